@@ -1,0 +1,10 @@
+// The public header of KoLib: export declarations, interfaces and the client
+// holders that the library and its callers compile in.
+#pragma once
+
+#include "Ko/Export.h"
+#include "Ko/Unknown.h"
+#include "Ko/Object.h"
+#include "Ko/Handle.h"
+#include "Ko/String.h"
+#include "Ko/Error.h"
