@@ -15,3 +15,5 @@ function(qm_add_gtest target)
     PROPERTIES LABELS "${ARG_LABEL}"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
+
+include(QmResources)
