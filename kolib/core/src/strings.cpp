@@ -7,7 +7,8 @@
 
 #include "kocore/error.h"
 #include "kocore/strings.h"
-#include "kocore/utf16.h"
+#include "kocore/wipe_observer.h"
+#include "platform/codepage.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ void ReleaseString(KoString* string) noexcept
         return;
     // Last owner: wipe the text before the memory goes back to the heap.
     explicit_bzero(string->data, string->length);
+    NotifyWiped(string->data, string->length);
     std::free(string);
 }
 
@@ -124,6 +126,8 @@ KO_API HRESULT Ko_CreateStringW(const char16_t* text, INT count, KoString** out)
     *out = nullptr;
     if (!text)
         return count == 0 ? S_OK : Vu::SetError(E_POINTER);
+    if (count < -1)
+        return Vu::SetError(E_INVALIDARG);
     std::size_t units = 0;
     if (count < 0) {
         while (text[units] != u'\0')
@@ -132,14 +136,12 @@ KO_API HRESULT Ko_CreateStringW(const char16_t* text, INT count, KoString** out)
     } else {
         units = static_cast<std::size_t>(count);
     }
-    const std::size_t needed = Vu::Utf8LengthOfUtf16(text, units);
-    KoString* string = AllocateOwned(needed);
-    if (!string)
-        return E_OUTOFMEMORY;
-    if (needed)
-        Vu::Utf16ToUtf8(text, units, string->data);
-    *out = string;
-    return S_OK;
+    return Vu::Guarded([&] {
+        std::string converted = qm::platform::Utf16ToUtf8(std::u16string_view(text, units));
+        const HRESULT result = CreateOwnedCopy(converted.data(), converted.size(), out);
+        explicit_bzero(converted.data(), converted.size());  // no stray copy of the text
+        return result;
+    });
 }
 
 KO_API HRESULT Ko_FreeString(KoString* string)
