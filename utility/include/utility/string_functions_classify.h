@@ -4,6 +4,24 @@
 
 #include "platform/win_types.h"
 
+// Character classes of the classic C locale, independent of the process
+// locale; bytes from 128 up belong to none of them.
+namespace qm::utility::ascii {
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+inline bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
+inline bool IsAlpha(char c) { return IsUpper(c) || IsLower(c); }
+inline bool IsAlnum(char c) { return IsAlpha(c) || IsDigit(c); }
+inline bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+inline bool IsPunct(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u > 32 && u < 127 && !IsAlnum(c);
+}
+inline char ToUpper(char c) { return IsLower(c) ? static_cast<char>(c - 'a' + 'A') : c; }
+inline char ToLower(char c) { return IsUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
+}  // namespace qm::utility::ascii
+
 BOOL OSPIsEmptyText(const char* text);  // null or empty
 BOOL OSPHasText(const char* text);      // neither null nor empty
 

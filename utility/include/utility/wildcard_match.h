@@ -68,7 +68,7 @@ public:
 
 private:
     int m_pieceLength = 0;
-    CString m_piece;  // upper-cased when the matcher ignores case
+    CString m_piece;  // the text the mode tests for
     int m_mode = Exact;
 };
 
