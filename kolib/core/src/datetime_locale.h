@@ -1,0 +1,46 @@
+// The locale texts that date-time formatting uses, in the pattern language of
+// the formatter ("M/d/yyyy", "h:mm tt", ...), as UTF-8.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace Vu {
+
+struct DateTimeLocale {
+    std::string name;  // empty: the user's default locale
+    std::string shortTime;
+    std::string longTime;
+    std::string shortDate;
+    std::string longDate;
+    // Two patterns joined by one space: "g", "G", "F" and "f".
+    std::string shortDateShortTime;
+    std::string shortDateLongTime;
+    std::string longDateLongTime;
+    std::string longDateShortTime;
+    std::array<std::string, 12> monthNames;
+    std::array<std::string, 12> abbreviatedMonthNames;
+    std::array<std::string, 7> dayNames;  // Monday first
+    std::array<std::string, 7> abbreviatedDayNames;
+    std::string era;
+    std::string amDesignator;
+    std::string pmDesignator;
+
+    // The user's default locale, built once per process and never refreshed.
+    static const DateTimeLocale& Default();
+
+    // The fixed "en-US" record of the "R" and "C" forms.
+    static DateTimeLocale EnUs();
+
+    // The record of a POSIX locale name ("" = the environment's LC_TIME);
+    // unknown names and the C locale give the "en-US" texts.
+    static DateTimeLocale FromPosixLocale(const char* localeName);
+
+    // Fills the four composite patterns from the four basic ones.
+    void ComposePatterns();
+};
+
+// A POSIX strftime format ("%d.%m.%Y") in the formatter's pattern language.
+std::string PatternFromStrftime(const std::string& format, const std::string& ampmFormat = "%I:%M:%S %p");
+
+}  // namespace Vu
