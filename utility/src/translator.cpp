@@ -2,8 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -84,16 +87,27 @@ struct FileCloser {
 
 }  // namespace
 
-COSPTranslator::COSPTranslator() : m_languageName(kDefaultLanguageName) {}
+struct COSPTranslator::State {
+    mutable std::shared_mutex lock;  // languages load on one thread while workers translate
+    std::map<std::string, std::string, std::less<>> table;
+    BOOL loaded = FALSE;
+    OSPTranslateCallback callback = nullptr;
+    CString languageName = kDefaultLanguageName;
+    CString filePath;
+};
+
+COSPTranslator::COSPTranslator() : m_state(std::make_unique<State>()) {}
+
+COSPTranslator::~COSPTranslator() = default;
 
 void COSPTranslator::Reset()
 {
-    std::unique_lock lock(m_lock);
-    m_table.clear();
-    m_loaded = FALSE;
-    m_callback = nullptr;
-    m_filePath.Empty();
-    m_languageName = kDefaultLanguageName;
+    std::unique_lock lock(m_state->lock);
+    m_state->table.clear();
+    m_state->loaded = FALSE;
+    m_state->callback = nullptr;
+    m_state->filePath.Empty();
+    m_state->languageName = kDefaultLanguageName;
 }
 
 BOOL COSPTranslator::LoadLanguageFile(const char* path)
@@ -113,7 +127,7 @@ BOOL COSPTranslator::LoadLanguageFile(const char* path)
 
     // The table is built aside and swapped in whole, so translations running
     // on other threads never see half a file.
-    std::map<std::string, std::string> table;
+    std::map<std::string, std::string, std::less<>> table;
     std::string english;
     std::string translation;
     while (std::fgets(line, sizeof line, file.get()) != nullptr) {
@@ -125,12 +139,12 @@ BOOL COSPTranslator::LoadLanguageFile(const char* path)
     }
     file.reset();
 
-    std::unique_lock lock(m_lock);
-    m_table.swap(table);
+    std::unique_lock lock(m_state->lock);
+    m_state->table.swap(table);
     if (!languageName.empty())
-        m_languageName = CString(languageName);
-    m_filePath = path;
-    m_loaded = TRUE;
+        m_state->languageName = CString(languageName);
+    m_state->filePath = path;
+    m_state->loaded = TRUE;
     return TRUE;
 }
 
@@ -141,12 +155,12 @@ CString COSPTranslator::Translate(const char* text)
 
     OSPTranslateCallback callback;
     {
-        std::shared_lock lock(m_lock);
-        callback = m_callback;
+        std::shared_lock lock(m_state->lock);
+        callback = m_state->callback;
         if (callback == nullptr) {
-            if (m_loaded) {
-                auto entry = m_table.find(text);
-                if (entry != m_table.end())
+            if (m_state->loaded) {
+                auto entry = m_state->table.find(std::string_view(text));
+                if (entry != m_state->table.end())
                     return CString(entry->second);
             }
             return CString(text);
@@ -164,14 +178,14 @@ CString COSPTranslator::Translate(const char* text)
 
 void COSPTranslator::SetCallback(OSPTranslateCallback callback)
 {
-    std::unique_lock lock(m_lock);
-    m_callback = callback;
+    std::unique_lock lock(m_state->lock);
+    m_state->callback = callback;
 }
 
 BOOL COSPTranslator::IsActive() const
 {
-    std::shared_lock lock(m_lock);
-    return (m_loaded || m_callback != nullptr) ? TRUE : FALSE;
+    std::shared_lock lock(m_state->lock);
+    return (m_state->loaded || m_state->callback != nullptr) ? TRUE : FALSE;
 }
 
 void COSPTranslator::AddSplitTranslation(const char* english, const char* separator)
@@ -179,9 +193,9 @@ void COSPTranslator::AddSplitTranslation(const char* english, const char* separa
     if (english == nullptr || separator == nullptr || *separator == '\0')
         return;
 
-    std::unique_lock lock(m_lock);
-    auto entry = m_table.find(english);
-    if (entry == m_table.end())
+    std::unique_lock lock(m_state->lock);
+    auto entry = m_state->table.find(std::string_view(english));
+    if (entry == m_state->table.end())
         return;
     const std::string key = entry->first;
     const std::string translation = entry->second;
@@ -191,21 +205,21 @@ void COSPTranslator::AddSplitTranslation(const char* english, const char* separa
         return;
 
     const size_t separatorLength = std::strlen(separator);
-    m_table.try_emplace(key.substr(0, keySplit), translation.substr(0, translationSplit));
-    m_table.insert_or_assign(key.substr(keySplit + separatorLength),
+    m_state->table.try_emplace(key.substr(0, keySplit), translation.substr(0, translationSplit));
+    m_state->table.insert_or_assign(key.substr(keySplit + separatorLength),
                              translation.substr(translationSplit + separatorLength));
 }
 
 CString COSPTranslator::GetLanguageName() const
 {
-    std::shared_lock lock(m_lock);
-    return m_languageName;
+    std::shared_lock lock(m_state->lock);
+    return m_state->languageName;
 }
 
 CString COSPTranslator::GetFilePath() const
 {
-    std::shared_lock lock(m_lock);
-    return m_filePath;
+    std::shared_lock lock(m_state->lock);
+    return m_state->filePath;
 }
 
 COSPTranslator& OSPGetTranslator()

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -203,6 +205,29 @@ TEST_F(TranslatorTest, ResetForgetsEverything)
     EXPECT_STREQ(OSPTranslate("Open"), "Open");
     EXPECT_STREQ(OSPGetTranslator().GetLanguageName(), "American_English");
     EXPECT_TRUE(OSPGetTranslator().GetFilePath().IsEmpty());
+}
+
+TEST_F(TranslatorTest, WorkersTranslateWhileALanguageLoads)
+{
+    const std::string german = WriteFile("de.lng", "Deutsch\n\"Open\" \"Offen\"\n");
+    const std::string french = WriteFile("fr.lng", "Francais\n\"Open\" \"Ouvrir\"\n");
+    std::vector<int> unexpected(4, 0);
+    std::vector<std::thread> workers;
+    for (size_t w = 0; w < unexpected.size(); ++w) {
+        workers.emplace_back([w, &unexpected] {
+            for (int i = 0; i < 2000; ++i) {
+                const CString text = OSPTranslate("Open");
+                if (text != "Open" && text != "Offen" && text != "Ouvrir")
+                    ++unexpected[w];
+            }
+        });
+    }
+    for (int i = 0; i < 50; ++i)
+        OSPGetTranslator().LoadLanguageFile((i % 2 == 0 ? german : french).c_str());
+    for (std::thread& worker : workers)
+        worker.join();
+    for (int count : unexpected)
+        EXPECT_EQ(count, 0);
 }
 
 // Callback plumbing: what the host's callback saw on its last call.

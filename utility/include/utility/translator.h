@@ -3,9 +3,7 @@
 #pragma once
 
 #include <cstdarg>
-#include <map>
-#include <shared_mutex>
-#include <string>
+#include <memory>
 
 #include "platform/afx.h"
 #include "utility/last_error.h"
@@ -21,6 +19,7 @@ public:
     static constexpr const char* kDefaultLanguageName = "American_English";
 
     COSPTranslator();
+    ~COSPTranslator();
     COSPTranslator(const COSPTranslator&) = delete;
     COSPTranslator& operator=(const COSPTranslator&) = delete;
 
@@ -39,12 +38,9 @@ public:
     CString GetFilePath() const;
 
 private:
-    mutable std::shared_mutex m_lock;  // languages load on one thread while workers translate
-    std::map<std::string, std::string> m_table;
-    BOOL m_loaded = FALSE;
-    OSPTranslateCallback m_callback = nullptr;
-    CString m_languageName;
-    CString m_filePath;
+    // Table, state and their lock; kept out of this widely included header.
+    struct State;
+    std::unique_ptr<State> m_state;
 };
 
 // The module's one translator.
