@@ -190,10 +190,11 @@ TEST_F(LargeSortedStringTable, ReverseSortedInput)
 
 TEST_F(LargeSortedStringTable, AllEqualInput)
 {
-    for (int i = 0; i < kCount; ++i)
+    constexpr int kEqualCount = 200000;
+    for (int i = 0; i < kEqualCount; ++i)
         table.Add("same", i, FALSE);
     table.Sort();
-    ASSERT_EQ(table.GetCount(), kCount);
+    ASSERT_EQ(table.GetCount(), kEqualCount);
     EXPECT_NE(table.Find("same"), nullptr);
 }
 

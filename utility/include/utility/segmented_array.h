@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "platform/collections.h"
@@ -75,7 +76,11 @@ public:
 
     // The block that holds the element at index and its place inside that
     // block; null when the index is at or beyond the count.
-    Block* LocateElement(DWORD index, DWORD* indexInBlock, DWORD* blockNumber = nullptr) const
+    Block* LocateElement(DWORD index, DWORD* indexInBlock, DWORD* blockNumber = nullptr)
+    {
+        return const_cast<Block*>(std::as_const(*this).LocateElement(index, indexInBlock, blockNumber));
+    }
+    const Block* LocateElement(DWORD index, DWORD* indexInBlock, DWORD* blockNumber = nullptr) const
     {
         if (index >= m_count)
             return nullptr;
@@ -90,15 +95,15 @@ public:
         return m_blocks[static_cast<INT_PTR>(number)];
     }
 
-    TYPE& GetAt(DWORD index)
+    const TYPE& GetAt(DWORD index) const
     {
         DWORD inBlock = 0;
-        Block* block = LocateElement(index, &inBlock);
+        const Block* block = LocateElement(index, &inBlock);
         if (!block)
             throw std::out_of_range("COTPArray index out of range");
         return block->ElementAt(inBlock);
     }
-    const TYPE& GetAt(DWORD index) const { return const_cast<COTPArray*>(this)->GetAt(index); }
+    TYPE& GetAt(DWORD index) { return const_cast<TYPE&>(std::as_const(*this).GetAt(index)); }
     TYPE& operator[](DWORD index) { return GetAt(index); }
     const TYPE& operator[](DWORD index) const { return GetAt(index); }
 
