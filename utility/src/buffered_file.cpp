@@ -305,10 +305,12 @@ int COSPBufferedFile::ReadBytes(void* buffer, unsigned int count)
         return -1;
     if (count > INT_MAX)
         count = INT_MAX;
+    // A byte that did not come leaves the caller's buffer untouched.
     BYTE* out = static_cast<BYTE*>(buffer);
     unsigned int done = 0;
-    while (done < count && ReadByte(out[done]))
-        ++done;
+    BYTE byte = 0;
+    while (done < count && ReadByte(byte))
+        out[done++] = byte;
     return static_cast<int>(done);
 }
 
@@ -399,9 +401,10 @@ int COSPBufferedFile::SeekTo(int64_t offset, int origin)
     DiscardBuffer();
     const int64_t result = _lseeki64(m_handle, offset, origin);
     if (result < 0 || result > INT_MAX) {
-        // The handle did not move (or moved beyond reach): report the failure, keep the truth.
-        const int64_t here = _lseeki64(m_handle, 0, SEEK_CUR);
-        m_position = here >= 0 && here <= INT_MAX ? static_cast<int>(here) : -1;
+        // A failed seek leaves the file where the caller was.
+        const int64_t back = _lseeki64(m_handle, m_position, SEEK_SET);
+        if (back != m_position)
+            m_position = -1;
         m_endOfFile = _eof(m_handle) == 1;
         return -1;
     }
