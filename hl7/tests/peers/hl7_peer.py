@@ -1,9 +1,13 @@
 #!/usr/bin/python3
 """Outside HL7 peer for the listener tests, built on Debian's python3-hl7.
 
-  hl7_peer.py exchange            JSON list of cases on stdin, JSON results on stdout
+  hl7_peer.py exchange            JSON list of cases on stdin; one result line per case
   hl7_peer.py concurrent PORT N   N concurrent asyncio MLLP clients, one message each
-  hl7_peer.py parse FILE...       parse message files with hl7.parse, JSON on stdout
+  hl7_peer.py parse FILE...       parse message files with hl7.parse; one line per file
+
+Result lines are tab-separated key=value pairs: reply=none|framed|unframed,
+error=..., raw=<hex>, and per parsed segment SEG.count=<fields> and SEG.N=<text>
+(python-hl7 numbering: MSH.1 is the field separator, MSH.9 the message type).
 """
 import asyncio
 import json
@@ -20,20 +24,34 @@ TIMEOUT = 30.0
 HOST = "127.0.0.1"
 
 
-def fields(segment):
-    return [str(field) for field in segment]
+def describe_message(message, out):
+    names = []
+    for segment in message:
+        name = str(segment[0])
+        names.append(name)
+        if name + ".count" in out:
+            continue  # first segment of each name only
+        out[name + ".count"] = str(len(segment))
+        for index, field in enumerate(segment):
+            out["%s.%d" % (name, index)] = str(field)
+    out["segments"] = ",".join(names)
 
 
-def describe_reply(data):
-    """The reply as the peer saw it: raw text, whether it was framed, parsed segments."""
+def describe_reply(data, out):
+    """The reply as the peer saw it: raw bytes, whether it was framed, parsed segments."""
     if not data:
-        return None
-    text = data.decode("latin-1")
-    result = {"raw": text, "framed": data.startswith(SB) and data.endswith(EB + CR)}
-    if result["framed"]:
-        message = hl7.parse(text[1:-2])
-        result["segments"] = [fields(segment) for segment in message]
-    return result
+        out["reply"] = "none"
+        return
+    out["raw"] = data.hex()
+    framed = data.startswith(SB) and data.endswith(EB + CR)
+    out["reply"] = "framed" if framed else "unframed"
+    if framed:
+        describe_message(hl7.parse(data[1:-2].decode("latin-1")), out)
+
+
+def line(out):
+    return "\t".join("%s=%s" % (k, str(v).replace("\t", " ").replace("\r", "<CR>").replace("\n", "<LF>"))
+                     for k, v in out.items())
 
 
 def read_to_end(sock, already=b""):
@@ -49,8 +67,17 @@ def read_to_end(sock, already=b""):
     return data
 
 
-def connect(port):
-    client = MLLPClient(HOST, port)
+class Ipv6Client(MLLPClient):
+    """MLLPClient over an IPv6 socket (the library's client speaks IPv4 only)."""
+
+    def __init__(self, host, port, encoding="utf-8"):
+        self.socket = socket.socket(socket.AF_INET6, socket.SOCK_STREAM)
+        self.socket.connect((host, port))
+        self.encoding = encoding
+
+
+def connect(host, port):
+    client = Ipv6Client(host, port) if ":" in host else MLLPClient(host, port)
     client.socket.settimeout(TIMEOUT)
     return client
 
@@ -59,25 +86,25 @@ def run_case(case):
     port = case["port"]
     mode = case.get("mode", "message")
     started = time.monotonic()
-    result = {"reply": None, "error": None}
+    result = {}
     try:
-        with connect(port) as client:
+        with connect(case.get("host", HOST), port) as client:
             sock = client.socket
             if mode == "message":
                 first = client.send_message(case["message"].encode("latin-1"))
-                result["reply"] = describe_reply(read_to_end(sock, first))
+                describe_reply(read_to_end(sock, first), result)
             elif mode == "raw":
                 sock.sendall(bytes.fromhex(case["hex"]))
-                result["reply"] = describe_reply(read_to_end(sock))
+                describe_reply(read_to_end(sock), result)
             elif mode == "chunks":
                 for chunk in case["chunks"]:
                     sock.sendall(bytes.fromhex(chunk))
                     time.sleep(case.get("pause", 0.2))
-                result["reply"] = describe_reply(read_to_end(sock))
+                describe_reply(read_to_end(sock), result)
             elif mode == "connect_close":
-                pass
+                result["reply"] = "none"
             elif mode == "idle":
-                result["reply"] = describe_reply(read_to_end(sock))
+                describe_reply(read_to_end(sock), result)
             elif mode == "oversized":
                 block = b"A" * 65536
                 try:
@@ -86,7 +113,7 @@ def run_case(case):
                         sock.sendall(block)
                 except (BrokenPipeError, ConnectionResetError) as error:
                     result["send_error"] = type(error).__name__
-                result["reply"] = describe_reply(read_to_end(sock))
+                describe_reply(read_to_end(sock), result)
             else:
                 raise ValueError("unknown mode " + mode)
     except Exception as error:  # reported, not raised: the test decides
@@ -97,7 +124,8 @@ def run_case(case):
 
 def exchange():
     cases = json.load(sys.stdin)
-    json.dump([run_case(case) for case in cases], sys.stdout)
+    for case in cases:
+        print(line(run_case(case)), flush=True)
 
 
 async def one_client(port, control):
@@ -124,16 +152,16 @@ async def concurrent(port, count):
             ok += 1
         else:
             bad.append([control, repr(answer)])
-    json.dump({"ok": ok, "bad": bad[:10]}, sys.stdout)
+    print(line({"ok": ok, "bad": len(bad), "first_bad": bad[:3]}))
 
 
 def parse_files(paths):
-    out = []
     for path in paths:
         with open(path, "rb") as f:
             text = f.read().decode("latin-1")
-        out.append([fields(segment) for segment in hl7.parse(text)])
-    json.dump(out, sys.stdout)
+        out = {"file": path}
+        describe_message(hl7.parse(text), out)
+        print(line(out))
 
 
 def main():
