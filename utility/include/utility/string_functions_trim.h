@@ -8,7 +8,8 @@
 CString& OSPTrim(CString& text);
 
 // Trims the NUL-terminated text in `buffer` (of `bufferSize` bytes) and
-// writes it back, cut to bufferSize - 1 characters.
+// writes it back, cut to bufferSize - 1 characters. Nothing past the size is
+// read: without a NUL in it, the buffer's bytes are the text.
 void OSPTrimBuffer(char* buffer, int bufferSize);
 
 // Removes one double quote at the start and one at the end, where present.
