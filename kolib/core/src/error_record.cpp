@@ -46,6 +46,12 @@ ErrorRecord* GetErrorRecord() noexcept
     return slot.record;
 }
 
+HRESULT RecordedCode() noexcept
+{
+    const ErrorRecord* record = GetErrorRecord();
+    return record ? record->code : E_FAIL;
+}
+
 HRESULT SetError(HRESULT code, Ko::IError** out) noexcept
 {
     ErrorRecord* record = GetErrorRecord();

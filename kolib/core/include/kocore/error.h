@@ -38,6 +38,9 @@ HRESULT SetErrorFromException(std::exception_ptr exception, Ko::IError** out = n
 // from the code's category). Returns the result code.
 HRESULT ClassifyException(ErrorRecord& record, const std::exception_ptr& exception, bool keepEveryKind) noexcept;
 
+// The code in the calling thread's record (E_FAIL when there is no record).
+HRESULT RecordedCode() noexcept;
+
 // A new library string with the text of a code in its category.
 KoString* FormatErrorMessage(HRESULT code, UINT category) noexcept;
 std::string ErrorMessageText(HRESULT code, UINT category);
