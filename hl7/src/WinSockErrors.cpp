@@ -76,7 +76,9 @@ int32_t WinSockErrorFrom(const std::error_code& error) {
     if (!error) return kErrorSuccess;
     if (error == asio::error::eof) return kWsaConnectionReset;
     if (error == asio::error::operation_aborted) return kErrorOperationAborted;
-    if (error.category() == std::system_category() || error.category() == std::generic_category())
+    // Asio reports socket errors in its own system category, holding errno values.
+    if (error.category() == asio::system_category() || error.category() == std::system_category() ||
+        error.category() == std::generic_category())
         return WinSockErrorFromErrno(error.value());
     return kErrorGenFailure;
 }

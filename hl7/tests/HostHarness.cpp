@@ -27,7 +27,7 @@ Fields ParseWords(const std::string& line, char separator) {
     return fields;
 }
 
-HostProcess::HostProcess(const std::map<std::string, std::string>& environment) {
+HostProcess::HostProcess(const Environment& environment) {
     int input[2];
     int output[2];
     if (::pipe(input) != 0 || ::pipe(output) != 0) throw std::runtime_error("pipe");

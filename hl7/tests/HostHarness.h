@@ -19,13 +19,14 @@ using namespace std::chrono_literals;
 constexpr auto kWait = 60s;  // generous: only a hang runs into it
 
 using Fields = std::map<std::string, std::string>;
+using Environment = std::map<std::string, std::string>;
 
 // "key=value" words of a host line, or tab-separated pairs of a peer line.
 Fields ParseWords(const std::string& line, char separator);
 
 class HostProcess {
 public:
-    explicit HostProcess(const std::map<std::string, std::string>& environment = {});
+    explicit HostProcess(const Environment& environment = {});
     ~HostProcess();
     HostProcess(const HostProcess&) = delete;
     HostProcess& operator=(const HostProcess&) = delete;

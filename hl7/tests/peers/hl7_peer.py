@@ -54,16 +54,23 @@ def line(out):
                      for k, v in out.items())
 
 
-def read_to_end(sock, already=b""):
+def read_to_end(sock, already=b"", out=None):
+    """Reads until the listener closes; notes whether it did (or we gave up)."""
     data = already
+    closed = "listener"
     while True:
         try:
             chunk = sock.recv(65536)
-        except (ConnectionResetError, socket.timeout):
+        except ConnectionResetError:
+            break
+        except socket.timeout:
+            closed = "timeout"
             break
         if not chunk:
             break
         data += chunk
+    if out is not None:
+        out["closed_by"] = closed
     return data
 
 
@@ -92,19 +99,19 @@ def run_case(case):
             sock = client.socket
             if mode == "message":
                 first = client.send_message(case["message"].encode("latin-1"))
-                describe_reply(read_to_end(sock, first), result)
+                describe_reply(read_to_end(sock, first, result), result)
             elif mode == "raw":
                 sock.sendall(bytes.fromhex(case["hex"]))
-                describe_reply(read_to_end(sock), result)
+                describe_reply(read_to_end(sock, out=result), result)
             elif mode == "chunks":
                 for chunk in case["chunks"]:
                     sock.sendall(bytes.fromhex(chunk))
                     time.sleep(case.get("pause", 0.2))
-                describe_reply(read_to_end(sock), result)
+                describe_reply(read_to_end(sock, out=result), result)
             elif mode == "connect_close":
                 result["reply"] = "none"
             elif mode == "idle":
-                describe_reply(read_to_end(sock), result)
+                describe_reply(read_to_end(sock, out=result), result)
             elif mode == "oversized":
                 block = b"A" * 65536
                 try:
@@ -113,7 +120,7 @@ def run_case(case):
                         sock.sendall(block)
                 except (BrokenPipeError, ConnectionResetError) as error:
                     result["send_error"] = type(error).__name__
-                describe_reply(read_to_end(sock), result)
+                describe_reply(read_to_end(sock, out=result), result)
             else:
                 raise ValueError("unknown mode " + mode)
     except Exception as error:  # reported, not raised: the test decides
