@@ -8,3 +8,8 @@
 #include "Ko/Handle.h"
 #include "Ko/String.h"
 #include "Ko/Error.h"
+#include "Ko/Buffer.h"
+#include "Ko/Stream.h"
+#include "Ko/ThreadContext.h"
+#include "Ko/File.h"
+#include "Ko/DateTime.h"
