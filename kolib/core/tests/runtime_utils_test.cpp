@@ -12,6 +12,7 @@
 
 #include "platform/codepage.h"
 #include "platform/win_error.h"
+#include "Ko/RuntimeUtils.h"
 #include "runtime_utils.h"
 
 namespace {
@@ -162,6 +163,24 @@ TEST(RuntimeText, MissingResourceGivesNoBytes)
 {
     EXPECT_TRUE(Vu::LoadResourceBytes(nullptr, 4711, "BITMAP").empty());
     EXPECT_TRUE(Vu::LoadResourceBytes("no-such-module", 1, "BITMAP").empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RuntimeExports, Base64DecodeIntoABuffer)
+{
+    Ko::Buffer buffer;
+    ASSERT_EQ(Ko_Base64Decode("TWFuTWE=", 8, buffer.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(buffer.GetSize(), 5u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.GetData()), 5), "ManMa");
+    ASSERT_EQ(Ko_Base64Decode("TWFu", 2, buffer.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(buffer.GetSize(), 1u);
+    ASSERT_EQ(Ko_Base64Decode("", 0, buffer.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(buffer.GetSize(), 0u);
+    EXPECT_EQ(Ko_Base64Decode(nullptr, 4, buffer.ReleaseAndGetAddressOf()), E_INVALIDARG);
+    EXPECT_EQ(Ko_Base64Decode("TWFu", 4, nullptr), E_INVALIDARG);
 }
 
 }  // namespace
