@@ -203,36 +203,49 @@ DateTimeLocale DateTimeLocale::FromPosixLocale(const char* localeName)
         return r;
     }
 
+    PosixTexts texts;
+    texts.dateFormat = LangInfo(D_FMT, locale);
+    texts.timeFormat = LangInfo(T_FMT, locale);
+    texts.ampmFormat = LangInfo(T_FMT_AMPM, locale);
+    for (int i = 0; i < 12; ++i) {
+        texts.months[i] = LangInfo(static_cast<nl_item>(MON_1 + i), locale);
+        texts.abbreviatedMonths[i] = LangInfo(static_cast<nl_item>(ABMON_1 + i), locale);
+    }
+    for (int i = 0; i < 7; ++i) {
+        texts.days[i] = LangInfo(static_cast<nl_item>(DAY_1 + i), locale);
+        texts.abbreviatedDays[i] = LangInfo(static_cast<nl_item>(ABDAY_1 + i), locale);
+    }
+    texts.am = LangInfo(AM_STR, locale);
+    texts.pm = LangInfo(PM_STR, locale);
+    freelocale(locale);
+    return FromPosixTexts(localeName ? localeName : "", texts);
+}
+
+DateTimeLocale DateTimeLocale::FromPosixTexts(const std::string& name, const PosixTexts& texts)
+{
     DateTimeLocale r;
-    r.name = localeName ? localeName : "";
-    const std::string ampm = LangInfo(T_FMT_AMPM, locale);
-    const std::string dateFormat = LangInfo(D_FMT, locale);
-    std::string timeFormat = LangInfo(T_FMT, locale);
-    r.shortDate = PatternFromStrftime(dateFormat, ampm);
-    r.longTime = PatternFromStrftime(timeFormat, ampm);
-    r.shortTime = PatternFromStrftime(WithoutSeconds(ExpandTimeShortcuts(timeFormat, ampm)), ampm);
-    const std::string order = FieldOrder(dateFormat);
+    r.name = name;
+    const std::string ampm = texts.ampmFormat.empty() ? std::string("%I:%M:%S %p") : texts.ampmFormat;
+    r.shortDate = PatternFromStrftime(texts.dateFormat, ampm);
+    r.longTime = PatternFromStrftime(texts.timeFormat, ampm);
+    r.shortTime = PatternFromStrftime(WithoutSeconds(ExpandTimeShortcuts(texts.timeFormat, ampm)), ampm);
+    const std::string order = FieldOrder(texts.dateFormat);
     if (order == "mdy")
         r.longDate = "dddd, MMMM d, yyyy";
     else if (order == "ymd")
         r.longDate = "yyyy MMMM d, dddd";
     else
         r.longDate = "dddd d MMMM yyyy";
-    for (int i = 0; i < 12; ++i) {
-        r.monthNames[i] = LangInfo(static_cast<nl_item>(MON_1 + i), locale);
-        r.abbreviatedMonthNames[i] = LangInfo(static_cast<nl_item>(ABMON_1 + i), locale);
-    }
+    r.monthNames = texts.months;
+    r.abbreviatedMonthNames = texts.abbreviatedMonths;
     for (int i = 0; i < 7; ++i) {
         // POSIX counts from Sunday; the record from Monday.
-        const int posixIndex = (i + 1) % 7;
-        r.dayNames[i] = LangInfo(static_cast<nl_item>(DAY_1 + posixIndex), locale);
-        r.abbreviatedDayNames[i] = LangInfo(static_cast<nl_item>(ABDAY_1 + posixIndex), locale);
+        r.dayNames[i] = texts.days[(i + 1) % 7];
+        r.abbreviatedDayNames[i] = texts.abbreviatedDays[(i + 1) % 7];
     }
-    r.era = "";
-    r.amDesignator = LangInfo(AM_STR, locale);
-    r.pmDesignator = LangInfo(PM_STR, locale);
+    r.amDesignator = texts.am;
+    r.pmDesignator = texts.pm;
     r.ComposePatterns();
-    freelocale(locale);
     return r;
 }
 

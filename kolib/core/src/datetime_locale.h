@@ -36,6 +36,20 @@ struct DateTimeLocale {
     // unknown names and the C locale give the "en-US" texts.
     static DateTimeLocale FromPosixLocale(const char* localeName);
 
+    // The texts a POSIX locale supplies (days counted from Sunday).
+    struct PosixTexts {
+        std::string dateFormat;  // D_FMT
+        std::string timeFormat;  // T_FMT
+        std::string ampmFormat;  // T_FMT_AMPM
+        std::array<std::string, 12> months;
+        std::array<std::string, 12> abbreviatedMonths;
+        std::array<std::string, 7> days;
+        std::array<std::string, 7> abbreviatedDays;
+        std::string am;
+        std::string pm;
+    };
+    static DateTimeLocale FromPosixTexts(const std::string& name, const PosixTexts& texts);
+
     // Fills the four composite patterns from the four basic ones.
     void ComposePatterns();
 };

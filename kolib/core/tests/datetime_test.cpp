@@ -488,3 +488,79 @@ TEST(DateTimeExports, TextThroughLibraryStrings)
 }
 
 }  // namespace
+
+namespace {
+
+struct StrftimeCase {
+    const char* format;
+    const char* pattern;
+};
+
+TEST(DateTimeLocaleRecord, PosixFormatsBecomePatterns)
+{
+    const StrftimeCase cases[] = {
+        {"%d.%m.%Y", "dd.MM.yyyy"},
+        {"%m/%d/%y", "MM/dd/yy"},
+        {"%H:%M:%S", "HH:mm:ss"},
+        {"%T", "HH:mm:ss"},
+        {"%r", "hh:mm:ss tt"},
+        {"%Hh%M", "HH'h'mm"},
+        {"%-d/%-m/%Y", "d/M/yyyy"},
+        {"%e %B %Y", "d MMMM yyyy"},
+        {"%a %b %e %Y", "ddd MMM d yyyy"},
+        {"%F", "yyyy-MM-dd"},
+        {"%Y年%m月%d日", "yyyy年MM月dd日"},
+        {"%H:%M:%S %Z", "HH:mm:ss"},
+        {"100%% %d", "100% dd"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Vu::PatternFromStrftime(c.format), c.pattern) << c.format;
+}
+
+TEST(DateTimeLocaleRecord, RecordsOfLocales)
+{
+    const Vu::DateTimeLocale enUs = Vu::DateTimeLocale::EnUs();
+    EXPECT_EQ(enUs.shortDateLongTime, "M/d/yyyy h:mm:ss tt");
+    EXPECT_EQ(enUs.longDateShortTime, "dddd, MMMM d, yyyy h:mm tt");
+    EXPECT_EQ(enUs.dayNames[0], "Monday");
+    EXPECT_EQ(enUs.dayNames[6], "Sunday");
+
+    // The C locale reads as en-US.
+    const Vu::DateTimeLocale c = Vu::DateTimeLocale::FromPosixLocale("C");
+    EXPECT_EQ(c.shortDate, "M/d/yyyy");
+    EXPECT_EQ(c.monthNames[11], "December");
+
+    // The default record is built once and kept.
+    EXPECT_EQ(&Vu::DateTimeLocale::Default(), &Vu::DateTimeLocale::Default());
+    EXPECT_FALSE(Vu::DateTimeLocale::Default().shortDate.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DateTimeLocaleRecord, RecordOfAGermanStyleLocale)
+{
+    Vu::DateTimeLocale::PosixTexts texts;
+    texts.dateFormat = "%d.%m.%Y";
+    texts.timeFormat = "%T";
+    texts.months = {"Januar", "Februar", "M\xC3\xA4rz", "April", "Mai", "Juni",
+                    "Juli", "August", "September", "Oktober", "November", "Dezember"};
+    texts.abbreviatedMonths = {"Jan", "Feb", "M\xC3\xA4r", "Apr", "Mai", "Jun",
+                               "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
+    texts.days = {"Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"};
+    texts.abbreviatedDays = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
+    const Vu::DateTimeLocale de = Vu::DateTimeLocale::FromPosixTexts("de_DE.UTF-8", texts);
+    EXPECT_EQ(de.shortDate, "dd.MM.yyyy");
+    EXPECT_EQ(de.longTime, "HH:mm:ss");
+    EXPECT_EQ(de.shortTime, "HH:mm");
+    EXPECT_EQ(de.longDate, "dddd d MMMM yyyy");
+    EXPECT_EQ(de.dayNames[0], "Montag");
+    const DateTime v = Dt(2024, 3, 10, 14, 7, 9);
+    EXPECT_EQ(Vu::FormatDateTime(v, "F", de), "Sonntag 10 M\xC3\xA4rz 2024 14:07:09");
+    EXPECT_EQ(Vu::FormatDateTime(v, "g", de), "10.03.2024 14:07");
+    // A locale without designators writes nothing for them.
+    EXPECT_EQ(Vu::FormatDateTime(v, "HH tt", de), "14 ");
+}
+
+}  // namespace
