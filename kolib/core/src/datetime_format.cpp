@@ -244,15 +244,13 @@ DateTime WithTicks(DateTime value, uint64_t ticks)
     return DateTime{(value.value & ~DateTime::TicksMask) | ticks};
 }
 
-std::string FormatWithPattern(DateTime value, const CalendarFields& f, std::string_view pattern,
-                              const DateTimeLocale& locale);
-
-std::string FormatPatternOf(DateTime value, std::string_view pattern, const DateTimeLocale& locale)
+// A locale pattern is always a custom pattern, even when it is one letter long.
+std::string FormatLocalePattern(DateTime value, std::string_view pattern, const DateTimeLocale& locale)
 {
     CalendarFields f;
     if (!SplitDateTime(value, f))
         return {};
-    return FormatWithPattern(value, f, pattern, locale);
+    return FormatCustom(f, pattern, locale);
 }
 
 std::string FormatWithPattern(DateTime value, const CalendarFields& f, std::string_view pattern,
@@ -264,14 +262,14 @@ std::string FormatWithPattern(DateTime value, const CalendarFields& f, std::stri
     // 2000-01-01 carries the time of day for the time-only patterns.
     const uint64_t timeBase = static_cast<uint64_t>(DayNumber(2000, 1, 1)) * DateTime::TicksPerDay;
     switch (pattern[0]) {
-    case 'd': return FormatPatternOf(WithTicks(value, dateTicks), locale.shortDate, locale);
-    case 'D': return FormatPatternOf(WithTicks(value, dateTicks), locale.longDate, locale);
+    case 'd': return FormatLocalePattern(WithTicks(value, dateTicks), locale.shortDate, locale);
+    case 'D': return FormatLocalePattern(WithTicks(value, dateTicks), locale.longDate, locale);
     case 'f': return FormatCustom(f, locale.longDateShortTime, locale);
     case 'F': return FormatCustom(f, locale.longDateLongTime, locale);
     case 'g': return FormatCustom(f, locale.shortDateShortTime, locale);
     case 'G': return FormatCustom(f, locale.shortDateLongTime, locale);
-    case 't': return FormatPatternOf(WithTicks(value, timeBase + TimeOfDayTicks(value)), locale.shortTime, locale);
-    case 'T': return FormatPatternOf(WithTicks(value, timeBase + TimeOfDayTicks(value)), locale.longTime, locale);
+    case 't': return FormatLocalePattern(WithTicks(value, timeBase + TimeOfDayTicks(value)), locale.shortTime, locale);
+    case 'T': return FormatLocalePattern(WithTicks(value, timeBase + TimeOfDayTicks(value)), locale.longTime, locale);
     case 's': return IsoText(f, false);
     case 'S': return IsoText(f, true);
     case 'o':

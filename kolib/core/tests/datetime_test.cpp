@@ -564,3 +564,18 @@ TEST(DateTimeLocaleRecord, RecordOfAGermanStyleLocale)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DateTimeFormat, OneLetterLocalePatternsAreCustomPatterns)
+{
+    Vu::DateTimeLocale odd = Vu::DateTimeLocale::EnUs();
+    odd.shortDate = "d";
+    odd.longTime = "T";
+    odd.ComposePatterns();
+    const DateTime v = Dt(2024, 3, 7, 10, 0, 0);
+    EXPECT_EQ(Vu::FormatDateTime(v, "d", odd), "7");
+    EXPECT_EQ(Vu::FormatDateTime(v, "T", odd), "T");  // no specifier: copied as it stands
+}
+
+}  // namespace
