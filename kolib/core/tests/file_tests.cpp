@@ -18,6 +18,23 @@ namespace {
 
 class FileObject : public kotest::TempFolderTest {
 protected:
+    // Waits until the file object is destroyed: its pending operations keep
+    // it alive until their callbacks have returned and they are released.
+    static void WaitUntilGone(Ko::IWeakReference* weak)
+    {
+        void* alive = nullptr;
+        for (int i = 0; i < 10000 && weak->Resolve(IUnknown::IID, &alive) == S_OK; ++i) {
+            static_cast<IUnknown*>(alive)->Release();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    static Ko::Handle<Ko::IWeakReference> WeakTo(Ko::IFile* file)
+    {
+        Ko::Handle<Ko::IWeakReference> weak;
+        EXPECT_EQ(Ko_AddWeakRef(file, weak.ReleaseAndGetAddressOf()), S_OK);
+        return weak;
+    }
+
     Ko::Handle<Ko::IFile> Open(const std::string& name, UINT flags, HRESULT expected = S_OK)
     {
         Ko::Handle<Ko::IFile> file;
@@ -149,6 +166,9 @@ TEST_F(FileObject, AsyncReadDeliversExactlyTheBytesRead)
     Completions done;
     ASSERT_EQ(Async(file.Get())->ReadAsync(6, 100, &Completions::Callback, done.Context()), S_OK);
     done.WaitFor(1);
+    Ko::Handle<Ko::IWeakReference> weak = WeakTo(file.Get());
+    file = nullptr;
+    WaitUntilGone(weak.Get());
     EXPECT_EQ(done.seen[0].bytes, "6789");
     EXPECT_EQ(done.seen[0].error, S_OK);
     EXPECT_EQ(done.seen[0].context, done.Context());
@@ -161,6 +181,9 @@ TEST_F(FileObject, FailedAsyncReadKeepsTheRequestedSize)
     Completions done;
     ASSERT_EQ(Async(file.Get())->ReadAsync(10, 8, &Completions::Callback, done.Context()), S_OK);
     done.WaitFor(1);
+    Ko::Handle<Ko::IWeakReference> weak = WeakTo(file.Get());
+    file = nullptr;
+    WaitUntilGone(weak.Get());
     EXPECT_EQ(done.seen[0].error, HRESULT_FROM_WIN32(ERROR_HANDLE_EOF));
     EXPECT_EQ(done.seen[0].size, 8u);
 }
@@ -177,16 +200,10 @@ TEST_F(FileObject, AsyncWritesAtOffsetsAndAtTheEnd)
     ASSERT_EQ(async->WriteAsync(Ko::IAsyncFile::EndOfFile, "XYZ", 3, &Completions::Callback, done.Context()), S_OK);
     done.WaitFor(2);
     ASSERT_EQ(async->WriteAsync(0, "!", 1, nullptr, 0), S_OK);  // no callback needed for writes
-    Ko::Handle<Ko::IWeakReference> weak;
-    ASSERT_EQ(Ko_AddWeakRef(file.Get(), weak.ReleaseAndGetAddressOf()), S_OK);
+    Ko::Handle<Ko::IWeakReference> weak = WeakTo(file.Get());
     file = nullptr;
     async = nullptr;
-    // The pending write holds the last reference; the object goes when it is done.
-    void* alive = nullptr;
-    for (int i = 0; i < 10000 && weak->Resolve(IUnknown::IID, &alive) == S_OK; ++i) {
-        static_cast<IUnknown*>(alive)->Release();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    WaitUntilGone(weak.Get());  // the pending write held the last reference
     EXPECT_EQ(ReadFile(Path("w.bin")), "!1ab456789XYZ");
     EXPECT_EQ(done.seen[0].error, S_OK);
     EXPECT_EQ(done.seen[1].bytes, "XYZ");
@@ -196,11 +213,14 @@ TEST_F(FileObject, PendingOperationKeepsTheFileOpenUntilItsCallbackReturned)
 {
     WriteFile(Path("held.bin"), "payload");
     Completions done;
+    Ko::Handle<Ko::IWeakReference> weak;
     {
         Ko::Handle<Ko::IFile> file = Open("held.bin", Ko::FileOpenAsynchronous);
+        weak = WeakTo(file.Get());
         ASSERT_EQ(Async(file.Get())->ReadAsync(0, 7, &Completions::Callback, done.Context()), S_OK);
     }  // the caller's references are gone; the operation holds its own
     done.WaitFor(1);
+    WaitUntilGone(weak.Get());
     EXPECT_EQ(done.seen[0].bytes, "payload");
     EXPECT_GE(done.seen[0].fileStrong, 1);
 }
