@@ -182,6 +182,24 @@ TEST_F(FileStreams, SeekOrigins)
     EXPECT_EQ(reader->Seek(0, 7, &position), STG_E_INVALIDFUNCTION);
 }
 
+TEST_F(FileStreams, FailingReadsAndWritesReachTheCaller)
+{
+    const std::string path = Path("one-way.bin");
+    Ko::Handle<IStream> writer;
+    ASSERT_EQ(Vu::FileStream::Open(path.c_str(), Vu::kStreamWriteAccess, writer.ReleaseAndGetAddressOf()), S_OK);
+    Ko::IBuffer* out = reinterpret_cast<Ko::IBuffer*>(0x1);
+    const HRESULT read = Ko_ReadStream(writer.Get(), &out);  // a write-only handle cannot read
+    EXPECT_LT(read, 0);
+    EXPECT_EQ(out, reinterpret_cast<Ko::IBuffer*>(0x1));
+    EXPECT_EQ(Ko::Error()->GetCode(), read);
+    writer = nullptr;
+
+    Ko::Handle<IStream> reader;
+    ASSERT_EQ(Vu::FileStream::Open(path.c_str(), Vu::kStreamReadAccess, reader.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(Ko_WriteStream(reader.Get(), "abc", 3), 0);  // and a read-only one cannot write
+    EXPECT_LT(Ko::Error()->GetCode(), 0);
+}
+
 TEST_F(FileStreams, OpenRefusals)
 {
     IStream* out = nullptr;

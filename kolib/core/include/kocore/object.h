@@ -56,7 +56,14 @@ class Object : public ObjectAllocator, public Primary, public Others... {
 public:
     HRESULT QueryInterface(const GUID& iid, void** out) override { return QueryObject(iid, out, true); }
 
-    ULONG AddRef() override { return static_cast<ULONG>(Ko_AddRef(Identity())); }
+    // The same body as Ko_AddRef: a destroyed object is never revived.
+    ULONG AddRef() override
+    {
+        const LONG count = Vu::Block::TryAddStrong(Identity());
+        if (count == 0)
+            Vu::SetError(E_POINTER);
+        return static_cast<ULONG>(count);
+    }
 
     ULONG Release() override
     {
