@@ -58,6 +58,44 @@ TEST(ErrorRecord, EachThreadHasItsOwnRecord)
     EXPECT_EQ(Current().code, E_POINTER);
 }
 
+// After a thread's record is gone (the thread is ending), recording falls back
+// to the thread's system error value and reading gives no error object.
+struct LateRecorder {
+    HRESULT* setResult;
+    HRESULT* exResult;
+    DWORD* lastError;
+    bool* gotError;
+    ~LateRecorder()
+    {
+        if (!setResult)
+            return;
+        *setResult = Ko_SetError(0x2345, nullptr);
+        *lastError = GetLastError();
+        *exResult = Ko_SetErrorEx(0x77, Ko::ErrorCategoryDicom, nullptr, nullptr);
+        Ko::IError* error = reinterpret_cast<Ko::IError*>(0x1);
+        Ko_GetError(&error);
+        *gotError = error != nullptr;
+    }
+};
+thread_local LateRecorder t_lateRecorder{};
+
+TEST(ErrorRecord, WithoutARecordTheThreadErrorValueTakesTheCode)
+{
+    HRESULT setResult = 0;
+    HRESULT exResult = 0;
+    DWORD lastError = 0;
+    bool gotError = true;
+    std::thread([&] {
+        // Made before the record, so destroyed after it at thread exit.
+        t_lateRecorder = LateRecorder{&setResult, &exResult, &lastError, &gotError};
+        Ko_SetError(E_POINTER, nullptr);
+    }).join();
+    EXPECT_EQ(setResult, 0x2345);
+    EXPECT_EQ(lastError, 0x2345u);
+    EXPECT_EQ(exResult, E_FAIL);
+    EXPECT_FALSE(gotError);
+}
+
 TEST(ErrorRecord, SetErrorRecordsSystemCategoryAndReturnsTheCode)
 {
     Ko::IError* snapshot = nullptr;
