@@ -13,3 +13,5 @@
 #include "Ko/ThreadContext.h"
 #include "Ko/File.h"
 #include "Ko/DateTime.h"
+#include "Ko/Identifiers.h"
+#include "Ko/RuntimeUtils.h"
