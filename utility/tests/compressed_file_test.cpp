@@ -348,6 +348,10 @@ struct DamagedCase {
     Bytes expectedPrefix;
 };
 
+void PrintTo(const DamagedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class LzwDamagedStream : public ::testing::TestWithParam<DamagedCase> {};
 
 TEST_P(LzwDamagedStream, StopsWithWhatCameBeforeTheDamage) {
@@ -448,15 +452,16 @@ TEST_F(CompressedFileTest, IndependentDecoderRejectsDamagedStreams) {
     const std::string damaged = PathOf("damaged.lzw");
     const std::string out = PathOf("out.bin");
     WriteFileBytes(damaged, PackCodes({{0x141, 9}, {256, 9}}));
-    EXPECT_EQ(RunTool("decode '" + damaged + "' '" + out + "'"), 3);
+    EXPECT_EQ(RunTool("decode '" + damaged + "' '" + out + "' 2>/dev/null"), 3);
     WriteFileBytes(damaged, PackCodes({{65, 9}, {66, 9}}));
-    EXPECT_EQ(RunTool("decode '" + damaged + "' '" + out + "'"), 3);
+    EXPECT_EQ(RunTool("decode '" + damaged + "' '" + out + "' 2>/dev/null"), 3);
 }
 
 TEST_F(CompressedFileTest, PlainHeaderThenSectionsThenPlainTrailer) {
     const std::string path = PathOf("mixed.dat");
     const Bytes first = MakeData(70000, 51);
     const Bytes second = MakeNoise(40000, 53);
+    int sectionEnd = -1;
     {
         PlainCompressedFile file;
         ASSERT_TRUE(file.OpenWrite(path.c_str()));
@@ -470,8 +475,9 @@ TEST_F(CompressedFileTest, PlainHeaderThenSectionsThenPlainTrailer) {
         ASSERT_EQ(file.Write(first.data(), static_cast<unsigned int>(first.size())), static_cast<int>(first.size()));
         ASSERT_TRUE(file.Write("compressed text"));
         ASSERT_TRUE(file.EndCompression());  // no end code: the reader counts
-        EXPECT_EQ(file.GetPosition(), file.Underlying().GetPosition());
-        EXPECT_GT(file.GetPosition(), 12);
+        sectionEnd = file.GetPosition();
+        EXPECT_EQ(sectionEnd, file.Underlying().GetPosition());
+        EXPECT_GT(sectionEnd, 12);
         ASSERT_TRUE(file.Write(CString("between")));
         ASSERT_TRUE(file.BeginCompression());
         ASSERT_EQ(file.WriteBytes(second.data(), static_cast<unsigned int>(second.size())),
@@ -504,7 +510,10 @@ TEST_F(CompressedFileTest, PlainHeaderThenSectionsThenPlainTrailer) {
     EXPECT_EQ(back, first);
     ASSERT_TRUE(file.ReadString(text));
     EXPECT_STREQ(text, "compressed text");
+    EXPECT_EQ(file.GetPosition(), -1);
     ASSERT_TRUE(file.EndCompression());
+    // The reader took exactly the section's bytes, padding included.
+    EXPECT_EQ(file.GetPosition(), sectionEnd);
     ASSERT_TRUE(file.Read(text));
     EXPECT_STREQ(text, "between");
     ASSERT_TRUE(file.BeginCompression());
