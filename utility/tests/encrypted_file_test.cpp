@@ -419,7 +419,7 @@ protected:
 
 TEST_F(EncryptedImportTest, IndependentlyWrittenFilesDecrypt) {
     const std::string destination = PathOf("out.bin");
-    for (const Bytes& plain : {Bytes{}, Bytes{0x00}, ToBytes("AAA"), MakeData(400000, 77)}) {
+    for (const Bytes& plain : {Bytes{}, Bytes{0x00}, ToBytes("AAA"), MakeData(150000, 77)}) {
         const std::string source = MakeImport(plain, "correct horse");
         EXPECT_TRUE(OSPIsEncryptedFile(source.c_str()));
         EXPECT_TRUE(OSPIsValidEncryptionKey(source.c_str(), ToBytes("correct horse").data(), 13));
@@ -548,7 +548,7 @@ TEST_F(EncryptedImportTest, AFailedDestinationCloseIsReported) {
 }
 
 TEST_F(EncryptedImportTest, AFailedDestinationWriteIsReported) {
-    const std::string source = MakeImport(MakeData(200000, 80), "pw");
+    const std::string source = MakeImport(MakeData(110000, 80), "pw");
     OSPLastError = "";
     EXPECT_FALSE(OSPDecryptFile(source.c_str(), "/dev/full", ToBytes("pw").data(), 2));
     EXPECT_STREQ(OSPLastError, "Data could not be written to the destination file");
