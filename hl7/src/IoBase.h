@@ -17,9 +17,11 @@ class IoBase : public RefCounted {
 public:
     // Last error as a Win32 / Windows Sockets code; 0 = none.
     std::atomic<int32_t> error{0};
-    CompletionCallback readCallback = nullptr;
+    // Set while an operation is pending; atomic because a second start may
+    // look at it while the completion clears it on a worker.
+    std::atomic<CompletionCallback> readCallback{nullptr};
     IoBuffer input;
-    CompletionCallback writeCallback = nullptr;
+    std::atomic<CompletionCallback> writeCallback{nullptr};
     IoBuffer output;
     IoBase* owner = nullptr;
     // While not null it stands for one reference on this object. Atomic

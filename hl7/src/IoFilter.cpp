@@ -75,8 +75,7 @@ void IoFilter::OnInnerRead(IoBase* innerObject) {
 }
 
 void IoFilter::DeliverRead() {
-    CompletionCallback callback = filterReadCallback;
-    filterReadCallback = nullptr;
+    CompletionCallback callback = filterReadCallback.exchange(nullptr);
     if (callback != nullptr) callback(this);
     Release();
 }
@@ -138,8 +137,7 @@ void IoFilter::OnInnerWrite(IoBase* innerObject) {
 }
 
 void IoFilter::DeliverWrite() {
-    CompletionCallback callback = filterWriteCallback;
-    filterWriteCallback = nullptr;
+    CompletionCallback callback = filterWriteCallback.exchange(nullptr);
     if (callback != nullptr) callback(this);
     Release();
 }

@@ -29,9 +29,9 @@ public:
 
     IoBase* inner = nullptr;
     IoBuffer decoded;
-    CompletionCallback filterReadCallback = nullptr;
+    std::atomic<CompletionCallback> filterReadCallback{nullptr};
     IoBuffer encoded;
-    CompletionCallback filterWriteCallback = nullptr;
+    std::atomic<CompletionCallback> filterWriteCallback{nullptr};
 
 protected:
     ~IoFilter() override;

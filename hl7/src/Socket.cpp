@@ -203,8 +203,7 @@ void Socket::OnReadComplete(const std::error_code& error, size_t bytes) {
         if (bytes == 0) code = kWsaConnectionReset;
     }
     SetError(code);
-    Io::CompletionCallback callback = readCallback;
-    readCallback = nullptr;
+    Io::CompletionCallback callback = readCallback.exchange(nullptr);
     if (callback != nullptr) callback(this);
     Release();
 }
@@ -265,8 +264,7 @@ void Socket::OnWriteComplete(const std::error_code& error, size_t bytes) {
     }
     DisarmIdleTimer();
     SetError(code);
-    Io::CompletionCallback callback = writeCallback;
-    writeCallback = nullptr;
+    Io::CompletionCallback callback = writeCallback.exchange(nullptr);
     if (callback != nullptr) callback(this);
     Release();
 }

@@ -65,16 +65,14 @@ public:
     void Deliver(const std::string& bytes, int32_t code = 0) {
         input.Assign(bytes.data(), static_cast<uint32_t>(bytes.size()));
         SetError(code);
-        Io::CompletionCallback callback = readCallback;
-        readCallback = nullptr;
+        Io::CompletionCallback callback = readCallback.exchange(nullptr);
         ASSERT_NE(callback, nullptr);
         callback(this);
         Release();
     }
     void CompleteWrite(int32_t code = 0) {
         SetError(code);
-        Io::CompletionCallback callback = writeCallback;
-        writeCallback = nullptr;
+        Io::CompletionCallback callback = writeCallback.exchange(nullptr);
         ASSERT_NE(callback, nullptr);
         callback(this);
         Release();
@@ -210,6 +208,9 @@ TEST_F(MllpFilterTest, UnitAlreadyHeldIsDeliveredFromAWorkerNotInsideTheCall) {
     ASSERT_TRUE(seen.WaitForReads(2));
     EXPECT_NE(seen.thread, std::this_thread::get_id());
     EXPECT_EQ(seen.decoded, "MSH|^~\\&|A\r");
+    // The worker drops the read's reference just after the callback returns.
+    for (int i = 0; i < 3000 && filter->References() > 1; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(filter->References(), 1);
 }
 
 TEST_F(MllpFilterTest, ReadFailures) {
