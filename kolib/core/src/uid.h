@@ -47,11 +47,8 @@ public:
     // issued time when the clock has not moved past it.
     static int64_t Issue(int64_t nowMilliseconds);
 
-    // The guard file ("DicomUidClock.DAT" in the data root).
+    // The guard file ("DicomUidClock.DAT" in the program's data root).
     static std::string GuardPath();
 };
-
-// QUILLMOSS_DATA_ROOT, else the user's data folder.
-std::string DataRoot();
 
 }  // namespace Vu

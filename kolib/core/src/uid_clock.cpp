@@ -2,13 +2,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <mutex>
 #include <stdexcept>
 
 #include "kocore/error.h"
+#include "platform/known_folders.h"
 #include "uid.h"
 
 namespace Vu {
@@ -81,28 +82,16 @@ void RecordCause(const std::string& text)
 
 }  // namespace
 
-std::string DataRoot()
-{
-    if (const char* root = std::getenv("QUILLMOSS_DATA_ROOT"); root && *root)
-        return root;
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
-        return std::string(data) + "/QuillmossKRM";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/QuillmossKRM";
-    return "/tmp/QuillmossKRM";
-}
-
 std::string UidClock::GuardPath()
 {
-    return DataRoot() + "/DicomUidClock.DAT";
+    return qm::platform::DataRoot() + "/DicomUidClock.DAT";
 }
 
 int64_t UidClock::Issue(int64_t now)
 {
     std::lock_guard<std::mutex> hold(g_issueLock);
     const std::string path = GuardPath();
-    std::error_code ignored;
-    std::filesystem::create_directories(DataRoot(), ignored);
+    qm::platform::CreateFolderPath(qm::platform::DataRoot());
     GuardFile guard(path);
     int64_t last = g_lastIssued;
     if (guard.IsOpen())
