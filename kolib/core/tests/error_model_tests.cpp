@@ -1,4 +1,3 @@
-#include <cstring>
 #include <ios>
 #include <stdexcept>
 #include <string>
@@ -75,6 +74,8 @@ struct LateRecorder {
         Ko::IError* error = reinterpret_cast<Ko::IError*>(0x1);
         Ko_GetError(&error);
         *gotError = error != nullptr;
+        if (error)
+            error->Release();
     }
 };
 thread_local LateRecorder t_lateRecorder{};
@@ -87,7 +88,10 @@ TEST(ErrorRecord, WithoutARecordTheThreadErrorValueTakesTheCode)
     bool gotError = true;
     std::thread([&] {
         // Made before the record, so destroyed after it at thread exit.
-        t_lateRecorder = LateRecorder{&setResult, &exResult, &lastError, &gotError};
+        t_lateRecorder.exResult = &exResult;
+        t_lateRecorder.lastError = &lastError;
+        t_lateRecorder.gotError = &gotError;
+        t_lateRecorder.setResult = &setResult;
         Ko_SetError(E_POINTER, nullptr);
     }).join();
     EXPECT_EQ(setResult, 0x2345);
@@ -157,6 +161,12 @@ INSTANTIATE_TEST_SUITE_P(
                       MessageCase{9, Ko::ErrorCategoryAssociation, "Unexpected error"},
                       MessageCase{0, Ko::ErrorCategoryAssociation, "Unexpected error"}));
 
+const char* IostreamErrorText()
+{
+    static const std::string text = std::system_error(std::make_error_code(std::io_errc::stream), "read").what();
+    return text.c_str();
+}
+
 struct ExceptionCase {
     const char* name;
     void (*raise)();
@@ -201,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                       E_FAIL, 2, Ko::ErrorCategorySystem, "open: No such file or directory"},
         ExceptionCase{"OtherCategory", [] { throw std::system_error(std::make_error_code(std::io_errc::stream), "read"); },
                       E_FAIL, static_cast<int>(std::io_errc::stream), 0,
-                      strdup(std::system_error(std::make_error_code(std::io_errc::stream), "read").what())},
+                      IostreamErrorText()},
         ExceptionCase{"StandardException", [] { throw std::runtime_error("disk on fire"); }, E_FAIL, E_FAIL, 0,
                       "disk on fire"},
         ExceptionCase{"NonStandard", [] { throw 42; }, E_FAIL, E_FAIL, 0, "Unexpected Error"}),
