@@ -61,6 +61,9 @@ public:
         uint64_t value = 0;
         for (int i = 7; i >= 0; --i)
             value = value << 8 | bytes[i];
+        // A value no clock can reach is damage, not an issued time.
+        if (value > Vu::kMaxDateTimeTicks / Ko::DateTime::TicksPerMillisecond)
+            return 0;
         return static_cast<int64_t>(value);
     }
     bool WriteLast(int64_t value) const

@@ -111,24 +111,38 @@ TEST_F(Uids, UuidFormIsTheGuidAsOneLittleEndianNumber)
 
 TEST_F(Uids, ClockNeverReissuesATime)
 {
-    EXPECT_EQ(Vu::UidClock::Issue(1000), 1000);
-    EXPECT_EQ(Vu::UidClock::Issue(1000), 1001);  // same millisecond
-    EXPECT_EQ(Vu::UidClock::Issue(400), 1002);   // clock went back
-    EXPECT_EQ(Vu::UidClock::Issue(5000), 5000);
+    // Times relative to whatever this process has issued already.
+    const int64_t base = Vu::UidClock::Issue(0) + 1000;
+    EXPECT_EQ(Vu::UidClock::Issue(base), base);
+    EXPECT_EQ(Vu::UidClock::Issue(base), base + 1);    // same millisecond
+    EXPECT_EQ(Vu::UidClock::Issue(base - 600), base + 2);  // clock went back
+    EXPECT_EQ(Vu::UidClock::Issue(base + 4000), base + 4000);
     // The last time lives in the guard file, little-endian, for other processes.
     const Vu::Bytes guard = Vu::ReadWholeFile(Vu::UidClock::GuardPath());
     ASSERT_EQ(guard.size(), 8u);
-    EXPECT_EQ(guard[0] | guard[1] << 8, 5000);
+    uint64_t stored = 0;
+    for (int i = 7; i >= 0; --i)
+        stored = stored << 8 | guard[i];
+    EXPECT_EQ(stored, static_cast<uint64_t>(base + 4000));
 
     // Another process (or a restarted one) continues after it.
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0)
-        _exit(Vu::UidClock::Issue(4000) == 5001 ? 0 : 1);
+        _exit(Vu::UidClock::Issue(base + 3000) == base + 4001 ? 0 : 1);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(Vu::UidClock::Issue(4999), 5002);
+    EXPECT_EQ(Vu::UidClock::Issue(base + 3999), base + 4002);
+}
+
+TEST_F(Uids, DamagedGuardIsNotTakenForAnIssuedTime)
+{
+    const int64_t base = Vu::UidClock::Issue(0) + 1000;
+    const uint8_t damaged[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    Vu::WriteWholeFile(Vu::UidClock::GuardPath(), damaged, sizeof damaged);
+    EXPECT_EQ(Vu::UidClock::Issue(base), base);
+    EXPECT_EQ(Vu::UidClock::Issue(base), base + 1);
 }
 
 TEST_F(Uids, UnderARoot)
