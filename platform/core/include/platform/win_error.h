@@ -101,6 +101,13 @@ constexpr DWORD ERROR_BAD_PATHNAME = 161;
 constexpr DWORD ERROR_DISK_QUOTA_EXCEEDED = 1295;
 constexpr DWORD ERROR_TOO_MANY_LINKS = 1142;
 constexpr DWORD ERROR_DELETE_PENDING = 303;
+constexpr DWORD ERROR_NOT_LOCKED = 158;
+
+// Results of the wait functions.
+constexpr DWORD WAIT_OBJECT_0 = 0;
+constexpr DWORD WAIT_ABANDONED = 0x80;
+constexpr DWORD WAIT_ABANDONED_0 = 0x80;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
 
 // The calling thread's last error (GetLastError/SetLastError semantics).
 DWORD GetLastError();
