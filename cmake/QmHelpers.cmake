@@ -17,3 +17,4 @@ function(qm_add_gtest target)
 endfunction()
 
 include(QmResources)
+include(QmVersionInfo)

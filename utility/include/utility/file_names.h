@@ -1,0 +1,17 @@
+// File-system-safe and unique file and folder names.
+#pragma once
+
+#include "platform/afx.h"
+
+// Letters, digits, "-" and "~" stay; spaces and dots stay when asked; every
+// other byte becomes "_". An empty result is the current time as "%lx".
+CString OSPMakeSafeFileName(const char* text, BOOL keepSpaces, BOOL keepDots);
+// "<folder>/<safe name>.<extension>", or with "_2", "_3", ... after the name
+// while the candidate exists. Nothing is created.
+CString OSPMakeUniqueFilePath(const char* folder, const char* name, const char* extension);
+// The safe name cut or padded with "0" to 4 characters, then "0001", "0002",
+// ... until the candidate is free.
+CString OSPMakeUniqueShortFilePath(const char* folder, const char* name, const char* extension);
+// OSPMakeUniqueFilePath without extension; with create, the folder is made
+// (empty text when that fails).
+CString OSPMakeUniqueFolderPath(const char* parentFolder, const char* name, BOOL create);
