@@ -286,19 +286,19 @@ bool ChildProcess::Reap(bool block)
 DWORD ChildProcess::Wait(DWORD milliseconds)
 {
     if (m_id <= 0)
-        return 0xFFFFFFFFu;
+        return WAIT_FAILED;
     if (Reap(false))
-        return 0;
+        return WAIT_OBJECT_0;
     if (milliseconds == INFINITE) {
         Reap(true);
-        return 0;
+        return WAIT_OBJECT_0;
     }
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
-            return Reap(false) ? 0 : WAIT_TIMEOUT;
+            return Reap(false) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
         if (m_pidFd >= 0) {
             pollfd descriptor{m_pidFd, POLLIN, 0};
             poll(&descriptor, 1, static_cast<int>(std::min<long long>(left, 1000000)));
@@ -306,7 +306,7 @@ DWORD ChildProcess::Wait(DWORD milliseconds)
             std::this_thread::sleep_for(std::chrono::milliseconds(std::min<long long>(left, 5)));
         }
         if (Reap(false))
-            return 0;
+            return WAIT_OBJECT_0;
     }
 }
 

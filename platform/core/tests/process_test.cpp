@@ -106,7 +106,7 @@ TEST(ChildProcess, ExitCodesWithoutAShell)
     for (const Case& c : cases) {
         ChildProcess child;
         ASSERT_EQ(child.Start(c.arguments), ERROR_SUCCESS) << c.arguments[0];
-        EXPECT_EQ(child.Wait(INFINITE), 0u);
+        EXPECT_EQ(child.Wait(INFINITE), WAIT_OBJECT_0);
         DWORD code = 12345;
         ASSERT_TRUE(child.GetExitCode(code));
         EXPECT_EQ(code, c.exitCode) << c.arguments[0];
@@ -120,7 +120,7 @@ TEST(ChildProcess, ArgumentsReachTheProgramUnchanged)
     const fs::path target = folder.path / "a b;$(touch injected)*";
     ChildProcess child;
     ASSERT_EQ(child.Start({"touch", target.string()}), ERROR_SUCCESS);
-    ASSERT_EQ(child.Wait(INFINITE), 0u);
+    ASSERT_EQ(child.Wait(INFINITE), WAIT_OBJECT_0);
     EXPECT_TRUE(fs::exists(target));
     EXPECT_FALSE(fs::exists(folder.path / "injected"));
     EXPECT_FALSE(fs::exists("injected"));
@@ -131,7 +131,7 @@ TEST(ChildProcess, RunsInTheWorkingFolder)
     TempFolder folder;
     ChildProcess child;
     ASSERT_EQ(child.Start({"touch", "relative.txt"}, folder.path.string()), ERROR_SUCCESS);
-    ASSERT_EQ(child.Wait(INFINITE), 0u);
+    ASSERT_EQ(child.Wait(INFINITE), WAIT_OBJECT_0);
     EXPECT_TRUE(fs::exists(folder.path / "relative.txt"));
 }
 
@@ -144,7 +144,7 @@ TEST(ChildProcess, StartFailures)
     EXPECT_EQ(child.Start({}), ERROR_INVALID_PARAMETER);
     DWORD code = 0;
     EXPECT_FALSE(child.GetExitCode(code));
-    EXPECT_EQ(child.Wait(0), 0xFFFFFFFFu);
+    EXPECT_EQ(child.Wait(0), WAIT_FAILED);
 }
 
 TEST(ChildProcess, TimeOutStillActiveAndTerminate)
@@ -166,7 +166,7 @@ TEST(ChildProcess, TimeOutStillActiveAndTerminate)
     EXPECT_EQ(found->name, "sleep");
 
     ASSERT_TRUE(child.Terminate());
-    EXPECT_EQ(child.Wait(0), 0u);
+    EXPECT_EQ(child.Wait(0), WAIT_OBJECT_0);
     ASSERT_TRUE(child.GetExitCode(code));
     EXPECT_EQ(code, 128u + 9u);
 }

@@ -69,9 +69,9 @@ public:
 
     bool IsStarted() const { return m_id > 0; }
     pid_t GetId() const { return m_id; }
-    // 0 (WAIT_OBJECT_0) when the process has ended, WAIT_TIMEOUT when it still
-    // runs after the time; INFINITE waits without a limit. WAIT_FAILED
-    // (0xFFFFFFFF) when no process was started.
+    // WAIT_OBJECT_0 when the process has ended, WAIT_TIMEOUT when it still
+    // runs after the time; INFINITE waits without a limit. WAIT_FAILED when
+    // no process was started.
     DWORD Wait(DWORD milliseconds);
     // FALSE when no process was started; QM_STILL_ACTIVE while it runs, its
     // exit status once it has ended, 128 + the signal number when a signal
