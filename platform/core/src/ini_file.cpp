@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -91,11 +92,20 @@ IniLine ParseLine(std::string raw)
 IniFile LoadIni(const std::string& path)
 {
     IniFile ini;
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream)
+    // A folder or other special file in its place reads as a missing file.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return ini;
+    std::string text;
+    try {
+        std::ifstream stream(path, std::ios::binary);
+        if (!stream)
+            return ini;
+        text.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+        return ini;
+    }
     ini.exists = true;
-    std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
     if (text.rfind(kByteOrderMark, 0) == 0) {
         ini.byteOrderMark = true;
         text.erase(0, 3);

@@ -104,6 +104,10 @@ TEST_F(IniFileTest, DefaultsAndMissingFiles)
     char buffer[8] = "x";
     EXPECT_EQ(GetPrivateProfileString("A", "B", "d", buffer, 0, m_path.c_str()), 0u);
     EXPECT_STREQ(buffer, "x");
+    // A folder where the file should be reads as a missing file.
+    EXPECT_EQ(GetPrivateProfileString("A", "B", "d", buffer, sizeof buffer, m_folder.c_str()), 1u);
+    EXPECT_STREQ(buffer, "d");
+    EXPECT_EQ(GetPrivateProfileInt("A", "B", 5, m_folder.c_str()), 5u);
 }
 
 TEST_F(IniFileTest, TruncationAndReturnValues)

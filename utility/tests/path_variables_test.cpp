@@ -1,0 +1,109 @@
+#include "utility/path_variables.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "utility/folders_names.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PathVariablesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "qm-pathvars-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
+        if (const char* old = std::getenv("TMPDIR"))
+            m_oldTemp = old;
+        setenv("QUILLMOSS_DATA_ROOT", (m_folder / "root").c_str(), 1);
+        setenv("XDG_DATA_HOME", (m_folder / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (m_folder / "config").c_str(), 1);
+        setenv("TMPDIR", (m_folder / "tmp").c_str(), 1);
+        OSPClearFolderCache();
+    }
+    void TearDown() override
+    {
+        if (m_oldTemp.empty())
+            unsetenv("TMPDIR");
+        else
+            setenv("TMPDIR", m_oldTemp.c_str(), 1);
+        OSPClearFolderCache();
+        fs::remove_all(m_folder);
+    }
+    std::string Under(const char* relative) const { return (m_folder / relative).string(); }
+
+    fs::path m_folder;
+    std::string m_oldTemp;
+};
+
+TEST_F(PathVariablesTest, ALeadingVariableBecomesItsFolder)
+{
+    const std::string temp = Under("tmp");
+    const std::string windows = Under("root");
+    const std::string app = OSPGetApplicationFolder().GetString();
+    const struct {
+        const char* text;
+        std::string expected;
+    } table[] = {
+        {"%TEMP%\\Images", temp + "/Images"},
+        {"%temp%\\Images", temp + "/Images"},
+        {"%Temp%", temp},
+        {"%Tmp%\\\\\\Images", temp + "/Images"},  // extra separators go
+        {"%Temp%  \\Images\\Day 1  ", temp + "/Images/Day 1"},
+        {"%Temp%/Images", temp + "/Images"},
+        {"%Win%", windows},
+        {"%Windows%\\Fonts", windows + "/Fonts"},
+        {"%Sys%", windows + "/Bin"},
+        {"%System%\\x", windows + "/Bin/x"},
+        {"%App%", app},
+        {"%Application%\\Configs", app + "/Configs"},
+        {"%EXE%\\Bin", app + "/Bin"},
+        {"%ProgramData%\\Orvane", Under("data/Orvane")},
+        {"%CommonAppData%", Under("data")},
+        {"%UserAppData%\\x", Under("config/x")},
+        {"%Favorites%\\x", "./x"},
+        // Only the beginning counts; anything else stays.
+        {"D:\\Data\\%Temp%", "D:\\Data\\%Temp%"},
+        {"%Temp%\\a\\%Temp%", temp + "/a/%Temp%"},
+        {"%Unknown%\\x", "%Unknown%\\x"},
+        {"%SystemRoot%\\x", "%SystemRoot%\\x"},
+        {" %Temp%", " %Temp%"},
+        {"", ""},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(OSPExpandPathVariables(row.text), row.expected.c_str());
+    }
+    EXPECT_EQ(OSPExpandPathVariables(nullptr), "");
+}
+
+TEST(PathVariableTest, ReplacingOneVariable)
+{
+    const struct {
+        const char* text;
+        const char* folder;
+        BOOL replaced;
+        const char* expected;
+    } table[] = {
+        {"%Data%\\x", "/srv/data/", TRUE, "/srv/data/x"},
+        {"%DATA%", "/srv/data//", TRUE, "/srv/data"},
+        {"%Data%\\", "/", TRUE, "/"},
+        {"%Data%\\x", "/", TRUE, "/x"},
+        {"x%Data%", "/srv", FALSE, "x%Data%"},
+        {"%Dat", "/srv", FALSE, "%Dat"},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.text);
+        CString text = row.text;
+        EXPECT_EQ(OSPReplacePathVariable(text, "%Data%", row.folder), row.replaced);
+        EXPECT_EQ(text, row.expected);
+    }
+}
+
+}  // namespace
