@@ -1,0 +1,315 @@
+#include "platform/sync.h"
+
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct SyncObject {
+    enum class Kind { Event, Thread };
+    explicit SyncObject(Kind k) : kind(k) {}
+    Kind kind;
+    bool signalled = false;
+    bool manualReset = true;  // threads stay signalled once they end
+    // Threads only.
+    DWORD exitCode = STILL_ACTIVE;
+    pid_t threadId = 0;
+    bool started = false;
+};
+
+// One lock and one condition for every object: waits are short and few, and
+// one lock makes wait-all atomic without ordering rules between objects.
+struct Table {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::unordered_map<uintptr_t, std::shared_ptr<SyncObject>> objects;
+    uintptr_t nextNumber = 1;
+};
+
+Table& GetTable()
+{
+    // Never destroyed: detached threads may still end after static teardown.
+    static Table* table = new Table;
+    return *table;
+}
+
+std::shared_ptr<SyncObject> FindLocked(Table& table, HANDLE handle)
+{
+    auto it = table.objects.find(reinterpret_cast<uintptr_t>(handle));
+    return it == table.objects.end() ? nullptr : it->second;
+}
+
+HANDLE AddLocked(Table& table, std::shared_ptr<SyncObject> object)
+{
+    uintptr_t number = table.nextNumber++;
+    table.objects.emplace(number, std::move(object));
+    return reinterpret_cast<HANDLE>(number);
+}
+
+struct ThreadLaunch {
+    std::shared_ptr<SyncObject> object;
+    LPTHREAD_START_ROUTINE start;
+    void* parameter;
+};
+
+void* ThreadMain(void* argument)
+{
+    std::unique_ptr<ThreadLaunch> launch(static_cast<ThreadLaunch*>(argument));
+    Table& table = GetTable();
+    {
+        std::lock_guard<std::mutex> guard(table.lock);
+        launch->object->threadId = static_cast<pid_t>(syscall(SYS_gettid));
+        launch->object->started = true;
+    }
+    table.changed.notify_all();
+    DWORD code = launch->start(launch->parameter);
+    {
+        std::lock_guard<std::mutex> guard(table.lock);
+        launch->object->exitCode = code;
+        launch->object->signalled = true;
+    }
+    table.changed.notify_all();
+    return nullptr;
+}
+
+bool IsReady(const SyncObject& object) { return object.signalled; }
+
+void Take(SyncObject& object)
+{
+    if (object.kind == SyncObject::Kind::Event && !object.manualReset)
+        object.signalled = false;
+}
+
+// Waits on the condition until ready() holds or the time is up; true when
+// ready() held.
+template <typename Ready>
+bool WaitLocked(Table& table, std::unique_lock<std::mutex>& guard, DWORD milliseconds, Ready ready)
+{
+    if (milliseconds == INFINITE) {
+        table.changed.wait(guard, ready);
+        return true;
+    }
+    return table.changed.wait_until(guard, Clock::now() + std::chrono::milliseconds(milliseconds), ready);
+}
+
+int NiceValueFor(int priority)
+{
+    if (priority <= THREAD_PRIORITY_IDLE)
+        return 19;
+    if (priority >= THREAD_PRIORITY_TIME_CRITICAL)
+        return -20;
+    return std::clamp(-5 * priority, -20, 19);
+}
+
+}  // namespace
+
+HANDLE CreateEvent(void* /*attributes*/, BOOL manualReset, BOOL initialState, const char* name)
+{
+    if (name != nullptr && name[0] != '\0') {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return nullptr;
+    }
+    auto event = std::make_shared<SyncObject>(SyncObject::Kind::Event);
+    event->manualReset = manualReset != FALSE;
+    event->signalled = initialState != FALSE;
+    Table& table = GetTable();
+    std::lock_guard<std::mutex> guard(table.lock);
+    return AddLocked(table, std::move(event));
+}
+
+static BOOL SetEventState(HANDLE handle, bool signalled)
+{
+    Table& table = GetTable();
+    {
+        std::lock_guard<std::mutex> guard(table.lock);
+        auto object = FindLocked(table, handle);
+        if (!object || object->kind != SyncObject::Kind::Event) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        object->signalled = signalled;
+    }
+    if (signalled)
+        table.changed.notify_all();
+    return TRUE;
+}
+
+BOOL SetEvent(HANDLE event) { return SetEventState(event, true); }
+BOOL ResetEvent(HANDLE event) { return SetEventState(event, false); }
+
+HANDLE CreateThread(void* /*attributes*/, size_t stackSize, LPTHREAD_START_ROUTINE start, void* parameter,
+                    DWORD /*flags*/, DWORD* threadId)
+{
+    if (start == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto object = std::make_shared<SyncObject>(SyncObject::Kind::Thread);
+    auto* launch = new ThreadLaunch{object, start, parameter};
+
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    if (stackSize != 0)
+        pthread_attr_setstacksize(&attributes, std::max<size_t>(stackSize, PTHREAD_STACK_MIN));
+
+    Table& table = GetTable();
+    HANDLE handle;
+    {
+        std::lock_guard<std::mutex> guard(table.lock);
+        handle = AddLocked(table, object);
+    }
+    pthread_t thread;
+    int error = pthread_create(&thread, &attributes, ThreadMain, launch);
+    pthread_attr_destroy(&attributes);
+    if (error != 0) {
+        delete launch;
+        {
+            std::lock_guard<std::mutex> guard(table.lock);
+            table.objects.erase(reinterpret_cast<uintptr_t>(handle));
+        }
+        qm::platform::SetLastErrorFromErrno(error);
+        return nullptr;
+    }
+    // The id (and priority changes) need the thread's kernel id.
+    std::unique_lock<std::mutex> guard(table.lock);
+    table.changed.wait(guard, [&] { return object->started; });
+    if (threadId != nullptr)
+        *threadId = static_cast<DWORD>(object->threadId);
+    return handle;
+}
+
+BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode)
+{
+    Table& table = GetTable();
+    std::lock_guard<std::mutex> guard(table.lock);
+    auto object = FindLocked(table, thread);
+    if (!object || object->kind != SyncObject::Kind::Thread || exitCode == nullptr) {
+        SetLastError(object ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    *exitCode = object->signalled ? object->exitCode : STILL_ACTIVE;
+    return TRUE;
+}
+
+BOOL SetThreadPriority(HANDLE thread, int priority)
+{
+    pid_t threadId = 0;
+    {
+        Table& table = GetTable();
+        std::lock_guard<std::mutex> guard(table.lock);
+        auto object = FindLocked(table, thread);
+        if (!object || object->kind != SyncObject::Kind::Thread) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        if (object->signalled) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        threadId = object->threadId;
+    }
+    // On Linux a thread's nice value is its own (setpriority on its id).
+    if (setpriority(PRIO_PROCESS, static_cast<id_t>(threadId), NiceValueFor(priority)) != 0) {
+        qm::platform::SetLastErrorFromErrno(errno);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) { return WaitForMultipleObjects(1, &handle, FALSE, milliseconds); }
+
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds)
+{
+    if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || handles == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+    }
+    Table& table = GetTable();
+    std::unique_lock<std::mutex> guard(table.lock);
+    // The objects are held here, so closing a handle during the wait does not
+    // end the wait early or free what it looks at.
+    std::vector<std::shared_ptr<SyncObject>> objects;
+    objects.reserve(count);
+    for (DWORD i = 0; i < count; ++i) {
+        auto object = FindLocked(table, handles[i]);
+        if (!object) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return WAIT_FAILED;
+        }
+        if (waitAll && std::find(objects.begin(), objects.end(), object) != objects.end()) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return WAIT_FAILED;
+        }
+        objects.push_back(std::move(object));
+    }
+
+    if (waitAll) {
+        auto allReady = [&] {
+            return std::all_of(objects.begin(), objects.end(), [](const auto& o) { return IsReady(*o); });
+        };
+        if (!WaitLocked(table, guard, milliseconds, allReady))
+            return WAIT_TIMEOUT;
+        for (auto& object : objects)
+            Take(*object);
+        return WAIT_OBJECT_0;
+    }
+
+    DWORD index = 0;
+    auto anyReady = [&] {
+        for (DWORD i = 0; i < count; ++i) {
+            if (IsReady(*objects[i])) {
+                index = i;
+                return true;
+            }
+        }
+        return false;
+    };
+    if (!WaitLocked(table, guard, milliseconds, anyReady))
+        return WAIT_TIMEOUT;
+    Take(*objects[index]);
+    return WAIT_OBJECT_0 + index;
+}
+
+BOOL CloseHandle(HANDLE handle)
+{
+    std::shared_ptr<SyncObject> released;  // freed after the lock is left
+    Table& table = GetTable();
+    std::lock_guard<std::mutex> guard(table.lock);
+    auto it = table.objects.find(reinterpret_cast<uintptr_t>(handle));
+    if (it == table.objects.end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    released = std::move(it->second);
+    table.objects.erase(it);
+    return TRUE;
+}
+
+void Sleep(DWORD milliseconds)
+{
+    if (milliseconds == INFINITE) {
+        for (;;)
+            pause();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void InitializeCriticalSection(CRITICAL_SECTION* /*section*/) {}
+void EnterCriticalSection(CRITICAL_SECTION* section) { section->mutex.lock(); }
+BOOL TryEnterCriticalSection(CRITICAL_SECTION* section) { return section->mutex.try_lock() ? TRUE : FALSE; }
+void LeaveCriticalSection(CRITICAL_SECTION* section) { section->mutex.unlock(); }
+void DeleteCriticalSection(CRITICAL_SECTION* /*section*/) {}
