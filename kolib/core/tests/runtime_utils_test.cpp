@@ -184,3 +184,37 @@ TEST(RuntimeExports, Base64DecodeIntoABuffer)
 }
 
 }  // namespace
+
+#include "kocore/error.h"
+#include "time_helpers.h"
+
+namespace {
+
+// The code RaiseLastError raises for a thread error value; 0 if nothing was raised.
+int RaisedFor(DWORD lastError)
+{
+    SetLastError(lastError);
+    try {
+        Vu::RaiseLastError();
+    } catch (const std::system_error& e) {
+        return e.code().value();
+    }
+    return 0;
+}
+
+TEST(RuntimeErrors, LastErrorIsRaisedAsItsHresult)
+{
+    EXPECT_EQ(RaisedFor(ERROR_ACCESS_DENIED), static_cast<int>(0x80070005u));
+    // No code left behind still raises a failure.
+    EXPECT_EQ(RaisedFor(ERROR_SUCCESS), E_FAIL);
+
+    // Caught at an entry point, it is recorded with the system category.
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Vu::Guarded([]() -> HRESULT { Vu::RaiseLastError(); }), E_FAIL);
+    Ko::Error recorded;
+    ASSERT_NE(recorded.Get(), nullptr);
+    EXPECT_EQ(recorded->GetCode(), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(recorded->GetCategory(), Ko::ErrorCategorySystem);
+}
+
+}  // namespace
