@@ -15,3 +15,4 @@
 #include "Ko/DateTime.h"
 #include "Ko/Identifiers.h"
 #include "Ko/RuntimeUtils.h"
+#include "Ko/Path.h"
