@@ -126,3 +126,25 @@ TEST(ListenerLifecycleTest, StopDoesNotWaitForAnIdleClientWhoseLaterCallbacksHav
 
 }  // namespace
 }  // namespace hl7test
+
+namespace hl7test {
+namespace {
+
+TEST(ListenerAcceptErrorTest, ListenerThatCannotPrepareTheNextAcceptReportsItAndStops) {
+    HostProcess host;
+    host.Command("startup", "startup");
+    const uint16_t port = host.StartListener("L");
+    // Without the sockets layer the next accept cannot be prepared.
+    EXPECT_EQ(host.Command("shutdown", "shutdown"), "shutdown rc=0");
+    const std::vector<Fields> results = Exchange("[" + MessageCase(port, AdtMessage("ADT^A01", "LOST")) + "]");
+    ASSERT_EQ(results.size(), 1u);
+    Fields result = results[0];
+    EXPECT_EQ(result["reply"], "none");
+    ASSERT_TRUE(host.WaitForEvents("accept_error", 1, "L"));
+    EXPECT_EQ(host.CountEvents("connect"), 0u);  // that connection was closed without callbacks
+    // No accept is pending any more, so the stop waits out its limit and then returns.
+    EXPECT_EQ(host.Command("stop L", "stop L"), "stop L rc=0");
+}
+
+}  // namespace
+}  // namespace hl7test

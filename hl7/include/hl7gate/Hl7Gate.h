@@ -11,6 +11,12 @@
  * Integer results are Win32 error codes: 0 success, 87 refused argument,
  * otherwise the failing call's Windows Sockets code (10048 address in use,
  * 10093 sockets layer not started, ...).
+ *
+ * Limits that protect the listener from its peers: a frame may hold at most
+ * 16 MiB of message; a connection on which nothing arrives (or nothing can be
+ * sent) for 5 minutes is finished like a peer close. The environment variable
+ * HL7GATE_IDLE_TIMEOUT_MS, read by Hl7Gate_Start, sets that limit in
+ * milliseconds (0 = none).
  */
 #ifndef HL7GATE_HL7GATE_H
 #define HL7GATE_HL7GATE_H
