@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace Orvane::Hl7 {
@@ -141,6 +142,39 @@ TEST(Hl7MessageTest, CallerTextIsNotModified) {
     const std::string copy = text;
     Message message(text.c_str());
     EXPECT_EQ(text, copy);
+}
+
+}  // namespace
+}  // namespace Orvane::Hl7
+
+namespace Orvane::Hl7 {
+namespace {
+
+// Arbitrary bytes after "MSH" either parse or raise the parser's error; the
+// field pointers of a parsed message always stay inside its text.
+TEST(Hl7MessageTest, ArbitraryTextsParseOrRaiseCleanly) {
+    uint32_t state = 12345;
+    auto next = [&] {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) & 0x7FFF;
+    };
+    const char alphabet[] = "|^~\\&\r\n #ABC123.\t";
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = "MSH";
+        const int length = static_cast<int>(next() % 120);
+        for (int i = 0; i < length; ++i)
+            text += next() % 8 == 0 ? static_cast<char>(1 + next() % 255) : alphabet[next() % (sizeof(alphabet) - 1)];
+        try {
+            Message message(text.c_str());
+            ASSERT_GE(message.Segments().front().fields.size(), 12u);
+            for (const Message::Segment& segment : message.Segments())
+                for (const Message::Field& field : segment.fields) {
+                    ASSERT_LE(field.start, field.end);
+                    ASSERT_EQ(std::strlen(field.start), static_cast<size_t>(field.end - field.start));
+                }
+        } catch (const Message::invalid_encoding&) {
+        }
+    }
 }
 
 }  // namespace

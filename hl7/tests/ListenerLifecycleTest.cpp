@@ -80,6 +80,11 @@ TEST(ListenerLifecycleTest, GetInfoReportsTheListenerAsStarted) {
     EXPECT_EQ(info["app"], "(null)");
 
     EXPECT_EQ(host.Command("info any version=0", "info any"), "info any rc=87 untouched=yes");
+
+    const uint16_t any6 = host.StartListener("any6", "bind=- ip=6");
+    info = ParseWords(host.Command("info any6", "info any6"), ' ');
+    EXPECT_EQ(info["bind"], "[::]:" + std::to_string(any6));
+    EXPECT_EQ(info["ip"], "6");
     EXPECT_TRUE(Answers(any, "ANY"));
 }
 
