@@ -4,7 +4,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "utility/folders_names.h"
 
@@ -12,16 +16,43 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Restores the environment variables a test changes.
+class SavedEnvironment {
+public:
+    SavedEnvironment(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names) {
+            const char* value = std::getenv(name);
+            m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+    }
+    ~SavedEnvironment()
+    {
+        for (const auto& [name, value] : m_saved) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+    SavedEnvironment(const SavedEnvironment&) = delete;
+    SavedEnvironment& operator=(const SavedEnvironment&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
 class PathVariablesTest : public ::testing::Test {
 protected:
+    SavedEnvironment m_environment{"QUILLMOSS_DATA_ROOT", "TMPDIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "HOME"};
+
     void SetUp() override
     {
         std::string pattern = (fs::temp_directory_path() / "qm-pathvars-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_folder = pattern;
-        if (const char* old = std::getenv("TMPDIR"))
-            m_oldTemp = old;
         setenv("QUILLMOSS_DATA_ROOT", (m_folder / "root").c_str(), 1);
+        setenv("HOME", (m_folder / "home").c_str(), 1);
         setenv("XDG_DATA_HOME", (m_folder / "data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (m_folder / "config").c_str(), 1);
         setenv("TMPDIR", (m_folder / "tmp").c_str(), 1);
@@ -29,17 +60,12 @@ protected:
     }
     void TearDown() override
     {
-        if (m_oldTemp.empty())
-            unsetenv("TMPDIR");
-        else
-            setenv("TMPDIR", m_oldTemp.c_str(), 1);
         OSPClearFolderCache();
         fs::remove_all(m_folder);
     }
     std::string Under(const char* relative) const { return (m_folder / relative).string(); }
 
     fs::path m_folder;
-    std::string m_oldTemp;
 };
 
 TEST_F(PathVariablesTest, ALeadingVariableBecomesItsFolder)

@@ -4,7 +4,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/win_error.h"
 #include "utility/last_error.h"
@@ -13,8 +17,36 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Restores the environment variables a test changes.
+class SavedEnvironment {
+public:
+    SavedEnvironment(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names) {
+            const char* value = std::getenv(name);
+            m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+    }
+    ~SavedEnvironment()
+    {
+        for (const auto& [name, value] : m_saved) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+    SavedEnvironment(const SavedEnvironment&) = delete;
+    SavedEnvironment& operator=(const SavedEnvironment&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
 class RegistryValuesTest : public ::testing::Test {
 protected:
+    SavedEnvironment m_environment{"QUILLMOSS_DATA_ROOT", "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
+
     void SetUp() override
     {
         std::string pattern = (fs::temp_directory_path() / "qm-regvalues-XXXXXX").string();
@@ -22,6 +54,7 @@ protected:
         m_folder = pattern;
         setenv("QUILLMOSS_DATA_ROOT", (m_folder / "root").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (m_folder / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (m_folder / "data").c_str(), 1);
         OSPLastError.Empty();
     }
     void TearDown() override { fs::remove_all(m_folder); }

@@ -7,8 +7,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win_error.h"
@@ -17,8 +20,36 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Restores the environment variables a test changes.
+class SavedEnvironment {
+public:
+    SavedEnvironment(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names) {
+            const char* value = std::getenv(name);
+            m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+    }
+    ~SavedEnvironment()
+    {
+        for (const auto& [name, value] : m_saved) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+    SavedEnvironment(const SavedEnvironment&) = delete;
+    SavedEnvironment& operator=(const SavedEnvironment&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
 class IniFileTest : public ::testing::Test {
 protected:
+    SavedEnvironment m_environment{"QUILLMOSS_DATA_ROOT"};
+
     void SetUp() override
     {
         std::string pattern = (fs::temp_directory_path() / "qm-ini-XXXXXX").string();
