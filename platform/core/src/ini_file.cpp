@@ -1,6 +1,7 @@
 #include "platform/ini_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -277,6 +278,32 @@ BOOL SaveIni(const std::string& path, const IniFile& ini)
     return TRUE;
 }
 
+// Serialises writers of the settings files of one folder, in this process
+// and in others, so one writer's change is never lost to another's rewrite.
+class FolderWriteLock {
+public:
+    explicit FolderWriteLock(const std::string& path)
+    {
+        const size_t slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        m_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd >= 0) {
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    ~FolderWriteLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);  // releases the lock
+    }
+    FolderWriteLock(const FolderWriteLock&) = delete;
+    FolderWriteLock& operator=(const FolderWriteLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
 }  // namespace
 
 DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
@@ -351,6 +378,7 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
         (key && (std::strchr(key, '=') || key[0] == '[' || key[0] == ';')))
         return Fail(ERROR_INVALID_PARAMETER);
     const std::string path = ResolveFileName(fileName);
+    const FolderWriteLock lock(path);
     IniFile ini = LoadIni(path);
     const std::string trimmedSection = Trim(section);
     const auto index = FindSection(ini, trimmedSection.c_str());

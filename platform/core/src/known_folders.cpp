@@ -35,7 +35,7 @@ std::string WithoutTrailingSeparators(std::string path)
 std::string XdgBase(const char* variable, const char* defaultBelowHome)
 {
     const std::string value = Environment(variable);
-    // The base directory specification ignores relative values.
+    // XDG base folders ignore relative values.
     if (!value.empty() && value.front() == '/')
         return WithoutTrailingSeparators(value);
     return HomeFolder() + "/" + defaultBelowHome;

@@ -1,6 +1,7 @@
 #include "platform/ini_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -250,6 +251,32 @@ TEST_F(IniFileTest, AFailedWriteLeavesTheOldFile)
     EXPECT_FALSE(WritePrivateProfileString("S", "K", "w", impossible.c_str()));
     EXPECT_NE(GetLastError(), ERROR_SUCCESS);
     EXPECT_EQ(Read(), "[S]\nK=v\n");
+}
+
+TEST_F(IniFileTest, WritersInTwoProcessesKeepEachOthersValues)
+{
+    Write("[S]\n");
+    auto writeKeys = [this](const char* prefix) {
+        for (int i = 0; i < 25; ++i) {
+            const std::string key = prefix + std::to_string(i);
+            if (!WritePrivateProfileString("S", key.c_str(), "v", m_path.c_str()))
+                return 1;
+        }
+        return 0;
+    };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(writeKeys("child"));
+    EXPECT_EQ(writeKeys("parent"), 0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    char list[4096];
+    const DWORD length = GetPrivateProfileString("S", nullptr, "", list, sizeof list, m_path.c_str());
+    EXPECT_EQ(SplitList(list, length).size(), 50u);
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ UINT GetPrivateProfileInt(const char* section, const char* key, INT defaultValue
 // Sets the value, appending the key to its section and the section to the
 // file as needed. A null value deletes the key, a null key the whole section.
 // The file is replaced in one step (a temporary file renamed over it), so
-// readers never see half a file. FALSE with the last error on failure.
+// readers never see half a file; writers in the same folder take turns, in
+// this and in other processes. FALSE with the last error on failure.
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* fileName);
 // The section names as a NUL-separated list (as with a null section above).
 DWORD GetPrivateProfileSectionNames(char* buffer, DWORD bufferSize, const char* fileName);

@@ -43,7 +43,7 @@ std::string ProgramFolder(const char* name);
 // The user's home folder: $HOME, else the password database's entry.
 std::string HomeFolder();
 // XDG base folders; a variable that is unset, empty or not absolute falls back
-// to the specification's default under the home folder.
+// to the XDG default under the home folder.
 std::string XdgDataHome();    // ~/.local/share
 std::string XdgConfigHome();  // ~/.config
 std::string XdgCacheHome();   // ~/.cache
