@@ -240,6 +240,15 @@ TEST_F(RegistryTest, HivesLieWhereTheDesignPutsThem)
     SetText(type, nullptr, "DicomFile");
     ASSERT_EQ(Open(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\.dcm", KEY_READ, key), ERROR_SUCCESS);
     EXPECT_EQ(Query(key, nullptr), "DicomFile");
+
+    // HKEY_CURRENT_CONFIG is the machine's current hardware profile.
+    Create(HKEY_CURRENT_CONFIG, "Software\\Fonts");
+    EXPECT_EQ(Open(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Hardware Profiles\\Current\\Software\\Fonts",
+                   KEY_READ, key),
+              ERROR_SUCCESS);
+    // HKEY_USERS has a file of its own under the data root.
+    Create(HKEY_USERS, ".DEFAULT");
+    EXPECT_TRUE(fs::exists(m_folder / "root/Registry/HKU.db"));
 }
 
 TEST_F(RegistryTest, EnumerationOrders)
