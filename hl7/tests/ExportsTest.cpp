@@ -98,7 +98,9 @@ TEST_F(ExportsTest, MessagesOfEverySupportedVersionParseWithPython) {
     std::string line;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.version);
-        ASSERT_TRUE(std::getline(lines, line));
+        do {
+            ASSERT_TRUE(std::getline(lines, line)) << result.output;
+        } while (line.rfind("file=", 0) != 0);
         Fields parsed = ParseWords(line, '\t');
         EXPECT_EQ(parsed["segments"], "MSH,MSA,ERR,PID,PV1,PV2");
         EXPECT_EQ(parsed["MSH.12"], row.version);

@@ -222,7 +222,8 @@ std::vector<Fields> Exchange(const std::string& casesJson) {
     std::vector<Fields> cases;
     std::istringstream stream(result.output);
     std::string line;
-    while (std::getline(stream, line)) cases.push_back(ParseWords(line, '\t'));
+    while (std::getline(stream, line))
+        if (line.find("\tseconds=") != std::string::npos) cases.push_back(ParseWords(line, '\t'));  // not warnings
     return cases;
 }
 

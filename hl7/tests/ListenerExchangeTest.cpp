@@ -110,7 +110,9 @@ TEST_F(ListenerExchangeTest, TwoHundredConcurrentClientsEachGetTheirOwnControlId
     const uint16_t port = host.StartListener("L", "log=off");
     const CommandResult result = RunCommand(PythonPeer() + " concurrent " + std::to_string(port) + " 200");
     ASSERT_EQ(result.status, 0) << result.output;
-    Fields summary = ParseWords(result.output.substr(0, result.output.find('\n')), '\t');
+    const size_t start = result.output.rfind("ok=");
+    ASSERT_NE(start, std::string::npos) << result.output;
+    Fields summary = ParseWords(result.output.substr(start, result.output.find('\n', start) - start), '\t');
     EXPECT_EQ(summary["ok"], "200") << result.output;
     EXPECT_EQ(summary["bad"], "0") << result.output;
     // The last disconnect callbacks may still be running when the peer has its replies.
