@@ -4,6 +4,18 @@
 
 namespace {
 
+// Holds a critical section for a scope.
+class SectionGuard {
+public:
+    explicit SectionGuard(CCriticalSection& section) : m_section(section) { m_section.Lock(); }
+    ~SectionGuard() { m_section.Unlock(); }
+    SectionGuard(const SectionGuard&) = delete;
+    SectionGuard& operator=(const SectionGuard&) = delete;
+
+private:
+    CCriticalSection& m_section;
+};
+
 bool IsDefaultName(const char* name)
 {
     return !name || !*name;
@@ -27,7 +39,7 @@ COSPCriticalProcessManagerNamedProcess* COSPCriticalProcessManager::FindLocked(c
 
 void COSPCriticalProcessManager::Begin(const char* name)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    SectionGuard guard(*this);
     if (IsDefaultName(name)) {
         ++m_default.m_count;
         return;
@@ -42,7 +54,7 @@ void COSPCriticalProcessManager::Begin(const char* name)
 
 void COSPCriticalProcessManager::End(const char* name)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    SectionGuard guard(*this);
     if (IsDefaultName(name)) {
         if (m_default.m_count > 0)
             --m_default.m_count;
@@ -60,7 +72,7 @@ void COSPCriticalProcessManager::End(const char* name)
 
 BOOL COSPCriticalProcessManager::IsAnyActive(CString* name)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    SectionGuard guard(*this);
     if (m_default.m_count != 0) {
         if (name)
             *name = OSPTranslate("Default Process");
@@ -78,19 +90,19 @@ BOOL COSPCriticalProcessManager::IsAnyActive(CString* name)
 
 COSPCriticalProcessManagerNamedProcess* COSPCriticalProcessManager::FindProcess(const char* name, int* index)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    SectionGuard guard(*this);
     return FindLocked(name, index);
 }
 
 void COSPCriticalProcessManager::RemoveAll()
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    SectionGuard guard(*this);
     m_processes.clear();
 }
 
 int COSPCriticalProcessManager::GetCount(const char* name)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    SectionGuard guard(*this);
     if (IsDefaultName(name))
         return m_default.m_count;
     const COSPCriticalProcessManagerNamedProcess* process = FindLocked(name, nullptr);

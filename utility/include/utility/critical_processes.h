@@ -4,10 +4,10 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "platform/afx.h"
+#include "platform/sync.h"
 
 class COSPCriticalProcessManagerNamedProcess {
 public:
@@ -17,7 +17,8 @@ public:
     int m_count = 0;  // never below 0
 };
 
-class COSPCriticalProcessManager {
+// Every operation holds the manager's own critical section.
+class COSPCriticalProcessManager : public CCriticalSection {
 public:
     COSPCriticalProcessManager() = default;
     virtual ~COSPCriticalProcessManager() = default;
@@ -41,7 +42,6 @@ public:
 private:
     COSPCriticalProcessManagerNamedProcess* FindLocked(const char* name, int* index);
 
-    std::recursive_mutex m_lock;
     std::vector<std::unique_ptr<COSPCriticalProcessManagerNamedProcess>> m_processes;
     COSPCriticalProcessManagerNamedProcess m_default;
 };
