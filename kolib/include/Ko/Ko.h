@@ -16,3 +16,7 @@
 #include "Ko/Identifiers.h"
 #include "Ko/RuntimeUtils.h"
 #include "Ko/Path.h"
+#include "Ko/Variant.h"
+#include "Ko/Property.h"
+#include "Ko/PropertySet.h"
+#include "Ko/RegistryKey.h"

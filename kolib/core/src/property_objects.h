@@ -1,0 +1,130 @@
+// Vu::Property and Vu::PropertySet, the objects behind Ko::IProperty and
+// Ko::IPropertySet. Each answers a private class identifier through which
+// the library reaches another instance's implementation directly.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "Ko/PropertySet.h"
+#include "kocore/object.h"
+#include "kocore/strings.h"
+#include "property_delegates.h"
+#include "property_metadata.h"
+
+namespace Vu {
+
+class Property final : public Ko::Object<Property, Ko::IProperty, Ko::ICloneable, Ko::IEventSource> {
+public:
+    static constexpr GUID ClassId = {0xC1B5D463, 0xFE2A, 0x49BF, {0x93, 0x83, 0xFE, 0xE5, 0x73, 0xDF, 0xF0, 0x9D}};
+
+    // A new property without value, or null (E_OUTOFMEMORY recorded). The
+    // name is shared (a reference header is copied).
+    static Property* Create(KoString* name, UINT type) noexcept;
+    // The implementation behind an interface pointer, or null with the
+    // object's refusal in `result`.
+    static Property* From(IUnknown* object, HRESULT& result) noexcept;
+
+    HRESULT QueryInterface(const GUID& iid, void** out) override;
+
+    HRESULT GetMetadata(KoString* name, Ko::Variant* out) override { return m_metadata.GetMetadata(name, out); }
+    HRESULT GetMetadataAt(UINT index, KoString** name, Ko::Variant* out) override
+    {
+        return m_metadata.GetMetadataAt(index, name, out);
+    }
+    HRESULT SetMetadata(KoString* name, const Ko::Variant* value) override
+    {
+        return m_metadata.SetMetadata(name, value);
+    }
+    HRESULT RemoveMetadata(KoString* name) override { return m_metadata.RemoveMetadata(name); }
+
+    HRESULT GetName(KoString** out) override;
+    UINT GetType() override { return m_type; }
+    HRESULT HasValue() override { return m_value.type != Ko::VariantTypeEmpty ? 1 : 0; }
+    HRESULT SetValue(const Ko::Variant* value) override;
+    HRESULT GetValue(Ko::Variant* out) override;
+    HRESULT CopyFrom(Ko::IProperty* other, UINT flags) override;
+    HRESULT Clone(Ko::IProperty** out) override;
+
+    HRESULT Clone(const GUID& iid, void** out) override;
+
+    HRESULT Advise(IUnknown* sink) override;
+    HRESULT Unadvise(IUnknown* sink) override;
+
+    // Library-internal helpers.
+    std::string_view Name() const noexcept { return StringView(m_name.Get()); }
+    KoString* NameString() const noexcept { return m_name.Get(); }
+    const Ko::Variant& HeldValue() const noexcept { return m_value; }
+    MetadataMap& Metadata() noexcept { return m_metadata; }
+    // Stores the text as "UI-DisplayName".
+    HRESULT SetDisplayName(std::string_view text) noexcept;
+
+private:
+    Property(KoString* name, UINT type) noexcept : m_name(name), m_type(type) {}
+
+    // "Default" when it has the property's type, else null.
+    const Ko::Variant* TypedDefault() const;
+    void NotifySinks() noexcept;
+
+    StringHolder m_name;
+    UINT m_type;
+    Ko::Variant m_value;
+    MetadataMap m_metadata;
+    DelegateArray<Ko::IPropertyChangedEvent> m_sinks;
+};
+
+class PropertySet final : public Ko::Object<PropertySet, Ko::IPropertySet, Ko::ICloneable> {
+public:
+    static constexpr GUID ClassId = {0x46CF300A, 0xA5AD, 0x451C, {0x81, 0x3E, 0x46, 0x7C, 0xEB, 0xB8, 0x5D, 0x33}};
+
+    // A new empty set, or null (E_OUTOFMEMORY recorded).
+    static PropertySet* Create(KoString* name) noexcept;
+    static PropertySet* From(IUnknown* object, HRESULT& result) noexcept;
+
+    HRESULT QueryInterface(const GUID& iid, void** out) override;
+
+    HRESULT GetMetadata(KoString* name, Ko::Variant* out) override { return m_metadata.GetMetadata(name, out); }
+    HRESULT GetMetadataAt(UINT index, KoString** name, Ko::Variant* out) override
+    {
+        return m_metadata.GetMetadataAt(index, name, out);
+    }
+    HRESULT SetMetadata(KoString* name, const Ko::Variant* value) override
+    {
+        return m_metadata.SetMetadata(name, value);
+    }
+    HRESULT RemoveMetadata(KoString* name) override { return m_metadata.RemoveMetadata(name); }
+
+    HRESULT GetName(KoString** out) override;
+    UINT GetCount() override { return static_cast<UINT>(m_items.size()); }
+    HRESULT GetAt(UINT index, Ko::IProperty** out) override;
+    HRESULT Find(KoString* name, Ko::IProperty** out) override;
+    HRESULT Add(Ko::IProperty* property) override;
+    HRESULT AddNew(KoString* name, UINT type, Ko::IProperty** out) override;
+    HRESULT Remove(KoString* name) override;
+    HRESULT CopyFrom(Ko::IPropertySet* other, UINT flags) override;
+    HRESULT Clone(Ko::IPropertySet** out) override;
+    HRESULT Clear() override;
+
+    HRESULT Clone(const GUID& iid, void** out) override;
+
+    // Library-internal helpers.
+    // A new item without value; an empty handle when the name is taken (or
+    // memory ran out, recorded).
+    Ko::Handle<Ko::IProperty> AddProperty(const char* name, UINT type) noexcept;
+    HRESULT SetDisplayName(std::string_view text) noexcept;
+    // Items ordered by their UInt32 "UI-DisplayOrder" (0xFFFFFFFF without
+    // one), nested sets likewise.
+    void SortByDisplayOrder();
+    MetadataMap& Metadata() noexcept { return m_metadata; }
+
+private:
+    explicit PropertySet(KoString* name) noexcept : m_name(name) {}
+
+    Property* FindItem(std::string_view name) const noexcept;
+
+    StringHolder m_name;
+    std::vector<Ko::Handle<Property>> m_items;
+    MetadataMap m_metadata;
+};
+
+}  // namespace Vu

@@ -1,0 +1,29 @@
+// Paths held in variants, reached through their interface only.
+#include <string>
+
+#include "Ko/Path.h"
+#include "kocore/error.h"
+#include "variant_ops.h"
+
+// Weak until the path objects are part of the library.
+#pragma weak Ko_CreatePath
+
+namespace Vu::Variants {
+
+HRESULT PathText(Ko::IPath* path, KoString** out) noexcept
+{
+    *out = nullptr;
+    return path ? path->ToString(out) : S_OK;
+}
+
+HRESULT PathFromText(std::string_view text, Ko::IPath** out) noexcept
+{
+    return Guarded([&] {
+        if (!&Ko_CreatePath)
+            return E_NOTIMPL;
+        const std::string terminated(text);  // the path export reads NUL-terminated text
+        return Ko_CreatePath(terminated.c_str(), out);
+    });
+}
+
+}  // namespace Vu::Variants
