@@ -190,7 +190,7 @@ ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     other.m_id = 0;
     other.m_pidFd = -1;
     other.m_ended = false;
-    other.m_exitCode = QM_STILL_ACTIVE;
+    other.m_exitCode = STILL_ACTIVE;
 }
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept
@@ -204,7 +204,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept
         other.m_id = 0;
         other.m_pidFd = -1;
         other.m_ended = false;
-        other.m_exitCode = QM_STILL_ACTIVE;
+        other.m_exitCode = STILL_ACTIVE;
     }
     return *this;
 }
@@ -218,7 +218,7 @@ void ChildProcess::Release()
     m_pidFd = -1;
     m_id = 0;
     m_ended = false;
-    m_exitCode = QM_STILL_ACTIVE;
+    m_exitCode = STILL_ACTIVE;
 }
 
 DWORD ChildProcess::Start(const std::vector<std::string>& arguments, const std::string& workingFolder)

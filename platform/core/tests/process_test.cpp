@@ -155,7 +155,7 @@ TEST(ChildProcess, TimeOutStillActiveAndTerminate)
     EXPECT_EQ(child.Wait(20), WAIT_TIMEOUT);
     DWORD code = 0;
     ASSERT_TRUE(child.GetExitCode(code));
-    EXPECT_EQ(code, QM_STILL_ACTIVE);
+    EXPECT_EQ(code, STILL_ACTIVE);
 
     // The running child is listed with this process as its parent.
     const auto processes = qm::platform::EnumerateProcesses();

@@ -9,11 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/sync.h"
 #include "platform/win_error.h"
 #include "platform/win_types.h"
-
-// Exit code of a process that still runs (Windows' STILL_ACTIVE).
-constexpr DWORD QM_STILL_ACTIVE = 259;
 
 // Environment variables. Names are matched exactly (case counts), as POSIX
 // environments hold them. All access goes through one lock so that readers
@@ -73,7 +71,7 @@ public:
     // runs after the time; INFINITE waits without a limit. WAIT_FAILED when
     // no process was started.
     DWORD Wait(DWORD milliseconds);
-    // FALSE when no process was started; QM_STILL_ACTIVE while it runs, its
+    // FALSE when no process was started; STILL_ACTIVE while it runs, its
     // exit status once it has ended, 128 + the signal number when a signal
     // ended it.
     BOOL GetExitCode(DWORD& exitCode);
@@ -87,7 +85,7 @@ private:
     pid_t m_id = 0;
     int m_pidFd = -1;
     bool m_ended = false;
-    DWORD m_exitCode = QM_STILL_ACTIVE;
+    DWORD m_exitCode = STILL_ACTIVE;
 };
 
 }  // namespace qm::platform
