@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <strings.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/win_error.h"
@@ -56,8 +58,16 @@ namespace qm::platform {
 
 std::string SharedObjectName(const char* kind, const char* name)
 {
+    const char* text = name ? name : "";
+    // One computer, one namespace: the session and global prefixes name the same object.
+    for (const char* prefix : {"Local\\", "Global\\"}) {
+        if (strncasecmp(text, prefix, std::strlen(prefix)) == 0) {
+            text += std::strlen(prefix);
+            break;
+        }
+    }
     std::string escaped;
-    for (const char* p = name ? name : ""; *p; ++p) {
+    for (const char* p = text; *p; ++p) {
         const unsigned char ch = static_cast<unsigned char>(*p);
         if (ch >= 'A' && ch <= 'Z') {
             escaped += static_cast<char>(ch - 'A' + 'a');

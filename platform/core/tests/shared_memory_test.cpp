@@ -34,7 +34,9 @@ TEST(SharedObjectName, SafeFormWithoutCase)
 {
     const std::string uid = std::to_string(static_cast<unsigned long>(getuid()));
     EXPECT_EQ(SharedObjectName("shm", "MISCmemoryKEY"), "/qm-" + uid + "-shm-miscmemorykey");
-    EXPECT_EQ(SharedObjectName("mutex", "Local\\a/b c%"), "/qm-" + uid + "-mutex-local%5Ca%2Fb%20c%25");
+    EXPECT_EQ(SharedObjectName("mutex", "a\\b/c d%"), "/qm-" + uid + "-mutex-a%5Cb%2Fc%20d%25");
+    EXPECT_EQ(SharedObjectName("mutex", "Local\\Name"), SharedObjectName("mutex", "name"));
+    EXPECT_EQ(SharedObjectName("mutex", "global\\Name"), SharedObjectName("mutex", "name"));
     EXPECT_EQ(SharedObjectName("shm", "Name"), SharedObjectName("shm", "NAME"));
     const std::string longName(600, 'x');
     const std::string mapped = SharedObjectName("shm", longName.c_str());

@@ -11,6 +11,8 @@
 //   offset and length (ERROR_NOT_LOCKED otherwise);
 // - a refused lock reports ERROR_LOCK_VIOLATION;
 // - closing the handle releases its locks.
+// Unlike Windows, an exclusive lock needs a handle open for writing and a
+// shared one a handle open for reading (ERROR_ACCESS_DENIED otherwise).
 // A range of length 0 is granted and conflicts with nothing. Ranges end below
 // 0x7FFFFF0000000000 (the bytes above are the platform's own: markers of the
 // handles' share modes and identities); a longer range is cut there, and one

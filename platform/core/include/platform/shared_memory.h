@@ -2,7 +2,7 @@
 // with the lifetime and wait results of Windows file mappings and mutexes.
 //
 // Names are mapped to POSIX shared-memory objects "/qm-<uid>-<kind>-<name>":
-// letters are folded to lower case (Windows object names ignore case), and
+// a leading "Local\" or "Global\" is dropped, letters are folded to lower case (Windows object names ignore case), and
 // every byte other than a letter, digit, '.', '_' or '-' is written as %XX;
 // very long names are cut and completed by a hash. The user id keeps the
 // objects of different users apart.
