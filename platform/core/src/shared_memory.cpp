@@ -192,6 +192,8 @@ void SharedMemoryRegion::Release(bool keepView)
         // The last one out removes the name.
         if (AttachLock(m_fd, F_WRLCK, false) && StillLinked(m_fd))
             shm_unlink(m_objectName.c_str());
+        // A mapping that stays keeps the open file, and so its lock, alive.
+        AttachLock(m_fd, F_UNLCK, false);
         close(m_fd);
     }
     m_fd = -1;

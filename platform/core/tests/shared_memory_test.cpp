@@ -143,6 +143,18 @@ TEST(NamedMutex, EndedOwnerAbandonsIt)
     EXPECT_TRUE(mutex.Release());
     EXPECT_EQ(mutex.Wait(0), WAIT_OBJECT_0);  // consistent again
     EXPECT_TRUE(mutex.Release());
+
+    // Closed by its owner before the owner ends: abandoned all the same, and
+    // the name still goes with the last one to close.
+    std::thread([&] {
+        NamedMutex own;
+        ASSERT_TRUE(own.Open(name.c_str()));
+        EXPECT_EQ(own.Wait(0), WAIT_OBJECT_0);
+    }).join();
+    EXPECT_EQ(mutex.Wait(1000), WAIT_ABANDONED);
+    EXPECT_TRUE(mutex.Release());
+    mutex.Close();
+    EXPECT_FALSE(ObjectExists(SharedObjectName("mutex", name.c_str())));
 }
 
 // The other process of the cross-process check; started by the test below.
