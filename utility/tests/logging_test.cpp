@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/crt_file.h"
+#include "platform/process.h"
 
 namespace fs = std::filesystem;
 
@@ -383,6 +384,67 @@ TEST_F(LoggingTest, ConcurrentLinesStayWhole)
     }
     EXPECT_EQ(messages, kThreads * kLines);
     EXPECT_EQ(items, kThreads * kLines);
+}
+
+// An independent reader of the log format: every line ends with CR LF and is
+// empty, a time-stamped line with a valid UTC time between the two given
+// instants, or a continuation line; the first and last lines are the banners.
+constexpr const char* kFormatChecker = R"PY(
+import re, sys, datetime
+data = open(sys.argv[1], 'rb').read()
+before, after = float(sys.argv[2]), float(sys.argv[3])
+assert data.endswith(b'\r\n'), 'no final CR LF'
+lines = data[:-2].split(b'\r\n')
+assert all(b'\n' not in l and b'\r' not in l for l in lines), 'bare line break'
+stamp = re.compile(rb'^(\d\d):(\d\d):(\d\d):(\d{4})  ')
+day = lambda t: datetime.datetime.fromtimestamp(t, datetime.timezone.utc).replace(hour=0, minute=0, second=0, microsecond=0)
+kinds = []
+for l in lines:
+    m = stamp.match(l)
+    if m:
+        h, mi, s, ms = map(int, m.groups())
+        assert h < 24 and mi < 60 and s < 60 and ms < 1000, l
+        ok = False
+        for base in {day(before), day(after)}:
+            t = (base + datetime.timedelta(hours=h, minutes=mi, seconds=s, milliseconds=ms)).timestamp()
+            ok = ok or (int(before) - 1 <= t <= after + 1)
+        assert ok, b'time outside the run: ' + l
+        kinds.append('T')
+    elif l == b'':
+        kinds.append('E')
+    else:
+        assert l.startswith(b' ' * 15), b'neither stamped nor continued: ' + l
+        kinds.append('C')
+assert re.match(rb'^.{15}Logging enabled @ .+; $', lines[0]), lines[0]
+assert re.match(rb'^.{15}Logging closed @ .+$', lines[-1]), lines[-1]
+assert kinds[-2] == 'E', 'no empty line before the closing line'
+assert b'               continued' in lines, 'continuation line missing'
+)PY";
+
+TEST_F(LoggingTest, IndependentReaderAcceptsTheFormat)
+{
+    const double before = static_cast<double>(time(nullptr));
+    {
+        COSPLogging log;
+        Open(log);
+        log.Log("a\r\nb");
+        log.LogMultiLine("continued\nlines");
+        CStringArray items;
+        items.Add("one");
+        log.LogStringListTitled("List", &items);
+        log.LogTimeBanner();
+    }
+    const double after = static_cast<double>(time(nullptr));
+    const fs::path script = folder / "check_log.py";
+    std::ofstream(script) << kFormatChecker;
+    qm::platform::ChildProcess checker;
+    ASSERT_EQ(checker.Start({"python3", script.string(), (folder / "test.LOG").string(), std::to_string(before),
+                             std::to_string(after)}),
+              ERROR_SUCCESS);
+    ASSERT_EQ(checker.Wait(INFINITE), WAIT_OBJECT_0);
+    DWORD code = 1;
+    ASSERT_TRUE(checker.GetExitCode(code));
+    EXPECT_EQ(code, 0u);
 }
 
 TEST(LoggingTexts, LocalTimeAndAddress)
