@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -252,6 +253,56 @@ TEST(ByteRangeLockProcesses, ExclusionHoldsBothWays)
     EXPECT_TRUE(LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 100, 50));
     release.join();
     EXPECT_EQ(ExitCodeOf(holder), 0u);
+    _close(handle);
+}
+
+// An independent peer: python3 with plain POSIX open-file-description locks,
+// as any other program (or a file server) sees them.
+constexpr const char* kPeerScript = R"(
+import fcntl, os, struct, sys, time
+path, mode = sys.argv[1], sys.argv[2]
+fd = os.open(path, os.O_RDWR)
+def lock(kind, start, length):
+    try:
+        fcntl.fcntl(fd, fcntl.F_OFD_SETLK, struct.pack('hh4xqqi4x', kind, 0, start, length, 0))
+        return True
+    except OSError:
+        return False
+if mode == 'probe':
+    # Refused inside the held range, granted beside it.
+    sys.exit(0 if not lock(fcntl.F_WRLCK, 105, 1) and not lock(fcntl.F_RDLCK, 100, 50)
+             and lock(fcntl.F_WRLCK, 150, 1) and lock(fcntl.F_WRLCK, 99, 1) else 1)
+if not lock(fcntl.F_WRLCK, 200, 10):
+    sys.exit(2)
+open(path + '.peer-ready', 'w').close()
+while not os.path.exists(path + '.peer-release'):
+    time.sleep(0.01)
+sys.exit(0)
+)";
+
+TEST(ByteRangeLockProcesses, IndependentPeerSeesTheSameLocks)
+{
+    LockFolder folder;
+    const std::string path = folder.File("peer.db");
+    const std::string script = folder.File("peer.py");
+    std::ofstream(script) << kPeerScript;
+    const int handle = OpenShared(path);
+    ASSERT_GE(handle, 0);
+
+    ASSERT_TRUE(LockFile(handle, 100, 0, 50, 0));
+    qm::platform::ChildProcess probe;
+    ASSERT_EQ(probe.Start({"python3", script, path, "probe"}), ERROR_SUCCESS);
+    EXPECT_EQ(ExitCodeOf(probe), 0u);
+
+    qm::platform::ChildProcess holder;
+    ASSERT_EQ(holder.Start({"python3", script, path, "hold"}), ERROR_SUCCESS);
+    ASSERT_TRUE(WaitForFile(path + ".peer-ready"));
+    EXPECT_FALSE(LockFile(handle, 205, 0, 1, 0));
+    EXPECT_FALSE(LockFileEx(handle, LOCKFILE_FAIL_IMMEDIATELY, 190, 20));
+    EXPECT_TRUE(LockFile(handle, 210, 0, 5, 0));
+    _close(_sopen((path + ".peer-release").c_str(), _O_WRONLY | _O_CREAT | _O_BINARY, _SH_DENYNO));
+    EXPECT_EQ(ExitCodeOf(holder), 0u);
+    EXPECT_TRUE(LockFile(handle, 200, 0, 10, 0));
     _close(handle);
 }
 
