@@ -1,20 +1,9 @@
 #include "utility/critical_processes.h"
 
+#include "utility/scoped_lock.h"
 #include "utility/translator.h"
 
 namespace {
-
-// Holds a critical section for a scope.
-class SectionGuard {
-public:
-    explicit SectionGuard(CCriticalSection& section) : m_section(section) { m_section.Lock(); }
-    ~SectionGuard() { m_section.Unlock(); }
-    SectionGuard(const SectionGuard&) = delete;
-    SectionGuard& operator=(const SectionGuard&) = delete;
-
-private:
-    CCriticalSection& m_section;
-};
 
 bool IsDefaultName(const char* name)
 {
@@ -39,7 +28,7 @@ COSPCriticalProcessManagerNamedProcess* COSPCriticalProcessManager::FindLocked(c
 
 void COSPCriticalProcessManager::Begin(const char* name)
 {
-    SectionGuard guard(*this);
+    COSPCriticalSectionLock guard(this);
     if (IsDefaultName(name)) {
         ++m_default.m_count;
         return;
@@ -54,7 +43,7 @@ void COSPCriticalProcessManager::Begin(const char* name)
 
 void COSPCriticalProcessManager::End(const char* name)
 {
-    SectionGuard guard(*this);
+    COSPCriticalSectionLock guard(this);
     if (IsDefaultName(name)) {
         if (m_default.m_count > 0)
             --m_default.m_count;
@@ -72,7 +61,7 @@ void COSPCriticalProcessManager::End(const char* name)
 
 BOOL COSPCriticalProcessManager::IsAnyActive(CString* name)
 {
-    SectionGuard guard(*this);
+    COSPCriticalSectionLock guard(this);
     if (m_default.m_count != 0) {
         if (name)
             *name = OSPTranslate("Default Process");
@@ -90,19 +79,19 @@ BOOL COSPCriticalProcessManager::IsAnyActive(CString* name)
 
 COSPCriticalProcessManagerNamedProcess* COSPCriticalProcessManager::FindProcess(const char* name, int* index)
 {
-    SectionGuard guard(*this);
+    COSPCriticalSectionLock guard(this);
     return FindLocked(name, index);
 }
 
 void COSPCriticalProcessManager::RemoveAll()
 {
-    SectionGuard guard(*this);
+    COSPCriticalSectionLock guard(this);
     m_processes.clear();
 }
 
 int COSPCriticalProcessManager::GetCount(const char* name)
 {
-    SectionGuard guard(*this);
+    COSPCriticalSectionLock guard(this);
     if (IsDefaultName(name))
         return m_default.m_count;
     const COSPCriticalProcessManagerNamedProcess* process = FindLocked(name, nullptr);

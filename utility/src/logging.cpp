@@ -8,6 +8,7 @@
 #include "platform/crt_file.h"
 #include "utility/folders_names.h"
 #include "utility/log_manager.h"
+#include "utility/scoped_lock.h"
 #include "utility/translator.h"
 
 namespace {
@@ -42,7 +43,7 @@ void COSPLogging::FlushIfAsked()
 
 void COSPLogging::WriteTimestamp()
 {
-    LockScope guard(*this);
+    COSPCriticalSectionLock guard(&m_lock);
     if (!IsStarted() || !m_timestamps)
         return;
     timespec now{};
@@ -58,7 +59,7 @@ void COSPLogging::WriteTimestamp()
 
 void COSPLogging::WriteContinuationIndent()
 {
-    LockScope guard(*this);
+    COSPCriticalSectionLock guard(&m_lock);
     if (!m_timestamps)
         return;
     WriteRaw(CString(' ', kTimestampWidth));
@@ -66,7 +67,7 @@ void COSPLogging::WriteContinuationIndent()
 
 void COSPLogging::WriteMessageLine(int indent, CString message, bool lineEnd)
 {
-    LockScope guard(*this);
+    COSPCriticalSectionLock guard(&m_lock);
     if (!IsStarted())
         return;
     JoinLines(message);
@@ -90,7 +91,7 @@ void COSPLogging::WriteContinuationLine(int indent, const char* text)
 
 void COSPLogging::LogFormattedV(int indent, bool lineEnd, const char* format, va_list args)
 {
-    LockScope guard(*this);
+    COSPCriticalSectionLock guard(&m_lock);
     if (!IsStarted())
         return;
     CString message;
@@ -106,7 +107,7 @@ void COSPLogging::StartWithManager(COSPLogManager* manager)
 
 void COSPLogging::StartOnFile(COSPBufferedFile* file)
 {
-    LockScope guard(*this);
+    COSPCriticalSectionLock guard(&m_lock);
     Close();
     m_output = file;
     Log("Logging enabled @ %s\r\n", OSPGetLocalTimeText().GetString());
@@ -122,7 +123,7 @@ void COSPLogging::StartOnFile(COSPBufferedFile* file)
 
 void COSPLogging::OpenFile(const char* folder, const char* fileName)
 {
-    LockScope guard(*this);
+    COSPCriticalSectionLock guard(&m_lock);
     Close();
     CString path;
     path.Format("%s/%s", folder ? folder : "", fileName ? fileName : "");
@@ -137,7 +138,7 @@ void COSPLogging::OpenInApplicationFolder(const char* fileName)
 
 void COSPLogging::Close()
 {
-    LockScope guard(*this);
+    COSPCriticalSectionLock guard(&m_lock);
     if (!IsStarted())
         return;
     WriteLineEnd();
@@ -149,7 +150,7 @@ void COSPLogging::Close()
 
 BOOL COSPLogging::IsOpen()
 {
-    LockScope guard(*this);
+    COSPCriticalSectionLock guard(&m_lock);
     return IsStarted() && m_output->IsOpenForWriting();
 }
 
@@ -233,7 +234,7 @@ void COSPLogging::LogTimeBanner()
 
 void COSPLogging::LogMultiLineIndented(int indent, const char* text)
 {
-    LockScope guard(*this);
+    COSPCriticalSectionLock guard(&m_lock);
     if (!IsStarted())
         return;
     CString rest(text);
@@ -255,7 +256,7 @@ void COSPLogging::LogMultiLine(const char* text)
 
 void COSPLogging::LogStringArray(int indent, const CStringArray* array, BOOL numbered)
 {
-    LockScope guard(*this);
+    COSPCriticalSectionLock guard(&m_lock);
     if (!IsStarted())
         return;
     if (!array || array->IsEmpty()) {
@@ -275,7 +276,7 @@ void COSPLogging::LogStringArray(int indent, const CStringArray* array, BOOL num
 
 void COSPLogging::LogStringListTitled(const char* title, const CStringArray* array)
 {
-    LockScope guard(*this);
+    COSPCriticalSectionLock guard(&m_lock);
     if (!IsStarted())
         return;
     LogBanner(title && *title ? CString(title) : OSPTranslate("String List"));
@@ -284,7 +285,7 @@ void COSPLogging::LogStringListTitled(const char* title, const CStringArray* arr
 
 void COSPLogging::LogYesNo(const char* label, BOOL yes)
 {
-    LockScope guard(*this);
+    COSPCriticalSectionLock guard(&m_lock);
     if (!IsStarted())
         return;
     Log(yes ? "%s: Yes" : "%s: No", label ? label : "");
@@ -293,7 +294,7 @@ void COSPLogging::LogYesNo(const char* label, BOOL yes)
 
 void COSPLogging::LogTextFile(int indent, const char* path)
 {
-    LockScope guard(*this);
+    COSPCriticalSectionLock guard(&m_lock);
     if (!IsStarted())
         return;
     const CString margin(' ', indent > 0 ? indent : 0);
@@ -322,7 +323,7 @@ void COSPLogging::LogTextFile(int indent, const char* path)
 
 void COSPLogging::LogTextFileTitled(const char* title, const char* path)
 {
-    LockScope guard(*this);
+    COSPCriticalSectionLock guard(&m_lock);
     if (!IsStarted())
         return;
     LogTwoLineBanner(title && *title ? CString(title) : OSPTranslate("File"), path ? path : "");

@@ -16,6 +16,7 @@
 #include "utility/logging.h"
 #include "utility/paths.h"
 #include "utility/paths_status.h"
+#include "utility/scoped_lock.h"
 #include "utility/translator.h"
 #include "utility/version_info.h"
 
@@ -178,7 +179,7 @@ void COSPLogging::LogSharedLibraryDetails()
 
 void COSPLogging::LogFileList(const char* caption, const char* folder, const char* pattern)
 {
-    LockScope guard(*this);
+    COSPCriticalSectionLock guard(&m_lock);
     if (!IsStarted())
         return;
     const char* folderText = folder ? folder : "";

@@ -78,18 +78,6 @@ public:
     virtual void LogTextFileTitled(const char* title, const char* path);
 
 protected:
-    // Holds the log's critical section (re-entrant) for a scope.
-    class LockScope {
-    public:
-        explicit LockScope(COSPLogging& log) : m_section(log.m_lock) { m_section.Lock(); }
-        ~LockScope() { m_section.Unlock(); }
-        LockScope(const LockScope&) = delete;
-        LockScope& operator=(const LockScope&) = delete;
-
-    private:
-        CCriticalSection& m_section;
-    };
-
     BOOL IsStarted() const { return m_output != nullptr; }
     // Writes bytes to the output; failures are ignored, the log goes on.
     void WriteRaw(const char* text, int length);
