@@ -1,5 +1,6 @@
 // Properties: a named value of a fixed variant type with named metadata
-// ("Default", "UI-DisplayName", "IsSerializable", ...) and change sinks.
+// ("Default", "UI-DisplayName", "IsSerializable", ...) and change sinks,
+// advised through Ko::IEventSource.
 #pragma once
 
 #include <string>
@@ -7,6 +8,7 @@
 #include "Ko/Error.h"
 #include "Ko/Handle.h"
 #include "Ko/String.h"
+#include "Ko/Sync.h"
 #include "Ko/Variant.h"
 
 namespace Ko {
@@ -66,19 +68,6 @@ struct IPropertyChangedEvent : IUnknown {
 
 protected:
     ~IPropertyChangedEvent() = default;
-};
-
-// Subscription to an object's events.
-struct IEventSource : IUnknown {
-    static constexpr GUID IID = {0x2C408332, 0x101F, 0x42BA, {0xA9, 0xFE, 0xC5, 0x33, 0x3B, 0x37, 0xEA, 0xB9}};
-    using BaseInterface = IUnknown;
-
-    virtual HRESULT Advise(IUnknown* sink) = 0;
-    // 0 when removed, 1 when the sink was not advised.
-    virtual HRESULT Unadvise(IUnknown* sink) = 0;
-
-protected:
-    ~IEventSource() = default;
 };
 
 namespace detail {
@@ -155,21 +144,6 @@ public:
     }
     // The "UI-DisplayName" metadata.
     bool SetDisplayName(const char* text) const noexcept { return SetMetadata(MetadataDisplayName, Variant(text)); }
-};
-
-// Holder of an event source.
-class EventSource : public Handle<IEventSource> {
-public:
-    using Handle<IEventSource>::Handle;
-
-    bool Advise(IUnknown* sink) const noexcept
-    {
-        return detail::HeldOrRecord(m_pointer) && SUCCEEDED(m_pointer->Advise(sink));
-    }
-    bool Unadvise(IUnknown* sink) const noexcept
-    {
-        return detail::HeldOrRecord(m_pointer) && SUCCEEDED(m_pointer->Unadvise(sink));
-    }
 };
 
 }  // namespace Ko
