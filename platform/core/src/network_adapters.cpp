@@ -113,14 +113,19 @@ std::vector<NetworkAdapter> CollectNetworkAdapters(const std::string& sysfsNetFo
     }
 
     for (const InterfaceAddressEntry& entry : entries) {
-        auto it = byName.find(entry.name);
+        // An address label ("eth0:1") belongs to its interface.
+        std::string owner = entry.name;
+        size_t colon = owner.find(':');
+        if (colon != std::string::npos && byName.count(owner.substr(0, colon)) != 0)
+            owner.resize(colon);
+        auto it = byName.find(owner);
         if (it == byName.end()) {
             NetworkAdapter adapter;
-            adapter.name = entry.name;
-            it = byName.emplace(entry.name, std::move(adapter)).first;
+            adapter.name = owner;
+            it = byName.emplace(owner, std::move(adapter)).first;
         }
         if (entry.loopback)
-            loopbackByEntries[entry.name] = true;
+            loopbackByEntries[owner] = true;
         if (entry.family == AF_INET)
             it->second.ipv4.push_back({entry.address, entry.mask});
         else if (entry.family == AF_INET6)

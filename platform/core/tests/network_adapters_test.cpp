@@ -56,7 +56,7 @@ TEST_F(FakeSysfs, PhysicalFirstThenByNameWithoutLoopback)
         {"lo", AF_INET, "127.0.0.1", "255.0.0.0", true},
         {"enp3s0", AF_INET, "192.168.1.20", "255.255.255.0", false},
         {"enp3s0", AF_INET6, "fe80::211:22ff:fe33:4455", "ffff:ffff:ffff:ffff::", false},
-        {"enp3s0", AF_INET, "10.0.0.5", "255.0.0.0", false},
+        {"enp3s0:1", AF_INET, "10.0.0.5", "255.0.0.0", false},
         {"tun0", AF_INET, "10.8.0.2", "255.255.255.0", false},
     };
     std::vector<NetworkAdapter> adapters = qm::platform::CollectNetworkAdapters(root.string(), entries);
