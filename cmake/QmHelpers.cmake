@@ -6,7 +6,7 @@ function(qm_add_gtest target)
   endif()
   cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
-  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} qm::testsupport GTest::gtest GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE
     QM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QM_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/isolated_folders.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
@@ -17,31 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Restores the environment variables a test changes.
-class SavedEnvironment {
-public:
-    SavedEnvironment(std::initializer_list<const char*> names)
-    {
-        for (const char* name : names) {
-            const char* value = std::getenv(name);
-            m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-        }
-    }
-    ~SavedEnvironment()
-    {
-        for (const auto& [name, value] : m_saved) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-    }
-    SavedEnvironment(const SavedEnvironment&) = delete;
-    SavedEnvironment& operator=(const SavedEnvironment&) = delete;
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
-};
+using qm::test::SavedEnvironment;
 
 class RegistryValuesTest : public ::testing::Test {
 protected:
