@@ -4,6 +4,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -245,6 +246,28 @@ TEST_F(PropertyTest, ASinkThatRaisesIsCalledOnce)
     SetRaw(level, Int32(2));
     EXPECT_EQ(failing->calls, 1);
     EXPECT_EQ(steady->calls, 4);
+}
+
+TEST_F(PropertyTest, SinksChangeWhileAnotherThreadFires)
+{
+    Ko::Property level = m_set.AddProperty("Level", Ko::VariantTypeInt32);
+    const auto steady = NewSink();
+    const auto coming = NewSink();
+    const auto events = EventsOf(level);
+    events->Advise(steady.Get());
+    constexpr int kRounds = 2000;
+    std::thread changer([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            events->Advise(coming.Get());
+            events->Unadvise(coming.Get());
+        }
+    });
+    for (int i = 0; i < kRounds; ++i)
+        SetRaw(level, Int32(i));
+    changer.join();
+    EXPECT_EQ(steady->calls, kRounds);
+    EXPECT_LE(coming->calls, kRounds);
+    EXPECT_EQ(events->Unadvise(coming.Get()), S_FALSE);
 }
 
 TEST_F(PropertyTest, AdviseWantsAChangeSink)

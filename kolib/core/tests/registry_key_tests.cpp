@@ -12,6 +12,7 @@
 #include "Ko/Ko.h"
 #include "platform/registry.h"
 #include "temp_folder.h"
+#include "testsupport/isolated_folders.h"
 #include "utility/last_error.h"
 #include "utility/registry_values.h"
 #include "variant_test_support.h"
@@ -34,10 +35,6 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
-        for (const char* name : {"QUILLMOSS_DATA_ROOT", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-            const char* value = std::getenv(name);
-            m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-        }
         setenv("QUILLMOSS_DATA_ROOT", Path("root").c_str(), 1);
         setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
         setenv("XDG_DATA_HOME", Path("data").c_str(), 1);
@@ -48,12 +45,6 @@ protected:
     void TearDown() override
     {
         m_key = nullptr;
-        for (const auto& [name, value] : m_saved) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
         TempFolderTest::TearDown();
     }
 
@@ -78,10 +69,8 @@ protected:
 
     HRESULT Set(const char* name, const Ko::Variant& value) { return m_key->SetValue(Name(name).string, &value); }
 
+    qm::test::SavedEnvironment m_environment{"QUILLMOSS_DATA_ROOT", "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
     Ko::System::RegistryKey m_key;
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };
 
 std::vector<BYTE> Bytes(const std::string& text) { return std::vector<BYTE>(text.begin(), text.end()); }
