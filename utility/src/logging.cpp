@@ -125,8 +125,11 @@ void COSPLogging::OpenFile(const char* folder, const char* fileName)
 {
     COSPCriticalSectionLock guard(&m_lock);
     Close();
-    CString path;
-    path.Format("%s/%s", folder ? folder : "", fileName ? fileName : "");
+    // Without a folder the name stands alone, rather than naming a file in
+    // the root folder.
+    CString path(fileName);
+    if (folder && *folder)
+        path.Format("%s/%s", folder, fileName ? fileName : "");
     m_ownFile.OpenWrite(path, _SH_DENYWR, TRUE);
     StartOnFile(&m_ownFile);
 }

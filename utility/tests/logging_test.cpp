@@ -311,6 +311,19 @@ TEST_F(LoggingTest, SilentWhenNotStartedOrWhenTheFileCannotBeOpened)
     EXPECT_FALSE(fs::exists(folder / "no-such-folder"));
 }
 
+TEST_F(LoggingTest, WithoutAFolderTheNameIsRelative)
+{
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    {
+        COSPLogging log;
+        log.OpenFile("", "relative.LOG");
+        EXPECT_TRUE(log.IsOpen());
+    }
+    fs::current_path(previous);
+    EXPECT_TRUE(fs::exists(folder / "relative.LOG"));
+}
+
 TEST_F(LoggingTest, RestartingClosesThePreviousFile)
 {
     COSPLogging log;
