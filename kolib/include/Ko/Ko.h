@@ -20,3 +20,5 @@
 #include "Ko/Property.h"
 #include "Ko/PropertySet.h"
 #include "Ko/RegistryKey.h"
+#include "Ko/Module.h"
+#include "Ko/Factory.h"

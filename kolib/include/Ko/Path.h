@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <string>
 
+#include "Ko/Buffer.h"
 #include "Ko/DateTime.h"
 #include "Ko/Error.h"
+#include "Ko/File.h"
 #include "Ko/Handle.h"
+#include "Ko/Stream.h"
 #include "Ko/String.h"
 
 namespace Ko {
@@ -131,6 +134,21 @@ KO_API HRESULT Ko_CreatePath(const char* text, Ko::IPath** out);
 KO_API HRESULT Ko_CreatePathW(const char16_t* text, Ko::IPath** out);
 // A new path of a known folder (Ko::KnownPath); E_INVALIDARG above 17.
 KO_API HRESULT Ko_GetKnownPath(UINT kind, Ko::IPath** out);
+
+// File exports that take one of the library's paths (another implementation
+// of Ko::IPath is refused with E_NOINTERFACE).
+
+// Access 0x80000000 reads the existing file, 0x40000000 creates it anew for
+// writing (others may read either way); other access values: E_INVALIDARG. An
+// open failure returns the system error (recorded).
+KO_API HRESULT Ko_CreateStreamFromFile(Ko::IPath* path, DWORD access, IStream** out);
+// The whole file in a new buffer.
+KO_API HRESULT Ko_ReadFile(Ko::IPath* path, Ko::IBuffer** out);
+// Writes the bytes in place of the file's content; returns length on success,
+// 0 on failure (the error recorded).
+KO_API LONG Ko_WriteFile(Ko::IPath* path, const void* bytes, UINT length);
+// A file object opened as the flags say (Ko::FileOpenFlags).
+KO_API HRESULT Ko_OpenFile(Ko::IPath* path, UINT flags, Ko::IFile** out);
 
 namespace Ko {
 
