@@ -2,6 +2,7 @@
 // Ko::System::IRegistryKey. Names and text pass to the registry unchanged.
 #include <vector>
 
+#include "kocore/buffer.h"
 #include "kocore/error.h"
 #include "kocore/object.h"
 #include "kocore/strings.h"
@@ -119,6 +120,8 @@ public:
             const HRESULT encoded = EncodeRegistryValue(*value, data);
             if (FAILED(encoded))
                 return encoded;
+            if (data.bytes.size() > 0xFFFFFFFFu)  // registry sizes are 32-bit; never cut a value short
+                return SetError(HRESULT_FROM_WIN32(kErrorFileTooLarge));
             const LSTATUS status = RegSetValueEx(m_key, NameText(name), 0, data.type, data.bytes.data(),
                                                  static_cast<DWORD>(data.bytes.size()));
             return status == ERROR_SUCCESS ? S_OK : RecordStatus(status);

@@ -238,23 +238,16 @@ HRESULT ToFloat(Ko::Variant& destination, const Ko::Variant& source, UINT target
     } else if (from == Ko::VariantTypeInt32 || from == Ko::VariantTypeUInt32) {
         value = static_cast<double>(IntegerValue(source));
         result = single ? S_FALSE : S_OK;
-    } else if (from == Ko::VariantTypeInt64) {
-        value = 0;
-        result = S_FALSE;
+    } else if (from == Ko::VariantTypeInt64 || from == Ko::VariantTypeUInt64) {
+        // Rounded straight to the target's precision, never twice.
         Zero(destination);
         destination.type = target;
         if (single)
-            destination.value.float32 = static_cast<float>(source.value.int64);
+            destination.value.float32 = from == Ko::VariantTypeInt64 ? static_cast<float>(source.value.int64)
+                                                                     : static_cast<float>(source.value.uint64);
         else
-            destination.value.float64 = static_cast<double>(source.value.int64);
-        return result;
-    } else if (from == Ko::VariantTypeUInt64) {
-        Zero(destination);
-        destination.type = target;
-        if (single)
-            destination.value.float32 = static_cast<float>(source.value.uint64);
-        else
-            destination.value.float64 = static_cast<double>(source.value.uint64);
+            destination.value.float64 = from == Ko::VariantTypeInt64 ? static_cast<double>(source.value.int64)
+                                                                     : static_cast<double>(source.value.uint64);
         return S_FALSE;
     } else if (from == Ko::VariantTypeFloat32) {
         value = source.value.float32;
