@@ -39,8 +39,6 @@ void OSPRemoveExtension(const char* path, CString& result);
 CString OSPChangeExtension(const char* path, const char* extension);
 // The folder joined with the path's file name.
 CString OSPReplaceFolder(const char* path, const char* folder);
-// The two parts joined with one "/".
-CString OSPJoinPath(const char* folder, const char* name);
 
 // Separators at either end ("Backslashes" for the names callers know).
 void OSPRemoveTrailingBackslashes(CString& path);
