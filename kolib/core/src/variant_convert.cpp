@@ -169,15 +169,18 @@ HRESULT ToInteger(Ko::Variant& destination, const Ko::Variant& source, UINT targ
             StoreInteger(destination, target, 0);
             return S_FALSE;
         }
-        const long double wide = value;
-        const bool outside = wide < static_cast<long double>(MinOf(target)) ||
-                             wide > static_cast<long double>(MaxOf(target));
-        // Keep the low 64 bits of the truncated value, whatever its size.
-        constexpr long double twoTo64 = 18446744073709551616.0L;
-        long double reduced = std::fmod(std::trunc(wide), twoTo64);
-        if (reduced < 0)
-            reduced += twoTo64;
-        const uint64_t bits = reduced >= twoTo64 ? 0 : static_cast<uint64_t>(reduced);
+        // Range tests on the untruncated value; every bound is exact in a double.
+        constexpr double twoTo63 = 9223372036854775808.0;
+        constexpr double twoTo64 = 18446744073709551616.0;
+        bool outside;
+        if (Bits(target) == 64)
+            outside = IsSigned(target) ? (value < -twoTo63 || value >= twoTo63) : (value < 0 || value >= twoTo64);
+        else
+            outside = value < static_cast<double>(MinOf(target)) || value > static_cast<double>(MaxOf(target));
+        // Keep the low 64 bits of the truncated value, whatever its size
+        // (the remainder is exact and below 2^64 in magnitude).
+        const double reduced = std::fmod(std::trunc(value), twoTo64);
+        const uint64_t bits = reduced < 0 ? 0 - static_cast<uint64_t>(-reduced) : static_cast<uint64_t>(reduced);
         StoreInteger(destination, target, bits);
         return outside ? S_FALSE : S_OK;
     }

@@ -407,8 +407,9 @@ TEST_F(PropertyTest, CloneIsDeepAndLeavesTheSinksBehind)
     Ko::Variant shown;
     copiedPort->GetMetadata(Name(Ko::MetadataDisplayName).string, &shown);
     EXPECT_EQ(shown.GetString(), "Port number");
-    copy->GetMetadata(Name(Ko::MetadataDisplayName).string, &shown);
-    EXPECT_EQ(shown.GetString(), "Everything");
+    Ko::Variant setShown;  // out places are overwritten, never released
+    copy->GetMetadata(Name(Ko::MetadataDisplayName).string, &setShown);
+    EXPECT_EQ(setShown.GetString(), "Everything");
     copiedPort.SetValue(Int32(11));
     EXPECT_EQ(sink->calls, 0);
 
