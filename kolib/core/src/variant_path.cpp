@@ -5,9 +5,6 @@
 #include "kocore/error.h"
 #include "variant_ops.h"
 
-// Weak until the path objects are part of the library.
-#pragma weak Ko_CreatePath
-
 namespace Vu::Variants {
 
 HRESULT PathText(Ko::IPath* path, KoString** out) noexcept
@@ -19,8 +16,6 @@ HRESULT PathText(Ko::IPath* path, KoString** out) noexcept
 HRESULT PathFromText(std::string_view text, Ko::IPath** out) noexcept
 {
     return Guarded([&] {
-        if (!&Ko_CreatePath)
-            return E_NOTIMPL;
         const std::string terminated(text);  // the path export reads NUL-terminated text
         return Ko_CreatePath(terminated.c_str(), out);
     });
