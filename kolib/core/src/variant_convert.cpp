@@ -165,8 +165,8 @@ HRESULT ToInteger(Ko::Variant& destination, const Ko::Variant& source, UINT targ
     }
     if (IsFloat(from)) {
         const double value = FloatValue(source);
-        if (std::isnan(value)) {
-            StoreInteger(destination, target, 0);
+        if (!std::isfinite(value)) {
+            StoreInteger(destination, target, 0);  // NaN and infinities fit no integer
             return S_FALSE;
         }
         // Range tests on the untruncated value; every bound is exact in a double.
