@@ -26,3 +26,4 @@
 #include "Ko/CodePage.h"
 #include "Ko/Module.h"
 #include "Ko/Factory.h"
+#include "Ko/DicomDictionary.h"

@@ -1,0 +1,250 @@
+#include "kodicom/element_header.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "kodicom/dictionary.h"
+#include "kodicom/errors.h"
+
+namespace ko::dicom {
+namespace {
+
+uint16_t Word(const uint8_t* bytes) noexcept { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
+
+uint32_t DoubleWord(const uint8_t* bytes) noexcept
+{
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+[[noreturn]] void InsufficientSize() { throw std::out_of_range("Insufficient size"); }
+[[noreturn]] void InvalidFile() { throw std::runtime_error("Invalid DICOM file."); }
+
+// The value of the header just read, when it lies within the bytes left.
+const char* ValueBytes(const byte_range& range, uint32_t length)
+{
+    if (length > range.left)
+        InvalidFile();
+    return reinterpret_cast<const char*>(range.position);
+}
+
+void CaptureTransferSyntax(const byte_range& range, read_context& context)
+{
+    const char* text = ValueBytes(range, context.length);
+    size_t length = context.length;
+    if (length != 0 && text[length - 1] == '\0')
+        --length;
+    context.namedTransferSyntax = find_transfer_syntax(text, length);
+}
+
+void CaptureCharacterSet(const byte_range& range, read_context& context)
+{
+    if (!(context.flags & read_context::kKeepCharset) && context.length != 0) {
+        const char* text = ValueBytes(range, context.length);
+        size_t length = context.length;
+        if (text[length - 1] == ' ')
+            --length;
+        if (length != 0) {
+            const void* backslash = std::memchr(text, '\\', length);
+            if (backslash == text) {
+                context.characterSet = &iso2022_ascii_charset();
+            } else {
+                const size_t first = backslash ? static_cast<size_t>(static_cast<const char*>(backslash) - text) : length;
+                context.characterSet = find_charset(text, first);
+            }
+        }
+    }
+    if (!context.characterSet)
+        context.characterSet = &ascii_charset();
+}
+
+void Skip(byte_range& range, uint32_t length)
+{
+    if (length > range.left)
+        InvalidFile();
+    range.advance(length);
+}
+
+// The length that follows a delimitation tag.
+uint32_t ReadLengthAfterTag(byte_range& range)
+{
+    if (range.left < 8)
+        InsufficientSize();
+    const uint32_t length = DoubleWord(range.position + 4);
+    range.advance(8);
+    return length;
+}
+
+// The elements of one undefined-length item, up to and including its
+// delimitation item (or the end of the bytes).
+void SkipItemElements(byte_range& range, read_context& context, int depth)
+{
+    while (range.left >= 4) {
+        if (read_tag(range.position, range.left) == kItemDelimitationTag) {
+            ReadLengthAfterTag(range);
+            return;
+        }
+        if (!read_element_header(range, context))
+            InsufficientSize();
+        if (context.storageKind == value_type::items && context.length == kUndefinedLength) {
+            skip_undefined_sequence(range, context, depth + 1);
+        } else {
+            skip_value(range, context);
+        }
+    }
+    if (range.left != 0)
+        InsufficientSize();
+}
+
+}  // namespace
+
+uint32_t read_tag(const uint8_t* bytes, size_t count)
+{
+    if (count < 4)
+        InsufficientSize();
+    return static_cast<uint32_t>(Word(bytes)) << 16 | Word(bytes + 2);
+}
+
+uint16_t read_uint16(const uint8_t* bytes, size_t count)
+{
+    if (count < 2)
+        InsufficientSize();
+    return Word(bytes);
+}
+
+uint32_t read_uint32(const uint8_t* bytes, size_t count)
+{
+    if (count < 4)
+        InsufficientSize();
+    return DoubleWord(bytes);
+}
+
+bool read_element_header(byte_range& range, read_context& context)
+{
+    if (range.left < 8)
+        return false;
+    const uint8_t* bytes = range.position;
+    const uint32_t tag = static_cast<uint32_t>(Word(bytes)) << 16 | Word(bytes + 2);
+    uint16_t code;
+    uint32_t length;
+    size_t headerSize = 8;
+    // Delimitation items carry no VR, in explicit VR too.
+    const bool delimiter = (tag >> 16) == 0xFFFE;
+    if (context.explicit_vr() && !delimiter) {
+        code = Word(bytes + 4);
+        switch (vr_length_class(code)) {
+        case 2:
+            length = Word(bytes + 6);
+            break;
+        case 4:
+            if (range.left < 12)
+                return false;
+            length = DoubleWord(bytes + 8);
+            headerSize = 12;
+            break;
+        default:
+            throw_error(errc::invalid_vr);
+        }
+    } else {
+        code = delimiter ? vr::UL : dictionary_vr(tag);
+        length = DoubleWord(bytes + 4);
+    }
+    range.advance(headerSize);
+
+    context.implicitSequence = false;
+    if (length == kUndefinedLength && tag != kPixelDataTag) {
+        if (code == vr::OB) {
+            code = vr::SQ;
+        } else if (code == vr::UN) {
+            // A private sequence of unknown VR: its items are implicit VR
+            // little endian (PS3.5 6.2.2).
+            code = vr::SQ;
+            context.implicitSequence = true;
+        }
+    }
+    context.tag = tag;
+    context.vr = code;
+    context.storageKind = value_storage_kind(tag, code);
+    context.length = length;
+
+    if (code == vr::UI && tag == kTransferSyntaxUidTag && !context.namedTransferSyntax)
+        CaptureTransferSyntax(range, context);
+    if (code == vr::CS && tag == kSpecificCharacterSetTag)
+        CaptureCharacterSet(range, context);
+    return true;
+}
+
+void skip_value(byte_range& range, read_context& context)
+{
+    switch (context.storageKind) {
+    case value_type::items:
+        if (context.length == kUndefinedLength)
+            skip_undefined_sequence(range, context);
+        else
+            Skip(range, context.length);
+        return;
+    case value_type::fragments:
+        skip_pixel_data(range, context);
+        return;
+    default:
+        if (context.length == kUndefinedLength)
+            throw_error(errc::invalid_message_encoding);
+        Skip(range, context.length);
+        return;
+    }
+}
+
+void skip_undefined_sequence(byte_range& range, read_context& context, int depth)
+{
+    if (depth >= kMaxNestingDepth)
+        InvalidFile();
+    // Inside a UN sequence every element is implicit VR; the caller's
+    // encoding comes back when the sequence ends.
+    const transfer_syntax* outer = context.encoding;
+    if (context.implicitSequence)
+        context.encoding = &implicit_vr_little_endian();
+    struct Restore {
+        read_context& context;
+        const transfer_syntax* encoding;
+        ~Restore() { context.encoding = encoding; }
+    } restore{context, outer};
+
+    while (range.left >= 4) {
+        const uint32_t tag = read_tag(range.position, range.left);
+        if (tag == kSequenceDelimitationTag) {
+            ReadLengthAfterTag(range);
+            return;
+        }
+        if (tag != kItemTag)
+            InvalidFile();
+        const uint32_t length = ReadLengthAfterTag(range);
+        if (length == kUndefinedLength)
+            SkipItemElements(range, context, depth);
+        else
+            Skip(range, length);
+    }
+    if (range.left != 0)
+        InsufficientSize();
+}
+
+void skip_pixel_data(byte_range& range, read_context& context)
+{
+    if (context.length != kUndefinedLength) {
+        Skip(range, context.length);
+        return;
+    }
+    for (;;) {
+        if (range.left < 4)
+            InsufficientSize();
+        const uint32_t tag = read_tag(range.position, range.left);
+        if (tag == kSequenceDelimitationTag) {
+            ReadLengthAfterTag(range);
+            return;
+        }
+        if (tag != kItemTag)
+            return;  // ends the pixel data without consuming the tag
+        Skip(range, ReadLengthAfterTag(range));
+    }
+}
+
+}  // namespace ko::dicom

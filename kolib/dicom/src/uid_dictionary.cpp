@@ -1,0 +1,101 @@
+// The UID dictionary: the standard UIDs (generated from the PS3.6 registry by
+// tools/generate_dicom_dictionary.py), followed by the organisation's own
+// classes under the organisation UID root.
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Ko/DicomDictionary.h"
+#include "kodicom/dictionary.h"
+#include "uid.h"
+
+namespace ko::dicom {
+namespace {
+
+constexpr uid_entry kStandardUids[] = {
+#include "generated/uid_entries.inc"
+};
+
+constexpr uint16_t kUidOrder[] = {
+#include "generated/uid_text_order.inc"
+};
+static_assert(std::size(kUidOrder) == std::size(kStandardUids));
+
+struct OwnClass {
+    const char* suffix;
+    const char* name;
+};
+
+constexpr OwnClass kOwnClasses[] = {
+    {"", "KRM Application Class"},
+    {".7876.1", "KRM Echo Client"},
+    {".7876.1.1", "KRM File Writer"},
+    {".7876.1.2", "KRM Store Server"},
+    {".7876.1.100", "KRM Store Client"},
+    {".7876.2.1", "KRM Store Client 2"},
+};
+
+// The whole table for one organisation root. Tables of earlier roots are
+// kept: callers hold pointers into them for the life of the library.
+struct UidTable {
+    std::optional<std::string> root;
+    std::vector<std::string> ownUids;
+    std::vector<uid_entry> rows;
+};
+
+std::mutex g_tablesLock;
+
+std::vector<std::unique_ptr<UidTable>>& Tables()
+{
+    static std::vector<std::unique_ptr<UidTable>> tables;
+    return tables;
+}
+
+std::unique_ptr<UidTable> MakeTable(const std::optional<std::string>& root)
+{
+    auto table = std::make_unique<UidTable>();
+    table->root = root;
+    table->rows.assign(std::begin(kStandardUids), std::end(kStandardUids));
+    if (root && !root->empty()) {
+        table->ownUids.reserve(std::size(kOwnClasses));
+        for (const OwnClass& own : kOwnClasses)
+            table->ownUids.push_back(*root + own.suffix);
+        for (size_t i = 0; i < std::size(kOwnClasses); ++i)
+            table->rows.push_back({table->ownUids[i].c_str(), kOwnClasses[i].name, Ko::Dicom::UidKindOrganisation, 0, 0});
+    }
+    return table;
+}
+
+const UidTable& CurrentTable()
+{
+    const std::optional<std::string> root = Vu::OrganisationUidRoot();
+    std::lock_guard<std::mutex> hold(g_tablesLock);
+    auto& tables = Tables();
+    if (tables.empty() || tables.back()->root != root)
+        tables.push_back(MakeTable(root));
+    return *tables.back();
+}
+
+}  // namespace
+
+std::span<const uid_entry> uid_table() { return CurrentTable().rows; }
+
+const uid_entry* lookup_uid(std::string_view uid)
+{
+    const uint16_t* found = std::lower_bound(
+        std::begin(kUidOrder), std::end(kUidOrder), uid,
+        [](uint16_t index, std::string_view key) { return std::string_view(kStandardUids[index].uid) < key; });
+    if (found != std::end(kUidOrder) && std::string_view(kStandardUids[*found].uid) == uid)
+        return &kStandardUids[*found];
+    const UidTable& table = CurrentTable();
+    for (size_t i = std::size(kStandardUids); i < table.rows.size(); ++i)
+        if (table.rows[i].uid == uid)
+            return &table.rows[i];
+    return nullptr;
+}
+
+const uid_entry* lookup_uid(const char* uid) { return uid ? lookup_uid(std::string_view(uid)) : nullptr; }
+
+}  // namespace ko::dicom
