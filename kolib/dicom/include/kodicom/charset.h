@@ -5,7 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+
+namespace Vu {
+struct CodePageConverter;
+}
 
 namespace ko::dicom {
 
@@ -23,6 +28,21 @@ struct charset {
     const char* term;  // the DICOM defined term; null for the Unicode forms DICOM does not name
 
     bool has_code_extensions() const noexcept { return iso2022 != 0; }
+
+    // The converter of the platform's code pages behind this record.
+    const Vu::CodePageConverter& converter() const noexcept;
+
+    // Decodes the bytes to UTF-16: with the record's code page, or, for a
+    // record with code extensions, run by run between escape sequences, each
+    // run in the set its escape selects. Writes at most `capacity` units to
+    // `out` (none when out is null) and returns the number of units of the
+    // whole text; 0 for empty text.
+    size_t decode(const char* bytes, size_t length, char16_t* out, size_t capacity) const;
+    std::u16string decode(std::string_view bytes) const;
+
+    // UTF-16 text in the record's code page; characters the code page lacks
+    // become "?".
+    std::string encode(std::u16string_view text) const;
 };
 
 std::span<const charset> charsets() noexcept;
