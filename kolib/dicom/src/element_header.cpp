@@ -9,12 +9,30 @@
 namespace ko::dicom {
 namespace {
 
-uint16_t Word(const uint8_t* bytes) noexcept { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
-
-uint32_t DoubleWord(const uint8_t* bytes) noexcept
+uint16_t Word(const uint8_t* bytes, bool bigEndian = false) noexcept
 {
+    return static_cast<uint16_t>(bigEndian ? bytes[0] << 8 | bytes[1] : bytes[0] | bytes[1] << 8);
+}
+
+uint32_t DoubleWord(const uint8_t* bytes, bool bigEndian = false) noexcept
+{
+    if (bigEndian)
+        return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
+               static_cast<uint32_t>(bytes[2]) << 8 | static_cast<uint32_t>(bytes[3]);
     return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+// Explicit VR Big Endian writes tags and lengths big-endian; the VR letters
+// keep their order.
+bool BigEndian(const read_context& context) noexcept { return context.encoding && context.encoding->bigEndian; }
+
+uint32_t TagAt(const byte_range& range, const read_context& context)
+{
+    if (range.left < 4)
+        throw std::out_of_range("Insufficient size");
+    const bool big = BigEndian(context);
+    return static_cast<uint32_t>(Word(range.position, big)) << 16 | Word(range.position + 2, big);
 }
 
 [[noreturn]] void InsufficientSize() { throw std::out_of_range("Insufficient size"); }
@@ -66,11 +84,11 @@ void Skip(byte_range& range, uint32_t length)
 }
 
 // The length that follows a delimitation tag.
-uint32_t ReadLengthAfterTag(byte_range& range)
+uint32_t ReadLengthAfterTag(byte_range& range, const read_context& context)
 {
     if (range.left < 8)
         InsufficientSize();
-    const uint32_t length = DoubleWord(range.position + 4);
+    const uint32_t length = DoubleWord(range.position + 4, BigEndian(context));
     range.advance(8);
     return length;
 }
@@ -80,8 +98,8 @@ uint32_t ReadLengthAfterTag(byte_range& range)
 void SkipItemElements(byte_range& range, read_context& context, int depth)
 {
     while (range.left >= 4) {
-        if (read_tag(range.position, range.left) == kItemDelimitationTag) {
-            ReadLengthAfterTag(range);
+        if (TagAt(range, context) == kItemDelimitationTag) {
+            ReadLengthAfterTag(range, context);
             return;
         }
         if (!read_element_header(range, context))
@@ -124,7 +142,8 @@ bool read_element_header(byte_range& range, read_context& context)
     if (range.left < 8)
         return false;
     const uint8_t* bytes = range.position;
-    const uint32_t tag = static_cast<uint32_t>(Word(bytes)) << 16 | Word(bytes + 2);
+    const bool big = BigEndian(context);
+    const uint32_t tag = static_cast<uint32_t>(Word(bytes, big)) << 16 | Word(bytes + 2, big);
     uint16_t code;
     uint32_t length;
     size_t headerSize = 8;
@@ -134,12 +153,12 @@ bool read_element_header(byte_range& range, read_context& context)
         code = Word(bytes + 4);
         switch (vr_length_class(code)) {
         case 2:
-            length = Word(bytes + 6);
+            length = Word(bytes + 6, big);
             break;
         case 4:
             if (range.left < 12)
                 return false;
-            length = DoubleWord(bytes + 8);
+            length = DoubleWord(bytes + 8, big);
             headerSize = 12;
             break;
         default:
@@ -147,7 +166,7 @@ bool read_element_header(byte_range& range, read_context& context)
         }
     } else {
         code = delimiter ? vr::UL : dictionary_vr(tag);
-        length = DoubleWord(bytes + 4);
+        length = DoubleWord(bytes + 4, big);
     }
     range.advance(headerSize);
 
@@ -210,14 +229,14 @@ void skip_undefined_sequence(byte_range& range, read_context& context, int depth
     } restore{context, outer};
 
     while (range.left >= 4) {
-        const uint32_t tag = read_tag(range.position, range.left);
+        const uint32_t tag = TagAt(range, context);
         if (tag == kSequenceDelimitationTag) {
-            ReadLengthAfterTag(range);
+            ReadLengthAfterTag(range, context);
             return;
         }
         if (tag != kItemTag)
             InvalidFile();
-        const uint32_t length = ReadLengthAfterTag(range);
+        const uint32_t length = ReadLengthAfterTag(range, context);
         if (length == kUndefinedLength)
             SkipItemElements(range, context, depth);
         else
@@ -236,14 +255,14 @@ void skip_pixel_data(byte_range& range, read_context& context)
     for (;;) {
         if (range.left < 4)
             InsufficientSize();
-        const uint32_t tag = read_tag(range.position, range.left);
+        const uint32_t tag = TagAt(range, context);
         if (tag == kSequenceDelimitationTag) {
-            ReadLengthAfterTag(range);
+            ReadLengthAfterTag(range, context);
             return;
         }
         if (tag != kItemTag)
             return;  // ends the pixel data without consuming the tag
-        Skip(range, ReadLengthAfterTag(range));
+        Skip(range, ReadLengthAfterTag(range, context));
     }
 }
 

@@ -180,6 +180,8 @@ TEST_F(DcmtkFiles, TopLevelElementsMatchDcmdump)
         {"+te -e", "1.2.840.10008.1.2.1", false},
         {"+ti", "1.2.840.10008.1.2", true},
         {"+ti -e", "1.2.840.10008.1.2", true},
+        {"+tb", "1.2.840.10008.1.2.2", false},
+        {"+tb -e", "1.2.840.10008.1.2.2", false},
     };
     int n = 0;
     for (const Variant& variant : variants) {

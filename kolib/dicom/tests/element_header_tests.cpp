@@ -297,6 +297,32 @@ TEST(ElementHeader, NestingLimit)
     }
 }
 
+TEST(ElementHeader, BigEndianTagsAndLengths)
+{
+    const uint8_t bytes[] = {
+        0x00, 0x28, 0x00, 0x10, 'U', 'S', 0x00, 0x02, 0x02, 0x00,                    // (0028,0010) US 2
+        0x00, 0x08, 0x11, 0x40, 'S', 'Q', 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,              // sequence, undefined
+        0xFF, 0xFE, 0xE0, 0x00, 0x00, 0x00, 0x00, 0x04, 'a', 'b', 'c', 'd',          // item of 4 bytes
+        0xFF, 0xFE, 0xE0, 0xDD, 0x00, 0x00, 0x00, 0x00,                              // end of sequence
+        0x00, 0x10, 0x00, 0x10, 'P', 'N', 0x00, 0x00,                                // (0010,0010) PN empty
+    };
+    byte_range range{bytes, sizeof bytes};
+    read_context context;
+    context.encoding = find_transfer_syntax("1.2.840.10008.1.2.2");
+    ASSERT_TRUE(read_element_header(range, context));
+    EXPECT_EQ(context.tag, 0x00280010u);
+    EXPECT_EQ(context.vr, vr::US);
+    EXPECT_EQ(context.length, 2u);
+    skip_value(range, context);
+    ASSERT_TRUE(read_element_header(range, context));
+    EXPECT_EQ(context.tag, 0x00081140u);
+    EXPECT_EQ(context.length, kUndefinedLength);
+    skip_value(range, context);
+    ASSERT_TRUE(read_element_header(range, context));
+    EXPECT_EQ(context.tag, 0x00100010u);
+    EXPECT_EQ(range.left, 0u);
+}
+
 TEST(ElementHeader, TransferSyntaxCapturedOnce)
 {
     Bytes bytes;

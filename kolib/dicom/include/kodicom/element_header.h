@@ -54,7 +54,9 @@ struct read_context {
 };
 
 // Decodes the header at the range's position into the context and moves the
-// range past the header (never into the value). False, with range and context
+// range past the header (never into the value). Tags and lengths are read in
+// the byte order of the context's encoding (big-endian for Explicit VR Big
+// Endian, whose meta group the caller reads as little-endian). False, with range and context
 // untouched, when the header does not fit. Raises "Invalid VR" (DICOM error 3)
 // for an explicit VR that is no VR.
 bool read_element_header(byte_range& range, read_context& context);
