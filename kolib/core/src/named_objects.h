@@ -26,6 +26,14 @@ Ko::ISignal* CreateSignal(std::string_view name, bool manualReset);
 // A file mapped whole or for `size` bytes; readWrite false maps it for reading.
 Ko::IBuffer* CreateSharedMemory(const std::string& path, UINT size, bool readWrite);
 
+// A named section of memory (no file), created with `size` bytes or opened
+// with the size it has, mapped for writing. Size 0 is refused.
+Ko::IBuffer* CreateSharedSection(std::string_view name, UINT size);
+
+// IBuffer::Slice of shared memory: E_BOUNDS outside the view, otherwise a
+// view that keeps `owner` alive.
+HRESULT SliceSharedView(Ko::IBuffer* owner, BYTE* data, UINT available, UINT offset, UINT size, Ko::IBuffer** out) noexcept;
+
 // Dispatches the messages waiting for the calling thread; installed by the
 // user-interface layer, whose event loop owns the messages.
 using MessagePump = void (*)();

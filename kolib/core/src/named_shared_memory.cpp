@@ -66,15 +66,7 @@ public:
     UINT GetSize() override { return m_size; }
     HRESULT Slice(UINT offset, UINT size, Ko::IBuffer** out) override
     {
-        if (!out)
-            return SetError(E_INVALIDARG);
-        if (!RangeInside(offset, size, m_size))
-            return SetError(E_BOUNDS);
-        BufferView* view = BufferView::Create(this, m_view + offset, size);
-        if (!view)
-            return E_OUTOFMEMORY;
-        *out = view;
-        return S_OK;
+        return SliceSharedView(this, m_view, m_size, offset, size, out);
     }
 
 private:
@@ -84,6 +76,19 @@ private:
 };
 
 }  // namespace
+
+HRESULT SliceSharedView(Ko::IBuffer* owner, BYTE* data, UINT available, UINT offset, UINT size, Ko::IBuffer** out) noexcept
+{
+    if (!out)
+        return SetError(E_INVALIDARG);
+    if (!RangeInside(offset, size, available))
+        return SetError(E_BOUNDS);
+    BufferView* view = BufferView::Create(owner, data + offset, size);
+    if (!view)
+        return E_OUTOFMEMORY;
+    *out = view;
+    return S_OK;
+}
 
 Ko::IBuffer* CreateSharedMemory(const std::string& path, UINT size, bool readWrite)
 {

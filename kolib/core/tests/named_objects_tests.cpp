@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "Ko/Ko.h"
+#include "kocore/error.h"
 #include "named_objects.h"
 #include "platform/win_error.h"
 #include "sync_test_objects.h"
@@ -397,6 +398,40 @@ TEST_F(CrossProcess, ASemaphorePermitReleasedInOneProcessIsTakenInAnother)
     EXPECT_EQ(Report(10000), 'T');
     Reap(taker);
     EXPECT_EQ(semaphore->TryLock(), S_FALSE);
+}
+
+// Named sections are reached through the library's own buffer allocation.
+HRESULT NewSection(const std::string& name, UINT size, Ko::Buffer& out)
+{
+    return Vu::Guarded([&] {
+        *out.ReleaseAndGetAddressOf() = Vu::Ipc::CreateSharedSection(name, size);
+        return S_OK;
+    });
+}
+
+TEST(NamedSection, OpensOfOneNameShareTheBytesAndTheFirstSize)
+{
+    const std::string name = UniqueName("section");
+    Ko::Buffer first;
+    Ko::Buffer second;
+    ASSERT_EQ(NewSection(name, 32, first), S_OK);
+    ASSERT_EQ(NewSection(name, 8, second), S_OK);
+    EXPECT_EQ(first.GetSize(), 32u);
+    EXPECT_EQ(second.GetSize(), 32u);
+    std::memcpy(first.GetData(), "section", 7);
+    EXPECT_EQ(std::memcmp(second.GetData(), "section", 7), 0);
+    Ko::Buffer slice;
+    EXPECT_EQ(second->Slice(30, 3, slice.ReleaseAndGetAddressOf()), E_BOUNDS);
+    EXPECT_EQ(second->Slice(1, 3, slice.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(slice.GetData()), 3), "ect");
+}
+
+TEST(NamedSection, SizeZeroIsRefused)
+{
+    Ko::Buffer section;
+    EXPECT_EQ(NewSection(UniqueName("section"), 0, section), E_FAIL);
+    EXPECT_EQ(kotest::RecordedError(), HRESULT_FROM_WIN32(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(section.Get());
 }
 
 class SharedBuffer : public kotest::TempFolderTest {
