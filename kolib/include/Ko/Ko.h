@@ -27,3 +27,4 @@
 #include "Ko/Module.h"
 #include "Ko/Factory.h"
 #include "Ko/DicomDictionary.h"
+#include "Ko/Initialize.h"
