@@ -174,6 +174,8 @@ public:
     bool IsFile() const noexcept { return Held() && m_pointer->IsFile(); }
     bool IsRelative() const noexcept { return Held() && m_pointer->IsRelative(); }
     bool IsAbsolute() const noexcept { return Held() && m_pointer->IsAbsolute(); }
+    bool IsLocalDrive() const noexcept { return Held() && m_pointer->IsLocalDrive(); }
+    bool IsNetworkDrive() const noexcept { return Held() && m_pointer->IsNetworkDrive(); }
     bool Equals(const Path& other) const noexcept { return Held() && m_pointer->Equals(other.Get()); }
 
     Path GetDrive() const noexcept { return Part(&IPath::GetDrive); }
