@@ -73,8 +73,16 @@ const UidTable& CurrentTable()
     const std::optional<std::string> root = Vu::OrganisationUidRoot();
     std::lock_guard<std::mutex> hold(g_tablesLock);
     auto& tables = Tables();
-    if (tables.empty() || tables.back()->root != root)
-        tables.push_back(MakeTable(root));
+    if (!tables.empty() && tables.back()->root == root)
+        return *tables.back();
+    // A root used before gets its table back rather than a new copy.
+    for (auto& table : tables) {
+        if (table->root == root) {
+            std::swap(table, tables.back());
+            return *tables.back();
+        }
+    }
+    tables.push_back(MakeTable(root));
     return *tables.back();
 }
 
