@@ -123,9 +123,11 @@ bool ResourceId(const char* name, UINT& id) noexcept
 Module* Module::Attach(HANDLE handle)
 {
     if (!handle) {
+        // The program's handle stays valid for the life of the process.
         HANDLE program = dlopen(nullptr, RTLD_LAZY);
-        Module* module = new Module(program, Ko::System::ModuleKindAttached, ExecutablePath());
-        return module;
+        if (program)
+            dlclose(program);
+        return new Module(program, Ko::System::ModuleKindAttached, ExecutablePath());
     }
     link_map* map = LinkMapOf(handle);
     if (!map)
