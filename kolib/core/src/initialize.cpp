@@ -51,16 +51,16 @@ HRESULT StartFacilities(KoIniToken& token, UINT flags) noexcept
 
 KoIniToken::~KoIniToken()
 {
-    {
-        ProcessToken& process = Process();
-        std::lock_guard lock(process.mutex);
-        if (process.token == this) {
-            process.token = nullptr;  // a later call makes a new token
-            process.slotHoldsReference = false;
-        }
+    ProcessToken& process = Process();
+    std::lock_guard lock(process.mutex);
+    if (process.token == this) {
+        process.token = nullptr;  // a later call makes a new token
+        process.slotHoldsReference = false;
     }
-    // Networking, once started, stays until the process ends.
-    if (m_started & kGraphicsStarted)
+    // A newer token that started the graphics meanwhile owns the factories
+    // now. Networking, once started, stays until the process ends.
+    const bool factoriesTakenOver = process.token && (process.token->Started() & kGraphicsStarted);
+    if ((m_started & kGraphicsStarted) && !factoriesTakenOver)
         Graphics::ReleaseFactories();
 }
 
