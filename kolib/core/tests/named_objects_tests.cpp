@@ -65,6 +65,21 @@ HRESULT OnOtherThread(const std::function<HRESULT()>& call)
     return result;
 }
 
+TEST(NamedWaitResults, BecomeResultCodesAndFailuresAreRecorded)
+{
+    Ko_SetError(S_OK, nullptr);
+    EXPECT_EQ(Vu::Ipc::WaitResultCode(WAIT_OBJECT_0), S_OK);
+    EXPECT_EQ(Vu::Ipc::WaitResultCode(WAIT_TIMEOUT), S_FALSE);
+    EXPECT_EQ(kotest::RecordedError(), S_OK);
+    EXPECT_EQ(Vu::Ipc::WaitResultCode(WAIT_ABANDONED), kAbandoned);
+    EXPECT_EQ(kotest::RecordedError(), kAbandoned);
+    SetLastError(ERROR_INVALID_HANDLE);
+    EXPECT_EQ(Vu::Ipc::WaitResultCode(WAIT_FAILED), HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(kotest::RecordedError(), HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE));
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(Vu::Ipc::WaitResultCode(WAIT_FAILED), E_FAIL);  // never reported as success
+}
+
 TEST(NamedMutex, TwoOpensShareOneKernelMutexThatItsOwnerMayTakeAgain)
 {
     const Name name(UniqueName("mutex"));
