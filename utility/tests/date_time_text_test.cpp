@@ -183,6 +183,8 @@ TEST(DateTimeText, FormattersLeaveTheThreadLocaleAlone)
     UserLocale user("de_DE.UTF-8");
     const locale_t before = uselocale(static_cast<locale_t>(nullptr));
     EXPECT_EQ(OSPFormatDate(0x100, MakeDateTime(2009, 3, 3, 0, 0, 0)).str(), "März 03, 2009");
+    // The long date follows the locale's order of day and month.
+    EXPECT_EQ(OSPFormatDate(0x1100, MakeDateTime(2009, 5, 13, 0, 0, 0)).str(), "Mittwoch, 13. Mai 2009");
     EXPECT_EQ(uselocale(static_cast<locale_t>(nullptr)), before);
 }
 
