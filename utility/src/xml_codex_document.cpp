@@ -115,9 +115,11 @@ BOOL COXMLCodexDocumentType::WriteTo(COXMLCodexOutput& output)
     if (m_name.IsEmpty())
         return TRUE;
     CString head = "<!DOCTYPE " + m_name;
+    // A public identifier is always followed by a system literal, without a
+    // keyword of its own ("PUBLIC" "SYSTEM" together would be ill-formed).
     if (!m_publicId.IsEmpty())
-        head += " PUBLIC \"" + SafePublicId(m_publicId) + "\"";
-    if (!m_systemId.IsEmpty())
+        head += " PUBLIC \"" + SafePublicId(m_publicId) + "\" \"" + SafeSystemId(m_systemId) + "\"";
+    else if (!m_systemId.IsEmpty())
         head += " SYSTEM \"" + SafeSystemId(m_systemId) + "\"";
     bool written = output.Put(head);
     if (!m_comments.IsEmpty() || !m_processingInstructions.IsEmpty()) {

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "platform/afx.h"
+#include "utility/string_functions_classify.h"
 #include "utility/xml_codex_entities.h"
 #include "utility/xml_codex_node.h"
 
@@ -25,10 +26,14 @@ CString GuardComment(const CString& text)
     return guarded;
 }
 
-// A target must be a name, and "xml" in any case is reserved for the declaration.
+// A target must be a name without a colon (namespaces forbid them there), and
+// "xml" in any case is reserved for the declaration.
 CString SafeTarget(const CString& target)
 {
     CString name = xml::MakeName(target);
+    name.Replace(':', '_');
+    if (name[0] != '_' && !qm::utility::ascii::IsAlpha(name[0]))
+        name.Insert(0, '_');
     if (name.CompareNoCase("xml") == 0)
         name.Insert(0, '_');
     return name;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -252,9 +253,17 @@ TEST(XmlCodex, DocumentTypeAndRefusedDocuments)
     ASSERT_TRUE(document.WriteToString(text));
     EXPECT_EQ(text.str(),
               "<?xml version=\"1.0\"?>\n"
-              "<!DOCTYPE My_Doc PUBLIC \"-//Quillmoss//Export//EN\" SYSTEM \"export.dtd\"\n"
+              "<!DOCTYPE My_Doc PUBLIC \"-//Quillmoss//Export//EN\" \"export.dtd\"\n"
               "[<!--subset-->\n<?p d?>\n]\n>\n"
               "<My_Doc/>\n");
+
+    CString identifiers;
+    document.SetDocumentTypeIds(nullptr, "only \"system\".dtd");
+    document.GetDocumentType().WriteToString(identifiers);
+    document.SetDocumentTypeIds("only public", nullptr);
+    document.GetDocumentType().WriteToString(identifiers);
+    EXPECT_EQ(identifiers.str().substr(0, 48), "<!DOCTYPE My_Doc SYSTEM \"only %22system%22.dtd\"\n");
+    EXPECT_NE(identifiers.Find("<!DOCTYPE My_Doc PUBLIC \"only public\" \"\"\n"), -1);
 
     // Nothing is written for a document that could not be well-formed.
     document.CreateRootElement("Other", nullptr);
@@ -431,6 +440,62 @@ print('ok' if not problems else ' / '.join(problems))
         answer += buffer;
     pclose(pipe);
     EXPECT_EQ(answer, "ok\n");
+}
+
+// Random byte strings, valid UTF-8 pieces among them, in every place a text
+// can go: xmllint accepts the whole document.
+TEST_F(XmlCodexFiles, RandomTextsStayWellFormed)
+{
+    std::mt19937 random(20261217);
+    const char* const pieces[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "]]>", "--", "?>", "&#", "<![CDATA["};
+    auto randomText = [&]() {
+        std::string text;
+        const int length = static_cast<int>(random() % 24);
+        for (int i = 0; i < length; ++i) {
+            if (random() % 4 == 0)
+                text += pieces[random() % std::size(pieces)];
+            else
+                text += static_cast<char>(1 + random() % 255);
+        }
+        return text;
+    };
+    // Names keep colons, which would name undeclared namespace prefixes.
+    auto randomName = [&](const char* lead) {
+        std::string name = lead + randomText();
+        std::erase(name, ':');
+        return name;
+    };
+    COXMLCodexDocument document;
+    document.Initialize("DICOM", "1.0", "UTF-8", "yes");
+    document.SetDocumentTypeIds(randomText().c_str(), randomText().c_str());
+    document.AddDocumentTypeComment(randomText().c_str());
+    COXMLCodexElement* root = document.CreateRootElement("DICOM", randomText().c_str());
+    for (int i = 0; i < 200; ++i) {
+        document.AddComment(randomText().c_str());
+        document.AddProcessingInstruction(randomText().c_str(), randomText().c_str());
+        COXMLCodexElement* element = root->AddElement(randomName("e").c_str(), randomText().c_str());
+        element->AddAttribute(randomName("a").c_str(), randomText().c_str());
+        COXMLCodexCDATASection* section = document.CreateCDATASection(element);
+        section->SetValue(randomText().c_str());
+        element->AppendChild(section);
+        COXMLCodexComment* comment = document.CreateComment(element);
+        comment->SetValue(randomText().c_str());
+        element->AppendChild(comment);
+        COXMLCodexText* text = document.CreateText(element);
+        text->SetValue(randomText().c_str());
+        element->AppendChild(text);
+    }
+    const std::string path = Path("random.xml");
+    ASSERT_TRUE(document.Save(path.c_str()));
+    EXPECT_EQ(std::system(("xmllint --noout --nowarning '" + path + "' 2>&1").c_str()), 0);
+    // Python's expat parser is namespace-aware as well.
+    const std::string command = "python3 -c 'import sys; from xml.dom import minidom; minidom.parse(sys.argv[1]); print(\"ok\")' '" + path + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char answer[4096] = {};
+    const size_t got = std::fread(answer, 1, sizeof(answer) - 1, pipe);
+    pclose(pipe);
+    EXPECT_EQ(std::string(answer, got), "ok\n");
 }
 
 }  // namespace
