@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <string>
 
 #include "platform/codepage.h"
 #include "platform/win_error.h"
@@ -35,6 +37,12 @@ public:
             close(m_fd);
     }
     int Get() const noexcept { return m_fd; }
+    int Release() noexcept
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
 
 private:
     int m_fd;
@@ -79,6 +87,9 @@ Bytes ReadWholeFile(const std::string& path)
     Bytes bytes(static_cast<size_t>(size));
     int failure = 0;
     bytes.resize(ReadLoop(fd.Get(), bytes.data(), bytes.size(), failure));
+    // A read that fails partway must not pass for a shorter file.
+    if (failure != 0)
+        RaiseErrno(failure);
     return bytes;
 }
 
@@ -89,9 +100,17 @@ Bytes ReadWholeFile(std::u16string_view path)
 
 void WriteWholeFile(const std::string& path, const void* bytes, size_t length)
 {
-    FileDescriptor fd(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    // The new content goes to a temporary file beside the target, reaches the
+    // disk, and only then replaces the target: a failure keeps the old file.
+    static std::atomic<unsigned> counter{0};
+    const std::string temporary = path + ".~" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    FileDescriptor fd(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (fd.Get() < 0)
         RaiseErrno(errno);
+    const auto fail = [&](int err) {
+        unlink(temporary.c_str());
+        RaiseErrno(err);
+    };
     const auto* p = static_cast<const uint8_t*>(bytes);
     size_t done = 0;
     while (done < length) {
@@ -99,11 +118,17 @@ void WriteWholeFile(const std::string& path, const void* bytes, size_t length)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            RaiseErrno(errno);
+            fail(errno);
         if (n == 0)
-            RaiseWin32(ERROR_WRITE_FAULT);
+            fail(EIO);
         done += static_cast<size_t>(n);
     }
+    if (fsync(fd.Get()) != 0)
+        fail(errno);
+    if (close(fd.Release()) != 0)
+        fail(errno);
+    if (rename(temporary.c_str(), path.c_str()) != 0)
+        fail(errno);
 }
 
 void WriteWholeFile(std::u16string_view path, const void* bytes, size_t length)

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "kocore/buffer.h"
 #include "kocore/object_block.h"
@@ -33,14 +34,22 @@ TEST(Buffer, AllocatedBufferHasTheRequestedSize)
     EXPECT_EQ(Ko_AllocBuffer(nullptr, 1, nullptr), E_INVALIDARG);
 }
 
-TEST(Buffer, NamedBuffersAreRefused)
+TEST(Buffer, NamedBuffersShareOneSection)
 {
+    const std::string sectionName = "QmBufferTest" + std::to_string(getpid());
     KoString header{};
     KoString* name = nullptr;
-    Ko_CreateStringReference("Section", 7, &header, &name);
-    Ko::IBuffer* out = reinterpret_cast<Ko::IBuffer*>(0x1);
-    EXPECT_EQ(Ko_AllocBuffer(name, 16, &out), E_NOTIMPL);
-    EXPECT_EQ(out, nullptr);
+    Ko_CreateStringReference(sectionName.c_str(), static_cast<int>(sectionName.size()), &header, &name);
+    Ko::Buffer first, second;
+    ASSERT_EQ(Ko_AllocBuffer(name, 16, first.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(Ko_AllocBuffer(name, 16, second.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_GE(first.GetSize(), 16u);
+    std::memcpy(first.GetData(), "shared", 6);
+    EXPECT_EQ(std::memcmp(second.GetData(), "shared", 6), 0);
+
+    Ko::IBuffer* refused = reinterpret_cast<Ko::IBuffer*>(0x1);
+    EXPECT_LT(Ko_AllocBuffer(name, 0, &refused), 0);  // a section needs a size
+    EXPECT_EQ(refused, nullptr);
 }
 
 struct SliceCase {

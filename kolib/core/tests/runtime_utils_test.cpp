@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -50,6 +53,34 @@ protected:
 
     fs::path m_folder;
 };
+
+// A whole-file write that fails partway keeps the old content and leaves no
+// temporary file behind. The failure comes from a file-size limit in a child.
+TEST_F(RuntimeFiles, FailedWholeFileWriteKeepsTheOldFile)
+{
+    Put("settings.bin", "old content");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string big(100000, 'n');
+        try {
+            Vu::WriteWholeFile(PathOf("settings.bin"), big.data(), big.size());
+        } catch (const std::system_error&) {
+            _exit(0);
+        }
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write did not report its failure";
+    std::ifstream in(PathOf("settings.bin"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old content");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator{}), 1);
+}
 
 TEST_F(RuntimeFiles, WholeFilesRoundTrip)
 {
