@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "utility/string_functions_build.h"
 #include "utility/string_functions_classify.h"
 #include "utility/translator.h"
 

@@ -1,5 +1,7 @@
 #include "utility/xml_codex_node.h"
 
+#include <iterator>
+
 #include "utility/buffered_file.h"
 #include "utility/xml_codex_document.h"
 #include "utility/xml_codex_entities.h"
