@@ -323,6 +323,15 @@ TEST_F(XmlCodexFiles, RefusedSaveKeepsTheEarlierFile)
     EXPECT_FALSE(document.Save(path.c_str()));
     EXPECT_EQ(ReadFile(path), "earlier export");
 
+    // A target that another holder keeps from being written is not replaced.
+    BuildExport(document);
+    {
+        COSPBufferedFile holder(0);
+        ASSERT_TRUE(holder.OpenRead(path.c_str(), _SH_DENYWR));
+        EXPECT_FALSE(document.Save(path.c_str()));
+    }
+    EXPECT_EQ(ReadFile(path), "earlier export");
+
     COXMLCodexDocument missing;
     EXPECT_FALSE(missing.Save(Path("new.xml").c_str()));
     EXPECT_FALSE(std::ifstream(Path("new.xml")).good());
