@@ -724,21 +724,13 @@ BOOL COSPBufferedFile::WriteBlob(const void* bytes, DWORD size)
 BOOL COSPBufferedFile::CheckFileHeaderEx(DWORD expectedFirst, DWORD expectedSecond, LONG highestVersion,
                                          DWORD& firstFound, LONG& version)
 {
-    ULONGLONG identifier = OSPMakeFileIdentifier(expectedFirst, expectedSecond);
-    const BOOL result = CheckFileHeader(expectedFirst, expectedSecond, highestVersion, identifier, version);
-    firstFound = OSPFileIdentifierFirst(identifier);
-    return result;
+    return OSPCheckFileHeaderExOf(*this, expectedFirst, expectedSecond, highestVersion, firstFound, version);
 }
 
 BOOL COSPBufferedFile::CheckFileHeader(DWORD expectedFirst, DWORD expectedSecond, LONG highestVersion,
                                        ULONGLONG& identifier, LONG& version)
 {
-    if (!ReadFileHeader(identifier, version))
-        return FALSE;
-    const OSPFileHeaderFault fault =
-        OSPCheckFileHeaderFields(identifier, version, expectedFirst, expectedSecond, highestVersion);
-    OSPReportFileHeaderFault(fault, version);
-    return fault == OSPFileHeaderFault::None;
+    return OSPCheckFileHeaderOf(*this, expectedFirst, expectedSecond, highestVersion, identifier, version);
 }
 
 BOOL COSPBufferedFile::CheckFileHeader(DWORD expectedFirst, DWORD expectedSecond, LONG highestVersion,
@@ -750,28 +742,12 @@ BOOL COSPBufferedFile::CheckFileHeader(DWORD expectedFirst, DWORD expectedSecond
 
 BOOL COSPBufferedFile::ReadFileHeader(ULONGLONG& identifier, LONG& version)
 {
-    if (!Read(identifier)) {
-        OSPReportFileHeaderFault(OSPFileHeaderFault::IdentifierUnreadable);
-        return FALSE;
-    }
-    if (!Read(version)) {
-        OSPReportFileHeaderFault(OSPFileHeaderFault::VersionUnreadable);
-        return FALSE;
-    }
-    return TRUE;
+    return OSPReadFileHeaderFrom(*this, identifier, version);
 }
 
 BOOL COSPBufferedFile::WriteFileHeader(DWORD first, DWORD second, LONG version)
 {
-    if (!Write(OSPMakeFileIdentifier(first, second))) {
-        OSPReportFileHeaderFault(OSPFileHeaderFault::IdentifierUnwritable);
-        return FALSE;
-    }
-    if (!Write(version)) {
-        OSPReportFileHeaderFault(OSPFileHeaderFault::VersionUnwritable);
-        return FALSE;
-    }
-    return TRUE;
+    return OSPWriteFileHeaderTo(*this, first, second, version);
 }
 
 BOOL COSPBufferedFile::WriteFormatted(const char* format, ...)

@@ -343,21 +343,13 @@ BOOL COSPMemoryFile::ReadZeroTerminated(CString& text)
 BOOL COSPMemoryFile::CheckFileHeaderEx(DWORD expectedFirst, DWORD expectedSecond, LONG highestVersion,
                                        DWORD& firstFound, LONG& version)
 {
-    ULONGLONG identifier = OSPMakeFileIdentifier(expectedFirst, expectedSecond);
-    const BOOL result = CheckFileHeader(expectedFirst, expectedSecond, highestVersion, identifier, version);
-    firstFound = OSPFileIdentifierFirst(identifier);
-    return result;
+    return OSPCheckFileHeaderExOf(*this, expectedFirst, expectedSecond, highestVersion, firstFound, version);
 }
 
 BOOL COSPMemoryFile::CheckFileHeader(DWORD expectedFirst, DWORD expectedSecond, LONG highestVersion,
                                      ULONGLONG& identifier, LONG& version)
 {
-    if (!ReadFileHeader(identifier, version))
-        return FALSE;
-    const OSPFileHeaderFault fault =
-        OSPCheckFileHeaderFields(identifier, version, expectedFirst, expectedSecond, highestVersion);
-    OSPReportFileHeaderFault(fault, version);
-    return fault == OSPFileHeaderFault::None;
+    return OSPCheckFileHeaderOf(*this, expectedFirst, expectedSecond, highestVersion, identifier, version);
 }
 
 BOOL COSPMemoryFile::CheckFileHeader(DWORD expectedFirst, DWORD expectedSecond, LONG highestVersion, LONG& version)
@@ -368,28 +360,12 @@ BOOL COSPMemoryFile::CheckFileHeader(DWORD expectedFirst, DWORD expectedSecond, 
 
 BOOL COSPMemoryFile::ReadFileHeader(ULONGLONG& identifier, LONG& version)
 {
-    if (!Read(identifier)) {
-        OSPReportFileHeaderFault(OSPFileHeaderFault::IdentifierUnreadable);
-        return FALSE;
-    }
-    if (!Read(version)) {
-        OSPReportFileHeaderFault(OSPFileHeaderFault::VersionUnreadable);
-        return FALSE;
-    }
-    return TRUE;
+    return OSPReadFileHeaderFrom(*this, identifier, version);
 }
 
 BOOL COSPMemoryFile::WriteFileHeader(DWORD first, DWORD second, LONG version)
 {
-    if (!Write(OSPMakeFileIdentifier(first, second))) {
-        OSPReportFileHeaderFault(OSPFileHeaderFault::IdentifierUnwritable);
-        return FALSE;
-    }
-    if (!Write(version)) {
-        OSPReportFileHeaderFault(OSPFileHeaderFault::VersionUnwritable);
-        return FALSE;
-    }
-    return TRUE;
+    return OSPWriteFileHeaderTo(*this, first, second, version);
 }
 
 BOOL COSPMemoryFile::ReadSizedBlock(void* buffer, int size)
