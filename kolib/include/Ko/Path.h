@@ -8,10 +8,12 @@
 #include <string>
 
 #include "Ko/Buffer.h"
+#include "Ko/ClientString.h"
 #include "Ko/DateTime.h"
 #include "Ko/Error.h"
 #include "Ko/File.h"
 #include "Ko/Handle.h"
+#include "Ko/Identifiers.h"
 #include "Ko/Stream.h"
 #include "Ko/String.h"
 
@@ -214,13 +216,40 @@ public:
     Path Combine(const Path& other) const noexcept
     {
         if (!Held())
-            return other;
+            return other;  // Held() has recorded E_POINTER
         Path result;
         m_pointer->Combine(other.Get(), result.ReleaseAndGetAddressOf());
         return result;
     }
     Path operator/(const Path& other) const noexcept { return Combine(other); }
     Path operator/(const char* text) const noexcept { return Combine(Path(text)); }
+
+    // A path in the folder named prefix + a fresh unique identifier + suffix
+    // that does not exist yet; empty with the error recorded when no path can
+    // be made.
+    static Path MakeUnique(const Path& folder, const char* prefix, const char* suffix) noexcept
+    {
+        if (!folder) {
+            Ko_SetError(E_POINTER, nullptr);
+            return Path();
+        }
+        const String before(prefix ? prefix : "");
+        const String after(suffix ? suffix : "");
+        for (;;) {
+            String id;
+            // Without a fresh identifier every try would name the same path.
+            if (FAILED(Ko_MakeUniqueId(id.ReleaseAndGetAddressOf())) || !id)
+                return Path();
+            const String name = before + id + after;
+            Path candidate = folder.Combine(Path(name.c_str()));
+            if (!candidate) {
+                Ko_SetError(E_POINTER, nullptr);
+                return candidate;
+            }
+            if (!candidate->Exists())
+                return candidate;
+        }
+    }
 
 private:
     bool Held() const noexcept

@@ -104,6 +104,39 @@ public:
         return SUCCEEDED(m_pointer->SetMetadata(key.string, &value));
     }
     bool SetDisplayName(const char* text) const noexcept { return SetMetadata(MetadataDisplayName, Variant(text)); }
+    // The set's name; null when the holder is empty.
+    String GetName() const noexcept
+    {
+        String name;
+        if (detail::HeldOrRecord(m_pointer))
+            m_pointer->GetName(name.ReleaseAndGetAddressOf());
+        return name;
+    }
+    // With an item of that name, out is emptied and receives its value (true
+    // when that succeeded); without one, false and out untouched.
+    bool TryGetValue(const char* name, Variant& out) const noexcept
+    {
+        const Property item = GetProperty(name);
+        if (!item)
+            return false;
+        Ko_DestroyVariant(&out);
+        return SUCCEEDED(item->GetValue(&out));
+    }
+    // Sets the item's value, adding the item with the value's own type when
+    // it is missing; true only when the value was taken as it is (result 0).
+    bool SetValue(const char* name, const Variant& value) const noexcept
+    {
+        if (!detail::HeldOrRecord(m_pointer))
+            return false;
+        Property item = GetProperty(name);
+        if (!item)
+            item = AddProperty(name, value.GetType());
+        if (!item) {
+            Ko_SetError(E_POINTER, nullptr);
+            return false;
+        }
+        return item->SetValue(&value) == S_OK;
+    }
     PropertySet Clone() const noexcept
     {
         PropertySet copy(nullptr);
@@ -130,4 +163,11 @@ inline bool Ko::Variant::TryGetPropertySet(PropertySet& out) const noexcept
         return true;
     }
     return false;
+}
+
+inline Ko::PropertySet Ko::Variant::GetPropertySet() const noexcept
+{
+    PropertySet set(nullptr);
+    TryGetPropertySet(set);
+    return set;
 }

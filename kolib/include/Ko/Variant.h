@@ -99,8 +99,13 @@ struct Variant {
     bool TryGetInt32(int32_t& out) const noexcept;
     bool TryGetUInt32(uint32_t& out) const noexcept;
     bool TryGetString(std::string& out) const noexcept;
+    bool TryGetFloat(float& out) const noexcept;
+    // A Path variant's object, or a new path of a String variant's text; the
+    // target is replaced only on success.
+    bool TryGetPath(Path& out) const noexcept;
     // A Props variant, or an Unknown one whose object is a property set.
     bool TryGetPropertySet(PropertySet& out) const noexcept;  // in Ko/PropertySet.h
+    PropertySet GetPropertySet() const noexcept;  // empty when there is none; in Ko/PropertySet.h
     // The text, or an empty text when the value has none.
     std::string GetString() const noexcept;
 };
@@ -316,6 +321,32 @@ inline bool Variant::TryGetString(std::string& out) const noexcept
     } catch (...) {
         return false;
     }
+    return true;
+}
+
+inline bool Variant::TryGetFloat(float& out) const noexcept
+{
+    Variant converted;
+    if (FAILED(Ko_ConvertVariant(&converted, this, VariantTypeFloat32)))
+        return false;
+    out = converted.value.float32;
+    return true;
+}
+
+inline bool Variant::TryGetPath(Path& out) const noexcept
+{
+    if (type == VariantTypePath) {
+        if (!value.path)
+            return false;
+        out = Path(value.path);
+        return true;
+    }
+    if (type != VariantTypeString)
+        return false;
+    Path made;
+    if (FAILED(Ko_CreatePath(value.string ? value.string->data : nullptr, made.ReleaseAndGetAddressOf())) || !made)
+        return false;
+    out = made;
     return true;
 }
 
