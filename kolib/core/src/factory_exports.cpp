@@ -64,7 +64,9 @@ KO_API HRESULT Ko_EnumObjects(UINT index, GUID* classId, KoString** name)
 
 KO_API HRESULT Ko_CreateObject(KoString* className, IUnknown** out)
 {
-    if (!out)
+    // Checked before the aggregate is built: a call that cannot name a class
+    // must not load the extensions as a side effect.
+    if (!className || !out)
         return Vu::SetError(E_INVALIDARG);
     return GuardedLoading([&] {
         const Ko::Handle<Vu::AggregateFactory> aggregate = Vu::AggregateOrDefault();

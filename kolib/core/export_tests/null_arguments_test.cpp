@@ -1,0 +1,324 @@
+// Every core export called with one required pointer missing: the call must
+// return its documented code, record that code as the thread's error, leave
+// the caller's out slot alone and never let an exception cross the boundary.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Ko/Ko.h"
+
+namespace {
+
+// Objects the calls need for their other arguments, so that exactly one
+// pointer per call is missing.
+struct Peers {
+    Ko::IPath* path = nullptr;
+    IStream* stream = nullptr;
+    Ko::DateTime now{};
+    Ko::DateTimeInfo info{};
+    KoString* text = nullptr;
+};
+
+// What the library would never hand out: tells "untouched" from "nulled".
+void* const UntouchedSlot = reinterpret_cast<void*>(uintptr_t{0x5A5A5A50});
+constexpr HRESULT RecordBefore = E_ABORT;
+const char Bytes[] = "QUJD";
+
+struct NullCase {
+    const char* name;
+    // out is the caller's interface slot for calls whose missing pointer is
+    // another argument; calls whose out is the missing pointer ignore it.
+    LONG (*call)(const Peers& peers, void** out);
+    LONG expected;
+};
+
+template <typename T>
+T** As(void** out)
+{
+    return reinterpret_cast<T**>(out);
+}
+
+const NullCase RequiredPointerCases[] = {
+    {"Ko_Initialize out", [](const Peers&, void**) -> LONG { return Ko_Initialize(0, nullptr); }, E_INVALIDARG},
+    {"Ko_AddWeakRef target",
+     [](const Peers&, void** out) -> LONG { return Ko_AddWeakRef(nullptr, As<Ko::IWeakReference>(out)); },
+     E_INVALIDARG},
+    {"Ko_AddWeakRef out", [](const Peers& p, void**) -> LONG { return Ko_AddWeakRef(p.stream, nullptr); },
+     E_INVALIDARG},
+    {"Ko_GetError out", [](const Peers&, void**) -> LONG { return Ko_GetError(nullptr); }, E_INVALIDARG},
+
+    {"Ko_AllocBuffer out", [](const Peers&, void**) -> LONG { return Ko_AllocBuffer(nullptr, 16, nullptr); },
+     E_INVALIDARG},
+    {"Ko_CreateBufferView out",
+     [](const Peers&, void**) -> LONG {
+         static char memory[4];
+         return Ko_CreateBufferView(memory, sizeof memory, nullptr);
+     },
+     E_INVALIDARG},
+    {"Ko_CreateSharedBuffer path",
+     [](const Peers&, void** out) -> LONG { return Ko_CreateSharedBuffer(nullptr, 16, As<Ko::IBuffer>(out)); },
+     E_INVALIDARG},
+    {"Ko_CreateSharedBuffer out",
+     [](const Peers& p, void**) -> LONG { return Ko_CreateSharedBuffer(p.path, 16, nullptr); }, E_INVALIDARG},
+    {"Ko_OpenSharedBuffer path",
+     [](const Peers&, void** out) -> LONG { return Ko_OpenSharedBuffer(nullptr, As<Ko::IBuffer>(out)); },
+     E_INVALIDARG},
+    {"Ko_OpenSharedBuffer out", [](const Peers& p, void**) -> LONG { return Ko_OpenSharedBuffer(p.path, nullptr); },
+     E_INVALIDARG},
+
+    {"Ko_GetCurrentDateTime out", [](const Peers&, void**) -> LONG { return Ko_GetCurrentDateTime(1, nullptr); },
+     E_INVALIDARG},
+    {"Ko_MakeDateTime info",
+     [](const Peers&, void**) -> LONG {
+         Ko::DateTime value{};
+         return Ko_MakeDateTime(nullptr, &value);
+     },
+     E_INVALIDARG},
+    {"Ko_MakeDateTime out", [](const Peers& p, void**) -> LONG { return Ko_MakeDateTime(&p.info, nullptr); },
+     E_INVALIDARG},
+    {"Ko_GetDateTimeInfo out", [](const Peers& p, void**) -> LONG { return Ko_GetDateTimeInfo(p.now, nullptr); },
+     E_INVALIDARG},
+    {"Ko_ParseDateTime out",
+     [](const Peers& p, void**) -> LONG { return Ko_ParseDateTime(p.text, Ko::DateTimeFormatIso8601, nullptr); },
+     E_INVALIDARG},
+    {"Ko_FormatDateTime out",
+     [](const Peers& p, void**) -> LONG { return Ko_FormatDateTime(p.now, Ko::DateTimeFormatIso8601, nullptr); },
+     E_INVALIDARG},
+    {"Ko_FormatCustomDateTime out",
+     [](const Peers& p, void**) -> LONG { return Ko_FormatCustomDateTime(p.now, nullptr, nullptr); }, E_INVALIDARG},
+
+    {"Ko_CreateStreamFromFile path",
+     [](const Peers&, void** out) -> LONG {
+         return Ko_CreateStreamFromFile(nullptr, 0x80000000u, As<IStream>(out));
+     },
+     E_INVALIDARG},
+    {"Ko_CreateStreamFromFile out",
+     [](const Peers& p, void**) -> LONG { return Ko_CreateStreamFromFile(p.path, 0x80000000u, nullptr); },
+     E_INVALIDARG},
+    {"Ko_CreateStreamFromMemory bytes",
+     [](const Peers&, void** out) -> LONG { return Ko_CreateStreamFromMemory(nullptr, 4, As<IStream>(out)); },
+     E_INVALIDARG},
+    {"Ko_CreateStreamFromMemory out",
+     [](const Peers&, void**) -> LONG { return Ko_CreateStreamFromMemory(Bytes, 4, nullptr); }, E_INVALIDARG},
+    {"Ko_ReadStream stream",
+     [](const Peers&, void** out) -> LONG { return Ko_ReadStream(nullptr, As<Ko::IBuffer>(out)); }, E_INVALIDARG},
+    {"Ko_ReadStream out", [](const Peers& p, void**) -> LONG { return Ko_ReadStream(p.stream, nullptr); },
+     E_INVALIDARG},
+    {"Ko_ReadFile path", [](const Peers&, void** out) -> LONG { return Ko_ReadFile(nullptr, As<Ko::IBuffer>(out)); },
+     E_INVALIDARG},
+    {"Ko_ReadFile out", [](const Peers& p, void**) -> LONG { return Ko_ReadFile(p.path, nullptr); }, E_INVALIDARG},
+    {"Ko_WriteStream stream", [](const Peers&, void**) -> LONG { return Ko_WriteStream(nullptr, Bytes, 4); },
+     E_INVALIDARG},
+    {"Ko_WriteStream bytes", [](const Peers& p, void**) -> LONG { return Ko_WriteStream(p.stream, nullptr, 4); },
+     E_INVALIDARG},
+    {"Ko_WriteFile path", [](const Peers&, void**) -> LONG { return Ko_WriteFile(nullptr, Bytes, 4); },
+     E_INVALIDARG},
+    {"Ko_WriteFile bytes", [](const Peers& p, void**) -> LONG { return Ko_WriteFile(p.path, nullptr, 4); },
+     E_INVALIDARG},
+    {"Ko_OpenFile path", [](const Peers&, void** out) -> LONG { return Ko_OpenFile(nullptr, 0, As<Ko::IFile>(out)); },
+     E_INVALIDARG},
+    {"Ko_OpenFile out", [](const Peers& p, void**) -> LONG { return Ko_OpenFile(p.path, 0, nullptr); },
+     E_INVALIDARG},
+
+    {"Ko_Base64Decode text",
+     [](const Peers&, void** out) -> LONG { return Ko_Base64Decode(nullptr, 4, As<Ko::IBuffer>(out)); },
+     E_INVALIDARG},
+    {"Ko_Base64Decode out", [](const Peers&, void**) -> LONG { return Ko_Base64Decode(Bytes, 4, nullptr); },
+     E_INVALIDARG},
+    {"Ko_UrlEncode text", [](const Peers&, void** out) -> LONG { return Ko_UrlEncode(nullptr, 4, As<KoString>(out)); },
+     E_INVALIDARG},
+    {"Ko_UrlEncode out", [](const Peers&, void**) -> LONG { return Ko_UrlEncode(Bytes, 4, nullptr); },
+     E_INVALIDARG},
+    {"Ko_UrlDecode text", [](const Peers&, void** out) -> LONG { return Ko_UrlDecode(nullptr, 4, As<KoString>(out)); },
+     E_INVALIDARG},
+    {"Ko_UrlDecode out", [](const Peers&, void**) -> LONG { return Ko_UrlDecode(Bytes, 4, nullptr); },
+     E_INVALIDARG},
+
+    {"Ko_CreatePropertySet out", [](const Peers&, void**) -> LONG { return Ko_CreatePropertySet(nullptr, nullptr); },
+     E_INVALIDARG},
+
+    {"Ko_CreateMutex out", [](const Peers&, void**) -> LONG { return Ko_CreateMutex(nullptr, nullptr); },
+     E_INVALIDARG},
+    {"Ko_CreateSharedMutex out", [](const Peers&, void**) -> LONG { return Ko_CreateSharedMutex(nullptr, nullptr); },
+     E_INVALIDARG},
+    {"Ko_CreateSemaphore out", [](const Peers&, void**) -> LONG { return Ko_CreateSemaphore(nullptr, 2, nullptr); },
+     E_INVALIDARG},
+    {"Ko_CreateSemaphore maximum 0",
+     [](const Peers&, void** out) -> LONG { return Ko_CreateSemaphore(nullptr, 0, As<Ko::IMutex>(out)); },
+     E_INVALIDARG},
+    {"Ko_CreateSignal out", [](const Peers&, void**) -> LONG { return Ko_CreateSignal(nullptr, FALSE, nullptr); },
+     E_INVALIDARG},
+    {"Ko_CreateCancellationToken out", [](const Peers&, void**) -> LONG { return Ko_CreateCancellationToken(nullptr); },
+     E_INVALIDARG},
+    {"Ko_QueueWork callback", [](const Peers&, void**) -> LONG { return Ko_QueueWork(nullptr, 0, nullptr); },
+     E_INVALIDARG},
+    {"Ko_CreateConcurrentQueue out", [](const Peers&, void**) -> LONG { return Ko_CreateConcurrentQueue(0, nullptr); },
+     E_INVALIDARG},
+    {"Ko_CreateTimer out", [](const Peers&, void**) -> LONG { return Ko_CreateTimer(nullptr, nullptr); },
+     E_INVALIDARG},
+
+    {"Ko_GetModuleFromHandle out",
+     [](const Peers&, void**) -> LONG { return Ko_GetModuleFromHandle(nullptr, nullptr); }, E_INVALIDARG},
+    {"Ko_LoadModule path",
+     [](const Peers&, void** out) -> LONG { return Ko_LoadModule(nullptr, As<Ko::System::IModule>(out)); },
+     E_INVALIDARG},
+    {"Ko_LoadModule out", [](const Peers& p, void**) -> LONG { return Ko_LoadModule(p.path, nullptr); },
+     E_INVALIDARG},
+    {"Ko_LoadModuleData path",
+     [](const Peers&, void** out) -> LONG { return Ko_LoadModuleData(nullptr, As<Ko::System::IModule>(out)); },
+     E_INVALIDARG},
+    {"Ko_LoadModuleData out", [](const Peers& p, void**) -> LONG { return Ko_LoadModuleData(p.path, nullptr); },
+     E_INVALIDARG},
+    // Mode 3 only opens, so even a missing check could not create a key.
+    {"Ko_CreateRegistryKey out",
+     [](const Peers& p, void**) -> LONG {
+         return Ko_CreateRegistryKey(HKEY_CURRENT_USER, p.text, KEY_READ, 3, nullptr);
+     },
+     E_INVALIDARG},
+
+    {"Ko_MakeUniqueId out", [](const Peers&, void**) -> LONG { return Ko_MakeUniqueId(nullptr); }, E_INVALIDARG},
+    {"Ko_CreateDicomUid out", [](const Peers&, void**) -> LONG { return Ko_CreateDicomUid(nullptr, nullptr); },
+     E_INVALIDARG},
+    {"Ko_GetFactory out", [](const Peers&, void**) -> LONG { return Ko_GetFactory(nullptr); }, E_INVALIDARG},
+    {"Ko_EnumExtensions out", [](const Peers&, void**) -> LONG { return Ko_EnumExtensions(0, nullptr); },
+     E_INVALIDARG},
+    {"Ko_CreateObject class",
+     [](const Peers&, void** out) -> LONG { return Ko_CreateObject(nullptr, As<IUnknown>(out)); }, E_INVALIDARG},
+    {"Ko_CreateObject out", [](const Peers& p, void**) -> LONG { return Ko_CreateObject(p.text, nullptr); },
+     E_INVALIDARG},
+};
+
+// Null where the interface allows it: the call succeeds or does nothing and
+// leaves the thread's error record as it was.
+struct AllowedNullCase {
+    const char* name;
+    LONG (*call)(void** out);
+    LONG expected;
+    bool fillsOut;
+};
+
+const AllowedNullCase AllowedNullCases[] = {
+    {"Ko_AddRef null", [](void**) -> LONG { return Ko_AddRef(nullptr); }, 0, false},
+    {"Ko_Release null", [](void**) -> LONG { return Ko_Release(nullptr); }, 0, false},
+    {"Ko_FreeObject null", [](void**) -> LONG { return Ko_FreeObject(nullptr); }, 0, false},
+    {"Ko_AllocBuffer no name",
+     [](void** out) -> LONG { return Ko_AllocBuffer(nullptr, 16, As<Ko::IBuffer>(out)); }, S_OK, true},
+    {"Ko_CreateBufferView no address",
+     [](void** out) -> LONG { return Ko_CreateBufferView(nullptr, 0, As<Ko::IBuffer>(out)); }, S_OK, true},
+    {"Ko_CreatePropertySet no name",
+     [](void** out) -> LONG { return Ko_CreatePropertySet(nullptr, As<Ko::IPropertySet>(out)); }, S_OK, true},
+    {"Ko_CreateMutex no name", [](void** out) -> LONG { return Ko_CreateMutex(nullptr, As<Ko::IMutex>(out)); },
+     S_OK, true},
+    {"Ko_CreateSignal no name",
+     [](void** out) -> LONG { return Ko_CreateSignal(nullptr, TRUE, As<Ko::ISignal>(out)); }, S_OK, true},
+    {"Ko_CreateTimer no sink", [](void** out) -> LONG { return Ko_CreateTimer(nullptr, As<Ko::ITimer>(out)); },
+     S_OK, true},
+};
+
+HRESULT RecordedCode()
+{
+    Ko::Handle<Ko::IError> error;
+    if (FAILED(Ko_GetError(error.ReleaseAndGetAddressOf())) || !error)
+        return S_OK;
+    return error->GetCode();
+}
+
+class NullArguments : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/ko_null_arguments_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_folder = pattern;
+        // A real file, so that a missing check further on would act on it
+        // and not on anything of the user's.
+        const std::string file = m_folder + "/peer.bin";
+        ASSERT_EQ(Ko_CreatePath(file.c_str(), &m_peers.path), S_OK);
+        ASSERT_EQ(Ko_WriteFile(m_peers.path, Bytes, 4), 4);
+        ASSERT_EQ(Ko_CreateStreamFromMemory(Bytes, 4, &m_peers.stream), S_OK);
+        ASSERT_EQ(Ko_GetCurrentDateTime(1, &m_peers.now), S_OK);
+        ASSERT_EQ(Ko_GetDateTimeInfo(m_peers.now, &m_peers.info), S_OK);
+        const std::string key = "Software\\Quillmoss\\NullArguments";
+        ASSERT_EQ(Ko_CreateString(key.data(), static_cast<UINT>(key.size()), &m_peers.text), S_OK);
+    }
+
+    void TearDown() override
+    {
+        Ko_FreeString(m_peers.text);
+        if (m_peers.stream)
+            m_peers.stream->Release();
+        if (m_peers.path)
+            m_peers.path->Release();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+
+    Peers m_peers;
+    std::string m_folder;
+};
+
+// The argument check comes before any work: a call that names no class must
+// not build the process-wide aggregate (and so load the extensions).
+TEST_F(NullArguments, CreateObjectWithoutClassLoadsNoExtensions)
+{
+    Ko::System::IModule* module = nullptr;
+    if (Ko_EnumExtensions(0, &module) != E_NOINTERFACE) {
+        if (module)
+            module->Release();
+        GTEST_SKIP() << "extensions were loaded earlier in this process";
+    }
+    IUnknown* object = nullptr;
+    EXPECT_EQ(Ko_CreateObject(nullptr, &object), E_INVALIDARG);
+    EXPECT_EQ(object, nullptr);
+    module = nullptr;
+    EXPECT_EQ(Ko_EnumExtensions(0, &module), E_NOINTERFACE);
+    if (module)
+        module->Release();
+    EXPECT_EQ(Ko_EnumObjects(0, nullptr, nullptr), S_FALSE);
+}
+
+TEST_F(NullArguments, EveryRequiredPointerIsCheckedAndRecorded)
+{
+    for (const NullCase& c : RequiredPointerCases) {
+        SCOPED_TRACE(c.name);
+        Ko_SetError(RecordBefore, nullptr);
+        void* slot = UntouchedSlot;
+        LONG result = 0;
+        try {
+            result = c.call(m_peers, &slot);
+        } catch (...) {
+            ADD_FAILURE() << "an exception escaped the export";
+            continue;
+        }
+        EXPECT_EQ(result, c.expected);
+        EXPECT_EQ(RecordedCode(), c.expected);
+        EXPECT_EQ(slot, UntouchedSlot) << "out was written";
+    }
+}
+
+TEST_F(NullArguments, OptionalPointersAreAccepted)
+{
+    for (const AllowedNullCase& c : AllowedNullCases) {
+        SCOPED_TRACE(c.name);
+        Ko_SetError(RecordBefore, nullptr);
+        void* slot = nullptr;
+        LONG result = -1;
+        try {
+            result = c.call(&slot);
+        } catch (...) {
+            ADD_FAILURE() << "an exception escaped the export";
+            continue;
+        }
+        EXPECT_EQ(result, c.expected);
+        if (c.fillsOut) {
+            ASSERT_NE(slot, nullptr);
+            static_cast<IUnknown*>(slot)->Release();
+        } else {
+            EXPECT_EQ(RecordedCode(), RecordBefore) << "a harmless null recorded an error";
+        }
+    }
+}
+
+}  // namespace
