@@ -2,11 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <string>
 
 #include "platform/codepage.h"
+#include "platform/replace_file.h"
 #include "platform/win_error.h"
 #include "runtime_utils.h"
 #include "time_helpers.h"
@@ -37,12 +36,6 @@ public:
             close(m_fd);
     }
     int Get() const noexcept { return m_fd; }
-    int Release() noexcept
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
 
 private:
     int m_fd;
@@ -100,35 +93,9 @@ Bytes ReadWholeFile(std::u16string_view path)
 
 void WriteWholeFile(const std::string& path, const void* bytes, size_t length)
 {
-    // The new content goes to a temporary file beside the target, reaches the
-    // disk, and only then replaces the target: a failure keeps the old file.
-    static std::atomic<unsigned> counter{0};
-    const std::string temporary = path + ".~" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    FileDescriptor fd(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (fd.Get() < 0)
+    // A failure keeps the old file; the replacement reaches the disk first.
+    if (!qm::platform::ReplaceFileContents(path, bytes, length))
         RaiseErrno(errno);
-    const auto fail = [&](int err) {
-        unlink(temporary.c_str());
-        RaiseErrno(err);
-    };
-    const auto* p = static_cast<const uint8_t*>(bytes);
-    size_t done = 0;
-    while (done < length) {
-        const ssize_t n = write(fd.Get(), p + done, length - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            fail(errno);
-        if (n == 0)
-            fail(EIO);
-        done += static_cast<size_t>(n);
-    }
-    if (fsync(fd.Get()) != 0)
-        fail(errno);
-    if (close(fd.Release()) != 0)
-        fail(errno);
-    if (rename(temporary.c_str(), path.c_str()) != 0)
-        fail(errno);
 }
 
 void WriteWholeFile(std::u16string_view path, const void* bytes, size_t length)
