@@ -1,5 +1,7 @@
 #include "platform/ini_file.h"
 
+#include "platform/replace_file.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <strings.h>
@@ -246,35 +248,8 @@ BOOL SaveIni(const std::string& path, const IniFile& ini)
         if (i + 1 < ini.lines.size() || ini.endsWithNewline)
             text += newline;
     }
-    struct stat info {};
-    const mode_t mode = ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0666;
-    const std::string temporary = path + ".~" + std::to_string(::getpid()) + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0)
+    if (!qm::platform::ReplaceFileContents(path, text.data(), text.size()))
         return Fail(qm::platform::Win32ErrorFromErrno(errno));
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int error = errno ? errno : EIO;
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return Fail(qm::platform::Win32ErrorFromErrno(error));
-        }
-        written += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return Fail(qm::platform::Win32ErrorFromErrno(error));
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return Fail(qm::platform::Win32ErrorFromErrno(error));
-    }
     return TRUE;
 }
 
