@@ -1,0 +1,105 @@
+#include "utility/screen_capture.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+QRect VirtualScreen()
+{
+    QScreen* screen = QGuiApplication::instance() ? QGuiApplication::primaryScreen() : nullptr;
+    return screen ? screen->virtualGeometry() : QRect();
+}
+
+// Moves the rectangle inside the area where it sticks out, then clips what
+// is still outside on the right and bottom (no minimum size).
+void FitIntoArea(CRect& rect, const QRect& area)
+{
+    const LONG areaRight = area.x() + area.width();
+    const LONG areaBottom = area.y() + area.height();
+    if (rect.right > areaRight)
+        rect.OffsetRect(areaRight - rect.right, 0);
+    if (rect.bottom > areaBottom)
+        rect.OffsetRect(0, areaBottom - rect.bottom);
+    if (rect.left < area.x())
+        rect.OffsetRect(area.x() - rect.left, 0);
+    if (rect.top < area.y())
+        rect.OffsetRect(0, area.y() - rect.top);
+    rect.right = std::min(rect.right, areaRight);
+    rect.bottom = std::min(rect.bottom, areaBottom);
+}
+
+CRect ToCRect(const QRect& rect)
+{
+    return CRect(rect.x(), rect.y(), rect.x() + rect.width(), rect.y() + rect.height());
+}
+
+}  // namespace
+
+std::unique_ptr<QImage> OSPCaptureScreenRect(CRect& rect)
+{
+    if (rect.IsRectEmpty())
+        return nullptr;
+    // Windows repaint before they are copied.
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+    const QRect area = VirtualScreen();
+    if (area.isEmpty())
+        return nullptr;
+    FitIntoArea(rect, area);
+    if (rect.IsRectEmpty())
+        return nullptr;
+    auto image = std::make_unique<QImage>(rect.Width(), rect.Height(), QImage::Format_RGB888);
+    if (image->isNull())
+        return nullptr;
+    image->fill(Qt::black);
+    // Each screen contributes the part of the rectangle that it shows.
+    const QRect wanted(rect.left, rect.top, rect.Width(), rect.Height());
+    QPainter painter(image.get());
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect part = wanted.intersected(screen->geometry());
+        if (part.isEmpty())
+            continue;
+        const QPoint local = part.topLeft() - screen->geometry().topLeft();
+        const QPixmap copy = screen->grabWindow(0, local.x(), local.y(), part.width(), part.height());
+        painter.drawPixmap(part.topLeft() - wanted.topLeft(), copy);
+    }
+    painter.end();
+    return image;
+}
+
+std::unique_ptr<QImage> OSPCaptureDesktop()
+{
+    CRect rect = ToCRect(VirtualScreen());
+    return OSPCaptureScreenRect(rect);
+}
+
+std::unique_ptr<QImage> OSPCaptureWindow(QWidget* window)
+{
+    if (window == nullptr || !window->isVisible())
+        return OSPCaptureDesktop();
+    QWidget* topLevel = window->window();
+    topLevel->raise();
+    topLevel->activateWindow();
+    window->raise();
+    window->repaint();
+    const QPoint clientOrigin = window->mapToGlobal(QPoint(0, 0));
+    const QRect area = window->isWindow() ? window->frameGeometry() : QRect(clientOrigin, window->size());
+    CRect rect = ToCRect(area);
+    auto image = OSPCaptureScreenRect(rect);
+    if (!image)
+        return nullptr;
+    // The window's own rendering goes over its client area: a compositor
+    // may not have shown the raised window yet, and windows of other
+    // programs can still cover it.
+    const QPixmap client = window->grab();
+    QPainter painter(image.get());
+    painter.drawPixmap(clientOrigin - QPoint(rect.left, rect.top), client);
+    return image;
+}
