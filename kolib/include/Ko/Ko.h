@@ -27,4 +27,5 @@
 #include "Ko/Module.h"
 #include "Ko/Factory.h"
 #include "Ko/DicomDictionary.h"
+#include "Ko/DicomDataset.h"
 #include "Ko/Initialize.h"
