@@ -1,12 +1,9 @@
 // Connectors from a text box to the side of an image tile: a bar along the
 // side that faces the box and a line from the box to the bar's middle.
-// Rectangles are left, top, right, bottom. The drawing functions are defined
-// by the utility UI library.
+// Rectangles are left, top, right, bottom.
 #pragma once
 
 #include "platform/afx.h"
-
-class CDC;
 
 // 3 left of, 4 right of, 1 above, 2 below (tested in that order), 0 inside
 // or on the edge.
@@ -19,7 +16,3 @@ POINT OSPConnectorAnchor(const RECT& r1, const RECT& r2);
 // may be null.
 BOOL OSPConnectorPoints(const POINT& point, const RECT& rect, POINT& centre, POINT* end1, POINT* end2, BOOL away,
                         int width, int gap);
-
-void OSPDrawPointToRectConnector(CDC* dc, const POINT& point, const RECT& rect, int penWidth, COLORREF colour,
-                                 BOOL away);
-void OSPDrawRectToRectConnector(CDC* dc, const RECT& r1, const RECT& r2, int penWidth, COLORREF colour, BOOL away);

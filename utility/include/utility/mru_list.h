@@ -5,17 +5,11 @@
 //
 // Stored form, at the file's position: a 32-bit count, then each entry as a
 // narrow string (32-bit byte count and bytes), most recent first.
-//
-// The menu operations are defined by the utility UI library.
 #pragma once
 
 #include "platform/afx.h"
 
 class COSPBufferedFile;
-class CMenu;
-
-// Makes an entry's menu text.
-typedef CString (*OSPMRUFormatter)(const char* entry, uintptr_t userValue);
 
 class COSPMRUTracker {
 public:
@@ -38,13 +32,10 @@ public:
     virtual void Remove(const char* text);
     virtual BOOL Contains(const char* text) const;
 
-    // Items with the identifiers first, first + 1, ...; "<No MRU Available>"
-    // for an empty list; nothing when either identifier is 0. mostItems 0
-    // means no limit beyond the identifier range.
-    void BuildMenuFormatted(CMenu* menu, OSPMRUFormatter formatter, uintptr_t userValue, BOOL clearFirst,
-                            int mostItems);
-    void BuildMenu(CMenu* menu, BOOL clearFirst, int mostItems);
-    // How many items a menu gets (at least 1 when both identifiers are set).
+    // How many items a menu of the list gets: the entries from the top, at
+    // most one per identifier from first to last and at most mostItems when
+    // that is not 0; one ("<No MRU Available>") for an empty list; none when
+    // either identifier is 0.
     int GetMenuItemCount(int mostItems) const;
 
     int GetCount() const { return static_cast<int>(m_entries.GetSize()); }

@@ -1,13 +1,11 @@
 // COSPGridLayout: splits a rectangle into cells for n images, side by side,
 // and finds the nearest cell above, below, left or right of a given one for
-// keyboard navigation. The window forms are defined by the utility UI library.
+// keyboard navigation.
 #pragma once
 
 #include <vector>
 
 #include "platform/afx.h"
-
-class CWnd;
 
 class COSPGridLayout {
 public:
@@ -16,12 +14,10 @@ public:
     int GetCellWidth() const { return m_cellWidth; }
     // The rectangle's width / count (the whole width for 0 columns).
     void SetCellWidthForColumns(const RECT& rect, int count);
-    void SetCellWidthForWindow(CWnd* window, int count);
 
     // Columns and rows for n items in a width and height.
     void ComputeGrid(int width, int height, int count, int& columns, int& rows) const;
     void Layout(const RECT& rect, int count);
-    void LayoutInWindow(CWnd* window, int count);
     void Clear();
     // Normalised so left <= right and top <= bottom; returns the index.
     int AddCell(const RECT& rect);

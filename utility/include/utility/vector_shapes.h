@@ -5,9 +5,6 @@
 // Stored shape list, little-endian, no padding:
 //   u32 magic 0x09182345, u32 shape count,
 //   per shape: u32 point count, then that many (x, y) IEEE doubles.
-//
-// The Draw operations are defined by the utility UI library (they need a
-// device context); everything else here needs no windows.
 #pragma once
 
 #include <memory>
@@ -15,8 +12,6 @@
 
 #include "platform/afx.h"
 #include "utility/real_geometry.h"
-
-class CDC;
 
 constexpr DWORD kOSPVectorListMagic = 0x09182345;
 
@@ -54,11 +49,6 @@ public:
     int GetBufferCapacity() const { return m_bufferCapacity; }
     int GetBufferedPointCount() const { return m_bufferedPoints; }
     const POINT* GetDrawingBuffer() const { return m_drawingBuffer.get(); }
-
-    // One closed polygon filled with the device context's pen and brush.
-    void Draw(CDC* dc, double scale, double xOffset, double yOffset);
-    // The polygon as the last Draw left the buffer.
-    void Redraw(CDC* dc);
 
 private:
     std::vector<COSPRealPoint> m_points;
@@ -98,9 +88,6 @@ public:
     // DrawFitted (the bounds centred in the rectangle).
     OSPShapeTransform GetCenteredTransform(const RECT& rect) const;
     OSPShapeTransform GetFittedTransform(const RECT& rect) const;
-    void Draw(CDC* dc, double scale, double xOffset, double yOffset);
-    void DrawCentered(CDC* dc, const RECT& rect, BOOL redraw);
-    void DrawFitted(CDC* dc, const RECT& rect, BOOL redraw);
 
     // The stored form in a new[] array the caller frees; null when a write fails.
     BYTE* Save(unsigned int& size) const;
