@@ -29,3 +29,5 @@
 #include "Ko/DicomDictionary.h"
 #include "Ko/DicomDataset.h"
 #include "Ko/Initialize.h"
+#include "Ko/Collection.h"
+#include "Ko/Json.h"
