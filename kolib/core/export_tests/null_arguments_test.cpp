@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Ko/Ko.h"
+#include "testsupport/isolated_folders.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ namespace {
 struct Peers {
     Ko::IPath* path = nullptr;
     IStream* stream = nullptr;
+    Ko::Json::IValue* json = nullptr;
+    Ko::System::IRegistryKey* key = nullptr;
     Ko::DateTime now{};
     Ko::DateTimeInfo info{};
     KoString* text = nullptr;
@@ -122,6 +125,11 @@ const NullCase RequiredPointerCases[] = {
     {"Ko_OpenFile out", [](const Peers& p, void**) -> LONG { return Ko_OpenFile(p.path, 0, nullptr); },
      E_INVALIDARG},
 
+    {"Ko_Base64Encode bytes",
+     [](const Peers&, void** out) -> LONG { return Ko_Base64Encode(nullptr, 4, As<KoString>(out)); },
+     E_INVALIDARG},
+    {"Ko_Base64Encode out", [](const Peers&, void**) -> LONG { return Ko_Base64Encode(Bytes, 4, nullptr); },
+     E_INVALIDARG},
     {"Ko_Base64Decode text",
      [](const Peers&, void** out) -> LONG { return Ko_Base64Decode(nullptr, 4, As<Ko::IBuffer>(out)); },
      E_INVALIDARG},
@@ -137,6 +145,32 @@ const NullCase RequiredPointerCases[] = {
      E_INVALIDARG},
 
     {"Ko_CreatePropertySet out", [](const Peers&, void**) -> LONG { return Ko_CreatePropertySet(nullptr, nullptr); },
+     E_INVALIDARG},
+    {"Ko_CreatePropertyStoreFromJson out",
+     [](const Peers& p, void**) -> LONG { return Ko_CreatePropertyStoreFromJson(p.json, nullptr); }, E_INVALIDARG},
+    {"Ko_CreatePropertyStoreFromFile path",
+     [](const Peers&, void** out) -> LONG {
+         return Ko_CreatePropertyStoreFromFile(nullptr, As<Ko::IPropertyStore>(out));
+     },
+     E_INVALIDARG},
+    {"Ko_CreatePropertyStoreFromFile out",
+     [](const Peers& p, void**) -> LONG { return Ko_CreatePropertyStoreFromFile(p.path, nullptr); }, E_INVALIDARG},
+    {"Ko_CreatePropertyStoreFromRegKey key",
+     [](const Peers&, void** out) -> LONG {
+         return Ko_CreatePropertyStoreFromRegKey(nullptr, As<Ko::IPropertyStore>(out));
+     },
+     E_INVALIDARG},
+    {"Ko_CreatePropertyStoreFromRegKey out",
+     [](const Peers& p, void**) -> LONG { return Ko_CreatePropertyStoreFromRegKey(p.key, nullptr); }, E_INVALIDARG},
+
+    {"Ko_CreateJsonValue out", [](const Peers&, void**) -> LONG { return Ko_CreateJsonValue(5, nullptr); },
+     E_INVALIDARG},
+    {"Ko_ReadJsonValue out", [](const Peers& p, void**) -> LONG { return Ko_ReadJsonValue(p.text, nullptr); },
+     E_INVALIDARG},
+    {"Ko_WriteJsonValue value",
+     [](const Peers&, void** out) -> LONG { return Ko_WriteJsonValue(nullptr, FALSE, As<Ko::IBuffer>(out)); },
+     E_INVALIDARG},
+    {"Ko_WriteJsonValue out", [](const Peers& p, void**) -> LONG { return Ko_WriteJsonValue(p.json, TRUE, nullptr); },
      E_INVALIDARG},
 
     {"Ko_CreateMutex out", [](const Peers&, void**) -> LONG { return Ko_CreateMutex(nullptr, nullptr); },
@@ -209,6 +243,12 @@ const AllowedNullCase AllowedNullCases[] = {
      [](void** out) -> LONG { return Ko_CreateBufferView(nullptr, 0, As<Ko::IBuffer>(out)); }, S_OK, true},
     {"Ko_CreatePropertySet no name",
      [](void** out) -> LONG { return Ko_CreatePropertySet(nullptr, As<Ko::IPropertySet>(out)); }, S_OK, true},
+    {"Ko_CreatePropertyStoreFromJson no value",
+     [](void** out) -> LONG { return Ko_CreatePropertyStoreFromJson(nullptr, As<Ko::IPropertyStore>(out)); }, S_OK,
+     true},
+    // No text is empty text: no value, nothing recorded.
+    {"Ko_ReadJsonValue no text",
+     [](void** out) -> LONG { return Ko_ReadJsonValue(nullptr, As<Ko::Json::IValue>(out)); }, S_OK, false},
     {"Ko_CreateMutex no name", [](void** out) -> LONG { return Ko_CreateMutex(nullptr, As<Ko::IMutex>(out)); },
      S_OK, true},
     {"Ko_CreateSignal no name",
@@ -242,11 +282,20 @@ protected:
         ASSERT_EQ(Ko_GetDateTimeInfo(m_peers.now, &m_peers.info), S_OK);
         const std::string key = "Software\\Quillmoss\\NullArguments";
         ASSERT_EQ(Ko_CreateString(key.data(), static_cast<UINT>(key.size()), &m_peers.text), S_OK);
+        ASSERT_EQ(Ko_CreateJsonValue(Ko::Json::ValueTypeObject, &m_peers.json), S_OK);
+        // The registry of this test's own data root.
+        for (const char* name : {"QUILLMOSS_DATA_ROOT", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+            setenv(name, m_folder.c_str(), 1);
+        ASSERT_EQ(Ko_CreateRegistryKey(HKEY_CURRENT_USER, m_peers.text, KEY_ALL_ACCESS, 0, &m_peers.key), S_OK);
     }
 
     void TearDown() override
     {
         Ko_FreeString(m_peers.text);
+        if (m_peers.json)
+            m_peers.json->Release();
+        if (m_peers.key)
+            m_peers.key->Release();
         if (m_peers.stream)
             m_peers.stream->Release();
         if (m_peers.path)
@@ -255,6 +304,7 @@ protected:
         std::filesystem::remove_all(m_folder, ignored);
     }
 
+    qm::test::SavedEnvironment m_environment{"QUILLMOSS_DATA_ROOT", "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
     Peers m_peers;
     std::string m_folder;
 };

@@ -4,6 +4,7 @@
 #include "extension_trust.h"
 #include "factory.h"
 #include "kocore/error.h"
+#include "object_configuration.h"
 
 namespace {
 
@@ -70,6 +71,12 @@ KO_API HRESULT Ko_CreateObject(KoString* className, IUnknown** out)
         return Vu::SetError(E_INVALIDARG);
     return GuardedLoading([&] {
         const Ko::Handle<Vu::AggregateFactory> aggregate = Vu::AggregateOrDefault();
-        return aggregate->CreateObject(className, out);
+        const HRESULT created = aggregate->CreateObject(className, out);
+        if (FAILED(created))
+            return created;
+        // The object is handed out whatever its configuration gave.
+        if (*out)
+            Vu::ConfigureFromClassFile(*out);
+        return S_OK;
     });
 }

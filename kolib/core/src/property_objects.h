@@ -111,6 +111,9 @@ public:
     // A new item without value; an empty handle when the name is taken (or
     // memory ran out, recorded).
     Ko::Handle<Ko::IProperty> AddProperty(const char* name, UINT type) noexcept;
+    // A new item without value appended even when the name is taken (a stored
+    // form read back keeps its duplicate members); empty when memory ran out.
+    Ko::Handle<Property> AppendNew(KoString* name, UINT type) noexcept;
     HRESULT SetDisplayName(std::string_view text) noexcept;
     // Items ordered by their UInt32 "UI-DisplayOrder" (0xFFFFFFFF without
     // one), nested sets likewise.

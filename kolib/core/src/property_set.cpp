@@ -205,6 +205,18 @@ Ko::Handle<Ko::IProperty> PropertySet::AddProperty(const char* name, UINT type) 
     return item;
 }
 
+Ko::Handle<Property> PropertySet::AppendNew(KoString* name, UINT type) noexcept
+{
+    Ko::Handle<Property> item;
+    *item.ReleaseAndGetAddressOf() = Property::Create(name, type);
+    if (item.Get() && FAILED(Guarded([&] {
+            m_items.push_back(item);
+            return S_OK;
+        })))
+        item = nullptr;
+    return item;
+}
+
 HRESULT PropertySet::SetDisplayName(std::string_view text) noexcept
 {
     return Guarded([&] {

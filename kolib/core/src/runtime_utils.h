@@ -100,6 +100,9 @@ Bytes LoadResourceBytes(const char* module, UINT id, const char* type);
 // alphabet; a final group of 2 or 3 characters gives 1 or 2 bytes.
 Bytes Base64Decode(const char* text, size_t length);
 
+// RFC 4648 encoding with "=" padding to a multiple of four characters.
+std::string Base64Encode(const uint8_t* bytes, size_t length);
+
 // UTF-8 of UTF-16 text; length -1 reads up to the NUL (not included).
 std::string ToUtf8(const char16_t* text, ptrdiff_t length);
 

@@ -17,3 +17,13 @@ KO_API HRESULT Ko_Base64Decode(const char* text, UINT length, Ko::IBuffer** out)
         return S_OK;
     });
 }
+
+KO_API HRESULT Ko_Base64Encode(const void* bytes, UINT length, KoString** out)
+{
+    if (!bytes || !out)
+        return Vu::SetError(E_INVALIDARG);
+    return Vu::Guarded([&] {
+        const std::string text = Vu::Base64Encode(static_cast<const uint8_t*>(bytes), length);
+        return Ko_CreateString(text.data(), static_cast<UINT>(text.size()), out);
+    });
+}

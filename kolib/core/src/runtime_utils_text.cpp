@@ -55,6 +55,34 @@ Bytes Base64Decode(const char* text, size_t length)
     return out;
 }
 
+std::string Base64Encode(const uint8_t* bytes, size_t length)
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    text.reserve((length + 2) / 3 * 4);
+    size_t i = 0;
+    for (; i + 3 <= length; i += 3) {
+        const uint32_t group = uint32_t{bytes[i]} << 16 | uint32_t{bytes[i + 1]} << 8 | bytes[i + 2];
+        text += alphabet[group >> 18];
+        text += alphabet[(group >> 12) & 63];
+        text += alphabet[(group >> 6) & 63];
+        text += alphabet[group & 63];
+    }
+    if (length - i == 1) {
+        const uint32_t group = uint32_t{bytes[i]} << 16;
+        text += alphabet[group >> 18];
+        text += alphabet[(group >> 12) & 63];
+        text += "==";
+    } else if (length - i == 2) {
+        const uint32_t group = uint32_t{bytes[i]} << 16 | uint32_t{bytes[i + 1]} << 8;
+        text += alphabet[group >> 18];
+        text += alphabet[(group >> 12) & 63];
+        text += alphabet[(group >> 6) & 63];
+        text += '=';
+    }
+    return text;
+}
+
 std::string ToUtf8(const char16_t* text, ptrdiff_t length)
 {
     if (!text || length == 0)

@@ -31,3 +31,5 @@
 #include "Ko/Initialize.h"
 #include "Ko/Collection.h"
 #include "Ko/Json.h"
+#include "Ko/PropertyStore.h"
+#include "Ko/ObjectInfo.h"
