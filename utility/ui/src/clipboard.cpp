@@ -1,0 +1,262 @@
+#include "utility/clipboard.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMetaObject>
+#include <QMimeData>
+#include <QThread>
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "utility/last_error.h"
+#include "utility/translator.h"
+
+namespace {
+
+// What the process has put on the clipboard: format -> owned block.
+struct ClipboardState {
+    std::mutex mutex;
+    bool open = false;
+    std::thread::id openedBy;
+    bool changed = false;
+    std::map<UINT, HGLOBAL> formats;
+};
+
+ClipboardState& State()
+{
+    static ClipboardState state;
+    return state;
+}
+
+QByteArray BlockBytes(HGLOBAL block)
+{
+    const void* bytes = GlobalLock(block);
+    QByteArray copy(static_cast<const char*>(bytes), static_cast<qsizetype>(GlobalSize(block)));
+    GlobalUnlock(block);
+    return copy;
+}
+
+uint32_t ReadU32(const QByteArray& bytes, int offset)
+{
+    uint32_t value;
+    std::memcpy(&value, bytes.constData() + offset, sizeof(value));
+    return value;
+}
+
+uint16_t ReadU16(const QByteArray& bytes, int offset)
+{
+    uint16_t value;
+    std::memcpy(&value, bytes.constData() + offset, sizeof(value));
+    return value;
+}
+
+// A packed bitmap (header, colour table, bits) read by Qt's BMP reader
+// after the file header that a packed bitmap leaves out. Null when it is
+// short or malformed.
+QImage ImageFromPackedDib(const QByteArray& dib)
+{
+    constexpr int kInfoHeader = 40;
+    if (dib.size() < kInfoHeader)
+        return QImage();
+    const uint32_t headerSize = ReadU32(dib, 0);
+    if (headerSize < kInfoHeader || headerSize > static_cast<uint32_t>(dib.size()))
+        return QImage();
+    const uint16_t bitCount = ReadU16(dib, 14);
+    const uint32_t compression = ReadU32(dib, 16);
+    uint64_t colours = ReadU32(dib, 32);
+    if (colours == 0 && bitCount <= 8)
+        colours = 1ull << bitCount;
+    uint64_t offset = 14ull + headerSize + colours * 4;
+    constexpr uint32_t kBitFields = 3;
+    if (compression == kBitFields && headerSize == kInfoHeader)
+        offset += 12;  // the three colour masks follow the short header
+    if (offset > 14ull + static_cast<uint64_t>(dib.size()))
+        return QImage();
+    QByteArray file("BM", 2);
+    const uint32_t fileSize = static_cast<uint32_t>(14 + dib.size());
+    const uint32_t reserved = 0;
+    const uint32_t bitsOffset = static_cast<uint32_t>(offset);
+    file.append(reinterpret_cast<const char*>(&fileSize), 4);
+    file.append(reinterpret_cast<const char*>(&reserved), 4);
+    file.append(reinterpret_cast<const char*>(&bitsOffset), 4);
+    file.append(dib);
+    return QImage::fromData(file, "BMP");
+}
+
+QMimeData* MimeDataOf(const std::map<UINT, HGLOBAL>& formats)
+{
+    auto* mime = new QMimeData;
+    for (const auto& [format, block] : formats) {
+        const QByteArray bytes = BlockBytes(block);
+        if (format == CF_TEXT) {
+            const int end = bytes.indexOf('\0');
+            mime->setText(QString::fromUtf8(end >= 0 ? bytes.left(end) : bytes));
+        } else if (format == CF_DIB) {
+            const QImage image = ImageFromPackedDib(bytes);
+            if (!image.isNull())
+                mime->setImageData(image);
+        } else {
+            mime->setData(QStringLiteral("application/x-osp-clipboard-format-%1").arg(format), bytes);
+        }
+    }
+    return mime;
+}
+
+// Qt's clipboard belongs to the GUI thread.
+void Publish(QMimeData* mime)
+{
+    auto* application = QGuiApplication::instance();
+    auto set = [mime] { QGuiApplication::clipboard()->setMimeData(mime); };
+    if (QThread::currentThread() == application->thread())
+        set();
+    else
+        QMetaObject::invokeMethod(application, set, Qt::QueuedConnection);
+}
+
+void Fail(const char* message)
+{
+    OSPLastError = OSPTranslate(message);
+}
+
+}  // namespace
+
+BOOL OpenClipboard(HWND__*)
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+        return FALSE;
+    ClipboardState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (state.open && state.openedBy != std::this_thread::get_id())
+        return FALSE;
+    state.open = true;
+    state.openedBy = std::this_thread::get_id();
+    return TRUE;
+}
+
+BOOL CloseClipboard()
+{
+    ClipboardState& state = State();
+    QMimeData* mime = nullptr;
+    {
+        std::lock_guard lock(state.mutex);
+        if (!state.open || state.openedBy != std::this_thread::get_id())
+            return FALSE;
+        state.open = false;
+        if (state.changed)
+            mime = MimeDataOf(state.formats);
+        state.changed = false;
+    }
+    if (mime != nullptr)
+        Publish(mime);
+    return TRUE;
+}
+
+BOOL EmptyClipboard()
+{
+    ClipboardState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (!state.open || state.openedBy != std::this_thread::get_id())
+        return FALSE;
+    for (const auto& entry : state.formats)
+        GlobalFree(entry.second);
+    state.formats.clear();
+    state.changed = true;
+    return TRUE;
+}
+
+HANDLE SetClipboardData(UINT format, HANDLE block)
+{
+    ClipboardState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (!state.open || state.openedBy != std::this_thread::get_id() || GlobalSize(block) == 0)
+        return nullptr;
+    auto found = state.formats.find(format);
+    if (found != state.formats.end() && found->second != block)
+        GlobalFree(found->second);
+    state.formats[format] = block;
+    state.changed = true;
+    return block;
+}
+
+HGLOBAL OSPGlobalAllocCopy(const void* data, size_t count)
+{
+    if (data == nullptr || count == 0)
+        return nullptr;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, count);
+    if (block == nullptr) {
+        Fail("Unable to obtain global memory object");
+        return nullptr;
+    }
+    void* bytes = GlobalLock(block);
+    if (bytes == nullptr) {
+        GlobalFree(block);
+        Fail("Unable to lock global memory object");
+        return nullptr;
+    }
+    std::memcpy(bytes, data, count);
+    GlobalUnlock(block);
+    return block;
+}
+
+namespace {
+
+// Opens, empties when asked and sets the block. The block is freed only when
+// setting it fails: the callers decide what happens on the earlier failures.
+enum class PutResult { kDone, kNotOpened, kNotEmptied, kNotSet };
+
+PutResult PutOnClipboard(UINT format, HGLOBAL block, BOOL emptyFirst)
+{
+    if (!OpenClipboard(nullptr)) {
+        Fail("The system clipboard could not be opened. It is locked by another application");
+        return PutResult::kNotOpened;
+    }
+    if (emptyFirst && !EmptyClipboard()) {
+        CloseClipboard();
+        Fail("The sytem clipboard could not be emptied");
+        return PutResult::kNotEmptied;
+    }
+    if (SetClipboardData(format, block) == nullptr) {
+        CloseClipboard();
+        GlobalFree(block);
+        Fail("The data could not be copied to the clipboard");
+        return PutResult::kNotSet;
+    }
+    CloseClipboard();
+    return PutResult::kDone;
+}
+
+}  // namespace
+
+BOOL OSPCopyToClipboard(UINT format, const void* data, size_t count, BOOL emptyFirst)
+{
+    HGLOBAL copy = OSPGlobalAllocCopy(data, count);
+    if (copy == nullptr)
+        return FALSE;
+    const PutResult result = PutOnClipboard(format, copy, emptyFirst);
+    if (result == PutResult::kNotOpened || result == PutResult::kNotEmptied)
+        GlobalFree(copy);
+    return result == PutResult::kDone ? TRUE : FALSE;
+}
+
+BOOL OSPCopyTextToClipboard(const char* text, BOOL emptyFirst)
+{
+    if (text == nullptr)
+        return FALSE;
+    return OSPCopyToClipboard(CF_TEXT, text, std::strlen(text) + 1, emptyFirst);
+}
+
+BOOL OSPCopyDIBToClipboard(HGLOBAL dib, BOOL emptyFirst)
+{
+    if (dib == nullptr) {
+        Fail("A NULL image object was specified.");
+        return FALSE;
+    }
+    return PutOnClipboard(CF_DIB, dib, emptyFirst) == PutResult::kDone ? TRUE : FALSE;
+}
