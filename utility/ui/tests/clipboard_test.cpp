@@ -23,7 +23,8 @@ void EnsureApplication()
         static int argc = 1;
         static char name[] = "utility_ui_tests";
         static char* argv[] = {name, nullptr};
-        static QApplication application(argc, argv);
+        // Never destroyed: Qt's caches outlive a static application at exit.
+        new QApplication(argc, argv);
     }
 }
 
