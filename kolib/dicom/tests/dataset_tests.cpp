@@ -271,6 +271,46 @@ TEST(Dataset, NoImageWithoutPixelDataToShow)
     EXPECT_EQ(dataset->CreateImage(8, 8, 0, 96, 96, nullptr), E_NOINTERFACE);
 }
 
+// The image code is not in the library yet: making an image fails as any
+// image failure does, and a failed preparation leaves the dataset as it was.
+void ExpectInvalidImageRecorded()
+{
+    Ko::Error error;
+    ASSERT_TRUE(error.Get());
+    EXPECT_EQ(error->GetCode(), 21);
+    EXPECT_EQ(error->GetCategory(), Ko::ErrorCategoryDicom);
+    EXPECT_EQ(LastError().message, "Invalid image");
+    Ko::Handle<Ko::IError> detail;
+    ASSERT_EQ(error->GetDetail(detail.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_TRUE(detail.Get());
+    EXPECT_EQ(detail->GetCode(), E_NOTIMPL);
+}
+
+TEST(Dataset, ImageFailuresAreInvalidImage)
+{
+    auto dataset = NewDataset();
+    auto pixels = Make(0x7FE00010, "OW");
+    const uint8_t bytes[4] = {1, 2, 3, 4};
+    pixels->SetFragment(0, bytes, 4);
+    dataset->Put(pixels);
+    Ko::Dicom::IImage* image = nullptr;
+    ClearError();
+    EXPECT_EQ(dataset->GetImage(&image), E_FAIL);
+    EXPECT_EQ(image, nullptr);
+    ExpectInvalidImageRecorded();
+
+    ClearError();
+    EXPECT_EQ(dataset->CreateImage(8, 8, 0, 96, 96, &image), E_FAIL);
+    EXPECT_EQ(image, nullptr);
+    ExpectInvalidImageRecorded();
+    EXPECT_EQ(dataset->FindElement(0x7FE00010), pixels.Get());  // the old pixel data is back
+    EXPECT_EQ(dataset->GetCount(), 1u);
+
+    auto empty = NewDataset();
+    EXPECT_EQ(empty->CreateImage(8, 8, 0, 96, 96, &image), E_FAIL);
+    EXPECT_EQ(empty->GetCount(), 0u);  // no stray pixel data left behind
+}
+
 TEST(Dataset, LowerBoundPutAndGroups)
 {
     auto dataset = NewDataset();
