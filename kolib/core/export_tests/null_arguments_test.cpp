@@ -215,6 +215,32 @@ const NullCase RequiredPointerCases[] = {
     {"Ko_MakeUniqueId out", [](const Peers&, void**) -> LONG { return Ko_MakeUniqueId(nullptr); }, E_INVALIDARG},
     {"Ko_CreateDicomUid out", [](const Peers&, void**) -> LONG { return Ko_CreateDicomUid(nullptr, nullptr); },
      E_INVALIDARG},
+    {"Ko_LookupDicomTag out",
+     [](const Peers&, void**) -> LONG { return Ko_LookupDicomTag(0x00100010, nullptr, nullptr); }, E_INVALIDARG},
+    {"Ko_EnumDicomTag out", [](const Peers&, void**) -> LONG { return Ko_EnumDicomTag(0, nullptr); }, E_INVALIDARG},
+    {"Ko_EnumDicomTagEx out", [](const Peers&, void**) -> LONG { return Ko_EnumDicomTagEx(nullptr, nullptr); },
+     E_INVALIDARG},
+    {"Ko_LookupDicomUid uid",
+     [](const Peers&, void**) -> LONG {
+         Ko::Dicom::UidInfo info{};
+         return Ko_LookupDicomUid(nullptr, &info);
+     },
+     E_INVALIDARG},
+    {"Ko_LookupDicomUid out", [](const Peers& p, void**) -> LONG { return Ko_LookupDicomUid(p.text, nullptr); },
+     E_INVALIDARG},
+    {"Ko_EnumDicomUid out", [](const Peers&, void**) -> LONG { return Ko_EnumDicomUid(0, nullptr); }, E_INVALIDARG},
+    {"Ko_EnumDicomUidEx out",
+     [](const Peers&, void**) -> LONG { return Ko_EnumDicomUidEx(nullptr, 0, 0, nullptr); }, E_INVALIDARG},
+    {"Ko_LookupDicomTx uid",
+     [](const Peers&, void**) -> LONG {
+         Ko::Dicom::TxInfo info{};
+         return Ko_LookupDicomTx(nullptr, &info);
+     },
+     E_INVALIDARG},
+    {"Ko_LookupDicomTx out", [](const Peers& p, void**) -> LONG { return Ko_LookupDicomTx(p.text, nullptr); },
+     E_INVALIDARG},
+    {"Ko_CreateDicomDataset out", [](const Peers&, void**) -> LONG { return Ko_CreateDicomDataset(nullptr); },
+     E_INVALIDARG},
     {"Ko_GetFactory out", [](const Peers&, void**) -> LONG { return Ko_GetFactory(nullptr); }, E_INVALIDARG},
     {"Ko_EnumExtensions out", [](const Peers&, void**) -> LONG { return Ko_EnumExtensions(0, nullptr); },
      E_INVALIDARG},
@@ -253,6 +279,17 @@ const AllowedNullCase AllowedNullCases[] = {
      S_OK, true},
     {"Ko_CreateSignal no name",
      [](void** out) -> LONG { return Ko_CreateSignal(nullptr, TRUE, As<Ko::ISignal>(out)); }, S_OK, true},
+    // No keyword: the tag is looked up.
+    {"Ko_LookupDicomTag no keyword",
+     [](void**) -> LONG {
+         Ko::Dicom::TagInfo info{};
+         return Ko_LookupDicomTag(0x00100010, nullptr, &info);
+     },
+     S_OK, false},
+    {"Ko_EnumDicomTagEx no filter",
+     [](void** out) -> LONG { return Ko_EnumDicomTagEx(nullptr, As<Ko::Dicom::IEnumTag>(out)); }, S_OK, true},
+    {"Ko_EnumDicomUidEx no filter",
+     [](void** out) -> LONG { return Ko_EnumDicomUidEx(nullptr, 0, 0, As<Ko::Dicom::IEnumUid>(out)); }, S_OK, true},
     {"Ko_CreateTimer no sink", [](void** out) -> LONG { return Ko_CreateTimer(nullptr, As<Ko::ITimer>(out)); },
      S_OK, true},
 };
