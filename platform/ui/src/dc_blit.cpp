@@ -1,0 +1,165 @@
+#include <cmath>
+
+#include "dc_impl.h"
+#include "gdi_raster_ops.h"
+
+using qm::ui::kBrush;
+
+void CDC::Impl::Blend(const QRect& dest, const QImage* src, const QImage* pattern, DWORD rop) const
+{
+    QImage* img = Surface();
+    if (!img)
+        return;
+    const unsigned table = qm::ui::RopTable(rop);
+    const bool mono = SurfaceIsMono();
+    for (const QRect& r : Visible().intersected(dest)) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(img->scanLine(y));
+            const QRgb* s = src ? reinterpret_cast<const QRgb*>(src->constScanLine(y - dest.top())) : nullptr;
+            const QRgb* p = pattern ? reinterpret_cast<const QRgb*>(pattern->constScanLine(y - dest.top())) : nullptr;
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const int i = x - dest.left();
+                uint32_t v = qm::ui::Rop3(table, p ? p[i] & 0xFFFFFFu : 0, s ? s[i] & 0xFFFFFFu : 0, line[x] & 0xFFFFFFu);
+                if (mono)
+                    v = qGray(v | 0xFF000000u) >= 128 ? 0xFFFFFFu : 0;
+                line[x] = 0xFF000000u | v;
+            }
+        }
+    }
+}
+
+namespace {
+
+// Source pixels as the destination sees them: a monochrome source becomes
+// the destination's text colour (black) and background colour (white); a
+// colour source drawn into a monochrome one becomes white where it has the
+// source's background colour and black elsewhere.
+QImage ConvertSource(QImage pixels, bool srcMono, COLORREF srcBk, bool destMono, COLORREF destText, COLORREF destBk)
+{
+    if (srcMono == destMono)
+        return pixels;
+    const QRgb bkKey = qm::ui::ToQRgb(srcBk) & 0xFFFFFFu;
+    const QRgb text = qm::ui::ToQRgb(destText);
+    const QRgb bk = qm::ui::ToQRgb(destBk);
+    for (int y = 0; y < pixels.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(pixels.scanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            if (srcMono)
+                line[x] = (line[x] & 0xFFFFFFu) ? bk : text;
+            else
+                line[x] = (line[x] & 0xFFFFFFu) == bkKey ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+        }
+    }
+    return pixels;
+}
+
+// The device pixels between two corners; a negative extent mirrors, and then
+// the first corner's pixel is the last one covered.
+QRect Span(QPointF a, QPointF b)
+{
+    auto range = [](double from, double to, int& lo, int& hi) {
+        int f = static_cast<int>(std::lround(from));
+        int t = static_cast<int>(std::lround(to));
+        if (t >= f) {
+            lo = f;
+            hi = t;
+        } else {
+            lo = t + 1;
+            hi = f + 1;
+        }
+    };
+    int l, r, t, btm;
+    range(a.x(), b.x(), l, r);
+    range(a.y(), b.y(), t, btm);
+    return QRect(l, t, r - l, btm - t);
+}
+
+}  // namespace
+
+BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, int srcWidth, int srcHeight,
+                     DWORD rop)
+{
+    Impl& d = *m_impl;
+    QImage* img = d.Surface();
+    if (!img)
+        return FALSE;
+    const unsigned table = qm::ui::RopTable(rop);
+    const bool usesSource = qm::ui::RopUsesSource(table);
+    const bool usesPattern = qm::ui::RopUsesPattern(table);
+
+    QPointF a = d.ToDeviceF(x, y);
+    QPointF b = d.ToDeviceF(static_cast<double>(x) + width, static_cast<double>(y) + height);
+    const QRect dest = Span(a, b);
+    if (dest.isEmpty())
+        return TRUE;
+    const bool flipX = (b.x() < a.x());
+    const bool flipY = (b.y() < a.y());
+
+    QImage source;
+    if (usesSource) {
+        if (!src || !src->m_impl->Surface())
+            return FALSE;
+        const Impl& sd = *src->m_impl;
+        QPointF sa = sd.ToDeviceF(xSrc, ySrc);
+        QPointF sb = sd.ToDeviceF(static_cast<double>(xSrc) + srcWidth, static_cast<double>(ySrc) + srcHeight);
+        const QRect from = Span(sa, sb);
+        if (from.isEmpty())
+            return TRUE;
+        // Pixels outside the source image read as black.
+        source = sd.Surface()->copy(from).convertToFormat(QImage::Format_RGB32);
+        bool mirrorX = flipX != (sb.x() < sa.x());
+        bool mirrorY = flipY != (sb.y() < sa.y());
+        if (mirrorX || mirrorY)
+            source = source.mirrored(mirrorX, mirrorY);
+        if (source.size() != dest.size()) {
+            Qt::TransformationMode mode =
+                d.s.stretchMode == HALFTONE ? Qt::SmoothTransformation : Qt::FastTransformation;
+            source = source.scaled(dest.size(), Qt::IgnoreAspectRatio, mode).convertToFormat(QImage::Format_RGB32);
+        }
+        source = ConvertSource(std::move(source), sd.SurfaceIsMono(), sd.s.bk, d.SurfaceIsMono(), d.s.text, d.s.bk);
+    }
+
+    QImage pattern;
+    if (usesPattern) {
+        pattern = QImage(dest.size(), QImage::Format_RGB32);
+        pattern.fill(qm::ui::ToQColor(d.s.bk));
+        const auto* brush = d.s.objects[kBrush].get();
+        if (brush && brush->brushStyle != BS_NULL) {
+            QPainter p(&pattern);
+            // The brush pattern stays aligned to the brush origin of the device.
+            p.setBrushOrigin(d.s.brushOrg.x - dest.left(), d.s.brushOrg.y - dest.top());
+            p.fillRect(pattern.rect(), d.MakeBrush(brush));
+        }
+    }
+
+    if (rop == SRCCOPY && !d.SurfaceIsMono()) {
+        // The common copy goes through QPainter, which keeps large images fast.
+        d.PaintDirect([&](QPainter& p) {
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(dest.topLeft(), source);
+        });
+        return TRUE;
+    }
+    d.Blend(dest, usesSource ? &source : nullptr, usesPattern ? &pattern : nullptr, rop);
+    return TRUE;
+}
+
+BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, DWORD rop)
+{
+    if (!src || !qm::ui::RopUsesSource(qm::ui::RopTable(rop)))
+        return PatBlt(x, y, width, height, rop);
+    // The source counts the same number of device pixels.
+    SIZE extent{width, height};
+    LPtoDP(&extent);
+    src->DPtoLP(&extent);
+    int sw = width < 0 ? -extent.cx : extent.cx;
+    int sh = height < 0 ? -extent.cy : extent.cy;
+    return StretchBlt(x, y, width, height, src, xSrc, ySrc, sw, sh, rop);
+}
+
+BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop)
+{
+    if (qm::ui::RopUsesSource(qm::ui::RopTable(rop)))
+        return FALSE;
+    return StretchBlt(x, y, width, height, nullptr, 0, 0, 0, 0, rop);
+}

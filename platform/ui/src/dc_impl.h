@@ -1,0 +1,83 @@
+// The state behind a CDC, shared by the dc_*.cpp files.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "gdi_object_data.h"
+#include "platform/ui/dc.h"
+
+namespace qm::ui {
+
+constexpr int kScreenDpi = 96;
+
+int RegionType(const QRegion& region);
+
+enum Slot { kPen, kBrush, kFont, kBitmap, kSlots };
+
+}  // namespace qm::ui
+
+struct CDC::Impl {
+    struct State {
+        std::shared_ptr<qm::ui::GdiObjectData> objects[qm::ui::kSlots];
+        COLORREF text = RGB(0, 0, 0);
+        COLORREF bk = RGB(255, 255, 255);
+        int bkMode = OPAQUE;
+        int rop2 = R2_COPYPEN;
+        int stretchMode = BLACKONWHITE;
+        int polyFill = ALTERNATE;
+        UINT textAlign = TA_LEFT | TA_TOP;
+        POINT brushOrg{0, 0};
+        POINT position{0, 0};
+        int mapMode = MM_TEXT;
+        POINT windowOrg{0, 0};
+        POINT viewportOrg{0, 0};
+        SIZE windowExt{1, 1};
+        SIZE viewportExt{1, 1};
+        std::optional<QRegion> clip;  // device pixels; none = everything
+    };
+
+    State s;
+    std::vector<State> saved;
+    bool created = false;
+    bool memory = false;
+    QImage* attached = nullptr;
+    int dpi = qm::ui::kScreenDpi;
+
+    QImage* Surface() const;
+    bool SurfaceIsMono() const;
+    void Reset();
+
+    // Logical to device scale and back.
+    double ScaleX() const;
+    double ScaleY() const;
+    QPointF ToDeviceF(double x, double y) const;
+    QPoint ToDevice(int x, int y) const;
+    QPoint ToLogical(int x, int y) const;
+    // A logical rectangle as device pixels, normalised, right/bottom excluded.
+    QRect DeviceRect(int left, int top, int right, int bottom) const;
+
+    // The device area drawing may touch: the image, cut by the clip region.
+    QRegion Visible() const;
+
+    QPen MakePen() const;
+    QBrush MakeBrush(const qm::ui::GdiObjectData* brush) const;
+    QFont DeviceFont() const;
+
+    // Paints with the pen and brush; a binary raster operation other than
+    // R2_COPYPEN is applied through a layer covering bounds (device pixels).
+    bool Paint(const QRect& bounds, const std::function<void(QPainter&)>& draw) const;
+    // Paints ignoring the raster operation (text, brushes of FillRect).
+    bool PaintDirect(const std::function<void(QPainter&)>& draw) const;
+    // Fills device pixels with a brush (its hatch gaps in the background colour when opaque).
+    void FillDevice(const QRegion& area, const qm::ui::GdiObjectData* brush, bool opaqueHatch) const;
+    // Ternary raster operation over a device rectangle; src/pattern as given.
+    void Blend(const QRect& dest, const QImage* src, const QImage* pattern, DWORD rop) const;
+};

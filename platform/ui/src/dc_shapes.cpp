@@ -1,0 +1,465 @@
+#include <QPainterPath>
+#include <QPolygon>
+
+#include <cmath>
+#include <numbers>
+
+#include "dc_impl.h"
+#include "gdi_raster_ops.h"
+
+using qm::ui::GdiObjectData;
+using qm::ui::kBrush;
+using qm::ui::kPen;
+using qm::ui::ToQColor;
+
+namespace {
+
+QColor ForSurface(const CDC::Impl& impl, COLORREF color)
+{
+    if (impl.SurfaceIsMono())
+        return qGray(qm::ui::ToQRgb(color)) >= 128 ? QColor(Qt::white) : QColor(Qt::black);
+    return ToQColor(color);
+}
+
+Qt::BrushStyle HatchStyle(int hatch)
+{
+    switch (hatch) {
+    case HS_HORIZONTAL: return Qt::HorPattern;
+    case HS_VERTICAL: return Qt::VerPattern;
+    case HS_FDIAGONAL: return Qt::FDiagPattern;
+    case HS_BDIAGONAL: return Qt::BDiagPattern;
+    case HS_CROSS: return Qt::CrossPattern;
+    default: return Qt::DiagCrossPattern;
+    }
+}
+
+void PrepareBackground(const CDC::Impl& impl, QPainter& p)
+{
+    p.setBrushOrigin(impl.s.brushOrg.x, impl.s.brushOrg.y);
+    p.setBackground(ForSurface(impl, impl.s.bk));
+    p.setBackgroundMode(impl.s.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+}
+
+}  // namespace
+
+QPen CDC::Impl::MakePen() const
+{
+    const GdiObjectData* d = s.objects[kPen].get();
+    const int style = static_cast<int>(d->penStyle) & PS_STYLE_MASK;
+    if (style == PS_NULL)
+        return QPen(Qt::NoPen);
+    QPen pen(ForSurface(*this, d->penColor));
+    const int width = static_cast<int>(std::lround(d->penWidth * std::abs(ScaleX())));
+    const bool geometric = (d->penStyle & PS_GEOMETRIC) != 0;
+    if (width <= 1) {
+        // Cosmetic one-pixel pens leave out the last pixel of a line, as GDI does.
+        pen.setWidth(1);
+        pen.setCosmetic(true);
+        pen.setCapStyle(Qt::FlatCap);
+    } else {
+        pen.setWidth(width);
+        switch (d->penStyle & PS_ENDCAP_MASK) {
+        case PS_ENDCAP_SQUARE: pen.setCapStyle(Qt::SquareCap); break;
+        case PS_ENDCAP_FLAT: pen.setCapStyle(Qt::FlatCap); break;
+        default: pen.setCapStyle(Qt::RoundCap); break;
+        }
+        switch (d->penStyle & PS_JOIN_MASK) {
+        case PS_JOIN_BEVEL: pen.setJoinStyle(Qt::BevelJoin); break;
+        case PS_JOIN_MITER: pen.setJoinStyle(Qt::MiterJoin); break;
+        default: pen.setJoinStyle(Qt::RoundJoin); break;
+        }
+    }
+    // Styled cosmetic pens wider than one pixel draw solid.
+    if (width <= 1 || geometric) {
+        switch (style) {
+        case PS_DASH: pen.setDashPattern({18, 6}); break;
+        case PS_DOT: pen.setDashPattern({3, 3}); break;
+        case PS_DASHDOT: pen.setDashPattern({9, 6, 3, 6}); break;
+        case PS_DASHDOTDOT: pen.setDashPattern({9, 3, 3, 3, 3, 3}); break;
+        default: break;
+        }
+    }
+    return pen;
+}
+
+QBrush CDC::Impl::MakeBrush(const GdiObjectData* d) const
+{
+    if (!d)
+        return QBrush(Qt::NoBrush);
+    switch (d->brushStyle) {
+    case BS_SOLID: return QBrush(ForSurface(*this, d->brushColor));
+    case BS_HATCHED: return QBrush(ForSurface(*this, d->brushColor), HatchStyle(d->hatch));
+    case BS_PATTERN: return QBrush(d->pattern);
+    default: return QBrush(Qt::NoBrush);
+    }
+}
+
+bool CDC::Impl::PaintDirect(const std::function<void(QPainter&)>& draw) const
+{
+    QImage* img = Surface();
+    if (!img)
+        return false;
+    QPainter p(img);
+    if (s.clip)
+        p.setClipRegion(*s.clip);
+    draw(p);
+    return true;
+}
+
+bool CDC::Impl::Paint(const QRect& bounds, const std::function<void(QPainter&)>& draw) const
+{
+    QImage* img = Surface();
+    if (!img)
+        return false;
+    const QPen pen = MakePen();
+    const QBrush brush = MakeBrush(s.objects[kBrush].get());
+    auto run = [&](QPainter& p) {
+        PrepareBackground(*this, p);
+        if (s.bkMode == OPAQUE && pen.style() == Qt::CustomDashLine) {
+            // The gaps of styled lines take the background colour.
+            QPen gaps = pen;
+            gaps.setStyle(Qt::SolidLine);
+            gaps.setColor(ForSurface(*this, s.bk));
+            p.setPen(gaps);
+            p.setBrush(Qt::NoBrush);
+            draw(p);
+        }
+        p.setPen(pen);
+        p.setBrush(brush);
+        draw(p);
+    };
+    if (s.rop2 == R2_NOP)
+        return true;
+    if (s.rop2 == R2_COPYPEN) {
+        QPainter p(img);
+        if (s.clip)
+            p.setClipRegion(*s.clip);
+        run(p);
+        return true;
+    }
+    // Other raster operations: draw into a layer, then mix its pixels in.
+    const int margin = pen.width() + 2;
+    QRect area = bounds.normalized().adjusted(-margin, -margin, margin, margin) & img->rect();
+    if (area.isEmpty())
+        return true;
+    QImage layer(area.size(), QImage::Format_ARGB32);
+    layer.fill(0);
+    {
+        QPainter p(&layer);
+        p.translate(-area.topLeft());
+        run(p);
+    }
+    for (const QRect& r : Visible().intersected(area)) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(img->scanLine(y));
+            const auto* src = reinterpret_cast<const QRgb*>(layer.constScanLine(y - area.top()));
+            for (int x = r.left(); x <= r.right(); ++x) {
+                QRgb l = src[x - area.left()];
+                if (qAlpha(l) == 0)
+                    continue;
+                line[x] = 0xFF000000u | qm::ui::Rop2(s.rop2, l & 0xFFFFFFu, line[x] & 0xFFFFFFu);
+            }
+        }
+    }
+    return true;
+}
+
+void CDC::Impl::FillDevice(const QRegion& area, const GdiObjectData* brush, bool opaqueHatch) const
+{
+    QImage* img = Surface();
+    if (!img || !brush || brush->brushStyle == BS_NULL)
+        return;
+    QRegion clip = Visible().intersected(area);
+    if (clip.isEmpty())
+        return;
+    QPainter p(img);
+    p.setClipRegion(clip);
+    p.setBrushOrigin(s.brushOrg.x, s.brushOrg.y);
+    if (brush->brushStyle == BS_HATCHED && opaqueHatch)
+        p.fillRect(clip.boundingRect(), ForSurface(*this, s.bk));
+    p.fillRect(clip.boundingRect(), MakeBrush(brush));
+}
+
+// ---- lines ----
+
+CPoint CDC::MoveTo(int x, int y)
+{
+    CPoint old(m_impl->s.position);
+    m_impl->s.position = POINT{x, y};
+    return old;
+}
+
+CPoint CDC::GetCurrentPosition() const
+{
+    return CPoint(m_impl->s.position);
+}
+
+BOOL CDC::LineTo(int x, int y)
+{
+    QPoint a = m_impl->ToDevice(m_impl->s.position.x, m_impl->s.position.y);
+    QPoint b = m_impl->ToDevice(x, y);
+    m_impl->s.position = POINT{x, y};
+    return m_impl->Paint(QRect(a, b), [&](QPainter& p) { p.drawLine(a, b); });
+}
+
+BOOL CDC::Polyline(const POINT* points, int count)
+{
+    if (!points || count < 2)
+        return FALSE;
+    QPolygon poly;
+    for (int i = 0; i < count; ++i)
+        poly << m_impl->ToDevice(points[i].x, points[i].y);
+    return m_impl->Paint(poly.boundingRect(), [&](QPainter& p) { p.drawPolyline(poly); });
+}
+
+BOOL CDC::PolylineTo(const POINT* points, int count)
+{
+    if (!points || count < 1)
+        return FALSE;
+    std::vector<POINT> all{m_impl->s.position};
+    all.insert(all.end(), points, points + count);
+    m_impl->s.position = points[count - 1];
+    return Polyline(all.data(), static_cast<int>(all.size()));
+}
+
+BOOL CDC::PolyPolyline(const POINT* points, const DWORD* counts, int polylines)
+{
+    if (!points || !counts)
+        return FALSE;
+    for (int i = 0; i < polylines; ++i) {
+        Polyline(points, static_cast<int>(counts[i]));
+        points += counts[i];
+    }
+    return TRUE;
+}
+
+// ---- shapes ----
+
+namespace {
+
+// The rectangle QPainter outlines so that GDI's right and bottom edges are left out.
+QRect OutlineRect(const QRect& device)
+{
+    return QRect(device.x(), device.y(), device.width() - 1, device.height() - 1);
+}
+
+}  // namespace
+
+BOOL CDC::Polygon(const POINT* points, int count)
+{
+    if (!points || count < 2)
+        return FALSE;
+    QPolygon poly;
+    for (int i = 0; i < count; ++i)
+        poly << m_impl->ToDevice(points[i].x, points[i].y);
+    Qt::FillRule rule = m_impl->s.polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+    return m_impl->Paint(poly.boundingRect(), [&](QPainter& p) { p.drawPolygon(poly, rule); });
+}
+
+BOOL CDC::PolyPolygon(const POINT* points, const INT* counts, int polygons)
+{
+    if (!points || !counts)
+        return FALSE;
+    QPainterPath path;
+    path.setFillRule(m_impl->s.polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    for (int i = 0; i < polygons; ++i) {
+        QPolygonF poly;
+        for (int k = 0; k < counts[i]; ++k)
+            poly << QPointF(m_impl->ToDevice(points[k].x, points[k].y));
+        if (!poly.isEmpty())
+            poly << poly.first();
+        path.addPolygon(poly);
+        points += counts[i];
+    }
+    return m_impl->Paint(path.boundingRect().toAlignedRect(), [&](QPainter& p) { p.drawPath(path); });
+}
+
+BOOL CDC::Rectangle(int left, int top, int right, int bottom)
+{
+    QRect r = m_impl->DeviceRect(left, top, right, bottom);
+    if (r.width() <= 0 || r.height() <= 0)
+        return TRUE;
+    return m_impl->Paint(r, [&](QPainter& p) { p.drawRect(OutlineRect(r)); });
+}
+
+BOOL CDC::Rectangle(LPCRECT rect)
+{
+    return rect && Rectangle(rect->left, rect->top, rect->right, rect->bottom);
+}
+
+BOOL CDC::RoundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight)
+{
+    QRect r = m_impl->DeviceRect(left, top, right, bottom);
+    if (r.width() <= 0 || r.height() <= 0)
+        return TRUE;
+    double rx = std::abs(ellipseWidth * m_impl->ScaleX()) / 2.0;
+    double ry = std::abs(ellipseHeight * m_impl->ScaleY()) / 2.0;
+    return m_impl->Paint(r, [&](QPainter& p) { p.drawRoundedRect(OutlineRect(r), rx, ry, Qt::AbsoluteSize); });
+}
+
+BOOL CDC::RoundRect(LPCRECT rect, POINT ellipse)
+{
+    return rect && RoundRect(rect->left, rect->top, rect->right, rect->bottom, ellipse.x, ellipse.y);
+}
+
+BOOL CDC::Ellipse(int left, int top, int right, int bottom)
+{
+    QRect r = m_impl->DeviceRect(left, top, right, bottom);
+    if (r.width() <= 0 || r.height() <= 0)
+        return TRUE;
+    return m_impl->Paint(r, [&](QPainter& p) { p.drawEllipse(OutlineRect(r)); });
+}
+
+BOOL CDC::Ellipse(LPCRECT rect)
+{
+    return rect && Ellipse(rect->left, rect->top, rect->right, rect->bottom);
+}
+
+namespace {
+
+// Angles (degrees, counter-clockwise as seen) of the radials through two points.
+void ArcAngles(const QRect& box, QPoint start, QPoint end, double& startDeg, double& spanDeg)
+{
+    QPointF c = QRectF(box).center();
+    auto angle = [&](QPoint p) { return std::atan2(-(p.y() - c.y()), p.x() - c.x()) * 180.0 / std::numbers::pi; };
+    startDeg = angle(start);
+    spanDeg = angle(end) - startDeg;
+    while (spanDeg <= 0)
+        spanDeg += 360.0;
+}
+
+}  // namespace
+
+BOOL CDC::Arc(int left, int top, int right, int bottom, int x3, int y3, int x4, int y4)
+{
+    QRect r = m_impl->DeviceRect(left, top, right, bottom);
+    double a, span;
+    ArcAngles(r, m_impl->ToDevice(x3, y3), m_impl->ToDevice(x4, y4), a, span);
+    return m_impl->Paint(r, [&](QPainter& p) {
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(OutlineRect(r), static_cast<int>(a * 16), static_cast<int>(span * 16));
+    });
+}
+
+BOOL CDC::Pie(int left, int top, int right, int bottom, int x3, int y3, int x4, int y4)
+{
+    QRect r = m_impl->DeviceRect(left, top, right, bottom);
+    double a, span;
+    ArcAngles(r, m_impl->ToDevice(x3, y3), m_impl->ToDevice(x4, y4), a, span);
+    return m_impl->Paint(r, [&](QPainter& p) {
+        p.drawPie(OutlineRect(r), static_cast<int>(a * 16), static_cast<int>(span * 16));
+    });
+}
+
+// ---- rectangles with brushes ----
+
+void CDC::FillRect(LPCRECT rect, CBrush* brush)
+{
+    if (!rect || !brush || !brush->Data())
+        return;
+    QRect r = m_impl->DeviceRect(rect->left, rect->top, rect->right, rect->bottom);
+    m_impl->FillDevice(QRegion(r), brush->Data().get(), m_impl->s.bkMode == OPAQUE);
+}
+
+void CDC::FrameRect(LPCRECT rect, CBrush* brush)
+{
+    if (!rect || !brush || !brush->Data())
+        return;
+    QRect r = m_impl->DeviceRect(rect->left, rect->top, rect->right, rect->bottom);
+    int bx = std::max(1, static_cast<int>(std::lround(std::abs(m_impl->ScaleX()))));
+    int by = std::max(1, static_cast<int>(std::lround(std::abs(m_impl->ScaleY()))));
+    QRegion frame = QRegion(r).subtracted(QRegion(r.adjusted(bx, by, -bx, -by)));
+    m_impl->FillDevice(frame, brush->Data().get(), m_impl->s.bkMode == OPAQUE);
+}
+
+void CDC::InvertRect(LPCRECT rect)
+{
+    if (!rect)
+        return;
+    m_impl->Blend(m_impl->DeviceRect(rect->left, rect->top, rect->right, rect->bottom), nullptr, nullptr, DSTINVERT);
+}
+
+void CDC::FillSolidRect(LPCRECT rect, COLORREF color)
+{
+    if (!rect)
+        return;
+    SetBkColor(color);
+    QRect r = m_impl->DeviceRect(rect->left, rect->top, rect->right, rect->bottom);
+    QColor c = ForSurface(*m_impl, color);
+    m_impl->PaintDirect([&](QPainter& p) { p.fillRect(r, c); });
+}
+
+void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color)
+{
+    RECT r{x, y, x + cx, y + cy};
+    FillSolidRect(&r, color);
+}
+
+void CDC::Draw3dRect(LPCRECT rect, COLORREF topLeft, COLORREF bottomRight)
+{
+    if (rect)
+        Draw3dRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, topLeft, bottomRight);
+}
+
+void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight)
+{
+    FillSolidRect(x, y, cx - 1, 1, topLeft);
+    FillSolidRect(x, y, 1, cy - 1, topLeft);
+    FillSolidRect(x + cx, y, -1, cy, bottomRight);
+    FillSolidRect(x, y + cy, cx, -1, bottomRight);
+}
+
+void CDC::DrawFocusRect(LPCRECT rect)
+{
+    QImage* img = m_impl->Surface();
+    if (!rect || !img)
+        return;
+    QRect r = m_impl->DeviceRect(rect->left, rect->top, rect->right, rect->bottom);
+    if (r.isEmpty())
+        return;
+    // A dotted frame drawn by inverting every other pixel, so a second call removes it.
+    QRegion visible = m_impl->Visible();
+    auto flip = [&](int x, int y) {
+        if (visible.contains(QPoint(x, y)))
+            img->setPixel(x, y, img->pixel(x, y) ^ 0x00FFFFFFu);
+    };
+    for (int x = r.left(); x <= r.right(); x += 2) {
+        flip(x, r.top());
+        if (r.bottom() != r.top())
+            flip(x, r.bottom());
+    }
+    for (int y = r.top() + 2; y < r.bottom(); y += 2) {
+        flip(r.left(), y);
+        if (r.right() != r.left())
+            flip(r.right(), y);
+    }
+}
+
+BOOL CDC::FillRgn(CRgn* region, CBrush* brush)
+{
+    if (!region || !region->Data() || !brush || !brush->Data())
+        return FALSE;
+    m_impl->FillDevice(region->Data()->region, brush->Data().get(), m_impl->s.bkMode == OPAQUE);
+    return TRUE;
+}
+
+BOOL CDC::PaintRgn(CRgn* region)
+{
+    if (!region || !region->Data())
+        return FALSE;
+    m_impl->FillDevice(region->Data()->region, m_impl->s.objects[kBrush].get(), m_impl->s.bkMode == OPAQUE);
+    return TRUE;
+}
+
+BOOL CDC::FrameRgn(CRgn* region, CBrush* brush, int width, int height)
+{
+    if (!region || !region->Data() || !brush || !brush->Data() || width <= 0 || height <= 0)
+        return FALSE;
+    const QRegion& all = region->Data()->region;
+    QRegion inner = all.intersected(all.translated(width, 0))
+                        .intersected(all.translated(-width, 0))
+                        .intersected(all.translated(0, height))
+                        .intersected(all.translated(0, -height));
+    m_impl->FillDevice(all.subtracted(inner), brush->Data().get(), m_impl->s.bkMode == OPAQUE);
+    return TRUE;
+}

@@ -1,0 +1,253 @@
+#include <QApplication>
+#include <QGuiApplication>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "gdi_object_data.h"
+#include "platform/ui/gdi_bitmap.h"
+#include "platform/ui/gdi_brush.h"
+#include "platform/ui/gdi_font.h"
+#include "platform/ui/gdi_pen.h"
+#include "platform/ui/gdi_region.h"
+
+namespace qm::ui {
+
+void EnsureGuiApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "quillmoss";
+    static char* argv[] = {name, nullptr};
+    // Lives until the process ends, like the Windows GDI it stands in for.
+    new QApplication(argc, argv);
+}
+
+namespace {
+
+std::shared_ptr<GdiObjectData> MakeStock(int index)
+{
+    auto brush = [](COLORREF color, UINT style = BS_SOLID) {
+        auto d = std::make_shared<GdiObjectData>(GdiKind::Brush);
+        d->brushStyle = style;
+        d->brushColor = color;
+        return d;
+    };
+    auto pen = [](COLORREF color, UINT style = PS_SOLID) {
+        auto d = std::make_shared<GdiObjectData>(GdiKind::Pen);
+        d->penStyle = style;
+        d->penColor = color;
+        d->penWidth = 0;
+        return d;
+    };
+    auto font = [](LONG height, LONG weight, BYTE pitch, const char* face) {
+        auto d = std::make_shared<GdiObjectData>(GdiKind::Font);
+        d->font.lfHeight = height;
+        d->font.lfWeight = weight;
+        d->font.lfCharSet = DEFAULT_CHARSET;
+        d->font.lfPitchAndFamily = pitch;
+        std::strncpy(d->font.lfFaceName, face, LF_FACESIZE - 1);
+        return d;
+    };
+    std::shared_ptr<GdiObjectData> d;
+    switch (index) {
+    case WHITE_BRUSH: d = brush(RGB(255, 255, 255)); break;
+    case LTGRAY_BRUSH: d = brush(RGB(192, 192, 192)); break;
+    case GRAY_BRUSH: d = brush(RGB(128, 128, 128)); break;
+    case DKGRAY_BRUSH: d = brush(RGB(64, 64, 64)); break;
+    case BLACK_BRUSH: d = brush(RGB(0, 0, 0)); break;
+    case NULL_BRUSH: d = brush(0, BS_NULL); break;
+    case DC_BRUSH: d = brush(RGB(255, 255, 255)); break;
+    case WHITE_PEN: d = pen(RGB(255, 255, 255)); break;
+    case BLACK_PEN: d = pen(RGB(0, 0, 0)); break;
+    case NULL_PEN: d = pen(0, PS_NULL); break;
+    case DC_PEN: d = pen(RGB(0, 0, 0)); break;
+    case OEM_FIXED_FONT:
+    case ANSI_FIXED_FONT:
+    case SYSTEM_FIXED_FONT: d = font(12, FW_NORMAL, FIXED_PITCH | FF_MODERN, "Courier New"); break;
+    case ANSI_VAR_FONT: d = font(12, FW_NORMAL, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif"); break;
+    case SYSTEM_FONT:
+    case DEVICE_DEFAULT_FONT: d = font(16, FW_BOLD, VARIABLE_PITCH | FF_SWISS, "System"); break;
+    case DEFAULT_GUI_FONT: d = font(-11, FW_NORMAL, VARIABLE_PITCH | FF_SWISS, "MS Shell Dlg"); break;
+    default: return nullptr;
+    }
+    d->stockIndex = index;
+    return d;
+}
+
+std::mutex& StockMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+}  // namespace
+
+std::shared_ptr<GdiObjectData> StockData(int index)
+{
+    if (index >= kSysColorBrushBase)
+        return SysColorBrushData(index - kSysColorBrushBase);
+    static std::map<int, std::shared_ptr<GdiObjectData>> stock;
+    std::lock_guard lock(StockMutex());
+    auto it = stock.find(index);
+    if (it != stock.end())
+        return it->second;
+    auto d = MakeStock(index);
+    if (d)
+        stock.emplace(index, d);
+    return d;
+}
+
+// Handles are raw pointers; the owning shared_ptr is found through the
+// wrapper (or the stock table) that holds it.
+std::shared_ptr<GdiObjectData> SharedData(HGDIOBJ handle)
+{
+    if (!handle)
+        return nullptr;
+    if (handle->stockIndex >= 0)
+        return StockData(handle->stockIndex);
+    if (handle->wrapper)
+        return handle->wrapper->Data();
+    return nullptr;
+}
+
+}  // namespace qm::ui
+
+using qm::ui::GdiKind;
+using qm::ui::GdiObjectData;
+
+void CGdiObject::SetData(std::shared_ptr<GdiObjectData> data)
+{
+    if (m_data && m_data->wrapper == this)
+        m_data->wrapper = nullptr;
+    m_data = std::move(data);
+    m_hObject = m_data.get();
+    if (m_data && (!m_data->wrapper || m_data->stockIndex < 0))
+        m_data->wrapper = this;
+}
+
+BOOL CGdiObject::DeleteObject()
+{
+    if (!m_data)
+        return FALSE;
+    SetData(nullptr);
+    return TRUE;
+}
+
+BOOL CGdiObject::CreateStockObject(int index)
+{
+    auto d = qm::ui::StockData(index);
+    if (!d)
+        return FALSE;
+    // Stock wrappers are the ones FromHandle gives; a caller's copy only shares.
+    m_data = d;
+    m_hObject = d.get();
+    return TRUE;
+}
+
+BOOL CGdiObject::Attach(HGDIOBJ handle)
+{
+    auto d = qm::ui::SharedData(handle);
+    if (!d)
+        return FALSE;
+    SetData(d);
+    return TRUE;
+}
+
+HGDIOBJ CGdiObject::Detach()
+{
+    HGDIOBJ h = m_hObject;
+    if (m_data && m_data->stockIndex < 0) {
+        // The data stays alive, held by a wrapper of its own, until
+        // DeleteObject(handle).
+        if (m_data->wrapper == this)
+            m_data->wrapper = nullptr;
+        qm::ui::WrapperFor(m_data);
+    }
+    m_data.reset();
+    m_hObject = nullptr;
+    return h;
+}
+
+DWORD CGdiObject::GetObjectType() const
+{
+    if (!m_data)
+        return 0;
+    switch (m_data->kind) {
+    case GdiKind::Pen: return OBJ_PEN;
+    case GdiKind::Brush: return OBJ_BRUSH;
+    case GdiKind::Font: return OBJ_FONT;
+    case GdiKind::Bitmap: return OBJ_BITMAP;
+    case GdiKind::Region: return OBJ_REGION;
+    }
+    return 0;
+}
+
+CGdiObject* CGdiObject::FromHandle(HGDIOBJ handle)
+{
+    if (!handle)
+        return nullptr;
+    if (handle->wrapper)
+        return handle->wrapper;
+    return qm::ui::WrapperFor(qm::ui::SharedData(handle));
+}
+
+CGdiObject* qm::ui::WrapperFor(const std::shared_ptr<GdiObjectData>& d)
+{
+    if (!d)
+        return nullptr;
+    if (d->wrapper)
+        return d->wrapper;
+    std::unique_ptr<CGdiObject> w;
+    switch (d->kind) {
+    case GdiKind::Pen: w = std::make_unique<CPen>(); break;
+    case GdiKind::Brush: w = std::make_unique<CBrush>(); break;
+    case GdiKind::Font: w = std::make_unique<CFont>(); break;
+    case GdiKind::Bitmap: w = std::make_unique<CBitmap>(); break;
+    case GdiKind::Region: w = std::make_unique<CRgn>(); break;
+    }
+    w->m_data = d;
+    w->m_hObject = d.get();
+    d->wrapper = w.get();
+    d->ownWrapper = std::move(w);
+    return d->wrapper;
+}
+
+CGdiObject::~CGdiObject()
+{
+    if (m_data && m_data->wrapper == this)
+        m_data->wrapper = nullptr;
+}
+
+HGDIOBJ GetStockObject(int index)
+{
+    return qm::ui::StockData(index).get();
+}
+
+BOOL DeleteObject(HGDIOBJ handle)
+{
+    if (!handle)
+        return FALSE;
+    if (handle->stockIndex >= 0)
+        return TRUE;
+    if (handle->ownWrapper) {
+        // Releasing the owned wrapper may free the data itself.
+        auto w = std::move(handle->ownWrapper);
+        handle->wrapper = nullptr;
+        return TRUE;
+    }
+    if (handle->wrapper)
+        return handle->wrapper->DeleteObject();
+    return FALSE;
+}
+
+int MulDiv(int number, int numerator, int denominator)
+{
+    if (denominator == 0)
+        return -1;
+    // Rounded half away from zero, as Windows does.
+    return static_cast<int>(std::llround(static_cast<double>(number) * numerator / denominator));
+}
