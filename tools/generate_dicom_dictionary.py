@@ -195,11 +195,6 @@ def write_tags(folder, rows):
         for tag, _order, mask, vr, keyword, name, source in rows:
             out.write("{0x%08X, 0x%08X, %s, %s, %s, %d},\n"
                       % (tag, mask, vr_code(vr), c_text(keyword), c_text(name), source))
-    order = sorted(range(len(rows)), key=lambda i: rows[i][4].encode())
-    with open(os.path.join(folder, "tag_keyword_order.inc"), "w") as out:
-        out.write(HEADER)
-        for start in range(0, len(order), 16):
-            out.write(", ".join(str(i) for i in order[start:start + 16]) + ",\n")
 
 
 def write_uids(folder, rows):
@@ -207,11 +202,6 @@ def write_uids(folder, rows):
         out.write(HEADER)
         for uid, name, kind, flags in rows:
             out.write("{%s, %s, 0x%08X, %d, 0},\n" % (c_text(uid), c_text(name), kind, flags))
-    order = sorted(range(len(rows)), key=lambda i: rows[i][0].encode())
-    with open(os.path.join(folder, "uid_text_order.inc"), "w") as out:
-        out.write(HEADER)
-        for start in range(0, len(order), 16):
-            out.write(", ".join(str(i) for i in order[start:start + 16]) + ",\n")
 
 
 def main():

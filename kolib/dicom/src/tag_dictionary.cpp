@@ -1,8 +1,9 @@
-// The tag dictionary. The table and its keyword order are generated from the
-// PS3.6 data dictionary (tools/generate_dicom_dictionary.py).
-#include <algorithm>
-#include <cstring>
+// The tag dictionary. The table is generated from the PS3.6 data dictionary
+// (tools/generate_dicom_dictionary.py); lookups by tag and by keyword go
+// through hash indexes built with the table.
+#include <iterator>
 
+#include "dictionary_index.h"
 #include "kodicom/dictionary.h"
 #include "kodicom/vr.h"
 
@@ -15,12 +16,7 @@ constexpr tag_entry kTags[] = {
 };
 #undef KO_VR
 
-constexpr uint16_t kKeywordOrder[] = {
-#include "generated/tag_keyword_order.inc"
-};
-
-static_assert(std::size(kKeywordOrder) == std::size(kTags));
-static_assert(std::size(kTags) < 65536, "keyword order holds 16-bit positions");
+static_assert(std::size(kTags) < 65535, "index slots hold 16-bit positions");
 
 constexpr bool TagsAscending()
 {
@@ -29,7 +25,18 @@ constexpr bool TagsAscending()
             return false;
     return true;
 }
-static_assert(TagsAscending(), "the tag lookup searches the table by tag");
+static_assert(TagsAscending(), "callers rely on tag order; a family precedes its single attribute");
+
+// 16384 slots: the index stays under a third full.
+using Index = hash_index<14>;
+static_assert(std::size(kTags) * 3 < Index::kSlots);
+
+constexpr uint32_t TagOf(size_t i) { return kTags[i].tag; }
+constexpr std::string_view KeywordOf(size_t i) { return kTags[i].keyword; }
+
+// Of the two records of (0028,0400) to (0028,0403) the first, the family, wins.
+constexpr Index kByTag = Index::build(std::size(kTags), TagOf, tag_hash);
+constexpr Index kByKeyword = Index::build(std::size(kTags), KeywordOf, fnv1a);
 
 }  // namespace
 
@@ -37,19 +44,14 @@ std::span<const tag_entry> tag_table() noexcept { return kTags; }
 
 const tag_entry* lookup_tag(uint32_t tag) noexcept
 {
-    const tag_entry* found = std::lower_bound(std::begin(kTags), std::end(kTags), tag,
-                                              [](const tag_entry& entry, uint32_t key) { return entry.tag < key; });
-    return found != std::end(kTags) && found->tag == tag ? found : nullptr;
+    const ptrdiff_t found = kByTag.find(tag, tag_hash(tag), TagOf);
+    return found < 0 ? nullptr : &kTags[found];
 }
 
 const tag_entry* lookup_keyword(std::string_view keyword) noexcept
 {
-    const uint16_t* found = std::lower_bound(
-        std::begin(kKeywordOrder), std::end(kKeywordOrder), keyword,
-        [](uint16_t index, std::string_view key) { return std::string_view(kTags[index].keyword) < key; });
-    if (found == std::end(kKeywordOrder) || std::string_view(kTags[*found].keyword) != keyword)
-        return nullptr;
-    return &kTags[*found];
+    const ptrdiff_t found = kByKeyword.find(keyword, fnv1a(keyword), KeywordOf);
+    return found < 0 ? nullptr : &kTags[found];
 }
 
 uint16_t dictionary_vr(uint32_t tag) noexcept

@@ -1,6 +1,7 @@
 // The UID dictionary: the standard UIDs (generated from the PS3.6 registry by
-// tools/generate_dicom_dictionary.py), followed by the organisation's own
-// classes under the organisation UID root.
+// tools/generate_dicom_dictionary.py, found through a hash index built with
+// the table), followed by the organisation's own classes under the
+// organisation UID root.
 #include <algorithm>
 #include <memory>
 #include <mutex>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "Ko/DicomDictionary.h"
+#include "dictionary_index.h"
 #include "kodicom/dictionary.h"
 #include "uid.h"
 
@@ -18,10 +20,12 @@ constexpr uid_entry kStandardUids[] = {
 #include "generated/uid_entries.inc"
 };
 
-constexpr uint16_t kUidOrder[] = {
-#include "generated/uid_text_order.inc"
-};
-static_assert(std::size(kUidOrder) == std::size(kStandardUids));
+// 2048 slots: the index stays under a third full.
+using Index = hash_index<11>;
+static_assert(std::size(kStandardUids) * 3 < Index::kSlots);
+
+constexpr std::string_view UidOf(size_t i) { return kStandardUids[i].uid; }
+constexpr Index kByUid = Index::build(std::size(kStandardUids), UidOf, fnv1a);
 
 struct OwnClass {
     const char* suffix;
@@ -92,11 +96,9 @@ std::span<const uid_entry> uid_table() { return CurrentTable().rows; }
 
 const uid_entry* lookup_uid(std::string_view uid)
 {
-    const uint16_t* found = std::lower_bound(
-        std::begin(kUidOrder), std::end(kUidOrder), uid,
-        [](uint16_t index, std::string_view key) { return std::string_view(kStandardUids[index].uid) < key; });
-    if (found != std::end(kUidOrder) && std::string_view(kStandardUids[*found].uid) == uid)
-        return &kStandardUids[*found];
+    const ptrdiff_t found = kByUid.find(uid, fnv1a(uid), UidOf);
+    if (found >= 0)
+        return &kStandardUids[found];
     const UidTable& table = CurrentTable();
     for (size_t i = std::size(kStandardUids); i < table.rows.size(); ++i)
         if (table.rows[i].uid == uid)

@@ -84,6 +84,25 @@ TEST(TagDictionary, TableInvariants)
     }
 }
 
+// Every record is reached through the indexes by its own keys; of two
+// records of one tag, the first.
+TEST(TagDictionary, EveryRecordFoundByTagAndKeyword)
+{
+    const auto table = ko::dicom::tag_table();
+    for (size_t i = 0; i < table.size(); ++i) {
+        const auto& entry = table[i];
+        EXPECT_EQ(ko::dicom::lookup_keyword(entry.keyword), &entry) << entry.keyword;
+        const ko::dicom::tag_entry* byTag = ko::dicom::lookup_tag(entry.tag);
+        ASSERT_NE(byTag, nullptr) << entry.keyword;
+        EXPECT_EQ(byTag, i > 0 && table[i - 1].tag == entry.tag ? &table[i - 1] : &entry) << entry.keyword;
+    }
+    for (const ko::dicom::uid_entry& entry : ko::dicom::uid_table()) {
+        const ko::dicom::uid_entry* found = ko::dicom::lookup_uid(entry.uid);
+        ASSERT_NE(found, nullptr) << entry.uid;
+        EXPECT_STREQ(found->name, entry.name);
+    }
+}
+
 struct TagCase {
     uint32_t tag;
     const char* keyword;  // null: not found
