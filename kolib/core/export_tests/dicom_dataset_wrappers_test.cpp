@@ -110,6 +110,9 @@ TEST(DicomDatasetHolder, ValuesInEveryForm)
     EXPECT_EQ(info.Month, 2);
     EXPECT_EQ(info.Day, 29);
     EXPECT_FALSE(date.GetDateTime(1).IsValid());
+    Ko::Dicom::Element time = dataset.GetOrCreate(0x00080030);  // TM: a time of day on day one
+    time.SetString(0, "103000");
+    EXPECT_EQ(time.GetDateTime(0).Ticks(), 10 * Ko::DateTime::TicksPerHour + 30 * Ko::DateTime::TicksPerMinute);
     EXPECT_FALSE(level.GetDateTime(0).IsValid());  // not a date VR
 
     Ko::Dicom::Element words = dataset.GetOrCreate(0x00091010, Vr("OW"));
