@@ -1,0 +1,236 @@
+// CWnd: the window class the rest of the system derives from. Each window
+// owns one Qt widget; Qt events arrive as Windows messages through
+// WindowProc and reach the named virtual handlers below, so a class can
+// override either the handler or WindowProc, as with MFC.
+//
+// Every window lives on the UI thread (the thread that made the
+// application). Other threads reach it only through PostMessage and
+// SendMessage with its handle.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/afx.h"
+#include "platform/ui/win_messages.h"
+
+class QWidget;
+class CDC;
+class CScrollBar;
+
+class CWnd {
+public:
+    CWnd();
+    virtual ~CWnd();
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+
+    // The handle of the window, null before Create and after DestroyWindow.
+    HWND m_hWnd = nullptr;
+    HWND GetSafeHwnd() const { return m_hWnd; }
+    operator HWND() const { return GetSafeHwnd(); }  // NOLINT: implicit as in MFC
+
+    // The window object of a live handle, null for a null, destroyed or
+    // unknown handle.
+    static CWnd* FromHandle(HWND window);
+    static CWnd* FromHandlePermanent(HWND window) { return FromHandle(window); }
+
+    // Creation. The class name is kept for GetClassName only (classes are
+    // registered by name, see window_class.h). A WS_CHILD window goes inside
+    // its parent; any other window is top level (a parent makes it owned).
+    // OnCreate returning -1 fails the creation.
+    virtual BOOL Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
+                        UINT id, void* createParam = nullptr);
+    virtual BOOL CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect,
+                          CWnd* parent, UINT id, LPVOID createParam = nullptr);
+    BOOL CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y, int width,
+                  int height, HWND parent, HMENU idOrMenu, LPVOID createParam = nullptr);
+    // Sends WM_DESTROY to the window and then to its children, removes the
+    // handle, then calls PostNcDestroy (where self-owning windows delete
+    // themselves). TRUE when there was a window.
+    virtual BOOL DestroyWindow();
+    CString GetClassName() const { return m_className; }
+
+    // Tree and control ids.
+    CWnd* GetParent() const;
+    CWnd* SetParent(CWnd* newParent);
+    CWnd* GetTopLevelParent() const;
+    int GetDlgCtrlID() const { return static_cast<int>(m_controlId); }
+    int SetDlgCtrlID(int id);
+    // The nearest child (searching children before grandchildren) with that id.
+    CWnd* GetDlgItem(int id) const;
+    void GetDlgItem(int id, HWND* child) const;
+    UINT GetDlgItemInt(int id, BOOL* translated = nullptr, BOOL isSigned = TRUE) const;
+    void SetDlgItemInt(int id, UINT value, BOOL isSigned = TRUE);
+    int GetDlgItemText(int id, CString& text) const;
+    void SetDlgItemText(int id, LPCTSTR text);
+    // Children in creation order.
+    std::vector<CWnd*> GetChildren() const;
+    BOOL IsChild(const CWnd* window) const;
+
+    // Messages. SendMessage runs WindowProc now (from another thread: on the
+    // UI thread while the caller waits). PostMessage queues the message for
+    // the UI thread; messages are handled in the order posted, from any
+    // thread.
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Sends the message to every child (and their children when deep).
+    void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL deep = TRUE);
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // Calls the named handler for the message (or a mapped handler); FALSE
+    // when there is none and default processing should run.
+    virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+    // The message map's entries for messages without a named handler
+    // (ON_MESSAGE, ON_REGISTERED_MESSAGE), commands (ON_COMMAND, WM_COMMAND
+    // with that id from a menu, accelerator or control) and control
+    // notifications (ON_CONTROL / ON_NOTIFY: code from the control with that id).
+    using MessageHandler = std::function<LRESULT(WPARAM, LPARAM)>;
+    void MapMessage(UINT message, MessageHandler handler);
+    void MapCommand(UINT id, std::function<void()> handler);
+    void MapControl(UINT code, UINT id, std::function<void()> handler);
+    void MapNotify(UINT code, UINT id, std::function<void(NMHDR*, LRESULT*)> handler);
+
+    // Named handlers, called from the matching message.
+    virtual int OnCreate(LPCREATESTRUCT createStruct);
+    virtual void OnDestroy();
+    virtual void PostNcDestroy();
+    virtual void OnPaint();
+    virtual BOOL OnEraseBkgnd(CDC* dc);
+    virtual void OnSize(UINT type, int cx, int cy);
+    virtual void OnSizing(UINT side, LPRECT rect);
+    virtual void OnMove(int x, int y);
+    virtual void OnTimer(UINT_PTR id);
+    virtual void OnLButtonDown(UINT flags, CPoint point);
+    virtual void OnLButtonUp(UINT flags, CPoint point);
+    virtual void OnLButtonDblClk(UINT flags, CPoint point);
+    virtual void OnRButtonDown(UINT flags, CPoint point);
+    virtual void OnRButtonUp(UINT flags, CPoint point);
+    virtual void OnRButtonDblClk(UINT flags, CPoint point);
+    virtual void OnMButtonDown(UINT flags, CPoint point);
+    virtual void OnMButtonUp(UINT flags, CPoint point);
+    virtual void OnMouseMove(UINT flags, CPoint point);
+    virtual BOOL OnMouseWheel(UINT flags, short delta, CPoint screenPoint);
+    virtual void OnMouseLeave();
+    virtual void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    virtual void OnKeyUp(UINT key, UINT repeat, UINT flags);
+    virtual void OnChar(UINT ch, UINT repeat, UINT flags);
+    virtual void OnSetFocus(CWnd* oldWindow);
+    virtual void OnKillFocus(CWnd* newWindow);
+    virtual void OnHScroll(UINT code, UINT position, CScrollBar* bar);
+    virtual void OnVScroll(UINT code, UINT position, CScrollBar* bar);
+    virtual void OnShowWindow(BOOL show, UINT status);
+    virtual void OnClose();
+    // WM_COMMAND: low word the id, high word the notification code, lParam
+    // the control's handle. TRUE when handled.
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    // WM_NOTIFY: lParam points at an NMHDR (or a record starting with one).
+    virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+    // Timers: WM_TIMER with the id every elapse milliseconds until killed;
+    // setting an existing id restarts it. 0 when there is no window.
+    UINT_PTR SetTimer(UINT_PTR id, UINT elapse, void (*proc)(HWND, UINT, UINT_PTR, DWORD) = nullptr);
+    BOOL KillTimer(UINT_PTR id);
+
+    // State.
+    BOOL ShowWindow(int command);
+    BOOL IsWindowVisible() const;
+    BOOL EnableWindow(BOOL enable = TRUE);
+    BOOL IsWindowEnabled() const;
+    void SetWindowText(LPCTSTR text);
+    void GetWindowText(CString& text) const;
+    int GetWindowText(LPTSTR buffer, int size) const;
+    int GetWindowTextLength() const;
+    CWnd* SetFocus();
+    static CWnd* GetFocus();
+    BOOL SetForegroundWindow();
+    void BringWindowToTop();
+    void SetRedraw(BOOL redraw = TRUE);
+
+    // Styles: the visible and disabled bits follow the window's real state.
+    DWORD GetStyle() const;
+    DWORD GetExStyle() const { return m_exStyle; }
+    BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
+    BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
+
+    // Geometry: window rectangles in screen coordinates, client rectangles
+    // from 0, 0 (without the window's own scroll bars). MoveWindow and
+    // SetWindowPos take parent client coordinates for child windows.
+    void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
+    void MoveWindow(LPCRECT rect, BOOL repaint = TRUE);
+    BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags);
+    void GetWindowRect(LPRECT rect) const;
+    void GetClientRect(LPRECT rect) const;
+    void ScreenToClient(LPPOINT point) const;
+    void ScreenToClient(LPRECT rect) const;
+    void ClientToScreen(LPPOINT point) const;
+    void ClientToScreen(LPRECT rect) const;
+    void CenterWindow(CWnd* alternateOwner = nullptr);
+
+    // Painting: Invalidate schedules OnEraseBkgnd/OnPaint; UpdateWindow runs
+    // a pending paint now.
+    void Invalidate(BOOL erase = TRUE);
+    void InvalidateRect(LPCRECT rect, BOOL erase = TRUE);
+    void ValidateRect(LPCRECT rect);
+    void UpdateWindow();
+    BOOL RedrawWindow(LPCRECT update = nullptr, void* region = nullptr, UINT flags = RDW_INVALIDATE | RDW_ERASE);
+
+    // Mouse capture.
+    CWnd* SetCapture();
+    static CWnd* GetCapture();
+
+    // The seam to the drawing half: the widget this window paints on and,
+    // while OnEraseBkgnd/OnPaint run from a paint event (IsInPaint), the
+    // rectangle being painted (client coordinates). A QPainter may be opened
+    // on GetWidget() only while IsInPaint; device contexts are made from these.
+    QWidget* GetWidget() const { return m_widget; }
+    BOOL IsInPaint() const { return m_inPaint; }
+    CRect GetPaintRect() const { return m_paintRect; }
+
+    // For the wrappers of standard controls: makes this window over an
+    // existing Qt widget (taken over), with the given parent, id and style.
+    BOOL CreateOverWidget(QWidget* widget, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                          LPCTSTR className = "");
+
+    // Called from the Qt side; not for the window's users.
+    struct Internals;
+    Internals* internals() const { return m_internals.get(); }
+
+protected:
+    // Default processing of the message being handled now (MFC's Default).
+    LRESULT Default();
+    // Runs the message map entries for WM_COMMAND/WM_NOTIFY; TRUE when one ran.
+    BOOL RunCommandMap(UINT id, UINT code);
+    BOOL RunNotifyMap(NMHDR* header, LRESULT* result);
+
+private:
+    friend struct Internals;
+    BOOL FinishCreate(QWidget* widget, DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style,
+                      const RECT& rect, CWnd* parent, UINT id, LPVOID createParam);
+    void DestroyTree();
+
+    QWidget* m_widget = nullptr;
+    std::unique_ptr<Internals> m_internals;
+    CString m_className;
+    DWORD m_style = 0;
+    DWORD m_exStyle = 0;
+    UINT m_controlId = 0;
+    BOOL m_inPaint = FALSE;
+    CRect m_paintRect;
+    std::map<UINT, MessageHandler> m_messageMap;
+    std::map<std::pair<UINT, UINT>, std::function<void()>> m_commandMap;  // (code, id)
+    std::map<std::pair<UINT, UINT>, std::function<void(NMHDR*, LRESULT*)>> m_notifyMap;
+};
+
+BOOL ReleaseCapture();
+
+namespace qm::platform::ui {
+// The drawing half supplies the device context that OnEraseBkgnd receives
+// during a paint (WM_ERASEBKGND's wParam); without one it receives null.
+using EraseDCFactory = CDC* (*)(CWnd* window);
+using EraseDCRelease = void (*)(CDC* dc);
+void SetEraseDCFactory(EraseDCFactory make, EraseDCRelease release);
+}  // namespace qm::platform::ui

@@ -1,0 +1,623 @@
+#include "platform/ui/wnd.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "message_queue.h"
+#include "platform/ui/ui_application.h"
+#include "platform/win_error.h"
+#include "wnd_internals.h"
+
+namespace detail = qm::platform::ui::detail;
+
+namespace {
+
+LPARAM PackPoint(int x, int y)
+{
+    return static_cast<LPARAM>(MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y)));
+}
+
+CPoint UnpackPoint(LPARAM l)
+{
+    return CPoint(static_cast<SHORT>(LOWORD(l)), static_cast<SHORT>(HIWORD(l)));
+}
+
+}  // namespace
+
+CWnd::CWnd() : m_internals(std::make_unique<Internals>(this)) {}
+
+CWnd::~CWnd()
+{
+    if (m_hWnd)
+        DestroyWindow();
+    m_internals.reset();
+}
+
+CWnd* CWnd::FromHandle(HWND window)
+{
+    return detail::LookUpWindow(window);
+}
+
+BOOL CWnd::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                  void* createParam)
+{
+    return CreateEx(0, className, windowName, style, rect, parent, id, createParam);
+}
+
+BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y, int width,
+                    int height, HWND parent, HMENU idOrMenu, LPVOID createParam)
+{
+    return CreateEx(exStyle, className, windowName, style, CRect(x, y, x + width, y + height), FromHandle(parent),
+                    static_cast<UINT>(reinterpret_cast<uintptr_t>(idOrMenu)), createParam);
+}
+
+BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect,
+                    CWnd* parent, UINT id, LPVOID createParam)
+{
+    if (m_hWnd)
+        return FALSE;
+    if ((style & WS_CHILD) && (!parent || !parent->m_hWnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    qm::platform::ui::EnsureApplication();
+    Qt::WindowFlags flags = Qt::Widget;
+    if (!(style & WS_CHILD)) {
+        flags = Qt::Window;
+        if (style & WS_POPUP)
+            flags |= Qt::FramelessWindowHint;
+        if (exStyle & WS_EX_TOPMOST)
+            flags |= Qt::WindowStaysOnTopHint;
+        if (exStyle & WS_EX_TOOLWINDOW)
+            flags |= Qt::Tool;
+    }
+    auto* widget = new WndWidget(parent ? parent->m_widget : nullptr, flags);
+    widget->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    return FinishCreate(widget, exStyle, className, windowName, style, rect, parent, id, createParam);
+}
+
+BOOL CWnd::CreateOverWidget(QWidget* widget, DWORD style, const RECT& rect, CWnd* parent, UINT id, LPCTSTR className)
+{
+    if (m_hWnd || !widget) {
+        delete widget;
+        return FALSE;
+    }
+    qm::platform::ui::EnsureApplication();
+    if (parent && parent->m_widget && !widget->parentWidget())
+        widget->setParent(parent->m_widget);
+    return FinishCreate(widget, 0, className, "", style | WS_CHILD, rect, parent, id, nullptr);
+}
+
+BOOL CWnd::FinishCreate(QWidget* widget, DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style,
+                        const RECT& rect, CWnd* parent, UINT id, LPVOID createParam)
+{
+    m_widget = widget;
+    m_internals->widget = widget;
+    m_className = className ? className : "";
+    m_style = style & ~(WS_VISIBLE | WS_DISABLED);
+    m_exStyle = exStyle;
+    m_controlId = (style & WS_CHILD) ? id : 0;
+    m_hWnd = detail::RegisterWindow(this);
+    m_internals->parent = parent;
+    if (parent)
+        parent->m_internals->children.push_back(this);
+    QObject::connect(widget, &QObject::destroyed, m_internals.get(), [this] { m_widget = nullptr; });
+    if (windowName && *windowName)
+        widget->setWindowTitle(QString::fromUtf8(windowName));
+    const CRect r(rect);
+    ++m_internals->programmaticResize;
+    widget->setGeometry(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height()));
+    --m_internals->programmaticResize;
+    if (style & WS_DISABLED)
+        widget->setEnabled(false);
+    widget->installEventFilter(m_internals.get());
+
+    CREATESTRUCT cs{createParam, nullptr, nullptr, parent ? parent->m_hWnd : nullptr, r.Height(), r.Width(),
+                    r.top, r.left, static_cast<LONG>(style), windowName, className, exStyle};
+    if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        DestroyWindow();
+        return FALSE;
+    }
+    if (!m_hWnd)
+        return FALSE;
+    // The first size message arrives before the window shows, as on Windows.
+    SendMessage(WM_SIZE, SIZE_RESTORED, PackPoint(r.Width(), r.Height()));
+    if (style & WS_VISIBLE)
+        widget->show();
+    return TRUE;
+}
+
+BOOL CWnd::DestroyWindow()
+{
+    if (!m_hWnd)
+        return FALSE;
+    DestroyTree();
+    PostNcDestroy();
+    return TRUE;
+}
+
+void CWnd::DestroyTree()
+{
+    // WM_DESTROY goes to the parent before its children, as on Windows.
+    SendMessage(WM_DESTROY);
+    for (CWnd* child : std::vector<CWnd*>(m_internals->children))
+        if (child->m_hWnd) {
+            child->DestroyTree();
+            child->PostNcDestroy();
+        }
+    for (auto& [id, timer] : m_internals->timers)
+        delete timer;
+    m_internals->timers.clear();
+    if (m_internals->parent) {
+        auto& siblings = m_internals->parent->m_internals->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        m_internals->parent = nullptr;
+    }
+    m_internals->children.clear();
+    detail::UnregisterWindow(m_hWnd);
+    m_hWnd = nullptr;
+    if (QWidget* widget = m_widget) {
+        m_widget = nullptr;
+        widget->removeEventFilter(m_internals.get());
+        widget->hide();
+        delete widget;
+    }
+}
+
+CWnd* CWnd::GetParent() const
+{
+    return m_internals->parent;
+}
+
+CWnd* CWnd::SetParent(CWnd* newParent)
+{
+    CWnd* old = m_internals->parent;
+    if (!m_hWnd || newParent == old)
+        return old;
+    if (old) {
+        auto& siblings = old->m_internals->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    m_internals->parent = newParent;
+    if (newParent)
+        newParent->m_internals->children.push_back(this);
+    if (m_widget) {
+        const bool visible = m_widget->isVisible();
+        const Qt::WindowFlags flags = m_widget->windowFlags();
+        m_widget->setParent(newParent ? newParent->m_widget : nullptr, flags);
+        if (visible)
+            m_widget->show();
+    }
+    return old;
+}
+
+CWnd* CWnd::GetTopLevelParent() const
+{
+    const CWnd* w = this;
+    while (w->m_internals->parent && (w->m_style & WS_CHILD))
+        w = w->m_internals->parent;
+    return const_cast<CWnd*>(w);
+}
+
+int CWnd::SetDlgCtrlID(int id)
+{
+    const int old = static_cast<int>(m_controlId);
+    m_controlId = static_cast<UINT>(id);
+    return old;
+}
+
+CWnd* CWnd::GetDlgItem(int id) const
+{
+    for (CWnd* child : m_internals->children)
+        if (child->GetDlgCtrlID() == id)
+            return child;
+    for (CWnd* child : m_internals->children)
+        if (CWnd* found = child->GetDlgItem(id))
+            return found;
+    return nullptr;
+}
+
+void CWnd::GetDlgItem(int id, HWND* child) const
+{
+    CWnd* found = GetDlgItem(id);
+    *child = found ? found->m_hWnd : nullptr;
+}
+
+UINT CWnd::GetDlgItemInt(int id, BOOL* translated, BOOL isSigned) const
+{
+    CString text;
+    GetDlgItemText(id, text);
+    const std::string& s = text.str();
+    size_t pos = s.find_first_not_of(" \t");
+    bool ok = pos != std::string::npos;
+    long long value = 0;
+    if (ok) {
+        try {
+            size_t used = 0;
+            const std::string rest = s.substr(pos);
+            value = std::stoll(rest, &used);
+            ok = rest.find_first_not_of(" \t", used) == std::string::npos && (isSigned || value >= 0) && value >= (isSigned ? INT32_MIN : 0) &&
+                 value <= (isSigned ? INT32_MAX : static_cast<long long>(UINT32_MAX));
+        } catch (...) {
+            ok = false;
+        }
+    }
+    if (translated)
+        *translated = ok ? TRUE : FALSE;
+    return ok ? static_cast<UINT>(value) : 0;
+}
+
+void CWnd::SetDlgItemInt(int id, UINT value, BOOL isSigned)
+{
+    const std::string text =
+        isSigned ? std::to_string(static_cast<int32_t>(value)) : std::to_string(static_cast<uint32_t>(value));
+    SetDlgItemText(id, text.c_str());
+}
+
+int CWnd::GetDlgItemText(int id, CString& text) const
+{
+    text.Empty();
+    if (CWnd* child = GetDlgItem(id))
+        child->GetWindowText(text);
+    return text.GetLength();
+}
+
+void CWnd::SetDlgItemText(int id, LPCTSTR text)
+{
+    if (CWnd* child = GetDlgItem(id))
+        child->SetWindowText(text);
+}
+
+std::vector<CWnd*> CWnd::GetChildren() const
+{
+    return m_internals->children;
+}
+
+BOOL CWnd::IsChild(const CWnd* window) const
+{
+    for (const CWnd* w = window ? window->GetParent() : nullptr; w; w = w->GetParent())
+        if (w == this)
+            return TRUE;
+    return FALSE;
+}
+
+// Messages
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!m_hWnd)
+        return 0;
+    if (!qm::platform::ui::IsUiThread() && QCoreApplication::instance())
+        return detail::SendFromOtherThread(m_hWnd, message, wParam, lParam);
+    return WindowProc(message, wParam, lParam);
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!m_hWnd) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return detail::Post(m_hWnd, message, wParam, lParam) ? TRUE : FALSE;
+}
+
+void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL deep)
+{
+    for (CWnd* child : GetChildren()) {
+        const HWND handle = child->m_hWnd;
+        child->SendMessage(message, wParam, lParam);
+        if (deep && detail::IsLiveWindow(handle))
+            child->SendMessageToDescendants(message, wParam, lParam, deep);
+    }
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    if (!OnWndMsg(message, wParam, lParam, &result))
+        result = DefWindowProc(message, wParam, lParam);
+    return result;
+}
+
+LRESULT CWnd::Default()
+{
+    if (m_internals->current.empty())
+        return 0;
+    const auto c = m_internals->current.back();
+    return DefWindowProc(c.message, c.wParam, c.lParam);
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT:
+        m_internals->defaultPaint = true;
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;  // the widget's background is already filled
+    case WM_CLOSE:
+        DestroyWindow();
+        return 0;
+    case WM_SETTEXT:
+        if (m_widget)
+            m_widget->setWindowTitle(QString::fromUtf8(lParam ? reinterpret_cast<const char*>(lParam) : ""));
+        return TRUE;
+    case WM_GETTEXTLENGTH:
+        return m_widget ? static_cast<LRESULT>(m_widget->windowTitle().toUtf8().size()) : 0;
+    case WM_GETTEXT: {
+        if (!m_widget || wParam == 0 || !lParam)
+            return 0;
+        const QByteArray text = m_widget->windowTitle().toUtf8();
+        const size_t n = std::min<size_t>(static_cast<size_t>(text.size()), wParam - 1);
+        std::copy_n(text.constData(), n, reinterpret_cast<char*>(lParam));
+        reinterpret_cast<char*>(lParam)[n] = 0;
+        return static_cast<LRESULT>(n);
+    }
+    case WM_MOUSEWHEEL:
+        // Unhandled wheel turns go to the parent, as on Windows.
+        if ((m_style & WS_CHILD) && m_internals->parent)
+            return m_internals->parent->SendMessage(message, wParam, lParam);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void CWnd::MapMessage(UINT message, MessageHandler handler)
+{
+    m_messageMap[message] = std::move(handler);
+}
+
+void CWnd::MapCommand(UINT id, std::function<void()> handler)
+{
+    m_commandMap[{0u, id}] = std::move(handler);
+}
+
+void CWnd::MapControl(UINT code, UINT id, std::function<void()> handler)
+{
+    m_commandMap[{code, id}] = std::move(handler);
+}
+
+void CWnd::MapNotify(UINT code, UINT id, std::function<void(NMHDR*, LRESULT*)> handler)
+{
+    m_notifyMap[{code, id}] = std::move(handler);
+}
+
+BOOL CWnd::RunCommandMap(UINT id, UINT code)
+{
+    auto it = m_commandMap.find({code, id});
+    if (it == m_commandMap.end())
+        return FALSE;
+    auto handler = it->second;  // the handler may change the map
+    handler();
+    return TRUE;
+}
+
+BOOL CWnd::RunNotifyMap(NMHDR* header, LRESULT* result)
+{
+    auto it = m_notifyMap.find({header->code, static_cast<UINT>(header->idFrom)});
+    if (it == m_notifyMap.end())
+        return FALSE;
+    auto handler = it->second;
+    handler(header, result);
+    return TRUE;
+}
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    struct Scope {
+        std::vector<Internals::Current>& stack;
+        ~Scope() { stack.pop_back(); }
+    };
+    m_internals->current.push_back({message, wParam, lParam});
+    Scope scope{m_internals->current};
+
+    *result = 0;
+    if (auto it = m_messageMap.find(message); it != m_messageMap.end()) {
+        auto handler = it->second;
+        *result = handler(wParam, lParam);
+        return TRUE;
+    }
+    const CPoint point = UnpackPoint(lParam);
+    const UINT flags = static_cast<UINT>(wParam);
+    switch (message) {
+    case WM_CREATE:
+        *result = OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam));
+        return TRUE;
+    case WM_DESTROY:
+        OnDestroy();
+        return TRUE;
+    case WM_PAINT:
+        OnPaint();
+        return TRUE;
+    case WM_ERASEBKGND:
+        *result = OnEraseBkgnd(reinterpret_cast<CDC*>(wParam));
+        return TRUE;
+    case WM_SIZE:
+        OnSize(flags, static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)));
+        return TRUE;
+    case WM_SIZING:
+        OnSizing(flags, reinterpret_cast<LPRECT>(lParam));
+        *result = TRUE;
+        return TRUE;
+    case WM_MOVE:
+        OnMove(point.x, point.y);
+        return TRUE;
+    case WM_TIMER:
+        OnTimer(static_cast<UINT_PTR>(wParam));
+        return TRUE;
+    case WM_LBUTTONDOWN:
+        OnLButtonDown(flags, point);
+        return TRUE;
+    case WM_LBUTTONUP:
+        OnLButtonUp(flags, point);
+        return TRUE;
+    case WM_LBUTTONDBLCLK:
+        OnLButtonDblClk(flags, point);
+        return TRUE;
+    case WM_RBUTTONDOWN:
+        OnRButtonDown(flags, point);
+        return TRUE;
+    case WM_RBUTTONUP:
+        OnRButtonUp(flags, point);
+        return TRUE;
+    case WM_RBUTTONDBLCLK:
+        OnRButtonDblClk(flags, point);
+        return TRUE;
+    case WM_MBUTTONDOWN:
+        OnMButtonDown(flags, point);
+        return TRUE;
+    case WM_MBUTTONUP:
+        OnMButtonUp(flags, point);
+        return TRUE;
+    case WM_MOUSEMOVE:
+        OnMouseMove(flags, point);
+        return TRUE;
+    case WM_MOUSEWHEEL:
+        *result = OnMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), point);
+        return TRUE;
+    case WM_MOUSELEAVE:
+        OnMouseLeave();
+        return TRUE;
+    case WM_KEYDOWN:
+        OnKeyDown(flags, LOWORD(lParam), HIWORD(lParam));
+        return TRUE;
+    case WM_KEYUP:
+        OnKeyUp(flags, LOWORD(lParam), HIWORD(lParam));
+        return TRUE;
+    case WM_CHAR:
+        OnChar(flags, LOWORD(lParam), HIWORD(lParam));
+        return TRUE;
+    case WM_SETFOCUS:
+        OnSetFocus(FromHandle(reinterpret_cast<HWND>(wParam)));
+        return TRUE;
+    case WM_KILLFOCUS:
+        OnKillFocus(FromHandle(reinterpret_cast<HWND>(wParam)));
+        return TRUE;
+    case WM_HSCROLL:
+        OnHScroll(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<CScrollBar*>(FromHandle(reinterpret_cast<HWND>(lParam))));
+        return TRUE;
+    case WM_VSCROLL:
+        OnVScroll(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<CScrollBar*>(FromHandle(reinterpret_cast<HWND>(lParam))));
+        return TRUE;
+    case WM_SHOWWINDOW:
+        OnShowWindow(static_cast<BOOL>(wParam), static_cast<UINT>(lParam));
+        return TRUE;
+    case WM_CLOSE:
+        OnClose();
+        return TRUE;
+    case WM_COMMAND:
+        if (OnCommand(wParam, lParam)) {
+            return TRUE;
+        }
+        return FALSE;
+    case WM_NOTIFY:
+        return OnNotify(wParam, lParam, result);
+    default:
+        return FALSE;
+    }
+}
+
+// The handlers' default is the default processing, as in MFC.
+int CWnd::OnCreate(LPCREATESTRUCT) { return static_cast<int>(Default()); }
+void CWnd::OnDestroy() { Default(); }
+void CWnd::PostNcDestroy() {}
+void CWnd::OnPaint() { Default(); }
+BOOL CWnd::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
+void CWnd::OnSize(UINT, int, int) { Default(); }
+void CWnd::OnSizing(UINT, LPRECT) { Default(); }
+void CWnd::OnMove(int, int) { Default(); }
+void CWnd::OnTimer(UINT_PTR) { Default(); }
+void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnMButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnMButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return static_cast<BOOL>(Default()); }
+void CWnd::OnMouseLeave() { Default(); }
+void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
+void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
+void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSetFocus(CWnd*) { Default(); }
+void CWnd::OnKillFocus(CWnd*) { Default(); }
+void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
+void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
+void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
+void CWnd::OnClose() { Default(); }
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM)
+{
+    return RunCommandMap(LOWORD(wParam), HIWORD(wParam));
+}
+
+BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result)
+{
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    return header && RunNotifyMap(header, result);
+}
+
+// Timers
+
+UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, void (*proc)(HWND, UINT, UINT_PTR, DWORD))
+{
+    if (!m_hWnd || !m_widget)
+        return 0;
+    QTimer*& timer = m_internals->timers[id];
+    if (!timer)
+        timer = new QTimer(m_internals.get());
+    timer->disconnect();
+    const HWND handle = m_hWnd;
+    QObject::connect(timer, &QTimer::timeout, m_internals.get(), [this, handle, id, proc] {
+        if (proc)
+            proc(handle, WM_TIMER, id, static_cast<DWORD>(QDateTime::currentMSecsSinceEpoch()));
+        else
+            SendMessage(WM_TIMER, id, 0);
+    });
+    timer->start(static_cast<int>(std::min<UINT>(elapse, INT32_MAX)));
+    return id == 0 ? 1 : id;
+}
+
+BOOL CWnd::KillTimer(UINT_PTR id)
+{
+    auto it = m_internals->timers.find(id);
+    if (it == m_internals->timers.end())
+        return FALSE;
+    it->second->stop();
+    it->second->deleteLater();
+    m_internals->timers.erase(it);
+    return TRUE;
+}
+
+// Free functions over handles
+
+LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!qm::platform::ui::IsUiThread())
+        return detail::SendFromOtherThread(window, message, wParam, lParam);
+    CWnd* w = CWnd::FromHandle(window);
+    return w ? w->SendMessage(message, wParam, lParam) : 0;
+}
+
+BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return detail::Post(window, message, wParam, lParam) ? TRUE : FALSE;
+}
+
+BOOL ReleaseCapture()
+{
+    if (QWidget* grabber = QApplication::instance() ? QWidget::mouseGrabber() : nullptr)
+        grabber->releaseMouse();
+    return TRUE;
+}
+
+BOOL IsWindow(HWND window)
+{
+    return detail::IsLiveWindow(window) ? TRUE : FALSE;
+}

@@ -1,0 +1,218 @@
+// Qt events of a window's widget become the window's messages.
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QMoveEvent>
+#include <QPaintEvent>
+#include <QResizeEvent>
+#include <QWheelEvent>
+
+#include "platform/ui/wnd.h"
+#include "wnd_internals.h"
+
+namespace {
+
+LPARAM PackPoint(int x, int y)
+{
+    return static_cast<LPARAM>(static_cast<DWORD>(MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y))));
+}
+
+WPARAM KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    WPARAM flags = 0;
+    if (buttons & Qt::LeftButton)
+        flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        flags |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton)
+        flags |= MK_MBUTTON;
+    if (modifiers & Qt::ShiftModifier)
+        flags |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier)
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+UINT ButtonMessage(QEvent::Type type, Qt::MouseButton button)
+{
+    const int kind = type == QEvent::MouseButtonPress ? 0 : type == QEvent::MouseButtonRelease ? 1 : 2;
+    switch (button) {
+    case Qt::LeftButton:
+        return WM_LBUTTONDOWN + kind;
+    case Qt::RightButton:
+        return WM_RBUTTONDOWN + kind;
+    case Qt::MiddleButton:
+        return WM_MBUTTONDOWN + kind;
+    default:
+        return 0;
+    }
+}
+
+qm::platform::ui::EraseDCFactory g_makeEraseDC = nullptr;
+qm::platform::ui::EraseDCRelease g_releaseEraseDC = nullptr;
+
+}  // namespace
+
+void qm::platform::ui::SetEraseDCFactory(EraseDCFactory make, EraseDCRelease release)
+{
+    g_makeEraseDC = make;
+    g_releaseEraseDC = release;
+}
+
+// The Windows virtual key of a Qt key; 0 for keys without one.
+UINT VirtualKeyOfQtKey(int key)
+{
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return static_cast<UINT>(key);  // same codes as ASCII
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return VK_F1 + static_cast<UINT>(key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab: return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    default: return 0;
+    }
+}
+
+bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != widget || !window->GetSafeHwnd())
+        return false;
+    const HWND handle = window->GetSafeHwnd();
+    switch (event->type()) {
+    case QEvent::Paint: {
+        auto* paint = static_cast<QPaintEvent*>(event);
+        const QRect r = paint->rect();
+        window->m_inPaint = TRUE;
+        window->m_paintRect = CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+        defaultPaint = false;
+        CDC* dc = g_makeEraseDC ? g_makeEraseDC(window) : nullptr;
+        window->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+        if (dc && g_releaseEraseDC)
+            g_releaseEraseDC(dc);
+        if (window->GetSafeHwnd() == handle)
+            window->SendMessage(WM_PAINT, 0, 0);
+        window->m_inPaint = FALSE;
+        // Without a paint handler of its own, Qt draws the widget (controls).
+        return !defaultPaint;
+    }
+    case QEvent::Resize: {
+        auto* resize = static_cast<QResizeEvent*>(event);
+        if (widget->isWindow() && !programmaticResize && resize->oldSize().isValid()) {
+            // The user dragged the frame: the window may still change the rectangle.
+            const QRect frame = widget->frameGeometry();
+            RECT proposed{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+            const RECT asked = proposed;
+            window->SendMessage(WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&proposed));
+            if (window->GetSafeHwnd() != handle)
+                return false;
+            if (proposed.left != asked.left || proposed.top != asked.top || proposed.right != asked.right ||
+                proposed.bottom != asked.bottom) {
+                window->SetWindowPos(nullptr, proposed.left, proposed.top, proposed.right - proposed.left,
+                                     proposed.bottom - proposed.top, SWP_NOZORDER);
+                return false;
+            }
+        }
+        const WPARAM kind = widget->isMaximized() ? SIZE_MAXIMIZED
+                            : widget->isMinimized() ? SIZE_MINIMIZED
+                                                    : SIZE_RESTORED;
+        CRect client;
+        window->GetClientRect(client);
+        window->SendMessage(WM_SIZE, kind, PackPoint(client.Width(), client.Height()));
+        return false;
+    }
+    case QEvent::Move: {
+        const QPoint p = widget->isWindow() ? widget->mapToGlobal(QPoint(0, 0)) : widget->pos();
+        window->SendMessage(WM_MOVE, 0, PackPoint(p.x(), p.y()));
+        return false;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const UINT message = ButtonMessage(event->type(), mouse->button());
+        if (!message)
+            return false;
+        const QPoint p = mouse->position().toPoint();
+        Qt::MouseButtons buttons = mouse->buttons();
+        window->SendMessage(message, KeyFlags(buttons, mouse->modifiers()), PackPoint(p.x(), p.y()));
+        return false;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint p = mouse->position().toPoint();
+        window->SendMessage(WM_MOUSEMOVE, KeyFlags(mouse->buttons(), mouse->modifiers()), PackPoint(p.x(), p.y()));
+        return false;
+    }
+    case QEvent::Leave:
+        if (trackLeave) {
+            trackLeave = false;
+            window->SendMessage(WM_MOUSELEAVE, 0, 0);
+        }
+        return false;
+    case QEvent::Wheel: {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const int delta = wheel->angleDelta().y() ? wheel->angleDelta().y() : wheel->angleDelta().x();
+        const QPoint p = wheel->globalPosition().toPoint();
+        const WPARAM flags = KeyFlags(wheel->buttons(), wheel->modifiers());
+        const LRESULT handled = window->SendMessage(
+            WM_MOUSEWHEEL, static_cast<WPARAM>(MAKELONG(static_cast<WORD>(flags), static_cast<WORD>(delta))),
+            PackPoint(p.x(), p.y()));
+        return handled != 0;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const UINT vk = VirtualKeyOfQtKey(key->key());
+        const LPARAM info = static_cast<LPARAM>(MAKELONG(1, static_cast<WORD>(key->nativeScanCode())));
+        if (event->type() == QEvent::KeyRelease) {
+            if (vk)
+                window->SendMessage(WM_KEYUP, vk, info);
+            return false;
+        }
+        if (vk)
+            window->SendMessage(WM_KEYDOWN, vk, info);
+        for (const char32_t ch : key->text().toUcs4()) {
+            if (window->GetSafeHwnd() != handle)
+                break;
+            window->SendMessage(WM_CHAR, ch, info);
+        }
+        return false;
+    }
+    case QEvent::FocusIn:
+        window->SendMessage(WM_SETFOCUS, 0, 0);
+        return false;
+    case QEvent::FocusOut:
+        window->SendMessage(WM_KILLFOCUS, 0, 0);
+        return false;
+    case QEvent::Show:
+        window->SendMessage(WM_SHOWWINDOW, TRUE, 0);
+        return false;
+    case QEvent::Hide:
+        window->SendMessage(WM_SHOWWINDOW, FALSE, 0);
+        return false;
+    case QEvent::Close:
+        // Closing is the window's decision: WM_CLOSE's default destroys it.
+        event->ignore();
+        window->SendMessage(WM_CLOSE, 0, 0);
+        return true;
+    default:
+        return false;
+    }
+}
