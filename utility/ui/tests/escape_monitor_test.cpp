@@ -1,0 +1,64 @@
+#include "utility/escape_monitor.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <vector>
+
+#include "platform/ui/ui_application.h"
+#include "platform/ui/wnd.h"
+
+namespace {
+
+class KeyWindow : public CWnd {
+public:
+    std::vector<UINT> downs;
+    void OnKeyDown(UINT key, UINT, UINT) override { downs.push_back(key); }
+};
+
+void PostKey(CWnd& window, Qt::Key key)
+{
+    QCoreApplication::postEvent(window.GetWidget(), new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+    QCoreApplication::postEvent(window.GetWidget(), new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+}
+
+class EscapeMonitorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qm::platform::ui::EnsureApplication();
+        ASSERT_TRUE(window.CreateEx(0, "QmKeys", "keys", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100), nullptr, 0));
+        window.ShowWindow(SW_SHOW);
+        QCoreApplication::processEvents();
+        window.downs.clear();
+    }
+    void TearDown() override { window.DestroyWindow(); }
+    KeyWindow window;
+};
+
+TEST_F(EscapeMonitorTest, EscAbortsForGoodAndOtherKeysStillArriveInOrder)
+{
+    COSPEscapeMonitor monitor;
+    PostKey(window, Qt::Key_A);
+    PostKey(window, Qt::Key_B);
+    EXPECT_FALSE(monitor.CheckEscape());
+    EXPECT_TRUE(window.downs.empty());  // held back while draining, then handed back
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.downs, (std::vector<UINT>{'A', 'B'}));
+
+    window.downs.clear();
+    PostKey(window, Qt::Key_C);
+    PostKey(window, Qt::Key_Escape);
+    PostKey(window, Qt::Key_D);
+    EXPECT_TRUE(monitor.CheckEscape());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.downs, (std::vector<UINT>{'C', 'D'}));  // Esc itself is consumed
+
+    EXPECT_TRUE(monitor.CheckEscape());  // nothing waiting: the flag stays set
+    EXPECT_FALSE(COSPEscapeMonitor().CheckEscape());
+}
+
+}  // namespace
