@@ -9,12 +9,12 @@
 #include <QMimeData>
 #include <QThread>
 
-#include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
 
+#include "platform/ui/gdi_qt.h"
 #include "utility/last_error.h"
 #include "utility/translator.h"
 
@@ -43,53 +43,6 @@ QByteArray BlockBytes(HGLOBAL block)
     return copy;
 }
 
-uint32_t ReadU32(const QByteArray& bytes, int offset)
-{
-    uint32_t value;
-    std::memcpy(&value, bytes.constData() + offset, sizeof(value));
-    return value;
-}
-
-uint16_t ReadU16(const QByteArray& bytes, int offset)
-{
-    uint16_t value;
-    std::memcpy(&value, bytes.constData() + offset, sizeof(value));
-    return value;
-}
-
-// A packed bitmap (header, colour table, bits) read by Qt's BMP reader
-// after the file header that a packed bitmap leaves out. Null when it is
-// short or malformed.
-QImage ImageFromPackedDib(const QByteArray& dib)
-{
-    constexpr int kInfoHeader = 40;
-    if (dib.size() < kInfoHeader)
-        return QImage();
-    const uint32_t headerSize = ReadU32(dib, 0);
-    if (headerSize < kInfoHeader || headerSize > static_cast<uint32_t>(dib.size()))
-        return QImage();
-    const uint16_t bitCount = ReadU16(dib, 14);
-    const uint32_t compression = ReadU32(dib, 16);
-    uint64_t colours = ReadU32(dib, 32);
-    if (colours == 0 && bitCount <= 8)
-        colours = 1ull << bitCount;
-    uint64_t offset = 14ull + headerSize + colours * 4;
-    constexpr uint32_t kBitFields = 3;
-    if (compression == kBitFields && headerSize == kInfoHeader)
-        offset += 12;  // the three colour masks follow the short header
-    if (offset > 14ull + static_cast<uint64_t>(dib.size()))
-        return QImage();
-    QByteArray file("BM", 2);
-    const uint32_t fileSize = static_cast<uint32_t>(14 + dib.size());
-    const uint32_t reserved = 0;
-    const uint32_t bitsOffset = static_cast<uint32_t>(offset);
-    file.append(reinterpret_cast<const char*>(&fileSize), 4);
-    file.append(reinterpret_cast<const char*>(&reserved), 4);
-    file.append(reinterpret_cast<const char*>(&bitsOffset), 4);
-    file.append(dib);
-    return QImage::fromData(file, "BMP");
-}
-
 QMimeData* MimeDataOf(const std::map<UINT, HGLOBAL>& formats)
 {
     auto* mime = new QMimeData;
@@ -99,7 +52,9 @@ QMimeData* MimeDataOf(const std::map<UINT, HGLOBAL>& formats)
             const int end = bytes.indexOf('\0');
             mime->setText(QString::fromUtf8(end >= 0 ? bytes.left(end) : bytes));
         } else if (format == CF_DIB) {
-            const QImage image = ImageFromPackedDib(bytes);
+            // A packed bitmap is the bitmap file without its file header.
+            const QImage image = qm::ui::DecodeBitmapResource(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                                              static_cast<size_t>(bytes.size()));
             if (!image.isNull())
                 mime->setImageData(image);
         } else {
