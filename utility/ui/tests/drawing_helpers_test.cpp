@@ -2,23 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QImage>
 
 #include "platform/ui/gdi.h"
+#include "platform/ui/ui_application.h"
 
 namespace {
-
-void EnsureApplication()
-{
-    if (QCoreApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "utility_ui_tests";
-        static char* argv[] = {name, nullptr};
-        // Never destroyed: Qt's caches outlive a static application at exit.
-        new QApplication(argc, argv);
-    }
-}
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kRed = RGB(255, 0, 0);
@@ -28,7 +17,7 @@ class DrawingHelpers : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        EnsureApplication();
+        qm::platform::ui::EnsureApplication();
         image = QImage(40, 30, QImage::Format_RGB32);
         image.fill(Qt::white);
         dc.AttachImage(&image);
