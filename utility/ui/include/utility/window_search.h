@@ -1,0 +1,34 @@
+// Finding a window by parts of its title and class (and a control inside it
+// by title, class and identifier) and reading that control's text. Works on
+// the windows of this process: other programs' windows are out of reach.
+#pragma once
+
+#include "platform/afx.h"
+#include "platform/ui/win_messages.h"
+#include "utility/window_search_criteria.h"
+
+// Control types of the criteria: how a found control's text is read.
+constexpr int OSP_CONTROL_COMBO_BOX = 3;
+constexpr int OSP_CONTROL_LIST_VIEW = 4;
+constexpr int OSP_CONTROL_LIST_BOX = 5;
+constexpr int OSP_CONTROL_NO_TEXT = 8;
+constexpr int OSP_CONTROL_COMBO_BOX_EX = 9;
+
+// TRUE when the window itself matches (its text and handle go out);
+// otherwise, when the criteria search children, the first match among its
+// descendants, depth first.
+BOOL OSPFindWindowFrom(HWND window, const tagOSPWindowCriteria* criteria, CString* text, HWND* found);
+// The same test on the window, then depth first on its children.
+BOOL OSPFindChildWindow(HWND window, const tagOSPWindowCriteria* criteria, CString* text, HWND* found);
+// The window's top-level ancestor must match the title and class patterns;
+// with children searched, the window itself must be a descendant matching
+// the child patterns and, unless 0, the child identifier.
+BOOL OSPWindowMatches(HWND window, const tagOSPWindowCriteria* criteria);
+// The topmost ancestor (the window itself without a parent) and the steps to it.
+HWND OSPGetRootWindow(HWND window, int* levels);
+// Title and class name, up to 1023 bytes each; nothing for no window.
+void OSPGetWindowTitleAndClass(HWND window, CString& title, CString& className);
+// The first selected item's first column, up to 1023 bytes; empty when none.
+CString OSPListGetSelectedText(HWND list);
+// Up to 2047 bytes of the control's text, read as its type says.
+CString OSPGetControlText(HWND control, int controlType);
