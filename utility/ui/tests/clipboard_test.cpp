@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 
@@ -13,20 +13,10 @@
 #include <future>
 #include <thread>
 
+#include "platform/ui/ui_application.h"
 #include "utility/last_error.h"
 
 namespace {
-
-void EnsureApplication()
-{
-    if (QCoreApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "utility_ui_tests";
-        static char* argv[] = {name, nullptr};
-        // Never destroyed: Qt's caches outlive a static application at exit.
-        new QApplication(argc, argv);
-    }
-}
 
 // A packed bitmap as Windows puts it on the clipboard: Qt's BMP file
 // without its 14-byte file header.
@@ -48,7 +38,7 @@ class Clipboard : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        EnsureApplication();
+        qm::platform::ui::EnsureApplication();
         OSPLastError.Empty();
         QGuiApplication::clipboard()->clear();
     }
