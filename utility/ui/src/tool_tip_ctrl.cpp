@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "platform/ui/gdi.h"
+#include "utility/text_measure.h"
 #include "utility/tool_tip_placement.h"
 #include "utility/window_placement.h"
 
@@ -18,10 +19,7 @@ constexpr int kMargin = 3;
 // tool tip functions measure a text for a window.
 CSize TextExtent(const CString& text)
 {
-    CDC dc;
-    if (!dc.CreateDC("DISPLAY", nullptr, nullptr, nullptr))
-        return CSize(0, 0);
-    return dc.GetTextExtent(text);
+    return OSPMeasureTextExtentOnScreen(nullptr, text);
 }
 
 CRect MonitorOf(CWnd* window)

@@ -10,6 +10,7 @@
 
 #include "platform/ui/gdi.h"
 #include "platform/ui/ui_application.h"
+#include "utility/text_measure.h"
 
 namespace {
 
@@ -100,9 +101,8 @@ TEST_F(ToolTips, PositionedBelowOrAboveTheAnchor)
     EXPECT_EQ(TipPosition(), CPoint(150, anchor.top - 2 - 18));
 
     // With a text the tip is that text's height.
-    CDC screen;
-    ASSERT_TRUE(screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr));
-    const int textHeight = screen.GetTextExtent(CString("Two words")).cy;
+    const int textHeight = OSPMeasureTextExtentOnScreen(nullptr, CString("Two words")).cy;
+    ASSERT_GT(textHeight, 0);
     OSPPositionToolTip(&tip, &button, TRUE, 150, 160, "Two words");
     EXPECT_EQ(TipPosition(), CPoint(150, anchor.top - 2 - textHeight));
 }
