@@ -7,6 +7,8 @@
 
 #include "platform/afx.h"
 
+class CWnd;
+
 class COSPGridLayout {
 public:
     // 0: columns follow the rectangle's shape.
@@ -14,10 +16,15 @@ public:
     int GetCellWidth() const { return m_cellWidth; }
     // The rectangle's width / count (the whole width for 0 columns).
     void SetCellWidthForColumns(const RECT& rect, int count);
+    // The same over the window's client rectangle; 0 without a window (in
+    // the utility UI library, as is LayoutInWindow).
+    void SetCellWidthForWindow(CWnd* window, int count);
 
     // Columns and rows for n items in a width and height.
     void ComputeGrid(int width, int height, int count, int& columns, int& rows) const;
     void Layout(const RECT& rect, int count);
+    // Layout over the client rectangle; no window clears the cells.
+    void LayoutInWindow(CWnd* window, int count);
     void Clear();
     // Normalised so left <= right and top <= bottom; returns the index.
     int AddCell(const RECT& rect);

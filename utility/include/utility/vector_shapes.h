@@ -13,6 +13,8 @@
 #include "platform/afx.h"
 #include "utility/real_geometry.h"
 
+class CDC;
+
 constexpr DWORD kOSPVectorListMagic = 0x09182345;
 
 // Minimum and maximum x, then minimum and maximum y; all 0 when there are no points.
@@ -49,6 +51,11 @@ public:
     int GetBufferCapacity() const { return m_bufferCapacity; }
     int GetBufferedPointCount() const { return m_bufferedPoints; }
     const POINT* GetDrawingBuffer() const { return m_drawingBuffer.get(); }
+
+    // Drawing (in the utility UI library): one closed polygon, filled, with
+    // the device context's pen and brush; Redraw repeats the last Draw's points.
+    void Draw(CDC* dc, double scale, double xOffset, double yOffset);
+    void Redraw(CDC* dc) const;
 
 private:
     std::vector<COSPRealPoint> m_points;
@@ -88,6 +95,12 @@ public:
     // DrawFitted (the bounds centred in the rectangle).
     OSPShapeTransform GetCenteredTransform(const RECT& rect) const;
     OSPShapeTransform GetFittedTransform(const RECT& rect) const;
+
+    // Drawing (in the utility UI library). With redraw set, the centred and
+    // fitted forms repeat every shape's last drawing.
+    void Draw(CDC* dc, double scale, double xOffset, double yOffset);
+    void DrawCentered(CDC* dc, const RECT& rect, BOOL redraw);
+    void DrawFitted(CDC* dc, const RECT& rect, BOOL redraw);
 
     // The stored form in a new[] array the caller frees; null when a write fails.
     BYTE* Save(unsigned int& size) const;
