@@ -62,6 +62,17 @@ void COSPBackground::CopyFrom(const COSPBackground* other)
         Assign(*other);
 }
 
+void COSPBackground::SetColorFromWindow(CWnd* window)
+{
+    if (!WindowExists(window))
+        return;
+    // A device context made for the window starts with the default
+    // attributes, as a window's own context does.
+    CDC dc;
+    if (dc.CreateCompatibleDC(nullptr))
+        m_color = dc.GetBkColor();
+}
+
 void COSPBackground::SetBitmap(UINT resourceId)
 {
     m_bitmap = OSPGetBitmapManager().Load(resourceId);

@@ -404,6 +404,11 @@ TEST_F(Backgrounds, AssignCopiesLooksButNotIdentity)
     EXPECT_TRUE(copy.m_default);
     EXPECT_EQ(copy.m_id1, 0);
     EXPECT_FALSE(copy.m_noClip);
+
+    copy.SetColorFromWindow(nullptr);
+    EXPECT_EQ(copy.m_color, ::GetSysColor(COLOR_BTNFACE));
+    copy.SetColorFromWindow(top.get());
+    EXPECT_EQ(copy.m_color, kWhite);  // a new context's background colour
 }
 
 TEST_F(Backgrounds, SetFindsByIdentifiersOrTheDefault)
