@@ -101,6 +101,52 @@ TEST_F(PacketSocketTest, SplitHeadersAndPacketsAndTwoInOneRead)
     EXPECT_EQ(m_peer.Finish(), 0);
 }
 
+TEST_F(PacketSocketTest, FixedSizeModeCutsTheStreamAndSendsBarePayloads)
+{
+    m_socket->SetFixedSizeMode(TRUE, 4);
+    Connect("fixed");
+    m_socket->SetDeliverRecords(FALSE);
+    m_window.onMessage = [this](const RecordingWindow::Message& m) {
+        if (m.message != kPacket)
+            return;
+        BYTE* data = reinterpret_cast<BYTE*>(m.wParam);
+        m_packets.emplace_back(data, data + 4);
+        delete[] data;
+    };
+    ASSERT_TRUE(RunUntil([&] { return m_packets.size() == 2; }));
+    EXPECT_EQ(Text(m_packets[0]), "abcd");
+    EXPECT_EQ(Text(m_packets[1]), "efgh");
+    // "ij" waits for two more bytes; the answer completes its packet.
+    EXPECT_EQ(m_socket->SendPacket("wxyz", 4), 4);
+    ASSERT_TRUE(RunUntil([&] { return m_packets.size() == 3; }));
+    EXPECT_EQ(Text(m_packets[2]), "ijok");
+    m_socket->Close();
+    EXPECT_EQ(m_peer.Finish(), 0);
+}
+
+TEST_F(PacketSocketTest, AfterAResetInAPartlySentPacketTheNextConnectionGetsWholePackets)
+{
+    Connect("reconnect");
+    int sendBuffer = 4096;
+    ASSERT_TRUE(m_socket->SetSockOpt(SO_SNDBUF, &sendBuffer, sizeof sendBuffer));
+    std::vector<uint8_t> big(1 << 20, 0x5A);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(m_socket->SendPacket(big.data(), static_cast<DWORD>(big.size())), 1 << 20);
+    ASSERT_TRUE(RunUntil([&] { return m_window.Count(kClose) == 1; }));
+
+    m_socket->Close();
+    ASSERT_TRUE(m_socket->Create());
+    if (!m_socket->Connect("127.0.0.1", static_cast<UINT>(m_peer.Port()))) {
+        ASSERT_EQ(static_cast<DWORD>(CAsyncSocket::GetLastError()), WSAEWOULDBLOCK);
+    }
+    ASSERT_TRUE(RunUntil([&] { return m_window.Count(kConnect) == 2; }));
+    EXPECT_EQ(m_socket->SendPacket("second", 6), 6);
+    ASSERT_TRUE(RunUntil([&] { return !m_packets.empty(); }));
+    EXPECT_EQ(Text(m_packets[0]), "ok");
+    m_socket->Close();
+    EXPECT_EQ(m_peer.Finish(), 0);
+}
+
 struct RefusalCase {
     const char* scenario;
     size_t packetLength;  // the one packet that arrives before the refused header

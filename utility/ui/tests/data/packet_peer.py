@@ -11,8 +11,12 @@ takes one connection and plays one scenario:
             followed by a packet that must be discarded
   zero    - a header of 0, then a packet that must be discarded
   abrupt  - a header and half a payload, then a reset (no orderly close)
+  fixed   - no headers: sends "abcdefghij" in three writes, then reads four
+            bare bytes and answers "ok!!" when they are "wxyz"
   gone    - waits for one packet, then sends two packets of 200 bytes and
             closes its side
+  reconnect - reads four bytes and resets the connection; on the next one
+            expects the packet "second" and answers "ok"
   slow    - reads packets slowly with a small receive buffer; each payload is
             a 4-byte sequence number and a pattern derived from it; at the end
             answers with one packet "ok <count> <bytes>" or "bad <reason>"
@@ -99,6 +103,28 @@ def scenario_gone(conn):
     wait_for_close(conn)
 
 
+def scenario_fixed(conn):
+    conn.sendall(b"abc"); pause()
+    conn.sendall(b"defgh"); pause()
+    conn.sendall(b"ij")
+    answer = read_exact(conn, 4)
+    conn.sendall(b"ok!!" if answer == b"wxyz" else b"bad!")
+    wait_for_close(conn)
+
+
+def scenario_reconnect(server, conn):
+    read_exact(conn, 4)
+    time.sleep(0.2)
+    conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+    conn.close()
+    second, _ = server.accept()
+    second.settimeout(60)
+    header = read_exact(second, 4)
+    payload = read_exact(second, struct.unpack("<I", header)[0])
+    second.sendall(packet(b"ok" if payload == b"second" else b"bad"))
+    wait_for_close(second)
+
+
 def scenario_slow(conn, expected):
     count = 0
     total = 0
@@ -146,6 +172,10 @@ def main():
         scenario_zero(conn)
     elif mode == "abrupt":
         scenario_abrupt(conn)
+    elif mode == "fixed":
+        scenario_fixed(conn)
+    elif mode == "reconnect":
+        scenario_reconnect(server, conn)
     elif mode == "gone":
         scenario_gone(conn)
     elif mode == "slow":
