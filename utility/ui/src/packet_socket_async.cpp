@@ -160,6 +160,10 @@ struct CAsyncSocket::Watcher {
             int error = 0;
             socklen_t length = sizeof error;
             getsockopt(owner->m_hSocket, SOL_SOCKET, SO_ERROR, &error, &length);
+            // A reset or a broken pipe means the connection was made and has
+            // already ended: connected, and the close follows.
+            if (error == ECONNRESET || error == EPIPE)
+                error = 0;
             if (error == 0) {
                 read->setEnabled(true);
                 exception->setEnabled(type == SOCK_STREAM && (events & FD_OOB));
