@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/ui/ui_application.h"
+#include "utility/instance_x11_windows.h"
 
 namespace {
 
@@ -25,9 +26,14 @@ std::vector<COSPSingleInstance*>& Guards()
 
 // Stands in here for the running instance's window: what is sent to it from
 // WM_USER up goes over the channel and comes back with the answer.
+// A window of another program on X11 gets one too, which takes no messages.
 class InstanceWindowProxy : public CWnd {
 public:
-    explicit InstanceWindowProxy(std::string name) : m_name(std::move(name)) {}
+    explicit InstanceWindowProxy(std::string name, unsigned long x11Window = 0)
+        : m_name(std::move(name)), m_x11Window(x11Window)
+    {
+    }
+    unsigned long X11Window() const { return m_x11Window; }
     bool Make()
     {
         qm::platform::ui::EnsureApplication();
@@ -39,6 +45,8 @@ public:
     {
         if (!m_ready || message < WM_USER)
             return CWnd::WindowProc(message, wParam, lParam);
+        if (m_x11Window)
+            return 0;
         _OSPInstanceRequest request{};
         request.kind = _OSPInstanceRequest::kSend;
         request.message = message;
@@ -51,6 +59,7 @@ public:
 
 private:
     std::string m_name;
+    unsigned long m_x11Window;
     bool m_ready = false;
 };
 
@@ -68,11 +77,11 @@ InstanceWindowProxy* FindProxy(HWND window)
     return nullptr;
 }
 
-HWND ProxyFor(const std::string& name)
+HWND ProxyFor(const std::string& name, unsigned long x11Window = 0)
 {
     auto& slot = Proxies()[name];
     if (!slot || !::IsWindow(slot->GetSafeHwnd())) {
-        slot = std::make_unique<InstanceWindowProxy>(name);
+        slot = std::make_unique<InstanceWindowProxy>(name, x11Window);
         if (!slot->Make()) {
             Proxies().erase(name);
             return nullptr;
@@ -96,6 +105,12 @@ HWND AskOtherInstance(const std::string& name, const char* className, const char
     if (!COSPInstanceChannel::Call(name.c_str(), request, &found) || found != 1)
         return nullptr;
     return ProxyFor(name);
+}
+
+HWND FindOnX11(const char* className, const char* title)
+{
+    unsigned long window = OSPFindX11TopLevelWindow(className, title);
+    return window ? ProxyFor("x11:" + std::to_string(window), window) : nullptr;
 }
 
 // The names whose lock files are in the runtime folder.
@@ -163,6 +178,8 @@ HWND OSPFindInstanceWindow(LPCTSTR className, LPCTSTR title)
                 return guard->GetInstanceWindow();
         if (HWND found = AskOtherInstance(className, className, nullptr))
             return found;
+        if (HWND found = FindOnX11(className, nullptr))
+            return found;
     }
     if (byTitle) {
         for (COSPSingleInstance* guard : Guards()) {
@@ -176,6 +193,8 @@ HWND OSPFindInstanceWindow(LPCTSTR className, LPCTSTR title)
         for (const std::string& name : InstanceNames())
             if (HWND found = AskOtherInstance(name, nullptr, title))
                 return found;
+        if (HWND found = FindOnX11(nullptr, title))
+            return found;
     }
     return nullptr;
 }
@@ -183,6 +202,8 @@ HWND OSPFindInstanceWindow(LPCTSTR className, LPCTSTR title)
 BOOL OSPActivateInstanceWindow(HWND window)
 {
     if (InstanceWindowProxy* proxy = FindProxy(window)) {
+        if (proxy->X11Window())
+            return OSPActivateX11Window(proxy->X11Window());
         _OSPInstanceRequest request{};
         request.kind = _OSPInstanceRequest::kActivate;
         int64_t result = 0;

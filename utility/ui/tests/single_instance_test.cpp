@@ -50,6 +50,7 @@ protected:
         fs::permissions(m_runtime.path(), fs::perms::owner_all, fs::perm_options::replace);
         setenv("XDG_RUNTIME_DIR", m_runtime.path().c_str(), 1);
         setenv("QM_INSTANCE_READY", (m_runtime.path() / "ready").c_str(), 1);
+        unsetenv("DISPLAY");  // only this program's instances take part
     }
 
     // Starts the running instance and waits until it serves.
@@ -61,7 +62,7 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return fs::exists(m_runtime.path() / "ready"); }));
     }
 
-    qm::test::SavedEnvironment m_environment{"XDG_RUNTIME_DIR", "QM_INSTANCE_READY"};
+    qm::test::SavedEnvironment m_environment{"XDG_RUNTIME_DIR", "QM_INSTANCE_READY", "DISPLAY"};
     qm::test::TempFolder m_runtime{"qm-runtime"};
     qm::platform::ChildProcess m_first;
 };

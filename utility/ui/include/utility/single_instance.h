@@ -48,10 +48,12 @@ private:
 };
 
 // A top-level window by class name (when given), else by exact title (when
-// given), among this program's instances: the window of a guard in this
-// process, or a stand-in window whose messages at and above WM_USER reach the
-// running instance's window (SendMessage returns its result; pointers in
-// the parameters do not cross). Null when none is found.
+// given): the window of a guard in this process; else a stand-in window for
+// a running instance of this program, whose messages at and above WM_USER
+// reach that instance's window (SendMessage returns its result; pointers in
+// the parameters do not cross); else, on X11, a stand-in for another
+// program's top-level window (by WM_CLASS or title), which can be activated
+// but takes no messages. Null when none is found.
 HWND OSPFindInstanceWindow(LPCTSTR className, LPCTSTR title);
 // Restores the found window when minimized and brings it to the front.
 BOOL OSPActivateInstanceWindow(HWND window);

@@ -1,0 +1,187 @@
+#include "utility/instance_x11_windows.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The few Xlib calls the search makes, looked up once.
+struct Xlib {
+    decltype(&XOpenDisplay) OpenDisplay = nullptr;
+    decltype(&XCloseDisplay) CloseDisplay = nullptr;
+    decltype(&XDefaultRootWindow) RootOf = nullptr;
+    decltype(&XQueryTree) QueryTree = nullptr;
+    decltype(&XGetClassHint) GetClassHint = nullptr;
+    decltype(&XFetchName) FetchName = nullptr;
+    decltype(&XFree) Free = nullptr;
+    decltype(&XInternAtom) InternAtom = nullptr;
+    decltype(&XGetWindowProperty) GetWindowProperty = nullptr;
+    decltype(&XSendEvent) SendEvent = nullptr;
+    decltype(&XMapRaised) MapRaised = nullptr;
+    decltype(&XFlush) Flush = nullptr;
+    decltype(&XSetErrorHandler) SetErrorHandler = nullptr;
+    bool loaded = false;
+
+    Xlib()
+    {
+        void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return;
+        loaded = Bind(library, OpenDisplay, "XOpenDisplay") && Bind(library, CloseDisplay, "XCloseDisplay") &&
+                 Bind(library, RootOf, "XDefaultRootWindow") && Bind(library, QueryTree, "XQueryTree") &&
+                 Bind(library, GetClassHint, "XGetClassHint") && Bind(library, FetchName, "XFetchName") &&
+                 Bind(library, Free, "XFree") && Bind(library, InternAtom, "XInternAtom") &&
+                 Bind(library, GetWindowProperty, "XGetWindowProperty") && Bind(library, SendEvent, "XSendEvent") &&
+                 Bind(library, MapRaised, "XMapRaised") && Bind(library, Flush, "XFlush") &&
+                 Bind(library, SetErrorHandler, "XSetErrorHandler");
+    }
+    template <typename F>
+    static bool Bind(void* library, F& function, const char* name)
+    {
+        function = reinterpret_cast<F>(dlsym(library, name));
+        return function != nullptr;
+    }
+};
+
+const Xlib& X()
+{
+    static const Xlib xlib;
+    return xlib;
+}
+
+// Windows may go while they are looked at; that is no reason to end.
+int IgnoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+class Connection {
+public:
+    Connection()
+    {
+        const char* name = std::getenv("DISPLAY");
+        if (!X().loaded || !name || !*name)
+            return;
+        m_display = X().OpenDisplay(name);
+        if (m_display)
+            X().SetErrorHandler(IgnoreErrors);
+    }
+    ~Connection()
+    {
+        if (m_display)
+            X().CloseDisplay(m_display);
+    }
+    Display* get() const { return m_display; }
+
+private:
+    Display* m_display = nullptr;
+};
+
+std::string Title(Display* display, Window window)
+{
+    const Xlib& x = X();
+    Atom netName = x.InternAtom(display, "_NET_WM_NAME", False);
+    Atom utf8 = x.InternAtom(display, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (x.GetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && type == utf8 && format == 8)
+        title.assign(reinterpret_cast<char*>(data), count);
+    if (data)
+        x.Free(data);
+    if (!title.empty())
+        return title;
+    char* name = nullptr;
+    if (x.FetchName(display, window, &name) && name) {
+        title = name;
+        x.Free(name);
+    }
+    return title;
+}
+
+bool Matches(Display* display, Window window, const char* className, const char* title)
+{
+    const Xlib& x = X();
+    if (className) {
+        XClassHint hint{};
+        if (!x.GetClassHint(display, window, &hint))
+            return false;
+        bool same = (hint.res_class && std::strcmp(hint.res_class, className) == 0) ||
+                    (hint.res_name && std::strcmp(hint.res_name, className) == 0);
+        if (hint.res_class)
+            x.Free(hint.res_class);
+        if (hint.res_name)
+            x.Free(hint.res_name);
+        return same;
+    }
+    return Title(display, window) == title;
+}
+
+// Top-level windows are the root's children or, under a window manager
+// that frames them, its grandchildren.
+Window Search(Display* display, Window parent, int depth, const char* className, const char* title)
+{
+    const Xlib& x = X();
+    Window root = 0, up = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!x.QueryTree(display, parent, &root, &up, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned int i = count; i-- > 0 && !found;)  // top of the stacking order first
+        if (Matches(display, children[i], className, title))
+            found = children[i];
+    for (unsigned int i = count; depth > 1 && i-- > 0 && !found;)
+        found = Search(display, children[i], depth - 1, className, title);
+    if (children)
+        x.Free(children);
+    return found;
+}
+
+}  // namespace
+
+unsigned long OSPFindX11TopLevelWindow(LPCTSTR className, LPCTSTR title)
+{
+    Connection connection;
+    Display* display = connection.get();
+    if (!display)
+        return 0;
+    Window root = X().RootOf(display);
+    Window found = 0;
+    if (className && *className)
+        found = Search(display, root, 2, className, nullptr);
+    if (!found && title && *title)
+        found = Search(display, root, 2, nullptr, title);
+    return found;
+}
+
+BOOL OSPActivateX11Window(unsigned long window)
+{
+    Connection connection;
+    Display* display = connection.get();
+    if (!display || !window)
+        return FALSE;
+    const Xlib& x = X();
+    x.MapRaised(display, window);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = x.InternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // from a pager: the request comes from outside the program
+    event.xclient.data.l[1] = CurrentTime;
+    x.SendEvent(display, x.RootOf(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                &event);
+    x.Flush(display);
+    return TRUE;
+}

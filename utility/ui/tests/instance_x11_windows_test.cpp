@@ -1,0 +1,93 @@
+// Other programs' top-level windows on X11: a private Xvfb server with an
+// xmessage window on it.
+#include "utility/instance_x11_windows.h"
+
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "packet_socket_test_support.h"
+#include "platform/process.h"
+#include "testsupport/isolated_folders.h"
+#include "utility/single_instance.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Installed(const char* program)
+{
+    return fs::exists(std::string("/usr/bin/") + program);
+}
+
+class X11WindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!Installed("Xvfb") || !Installed("xmessage"))
+            GTEST_SKIP() << "Xvfb or xmessage missing";
+        qm::platform::ui::EnsureApplication();
+        fs::permissions(m_runtime.path(), fs::perms::owner_all, fs::perm_options::replace);
+        setenv("XDG_RUNTIME_DIR", m_runtime.path().c_str(), 1);
+        // A display number nobody uses; a server that loses the race for it ends.
+        for (int display = 70 + static_cast<int>(getpid() % 50); display < 200 && m_display.empty(); ++display) {
+            std::string name = ":" + std::to_string(display);
+            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(display)) ||
+                fs::exists("/tmp/.X" + std::to_string(display) + "-lock"))
+                continue;
+            qm::platform::ChildProcess server;
+            if (server.Start({"/usr/bin/Xvfb", name, "-nolisten", "tcp", "-screen", "0", "320x240x24"}) !=
+                ERROR_SUCCESS)
+                break;
+            std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+            bool up = RunUntil([&] { return fs::exists(socket) || server.Wait(0) == WAIT_OBJECT_0; }, 20000);
+            if (up && server.Wait(0) != WAIT_OBJECT_0) {
+                m_server = std::move(server);
+                m_display = name;
+            }
+        }
+        ASSERT_FALSE(m_display.empty());
+        setenv("DISPLAY", m_display.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        m_program.Terminate();
+        if (m_server.IsStarted()) {
+            kill(m_server.GetId(), SIGTERM);  // lets it remove its lock and socket
+            m_server.Wait(20000);
+        }
+    }
+
+    qm::test::SavedEnvironment m_environment{"DISPLAY", "XDG_RUNTIME_DIR"};
+    qm::test::TempFolder m_runtime{"qm-runtime"};
+    qm::platform::ChildProcess m_server, m_program;
+    std::string m_display;
+};
+
+TEST_F(X11WindowsTest, AnotherProgramsWindowIsFoundByClassOrTitleAndActivated)
+{
+    EXPECT_EQ(OSPFindX11TopLevelWindow("Xmessage", nullptr), 0u);
+    ASSERT_EQ(m_program.Start({"/usr/bin/xmessage", "-name", "qmforeign", "-title", "Foreign Program", "hello"}),
+              ERROR_SUCCESS);
+    unsigned long window = 0;
+    ASSERT_TRUE(RunUntil([&] { return (window = OSPFindX11TopLevelWindow("Xmessage", nullptr)) != 0; }));
+    EXPECT_EQ(OSPFindX11TopLevelWindow("qmforeign", nullptr), window);
+    EXPECT_EQ(OSPFindX11TopLevelWindow(nullptr, "Foreign Program"), window);
+    EXPECT_EQ(OSPFindX11TopLevelWindow("", "Foreign"), 0u);
+    EXPECT_EQ(OSPFindX11TopLevelWindow("NoSuchClass", "Foreign Program"), window);
+
+    HWND found = OSPFindInstanceWindow("Xmessage", nullptr);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(OSPFindInstanceWindow(nullptr, "Foreign Program"), found);
+    EXPECT_EQ(::SendMessage(found, WM_USER + 1, 1, 2), 0);  // another program takes no messages
+    EXPECT_TRUE(OSPActivateInstanceWindow(found));
+
+    unsetenv("DISPLAY");
+    EXPECT_EQ(OSPFindX11TopLevelWindow("Xmessage", "Foreign Program"), 0u);
+}
+
+}  // namespace
