@@ -28,6 +28,7 @@
 #include "Ko/Factory.h"
 #include "Ko/DicomDictionary.h"
 #include "Ko/DicomDataset.h"
+#include "Ko/DicomFile.h"
 #include "Ko/Initialize.h"
 #include "Ko/Collection.h"
 #include "Ko/Json.h"

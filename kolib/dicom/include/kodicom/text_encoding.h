@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kodicom/charset.h"
+#include "kodicom/transfer_syntax.h"
 
 namespace ko::dicom {
 
@@ -21,6 +22,13 @@ struct write_context {
     std::u16string scratch;                 // reused by every conversion
     std::vector<std::string> convertedTexts;  // one per converted value, in measuring order
     std::vector<uint32_t> measuredLengths;    // one per measured element (the writer's)
+
+    // The Part 10 writer's: the transfer syntax in force, where its writing
+    // pass stands in the two lists, and a deflated body made while measuring.
+    const transfer_syntax* encoding = nullptr;
+    size_t nextLength = 0;
+    size_t nextText = 0;
+    std::vector<uint8_t> deflatedBody;
 };
 
 // The byte length of a UTF-8 value in the output, at most `limit`. For ASCII

@@ -1,0 +1,26 @@
+// Reading a DICOM Part 10 file, or a bare dataset, from bytes in memory into
+// a new dataset.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "kodicom/dataset.h"
+#include "kodicom/element_header.h"
+
+namespace ko::dicom {
+
+// Reads the whole range in one forward pass. A Part 10 header ("DICM" at
+// offset 128) is skipped; the body is read in the transfer syntax of
+// (0002,0010), byte-swapped for Explicit VR Big Endian and inflated for
+// Deflated Explicit VR Little Endian. Without a known transfer syntax it is
+// guessed from the body's first bytes and recorded in (0002,0010). Raises
+// "Invalid DICOM file." (values past the end, nesting deeper than
+// kMaxNestingDepth), "Insufficient size", and DICOM errors 3 and 16.
+Ko::Handle<Vu::Dicom::Dataset> read_dataset(byte_range range);
+
+// URI text with every "%" and the two bytes after it turned into one byte
+// (a character that is not a hexadecimal digit counts as 0).
+std::string percent_decode(const char* text, size_t length);
+
+}  // namespace ko::dicom

@@ -1,0 +1,23 @@
+// DICOM Part 10 files and encoded datasets of the export interface: reading
+// bytes or a file into a new dataset, and writing a dataset into a new buffer
+// or a file.
+#pragma once
+
+#include <cstddef>
+
+#include "Ko/Buffer.h"
+#include "Ko/DicomDataset.h"
+#include "Ko/Export.h"
+#include "Ko/Path.h"
+
+// Reads a Part 10 stream (or a bare dataset) of `length` bytes into a new
+// dataset. No bytes, a length of 0 or no output: E_INVALIDARG.
+KO_API HRESULT Ko_ReadDicomDataset(const void* data, UINT length, Ko::Dicom::IDataset** out);
+// Reads a Part 10 file into a new dataset whose path is the file's.
+KO_API HRESULT Ko_ReadDicomFile(Ko::IPath* path, Ko::Dicom::IDataset** out);
+// Encodes the dataset as a Part 10 stream into a new buffer of exactly the
+// encoded size.
+KO_API HRESULT Ko_WriteDicomDataset(Ko::Dicom::IDataset* dataset, Ko::IBuffer** out);
+// Writes the dataset as a Part 10 file. The file is replaced only once the
+// new one is complete on disk: on any failure the previous file stays.
+KO_API HRESULT Ko_WriteDicomFile(Ko::Dicom::IDataset* dataset, Ko::IPath* path);
