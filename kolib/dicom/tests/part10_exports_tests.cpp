@@ -1,0 +1,121 @@
+// The Part 10 read and write exports: argument checks, files and buffers, and
+// the replacement of an existing file that keeps it when writing fails.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Ko/DicomFile.h"
+#include "dicom_model_support.h"
+#include "part10_support.h"
+#include "testsupport/isolated_folders.h"
+
+namespace {
+
+using namespace part10_test;
+using ko::dicom::element_value;
+using ko::dicom::value_type;
+
+std::string Slurp(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+Ko::Handle<Vu::Dicom::Dataset> Sample(size_t nameLength = 8)
+{
+    auto dataset = Vu::Dicom::Dataset::Create();
+    element_value uid(value_type::text);
+    uid.append_text("1.2.840.10008.1.2.1");
+    dataset->Put(Vu::Dicom::Element::CreateWithValue(0x00020010, ko::dicom::vr::UI, std::move(uid)));
+    element_value name(value_type::text);
+    name.append_text(std::string(nameLength, 'A'));
+    dataset->Put(Vu::Dicom::Element::CreateWithValue(0x00100010, ko::dicom::vr::PN, std::move(name)));
+    return dataset;
+}
+
+Ko::Dicom::IDataset* Interface(const Ko::Handle<Vu::Dicom::Dataset>& dataset) { return dataset.Get(); }
+
+TEST(Part10Exports, ArgumentsAreChecked)
+{
+    Ko::Handle<Ko::Dicom::IDataset> out;
+    const char byte = 0;
+    EXPECT_EQ(Ko_ReadDicomDataset(nullptr, 4, out.ReleaseAndGetAddressOf()), E_INVALIDARG);
+    EXPECT_EQ(Ko_ReadDicomDataset(&byte, 0, out.ReleaseAndGetAddressOf()), E_INVALIDARG);
+    EXPECT_EQ(Ko_ReadDicomDataset(&byte, 1, nullptr), E_INVALIDARG);
+    EXPECT_EQ(Ko_ReadDicomFile(nullptr, out.ReleaseAndGetAddressOf()), E_INVALIDARG);
+    Ko::Handle<Ko::IBuffer> buffer;
+    EXPECT_EQ(Ko_WriteDicomDataset(nullptr, buffer.ReleaseAndGetAddressOf()), E_INVALIDARG);
+    auto dataset = Sample();
+    EXPECT_EQ(Ko_WriteDicomDataset(Interface(dataset), nullptr), E_INVALIDARG);
+    EXPECT_EQ(Ko_WriteDicomFile(Interface(dataset), nullptr), E_INVALIDARG);
+}
+
+TEST(Part10Exports, BufferRoundTripAndRecordedFailures)
+{
+    auto dataset = Sample();
+    Ko::Handle<Ko::IBuffer> buffer;
+    ASSERT_EQ(Ko_WriteDicomDataset(Interface(dataset), buffer.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_NE(buffer.Get(), nullptr);
+    const std::string bytes(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetSize());
+    EXPECT_EQ(bytes, Write(*dataset.Get()));
+
+    Ko::Handle<Ko::Dicom::IDataset> read;
+    ASSERT_EQ(Ko_ReadDicomDataset(bytes.data(), static_cast<UINT>(bytes.size()), read.ReleaseAndGetAddressOf()),
+              S_OK);
+    Ko::Handle<Vu::Dicom::Dataset> own;
+    ASSERT_EQ(Vu::Dicom::Dataset::From(read.Get(), own), S_OK);
+    EXPECT_TRUE(Vu::Dicom::Dataset::Equals(*own.Get(), *dataset.Get()));
+
+    // A read failure is recorded with its text and hands out nothing.
+    Bytes body;
+    body.Ex(0x00100010, "XX", "AB");
+    const std::string bad = Part10("1.2.840.10008.1.2.1", body.data);
+    EXPECT_EQ(Ko_ReadDicomDataset(bad.data(), static_cast<UINT>(bad.size()), read.ReleaseAndGetAddressOf()),
+              E_FAIL);
+    EXPECT_EQ(read.Get(), nullptr);
+    EXPECT_EQ(dicom_test::LastError().message, "Invalid VR");
+}
+
+TEST(Part10Exports, FileIsReplacedWholeOrKept)
+{
+    qm::test::TempFolder folder;
+    const auto target = folder / "image.dcm";
+    {
+        std::ofstream(target, std::ios::binary) << std::string(5000, 'x');
+    }
+    Ko::Path path(target.string().c_str());
+
+    auto dataset = Sample();
+    ASSERT_EQ(Ko_WriteDicomFile(Interface(dataset), path.Get()), S_OK);
+    EXPECT_EQ(Slurp(target), Write(*dataset.Get()));  // exactly the encoded size
+
+    Ko::Handle<Ko::Dicom::IDataset> read;
+    ASSERT_EQ(Ko_ReadDicomFile(path.Get(), read.ReleaseAndGetAddressOf()), S_OK);
+    Ko::Handle<Ko::IPath> readPath;
+    ASSERT_EQ(read->GetPath(readPath.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_TRUE(readPath->Equals(path.Get()));
+
+    // A dataset that cannot be encoded leaves the stored file as it was and
+    // no temporary file behind.
+    const std::string before = Slurp(target);
+    auto tooLong = Sample(70000);
+    EXPECT_EQ(Ko_WriteDicomFile(Interface(tooLong), path.Get()), E_FAIL);
+    EXPECT_EQ(Slurp(target), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+
+    // A folder that cannot be written keeps the old file too.
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (access(folder.path().c_str(), W_OK) != 0) {
+        EXPECT_NE(Ko_WriteDicomFile(Interface(Sample(20)), path.Get()), S_OK);
+        EXPECT_EQ(Slurp(target), before);
+    }
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
+
+    Ko::Path missing((folder / "missing.dcm").string().c_str());
+    EXPECT_NE(Ko_ReadDicomFile(missing.Get(), read.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(read.Get(), nullptr);
+}
+
+}  // namespace
