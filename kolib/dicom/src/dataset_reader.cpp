@@ -129,8 +129,6 @@ private:
     bool ReadItemElements(byte_range& range, read_context& context, Dataset& item, int depth);
     void ReadPixelData(byte_range& range, read_context& context, Dataset& dataset);
     void StoreValue(byte_range& range, read_context& context, Dataset& dataset);
-    void DecodeText(const char* bytes, size_t length, const read_context& context, uint16_t code, element_value& value);
-    void AppendConverted(const char* bytes, size_t length, const charset& set, element_value& value);
 
     static Ko::Handle<Dataset> NewDataset();
     static Element& SequenceOf(Element*& sequence, Dataset& dataset, const read_context& context);
@@ -389,44 +387,22 @@ void Reader::StoreValue(byte_range& range, read_context& context, Dataset& datas
         code = present->Vr();  // the first occurrence fixes the VR
         type = present->Value().type();
     }
-    element_value stored(type);
-    const bool big = BigEndian(context);
-    switch (type) {
-    case value_type::none:
-        break;
-    case value_type::text:
-        DecodeText(reinterpret_cast<const char*>(value.position), value.left, context, code, stored);
-        break;
-    case value_type::uint8:
-    case value_type::int8:
-        stored.append_encoded(value.position, value.left);
-        break;
-    case value_type::items:
-    case value_type::fragments:
+    if (type == value_type::items || type == value_type::fragments)
         throw_error(errc::invalid_message_encoding);
-    default:
-        if (code == vr::AT && type == value_type::uint32) {
-            // Two words, group then element.
-            auto& tags = stored.values<uint32_t>();
-            for (size_t i = 0; i + 4 <= value.left; i += 4)
-                tags.push_back(static_cast<uint32_t>(load16(value.position + i, big)) << 16 |
-                               load16(value.position + i + 2, big));
-        } else {
-            stored.append_encoded(value.position, value.left, big);
-        }
-        break;
-    }
+    element_value stored(type);
+    decode_value(value.position, value.left, code, stored, context.characterSet, BigEndian(context), m_wide);
     PutElement(dataset, context.tag, code, std::move(stored));
 }
 
-void Reader::AppendConverted(const char* bytes, size_t length, const charset& set, element_value& value)
+void AppendConverted(const char* bytes, size_t length, const charset& set, element_value& value,
+                     std::u16string& wide)
 {
-    m_wide = set.decode(std::string_view(bytes, length));
-    value.append_text(qm::platform::Utf16ToUtf8(m_wide));
+    wide = set.decode(std::string_view(bytes, length));
+    value.append_text(qm::platform::Utf16ToUtf8(wide));
 }
 
-void Reader::DecodeText(const char* bytes, size_t length, const read_context& context, uint16_t code,
-                        element_value& value)
+void DecodeText(const char* bytes, size_t length, const charset* set, uint16_t code, element_value& value,
+                std::u16string& wide)
 {
     if (length == 0)
         return;
@@ -437,11 +413,10 @@ void Reader::DecodeText(const char* bytes, size_t length, const read_context& co
         value.append_text(percent_decode(bytes, length));
         return;
     }
-    const charset* set = context.characterSet;
     const bool convert = Converted(code) && !Plain(set);
     if (!SplitsAtBackslash(code)) {
         if (convert)
-            AppendConverted(bytes, length, *set, value);
+            AppendConverted(bytes, length, *set, value, wide);
         else
             value.append_text(std::string_view(bytes, length));
         return;
@@ -453,7 +428,7 @@ void Reader::DecodeText(const char* bytes, size_t length, const read_context& co
     for (;;) {
         const size_t end = NextDelimiter(bytes, length, start, escapes);
         if (convert)
-            AppendConverted(bytes + start, end - start, *set, value);
+            AppendConverted(bytes + start, end - start, *set, value, wide);
         else
             value.append_text(std::string_view(bytes + start, end - start));
         if (end == length)
@@ -463,6 +438,35 @@ void Reader::DecodeText(const char* bytes, size_t length, const read_context& co
 }
 
 }  // namespace
+
+void decode_value(const uint8_t* bytes, size_t length, uint16_t code, element_value& value, const charset* set,
+                  bool bigEndian, std::u16string& scratch)
+{
+    switch (value.type()) {
+    case value_type::none:
+    case value_type::items:
+    case value_type::fragments:
+        return;
+    case value_type::text:
+        DecodeText(reinterpret_cast<const char*>(bytes), length, set, code, value, scratch);
+        return;
+    case value_type::uint8:
+    case value_type::int8:
+        value.append_encoded(bytes, length);
+        return;
+    default:
+        if (code == vr::AT && value.type() == value_type::uint32) {
+            // Two words, group then element.
+            auto& tags = value.values<uint32_t>();
+            for (size_t i = 0; i + 4 <= length; i += 4)
+                tags.push_back(static_cast<uint32_t>(load16(bytes + i, bigEndian)) << 16 |
+                               load16(bytes + i + 2, bigEndian));
+        } else {
+            value.append_encoded(bytes, length, bigEndian);
+        }
+        return;
+    }
+}
 
 std::string percent_decode(const char* text, size_t length)
 {

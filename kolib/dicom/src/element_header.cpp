@@ -116,6 +116,15 @@ void SkipItemElements(byte_range& range, read_context& context, int depth)
 
 }  // namespace
 
+uint16_t implicit_vr(uint32_t tag) noexcept
+{
+    const uint16_t code = dictionary_vr(tag);
+    const uint16_t element = static_cast<uint16_t>(tag);
+    if (code == vr::UN && (tag >> 16 & 1) && element >= 0x0010 && element <= 0x00FF)
+        return vr::LO;
+    return code;
+}
+
 uint32_t read_tag(const uint8_t* bytes, size_t count)
 {
     if (count < 4)
@@ -165,7 +174,7 @@ bool read_element_header(byte_range& range, read_context& context)
             throw_error(errc::invalid_vr);
         }
     } else {
-        code = delimiter ? vr::UL : dictionary_vr(tag);
+        code = delimiter ? vr::UL : implicit_vr(tag);
         length = DoubleWord(bytes + 4, big);
     }
     range.advance(headerSize);

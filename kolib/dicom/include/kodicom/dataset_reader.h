@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "kodicom/dataset.h"
 #include "kodicom/element_header.h"
@@ -18,6 +19,13 @@ namespace ko::dicom {
 // "Invalid DICOM file." (values past the end, nesting deeper than
 // kMaxNestingDepth), "Insufficient size", and DICOM errors 3 and 16.
 Ko::Handle<Vu::Dicom::Dataset> read_dataset(byte_range range);
+
+// Decodes the value bytes of an element by VR and appends them to the value
+// (whose type the tag and VR chose): text without its pad, split at
+// delimiters and converted from the character set to UTF-8; numbers in the
+// given byte order, AT as group and element words; bytes as they are.
+void decode_value(const uint8_t* bytes, size_t length, uint16_t vr, element_value& value, const charset* set,
+                  bool bigEndian, std::u16string& scratch);
 
 // URI text with every "%" and the two bytes after it turned into one byte
 // (a character that is not a hexadecimal digit counts as 0).

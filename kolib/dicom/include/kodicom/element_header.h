@@ -53,6 +53,11 @@ struct read_context {
     bool explicit_vr() const noexcept { return encoding && encoding->explicitVr == 1; }
 };
 
+// The VR of a tag in implicit VR: the dictionary's; LO for a private creator
+// (gggg,0010) to (gggg,00FF) of an odd group, as the standard fixes it; UN
+// for the rest.
+uint16_t implicit_vr(uint32_t tag) noexcept;
+
 // Decodes the header at the range's position into the context and moves the
 // range past the header (never into the value). Tags and lengths are read in
 // the byte order of the context's encoding (big-endian for Explicit VR Big

@@ -1,0 +1,325 @@
+// Part 10 reading and writing against DCMTK: a corpus made at test time with
+// dump2dcm, dcmconv, img2dcm, dcmcjpeg and dcmcrle is read through the
+// exports and compared with DCMTK's reading (dcm2json, dcmdump) by an
+// independent script; every file written back must read the same in DCMTK
+// and pass dciodvfy with no error the input did not have.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Ko/DicomFile.h"
+#include "kocore/strings.h"
+#include "kodicom/dataset.h"
+#include "runtime_utils.h"
+#include "testsupport/isolated_folders.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Vu::Dicom::Dataset;
+using Vu::Dicom::Element;
+using ko::dicom::value_type;
+
+bool HaveTool(const char* name)
+{
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+struct Ran {
+    int status;
+    std::string output;  // standard output and error
+};
+
+Ran Run(const std::string& command)
+{
+    Ran ran{-1, {}};
+    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        size_t count;
+        while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            ran.output.append(buffer, count);
+        ran.status = pclose(pipe);
+    }
+    return ran;
+}
+
+std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// ---- the corpus ---------------------------------------------------------
+
+struct Corpus {
+    std::unique_ptr<qm::test::TempFolder> folder;
+    std::vector<fs::path> files;
+    std::string problem;  // why the corpus could not be made
+};
+
+// Made once per run by tests/data/make_dcmtk_corpus.sh from the text dumps
+// of tests/data/corpus/ (every VR, character sets, sequences) and an image.
+const Corpus& TheCorpus()
+{
+    static const Corpus corpus = [] {
+        Corpus made;
+        for (const char* tool : {"dump2dcm", "dcmconv", "dcm2json", "dcmdump", "img2dcm", "dcmcjpeg", "dcmcrle",
+                                 "dcmodify"})
+            if (!HaveTool(tool))
+                made.problem += std::string(tool) + " is missing; ";
+        if (!made.problem.empty())
+            return made;
+        made.folder = std::make_unique<qm::test::TempFolder>("qm-dcmtk");
+        const fs::path in = made.folder->path() / "in";
+        const Ran ran = Run(Quote(fs::path(QM_TEST_DATA_DIR) / "make_dcmtk_corpus.sh") + " " + Quote(in));
+        if (ran.status != 0) {
+            made.problem = ran.output;
+            return made;
+        }
+        for (const auto& entry : fs::directory_iterator(in))
+            if (entry.path().extension() == ".dcm")
+                made.files.push_back(entry.path());
+        std::sort(made.files.begin(), made.files.end());
+        return made;
+    }();
+    return corpus;
+}
+
+// ---- our side -----------------------------------------------------------
+
+void JsonString(std::string& out, std::string_view text)
+{
+    out += '"';
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+std::string Base64(const uint8_t* data, size_t size) { return Vu::Base64Encode(data, size); }
+
+std::string VrText(uint16_t code)
+{
+    return {static_cast<char>(code & 0xFF), static_cast<char>(code >> 8)};
+}
+
+void JsonDataset(std::string& out, const Dataset& dataset, bool encapsulated);
+
+// One element as the DICOM JSON model writes it (binary data base64 in
+// little-endian byte order, fragments as a list of their own).
+void JsonElement(std::string& out, const Element& element, bool encapsulated)
+{
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "\"%08X\":", element.Tag());
+    out += tag;
+    out += "{\"vr\":\"" + VrText(element.Vr()) + "\"";
+    const auto& value = element.Value();
+    const uint16_t code = element.Vr();
+    using namespace ko::dicom;
+    switch (value.type()) {
+    case value_type::fragments: {
+        std::string joined;
+        out += ",\"Fragments\":[";
+        bool first = true;
+        for (const fragment& bytes : value.span<fragment>()) {
+            out += first ? "" : ",";
+            first = false;
+            out += "\"" + Base64(bytes.data(), bytes.size()) + "\"";
+            joined.append(bytes.begin(), bytes.end());
+        }
+        out += "]";
+        if (!encapsulated) {  // native pixel data: one block
+            out.resize(out.rfind(",\"Fragments\""));
+            out += ",\"InlineBinary\":\"" + Base64(reinterpret_cast<const uint8_t*>(joined.data()), joined.size()) + "\"";
+        }
+        break;
+    }
+    case value_type::items: {
+        out += ",\"Value\":[";
+        bool first = true;
+        for (const item_slot& item : value.span<item_slot>()) {
+            out += first ? "" : ",";
+            first = false;
+            JsonDataset(out, *item.Get(), false);
+        }
+        out += "]";
+        break;
+    }
+    case value_type::text: {
+        out += ",\"Value\":[";
+        bool first = true;
+        for (const std::string& text : value.span<std::string>()) {
+            out += first ? "" : ",";
+            first = false;
+            JsonString(out, text);
+        }
+        out += "]";
+        break;
+    }
+    default: {
+        const bool binary = code == vr::OB || code == vr::UN || code == vr::OW || code == vr::OL || code == vr::OV ||
+                            code == vr::OF || code == vr::OD;
+        const unsigned width = element_value::number_width(value.type());
+        if (binary) {
+            const uint8_t* data = nullptr;
+            size_t size = 0;
+            value.number_bytes(width, data, size);
+            out += ",\"InlineBinary\":\"" + Base64(data, size) + "\"";
+            break;
+        }
+        out += ",\"Value\":[";
+        for (size_t i = 0; i < value.count(); ++i) {
+            out += i ? "," : "";
+            char number[64];
+            if (code == vr::AT)
+                std::snprintf(number, sizeof number, "\"%08X\"", *value.at<uint32_t>(i));
+            else if (const auto* f = value.at<float>(i))
+                std::snprintf(number, sizeof number, "%.9g", static_cast<double>(*f));
+            else if (const auto* d = value.at<double>(i))
+                std::snprintf(number, sizeof number, "%.17g", *d);
+            else if (const auto* u64 = value.at<uint64_t>(i))
+                std::snprintf(number, sizeof number, "%llu", static_cast<unsigned long long>(*u64));
+            else if (const auto* s64 = value.at<int64_t>(i))
+                std::snprintf(number, sizeof number, "%lld", static_cast<long long>(*s64));
+            else if (const auto* u32 = value.at<uint32_t>(i))
+                std::snprintf(number, sizeof number, "%u", *u32);
+            else if (const auto* s32 = value.at<int32_t>(i))
+                std::snprintf(number, sizeof number, "%d", *s32);
+            else if (const auto* u16 = value.at<uint16_t>(i))
+                std::snprintf(number, sizeof number, "%u", *u16);
+            else if (const auto* s16 = value.at<int16_t>(i))
+                std::snprintf(number, sizeof number, "%d", *s16);
+            else
+                std::snprintf(number, sizeof number, "null");
+            out += number;
+        }
+        out += "]";
+        break;
+    }
+    }
+    out += "}";
+}
+
+void JsonDataset(std::string& out, const Dataset& dataset, bool encapsulated)
+{
+    out += "{";
+    bool first = true;
+    for (const auto& handle : dataset.Elements()) {
+        out += first ? "" : ",";
+        first = false;
+        JsonElement(out, *handle.Get(), encapsulated);
+    }
+    out += "}";
+}
+
+Ko::Handle<Dataset> ReadThroughExport(const fs::path& file)
+{
+    Ko::Path path(file.string().c_str());
+    Ko::Handle<Ko::Dicom::IDataset> read;
+    EXPECT_EQ(Ko_ReadDicomFile(path.Get(), read.ReleaseAndGetAddressOf()), S_OK) << file;
+    Ko::Handle<Dataset> own;
+    if (read.Get())
+        Dataset::From(read.Get(), own);
+    return own;
+}
+
+fs::path Compare() { return fs::path(QM_TEST_DATA_DIR) / "dicom_json_compare.py"; }
+
+// The written copy of a corpus file.
+fs::path WrittenCopy(const fs::path& file)
+{
+    const fs::path out = file.parent_path().parent_path() / "out";
+    fs::create_directories(out);
+    const fs::path target = out / file.filename();
+    if (!fs::exists(target)) {
+        auto dataset = ReadThroughExport(file);
+        if (!dataset.Get())
+            return {};
+        Ko::Path path(target.string().c_str());
+        EXPECT_EQ(Ko_WriteDicomFile(dataset.Get(), path.Get()), S_OK) << target;
+    }
+    return target;
+}
+
+#define REQUIRE_CORPUS(corpus)                 \
+    const Corpus& corpus = TheCorpus();        \
+    if (!corpus.folder)                        \
+        GTEST_SKIP() << corpus.problem;        \
+    ASSERT_EQ(corpus.problem, "")
+
+TEST(DcmtkRoundTrip, ReadingMatchesDcmtk)
+{
+    REQUIRE_CORPUS(corpus);
+    ASSERT_GE(corpus.files.size(), 20u);
+    for (const fs::path& file : corpus.files) {
+        SCOPED_TRACE(file.filename().string());
+        auto dataset = ReadThroughExport(file);
+        ASSERT_NE(dataset.Get(), nullptr);
+        std::string json;
+        const auto* syntax = dataset->GetTransferSyntax();
+        JsonDataset(json, *dataset.Get(), syntax && syntax->is_encapsulated());
+        const fs::path ours = file.parent_path() / (file.stem().string() + ".ours.json");
+        std::ofstream(ours, std::ios::binary) << json;
+        const Ran ran = Run("/usr/bin/python3 " + Quote(Compare()) + " ours " + Quote(ours) + " " + Quote(file));
+        EXPECT_EQ(ran.status, 0) << ran.output;
+    }
+}
+
+TEST(DcmtkRoundTrip, WrittenFilesReadTheSameInDcmtk)
+{
+    REQUIRE_CORPUS(corpus);
+    for (const fs::path& file : corpus.files) {
+        SCOPED_TRACE(file.filename().string());
+        const fs::path written = WrittenCopy(file);
+        ASSERT_FALSE(written.empty());
+        const Ran ran = Run("/usr/bin/python3 " + Quote(Compare()) + " files " + Quote(file) + " " + Quote(written));
+        EXPECT_EQ(ran.status, 0) << ran.output;
+        // The transfer syntax is kept.
+        const Ran before = Run("dcmdump -M -s +P 0002,0010 " + Quote(file));
+        const Ran after = Run("dcmdump -M -s +P 0002,0010 " + Quote(written));
+        EXPECT_EQ(before.output, after.output);
+    }
+}
+
+// dciodvfy's error lines for a file, without the file's name.
+std::set<std::string> VerifierErrors(const fs::path& file)
+{
+    std::set<std::string> errors;
+    std::istringstream lines(Run("dciodvfy " + Quote(file)).output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Error", 0) == 0)
+            errors.insert(line);
+    return errors;
+}
+
+TEST(DcmtkRoundTrip, WrittenFilesPassDciodvfyAsTheInputDid)
+{
+    REQUIRE_CORPUS(corpus);
+    if (!HaveTool("dciodvfy"))
+        GTEST_SKIP() << "dciodvfy (dicom3tools) is missing";
+    for (const fs::path& file : corpus.files) {
+        SCOPED_TRACE(file.filename().string());
+        const fs::path written = WrittenCopy(file);
+        ASSERT_FALSE(written.empty());
+        const std::set<std::string> input = VerifierErrors(file);
+        for (const std::string& error : VerifierErrors(written))
+            EXPECT_TRUE(input.count(error)) << "new error: " << error;
+    }
+}
+
+}  // namespace
