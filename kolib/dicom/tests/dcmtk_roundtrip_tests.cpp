@@ -39,7 +39,7 @@ struct Ran {
     std::string output;  // standard output and error
 };
 
-Ran Run(const std::string& command)
+Ran Shell(const std::string& command)
 {
     Ran ran{-1, {}};
     if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
@@ -76,7 +76,7 @@ const Corpus& TheCorpus()
             return made;
         made.folder = std::make_unique<qm::test::TempFolder>("qm-dcmtk");
         const fs::path in = made.folder->path() / "in";
-        const Ran ran = Run(Quote(fs::path(QM_TEST_DATA_DIR) / "make_dcmtk_corpus.sh") + " " + Quote(in));
+        const Ran ran = Shell(Quote(fs::path(QM_TEST_DATA_DIR) / "make_dcmtk_corpus.sh") + " " + Quote(in));
         if (ran.status != 0) {
             made.problem = ran.output;
             return made;
@@ -275,7 +275,7 @@ TEST(DcmtkRoundTrip, ReadingMatchesDcmtk)
         JsonDataset(json, *dataset.Get(), syntax && syntax->is_encapsulated());
         const fs::path ours = file.parent_path() / (file.stem().string() + ".ours.json");
         std::ofstream(ours, std::ios::binary) << json;
-        const Ran ran = Run("/usr/bin/python3 " + Quote(Compare()) + " ours " + Quote(ours) + " " + Quote(file));
+        const Ran ran = Shell("/usr/bin/python3 " + Quote(Compare()) + " ours " + Quote(ours) + " " + Quote(file));
         EXPECT_EQ(ran.status, 0) << ran.output;
     }
 }
@@ -287,11 +287,11 @@ TEST(DcmtkRoundTrip, WrittenFilesReadTheSameInDcmtk)
         SCOPED_TRACE(file.filename().string());
         const fs::path written = WrittenCopy(file);
         ASSERT_FALSE(written.empty());
-        const Ran ran = Run("/usr/bin/python3 " + Quote(Compare()) + " files " + Quote(file) + " " + Quote(written));
+        const Ran ran = Shell("/usr/bin/python3 " + Quote(Compare()) + " files " + Quote(file) + " " + Quote(written));
         EXPECT_EQ(ran.status, 0) << ran.output;
         // The transfer syntax is kept.
-        const Ran before = Run("dcmdump -M -s +P 0002,0010 " + Quote(file));
-        const Ran after = Run("dcmdump -M -s +P 0002,0010 " + Quote(written));
+        const Ran before = Shell("dcmdump -M -s +P 0002,0010 " + Quote(file));
+        const Ran after = Shell("dcmdump -M -s +P 0002,0010 " + Quote(written));
         EXPECT_EQ(before.output, after.output);
     }
 }
@@ -300,7 +300,7 @@ TEST(DcmtkRoundTrip, WrittenFilesReadTheSameInDcmtk)
 std::set<std::string> VerifierErrors(const fs::path& file)
 {
     std::set<std::string> errors;
-    std::istringstream lines(Run("dciodvfy " + Quote(file)).output);
+    std::istringstream lines(Shell("dciodvfy " + Quote(file)).output);
     for (std::string line; std::getline(lines, line);)
         if (line.rfind("Error", 0) == 0)
             errors.insert(line);

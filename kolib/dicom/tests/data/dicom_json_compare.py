@@ -20,7 +20,7 @@ import tempfile
 import urllib.parse
 
 PIXEL_DATA = "7FE00010"
-# Set when one side is DCMTK's JSON, which always declares its UTF-8 output.
+# Tags left out of the comparison.
 IGNORED = set()
 
 
@@ -40,11 +40,38 @@ def fragments_of(path):
     return items[1:]
 
 
+def decode_escapes(value):
+    """Strings with ISO 2022 escape sequences decoded as ISO-2022-JP."""
+    if isinstance(value, str):
+        return value.encode("latin-1").decode("iso2022_jp") if "\x1b" in value else value
+    if isinstance(value, list):
+        return [decode_escapes(v) for v in value]
+    if isinstance(value, dict):
+        return {k: decode_escapes(v) for k, v in value.items()}
+    return value
+
+
+def without_conversion(path):
+    """dcm2json of a copy without (0008,0005): for the ISO 2022 sets that
+    DCMTK's iconv does not convert; the 7-bit text comes through as it is and
+    is decoded here."""
+    with tempfile.TemporaryDirectory() as folder:
+        copy = os.path.join(folder, "copy.dcm")
+        shutil.copy(path, copy)
+        run("dcmodify", "-nb", "-e", "(0008,0005)", copy)
+        result = run("dcm2json", copy)
+        if result.returncode != 0:
+            raise SystemExit("dcm2json failed on %s: %s" % (copy, result.stderr))
+        return decode_escapes(json.loads(result.stdout, strict=False))
+
+
 def dcmtk_json(path):
     """dcm2json of the file; encapsulated pixel data replaced by its fragment list."""
     result = run("dcm2json", path)
     if result.returncode == 0:
         return json.loads(result.stdout)
+    if "character set conversion" in result.stderr:
+        return without_conversion(path)
     if "compressed pixel data" not in result.stderr:
         raise SystemExit("dcm2json failed on %s: %s" % (path, result.stderr))
     with tempfile.TemporaryDirectory() as folder:
@@ -145,11 +172,12 @@ def differences(first, second, path=""):
 
 def main():
     mode, first, second = sys.argv[1:4]
+    # DCMTK's JSON declares its UTF-8 output, and text is compared as UTF-8.
+    IGNORED.add("00080005")
     if mode == "ours":
         with open(first, encoding="utf-8") as f:
             left = json.load(f)
         right = dcmtk_json(second)
-        IGNORED.add("00080005")
     else:
         left, right = dcmtk_json(first), dcmtk_json(second)
     found = differences(canonical(left), canonical(right))
