@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "control_support.h"
 #include "message_queue.h"
 #include "platform/ui/ui_application.h"
 #include "platform/win_error.h"
@@ -342,15 +343,24 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         DestroyWindow();
         return 0;
     case WM_SETTEXT:
-        if (m_widget)
-            m_widget->setWindowTitle(QString::fromUtf8(lParam ? reinterpret_cast<const char*>(lParam) : ""));
+        if (m_widget) {
+            const QString text = QString::fromUtf8(lParam ? reinterpret_cast<const char*>(lParam) : "");
+            if (!detail::SetWidgetText(m_widget, text))
+                m_widget->setWindowTitle(text);
+        }
         return TRUE;
     case WM_GETTEXTLENGTH:
-        return m_widget ? static_cast<LRESULT>(m_widget->windowTitle().toUtf8().size()) : 0;
     case WM_GETTEXT: {
-        if (!m_widget || wParam == 0 || !lParam)
+        if (!m_widget)
             return 0;
-        const QByteArray text = m_widget->windowTitle().toUtf8();
+        QString title;
+        if (!detail::WidgetText(m_widget, title))
+            title = m_widget->windowTitle();
+        const QByteArray text = title.toUtf8();
+        if (message == WM_GETTEXTLENGTH)
+            return static_cast<LRESULT>(text.size());
+        if (wParam == 0 || !lParam)
+            return 0;
         const size_t n = std::min<size_t>(static_cast<size_t>(text.size()), wParam - 1);
         std::copy_n(text.constData(), n, reinterpret_cast<char*>(lParam));
         reinterpret_cast<char*>(lParam)[n] = 0;

@@ -1,0 +1,44 @@
+// CListCtrl: the report view of a list control (rows of columns). Selection
+// changes send LVN_ITEMCHANGED, clicks NM_CLICK/NM_DBLCLK/NM_RCLICK (as
+// NMITEMACTIVATE), header clicks LVN_COLUMNCLICK, all as WM_NOTIFY.
+#pragma once
+
+#include "platform/ui/control_styles.h"
+#include "platform/ui/wnd.h"
+
+class CListCtrl : public CWnd {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    int InsertColumn(int column, LPCTSTR heading, int format = LVCFMT_LEFT, int width = -1, int subItem = -1);
+    BOOL DeleteColumn(int column);
+    int GetColumnCount() const;
+    BOOL SetColumnWidth(int column, int width);
+    int GetColumnWidth(int column) const;
+    // The new item's index, -1 on failure; index past the end appends.
+    int InsertItem(int index, LPCTSTR text);
+    BOOL DeleteItem(int index);
+    BOOL DeleteAllItems();
+    int GetItemCount() const;
+    BOOL SetItemText(int index, int subItem, LPCTSTR text);
+    CString GetItemText(int index, int subItem) const;
+    BOOL SetItemData(int index, DWORD_PTR data);
+    DWORD_PTR GetItemData(int index) const;
+    // LVIS_SELECTED and LVIS_FOCUSED.
+    BOOL SetItemState(int index, UINT state, UINT mask);
+    UINT GetItemState(int index, UINT mask) const;
+    // The next item after `start` (-1 from the top) with the LVNI_ flags.
+    int GetNextItem(int start, UINT flags) const;
+    UINT GetSelectedCount() const;
+    POSITION GetFirstSelectedItemPosition() const;
+    int GetNextSelectedItem(POSITION& position) const;
+    BOOL EnsureVisible(int index, BOOL partialOK);
+    DWORD SetExtendedStyle(DWORD exStyle);
+    DWORD GetExtendedStyle() const { return m_extendedStyle; }
+    // Check boxes (LVS_EX_CHECKBOXES).
+    BOOL GetCheck(int index) const;
+    BOOL SetCheck(int index, BOOL check = TRUE);
+    int FindItemByData(DWORD_PTR data) const;
+
+private:
+    DWORD m_extendedStyle = 0;
+};

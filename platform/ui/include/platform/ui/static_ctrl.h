@@ -1,0 +1,10 @@
+// CStatic: a text label.
+#pragma once
+
+#include "platform/ui/control_styles.h"
+#include "platform/ui/wnd.h"
+
+class CStatic : public CWnd {
+public:
+    BOOL Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF);
+};

@@ -1,0 +1,24 @@
+// CTabCtrl: a row of tabs. A user's change sends TCN_SELCHANGING and then
+// TCN_SELCHANGE as WM_NOTIFY; SetCurSel sends neither.
+#pragma once
+
+#include "platform/ui/control_styles.h"
+#include "platform/ui/wnd.h"
+
+class CTabCtrl : public CWnd {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    LONG InsertItem(int index, LPCTSTR text);
+    BOOL DeleteItem(int index);
+    BOOL DeleteAllItems();
+    int GetItemCount() const;
+    int GetCurSel() const;
+    int SetCurSel(int index);  // the previous tab, -1 on a bad index
+    CString GetItemText(int index) const;
+    // The area below the tabs in which pages go (client coordinates).
+    void AdjustRect(BOOL larger, LPRECT rect) const;
+
+private:
+    bool m_changing = false;
+    int m_wanted = -1;
+};

@@ -1,0 +1,152 @@
+#include "platform/ui/button.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+
+#include "control_support.h"
+
+using namespace qm::platform::ui::detail;
+
+BOOL CButton::Create(LPCTSTR caption, DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    QWidget* widget = nullptr;
+    const DWORD type = style & BS_TYPEMASK;
+    switch (type) {
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_3STATE:
+    case BS_AUTO3STATE: {
+        auto* box = new QCheckBox(ToQt(caption));
+        box->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
+        widget = box;
+        break;
+    }
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON: {
+        auto* radio = new QRadioButton(ToQt(caption));
+        // Windows groups radio buttons by WS_GROUP, not by parent: the
+        // dialog's code checks and clears them (auto ones clear their group).
+        radio->setAutoExclusive(false);
+        widget = radio;
+        break;
+    }
+    case BS_GROUPBOX:
+        widget = new QGroupBox(ToQt(caption));
+        break;
+    default: {
+        auto* push = new QPushButton(ToQt(caption));
+        push->setDefault(type == BS_DEFPUSHBUTTON);
+        push->setCheckable((style & BS_PUSHLIKE) != 0);
+        widget = push;
+        break;
+    }
+    }
+    if (!CreateOverWidget(widget, style, rect, parent, id, "Button"))
+        return FALSE;
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        // Manual check boxes and radio buttons only report the click.
+        const bool manual = type == BS_CHECKBOX || type == BS_3STATE || type == BS_RADIOBUTTON;
+        QObject::connect(button, &QAbstractButton::clicked, internals(), [this, button, manual, type](bool) {
+            if (manual && button->isCheckable())
+                button->setChecked(!button->isChecked());  // undo Qt's toggle
+            if (type == BS_AUTORADIOBUTTON) {
+                // Clear the other automatic radio buttons of the group.
+                button->setChecked(true);
+                CWnd* parent = GetParent();
+                if (parent) {
+                    const auto siblings = parent->GetChildren();
+                    auto self = std::find(siblings.begin(), siblings.end(), this);
+                    auto begin = self;
+                    while (begin != siblings.begin() && !((*begin)->GetStyle() & WS_GROUP))
+                        --begin;
+                    for (auto it = begin; it != siblings.end(); ++it) {
+                        if (it != begin && ((*it)->GetStyle() & WS_GROUP))
+                            break;
+                        auto* other = dynamic_cast<CButton*>(*it);
+                        if (other && other != this && other->GetButtonStyle() == BS_AUTORADIOBUTTON)
+                            other->SetCheck(BST_UNCHECKED);
+                    }
+                }
+            }
+            NotifyCommand(this, BN_CLICKED);
+        });
+    }
+    return TRUE;
+}
+
+int CButton::GetCheck() const
+{
+    if (auto* box = qobject_cast<QCheckBox*>(GetWidget())) {
+        switch (box->checkState()) {
+        case Qt::Checked:
+            return BST_CHECKED;
+        case Qt::PartiallyChecked:
+            return BST_INDETERMINATE;
+        default:
+            return BST_UNCHECKED;
+        }
+    }
+    auto* button = qobject_cast<QAbstractButton*>(GetWidget());
+    return button && button->isCheckable() && button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+}
+
+void CButton::SetCheck(int check)
+{
+    if (auto* box = qobject_cast<QCheckBox*>(GetWidget())) {
+        box->setCheckState(check == BST_CHECKED         ? Qt::Checked
+                           : check == BST_INDETERMINATE ? (box->isTristate() ? Qt::PartiallyChecked : Qt::Checked)
+                                                        : Qt::Unchecked);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(GetWidget())) {
+        if (button->isCheckable())
+            button->setChecked(check == BST_CHECKED);
+    }
+}
+
+void CButton::SetButtonStyle(UINT style, BOOL)
+{
+    ModifyStyle(BS_TYPEMASK, style & BS_TYPEMASK);
+    if (auto* push = qobject_cast<QPushButton*>(GetWidget()))
+        push->setDefault((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+}
+
+void CButton::Click()
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(GetWidget()))
+        button->click();
+}
+
+BOOL CheckDlgButton(CWnd* dialog, int id, UINT check)
+{
+    auto* button = dynamic_cast<CButton*>(dialog ? dialog->GetDlgItem(id) : nullptr);
+    if (!button)
+        return FALSE;
+    button->SetCheck(static_cast<int>(check));
+    return TRUE;
+}
+
+UINT IsDlgButtonChecked(const CWnd* dialog, int id)
+{
+    auto* button = dynamic_cast<CButton*>(dialog ? dialog->GetDlgItem(id) : nullptr);
+    return button ? static_cast<UINT>(button->GetCheck()) : 0;
+}
+
+BOOL CheckRadioButton(CWnd* dialog, int first, int last, int check)
+{
+    if (!dialog)
+        return FALSE;
+    for (int id = first; id <= last; ++id)
+        CheckDlgButton(dialog, id, id == check ? BST_CHECKED : BST_UNCHECKED);
+    return TRUE;
+}
+
+int GetCheckedRadioButton(const CWnd* dialog, int first, int last)
+{
+    for (int id = first; id <= last; ++id)
+        if (IsDlgButtonChecked(dialog, id) == BST_CHECKED)
+            return id;
+    return 0;
+}

@@ -1,0 +1,174 @@
+#include "platform/ui/combo_box.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "control_support.h"
+
+using namespace qm::platform::ui::detail;
+
+namespace {
+
+QComboBox* Combo(const CWnd* w)
+{
+    return qobject_cast<QComboBox*>(w->GetWidget());
+}
+
+QStringList Items(const QComboBox* combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
+}
+
+}  // namespace
+
+BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    auto* combo = new QComboBox;
+    combo->setEditable((style & 0x3) != CBS_DROPDOWNLIST);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    if (!CreateOverWidget(combo, style, rect, parent, id, "ComboBox"))
+        return FALSE;
+    QObject::connect(combo, &QComboBox::activated, internals(), [this](int) { NotifyCommand(this, CBN_SELCHANGE); });
+    if (combo->isEditable())
+        QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, internals(),
+                         [this](const QString&) { NotifyCommand(this, CBN_EDITCHANGE); });
+    return TRUE;
+}
+
+int CComboBox::AddString(LPCTSTR text)
+{
+    QComboBox* combo = Combo(this);
+    if (!combo)
+        return CB_ERR;
+    const int index = (GetStyle() & CBS_SORT) ? SortedIndex(Items(combo), ToQt(text)) : combo->count();
+    return InsertString(index, text);
+}
+
+int CComboBox::InsertString(int index, LPCTSTR text)
+{
+    QComboBox* combo = Combo(this);
+    if (!combo || index > combo->count())
+        return CB_ERR;
+    if (index < 0)
+        index = combo->count();
+    const QString keep = combo->isEditable() ? combo->currentText() : QString();
+    const int selected = combo->currentIndex();
+    combo->insertItem(index, ToQt(text), QVariant::fromValue<qulonglong>(0));
+    // Windows keeps an empty selection when items arrive.
+    combo->setCurrentIndex(selected < 0 ? -1 : (selected >= index ? selected + 1 : selected));
+    if (combo->isEditable() && selected < 0)
+        combo->setEditText(keep);
+    return index;
+}
+
+int CComboBox::DeleteString(UINT index)
+{
+    QComboBox* combo = Combo(this);
+    if (!combo || static_cast<int>(index) >= combo->count())
+        return CB_ERR;
+    combo->removeItem(static_cast<int>(index));
+    return combo->count();
+}
+
+void CComboBox::ResetContent()
+{
+    if (QComboBox* combo = Combo(this))
+        combo->clear();
+}
+
+int CComboBox::GetCount() const
+{
+    QComboBox* combo = Combo(this);
+    return combo ? combo->count() : CB_ERR;
+}
+
+int CComboBox::GetCurSel() const
+{
+    QComboBox* combo = Combo(this);
+    return combo && combo->currentIndex() >= 0 ? combo->currentIndex() : CB_ERR;
+}
+
+int CComboBox::SetCurSel(int index)
+{
+    QComboBox* combo = Combo(this);
+    if (!combo)
+        return CB_ERR;
+    if (index < 0 || index >= combo->count()) {
+        combo->setCurrentIndex(-1);
+        return CB_ERR;
+    }
+    combo->setCurrentIndex(index);
+    return index;
+}
+
+int CComboBox::GetLBText(int index, CString& text) const
+{
+    QComboBox* combo = Combo(this);
+    if (!combo || index < 0 || index >= combo->count()) {
+        text.Empty();
+        return CB_ERR;
+    }
+    text = FromQt(combo->itemText(index));
+    return text.GetLength();
+}
+
+int CComboBox::GetLBTextLen(int index) const
+{
+    CString text;
+    return GetLBText(index, text);
+}
+
+DWORD_PTR CComboBox::GetItemData(int index) const
+{
+    QComboBox* combo = Combo(this);
+    if (!combo || index < 0 || index >= combo->count())
+        return static_cast<DWORD_PTR>(CB_ERR);
+    return static_cast<DWORD_PTR>(combo->itemData(index).toULongLong());
+}
+
+int CComboBox::SetItemData(int index, DWORD_PTR data)
+{
+    QComboBox* combo = Combo(this);
+    if (!combo || index < 0 || index >= combo->count())
+        return CB_ERR;
+    combo->setItemData(index, QVariant::fromValue<qulonglong>(data));
+    return 0;
+}
+
+int CComboBox::FindString(int after, LPCTSTR text) const
+{
+    QComboBox* combo = Combo(this);
+    return combo ? FindText(Items(combo), after, ToQt(text), false) : CB_ERR;
+}
+
+int CComboBox::FindStringExact(int after, LPCTSTR text) const
+{
+    QComboBox* combo = Combo(this);
+    return combo ? FindText(Items(combo), after, ToQt(text), true) : CB_ERR;
+}
+
+int CComboBox::SelectString(int after, LPCTSTR text)
+{
+    const int index = FindString(after, text);
+    return index < 0 ? CB_ERR : SetCurSel(index);
+}
+
+void CComboBox::ShowDropDown(BOOL show)
+{
+    if (QComboBox* combo = Combo(this)) {
+        if (show)
+            combo->showPopup();
+        else
+            combo->hidePopup();
+    }
+}
+
+BOOL CComboBox::GetDroppedState() const
+{
+    QComboBox* combo = Combo(this);
+    return combo && combo->view() && combo->view()->isVisible();
+}

@@ -1,0 +1,216 @@
+#include "platform/ui/dialog.h"
+
+#include <QEventLoop>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QWidget>
+
+#include "platform/ui/ddx.h"
+
+CDialog::CDialog(UINT templateId, CWnd* parent) : m_templateId(templateId), m_parentForModal(parent) {}
+
+CDialog::~CDialog()
+{
+    if (m_loop)
+        static_cast<QEventLoop*>(m_loop)->exit(IDCANCEL);
+}
+
+BOOL CDialog::MakeWindow(CWnd* parent, bool modal)
+{
+    m_modal = modal;
+    m_ended = false;
+    m_result = -1;
+    if (!CreateEx(0, "#32770", m_caption, m_templateStyle & ~WS_VISIBLE, CRect(0, 0, 0, 0), parent, 0))
+        return FALSE;
+    CreateControls();
+    if (GetWidget() && GetWidget()->layout())
+        GetWidget()->adjustSize();
+    const HWND self = m_hWnd;
+    const LRESULT focusFirst = SendMessage(WM_INITDIALOG, 0, 0);
+    if (!IsWindow(self))
+        return FALSE;
+    if (m_ended && !modal)
+        return TRUE;
+    if (GetParent())
+        CenterWindow();
+    if (focusFirst && GetWidget()) {
+        // The first control that takes the focus by Tab gets it.
+        QWidget* top = GetWidget();
+        for (QWidget* w = top->nextInFocusChain(); w && w != top; w = w->nextInFocusChain())
+            if (top->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled()) {
+                w->setFocus(Qt::TabFocusReason);
+                break;
+            }
+    }
+    return TRUE;
+}
+
+INT_PTR CDialog::DoModal()
+{
+    if (m_hWnd)
+        return -1;
+    if (!MakeWindow(m_parentForModal, true))
+        return m_ended ? m_result : -1;
+    if (!m_ended) {
+        QWidget* widget = GetWidget();
+        widget->setWindowModality(Qt::ApplicationModal);
+        widget->show();
+        QEventLoop loop;
+        m_loop = &loop;
+        loop.exec(QEventLoop::DialogExec);
+        m_loop = nullptr;
+    }
+    const int result = m_result;
+    if (m_hWnd)
+        DestroyWindow();
+    return result;
+}
+
+BOOL CDialog::Create(UINT templateId, CWnd* parent)
+{
+    if (m_hWnd)
+        return FALSE;
+    m_templateId = templateId;
+    if (!MakeWindow(parent, false))
+        return FALSE;
+    if (!m_ended)
+        ShowWindow(SW_SHOW);
+    return TRUE;
+}
+
+void CDialog::EndDialog(int result)
+{
+    m_result = result;
+    m_ended = true;
+    if (m_modal) {
+        if (m_loop)
+            static_cast<QEventLoop*>(m_loop)->exit(result);
+    } else {
+        ShowWindow(SW_HIDE);
+    }
+}
+
+void CDialog::CreateControls() {}
+
+BOOL CDialog::OnInitDialog()
+{
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDialog::OnOK()
+{
+    if (!UpdateData(TRUE))
+        return;
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
+
+void CDialog::DoDataExchange(CDataExchange*) {}
+
+BOOL CDialog::UpdateData(BOOL saveAndValidate)
+{
+    CDataExchange dx(this, saveAndValidate);
+    try {
+        DoDataExchange(&dx);
+    } catch (const CDataExchange::Failure&) {
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CDialog::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (CWnd::OnCommand(wParam, lParam))
+        return TRUE;
+    const UINT code = HIWORD(wParam);
+    if (code != BN_CLICKED)
+        return FALSE;
+    switch (LOWORD(wParam)) {
+    case IDOK:
+        OnOK();
+        return TRUE;
+    case IDCANCEL:
+        OnCancel();
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void CDialog::OnClose()
+{
+    // The close box of a dialog is its Cancel button.
+    SendMessage(WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED), 0);
+}
+
+void CDialog::OnKeyDown(UINT key, UINT repeat, UINT flags)
+{
+    if (key == VK_ESCAPE) {
+        SendMessage(WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED), 0);
+        return;
+    }
+    if (key == VK_RETURN) {
+        // Enter presses the default button when it can be pressed.
+        CWnd* button = GetDlgItem(static_cast<int>(m_defaultId));
+        if (!button || button->IsWindowEnabled())
+            SendMessage(WM_COMMAND, MAKELONG(m_defaultId, BN_CLICKED),
+                        button ? reinterpret_cast<LPARAM>(button->GetSafeHwnd()) : 0);
+        return;
+    }
+    CWnd::OnKeyDown(key, repeat, flags);
+}
+
+BOOL CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (message == WM_INITDIALOG) {
+        *result = OnInitDialog();
+        return TRUE;
+    }
+    return CWnd::OnWndMsg(message, wParam, lParam, result);
+}
+
+// Layout
+
+CDialogLayout::CDialogLayout(CWnd* container, int margin, int spacing)
+{
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(margin, margin, margin, margin);
+    grid->setSpacing(spacing);
+    if (container && container->GetWidget()) {
+        delete container->GetWidget()->layout();
+        container->GetWidget()->setLayout(grid);
+    }
+    m_grid = grid;
+}
+
+void CDialogLayout::Add(CWnd* control, int row, int column, int rowSpan, int columnSpan)
+{
+    if (control && control->GetWidget())
+        static_cast<QGridLayout*>(m_grid)->addWidget(control->GetWidget(), row, column, rowSpan, columnSpan);
+}
+
+void CDialogLayout::AddButtonRow(int row, std::initializer_list<CWnd*> buttons)
+{
+    auto* grid = static_cast<QGridLayout*>(m_grid);
+    auto* box = new QHBoxLayout;
+    box->addStretch(1);
+    for (CWnd* button : buttons)
+        if (button && button->GetWidget())
+            box->addWidget(button->GetWidget());
+    grid->addLayout(box, row, 0, 1, std::max(1, grid->columnCount()));
+}
+
+void CDialogLayout::SetColumnStretch(int column, int stretch)
+{
+    static_cast<QGridLayout*>(m_grid)->setColumnStretch(column, stretch);
+}
+
+void CDialogLayout::SetRowStretch(int row, int stretch)
+{
+    static_cast<QGridLayout*>(m_grid)->setRowStretch(row, stretch);
+}

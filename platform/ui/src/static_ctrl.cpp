@@ -1,0 +1,27 @@
+#include "platform/ui/static_ctrl.h"
+
+#include <QLabel>
+
+#include "control_support.h"
+
+using namespace qm::platform::ui::detail;
+
+BOOL CStatic::Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    QString shown = ToQt(text);
+    if (!(style & SS_NOPREFIX)) {
+        // "&x" marks a mnemonic on Windows; "&&" is one ampersand.
+        shown.replace("&&", QString(QChar(0x1)));
+        shown.remove('&');
+        shown.replace(QChar(0x1), '&');
+    }
+    auto* label = new QLabel(shown);
+    label->setTextFormat(Qt::PlainText);
+    const DWORD align = style & 0x3;
+    label->setAlignment((align == SS_CENTER  ? Qt::AlignHCenter
+                         : align == SS_RIGHT ? Qt::AlignRight
+                                             : Qt::AlignLeft) |
+                        ((style & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop));
+    label->setWordWrap((style & 0x1F) != 0xC);  // SS_LEFTNOWORDWRAP keeps one line
+    return CreateOverWidget(label, style, rect, parent, id, "Static");
+}
