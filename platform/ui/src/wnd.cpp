@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "control_support.h"
+#include "platform/ui/menu.h"
 #include "message_queue.h"
 #include "platform/ui/ui_application.h"
 #include "platform/win_error.h"
@@ -114,6 +115,7 @@ BOOL CWnd::FinishCreate(QWidget* widget, DWORD exStyle, LPCTSTR className, LPCTS
     --m_internals->programmaticResize;
     if (style & WS_DISABLED)
         widget->setEnabled(false);
+    m_internals->LayoutBars();
     widget->installEventFilter(m_internals.get());
 
     CREATESTRUCT cs{createParam, nullptr, nullptr, parent ? parent->m_hWnd : nullptr, r.Height(), r.Width(),
@@ -125,7 +127,9 @@ BOOL CWnd::FinishCreate(QWidget* widget, DWORD exStyle, LPCTSTR className, LPCTS
     if (!m_hWnd)
         return FALSE;
     // The first size message arrives before the window shows, as on Windows.
-    SendMessage(WM_SIZE, SIZE_RESTORED, PackPoint(r.Width(), r.Height()));
+    CRect client;
+    GetClientRect(client);
+    SendMessage(WM_SIZE, SIZE_RESTORED, PackPoint(client.Width(), client.Height()));
     if (style & WS_VISIBLE)
         widget->show();
     return TRUE;
@@ -396,6 +400,21 @@ void CWnd::MapNotify(UINT code, UINT id, std::function<void(NMHDR*, LRESULT*)> h
     m_notifyMap[{code, id}] = std::move(handler);
 }
 
+void CWnd::MapUpdateCommandUI(UINT id, std::function<void(CCmdUI*)> handler)
+{
+    m_updateMap[id] = std::move(handler);
+}
+
+BOOL CWnd::RunUpdateCommandUI(CCmdUI* cmdUI)
+{
+    auto it = m_updateMap.find(cmdUI->m_nID);
+    if (it == m_updateMap.end())
+        return FALSE;
+    auto handler = it->second;
+    handler(cmdUI);
+    return TRUE;
+}
+
 BOOL CWnd::RunCommandMap(UINT id, UINT code)
 {
     auto it = m_commandMap.find({code, id});
@@ -519,6 +538,9 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     case WM_CLOSE:
         OnClose();
         return TRUE;
+    case WM_INITMENUPOPUP:
+        OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)), LOWORD(lParam), HIWORD(lParam));
+        return TRUE;
     case WM_COMMAND:
         if (OnCommand(wParam, lParam)) {
             return TRUE;
@@ -561,6 +583,23 @@ void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
 void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
 void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
 void CWnd::OnClose() { Default(); }
+
+void CWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL sysMenu)
+{
+    if (!popup || sysMenu)
+        return;
+    CCmdUI state;
+    state.m_pMenu = popup;
+    const int count = popup->GetMenuItemCount();
+    for (int i = 0; i < count; ++i) {
+        const UINT id = popup->GetMenuItemID(i);
+        if (id == 0 || id == static_cast<UINT>(-1))
+            continue;  // separators and submenus
+        state.m_nIndex = static_cast<UINT>(i);
+        state.m_nID = id;
+        state.DoUpdate(this);
+    }
+}
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM)
 {

@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 
 #include "platform/ui/wnd.h"
+#include "platform/ui/wnd_class.h"
 #include "wnd_internals.h"
 
 namespace {
@@ -129,6 +130,7 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
                 return false;
             }
         }
+        LayoutBars();
         const WPARAM kind = widget->isMaximized() ? SIZE_MAXIMIZED
                             : widget->isMinimized() ? SIZE_MINIMIZED
                                                     : SIZE_RESTORED;
@@ -146,7 +148,14 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        const UINT message = ButtonMessage(event->type(), mouse->button());
+        UINT message = ButtonMessage(event->type(), mouse->button());
+        if (event->type() == QEvent::MouseButtonDblClick && message) {
+            // A class registered without CS_DBLCLKS gets a second press instead.
+            WNDCLASS wc{};
+            const CString className = window->GetClassName();
+            if (!className.IsEmpty() && GetClassInfo(nullptr, className, &wc) && !(wc.style & CS_DBLCLKS))
+                message -= 2;
+        }
         if (!message)
             return false;
         const QPoint p = mouse->position().toPoint();

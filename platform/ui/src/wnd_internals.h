@@ -10,6 +10,7 @@
 
 #include "platform/ui/wnd.h"
 
+class QScrollBar;
 class QTimer;
 
 // Turns the widget's Qt events into the window's messages and keeps the
@@ -36,6 +37,21 @@ struct CWnd::Internals : public QObject {
         LPARAM lParam;
     };
     std::vector<Current> current;
+
+    // The window's own scroll bars, made when first needed.
+    struct Bar {
+        QScrollBar* widget = nullptr;
+        int minimum = 0;
+        int maximum = 100;  // Windows' default range
+        UINT page = 0;
+        int position = 0;
+        bool enabled = true;
+    };
+    Bar bars[2];
+    // Places the own bars along the edges; their thickness leaves the client area.
+    void LayoutBars();
+    void SyncBar(int which);
+    int BarThickness() const;
 };
 
 // Plain window widget: the background is the window colour.

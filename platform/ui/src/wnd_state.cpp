@@ -161,6 +161,8 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags)
     if (style == old)
         return FALSE;
     m_style = style & ~(WS_VISIBLE | WS_DISABLED);
+    if ((style ^ old) & (WS_HSCROLL | WS_VSCROLL))
+        m_internals->LayoutBars();
     if (m_widget) {
         if ((style ^ old) & WS_VISIBLE)
             m_widget->setVisible(style & WS_VISIBLE);
@@ -217,9 +219,15 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
         // Qt tells a hidden widget of its geometry only when it shows;
         // Windows tells at once, and windows place their children then.
         if (m_widget->pos() != oldPos)
-            SendMessage(WM_MOVE, 0, static_cast<LPARAM>(MAKELONG(static_cast<WORD>(m_widget->x()), static_cast<WORD>(m_widget->y()))));
-        if (m_widget->size() != oldSize)
-            SendMessage(WM_SIZE, SIZE_RESTORED, static_cast<LPARAM>(MAKELONG(static_cast<WORD>(m_widget->width()), static_cast<WORD>(m_widget->height()))));
+            SendMessage(WM_MOVE, 0,
+                        static_cast<LPARAM>(MAKELONG(static_cast<WORD>(m_widget->x()), static_cast<WORD>(m_widget->y()))));
+        if (m_widget->size() != oldSize) {
+            m_internals->LayoutBars();
+            CRect client;
+            GetClientRect(client);
+            SendMessage(WM_SIZE, SIZE_RESTORED,
+                        static_cast<LPARAM>(MAKELONG(static_cast<WORD>(client.Width()), static_cast<WORD>(client.Height()))));
+        }
     }
     if (!(flags & SWP_NOZORDER) && insertAfter == nullptr)
         m_widget->raise();
@@ -246,7 +254,15 @@ void CWnd::GetWindowRect(LPRECT rect) const
 
 void CWnd::GetClientRect(LPRECT rect) const
 {
-    *rect = m_widget ? RECT{0, 0, m_widget->width(), m_widget->height()} : RECT{0, 0, 0, 0};
+    if (!m_widget) {
+        *rect = RECT{0, 0, 0, 0};
+        return;
+    }
+    // The window's own scroll bars are not part of the client area.
+    const int t = (m_style & (WS_HSCROLL | WS_VSCROLL)) ? m_internals->BarThickness() : 0;
+    const int w = m_widget->width() - ((m_style & WS_VSCROLL) ? t : 0);
+    const int h = m_widget->height() - ((m_style & WS_HSCROLL) ? t : 0);
+    *rect = RECT{0, 0, std::max(0, w), std::max(0, h)};
 }
 
 void CWnd::ScreenToClient(LPPOINT point) const

@@ -19,6 +19,8 @@
 class QWidget;
 class CDC;
 class CScrollBar;
+class CCmdUI;
+class CMenu;
 
 class CWnd {
 public:
@@ -93,6 +95,10 @@ public:
     void MapCommand(UINT id, std::function<void()> handler);
     void MapControl(UINT code, UINT id, std::function<void()> handler);
     void MapNotify(UINT code, UINT id, std::function<void(NMHDR*, LRESULT*)> handler);
+    // ON_UPDATE_COMMAND_UI: sets a menu item's state before its menu shows.
+    void MapUpdateCommandUI(UINT id, std::function<void(CCmdUI*)> handler);
+    // Runs the update handler for the item; FALSE when there is none.
+    BOOL RunUpdateCommandUI(CCmdUI* cmdUI);
 
     // Named handlers, called from the matching message.
     virtual int OnCreate(LPCREATESTRUCT createStruct);
@@ -124,6 +130,8 @@ public:
     virtual void OnVScroll(UINT code, UINT position, CScrollBar* bar);
     virtual void OnShowWindow(BOOL show, UINT status);
     virtual void OnClose();
+    // Default: runs the command-UI handlers for the popup's items.
+    virtual void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
     // WM_COMMAND: low word the id, high word the notification code, lParam
     // the control's handle. TRUE when handled.
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
@@ -169,6 +177,27 @@ public:
     void ClientToScreen(LPPOINT point) const;
     void ClientToScreen(LPRECT rect) const;
     void CenterWindow(CWnd* alternateOwner = nullptr);
+
+    // The window's own scroll bars (WS_HSCROLL/WS_VSCROLL, SB_HORZ/SB_VERT):
+    // they sit inside the window along the right and bottom edges, outside
+    // the client rectangle. Their actions reach the window as WM_HSCROLL /
+    // WM_VSCROLL with no control; the window moves the thumb itself.
+    BOOL SetScrollInfo(int bar, LPSCROLLINFO info, BOOL redraw = TRUE);
+    BOOL GetScrollInfo(int bar, LPSCROLLINFO info, UINT mask = SIF_ALL) const;
+    int SetScrollPos(int bar, int position, BOOL redraw = TRUE);  // the old position
+    int GetScrollPos(int bar) const;
+    void SetScrollRange(int bar, int minimum, int maximum, BOOL redraw = TRUE);
+    void GetScrollRange(int bar, int* minimum, int* maximum) const;
+    // The largest position: maximum - page + 1 (never below the minimum).
+    int GetScrollLimit(int bar) const;
+    BOOL EnableScrollBar(int bar, UINT arrows = ESB_ENABLE_BOTH);
+    // Showing or hiding a bar sets or clears its style bit.
+    void ShowScrollBar(UINT bar, BOOL show = TRUE);
+    // A separate scroll bar control standing in for the window's own; none here.
+    virtual CScrollBar* GetScrollBarCtrl(int bar) const;
+    // Moves the client area's pixels (and, without a rectangle, the child
+    // windows) by dx, dy; the uncovered part is repainted.
+    void ScrollWindow(int dx, int dy, LPCRECT rect = nullptr, LPCRECT clip = nullptr);
 
     // Painting: Invalidate schedules OnEraseBkgnd/OnPaint; UpdateWindow runs
     // a pending paint now.
@@ -223,6 +252,7 @@ private:
     std::map<UINT, MessageHandler> m_messageMap;
     std::map<std::pair<UINT, UINT>, std::function<void()>> m_commandMap;  // (code, id)
     std::map<std::pair<UINT, UINT>, std::function<void(NMHDR*, LRESULT*)>> m_notifyMap;
+    std::map<UINT, std::function<void(CCmdUI*)>> m_updateMap;
 };
 
 BOOL ReleaseCapture();
