@@ -666,6 +666,18 @@ BOOL ReleaseCapture()
     return TRUE;
 }
 
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track)
+{
+    CWnd* window = track ? CWnd::FromHandle(track->hwndTrack) : nullptr;
+    if (!window) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (track->dwFlags & TME_LEAVE)
+        window->internals()->trackLeave = !(track->dwFlags & TME_CANCEL);
+    return TRUE;
+}
+
 BOOL IsWindow(HWND window)
 {
     return detail::IsLiveWindow(window) ? TRUE : FALSE;

@@ -267,6 +267,19 @@ constexpr UINT NM_KILLFOCUS = NM_FIRST - 8;
 
 constexpr int HTCLIENT = 1;
 
+// Mouse tracking (TrackMouseEvent).
+constexpr DWORD TME_HOVER = 0x00000001;
+constexpr DWORD TME_LEAVE = 0x00000002;
+constexpr DWORD TME_CANCEL = 0x80000000;
+constexpr DWORD HOVER_DEFAULT = 0xFFFFFFFF;
+struct TRACKMOUSEEVENT {
+    DWORD cbSize;
+    DWORD dwFlags;
+    HWND hwndTrack;
+    DWORD dwHoverTime;
+};
+using LPTRACKMOUSEEVENT = TRACKMOUSEEVENT*;
+
 // Error number of a call on a handle that names no window.
 constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
 

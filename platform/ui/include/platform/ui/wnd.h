@@ -256,6 +256,9 @@ private:
 };
 
 BOOL ReleaseCapture();
+// TME_LEAVE: the window gets one WM_MOUSELEAVE when the mouse next leaves it
+// (TME_CANCEL takes the request back). Hover tracking is not offered.
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track);
 
 namespace qm::platform::ui {
 // The drawing half supplies the device context that OnEraseBkgnd receives
