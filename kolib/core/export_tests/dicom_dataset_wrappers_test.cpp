@@ -2,10 +2,14 @@
 // program uses them: build a dataset, read its values in every form, share
 // and copy items, and see failures leave empty results with the cause recorded.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +188,31 @@ TEST(DicomDatasetHolder, ItemsAreSharedAndClonesAreDeep)
     EXPECT_TRUE(other.Contains(kReferencedImages));
     other.Clear();
     EXPECT_EQ(other.GetCount(), 0u);
+}
+
+TEST(DicomDatasetHolder, ReadsAFile)
+{
+    char folder[] = "/tmp/ko_dicom_holder_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string file = std::string(folder) + "/image.dcm";
+    Ko::Path path(file);
+    {
+        Ko::Dicom::Dataset written;
+        written.GetOrCreate(0x00080016).SetString(0, "1.2.840.10008.5.1.4.1.1.7");
+        written.GetOrCreate(0x00080018).SetString(0, "1.2.3.4.5");
+        written.GetOrCreate(kPatientName).SetString(0, "Doe^Jane");
+        ASSERT_EQ(Ko_WriteDicomFile(written.Get(), path.Get()), S_OK);
+    }
+    Ko::Dicom::Dataset read(path);
+    ASSERT_TRUE(!!read);
+    EXPECT_EQ(read.GetElement(kPatientName).GetString(0).ToStdString(), "Doe^Jane");
+    EXPECT_EQ(read.GetPath().ToString(), file);
+
+    Ko::Dicom::Dataset missing(Ko::Path(std::string(folder) + "/missing.dcm"));
+    EXPECT_TRUE(!missing);
+    EXPECT_NE(RecordedCode(), S_OK);
+    std::remove(file.c_str());
+    rmdir(folder);
 }
 
 TEST(DicomDatasetHolder, FailuresLeaveEmptyResultsAndTheCause)

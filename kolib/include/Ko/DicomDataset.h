@@ -120,6 +120,9 @@ protected:
 
 // A new empty dataset without a path.
 KO_API HRESULT Ko_CreateDicomDataset(Ko::Dicom::IDataset** out);
+// Reads a Part 10 file into a new dataset whose path is the file's (one of
+// the file exports, declared here as well for the dataset holder).
+KO_API HRESULT Ko_ReadDicomFile(Ko::IPath* path, Ko::Dicom::IDataset** out);
 
 namespace Ko::Dicom {
 
@@ -268,6 +271,8 @@ public:
     Dataset() noexcept { Ko_CreateDicomDataset(ReleaseAndGetAddressOf()); }
     // An empty holder.
     Dataset(std::nullptr_t) noexcept {}
+    // The dataset of a Part 10 file (Ko_ReadDicomFile); empty on failure.
+    explicit Dataset(const Path& path) noexcept { Ko_ReadDicomFile(path.Get(), ReleaseAndGetAddressOf()); }
     Dataset(const Handle<IDataset>& other) noexcept : Handle<IDataset>(other) {}
 
     UINT GetCount() const noexcept { return detail::HeldOrRecord(m_pointer) ? m_pointer->GetCount() : 0; }
