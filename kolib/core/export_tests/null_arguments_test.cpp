@@ -19,6 +19,7 @@ struct Peers {
     IStream* stream = nullptr;
     Ko::Json::IValue* json = nullptr;
     Ko::System::IRegistryKey* key = nullptr;
+    Ko::Dicom::IDataset* dataset = nullptr;
     Ko::DateTime now{};
     Ko::DateTimeInfo info{};
     KoString* text = nullptr;
@@ -241,6 +242,28 @@ const NullCase RequiredPointerCases[] = {
      E_INVALIDARG},
     {"Ko_CreateDicomDataset out", [](const Peers&, void**) -> LONG { return Ko_CreateDicomDataset(nullptr); },
      E_INVALIDARG},
+    {"Ko_ReadDicomDataset bytes",
+     [](const Peers&, void** out) -> LONG { return Ko_ReadDicomDataset(nullptr, 4, As<Ko::Dicom::IDataset>(out)); },
+     E_INVALIDARG},
+    {"Ko_ReadDicomDataset length 0",
+     [](const Peers&, void** out) -> LONG { return Ko_ReadDicomDataset(Bytes, 0, As<Ko::Dicom::IDataset>(out)); },
+     E_INVALIDARG},
+    {"Ko_ReadDicomDataset out", [](const Peers&, void**) -> LONG { return Ko_ReadDicomDataset(Bytes, 4, nullptr); },
+     E_INVALIDARG},
+    {"Ko_ReadDicomFile path",
+     [](const Peers&, void** out) -> LONG { return Ko_ReadDicomFile(nullptr, As<Ko::Dicom::IDataset>(out)); },
+     E_INVALIDARG},
+    {"Ko_ReadDicomFile out", [](const Peers& p, void**) -> LONG { return Ko_ReadDicomFile(p.path, nullptr); },
+     E_INVALIDARG},
+    {"Ko_WriteDicomDataset dataset",
+     [](const Peers&, void** out) -> LONG { return Ko_WriteDicomDataset(nullptr, As<Ko::IBuffer>(out)); },
+     E_INVALIDARG},
+    {"Ko_WriteDicomDataset out",
+     [](const Peers& p, void**) -> LONG { return Ko_WriteDicomDataset(p.dataset, nullptr); }, E_INVALIDARG},
+    {"Ko_WriteDicomFile dataset", [](const Peers& p, void**) -> LONG { return Ko_WriteDicomFile(nullptr, p.path); },
+     E_INVALIDARG},
+    {"Ko_WriteDicomFile path", [](const Peers& p, void**) -> LONG { return Ko_WriteDicomFile(p.dataset, nullptr); },
+     E_INVALIDARG},
     {"Ko_GetFactory out", [](const Peers&, void**) -> LONG { return Ko_GetFactory(nullptr); }, E_INVALIDARG},
     {"Ko_EnumExtensions out", [](const Peers&, void**) -> LONG { return Ko_EnumExtensions(0, nullptr); },
      E_INVALIDARG},
@@ -320,6 +343,7 @@ protected:
         const std::string key = "Software\\Quillmoss\\NullArguments";
         ASSERT_EQ(Ko_CreateString(key.data(), static_cast<UINT>(key.size()), &m_peers.text), S_OK);
         ASSERT_EQ(Ko_CreateJsonValue(Ko::Json::ValueTypeObject, &m_peers.json), S_OK);
+        ASSERT_EQ(Ko_CreateDicomDataset(&m_peers.dataset), S_OK);
         // The registry of this test's own data root.
         for (const char* name : {"QUILLMOSS_DATA_ROOT", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
             setenv(name, m_folder.c_str(), 1);
@@ -331,6 +355,8 @@ protected:
         Ko_FreeString(m_peers.text);
         if (m_peers.json)
             m_peers.json->Release();
+        if (m_peers.dataset)
+            m_peers.dataset->Release();
         if (m_peers.key)
             m_peers.key->Release();
         if (m_peers.stream)
