@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/ui/button.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/wnd.h"
 
@@ -127,6 +129,52 @@ TEST_F(ControlPositionManager, RemoveDropsEveryEntryOfTheControl)
     EXPECT_EQ(RectInParent(cancel.get()), CRect(1, 50, 90, 75));
     dialog.manager.RemoveAll();
     EXPECT_EQ(dialog.manager.GetCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A resizable dialog whose OK and Cancel buttons keep the bottom-right corner.
+class ResizableDialog : public CDialog {
+public:
+    ResizableDialog() { SetTemplateStyle(WS_POPUP | WS_CAPTION | WS_THICKFRAME); }
+    void CreateControls() override
+    {
+        ok.Create("OK", WS_CHILD | WS_VISIBLE, CRect(10, 10, 90, 35), this, IDOK);
+        cancel.Create("Cancel", WS_CHILD | WS_VISIBLE, CRect(10, 50, 90, 75), this, IDCANCEL);
+    }
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        manager.Add(&ok, 0xA0001, 5);
+        manager.Add(&cancel, 0x80003, 5, &ok);
+        return TRUE;
+    }
+    void OnSize(UINT type, int cx, int cy) override
+    {
+        CDialog::OnSize(type, cx, cy);
+        manager.Apply(this);
+    }
+    CButton ok, cancel;
+    COWPControlPositionManager manager;
+};
+
+TEST(ControlPositionDialog, ButtonsKeepTheCornerWhenTheDialogIsResized)
+{
+    qm::platform::ui::EnsureApplication();
+    ResizableDialog dialog;
+    ASSERT_TRUE(dialog.Create(0));
+    for (const CSize size : {CSize(400, 300), CSize(520, 260)}) {
+        dialog.MoveWindow(50, 50, size.cx, size.cy);
+        CRect client;
+        dialog.GetClientRect(&client);
+        EXPECT_EQ(RectInParent(&dialog.ok), CRect(client.right - 85, client.bottom - 30, client.right - 5,
+                                                  client.bottom - 5));
+        EXPECT_EQ(RectInParent(&dialog.cancel), CRect(client.right - 170, client.bottom - 30, client.right - 90,
+                                                      client.bottom - 5));
+    }
+    dialog.DestroyWindow();
 }
 
 }  // namespace
