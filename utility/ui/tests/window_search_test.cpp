@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/combo_box.h"
+#include "platform/ui/list_box.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/wnd.h"
 
@@ -129,6 +131,30 @@ TEST_F(WindowSearch, ControlTextFollowsTheControlType)
     // Texts are cut to 2047 bytes.
     edit.SetWindowText(std::string(3000, 'x').c_str());
     EXPECT_EQ(std::strlen(OSPGetControlText(edit, 0)), 2047u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowSearchControls, TextsOfTheLayersComboAndListBoxes)
+{
+    qm::platform::ui::EnsureApplication();
+    CWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, "Frame", "Controls", WS_POPUP, CRect(0, 0, 200, 200), nullptr, 0));
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(0, 0, 100, 100), &frame, 1));
+    combo.AddString("Upper jaw");
+    combo.AddString("Lower jaw");
+    combo.SetCurSel(1);
+    EXPECT_STREQ(OSPGetControlText(combo, OSP_CONTROL_COMBO_BOX), "Lower jaw");
+    CListBox list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE, CRect(0, 100, 100, 200), &frame, 2));
+    list.AddString("first");
+    list.AddString("second");
+    EXPECT_STREQ(OSPGetControlText(list, OSP_CONTROL_LIST_BOX), "");
+    list.SetCurSel(1);
+    EXPECT_STREQ(OSPGetControlText(list, OSP_CONTROL_LIST_BOX), "second");
 }
 
 }  // namespace
