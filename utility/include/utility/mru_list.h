@@ -10,6 +10,10 @@
 #include "platform/afx.h"
 
 class COSPBufferedFile;
+class CMenu;
+
+// Makes the menu text of an entry; user is the value given to BuildMenuFormatted.
+using OSPMRUMenuFormatter = CString (*)(const CString& entry, DWORD_PTR user);
 
 class COSPMRUTracker {
 public:
@@ -37,6 +41,14 @@ public:
     // that is not 0; one ("<No MRU Available>") for an empty list; none when
     // either identifier is 0.
     int GetMenuItemCount(int mostItems) const;
+
+    // Menus (in the utility UI library): removes every item first when
+    // clearFirst, then appends GetMenuItemCount items under the identifiers
+    // from the first on, the entries' texts or "<No MRU Available>" for an
+    // empty list. Without a formatter BuildMenuFormatted is BuildMenu.
+    void BuildMenu(CMenu* menu, BOOL clearFirst, int mostItems) const;
+    void BuildMenuFormatted(CMenu* menu, OSPMRUMenuFormatter formatter, DWORD_PTR user, BOOL clearFirst,
+                            int mostItems) const;
 
     int GetCount() const { return static_cast<int>(m_entries.GetSize()); }
     const CString& GetAt(int index) const { return m_entries.ElementAt(index); }
