@@ -1,7 +1,10 @@
 // Helpers shared by the standard controls (private).
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include <algorithm>
 
 #include "platform/ui/control_styles.h"
 #include "platform/ui/wnd.h"
@@ -19,6 +22,21 @@ inline QString ToQt(LPCTSTR text)
 inline CString FromQt(const QString& text)
 {
     return CString(text.toUtf8().toStdString());
+}
+
+// Copies a text into a caller's buffer of `size` bytes, terminated and cut
+// before a UTF-8 character that does not fit; false without a buffer.
+inline bool CopyToBuffer(const QString& text, LPSTR buffer, int size)
+{
+    if (buffer == nullptr || size < 1)
+        return false;
+    const QByteArray bytes = text.toUtf8();
+    int length = std::min<int>(static_cast<int>(bytes.size()), size - 1);
+    while (length > 0 && length < bytes.size() && (static_cast<unsigned char>(bytes[length]) & 0xC0) == 0x80)
+        --length;
+    std::copy_n(bytes.constData(), length, buffer);
+    buffer[length] = '\0';
+    return true;
 }
 
 // WM_COMMAND with the control's id and the code, to the control's parent.

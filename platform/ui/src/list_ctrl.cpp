@@ -131,6 +131,26 @@ int CListCtrl::GetColumnCount() const
     return tree ? tree->columnCount() : 0;
 }
 
+BOOL CListCtrl::GetColumn(int column, LVCOLUMN* item) const
+{
+    QTreeWidget* tree = Tree(this);
+    if (!tree || !item || column < 0 || column >= tree->columnCount())
+        return FALSE;
+    if ((item->mask & LVCF_TEXT) && !CopyToBuffer(tree->headerItem()->text(column), item->pszText, item->cchTextMax))
+        return FALSE;
+    return TRUE;
+}
+
+BOOL CListCtrl::SetColumn(int column, const LVCOLUMN* item)
+{
+    QTreeWidget* tree = Tree(this);
+    if (!tree || !item || column < 0 || column >= tree->columnCount())
+        return FALSE;
+    if (item->mask & LVCF_TEXT)
+        tree->headerItem()->setText(column, ToQt(item->pszText));
+    return TRUE;
+}
+
 BOOL CListCtrl::SetColumnWidth(int column, int width)
 {
     QTreeWidget* tree = Tree(this);

@@ -120,6 +120,26 @@ CString CTabCtrl::GetItemText(int index) const
     return tabs && index >= 0 && index < tabs->count() ? FromQt(tabs->tabText(index)) : CString();
 }
 
+BOOL CTabCtrl::GetItem(int index, TCITEM* item) const
+{
+    QTabBar* tabs = Tabs(this);
+    if (!tabs || !item || index < 0 || index >= tabs->count())
+        return FALSE;
+    if ((item->mask & TCIF_TEXT) && !CopyToBuffer(tabs->tabText(index), item->pszText, item->cchTextMax))
+        return FALSE;
+    return TRUE;
+}
+
+BOOL CTabCtrl::SetItem(int index, TCITEM* item)
+{
+    QTabBar* tabs = Tabs(this);
+    if (!tabs || !item || index < 0 || index >= tabs->count())
+        return FALSE;
+    if (item->mask & TCIF_TEXT)
+        tabs->setTabText(index, ToQt(item->pszText));
+    return TRUE;
+}
+
 void CTabCtrl::AdjustRect(BOOL larger, LPRECT rect) const
 {
     QTabBar* tabs = Tabs(this);

@@ -74,6 +74,27 @@ constexpr UINT LVNI_SELECTED = 0x0002;
 constexpr int LVCFMT_LEFT = 0;
 constexpr int LVCFMT_RIGHT = 1;
 constexpr int LVCFMT_CENTER = 2;
+
+// Column and tab records of the item calls; only the text is carried.
+constexpr UINT LVCF_TEXT = 0x0004;
+constexpr UINT TCIF_TEXT = 0x0001;
+struct LVCOLUMN {
+    UINT mask;
+    int fmt;
+    int cx;
+    LPSTR pszText;
+    int cchTextMax;
+    int iSubItem;
+};
+struct TCITEM {
+    UINT mask;
+    DWORD dwState;
+    DWORD dwStateMask;
+    LPSTR pszText;
+    int cchTextMax;
+    int iImage;
+    LPARAM lParam;
+};
 constexpr UINT LVIF_STATE = 0x0008;
 
 // Tree controls.

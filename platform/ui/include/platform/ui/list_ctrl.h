@@ -12,6 +12,10 @@ public:
     int InsertColumn(int column, LPCTSTR heading, int format = LVCFMT_LEFT, int width = -1, int subItem = -1);
     BOOL DeleteColumn(int column);
     int GetColumnCount() const;
+    // With LVCF_TEXT: the heading copied into pszText (cut to cchTextMax - 1
+    // bytes, terminated) or set from it. FALSE for a column that does not exist.
+    BOOL GetColumn(int column, LVCOLUMN* item) const;
+    BOOL SetColumn(int column, const LVCOLUMN* item);
     BOOL SetColumnWidth(int column, int width);
     int GetColumnWidth(int column) const;
     // The new item's index, -1 on failure; index past the end appends.

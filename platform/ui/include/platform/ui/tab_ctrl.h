@@ -15,6 +15,10 @@ public:
     int GetCurSel() const;
     int SetCurSel(int index);  // the previous tab, -1 on a bad index
     CString GetItemText(int index) const;
+    // With TCIF_TEXT: the caption copied into pszText (cut to cchTextMax - 1
+    // bytes, terminated) or set from it. FALSE for a bad index.
+    BOOL GetItem(int index, TCITEM* item) const;
+    BOOL SetItem(int index, TCITEM* item);
     // The area below the tabs in which pages go (client coordinates).
     void AdjustRect(BOOL larger, LPRECT rect) const;
 
