@@ -97,6 +97,7 @@ QRegion CDC::Impl::Visible() const
 
 CDC::CDC() : m_impl(std::make_unique<Impl>())
 {
+    qm::ui::RegisterWindowDCs();
     m_impl->Reset();
 }
 
@@ -148,6 +149,7 @@ void CDC::AttachImage(QImage* image, int dpi)
     m_impl->created = true;
     m_impl->memory = false;
     m_impl->attached = image;
+    m_impl->drawn = false;
     m_impl->dpi = dpi > 0 ? dpi : qm::ui::kScreenDpi;
     if (image && image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32 &&
         image->format() != QImage::Format_ARGB32_Premultiplied)
@@ -170,6 +172,11 @@ QImage* CDC::GetImage() const
 BOOL CDC::IsMemoryDC() const
 {
     return m_impl->memory;
+}
+
+BOOL CDC::HasDrawn() const
+{
+    return m_impl->drawn;
 }
 
 // ---- objects ----
@@ -661,6 +668,7 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color)
     if (m_impl->SurfaceIsMono())
         value = qGray(value) >= 128 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
     img->setPixel(p, value);
+    m_impl->drawn = true;
     return qm::ui::FromQRgb(value);
 }
 

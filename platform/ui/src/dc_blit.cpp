@@ -12,6 +12,7 @@ void CDC::Impl::Blend(const QRect& dest, const QImage* src, const QImage* patter
         return;
     const unsigned table = qm::ui::RopTable(rop);
     const bool mono = SurfaceIsMono();
+    drawn = true;
     for (const QRect& r : Visible().intersected(dest)) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(img->scanLine(y));

@@ -19,6 +19,8 @@ namespace qm::ui {
 constexpr int kScreenDpi = 96;
 
 int RegionType(const QRegion& region);
+// Hands the windows' erase step a device context (done once, by the first CDC).
+void RegisterWindowDCs();
 
 enum Slot { kPen, kBrush, kFont, kBitmap, kSlots };
 
@@ -50,6 +52,7 @@ struct CDC::Impl {
     bool memory = false;
     QImage* attached = nullptr;
     int dpi = qm::ui::kScreenDpi;
+    mutable bool drawn = false;  // set by every call that changes pixels
 
     QImage* Surface() const;
     bool SurfaceIsMono() const;

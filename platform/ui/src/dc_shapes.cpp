@@ -103,6 +103,7 @@ bool CDC::Impl::PaintDirect(const std::function<void(QPainter&)>& draw) const
     if (s.clip)
         p.setClipRegion(*s.clip);
     draw(p);
+    drawn = true;
     return true;
 }
 
@@ -130,6 +131,7 @@ bool CDC::Impl::Paint(const QRect& bounds, const std::function<void(QPainter&)>&
     };
     if (s.rop2 == R2_NOP)
         return true;
+    drawn = true;
     if (s.rop2 == R2_COPYPEN) {
         QPainter p(img);
         if (s.clip)
@@ -172,6 +174,7 @@ void CDC::Impl::FillDevice(const QRegion& area, const GdiObjectData* brush, bool
     QRegion clip = Visible().intersected(area);
     if (clip.isEmpty())
         return;
+    drawn = true;
     QPainter p(img);
     p.setClipRegion(clip);
     p.setBrushOrigin(s.brushOrg.x, s.brushOrg.y);
@@ -419,6 +422,7 @@ void CDC::DrawFocusRect(LPCRECT rect)
         return;
     // A dotted frame drawn by inverting every other pixel, so a second call removes it.
     QRegion visible = m_impl->Visible();
+    m_impl->drawn = true;
     auto flip = [&](int x, int y) {
         if (visible.contains(QPoint(x, y)))
             img->setPixel(x, y, img->pixel(x, y) ^ 0x00FFFFFFu);

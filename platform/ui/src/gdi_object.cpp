@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "gdi_object_data.h"
+#include "platform/ui/ui_application.h"
 #include "platform/ui/gdi_bitmap.h"
 #include "platform/ui/gdi_brush.h"
 #include "platform/ui/gdi_font.h"
@@ -17,13 +18,9 @@ namespace qm::ui {
 
 void EnsureGuiApplication()
 {
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "quillmoss";
-    static char* argv[] = {name, nullptr};
-    // Lives until the process ends, like the Windows GDI it stands in for.
-    new QApplication(argc, argv);
+    // The one application of the process (offscreen when there is no display).
+    if (!QCoreApplication::instance())
+        qm::platform::ui::EnsureApplication();
 }
 
 namespace {

@@ -7,17 +7,22 @@
 
 #include "platform/afx.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/win_messages.h"
 
 // Measuring (device units).
 CSize OSPMeasureTextExtent(CDC* dc, CFont* font, const CString& text);  // line breaks, no wrapping
 int OSPGetTextWidth(CDC* dc, CFont* font, const CString& text);
 int OSPGetTextHeight(CDC* dc, CFont* font, const CString& text);
+// On a context newly obtained for the window, with that context's own default
+// font (not the font the window shows); (0, 0) when the window is not live.
+CSize OSPGetTextExtent(HWND window, const CString& text);
 // On a memory context compatible with the screen; (0, 0) when none can be made.
 CSize OSPMeasureTextExtentOnScreen(CFont* font, const CString& text);
 // Laid out in the rectangle's width: wrapped at word breaks with the flag,
 // else one line; (0, 0) for an empty text.
 CSize OSPMeasureText(CDC* dc, CFont* font, const CRect& rect, const CString& text, BOOL wrap);
 CSize OSPMeasureTextOnScreen(CFont* font, const CRect& rect, const CString& text, BOOL wrap);
+CSize OSPMeasureTextInWindow(HWND window, CFont* font, const CRect& rect, const CString& text, BOOL wrap);
 int OSPMeasureTextHeight(CDC* dc, CFont* font, const CRect& rect, const CString& text, BOOL wrap);
 // The top offsets that bottom-align / centre the wrapped text in the rectangle.
 int OSPTextBottomOffset(CDC* dc, CFont* font, const CRect& rect, const CString& text);

@@ -42,6 +42,8 @@ public:
     // The image being drawn into (null when none).
     QImage* GetImage() const;
     BOOL IsMemoryDC() const;
+    // Whether anything was drawn since the image was attached.
+    BOOL HasDrawn() const;
 
     // Objects. Each returns the object it replaced (null on failure).
     CPen* SelectObject(CPen* pen);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/ui/dc.h"
+#include "platform/ui/dc_window.h"
 #include "platform/ui/gdi_bitmap.h"
 #include "platform/ui/gdi_brush.h"
 #include "platform/ui/gdi_font.h"

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "platform/ui/dc_window.h"
+#include "platform/ui/ui_application.h"
+#include "platform/ui/wnd.h"
+#include "testsupport/isolated_folders.h"
+
+namespace {
+
+// Erases blue (unless told not to) and paints a red square through CPaintDC.
+class PaintedWindow : public CWnd {
+public:
+    bool erase = true;
+    bool eraseGotDC = false;
+    RECT paintStructRect{};
+
+    BOOL OnEraseBkgnd(CDC* dc) override
+    {
+        eraseGotDC = dc != nullptr;
+        if (erase && dc) {
+            CRect r;
+            GetClientRect(&r);
+            dc->FillSolidRect(&r, RGB(0, 0, 255));
+        }
+        return TRUE;
+    }
+    void OnPaint() override
+    {
+        CPaintDC dc(this);
+        paintStructRect = dc.m_ps.rcPaint;
+        dc.FillSolidRect(0, 0, 10, 10, RGB(255, 0, 0));
+    }
+};
+
+QImage Render(CWnd& window, const qm::test::TempFolder& dir)
+{
+    const std::string path = (dir / "window.png").string();
+    EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(&window, path));
+    return QImage(QString::fromStdString(path));
+}
+
+COLORREF At(const QImage& image, int x, int y)
+{
+    QRgb p = image.pixel(x, y);
+    return RGB(qRed(p), qGreen(p), qBlue(p));
+}
+
+class WindowDCTest : public ::testing::Test {
+protected:
+    void SetUp() override { qm::platform::ui::EnsureApplication(); }
+    qm::test::TempFolder dir;
+};
+
+TEST_F(WindowDCTest, PaintDCShowsWhatEraseAndPaintDrew)
+{
+    PaintedWindow w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, "Paint", WS_OVERLAPPED, CRect(0, 0, 60, 40), nullptr, 0));
+    QImage image = Render(w, dir);
+    ASSERT_EQ(image.size(), QSize(60, 40));
+    EXPECT_TRUE(w.eraseGotDC);
+    EXPECT_EQ(At(image, 5, 5), RGB(255, 0, 0));
+    EXPECT_EQ(At(image, 30, 30), RGB(0, 0, 255));
+    EXPECT_EQ(CRect(w.paintStructRect), CRect(0, 0, 60, 40));
+    w.DestroyWindow();
+}
+
+TEST_F(WindowDCTest, ClientDCDrawingStaysWithTheWindow)
+{
+    PaintedWindow w;
+    w.erase = false;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, "Client", WS_OVERLAPPED, CRect(0, 0, 60, 40), nullptr, 0));
+    {
+        CClientDC dc(&w);
+        ASSERT_NE(dc.GetSafeHdc(), nullptr);
+        EXPECT_EQ(dc.GetWindow(), &w);
+        dc.FillSolidRect(20, 20, 10, 10, RGB(0, 255, 0));
+        EXPECT_EQ(dc.GetPixel(25, 25), RGB(0, 255, 0));
+        CRect clip;
+        dc.GetClipBox(&clip);
+        EXPECT_EQ(clip, CRect(0, 0, 60, 40));
+    }
+    QImage image = Render(w, dir);
+    EXPECT_EQ(At(image, 25, 25), RGB(0, 255, 0));
+    EXPECT_EQ(At(image, 5, 5), RGB(255, 0, 0));
+    {
+        // A window DC covers the same client area.
+        CWindowDC dc(&w);
+        EXPECT_EQ(dc.GetPixel(25, 25), RGB(0, 255, 0));
+    }
+    CWindowDC none(nullptr);
+    EXPECT_EQ(none.GetSafeHdc(), nullptr);
+    w.DestroyWindow();
+}
+
+}  // namespace
