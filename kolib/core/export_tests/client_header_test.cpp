@@ -132,6 +132,90 @@ TEST(ClientString, ConcatenationTreatsANullSideAsEmpty)
     EXPECT_TRUE(!(Ko::String() + Ko::String()));
 }
 
+TEST(ClientString, ATextInFrontIsJoinedByTheLibrary)
+{
+    const Ko::String extension("dcm");
+    const Ko::String joined = "." + extension;
+    EXPECT_EQ(joined.ToStdString(), ".dcm");
+    EXPECT_NE(joined.Get(), extension.Get());
+    EXPECT_EQ(("" + extension).ToStdString(), "dcm");
+    EXPECT_EQ((static_cast<const char*>(nullptr) + extension).ToStdString(), "dcm");
+    EXPECT_EQ(("x" + Ko::String()).ToStdString(), "x");
+    EXPECT_TRUE(!(static_cast<const char*>(nullptr) + Ko::String()));
+}
+
+// A text that knows its own length, shaped as the utility library's text.
+struct LengthKnownText {
+    const char* text;
+    int length;
+    const char* GetString() const { return text; }
+    int GetLength() const { return length; }
+};
+
+TEST(ClientString, CreateStringGivesAnEmptyStringForANullText)
+{
+    const Ko::String empty = Ko::CreateString(static_cast<const char*>(nullptr));
+    ASSERT_TRUE(!!empty);
+    EXPECT_EQ(empty.GetLength(), 0u);
+    EXPECT_EQ(Ko::CreateString("abc").ToStdString(), "abc");
+    // The object's own length counts, not a terminator.
+    const Ko::String sized = Ko::CreateString(LengthKnownText{"a\0bcd", 3});
+    EXPECT_EQ(sized.GetLength(), 3u);
+    EXPECT_EQ(std::string(sized.c_str(), 3), std::string("a\0b", 3));
+}
+
+Ko::Variant MetadataOf(const Ko::Property& item, const char* name)
+{
+    Ko::Variant value;
+    KoString header{};
+    KoString* key = nullptr;
+    Ko_CreateStringReference(name, static_cast<UINT>(std::strlen(name)), &header, &key);
+    EXPECT_EQ(item->GetMetadata(key, &value), S_OK) << name;
+    return value;
+}
+
+TEST(ClientProperty, MetadataSettersStoreTheirNamedValues)
+{
+    const Ko::PropertySet set;
+    const Ko::Property path = set.AddProperty("Path", Ko::VariantTypePath);
+    ASSERT_TRUE(!!path);
+    Ko::Variant kind;
+    Ko_InitVariantFromUInt32(&kind, 1);
+    const Ko::Variant optionList{Ko::Variant(".dic"), Ko::Variant(".dcm")};
+    ASSERT_EQ(optionList.GetType(), Ko::VariantTypeVector);
+
+    EXPECT_TRUE(path.SetMayBeNull(false));
+    EXPECT_TRUE(path.SetIsSerializable(false));
+    EXPECT_TRUE(path.SetFolderBrowserType(kind));
+    EXPECT_TRUE(path.SetFolderBrowserFilter("ZIP Files\\*.zip"));
+    EXPECT_TRUE(path.SetOption(optionList));
+    EXPECT_TRUE(path.SetDefault(Ko::Variant("/data")));
+
+    const Ko::Variant mayBeNull = MetadataOf(path, "MayBeNull");
+    EXPECT_EQ(mayBeNull.GetType(), Ko::VariantTypeBool);
+    bool flag = true;
+    EXPECT_TRUE(mayBeNull.TryGetBool(flag));
+    EXPECT_FALSE(flag);
+    const Ko::Variant serializable = MetadataOf(path, "IsSerializable");
+    EXPECT_EQ(serializable.GetType(), Ko::VariantTypeBool);
+    flag = true;
+    EXPECT_TRUE(serializable.TryGetBool(flag));
+    EXPECT_FALSE(flag);
+    const Ko::Variant browse = MetadataOf(path, "UI-FolderBrowserType");
+    EXPECT_EQ(browse.GetType(), Ko::VariantTypeUInt32);
+    EXPECT_EQ(MetadataOf(path, "UI-FolderBrowserFilter").GetString(), "ZIP Files\\*.zip");
+    const Ko::Variant stored = MetadataOf(path, "UI-Option");
+    EXPECT_EQ(stored.GetType(), Ko::VariantTypeVector);
+    ASSERT_EQ(stored.count, 2u);
+    EXPECT_EQ(stored.value.elements[1].GetString(), ".dcm");
+    EXPECT_EQ(MetadataOf(path, "Default").GetString(), "/data");
+
+    const Ko::Property none;
+    ClearRecord();
+    EXPECT_FALSE(none.SetMayBeNull(true));
+    EXPECT_EQ(RecordedCode(), E_POINTER);
+}
+
 class ClientPathFolder : public testing::Test {
 protected:
     void SetUp() override

@@ -273,6 +273,125 @@ const NullCase RequiredPointerCases[] = {
      E_INVALIDARG},
 };
 
+// The string, variant and path exports: their own Parts give the same code
+// for a missing required pointer.
+const Ko::Variant SourceVariant;
+
+const NullCase ValueExportCases[] = {
+    {"Ko_AllocString out", [](const Peers&, void**) -> LONG { return Ko_AllocString(4, nullptr); }, E_INVALIDARG},
+    {"Ko_CreateString out", [](const Peers&, void**) -> LONG { return Ko_CreateString("ab", 2, nullptr); },
+     E_INVALIDARG},
+    {"Ko_CreateStringReference header",
+     [](const Peers&, void** out) -> LONG {
+         return Ko_CreateStringReference("ab", 2, nullptr, As<KoString>(out));
+     },
+     E_INVALIDARG},
+    {"Ko_CreateStringReference out",
+     [](const Peers&, void**) -> LONG {
+         KoString header{};
+         return Ko_CreateStringReference("ab", 2, &header, nullptr);
+     },
+     E_INVALIDARG},
+    {"Ko_CreateStringW out", [](const Peers&, void**) -> LONG { return Ko_CreateStringW(u"ab", 2, nullptr); },
+     E_INVALIDARG},
+    {"Ko_DuplicateString out", [](const Peers& p, void**) -> LONG { return Ko_DuplicateString(p.text, nullptr); },
+     E_INVALIDARG},
+    {"Ko_ConcatenateString out",
+     [](const Peers& p, void**) -> LONG { return Ko_ConcatenateString(p.text, p.text, nullptr); }, E_INVALIDARG},
+
+    {"Ko_InitVariant variant", [](const Peers&, void**) -> LONG { return Ko_InitVariant(nullptr, 6); },
+     E_INVALIDARG},
+    {"Ko_InitVariantFromBool variant",
+     [](const Peers&, void**) -> LONG { return Ko_InitVariantFromBool(nullptr, TRUE); }, E_INVALIDARG},
+    {"Ko_InitVariantFromInt8 variant",
+     [](const Peers&, void**) -> LONG { return Ko_InitVariantFromInt8(nullptr, 1); }, E_INVALIDARG},
+    {"Ko_InitVariantFromUInt8 variant",
+     [](const Peers&, void**) -> LONG { return Ko_InitVariantFromUInt8(nullptr, 1); }, E_INVALIDARG},
+    {"Ko_InitVariantFromInt16 variant",
+     [](const Peers&, void**) -> LONG { return Ko_InitVariantFromInt16(nullptr, 1); }, E_INVALIDARG},
+    {"Ko_InitVariantFromUInt16 variant",
+     [](const Peers&, void**) -> LONG { return Ko_InitVariantFromUInt16(nullptr, 1); }, E_INVALIDARG},
+    {"Ko_InitVariantFromInt32 variant",
+     [](const Peers&, void**) -> LONG { return Ko_InitVariantFromInt32(nullptr, 1); }, E_INVALIDARG},
+    {"Ko_InitVariantFromUInt32 variant",
+     [](const Peers&, void**) -> LONG { return Ko_InitVariantFromUInt32(nullptr, 1); }, E_INVALIDARG},
+    {"Ko_InitVariantFromInt64 variant",
+     [](const Peers&, void**) -> LONG { return Ko_InitVariantFromInt64(nullptr, 1); }, E_INVALIDARG},
+    {"Ko_InitVariantFromUInt64 variant",
+     [](const Peers&, void**) -> LONG { return Ko_InitVariantFromUInt64(nullptr, 1); }, E_INVALIDARG},
+    {"Ko_InitVariantFromFloat32 variant",
+     [](const Peers&, void**) -> LONG { return Ko_InitVariantFromFloat32(nullptr, 1); }, E_INVALIDARG},
+    {"Ko_InitVariantFromFloat64 variant",
+     [](const Peers&, void**) -> LONG { return Ko_InitVariantFromFloat64(nullptr, 1); }, E_INVALIDARG},
+    {"Ko_InitVariantFromDateTime variant",
+     [](const Peers& p, void**) -> LONG { return Ko_InitVariantFromDateTime(nullptr, p.now); }, E_INVALIDARG},
+    {"Ko_InitVariantFromHWND variant",
+     [](const Peers&, void**) -> LONG { return Ko_InitVariantFromHWND(nullptr, nullptr); }, E_INVALIDARG},
+    {"Ko_InitVariantFromString variant",
+     [](const Peers& p, void**) -> LONG { return Ko_InitVariantFromString(nullptr, p.text); }, E_INVALIDARG},
+    {"Ko_InitVariantFromPath variant",
+     [](const Peers& p, void**) -> LONG { return Ko_InitVariantFromPath(nullptr, p.path); }, E_INVALIDARG},
+    {"Ko_InitVariantFromBlob variant",
+     [](const Peers&, void**) -> LONG { return Ko_InitVariantFromBlob(nullptr, nullptr); }, E_INVALIDARG},
+    {"Ko_InitVariantFromProps variant",
+     [](const Peers&, void**) -> LONG { return Ko_InitVariantFromProps(nullptr, nullptr); }, E_INVALIDARG},
+    {"Ko_InitVariantFromUnknown variant",
+     [](const Peers& p, void**) -> LONG { return Ko_InitVariantFromUnknown(nullptr, p.stream); }, E_INVALIDARG},
+    {"Ko_InitVariantFromVector variant",
+     [](const Peers&, void**) -> LONG { return Ko_InitVariantFromVector(nullptr, &SourceVariant, 1); },
+     E_INVALIDARG},
+    {"Ko_SwapVariant first",
+     [](const Peers&, void**) -> LONG {
+         Ko::Variant second;
+         return Ko_SwapVariant(nullptr, &second);
+     },
+     E_INVALIDARG},
+    {"Ko_SwapVariant second",
+     [](const Peers&, void**) -> LONG {
+         Ko::Variant first;
+         return Ko_SwapVariant(&first, nullptr);
+     },
+     E_INVALIDARG},
+    {"Ko_CopyVariant destination",
+     [](const Peers&, void**) -> LONG { return Ko_CopyVariant(nullptr, &SourceVariant); }, E_INVALIDARG},
+    {"Ko_CopyVariant source",
+     [](const Peers&, void**) -> LONG {
+         Ko::Variant destination;
+         return Ko_CopyVariant(&destination, nullptr);
+     },
+     E_INVALIDARG},
+    {"Ko_CloneVariant destination",
+     [](const Peers&, void**) -> LONG { return Ko_CloneVariant(nullptr, &SourceVariant); }, E_INVALIDARG},
+    {"Ko_CloneVariant source",
+     [](const Peers&, void**) -> LONG {
+         Ko::Variant destination;
+         return Ko_CloneVariant(&destination, nullptr);
+     },
+     E_INVALIDARG},
+    {"Ko_ConvertVariant destination",
+     [](const Peers&, void**) -> LONG { return Ko_ConvertVariant(nullptr, &SourceVariant, 12); }, E_INVALIDARG},
+    {"Ko_ConvertVariant source",
+     [](const Peers&, void**) -> LONG {
+         Ko::Variant destination;
+         return Ko_ConvertVariant(&destination, nullptr, 12);
+     },
+     E_INVALIDARG},
+    {"Ko_ClearVariant variant", [](const Peers&, void**) -> LONG { return Ko_ClearVariant(nullptr); }, E_INVALIDARG},
+    {"Ko_DestroyVariant variant", [](const Peers&, void**) -> LONG { return Ko_DestroyVariant(nullptr); },
+     E_INVALIDARG},
+    {"Ko_CreateVariant out", [](const Peers&, void**) -> LONG { return Ko_CreateVariant(6, nullptr); },
+     E_INVALIDARG},
+
+    {"Ko_CreatePath text",
+     [](const Peers&, void** out) -> LONG { return Ko_CreatePath(nullptr, As<Ko::IPath>(out)); }, E_INVALIDARG},
+    {"Ko_CreatePath out", [](const Peers&, void**) -> LONG { return Ko_CreatePath("/tmp", nullptr); }, E_INVALIDARG},
+    {"Ko_CreatePathW text",
+     [](const Peers&, void** out) -> LONG { return Ko_CreatePathW(nullptr, As<Ko::IPath>(out)); }, E_INVALIDARG},
+    {"Ko_CreatePathW out", [](const Peers&, void**) -> LONG { return Ko_CreatePathW(u"/tmp", nullptr); },
+     E_INVALIDARG},
+    {"Ko_GetKnownPath out", [](const Peers&, void**) -> LONG { return Ko_GetKnownPath(0, nullptr); }, E_INVALIDARG},
+};
+
 // Null where the interface allows it: the call succeeds or does nothing and
 // leaves the thread's error record as it was.
 struct AllowedNullCase {
@@ -280,6 +399,9 @@ struct AllowedNullCase {
     LONG (*call)(void** out);
     LONG expected;
     bool fillsOut;
+    // What the record holds afterwards: the code a recording call records,
+    // else what was there before.
+    HRESULT recorded = RecordBefore;
 };
 
 const AllowedNullCase AllowedNullCases[] = {
@@ -315,6 +437,16 @@ const AllowedNullCase AllowedNullCases[] = {
      [](void** out) -> LONG { return Ko_EnumDicomUidEx(nullptr, 0, 0, As<Ko::Dicom::IEnumUid>(out)); }, S_OK, true},
     {"Ko_CreateTimer no sink", [](void** out) -> LONG { return Ko_CreateTimer(nullptr, As<Ko::ITimer>(out)); },
      S_OK, true},
+    // The recording exports without the optional snapshot and detail.
+    {"Ko_SetError no out", [](void**) -> LONG { return Ko_SetError(E_UNEXPECTED, nullptr); }, E_UNEXPECTED, false,
+     E_UNEXPECTED},
+    {"Ko_SetErrorEx no detail, no out",
+     [](void**) -> LONG { return Ko_SetErrorEx(0x77, Ko::ErrorCategoryDicom, nullptr, nullptr); }, E_FAIL, false,
+     0x77},
+    {"Ko_DuplicateString no string",
+     [](void** out) -> LONG { return Ko_DuplicateString(nullptr, As<KoString>(out)); }, S_OK, false},
+    {"Ko_FreeString no string", [](void**) -> LONG { return Ko_FreeString(nullptr); }, S_OK, false},
+    {"Ko_CompareVariant no variants", [](void**) -> LONG { return Ko_CompareVariant(nullptr, nullptr); }, 0, false},
 };
 
 HRESULT RecordedCode()
@@ -392,23 +524,33 @@ TEST_F(NullArguments, CreateObjectWithoutClassLoadsNoExtensions)
     EXPECT_EQ(Ko_EnumObjects(0, nullptr, nullptr), S_FALSE);
 }
 
+void ExpectCheckedAndRecorded(const Peers& peers, const NullCase& c)
+{
+    SCOPED_TRACE(c.name);
+    Ko_SetError(RecordBefore, nullptr);
+    void* slot = UntouchedSlot;
+    LONG result = 0;
+    try {
+        result = c.call(peers, &slot);
+    } catch (...) {
+        ADD_FAILURE() << "an exception escaped the export";
+        return;
+    }
+    EXPECT_EQ(result, c.expected);
+    EXPECT_EQ(RecordedCode(), c.expected);
+    EXPECT_EQ(slot, UntouchedSlot) << "out was written";
+}
+
+TEST_F(NullArguments, EveryRequiredPointerOfTheValueExportsIsCheckedAndRecorded)
+{
+    for (const NullCase& c : ValueExportCases)
+        ExpectCheckedAndRecorded(m_peers, c);
+}
+
 TEST_F(NullArguments, EveryRequiredPointerIsCheckedAndRecorded)
 {
-    for (const NullCase& c : RequiredPointerCases) {
-        SCOPED_TRACE(c.name);
-        Ko_SetError(RecordBefore, nullptr);
-        void* slot = UntouchedSlot;
-        LONG result = 0;
-        try {
-            result = c.call(m_peers, &slot);
-        } catch (...) {
-            ADD_FAILURE() << "an exception escaped the export";
-            continue;
-        }
-        EXPECT_EQ(result, c.expected);
-        EXPECT_EQ(RecordedCode(), c.expected);
-        EXPECT_EQ(slot, UntouchedSlot) << "out was written";
-    }
+    for (const NullCase& c : RequiredPointerCases)
+        ExpectCheckedAndRecorded(m_peers, c);
 }
 
 TEST_F(NullArguments, OptionalPointersAreAccepted)
@@ -429,7 +571,7 @@ TEST_F(NullArguments, OptionalPointersAreAccepted)
             ASSERT_NE(slot, nullptr);
             static_cast<IUnknown*>(slot)->Release();
         } else {
-            EXPECT_EQ(RecordedCode(), RecordBefore) << "a harmless null recorded an error";
+            EXPECT_EQ(RecordedCode(), c.recorded) << "a harmless null changed the record";
         }
     }
 }

@@ -25,7 +25,8 @@ private:
 
 class BoundedConcurrentQueue final : public Ko::Object<BoundedConcurrentQueue, Ko::IConcurrentQueue> {
 public:
-    explicit BoundedConcurrentQueue(UINT capacity) noexcept : m_capacity(capacity) {}
+    // The item store may allocate, so construction can raise out-of-memory.
+    explicit BoundedConcurrentQueue(UINT capacity) : m_capacity(capacity) {}
 
     HRESULT Push(uintptr_t item) override;
     HRESULT Pop(uintptr_t* item) override;

@@ -40,7 +40,7 @@ KO_API HRESULT Ko_CreateSharedMutex(KoString* name, Ko::ISharedMutex** out)
         return Vu::SetError(E_INVALIDARG);
     if (name)
         return Vu::SetError(E_NOTIMPL);
-    return HandOut(new Vu::SharedMutex(), out);
+    return Vu::Guarded([&] { return HandOut(new Vu::SharedMutex(), out); });
 }
 
 KO_API HRESULT Ko_CreateSemaphore(KoString* name, UINT maximumCount, Ko::IMutex** out)
@@ -76,21 +76,24 @@ KO_API HRESULT Ko_CreateCancellationToken(Ko::ICancellationToken** out)
 {
     if (!out)
         return Vu::SetError(E_INVALIDARG);
-    return HandOut(new Vu::CancellationToken(), out);
+    return Vu::Guarded([&] { return HandOut(new Vu::CancellationToken(), out); });
 }
 
 KO_API HRESULT Ko_CreateConcurrentQueue(UINT capacity, Ko::IConcurrentQueue** out)
 {
     if (!out)
         return Vu::SetError(E_INVALIDARG);
-    if (capacity)
-        return HandOut(new Vu::BoundedConcurrentQueue(capacity), out);
-    return HandOut(new Vu::ConcurrentQueue(), out);
+    // The queues' item stores allocate when they are built.
+    return Vu::Guarded([&] {
+        if (capacity)
+            return HandOut(new Vu::BoundedConcurrentQueue(capacity), out);
+        return HandOut(new Vu::ConcurrentQueue(), out);
+    });
 }
 
 KO_API HRESULT Ko_CreateTimer(Ko::ITimerEvents* events, Ko::ITimer** out)
 {
     if (!out)
         return Vu::SetError(E_INVALIDARG);
-    return HandOut(new Vu::Timer(events), out);
+    return Vu::Guarded([&] { return HandOut(new Vu::Timer(events), out); });
 }

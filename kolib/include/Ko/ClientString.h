@@ -179,4 +179,38 @@ private:
     KoString* m_string = nullptr;
 };
 
+// The text followed by the string, joined by the library (a null text or
+// string counts as empty).
+inline String operator+(const char* text, const String& string) noexcept
+{
+    KoString header{};
+    KoString* left = nullptr;
+    if (text)
+        Ko_CreateStringReference(text, static_cast<UINT>(std::strlen(text)), &header, &left);
+    String result;
+    if (left || string.Get())
+        Ko_ConcatenateString(left, string.Get(), result.ReleaseAndGetAddressOf());
+    Ko_FreeString(left);  // frees a copy only, never the header
+    return result;
+}
+
+// A library string of the NUL-terminated text; unlike String(const char*), a
+// null text gives a (non-null) empty string.
+inline String CreateString(const char* text) noexcept
+{
+    return String(text ? text : "", text ? static_cast<UINT>(std::strlen(text)) : 0);
+}
+
+// The same from a text object that knows its own length (an MFC-style text
+// with GetString and GetLength).
+template <class Text>
+    requires requires(const Text& t) {
+        t.GetString();
+        t.GetLength();
+    }
+inline String CreateString(const Text& text) noexcept
+{
+    return String(text.GetString(), static_cast<UINT>(text.GetLength()));
+}
+
 }  // namespace Ko

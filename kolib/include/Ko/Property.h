@@ -18,6 +18,10 @@ inline constexpr char MetadataDefault[] = "Default";
 inline constexpr char MetadataDisplayName[] = "UI-DisplayName";
 inline constexpr char MetadataDisplayOrder[] = "UI-DisplayOrder";
 inline constexpr char MetadataIsSerializable[] = "IsSerializable";
+inline constexpr char MetadataMayBeNull[] = "MayBeNull";
+inline constexpr char MetadataOption[] = "UI-Option";
+inline constexpr char MetadataFolderBrowserType[] = "UI-FolderBrowserType";
+inline constexpr char MetadataFolderBrowserFilter[] = "UI-FolderBrowserFilter";
 
 // Named values attached to a property or a set; names are case-sensitive and
 // a null name counts as empty, which is refused (E_INVALIDARG).
@@ -144,6 +148,34 @@ public:
     }
     // The "UI-DisplayName" metadata.
     bool SetDisplayName(const char* text) const noexcept { return SetMetadata(MetadataDisplayName, Variant(text)); }
+    // "Default": the value reported while the property has none.
+    bool SetDefault(const Variant& value) const noexcept { return SetMetadata(MetadataDefault, value); }
+    // "MayBeNull" and "IsSerializable" are Bool values.
+    bool SetMayBeNull(bool mayBeNull) const noexcept { return SetMetadata(MetadataMayBeNull, Flag(mayBeNull)); }
+    bool SetIsSerializable(bool serializable) const noexcept
+    {
+        return SetMetadata(MetadataIsSerializable, Flag(serializable));
+    }
+    // "UI-FolderBrowserType": the browse kind, in the integer type the caller chose.
+    bool SetFolderBrowserType(const Variant& kind) const noexcept
+    {
+        return SetMetadata(MetadataFolderBrowserType, kind);
+    }
+    // "UI-FolderBrowserFilter": display names and patterns separated by backslashes.
+    bool SetFolderBrowserFilter(const char* filter) const noexcept
+    {
+        return SetMetadata(MetadataFolderBrowserFilter, Variant(filter));
+    }
+    // "UI-Option": the choices, usually a Vector variant.
+    bool SetOption(const Variant& options) const noexcept { return SetMetadata(MetadataOption, options); }
+
+private:
+    static Variant Flag(bool on) noexcept
+    {
+        Variant value;
+        Ko_InitVariantFromBool(&value, on ? TRUE : FALSE);
+        return value;
+    }
 };
 
 }  // namespace Ko

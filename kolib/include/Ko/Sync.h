@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "Ko/DateTime.h"
+#include "Ko/Error.h"
+#include "Ko/Handle.h"
 #include "Ko/String.h"
 #include "Ko/Unknown.h"
 
@@ -152,3 +154,97 @@ KO_API HRESULT Ko_CreateConcurrentQueue(UINT capacity, Ko::IConcurrentQueue** ou
 
 // A timer, not armed, that calls the sink (optional) when it is due.
 KO_API HRESULT Ko_CreateTimer(Ko::ITimerEvents* events, Ko::ITimer** out);
+
+namespace Ko {
+
+namespace detail {
+
+// The forwarding step of every synchronisation holder: an empty holder
+// records and returns E_POINTER instead of calling through null.
+template <class T, class Call>
+HRESULT Forward(T* pointer, Call call) noexcept
+{
+    if (!pointer)
+        return Ko_SetError(E_POINTER, nullptr);
+    return call(pointer);
+}
+
+}  // namespace detail
+
+// Holders of the synchronisation interfaces. They forward each operation and
+// return its result code unchanged, so that 1 (timed out, empty, already
+// cancelled, not advised) stays apart from 0.
+class Signal : public Handle<ISignal> {
+public:
+    using Handle<ISignal>::Handle;
+
+    HRESULT Set() const noexcept { return detail::Forward(m_pointer, [](ISignal* s) { return s->Set(); }); }
+    HRESULT Reset() const noexcept { return detail::Forward(m_pointer, [](ISignal* s) { return s->Reset(); }); }
+    HRESULT Wait(UINT milliseconds) const noexcept
+    {
+        return detail::Forward(m_pointer, [milliseconds](ISignal* s) { return s->Wait(milliseconds); });
+    }
+};
+
+class CancellationToken : public Handle<ICancellationToken> {
+public:
+    using Handle<ICancellationToken>::Handle;
+
+    HRESULT Cancel() const noexcept
+    {
+        return detail::Forward(m_pointer, [](ICancellationToken* t) { return t->Cancel(); });
+    }
+    // False for an empty holder (E_POINTER recorded).
+    bool IsCancelled() const noexcept
+    {
+        return detail::Forward(m_pointer, [](ICancellationToken* t) { return t->IsCancelled() ? S_OK : S_FALSE; }) ==
+               S_OK;
+    }
+};
+
+class EventSource : public Handle<IEventSource> {
+public:
+    using Handle<IEventSource>::Handle;
+
+    HRESULT Advise(IUnknown* sink) const noexcept
+    {
+        return detail::Forward(m_pointer, [sink](IEventSource* e) { return e->Advise(sink); });
+    }
+    HRESULT Unadvise(IUnknown* sink) const noexcept
+    {
+        return detail::Forward(m_pointer, [sink](IEventSource* e) { return e->Unadvise(sink); });
+    }
+};
+
+class ConcurrentQueue : public Handle<IConcurrentQueue> {
+public:
+    using Handle<IConcurrentQueue>::Handle;
+
+    HRESULT Push(uintptr_t item) const noexcept
+    {
+        return detail::Forward(m_pointer, [item](IConcurrentQueue* q) { return q->Push(item); });
+    }
+    HRESULT Pop(uintptr_t* item) const noexcept
+    {
+        return detail::Forward(m_pointer, [item](IConcurrentQueue* q) { return q->Pop(item); });
+    }
+    HRESULT TryPop(uintptr_t* item) const noexcept
+    {
+        return detail::Forward(m_pointer, [item](IConcurrentQueue* q) { return q->TryPop(item); });
+    }
+};
+
+class TimerEvents : public Handle<ITimerEvents> {
+public:
+    using Handle<ITimerEvents>::Handle;
+
+    void OnTimer(ITimer* timer) const noexcept
+    {
+        detail::Forward(m_pointer, [timer](ITimerEvents* e) {
+            e->OnTimer(timer);
+            return S_OK;
+        });
+    }
+};
+
+}  // namespace Ko

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "Ko/Buffer.h"
@@ -85,6 +86,8 @@ struct Variant {
     Variant() noexcept : type(VariantTypeEmpty), count(0), value{} { value.uint64 = 0; }
     // A String variant holding a copy of the text (null text: a null string).
     explicit Variant(const char* text) noexcept;
+    // A Vector variant of copies of the elements, in order (Empty when that fails).
+    Variant(std::initializer_list<Variant> elements) noexcept;
     Variant(const Variant& other) noexcept;
     Variant(Variant&& other) noexcept;
     Variant& operator=(const Variant& other) noexcept;
@@ -243,6 +246,11 @@ inline Variant::Variant(const char* text) noexcept : Variant()
     type = VariantTypeString;
     if (text)
         Ko_CreateString(text, static_cast<UINT>(std::char_traits<char>::length(text)), &value.string);
+}
+
+inline Variant::Variant(std::initializer_list<Variant> elements) noexcept : Variant()
+{
+    Ko_InitVariantFromVector(this, elements.begin(), static_cast<UINT>(elements.size()));
 }
 
 // A copy that fails leaves the new variant Empty.
