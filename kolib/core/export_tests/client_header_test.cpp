@@ -216,6 +216,22 @@ TEST(ClientProperty, MetadataSettersStoreTheirNamedValues)
     EXPECT_EQ(RecordedCode(), E_POINTER);
 }
 
+TEST(ClientModule, NullNamesTheProgramItself)
+{
+    const Ko::System::Module program(nullptr);
+    ASSERT_TRUE(!!program);
+    EXPECT_EQ(program.GetName().ToStdString(), "kolib_export_tests");
+    EXPECT_EQ(program.GetPath().ToString(), std::filesystem::canonical("/proc/self/exe").string());
+
+    const Ko::System::Module none;
+    ClearRecord();
+    EXPECT_TRUE(!none.GetName());
+    EXPECT_EQ(RecordedCode(), E_POINTER);
+    ClearRecord();
+    EXPECT_TRUE(!none.GetVersionString(Ko::System::VersionProductName));
+    EXPECT_EQ(RecordedCode(), E_POINTER);
+}
+
 class ClientPathFolder : public testing::Test {
 protected:
     void SetUp() override

@@ -4,12 +4,14 @@
 // (its bytes only: nothing of it runs).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Ko/Buffer.h"
 #include "Ko/DateTime.h"
 #include "Ko/Handle.h"
 #include "Ko/Path.h"
+#include "Ko/ClientString.h"
 #include "Ko/String.h"
 
 namespace Ko::System {
@@ -81,6 +83,11 @@ namespace Ko::System {
 class Module : public Handle<IModule> {
 public:
     using Handle<IModule>::Handle;
+    Module() noexcept = default;
+    // The module of an already loaded module's handle; null: the program
+    // itself. Empty with the error recorded when there is no such module.
+    explicit Module(HANDLE module) noexcept { Ko_GetModuleFromHandle(module, ReleaseAndGetAddressOf()); }
+    explicit Module(std::nullptr_t) noexcept : Module(static_cast<HANDLE>(nullptr)) {}
 
     bool HasProc(const char* name) const noexcept
     {
@@ -98,6 +105,26 @@ public:
         else
             m_pointer->GetPath(path.ReleaseAndGetAddressOf());
         return path;
+    }
+    // The file name without its extension; null on failure.
+    String GetName() const noexcept
+    {
+        String name;
+        if (!m_pointer)
+            Ko_SetError(E_POINTER, nullptr);
+        else
+            m_pointer->GetName(name.ReleaseAndGetAddressOf());
+        return name;
+    }
+    // One string of the version data (VersionStringKind); null when absent.
+    String GetVersionString(UINT kind) const noexcept
+    {
+        String text;
+        if (!m_pointer)
+            Ko_SetError(E_POINTER, nullptr);
+        else
+            m_pointer->GetVersionString(kind, text.ReleaseAndGetAddressOf());
+        return text;
     }
 };
 
