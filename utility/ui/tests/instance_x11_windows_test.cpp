@@ -71,10 +71,18 @@ protected:
 TEST_F(X11WindowsTest, AnotherProgramsWindowIsFoundByClassOrTitleAndActivated)
 {
     EXPECT_EQ(OSPFindX11TopLevelWindow("Xmessage", nullptr), 0u);
-    ASSERT_EQ(m_program.Start({"/usr/bin/xmessage", "-name", "qmforeign", "-title", "Foreign Program", "hello"}),
-              ERROR_SUCCESS);
+    const auto startProgram = [&] {
+        return m_program.Start({"/usr/bin/xmessage", "-name", "qmforeign", "-title", "Foreign Program", "hello"});
+    };
+    ASSERT_EQ(startProgram(), ERROR_SUCCESS);
     unsigned long window = 0;
-    ASSERT_TRUE(RunUntil([&] { return (window = OSPFindX11TopLevelWindow("Xmessage", nullptr)) != 0; }));
+    // A server whose socket is there may still refuse its first client: a
+    // program that gave up is started again.
+    ASSERT_TRUE(RunUntil([&] {
+        if (m_program.Wait(0) == WAIT_OBJECT_0)
+            startProgram();
+        return (window = OSPFindX11TopLevelWindow("Xmessage", nullptr)) != 0;
+    }));
     EXPECT_EQ(OSPFindX11TopLevelWindow("qmforeign", nullptr), window);
     EXPECT_EQ(OSPFindX11TopLevelWindow(nullptr, "Foreign Program"), window);
     EXPECT_EQ(OSPFindX11TopLevelWindow("", "Foreign"), 0u);
