@@ -5,6 +5,7 @@
 
 #include "platform/ui/dc.h"
 #include "platform/ui/gdi_sys_colors.h"
+#include "platform/ui/icon.h"
 #include "platform/ui/wnd.h"
 
 namespace {
@@ -245,6 +246,44 @@ void OSPTileBitmapMirrored(CDC* dc, CBitmap* bitmap, const RECT& rect, int origi
             dc->StretchBlt(x, y, source.width, source.height, tile.dc(), 0, 0, source.width, source.height, SRCCOPY);
     });
     dc->SetStretchBltMode(previousMode);
+}
+
+CSize OSPGetIconSize(HICON icon)
+{
+    ICONINFO info{};
+    if (icon == nullptr || !GetIconInfo(icon, &info))
+        return CSize(0, 0);
+    BITMAP bitmap{};
+    CSize size(0, 0);
+    HBITMAP measured = info.hbmColor ? info.hbmColor : info.hbmMask;
+    if (CBitmap* wrapper = CBitmap::FromHandle(measured); wrapper && wrapper->GetBitmap(&bitmap))
+        size = CSize(bitmap.bmWidth, bitmap.bmHeight);
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+    if (info.hbmMask)
+        DeleteObject(info.hbmMask);
+    return size;
+}
+
+CBitmap* OSPIconToBitmap(HICON icon, COLORREF background)
+{
+    const CSize size = OSPGetIconSize(icon);
+    if (size.cx <= 0 || size.cy <= 0)
+        return nullptr;
+    CDC screen;
+    if (!screen.CreateCompatibleDC(nullptr))
+        return nullptr;
+    auto* bitmap = new CBitmap;
+    if (!bitmap->CreateCompatibleBitmap(&screen, size.cx, size.cy)) {
+        delete bitmap;
+        return nullptr;
+    }
+    CBitmap* previous = screen.SelectObject(bitmap);
+    if (background != CLR_INVALID)
+        screen.FillSolidRect(0, 0, size.cx, size.cy, background);
+    DrawIcon(&screen, 0, 0, icon);
+    screen.SelectObject(previous);
+    return bitmap;
 }
 
 CRect OSPCenterRect(int width, int height, const RECT& rect)

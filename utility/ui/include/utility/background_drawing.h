@@ -5,6 +5,7 @@
 
 #include "platform/afx.h"
 #include "platform/ui/gdi_bitmap.h"
+#include "platform/ui/win_messages.h"
 
 class CDC;
 class CWnd;
@@ -27,6 +28,14 @@ void OSPTileBitmap(CDC* dc, CBitmap* bitmap, const RECT& rect, int originX, int 
 // As OSPTileBitmap, with every odd column mirrored left to right and every
 // odd row top to bottom.
 void OSPTileBitmapMirrored(CDC* dc, CBitmap* bitmap, const RECT& rect, int originX, int originY);
+
+// The size of the icon's colour bitmap, else of its mask; 0, 0 for a
+// missing icon or one that cannot be read.
+CSize OSPGetIconSize(HICON icon);
+// A new bitmap (the caller's) of the icon's size, filled with the colour
+// (none for CLR_INVALID, -1: the bitmap stays black) with the icon drawn
+// over it; null for an icon without size.
+CBitmap* OSPIconToBitmap(HICON icon, COLORREF background);
 
 // The rectangle of that size centred in the rectangle (halves truncated).
 CRect OSPCenterRect(int width, int height, const RECT& rect);

@@ -1,0 +1,34 @@
+// Icons: a colour bitmap with a mask (set mask bits are transparent), kept
+// behind HICON handles. Only handles made here are icons; cursors and
+// unknown handles are refused.
+#pragma once
+
+#include "platform/ui/gdi_bitmap.h"
+#include "platform/ui/win_messages.h"
+
+class CDC;
+class QImage;
+
+struct ICONINFO {
+    BOOL fIcon;
+    DWORD xHotspot;
+    DWORD yHotspot;
+    HBITMAP hbmMask;
+    HBITMAP hbmColor;
+};
+
+// Copies the bitmaps; a colour bitmap, a mask or both must be given. Null
+// when neither can be read.
+HICON CreateIconIndirect(const ICONINFO* info);
+// New bitmaps the caller frees with DeleteObject: the mask always, the
+// colour bitmap when the icon has one (else null). FALSE for a handle that
+// is no icon.
+BOOL GetIconInfo(HICON icon, ICONINFO* info);
+BOOL DestroyIcon(HICON icon);
+// Draws the icon at its size, its transparent pixels leaving the target.
+BOOL DrawIcon(CDC* dc, int x, int y, HICON icon);
+
+namespace qm::ui {
+// An icon of the image; its alpha channel becomes the mask.
+HICON CreateIconFromImage(const QImage& image);
+}  // namespace qm::ui

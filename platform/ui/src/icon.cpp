@@ -1,0 +1,164 @@
+#include "platform/ui/icon.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "platform/ui/dc.h"
+#include "platform/ui/gdi_qt.h"
+
+namespace {
+
+struct IconData {
+    QImage image;        // ARGB32, alpha 0 where the mask is set
+    bool hasColour = true;
+    QImage mask;         // the mask as given (mask-only icons keep their full height)
+    DWORD hotspotX = 0;
+    DWORD hotspotY = 0;
+    BOOL isIcon = TRUE;
+};
+
+std::mutex registryLock;
+std::map<HICON, std::unique_ptr<IconData>>& Registry()
+{
+    static std::map<HICON, std::unique_ptr<IconData>> icons;
+    return icons;
+}
+
+HICON Register(std::unique_ptr<IconData> data)
+{
+    std::lock_guard lock(registryLock);
+    auto handle = reinterpret_cast<HICON>(data.get());
+    Registry()[handle] = std::move(data);
+    return handle;
+}
+
+const IconData* Find(HICON icon)
+{
+    std::lock_guard lock(registryLock);
+    auto found = Registry().find(icon);
+    return found == Registry().end() ? nullptr : found->second.get();
+}
+
+QImage ImageOf(HBITMAP handle)
+{
+    if (handle == nullptr)
+        return {};
+    CBitmap* bitmap = CBitmap::FromHandle(handle);
+    const QImage* image = bitmap ? qm::ui::BitmapImage(*bitmap) : nullptr;
+    return image ? image->copy() : QImage();
+}
+
+HBITMAP NewBitmap(const QImage& image)
+{
+    CBitmap bitmap;
+    if (!qm::ui::CreateBitmapFromImage(bitmap, image))
+        return nullptr;
+    return static_cast<HBITMAP>(bitmap.Detach());
+}
+
+}  // namespace
+
+HICON CreateIconIndirect(const ICONINFO* info)
+{
+    if (info == nullptr)
+        return nullptr;
+    const QImage colour = ImageOf(info->hbmColor);
+    const QImage mask = ImageOf(info->hbmMask);
+    if (colour.isNull() && mask.isNull())
+        return nullptr;
+    auto data = std::make_unique<IconData>();
+    data->hasColour = !colour.isNull();
+    data->hotspotX = info->xHotspot;
+    data->hotspotY = info->yHotspot;
+    data->isIcon = info->fIcon;
+    data->mask = mask;
+    if (colour.isNull()) {
+        // A monochrome icon: the upper half of its mask is the transparency,
+        // the lower half the black-and-white image.
+        const int height = mask.height() / 2;
+        data->image = QImage(mask.width(), height, QImage::Format_ARGB32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < mask.width(); ++x) {
+                const bool transparent = qGray(mask.pixel(x, y)) >= 128;
+                const bool white = qGray(mask.pixel(x, y + height)) >= 128;
+                data->image.setPixel(x, y, transparent ? 0 : (white ? 0xFFFFFFFFu : 0xFF000000u));
+            }
+    } else {
+        data->image = colour.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < data->image.height(); ++y)
+            for (int x = 0; x < data->image.width(); ++x) {
+                const bool transparent = !mask.isNull() && x < mask.width() && y < mask.height() &&
+                                         qGray(mask.pixel(x, y)) >= 128;
+                const QRgb pixel = data->image.pixel(x, y);
+                data->image.setPixel(x, y, transparent ? qRgba(0, 0, 0, 0) : (pixel | 0xFF000000u));
+            }
+    }
+    return Register(std::move(data));
+}
+
+BOOL GetIconInfo(HICON icon, ICONINFO* info)
+{
+    const IconData* data = Find(icon);
+    if (data == nullptr || info == nullptr)
+        return FALSE;
+    *info = {};
+    info->fIcon = data->isIcon;
+    info->xHotspot = data->hotspotX;
+    info->yHotspot = data->hotspotY;
+    QImage mask = data->mask;
+    if (mask.isNull()) {
+        mask = QImage(data->image.size(), QImage::Format_RGB32);
+        for (int y = 0; y < mask.height(); ++y)
+            for (int x = 0; x < mask.width(); ++x)
+                mask.setPixel(x, y, qAlpha(data->image.pixel(x, y)) < 128 ? 0xFFFFFFFFu : 0xFF000000u);
+    }
+    info->hbmMask = NewBitmap(mask);
+    if (data->hasColour)
+        info->hbmColor = NewBitmap(data->image.convertToFormat(QImage::Format_RGB32));
+    return info->hbmMask != nullptr;
+}
+
+BOOL DestroyIcon(HICON icon)
+{
+    std::lock_guard lock(registryLock);
+    return Registry().erase(icon) > 0;
+}
+
+BOOL DrawIcon(CDC* dc, int x, int y, HICON icon)
+{
+    const IconData* data = Find(icon);
+    if (dc == nullptr || data == nullptr)
+        return FALSE;
+    // Through a bitmap of the target's pixels, so raster state and mapping
+    // of the context stay untouched.
+    const int width = data->image.width();
+    const int height = data->image.height();
+    CDC memory;
+    CBitmap under;
+    if (!memory.CreateCompatibleDC(dc) || !under.CreateCompatibleBitmap(dc, width, height))
+        return FALSE;
+    CBitmap* previous = memory.SelectObject(&under);
+    memory.BitBlt(0, 0, width, height, dc, x, y, SRCCOPY);
+    memory.SelectObject(previous);
+    if (QImage* pixels = qm::ui::BitmapImage(under)) {
+        QPainter painter(pixels);
+        painter.drawImage(0, 0, data->image);
+    }
+    previous = memory.SelectObject(&under);
+    dc->BitBlt(x, y, width, height, &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(previous);
+    return TRUE;
+}
+
+HICON qm::ui::CreateIconFromImage(const QImage& image)
+{
+    if (image.isNull())
+        return nullptr;
+    auto data = std::make_unique<IconData>();
+    data->image = image.convertToFormat(QImage::Format_ARGB32);
+    return Register(std::move(data));
+}
