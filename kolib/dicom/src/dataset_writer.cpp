@@ -504,6 +504,8 @@ uint64_t Pass<Writing>::PixelData(const Vu::Dicom::Element& element)
         const unsigned width = code == vr::OW ? 2 : code == vr::OF || code == vr::OL ? 4 : code == vr::OD ? 8 : 1;
         uint8_t* at = Room(length);
         for (const fragment& bytes : fragments) {
+            if (bytes.empty())
+                continue;  // an empty piece may have no storage at all
             std::memcpy(at, bytes.data(), bytes.size());
             at += bytes.size();
         }

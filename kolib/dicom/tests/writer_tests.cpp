@@ -123,6 +123,22 @@ TEST(DatasetWriter, PixelDataNativeAndEncapsulated)
     Bytes plain;
     plain.Ex(0x7FE00010, "OB", std::string("\x01\x02\x03\0", 4));
     EXPECT_EQ(BodyOf(Write(*native.Get()), kExplicit), plain.data);
+
+    // Empty pieces add nothing, also when every piece is empty.
+    auto gaps = NewDataset(kExplicit);
+    element_value pieces(value_type::fragments);
+    pieces.append_fragment({});
+    pieces.append_fragment({1, 2, 3});
+    pieces.append_fragment({});
+    Put(*gaps.Get(), 0x7FE00010, "OB", std::move(pieces));
+    EXPECT_EQ(BodyOf(Write(*gaps.Get()), kExplicit), plain.data);
+    auto empty = NewDataset(kExplicit);
+    element_value nothing(value_type::fragments);
+    nothing.append_fragment({});
+    Put(*empty.Get(), 0x7FE00010, "OB", std::move(nothing));
+    Bytes none;
+    none.Ex(0x7FE00010, "OB", "");
+    EXPECT_EQ(BodyOf(Write(*empty.Get()), kExplicit), none.data);
 }
 
 TEST(DatasetWriter, CharacterSets)
