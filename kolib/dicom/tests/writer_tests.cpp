@@ -212,6 +212,7 @@ TEST(DatasetWriter, EveryEncodingReadsBack)
         auto dataset = NewDataset(syntax);
         PutText(*dataset.Get(), 0x00100010, "PN", {"Doe^John", "Roe"});
         PutNumbers<uint16_t>(*dataset.Get(), 0x00280010, "US", {512, 3});
+        PutNumbers<uint16_t>(*dataset.Get(), 0x00280011, "US", {});  // empty: nothing to swap
         PutNumbers<uint32_t>(*dataset.Get(), 0x00209165, "AT", {0x00181063});
         PutNumbers<double>(*dataset.Get(), 0x00186028, "FD", {1.5});
         element_value items(value_type::items);

@@ -61,6 +61,8 @@ inline void swap_each(uint8_t* bytes, size_t length, unsigned width) noexcept
 // Copies a block, reversing the bytes of each `width`-byte value.
 inline void copy_swapped(uint8_t* target, const uint8_t* source, size_t length, unsigned width) noexcept
 {
+    if (length == 0)
+        return;  // an empty value may have no storage at all
     std::memcpy(target, source, length);
     swap_each(target, length, width);
 }
