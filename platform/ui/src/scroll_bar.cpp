@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "control_support.h"
+#include "scroll_action.h"
 
 using namespace qm::platform::ui::detail;
 
@@ -30,16 +31,8 @@ BOOL CScrollBar::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
     QObject::connect(bar, &QAbstractSlider::actionTriggered, internals(), [this, bar, vertical](int action) {
         const int before = bar->value();
         UINT code = SB_ENDSCROLL;
-        switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-        case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-        case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-        case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-        case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
-        case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
-        case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
-        default: return;
-        }
+        if (!ScrollCodeOf(action, code))
+            return;
         const int target = bar->sliderPosition();
         if (code != SB_THUMBTRACK)
             bar->setSliderPosition(before);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/ui/wnd.h"
+#include "scroll_action.h"
 #include "wnd_internals.h"
 
 namespace {
@@ -53,17 +54,9 @@ void CWnd::Internals::LayoutBars()
             // As with Windows' bars the window decides where the thumb goes:
             // the action is reported and Qt's own move taken back.
             QObject::connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar, which, message](int action) {
-                UINT code;
-                switch (action) {
-                case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-                case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-                case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-                case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-                case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
-                case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
-                case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
-                default: return;
-                }
+                UINT code = SB_ENDSCROLL;
+                if (!qm::platform::ui::detail::ScrollCodeOf(action, code))
+                    return;
                 const int target = bar->sliderPosition();
                 if (code != SB_THUMBTRACK)
                     bar->setSliderPosition(bars[which].position);
