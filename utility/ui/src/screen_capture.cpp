@@ -1,4 +1,5 @@
 #include "utility/screen_capture.h"
+#include "utility/window_placement_fit.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -15,24 +16,6 @@ QRect VirtualScreen()
 {
     QScreen* screen = QGuiApplication::instance() ? QGuiApplication::primaryScreen() : nullptr;
     return screen ? screen->virtualGeometry() : QRect();
-}
-
-// Moves the rectangle inside the area where it sticks out, then clips what
-// is still outside on the right and bottom (no minimum size).
-void FitIntoArea(CRect& rect, const QRect& area)
-{
-    const LONG areaRight = area.x() + area.width();
-    const LONG areaBottom = area.y() + area.height();
-    if (rect.right > areaRight)
-        rect.OffsetRect(areaRight - rect.right, 0);
-    if (rect.bottom > areaBottom)
-        rect.OffsetRect(0, areaBottom - rect.bottom);
-    if (rect.left < area.x())
-        rect.OffsetRect(area.x() - rect.left, 0);
-    if (rect.top < area.y())
-        rect.OffsetRect(0, area.y() - rect.top);
-    rect.right = std::min(rect.right, areaRight);
-    rect.bottom = std::min(rect.bottom, areaBottom);
 }
 
 CRect ToCRect(const QRect& rect)
@@ -52,7 +35,7 @@ std::unique_ptr<QImage> OSPCaptureScreenRect(CRect& rect)
     const QRect area = VirtualScreen();
     if (area.isEmpty())
         return nullptr;
-    FitIntoArea(rect, area);
+    OSPFitRectToArea(rect, nullptr, ToCRect(area));
     if (rect.IsRectEmpty())
         return nullptr;
     auto image = std::make_unique<QImage>(rect.Width(), rect.Height(), QImage::Format_RGB888);

@@ -2,25 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 
 #include <fstream>
 
+#include "platform/ui/ui_application.h"
 #include "testsupport/isolated_folders.h"
 
 namespace {
-
-void EnsureApplication()
-{
-    if (QCoreApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "utility_ui_tests";
-        static char* argv[] = {name, nullptr};
-        // Never destroyed: Qt's caches outlive a static application at exit.
-        new QApplication(argc, argv);
-    }
-}
 
 // An icon theme of our own holding the plain-text icon and the generic image
 // icon only, so the lookups do not depend on the icons installed here.
@@ -28,7 +18,7 @@ class FileTypeIcons : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        EnsureApplication();
+        qm::platform::ui::EnsureApplication();
         savedPaths = QIcon::themeSearchPaths();
         savedTheme = QIcon::themeName();
         const auto theme = folder / "qmtest";

@@ -14,20 +14,9 @@
 
 #include "platform/ui/ui_application.h"
 #include "platform/ui/wnd.h"
+#include "testsupport/event_loop.h"
 
-// Runs the event loop until the condition holds; false when it never does
-// (the limit only keeps a broken build from hanging the run).
-inline bool RunUntil(const std::function<bool()>& condition, int limitMs = 60000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using qm::test::RunUntil;
 
 // Lets events that are already under way arrive.
 inline void Settle(int ms = 200)

@@ -2,22 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
-namespace {
+#include "platform/ui/ui_application.h"
 
-void EnsureApplication()
-{
-    if (QCoreApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "utility_ui_tests";
-        static char* argv[] = {name, nullptr};
-        // Never destroyed: Qt's caches outlive a static application at exit.
-        new QApplication(argc, argv);
-    }
-}
+namespace {
 
 void Paint(QWidget& widget, Qt::GlobalColor colour)
 {
@@ -36,7 +27,7 @@ class ScreenCapture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        EnsureApplication();
+        qm::platform::ui::EnsureApplication();
         screen = QGuiApplication::primaryScreen()->virtualGeometry();
         ASSERT_FALSE(screen.isEmpty());
     }
