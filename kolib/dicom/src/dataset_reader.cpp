@@ -67,16 +67,6 @@ bool SplitsAtBackslash(uint16_t code) noexcept
     }
 }
 
-bool Converted(uint16_t code) noexcept
-{
-    switch (code) {
-    case vr::LO: case vr::PN: case vr::SH: case vr::UC: case vr::LT: case vr::ST: case vr::UT:
-        return true;
-    default:
-        return false;
-    }
-}
-
 int HexDigit(char c) noexcept
 {
     if (c >= '0' && c <= '9')
@@ -413,7 +403,7 @@ void DecodeText(const char* bytes, size_t length, const charset* set, uint16_t c
         value.append_text(percent_decode(bytes, length));
         return;
     }
-    const bool convert = Converted(code) && !Plain(set);
+    const bool convert = vr_text_is_converted(code) && !Plain(set);
     if (!SplitsAtBackslash(code)) {
         if (convert)
             AppendConverted(bytes, length, *set, value, wide);

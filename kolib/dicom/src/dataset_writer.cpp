@@ -30,16 +30,6 @@ bool PassesThrough(const charset* set) noexcept
     return !set || set->codePage == 20127 || set->codePage == 65001;
 }
 
-bool Converted(uint16_t code) noexcept
-{
-    switch (code) {
-    case vr::LO: case vr::PN: case vr::SH: case vr::UC: case vr::LT: case vr::ST: case vr::UT:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // URI characters written as they are; every other byte is escaped.
 bool UriKept(uint8_t c) noexcept
 {
@@ -88,7 +78,7 @@ bool HasNonAsciiText(Elements elements) noexcept
 {
     for (const auto& handle : elements) {
         const Element& element = *handle.Get();
-        if (!Converted(element.Vr()))
+        if (!vr_text_is_converted(element.Vr()))
             continue;
         for (const std::string& text : element.Value().span<std::string>())
             for (const char c : text)
@@ -349,7 +339,7 @@ uint64_t Pass<Writing>::Text(const Vu::Dicom::Element& element)
 {
     const uint16_t code = element.Vr();
     const auto values = element.Value().span<std::string>();
-    const bool convert = Converted(code) && !PassesThrough(m_context.characterSet);
+    const bool convert = vr_text_is_converted(code) && !PassesThrough(m_context.characterSet);
     const uint8_t pad = code == vr::UI ? 0 : ' ';
 
     if constexpr (!Writing) {

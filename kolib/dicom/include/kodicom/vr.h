@@ -28,6 +28,14 @@ constexpr uint16_t UR = vr_code('U', 'R'), US = vr_code('U', 'S'), UT = vr_code(
 constexpr uint16_t UV = vr_code('U', 'V');
 }  // namespace vr
 
+// The VRs whose text follows the dataset's character set; all others are
+// kept in the default repertoire.
+constexpr bool vr_text_is_converted(uint16_t code) noexcept
+{
+    return code == vr::LO || code == vr::PN || code == vr::SH || code == vr::UC || code == vr::LT ||
+           code == vr::ST || code == vr::UT;
+}
+
 // The length field of a VR in explicit VR: 4 (two reserved bytes and a
 // 32-bit length), 2 (a 16-bit length; also the VR of two zero bytes) or 0 for
 // a code that is no VR.
