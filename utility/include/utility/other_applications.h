@@ -13,6 +13,7 @@
 #include "platform/afx.h"
 
 class COSPBufferedFile;
+class CBitmap;
 
 // Entry versions of the list file.
 constexpr DWORD kOSPOtherApplicationVersion = 0x40000;
@@ -45,6 +46,10 @@ public:
     BOOL ExpandArgumentVector(uintptr_t userValue, BOOL preview, std::vector<CString>& arguments) const;
     BOOL Launch(uintptr_t userValue) const;
     // All fields but enabled equal, texts compared with case.
+    // The program file's first icon on a new bitmap (the caller's), null
+    // when the file has none. Built in the utility UI library: only code
+    // that shows something calls it.
+    CBitmap* GetIcon() const;
     BOOL IsEqual(const COSPOtherApplicationEntry& other) const;
 
     CString m_name;
