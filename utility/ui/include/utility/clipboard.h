@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "platform/win_types.h"
-#include "utility/clipboard_global_memory.h"
+#include "platform/global_memory.h"
 
 struct HWND__;
 

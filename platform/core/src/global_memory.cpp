@@ -1,4 +1,4 @@
-#include "utility/clipboard_global_memory.h"
+#include "platform/global_memory.h"
 
 #include <cstdint>
 #include <cstdlib>
