@@ -192,6 +192,11 @@ HANDLE CreateThread(void* /*attributes*/, size_t stackSize, LPTHREAD_START_ROUTI
     return handle;
 }
 
+DWORD GetCurrentThreadId()
+{
+    return static_cast<DWORD>(syscall(SYS_gettid));
+}
+
 BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode)
 {
     Table& table = GetTable();

@@ -5,11 +5,13 @@
 #include <QObject>
 #include <QPointer>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/sync.h"
 #include "platform/ui/wnd.h"
 #include "platform/win_error.h"
 
@@ -25,11 +27,13 @@ struct SendWait {
 };
 
 struct Queued {
-    HWND handle;
+    HWND handle;  // null: a thread message of the UI thread
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
     std::shared_ptr<SendWait> wait;
+    DropAction onDropped;  // posts only
+    DWORD time = 0;
 };
 
 const QEvent::Type kMessageEvent = static_cast<QEvent::Type>(QEvent::User + 0x51);
@@ -45,6 +49,15 @@ struct State {
     std::deque<Queued> sent;
     std::deque<Queued> posted;
     QPointer<QObject> dispatcher;
+    DWORD uiThread = 0;
+
+    // What is still queued when the process ends is never delivered.
+    ~State()
+    {
+        for (Queued& item : posted)
+            if (item.onDropped)
+                item.onDropped();
+    }
 };
 
 State& state()
@@ -53,17 +66,51 @@ State& state()
     return s;
 }
 
+void Finish(SendWait& wait, LRESULT result)
+{
+    std::lock_guard lock(wait.mutex);
+    wait.result = result;
+    wait.finished = true;
+    wait.done.notify_all();
+}
+
 void Deliver(Queued& item)
 {
     LRESULT result = 0;
-    if (CWnd* window = LookUpWindow(item.handle))
+    bool delivered = false;
+    if (!item.handle) {
+        if (!item.wait)
+            delivered = DeliverUiThreadMessage(MSG{nullptr, item.message, item.wParam, item.lParam, item.time, {0, 0}});
+    } else if (CWnd* window = LookUpWindow(item.handle)) {
         result = window->WindowProc(item.message, item.wParam, item.lParam);
-    if (item.wait) {
-        std::lock_guard lock(item.wait->mutex);
-        item.wait->result = result;
-        item.wait->finished = true;
-        item.wait->done.notify_all();
+        delivered = true;
     }
+    if (item.wait)
+        Finish(*item.wait, result);
+    if (!delivered && item.onDropped)
+        item.onDropped();
+}
+
+// The application is going: what is queued will never be delivered, and
+// posts fail from now on (until a new application makes a new dispatcher).
+void TearDown()
+{
+    std::deque<Queued> sent, posted;
+    QObject* dispatcher = nullptr;
+    {
+        std::lock_guard lock(state().mutex);
+        sent.swap(state().sent);
+        posted.swap(state().posted);
+        dispatcher = state().dispatcher.data();
+        state().dispatcher = nullptr;
+        state().uiThread = 0;
+    }
+    delete dispatcher;
+    for (Queued& item : sent)
+        Finish(*item.wait, 0);
+    for (Queued& item : posted)
+        if (item.onDropped)
+            item.onDropped();
 }
 
 // Each queue entry has one event; an event takes the oldest entry (sent
@@ -136,15 +183,15 @@ bool IsLiveWindow(HWND handle)
     return state().windows.count(reinterpret_cast<uintptr_t>(handle)) != 0;
 }
 
-bool Post(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
+bool Post(HWND handle, UINT message, WPARAM wParam, LPARAM lParam, DropAction onDropped)
 {
-    return Enqueue(Queued{handle, message, wParam, lParam, nullptr}, false);
+    return Enqueue(Queued{handle, message, wParam, lParam, nullptr, std::move(onDropped), MessageTime()}, false);
 }
 
 LRESULT SendFromOtherThread(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
 {
     auto wait = std::make_shared<SendWait>();
-    if (!Enqueue(Queued{handle, message, wParam, lParam, wait}, true))
+    if (!Enqueue(Queued{handle, message, wParam, lParam, wait, nullptr, MessageTime()}, true))
         return 0;
     std::unique_lock lock(wait->mutex);
     wait->done.wait(lock, [&] { return wait->finished; });
@@ -154,8 +201,23 @@ LRESULT SendFromOtherThread(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
 void CreateDispatcher()
 {
     std::lock_guard lock(state().mutex);
-    if (!state().dispatcher)
-        state().dispatcher = new Dispatcher;
+    if (state().dispatcher)
+        return;
+    state().dispatcher = new Dispatcher;
+    state().uiThread = GetCurrentThreadId();
+    qAddPostRoutine(TearDown);  // runs when the application is destroyed
+}
+
+DWORD UiThreadId()
+{
+    std::lock_guard lock(state().mutex);
+    return state().uiThread;
+}
+
+DWORD MessageTime()
+{
+    using namespace std::chrono;
+    return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 size_t PendingMessages()

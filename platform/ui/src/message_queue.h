@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/ui/win_messages.h"
+#include "platform/ui/posted_messages.h"
 
 class CWnd;
 class QObject;
@@ -19,13 +19,21 @@ CWnd* LookUpWindow(HWND handle);  // UI thread only
 bool IsLiveWindow(HWND handle);   // any thread
 
 // Queues a message for the UI thread; false when the handle names no window
-// or there is no application.
-bool Post(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
+// or there is no application (nothing runs then). A null handle makes it a
+// thread message of the UI thread, for the thread message handler. Once
+// queued, onDropped runs if the message is never delivered.
+bool Post(HWND handle, UINT message, WPARAM wParam, LPARAM lParam, DropAction onDropped = {});
 // From another thread: runs the message on the UI thread and waits for its
 // result; 0 when the window is gone before it runs.
 LRESULT SendFromOtherThread(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
-// Made on the UI thread with the application.
+// Made on the UI thread with the application; goes with it.
 void CreateDispatcher();
+// The UI thread's id while there is a dispatcher, else 0.
+DWORD UiThreadId();
+// Hands a thread message of the UI thread to its handler; true when taken.
+bool DeliverUiThreadMessage(const MSG& msg);
+// Milliseconds of the steady clock, for MSG::time.
+DWORD MessageTime();
 // Number of queued messages not handled yet.
 size_t PendingMessages();
 

@@ -40,6 +40,9 @@ BOOL ResetEvent(HANDLE event);
 // start returns. Null with the last error set when no thread can be made.
 HANDLE CreateThread(void* attributes, size_t stackSize, LPTHREAD_START_ROUTINE start, void* parameter, DWORD flags,
                     DWORD* threadId);
+// The calling thread's system-wide id: the number CreateThread gives for
+// the threads it makes, and the target of PostThreadMessage.
+DWORD GetCurrentThreadId();
 // STILL_ACTIVE while the thread runs.
 BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode);
 // Maps the priority onto the thread's nice value (normal 0, each step below

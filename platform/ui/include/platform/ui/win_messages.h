@@ -303,8 +303,8 @@ using LPCREATESTRUCT = CREATESTRUCT*;
 // Sent and posted messages that name a window handle; the handle need not
 // belong to an object the caller knows. PostMessage fails with
 // ERROR_INVALID_WINDOW_HANDLE when the window no longer exists, so the caller
-// still owns whatever the parameters point at. A null handle posts to the
-// UI thread itself (seen by the message pump and message hooks only).
+// still owns whatever the parameters point at. A null handle posts a thread
+// message to the UI thread (posted_messages.h says who receives it).
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL IsWindow(HWND window);
