@@ -9,6 +9,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/ui/posted_messages.h"
+
 namespace {
 
 std::atomic<long> g_pending{0};
@@ -69,11 +71,14 @@ void COSPBroadcast::OnDatagram(int, const _OSPBroadcastReceive& receive)
     std::memcpy(block, datagram, sizeof datagram);
     const WPARAM wParam = reinterpret_cast<WPARAM>(block);
     const LPARAM lParam = static_cast<LPARAM>(sender.sin_addr.s_addr);
+    // A block whose message is dropped after the post is freed by the
+    // queue, one that cannot be posted here.
+    auto release = [wParam] { OSPFreeBroadcastDatagram(wParam); };
     BOOL posted = FALSE;
     if (receive.window)
-        posted = ::PostMessage(receive.window, receive.message, wParam, lParam);
+        posted = qm::platform::ui::PostMessageOwned(receive.window, receive.message, wParam, lParam, release);
     else if (receive.threadId)
-        posted = ::PostMessage(nullptr, receive.message, wParam, lParam);  // the UI thread's own queue
+        posted = qm::platform::ui::PostThreadMessageOwned(receive.threadId, receive.message, wParam, lParam, release);
     if (!posted)
         OSPFreeBroadcastDatagram(wParam);
 }

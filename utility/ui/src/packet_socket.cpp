@@ -40,6 +40,14 @@ void FillTarget(_OCPOrvaneSocket_NotifyTarget& target, HWND window, UINT message
     target.synchronous = synchronous ? 1 : 0;
 }
 
+void FillThreadTarget(_OCPOrvaneSocket_NotifyTarget& target, DWORD threadId, UINT message)
+{
+    target.window = nullptr;
+    target.threadId = threadId;
+    target.message = message;
+    target.synchronous = 0;
+}
+
 }  // namespace
 
 void COCPOrvaneSocket::SetPacketTarget(HWND w, UINT m, BOOL s) { FillTarget(m_packetTarget, w, m, s); }
@@ -48,6 +56,12 @@ void COCPOrvaneSocket::SetConnectTarget(HWND w, UINT m, BOOL s) { FillTarget(m_c
 void COCPOrvaneSocket::SetErrorTarget(HWND w, UINT m, BOOL s) { FillTarget(m_errorTarget, w, m, s); }
 void COCPOrvaneSocket::SetAcceptTarget(HWND w, UINT m, BOOL s) { FillTarget(m_acceptTarget, w, m, s); }
 void COCPOrvaneSocket::SetOutOfBandTarget(HWND w, UINT m, BOOL s) { FillTarget(m_outOfBandTarget, w, m, s); }
+void COCPOrvaneSocket::SetPacketTargetThread(DWORD t, UINT m) { FillThreadTarget(m_packetTarget, t, m); }
+void COCPOrvaneSocket::SetCloseTargetThread(DWORD t, UINT m) { FillThreadTarget(m_closeTarget, t, m); }
+void COCPOrvaneSocket::SetConnectTargetThread(DWORD t, UINT m) { FillThreadTarget(m_connectTarget, t, m); }
+void COCPOrvaneSocket::SetErrorTargetThread(DWORD t, UINT m) { FillThreadTarget(m_errorTarget, t, m); }
+void COCPOrvaneSocket::SetAcceptTargetThread(DWORD t, UINT m) { FillThreadTarget(m_acceptTarget, t, m); }
+void COCPOrvaneSocket::SetOutOfBandTargetThread(DWORD t, UINT m) { FillThreadTarget(m_outOfBandTarget, t, m); }
 
 void COCPOrvaneSocket::SetFixedSizeMode(BOOL fixed, DWORD packetSize)
 {
@@ -88,34 +102,42 @@ BOOL COCPOrvaneSocket::IsConnected()
 
 // Notification
 
-BOOL COCPOrvaneSocket::NotifyTarget(const _OCPOrvaneSocket_NotifyTarget& target, WPARAM wParam)
+BOOL COCPOrvaneSocket::NotifyTarget(const _OCPOrvaneSocket_NotifyTarget& target, WPARAM wParam,
+                                    qm::platform::ui::DropAction onDropped)
 {
     if ((!target.window && !target.threadId) || target.message == 0)
         return FALSE;
     LPARAM self = reinterpret_cast<LPARAM>(this);
-    if (!target.window)  // the UI thread's own queue: the only thread queue there is
-        return ::PostMessage(nullptr, target.message, wParam, self);
+    if (!target.window)
+        return qm::platform::ui::PostThreadMessageOwned(target.threadId, target.message, wParam, self,
+                                                        std::move(onDropped));
     if (!::IsWindow(target.window))
         return FALSE;
     if (target.synchronous) {
+        // Sockets report on the UI thread, which owns the window: it is
+        // handled before this returns.
         ::SendMessage(target.window, target.message, wParam, self);
         return TRUE;
     }
-    return ::PostMessage(target.window, target.message, wParam, self);
+    return qm::platform::ui::PostMessageOwned(target.window, target.message, wParam, self, std::move(onDropped));
 }
 
 void COCPOrvaneSocket::NotifyPacket(_OCPOrvaneSocket_ReceiveBufferPacket packet)
 {
+    // Whoever finds the packet undeliverable frees it: here when the post
+    // fails, the queue when the message is dropped later.
     if (m_deliverRecords) {
         auto* record = new (std::nothrow) _OCPOrvaneSocket_ReceiveBufferPacket(packet);
-        if (!record || !NotifyTarget(m_packetTarget, reinterpret_cast<WPARAM>(record))) {
+        if (!record || !NotifyTarget(m_packetTarget, reinterpret_cast<WPARAM>(record),
+                                     [record] { OCPFreeReceiveBufferPacket(record); })) {
             delete[] packet.data;
             delete record;
         }
         return;
     }
-    if (!NotifyTarget(m_packetTarget, reinterpret_cast<WPARAM>(packet.data)))
-        delete[] packet.data;  // nobody took it
+    BYTE* data = packet.data;
+    if (!NotifyTarget(m_packetTarget, reinterpret_cast<WPARAM>(data), [data] { delete[] data; }))
+        delete[] data;
 }
 
 // Receiving

@@ -9,10 +9,12 @@
 
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "message_loop_thread.h"
 #include "packet_socket_allocations.h"
 #include "packet_socket_test_support.h"
 
@@ -45,8 +47,9 @@ protected:
     }
 
     // Connects to the peer playing the scenario, with the audit client's
-    // messages, and waits for the connect.
-    void Connect(const std::string& arguments)
+    // messages, and waits for the connect; retarget may change the targets
+    // before the connection is made.
+    void Connect(const std::string& arguments, const std::function<void()>& retarget = {})
     {
         ASSERT_TRUE(m_peer.Start("packet_peer.py", arguments));
         ASSERT_TRUE(m_socket->Create());
@@ -56,6 +59,8 @@ protected:
         m_socket->SetErrorTarget(m_window, kError);
         m_socket->SetDeliverRecords(TRUE);
         m_socket->SetNoDelay(TRUE);
+        if (retarget)
+            retarget();
         if (!m_socket->Connect("127.0.0.1", static_cast<UINT>(m_peer.Port()))) {
             ASSERT_EQ(static_cast<DWORD>(CAsyncSocket::GetLastError()), WSAEWOULDBLOCK);
         }
@@ -234,5 +239,131 @@ TEST_F(PacketSocketTest, ManyQueuedSendsFromAnotherThreadArriveWholeAndInOrder)
     m_socket->Close();
     EXPECT_EQ(m_peer.Finish(), 0);
 }
+
+struct ThreadTargetCase {
+    const char* name;
+    bool worker;  // a thread with its own loop, else the UI thread's handler
+    friend void PrintTo(const ThreadTargetCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PacketSocketThreadTargetTest : public PacketSocketTest, public ::testing::WithParamInterface<ThreadTargetCase> {};
+
+TEST_P(PacketSocketThreadTargetTest, PacketsReachAThreadTargetWholeAndInOrder)
+{
+    std::mutex lock;
+    std::vector<std::vector<uint8_t>> got;
+    std::vector<LPARAM> senders;
+    auto take = [&](const MSG& msg) -> BOOL {
+        if (msg.message != kPacket || msg.hwnd)
+            return FALSE;
+        auto* record = reinterpret_cast<_OCPOrvaneSocket_ReceiveBufferPacket*>(msg.wParam);
+        std::lock_guard guard(lock);
+        got.emplace_back(record->data, record->data + record->length);
+        senders.push_back(msg.lParam);
+        OCPFreeReceiveBufferPacket(record);
+        return TRUE;
+    };
+    struct HandlerReset {
+        ~HandlerReset() { qm::platform::ui::SetThreadMessageHandler(nullptr); }
+    } reset;
+    MessageLoopThread worker;
+    DWORD target = GetCurrentThreadId();
+    if (GetParam().worker) {
+        worker.Start([&](const MSG& msg) { take(msg); });
+        target = worker.Id();
+    } else {
+        qm::platform::ui::SetThreadMessageHandler(take);
+    }
+
+    Connect("split", [&] { m_socket->SetPacketTargetThread(target, kPacket); });
+    ASSERT_TRUE(RunUntil([&] {
+        std::lock_guard guard(lock);
+        return got.size() == 4;
+    }));
+    worker.Stop();
+    EXPECT_EQ(Text(got[0]), "split-header");
+    ASSERT_EQ(got[1].size(), 200u);
+    for (size_t i = 0; i < 200; ++i)
+        ASSERT_EQ(got[1][i], i);
+    EXPECT_EQ(Text(got[2]), "one");
+    EXPECT_EQ(Text(got[3]), "two");
+    for (LPARAM sender : senders)
+        EXPECT_EQ(sender, reinterpret_cast<LPARAM>(m_socket.get()));
+    EXPECT_TRUE(m_packets.empty());  // the window gets none of them
+    m_socket->Close();
+    EXPECT_EQ(m_peer.Finish(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, PacketSocketThreadTargetTest,
+                         ::testing::Values(ThreadTargetCase{"WorkerLoop", true}, ThreadTargetCase{"UiThread", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Destroys a window right after a read has queued its packets for it, before
+// the event loop hands them over.
+class DestroyAfterReadSocket : public COCPOrvaneSocket {
+public:
+    CWnd* doomed = nullptr;
+
+protected:
+    void OnReceive(int error) override
+    {
+        COCPOrvaneSocket::OnReceive(error);
+        if (doomed && doomed->GetSafeHwnd())
+            doomed->DestroyWindow();
+    }
+};
+
+struct DropCase {
+    const char* name;
+    enum Kind { kWindowDestroyedAfterPost, kUnknownThread, kThreadEndsUnread } kind;
+    friend void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PacketSocketDropTest : public PacketSocketTest, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(PacketSocketDropTest, PacketsThatAreNeverHandedOverAreFreed)
+{
+    qm::test::WatchArraySize(200);
+    RecordingWindow doomed;
+    ASSERT_TRUE(doomed.Make(kPacket, kPacket));
+    MessageLoopThread idle;
+    auto socket = std::make_unique<DestroyAfterReadSocket>();
+    DestroyAfterReadSocket* destroying = socket.get();
+    m_socket = std::move(socket);
+    Connect("gone", [&] {
+        switch (GetParam().kind) {
+        case DropCase::kWindowDestroyedAfterPost:
+            m_socket->SetPacketTarget(doomed, kPacket);
+            destroying->doomed = &doomed;
+            break;
+        case DropCase::kUnknownThread:
+            m_socket->SetPacketTargetThread(0x7FFFFFF0, kPacket);
+            break;
+        case DropCase::kThreadEndsUnread:
+            idle.Start(nullptr, false);
+            m_socket->SetPacketTargetThread(idle.Id(), kPacket);
+            break;
+        }
+    });
+    ASSERT_EQ(m_socket->SendPacket("go", 2), 2);
+    // The close comes after both packets have been read and posted.
+    ASSERT_TRUE(RunUntil([&] { return m_window.Count(kClose) == 1; }));
+    if (GetParam().kind == DropCase::kThreadEndsUnread) {
+        EXPECT_EQ(qm::test::OutstandingArrays(), 2);  // queued for the thread
+        idle.Stop();
+    }
+    EXPECT_TRUE(doomed.messages.empty());
+    EXPECT_TRUE(m_packets.empty());
+    EXPECT_EQ(qm::test::OutstandingArrays(), 0);
+    qm::test::WatchArraySize(0);
+    m_socket->Close();
+    EXPECT_EQ(m_peer.Finish(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, PacketSocketDropTest,
+                         ::testing::Values(DropCase{"WindowDestroyedAfterPost", DropCase::kWindowDestroyedAfterPost},
+                                           DropCase{"UnknownThread", DropCase::kUnknownThread},
+                                           DropCase{"ThreadEndsUnread", DropCase::kThreadEndsUnread}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,13 +2,16 @@
 // broadcasts one datagram to a port; Listen turns every datagram that
 // arrives on a port into a posted message: WPARAM a new 256-byte block with
 // the datagram (zero-filled after a short one, cut after a long one), LPARAM
-// the sender's IPv4 address in network byte order.
+// the sender's IPv4 address in network byte order. It goes to the target
+// window when one is set, else as a thread message to the target thread.
 //
 // Any host can send, so what arrives is bounded: each datagram gives one
 // block of exactly 256 bytes, and at most OSP_BROADCAST_MAX_PENDING blocks
 // are out at a time; datagrams beyond that are read and dropped. The
 // receiver frees each block with OSPFreeBroadcastDatagram, which also makes
-// room for the next. A block that cannot be posted is freed here.
+// room for the next. A block that cannot be posted, or whose message is
+// dropped before it is handled (window destroyed, thread ended), is freed
+// here.
 #pragma once
 
 #include <memory>

@@ -4,19 +4,20 @@
 // the receiver cuts into packets of the configured size. Outgoing packets
 // are queued and sent as far as the socket takes them; complete incoming
 // packets, and connect, close, accept, out-of-band and error events, reach
-// the owner as window messages whose LPARAM is the socket.
+// the owner as window or thread messages whose LPARAM is the socket.
 //
 // A packet message's WPARAM is a buffer the receiver owns and frees with
 // delete[] (with deliver records on, a new _OCPOrvaneSocket_ReceiveBufferPacket
-// it frees with OCPFreeReceiveBufferPacket). A packet that cannot be handed
-// over (no target, the window is gone, the post fails) is freed here.
+// it frees with OCPFreeReceiveBufferPacket). A packet that is never handed
+// over (no target, the window or thread is gone, the post fails, or the
+// queued message is dropped before it is handled) is freed here.
 #pragma once
 
 #include <ctime>
 #include <deque>
 
 #include "platform/sync.h"
-#include "platform/ui/win_messages.h"
+#include "platform/ui/posted_messages.h"
 #include "utility/packet_socket_async.h"
 
 constexpr DWORD OCP_MAX_PACKET_LENGTH = 0xA00000;
@@ -72,6 +73,14 @@ public:
     void SetErrorTarget(HWND window, UINT message, BOOL synchronous = FALSE);
     void SetAcceptTarget(HWND window, UINT message, BOOL synchronous = FALSE);
     void SetOutOfBandTarget(HWND window, UINT message, BOOL synchronous = FALSE);
+    // The same targets as thread messages (PostThreadMessage) to the thread;
+    // the window is cleared.
+    void SetPacketTargetThread(DWORD threadId, UINT message);
+    void SetCloseTargetThread(DWORD threadId, UINT message);
+    void SetConnectTargetThread(DWORD threadId, UINT message);
+    void SetErrorTargetThread(DWORD threadId, UINT message);
+    void SetAcceptTargetThread(DWORD threadId, UINT message);
+    void SetOutOfBandTargetThread(DWORD threadId, UINT message);
 
     BOOL SetNoDelay(BOOL noDelay);
     BOOL SetDontLinger(BOOL dontLinger);
@@ -95,7 +104,10 @@ protected:
     void OnClose(int error) override;
 
 private:
-    BOOL NotifyTarget(const _OCPOrvaneSocket_NotifyTarget& target, WPARAM wParam);
+    // Posts or sends to the target; onDropped frees what wParam owns when
+    // a queued message is never handled.
+    BOOL NotifyTarget(const _OCPOrvaneSocket_NotifyTarget& target, WPARAM wParam,
+                      qm::platform::ui::DropAction onDropped = {});
     void NotifyPacket(_OCPOrvaneSocket_ReceiveBufferPacket packet);
     void AllocateReceiveBuffer();
     void FreeReceiveBuffer();
