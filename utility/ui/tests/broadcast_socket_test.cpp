@@ -3,14 +3,18 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "message_loop_thread.h"
 #include "packet_socket_test_support.h"
 
 namespace {
@@ -150,5 +154,121 @@ TEST_F(BroadcastSocketTest, SendBroadcastsOneDatagramOfExactly256Bytes)
     EXPECT_EQ(line, "256 fffefdfcfbfaf9f8\n");
     EXPECT_EQ(listener.Finish(), 0);
 }
+
+struct ThreadTargetCase {
+    const char* name;
+    bool worker;  // a thread with its own loop, else the UI thread's handler
+    friend void PrintTo(const ThreadTargetCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BroadcastThreadTargetTest : public BroadcastSocketTest, public ::testing::WithParamInterface<ThreadTargetCase> {};
+
+TEST_P(BroadcastThreadTargetTest, WithoutAWindowBlocksGoToTheTargetThread)
+{
+    std::mutex lock;
+    std::vector<std::vector<BYTE>> blocks;
+    std::vector<LPARAM> senders;
+    auto take = [&](const MSG& msg) -> BOOL {
+        if (msg.message != kMessage || msg.hwnd)
+            return FALSE;
+        const BYTE* block = reinterpret_cast<const BYTE*>(msg.wParam);
+        std::lock_guard guard(lock);
+        blocks.emplace_back(block, block + OSP_BROADCAST_DATAGRAM_SIZE);
+        senders.push_back(msg.lParam);
+        OSPFreeBroadcastDatagram(msg.wParam);
+        return TRUE;
+    };
+    struct HandlerReset {
+        ~HandlerReset() { qm::platform::ui::SetThreadMessageHandler(nullptr); }
+    } reset;
+    MessageLoopThread worker;
+    DWORD target = GetCurrentThreadId();
+    if (GetParam().worker) {
+        worker.Start([&](const MSG& msg) { take(msg); });
+        target = worker.Id();
+    } else {
+        qm::platform::ui::SetThreadMessageHandler(take);
+    }
+    m_broadcast.SetTargetWindow(nullptr);
+    m_broadcast.SetTargetThread(target);
+
+    const UINT port = FreeUdpPort();
+    ASSERT_TRUE(m_broadcast.Listen(port));
+    PythonPeer sender;
+    ASSERT_TRUE(sender.Start("broadcast_sender.py", std::to_string(port) + " short long"));
+    ASSERT_TRUE(RunUntil([&] {
+        std::lock_guard guard(lock);
+        return blocks.size() == 2;
+    }));
+    EXPECT_EQ(sender.Finish(), 0);
+    worker.Stop();
+    for (int i = 0; i < OSP_BROADCAST_DATAGRAM_SIZE; ++i) {
+        ASSERT_EQ(blocks[0][i], i < 10 ? i + 1 : 0) << i;
+        ASSERT_EQ(blocks[1][i], i) << i;
+    }
+    for (LPARAM from : senders)
+        EXPECT_EQ(from, static_cast<LPARAM>(htonl(INADDR_LOOPBACK)));
+    EXPECT_TRUE(m_window.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, BroadcastThreadTargetTest,
+                         ::testing::Values(ThreadTargetCase{"WorkerLoop", true}, ThreadTargetCase{"UiThread", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct DropCase {
+    const char* name;
+    enum Kind { kWindowDestroyedAfterPost, kUnknownThread, kThreadEndsUnread } kind;
+    friend void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BroadcastDropTest : public BroadcastSocketTest, public ::testing::WithParamInterface<DropCase> {};
+
+// The listening socket's callback is called by hand on a socket of its own,
+// so that the window can go between the post and the event loop's turn.
+TEST_P(BroadcastDropTest, BlocksThatAreNeverHandedOverAreFreed)
+{
+    const UINT port = FreeUdpPort();
+    COSPBroadcastSocket quiet(nullptr, nullptr, kMessage, 0);
+    ASSERT_TRUE(quiet.Create(port, SOCK_DGRAM));
+    PythonPeer sender;
+    ASSERT_TRUE(sender.Start("broadcast_sender.py", std::to_string(port) + " short"));
+    EXPECT_EQ(sender.Finish(), 0);
+    pollfd ready{quiet.m_hSocket, POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, 60000), 1);
+
+    RecordingWindow doomed;
+    ASSERT_TRUE(doomed.Make(kMessage, kMessage));
+    MessageLoopThread idle;
+    _OSPBroadcastReceive receive{&quiet, nullptr, kMessage, 0};
+    switch (GetParam().kind) {
+    case DropCase::kWindowDestroyedAfterPost:
+        receive.window = doomed;
+        break;
+    case DropCase::kUnknownThread:
+        receive.threadId = 0x7FFFFFF0;
+        break;
+    case DropCase::kThreadEndsUnread:
+        idle.Start(nullptr, false);
+        receive.threadId = idle.Id();
+        break;
+    }
+    COSPBroadcast::OnDatagram(0, receive);
+    pollfd drained{quiet.m_hSocket, POLLIN, 0};
+    EXPECT_EQ(poll(&drained, 1, 0), 0);  // the datagram was taken
+    if (GetParam().kind != DropCase::kUnknownThread) {
+        EXPECT_EQ(OSPPendingBroadcastDatagrams(), 1);  // posted, not handled yet
+    }
+    if (GetParam().kind == DropCase::kWindowDestroyedAfterPost)
+        doomed.DestroyWindow();
+    idle.Stop();
+    EXPECT_TRUE(RunUntil([] { return OSPPendingBroadcastDatagrams() == 0; }));
+    EXPECT_TRUE(doomed.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, BroadcastDropTest,
+                         ::testing::Values(DropCase{"WindowDestroyedAfterPost", DropCase::kWindowDestroyedAfterPost},
+                                           DropCase{"UnknownThread", DropCase::kUnknownThread},
+                                           DropCase{"ThreadEndsUnread", DropCase::kThreadEndsUnread}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
