@@ -230,6 +230,11 @@ TEST_F(MonitorPattern, StepRampOfTwentyCellsOverAThousandPixels)
     EXPECT_EQ(Pixel(19, fifty->top + 1), RGB(0, 0, 0));
     EXPECT_NE(Pixel(20, fifty->top + 1), RGB(0, 0, 0));
     EXPECT_EQ(Pixel(999, fifty->top + 1), RGB(255, 255, 255));
+
+    // One cell has no step to divide by: it is black across the band.
+    window->DrawStepRamp(&dc, CRect(0, 0, 1000, 10), 1);
+    EXPECT_EQ(Pixel(0, 5), RGB(0, 0, 0));
+    EXPECT_EQ(Pixel(999, 5), RGB(0, 0, 0));
 }
 
 TEST_F(MonitorPattern, DeltaRampCellsHoldAScaledInnerSquare)
@@ -461,6 +466,113 @@ TEST(MonitorPatternWindow, FailedCreationReturnsFalseAndFreesTheObject)
     EXPECT_TRUE(IsWindow(live->GetSafeHwnd()));
     live->Close();
     EXPECT_TRUE(RunUntil([&] { return g_freed == freed + 2; }));
+}
+
+// The pattern over screens laid out as the JSON list says, drawn by this test
+// program run again on an offscreen platform with those screens.
+QImage RenderInChild(const std::string& screens, const fs::path& folder)
+{
+    const fs::path config = folder / "screens.json";
+    const fs::path png = folder / "pattern.png";
+    std::ofstream(config) << "{ \"screens\": [" << screens << "] }\n";
+    qm::test::SavedEnvironment saved{"QT_QPA_PLATFORM", "QM_PATTERN_PNG"};
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.string()).c_str(), 1);
+    setenv("QM_PATTERN_PNG", png.c_str(), 1);
+    qm::platform::ChildProcess child;
+    if (child.Start({"/proc/self/exe", "--gtest_filter=MonitorPatternChild.DISABLED_RenderOverAllScreens",
+                     "--gtest_also_run_disabled_tests"}) != ERROR_SUCCESS)
+        return QImage();
+    DWORD exitCode = 1;
+    if (child.Wait(120000) != WAIT_OBJECT_0 || !child.GetExitCode(exitCode) || exitCode != 0)
+        return QImage();
+    return QImage(QString::fromStdString(png.string())).convertToFormat(QImage::Format_RGB32);
+}
+
+std::string Screen(int x, int y, int width, int height)
+{
+    return "{ \"name\": \"s" + std::to_string(x) + "\", \"x\": " + std::to_string(x) + ", \"y\": " +
+           std::to_string(y) + ", \"width\": " + std::to_string(width) + ", \"height\": " +
+           std::to_string(height) + ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1 }";
+}
+
+int GreyAt(const QImage& image, int x, int y)
+{
+    const QRgb p = image.pixel(x, y);
+    return qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) ? qRed(p) : -1;
+}
+
+// The top of the twenty-cell step ramp on a monitor whose gap is 20 pixels.
+int StepRampTop()
+{
+    QImage scratch(10, 10, QImage::Format_RGB32);
+    CDC dc;
+    dc.AttachImage(&scratch);
+    COCTRLPTextOverlay overlay;
+    const int row = overlay.MeasureTextHeight(&dc, "WWW", CRect(0, 0, 1000, 1000)) + 5;
+    dc.DetachImage();
+    return 20 + 3 * row + 20 + row;
+}
+
+TEST(MonitorPatternScreens, EachMonitorOfTheDesktopGetsItsOwnPattern)
+{
+    qm::platform::ui::EnsureApplication();
+    qm::test::TempFolder folder;
+    // A 1280 x 1024 monitor and a 1000 x 1000 one to its right, tops aligned.
+    const QImage shown = RenderInChild(Screen(0, 0, 1280, 1024) + "," + Screen(1280, 0, 1000, 1000), folder.path());
+    ASSERT_EQ(shown.size(), QSize(2280, 1024));
+    const int top = StepRampTop();
+    struct Monitor {
+        int left, width;
+    };
+    for (const Monitor m : {Monitor{0, 1280}, Monitor{1280, 1000}}) {
+        SCOPED_TRACE(m.left);
+        EXPECT_EQ(GreyAt(shown, m.left + 3, 3), 128);
+        const int cell = m.width / 20;
+        for (int k = 0; k < 20; ++k)
+            EXPECT_EQ(GreyAt(shown, m.left + cell * k + cell / 2, top + 30), std::lround(255.0 * k / 19)) << k;
+        EXPECT_EQ(GreyAt(shown, m.left + cell - 1, top + 30), 0);
+        EXPECT_EQ(GreyAt(shown, m.left + cell, top + 30), 13);
+        // The title, white, centred at the top of each monitor.
+        bool white = false;
+        for (int y = 10; y < 30 && !white; ++y)
+            for (int x = m.left + m.width / 2 - 40; x < m.left + m.width / 2 + 40 && !white; ++x)
+                white = shown.pixel(x, y) == qRgb(255, 255, 255);
+        EXPECT_TRUE(white);
+    }
+    // Below the shorter monitor no monitor is drawn.
+    EXPECT_EQ(shown.pixel(1800, 1010), qRgb(0, 0, 0));
+}
+
+// Also the picture of the pattern for the documentation (written where
+// QM_UI_DOC_DIR says, e.g. QM_UI_DOC_DIR=docs).
+TEST(MonitorPatternScreens, OneMonitorPicture)
+{
+    qm::platform::ui::EnsureApplication();
+    qm::test::TempFolder folder;
+    const QImage shown = RenderInChild(Screen(0, 0, 1280, 1024), folder.path());
+    ASSERT_EQ(shown.size(), QSize(1280, 1024));
+    EXPECT_EQ(GreyAt(shown, 3, 3), 128);
+    EXPECT_EQ(GreyAt(shown, 1279, StepRampTop() + 30), 255);
+    if (const char* docs = std::getenv("QM_UI_DOC_DIR")) {
+        EXPECT_TRUE(shown.save(QString::fromStdString((fs::path(docs) / "monitor-test-pattern.png").string()), "PNG"));
+    }
+}
+
+// Run by RenderInChild: shows the pattern over this process's screens and
+// renders it into the file QM_PATTERN_PNG names.
+TEST(MonitorPatternChild, DISABLED_RenderOverAllScreens)
+{
+    const char* out = std::getenv("QM_PATTERN_PNG");
+    ASSERT_NE(out, nullptr);
+    qm::platform::ui::EnsureApplication();
+    CRect screen;
+    OSPGetVirtualScreenRect(screen, FALSE);
+    auto* window = new COSPMonitorTestPatternWnd("Monitor calibration");
+    ASSERT_TRUE(window->CreateOverScreen(screen));
+    const HWND handle = window->GetSafeHwnd();
+    ASSERT_TRUE(qm::platform::ui::RenderWindowToPng(window, out));
+    window->Close();
+    EXPECT_TRUE(RunUntil([&] { return !IsWindow(handle); }));
 }
 
 }  // namespace
