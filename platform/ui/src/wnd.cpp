@@ -77,7 +77,8 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
             flags |= Qt::Tool;
     }
     auto* widget = new WndWidget(parent ? parent->m_widget : nullptr, flags);
-    widget->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    // WS_TABSTOP is a child's style: on a top-level window the same bit is WS_MAXIMIZEBOX.
+    widget->setFocusPolicy((style & WS_CHILD) && (style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
     return FinishCreate(widget, exStyle, className, windowName, style, rect, parent, id, createParam);
 }
 
@@ -103,9 +104,12 @@ BOOL CWnd::FinishCreate(QWidget* widget, DWORD exStyle, LPCTSTR className, LPCTS
     m_exStyle = exStyle;
     m_controlId = (style & WS_CHILD) ? id : 0;
     m_hWnd = detail::RegisterWindow(this);
+    widget->setProperty(detail::kWindowHandleProperty, QVariant::fromValue(reinterpret_cast<quintptr>(m_hWnd)));
     m_internals->parent = parent;
     if (parent)
         parent->m_internals->children.push_back(this);
+    if (detail::IsTopLevel(this))
+        detail::AddTopLevel(this);
     QObject::connect(widget, &QObject::destroyed, m_internals.get(), [this] { m_widget = nullptr; });
     if (windowName && *windowName)
         widget->setWindowTitle(QString::fromUtf8(windowName));
@@ -162,6 +166,7 @@ void CWnd::DestroyTree()
         m_internals->parent = nullptr;
     }
     m_internals->children.clear();
+    detail::RemoveTopLevel(this);
     detail::UnregisterWindow(m_hWnd);
     m_hWnd = nullptr;
     if (QWidget* widget = m_widget) {
@@ -189,6 +194,10 @@ CWnd* CWnd::SetParent(CWnd* newParent)
     m_internals->parent = newParent;
     if (newParent)
         newParent->m_internals->children.push_back(this);
+    if (detail::IsTopLevel(this))
+        detail::AddTopLevel(this);
+    else
+        detail::RemoveTopLevel(this);
     if (m_widget) {
         const bool visible = m_widget->isVisible();
         const Qt::WindowFlags flags = m_widget->windowFlags();

@@ -211,7 +211,14 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
         window->SendMessage(WM_KILLFOCUS, 0, 0);
         return false;
     case QEvent::Show:
+        // A top-level window that shows is activated: to the front.
+        if (widget->isWindow() && !showWithoutActivation && qm::platform::ui::detail::IsTopLevel(window))
+            qm::platform::ui::detail::BringToFront(window);
         window->SendMessage(WM_SHOWWINDOW, TRUE, 0);
+        return false;
+    case QEvent::WindowActivate:
+        if (qm::platform::ui::detail::IsTopLevel(window))
+            qm::platform::ui::detail::BringToFront(window);
         return false;
     case QEvent::Hide:
         window->SendMessage(WM_SHOWWINDOW, FALSE, 0);

@@ -22,6 +22,7 @@ struct CWnd::Internals : public QObject {
     CWnd* window;
     QPointer<QWidget> widget;
     CWnd* parent = nullptr;
+    // In z-order, top first; new children go to the bottom.
     std::vector<CWnd*> children;
     std::map<UINT_PTR, QTimer*> timers;
     // Set by DefWindowProc(WM_PAINT): Qt paints the widget itself.
@@ -29,6 +30,9 @@ struct CWnd::Internals : public QObject {
     // Geometry changes made through the window's own calls, not by the user.
     int programmaticResize = 0;
     bool trackLeave = false;
+    // Set while the window is shown without being activated: it keeps its
+    // place in the z-order.
+    int showWithoutActivation = 0;
     bool redraw = true;
     // The message being handled, for CWnd::Default.
     struct Current {
@@ -62,3 +66,24 @@ public:
         setAutoFillBackground(true);
     }
 };
+
+namespace qm::platform::ui::detail {
+
+// The widget property holding the handle of the window that owns the widget.
+inline constexpr char kWindowHandleProperty[] = "qmWindowHandle";
+
+// The top-level list (window_list.cpp). A window is top level unless it is
+// a child window with a parent.
+bool IsTopLevel(const CWnd* window);
+void AddTopLevel(CWnd* window);
+void RemoveTopLevel(CWnd* window);
+// Activation or raising: to the top of its band (topmost windows stay above
+// the others), with the windows it owns kept right above it.
+void BringToFront(CWnd* window);
+// SetWindowPos's z-order move: HWND_TOP, HWND_BOTTOM, HWND_TOPMOST,
+// HWND_NOTOPMOST or a sibling to go right below. Qt's stacking follows, and
+// for children the Tab order of the parent follows the new order. FALSE when
+// insert-after is neither a special value nor a live sibling.
+bool MoveInZOrder(CWnd* window, HWND insertAfter);
+
+}  // namespace qm::platform::ui::detail

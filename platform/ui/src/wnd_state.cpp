@@ -8,7 +8,10 @@
 #include <cstring>
 
 #include "platform/ui/wnd.h"
+#include "platform/win_error.h"
 #include "wnd_internals.h"
+
+namespace detail = qm::platform::ui::detail;
 
 namespace {
 
@@ -24,12 +27,14 @@ QRect ToQRect(const RECT& r)
 
 CWnd* WindowOfWidget(QWidget* widget)
 {
-    // A widget belongs to the nearest CWnd whose widget holds it.
+    // A widget belongs to the nearest live CWnd whose widget holds it.
     for (QWidget* w = widget; w; w = w->parentWidget()) {
-        for (QObject* child : w->children())
-            if (auto* internals = dynamic_cast<CWnd::Internals*>(child))
-                if (internals->widget == w && internals->window->GetSafeHwnd())
-                    return internals->window;
+        const QVariant handle = w->property(detail::kWindowHandleProperty);
+        if (!handle.isValid())
+            continue;
+        CWnd* window = CWnd::FromHandle(reinterpret_cast<HWND>(handle.value<quintptr>()));
+        if (window && window->GetWidget() == w)
+            return window;
     }
     return nullptr;
 }
@@ -41,6 +46,11 @@ BOOL CWnd::ShowWindow(int command)
     if (!m_widget)
         return FALSE;
     const BOOL wasVisible = m_widget->isVisible();
+    // Showing activates the window, which brings it to the front.
+    const bool activates = command != SW_HIDE && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE &&
+                           command != SW_MINIMIZE;
+    if (!activates)
+        ++m_internals->showWithoutActivation;
     switch (command) {
     case SW_HIDE:
         m_widget->hide();
@@ -59,6 +69,10 @@ BOOL CWnd::ShowWindow(int command)
         m_widget->show();
         break;
     }
+    if (!activates)
+        --m_internals->showWithoutActivation;
+    else if (detail::IsTopLevel(this))
+        detail::BringToFront(this);
     return wasVisible;
 }
 
@@ -128,13 +142,13 @@ BOOL CWnd::SetForegroundWindow()
         return FALSE;
     m_widget->window()->raise();
     m_widget->window()->activateWindow();
+    detail::BringToFront(GetTopLevelParent());
     return TRUE;
 }
 
 void CWnd::BringWindowToTop()
 {
-    if (m_widget)
-        m_widget->raise();
+    SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void CWnd::SetRedraw(BOOL redraw)
@@ -197,44 +211,67 @@ void CWnd::MoveWindow(LPCRECT rect, BOOL repaint)
 
 BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags)
 {
-    if (!m_widget)
+    return ::SetWindowPos(m_hWnd, insertAfter ? insertAfter->m_hWnd : HWND_TOP, x, y, cx, cy, flags);
+}
+
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
+{
+    CWnd* wnd = CWnd::FromHandle(window);
+    QWidget* widget = wnd ? wnd->GetWidget() : nullptr;
+    if (!widget) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
-    ++m_internals->programmaticResize;
-    const QSize oldSize = m_widget->size();
-    const QPoint oldPos = m_widget->pos();
-    QRect g = m_widget->isWindow() ? m_widget->frameGeometry() : m_widget->geometry();
+    }
+    if (!(flags & SWP_NOZORDER) && !detail::MoveInZOrder(wnd, insertAfter)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    CWnd::Internals* internals = wnd->internals();
+    ++internals->programmaticResize;
+    const QSize oldSize = widget->size();
+    const QPoint oldPos = widget->pos();
+    // A top-level window's rectangle is its frame's (as GetWindowRect gives it).
+    QRect g = widget->isWindow() ? widget->frameGeometry() : widget->geometry();
     if (!(flags & SWP_NOMOVE))
         g.moveTo(x, y);
     if (!(flags & SWP_NOSIZE))
         g.setSize(QSize(std::max(0, cx), std::max(0, cy)));
-    if (m_widget->isWindow()) {
-        m_widget->move(g.topLeft());
+    if (widget->isWindow()) {
+        const QSize frame = widget->frameGeometry().size() - widget->size();
+        widget->move(g.topLeft());
         if (!(flags & SWP_NOSIZE))
-            m_widget->resize(g.size());
+            widget->resize((g.size() - frame).expandedTo(QSize(0, 0)));
     } else {
-        m_widget->setGeometry(g);
+        widget->setGeometry(g);
     }
-    --m_internals->programmaticResize;
-    if (!m_widget->isVisible()) {
+    --internals->programmaticResize;
+    if (!widget->isVisible()) {
         // Qt tells a hidden widget of its geometry only when it shows;
         // Windows tells at once, and windows place their children then.
-        if (m_widget->pos() != oldPos)
-            SendMessage(WM_MOVE, 0,
-                        static_cast<LPARAM>(MAKELONG(static_cast<WORD>(m_widget->x()), static_cast<WORD>(m_widget->y()))));
-        if (m_widget->size() != oldSize) {
-            m_internals->LayoutBars();
+        if (widget->pos() != oldPos)
+            wnd->SendMessage(WM_MOVE, 0,
+                             static_cast<LPARAM>(MAKELONG(static_cast<WORD>(widget->x()), static_cast<WORD>(widget->y()))));
+        if (widget->size() != oldSize) {
+            internals->LayoutBars();
             CRect client;
-            GetClientRect(client);
-            SendMessage(WM_SIZE, SIZE_RESTORED,
-                        static_cast<LPARAM>(MAKELONG(static_cast<WORD>(client.Width()), static_cast<WORD>(client.Height()))));
+            wnd->GetClientRect(client);
+            wnd->SendMessage(WM_SIZE, SIZE_RESTORED,
+                             static_cast<LPARAM>(MAKELONG(static_cast<WORD>(client.Width()), static_cast<WORD>(client.Height()))));
         }
     }
-    if (!(flags & SWP_NOZORDER) && insertAfter == nullptr)
-        m_widget->raise();
-    if (flags & SWP_SHOWWINDOW)
-        m_widget->show();
-    if (flags & SWP_HIDEWINDOW)
-        m_widget->hide();
+    if ((flags & SWP_SHOWWINDOW) && wnd->GetWidget()) {
+        // Without SWP_NOACTIVATE the window is activated, which brings it to the front.
+        const bool activates = !(flags & SWP_NOACTIVATE);
+        if (!activates)
+            ++internals->showWithoutActivation;
+        widget->show();
+        if (!activates)
+            --internals->showWithoutActivation;
+        else if (detail::IsTopLevel(wnd))
+            detail::BringToFront(wnd);
+    }
+    if ((flags & SWP_HIDEWINDOW) && wnd->GetWidget())
+        widget->hide();
     return TRUE;
 }
 
@@ -334,8 +371,13 @@ void CWnd::InvalidateRect(LPCRECT rect, BOOL erase)
 
 void CWnd::ValidateRect(LPCRECT)
 {
-    // Qt keeps no update region that could be taken back; a pending paint
-    // simply runs. Nothing the callers rely on depends on skipping it.
+    // Nothing to take back: the layer keeps no update region of its own, and
+    // Qt's cannot be reduced. Neither is it needed. Windows asks for a paint
+    // again and again until the area is validated; Qt paints what is pending
+    // once, and a paint that runs for an area redraws from the window's
+    // backing store and the window's own OnPaint, so the picture stays what
+    // the window draws. Client-DC drawing outside OnPaint even relies on
+    // that paint to reach the screen.
 }
 
 void CWnd::UpdateWindow()

@@ -68,7 +68,8 @@ public:
     void SetDlgItemInt(int id, UINT value, BOOL isSigned = TRUE);
     int GetDlgItemText(int id, CString& text) const;
     void SetDlgItemText(int id, LPCTSTR text);
-    // Children in creation order.
+    // Children in z-order, top first: creation order until SetWindowPos
+    // moves one (window_list.h has the z-order walks).
     std::vector<CWnd*> GetChildren() const;
     BOOL IsChild(const CWnd* window) const;
 
@@ -166,9 +167,15 @@ public:
 
     // Geometry: window rectangles in screen coordinates, client rectangles
     // from 0, 0 (without the window's own scroll bars). MoveWindow and
-    // SetWindowPos take parent client coordinates for child windows.
+    // SetWindowPos take parent client coordinates for child windows; for a
+    // top-level window they take the window rectangle, frame included, as
+    // GetWindowRect gives it.
     void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
     void MoveWindow(LPCRECT rect, BOOL repaint = TRUE);
+    // Unless SWP_NOZORDER, the window goes right below insert-after (a
+    // sibling; null: to the top). Moving a child also makes the parent's Tab
+    // order follow the children's new z-order. HWND_BOTTOM and the topmost
+    // values go through the handle form below.
     BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags);
     void GetWindowRect(LPRECT rect) const;
     void GetClientRect(LPRECT rect) const;
@@ -200,7 +207,8 @@ public:
     void ScrollWindow(int dx, int dy, LPCRECT rect = nullptr, LPCRECT clip = nullptr);
 
     // Painting: Invalidate schedules OnEraseBkgnd/OnPaint; UpdateWindow runs
-    // a pending paint now.
+    // a pending paint now. ValidateRect has nothing to take back (see there):
+    // a paint runs once and redraws what the window shows.
     void Invalidate(BOOL erase = TRUE);
     void InvalidateRect(LPCRECT rect, BOOL erase = TRUE);
     void ValidateRect(LPCRECT rect);
@@ -255,6 +263,12 @@ private:
     std::map<UINT, std::function<void(CCmdUI*)>> m_updateMap;
 };
 
+// SetWindowPos on a handle. Insert-after: HWND_TOP, HWND_BOTTOM (which
+// also ends topmost), HWND_TOPMOST / HWND_NOTOPMOST (into or out of the band
+// of WS_EX_TOPMOST windows above all others; for a child the same as the
+// top) or a sibling to go right below. FALSE, with nothing changed, for a
+// window or insert-after that is no live window (a sibling) of ours.
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 BOOL ReleaseCapture();
 // TME_LEAVE: the window gets one WM_MOUSELEAVE when the mouse next leaves it
 // (TME_CANCEL takes the request back). Hover tracking is not offered.
