@@ -211,6 +211,15 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
         window->SendMessage(WM_KILLFOCUS, 0, 0);
         return false;
     case QEvent::Show:
+        if (fitFrameOnShow && widget->isWindow()) {
+            fitFrameOnShow = false;
+            const QSize frame = widget->frameGeometry().size() - widget->size();
+            if (!frame.isNull()) {
+                ++programmaticResize;
+                widget->resize((widget->size() - frame).expandedTo(QSize(0, 0)));
+                --programmaticResize;
+            }
+        }
         // A top-level window that shows is activated: to the front.
         if (widget->isWindow() && !showWithoutActivation && qm::platform::ui::detail::IsTopLevel(window))
             qm::platform::ui::detail::BringToFront(window);

@@ -33,6 +33,9 @@ struct CWnd::Internals : public QObject {
     // Set while the window is shown without being activated: it keeps its
     // place in the z-order.
     int showWithoutActivation = 0;
+    // A top-level window sized while hidden, before its frame was known: the
+    // frame comes out of the client area when it shows.
+    bool fitFrameOnShow = false;
     bool redraw = true;
     // The message being handled, for CWnd::Default.
     struct Current {

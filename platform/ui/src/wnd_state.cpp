@@ -239,8 +239,10 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
     if (widget->isWindow()) {
         const QSize frame = widget->frameGeometry().size() - widget->size();
         widget->move(g.topLeft());
-        if (!(flags & SWP_NOSIZE))
+        if (!(flags & SWP_NOSIZE)) {
             widget->resize((g.size() - frame).expandedTo(QSize(0, 0)));
+            internals->fitFrameOnShow = !widget->isVisible() && frame.isNull();
+        }
     } else {
         widget->setGeometry(g);
     }

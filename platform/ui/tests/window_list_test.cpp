@@ -11,12 +11,19 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "platform/ui/edit.h"
 #include "platform/ui/wnd.h"
 #include "platform/win_error.h"
 #include "ui_test_support.h"
+
+// Rectangles in failure messages.
+void PrintTo(const CRect& r, std::ostream* out)
+{
+    *out << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+}
 
 namespace {
 
@@ -288,6 +295,15 @@ TEST_F(WindowListTest, WindowFromPointFindsTheTopWindowAndItsDeepestChildShownTh
 
 TEST_F(WindowListTest, ATopLevelWindowTakesTheRectangleItsWindowRectGives)
 {
+    // Placed while hidden, it keeps the rectangle when its frame shows.
+    CWnd* hidden = TopLevel("Hidden");
+    const CRect placed(60, 50, 260, 200);
+    hidden->MoveWindow(&placed);
+    hidden->ShowWindow(SW_SHOW);
+    CRect shown;
+    hidden->GetWindowRect(&shown);
+    EXPECT_EQ(shown, placed);
+
     CWnd* window = TopLevel("Frame");
     for (const bool shown : {false, true}) {
         if (shown)

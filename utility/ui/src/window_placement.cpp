@@ -65,17 +65,10 @@ QMargins FrameMargins(const QWidget* widget)
 }
 
 // Moves and sizes the window so that its window rectangle (frame included)
-// is the given one. A top-level window whose frame came out larger than
-// asked for has its client area shrunk by the difference.
+// is the given one.
 void PlaceWindow(CWnd* window, const CRect& rect, UINT flags)
 {
     window->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), flags);
-    QWidget* widget = window->GetWidget();
-    if (widget == nullptr || !widget->isWindow() || (flags & SWP_NOSIZE))
-        return;
-    const QSize excess = widget->frameGeometry().size() - QSize(rect.Width(), rect.Height());
-    if (!excess.isNull())
-        widget->resize(widget->size() - excess);
 }
 
 }  // namespace
@@ -225,20 +218,12 @@ void OSPGetDlgItemRect(RECT* rect, HWND window, int id)
 
 namespace {
 
-// The layer raises a window to the top; the windows after the first go
-// right below the one before, in stacking and in tab order.
+// The first window goes to the top of its siblings, each further one right
+// below the one before; the layer's Tab order follows.
 void StackAfter(CWnd* previous, CWnd* window)
 {
-    if (previous == nullptr) {
-        window->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-        return;
-    }
-    QWidget* above = previous->GetWidget();
-    QWidget* below = window->GetWidget();
-    if (above == nullptr || below == nullptr)
-        return;
-    below->stackUnder(above);
-    QWidget::setTabOrder(above, below);
+    ::SetWindowPos(window->GetSafeHwnd(), previous != nullptr ? previous->GetSafeHwnd() : HWND_TOP, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 }  // namespace

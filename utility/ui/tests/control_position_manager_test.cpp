@@ -46,12 +46,19 @@ protected:
         ASSERT_TRUE(dialog.CreateEx(0, "Dialog", "Resizable", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                                     CRect(100, 100, 500, 400), nullptr, 0));
         // Client area 400 x 300; two buttons 80 x 25 at the bottom right.
-        dialog.MoveWindow(100, 100, 400, 300);
+        Resize(400, 300);
         ok = MakeChild(&dialog, 1, CRect(10, 10, 90, 35));
         cancel = MakeChild(&dialog, 2, CRect(10, 50, 90, 75));
         list = MakeChild(&dialog, 3, CRect(5, 5, 100, 100));
     }
-    void Resize(int width, int height) { dialog.MoveWindow(100, 100, width, height); }
+    // The client area to that size: the window rectangle holds the frame too.
+    void Resize(int width, int height)
+    {
+        CRect window, client;
+        dialog.GetWindowRect(&window);
+        dialog.GetClientRect(&client);
+        dialog.MoveWindow(100, 100, width + window.Width() - client.Width(), height + window.Height() - client.Height());
+    }
 
     ResizableWnd dialog;
     std::unique_ptr<CWnd> ok, cancel, list;

@@ -2,17 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QWidget>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/registry.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/wnd.h"
 #include "platform/win_error.h"
+#include "testsupport/event_loop.h"
 #include "testsupport/isolated_folders.h"
 
 namespace {
@@ -36,10 +40,8 @@ std::unique_ptr<CWnd> TopLevel(const CRect& rect, bool visible = true)
     auto window = std::make_unique<CWnd>();
     EXPECT_TRUE(window->CreateEx(0, "Frame", "Placement", WS_OVERLAPPEDWINDOW | (visible ? WS_VISIBLE : 0), rect,
                                  nullptr, 0));
-    // Window rectangles include the frame.
+    // Window rectangles include the frame, which shows with the window.
     window->MoveWindow(&rect);
-    QWidget* widget = window->GetWidget();
-    widget->resize(widget->size() - (widget->frameGeometry().size() - QSize(rect.Width(), rect.Height())));
     return window;
 }
 
@@ -212,30 +214,50 @@ TEST_F(ChildrenTest, ItemRectanglesAndAlignment)
     EXPECT_RECT(placed, CRect(0, 0, 200, 100));
 }
 
+// Tab from the focused window; the window that has the focus then.
+CWnd* PressTab()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr)
+        return nullptr;
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(focus, &tab);
+    return CWnd::GetFocus();
+}
+
 TEST_F(ChildrenTest, ZOrderSetsTheTabOrderAndStopsAtAMissingItem)
 {
-    QWidget* w1 = items[0]->GetWidget();
-    QWidget* w2 = items[1]->GetWidget();
-    QWidget* w3 = items[2]->GetWidget();
-    for (QWidget* w : {w1, w2, w3})
-        w->setFocusPolicy(Qt::TabFocus);
+    CWnd* item[] = {nullptr, items[0].get(), items[1].get(), items[2].get()};  // by id
+    for (auto& i : items)
+        i->GetWidget()->setFocusPolicy(Qt::StrongFocus);
+    dialog->GetWidget()->activateWindow();
+    ASSERT_TRUE(qm::test::RunUntil([&] { return dialog->GetWidget()->isActiveWindow(); }));
+    // The children top first, and where Tab goes from the top one round to it again.
+    const auto expectOrder = [&](std::vector<CWnd*> order) {
+        EXPECT_EQ(dialog->GetChildren(), order);
+        order.front()->SetFocus();
+        ASSERT_EQ(CWnd::GetFocus(), order.front());
+        for (size_t i = 1; i <= order.size(); ++i)
+            EXPECT_EQ(PressTab(), order[i % order.size()]) << "tab " << i;
+    };
+
     OSPSetDlgItemZOrder(dialog->GetSafeHwnd(), 3, 1, 2, 0);
-    EXPECT_EQ(w3->nextInFocusChain(), w1);
-    EXPECT_EQ(w1->nextInFocusChain(), w2);
+    expectOrder({item[3], item[1], item[2]});
     // Stacking: 3 on top, then 1, then 2 (Qt lists children bottom first).
     const QObjectList& stack = dialog->GetWidget()->children();
-    EXPECT_LT(stack.indexOf(w2), stack.indexOf(w1));
-    EXPECT_LT(stack.indexOf(w1), stack.indexOf(w3));
+    EXPECT_LT(stack.indexOf(item[2]->GetWidget()), stack.indexOf(item[1]->GetWidget()));
+    EXPECT_LT(stack.indexOf(item[1]->GetWidget()), stack.indexOf(item[3]->GetWidget()));
 
     OSPSetDlgItemZOrder(dialog->GetSafeHwnd(), 2, 3, 99, 1, 0);
-    EXPECT_EQ(w2->nextInFocusChain(), w3);
-    EXPECT_EQ(w1->nextInFocusChain(), w2);  // 1 came after the missing 99: unchanged
+    expectOrder({item[2], item[3], item[1]});
+    OSPSetDlgItemZOrder(dialog->GetSafeHwnd(), 1, 99, 3, 0);  // 3 comes after the missing 99: stays
+    expectOrder({item[1], item[2], item[3]});
 
     CArray<HWND> order;
     order.Add(items[0]->GetSafeHwnd());
     order.Add(items[2]->GetSafeHwnd());
     OSPSetWindowZOrder(order);
-    EXPECT_EQ(w1->nextInFocusChain(), w3);
+    expectOrder({item[1], item[3], item[2]});
 }
 
 }  // namespace
