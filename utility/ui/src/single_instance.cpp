@@ -7,12 +7,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/ui/ui_application.h"
+#include "foreign_window_proxy.h"
 #include "utility/instance_x11_windows.h"
 
 namespace {
@@ -22,72 +20,6 @@ std::vector<COSPSingleInstance*>& Guards()
 {
     static std::vector<COSPSingleInstance*> guards;
     return guards;
-}
-
-// Stands in here for the running instance's window: what is sent to it from
-// WM_USER up goes over the channel and comes back with the answer.
-// A window of another program on X11 gets one too, which takes no messages.
-class InstanceWindowProxy : public CWnd {
-public:
-    explicit InstanceWindowProxy(std::string name, unsigned long x11Window = 0)
-        : m_name(std::move(name)), m_x11Window(x11Window)
-    {
-    }
-    unsigned long X11Window() const { return m_x11Window; }
-    bool Make()
-    {
-        qm::platform::ui::EnsureApplication();
-        m_ready = Create(nullptr, "", WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0) != FALSE;
-        return m_ready;
-    }
-    const std::string& Name() const { return m_name; }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (!m_ready || message < WM_USER)
-            return CWnd::WindowProc(message, wParam, lParam);
-        if (m_x11Window)
-            return 0;
-        _OSPInstanceRequest request{};
-        request.kind = _OSPInstanceRequest::kSend;
-        request.message = message;
-        request.wParam = wParam;
-        request.lParam = lParam;
-        int64_t result = 0;
-        COSPInstanceChannel::Call(m_name.c_str(), request, &result);
-        return static_cast<LRESULT>(result);
-    }
-
-private:
-    std::string m_name;
-    unsigned long m_x11Window;
-    bool m_ready = false;
-};
-
-std::map<std::string, std::unique_ptr<InstanceWindowProxy>>& Proxies()
-{
-    static std::map<std::string, std::unique_ptr<InstanceWindowProxy>> proxies;
-    return proxies;
-}
-
-InstanceWindowProxy* FindProxy(HWND window)
-{
-    for (auto& [name, proxy] : Proxies())
-        if (proxy->GetSafeHwnd() == window)
-            return proxy.get();
-    return nullptr;
-}
-
-HWND ProxyFor(const std::string& name, unsigned long x11Window = 0)
-{
-    auto& slot = Proxies()[name];
-    if (!slot || !::IsWindow(slot->GetSafeHwnd())) {
-        slot = std::make_unique<InstanceWindowProxy>(name, x11Window);
-        if (!slot->Make()) {
-            Proxies().erase(name);
-            return nullptr;
-        }
-    }
-    return slot->GetSafeHwnd();
 }
 
 // Asks the running instance of the name, in another process, whether its
@@ -104,13 +36,17 @@ HWND AskOtherInstance(const std::string& name, const char* className, const char
     int64_t found = 0;
     if (!COSPInstanceChannel::Call(name.c_str(), request, &found) || found != 1)
         return nullptr;
-    return ProxyFor(name);
+    return qm::utility_ui::InstanceWindowProxy(name);
 }
 
 HWND FindOnX11(const char* className, const char* title)
 {
     unsigned long window = OSPFindX11TopLevelWindow(className, title);
-    return window ? ProxyFor("x11:" + std::to_string(window), window) : nullptr;
+    if (!window)
+        return nullptr;
+    CString windowTitle, windowClass;
+    OSPGetX11WindowTitleAndClass(window, windowTitle, windowClass);
+    return qm::utility_ui::X11WindowProxy(window, windowTitle, windowClass);
 }
 
 // The names whose lock files are in the runtime folder.
@@ -201,13 +137,13 @@ HWND OSPFindInstanceWindow(LPCTSTR className, LPCTSTR title)
 
 BOOL OSPActivateInstanceWindow(HWND window)
 {
-    if (InstanceWindowProxy* proxy = FindProxy(window)) {
-        if (proxy->X11Window())
-            return OSPActivateX11Window(proxy->X11Window());
+    if (qm::utility_ui::ProxyTarget target; qm::utility_ui::FindProxyTarget(window, &target)) {
+        if (target.x11Window)
+            return OSPActivateX11Window(target.x11Window);
         _OSPInstanceRequest request{};
         request.kind = _OSPInstanceRequest::kActivate;
         int64_t result = 0;
-        return COSPInstanceChannel::Call(proxy->Name().c_str(), request, &result) && result == 1;
+        return COSPInstanceChannel::Call(target.instanceName.c_str(), request, &result) && result == 1;
     }
     CWnd* local = CWnd::FromHandle(window);
     if (!local)

@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <string_view>
 
+#include "foreign_window_proxy.h"
 #include "platform/codepage.h"
+#include "platform/ui/window_list.h"
 #include "platform/ui/wnd.h"
+#include "utility/instance_x11_windows.h"
 
 namespace {
 
@@ -65,7 +68,57 @@ void Report(CWnd* window, const tagOSPWindowCriteria* criteria, CString* text, H
         *found = window->GetSafeHwnd();
 }
 
+struct Search {
+    const tagOSPWindowCriteria* criteria;
+    CString* text;
+    HWND* found;
+    bool success = false;
+};
+
+BOOL SearchOwnWindow(HWND window, LPARAM lParam)
+{
+    auto* search = reinterpret_cast<Search*>(lParam);
+    // Stand-ins for other programs' windows are not windows of ours.
+    if (qm::utility_ui::FindProxyTarget(window, nullptr))
+        return TRUE;
+    search->success = OSPFindWindowFrom(window, search->criteria, search->text, search->found) != FALSE;
+    return search->success ? FALSE : TRUE;
+}
+
+// Other programs' top-level windows on X11. Their controls are not X11
+// windows one could read, so a search for a control ends with our own.
+BOOL FindForeignWindow(const tagOSPWindowCriteria* criteria, CString* text, HWND* found)
+{
+    if (criteria->searchChildren)
+        return FALSE;
+    for (const OSPX11TopLevelWindow& window : OSPListX11TopLevelWindows()) {
+        if (!OSPMatchTitleAndClass(criteria->title, criteria->className, window.title, window.className) &&
+            !OSPMatchTitleAndClass(criteria->title, criteria->className, window.title, window.instanceName))
+            continue;
+        const HWND proxy = qm::utility_ui::X11WindowProxy(window.window, window.title, window.className);
+        if (proxy == nullptr)
+            return FALSE;
+        if (text != nullptr)
+            *text = OSPGetControlText(proxy, criteria->controlType);
+        if (found != nullptr)
+            *found = proxy;
+        return TRUE;
+    }
+    return FALSE;
+}
+
 }  // namespace
+
+BOOL OSPFindWindow(const tagOSPWindowCriteria* criteria, CString* text, HWND* found)
+{
+    if (criteria == nullptr)
+        return FALSE;
+    Search search{criteria, text, found};
+    EnumWindows(&SearchOwnWindow, reinterpret_cast<LPARAM>(&search));
+    if (search.success)
+        return TRUE;
+    return FindForeignWindow(criteria, text, found);
+}
 
 HWND OSPGetRootWindow(HWND window, int* levels)
 {

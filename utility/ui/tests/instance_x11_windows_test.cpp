@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "platform/process.h"
 #include "testsupport/isolated_folders.h"
 #include "utility/single_instance.h"
+#include "utility/window_search.h"
 
 namespace {
 
@@ -56,15 +58,33 @@ protected:
     void TearDown() override
     {
         m_program.Terminate();
+        m_second.Terminate();
         if (m_server.IsStarted()) {
             kill(m_server.GetId(), SIGTERM);  // lets it remove its lock and socket
             m_server.Wait(20000);
         }
     }
 
+    // Starts xmessage with the instance name and title until its window is
+    // on the display (a server whose socket is there may still refuse its
+    // first client: a program that gave up is started again).
+    bool StartProgram(qm::platform::ChildProcess& program, const char* name, const char* title)
+    {
+        const auto start = [&] {
+            return program.Start({"/usr/bin/xmessage", "-name", name, "-title", title, "hello"}) == ERROR_SUCCESS;
+        };
+        if (!start())
+            return false;
+        return RunUntil([&] {
+            if (program.Wait(0) == WAIT_OBJECT_0)
+                start();
+            return OSPFindX11TopLevelWindow(name, nullptr) != 0;
+        });
+    }
+
     qm::test::SavedEnvironment m_environment{"DISPLAY", "XDG_RUNTIME_DIR"};
     qm::test::TempFolder m_runtime{"qm-runtime"};
-    qm::platform::ChildProcess m_server, m_program;
+    qm::platform::ChildProcess m_server, m_program, m_second;
     std::string m_display;
 };
 
@@ -96,6 +116,81 @@ TEST_F(X11WindowsTest, AnotherProgramsWindowIsFoundByClassOrTitleAndActivated)
 
     unsetenv("DISPLAY");
     EXPECT_EQ(OSPFindX11TopLevelWindow("Xmessage", "Foreign Program"), 0u);
+}
+
+tagOSPWindowCriteria Criteria(const char* title, const char* className, bool children = false)
+{
+    tagOSPWindowCriteria criteria{};
+    criteria.searchChildren = children ? TRUE : FALSE;
+    std::strcpy(criteria.title, title);
+    std::strcpy(criteria.className, className);
+    std::strcpy(criteria.childClassName, children ? "a" : "");
+    return criteria;
+}
+
+TEST_F(X11WindowsTest, WindowSearchSeesOtherProgramsTopLevelWindowsTopFirst)
+{
+    EXPECT_TRUE(OSPListX11TopLevelWindows().empty());
+    ASSERT_TRUE(StartProgram(m_program, "qmfirst", "Foreign One"));
+    ASSERT_TRUE(StartProgram(m_second, "qmsecond", "Foreign Two"));
+    const std::vector<OSPX11TopLevelWindow> windows = OSPListX11TopLevelWindows();
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_STREQ(windows[0].title, "Foreign Two");  // mapped last: on top
+    EXPECT_STREQ(windows[0].className, "Xmessage");
+    EXPECT_STREQ(windows[0].instanceName, "qmsecond");
+    EXPECT_STREQ(windows[1].title, "Foreign One");
+
+    struct Case {
+        const char* title;
+        const char* className;
+        const char* expected;  // the found window's title; null: none
+    };
+    const Case cases[] = {
+        {"FOREIGN", "", "Foreign Two"},     // both match: the top one
+        {"", "xmess", "Foreign Two"},       // part of the WM_CLASS class
+        {"", "QMFIRST", "Foreign One"},     // or of the instance name
+        {"one", "Xmessage", "Foreign One"},
+        {"one", "qmsecond", nullptr},
+        {"three", "", nullptr},
+    };
+    for (const Case& c : cases) {
+        const tagOSPWindowCriteria criteria = Criteria(c.title, c.className);
+        CString text;
+        HWND found = nullptr;
+        EXPECT_EQ(OSPFindWindow(&criteria, &text, &found), c.expected != nullptr) << c.title << "/" << c.className;
+        if (c.expected == nullptr)
+            continue;
+        EXPECT_STREQ(text, c.expected);
+        CString title, className;
+        OSPGetWindowTitleAndClass(found, title, className);
+        EXPECT_STREQ(title, c.expected);
+        EXPECT_STREQ(className, "Xmessage");
+        EXPECT_EQ(::SendMessage(found, WM_USER + 1, 1, 2), 0);  // another program takes no messages
+    }
+
+    // The same window is the same stand-in, also for the instance search,
+    // which activates it.
+    const tagOSPWindowCriteria first = Criteria("Foreign One", "");
+    HWND found = nullptr;
+    ASSERT_TRUE(OSPFindWindow(&first, nullptr, &found));
+    EXPECT_EQ(OSPFindInstanceWindow("qmfirst", nullptr), found);
+    EXPECT_TRUE(OSPActivateInstanceWindow(found));
+
+    // Controls inside other programs' windows are out of reach.
+    const tagOSPWindowCriteria control = Criteria("Foreign", "", true);
+    EXPECT_FALSE(OSPFindWindow(&control, nullptr, &found));
+
+    // Our own matching window comes first, and the stand-ins are no windows of ours.
+    CWnd own;
+    ASSERT_TRUE(own.CreateEx(0, "Ours", "Foreign Look-alike", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    const tagOSPWindowCriteria any = Criteria("foreign", "");
+    ASSERT_TRUE(OSPFindWindow(&any, nullptr, &found));
+    EXPECT_EQ(found, own.GetSafeHwnd());
+    own.DestroyWindow();
+    m_second.Terminate();
+    ASSERT_TRUE(RunUntil([&] { return OSPListX11TopLevelWindows().size() == 1; }));
+    const tagOSPWindowCriteria second = Criteria("Foreign Two", "");
+    EXPECT_FALSE(OSPFindWindow(&second, nullptr, &found));
 }
 
 }  // namespace

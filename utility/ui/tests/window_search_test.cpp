@@ -133,6 +133,58 @@ TEST_F(WindowSearch, ControlTextFollowsTheControlType)
     EXPECT_EQ(std::strlen(OSPGetControlText(edit, 0)), 2047u);
 }
 
+TEST_F(WindowSearch, FindWindowTakesTheFrontmostOfOurMatchingWindows)
+{
+    CWnd second, secondEdit;
+    ASSERT_TRUE(second.CreateEx(0, "QuillmossFrame", "Image Viewer (second)", WS_OVERLAPPEDWINDOW,
+                                CRect(0, 0, 300, 200), nullptr, 0));
+    ASSERT_TRUE(secondEdit.Create("Edit", "Schmidt", WS_CHILD | WS_VISIBLE, CRect(0, 0, 80, 20), &second, 1001));
+    const tagOSPWindowCriteria window = Criteria("image VIEWER", "QUILLMOSSFRAME");
+    const tagOSPWindowCriteria control = Criteria("image viewer", "", true, "", "edit", 1001);
+
+    struct Case {
+        const char* raise;
+        CWnd* front;
+        const char* title;
+        CWnd* edit;
+        const char* editText;
+    };
+    const Case cases[] = {
+        {"newest window", &second, "Image Viewer (second)", &secondEdit, "Schmidt"},
+        {"shown", &frame, "Image Viewer", &edit, "M\xC3\xBCller"},
+        {"brought to the front", &second, "Image Viewer (second)", &secondEdit, "Schmidt"},
+        {"the other to the bottom", &frame, "Image Viewer", &edit, "M\xC3\xBCller"},
+    };
+    for (const Case& c : cases) {
+        const std::string step = c.raise;
+        if (step == "shown")
+            frame.ShowWindow(SW_SHOW);
+        else if (step == "brought to the front")
+            second.SetForegroundWindow();
+        else if (step == "the other to the bottom")
+            SetWindowPos(second.GetSafeHwnd(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        CString text;
+        HWND found = nullptr;
+        ASSERT_TRUE(OSPFindWindow(&window, &text, &found)) << step;
+        EXPECT_EQ(found, c.front->GetSafeHwnd()) << step;
+        EXPECT_STREQ(text, c.title) << step;
+        ASSERT_TRUE(OSPFindWindow(&control, &text, &found)) << step;
+        EXPECT_EQ(found, c.edit->GetSafeHwnd()) << step;
+        EXPECT_STREQ(text, c.editText) << step;
+    }
+
+    // Nothing found leaves the outputs alone.
+    const tagOSPWindowCriteria missing = Criteria("no window has this title", "");
+    CString text = "before";
+    HWND found = nullptr;
+    EXPECT_FALSE(OSPFindWindow(&missing, &text, &found));
+    EXPECT_STREQ(text, "before");
+    EXPECT_EQ(found, nullptr);
+    const tagOSPWindowCriteria noPatterns = Criteria("", "");
+    EXPECT_FALSE(OSPFindWindow(&noPatterns, &text, &found));
+    EXPECT_FALSE(OSPFindWindow(nullptr, &text, &found));
+}
+
 }  // namespace
 
 namespace {

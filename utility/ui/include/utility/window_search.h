@@ -1,6 +1,7 @@
 // Finding a window by parts of its title and class (and a control inside it
-// by title, class and identifier) and reading that control's text. Works on
-// the windows of this process: other programs' windows are out of reach.
+// by title, class and identifier) and reading that control's text. The
+// windows of this process are searched through and through; of other
+// programs, only the top-level windows on X11 can be seen.
 #pragma once
 
 #include "platform/afx.h"
@@ -14,6 +15,12 @@ constexpr int OSP_CONTROL_LIST_BOX = 5;
 constexpr int OSP_CONTROL_NO_TEXT = 8;
 constexpr int OSP_CONTROL_COMBO_BOX_EX = 9;
 
+// Runs OSPFindWindowFrom on each of this process's top-level windows in
+// z-order; TRUE at the first success. Failing that, without search children,
+// other programs' top-level X11 windows, top of the stacking order first,
+// whose title and WM_CLASS class or instance name match: the found window is
+// a stand-in of ours, which takes no messages, and the text its title.
+BOOL OSPFindWindow(const tagOSPWindowCriteria* criteria, CString* text, HWND* found);
 // TRUE when the window itself matches (its text and handle go out);
 // otherwise, when the criteria search children, the first match among its
 // descendants, depth first.
