@@ -57,6 +57,17 @@ size_t IndexOf(const std::vector<CWnd*>& list, const CWnd* window)
     return static_cast<size_t>(std::find(list.begin(), list.end(), window) - list.begin());
 }
 
+// The parent's child windows, top first. Windows it owns share the
+// parent's list of children but are top-level windows, not in this order.
+std::vector<CWnd*> ChildWindows(const CWnd* parent)
+{
+    std::vector<CWnd*> children;
+    for (CWnd* child : parent->internals()->children)
+        if (!detail::IsTopLevel(child))
+            children.push_back(child);
+    return children;
+}
+
 // True when the owner is the window's owner or an owner further up.
 bool Owns(const CWnd* owner, const CWnd* window)
 {
@@ -78,6 +89,19 @@ void Lower(QWidget* widget)
 {
     if (widget && QGuiApplication::platformName() != QLatin1String("offscreen"))
         widget->lower();
+}
+
+// Owned windows of the owner's band go right above it, in their order.
+void KeepOwnedAbove(CWnd* owner)
+{
+    auto& list = TopLevels();
+    std::vector<CWnd*> owned;
+    for (CWnd* w : list)
+        if (IsTopmost(w) == IsTopmost(owner) && Owns(owner, w))
+            owned.push_back(w);
+    for (CWnd* w : owned)
+        Erase(list, w);
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(IndexOf(list, owner)), owned.begin(), owned.end());
 }
 
 void SetStaysOnTop(CWnd* window, bool onTop)
@@ -114,7 +138,7 @@ void RestackFrom(CWnd* window)
 void FollowTabOrder(CWnd* parent)
 {
     QWidget* previous = nullptr;
-    for (CWnd* child : parent->internals()->children) {
+    for (CWnd* child : ChildWindows(parent)) {
         QWidget* widget = child->GetWidget();
         if (!widget || widget->focusPolicy() == Qt::NoFocus)
             continue;
@@ -133,7 +157,8 @@ bool MoveChild(CWnd* window, HWND insertAfter)
     if (insertAfter != HWND_TOP && insertAfter != HWND_BOTTOM && insertAfter != HWND_TOPMOST &&
         insertAfter != HWND_NOTOPMOST) {
         below = detail::LookUpWindow(insertAfter);
-        if (!below || below->GetParent() != parent || below == window || IndexOf(siblings, below) == siblings.size())
+        if (!below || below->GetParent() != parent || below == window || detail::IsTopLevel(below) ||
+            IndexOf(siblings, below) == siblings.size())
             return below == window;
     }
     Erase(siblings, window);
@@ -169,7 +194,8 @@ bool MoveTopLevel(CWnd* window, HWND insertAfter)
         Erase(list, window);
         SetStaysOnTop(window, topmost);
         Insert(list, window, BandBegin(list, topmost));
-        Raise(widget);
+        KeepOwnedAbove(window);
+        RestackFrom(window);
         return true;
     }
     if (insertAfter == HWND_BOTTOM) {
@@ -177,7 +203,9 @@ bool MoveTopLevel(CWnd* window, HWND insertAfter)
         Erase(list, window);
         SetStaysOnTop(window, false);
         list.push_back(window);
+        KeepOwnedAbove(window);
         Lower(widget);
+        RestackFrom(window);
         return true;
     }
     CWnd* below = detail::LookUpWindow(insertAfter);
@@ -188,6 +216,7 @@ bool MoveTopLevel(CWnd* window, HWND insertAfter)
     const size_t position =
         std::clamp(IndexOf(list, below) + 1, BandBegin(list, topmost), BandEnd(list, topmost));
     Insert(list, window, position);
+    KeepOwnedAbove(window);
     RestackFrom(window);
     return true;
 }
@@ -200,7 +229,7 @@ CWnd* DeepestAt(CWnd* window, POINT point)
         QWidget* host = window->GetWidget();
         CWnd* best = nullptr;
         qsizetype bestRank = -1;
-        for (CWnd* child : window->internals()->children) {
+        for (CWnd* child : ChildWindows(window)) {
             QWidget* widget = child->GetWidget();
             if (!host || !widget || !widget->isVisible() || !widget->isEnabled())
                 continue;
@@ -249,17 +278,9 @@ void BringToFront(CWnd* window)
     auto& list = TopLevels();
     if (IndexOf(list, window) == list.size())
         return;
-    const bool topmost = IsTopmost(window);
     Erase(list, window);
-    Insert(list, window, BandBegin(list, topmost));
-    // Owned windows of the same band stay above their owner, in their order.
-    std::vector<CWnd*> owned;
-    for (CWnd* w : list)
-        if (IsTopmost(w) == topmost && Owns(window, w))
-            owned.push_back(w);
-    for (CWnd* w : owned)
-        Erase(list, w);
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(IndexOf(list, window)), owned.begin(), owned.end());
+    Insert(list, window, BandBegin(list, IsTopmost(window)));
+    KeepOwnedAbove(window);
 }
 
 bool MoveInZOrder(CWnd* window, HWND insertAfter)
@@ -297,13 +318,13 @@ HWND GetWindow(HWND window, UINT relation)
     if (!w)
         return nullptr;
     if (relation == GW_CHILD) {
-        const auto& children = w->internals()->children;
+        const std::vector<CWnd*> children = ChildWindows(w);
         return children.empty() ? nullptr : children.front()->GetSafeHwnd();
     }
     const bool topLevel = detail::IsTopLevel(w);
     if (relation == GW_OWNER)
         return topLevel && w->GetParent() ? w->GetParent()->GetSafeHwnd() : nullptr;
-    const auto& siblings = topLevel ? TopLevels() : w->GetParent()->internals()->children;
+    const std::vector<CWnd*> siblings = topLevel ? TopLevels() : ChildWindows(w->GetParent());
     const size_t index = IndexOf(siblings, w);
     if (index == siblings.size())
         return nullptr;

@@ -136,14 +136,30 @@ TEST_F(WindowListTest, TopmostWindowsStayAboveAndOwnedWindowsAboveTheirOwner)
     EXPECT_TRUE(pinned->SetWindowPos(owned, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
     EXPECT_EQ(Order(), Handles({owner, pinned, plain, owned}));
     EXPECT_TRUE(SetWindowPos(owner->GetSafeHwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
-    EXPECT_EQ(Order(), Handles({pinned, owner, plain, owned}));
+    EXPECT_EQ(Order(), Handles({pinned, owned, owner, plain}));  // back in the owned window's band: below it
     EXPECT_FALSE(owner->GetExStyle() & WS_EX_TOPMOST);
     EXPECT_TRUE(SetWindowPos(pinned->GetSafeHwnd(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
-    EXPECT_EQ(Order(), Handles({owner, plain, owned, pinned}));
+    EXPECT_EQ(Order(), Handles({owned, owner, plain, pinned}));
+    EXPECT_TRUE(SetWindowPos(owner->GetSafeHwnd(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    EXPECT_EQ(Order(), Handles({plain, pinned, owned, owner}));
+    EXPECT_TRUE(owner->SetWindowPos(plain, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    EXPECT_EQ(Order(), Handles({plain, owned, owner, pinned}));
     EXPECT_FALSE(pinned->GetExStyle() & WS_EX_TOPMOST);
 
     EXPECT_EQ(GetWindow(owned->GetSafeHwnd(), GW_OWNER), owner->GetSafeHwnd());
     EXPECT_EQ(GetWindow(owner->GetSafeHwnd(), GW_OWNER), nullptr);
+    // An owned window is no child: not in the owner's child order, nor under a point in it.
+    CWnd child;
+    ASSERT_TRUE(child.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 20), owner, 1));
+    EXPECT_EQ(GetWindow(owner->GetSafeHwnd(), GW_CHILD), child.GetSafeHwnd());
+    EXPECT_EQ(GetWindow(child.GetSafeHwnd(), GW_HWNDNEXT), nullptr);
+    EXPECT_EQ(GetWindow(child.GetSafeHwnd(), GW_HWNDFIRST), child.GetSafeHwnd());
+    owner->MoveWindow(4000, 4000, 100, 100);
+    owned->MoveWindow(4050, 4050, 100, 100);
+    owned->ShowWindow(SW_SHOWNA);
+    EXPECT_EQ(WindowFromPoint(POINT{4060, 4060}), owned->GetSafeHwnd());
+    owned->ShowWindow(SW_HIDE);
+    EXPECT_EQ(WindowFromPoint(POINT{4060, 4060}), owner->GetSafeHwnd());
 }
 
 TEST_F(WindowListTest, GetWindowWalksSiblingsBothWaysAndChildrenFromTheTop)
