@@ -1,8 +1,6 @@
 #include "utility/drop_window_registry.h"
 
-#include <algorithm>
-#include <vector>
-
+#include "platform/ui/window_list.h"
 #include "platform/ui/wnd.h"
 
 namespace {
@@ -14,39 +12,7 @@ bool Contains(CWnd* window, POINT point)
     return rect.PtInRect(point) != FALSE;
 }
 
-// Children are searched topmost first: later children lie above earlier ones.
-CWnd* DeepestAt(CWnd* window, POINT point)
-{
-    if (!window->IsWindowVisible() || !Contains(window, point))
-        return nullptr;
-    const std::vector<CWnd*> children = window->GetChildren();
-    for (auto child = children.rbegin(); child != children.rend(); ++child) {
-        if (CWnd* found = DeepestAt(*child, point))
-            return found;
-    }
-    return window;
-}
-
 }  // namespace
-
-HWND OWPWindowFromPoint(POINT point, const CArray<HWND>& known)
-{
-    std::vector<CWnd*> roots;
-    for (INT_PTR i = 0; i < known.GetSize(); ++i) {
-        CWnd* window = IsWindow(known.GetAt(i)) ? CWnd::FromHandle(known.GetAt(i)) : nullptr;
-        if (window == nullptr)
-            continue;
-        while (window->GetParent() != nullptr)
-            window = window->GetParent();
-        if (std::find(roots.begin(), roots.end(), window) == roots.end())
-            roots.push_back(window);
-    }
-    for (CWnd* root : roots) {
-        if (CWnd* found = DeepestAt(root, point))
-            return found->GetSafeHwnd();
-    }
-    return nullptr;
-}
 
 COWPDropTarget::~COWPDropTarget()
 {
@@ -89,7 +55,7 @@ HWND COWPDropTarget::FindWindowAt(int x, int y)
     for (INT_PTR i = 0; i < m_windows.GetSize(); ++i) {
         const HWND handle = m_windows.GetAt(i);
         if (handle == nullptr)
-            return OWPWindowFromPoint(point, m_windows);
+            return ::WindowFromPoint(point);
         CWnd* window = IsWindow(handle) ? CWnd::FromHandle(handle) : nullptr;
         if (window == nullptr || !window->IsWindowVisible() || !window->IsWindowEnabled())
             continue;

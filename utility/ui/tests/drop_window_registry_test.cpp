@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/ui/ui_application.h"
+#include "platform/ui/window_list.h"
 #include "platform/ui/wnd.h"
 
 namespace {
@@ -106,6 +107,24 @@ TEST_F(DropWindows, NullEntryYieldsTheWindowUnderThePoint)
     EXPECT_EQ(At(last, 220, 60), right->GetSafeHwnd());
     EXPECT_EQ(At(last, 20, 20), left->GetSafeHwnd());
     EXPECT_EQ(At(last, -50, -50), nullptr);
+}
+
+// The null entry asks the layer, so it sees windows that hold no registered
+// window and follows the z-order that SetWindowPos sets, not creation order.
+TEST_F(DropWindows, NullEntryFollowsTheScreenNotTheRegistrations)
+{
+    CWnd popup;
+    ASSERT_TRUE(popup.CreateEx(0, "Popup", "Other", WS_POPUP | WS_VISIBLE, CRect(600, 600, 700, 700), nullptr, 0));
+    COWPDropTarget target;
+    target.Register(nullptr);
+    EXPECT_EQ(target.FindWindowAt(650, 650), popup.GetSafeHwnd());
+
+    // The left child is moved above the others where it overlaps the one over
+    // the right place.
+    left->MoveWindow(180, 40, 100, 100);
+    EXPECT_EQ(At(target, 230, 80), over->GetSafeHwnd());
+    ::SetWindowPos(*left, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(At(target, 230, 80), left->GetSafeHwnd());
 }
 
 }  // namespace

@@ -29,8 +29,3 @@ public:
 private:
     CArray<HWND> m_windows;
 };
-
-// The deepest visible window under the screen point among the window trees
-// that hold the given windows (the layer offers no lookup of every window
-// of the process); null when none does.
-HWND OWPWindowFromPoint(POINT point, const CArray<HWND>& known);
