@@ -155,12 +155,6 @@ TEST_F(BroadcastSocketTest, SendBroadcastsOneDatagramOfExactly256Bytes)
     EXPECT_EQ(listener.Finish(), 0);
 }
 
-struct ThreadTargetCase {
-    const char* name;
-    bool worker;  // a thread with its own loop, else the UI thread's handler
-    friend void PrintTo(const ThreadTargetCase& c, std::ostream* os) { *os << c.name; }
-};
-
 class BroadcastThreadTargetTest : public BroadcastSocketTest, public ::testing::WithParamInterface<ThreadTargetCase> {};
 
 TEST_P(BroadcastThreadTargetTest, WithoutAWindowBlocksGoToTheTargetThread)
@@ -178,19 +172,9 @@ TEST_P(BroadcastThreadTargetTest, WithoutAWindowBlocksGoToTheTargetThread)
         OSPFreeBroadcastDatagram(msg.wParam);
         return TRUE;
     };
-    struct HandlerReset {
-        ~HandlerReset() { qm::platform::ui::SetThreadMessageHandler(nullptr); }
-    } reset;
-    MessageLoopThread worker;
-    DWORD target = GetCurrentThreadId();
-    if (GetParam().worker) {
-        worker.Start([&](const MSG& msg) { take(msg); });
-        target = worker.Id();
-    } else {
-        qm::platform::ui::SetThreadMessageHandler(take);
-    }
+    ThreadTarget target(GetParam(), take);
     m_broadcast.SetTargetWindow(nullptr);
-    m_broadcast.SetTargetThread(target);
+    m_broadcast.SetTargetThread(target.Id());
 
     const UINT port = FreeUdpPort();
     ASSERT_TRUE(m_broadcast.Listen(port));
@@ -201,7 +185,7 @@ TEST_P(BroadcastThreadTargetTest, WithoutAWindowBlocksGoToTheTargetThread)
         return blocks.size() == 2;
     }));
     EXPECT_EQ(sender.Finish(), 0);
-    worker.Stop();
+    target.Stop();
     for (int i = 0; i < OSP_BROADCAST_DATAGRAM_SIZE; ++i) {
         ASSERT_EQ(blocks[0][i], i < 10 ? i + 1 : 0) << i;
         ASSERT_EQ(blocks[1][i], i) << i;
@@ -212,8 +196,7 @@ TEST_P(BroadcastThreadTargetTest, WithoutAWindowBlocksGoToTheTargetThread)
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, BroadcastThreadTargetTest,
-                         ::testing::Values(ThreadTargetCase{"WorkerLoop", true}, ThreadTargetCase{"UiThread", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ThreadTargetCases(), ThreadTargetName);
 
 struct DropCase {
     const char* name;

@@ -5,7 +5,11 @@
 #include <atomic>
 #include <functional>
 #include <future>
+#include <ostream>
+#include <string>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "platform/sync.h"
 #include "platform/ui/posted_messages.h"
@@ -55,4 +59,45 @@ private:
     std::atomic<int> m_handled{0};
     DWORD m_id = 0;
     bool m_read = true;
+};
+
+// Where a thread-targeted socket test sends its messages: a worker with a
+// loop of its own, or the UI thread's thread-message handler.
+struct ThreadTargetCase {
+    const char* name;
+    bool worker;
+    friend void PrintTo(const ThreadTargetCase& c, std::ostream* os) { *os << c.name; }
+};
+
+inline auto ThreadTargetCases()
+{
+    return ::testing::Values(ThreadTargetCase{"WorkerLoop", true}, ThreadTargetCase{"UiThread", false});
+}
+
+inline std::string ThreadTargetName(const ::testing::TestParamInfo<ThreadTargetCase>& info)
+{
+    return info.param.name;
+}
+
+// Hands each thread message to take on the chosen thread, until Stop or the
+// end of the scope; Id is the thread to target.
+class ThreadTarget {
+public:
+    ThreadTarget(const ThreadTargetCase& where, std::function<BOOL(const MSG&)> take)
+    {
+        if (where.worker) {
+            m_worker.Start([take](const MSG& msg) { take(msg); });
+            m_id = m_worker.Id();
+        } else {
+            qm::platform::ui::SetThreadMessageHandler(std::move(take));
+            m_id = GetCurrentThreadId();
+        }
+    }
+    ~ThreadTarget() { qm::platform::ui::SetThreadMessageHandler(nullptr); }
+    DWORD Id() const { return m_id; }
+    void Stop() { m_worker.Stop(); }
+
+private:
+    MessageLoopThread m_worker;
+    DWORD m_id = 0;
 };

@@ -240,12 +240,6 @@ TEST_F(PacketSocketTest, ManyQueuedSendsFromAnotherThreadArriveWholeAndInOrder)
     EXPECT_EQ(m_peer.Finish(), 0);
 }
 
-struct ThreadTargetCase {
-    const char* name;
-    bool worker;  // a thread with its own loop, else the UI thread's handler
-    friend void PrintTo(const ThreadTargetCase& c, std::ostream* os) { *os << c.name; }
-};
-
 class PacketSocketThreadTargetTest : public PacketSocketTest, public ::testing::WithParamInterface<ThreadTargetCase> {};
 
 TEST_P(PacketSocketThreadTargetTest, PacketsReachAThreadTargetWholeAndInOrder)
@@ -263,24 +257,14 @@ TEST_P(PacketSocketThreadTargetTest, PacketsReachAThreadTargetWholeAndInOrder)
         OCPFreeReceiveBufferPacket(record);
         return TRUE;
     };
-    struct HandlerReset {
-        ~HandlerReset() { qm::platform::ui::SetThreadMessageHandler(nullptr); }
-    } reset;
-    MessageLoopThread worker;
-    DWORD target = GetCurrentThreadId();
-    if (GetParam().worker) {
-        worker.Start([&](const MSG& msg) { take(msg); });
-        target = worker.Id();
-    } else {
-        qm::platform::ui::SetThreadMessageHandler(take);
-    }
+    ThreadTarget target(GetParam(), take);
 
-    Connect("split", [&] { m_socket->SetPacketTargetThread(target, kPacket); });
+    Connect("split", [&] { m_socket->SetPacketTargetThread(target.Id(), kPacket); });
     ASSERT_TRUE(RunUntil([&] {
         std::lock_guard guard(lock);
         return got.size() == 4;
     }));
-    worker.Stop();
+    target.Stop();
     EXPECT_EQ(Text(got[0]), "split-header");
     ASSERT_EQ(got[1].size(), 200u);
     for (size_t i = 0; i < 200; ++i)
@@ -295,8 +279,7 @@ TEST_P(PacketSocketThreadTargetTest, PacketsReachAThreadTargetWholeAndInOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, PacketSocketThreadTargetTest,
-                         ::testing::Values(ThreadTargetCase{"WorkerLoop", true}, ThreadTargetCase{"UiThread", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ThreadTargetCases(), ThreadTargetName);
 
 // Destroys a window right after a read has queued its packets for it, before
 // the event loop hands them over.
