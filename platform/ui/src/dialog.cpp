@@ -6,13 +6,14 @@
 #include <QWidget>
 
 #include "platform/ui/ddx.h"
+#include "wnd_internals.h"
 
 CDialog::CDialog(UINT templateId, CWnd* parent) : m_templateId(templateId), m_parentForModal(parent) {}
 
 CDialog::~CDialog()
 {
     if (m_loop)
-        static_cast<QEventLoop*>(m_loop)->exit(IDCANCEL);
+        static_cast<QEventLoop*>(m_loop)->exit(m_ended ? m_result : IDCANCEL);
 }
 
 BOOL CDialog::MakeWindow(CWnd* parent, bool modal)
@@ -26,8 +27,9 @@ BOOL CDialog::MakeWindow(CWnd* parent, bool modal)
     if (GetWidget() && GetWidget()->layout())
         GetWidget()->adjustSize();
     const HWND self = m_hWnd;
+    const std::shared_ptr<bool> alive = internals()->alive;
     const LRESULT focusFirst = SendMessage(WM_INITDIALOG, 0, 0);
-    if (!IsWindow(self))
+    if (!*alive || !IsWindow(self))
         return FALSE;
     if (m_ended && !modal)
         return TRUE;
@@ -49,15 +51,20 @@ INT_PTR CDialog::DoModal()
 {
     if (m_hWnd)
         return -1;
+    // A handler may destroy the dialog and delete it (PostNcDestroy) while
+    // the modal run is on the stack; then only locals are left.
+    const std::shared_ptr<bool> alive = internals()->alive;
     if (!MakeWindow(m_parentForModal, true))
-        return m_ended ? m_result : -1;
+        return *alive && m_ended ? m_result : -1;
     if (!m_ended) {
         QWidget* widget = GetWidget();
         widget->setWindowModality(Qt::ApplicationModal);
         widget->show();
         QEventLoop loop;
         m_loop = &loop;
-        loop.exec(QEventLoop::DialogExec);
+        const int code = loop.exec(QEventLoop::DialogExec);
+        if (!*alive)
+            return code;
         m_loop = nullptr;
     }
     const int result = m_result;
@@ -170,6 +177,12 @@ BOOL CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resu
     if (message == WM_INITDIALOG) {
         *result = OnInitDialog();
         return TRUE;
+    }
+    if (message == WM_DESTROY && m_loop) {
+        // Destroyed during its modal run (itself or with its owner): DoModal
+        // returns EndDialog's result, -1 without one.
+        static_cast<QEventLoop*>(m_loop)->exit(m_ended ? m_result : -1);
+        m_loop = nullptr;
     }
     return CWnd::OnWndMsg(message, wParam, lParam, result);
 }

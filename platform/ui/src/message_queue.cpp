@@ -82,7 +82,8 @@ void Deliver(Queued& item)
         if (!item.wait)
             delivered = DeliverUiThreadMessage(MSG{nullptr, item.message, item.wParam, item.lParam, item.time, {0, 0}});
     } else if (CWnd* window = LookUpWindow(item.handle)) {
-        result = window->WindowProc(item.message, item.wParam, item.lParam);
+        // Through SendMessage so the layer knows a handler is running.
+        result = window->SendMessage(item.message, item.wParam, item.lParam);
         delivered = true;
     }
     if (item.wait)

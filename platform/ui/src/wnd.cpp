@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -27,7 +28,36 @@ CPoint UnpackPoint(LPARAM l)
     return CPoint(static_cast<SHORT>(LOWORD(l)), static_cast<SHORT>(HIWORD(l)));
 }
 
+int g_dispatchDepth = 0;  // UI thread only
+
+// The live windows among the given ones, as handles: a handler run for one
+// of them may destroy or delete the others.
+std::vector<HWND> HandlesOf(const std::vector<CWnd*>& windows)
+{
+    std::vector<HWND> handles;
+    handles.reserve(windows.size());
+    for (CWnd* w : windows)
+        if (w->GetSafeHwnd())
+            handles.push_back(w->GetSafeHwnd());
+    return handles;
+}
+
 }  // namespace
+
+detail::DispatchScope::DispatchScope()
+{
+    ++g_dispatchDepth;
+}
+
+detail::DispatchScope::~DispatchScope()
+{
+    --g_dispatchDepth;
+}
+
+bool detail::DispatchScope::Active()
+{
+    return g_dispatchDepth > 0;
+}
 
 CWnd::CWnd() : m_internals(std::make_unique<Internals>(this)) {}
 
@@ -35,6 +65,7 @@ CWnd::~CWnd()
 {
     if (m_hWnd)
         DestroyWindow();
+    *m_internals->alive = false;
     m_internals.reset();
 }
 
@@ -99,6 +130,7 @@ BOOL CWnd::FinishCreate(QWidget* widget, DWORD exStyle, LPCTSTR className, LPCTS
 {
     m_widget = widget;
     m_internals->widget = widget;
+    m_internals->destroying = false;
     m_className = className ? className : "";
     m_style = style & ~(WS_VISIBLE | WS_DISABLED);
     m_exStyle = exStyle;
@@ -124,16 +156,21 @@ BOOL CWnd::FinishCreate(QWidget* widget, DWORD exStyle, LPCTSTR className, LPCTS
 
     CREATESTRUCT cs{createParam, nullptr, nullptr, parent ? parent->m_hWnd : nullptr, r.Height(), r.Width(),
                     r.top, r.left, static_cast<LONG>(style), windowName, className, exStyle};
+    // OnCreate may destroy the window, and PostNcDestroy may delete it.
+    const std::shared_ptr<bool> alive = m_internals->alive;
     if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
-        DestroyWindow();
+        if (*alive)
+            DestroyWindow();
         return FALSE;
     }
-    if (!m_hWnd)
+    if (!*alive || !m_hWnd)
         return FALSE;
     // The first size message arrives before the window shows, as on Windows.
     CRect client;
     GetClientRect(client);
     SendMessage(WM_SIZE, SIZE_RESTORED, PackPoint(client.Width(), client.Height()));
+    if (!*alive || !m_hWnd)
+        return FALSE;
     if (style & WS_VISIBLE)
         widget->show();
     return TRUE;
@@ -141,19 +178,21 @@ BOOL CWnd::FinishCreate(QWidget* widget, DWORD exStyle, LPCTSTR className, LPCTS
 
 BOOL CWnd::DestroyWindow()
 {
-    if (!m_hWnd)
+    if (!m_hWnd || m_internals->destroying)
         return FALSE;
     DestroyTree();
-    PostNcDestroy();
+    PostNcDestroy();  // may delete this
     return TRUE;
 }
 
 void CWnd::DestroyTree()
 {
+    m_internals->destroying = true;
     // WM_DESTROY goes to the parent before its children, as on Windows.
     SendMessage(WM_DESTROY);
-    for (CWnd* child : std::vector<CWnd*>(m_internals->children))
-        if (child->m_hWnd) {
+    // By handle: a child's handlers may destroy or delete its siblings.
+    for (HWND handle : HandlesOf(m_internals->children))
+        if (CWnd* child = FromHandle(handle); child && !child->m_internals->destroying) {
             child->DestroyTree();
             child->PostNcDestroy();
         }
@@ -165,16 +204,42 @@ void CWnd::DestroyTree()
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
         m_internals->parent = nullptr;
     }
+    // A child still in its own DestroyWindow (its WM_DESTROY handler destroyed
+    // this window) finishes without its parent.
+    for (CWnd* child : m_internals->children)
+        child->m_internals->parent = nullptr;
     m_internals->children.clear();
     detail::RemoveTopLevel(this);
     detail::UnregisterWindow(m_hWnd);
     m_hWnd = nullptr;
-    if (QWidget* widget = m_widget) {
-        m_widget = nullptr;
-        widget->removeEventFilter(m_internals.get());
-        widget->hide();
-        delete widget;
+    ReleaseWidget();
+    m_internals->destroying = false;
+}
+
+void CWnd::ReleaseWidget()
+{
+    QWidget* widget = m_widget;
+    m_widget = nullptr;
+    m_internals->widget = nullptr;
+    for (auto& bar : m_internals->bars) {
+        if (bar.widget)
+            bar.widget->disconnect(m_internals.get());
+        bar.widget = nullptr;  // goes with the widget
     }
+    if (!widget)
+        return;
+    // From here on the widget is no window's: it sends nothing more.
+    widget->removeEventFilter(m_internals.get());
+    widget->disconnect(m_internals.get());
+    widget->setProperty(detail::kWindowHandleProperty, QVariant());
+    widget->hide();
+    // A handler running now may have been called from inside one of this
+    // widget's events (its own, or a child control's signal): Qt still uses
+    // the widget after the handler returns, so it goes once that is over.
+    if (detail::DispatchScope::Active())
+        widget->deleteLater();
+    else
+        delete widget;
 }
 
 CWnd* CWnd::GetParent() const
@@ -306,6 +371,7 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     if (!qm::platform::ui::IsUiThread() && QCoreApplication::instance())
         return detail::SendFromOtherThread(m_hWnd, message, wParam, lParam);
+    detail::DispatchScope dispatching;
     return WindowProc(message, wParam, lParam);
 }
 
@@ -320,18 +386,25 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL deep)
 {
-    for (CWnd* child : GetChildren()) {
-        const HWND handle = child->m_hWnd;
+    // By handle: a handler may destroy or delete this window or its children.
+    const std::shared_ptr<bool> alive = m_internals->alive;
+    for (HWND handle : HandlesOf(m_internals->children)) {
+        CWnd* child = FromHandle(handle);
+        if (!child)
+            continue;
         child->SendMessage(message, wParam, lParam);
-        if (deep && detail::IsLiveWindow(handle))
+        if (deep && (child = FromHandle(handle)) != nullptr)
             child->SendMessageToDescendants(message, wParam, lParam, deep);
+        if (!*alive)
+            return;
     }
 }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = 0;
-    if (!OnWndMsg(message, wParam, lParam, &result))
+    const std::shared_ptr<bool> alive = m_internals->alive;
+    if (!OnWndMsg(message, wParam, lParam, &result) && *alive)
         result = DefWindowProc(message, wParam, lParam);
     return result;
 }
@@ -446,12 +519,18 @@ BOOL CWnd::RunNotifyMap(NMHDR* header, LRESULT* result)
 
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
+    // The handler may delete this window: then its stack is gone too.
     struct Scope {
         std::vector<Internals::Current>& stack;
-        ~Scope() { stack.pop_back(); }
+        std::shared_ptr<bool> alive;
+        ~Scope()
+        {
+            if (*alive)
+                stack.pop_back();
+        }
     };
     m_internals->current.push_back({message, wParam, lParam});
-    Scope scope{m_internals->current};
+    Scope scope{m_internals->current, m_internals->alive};
 
     *result = 0;
     if (auto it = m_messageMap.find(message); it != m_messageMap.end()) {
@@ -633,9 +712,10 @@ UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, void (*proc)(HWND, UINT, UINT_
     timer->disconnect();
     const HWND handle = m_hWnd;
     QObject::connect(timer, &QTimer::timeout, m_internals.get(), [this, handle, id, proc] {
-        if (proc)
+        if (proc) {
+            detail::DispatchScope dispatching;
             proc(handle, WM_TIMER, id, static_cast<DWORD>(QDateTime::currentMSecsSinceEpoch()));
-        else
+        } else
             SendMessage(WM_TIMER, id, 0);
     });
     timer->start(static_cast<int>(std::min<UINT>(elapse, INT32_MAX)));

@@ -95,7 +95,14 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != widget || !window->GetSafeHwnd())
         return false;
+    // Any handler may destroy the window (then its widget goes from the event
+    // loop) or delete it together with this object; after each message only
+    // locals are safe until `gone` says the window still stands.
+    qm::platform::ui::detail::DispatchScope dispatching;
+    CWnd* const window = this->window;
     const HWND handle = window->GetSafeHwnd();
+    const std::shared_ptr<bool> alive = this->alive;
+    const auto gone = [&] { return !*alive || window->GetSafeHwnd() != handle; };
     switch (event->type()) {
     case QEvent::Paint: {
         auto* paint = static_cast<QPaintEvent*>(event);
@@ -107,9 +114,13 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
         window->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
         if (dc && g_releaseEraseDC)
             g_releaseEraseDC(dc);
-        if (window->GetSafeHwnd() == handle)
+        if (!gone())
             window->SendMessage(WM_PAINT, 0, 0);
+        if (!*alive)
+            return true;
         window->m_inPaint = FALSE;
+        if (gone())
+            return true;
         // Without a paint handler of its own, Qt draws the widget (controls).
         return !defaultPaint;
     }
@@ -121,8 +132,8 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
             RECT proposed{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
             const RECT asked = proposed;
             window->SendMessage(WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&proposed));
-            if (window->GetSafeHwnd() != handle)
-                return false;
+            if (gone())
+                return true;
             if (proposed.left != asked.left || proposed.top != asked.top || proposed.right != asked.right ||
                 proposed.bottom != asked.bottom) {
                 window->SetWindowPos(nullptr, proposed.left, proposed.top, proposed.right - proposed.left,
@@ -137,12 +148,12 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
         CRect client;
         window->GetClientRect(client);
         window->SendMessage(WM_SIZE, kind, PackPoint(client.Width(), client.Height()));
-        return false;
+        return gone();
     }
     case QEvent::Move: {
         const QPoint p = widget->isWindow() ? widget->mapToGlobal(QPoint(0, 0)) : widget->pos();
         window->SendMessage(WM_MOVE, 0, PackPoint(p.x(), p.y()));
-        return false;
+        return gone();
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -161,20 +172,20 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
         const QPoint p = mouse->position().toPoint();
         Qt::MouseButtons buttons = mouse->buttons();
         window->SendMessage(message, KeyFlags(buttons, mouse->modifiers()), PackPoint(p.x(), p.y()));
-        return false;
+        return gone();
     }
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint p = mouse->position().toPoint();
         window->SendMessage(WM_MOUSEMOVE, KeyFlags(mouse->buttons(), mouse->modifiers()), PackPoint(p.x(), p.y()));
-        return false;
+        return gone();
     }
     case QEvent::Leave:
         if (trackLeave) {
             trackLeave = false;
             window->SendMessage(WM_MOUSELEAVE, 0, 0);
         }
-        return false;
+        return gone();
     case QEvent::Wheel: {
         auto* wheel = static_cast<QWheelEvent*>(event);
         const int delta = wheel->angleDelta().y() ? wheel->angleDelta().y() : wheel->angleDelta().x();
@@ -183,7 +194,7 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
         const LRESULT handled = window->SendMessage(
             WM_MOUSEWHEEL, static_cast<WPARAM>(MAKELONG(static_cast<WORD>(flags), static_cast<WORD>(delta))),
             PackPoint(p.x(), p.y()));
-        return handled != 0;
+        return handled != 0 || gone();
     }
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
@@ -193,23 +204,23 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::KeyRelease) {
             if (vk)
                 window->SendMessage(WM_KEYUP, vk, info);
-            return false;
+            return gone();
         }
         if (vk)
             window->SendMessage(WM_KEYDOWN, vk, info);
         for (const char32_t ch : key->text().toUcs4()) {
-            if (window->GetSafeHwnd() != handle)
+            if (gone())
                 break;
             window->SendMessage(WM_CHAR, ch, info);
         }
-        return false;
+        return gone();
     }
     case QEvent::FocusIn:
         window->SendMessage(WM_SETFOCUS, 0, 0);
-        return false;
+        return gone();
     case QEvent::FocusOut:
         window->SendMessage(WM_KILLFOCUS, 0, 0);
-        return false;
+        return gone();
     case QEvent::Show:
         if (fitFrameOnShow && widget->isWindow()) {
             fitFrameOnShow = false;
@@ -224,14 +235,14 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
         if (widget->isWindow() && !showWithoutActivation && qm::platform::ui::detail::IsTopLevel(window))
             qm::platform::ui::detail::BringToFront(window);
         window->SendMessage(WM_SHOWWINDOW, TRUE, 0);
-        return false;
+        return gone();
     case QEvent::WindowActivate:
         if (qm::platform::ui::detail::IsTopLevel(window))
             qm::platform::ui::detail::BringToFront(window);
         return false;
     case QEvent::Hide:
         window->SendMessage(WM_SHOWWINDOW, FALSE, 0);
-        return false;
+        return gone();
     case QEvent::Close:
         // Closing is the window's decision: WM_CLOSE's default destroys it.
         event->ignore();

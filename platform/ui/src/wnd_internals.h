@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/ui/wnd.h"
@@ -21,6 +22,13 @@ struct CWnd::Internals : public QObject {
 
     CWnd* window;
     QPointer<QWidget> widget;
+    // False once the window object is deleted. A handler may delete its own
+    // window (PostNcDestroy's `delete this`), so code that called it keeps a
+    // copy and checks it before touching the window again.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    // Set while DestroyWindow runs: a second DestroyWindow from a WM_DESTROY
+    // handler has nothing left to do.
+    bool destroying = false;
     CWnd* parent = nullptr;
     // In z-order, top first; new children go to the bottom.
     std::vector<CWnd*> children;
@@ -71,6 +79,18 @@ public:
 };
 
 namespace qm::platform::ui::detail {
+
+// Counts the window messages being handled on the UI thread. While one is,
+// some Qt event may still be running on a widget, so a destroyed window's
+// widget is deleted from the event loop instead of at once.
+class DispatchScope {
+public:
+    DispatchScope();
+    ~DispatchScope();
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+    static bool Active();
+};
 
 // The widget property holding the handle of the window that owns the widget.
 inline constexpr char kWindowHandleProperty[] = "qmWindowHandle";

@@ -51,7 +51,10 @@ public:
                   int height, HWND parent, HMENU idOrMenu, LPVOID createParam = nullptr);
     // Sends WM_DESTROY to the window and then to its children, removes the
     // handle, then calls PostNcDestroy (where self-owning windows delete
-    // themselves). TRUE when there was a window.
+    // themselves). TRUE when there was a window. Safe from the window's own
+    // handlers: the window is hidden and its handle gone at once; while a
+    // message is being handled its widget is deleted later, from the event
+    // loop, and the layer touches no window deleted by a handler it called.
     virtual BOOL DestroyWindow();
     CString GetClassName() const { return m_className; }
 
@@ -248,6 +251,7 @@ private:
     BOOL FinishCreate(QWidget* widget, DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style,
                       const RECT& rect, CWnd* parent, UINT id, LPVOID createParam);
     void DestroyTree();
+    void ReleaseWidget();
 
     QWidget* m_widget = nullptr;
     std::unique_ptr<Internals> m_internals;
