@@ -66,8 +66,8 @@ void COSPMonitorTestPatternWnd::ScheduleDeletion()
     if (m_deletionScheduled)
         return;
     m_deletionScheduled = true;
-    // Deleting now would pull the window out from under the message handlers
-    // still running on its stack; the event loop deletes it once they are done.
+    // One deletion whichever way the window ends: a failed creation may or
+    // may not have reached PostNcDestroy, so CreateOverScreen asks here too.
     QTimer::singleShot(0, QCoreApplication::instance(), [this] { delete this; });
 }
 
@@ -78,9 +78,7 @@ void COSPMonitorTestPatternWnd::PostNcDestroy()
 
 void COSPMonitorTestPatternWnd::Close()
 {
-    // Destroyed from the queue, not inside the input event that asked for it,
-    // so the window's widget is never deleted while it is handling an event.
-    PostMessage(WM_CLOSE);
+    DestroyWindow();
 }
 
 void COSPMonitorTestPatternWnd::OnLButtonUp(UINT, CPoint)
@@ -96,7 +94,7 @@ void COSPMonitorTestPatternWnd::OnRButtonUp(UINT, CPoint)
 void COSPMonitorTestPatternWnd::OnChar(UINT ch, UINT repeat, UINT flags)
 {
     if (ch == kEscape) {
-        PostMessage(WM_CLOSE);
+        DestroyWindow();
         return;
     }
     CWnd::OnChar(ch, repeat, flags);
