@@ -64,8 +64,13 @@ void CWnd::Internals::LayoutBars()
             });
             QObject::connect(bar, &QAbstractSlider::sliderReleased, this, [this, bar, message] {
                 const int target = bar->sliderPosition();
-                window->SendMessage(message, static_cast<WPARAM>(MAKELONG(SB_THUMBPOSITION, static_cast<WORD>(target))), 0);
-                window->SendMessage(message, static_cast<WPARAM>(MAKELONG(SB_ENDSCROLL, 0)), 0);
+                // The first handler may destroy or delete the window.
+                CWnd* const owner = window;
+                const HWND handle = owner->GetSafeHwnd();
+                const std::shared_ptr<bool> living = alive;
+                owner->SendMessage(message, static_cast<WPARAM>(MAKELONG(SB_THUMBPOSITION, static_cast<WORD>(target))), 0);
+                if (*living && owner->GetSafeHwnd() == handle)
+                    owner->SendMessage(message, static_cast<WPARAM>(MAKELONG(SB_ENDSCROLL, 0)), 0);
             });
             SyncBar(which);
         }

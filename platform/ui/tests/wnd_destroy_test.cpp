@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <string>
@@ -266,6 +267,43 @@ TEST(WndDestroyFromChild, AChildHandlerDestroysItsSelfDeletingParent)
     RunEventLoop();
     EXPECT_TRUE(parentWidget.isNull());
     EXPECT_TRUE(childWidget.isNull());
+}
+
+// A window whose own scroll bar reports a thumb release as two messages; the
+// first one's handler ends and deletes the window.
+class ScrollClosingWnd : public CWnd {
+public:
+    explicit ScrollClosingWnd(Record& record) : m_record(record) {}
+    ~ScrollClosingWnd() override { ++m_record.destructors; }
+
+protected:
+    void OnVScroll(UINT code, UINT, CScrollBar*) override
+    {
+        Record& record = m_record;
+        record.events.push_back("scroll " + std::to_string(code));
+        if (code == SB_THUMBPOSITION)
+            DestroyWindow();
+    }
+    void PostNcDestroy() override { delete this; }
+
+private:
+    Record& m_record;
+};
+
+TEST(WndDestroyFromChild, TheWindowsOwnScrollBarStopsReportingOnceTheWindowIsGone)
+{
+    qm::platform::ui::EnsureApplication();
+    Record record;
+    auto* window = new ScrollClosingWnd(record);
+    ASSERT_TRUE(window->CreateEx(0, "", "", WS_POPUP | WS_VSCROLL, CRect(0, 0, 100, 100), nullptr, 0));
+    const QPointer<QScrollBar> bar = window->GetWidget()->findChild<QScrollBar*>();
+    ASSERT_FALSE(bar.isNull());
+    bar->setSliderDown(true);
+    bar->setSliderDown(false);  // released: SB_THUMBPOSITION, then SB_ENDSCROLL
+    EXPECT_EQ(record.events, std::vector<std::string>{"scroll " + std::to_string(SB_THUMBPOSITION)});
+    EXPECT_EQ(record.destructors, 1);
+    RunEventLoop();
+    EXPECT_TRUE(bar.isNull());
 }
 
 // Messages sent to the children one after another: the first one's handler
