@@ -66,8 +66,9 @@ protected:
     }
 
     // Starts xmessage with the instance name and title until its window is
-    // on the display (a server whose socket is there may still refuse its
-    // first client: a program that gave up is started again).
+    // shown on the display: it names its window before it maps it, and only
+    // mapped windows are listed (a server whose socket is there may still
+    // refuse its first client: a program that gave up is started again).
     bool StartProgram(qm::platform::ChildProcess& program, const char* name, const char* title)
     {
         const auto start = [&] {
@@ -78,7 +79,10 @@ protected:
         return RunUntil([&] {
             if (program.Wait(0) == WAIT_OBJECT_0)
                 start();
-            return OSPFindX11TopLevelWindow(name, nullptr) != 0;
+            for (const OSPX11TopLevelWindow& window : OSPListX11TopLevelWindows())
+                if (std::strcmp(window.instanceName, name) == 0)
+                    return true;
+            return false;
         });
     }
 
