@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/ui/control_styles.h"
 #include "platform/ui/wnd.h"
@@ -38,6 +39,23 @@ inline bool CopyToBuffer(const QString& text, LPSTR buffer, int size)
     buffer[length] = '\0';
     return true;
 }
+
+// A control across a notification to its parent: the parent's handler may
+// destroy the control, or delete it (a dialog deleting itself with its
+// member controls). Once Gone() says so, only locals may be used.
+class ControlWatch {
+public:
+    explicit ControlWatch(const CWnd* control)
+        : m_alive(control->internals()->alive), m_control(control), m_handle(control->GetSafeHwnd())
+    {
+    }
+    bool Gone() const { return !*m_alive || m_control->GetSafeHwnd() != m_handle; }
+
+private:
+    std::shared_ptr<bool> m_alive;
+    const CWnd* m_control;
+    HWND m_handle;
+};
 
 // WM_COMMAND with the control's id and the code, to the control's parent.
 void NotifyCommand(CWnd* control, UINT code);

@@ -40,7 +40,9 @@ BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
         return FALSE;
     QObject::connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, internals(),
                      [this](const QItemSelection& selected, const QItemSelection& deselected) {
-                         auto send = [this](const QItemSelection& range, UINT newState, UINT oldState) {
+                         // One notification per row; any of them may end the list.
+                         const ControlWatch watch(this);
+                         auto send = [this, &watch](const QItemSelection& range, UINT newState, UINT oldState) {
                              for (const QModelIndex& index : range.indexes()) {
                                  if (index.column() != 0)
                                      continue;
@@ -51,10 +53,13 @@ BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
                                  nm.uChanged = LVIF_STATE;
                                  nm.lParam = static_cast<LPARAM>(GetItemData(index.row()));
                                  NotifyParent(this, &nm.hdr, LVN_ITEMCHANGED);
+                                 if (watch.Gone())
+                                     return false;
                              }
+                             return true;
                          };
-                         send(deselected, 0, LVIS_SELECTED);
-                         send(selected, LVIS_SELECTED, 0);
+                         if (send(deselected, 0, LVIS_SELECTED))
+                             send(selected, LVIS_SELECTED, 0);
                      });
     auto activate = [this, tree](QTreeWidgetItem* item, int column, UINT code) {
         NMITEMACTIVATE nm{};
@@ -248,10 +253,15 @@ BOOL CListCtrl::SetItemState(int index, UINT state, UINT mask)
     const int last = index < 0 ? tree->topLevelItemCount() - 1 : index;
     if (index >= tree->topLevelItemCount())
         return FALSE;
+    // Selecting notifies the parent, whose handler may end the list.
+    const ControlWatch watch(this);
     for (int i = first; i <= last; ++i) {
         QTreeWidgetItem* item = tree->topLevelItem(i);
-        if (mask & LVIS_SELECTED)
+        if (mask & LVIS_SELECTED) {
             item->setSelected((state & LVIS_SELECTED) != 0);
+            if (watch.Gone())
+                return TRUE;
+        }
         if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED))
             tree->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
     }

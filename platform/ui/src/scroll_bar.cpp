@@ -39,8 +39,11 @@ BOOL CScrollBar::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
         NotifyScroll(this, vertical, code, target);
     });
     QObject::connect(bar, &QAbstractSlider::sliderReleased, internals(), [this, bar, vertical] {
+        // The first handler may end the bar.
+        const ControlWatch watch(this);
         NotifyScroll(this, vertical, SB_THUMBPOSITION, bar->sliderPosition());
-        NotifyScroll(this, vertical, SB_ENDSCROLL, 0);
+        if (!watch.Gone())
+            NotifyScroll(this, vertical, SB_ENDSCROLL, 0);
     });
     return TRUE;
 }

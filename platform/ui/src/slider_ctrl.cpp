@@ -50,8 +50,11 @@ BOOL CSliderCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
             Qt::QueuedConnection);
     });
     QObject::connect(slider, &QAbstractSlider::sliderReleased, internals(), [this, slider, vertical] {
+        // The first handler may end the slider.
+        const ControlWatch watch(this);
         NotifyScroll(this, vertical, TB_THUMBPOSITION, slider->value());
-        NotifyScroll(this, vertical, TB_ENDTRACK, slider->value());
+        if (!watch.Gone())
+            NotifyScroll(this, vertical, TB_ENDTRACK, slider->value());
     });
     return TRUE;
 }

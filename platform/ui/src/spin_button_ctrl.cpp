@@ -75,7 +75,9 @@ void CSpinButtonCtrl::Step(int delta)
     NMUPDOWN nm{};
     nm.iPos = m_position;
     nm.iDelta = direction;
-    if (NotifyParent(this, &nm.hdr, UDN_DELTAPOS) != 0)
+    // The parent's handlers (here and for the buddy's change) may end the spin.
+    const ControlWatch watch(this);
+    if (NotifyParent(this, &nm.hdr, UDN_DELTAPOS) != 0 || watch.Gone())
         return;
     const int low = std::min(m_lower, m_upper), high = std::max(m_lower, m_upper);
     int next = m_position + nm.iDelta;
@@ -87,7 +89,8 @@ void CSpinButtonCtrl::Step(int delta)
         return;
     m_position = next;
     ShowInBuddy();
-    NotifyScroll(this, !(GetStyle() & UDS_HORZ), SB_THUMBPOSITION, m_position);
+    if (!watch.Gone())
+        NotifyScroll(this, !(GetStyle() & UDS_HORZ), SB_THUMBPOSITION, m_position);
 }
 
 void CSpinButtonCtrl::ShowInBuddy()

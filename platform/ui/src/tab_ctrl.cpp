@@ -40,7 +40,8 @@ BOOL CTabCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
         tabs->setCurrentIndex(m_wanted);
         m_changing = false;
         NMHDR changing{};
-        if (NotifyParent(this, &changing, TCN_SELCHANGING) != 0)
+        const ControlWatch watch(this);
+        if (NotifyParent(this, &changing, TCN_SELCHANGING) != 0 || watch.Gone())
             return;
         m_changing = true;
         tabs->setCurrentIndex(index);
