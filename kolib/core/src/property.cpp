@@ -1,6 +1,7 @@
 // Vu::Property: a named value of a fixed type, its metadata and change sinks.
 #include <cstring>
 
+#include "kocore/cloneable.h"
 #include "kocore/error.h"
 #include "property_objects.h"
 #include "variant_ops.h"
@@ -16,37 +17,6 @@ Property* Property::Create(KoString* name, UINT type) noexcept
     if (!property)
         ReleaseString(kept);
     return property;
-}
-
-Property* Property::From(IUnknown* object, HRESULT& result) noexcept
-{
-    if (!object) {
-        result = SetError(E_INVALIDARG);
-        return nullptr;
-    }
-    Property* property = nullptr;
-    result = object->QueryInterface(ClassId, reinterpret_cast<void**>(&property));
-    if (FAILED(result))
-        return nullptr;
-    property->Release();  // the caller holds the object already
-    return property;
-}
-
-HRESULT Property::QueryInterface(const GUID& iid, void** out)
-{
-    if (out && Ko::SameId(iid, ClassId)) {
-        AddRef();
-        *out = this;
-        return S_OK;
-    }
-    return QueryObject(iid, out, true);
-}
-
-HRESULT Property::GetName(KoString** out)
-{
-    if (!out)
-        return SetError(E_INVALIDARG);
-    return Ko_DuplicateString(m_name.Get(), out);
 }
 
 const Ko::Variant* Property::TypedDefault() const
@@ -150,13 +120,7 @@ HRESULT Property::Clone(Ko::IProperty** out)
 
 HRESULT Property::Clone(const GUID& iid, void** out)
 {
-    if (!out)
-        return SetError(E_INVALIDARG);
-    Ko::Handle<Ko::IProperty> copy;
-    const HRESULT result = Clone(copy.ReleaseAndGetAddressOf());
-    if (FAILED(result))
-        return result;
-    return copy->QueryInterface(iid, out);
+    return CloneAsInterface<Ko::IProperty>(*this, iid, out);
 }
 
 HRESULT Property::Advise(IUnknown* sink)
@@ -201,18 +165,6 @@ void Property::NotifySinks() noexcept
             }
         }
     }
-}
-
-HRESULT Property::SetDisplayName(std::string_view text) noexcept
-{
-    return Guarded([&] {
-        Ko::Variant name;
-        name.type = Ko::VariantTypeString;
-        name.value.string = NewString(text);
-        if (!name.value.string && !text.empty())
-            return E_OUTOFMEMORY;
-        return m_metadata.Set(Ko::MetadataDisplayName, name);
-    });
 }
 
 }  // namespace Vu

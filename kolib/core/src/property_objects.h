@@ -7,38 +7,20 @@
 #include <vector>
 
 #include "Ko/PropertySet.h"
-#include "kocore/object.h"
 #include "kocore/strings.h"
+#include "named_property_object.h"
 #include "property_delegates.h"
-#include "property_metadata.h"
 
 namespace Vu {
 
-class Property final : public Ko::Object<Property, Ko::IProperty, Ko::ICloneable, Ko::IEventSource> {
+class Property final : public NamedPropertyObject<Property, Ko::IProperty, Ko::ICloneable, Ko::IEventSource> {
 public:
     static constexpr GUID ClassId = {0xC1B5D463, 0xFE2A, 0x49BF, {0x93, 0x83, 0xFE, 0xE5, 0x73, 0xDF, 0xF0, 0x9D}};
 
     // A new property without value, or null (E_OUTOFMEMORY recorded). The
     // name is shared (a reference header is copied).
     static Property* Create(KoString* name, UINT type) noexcept;
-    // The implementation behind an interface pointer, or null with the
-    // object's refusal in `result`.
-    static Property* From(IUnknown* object, HRESULT& result) noexcept;
 
-    HRESULT QueryInterface(const GUID& iid, void** out) override;
-
-    HRESULT GetMetadata(KoString* name, Ko::Variant* out) override { return m_metadata.GetMetadata(name, out); }
-    HRESULT GetMetadataAt(UINT index, KoString** name, Ko::Variant* out) override
-    {
-        return m_metadata.GetMetadataAt(index, name, out);
-    }
-    HRESULT SetMetadata(KoString* name, const Ko::Variant* value) override
-    {
-        return m_metadata.SetMetadata(name, value);
-    }
-    HRESULT RemoveMetadata(KoString* name) override { return m_metadata.RemoveMetadata(name); }
-
-    HRESULT GetName(KoString** out) override;
     UINT GetType() override { return m_type; }
     HRESULT HasValue() override { return m_value.type != Ko::VariantTypeEmpty ? 1 : 0; }
     HRESULT SetValue(const Ko::Variant* value) override;
@@ -55,46 +37,26 @@ public:
     std::string_view Name() const noexcept { return StringView(m_name.Get()); }
     KoString* NameString() const noexcept { return m_name.Get(); }
     const Ko::Variant& HeldValue() const noexcept { return m_value; }
-    MetadataMap& Metadata() noexcept { return m_metadata; }
-    // Stores the text as "UI-DisplayName".
-    HRESULT SetDisplayName(std::string_view text) noexcept;
 
 private:
-    Property(KoString* name, UINT type) noexcept : m_name(name), m_type(type) {}
+    Property(KoString* name, UINT type) noexcept : NamedPropertyObject(name), m_type(type) {}
 
     // "Default" when it has the property's type, else null.
     const Ko::Variant* TypedDefault() const;
     void NotifySinks() noexcept;
 
-    StringHolder m_name;
     UINT m_type;
     Ko::Variant m_value;
-    MetadataMap m_metadata;
     DelegateArray<Ko::IPropertyChangedEvent> m_sinks;
 };
 
-class PropertySet final : public Ko::Object<PropertySet, Ko::IPropertySet, Ko::ICloneable> {
+class PropertySet final : public NamedPropertyObject<PropertySet, Ko::IPropertySet, Ko::ICloneable> {
 public:
     static constexpr GUID ClassId = {0x46CF300A, 0xA5AD, 0x451C, {0x81, 0x3E, 0x46, 0x7C, 0xEB, 0xB8, 0x5D, 0x33}};
 
     // A new empty set, or null (E_OUTOFMEMORY recorded).
     static PropertySet* Create(KoString* name) noexcept;
-    static PropertySet* From(IUnknown* object, HRESULT& result) noexcept;
 
-    HRESULT QueryInterface(const GUID& iid, void** out) override;
-
-    HRESULT GetMetadata(KoString* name, Ko::Variant* out) override { return m_metadata.GetMetadata(name, out); }
-    HRESULT GetMetadataAt(UINT index, KoString** name, Ko::Variant* out) override
-    {
-        return m_metadata.GetMetadataAt(index, name, out);
-    }
-    HRESULT SetMetadata(KoString* name, const Ko::Variant* value) override
-    {
-        return m_metadata.SetMetadata(name, value);
-    }
-    HRESULT RemoveMetadata(KoString* name) override { return m_metadata.RemoveMetadata(name); }
-
-    HRESULT GetName(KoString** out) override;
     UINT GetCount() override { return static_cast<UINT>(m_items.size()); }
     HRESULT GetAt(UINT index, Ko::IProperty** out) override;
     HRESULT Find(KoString* name, Ko::IProperty** out) override;
@@ -114,20 +76,16 @@ public:
     // A new item without value appended even when the name is taken (a stored
     // form read back keeps its duplicate members); empty when memory ran out.
     Ko::Handle<Property> AppendNew(KoString* name, UINT type) noexcept;
-    HRESULT SetDisplayName(std::string_view text) noexcept;
     // Items ordered by their UInt32 "UI-DisplayOrder" (0xFFFFFFFF without
     // one), nested sets likewise.
     void SortByDisplayOrder();
-    MetadataMap& Metadata() noexcept { return m_metadata; }
 
 private:
-    explicit PropertySet(KoString* name) noexcept : m_name(name) {}
+    explicit PropertySet(KoString* name) noexcept : NamedPropertyObject(name) {}
 
     Property* FindItem(std::string_view name) const noexcept;
 
-    StringHolder m_name;
     std::vector<Ko::Handle<Property>> m_items;
-    MetadataMap m_metadata;
 };
 
 }  // namespace Vu

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kocore/cloneable.h"
 #include "kocore/error.h"
 #include "property_objects.h"
 #include "variant_ops.h"
@@ -17,37 +18,6 @@ PropertySet* PropertySet::Create(KoString* name) noexcept
     if (!set)
         ReleaseString(kept);
     return set;
-}
-
-PropertySet* PropertySet::From(IUnknown* object, HRESULT& result) noexcept
-{
-    if (!object) {
-        result = SetError(E_INVALIDARG);
-        return nullptr;
-    }
-    PropertySet* set = nullptr;
-    result = object->QueryInterface(ClassId, reinterpret_cast<void**>(&set));
-    if (FAILED(result))
-        return nullptr;
-    set->Release();  // the caller holds the object already
-    return set;
-}
-
-HRESULT PropertySet::QueryInterface(const GUID& iid, void** out)
-{
-    if (out && Ko::SameId(iid, ClassId)) {
-        AddRef();
-        *out = this;
-        return S_OK;
-    }
-    return QueryObject(iid, out, true);
-}
-
-HRESULT PropertySet::GetName(KoString** out)
-{
-    if (!out)
-        return SetError(E_INVALIDARG);
-    return Ko_DuplicateString(m_name.Get(), out);
 }
 
 Property* PropertySet::FindItem(std::string_view name) const noexcept
@@ -184,13 +154,7 @@ HRESULT PropertySet::Clear()
 
 HRESULT PropertySet::Clone(const GUID& iid, void** out)
 {
-    if (!out)
-        return SetError(E_INVALIDARG);
-    Ko::Handle<Ko::IPropertySet> copy;
-    const HRESULT result = Clone(copy.ReleaseAndGetAddressOf());
-    if (FAILED(result))
-        return result;
-    return copy->QueryInterface(iid, out);
+    return CloneAsInterface<Ko::IPropertySet>(*this, iid, out);
 }
 
 Ko::Handle<Ko::IProperty> PropertySet::AddProperty(const char* name, UINT type) noexcept
@@ -215,18 +179,6 @@ Ko::Handle<Property> PropertySet::AppendNew(KoString* name, UINT type) noexcept
         })))
         item = nullptr;
     return item;
-}
-
-HRESULT PropertySet::SetDisplayName(std::string_view text) noexcept
-{
-    return Guarded([&] {
-        Ko::Variant name;
-        name.type = Ko::VariantTypeString;
-        name.value.string = NewString(text);
-        if (!name.value.string && !text.empty())
-            return E_OUTOFMEMORY;
-        return m_metadata.Set(Ko::MetadataDisplayName, name);
-    });
 }
 
 void PropertySet::SortByDisplayOrder()

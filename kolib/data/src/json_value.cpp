@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "kocore/cloneable.h"
 #include "kocore/strings.h"
 
 namespace Vu::Json {
@@ -306,13 +307,7 @@ HRESULT Value::Clone(Ko::Json::IValue** out)
 
 HRESULT Value::Clone(const GUID& iid, void** out)
 {
-    if (!out)
-        return SetError(E_INVALIDARG);
-    Ko::Handle<Ko::Json::IValue> copy;
-    const HRESULT made = Clone(copy.ReleaseAndGetAddressOf());
-    if (FAILED(made))
-        return made;
-    return copy->QueryInterface(iid, out);
+    return CloneAsInterface<Ko::Json::IValue>(*this, iid, out);
 }
 
 }  // namespace Vu::Json

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "kocore/cloneable.h"
 #include "kocore/error.h"
 #include "kodicom/dictionary.h"
 #include "kodicom/value_conversion.h"
@@ -322,25 +323,12 @@ HRESULT Dataset::Clone(Ko::Dicom::IDataset** out)
 
 HRESULT Dataset::Clone(const GUID& iid, void** out)
 {
-    if (!out)
-        return Vu::SetError(E_INVALIDARG);
-    Ko::Handle<Ko::Dicom::IDataset> copy;
-    const HRESULT result = Clone(copy.ReleaseAndGetAddressOf());
-    if (FAILED(result))
-        return result;
-    if (!copy)
-        return Vu::SetError(E_NOINTERFACE);
-    return copy->QueryInterface(iid, out);
+    return Vu::CloneAsInterface<Ko::Dicom::IDataset>(*this, iid, out);
 }
 
 LONG Dataset::CompareTo(IUnknown* other)
 {
-    if (!other)
-        return 1;
-    Ko::Handle<Dataset> theirs;
-    if (FAILED(From(other, theirs)))
-        return 1;
-    return Vu::GuardedValue(LONG{1}, [&] { return Equals(*this, *theirs.Get()) ? LONG{0} : LONG{1}; });
+    return CompareByEquality(*this, other);
 }
 
 }  // namespace Vu::Dicom

@@ -7,6 +7,7 @@
 #include <limits>
 #include <new>
 
+#include "kocore/cloneable.h"
 #include "kocore/error.h"
 #include "kodicom/dataset.h"
 #include "kodicom/errors.h"
@@ -281,25 +282,12 @@ HRESULT Element::Clone(Ko::Dicom::IElement** out)
 
 HRESULT Element::Clone(const GUID& iid, void** out)
 {
-    if (!out)
-        return Vu::SetError(E_INVALIDARG);
-    Ko::Handle<Ko::Dicom::IElement> copy;
-    const HRESULT result = Clone(copy.ReleaseAndGetAddressOf());
-    if (FAILED(result))
-        return result;
-    if (!copy)
-        return Vu::SetError(E_NOINTERFACE);
-    return copy->QueryInterface(iid, out);
+    return Vu::CloneAsInterface<Ko::Dicom::IElement>(*this, iid, out);
 }
 
 LONG Element::CompareTo(IUnknown* other)
 {
-    if (!other)
-        return 1;
-    Ko::Handle<Element> theirs;
-    if (FAILED(From(other, theirs)))
-        return 1;
-    return Vu::GuardedValue(LONG{1}, [&] { return Equals(*this, *theirs.Get()) ? LONG{0} : LONG{1}; });
+    return CompareByEquality(*this, other);
 }
 
 }  // namespace Vu::Dicom

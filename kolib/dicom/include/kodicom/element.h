@@ -30,6 +30,19 @@ Interface* HandOut(const Ko::Handle<T>& handle) noexcept
     return static_cast<Interface*>(object);
 }
 
+// IComparable by the class's own equality: 0 for an equal object of the same
+// class, 1 for anything else (null, foreign, or a failure while comparing).
+template <class Impl>
+LONG CompareByEquality(const Impl& self, IUnknown* other)
+{
+    if (!other)
+        return 1;
+    Ko::Handle<Impl> theirs;
+    if (FAILED(Impl::From(other, theirs)))
+        return 1;
+    return Vu::GuardedValue(LONG{1}, [&] { return Impl::Equals(self, *theirs.Get()) ? LONG{0} : LONG{1}; });
+}
+
 class Element final : public Ko::Object<Element, Ko::Dicom::IElement, Ko::ICloneable, Ko::IComparable> {
 public:
     // Asked for through QueryInterface, an element of this library answers
