@@ -210,6 +210,48 @@ void AddZone(Cursor& c, TokenList& tokens)
     tokens.Add(minutes);
 }
 
+// A number of exactly `count` digits added; false (nothing added) without one.
+bool AddNumber(Cursor& c, TokenList& tokens, int count)
+{
+    Token number;
+    if (!c.ReadDigits(count, number))
+        return false;
+    tokens.Add(number);
+    return true;
+}
+
+// Up to `most` two-digit fields added while digits follow; false (failed set)
+// for a field of one digit.
+bool AddTwoDigitFields(Cursor& c, TokenList& tokens, int most)
+{
+    Token number;
+    for (int field = 0; field < most && IsDigit(c.Peek()); ++field) {
+        if (!c.ReadDigits(2, number)) {
+            tokens.failed = true;  // a field of one digit
+            return false;
+        }
+        tokens.Add(number);
+    }
+    return true;
+}
+
+// A '.' and its digits added when a dot follows; false (failed set) for a dot
+// without digits.
+bool AddFraction(Cursor& c, TokenList& tokens)
+{
+    if (c.Peek() != '.')
+        return true;
+    c.Advance();
+    Token number;
+    if (!c.ReadDigitRun(number)) {
+        tokens.failed = true;
+        return false;
+    }
+    tokens.Add(TokenKind::Dot);
+    tokens.Add(number);
+    return true;
+}
+
 }  // namespace
 
 TokenList ScanGeneral(std::string_view text)
@@ -224,10 +266,9 @@ TokenList ScanIso8601(std::string_view text)
 {
     TokenList tokens;
     Cursor c = Start(text);
-    Token number;
-    if (!c.ReadDigits(4, number))
+    if (!AddNumber(c, tokens, 4))
         return tokens;
-    tokens.Add(number);
+    Token number;
     for (int field = 0; field < 2; ++field) {
         if (c.Peek() == 'T' || c.Peek() == 't')
             break;
@@ -248,9 +289,8 @@ TokenList ScanIso8601(std::string_view text)
         return tokens;  // without a time the rest is ignored
     c.Advance();
     tokens.Add(TokenKind::T);
-    if (!c.ReadDigits(2, number))
+    if (!AddNumber(c, tokens, 2))
         return tokens;
-    tokens.Add(number);
     int timeFields = 1;
     for (; timeFields < 3; ++timeFields) {
         const char next = c.Peek();
@@ -267,15 +307,8 @@ TokenList ScanIso8601(std::string_view text)
         tokens.Add(TokenKind::Colon);
         tokens.Add(number);
     }
-    if (timeFields == 3 && c.Peek() == '.') {
-        c.Advance();
-        if (!c.ReadDigitRun(number)) {
-            tokens.failed = true;
-            return tokens;
-        }
-        tokens.Add(TokenKind::Dot);
-        tokens.Add(number);
-    }
+    if (timeFields == 3 && !AddFraction(c, tokens))
+        return tokens;
     AddZone(c, tokens);
     return tokens;
 }
@@ -284,26 +317,8 @@ TokenList ScanDicomDateTime(std::string_view text)
 {
     TokenList tokens;
     Cursor c = Start(text);
-    Token number;
-    if (!c.ReadDigits(4, number))
+    if (!AddNumber(c, tokens, 4) || !AddTwoDigitFields(c, tokens, 5) || !AddFraction(c, tokens))
         return tokens;
-    tokens.Add(number);
-    for (int field = 0; field < 5 && IsDigit(c.Peek()); ++field) {
-        if (!c.ReadDigits(2, number)) {
-            tokens.failed = true;  // a field of one digit
-            return tokens;
-        }
-        tokens.Add(number);
-    }
-    if (c.Peek() == '.') {
-        c.Advance();
-        if (!c.ReadDigitRun(number)) {
-            tokens.failed = true;
-            return tokens;
-        }
-        tokens.Add(TokenKind::Dot);
-        tokens.Add(number);
-    }
     if (c.Peek() == '+' || c.Peek() == '-') {
         const char sign = c.Peek();
         c.Advance();
@@ -324,26 +339,8 @@ TokenList ScanDicomTime(std::string_view text)
 {
     TokenList tokens;
     Cursor c = Start(text);
-    Token number;
-    if (!c.ReadDigits(2, number))
-        return tokens;
-    tokens.Add(number);
-    for (int field = 0; field < 2 && IsDigit(c.Peek()); ++field) {
-        if (!c.ReadDigits(2, number)) {
-            tokens.failed = true;
-            return tokens;
-        }
-        tokens.Add(number);
-    }
-    if (c.Peek() == '.') {
-        c.Advance();
-        if (!c.ReadDigitRun(number)) {
-            tokens.failed = true;
-            return tokens;
-        }
-        tokens.Add(TokenKind::Dot);
-        tokens.Add(number);
-    }
+    if (AddNumber(c, tokens, 2) && AddTwoDigitFields(c, tokens, 2))
+        AddFraction(c, tokens);
     return tokens;
 }
 

@@ -252,7 +252,8 @@ HRESULT Module::FixedInfo(const VS_FIXEDFILEINFO*& info)
     return S_OK;
 }
 
-HRESULT Module::GetFileVersion(Ko::System::VersionNumber* out)
+template <class Read>
+HRESULT Module::ReadFixedInfo(const void* out, Read read)
 {
     if (!out)
         return SetError(E_INVALIDARG);
@@ -260,34 +261,29 @@ HRESULT Module::GetFileVersion(Ko::System::VersionNumber* out)
         const VS_FIXEDFILEINFO* info = nullptr;
         const HRESULT result = FixedInfo(info);
         if (SUCCEEDED(result))
-            FillVersion(info->dwFileVersionMS, info->dwFileVersionLS, out);
+            read(*info);
         return result;
+    });
+}
+
+HRESULT Module::GetFileVersion(Ko::System::VersionNumber* out)
+{
+    return ReadFixedInfo(out, [&](const VS_FIXEDFILEINFO& info) {
+        FillVersion(info.dwFileVersionMS, info.dwFileVersionLS, out);
     });
 }
 
 HRESULT Module::GetProductVersion(Ko::System::VersionNumber* out)
 {
-    if (!out)
-        return SetError(E_INVALIDARG);
-    return Guarded([&] {
-        const VS_FIXEDFILEINFO* info = nullptr;
-        const HRESULT result = FixedInfo(info);
-        if (SUCCEEDED(result))
-            FillVersion(info->dwProductVersionMS, info->dwProductVersionLS, out);
-        return result;
+    return ReadFixedInfo(out, [&](const VS_FIXEDFILEINFO& info) {
+        FillVersion(info.dwProductVersionMS, info.dwProductVersionLS, out);
     });
 }
 
 HRESULT Module::GetFileDate(Ko::DateTime* out)
 {
-    if (!out)
-        return SetError(E_INVALIDARG);
-    return Guarded([&] {
-        const VS_FIXEDFILEINFO* info = nullptr;
-        const HRESULT result = FixedInfo(info);
-        if (SUCCEEDED(result))
-            *out = UtcFromFileTime((static_cast<uint64_t>(info->dwFileDateMS) << 32) | info->dwFileDateLS);
-        return result;
+    return ReadFixedInfo(out, [&](const VS_FIXEDFILEINFO& info) {
+        *out = UtcFromFileTime((static_cast<uint64_t>(info.dwFileDateMS) << 32) | info.dwFileDateLS);
     });
 }
 

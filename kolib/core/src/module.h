@@ -55,6 +55,10 @@ private:
     // The version block, read once; the system error when there is none.
     HRESULT VersionBlock(const void*& block);
     HRESULT FixedInfo(const VS_FIXEDFILEINFO*& info);
+    // Checks `out`, then hands the fixed version record to `read`; the
+    // record's absence (recorded) otherwise.
+    template <class Read>
+    HRESULT ReadFixedInfo(const void* out, Read read);
     // The address of an export of this module itself (not of the modules it
     // depends on, which the loader's lookup would also search).
     void* OwnSymbol(const char* name) const noexcept;

@@ -3,7 +3,6 @@
 #include "kocore/error.h"
 #include "module.h"
 #include "path.h"
-#include "platform/codepage.h"
 
 namespace {
 
@@ -19,14 +18,18 @@ HRESULT HandOut(Ko::System::IModule** out, Make make)
     });
 }
 
-// The text of a path argument, which must be one of ours.
-HRESULT NativePath(Ko::IPath* path, std::string& text)
+// Checks the arguments, then hands out the module `load` makes from the text
+// of a path argument, which must be one of ours.
+template <class Load>
+HRESULT LoadFromPath(Ko::IPath* path, Ko::System::IModule** out, Load load)
 {
-    std::u16string wide;
-    const HRESULT result = Vu::Path::TextOf(path, wide);
-    if (SUCCEEDED(result))
-        text = qm::platform::Utf16ToUtf8(wide);
-    return result;
+    if (!path || !out)
+        return Vu::SetError(E_INVALIDARG);
+    std::string text;
+    const HRESULT found = Vu::Guarded([&] { return Vu::Path::NativeTextOf(path, text); });
+    if (FAILED(found))
+        return found;
+    return HandOut(out, [&] { return load(text); });
 }
 
 }  // namespace
@@ -40,22 +43,10 @@ KO_API HRESULT Ko_GetModuleFromHandle(HANDLE module, Ko::System::IModule** out)
 
 KO_API HRESULT Ko_LoadModule(Ko::IPath* path, Ko::System::IModule** out)
 {
-    if (!path || !out)
-        return Vu::SetError(E_INVALIDARG);
-    std::string text;
-    const HRESULT found = Vu::Guarded([&] { return NativePath(path, text); });
-    if (FAILED(found))
-        return found;
-    return HandOut(out, [&] { return Vu::System::Module::Load(text); });
+    return LoadFromPath(path, out, [](const std::string& text) { return Vu::System::Module::Load(text); });
 }
 
 KO_API HRESULT Ko_LoadModuleData(Ko::IPath* path, Ko::System::IModule** out)
 {
-    if (!path || !out)
-        return Vu::SetError(E_INVALIDARG);
-    std::string text;
-    const HRESULT found = Vu::Guarded([&] { return NativePath(path, text); });
-    if (FAILED(found))
-        return found;
-    return HandOut(out, [&] { return Vu::System::Module::ReadData(text); });
+    return LoadFromPath(path, out, [](const std::string& text) { return Vu::System::Module::ReadData(text); });
 }

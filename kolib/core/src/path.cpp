@@ -78,6 +78,15 @@ HRESULT Path::QueryInterface(const GUID& iid, void** out)
     return QueryObject(iid, out, true);
 }
 
+HRESULT Path::NativeTextOf(Ko::IPath* path, std::string& text)
+{
+    std::u16string wide;
+    const HRESULT result = TextOf(path, wide);
+    if (SUCCEEDED(result))
+        text = qm::platform::Utf16ToUtf8(wide);
+    return result;
+}
+
 std::string Path::NativeText() const
 {
     return qm::platform::Utf16ToUtf8(m_text);

@@ -23,6 +23,8 @@ public:
     static HRESULT CreateInto(std::u16string_view text, Ko::IPath** out) noexcept;
     // Another path's text through ClassId; the query's failure otherwise.
     static HRESULT TextOf(Ko::IPath* path, std::u16string& text) noexcept;
+    // The same as the file system takes it (UTF-8); may raise std::bad_alloc.
+    static HRESULT NativeTextOf(Ko::IPath* path, std::string& text);
 
     HRESULT QueryInterface(const GUID& iid, void** out) override;
 

@@ -7,45 +7,37 @@
 #include "kocore/file.h"
 #include "kocore/file_stream.h"
 #include "path.h"
-#include "platform/codepage.h"
 #include "runtime_utils.h"
 
 namespace {
 
-// The UTF-8 text of one of our paths; the query's failure for another kind.
-HRESULT NativeText(Ko::IPath* path, std::string& text)
+// Checks the arguments, then runs `use` on the UTF-8 text of one of our paths;
+// the path query's failure for another kind.
+template <class Use>
+HRESULT WithNativePath(Ko::IPath* path, const void* out, Use use)
 {
-    std::u16string wide;
-    const HRESULT result = Vu::Path::TextOf(path, wide);
-    if (SUCCEEDED(result))
-        text = qm::platform::Utf16ToUtf8(wide);
-    return result;
+    if (!path || !out)
+        return Vu::SetError(E_INVALIDARG);
+    return Vu::Guarded([&]() -> HRESULT {
+        std::string text;
+        const HRESULT found = Vu::Path::NativeTextOf(path, text);
+        if (FAILED(found))
+            return found;
+        return use(text);
+    });
 }
 
 }  // namespace
 
 KO_API HRESULT Ko_CreateStreamFromFile(Ko::IPath* path, DWORD access, IStream** out)
 {
-    if (!path || !out)
-        return Vu::SetError(E_INVALIDARG);
-    return Vu::Guarded([&]() -> HRESULT {
-        std::string text;
-        const HRESULT found = NativeText(path, text);
-        if (FAILED(found))
-            return found;
-        return Vu::FileStream::Open(text.c_str(), access, out);
-    });
+    return WithNativePath(path, out,
+                          [&](const std::string& text) { return Vu::FileStream::Open(text.c_str(), access, out); });
 }
 
 KO_API HRESULT Ko_ReadFile(Ko::IPath* path, Ko::IBuffer** out)
 {
-    if (!path || !out)
-        return Vu::SetError(E_INVALIDARG);
-    return Vu::Guarded([&]() -> HRESULT {
-        std::string text;
-        const HRESULT found = NativeText(path, text);
-        if (FAILED(found))
-            return found;
+    return WithNativePath(path, out, [&](const std::string& text) -> HRESULT {
         Vu::Bytes bytes = Vu::ReadWholeFile(text);
         Vu::Buffer* buffer = Vu::Buffer::CreateCopy(bytes.data(), bytes.size());
         explicit_bzero(bytes.data(), bytes.size());
@@ -62,7 +54,7 @@ KO_API LONG Ko_WriteFile(Ko::IPath* path, const void* bytes, UINT length)
         return Vu::SetError(E_INVALIDARG);
     return Vu::GuardedValue<LONG>(0, [&]() -> LONG {
         std::string text;
-        if (FAILED(NativeText(path, text)))
+        if (FAILED(Vu::Path::NativeTextOf(path, text)))
             return 0;
         Vu::WriteWholeFile(text, bytes, length);
         return static_cast<LONG>(length);
@@ -71,13 +63,5 @@ KO_API LONG Ko_WriteFile(Ko::IPath* path, const void* bytes, UINT length)
 
 KO_API HRESULT Ko_OpenFile(Ko::IPath* path, UINT flags, Ko::IFile** out)
 {
-    if (!path || !out)
-        return Vu::SetError(E_INVALIDARG);
-    return Vu::Guarded([&]() -> HRESULT {
-        std::string text;
-        const HRESULT found = NativeText(path, text);
-        if (FAILED(found))
-            return found;
-        return Vu::File::Open(text.c_str(), flags, out);
-    });
+    return WithNativePath(path, out, [&](const std::string& text) { return Vu::File::Open(text.c_str(), flags, out); });
 }

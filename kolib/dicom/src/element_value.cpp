@@ -40,6 +40,17 @@ T byte_swapped(T value) noexcept
     return value;
 }
 
+// The index-th value stored as T, writable when `value` is; bad_value_access
+// for another type or no such value.
+template <class T, class Value>
+auto& checked_value(Value& value, size_t index)
+{
+    auto& array = value.template values<T>();
+    if (index >= array.size())
+        throw bad_value_access();
+    return array[index];
+}
+
 }  // namespace
 
 element_value::element_value() noexcept = default;
@@ -115,34 +126,22 @@ bool element_value::number_bytes(unsigned width, uint8_t*& data, size_t& size) n
 
 item_slot& element_value::item(size_t index)
 {
-    auto& array = values<item_slot>();
-    if (index >= array.size())
-        throw bad_value_access();
-    return array[index];
+    return checked_value<item_slot>(*this, index);
 }
 
 const item_slot& element_value::item(size_t index) const
 {
-    const auto& array = values<item_slot>();
-    if (index >= array.size())
-        throw bad_value_access();
-    return array[index];
+    return checked_value<item_slot>(*this, index);
 }
 
 fragment& element_value::fragment_at(size_t index)
 {
-    auto& array = values<fragment>();
-    if (index >= array.size())
-        throw bad_value_access();
-    return array[index];
+    return checked_value<fragment>(*this, index);
 }
 
 const fragment& element_value::fragment_at(size_t index) const
 {
-    const auto& array = values<fragment>();
-    if (index >= array.size())
-        throw bad_value_access();
-    return array[index];
+    return checked_value<fragment>(*this, index);
 }
 
 uint16_t element_value::first_uint16() const
