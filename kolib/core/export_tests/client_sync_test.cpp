@@ -2,7 +2,6 @@
 // library's objects and keep the 0/1 results apart; empty holders record
 // E_POINTER instead of calling through null.
 #include <atomic>
-#include <new>
 #include <functional>
 #include <thread>
 #include <utility>
@@ -11,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Ko/Ko.h"
+#include "caller_object.h"
 
 namespace {
 
@@ -22,14 +22,10 @@ HRESULT RecordedCode()
 
 // A caller-side cancellation sink on a block of the library's allocator, as
 // the main program builds its sinks.
-struct CountingSink : Ko::ICancellationEvent {
+struct CountingSink : kotest::CallerObject<CountingSink, Ko::ICancellationEvent> {
     std::atomic<int> calls{0};
 
-    static CountingSink* Create()
-    {
-        void* block = Ko_AllocObject(sizeof(CountingSink));
-        return block ? new (block) CountingSink() : nullptr;
-    }
+    // Answers only its own interface and IUnknown, and clears out on refusal.
     HRESULT QueryInterface(const GUID& iid, void** out) override
     {
         if (!out)
@@ -41,16 +37,6 @@ struct CountingSink : Ko::ICancellationEvent {
         }
         *out = nullptr;
         return Ko_SetError(E_NOINTERFACE, nullptr);
-    }
-    ULONG AddRef() override { return static_cast<ULONG>(Ko_AddRef(this)); }
-    ULONG Release() override
-    {
-        const LONG remaining = Ko_Release(this);
-        if (remaining == 0) {
-            this->~CountingSink();
-            Ko_FreeObject(this);
-        }
-        return static_cast<ULONG>(remaining);
     }
     void OnCancelled(Ko::ICancellationToken*) override { ++calls; }
 };

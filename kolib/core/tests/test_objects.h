@@ -4,9 +4,9 @@
 #pragma once
 
 #include <atomic>
-#include <new>
 
 #include "Ko/Ko.h"
+#include "caller_object.h"
 #include "kocore/object.h"
 
 namespace kotest {
@@ -43,47 +43,13 @@ private:
     std::atomic<int>* m_destroyed;
 };
 
-// A caller-side object: its block comes from Ko_AllocObject, its AddRef is
-// Ko_AddRef, its Release calls Ko_Release and, at 0, destroys the object,
-// which ends with Ko_FreeObject.
-class Sink final : public IThing {
+// A caller-side object, managed only through the Ko_ exports.
+class Sink final : public CallerObject<Sink, IThing> {
 public:
-    static Sink* Create(std::atomic<int>* destroyed)
-    {
-        void* block = Ko_AllocObject(sizeof(Sink));
-        return block ? new (block) Sink(destroyed) : nullptr;
-    }
-
-    HRESULT QueryInterface(const GUID& iid, void** out) override
-    {
-        if (!out)
-            return Ko_SetError(E_INVALIDARG, nullptr);
-        if (Ko::SameId(iid, IThing::IID) || Ko::SameId(iid, IUnknown::IID)) {
-            AddRef();
-            *out = static_cast<IThing*>(this);
-            return S_OK;
-        }
-        if (Ko::SameId(iid, Ko::IWeakReference::IID))
-            return Ko_AddWeakRef(this, reinterpret_cast<Ko::IWeakReference**>(out));
-        if (Ko::SameId(iid, Ko::ObjectIdentityId)) {
-            *out = this;
-            return S_OK;
-        }
-        return Ko_SetError(E_NOINTERFACE, nullptr);
-    }
-    ULONG AddRef() override { return static_cast<ULONG>(Ko_AddRef(this)); }
-    ULONG Release() override
-    {
-        const LONG remaining = Ko_Release(this);
-        if (remaining == 0) {
-            this->~Sink();
-            Ko_FreeObject(this);
-        }
-        return static_cast<ULONG>(remaining);
-    }
     int Value() override { return 7; }
 
 private:
+    friend CallerObject;
     explicit Sink(std::atomic<int>* destroyed) : m_destroyed(destroyed) {}
     ~Sink()
     {

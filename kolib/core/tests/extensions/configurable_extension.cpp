@@ -4,11 +4,11 @@
 // module object its factory reports.
 #include <dlfcn.h>
 
-#include <atomic>
 #include <cstring>
 #include <new>
 
 #include "Ko/Ko.h"
+#include "extension_object.h"
 
 namespace {
 
@@ -16,42 +16,8 @@ char g_className[] = "Test Config/Object";
 KoString g_name = {g_className, sizeof g_className - 1, 1, 0};
 const GUID g_classId = {0x6A1F2C3D, 0x4B5E, 0x4F60, {0x91, 0x82, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10}};
 
-bool Is(const GUID& a, const GUID& b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-class Counted {
+class Factory final : public kotest::CountedObject<Ko::IFactory> {
 public:
-    virtual ~Counted() = default;
-    ULONG Add() { return ++m_references; }
-    ULONG Drop()
-    {
-        const ULONG left = --m_references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
-private:
-    std::atomic<ULONG> m_references{1};
-};
-
-class Factory final : public Ko::IFactory, Counted {
-public:
-    HRESULT QueryInterface(const GUID& iid, void** out) override
-    {
-        if (!out)
-            return E_INVALIDARG;
-        if (!Is(iid, IUnknown::IID) && !Is(iid, Ko::IFactory::IID))
-            return E_NOINTERFACE;
-        Add();
-        *out = static_cast<Ko::IFactory*>(this);
-        return S_OK;
-    }
-    ULONG AddRef() override { return Add(); }
-    ULONG Release() override { return Drop(); }
-
     // This module, whatever name its file has been given.
     HRESULT GetModule(Ko::System::IModule** out) override
     {
@@ -72,7 +38,7 @@ public:
 
 // The object: its information here, its properties in a library set, to
 // which QueryInterface for the set's interfaces is forwarded.
-class Configurable final : public Ko::IObjectInfo, Counted {
+class Configurable final : public Ko::IObjectInfo, kotest::Counted {
 public:
     explicit Configurable(Factory* factory) : m_factory(factory)
     {
@@ -88,7 +54,7 @@ public:
     {
         if (!out)
             return E_INVALIDARG;
-        if (Is(iid, IUnknown::IID) || Is(iid, Ko::IObjectInfo::IID)) {
+        if (kotest::SameGuid(iid, IUnknown::IID) || kotest::SameGuid(iid, Ko::IObjectInfo::IID)) {
             Add();
             *out = static_cast<Ko::IObjectInfo*>(this);
             return S_OK;

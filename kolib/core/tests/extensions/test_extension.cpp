@@ -1,11 +1,11 @@
 // A test extension: exports Ko_GetFactory, whose factory creates two classes
 // (its own and the shared one) without any library code of KoLib, naming
 // them with borrowed string headers as a foreign extension may.
-#include <atomic>
 #include <cstring>
 #include <new>
 
 #include "Ko/Factory.h"
+#include "extension_object.h"
 #include "test_extension.h"
 
 namespace {
@@ -15,63 +15,17 @@ char g_sharedName[] = "Test.Shared";
 KoString g_names[2] = {{g_ownName, sizeof g_ownName - 1, 1, 0}, {g_sharedName, sizeof g_sharedName - 1, 1, 0}};
 const GUID g_ids[2] = {kotest::kOwnClassId, kotest::kSharedClassId};
 
-bool Is(const GUID& a, const GUID& b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-class Counted {
-public:
-    virtual ~Counted() = default;
-    ULONG Add() { return ++m_references; }
-    ULONG Drop()
-    {
-        const ULONG left = --m_references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
-private:
-    std::atomic<ULONG> m_references{1};
-};
-
-class Thing final : public kotest::ITestValue, Counted {
+class Thing final : public kotest::CountedObject<kotest::ITestValue> {
 public:
     explicit Thing(int value) : m_value(value) {}
-    HRESULT QueryInterface(const GUID& iid, void** out) override
-    {
-        if (!out)
-            return E_INVALIDARG;
-        if (!Is(iid, IUnknown::IID) && !Is(iid, kotest::ITestValue::IID))
-            return E_NOINTERFACE;
-        Add();
-        *out = static_cast<kotest::ITestValue*>(this);
-        return S_OK;
-    }
-    ULONG AddRef() override { return Add(); }
-    ULONG Release() override { return Drop(); }
     int Value() override { return m_value; }
 
 private:
     int m_value;
 };
 
-class Factory final : public Ko::IFactory, Counted {
+class Factory final : public kotest::CountedObject<Ko::IFactory> {
 public:
-    HRESULT QueryInterface(const GUID& iid, void** out) override
-    {
-        if (!out)
-            return E_INVALIDARG;
-        if (!Is(iid, IUnknown::IID) && !Is(iid, Ko::IFactory::IID))
-            return E_NOINTERFACE;
-        Add();
-        *out = static_cast<Ko::IFactory*>(this);
-        return S_OK;
-    }
-    ULONG AddRef() override { return Add(); }
-    ULONG Release() override { return Drop(); }
-
     HRESULT GetModule(Ko::System::IModule**) override { return E_NOTIMPL; }
     HRESULT EnumClasses(UINT index, GUID* classId, KoString** name) override
     {
