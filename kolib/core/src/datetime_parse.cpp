@@ -84,6 +84,8 @@ private:
 
     // hour [":" minute [":" second ["." fraction]]] [AM|PM]
     bool ReadTime(Clock& clock);
+    // [":" second ["." fraction]], after the minute.
+    void ReadSeconds(Clock& clock);
     // A zone offset after "+" or "-": hhmm, or hh [":" mm].
     bool ReadOffset(int64_t& minutes);
     // DateTime with an optional trailing "GMT" that makes it UTC.
@@ -98,6 +100,18 @@ private:
     int i = 0;
 };
 
+void Grammar::ReadSeconds(Clock& clock)
+{
+    if (Is(TokenKind::Colon) && Is(i + 1, TokenKind::Number)) {
+        clock.second = t[i + 1].value;
+        i += 2;
+        if (Is(TokenKind::Dot) && Is(i + 1, TokenKind::Number)) {
+            clock.fraction = t[i + 1].fraction;
+            i += 2;
+        }
+    }
+}
+
 bool Grammar::ReadTime(Clock& clock)
 {
     if (!Is(TokenKind::Number))
@@ -106,14 +120,7 @@ bool Grammar::ReadTime(Clock& clock)
     if (Is(TokenKind::Colon) && Is(i + 1, TokenKind::Number)) {
         clock.minute = t[i + 1].value;
         i += 2;
-        if (Is(TokenKind::Colon) && Is(i + 1, TokenKind::Number)) {
-            clock.second = t[i + 1].value;
-            i += 2;
-            if (Is(TokenKind::Dot) && Is(i + 1, TokenKind::Number)) {
-                clock.fraction = t[i + 1].fraction;
-                i += 2;
-            }
-        }
+        ReadSeconds(clock);
     }
     if (Accept(TokenKind::AM)) {
         if (clock.hour == 12)
@@ -177,14 +184,7 @@ DateTime Grammar::Iso()
     if (!Accept(TokenKind::Colon) || !Is(TokenKind::Number))
         return kInvalid;
     clock.minute = t[i++].value;
-    if (Is(TokenKind::Colon) && Is(i + 1, TokenKind::Number)) {
-        clock.second = t[i + 1].value;
-        i += 2;
-        if (Is(TokenKind::Dot) && Is(i + 1, TokenKind::Number)) {
-            clock.fraction = t[i + 1].fraction;
-            i += 2;
-        }
-    }
+    ReadSeconds(clock);
     DateTime value = Build(year, month, day, clock);
     if (Accept(TokenKind::Z)) {
         if (value.IsValid())

@@ -13,18 +13,6 @@
 namespace Vu {
 namespace {
 
-[[noreturn]] void RaiseErrno(int err)
-{
-    qm::platform::SetLastErrorFromErrno(err);
-    RaiseLastError();
-}
-
-[[noreturn]] void RaiseWin32(DWORD error)
-{
-    SetLastError(error);
-    RaiseLastError();
-}
-
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) noexcept : m_fd(fd) {}

@@ -34,18 +34,6 @@ void MappedFile::Release() noexcept
 
 namespace {
 
-[[noreturn]] void RaiseErrno(int err)
-{
-    qm::platform::SetLastErrorFromErrno(err);
-    RaiseLastError();
-}
-
-[[noreturn]] void RaiseWin32(DWORD error)
-{
-    SetLastError(error);
-    RaiseLastError();
-}
-
 int OpenFlags(bool writable, int disposition)
 {
     int flags = (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC;

@@ -27,4 +27,16 @@ void RaiseLastError()
     ko::throw_system_error(error == ERROR_SUCCESS ? E_FAIL : HRESULT_FROM_WIN32(error));
 }
 
+void RaiseErrno(int err)
+{
+    qm::platform::SetLastErrorFromErrno(err);
+    RaiseLastError();
+}
+
+void RaiseWin32(uint32_t error)
+{
+    SetLastError(error);
+    RaiseLastError();
+}
+
 }  // namespace Vu

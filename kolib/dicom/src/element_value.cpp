@@ -40,6 +40,21 @@ T byte_swapped(T value) noexcept
     return value;
 }
 
+// Calls `f` with the typed array the store holds; bad_value_access for the
+// type none (`f` refuses the types it does not take by throwing the same).
+template <class F>
+void visit_values(element_value::store& store, F f)
+{
+    std::visit(
+        [&](auto& array) {
+            if constexpr (std::is_same_v<std::remove_cvref_t<decltype(array)>, std::monostate>)
+                throw bad_value_access();
+            else
+                f(array);
+        },
+        store);
+}
+
 // The index-th value stored as T, writable when `value` is; bad_value_access
 // for another type or no such value.
 template <class T, class Value>
@@ -163,23 +178,16 @@ void element_value::set_first(std::string_view text)
 
 void element_value::set_first(int64_t number)
 {
-    std::visit(
-        [&](auto& array) {
-            using Array = std::remove_cvref_t<decltype(array)>;
-            if constexpr (std::is_same_v<Array, std::monostate>) {
-                throw bad_value_access();
-            } else {
-                using T = std::remove_cvref_t<decltype(array[0])>;
-                if constexpr (std::is_integral_v<T> && sizeof(T) >= 2) {
-                    if (array.empty())
-                        array.resize(1);
-                    array[0] = static_cast<T>(number);
-                } else {
-                    throw bad_value_access();
-                }
-            }
-        },
-        m_store);
+    visit_values(m_store, [&](auto& array) {
+        using T = std::remove_cvref_t<decltype(array[0])>;
+        if constexpr (std::is_integral_v<T> && sizeof(T) >= 2) {
+            if (array.empty())
+                array.resize(1);
+            array[0] = static_cast<T>(number);
+        } else {
+            throw bad_value_access();
+        }
+    });
 }
 
 void element_value::append_text(std::string_view text)
@@ -199,31 +207,24 @@ void element_value::append_fragment(fragment bytes)
 
 void element_value::append_encoded(const uint8_t* bytes, size_t length, bool swap)
 {
-    std::visit(
-        [&](auto& array) {
-            using Array = std::remove_cvref_t<decltype(array)>;
-            if constexpr (std::is_same_v<Array, std::monostate>) {
-                throw bad_value_access();
-            } else {
-                using T = std::remove_cvref_t<decltype(array[0])>;
-                if constexpr (is_number<T>) {
-                    const size_t count = length / sizeof(T);
-                    if (count == 0)
-                        return;
-                    const size_t start = array.size();
-                    array.resize(start + count);
-                    T* target = array.data() + start;
-                    std::memcpy(target, bytes, count * sizeof(T));
-                    if (swap && sizeof(T) > 1) {
-                        for (size_t i = 0; i < count; ++i)
-                            target[i] = byte_swapped(target[i]);
-                    }
-                } else {
-                    throw bad_value_access();
-                }
+    visit_values(m_store, [&](auto& array) {
+        using T = std::remove_cvref_t<decltype(array[0])>;
+        if constexpr (is_number<T>) {
+            const size_t count = length / sizeof(T);
+            if (count == 0)
+                return;
+            const size_t start = array.size();
+            array.resize(start + count);
+            T* target = array.data() + start;
+            std::memcpy(target, bytes, count * sizeof(T));
+            if (swap && sizeof(T) > 1) {
+                for (size_t i = 0; i < count; ++i)
+                    target[i] = byte_swapped(target[i]);
             }
-        },
-        m_store);
+        } else {
+            throw bad_value_access();
+        }
+    });
 }
 
 void element_value::append(const element_value& other)
@@ -247,15 +248,7 @@ void element_value::append(const element_value& other)
 
 void element_value::resize(size_t count)
 {
-    std::visit(
-        [&](auto& array) {
-            using Array = std::remove_cvref_t<decltype(array)>;
-            if constexpr (std::is_same_v<Array, std::monostate>)
-                throw bad_value_access();
-            else
-                array.resize(count);
-        },
-        m_store);
+    visit_values(m_store, [&](auto& array) { array.resize(count); });
 }
 
 bool element_value::remove_at(size_t index)
