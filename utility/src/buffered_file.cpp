@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 
+#include "typed_file_transfer.h"
 #include "utility/file_header.h"
 
 // Typed values are transferred as their in-memory bytes, which are the file's
@@ -16,8 +17,6 @@
 static_assert(std::endian::native == std::endian::little, "typed files assume a little-endian host");
 
 namespace {
-
-constexpr LONG kMaxStringCount = 65535;
 
 template <class T>
 T* AllocateArray(size_t count)
@@ -282,16 +281,16 @@ BOOL COSPBufferedFile::Read(RECT& value)
     return Read(value.left) && Read(value.top) && Read(value.right) && Read(value.bottom);
 }
 
-BOOL COSPBufferedFile::Read(float& value) { return ReadBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPBufferedFile::Read(double& value) { return ReadBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPBufferedFile::Read(LONGLONG& value) { return ReadBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPBufferedFile::Read(ULONGLONG& value) { return ReadBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPBufferedFile::Read(int& value) { return ReadBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPBufferedFile::Read(unsigned int& value) { return ReadBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPBufferedFile::Read(short& value) { return ReadBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPBufferedFile::Read(unsigned short& value) { return ReadBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPBufferedFile::Read(char& value) { return ReadBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPBufferedFile::Read(unsigned char& value) { return ReadBytes(&value, sizeof(value)) == sizeof(value); }
+BOOL COSPBufferedFile::Read(float& value) { return OSPReadRawValue(*this, value); }
+BOOL COSPBufferedFile::Read(double& value) { return OSPReadRawValue(*this, value); }
+BOOL COSPBufferedFile::Read(LONGLONG& value) { return OSPReadRawValue(*this, value); }
+BOOL COSPBufferedFile::Read(ULONGLONG& value) { return OSPReadRawValue(*this, value); }
+BOOL COSPBufferedFile::Read(int& value) { return OSPReadRawValue(*this, value); }
+BOOL COSPBufferedFile::Read(unsigned int& value) { return OSPReadRawValue(*this, value); }
+BOOL COSPBufferedFile::Read(short& value) { return OSPReadRawValue(*this, value); }
+BOOL COSPBufferedFile::Read(unsigned short& value) { return OSPReadRawValue(*this, value); }
+BOOL COSPBufferedFile::Read(char& value) { return OSPReadRawValue(*this, value); }
+BOOL COSPBufferedFile::Read(unsigned char& value) { return OSPReadRawValue(*this, value); }
 BOOL COSPBufferedFile::Read(std::u16string& value) { return ReadWideString(value); }
 BOOL COSPBufferedFile::Read(CString& value) { return ReadString(value); }
 
@@ -323,16 +322,16 @@ BOOL COSPBufferedFile::Write(const RECT& value)
     return Write(value.left) && Write(value.top) && Write(value.right) && Write(value.bottom);
 }
 
-BOOL COSPBufferedFile::Write(float value) { return WriteBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPBufferedFile::Write(double value) { return WriteBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPBufferedFile::Write(LONGLONG value) { return WriteBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPBufferedFile::Write(ULONGLONG value) { return WriteBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPBufferedFile::Write(int value) { return WriteBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPBufferedFile::Write(unsigned int value) { return WriteBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPBufferedFile::Write(short value) { return WriteBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPBufferedFile::Write(unsigned short value) { return WriteBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPBufferedFile::Write(char value) { return WriteBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPBufferedFile::Write(unsigned char value) { return WriteBytes(&value, sizeof(value)) == sizeof(value); }
+BOOL COSPBufferedFile::Write(float value) { return OSPWriteRawValue(*this, value); }
+BOOL COSPBufferedFile::Write(double value) { return OSPWriteRawValue(*this, value); }
+BOOL COSPBufferedFile::Write(LONGLONG value) { return OSPWriteRawValue(*this, value); }
+BOOL COSPBufferedFile::Write(ULONGLONG value) { return OSPWriteRawValue(*this, value); }
+BOOL COSPBufferedFile::Write(int value) { return OSPWriteRawValue(*this, value); }
+BOOL COSPBufferedFile::Write(unsigned int value) { return OSPWriteRawValue(*this, value); }
+BOOL COSPBufferedFile::Write(short value) { return OSPWriteRawValue(*this, value); }
+BOOL COSPBufferedFile::Write(unsigned short value) { return OSPWriteRawValue(*this, value); }
+BOOL COSPBufferedFile::Write(char value) { return OSPWriteRawValue(*this, value); }
+BOOL COSPBufferedFile::Write(unsigned char value) { return OSPWriteRawValue(*this, value); }
 BOOL COSPBufferedFile::Write(const std::u16string& value) { return WriteWideString(value); }
 BOOL COSPBufferedFile::Write(const WCHAR* value) { return WriteWideString(value); }
 BOOL COSPBufferedFile::Write(const char* value) { return WriteString(value); }
@@ -447,93 +446,41 @@ BYTE* COSPBufferedFile::GetBufferedData(int& count)
 
 char* COSPBufferedFile::ReadStringAlloc()
 {
-    LONG count = 0;
-    if (ReadBytes(&count, sizeof(count)) != sizeof(count))
+    std::unique_ptr<char[]> text;
+    if (!OSPReadCountedUnits(*this, text))
         return nullptr;
-    if (count < 1 || count > kMaxStringCount)
-        return nullptr;
-    char* text = AllocateArray<char>(static_cast<size_t>(count) + 1);
-    if (!text)
-        return nullptr;
-    if (ReadBytes(text, static_cast<unsigned int>(count)) != count) {
-        delete[] text;
-        return nullptr;
-    }
-    text[count] = '\0';
-    return text;
+    return text.release();  // nullptr for an empty text too
 }
 
 BOOL COSPBufferedFile::ReadString(CString& text)
 {
     text.Empty();
-    LONG count = 0;
-    if (ReadBytes(&count, sizeof(count)) != sizeof(count))
+    std::unique_ptr<char[]> bytes;
+    if (!OSPReadCountedUnits(*this, bytes))
         return FALSE;
-    if (count == 0)
-        return TRUE;
-    if (count < 1 || count > kMaxStringCount)
-        return FALSE;
-    std::unique_ptr<char[]> bytes(AllocateArray<char>(static_cast<size_t>(count) + 1));
-    if (!bytes)
-        return FALSE;
-    if (ReadBytes(bytes.get(), static_cast<unsigned int>(count)) != count)
-        return FALSE;
-    bytes[count] = '\0';
-    text = bytes.get();  // stops at a zero byte inside the text
+    if (bytes)
+        text = bytes.get();  // stops at a zero byte inside the text
     return TRUE;
 }
 
-BOOL COSPBufferedFile::WriteString(const char* text)
-{
-    const size_t length = text ? std::strlen(text) : 0;
-    // A longer text would be refused by every reader: fail now, not at the next load.
-    if (length > static_cast<size_t>(kMaxStringCount))
-        return FALSE;
-    const LONG count = static_cast<LONG>(length);
-    if (WriteBytes(&count, sizeof(count)) != sizeof(count))
-        return FALSE;
-    if (count == 0)
-        return TRUE;
-    return WriteBytes(text, static_cast<unsigned int>(count)) == count;
-}
+BOOL COSPBufferedFile::WriteString(const char* text) { return OSPWriteCountedUnits(*this, text); }
 
 WCHAR* COSPBufferedFile::ReadWideStringAlloc()
 {
-    LONG count = 0;
-    if (ReadBytes(&count, sizeof(count)) != sizeof(count))
+    std::unique_ptr<WCHAR[]> text;
+    if (!OSPReadCountedUnits(*this, text))
         return nullptr;
-    if (count < 1 || count > kMaxStringCount)
-        return nullptr;
-    WCHAR* text = AllocateArray<WCHAR>(static_cast<size_t>(count) + 1);
-    if (!text)
-        return nullptr;
-    const int bytes = count * static_cast<int>(sizeof(WCHAR));
-    if (ReadBytes(text, static_cast<unsigned int>(bytes)) != bytes) {
-        delete[] text;
-        return nullptr;
-    }
-    text[count] = 0;
-    return text;
+    return text.release();  // nullptr for an empty text too
 }
 
 BOOL COSPBufferedFile::ReadWideString(std::u16string& text)
 {
     text.clear();
-    LONG count = 0;
-    if (ReadBytes(&count, sizeof(count)) != sizeof(count))
+    std::unique_ptr<WCHAR[]> units;
+    if (!OSPReadCountedUnits(*this, units))
         return FALSE;
-    if (count == 0)
-        return TRUE;
-    if (count < 1 || count > kMaxStringCount)
-        return FALSE;
-    std::unique_ptr<WCHAR[]> units(AllocateArray<WCHAR>(static_cast<size_t>(count) + 1));
-    if (!units)
-        return FALSE;
-    const int bytes = count * static_cast<int>(sizeof(WCHAR));
-    if (ReadBytes(units.get(), static_cast<unsigned int>(bytes)) != bytes)
-        return FALSE;
-    units[count] = 0;
-    text = units.get();  // up to the first zero unit
+    if (units)
+        text = units.get();  // up to the first zero unit
     return TRUE;
 }
 
@@ -543,19 +490,7 @@ BOOL COSPBufferedFile::WriteWideString(const std::u16string& text)
     return WriteWideString(text.c_str());
 }
 
-BOOL COSPBufferedFile::WriteWideString(const WCHAR* text)
-{
-    const size_t length = text ? std::char_traits<WCHAR>::length(text) : 0;
-    if (length > static_cast<size_t>(kMaxStringCount))
-        return FALSE;
-    const LONG count = static_cast<LONG>(length);
-    if (WriteBytes(&count, sizeof(count)) != sizeof(count))
-        return FALSE;
-    if (count == 0)
-        return TRUE;
-    const int bytes = count * static_cast<int>(sizeof(WCHAR));
-    return WriteBytes(text, static_cast<unsigned int>(bytes)) == bytes;
-}
+BOOL COSPBufferedFile::WriteWideString(const WCHAR* text) { return OSPWriteCountedUnits(*this, text); }
 
 BOOL COSPBufferedFile::ReadStringArray(CStringArray& array)
 {
@@ -659,11 +594,7 @@ BOOL COSPBufferedFile::ReadSizedBlock(void* buffer, int size)
 
 BOOL COSPBufferedFile::WriteSizedBlock(const void* bytes, int size)
 {
-    if (size < 0 || (!bytes && size > 0))
-        return FALSE;
-    if (!Write(static_cast<int>(size)))
-        return FALSE;
-    return size == 0 || WriteBytes(bytes, static_cast<unsigned int>(size)) == size;
+    return OSPWriteSizedBlockTo(*this, bytes, size);
 }
 
 BYTE* COSPBufferedFile::ReadAlloc(int count)

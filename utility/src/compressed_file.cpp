@@ -5,23 +5,10 @@
 #include <memory>
 #include <new>
 
+#include "typed_file_transfer.h"
 #include "utility/file_header.h"
 
 static_assert(std::endian::native == std::endian::little, "values are stored as their raw little-endian bytes");
-
-namespace {
-constexpr int kMaxStringCount = 65535;
-
-template <typename T>
-BOOL ReadRaw(COSPCompressedFileBase& file, T& value) {
-    return file.ReadBytes(&value, sizeof value) == static_cast<int>(sizeof value);
-}
-
-template <typename T>
-BOOL WriteRaw(COSPCompressedFileBase& file, const T& value) {
-    return file.WriteBytes(&value, sizeof value) == static_cast<int>(sizeof value);
-}
-}  // namespace
 
 class COSPCompressedFileBase::UnderlyingSink : public COSPLzwByteSink {
 public:
@@ -113,19 +100,19 @@ int COSPCompressedFileBase::Skip(unsigned int count) {
     return static_cast<int>(dropped);
 }
 
-BOOL COSPCompressedFileBase::Read(POINT& value) { return ReadRaw(*this, value); }
-BOOL COSPCompressedFileBase::Read(SIZE& value) { return ReadRaw(*this, value); }
-BOOL COSPCompressedFileBase::Read(RECT& value) { return ReadRaw(*this, value); }
-BOOL COSPCompressedFileBase::Read(float& value) { return ReadRaw(*this, value); }
-BOOL COSPCompressedFileBase::Read(double& value) { return ReadRaw(*this, value); }
-BOOL COSPCompressedFileBase::Read(LONGLONG& value) { return ReadRaw(*this, value); }
-BOOL COSPCompressedFileBase::Read(ULONGLONG& value) { return ReadRaw(*this, value); }
-BOOL COSPCompressedFileBase::Read(int& value) { return ReadRaw(*this, value); }
-BOOL COSPCompressedFileBase::Read(unsigned int& value) { return ReadRaw(*this, value); }
-BOOL COSPCompressedFileBase::Read(short& value) { return ReadRaw(*this, value); }
-BOOL COSPCompressedFileBase::Read(unsigned short& value) { return ReadRaw(*this, value); }
-BOOL COSPCompressedFileBase::Read(char& value) { return ReadRaw(*this, value); }
-BOOL COSPCompressedFileBase::Read(unsigned char& value) { return ReadRaw(*this, value); }
+BOOL COSPCompressedFileBase::Read(POINT& value) { return OSPReadRawValue(*this, value); }
+BOOL COSPCompressedFileBase::Read(SIZE& value) { return OSPReadRawValue(*this, value); }
+BOOL COSPCompressedFileBase::Read(RECT& value) { return OSPReadRawValue(*this, value); }
+BOOL COSPCompressedFileBase::Read(float& value) { return OSPReadRawValue(*this, value); }
+BOOL COSPCompressedFileBase::Read(double& value) { return OSPReadRawValue(*this, value); }
+BOOL COSPCompressedFileBase::Read(LONGLONG& value) { return OSPReadRawValue(*this, value); }
+BOOL COSPCompressedFileBase::Read(ULONGLONG& value) { return OSPReadRawValue(*this, value); }
+BOOL COSPCompressedFileBase::Read(int& value) { return OSPReadRawValue(*this, value); }
+BOOL COSPCompressedFileBase::Read(unsigned int& value) { return OSPReadRawValue(*this, value); }
+BOOL COSPCompressedFileBase::Read(short& value) { return OSPReadRawValue(*this, value); }
+BOOL COSPCompressedFileBase::Read(unsigned short& value) { return OSPReadRawValue(*this, value); }
+BOOL COSPCompressedFileBase::Read(char& value) { return OSPReadRawValue(*this, value); }
+BOOL COSPCompressedFileBase::Read(unsigned char& value) { return OSPReadRawValue(*this, value); }
 BOOL COSPCompressedFileBase::Read(CString& value) { return ReadString(value); }
 
 int COSPCompressedFileBase::Read(void* buffer, unsigned int count) {
@@ -143,19 +130,19 @@ int COSPCompressedFileBase::ReadBytes(void* buffer, unsigned int count) {
     return static_cast<int>(m_codec.Decode(static_cast<BYTE*>(buffer), count, source));
 }
 
-BOOL COSPCompressedFileBase::Write(const POINT& value) { return WriteRaw(*this, value); }
-BOOL COSPCompressedFileBase::Write(const SIZE& value) { return WriteRaw(*this, value); }
-BOOL COSPCompressedFileBase::Write(const RECT& value) { return WriteRaw(*this, value); }
-BOOL COSPCompressedFileBase::Write(float value) { return WriteRaw(*this, value); }
-BOOL COSPCompressedFileBase::Write(double value) { return WriteRaw(*this, value); }
-BOOL COSPCompressedFileBase::Write(LONGLONG value) { return WriteRaw(*this, value); }
-BOOL COSPCompressedFileBase::Write(ULONGLONG value) { return WriteRaw(*this, value); }
-BOOL COSPCompressedFileBase::Write(int value) { return WriteRaw(*this, value); }
-BOOL COSPCompressedFileBase::Write(unsigned int value) { return WriteRaw(*this, value); }
-BOOL COSPCompressedFileBase::Write(short value) { return WriteRaw(*this, value); }
-BOOL COSPCompressedFileBase::Write(unsigned short value) { return WriteRaw(*this, value); }
-BOOL COSPCompressedFileBase::Write(char value) { return WriteRaw(*this, value); }
-BOOL COSPCompressedFileBase::Write(unsigned char value) { return WriteRaw(*this, value); }
+BOOL COSPCompressedFileBase::Write(const POINT& value) { return OSPWriteRawValue(*this, value); }
+BOOL COSPCompressedFileBase::Write(const SIZE& value) { return OSPWriteRawValue(*this, value); }
+BOOL COSPCompressedFileBase::Write(const RECT& value) { return OSPWriteRawValue(*this, value); }
+BOOL COSPCompressedFileBase::Write(float value) { return OSPWriteRawValue(*this, value); }
+BOOL COSPCompressedFileBase::Write(double value) { return OSPWriteRawValue(*this, value); }
+BOOL COSPCompressedFileBase::Write(LONGLONG value) { return OSPWriteRawValue(*this, value); }
+BOOL COSPCompressedFileBase::Write(ULONGLONG value) { return OSPWriteRawValue(*this, value); }
+BOOL COSPCompressedFileBase::Write(int value) { return OSPWriteRawValue(*this, value); }
+BOOL COSPCompressedFileBase::Write(unsigned int value) { return OSPWriteRawValue(*this, value); }
+BOOL COSPCompressedFileBase::Write(short value) { return OSPWriteRawValue(*this, value); }
+BOOL COSPCompressedFileBase::Write(unsigned short value) { return OSPWriteRawValue(*this, value); }
+BOOL COSPCompressedFileBase::Write(char value) { return OSPWriteRawValue(*this, value); }
+BOOL COSPCompressedFileBase::Write(unsigned char value) { return OSPWriteRawValue(*this, value); }
 BOOL COSPCompressedFileBase::Write(const char* value) { return WriteString(value); }
 
 int COSPCompressedFileBase::Write(const void* bytes, unsigned int count) {
@@ -184,20 +171,11 @@ BOOL COSPCompressedFileBase::Close() {
 
 BOOL COSPCompressedFileBase::ReadString(CString& text) {
     text.Empty();
-    int count = 0;
-    if (!Read(count))
+    std::unique_ptr<char[]> bytes;
+    if (!OSPReadCountedUnits(*this, bytes))
         return FALSE;
-    if (count == 0)
-        return TRUE;
-    if (count < 0 || count > kMaxStringCount)
-        return FALSE;
-    std::unique_ptr<char[]> bytes(new (std::nothrow) char[count + 1]);
-    if (!bytes)
-        return FALSE;
-    if (ReadBytes(bytes.get(), static_cast<unsigned int>(count)) != count)
-        return FALSE;
-    bytes[count] = '\0';
-    text = bytes.get();  // stops at a zero byte inside the text
+    if (bytes)
+        text = bytes.get();  // stops at a zero byte inside the text
     return TRUE;
 }
 
@@ -243,11 +221,7 @@ BOOL COSPCompressedFileBase::ReadSizedBlock(void* buffer, int size) {
 }
 
 BOOL COSPCompressedFileBase::WriteSizedBlock(const void* bytes, int size) {
-    if (size < 0 || (bytes == nullptr && size > 0))
-        return FALSE;
-    if (!Write(size))
-        return FALSE;
-    return size == 0 || WriteBytes(bytes, static_cast<unsigned int>(size)) == size;
+    return OSPWriteSizedBlockTo(*this, bytes, size);
 }
 
 int COSPCompressedFileBase::GetPosition() const {

@@ -9,13 +9,12 @@
 #include <new>
 
 #include "platform/resources.h"
+#include "typed_file_transfer.h"
 #include "utility/file_header.h"
 
 static_assert(std::endian::native == std::endian::little, "typed files assume a little-endian host");
 
 namespace {
-
-constexpr LONG kMaxStringCount = 65535;
 
 int Clamp(int64_t value, unsigned int size)
 {
@@ -202,16 +201,16 @@ BOOL COSPMemoryFile::Read(RECT& value)
     return Read(value.left) && Read(value.top) && Read(value.right) && Read(value.bottom);
 }
 
-BOOL COSPMemoryFile::Read(float& value) { return ReadBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPMemoryFile::Read(double& value) { return ReadBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPMemoryFile::Read(LONGLONG& value) { return ReadBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPMemoryFile::Read(ULONGLONG& value) { return ReadBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPMemoryFile::Read(int& value) { return ReadBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPMemoryFile::Read(unsigned int& value) { return ReadBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPMemoryFile::Read(short& value) { return ReadBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPMemoryFile::Read(unsigned short& value) { return ReadBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPMemoryFile::Read(char& value) { return ReadBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPMemoryFile::Read(unsigned char& value) { return ReadBytes(&value, sizeof(value)) == sizeof(value); }
+BOOL COSPMemoryFile::Read(float& value) { return OSPReadRawValue(*this, value); }
+BOOL COSPMemoryFile::Read(double& value) { return OSPReadRawValue(*this, value); }
+BOOL COSPMemoryFile::Read(LONGLONG& value) { return OSPReadRawValue(*this, value); }
+BOOL COSPMemoryFile::Read(ULONGLONG& value) { return OSPReadRawValue(*this, value); }
+BOOL COSPMemoryFile::Read(int& value) { return OSPReadRawValue(*this, value); }
+BOOL COSPMemoryFile::Read(unsigned int& value) { return OSPReadRawValue(*this, value); }
+BOOL COSPMemoryFile::Read(short& value) { return OSPReadRawValue(*this, value); }
+BOOL COSPMemoryFile::Read(unsigned short& value) { return OSPReadRawValue(*this, value); }
+BOOL COSPMemoryFile::Read(char& value) { return OSPReadRawValue(*this, value); }
+BOOL COSPMemoryFile::Read(unsigned char& value) { return OSPReadRawValue(*this, value); }
 BOOL COSPMemoryFile::Read(CString& value) { return ReadString(value); }
 
 int COSPMemoryFile::ReadBytes(void* buffer, unsigned int count)
@@ -238,16 +237,16 @@ BOOL COSPMemoryFile::Write(const RECT& value)
     return Write(value.left) && Write(value.top) && Write(value.right) && Write(value.bottom);
 }
 
-BOOL COSPMemoryFile::Write(float value) { return WriteBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPMemoryFile::Write(double value) { return WriteBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPMemoryFile::Write(LONGLONG value) { return WriteBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPMemoryFile::Write(ULONGLONG value) { return WriteBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPMemoryFile::Write(int value) { return WriteBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPMemoryFile::Write(unsigned int value) { return WriteBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPMemoryFile::Write(short value) { return WriteBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPMemoryFile::Write(unsigned short value) { return WriteBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPMemoryFile::Write(char value) { return WriteBytes(&value, sizeof(value)) == sizeof(value); }
-BOOL COSPMemoryFile::Write(unsigned char value) { return WriteBytes(&value, sizeof(value)) == sizeof(value); }
+BOOL COSPMemoryFile::Write(float value) { return OSPWriteRawValue(*this, value); }
+BOOL COSPMemoryFile::Write(double value) { return OSPWriteRawValue(*this, value); }
+BOOL COSPMemoryFile::Write(LONGLONG value) { return OSPWriteRawValue(*this, value); }
+BOOL COSPMemoryFile::Write(ULONGLONG value) { return OSPWriteRawValue(*this, value); }
+BOOL COSPMemoryFile::Write(int value) { return OSPWriteRawValue(*this, value); }
+BOOL COSPMemoryFile::Write(unsigned int value) { return OSPWriteRawValue(*this, value); }
+BOOL COSPMemoryFile::Write(short value) { return OSPWriteRawValue(*this, value); }
+BOOL COSPMemoryFile::Write(unsigned short value) { return OSPWriteRawValue(*this, value); }
+BOOL COSPMemoryFile::Write(char value) { return OSPWriteRawValue(*this, value); }
+BOOL COSPMemoryFile::Write(unsigned char value) { return OSPWriteRawValue(*this, value); }
 BOOL COSPMemoryFile::Write(const char* value) { return WriteString(value); }
 
 int COSPMemoryFile::WriteBytes(const void* bytes, unsigned int count)
@@ -295,36 +294,15 @@ int COSPMemoryFile::Peek(void* buffer, unsigned int count, int offset) const
 BOOL COSPMemoryFile::ReadString(CString& text)
 {
     text.Empty();
-    LONG count = 0;
-    if (ReadBytes(&count, sizeof(count)) != sizeof(count))
+    std::unique_ptr<char[]> bytes;
+    if (!OSPReadCountedUnits(*this, bytes))
         return FALSE;
-    if (count == 0)
-        return TRUE;
-    if (count < 1 || count > kMaxStringCount)
-        return FALSE;
-    std::unique_ptr<char[]> bytes(new (std::nothrow) char[static_cast<size_t>(count) + 1]);
-    if (!bytes)
-        return FALSE;
-    if (ReadBytes(bytes.get(), static_cast<unsigned int>(count)) != count)
-        return FALSE;
-    bytes[count] = '\0';
-    text = bytes.get();  // stops at a zero byte inside the text
+    if (bytes)
+        text = bytes.get();  // stops at a zero byte inside the text
     return TRUE;
 }
 
-BOOL COSPMemoryFile::WriteString(const char* text)
-{
-    const size_t length = text ? std::strlen(text) : 0;
-    // A longer text would be refused by every reader: fail now, not at the next load.
-    if (length > static_cast<size_t>(kMaxStringCount))
-        return FALSE;
-    const LONG count = static_cast<LONG>(length);
-    if (WriteBytes(&count, sizeof(count)) != sizeof(count))
-        return FALSE;
-    if (count == 0)
-        return TRUE;
-    return WriteBytes(text, static_cast<unsigned int>(count)) == count;
-}
+BOOL COSPMemoryFile::WriteString(const char* text) { return OSPWriteCountedUnits(*this, text); }
 
 BOOL COSPMemoryFile::ReadZeroTerminated(CString& text)
 {
@@ -388,11 +366,7 @@ BOOL COSPMemoryFile::ReadSizedBlock(void* buffer, int size)
 
 BOOL COSPMemoryFile::WriteSizedBlock(const void* bytes, int size)
 {
-    if (size < 0 || (!bytes && size > 0))
-        return FALSE;
-    if (!Write(static_cast<int>(size)))
-        return FALSE;
-    return size == 0 || WriteBytes(bytes, static_cast<unsigned int>(size)) == size;
+    return OSPWriteSizedBlockTo(*this, bytes, size);
 }
 
 BOOL COSPMemoryFile::IsAtEnd() const { return m_position < 0 || static_cast<unsigned int>(m_position) >= m_size; }
