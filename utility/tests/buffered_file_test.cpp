@@ -17,6 +17,7 @@
 
 #include "utility/file_header.h"
 #include "utility/last_error.h"
+#include "typed_values.h"
 
 namespace {
 
@@ -169,19 +170,8 @@ TEST_F(BufferedFileTest, TypedValuesRoundTrip)
     EXPECT_EQ(version, 2);
     EXPECT_EQ(file.GetPosition(), 12);
     bool flag = false;
-    POINT point{};
-    SIZE size{};
-    RECT rect{};
-    float f = 0;
-    double d = 0;
-    LONGLONG i64 = 0;
-    ULONGLONG u64 = 0;
-    int i32 = 0;
-    unsigned int u32 = 0;
-    short i16 = 0;
-    unsigned short u16 = 0;
-    char ch = 0;
-    unsigned char byte = 0;
+    TypedNumbers values;
+    auto& [point, size, rect, f, d, i64, u64, i32, u32, i16, u16, ch, byte] = values;
     std::u16string wide;
     CString narrow;
     EXPECT_TRUE(file.Read(flag));

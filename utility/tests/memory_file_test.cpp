@@ -8,6 +8,7 @@
 
 #include "platform/resources.h"
 #include "utility/last_error.h"
+#include "typed_values.h"
 
 // A small resource table for this test binary. Weak, so a table generated for
 // the test binary later takes precedence (the resource tests then skip).
@@ -147,23 +148,10 @@ TEST(MemoryFile, TypedValuesRoundTrip)
     EXPECT_TRUE(file.Write(static_cast<unsigned char>(250)));
     EXPECT_TRUE(file.Write(CString("text")));
     file.Seek(0);
-    POINT point{};
-    SIZE size{};
-    RECT rect{};
-    float f = 0;
-    double d = 0;
-    LONGLONG i64 = 0;
-    ULONGLONG u64 = 0;
-    int i32 = 0;
-    unsigned int u32 = 0;
-    short i16 = 0;
-    unsigned short u16 = 0;
-    char ch = 0;
-    unsigned char byte = 0;
+    TypedNumbers values;
+    auto& [point, size, rect, f, d, i64, u64, i32, u32, i16, u16, ch, byte] = values;
     CString text;
-    EXPECT_TRUE(file.Read(point) && file.Read(size) && file.Read(rect) && file.Read(f) && file.Read(d) &&
-                file.Read(i64) && file.Read(u64) && file.Read(i32) && file.Read(u32) && file.Read(i16) &&
-                file.Read(u16) && file.Read(ch) && file.Read(byte) && file.Read(text));
+    EXPECT_TRUE(values.ReadFrom(file) && file.Read(text));
     EXPECT_EQ(point.y, 2);
     EXPECT_EQ(size.cx, 3);
     EXPECT_EQ(rect.right, 7);

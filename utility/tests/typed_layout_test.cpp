@@ -12,6 +12,7 @@
 
 #include "utility/buffered_file.h"
 #include "utility/memory_file.h"
+#include "typed_values.h"
 
 namespace {
 
@@ -53,24 +54,11 @@ void WriteCommon(File& file)
 template <class File>
 void CheckCommon(File& file)
 {
-    POINT point{};
-    SIZE size{};
-    RECT rect{};
-    float f = 0;
-    double d = 0;
-    LONGLONG i64 = 0;
-    ULONGLONG u64 = 0;
-    int i32 = 0;
-    unsigned int u32 = 0;
-    short i16 = 0;
-    unsigned short u16 = 0;
-    char ch = 0;
-    unsigned char byte = 0;
+    TypedNumbers values;
+    auto& [point, size, rect, f, d, i64, u64, i32, u32, i16, u16, ch, byte] = values;
     CString narrow;
     CString empty("x");
-    ASSERT_TRUE(file.Read(point) && file.Read(size) && file.Read(rect) && file.Read(f) && file.Read(d) &&
-                file.Read(i64) && file.Read(u64) && file.Read(i32) && file.Read(u32) && file.Read(i16) &&
-                file.Read(u16) && file.Read(ch) && file.Read(byte) && file.Read(narrow) && file.Read(empty));
+    ASSERT_TRUE(values.ReadFrom(file) && file.Read(narrow) && file.Read(empty));
     EXPECT_EQ(point.x, -5);
     EXPECT_EQ(point.y, 6);
     EXPECT_EQ(size.cx, 7);
