@@ -17,6 +17,7 @@
 
 #include "utility/file_header.h"
 #include "utility/last_error.h"
+
 #include "typed_values.h"
 
 namespace {

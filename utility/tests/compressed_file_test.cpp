@@ -15,16 +15,17 @@
 #include <vector>
 
 #include "platform/crt_file.h"
+#include "testsupport/isolated_folders.h"
 #include "utility/buffered_file.h"
 #include "utility/compressed_file.h"
 #include "utility/last_error.h"
 #include "utility/lzw_codec.h"
 
+#include "file_bytes.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-using Bytes = std::vector<BYTE>;
 
 // The container over a plain buffered file, so that the code stream on disk
 // can be inspected and handed to the independent decoder.
@@ -181,16 +182,6 @@ Bytes PackCodes(const std::vector<std::pair<int, int>>& codes) {
     return out;
 }
 
-Bytes ReadFileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFileBytes(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 // The system interpreter when there is one: version-manager shims cost
 // seconds per start.
 std::string Python() {
@@ -205,15 +196,6 @@ int RunTool(const std::string& arguments) {
 
 class CompressedFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "qm-container-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
-    }
     std::string PathOf(const char* name) const { return (m_folder / name).string(); }
 
     // One section closed with the end code, through the container.
@@ -243,7 +225,7 @@ protected:
         return result;
     }
 
-    fs::path m_folder;
+    qm::test::TempFolder m_folder{"qm-container"};
 };
 
 // --- The code stream -------------------------------------------------------

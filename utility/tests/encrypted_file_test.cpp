@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/crt_file.h"
+#include "testsupport/isolated_folders.h"
 #include "utility/buffered_file.h"
 #include "utility/compressed_file.h"
 #include "utility/encrypted_file.h"
@@ -24,11 +25,11 @@
 #include "utility/last_error.h"
 #include "utility/stream_cipher.h"
 
+#include "file_bytes.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-using Bytes = std::vector<BYTE>;
 
 Bytes ToBytes(const std::string& text) {
     return Bytes(text.begin(), text.end());
@@ -42,16 +43,6 @@ std::string Hex(const Bytes& bytes) {
         text += kDigits[value & 15];
     }
     return text;
-}
-
-Bytes ReadFileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFileBytes(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 int RunCommand(const std::string& command) {
@@ -93,18 +84,9 @@ Bytes MakeData(size_t size, uint32_t seed) {
 
 class TempFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "qm-cipher-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
-    }
     std::string PathOf(const char* name) const { return (m_folder / name).string(); }
 
-    fs::path m_folder;
+    qm::test::TempFolder m_folder{"qm-cipher"};
 };
 
 // --- The cipher -------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "platform/resources.h"
 #include "utility/last_error.h"
+
 #include "typed_values.h"
 
 // A small resource table for this test binary. Weak, so a table generated for

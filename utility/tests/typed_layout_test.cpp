@@ -12,6 +12,7 @@
 
 #include "utility/buffered_file.h"
 #include "utility/memory_file.h"
+
 #include "typed_values.h"
 
 namespace {
