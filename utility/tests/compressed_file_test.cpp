@@ -21,7 +21,7 @@
 #include "utility/last_error.h"
 #include "utility/lzw_codec.h"
 
-#include "file_bytes.h"
+#include "file_contents.h"
 
 namespace fs = std::filesystem;
 

@@ -25,7 +25,7 @@
 #include "utility/last_error.h"
 #include "utility/stream_cipher.h"
 
-#include "file_bytes.h"
+#include "file_contents.h"
 
 namespace fs = std::filesystem;
 

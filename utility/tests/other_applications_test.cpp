@@ -19,23 +19,13 @@
 #include "utility/application_variables.h"
 #include "utility/last_error.h"
 
+#include "file_contents.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using qm::test::SavedEnvironment;
 using qm::test::TempFolder;
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 std::string Le32(uint32_t value)
 {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testsupport/isolated_folders.h"
+#include "redirected_user_folders.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,34 +16,19 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-using qm::test::SavedEnvironment;
-
 class PathVariablesTest : public ::testing::Test {
 protected:
-    SavedEnvironment m_environment{"QUILLMOSS_DATA_ROOT", "TMPDIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "HOME"};
+    RedirectedUserFolders m_folder{"qm-pathvars", "tmp"};
 
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "qm-pathvars-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-        setenv("QUILLMOSS_DATA_ROOT", (m_folder / "root").c_str(), 1);
-        setenv("HOME", (m_folder / "home").c_str(), 1);
-        setenv("XDG_DATA_HOME", (m_folder / "data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (m_folder / "config").c_str(), 1);
-        setenv("TMPDIR", (m_folder / "tmp").c_str(), 1);
         OSPClearFolderCache();
     }
     void TearDown() override
     {
         OSPClearFolderCache();
-        fs::remove_all(m_folder);
     }
     std::string Under(const char* relative) const { return (m_folder / relative).string(); }
-
-    fs::path m_folder;
 };
 
 TEST_F(PathVariablesTest, ALeadingVariableBecomesItsFolder)

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testsupport/isolated_folders.h"
+#include "redirected_user_folders.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,24 +18,12 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-using qm::test::SavedEnvironment;
-
 class SettingsRepositoryTest : public ::testing::Test {
 protected:
-    SavedEnvironment m_environment{"QUILLMOSS_DATA_ROOT", "TMPDIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "HOME"};
+    RedirectedUserFolders m_folder{"qm-repository", "tmp/"};
 
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "qm-repository-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-        setenv("QUILLMOSS_DATA_ROOT", (m_folder / "root").c_str(), 1);
-        setenv("HOME", (m_folder / "home").c_str(), 1);
-        setenv("XDG_DATA_HOME", (m_folder / "data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (m_folder / "config").c_str(), 1);
-        setenv("TMPDIR", (m_folder / "tmp/").c_str(), 1);
         m_ini = (m_folder / "ConfigurationDefaults.INI").string();
         std::ofstream(m_ini) << "[CONFIGURATION]\n"
                                 "Language=German\n"
@@ -49,10 +37,8 @@ protected:
     void TearDown() override
     {
         OSPClearFolderCache();
-        fs::remove_all(m_folder);
     }
 
-    fs::path m_folder;
     std::string m_ini;
 };
 
