@@ -24,6 +24,40 @@ T* AllocateArray(size_t count)
     return new (std::nothrow) T[count];
 }
 
+// An int count followed by that many items, each through the file's own
+// typed Read; the array is emptied first and a negative count is refused.
+template <class Item, class Array>
+BOOL ReadCountedItems(COSPBufferedFile& file, Array& array)
+{
+    array.RemoveAll();
+    int count = 0;
+    if (!file.Read(count))
+        return FALSE;
+    if (count < 0)
+        return FALSE;
+    for (int i = 0; i < count; ++i) {
+        Item item{};
+        if (!file.Read(item))
+            return FALSE;
+        array.Add(item);
+    }
+    return TRUE;
+}
+
+// The counterpart; stored is what the typed Write takes for one element.
+template <class Array, class Stored>
+BOOL WriteCountedItems(COSPBufferedFile& file, const Array& array, Stored stored)
+{
+    const INT_PTR count = array.GetSize();
+    if (count > INT_MAX || !file.Write(static_cast<int>(count)))
+        return FALSE;
+    for (INT_PTR i = 0; i < count; ++i) {
+        if (!file.Write(stored(array.GetAt(i))))
+            return FALSE;
+    }
+    return TRUE;
+}
+
 }  // namespace
 
 COSPBufferedFile::COSPBufferedFile(int bufferSize)
@@ -492,62 +526,21 @@ BOOL COSPBufferedFile::WriteWideString(const std::u16string& text)
 
 BOOL COSPBufferedFile::WriteWideString(const WCHAR* text) { return OSPWriteCountedUnits(*this, text); }
 
-BOOL COSPBufferedFile::ReadStringArray(CStringArray& array)
-{
-    array.RemoveAll();
-    int count = 0;
-    if (!Read(count))
-        return FALSE;
-    if (count < 0)
-        return FALSE;
-    for (int i = 0; i < count; ++i) {
-        CString text;
-        if (!Read(text))
-            return FALSE;
-        array.Add(text);
-    }
-    return TRUE;
-}
+BOOL COSPBufferedFile::ReadStringArray(CStringArray& array) { return ReadCountedItems<CString>(*this, array); }
 
 BOOL COSPBufferedFile::WriteStringArray(const CStringArray& array)
 {
-    const INT_PTR count = array.GetSize();
-    if (count > INT_MAX || !Write(static_cast<int>(count)))
-        return FALSE;
-    for (INT_PTR i = 0; i < count; ++i) {
-        if (!Write(array.GetAt(i).GetString()))
-            return FALSE;
-    }
-    return TRUE;
+    return WriteCountedItems(*this, array, [](const CString& text) { return text.GetString(); });
 }
 
 BOOL COSPBufferedFile::ReadPointArray(CArray<CPoint, const CPoint&>& array)
 {
-    array.RemoveAll();
-    int count = 0;
-    if (!Read(count))
-        return FALSE;
-    if (count < 0)
-        return FALSE;
-    for (int i = 0; i < count; ++i) {
-        POINT point{};
-        if (!Read(point))
-            return FALSE;
-        array.Add(CPoint(point));
-    }
-    return TRUE;
+    return ReadCountedItems<POINT>(*this, array);
 }
 
 BOOL COSPBufferedFile::WritePointArray(const CArray<CPoint, const CPoint&>& array)
 {
-    const INT_PTR count = array.GetSize();
-    if (count > INT_MAX || !Write(static_cast<int>(count)))
-        return FALSE;
-    for (INT_PTR i = 0; i < count; ++i) {
-        if (!Write(static_cast<const POINT&>(array.GetAt(i))))
-            return FALSE;
-    }
-    return TRUE;
+    return WriteCountedItems(*this, array, [](const CPoint& point) -> const POINT& { return point; });
 }
 
 BOOL COSPBufferedFile::WriteText(const char* text)
