@@ -307,13 +307,9 @@ BOOL COSPBufferedFile::Read(bool& value)
     return TRUE;
 }
 
-BOOL COSPBufferedFile::Read(POINT& value) { return Read(value.x) && Read(value.y); }
-BOOL COSPBufferedFile::Read(SIZE& value) { return Read(value.cx) && Read(value.cy); }
-
-BOOL COSPBufferedFile::Read(RECT& value)
-{
-    return Read(value.left) && Read(value.top) && Read(value.right) && Read(value.bottom);
-}
+BOOL COSPBufferedFile::Read(POINT& value) { return OSPReadGeometry(*this, value); }
+BOOL COSPBufferedFile::Read(SIZE& value) { return OSPReadGeometry(*this, value); }
+BOOL COSPBufferedFile::Read(RECT& value) { return OSPReadGeometry(*this, value); }
 
 BOOL COSPBufferedFile::Read(float& value) { return OSPReadRawValue(*this, value); }
 BOOL COSPBufferedFile::Read(double& value) { return OSPReadRawValue(*this, value); }
@@ -348,13 +344,9 @@ int COSPBufferedFile::ReadBytes(void* buffer, unsigned int count)
 }
 
 BOOL COSPBufferedFile::Write(bool value) { return Write(static_cast<int>(value ? 1 : 0)); }
-BOOL COSPBufferedFile::Write(const POINT& value) { return Write(value.x) && Write(value.y); }
-BOOL COSPBufferedFile::Write(const SIZE& value) { return Write(value.cx) && Write(value.cy); }
-
-BOOL COSPBufferedFile::Write(const RECT& value)
-{
-    return Write(value.left) && Write(value.top) && Write(value.right) && Write(value.bottom);
-}
+BOOL COSPBufferedFile::Write(const POINT& value) { return OSPWriteGeometry(*this, value); }
+BOOL COSPBufferedFile::Write(const SIZE& value) { return OSPWriteGeometry(*this, value); }
+BOOL COSPBufferedFile::Write(const RECT& value) { return OSPWriteGeometry(*this, value); }
 
 BOOL COSPBufferedFile::Write(float value) { return OSPWriteRawValue(*this, value); }
 BOOL COSPBufferedFile::Write(double value) { return OSPWriteRawValue(*this, value); }

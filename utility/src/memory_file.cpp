@@ -193,13 +193,9 @@ unsigned int COSPMemoryFile::GetRemaining() const
     return m_size - static_cast<unsigned int>(m_position);
 }
 
-BOOL COSPMemoryFile::Read(POINT& value) { return Read(value.x) && Read(value.y); }
-BOOL COSPMemoryFile::Read(SIZE& value) { return Read(value.cx) && Read(value.cy); }
-
-BOOL COSPMemoryFile::Read(RECT& value)
-{
-    return Read(value.left) && Read(value.top) && Read(value.right) && Read(value.bottom);
-}
+BOOL COSPMemoryFile::Read(POINT& value) { return OSPReadGeometry(*this, value); }
+BOOL COSPMemoryFile::Read(SIZE& value) { return OSPReadGeometry(*this, value); }
+BOOL COSPMemoryFile::Read(RECT& value) { return OSPReadGeometry(*this, value); }
 
 BOOL COSPMemoryFile::Read(float& value) { return OSPReadRawValue(*this, value); }
 BOOL COSPMemoryFile::Read(double& value) { return OSPReadRawValue(*this, value); }
@@ -229,13 +225,9 @@ int COSPMemoryFile::ReadBytes(void* buffer, unsigned int count)
     return static_cast<int>(taken);
 }
 
-BOOL COSPMemoryFile::Write(const POINT& value) { return Write(value.x) && Write(value.y); }
-BOOL COSPMemoryFile::Write(const SIZE& value) { return Write(value.cx) && Write(value.cy); }
-
-BOOL COSPMemoryFile::Write(const RECT& value)
-{
-    return Write(value.left) && Write(value.top) && Write(value.right) && Write(value.bottom);
-}
+BOOL COSPMemoryFile::Write(const POINT& value) { return OSPWriteGeometry(*this, value); }
+BOOL COSPMemoryFile::Write(const SIZE& value) { return OSPWriteGeometry(*this, value); }
+BOOL COSPMemoryFile::Write(const RECT& value) { return OSPWriteGeometry(*this, value); }
 
 BOOL COSPMemoryFile::Write(float value) { return OSPWriteRawValue(*this, value); }
 BOOL COSPMemoryFile::Write(double value) { return OSPWriteRawValue(*this, value); }

@@ -79,3 +79,41 @@ BOOL OSPWriteSizedBlockTo(File& file, const void* bytes, int size)
         return FALSE;
     return size == 0 || file.WriteBytes(bytes, static_cast<unsigned int>(size)) == size;
 }
+
+// Geometry as its 4-byte fields in declaration order, each through the
+// file's own typed Read or Write.
+template <class File>
+BOOL OSPReadGeometry(File& file, POINT& value)
+{
+    return file.Read(value.x) && file.Read(value.y);
+}
+
+template <class File>
+BOOL OSPReadGeometry(File& file, SIZE& value)
+{
+    return file.Read(value.cx) && file.Read(value.cy);
+}
+
+template <class File>
+BOOL OSPReadGeometry(File& file, RECT& value)
+{
+    return file.Read(value.left) && file.Read(value.top) && file.Read(value.right) && file.Read(value.bottom);
+}
+
+template <class File>
+BOOL OSPWriteGeometry(File& file, const POINT& value)
+{
+    return file.Write(value.x) && file.Write(value.y);
+}
+
+template <class File>
+BOOL OSPWriteGeometry(File& file, const SIZE& value)
+{
+    return file.Write(value.cx) && file.Write(value.cy);
+}
+
+template <class File>
+BOOL OSPWriteGeometry(File& file, const RECT& value)
+{
+    return file.Write(value.left) && file.Write(value.top) && file.Write(value.right) && file.Write(value.bottom);
+}
