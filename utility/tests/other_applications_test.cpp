@@ -19,6 +19,7 @@
 #include "utility/application_variables.h"
 #include "utility/last_error.h"
 
+#include "argument_recorder.h"
 #include "file_contents.h"
 
 namespace {
@@ -64,25 +65,14 @@ protected:
     fs::path MakeRecorder(const char* name) const
     {
         const fs::path path = m_folder / name;
-        WriteAll(path,
-                 "#!/usr/bin/env python3\n"
-                 "import os, sys\n"
-                 "with open(os.environ['QM_RECORD_FILE'], 'wb') as out:\n"
-                 "    out.write(b'\\0'.join(os.fsencode(a) for a in [os.getcwd()] + sys.argv[1:]))\n");
-        fs::permissions(path, fs::perms::owner_all);
+        WriteArgumentRecorder(path);
         return path;
     }
 
     // The recorded working folder followed by the arguments.
     std::vector<std::string> Recorded() const
     {
-        std::vector<std::string> parts;
-        const std::string bytes = ReadAll(m_folder / "record.bin");
-        size_t start = 0;
-        for (size_t end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1)
-            parts.push_back(bytes.substr(start, end - start));
-        parts.push_back(bytes.substr(start));
-        return parts;
+        return ReadRecordedArguments(m_folder / "record.bin");
     }
 };
 
