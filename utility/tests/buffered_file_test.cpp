@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "testsupport/isolated_folders.h"
 #include "utility/file_header.h"
 #include "utility/last_error.h"
 
@@ -38,14 +39,9 @@ class BufferedFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "qm-buffered-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
         m_path = (m_folder / "file.dat").string();
         OSPLastError.Empty();
     }
-
-    void TearDown() override { fs::remove_all(m_folder); }
 
     void WriteRaw(const std::string& bytes) const { std::ofstream(m_path, std::ios::binary) << bytes; }
 
@@ -65,7 +61,7 @@ protected:
         return ReadRaw();
     }
 
-    fs::path m_folder;
+    qm::test::TempFolder m_folder{"qm-buffered"};
     std::string m_path;
 };
 

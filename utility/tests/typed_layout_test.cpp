@@ -10,9 +10,11 @@
 #include <memory>
 #include <string>
 
+#include "testsupport/isolated_folders.h"
 #include "utility/buffered_file.h"
 #include "utility/memory_file.h"
 
+#include "file_contents.h"
 #include "typed_values.h"
 
 namespace {
@@ -25,12 +27,6 @@ constexpr LONG kVersion = 7;
 const char* const kNarrow = "Quillmoss KRM \xE2\x9C\x93";
 const std::u16string kWide = u"Zahn \u00fc \U0001F9B7";
 const unsigned char kBlock[] = {1, 2, 3};
-
-std::string ReadFileBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 template <class File>
 void WriteCommon(File& file)
@@ -84,15 +80,6 @@ void CheckCommon(File& file)
 
 class TypedLayoutTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "qm-layout-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-
-    void TearDown() override { fs::remove_all(m_folder); }
-
     // Runs the independent writer; returns the path of its file.
     fs::path RunScript(const char* kind) const
     {
@@ -103,7 +90,7 @@ protected:
         return output;
     }
 
-    fs::path m_folder;
+    qm::test::TempFolder m_folder{"qm-layout"};
 };
 
 TEST_F(TypedLayoutTest, BufferedFileMatchesTheIndependentWriter)
@@ -173,12 +160,12 @@ TEST_F(TypedLayoutTest, BufferedFileMatchesTheIndependentWriter)
     EXPECT_TRUE(writer.WriteBlob(nullptr, 0));
     ASSERT_TRUE(writer.Close());
 
-    EXPECT_EQ(ReadFileBytes(ourFile), ReadFileBytes(scriptFile));
+    EXPECT_EQ(ReadAll(ourFile), ReadAll(scriptFile));
 }
 
 TEST_F(TypedLayoutTest, MemoryFileMatchesTheIndependentWriter)
 {
-    const std::string scriptBytes = ReadFileBytes(RunScript("memory"));
+    const std::string scriptBytes = ReadAll(RunScript("memory"));
     ASSERT_FALSE(scriptBytes.empty());
 
     COSPMemoryFile reader;
