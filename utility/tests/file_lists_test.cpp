@@ -7,19 +7,14 @@
 #include <fstream>
 #include <string>
 
+#include "testsupport/isolated_folders.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 class FileListTrackerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "qm-file-list-XXXXXX").string();
-        folder = mkdtemp(pattern.data());
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
     std::string MakeFile(const char* name)
     {
         const fs::path path = folder / name;
@@ -27,7 +22,7 @@ protected:
         return path.string();
     }
 
-    fs::path folder;
+    qm::test::TempFolder folder{"qm-file-list"};
     COSPFileListTracker tracker;
 };
 
