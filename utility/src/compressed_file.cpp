@@ -179,14 +179,9 @@ BOOL COSPCompressedFileBase::ReadString(CString& text) {
     return TRUE;
 }
 
-BOOL COSPCompressedFileBase::WriteString(const char* text) {
-    const int count = text != nullptr ? static_cast<int>(std::strlen(text)) : 0;
-    if (!Write(count))
-        return FALSE;
-    if (count == 0)
-        return TRUE;
-    return WriteBytes(text, static_cast<unsigned int>(count)) == count;
-}
+// A text longer than ReadString takes is refused here, as the other typed
+// files do, rather than written and lost at the next load.
+BOOL COSPCompressedFileBase::WriteString(const char* text) { return OSPWriteCountedUnits(*this, text); }
 
 BOOL COSPCompressedFileBase::ReadFileHeader(ULONGLONG& identifier, LONG& version) {
     return OSPReadFileHeaderFrom(*this, identifier, version);

@@ -611,6 +611,28 @@ TEST_F(CompressedFileTest, StringLimitsAsInBufferedFiles) {
     EXPECT_FALSE(file.ReadString(text));
 }
 
+TEST_F(CompressedFileTest, OverlongStringIsRefusedWhenWrittenAndTheRestReadsBack) {
+    const std::string path = PathOf("long.dat");
+    const std::string longest(65535, 'y');
+    {
+        PlainCompressedFile file;
+        ASSERT_TRUE(file.OpenWrite(path.c_str()));
+        ASSERT_TRUE(file.BeginCompression());
+        EXPECT_FALSE(file.WriteString(std::string(65536, 'x').c_str()));
+        ASSERT_TRUE(file.WriteString(longest.c_str()));
+        ASSERT_TRUE(file.WriteString("after"));
+        ASSERT_TRUE(file.Close());
+    }
+    PlainCompressedFile file;
+    ASSERT_TRUE(file.OpenRead(path.c_str()));
+    ASSERT_TRUE(file.BeginCompression());
+    CString text;
+    ASSERT_TRUE(file.ReadString(text));
+    EXPECT_EQ(std::string(text.GetString()), longest);
+    ASSERT_TRUE(file.ReadString(text));
+    EXPECT_STREQ(text, "after");
+}
+
 TEST_F(CompressedFileTest, HeaderMessagesAsInBufferedFiles) {
     const std::string path = PathOf("header.dat");
     {
