@@ -19,6 +19,16 @@ void PutLittleEndian(std::vector<BYTE>& bytes, T value)
     std::memcpy(bytes.data(), &value, sizeof value);  // the machine is little-endian, as the registry
 }
 
+// A number from at most its own width of stored bytes; missing bytes are zero.
+template <class T>
+T GetLittleEndian(const BYTE* bytes, std::size_t size)
+{
+    T number = 0;
+    if (size)
+        std::memcpy(&number, bytes, size < sizeof number ? size : sizeof number);
+    return number;
+}
+
 HRESULT EncodeConverted(const Ko::Variant& value, UINT through, RegistryData& data)
 {
     Ko::Variant converted;
@@ -139,24 +149,16 @@ HRESULT DecodeRegistryValue(DWORD type, const BYTE* bytes, std::size_t size, Ko:
         out.value.string = text;
         return S_OK;
     }
-    case REG_DWORD: {
-        uint32_t number = 0;
-        if (size)
-            std::memcpy(&number, bytes, size < sizeof number ? size : sizeof number);
+    case REG_DWORD:
         V::Zero(out);
         out.type = Ko::VariantTypeUInt32;
-        out.value.uint32 = number;
+        out.value.uint32 = GetLittleEndian<uint32_t>(bytes, size);
         return S_OK;
-    }
-    case REG_QWORD: {
-        uint64_t number = 0;
-        if (size)
-            std::memcpy(&number, bytes, size < sizeof number ? size : sizeof number);
+    case REG_QWORD:
         V::Zero(out);
         out.type = Ko::VariantTypeUInt64;
-        out.value.uint64 = number;
+        out.value.uint64 = GetLittleEndian<uint64_t>(bytes, size);
         return S_OK;
-    }
     case REG_MULTI_SZ: {
         // Split at each NUL; the first empty string or the end stops.
         std::vector<std::string_view> parts;
