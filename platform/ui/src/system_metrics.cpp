@@ -10,8 +10,11 @@
 
 #include "platform/ui/ui_application.h"
 #include "platform/ui/wnd.h"
+#include "qt_rect.h"
 
 namespace {
+
+using qm::platform::ui::detail::ToRect;
 
 // A monitor's handle is its index in Qt's screen list plus one.
 HMONITOR HandleOf(QScreen* screen)
@@ -59,11 +62,6 @@ HMONITOR FromQRect(const QRect& area, DWORD flags)
             }
     }
     return best ? HandleOf(best) : nullptr;
-}
-
-RECT ToRect(const QRect& r)
-{
-    return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 QRect VirtualScreen()

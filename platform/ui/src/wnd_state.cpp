@@ -9,21 +9,14 @@
 
 #include "platform/ui/wnd.h"
 #include "platform/win_error.h"
+#include "qt_rect.h"
 #include "wnd_internals.h"
 
 namespace detail = qm::platform::ui::detail;
+using detail::ToQRect;
+using detail::ToRect;
 
 namespace {
-
-RECT ToRect(const QRect& r)
-{
-    return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-
-QRect ToQRect(const RECT& r)
-{
-    return QRect(r.left, r.top, std::max<LONG>(0, r.right - r.left), std::max<LONG>(0, r.bottom - r.top));
-}
 
 CWnd* WindowOfWidget(QWidget* widget)
 {
