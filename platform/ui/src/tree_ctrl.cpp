@@ -58,6 +58,18 @@ TVITEM ItemRecord(QTreeWidgetItem* item)
     return record;
 }
 
+// The item `step` places after (or before) the handle's item among its
+// siblings; null past either end or for an item of another tree.
+HTREEITEM Sibling(QTreeWidget* tree, HTREEITEM handle, int step)
+{
+    QTreeWidgetItem* item = Item(handle);
+    if (!Owns(tree, item))
+        return nullptr;
+    QTreeWidgetItem* parent = item->parent() ? item->parent() : tree->invisibleRootItem();
+    const int index = parent->indexOfChild(item) + step;
+    return index >= 0 && index < parent->childCount() ? Handle(parent->child(index)) : nullptr;
+}
+
 }  // namespace
 
 BOOL CTreeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
@@ -205,24 +217,12 @@ HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM handle) const
 
 HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM handle) const
 {
-    QTreeWidget* tree = Tree(this);
-    QTreeWidgetItem* item = Item(handle);
-    if (!Owns(tree, item))
-        return nullptr;
-    QTreeWidgetItem* parent = item->parent() ? item->parent() : tree->invisibleRootItem();
-    const int index = parent->indexOfChild(item);
-    return index + 1 < parent->childCount() ? Handle(parent->child(index + 1)) : nullptr;
+    return Sibling(Tree(this), handle, +1);
 }
 
 HTREEITEM CTreeCtrl::GetPrevSiblingItem(HTREEITEM handle) const
 {
-    QTreeWidget* tree = Tree(this);
-    QTreeWidgetItem* item = Item(handle);
-    if (!Owns(tree, item))
-        return nullptr;
-    QTreeWidgetItem* parent = item->parent() ? item->parent() : tree->invisibleRootItem();
-    const int index = parent->indexOfChild(item);
-    return index > 0 ? Handle(parent->child(index - 1)) : nullptr;
+    return Sibling(Tree(this), handle, -1);
 }
 
 BOOL CTreeCtrl::ItemHasChildren(HTREEITEM handle) const
