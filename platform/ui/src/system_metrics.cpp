@@ -145,7 +145,7 @@ HMONITOR MonitorFromWindow(HWND window, DWORD flags)
         return flags == MONITOR_DEFAULTTONULL ? nullptr : FromQRect(QRect(0, 0, 1, 1), MONITOR_DEFAULTTOPRIMARY);
     CRect r;
     w->GetWindowRect(r);
-    return FromQRect(QRect(r.left, r.top, std::max(1, r.Width()), std::max(1, r.Height())), flags);
+    return MonitorFromRect(&r, flags);
 }
 
 HMONITOR MonitorFromRect(LPCRECT rect, DWORD flags)

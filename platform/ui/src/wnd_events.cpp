@@ -9,9 +9,12 @@
 
 #include "platform/ui/wnd.h"
 #include "platform/ui/wnd_class.h"
+#include "qt_rect.h"
 #include "wnd_internals.h"
 
 namespace {
+
+using qm::platform::ui::detail::ToRect;
 
 LPARAM PackPoint(int x, int y)
 {
@@ -108,7 +111,7 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
         auto* paint = static_cast<QPaintEvent*>(event);
         const QRect r = paint->rect();
         window->m_inPaint = TRUE;
-        window->m_paintRect = CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+        window->m_paintRect = ToRect(r);
         defaultPaint = false;
         CDC* dc = g_makeEraseDC ? g_makeEraseDC(window) : nullptr;
         window->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
@@ -129,7 +132,7 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
         if (widget->isWindow() && !programmaticResize && resize->oldSize().isValid()) {
             // The user dragged the frame: the window may still change the rectangle.
             const QRect frame = widget->frameGeometry();
-            RECT proposed{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+            RECT proposed = ToRect(frame);
             const RECT asked = proposed;
             window->SendMessage(WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&proposed));
             if (gone())
