@@ -173,6 +173,10 @@ BOOL OSPFindChildWindow(HWND window, const tagOSPWindowCriteria* criteria, CStri
         Report(wnd, criteria, text, found);
         return TRUE;
     }
+    // Without a child pattern a window matches by its root alone, so its
+    // children match exactly when it does: no need to walk them.
+    if (!criteria->searchChildren)
+        return FALSE;
     for (CWnd* child : wnd->GetChildren()) {
         if (OSPFindChildWindow(child->GetSafeHwnd(), criteria, text, found))
             return TRUE;
@@ -182,20 +186,7 @@ BOOL OSPFindChildWindow(HWND window, const tagOSPWindowCriteria* criteria, CStri
 
 BOOL OSPFindWindowFrom(HWND window, const tagOSPWindowCriteria* criteria, CString* text, HWND* found)
 {
-    CWnd* wnd = Live(window);
-    if (wnd == nullptr || criteria == nullptr)
-        return FALSE;
-    if (OSPWindowMatches(window, criteria)) {
-        Report(wnd, criteria, text, found);
-        return TRUE;
-    }
-    if (!criteria->searchChildren)
-        return FALSE;
-    for (CWnd* child : wnd->GetChildren()) {
-        if (OSPFindChildWindow(child->GetSafeHwnd(), criteria, text, found))
-            return TRUE;
-    }
-    return FALSE;
+    return OSPFindChildWindow(window, criteria, text, found);
 }
 
 CString OSPListGetSelectedText(HWND list)

@@ -25,7 +25,7 @@ BOOL OSPFindWindow(const tagOSPWindowCriteria* criteria, CString* text, HWND* fo
 // otherwise, when the criteria search children, the first match among its
 // descendants, depth first.
 BOOL OSPFindWindowFrom(HWND window, const tagOSPWindowCriteria* criteria, CString* text, HWND* found);
-// The same test on the window, then depth first on its children.
+// The same search as OSPFindWindowFrom.
 BOOL OSPFindChildWindow(HWND window, const tagOSPWindowCriteria* criteria, CString* text, HWND* found);
 // The window's top-level ancestor must match the title and class patterns;
 // with children searched, the window itself must be a descendant matching
