@@ -8,7 +8,6 @@
 
 #include <QPointer>
 #include <QSocketNotifier>
-#include <QWidget>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +16,7 @@
 
 #include "platform/ui/ui_application.h"
 #include "utility/instance_lock.h"
+#include "utility/single_instance.h"
 
 namespace {
 
@@ -129,13 +129,9 @@ struct COSPInstanceChannel::Listener {
         case _OSPInstanceRequest::kSend:
             return static_cast<int64_t>(target->SendMessage(request.message, static_cast<WPARAM>(request.wParam),
                                                             static_cast<LPARAM>(request.lParam)));
-        case _OSPInstanceRequest::kActivate: {
-            QWidget* widget = target->GetWidget();
-            if (widget && widget->isMinimized())
-                target->ShowWindow(SW_RESTORE);
-            target->SetForegroundWindow();
+        case _OSPInstanceRequest::kActivate:
+            OSPActivateInstanceWindow(window);
             return 1;
-        }
         default:
             return 0;
         }
