@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -112,24 +111,6 @@ std::string Title(Display* display, Window window)
     return title;
 }
 
-bool Matches(Display* display, Window window, const char* className, const char* title)
-{
-    const Xlib& x = X();
-    if (className) {
-        XClassHint hint{};
-        if (!x.GetClassHint(display, window, &hint))
-            return false;
-        bool same = (hint.res_class && std::strcmp(hint.res_class, className) == 0) ||
-                    (hint.res_name && std::strcmp(hint.res_name, className) == 0);
-        if (hint.res_class)
-            x.Free(hint.res_class);
-        if (hint.res_name)
-            x.Free(hint.res_name);
-        return same;
-    }
-    return Title(display, window) == title;
-}
-
 // Both WM_CLASS names; false when the window has none.
 bool ClassNames(Display* display, Window window, std::string& className, std::string& instanceName)
 {
@@ -144,6 +125,16 @@ bool ClassNames(Display* display, Window window, std::string& className, std::st
     if (hint.res_name)
         x.Free(hint.res_name);
     return true;
+}
+
+bool Matches(Display* display, Window window, const char* className, const char* title)
+{
+    if (className) {
+        std::string windowClass, instanceName;
+        return ClassNames(display, window, windowClass, instanceName) &&
+               (windowClass == className || instanceName == className);
+    }
+    return Title(display, window) == title;
 }
 
 // The first 32-bit item of a property, or none.
