@@ -106,14 +106,7 @@ void OSPListAutoSizeColumns(CListCtrl* list, int minimumWidth, int column0Extra,
 
 int OSPListGetColumnCount(CListCtrl* list)
 {
-    if (!Usable(list))
-        return 0;
-    // Probing columns from 0 up to the first that does not exist.
-    int count = 0;
-    CString ignored;
-    while (GetHeaderText(list, count, ignored))
-        ++count;
-    return count;
+    return Usable(list) ? list->GetColumnCount() : 0;
 }
 
 int OSPListGetSelectedIndex(CListCtrl* list)
