@@ -18,15 +18,12 @@ namespace {
 using Vu::Dicom::Dataset;
 using Vu::Dicom::Element;
 
-[[noreturn]] void InsufficientSize() { throw std::out_of_range("Insufficient size"); }
-[[noreturn]] void InvalidFile() { throw std::runtime_error("Invalid DICOM file."); }
-
 bool BigEndian(const read_context& context) noexcept { return context.encoding && context.encoding->bigEndian; }
 
 uint32_t TagAt(const byte_range& range, const read_context& context)
 {
     if (range.left < 4)
-        InsufficientSize();
+        throw_insufficient_size();
     const bool big = BigEndian(context);
     return static_cast<uint32_t>(load16(range.position, big)) << 16 | load16(range.position + 2, big);
 }
@@ -35,7 +32,7 @@ uint32_t TagAt(const byte_range& range, const read_context& context)
 uint32_t TakeDelimiter(byte_range& range, const read_context& context)
 {
     if (range.left < 8)
-        InsufficientSize();
+        throw_insufficient_size();
     const uint32_t length = load32(range.position + 4, BigEndian(context));
     range.advance(8);
     return length;
@@ -45,7 +42,7 @@ uint32_t TakeDelimiter(byte_range& range, const read_context& context)
 byte_range TakeSpan(byte_range& range, uint32_t length)
 {
     if (length > range.left)
-        InvalidFile();
+        throw_invalid_file();
     byte_range inner{range.position, length};
     range.advance(length);
     return inner;
@@ -237,7 +234,7 @@ void Reader::AddItem(Element& sequence, Ko::Handle<Dataset> item)
 void Reader::ReadSequence(byte_range& range, read_context& context, Dataset& dataset, int depth)
 {
     if (depth > kMaxNestingDepth)
-        InvalidFile();
+        throw_invalid_file();
     if (context.length == 0)
         return;
     // Items of a UN sequence of undefined length are implicit VR little endian.
@@ -320,7 +317,7 @@ bool Reader::ReadItemElements(byte_range& range, read_context& context, Dataset&
             return false;  // the next item begins: this one lacks its delimiter
         }
         if (!read_element_header(range, context))
-            InsufficientSize();
+            throw_insufficient_size();
         ReadValue(range, context, item, depth);
     }
     return false;
@@ -348,7 +345,7 @@ void Reader::ReadPixelData(byte_range& range, read_context& context, Dataset& da
     bool first = true;
     for (;;) {
         if (range.left < 4)
-            InsufficientSize();
+            throw_insufficient_size();
         const uint32_t next = TagAt(range, context);
         if (next == kSequenceDelimitationTag) {
             TakeDelimiter(range, context);

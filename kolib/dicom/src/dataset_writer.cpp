@@ -23,8 +23,6 @@ using Elements = std::span<const Dataset::ElementHandle>;
 constexpr uint64_t kLargestLength = 0xFFFFFFFEull;  // 0xFFFFFFFF means undefined
 constexpr std::string_view kUtf8Term = "ISO_IR 192";
 
-[[noreturn]] void InsufficientSize() { throw std::out_of_range("Insufficient size"); }
-
 bool PassesThrough(const charset* set) noexcept
 {
     return !set || set->codePage == 20127 || set->codePage == 65001;
@@ -132,7 +130,7 @@ private:
     uint32_t TakeLength()
     {
         if (m_context.nextLength >= m_context.measuredLengths.size())
-            InsufficientSize();
+            throw_insufficient_size();
         return m_context.measuredLengths[m_context.nextLength++];
     }
     void Pad(uint64_t length, uint8_t pad)
@@ -162,7 +160,7 @@ private:
     uint8_t* Room(size_t count)
     {
         if (m_out->left < count)
-            InsufficientSize();
+            throw_insufficient_size();
         uint8_t* at = m_out->position;
         m_out->position += count;
         m_out->left -= count;
@@ -379,11 +377,11 @@ uint64_t Pass<Writing>::Text(const Vu::Dicom::Element& element)
             auto put = [&](uint8_t c) {
                 if (UriKept(c)) {
                     if (at == end)
-                        InsufficientSize();
+                        throw_insufficient_size();
                     *at++ = c;
                 } else {
                     if (end - at < 3)
-                        InsufficientSize();
+                        throw_insufficient_size();
                     *at++ = '%';
                     *at++ = static_cast<uint8_t>(kHex[c >> 4]);
                     *at++ = static_cast<uint8_t>(kHex[c & 15]);
@@ -396,13 +394,13 @@ uint64_t Pass<Writing>::Text(const Vu::Dicom::Element& element)
                     put(static_cast<uint8_t>(c));
             }
             if (at != end)
-                InsufficientSize();
+                throw_insufficient_size();
         } else if (convert) {
             if (m_context.nextText >= m_context.convertedTexts.size())
-                InsufficientSize();
+                throw_insufficient_size();
             const std::string& text = m_context.convertedTexts[m_context.nextText++];
             if (text.size() != length)
-                InsufficientSize();
+                throw_insufficient_size();
             Raw(text.data(), text.size());
         } else {
             for (size_t i = 0; i < values.size(); ++i) {

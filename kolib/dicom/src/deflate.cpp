@@ -7,10 +7,10 @@
 #include <new>
 #include <stdexcept>
 
+#include "kodicom/errors.h"
+
 namespace ko::dicom {
 namespace {
-
-[[noreturn]] void InvalidFile() { throw std::runtime_error("Invalid DICOM file."); }
 
 // zlib counts in 32-bit units; feed it in slices.
 constexpr size_t kSlice = 1u << 30;
@@ -36,7 +36,7 @@ std::vector<uint8_t> inflate_raw(const uint8_t* bytes, size_t length)
     for (;;) {
         if (produced == out.size()) {
             if (out.size() >= kLargestInflated)
-                InvalidFile();
+                throw_invalid_file();
             out.resize(std::min(out.size() * 2, kLargestInflated));
         }
         const size_t feed = std::min(length - consumed, kSlice);
@@ -51,9 +51,9 @@ std::vector<uint8_t> inflate_raw(const uint8_t* bytes, size_t length)
         if (status == Z_STREAM_END)
             break;
         if (status == Z_BUF_ERROR && consumed == length && stream.avail_out != 0)
-            InvalidFile();  // the stream ends before its last block
+            throw_invalid_file();  // the stream ends before its last block
         if (status != Z_OK && status != Z_BUF_ERROR)
-            InvalidFile();
+            throw_invalid_file();
     }
     out.resize(produced);
     return out;

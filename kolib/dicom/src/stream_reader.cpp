@@ -16,8 +16,6 @@ namespace {
 
 constexpr size_t kStageSize = 144;
 
-[[noreturn]] void InvalidFile() { throw std::runtime_error("Invalid DICOM file."); }
-
 bool IsStructure(uint32_t tag) noexcept
 {
     return tag == kItemTag || tag == kItemDelimitationTag || tag == kSequenceDelimitationTag;
@@ -441,7 +439,7 @@ void stream_reader::BeginValue()
     }
     if (f.vr == vr::SQ) {
         if (sequences + 1 > static_cast<size_t>(kMaxNestingDepth))
-            InvalidFile();
+            throw_invalid_file();
         m_sink.begin_element(m_total - f.header, f.tag, f.vr, f.length);
         if (f.length == 0) {
             m_sink.sequence_end();

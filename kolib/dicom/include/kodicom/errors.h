@@ -42,6 +42,12 @@ inline std::error_code make_error_code(errc code) noexcept
 [[noreturn]] void throw_error(errc code);
 [[noreturn]] void throw_error(int code);
 
+// The two plain failures of reading and writing encoded datasets: a
+// std::runtime_error "Invalid DICOM file." for bytes that are no dataset,
+// a std::out_of_range "Insufficient size" for bytes or room that run out.
+[[noreturn]] void throw_invalid_file();
+[[noreturn]] void throw_insufficient_size();
+
 }  // namespace ko::dicom
 
 template <>
