@@ -3,25 +3,12 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "kodicom/byte_swap.h"
 #include "kodicom/dictionary.h"
 #include "kodicom/errors.h"
 
 namespace ko::dicom {
 namespace {
-
-uint16_t Word(const uint8_t* bytes, bool bigEndian = false) noexcept
-{
-    return static_cast<uint16_t>(bigEndian ? bytes[0] << 8 | bytes[1] : bytes[0] | bytes[1] << 8);
-}
-
-uint32_t DoubleWord(const uint8_t* bytes, bool bigEndian = false) noexcept
-{
-    if (bigEndian)
-        return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
-               static_cast<uint32_t>(bytes[2]) << 8 | static_cast<uint32_t>(bytes[3]);
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
 
 // Explicit VR Big Endian writes tags and lengths big-endian; the VR letters
 // keep their order.
@@ -30,19 +17,16 @@ bool BigEndian(const read_context& context) noexcept { return context.encoding &
 uint32_t TagAt(const byte_range& range, const read_context& context)
 {
     if (range.left < 4)
-        throw std::out_of_range("Insufficient size");
+        throw_insufficient_size();
     const bool big = BigEndian(context);
-    return static_cast<uint32_t>(Word(range.position, big)) << 16 | Word(range.position + 2, big);
+    return static_cast<uint32_t>(load16(range.position, big)) << 16 | load16(range.position + 2, big);
 }
-
-[[noreturn]] void InsufficientSize() { throw std::out_of_range("Insufficient size"); }
-[[noreturn]] void InvalidFile() { throw std::runtime_error("Invalid DICOM file."); }
 
 // The value of the header just read, when it lies within the bytes left.
 const char* ValueBytes(const byte_range& range, uint32_t length)
 {
     if (length > range.left)
-        InvalidFile();
+        throw_invalid_file();
     return reinterpret_cast<const char*>(range.position);
 }
 
@@ -79,7 +63,7 @@ void CaptureCharacterSet(const byte_range& range, read_context& context)
 void Skip(byte_range& range, uint32_t length)
 {
     if (length > range.left)
-        InvalidFile();
+        throw_invalid_file();
     range.advance(length);
 }
 
@@ -87,8 +71,8 @@ void Skip(byte_range& range, uint32_t length)
 uint32_t ReadLengthAfterTag(byte_range& range, const read_context& context)
 {
     if (range.left < 8)
-        InsufficientSize();
-    const uint32_t length = DoubleWord(range.position + 4, BigEndian(context));
+        throw_insufficient_size();
+    const uint32_t length = load32(range.position + 4, BigEndian(context));
     range.advance(8);
     return length;
 }
@@ -103,7 +87,7 @@ void SkipItemElements(byte_range& range, read_context& context, int depth)
             return;
         }
         if (!read_element_header(range, context))
-            InsufficientSize();
+            throw_insufficient_size();
         if (context.storageKind == value_type::items && context.length == kUndefinedLength) {
             skip_undefined_sequence(range, context, depth + 1);
         } else {
@@ -111,7 +95,7 @@ void SkipItemElements(byte_range& range, read_context& context, int depth)
         }
     }
     if (range.left != 0)
-        InsufficientSize();
+        throw_insufficient_size();
 }
 
 }  // namespace
@@ -128,22 +112,22 @@ uint16_t implicit_vr(uint32_t tag) noexcept
 uint32_t read_tag(const uint8_t* bytes, size_t count)
 {
     if (count < 4)
-        InsufficientSize();
-    return static_cast<uint32_t>(Word(bytes)) << 16 | Word(bytes + 2);
+        throw_insufficient_size();
+    return static_cast<uint32_t>(load_le16(bytes)) << 16 | load_le16(bytes + 2);
 }
 
 uint16_t read_uint16(const uint8_t* bytes, size_t count)
 {
     if (count < 2)
-        InsufficientSize();
-    return Word(bytes);
+        throw_insufficient_size();
+    return load_le16(bytes);
 }
 
 uint32_t read_uint32(const uint8_t* bytes, size_t count)
 {
     if (count < 4)
-        InsufficientSize();
-    return DoubleWord(bytes);
+        throw_insufficient_size();
+    return load_le32(bytes);
 }
 
 bool read_element_header(byte_range& range, read_context& context)
@@ -152,22 +136,22 @@ bool read_element_header(byte_range& range, read_context& context)
         return false;
     const uint8_t* bytes = range.position;
     const bool big = BigEndian(context);
-    const uint32_t tag = static_cast<uint32_t>(Word(bytes, big)) << 16 | Word(bytes + 2, big);
+    const uint32_t tag = static_cast<uint32_t>(load16(bytes, big)) << 16 | load16(bytes + 2, big);
     uint16_t code;
     uint32_t length;
     size_t headerSize = 8;
     // Delimitation items carry no VR, in explicit VR too.
     const bool delimiter = (tag >> 16) == 0xFFFE;
     if (context.explicit_vr() && !delimiter) {
-        code = Word(bytes + 4);
+        code = load_le16(bytes + 4);
         switch (vr_length_class(code)) {
         case 2:
-            length = Word(bytes + 6, big);
+            length = load16(bytes + 6, big);
             break;
         case 4:
             if (range.left < 12)
                 return false;
-            length = DoubleWord(bytes + 8, big);
+            length = load32(bytes + 8, big);
             headerSize = 12;
             break;
         default:
@@ -175,7 +159,7 @@ bool read_element_header(byte_range& range, read_context& context)
         }
     } else {
         code = delimiter ? vr::UL : implicit_vr(tag);
-        length = DoubleWord(bytes + 4, big);
+        length = load32(bytes + 4, big);
     }
     range.advance(headerSize);
 
@@ -225,7 +209,7 @@ void skip_value(byte_range& range, read_context& context)
 void skip_undefined_sequence(byte_range& range, read_context& context, int depth)
 {
     if (depth >= kMaxNestingDepth)
-        InvalidFile();
+        throw_invalid_file();
     // Inside a UN sequence every element is implicit VR; the caller's
     // encoding comes back when the sequence ends.
     const transfer_syntax* outer = context.encoding;
@@ -244,7 +228,7 @@ void skip_undefined_sequence(byte_range& range, read_context& context, int depth
             return;
         }
         if (tag != kItemTag)
-            InvalidFile();
+            throw_invalid_file();
         const uint32_t length = ReadLengthAfterTag(range, context);
         if (length == kUndefinedLength)
             SkipItemElements(range, context, depth);
@@ -252,7 +236,7 @@ void skip_undefined_sequence(byte_range& range, read_context& context, int depth
             Skip(range, length);
     }
     if (range.left != 0)
-        InsufficientSize();
+        throw_insufficient_size();
 }
 
 void skip_pixel_data(byte_range& range, read_context& context)
@@ -263,7 +247,7 @@ void skip_pixel_data(byte_range& range, read_context& context)
     }
     for (;;) {
         if (range.left < 4)
-            InsufficientSize();
+            throw_insufficient_size();
         const uint32_t tag = TagAt(range, context);
         if (tag == kSequenceDelimitationTag) {
             ReadLengthAfterTag(range, context);
