@@ -18,26 +18,6 @@ namespace {
 using Vu::Dicom::Dataset;
 using Vu::Dicom::Element;
 
-bool BigEndian(const read_context& context) noexcept { return context.encoding && context.encoding->bigEndian; }
-
-uint32_t TagAt(const byte_range& range, const read_context& context)
-{
-    if (range.left < 4)
-        throw_insufficient_size();
-    const bool big = BigEndian(context);
-    return static_cast<uint32_t>(load16(range.position, big)) << 16 | load16(range.position + 2, big);
-}
-
-// The 32-bit length after an item or delimiter tag; consumes both.
-uint32_t TakeDelimiter(byte_range& range, const read_context& context)
-{
-    if (range.left < 8)
-        throw_insufficient_size();
-    const uint32_t length = load32(range.position + 4, BigEndian(context));
-    range.advance(8);
-    return length;
-}
-
 // A span of `length` bytes at the range's position, which moves past it.
 byte_range TakeSpan(byte_range& range, uint32_t length)
 {
@@ -159,7 +139,7 @@ Ko::Handle<Dataset> Reader::Read(byte_range range)
     // The meta group: explicit VR little endian, in ascending tag order.
     uint32_t last = 0;
     while (range.left > 0) {
-        const uint32_t tag = TagAt(range, context);
+        const uint32_t tag = peek_tag(range, context);
         if (tag > 0x0002FFFF || tag < last)
             break;
         if (!read_element_header(range, context))
@@ -246,7 +226,7 @@ void Reader::ReadSequence(byte_range& range, read_context& context, Dataset& dat
     if (context.length != kUndefinedLength) {
         byte_range inner = TakeSpan(range, context.length);
         while (inner.left > 0) {
-            if (TagAt(inner, items) == kItemTag) {
+            if (peek_tag(inner, items) == kItemTag) {
                 if (ReadItem(inner, items, sequence, dataset, depth))
                     break;
                 continue;
@@ -262,9 +242,9 @@ void Reader::ReadSequence(byte_range& range, read_context& context, Dataset& dat
     }
 
     while (range.left > 0) {
-        const uint32_t tag = TagAt(range, items);
+        const uint32_t tag = peek_tag(range, items);
         if (tag == kSequenceDelimitationTag) {
-            TakeDelimiter(range, items);
+            read_length_after_tag(range, items);
             return;
         }
         if (tag == kItemTag) {
@@ -284,7 +264,7 @@ void Reader::ReadSequence(byte_range& range, read_context& context, Dataset& dat
 
 bool Reader::ReadItem(byte_range& range, const read_context& context, Element*& sequence, Dataset& dataset, int depth)
 {
-    const uint32_t length = TakeDelimiter(range, context);
+    const uint32_t length = read_length_after_tag(range, context);
     Ko::Handle<Dataset> item = NewDataset();
     read_context own = context;
     bool endsSequence = false;
@@ -301,15 +281,15 @@ bool Reader::ReadItem(byte_range& range, const read_context& context, Element*& 
 bool Reader::ReadItemElements(byte_range& range, read_context& context, Dataset& item, int depth)
 {
     while (range.left > 0) {
-        const uint32_t tag = TagAt(range, context);
+        const uint32_t tag = peek_tag(range, context);
         if (tag == kItemDelimitationTag || tag == kSequenceDelimitationTag) {
-            TakeDelimiter(range, context);
+            read_length_after_tag(range, context);
             return tag == kSequenceDelimitationTag;
         }
         if (tag == kItemTag) {
             if (range.left >= 8 && std::memcmp(range.position + 4, "UL", 2) == 0) {
                 // A stray element written with explicit VR: passed over.
-                const uint16_t length = load16(range.position + 6, BigEndian(context));
+                const uint16_t length = load16(range.position + 6, context.big_endian());
                 range.advance(8);
                 TakeSpan(range, length);
                 continue;
@@ -330,7 +310,7 @@ void Reader::ReadPixelData(byte_range& range, read_context& context, Dataset& da
     if (context.length != kUndefinedLength) {
         byte_range value = TakeSpan(range, context.length);
         fragment bytes(value.position, value.position + value.left);
-        if (BigEndian(context)) {
+        if (context.big_endian()) {
             // Native pixel data is kept little-endian, as every other value.
             const unsigned width = code == vr::OW ? 2 : code == vr::OF || code == vr::OL ? 4 : code == vr::OD ? 8 : 1;
             swap_each(bytes.data(), bytes.size(), width);
@@ -346,14 +326,14 @@ void Reader::ReadPixelData(byte_range& range, read_context& context, Dataset& da
     for (;;) {
         if (range.left < 4)
             throw_insufficient_size();
-        const uint32_t next = TagAt(range, context);
+        const uint32_t next = peek_tag(range, context);
         if (next == kSequenceDelimitationTag) {
-            TakeDelimiter(range, context);
+            read_length_after_tag(range, context);
             break;
         }
         if (next != kItemTag)
             break;  // ends the pixel data without consuming the tag
-        const uint32_t length = TakeDelimiter(range, context);
+        const uint32_t length = read_length_after_tag(range, context);
         byte_range value = TakeSpan(range, length);
         if (!first && length > 0)
             stored.append_fragment(fragment(value.position, value.position + value.left));
@@ -377,7 +357,7 @@ void Reader::StoreValue(byte_range& range, read_context& context, Dataset& datas
     if (type == value_type::items || type == value_type::fragments)
         throw_error(errc::invalid_message_encoding);
     element_value stored(type);
-    decode_value(value.position, value.left, code, stored, context.characterSet, BigEndian(context), m_wide);
+    decode_value(value.position, value.left, code, stored, context.characterSet, context.big_endian(), m_wide);
     PutElement(dataset, context.tag, code, std::move(stored));
 }
 

@@ -10,18 +10,6 @@
 namespace ko::dicom {
 namespace {
 
-// Explicit VR Big Endian writes tags and lengths big-endian; the VR letters
-// keep their order.
-bool BigEndian(const read_context& context) noexcept { return context.encoding && context.encoding->bigEndian; }
-
-uint32_t TagAt(const byte_range& range, const read_context& context)
-{
-    if (range.left < 4)
-        throw_insufficient_size();
-    const bool big = BigEndian(context);
-    return static_cast<uint32_t>(load16(range.position, big)) << 16 | load16(range.position + 2, big);
-}
-
 // The value of the header just read, when it lies within the bytes left.
 const char* ValueBytes(const byte_range& range, uint32_t length)
 {
@@ -67,23 +55,13 @@ void Skip(byte_range& range, uint32_t length)
     range.advance(length);
 }
 
-// The length that follows a delimitation tag.
-uint32_t ReadLengthAfterTag(byte_range& range, const read_context& context)
-{
-    if (range.left < 8)
-        throw_insufficient_size();
-    const uint32_t length = load32(range.position + 4, BigEndian(context));
-    range.advance(8);
-    return length;
-}
-
 // The elements of one undefined-length item, up to and including its
 // delimitation item (or the end of the bytes).
 void SkipItemElements(byte_range& range, read_context& context, int depth)
 {
     while (range.left >= 4) {
-        if (TagAt(range, context) == kItemDelimitationTag) {
-            ReadLengthAfterTag(range, context);
+        if (peek_tag(range, context) == kItemDelimitationTag) {
+            read_length_after_tag(range, context);
             return;
         }
         if (!read_element_header(range, context))
@@ -107,6 +85,23 @@ uint16_t implicit_vr(uint32_t tag) noexcept
     if (code == vr::UN && (tag >> 16 & 1) && element >= 0x0010 && element <= 0x00FF)
         return vr::LO;
     return code;
+}
+
+uint32_t peek_tag(const byte_range& range, const read_context& context)
+{
+    if (range.left < 4)
+        throw_insufficient_size();
+    const bool big = context.big_endian();
+    return static_cast<uint32_t>(load16(range.position, big)) << 16 | load16(range.position + 2, big);
+}
+
+uint32_t read_length_after_tag(byte_range& range, const read_context& context)
+{
+    if (range.left < 8)
+        throw_insufficient_size();
+    const uint32_t length = load32(range.position + 4, context.big_endian());
+    range.advance(8);
+    return length;
 }
 
 uint32_t read_tag(const uint8_t* bytes, size_t count)
@@ -135,7 +130,7 @@ bool read_element_header(byte_range& range, read_context& context)
     if (range.left < 8)
         return false;
     const uint8_t* bytes = range.position;
-    const bool big = BigEndian(context);
+    const bool big = context.big_endian();
     const uint32_t tag = static_cast<uint32_t>(load16(bytes, big)) << 16 | load16(bytes + 2, big);
     uint16_t code;
     uint32_t length;
@@ -222,14 +217,14 @@ void skip_undefined_sequence(byte_range& range, read_context& context, int depth
     } restore{context, outer};
 
     while (range.left >= 4) {
-        const uint32_t tag = TagAt(range, context);
+        const uint32_t tag = peek_tag(range, context);
         if (tag == kSequenceDelimitationTag) {
-            ReadLengthAfterTag(range, context);
+            read_length_after_tag(range, context);
             return;
         }
         if (tag != kItemTag)
             throw_invalid_file();
-        const uint32_t length = ReadLengthAfterTag(range, context);
+        const uint32_t length = read_length_after_tag(range, context);
         if (length == kUndefinedLength)
             SkipItemElements(range, context, depth);
         else
@@ -248,14 +243,14 @@ void skip_pixel_data(byte_range& range, read_context& context)
     for (;;) {
         if (range.left < 4)
             throw_insufficient_size();
-        const uint32_t tag = TagAt(range, context);
+        const uint32_t tag = peek_tag(range, context);
         if (tag == kSequenceDelimitationTag) {
-            ReadLengthAfterTag(range, context);
+            read_length_after_tag(range, context);
             return;
         }
         if (tag != kItemTag)
             return;  // ends the pixel data without consuming the tag
-        Skip(range, ReadLengthAfterTag(range, context));
+        Skip(range, read_length_after_tag(range, context));
     }
 }
 

@@ -51,6 +51,9 @@ struct read_context {
     bool implicitSequence = false;
 
     bool explicit_vr() const noexcept { return encoding && encoding->explicitVr == 1; }
+    // Explicit VR Big Endian writes tags and lengths big-endian; the VR
+    // letters keep their order.
+    bool big_endian() const noexcept { return encoding && encoding->bigEndian; }
 };
 
 // The VR of a tag in implicit VR: the dictionary's; LO for a private creator
@@ -73,6 +76,11 @@ uint16_t read_uint16(const uint8_t* bytes, size_t count);
 uint32_t read_uint32(const uint8_t* bytes, size_t count);
 inline uint32_t peek_tag(const uint8_t* bytes, size_t count) { return read_tag(bytes, count); }
 inline uint16_t peek_vr(const uint8_t* bytes, size_t count) { return read_uint16(bytes, count); }
+
+// The tag at the range's position in the context's byte order, without moving.
+uint32_t peek_tag(const byte_range& range, const read_context& context);
+// The 32-bit length after an item or delimitation tag; moves past both.
+uint32_t read_length_after_tag(byte_range& range, const read_context& context);
 
 // Moves the range past the value of the element whose header was just read.
 // Undefined-length sequences are walked item by item, encapsulated pixel data
