@@ -45,11 +45,11 @@ public:
     BOOL ExpandArguments(uintptr_t userValue, BOOL preview, CString& expanded) const;
     BOOL ExpandArgumentVector(uintptr_t userValue, BOOL preview, std::vector<CString>& arguments) const;
     BOOL Launch(uintptr_t userValue) const;
-    // All fields but enabled equal, texts compared with case.
     // The program file's first icon on a new bitmap (the caller's), null
     // when the file has none. Built in the utility UI library: only code
     // that shows something calls it.
     CBitmap* GetIcon() const;
+    // All fields but enabled equal, texts compared with case.
     BOOL IsEqual(const COSPOtherApplicationEntry& other) const;
 
     CString m_name;
