@@ -312,7 +312,7 @@ void Reader::ReadPixelData(byte_range& range, read_context& context, Dataset& da
         fragment bytes(value.position, value.position + value.left);
         if (context.big_endian()) {
             // Native pixel data is kept little-endian, as every other value.
-            const unsigned width = code == vr::OW ? 2 : code == vr::OF || code == vr::OL ? 4 : code == vr::OD ? 8 : 1;
+            const unsigned width = vr_pixel_width(code);
             swap_each(bytes.data(), bytes.size(), width);
         }
         element_value stored(value_type::fragments);
@@ -324,8 +324,6 @@ void Reader::ReadPixelData(byte_range& range, read_context& context, Dataset& da
     element_value stored(value_type::fragments);
     bool first = true;
     for (;;) {
-        if (range.left < 4)
-            throw_insufficient_size();
         const uint32_t next = peek_tag(range, context);
         if (next == kSequenceDelimitationTag) {
             read_length_after_tag(range, context);

@@ -489,7 +489,7 @@ uint64_t Pass<Writing>::PixelData(const Vu::Dicom::Element& element)
     }
     const uint64_t header = Header(element.Tag(), code, length);
     if constexpr (Writing) {
-        const unsigned width = code == vr::OW ? 2 : code == vr::OF || code == vr::OL ? 4 : code == vr::OD ? 8 : 1;
+        const unsigned width = vr_pixel_width(code);
         uint8_t* at = Room(length);
         for (const fragment& bytes : fragments) {
             if (bytes.empty())

@@ -241,8 +241,6 @@ void skip_pixel_data(byte_range& range, read_context& context)
         return;
     }
     for (;;) {
-        if (range.left < 4)
-            throw_insufficient_size();
         const uint32_t tag = peek_tag(range, context);
         if (tag == kSequenceDelimitationTag) {
             read_length_after_tag(range, context);

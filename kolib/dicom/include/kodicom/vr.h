@@ -36,6 +36,13 @@ constexpr bool vr_text_is_converted(uint16_t code) noexcept
            code == vr::ST || code == vr::UT;
 }
 
+// The byte width of one value of native (unencapsulated) pixel data of the
+// VR: what Explicit VR Big Endian swaps; 1 for byte data.
+constexpr unsigned vr_pixel_width(uint16_t code) noexcept
+{
+    return code == vr::OW ? 2 : code == vr::OF || code == vr::OL ? 4 : code == vr::OD ? 8 : 1;
+}
+
 // The length field of a VR in explicit VR: 4 (two reserved bytes and a
 // 32-bit length), 2 (a 16-bit length; also the VR of two zero bytes) or 0 for
 // a code that is no VR.
