@@ -2,10 +2,6 @@
 
 #include <QImage>
 
-#include <algorithm>
-#include <cstdint>
-#include <vector>
-
 #include "utility/module_state.h"
 
 BOOL OSPCreateBitmapFromImageBytes(CBitmap& bitmap, const unsigned char* bytes, size_t size)
@@ -15,14 +11,7 @@ BOOL OSPCreateBitmapFromImageBytes(CBitmap& bitmap, const unsigned char* bytes, 
     QImage image;
     if (!image.loadFromData(bytes, static_cast<int>(size)) || image.isNull())
         return FALSE;
-    // 32-bit rows in blue, green, red order, the layout CreateBitmap takes.
-    image = image.convertToFormat(QImage::Format_RGB32);
-    std::vector<uint32_t> bits(static_cast<size_t>(image.width()) * image.height());
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
-        std::copy(line, line + image.width(), bits.begin() + static_cast<ptrdiff_t>(y) * image.width());
-    }
-    return bitmap.CreateBitmap(image.width(), image.height(), 1, 32, bits.data());
+    return bitmap.CreateFromImage(image);
 }
 
 int COSPBitmapManager::Find(UINT resourceId) const

@@ -97,9 +97,8 @@ BOOL COIPGradient::BitBlt(CDC* dc, int x, int y) const
 {
     if (dc == nullptr || !m_image)
         return FALSE;
-    // QImage's 32-bit rows are the blue, green, red layout a bitmap takes.
     CBitmap bitmap;
-    if (!bitmap.CreateBitmap(m_width, m_height, 1, 32, m_image->constBits()))
+    if (!bitmap.CreateFromImage(*m_image))
         return FALSE;
     CDC source;
     if (!source.CreateCompatibleDC(dc))

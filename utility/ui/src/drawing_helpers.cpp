@@ -130,15 +130,14 @@ BOOL OSPDrawImageBottomCentred(CDC* dc, const RECT& rect, const QImage* image)
     if (image->isNull())
         return TRUE;
     // Through a bitmap in a memory context, so the target's mapping mode and clipping apply.
-    const QImage pixels = image->convertToFormat(QImage::Format_RGB32);
     CBitmap bitmap;
-    if (!bitmap.CreateBitmap(pixels.width(), pixels.height(), 1, 32, pixels.constBits()))
+    if (!bitmap.CreateFromImage(*image))
         return TRUE;
     CDC memory;
     memory.CreateCompatibleDC(dc);
     CBitmap* previous = memory.SelectObject(&bitmap);
-    dc->StretchBlt(target.left, target.top, target.Width(), target.Height(), &memory, 0, 0, pixels.width(),
-                   pixels.height(), SRCCOPY);
+    dc->StretchBlt(target.left, target.top, target.Width(), target.Height(), &memory, 0, 0, image->width(),
+                   image->height(), SRCCOPY);
     memory.SelectObject(previous);
     return TRUE;
 }
