@@ -41,8 +41,13 @@ QImage* SurfaceOf(CWnd* window)
     return &surface->image;
 }
 
+CWnd* g_eraseWindow = nullptr;
+
+// The erase step draws into the backing image; the paint DC (or, when
+// OnPaint makes none, the release below) shows it.
 CDC* MakeEraseDC(CWnd* window)
 {
+    g_eraseWindow = window;
     QImage* image = SurfaceOf(window);
     if (!image)
         return nullptr;
@@ -55,27 +60,12 @@ CDC* MakeEraseDC(CWnd* window)
 
 void ReleaseEraseDC(CDC* dc)
 {
-    delete dc;
-}
-
-CWnd* g_eraseWindow = nullptr;
-
-// The erase step draws into the backing image; the paint DC (or, when
-// OnPaint makes none, the release below) shows it.
-CDC* MakeEraseDCAndRemember(CWnd* window)
-{
-    g_eraseWindow = window;
-    return MakeEraseDC(window);
-}
-
-void ReleaseEraseDCAndShow(CDC* dc)
-{
     if (dc && dc->HasDrawn() && g_eraseWindow && g_eraseWindow->IsInPaint()) {
         CRect r = g_eraseWindow->GetPaintRect();
         qm::ui::PresentWindowSurface(g_eraseWindow, r);
     }
     g_eraseWindow = nullptr;
-    ReleaseEraseDC(dc);
+    delete dc;
 }
 
 }  // namespace
@@ -85,7 +75,7 @@ namespace qm::ui {
 void RegisterWindowDCs()
 {
     static const bool done = [] {
-        qm::platform::ui::SetEraseDCFactory(&MakeEraseDCAndRemember, &ReleaseEraseDCAndShow);
+        qm::platform::ui::SetEraseDCFactory(&MakeEraseDC, &ReleaseEraseDC);
         return true;
     }();
     (void)done;
