@@ -1,6 +1,7 @@
 #include "utility/date_time_text.h"
 
 #include <gtest/gtest.h>
+#include "testsupport/peer.h"
 #include <locale.h>
 
 #include <cmath>
@@ -178,8 +179,7 @@ TEST(DateTimeText, StyledFormattersPickTheirStyle)
 
 TEST(DateTimeText, FormattersLeaveTheThreadLocaleAlone)
 {
-    if (!LocaleInstalled("de_DE.UTF-8"))
-        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    QM_REQUIRE_PEER(LocaleInstalled("de_DE.UTF-8"), "the de_DE.UTF-8 locale");
     UserLocale user("de_DE.UTF-8");
     const locale_t before = uselocale(static_cast<locale_t>(nullptr));
     EXPECT_EQ(OSPFormatDate(0x100, MakeDateTime(2009, 3, 3, 0, 0, 0)).str(), "März 03, 2009");
@@ -195,8 +195,7 @@ class DateTimeTextPeer : public ::testing::TestWithParam<const char*> {};
 TEST_P(DateTimeTextPeer, AgreesWithPythonStrftime)
 {
     const char* localeName = GetParam();
-    if (!LocaleInstalled(localeName))
-        GTEST_SKIP() << localeName << " is not installed";
+    QM_REQUIRE_PEER(LocaleInstalled(localeName), localeName);
     qm::test::TempFolder folder("qm-datetext");
     const std::string script = (folder.path() / "peer.py").string();
     std::ofstream(script) << R"PY(import locale, sys, time

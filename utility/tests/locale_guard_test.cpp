@@ -1,6 +1,7 @@
 #include "utility/locale_guard.h"
 
 #include <gtest/gtest.h>
+#include "testsupport/peer.h"
 #include <langinfo.h>
 
 #include <cstdlib>
@@ -29,8 +30,7 @@ class LocaleGuard : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!LocaleInstalled("de_DE.UTF-8") || !LocaleInstalled("fr_FR.UTF-8"))
-            GTEST_SKIP() << "de_DE.UTF-8 or fr_FR.UTF-8 is not installed";
+        QM_REQUIRE_PEER(LocaleInstalled("de_DE.UTF-8") && LocaleInstalled("fr_FR.UTF-8"), "de_DE.UTF-8 or fr_FR.UTF-8");
     }
     qm::test::SavedEnvironment saved{"LC_ALL", "LC_TIME", "LANG"};
 };

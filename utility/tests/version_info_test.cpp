@@ -1,6 +1,7 @@
 #include "utility/version_info.h"
 
 #include <gtest/gtest.h>
+#include "testsupport/peer.h"
 #include <unistd.h>
 
 #include <cstdio>
@@ -195,8 +196,7 @@ TEST(FileVersionTest, TheNoteIsARealElfNote)
 {
     // binutils' reader lists the note with its owner and the block's magic.
     const std::string notes = RunCommand("readelf -n '" + OwnFile() + "' 2>/dev/null");
-    if (notes.empty())
-        GTEST_SKIP() << "readelf is not available";
+    QM_REQUIRE_PEER(!notes.empty(), "readelf");
     EXPECT_NE(notes.find("Quillmoss"), std::string::npos);
     EXPECT_NE(notes.find("51 4d 56 49"), std::string::npos) << notes;
 }

@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "Ko/Ko.h"
+#include "null_case.h"
 #include "testsupport/isolated_folders.h"
 
 namespace {
+
+using namespace ko_null_arguments;
 
 // Objects the calls need for their other arguments, so that exactly one
 // pointer per call is missing.
@@ -25,24 +28,9 @@ struct Peers {
     KoString* text = nullptr;
 };
 
-// What the library would never hand out: tells "untouched" from "nulled".
-void* const UntouchedSlot = reinterpret_cast<void*>(uintptr_t{0x5A5A5A50});
-constexpr HRESULT RecordBefore = E_ABORT;
 const char Bytes[] = "QUJD";
 
-struct NullCase {
-    const char* name;
-    // out is the caller's interface slot for calls whose missing pointer is
-    // another argument; calls whose out is the missing pointer ignore it.
-    LONG (*call)(const Peers& peers, void** out);
-    LONG expected;
-};
-
-template <typename T>
-T** As(void** out)
-{
-    return reinterpret_cast<T**>(out);
-}
+using NullCase = NullCaseOf<Peers>;
 
 const NullCase RequiredPointerCases[] = {
     {"Ko_Initialize out", [](const Peers&, void**) -> LONG { return Ko_Initialize(0, nullptr); }, E_INVALIDARG},
@@ -449,13 +437,6 @@ const AllowedNullCase AllowedNullCases[] = {
     {"Ko_CompareVariant no variants", [](void**) -> LONG { return Ko_CompareVariant(nullptr, nullptr); }, 0, false},
 };
 
-HRESULT RecordedCode()
-{
-    Ko::Handle<Ko::IError> error;
-    if (FAILED(Ko_GetError(error.ReleaseAndGetAddressOf())) || !error)
-        return S_OK;
-    return error->GetCode();
-}
 
 class NullArguments : public ::testing::Test {
 protected:
@@ -522,23 +503,6 @@ TEST_F(NullArguments, CreateObjectWithoutClassLoadsNoExtensions)
     if (module)
         module->Release();
     EXPECT_EQ(Ko_EnumObjects(0, nullptr, nullptr), S_FALSE);
-}
-
-void ExpectCheckedAndRecorded(const Peers& peers, const NullCase& c)
-{
-    SCOPED_TRACE(c.name);
-    Ko_SetError(RecordBefore, nullptr);
-    void* slot = UntouchedSlot;
-    LONG result = 0;
-    try {
-        result = c.call(peers, &slot);
-    } catch (...) {
-        ADD_FAILURE() << "an exception escaped the export";
-        return;
-    }
-    EXPECT_EQ(result, c.expected);
-    EXPECT_EQ(RecordedCode(), c.expected);
-    EXPECT_EQ(slot, UntouchedSlot) << "out was written";
 }
 
 TEST_F(NullArguments, EveryRequiredPointerOfTheValueExportsIsCheckedAndRecorded)

@@ -1,6 +1,7 @@
 // Parsing JSON text: the accepted forms, the refused ones with their codes
 // in the "json" category, escapes and nesting.
 #include <gtest/gtest.h>
+#include "testsupport/peer.h"
 
 #include <string>
 
@@ -178,8 +179,8 @@ TEST(JsonReader, NumbersAreReadInTheClassicLocaleWhateverTheProgramSet)
 {
     const char* previous = setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous ? previous : "C";
-    if (!setlocale(LC_NUMERIC, "de_DE.UTF-8") && !setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-        GTEST_SKIP() << "no locale with a decimal comma installed";
+    QM_REQUIRE_PEER(setlocale(LC_NUMERIC, "de_DE.UTF-8") || setlocale(LC_NUMERIC, "fr_FR.UTF-8"),
+                    "a locale with a decimal comma");
     const std::string written = RoundTrip("[2.5, 0.125]");
     setlocale(LC_NUMERIC, saved.c_str());
     EXPECT_EQ(written, "[2.500000,0.125000]");

@@ -1,6 +1,7 @@
 // The header helpers over files that DCMTK writes, checked against DCMTK's own
 // dump of the same files; the tag dictionary checked against DCMTK's.
 #include <gtest/gtest.h>
+#include "testsupport/peer.h"
 
 #include <cctype>
 #include <cstdio>
@@ -110,8 +111,7 @@ class DcmtkFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!HaveTool("dump2dcm") || !HaveTool("dcmdump"))
-            GTEST_SKIP() << "DCMTK (Debian dcmtk) is not installed";
+        QM_REQUIRE_PEER(HaveTool("dump2dcm") && HaveTool("dcmdump"), "DCMTK (Debian dcmtk)");
         const char* base = std::getenv("TMPDIR");
         std::string pattern = std::string(base && *base ? base : "/tmp") + "/kodicom-test-XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -243,8 +243,7 @@ TEST(DcmtkDictionary, SameTagsAndVrs)
         if (dictionary)
             break;
     }
-    if (!dictionary)
-        GTEST_SKIP() << "no DCMTK data dictionary installed";
+    QM_REQUIRE_PEER(dictionary, "the DCMTK data dictionary");
     static const std::regex line(R"(^\(([0-9A-F]{4}),([0-9A-F]{4})\)\t(\w\w)\t(\w+)\t)");
     std::string text;
     std::smatch match;

@@ -4,6 +4,7 @@
 // independent script; every file written back must read the same in DCMTK
 // and pass dciodvfy with no error the input did not have.
 #include <gtest/gtest.h>
+#include "testsupport/peer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -258,8 +259,7 @@ fs::path WrittenCopy(const fs::path& file)
 
 #define REQUIRE_CORPUS(corpus)                 \
     const Corpus& corpus = TheCorpus();        \
-    if (!corpus.folder)                        \
-        GTEST_SKIP() << corpus.problem;        \
+    QM_REQUIRE_PEER(corpus.folder, corpus.problem); \
     ASSERT_EQ(corpus.problem, "")
 
 TEST(DcmtkRoundTrip, ReadingMatchesDcmtk)
@@ -310,8 +310,7 @@ std::set<std::string> VerifierErrors(const fs::path& file)
 TEST(DcmtkRoundTrip, WrittenFilesPassDciodvfyAsTheInputDid)
 {
     REQUIRE_CORPUS(corpus);
-    if (!HaveTool("dciodvfy"))
-        GTEST_SKIP() << "dciodvfy (dicom3tools) is missing";
+    QM_REQUIRE_PEER(HaveTool("dciodvfy"), "dciodvfy (dicom3tools)");
     for (const fs::path& file : corpus.files) {
         SCOPED_TRACE(file.filename().string());
         const fs::path written = WrittenCopy(file);

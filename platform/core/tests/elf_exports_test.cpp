@@ -1,6 +1,7 @@
 #include "platform/elf_exports.h"
 
 #include <gtest/gtest.h>
+#include "testsupport/peer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -72,8 +73,7 @@ class SystemLibrary : public ::testing::TestWithParam<const char*> {};
 TEST_P(SystemLibrary, AgreesWithNmThroughSectionsAndThroughTheDynamicSegment)
 {
     const std::string path = std::string("/lib/x86_64-linux-gnu/") + GetParam();
-    if (!std::filesystem::exists(path))
-        GTEST_SKIP() << path << " is not installed";
+    QM_REQUIRE_PEER(std::filesystem::exists(path), path);
     const std::vector<std::string> expected = NmDefinedSymbols(path);
     ASSERT_FALSE(expected.empty()) << "nm listed nothing for " << path;
     const Bytes file = ReadFile(path);
@@ -90,8 +90,7 @@ protected:
     void SetUp() override
     {
         m_libz = ReadFile("/lib/x86_64-linux-gnu/libz.so.1");
-        if (m_libz.size() < 64)
-            GTEST_SKIP() << "libz is not installed";
+        QM_REQUIRE_PEER(m_libz.size() >= 64, "libz");
     }
     static uint64_t Get(const Bytes& file, size_t offset, unsigned width)
     {

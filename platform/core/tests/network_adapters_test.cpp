@@ -1,6 +1,7 @@
 #include "platform/network_adapters.h"
 
 #include <gtest/gtest.h>
+#include "testsupport/peer.h"
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -116,8 +117,7 @@ std::string RunCommand(const std::string& command)
 // The system's adapters agree with what iproute2 reports of them.
 TEST(SystemAdapters, AgreeWithIproute2)
 {
-    if (RunCommand("command -v ip").empty())
-        GTEST_SKIP() << "iproute2 is not installed";
+    QM_REQUIRE_PEER(!RunCommand("command -v ip").empty(), "iproute2");
     std::vector<NetworkAdapter> adapters;
     ASSERT_TRUE(qm::platform::EnumerateNetworkAdapters(adapters));
 

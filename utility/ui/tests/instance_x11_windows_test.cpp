@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <gtest/gtest.h>
+#include "testsupport/peer.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -30,8 +31,7 @@ class X11WindowsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!Installed("Xvfb") || !Installed("xmessage"))
-            GTEST_SKIP() << "Xvfb or xmessage missing";
+        QM_REQUIRE_PEER(Installed("Xvfb") && Installed("xmessage"), "Xvfb or xmessage");
         qm::platform::ui::EnsureApplication();
         fs::permissions(m_runtime.path(), fs::perms::owner_all, fs::perm_options::replace);
         setenv("XDG_RUNTIME_DIR", m_runtime.path().c_str(), 1);
