@@ -32,5 +32,6 @@
 #include "Ko/Initialize.h"
 #include "Ko/Collection.h"
 #include "Ko/Json.h"
+#include "Ko/Bitmap.h"
 #include "Ko/PropertyStore.h"
 #include "Ko/ObjectInfo.h"

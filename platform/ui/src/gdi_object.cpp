@@ -102,7 +102,7 @@ std::shared_ptr<GdiObjectData> StockData(int index)
 // wrapper (or the stock table) that holds it.
 std::shared_ptr<GdiObjectData> SharedData(HGDIOBJ handle)
 {
-    if (!handle)
+    if (!handle || handle->marker != qm::platform::kUiGdiObjectMarker)
         return nullptr;
     if (handle->stockIndex >= 0)
         return StockData(handle->stockIndex);
