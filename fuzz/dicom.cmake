@@ -9,7 +9,7 @@ target_include_directories(fuzz_dicom_reader PRIVATE $<TARGET_PROPERTY:kolib_imp
 target_compile_definitions(fuzz_dicom_reader PRIVATE $<TARGET_PROPERTY:kolib_impl,COMPILE_DEFINITIONS>)
 find_package(Qt6 REQUIRED COMPONENTS Gui)
 find_package(ZLIB REQUIRED)
-target_link_libraries(fuzz_dicom_reader PRIVATE qm::platform_core Qt6::Gui ZLIB::ZLIB)
+target_link_libraries(fuzz_dicom_reader PRIVATE qm::platform_core qm::platform_imaging Qt6::Gui ZLIB::ZLIB)
 target_compile_options(fuzz_dicom_reader PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
 target_link_options(fuzz_dicom_reader PRIVATE -fsanitize=fuzzer,address,undefined)
 find_program(FUZZ_DUMP2DCM dump2dcm)

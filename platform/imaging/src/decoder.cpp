@@ -165,7 +165,15 @@ public:
         const int count = reader.imageCount();
         m_frameCount = count > 0 ? static_cast<UINT>(count) : 1;
         m_open = true;
-        return S_OK;
+        // A file whose first frame cannot be read is refused here, and the
+        // frame is kept for the GetFrame(0) that follows every open.
+        std::shared_ptr<const PixelBlock> first;
+        hr = ReadFrame(0, first);
+        if (FAILED(hr)) {
+            m_open = false;
+            m_bytes.clear();
+        }
+        return hr;
     }
 
     HRESULT GetContainerFormat(GUID* format) override
@@ -196,6 +204,22 @@ public:
             return WINCODEC_ERR_NOTINITIALIZED;
         if (index >= m_frameCount)
             return WINCODEC_ERR_FRAMEMISSING;
+        std::shared_ptr<const PixelBlock> block;
+        const HRESULT hr = ReadFrame(index, block);
+        if (FAILED(hr))
+            return hr;
+        *frame = new (std::nothrow) BlockSource(std::move(block));
+        return *frame ? S_OK : E_OUTOFMEMORY;
+    }
+
+private:
+    // The frame as a block; the last one read is kept.
+    HRESULT ReadFrame(UINT index, std::shared_ptr<const PixelBlock>& out)
+    {
+        if (m_cached && m_cachedIndex == index) {
+            out = m_cached;
+            return S_OK;
+        }
         QBuffer buffer(&m_bytes);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer, QtFormatName(m_container));
@@ -209,20 +233,20 @@ public:
         }
         if (image.isNull())
             return WINCODEC_ERR_BADIMAGE;
-        PixelBlock block;
-        HRESULT hr;
         try {
-            hr = BlockFromImage(image, block);
+            auto block = std::make_shared<PixelBlock>();
+            const HRESULT hr = BlockFromImage(image, *block);
+            if (FAILED(hr))
+                return hr;
+            m_cached = block;
+            m_cachedIndex = index;
+            out = std::move(block);
+            return S_OK;
         } catch (...) {
-            hr = E_OUTOFMEMORY;
+            return E_OUTOFMEMORY;
         }
-        if (FAILED(hr))
-            return hr;
-        *frame = new (std::nothrow) BlockSource(std::move(block));
-        return *frame ? S_OK : E_OUTOFMEMORY;
     }
 
-private:
     static bool CanRead(const std::vector<BYTE>& bytes, const GUID& container)
     {
         QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
@@ -236,6 +260,8 @@ private:
     bool m_open = false;
     QByteArray m_bytes;
     UINT m_frameCount = 0;
+    std::shared_ptr<const PixelBlock> m_cached;
+    UINT m_cachedIndex = 0;
 };
 
 }  // namespace

@@ -17,7 +17,7 @@ public:
         HRESULT hr = stream->Seek(0, STREAM_SEEK_CUR, &start);
         if (FAILED(hr))
             return hr;
-        BYTE head[16] = {};
+        BYTE head[32] = {};
         ULONG read = 0;
         hr = stream->Read(head, sizeof head, &read);
         stream->Seek(static_cast<int64_t>(start), STREAM_SEEK_SET, nullptr);

@@ -111,8 +111,8 @@ HRESULT BlockSource::GetSize(UINT* width, UINT* height)
 {
     if (!width || !height)
         return E_INVALIDARG;
-    *width = m_block.width;
-    *height = m_block.height;
+    *width = m_shared->width;
+    *height = m_shared->height;
     return S_OK;
 }
 
@@ -120,7 +120,7 @@ HRESULT BlockSource::GetPixelFormat(WICPixelFormatGUID* format)
 {
     if (!format)
         return E_INVALIDARG;
-    *format = m_block.format;
+    *format = m_shared->format;
     return S_OK;
 }
 
@@ -128,8 +128,8 @@ HRESULT BlockSource::GetResolution(double* dpiX, double* dpiY)
 {
     if (!dpiX || !dpiY)
         return E_INVALIDARG;
-    *dpiX = m_block.dpiX;
-    *dpiY = m_block.dpiY;
+    *dpiX = m_shared->dpiX;
+    *dpiY = m_shared->dpiY;
     return S_OK;
 }
 

@@ -2,6 +2,7 @@
 // frames and converters hand out, and how a source is read whole.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "com_object.h"
@@ -36,19 +37,20 @@ HRESULT ReadRest(IStream* stream, std::vector<BYTE>& bytes);
 // A frame, or a converter's result, over a block.
 class BlockSource : public ComObject<IWICBitmapFrameDecode> {
 public:
-    explicit BlockSource(PixelBlock block) : m_block(std::move(block)) {}
+    explicit BlockSource(PixelBlock block) : m_shared(std::make_shared<const PixelBlock>(std::move(block))) {}
+    explicit BlockSource(std::shared_ptr<const PixelBlock> block) : m_shared(std::move(block)) {}
 
     HRESULT GetSize(UINT* width, UINT* height) override;
     HRESULT GetPixelFormat(WICPixelFormatGUID* format) override;
     HRESULT GetResolution(double* dpiX, double* dpiY) override;
-    HRESULT CopyPalette(IWICPalette* palette) override { return CopyBlockPalette(m_block, palette); }
+    HRESULT CopyPalette(IWICPalette* palette) override { return CopyBlockPalette(*m_shared, palette); }
     HRESULT CopyPixels(const WICRect* rect, UINT stride, UINT bufferSize, BYTE* buffer) override
     {
-        return CopyBlockPixels(m_block, rect, stride, bufferSize, buffer);
+        return CopyBlockPixels(*m_shared, rect, stride, bufferSize, buffer);
     }
 
 private:
-    PixelBlock m_block;
+    std::shared_ptr<const PixelBlock> m_shared;
 };
 
 IWICPalette* NewPalette();
