@@ -2,6 +2,13 @@
 # the BMP, PNG and TIFF containers.
 target_link_libraries(kolib_impl PUBLIC qm::platform_imaging)
 target_link_libraries(KoLib PRIVATE qm::platform_imaging)
+# The whole-image pixel loops are worth the vectoriser's full effort.
+set_source_files_properties(
+  ${CMAKE_CURRENT_SOURCE_DIR}/bitmap/src/convert.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/bitmap/src/resize.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/bitmap/src/raw_decoder.cpp
+  TARGET_DIRECTORY kolib_impl
+  PROPERTIES COMPILE_OPTIONS -O3)
 
 # The bitmap tests read an image compiled into their own program.
 if(TARGET kolib_bitmap_tests)

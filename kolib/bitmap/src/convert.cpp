@@ -142,19 +142,21 @@ inline SampleT<T> Luminance(SampleT<S> r, SampleT<S> g, SampleT<S> b) noexcept
 {
     using Out = SampleT<T>;
     if constexpr (S == Kind::U8 || S == Kind::U16) {
-        const int32_t sum = 2126 * int32_t{r} + 7152 * int32_t{g} + 722 * int32_t{b};
+        // Unsigned: the samples are never negative, and unsigned division by
+        // a constant vectorises.
+        const uint32_t sum = 2126u * r + 7152u * g + 722u * b;
         if constexpr (S == Kind::U8) {
             if constexpr (T == Kind::U8 || T == Kind::S32)
-                return static_cast<Out>(sum / 10000);
+                return static_cast<Out>(sum / 10000u);
             else if constexpr (T == Kind::U16)
-                return static_cast<Out>(sum / 10000 * 257);
+                return static_cast<Out>(sum / 10000u * 257u);
             else
                 return static_cast<Out>(sum) / static_cast<Out>(2550000);
         } else {
             if constexpr (T == Kind::U8)
-                return static_cast<Out>(sum / 2570000);
+                return static_cast<Out>(sum / 2570000u);
             else if constexpr (T == Kind::U16 || T == Kind::S32)
-                return static_cast<Out>(sum / 10000);
+                return static_cast<Out>(sum / 10000u);
             else
                 return static_cast<Out>(sum) / static_cast<Out>(655350000);
         }
@@ -186,8 +188,12 @@ inline SampleT<T> Luminance(SampleT<S> r, SampleT<S> g, SampleT<S> b) noexcept
 }
 
 // Channels 1 (grey), 3 or 4; Rf: red is the first sample in memory.
+// Built twice, for AVX2 and for any x86-64, and chosen when the library
+// loads: the per-sample arithmetic vectorises well only with AVX2's gathers
+// and wide multiplies.
 template <Kind SK, int SC, bool SR, Kind TK, int TC, bool TR>
-void ConvertLoop(const uint8_t* sourceBytes, uint8_t* targetBytes, std::size_t count) noexcept
+__attribute__((target_clones("avx2", "default"))) void ConvertLoop(const uint8_t* sourceBytes, uint8_t* targetBytes,
+                                                                   std::size_t count) noexcept
 {
     const auto* s = reinterpret_cast<const SampleT<SK>*>(sourceBytes);
     auto* t = reinterpret_cast<SampleT<TK>*>(targetBytes);

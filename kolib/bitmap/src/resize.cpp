@@ -25,33 +25,37 @@ inline T Store(double v) noexcept
     }
 }
 
-template <class T, int C>
-void BoxKernel(const pixel_buffer& source, pixel_buffer& target, uint32_t shift)
+// Built for AVX2 and for any x86-64, chosen when the library loads. Integer
+// samples add up exactly in whole numbers (32 bits hold 256 x 256 16-bit
+// samples), and so give the same sums as double precision would, faster.
+template <class T, int C, class Sum>
+__attribute__((target_clones("avx2", "default"))) void BoxKernel(const pixel_buffer& source, pixel_buffer& target,
+                                                                 uint32_t shift)
 {
     const uint32_t block = 1u << shift;
     const double scale = 1.0 / (static_cast<double>(block) * block);
     const std::size_t sourceRow = std::size_t{source.width} * C;
-    std::vector<double> sums(std::size_t{target.width} * C);
+    std::vector<Sum> sums(std::size_t{target.width} * C);
     for (uint32_t y = 0; y < target.height; ++y) {
-        std::fill(sums.begin(), sums.end(), 0.0);
+        std::fill(sums.begin(), sums.end(), Sum{0});
         for (uint32_t r = 0; r < block; ++r) {
             const T* row = reinterpret_cast<const T*>(source.pixels) + (std::size_t{y} * block + r) * sourceRow;
-            for (uint32_t x = 0; x < target.width; ++x) {
+            Sum* s = sums.data();
+            for (uint32_t x = 0; x < target.width; ++x, s += C) {
                 const T* p = row + std::size_t{x} * block * C;
-                double* s = sums.data() + std::size_t{x} * C;
                 for (uint32_t k = 0; k < block; ++k, p += C)
                     for (int c = 0; c < C; ++c)
-                        s[c] += static_cast<double>(p[c]);
+                        s[c] += p[c];
             }
         }
         T* out = reinterpret_cast<T*>(target.Row(y));
         for (std::size_t i = 0; i < sums.size(); ++i)
-            out[i] = Store<T>(sums[i] * scale);
+            out[i] = Store<T>(static_cast<double>(sums[i]) * scale);
     }
 }
 
 template <class T, int C>
-void BilinearKernel(const pixel_buffer& source, pixel_buffer& target)
+__attribute__((target_clones("avx2", "default"))) void BilinearKernel(const pixel_buffer& source, pixel_buffer& target)
 {
     const uint32_t W = source.width, H = source.height, w = target.width, h = target.height;
     if (W == 0 || H == 0) {
@@ -105,8 +109,14 @@ enum class Kernel { Box, Bilinear };
 template <class T, int C>
 void Run(Kernel kernel, const pixel_buffer& source, pixel_buffer& target, uint32_t shift)
 {
-    if (kernel == Kernel::Box)
-        BoxKernel<T, C>(source, target, shift);
+    if (kernel == Kernel::Box) {
+        if constexpr (std::is_floating_point_v<T>)
+            BoxKernel<T, C, double>(source, target, shift);
+        else if (shift <= 8)
+            BoxKernel<T, C, uint32_t>(source, target, shift);
+        else
+            BoxKernel<T, C, uint64_t>(source, target, shift);
+    }
     else
         BilinearKernel<T, C>(source, target);
 }

@@ -185,7 +185,8 @@ DWORD CGdiObject::GetObjectType() const
 
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ handle)
 {
-    if (!handle)
+    // A DIB section of the core layer (or anything else) is not one of ours.
+    if (!handle || handle->marker != qm::platform::kUiGdiObjectMarker)
         return nullptr;
     if (handle->wrapper)
         return handle->wrapper;
