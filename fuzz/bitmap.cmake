@@ -10,7 +10,8 @@ target_include_directories(fuzz_bitmap_decoders PRIVATE $<TARGET_PROPERTY:kolib_
 target_compile_definitions(fuzz_bitmap_decoders PRIVATE $<TARGET_PROPERTY:kolib_impl,COMPILE_DEFINITIONS>)
 find_package(Qt6 REQUIRED COMPONENTS Gui)
 find_package(ZLIB REQUIRED)
-target_link_libraries(fuzz_bitmap_decoders PRIVATE qm::platform_core qm::platform_imaging Qt6::Gui ZLIB::ZLIB)
+find_package(TBB REQUIRED)
+target_link_libraries(fuzz_bitmap_decoders PRIVATE qm::platform_core qm::platform_imaging Qt6::Gui ZLIB::ZLIB TBB::tbb)
 target_compile_options(fuzz_bitmap_decoders PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
 target_link_options(fuzz_bitmap_decoders PRIVATE -fsanitize=fuzzer,address,undefined)
 add_custom_command(TARGET fuzz_bitmap_decoders POST_BUILD

@@ -37,7 +37,7 @@ void Sniffing(const uint8_t* data, std::size_t size)
     const UINT frames = decoder->GetFrameCount();
     for (UINT i = 0; i < frames && i < 4; ++i) {
         Ko::Handle<Ko::IBitmap> frame;
-        if (decoder->GetFrame(i, frame.ReleaseAndGetAddressOf()) == S_OK && frame)
+        if (decoder->GetFrame(i, frame.ReleaseAndGetAddressOf()) == S_OK && !!frame)
             (void)frame->GetPixels();
     }
 }

@@ -1,0 +1,195 @@
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "koeffects/kernels.h"
+
+namespace ko::imaging {
+
+namespace {
+
+// Index j of a line of n samples under the two border rules; both keep
+// every index inside the line, also for kernels longer than it.
+inline int64_t Repeat(int64_t j, int64_t n) noexcept { return j < 0 ? 0 : (j >= n ? n - 1 : j); }
+inline int64_t Reflect(int64_t j, int64_t n) noexcept
+{
+    if (n == 1)
+        return 0;
+    // Reflection about the edge sample, folded until it lands inside.
+    const int64_t period = 2 * (n - 1);
+    j %= period;
+    if (j < 0)
+        j += period;
+    return j < n ? j : period - j;
+}
+
+template <bool Mirror>
+void ConvolveLine(float* d, std::size_t step, const float* s, uint32_t n, const float_array& kernel) noexcept
+{
+    const int64_t K = kernel.count, half = K / 2, len = n;
+    auto border = [&](int64_t i) {
+        double acc = 0.0;
+        for (int64_t t = 0; t < K; ++t) {
+            const int64_t j = i - half + t;
+            acc += s[Mirror ? Reflect(j, len) : Repeat(j, len)] * kernel[K - 1 - t];
+        }
+        return static_cast<float>(acc);
+    };
+    const int64_t innerEnd = len - (K - 1 - half);
+    for (int64_t i = 0; i < len; ++i) {
+        if (i < half || i >= innerEnd) {
+            d[i * step] = border(i);
+            continue;
+        }
+        float acc = 0.0f;
+        const float* w = s + i - half;
+        for (int64_t t = 0; t < K; ++t)
+            acc += w[t] * kernel[K - 1 - t];
+        d[i * step] = acc;
+    }
+}
+
+}  // namespace
+
+void convolve_line(float* d, std::size_t step, const float* s, uint32_t n, const float_array& kernel) noexcept
+{
+    ConvolveLine<false>(d, step, s, n, kernel);
+}
+
+void convolve_line_mirror(float* d, std::size_t step, const float* s, uint32_t n, const float_array& kernel) noexcept
+{
+    ConvolveLine<true>(d, step, s, n, kernel);
+}
+
+float_array gaussian_kernel(uint32_t k)
+{
+    float_array taps(k);
+    const double sigma = k / (2.0 * M_PI);
+    for (uint32_t t = 0; t < k; ++t) {
+        const double c = static_cast<double>(t) - static_cast<double>(k / 2);
+        taps[t] = static_cast<float>(std::exp(-c * c / (2.0 * sigma * sigma)) / (std::sqrt(2.0 * M_PI) * sigma));
+    }
+    return taps;
+}
+
+template <class V>
+void gaussian_blur(const V& view, uint32_t k)
+{
+    if (view.empty() || k == 0)
+        return;
+    float_array kernel = gaussian_kernel(k);
+    normalize_kernel(kernel, 1.0f);
+    parallel_for_each(view.rows, [&](uint32_t r) {
+        float_array line;
+        copy_line(line, view, r, direction::row);
+        convolve_line(view.row(r), V::step, line.data, view.columns, kernel);
+    });
+    parallel_for_each(view.columns, [&](uint32_t c) {
+        float_array line;
+        copy_line(line, view, c, direction::column);
+        convolve_line(&view.at(0, c), view.stride, line.data, view.rows, kernel);
+    });
+}
+
+template <class V>
+void unsharp_mask(const V& view, uint32_t k, float amount)
+{
+    if (view.empty())
+        return;
+    float_plane blurred;
+    assign(blurred, view);
+    gaussian_blur(blurred.view, k);
+    subtract(blurred.view, view);
+    multiply(blurred.view, amount);
+    subtract(view, blurred.view);
+}
+
+float_array sharpen_kernel(uint32_t k, float s)
+{
+    float_array kernel(k * k);
+    for (uint32_t i = 0; i < k * k; ++i)
+        kernel[i] = -1.0f - s / 100.0f;
+    const uint32_t centre = (k / 2) * k + k / 2;
+    kernel[centre] = 0.0f;
+    float s1 = 0.0f;
+    for (uint32_t i = 0; i < k * k; ++i)
+        s1 += kernel[i];
+    kernel[centre] = -s1 * static_cast<float>(2.0 / std::pow(2.0, static_cast<double>(s) / 100.0));
+    float s2 = 0.0f;
+    for (uint32_t i = 0; i < k * k; ++i)
+        s2 += kernel[i];
+    const float divisor = std::fabs(s2) <= 0.00001f ? 0.00001f : s2;
+    for (uint32_t i = 0; i < k * k; ++i)
+        kernel[i] /= divisor;
+    return kernel;
+}
+
+template <class V>
+void convolve2d(const V& d, const plane_view& s, const float_array& kernel, uint32_t k) noexcept
+{
+    const int64_t half = k / 2, rows = s.rows, columns = s.columns;
+    for (int64_t r = 0; r < rows; ++r) {
+        for (int64_t c = 0; c < columns; ++c) {
+            float acc = 0.0f;
+            for (int64_t tr = 0; tr < k; ++tr) {
+                const float* sourceRow = s.row(static_cast<uint32_t>(Reflect(r - half + tr, rows)));
+                const float* kernelRow = kernel.data + (k - 1 - tr) * k;
+                float line = 0.0f;
+                for (int64_t tc = 0; tc < k; ++tc)
+                    line += sourceRow[Repeat(c - half + tc, columns)] * kernelRow[k - 1 - tc];
+                acc += line;
+            }
+            d.at(static_cast<uint32_t>(r), static_cast<uint32_t>(c)) = acc;
+        }
+    }
+}
+
+template <class V>
+void sharpen(const V& view, uint32_t k, float strength)
+{
+    if (view.empty() || k == 0)
+        return;
+    const float_array kernel = sharpen_kernel(k, strength);
+    float_plane source;
+    assign(source, view);
+    convolve2d(view, source.view, kernel, k);
+}
+
+template <class V>
+void median(const V& view, uint32_t k)
+{
+    if (view.empty() || k == 0)
+        return;
+    float_plane output = make_plane(view.rows, view.columns);
+    const int64_t half = k / 2;
+    parallel_for_each(view.rows, [&](uint32_t r) {
+        std::vector<float> window;
+        window.reserve(std::min<std::size_t>(std::size_t{k} * k, std::size_t{view.rows} * view.columns));
+        const int64_t r0 = std::max<int64_t>(0, int64_t{r} - half);
+        const int64_t r1 = std::min<int64_t>(view.rows, int64_t{r} - half + k);
+        for (uint32_t c = 0; c < view.columns; ++c) {
+            const int64_t c0 = std::max<int64_t>(0, int64_t{c} - half);
+            const int64_t c1 = std::min<int64_t>(view.columns, int64_t{c} - half + k);
+            window.clear();
+            for (int64_t y = r0; y < r1; ++y)
+                for (int64_t x = c0; x < c1; ++x)
+                    window.push_back(view.at(static_cast<uint32_t>(y), static_cast<uint32_t>(x)));
+            auto middle = window.begin() + static_cast<std::ptrdiff_t>(window.size() / 2);
+            std::nth_element(window.begin(), middle, window.end());
+            output.view.at(r, c) = *middle;
+        }
+    });
+    copy(view, output.view);
+}
+
+#define KO_NEIGHBOURHOOD_FORMS(V)                                                               \
+    template void gaussian_blur<V>(const V&, uint32_t);                                         \
+    template void unsharp_mask<V>(const V&, uint32_t, float);                                   \
+    template void sharpen<V>(const V&, uint32_t, float);                                        \
+    template void median<V>(const V&, uint32_t);                                                \
+    template void convolve2d<V>(const V&, const plane_view&, const float_array&, uint32_t) noexcept;
+KO_NEIGHBOURHOOD_FORMS(plane_view)
+KO_NEIGHBOURHOOD_FORMS(channel_view)
+#undef KO_NEIGHBOURHOOD_FORMS
+
+}  // namespace ko::imaging
