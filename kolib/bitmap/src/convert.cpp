@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "kobitmap/pixel_format.h"
+#include "kobitmap/vector_clones.h"
 
 namespace ko::codec {
 
@@ -188,12 +189,8 @@ inline SampleT<T> Luminance(SampleT<S> r, SampleT<S> g, SampleT<S> b) noexcept
 }
 
 // Channels 1 (grey), 3 or 4; Rf: red is the first sample in memory.
-// Built twice, for AVX2 and for any x86-64, and chosen when the library
-// loads: the per-sample arithmetic vectorises well only with AVX2's gathers
-// and wide multiplies.
 template <Kind SK, int SC, bool SR, Kind TK, int TC, bool TR>
-__attribute__((target_clones("avx2", "default"))) void ConvertLoop(const uint8_t* sourceBytes, uint8_t* targetBytes,
-                                                                   std::size_t count) noexcept
+KO_VECTOR_CLONES void ConvertLoop(const uint8_t* sourceBytes, uint8_t* targetBytes, std::size_t count) noexcept
 {
     const auto* s = reinterpret_cast<const SampleT<SK>*>(sourceBytes);
     auto* t = reinterpret_cast<SampleT<TK>*>(targetBytes);

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "kobitmap/vector_clones.h"
+
 namespace ko::codec {
 
 namespace {
@@ -25,11 +27,10 @@ inline T Store(double v) noexcept
     }
 }
 
-// Built for AVX2 and for any x86-64, chosen when the library loads. Integer
-// samples add up exactly in whole numbers (32 bits hold 256 x 256 16-bit
-// samples), and so give the same sums as double precision would, faster.
+// Integer samples add up exactly in whole numbers (32 bits hold 256 x 256
+// 16-bit samples), and so give the same sums as double precision would.
 template <class T, int C, class Sum>
-__attribute__((target_clones("avx2", "default"))) void BoxKernel(const pixel_buffer& source, pixel_buffer& target,
+KO_VECTOR_CLONES void BoxKernel(const pixel_buffer& source, pixel_buffer& target,
                                                                  uint32_t shift)
 {
     const uint32_t block = 1u << shift;
@@ -55,7 +56,7 @@ __attribute__((target_clones("avx2", "default"))) void BoxKernel(const pixel_buf
 }
 
 template <class T, int C>
-__attribute__((target_clones("avx2", "default"))) void BilinearKernel(const pixel_buffer& source, pixel_buffer& target)
+KO_VECTOR_CLONES void BilinearKernel(const pixel_buffer& source, pixel_buffer& target)
 {
     const uint32_t W = source.width, H = source.height, w = target.width, h = target.height;
     if (W == 0 || H == 0) {
