@@ -72,6 +72,46 @@ float_array gaussian_kernel(uint32_t k)
     return taps;
 }
 
+// Rows and columns are handed out in blocks, so that each task allocates its
+// line buffer once; a block of columns is convolved down all at once, with
+// the same sums in the same order as one column at a time.
+constexpr uint32_t kRowsPerTask = 16;
+constexpr uint32_t kColumnsPerTask = 16;
+
+template <class V>
+void ConvolveColumns(const V& view, uint32_t c0, uint32_t c1, const float_array& kernel, std::vector<float>& block)
+{
+    const uint32_t width = c1 - c0, rows = view.rows;
+    block.resize(std::size_t{width} * rows);
+    for (uint32_t r = 0; r < rows; ++r)
+        for (uint32_t c = 0; c < width; ++c)
+            block[std::size_t{r} * width + c] = view.at(r, c0 + c);
+    const int64_t K = kernel.count, half = K / 2, n = rows;
+    const int64_t innerEnd = n - (K - 1 - half);
+    float acc[kColumnsPerTask];
+    for (int64_t i = 0; i < n; ++i) {
+        if (i < half || i >= innerEnd) {
+            for (uint32_t c = 0; c < width; ++c) {
+                double sum = 0.0;
+                for (int64_t t = 0; t < K; ++t)
+                    sum += block[static_cast<std::size_t>(Repeat(i - half + t, n)) * width + c] * kernel[K - 1 - t];
+                view.at(static_cast<uint32_t>(i), c0 + c) = static_cast<float>(sum);
+            }
+            continue;
+        }
+        for (uint32_t c = 0; c < width; ++c)
+            acc[c] = 0.0f;
+        for (int64_t t = 0; t < K; ++t) {
+            const float weight = kernel[K - 1 - t];
+            const float* source = block.data() + static_cast<std::size_t>(i - half + t) * width;
+            for (uint32_t c = 0; c < width; ++c)
+                acc[c] += source[c] * weight;
+        }
+        for (uint32_t c = 0; c < width; ++c)
+            view.at(static_cast<uint32_t>(i), c0 + c) = acc[c];
+    }
+}
+
 template <class V>
 void gaussian_blur(const V& view, uint32_t k)
 {
@@ -79,15 +119,20 @@ void gaussian_blur(const V& view, uint32_t k)
         return;
     float_array kernel = gaussian_kernel(k);
     normalize_kernel(kernel, 1.0f);
-    parallel_for_each(view.rows, [&](uint32_t r) {
+    const uint32_t rowTasks = (view.rows + kRowsPerTask - 1) / kRowsPerTask;
+    parallel_for_each(rowTasks, [&](uint32_t task) {
         float_array line;
-        copy_line(line, view, r, direction::row);
-        convolve_line(view.row(r), V::step, line.data, view.columns, kernel);
+        const uint32_t end = std::min(view.rows, (task + 1) * kRowsPerTask);
+        for (uint32_t r = task * kRowsPerTask; r < end; ++r) {
+            copy_line(line, view, r, direction::row);
+            convolve_line(view.row(r), V::step, line.data, view.columns, kernel);
+        }
     });
-    parallel_for_each(view.columns, [&](uint32_t c) {
-        float_array line;
-        copy_line(line, view, c, direction::column);
-        convolve_line(&view.at(0, c), view.stride, line.data, view.rows, kernel);
+    const uint32_t columnTasks = (view.columns + kColumnsPerTask - 1) / kColumnsPerTask;
+    parallel_for_each(columnTasks, [&](uint32_t task) {
+        std::vector<float> block;
+        ConvolveColumns(view, task * kColumnsPerTask, std::min(view.columns, (task + 1) * kColumnsPerTask), kernel,
+                        block);
     });
 }
 
@@ -128,19 +173,35 @@ template <class V>
 void convolve2d(const V& d, const plane_view& s, const float_array& kernel, uint32_t k) noexcept
 {
     const int64_t half = k / 2, rows = s.rows, columns = s.columns;
+    // Each output is the sum of the kernel rows' line products in kernel
+    // row order; a whole output row is built one kernel row at a time so
+    // that the products run along the row.
+    std::vector<float> acc(static_cast<std::size_t>(columns)), line(static_cast<std::size_t>(columns));
+    const int64_t innerBegin = std::min<int64_t>(half, columns);
+    const int64_t innerEnd = std::max<int64_t>(innerBegin, columns - (int64_t{k} - 1 - half));
     for (int64_t r = 0; r < rows; ++r) {
-        for (int64_t c = 0; c < columns; ++c) {
-            float acc = 0.0f;
-            for (int64_t tr = 0; tr < k; ++tr) {
-                const float* sourceRow = s.row(static_cast<uint32_t>(Reflect(r - half + tr, rows)));
-                const float* kernelRow = kernel.data + (k - 1 - tr) * k;
-                float line = 0.0f;
+        std::fill(acc.begin(), acc.end(), 0.0f);
+        for (int64_t tr = 0; tr < k; ++tr) {
+            const float* sourceRow = s.row(static_cast<uint32_t>(Reflect(r - half + tr, rows)));
+            const float* kernelRow = kernel.data + (k - 1 - tr) * k;
+            std::fill(line.begin(), line.end(), 0.0f);
+            for (int64_t c = 0; c < innerBegin; ++c)
                 for (int64_t tc = 0; tc < k; ++tc)
-                    line += sourceRow[Repeat(c - half + tc, columns)] * kernelRow[k - 1 - tc];
-                acc += line;
+                    line[c] += sourceRow[Repeat(c - half + tc, columns)] * kernelRow[k - 1 - tc];
+            for (int64_t tc = 0; tc < k; ++tc) {
+                const float weight = kernelRow[k - 1 - tc];
+                const float* shifted = sourceRow - half + tc;
+                for (int64_t c = innerBegin; c < innerEnd; ++c)
+                    line[c] += shifted[c] * weight;
             }
-            d.at(static_cast<uint32_t>(r), static_cast<uint32_t>(c)) = acc;
+            for (int64_t c = innerEnd; c < columns; ++c)
+                for (int64_t tc = 0; tc < k; ++tc)
+                    line[c] += sourceRow[Repeat(c - half + tc, columns)] * kernelRow[k - 1 - tc];
+            for (int64_t c = 0; c < columns; ++c)
+                acc[c] += line[c];
         }
+        for (int64_t c = 0; c < columns; ++c)
+            d.at(static_cast<uint32_t>(r), static_cast<uint32_t>(c)) = acc[c];
     }
 }
 
@@ -162,21 +223,26 @@ void median(const V& view, uint32_t k)
         return;
     float_plane output = make_plane(view.rows, view.columns);
     const int64_t half = k / 2;
+    const std::size_t most = std::min<std::size_t>(std::size_t{k} * k, std::size_t{view.rows} * view.columns);
     parallel_for_each(view.rows, [&](uint32_t r) {
-        std::vector<float> window;
-        window.reserve(std::min<std::size_t>(std::size_t{k} * k, std::size_t{view.rows} * view.columns));
+        // One window buffer for the row; the samples are gathered into it
+        // without growing it.
+        std::vector<float> window(most);
         const int64_t r0 = std::max<int64_t>(0, int64_t{r} - half);
         const int64_t r1 = std::min<int64_t>(view.rows, int64_t{r} - half + k);
+        float* out = output.view.row(r);
         for (uint32_t c = 0; c < view.columns; ++c) {
             const int64_t c0 = std::max<int64_t>(0, int64_t{c} - half);
             const int64_t c1 = std::min<int64_t>(view.columns, int64_t{c} - half + k);
-            window.clear();
-            for (int64_t y = r0; y < r1; ++y)
-                for (int64_t x = c0; x < c1; ++x)
-                    window.push_back(view.at(static_cast<uint32_t>(y), static_cast<uint32_t>(x)));
-            auto middle = window.begin() + static_cast<std::ptrdiff_t>(window.size() / 2);
-            std::nth_element(window.begin(), middle, window.end());
-            output.view.at(r, c) = *middle;
+            float* w = window.data();
+            for (int64_t y = r0; y < r1; ++y) {
+                const float* source = &view.at(static_cast<uint32_t>(y), static_cast<uint32_t>(c0));
+                for (int64_t x = 0; x < c1 - c0; ++x)
+                    *w++ = source[x * V::step];
+            }
+            const std::ptrdiff_t m = w - window.data();
+            std::nth_element(window.data(), window.data() + m / 2, w);
+            out[c] = window[static_cast<std::size_t>(m / 2)];
         }
     });
     copy(view, output.view);

@@ -184,7 +184,8 @@ std::pair<double, double> mean_stddev(const plane_view& view) noexcept
 template <class V>
 void normalize_to(const V& view, float lo, float hi) noexcept
 {
-    const auto [min, max] = min_max(view);
+    const std::pair<float, float> extremes = min_max(view);
+    const float min = extremes.first, max = extremes.second;
     if (min == max) {
         fill(view, lo);
         return;
