@@ -33,5 +33,6 @@
 #include "Ko/Collection.h"
 #include "Ko/Json.h"
 #include "Ko/Bitmap.h"
+#include "Ko/BitmapEffect.h"
 #include "Ko/PropertyStore.h"
 #include "Ko/ObjectInfo.h"

@@ -35,6 +35,9 @@ public:
     HRESULT GetWicSource(GUID wicFormat, IWICBitmapSource** out) override;
 
     const ko::pixel_buffer& Pixels() const noexcept { return m_pixels; }
+    // For effects that change the pixels in place or give the bitmap a new
+    // buffer (a transform of another size).
+    ko::pixel_buffer& MutablePixels() noexcept { return m_pixels; }
 
 private:
     explicit Bitmap(ko::pixel_buffer&& pixels) noexcept : m_pixels(std::move(pixels)) {}
