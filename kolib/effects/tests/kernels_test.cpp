@@ -227,6 +227,13 @@ TEST(Neighbourhoods, BlurSharpenMedianAndWaveletEdgeCases)
     fx::MedianBlur(tiny, 9);
     fx::Blur(tiny, 9);
     fx::Sharpen(tiny, 7, 50.0f);
+    // Sizes far beyond any image are refused before anything is allocated
+    // or changed (a square size whose square wraps 32 bits included).
+    const ko::pixel_buffer guarded = Gray(2, 1, {1.0f, 5.0f});
+    EXPECT_THROW(fx::Sharpen(guarded, 0x3E800000u, 0.25f), std::invalid_argument);
+    EXPECT_THROW(fx::Blur(guarded, 0x80000000u), std::invalid_argument);
+    EXPECT_THROW(fx::UnsharpMask(guarded, 0xFFFFFFFFu, 1.0f), std::invalid_argument);
+    EXPECT_EQ(Samples(guarded), (std::vector<float>{1.0f, 5.0f}));
     // Mirrored line: index 0 of [1, 2, 3] with [a, b, c] is 2c + 1b + 2a.
     im::float_array k(3);
     k[0] = 100.0f;

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
+#include "kobitmap/vector_clones.h"
 #include "koeffects/kernels.h"
 
 namespace ko::imaging {
@@ -24,28 +26,43 @@ inline int64_t Reflect(int64_t j, int64_t n) noexcept
 }
 
 template <bool Mirror>
-void ConvolveLine(float* d, std::size_t step, const float* s, uint32_t n, const float_array& kernel) noexcept
+KO_VECTOR_CLONES void ConvolveLine(float* d, std::size_t step, const float* s, uint32_t n,
+                                   const float_array& kernel) noexcept
 {
     const int64_t K = kernel.count, half = K / 2, len = n;
+    const float* k = kernel.data;
     auto border = [&](int64_t i) {
         double acc = 0.0;
         for (int64_t t = 0; t < K; ++t) {
             const int64_t j = i - half + t;
-            acc += s[Mirror ? Reflect(j, len) : Repeat(j, len)] * kernel[K - 1 - t];
+            acc += s[Mirror ? Reflect(j, len) : Repeat(j, len)] * k[K - 1 - t];
         }
         return static_cast<float>(acc);
     };
-    const int64_t innerEnd = len - (K - 1 - half);
-    for (int64_t i = 0; i < len; ++i) {
-        if (i < half || i >= innerEnd) {
-            d[i * step] = border(i);
-            continue;
+    const int64_t innerBegin = std::min(half, len);
+    const int64_t innerEnd = std::max(innerBegin, len - (K - 1 - half));
+    for (int64_t i = 0; i < innerBegin; ++i)
+        d[i * step] = border(i);
+    for (int64_t i = innerEnd; i < len; ++i)
+        d[i * step] = border(i);
+    // The inner outputs a block at a time, tap by tap along the block, so
+    // that the products run in vectors; each output adds its taps in the
+    // same order as one at a time would.
+    constexpr int64_t kBlock = 256;
+    float acc[kBlock];
+    for (int64_t start = innerBegin; start < innerEnd; start += kBlock) {
+        const int64_t count = std::min(kBlock, innerEnd - start);
+        for (int64_t i = 0; i < count; ++i)
+            acc[i] = 0.0f;
+        for (int64_t t = 0; t < K; ++t) {
+            const float weight = k[K - 1 - t];
+            const float* w = s + start - half + t;
+            for (int64_t i = 0; i < count; ++i)
+                acc[i] += w[i] * weight;
         }
-        float acc = 0.0f;
-        const float* w = s + i - half;
-        for (int64_t t = 0; t < K; ++t)
-            acc += w[t] * kernel[K - 1 - t];
-        d[i * step] = acc;
+        float* out = d + start * step;
+        for (int64_t i = 0; i < count; ++i)
+            out[i * step] = acc[i];
     }
 }
 
@@ -61,8 +78,16 @@ void convolve_line_mirror(float* d, std::size_t step, const float* s, uint32_t n
     ConvolveLine<true>(d, step, s, n, kernel);
 }
 
+// Sizes reach the kernels unchecked; far beyond any image (the effects offer
+// at most 99 taps and 25 x 25 windows) they are refused instead of
+// allocating and running for ever.
+constexpr uint32_t kMostLineTaps = 65535;
+constexpr uint32_t kMostSquareSize = 255;
+
 float_array gaussian_kernel(uint32_t k)
 {
+    if (k > kMostLineTaps)
+        throw std::invalid_argument("Invalid value");
     float_array taps(k);
     const double sigma = k / (2.0 * M_PI);
     for (uint32_t t = 0; t < k; ++t) {
@@ -79,7 +104,7 @@ constexpr uint32_t kRowsPerTask = 16;
 constexpr uint32_t kColumnsPerTask = 16;
 
 template <class V>
-void ConvolveColumns(const V& view, uint32_t c0, uint32_t c1, const float_array& kernel, std::vector<float>& block)
+KO_VECTOR_CLONES void ConvolveColumns(const V& view, uint32_t c0, uint32_t c1, const float_array& kernel, std::vector<float>& block)
 {
     const uint32_t width = c1 - c0, rows = view.rows;
     block.resize(std::size_t{width} * rows);
@@ -151,6 +176,8 @@ void unsharp_mask(const V& view, uint32_t k, float amount)
 
 float_array sharpen_kernel(uint32_t k, float s)
 {
+    if (k > kMostSquareSize)
+        throw std::invalid_argument("Invalid value");
     float_array kernel(k * k);
     for (uint32_t i = 0; i < k * k; ++i)
         kernel[i] = -1.0f - s / 100.0f;
