@@ -93,7 +93,7 @@ void element_sink::begin_fragment() { m_fragments.emplace_back(); }
 
 void element_sink::fragment_piece(const uint8_t* bytes, size_t length)
 {
-    m_fragments.back().insert(m_fragments.back().end(), bytes, bytes + length);
+    m_fragments.back().append(bytes, length);
 }
 
 void element_sink::end_fragment() {}
@@ -168,7 +168,7 @@ void element_sink::PixelData(uint32_t tag, uint16_t vr, const uint8_t* bytes, si
     }
     fragment all(bytes, bytes + length);
     if (big && vr == vr::OW)
-        swap_each(all.data(), all.size(), 2);
+        swap_each(all.own().data(), all.size(), 2);
     const size_t pixels = static_cast<size_t>(g.rows) * g.columns;
     if (g.samples == 3 && g.bitsAllocated == 8 && (length == pixels || length == pixels + 1))
         frameSize = pixels;
