@@ -436,10 +436,15 @@ uint64_t Pass<Writing>::Sequence(const Vu::Dicom::Element& element)
     const charset* outerSet = m_context.characterSet;
     uint64_t total = 0;
     size_t entry = 0;
+    // In implicit VR only the dictionary tells a reader that an element is a
+    // sequence. One it does not know as such (a private sequence) gets the
+    // undefined length and a delimiter, so that readers find its items as
+    // they were read, instead of a block of unknown bytes.
+    const bool delimited = !Explicit() && implicit_vr(element.Tag()) != vr::SQ;
     if constexpr (Writing) {
         const uint32_t length = TakeLength();
         const uint16_t code = Explicit() ? vr::SQ : element.Vr();
-        Header(element.Tag(), code, length);
+        Header(element.Tag(), code, delimited ? kUndefinedLength : length);
     } else {
         entry = m_context.measuredLengths.size();
         m_context.measuredLengths.push_back(0);
@@ -463,6 +468,11 @@ uint64_t Pass<Writing>::Sequence(const Vu::Dicom::Element& element)
     if constexpr (!Writing)
         m_context.measuredLengths[entry] = CheckedLength(total);
     const uint64_t header = Explicit() ? 12 : 8;
+    if (delimited) {
+        if constexpr (Writing)
+            Delimiter(kSequenceDelimitationTag, 0);
+        return header + total + 8;
+    }
     return header + total;
 }
 

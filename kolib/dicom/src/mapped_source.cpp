@@ -52,6 +52,8 @@ void PassOn(int signal, siginfo_t* info, void* context)
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
     sigaction(SIGBUS, &fallback, nullptr);
+    if (info->si_code <= 0)
+        raise(signal);  // sent, not a fault: nothing repeats it
 }
 
 void OnBusError(int signal, siginfo_t* info, void* context)
