@@ -236,3 +236,58 @@ TEST(Pipelines, TheFirstMaskActsBeforeAndAfterTheChain)
 }
 
 }  // namespace
+
+#include "koeffects/corner_cut.h"
+
+namespace {
+
+TEST(CornerCuts, DetectsFillsAndRestoresCutCorners)
+{
+    constexpr uint32_t N = 6;
+    std::vector<float> pixels(N * N, 0.5f);
+    // A black top-left cut of three diagonals, a fourth diagonal of 0.2 .. 0.8.
+    for (uint32_t r = 0; r < N; ++r)
+        for (uint32_t c = 0; c < N; ++c) {
+            if (r + c < 3)
+                pixels[r * N + c] = 0.0f;
+            else if (r + c == 3)
+                pixels[r * N + c] = 0.2f * static_cast<float>(r + 1);
+        }
+    pixels[N - 1] = 0.25f;  // top-right corner pixel: no cut there
+    const Ko::Bitmap b = GrayBitmap(N, N, pixels);
+    Ko::BitmapMask mask;
+    *mask.ReleaseAndGetAddressOf() = new Vu::Effects::CornerCut();
+    EXPECT_EQ(Name(mask.GetParameters().Get()), "CornerCut");
+    ASSERT_EQ(mask.Prepare(b.Get()), S_OK);
+    const auto filled = Samples(b);
+    // Diagonal 3 (k = 0..2) averages diagonal 4 pairwise: (0.2+0.4)/2, (0.4+0.6)/2, (0.6+0.8)/2.
+    EXPECT_FLOAT_EQ(filled[0 * N + 2], 0.3f);
+    EXPECT_FLOAT_EQ(filled[1 * N + 1], 0.5f);
+    EXPECT_FLOAT_EQ(filled[2 * N + 0], 0.7f);
+    EXPECT_FLOAT_EQ(filled[0], 0.5f);  // binomial mean of diagonal 4
+    EXPECT_FLOAT_EQ(filled[N - 1], 0.25f);
+    ASSERT_EQ(mask.Apply(b.Get()), S_OK);
+    const auto restored = Samples(b);
+    for (uint32_t r = 0; r < N; ++r)
+        for (uint32_t c = 0; c + r < 3; ++c)
+            EXPECT_EQ(restored[r * N + c], 0.0f);
+    EXPECT_FLOAT_EQ(restored[0 * N + 3], 0.2f);
+    // Sizes given as 0 everywhere: nothing recorded or filled.
+    Ko::PropertySet none;
+    for (const char* corner : {"TopLeft", "TopRight", "BottomLeft", "BottomRight"})
+        none.AddProperty(corner, Ko::VariantTypeInt32).SetValue(Vu::NumberVariant(Ko::VariantTypeInt32, 0));
+    ASSERT_EQ(mask.Configure(none.Get()), S_OK);
+    const Ko::Bitmap untouched = GrayBitmap(N, N, pixels);
+    ASSERT_EQ(mask.Prepare(untouched.Get()), S_OK);
+    EXPECT_EQ(Samples(untouched), pixels);
+    // A whole image of zeros keeps a diagonal to fill from.
+    const Ko::Bitmap black = GrayBitmap(3, 3, std::vector<float>(9, 0.0f));
+    Ko::BitmapMask detect;
+    *detect.ReleaseAndGetAddressOf() = new Vu::Effects::CornerCut();
+    EXPECT_EQ(detect.Prepare(black.Get()), S_OK);
+    Ko::Bitmap bytes;
+    Ko_CreateBitmapFromMemory(3, 3, Ko::Gray8, 96, 96, nullptr, 0, bytes.ReleaseAndGetAddressOf());
+    EXPECT_LT(detect.Prepare(bytes.Get()), 0);
+}
+
+}  // namespace
