@@ -172,8 +172,6 @@ HRESULT MemoryStream::Stat(STATSTG* record, DWORD)
 {
     if (!record)
         return STG_E_INVALIDPOINTER;
-    // Cleared whole: no name (nor anything else) is ever handed out.
-    *record = STATSTG{};
     record->cbSize = Size();
     return S_OK;
 }
