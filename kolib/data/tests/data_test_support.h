@@ -87,7 +87,8 @@ inline std::vector<Row> Query(const Ko::Handle<Ko::Data::IDatabase>& db, const s
 {
     Ko::Handle<Ko::Data::ICursor> cursor;
     Ko::String s(sql);
-    EXPECT_EQ(db->Execute(s.Get(), cursor.ReleaseAndGetAddressOf()), S_OK) << sql << ": " << LastMessage();
+    // The storage engine answers a SELECT with 1.
+    EXPECT_TRUE(SUCCEEDED(db->Execute(s.Get(), cursor.ReleaseAndGetAddressOf()))) << sql << ": " << LastMessage();
     return Rows(cursor, columns);
 }
 
