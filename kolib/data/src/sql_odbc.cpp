@@ -217,7 +217,13 @@ void odbc_stmt::bind(value& v)
         atExecution = true;
         break;
     case value_type::boolean: p.sqlType = SQL_BIT; p.cType = SQL_C_BIT; break;
-    case value_type::int8: p.sqlType = SQL_TINYINT; p.cType = SQL_C_TINYINT; break;
+    case value_type::int8:
+        // Sent widened to 16 bits: drivers may take a TINYINT byte as
+        // unsigned (the SQLite driver does, whichever C type), and -5 would
+        // come back as 251.
+        p.sqlType = SQL_SMALLINT;
+        p.cType = SQL_C_SSHORT;
+        break;
     case value_type::int16: p.sqlType = SQL_SMALLINT; p.cType = SQL_C_SSHORT; break;
     case value_type::int32: p.sqlType = SQL_INTEGER; p.cType = SQL_C_SLONG; break;
     case value_type::int64: p.sqlType = SQL_BIGINT; p.cType = SQL_C_SBIGINT; break;
@@ -250,6 +256,7 @@ std::shared_ptr<basic_cursor> odbc_stmt::execute()
         SQL_DATE_STRUCT date;
         SQL_TIME_STRUCT time;
         SQL_TIMESTAMP_STRUCT timestamp;
+        SQLSMALLINT widened;
     };
     // Each parameter has its own structure, alive until the execution ends.
     std::vector<calendar> calendars(m_parameters.size());
@@ -260,6 +267,10 @@ std::shared_ptr<basic_cursor> odbc_stmt::execute()
         case value_type::text:
         case value_type::wide_text:
         case value_type::binary: pointer = p.data.block(); break;
+        case value_type::int8:
+            calendars[i].widened = *reinterpret_cast<const int8_t*>(p.data.storage);
+            pointer = &calendars[i];
+            break;
         case value_type::date: {
             const auto& f = fields_of<date_fields>(p.data);
             calendars[i].date = {f.year, f.month, f.day};
