@@ -183,13 +183,22 @@ std::shared_ptr<basic_cursor> sqlite_stmt::execute()
     sqlite3* handle = db();
     if (!handle)
         throw invalid_handle("statement");
-    sqlite3_finalize(m_compiled);
-    m_compiled = nullptr;
-    const int prepared = retry_while_busy([&] {
-        return sqlite3_prepare_v2(handle, m_sql.data(), static_cast<int>(m_sql.size()), &m_compiled, nullptr);
-    });
-    if (prepared != SQLITE_OK)
-        throw sqlite_error_from(handle);
+    if (m_compiled) {
+        // The text is compiled once: running it again only rewinds it and
+        // drops the old bindings (SQLite recompiles by itself when the
+        // schema changes).
+        sqlite3_reset(m_compiled);
+        sqlite3_clear_bindings(m_compiled);
+    } else {
+        const int prepared = retry_while_busy([&] {
+            return sqlite3_prepare_v2(handle, m_sql.data(), static_cast<int>(m_sql.size()), &m_compiled, nullptr);
+        });
+        if (prepared != SQLITE_OK) {
+            sqlite3_finalize(m_compiled);
+            m_compiled = nullptr;
+            throw sqlite_error_from(handle);
+        }
+    }
     for (size_t i = 0; i < m_parameters.size(); ++i) {
         const value& v = m_parameters[i];
         const int n = static_cast<int>(i + 1);

@@ -14,7 +14,8 @@ namespace jet {
 namespace {
 
 constexpr size_t kMapSize = size_t{1} << 34;  // address space only; the file grows as pages are written
-constexpr unsigned kMaxDatabases = 8192;
+// Every nested transaction allocates room for all of them, so the bound stays modest.
+constexpr unsigned kMaxDatabases = 512;
 
 std::mutex RegistryLock;
 std::map<std::string, Environment*>& Registry()
