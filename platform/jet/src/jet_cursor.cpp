@@ -460,22 +460,17 @@ JET_ERR JetUpdate2(JET_SESID, JET_TABLEID tableid, void* bookmark, uint32_t cbBo
             std::string oldKey = index_key(cursor->meta, index, old);
             if (oldKey == keys[i])
                 continue;
-            MDB_val k{oldKey.size(), oldKey.data()};
-            MDB_val v{bookmarkKey.size(), const_cast<char*>(bookmarkKey.data())};
-            mdb_del(txn, dbis[i], &k, unique ? nullptr : &v);
+            kv_del(cursor->session, txn, dbis[i], oldKey, &bookmarkKey, !unique);
         }
-        MDB_val k{keys[i].size(), keys[i].data()};
-        MDB_val v{bookmarkKey.size(), const_cast<char*>(bookmarkKey.data())};
-        const int rc = mdb_put(txn, dbis[i], &k, &v, unique ? MDB_NOOVERWRITE : MDB_NODUPDATA);
+        const int rc = kv_put(cursor->session, txn, dbis[i], keys[i], bookmarkKey, !unique,
+                              unique ? MDB_NOOVERWRITE : MDB_NODUPDATA);
         if (rc == MDB_KEYEXIST)
             return JET_errKeyDuplicate;
         if (rc != 0)
             return from_mdb(rc);
     }
-    std::string record = encode_record(cursor->copy);
-    MDB_val k{bookmarkKey.size(), const_cast<char*>(bookmarkKey.data())};
-    MDB_val v{record.size(), record.data()};
-    if (const int rc = mdb_put(txn, cursor->records, &k, &v, 0); rc != 0)
+    const std::string record = encode_record(cursor->copy);
+    if (const int rc = kv_put(cursor->session, txn, cursor->records, bookmarkKey, record, false, 0); rc != 0)
         return from_mdb(rc);
     if (const JET_ERR err = call.commit(); err < 0)
         return err;
@@ -508,13 +503,10 @@ JET_ERR JetDelete(JET_SESID, JET_TABLEID tableid)
     const std::string bookmarkKey = encode_bookmark(cursor->bookmark);
     for (size_t i = 0; i < cursor->meta.indexes.size(); ++i) {
         const IndexMeta& index = cursor->meta.indexes[i];
-        std::string key = index_key(cursor->meta, index, row);
-        MDB_val k{key.size(), key.data()};
-        MDB_val v{bookmarkKey.size(), const_cast<char*>(bookmarkKey.data())};
-        mdb_del(txn, dbis[i], &k, (index.grbit & JET_bitIndexUnique) ? nullptr : &v);
+        const std::string key = index_key(cursor->meta, index, row);
+        kv_del(cursor->session, txn, dbis[i], key, &bookmarkKey, !(index.grbit & JET_bitIndexUnique));
     }
-    MDB_val k{bookmarkKey.size(), const_cast<char*>(bookmarkKey.data())};
-    if (const int rc = mdb_del(txn, cursor->records, &k, nullptr); rc != 0)
+    if (const int rc = kv_del(cursor->session, txn, cursor->records, bookmarkKey, nullptr, false); rc != 0)
         return from_mdb(rc);
     return call.commit();
 }

@@ -175,8 +175,7 @@ MDB_txn* write_txn(Session* session, Environment* environment, JET_ERR& error)
         error = JET_errWriteConflict;
         return nullptr;
     }
-    const size_t wanted = static_cast<size_t>(std::max(session->depth, 1));
-    while (session->levels.size() < wanted) {
+    while (session->levels.empty()) {
         if (session->levels.empty()) {
             if (environment->writer && environment->writer != session &&
                 environment->writerThread == std::this_thread::get_id()) {
@@ -271,6 +270,44 @@ CallTxn::~CallTxn()
         mdb_txn_reset(m_txn);
     else if (m_own && m_txn)
         end_level(m_session, false);
+}
+
+int kv_put(Session* session, MDB_txn* txn, MDB_dbi dbi, const std::string& key, const std::string& value, bool dups,
+           unsigned flags)
+{
+    MDB_val k{key.size(), const_cast<char*>(key.data())};
+    const bool remember = session->depth >= 2;
+    Undo undo{dups ? Undo::Kind::RemoveDup : Undo::Kind::Remove, dbi, key, dups ? value : std::string()};
+    if (remember && !dups) {
+        MDB_val old{};
+        if (mdb_get(txn, dbi, &k, &old) == 0) {
+            undo.kind = Undo::Kind::Restore;
+            undo.data.assign(static_cast<const char*>(old.mv_data), old.mv_size);
+        }
+    }
+    MDB_val v{value.size(), const_cast<char*>(value.data())};
+    const int rc = mdb_put(txn, dbi, &k, &v, flags);
+    if (rc == 0 && remember)
+        session->undo.back().push_back(std::move(undo));
+    return rc;
+}
+
+int kv_del(Session* session, MDB_txn* txn, MDB_dbi dbi, const std::string& key, const std::string* value, bool dups)
+{
+    MDB_val k{key.size(), const_cast<char*>(key.data())};
+    const bool remember = session->depth >= 2;
+    Undo undo{dups ? Undo::Kind::AddDup : Undo::Kind::Restore, dbi, key, dups && value ? *value : std::string()};
+    if (remember && !dups) {
+        MDB_val old{};
+        if (mdb_get(txn, dbi, &k, &old) != 0)
+            return MDB_NOTFOUND;
+        undo.data.assign(static_cast<const char*>(old.mv_data), old.mv_size);
+    }
+    MDB_val v{value ? value->size() : 0, value ? const_cast<char*>(value->data()) : nullptr};
+    const int rc = mdb_del(txn, dbi, &k, dups && value ? &v : nullptr);
+    if (rc == 0 && remember)
+        session->undo.back().push_back(std::move(undo));
+    return rc;
 }
 
 std::string utf8_path(const char16_t* path)
@@ -538,6 +575,10 @@ JET_ERR JetBeginTransaction2(JET_SESID sesid, JET_GRBIT)
         return JET_errInvalidSesid;
     // The write transaction itself begins with the first call that needs it.
     ++session->depth;
+    if (session->depth >= 2)
+        session->undo.resize(static_cast<size_t>(session->depth - 1));
+    if (session->depth >= 2)
+        session->undo.back().clear();
     return JET_errSuccess;
 }
 
@@ -549,8 +590,17 @@ JET_ERR JetCommitTransaction(JET_SESID sesid, JET_GRBIT)
     if (session->depth == 0)
         return JET_errNotInTransaction;
     JET_ERR err = JET_errSuccess;
-    if (session->levels.size() == static_cast<size_t>(session->depth))
-        err = end_level(session, true);
+    if (session->depth == 1) {
+        if (!session->levels.empty())
+            err = end_level(session, true);
+    } else {
+        // The level's writes become its parent's, to be undone with it.
+        std::vector<Undo> done = std::move(session->undo.back());
+        session->undo.pop_back();
+        if (session->depth > 2)
+            for (Undo& u : done)
+                session->undo.back().push_back(std::move(u));
+    }
     --session->depth;
     return err;
 }
@@ -562,8 +612,26 @@ JET_ERR JetRollback(JET_SESID sesid, JET_GRBIT)
         return JET_errInvalidSesid;
     if (session->depth == 0)
         return JET_errNotInTransaction;
-    if (session->levels.size() == static_cast<size_t>(session->depth))
-        end_level(session, false);
+    if (session->depth == 1) {
+        if (!session->levels.empty())
+            end_level(session, false);
+    } else {
+        std::vector<Undo> done = std::move(session->undo.back());
+        session->undo.pop_back();
+        if (!session->levels.empty()) {
+            MDB_txn* txn = session->levels.front().txn;
+            for (auto u = done.rbegin(); u != done.rend(); ++u) {
+                MDB_val k{u->key.size(), u->key.data()};
+                MDB_val v{u->data.size(), u->data.data()};
+                switch (u->kind) {
+                case Undo::Kind::Restore:
+                case Undo::Kind::AddDup: mdb_put(txn, u->dbi, &k, &v, 0); break;
+                case Undo::Kind::Remove: mdb_del(txn, u->dbi, &k, nullptr); break;
+                case Undo::Kind::RemoveDup: mdb_del(txn, u->dbi, &k, &v); break;
+                }
+            }
+        }
+    }
     --session->depth;
     return JET_errSuccess;
 }

@@ -73,6 +73,14 @@ struct OpenDatabase {
     bool open = false;
 };
 
+// What undoes one write of a nested transaction.
+struct Undo {
+    enum class Kind { Restore, Remove, RemoveDup, AddDup } kind;
+    MDB_dbi dbi;
+    std::string key;
+    std::string data;
+};
+
 struct Session {
     struct Level {
         Environment* environment;
@@ -85,7 +93,10 @@ struct Session {
     };
     JET_INSTANCE instance = 0;
     int depth = 0;  // transaction nesting the caller asked for
-    std::vector<Level> levels;  // write transactions, outermost first (one file per session)
+    // The file's one write transaction (LMDB's nested transactions cost a
+    // large allocation each); nested levels keep undo lists instead.
+    std::vector<Level> levels;
+    std::vector<std::vector<Undo>> undo;  // by nesting level from 2
     std::vector<Pending> pendingDbis;  // opened inside a transaction that may still abort
     std::map<Environment*, MDB_txn*> readTxns;
     std::vector<OpenDatabase> databases;  // by database id
@@ -170,6 +181,12 @@ JET_ERR open_dbi(Session* session, Environment* environment, MDB_txn* txn, const
                  MDB_dbi& out);
 
 JET_ERR from_mdb(int rc) noexcept;
+
+// Writes of the session, remembered for the rollback of a nested transaction.
+// `dups`: the database keeps several sorted values per key.
+int kv_put(Session* session, MDB_txn* txn, MDB_dbi dbi, const std::string& key, const std::string& value, bool dups,
+           unsigned flags);
+int kv_del(Session* session, MDB_txn* txn, MDB_dbi dbi, const std::string& key, const std::string* value, bool dups);
 
 std::string records_name(const std::string& table);
 std::string index_name(const std::string& table, const std::string& index);

@@ -129,10 +129,8 @@ JET_ERR JetCreateTableColumnIndexA(JET_SESID sesid, JET_DBID dbid, JET_TABLECREA
             return err;
     }
     const std::string key = catalogue_key(meta.name);
-    std::string bytes = meta.serialize();
-    MDB_val k{key.size(), const_cast<char*>(key.data())};
-    MDB_val v{bytes.size(), bytes.data()};
-    if (const int rc = mdb_put(call.txn(), db->environment->catalogue, &k, &v, 0); rc != 0)
+    const std::string bytes = meta.serialize();
+    if (const int rc = kv_put(session, call.txn(), db->environment->catalogue, key, bytes, false, 0); rc != 0)
         return from_mdb(rc);
     if (const JET_ERR err = call.commit(); err < 0)
         return err;
