@@ -234,8 +234,7 @@ JET_ERR open_dbi(Session* session, Environment* environment, MDB_txn* txn, const
     return JET_errSuccess;
 }
 
-CallTxn::CallTxn(Session* session, Environment* environment, bool write)
-    : m_session(session), m_environment(environment)
+CallTxn::CallTxn(Session* session, Environment* environment, bool write) : m_session(session)
 {
     if (!session->levels.empty() || session->depth > 0 || write) {
         m_own = session->depth == 0 && session->levels.empty();

@@ -164,7 +164,6 @@ public:
 
 private:
     Session* m_session;
-    Environment* m_environment;
     MDB_txn* m_txn = nullptr;
     bool m_own = false;
     bool m_read = false;
