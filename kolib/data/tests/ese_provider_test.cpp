@@ -6,6 +6,7 @@
 #include <set>
 
 #include "data_test_support.h"
+#include "jet/jet.h"
 #include "testsupport/peer.h"
 
 namespace {
@@ -266,6 +267,64 @@ TEST_F(EseProvider, MdbStatReadsTheFile)
     for (const char* name : {"catalogue", "records:t", "index:t:k", "records:u", "index:u:a"})
         EXPECT_NE(out.find(std::string("Status of ") + name), std::string::npos) << name << " in\n" << out;
     EXPECT_NE(out.find("Entries: 5"), std::string::npos) << out;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace qm::platform;
+
+// The engine's own view of a table that CREATE made, through a second instance.
+TEST_F(EseProvider, CreateMakesTheColumnsAndIndexTheStatementNames)
+{
+    ASSERT_EQ(Exec(db, "create table t (id int32, name text(100) null, data blob) index (id unique)"), S_OK)
+        << LastMessage();
+    JET_INSTANCE instance = 0;
+    ASSERT_EQ(JetCreateInstance2A(&instance, nullptr, nullptr, 0), JET_errSuccess);
+    ASSERT_EQ(JetInit2(&instance, 0), JET_errSuccess);
+    JET_SESID sesid = 0;
+    ASSERT_EQ(JetBeginSessionW(instance, &sesid, nullptr, nullptr), JET_errSuccess);
+    const std::u16string path(file.begin(), file.end());
+    ASSERT_EQ(JetAttachDatabase2W(sesid, path.c_str(), 0, 0), JET_errSuccess);
+    JET_DBID dbid = 0;
+    ASSERT_EQ(JetOpenDatabaseW(sesid, path.c_str(), nullptr, &dbid, JET_bitDbReadOnly), JET_errSuccess);
+    struct Expected {
+        const char* name;
+        JET_COLTYP coltyp;
+        uint32_t cbMax;
+        JET_GRBIT grbit;
+    };
+    for (const Expected& e : {Expected{"id", JET_coltypLong, 4, JET_bitColumnNotNULL},
+                              Expected{"name", JET_coltypLongText, 100, 0},
+                              Expected{"data", JET_coltypLongBinary, 0, JET_bitColumnNotNULL}}) {
+        JET_COLUMNDEF definition{};
+        ASSERT_EQ(JetGetColumnInfoA(sesid, dbid, "t", e.name, &definition, sizeof definition, JET_ColInfo),
+                  JET_errSuccess)
+            << e.name;
+        EXPECT_EQ(definition.coltyp, e.coltyp) << e.name;
+        EXPECT_EQ(definition.cbMax, e.cbMax) << e.name;
+        EXPECT_EQ(definition.grbit, e.grbit) << e.name;
+    }
+    JET_TABLEID table = 0;
+    ASSERT_EQ(JetOpenTableA(sesid, dbid, "t", nullptr, 0, JET_bitTableReadOnly, &table), JET_errSuccess);
+    EXPECT_EQ(JetSetCurrentIndexA(sesid, table, "id"), JET_errSuccess) << "the index is named after its column";
+    JetCloseTable(sesid, table);
+    JetCloseDatabase(sesid, dbid, 0);
+    JetEndSession(sesid, 0);
+    JetTerm2(instance, JET_bitTermComplete);
+    // A NOT NULL column must be given a value.
+    EXPECT_EQ(Exec(db, "insert into t (id, name) values (1, 'x')"), E_FAIL);
+    EXPECT_EQ(LastCode(), -1504);
+    EXPECT_EQ(Exec(db, "insert into t (id, data) values (1, null)"), S_OK) << "null data is written as zero length";
+    // A column named twice is read once.
+    Ko::Handle<Ko::Data::ICursor> cursor;
+    Ko::String twice("select id, id from t");
+    ASSERT_EQ(db->Execute(twice.Get(), cursor.ReleaseAndGetAddressOf()), S_FALSE);
+    ASSERT_EQ(cursor->Next(), S_OK);
+    Ko::Variant first, second;
+    EXPECT_EQ(cursor->GetValue(0, &first), S_OK);
+    EXPECT_EQ(cursor->GetValue(1, &second), E_BOUNDS);
 }
 
 }  // namespace
