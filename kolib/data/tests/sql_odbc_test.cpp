@@ -102,6 +102,26 @@ TEST_F(OdbcProvider, StatementsWithoutColumnsAndErrors)
     EXPECT_EQ(LastMessage().find("secret"), std::string::npos) << "a password never reaches the message";
 }
 
+TEST_F(OdbcProvider, TimesHaveNoVariantAndDatesReadAsMidnight)
+{
+    ASSERT_EQ(Exec(db, "create table t (a time, d date)"), S_OK);
+    ASSERT_EQ(Exec(db, "insert into t values ('05:06:07', '2019-03-04')"), S_OK);
+    Ko::Handle<Ko::Data::ICursor> cursor;
+    Ko::String sql("select a, d from t");
+    ASSERT_EQ(db->Execute(sql.Get(), cursor.ReleaseAndGetAddressOf()), S_OK) << LastMessage();
+    ASSERT_EQ(cursor->Next(), S_OK) << LastMessage();
+    Ko::Variant time, date;
+    EXPECT_EQ(cursor->GetValue(0, &time), E_FAIL);
+    EXPECT_EQ(time.type, Ko::VariantTypeEmpty);
+    ASSERT_EQ(cursor->GetValue(1, &date), S_OK);
+    Ko::DateTimeInfo info{};
+    info.Year = 2019, info.Month = 3, info.Day = 4;
+    Ko::DateTime midnight;
+    Ko_MakeDateTime(&info, &midnight);
+    EXPECT_EQ(date.type, Ko::VariantTypeDateTime);
+    EXPECT_EQ(date.value.dateTime, midnight.value);
+}
+
 TEST_F(OdbcProvider, TransactionsCommitAndRollBack)
 {
     ASSERT_EQ(Exec(db, "create table t (k integer)"), S_OK);
