@@ -10,12 +10,12 @@
 
 namespace {
 
-DWORD UnpaddedStride(DWORD width, DWORD bits)
+uint64_t UnpaddedStride(DWORD width, DWORD bits)
 {
     switch (bits) {
-    case 1: return (width + 7) / 8;
+    case 1: return (uint64_t(width) + 7) / 8;
     case 8: return width;
-    default: return 3 * width;
+    default: return 3 * uint64_t(width);
     }
 }
 
