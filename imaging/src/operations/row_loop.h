@@ -3,8 +3,13 @@
 // and progress between rows.
 #pragma once
 
+// Qt defines `emit` as a keyword macro, which oneTBB uses as a name: the
+// macro is put aside while oneTBB's headers are read.
+#pragma push_macro("emit")
+#undef emit
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#pragma pop_macro("emit")
 
 #include <cstdint>
 
@@ -17,17 +22,20 @@ namespace oip_detail {
 constexpr uint32_t kColumnGrain = 64;
 
 // step(column) for every column of [first, last), spread over the workers.
+// Cheap steps (a table look-up) pass a larger grain.
 template <class Step>
-void RunColumns(uint32_t first, uint32_t last, const Step& step)
+void RunColumns(uint32_t first, uint32_t last, const Step& step, uint32_t grain = kColumnGrain)
 {
     if (first >= last)
         return;
-    if (last - first <= kColumnGrain) {
+    if (grain < kColumnGrain)
+        grain = kColumnGrain;
+    if (last - first <= grain) {
         for (uint32_t x = first; x < last; ++x)
             step(x);
         return;
     }
-    tbb::parallel_for(tbb::blocked_range<uint32_t>(first, last, kColumnGrain),
+    tbb::parallel_for(tbb::blocked_range<uint32_t>(first, last, grain),
                       [&step](const tbb::blocked_range<uint32_t>& range) {
                           for (uint32_t x = range.begin(); x != range.end(); ++x)
                               step(x);
