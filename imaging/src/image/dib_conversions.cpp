@@ -305,10 +305,9 @@ COIPImage* OIPImageFromIcon(HICON icon, COLORREF background)
 
 bool OIPIsTrueColorDisplay()
 {
-    CDC display;
-    if (!display.CreateDC("DISPLAY", nullptr, nullptr, nullptr))
-        return true;
-    return display.GetDeviceCaps(BITSPIXEL) * display.GetDeviceCaps(PLANES) > 8;
+    // The UI layer draws every window into 32-bit images, whatever screen
+    // shows them: no display here needs a logical palette.
+    return true;
 }
 
 CPalette* OIPCreateDisplayPalette(const COIPImage* image, int treeDepth, OSPPositionCallback progress)
