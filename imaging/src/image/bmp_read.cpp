@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -175,32 +176,43 @@ BOOL COIPBmpImageRead::Read(const char* path, COIPImage* image, OSPPositionCallb
         topDown = true;
     }
     const DWORD width = static_cast<DWORD>(ih.biWidth);
-    if (!image->Create(path, width, height, ih.biXPelsPerMeter, ih.biYPelsPerMeter, bits))
+    const uint64_t unpaddedRow = bits == 1 ? (uint64_t(width) + 7) / 8 : uint64_t(width) * (bits / 8);
+    const uint64_t fileRow = (unpaddedRow + 3) / 4 * 4;
+    // Sizes no image may have are refused by Create, before anything is read.
+    if (width == 0 || height == 0 || fileRow * height > kOIPMaxImageBytes) {
+        image->Create(path, width, height, ih.biXPelsPerMeter, ih.biYPelsPerMeter, bits);
         return FALSE;
-    image->SetResolutionPPM(ih.biXPelsPerMeter, ih.biYPelsPerMeter);
-    if (bits == 8)
-        image->SetPalette(256, nullptr);
-    else if (bits == 1)
-        image->SetPalette(2, nullptr);
-
+    }
+    // The colour table is read before the picture's memory is taken.
+    std::unique_ptr<RGBQUAD[]> palette;
+    DWORD entries = 0;
     file.Seek(static_cast<int>(14 + ih.biSize));
     if (bits <= 8) {
-        const DWORD entries = ih.biClrUsed != 0 ? ih.biClrUsed : (1u << bits);
-        auto* palette = new (std::nothrow) RGBQUAD[entries];
-        if (palette == nullptr) {
+        entries = ih.biClrUsed != 0 ? ih.biClrUsed : (1u << bits);
+        palette.reset(new (std::nothrow) RGBQUAD[entries]);
+        if (!palette) {
             OSPSetLastErrorFormatted("Out of memory");
             return FALSE;
         }
         for (DWORD i = 0; i < entries; ++i) {
             if (file.ReadBytes(&palette[i], 4) != 4) {
-                delete[] palette;
                 OSPSetLastErrorFormatted("Unable to read past color %lu in file '%s'", static_cast<unsigned long>(i),
                                          name);
                 return FALSE;
             }
         }
-        image->SetPalette(entries, palette);
     }
+    // Plain rows must all be in the file: a short file is refused before
+    // memory for a picture it cannot fill is taken.
+    if (ih.biCompression == 0 && uint64_t(fh.bfOffBits) + fileRow * height > OSPStatFileSize(path)) {
+        OSPSetLastErrorFormatted("Unable to read the image from the file '%s'", name);
+        return FALSE;
+    }
+    if (!image->Create(path, width, height, ih.biXPelsPerMeter, ih.biYPelsPerMeter, bits))
+        return FALSE;
+    image->SetResolutionPPM(ih.biXPelsPerMeter, ih.biYPelsPerMeter);
+    if (bits <= 8)
+        image->SetPalette(entries, palette.release());
 
     file.Seek(static_cast<int>(fh.bfOffBits));
     const size_t unpadded = bits == 1 ? (size_t(width) + 7) / 8 : size_t(width) * (bits / 8);
