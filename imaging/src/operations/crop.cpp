@@ -145,13 +145,14 @@ RECT OIPFindContentBounds(const COIPImage* image, int tolerance, DWORD reference
 COIPImage* OIPCropToContent(const COIPImage* image, int tolerance, DWORD reference, RECT* cropped,
                             OSPPositionCallback progress)
 {
+    // Nothing to search: no progress either.
+    if (image == nullptr || !image->IsValid())
+        return nullptr;
     RECT r = OIPFindContentBounds(image, tolerance, reference, nullptr, progress);
     if (OIPGetEscapeMonitor().CheckEscape())
         return nullptr;
     if (progress != nullptr)
         progress(0);
-    if (image == nullptr)
-        return nullptr;
     const LONG W = LONG(image->GetWidth());
     const LONG H = LONG(image->GetHeight());
     if (r.right <= r.left || r.bottom <= r.top) {
