@@ -17,19 +17,6 @@ namespace {
 
 constexpr int kBufferSize = 51200;
 
-template <class T>
-bool ReadField(COSPBufferedFile& file, T& field)
-{
-    BYTE bytes[sizeof(T)];
-    if (file.ReadBytes(bytes, sizeof bytes) != static_cast<int>(sizeof bytes))
-        return false;
-    T value = 0;
-    for (size_t i = 0; i < sizeof(T); ++i)
-        value = static_cast<T>(value | (static_cast<std::make_unsigned_t<T>>(bytes[i]) << (8 * i)));
-    field = value;
-    return true;
-}
-
 bool EscapePressed()
 {
     return (GetAsyncKeyState(static_cast<int>(VK_ESCAPE)) & 1) != 0;
@@ -125,15 +112,17 @@ BOOL COIPBmpImageRead::Read(const char* path, COIPImage* image, OSPPositionCallb
     }
     BITMAPFILEHEADER& fh = m_fileHeader;
     BITMAPINFOHEADER& ih = m_infoHeader;
-    if (!ReadField(file, fh.bfType) || !ReadField(file, fh.bfSize) || !ReadField(file, fh.bfReserved1) ||
-        !ReadField(file, fh.bfReserved2) || !ReadField(file, fh.bfOffBits) || !ReadField(file, ih.biSize) ||
-        !ReadField(file, ih.biWidth) || !ReadField(file, ih.biHeight) || !ReadField(file, ih.biPlanes) ||
-        !ReadField(file, ih.biBitCount) || !ReadField(file, ih.biCompression) || !ReadField(file, ih.biSizeImage) ||
-        !ReadField(file, ih.biXPelsPerMeter) || !ReadField(file, ih.biYPelsPerMeter) ||
-        !ReadField(file, ih.biClrUsed) || !ReadField(file, ih.biClrImportant)) {
+    // The two headers as they lie in the file (little-endian, as this host
+    // is); the file header's fields are not aligned, so they are copied in.
+    BYTE fileBytes[sizeof(BITMAPFILEHEADER)];
+    BYTE infoBytes[sizeof(BITMAPINFOHEADER)];
+    if (file.ReadBytes(fileBytes, sizeof fileBytes) != int(sizeof fileBytes) ||
+        file.ReadBytes(infoBytes, sizeof infoBytes) != int(sizeof infoBytes)) {
         OSPSetLastErrorFormatted("Unable to read the image header in file '%s'", name);
         return FALSE;
     }
+    std::memcpy(&fh, fileBytes, sizeof fileBytes);
+    std::memcpy(&ih, infoBytes, sizeof infoBytes);
     if (fh.bfType != 0x4D42) {
         OSPSetLastErrorFormatted("Invalid %s file identifier (%lx)!", "BMP", static_cast<unsigned long>(fh.bfType));
         return FALSE;

@@ -64,7 +64,10 @@ bool Lay(const BITMAPINFOHEADER& header, size_t length, DibLayout& layout)
     default: rowBytes = uint64_t(layout.width) * 4; break;
     }
     layout.rowBytes = static_cast<size_t>(rowBytes);
-    const uint64_t end = uint64_t(layout.pixelsAt) + rowBytes * layout.height;
+    uint64_t end = uint64_t(layout.pixelsAt) + rowBytes * layout.height;
+    // The three colour masks follow the 40-byte header whatever its stated length.
+    if (bits == 32 && header.biCompression == BI_BITFIELDS)
+        end = std::max<uint64_t>(end, sizeof(BITMAPINFOHEADER) + 12);
     if (end > length || rowBytes * layout.height > kOIPMaxImageBytes) {
         OSPSetLastErrorFormatted("Invalid image dimensions (%lux%lu)", static_cast<unsigned long>(layout.width),
                                  static_cast<unsigned long>(layout.height));
