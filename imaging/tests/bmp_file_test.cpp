@@ -132,7 +132,7 @@ TEST_F(BmpFileTest, HandMadeFilesTopDownCutShortAndRunLengthEnds)
     QM_REQUIRE_PEER(HaveProgram("python3"), "python3");
     const std::string script = std::string(QM_TEST_DATA_DIR) + "/make_bmp.py";
     for (const char* kind : {"topdown24", "cut8", "cutrle", "eobrle", "deltarle"})
-        ASSERT_EQ(RunCommand("python3 " + script + " " + kind + " " + Path(kind) + ".bmp").status, 0) << kind;
+        ASSERT_EQ(RunCommand("/usr/bin/python3 " + script + " " + kind + " " + Path(kind) + ".bmp").status, 0) << kind;
 
     COIPImage image;
     COIPBmpImageRead reader;

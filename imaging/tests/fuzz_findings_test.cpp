@@ -47,4 +47,25 @@ TEST(FuzzFindingsTest, BitFieldMasksMustLieInsideTheBlock)
     GlobalFree(block);
 }
 
+TEST(FuzzFindingsTest, ResolutionsBeyondThirtyTwoBitsAreHeldAtTheLimit)
+{
+    // Pixels per metre that make a huge resolution: written back, the
+    // conversion to pixels per metre overflowed.
+    const std::string path = std::string(QM_TEST_DATA_DIR) + "/fuzz_findings/bmp_huge_resolution.bmp";
+    COIPImage image;
+    if (!COIPBmpImageRead().Read(path.c_str(), &image, nullptr))
+        GTEST_SKIP() << "the finding no longer reads: " << OSPLastError.GetString();
+    LONG x = 0;
+    LONG y = 0;
+    image.GetResolutionPPM(&x, &y);
+    EXPECT_GE(x, 0);
+    EXPECT_GE(y, 0);
+    COIPImage huge;
+    ASSERT_TRUE(huge.Create(2, 2, 24));
+    huge.SetResolution(2000000000, 5);
+    huge.GetResolutionPPM(&x, &y);
+    EXPECT_EQ(x, 2147483647);
+    EXPECT_EQ(y, 197);
+}
+
 }  // namespace

@@ -385,7 +385,7 @@ class AgainstPeers : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QM_REQUIRE_PEER(RunCommand("python3 -c 'import cv2'").status == 0, "python3-opencv");
+        QM_REQUIRE_PEER(RunCommand("/usr/bin/python3 -c 'import cv2'").status == 0, "python3-opencv");
         QM_REQUIRE_PEER(HaveProgram("convert"), "ImageMagick (convert)");
         // Smooth pictures with noise, grey and colour, made with ImageMagick.
         for (const char* kind : {"grey", "colour"}) {
@@ -418,7 +418,7 @@ protected:
     {
         const std::string output = Path(name);
         const std::string script = std::string(QM_TEST_DATA_DIR) + "/cv_reference.py";
-        EXPECT_EQ(RunCommand("python3 " + script + " " + arguments.substr(0, arguments.find(' ')) + " " + input + " " +
+        EXPECT_EQ(RunCommand("/usr/bin/python3 " + script + " " + arguments.substr(0, arguments.find(' ')) + " " + input + " " +
                              output + " " + arguments.substr(arguments.find(' ') + 1))
                       .status,
                   0)

@@ -21,7 +21,8 @@ uint64_t UnpaddedStride(DWORD width, DWORD bits)
 
 LONG DpiToPpm(LONG dpi)
 {
-    return static_cast<LONG>(std::floor(static_cast<DWORD>(dpi) / 2.54 * 100.0 + 0.5));
+    // Resolutions come from file headers: results beyond 32 bits are held at the limit.
+    return static_cast<LONG>(std::min(std::floor(static_cast<DWORD>(dpi) / 2.54 * 100.0 + 0.5), 2147483647.0));
 }
 
 LONG PpmToDpi(LONG ppm)

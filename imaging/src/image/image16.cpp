@@ -1,5 +1,6 @@
 #include "imaging/image16.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -13,7 +14,8 @@ namespace {
 
 LONG DpiToPpm(LONG dpi)
 {
-    return static_cast<LONG>(std::floor(static_cast<DWORD>(dpi) / 2.54 * 100.0 + 0.5));
+    // Resolutions come from file headers: results beyond 32 bits are held at the limit.
+    return static_cast<LONG>(std::min(std::floor(static_cast<DWORD>(dpi) / 2.54 * 100.0 + 0.5), 2147483647.0));
 }
 
 }  // namespace
