@@ -6,6 +6,15 @@
 // ratio ours / peer (below 1 is faster), then the peak memory so far.
 #include <sys/resource.h>
 
+// The peers first: glib names a member `signals`, which Qt defines as a keyword.
+#ifdef QM_BENCH_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+#endif
+#ifdef QM_BENCH_VIPS
+#include <vips/vips.h>
+#endif
+
 #include <QImage>
 
 #include <chrono>
@@ -26,13 +35,6 @@
 #include "imaging/palettes.h"
 #include "imaging/qimage_bridge.h"
 
-#ifdef QM_BENCH_OPENCV
-#include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
-#endif
-#ifdef QM_BENCH_VIPS
-#include <vips/vips.h>
-#endif
 
 namespace {
 

@@ -211,13 +211,15 @@ BOOL COIPBmpImageRead::Read(const char* path, COIPImage* image, OSPPositionCallb
         OSPSetLastErrorFormatted("Out of memory");
         return FALSE;
     }
+    // Plain rows are read straight from the file, a row a call; run-length
+    // data goes through the buffer in small pieces.
     const bool runLength = ih.biCompression != 0;
     COIPBmpRowDecoder decoder(file, *this);
     for (DWORD r = 0; r < height; ++r) {
         if (runLength) {
             if (!decoder.Decode(row.get(), rowLength))
                 return FALSE;
-        } else if (file.ReadBytes(row.get(), static_cast<unsigned>(rowLength)) != static_cast<int>(rowLength)) {
+        } else if (file.ReadDirect(row.get(), static_cast<unsigned>(rowLength)) != static_cast<int>(rowLength)) {
             // A file that ends early would keep the previous row's bytes.
             OSPSetLastErrorFormatted("Unable to read the image from the file '%s'", name);
             return FALSE;

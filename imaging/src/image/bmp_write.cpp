@@ -83,7 +83,8 @@ BOOL COIPBmpImageWrite::Write(const char* path, COIPImage* image, OSPPositionCal
         }
         if (progress != nullptr)
             progress(double(i) / double(height));
-        if (file.WriteBytes(image->GetBufferRow(i), image->GetStride()) != static_cast<int>(image->GetStride())) {
+        // Rows go straight to the file, a row a call.
+        if (file.WriteDirect(image->GetBufferRow(i), image->GetStride()) != static_cast<int>(image->GetStride())) {
             OSPSetLastErrorFormatted("Unable to write the image to the file '%s'", name);
             return fail();
         }

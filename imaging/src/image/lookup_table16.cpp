@@ -391,7 +391,9 @@ void COIPLookupTable16::ReducedPath(int type, bool positive)
 {
     for (DWORD i = 0; i < m_entries; ++i)
         m_table[i] = static_cast<BYTE>(i >> m_reduceShift);
-    ForEachSample([&](uint16_t v) { ++m_counts[(((DWORD(v) >> m_lowestBit) & m_mask) >> m_reduceShift) & 255]; });
+    // The linear type uses no histogram: it is not counted for it.
+    if (type != kLinear)
+        ForEachSample([&](uint16_t v) { ++m_counts[(((DWORD(v) >> m_lowestBit) & m_mask) >> m_reduceShift) & 255]; });
     bool stretched = true;
     std::memset(m_second, 0, sizeof m_second);
     switch (type) {

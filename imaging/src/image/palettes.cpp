@@ -1,5 +1,6 @@
 #include "imaging/palettes.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <vector>
@@ -94,12 +95,21 @@ COIPImage* OIPConvert16BitTo8BitGray(const COIPImage16Bit* image, int type, DWOR
     table->Build(image->GetSamples(), width, height, true, image->GetRowPadding(), type, image->GetBitsStored(),
                  lowestBit, automaticBits, brightness, contrast, gamma, 0, 0, percent);
     const COIPLookupTable16& map = *table;
-    for (DWORD row = 0; row < height; ++row) {
-        const uint16_t* from = image->GetRow(static_cast<LONG>(row));
-        BYTE* to = result->GetBufferRow(row);
-        oip_detail::RunColumns(
-            0, width, [&](uint32_t x) { to[x] = map.MapSample(from[x], true); }, 2048);
-        if (progress != nullptr)
+    // A row of table look-ups is too little work to split; blocks of rows
+    // are mapped in parallel instead, and each row's progress is reported,
+    // in order, once its block is done.
+    constexpr DWORD kBlockRows = 64;
+    for (DWORD first = 0; first < height; first += kBlockRows) {
+        const DWORD last = std::min(height, first + kBlockRows);
+        tbb::parallel_for(tbb::blocked_range<DWORD>(first, last, 4), [&](const tbb::blocked_range<DWORD>& rows) {
+            for (DWORD row = rows.begin(); row != rows.end(); ++row) {
+                const uint16_t* from = image->GetRow(static_cast<LONG>(row));
+                BYTE* to = result->GetBufferRow(row);
+                for (DWORD x = 0; x < width; ++x)
+                    to[x] = map.MapSample(from[x], true);
+            }
+        });
+        for (DWORD row = first; row < last && progress != nullptr; ++row)
             progress(double(row) / double(height));
     }
     return result.release();
