@@ -49,6 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (!image.IsValid())
         abort();  // success must leave a picture
+    // Run-length files can ask for large pictures in a few bytes; writing
+    // those back would only slow the search down.
+    if (image.GetImageBytes() > (64u << 20))
+        return 0;
     const std::string output = Scratch("output.bmp");
     COIPImage back;
     if (COIPBmpImageWrite().Write(output.c_str(), &image, nullptr) &&
