@@ -66,6 +66,20 @@ double OIPKernelResponse(const COIPKernel* kernel, const BYTE* pixels, int x, in
     if (kernel == nullptr || pixels == nullptr || kernel->values == nullptr)
         return 0.0;
     double sum = 0.0;
+    const int left = x - int(kernel->halfWidth);
+    const int bottom = y - int(kernel->halfHeight);
+    if (left >= 0 && bottom >= 0 && left + int(kernel->width) <= width && bottom + int(kernel->height) <= height) {
+        // Away from the borders no index needs clamping; the products are
+        // still added in the same row-major order.
+        const double* weight = kernel->values;
+        for (uint32_t i = 0; i < kernel->height; ++i) {
+            const BYTE* sample = pixels + size_t(bottom + int(i)) * size_t(stride) + size_t(left) * size_t(bytesPerPixel) +
+                                 size_t(channel);
+            for (uint32_t j = 0; j < kernel->width; ++j, sample += bytesPerPixel)
+                sum += *weight++ * *sample;
+        }
+        return kernel->scale * sum;
+    }
     for (uint32_t i = 0; i < kernel->height; ++i) {
         const int r = std::clamp(y + int(i) - int(kernel->halfHeight), 0, height - 1);
         const BYTE* row = pixels + size_t(r) * size_t(stride) + size_t(channel);

@@ -11,10 +11,21 @@ using namespace oip_detail;
 
 void COIPSampleWindow::Sort()
 {
-    if (!sorted) {
+    if (sorted)
+        return;
+    // Windows are small (9 or 25 samples): insertion sort beats the general one.
+    if (samples.size() <= 32) {
+        for (size_t i = 1; i < samples.size(); ++i) {
+            const int32_t value = samples[i];
+            size_t j = i;
+            for (; j > 0 && samples[j - 1] > value; --j)
+                samples[j] = samples[j - 1];
+            samples[j] = value;
+        }
+    } else {
         std::sort(samples.begin(), samples.end());
-        sorted = true;
     }
+    sorted = true;
 }
 
 bool COIPSampleWindow::IsWithinCentralBand(int32_t value, double fraction)
