@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "imaging/bmp_file.h"
+#include "imaging/image16.h"
 #include "operation_table.h"
 #include "peer_tools.h"
 #include "test_images.h"
@@ -472,6 +474,60 @@ TEST_F(AgainstPeers, CropsEqualImageMagicksCrop)
         ASSERT_TRUE(ours);
         EXPECT_EQ(LargestDifference(*ours, output), 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ResizeTest, SixteenBitImagesAndColourPalettesResample)
+{
+    COIPImage16Bit wide;
+    ASSERT_TRUE(wide.Create(4, 1, 4, 12, 300, 300));
+    const uint16_t row[4] = {0, 1000, 2000, 4000};
+    std::memcpy(wide.GetRow(0), row, sizeof row);
+    std::unique_ptr<COIPImage16Bit> half(OIPResize16(&wide, 0.5, nullptr));
+    ASSERT_TRUE(half);
+    EXPECT_EQ(half->GetWidth(), 2u);
+    EXPECT_EQ(half->GetRow(0)[0], 500);
+    EXPECT_EQ(half->GetRow(0)[1], 3000);
+    EXPECT_EQ(half->GetXResolution(), 150);
+    COIPImage16Bit other;
+    ASSERT_TRUE(other.Create(2, 1, 2, 16, 0, 0));
+    EXPECT_FALSE(OIPResampleInto16(&wide, &other, nullptr));  // significant bits differ
+    EXPECT_EQ(OIPResize16(&wide, 0, nullptr), nullptr);
+
+    // A colour palette is rebuilt by colour reduction; progress reaches 1 first.
+    auto* palette = new RGBQUAD[4]{{0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}, {0, 0, 0, 0}};
+    COIPImage indexed;
+    indexed.SetPalette(4, palette);
+    ASSERT_TRUE(indexed.Create(8, 8, 8));
+    for (DWORD y = 0; y < 8; ++y)
+        for (DWORD x = 0; x < 8; ++x)
+            indexed.SetPixelIndex(x, y, BYTE((x / 4) + 2 * (y / 4)));
+    Reported().clear();
+    std::unique_ptr<COIPImage> same(OIPResize(&indexed, 1.0, kOIPNoColor, Record));
+    ASSERT_TRUE(same);
+    EXPECT_EQ(same->GetPaletteCount(), 256u);
+    EXPECT_DOUBLE_EQ(Reported().back(), 1.0);
+    for (DWORD y = 0; y < 8; ++y)
+        for (DWORD x = 0; x < 8; ++x) {
+            RGBQUAD a{};
+            RGBQUAD b{};
+            same->GetPixelColor(x, y, &a);
+            indexed.GetPixelColor(x, y, &b);
+            EXPECT_EQ(std::memcmp(&a, &b, 3), 0) << x << "," << y;
+        }
+    // A 1 × 1 picture enlarged nine times is nine by nine of its colour.
+    COIPImage dot;
+    ASSERT_TRUE(dot.Create(1, 1, 24));
+    dot.SetPixelRGB(0, 0, 7, 8, 9);
+    std::unique_ptr<COIPImage> nine(OIPResize(&dot, 9, kOIPNoColor, nullptr));
+    ASSERT_TRUE(nine);
+    RGBQUAD corner{};
+    nine->GetPixelColor(8, 8, &corner);
+    EXPECT_EQ(corner.rgbRed, 7);
+    EXPECT_EQ(corner.rgbBlue, 9);
 }
 
 }  // namespace
