@@ -1,4 +1,5 @@
-# The image library's readers of outside bytes: BMP files, packed DIBs in
+# The image library's readers of outside bytes: BMP files, files by content
+# (every reader its detector picks), packed DIBs in
 # global memory (plug-ins hand them back) and serialised image blocks (graphic
 # labels bring them in from DICOM files). The library's sources are compiled
 # into each target so that they are instrumented whatever flags the rest of
@@ -10,7 +11,7 @@ endif()
 get_target_property(fuzz_imaging_sources qm_imaging SOURCES)
 find_package(TBB REQUIRED)
 find_package(Qt6 REQUIRED COMPONENTS Gui)
-foreach(what bmp dib block)
+foreach(what bmp dib block files)
   set(target fuzz_imaging_${what})
   add_executable(${target} ${CMAKE_CURRENT_LIST_DIR}/fuzz_imaging_${what}.cpp ${fuzz_imaging_sources})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/imaging/include ${PROJECT_SOURCE_DIR}/imaging/src)
