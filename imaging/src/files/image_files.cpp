@@ -4,6 +4,7 @@
 
 #include "imaging/bmp_file.h"
 #include "imaging/image.h"
+#include "imaging/jpeg_file.h"
 #include "imaging/pcx_file.h"
 #include "utility/last_error.h"
 #include "utility/translator.h"
@@ -13,7 +14,7 @@ BOOL OIPIsImageFile(const char* path)
     struct stat status {};
     if (path == nullptr || stat(path, &status) != 0)
         return FALSE;
-    return OIPIsPcxFile(path) || OIPIsBmpFile(path);
+    return OIPIsPcxFile(path) || OIPIsBmpFile(path) || OIPIsJpegFile(path);
 }
 
 BOOL OIPOpenImageFile(COIPImage* image, const char* path, OSPPositionCallback progress, CString* error)
@@ -40,6 +41,8 @@ BOOL OIPOpenImageFile(COIPImage* image, const char* path, OSPPositionCallback pr
         read = COIPPcxImageRead().Read(path, image, progress);
     else if (OIPIsBmpFile(path))
         read = COIPBmpImageRead().Read(path, image, progress);
+    else if (OIPIsJpegFile(path))
+        read = COIPJpegImageRead().Read(path, image, progress);
     else
         return fail("Unrecognized file format");
     return read ? TRUE : fail(nullptr);
