@@ -12,11 +12,38 @@
 #pragma pop_macro("emit")
 
 #include <cstdint>
+#include <thread>
+#include <vector>
 
 #include "imaging/escape.h"
 #include "utility/status_model.h"
 
 namespace oip_detail {
+
+#if defined(__SANITIZE_THREAD__)
+// The thread sanitizer cannot see oneTBB's own synchronisation (the library
+// is not instrumented), so under it the columns are split over plain threads
+// that are joined: the same ranges, checked for races between them.
+template <class Body>
+void SplitForSanitizer(uint32_t first, uint32_t last, uint32_t align, const Body& body)
+{
+    constexpr uint32_t kParts = 4;
+    std::vector<std::thread> threads;
+    uint32_t from = first;
+    for (uint32_t part = 1; part <= kParts && from < last; ++part) {
+        uint32_t to = part == kParts ? last : first + (last - first) * part / kParts;
+        to = to / align * align;
+        if (to <= from)
+            continue;
+        threads.emplace_back([&body, from, to] { body(from, to); });
+        from = to;
+    }
+    if (from < last)
+        body(from, last);
+    for (std::thread& thread : threads)
+        thread.join();
+}
+#endif
 
 // Fewer pixels than this per task cost more in scheduling than they save.
 constexpr uint32_t kColumnGrain = 64;
@@ -35,6 +62,13 @@ void RunColumns(uint32_t first, uint32_t last, const Step& step, uint32_t grain 
             step(x);
         return;
     }
+#if defined(__SANITIZE_THREAD__)
+    SplitForSanitizer(first, last, 1, [&step](uint32_t from, uint32_t to) {
+        for (uint32_t x = from; x < to; ++x)
+            step(x);
+    });
+    return;
+#endif
     tbb::parallel_for(tbb::blocked_range<uint32_t>(first, last, grain),
                       [&step](const tbb::blocked_range<uint32_t>& range) {
                           for (uint32_t x = range.begin(); x != range.end(); ++x)
@@ -57,6 +91,15 @@ void RunBitColumns(uint32_t first, uint32_t last, const Step& step)
             step(x);
         return;
     }
+#if defined(__SANITIZE_THREAD__)
+    (void)firstByte;
+    (void)lastByte;
+    SplitForSanitizer(first, last, 8, [&step](uint32_t from, uint32_t to) {
+        for (uint32_t x = from; x < to; ++x)
+            step(x);
+    });
+    return;
+#endif
     tbb::parallel_for(tbb::blocked_range<uint32_t>(firstByte, lastByte, kColumnGrain / 8),
                       [&](const tbb::blocked_range<uint32_t>& range) {
                           const uint32_t from = range.begin() * 8 > first ? range.begin() * 8 : first;
