@@ -796,7 +796,10 @@ BOOL CDbyteFile::ConvertRecordSize(const char* path, uint32_t newRecordSize, int
     const uint32_t count = old.GetSlotCount();
     std::vector<BYTE> record;
     try {
-        record.assign(std::max(storedSize, newRecordSize), 0);
+        // Only a file that holds a slot needs the buffer: the size read from
+        // its header is then known to fit in the file.
+        if (count > 0)
+            record.assign(std::max(storedSize, newRecordSize), 0);
     } catch (const std::bad_alloc&) {
         converted.Close();
         discardTemporary();
