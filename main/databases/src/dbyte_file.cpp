@@ -228,6 +228,9 @@ void CDbyteFile::Close()
     m_staleSlots.clear();
     m_slotBuffer.clear();
     m_slotBuffer.shrink_to_fit();
+    m_scanBuffer.clear();
+    m_scanBuffer.shrink_to_fit();
+    m_scanSlots = 0;
     m_path.Empty();
     m_recordSize = 0;
     m_slotSize = 0;
@@ -322,6 +325,7 @@ BOOL CDbyteFile::ReadSlotFromFile(LONG recordNumber, BOOL locked, BYTE* slot, BO
 
 BOOL CDbyteFile::WriteSlot(LONG recordNumber, const BYTE* slot)
 {
+    ForgetScanBuffer();
     if (!SeekTo(m_file, SlotOffset(recordNumber)))
         return FALSE;
     const BOOL written = WriteFully(m_file, slot, m_slotSize);
@@ -613,37 +617,49 @@ int CDbyteFile::ScanFrom(LONG start, void* destination, LONG* found)
         }
         return 0;
     }
-    if (!IsValidRecordNumber(start) || !SeekTo(m_file, SlotOffset(start)))
-        return 0;
-    const uint64_t slotsPerChunk = std::max<uint64_t>(1, kScanChunkBytes / m_slotSize);
-    std::vector<BYTE> chunk;
-    try {
-        chunk.resize(slotsPerChunk * m_slotSize);
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
+    // A scan reads the file a chunk at a time and serves the following
+    // FindNextRecord calls from that chunk.
     LONG n = start;
     for (;;) {
-        const uint64_t got = ReadFully(m_file, chunk.data(), chunk.size());
-        const uint64_t slots = got / m_slotSize;
-        for (uint64_t i = 0; i < slots; ++i, ++n) {
-            if (!IsValidRecordNumber(n))
-                return 0;
-            const BYTE* s = chunk.data() + i * m_slotSize;
-            if (IsSlotEmpty(s)) {
-                m_freeCandidates.insert(n);
-                continue;
-            }
-            if (found)
-                *found = n;
-            if (destination && m_recordSize > 0)
-                std::memcpy(destination, s + 4, m_recordSize);
-            return 1;
-        }
-        if (got < chunk.size())
+        if (!IsValidRecordNumber(n))
             return 0;
+        if (n < m_scanFirst || uint64_t(n - m_scanFirst) >= m_scanSlots) {
+            if (!FillScanBuffer(n))
+                return 0;
+            if (m_scanSlots == 0)
+                return 0;
+        }
+        const BYTE* s = m_scanBuffer.data() + uint64_t(n - m_scanFirst) * m_slotSize;
+        if (IsSlotEmpty(s)) {
+            m_freeCandidates.insert(n);
+            ++n;
+            continue;
+        }
+        if (found)
+            *found = n;
+        if (destination && m_recordSize > 0)
+            std::memcpy(destination, s + 4, m_recordSize);
+        return 1;
     }
 }
+
+BOOL CDbyteFile::FillScanBuffer(LONG first)
+{
+    m_scanSlots = 0;
+    m_scanFirst = first;
+    const uint64_t slotsPerChunk = std::max<uint64_t>(1, kScanChunkBytes / m_slotSize);
+    try {
+        m_scanBuffer.resize(slotsPerChunk * m_slotSize);
+    } catch (const std::bad_alloc&) {
+        return FALSE;
+    }
+    if (!SeekTo(m_file, SlotOffset(first)))
+        return FALSE;
+    m_scanSlots = ReadFully(m_file, m_scanBuffer.data(), m_scanBuffer.size()) / m_slotSize;
+    return TRUE;
+}
+
+void CDbyteFile::ForgetScanBuffer() { m_scanSlots = 0; }
 
 LONG CDbyteFile::FindFirstRecord()
 {
@@ -652,6 +668,7 @@ LONG CDbyteFile::FindFirstRecord()
         return -1;
     }
     RefreshCache();
+    ForgetScanBuffer();
     LONG found = -1;
     return ScanFrom(0, nullptr, &found) == 1 ? found : -1;
 }

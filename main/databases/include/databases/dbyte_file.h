@@ -125,6 +125,8 @@ private:
     BOOL LoadWholeFile();
     uint64_t FileSize() const;
     int ScanFrom(LONG start, void* destination, LONG* found);
+    BOOL FillScanBuffer(LONG first);
+    void ForgetScanBuffer();
 
     CString m_path;
     int m_file = COSPFileLocking::kNoHandle;
@@ -144,4 +146,8 @@ private:
     BOOL m_markerHeld = FALSE;
     // Slots a refresh could not reload; they are tried again at the next one.
     std::set<LONG> m_staleSlots;
+    // Slots read ahead by a scan of the file, from m_scanFirst on.
+    std::vector<BYTE> m_scanBuffer;
+    LONG m_scanFirst = 0;
+    uint64_t m_scanSlots = 0;
 };
