@@ -13,3 +13,14 @@ add_executable(fuzz_dbyte_file
 target_link_libraries(fuzz_dbyte_file PRIVATE qm::databases)
 target_compile_options(fuzz_dbyte_file PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
 target_link_options(fuzz_dbyte_file PRIVATE -fsanitize=fuzzer,address,undefined)
+
+# The extended demographics text: parse, format, parse again.
+add_executable(fuzz_extended_demographics
+  ${CMAKE_CURRENT_LIST_DIR}/fuzz_extended_demographics.cpp
+  ${PROJECT_SOURCE_DIR}/main/databases/src/extended_demographics.cpp
+  ${PROJECT_SOURCE_DIR}/main/databases/src/demographic_code_table.cpp
+  ${PROJECT_SOURCE_DIR}/main/databases/src/demographic_flags.cpp
+  ${PROJECT_SOURCE_DIR}/main/databases/src/separated_pieces.cpp)
+target_link_libraries(fuzz_extended_demographics PRIVATE qm::databases)
+target_compile_options(fuzz_extended_demographics PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+target_link_options(fuzz_extended_demographics PRIVATE -fsanitize=fuzzer,address,undefined)

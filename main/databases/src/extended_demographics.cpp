@@ -1,5 +1,6 @@
 #include "databases/extended_demographics.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,13 +42,18 @@ CString Numbered(const char* format, unsigned long n)
 CString MeasureText(float value) { return value == 0.0f ? CString(kUnspecified) : Number(value); }
 
 // Copies at most capacity - 1 bytes, backing off to the start of a UTF-8
-// character so that no character is cut in half.
+// character so that no character is cut in half, and dropping blanks the
+// cut leaves at the end (a parse of the text form would trim them).
 void CopyText(char* field, size_t capacity, const CString& value)
 {
+    const char* text = value.GetString();
     size_t length = static_cast<size_t>(value.GetLength());
     if (length > capacity - 1) {
         length = capacity - 1;
-        while (length > 0 && (static_cast<unsigned char>(value.GetString()[length]) & 0xC0) == 0x80)
+        for (int backOff = 0; backOff < 3 && length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80;
+             ++backOff)
+            --length;
+        while (length > 0 && std::isspace(static_cast<unsigned char>(text[length - 1])))
             --length;
     }
     std::memset(field, 0, capacity);

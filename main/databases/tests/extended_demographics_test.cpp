@@ -186,6 +186,13 @@ TEST(ExtendedDemographics, EmptyAndItemCases)
         {"Name: a:b", TRUE, [](const auto& r) { return std::string(r.patientName) == "a:b"; }},
         {"Sex: Female", TRUE, [](const auto& r) { return std::string(r.sex) == "Female"; }},
         {"Sex: Männlich", TRUE, [](const auto& r) { return std::string(r.sex) == "M\xC3\xA4nnli"; }},
+        // A cut that ends in blanks drops them, so the text form reads back the same.
+        {"ID: xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx   yy", TRUE,
+         [](const auto& r) { return std::string(r.patientId) == std::string(62, 'x'); }},
+        {"ID: \xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB"
+         "\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB"
+         "\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB\xAB", TRUE,
+         [](const auto& r) { return std::strlen(r.patientId) == 60; }},
         {"Alcohol Types: vodka, milk", TRUE, [](const auto& r) { return r.alcoholTypes == 0x100; }},
     };
     for (const Case& c : cases) {
