@@ -374,23 +374,59 @@ BOOL IsProgramGroupElement(const Element& element)
     return group >= 0xC000 && group <= 0xCFFF;
 }
 
-UINT GetElementBytesLength(const Element& element)
+namespace {
+
+constexpr uint16_t kVrUN = VrCode("UN");
+constexpr uint16_t kVrAT = VrCode("AT");
+
+// The raw value of a binary element: the block the library holds for OB,
+// OW, OL, OF, OD and OV, or for UN and AT (which the library keeps as single
+// numbers) the numbers written out little-endian in their VR's width.
+bool RawBytes(const Element& element, const uint8_t*& data, UINT& length, std::vector<BYTE>& storage)
 {
     if (element.GetValueKind() != ValueKind::Bytes)
-        return 0;
+        return false;
+    if (element.GetBytes(data, length))
+        return true;
+    const uint16_t vr = element.GetVR();
+    const size_t width = vr == kVrUN ? 1 : vr == kVrAT ? 4 : 0;
+    if (width == 0)
+        return false;
+    const UINT count = element.GetCount();
+    try {
+        storage.resize(static_cast<size_t>(count) * width);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (UINT i = 0; i < count; ++i) {
+        uint64_t value = 0;
+        if (!element.TryGetUInt64(i, value))
+            return false;
+        for (size_t b = 0; b < width; ++b)
+            storage[i * width + b] = static_cast<BYTE>(value >> (8 * b));
+    }
+    data = storage.data();
+    length = static_cast<UINT>(storage.size());
+    return true;
+}
+
+}  // namespace
+
+UINT GetElementBytesLength(const Element& element)
+{
     const uint8_t* data = nullptr;
     UINT length = 0;
-    return element.GetBytes(data, length) ? length : 0;
+    std::vector<BYTE> storage;
+    return RawBytes(element, data, length, storage) ? length : 0;
 }
 
 std::unique_ptr<BYTE[]> GetElementBytesCopy(const Element& element, UINT& length)
 {
     length = 0;
-    if (element.GetValueKind() != ValueKind::Bytes)
-        return nullptr;
     const uint8_t* data = nullptr;
     UINT size = 0;
-    if (!element.GetBytes(data, size) || size == 0 || data == nullptr)
+    std::vector<BYTE> storage;
+    if (!RawBytes(element, data, size, storage) || size == 0 || data == nullptr)
         return nullptr;
     std::unique_ptr<BYTE[]> copy(new (std::nothrow) BYTE[size]);
     if (!copy)
