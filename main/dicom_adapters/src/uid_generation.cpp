@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "Ko/Identifiers.h"
@@ -42,6 +43,7 @@ struct GeneratorState {
     bool rootTaken = false;
     CString requestId = kDefaultUidServerRequestId;
     UidGeneratorSources sources;
+    std::atomic<bool> hasSources{false};
     std::atomic<int> generationState{0};  // 0 none yet, 1 local, 2 server
     std::atomic<uint32_t> stationNumber{0};
     std::atomic<uint32_t> counter{1};
@@ -63,6 +65,8 @@ ServerSettings CurrentSettings()
 UidGeneratorSources CurrentSources()
 {
     GeneratorState& s = State();
+    if (!s.hasSources.load())
+        return {};
     std::lock_guard<std::mutex> guard(s.lock);
     return s.sources;
 }
@@ -87,8 +91,11 @@ bool Acceptable(const CString& uid, const CString& root)
 {
     if (uid.GetLength() > kMaxUidLength)
         return false;
-    if (!root.IsEmpty() && uid.GetLength() > root.GetLength() && uid.Find(root) == 0 && uid[root.GetLength()] == '.')
-        return ValidateUid(uid.Mid(root.GetLength() + 1));
+    const int rootLength = root.GetLength();
+    if (rootLength > 0 && uid.GetLength() > rootLength &&
+        std::strncmp(uid.GetString(), root.GetString(), static_cast<size_t>(rootLength)) == 0 &&
+        uid[rootLength] == '.')
+        return ValidateUid(uid.GetString() + rootLength + 1);
     return ValidateUid(uid);
 }
 
@@ -163,6 +170,7 @@ void SetUidGeneratorSources(const UidGeneratorSources& sources)
     GeneratorState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
     s.sources = sources;
+    s.hasSources = sources.clock || sources.volumeSerial || sources.adapterAddress;
 }
 
 void ResetUidGenerator()
@@ -209,20 +217,20 @@ BOOL ValidateUid(const char* uid)
 {
     // A final "." would otherwise pass, the split dropping what follows it.
     const size_t length = uid ? std::strlen(uid) : 0;
-    if (!uid || length > kMaxUidLength || (length > 0 && uid[length - 1] == '.'))
+    if (length == 0 || length > kMaxUidLength || uid[length - 1] == '.')
         return FALSE;
-    CStringArray components;
-    SplitUidComponents(uid, components);
-    if (components.GetSize() == 0)
-        return FALSE;
-    for (INT_PTR i = 0; i < components.GetSize(); ++i) {
-        const CString& c = components[i];
-        if (c.IsEmpty() || c[0] == '0')
-            return FALSE;
-        for (int j = 0; j < c.GetLength(); ++j) {
-            if (c[j] < '0' || c[j] > '9')
+    // Component by component: not empty, no leading "0", digits only.
+    bool atStart = true;
+    for (const char* p = uid; *p; ++p) {
+        if (*p == '.') {
+            if (atStart)
                 return FALSE;
+            atStart = true;
+            continue;
         }
+        if (*p < '0' || *p > '9' || (atStart && *p == '0'))
+            return FALSE;
+        atStart = false;
     }
     return TRUE;
 }
@@ -253,6 +261,20 @@ CString RepairUid(const char* uid, const char* root)
         repaired += digits;
     }
     return components.GetSize() == 0 && kept.IsEmpty() ? CString() : repaired;
+}
+
+BOOL CheckUidServerReply(const BYTE* reply, size_t length, CString& uid)
+{
+    uid.Empty();
+    if (!reply || length != kReplySize)
+        return FALSE;
+    uint32_t status = 0;
+    std::memcpy(&status, reply, 4);
+    if (status == 0)
+        return FALSE;
+    const char* text = reinterpret_cast<const char*>(reply + 4);
+    uid = CString(text, static_cast<int>(strnlen(text, kReplySize - 4)));
+    return !uid.IsEmpty();
 }
 
 CString RequestUidFromServer(const char* root)
@@ -308,16 +330,9 @@ CString RequestUidFromServer(const char* root)
                     break;
                 continue;  // not our server's
             }
-            if (got != static_cast<ssize_t>(kReplySize))
-                break;
-            uint32_t status = 0;
-            std::memcpy(&status, reply, 4);
-            if (status != 0) {
-                uid = CString(reinterpret_cast<const char*>(reply + 4),
-                              static_cast<int>(strnlen(reinterpret_cast<const char*>(reply + 4), kReplySize - 4)));
-                if (!uid.IsEmpty())
-                    State().generationState = 2;
-            }
+            // Any other error, an empty datagram or one of the wrong size ends it.
+            if (got > 0 && CheckUidServerReply(reply, static_cast<size_t>(got), uid))
+                State().generationState = 2;
             break;
         }
     }
@@ -343,7 +358,8 @@ CString GenerateLocalUid(const char* root)
                static_cast<unsigned long>(local.tm_mon + 1), static_cast<unsigned long>(local.tm_mday),
                static_cast<unsigned long>(local.tm_hour), static_cast<unsigned long>(local.tm_min),
                static_cast<unsigned long>(local.tm_sec), static_cast<unsigned long>(counter));
-    CString digits;
+    std::string digits;
+    digits.reserve(static_cast<size_t>(uid.GetLength()));
     for (int i = 0; i < uid.GetLength(); ++i) {
         const char c = uid[i];
         if (c >= 'A' && c <= 'Z')
@@ -353,7 +369,7 @@ CString GenerateLocalUid(const char* root)
         else if (c != ' ')
             digits += c;
     }
-    return digits;
+    return CString(digits.c_str(), static_cast<int>(digits.size()));
 }
 
 CString GenerateUidUnderRoot(const char* root)
@@ -362,7 +378,7 @@ CString GenerateUidUnderRoot(const char* root)
     CString uid;
     if (CurrentSettings().enabled) {
         uid = RequestUidFromServer(rootText);
-        if (!uid.IsEmpty() && !ValidateUid(uid)) {
+        if (!uid.IsEmpty() && !ValidateUid(uid) && !Acceptable(uid, rootText)) {
             uid = RepairUid(uid, rootText);
             if (!Acceptable(uid, rootText))
                 uid.Empty();  // still too long: a local one instead
@@ -370,7 +386,8 @@ CString GenerateUidUnderRoot(const char* root)
     }
     if (uid.IsEmpty()) {
         uid = GenerateLocalUid(rootText);
-        if (!ValidateUid(uid))
+        // Valid after the root means a repair would change nothing.
+        if (!Acceptable(uid, rootText))
             uid = RepairUid(uid, rootText);
         if (!Acceptable(uid, rootText))
             uid = TwoFiveUid();

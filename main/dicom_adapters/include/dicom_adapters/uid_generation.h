@@ -41,6 +41,8 @@ CString GetUidServerRequestId();
 CString GenerateUidUnderRoot(const char* root);
 // Empty on any failure.
 CString RequestUidFromServer(const char* root);
+// A reply of exactly 256 bytes with a non-zero status gives its UID text.
+BOOL CheckUidServerReply(const BYTE* reply, size_t length, CString& uid);
 CString GenerateLocalUid(const char* root);
 CStringArray* SplitUidComponents(const char* uid, CStringArray& components);
 BOOL ValidateUid(const char* uid);
