@@ -1,7 +1,8 @@
 // libFuzzer target for the values-by-tag layer: arbitrary bytes read as a
 // DICOM file by the shared library, then every reader on every tag present
 // (and a few absent), the deep search, the private data block reader, the
-// embedded-file lists, the emptiness tests and the pruning of empty elements.
+// embedded-file lists, the emptiness tests, the image type, species and breed readers, the
+// patient-and-study copy and the pruning of empty and program elements.
 #include <unistd.h>
 
 #include <cstddef>
@@ -13,7 +14,11 @@
 
 #include "Ko/DicomDataset.h"
 #include "Ko/Path.h"
+#include "dicom_adapters/attribute_copy.h"
 #include "dicom_adapters/dataset_emptiness.h"
+#include "dicom_adapters/dataset_fields.h"
+#include "dicom_adapters/image_type.h"
+#include "dicom_adapters/patient_codes.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/embedded_files.h"
 #include "dicom_adapters/person_names.h"
@@ -78,6 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (uint32_t tag : tags)
         ReadEverything(d, tag);
     IsDatasetEmpty(d, TRUE);
+    CString v1, v2, v3;
+    CStringArray extra;
+    ParseImageType(d, v1, v2, v3, extra);
+    FindPatientSpeciesEntry(d);
+    FindPatientBreedEntry(d);
+    GetImageDateTime(d);
+    GetScheduledStepDateTime(d, nullptr);
     CStringArray names;
     ListEmbeddedFileNames(d, names);
     tagExtendedDemographics record;
@@ -86,6 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Ko::Dicom::Dataset copy = d.Clone();
     if (!!copy) {
         RemoveEmptyElements(copy);
+        CopyPatientAndStudyData(d, copy, TRUE, TRUE);
+        RemoveProgramGroupElements(copy);
+        SetImageGhosted(copy);
         CopyDicomElements(d, copy, TRUE, TRUE);
         WriteExtendedDemographicsToDataset(copy, record, TRUE, TRUE);
     }
