@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dicom_adapters/dicom_values.h"
+#include "dicom_adapters/patient_codes.h"
 #include "utility/buffered_file.h"
 #include "utility/text_splitter.h"
 
@@ -261,6 +262,9 @@ CString GetStudyDescriptionFromDataset(const Ko::Dicom::Dataset& dataset)
 {
     return GetDicomString(dataset, 0x00081030, TRUE, "; ");
 }
+
+CString GetPatientSpeciesFromDataset(const Ko::Dicom::Dataset& dataset) { return GetPatientSpeciesCode(dataset); }
+CString GetPatientBreedFromDataset(const Ko::Dicom::Dataset& dataset) { return GetPatientBreedCode(dataset); }
 
 BOOL IsDicomFile(const char* path)
 {

@@ -117,6 +117,10 @@ TEST(PersonNames, ServerFormatOverFixtureNamesAndFields)
     EXPECT_DOUBLE_EQ(GetPatientBirthDateFromDataset(d), COleDateTime(1970, 1, 1, 0, 0, 0).m_dt);
     EXPECT_DOUBLE_EQ(GetPatientBirthDateFromDataset(Ko::Dicom::Dataset(nullptr)), 0.0);
     EXPECT_STREQ(GetPatientSexFromDataset(d), "");
+    EXPECT_STREQ(GetPatientSpeciesFromDataset(d), "");
+    SetDicomString(d, 0x00102201, "Canine species", TRUE);
+    EXPECT_STREQ(GetPatientSpeciesFromDataset(d), "L-80700");
+    EXPECT_STREQ(GetPatientBreedFromDataset(d), "");
 }
 
 TEST(PersonNames, DicomFilesByTheirMarker)

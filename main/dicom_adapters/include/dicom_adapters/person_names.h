@@ -54,6 +54,9 @@ CString GetPatientSexFromDataset(const Ko::Dicom::Dataset& dataset);
 DATE GetPatientBirthDateFromDataset(const Ko::Dicom::Dataset& dataset);
 CString GetModalityFromDataset(const Ko::Dicom::Dataset& dataset);
 CString GetStudyDescriptionFromDataset(const Ko::Dicom::Dataset& dataset);
+// The species and breed codes of the patient code tables.
+CString GetPatientSpeciesFromDataset(const Ko::Dicom::Dataset& dataset);
+CString GetPatientBreedFromDataset(const Ko::Dicom::Dataset& dataset);
 
 // "DICM" at offset 0 or 128 of a file of at least 256 bytes.
 BOOL IsDicomFile(const char* path);
