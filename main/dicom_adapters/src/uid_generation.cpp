@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -352,24 +353,27 @@ CString GenerateLocalUid(const char* root)
     localtime_r(&now, &local);
     const uint32_t counter = State().counter.fetch_add(1);
     const CString serial = sources.volumeSerial ? sources.volumeSerial() : OSPGetSystemVolumeSerialText(FALSE);
-    CString uid;
-    uid.Format("%s.%s.%lu.%04lu%02lu%02lu.%lu%02lu%02lu.%lu", rootText.GetString(), serial.GetString(),
-               static_cast<unsigned long>(GetUidStationNumber()), static_cast<unsigned long>(local.tm_year + 1900),
-               static_cast<unsigned long>(local.tm_mon + 1), static_cast<unsigned long>(local.tm_mday),
-               static_cast<unsigned long>(local.tm_hour), static_cast<unsigned long>(local.tm_min),
-               static_cast<unsigned long>(local.tm_sec), static_cast<unsigned long>(counter));
-    std::string digits;
-    digits.reserve(static_cast<size_t>(uid.GetLength()));
-    for (int i = 0; i < uid.GetLength(); ++i) {
-        const char c = uid[i];
+    char text[512];
+    const int length = std::snprintf(
+        text, sizeof(text), "%s.%s.%lu.%04lu%02lu%02lu.%lu%02lu%02lu.%lu", rootText.GetString(), serial.GetString(),
+        static_cast<unsigned long>(GetUidStationNumber()), static_cast<unsigned long>(local.tm_year + 1900),
+        static_cast<unsigned long>(local.tm_mon + 1), static_cast<unsigned long>(local.tm_mday),
+        static_cast<unsigned long>(local.tm_hour), static_cast<unsigned long>(local.tm_min),
+        static_cast<unsigned long>(local.tm_sec), static_cast<unsigned long>(counter));
+    if (length < 0 || length >= static_cast<int>(sizeof(text)))
+        return TwoFiveUid();  // a root too long for any UID
+    // Letters become digits (A and a: 1, ..., I: 9, J: 1 again); blanks go.
+    int kept = 0;
+    for (int i = 0; i < length; ++i) {
+        const char c = text[i];
         if (c >= 'A' && c <= 'Z')
-            digits += static_cast<char>('1' + (c - 'A') % 9);
+            text[kept++] = static_cast<char>('1' + (c - 'A') % 9);
         else if (c >= 'a' && c <= 'z')
-            digits += static_cast<char>('1' + (c - 'a') % 9);
+            text[kept++] = static_cast<char>('1' + (c - 'a') % 9);
         else if (c != ' ')
-            digits += c;
+            text[kept++] = c;
     }
-    return CString(digits.c_str(), static_cast<int>(digits.size()));
+    return CString(text, kept);
 }
 
 CString GenerateUidUnderRoot(const char* root)
