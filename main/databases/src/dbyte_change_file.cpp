@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "platform/crt_file.h"
@@ -122,11 +123,18 @@ BOOL CDbyteChangeFile::Step(uint32_t recordNumber)
         if (recordNumber >= length) {
             // The bytes between the old end and n start at 1: a record that
             // appears there must read as changed to every other process.
-            std::vector<BYTE> grown(static_cast<size_t>(recordNumber - length + 1), 1);
-            grown.back() = 2;
-            ok = _lseeki64(m_file, static_cast<int64_t>(length), SEEK_SET) == static_cast<int64_t>(length) &&
-                 _write(m_file, grown.data(), static_cast<unsigned int>(grown.size())) ==
-                     static_cast<int>(grown.size());
+            // Written a block at a time, so a far record number needs no
+            // buffer of its own size.
+            constexpr uint64_t kBlock = 1 << 20;
+            std::vector<BYTE> ones(static_cast<size_t>(std::min<uint64_t>(kBlock, recordNumber - length + 1)), 1);
+            ok = _lseeki64(m_file, static_cast<int64_t>(length), SEEK_SET) == static_cast<int64_t>(length);
+            for (uint64_t at = length; ok && at <= recordNumber;) {
+                const uint64_t count = std::min<uint64_t>(ones.size(), uint64_t{recordNumber} + 1 - at);
+                if (at + count == uint64_t{recordNumber} + 1)
+                    ones[count - 1] = 2;  // byte n itself, stepped once
+                ok = _write(m_file, ones.data(), static_cast<unsigned int>(count)) == static_cast<int>(count);
+                at += count;
+            }
         } else {
             BYTE value = 0;
             if (_lseeki64(m_file, recordNumber, SEEK_SET) == static_cast<int64_t>(recordNumber) &&

@@ -1,6 +1,7 @@
 #include "databases/dbyte_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -63,6 +64,33 @@ uint64_t ReadFully(int file, BYTE* destination, uint64_t count)
         done += static_cast<uint64_t>(got);
     }
     return done;
+}
+
+// Reads at an offset without moving the handle's position; the bytes read.
+uint64_t ReadAt(int file, uint64_t offset, BYTE* destination, uint64_t count)
+{
+    uint64_t done = 0;
+    while (done < count) {
+        const size_t chunk = static_cast<size_t>(std::min<uint64_t>(count - done, 1U << 30));
+        const ssize_t got = pread(file, destination + done, chunk, static_cast<off_t>(offset + done));
+        if (got <= 0)
+            break;
+        done += static_cast<uint64_t>(got);
+    }
+    return done;
+}
+
+BOOL WriteAt(int file, uint64_t offset, const BYTE* source, uint64_t count)
+{
+    uint64_t done = 0;
+    while (done < count) {
+        const size_t chunk = static_cast<size_t>(std::min<uint64_t>(count - done, 1U << 30));
+        const ssize_t put = pwrite(file, source + done, chunk, static_cast<off_t>(offset + done));
+        if (put <= 0)
+            return FALSE;
+        done += static_cast<uint64_t>(put);
+    }
+    return TRUE;
 }
 
 BOOL WriteFully(int file, const BYTE* source, uint64_t count)
@@ -312,8 +340,8 @@ BOOL CDbyteFile::ReadSlotFromFile(LONG recordNumber, BOOL locked, BYTE* slot, BO
     if (locked && !LockWithTimeout(SlotOffset(recordNumber), m_slotSize, recordNumber))
         return FALSE;
     BOOL whole = FALSE;
-    if (SeekTo(m_file, SlotOffset(recordNumber))) {
-        const uint64_t got = ReadFully(m_file, slot, m_slotSize);
+    {
+        const uint64_t got = ReadAt(m_file, SlotOffset(recordNumber), slot, m_slotSize);
         whole = got == m_slotSize;
         if (!whole && reachedEnd)
             *reachedEnd = SlotOffset(recordNumber) + got >= FileSize();
@@ -326,9 +354,7 @@ BOOL CDbyteFile::ReadSlotFromFile(LONG recordNumber, BOOL locked, BYTE* slot, BO
 BOOL CDbyteFile::WriteSlot(LONG recordNumber, const BYTE* slot)
 {
     ForgetScanBuffer();
-    if (!SeekTo(m_file, SlotOffset(recordNumber)))
-        return FALSE;
-    const BOOL written = WriteFully(m_file, slot, m_slotSize);
+    const BOOL written = WriteAt(m_file, SlotOffset(recordNumber), slot, m_slotSize);
     return _commit(m_file) == 0 && written;
 }
 
@@ -382,7 +408,8 @@ BOOL CDbyteFile::ReadRecordUnlocked(LONG recordNumber, void* destination, BOOL* 
 
 BOOL CDbyteFile::ReadCounter(uint32_t& counter)
 {
-    if (!SeekTo(m_file, 12) || ReadFully(m_file, reinterpret_cast<BYTE*>(&counter), 4) != 4) {
+    // One positioned read: the counter is asked for once per scan step.
+    if (pread(m_file, &counter, 4, 12) != 4) {
         SetError(kUnsupportedVersionRead);
         return FALSE;
     }
@@ -402,7 +429,7 @@ BOOL CDbyteFile::StepChangeCounter(BOOL notifySelf)
         uint32_t next = counter + 1;
         if (next == kUnknownCounter)
             next = 0;
-        ok = SeekTo(m_file, 12) && WriteFully(m_file, reinterpret_cast<const BYTE*>(&next), 4);
+        ok = WriteAt(m_file, 12, reinterpret_cast<const BYTE*>(&next), 4);
         if (!ok)
             SetError(kUnsupportedVersionRead);
         if (!ok || changedByOthers)
@@ -618,7 +645,9 @@ int CDbyteFile::ScanFrom(LONG start, void* destination, LONG* found)
         return 0;
     }
     // A scan reads the file a chunk at a time and serves the following
-    // FindNextRecord calls from that chunk.
+    // FindNextRecord calls from that chunk while the file is unchanged.
+    if (m_scanSlots > 0 && !ScanBufferIsCurrent())
+        ForgetScanBuffer();
     LONG n = start;
     for (;;) {
         if (!IsValidRecordNumber(n))
@@ -653,10 +682,19 @@ BOOL CDbyteFile::FillScanBuffer(LONG first)
     } catch (const std::bad_alloc&) {
         return FALSE;
     }
-    if (!SeekTo(m_file, SlotOffset(first)))
-        return FALSE;
-    m_scanSlots = ReadFully(m_file, m_scanBuffer.data(), m_scanBuffer.size()) / m_slotSize;
+    uint32_t counter = 0;
+    m_scanCounterKnown = ReadCounter(counter);
+    m_scanCounter = counter;
+    m_scanSlots = ReadAt(m_file, SlotOffset(first), m_scanBuffer.data(), m_scanBuffer.size()) / m_slotSize;
     return TRUE;
+}
+
+BOOL CDbyteFile::ScanBufferIsCurrent()
+{
+    // Every change steps the counter: a buffer read before the last change
+    // is read again, so mode 1 never serves a slot older than the file's.
+    uint32_t counter = 0;
+    return m_scanCounterKnown && ReadCounter(counter) && counter == m_scanCounter;
 }
 
 void CDbyteFile::ForgetScanBuffer() { m_scanSlots = 0; }

@@ -126,6 +126,7 @@ private:
     uint64_t FileSize() const;
     int ScanFrom(LONG start, void* destination, LONG* found);
     BOOL FillScanBuffer(LONG first);
+    BOOL ScanBufferIsCurrent();
     void ForgetScanBuffer();
 
     CString m_path;
@@ -150,4 +151,6 @@ private:
     std::vector<BYTE> m_scanBuffer;
     LONG m_scanFirst = 0;
     uint64_t m_scanSlots = 0;
+    uint32_t m_scanCounter = 0;
+    BOOL m_scanCounterKnown = FALSE;
 };
