@@ -626,6 +626,9 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     case WM_CLOSE:
         OnClose();
         return TRUE;
+    case WM_ENABLE:
+        OnEnable(static_cast<BOOL>(wParam));
+        return TRUE;
     case WM_INITMENUPOPUP:
         OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)), LOWORD(lParam), HIWORD(lParam));
         return TRUE;
@@ -671,6 +674,7 @@ void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
 void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
 void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
 void CWnd::OnClose() { Default(); }
+void CWnd::OnEnable(BOOL) { Default(); }
 
 void CWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL sysMenu)
 {

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include <map>
@@ -76,6 +77,18 @@ public:
     {
         setAutoFillBackground(true);
     }
+
+protected:
+    // A window's mouse messages are its own: Qt would otherwise hand an
+    // event the widget ignored on to the parent, which then got the click
+    // (or move) a second time as if it were its own.
+    void mousePressEvent(QMouseEvent* event) override { AcceptEvent(event); }
+    void mouseReleaseEvent(QMouseEvent* event) override { AcceptEvent(event); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override { AcceptEvent(event); }
+    void mouseMoveEvent(QMouseEvent* event) override { AcceptEvent(event); }
+
+private:
+    static void AcceptEvent(QEvent* event) { event->accept(); }
 };
 
 namespace qm::platform::ui::detail {
@@ -108,5 +121,10 @@ void BringToFront(CWnd* window);
 // for children the Tab order of the parent follows the new order. FALSE when
 // insert-after is neither a special value nor a live sibling.
 bool MoveInZOrder(CWnd* window, HWND insertAfter);
+
+// Offers an input message of a real event to PreTranslateMessage of the
+// window and its parents up to its top-level window (wnd_pretranslate.cpp);
+// true when one of them swallowed it or the window is gone.
+bool PreTranslateInput(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace qm::platform::ui::detail

@@ -80,6 +80,9 @@ BOOL CWnd::EnableWindow(BOOL enable)
         return FALSE;
     const BOOL wasDisabled = !m_widget->isEnabled();
     m_widget->setEnabled(enable != FALSE);
+    // Only a change is announced, as on Windows.
+    if (wasDisabled == (enable != FALSE))
+        SendMessage(WM_ENABLE, enable != FALSE, 0);
     return wasDisabled;
 }
 

@@ -21,6 +21,8 @@ class CDC;
 class CScrollBar;
 class CCmdUI;
 class CMenu;
+class CRgn;
+struct MSG;
 
 class CWnd {
 public:
@@ -134,6 +136,8 @@ public:
     virtual void OnVScroll(UINT code, UINT position, CScrollBar* bar);
     virtual void OnShowWindow(BOOL show, UINT status);
     virtual void OnClose();
+    // WM_ENABLE, sent when EnableWindow changes the window's state.
+    virtual void OnEnable(BOOL enable);
     // Default: runs the command-UI handlers for the popup's items.
     virtual void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
     // WM_COMMAND: low word the id, high word the notification code, lParam
@@ -217,6 +221,21 @@ public:
     void ValidateRect(LPCRECT rect);
     void UpdateWindow();
     BOOL RedrawWindow(LPCRECT update = nullptr, void* region = nullptr, UINT flags = RDW_INVALIDATE | RDW_ERASE);
+
+    // The window region (window coordinates): the window shows, paints and
+    // takes the mouse only inside it; null gives the whole window back. The
+    // window keeps its own copy, so the region object stays the caller's.
+    // Non-zero on success.
+    int SetWindowRgn(const CRgn* region, BOOL redraw = TRUE);
+    // Copies the window region into a created region; ERROR (0) without one.
+    int GetWindowRgn(CRgn* region) const;
+
+    // Mouse and keyboard messages of real input reach PreTranslateMessage
+    // of the window they are for, then of each parent up to its top-level
+    // window, before they are handled; TRUE from one of them swallows the
+    // message (as an owner that relays input to its tool tips may). The
+    // message's point is in screen coordinates.
+    virtual BOOL PreTranslateMessage(MSG* msg);
 
     // Mouse capture.
     CWnd* SetCapture();

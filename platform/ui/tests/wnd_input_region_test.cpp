@@ -1,0 +1,137 @@
+// WM_ENABLE, the pre-translation walk of real input and window regions.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/ui/dc_window.h"
+#include "platform/ui/gdi_region.h"
+#include "platform/ui/posted_messages.h"
+#include "platform/ui/ui_application.h"
+#include "platform/ui/wnd.h"
+#include "ui_test_support.h"
+
+namespace {
+
+std::vector<std::string> g_log;
+
+class LoggingWnd : public CWnd {
+public:
+    explicit LoggingWnd(std::string name) : m_name(std::move(name)) {}
+    BOOL PreTranslateMessage(MSG* msg) override
+    {
+        g_log.push_back(m_name + ":pre:" + std::to_string(msg->message) + ":" + std::to_string(msg->pt.x) + "," +
+                        std::to_string(msg->pt.y) + (msg->hwnd == m_target ? ":target" : ""));
+        return msg->message == m_swallow;
+    }
+    void OnLButtonDown(UINT, CPoint point) override
+    {
+        g_log.push_back(m_name + ":down:" + std::to_string(point.x) + "," + std::to_string(point.y));
+    }
+    void OnChar(UINT ch, UINT, UINT) override { g_log.push_back(m_name + ":char:" + std::to_string(ch)); }
+    void OnEnable(BOOL enable) override
+    {
+        g_log.push_back(m_name + ":enable:" + std::to_string(enable));
+        CWnd::OnEnable(enable);
+    }
+    void OnPaint() override
+    {
+        CPaintDC dc(this);
+        CRect client;
+        GetClientRect(client);
+        dc.FillSolidRect(client, RGB(200, 0, 0));
+    }
+    std::string m_name;
+    HWND m_target = nullptr;
+    UINT m_swallow = 0;
+};
+
+TEST(WindowEnable, AnnouncesOnlyChanges)
+{
+    qm::platform::ui::EnsureApplication();
+    LoggingWnd w("w");
+    ASSERT_TRUE(w.CreateEx(0, "", "", WS_POPUP, CRect(0, 0, 50, 50), nullptr, 0));
+    g_log.clear();
+    EXPECT_FALSE(w.EnableWindow(FALSE));  // was enabled
+    EXPECT_TRUE(w.EnableWindow(FALSE));
+    EXPECT_TRUE(w.EnableWindow(TRUE));
+    w.EnableWindow(TRUE);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"w:enable:0", "w:enable:1"}));
+    w.DestroyWindow();
+}
+
+TEST(PreTranslateMessage, WalksFromTheTargetToItsTopLevelWindow)
+{
+    qm::platform::ui::EnsureApplication();
+    LoggingWnd top("top"), child("child"), grandchild("grandchild");
+    ASSERT_TRUE(top.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, CRect(100, 60, 300, 260), nullptr, 0));
+    ASSERT_TRUE(child.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 150, 150), &top, 1));
+    ASSERT_TRUE(grandchild.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(5, 5, 100, 100), &child, 2));
+    for (LoggingWnd* w : {&top, &child, &grandchild})
+        w->m_target = grandchild.GetSafeHwnd();
+    g_log.clear();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(7, 8), QPointF(7, 8), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(grandchild.GetWidget(), &press);
+    CPoint screen(7, 8);
+    grandchild.ClientToScreen(&screen);
+    const std::string at = std::to_string(screen.x) + "," + std::to_string(screen.y) + ":target";
+    EXPECT_EQ(g_log, (std::vector<std::string>{"grandchild:pre:513:" + at, "child:pre:513:" + at,
+                                               "top:pre:513:" + at, "grandchild:down:7,8"}));
+
+    // A parent that swallows the message stops the walk and the handler.
+    child.m_swallow = WM_CHAR;
+    g_log.clear();
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, "b");
+    QCoreApplication::sendEvent(grandchild.GetWidget(), &key);
+    ASSERT_GE(g_log.size(), 5u);
+    EXPECT_EQ(g_log[0].rfind("grandchild:pre:256:", 0), 0u);  // WM_KEYDOWN
+    EXPECT_EQ(g_log[2].rfind("top:pre:256:", 0), 0u);
+    EXPECT_EQ(g_log[3].rfind("grandchild:pre:258:", 0), 0u);  // WM_CHAR
+    EXPECT_EQ(g_log[4].rfind("child:pre:258:", 0), 0u);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "grandchild:char:98"), 0);
+
+    // Sent messages are not pre-translated.
+    g_log.clear();
+    grandchild.SendMessage(WM_LBUTTONDOWN, 0, MAKELONG(1, 2));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"grandchild:down:1,2"}));
+    top.DestroyWindow();
+}
+
+TEST(WindowRegion, ClipsPaintingAndTheMouse)
+{
+    qm::platform::ui::EnsureApplication();
+    LoggingWnd w("w");
+    ASSERT_TRUE(w.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 60, 40), nullptr, 0));
+    CRgn left;
+    left.CreateRectRgn(0, 0, 30, 40);
+    EXPECT_NE(w.SetWindowRgn(&left, TRUE), 0);
+    left.SetRectRgn(0, 0, 1, 1);  // the window kept its own copy
+    CRgn copy;
+    copy.CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(w.GetWindowRgn(&copy), SIMPLEREGION);
+    CRect box;
+    copy.GetRgnBox(box);
+    EXPECT_EQ(box, CRect(0, 0, 30, 40));
+    EXPECT_TRUE(w.GetWidget()->mask().contains(QPoint(29, 39)));
+    EXPECT_FALSE(w.GetWidget()->mask().contains(QPoint(30, 0)));
+
+    QImage shot(60, 40, QImage::Format_ARGB32);
+    shot.fill(Qt::transparent);
+    w.GetWidget()->render(&shot);
+    EXPECT_EQ(QColor(shot.pixel(10, 20)), QColor(200, 0, 0));
+    EXPECT_EQ(qAlpha(shot.pixel(50, 20)), 0);  // outside the region nothing is painted
+
+    EXPECT_NE(w.SetWindowRgn(nullptr, TRUE), 0);
+    EXPECT_EQ(w.GetWindowRgn(&copy), RGN_ERROR);
+    w.DestroyWindow();
+}
+
+}  // namespace
