@@ -1,7 +1,9 @@
 // The pre-translation walk of real input: the window the message is for,
 // then its parents up to its top-level window, as the message loop of MFC
 // offers each message before it dispatches it.
+#include <QApplication>
 #include <QCursor>
+#include <QVariant>
 
 #include <chrono>
 
@@ -43,4 +45,13 @@ bool qm::platform::ui::detail::PreTranslateInput(CWnd* window, UINT message, WPA
         handle = parent ? parent->GetSafeHwnd() : nullptr;
     }
     return CWnd::FromHandle(target) == nullptr;
+}
+
+CWnd* CWnd::GetActiveWindow()
+{
+    QWidget* active = QApplication::activeWindow();
+    if (active == nullptr)
+        return nullptr;
+    const QVariant handle = active->property(qm::platform::ui::detail::kWindowHandleProperty);
+    return handle.isValid() ? FromHandle(reinterpret_cast<HWND>(handle.value<quintptr>())) : nullptr;
 }

@@ -162,6 +162,9 @@ public:
     int GetWindowTextLength() const;
     CWnd* SetFocus();
     static CWnd* GetFocus();
+    // The top-level window of ours that is active; null when another
+    // program's window (or none) is.
+    static CWnd* GetActiveWindow();
     BOOL SetForegroundWindow();
     void BringWindowToTop();
     void SetRedraw(BOOL redraw = TRUE);
