@@ -428,6 +428,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         DestroyWindow();
         return 0;
+    case WM_SETCURSOR:
+        return qm::platform::ui::detail::SetClassCursor(this);
     case WM_SETTEXT:
         if (m_widget) {
             const QString text = QString::fromUtf8(lParam ? reinterpret_cast<const char*>(lParam) : "");
@@ -629,6 +631,9 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     case WM_ENABLE:
         OnEnable(static_cast<BOOL>(wParam));
         return TRUE;
+    case WM_SETCURSOR:
+        *result = OnSetCursor(FromHandle(reinterpret_cast<HWND>(wParam)), LOWORD(lParam), HIWORD(lParam));
+        return TRUE;
     case WM_INITMENUPOPUP:
         OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)), LOWORD(lParam), HIWORD(lParam));
         return TRUE;
@@ -675,6 +680,7 @@ void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
 void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
 void CWnd::OnClose() { Default(); }
 void CWnd::OnEnable(BOOL) { Default(); }
+BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
 
 void CWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL sysMenu)
 {

@@ -174,6 +174,8 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
             return false;
         const QPoint p = mouse->position().toPoint();
         Qt::MouseButtons buttons = mouse->buttons();
+        if (qm::platform::ui::detail::SendSetCursor(window, message))
+            return true;
         if (qm::platform::ui::detail::PreTranslateInput(window, message, KeyFlags(buttons, mouse->modifiers()),
                                                         PackPoint(p.x(), p.y())))
             return true;
@@ -183,6 +185,8 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint p = mouse->position().toPoint();
+        if (qm::platform::ui::detail::SendSetCursor(window, WM_MOUSEMOVE))
+            return true;
         if (qm::platform::ui::detail::PreTranslateInput(window, WM_MOUSEMOVE, KeyFlags(mouse->buttons(), mouse->modifiers()),
                                                         PackPoint(p.x(), p.y())))
             return true;

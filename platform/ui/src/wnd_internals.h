@@ -76,6 +76,8 @@ public:
     explicit WndWidget(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags)
     {
         setAutoFillBackground(true);
+        // Windows reports every move over a window, buttons down or not.
+        setMouseTracking(true);
     }
 
 protected:
@@ -126,5 +128,14 @@ bool MoveInZOrder(CWnd* window, HWND insertAfter);
 // window and its parents up to its top-level window (wnd_pretranslate.cpp);
 // true when one of them swallowed it or the window is gone.
 bool PreTranslateInput(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// WM_SETCURSOR around a mouse message of real input; while it is handled,
+// SetCursor sets the window's own cursor (wnd_cursor.cpp). True when the
+// window is gone.
+bool SendSetCursor(CWnd* window, UINT mouseMessage);
+// The default of WM_SETCURSOR: the window takes its class's cursor; FALSE.
+LRESULT SetClassCursor(CWnd* window);
+// The widget whose cursor SetCursor sets while a WM_SETCURSOR is handled, or null.
+QWidget* CursorTarget();
 
 }  // namespace qm::platform::ui::detail

@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/cursor.h"
 #include "platform/ui/dc_window.h"
 #include "platform/ui/gdi_region.h"
 #include "platform/ui/posted_messages.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/wnd.h"
+#include "platform/ui/wnd_class.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -132,6 +134,54 @@ TEST(WindowRegion, ClipsPaintingAndTheMouse)
     EXPECT_NE(w.SetWindowRgn(nullptr, TRUE), 0);
     EXPECT_EQ(w.GetWindowRgn(&copy), RGN_ERROR);
     w.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+class CursorWnd : public CWnd {
+public:
+    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override
+    {
+        seen.push_back({window == this, hitTest, message});
+        if (!ownCursor)
+            return CWnd::OnSetCursor(window, hitTest, message);
+        SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
+        return TRUE;
+    }
+    struct Seen {
+        bool self;
+        UINT hitTest, message;
+    };
+    std::vector<Seen> seen;
+    bool ownCursor = true;
+};
+
+TEST(WindowCursor, SetCursorChoosesTheWindowsOwnCursor)
+{
+    qm::platform::ui::EnsureApplication();
+    WNDCLASS wc{};
+    wc.lpszClassName = "QmHandCursorTest";
+    wc.hCursor = LoadCursor(nullptr, IDC_HAND);
+    ASSERT_TRUE(AfxRegisterClass(&wc));
+    CursorWnd own, byClass;
+    ASSERT_TRUE(own.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50), nullptr, 0));
+    ASSERT_TRUE(byClass.CreateEx(0, "QmHandCursorTest", "", WS_POPUP | WS_VISIBLE, CRect(60, 0, 110, 50), nullptr, 0));
+    byClass.ownCursor = false;
+    for (CursorWnd* w : {&own, &byClass}) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w->GetWidget(), &move);
+        ASSERT_EQ(w->seen.size(), 1u);
+        EXPECT_TRUE(w->seen[0].self);
+        EXPECT_EQ(w->seen[0].hitTest, static_cast<UINT>(HTCLIENT));
+        EXPECT_EQ(w->seen[0].message, WM_MOUSEMOVE);
+    }
+    EXPECT_EQ(own.GetWidget()->cursor().shape(), Qt::SizeHorCursor);
+    EXPECT_EQ(byClass.GetWidget()->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(GetCursor(), nullptr);  // the application's cursor stays as it was
+    own.DestroyWindow();
+    byClass.DestroyWindow();
 }
 
 }  // namespace

@@ -138,6 +138,11 @@ public:
     virtual void OnClose();
     // WM_ENABLE, sent when EnableWindow changes the window's state.
     virtual void OnEnable(BOOL enable);
+    // WM_SETCURSOR, sent before each mouse message of real input (hit test
+    // HTCLIENT, the mouse message in the high word). SetCursor called here
+    // sets the window's own cursor. Default: the class cursor, when the
+    // window's class has one; TRUE stops further processing.
+    virtual BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
     // Default: runs the command-UI handlers for the popup's items.
     virtual void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
     // WM_COMMAND: low word the id, high word the notification code, lParam
