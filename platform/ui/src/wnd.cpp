@@ -631,6 +631,9 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     case WM_ENABLE:
         OnEnable(static_cast<BOOL>(wParam));
         return TRUE;
+    case WM_CAPTURECHANGED:
+        OnCaptureChanged(FromHandle(reinterpret_cast<HWND>(lParam)));
+        return TRUE;
     case WM_SETCURSOR:
         *result = OnSetCursor(FromHandle(reinterpret_cast<HWND>(wParam)), LOWORD(lParam), HIWORD(lParam));
         return TRUE;
@@ -681,6 +684,7 @@ void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
 void CWnd::OnClose() { Default(); }
 void CWnd::OnEnable(BOOL) { Default(); }
 BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
+void CWnd::OnCaptureChanged(CWnd*) { Default(); }
 
 void CWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL sysMenu)
 {
@@ -760,8 +764,11 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL ReleaseCapture()
 {
-    if (QWidget* grabber = QApplication::instance() ? QWidget::mouseGrabber() : nullptr)
+    if (QWidget* grabber = QApplication::instance() ? QWidget::mouseGrabber() : nullptr) {
         grabber->releaseMouse();
+        if (CWnd* loser = qm::platform::ui::detail::WindowOfWidget(grabber))
+            loser->SendMessage(WM_CAPTURECHANGED, 0, 0);
+    }
     return TRUE;
 }
 

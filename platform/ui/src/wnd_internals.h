@@ -137,5 +137,7 @@ bool SendSetCursor(CWnd* window, UINT mouseMessage);
 LRESULT SetClassCursor(CWnd* window);
 // The widget whose cursor SetCursor sets while a WM_SETCURSOR is handled, or null.
 QWidget* CursorTarget();
+// The live window that owns the widget, or null.
+CWnd* WindowOfWidget(QWidget* widget);
 
 }  // namespace qm::platform::ui::detail

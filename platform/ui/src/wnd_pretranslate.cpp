@@ -55,3 +55,11 @@ CWnd* CWnd::GetActiveWindow()
     const QVariant handle = active->property(qm::platform::ui::detail::kWindowHandleProperty);
     return handle.isValid() ? FromHandle(reinterpret_cast<HWND>(handle.value<quintptr>())) : nullptr;
 }
+
+CWnd* qm::platform::ui::detail::WindowOfWidget(QWidget* widget)
+{
+    if (widget == nullptr)
+        return nullptr;
+    const QVariant handle = widget->property(kWindowHandleProperty);
+    return handle.isValid() ? CWnd::FromHandle(reinterpret_cast<HWND>(handle.value<quintptr>())) : nullptr;
+}

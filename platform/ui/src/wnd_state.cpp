@@ -400,6 +400,9 @@ CWnd* CWnd::SetCapture()
     CWnd* old = GetCapture();
     if (m_widget)
         m_widget->grabMouse();
+    // The window that had the capture is told who took it.
+    if (old != nullptr && old != this && m_widget)
+        old->SendMessage(WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(m_hWnd));
     return old;
 }
 

@@ -143,6 +143,9 @@ public:
     // sets the window's own cursor. Default: the class cursor, when the
     // window's class has one; TRUE stops further processing.
     virtual BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
+    // WM_CAPTURECHANGED: the window lost the mouse capture (to the window
+    // given, null when it was released).
+    virtual void OnCaptureChanged(CWnd* window);
     // Default: runs the command-UI handlers for the popup's items.
     virtual void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
     // WM_COMMAND: low word the id, high word the notification code, lParam
