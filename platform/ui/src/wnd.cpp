@@ -1,4 +1,5 @@
 #include "platform/ui/wnd.h"
+#include "platform/ui/owner_draw.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -631,6 +632,13 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     case WM_ENABLE:
         OnEnable(static_cast<BOOL>(wParam));
         return TRUE;
+    case WM_DRAWITEM: {  // reflected to the control that asks
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        CWnd* control = item ? FromHandle(item->hwndItem) : nullptr;
+        if (control && control != this && control->OnChildNotify(message, wParam, lParam, result))
+            return TRUE;
+        return FALSE;
+    }
     case WM_CAPTURECHANGED:
         OnCaptureChanged(FromHandle(reinterpret_cast<HWND>(lParam)));
         return TRUE;
@@ -685,6 +693,7 @@ void CWnd::OnClose() { Default(); }
 void CWnd::OnEnable(BOOL) { Default(); }
 BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
 void CWnd::OnCaptureChanged(CWnd*) { Default(); }
+BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
 
 void CWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL sysMenu)
 {

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QAbstractButton>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/button.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dc_window.h"
 #include "platform/ui/gdi_region.h"
@@ -182,6 +184,46 @@ TEST(WindowCursor, SetCursorChoosesTheWindowsOwnCursor)
     EXPECT_EQ(GetCursor(), nullptr);  // the application's cursor stays as it was
     own.DestroyWindow();
     byClass.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+class FacedButton : public CButton {
+public:
+    void DrawItem(LPDRAWITEMSTRUCT item) override
+    {
+        states.push_back(item->itemState);
+        EXPECT_EQ(item->CtlType, ODT_BUTTON);
+        EXPECT_EQ(item->hwndItem, GetSafeHwnd());
+        CDC* dc = CDC::FromHandle(item->hDC);
+        dc->FillSolidRect(&item->rcItem, (item->itemState & ODS_SELECTED) ? RGB(0, 0, 200) : RGB(200, 0, 0));
+    }
+    std::vector<UINT> states;
+};
+
+TEST(OwnerDraw, ButtonsDrawTheirFaceThroughTheirParent)
+{
+    qm::platform::ui::EnsureApplication();
+    LoggingWnd parent("parent");
+    ASSERT_TRUE(parent.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 60), nullptr, 0));
+    FacedButton button;
+    ASSERT_TRUE(button.Create("Face", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 60, 40), &parent, 12));
+    QImage shot(50, 30, QImage::Format_RGB32);
+    button.GetWidget()->render(&shot);
+    ASSERT_FALSE(button.states.empty());
+    EXPECT_EQ(button.states.back() & (ODS_SELECTED | ODS_DISABLED), 0u);
+    EXPECT_EQ(QColor(shot.pixel(25, 15)), QColor(200, 0, 0));
+    button.EnableWindow(FALSE);
+    static_cast<QAbstractButton*>(button.GetWidget())->setDown(true);
+    button.GetWidget()->render(&shot);
+    EXPECT_EQ(button.states.back() & (ODS_SELECTED | ODS_DISABLED), ODS_SELECTED | ODS_DISABLED);
+    EXPECT_EQ(QColor(shot.pixel(25, 15)), QColor(0, 0, 200));
+    // A plain push button still paints itself.
+    CButton plain;
+    ASSERT_TRUE(plain.Create("Plain", WS_CHILD | WS_VISIBLE, CRect(0, 0, 40, 20), &parent, 13));
+    parent.DestroyWindow();
 }
 
 }  // namespace

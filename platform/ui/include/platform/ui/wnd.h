@@ -143,6 +143,9 @@ public:
     // sets the window's own cursor. Default: the class cursor, when the
     // window's class has one; TRUE stops further processing.
     virtual BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
+    // Message reflection: a parent offers a child's notification (here
+    // WM_DRAWITEM) to the child first; TRUE when the child handled it.
+    virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     // WM_CAPTURECHANGED: the window lost the mouse capture (to the window
     // given, null when it was released).
     virtual void OnCaptureChanged(CWnd* window);
