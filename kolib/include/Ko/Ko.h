@@ -32,5 +32,7 @@
 #include "Ko/Initialize.h"
 #include "Ko/Collection.h"
 #include "Ko/Json.h"
+#include "Ko/Csv.h"
+#include "Ko/Xml.h"
 #include "Ko/PropertyStore.h"
 #include "Ko/ObjectInfo.h"
