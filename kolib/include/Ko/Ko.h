@@ -34,5 +34,6 @@
 #include "Ko/Json.h"
 #include "Ko/Csv.h"
 #include "Ko/Xml.h"
+#include "Ko/Zip.h"
 #include "Ko/PropertyStore.h"
 #include "Ko/ObjectInfo.h"
