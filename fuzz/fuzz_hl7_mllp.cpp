@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const Orvane::Io::IoBuffer& unit = *filter->InputBuffer();
         if (static_cast<size_t>(found) > filter->input.size || unit.size + 3 != static_cast<uint32_t>(found) ||
             filter->input.data[0] != Orvane::Hl7::Mllp::kStartBlock ||
-            std::memcmp(unit.data, filter->input.data + 1, unit.size) != 0 ||
+            (unit.size != 0 && std::memcmp(unit.data, filter->input.data + 1, unit.size) != 0) ||
             filter->input.data[found - 2] != Orvane::Hl7::Mllp::kEndBlock)
             std::abort();
         DispatchUnit(unit);
