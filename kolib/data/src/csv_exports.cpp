@@ -9,7 +9,8 @@ KO_API HRESULT Ko_CreateCsvReader(KoString* text, const Ko::CsvOptions* options,
     if (!options || !out)
         return Vu::SetError(E_INVALIDARG);
     return Vu::Guarded([&] {
+        // A reader that cannot be made gives its recorded failure as the result.
         *out = Vu::CsvReader::Create(Vu::StringView(text), *options);
-        return S_OK;
+        return *out ? S_OK : E_OUTOFMEMORY;
     });
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,46 @@ TEST_F(ZipArchive, AFailedExtractionKeepsTheUsersFilesAndRemovesWhatItMade)
     ASSERT_TRUE(Open(path).ExtractAll(PathOf(folder).Get())) << RecordedMessage();
     EXPECT_EQ(ReadFile(folder / "a.txt"), "new") << "a successful extraction replaces the file";
     EXPECT_EQ(ReadFile(folder / "p" / "q" / "two.txt"), "2");
+}
+
+TEST_F(ZipArchive, EntryTimesKeepTheFormatsTwoSecondStepsWithoutAZoneChange)
+{
+    struct Case {
+        Ko::DateTimeInfo set;
+        Ko::DateTimeInfo expected;
+    };
+    // year, month, day, weekday (ignored), hour, minute, second, millisecond, UTC flag, reserved
+    const Case cases[] = {
+        {{2024, 2, 29, 0, 13, 45, 59, 900, 1, 0}, {2024, 2, 29, 0, 13, 45, 58, 0, 1, 0}},
+        {{1980, 1, 1, 0, 0, 0, 1, 0, 0, 0}, {1980, 1, 1, 0, 0, 0, 0, 0, 1, 0}},
+        {{2107, 12, 31, 0, 23, 59, 58, 0, 1, 0}, {2107, 12, 31, 0, 23, 59, 58, 0, 1, 0}},
+        {{1979, 12, 31, 0, 12, 0, 0, 0, 1, 0}, {1980, 1, 1, 0, 0, 0, 0, 0, 1, 0}},  // before the format's range
+    };
+    const fs::path path = m_folder / "times.zip";
+    {
+        Ko::Zip::Archive archive = Ko::Zip::Archive::Create(PathOf(path).Get());
+        for (const Case& c : cases) {
+            Ko::DateTime when;
+            ASSERT_EQ(Ko_MakeDateTime(&c.set, &when), S_OK);
+            Ko::Zip::File file = archive.CreateFile("t.txt");
+            ASSERT_EQ(file->SetTime(when), S_OK);
+            ASSERT_TRUE(file.Write("t", 1));
+        }
+        ASSERT_TRUE(archive.Close());
+    }
+    Ko::Zip::Archive archive = Open(path);
+    ASSERT_EQ(archive.GetCount(), std::size(cases));
+    for (UINT i = 0; i < archive.GetCount(); ++i) {
+        SCOPED_TRACE(i);
+        Ko::DateTime read;
+        ASSERT_EQ(archive[i]->GetTime(&read), S_OK);
+        Ko::DateTimeInfo info{};
+        ASSERT_EQ(Ko_GetDateTimeInfo(read, &info), S_OK);
+        const Ko::DateTimeInfo& e = cases[i].expected;
+        EXPECT_EQ(std::vector<int>({info.Year, info.Month, info.Day, info.Hour, info.Minute, info.Second,
+                                    info.Millisecond, info.IsUtc}),
+                  std::vector<int>({e.Year, e.Month, e.Day, e.Hour, e.Minute, e.Second, e.Millisecond, e.IsUtc}));
+    }
 }
 
 TEST_F(ZipArchive, BytesThatAreNoArchiveAreABadZipFile)
