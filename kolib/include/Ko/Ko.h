@@ -34,3 +34,4 @@
 #include "Ko/Json.h"
 #include "Ko/PropertyStore.h"
 #include "Ko/ObjectInfo.h"
+#include "Ko/Crypto.h"
