@@ -35,3 +35,4 @@
 #include "Ko/PropertyStore.h"
 #include "Ko/ObjectInfo.h"
 #include "Ko/Crypto.h"
+#include "Ko/Certificate.h"

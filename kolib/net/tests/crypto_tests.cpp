@@ -98,7 +98,7 @@ TEST(Digests, EmptyUpdatesChangeNothingAndAFinishedHashRefusesMore)
     EXPECT_LT(hash->Update(reinterpret_cast<const BYTE*>("x"), 1), 0);
     Ko::Buffer again;
     EXPECT_LT(hash->Finish(again.ReleaseAndGetAddressOf()), 0);
-    EXPECT_FALSE(again);
+    EXPECT_FALSE(again.Get());
 }
 
 TEST(Digests, UnknownNumbersAreRefused)
@@ -108,7 +108,7 @@ TEST(Digests, UnknownNumbersAreRefused)
     EXPECT_EQ(RecordedMessage(), "invalid algorithm");
     EXPECT_EQ(Ko_CreateHmac(0, nullptr, 0, hash.ReleaseAndGetAddressOf()), E_INVALIDARG);
     EXPECT_EQ(Ko_CreateHmac(9, nullptr, 0, hash.ReleaseAndGetAddressOf()), E_INVALIDARG);
-    EXPECT_FALSE(hash);
+    EXPECT_FALSE(hash.Get());
 }
 
 TEST(Hmacs, MatchOpensslDgstHmac)
