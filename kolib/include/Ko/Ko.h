@@ -36,3 +36,4 @@
 #include "Ko/ObjectInfo.h"
 #include "Ko/Crypto.h"
 #include "Ko/Certificate.h"
+#include "Ko/Credentials.h"

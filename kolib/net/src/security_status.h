@@ -34,7 +34,9 @@ inline constexpr HRESULT E_UNTRUSTED_ROOT = static_cast<HRESULT>(0x80090325);
 inline constexpr HRESULT E_ILLEGAL_MESSAGE = static_cast<HRESULT>(0x80090326);
 inline constexpr HRESULT E_CERT_UNKNOWN = static_cast<HRESULT>(0x80090327);
 inline constexpr HRESULT E_CERT_EXPIRED = static_cast<HRESULT>(0x80090328);
+inline constexpr HRESULT E_ALGORITHM_MISMATCH = static_cast<HRESULT>(0x80090331);
 inline constexpr HRESULT E_DECRYPT_FAILURE = static_cast<HRESULT>(0x80090330);
+inline constexpr HRESULT E_BAD_BINDINGS = static_cast<HRESULT>(0x80090346);
 inline constexpr HRESULT E_APPLICATION_PROTOCOL_MISMATCH = static_cast<HRESULT>(0x80090367);
 
 }  // namespace ko::sec
