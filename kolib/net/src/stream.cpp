@@ -116,7 +116,10 @@ task<void> accept(stream_ptr listening, stream_ptr accepted, bool receive_first)
     if (!listener)
         throw_socket_error(qm::platform::winsock::kWsaNotSocket);
     if (listening->secured()) {
+        // A fresh state on the listener's credentials; the accepted stream's
+        // owner keeps watching its TLS steps.
         ssl_state fresh(listening->tls.credentials);
+        fresh.callbacks = accepted->tls.callbacks;
         accepted->tls.swap(fresh);
     }
     if (listening->callbacks)
