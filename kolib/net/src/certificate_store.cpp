@@ -135,7 +135,12 @@ std::string library_store_path()
 
 std::vector<certificate_ptr> library_store_certificates()
 {
-    const std::string path = library_store_path();
+    std::string path;
+    try {
+        path = library_store_path();
+    } catch (const std::system_error&) {
+        return {};  // no common data folder: nothing of the library's to trust
+    }
     std::ifstream probe(path, std::ios::binary);
     if (!probe)
         return {};

@@ -265,7 +265,10 @@ HRESULT security_context::step()
     if (input_size > token_capacity)
         throw buffer_exception("erase");
     const credentials_handle::internal_handle& record = *m_credentials.get();
-    gss_buffer_desc inputToken{m_context && input_size ? input_size : 0, m_context && input_size ? m_input.get() : nullptr};
+    // An initiator's first call has no input; an acceptor's first call is the
+    // peer's first token.
+    const bool withInput = input_size && (m_context || record.credential_use != credential_use_outbound);
+    gss_buffer_desc inputToken{withInput ? input_size : 0, withInput ? m_input.get() : nullptr};
     gss_channel_bindings_struct bindings{};
     const bool bound = !m_bindings.empty();
     if (bound) {
@@ -281,12 +284,17 @@ HRESULT security_context::step()
     gss_cred_id_t credentials = static_cast<gss_cred_id_t>(record.gss_credentials);
     if (record.credential_use == credential_use_outbound) {
         std::string targetText = record.target_name.empty() ? std::string() : qm::platform::Utf16ToUtf8(record.target_name);
-        if (targetText.empty())
-            targetText = "host@localhost";  // the packages need a name; NTLM does not check it
-        const bool service = targetText.find('@') != std::string::npos &&
-                             targetText.substr(0, targetText.find('@')).find_first_of("abcdefghijklmnopqrstuvwxyz.\\") ==
-                                 std::string::npos;
-        gss_name_t target = ImportName(targetText, service ? GSS_C_NT_HOSTBASED_SERVICE : GSS_C_NT_USER_NAME);
+        const std::size_t at = targetText.find('@');
+        const bool service =
+            at != std::string::npos && at > 0 &&
+            targetText.substr(0, at).find_first_of("abcdefghijklmnopqrstuvwxyz.\\") == std::string::npos;
+        // NTLM names no service and takes no user name as a target; a
+        // Negotiate context whose target is a user name ends up with NTLM too.
+        if (!service && record.gss_package != "Kerberos")
+            targetText = "host@localhost";
+        gss_name_t target = ImportName(targetText, service || record.gss_package != "Kerberos"
+                                                       ? GSS_C_NT_HOSTBASED_SERVICE
+                                                       : GSS_C_NT_USER_NAME);
         major = gss_init_sec_context(&minor, credentials, &context, target,
                                      const_cast<gss_OID>(static_cast<const gss_OID_desc*>(record.gss_mechanism)),
                                      GssFlags(record.context_requirements), GSS_C_INDEFINITE,
