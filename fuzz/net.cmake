@@ -1,0 +1,26 @@
+# Outside input of the security layer: certificate-store files ("Ko.sst" and
+# other serialized stores, PEM and DER certificates, PKCS #12 files) as
+# Ko_OpenCertStore opens them, and protected blobs as data protection opens
+# them. KoLib's sources are compiled into each target so that the readers are
+# instrumented whatever flags the rest of the tree was built with. Seeds are
+# in fuzz/corpus/<target>/.
+get_target_property(fuzz_net_kolib_sources kolib_impl SOURCES)
+find_package(Qt6 REQUIRED COMPONENTS Gui)
+find_package(ZLIB REQUIRED)
+find_package(OpenSSL 3 REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(FUZZ_GSSAPI REQUIRED IMPORTED_TARGET krb5-gssapi krb5)
+foreach(target fuzz_certificate_files fuzz_protected_blob)
+  add_executable(${target} ${CMAKE_CURRENT_LIST_DIR}/${target}.cpp ${fuzz_net_kolib_sources})
+  target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:kolib_impl,INCLUDE_DIRECTORIES>)
+  target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:kolib_impl,COMPILE_DEFINITIONS>)
+  target_link_libraries(${target} PRIVATE qm::platform_core Qt6::Gui ZLIB::ZLIB OpenSSL::SSL OpenSSL::Crypto
+                        PkgConfig::FUZZ_GSSAPI)
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fuzz-corpus/${target}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_LIST_DIR}/corpus/${target}
+            ${CMAKE_BINARY_DIR}/fuzz-corpus/${target}
+    COMMENT "Seeding ${target}")
+endforeach()
