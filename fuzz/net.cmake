@@ -1,4 +1,4 @@
-# Outside input of the security layer: certificate-store files ("Ko.sst" and
+# Outside input of the networking and security layer: URI texts, certificate-store files ("Ko.sst" and
 # other serialized stores, PEM and DER certificates, PKCS #12 files) as
 # Ko_OpenCertStore opens them, and protected blobs as data protection opens
 # them. KoLib's sources are compiled into each target so that the readers are
@@ -10,12 +10,13 @@ find_package(ZLIB REQUIRED)
 find_package(OpenSSL 3 REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(FUZZ_GSSAPI REQUIRED IMPORTED_TARGET krb5-gssapi krb5)
+find_package(fmt REQUIRED)
 foreach(target fuzz_certificate_files fuzz_protected_blob)
   add_executable(${target} ${CMAKE_CURRENT_LIST_DIR}/${target}.cpp ${fuzz_net_kolib_sources})
   target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:kolib_impl,INCLUDE_DIRECTORIES>)
   target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:kolib_impl,COMPILE_DEFINITIONS>)
   target_link_libraries(${target} PRIVATE qm::platform_core Qt6::Gui ZLIB::ZLIB OpenSSL::SSL OpenSSL::Crypto
-                        PkgConfig::FUZZ_GSSAPI)
+                        PkgConfig::FUZZ_GSSAPI fmt::fmt)
   target_compile_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
   target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
   add_custom_command(TARGET ${target} POST_BUILD
@@ -24,3 +25,12 @@ foreach(target fuzz_certificate_files fuzz_protected_blob)
             ${CMAKE_BINARY_DIR}/fuzz-corpus/${target}
     COMMENT "Seeding ${target}")
 endforeach()
+# The URI parser alone.
+add_executable(fuzz_uri ${CMAKE_CURRENT_LIST_DIR}/fuzz_uri.cpp ${PROJECT_SOURCE_DIR}/kolib/net/src/uri.cpp)
+target_include_directories(fuzz_uri PRIVATE ${PROJECT_SOURCE_DIR}/kolib/net/src ${PROJECT_SOURCE_DIR}/kolib/core/src)
+target_compile_options(fuzz_uri PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+target_link_options(fuzz_uri PRIVATE -fsanitize=fuzzer,address,undefined)
+add_custom_command(TARGET fuzz_uri POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fuzz-corpus/fuzz_uri
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_LIST_DIR}/corpus/fuzz_uri ${CMAKE_BINARY_DIR}/fuzz-corpus/fuzz_uri
+  COMMENT "Seeding fuzz_uri")

@@ -11,3 +11,7 @@ if(TARGET kolib_net_tests)
   # test helpers, among them the peer launcher.
   target_compile_definitions(kolib_net_tests PRIVATE QM_NET_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/tests/data")
 endif()
+# Endpoint texts are formatted with fmt (g++ 12 has no <format>).
+find_package(fmt REQUIRED)
+target_link_libraries(kolib_impl PUBLIC fmt::fmt)
+target_link_libraries(KoLib PRIVATE fmt::fmt)

@@ -68,6 +68,23 @@ const NullCase Cases[] = {
          return Ko_CreateSymmetricKey(10, Scope8, 8, As<Ko::Crypto::IEncryptionKey>(out));
      },
      E_INVALIDARG},
+    {"Ko_CreateUri out", [](const Peers&, void**) -> LONG { return Ko_CreateUri(nullptr, nullptr); }, E_INVALIDARG},
+    {"Ko_CreateUriFromParts out",
+     [](const Peers&, void**) -> LONG {
+         return Ko_CreateUriFromParts(nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+     },
+     E_INVALIDARG},
+    {"Ko_ResolveAddress out", [](const Peers&, void**) -> LONG { return Ko_ResolveAddress(nullptr, 104, nullptr); },
+     E_INVALIDARG},
+    {"Ko_MakeEndpoint address",
+     [](const Peers&, void** out) -> LONG { return Ko_MakeEndpoint(nullptr, As<Ko::Net::IEndpoint>(out)); },
+     E_INVALIDARG},
+    {"Ko_MakeEndpoint out",
+     [](const Peers&, void**) -> LONG {
+         static const BYTE address[16] = {2, 0};
+         return Ko_MakeEndpoint(reinterpret_cast<const sockaddr*>(address), nullptr);
+     },
+     E_INVALIDARG},
 };
 
 class NullArgumentsNet : public ::testing::Test {
@@ -99,6 +116,9 @@ TEST_F(NullArgumentsNet, OptionalPointersAreAccepted)
     Ko::Handle<Ko::Crypto::IEncryptionKey> key;
     EXPECT_EQ(Ko_CreateSymmetricKey(5, Key16, 16, key.ReleaseAndGetAddressOf()), S_OK);
     EXPECT_EQ(store->SaveAs(nullptr), S_OK);
+    Ko::Handle<Ko::Net::IUri> uri;
+    EXPECT_EQ(Ko_CreateUri(nullptr, uri.ReleaseAndGetAddressOf()), S_OK);  // the empty URI
+    EXPECT_EQ(Ko_CreateUriFromParts(nullptr, nullptr, 0, nullptr, nullptr, nullptr, uri.ReleaseAndGetAddressOf()), S_OK);
     EXPECT_EQ(store->Save(), E_NOTIMPL);
 }
 

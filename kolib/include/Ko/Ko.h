@@ -37,3 +37,4 @@
 #include "Ko/Crypto.h"
 #include "Ko/Certificate.h"
 #include "Ko/Credentials.h"
+#include "Ko/Net.h"
