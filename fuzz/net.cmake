@@ -5,6 +5,12 @@
 # instrumented whatever flags the rest of the tree was built with. Seeds are
 # in fuzz/corpus/<target>/.
 get_target_property(fuzz_net_kolib_sources kolib_impl SOURCES)
+# clang 14 cannot emit UBSan's function-type check for split coroutines
+# ("Cannot represent a difference across sections"); every target here that
+# compiles KoLib's sources compiles the coroutine sources without it.
+set_source_files_properties(
+  ${PROJECT_SOURCE_DIR}/kolib/net/src/stream.cpp ${PROJECT_SOURCE_DIR}/kolib/net/src/tls.cpp
+  PROPERTIES COMPILE_OPTIONS -fno-sanitize=function)
 find_package(Qt6 REQUIRED COMPONENTS Gui)
 find_package(ZLIB REQUIRED)
 find_package(OpenSSL 3 REQUIRED)
