@@ -85,6 +85,7 @@ const NullCase Cases[] = {
          return Ko_MakeEndpoint(reinterpret_cast<const sockaddr*>(address), nullptr);
      },
      E_INVALIDARG},
+    {"Ko_CreateSocket out", [](const Peers&, void**) -> LONG { return Ko_CreateSocket(nullptr, nullptr); }, E_INVALIDARG},
 };
 
 class NullArgumentsNet : public ::testing::Test {

@@ -38,3 +38,4 @@
 #include "Ko/Certificate.h"
 #include "Ko/Credentials.h"
 #include "Ko/Net.h"
+#include "Ko/Socket.h"

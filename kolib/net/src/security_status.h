@@ -51,24 +51,21 @@ namespace ko::net {
 // result: a raised Windows or Windows Sockets number becomes its HRESULT form,
 // a raised status stays as it is; everything is recorded in the thread's
 // error record.
-inline HRESULT result_of_exception(std::exception_ptr failure) noexcept
+inline HRESULT result_of_exception(std::exception_ptr failure, Ko::IError** error = nullptr) noexcept
 {
-    const HRESULT classified = Vu::SetErrorFromException(failure);
     try {
         std::rethrow_exception(failure);
     } catch (const std::system_error& e) {
-        if (&e.code().category() != &ko::win32_category())
-            return classified;
-        const HRESULT code = e.code().value();
-        if (code > 0 && code <= 0xFFFF) {
-            const HRESULT hr = static_cast<HRESULT>(0x80070000u | static_cast<std::uint32_t>(code));
-            Vu::SetError(hr);
-            return hr;
+        if (&e.code().category() == &ko::win32_category()) {
+            const HRESULT code = e.code().value();
+            if (code > 0 && code <= 0xFFFF)
+                return Vu::SetError(static_cast<HRESULT>(0x80070000u | static_cast<std::uint32_t>(code)), error);
+            Vu::SetErrorFromException(failure, error);
+            return code;
         }
-        return code;
     } catch (...) {
-        return classified;
     }
+    return Vu::SetErrorFromException(failure, error);
 }
 
 template <class Body>
