@@ -1,6 +1,11 @@
 // The native socket of a stream and the waits for it: one Asio reactor thread
 // watches the sockets; a ready socket's waiter continues on the completion
 // pool, where the sequence makes its next system call itself.
+#if defined(__SANITIZE_THREAD__) && defined(__GNUC__) && !defined(__clang__)
+// Asio's reactor fences its queues; ThreadSanitizer cannot model fences, but
+// the reactor's own locks order everything the waits hand over.
+#pragma GCC diagnostic ignored "-Wtsan"
+#endif
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
