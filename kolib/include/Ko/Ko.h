@@ -39,3 +39,4 @@
 #include "Ko/Credentials.h"
 #include "Ko/Net.h"
 #include "Ko/Socket.h"
+#include "Ko/Http.h"
