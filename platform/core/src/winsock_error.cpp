@@ -1,9 +1,9 @@
-#include "WinSockErrors.h"
+#include "platform/winsock_error.h"
 
 #include <asio/error.hpp>
 #include <cerrno>
 
-namespace Orvane::Net {
+namespace qm::platform::winsock {
 
 namespace {
 
@@ -83,4 +83,4 @@ int32_t WinSockErrorFrom(const std::error_code& error) {
     return kErrorGenFailure;
 }
 
-}  // namespace Orvane::Net
+}  // namespace qm::platform::winsock
