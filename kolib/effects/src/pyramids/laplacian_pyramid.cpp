@@ -1,0 +1,340 @@
+#include "koeffects/laplacian_pyramid.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "koeffects/kernels.h"
+
+namespace ko::imaging::pyramids {
+
+namespace {
+
+uint32_t RoundUp(uint32_t n, uint32_t h) noexcept { return (n - 1 + h) - ((n - 1 + h) % h); }
+
+inline uint32_t Clamped(int64_t i, uint32_t n) noexcept
+{
+    return i < 0 ? 0u : (i >= static_cast<int64_t>(n) ? n - 1 : static_cast<uint32_t>(i));
+}
+
+// Every second output of the 5-tap kernel over n samples, edges clamped.
+void ReduceLine(float* d, std::size_t step, const float* s, std::size_t sstep, uint32_t n, const float* k) noexcept
+{
+    for (uint32_t j = 0; j < n / 2; ++j) {
+        const int64_t c = 2 * static_cast<int64_t>(j);
+        float acc = 0.0f;
+        for (int t = 0; t < 5; ++t)
+            acc += k[t] * s[std::size_t{Clamped(c - 2 + t, n)} * sstep];
+        d[std::size_t{j} * step] = acc;
+    }
+}
+
+void BoxRows(const plane_view& v, float_array& line, bool squareInput)
+{
+    static const float_array box = [] {
+        float_array k(5);
+        for (uint32_t i = 0; i < 5; ++i)
+            k[i] = 0.2f;
+        return k;
+    }();
+    for (uint32_t r = 0; r < v.rows; ++r) {
+        float* row = v.row(r);
+        for (uint32_t c = 0; c < v.columns; ++c)
+            line[c] = squareInput ? row[c] * row[c] : row[c];
+        convolve_line(row, 1, line.data, v.columns, box);
+    }
+}
+
+void BoxColumns(const plane_view& v, float_array& line, bool squareOutput)
+{
+    static const float_array box = [] {
+        float_array k(5);
+        for (uint32_t i = 0; i < 5; ++i)
+            k[i] = 0.2f;
+        return k;
+    }();
+    for (uint32_t c = 0; c < v.columns; ++c) {
+        for (uint32_t r = 0; r < v.rows; ++r)
+            line[r] = v.at(r, c);
+        convolve_line(&v.at(0, c), v.stride, line.data, v.rows, box);
+        if (squareOutput)
+            for (uint32_t r = 0; r < v.rows; ++r)
+                v.at(r, c) *= v.at(r, c);
+    }
+}
+
+void EnsureLine(float_array& line, const plane_view& v)
+{
+    const uint32_t n = std::max(v.rows, v.columns);
+    if (line.count < n)
+        line.resize(n);
+}
+
+}  // namespace
+
+void laplacian_base::prepare(const plane_view& input)
+{
+    reduce_kernel.resize(5);
+    expand_kernel.resize(5);
+    const float taps[5] = {0.25f - a / 2, 0.25f, a, 0.25f, 0.25f - a / 2};
+    for (uint32_t i = 0; i < 5; ++i) {
+        reduce_kernel[i] = taps[i];
+        expand_kernel[i] = taps[i] * 2;
+    }
+    rows = input.rows;
+    columns = input.columns;
+    uint32_t paddedRows = rows, paddedColumns = columns;
+    if (level_count >= 2) {
+        uint32_t k = level_count;
+        for (uint32_t i = 1; i < level_count && i < 31; ++i) {
+            const uint32_t h = 1u << i;
+            if (std::min(RoundUp(rows, h) / h, RoundUp(columns, h) / h) < 64) {
+                k = i;
+                break;
+            }
+        }
+        // Beyond 2^30 no image is left to halve: the loop above stops long before.
+        const uint32_t h = 1u << std::min<uint32_t>(k + 1, 30);
+        paddedRows = RoundUp(rows, h);
+        paddedColumns = RoundUp(columns, h);
+    }
+    if (work.view.rows != paddedRows || work.view.columns != paddedColumns)
+        work = make_plane(paddedRows, paddedColumns);
+    line.resize(std::max(paddedRows, paddedColumns));
+}
+
+void laplacian_base::reduce(const plane_view& source, const plane_view& destination)
+{
+    const uint32_t r = source.rows, c = source.columns;
+    for (uint32_t y = 0; y < r; ++y)
+        ReduceLine(destination.row(y), 1, source.row(y), 1, c, reduce_kernel.data);
+    for (uint32_t x = 0; x < c / 2; ++x) {
+        for (uint32_t y = 0; y < r; ++y)
+            line[y] = destination.at(y, x);
+        ReduceLine(&destination.at(0, x), destination.stride, line.data, 1, r, reduce_kernel.data);
+    }
+}
+
+void laplacian_base::expand(const plane_view& source, const plane_view& destination)
+{
+    const uint32_t n = source.rows, m = source.columns;
+    if (n == 0 || m == 0)
+        return;
+    // Rows first, into the first n rows of the destination: each source row
+    // lies at or below the row it is written to, so nothing unread is lost.
+    for (uint32_t y = 0; y < n; ++y) {
+        const float* s = source.row(y);
+        for (uint32_t x = 0; x < m; ++x) {
+            line[2 * x] = s[x];
+            line[2 * x + 1] = 0.0f;
+        }
+        convolve_line_mirror(destination.row(y), 1, line.data, 2 * m, expand_kernel);
+    }
+    for (uint32_t x = 0; x < 2 * m; ++x) {
+        for (uint32_t y = 0; y < n; ++y) {
+            line[2 * y] = destination.at(y, x);
+            line[2 * y + 1] = 0.0f;
+        }
+        convolve_line_mirror(&destination.at(0, x), destination.stride, line.data, 2 * n, expand_kernel);
+    }
+    // An odd destination (a decimated level of odd size) repeats its edge.
+    for (uint32_t x = 2 * m; x < destination.columns; ++x)
+        for (uint32_t y = 0; y < 2 * n; ++y)
+            destination.at(y, x) = destination.at(y, 2 * m - 1);
+    for (uint32_t y = 2 * n; y < destination.rows; ++y)
+        std::memcpy(destination.row(y), destination.row(2 * n - 1), sizeof(float) * destination.columns);
+}
+
+namespace {
+
+struct Tap {
+    uint32_t index;
+    float fraction;
+};
+
+std::vector<Tap> Mapping(uint32_t s, uint32_t d)
+{
+    std::vector<Tap> taps(d);
+    const double ratio = static_cast<double>(s) / d;
+    double p = 0.0;
+    for (uint32_t t = 0; t + 1 < d; ++t, p += ratio) {
+        const uint32_t i = std::min(static_cast<uint32_t>(p), s - 1);
+        taps[t] = {i, i + 1 < s ? static_cast<float>(p - i) : 0.0f};
+    }
+    taps[d - 1] = {s - 1, 0.0f};
+    return taps;
+}
+
+}  // namespace
+
+void laplacian_base::resample(const plane_view& destination, const plane_view& source)
+{
+    if (destination.empty() || source.empty())
+        return;
+    if (destination.rows == source.rows && destination.columns == source.columns) {
+        copy(destination, source);
+        return;
+    }
+    const std::vector<Tap> ys = Mapping(source.rows, destination.rows);
+    const std::vector<Tap> xs = Mapping(source.columns, destination.columns);
+    for (uint32_t t = 0; t < destination.rows; ++t) {
+        const Tap ty = ys[t];
+        const float* s0 = source.row(ty.index);
+        const float* s1 = source.row(std::min(ty.index + 1, source.rows - 1));
+        float* d = destination.row(t);
+        for (uint32_t u = 0; u < destination.columns; ++u) {
+            const Tap tx = xs[u];
+            const uint32_t x1 = std::min(tx.index + 1, source.columns - 1);
+            const float top = s0[tx.index] * (1 - tx.fraction) + s0[x1] * tx.fraction;
+            const float bottom = s1[tx.index] * (1 - tx.fraction) + s1[x1] * tx.fraction;
+            d[u] = top * (1 - ty.fraction) + bottom * ty.fraction;
+        }
+    }
+}
+
+uint32_t noise_bins(uint64_t samples) noexcept
+{
+    return std::max<uint32_t>(256, static_cast<uint32_t>(2.0 * std::pow(static_cast<double>(samples), 0.3)));
+}
+
+float noise_level_of(const plane_view& contrast, float lo, float hi)
+{
+    if (!(hi > lo))
+        return hi;
+    const uint32_t n = noise_bins(uint64_t{contrast.rows} * contrast.columns);
+    std::vector<uint32_t> counts(n, 0);
+    count_histogram(contrast, counts.data(), n, lo, hi);
+    const uint32_t mode = static_cast<uint32_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+    if (mode >= n - 1)
+        return hi;
+    return static_cast<float>(((mode + 0.5) / (n - 1)) * (hi - lo) + lo);
+}
+
+void contrast_fast(const plane_view& a, const plane_view& b, float_array& line)
+{
+    EnsureLine(line, a);
+    copy(b, a);
+    BoxRows(b, line, false);
+    BoxColumns(b, line, false);
+    subtract(b, a);
+    for (uint32_t r = 0; r < b.rows; ++r)
+        for (float *p = b.row(r), *e = p + b.columns; p < e; ++p)
+            *p *= *p;
+}
+
+void contrast_variance(const plane_view& a, const plane_view& b, float_array& line)
+{
+    EnsureLine(line, a);
+    copy(b, a);
+    BoxRows(b, line, false);
+    BoxColumns(b, line, false);
+    subtract(b, a);
+    for (uint32_t r = 0; r < b.rows; ++r)
+        for (float *p = b.row(r), *e = p + b.columns; p < e; ++p)
+            *p = std::fabs(*p);
+    BoxRows(b, line, false);
+    BoxColumns(b, line, false);
+}
+
+void contrast_stddev(const plane_view& a, const plane_view& b, float_array& line)
+{
+    EnsureLine(line, a);
+    float_plane mean = make_plane(a.rows, a.columns);
+    copy(mean.view, a);
+    BoxRows(mean.view, line, false);
+    BoxColumns(mean.view, line, true);
+    copy(b, a);
+    BoxRows(b, line, true);
+    BoxColumns(b, line, false);
+    subtract(b, mean.view);
+    for (uint32_t r = 0; r < b.rows; ++r)
+        for (float *p = b.row(r), *e = p + b.columns; p < e; ++p)
+            *p = std::sqrt(std::fabs(*p));
+}
+
+gain_table::gain_table(float mean, float maximum, float deviation, float boost, float edge, float noiseRemoval)
+    : inverse_noise_removal(1.0f / noiseRemoval), lo(mean), amplitude(boost)
+{
+    // Equal contrast everywhere (a flat level) defines no curve.
+    if (!(deviation > 0.0f) || !(lo > 0.0f) || !std::isfinite(maximum) || !std::isfinite(inverse_noise_removal)) {
+        flat = true;
+        return;
+    }
+    quadratic = -amplitude / (lo * lo);
+    step = deviation / 10;
+    const double count = (std::trunc((maximum - lo) / deviation + 0.5) + 1) * 10;
+    breakpoints.reserve(static_cast<std::size_t>(count));
+    std::vector<double> values;
+    values.reserve(breakpoints.capacity());
+    for (float x = lo; x < maximum + step; x += step) {
+        breakpoints.push_back(x);
+        values.push_back(amplitude * std::exp(-edge * (x - lo)));
+    }
+    segments.assign(breakpoints.size(), {0.0, 0.0});
+    for (std::size_t j = 0; j + 1 < breakpoints.size(); ++j)
+        segments[j] = {values[j], (values[j + 1] - values[j]) / step};
+    if (!values.empty())
+        segments.back().value = values.back();
+}
+
+double gain_table::gain(float c) const noexcept
+{
+    if (flat)
+        return 0.0;
+    if (c < lo) {
+        const float d = c - lo;
+        return amplitude + quadratic * d * d;
+    }
+    const std::size_t n = breakpoints.size();
+    if (n < 2)
+        return n ? segments.back().value : 0.0;
+    // The breakpoints lie one step apart from lo: start at the computed
+    // segment and settle on the one whose ends hold c.
+    std::size_t j = static_cast<std::size_t>(std::min<double>((c - lo) / step, static_cast<double>(n - 1)));
+    while (j > 0 && breakpoints[j] > c)
+        --j;
+    while (j + 1 < n && breakpoints[j + 1] < c)
+        ++j;
+    if (j + 1 >= n)
+        return segments.back().value;
+    return segments[j].value + (c - breakpoints[j]) * segments[j].slope;
+}
+
+void add_level(const plane_view& view, const plane_view& detail, const plane_view& contrast, const gain_table& table,
+               float smoothness) noexcept
+{
+    const uint32_t rows = std::min(view.rows, detail.rows), columns = std::min(view.columns, detail.columns);
+    for (uint32_t r = 0; r < rows; ++r) {
+        float* v = view.row(r);
+        const float* a = detail.row(r);
+        const float* b = contrast.row(r);
+        for (uint32_t c = 0; c < columns; ++c) {
+            const float t = a[c] * smoothness;
+            const double g = table.gain(b[c] * table.inverse_noise_removal);
+            v[c] += static_cast<float>((1.0 + g) * t);
+        }
+    }
+}
+
+template <class T>
+bool laplacian_local_contrast<T>::level_image(uint32_t index, const char* name, ko::pixel_buffer& out) const
+{
+    const level& record = this->levels.at(index);
+    const float_plane* plane = nullptr;
+    if (name && std::strcmp(name, "Detail") == 0)
+        plane = &record.detail;
+    else if (name && std::strcmp(name, "Contrast") == 0)
+        plane = &record.contrast;
+    if (!plane)
+        return false;
+    const plane_view& v = plane->view;
+    out.Allocate(v.columns, v.rows, Ko::Gray32Float);
+    for (uint32_t r = 0; r < v.rows; ++r)
+        std::memcpy(out.Row(r), v.row(r), sizeof(float) * v.columns);
+    return true;
+}
+
+template struct laplacian_local_contrast<laplacian_local_contrast_fast>;
+template struct laplacian_local_contrast<laplacian_local_contrast_variance>;
+template struct laplacian_local_contrast<laplacian_local_contrast_stddev>;
+
+}  // namespace ko::imaging::pyramids

@@ -1,0 +1,192 @@
+// The pyramid: level sizes and padding, the neutral collapse, odd sizes,
+// resampling, the noise estimate's bins and the gain curve.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "koeffects/laplacian_pyramid.h"
+
+namespace {
+
+namespace im = ko::imaging;
+namespace py = ko::imaging::pyramids;
+
+im::float_plane Noise(uint32_t rows, uint32_t columns, unsigned seed = 7)
+{
+    im::float_plane p = im::make_plane(rows, columns);
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    for (uint32_t r = 0; r < rows; ++r)
+        for (uint32_t c = 0; c < columns; ++c)
+            p.view.at(r, c) = 0.5f + 0.3f * std::sin(r * 0.05f) * std::cos(c * 0.07f) + 0.1f * u(gen);
+    return p;
+}
+
+struct SizeCase {
+    uint32_t rows, columns, levels;
+    uint32_t paddedRows, paddedColumns;
+    std::vector<std::pair<uint32_t, uint32_t>> levelSizes;
+};
+
+TEST(LaplacianPyramid, LevelSizesAndPadding)
+{
+    const std::vector<SizeCase> cases = {
+        {100, 100, 6, 100, 100, {{100, 100}, {50, 50}, {50, 50}, {50, 50}, {50, 50}, {50, 50}}},
+        {1000, 700, 6, 1024, 704, {{1024, 704}, {512, 352}, {256, 176}, {128, 88}, {64, 44}, {64, 44}}},
+        {101, 67, 1, 101, 67, {{101, 67}}},
+    };
+    for (const SizeCase& t : cases) {
+        im::float_plane input = Noise(t.rows, t.columns);
+        py::local_contrast_fast pyramid;
+        pyramid.level_count = t.levels;
+        pyramid.build(input.view);
+        EXPECT_EQ(pyramid.work.view.rows, t.paddedRows) << t.rows << "x" << t.columns;
+        EXPECT_EQ(pyramid.work.view.columns, t.paddedColumns) << t.rows << "x" << t.columns;
+        ASSERT_EQ(pyramid.levels.size(), t.levelSizes.size());
+        for (std::size_t i = 0; i < t.levelSizes.size(); ++i) {
+            EXPECT_EQ(pyramid.levels[i].index, i);
+            EXPECT_EQ(pyramid.levels[i].detail.view.rows, t.levelSizes[i].first) << "level " << i;
+            EXPECT_EQ(pyramid.levels[i].detail.view.columns, t.levelSizes[i].second) << "level " << i;
+        }
+    }
+}
+
+template <class P>
+void ExpectNeutralCollapse(uint32_t rows, uint32_t columns, uint32_t levels)
+{
+    im::float_plane input = Noise(rows, columns);
+    im::float_plane output;
+    im::assign(output, input.view);
+    P pyramid;
+    pyramid.level_count = levels;
+    py::enhance(pyramid, output.view);
+    for (uint32_t r = 0; r < rows; ++r)
+        for (uint32_t c = 0; c < columns; ++c)
+            ASSERT_NEAR(output.view.at(r, c), input.view.at(r, c), 2e-5f) << r << "," << c;
+}
+
+TEST(LaplacianPyramid, DefaultLevelsReproduceTheInput)
+{
+    // Sizes on the padded grid: the detail sums back exactly.
+    ExpectNeutralCollapse<py::local_contrast_fast>(128, 192, 6);
+    ExpectNeutralCollapse<py::local_contrast_variance>(100, 100, 6);
+    ExpectNeutralCollapse<py::local_contrast_stddev>(64, 128, 3);
+    // Odd sizes with one level are not padded, decimated (101 x 67) and not.
+    ExpectNeutralCollapse<py::local_contrast_fast>(101, 67, 1);
+    ExpectNeutralCollapse<py::local_contrast_fast>(31, 45, 1);
+}
+
+TEST(LaplacianPyramid, PaddedSizesComeBackAtTheirOwnSize)
+{
+    // Off the padded grid the image is stretched there and back, so only
+    // the shape and the general level are kept.
+    for (auto [rows, columns] : {std::pair{31u, 45u}, std::pair{7u, 3u}, std::pair{1u, 1u}}) {
+        im::float_plane image = Noise(rows, columns);
+        py::local_contrast_fast pyramid;
+        py::enhance(pyramid, image.view);
+        for (uint32_t r = 0; r < rows; ++r)
+            for (uint32_t c = 0; c < columns; ++c)
+                ASSERT_TRUE(image.view.at(r, c) > -0.5f && image.view.at(r, c) < 1.5f) << rows << "x" << columns;
+    }
+}
+
+TEST(LaplacianPyramid, NoLevelsAndEmptyInputLeaveTheImage)
+{
+    ExpectNeutralCollapse<py::local_contrast_fast>(50, 70, 0);
+    py::local_contrast_fast pyramid;
+    py::enhance(pyramid, im::plane_view{nullptr, 0, 10, 10});
+    EXPECT_TRUE(pyramid.levels.empty());
+}
+
+TEST(LaplacianPyramid, OddNonDecimatedLevelKeepsTheLastRow)
+{
+    im::float_plane input = Noise(33, 40);
+    py::local_contrast_fast pyramid;
+    pyramid.level_count = 1;
+    pyramid.build(input.view);
+    const im::plane_view& d = pyramid.levels[0].detail.view;
+    // 33 rows decimate only with one level: the last detail row repeats the
+    // expanded edge, so the detail there is not left undefined.
+    EXPECT_TRUE(std::isfinite(d.at(32, 5)));
+    // Non-decimated odd level (one level, not padded): 31 x 45 reduces to
+    // 15 x 22, so the last row and column of the detail are 0.
+    im::float_plane small = Noise(31, 45);
+    py::local_contrast_fast two;
+    two.level_count = 1;
+    two.build(small.view);
+    const im::plane_view& d0 = two.levels[0].detail.view;
+    for (uint32_t c = 0; c < 45; ++c)
+        EXPECT_EQ(d0.at(30, c), 0.0f);
+    for (uint32_t r = 0; r < 31; ++r)
+        EXPECT_EQ(d0.at(r, 44), 0.0f);
+}
+
+TEST(LaplacianPyramid, ResampleThreeOntoFour)
+{
+    float source[3] = {0.0f, 4.0f, 8.0f};
+    float destination[4] = {};
+    py::laplacian_base::resample({destination, 1, 4, 4}, {source, 1, 3, 3});
+    EXPECT_FLOAT_EQ(destination[0], 0.0f);
+    EXPECT_FLOAT_EQ(destination[1], 3.0f);  // position 0.75
+    EXPECT_FLOAT_EQ(destination[2], 6.0f);  // position 1.5
+    EXPECT_FLOAT_EQ(destination[3], 8.0f);  // the last sample
+}
+
+TEST(LocalContrast, NoiseBins)
+{
+    EXPECT_EQ(py::noise_bins(256u * 256u), 256u);
+    EXPECT_EQ(py::noise_bins(4096u * 4096u), 294u);
+}
+
+TEST(LocalContrast, NoiseLevelInTheLastBinIsTheMaximum)
+{
+    std::vector<float> samples(100, 1.0f);
+    samples[0] = 0.0f;
+    EXPECT_FLOAT_EQ(py::noise_level_of({samples.data(), 10, 10, 10}, 0.0f, 1.0f), 1.0f);
+    samples.assign(100, 0.0f);
+    samples[0] = 1.0f;
+    EXPECT_NEAR(py::noise_level_of({samples.data(), 10, 10, 10}, 0.0f, 1.0f), 0.5 / 255, 1e-6);
+}
+
+TEST(LocalContrast, GainCurve)
+{
+    const py::gain_table t(2.0f, 10.0f, 1.0f, 5.0f, 0.5f, 1.0f);
+    EXPECT_NEAR(t.gain(2.0f), 5.0, 1e-5);   // at lo: the full amplitude
+    EXPECT_NEAR(t.gain(0.0f), 0.0, 1e-5);   // at 0: none
+    EXPECT_NEAR(t.gain(1.0f), 3.75, 1e-5);  // the parabola
+    EXPECT_NEAR(t.gain(6.0f), 5.0 * std::exp(-0.5 * 4.0), 1e-3);
+    EXPECT_LT(t.gain(1e6f), 5.0 * std::exp(-0.5 * 8.0) + 1e-3);
+    const py::gain_table keep(2.0f, 10.0f, 1.0f, 5.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(keep.gain(9.0f), 5.0, 1e-5);  // edge enhance 0 keeps the amplitude
+    const py::gain_table flat(0.0f, 0.0f, 0.0f, 5.0f, 0.5f, 1.0f);
+    EXPECT_EQ(flat.gain(0.0f), 0.0);
+}
+
+TEST(LocalContrast, SmoothnessZeroRemovesTheDetailAndBoostChangesTheImage)
+{
+    im::float_plane input = Noise(128, 128);
+    im::float_plane smooth;
+    im::assign(smooth, input.view);
+    py::local_contrast_fast pyramid;
+    pyramid.level_count = 3;
+    pyramid.resize_levels(3);
+    for (auto& l : pyramid.levels)
+        l.smoothness = 0.0f;
+    py::enhance(pyramid, smooth.view);
+    double change = 0;
+    for (uint32_t r = 0; r < 128; ++r)
+        for (uint32_t c = 0; c < 128; ++c)
+            change += std::fabs(smooth.view.at(r, c) - input.view.at(r, c));
+    EXPECT_GT(change / (128 * 128), 0.01);
+    EXPECT_GT(pyramid.noise_level, 0.0f);
+
+    ko::pixel_buffer image;
+    EXPECT_TRUE(pyramid.level_image(2, "Contrast", image));
+    EXPECT_EQ(image.width, 32u);
+    EXPECT_EQ(image.format, Ko::Gray32Float);
+    EXPECT_FALSE(pyramid.level_image(2, "detail", image));
+}
+
+}  // namespace
