@@ -64,6 +64,18 @@ KO_EFFECT_FAMILY(ITransform, 0x3519BCE1, 0x25CC, 0x4B5D, 0xB1, 0x88, 0xE7, 0x63,
 KO_EFFECT_FAMILY(ICompositeAlgorithm, 0x14361956, 0x9EEF, 0x44CC, 0x96, 0x44, 0xE2, 0xF0, 0x08, 0x86, 0x19, 0x28)
 #undef KO_EFFECT_FAMILY
 
+// A pyramid effect: the levels of the algorithm it has selected.
+struct IPyramidAlgorithm : IUnknown {
+    static constexpr GUID IID = {0xF0C02E70, 0x1514, 0x40CC, {0xAE, 0xFA, 0x13, 0x68, 0x43, 0x7C, 0x10, 0x64}};
+    using BaseInterface = IUnknown;
+
+    virtual UINT GetLevelCount() = 0;
+    virtual HRESULT GetLevel(UINT index, IPropertySet** out) = 0;
+
+protected:
+    ~IPyramidAlgorithm() = default;
+};
+
 }  // namespace BitmapEffects
 
 namespace detail {
