@@ -6,6 +6,13 @@
 #include "Ko/PropertySet.h"
 
 namespace Ko {
+struct IEffectFactory;
+}
+
+// The process-wide effect factory, without a new reference (E_INVALIDARG for a null out).
+KO_API HRESULT Ko_GetEffectFactory(Ko::IEffectFactory** out);
+
+namespace Ko {
 
 // Configured through a property set of named parameters; applied in place
 // to a library bitmap.
@@ -78,6 +85,54 @@ protected:
 
 }  // namespace BitmapEffects
 
+// The process-wide effect factory: named effects, empty pipelines and the
+// list of the effects.
+struct IEffectFactory : IUnknown {
+    static constexpr GUID IID = {0xC35A0E31, 0xD46D, 0x40F7, {0xB9, 0x3A, 0xDB, 0x3E, 0xF4, 0x30, 0x2E, 0xED}};
+    using BaseInterface = IUnknown;
+
+    // 1 when no effect has the name (the output untouched).
+    virtual HRESULT CreateEffect(KoString* name, IBitmapEffect** out) = 0;
+    virtual HRESULT CreatePipeline(KoString* name, IEffectPipeline** out) = 0;
+    // 1 past the last effect; the name gets one reference (Ko_FreeString).
+    virtual HRESULT EnumEffects(UINT index, KoString** name, GUID* classId) = 0;
+
+protected:
+    ~IEffectFactory() = default;
+};
+
+// Every effect operation as one direct call on a library bitmap, with the
+// pixels of the effect of the same name.
+struct IEffectAPI : IUnknown {
+    static constexpr GUID IID = {0x15D838B2, 0x965C, 0x4DB4, {0x87, 0x59, 0x11, 0x81, 0x63, 0x65, 0xB6, 0xD9}};
+    using BaseInterface = IUnknown;
+
+    virtual HRESULT Invert(IBitmap* bitmap, float maximum) = 0;
+    virtual HRESULT Rescale(IBitmap* bitmap, float slope, float intercept) = 0;
+    virtual HRESULT Window(IBitmap* bitmap, float centre, float width, float low, float high) = 0;
+    virtual HRESULT ApplyPalette(IBitmap* bitmap, IPalette* palette) = 0;
+    virtual HRESULT Normalize(IBitmap* bitmap, float low, float high) = 0;
+    virtual HRESULT Standardize(IBitmap* bitmap, float mean, float deviation) = 0;
+    virtual HRESULT AdaptiveNormalize(IBitmap* bitmap, float low, float high) = 0;
+    virtual HRESULT BrightnessContrast(IBitmap* bitmap, float brightness, float contrast) = 0;
+    virtual HRESULT Clamp(IBitmap* bitmap, float low, float high) = 0;
+    virtual HRESULT Gamma(IBitmap* bitmap, float gamma) = 0;
+    virtual HRESULT Blur(IBitmap* bitmap, UINT size) = 0;
+    virtual HRESULT MedianBlur(IBitmap* bitmap, UINT size) = 0;
+    virtual HRESULT WaveletDenoise(IBitmap* bitmap, float threshold) = 0;
+    virtual HRESULT Sharpen(IBitmap* bitmap, UINT size, float amount) = 0;
+    virtual HRESULT UnsharpMask(IBitmap* bitmap, UINT size, float amount) = 0;
+    virtual HRESULT Equalize(IBitmap* bitmap) = 0;
+    virtual HRESULT CLAHE(IBitmap* bitmap, UINT tiles, float clipLimit) = 0;
+    virtual HRESULT Resize(IBitmap* bitmap, UINT width, UINT height, IBitmap** out) = 0;
+    virtual HRESULT FlipH(IBitmap* bitmap, IBitmap** out) = 0;
+    virtual HRESULT FlipV(IBitmap* bitmap, IBitmap** out) = 0;
+    virtual HRESULT Rotate(IBitmap* bitmap, INT angle, IBitmap** out) = 0;
+
+protected:
+    ~IEffectAPI() = default;
+};
+
 namespace detail {
 
 template <class I>
@@ -147,6 +202,45 @@ public:
     HRESULT Add(IBitmapEffect* effect) const noexcept
     {
         return m_pointer ? m_pointer->Add(effect) : Ko_SetError(E_POINTER, nullptr);
+    }
+};
+
+// The process-wide factory (its reference counting does nothing).
+class EffectFactory : public Handle<IEffectFactory> {
+public:
+    using Handle<IEffectFactory>::Handle;
+    // The process-wide factory.
+    static EffectFactory Get() noexcept
+    {
+        EffectFactory factory;
+        Ko_GetEffectFactory(factory.ReleaseAndGetAddressOf());
+        return factory;
+    }
+    BitmapEffect CreateEffect(const char* name) const noexcept
+    {
+        BitmapEffect effect;
+        if (detail::HeldOrRecord(m_pointer)) {
+            detail::TextArgument text(name);
+            m_pointer->CreateEffect(text.string, effect.ReleaseAndGetAddressOf());
+        }
+        return effect;
+    }
+    EffectPipeline CreatePipeline(const char* name) const noexcept
+    {
+        EffectPipeline pipeline;
+        if (detail::HeldOrRecord(m_pointer)) {
+            detail::TextArgument text(name);
+            m_pointer->CreatePipeline(text.string, pipeline.ReleaseAndGetAddressOf());
+        }
+        return pipeline;
+    }
+    // The direct operations; null without a factory.
+    IEffectAPI* GetAPI() const noexcept
+    {
+        IEffectAPI* api = nullptr;
+        if (detail::HeldOrRecord(m_pointer))
+            m_pointer->QueryInterface(IEffectAPI::IID, reinterpret_cast<void**>(&api));
+        return api;
     }
 };
 

@@ -60,6 +60,7 @@ public:
     Ko::PixelFormat GetPixelFormat() override { return static_cast<Ko::PixelFormat>(m_entries.format); }
     UINT GetCount() override { return m_entries.width; }
     const BYTE* GetEntries() override { return m_entries.pixels; }
+    const ko::pixel_buffer& Entries() const noexcept { return m_entries; }
 
 private:
     explicit Palette(ko::pixel_buffer&& entries) noexcept : m_entries(std::move(entries)) {}
