@@ -141,6 +141,12 @@ TEST(PyramidEffect, LevelsAlgorithmTypeAndNestedConfigure)
     EXPECT_EQ(Ko::Error()->GetCode(), E_BOUNDS);
     ASSERT_EQ(effect->Apply(image.Get()), S_OK);  // still the selected control
 
+    // A level count no image can use is refused, the levels kept.
+    Ko::Property(effect->NumLevels.Get()).SetValue(F32(1e9f));
+    EXPECT_EQ(effect->GetLevelCount(), 3u);
+    EXPECT_LT(effect->Apply(image.Get()), 0);
+    Ko::Property(effect->NumLevels.Get()).SetValue(F32(3));
+
     Ko::PropertySet nested("Params");
     nested.AddProperty("ContrastBoost", Ko::VariantTypeFloat32).SetValue(F32(10));
     Ko::Variant v;

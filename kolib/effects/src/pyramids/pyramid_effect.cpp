@@ -1,6 +1,7 @@
 #include "koeffects/pyramid_effect.h"
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 #include "Ko/String.h"
@@ -11,6 +12,10 @@ namespace Vu::Effects {
 namespace im = ko::imaging;
 namespace py = ko::imaging::pyramids;
 using Limits = AlgorithmBase::Limits;
+
+// Far more levels than any image can be halved into; every level holds two
+// planes, so a larger count could only exhaust memory or time.
+constexpr uint32_t kMostLevels = 64;
 
 namespace {
 
@@ -395,6 +400,10 @@ void LaplacianPyramidAlgorithm::Select(uint32_t index)
 void LaplacianPyramidAlgorithm::OnNumLevels()
 {
     const uint32_t n = UIntOf(NumLevels);
+    if (n > kMostLevels) {
+        SetError(E_INVALIDARG);
+        return;
+    }
     for (auto& control : m_controls)
         control->SetLevelCount(n);
     // A refused algorithm type keeps the control selected before.
@@ -435,9 +444,12 @@ void LaplacianPyramidAlgorithm::Process(ko::pixel_buffer& pixels)
 {
     if (pixels.format != Ko::Gray32Float)
         return;
+    const uint32_t levels = UIntOf(NumLevels);
+    if (levels > kMostLevels)
+        throw std::invalid_argument("Invalid value");
     const im::float_plane plane = im::gray_plane(pixels);
     const uint32_t t = UIntOf(AlgorithmType);
-    m_controls[t <= 2 ? t : m_selected]->Apply(plane.view, FloatOf(Sigma), UIntOf(NumLevels));
+    m_controls[t <= 2 ? t : m_selected]->Apply(plane.view, FloatOf(Sigma), levels);
 }
 
 UINT LaplacianPyramidAlgorithm::GetLevelCount() { return m_controls[m_selected]->LevelCount(); }
