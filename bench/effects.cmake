@@ -8,3 +8,12 @@ if(OpenCV_FOUND)
   target_link_libraries(bench_effects PRIVATE kolib_impl opencv_core opencv_imgproc)
   target_include_directories(bench_effects PRIVATE ${OpenCV_INCLUDE_DIRS})
 endif()
+
+# LaplacianPyramid and GeneralIoEnhancement on a 2000 x 1500 radiograph
+# against pyrDown/pyrUp over six levels and CLAHE + medianBlur +
+# GaussianBlur; prints the ratios, latencies and the pyramid's peak memory.
+if(OpenCV_FOUND)
+  add_executable(bench_effects_enhancements ${CMAKE_CURRENT_LIST_DIR}/bench_effects_enhancements.cpp)
+  target_link_libraries(bench_effects_enhancements PRIVATE kolib_impl opencv_core opencv_imgproc)
+  target_include_directories(bench_effects_enhancements PRIVATE ${OpenCV_INCLUDE_DIRS})
+endif()
