@@ -28,37 +28,55 @@ void ReduceLine(float* d, std::size_t step, const float* s, std::size_t sstep, u
     }
 }
 
+// 5-sample running mean along each row, edges clamped: one add and one
+// subtract per sample.
 void BoxRows(const plane_view& v, float_array& line, bool squareInput)
 {
-    static const float_array box = [] {
-        float_array k(5);
-        for (uint32_t i = 0; i < 5; ++i)
-            k[i] = 0.2f;
-        return k;
-    }();
+    const uint32_t n = v.columns;
     for (uint32_t r = 0; r < v.rows; ++r) {
         float* row = v.row(r);
-        for (uint32_t c = 0; c < v.columns; ++c)
+        for (uint32_t c = 0; c < n; ++c)
             line[c] = squareInput ? row[c] * row[c] : row[c];
-        convolve_line(row, 1, line.data, v.columns, box);
+        auto at = [&](int64_t i) { return line[Clamped(i, n)]; };
+        float sum = at(-2) + at(-1) + at(0) + at(1) + at(2);
+        for (uint32_t c = 0; c < n; ++c) {
+            row[c] = sum * 0.2f;
+            sum += at(int64_t{c} + 3) - at(int64_t{c} - 2);
+        }
     }
 }
 
-void BoxColumns(const plane_view& v, float_array& line, bool squareOutput)
+// The same down the columns, a row at a time: the running sums of all
+// columns advance together, reading the five source rows kept aside.
+void BoxColumns(const plane_view& v, float_array&, bool squareOutput)
 {
-    static const float_array box = [] {
-        float_array k(5);
-        for (uint32_t i = 0; i < 5; ++i)
-            k[i] = 0.2f;
-        return k;
-    }();
-    for (uint32_t c = 0; c < v.columns; ++c) {
-        for (uint32_t r = 0; r < v.rows; ++r)
-            line[r] = v.at(r, c);
-        convolve_line(&v.at(0, c), v.stride, line.data, v.rows, box);
-        if (squareOutput)
-            for (uint32_t r = 0; r < v.rows; ++r)
-                v.at(r, c) *= v.at(r, c);
+    const uint32_t n = v.rows, m = v.columns;
+    if (n == 0 || m == 0)
+        return;
+    std::vector<float> kept(std::size_t{n < 6 ? n : 6} * m);  // a ring of source rows
+    std::vector<float> sum(m, 0.0f);
+    const uint32_t ring = n < 6 ? n : 6;
+    auto source = [&](int64_t i) -> const float* { return &kept[std::size_t{Clamped(i, n) % ring} * m]; };
+    // Rows 0 .. 2 enter the ring first; row i + 3 enters before row i is written.
+    auto keep = [&](uint32_t i) { std::memcpy(&kept[std::size_t{i % ring} * m], v.row(i), sizeof(float) * m); };
+    for (uint32_t i = 0; i < std::min(n, 3u); ++i)
+        keep(i);
+    for (int64_t t = -2; t <= 2; ++t) {
+        const float* s = source(t);
+        for (uint32_t c = 0; c < m; ++c)
+            sum[c] += s[c];
+    }
+    for (uint32_t r = 0; r < n; ++r) {
+        if (r + 3 < n)
+            keep(r + 3);
+        float* out = v.row(r);
+        const float* add = source(int64_t{r} + 3);
+        const float* drop = source(int64_t{r} - 2);
+        for (uint32_t c = 0; c < m; ++c) {
+            const float mean = sum[c] * 0.2f;
+            out[c] = squareOutput ? mean * mean : mean;
+            sum[c] += add[c] - drop[c];
+        }
     }
 }
 
@@ -114,27 +132,83 @@ void laplacian_base::reduce(const plane_view& source, const plane_view& destinat
     }
 }
 
+namespace {
+
+// Sample i of the zero-interleaved signal of m samples (2m positions),
+// mirrored about its end positions without repeating them.
+inline float Interleaved(const float* s, std::size_t step, int64_t i, uint32_t m) noexcept
+{
+    const int64_t n = 2 * int64_t{m};
+    while (i < 0 || i >= n)
+        i = i < 0 ? -i : 2 * (n - 1) - i;
+    return (i & 1) ? 0.0f : s[std::size_t(i / 2) * step];
+}
+
+// One output of the expand kernel over the interleaved signal at position p.
+inline float ExpandAt(const float* s, std::size_t step, int64_t p, uint32_t m, const float* k) noexcept
+{
+    float acc = 0.0f;
+    for (int t = 0; t < 5; ++t)
+        acc += k[t] * Interleaved(s, step, p - 2 + t, m);
+    return acc;
+}
+
+// Expands m samples (step apart) into 2m outputs (ostep apart). Only the
+// even interleaved positions carry samples, so an even output takes three
+// taps and an odd one two.
+void ExpandLine(float* d, std::size_t ostep, const float* s, std::size_t step, uint32_t m, const float* k) noexcept
+{
+    for (uint32_t j = 0; j < m; ++j) {
+        if (j >= 1 && j + 1 < m) {
+            const float a = s[(j - 1) * step], b = s[j * step], c = s[(j + 1) * step];
+            d[(2 * j) * ostep] = k[0] * a + k[2] * b + k[4] * c;
+            d[(2 * j + 1) * ostep] = k[1] * b + k[3] * c;
+        } else {
+            d[(2 * j) * ostep] = ExpandAt(s, step, 2 * int64_t{j}, m, k);
+            d[(2 * j + 1) * ostep] = ExpandAt(s, step, 2 * int64_t{j} + 1, m, k);
+        }
+    }
+}
+
+}  // namespace
+
 void laplacian_base::expand(const plane_view& source, const plane_view& destination)
 {
     const uint32_t n = source.rows, m = source.columns;
     if (n == 0 || m == 0)
         return;
+    const float* k = expand_kernel.data;
     // Rows first, into the first n rows of the destination: each source row
-    // lies at or below the row it is written to, so nothing unread is lost.
+    // lies at or below the row it is written to, so nothing unread is lost
+    // (the row goes through the line buffer, as it may be its own target).
     for (uint32_t y = 0; y < n; ++y) {
-        const float* s = source.row(y);
-        for (uint32_t x = 0; x < m; ++x) {
-            line[2 * x] = s[x];
-            line[2 * x + 1] = 0.0f;
-        }
-        convolve_line_mirror(destination.row(y), 1, line.data, 2 * m, expand_kernel);
+        std::memcpy(line.data, source.row(y), sizeof(float) * m);
+        ExpandLine(destination.row(y), 1, line.data, 1, m, k);
     }
-    for (uint32_t x = 0; x < 2 * m; ++x) {
-        for (uint32_t y = 0; y < n; ++y) {
-            line[2 * y] = destination.at(y, x);
-            line[2 * y + 1] = 0.0f;
+    // Then down the columns, whole rows at a time from the bottom up: output
+    // rows 2i and 2i + 1 come from rows i - 1 .. i + 1, which lower outputs
+    // have not yet overwritten.
+    const uint32_t c2 = 2 * m;
+    std::vector<float> above(c2), here(c2), below(c2);
+    for (uint32_t i = n; i-- > 0;) {
+        if (i >= 1 && i + 1 < n) {
+            std::memcpy(above.data(), destination.row(i - 1), sizeof(float) * c2);
+            std::memcpy(here.data(), destination.row(i), sizeof(float) * c2);
+            std::memcpy(below.data(), destination.row(i + 1), sizeof(float) * c2);
+            float* even = destination.row(2 * i);
+            float* odd = destination.row(2 * i + 1);
+            for (uint32_t x = 0; x < c2; ++x) {
+                even[x] = k[0] * above[x] + k[2] * here[x] + k[4] * below[x];
+                odd[x] = k[1] * here[x] + k[3] * below[x];
+            }
+        } else {
+            for (uint32_t x = 0; x < c2; ++x) {
+                const float e = ExpandAt(&destination.at(0, x), destination.stride, 2 * int64_t{i}, n, k);
+                const float o = ExpandAt(&destination.at(0, x), destination.stride, 2 * int64_t{i} + 1, n, k);
+                destination.at(2 * i, x) = e;
+                destination.at(2 * i + 1, x) = o;
+            }
         }
-        convolve_line_mirror(&destination.at(0, x), destination.stride, line.data, 2 * n, expand_kernel);
     }
     // An odd destination (a decimated level of odd size) repeats its edge.
     for (uint32_t x = 2 * m; x < destination.columns; ++x)
