@@ -15,7 +15,17 @@ target_compile_options(fuzz_bitmap_kolib PUBLIC -fsanitize=fuzzer-no-link,addres
 find_package(Qt6 REQUIRED COMPONENTS Gui)
 find_package(ZLIB REQUIRED)
 find_package(TBB REQUIRED)
-target_link_libraries(fuzz_bitmap_kolib PUBLIC qm::platform_core qm::platform_imaging Qt6::Gui ZLIB::ZLIB TBB::tbb)
+# KoLib's objects include the data and networking layers, which need their libraries
+# at link time even where no call reaches it.
+find_package(OpenSSL 3 REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(FUZZ_BITMAP_GSSAPI REQUIRED IMPORTED_TARGET krb5-gssapi krb5)
+pkg_check_modules(FUZZ_BITMAP_MINIZIP REQUIRED IMPORTED_TARGET minizip)
+find_package(fmt REQUIRED)
+find_package(pugixml REQUIRED)
+target_link_libraries(fuzz_bitmap_kolib PUBLIC qm::platform_core qm::platform_imaging Qt6::Gui ZLIB::ZLIB TBB::tbb
+                      OpenSSL::SSL OpenSSL::Crypto PkgConfig::FUZZ_BITMAP_GSSAPI PkgConfig::FUZZ_BITMAP_MINIZIP
+                      pugixml::pugixml fmt::fmt)
 foreach(target fuzz_bitmap_decoders fuzz_effect_operations fuzz_effect_enhancements)
   add_executable(${target} ${CMAKE_CURRENT_LIST_DIR}/${target}.cpp)
   target_link_libraries(${target} PRIVATE fuzz_bitmap_kolib)
