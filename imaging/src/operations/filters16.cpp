@@ -43,12 +43,24 @@ COIPImage16Bit* EachSample(Result result, const Value& value, OSPPositionCallbac
     return result.release();
 }
 
-uint16_t Sample(const COIPImage16Bit& image, int x, int y)
-{
-    x = std::clamp(x, 0, int(image.GetWidth()) - 1);
-    y = std::clamp(y, 0, int(image.GetHeight()) - 1);
-    return image.GetRow(y)[x];
-}
+// The samples with their geometry taken once, so that the per-sample work
+// makes no calls through the image.
+struct Samples {
+    explicit Samples(const COIPImage16Bit& image)
+        : base(image.GetSamples()), pitch(image.GetPitch()), width(int(image.GetWidth())), height(int(image.GetHeight()))
+    {
+    }
+    uint16_t At(int x, int y) const
+    {
+        x = std::clamp(x, 0, width - 1);
+        y = std::clamp(y, 0, height - 1);
+        return base[size_t(y) * pitch + size_t(x)];
+    }
+    const uint16_t* base;
+    size_t pitch;
+    int width;
+    int height;
+};
 
 uint32_t CrossMedian16(const COIPImage16Bit& image, int x, int y)
 {
@@ -63,12 +75,12 @@ uint32_t CrossMedian16(const COIPImage16Bit& image, int x, int y)
     return c;
 }
 
-void Gather16(COIPSampleWindow& window, const COIPImage16Bit& image, uint32_t height, uint32_t width, int x, int y)
+void Gather16(COIPSampleWindow& window, const Samples& samples, uint32_t height, uint32_t width, int x, int y)
 {
     window.Clear();
     for (uint32_t i = 0; i < height; ++i)
         for (uint32_t j = 0; j < width; ++j)
-            window.Append(Sample(image, x - int(width / 2) + int(j), y - int(height / 2) + int(i)));
+            window.Append(samples.At(x - int(width / 2) + int(j), y - int(height / 2) + int(i)));
 }
 
 template <class Rule>
@@ -84,9 +96,10 @@ COIPImage16Bit* WindowFilter(const COIPImage16Bit* source, uint32_t height, uint
         std::vector<COIPSampleWindow*>& windows;
         ~Release() { OIPFreeSampleWindows(windows); }
     } release{windows};
+    const Samples samples(*source);
     return EachSample(std::move(result), [&](uint32_t x, uint32_t y) {
         COIPSampleWindow& window = *windows[x];
-        Gather16(window, *source, height, width, int(x), int(y));
+        Gather16(window, samples, height, width, int(x), int(y));
         return rule(window, int(x), int(y));
     }, progress);
 }
@@ -97,11 +110,13 @@ double OIPConvolveSample16(const COIPImage16Bit& source, const COIPKernel* kerne
 {
     if (kernel == nullptr || kernel->values == nullptr)
         return 0.0;
+    const Samples samples(source);
     double sum = 0.0;
+    const double* weight = kernel->values;
     for (uint32_t r = 0; r < kernel->height; ++r)
         for (uint32_t c = 0; c < kernel->width; ++c)
-            sum += kernel->Weight(r, c) *
-                   Sample(source, int(x) - int(kernel->halfWidth) + int(c), int(y) - int(kernel->halfHeight) + int(r));
+            sum += *weight++ *
+                   samples.At(int(x) - int(kernel->halfWidth) + int(c), int(y) - int(kernel->halfHeight) + int(r));
     return sum * kernel->scale;
 }
 
