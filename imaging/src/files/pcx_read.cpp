@@ -141,6 +141,12 @@ BOOL COIPPcxImageRead::Read(const char* path, COIPImage* image, OSPPositionCallb
         }
         if (progress != nullptr)
             progress(double(i) / double(m_height));
+        if (ended) {
+            // Past the end of the file every pixel is 0: the row is cleared at once.
+            const size_t bytes = bits == 1 ? (size_t(m_width) + 7) / 8 : size_t(m_width) * (bits / 8);
+            std::memset(image->GetBufferRow(m_height - 1 - i), 0, bytes);
+            continue;
+        }
         for (DWORD x = 0; x < m_width; ++x) {
             if (bits == 24 && h.planes == 1)
                 image->SetPixelRGB(x, i, byteAt(3 * size_t(x)), byteAt(3 * size_t(x) + 1), byteAt(3 * size_t(x) + 2));
