@@ -133,6 +133,7 @@ BOOL COIPPcxImageRead::Read(const char* path, COIPImage* image, OSPPositionCallb
     const auto byteAt = [&](size_t index) -> BYTE { return index < lineLength ? line[index] : 0; };
     bool ended = false;
     for (DWORD i = 0; i < m_height; ++i) {
+        const bool endedBefore = ended;  // then the whole line is zeros
         DecodeLine(file, line.get(), lineLength, ended);
         if (GetAsyncKeyState(static_cast<int>(VK_ESCAPE)) & 1) {
             OSPSetLastErrorFormatted("User abort");
@@ -141,7 +142,7 @@ BOOL COIPPcxImageRead::Read(const char* path, COIPImage* image, OSPPositionCallb
         }
         if (progress != nullptr)
             progress(double(i) / double(m_height));
-        if (ended) {
+        if (endedBefore) {
             // Past the end of the file every pixel is 0: the row is cleared at once.
             const size_t bytes = bits == 1 ? (size_t(m_width) + 7) / 8 : size_t(m_width) * (bits / 8);
             std::memset(image->GetBufferRow(m_height - 1 - i), 0, bytes);
