@@ -100,6 +100,9 @@ TEST(HttpReader, EdgeCasesFedWholeAndByteByByte)
         {"to the close", "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nall of it", true, true, 0, 200,
          {{"Content-Type", "text/plain"}}, {"all of it"}},
         {"not modified has no body", "HTTP/1.1 304 Not Modified\r\n\r\n", false, true, 0, 304, {}, {}},
+        // Found by fuzzing: an unknown version makes a version-9 request
+        // line, which ended the message only when the input ended with it.
+        {"unknown version", "HTTP/3.1 200,OK\r\nContent-Length: 5\r\n\r\nhello", false, true, 0, 0, {}, {}},
         {"version by its word", "Http 1.1 200 OK\r\nContent-Length: 0\r\n\r\n", false, false, 1, 0, {}, {}},
         {"multipart",
          "HTTP/1.1 200 OK\r\nContent-Type: multipart/mixed; boundary=xyz\r\nContent-Length: 59\r\n\r\n"
