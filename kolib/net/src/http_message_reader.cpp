@@ -516,8 +516,10 @@ std::size_t http_message_reader::Run(machine& m, bool partLevel, const std::uint
         }
         case state::body_data: {
             const std::size_t available = n - i;
-            std::size_t take = m_toClose && !m_chunked ? available
-                                                        : std::min<std::size_t>(m_length - m_consumed, available);
+            // The line end after a delimiter may already have counted past
+            // the length: nothing is left then.
+            const std::size_t remaining = m_consumed < m_length ? m_length - m_consumed : 0;
+            std::size_t take = m_toClose && !m_chunked ? available : std::min<std::size_t>(remaining, available);
             if (m_multipart && m_phase != phase::epilogue) {
                 take = FeedMultipart(p + i, take);
                 if (m_delimiterFound) {
