@@ -340,6 +340,12 @@ public:
             m_pointer->Clone(copy.ReleaseAndGetAddressOf());
         return copy;
     }
+    // The first value of SOP Class UID (0008,0016); empty when absent.
+    String GetSopClassUid() const noexcept
+    {
+        const Element element = GetElement(0x00080016);
+        return element.Get() && element.GetCount() > 0 ? element.GetString(0) : String();
+    }
     // Element by element equal; false for an empty holder on either side.
     bool Equals(const Dataset& other) const noexcept { return Element::Compare(m_pointer, other.Get()); }
 };

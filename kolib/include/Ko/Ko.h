@@ -29,6 +29,7 @@
 #include "Ko/DicomDictionary.h"
 #include "Ko/DicomDataset.h"
 #include "Ko/DicomFile.h"
+#include "Ko/DicomClass.h"
 #include "Ko/Initialize.h"
 #include "Ko/Collection.h"
 #include "Ko/Json.h"
