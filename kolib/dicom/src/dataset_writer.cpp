@@ -648,4 +648,44 @@ void write_dataset(output_range span, const Dataset& dataset, write_context& con
     pass.Dataset(body);
 }
 
+namespace {
+
+// Measures, then writes into the end of the block.
+template <class Encode>
+void AppendEncoded(std::vector<uint8_t>& out, write_context& context, Encode encode)
+{
+    const transfer_syntax* encoding = context.encoding;
+    const charset* set = context.characterSet;
+    context.measuredLengths.clear();
+    context.convertedTexts.clear();
+    context.nextLength = context.nextText = 0;
+    Pass<false> measuring(context, nullptr);
+    const uint64_t size = encode(measuring);
+    context.encoding = encoding;
+    context.characterSet = set;
+    const size_t start = out.size();
+    out.resize(start + static_cast<size_t>(size));
+    output_range range{out.data() + start, static_cast<size_t>(size)};
+    Pass<true> writing(context, &range);
+    encode(writing);
+    if (range.left != 0)
+        throw_insufficient_size();
+}
+
+}  // namespace
+
+void append_elements(std::vector<uint8_t>& out, std::span<const Dataset::ElementHandle> elements,
+                     write_context& context)
+{
+    if (elements.empty())
+        return;
+    AppendEncoded(out, context, [&](auto& pass) { return pass.Dataset(elements); });
+}
+
+void append_meta(std::vector<uint8_t>& out, std::span<const Dataset::ElementHandle> elements,
+                 write_context& context)
+{
+    AppendEncoded(out, context, [&](auto& pass) { return pass.Meta(elements); });
+}
+
 }  // namespace ko::dicom

@@ -159,6 +159,9 @@ TEST(IodDefinitions, LevelsWidenWhatIsCreated)
     EXPECT_EQ(Text(one, 0x00080016), kCr);
     EXPECT_EQ(one.GetSopClassUid().ToStdString(), kCr);
     EXPECT_TRUE(Ko::Dicom::Dataset().GetSopClassUid().IsEmpty());
+    const Ko::Dicom::Dataset command;
+    SetText(command, 0x00000002, "1.2.840.10008.5.1.4.1.1.7");
+    EXPECT_EQ(command.GetSopClassUid().ToStdString(), "1.2.840.10008.5.1.4.1.1.7") << "a command's Affected SOP Class UID";
     EXPECT_TRUE(one.Contains(0x0020000D)) << "Study Instance UID, type 1";
     EXPECT_FALSE(one.Contains(0x00100010)) << "Patient's Name is type 2";
     EXPECT_FALSE(one.Contains(0x00180015)) << "Body Part Examined is type 2 in CR Series";

@@ -30,6 +30,7 @@
 #include "Ko/DicomDataset.h"
 #include "Ko/DicomFile.h"
 #include "Ko/DicomClass.h"
+#include "Ko/DicomDirectory.h"
 #include "Ko/Initialize.h"
 #include "Ko/Collection.h"
 #include "Ko/Json.h"
