@@ -1,7 +1,9 @@
 // DICOMDIR files: the record tree taken from the items of (0004,1220) by
 // their offsets, the file image written with the offsets filled in, and the
 // directory exports.
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -332,6 +334,20 @@ std::vector<uint8_t> WriteDirectoryImage(const Directory& directory)
     return std::move(out.bytes);
 }
 
+void ReadDirectory(Directory& directory, const std::function<size_t(const uint8_t*&)>& next)
+{
+    ko::dicom::stream_reader reader;
+    reader.reset(3);
+    const uint8_t* bytes = nullptr;
+    for (size_t got = next(bytes); got != 0; got = next(bytes))
+        reader.feed(bytes, got);
+    if (!reader.at_element_boundary())
+        ko::dicom::throw_insufficient_size();
+    directory.Data().Clear();
+    reader.build(directory.Data(), false);
+    directory.TakeRecordsFromDataset();
+}
+
 }  // namespace Vu::Dicom
 
 KO_API HRESULT Ko_CreateDicomDirectory(Ko::IPath* folder, Ko::Dicom::IDirectory** out)
@@ -370,21 +386,12 @@ KO_API HRESULT Ko_ReadDicomDirectory(Ko::IPath* path, Ko::Dicom::IDirectory** ou
         Ko::Handle<Vu::Dicom::Directory> directory = Vu::Dicom::Directory::Create(std::move(folder));
         if (!directory.Get())
             return S_OK;  // E_OUTOFMEMORY recorded
-        ko::dicom::stream_reader reader;
-        reader.reset(3);
         std::vector<char> chunk(65536);
-        while (file) {
+        ReadDirectory(*directory.Get(), [&](const uint8_t*& bytes) -> size_t {
             file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-            const auto got = static_cast<size_t>(file.gcount());
-            if (got == 0)
-                break;
-            reader.feed(reinterpret_cast<const uint8_t*>(chunk.data()), got);
-        }
-        if (!reader.at_element_boundary())
-            ko::dicom::throw_insufficient_size();
-        directory->Data().Clear();
-        reader.build(directory->Data(), false);
-        directory->TakeRecordsFromDataset();
+            bytes = reinterpret_cast<const uint8_t*>(chunk.data());
+            return static_cast<size_t>(file.gcount());
+        });
         *out = Vu::Dicom::HandOut<Ko::Dicom::IDirectory>(directory);
         return S_OK;
     });

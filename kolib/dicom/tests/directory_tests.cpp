@@ -519,3 +519,36 @@ TEST(DicomDirectoryPeers, DcmmkdirDirectoriesReadAsPydicomShowsAndWriteBackInOrd
 }
 
 }  // namespace
+
+namespace {
+
+// The seeds of the DICOMDIR fuzz target: files of dcmmkdir and of pydicom's
+// FileSet writer, read into the tree pydicom shows.
+TEST(DicomDirectoryPeers, SeedDirectoriesOfOtherWritersRead)
+{
+    QM_REQUIRE_PEER(HavePydicom(), "pydicom (python3-pydicom)");
+    for (const char* name : {"dcmmkdir_three_records", "pydicom_fileset"}) {
+        SCOPED_TRACE(name);
+        const fs::path file = fs::path(QM_SOURCE_DIR) / "fuzz/corpus/fuzz_dicomdir_reader" / name;
+        const Ko::Dicom::Directory read = Ko::Dicom::Directory::Read(Ko::Path(file.string()));
+        ASSERT_TRUE(read.Get()) << dicom_test::LastError().message;
+        std::ostringstream ours;
+        std::vector<std::pair<Ko::Dicom::DirectoryRecord, int>> work;
+        for (UINT i = read.GetCount(); i-- > 0;)
+            work.emplace_back(read[i], 0);
+        while (!work.empty()) {
+            auto [record, depth] = work.back();
+            work.pop_back();
+            const Ko::Dicom::Element id = record.GetDataset().GetElement(0x00041500);
+            std::string text;
+            for (UINT i = 0; id.Get() && i < id.GetCount(); ++i)
+                text += (i ? "\\" : "") + id.GetString(i).ToStdString();
+            ours << depth << " " << Type(record) << " " << text << "\n";
+            for (UINT i = record.GetCount(); i-- > 0;)
+                work.emplace_back(record[i], depth + 1);
+        }
+        EXPECT_EQ(ours.str(), PydicomOutline(file));
+    }
+}
+
+}  // namespace

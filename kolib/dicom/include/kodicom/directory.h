@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -104,6 +105,11 @@ DirectoryRecord* FindInList(const RecordList& list, std::string_view type, const
 
 // The bytes of the DICOMDIR file.
 std::vector<uint8_t> WriteDirectoryImage(const Directory& directory);
+// Reads a DICOMDIR file handed over in pieces (`next` points at the next
+// piece and gives its size, 0 at the end) into the directory's dataset and
+// record tree. Raises the reader's errors, "No such tag" for a missing
+// offset and DICOM error 16 for an offset that names no item left.
+void ReadDirectory(Directory& directory, const std::function<size_t(const uint8_t*&)>& next);
 
 }  // namespace Vu::Dicom
 

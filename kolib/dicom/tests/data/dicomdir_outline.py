@@ -3,6 +3,7 @@
 per record, in the file's own order: depth, record type, referenced file ID
 (components joined by backslashes)."""
 import sys
+import warnings
 
 from pydicom import dcmread
 from pydicom.fileset import FileSet
@@ -21,4 +22,6 @@ def walk(node, depth):
         walk(child, depth + 1)
 
 
+# The files a record references need not be there.
+warnings.simplefilter("ignore")
 walk(FileSet(dcmread(sys.argv[1]))._tree, 0)
