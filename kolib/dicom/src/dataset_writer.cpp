@@ -440,7 +440,8 @@ uint64_t Pass<Writing>::Sequence(const Vu::Dicom::Element& element)
     // sequence. One it does not know as such (a private sequence) gets the
     // undefined length and a delimiter, so that readers find its items as
     // they were read, instead of a block of unknown bytes.
-    const bool delimited = !Explicit() && implicit_vr(element.Tag()) != vr::SQ;
+    const bool delimitAll = (m_context.flags & write_context::kDelimitSequences) != 0;
+    const bool delimited = delimitAll || (!Explicit() && implicit_vr(element.Tag()) != vr::SQ);
     if constexpr (Writing) {
         const uint32_t length = TakeLength();
         const uint16_t code = Explicit() ? vr::SQ : element.Vr();
@@ -452,7 +453,8 @@ uint64_t Pass<Writing>::Sequence(const Vu::Dicom::Element& element)
     for (const item_slot& item : items) {
         size_t itemEntry = 0;
         if constexpr (Writing) {
-            Delimiter(kItemTag, TakeLength());
+            const uint32_t itemLength = TakeLength();
+            Delimiter(kItemTag, delimitAll ? kUndefinedLength : itemLength);
         } else {
             itemEntry = m_context.measuredLengths.size();
             m_context.measuredLengths.push_back(0);
@@ -464,6 +466,11 @@ uint64_t Pass<Writing>::Sequence(const Vu::Dicom::Element& element)
         if constexpr (!Writing)
             m_context.measuredLengths[itemEntry] = CheckedLength(length);
         total += 8 + length;
+        if (delimitAll) {
+            if constexpr (Writing)
+                Delimiter(kItemDelimitationTag, 0);
+            total += 8;
+        }
     }
     if constexpr (!Writing)
         m_context.measuredLengths[entry] = CheckedLength(total);

@@ -221,6 +221,7 @@ public:
     void Elements(std::span<const Dataset::ElementHandle> elements)
     {
         ko::dicom::write_context context;
+        context.flags = ko::dicom::write_context::kDelimitSequences;
         context.encoding = &ko::dicom::explicit_vr_little_endian();
         context.characterSet = &ko::dicom::ascii_charset();
         ko::dicom::append_elements(bytes, elements, context);

@@ -74,6 +74,10 @@ Ko::Dicom::Dataset Instance(int p, int s, int e, int n, const char* modality, co
         SetText(dataset, 0x00700080, "LABEL" + std::to_string(n));
         SetText(dataset, 0x00700082, "20240102");
         SetText(dataset, 0x00700083, "101500");
+        // A sequence the PRESENTATION record takes along: nested items in records.
+        Ko::Dicom::Dataset referenced;
+        SetText(referenced, 0x0020000E, study + ".1");
+        EXPECT_TRUE(dataset.GetOrCreate(0x00081115).SetItem(0, referenced));
     } else {
         dataset.GetOrCreate(0x00280002).SetUInt64(0, 1);
         SetText(dataset, 0x00280004, "MONOCHROME2");
