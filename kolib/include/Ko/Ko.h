@@ -34,5 +34,8 @@
 #include "Ko/Initialize.h"
 #include "Ko/Collection.h"
 #include "Ko/Json.h"
+#include "Ko/Bitmap.h"
+#include "Ko/BitmapEffect.h"
 #include "Ko/PropertyStore.h"
 #include "Ko/ObjectInfo.h"
+#include "Ko/Data.h"
