@@ -440,7 +440,8 @@ uint64_t Pass<Writing>::Sequence(const Vu::Dicom::Element& element)
     // sequence. One it does not know as such (a private sequence) gets the
     // undefined length and a delimiter, so that readers find its items as
     // they were read, instead of a block of unknown bytes.
-    const bool delimited = !Explicit() && implicit_vr(element.Tag()) != vr::SQ;
+    const bool delimitAll = (m_context.flags & write_context::kDelimitSequences) != 0;
+    const bool delimited = delimitAll || (!Explicit() && implicit_vr(element.Tag()) != vr::SQ);
     if constexpr (Writing) {
         const uint32_t length = TakeLength();
         const uint16_t code = Explicit() ? vr::SQ : element.Vr();
@@ -452,7 +453,8 @@ uint64_t Pass<Writing>::Sequence(const Vu::Dicom::Element& element)
     for (const item_slot& item : items) {
         size_t itemEntry = 0;
         if constexpr (Writing) {
-            Delimiter(kItemTag, TakeLength());
+            const uint32_t itemLength = TakeLength();
+            Delimiter(kItemTag, delimitAll ? kUndefinedLength : itemLength);
         } else {
             itemEntry = m_context.measuredLengths.size();
             m_context.measuredLengths.push_back(0);
@@ -464,6 +466,11 @@ uint64_t Pass<Writing>::Sequence(const Vu::Dicom::Element& element)
         if constexpr (!Writing)
             m_context.measuredLengths[itemEntry] = CheckedLength(length);
         total += 8 + length;
+        if (delimitAll) {
+            if constexpr (Writing)
+                Delimiter(kItemDelimitationTag, 0);
+            total += 8;
+        }
     }
     if constexpr (!Writing)
         m_context.measuredLengths[entry] = CheckedLength(total);
@@ -646,6 +653,46 @@ void write_dataset(output_range span, const Dataset& dataset, write_context& con
     context.encoding = &syntax;
     context.characterSet = &ascii_charset();
     pass.Dataset(body);
+}
+
+namespace {
+
+// Measures, then writes into the end of the block.
+template <class Encode>
+void AppendEncoded(std::vector<uint8_t>& out, write_context& context, Encode encode)
+{
+    const transfer_syntax* encoding = context.encoding;
+    const charset* set = context.characterSet;
+    context.measuredLengths.clear();
+    context.convertedTexts.clear();
+    context.nextLength = context.nextText = 0;
+    Pass<false> measuring(context, nullptr);
+    const uint64_t size = encode(measuring);
+    context.encoding = encoding;
+    context.characterSet = set;
+    const size_t start = out.size();
+    out.resize(start + static_cast<size_t>(size));
+    output_range range{out.data() + start, static_cast<size_t>(size)};
+    Pass<true> writing(context, &range);
+    encode(writing);
+    if (range.left != 0)
+        throw_insufficient_size();
+}
+
+}  // namespace
+
+void append_elements(std::vector<uint8_t>& out, std::span<const Dataset::ElementHandle> elements,
+                     write_context& context)
+{
+    if (elements.empty())
+        return;
+    AppendEncoded(out, context, [&](auto& pass) { return pass.Dataset(elements); });
+}
+
+void append_meta(std::vector<uint8_t>& out, std::span<const Dataset::ElementHandle> elements,
+                 write_context& context)
+{
+    AppendEncoded(out, context, [&](auto& pass) { return pass.Meta(elements); });
 }
 
 }  // namespace ko::dicom

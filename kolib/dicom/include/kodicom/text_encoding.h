@@ -16,6 +16,9 @@ namespace ko::dicom {
 struct write_context {
     // Cap each text value at the maximum length of its VR.
     static constexpr uint32_t kCapTextValues = 0x40;
+    // Sequences and their items with undefined lengths and delimiters (the
+    // DICOMDIR writer's form).
+    static constexpr uint32_t kDelimitSequences = 0x80;
 
     uint32_t flags = 0;
     const charset* characterSet = nullptr;  // none: no conversion
