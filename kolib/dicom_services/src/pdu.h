@@ -54,6 +54,7 @@ public:
     bool fill(std::size_t need, const std::uint8_t*& at, const std::uint8_t* end);
     const std::uint8_t* data() const noexcept { return m_bytes; }
     void clear() noexcept { m_count = 0; }
+    std::size_t count() const noexcept { return m_count; }
 
 private:
     std::uint8_t m_bytes[72] = {};

@@ -186,7 +186,12 @@ std::size_t associate_parser::parse(const std::uint8_t* begin, const std::uint8_
     auto body_input = [&] { return at + std::min<std::size_t>(body_left(), static_cast<std::size_t>(end - at)); };
     auto take_body = [&](const std::uint8_t* from) { m_body += static_cast<std::uint32_t>(at - from); };
 
-    while (at < end || (m_state == state::item_header && m_body == m_length && m_type != 0)) {
+    // Some steps need no input: the end of the PDU, an empty item value.
+    auto ready_without_input = [&] {
+        return (m_state == state::item_header && m_body == m_length) ||
+               (m_state == state::item_value && m_value.size() == m_itemLength);
+    };
+    while (at < end || ready_without_input()) {
         switch (m_state) {
         case state::header: {
             if (!m_stage.fill(pdu_header_size, at, end))
@@ -264,7 +269,7 @@ std::size_t associate_parser::parse(const std::uint8_t* begin, const std::uint8_
                 m_consumed += static_cast<std::size_t>(at - begin);
                 return static_cast<std::size_t>(at - begin);
             }
-            if (body_left() < 4)
+            if (m_stage.count() == 0 && body_left() < 4)
                 throw_error(errc::invalid_pdu);  // an item header cut by the PDU's end
             const std::uint8_t* from = at;
             const bool done = m_stage.fill(4, at, body_input());
