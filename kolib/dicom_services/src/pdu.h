@@ -102,8 +102,9 @@ class pdv_sink {
 public:
     // Takes fragment bytes; returns how many it took.
     virtual std::size_t fragment_bytes(const std::uint8_t* bytes, std::size_t count) = 0;
-    // A fragment is complete; returns the number of events it raised.
-    virtual int fragment_end(std::uint8_t control) = 0;
+    // A fragment of the message's context is complete; returns the number
+    // of events it raised.
+    virtual int fragment_end(std::uint8_t contextId, std::uint8_t control) = 0;
 
 protected:
     ~pdv_sink() = default;

@@ -372,7 +372,7 @@ std::size_t pdata_parser::parse(const std::uint8_t* begin, const std::uint8_t* e
         if (m_state == state::pdv_data && m_fragmentLeft == 0) {
             // The fragment is complete (also one without data bytes).
             m_state = m_body < m_length ? state::pdv_header : state::header;
-            m_pending += sink.fragment_end(m_control);
+            m_pending += sink.fragment_end(m_contextId, m_control);
             continue;
         }
         if (m_state == state::pdv_header && m_body == m_length) {

@@ -9,6 +9,7 @@
 
 #include "Ko/DicomAssociation.h"
 #include "kocore/object.h"
+#include "kodicom/element.h"
 #include "kodicom/transfer_syntax.h"
 
 namespace Vu::Dicom {
@@ -68,15 +69,5 @@ private:
 
 // One owned reference to a context.
 using PresentationContextPtr = Ko::Handle<PresentationContext>;
-
-// Takes over the creation reference of a new object.
-template <class T>
-Ko::Handle<T> Adopt(T* created) noexcept
-{
-    Ko::Handle<T> handle(created);
-    if (created)
-        created->Release();
-    return handle;
-}
 
 }  // namespace Vu::Dicom

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "association_data.h"
+#include "dimse_message.h"
+#include "kodicom/vr.h"
 #include "pdu.h"
 #include "raw_pdu_socket.h"
 #include "testsupport/peer.h"
@@ -16,6 +18,7 @@ using dicom_test::Bytes;
 using Vu::Dicom::Adopt;
 using Vu::Dicom::AssociationData;
 using Vu::Dicom::AssociationDataPtr;
+using DatasetPtr = Ko::Handle<Vu::Dicom::Dataset>;
 
 constexpr const char* kImplicit = "1.2.840.10008.1.2";
 
@@ -124,7 +127,34 @@ TEST(DcmtkPdus, EchoscuAssociateRequestEqualsOurs)
     EXPECT_EQ(theirs[context + 6], 0xFF);
     theirs[context + 6] = 0;
     EXPECT_EQ(Encode(*ours.Get()), theirs);
-    EXPECT_EQ(echo[0], ko::dicom::pdu_data_tf);
+
+    // Our C-ECHO-RQ equals echoscu's but for the Message ID value.
+    DatasetPtr message = Vu::Dicom::Dataset::Create();
+    auto put = [&](std::uint32_t tag, std::uint16_t vr, auto fill) {
+        Ko::Handle<Vu::Dicom::Element> element = Vu::Dicom::Element::Create(tag, vr);
+        fill(element->Value());
+        message->Put(std::move(element));
+    };
+    put(0x00000002, ko::dicom::vr::UI, [](auto& v) { v.append_text("1.2.840.10008.1.1"); });
+    for (const auto& [tag, number] : {std::pair{0x00000100u, 0x0030}, {0x00000110u, 0x0999}, {0x00000800u, 0x0101}}) {
+        const std::uint16_t value = static_cast<std::uint16_t>(number);
+        put(tag, ko::dicom::vr::US, [value](auto& v) { v.append_numbers(std::span<const std::uint16_t>(&value, 1)); });
+    }
+    ours->SetAccepted();
+    ours->contexts[0]->result = 0;
+    ko::chunk_buffer buffer;
+    ko::dicom::encode_message(buffer, *ours.Get(), *message.Get());
+    Bytes ourEcho = dicom_test::Content(buffer);
+    ASSERT_EQ(ourEcho.size(), echo.size());
+    // The message ID is the value of the third element: after the PDU and PDV
+    // headers, (0000,0000) and (0000,0002) of 12 and 26 bytes, and its own header.
+    const std::size_t messageId = 12 + 12 + 26 + 10 + 8;
+    ASSERT_EQ(echo[messageId - 8], 0x00);
+    ASSERT_EQ(echo[messageId - 6], 0x10);
+    ourEcho[messageId] = echo[messageId];
+    ourEcho[messageId + 1] = echo[messageId + 1];
+    EXPECT_EQ(ourEcho, echo);
+    EXPECT_EQ(echo[20], 56);  // the group length
 }
 
 TEST(DcmtkPdus, StorescpAcceptReleaseAndReject)

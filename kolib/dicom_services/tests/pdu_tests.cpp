@@ -298,7 +298,7 @@ public:
         data.append(reinterpret_cast<const char*>(bytes), count);
         return count;
     }
-    int fragment_end(std::uint8_t control) override
+    int fragment_end(std::uint8_t, std::uint8_t control) override
     {
         ends.push_back(control);
         return control & ko::dicom::pdv_last ? 1 : 0;

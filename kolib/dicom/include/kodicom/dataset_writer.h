@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "kodicom/dataset.h"
 #include "kodicom/text_encoding.h"
@@ -30,5 +31,13 @@ uint64_t measure_dataset(const Vu::Dicom::Dataset& dataset, write_context& conte
 // Writes what measure_dataset measured, with the same context; an
 // out-of-range error "Insufficient size" when the span is too short.
 void write_dataset(output_range span, const Vu::Dicom::Dataset& dataset, write_context& context);
+
+// DIMSE message parts, written whole into a new byte array (the sender cuts
+// it into fragments). The command: the group 0000 elements in implicit VR
+// little endian behind a (0000,0000) computed for them. The data set: the
+// elements above group 0002 in the given transfer syntax (big endian
+// byte-swapped, deflated compressed), no preamble and no meta group.
+std::vector<uint8_t> encode_message_command(const Vu::Dicom::Dataset& dataset);
+std::vector<uint8_t> encode_message_data_set(const Vu::Dicom::Dataset& dataset, const transfer_syntax& syntax);
 
 }  // namespace ko::dicom
