@@ -86,3 +86,57 @@ inline void FeedRelease(const std::uint8_t* data, std::size_t size)
 }
 
 }  // namespace dicom_fuzz
+
+#include <stdexcept>
+#include <string_view>
+
+#include "dimse_message.h"
+
+namespace dicom_fuzz {
+
+// Established-association traffic through the data parser into the message
+// assembler and the streaming reader, over contexts accepted with each kind
+// of syntax (IDs 1 to 7: implicit, explicit, big endian, deflated; 9 rejected).
+inline void FeedData(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 1)
+        return;
+    const std::size_t piece = Piece(data, size);
+    Vu::Dicom::AssociationDataPtr parameters = Vu::Dicom::Adopt(Vu::Dicom::AssociationData::Create(2));
+    const char* syntaxes[] = {"1.2.840.10008.1.2", "1.2.840.10008.1.2.1", "1.2.840.10008.1.2.2",
+                              "1.2.840.10008.1.2.1.99", "1.2.840.10008.1.2"};
+    for (std::uint8_t i = 0; i < 5; ++i) {
+        auto& context = parameters->ResetContext(static_cast<std::uint8_t>(2 * i + 1));
+        context.abstractSyntax = "1.2.840.10008.1.1";
+        context.transferSyntaxes.push_back(ko::dicom::find_transfer_syntax(syntaxes[i]));
+        context.result = i == 4 ? 3 : 0;
+    }
+    try {
+        Expecting([&] {
+            ko::dicom::pdata_parser parser;
+            std::size_t at = 0;
+            while (at < size) {
+                ko::dicom::message_assembler assembler(*parameters.Get());
+                parser.reset();
+                while (at < size && !assembler.complete() && !parser.release_requested()) {
+                    const std::size_t used =
+                        ko::dicom::assemble(parser, assembler, data + at, data + std::min(size, at + piece));
+                    if (used == 0)
+                        std::abort();  // stuck without an event
+                    at += used;
+                }
+                if (!assembler.complete() && !parser.release_requested())
+                    break;
+            }
+        });
+    } catch (const std::runtime_error& e) {
+        // The reader's refusal of bytes that are no dataset, nesting included.
+        if (std::string_view(e.what()) != "Invalid DICOM file.")
+            std::abort();
+    } catch (const std::out_of_range&) {
+        // "Insufficient size" of a value that runs out.
+    } catch (const ko::dicom::bad_value_access&) {
+    }
+}
+
+}  // namespace dicom_fuzz
