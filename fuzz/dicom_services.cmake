@@ -6,6 +6,10 @@
 # PDUs recorded from DCMTK's echoscu, storescu and storescp, in
 # fuzz/corpus/<target>/.
 get_target_property(fuzz_dul_kolib_sources kolib_impl SOURCES)
+# The association's coroutines, like the streams', build without clang 14's
+# function-type check.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/kolib/dicom_services/src/association_io.cpp
+  PROPERTIES COMPILE_OPTIONS -fno-sanitize=function)
 find_package(Qt6 REQUIRED COMPONENTS Gui)
 find_package(ZLIB REQUIRED)
 find_package(OpenSSL 3 REQUIRED)

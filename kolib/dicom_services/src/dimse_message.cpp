@@ -60,7 +60,12 @@ Vu::Dicom::PresentationContext& choose_context(const Vu::Dicom::AssociationData&
         sopClass = FirstText(message, kRequestedSopClass);
     if (sopClass.empty())
         throw_error(errc::invalid_message);
-    Vu::Dicom::PresentationContext* context = parameters.FindContext(sopClass);
+    // A peer may propose one abstract syntax on several contexts and see some
+    // of them rejected: the first accepted one carries the message.
+    Vu::Dicom::PresentationContext* context = nullptr;
+    for (const auto& candidate : parameters.contexts)
+        if (candidate->abstractSyntax == sopClass && (!context || (!context->Accepted() && candidate->Accepted())))
+            context = candidate.Get();
     if (!context) {
         const uid_entry* entry = lookup_uid(sopClass);
         if (entry && (entry->kind & kPrintManagementKind) == kPrintManagementKind) {
