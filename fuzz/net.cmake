@@ -1,4 +1,5 @@
-# Outside input of the networking and security layer: URI texts, certificate-store files ("Ko.sst" and
+# Outside input of the networking and security layer: HTTP responses (the
+# reader and its header fields), URI texts, certificate-store files ("Ko.sst" and
 # other serialized stores, PEM and DER certificates, PKCS #12 files) as
 # Ko_OpenCertStore opens them, and protected blobs as data protection opens
 # them. KoLib's sources are compiled into each target so that the readers are
@@ -21,7 +22,7 @@ find_package(fmt REQUIRED)
 if(TARGET fuzz_dicom_reader)
   target_link_libraries(fuzz_dicom_reader PRIVATE OpenSSL::SSL OpenSSL::Crypto PkgConfig::FUZZ_GSSAPI fmt::fmt)
 endif()
-foreach(target fuzz_certificate_files fuzz_protected_blob)
+foreach(target fuzz_certificate_files fuzz_protected_blob fuzz_http_response)
   add_executable(${target} ${CMAKE_CURRENT_LIST_DIR}/${target}.cpp ${fuzz_net_kolib_sources})
   target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:kolib_impl,INCLUDE_DIRECTORIES>)
   target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:kolib_impl,COMPILE_DEFINITIONS>)

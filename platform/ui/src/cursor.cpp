@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include "platform/ui/ui_application.h"
+#include "wnd_internals.h"
 
 namespace {
 
@@ -47,6 +48,15 @@ HCURSOR SetCursor(HCURSOR cursor)
     const HCURSOR old = g_current;
     bool known = false;
     const Qt::CursorShape shape = ShapeOf(reinterpret_cast<uintptr_t>(cursor), &known);
+    // Inside WM_SETCURSOR the cursor is the window's own, as on Windows it
+    // holds while the mouse stays over the window.
+    if (QWidget* target = qm::platform::ui::detail::CursorTarget()) {
+        if (cursor && known)
+            target->setCursor(QCursor(shape));
+        else
+            target->unsetCursor();
+        return old;
+    }
     if (cursor && known) {
         if (g_current)
             QGuiApplication::changeOverrideCursor(QCursor(shape));

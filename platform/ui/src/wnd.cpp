@@ -1,4 +1,5 @@
 #include "platform/ui/wnd.h"
+#include "platform/ui/owner_draw.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -428,6 +429,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         DestroyWindow();
         return 0;
+    case WM_SETCURSOR:
+        return qm::platform::ui::detail::SetClassCursor(this);
     case WM_SETTEXT:
         if (m_widget) {
             const QString text = QString::fromUtf8(lParam ? reinterpret_cast<const char*>(lParam) : "");
@@ -626,6 +629,22 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     case WM_CLOSE:
         OnClose();
         return TRUE;
+    case WM_ENABLE:
+        OnEnable(static_cast<BOOL>(wParam));
+        return TRUE;
+    case WM_DRAWITEM: {  // reflected to the control that asks
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        CWnd* control = item ? FromHandle(item->hwndItem) : nullptr;
+        if (control && control != this && control->OnChildNotify(message, wParam, lParam, result))
+            return TRUE;
+        return FALSE;
+    }
+    case WM_CAPTURECHANGED:
+        OnCaptureChanged(FromHandle(reinterpret_cast<HWND>(lParam)));
+        return TRUE;
+    case WM_SETCURSOR:
+        *result = OnSetCursor(FromHandle(reinterpret_cast<HWND>(wParam)), LOWORD(lParam), HIWORD(lParam));
+        return TRUE;
     case WM_INITMENUPOPUP:
         OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)), LOWORD(lParam), HIWORD(lParam));
         return TRUE;
@@ -671,6 +690,10 @@ void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
 void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
 void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
 void CWnd::OnClose() { Default(); }
+void CWnd::OnEnable(BOOL) { Default(); }
+BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
+void CWnd::OnCaptureChanged(CWnd*) { Default(); }
+BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
 
 void CWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL sysMenu)
 {
@@ -750,8 +773,11 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL ReleaseCapture()
 {
-    if (QWidget* grabber = QApplication::instance() ? QWidget::mouseGrabber() : nullptr)
+    if (QWidget* grabber = QApplication::instance() ? QWidget::mouseGrabber() : nullptr) {
         grabber->releaseMouse();
+        if (CWnd* loser = qm::platform::ui::detail::WindowOfWidget(grabber))
+            loser->SendMessage(WM_CAPTURECHANGED, 0, 0);
+    }
     return TRUE;
 }
 

@@ -174,12 +174,22 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
             return false;
         const QPoint p = mouse->position().toPoint();
         Qt::MouseButtons buttons = mouse->buttons();
+        if (qm::platform::ui::detail::SendSetCursor(window, message))
+            return true;
+        if (qm::platform::ui::detail::PreTranslateInput(window, message, KeyFlags(buttons, mouse->modifiers()),
+                                                        PackPoint(p.x(), p.y())))
+            return true;
         window->SendMessage(message, KeyFlags(buttons, mouse->modifiers()), PackPoint(p.x(), p.y()));
         return gone();
     }
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint p = mouse->position().toPoint();
+        if (qm::platform::ui::detail::SendSetCursor(window, WM_MOUSEMOVE))
+            return true;
+        if (qm::platform::ui::detail::PreTranslateInput(window, WM_MOUSEMOVE, KeyFlags(mouse->buttons(), mouse->modifiers()),
+                                                        PackPoint(p.x(), p.y())))
+            return true;
         window->SendMessage(WM_MOUSEMOVE, KeyFlags(mouse->buttons(), mouse->modifiers()), PackPoint(p.x(), p.y()));
         return gone();
     }
@@ -204,17 +214,19 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         const UINT vk = VirtualKeyOfQtKey(key->key());
         const LPARAM info = static_cast<LPARAM>(MAKELONG(1, static_cast<WORD>(key->nativeScanCode())));
+        using qm::platform::ui::detail::PreTranslateInput;
         if (event->type() == QEvent::KeyRelease) {
-            if (vk)
+            if (vk && !PreTranslateInput(window, WM_KEYUP, vk, info))
                 window->SendMessage(WM_KEYUP, vk, info);
             return gone();
         }
-        if (vk)
+        if (vk && !PreTranslateInput(window, WM_KEYDOWN, vk, info))
             window->SendMessage(WM_KEYDOWN, vk, info);
         for (const char32_t ch : key->text().toUcs4()) {
             if (gone())
                 break;
-            window->SendMessage(WM_CHAR, ch, info);
+            if (!PreTranslateInput(window, WM_CHAR, ch, info))
+                window->SendMessage(WM_CHAR, ch, info);
         }
         return gone();
     }

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include <map>
@@ -75,7 +76,21 @@ public:
     explicit WndWidget(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags)
     {
         setAutoFillBackground(true);
+        // Windows reports every move over a window, buttons down or not.
+        setMouseTracking(true);
     }
+
+protected:
+    // A window's mouse messages are its own: Qt would otherwise hand an
+    // event the widget ignored on to the parent, which then got the click
+    // (or move) a second time as if it were its own.
+    void mousePressEvent(QMouseEvent* event) override { AcceptEvent(event); }
+    void mouseReleaseEvent(QMouseEvent* event) override { AcceptEvent(event); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override { AcceptEvent(event); }
+    void mouseMoveEvent(QMouseEvent* event) override { AcceptEvent(event); }
+
+private:
+    static void AcceptEvent(QEvent* event) { event->accept(); }
 };
 
 namespace qm::platform::ui::detail {
@@ -108,5 +123,21 @@ void BringToFront(CWnd* window);
 // for children the Tab order of the parent follows the new order. FALSE when
 // insert-after is neither a special value nor a live sibling.
 bool MoveInZOrder(CWnd* window, HWND insertAfter);
+
+// Offers an input message of a real event to PreTranslateMessage of the
+// window and its parents up to its top-level window (wnd_pretranslate.cpp);
+// true when one of them swallowed it or the window is gone.
+bool PreTranslateInput(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// WM_SETCURSOR around a mouse message of real input; while it is handled,
+// SetCursor sets the window's own cursor (wnd_cursor.cpp). True when the
+// window is gone.
+bool SendSetCursor(CWnd* window, UINT mouseMessage);
+// The default of WM_SETCURSOR: the window takes its class's cursor; FALSE.
+LRESULT SetClassCursor(CWnd* window);
+// The widget whose cursor SetCursor sets while a WM_SETCURSOR is handled, or null.
+QWidget* CursorTarget();
+// The live window that owns the widget, or null.
+CWnd* WindowOfWidget(QWidget* widget);
 
 }  // namespace qm::platform::ui::detail

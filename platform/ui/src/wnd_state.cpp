@@ -80,6 +80,9 @@ BOOL CWnd::EnableWindow(BOOL enable)
         return FALSE;
     const BOOL wasDisabled = !m_widget->isEnabled();
     m_widget->setEnabled(enable != FALSE);
+    // Only a change is announced, as on Windows.
+    if (wasDisabled == (enable != FALSE))
+        SendMessage(WM_ENABLE, enable != FALSE, 0);
     return wasDisabled;
 }
 
@@ -397,6 +400,9 @@ CWnd* CWnd::SetCapture()
     CWnd* old = GetCapture();
     if (m_widget)
         m_widget->grabMouse();
+    // The window that had the capture is told who took it.
+    if (old != nullptr && old != this && m_widget)
+        old->SendMessage(WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(m_hWnd));
     return old;
 }
 

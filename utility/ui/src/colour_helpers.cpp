@@ -1,5 +1,7 @@
 #include "utility/colour_helpers.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -65,6 +67,15 @@ COLORREF OSPBlendColor(COLORREF first, COLORREF second, double fraction)
     return RGB(static_cast<BYTE>(OSPBlendChannels(GetRValue(first), GetRValue(second), fraction)),
                static_cast<BYTE>(OSPBlendChannels(GetGValue(first), GetGValue(second), fraction)),
                static_cast<BYTE>(OSPBlendChannels(GetBValue(first), GetBValue(second), fraction)));
+}
+
+COLORREF OSPInterpolateColor(COLORREF first, COLORREF second, double t)
+{
+    const auto channel = [t](int a, int b) {
+        return static_cast<BYTE>(static_cast<int>(std::floor(t * (b - a))) + a);
+    };
+    return RGB(channel(GetRValue(first), GetRValue(second)), channel(GetGValue(first), GetGValue(second)),
+               channel(GetBValue(first), GetBValue(second)));
 }
 
 BOOL OSPWithinTolerance(int a, int b, int tolerance)

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/ui_application.h"
+
 namespace {
 
 // Takes key events out of delivery while the waiting input is drained.
@@ -39,10 +41,17 @@ protected:
 
 }  // namespace
 
+void COSPEscapeMonitor::Reset()
+{
+    m_abort = FALSE;
+}
+
 BOOL COSPEscapeMonitor::CheckEscape()
 {
     QCoreApplication* application = QCoreApplication::instance();
-    if (application == nullptr)
+    // Pumping belongs to the thread that owns the windows; elsewhere the
+    // flag is all there is to answer.
+    if (application == nullptr || !qm::platform::ui::IsUiThread())
         return m_abort;
     KeyCollector collector;
     application->installEventFilter(&collector);

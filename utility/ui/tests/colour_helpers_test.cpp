@@ -29,6 +29,10 @@ TEST(ColourHelpersTest, ScaleInvertAndBlend)
     EXPECT_EQ(OSPBlendColor(RGB(0, 100, 200), RGB(100, 0, 200), 0.5), RGB(50, 50, 200));
     EXPECT_EQ(OSPBlendColor(RGB(0, 0, 0), RGB(3, 3, 3), 0.5), RGB(1, 1, 1));  // truncated toward zero
     EXPECT_EQ(OSPBlendChannels(3, 0, 0.5), 2);
+    // Interpolation rounds down on falling channels where the blend truncates.
+    EXPECT_EQ(OSPInterpolateColor(RGB(3, 0, 10), RGB(0, 3, 10), 0.5), RGB(1, 1, 10));
+    EXPECT_EQ(OSPInterpolateColor(RGB(0, 0, 0), RGB(255, 255, 255), 0.5), RGB(127, 127, 127));
+    EXPECT_EQ(OSPInterpolateColor(RGB(10, 20, 30), RGB(200, 100, 0), 0.0), RGB(10, 20, 30));
     EXPECT_EQ(OSPScaleToBits(8, 255), 255);
     EXPECT_EQ(OSPScaleToBits(12, 255), 4095);
     EXPECT_EQ(OSPScaleToBits(12, 128), 2056);

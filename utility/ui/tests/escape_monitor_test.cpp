@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <thread>
 #include <vector>
 
 #include "platform/ui/ui_application.h"
@@ -59,6 +60,23 @@ TEST_F(EscapeMonitorTest, EscAbortsForGoodAndOtherKeysStillArriveInOrder)
 
     EXPECT_TRUE(monitor.CheckEscape());  // nothing waiting: the flag stays set
     EXPECT_FALSE(COSPEscapeMonitor().CheckEscape());
+}
+
+TEST_F(EscapeMonitorTest, ResetClearsTheFlagAndOtherThreadsReadItWithoutTakingInput)
+{
+    COSPEscapeMonitor monitor;
+    PostKey(window, Qt::Key_Escape);
+    ASSERT_TRUE(monitor.CheckEscape());
+    monitor.Reset();
+    EXPECT_FALSE(monitor.CheckEscape());
+
+    PostKey(window, Qt::Key_Escape);
+    BOOL seenElsewhere = TRUE;
+    std::thread([&] { seenElsewhere = monitor.CheckEscape(); }).join();
+    EXPECT_FALSE(seenElsewhere);  // the Esc waits for the UI thread
+    EXPECT_TRUE(monitor.CheckEscape());
+    std::thread([&] { seenElsewhere = monitor.CheckEscape(); }).join();
+    EXPECT_TRUE(seenElsewhere);
 }
 
 }  // namespace

@@ -29,6 +29,9 @@ COLORREF OSPInvertColor(COLORREF color);
 // first + (int)(fraction × (second − first)).
 int OSPBlendChannels(int first, int second, double fraction);
 COLORREF OSPBlendColor(COLORREF first, COLORREF second, double fraction);
+// Each channel floor(t × (second − first)) + first: rounds down where the
+// blend truncates towards zero, so falling ramps step as rising ones do.
+COLORREF OSPInterpolateColor(COLORREF first, COLORREF second, double t);
 
 // |a − b| ≤ tolerance.
 BOOL OSPWithinTolerance(int a, int b, int tolerance);

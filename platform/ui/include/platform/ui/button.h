@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/ui/control_styles.h"
+#include "platform/ui/owner_draw.h"
 #include "platform/ui/wnd.h"
 
 class CButton : public CWnd {
@@ -16,6 +17,13 @@ public:
     void SetButtonStyle(UINT style, BOOL redraw = TRUE);
     // Presses the button as a click would.
     void Click();
+    // BS_OWNERDRAW: draws the face for the record of WM_DRAWITEM (nothing
+    // by default), in the record's device context.
+    virtual void DrawItem(LPDRAWITEMSTRUCT item);
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+protected:
+    void OnPaint() override;
 };
 
 // Windows' helpers for a dialog's buttons.

@@ -6,6 +6,17 @@
 #include "platform/ui/control_styles.h"
 #include "platform/ui/wnd.h"
 
+struct SCROLLBARINFO {
+    DWORD cbSize;
+    RECT rcScrollBar;
+    int dxyLineButton;
+    int xyThumbTop;
+    int xyThumbBottom;
+    int reserved;
+    DWORD rgstate[6];
+};
+using PSCROLLBARINFO = SCROLLBARINFO*;
+
 class CScrollBar : public CWnd {
 public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
@@ -20,4 +31,7 @@ public:
     void ShowScrollBar(BOOL show = TRUE);
     // The position the thumb is being dragged to.
     int GetTrackPos() const;
+    // The bar's screen rectangle, the arrow size and the thumb's start and
+    // end (pixels from the bar's top or left edge along its axis).
+    BOOL GetScrollBarInfo(PSCROLLBARINFO info) const;
 };

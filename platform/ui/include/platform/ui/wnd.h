@@ -21,6 +21,8 @@ class CDC;
 class CScrollBar;
 class CCmdUI;
 class CMenu;
+class CRgn;
+struct MSG;
 
 class CWnd {
 public:
@@ -134,6 +136,19 @@ public:
     virtual void OnVScroll(UINT code, UINT position, CScrollBar* bar);
     virtual void OnShowWindow(BOOL show, UINT status);
     virtual void OnClose();
+    // WM_ENABLE, sent when EnableWindow changes the window's state.
+    virtual void OnEnable(BOOL enable);
+    // WM_SETCURSOR, sent before each mouse message of real input (hit test
+    // HTCLIENT, the mouse message in the high word). SetCursor called here
+    // sets the window's own cursor. Default: the class cursor, when the
+    // window's class has one; TRUE stops further processing.
+    virtual BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
+    // Message reflection: a parent offers a child's notification (here
+    // WM_DRAWITEM) to the child first; TRUE when the child handled it.
+    virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // WM_CAPTURECHANGED: the window lost the mouse capture (to the window
+    // given, null when it was released).
+    virtual void OnCaptureChanged(CWnd* window);
     // Default: runs the command-UI handlers for the popup's items.
     virtual void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
     // WM_COMMAND: low word the id, high word the notification code, lParam
@@ -158,6 +173,9 @@ public:
     int GetWindowTextLength() const;
     CWnd* SetFocus();
     static CWnd* GetFocus();
+    // The top-level window of ours that is active; null when another
+    // program's window (or none) is.
+    static CWnd* GetActiveWindow();
     BOOL SetForegroundWindow();
     void BringWindowToTop();
     void SetRedraw(BOOL redraw = TRUE);
@@ -217,6 +235,21 @@ public:
     void ValidateRect(LPCRECT rect);
     void UpdateWindow();
     BOOL RedrawWindow(LPCRECT update = nullptr, void* region = nullptr, UINT flags = RDW_INVALIDATE | RDW_ERASE);
+
+    // The window region (window coordinates): the window shows, paints and
+    // takes the mouse only inside it; null gives the whole window back. The
+    // window keeps its own copy, so the region object stays the caller's.
+    // Non-zero on success.
+    int SetWindowRgn(const CRgn* region, BOOL redraw = TRUE);
+    // Copies the window region into a created region; ERROR (0) without one.
+    int GetWindowRgn(CRgn* region) const;
+
+    // Mouse and keyboard messages of real input reach PreTranslateMessage
+    // of the window they are for, then of each parent up to its top-level
+    // window, before they are handled; TRUE from one of them swallows the
+    // message (as an owner that relays input to its tool tips may). The
+    // message's point is in screen coordinates.
+    virtual BOOL PreTranslateMessage(MSG* msg);
 
     // Mouse capture.
     CWnd* SetCapture();

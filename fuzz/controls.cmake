@@ -1,0 +1,38 @@
+# The control library's readers of outside files: the teeth definition loader
+# fed arbitrary text and the tooth progression reader fed arbitrary bytes. The
+# readers' sources (and the utility code they parse with) are compiled into
+# the targets so that they are instrumented whatever flags the rest of the
+# tree was built with.
+add_executable(fuzz_teeth_definition
+  ${CMAKE_CURRENT_LIST_DIR}/fuzz_teeth_definition.cpp
+  ${PROJECT_SOURCE_DIR}/controls/src/teeth_definition.cpp
+  ${PROJECT_SOURCE_DIR}/utility/src/vector_shapes.cpp)
+target_include_directories(fuzz_teeth_definition PRIVATE ${PROJECT_SOURCE_DIR}/controls/include)
+target_link_libraries(fuzz_teeth_definition PRIVATE qm::utility)
+add_executable(fuzz_tooth_progression
+  ${CMAKE_CURRENT_LIST_DIR}/fuzz_tooth_progression.cpp
+  ${PROJECT_SOURCE_DIR}/controls/src/tooth_progression.cpp
+  ${PROJECT_SOURCE_DIR}/utility/src/buffered_file.cpp
+  ${PROJECT_SOURCE_DIR}/utility/src/text_associations.cpp)
+target_include_directories(fuzz_tooth_progression PRIVATE ${PROJECT_SOURCE_DIR}/controls/include)
+target_link_libraries(fuzz_tooth_progression PRIVATE qm::utility)
+foreach(target fuzz_teeth_definition fuzz_tooth_progression)
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
+endforeach()
+# Seeds: the teeth definition fixtures, and progression files of every
+# version made by the tests' independent writer.
+add_custom_command(TARGET fuzz_teeth_definition POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fuzz-corpus/fuzz_teeth_definition
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/controls/tests/data/six_sections.TDF
+          ${PROJECT_SOURCE_DIR}/controls/data/OSP_TeethDefinition.TDF
+          ${CMAKE_BINARY_DIR}/fuzz-corpus/fuzz_teeth_definition/
+  COMMENT "Seeding fuzz_teeth_definition")
+find_program(FUZZ_PYTHON3 python3)
+if(FUZZ_PYTHON3)
+  add_custom_command(TARGET fuzz_tooth_progression POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fuzz-corpus/fuzz_tooth_progression
+    COMMAND ${FUZZ_PYTHON3} ${PROJECT_SOURCE_DIR}/controls/tests/data/write_progressions.py
+            ${CMAKE_BINARY_DIR}/fuzz-corpus/fuzz_tooth_progression
+    COMMENT "Seeding fuzz_tooth_progression")
+endif()

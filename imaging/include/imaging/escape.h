@@ -1,0 +1,7 @@
+// The image library's one Esc monitor: every operation clears it before its
+// first row and asks it after each row.
+#pragma once
+
+#include "utility/escape_monitor.h"
+
+COSPEscapeMonitor& OIPGetEscapeMonitor();

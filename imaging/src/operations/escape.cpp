@@ -1,0 +1,7 @@
+#include "imaging/escape.h"
+
+COSPEscapeMonitor& OIPGetEscapeMonitor()
+{
+    static COSPEscapeMonitor monitor;
+    return monitor;
+}
