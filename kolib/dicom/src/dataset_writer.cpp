@@ -657,7 +657,8 @@ std::vector<uint8_t> encode_message_data_set(const Dataset& dataset, const trans
     context.flags = write_context::kMessage;
     context.encoding = &syntax;
     context.characterSet = &ascii_charset();
-    const Elements body = BodyOf(dataset);
+    // Above the meta group: the command group travels on its own.
+    const Elements body = dataset.Elements().subspan(dataset.LowerBound(0x00030000));
     Pass<false> measuring(context, nullptr);
     const uint64_t size = measuring.Dataset(body);
     if (size > std::numeric_limits<uint32_t>::max())

@@ -54,8 +54,7 @@ DatasetPtr Echo(std::uint16_t messageId = 1)
     return message;
 }
 
-// Implicit VR carries no VRs: the private SV element is left out there and
-// the pixel data are OB, what a reader without VRs takes them for.
+// Implicit VR carries no VRs: the private SV element is left out there.
 DatasetPtr Store(std::size_t pixelBytes, bool implicitVr = false)
 {
     DatasetPtr message = Vu::Dicom::Dataset::Create();
@@ -75,8 +74,8 @@ DatasetPtr Store(std::size_t pixelBytes, bool implicitVr = false)
         std::vector<std::uint8_t> pixels(pixelBytes);
         for (std::size_t i = 0; i < pixels.size(); ++i)
             pixels[i] = static_cast<std::uint8_t>(i * 7);
-        Ko::Handle<Vu::Dicom::Element> element = Vu::Dicom::Element::Create(0x7FE00010, implicitVr ? ko::dicom::vr::OB : ko::dicom::vr::OW);
-        element->Value().append_fragment(std::move(pixels));
+        Ko::Handle<Vu::Dicom::Element> element = Vu::Dicom::Element::Create(0x7FE00010, ko::dicom::vr::OW);
+        element->Value().append_fragment(ko::dicom::fragment(std::move(pixels)));
         message->Put(std::move(element));
     }
     return message;
