@@ -312,6 +312,8 @@ TEST(DimseReception, MessagesAssembleFromPiecesOfAnySize)
             AssociationDataPtr parameters = Accepted({{kSecondaryCapture, syntax}}, maximum);
             DatasetPtr sent = Store(20000, syntax == std::string(kImplicit));
             const Bytes bytes = Encode(*parameters.Get(), *sent.Get());
+            if (maximum == 4096)
+                dicom_test::KeepCapture((std::string("c-store-") + syntax).c_str(), bytes);
             for (const std::size_t piece : {bytes.size(), std::size_t{1}, std::size_t{4099}}) {
                 SCOPED_TRACE(std::string(syntax) + " maximum " + std::to_string(maximum) + " piece " +
                              std::to_string(piece));
