@@ -45,5 +45,12 @@ void append_elements(std::vector<uint8_t>& out, std::span<const Vu::Dicom::Datas
 // Appends the group 0002 elements behind their computed group length.
 void append_meta(std::vector<uint8_t>& out, std::span<const Vu::Dicom::Dataset::ElementHandle> elements,
                  write_context& context);
+// DIMSE message parts, written whole into a new byte array (the sender cuts
+// it into fragments). The command: the group 0000 elements in implicit VR
+// little endian behind a (0000,0000) computed for them. The data set: the
+// elements above group 0002 in the given transfer syntax (big endian
+// byte-swapped, deflated compressed), no preamble and no meta group.
+std::vector<uint8_t> encode_message_command(const Vu::Dicom::Dataset& dataset);
+std::vector<uint8_t> encode_message_data_set(const Vu::Dicom::Dataset& dataset, const transfer_syntax& syntax);
 
 }  // namespace ko::dicom

@@ -19,6 +19,10 @@ struct write_context {
     // Sequences and their items with undefined lengths and delimiters (the
     // DICOMDIR writer's form).
     static constexpr uint32_t kDelimitSequences = 0x80;
+    // A DIMSE message part rather than a file: sequences and items of
+    // undefined length (as kDelimitSequences), and a (0008,0005) that selects the default
+    // repertoire is left out.
+    static constexpr uint32_t kMessage = 0x100;
 
     uint32_t flags = 0;
     const charset* characterSet = nullptr;  // none: no conversion
