@@ -36,3 +36,13 @@ if(VIPS_FOUND)
   target_link_libraries(bench_imaging_operations PRIVATE PkgConfig::VIPS)
   target_compile_definitions(bench_imaging_operations PRIVATE QM_BENCH_VIPS=1)
 endif()
+
+# JPEG and TIFF files and the 16-bit grey operations on a 4000 x 3000
+# picture against OpenCV's codecs (libjpeg, libtiff) and filters in-process.
+add_executable(bench_imaging_files ${CMAKE_CURRENT_LIST_DIR}/bench_imaging_files.cpp)
+target_link_libraries(bench_imaging_files PRIVATE qm::imaging)
+if(OpenCV_FOUND)
+  target_link_libraries(bench_imaging_files PRIVATE ${OpenCV_LIBS})
+  target_include_directories(bench_imaging_files SYSTEM PRIVATE ${OpenCV_INCLUDE_DIRS})
+  target_compile_definitions(bench_imaging_files PRIVATE QM_BENCH_OPENCV=1)
+endif()

@@ -22,7 +22,7 @@ function(qm_precompile target)
   # in GCC 12, so the compiler's known false alarms about libstdc++'s own
   # string copies (inlined into our code) would become errors.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-restrict)
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict)
   endif()
 endfunction()
 

@@ -210,6 +210,36 @@ TEST_F(ToolTip, OneToolIsTrackedInTheWholeProgram)
     owner.DestroyWindow();
 }
 
+// Without show-while-inactive a tip shows only while its owner's window is active.
+TEST_F(ToolTip, ShowsOnlyWhileItsWindowIsActive)
+{
+    TipOwner owner, other;
+    MakeOwner(owner, CRect(100, 100, 400, 300));
+    MakeOwner(other, CRect(450, 100, 600, 300));
+    CWnd tool;
+    ASSERT_TRUE(tool.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 60), &owner, 1));
+    COCTRLPToolTip tip;
+    ASSERT_TRUE(tip.Create(&owner, COCTRLPToolTip::kTimersOff));
+    EXPECT_EQ(tip.mainWindow, &owner);
+    owner.tips = {&tip};
+    tip.AddTool(&tool, 0, 0)->title = "Active";
+    other.SetForegroundWindow();
+    ASSERT_TRUE(qm::test::RunUntil([&] { return CWnd::GetActiveWindow() == &other; }, 5000));
+    Move(tool, CPoint(20, 20));
+    Settle();
+    EXPECT_FALSE(tip.shown);
+    Move(owner, CPoint(280, 190));
+    Settle();
+    owner.SetForegroundWindow();
+    ASSERT_TRUE(qm::test::RunUntil([&] { return CWnd::GetActiveWindow() == &owner; }, 5000));
+    Move(tool, CPoint(20, 20));
+    Settle();
+    EXPECT_TRUE(tip.shown);
+    owner.tips.clear();
+    other.DestroyWindow();
+    owner.DestroyWindow();
+}
+
 // A destroyed tip leaves no current tool behind for another tip to use.
 TEST_F(ToolTip, DestroyedTipClearsItsCurrentTool)
 {

@@ -347,6 +347,20 @@ TEST_F(ToothChart, MenuOffersChecksAndGreys)
     EXPECT_FALSE(shown);
 }
 
+TEST_F(ToothChart, DisabledChartDrawsInTheShadowColour)
+{
+    const auto crossPixel = [&] {
+        QImage shot(330, 120, QImage::Format_RGB32);
+        chart.GetWidget()->render(&shot);
+        return QColor(shot.pixel(165, 10));
+    };
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(crossPixel(), QColor(GetRValue(face) / 2, GetGValue(face) / 2, GetBValue(face) / 2));
+    chart.Enable(FALSE);
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+    EXPECT_EQ(crossPixel(), QColor(GetRValue(shadow), GetGValue(shadow), GetBValue(shadow)));
+}
+
 TEST_F(ToothChart, AnimalWithoutItsSectionShowsEmptyTeeth)
 {
     chart.SetSpecies(2);

@@ -83,6 +83,11 @@ TEST_F(PcxFileTest, HandMadeFilesAndTheirRefusals)
     image.GetPixelColor(0, 0, &colour);
     EXPECT_EQ(colour.rgbRed, 10);
     EXPECT_EQ(colour.rgbGreen, 14);  // the second plane starts at bytes per line
+    image.GetPixelColor(0, 1, &colour);  // the row the file ends in keeps what it has
+    EXPECT_EQ(colour.rgbRed, 10);
+    EXPECT_EQ(colour.rgbGreen, 14);
+    image.GetPixelColor(1, 1, &colour);
+    EXPECT_EQ(colour.rgbGreen, 0);
     EXPECT_FALSE(reader.Read(Make("negative").c_str(), &image, nullptr));
     EXPECT_EQ(OSPLastError, CString("Invalid image dimensions (0x4)"));
 }

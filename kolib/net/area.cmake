@@ -15,3 +15,10 @@ endif()
 find_package(fmt REQUIRED)
 target_link_libraries(kolib_impl PUBLIC fmt::fmt)
 target_link_libraries(KoLib PRIVATE fmt::fmt)
+# clang 14 cannot emit UBSan's function-type check for split coroutines
+# ("Cannot represent a difference across sections"): a fuzzing build compiles
+# this area's sources, whose sequences are coroutines, without that check.
+if(QM_BUILD_FUZZ)
+  file(GLOB kolib_net_coroutine_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/src/*.cpp)
+  set_source_files_properties(${kolib_net_coroutine_sources} PROPERTIES COMPILE_OPTIONS -fno-sanitize=function)
+endif()

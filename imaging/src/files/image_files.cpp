@@ -6,6 +6,7 @@
 #include "imaging/image.h"
 #include "imaging/jpeg_file.h"
 #include "imaging/pcx_file.h"
+#include "imaging/tiff_file.h"
 #include "utility/last_error.h"
 #include "utility/translator.h"
 
@@ -14,7 +15,7 @@ BOOL OIPIsImageFile(const char* path)
     struct stat status {};
     if (path == nullptr || stat(path, &status) != 0)
         return FALSE;
-    return OIPIsPcxFile(path) || OIPIsBmpFile(path) || OIPIsJpegFile(path);
+    return OIPIsPcxFile(path) || OIPIsBmpFile(path) || OIPIsJpegFile(path) || OIPIsTiffFile(path);
 }
 
 BOOL OIPOpenImageFile(COIPImage* image, const char* path, OSPPositionCallback progress, CString* error)
@@ -43,6 +44,8 @@ BOOL OIPOpenImageFile(COIPImage* image, const char* path, OSPPositionCallback pr
         read = COIPBmpImageRead().Read(path, image, progress);
     else if (OIPIsJpegFile(path))
         read = COIPJpegImageRead().Read(path, image, progress);
+    else if (OIPIsTiffFile(path))
+        read = COIPTiffImageRead().Read(path, image, 0, progress);
     else
         return fail("Unrecognized file format");
     return read ? TRUE : fail(nullptr);

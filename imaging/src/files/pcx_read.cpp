@@ -14,28 +14,32 @@ namespace {
 
 constexpr int kBufferSize = 51200;
 
-// Bytes past the end of the file read as 0.
-BYTE NextByte(COSPBufferedFile& file)
-{
-    BYTE byte = 0;
-    if (!file.ReadByte(byte))
-        return 0;
-    return byte;
-}
-
 // One run-length line of exactly `length` bytes; a run that crosses the end
-// of the line is cut there.
-void DecodeLine(COSPBufferedFile& file, BYTE* line, size_t length)
+// of the line is cut there. Bytes past the end of the file read as 0: once
+// it is reached the rest of the line, and every later line, is zeros.
+void DecodeLine(COSPBufferedFile& file, BYTE* line, size_t length, bool& ended)
 {
+    const auto NextByte = [&file, &ended]() -> BYTE {
+        BYTE byte = 0;
+        if (ended || !file.ReadByte(byte)) {
+            ended = true;
+            return 0;
+        }
+        return byte;
+    };
     size_t at = 0;
     while (at < length) {
-        const BYTE c = NextByte(file);
+        if (ended) {
+            std::memset(line + at, 0, length - at);
+            return;
+        }
+        const BYTE c = NextByte();
         if (c < 0xC0) {
             line[at++] = c;
             continue;
         }
         const size_t count = c & 0x3F;
-        const BYTE value = NextByte(file);
+        const BYTE value = NextByte();
         for (size_t i = 0; i < count && at < length; ++i)
             line[at++] = value;
     }
@@ -127,8 +131,10 @@ BOOL COIPPcxImageRead::Read(const char* path, COIPImage* image, OSPPositionCallb
         return FALSE;
     }
     const auto byteAt = [&](size_t index) -> BYTE { return index < lineLength ? line[index] : 0; };
+    bool ended = false;
     for (DWORD i = 0; i < m_height; ++i) {
-        DecodeLine(file, line.get(), lineLength);
+        const bool endedBefore = ended;  // then the whole line is zeros
+        DecodeLine(file, line.get(), lineLength, ended);
         if (GetAsyncKeyState(static_cast<int>(VK_ESCAPE)) & 1) {
             OSPSetLastErrorFormatted("User abort");
             m_aborted = true;
@@ -136,6 +142,12 @@ BOOL COIPPcxImageRead::Read(const char* path, COIPImage* image, OSPPositionCallb
         }
         if (progress != nullptr)
             progress(double(i) / double(m_height));
+        if (endedBefore) {
+            // Past the end of the file every pixel is 0: the row is cleared at once.
+            const size_t bytes = bits == 1 ? (size_t(m_width) + 7) / 8 : size_t(m_width) * (bits / 8);
+            std::memset(image->GetBufferRow(m_height - 1 - i), 0, bytes);
+            continue;
+        }
         for (DWORD x = 0; x < m_width; ++x) {
             if (bits == 24 && h.planes == 1)
                 image->SetPixelRGB(x, i, byteAt(3 * size_t(x)), byteAt(3 * size_t(x) + 1), byteAt(3 * size_t(x) + 2));

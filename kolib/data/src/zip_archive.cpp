@@ -46,6 +46,8 @@ std::string PathText(Ko::IPath* path)
 
 // Chunks below 2 GiB: minizip counts one read or write in an unsigned int.
 constexpr uint64_t kChunk = 1u << 30;
+// What a read reserves before any byte has come.
+constexpr uint64_t kFirstReserve = 1u << 20;
 
 // A file written next to its target, renamed over it only once every entry
 // of the extraction has succeeded; removed when the extraction fails.
@@ -141,8 +143,9 @@ std::vector<uint8_t> Inflate(const std::vector<uint8_t>& compressed, uint64_t si
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
         throw_zip_error(Z_STREAM_ERROR);
-    std::vector<uint8_t> out(size);
-    uint64_t inOffset = 0, outOffset = 0;
+    std::vector<uint8_t> out;
+    out.reserve(static_cast<size_t>(std::min<uint64_t>(size, kFirstReserve)));
+    uint64_t inOffset = 0;
     int status = Z_OK;
     while (status != Z_STREAM_END) {
         if (stream.avail_in == 0 && inOffset < compressed.size()) {
@@ -151,23 +154,29 @@ std::vector<uint8_t> Inflate(const std::vector<uint8_t>& compressed, uint64_t si
             stream.avail_in = static_cast<uInt>(take);
             inOffset += take;
         }
-        uint8_t spare = 0;
-        const bool full = outOffset == out.size();
-        stream.next_out = full ? &spare : out.data() + outOffset;
-        stream.avail_out = full ? 1u : static_cast<uInt>(std::min<uint64_t>(kChunk, out.size() - outOffset));
-        const uInt before = stream.avail_out;
+        // The output grows with what inflates, one byte past the size given so
+        // that a stream running on is seen.
+        const size_t before = out.size();
+        const size_t room = static_cast<size_t>(std::min<uint64_t>(
+            std::min<uint64_t>(std::max<size_t>(before, 1u << 16), kChunk), size + 1 - before));
+        out.resize(before + room);
+        stream.next_out = out.data() + before;
+        stream.avail_out = static_cast<uInt>(room);
         status = inflate(&stream, Z_NO_FLUSH);
-        if (full && stream.avail_out != before)
-            status = Z_DATA_ERROR;  // more bytes than the directory gives
+        out.resize(before + (room - stream.avail_out));
+        if (status == Z_BUF_ERROR && stream.avail_in == 0 && inOffset == compressed.size())
+            status = Z_DATA_ERROR;  // the stream ends before its end
         if (status != Z_OK && status != Z_STREAM_END) {
             inflateEnd(&stream);
             throw_zip_error(status == Z_BUF_ERROR || status == Z_NEED_DICT ? Z_DATA_ERROR : status);
         }
-        if (!full)
-            outOffset += before - stream.avail_out;
+        if (out.size() > size) {
+            inflateEnd(&stream);
+            throw_zip_error(Z_DATA_ERROR);  // more bytes than the directory gives
+        }
     }
     inflateEnd(&stream);
-    if (outOffset != out.size())
+    if (out.size() != size)
         throw_zip_error(Z_DATA_ERROR);
     return out;
 }
@@ -335,27 +344,37 @@ std::vector<uint8_t> Archive::ReadEntry(const Entry& entry)
     Check(unzOpenCurrentFile(m_unzip));
     std::vector<uint8_t> bytes;
     try {
-        bytes.resize(info.uncompressed_size);
-        uint64_t done = 0;
-        while (done < bytes.size()) {
-            const unsigned wanted = static_cast<unsigned>(std::min<uint64_t>(kChunk, bytes.size() - done));
-            const int read = unzReadCurrentFile(m_unzip, bytes.data() + done, wanted);
-            if (read < 0)
-                throw_zip_error(read);
-            if (read == 0)
-                break;
-            done += static_cast<uint64_t>(read);
-        }
+        bytes = ReadCurrent(info.uncompressed_size);
         // Fewer bytes than the directory promises, or more behind them, is a
         // damaged entry; so is a CRC that does not match, which closing reports.
         uint8_t extra = 0;
-        if (done != bytes.size() || unzReadCurrentFile(m_unzip, &extra, 1) != 0)
+        if (bytes.size() != info.uncompressed_size || unzReadCurrentFile(m_unzip, &extra, 1) != 0)
             throw_zip_error(ko::zip::kDataError);
     } catch (...) {
         unzCloseCurrentFile(m_unzip);
         throw;
     }
     Check(unzCloseCurrentFile(m_unzip));
+    return bytes;
+}
+
+std::vector<uint8_t> Archive::ReadCurrent(uint64_t claimed)
+{
+    // Memory follows the bytes that really come, never the size the
+    // directory claims: a few bytes of archive may claim gigabytes.
+    std::vector<uint8_t> bytes;
+    bytes.reserve(static_cast<size_t>(std::min<uint64_t>(claimed, kFirstReserve)));
+    while (bytes.size() < claimed) {
+        const size_t before = bytes.size();
+        const size_t step = static_cast<size_t>(std::min<uint64_t>(std::max<size_t>(before, 1u << 16), claimed - before));
+        bytes.resize(before + std::min<size_t>(step, kChunk));
+        const int read = unzReadCurrentFile(m_unzip, bytes.data() + before, static_cast<unsigned>(bytes.size() - before));
+        if (read < 0)
+            throw_zip_error(read);
+        bytes.resize(before + static_cast<size_t>(read));
+        if (read == 0)
+            break;
+    }
     return bytes;
 }
 
@@ -366,18 +385,8 @@ std::vector<uint8_t> Archive::ReadEncrypted(const unz_file_info64& info)
     Check(unzOpenCurrentFile2(m_unzip, &method, &level, 1));
     std::vector<uint8_t> raw;
     try {
-        raw.resize(info.compressed_size);
-        uint64_t done = 0;
-        while (done < raw.size()) {
-            const unsigned wanted = static_cast<unsigned>(std::min<uint64_t>(kChunk, raw.size() - done));
-            const int read = unzReadCurrentFile(m_unzip, raw.data() + done, wanted);
-            if (read < 0)
-                throw_zip_error(read);
-            if (read == 0)
-                break;
-            done += static_cast<uint64_t>(read);
-        }
-        if (done != raw.size())
+        raw = ReadCurrent(info.compressed_size);
+        if (raw.size() != info.compressed_size)
             throw_zip_error(ko::zip::kDataError);
     } catch (...) {
         unzCloseCurrentFile(m_unzip);

@@ -50,6 +50,8 @@ public:
 private:
     Archive(std::string path, Mode mode) noexcept : m_path(std::move(path)), m_mode(mode) {}
     void CloseHandles(bool report);
+    // Up to claimed bytes of the current entry, as many as come.
+    std::vector<uint8_t> ReadCurrent(uint64_t claimed);
     // An encrypted entry read raw, decrypted, inflated and checked here.
     std::vector<uint8_t> ReadEncrypted(const unz_file_info64& info);
 

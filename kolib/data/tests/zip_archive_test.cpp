@@ -4,6 +4,7 @@
 // and failed extractions leave the user's files as they were.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -332,6 +333,34 @@ TEST_F(ZipArchive, EntryTimesKeepTheFormatsTwoSecondStepsWithoutAZoneChange)
         EXPECT_EQ(std::vector<int>({info.Year, info.Month, info.Day, info.Hour, info.Minute, info.Second,
                                     info.Millisecond, info.IsUtc}),
                   std::vector<int>({e.Year, e.Month, e.Day, e.Hour, e.Minute, e.Second, e.Millisecond, e.IsUtc}));
+    }
+}
+
+// Found by fuzzing: memory was taken for the size the directory claims before
+// any byte came, so a few bytes of archive could ask for gigabytes.
+TEST_F(ZipArchive, AClaimedSizeFarBeyondTheDataFailsWithoutTakingThatMemory)
+{
+    QM_REQUIRE_PEER(HaveTool("python3"), "python3");
+    for (const char* method : {"zipfile.ZIP_STORED", "zipfile.ZIP_DEFLATED"}) {
+        SCOPED_TRACE(method);
+        const fs::path path = m_folder / "claims.zip";
+        // The uncompressed size of the local header (offset 22) and of the
+        // central directory entry (offset 24) claim 3.75 GiB.
+        ASSERT_TRUE(Shell(std::string("python3 -c \"import zipfile,struct,sys\n"
+                                      "with zipfile.ZipFile(sys.argv[1], 'w', ") + method + ") as z: z.writestr('x.txt', b'abc'*10)\n"
+                          "b=bytearray(open(sys.argv[1],'rb').read()); c=b.find(b'PK\\x01\\x02')\n"
+                          "struct.pack_into('<I', b, 22, 0xF0000000); struct.pack_into('<I', b, c+24, 0xF0000000)\n"
+                          "open(sys.argv[1],'wb').write(b)\" '" + path.string() + "'"));
+        Ko::Zip::Archive archive = Open(path);
+        ASSERT_EQ(archive.GetCount(), 1u) << RecordedMessage();
+        EXPECT_EQ(archive[0].GetSize(), 0xF0000000u);
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        EXPECT_FALSE(archive[0].Read().Get());
+        EXPECT_EQ(RecordedMessage(), "data error");
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "kilobytes taken for a 30-byte entry";
     }
 }
 

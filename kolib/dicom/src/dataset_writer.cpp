@@ -113,13 +113,14 @@ public:
 
     // The elements of a dataset or an item, with its character-set rules.
     uint64_t Dataset(Elements elements);
-    // The group 0002 elements with their computed group length in front.
-    uint64_t Meta(Elements elements);
+    // The elements of one group with their computed group length in front.
+    uint64_t Meta(Elements elements, uint32_t groupLengthTag = 0x00020000);
     void Raw(const void* bytes, size_t count);
 
 private:
     bool Explicit() const noexcept { return m_context.encoding->is_explicit_vr(); }
     bool Big() const noexcept { return m_context.encoding->bigEndian != 0; }
+    bool Message() const noexcept { return (m_context.flags & write_context::kMessage) != 0; }
 
     uint64_t Element(const Vu::Dicom::Element& element);
     uint64_t SpecificCharacterSet(uint16_t code, std::string_view term, bool declare);
@@ -195,20 +196,20 @@ void Pass<Writing>::Raw(const void* bytes, size_t count)
 }
 
 template <bool Writing>
-uint64_t Pass<Writing>::Meta(Elements elements)
+uint64_t Pass<Writing>::Meta(Elements elements, uint32_t groupLengthTag)
 {
     uint64_t size = 0;
     if constexpr (Writing) {
-        // (0002,0000) UL: the size of the group after it, measured before.
+        // (gggg,0000) UL: the size of the group after it, measured before.
         const uint32_t length = TakeLength();
-        Header(0x00020000, vr::UL, 4);
+        Header(groupLengthTag, vr::UL, 4);
         DoubleWord(length);
     } else {
         m_context.measuredLengths.push_back(0);
     }
     const size_t entry = m_context.measuredLengths.size() - 1;
     for (const auto& handle : elements)
-        if (handle->Tag() != 0x00020000)
+        if (handle->Tag() != groupLengthTag)
             size += Element(*handle.Get());
     if constexpr (!Writing)
         m_context.measuredLengths[entry] = CheckedLength(size);
@@ -239,9 +240,10 @@ uint64_t Pass<Writing>::Dataset(Elements elements)
         }
         if (&element == declared) {
             const CharsetChoice choice = ChooseCharset(element);
+            const bool plainAscii = choice.set && choice.set->codePage == 20127 && !choice.set->has_code_extensions();
             if (declareUtf8)
                 size += SpecificCharacterSet(vr::CS, kUtf8Term, true);
-            else
+            else if (!(Message() && plainAscii))
                 size += SpecificCharacterSet(vr::CS, choice.term, choice.set != nullptr);
             if (!declareUtf8 && choice.set)
                 m_context.characterSet = choice.set;
@@ -440,7 +442,8 @@ uint64_t Pass<Writing>::Sequence(const Vu::Dicom::Element& element)
     // sequence. One it does not know as such (a private sequence) gets the
     // undefined length and a delimiter, so that readers find its items as
     // they were read, instead of a block of unknown bytes.
-    const bool delimited = !Explicit() && implicit_vr(element.Tag()) != vr::SQ;
+    const bool delimitAll = (m_context.flags & (write_context::kDelimitSequences | write_context::kMessage)) != 0;
+    const bool delimited = delimitAll || (!Explicit() && implicit_vr(element.Tag()) != vr::SQ);
     if constexpr (Writing) {
         const uint32_t length = TakeLength();
         const uint16_t code = Explicit() ? vr::SQ : element.Vr();
@@ -452,7 +455,8 @@ uint64_t Pass<Writing>::Sequence(const Vu::Dicom::Element& element)
     for (const item_slot& item : items) {
         size_t itemEntry = 0;
         if constexpr (Writing) {
-            Delimiter(kItemTag, TakeLength());
+            const uint32_t itemLength = TakeLength();
+            Delimiter(kItemTag, delimitAll ? kUndefinedLength : itemLength);
         } else {
             itemEntry = m_context.measuredLengths.size();
             m_context.measuredLengths.push_back(0);
@@ -464,9 +468,14 @@ uint64_t Pass<Writing>::Sequence(const Vu::Dicom::Element& element)
         if constexpr (!Writing)
             m_context.measuredLengths[itemEntry] = CheckedLength(length);
         total += 8 + length;
+        if (delimitAll) {
+            if constexpr (Writing)
+                Delimiter(kItemDelimitationTag, 0);
+            total += 8;
+        }
     }
     if constexpr (!Writing)
-        m_context.measuredLengths[entry] = CheckedLength(total);
+        m_context.measuredLengths[entry] = delimited ? 0 : CheckedLength(total);
     const uint64_t header = Explicit() ? 12 : 8;
     if (delimited) {
         if constexpr (Writing)
@@ -620,6 +629,47 @@ uint64_t measure_dataset(const Dataset& dataset, write_context& context)
     return size + context.deflatedBody.size();
 }
 
+std::vector<uint8_t> encode_message_command(const Dataset& dataset)
+{
+    write_context context;
+    context.flags = write_context::kMessage;
+    context.encoding = &implicit_vr_little_endian();
+    context.characterSet = &ascii_charset();
+    const Elements command = dataset.GetGroup(0x0000);
+    Pass<false> measuring(context, nullptr);
+    const uint64_t size = measuring.Meta(command, 0x00000000);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    output_range out{bytes.data(), bytes.size()};
+    context.nextLength = context.nextText = 0;
+    Pass<true> writing(context, &out);
+    writing.Meta(command, 0x00000000);
+    return bytes;
+}
+
+std::vector<uint8_t> encode_message_data_set(const Dataset& dataset, const transfer_syntax& syntax)
+{
+    write_context context;
+    context.flags = write_context::kMessage;
+    context.encoding = &syntax;
+    context.characterSet = &ascii_charset();
+    // Above the meta group: the command group travels on its own.
+    const Elements body = dataset.Elements().subspan(dataset.LowerBound(0x00030000));
+    Pass<false> measuring(context, nullptr);
+    const uint64_t size = measuring.Dataset(body);
+    if (size > std::numeric_limits<uint32_t>::max())
+        throw_error(errc::invalid_field_length);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    output_range out{bytes.data(), bytes.size()};
+    context.nextLength = context.nextText = 0;
+    context.encoding = &syntax;
+    context.characterSet = &ascii_charset();
+    Pass<true> writing(context, &out);
+    writing.Dataset(body);
+    if (syntax.deflated)
+        return deflate_raw(bytes.data(), bytes.size());
+    return bytes;
+}
+
 void write_dataset(output_range span, const Dataset& dataset, write_context& context)
 {
     context.nextLength = context.nextText = 0;
@@ -646,6 +696,46 @@ void write_dataset(output_range span, const Dataset& dataset, write_context& con
     context.encoding = &syntax;
     context.characterSet = &ascii_charset();
     pass.Dataset(body);
+}
+
+namespace {
+
+// Measures, then writes into the end of the block.
+template <class Encode>
+void AppendEncoded(std::vector<uint8_t>& out, write_context& context, Encode encode)
+{
+    const transfer_syntax* encoding = context.encoding;
+    const charset* set = context.characterSet;
+    context.measuredLengths.clear();
+    context.convertedTexts.clear();
+    context.nextLength = context.nextText = 0;
+    Pass<false> measuring(context, nullptr);
+    const uint64_t size = encode(measuring);
+    context.encoding = encoding;
+    context.characterSet = set;
+    const size_t start = out.size();
+    out.resize(start + static_cast<size_t>(size));
+    output_range range{out.data() + start, static_cast<size_t>(size)};
+    Pass<true> writing(context, &range);
+    encode(writing);
+    if (range.left != 0)
+        throw_insufficient_size();
+}
+
+}  // namespace
+
+void append_elements(std::vector<uint8_t>& out, std::span<const Dataset::ElementHandle> elements,
+                     write_context& context)
+{
+    if (elements.empty())
+        return;
+    AppendEncoded(out, context, [&](auto& pass) { return pass.Dataset(elements); });
+}
+
+void append_meta(std::vector<uint8_t>& out, std::span<const Dataset::ElementHandle> elements,
+                 write_context& context)
+{
+    AppendEncoded(out, context, [&](auto& pass) { return pass.Meta(elements); });
 }
 
 }  // namespace ko::dicom

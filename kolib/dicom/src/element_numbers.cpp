@@ -257,3 +257,57 @@ HRESULT Element::SetDouble(UINT index, double value)
 }
 
 }  // namespace Vu::Dicom
+
+namespace ko::dicom {
+
+std::optional<int32_t> element_value::first_int32() const noexcept
+{
+    if (empty())
+        return std::nullopt;
+    return visit([&](const auto& array) -> std::optional<int32_t> {
+        using Array = std::remove_cvref_t<decltype(array)>;
+        if constexpr (std::is_same_v<Array, std::monostate>) {
+            return std::nullopt;
+        } else {
+            using T = Vu::Dicom::ValueOf<decltype(array)>;
+            if constexpr (std::is_same_v<T, std::string>) {
+                const std::optional<int64_t> parsed = parse_int64(array[0]);
+                return parsed ? std::optional<int32_t>(static_cast<int32_t>(*parsed)) : std::nullopt;
+            } else if constexpr (std::is_floating_point_v<T>) {
+                return static_cast<int32_t>(round_to_int64(array[0]));
+            } else if constexpr (std::is_integral_v<T>) {
+                return static_cast<int32_t>(array[0]);
+            } else {
+                return std::nullopt;
+            }
+        }
+    });
+}
+
+element_value element_value::convert_to(value_type type) const
+{
+    element_value result(type, count());
+    visit([&](const auto& source) {
+        using Array = std::remove_cvref_t<decltype(source)>;
+        if constexpr (!std::is_same_v<Array, std::monostate>) {
+            using T = Vu::Dicom::ValueOf<decltype(source)>;
+            for (size_t i = 0; i < source.size(); ++i) {
+                if constexpr (std::is_same_v<T, std::string>) {
+                    Vu::Dicom::StoreAt(result, i, [&](auto& slot) { Vu::Dicom::StoreText(slot, source[i]); });
+                } else if constexpr (std::is_floating_point_v<T>) {
+                    Vu::Dicom::StoreAt(result, i, [&](auto& slot) { Vu::Dicom::StoreDouble(slot, source[i]); });
+                } else if constexpr (std::is_signed_v<T>) {
+                    const auto number = static_cast<int64_t>(source[i]);
+                    Vu::Dicom::StoreAt(result, i, [&](auto& slot) { Vu::Dicom::StoreInteger(slot, number); });
+                } else if constexpr (std::is_integral_v<T>) {
+                    const auto number = static_cast<uint64_t>(source[i]);
+                    Vu::Dicom::StoreAt(result, i, [&](auto& slot) { Vu::Dicom::StoreInteger(slot, number); });
+                }
+                // items and fragments: the default values stay
+            }
+        }
+    });
+    return result;
+}
+
+}  // namespace ko::dicom

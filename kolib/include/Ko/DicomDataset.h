@@ -340,6 +340,19 @@ public:
             m_pointer->Clone(copy.ReleaseAndGetAddressOf());
         return copy;
     }
+    // The first value of SOP Class UID (0008,0016), else of a command's
+    // Affected (0000,0002), then Requested SOP Class UID (0000,0003); empty
+    // when none gives a value.
+    String GetSopClassUid() const noexcept
+    {
+        for (const uint32_t tag : {0x00080016u, 0x00000002u, 0x00000003u}) {
+            const Element element = Contains(tag) ? GetElement(tag) : Element();
+            if (element.Get() && element.GetCount() > 0)
+                if (String uid = element.GetString(0); !uid.IsEmpty())
+                    return uid;
+        }
+        return String();
+    }
     // Element by element equal; false for an empty holder on either side.
     bool Equals(const Dataset& other) const noexcept { return Element::Compare(m_pointer, other.Get()); }
 };

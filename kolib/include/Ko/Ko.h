@@ -29,6 +29,8 @@
 #include "Ko/DicomDictionary.h"
 #include "Ko/DicomDataset.h"
 #include "Ko/DicomFile.h"
+#include "Ko/DicomClass.h"
+#include "Ko/DicomDirectory.h"
 #include "Ko/Initialize.h"
 #include "Ko/Collection.h"
 #include "Ko/Json.h"

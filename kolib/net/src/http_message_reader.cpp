@@ -219,7 +219,7 @@ void http_message_reader::HeadersDone(machine& m)
     Fail(http_internal_error);
 }
 
-void http_message_reader::AfterLineEnd(machine& m, bool partLevel, bool moreInput)
+void http_message_reader::AfterLineEnd(machine& m, bool partLevel)
 {
     const state pending = m.next;
     m.next = state::none;
@@ -232,7 +232,9 @@ void http_message_reader::AfterLineEnd(machine& m, bool partLevel, bool moreInpu
             return;
         }
         m_phase = phase::message_headers;
-        m.current = (m_requestLine && m_version == 9 && !moreInput) ? state::complete : state::header_name;
+        // A version-9 request line ends its message: whether more input
+        // happened to be at hand must not change what is read.
+        m.current = (m_requestLine && m_version == 9) ? state::complete : state::header_name;
     } else if (pending == state::new_part && !partLevel) {
         m_consumed += 2;  // the line end after the delimiter
         m_response->AddPart();
@@ -514,8 +516,10 @@ std::size_t http_message_reader::Run(machine& m, bool partLevel, const std::uint
         }
         case state::body_data: {
             const std::size_t available = n - i;
-            std::size_t take = m_toClose && !m_chunked ? available
-                                                        : std::min<std::size_t>(m_length - m_consumed, available);
+            // The line end after a delimiter may already have counted past
+            // the length: nothing is left then.
+            const std::size_t remaining = m_consumed < m_length ? m_length - m_consumed : 0;
+            std::size_t take = m_toClose && !m_chunked ? available : std::min<std::size_t>(remaining, available);
             if (m_multipart && m_phase != phase::epilogue) {
                 take = FeedMultipart(p + i, take);
                 if (m_delimiterFound) {
@@ -592,7 +596,7 @@ std::size_t http_message_reader::Run(machine& m, bool partLevel, const std::uint
                 break;
             }
             ++i;
-            AfterLineEnd(m, partLevel, i < n);
+            AfterLineEnd(m, partLevel);
             break;
         case state::after_delimiter:
             if (IsBlank(c)) {

@@ -71,7 +71,7 @@ private:
     void AddToWord(std::uint8_t c) noexcept;
     void HeadersDone(machine& m);
     void StoreField();
-    void AfterLineEnd(machine& m, bool partLevel, bool moreInput);
+    void AfterLineEnd(machine& m, bool partLevel);
     // The multipart body: finds delimiters, gives the text between them to the part level.
     std::size_t FeedMultipart(const std::uint8_t* p, std::size_t n);
     void GiveToParts(const std::string& text);

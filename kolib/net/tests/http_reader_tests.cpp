@@ -100,6 +100,15 @@ TEST(HttpReader, EdgeCasesFedWholeAndByteByByte)
         {"to the close", "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nall of it", true, true, 0, 200,
          {{"Content-Type", "text/plain"}}, {"all of it"}},
         {"not modified has no body", "HTTP/1.1 304 Not Modified\r\n\r\n", false, true, 0, 304, {}, {}},
+        // Found by fuzzing: an unknown version makes a version-9 request
+        // line, which ended the message only when the input ended with it.
+        {"unknown version", "HTTP/3.1 200,OK\r\nContent-Length: 5\r\n\r\nhello", false, true, 0, 0, {}, {}},
+        // Found by fuzzing: the line end after a delimiter counted past the
+        // length, and what was left of it wrapped around.
+        {"delimiter at the length's end",
+         "HTTP/1.1 200 OK\r\nContent-Type: multipart/mixed; boundary=xyz\r\nContent-Length: 29\r\n\r\n"
+         "--x:z\r\nA: 1\r\n\r\nfirst\r\n--xyz\r\nB: 2\r\n\r\nfirst\r\n",
+         false, true, 0, 200, {{"Content-Type", "multipart/mixed; boundary=xyz"}, {"Content-Length", "29"}}, {""}},
         {"version by its word", "Http 1.1 200 OK\r\nContent-Length: 0\r\n\r\n", false, false, 1, 0, {}, {}},
         {"multipart",
          "HTTP/1.1 200 OK\r\nContent-Type: multipart/mixed; boundary=xyz\r\nContent-Length: 59\r\n\r\n"

@@ -1,6 +1,7 @@
 #include "databases/dbyte_change_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -137,11 +138,9 @@ BOOL CDbyteChangeFile::Step(uint32_t recordNumber)
             }
         } else {
             BYTE value = 0;
-            if (_lseeki64(m_file, recordNumber, SEEK_SET) == static_cast<int64_t>(recordNumber) &&
-                _read(m_file, &value, 1) == 1) {
+            if (pread(m_file, &value, 1, static_cast<off_t>(recordNumber)) == 1) {
                 value = static_cast<BYTE>(value + 1);
-                ok = _lseeki64(m_file, recordNumber, SEEK_SET) == static_cast<int64_t>(recordNumber) &&
-                     _write(m_file, &value, 1) == 1;
+                ok = pwrite(m_file, &value, 1, static_cast<off_t>(recordNumber)) == 1;
             }
         }
         if (ok)

@@ -8,6 +8,9 @@
 
 #include "database_test_support.h"
 #include "utility/ole_date.h"
+#include "utility/translator.h"
+
+#include <fstream>
 
 namespace {
 
@@ -222,6 +225,28 @@ TEST(ExtendedDemographics, EmptyAndItemCases)
     tagExtendedDemographics back;
     EXPECT_FALSE(ParseExtendedDemographics(text, back));
     EXPECT_STREQ(back.patientName, "Smith");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ExtendedDemographics, TranslatedTextsBothWays)
+{
+    qm::test::TempFolder folder;
+    const std::string path = (folder / "language.txt").string();
+    std::ofstream(path) << "Testish\n\"Red\" \"Rouge\"\n\"Never\" \"Jamais\"\n";
+    ASSERT_TRUE(OSPGetTranslator().LoadLanguageFile(path.c_str()));
+    tagExtendedDemographics r;
+    InitExtendedDemographics(r);
+    r.hairColor = 12;
+    r.smokes = 3;
+    EXPECT_STREQ(FormatExtendedDemographics(r, FALSE, FALSE), "Hair Color: Rouge; Smokes: Jamais");
+    tagExtendedDemographics back;
+    EXPECT_TRUE(ParseExtendedDemographics("Hair Color: rouge; Smokes: Never", back));
+    EXPECT_EQ(back.hairColor, 12);
+    EXPECT_EQ(back.smokes, 3);
+    OSPGetTranslator().Reset();
 }
 
 }  // namespace

@@ -450,7 +450,10 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return static_cast<LRESULT>(text.size());
         if (wParam == 0 || !lParam)
             return 0;
-        const size_t n = std::min<size_t>(static_cast<size_t>(text.size()), wParam - 1);
+        size_t n = std::min<size_t>(static_cast<size_t>(text.size()), wParam - 1);
+        // A short buffer is cut at a character boundary: never half a UTF-8 sequence.
+        while (n > 0 && n < static_cast<size_t>(text.size()) && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+            --n;
         std::copy_n(text.constData(), n, reinterpret_cast<char*>(lParam));
         reinterpret_cast<char*>(lParam)[n] = 0;
         return static_cast<LRESULT>(n);

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,30 @@ TEST(OwnerDraw, ButtonsDrawTheirFaceThroughTheirParent)
     CButton plain;
     ASSERT_TRUE(plain.Create("Plain", WS_CHILD | WS_VISIBLE, CRect(0, 0, 40, 20), &parent, 13));
     parent.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowText, ShortBuffersAreCutAtACharacterBoundary)
+{
+    qm::platform::ui::EnsureApplication();
+    CWnd w;
+    ASSERT_TRUE(w.CreateEx(0, "", "Grüße", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));  // G r ü(2) ß(2) e
+    const struct {
+        int size;
+        const char* expected;
+    } cases[] = {{1, ""}, {3, "Gr"}, {4, "Gr"}, {5, "Grü"}, {6, "Grü"}, {7, "Grüß"}, {8, "Grüße"}, {20, "Grüße"}};
+    for (const auto& c : cases) {
+        char buffer[32];
+        std::memset(buffer, 'x', sizeof buffer);
+        const int copied = w.GetWindowText(buffer, c.size);
+        EXPECT_STREQ(buffer, c.expected) << c.size;
+        EXPECT_EQ(copied, static_cast<int>(std::strlen(c.expected))) << c.size;
+    }
+    EXPECT_EQ(w.GetWindowTextLength(), 7);
+    w.DestroyWindow();
 }
 
 }  // namespace

@@ -338,8 +338,9 @@ TEST_F(WndTest, TextEnabledVisibleAndStylesFollowTheWindow)
     EXPECT_EQ(text, CString("Grüße"));
     EXPECT_EQ(w.GetWindowTextLength(), 7);
     char small[4];
-    EXPECT_EQ(w.GetWindowText(small, 4), 3);
-    EXPECT_STREQ(small, "Gr\xc3");
+    // Three bytes would split the ü: the copy stops before it.
+    EXPECT_EQ(w.GetWindowText(small, 4), 2);
+    EXPECT_STREQ(small, "Gr");
 
     EXPECT_FALSE(w.IsWindowEnabled());
     EXPECT_TRUE(w.GetStyle() & WS_DISABLED);

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "kodicom/dataset.h"
 #include "kodicom/text_encoding.h"
@@ -34,5 +36,21 @@ uint64_t measure_dataset(const Vu::Dicom::Dataset& dataset, write_context& conte
 // Writes what measure_dataset measured, with the same context; an
 // out-of-range error "Insufficient size" when the span is too short.
 void write_dataset(output_range span, const Vu::Dicom::Dataset& dataset, write_context& context);
+
+// Appends the elements, encoded as the Part 10 writer encodes them in the
+// context's transfer syntax and character set, to the end of the block (the
+// DICOMDIR writer's growing output). Raises what measure_dataset raises.
+void append_elements(std::vector<uint8_t>& out, std::span<const Vu::Dicom::Dataset::ElementHandle> elements,
+                     write_context& context);
+// Appends the group 0002 elements behind their computed group length.
+void append_meta(std::vector<uint8_t>& out, std::span<const Vu::Dicom::Dataset::ElementHandle> elements,
+                 write_context& context);
+// DIMSE message parts, written whole into a new byte array (the sender cuts
+// it into fragments). The command: the group 0000 elements in implicit VR
+// little endian behind a (0000,0000) computed for them. The data set: the
+// elements above group 0002 in the given transfer syntax (big endian
+// byte-swapped, deflated compressed), no preamble and no meta group.
+std::vector<uint8_t> encode_message_command(const Vu::Dicom::Dataset& dataset);
+std::vector<uint8_t> encode_message_data_set(const Vu::Dicom::Dataset& dataset, const transfer_syntax& syntax);
 
 }  // namespace ko::dicom

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -283,6 +284,16 @@ public:
     // The first value of a 16-bit type (unsigned or signed) as an unsigned
     // number; bad_value_access otherwise or without a value.
     uint16_t first_uint16() const;
+    // The first value as a 32-bit integer: text parsed as a decimal integer,
+    // integers widened (64-bit ones keep their low 32 bits), floating point
+    // rounded half away from zero. None for items, fragments, the type none
+    // and a value without values.
+    std::optional<int32_t> first_int32() const noexcept;
+    // A new value of the type with as many values, each stored the way the
+    // element's setters store a number or a text; items and fragments give
+    // default values. Storing into items or fragments raises bad_value_access,
+    // text that the type cannot parse "Type mismatch".
+    element_value convert_to(value_type type) const;
 
     // Stores values at a position among the present ones; numeric types (the
     // 8-bit store takes either 8-bit type). bad_value_access for another type

@@ -16,6 +16,13 @@ namespace ko::dicom {
 struct write_context {
     // Cap each text value at the maximum length of its VR.
     static constexpr uint32_t kCapTextValues = 0x40;
+    // Sequences and their items with undefined lengths and delimiters (the
+    // DICOMDIR writer's form).
+    static constexpr uint32_t kDelimitSequences = 0x80;
+    // A DIMSE message part rather than a file: sequences and items of
+    // undefined length (as kDelimitSequences), and a (0008,0005) that selects the default
+    // repertoire is left out.
+    static constexpr uint32_t kMessage = 0x100;
 
     uint32_t flags = 0;
     const charset* characterSet = nullptr;  // none: no conversion

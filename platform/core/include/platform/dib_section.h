@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/dib_records.h"
 #include "platform/win_types.h"
 
 namespace qm::ui {
@@ -46,36 +47,6 @@ struct BITMAP {
     LPVOID bmBits;
 };
 
-#pragma pack(push, 2)
-struct BITMAPINFOHEADER {
-    DWORD biSize;
-    LONG biWidth;
-    LONG biHeight;  // negative: top-down rows
-    WORD biPlanes;
-    WORD biBitCount;
-    DWORD biCompression;
-    DWORD biSizeImage;
-    LONG biXPelsPerMeter;
-    LONG biYPelsPerMeter;
-    DWORD biClrUsed;
-    DWORD biClrImportant;
-};
-#pragma pack(pop)
-static_assert(sizeof(BITMAPINFOHEADER) == 40);
-
-struct RGBQUAD {
-    BYTE rgbBlue;
-    BYTE rgbGreen;
-    BYTE rgbRed;
-    BYTE rgbReserved;
-};
-static_assert(sizeof(RGBQUAD) == 4);
-
-struct BITMAPINFO {
-    BITMAPINFOHEADER bmiHeader;
-    RGBQUAD bmiColors[1];
-};
-
 struct DIBSECTION {
     BITMAP dsBm;
     BITMAPINFOHEADER dsBmih;
@@ -84,10 +55,6 @@ struct DIBSECTION {
     DWORD dsOffset;
 };
 
-constexpr DWORD BI_RGB = 0;
-constexpr DWORD BI_BITFIELDS = 3;
-constexpr UINT DIB_RGB_COLORS = 0;
-constexpr UINT DIB_PAL_COLORS = 1;
 
 namespace qm::platform {
 

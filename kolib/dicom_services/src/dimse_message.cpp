@@ -1,0 +1,200 @@
+#include "dimse_message.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "kodicom/dataset_writer.h"
+#include "kodicom/deflate.h"
+#include "kodicom/dictionary.h"
+#include "kodicom/errors.h"
+
+namespace ko::dicom {
+
+namespace {
+
+constexpr std::uint32_t kAffectedSopClass = 0x00000002;
+constexpr std::uint32_t kRequestedSopClass = 0x00000003;
+constexpr std::uint32_t kStatus = 0x00000900;
+constexpr std::uint32_t kCommandDataSetType = 0x00000800;
+constexpr std::uint16_t kNoDataSet = 0x0101;
+constexpr std::uint32_t kPrintManagementKind = 0x400;
+// A PDV length is 32 bits; an unlimited peer still gets fragments it can hold.
+constexpr std::uint32_t kLargestFragment = 0xFFFFFFF0u;
+
+std::string_view FirstText(const Vu::Dicom::Dataset& message, std::uint32_t tag)
+{
+    const Vu::Dicom::Element* element = message.FindElement(tag);
+    if (!element)
+        return {};
+    const auto values = element->Value().span<std::string>();
+    if (values.empty())
+        return {};
+    std::string_view text = values[0];
+    while (!text.empty() && (text.back() == '\0' || text.back() == ' '))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::int32_t FirstUnsigned16(const Vu::Dicom::Dataset& message, std::uint32_t tag)
+{
+    const Vu::Dicom::Element* element = message.FindElement(tag);
+    if (!element || element->Value().empty())
+        return -1;
+    const auto values = element->Value().span<std::uint16_t>();
+    return values.empty() ? -1 : values[0];
+}
+
+bool HasDataSet(const Vu::Dicom::Dataset& message) noexcept
+{
+    const auto elements = message.Elements();
+    return !elements.empty() && (elements.back()->Tag() >> 16) > 0x0002;
+}
+
+}  // namespace
+
+Vu::Dicom::PresentationContext& choose_context(const Vu::Dicom::AssociationData& parameters,
+                                               const Vu::Dicom::Dataset& message)
+{
+    std::string_view sopClass = FirstText(message, kAffectedSopClass);
+    if (sopClass.empty())
+        sopClass = FirstText(message, kRequestedSopClass);
+    if (sopClass.empty())
+        throw_error(errc::invalid_message);
+    // A peer may propose one abstract syntax on several contexts and see some
+    // of them rejected: the first accepted one carries the message.
+    Vu::Dicom::PresentationContext* context = nullptr;
+    for (const auto& candidate : parameters.contexts)
+        if (candidate->abstractSyntax == sopClass && (!context || (!context->Accepted() && candidate->Accepted())))
+            context = candidate.Get();
+    if (!context) {
+        const uid_entry* entry = lookup_uid(sopClass);
+        if (entry && (entry->kind & kPrintManagementKind) == kPrintManagementKind) {
+            const std::string_view meta = sopClass == "1.2.840.10008.5.1.1.4.1" ? "1.2.840.10008.5.1.1.18"
+                                                                                 : "1.2.840.10008.5.1.1.9";
+            context = parameters.FindContext(meta);
+        }
+    }
+    if (!context || !context->Accepted())
+        throw_error(errc::invalid_presentation);
+    return *context;
+}
+
+void write_fragments(chunk_buffer& buffer, const message_writer& writer, const std::vector<std::uint8_t>& bytes)
+{
+    const std::size_t room =
+        writer.maximumLength == 0 ? kLargestFragment : std::min<std::size_t>(writer.maximumLength - 6, kLargestFragment);
+    const std::uint8_t kind = writer.command ? pdv_command : 0;
+    std::size_t at = 0;
+    do {
+        const std::size_t count = std::min(room, bytes.size() - at);
+        const bool last = at + count == bytes.size();
+        buffer.write_u8(pdu_data_tf);
+        buffer.write_u8(0);
+        write_be32(buffer, static_cast<std::uint32_t>(count + 6));
+        write_be32(buffer, static_cast<std::uint32_t>(count + 2));
+        buffer.write_u8(writer.contextId);
+        buffer.write_u8(static_cast<std::uint8_t>(kind | (last ? pdv_last : 0)));
+        buffer.write(bytes.data() + at, count);
+        at += count;
+    } while (at < bytes.size());
+}
+
+Vu::Dicom::PresentationContext& encode_message(chunk_buffer& buffer, const Vu::Dicom::AssociationData& parameters,
+                                               const Vu::Dicom::Dataset& message)
+{
+    // A maximum of 1 to 6 bytes leaves no room for a single data byte.
+    if (parameters.maximumLength != 0 && parameters.maximumLength <= 6)
+        throw_error(errc::invalid_pdu);
+    Vu::Dicom::PresentationContext& context = choose_context(parameters, message);
+    // Both parts are encoded before anything is appended, so a failure sends nothing.
+    const std::vector<std::uint8_t> command = encode_message_command(message);
+    std::vector<std::uint8_t> dataSet;
+    const bool withData = HasDataSet(message);
+    if (withData)
+        dataSet = encode_message_data_set(message, *context.Accepted());
+    message_writer writer{parameters.maximumLength, context.id, true};
+    write_fragments(buffer, writer, command);
+    if (withData) {
+        writer.command = false;
+        write_fragments(buffer, writer, dataSet);
+    }
+    return context;
+}
+
+// ---- reception ----
+
+message_assembler::message_assembler(const Vu::Dicom::AssociationData& parameters)
+    : m_parameters(parameters), m_message(Vu::Dicom::Dataset::Create())
+{
+    if (!m_message)
+        throw std::bad_alloc();
+    m_reader.reset(2, &implicit_vr_little_endian());
+}
+
+std::size_t message_assembler::fragment_bytes(const std::uint8_t* bytes, std::size_t count)
+{
+    if (m_complete)
+        throw_error(errc::invalid_pdv);  // fragments after the message ended
+    if (m_dataSyntax && m_dataSyntax->deflated) {
+        m_deflated.insert(m_deflated.end(), bytes, bytes + count);
+        return count;
+    }
+    return m_reader.feed(bytes, count);
+}
+
+int message_assembler::fragment_end(std::uint8_t contextId, std::uint8_t control)
+{
+    m_contextId = contextId;
+    if (!(control & pdv_last))
+        return 0;
+    const bool command = control & pdv_command;
+    if (command != (m_dataSyntax == nullptr))
+        throw_error(errc::invalid_pdv);  // a command after the command, or data before it
+    if (!m_reader.at_element_boundary())
+        throw_error(errc::invalid_message_encoding);
+    if (command) {
+        m_reader.build(*m_message.Get(), false);
+        m_commandField = m_message->GetCommandField();
+        if (m_commandField >= 0 && (m_commandField & 0x8000))
+            m_status = FirstUnsigned16(*m_message.Get(), kStatus);
+        const std::int32_t dataSetType = FirstUnsigned16(*m_message.Get(), kCommandDataSetType);
+        if (dataSetType < 0)
+            throw_error(errc::invalid_message);
+        if (dataSetType == kNoDataSet) {
+            m_complete = true;
+            return 1;
+        }
+        const Vu::Dicom::PresentationContext* context = m_parameters.FindContext(m_contextId);
+        if (!context || !context->Accepted())
+            throw_error(errc::invalid_presentation);
+        m_dataSyntax = context->Accepted();
+        m_reader.reset(2, m_dataSyntax);
+        return 1;
+    }
+    if (m_dataSyntax->deflated) {
+        const std::vector<std::uint8_t> plain = inflate_raw(m_deflated.data(), m_deflated.size());
+        m_deflated = {};
+        m_reader.feed(plain.data(), plain.size());
+        if (!m_reader.at_element_boundary())
+            throw_error(errc::invalid_message_encoding);
+    }
+    m_reader.build(*m_message.Get(), true);
+    m_complete = true;
+    return 1;
+}
+
+std::size_t assemble(pdata_parser& parser, message_assembler& assembler, const std::uint8_t* begin,
+                     const std::uint8_t* end)
+{
+    std::size_t consumed = 0;
+    while (!assembler.complete() && !parser.release_requested()) {
+        consumed += parser.parse(begin + consumed, end, assembler);
+        if (parser.pending_events())
+            parser.take_event();
+        else if (begin + consumed == end)
+            break;
+    }
+    return consumed;
+}
+
+}  // namespace ko::dicom

@@ -1,0 +1,351 @@
+// The association's I/O coroutines against DCMTK on 127.0.0.1: as requester
+// to storescp (C-ECHO, C-STORE, release), as acceptor of storescu.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "a_abort.h"
+#include "association_io.h"
+#include "kodicom/dataset_reader.h"
+#include "kodicom/errors.h"
+#include "kodicom/vr.h"
+#include "raw_pdu_socket.h"
+#include "testsupport/peer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Vu::Dicom::Adopt;
+using Vu::Dicom::AssociationData;
+using Vu::Dicom::AssociationDataPtr;
+using DatasetPtr = Ko::Handle<Vu::Dicom::Dataset>;
+
+constexpr const char* kImplicit = "1.2.840.10008.1.2";
+constexpr const char* kExplicit = "1.2.840.10008.1.2.1";
+constexpr const char* kSecondaryCapture = "1.2.840.10008.5.1.4.1.1.7";
+
+Vu::SocketAddress Loopback(int port)
+{
+    Vu::SocketAddress address{};
+    address.v4.sin_family = AF_INET;
+    address.v4.sin_port = htons(static_cast<uint16_t>(port));
+    address.v4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+class TempFolder {
+public:
+    TempFolder() : m_path(fs::temp_directory_path() / ("dul-" + std::to_string(::getpid()) + "-" + std::to_string(s_next++)))
+    {
+        fs::create_directories(m_path);
+    }
+    ~TempFolder() { fs::remove_all(m_path); }
+    const fs::path& path() const { return m_path; }
+
+private:
+    static inline int s_next = 0;
+    fs::path m_path;
+};
+
+DatasetPtr ReadFile(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return ko::dicom::read_dataset({bytes.data(), bytes.size()});
+}
+
+// The dataset without its meta group.
+DatasetPtr Body(const Vu::Dicom::Dataset& dataset)
+{
+    DatasetPtr copy = Vu::Dicom::Dataset::Copy(dataset);
+    while (!copy->GetGroup(0x0002).empty())
+        copy->Take(copy->GetGroup(0x0002).front()->Tag());
+    return copy;
+}
+
+std::string FirstText(const Vu::Dicom::Dataset& dataset, std::uint32_t tag)
+{
+    const Vu::Dicom::Element* element = dataset.FindElement(tag);
+    if (!element || element->Value().span<std::string>().empty())
+        return {};
+    std::string text = element->Value().span<std::string>()[0];
+    while (!text.empty() && (text.back() == '\0' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+void PutText(Vu::Dicom::Dataset& dataset, std::uint32_t tag, std::uint16_t vr, const std::string& text)
+{
+    ko::dicom::element_value value(ko::dicom::value_type::text);
+    value.append_text(text);
+    dataset.Put(Vu::Dicom::Element::CreateWithValue(tag, vr, std::move(value)));
+}
+
+void PutUs(Vu::Dicom::Dataset& dataset, std::uint32_t tag, std::uint16_t number)
+{
+    Ko::Handle<Vu::Dicom::Element> element = Vu::Dicom::Element::Create(tag, ko::dicom::vr::US);
+    element->Value().append_numbers(std::span<const std::uint16_t>(&number, 1));
+    dataset.Put(std::move(element));
+}
+
+// A dump2dcm file: secondary capture with text in the character set given.
+fs::path MakeFile(const fs::path& folder, const std::string& name, const std::string& charset,
+                  const std::string& patient, std::size_t blobBytes)
+{
+    std::string dump = "(0008,0005) CS [" + charset + "]\n"
+                       "(0008,0016) UI [1.2.840.10008.5.1.4.1.1.7]\n"
+                       "(0008,0018) UI [1.2.826.0.1.3680043.10.1234." + std::to_string(blobBytes) + "." +
+                       std::to_string(name.size()) + "]\n"
+                       "(0008,0020) DA [20261217]\n(0008,0030) TM [112233.5]\n(0008,0060) CS [OT]\n"
+                       "(0008,1030) LO [" + patient + " study]\n"
+                       "(0010,0010) PN [" + patient + "]\n(0010,1010) AS [042Y]\n(0018,0050) DS [0.5\\1.25]\n"
+                       "(0020,0013) IS [7]\n(0020,4000) LT [" + patient + " line]\n(0028,0030) DS [0.1\\0.1]\n"
+                       "(0018,1310) US 1\\2\\3\\4\n(0018,6011) SQ (Sequence with undefined length #=1)\n"
+                       "  (fffe,e000) na (Item with undefined length #=1)\n    (0018,6012) US 1\n"
+                       "  (fffe,e00d) na (ItemDelimitationItem)\n(fffe,e0dd) na (SequenceDelimitationItem)\n"
+                       "(0028,9001) UL 12345\n(0028,0106) SS -3\n(0040,9224) FD 2.5\n(0040,9225) FL 1.5\n";
+    if (blobBytes) {
+        dump += "(0009,0010) LO [KOTEST]\n(0009,1001) OB ";
+        for (std::size_t i = 0; i < blobBytes; ++i) {
+            static const char hex[] = "0123456789abcdef";
+            if (i)
+                dump += '\\';
+            dump += hex[(i * 7 >> 4) & 15];
+            dump += hex[(i * 7) & 15];
+        }
+        dump += '\n';
+    }
+    const fs::path text = folder / (name + ".txt");
+    std::ofstream(text) << dump;
+    const fs::path file = folder / (name + ".dcm");
+    // dump2dcm ends with 0 even when it wrote nothing: the file must exist.
+    const auto made = qm::test::RunCommand({"dump2dcm", "+l", "1000000", "+te", text.string(), file.string()});
+    EXPECT_TRUE(made.exitCode == 0 && fs::exists(file)) << made.output;
+    return file;
+}
+
+DatasetPtr StoreRequest(const Vu::Dicom::Dataset& file, std::uint16_t messageId)
+{
+    DatasetPtr message = Body(file);
+    PutText(*message.Get(), 0x00000002, ko::dicom::vr::UI, FirstText(file, 0x00080016));
+    PutUs(*message.Get(), 0x00000100, 0x0001);
+    PutUs(*message.Get(), 0x00000110, messageId);
+    PutUs(*message.Get(), 0x00000700, 0);
+    PutUs(*message.Get(), 0x00000800, 0x0000);
+    PutText(*message.Get(), 0x00001000, ko::dicom::vr::UI, FirstText(file, 0x00080018));
+    return message;
+}
+
+TEST(AssociationIo, RequesterEchoesStoresAndReleasesWithStorescp)
+{
+    QM_REQUIRE_PEER(qm::test::HavePeer("storescp") && qm::test::HavePeer("dump2dcm"), "DCMTK's storescp and dump2dcm");
+    TempFolder sources;
+    TempFolder stored;
+    std::vector<fs::path> files = {
+        MakeFile(sources.path(), "latin1", "ISO_IR 100", "M\xE9ller^J\xF6rg", 0),
+        MakeFile(sources.path(), "utf8", "ISO_IR 192", "M\xC3\xBCller^\xC3\x89lodie", 0),
+        MakeFile(sources.path(), "big", "ISO_IR 192", "Big^Blob", 100000),
+    };
+    int port = 0;
+    auto storescp = dicom_test::StartListener(
+        [&](int p) {
+            return std::vector<std::string>{"storescp", "-aet", "STORESCP", "-pdu", "4096", "-od",
+                                            stored.path().string(), std::to_string(p)};
+        },
+        port);
+    ASSERT_TRUE(storescp);
+
+    ko::net::stream_ptr s = ko::net::stream::create();
+    s->handle = ko::net::socket_handle::create();
+    ko::sync_wait(ko::net::connect(s, Loopback(port)));
+    AssociationDataPtr parameters = Adopt(AssociationData::Create(1));
+    parameters->calledAeTitle = "STORESCP";
+    parameters->callingAeTitle = "KOTEST";
+    parameters->maximumLength = 16384;
+    parameters->implementationClassUid = "1.2.826.0.1.3680043.10.1234";
+    parameters->implementationVersionName = "KOLIB";
+    std::uint8_t id = 1;
+    for (const char* abstract : {"1.2.840.10008.1.1", kSecondaryCapture}) {
+        auto& context = parameters->ResetContext(id);
+        context.abstractSyntax = abstract;
+        context.transferSyntaxes.push_back(ko::dicom::find_transfer_syntax(kExplicit));
+        context.transferSyntaxes.push_back(ko::dicom::find_transfer_syntax(kImplicit));
+        id += 2;
+    }
+    ko::sync_wait(ko::dicom::send_associate(s, parameters));
+    ASSERT_EQ(ko::sync_wait(ko::dicom::receive_associate(s, parameters)), 2);
+    EXPECT_EQ(parameters->maximumLength, 4096u);  // the peer's from now on
+    ASSERT_NE(parameters->contexts[1]->Accepted(), nullptr);
+
+    DatasetPtr echo = Vu::Dicom::Dataset::Create();
+    PutText(*echo.Get(), 0x00000002, ko::dicom::vr::UI, "1.2.840.10008.1.1");
+    PutUs(*echo.Get(), 0x00000100, 0x0030);
+    PutUs(*echo.Get(), 0x00000110, 1);
+    PutUs(*echo.Get(), 0x00000800, 0x0101);
+    ko::sync_wait(ko::dicom::send_message(s, parameters, echo));
+    const ko::dicom::received_message echoed = ko::sync_wait(ko::dicom::receive_message(s, parameters));
+    EXPECT_EQ(echoed.commandField, 0x8030);
+    EXPECT_EQ(echoed.status, 0);
+
+    std::uint16_t messageId = 2;
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        DatasetPtr source = ReadFile(file);
+        ko::sync_wait(ko::dicom::send_message(s, parameters, StoreRequest(*source.Get(), messageId++)));
+        const ko::dicom::received_message answer = ko::sync_wait(ko::dicom::receive_message(s, parameters));
+        EXPECT_EQ(answer.commandField, 0x8001);
+        EXPECT_EQ(answer.status, 0);
+    }
+    ko::sync_wait(ko::dicom::send_release(s, ko::dicom::pdu_release_rq));
+    EXPECT_EQ(ko::sync_wait(ko::dicom::receive_release(s)), 6);
+    ko::sync_wait(ko::net::shutdown(s));
+
+    // Every stored file holds what its source held.
+    std::map<std::string, DatasetPtr> copies;
+    for (const auto& entry : fs::directory_iterator(stored.path())) {
+        DatasetPtr copy = ReadFile(entry.path());
+        copies[FirstText(*copy.Get(), 0x00080018)] = copy;
+    }
+    ASSERT_EQ(copies.size(), files.size());
+    for (const fs::path& file : files) {
+        DatasetPtr source = ReadFile(file);
+        const auto copy = copies.find(FirstText(*source.Get(), 0x00080018));
+        ASSERT_NE(copy, copies.end()) << file;
+        EXPECT_TRUE(Vu::Dicom::Dataset::Equals(*Body(*source.Get()).Get(), *Body(*copy->second.Get()).Get()))
+            << file;
+    }
+}
+
+TEST(AssociationIo, AcceptorReceivesWhatStorescuSends)
+{
+    QM_REQUIRE_PEER(qm::test::HavePeer("storescu") && qm::test::HavePeer("dcmconv"), "DCMTK's storescu and dcmconv");
+    TempFolder sources;
+    const fs::path original = MakeFile(sources.path(), "source", "ISO_IR 192", "Acc^Eptor", 3000);
+    std::vector<std::pair<fs::path, std::string>> files;
+    for (const auto& [option, uid] : {std::pair{"+ti", kImplicit}, {"+te", kExplicit}, {"+tb", "1.2.840.10008.1.2.2"}}) {
+        const fs::path converted = sources.path() / (std::string("conv") + option + ".dcm");
+        const auto made = qm::test::RunCommand({"dcmconv", option, original.string(), converted.string()});
+        ASSERT_EQ(made.exitCode, 0) << made.output;
+        files.emplace_back(converted, uid);
+    }
+    for (const auto& [file, syntax] : files) {
+        SCOPED_TRACE(file.string());
+        ko::net::stream_ptr listening = ko::net::stream::create();
+        listening->handle = ko::net::socket_handle::create();
+        listening->handle->bind(Loopback(0));
+        listening->handle->listen(4);
+        listening->handle->update_addresses();
+        const int port = ntohs(listening->handle->local.v4.sin_port);
+        // storescu proposes the file's own syntax (and the uncompressed ones).
+        auto storescu = std::async(std::launch::async, [port, file = file] {
+            return qm::test::RunCommand({"storescu", "-aet", "SCU", "-aec", "KO", "127.0.0.1", std::to_string(port),
+                                         file.string()},
+                                        {}, std::chrono::seconds(30));
+        });
+        ko::net::stream_ptr s = ko::net::stream::create();
+        ko::sync_wait(ko::net::accept(listening, s, false));
+        AssociationDataPtr request = Adopt(AssociationData::Create(1));
+        ASSERT_EQ(ko::sync_wait(ko::dicom::receive_associate(s, request)), 1);
+        EXPECT_EQ(request->callingAeTitle, "SCU");
+        AssociationDataPtr response = Adopt(AssociationData::Create(2));
+        response->PrepareResponse(*request.Get());
+        response->maximumLength = 16384;
+        response->implementationClassUid = "1.2.826.0.1.3680043.10.1234";
+        for (auto& context : response->contexts) {
+            const auto& list = context->transferSyntaxes;
+            std::size_t chosen = list.size();
+            for (std::size_t i = 0; i < list.size(); ++i)
+                if (list[i]->uid == std::string(syntax))
+                    chosen = i;
+            if (chosen < list.size())
+                context->AcceptTransferSyntax(static_cast<UINT>(chosen));
+            else
+                context->RejectWithReason(4);
+        }
+        ko::sync_wait(ko::dicom::send_associate(s, response));
+        // The peer's maximum length governs what we send.
+        response->maximumLength = request->maximumLength;
+
+        const ko::dicom::received_message store = ko::sync_wait(ko::dicom::receive_message(s, response));
+        ASSERT_FALSE(store.releaseRequested);
+        EXPECT_EQ(store.commandField, 0x0001);
+        DatasetPtr expected = Body(*ReadFile(file).Get());
+        PutText(*expected.Get(), 0x00020010, ko::dicom::vr::UI, syntax);
+        DatasetPtr got = Vu::Dicom::Dataset::Copy(*store.message.Get());
+        while (!got->GetGroup(0x0000).empty())
+            got->Take(got->GetGroup(0x0000).front()->Tag());
+        if (syntax == std::string(kImplicit)) {
+            // Without VRs the file reader calls a private element UN, the
+            // message reader OB: the bytes must agree, the VR cannot.
+            Ko::Handle<Vu::Dicom::Element> a = expected->Take(0x00091001);
+            Ko::Handle<Vu::Dicom::Element> b = got->Take(0x00091001);
+            ASSERT_TRUE(a.Get() && b.Get());
+            const std::uint8_t* bytesA = nullptr;
+            const std::uint8_t* bytesB = nullptr;
+            std::size_t lengthA = 0, lengthB = 0;
+            ASSERT_TRUE(a->Value().number_bytes(1, bytesA, lengthA));
+            ASSERT_TRUE(b->Value().number_bytes(1, bytesB, lengthB));
+            EXPECT_EQ(std::vector<std::uint8_t>(bytesA, bytesA + lengthA), std::vector<std::uint8_t>(bytesB, bytesB + lengthB));
+        }
+        EXPECT_TRUE(Vu::Dicom::Dataset::Equals(*expected.Get(), *got.Get()));
+
+        DatasetPtr answer = Vu::Dicom::Dataset::Create();
+        PutText(*answer.Get(), 0x00000002, ko::dicom::vr::UI, FirstText(*store.message.Get(), 0x00000002));
+        PutUs(*answer.Get(), 0x00000100, 0x8001);
+        PutUs(*answer.Get(), 0x00000120, 1);
+        PutUs(*answer.Get(), 0x00000800, 0x0101);
+        PutUs(*answer.Get(), 0x00000900, 0);
+        PutText(*answer.Get(), 0x00001000, ko::dicom::vr::UI, FirstText(*store.message.Get(), 0x00001000));
+        ko::sync_wait(ko::dicom::send_message(s, response, answer));
+
+        const ko::dicom::received_message release = ko::sync_wait(ko::dicom::receive_message(s, response));
+        EXPECT_TRUE(release.releaseRequested);
+        ko::sync_wait(ko::dicom::send_release(s, ko::dicom::pdu_release_rp));
+        const auto ended = storescu.get();
+        EXPECT_EQ(ended.exitCode, 0) << ended.output;
+        ko::sync_wait(ko::net::close(s));
+        ko::sync_wait(ko::net::close(listening));
+    }
+}
+
+TEST(AssociationIo, AbortDuringStoreEndsTheReceive)
+{
+    QM_REQUIRE_PEER(qm::test::HavePeer("storescp") && qm::test::HavePeer("dump2dcm"), "DCMTK's storescp and dump2dcm");
+    TempFolder sources;
+    const fs::path file = MakeFile(sources.path(), "abort", "ISO_IR 192", "Ab^Ort", 0);
+    int port = 0;
+    auto storescp = dicom_test::StartListener(
+        [](int p) { return std::vector<std::string>{"storescp", "--abort-during", "--ignore", std::to_string(p)}; },
+        port);
+    ASSERT_TRUE(storescp);
+    ko::net::stream_ptr s = ko::net::stream::create();
+    s->handle = ko::net::socket_handle::create();
+    ko::sync_wait(ko::net::connect(s, Loopback(port)));
+    AssociationDataPtr parameters = Adopt(AssociationData::Create(1));
+    parameters->calledAeTitle = "ANY-SCP";
+    parameters->callingAeTitle = "KOTEST";
+    auto& context = parameters->ResetContext(1);
+    context.abstractSyntax = kSecondaryCapture;
+    context.transferSyntaxes.push_back(ko::dicom::find_transfer_syntax(kExplicit));
+    ko::sync_wait(ko::dicom::send_associate(s, parameters));
+    ASSERT_EQ(ko::sync_wait(ko::dicom::receive_associate(s, parameters)), 2);
+    DatasetPtr source = ReadFile(file);
+    ko::sync_wait(ko::dicom::send_message(s, parameters, StoreRequest(*source.Get(), 1)));
+    std::string outcome;
+    try {
+        ko::sync_wait(ko::dicom::receive_message(s, parameters));
+    } catch (const ko::dicom::a_abort& e) {
+        outcome = "abort " + std::to_string(e.source());
+    } catch (const std::system_error& e) {
+        outcome = e.code().category().name() + std::string(" ") + std::to_string(e.code().value());
+    }
+    EXPECT_EQ(outcome.rfind("abort", 0), 0u) << outcome;
+    ko::sync_wait(ko::net::close(s));
+}
+
+}  // namespace
