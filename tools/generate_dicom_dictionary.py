@@ -197,6 +197,31 @@ def write_tags(folder, rows):
                       % (tag, mask, vr_code(vr), c_text(keyword), c_text(name), source))
 
 
+# The VRs that depend on context, and the ambiguity kind each gets (see
+# kodicom/element_header.h).
+AMBIGUOUS_KINDS = {"US or SS": 1, "OB or OW": 2, "US or OW": 3, "US or SS or OW": 4}
+
+
+def ambiguous_rows():
+    rows = []
+    for key, (vr, _vm, _name, _retired, _keyword) in _dicom_dict.RepeatersDictionary.items():
+        if vr in AMBIGUOUS_KINDS:
+            value, mask = repeater(key)
+            rows.append((value, mask, AMBIGUOUS_KINDS[vr]))
+    for tag, (vr, _vm, _name, _retired, _keyword) in _dicom_dict.DicomDictionary.items():
+        if vr in AMBIGUOUS_KINDS:
+            rows.append((tag, 0xFFFFFFFF, AMBIGUOUS_KINDS[vr]))
+    rows.sort()
+    return rows
+
+
+def write_ambiguous(folder, rows):
+    with open(os.path.join(folder, "ambiguous_vr_entries.inc"), "w") as out:
+        out.write(HEADER)
+        for tag, mask, kind in rows:
+            out.write("{0x%08X, 0x%08X, %d},\n" % (tag, mask, kind))
+
+
 def write_uids(folder, rows):
     with open(os.path.join(folder, "uid_entries.inc"), "w") as out:
         out.write(HEADER)
@@ -211,6 +236,7 @@ def main():
     uids = uid_rows()
     write_tags(folder, tags)
     write_uids(folder, uids)
+    write_ambiguous(folder, ambiguous_rows())
     print("%d tags, %d UIDs" % (len(tags), len(uids)))
 
 

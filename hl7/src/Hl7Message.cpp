@@ -1,6 +1,8 @@
 #include "Hl7Message.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,16 +14,33 @@ bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; 
 
 }  // namespace
 
+namespace {
+
+// The integer at the start of the text as atoi reads it, in 64 bits so that
+// the sum below cannot overflow whatever the sender wrote.
+int64_t LeadingNumber(const char* text) {
+    errno = 0;
+    const long long value = std::strtoll(text, nullptr, 10);
+    return errno == ERANGE ? INT64_C(1) << 40 : value;
+}
+
+}  // namespace
+
 uint32_t VersionNumberOf(const char* versionText) {
     if (versionText == nullptr) return 0;
-    int major = std::atoi(versionText);
-    int minor = 0;
-    int patch = 0;
+    const int64_t limit = INT64_C(1) << 40;  // far beyond any version; keeps the sum in range
+    auto clamp = [&](int64_t value) { return value > limit ? limit : value < -limit ? -limit : value; };
+    const int64_t major = clamp(LeadingNumber(versionText));
+    int64_t minor = 0;
+    int64_t patch = 0;
     if (const char* dot = std::strchr(versionText, '.')) {
-        minor = std::atoi(dot + 1);
-        if (const char* second = std::strchr(dot + 1, '.')) patch = std::atoi(second + 1);
+        minor = clamp(LeadingNumber(dot + 1));
+        if (const char* second = std::strchr(dot + 1, '.')) patch = clamp(LeadingNumber(second + 1));
     }
-    return static_cast<uint32_t>(major * 100 + minor * 10 + patch);
+    const int64_t number = major * 100 + minor * 10 + patch;
+    // A number no 32-bit integer holds names no version.
+    if (number > INT32_MAX || number < INT32_MIN) return 0;
+    return static_cast<uint32_t>(static_cast<int32_t>(number));
 }
 
 uint32_t SupportedVersion(uint32_t number) {

@@ -124,6 +124,21 @@ TEST(Hl7MessageTest, VersionNumbers) {
     }
 }
 
+// Found by fuzzing: a sender's version text of huge numbers overflowed the
+// arithmetic. Such a text names no version, for the parser and the writer.
+TEST(Hl7MessageTest, VersionTextsWithHugeNumbersNameNoVersion) {
+    const struct {
+        const char* text;
+        uint32_t number;
+    } rows[] = {{"20240118101500", 0}, {"2.99999999999", 0}, {"99999999999999999999999.1", 0},
+                {"-99999999999.5", 0}, {"21474836.4.8", 0},  {"2.5.1", 251},
+                {"-2.5", static_cast<uint32_t>(-150)}, {"21474836.4.7", 2147483647}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(VersionNumberOf(row.text), row.number);
+    }
+}
+
 TEST(Hl7MessageTest, ANulCharacterEndsTheText) {
     const std::string text = kMsh + "\rPID|1" + std::string(1, '\0') + "\rPV1|1";
     Message message(text.c_str());

@@ -1,7 +1,7 @@
 /* Hl7Gate: HL7 version 2 listener over MLLP, loaded by an outside host.
  *
  * The records are packed (1-byte alignment), little-endian, with 64-bit
- * pointers: the field order of the original 32-bit layout is kept and every
+ * pointers: the fields stand in the order of the 32-bit layout and every
  * pointer slot is 8 bytes wide.
  *
  *   Hl7GateConfig                      102 bytes (54 with 32-bit pointers)

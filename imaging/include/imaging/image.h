@@ -102,6 +102,8 @@ public:
     BOOL IsGreyContent() const;
     DWORD GetPaletteCount() const { return m_paletteCount; }
     const RGBQUAD* GetPalette() const { return m_palette; }
+    // Changes to the entries reach the drawing after UpdateColorTable.
+    RGBQUAD* GetPalette() { return m_palette; }
     RGBQUAD* CopyPalette() const;
     BOOL GetPaletteEntry(DWORD index, RGBQUAD* out) const;
     // Takes ownership of an array from new RGBQUAD[] (null allowed).

@@ -10,18 +10,19 @@
 
 namespace {
 
-DWORD UnpaddedStride(DWORD width, DWORD bits)
+uint64_t UnpaddedStride(DWORD width, DWORD bits)
 {
     switch (bits) {
-    case 1: return (width + 7) / 8;
+    case 1: return (uint64_t(width) + 7) / 8;
     case 8: return width;
-    default: return 3 * width;
+    default: return 3 * uint64_t(width);
     }
 }
 
 LONG DpiToPpm(LONG dpi)
 {
-    return static_cast<LONG>(std::floor(static_cast<DWORD>(dpi) / 2.54 * 100.0 + 0.5));
+    // Resolutions come from file headers: results beyond 32 bits are held at the limit.
+    return static_cast<LONG>(std::min(std::floor(static_cast<DWORD>(dpi) / 2.54 * 100.0 + 0.5), 2147483647.0));
 }
 
 LONG PpmToDpi(LONG ppm)

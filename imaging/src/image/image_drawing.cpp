@@ -27,18 +27,20 @@ int COIPImage::DrawStretched(CDC* dc, int x, int y, int width, int height, int s
 {
     if (!IsValid() || dc == nullptr)
         return 0;
+    // A flipped image is mirrored into the same rectangle: the source rows
+    // are taken upside down.
+    QImage picture = OIPImageToQImage(*this);
+    if (m_flipped) {
+        picture = picture.mirrored(false, true);
+        sourceY = static_cast<int>(m_height) - sourceY - sourceHeight;
+    }
     CBitmap bitmap;
-    if (!bitmap.CreateFromImage(OIPImageToQImage(*this)))
+    if (!bitmap.CreateFromImage(picture))
         return 0;
     CDC memory;
     if (!memory.CreateCompatibleDC(dc))
         return 0;
     CBitmap* previous = memory.SelectObject(&bitmap);
-    // A flipped image is mirrored into the same rectangle.
-    if (m_flipped) {
-        y += height;
-        height = -height;
-    }
     const BOOL drawn = dc->StretchBlt(x, y, width, height, &memory, sourceX, sourceY, sourceWidth, sourceHeight,
                                       SRCCOPY);
     memory.SelectObject(previous);

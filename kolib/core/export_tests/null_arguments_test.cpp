@@ -261,8 +261,8 @@ const NullCase RequiredPointerCases[] = {
      E_INVALIDARG},
 };
 
-// The string, variant and path exports: their own Parts give the same code
-// for a missing required pointer.
+// The string, variant and path exports give the same code for a missing
+// required pointer.
 const Ko::Variant SourceVariant;
 
 const NullCase ValueExportCases[] = {

@@ -38,6 +38,19 @@ Buffer* Buffer::CreateCopy(const void* bytes, std::size_t count) noexcept
     return buffer;
 }
 
+Buffer* Buffer::Adopt(BYTE* first, BYTE* end, BYTE* capacityEnd) noexcept
+{
+    auto* buffer = new Buffer();
+    if (!buffer) {
+        WipeAndFree(first, static_cast<std::size_t>(end - first));
+        return nullptr;
+    }
+    buffer->m_first = first;
+    buffer->m_end = end;
+    buffer->m_capacityEnd = capacityEnd;
+    return buffer;
+}
+
 Buffer::~Buffer()
 {
     WipeAndFree(m_first, static_cast<std::size_t>(m_end - m_first));

@@ -8,28 +8,10 @@
 
 #include "Ko/Handle.h"
 #include "Ko/Sync.h"
+#include "delegate_array.h"
 #include "kocore/object.h"
 
 namespace Vu {
-
-// A published sink list; never changed after it is built.
-template <class Sink>
-class DelegateArray final : public Ko::Object<DelegateArray<Sink>, IUnknown> {
-public:
-    // Null with E_OUTOFMEMORY recorded when it cannot be allocated.
-    static DelegateArray* Create(std::vector<Ko::Handle<Sink>> sinks) noexcept
-    {
-        auto* array = new DelegateArray();
-        if (array)
-            array->m_sinks = std::move(sinks);
-        return array;
-    }
-    const std::vector<Ko::Handle<Sink>>& Sinks() const noexcept { return m_sinks; }
-
-private:
-    DelegateArray() noexcept = default;
-    std::vector<Ko::Handle<Sink>> m_sinks;
-};
 
 class CancellationToken final : public Ko::Object<CancellationToken, Ko::ICancellationToken, Ko::IEventSource> {
 public:

@@ -192,6 +192,46 @@ void chunk_buffer::erase_front(std::size_t count)
     seek(std::min(cursorAfter, content_length()));
 }
 
+chunk_buffer::chunk& chunk_buffer::empty_chunk()
+{
+    if (m_chunks.empty())
+        throw buffer_exception("write");
+    std::size_t i = m_current;
+    while (i < m_chunks.size() && m_chunks[i].size != 0)
+        ++i;
+    if (i == m_chunks.size())
+        add_chunk();
+    if (i + 1 > m_contentEnd)
+        m_contentEnd = i + 1;
+    return m_chunks[i];
+}
+
+void chunk_buffer::rewind() noexcept
+{
+    for (std::size_t i = 0; i < m_contentEnd && i < m_chunks.size(); ++i)
+        m_chunks[i].position = 0;
+    m_current = 0;
+}
+
+void chunk_buffer::empty() noexcept
+{
+    for (chunk& c : m_chunks) {
+        c.size = 0;
+        c.position = 0;
+    }
+    m_current = 0;
+    m_contentEnd = m_chunks.empty() ? 0 : 1;
+}
+
+io_buffer make_io_buffer()
+{
+    io_buffer made;
+    made.allocation = std::make_unique<std::uint8_t[]>(chunk_buffer::chunk_capacity);
+    made.data = made.allocation.get();
+    made.capacity = chunk_buffer::chunk_capacity;
+    return made;
+}
+
 void chunk_buffer::clear()
 {
     m_chunks.clear();

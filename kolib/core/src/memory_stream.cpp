@@ -63,6 +63,19 @@ bool MemoryStream::Grow(std::size_t capacity) noexcept
     return true;
 }
 
+Buffer* MemoryStream::TakeBytes() noexcept
+{
+    BYTE* first = m_first;
+    BYTE* end = m_end;
+    BYTE* capacityEnd = m_capacityEnd;
+    m_first = m_end = m_capacityEnd = nullptr;
+    m_position = 0;
+    if (!first) {
+        return Buffer::Create(0);
+    }
+    return Buffer::Adopt(first, end, capacityEnd);
+}
+
 const BYTE* MemoryStream::Remaining(std::size_t& count) const noexcept
 {
     const std::size_t size = Size();

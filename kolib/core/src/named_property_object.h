@@ -63,6 +63,7 @@ public:
 
     // Library-internal helpers.
     MetadataMap& Metadata() noexcept { return m_metadata; }
+    KoString* NameString() const noexcept { return m_name.Get(); }
     // Stores the text as "UI-DisplayName".
     HRESULT SetDisplayName(std::string_view text) noexcept
     {

@@ -35,7 +35,6 @@ public:
 
     // Library-internal helpers.
     std::string_view Name() const noexcept { return StringView(m_name.Get()); }
-    KoString* NameString() const noexcept { return m_name.Get(); }
     const Ko::Variant& HeldValue() const noexcept { return m_value; }
 
 private:

@@ -144,38 +144,15 @@ protected:
     }
 };
 
-TEST_F(WindowText, IsTheWindowsTitleInUtf16)
+// Handles are the UI layer's (tests/ui_layer): without it in the process no
+// handle names a window, not even the address of a Qt window.
+TEST_F(WindowText, NoHandleNamesAWindowWithoutTheUiLayer)
 {
-    struct Case {
-        QString title;
-        std::u16string expected;
-    };
-    const Case cases[] = {
-        {QString(), u""},
-        {QStringLiteral("Patient list"), u"Patient list"},
-        {QString::fromUtf8("Z\xC3\xA4hne \xE2\x80\x93 \xE6\xAD\xAF \xF0\x9F\xA6\xB7"), u"Z\u00E4hne \u2013 \u6B6F \U0001F9B7"},
-        {QString(300, QLatin1Char('x')), std::u16string(300, u'x')},
-    };
-    for (const Case& c : cases) {
-        QWindow window;
-        window.setTitle(c.title);
-        EXPECT_EQ(Vu::GetWindowText(Vu::HandleOfWindow(&window)), c.expected);
-    }
-}
-
-TEST_F(WindowText, AHandleThatNamesNoWindowGivesNoText)
-{
+    QWindow window;
+    window.setTitle(QStringLiteral("Patient list"));
     EXPECT_EQ(Vu::GetWindowText(nullptr), u"");
-    HWND stale = nullptr;
-    {
-        QWindow window;
-        window.setTitle(QStringLiteral("gone"));
-        stale = Vu::HandleOfWindow(&window);
-        EXPECT_EQ(Vu::GetWindowText(stale), u"gone");
-    }
-    EXPECT_EQ(Vu::GetWindowText(stale), u"");
-    int notAWindow = 0;
-    EXPECT_EQ(Vu::GetWindowText(reinterpret_cast<HWND>(&notAWindow)), u"");
+    EXPECT_EQ(Vu::GetWindowText(reinterpret_cast<HWND>(&window)), u"");
+    EXPECT_EQ(Vu::GetWindowText(reinterpret_cast<HWND>(static_cast<uintptr_t>(1))), u"");
 }
 
 }  // namespace

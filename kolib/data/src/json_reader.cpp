@@ -249,7 +249,8 @@ private:
         if (m_text[m_pos] == '+')
             ++m_pos;  // dropped; "-" is kept
         const size_t start = m_pos;
-        if (m_text[m_pos] == '-')
+        // A "+" may be the text's last byte.
+        if (m_pos < m_text.size() && m_text[m_pos] == '-')
             ++m_pos;
         const auto digits = [&] {
             while (m_pos < m_text.size() && IsDigit(m_text[m_pos]))

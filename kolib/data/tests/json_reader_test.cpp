@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include "testsupport/peer.h"
 
+#include <memory>
 #include <string>
 
 #include "json_category.h"
+#include "json_reader.h"
+#include "json_writer.h"
 #include "json_test_support.h"
 
 namespace {
@@ -69,6 +72,23 @@ TEST(JsonReader, FormsAndRefusals)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(RoundTrip(c.text), c.written);
     }
+}
+
+// Found by fuzzing: a "+" that is the text's last byte was followed by a read
+// past the end. The texts sit in buffers of their exact size, so that a read
+// beyond them is caught by the address checks.
+TEST(JsonReader, ASignAtTheVeryEndOfTheTextReadsNothingBeyondIt)
+{
+    const auto read = [](const std::string& text) {
+        std::unique_ptr<char[]> exact(new char[text.size()]);
+        std::copy(text.begin(), text.end(), exact.get());
+        Ko::Handle<Vu::Json::Value> value = ko::json::read({exact.get(), text.size()});
+        return value.Get() ? ko::json::write(value.Get(), false) : std::string("<null>");
+    };
+    EXPECT_EQ(read("+"), "[0]");
+    EXPECT_EQ(read("-"), "[0]");
+    EXPECT_EQ(read("[+"), "<null>");
+    EXPECT_EQ(read("[1,+"), "<null>");
 }
 
 TEST(JsonReader, ParseErrorsAreRecordedInTheJsonCategory)

@@ -79,8 +79,13 @@ size_t NextDelimiter(const char* text, size_t length, size_t from, bool escapes)
     return length;
 }
 
+// Values at least this long refer to the mapped file instead of being
+// copied; shorter ones cost less to copy than to share.
+constexpr size_t kReferencedValue = 4096;
+
 class Reader {
 public:
+    explicit Reader(source_ref source) noexcept : m_source(std::move(source)) {}
     Ko::Handle<Dataset> Read(byte_range range);
 
 private:
@@ -101,7 +106,17 @@ private:
     static Element& SequenceOf(Element*& sequence, Dataset& dataset, const read_context& context);
     static void AddItem(Element& sequence, Ko::Handle<Dataset> item);
 
-    std::u16string m_wide;          // reused by every conversion
+    // The fragment of pixel data bytes: shared with the mapped file when
+    // the bytes lie in it and are long enough, else a copy.
+    fragment Fragment(const byte_range& value) const
+    {
+        if (m_source && value.left >= kReferencedValue)
+            return fragment(m_source, value.position, value.left);
+        return fragment(value.position, value.position + value.left);
+    }
+
+    source_ref m_source;              // the mapped file the bytes lie in, or null
+    std::u16string m_wide;            // reused by every conversion
     std::vector<uint8_t> m_inflated;  // the body of a deflated file
 };
 
@@ -162,6 +177,7 @@ Ko::Handle<Dataset> Reader::Read(byte_range range)
     if (syntax->deflated && range.left > 0) {
         m_inflated = inflate_raw(range.position, range.left);
         range = byte_range{m_inflated.data(), m_inflated.size()};
+        m_source.reset();  // the body's bytes are the inflated copy's now
     }
     ReadElements(range, context, *dataset.Get(), 0);
 
@@ -309,11 +325,14 @@ void Reader::ReadPixelData(byte_range& range, read_context& context, Dataset& da
     const uint16_t code = context.vr;
     if (context.length != kUndefinedLength) {
         byte_range value = TakeSpan(range, context.length);
-        fragment bytes(value.position, value.position + value.left);
+        fragment bytes;
         if (context.big_endian()) {
             // Native pixel data is kept little-endian, as every other value.
+            bytes = fragment(value.position, value.position + value.left);
             const unsigned width = vr_pixel_width(code);
-            swap_each(bytes.data(), bytes.size(), width);
+            swap_each(bytes.own().data(), bytes.size(), width);
+        } else {
+            bytes = Fragment(value);
         }
         element_value stored(value_type::fragments);
         stored.append_fragment(std::move(bytes));
@@ -334,7 +353,7 @@ void Reader::ReadPixelData(byte_range& range, read_context& context, Dataset& da
         const uint32_t length = read_length_after_tag(range, context);
         byte_range value = TakeSpan(range, length);
         if (!first && length > 0)
-            stored.append_fragment(fragment(value.position, value.position + value.left));
+            stored.append_fragment(Fragment(value));
         first = false;
     }
     PutElement(dataset, tag, code, std::move(stored));
@@ -448,9 +467,11 @@ std::string percent_decode(const char* text, size_t length)
     return out;
 }
 
-Ko::Handle<Vu::Dicom::Dataset> read_dataset(byte_range range)
+Ko::Handle<Vu::Dicom::Dataset> read_dataset(byte_range range, source_ref source)
 {
-    Reader reader;
+    if (source && !source->guarded())
+        source.reset();  // an unwatched view must not outlive the read
+    Reader reader(std::move(source));
     return reader.Read(range);
 }
 

@@ -7,11 +7,13 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "kodicom/byte_swap.h"
 #include "kodicom/deflate.h"
 #include "kodicom/element_header.h"
 #include "kodicom/errors.h"
+#include "kodicom/gathered_file.h"
 
 namespace ko::dicom {
 namespace {
@@ -161,6 +163,10 @@ private:
     {
         if (m_out->left < count)
             throw_insufficient_size();
+        if (m_out->gather) {
+            m_out->left -= count;
+            return m_out->gather->room(count);
+        }
         uint8_t* at = m_out->position;
         m_out->position += count;
         m_out->left -= count;
@@ -175,8 +181,16 @@ template <bool Writing>
 void Pass<Writing>::Raw(const void* bytes, size_t count)
 {
     if constexpr (Writing) {
-        if (count)
-            std::memcpy(Room(count), bytes, count);
+        if (count == 0)
+            return;
+        if (m_out->gather) {
+            if (m_out->left < count)
+                throw_insufficient_size();
+            m_out->left -= count;
+            m_out->gather->put(bytes, count);
+            return;
+        }
+        std::memcpy(Room(count), bytes, count);
     }
 }
 
@@ -422,10 +436,15 @@ uint64_t Pass<Writing>::Sequence(const Vu::Dicom::Element& element)
     const charset* outerSet = m_context.characterSet;
     uint64_t total = 0;
     size_t entry = 0;
+    // In implicit VR only the dictionary tells a reader that an element is a
+    // sequence. One it does not know as such (a private sequence) gets the
+    // undefined length and a delimiter, so that readers find its items as
+    // they were read, instead of a block of unknown bytes.
+    const bool delimited = !Explicit() && implicit_vr(element.Tag()) != vr::SQ;
     if constexpr (Writing) {
         const uint32_t length = TakeLength();
         const uint16_t code = Explicit() ? vr::SQ : element.Vr();
-        Header(element.Tag(), code, length);
+        Header(element.Tag(), code, delimited ? kUndefinedLength : length);
     } else {
         entry = m_context.measuredLengths.size();
         m_context.measuredLengths.push_back(0);
@@ -449,6 +468,11 @@ uint64_t Pass<Writing>::Sequence(const Vu::Dicom::Element& element)
     if constexpr (!Writing)
         m_context.measuredLengths[entry] = CheckedLength(total);
     const uint64_t header = Explicit() ? 12 : 8;
+    if (delimited) {
+        if constexpr (Writing)
+            Delimiter(kSequenceDelimitationTag, 0);
+        return header + total + 8;
+    }
     return header + total;
 }
 
@@ -489,29 +513,59 @@ uint64_t Pass<Writing>::PixelData(const Vu::Dicom::Element& element)
     }
     const uint64_t header = Header(element.Tag(), code, length);
     if constexpr (Writing) {
-        const unsigned width = vr_pixel_width(code);
-        uint8_t* at = Room(length);
-        for (const fragment& bytes : fragments) {
-            if (bytes.empty())
-                continue;  // an empty piece may have no storage at all
-            std::memcpy(at, bytes.data(), bytes.size());
-            at += bytes.size();
-        }
-        if (Big())
+        if (Big()) {
+            const unsigned width = vr_pixel_width(code);
+            uint8_t* at = Room(length);
+            for (const fragment& bytes : fragments) {
+                if (bytes.empty())
+                    continue;  // an empty piece may have no storage at all
+                std::memcpy(at, bytes.data(), bytes.size());
+                at += bytes.size();
+            }
             swap_each(at - length, length, width);
+        } else {
+            uint64_t placed = 0;
+            for (const fragment& bytes : fragments) {
+                placed += bytes.size();
+                if (placed > length)
+                    throw_insufficient_size();
+                Raw(bytes.data(), bytes.size());
+            }
+            if (placed != length)
+                throw_insufficient_size();
+        }
         Pad(length, 0);
     }
     return header + length + (length & 1);
 }
 
-// The body: the elements after the group 0002 range.
-Elements BodyOf(const Dataset& dataset) noexcept
-{
-    const Elements all = dataset.Elements();
-    const Elements meta = dataset.GetGroup(0x0002);
-    const size_t first = static_cast<size_t>(meta.data() + meta.size() - all.data());
-    return all.subspan(first);
-}
+// The body: every element but the group 0002 range. Groups 0000 and 0001
+// come before the meta group in tag order but are no file meta information;
+// files from other writers hold them (private sequences in group 0001), and
+// they are written back as read, ahead of the rest of the body.
+class Body {
+public:
+    explicit Body(const Dataset& dataset)
+    {
+        const Elements all = dataset.Elements();
+        const Elements meta = dataset.GetGroup(0x0002);
+        const auto before = static_cast<size_t>(meta.data() - all.data());
+        const Elements after = all.subspan(before + meta.size());
+        if (before == 0) {
+            m_elements = after;
+            return;
+        }
+        m_joined.reserve(before + after.size());
+        m_joined.insert(m_joined.end(), all.begin(), all.begin() + static_cast<std::ptrdiff_t>(before));
+        m_joined.insert(m_joined.end(), after.begin(), after.end());
+        m_elements = m_joined;
+    }
+    Elements Get() const noexcept { return m_elements; }
+
+private:
+    std::vector<Dataset::ElementHandle> m_joined;
+    Elements m_elements;
+};
 
 const transfer_syntax& BodyEncoding(const Dataset& dataset) noexcept
 {
@@ -536,7 +590,8 @@ uint64_t measure_dataset(const Dataset& dataset, write_context& context)
         context.characterSet = &ascii_charset();
         size += pass.Meta(meta);
     }
-    const Elements body = BodyOf(dataset);
+    const Body bodyElements(dataset);
+    const Elements body = bodyElements.Get();
     if (body.empty())
         return size;
     const transfer_syntax& syntax = BodyEncoding(dataset);
@@ -579,7 +634,8 @@ void write_dataset(output_range span, const Dataset& dataset, write_context& con
         context.characterSet = &ascii_charset();
         pass.Meta(meta);
     }
-    const Elements body = BodyOf(dataset);
+    const Body bodyElements(dataset);
+    const Elements body = bodyElements.Get();
     if (body.empty())
         return;
     const transfer_syntax& syntax = BodyEncoding(dataset);

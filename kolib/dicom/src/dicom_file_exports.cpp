@@ -9,8 +9,14 @@
 #include "kodicom/dataset.h"
 #include "kodicom/dataset_reader.h"
 #include "kodicom/dataset_writer.h"
+#include "kodicom/errors.h"
+#include "kodicom/gathered_file.h"
+#include "kodicom/mapped_source.h"
 #include "path.h"
+#include "platform/codepage.h"
+#include "platform/win_error.h"
 #include "runtime_utils.h"
+#include "time_helpers.h"
 
 namespace {
 
@@ -22,6 +28,32 @@ uint64_t Measure(const Vu::Dicom::Dataset& dataset, ko::dicom::write_context& co
     if (size > std::numeric_limits<UINT>::max())
         ko::throw_system_error(kFileTooLarge);
     return size;
+}
+
+// True when a value of the dataset refers to a file that was truncated after
+// it was read: the lost part reads as zeros, which must never be written out
+// as if they were the file's data.
+bool RefersToDamagedFile(const Vu::Dicom::Dataset& dataset)
+{
+    for (const auto& handle : dataset.Elements()) {
+        const ko::dicom::element_value& value = handle->Value();
+        if (value.type() == ko::dicom::value_type::fragments) {
+            for (const ko::dicom::fragment& bytes : value.span<ko::dicom::fragment>())
+                if (bytes.source() && bytes.source()->damaged())
+                    return true;
+        } else if (value.type() == ko::dicom::value_type::items) {
+            for (const ko::dicom::item_slot& item : value.span<ko::dicom::item_slot>())
+                if (item.Get() && RefersToDamagedFile(*item.Get()))
+                    return true;
+        }
+    }
+    return false;
+}
+
+void RefuseDamaged(const Vu::Dicom::Dataset& dataset)
+{
+    if (RefersToDamagedFile(dataset))
+        Vu::RaiseWin32(ERROR_FILE_INVALID);  // the file was altered externally
 }
 
 }  // namespace
@@ -49,8 +81,10 @@ KO_API HRESULT Ko_ReadDicomFile(Ko::IPath* path, Ko::Dicom::IDataset** out)
     return Vu::Guarded([&] {
         Ko::Handle<Vu::Dicom::Dataset> dataset;
         {
-            const Vu::MappedFileRef file = Vu::OpenMappedFile(text, 0, false, Vu::MappedOpenExisting);
-            dataset = ko::dicom::read_dataset({static_cast<const uint8_t*>(file->view), file->size});
+            // Long values keep referring to the mapping after the read; it
+            // lives as long as they do and outlives a rename of the file.
+            ko::dicom::source_ref file = ko::dicom::mapped_source::open(text);
+            dataset = ko::dicom::read_dataset({file->data(), file->size()}, file);
         }
         dataset->SetPathText(text.c_str());
         *out = Vu::Dicom::HandOut<Ko::Dicom::IDataset>(dataset);
@@ -74,6 +108,7 @@ KO_API HRESULT Ko_WriteDicomDataset(Ko::Dicom::IDataset* dataset, Ko::IBuffer** 
         if (!buffer)
             return S_OK;  // E_OUTOFMEMORY is recorded; no buffer is handed out
         ko::dicom::write_dataset({buffer->GetData(), static_cast<size_t>(size)}, *own.Get(), context);
+        RefuseDamaged(*own.Get());
         *out = Vu::Dicom::HandOut<Ko::IBuffer>(buffer);
         return S_OK;
     });
@@ -92,11 +127,18 @@ KO_API HRESULT Ko_WriteDicomFile(Ko::Dicom::IDataset* dataset, Ko::IPath* path)
     return Vu::Guarded([&] {
         ko::dicom::write_context context;
         const uint64_t size = Measure(*own.Get(), context);
-        std::unique_ptr<uint8_t[]> bytes(new uint8_t[size]);
-        ko::dicom::write_dataset({bytes.get(), static_cast<size_t>(size)}, *own.Get(), context);
+        RefuseDamaged(*own.Get());
         // A new file beside the target, flushed and renamed over it: a failed
-        // write never leaves a truncated image where a stored one was.
-        Vu::WriteWholeFile(std::u16string_view(text), bytes.get(), static_cast<size_t>(size));
+        // write never leaves a truncated image where a stored one was. The
+        // values go to the file where they lie, with no image of it in memory.
+        ko::dicom::replacement_file file(qm::platform::Utf16ToUtf8(text));
+        ko::dicom::gathered_output gather(file.fd());
+        ko::dicom::write_dataset({nullptr, static_cast<size_t>(size), &gather}, *own.Get(), context);
+        gather.finish();
+        if (gather.written() != size)
+            ko::dicom::throw_insufficient_size();
+        RefuseDamaged(*own.Get());
+        file.commit();
         return S_OK;
     });
 }

@@ -48,6 +48,29 @@ void CaptureCharacterSet(const byte_range& range, read_context& context)
         context.characterSet = &ascii_charset();
 }
 
+struct AmbiguousEntry {
+    uint32_t tag;
+    uint32_t mask;
+    int kind;
+};
+
+constexpr AmbiguousEntry kAmbiguous[] = {
+#include "generated/ambiguous_vr_entries.inc"
+};
+
+// The values later VRs depend on, when the whole value is in the range (a
+// value that runs past it fails when it is stored).
+void CaptureContextValue(const byte_range& range, read_context& context)
+{
+    if (context.length < 2 || context.length == kUndefinedLength || context.length > range.left)
+        return;
+    const uint16_t first = load16(range.position, context.big_endian());
+    if (context.tag == 0x00280103)
+        context.pixelRepresentation = first;
+    else
+        context.lutEntries = first;
+}
+
 void Skip(byte_range& range, uint32_t length)
 {
     if (length > range.left)
@@ -85,6 +108,35 @@ uint16_t implicit_vr(uint32_t tag) noexcept
     if (code == vr::UN && (tag >> 16 & 1) && element >= 0x0010 && element <= 0x00FF)
         return vr::LO;
     return code;
+}
+
+int ambiguous_vr_kind(uint32_t tag) noexcept
+{
+    for (const AmbiguousEntry& entry : kAmbiguous)
+        if ((tag & entry.mask) == entry.tag)
+            return entry.kind;
+    return 0;
+}
+
+uint16_t resolve_implicit_vr(uint32_t tag, uint16_t dictionaryVr, uint32_t length,
+                             const read_context& context) noexcept
+{
+    if (dictionaryVr == vr::UN)
+        return dictionaryVr;  // not in the dictionary: nothing to resolve
+    switch (ambiguous_vr_kind(tag)) {
+    case 1:
+        return context.pixelRepresentation == 1 ? vr::SS : vr::US;
+    case 2:
+        // Only encapsulated pixel data has the undefined length and is OB;
+        // any other undefined length is taken for a sequence below.
+        return length == kUndefinedLength ? dictionaryVr : vr::OW;
+    case 3:
+        return context.lutEntries == 1 ? vr::US : vr::OW;
+    case 4:
+        return vr::OW;
+    default:
+        return dictionaryVr;
+    }
 }
 
 uint32_t peek_tag(const byte_range& range, const read_context& context)
@@ -153,8 +205,8 @@ bool read_element_header(byte_range& range, read_context& context)
             throw_error(errc::invalid_vr);
         }
     } else {
-        code = delimiter ? vr::UL : implicit_vr(tag);
         length = load32(bytes + 4, big);
+        code = delimiter ? vr::UL : resolve_implicit_vr(tag, implicit_vr(tag), length, context);
     }
     range.advance(headerSize);
 
@@ -178,6 +230,8 @@ bool read_element_header(byte_range& range, read_context& context)
         CaptureTransferSyntax(range, context);
     if (code == vr::CS && tag == kSpecificCharacterSetTag)
         CaptureCharacterSet(range, context);
+    if (tag == 0x00280103 || tag == 0x00283002)
+        CaptureContextValue(range, context);
     return true;
 }
 

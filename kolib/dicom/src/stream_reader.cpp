@@ -93,7 +93,7 @@ void element_sink::begin_fragment() { m_fragments.emplace_back(); }
 
 void element_sink::fragment_piece(const uint8_t* bytes, size_t length)
 {
-    m_fragments.back().insert(m_fragments.back().end(), bytes, bytes + length);
+    m_fragments.back().append(bytes, length);
 }
 
 void element_sink::end_fragment() {}
@@ -168,7 +168,7 @@ void element_sink::PixelData(uint32_t tag, uint16_t vr, const uint8_t* bytes, si
     }
     fragment all(bytes, bytes + length);
     if (big && vr == vr::OW)
-        swap_each(all.data(), all.size(), 2);
+        swap_each(all.own().data(), all.size(), 2);
     const size_t pixels = static_cast<size_t>(g.rows) * g.columns;
     if (g.samples == 3 && g.bitsAllocated == 8 && (length == pixels || length == pixels + 1))
         frameSize = pixels;
@@ -266,6 +266,8 @@ size_t stream_reader::feed(const uint8_t* bytes, size_t length)
         case step::element: {
             frame next;
             next.set = m_frames.back().set;
+            next.pixelRepresentation = m_frames.back().pixelRepresentation;
+            next.lutEntries = m_frames.back().lutEntries;
             m_frames.push_back(next);
             m_step = step::tag;
             break;
@@ -321,6 +323,7 @@ size_t stream_reader::feed(const uint8_t* bytes, size_t length)
             m_staged = 0;
             m_frames.back().length = load32(m_stage, Big());
             m_frames.back().header += 4;
+            ResolveImplicitVr();
             BeginValue();
             break;
         case step::length16:
@@ -385,6 +388,21 @@ size_t stream_reader::feed(const uint8_t* bytes, size_t length)
         }
     }
     return m_position;
+}
+
+void stream_reader::ResolveImplicitVr()
+{
+    frame& f = m_frames.back();
+    if (m_current->is_explicit_vr() || IsStructure(f.tag) || m_frames.size() < 2)
+        return;
+    const uint16_t known = implicit_vr(f.tag);
+    if (known == vr::UN)
+        return;
+    const frame& holder = m_frames[m_frames.size() - 2];
+    read_context context;
+    context.pixelRepresentation = holder.pixelRepresentation;
+    context.lutEntries = holder.lutEntries;
+    f.vr = resolve_implicit_vr(f.tag, known, f.length, context);
 }
 
 void stream_reader::BeginValue()
@@ -500,6 +518,11 @@ void stream_reader::Inspect(const uint8_t* bytes, size_t length)
             const charset* found = find_charset(text, first);
             holder.set = found ? found : &ascii_charset();
         }
+        return;
+    }
+    if ((f.tag == 0x00280103 || f.tag == 0x00283002) && length >= 2 && m_frames.size() >= 2) {
+        frame& holder = m_frames[m_frames.size() - 2];
+        (f.tag == 0x00280103 ? holder.pixelRepresentation : holder.lutEntries) = load16(bytes, Big());
         return;
     }
     const bool groupLength = (m_kind == 2 && f.tag == 0x00000000) || (m_kind != 2 && f.tag == 0x00020000);

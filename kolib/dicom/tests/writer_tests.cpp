@@ -222,8 +222,8 @@ TEST(DatasetWriter, EveryEncodingReadsBack)
         Put(*dataset.Get(), 0x00081115, "SQ", std::move(items));
         element_value pixels(value_type::fragments);
         pixels.append_fragment({1, 2, 3, 4});
-        // Implicit VR reads pixel data with the dictionary's VR, OB.
-        Put(*dataset.Get(), 0x7FE00010, syntax == kImplicit ? "OB" : "OW", std::move(pixels));
+        // Implicit VR reads native pixel data as OW, as the standard has it.
+        Put(*dataset.Get(), 0x7FE00010, "OW", std::move(pixels));
 
         const std::string file = Write(*dataset.Get());
         auto back = Read(file);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Ko/Export.h"
+#include "platform/com.h"
 
 namespace Ko {
 
@@ -12,17 +13,8 @@ inline bool SameId(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, si
 
 }  // namespace Ko
 
-// Operation slots: QueryInterface, AddRef, Release, then each interface's own.
-struct IUnknown {
-    static constexpr GUID IID = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-
-    virtual HRESULT QueryInterface(const GUID& iid, void** out) = 0;
-    virtual ULONG AddRef() = 0;
-    virtual ULONG Release() = 0;
-
-protected:
-    ~IUnknown() = default;
-};
+// IUnknown (slots QueryInterface, AddRef, Release) and the stream
+// interfaces are the platform's, shared with the imaging component.
 
 namespace Ko {
 

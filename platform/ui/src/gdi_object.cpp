@@ -102,7 +102,7 @@ std::shared_ptr<GdiObjectData> StockData(int index)
 // wrapper (or the stock table) that holds it.
 std::shared_ptr<GdiObjectData> SharedData(HGDIOBJ handle)
 {
-    if (!handle)
+    if (!handle || handle->marker != qm::platform::kUiGdiObjectMarker)
         return nullptr;
     if (handle->stockIndex >= 0)
         return StockData(handle->stockIndex);
@@ -185,7 +185,8 @@ DWORD CGdiObject::GetObjectType() const
 
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ handle)
 {
-    if (!handle)
+    // A DIB section of the core layer (or anything else) is not one of ours.
+    if (!handle || handle->marker != qm::platform::kUiGdiObjectMarker)
         return nullptr;
     if (handle->wrapper)
         return handle->wrapper;

@@ -16,8 +16,10 @@ namespace qm::ui {
 
 enum class GdiKind { Pen, Brush, Font, Bitmap, Region };
 
-struct GdiObjectData {
-    explicit GdiObjectData(GdiKind k) : kind(k) {}
+// Begins with the core layer's handle header, so that a handle reaching code
+// that only knows DIB sections is told apart from one.
+struct GdiObjectData : qm::platform::GdiHandleHeader {
+    explicit GdiObjectData(GdiKind k) : qm::platform::GdiHandleHeader{qm::platform::kUiGdiObjectMarker}, kind(k) {}
     GdiKind kind;
     int stockIndex = -1;  // >= 0 for stock objects, which are never freed
 

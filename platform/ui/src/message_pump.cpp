@@ -45,4 +45,24 @@ void PumpMessagesWithoutPainting()
             QCoreApplication::postEvent(receiver.data(), new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
 }
 
+int RunMessageLoop()
+{
+    if (QCoreApplication::instance() && !IsUiThread())
+        return -1;
+    EnsureApplication();
+    return QCoreApplication::exec();
+}
+
+namespace detail {
+
+void QuitUiLoop(int exitCode)
+{
+    // Queued behind what is waiting, so that messages posted before the quit
+    // are still handled by the loop it ends.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
+}
+
+}  // namespace detail
+
 }  // namespace qm::platform::ui

@@ -34,6 +34,11 @@ DWORD UiThreadId();
 bool DeliverUiThreadMessage(const MSG& msg);
 // Milliseconds of the steady clock, for MSG::time.
 DWORD MessageTime();
+// Stores this layer's window resolver in the application (once it exists),
+// so that code not linking this layer reads its windows through it.
+void RegisterWindowResolver();
+// Ends RunMessageLoop with the code once what is queued now is handled.
+void QuitUiLoop(int exitCode);
 // Number of queued messages not handled yet.
 size_t PendingMessages();
 

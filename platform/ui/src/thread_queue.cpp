@@ -23,6 +23,10 @@ struct ThreadQueue {
     std::mutex mutex;
     std::condition_variable arrived;
     std::deque<ThreadItem> items;
+    // Set by PostQuitMessage: WM_QUIT comes once nothing else matches, so
+    // what was posted before and after the quit is still handled.
+    bool quitPending = false;
+    int quitCode = 0;
 };
 
 // Posts look a queue up and fill it under the registry's lock, so a thread
@@ -104,6 +108,18 @@ bool MayRead(LPMSG msg, HWND window)
     return true;
 }
 
+// Takes the pending quit as a message when nothing else matched.
+bool TakeQuit(ThreadQueue& queue, LPMSG msg, bool remove)
+{
+    if (!queue.quitPending)
+        return false;
+    *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(static_cast<intptr_t>(queue.quitCode)), 0,
+               qm::platform::ui::detail::MessageTime(), {0, 0}};
+    if (remove)
+        queue.quitPending = false;
+    return true;
+}
+
 // The first matching message's place, or end.
 std::deque<ThreadItem>::iterator FindMatch(ThreadQueue& queue, UINT filterMin, UINT filterMax)
 {
@@ -154,7 +170,13 @@ BOOL GetMessage(LPMSG msg, HWND window, UINT filterMin, UINT filterMax)
     ThreadQueue& queue = OwnQueue();
     std::unique_lock lock(queue.mutex);
     auto found = queue.items.end();
-    queue.arrived.wait(lock, [&] { return (found = FindMatch(queue, filterMin, filterMax)) != queue.items.end(); });
+    queue.arrived.wait(lock, [&] {
+        return (found = FindMatch(queue, filterMin, filterMax)) != queue.items.end() || queue.quitPending;
+    });
+    if (found == queue.items.end()) {
+        TakeQuit(queue, msg, true);
+        return FALSE;
+    }
     *msg = found->msg;
     queue.items.erase(found);
     return msg->message == WM_QUIT ? FALSE : TRUE;
@@ -168,9 +190,24 @@ BOOL PeekMessage(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT re
     std::lock_guard lock(queue.mutex);
     auto found = FindMatch(queue, filterMin, filterMax);
     if (found == queue.items.end())
-        return FALSE;
+        return TakeQuit(queue, msg, (removeFlags & PM_REMOVE) != 0) ? TRUE : FALSE;
     *msg = found->msg;
     if (removeFlags & PM_REMOVE)
         queue.items.erase(found);
     return TRUE;
+}
+
+void PostQuitMessage(int exitCode)
+{
+    if (qm::platform::ui::detail::UiThreadId() == GetCurrentThreadId()) {
+        qm::platform::ui::detail::QuitUiLoop(exitCode);
+        return;
+    }
+    ThreadQueue& queue = OwnQueue();
+    {
+        std::lock_guard lock(queue.mutex);
+        queue.quitPending = true;
+        queue.quitCode = exitCode;
+    }
+    queue.arrived.notify_all();
 }

@@ -33,6 +33,7 @@ void EnsureApplication()
         new QApplication(argc, argv);
     }
     detail::CreateDispatcher();
+    detail::RegisterWindowResolver();
 }
 
 bool IsUiThread()

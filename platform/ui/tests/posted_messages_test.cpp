@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "platform/ui/message_pump.h"
 #include "platform/sync.h"
 #include "platform/ui/wnd.h"
 #include "ui_test_support.h"
@@ -257,6 +258,59 @@ TEST_F(PostedMessagesTest, AThreadLoopGetsItsMessagesInOrderAndEndsOnQuit)
     SetLastError(0);
     EXPECT_FALSE(PostThreadMessage(loop.id, WM_APP, 0, 0));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_THREAD_ID);
+}
+
+TEST_F(PostedMessagesTest, PostQuitMessageEndsAThreadLoopAfterWhatIsAlreadyQueued)
+{
+    std::vector<UINT> got;
+    MSG quit{};
+    BOOL peeked = FALSE;
+    std::promise<DWORD> ready;
+    std::promise<void> posted;
+    std::thread loop([&] {
+        MSG msg;
+        PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+        ready.set_value(GetCurrentThreadId());
+        posted.get_future().wait();
+        BOOL result;
+        while ((result = GetMessage(&msg, nullptr, 0, 0)) > 0) {
+            got.push_back(msg.message);
+            if (msg.message == WM_APP + 2) {
+                PostQuitMessage(5);
+                // Left in place by PM_NOREMOVE, the quit is still there to take.
+                MSG look;
+                peeked = PeekMessage(&look, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) && look.message == WM_QUIT;
+            }
+        }
+        quit = msg;
+        EXPECT_EQ(result, FALSE);
+    });
+    const DWORD id = ready.get_future().get();
+    for (UINT i = 1; i <= 3; ++i)
+        ASSERT_TRUE(PostThreadMessage(id, WM_APP + i, 0, 0));
+    posted.set_value();
+    loop.join();
+    // The message queued behind the one that quit is still handled first.
+    EXPECT_EQ(got, (std::vector<UINT>{WM_APP + 1, WM_APP + 2, WM_APP + 3}));
+    EXPECT_TRUE(peeked);
+    EXPECT_EQ(quit.message, WM_QUIT);
+    EXPECT_EQ(quit.wParam, 5u);
+    EXPECT_EQ(quit.hwnd, nullptr);
+}
+
+TEST_F(PostedMessagesTest, PostQuitMessageOnTheUiThreadEndsItsLoopWithTheCode)
+{
+    AppWnd window;
+    ASSERT_TRUE(window.Make());
+    ASSERT_TRUE(window.PostMessage(WM_APP + 1));
+    std::thread([&] { ASSERT_TRUE(PostMessage(window.GetSafeHwnd(), WM_APP + 2, 0, 0)); }).join();
+    PostQuitMessage(9);
+    EXPECT_EQ(qm::platform::ui::RunMessageLoop(), 9);
+    EXPECT_EQ(window.messages, (std::vector<UINT>{WM_APP + 1, WM_APP + 2}));
+    // Off the UI thread there is no UI loop to run.
+    int elsewhere = 0;
+    std::thread([&] { elsewhere = qm::platform::ui::RunMessageLoop(); }).join();
+    EXPECT_EQ(elsewhere, -1);
 }
 
 TEST_F(PostedMessagesTest, PeekLeavesOrTakesAndRangesFilterButNeverHoldBackQuit)

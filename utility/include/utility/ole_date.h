@@ -8,7 +8,7 @@
 
 #include "platform/win_types.h"
 
-using DATE = double;
+#include "platform/ole_date_time.h"
 
 // Half a second in days: dates closer than this count as equal.
 constexpr double kOSPHalfSecond = 0.5 / 86400.0;

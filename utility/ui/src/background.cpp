@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "imaging/image.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/gdi_sys_colors.h"
 #include "platform/ui/wnd.h"
@@ -87,7 +88,7 @@ void COSPBackground::SetPositioned(int alignment)
 void COSPBackground::SetGradient(COLORREF first, COLORREF second, int kind)
 {
     m_mode = OSP_BACKGROUND_GRADIENT;
-    m_gradient.reset(COIPGradient::Create(kind, first, second));
+    m_gradient.reset(COIPGradientImage::Create(0, 0, static_cast<DWORD>(kind), first, second));
 }
 
 BOOL COSPBackground::Draw(CWnd* window, CDC* dc, const RECT& rect)
@@ -194,11 +195,14 @@ void COSPBackground::DrawGradient(CWnd* window, CDC* dc, const RECT& rect) const
         return;
     CRect client;
     window->GetClientRect(&client);
-    m_gradient->SetSize(client);
+    m_gradient->ResizeToRect(client.left, client.top, client.right, client.bottom);
+    const COIPImage* image = m_gradient->GetImage();
+    if (image == nullptr)
+        return;
     const int saved = dc->SaveDC();
     if (!m_noClip)
         dc->IntersectClipRect(&rect);
-    m_gradient->BitBlt(dc, 0, 0);
+    image->BitBlt(dc, 0, 0);
     dc->RestoreDC(saved);
 }
 

@@ -1,4 +1,8 @@
 #include "utility/screen_capture.h"
+
+#include <QImage>
+
+#include "imaging/qimage_bridge.h"
 #include "utility/window_placement_fit.h"
 
 #include <QCoreApplication>
@@ -25,7 +29,9 @@ CRect ToCRect(const QRect& rect)
 
 }  // namespace
 
-std::unique_ptr<QImage> OSPCaptureScreenRect(CRect& rect)
+namespace {
+
+std::unique_ptr<QImage> CaptureScreenRect(CRect& rect)
 {
     if (rect.IsRectEmpty())
         return nullptr;
@@ -57,16 +63,8 @@ std::unique_ptr<QImage> OSPCaptureScreenRect(CRect& rect)
     return image;
 }
 
-std::unique_ptr<QImage> OSPCaptureDesktop()
+std::unique_ptr<QImage> CaptureWindow(QWidget* window)
 {
-    CRect rect = ToCRect(VirtualScreen());
-    return OSPCaptureScreenRect(rect);
-}
-
-std::unique_ptr<QImage> OSPCaptureWindow(QWidget* window)
-{
-    if (window == nullptr || !window->isVisible())
-        return OSPCaptureDesktop();
     QWidget* topLevel = window->window();
     topLevel->raise();
     topLevel->activateWindow();
@@ -75,7 +73,7 @@ std::unique_ptr<QImage> OSPCaptureWindow(QWidget* window)
     const QPoint clientOrigin = window->mapToGlobal(QPoint(0, 0));
     const QRect area = window->isWindow() ? window->frameGeometry() : QRect(clientOrigin, window->size());
     CRect rect = ToCRect(area);
-    auto image = OSPCaptureScreenRect(rect);
+    auto image = CaptureScreenRect(rect);
     if (!image)
         return nullptr;
     // The window's own rendering goes over its client area: a compositor
@@ -85,4 +83,32 @@ std::unique_ptr<QImage> OSPCaptureWindow(QWidget* window)
     QPainter painter(image.get());
     painter.drawPixmap(clientOrigin - QPoint(rect.left, rect.top), client);
     return image;
+}
+
+// The picture as the image library's 24-bit image.
+std::unique_ptr<COIPImage> ToImage(const std::unique_ptr<QImage>& image)
+{
+    if (!image)
+        return nullptr;
+    return std::unique_ptr<COIPImage>(OIPImageFromQImage(*image));
+}
+
+}  // namespace
+
+std::unique_ptr<COIPImage> OSPCaptureScreenRect(CRect& rect)
+{
+    return ToImage(CaptureScreenRect(rect));
+}
+
+std::unique_ptr<COIPImage> OSPCaptureDesktop()
+{
+    CRect rect = ToCRect(VirtualScreen());
+    return OSPCaptureScreenRect(rect);
+}
+
+std::unique_ptr<COIPImage> OSPCaptureWindow(QWidget* window)
+{
+    if (window == nullptr || !window->isVisible())
+        return OSPCaptureDesktop();
+    return ToImage(CaptureWindow(window));
 }

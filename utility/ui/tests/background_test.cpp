@@ -7,6 +7,7 @@
 #include "utility/background_bitmaps.h"
 #include "utility/background_drawing.h"
 #include "utility/background_set.h"
+#include "utility/colour_helpers.h"
 
 using namespace drawing_test;
 
@@ -301,11 +302,11 @@ TEST_F(Backgrounds, GradientRunsFromFirstToSecondColourOverTheClient)
 {
     auto control = MakeChild(top.get(), CRect(0, 0, 100, 20));
     COSPBackground background;
-    background.SetGradient(kRed, kBlue, OIP_GRADIENT_HORIZONTAL);
+    background.SetGradient(kRed, kBlue, COIPGradientImage::kHorizontal);
     Canvas canvas(100, 20, kPaper);
     ASSERT_TRUE(background.DrawClient(control.get(), &canvas.dc));
     EXPECT_EQ(canvas.At(0, 10), kRed);
-    EXPECT_EQ(canvas.At(99, 10), kBlue);
+    EXPECT_EQ(canvas.At(99, 10), OSPInterpolateColor(kRed, kBlue, 0.99));
     const COLORREF middle = canvas.At(50, 10);
     EXPECT_GT(GetRValue(middle), 100);
     EXPECT_GT(GetBValue(middle), 100);
@@ -323,36 +324,19 @@ TEST_F(Backgrounds, GradientRunsFromFirstToSecondColourOverTheClient)
     EXPECT_EQ(clipped.At(0, 5), kRed);
 }
 
-TEST(Gradient, EveryKindHasBothEnds)
+TEST_F(Backgrounds, GradientTypesAreTheImageLibrarys)
 {
-    struct Case {
-        int kind;
-        QPoint first;
-        QPoint second;
-    };
-    const Case cases[] = {
-        {OIP_GRADIENT_HORIZONTAL, {0, 5}, {20, 5}}, {OIP_GRADIENT_VERTICAL, {5, 0}, {5, 10}},
-        {OIP_GRADIENT_TOP_LEFT, {0, 0}, {20, 10}},  {OIP_GRADIENT_BOTTOM_LEFT, {0, 10}, {20, 0}},
-        {OIP_GRADIENT_CENTER, {10, 5}, {0, 0}},     {OIP_GRADIENT_EDGE, {0, 3}, {10, 5}},
-    };
-    for (const Case& c : cases) {
-        std::unique_ptr<COIPGradient> gradient(COIPGradient::Create(c.kind, kRed, kBlue));
-        EXPECT_EQ(gradient->GetImage(), nullptr);
-        gradient->SetSize(CRect(0, 0, 21, 11));
-        ASSERT_NE(gradient->GetImage(), nullptr) << c.kind;
-        EXPECT_EQ(Color(gradient->GetImage()->pixel(c.first)), kRed) << c.kind;
-        EXPECT_EQ(Color(gradient->GetImage()->pixel(c.second)), kBlue) << c.kind;
-    }
-    std::unique_ptr<COIPGradient> gradient(COIPGradient::Create(OIP_GRADIENT_VERTICAL, kRed, kBlue));
-    gradient->SetSize(CRect(0, 0, 0, 5));
-    EXPECT_EQ(gradient->GetImage(), nullptr);
-    gradient->SetSize(CRect(0, 0, 3, 5));
-    std::unique_ptr<COIPGradient> copy(gradient->Clone());
-    EXPECT_EQ(copy->GetHeight(), 5);
-    EXPECT_EQ(copy->GetImage()->pixel(1, 4), gradient->GetImage()->pixel(1, 4));
-    gradient->Release();
-    EXPECT_EQ(gradient->GetImage(), nullptr);
-    EXPECT_NE(copy->GetImage(), nullptr);
+    // Type 4 runs from the centre, as the image library's gradient image does.
+    auto control = MakeChild(top.get(), CRect(0, 0, 41, 21));
+    COSPBackground background;
+    background.SetGradient(kRed, kBlue, COIPGradientImage::kRadialFromCentre);
+    Canvas canvas(41, 21, kPaper);
+    ASSERT_TRUE(background.DrawClient(control.get(), &canvas.dc));
+    EXPECT_EQ(canvas.At(20, 10), kRed);
+    EXPECT_EQ(canvas.At(0, 0), kBlue);
+    EXPECT_EQ(canvas.At(40, 20), kBlue);  // as far from the centre as (0, 0)
+    ASSERT_NE(background.m_gradient->GetImage(), nullptr);
+    EXPECT_EQ(background.m_gradient->GetType(), DWORD(COIPGradientImage::kRadialFromCentre));
 }
 
 TEST_F(Backgrounds, BitmapManagerLoadsEachResourceOnce)
@@ -388,7 +372,7 @@ TEST_F(Backgrounds, BitmapManagerLoadsEachResourceOnce)
 TEST_F(Backgrounds, AssignCopiesLooksButNotIdentity)
 {
     COSPBackground source;
-    source.SetGradient(kRed, kBlue, OIP_GRADIENT_VERTICAL);
+    source.SetGradient(kRed, kBlue, COIPGradientImage::kVertical);
     source.m_id1 = 4;
     source.m_noClip = TRUE;
     source.m_marginTop = 7;
@@ -399,7 +383,7 @@ TEST_F(Backgrounds, AssignCopiesLooksButNotIdentity)
     EXPECT_EQ(copy.m_mode, OSP_BACKGROUND_GRADIENT);
     ASSERT_NE(copy.m_gradient, nullptr);
     EXPECT_NE(copy.m_gradient.get(), source.m_gradient.get());
-    EXPECT_EQ(copy.m_gradient->GetKind(), OIP_GRADIENT_VERTICAL);
+    EXPECT_EQ(copy.m_gradient->GetType(), DWORD(COIPGradientImage::kVertical));
     EXPECT_EQ(copy.m_marginTop, 7);
     EXPECT_TRUE(copy.m_default);
     EXPECT_EQ(copy.m_id1, 0);

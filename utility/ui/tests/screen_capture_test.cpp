@@ -6,9 +6,21 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <memory>
+
+#include "imaging/qimage_bridge.h"
 #include "platform/ui/ui_application.h"
 
 namespace {
+
+// The captured picture's pixels, top row first, for checking with Qt.
+std::unique_ptr<QImage> AsQImage(const std::unique_ptr<COIPImage>& image)
+{
+    if (!image)
+        return nullptr;
+    EXPECT_EQ(image->GetBitsPerPixel(), 24u);
+    return std::make_unique<QImage>(OIPImageToQImage(*image));
+}
 
 void Paint(QWidget& widget, Qt::GlobalColor colour)
 {
@@ -47,7 +59,7 @@ TEST_F(ScreenCapture, AScreenAreaIsCopiedAt24BitsWithTheWindowsOnIt)
     window.setGeometry(100, 120, 60, 40);
     window.show();
     CRect rect(90, 110, 190, 210);
-    auto image = OSPCaptureScreenRect(rect);
+    auto image = AsQImage(OSPCaptureScreenRect(rect));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->depth(), 24);
     EXPECT_EQ(image->size(), QSize(100, 100));
@@ -71,7 +83,7 @@ TEST_F(ScreenCapture, ARectangleIsFittedIntoTheScreenAndHandedBack)
     };
     for (const Case& c : cases) {
         CRect rect = c.in;
-        auto image = OSPCaptureScreenRect(rect);
+        auto image = AsQImage(OSPCaptureScreenRect(rect));
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(rect, c.out);
         EXPECT_EQ(image->size(), QSize(c.out.Width(), c.out.Height()));
@@ -80,7 +92,7 @@ TEST_F(ScreenCapture, ARectangleIsFittedIntoTheScreenAndHandedBack)
 
 TEST_F(ScreenCapture, TheDesktopIsTheWholeVirtualScreen)
 {
-    auto image = OSPCaptureDesktop();
+    auto image = AsQImage(OSPCaptureDesktop());
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->size(), screen.size());
 }
@@ -90,7 +102,7 @@ TEST_F(ScreenCapture, AHiddenOrMissingWindowCapturesTheDesktop)
     QWidget hidden;
     hidden.setGeometry(10, 10, 30, 30);
     for (QWidget* window : {&hidden, static_cast<QWidget*>(nullptr)}) {
-        auto image = OSPCaptureWindow(window);
+        auto image = AsQImage(OSPCaptureWindow(window));
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->size(), screen.size());
     }
@@ -108,9 +120,9 @@ TEST_F(ScreenCapture, AWindowIsCopiedEvenWhereAnotherCoversIt)
     above.show();
     QCoreApplication::processEvents();
     CRect rect(220, 220, 230, 230);
-    ASSERT_EQ(OSPCaptureScreenRect(rect)->pixel(5, 5), Colour(Qt::yellow));
+    ASSERT_EQ(AsQImage(OSPCaptureScreenRect(rect))->pixel(5, 5), Colour(Qt::yellow));
 
-    auto image = OSPCaptureWindow(&below);
+    auto image = AsQImage(OSPCaptureWindow(&below));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->size(), below.frameGeometry().size());
     const QPoint centre = below.geometry().center() - below.frameGeometry().topLeft();
@@ -126,7 +138,7 @@ TEST_F(ScreenCapture, AChildWindowIsCopiedWithoutItsParent)
     Paint(child, Qt::green);
     child.setGeometry(20, 30, 40, 20);
     parent.show();
-    auto image = OSPCaptureWindow(&child);
+    auto image = AsQImage(OSPCaptureWindow(&child));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->size(), QSize(40, 20));
     EXPECT_EQ(image->pixel(0, 0), Colour(Qt::green));

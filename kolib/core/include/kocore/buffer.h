@@ -15,6 +15,9 @@ public:
     static Buffer* Create(std::size_t size) noexcept;
     // A buffer holding a copy of the bytes, or null with the error recorded.
     static Buffer* CreateCopy(const void* bytes, std::size_t count) noexcept;
+    // A buffer that takes over a malloc'd block {first, end, capacity end}
+    // without copying; on failure (null, error recorded) the block is freed.
+    static Buffer* Adopt(BYTE* first, BYTE* end, BYTE* capacityEnd) noexcept;
 
     BYTE* GetData() override { return m_first; }
     UINT GetSize() override { return static_cast<UINT>(m_end - m_first); }

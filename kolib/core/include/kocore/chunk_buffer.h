@@ -61,6 +61,19 @@ public:
     const chunk* chunks() const noexcept { return m_chunks.data(); }
     std::size_t content_chunk_count() const noexcept { return m_contentEnd; }
 
+    // For the network layers, which move whole chunks over the wire.
+    // The first chunk from the current one on that holds nothing (a new one
+    // when none does), counted as content from now on; a receive fills it.
+    chunk& empty_chunk();
+    // Content chunks, writable (their sizes are set by receives).
+    chunk* content_chunks() noexcept { return m_chunks.data(); }
+    // Every content chunk's position back to 0 and the first chunk current,
+    // so that sending starts at the first byte.
+    void rewind() noexcept;
+    // Empties every chunk (memory kept): sizes and positions 0, the first
+    // chunk current and the only content chunk.
+    void empty() noexcept;
+
 private:
     void add_chunk();
     // Bytes that may be written in chunk i from its position without
@@ -71,5 +84,10 @@ private:
     std::size_t m_current = 0;     // the chunk holding the cursor
     std::size_t m_contentEnd = 0;  // one past the last chunk that holds content
 };
+
+// One chunk of the network layers' own (a TLS input or output buffer, an
+// accept buffer): 64 KiB of storage, nothing in it.
+using io_buffer = chunk_buffer::chunk;
+io_buffer make_io_buffer();
 
 }  // namespace ko

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "Ko/Stream.h"
+#include "kocore/buffer.h"
 #include "kocore/object.h"
 
 namespace Vu {
@@ -32,6 +33,11 @@ public:
     HRESULT UnlockRegion(uint64_t, uint64_t, DWORD) override { return SetError(E_NOTIMPL); }
     HRESULT Stat(STATSTG* record, DWORD flags) override;
     HRESULT Clone(IStream**) override { return SetError(E_NOTIMPL); }
+
+    // Hands the bytes over with their storage as a buffer; the stream is then
+    // empty at position 0. Null with the error recorded when no buffer object
+    // can be had (the bytes are then dropped too).
+    Buffer* TakeBytes() noexcept;
 
     // The bytes from the position to the end (none when past the end).
     const BYTE* Remaining(std::size_t& count) const noexcept;

@@ -8,6 +8,7 @@
 
 #include "kodicom/dataset.h"
 #include "kodicom/element_header.h"
+#include "kodicom/mapped_source.h"
 
 namespace ko::dicom {
 
@@ -18,7 +19,9 @@ namespace ko::dicom {
 // guessed from the body's first bytes and recorded in (0002,0010). Raises
 // "Invalid DICOM file." (values past the end, nesting deeper than
 // kMaxNestingDepth), "Insufficient size", and DICOM errors 3 and 16.
-Ko::Handle<Vu::Dicom::Dataset> read_dataset(byte_range range);
+// When the range lies in a mapped file, `source` is that file: long pixel
+// data values then refer to it instead of being copied.
+Ko::Handle<Vu::Dicom::Dataset> read_dataset(byte_range range, source_ref source = nullptr);
 
 // Decodes the value bytes of an element by VR and appends them to the value
 // (whose type the tag and VR chose): text without its pad, split at

@@ -11,10 +11,14 @@
 
 namespace ko::dicom {
 
-// The output still to be filled.
+class gathered_output;
+
+// The output still to be filled: the span at `position`, or, when `gather`
+// is set, a file written through it (`left` still counts what may follow).
 struct output_range {
     uint8_t* position;
     size_t left;
+    gathered_output* gather = nullptr;
 };
 
 // The byte count of the whole stream: preamble, "DICM", the group 0002

@@ -49,6 +49,12 @@ struct read_context {
     // Set for a UN element of undefined length read as a sequence: its items
     // are implicit VR little endian whatever the transfer syntax says.
     bool implicitSequence = false;
+    // What the VRs that depend on context follow in implicit VR: Pixel
+    // Representation (0028,0103) and the first value of LUT Descriptor
+    // (0028,3002), as read before in this dataset or one enclosing it; -1
+    // until then.
+    int32_t pixelRepresentation = -1;
+    int32_t lutEntries = -1;
 
     bool explicit_vr() const noexcept { return encoding && encoding->explicitVr == 1; }
     // Explicit VR Big Endian writes tags and lengths big-endian; the VR
@@ -60,6 +66,18 @@ struct read_context {
 // (gggg,0010) to (gggg,00FF) of an odd group, as the standard fixes it; UN
 // for the rest.
 uint16_t implicit_vr(uint32_t tag) noexcept;
+
+// How the dictionary's VR of a tag depends on context: 0 not at all, 1 "US or
+// SS", 2 "OB or OW", 3 "US or OW", 4 "US or SS or OW".
+int ambiguous_vr_kind(uint32_t tag) noexcept;
+
+// The VR an implicit-VR element of the tag has, as the standard resolves the
+// dictionary's choices: "OB or OW" is OW (OB for encapsulated pixel data, of
+// undefined length); "US or SS" is SS when the pixel representation is 1;
+// LUT Data is US when the LUT has one entry, else OW. A tag the dictionary
+// lacks (UN) stays UN.
+uint16_t resolve_implicit_vr(uint32_t tag, uint16_t dictionaryVr, uint32_t length,
+                             const read_context& context) noexcept;
 
 // Decodes the header at the range's position into the context and moves the
 // range past the header (never into the value). Tags and lengths are read in

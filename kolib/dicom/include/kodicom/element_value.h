@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Ko/Handle.h"
+#include "kodicom/fragment.h"
 #include "kodicom/vr.h"
 
 namespace Vu::Dicom {
@@ -31,8 +32,6 @@ public:
 
 // An item of a sequence: a dataset held by reference; may be empty.
 using item_slot = Ko::Handle<Vu::Dicom::Dataset>;
-// A fragment of pixel data: owned bytes.
-using fragment = std::vector<uint8_t>;
 
 // The values of one type: the first inline, further ones in a growing array,
 // always contiguous.

@@ -94,6 +94,10 @@ private:
         uint64_t valueStart = 0;  // stream offset of the first value byte
         uint16_t header = 0;
         const charset* set = nullptr;
+        // Pixel Representation and the LUT Descriptor's first value seen in
+        // this dataset or an enclosing one: implicit VRs depend on them.
+        int32_t pixelRepresentation = -1;
+        int32_t lutEntries = -1;
         bool implicitItems = false;  // items of a UN sequence: implicit VR little endian
         bool container = false;      // a group length counting the elements after it
     };
@@ -101,6 +105,9 @@ private:
         preamble, prefix, element, tag, vr, reserved, length32, length16, value, fragment_header, fragment_bytes,
     };
 
+    // The VR of an implicit-VR element whose length was just read, as its
+    // context decides it.
+    void ResolveImplicitVr();
     // Fills the staging area up to `count` bytes; true when complete.
     bool Stage(size_t count);
     const transfer_syntax& ElementSyntax(uint32_t tag);

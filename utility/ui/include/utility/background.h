@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/afx.h"
-#include "utility/background_gradient.h"
+#include "imaging/gradient_image.h"
 
 class CDC;
 class CWnd;
@@ -54,7 +54,8 @@ public:
     void SetBitmap(UINT resourceId);
     void SetPositioned(int alignment);
     void SetStretch(BOOL stretch) { m_stretch = static_cast<BYTE>(stretch); }
-    // Gradient mode with a new gradient (its pixels are made when first drawn).
+    // Gradient mode with a new gradient of a COIPGradientImage type (its
+    // pixels are made when first drawn, at the client's size).
     void SetGradient(COLORREF first, COLORREF second, int kind);
     void UseGradient() { m_mode = OSP_BACKGROUND_GRADIENT; }
     void SetAnchor(int anchor) { m_anchor = anchor; }
@@ -75,7 +76,7 @@ public:
     int m_bitmap = -1;
     COLORREF m_color;
     COLORREF m_transparentColor = OSP_NO_COLOR;
-    std::unique_ptr<COIPGradient> m_gradient;
+    std::unique_ptr<COIPGradientImage> m_gradient;
     BYTE m_noClip = FALSE;
     int m_id1 = 0;
     int m_id2 = 0;

@@ -18,9 +18,8 @@
 
 #include "platform/sync.h"
 #include "platform/ui/posted_messages.h"
+#include "utility/packet_assembly.h"
 #include "utility/packet_socket_async.h"
-
-constexpr DWORD OCP_MAX_PACKET_LENGTH = 0xA00000;
 
 // The error target's WPARAM: a send failed, or the peer sent a length
 // outside 1..OCP_MAX_PACKET_LENGTH; after that the connection carries
@@ -40,21 +39,8 @@ struct _OCPOrvaneSocket_SendBufferEntry {
     size_t length = 0;
 };
 
-struct _OCPOrvaneSocket_ReceiveBufferPacket {
-    DWORD length = 0;
-    BYTE* data = nullptr;  // allocated with new[], handed to the receiver
-};
-
 // Frees a delivered record and its buffer.
 void OCPFreeReceiveBufferPacket(_OCPOrvaneSocket_ReceiveBufferPacket* packet);
-
-struct _OCPOrvaneSocket_PacketAssembly {
-    enum State : int { kReadingHeader = 0, kReadingPayload = 1, kComplete = 2, kRefused = -1 };
-    DWORD expected = 0;  // length-prefixed mode: its four bytes take the header
-    BYTE* buffer = nullptr;
-    int state = kReadingHeader;
-    DWORD filled = 0;
-};
 
 class COCPOrvaneSocket : public CAsyncSocket {
 public:

@@ -4,23 +4,14 @@
 
 #include <cstdint>
 
+#include "platform/dib_section.h"
 #include "platform/win_types.h"
 
-namespace qm::ui {
-struct GdiObjectData;
-}
 class CDC;
 
-// One handle type for every GDI object; the object's kind travels with it.
-using HGDIOBJ = qm::ui::GdiObjectData*;
-using HPEN = HGDIOBJ;
-using HBRUSH = HGDIOBJ;
-using HFONT = HGDIOBJ;
-using HBITMAP = HGDIOBJ;
-using HRGN = HGDIOBJ;
-// A device context handle is the CDC itself (CDC::FromHandle turns it back).
-struct HDC__;
-using HDC = HDC__*;
+// The handle types (HGDIOBJ, HBITMAP, HDC, ...) and BITMAP live in the core
+// layer beside DIB sections; a device context handle is the CDC itself
+// (CDC::FromHandle turns it back).
 
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
 constexpr COLORREF CLR_NONE = 0xFFFFFFFFu;
@@ -178,17 +169,6 @@ struct TEXTMETRIC {
     BYTE tmCharSet;
 };
 using LPTEXTMETRIC = TEXTMETRIC*;
-
-// Bitmaps.
-struct BITMAP {
-    LONG bmType;
-    LONG bmWidth;
-    LONG bmHeight;
-    LONG bmWidthBytes;  // bytes per row, rounded up to an even number
-    WORD bmPlanes;
-    WORD bmBitsPixel;
-    LPVOID bmBits;
-};
 
 // Raster operations (ternary, for blits).
 constexpr DWORD SRCCOPY = 0x00CC0020;

@@ -8,4 +8,10 @@ namespace qm::platform::ui {
 // the event loop next gets control. Handlers may run re-entrantly.
 void PumpMessagesWithoutPainting();
 
+// The UI thread's message loop (the main program's CWinApp::Run): handles
+// messages until PostQuitMessage on the UI thread, and returns its exit
+// code. Makes the application when there is none; UI thread only (-1
+// elsewhere).
+int RunMessageLoop();
+
 }  // namespace qm::platform::ui

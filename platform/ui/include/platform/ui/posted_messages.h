@@ -43,6 +43,12 @@ BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPara
 // Waits for a message: TRUE, 0 for WM_QUIT (its WPARAM is the exit code),
 // -1 on failure.
 BOOL GetMessage(LPMSG msg, HWND window, UINT filterMin, UINT filterMax);
+// Ends the calling thread's message loop. On a thread with its own loop,
+// GetMessage gives WM_QUIT (WPARAM the exit code) once no other message
+// matches, and PeekMessage gives it then too; the thread gets a queue if it
+// had none. On the UI thread it ends qm::platform::ui::RunMessageLoop, which
+// returns the exit code, after the messages queued before it are handled.
+void PostQuitMessage(int exitCode);
 // Does not wait: TRUE with the message (taken off the queue with
 // PM_REMOVE, left at its place with PM_NOREMOVE), FALSE when none matches.
 BOOL PeekMessage(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);

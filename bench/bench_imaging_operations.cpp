@@ -1,0 +1,205 @@
+// The image operations on a 4000 x 3000 picture, on all cores, against
+// OpenCV and libvips in the same process: 3 x 3 convolution (sharpen),
+// area resize to 50 %, rotation by 17 degrees (nearest, enlarged), 3 x 3
+// median, and equalisation (grey). Each line: best of three rounds, the
+// ratios ours / peer (below 1 is faster) and the peak memory so far.
+#include <sys/resource.h>
+
+// The peers first: glib names a member `signals`, which Qt defines as a keyword.
+#ifdef QM_BENCH_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+#ifdef QM_BENCH_VIPS
+#include <vips/vips.h>
+#endif
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <random>
+
+#include "imaging/convolution.h"
+#include "imaging/histogram_tone.h"
+#include "imaging/image.h"
+#include "imaging/kernel.h"
+#include "imaging/noise_filters.h"
+#include "imaging/palettes.h"
+#include "imaging/paste.h"
+#include "imaging/resize.h"
+#include "imaging/rotate_custom.h"
+
+namespace {
+
+double BestMs(const std::function<void()>& work)
+{
+    double best = 1e300;
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count());
+    }
+    return best;
+}
+
+long PeakMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+void Report(const char* what, double ours, double opencv, double vips)
+{
+    std::printf("%-24s ours %8.1f ms", what, ours);
+    if (opencv > 0)
+        std::printf("  OpenCV %8.1f ms ratio %5.2f", opencv, ours / opencv);
+    if (vips > 0)
+        std::printf("  vips %8.1f ms ratio %5.2f", vips, ours / vips);
+    std::printf("  peak %ld MB\n", PeakMb());
+}
+
+}  // namespace
+
+int main()
+{
+    const DWORD width = 4000;
+    const DWORD height = 3000;
+    COIPImage colour;
+    colour.Create(width, height, 24);
+    COIPImage grey;
+    grey.SetPalette(256, OIPCreateGrayscalePalette());
+    grey.Create(width, height, 8);
+    std::mt19937 random(3);
+    for (DWORD row = 0; row < height; ++row) {
+        BYTE* c = colour.GetBufferRow(row);
+        BYTE* g = grey.GetBufferRow(row);
+        for (DWORD x = 0; x < width; ++x) {
+            const int noise = int(random() % 32);
+            c[3 * x] = BYTE((x / 16 + noise) & 0xFF);
+            c[3 * x + 1] = BYTE((row / 12 + noise) & 0xFF);
+            c[3 * x + 2] = BYTE((x + row) / 28 + noise);
+            g[x] = BYTE((x / 20 + row / 30 + noise) & 0xFF);
+        }
+    }
+    COIPKernel sharpen;
+    sharpen.SetSharpen(3, 50);
+    COIPKernel window;
+#ifdef QM_BENCH_OPENCV
+    cv::Mat colourMat(int(height), int(width), CV_8UC3, colour.GetPixels(), colour.GetStride());
+    cv::Mat greyMat(int(height), int(width), CV_8UC1, grey.GetPixels(), grey.GetStride());
+    cv::Mat weights(3, 3, CV_64F);
+    for (int i = 0; i < 9; ++i)
+        weights.at<double>(i / 3, i % 3) = sharpen.values[i] * sharpen.scale;
+    cv::Mat out;
+#endif
+#ifdef QM_BENCH_VIPS
+    const bool vipsReady = VIPS_INIT("bench_imaging_operations") == 0;
+    VipsImage* colourVips = vips_image_new_from_memory(colour.GetPixels(), colour.GetImageBytes(), int(colour.GetStride() / 3),
+                                                       int(height), 3, VIPS_FORMAT_UCHAR);
+    VipsImage* greyVips =
+        vips_image_new_from_memory(grey.GetPixels(), grey.GetImageBytes(), int(grey.GetStride()), int(height), 1, VIPS_FORMAT_UCHAR);
+    VipsImage* mask = vips_image_new_matrix(3, 3);
+    for (int i = 0; i < 9; ++i)
+        *VIPS_MATRIX(mask, i % 3, i / 3) = sharpen.values[i] * sharpen.scale;
+    // Each vips run writes its whole result to memory, as ours produce one.
+    const auto vipsRun = [&](const std::function<VipsImage*()>& pipeline) {
+        return BestMs([&] {
+            VipsImage* result = pipeline();
+            if (result == nullptr)
+                return;
+            size_t length = 0;
+            g_free(vips_image_write_to_memory(result, &length));
+            g_object_unref(result);
+        });
+    };
+#endif
+    double cvMs = 0;
+    double vipsMs = 0;
+
+    const double convolveOurs = BestMs([&] { std::unique_ptr<COIPImage>(OIPConvolve(&colour, &sharpen, nullptr)); });
+#ifdef QM_BENCH_OPENCV
+    cvMs = BestMs([&] { cv::filter2D(colourMat, out, -1, weights, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE); });
+#endif
+#ifdef QM_BENCH_VIPS
+    if (vipsReady)
+        vipsMs = vipsRun([&] {
+            VipsImage* result = nullptr;
+            vips_conv(colourVips, &result, mask, "precision", VIPS_PRECISION_FLOAT, nullptr);
+            VipsImage* cast = nullptr;
+            if (result != nullptr) {
+                vips_cast_uchar(result, &cast, nullptr);
+                g_object_unref(result);
+            }
+            return cast;
+        });
+#endif
+    Report("convolve 3x3", convolveOurs, cvMs, vipsMs);
+
+    const double resizeOurs = BestMs([&] { std::unique_ptr<COIPImage>(OIPResize(&colour, 0.5, kOIPNoColor, nullptr)); });
+#ifdef QM_BENCH_OPENCV
+    cvMs = BestMs([&] { cv::resize(colourMat, out, cv::Size(int(width / 2), int(height / 2)), 0, 0, cv::INTER_AREA); });
+#endif
+#ifdef QM_BENCH_VIPS
+    if (vipsReady)
+        vipsMs = vipsRun([&] {
+            VipsImage* result = nullptr;
+            vips_shrink(colourVips, &result, 2.0, 2.0, nullptr);
+            return result;
+        });
+#endif
+    Report("resize 50% by area", resizeOurs, cvMs, vipsMs);
+
+    const double rotateOurs = BestMs(
+        [&] { std::unique_ptr<COIPImage>(OIPRotateCustom(&colour, 17, false, true, false, kOIPNoColor, false, nullptr)); });
+#ifdef QM_BENCH_OPENCV
+    cvMs = BestMs([&] {
+        const cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(width / 2.0f, height / 2.0f), 17, 1.0);
+        cv::warpAffine(colourMat, out, turn, cv::Size(4703, 4044), cv::INTER_NEAREST);
+    });
+#endif
+#ifdef QM_BENCH_VIPS
+    if (vipsReady)
+        vipsMs = vipsRun([&] {
+            VipsImage* result = nullptr;
+            vips_rotate(colourVips, &result, 17.0, "interpolate", vips_interpolate_nearest_static(), nullptr);
+            return result;
+        });
+#endif
+    Report("rotate 17 degrees", rotateOurs, cvMs, vipsMs);
+
+    const double medianOurs = BestMs([&] { std::unique_ptr<COIPImage>(OIPMedian(&colour, &window, nullptr)); });
+#ifdef QM_BENCH_OPENCV
+    cvMs = BestMs([&] { cv::medianBlur(colourMat, out, 3); });
+#endif
+#ifdef QM_BENCH_VIPS
+    if (vipsReady)
+        vipsMs = vipsRun([&] {
+            VipsImage* result = nullptr;
+            vips_median(colourVips, &result, 3, nullptr);
+            return result;
+        });
+#endif
+    Report("median 3x3", medianOurs, cvMs, vipsMs);
+
+    const double equalizeOurs = BestMs([&] { std::unique_ptr<COIPImage>(OIPEqualize(&grey, nullptr, nullptr)); });
+#ifdef QM_BENCH_OPENCV
+    cvMs = BestMs([&] { cv::equalizeHist(greyMat, out); });
+#endif
+#ifdef QM_BENCH_VIPS
+    if (vipsReady)
+        vipsMs = vipsRun([&] {
+            VipsImage* result = nullptr;
+            vips_hist_equal(greyVips, &result, nullptr);
+            return result;
+        });
+    g_object_unref(mask);
+    g_object_unref(colourVips);
+    g_object_unref(greyVips);
+#endif
+    Report("equalize (grey)", equalizeOurs, cvMs, vipsMs);
+    return 0;
+}

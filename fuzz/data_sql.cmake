@@ -1,0 +1,29 @@
+# The storage engine's SQL dialect and connection texts fed arbitrary text:
+# a statement or a clear parse error, never a crash. Only the parser's own
+# sources are compiled in, so that they are instrumented.
+set(fuzz_data_sql_dir ${PROJECT_SOURCE_DIR}/kolib/data/src)
+add_executable(fuzz_data_sql ${CMAKE_CURRENT_LIST_DIR}/fuzz_data_sql.cpp
+  ${fuzz_data_sql_dir}/ese_sql_parser.cpp ${fuzz_data_sql_dir}/ese_connection_text.cpp)
+target_include_directories(fuzz_data_sql PRIVATE ${fuzz_data_sql_dir})
+target_compile_options(fuzz_data_sql PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+target_link_options(fuzz_data_sql PRIVATE -fsanitize=fuzzer,address,undefined)
+add_custom_command(TARGET fuzz_data_sql POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fuzz-corpus/fuzz_data_sql
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_LIST_DIR}/corpus/fuzz_data_sql
+          ${CMAKE_BINARY_DIR}/fuzz-corpus/fuzz_data_sql
+  COMMENT "Seeding fuzz_data_sql with dialect statements")
+
+# Targets that compile all of KoLib's sources also need the data area's
+# libraries; linked once every fuzz part has defined its targets.
+function(qm_fuzz_link_data_libraries)
+  get_property(targets DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
+  find_package(SQLite3 REQUIRED)
+  find_package(ODBC REQUIRED)
+  foreach(target ${targets})
+    get_target_property(sources ${target} SOURCES)
+    if(sources MATCHES "kolib/data/src/sql_sqlite.cpp")
+      target_link_libraries(${target} PRIVATE SQLite::SQLite3 ODBC::ODBC qm::platform_jet)
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} CALL qm_fuzz_link_data_libraries)

@@ -1,0 +1,52 @@
+#include "imaging/image_files.h"
+
+#include <sys/stat.h>
+
+#include "imaging/bmp_file.h"
+#include "imaging/image.h"
+#include "imaging/jpeg_file.h"
+#include "imaging/pcx_file.h"
+#include "imaging/tiff_file.h"
+#include "utility/last_error.h"
+#include "utility/translator.h"
+
+BOOL OIPIsImageFile(const char* path)
+{
+    struct stat status {};
+    if (path == nullptr || stat(path, &status) != 0)
+        return FALSE;
+    return OIPIsPcxFile(path) || OIPIsBmpFile(path) || OIPIsJpegFile(path) || OIPIsTiffFile(path);
+}
+
+BOOL OIPOpenImageFile(COIPImage* image, const char* path, OSPPositionCallback progress, CString* error)
+{
+    const auto fail = [error](const char* message) {
+        if (message != nullptr)
+            OSPSetLastErrorFormatted("%s", OSPTranslate(message).GetString());
+        if (error != nullptr)
+            *error = OSPLastError;
+        return FALSE;
+    };
+    if (image == nullptr) {
+        OSPSetLastErrorFormatted("NULL image pointer specified");
+        return fail(nullptr);
+    }
+    image->SetName(path);
+    struct stat status {};
+    if (path == nullptr || *path == '\0' || stat(path, &status) != 0)
+        return fail("The specified file did not exist");
+    if (S_ISDIR(status.st_mode))
+        return fail("The specified file was a directory");
+    BOOL read;
+    if (OIPIsPcxFile(path))
+        read = COIPPcxImageRead().Read(path, image, progress);
+    else if (OIPIsBmpFile(path))
+        read = COIPBmpImageRead().Read(path, image, progress);
+    else if (OIPIsJpegFile(path))
+        read = COIPJpegImageRead().Read(path, image, progress);
+    else if (OIPIsTiffFile(path))
+        read = COIPTiffImageRead().Read(path, image, 0, progress);
+    else
+        return fail("Unrecognized file format");
+    return read ? TRUE : fail(nullptr);
+}

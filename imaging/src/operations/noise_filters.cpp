@@ -1,0 +1,223 @@
+#include "imaging/noise_filters.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "imaging/image.h"
+#include "imaging/kernel.h"
+#include "operations/row_loop.h"
+
+using namespace oip_detail;
+
+void COIPSampleWindow::Sort()
+{
+    if (sorted)
+        return;
+    // Windows are small (9 or 25 samples): insertion sort beats the general one.
+    if (samples.size() <= 32) {
+        for (size_t i = 1; i < samples.size(); ++i) {
+            const int32_t value = samples[i];
+            size_t j = i;
+            for (; j > 0 && samples[j - 1] > value; --j)
+                samples[j] = samples[j - 1];
+            samples[j] = value;
+        }
+    } else {
+        std::sort(samples.begin(), samples.end());
+    }
+    sorted = true;
+}
+
+bool COIPSampleWindow::IsWithinCentralBand(int32_t value, double fraction)
+{
+    const size_t n = samples.size();
+    const size_t d = static_cast<size_t>(double(n) * (1 - fraction)) / 2;
+    if (2 * d >= n)
+        return false;
+    Sort();
+    return samples[d] <= value && value <= samples[n - 1 - d];
+}
+
+void OIPCreateSampleWindows(std::vector<COIPSampleWindow*>& windows, size_t count, size_t capacity)
+{
+    for (size_t i = 0; i < count; ++i) {
+        auto* window = new COIPSampleWindow;
+        window->samples.reserve(capacity);
+        windows.push_back(window);
+    }
+}
+
+void OIPFreeSampleWindows(std::vector<COIPSampleWindow*>& windows)
+{
+    for (COIPSampleWindow* window : windows)
+        delete window;
+    windows.clear();
+}
+
+void OIPKeepThreeSmallest(uint32_t value, uint32_t& slot1, uint32_t& slot2, uint32_t& slot3)
+{
+    constexpr uint32_t kUnset = 0xFFFFFFFFu;
+    if (slot1 == kUnset)
+        slot1 = value;
+    else if (slot2 == kUnset)
+        slot2 = value;
+    else if (slot3 == kUnset)
+        slot3 = value;
+    else if (value < slot3)
+        slot3 = value;
+    else if (value < slot2)
+        slot2 = value;
+    else if (value < slot1)
+        slot1 = value;
+    if (slot3 < slot2)
+        std::swap(slot3, slot2);
+    if (slot2 < slot1)
+        std::swap(slot2, slot1);
+}
+
+void OIPClampPoint(int width, int height, int& x, int& y)
+{
+    x = std::clamp(x, 0, width - 1);
+    y = std::clamp(y, 0, height - 1);
+}
+
+namespace {
+
+void Gather(COIPSampleWindow& window, const COIPKernel& kernel, const BYTE* pixels, int x, int y, int width,
+            int height, int stride, int bytesPerPixel, int channel)
+{
+    window.Clear();
+    for (uint32_t i = 0; i < kernel.height; ++i) {
+        const int row = std::clamp(y - int(kernel.halfHeight) + int(i), 0, height - 1);
+        const BYTE* line = pixels + size_t(row) * size_t(stride) + size_t(channel);
+        for (uint32_t j = 0; j < kernel.width; ++j) {
+            const int column = std::clamp(x - int(kernel.halfWidth) + int(j), 0, width - 1);
+            window.Append(line[size_t(column) * size_t(bytesPerPixel)]);
+        }
+    }
+}
+
+BYTE At(const BYTE* pixels, int x, int y, int stride, int bytesPerPixel, int channel)
+{
+    return pixels[size_t(y) * size_t(stride) + size_t(x) * size_t(bytesPerPixel) + size_t(channel)];
+}
+
+uint32_t CrossMedian(const BYTE* pixels, int x, int y, int width, int height, int stride, int bytesPerPixel,
+                     int channel)
+{
+    uint32_t a = 0xFFFFFFFFu;
+    uint32_t b = 0xFFFFFFFFu;
+    uint32_t c = 0xFFFFFFFFu;
+    const int points[5][2] = {{x, y - 1}, {x - 1, y}, {x, y}, {x + 1, y}, {x, y + 1}};
+    for (const auto& point : points) {
+        int px = point[0];
+        int py = point[1];
+        OIPClampPoint(width, height, px, py);
+        OIPKeepThreeSmallest(At(pixels, px, py, stride, bytesPerPixel, channel), a, b, c);
+    }
+    return c;
+}
+
+bool Filterable(const COIPImage* image)
+{
+    return image != nullptr && image->IsValid() &&
+           (image->GetBitsPerPixel() == 24 || (image->GetBitsPerPixel() == 8 && image->HasGrayscalePalette()));
+}
+
+using SampleRule = int32_t (*)(COIPSampleWindow&, const COIPKernel&, const BYTE*, int, int, int, int, int, int, int);
+
+COIPImage* RankFilter(const COIPImage* image, const COIPKernel* kernel, OSPPositionCallback progress,
+                      SampleRule rule)
+{
+    if (kernel == nullptr || kernel->values == nullptr || kernel->height == 0 || kernel->width == 0 ||
+        !Filterable(image))
+        return nullptr;
+    std::unique_ptr<COIPImage> result(image->Clone(FALSE));
+    if (!result)
+        return nullptr;
+    StartRows();
+    const int width = int(image->GetWidth());
+    const int height = int(image->GetHeight());
+    const int stride = int(image->GetStride());
+    const int bytesPerPixel = int(image->GetBitsPerPixel() / 8);
+    std::vector<COIPSampleWindow*> windows;
+    OIPCreateSampleWindows(windows, size_t(width), size_t(kernel->width) * kernel->height);
+    struct Release {
+        std::vector<COIPSampleWindow*>& windows;
+        ~Release() { OIPFreeSampleWindows(windows); }
+    } release{windows};
+    const BYTE* source = image->GetPixels();
+    BYTE* target = result->GetPixels();
+    for (int y = 0; y < height; ++y) {
+        RunColumns(0, uint32_t(width), [&](uint32_t x) {
+            for (int c = 0; c < bytesPerPixel; ++c)
+                target[size_t(y) * size_t(stride) + size_t(x) * size_t(bytesPerPixel) + size_t(c)] =
+                    static_cast<BYTE>(rule(*windows[x], *kernel, source, int(x), y, width, height, stride,
+                                           bytesPerPixel, c));
+        });
+        if (!FinishRow(uint32_t(y), uint32_t(height), progress))
+            return nullptr;
+    }
+    return result.release();
+}
+
+}  // namespace
+
+int32_t OIPMedianSample8(COIPSampleWindow& window, const COIPKernel& kernel, const BYTE* pixels, int x, int y,
+                         int width, int height, int stride, int bytesPerPixel, int channel)
+{
+    Gather(window, kernel, pixels, x, y, width, height, stride, bytesPerPixel, channel);
+    if (window.samples.empty())
+        return 0;
+    window.Sort();
+    return window.samples[window.samples.size() / 2];
+}
+
+int32_t OIPDespeckleSample8(COIPSampleWindow& window, const COIPKernel& kernel, const BYTE* pixels, int x, int y,
+                            int width, int height, int stride, int bytesPerPixel, int channel)
+{
+    Gather(window, kernel, pixels, x, y, width, height, stride, bytesPerPixel, channel);
+    const int32_t centre = At(pixels, x, y, stride, bytesPerPixel, channel);
+    if (window.IsWithinCentralBand(centre, 0.5))
+        return centre;
+    return static_cast<int32_t>(CrossMedian(pixels, x, y, width, height, stride, bytesPerPixel, channel));
+}
+
+COIPImage* OIPMedian(const COIPImage* image, const COIPKernel* kernel, OSPPositionCallback progress)
+{
+    return RankFilter(image, kernel, progress, OIPMedianSample8);
+}
+
+COIPImage* OIPDespeckle(const COIPImage* image, const COIPKernel* kernel, OSPPositionCallback progress)
+{
+    return RankFilter(image, kernel, progress, OIPDespeckleSample8);
+}
+
+COIPImage* OIPFastNoiseRemoval(const COIPImage* image, OSPPositionCallback progress)
+{
+    if (!Filterable(image))
+        return nullptr;
+    std::unique_ptr<COIPImage> result(image->Clone(TRUE));
+    if (!result)
+        return nullptr;
+    StartRows();
+    const int width = int(image->GetWidth());
+    const int height = int(image->GetHeight());
+    if (height - 1 <= 1)
+        return result.release();
+    const int stride = int(image->GetStride());
+    const int bytesPerPixel = int(image->GetBitsPerPixel() / 8);
+    const BYTE* source = image->GetPixels();
+    BYTE* target = result->GetPixels();
+    for (int y = 1; y <= height - 2; ++y) {
+        if (width > 2)
+            RunColumns(1, uint32_t(width - 1), [&](uint32_t x) {
+                for (int c = 0; c < bytesPerPixel; ++c)
+                    target[size_t(y) * size_t(stride) + size_t(x) * size_t(bytesPerPixel) + size_t(c)] =
+                        static_cast<BYTE>(CrossMedian(source, int(x), y, width, height, stride, bytesPerPixel, c));
+            });
+        if (!FinishRow(uint32_t(y), uint32_t(height), progress))
+            return nullptr;
+    }
+    return result.release();
+}

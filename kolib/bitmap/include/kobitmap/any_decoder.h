@@ -1,0 +1,30 @@
+// The format-sniffing decoder: tries JPEG, JPEG 2000, the imaging component
+// and JPEG-LS in that order and hands every operation to the one that matched.
+#pragma once
+
+#include "kobitmap/codec.h"
+
+namespace ko::codec {
+
+// The sample precision of a JPEG stream (8, 12 or 16), or -1.
+int jpeg_precision(const uint8_t* data, std::size_t length) noexcept;
+
+class any_decoder final : public basic_decoder {
+public:
+    any_decoder() noexcept : basic_decoder(Any) {}
+
+    bool CanDecode(const uint8_t*, std::size_t) noexcept override { return true; }
+    void Open(const uint8_t* data, std::size_t length) override;
+    uint32_t GetFrameCount() override;
+    pixel_buffer DecodeFrame(uint32_t index) override;
+
+    std::optional<option_value> GetOption(OptionId id) const override;
+    void SetOption(OptionId id, option_value value) override;
+
+private:
+    basic_decoder& Inner();
+
+    std::unique_ptr<basic_decoder> m_inner;
+};
+
+}  // namespace ko::codec

@@ -1,0 +1,85 @@
+#include "kobitmap/any_decoder.h"
+
+#include <stdexcept>
+
+#include "kobitmap/wic_decoder.h"
+
+namespace ko::codec {
+
+int jpeg_precision(const uint8_t* data, std::size_t length) noexcept
+{
+    if (!data || length < 2 || data[0] != 0xFF || data[1] != 0xD8)
+        return -1;
+    std::size_t i = 2;
+    while (true) {
+        while (i < length && data[i] != 0xFF)
+            ++i;
+        while (i < length && data[i] == 0xFF)
+            ++i;
+        if (i >= length)
+            return -1;
+        const uint8_t m = data[i];
+        if ((m >= 0xC0 && m <= 0xC3) || (m >= 0xC9 && m <= 0xCB)) {
+            if (i + 3 >= length)
+                return -1;
+            const unsigned segment = unsigned{data[i + 1]} << 8 | data[i + 2];
+            const int precision = data[i + 3];
+            if (segment > 7 && (precision == 8 || precision == 12 || precision == 16))
+                return precision;
+            return -1;
+        }
+        if ((m >= 0xC5 && m <= 0xC7) || (m >= 0xCD && m <= 0xCF) || m == 0xD9 || m == 0xDA)
+            return -1;
+        if (i + 2 >= length)
+            return -1;
+        const std::size_t segment = std::size_t{data[i + 1]} << 8 | data[i + 2];
+        if (segment < 2)
+            return -1;
+        i = i + 1 + segment;
+    }
+}
+
+void any_decoder::Open(const uint8_t* data, std::size_t length)
+{
+    SetKind(Any);
+    m_inner.reset();
+    std::unique_ptr<basic_decoder> chosen;
+    if (jpeg_precision(data, length) > 0) {
+        chosen = create_decoder(Jpeg);
+    } else {
+        // The library decoders that exist so far: the imaging component's.
+        auto wic = std::make_unique<wic_decoder>(Any);
+        if (wic->CanDecode(data, length))
+            chosen = std::move(wic);
+    }
+    if (!chosen)
+        throw std::runtime_error("Unsupported format");
+    chosen->Open(data, length);
+    SetKind(chosen->GetKind());
+    m_inner = std::move(chosen);
+}
+
+basic_decoder& any_decoder::Inner()
+{
+    // Never opened, or the last open failed: there is nothing to decode.
+    if (!m_inner)
+        throw std::runtime_error("Invalid bitmap");
+    return *m_inner;
+}
+
+uint32_t any_decoder::GetFrameCount() { return Inner().GetFrameCount(); }
+
+pixel_buffer any_decoder::DecodeFrame(uint32_t index) { return Inner().DecodeFrame(index); }
+
+std::optional<option_value> any_decoder::GetOption(OptionId id) const
+{
+    return m_inner ? m_inner->GetOption(id) : std::nullopt;
+}
+
+void any_decoder::SetOption(OptionId id, option_value value)
+{
+    if (m_inner)
+        m_inner->SetOption(id, std::move(value));
+}
+
+}  // namespace ko::codec

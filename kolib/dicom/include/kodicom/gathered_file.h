@@ -1,0 +1,68 @@
+// Writing a whole new file without first building its image in memory: small
+// pieces are gathered in a staging block, long values are handed to the
+// kernel where they lie (writev), and the file replaces its target only once
+// every byte is on disk.
+#pragma once
+
+#include <sys/uio.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ko::dicom {
+
+// The output of the writing pass into a file descriptor. Referenced bytes
+// must stay where they are until finish() returns.
+class gathered_output {
+public:
+    explicit gathered_output(int fd);
+    gathered_output(const gathered_output&) = delete;
+    gathered_output& operator=(const gathered_output&) = delete;
+
+    // Space for `count` bytes to be filled at once, before the next call.
+    uint8_t* room(size_t count);
+    // Bytes copied into the staging block, or referenced when long.
+    void put(const void* bytes, size_t count);
+    // Writes whatever is pending; raises the system error of a failed write.
+    void finish();
+    uint64_t written() const noexcept { return m_written; }
+
+private:
+    void flush();
+    void add(const uint8_t* bytes, size_t count);
+
+    int m_fd;
+    std::unique_ptr<uint8_t[]> m_stage;
+    size_t m_staged = 0;                                  // bytes of m_stage in use
+    std::vector<std::unique_ptr<uint8_t[]>> m_oversized;  // rooms larger than the stage
+    std::vector<iovec> m_pieces;
+    uint64_t m_written = 0;
+};
+
+// A new file that replaces `path` when committed: written to a temporary file
+// beside the target (a link is followed to the file it names), given the old
+// file's permissions, flushed to disk once and renamed over the target. The
+// target is untouched until then; an uncommitted temporary file is removed.
+// Failures raise the system error of the failing call.
+class replacement_file {
+public:
+    explicit replacement_file(const std::string& path);
+    replacement_file(const replacement_file&) = delete;
+    replacement_file& operator=(const replacement_file&) = delete;
+    ~replacement_file();
+
+    int fd() const noexcept { return m_fd; }
+    void commit();
+
+private:
+    std::string m_target;
+    std::string m_temporary;
+    int m_fd = -1;
+    bool m_exists = false;
+    unsigned m_mode = 0;
+};
+
+}  // namespace ko::dicom

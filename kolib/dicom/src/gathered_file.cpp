@@ -1,0 +1,172 @@
+#include "kodicom/gathered_file.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "time_helpers.h"
+
+namespace ko::dicom {
+namespace {
+
+constexpr size_t kStage = 1u << 20;
+// Shorter pieces are copied: a piece of its own costs more than the copy.
+constexpr size_t kReferencedPiece = 64u << 10;
+constexpr size_t kPiecesPerCall = 512;  // well below IOV_MAX
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+gathered_output::gathered_output(int fd) : m_fd(fd), m_stage(new uint8_t[kStage])
+{
+    m_pieces.reserve(kPiecesPerCall);
+}
+
+void gathered_output::add(const uint8_t* bytes, size_t count)
+{
+    if (!m_pieces.empty()) {
+        iovec& last = m_pieces.back();
+        if (static_cast<const uint8_t*>(last.iov_base) + last.iov_len == bytes) {
+            last.iov_len += count;
+            return;
+        }
+    }
+    if (m_pieces.size() == kPiecesPerCall)
+        flush();
+    m_pieces.push_back({const_cast<uint8_t*>(bytes), count});
+}
+
+uint8_t* gathered_output::room(size_t count)
+{
+    if (count > kStage - m_staged)
+        flush();
+    uint8_t* at;
+    if (count > kStage) {
+        m_oversized.emplace_back(new uint8_t[count]);
+        at = m_oversized.back().get();
+    } else {
+        at = m_stage.get() + m_staged;
+        m_staged += count;
+    }
+    add(at, count);
+    return at;
+}
+
+void gathered_output::put(const void* bytes, size_t count)
+{
+    if (count == 0)
+        return;
+    if (count >= kReferencedPiece) {
+        add(static_cast<const uint8_t*>(bytes), count);
+        return;
+    }
+    std::memcpy(room(count), bytes, count);
+}
+
+void gathered_output::flush()
+{
+    iovec* piece = m_pieces.data();
+    size_t left = m_pieces.size();
+    while (left > 0) {
+        const ssize_t done = writev(m_fd, piece, static_cast<int>(std::min<size_t>(left, IOV_MAX)));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done == 0)
+            errno = EIO;
+        if (done <= 0)
+            Vu::RaiseErrno(errno);
+        m_written += static_cast<uint64_t>(done);
+        auto rest = static_cast<size_t>(done);
+        while (left > 0 && rest >= piece->iov_len) {
+            rest -= piece->iov_len;
+            ++piece;
+            --left;
+        }
+        if (left > 0) {
+            piece->iov_base = static_cast<uint8_t*>(piece->iov_base) + rest;
+            piece->iov_len -= rest;
+        }
+    }
+    m_pieces.clear();
+    m_oversized.clear();
+    m_staged = 0;
+}
+
+void gathered_output::finish()
+{
+    flush();
+}
+
+replacement_file::replacement_file(const std::string& path) : m_target(path)
+{
+    if (path.empty())
+        Vu::RaiseErrno(EINVAL);
+    // Through a link the file it names is replaced, as a truncating open would.
+    struct stat linkStatus {};
+    if (lstat(path.c_str(), &linkStatus) == 0 && S_ISLNK(linkStatus.st_mode)) {
+        char resolved[PATH_MAX];
+        if (realpath(path.c_str(), resolved) == nullptr)
+            Vu::RaiseErrno(errno);
+        m_target = resolved;
+    }
+    struct stat existing {};
+    m_exists = stat(m_target.c_str(), &existing) == 0;
+    m_mode = existing.st_mode & 07777;
+
+    static std::atomic<unsigned> counter{0};
+    const size_t slash = m_target.find_last_of('/');
+    const std::string name = slash == std::string::npos ? m_target : m_target.substr(slash + 1);
+    const std::string folder = FolderOf(m_target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        m_temporary = folder + "/." + name + "." + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp";
+        m_fd = open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd >= 0 || errno != EEXIST)
+            break;
+    }
+    if (m_fd < 0) {
+        m_temporary.clear();
+        Vu::RaiseErrno(errno);
+    }
+}
+
+replacement_file::~replacement_file()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+    if (!m_temporary.empty())
+        unlink(m_temporary.c_str());
+}
+
+void replacement_file::commit()
+{
+    // One flush: the new file's bytes reach the disk before the rename makes
+    // it the target, so a reader or a crash sees the old file or the new one
+    // whole.
+    if (m_exists && fchmod(m_fd, m_mode) != 0)
+        Vu::RaiseErrno(errno);
+    if (fsync(m_fd) != 0)
+        Vu::RaiseErrno(errno);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (close(fd) != 0)
+        Vu::RaiseErrno(errno);
+    if (rename(m_temporary.c_str(), m_target.c_str()) != 0)
+        Vu::RaiseErrno(errno);
+    m_temporary.clear();
+}
+
+}  // namespace ko::dicom

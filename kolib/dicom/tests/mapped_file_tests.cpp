@@ -1,0 +1,190 @@
+// Files read through a mapping: long pixel values refer to it instead of
+// being copied, the dataset holds no open file, and a file that another
+// program truncates or rewrites after the read never brings the process
+// down; what was lost is refused on write instead of written as zeros.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Ko/DicomFile.h"
+#include "kodicom/dataset.h"
+#include "part10_support.h"
+#include "testsupport/isolated_folders.h"
+
+namespace {
+
+using namespace part10_test;
+namespace fs = std::filesystem;
+
+constexpr size_t kPixels = 256 * 1024;
+
+std::string Slurp(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// An explicit-VR file with native pixel data of `size` bytes, byte i = i * 7.
+std::string ImageBytes(size_t size)
+{
+    std::string pixels(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        pixels[i] = static_cast<char>(i * 7);
+    Bytes body;
+    body.Ex(0x00100010, "PN", "Doe^J ").Ex(0x7FE00010, "OW", pixels);
+    return Part10("1.2.840.10008.1.2.1", body.data);
+}
+
+void Store(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+Ko::Handle<Ko::Dicom::IDataset> ReadFile(const fs::path& path)
+{
+    Ko::Path from(path.string().c_str());
+    Ko::Handle<Ko::Dicom::IDataset> dataset;
+    EXPECT_EQ(Ko_ReadDicomFile(from.Get(), dataset.ReleaseAndGetAddressOf()), S_OK);
+    return dataset;
+}
+
+const ko::dicom::fragment& PixelsOf(Ko::Dicom::IDataset* dataset)
+{
+    Ko::Handle<Vu::Dicom::Dataset> own;
+    EXPECT_EQ(Vu::Dicom::Dataset::From(dataset, own), S_OK);
+    return own->FindElement(0x7FE00010)->Value().fragment_at(0);
+}
+
+size_t OpenDescriptors()
+{
+    return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), {}));
+}
+
+TEST(MappedFiles, LongPixelValuesReferToTheFileAndNoFileStaysOpen)
+{
+    qm::test::TempFolder folder;
+    Store(folder / "large.dcm", ImageBytes(kPixels));
+    Store(folder / "small.dcm", ImageBytes(64));
+    const size_t before = OpenDescriptors();
+    std::vector<Ko::Handle<Ko::Dicom::IDataset>> kept;
+    for (int i = 0; i < 50; ++i)
+        kept.push_back(ReadFile(folder / "large.dcm"));
+    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_NE(PixelsOf(kept[0].Get()).source(), nullptr);
+    EXPECT_EQ(PixelsOf(kept[0].Get()).size(), kPixels);
+    EXPECT_EQ(PixelsOf(ReadFile(folder / "small.dcm").Get()).source(), nullptr);
+    // Bytes handed in by the caller are always copied: the caller's memory
+    // may go away.
+    const std::string bytes = ImageBytes(kPixels);
+    Ko::Handle<Ko::Dicom::IDataset> fromMemory;
+    ASSERT_EQ(Ko_ReadDicomDataset(bytes.data(), static_cast<UINT>(bytes.size()), fromMemory.ReleaseAndGetAddressOf()),
+              S_OK);
+    EXPECT_EQ(PixelsOf(fromMemory.Get()).source(), nullptr);
+}
+
+TEST(MappedFiles, WritingOverTheFileItCameFromKeepsItsValues)
+{
+    qm::test::TempFolder folder;
+    const fs::path file = folder / "image.dcm";
+    const std::string original = ImageBytes(kPixels);
+    Store(file, original);
+    auto dataset = ReadFile(file);
+    Ko::Path path(file.string().c_str());
+    // The replacement is renamed over the file; the mapping keeps the old one.
+    ASSERT_EQ(Ko_WriteDicomFile(dataset.Get(), path.Get()), S_OK);
+    const std::string first = Slurp(file);
+    ASSERT_EQ(Ko_WriteDicomFile(dataset.Get(), path.Get()), S_OK);
+    EXPECT_TRUE(Slurp(file) == first);
+    EXPECT_TRUE(first.substr(first.size() - kPixels) == original.substr(original.size() - kPixels));
+    const ko::dicom::fragment& pixels = PixelsOf(dataset.Get());
+    EXPECT_EQ(pixels[12345], static_cast<uint8_t>(12345 * 7));
+}
+
+TEST(MappedFiles, ATruncatedSourceReadsAsZerosAndIsRefusedOnWrite)
+{
+    qm::test::TempFolder folder;
+    const fs::path file = folder / "image.dcm";
+    Store(file, ImageBytes(kPixels));
+    auto dataset = ReadFile(file);
+    auto untouched = ReadFile(file);
+    const fs::path target = folder / "copy.dcm";
+    Store(target, "kept");
+
+    // Another program cuts the file short behind our back.
+    ASSERT_EQ(truncate(file.c_str(), 300), 0);
+    const uint8_t* data = nullptr;
+    UINT length = 0;
+    Ko::Handle<Ko::Dicom::IElement> pixels;
+    ASSERT_EQ(dataset->Find(0x7FE00010, pixels.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(pixels->GetFragment(0, &data, &length), S_OK);
+    ASSERT_EQ(length, kPixels);
+    uint64_t sum = 0;
+    for (UINT i = 8192; i < length; ++i)
+        sum += data[i];
+    EXPECT_EQ(sum, 0u);  // the lost pages read as zeros
+
+    Ko::Path to(target.string().c_str());
+    EXPECT_NE(Ko_WriteDicomFile(dataset.Get(), to.Get()), S_OK);
+    EXPECT_EQ(Slurp(target), "kept");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 2);  // no temporary file left
+    Ko::Handle<Ko::IBuffer> buffer;
+    EXPECT_NE(Ko_WriteDicomDataset(dataset.Get(), buffer.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(buffer.Get(), nullptr);
+    // A dataset whose values were never touched fails its write too, and
+    // nothing crashes on the way.
+    EXPECT_NE(Ko_WriteDicomFile(untouched.Get(), to.Get()), S_OK);
+    EXPECT_EQ(Slurp(target), "kept");
+}
+
+TEST(MappedFiles, ASourceRewrittenInPlaceNeverFaults)
+{
+    qm::test::TempFolder folder;
+    const fs::path file = folder / "image.dcm";
+    Store(file, ImageBytes(kPixels));
+    auto dataset = ReadFile(file);
+    {
+        // Truncated and written again at the same size, as a program that
+        // rewrites files in place does.
+        std::ofstream rewrite(file, std::ios::binary | std::ios::trunc);
+        rewrite << std::string(ImageBytes(kPixels).size(), 'z');
+    }
+    const ko::dicom::fragment& pixels = PixelsOf(dataset.Get());
+    uint64_t sum = 0;
+    for (const uint8_t byte : pixels)
+        sum += byte;
+    EXPECT_GT(sum, 0u);
+    const fs::path target = folder / "copy.dcm";
+    Ko::Path to(target.string().c_str());
+    Ko_WriteDicomFile(dataset.Get(), to.Get());  // may fail; must not crash
+}
+
+using MappedFilesDeathTest = ::testing::Test;
+
+TEST_F(MappedFilesDeathTest, FaultsOutsideTheLibrarysViewsStillEndTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    qm::test::TempFolder folder;
+    const fs::path file = folder / "image.dcm";
+    Store(file, ImageBytes(kPixels));
+    auto dataset = ReadFile(file);  // the guard is installed
+    EXPECT_EXIT(raise(SIGBUS), ::testing::KilledBySignal(SIGBUS), "");
+    EXPECT_EXIT(
+        {
+            const int fd = open(file.c_str(), O_RDONLY);
+            auto* view = static_cast<volatile const uint8_t*>(mmap(nullptr, kPixels, PROT_READ, MAP_SHARED, fd, 0));
+            if (ftruncate(open(file.c_str(), O_RDWR), 0) == 0)
+                std::exit(view[kPixels - 1] + 3);
+            std::exit(2);
+        },
+        ::testing::KilledBySignal(SIGBUS), "");
+}
+
+}  // namespace

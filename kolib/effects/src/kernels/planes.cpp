@@ -1,0 +1,113 @@
+#include "koeffects/planes.h"
+
+#include <exception>
+#include <mutex>
+#include <typeinfo>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_group.h>
+
+namespace ko::imaging {
+
+float_plane make_plane(uint32_t rows, uint32_t columns)
+{
+    float_plane plane;
+    plane.storage.Allocate(columns, rows, Ko::Gray32Float);
+    plane.view = {reinterpret_cast<float*>(plane.storage.pixels), rows, columns, columns};
+    return plane;
+}
+
+float_array::float_array(uint32_t n) { resize(n); }
+
+void float_array::resize(uint32_t n)
+{
+    if (data && n == count)
+        return;
+    ko::pixel_buffer fresh;
+    fresh.Allocate(n, 1, Ko::Gray32Float);
+    storage = std::move(fresh);
+    data = reinterpret_cast<float*>(storage.pixels);
+    count = n;
+}
+
+float_plane gray_plane(const ko::pixel_buffer& buffer)
+{
+    if (buffer.format != Ko::Gray32Float)
+        throw std::bad_cast();
+    float_plane plane;
+    plane.storage.Share(buffer);
+    plane.view = {reinterpret_cast<float*>(buffer.pixels), buffer.height, buffer.width, buffer.width};
+    return plane;
+}
+
+channel_plane_t channel_plane(const ko::pixel_buffer& buffer, int channel)
+{
+    if (buffer.format != Ko::Rgb96Float || channel < 0 || channel > 2)
+        throw std::bad_cast();
+    channel_plane_t plane;
+    plane.storage.Share(buffer);
+    plane.view = {reinterpret_cast<float*>(buffer.pixels) + channel, buffer.height, buffer.width, 3 * buffer.width};
+    return plane;
+}
+
+void run_on_channels(const std::function<void(int channel)>& share)
+{
+    // Each share keeps its own failure: the group is never cancelled, so a
+    // failing channel does not stop the others half-way.
+    std::exception_ptr failures[3];
+    tbb::task_group group;
+    for (int channel = 1; channel <= 2; ++channel) {
+        group.run([&, channel] {
+            try {
+                share(channel);
+            } catch (...) {
+                failures[channel] = std::current_exception();
+            }
+        });
+    }
+    try {
+        share(0);
+    } catch (...) {
+        failures[0] = std::current_exception();
+    }
+    group.wait();
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+}
+
+void parallel_for_each(uint32_t n, const std::function<void(uint32_t index)>& task)
+{
+    std::exception_ptr first;
+    std::mutex guard;
+    tbb::parallel_for(tbb::blocked_range<uint32_t>(0, n), [&](const tbb::blocked_range<uint32_t>& range) {
+        try {
+            for (uint32_t i = range.begin(); i != range.end(); ++i)
+                task(i);
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(guard);
+            if (!first)
+                first = std::current_exception();
+        }
+    });
+    if (first)
+        std::rethrow_exception(first);
+}
+
+void dispatch(const ko::pixel_buffer& buffer, const std::function<void(const plane_view&)>& gray,
+              const std::function<void(const channel_view&)>& channel)
+{
+    if ((buffer.format & 0xF0000) == 0x10000) {
+        const float_plane plane = gray_plane(buffer);
+        if (!plane.view.empty())
+            gray(plane.view);
+        return;
+    }
+    const channel_plane_t planes[3] = {channel_plane(buffer, 0), channel_plane(buffer, 1), channel_plane(buffer, 2)};
+    if (planes[0].view.empty())
+        return;
+    run_on_channels([&](int c) { channel(planes[c].view); });
+}
+
+}  // namespace ko::imaging

@@ -1,0 +1,169 @@
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+#include "koeffects/kernels.h"
+
+namespace ko::imaging {
+
+namespace {
+
+template <class V, class F>
+void each(const V& view, F f) noexcept
+{
+    for (uint32_t r = 0; r < view.rows; ++r) {
+        float* p = view.row(r);
+        for (uint32_t c = 0; c < view.columns; ++c)
+            f(p[std::size_t{V::step} * c]);
+    }
+}
+
+}  // namespace
+
+template <class V>
+void clamp(const V& view, float lo, float hi) noexcept
+{
+    each(view, [=](float& v) { v = v > hi ? hi : (v < lo ? lo : v); });
+}
+
+template <class V>
+void scale_offset(const V& view, float a, float b) noexcept
+{
+    if (a == 1.0f) {
+        if (b != 0.0f)
+            each(view, [=](float& v) { v += b; });
+    } else if (b == 0.0f) {
+        multiply(view, a);
+    } else {
+        each(view, [=](float& v) { v = a * v + b; });
+    }
+}
+
+template <class V>
+void normalize_range(const V& view, float lo, float hi) noexcept
+{
+    normalize_to(view, lo, hi);
+}
+
+void standardize(const plane_view& view, float targetMean, float targetDeviation) noexcept
+{
+    const auto [deviation, mean] = mean_stddev(view);
+    const float d = static_cast<float>(deviation), m = static_cast<float>(mean);
+    // A constant plane has no spread to scale: it becomes the target mean.
+    if (d == 0.0f) {
+        fill(view, targetMean);
+        return;
+    }
+    const float factor = targetDeviation / d;
+    each(view, [=](float& v) { v = factor * (v - m) + targetMean; });
+}
+
+template <class V>
+void window(const V& view, float c, float w, float lo, float hi) noexcept
+{
+    const float diff = hi - lo;
+    if (w <= 1.0f) {
+        // The step the linear function becomes for a width of 1.
+        const float edge = c - 0.5f;
+        each(view, [=](float& v) { v = v <= edge ? lo : hi; });
+        return;
+    }
+    each(view, [=](float& v) {
+        const float y = diff * 0.5f + lo + (v - (c - 0.5f)) / (w - 1.0f) * diff;
+        v = y > hi ? hi : (y < lo ? lo : y);
+    });
+}
+
+template <class V>
+void brightness_contrast(const V& view, float b, float k) noexcept
+{
+    each(view, [=](float& v) {
+        const float y = (v - 0.5f) * k + b;
+        v = y > 1.0f ? 1.0f : (y < 0.0f ? 0.0f : y);
+    });
+}
+
+template <class V>
+void gamma(const V& view, float g)
+{
+    if (g < 0.0f)
+        throw std::invalid_argument("Invalid value");
+    float max = -INFINITY;
+    for (uint32_t r = 0; r < view.rows; ++r) {
+        float rowMax = -INFINITY;
+        for (uint32_t c = 0; c < view.columns; ++c)
+            rowMax = view.at(r, c) > rowMax ? view.at(r, c) : rowMax;
+        if (rowMax > max)
+            max = rowMax;
+    }
+    // Nothing positive to normalise by: the plane stays as it is.
+    if (!(max > 0.0f))
+        return;
+    const float e = 1.0f / g;
+    each(view, [=](float& v) {
+        v = static_cast<float>(std::pow(static_cast<double>(v / max), static_cast<double>(e)));
+    });
+}
+
+template <class V>
+void adaptive_normalize(const V& view, float low, float high)
+{
+    normalize_to(view, 0.0f, 1.0f);
+    const auto n = static_cast<uint32_t>(std::sqrt(static_cast<double>(view.rows) * view.columns));
+    if (n == 0)
+        return;
+    std::vector<uint32_t> bins(n, 0);
+    count_histogram_of(view, bins.data(), n, 0.0f, 1.0f);
+    float s = 0.0f;
+    for (uint32_t k = 1; k + 1 < n; ++k)
+        s += static_cast<float>(bins[k]);
+    float lowEnd = 0.0f, running = 0.0f;
+    for (uint32_t k = 1; k < n; ++k) {
+        running += static_cast<float>(bins[k]);
+        if (!(s * low > running))
+            break;
+        lowEnd += 1.0f / static_cast<float>(n);
+    }
+    float highEnd = 1.0f;
+    running = 0.0f;
+    for (uint32_t k = n - 1; k >= 1; --k) {
+        running += static_cast<float>(bins[k]);
+        if (!(s * high > running))
+            break;
+        highEnd -= 1.0f / static_cast<float>(n);
+    }
+    if (lowEnd < highEnd) {
+        const float span = highEnd - lowEnd;
+        each(view, [=](float& v) { v = v < lowEnd ? 0.0f : (v > highEnd ? 1.0f : (v - lowEnd) / span); });
+    }
+}
+
+template <class V>
+void wavelet_shrink(const V& view, float t)
+{
+    const uint32_t hr = view.rows / 2, hc = view.columns / 2;
+    const V quadrants[3] = {view.part(0, hc, hr, hc), view.part(hr, 0, hr, hc), view.part(hr, hc, hr, hc)};
+    run_on_channels([&](int q) {
+        each(quadrants[q], [=](float& v) {
+            if (t > std::fabs(v))
+                v = 0.0f;
+            else
+                v = v > 0.0f ? v - t : v + t;
+        });
+    });
+}
+
+#define KO_TONE_FORMS(V)                                                         \
+    template void clamp<V>(const V&, float, float) noexcept;                     \
+    template void scale_offset<V>(const V&, float, float) noexcept;              \
+    template void normalize_range<V>(const V&, float, float) noexcept;           \
+    template void window<V>(const V&, float, float, float, float) noexcept;      \
+    template void brightness_contrast<V>(const V&, float, float) noexcept;       \
+    template void gamma<V>(const V&, float);                                     \
+    template void adaptive_normalize<V>(const V&, float, float);                 \
+    template void wavelet_shrink<V>(const V&, float);
+KO_TONE_FORMS(plane_view)
+KO_TONE_FORMS(channel_view)
+#undef KO_TONE_FORMS
+
+}  // namespace ko::imaging

@@ -1,0 +1,268 @@
+// The plain sequences of a stream: connect, accept, receive, send, shutdown
+// and close.
+#include "stream.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/winsock_error.h"
+#include "security_status.h"
+
+namespace ko::net {
+
+namespace {
+
+[[noreturn]] void fail(socket_handle& h, int code)
+{
+    h.flags = 0;
+    throw_socket_error(code);
+}
+
+}  // namespace
+
+task<void> receive_into(stream_ptr s, io_buffer& buffer)
+{
+    std::shared_ptr<socket_handle> h = s->handle;
+    if (!h)
+        throw_socket_error(qm::platform::winsock::kWsaNotSocket);
+    if (s->callbacks)
+        s->callbacks->on_receiving(*s, buffer);
+    if (buffer.position > buffer.capacity)
+        throw buffer_exception("resize");
+    for (;;) {
+        const ssize_t n = ::recv(h->native(), buffer.data + buffer.position, buffer.capacity - buffer.position, 0);
+        if (n > 0) {
+            buffer.size = buffer.position + static_cast<std::size_t>(n);
+            co_return;
+        }
+        if (n == 0)
+            fail(*h, error_disconnected);
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            fail(*h, socket_error_of(errno));
+        if (const int error = co_await h->readable())
+            fail(*h, error);
+    }
+}
+
+task<void> send_from(stream_ptr s, io_buffer& buffer)
+{
+    std::shared_ptr<socket_handle> h = s->handle;
+    if (!h)
+        throw_socket_error(qm::platform::winsock::kWsaNotSocket);
+    if (s->callbacks)
+        s->callbacks->on_sending(*s, buffer);
+    std::size_t at = buffer.position;
+    if (at >= buffer.size)
+        fail(*h, error_disconnected);  // a send that moves nothing
+    // The whole buffer goes out, as one overlapped send would take it.
+    while (at < buffer.size) {
+        const ssize_t n = ::send(h->native(), buffer.data + at, buffer.size - at, MSG_NOSIGNAL);
+        if (n > 0) {
+            at += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n == 0)
+            fail(*h, error_disconnected);
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            fail(*h, socket_error_of(errno));
+        if (const int error = co_await h->writable())
+            fail(*h, error);
+    }
+}
+
+task<void> connect(stream_ptr s, Vu::SocketAddress remote)
+{
+    if (!s->handle)
+        s->handle = socket_handle::create();
+    std::shared_ptr<socket_handle> h = s->handle;
+    if (s->callbacks)
+        s->callbacks->on_connecting(*s);
+    if (!(h->flags & socket_bound)) {
+        Vu::SocketAddress wildcard{};
+        wildcard.base.sa_family = remote.base.sa_family;
+        h->bind(wildcard);
+    }
+    int error = 0;
+    if (::connect(h->native(), &remote.base, address_length(remote)) != 0) {
+        error = errno;
+        if (error == EINPROGRESS || error == EINTR) {
+            if (const int waited = co_await h->writable())
+                fail(*h, waited);
+            socklen_t length = sizeof error;
+            if (::getsockopt(h->native(), SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+                error = errno;
+        }
+    }
+    if (error)
+        fail(*h, socket_error_of(error));
+    h->update_addresses();
+    h->flags |= socket_connected;
+    if (s->callbacks)
+        s->callbacks->on_connected(*s);
+    if (s->secured())
+        co_await tls_handshake(s);
+}
+
+task<void> accept(stream_ptr listening, stream_ptr accepted, bool receive_first)
+{
+    std::shared_ptr<socket_handle> listener = listening->handle;
+    if (!listener)
+        throw_socket_error(qm::platform::winsock::kWsaNotSocket);
+    if (listening->secured()) {
+        // A fresh state on the listener's credentials; the accepted stream's
+        // owner keeps watching its TLS steps.
+        ssl_state fresh(listening->tls.credentials);
+        fresh.callbacks = accepted->tls.callbacks;
+        accepted->tls.swap(fresh);
+    }
+    if (listening->callbacks)
+        listening->callbacks->on_accepting(*listening, *accepted);
+
+    io_buffer buffer = make_io_buffer();
+    bool retried = false;
+    int fd = -1;
+    for (;;) {
+        fd = ::accept4(listener->native(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd >= 0)
+            break;
+        const int error = errno;
+        if (error == EINTR)
+            continue;
+        // A peer that gave up before its connection was taken: wait for the next once.
+        if (error == ECONNABORTED && !retried) {
+            retried = true;
+            continue;
+        }
+        if (error == EAGAIN || error == EWOULDBLOCK) {
+            if (const int waited = co_await listener->readable()) {
+                accepted->handle.reset();
+                throw_socket_error(waited);
+            }
+            continue;
+        }
+        accepted->handle.reset();
+        throw_socket_error(socket_error_of(error));
+    }
+    // The accepted connection replaces whatever socket the stream had.
+    accepted->handle = socket_handle::adopt(fd);
+    accepted->handle->update_addresses();
+    accepted->handle->flags = socket_accepted;
+
+    if (receive_first) {
+        // What arrived with the connection: up to the buffer less the room
+        // the system's accept would keep for two addresses.
+        buffer.capacity -= 2 * (address_length(listener->local) + 16);
+        const int fdAccepted = accepted->handle->native();
+        for (;;) {
+            const ssize_t n = ::recv(fdAccepted, buffer.data, buffer.capacity, 0);
+            if (n > 0) {
+                buffer.size = static_cast<std::size_t>(n);
+                break;
+            }
+            if (n == 0)
+                break;
+            if (errno == EINTR)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                break;
+            if (co_await accepted->handle->readable())
+                break;
+        }
+        buffer.capacity = chunk_buffer::chunk_capacity;
+    }
+    if (listening->callbacks)
+        listening->callbacks->on_accepted(*listening, *accepted, buffer);
+    if (buffer.size) {
+        if (accepted->secured())
+            accepted->tls.input = std::move(buffer);
+        else
+            accepted->receive_chain.write(buffer.data, buffer.size);
+    }
+    if (accepted->secured())
+        co_await tls_handshake(accepted);
+}
+
+task<std::size_t> receive(stream_ptr s)
+{
+    const std::size_t held = s->receive_chain.content_length();
+    if (held > 0)
+        co_return held;
+    io_buffer& chunk = s->receive_chain.empty_chunk();
+    if (!s->secured()) {
+        co_await receive_into(s, chunk);
+        if (s->callbacks)
+            s->callbacks->on_received(*s, chunk);
+        co_return chunk.size;
+    }
+    co_return co_await tls_receive(s, chunk);
+}
+
+task<void> send(stream_ptr s)
+{
+    s->send_chain.rewind();
+    const std::size_t count = s->send_chain.content_chunk_count();
+    for (std::size_t i = 0; i < count; ++i) {
+        io_buffer& chunk = s->send_chain.content_chunks()[i];
+        if (chunk.size == 0)
+            continue;
+        if (s->secured()) {
+            co_await tls_send(s, chunk);
+        } else {
+            co_await send_from(s, chunk);
+            if (s->callbacks)
+                s->callbacks->on_sent(*s, chunk);
+        }
+    }
+    s->send_chain.empty();
+}
+
+void close_socket(stream& s)
+{
+    if (!s.handle)
+        return;
+    socket_handle& h = *s.handle;
+    if (s.callbacks)
+        s.callbacks->on_closing(s);
+    int error = 0;
+    if (!(h.flags & socket_listening) && (h.flags & (socket_accepted | socket_connected))) {
+        if (::shutdown(h.native(), SHUT_RDWR) != 0 && errno != ENOTCONN)
+            error = socket_error_of(errno);
+    }
+    h.cancel();
+    h.flags = 0;
+    h.remote = {};
+    if (error)
+        throw_socket_error(error);
+}
+
+task<void> shutdown(stream_ptr s)
+{
+    if (!s->handle)
+        co_return;
+    const std::uint32_t flags = s->handle->flags;
+    if (!(flags & socket_listening) && s->secured() && (flags & (socket_accepted | socket_connected)) &&
+        s->tls.established)
+        co_await tls_shutdown(s);
+    close_socket(*s);
+    if (s->callbacks)
+        s->callbacks->on_closed(*s);
+}
+
+task<void> close(stream_ptr s)
+{
+    if (s->handle && s->handle->flags != 0) {
+        close_socket(*s);
+        if (s->callbacks)
+            s->callbacks->on_closed(*s);
+    }
+    co_return;
+}
+
+}  // namespace ko::net

@@ -1,0 +1,204 @@
+// ko::net::stream: one TCP socket with its owner's callbacks, optional TLS,
+// and a receive and a send chain of 64 KiB chunks. Every network action is an
+// asynchronous sequence (a ko::task) that continues, after a wait, on a thread
+// of the library's completion pool; a failure is raised to whoever awaits it
+// as a system error holding a Windows Sockets code (10101 for a peer that
+// closed) or a security status.
+//
+// A sequence keeps its stream alive until it ends, so an owner may drop its
+// stream while a receive is still pending.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "credentials_handle.h"
+#include "identifiers.h"
+#include "kocore/chunk_buffer.h"
+#include "task.h"
+
+typedef struct bio_st BIO;
+
+namespace ko::net {
+
+class stream;
+using stream_ptr = std::shared_ptr<stream>;
+
+// State flags of a socket handle.
+inline constexpr std::uint32_t socket_bound = 0x1;
+inline constexpr std::uint32_t socket_accepted = 0x2;
+inline constexpr std::uint32_t socket_connected = 0x4;
+inline constexpr std::uint32_t socket_listening = 0x8;
+
+// Windows Sockets and Win32 codes the layer raises.
+inline constexpr int error_disconnected = 10101;     // WSAEDISCON
+inline constexpr int error_no_buffer_space = 10055;  // WSAENOBUFS
+inline constexpr int error_operation_aborted = 995;  // ERROR_OPERATION_ABORTED
+
+// The length of a socket address from its family: 16 (AF_INET), 28
+// (AF_INET6), 0 otherwise.
+unsigned address_length(const Vu::SocketAddress& address) noexcept;
+
+// The native IPv4 socket (non-blocking) with its state flags and addresses.
+class socket_handle {
+public:
+    // A new socket; raises the failing call's error.
+    static std::shared_ptr<socket_handle> create();
+    // Takes over a connected non-blocking socket (an accepted one).
+    static std::shared_ptr<socket_handle> adopt(int fd);
+    ~socket_handle();
+    socket_handle(const socket_handle&) = delete;
+    socket_handle& operator=(const socket_handle&) = delete;
+
+    int native() const noexcept { return m_fd; }
+
+    // Binds to the address (flag 0x1, local address stored); raises the error.
+    void bind(const Vu::SocketAddress& address);
+    // Listens (flag 0x8); raises the error.
+    void listen(int backlog);
+    // Reads the local and the peer address back from the system.
+    void update_addresses() noexcept;
+
+    std::atomic<std::uint32_t> flags{0};
+    Vu::SocketAddress local{};
+    Vu::SocketAddress remote{};
+
+    // Suspends until the socket is readable or writable; the Win32 code 995
+    // when the wait was cancelled (close), else 0.
+    struct waiter;
+    waiter readable();
+    waiter writable();
+    // Cancels every wait, now and later.
+    void cancel() noexcept;
+
+private:
+    struct io;
+    explicit socket_handle(int fd);
+    void start_wait(bool write, waiter& w, std::coroutine_handle<> resume);
+
+    int m_fd;
+    std::unique_ptr<io> m_io;
+    std::mutex m_lock;
+    bool m_cancelled = false;
+};
+
+struct socket_handle::waiter {
+    socket_handle* handle;
+    bool write;
+    int error = 0;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> resume) { handle->start_wait(write, *this, resume); }
+    int await_resume() const noexcept { return error; }
+};
+
+// The owner's view of the plain steps; every callback has an empty default.
+// The buffers are those that went over the wire (TLS records and handshake
+// tokens on a secured stream).
+class socket_callbacks {
+public:
+    virtual ~socket_callbacks() = default;
+    virtual void on_connecting(stream&) {}
+    virtual void on_connected(stream&) {}
+    virtual void on_accepting(stream& /*listening*/, stream& /*accepted*/) {}
+    virtual void on_accepted(stream& /*listening*/, stream& /*accepted*/, io_buffer& /*accept buffer*/) {}
+    virtual void on_receiving(stream&, io_buffer&) {}
+    virtual void on_received(stream&, io_buffer&) {}
+    virtual void on_sending(stream&, io_buffer&) {}
+    virtual void on_sent(stream&, io_buffer&) {}
+    virtual void on_closing(stream&) {}
+    virtual void on_closed(stream&) {}
+};
+
+struct ssl_state;
+
+// The owner's view of the TLS steps.
+class ssl_callbacks {
+public:
+    virtual ~ssl_callbacks() = default;
+    virtual void on_handshaking(stream&, ssl_state&) {}
+    virtual void on_handshake_done(stream&, ssl_state&) {}
+    virtual void on_shutting_down(stream&, ssl_state&) {}
+    virtual void on_shutdown_done(stream&, ssl_state&) {}
+};
+
+struct stream_sizes {
+    std::uint32_t header = 0;
+    std::uint32_t trailer = 0;
+    std::uint32_t maximum_message = 0;
+    std::uint32_t buffers = 0;
+    std::uint32_t block_size = 0;
+};
+
+// The TLS state of a stream: credentials, the session (OpenSSL, over a pair
+// of memory BIOs), the 64 KiB input and output buffers and the record sizes.
+struct ssl_state {
+    ssl_state() = default;
+    explicit ssl_state(credentials_handle credentials) noexcept : credentials(std::move(credentials)) {}
+    ssl_state(const ssl_state&) = delete;
+    ssl_state& operator=(const ssl_state&) = delete;
+    ~ssl_state();
+    void swap(ssl_state& other) noexcept;
+
+    credentials_handle credentials;
+    SSL* session = nullptr;
+    BIO* network_in = nullptr;   // bytes from the peer, for the session to read
+    BIO* network_out = nullptr;  // bytes the session wrote, for the peer
+    io_buffer input;
+    io_buffer output;
+    stream_sizes sizes;
+    std::shared_ptr<ssl_callbacks> callbacks;
+    bool established = false;
+    // The session is shared by the receive and the send path.
+    std::unique_ptr<std::mutex> lock = std::make_unique<std::mutex>();
+};
+
+class stream : public std::enable_shared_from_this<stream> {
+public:
+    static stream_ptr create() { return std::make_shared<stream>(); }
+
+    // Secured when TLS credentials are present and valid.
+    bool secured() const noexcept { return tls.credentials.valid(); }
+
+    std::shared_ptr<socket_handle> handle;
+    std::shared_ptr<socket_callbacks> callbacks;
+    ssl_state tls;
+    chunk_buffer receive_chain;
+    chunk_buffer send_chain;
+};
+
+// TCP connect, on_connected, then the TLS handshake (client) when secured.
+task<void> connect(stream_ptr s, Vu::SocketAddress remote);
+// Waits for one connection on the listening stream and makes it the accepted
+// stream's socket (a secured listener gives it TLS on the same credentials,
+// and it then plays the server's part). With receive_first the first bytes
+// are read with the connection.
+task<void> accept(stream_ptr listening, stream_ptr accepted, bool receive_first);
+// The number of bytes held in the receive chain, reading when it holds none.
+task<std::size_t> receive(stream_ptr s);
+// Sends, then empties, the send chain.
+task<void> send(stream_ptr s);
+// TLS close notification when secured and connected, then close.
+task<void> shutdown(stream_ptr s);
+// Close only (when any state flag is set).
+task<void> close(stream_ptr s);
+
+// The TLS steps (used by the sequences above).
+task<void> tls_handshake(stream_ptr s);
+task<std::size_t> tls_receive(stream_ptr s, io_buffer& destination);
+task<void> tls_send(stream_ptr s, io_buffer& source);
+task<void> tls_shutdown(stream_ptr s);
+
+// The plain operations on the stream's socket (with their callbacks).
+task<void> receive_into(stream_ptr s, io_buffer& buffer);
+task<void> send_from(stream_ptr s, io_buffer& buffer);
+void close_socket(stream& s);
+
+// Raises a Windows Sockets code (or Win32 code) as a system error.
+[[noreturn]] void throw_socket_error(int code);
+// The Windows Sockets code of an errno value.
+int socket_error_of(int error) noexcept;
+
+}  // namespace ko::net

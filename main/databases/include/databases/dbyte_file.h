@@ -1,0 +1,156 @@
+// CDbyteFile: a file of fixed-size record slots behind a 16-byte header,
+// shared by several workstations through a common database folder. The
+// owner chooses the record size; the engine knows nothing of the contents.
+//
+// Workstations coordinate through exclusive byte-range locks (the header's
+// change counter, single slots, pre-allocated blocks, the whole file), the
+// change counter and the change file beside the database. Every open
+// database also holds a shared lock on one reserved byte beyond the format's
+// 4 GiB, which a conversion must turn exclusive: a database is never replaced
+// under a process that still writes to it.
+//
+// Every failure leaves a translated message in OSPLastError. One object is
+// not safe for concurrent calls; two objects on one file conflict like two
+// computers, since locks belong to the file handle.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "databases/dbyte_change_file.h"
+#include "databases/dbyte_file_cache.h"
+#include "platform/afx.h"
+#include "utility/file_locking.h"
+
+typedef void (*OSPPositionCallback)(double fraction);
+
+#pragma pack(push, 1)
+struct tagDbyteFileHeader {
+    uint32_t magic;
+    uint32_t version;
+    uint32_t recordSize;
+    uint32_t changeCounter;
+};
+#pragma pack(pop)
+static_assert(sizeof(tagDbyteFileHeader) == 16);
+
+class CDbyteFile {
+public:
+    static constexpr uint32_t kMagic = 0x68688686;
+    static constexpr uint32_t kVersion = 1;
+    static constexpr uint32_t kHeaderSize = 16;
+    static constexpr uint32_t kSlotFlagEmpty = 0x1;
+    static constexpr uint32_t kSlotFlagEnciphered = 0x2;
+    static constexpr int kHeaderLockKey = 0x12341234;
+    static constexpr int kDatabaseLockKey = 0x12341234;
+    static constexpr int kDefaultLockTimeout = 3000;
+    static constexpr uint32_t kDefaultBlockSlots = 2500;
+    static constexpr uint32_t kUnknownCounter = 0xFFFFFFFF;
+    // Slots end at or below this offset; the byte at it is the open marker.
+    static constexpr uint64_t kSlotAreaEnd = 0x100000000ULL;
+    static constexpr uint64_t kOpenMarkerOffset = 0x100000000ULL;
+    static constexpr const char* kChangeFileSuffix = "Dbyte";
+    static constexpr const char* kConversionSuffix = "~CONV~";
+
+    CDbyteFile();
+    virtual ~CDbyteFile();
+    CDbyteFile(const CDbyteFile&) = delete;
+    CDbyteFile& operator=(const CDbyteFile&) = delete;
+
+    // accessMode 1 reads every record from the file; 2 serves reads and scans
+    // from a memory copy refreshed by the change file.
+    BOOL Open(const char* path, uint32_t recordSize, int accessMode);
+    void Close();
+    BOOL IsOpen() const { return m_file != COSPFileLocking::kNoHandle; }
+
+    // A slot count of 0 means 2500.
+    void SetPreallocation(BOOL enable, uint32_t slotsPerBlock);
+
+    BOOL ReadRecord(LONG recordNumber, void* destination, BOOL* isEmpty = nullptr);
+    // For a caller that holds the database lock.
+    BOOL ReadRecordUnlocked(LONG recordNumber, void* destination, BOOL* isEmpty = nullptr);
+    BOOL WriteRecord(LONG recordNumber, const void* record, BOOL notifySelf);
+    // The record number used, or -1.
+    LONG AddRecord(const void* record, BOOL notifySelf);
+    BOOL DeleteRecord(LONG recordNumber, BOOL notifySelf);
+
+    uint32_t GetSlotCount();
+    LONG FindFirstRecord();
+    // 1 with the record copied and position moved past it, 0 at the end or on
+    // a read failure, -1 when the database is not open.
+    int FindNextRecord(LONG& position, void* destination, LONG* foundRecordNumber = nullptr);
+
+    BOOL IsModified(BOOL remember);
+    BOOL LockDatabase();
+    BOOL UnlockDatabase();
+
+    // The header's record size of a file that need not be open; 0 when it
+    // cannot be read.
+    static uint32_t GetStoredRecordSize(const char* path);
+    // Rewrites the file with the new record size, keeping record numbers;
+    // 1 also when nothing needs converting.
+    static BOOL ConvertRecordSize(const char* path, uint32_t newRecordSize, int accessMode,
+                                  OSPPositionCallback progress = nullptr);
+
+    const CString& GetPath() const { return m_path; }
+    uint32_t GetRecordSize() const { return m_recordSize; }
+    uint32_t GetSlotSize() const { return m_slotSize; }
+    int GetAccessMode() const { return m_accessMode; }
+    uint32_t GetLastSeenCounter() const { return m_lastSeenCounter; }
+    void SetLockTimeout(int milliseconds);
+    const std::set<LONG>& GetFreeCandidates() const { return m_freeCandidates; }
+
+private:
+    enum class MarkerLock { shared, exclusive };
+    BOOL OpenWithMarker(const char* path, uint32_t recordSize, int accessMode, MarkerLock marker);
+    BOOL OpenDatabaseFile(const char* path, MarkerLock marker);
+    BOOL TakeOpenMarker(MarkerLock marker);
+
+    BOOL IsValidRecordNumber(LONG recordNumber) const;
+    uint64_t SlotOffset(LONG recordNumber) const;
+    BOOL AllocateSlotBuffer();
+    BOOL LockWithTimeout(uint64_t offset, uint64_t length, int key);
+    BOOL ReadSlotFromFile(LONG recordNumber, BOOL locked, BYTE* slot, BOOL* reachedEnd = nullptr);
+    BOOL WriteSlot(LONG recordNumber, const BYTE* slot);
+    BOOL ReadSlot(LONG recordNumber, BOOL locked, void* destination, BOOL* isEmpty);
+    BOOL IsSlotEmpty(const BYTE* slot) const;
+    BOOL StepChangeCounter(BOOL notifySelf);
+    BOOL ReadCounter(uint32_t& counter);
+    BOOL ClaimSlot(LONG recordNumber);
+    BOOL ExtendBlock(LONG& firstSlot);
+    void FillSlotBuffer(const void* record, uint32_t flags);
+    BOOL CacheIsUsable() const;
+    void RefreshCache();
+    BOOL LoadWholeFile();
+    uint64_t FileSize() const;
+    int ScanFrom(LONG start, void* destination, LONG* found);
+    BOOL FillScanBuffer(LONG first);
+    BOOL ScanBufferIsCurrent();
+    void ForgetScanBuffer();
+
+    CString m_path;
+    int m_file = COSPFileLocking::kNoHandle;
+    COSPFileLocking m_locks;
+    CDbyteFileCache m_cache;
+    CDbyteChangeFile m_changeFile;
+    std::set<LONG> m_freeCandidates;
+    uint32_t m_recordSize = 0;
+    uint32_t m_slotSize = 0;
+    int m_accessMode = 2;
+    uint32_t m_lastSeenCounter = kUnknownCounter;
+    int m_lockTimeout = kDefaultLockTimeout;
+    std::vector<BYTE> m_slotBuffer;
+    BOOL m_preallocate = FALSE;
+    uint32_t m_blockSlots = kDefaultBlockSlots;
+    // Whether the reserved byte is held, and how.
+    BOOL m_markerHeld = FALSE;
+    // Slots a refresh could not reload; they are tried again at the next one.
+    std::set<LONG> m_staleSlots;
+    // Slots read ahead by a scan of the file, from m_scanFirst on.
+    std::vector<BYTE> m_scanBuffer;
+    LONG m_scanFirst = 0;
+    uint64_t m_scanSlots = 0;
+    uint32_t m_scanCounter = 0;
+    BOOL m_scanCounterKnown = FALSE;
+};

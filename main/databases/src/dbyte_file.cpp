@@ -1,0 +1,890 @@
+#include "databases/dbyte_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <new>
+#include <thread>
+
+#include "platform/byte_range_lock.h"
+#include "platform/crt_file.h"
+#include "platform/file_system.h"
+#include "platform/win_error.h"
+#include "utility/folders.h"
+#include "utility/paths_status.h"
+#include "utility/translator.h"
+
+namespace {
+
+constexpr int kWaitStepMs = 1000;
+// How often an open follows a file that was replaced while it waited.
+constexpr int kReplacedFileRetries = 10;
+// Sequential scans of the file read this many bytes at a time.
+constexpr uint64_t kScanChunkBytes = 256 * 1024;
+
+const char kNotOpened[] = "The database is not opened!";
+const char kInvalidRecord[] = "Invalid record number specified";
+const char kLocked[] =
+    "Unable to gain access to the database. The database is currently locked by another computer. Please try the "
+    "operation again at a later time.";
+const char kUnsupportedVersionRead[] =
+    "Access could not be gained to the database!  An unsupported database version was detected.";
+const char kNotDatabase[] = "Access could not be gained to the database!  The specified file was not a valid database file.";
+const char kUnsupportedVersion[] =
+    "Access could not be gained to the database!  An unsupported version of the database was detected.";
+const char kCannotOpen[] =
+    "Access could not be gained to the database!  The database could not be opened/created (OS error = %lu).\n\n%s";
+const char kCannotAdd[] =
+    "Unable to add the record to the database! Please be sure that there is enough drive space and then try the "
+    "operation again.";
+const char kBeingUpdated[] = "The database is already being updated by another computer.";
+const char kCannotRename[] =
+    "The database could not be updated for the temporary conversion file could not be renamed to the existing "
+    "database file.";
+
+void SetError(const char* text) { OSPLastError = OSPTranslate(text); }
+
+BOOL SeekTo(int file, uint64_t offset)
+{
+    return _lseeki64(file, static_cast<int64_t>(offset), SEEK_SET) == static_cast<int64_t>(offset);
+}
+
+// Reads until count bytes arrived or the file ended; the bytes read.
+uint64_t ReadFully(int file, BYTE* destination, uint64_t count)
+{
+    uint64_t done = 0;
+    while (done < count) {
+        const uint64_t chunk = std::min<uint64_t>(count - done, 1U << 30);
+        const int got = _read(file, destination + done, static_cast<unsigned int>(chunk));
+        if (got <= 0)
+            break;
+        done += static_cast<uint64_t>(got);
+    }
+    return done;
+}
+
+// Reads at an offset without moving the handle's position; the bytes read.
+uint64_t ReadAt(int file, uint64_t offset, BYTE* destination, uint64_t count)
+{
+    uint64_t done = 0;
+    while (done < count) {
+        const size_t chunk = static_cast<size_t>(std::min<uint64_t>(count - done, 1U << 30));
+        const ssize_t got = pread(file, destination + done, chunk, static_cast<off_t>(offset + done));
+        if (got <= 0)
+            break;
+        done += static_cast<uint64_t>(got);
+    }
+    return done;
+}
+
+BOOL WriteAt(int file, uint64_t offset, const BYTE* source, uint64_t count)
+{
+    uint64_t done = 0;
+    while (done < count) {
+        const size_t chunk = static_cast<size_t>(std::min<uint64_t>(count - done, 1U << 30));
+        const ssize_t put = pwrite(file, source + done, chunk, static_cast<off_t>(offset + done));
+        if (put <= 0)
+            return FALSE;
+        done += static_cast<uint64_t>(put);
+    }
+    return TRUE;
+}
+
+BOOL WriteFully(int file, const BYTE* source, uint64_t count)
+{
+    uint64_t done = 0;
+    while (done < count) {
+        const uint64_t chunk = std::min<uint64_t>(count - done, 1U << 30);
+        const int put = _write(file, source + done, static_cast<unsigned int>(chunk));
+        if (put <= 0)
+            return FALSE;
+        done += static_cast<uint64_t>(put);
+    }
+    return TRUE;
+}
+
+BOOL SameFile(int file, const char* path)
+{
+    struct stat opened {};
+    struct stat named {};
+    if (fstat(file, &opened) != 0 || stat(path, &named) != 0)
+        return FALSE;
+    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+CString ChangeFilePath(const char* path) { return CString(path) + CDbyteFile::kChangeFileSuffix; }
+
+}  // namespace
+
+CDbyteFile::CDbyteFile() = default;
+
+CDbyteFile::~CDbyteFile() { Close(); }
+
+BOOL CDbyteFile::Open(const char* path, uint32_t recordSize, int accessMode)
+{
+    return OpenWithMarker(path, recordSize, accessMode, MarkerLock::shared);
+}
+
+BOOL CDbyteFile::OpenWithMarker(const char* path, uint32_t recordSize, int accessMode, MarkerLock marker)
+{
+    Close();
+    if (path == nullptr || *path == '\0' || uint64_t{recordSize} + 4 > kSlotAreaEnd - kHeaderSize) {
+        OSPSetLastErrorFormatted(kCannotOpen, static_cast<unsigned long>(ERROR_INVALID_PARAMETER),
+                                 path ? path : "");
+        return FALSE;
+    }
+    m_path = path;
+    m_recordSize = recordSize;
+    m_slotSize = recordSize + 4;
+    m_accessMode = accessMode;
+
+    const BOOL exists = OSPFileExists(path);
+    if (exists && OSPIsReadOnly(path))
+        OSPClearReadOnly(path);
+    if (!exists)
+        OSPDeleteFile(ChangeFilePath(path));
+
+    if (!OpenDatabaseFile(path, marker)) {
+        Close();
+        return FALSE;
+    }
+
+    if (FileSize() < kHeaderSize) {
+        const tagDbyteFileHeader fresh{kMagic, kVersion, recordSize, 0};
+        if (!SeekTo(m_file, 0) || !WriteFully(m_file, reinterpret_cast<const BYTE*>(&fresh), sizeof(fresh)) ||
+            _commit(m_file) != 0) {
+            SetError(kUnsupportedVersionRead);
+            Close();
+            return FALSE;
+        }
+    }
+
+    tagDbyteFileHeader header{};
+    if (!SeekTo(m_file, 0) || ReadFully(m_file, reinterpret_cast<BYTE*>(&header), sizeof(header)) != sizeof(header)) {
+        SetError(kUnsupportedVersionRead);
+        Close();
+        return FALSE;
+    }
+    if (header.magic != kMagic) {
+        SetError(kNotDatabase);
+        Close();
+        return FALSE;
+    }
+    if (header.version > kVersion) {
+        SetError(kUnsupportedVersion);
+        Close();
+        return FALSE;
+    }
+
+    m_changeFile.SetLockTimeout(m_lockTimeout);
+    if (!m_changeFile.Open(ChangeFilePath(path))) {
+        Close();
+        return FALSE;
+    }
+    m_cache.Clear();
+    m_cache.Attach(this);
+    return TRUE;
+}
+
+BOOL CDbyteFile::OpenDatabaseFile(const char* path, MarkerLock marker)
+{
+    for (int attempt = 0; attempt <= kReplacedFileRetries; ++attempt) {
+        m_file = _sopen(path, _O_RDWR | _O_CREAT | _O_BINARY, _SH_DENYNO);
+        if (m_file == COSPFileLocking::kNoHandle) {
+            OSPSetLastErrorFormatted(kCannotOpen, static_cast<unsigned long>(GetLastError()), path);
+            return FALSE;
+        }
+        m_locks.SetFileHandle(m_file);
+        if (!TakeOpenMarker(marker))
+            return FALSE;
+        // A conversion may have replaced the file while this open waited for
+        // the marker: the handle then names the old, unlinked file.
+        if (SameFile(m_file, path))
+            return TRUE;
+        qm::platform::UnlockByteRange(m_file, kOpenMarkerOffset, 1);
+        m_markerHeld = FALSE;
+        m_locks.ClearFileHandle();
+        _close(m_file);
+        m_file = COSPFileLocking::kNoHandle;
+    }
+    SetError(kLocked);
+    return FALSE;
+}
+
+BOOL CDbyteFile::TakeOpenMarker(MarkerLock marker)
+{
+    if (marker == MarkerLock::exclusive) {
+        m_markerHeld = qm::platform::LockByteRange(m_file, kOpenMarkerOffset, 1, true, false);
+        if (!m_markerHeld)
+            SetError(kBeingUpdated);
+        return m_markerHeld;
+    }
+    int remaining = m_lockTimeout;
+    for (;;) {
+        if (qm::platform::LockByteRange(m_file, kOpenMarkerOffset, 1, false, false)) {
+            m_markerHeld = TRUE;
+            return TRUE;
+        }
+        if (m_lockTimeout >= 0 && remaining <= 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kWaitStepMs));
+        if (m_lockTimeout >= 0)
+            remaining -= kWaitStepMs;
+    }
+    SetError(kLocked);
+    return FALSE;
+}
+
+void CDbyteFile::Close()
+{
+    m_locks.UnlockAll();
+    m_locks.ClearFileHandle();
+    if (m_file != COSPFileLocking::kNoHandle) {
+        if (m_markerHeld)
+            qm::platform::UnlockByteRange(m_file, kOpenMarkerOffset, 1);
+        _close(m_file);
+    }
+    m_markerHeld = FALSE;
+    m_file = COSPFileLocking::kNoHandle;
+    m_changeFile.Close();
+    m_cache.Clear();
+    m_cache.Detach();
+    m_freeCandidates.clear();
+    m_staleSlots.clear();
+    m_slotBuffer.clear();
+    m_slotBuffer.shrink_to_fit();
+    m_scanBuffer.clear();
+    m_scanBuffer.shrink_to_fit();
+    m_scanSlots = 0;
+    m_path.Empty();
+    m_recordSize = 0;
+    m_slotSize = 0;
+    m_lastSeenCounter = kUnknownCounter;
+}
+
+void CDbyteFile::SetPreallocation(BOOL enable, uint32_t slotsPerBlock)
+{
+    m_preallocate = enable;
+    m_blockSlots = slotsPerBlock == 0 ? kDefaultBlockSlots : slotsPerBlock;
+}
+
+void CDbyteFile::SetLockTimeout(int milliseconds)
+{
+    m_lockTimeout = milliseconds;
+    m_changeFile.SetLockTimeout(milliseconds);
+}
+
+BOOL CDbyteFile::IsValidRecordNumber(LONG recordNumber) const
+{
+    return recordNumber >= 0 && kHeaderSize + (uint64_t(recordNumber) + 1) * m_slotSize <= kSlotAreaEnd;
+}
+
+uint64_t CDbyteFile::SlotOffset(LONG recordNumber) const
+{
+    return kHeaderSize + uint64_t(recordNumber) * m_slotSize;
+}
+
+BOOL CDbyteFile::AllocateSlotBuffer()
+{
+    if (m_slotBuffer.size() == m_slotSize)
+        return TRUE;
+    try {
+        m_slotBuffer.assign(m_slotSize, 0);
+        return TRUE;
+    } catch (const std::bad_alloc&) {
+        SetError(kUnsupportedVersionRead);
+        return FALSE;
+    }
+}
+
+uint64_t CDbyteFile::FileSize() const
+{
+    struct stat info {};
+    if (m_file == COSPFileLocking::kNoHandle || fstat(m_file, &info) != 0 || info.st_size < 0)
+        return 0;
+    return static_cast<uint64_t>(info.st_size);
+}
+
+BOOL CDbyteFile::LockWithTimeout(uint64_t offset, uint64_t length, int key)
+{
+    if (m_locks.LockRange(offset, length, key) || m_locks.WaitLockRange(offset, length, key, m_lockTimeout))
+        return TRUE;
+    SetError(kLocked);
+    return FALSE;
+}
+
+BOOL CDbyteFile::IsSlotEmpty(const BYTE* slot) const
+{
+    uint32_t flags = 0;
+    std::memcpy(&flags, slot, sizeof(flags));
+    if (flags & kSlotFlagEmpty)
+        return TRUE;
+    return std::all_of(slot, slot + m_slotSize, [](BYTE b) { return b == 0; });
+}
+
+void CDbyteFile::FillSlotBuffer(const void* record, uint32_t flags)
+{
+    std::fill(m_slotBuffer.begin(), m_slotBuffer.end(), 0);
+    std::memcpy(m_slotBuffer.data(), &flags, sizeof(flags));
+    if (record != nullptr && m_recordSize > 0)
+        std::memcpy(m_slotBuffer.data() + 4, record, m_recordSize);
+}
+
+BOOL CDbyteFile::ReadSlotFromFile(LONG recordNumber, BOOL locked, BYTE* slot, BOOL* reachedEnd)
+{
+    if (reachedEnd)
+        *reachedEnd = FALSE;
+    if (locked && !LockWithTimeout(SlotOffset(recordNumber), m_slotSize, recordNumber))
+        return FALSE;
+    BOOL whole = FALSE;
+    {
+        const uint64_t got = ReadAt(m_file, SlotOffset(recordNumber), slot, m_slotSize);
+        whole = got == m_slotSize;
+        if (!whole && reachedEnd)
+            *reachedEnd = SlotOffset(recordNumber) + got >= FileSize();
+    }
+    if (locked)
+        m_locks.Unlock(recordNumber);
+    return whole;
+}
+
+BOOL CDbyteFile::WriteSlot(LONG recordNumber, const BYTE* slot)
+{
+    ForgetScanBuffer();
+    const BOOL written = WriteAt(m_file, SlotOffset(recordNumber), slot, m_slotSize);
+    return _commit(m_file) == 0 && written;
+}
+
+BOOL CDbyteFile::CacheIsUsable() const
+{
+    return m_accessMode == 2 && !m_cache.IsEmpty() && m_cache.GetEngine() == this && IsOpen();
+}
+
+BOOL CDbyteFile::ReadSlot(LONG recordNumber, BOOL locked, void* destination, BOOL* isEmpty)
+{
+    if (!IsOpen()) {
+        SetError(kNotOpened);
+        return FALSE;
+    }
+    if (!IsValidRecordNumber(recordNumber)) {
+        SetError(kInvalidRecord);
+        return FALSE;
+    }
+    if (!AllocateSlotBuffer())
+        return FALSE;
+    BYTE* slot = m_slotBuffer.data();
+    // A slot beyond the memory copy (a record this object added since the
+    // last refresh) is read from the file rather than reported missing.
+    const BOOL fromCache =
+        CacheIsUsable() && SlotOffset(recordNumber) + m_slotSize <= m_cache.Memory().GetSize();
+    if (fromCache) {
+        if (!m_cache.Memory().Read(slot, SlotOffset(recordNumber), m_slotSize))
+            return FALSE;
+    } else if (!ReadSlotFromFile(recordNumber, locked, slot)) {
+        return FALSE;
+    }
+    if (isEmpty) {
+        *isEmpty = IsSlotEmpty(slot);
+        if (*isEmpty)
+            m_freeCandidates.insert(recordNumber);
+    }
+    if (destination && m_recordSize > 0)
+        std::memcpy(destination, slot + 4, m_recordSize);
+    return TRUE;
+}
+
+BOOL CDbyteFile::ReadRecord(LONG recordNumber, void* destination, BOOL* isEmpty)
+{
+    return ReadSlot(recordNumber, TRUE, destination, isEmpty);
+}
+
+BOOL CDbyteFile::ReadRecordUnlocked(LONG recordNumber, void* destination, BOOL* isEmpty)
+{
+    return ReadSlot(recordNumber, FALSE, destination, isEmpty);
+}
+
+BOOL CDbyteFile::ReadCounter(uint32_t& counter)
+{
+    // One positioned read: the counter is asked for once per scan step.
+    if (pread(m_file, &counter, 4, 12) != 4) {
+        SetError(kUnsupportedVersionRead);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CDbyteFile::StepChangeCounter(BOOL notifySelf)
+{
+    if (!LockWithTimeout(12, 4, kHeaderLockKey)) {
+        m_lastSeenCounter = kUnknownCounter;
+        return FALSE;
+    }
+    uint32_t counter = 0;
+    BOOL ok = ReadCounter(counter);
+    if (ok) {
+        const BOOL changedByOthers = counter != m_lastSeenCounter;
+        uint32_t next = counter + 1;
+        if (next == kUnknownCounter)
+            next = 0;
+        ok = WriteAt(m_file, 12, reinterpret_cast<const BYTE*>(&next), 4);
+        if (!ok)
+            SetError(kUnsupportedVersionRead);
+        if (!ok || changedByOthers)
+            m_lastSeenCounter = kUnknownCounter;
+        else if (!notifySelf)
+            m_lastSeenCounter = next;
+    } else {
+        m_lastSeenCounter = kUnknownCounter;
+    }
+    m_locks.Unlock(kHeaderLockKey);
+    if (_commit(m_file) != 0)
+        ok = FALSE;
+    return ok;
+}
+
+BOOL CDbyteFile::IsModified(BOOL remember)
+{
+    if (!IsOpen())
+        return FALSE;
+    uint32_t counter = 0;
+    if (m_lastSeenCounter == kUnknownCounter) {
+        if (remember && ReadCounter(counter))
+            m_lastSeenCounter = counter;
+        return TRUE;
+    }
+    if (!ReadCounter(counter))
+        return TRUE;
+    if (counter == m_lastSeenCounter)
+        return FALSE;
+    if (remember)
+        m_lastSeenCounter = counter;
+    return TRUE;
+}
+
+BOOL CDbyteFile::WriteRecord(LONG recordNumber, const void* record, BOOL notifySelf)
+{
+    if (!IsOpen()) {
+        SetError(kNotOpened);
+        return FALSE;
+    }
+    if (!IsValidRecordNumber(recordNumber)) {
+        SetError(kInvalidRecord);
+        return FALSE;
+    }
+    if (!AllocateSlotBuffer())
+        return FALSE;
+    if (!LockWithTimeout(SlotOffset(recordNumber), m_slotSize, recordNumber))
+        return FALSE;
+    FillSlotBuffer(record, 0);
+    const BOOL written = WriteSlot(recordNumber, m_slotBuffer.data());
+    m_locks.Unlock(recordNumber);
+    // Stepped even after a failed write: part of the slot may have changed.
+    m_changeFile.Step(static_cast<uint32_t>(recordNumber));
+    StepChangeCounter(notifySelf);
+    return written;
+}
+
+BOOL CDbyteFile::DeleteRecord(LONG recordNumber, BOOL notifySelf)
+{
+    if (!IsOpen()) {
+        SetError(kNotOpened);
+        return FALSE;
+    }
+    if (!IsValidRecordNumber(recordNumber)) {
+        SetError(kInvalidRecord);
+        return FALSE;
+    }
+    if (!AllocateSlotBuffer())
+        return FALSE;
+    if (!LockWithTimeout(SlotOffset(recordNumber), m_slotSize, recordNumber))
+        return FALSE;
+    FillSlotBuffer(nullptr, kSlotFlagEmpty);
+    const BOOL written = WriteSlot(recordNumber, m_slotBuffer.data());
+    m_locks.Unlock(recordNumber);
+    m_changeFile.Step(static_cast<uint32_t>(recordNumber));
+    m_freeCandidates.insert(recordNumber);
+    StepChangeCounter(notifySelf);
+    return written;
+}
+
+BOOL CDbyteFile::ClaimSlot(LONG recordNumber)
+{
+    if (!LockWithTimeout(SlotOffset(recordNumber), m_slotSize, recordNumber))
+        return FALSE;
+    BOOL reachedEnd = FALSE;
+    const BOOL whole = ReadSlotFromFile(recordNumber, FALSE, m_slotBuffer.data(), &reachedEnd);
+    if (reachedEnd || (whole && IsSlotEmpty(m_slotBuffer.data())))
+        return TRUE;
+    m_locks.Unlock(recordNumber);
+    return FALSE;
+}
+
+BOOL CDbyteFile::ExtendBlock(LONG& firstSlot)
+{
+    const uint64_t first = GetSlotCount();
+    const uint64_t last = first + m_blockSlots - 1;
+    if (last > 0x7FFFFFFF || !IsValidRecordNumber(static_cast<LONG>(last)))
+        return FALSE;
+    const int key = static_cast<int>(first);
+    if (!LockWithTimeout(SlotOffset(static_cast<LONG>(first)), uint64_t{m_blockSlots} * m_slotSize, key))
+        return FALSE;
+    // Another process may have added at the end before the lock was had; the
+    // zero slot must never land on one of its records.
+    if (FileSize() > SlotOffset(static_cast<LONG>(first))) {
+        m_locks.Unlock(key);
+        return FALSE;
+    }
+    std::vector<BYTE> zeros(m_slotSize, 0);
+    if (!WriteSlot(static_cast<LONG>(last), zeros.data())) {
+        m_locks.Unlock(key);
+        return FALSE;
+    }
+    for (uint64_t n = first + 1; n <= last + 1 && n <= 0x7FFFFFFF; ++n)
+        m_freeCandidates.insert(static_cast<LONG>(n));
+    m_changeFile.Step(static_cast<uint32_t>(last + 1));
+    StepChangeCounter(FALSE);
+    m_locks.Unlock(key);
+    firstSlot = static_cast<LONG>(first);
+    return TRUE;
+}
+
+LONG CDbyteFile::AddRecord(const void* record, BOOL notifySelf)
+{
+    if (!IsOpen()) {
+        SetError(kNotOpened);
+        return -1;
+    }
+    if (!AllocateSlotBuffer())
+        return -1;
+    RefreshCache();
+
+    LONG claimed = -1;
+    while (claimed < 0 && !m_freeCandidates.empty()) {
+        const LONG candidate = *m_freeCandidates.begin();
+        m_freeCandidates.erase(m_freeCandidates.begin());
+        if (IsValidRecordNumber(candidate) && ClaimSlot(candidate))
+            claimed = candidate;
+    }
+    if (claimed < 0) {
+        LONG start = -1;
+        if (!(m_preallocate && ExtendBlock(start)))
+            start = static_cast<LONG>(GetSlotCount());
+        for (LONG n = start; claimed < 0; ++n) {
+            if (!IsValidRecordNumber(n)) {
+                SetError(kCannotAdd);
+                return -1;
+            }
+            const BOOL atOrBeyondEnd = SlotOffset(n) + m_slotSize > FileSize();
+            if (ClaimSlot(n))
+                claimed = n;
+            else if (atOrBeyondEnd) {
+                SetError(kCannotAdd);
+                return -1;
+            }
+        }
+    }
+
+    FillSlotBuffer(record, 0);
+    const BOOL written = WriteSlot(claimed, m_slotBuffer.data());
+    m_locks.Unlock(claimed);
+    m_changeFile.Step(static_cast<uint32_t>(claimed));
+    StepChangeCounter(notifySelf);
+    if (!written) {
+        SetError(kCannotAdd);
+        return -1;
+    }
+    return claimed;
+}
+
+uint32_t CDbyteFile::GetSlotCount()
+{
+    if (!IsOpen() || m_slotSize == 0)
+        return 0;
+    const uint64_t size = std::min<uint64_t>(FileSize(), kSlotAreaEnd);
+    if (size < kHeaderSize)
+        return 0;
+    return static_cast<uint32_t>((size - kHeaderSize) / m_slotSize);
+}
+
+BOOL CDbyteFile::LockDatabase()
+{
+    if (!IsOpen()) {
+        SetError(kNotOpened);
+        return FALSE;
+    }
+    // The whole slot area, not only the current size, so that adds at the
+    // end are excluded too.
+    return LockWithTimeout(0, kSlotAreaEnd, kDatabaseLockKey);
+}
+
+BOOL CDbyteFile::UnlockDatabase() { return m_locks.Unlock(kDatabaseLockKey); }
+
+int CDbyteFile::ScanFrom(LONG start, void* destination, LONG* found)
+{
+    if (start < 0 || !AllocateSlotBuffer())
+        return 0;
+    BYTE* slot = m_slotBuffer.data();
+    if (CacheIsUsable()) {
+        const COSPSegmentedMemoryObject& memory = m_cache.Memory();
+        for (LONG n = start; IsValidRecordNumber(n) && SlotOffset(n) + m_slotSize <= memory.GetSize(); ++n) {
+            if (!memory.Read(slot, SlotOffset(n), m_slotSize))
+                return 0;
+            if (IsSlotEmpty(slot)) {
+                m_freeCandidates.insert(n);
+                continue;
+            }
+            if (found)
+                *found = n;
+            if (destination && m_recordSize > 0)
+                std::memcpy(destination, slot + 4, m_recordSize);
+            return 1;
+        }
+        return 0;
+    }
+    // A scan reads the file a chunk at a time and serves the following
+    // FindNextRecord calls from that chunk while the file is unchanged.
+    if (m_scanSlots > 0 && !ScanBufferIsCurrent())
+        ForgetScanBuffer();
+    LONG n = start;
+    for (;;) {
+        if (!IsValidRecordNumber(n))
+            return 0;
+        if (n < m_scanFirst || uint64_t(n - m_scanFirst) >= m_scanSlots) {
+            if (!FillScanBuffer(n))
+                return 0;
+            if (m_scanSlots == 0)
+                return 0;
+        }
+        const BYTE* s = m_scanBuffer.data() + uint64_t(n - m_scanFirst) * m_slotSize;
+        if (IsSlotEmpty(s)) {
+            m_freeCandidates.insert(n);
+            ++n;
+            continue;
+        }
+        if (found)
+            *found = n;
+        if (destination && m_recordSize > 0)
+            std::memcpy(destination, s + 4, m_recordSize);
+        return 1;
+    }
+}
+
+BOOL CDbyteFile::FillScanBuffer(LONG first)
+{
+    m_scanSlots = 0;
+    m_scanFirst = first;
+    const uint64_t slotsPerChunk = std::max<uint64_t>(1, kScanChunkBytes / m_slotSize);
+    try {
+        m_scanBuffer.resize(slotsPerChunk * m_slotSize);
+    } catch (const std::bad_alloc&) {
+        return FALSE;
+    }
+    uint32_t counter = 0;
+    m_scanCounterKnown = ReadCounter(counter);
+    m_scanCounter = counter;
+    m_scanSlots = ReadAt(m_file, SlotOffset(first), m_scanBuffer.data(), m_scanBuffer.size()) / m_slotSize;
+    return TRUE;
+}
+
+BOOL CDbyteFile::ScanBufferIsCurrent()
+{
+    // Every change steps the counter: a buffer read before the last change
+    // is read again, so mode 1 never serves a slot older than the file's.
+    uint32_t counter = 0;
+    return m_scanCounterKnown && ReadCounter(counter) && counter == m_scanCounter;
+}
+
+void CDbyteFile::ForgetScanBuffer() { m_scanSlots = 0; }
+
+LONG CDbyteFile::FindFirstRecord()
+{
+    if (!IsOpen()) {
+        SetError(kNotOpened);
+        return -1;
+    }
+    RefreshCache();
+    ForgetScanBuffer();
+    LONG found = -1;
+    return ScanFrom(0, nullptr, &found) == 1 ? found : -1;
+}
+
+int CDbyteFile::FindNextRecord(LONG& position, void* destination, LONG* foundRecordNumber)
+{
+    if (!IsOpen()) {
+        SetError(kNotOpened);
+        return -1;
+    }
+    LONG found = -1;
+    if (ScanFrom(position, destination, &found) != 1)
+        return 0;
+    if (foundRecordNumber)
+        *foundRecordNumber = found;
+    position = found + 1;
+    return 1;
+}
+
+BOOL CDbyteFile::LoadWholeFile()
+{
+    const uint64_t size = std::min<uint64_t>(FileSize(), kSlotAreaEnd);
+    COSPSegmentedMemoryObject& memory = m_cache.Memory();
+    try {
+        memory.Allocate(size, TRUE);
+    } catch (const std::bad_alloc&) {
+        memory.Free();
+        return FALSE;
+    }
+    if (!SeekTo(m_file, 0) || !memory.ReadFromFile(m_file, 0, size)) {
+        memory.Free();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CDbyteFile::RefreshCache()
+{
+    if (m_accessMode != 2 || m_cache.GetEngine() != this || !IsOpen())
+        return;
+    const BOOL reloaded = m_changeFile.Reload();
+    if (m_cache.IsEmpty()) {
+        m_staleSlots.clear();
+        if (!LoadWholeFile())
+            m_cache.Clear();
+        return;
+    }
+    // Without a fresh change-file copy nothing is known to have changed;
+    // the same comparison is made at the next refresh.
+    if (!reloaded)
+        return;
+    if (!AllocateSlotBuffer())
+        return;
+
+    const uint32_t count = m_changeFile.GetLength();
+    const uint64_t needed = std::min<uint64_t>(kHeaderSize + uint64_t{count} * m_slotSize, kSlotAreaEnd);
+    COSPSegmentedMemoryObject& memory = m_cache.Memory();
+    if (memory.GetSize() < needed) {
+        try {
+            COSPSegmentedMemoryObject larger(memory.GetSegmentSize());
+            larger.Allocate(needed, TRUE);
+            if (!memory.CopyTo(larger, 0, memory.GetSize()))
+                throw std::bad_alloc();
+            memory.TakeOver(larger);
+        } catch (const std::bad_alloc&) {
+            m_cache.Clear();
+            m_cache.Detach();
+            return;
+        }
+    }
+
+    std::set<LONG> toReload = std::move(m_staleSlots);
+    m_staleSlots.clear();
+    for (uint32_t i = 0; i < count; ++i) {
+        if (m_changeFile.ReportsChange(i))
+            toReload.insert(static_cast<LONG>(i));
+    }
+    BYTE* slot = m_slotBuffer.data();
+    for (LONG n : toReload) {
+        if (!IsValidRecordNumber(n) || SlotOffset(n) + m_slotSize > memory.GetSize())
+            continue;
+        BOOL reachedEnd = FALSE;
+        if (ReadSlotFromFile(n, TRUE, slot, &reachedEnd)) {
+            memory.Write(SlotOffset(n), slot, m_slotSize);
+        } else if (reachedEnd) {
+            // Not (or not wholly) in the file: an empty slot.
+            std::fill(slot, slot + m_slotSize, 0);
+            memory.Write(SlotOffset(n), slot, m_slotSize);
+        } else {
+            m_staleSlots.insert(n);
+        }
+    }
+}
+
+uint32_t CDbyteFile::GetStoredRecordSize(const char* path)
+{
+    if (path == nullptr || *path == '\0')
+        return 0;
+    const int file = _sopen(path, _O_RDONLY | _O_BINARY, _SH_DENYNO);
+    if (file == COSPFileLocking::kNoHandle)
+        return 0;
+    tagDbyteFileHeader header{};
+    const BOOL whole = ReadFully(file, reinterpret_cast<BYTE*>(&header), sizeof(header)) == sizeof(header);
+    _close(file);
+    return whole ? header.recordSize : 0;
+}
+
+BOOL CDbyteFile::ConvertRecordSize(const char* path, uint32_t newRecordSize, int accessMode,
+                                   OSPPositionCallback progress)
+{
+    if (path == nullptr || *path == '\0' || newRecordSize == 0 || !OSPFileExists(path))
+        return TRUE;
+    const uint32_t storedSize = GetStoredRecordSize(path);
+    if (storedSize == 0 || storedSize == newRecordSize)
+        return TRUE;
+
+    CDbyteFile old;
+    if (!old.OpenWithMarker(path, storedSize, accessMode, MarkerLock::exclusive))
+        return FALSE;
+    if (!old.LockDatabase())
+        return FALSE;
+
+    const CString tempPath = CString(path) + kConversionSuffix;
+    const CString tempChangePath = ChangeFilePath(tempPath);
+    // Holding the marker exclusively, no other conversion of this database
+    // runs: a temporary file found now was left by one that failed or died.
+    if (OSPFileExists(tempPath) && !(OSPDeleteFile(tempPath) && OSPDeleteFile(tempChangePath))) {
+        SetError(kBeingUpdated);
+        return FALSE;
+    }
+    auto discardTemporary = [&] {
+        OSPDeleteFile(tempPath);
+        OSPDeleteFile(tempChangePath);
+    };
+
+    CDbyteFile converted;
+    if (!converted.Open(tempPath, newRecordSize, accessMode)) {
+        discardTemporary();
+        return FALSE;
+    }
+
+    const uint32_t count = old.GetSlotCount();
+    std::vector<BYTE> record;
+    try {
+        // Only a file that holds a slot needs the buffer: the size read from
+        // its header is then known to fit in the file.
+        if (count > 0)
+            record.assign(std::max(storedSize, newRecordSize), 0);
+    } catch (const std::bad_alloc&) {
+        converted.Close();
+        discardTemporary();
+        SetError(kCannotAdd);
+        return FALSE;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        if (progress)
+            progress(static_cast<double>(i) / count);
+        BOOL empty = TRUE;
+        if (!old.ReadRecordUnlocked(static_cast<LONG>(i), record.data(), &empty) || empty)
+            continue;
+        if (!converted.WriteRecord(static_cast<LONG>(i), record.data(), TRUE)) {
+            converted.Close();
+            discardTemporary();
+            return FALSE;
+        }
+    }
+    converted.Close();
+
+    // Replaced while the old file is still held: an open waiting for the
+    // marker then finds a new file under the name and opens that one.
+    const BOOL moved =
+        MoveFileEx(tempPath, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH);
+    old.Close();
+    if (!moved) {
+        discardTemporary();
+        SetError(kCannotRename);
+        return FALSE;
+    }
+    OSPDeleteFile(tempChangePath);
+    return TRUE;
+}

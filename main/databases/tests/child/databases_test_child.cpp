@@ -1,0 +1,108 @@
+// The other process of the sharing tests. Commands (argv):
+//   add PATH RECORDSIZE COUNT TAG       adds COUNT records with pre-allocation;
+//                                       record i holds TAG and i
+//   hold PATH RECORDSIZE RECORD         locks the slot of RECORD, prints
+//                                       "ready", then waits for a line on stdin
+//   open PATH RECORDSIZE                opens, prints "ready", waits for stdin
+//   write PATH RECORDSIZE RECORD BYTE   writes RECORD filled with BYTE (mode 2)
+//   convert PATH NEWSIZE                converts, printing "ready" at the first
+//                                       progress step and then waiting on stdin
+// Exit status 0 on success; the engine's message goes to stderr otherwise.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "databases/dbyte_file.h"
+#include "platform/crt_file.h"
+#include "utility/last_error.h"
+
+namespace {
+
+int Failed(const char* what)
+{
+    std::fprintf(stderr, "%s: %s\n", what, OSPLastError.GetString());
+    return 1;
+}
+
+void WaitForLine()
+{
+    std::printf("ready\n");
+    std::fflush(stdout);
+    std::string line;
+    std::getline(std::cin, line);
+}
+
+void PauseOnFirstStep(double fraction)
+{
+    static bool paused = false;
+    if (!paused && fraction >= 0.0) {
+        paused = true;
+        WaitForLine();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+        return 2;
+    const std::string command = argv[1];
+    const char* path = argv[2];
+    if (command == "convert" && argc >= 4) {
+        const uint32_t newSize = static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10));
+        return CDbyteFile::ConvertRecordSize(path, newSize, 1, PauseOnFirstStep) ? 0 : Failed("convert");
+    }
+    if (argc < 4)
+        return 2;
+    const uint32_t recordSize = static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10));
+    CDbyteFile file;
+    if (command == "add" && argc >= 6) {
+        if (!file.Open(path, recordSize, 1))
+            return Failed("open");
+        file.SetPreallocation(TRUE, 0);
+        const long count = std::strtol(argv[4], nullptr, 10);
+        const uint32_t tag = static_cast<uint32_t>(std::strtoul(argv[5], nullptr, 10));
+        std::vector<unsigned char> record(recordSize, 0);
+        for (long i = 0; i < count; ++i) {
+            const uint32_t index = static_cast<uint32_t>(i);
+            std::memcpy(record.data(), &tag, 4);
+            std::memcpy(record.data() + 4, &index, 4);
+            if (file.AddRecord(record.data(), FALSE) < 0)
+                return Failed("add");
+        }
+        return 0;
+    }
+    if (command == "hold" && argc >= 5) {
+        // Holds the very range a record write locks, through a handle of its own.
+        const int handle = _sopen(path, _O_RDWR | _O_BINARY, _SH_DENYNO);
+        if (handle < 0)
+            return 2;
+        COSPFileLocking locks;
+        locks.SetFileHandle(handle);
+        const LONG record = std::strtol(argv[4], nullptr, 10);
+        if (!locks.LockRecord(CDbyteFile::kHeaderSize, static_cast<uint64_t>(record), recordSize + 4, record))
+            return 3;
+        WaitForLine();
+        locks.UnlockAll();
+        _close(handle);
+        return 0;
+    }
+    if (command == "open") {
+        if (!file.Open(path, recordSize, 1))
+            return Failed("open");
+        WaitForLine();
+        return 0;
+    }
+    if (command == "write" && argc >= 6) {
+        if (!file.Open(path, recordSize, 2))
+            return Failed("open");
+        const LONG record = std::strtol(argv[4], nullptr, 10);
+        std::vector<unsigned char> bytes(recordSize, static_cast<unsigned char>(std::strtoul(argv[5], nullptr, 10)));
+        return file.WriteRecord(record, bytes.data(), FALSE) ? 0 : Failed("write");
+    }
+    return 2;
+}

@@ -1,0 +1,536 @@
+#include "databases/dbyte_file.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "database_test_support.h"
+#include "utility/last_error.h"
+
+namespace {
+
+using qm::test::Child;
+using qm::test::DatabaseFolder;
+using qm::test::ReadBytes;
+using qm::test::RunKrmdb;
+using qm::test::WriteBytes;
+
+constexpr uint32_t kRecordSize = 8;
+constexpr uint32_t kSlotSize = kRecordSize + 4;
+const char kLockedMessage[] =
+    "Unable to gain access to the database. The database is currently locked by another computer. Please try the "
+    "operation again at a later time.";
+const char kBeingUpdated[] = "The database is already being updated by another computer.";
+
+std::vector<unsigned char> Record(uint32_t value)
+{
+    std::vector<unsigned char> bytes(kRecordSize, 0);
+    std::memcpy(bytes.data(), &value, 4);
+    return bytes;
+}
+
+uint32_t Word(const std::vector<unsigned char>& bytes, size_t offset)
+{
+    uint32_t value = 0;
+    std::memcpy(&value, bytes.data() + offset, 4);
+    return value;
+}
+
+void SetCounter(const std::string& path, uint32_t counter)
+{
+    std::vector<unsigned char> bytes = ReadBytes(path);
+    std::memcpy(bytes.data() + 12, &counter, 4);
+    WriteBytes(path, bytes);
+}
+
+class DbyteFileTest : public ::testing::Test {
+protected:
+    std::string Path(const char* name = "Test.KRMDB") const { return m_folder.File(name); }
+    DatabaseFolder m_folder;
+};
+
+// Each case of the engine's edge-case list, run against a fresh database.
+struct EdgeCase {
+    const char* name;
+    std::function<void(const std::string& path)> run;
+};
+
+const EdgeCase kEdgeCases[] = {
+    {"NewFileIsTheBareHeader",
+     [](const std::string& path) {
+         CDbyteFile db;
+         ASSERT_TRUE(db.Open(path.c_str(), 1032, 1));
+         const std::vector<unsigned char> expected = {0x86, 0x86, 0x68, 0x68, 1, 0, 0, 0, 0x08, 0x04, 0, 0, 0, 0, 0, 0};
+         EXPECT_EQ(ReadBytes(path), expected);
+         EXPECT_EQ(db.GetSlotCount(), 0u);
+         EXPECT_EQ(ReadBytes(path + "Dbyte").size(), 0u);
+     }},
+    {"WriteAtSlotFiveLeavesEmptyGap",
+     [](const std::string& path) {
+         CDbyteFile db;
+         ASSERT_TRUE(db.Open(path.c_str(), kRecordSize, 1));
+         ASSERT_TRUE(db.WriteRecord(5, Record(55).data(), FALSE));
+         const std::vector<unsigned char> bytes = ReadBytes(path);
+         ASSERT_EQ(bytes.size(), 16 + 6 * kSlotSize);
+         for (size_t i = 16; i < 16 + 5 * kSlotSize; ++i)
+             ASSERT_EQ(bytes[i], 0) << i;
+         EXPECT_EQ(db.FindFirstRecord(), 5);
+         BOOL empty = FALSE;
+         std::vector<unsigned char> out(kRecordSize);
+         ASSERT_TRUE(db.ReadRecord(2, out.data(), &empty));
+         EXPECT_TRUE(empty);
+     }},
+    {"DeletedSlotIsWipedAndOfferedAgain",
+     [](const std::string& path) {
+         CDbyteFile db;
+         ASSERT_TRUE(db.Open(path.c_str(), kRecordSize, 1));
+         for (uint32_t i = 0; i < 3; ++i)
+             ASSERT_EQ(db.AddRecord(Record(100 + i).data(), FALSE), static_cast<LONG>(i));
+         ASSERT_TRUE(db.DeleteRecord(1, FALSE));
+         const std::vector<unsigned char> bytes = ReadBytes(path);
+         EXPECT_EQ(Word(bytes, 16 + kSlotSize), 1u);
+         for (size_t i = 16 + kSlotSize + 4; i < 16 + 2 * kSlotSize; ++i)
+             ASSERT_EQ(bytes[i], 0);
+         EXPECT_EQ(db.AddRecord(Record(9).data(), FALSE), 1);
+     }},
+    {"CounterWrapsPastFFFFFFFE",
+     [](const std::string& path) {
+         {
+             CDbyteFile db;
+             ASSERT_TRUE(db.Open(path.c_str(), kRecordSize, 1));
+         }
+         SetCounter(path, 0xFFFFFFFE);
+         CDbyteFile db;
+         ASSERT_TRUE(db.Open(path.c_str(), kRecordSize, 1));
+         ASSERT_TRUE(db.WriteRecord(0, Record(1).data(), FALSE));
+         EXPECT_EQ(Word(ReadBytes(path), 12), 0u);
+         ASSERT_TRUE(db.WriteRecord(0, Record(2).data(), FALSE));
+         EXPECT_EQ(Word(ReadBytes(path), 12), 1u);
+     }},
+    {"PreallocationWritesOneBlockAhead",
+     [](const std::string& path) {
+         CDbyteFile db;
+         ASSERT_TRUE(db.Open(path.c_str(), kRecordSize, 1));
+         for (uint32_t i = 0; i < 10; ++i)
+             ASSERT_TRUE(db.WriteRecord(static_cast<LONG>(i), Record(i + 1).data(), FALSE));
+         CDbyteFile fresh;  // no candidates yet
+         ASSERT_TRUE(fresh.Open(path.c_str(), kRecordSize, 1));
+         fresh.SetPreallocation(TRUE, 0);
+         EXPECT_EQ(fresh.AddRecord(Record(77).data(), FALSE), 10);
+         EXPECT_EQ(ReadBytes(path).size(), 16 + 2510 * kSlotSize);
+         std::vector<LONG> next;
+         for (int i = 0; i < 5; ++i)
+             next.push_back(fresh.AddRecord(Record(78).data(), FALSE));
+         for (LONG n : next) {
+             EXPECT_GE(n, 11);
+             EXPECT_LE(n, 2510);
+         }
+         // The extension stepped the byte after the block: bytes 10..2510 exist.
+         const std::vector<unsigned char> changes = ReadBytes(path + "Dbyte");
+         ASSERT_EQ(changes.size(), 2511u);
+         EXPECT_EQ(changes[2510], 2);
+         EXPECT_EQ(changes[2000], 1);
+     }},
+    {"ChangeBytesGrowWithOnesAndWrap",
+     [](const std::string& path) {
+         CDbyteFile db;
+         ASSERT_TRUE(db.Open(path.c_str(), kRecordSize, 1));
+         ASSERT_TRUE(db.WriteRecord(3, Record(1).data(), FALSE));
+         EXPECT_EQ(ReadBytes(path + "Dbyte"), (std::vector<unsigned char>{1, 1, 1, 2}));
+         db.Close();
+         WriteBytes(path + "Dbyte", {1, 255});
+         ASSERT_TRUE(db.Open(path.c_str(), kRecordSize, 1));
+         ASSERT_TRUE(db.WriteRecord(1, Record(1).data(), FALSE));
+         EXPECT_EQ(ReadBytes(path + "Dbyte"), (std::vector<unsigned char>{1, 0}));
+     }},
+    {"NegativeOrTooFarRecordNumbersAreRefused",
+     [](const std::string& path) {
+         CDbyteFile db;
+         ASSERT_TRUE(db.Open(path.c_str(), 1032, 1));
+         const LONG beyond = static_cast<LONG>((0x100000000ULL - 16) / 1036);  // its slot would end past 4 GiB
+         std::vector<unsigned char> record(1032, 1);
+         for (LONG n : std::vector<LONG>{-1, -2, -0x7FFFFFFF, beyond, 0x7FFFFFFF}) {
+             EXPECT_FALSE(db.WriteRecord(n, record.data(), FALSE)) << n;
+             EXPECT_STREQ(OSPLastError, "Invalid record number specified") << n;
+             EXPECT_FALSE(db.DeleteRecord(n, FALSE)) << n;
+         }
+         EXPECT_EQ(ReadBytes(path).size(), 16u);
+         // The last slot that ends within 4 GiB is still written (a sparse file).
+         ASSERT_TRUE(db.WriteRecord(beyond - 1, record.data(), FALSE));
+         EXPECT_EQ(std::filesystem::file_size(path), 16 + uint64_t(beyond) * 1036);
+     }},
+    {"ClosedDatabaseRefusesEverything",
+     [](const std::string&) {
+         CDbyteFile db;
+         std::vector<unsigned char> out(kRecordSize);
+         LONG position = 0;
+         EXPECT_FALSE(db.ReadRecord(0, out.data()));
+         EXPECT_STREQ(OSPLastError, "The database is not opened!");
+         EXPECT_FALSE(db.WriteRecord(0, out.data(), FALSE));
+         EXPECT_EQ(db.AddRecord(out.data(), FALSE), -1);
+         EXPECT_FALSE(db.DeleteRecord(0, FALSE));
+         EXPECT_EQ(db.FindFirstRecord(), -1);
+         EXPECT_EQ(db.FindNextRecord(position, out.data()), -1);
+         EXPECT_EQ(db.GetSlotCount(), 0u);
+         EXPECT_FALSE(db.IsModified(TRUE));
+     }},
+};
+
+class DbyteFileEdgeCase : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(DbyteFileEdgeCase, Holds)
+{
+    DatabaseFolder folder;
+    GetParam().run(folder.File("Edge.KRMDB"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, DbyteFileEdgeCase, ::testing::ValuesIn(kEdgeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Who sees a write, by the notify-self flag and the writer.
+TEST_F(DbyteFileTest, IsModifiedFollowsNotifySelfAndOtherWriters)
+{
+    struct Case {
+        bool ownWrite;
+        BOOL notifySelf;
+        bool reported;
+    };
+    const Case cases[] = {{true, FALSE, false}, {true, TRUE, true}, {false, FALSE, true}, {false, TRUE, true}};
+    for (const Case& c : cases) {
+        const std::string path = Path(c.ownWrite ? (c.notifySelf ? "a.KRMDB" : "b.KRMDB") : (c.notifySelf ? "c.KRMDB" : "d.KRMDB"));
+        CDbyteFile mine;
+        CDbyteFile other;
+        ASSERT_TRUE(mine.Open(path.c_str(), kRecordSize, 1));
+        ASSERT_TRUE(other.Open(path.c_str(), kRecordSize, 1));
+        EXPECT_TRUE(mine.IsModified(TRUE));  // nothing seen yet
+        EXPECT_FALSE(mine.IsModified(TRUE));
+        CDbyteFile& writer = c.ownWrite ? mine : other;
+        ASSERT_TRUE(writer.WriteRecord(0, Record(1).data(), c.notifySelf));
+        EXPECT_EQ(mine.IsModified(TRUE) != FALSE, c.reported) << c.ownWrite << c.notifySelf;
+        EXPECT_FALSE(mine.IsModified(TRUE));
+    }
+}
+
+TEST_F(DbyteFileTest, OwnWriteAfterAnotherWriterIsReported)
+{
+    CDbyteFile mine;
+    CDbyteFile other;
+    ASSERT_TRUE(mine.Open(Path().c_str(), kRecordSize, 1));
+    ASSERT_TRUE(other.Open(Path().c_str(), kRecordSize, 1));
+    mine.IsModified(TRUE);
+    ASSERT_TRUE(other.WriteRecord(0, Record(1).data(), FALSE));
+    ASSERT_TRUE(mine.WriteRecord(1, Record(2).data(), FALSE));
+    EXPECT_TRUE(mine.IsModified(TRUE));
+}
+
+TEST_F(DbyteFileTest, ScansVisitEveryRecordInBothModes)
+{
+    for (int mode : {1, 2}) {
+        const std::string path = Path(mode == 1 ? "one.KRMDB" : "two.KRMDB");
+        CDbyteFile db;
+        ASSERT_TRUE(db.Open(path.c_str(), kRecordSize, mode));
+        for (LONG n : {0, 3, 4, 40000})
+            ASSERT_TRUE(db.WriteRecord(n, Record(static_cast<uint32_t>(n) + 1).data(), FALSE));
+        ASSERT_TRUE(db.DeleteRecord(3, FALSE));
+        std::vector<LONG> found;
+        LONG first = db.FindFirstRecord();
+        ASSERT_EQ(first, 0);
+        LONG position = first;
+        LONG number = -1;
+        std::vector<unsigned char> out(kRecordSize);
+        while (db.FindNextRecord(position, out.data(), &number) == 1) {
+            EXPECT_EQ(Word(out, 0), static_cast<uint32_t>(number) + 1);
+            found.push_back(number);
+        }
+        EXPECT_EQ(found, (std::vector<LONG>{0, 4, 40000})) << mode;
+    }
+}
+
+TEST_F(DbyteFileTest, RefusedHeadersAndRepairedShortFiles)
+{
+    QM_REQUIRE_PEER(qm::test::HavePython(), "python3");
+    struct Case {
+        const char* name;
+        std::string fixture;  // krmdb.py arguments after the path
+        const char* message;  // null: opens
+    };
+    const Case cases[] = {
+        {"version2", "header {} 0x68688686 2 8 0",
+         "Access could not be gained to the database!  An unsupported version of the database was detected."},
+        {"version0", "header {} 0x68688686 0 8 0", nullptr},
+        {"magic", "header {} 0x68688687 1 8 0",
+         "Access could not be gained to the database!  The specified file was not a valid database file."},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Path(c.name);
+        WriteBytes(path, {});
+        std::string args = c.fixture;
+        args.replace(args.find("{}"), 2, path);
+        int status = 0;
+        RunKrmdb(args, &status);
+        ASSERT_EQ(status, 0);
+        CDbyteFile db;
+        const BOOL opened = db.Open(path.c_str(), kRecordSize, 1);
+        if (c.message) {
+            EXPECT_FALSE(opened) << c.name;
+            EXPECT_STREQ(OSPLastError, c.message) << c.name;
+            EXPECT_FALSE(db.IsOpen());
+        } else {
+            EXPECT_TRUE(opened) << c.name;
+        }
+    }
+
+    // Under 16 bytes: a fresh header.
+    const std::string shortFile = Path("short");
+    WriteBytes(shortFile, {1, 2, 3, 4, 5});
+    {
+        CDbyteFile db;
+        ASSERT_TRUE(db.Open(shortFile.c_str(), kRecordSize, 1));
+    }
+    EXPECT_NE(RunKrmdb("dump " + shortFile).find("size 16 counter 0 version 1 magic 68688686 record 8"),
+              std::string::npos);
+
+    // A truncated last slot is not counted; the next add makes it whole.
+    const std::string truncated = Path("truncated");
+    RunKrmdb("new " + truncated + " 8");
+    RunKrmdb("fill " + truncated + " 3");
+    RunKrmdb("truncate " + truncated + " " + std::to_string(16 + 2 * kSlotSize + 5));
+    CDbyteFile db;
+    ASSERT_TRUE(db.Open(truncated.c_str(), kRecordSize, 1));
+    EXPECT_EQ(db.GetSlotCount(), 2u);
+    EXPECT_EQ(db.AddRecord(Record(99).data(), FALSE), 2);
+    db.Close();
+    const std::string dump = RunKrmdb("dump " + truncated);
+    EXPECT_NE(dump.find("size 52 "), std::string::npos) << dump;
+    EXPECT_NE(dump.find("slot 2 flags 0 data 6300000000000000"), std::string::npos) << dump;
+}
+
+TEST_F(DbyteFileTest, PythonReadsTheEngineFilesByteForByte)
+{
+    QM_REQUIRE_PEER(qm::test::HavePython(), "python3");
+    const std::string path = Path();
+    {
+        CDbyteFile db;
+        ASSERT_TRUE(db.Open(path.c_str(), kRecordSize, 1));
+        ASSERT_EQ(db.AddRecord(Record(0x11).data(), FALSE), 0);
+        ASSERT_TRUE(db.WriteRecord(2, Record(0x22).data(), FALSE));
+        ASSERT_TRUE(db.DeleteRecord(0, FALSE));
+    }
+    EXPECT_EQ(RunKrmdb("dump " + path),
+              "size 52 counter 3 version 1 magic 68688686 record 8\n"
+              "slot 2 flags 0 data 2200000000000000\n"
+              "changes 030102\n");
+}
+
+TEST_F(DbyteFileTest, ShortOrLongChangeFilesStillRefreshTheMemoryCopy)
+{
+    QM_REQUIRE_PEER(qm::test::HavePython(), "python3");
+    for (const char* changes : {"01", "0101010101010101010101"}) {
+        const std::string path = Path(changes[2] ? "long" : "short");
+        RunKrmdb("new " + path + " 8");
+        RunKrmdb("fill " + path + " 4");
+        RunKrmdb("changes " + path + " " + changes);
+        CDbyteFile db;
+        ASSERT_TRUE(db.Open(path.c_str(), kRecordSize, 2));
+        ASSERT_EQ(db.FindFirstRecord(), 0);
+        CDbyteFile writer;
+        ASSERT_TRUE(writer.Open(path.c_str(), kRecordSize, 1));
+        ASSERT_TRUE(writer.WriteRecord(3, Record(333).data(), FALSE));
+        ASSERT_TRUE(writer.WriteRecord(6, Record(666).data(), FALSE));
+        ASSERT_EQ(db.FindFirstRecord(), 0);
+        std::vector<unsigned char> out(kRecordSize);
+        ASSERT_TRUE(db.ReadRecord(3, out.data()));
+        EXPECT_EQ(Word(out, 0), 333u) << changes;
+        ASSERT_TRUE(db.ReadRecord(6, out.data()));
+        EXPECT_EQ(Word(out, 0), 666u) << changes;
+        ASSERT_TRUE(db.ReadRecord(1, out.data()));
+        EXPECT_EQ(Word(out, 0), 2u) << changes;
+    }
+}
+
+TEST_F(DbyteFileTest, MemoryCopyReloadsOnlySlotsWhoseChangeByteMoved)
+{
+    QM_REQUIRE_PEER(qm::test::HavePython(), "python3");
+    const std::string path = Path();
+    {
+        CDbyteFile db;
+        ASSERT_TRUE(db.Open(path.c_str(), kRecordSize, 1));
+        for (uint32_t i = 0; i < 10; ++i)
+            ASSERT_TRUE(db.WriteRecord(static_cast<LONG>(i), Record(i + 1).data(), FALSE));
+    }
+    CDbyteFile cached;
+    ASSERT_TRUE(cached.Open(path.c_str(), kRecordSize, 2));
+    ASSERT_EQ(cached.FindFirstRecord(), 0);
+
+    for (int slot : {3, 7}) {
+        Child writer({"write", path, std::to_string(kRecordSize), std::to_string(slot), "170"});
+        ASSERT_EQ(writer.Wait(), 0);
+    }
+    int status = 0;
+    RunKrmdb("write " + path + " 5 bbbbbbbbbbbbbbbb", &status);
+    ASSERT_EQ(status, 0);
+
+    ASSERT_EQ(cached.FindFirstRecord(), 0);
+    std::vector<unsigned char> out(kRecordSize);
+    for (int slot : {3, 7}) {
+        ASSERT_TRUE(cached.ReadRecord(slot, out.data()));
+        EXPECT_EQ(out, std::vector<unsigned char>(kRecordSize, 170)) << slot;
+    }
+    ASSERT_TRUE(cached.ReadRecord(5, out.data()));
+    EXPECT_EQ(out, Record(6));
+    CDbyteFile direct;
+    ASSERT_TRUE(direct.Open(path.c_str(), kRecordSize, 1));
+    ASSERT_TRUE(direct.ReadRecord(5, out.data()));
+    EXPECT_EQ(out, std::vector<unsigned char>(kRecordSize, 0xbb));
+}
+
+TEST_F(DbyteFileTest, TwoProcessesAddingShareOneFileWithoutCollisions)
+{
+    QM_REQUIRE_PEER(qm::test::HavePython(), "python3");
+    const std::string path = Path();
+    {
+        CDbyteFile db;
+        ASSERT_TRUE(db.Open(path.c_str(), kRecordSize, 1));
+    }
+    Child first({"add", path, std::to_string(kRecordSize), "10000", "1"});
+    Child second({"add", path, std::to_string(kRecordSize), "10000", "2"});
+    ASSERT_EQ(first.Wait(), 0);
+    ASSERT_EQ(second.Wait(), 0);
+    int status = 0;
+    const std::string result = RunKrmdb("check-adds " + path + " 1,2 10000", &status);
+    EXPECT_EQ(status, 0) << result;
+    EXPECT_EQ(result, "ok 20000\n");
+}
+
+TEST_F(DbyteFileTest, RecordLockOfAnotherHolderFailsTheWriteAfterTheTimeout)
+{
+    const std::string path = Path();
+    CDbyteFile db;
+    ASSERT_TRUE(db.Open(path.c_str(), kRecordSize, 1));
+    ASSERT_TRUE(db.WriteRecord(4, Record(4).data(), FALSE));
+
+    Child holder({"hold", path, std::to_string(kRecordSize), "4"});
+    ASSERT_TRUE(holder.WaitReady());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(db.WriteRecord(4, Record(5).data(), FALSE));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_STREQ(OSPLastError, kLockedMessage);
+    EXPECT_GE(seconds, 2.5);  // the waiting form's steps, not a speed goal
+    EXPECT_TRUE(db.WriteRecord(5, Record(5).data(), FALSE));
+    holder.Release();
+    EXPECT_EQ(holder.Wait(), 0);
+
+    // A second engine object of this process conflicts the same way.
+    CDbyteFile second;
+    ASSERT_TRUE(second.Open(path.c_str(), kRecordSize, 1));
+    ASSERT_TRUE(second.LockDatabase());
+    EXPECT_FALSE(db.WriteRecord(4, Record(6).data(), FALSE));
+    EXPECT_STREQ(OSPLastError, kLockedMessage);
+    ASSERT_TRUE(second.UnlockDatabase());
+    EXPECT_TRUE(db.WriteRecord(4, Record(6).data(), FALSE));
+}
+
+TEST_F(DbyteFileTest, ConversionKeepsRecordNumbers)
+{
+    QM_REQUIRE_PEER(qm::test::HavePython(), "python3");
+    const std::string path = Path();
+    RunKrmdb("new " + path + " 120");
+    for (int slot : {0, 1, 5, 9})
+        RunKrmdb("write " + path + " " + std::to_string(slot) + " " + std::string(240, "123456789a"[slot]));
+    RunKrmdb("delete " + path + " 1");
+    std::vector<double> steps;
+    static std::vector<double>* s_steps;
+    s_steps = &steps;
+    ASSERT_TRUE(CDbyteFile::ConvertRecordSize(path.c_str(), 136, 1, [](double f) { s_steps->push_back(f); }));
+    EXPECT_EQ(steps.size(), 10u);
+    EXPECT_EQ(CDbyteFile::GetStoredRecordSize(path.c_str()), 136u);
+    const std::string dump = RunKrmdb("dump " + path);
+    for (int slot : {0, 5, 9}) {
+        const std::string expected = "slot " + std::to_string(slot) + " flags 0 data " +
+                                     std::string(240, "123456789a"[slot]) + std::string(32, '0') + "\n";
+        EXPECT_NE(dump.find(expected), std::string::npos) << dump;
+    }
+    EXPECT_EQ(dump.find("slot 1 "), std::string::npos);
+    EXPECT_FALSE(qm::test::ReadBytes(path + "~CONV~Dbyte").size());
+    EXPECT_FALSE(std::filesystem::exists(path + "~CONV~"));
+    // Converting to the stored size changes nothing.
+    const std::vector<unsigned char> before = ReadBytes(path);
+    ASSERT_TRUE(CDbyteFile::ConvertRecordSize(path.c_str(), 136, 1));
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
+TEST_F(DbyteFileTest, ConversionIsRefusedWhileTheDatabaseIsInUse)
+{
+    QM_REQUIRE_PEER(qm::test::HavePython(), "python3");
+    const std::string path = Path();
+    RunKrmdb("new " + path + " 120");
+    RunKrmdb("write " + path + " 2 aa");
+
+    {
+        Child user({"open", path, "120"});
+        ASSERT_TRUE(user.WaitReady());
+        const std::vector<unsigned char> before = ReadBytes(path);
+        EXPECT_FALSE(CDbyteFile::ConvertRecordSize(path.c_str(), 136, 1));
+        EXPECT_STREQ(OSPLastError, kBeingUpdated);
+        EXPECT_EQ(ReadBytes(path), before);
+        user.Release();
+        EXPECT_EQ(user.Wait(), 0);
+    }
+    {
+        // An object of this process counts as a user too.
+        CDbyteFile mine;
+        ASSERT_TRUE(mine.Open(path.c_str(), 120, 2));
+        EXPECT_FALSE(CDbyteFile::ConvertRecordSize(path.c_str(), 136, 1));
+        EXPECT_STREQ(OSPLastError, kBeingUpdated);
+    }
+    {
+        Child converter({"convert", path, "136"});
+        ASSERT_TRUE(converter.WaitReady());
+        EXPECT_FALSE(CDbyteFile::ConvertRecordSize(path.c_str(), 140, 1));
+        EXPECT_STREQ(OSPLastError, kBeingUpdated);
+        // An open waits for the conversion and then fails with the locking message.
+        CDbyteFile waiting;
+        EXPECT_FALSE(waiting.Open(path.c_str(), 136, 1));
+        EXPECT_STREQ(OSPLastError, kLockedMessage);
+        // Killed mid-conversion: its temporary file stays behind ...
+        converter.Kill();
+        EXPECT_TRUE(std::filesystem::exists(path + "~CONV~"));
+    }
+    // ... and the next conversion removes it and succeeds.
+    ASSERT_TRUE(CDbyteFile::ConvertRecordSize(path.c_str(), 136, 1));
+    EXPECT_FALSE(std::filesystem::exists(path + "~CONV~"));
+    EXPECT_NE(RunKrmdb("dump " + path).find("slot 2 flags 0 data aa00"), std::string::npos);
+}
+
+TEST_F(DbyteFileTest, AnOpenAfterAConversionSeesTheNewFile)
+{
+    const std::string path = Path();
+    {
+        CDbyteFile db;
+        ASSERT_TRUE(db.Open(path.c_str(), kRecordSize, 1));
+        ASSERT_TRUE(db.WriteRecord(1, Record(7).data(), FALSE));
+    }
+    ASSERT_TRUE(CDbyteFile::ConvertRecordSize(path.c_str(), 16, 1));
+    CDbyteFile db;
+    ASSERT_TRUE(db.Open(path.c_str(), 16, 1));
+    std::vector<unsigned char> out(16);
+    ASSERT_TRUE(db.ReadRecord(1, out.data()));
+    EXPECT_EQ(Word(out, 0), 7u);
+    ASSERT_TRUE(db.WriteRecord(2, out.data(), FALSE));
+    EXPECT_EQ(ReadBytes(path).size(), 16 + 3 * 20u);
+}
+
+TEST_F(DbyteFileTest, MissingDatabaseDropsAStaleChangeFile)
+{
+    const std::string path = Path();
+    WriteBytes(path + "Dbyte", {9, 9, 9});
+    CDbyteFile db;
+    ASSERT_TRUE(db.Open(path.c_str(), kRecordSize, 1));
+    EXPECT_EQ(ReadBytes(path + "Dbyte").size(), 0u);
+}
+
+}  // namespace
