@@ -40,8 +40,13 @@ private:
 class EditFocusNotifier : public QObject {
 public:
     EditFocusNotifier(QObject* parent, CEdit* edit) : QObject(parent), m_edit(edit) {}
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Qt hands the focus on while a window closes; a hidden window has
+        // no focus to gain.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::FocusIn && widget && !widget->window()->isVisible())
+            return false;
         if (event->type() == QEvent::FocusIn)
             NotifyCommand(m_edit, EN_SETFOCUS);
         else if (event->type() == QEvent::FocusOut)
