@@ -98,11 +98,11 @@ TEST_F(TeethDefinitionFile, SixSectionsLoadToNormalisedOutlines)
         int slot;
         uint32_t species;
         bool flipX, flipY;
-    } const slots[] = {{COSPTeethDefinition::kVeterinary, 1, false, true},
+    } const speciesSlots[] = {{COSPTeethDefinition::kVeterinary, 1, false, true},
                        {COSPTeethDefinition::kCanine, 3, true, true},
                        {COSPTeethDefinition::kFeline, 2, true, true},
                        {COSPTeethDefinition::kEquine, 4, false, false}};
-    for (const Slot& slot : slots) {
+    for (const Slot& slot : speciesSlots) {
         const _OSPTeethDefinitionSection& section = definition.sections[slot.slot];
         EXPECT_EQ(section.species, slot.species);
         EXPECT_EQ(section.toothCount, 32u);

@@ -1,5 +1,6 @@
 #include "platform/ui/edit.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -34,6 +35,29 @@ private:
     bool m_digitsOnly;
 };
 
+// EN_SETFOCUS and EN_KILLFOCUS to the parent as the edit gains and loses
+// the keyboard focus.
+class EditFocusNotifier : public QObject {
+public:
+    EditFocusNotifier(QObject* parent, CEdit* edit) : QObject(parent), m_edit(edit) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Qt hands the focus on while a window closes; a hidden window has
+        // no focus to gain.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::FocusIn && widget && !widget->window()->isVisible())
+            return false;
+        if (event->type() == QEvent::FocusIn)
+            NotifyCommand(m_edit, EN_SETFOCUS);
+        else if (event->type() == QEvent::FocusOut)
+            NotifyCommand(m_edit, EN_KILLFOCUS);
+        return false;
+    }
+
+private:
+    CEdit* m_edit;
+};
+
 }  // namespace
 
 BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
@@ -57,6 +81,7 @@ BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
     }
     if (!CreateOverWidget(widget, style, rect, parent, id, "Edit"))
         return FALSE;
+    widget->installEventFilter(new EditFocusNotifier(internals(), this));
     if (auto* line = qobject_cast<QLineEdit*>(widget)) {
         line->setValidator(new EditValidator(line, (style & ES_NUMBER) != 0));
         QObject::connect(line, &QLineEdit::textChanged, internals(),

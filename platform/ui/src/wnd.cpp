@@ -448,15 +448,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const QByteArray text = title.toUtf8();
         if (message == WM_GETTEXTLENGTH)
             return static_cast<LRESULT>(text.size());
-        if (wParam == 0 || !lParam)
-            return 0;
-        size_t n = std::min<size_t>(static_cast<size_t>(text.size()), wParam - 1);
-        // A short buffer is cut at a character boundary: never half a UTF-8 sequence.
-        while (n > 0 && n < static_cast<size_t>(text.size()) && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-            --n;
-        std::copy_n(text.constData(), n, reinterpret_cast<char*>(lParam));
-        reinterpret_cast<char*>(lParam)[n] = 0;
-        return static_cast<LRESULT>(n);
+        return static_cast<LRESULT>(qm::platform::ui::CopyTextToBuffer(
+            text.constData(), static_cast<size_t>(text.size()), reinterpret_cast<char*>(lParam), wParam));
     }
     case WM_MOUSEWHEEL:
         // Unhandled wheel turns go to the parent, as on Windows.
@@ -486,6 +479,29 @@ void CWnd::MapControl(UINT code, UINT id, std::function<void()> handler)
 void CWnd::MapNotify(UINT code, UINT id, std::function<void(NMHDR*, LRESULT*)> handler)
 {
     m_notifyMap[{code, id}] = std::move(handler);
+}
+
+size_t qm::platform::ui::CopyTextToBuffer(const char* text, size_t length, char* buffer, size_t size)
+{
+    if (size == 0 || buffer == nullptr)
+        return 0;
+    size_t n = std::min(text ? length : 0, size - 1);
+    // A short buffer is cut at a character boundary: never half a UTF-8 sequence.
+    while (n > 0 && n < length && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+        --n;
+    std::copy_n(text ? text : "", n, buffer);
+    buffer[n] = 0;
+    return n;
+}
+
+void CWnd::MapReflect(UINT code, std::function<BOOL()> handler)
+{
+    m_reflectMap[code] = std::move(handler);
+}
+
+void CWnd::MapNotifyReflect(UINT code, std::function<BOOL(NMHDR*, LRESULT*)> handler)
+{
+    m_notifyReflectMap[code] = std::move(handler);
 }
 
 void CWnd::MapUpdateCommandUI(UINT id, std::function<void(CCmdUI*)> handler)
@@ -651,13 +667,23 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     case WM_INITMENUPOPUP:
         OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)), LOWORD(lParam), HIWORD(lParam));
         return TRUE;
-    case WM_COMMAND:
+    case WM_COMMAND: {
+        // A control's notification is offered to the control first.
+        CWnd* control = lParam ? FromHandle(reinterpret_cast<HWND>(lParam)) : nullptr;
+        if (control && control != this && control->OnChildNotify(message, wParam, lParam, result))
+            return TRUE;
         if (OnCommand(wParam, lParam)) {
             return TRUE;
         }
         return FALSE;
-    case WM_NOTIFY:
+    }
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        CWnd* control = header ? FromHandle(header->hwndFrom) : nullptr;
+        if (control && control != this && control->OnChildNotify(message, wParam, lParam, result))
+            return TRUE;
         return OnNotify(wParam, lParam, result);
+    }
     default:
         return FALSE;
     }
@@ -696,7 +722,26 @@ void CWnd::OnClose() { Default(); }
 void CWnd::OnEnable(BOOL) { Default(); }
 BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
 void CWnd::OnCaptureChanged(CWnd*) { Default(); }
-BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
+BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (message == WM_COMMAND) {
+        auto it = m_reflectMap.find(HIWORD(wParam));
+        if (it == m_reflectMap.end())
+            return FALSE;
+        auto handler = it->second;  // the handler may change the map
+        return handler();
+    }
+    if (message == WM_NOTIFY) {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        auto it = header ? m_notifyReflectMap.find(header->code) : m_notifyReflectMap.end();
+        if (it == m_notifyReflectMap.end())
+            return FALSE;
+        auto handler = it->second;
+        LRESULT ignored = 0;
+        return handler(header, result ? result : &ignored);
+    }
+    return FALSE;
+}
 
 void CWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL sysMenu)
 {

@@ -175,8 +175,11 @@ TEST_F(DialogTest, OkRunsValidationAndCancelEndsAModalRun)
             PostMessage(dialog.GetSafeHwnd(), WM_APP + 42, 0, 0);
         }).detach();
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-        ASSERT_FALSE(dialog.commands.empty());
-        EXPECT_EQ(dialog.commands.back(), (std::pair<UINT, UINT>(IDCANCEL, BN_CLICKED)));
+        // The last click is Cancel (the edits' focus notifications aside).
+        auto lastClick = std::find_if(dialog.commands.rbegin(), dialog.commands.rend(),
+                                      [](const std::pair<UINT, UINT>& c) { return c.second == BN_CLICKED; });
+        ASSERT_NE(lastClick, dialog.commands.rend());
+        EXPECT_EQ(*lastClick, (std::pair<UINT, UINT>(IDCANCEL, BN_CLICKED)));
     }
 }
 

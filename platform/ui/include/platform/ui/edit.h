@@ -1,5 +1,6 @@
 // CEdit: single-line or (ES_MULTILINE) multi-line text. Every change of the
-// text, by the user or by SetWindowText, sends EN_CHANGE to the parent.
+// text, by the user or by SetWindowText, sends EN_CHANGE to the parent;
+// gaining and losing the focus send EN_SETFOCUS and EN_KILLFOCUS.
 #pragma once
 
 #include "platform/ui/control_styles.h"

@@ -101,6 +101,13 @@ public:
     void MapCommand(UINT id, std::function<void()> handler);
     void MapControl(UINT code, UINT id, std::function<void()> handler);
     void MapNotify(UINT code, UINT id, std::function<void(NMHDR*, LRESULT*)> handler);
+    // Reflected notifications (ON_CONTROL_REFLECT_EX, ON_NOTIFY_REFLECT_EX):
+    // the control's own handler for a WM_COMMAND code or WM_NOTIFY code its
+    // parent receives from it. The handler runs first; returning TRUE keeps
+    // the notification from the parent, FALSE lets the parent's map see it
+    // too.
+    void MapReflect(UINT code, std::function<BOOL()> handler);
+    void MapNotifyReflect(UINT code, std::function<BOOL(NMHDR*, LRESULT*)> handler);
     // ON_UPDATE_COMMAND_UI: sets a menu item's state before its menu shows.
     void MapUpdateCommandUI(UINT id, std::function<void(CCmdUI*)> handler);
     // Runs the update handler for the item; FALSE when there is none.
@@ -143,8 +150,9 @@ public:
     // sets the window's own cursor. Default: the class cursor, when the
     // window's class has one; TRUE stops further processing.
     virtual BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
-    // Message reflection: a parent offers a child's notification (here
-    // WM_DRAWITEM) to the child first; TRUE when the child handled it.
+    // Message reflection: a parent offers a child's notification
+    // (WM_DRAWITEM, WM_COMMAND, WM_NOTIFY) to the child first; TRUE when the
+    // child handled it. Default: the reflection maps above.
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     // WM_CAPTURECHANGED: the window lost the mouse capture (to the window
     // given, null when it was released).
@@ -298,6 +306,8 @@ private:
     std::map<std::pair<UINT, UINT>, std::function<void()>> m_commandMap;  // (code, id)
     std::map<std::pair<UINT, UINT>, std::function<void(NMHDR*, LRESULT*)>> m_notifyMap;
     std::map<UINT, std::function<void(CCmdUI*)>> m_updateMap;
+    std::map<UINT, std::function<BOOL()>> m_reflectMap;
+    std::map<UINT, std::function<BOOL(NMHDR*, LRESULT*)>> m_notifyReflectMap;
 };
 
 // SetWindowPos on a handle. Insert-after: HWND_TOP, HWND_BOTTOM (which
@@ -312,6 +322,10 @@ BOOL ReleaseCapture();
 BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track);
 
 namespace qm::platform::ui {
+// WM_GETTEXT's copy: at most size − 1 bytes of the UTF-8 text and a NUL, cut
+// at a character boundary, never inside a sequence. Returns the bytes copied
+// (0, buffer untouched, for a null buffer or size 0).
+size_t CopyTextToBuffer(const char* text, size_t length, char* buffer, size_t size);
 // The drawing half supplies the device context that OnEraseBkgnd receives
 // during a paint (WM_ERASEBKGND's wParam); without one it receives null.
 using EraseDCFactory = CDC* (*)(CWnd* window);
