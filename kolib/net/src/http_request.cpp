@@ -21,6 +21,47 @@ http_settings& http_client_settings() noexcept
     return settings;
 }
 
+std::vector<received_cookie> parse_set_cookie(const std::string& value)
+{
+    std::vector<received_cookie> cookies;
+    std::size_t start = 0;
+    while (start <= value.size()) {
+        std::size_t end = value.find('\\', start);
+        if (end == std::string::npos)
+            end = value.size();
+        const std::string piece = value.substr(start, end - start);
+        start = end + 1;
+        if (piece.empty())
+            continue;
+        received_cookie cookie;
+        const std::size_t equals = piece.find('=');
+        cookie.name = equals == std::string::npos ? piece : piece.substr(0, equals);
+        std::string rest = equals == std::string::npos ? std::string() : piece.substr(equals + 1);
+        const std::size_t semicolon = rest.find(';');
+        if (semicolon != std::string::npos) {
+            const std::string attributes = rest.substr(semicolon + 1);
+            rest.erase(semicolon);
+            std::size_t a = 0;
+            while (a < attributes.size()) {
+                std::size_t b = attributes.find(';', a);
+                if (b == std::string::npos)
+                    b = attributes.size();
+                std::string attribute = attributes.substr(a, b - a);
+                while (!attribute.empty() && attribute.front() == ' ')
+                    attribute.erase(0, 1);
+                while (!attribute.empty() && attribute.back() == ' ')
+                    attribute.pop_back();
+                if (ko::hash_name(attribute) == ko::hash_name("secure"))
+                    cookie.secure = true;
+                a = b + 1;
+            }
+        }
+        cookie.value = std::move(rest);
+        cookies.push_back(std::move(cookie));
+    }
+    return cookies;
+}
+
 }  // namespace ko::net
 
 namespace Vu::Http {
@@ -428,45 +469,12 @@ void Request::ReceiveMessage(bool readAll, bool& gotBytes)
 
 void Request::StoreCookies(const std::string& value)
 {
+    const std::vector<ko::net::received_cookie> cookies = ko::net::parse_set_cookie(value);
     Session::HostEntry& entry = m_session->Entry(m_uri->Parts().host);
     std::lock_guard<std::mutex> guard(entry.lock);
-    std::size_t start = 0;
-    while (start <= value.size()) {
-        std::size_t end = value.find('\\', start);
-        if (end == std::string::npos)
-            end = value.size();
-        const std::string piece = value.substr(start, end - start);
-        start = end + 1;
-        if (piece.empty())
-            continue;
-        const std::size_t equals = piece.find('=');
-        std::string name = equals == std::string::npos ? piece : piece.substr(0, equals);
-        std::string rest = equals == std::string::npos ? std::string() : piece.substr(equals + 1);
-        // The value ends at the first ";": what follows are the cookie's
-        // attributes, not part of what is sent back.
-        const std::size_t semicolon = rest.find(';');
-        bool secure = false;
-        if (semicolon != std::string::npos) {
-            std::string attributes = rest.substr(semicolon + 1);
-            rest.erase(semicolon);
-            std::size_t a = 0;
-            while (a < attributes.size()) {
-                std::size_t b = attributes.find(';', a);
-                if (b == std::string::npos)
-                    b = attributes.size();
-                std::string attribute = attributes.substr(a, b - a);
-                while (!attribute.empty() && attribute.front() == ' ')
-                    attribute.erase(0, 1);
-                while (!attribute.empty() && attribute.back() == ' ')
-                    attribute.pop_back();
-                if (ko::hash_name(attribute.data(), attribute.data() + attribute.size()) ==
-                    ko::hash_name("secure"))
-                    secure = true;
-                a = b + 1;
-            }
-        }
-        entry.cookies[name] = rest;
-        entry.secureCookies[name] = secure;
+    for (const ko::net::received_cookie& cookie : cookies) {
+        entry.cookies[cookie.name] = cookie.value;
+        entry.secureCookies[cookie.name] = cookie.secure;
     }
 }
 

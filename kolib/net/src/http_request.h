@@ -47,6 +47,16 @@ struct http_settings {
 };
 http_settings& http_client_settings() noexcept;
 
+struct received_cookie {
+    std::string name;
+    std::string value;
+    bool secure = false;
+};
+// The cookies of a "Set-Cookie" value as the reader stores it (received
+// values joined by "\"): each value ends at its first ";", the attributes
+// after it only say whether the cookie is secure.
+std::vector<received_cookie> parse_set_cookie(const std::string& value);
+
 }  // namespace ko::net
 
 namespace Vu::Http {
