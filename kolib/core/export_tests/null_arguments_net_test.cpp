@@ -86,6 +86,13 @@ const NullCase Cases[] = {
      },
      E_INVALIDARG},
     {"Ko_CreateSocket out", [](const Peers&, void**) -> LONG { return Ko_CreateSocket(nullptr, nullptr); }, E_INVALIDARG},
+    {"Ko_CreateHttpSession out", [](const Peers&, void**) -> LONG { return Ko_CreateHttpSession(nullptr, nullptr); },
+     E_INVALIDARG},
+    {"Ko_CreateHttpRequest out", [](const Peers&, void**) -> LONG { return Ko_CreateHttpRequest(nullptr, nullptr); },
+     E_INVALIDARG},
+    {"Ko_CreateHttpRequest URI",
+     [](const Peers&, void** out) -> LONG { return Ko_CreateHttpRequest(nullptr, As<Ko::Http::IRequest>(out)); },
+     E_INVALIDARG},
 };
 
 class NullArgumentsNet : public ::testing::Test {

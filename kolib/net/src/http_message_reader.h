@@ -38,6 +38,8 @@ public:
     bool IsComplete() const noexcept { return m_state == state::complete; }
     int GetError() const noexcept { return m_error; }
     bool IsPaused() const noexcept { return m_pauses > 0; }
+    // Lets a paused reader go on with the next piece of the message.
+    void resume() noexcept { m_pauses = 0; }
 
     // What the request knows: a HEAD request's answer has no body.
     void set_head_request(bool head) noexcept { m_head = head; }

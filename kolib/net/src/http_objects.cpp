@@ -130,6 +130,7 @@ HRESULT HeaderFace<Base>::GetHeaderAt(UINT index, KoString** name, KoString** va
 
 template class HeaderFace<Ko::Http::IContent>;
 template class HeaderFace<Ko::Http::IResponse>;
+template class HeaderFace<Ko::Http::IRequest>;
 
 HRESULT Content::GetData(const BYTE** data, UINT* size)
 {
