@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Ko/DicomClass.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/patient_codes.h"
 #include "utility/buffered_file.h"
@@ -278,4 +279,14 @@ BOOL IsDicomFile(const char* path)
     file.Close();
     return got == static_cast<int>(sizeof(header)) &&
            (std::memcmp(header, "DICM", 4) == 0 || std::memcmp(header + 128, "DICM", 4) == 0);
+}
+
+Ko::Dicom::Dataset CreateDatasetForClass(const char* classUid, int option)
+{
+    Ko::Dicom::Dataset dataset;
+    // The class's preparation is best effort: callers fill and check the
+    // dataset themselves, so an unknown class still gives a dataset.
+    const Ko::Dicom::Class iod(Ko::String(classUid ? classUid : ""));
+    iod.Populate(dataset, option);
+    return dataset;
 }

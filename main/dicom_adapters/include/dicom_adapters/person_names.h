@@ -60,3 +60,7 @@ CString GetPatientBreedFromDataset(const Ko::Dicom::Dataset& dataset);
 
 // "DICM" at offset 0 or 128 of a file of at least 256 bytes.
 BOOL IsDicomFile(const char* path);
+
+// A new empty dataset filled by the class's IOD up to the requirement level
+// (Ko::Dicom::PopulateLevel); an unknown class leaves it empty.
+Ko::Dicom::Dataset CreateDatasetForClass(const char* classUid, int option);
