@@ -5,3 +5,9 @@ if(TARGET kolib_dicom_services_tests)
   target_compile_definitions(kolib_dicom_services_tests PRIVATE
     QM_DUL_FUZZ_CORPUS="${PROJECT_SOURCE_DIR}/fuzz/corpus")
 endif()
+# The association steps are coroutines too: a fuzzing build compiles them
+# without clang 14's function-type check, as the networking area does.
+if(QM_BUILD_FUZZ)
+  file(GLOB kolib_dicom_services_coroutine_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/src/*.cpp)
+  set_source_files_properties(${kolib_dicom_services_coroutine_sources} PROPERTIES COMPILE_OPTIONS -fno-sanitize=function)
+endif()
