@@ -7,6 +7,7 @@
 #include <QPoint>
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -148,6 +149,57 @@ HCURSOR SetCursor(HCURSOR cursor)
 HCURSOR GetCursor()
 {
     return g_current;
+}
+
+namespace {
+
+struct CursorData {
+    QImage picture;
+    int hotX = 0;
+    int hotY = 0;
+};
+
+std::mutex& PicturesLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::map<HCURSOR, std::unique_ptr<CursorData>>& Pictures()
+{
+    static std::map<HCURSOR, std::unique_ptr<CursorData>> pictures;
+    return pictures;
+}
+
+}  // namespace
+
+HCURSOR qm::ui::CreateCursorFromImage(const QImage& image, int hotX, int hotY)
+{
+    if (image.isNull() || hotX < 0 || hotY < 0)
+        return nullptr;
+    auto data = std::make_unique<CursorData>();
+    data->picture = image.convertToFormat(QImage::Format_ARGB32);
+    data->hotX = hotX;
+    data->hotY = hotY;
+    const auto handle = reinterpret_cast<HCURSOR>(data.get());
+    std::lock_guard guard(PicturesLock());
+    Pictures()[handle] = std::move(data);
+    return handle;
+}
+
+bool qm::ui::CursorPicture(HCURSOR cursor, QImage* picture, int* hotX, int* hotY)
+{
+    std::lock_guard guard(PicturesLock());
+    auto found = Pictures().find(cursor);
+    if (found == Pictures().end())
+        return false;
+    if (picture)
+        *picture = found->second->picture;
+    if (hotX)
+        *hotX = found->second->hotX;
+    if (hotY)
+        *hotY = found->second->hotY;
+    return true;
 }
 
 CWaitCursor::CWaitCursor()

@@ -103,7 +103,19 @@ HICON CreateIconIndirect(const ICONINFO* info)
 BOOL GetIconInfo(HICON icon, ICONINFO* info)
 {
     const IconData* data = Find(icon);
-    if (data == nullptr || info == nullptr)
+    // Resource cursors live with the cursor code, which needs no bitmaps.
+    IconData cursor;
+    if (data == nullptr) {
+        int hotX = 0;
+        int hotY = 0;
+        if (!qm::ui::CursorPicture(icon, &cursor.image, &hotX, &hotY))
+            return FALSE;
+        cursor.hotspotX = static_cast<DWORD>(hotX);
+        cursor.hotspotY = static_cast<DWORD>(hotY);
+        cursor.isIcon = FALSE;
+        data = &cursor;
+    }
+    if (info == nullptr)
         return FALSE;
     *info = {};
     info->fIcon = data->isIcon;
@@ -163,29 +175,3 @@ HICON qm::ui::CreateIconFromImage(const QImage& image)
     return Register(std::move(data));
 }
 
-HCURSOR qm::ui::CreateCursorFromImage(const QImage& image, int hotX, int hotY)
-{
-    if (image.isNull() || hotX < 0 || hotY < 0)
-        return nullptr;
-    auto data = std::make_unique<IconData>();
-    data->image = image.convertToFormat(QImage::Format_ARGB32);
-    data->hotspotX = static_cast<DWORD>(hotX);
-    data->hotspotY = static_cast<DWORD>(hotY);
-    data->isIcon = FALSE;
-    return Register(std::move(data));
-}
-
-bool qm::ui::CursorPicture(HCURSOR cursor, QImage* picture, int* hotX, int* hotY)
-{
-    std::lock_guard lock(registryLock);
-    auto found = Registry().find(cursor);
-    if (found == Registry().end() || found->second->isIcon)
-        return false;
-    if (picture)
-        *picture = found->second->image;
-    if (hotX)
-        *hotX = static_cast<int>(found->second->hotspotX);
-    if (hotY)
-        *hotY = static_cast<int>(found->second->hotspotY);
-    return true;
-}

@@ -32,7 +32,8 @@ BOOL DrawIcon(CDC* dc, int x, int y, HICON icon);
 namespace qm::ui {
 // An icon of the image; its alpha channel becomes the mask.
 HICON CreateIconFromImage(const QImage& image);
-// A cursor of the picture (alpha as the mask) with its hot spot.
+// A cursor of the picture (alpha as the mask) with its hot spot; kept by the
+// cursor code (cursor.cpp), which GetIconInfo asks for handles not its own.
 HCURSOR CreateCursorFromImage(const QImage& image, int hotX, int hotY);
 // The picture (ARGB32) and hot spot of a cursor made above; false for other
 // handles.
