@@ -5,9 +5,12 @@ Description file, one resource a line:
     STRING <id> "text"            string-table entry
     DIALOG <id> "caption"         dialog caption
     BINARY <type> <id> <path>     bytes of a file (path relative to this file)
+    INCLUDE <path>                the resources of another description file
 Blank lines and lines starting with '#' or ';' are ignored. Identifiers are
-decimal or 0x-hexadecimal 32-bit numbers; type names are upper-case letters,
-digits and '_'. Texts are UTF-8 and know the escapes \\n \\t \\r \\\\ and \\".
+decimal or 0x-hexadecimal 32-bit numbers; a BINARY resource may instead have
+a name (upper-case letters, digits and '_', not starting with a digit), looked
+up by name as Windows looks up string-named resources. Type names are
+upper-case letters, digits and '_'. Texts are UTF-8 and know the escapes \\n \\t \\r \\\\ and \\".
 """
 
 import argparse
@@ -18,6 +21,7 @@ import sys
 
 TEXT_KINDS = ("STRING", "DIALOG")
 TYPE_NAME = re.compile(r"^[A-Z][A-Z0-9_]*$")
+RESOURCE_NAME = re.compile(r"^[A-Z_][A-Z0-9_]*$")
 ESCAPES = {"n": "\n", "t": "\t", "r": "\r", "\\": "\\", '"': '"'}
 
 
@@ -57,10 +61,13 @@ def parse_text(rest):
     return "".join(out).encode("utf-8")
 
 
-def parse_description(path):
+def parse_description(path, entries=None, inputs=None, including=()):
     base = os.path.dirname(os.path.abspath(path))
-    entries = {}
-    inputs = []
+    if entries is None:
+        entries = {}
+    if inputs is None:
+        inputs = []
+    including = including + (os.path.abspath(path),)
     with open(path, "rb") as handle:
         raw_lines = handle.read().split(b"\n")
     for number, raw in enumerate(raw_lines, start=1):
@@ -83,7 +90,10 @@ def parse_description(path):
                 type_name, id_text, file_name = fields
                 if not TYPE_NAME.match(type_name) or type_name in TEXT_KINDS:
                     raise DescriptionError(f"bad resource type '{type_name}'")
-                key = (type_name, parse_id(id_text))
+                if RESOURCE_NAME.match(id_text):
+                    key = (type_name, id_text)
+                else:
+                    key = (type_name, parse_id(id_text))
                 file_path = os.path.join(base, file_name)
                 try:
                     with open(file_path, "rb") as source:
@@ -91,6 +101,18 @@ def parse_description(path):
                 except OSError as error:
                     raise DescriptionError(f"cannot read '{file_path}': {error.strerror}")
                 inputs.append(os.path.abspath(file_path))
+            elif keyword == "INCLUDE":
+                fields = shlex.split(rest)
+                if len(fields) != 1:
+                    raise DescriptionError("INCLUDE needs one path")
+                included = os.path.abspath(os.path.join(base, fields[0]))
+                if included in including:
+                    raise DescriptionError(f"'{fields[0]}' includes itself")
+                if not os.path.isfile(included):
+                    raise DescriptionError(f"cannot read '{included}'")
+                inputs.append(included)
+                parse_description(included, entries, inputs, including)
+                continue
             else:
                 raise DescriptionError(f"unknown keyword '{keyword}'")
         except DescriptionError as error:
@@ -116,7 +138,12 @@ def byte_rows(data):
 
 
 def generate(module, description, entries):
-    keys = sorted(entries, key=lambda k: (k[0].encode("ascii"), k[1]))
+    # Numbered entries by type and number; named ones carry the number 0 and
+    # follow the numbered entry 0 of their type, ordered by name.
+    def order(key):
+        named = isinstance(key[1], str)
+        return (key[0].encode("ascii"), 0 if named else key[1], named, key[1] if named else "")
+    keys = sorted(entries, key=order)
     lines = [
         f"// Generated from {os.path.basename(description)} by tools/qm_resources.py; do not edit.",
         '#include "platform/resources.h"',
@@ -131,7 +158,10 @@ def generate(module, description, entries):
         lines.append("const qm::platform::ResourceEntry kEntries[] = {")
         for index, (type_name, ident) in enumerate(keys):
             size = len(entries[(type_name, ident)])
-            lines.append(f"    {{{c_string(type_name)}, {ident}u, kData{index}, {size}u}},")
+            if isinstance(ident, str):
+                lines.append(f"    {{{c_string(type_name)}, 0u, kData{index}, {size}u, {c_string(ident)}}},")
+            else:
+                lines.append(f"    {{{c_string(type_name)}, {ident}u, kData{index}, {size}u, nullptr}},")
         lines.append("};")
     lines.append("}  // namespace")
     lines.append("")

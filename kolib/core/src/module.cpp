@@ -384,7 +384,7 @@ HRESULT Module::GetResource(const char* type, const char* name, Ko::IBuffer** ou
             return SetError(HRESULT_FROM_WIN32(kErrorResourceTypeNotFound));
         for (size_t i = 0; i < table->count; ++i) {
             const qm::platform::ResourceEntry& entry = table->entries[i];
-            if (entry.id == id && std::strcmp(entry.type, typeName) == 0) {
+            if (entry.name == nullptr && entry.id == id && std::strcmp(entry.type, typeName) == 0) {
                 Buffer* buffer = Buffer::CreateCopy(entry.data, entry.size);
                 if (!buffer)
                     return E_OUTOFMEMORY;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <strings.h>
 #include <mutex>
 #include <vector>
 
@@ -38,9 +39,24 @@ const ResourceEntry* FindEntry(const ResourceTable* table, const char* type, UIN
     const ResourceEntry* end = table->entries + table->count;
     const ResourceEntry* entry =
         std::lower_bound(table->entries, end, 0, [&](const ResourceEntry& e, int) { return EntryBefore(e, type, id); });
+    // Named entries carry the number 0 and follow a numbered entry 0.
+    if (entry != end && entry->name != nullptr)
+        entry = end;
     if (entry == end || entry->id != id || std::strcmp(entry->type, type) != 0)
         return nullptr;
     return entry;
+}
+
+const ResourceEntry* FindNamedEntry(const ResourceTable* table, const char* type, const char* name)
+{
+    if (table == nullptr || type == nullptr || name == nullptr)
+        return nullptr;
+    for (size_t i = 0; i < table->count; ++i) {
+        const ResourceEntry& entry = table->entries[i];
+        if (entry.name != nullptr && strcasecmp(entry.name, name) == 0 && std::strcmp(entry.type, type) == 0)
+            return &entry;
+    }
+    return nullptr;
 }
 
 std::optional<std::span<const unsigned char>> EntryBytes(const ResourceEntry* entry)
@@ -103,6 +119,19 @@ std::optional<std::span<const unsigned char>> FindResource(const char* type, UIN
 std::optional<std::span<const unsigned char>> FindResource(const char* module, const char* type, UINT id)
 {
     return EntryBytes(FindEntry(FindResourceModule(module), type, id));
+}
+
+std::optional<std::span<const unsigned char>> FindNamedResource(const char* type, const char* name)
+{
+    if (const ResourceEntry* own = FindNamedEntry(ThisModuleResources(), type, name))
+        return EntryBytes(own);
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.lock);
+    for (const ResourceTable* table : registry.tables) {
+        if (const ResourceEntry* entry = FindNamedEntry(table, type, name))
+            return EntryBytes(entry);
+    }
+    return std::nullopt;
 }
 
 BOOL LoadResourceString(UINT id, CString& text)

@@ -97,6 +97,36 @@ TEST(Resources, BinaryResourcesHoldTheFilesBytes)
     EXPECT_EQ((*bitmap)[1], 'M');
 }
 
+// Named resources sit beside numbered ones of their type without hiding them;
+// names are compared without regard to case, as Windows compares them.
+TEST(Resources, NamedResources)
+{
+    const auto first = qm::platform::FindNamedResource("DATA_FILE", "first_file");
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(Bytes(*first), ReadDataFile("tiny.bmp"));
+    const auto second = qm::platform::FindNamedResource("DATA_FILE", "SECOND_FILE");
+    ASSERT_TRUE(second.has_value());
+    EXPECT_TRUE(second->empty());
+    const auto numbered = FindResource("DATA_FILE", 0);
+    ASSERT_TRUE(numbered.has_value());
+    EXPECT_EQ(Bytes(*numbered), ReadDataFile("all_bytes.bin"));
+    EXPECT_TRUE(FindResource("DATA_FILE", 7).has_value());
+    EXPECT_FALSE(qm::platform::FindNamedResource("DATA_FILE", "THIRD_FILE").has_value());
+    EXPECT_FALSE(qm::platform::FindNamedResource("BITMAP", "FIRST_FILE").has_value());
+    EXPECT_FALSE(qm::platform::FindNamedResource(nullptr, "FIRST_FILE").has_value());
+    EXPECT_FALSE(qm::platform::FindNamedResource("DATA_FILE", nullptr).has_value());
+
+    // A named entry is never the answer to a lookup by number 0.
+    static const unsigned char bytes[] = "named";
+    static const qm::platform::ResourceEntry entries[] = {{"CURSOR", 0, bytes, 5, "ONLY_NAMED"}};
+    static const qm::platform::ResourceTable table = {"named_plugin", entries, 1};
+    qm::platform::ResourceTableRegistration registration(&table);
+    EXPECT_FALSE(FindResource("named_plugin", "CURSOR", 0).has_value());
+    const auto fromPlugin = qm::platform::FindNamedResource("CURSOR", "only_named");
+    ASSERT_TRUE(fromPlugin.has_value());
+    EXPECT_EQ(fromPlugin->size(), 5u);
+}
+
 TEST(Resources, UnknownTypeOrIdIsNotFound)
 {
     EXPECT_FALSE(FindResource(qm::platform::kResourceTypeBitmap, 201).has_value());
@@ -211,6 +241,12 @@ TEST_F(ResourceGeneratorTest, RejectsMalformedDescriptions)
         {"BINARY STRING 1 res0.txt\n", ":1: bad resource type 'STRING'"},
         {"BINARY BITMAP 1\n", ":1: BINARY needs a type, an identifier and a path"},
         {"STRING 1 \"\xFF\"\n", ":1: line is not UTF-8"},
+        {"STRING NAME \"a\"\n", ":1: bad identifier 'NAME'"},
+        {"BINARY CURSOR 9NAME res0.txt\n", ":1: bad identifier '9NAME'"},
+        {"BINARY CURSOR A res0.txt\nBINARY CURSOR A res0.txt\n", ":2: CURSOR A is defined twice"},
+        {"INCLUDE missing.txt\n", ":1: cannot read"},
+        {"INCLUDE res16.txt\n", "includes itself"},
+        {"INCLUDE\n", ":1: INCLUDE needs one path"},
     };
     std::vector<std::string> descriptions;
     for (const Case& c : cases)
@@ -226,13 +262,27 @@ TEST_F(ResourceGeneratorTest, RejectsMalformedDescriptions)
 TEST_F(ResourceGeneratorTest, AcceptsAWellFormedDescription)
 {
     const std::vector<Outcome> outcomes =
-        Generate({"; comment\n\n  # indented comment\nSTRING 0x10 \"a\"\nBINARY ICON 16 res0.txt\n", ""});
+        Generate({"; comment\n\n  # indented comment\nSTRING 0x10 \"a\"\nBINARY ICON 16 res0.txt\n", "",
+                  "BINARY CURSOR ZETA res0.txt\nINCLUDE res3.txt\nBINARY CURSOR 0 res0.txt\n",
+                  "BINARY CURSOR ALPHA res1.txt\n"});
     ASSERT_EQ(outcomes[0].status, 0) << outcomes[0].message;
     // Sorted by type, then identifier: ICON before STRING.
     EXPECT_LT(outcomes[0].code.find("{\"ICON\", 16u"), outcomes[0].code.find("{\"STRING\", 16u"));
     // An empty description still gives a table.
     ASSERT_EQ(outcomes[1].status, 0) << outcomes[1].message;
     EXPECT_NE(outcomes[1].code.find("qm_module_resources = {\"m\", nullptr, 0u}"), std::string::npos);
+    // Names follow the numbered entry 0 of their type, in order; included
+    // descriptions add their resources.
+    ASSERT_EQ(outcomes[2].status, 0) << outcomes[2].message;
+    const std::string& code = outcomes[2].code;
+    const size_t numbered = code.find("{\"CURSOR\", 0u, kData0, ");
+    const size_t alpha = code.find("\"ALPHA\"}");
+    const size_t zeta = code.find("\"ZETA\"}");
+    ASSERT_NE(numbered, std::string::npos) << code;
+    ASSERT_NE(alpha, std::string::npos) << code;
+    ASSERT_NE(zeta, std::string::npos) << code;
+    EXPECT_LT(numbered, alpha);
+    EXPECT_LT(alpha, zeta);
 }
 
 }  // namespace

@@ -2,7 +2,17 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QPoint>
 
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/resources.h"
+#include "platform/ui/icon.h"
 #include "platform/ui/ui_application.h"
 #include "wnd_internals.h"
 
@@ -33,10 +43,76 @@ Qt::CursorShape ShapeOf(uintptr_t id, bool* known)
 
 HCURSOR g_current = nullptr;
 
+// MAKEINTRESOURCE names are below 0x10000; anything above is a string.
+bool IsNumberedName(LPCTSTR name)
+{
+    return reinterpret_cast<uintptr_t>(name) < 0x10000;
+}
+
+std::string UpperCase(const char* text)
+{
+    std::string upper(text);
+    for (char& c : upper)
+        c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    return upper;
+}
+
+// A resource cursor is loaded once and shared, as LoadCursor's handles are
+// on Windows: callers never destroy them.
+HCURSOR LoadNamedCursor(const char* name)
+{
+    static std::mutex lock;
+    static std::map<std::string, HCURSOR> loaded;
+    const std::string key = UpperCase(name);
+    std::lock_guard guard(lock);
+    if (auto found = loaded.find(key); found != loaded.end())
+        return found->second;
+    const auto bytes = qm::platform::FindNamedResource(qm::platform::kResourceTypeCursor, key.c_str());
+    if (!bytes)
+        return nullptr;
+    QImage picture;
+    if (!picture.loadFromData(bytes->data(), static_cast<int>(bytes->size()), "PNG"))
+        return nullptr;
+    bool xRead = false;
+    bool yRead = false;
+    const int x = picture.text(QStringLiteral("HotSpotX")).toInt(&xRead);
+    const int y = picture.text(QStringLiteral("HotSpotY")).toInt(&yRead);
+    // A hot spot outside the picture would click where nothing is drawn.
+    const QPoint hotSpot = (xRead && yRead && picture.rect().contains(x, y)) ? QPoint(x, y) : QPoint(0, 0);
+    const HCURSOR cursor = qm::ui::CreateCursorFromImage(picture, hotSpot.x(), hotSpot.y());
+    if (cursor != nullptr)
+        loaded.emplace(key, cursor);
+    return cursor;
+}
+
+// The Qt form of a handle: a standard shape or a picture with its hot spot.
+bool CursorOf(HCURSOR cursor, QCursor* out)
+{
+    if (cursor == nullptr)
+        return false;
+    bool known = false;
+    const Qt::CursorShape shape = ShapeOf(reinterpret_cast<uintptr_t>(cursor), &known);
+    if (known) {
+        *out = QCursor(shape);
+        return true;
+    }
+    QImage picture;
+    int hotX = 0;
+    int hotY = 0;
+    if (!qm::ui::CursorPicture(cursor, &picture, &hotX, &hotY))
+        return false;
+    *out = QCursor(QPixmap::fromImage(picture), hotX, hotY);
+    return true;
+}
+
 }  // namespace
 
 HCURSOR LoadCursor(HINSTANCE, LPCTSTR name)
 {
+    if (name == nullptr)
+        return nullptr;
+    if (!IsNumberedName(name))
+        return LoadNamedCursor(name);
     bool known = false;
     ShapeOf(reinterpret_cast<uintptr_t>(name), &known);
     return known ? reinterpret_cast<HCURSOR>(const_cast<char*>(name)) : nullptr;
@@ -46,22 +122,22 @@ HCURSOR SetCursor(HCURSOR cursor)
 {
     qm::platform::ui::EnsureApplication();
     const HCURSOR old = g_current;
-    bool known = false;
-    const Qt::CursorShape shape = ShapeOf(reinterpret_cast<uintptr_t>(cursor), &known);
+    QCursor shape;
+    const bool known = CursorOf(cursor, &shape);
     // Inside WM_SETCURSOR the cursor is the window's own, as on Windows it
     // holds while the mouse stays over the window.
     if (QWidget* target = qm::platform::ui::detail::CursorTarget()) {
-        if (cursor && known)
-            target->setCursor(QCursor(shape));
+        if (known)
+            target->setCursor(shape);
         else
             target->unsetCursor();
         return old;
     }
-    if (cursor && known) {
+    if (known) {
         if (g_current)
-            QGuiApplication::changeOverrideCursor(QCursor(shape));
+            QGuiApplication::changeOverrideCursor(shape);
         else
-            QGuiApplication::setOverrideCursor(QCursor(shape));
+            QGuiApplication::setOverrideCursor(shape);
         g_current = cursor;
     } else if (!cursor && g_current) {
         QGuiApplication::restoreOverrideCursor();
@@ -73,6 +149,57 @@ HCURSOR SetCursor(HCURSOR cursor)
 HCURSOR GetCursor()
 {
     return g_current;
+}
+
+namespace {
+
+struct CursorData {
+    QImage picture;
+    int hotX = 0;
+    int hotY = 0;
+};
+
+std::mutex& PicturesLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::map<HCURSOR, std::unique_ptr<CursorData>>& Pictures()
+{
+    static std::map<HCURSOR, std::unique_ptr<CursorData>> pictures;
+    return pictures;
+}
+
+}  // namespace
+
+HCURSOR qm::ui::CreateCursorFromImage(const QImage& image, int hotX, int hotY)
+{
+    if (image.isNull() || hotX < 0 || hotY < 0)
+        return nullptr;
+    auto data = std::make_unique<CursorData>();
+    data->picture = image.convertToFormat(QImage::Format_ARGB32);
+    data->hotX = hotX;
+    data->hotY = hotY;
+    const auto handle = reinterpret_cast<HCURSOR>(data.get());
+    std::lock_guard guard(PicturesLock());
+    Pictures()[handle] = std::move(data);
+    return handle;
+}
+
+bool qm::ui::CursorPicture(HCURSOR cursor, QImage* picture, int* hotX, int* hotY)
+{
+    std::lock_guard guard(PicturesLock());
+    auto found = Pictures().find(cursor);
+    if (found == Pictures().end())
+        return false;
+    if (picture)
+        *picture = found->second->picture;
+    if (hotX)
+        *hotX = found->second->hotX;
+    if (hotY)
+        *hotY = found->second->hotY;
+    return true;
 }
 
 CWaitCursor::CWaitCursor()

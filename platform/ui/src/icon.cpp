@@ -103,7 +103,19 @@ HICON CreateIconIndirect(const ICONINFO* info)
 BOOL GetIconInfo(HICON icon, ICONINFO* info)
 {
     const IconData* data = Find(icon);
-    if (data == nullptr || info == nullptr)
+    // Resource cursors live with the cursor code, which needs no bitmaps.
+    IconData cursor;
+    if (data == nullptr) {
+        int hotX = 0;
+        int hotY = 0;
+        if (!qm::ui::CursorPicture(icon, &cursor.image, &hotX, &hotY))
+            return FALSE;
+        cursor.hotspotX = static_cast<DWORD>(hotX);
+        cursor.hotspotY = static_cast<DWORD>(hotY);
+        cursor.isIcon = FALSE;
+        data = &cursor;
+    }
+    if (info == nullptr)
         return FALSE;
     *info = {};
     info->fIcon = data->isIcon;
@@ -162,3 +174,4 @@ HICON qm::ui::CreateIconFromImage(const QImage& image)
     data->image = image.convertToFormat(QImage::Format_ARGB32);
     return Register(std::move(data));
 }
+

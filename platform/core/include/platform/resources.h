@@ -18,12 +18,16 @@ inline constexpr const char* kResourceTypeString = "STRING";
 inline constexpr const char* kResourceTypeDialog = "DIALOG";  // the dialog's caption
 inline constexpr const char* kResourceTypeBitmap = "BITMAP";
 inline constexpr const char* kResourceTypeIcon = "ICON";
+inline constexpr const char* kResourceTypeCursor = "CURSOR";
 
 struct ResourceEntry {
     const char* type;
     UINT id;
     const unsigned char* data;  // texts carry a terminator behind size bytes
     size_t size;
+    // Set for a resource known by name (upper case; id 0), null for one
+    // known by number.
+    const char* name = nullptr;
 };
 
 // One binary's resources, entries sorted by type and then identifier.
@@ -58,6 +62,9 @@ const ResourceTable* FindResourceModule(const char* module);
 // The bytes of a resource of this binary, or of the named module.
 std::optional<std::span<const unsigned char>> FindResource(const char* type, UINT id);
 std::optional<std::span<const unsigned char>> FindResource(const char* module, const char* type, UINT id);
+// A resource known by name (compared without regard to case) in this
+// binary's table, then in every registered table.
+std::optional<std::span<const unsigned char>> FindNamedResource(const char* type, const char* name);
 
 // A string-table entry of this binary; FALSE (text unchanged) when none.
 BOOL LoadResourceString(UINT id, CString& text);

@@ -1,4 +1,5 @@
-// Cursors: the standard shapes by their IDC_ names, set for the whole
+// Cursors: the standard shapes by their IDC_ names and named cursor
+// resources, set for the whole
 // application while code shows it (SetCursor), and the wait cursor.
 #pragma once
 
@@ -20,7 +21,12 @@
 #define IDC_APPSTARTING (reinterpret_cast<LPCTSTR>(static_cast<uintptr_t>(32650)))
 #define IDC_HELP (reinterpret_cast<LPCTSTR>(static_cast<uintptr_t>(32651)))
 
-// A standard cursor (instance null); null for a name it does not know.
+// A standard cursor by its IDC_ number, or a cursor resource by its name (a
+// "CURSOR" resource of the compiled-in tables: a PNG picture whose text
+// entries "HotSpotX" and "HotSpotY" give the hot spot). The instance is not
+// looked at: the binary's own table is searched, then every registered one.
+// Resource cursors are loaded once and shared; GetIconInfo reads their
+// picture and hot spot. Null for a name nothing knows.
 HCURSOR LoadCursor(HINSTANCE instance, LPCTSTR name);
 // Shows the cursor over the application until another is set; null goes
 // back to each window's own cursor. Returns the previous one.

@@ -1,6 +1,7 @@
 // Icons: a colour bitmap with a mask (set mask bits are transparent), kept
-// behind HICON handles. Only handles made here are icons; cursors and
-// unknown handles are refused.
+// behind HICON handles. Cursors loaded from resources share the handles (an
+// HCURSOR is an HICON, fIcon FALSE); standard cursor shapes and unknown
+// handles are refused.
 #pragma once
 
 #include "platform/ui/gdi_bitmap.h"
@@ -31,4 +32,10 @@ BOOL DrawIcon(CDC* dc, int x, int y, HICON icon);
 namespace qm::ui {
 // An icon of the image; its alpha channel becomes the mask.
 HICON CreateIconFromImage(const QImage& image);
+// A cursor of the picture (alpha as the mask) with its hot spot; kept by the
+// cursor code (cursor.cpp), which GetIconInfo asks for handles not its own.
+HCURSOR CreateCursorFromImage(const QImage& image, int hotX, int hotY);
+// The picture (ARGB32) and hot spot of a cursor made above; false for other
+// handles.
+bool CursorPicture(HCURSOR cursor, QImage* picture, int* hotX, int* hotY);
 }  // namespace qm::ui
