@@ -7,6 +7,10 @@ find_program(QM_PYTHON3 python3 REQUIRED)
 set(QM_RESOURCE_GENERATOR "${CMAKE_CURRENT_LIST_DIR}/../tools/qm_resources.py")
 
 function(qm_add_resources target description)
+  # A test program is not made when the tests are not built.
+  if(NOT TARGET ${target})
+    return()
+  endif()
   get_filename_component(input "${description}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   set(output "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp")
   add_custom_command(
