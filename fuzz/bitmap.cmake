@@ -4,35 +4,10 @@
 # of the decoded or raw pixels between every accepted pair of formats. A
 # bitmap or a clear error, never a crash or a hang. The effect operations
 # with random parameters (NaN, infinities, negative and huge sizes) on
-# small planes: no crash, no read outside a plane. KoLib's sources are
-# compiled once, instrumented, into both; the seeds are small files of
+# small planes: no crash, no read outside a plane. KoLib's objects are
+# instrumented by the fuzzing build's own flags; the seeds are small files of
 # each kind.
-get_target_property(fuzz_bitmap_kolib_sources kolib_impl SOURCES)
-add_library(fuzz_bitmap_kolib OBJECT ${fuzz_bitmap_kolib_sources})
-target_include_directories(fuzz_bitmap_kolib PUBLIC $<TARGET_PROPERTY:kolib_impl,INCLUDE_DIRECTORIES>)
-target_compile_definitions(fuzz_bitmap_kolib PUBLIC $<TARGET_PROPERTY:kolib_impl,COMPILE_DEFINITIONS>)
-target_compile_options(fuzz_bitmap_kolib PUBLIC -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined)
 find_package(Qt6 REQUIRED COMPONENTS Gui)
-find_package(ZLIB REQUIRED)
-find_package(TBB REQUIRED)
-# KoLib's objects include the data and networking layers, which need their libraries
-# at link time even where no call reaches it.
-find_package(OpenSSL 3 REQUIRED)
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(FUZZ_BITMAP_GSSAPI REQUIRED IMPORTED_TARGET krb5-gssapi krb5)
-pkg_check_modules(FUZZ_BITMAP_MINIZIP REQUIRED IMPORTED_TARGET minizip)
-find_package(fmt REQUIRED)
-find_package(pugixml REQUIRED)
-target_link_libraries(fuzz_bitmap_kolib PUBLIC qm::platform_core qm::platform_imaging Qt6::Gui ZLIB::ZLIB TBB::tbb
-                      OpenSSL::SSL OpenSSL::Crypto PkgConfig::FUZZ_BITMAP_GSSAPI PkgConfig::FUZZ_BITMAP_MINIZIP
-                      pugixml::pugixml fmt::fmt)
 foreach(target fuzz_bitmap_decoders fuzz_effect_operations fuzz_effect_enhancements)
-  add_executable(${target} ${CMAKE_CURRENT_LIST_DIR}/${target}.cpp)
-  target_link_libraries(${target} PRIVATE fuzz_bitmap_kolib)
-  target_compile_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
-  target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_LIST_DIR}/corpus/${target}
-            ${CMAKE_BINARY_DIR}/fuzz-corpus/${target}
-    COMMENT "Seeding ${target}")
+  qm_add_fuzz_target(${target} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${target}.cpp LIBS kolib_impl Qt6::Gui)
 endforeach()
