@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_scratch_file.h"
 #include "controls/tooth_progression.h"
 #include "utility/last_error.h"
 
@@ -16,31 +17,16 @@ namespace {
 
 const char* ScratchPath()
 {
-    static std::string path = [] {
-        std::string pattern = "/tmp/qm-fuzz-progression-XXXXXX";
-        const int fd = mkstemp(pattern.data());
-        if (fd < 0)
-            abort();
-        close(fd);
-        return pattern;
-    }();
-    return path.c_str();
+    return qm::fuzz::ScratchPath("qm-fuzz-progression");
 }
 
-void Require(bool condition)
-{
-    if (!condition)
-        abort();
-}
+using qm::fuzz::Require;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const int fd = open(ScratchPath(), O_WRONLY | O_TRUNC);
-    if (fd < 0 || write(fd, data, size) != static_cast<ssize_t>(size))
-        abort();
-    close(fd);
+    qm::fuzz::WriteScratch(ScratchPath(), data, size);
     COSPToothProgression progression;
     if (progression.Read(ScratchPath())) {
         Require(size >= 20 + progression.entries.size() * sizeof(_OSPToothProgressionEntry));

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "fuzz_scratch_file.h"
 #include "utility/buffered_file.h"
 #include "utility/last_error.h"
 #include "utility/memory_file.h"
@@ -23,22 +24,10 @@ namespace {
 
 const char* ScratchPath()
 {
-    static std::string path = [] {
-        std::string pattern = "/tmp/qm-fuzz-typed-XXXXXX";
-        const int fd = mkstemp(pattern.data());
-        if (fd < 0)
-            abort();
-        close(fd);
-        return pattern;
-    }();
-    return path.c_str();
+    return qm::fuzz::ScratchPath("qm-fuzz-typed");
 }
 
-void Require(bool condition)
-{
-    if (!condition)
-        abort();
-}
+using qm::fuzz::Require;
 
 template <class T>
 void Same(COSPBufferedFile& file, COSPMemoryFile& memory)
@@ -164,10 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t* contents = ops + opCount;
     const size_t contentSize = size - 2 - opCount;
 
-    const int fd = open(ScratchPath(), O_WRONLY | O_TRUNC);
-    Require(fd >= 0);
-    Require(contentSize == 0 || write(fd, contents, contentSize) == static_cast<ssize_t>(contentSize));
-    close(fd);
+    qm::fuzz::WriteScratch(ScratchPath(), contents, contentSize);
 
     COSPBufferedFile file(bufferSize);
     Require(file.OpenRead(ScratchPath(), _SH_DENYNO));
