@@ -24,6 +24,7 @@
 #include <dcmtk/dcmdata/dcrledrg.h>
 #include <dcmtk/dcmdata/dcrleerg.h>
 
+#include "bench_peak_memory.h"
 #include "kobitmap/convert.h"
 #include "kobitmap/raw_decoder.h"
 #include "kobitmap/resize.h"
@@ -47,13 +48,6 @@ double BestMs(const std::function<void()>& work)
 void Report(const char* what, double ours, double peer, const char* peerName)
 {
     std::printf("%-34s ours %8.2f ms  %-22s %8.2f ms  ratio %.2f\n", what, ours, peerName, peer, ours / peer);
-}
-
-long PeakKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 ko::pixel_buffer Random(uint32_t format)

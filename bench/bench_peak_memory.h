@@ -5,9 +5,15 @@
 
 #include <cstdio>
 
-inline void PrintPeakMemory()
+// Peak resident memory so far, in KiB.
+inline long PeakKb()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak memory: %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    return usage.ru_maxrss;
+}
+
+inline void PrintPeakMemory()
+{
+    std::printf("peak memory: %.1f MiB\n", static_cast<double>(PeakKb()) / 1024.0);
 }
