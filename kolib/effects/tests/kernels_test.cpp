@@ -195,6 +195,11 @@ TEST(Equalisation, KeepsTheRangeAndConstantPlanes)
     fx::CLAHE(tiles, 4.0f, 2.0f);
     for (float v : Samples(tiles))
         ASSERT_TRUE(v >= 0.0f && v <= 1.0f + 1e-5f) << v;
+    // A tile count far beyond the pixels maps as one tile per pixel, at once.
+    const ko::pixel_buffer few = Gray(6, 4, std::vector<float>(24, 2.0f));
+    fx::CLAHE(few, 4.0e9f, 2.0f);
+    for (float v : Samples(few))
+        ASSERT_TRUE(v >= 0.0f && v <= 1.0f + 1e-5f) << v;
 }
 
 TEST(Neighbourhoods, BlurSharpenMedianAndWaveletEdgeCases)

@@ -193,7 +193,9 @@ DWORD CopyList(const std::vector<std::string>& items, char* buffer, DWORD buffer
     for (const std::string& item : items) {
         // Room for the item, its NUL and the closing NUL.
         if (used + item.size() + 2 > bufferSize) {
-            const size_t room = bufferSize - 2 - used;
+            // The names so far may already fill the buffer up to its closing
+            // NUL, leaving no room at all for part of this one.
+            const size_t room = used + 2 <= bufferSize ? bufferSize - 2 - used : 0;
             const size_t cut = qm::platform::Utf8TruncatedLength(item, room);
             std::memcpy(buffer + used, item.data(), cut);
             return bufferSize - 2;

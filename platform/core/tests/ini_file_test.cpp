@@ -141,6 +141,11 @@ TEST_F(IniFileTest, TruncationAndReturnValues)
     length = GetPrivateProfileSectionNames(shortList, sizeof shortList, m_path.c_str());
     EXPECT_EQ(length, 4u);  // size - 2
     EXPECT_EQ(std::string(shortList, 6), std::string("S\0T\0\0\0", 6));
+    // "S" and "T" fill five bytes exactly: "Longer" gets none of the last one.
+    char fullList[5];
+    length = GetPrivateProfileSectionNames(fullList, sizeof fullList, m_path.c_str());
+    EXPECT_EQ(length, 3u);
+    EXPECT_EQ(std::string(fullList, 5), std::string("S\0T\0\0", 5));
 
     length = GetPrivateProfileString("S", nullptr, "", list, sizeof list, m_path.c_str());
     EXPECT_EQ(SplitList(list, length), (std::vector<std::string>{"Key", "Wide"}));

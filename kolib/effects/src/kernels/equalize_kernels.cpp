@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -32,6 +33,11 @@ void clahe(const V& view, uint32_t tX, float limit, uint32_t tY)
     if (view.empty() || tX == 0 || tY == 0)
         return;
     normalize_to(view, 0.0f, 1.0f);
+    // More tiles than pixels ends at one tile per pixel anyway; starting the
+    // search for a divisor there keeps a huge count from counting down for
+    // minutes.
+    tY = std::min(tY, view.rows);
+    tX = std::min(tX, view.columns);
     while (tY > 1 && view.rows % tY)
         --tY;
     while (tX > 1 && view.columns % tX)
