@@ -44,6 +44,9 @@ function(qm_add_gtest target)
     set(pch_qt QT)
   endif()
   qm_precompile(${target} ${pch_qt} HEADERS <gtest/gtest.h> ${ARG_PCH})
+  # Test code is mostly assertion macros, which take the optimiser long and
+  # gain little from it; the libraries under test keep their own level.
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
   target_compile_definitions(${target} PRIVATE
     QM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QM_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
