@@ -313,17 +313,25 @@ T Association::Wait(ko::task<T> work, std::chrono::milliseconds limit, const cha
 
 void Association::Prepare()
 {
-    m_core.stream = ko::net::stream::create();
-    m_core.stream->handle = ko::net::socket_handle::create();
+    const ko::net::stream_ptr s = ko::net::stream::create();
+    s->handle = ko::net::socket_handle::create();
     if (m_credentials.Get()) {
         ko::net::ssl_state fresh(m_credentials->Handle());
-        m_core.stream->tls.swap(fresh);
+        s->tls.swap(fresh);
     }
     if (m_bind.base.sa_family == AF_INET || m_bind.base.sa_family == AF_INET6)
-        m_core.stream->handle->bind(m_bind);
-    m_core.stream->callbacks = m_callbacks;
-    if (m_core.stream->secured())
-        m_core.stream->tls.callbacks = m_callbacks;
+        s->handle->bind(m_bind);
+    s->callbacks = m_callbacks;
+    if (s->secured())
+        s->tls.callbacks = m_callbacks;
+    Install(s);
+}
+
+void Association::Install(const ko::net::stream_ptr& s)
+{
+    // An Abort on another thread reads the stream under the same lock.
+    std::lock_guard<std::mutex> guard(m_closeLock);
+    m_core.stream = s;
     m_callbacks->Attach();
 }
 
@@ -436,12 +444,15 @@ HRESULT Association::Connect(Ko::Net::IEndpoint* remote)
 HRESULT Association::AcceptFrom(Vu::Net::Socket* listener, const ko::net::stream_ptr& listening)
 {
     try {
-        m_listener = static_cast<Ko::Net::ISocket*>(listener);
-        m_core.stream = ko::net::stream::create();
-        m_core.stream->callbacks = m_callbacks;
-        m_core.stream->tls.callbacks = m_callbacks;
+        {
+            std::lock_guard<std::mutex> guard(m_disconnectLock);
+            m_listener = static_cast<Ko::Net::ISocket*>(listener);
+        }
+        const ko::net::stream_ptr s = ko::net::stream::create();
+        s->callbacks = m_callbacks;
+        s->tls.callbacks = m_callbacks;
         m_core.state = ko::dicom::association_none;
-        m_callbacks->Attach();
+        Install(s);
         ko::sync_wait(ko::net::accept(listening, m_core.stream, false));
         Wait(m_core.read_request(), std::chrono::milliseconds(m_acseTimeout.load()), "Reading the association request");
         return S_OK;

@@ -141,6 +141,8 @@ private:
     // A fresh socket (with TLS state when credentials were given), bound when
     // a bind address is set, with the hooks attached.
     void Prepare();
+    // Makes the stream the association's connection, with the hooks attached.
+    void Install(const ko::net::stream_ptr& s);
     // Runs a step, ending it when the limit runs out: the connection is cut
     // and the step fails with WSAETIMEDOUT naming `step`.
     template <class T>
