@@ -69,7 +69,8 @@ task<std::uint8_t> association::negotiate()
         const std::uint8_t type = co_await receive_associate(stream, response);
         state = type;
         if (type == pdu_associate_ac || type == pdu_associate_rj) {
-            stream->receive_chain.empty();
+            // What the peer sent after its answer stays for the next read:
+            // the parser took its own PDU only.
             if (type == pdu_associate_ac)
                 Hook(*this, [&](association_callbacks& h) { h.on_associate_accepted(*this); });
             else
@@ -96,7 +97,6 @@ task<void> association::read_request()
         Hook(*this, [&](association_callbacks& h) { h.on_abort_read(*this, abort.source(), abort.reason()); });
         throw;
     }
-    stream->receive_chain.empty();
     response->PrepareResponse(*request.Get());
     Hook(*this, [&](association_callbacks& h) { h.on_associate_request_read(*this); });
 }
@@ -167,7 +167,8 @@ task<void> association::release()
         if (accepted()) {
             Hook(*this, [&](association_callbacks& h) { h.on_before_release_read(*this); });
             if (state == association_established) {
-                stream->receive_chain.empty();
+                // The peer's request may already be held, having come with
+                // its last message: nothing held is dropped.
                 if (co_await receive_release(stream) != pdu_release_rq)
                     throw_error(errc::unexpected_pdu);
                 state = association_release_requested;
@@ -182,7 +183,6 @@ task<void> association::release()
             co_await send_release(stream, pdu_release_rq);
             Hook(*this, [&](association_callbacks& h) { h.on_release_written(*this); });
             Hook(*this, [&](association_callbacks& h) { h.on_before_release_read(*this); });
-            stream->receive_chain.empty();
             if (co_await receive_release(stream) != pdu_release_rp)
                 throw_error(errc::unexpected_pdu);
             Hook(*this, [&](association_callbacks& h) { h.on_release_read(*this); });

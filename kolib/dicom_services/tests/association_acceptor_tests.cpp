@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "../../net/tests/test_pki.h"
+#include "association.h"
 #include "association_test_support.h"
 #include "testsupport/isolated_folders.h"
 
@@ -257,6 +258,12 @@ TEST_F(OwnPair, MessageIdsCountRequestsOnly)
     PutUs(*plain.Get(), 0x00000800, 0x0101);
     EXPECT_EQ(Us(send(plain).Get(), 0x00000110), -1);
     EXPECT_EQ(Us(send(EchoRequest()).Get(), 0x00000110), 2);
+    // The counter wraps from 65535 to 0.
+    Ko::Handle<Vu::Dicom::Association> ours = Vu::Dicom::Association::From(m_requester.Get());
+    ASSERT_TRUE(ours.Get());
+    ours->Core().messageId = 65535;
+    EXPECT_EQ(Us(send(EchoRequest()).Get(), 0x00000110), 65535);
+    EXPECT_EQ(Us(send(EchoRequest()).Get(), 0x00000110), 0);
 }
 
 TEST_F(OwnPair, ResponseContextsFollowTheRequestOrder)

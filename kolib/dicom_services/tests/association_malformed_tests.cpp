@@ -218,3 +218,62 @@ TEST(AssociationRelease, AnAnswerOtherThanTheReleaseStillEndsWithZero)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AssociationRelease, APeerReleaseSeenByReceiveIsNotAnsweredByTheRequester)
+{
+    dicom_test::RawListener listener;
+    Ko::Dicom::Association association = NewAssociation(listener.port());
+    Propose(association.Get(), "RAW", {kVerification});
+    auto peer = std::async(std::launch::async, [&] {
+        dicom_test::RawSocket raw = listener.Accept();
+        raw.ReceivePdu();
+        raw.Send(Accept());
+        raw.Send({5, 0, 0, 0, 0, 4, 0, 0, 0, 0});
+        // Nothing more may arrive before the close.
+        try {
+            raw.ReceivePdu();
+            return false;
+        } catch (const std::runtime_error& e) {
+            return std::string(e.what()) == "peer closed";
+        }
+    });
+    ASSERT_EQ(association->Request(), S_OK) << RecordedMessage();
+    Ko::Dicom::Dataset none;
+    EXPECT_EQ(association->Receive(none.ReleaseAndGetAddressOf()), 1);
+    EXPECT_EQ(association->IsEstablished(), 0);
+    EXPECT_EQ(association->ReleaseAssociation(), S_OK);
+    EXPECT_TRUE(peer.get());
+}
+
+TEST(AssociationAnswer, RejectSendsTenBytesAndAcceptanceStartsWithEveryContext)
+{
+    Ko::Net::Socket listener;
+    ASSERT_EQ(Ko_CreateSocket(nullptr, listener.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(listener->Bind(Loopback(0).Get()), S_OK);
+    ASSERT_EQ(listener->Listen(), S_OK);
+    Ko::Net::Endpoint local;
+    As<Ko::Net::ISocketInfo>(listener.Get())->GetLocalEndpoint(local.ReleaseAndGetAddressOf());
+    auto peer = std::async(std::launch::async, [port = PortOf(local.Get())] {
+        dicom_test::RawSocket raw = dicom_test::RawSocket::Connect(port);
+        raw.Send(Request());
+        return raw.ReceivePdu();
+    });
+    Ko::Dicom::Association association = NewAssociation(0);
+    ASSERT_EQ(listener->Accept(association.Get()), S_OK) << RecordedMessage();
+    Ko::Dicom::AssociationData response = ResponseOf(association.Get());
+    ASSERT_EQ(response->GetPresentationContextCount(), 1u);
+    Ko::Dicom::PresentationContext context;
+    ASSERT_EQ(response->GetPresentationContext(0, context.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(context->GetResult(), 0);
+    EXPECT_EQ(context->GetTransferSyntaxCount(), 1u);
+    ASSERT_EQ(response->SetRejected(2, 3, 2), S_OK);
+    EXPECT_EQ(association->Reject(), 1);
+    EXPECT_EQ(peer.get(), (Bytes{3, 0, 0, 0, 0, 4, 0, 2, 3, 2}));
+    EXPECT_EQ(association->IsEstablished(), 0);
+    EXPECT_EQ(association->ReleaseAssociation(), S_OK);
+    listener->Close();
+}
+
+}  // namespace
