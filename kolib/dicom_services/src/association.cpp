@@ -214,16 +214,6 @@ HRESULT AddressOf(Ko::Net::IEndpoint* endpoint, Vu::SocketAddress& address)
     return S_OK;
 }
 
-template <class T>
-HRESULT HandOut(T* object, T** out)
-{
-    if (!out)
-        return Vu::SetError(E_INVALIDARG);
-    object->AddRef();
-    *out = object;
-    return S_OK;
-}
-
 }  // namespace
 
 Association* Association::Create(Ko::Handle<Ko::Net::IEndpoint> remote, Ko::Handle<Vu::SslCredentials> credentials) noexcept
@@ -351,6 +341,8 @@ void Association::ShutdownNow()
 {
     std::lock_guard<std::mutex> guard(m_closeLock);
     ko::sync_wait(ko::net::close(m_core.stream));
+    if (m_core.stream->handle && !m_callbacks->CloseReported())
+        m_callbacks->on_closed(*m_core.stream);
     // A failed socket operation has already cleared the flags, which keeps
     // the close above from touching the connection: the peer must still see
     // it end now rather than when the object goes.
@@ -522,13 +514,20 @@ HRESULT Association::ReleaseAssociation()
 {
     if (!m_core.stream->handle)
         return Vu::SetError(kIllegalMethodCall);
+    bool cut = false;
     try {
         Wait(m_core.release(), std::chrono::milliseconds(m_acseTimeout.load()), "The release");
+        cut = m_timedOut;
     } catch (...) {
         // A time-out of the exchange ends it like any other failure there.
+        cut = true;
     }
     try {
-        ShutdownGracefully();
+        // A connection cut by the time limit takes no close notification.
+        if (cut)
+            ShutdownNow();
+        else
+            ShutdownGracefully();
     } catch (...) {
         return Fail(std::current_exception());
     }

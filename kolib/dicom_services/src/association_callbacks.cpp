@@ -112,7 +112,7 @@ void AssociationCallbacks::on_sent(ko::net::stream&, ko::io_buffer& buffer)
 
 void AssociationCallbacks::on_closed(ko::net::stream&)
 {
-    if (!Attached())
+    if (!Attached() || m_closeReported.exchange(true))
         return;
     m_socketSinks.Fire([&](Ko::Net::ISocketEvents* s) { s->OnClosed(m_owner->SocketFace()); });
 }

@@ -52,7 +52,11 @@ public:
 
     // While detached nothing is forwarded; the socket layer keeps its
     // pointers to this object, so detaching races with no firing thread.
-    void Attach() noexcept { m_attached.store(true, std::memory_order_release); }
+    void Attach() noexcept
+    {
+        m_closeReported.store(false);
+        m_attached.store(true, std::memory_order_release);
+    }
     void Detach() noexcept { m_attached.store(false, std::memory_order_release); }
     bool Attached() const noexcept { return m_attached.load(std::memory_order_acquire); }
 
@@ -73,6 +77,10 @@ public:
     void on_handshake_done(ko::net::stream&, ko::net::ssl_state&) override;
     void on_shutdown_done(ko::net::stream&, ko::net::ssl_state&) override;
 
+    // Whether OnClosed went out for the current connection (a socket that
+    // failed is shut down without the socket layer reporting it).
+    bool CloseReported() const noexcept { return m_closeReported.load(); }
+
     // OnError goes out on the error path, after the hooks' own events.
     void FireError(Ko::IError* error);
 
@@ -88,6 +96,7 @@ private:
 
     Association* m_owner;
     std::atomic<bool> m_attached{false};
+    std::atomic<bool> m_closeReported{false};
     SinkList<Ko::Net::ISocketEvents> m_socketSinks;
     SinkList<Ko::Dicom::IAssociationEvents> m_associationSinks;
 };

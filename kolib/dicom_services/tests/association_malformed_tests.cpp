@@ -277,3 +277,30 @@ TEST(AssociationAnswer, RejectSendsTenBytesAndAcceptanceStartsWithEveryContext)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AssociationRelease, ASilentPeerEndsTheReleaseAfterItsLimit)
+{
+    dicom_test::RawListener listener;
+    Ko::Dicom::Association association = NewAssociation(listener.port());
+    ASSERT_EQ(As<Ko::Dicom::IAssociationTimeouts>(association.Get())->SetTimeouts(15000, 500, 0), S_OK);
+    EventLog log;
+    ASSERT_EQ(As<Ko::IEventSource>(association.Get())->Advise(static_cast<Ko::Dicom::IAssociationEvents*>(&log)), S_OK);
+    Propose(association.Get(), "RAW", {kVerification});
+    auto peer = std::async(std::launch::async, [&] {
+        dicom_test::RawSocket raw = listener.Accept();
+        raw.ReceivePdu();
+        raw.Send(Accept());
+        raw.ReceivePdu();  // the release request, never answered
+        return PeerSeesClose(raw);
+    });
+    ASSERT_EQ(association->Request(), S_OK) << RecordedMessage();
+    // The exchange ends quietly and the connection is shut down.
+    EXPECT_EQ(association->ReleaseAssociation(), S_OK);
+    EXPECT_TRUE(peer.get());
+    EXPECT_EQ(log.Count("error"), 0u);
+    EXPECT_EQ(log.Events().back(), "closed");
+}
+
+}  // namespace
