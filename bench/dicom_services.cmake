@@ -10,3 +10,14 @@ if(TARGET kolib_impl)
     target_link_libraries(bench_dicom_services PRIVATE kolib_impl DCMTK::dcmdata)
   endif()
 endif()
+# 1,000 C-ECHO round trips on one association against storescp: ours
+# against DCMTK's requester library (ASC_*, DIMSE_echoUser) in the same
+# process; echoscu --repeat as a labelled extra.
+if(TARGET kolib_impl)
+  find_package(DCMTK CONFIG QUIET)
+  if(DCMTK_FOUND)
+    add_executable(bench_dicom_association ${CMAKE_CURRENT_LIST_DIR}/bench_dicom_association.cpp)
+    target_link_libraries(bench_dicom_association PRIVATE kolib_impl DCMTK::dcmnet DCMTK::dcmdata)
+    target_include_directories(bench_dicom_association PRIVATE ${PROJECT_SOURCE_DIR}/testsupport/include)
+  endif()
+endif()
