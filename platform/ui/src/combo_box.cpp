@@ -172,3 +172,11 @@ BOOL CComboBox::GetDroppedState() const
     QComboBox* combo = Combo(this);
     return combo && combo->view() && combo->view()->isVisible();
 }
+
+BOOL CComboBox::CreateInPlaceOf(const CREATESTRUCT& cs)
+{
+    const CRect rect(cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy);
+    CWnd* parent = CWnd::FromHandle(cs.hwndParent);
+    const UINT id = static_cast<UINT>(reinterpret_cast<uintptr_t>(cs.hMenu));
+    return Create(static_cast<DWORD>(cs.style), rect, parent, id);
+}

@@ -180,7 +180,7 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
                                                         PackPoint(p.x(), p.y())))
             return true;
         window->SendMessage(message, KeyFlags(buttons, mouse->modifiers()), PackPoint(p.x(), p.y()));
-        return gone();
+        return gone() || ownMouse;
     }
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
@@ -191,7 +191,7 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
                                                         PackPoint(p.x(), p.y())))
             return true;
         window->SendMessage(WM_MOUSEMOVE, KeyFlags(mouse->buttons(), mouse->modifiers()), PackPoint(p.x(), p.y()));
-        return gone();
+        return gone() || ownMouse;
     }
     case QEvent::Leave:
         if (trackLeave) {

@@ -27,4 +27,7 @@ public:
     int SelectString(int after, LPCTSTR text);
     void ShowDropDown(BOOL show = TRUE);
     BOOL GetDroppedState() const;
+protected:
+    // Takes over a placeholder as this kind of control (SubclassWindow).
+    BOOL CreateInPlaceOf(const CREATESTRUCT& cs) override;
 };
