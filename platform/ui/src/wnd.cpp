@@ -142,6 +142,8 @@ BOOL CWnd::CreateOverWidget(QWidget* widget, DWORD style, const RECT& rect, CWnd
     qm::platform::ui::EnsureApplication();
     if (parent && parent->m_widget && !widget->parentWidget())
         widget->setParent(parent->m_widget);
+    // Every window under the mouse hears its moves, buttons up or down.
+    widget->setMouseTracking(true);
     return FinishCreate(widget, cs.dwExStyle, className, "", static_cast<DWORD>(cs.style) | WS_CHILD,
                         CRect(cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy), parent, id, nullptr);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include <string>
@@ -166,6 +168,36 @@ TEST_F(SubclassTest, ATakenOverButtonStaysAButtonThatReportsItsClicks)
     button.Click();
     ASSERT_EQ(parent.commands.size(), 1u);
     EXPECT_EQ(parent.commands[0], std::make_pair(200u, static_cast<UINT>(BN_CLICKED)));
+}
+
+// A move over a button is the button's: Qt's button ignores it, and Qt
+// would otherwise hand it to the parent as a move of the parent's own.
+TEST_F(SubclassTest, AMoveOverAButtonStaysWithTheButton)
+{
+    class MoveCounter : public CButton {
+    public:
+        int moves = 0;
+        void OnMouseMove(UINT flags, CPoint point) override
+        {
+            ++moves;
+            CButton::OnMouseMove(flags, point);
+        }
+    } button;
+    class ParentCounter : public CWnd {
+    public:
+        int moves = 0;
+        void OnMouseMove(UINT, CPoint) override { ++moves; }
+    } window;
+    ASSERT_TRUE(window.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+    ASSERT_TRUE(button.Create("b", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 10, 90, 40), &window, 3));
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(button.GetWidget(), &move);
+    // Held buttons that did not press this button make no difference.
+    QMouseEvent drag(QEvent::MouseMove, QPointF(6, 6), QPointF(6, 6), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(button.GetWidget(), &drag);
+    EXPECT_EQ(button.moves, 2);
+    EXPECT_EQ(window.moves, 0);
+    window.DestroyWindow();
 }
 
 class ToolTipTest : public SubclassTest {
