@@ -1,5 +1,6 @@
 #include "platform/ui/wnd.h"
 #include "platform/ui/owner_draw.h"
+#include "platform/ui/owner_draw_items.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -679,6 +680,21 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
         if (control && control != this && control->OnChildNotify(message, wParam, lParam, result))
             return TRUE;
         return FALSE;
+    }
+    case WM_MEASUREITEM: {  // reflected by id: the record names no window
+        const auto* item = reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam);
+        CWnd* control = item ? GetDlgItem(static_cast<int>(item->CtlID)) : nullptr;
+        return control && control != this && control->OnChildNotify(message, wParam, lParam, result);
+    }
+    case WM_COMPAREITEM: {
+        const auto* item = reinterpret_cast<const COMPAREITEMSTRUCT*>(lParam);
+        CWnd* control = item ? FromHandle(item->hwndItem) : nullptr;
+        return control && control != this && control->OnChildNotify(message, wParam, lParam, result);
+    }
+    case WM_DELETEITEM: {
+        const auto* item = reinterpret_cast<const DELETEITEMSTRUCT*>(lParam);
+        CWnd* control = item ? FromHandle(item->hwndItem) : nullptr;
+        return control && control != this && control->OnChildNotify(message, wParam, lParam, result);
     }
     case WM_CAPTURECHANGED:
         OnCaptureChanged(FromHandle(reinterpret_cast<HWND>(lParam)));
