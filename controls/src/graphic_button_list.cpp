@@ -54,6 +54,22 @@ UINT TextFlags(int alignment)
     return DT_WORDBREAK | DT_NOPREFIX | DT_NOCLIP | align;
 }
 
+// The pop-up that shows the drag image.
+class DragImageWindow : public CWnd {
+public:
+    explicit DragImageWindow(const COSPImageList* image) : m_image(image) {}
+    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+    void OnPaint() override
+    {
+        CPaintDC dc(this);
+        if (m_image && m_image->GetImageCount() > 0)
+            m_image->Draw(&dc, 0, CPoint(0, 0));
+    }
+
+private:
+    const COSPImageList* m_image;
+};
+
 }  // namespace
 
 bool COCTRLP_GBLCEntry::IsSeparator() const
@@ -101,6 +117,7 @@ BOOL COCTRLPGraphicButtonListCtrl::Create(DWORD style, const RECT& rect, CWnd* p
 BOOL COCTRLPGraphicButtonListCtrl::DestroyWindow()
 {
     KillTimers();
+    EndDragImage();
     ownScrollBar.reset();
     standardScrollBar.reset();
     return CWnd::DestroyWindow();
@@ -973,12 +990,16 @@ void COCTRLPGraphicButtonListCtrl::OnMouseMove(UINT flags, CPoint point)
             SetTimer(autoScrollTimer, kAutoScrollMs);
         }
     }
+    if (dragging)
+        MoveDragImage(point);
     const int under = HitTest(point);
     if (under != hotIndex) {
         hotIndex = under;
         if (allowReorder && buttonDown && !dragging && pressedIndex >= 0 &&
-            !entries[static_cast<size_t>(pressedIndex)]->IsSeparator())
+            !entries[static_cast<size_t>(pressedIndex)]->IsSeparator()) {
             dragging = TRUE;
+            BeginDragImage(point);
+        }
         Redraw();
     }
 }
@@ -991,6 +1012,7 @@ void COCTRLPGraphicButtonListCtrl::OnLButtonUp(UINT, CPoint point)
     buttonDown = FALSE;
     if (dragging) {
         dragging = FALSE;
+        EndDragImage();
         if (GetCapture() == this && !isPopup)
             ReleaseCapture();
         const int target = under >= 0 ? under : BeforeStart(point) ? 0 : -1;
@@ -1031,6 +1053,44 @@ void COCTRLPGraphicButtonListCtrl::OnLButtonUp(UINT, CPoint point)
         }
     }
     Redraw();
+}
+
+void COCTRLPGraphicButtonListCtrl::BeginDragImage(CPoint client)
+{
+    const COCTRLP_GBLCEntry& entry = *entries[static_cast<size_t>(pressedIndex)];
+    if (!entry.bitmap || entry.bitmapInfo.bmWidth <= 0 || entry.bitmapInfo.bmHeight <= 0)
+        return;
+    dragImage = std::make_unique<COSPImageList>();
+    if (!dragImage->Create(entry.bitmapInfo.bmWidth, entry.bitmapInfo.bmHeight, OSP_ILC_MASK, 1, 0) ||
+        dragImage->Add(entry.bitmap.get(), entry.transparentColor) < 0) {
+        dragImage.reset();
+        return;
+    }
+    dragHotSpot = CPoint(entry.bitmapInfo.bmWidth / 2, entry.bitmapInfo.bmHeight / 2);
+    dragWindow = std::make_unique<DragImageWindow>(dragImage.get());
+    if (!dragWindow->CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, nullptr, "", WS_POPUP,
+                              CRect(0, 0, entry.bitmapInfo.bmWidth, entry.bitmapInfo.bmHeight), this, 0)) {
+        dragWindow.reset();
+        return;
+    }
+    MoveDragImage(client);
+    dragWindow->ShowWindow(SW_SHOWNOACTIVATE);
+}
+
+void COCTRLPGraphicButtonListCtrl::MoveDragImage(CPoint client)
+{
+    if (!dragWindow || !dragWindow->GetSafeHwnd())
+        return;
+    CPoint screen = client;
+    ClientToScreen(&screen);
+    dragWindow->SetWindowPos(nullptr, screen.x - dragHotSpot.x, screen.y - dragHotSpot.y, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void COCTRLPGraphicButtonListCtrl::EndDragImage()
+{
+    dragWindow.reset();
+    dragImage.reset();
 }
 
 void COCTRLPGraphicButtonListCtrl::OnRButtonDown(UINT, CPoint point)

@@ -132,8 +132,20 @@ TEST_F(GraphicButtonList, DraggingReordersAndADropBehindItselfMakesASeparator)
     qm::test::SendMouse(list, QEvent::MouseButtonPress, CentreOf(list, 0));
     qm::test::SendMouse(list, QEvent::MouseMove, CentreOf(list, 1));
     EXPECT_TRUE(list.dragging);
+    // The button's picture follows the pointer, held at its centre.
+    ASSERT_NE(list.dragImage, nullptr);
+    EXPECT_EQ(list.dragImage->GetImageSize(), CSize(38, 38));
+    ASSERT_NE(list.dragWindow, nullptr);
+    EXPECT_TRUE(list.dragWindow->IsWindowVisible());
+    CPoint pointer = CentreOf(list, 1);
+    list.ClientToScreen(&pointer);
+    CRect shown;
+    list.dragWindow->GetWindowRect(&shown);
+    EXPECT_EQ(shown.TopLeft(), CPoint(pointer.x - 19, pointer.y - 19));
     qm::test::SendMouse(list, QEvent::MouseButtonRelease, CentreOf(list, 1));
     EXPECT_FALSE(list.dragging);
+    EXPECT_EQ(list.dragWindow, nullptr);
+    EXPECT_EQ(list.dragImage, nullptr);
     // The separator it made stood at the start, so it went again as redundant.
     EXPECT_EQ(Ids(list), (std::vector<UINT>{1, 2, 3}));
 

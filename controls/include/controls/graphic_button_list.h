@@ -13,6 +13,7 @@
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/wnd.h"
 #include "utility/background.h"
+#include "utility/image_list.h"
 #include "utility/message_pump.h"
 
 class COCTRLPScrollBar;
@@ -166,6 +167,11 @@ public:
     BYTE dragging = FALSE;
     BYTE buttonDown = FALSE;
     CPoint pressPoint;
+    // The dragged button's bitmap, shown under the pointer (its hot spot the
+    // bitmap's centre) by a small pop-up window while the drag lasts.
+    std::unique_ptr<COSPImageList> dragImage;
+    std::unique_ptr<CWnd> dragWindow;
+    CPoint dragHotSpot;
     BYTE isPopup = FALSE;
     COCTRLPGraphicButtonListCtrl* ownerList = nullptr;
     UINT_PTR autoScrollTimer = 0, arrowScrollTimer = 0;
@@ -209,6 +215,9 @@ private:
     int ScrollMaximum() const;
     void ScrollBy(int step);
     bool BeforeStart(CPoint client) const;
+    void BeginDragImage(CPoint client);
+    void MoveDragImage(CPoint client);
+    void EndDragImage();
 };
 
 // A hidden list whose one entry owns a sub-list, so that any caller can
