@@ -1,10 +1,12 @@
 #include "controls/owner_drawn_button.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QWidget>
 
 #include <algorithm>
 
+#include "platform/resources.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/dc_window.h"
 #include "platform/ui/gdi_sys_colors.h"
@@ -107,6 +109,23 @@ BOOL COCTRLPButton::SetBitmap(UINT resourceId, COLORREF transparent)
     imageInfo = BITMAP{};
     auto loaded = std::make_unique<CBitmap>();
     if (!loaded->LoadBitmap(resourceId))
+        return FALSE;
+    loaded->GetBitmap(&imageInfo);
+    image = std::move(loaded);
+    transparentColor = transparent;
+    return TRUE;
+}
+
+BOOL COCTRLPButton::SetBitmap(LPCTSTR resourceName, COLORREF transparent)
+{
+    image.reset();
+    imageInfo = BITMAP{};
+    const auto bytes = qm::platform::FindNamedResource(qm::platform::kResourceTypeBitmap, resourceName ? resourceName : "");
+    QImage picture;
+    if (!bytes || !picture.loadFromData(bytes->data(), static_cast<int>(bytes->size())))
+        return FALSE;
+    auto loaded = std::make_unique<CBitmap>();
+    if (!loaded->CreateFromImage(picture))
         return FALSE;
     loaded->GetBitmap(&imageInfo);
     image = std::move(loaded);

@@ -28,6 +28,8 @@ public:
     BOOL Create(LPCTSTR caption, DWORD style, const RECT& rect, CWnd* parent, UINT id);
     // Loads the normal image; FALSE leaves none. No repaint.
     BOOL SetBitmap(UINT resourceId, COLORREF transparent);
+    // The same for a bitmap resource known by name.
+    BOOL SetBitmap(LPCTSTR resourceName, COLORREF transparent);
     // kDerivedHoverColor: the button face raised by 16 per channel (255 from
     // 240 up); -1: the rounded and chamfered shapes never become hot.
     void SetHoverColor(COLORREF color);

@@ -150,3 +150,11 @@ int GetCheckedRadioButton(const CWnd* dialog, int first, int last)
             return id;
     return 0;
 }
+
+BOOL CButton::CreateInPlaceOf(const CREATESTRUCT& cs)
+{
+    const CRect rect(cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy);
+    CWnd* parent = CWnd::FromHandle(cs.hwndParent);
+    const UINT id = static_cast<UINT>(reinterpret_cast<uintptr_t>(cs.hMenu));
+    return Create(cs.lpszName, static_cast<DWORD>(cs.style), rect, parent, id);
+}

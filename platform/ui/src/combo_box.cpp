@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "combo_owner_draw.h"
 #include "control_support.h"
 
 using namespace qm::platform::ui::detail;
@@ -32,6 +33,8 @@ BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
     combo->setInsertPolicy(QComboBox::NoInsert);
     if (!CreateOverWidget(combo, style, rect, parent, id, "ComboBox"))
         return FALSE;
+    if (IsOwnerDrawn())
+        InstallOwnerDrawDelegate(this, combo);
     QObject::connect(combo, &QComboBox::activated, internals(), [this](int) { NotifyCommand(this, CBN_SELCHANGE); });
     if (combo->isEditable())
         QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, internals(),
@@ -44,7 +47,10 @@ int CComboBox::AddString(LPCTSTR text)
     QComboBox* combo = Combo(this);
     if (!combo)
         return CB_ERR;
-    const int index = (GetStyle() & CBS_SORT) ? SortedIndex(Items(combo), ToQt(text)) : combo->count();
+    int index = combo->count();
+    if (GetStyle() & CBS_SORT)
+        index = IsOwnerDrawn() && !(GetStyle() & CBS_HASSTRINGS) ? PlaceByCompare(text)
+                                                                 : SortedIndex(Items(combo), ToQt(text));
     return InsertString(index, text);
 }
 
@@ -62,6 +68,7 @@ int CComboBox::InsertString(int index, LPCTSTR text)
     combo->setCurrentIndex(selected < 0 ? -1 : (selected >= index ? selected + 1 : selected));
     if (combo->isEditable() && selected < 0)
         combo->setEditText(keep);
+    Measure(index, text);
     return index;
 }
 
@@ -70,13 +77,23 @@ int CComboBox::DeleteString(UINT index)
     QComboBox* combo = Combo(this);
     if (!combo || static_cast<int>(index) >= combo->count())
         return CB_ERR;
+    const ControlWatch watch(this);
+    AnnounceDelete(static_cast<int>(index));
+    if (watch.Gone() || static_cast<int>(index) >= combo->count())
+        return CB_ERR;
     combo->removeItem(static_cast<int>(index));
     return combo->count();
 }
 
 void CComboBox::ResetContent()
 {
-    if (QComboBox* combo = Combo(this))
+    QComboBox* combo = Combo(this);
+    if (!combo)
+        return;
+    const ControlWatch watch(this);
+    for (int i = combo->count() - 1; i >= 0 && !watch.Gone(); --i)
+        AnnounceDelete(i);
+    if (!watch.Gone())
         combo->clear();
 }
 
@@ -171,4 +188,12 @@ BOOL CComboBox::GetDroppedState() const
 {
     QComboBox* combo = Combo(this);
     return combo && combo->view() && combo->view()->isVisible();
+}
+
+BOOL CComboBox::CreateInPlaceOf(const CREATESTRUCT& cs)
+{
+    const CRect rect(cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy);
+    CWnd* parent = CWnd::FromHandle(cs.hwndParent);
+    const UINT id = static_cast<UINT>(reinterpret_cast<uintptr_t>(cs.hMenu));
+    return Create(static_cast<DWORD>(cs.style), rect, parent, id);
 }

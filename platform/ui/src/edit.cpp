@@ -178,3 +178,14 @@ void CEdit::Clear()
 {
     ReplaceSel("");
 }
+
+BOOL CEdit::CreateInPlaceOf(const CREATESTRUCT& cs)
+{
+    const CRect rect(cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy);
+    CWnd* parent = CWnd::FromHandle(cs.hwndParent);
+    const UINT id = static_cast<UINT>(reinterpret_cast<uintptr_t>(cs.hMenu));
+    if (!Create(static_cast<DWORD>(cs.style), rect, parent, id))
+        return FALSE;
+    SetWindowText(cs.lpszName);
+    return TRUE;
+}

@@ -146,3 +146,11 @@ int CScrollBar::GetTrackPos() const
     QScrollBar* bar = Bar(this);
     return bar ? bar->sliderPosition() : 0;
 }
+
+BOOL CScrollBar::CreateInPlaceOf(const CREATESTRUCT& cs)
+{
+    const CRect rect(cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy);
+    CWnd* parent = CWnd::FromHandle(cs.hwndParent);
+    const UINT id = static_cast<UINT>(reinterpret_cast<uintptr_t>(cs.hMenu));
+    return Create(static_cast<DWORD>(cs.style), rect, parent, id);
+}

@@ -121,3 +121,11 @@ void CSliderCtrl::SetTicFreq(int frequency)
     if (QSlider* s = Slider(this))
         s->setTickInterval(frequency);
 }
+
+BOOL CSliderCtrl::CreateInPlaceOf(const CREATESTRUCT& cs)
+{
+    const CRect rect(cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy);
+    CWnd* parent = CWnd::FromHandle(cs.hwndParent);
+    const UINT id = static_cast<UINT>(reinterpret_cast<uintptr_t>(cs.hMenu));
+    return Create(static_cast<DWORD>(cs.style), rect, parent, id);
+}

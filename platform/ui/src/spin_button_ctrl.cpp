@@ -98,3 +98,34 @@ void CSpinButtonCtrl::ShowInBuddy()
     if (m_buddy && (GetStyle() & UDS_SETBUDDYINT) && m_buddy->GetSafeHwnd())
         m_buddy->SetWindowText(std::to_string(m_position).c_str());
 }
+
+BOOL CSpinButtonCtrl::CreateInPlaceOf(const CREATESTRUCT& cs)
+{
+    const CRect rect(cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy);
+    CWnd* parent = CWnd::FromHandle(cs.hwndParent);
+    const UINT id = static_cast<UINT>(reinterpret_cast<uintptr_t>(cs.hMenu));
+    return Create(static_cast<DWORD>(cs.style), rect, parent, id);
+}
+
+BOOL CSpinButtonCtrl::CreateSelfDrawn(DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    if (!CWnd::CreateEx(0, "msctls_updown32", "", style | WS_CHILD, rect, parent, id))
+        return FALSE;
+    m_selfDrawn = true;
+    return TRUE;
+}
+
+LRESULT CSpinButtonCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (m_selfDrawn && (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)) {
+        CRect client;
+        GetClientRect(client);
+        const int x = static_cast<SHORT>(LOWORD(lParam)), y = static_cast<SHORT>(HIWORD(lParam));
+        if (GetStyle() & UDS_HORZ)
+            Step(x >= client.Width() / 2 ? +1 : -1);
+        else
+            Step(y < client.Height() / 2 ? +1 : -1);
+        return 0;
+    }
+    return CWnd::DefWindowProc(message, wParam, lParam);
+}

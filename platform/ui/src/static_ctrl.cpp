@@ -25,3 +25,11 @@ BOOL CStatic::Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, 
     label->setWordWrap((style & 0x1F) != 0xC);  // SS_LEFTNOWORDWRAP keeps one line
     return CreateOverWidget(label, style, rect, parent, id, "Static");
 }
+
+BOOL CStatic::CreateInPlaceOf(const CREATESTRUCT& cs)
+{
+    const CRect rect(cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy);
+    CWnd* parent = CWnd::FromHandle(cs.hwndParent);
+    const UINT id = static_cast<UINT>(reinterpret_cast<uintptr_t>(cs.hMenu));
+    return Create(cs.lpszName, static_cast<DWORD>(cs.style), rect, parent, id);
+}

@@ -1,5 +1,6 @@
 #include "platform/ui/wnd.h"
 #include "platform/ui/owner_draw.h"
+#include "platform/ui/owner_draw_items.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -93,6 +94,16 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
 {
     if (m_hWnd)
         return FALSE;
+    CREATESTRUCT cs{createParam, nullptr, nullptr, parent ? parent->m_hWnd : nullptr, rect.bottom - rect.top,
+                    rect.right - rect.left, rect.top, rect.left, static_cast<LONG>(style), windowName, className,
+                    exStyle};
+    if (!m_subclassing && !PreCreateWindow(cs))
+        return FALSE;
+    style = static_cast<DWORD>(cs.style);
+    exStyle = cs.dwExStyle;
+    windowName = cs.lpszName;
+    className = cs.lpszClass;
+    const CRect placed(cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy);
     if ((style & WS_CHILD) && (!parent || !parent->m_hWnd)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -111,7 +122,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     auto* widget = new WndWidget(parent ? parent->m_widget : nullptr, flags);
     // WS_TABSTOP is a child's style: on a top-level window the same bit is WS_MAXIMIZEBOX.
     widget->setFocusPolicy((style & WS_CHILD) && (style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
-    return FinishCreate(widget, exStyle, className, windowName, style, rect, parent, id, createParam);
+    return FinishCreate(widget, exStyle, className, windowName, style, placed, parent, id, createParam);
 }
 
 BOOL CWnd::CreateOverWidget(QWidget* widget, DWORD style, const RECT& rect, CWnd* parent, UINT id, LPCTSTR className)
@@ -120,10 +131,22 @@ BOOL CWnd::CreateOverWidget(QWidget* widget, DWORD style, const RECT& rect, CWnd
         delete widget;
         return FALSE;
     }
+    // The control's kind of widget is chosen already; the class may still
+    // change its style, extended style and rectangle.
+    CREATESTRUCT cs{nullptr, nullptr, nullptr, parent ? parent->m_hWnd : nullptr, rect.bottom - rect.top,
+                    rect.right - rect.left, rect.top, rect.left, static_cast<LONG>(style | WS_CHILD), "", className,
+                    0};
+    if (!m_subclassing && !PreCreateWindow(cs)) {
+        delete widget;
+        return FALSE;
+    }
     qm::platform::ui::EnsureApplication();
     if (parent && parent->m_widget && !widget->parentWidget())
         widget->setParent(parent->m_widget);
-    return FinishCreate(widget, 0, className, "", style | WS_CHILD, rect, parent, id, nullptr);
+    // Every window under the mouse hears its moves, buttons up or down.
+    widget->setMouseTracking(true);
+    return FinishCreate(widget, cs.dwExStyle, className, "", static_cast<DWORD>(cs.style) | WS_CHILD,
+                        CRect(cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy), parent, id, nullptr);
 }
 
 BOOL CWnd::FinishCreate(QWidget* widget, DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style,
@@ -657,6 +680,21 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
         if (control && control != this && control->OnChildNotify(message, wParam, lParam, result))
             return TRUE;
         return FALSE;
+    }
+    case WM_MEASUREITEM: {  // reflected by id: the record names no window
+        const auto* item = reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam);
+        CWnd* control = item ? GetDlgItem(static_cast<int>(item->CtlID)) : nullptr;
+        return control && control != this && control->OnChildNotify(message, wParam, lParam, result);
+    }
+    case WM_COMPAREITEM: {
+        const auto* item = reinterpret_cast<const COMPAREITEMSTRUCT*>(lParam);
+        CWnd* control = item ? FromHandle(item->hwndItem) : nullptr;
+        return control && control != this && control->OnChildNotify(message, wParam, lParam, result);
+    }
+    case WM_DELETEITEM: {
+        const auto* item = reinterpret_cast<const DELETEITEMSTRUCT*>(lParam);
+        CWnd* control = item ? FromHandle(item->hwndItem) : nullptr;
+        return control && control != this && control->OnChildNotify(message, wParam, lParam, result);
     }
     case WM_CAPTURECHANGED:
         OnCaptureChanged(FromHandle(reinterpret_cast<HWND>(lParam)));

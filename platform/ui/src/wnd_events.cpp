@@ -180,7 +180,7 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
                                                         PackPoint(p.x(), p.y())))
             return true;
         window->SendMessage(message, KeyFlags(buttons, mouse->modifiers()), PackPoint(p.x(), p.y()));
-        return gone();
+        return gone() || ownMouse;
     }
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
@@ -191,7 +191,17 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
                                                         PackPoint(p.x(), p.y())))
             return true;
         window->SendMessage(WM_MOUSEMOVE, KeyFlags(mouse->buttons(), mouse->modifiers()), PackPoint(p.x(), p.y()));
-        return gone();
+        if (gone() || ownMouse)
+            return true;
+        // A Qt control ignores the moves it has no use for, and Qt would hand
+        // them on to the parent as moves of its own: on Windows a move is the
+        // control's alone. So the control sees it here, and nobody after it.
+        if (!dynamic_cast<WndWidget*>(widget.data())) {
+            static_cast<QObject*>(widget.data())->event(event);
+            event->accept();  // else Qt still hands it on
+            return true;
+        }
+        return false;
     }
     case QEvent::Leave:
         if (trackLeave) {

@@ -39,6 +39,8 @@ struct CWnd::Internals : public QObject {
     // Geometry changes made through the window's own calls, not by the user.
     int programmaticResize = 0;
     bool trackLeave = false;
+    // The window's class handles the mouse alone (SetOwnMouseInput).
+    bool ownMouse = false;
     // Set while the window is shown without being activated: it keeps its
     // place in the z-order.
     int showWithoutActivation = 0;

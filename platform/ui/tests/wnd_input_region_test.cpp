@@ -134,6 +134,15 @@ TEST(WindowRegion, ClipsPaintingAndTheMouse)
     EXPECT_EQ(QColor(shot.pixel(10, 20)), QColor(200, 0, 0));
     EXPECT_EQ(qAlpha(shot.pixel(50, 20)), 0);  // outside the region nothing is painted
 
+    // An empty region shows nothing at all (Qt alone would take it for none).
+    CRgn empty;
+    empty.CreateRectRgn(0, 0, 0, 0);
+    EXPECT_NE(w.SetWindowRgn(&empty, TRUE), 0);
+    EXPECT_EQ(w.GetWindowRgn(&copy), NULLREGION);
+    shot.fill(Qt::transparent);
+    w.GetWidget()->render(&shot);
+    EXPECT_EQ(qAlpha(shot.pixel(10, 20)), 0);
+
     EXPECT_NE(w.SetWindowRgn(nullptr, TRUE), 0);
     EXPECT_EQ(w.GetWindowRgn(&copy), RGN_ERROR);
     w.DestroyWindow();

@@ -23,6 +23,8 @@ public:
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 protected:
+    // Takes over a placeholder as this kind of control (SubclassWindow).
+    BOOL CreateInPlaceOf(const CREATESTRUCT& cs) override;
     void OnPaint() override;
 };
 

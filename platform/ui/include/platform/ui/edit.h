@@ -19,4 +19,7 @@ public:
     BOOL SetReadOnly(BOOL readOnly = TRUE);
     int GetLineCount() const;
     void Clear();
+protected:
+    // Takes over a placeholder as this kind of control (SubclassWindow).
+    BOOL CreateInPlaceOf(const CREATESTRUCT& cs) override;
 };

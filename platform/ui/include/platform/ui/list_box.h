@@ -29,4 +29,7 @@ public:
     int SetSel(int index, BOOL select = TRUE);  // -1: all items
     int GetSelCount() const;
     int GetSelItems(int maxItems, int* items) const;
+protected:
+    // Takes over a placeholder as this kind of control (SubclassWindow).
+    BOOL CreateInPlaceOf(const CREATESTRUCT& cs) override;
 };

@@ -34,4 +34,7 @@ public:
     // The bar's screen rectangle, the arrow size and the thumb's start and
     // end (pixels from the bar's top or left edge along its axis).
     BOOL GetScrollBarInfo(PSCROLLBARINFO info) const;
+protected:
+    // Takes over a placeholder as this kind of control (SubclassWindow).
+    BOOL CreateInPlaceOf(const CREATESTRUCT& cs) override;
 };

@@ -17,4 +17,7 @@ public:
     int SetPageSize(int size);
     int SetLineSize(int size);
     void SetTicFreq(int frequency);
+protected:
+    // Takes over a placeholder as this kind of control (SubclassWindow).
+    BOOL CreateInPlaceOf(const CREATESTRUCT& cs) override;
 };

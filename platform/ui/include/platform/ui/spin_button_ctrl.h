@@ -20,10 +20,19 @@ public:
     // One step as an arrow press does (delta +1 up, -1 down).
     void Step(int delta);
 
+protected:
+    // Takes over a placeholder as this kind of control (SubclassWindow).
+    BOOL CreateInPlaceOf(const CREATESTRUCT& cs) override;
+    // A spin control that the class paints itself: a plain window whose
+    // default processing of a left press steps as the arrow under it does
+    // (the upper or right half up, the other down).
+    BOOL CreateSelfDrawn(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 private:
     void ShowInBuddy();
     int m_lower = 100;  // Windows' default range runs backwards
     int m_upper = 0;
     int m_position = 0;
     CWnd* m_buddy = nullptr;
+    bool m_selfDrawn = false;
 };

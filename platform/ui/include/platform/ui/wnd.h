@@ -59,6 +59,25 @@ public:
     // loop, and the layer touches no window deleted by a handler it called.
     virtual BOOL DestroyWindow();
     CString GetClassName() const { return m_className; }
+    // Called by CreateEx (and the standard controls' Create) before the
+    // window is made: the class may change the style, rectangle, text or
+    // class name in place; FALSE stops the creation.
+    virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
+
+    // Taking over a placeholder (dialogs build their contents in code, so a
+    // control class cannot be named in a template): this object becomes the
+    // window in the placeholder's place, with its id, rectangle, style,
+    // extended style, text, z-order place and focus, and the placeholder
+    // window goes (the placeholder object stays, without a window). The new
+    // window has a handle of its own and is made by CreateInPlaceOf, without
+    // PreCreateWindow; PreSubclassWindow runs last. FALSE, with nothing
+    // changed, when this object already has a window, or the handle names
+    // no live window of ours (or this one).
+    BOOL SubclassWindow(HWND window);
+    // SubclassWindow on the parent's child with that id.
+    BOOL SubclassDlgItem(UINT id, CWnd* parent);
+    // A class's last word once it has taken over a placeholder.
+    virtual void PreSubclassWindow();
 
     // Tree and control ids.
     CWnd* GetParent() const;
@@ -281,6 +300,14 @@ public:
     Internals* internals() const { return m_internals.get(); }
 
 protected:
+    // Makes this window for SubclassWindow from the placeholder's values
+    // (position and size in the parent's client coordinates). The standard
+    // controls make their own kind of window; the default is CreateEx.
+    virtual BOOL CreateInPlaceOf(const CREATESTRUCT& cs);
+    // For a class that handles a standard control's mouse messages itself
+    // (as a class whose handlers do not call the default): the control's own
+    // reaction to the mouse (a Qt button's click, a box's toggle) is skipped.
+    void SetOwnMouseInput(BOOL own);
     // Default processing of the message being handled now (MFC's Default).
     LRESULT Default();
     // Runs the message map entries for WM_COMMAND/WM_NOTIFY; TRUE when one ran.
@@ -293,6 +320,8 @@ private:
                       const RECT& rect, CWnd* parent, UINT id, LPVOID createParam);
     void DestroyTree();
     void ReleaseWidget();
+    // Set while SubclassWindow makes the window: PreCreateWindow is skipped.
+    bool m_subclassing = false;
 
     QWidget* m_widget = nullptr;
     std::unique_ptr<Internals> m_internals;
