@@ -11,6 +11,7 @@
 #include "kocore/strings.h"
 #include "platform/codepage.h"
 #include "runtime_utils.h"
+#include "oauth_credentials.h"
 #include "security_status.h"
 
 namespace ko::net {
@@ -345,6 +346,13 @@ void Request::Authorize()
         SetField(headers, "Authorization", value);
         return;
     }
+    case Vu::CredentialsKind::OAuth: {
+        std::string value;
+        static_cast<Vu::OAuthCredentials&>(*m_credentials.Get()).Authorize(value);
+        SetField(headers, "Authorization", value);
+        OPENSSL_cleanse(value.data(), value.size());
+        return;
+    }
     default:
         ko::net::throw_status(E_NOTIMPL);
     }
@@ -503,6 +511,9 @@ void Request::AfterResponse()
 {
     if (m_credentials.Get() && m_response->status == 401 && m_credentials->Kind() == Vu::CredentialsKind::Sspi)
         TakeChallenge();
+    // A token the provider has since revoked or expired is not sent again.
+    if (m_credentials.Get() && m_response->status == 401 && m_credentials->Kind() == Vu::CredentialsKind::OAuth)
+        static_cast<Vu::OAuthCredentials&>(*m_credentials.Get()).DropToken();
     if (m_session.Get()) {
         if (const std::string* cookies = m_response->headers.find("Set-Cookie"))
             StoreCookies(*cookies);
