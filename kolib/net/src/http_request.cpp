@@ -70,6 +70,7 @@ namespace Vu::Http {
 namespace {
 
 constexpr HRESULT kIllegalMethodCall = static_cast<HRESULT>(0x8000000E);
+constexpr int kTimedOut = 10060;  // WSAETIMEDOUT
 
 std::string TextOf(KoString* string) { return string ? std::string(Vu::StringView(string)) : std::string(); }
 
@@ -272,7 +273,7 @@ void Request::ConnectTo(const Vu::SocketAddress& address)
         s->tls.swap(fresh);
     }
     try {
-        ko::sync_wait(ko::net::connect(s, address));
+        Wait(ko::net::connect(s, address), ko::net::http_client_settings().connect_timeout_ms);
     } catch (...) {
         Disconnect();
         throw;
@@ -290,7 +291,35 @@ void Request::Disconnect() noexcept
 
 INT_PTR Request::GetHandle() { return m_connection.connected() ? m_connection.stream->handle->native() : -1; }
 
-void Request::SendChain() { ko::sync_wait(ko::net::send(m_connection.stream)); }
+template <class T>
+T Request::Wait(ko::task<T> step, unsigned limit)
+{
+    std::shared_ptr<ko::net::socket_handle> handle = m_connection.stream->handle;
+    bool timedOut = false;
+    auto cancel = [&handle]() noexcept {
+        if (handle)
+            handle->cancel();
+    };
+    try {
+        if constexpr (std::is_void_v<T>) {
+            ko::sync_wait_for(std::move(step), std::chrono::milliseconds(limit), cancel, timedOut);
+            if (!timedOut)
+                return;
+        } else {
+            T result = ko::sync_wait_for(std::move(step), std::chrono::milliseconds(limit), cancel, timedOut);
+            if (!timedOut)
+                return result;
+        }
+    } catch (...) {
+        if (!timedOut)
+            throw;
+    }
+    // A cancelled socket takes no further step: the connection is gone.
+    Disconnect();
+    ko::net::throw_socket_error(kTimedOut);
+}
+
+void Request::SendChain() { Wait(ko::net::send(m_connection.stream), ko::net::http_client_settings().send_timeout_ms); }
 
 void Request::Authorize()
 {
@@ -454,7 +483,7 @@ void Request::ReceiveMessage(bool readAll, bool& gotBytes)
             return;
         std::size_t held = 0;
         try {
-            held = ko::sync_wait(ko::net::receive(s));
+            held = Wait(ko::net::receive(s), ko::net::http_client_settings().receive_timeout_ms);
         } catch (const std::system_error& e) {
             if (IsDisconnect(e) && m_reader.finish_at_close()) {
                 Disconnect();
@@ -571,7 +600,9 @@ HRESULT Request::Send(KoString* method, KoString* target, BOOL readAll, Ko::Http
             try {
                 ReceiveMessage(m_readAll, gotBytes);
             } catch (const std::system_error& e) {
-                if (reused && attempt == 0 && !gotBytes && &e.code().category() != &ko::net::_http_category()) {
+                // A peer that let the time run out is not asked again.
+                if (reused && attempt == 0 && !gotBytes && &e.code().category() != &ko::net::_http_category() &&
+                    e.code().value() != kTimedOut) {
                     Disconnect();
                     continue;
                 }

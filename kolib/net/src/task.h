@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <coroutine>
 #include <exception>
@@ -214,6 +215,52 @@ T sync_wait(task<T> work)
 
     std::unique_lock<std::mutex> guard(record.lock);
     record.finished.wait(guard, [&] { return record.done; });
+    if (record.exception)
+        std::rethrow_exception(record.exception);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*record.result);
+}
+
+// sync_wait with a limit: when the task has not ended after `limit` (zero:
+// no limit), `cancel` runs once on the calling thread and the wait goes on
+// until the task ends, which the cancel must bring about soon. `timed_out`
+// tells the caller that the result (or failure) came from the cancel.
+template <class T, class Cancel>
+T sync_wait_for(task<T> work, std::chrono::milliseconds limit, Cancel&& cancel, bool& timed_out)
+{
+    timed_out = false;
+    if (limit.count() <= 0)
+        return sync_wait(std::move(work));
+    struct waiting_record {
+        std::mutex lock;
+        std::condition_variable finished;
+        bool done = false;
+        std::exception_ptr exception;
+        std::conditional_t<std::is_void_v<T>, char, std::optional<T>> result{};
+    } record;
+
+    [](task<T>& awaited, waiting_record& r) -> detail::detached_coroutine {
+        try {
+            if constexpr (std::is_void_v<T>)
+                co_await awaited;
+            else
+                r.result.emplace(co_await awaited);
+        } catch (...) {
+            r.exception = std::current_exception();
+        }
+        std::lock_guard<std::mutex> guard(r.lock);
+        r.done = true;
+        r.finished.notify_all();
+    }(work, record);
+
+    std::unique_lock<std::mutex> guard(record.lock);
+    if (!record.finished.wait_for(guard, limit, [&] { return record.done; })) {
+        timed_out = true;
+        guard.unlock();
+        cancel();
+        guard.lock();
+        record.finished.wait(guard, [&] { return record.done; });
+    }
     if (record.exception)
         std::rethrow_exception(record.exception);
     if constexpr (!std::is_void_v<T>)
