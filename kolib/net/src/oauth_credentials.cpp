@@ -299,6 +299,9 @@ void OAuthCredentials::Connect(const Ko::Handle<Vu::Net::Uri>& uri)
         if (uri->Parts().host.empty())
             return;
         m_response = nullptr;
+        // The session may hand this request out again for the next URI: the
+        // credentials of one exchange must not answer for the next.
+        m_request->SetCredentials(nullptr);
         m_request->Close();
         m_request = nullptr;
     }

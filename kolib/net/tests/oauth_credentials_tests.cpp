@@ -369,6 +369,21 @@ TEST_F(OAuthCredentials, SignInAnswersOfEveryForm)
     }
 }
 
+TEST_F(OAuthCredentials, AnNtlmChallengeIsAnsweredAndTheSignInFormPosted)
+{
+    auto provider = Start({"--authorize", "ntlm"});
+    Ko::Credentials network;
+    Text user("alice"), password("s3cr\"t"), domain("TEST");
+    ASSERT_EQ(Ko_CreateNetworkCredentials(user, password, domain, network.ReleaseAndGetAddressOf()), S_OK);
+    Ko::Credentials credentials = OAuth(SignInSettings(*provider), true, network.Get());
+    const Authorization got = Authorize(credentials);
+    EXPECT_EQ(got.result, S_OK) << ko_net_test::RecordedMessage();
+    EXPECT_EQ(got.text, "Bearer N");
+    EXPECT_EQ(provider->Count("/signin"), 1);
+    // First GET, the GET with the first token, the POST with the last one.
+    EXPECT_EQ(provider->Count("/authorize"), 3);
+}
+
 TEST_F(OAuthCredentials, TheDiscoveryFileIsSharedPerHostAndFetchedAgainWhenUntrusted)
 {
     auto provider = Start({});

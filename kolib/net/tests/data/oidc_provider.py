@@ -12,6 +12,7 @@ Commands on standard input, one a line, answered on standard output:
 Nothing secret is printed."""
 import argparse
 import base64
+import struct
 import http.server
 import json
 import ssl
@@ -77,6 +78,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.token(body)
         elif path == "/authorize":
             self.authorize(urllib.parse.parse_qs(split.query))
+        elif path == "/signin" and method == "POST":
+            fields = urllib.parse.parse_qs(body.decode())
+            if fields.get("user") != ["alice smith"] or fields.get("flow") != ["a&b"]:
+                self.answer(400)
+                return
+            self.redirect(args.redirect + "#access_token=N&token_type=Bearer&state=" + self.server.state)
         elif path == "/step2":
             self.redirect(args.redirect + "#access_token=S2&token_type=Bearer&state=" + self.server.state)
         elif path == "/again":
@@ -136,6 +143,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.answer(401, b"", [("WWW-Authenticate", 'Basic realm="sign-in"')])
                 return
             mode = "fragment"
+        if mode == "ntlm":
+            self.ntlm()
+            return
         if mode == "fragment":
             self.redirect(redirect + "#" + tokens)
         elif mode == "query":
@@ -160,6 +170,41 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer(401)
         else:
             self.answer(500)
+
+
+    def ntlm(self):
+        # The three NTLM messages: the first brings a challenge, the third
+        # (not checked: the test is of the client's steps) the sign-in page.
+        header = self.headers.get("Authorization", "")
+        if not header.startswith("NTLM "):
+            self.answer(401, b"", [("WWW-Authenticate", "NTLM")])
+            return
+        message = base64.b64decode(header[5:])
+        kind = struct.unpack("<I", message[8:12])[0] if len(message) >= 12 else 0
+        if kind == 1:
+            flags = struct.unpack("<I", message[12:16])[0] | 0x00810000
+            # The server picks one of each choice the client offered: Unicode
+            # over OEM, extended session security over the LM key.
+            if flags & 0x1:
+                flags &= ~0x2
+            if flags & 0x80000:
+                flags &= ~0x80
+            target = "TEST".encode("utf-16-le")
+            info = b"".join(struct.pack("<HH", kind_, len(value)) + value
+                            for kind_, value in ((2, target), (1, "SERVER".encode("utf-16-le")))) + b"\0\0\0\0"
+            fixed = 56
+            challenge = (b"NTLMSSP\0" + struct.pack("<I", 2) + struct.pack("<HHI", len(target), len(target), fixed)
+                         + struct.pack("<I", flags) + b"\x01\x23\x45\x67\x89\xab\xcd\xef" + b"\0" * 8
+                         + struct.pack("<HHI", len(info), len(info), fixed + len(target)) + b"\x06\x01\xb1\x1d\0\0\0\x0f"
+                         + target + info)
+            self.answer(401, b"", [("WWW-Authenticate", "NTLM " + base64.b64encode(challenge).decode())])
+        elif kind == 3 and self.command == "POST":
+            page = ('<html><body><form method="post" action="%s/signin">'
+                    '<input type="hidden" name="user" value="alice smith"/>'
+                    '<input type="hidden" name="flow" value="a&amp;b"/></form></body></html>') % self.base()
+            self.answer(200, page.encode(), [("Content-Type", "text/html; charset=utf-8")])
+        else:
+            self.answer(401, b"", [("WWW-Authenticate", "NTLM")])
 
 
 def commands():
