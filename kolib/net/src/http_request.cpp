@@ -353,6 +353,10 @@ void Request::Authorize()
         else
             ko::net::throw_status(E_NOTIMPL);
         std::lock_guard<std::mutex> guard(sspi.Lock());
+        // Kerberos reaches a web server through its HTTP service principal,
+        // never the user's own name.
+        if (!sspi.Context().started() && sspi.Context().credentials())
+            sspi.Context().credentials()->target_name = qm::platform::Utf8ToUtf16("HTTP@" + m_uri->Parts().host);
         if (secured && m_connection.stream->tls.session) {
             X509* certificate = SSL_get1_peer_certificate(m_connection.stream->tls.session);
             if (certificate) {
