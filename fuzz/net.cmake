@@ -3,7 +3,8 @@
 # and other serialized stores, PEM and DER certificates, PKCS #12 files) as
 # Ko_OpenCertStore opens them, and protected blobs as data protection opens
 # them, servers' "Set-Cookie" values, and an OpenID provider's answers
-# (redirect parameters, token and discovery JSON) and sign-in pages. Seeds are in fuzz/corpus/<target>/.
+# (redirect parameters, token and discovery JSON) and sign-in pages. Seeds
+# are in fuzz/corpus/<target>/.
 find_package(Qt6 REQUIRED COMPONENTS Gui)
 find_package(ZLIB REQUIRED)
 set(fuzz_net_targets fuzz_certificate_files fuzz_protected_blob fuzz_http_response fuzz_set_cookie
