@@ -2,10 +2,13 @@
 # reader and its header fields), URI texts, certificate-store files ("Ko.sst"
 # and other serialized stores, PEM and DER certificates, PKCS #12 files) as
 # Ko_OpenCertStore opens them, and protected blobs as data protection opens
-# them, and servers' "Set-Cookie" values. Seeds are in fuzz/corpus/<target>/.
+# them, servers' "Set-Cookie" values, and an OpenID provider's answers
+# (redirect parameters, token and discovery JSON) and sign-in pages. Seeds
+# are in fuzz/corpus/<target>/.
 find_package(Qt6 REQUIRED COMPONENTS Gui)
 find_package(ZLIB REQUIRED)
-set(fuzz_net_targets fuzz_certificate_files fuzz_protected_blob fuzz_http_response fuzz_set_cookie)
+set(fuzz_net_targets fuzz_certificate_files fuzz_protected_blob fuzz_http_response fuzz_set_cookie
+  fuzz_oauth_answers fuzz_oauth_sign_in_form)
 # A fuzzing build instruments the whole tree (kolib/net/area.cmake leaves out
 # the UBSan check clang 14 cannot emit for coroutines).
 foreach(target ${fuzz_net_targets})

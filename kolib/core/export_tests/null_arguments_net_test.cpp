@@ -35,6 +35,13 @@ const NullCase Cases[] = {
          return Ko_CreateAuthCredentials(0, nullptr, p.tls, As<Ko::ICredentials>(out));
      },
      E_INVALIDARG},
+    {"Ko_CreateAuthCredentials OAuth out",
+     [](const Peers&, void**) -> LONG { return Ko_CreateAuthCredentials(3, nullptr, nullptr, nullptr); }, E_INVALIDARG},
+    {"Ko_CreateAuthCredentials OAuth with TLS credentials as the network ones",
+     [](const Peers& p, void** out) -> LONG {
+         return Ko_CreateAuthCredentials(3, nullptr, p.tls, As<Ko::ICredentials>(out));
+     },
+     E_INVALIDARG},
     {"Ko_CreateAuthCredentials unknown kind",
      [](const Peers&, void** out) -> LONG { return Ko_CreateAuthCredentials(4, nullptr, nullptr, As<Ko::ICredentials>(out)); },
      E_NOTIMPL},

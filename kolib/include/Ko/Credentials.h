@@ -39,6 +39,10 @@ KO_API HRESULT Ko_CreateNetworkCredentials(KoString* user, KoString* password, K
 // its private key) is presented when a server asks for one, and by a listener.
 KO_API HRESULT Ko_CreateSslCredentials(KoString* target, Ko::ICertificate* certificate, Ko::ICredentials** out);
 // Kinds 0 to 2: integrated credentials of that package, as the given network
-// credentials (optional) or the signed-in user; the properties are for OAuth.
+// credentials (optional) or the signed-in user. Kind 3: OAuth/OpenID
+// credentials configured by the properties "Wia" (sign in through the
+// provider's page instead of the password grant), "ClientId", "Authority",
+// "RedirectUri" and "Scope" (commas for blanks); the network credentials are
+// the user's for the password grant and the page's challenges.
 KO_API HRESULT Ko_CreateAuthCredentials(UINT kind, Ko::IPropertySet* properties, Ko::ICredentials* network,
                                         Ko::ICredentials** out);

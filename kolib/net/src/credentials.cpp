@@ -7,6 +7,7 @@
 #include <new>
 
 #include "kocore/strings.h"
+#include "oauth_credentials.h"
 #include "platform/codepage.h"
 #include "security_status.h"
 
@@ -129,7 +130,6 @@ KO_API HRESULT Ko_CreateSslCredentials(KoString* target, Ko::ICertificate* certi
 KO_API HRESULT Ko_CreateAuthCredentials(UINT kind, Ko::IPropertySet* properties, Ko::ICredentials* network,
                                         Ko::ICredentials** out)
 {
-    (void)properties;  // integrated credentials take none
     if (!out)
         return Vu::SetError(E_INVALIDARG);
     return ko::net::guarded([&]() -> HRESULT {
@@ -147,6 +147,9 @@ KO_API HRESULT Ko_CreateAuthCredentials(UINT kind, Ko::IPropertySet* properties,
         case Ko::AuthKerberos:
         case Ko::AuthNegotiate:
             *out = Vu::SspiCredentials::Create(static_cast<Vu::SspiPackage>(kind), std::move(identity));
+            return S_OK;
+        case Ko::AuthOAuth:
+            *out = Vu::OAuthCredentials::Create(properties, std::move(identity));
             return S_OK;
         default:
             return Vu::SetError(E_NOTIMPL);

@@ -494,6 +494,9 @@ std::size_t http_message_reader::Run(machine& m, bool partLevel, const std::uint
                 m.next = state::header_value;
             } else {
                 StoreField();
+                // The media-type and transfer-coding readers hash the value's
+                // words; the next name starts a word of its own.
+                ResetWord();
                 m.current = state::header_name;
             }
             break;

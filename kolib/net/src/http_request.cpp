@@ -11,6 +11,7 @@
 #include "kocore/strings.h"
 #include "platform/codepage.h"
 #include "runtime_utils.h"
+#include "oauth_credentials.h"
 #include "security_status.h"
 
 namespace ko::net {
@@ -69,6 +70,7 @@ namespace Vu::Http {
 namespace {
 
 constexpr HRESULT kIllegalMethodCall = static_cast<HRESULT>(0x8000000E);
+constexpr int kTimedOut = 10060;  // WSAETIMEDOUT
 
 std::string TextOf(KoString* string) { return string ? std::string(Vu::StringView(string)) : std::string(); }
 
@@ -271,7 +273,7 @@ void Request::ConnectTo(const Vu::SocketAddress& address)
         s->tls.swap(fresh);
     }
     try {
-        ko::sync_wait(ko::net::connect(s, address));
+        Wait(ko::net::connect(s, address), ko::net::http_client_settings().connect_timeout_ms);
     } catch (...) {
         Disconnect();
         throw;
@@ -289,7 +291,35 @@ void Request::Disconnect() noexcept
 
 INT_PTR Request::GetHandle() { return m_connection.connected() ? m_connection.stream->handle->native() : -1; }
 
-void Request::SendChain() { ko::sync_wait(ko::net::send(m_connection.stream)); }
+template <class T>
+T Request::Wait(ko::task<T> step, unsigned limit)
+{
+    std::shared_ptr<ko::net::socket_handle> handle = m_connection.stream->handle;
+    bool timedOut = false;
+    auto cancel = [&handle]() noexcept {
+        if (handle)
+            handle->cancel();
+    };
+    try {
+        if constexpr (std::is_void_v<T>) {
+            ko::sync_wait_for(std::move(step), std::chrono::milliseconds(limit), cancel, timedOut);
+            if (!timedOut)
+                return;
+        } else {
+            T result = ko::sync_wait_for(std::move(step), std::chrono::milliseconds(limit), cancel, timedOut);
+            if (!timedOut)
+                return result;
+        }
+    } catch (...) {
+        if (!timedOut)
+            throw;
+    }
+    // A cancelled socket takes no further step: the connection is gone.
+    Disconnect();
+    ko::net::throw_socket_error(kTimedOut);
+}
+
+void Request::SendChain() { Wait(ko::net::send(m_connection.stream), ko::net::http_client_settings().send_timeout_ms); }
 
 void Request::Authorize()
 {
@@ -323,6 +353,10 @@ void Request::Authorize()
         else
             ko::net::throw_status(E_NOTIMPL);
         std::lock_guard<std::mutex> guard(sspi.Lock());
+        // Kerberos reaches a web server through its HTTP service principal,
+        // never the user's own name.
+        if (!sspi.Context().started() && sspi.Context().credentials())
+            sspi.Context().credentials()->target_name = qm::platform::Utf8ToUtf16("HTTP@" + m_uri->Parts().host);
         if (secured && m_connection.stream->tls.session) {
             X509* certificate = SSL_get1_peer_certificate(m_connection.stream->tls.session);
             if (certificate) {
@@ -343,6 +377,13 @@ void Request::Authorize()
         if (context.output_size > 0)
             value += " " + Vu::Base64Encode(context.output(), context.output_size);
         SetField(headers, "Authorization", value);
+        return;
+    }
+    case Vu::CredentialsKind::OAuth: {
+        std::string value;
+        static_cast<Vu::OAuthCredentials&>(*m_credentials.Get()).Authorize(value);
+        SetField(headers, "Authorization", value);
+        OPENSSL_cleanse(value.data(), value.size());
         return;
     }
     default:
@@ -446,7 +487,7 @@ void Request::ReceiveMessage(bool readAll, bool& gotBytes)
             return;
         std::size_t held = 0;
         try {
-            held = ko::sync_wait(ko::net::receive(s));
+            held = Wait(ko::net::receive(s), ko::net::http_client_settings().receive_timeout_ms);
         } catch (const std::system_error& e) {
             if (IsDisconnect(e) && m_reader.finish_at_close()) {
                 Disconnect();
@@ -503,6 +544,9 @@ void Request::AfterResponse()
 {
     if (m_credentials.Get() && m_response->status == 401 && m_credentials->Kind() == Vu::CredentialsKind::Sspi)
         TakeChallenge();
+    // A token the provider has since revoked or expired is not sent again.
+    if (m_credentials.Get() && m_response->status == 401 && m_credentials->Kind() == Vu::CredentialsKind::OAuth)
+        static_cast<Vu::OAuthCredentials&>(*m_credentials.Get()).DropToken();
     if (m_session.Get()) {
         if (const std::string* cookies = m_response->headers.find("Set-Cookie"))
             StoreCookies(*cookies);
@@ -560,7 +604,9 @@ HRESULT Request::Send(KoString* method, KoString* target, BOOL readAll, Ko::Http
             try {
                 ReceiveMessage(m_readAll, gotBytes);
             } catch (const std::system_error& e) {
-                if (reused && attempt == 0 && !gotBytes && &e.code().category() != &ko::net::_http_category()) {
+                // A peer that let the time run out is not asked again.
+                if (reused && attempt == 0 && !gotBytes && &e.code().category() != &ko::net::_http_category() &&
+                    e.code().value() != kTimedOut) {
                     Disconnect();
                     continue;
                 }

@@ -44,6 +44,13 @@ struct http_settings {
     // Basic credentials and password grants over plain connections send a
     // password in the clear; refused unless this is set.
     bool allow_plain_passwords = false;
+    // How long a connect (with the TLS handshake), one send of the head or a
+    // body part, and one read may take, in milliseconds; 0 waits without end.
+    // A request that runs out of time is disconnected and fails with
+    // WSAETIMEDOUT.
+    unsigned connect_timeout_ms = 30000;
+    unsigned send_timeout_ms = 60000;
+    unsigned receive_timeout_ms = 60000;
 };
 http_settings& http_client_settings() noexcept;
 
@@ -123,6 +130,9 @@ private:
     HRESULT WriteMessage(const std::string& method, const std::string& target);
     void Authorize();
     void SendChain();
+    // Waits for a step on the connection, at most `limit` milliseconds.
+    template <class T>
+    T Wait(ko::task<T> step, unsigned limit);
     // Reads until the message is complete (or, when reading in parts, paused).
     void ReceiveMessage(bool readAll, bool& gotBytes);
     void AfterResponse();

@@ -221,13 +221,16 @@ T sync_wait(task<T> work)
         return std::move(*record.result);
 }
 
-// sync_wait with a time limit: when the task has not ended after `limit`,
-// `expire` runs once on the waiting thread (it must make the task end, as a
-// cancelled socket does) and the wait goes on until the task has ended. A
-// limit of zero waits without one.
-template <class T>
-T sync_wait_for(task<T> work, std::chrono::milliseconds limit, const std::function<void()>& expire)
+// sync_wait with a limit: when the task has not ended after `limit` (zero:
+// no limit), `cancel` runs once on the calling thread and the wait goes on
+// until the task ends, which the cancel must bring about soon. `timed_out`
+// tells the caller that the result (or failure) came from the cancel.
+template <class T, class Cancel>
+T sync_wait_for(task<T> work, std::chrono::milliseconds limit, Cancel&& cancel, bool& timed_out)
 {
+    timed_out = false;
+    if (limit.count() <= 0)
+        return sync_wait(std::move(work));
     struct waiting_record {
         std::mutex lock;
         std::condition_variable finished;
@@ -251,16 +254,25 @@ T sync_wait_for(task<T> work, std::chrono::milliseconds limit, const std::functi
     }(work, record);
 
     std::unique_lock<std::mutex> guard(record.lock);
-    if (limit.count() > 0 && !record.finished.wait_for(guard, limit, [&] { return record.done; })) {
+    if (!record.finished.wait_for(guard, limit, [&] { return record.done; })) {
+        timed_out = true;
         guard.unlock();
-        expire();
+        cancel();
         guard.lock();
+        record.finished.wait(guard, [&] { return record.done; });
     }
-    record.finished.wait(guard, [&] { return record.done; });
     if (record.exception)
         std::rethrow_exception(record.exception);
     if constexpr (!std::is_void_v<T>)
         return std::move(*record.result);
+}
+
+// The same for callers that need not know whether the limit was reached.
+template <class T>
+T sync_wait_for(task<T> work, std::chrono::milliseconds limit, const std::function<void()>& expire)
+{
+    bool timed_out = false;
+    return sync_wait_for(std::move(work), limit, expire, timed_out);
 }
 
 // Starts the task without waiting for it; `done` (optional) runs on the thread

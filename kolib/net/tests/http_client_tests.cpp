@@ -278,6 +278,12 @@ TEST_F(HttpClient, NegotiateCredentialsFacingAnNtlmChallengeStillReturnThe401)
     ASSERT_TRUE(response.Get());
     EXPECT_EQ(response->GetStatusCode(), 401);
     EXPECT_EQ(ko_net_test::RecordedCode(), kProtocolMismatch);
+    // The context was made for the server's HTTP service.
+    HRESULT found = S_OK;
+    Ko::Handle<Vu::Credentials> ours = Vu::Credentials::From(negotiate.Get(), found);
+    ASSERT_EQ(found, S_OK);
+    auto& sspi = static_cast<Vu::SspiCredentials&>(*ours.Get());
+    EXPECT_EQ(sspi.Context().credentials()->target_name, u"HTTP@127.0.0.1");
 }
 
 TEST(HttpExports, CreateHttpRequestMakesARequestOnAPrivateSession)

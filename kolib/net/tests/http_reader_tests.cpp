@@ -74,6 +74,13 @@ TEST(HttpReader, EdgeCasesFedWholeAndByteByByte)
         {"length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", false, true, 0, 200,
          {{"Content-Length", "5"}}, {"hello"}},
         {"no content", "HTTP/1.1 204 No Content\r\n\r\n", false, true, 0, 204, {}, {}},
+        // A field after a media type or a transfer coding is still recognised.
+        {"length after type",
+         "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}", false, true, 0, 200,
+         {{"Content-Type", "application/json"}, {"Content-Length", "2"}}, {"{}"}},
+        {"length after transfer coding",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: identity\r\nContent-Length: 2\r\n\r\nabXX", false, true, 0, 200,
+         {{"Transfer-Encoding", "identity"}, {"Content-Length", "2"}}, {"ab"}},
         {"chunked with trailer",
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\nX-Trailer: t\r\n\r\n", false, true, 0,
          200, {{"Transfer-Encoding", "chunked"}}, {"hello"}},
