@@ -111,6 +111,10 @@ public:
     RGBQUAD* SetPalette(DWORD count, RGBQUAD* palette);
     void UpdateColorTable();
     void SetColorTable(DWORD count, const RGBQUAD* entries);
+    // Swap in a colour table for drawing (8 bits or fewer) and put the
+    // palette's back; the palette array stays as it is.
+    void SetDrawColorTable(DWORD count, const RGBQUAD* entries) { SetColorTable(count, entries); }
+    void RestoreDrawColorTable() { UpdateColorTable(); }
     const RGBQUAD* GetColorTable() const;
     DWORD GetColorTableCount() const;
     // The DIB section holding the pixels (still owned by the image): select
