@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "dc_impl.h"
 #include "dib_surface.h"
@@ -78,6 +80,46 @@ QRect Span(QPointF a, QPointF b)
     return QRect(l, t, r - l, btm - t);
 }
 
+// A large reduction averaged over whole blocks first (a factor of two or more
+// on both axes): the smooth scaling after it has only the rest to do, and the
+// result is the same area average, much sooner.
+QImage BoxReduce(const QImage& source, const QSize& target)
+{
+    const int factor = std::min(source.width() / std::max(1, target.width()),
+                                source.height() / std::max(1, target.height()));
+    if (factor < 2)
+        return source;
+    const int width = source.width() / factor;
+    const int height = source.height() / factor;
+    QImage out(width, height, QImage::Format_RGB32);
+    if (out.isNull())
+        return source;
+    const int area = factor * factor;
+    std::vector<uint32_t> sums(static_cast<size_t>(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (int dy = 0; dy < factor; ++dy) {
+            const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y * factor + dy));
+            for (int x = 0; x < width; ++x) {
+                uint32_t* sum = &sums[static_cast<size_t>(x) * 3];
+                const QRgb* block = in + x * factor;
+                for (int dx = 0; dx < factor; ++dx) {
+                    sum[0] += qRed(block[dx]);
+                    sum[1] += qGreen(block[dx]);
+                    sum[2] += qBlue(block[dx]);
+                }
+            }
+        }
+        auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const uint32_t* sum = &sums[static_cast<size_t>(x) * 3];
+            o[x] = qRgb(int((sum[0] + area / 2) / area), int((sum[1] + area / 2) / area),
+                        int((sum[2] + area / 2) / area));
+        }
+    }
+    return out;
+}
+
 // The source pixels of a device rectangle. A section that is not drawn in
 // place is read straight from its bits, only the part wanted.
 QImage SourcePixels(const CDC::Impl& sd, const QRect& from)
@@ -151,6 +193,8 @@ BOOL CDC::Impl::StretchFrom(int x, int y, int width, int height, const Impl* src
         if (source.size() != dest.size()) {
             Qt::TransformationMode mode =
                 d.s.stretchMode == HALFTONE ? Qt::SmoothTransformation : Qt::FastTransformation;
+            if (mode == Qt::SmoothTransformation)
+                source = BoxReduce(source, dest.size());
             source = source.scaled(dest.size(), Qt::IgnoreAspectRatio, mode).convertToFormat(QImage::Format_RGB32);
         }
         const bool sourceMono = picture ? pictureMono : sd.SurfaceIsMono();

@@ -222,6 +222,10 @@ QImage DibPixelsToImage(const BITMAPINFOHEADER& header, const RGBQUAD* colors, u
         return qRgb(colors[index].rgbRed, colors[index].rgbGreen, colors[index].rgbBlue);
     };
     const bool bgrx = StandardBgrx(header, colors);
+    QRgb table[256];
+    if (depth == 8)
+        for (uint32_t i = 0; i < 256; ++i)
+            table[i] = entry(i);
     for (int y = r.top(); y <= r.bottom(); ++y) {
         const BYTE* row = RowOf(header, bits, stride, y);
         auto* o = reinterpret_cast<QRgb*>(out.scanLine(y - area.top())) - area.left();
@@ -229,6 +233,18 @@ QImage DibPixelsToImage(const BITMAPINFOHEADER& header, const RGBQUAD* colors, u
             const auto* px = reinterpret_cast<const uint32_t*>(row);
             for (int x = r.left(); x <= r.right(); ++x)
                 o[x] = 0xFF000000u | px[x];
+            continue;
+        }
+        // The common layouts without a test per pixel.
+        if (depth == 24) {
+            const BYTE* p = row + 3 * r.left();
+            for (int x = r.left(); x <= r.right(); ++x, p += 3)
+                o[x] = 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+            continue;
+        }
+        if (depth == 8) {
+            for (int x = r.left(); x <= r.right(); ++x)
+                o[x] = table[row[x]];
             continue;
         }
         for (int x = r.left(); x <= r.right(); ++x) {
