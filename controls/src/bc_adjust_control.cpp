@@ -177,7 +177,9 @@ void COCTRLPBCAdjustControl::DrawAll(CDC* dc)
         dc->SetTextColor(enabled ? m_brightnessLabelColor : GetSysColor(COLOR_BTNSHADOW));
         CRect r = m_brightnessLabelRect;
         r.OffsetRect(0, width / 2 + m_brightnessLabelRect.Height() / 2);
-        dc->DrawText(brightness, &r, DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+        // A rotated font runs upwards from the rectangle's top-left corner:
+        // drawn as a line from that point, as DrawText would.
+        dc->TextOut(r.left, r.top, brightness);
         dc->SelectObject(m_horizontalLabelFont.get());
         dc->SetTextColor(enabled ? m_contrastLabelColor : GetSysColor(COLOR_BTNSHADOW));
         r = m_contrastLabelRect;

@@ -105,6 +105,13 @@ TEST_F(PadTest, ClicksOnThePadEdgesAndTheResetButtons)
         EXPECT_EQ(pad.m_brightness, c.brightness) << c.at.x << "," << c.at.y;
         EXPECT_EQ(pad.m_contrast, c.contrast) << c.at.x << "," << c.at.y;
     }
+    // A drag that leaves the pad is clamped to its edges.
+    const CPoint centre(p.left + p.Width() / 2, p.top + p.Height() / 2);
+    pad.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, Point(centre.x, centre.y));
+    pad.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, Point(p.right + 40, p.top - 40));
+    EXPECT_EQ(pad.m_brightness, 100);
+    EXPECT_EQ(pad.m_contrast, 100);
+    pad.SendMessage(WM_LBUTTONUP, 0, Point(p.right + 40, p.top - 40));
     pad.SetValues(40, 40, FALSE);
     pad.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, Point(1, 1));
     EXPECT_EQ(pad.m_brightness, 0);

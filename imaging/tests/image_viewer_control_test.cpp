@@ -16,6 +16,7 @@
 
 #include "imaging/image_files.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/posted_messages.h"
 #include "platform/ui/system_metrics.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/win_messages.h"
@@ -510,6 +511,33 @@ TEST_F(ViewerTest, Screenshots)
     Grab(viewer);
     viewer->DrawMagnifierSpot(280, 190, 280, 190);
     Grab(viewer).save(QString::fromUtf8(docs) + "/image-viewer-spot.png");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewerTest, NavigationKeysBecomeNotificationTwelveOnlyWithAnOwner)
+{
+    COIPImageViewerControl* viewer = MakeViewer(100, 100);
+    viewer->SetImage(Solid(50, 50, 1, 2, 3).release(), nullptr, TRUE, TRUE);
+    MSG down{viewer->GetSafeHwnd(), WM_KEYDOWN, VK_RIGHT, 0, 0, {}};
+    MSG up{viewer->GetSafeHwnd(), WM_KEYUP, VK_RIGHT, 0, 0, {}};
+    MSG letter{viewer->GetSafeHwnd(), WM_KEYDOWN, 'A', 0, 0, {}};
+    EXPECT_TRUE(viewer->PreTranslateMessage(&down));
+    EXPECT_TRUE(viewer->PreTranslateMessage(&up));
+    EXPECT_FALSE(viewer->PreTranslateMessage(&letter));
+    Settle();
+    EXPECT_EQ(owner->Count(OIPIV_NOTIFY_KEY), 1);
+    EXPECT_EQ(owner->Last(OIPIV_NOTIFY_KEY), static_cast<LPARAM>(VK_RIGHT));
+    // Without an owner nothing is posted and the key is not consumed.
+    viewer->SetNotifyWindow(nullptr, 0);
+    EXPECT_FALSE(viewer->PreTranslateMessage(&down));
+    // Commands 2000 to 2500 are handed to the owner as notification 11.
+    viewer->SetNotifyWindow(owner.get(), kNotify);
+    viewer->SendMessage(WM_COMMAND, 2042, 0);
+    Settle();
+    EXPECT_EQ(owner->Last(OIPIV_NOTIFY_COMMAND), 2042);
 }
 
 }  // namespace
