@@ -33,3 +33,6 @@ qm_add_imaging_bench(bench_imaging_operations)
 # JPEG and TIFF files and the 16-bit grey operations on a 4000 x 3000
 # picture against OpenCV's codecs (libjpeg, libtiff) and filters in-process.
 qm_add_imaging_bench(bench_imaging_files)
+# One paint of the image viewer at three zooms against OpenCV's resize of the
+# same region in the same process.
+qm_add_imaging_bench(bench_imaging_viewer)

@@ -8,6 +8,7 @@
 
 #include "imaging/qimage_bridge.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/gdi_dib.h"
 #include "test_images.h"
 #include "utility/last_error.h"
 
@@ -271,6 +272,59 @@ TEST(ImageTest, DrawsIntoADeviceContextMirroredWhenFlipped)
     EXPECT_EQ(COIPImage().BitBlt(&dc, 0, 0), 0);
     std::unique_ptr<CBitmap> ddb(image.CreateDDB());
     EXPECT_TRUE(ddb);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ImageTest, PixelsLiveInADibSectionThatDeviceContextsDraw)
+{
+    qm::platform::ui::EnsureApplication();
+    COIPImage image;
+    ASSERT_TRUE(image.Create(3, 2, 8));
+    auto* grey = new RGBQUAD[256];
+    for (int i = 0; i < 256; ++i)
+        grey[i] = {BYTE(i), BYTE(i), BYTE(i), 0};
+    image.SetPalette(256, grey);
+    DIBSECTION record{};
+    ASSERT_EQ(GetObject(image.GetBitmapHandle(), sizeof record, &record), static_cast<int>(sizeof record));
+    EXPECT_EQ(record.dsBm.bmBits, image.GetPixels());
+    EXPECT_EQ(record.dsBmih.biHeight, 2);  // bottom-up
+    EXPECT_EQ(record.dsBm.bmWidthBytes, static_cast<LONG>(image.GetStride()));
+
+    // Drawing into the section through a memory context changes the
+    // image's own pixels: the nearest palette entry, bottom-up rows.
+    CDC memory;
+    memory.CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(memory.GetSafeHdc(), image.GetBitmapHandle());
+    ASSERT_NE(previous, nullptr);
+    memory.FillSolidRect(1, 0, 2, 1, RGB(90, 90, 90));
+    SelectObject(memory.GetSafeHdc(), previous);
+    BYTE index = 0;
+    ASSERT_TRUE(image.GetPixelIndex(2, 0, &index));
+    EXPECT_EQ(index, 90);
+    EXPECT_EQ(image.GetBufferRow(1)[1], 90);
+
+    // A new palette reaches the section's colour table and the next drawing.
+    auto* red = new RGBQUAD[256]();
+    red[90] = {0, 0, 255, 0};
+    image.SetPalette(256, red);
+    QImage target(3, 2, QImage::Format_RGB32);
+    target.fill(Qt::black);
+    CDC dc;
+    dc.AttachImage(&target);
+    EXPECT_TRUE(image.BitBlt(&dc, 0, 0));
+    EXPECT_EQ(QColor(target.pixel(1, 0)), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(target.pixel(1, 1)), QColor(0, 0, 0));
+    dc.DetachImage();
+
+    // Taken over with its section; the handle moves, it is not copied.
+    HBITMAP handle = image.GetBitmapHandle();
+    COIPImage other;
+    other.TakeOver(&image, FALSE);
+    EXPECT_EQ(other.GetBitmapHandle(), handle);
+    EXPECT_EQ(image.GetBitmapHandle(), nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/afx.h"
 #include "platform/dib_records.h"
+#include "platform/dib_section.h"
 #include "platform/global_memory.h"
 
 class CDC;
@@ -110,8 +111,15 @@ public:
     RGBQUAD* SetPalette(DWORD count, RGBQUAD* palette);
     void UpdateColorTable();
     void SetColorTable(DWORD count, const RGBQUAD* entries);
-    const RGBQUAD* GetColorTable() const { return m_colorTable.get(); }
-    DWORD GetColorTableCount() const { return m_colorTableCount; }
+    // Swap in a colour table for drawing (8 bits or fewer) and put the
+    // palette's back; the palette array stays as it is.
+    void SetDrawColorTable(DWORD count, const RGBQUAD* entries) { SetColorTable(count, entries); }
+    void RestoreDrawColorTable() { UpdateColorTable(); }
+    const RGBQUAD* GetColorTable() const;
+    DWORD GetColorTableCount() const;
+    // The DIB section holding the pixels (still owned by the image): select
+    // it into a memory device context to draw it or to draw into it.
+    HBITMAP GetBitmapHandle() const { return m_section; }
 
     BOOL FindNearestPaletteIndex(DWORD colour, BYTE* index) const;
     BOOL FindNearestPaletteIndexColorref(COLORREF colour, BYTE* index) const;
@@ -182,11 +190,11 @@ private:
     DWORD m_rowPadding = 0;
     DWORD m_stride = 0;
     DWORD m_imageBytes = 0;
-    // The section's pixels and its colour table: plain memory the image owns,
-    // drawn through the UI layer on demand.
+    // The DIB section (bottom-up, BI_RGB, the colour table mirroring the
+    // palette) and its bits. Device contexts draw the section itself, and
+    // code in other binaries reads it through the handle.
+    HBITMAP m_section = nullptr;
     BYTE* m_pixels = nullptr;
-    std::unique_ptr<RGBQUAD[]> m_colorTable;
-    DWORD m_colorTableCount = 0;
     CString m_userText;
     void* m_userData = nullptr;
     DWORD m_userDataSize = 0;

@@ -48,10 +48,22 @@ COIPImage::~COIPImage()
 
 void COIPImage::FreeSection()
 {
-    delete[] m_pixels;
+    if (m_section != nullptr)
+        DeleteObject(m_section);
+    m_section = nullptr;
     m_pixels = nullptr;
-    m_colorTable.reset();
-    m_colorTableCount = 0;
+}
+
+const RGBQUAD* COIPImage::GetColorTable() const
+{
+    const qm::platform::DibSection* section = qm::platform::DibSectionOf(m_section);
+    return section && section->colorCount != 0 && m_bitsPerPixel <= 8 ? section->colors : nullptr;
+}
+
+DWORD COIPImage::GetColorTableCount() const
+{
+    const RGBQUAD* table = GetColorTable();
+    return table ? qm::platform::DibSectionOf(m_section)->colorCount : 0;
 }
 
 void COIPImage::FreeUserData()
@@ -144,18 +156,26 @@ BOOL COIPImage::Create(const char* name, DWORD width, DWORD height, LONG xResolu
     m_imageBytes = static_cast<DWORD>(stride * height);
 
     const DWORD tableMinimum = bitsPerPixel == 8 ? 256 : (bitsPerPixel == 1 ? 2 : 0);
-    const DWORD tableCount = bitsPerPixel == 24 ? 0 : std::max(m_paletteCount, tableMinimum);
-    m_pixels = new (std::nothrow) BYTE[m_imageBytes];
-    if (tableCount != 0) {
-        m_colorTable.reset(new (std::nothrow) RGBQUAD[tableCount]());
-        m_colorTableCount = tableCount;
-    }
-    if (m_pixels == nullptr || (tableCount != 0 && !m_colorTable)) {
+    const DWORD tableCount = bitsPerPixel == 24 ? 0 : std::min(std::max(m_paletteCount, tableMinimum), tableMinimum);
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colors[256];
+    } info{};
+    LONG ppmX = 0;
+    LONG ppmY = 0;
+    GetResolutionPPM(&ppmX, &ppmY);
+    info.header = {sizeof(BITMAPINFOHEADER), static_cast<LONG>(width), static_cast<LONG>(height), 1,
+                   static_cast<WORD>(bitsPerPixel), BI_RGB, m_imageBytes, ppmX, ppmY, 0, 0};
+    if (m_palette != nullptr)
+        std::copy_n(m_palette, std::min(m_paletteCount, tableCount), info.colors);
+    void* bits = nullptr;
+    m_section = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+    GdiFlush();
+    m_pixels = static_cast<BYTE*>(bits);
+    if (m_section == nullptr || m_pixels == nullptr) {
         FreeSection();
         return FALSE;
     }
-    if (m_palette != nullptr)
-        std::copy_n(m_palette, std::min(m_paletteCount, tableCount), m_colorTable.get());
 
     BYTE fill = 255;
     if (bitsPerPixel == 8 && m_palette != nullptr && m_paletteCount != 0)
@@ -240,8 +260,7 @@ void COIPImage::TakeOver(COIPImage* source, BOOL deleteSource)
     m_stride = source->m_stride;
     m_imageBytes = source->m_imageBytes;
     m_pixels = source->m_pixels;
-    m_colorTable = std::move(source->m_colorTable);
-    m_colorTableCount = source->m_colorTableCount;
+    m_section = source->m_section;
     m_userText = source->m_userText;
     m_userData = source->m_userData;
     m_userDataSize = source->m_userDataSize;
@@ -250,7 +269,7 @@ void COIPImage::TakeOver(COIPImage* source, BOOL deleteSource)
     m_userValue2 = source->m_userValue2;
     source->m_palette = nullptr;
     source->m_pixels = nullptr;
-    source->m_colorTableCount = 0;
+    source->m_section = nullptr;
     source->m_userData = nullptr;
     if (deleteSource)
         delete source;
@@ -441,9 +460,10 @@ void COIPImage::UpdateColorTable()
 
 void COIPImage::SetColorTable(DWORD count, const RGBQUAD* entries)
 {
-    if (m_bitsPerPixel > 8 || !m_colorTable || entries == nullptr)
+    qm::platform::DibSection* section = qm::platform::MutableDibSectionOf(m_section);
+    if (m_bitsPerPixel > 8 || section == nullptr || entries == nullptr)
         return;
-    std::copy_n(entries, std::min(count, m_colorTableCount), m_colorTable.get());
+    std::copy_n(entries, std::min<DWORD>(count, section->colorCount), section->colors);
 }
 
 BOOL COIPImage::FindNearestPaletteIndex(DWORD colour, BYTE* index) const

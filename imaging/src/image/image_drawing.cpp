@@ -1,6 +1,5 @@
-// Drawing, device-dependent copies and resources: the pixels are shown
-// through the UI layer, which draws Qt images.
-#include <QImage>
+// Drawing, device-dependent copies and resources: the image's DIB section is
+// selected into a memory device context and blitted from there.
 
 #include <cstdlib>
 #include <cstring>
@@ -8,10 +7,9 @@
 #include <new>
 
 #include "imaging/image.h"
-#include "imaging/qimage_bridge.h"
 #include "platform/resources.h"
 #include "platform/ui/dc.h"
-#include "platform/ui/gdi_qt.h"
+#include "platform/ui/gdi_dib.h"
 #include "platform/win_error.h"
 #include "utility/translator.h"
 
@@ -22,45 +20,59 @@ constexpr DWORD kResourceNameNotFound = 1814;
 
 }  // namespace
 
+namespace {
+
+// The image's section selected into a memory context for one transfer.
+class SelectedSection {
+public:
+    SelectedSection(CDC* target, HBITMAP section)
+    {
+        if (!m_memory.CreateCompatibleDC(target))
+            return;
+        m_previous = SelectObject(m_memory.GetSafeHdc(), section);
+    }
+    ~SelectedSection()
+    {
+        if (m_previous != nullptr)
+            SelectObject(m_memory.GetSafeHdc(), m_previous);
+    }
+    SelectedSection(const SelectedSection&) = delete;
+    SelectedSection& operator=(const SelectedSection&) = delete;
+    CDC* Memory() { return m_previous != nullptr ? &m_memory : nullptr; }
+
+private:
+    CDC m_memory;
+    HGDIOBJ m_previous = nullptr;
+};
+
+}  // namespace
+
 int COIPImage::DrawStretched(CDC* dc, int x, int y, int width, int height, int sourceX, int sourceY,
                              int sourceWidth, int sourceHeight) const
 {
     if (!IsValid() || dc == nullptr)
         return 0;
+    SelectedSection selected(dc, m_section);
+    if (selected.Memory() == nullptr)
+        return 0;
     // A flipped image is mirrored into the same rectangle: the source rows
-    // are taken upside down.
-    QImage picture = OIPImageToQImage(*this);
-    if (m_flipped) {
-        picture = picture.mirrored(false, true);
-        sourceY = static_cast<int>(m_height) - sourceY - sourceHeight;
-    }
-    CBitmap bitmap;
-    if (!bitmap.CreateFromImage(picture))
-        return 0;
-    CDC memory;
-    if (!memory.CreateCompatibleDC(dc))
-        return 0;
-    CBitmap* previous = memory.SelectObject(&bitmap);
-    const BOOL drawn = dc->StretchBlt(x, y, width, height, &memory, sourceX, sourceY, sourceWidth, sourceHeight,
-                                      SRCCOPY);
-    memory.SelectObject(previous);
-    return drawn;
+    // are taken upside down (a negative extent counts back from the row it
+    // starts on, which is included).
+    if (m_flipped)
+        return dc->StretchBlt(x, y, width, height, selected.Memory(), sourceX,
+                              static_cast<int>(m_height) - sourceY - 1, sourceWidth, -sourceHeight, SRCCOPY);
+    return dc->StretchBlt(x, y, width, height, selected.Memory(), sourceX, sourceY, sourceWidth, sourceHeight,
+                          SRCCOPY);
 }
 
 int COIPImage::BitBlt(CDC* dc, int x, int y, int width, int height, int sourceX, int sourceY) const
 {
     if (!IsValid() || dc == nullptr)
         return 0;
-    CBitmap bitmap;
-    if (!bitmap.CreateFromImage(OIPImageToQImage(*this)))
+    SelectedSection selected(dc, m_section);
+    if (selected.Memory() == nullptr)
         return 0;
-    CDC memory;
-    if (!memory.CreateCompatibleDC(dc))
-        return 0;
-    CBitmap* previous = memory.SelectObject(&bitmap);
-    const BOOL drawn = dc->BitBlt(x, y, width, height, &memory, sourceX, sourceY, SRCCOPY);
-    memory.SelectObject(previous);
-    return drawn;
+    return dc->BitBlt(x, y, width, height, selected.Memory(), sourceX, sourceY, SRCCOPY);
 }
 
 int COIPImage::BitBlt(CDC* dc, int x, int y) const
@@ -97,9 +109,14 @@ CBitmap* COIPImage::CreateDDB() const
     if (!IsValid())
         return nullptr;
     auto bitmap = std::make_unique<CBitmap>();
-    if (!bitmap->CreateFromImage(OIPImageToQImage(*this)))
+    CDC memory;
+    if (!memory.CreateCompatibleDC(nullptr) ||
+        !bitmap->CreateCompatibleBitmap(&memory, static_cast<int>(m_width), static_cast<int>(m_height)))
         return nullptr;
-    return bitmap.release();
+    CBitmap* previous = memory.SelectObject(bitmap.get());
+    const int drawn = BitBlt(&memory, 0, 0);
+    memory.SelectObject(previous);
+    return drawn ? bitmap.release() : nullptr;
 }
 
 BOOL COIPImage::LoadFromResource(UINT resourceId)

@@ -29,6 +29,25 @@ const DibSection* DibSectionOf(HGDIOBJ handle) noexcept
     return reinterpret_cast<const DibSection*>(handle);
 }
 
+DibSection* MutableDibSectionOf(HGDIOBJ handle) noexcept
+{
+    return const_cast<DibSection*>(DibSectionOf(handle));
+}
+
+namespace {
+
+// A header whose marker names nobody (a freed section, a stray pointer) is
+// not followed further.
+const GdiHandleHeader* ForeignObject(HGDIOBJ handle) noexcept
+{
+    if (!handle)
+        return nullptr;
+    const auto* header = reinterpret_cast<const GdiHandleHeader*>(handle);
+    return header->marker == kUiGdiObjectMarker && header->ops ? header : nullptr;
+}
+
+}  // namespace
+
 }  // namespace qm::platform
 
 using qm::platform::DibSection;
@@ -92,6 +111,8 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
 int GetObjectW(HGDIOBJ handle, int size, void* out)
 {
     const DibSection* dib = qm::platform::DibSectionOf(handle);
+    if (const auto* foreign = dib ? nullptr : qm::platform::ForeignObject(handle))
+        return foreign->ops->describe(foreign, size, out);
     if (!dib) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
@@ -125,11 +146,17 @@ int GetObjectW(HGDIOBJ handle, int size, void* out)
 
 BOOL DeleteObject(HGDIOBJ handle)
 {
-    const DibSection* dib = qm::platform::DibSectionOf(handle);
+    if (const auto* foreign = qm::platform::ForeignObject(handle))
+        return foreign->ops->destroy(const_cast<qm::platform::GdiHandleHeader*>(foreign));
+    DibSection* dib = qm::platform::MutableDibSectionOf(handle);
     if (!dib)
         return FALSE;
+    if (dib->uiRelease && !dib->uiRelease(dib)) {
+        SetLastError(ERROR_BUSY);
+        return FALSE;
+    }
     // Cleared so that a stale handle is no longer taken for a section.
-    const_cast<DibSection*>(dib)->header.marker = 0;
-    std::free(const_cast<DibSection*>(dib));
+    dib->header.marker = 0;
+    std::free(dib);
     return TRUE;
 }

@@ -166,6 +166,8 @@ void CDC::DetachImage()
 
 QImage* CDC::GetImage() const
 {
+    // A section drawn through a copy: the copy is brought up to date.
+    { qm::ui::DibAccess section(m_impl->SelectedBitmap(), false); }
     return m_impl->Surface();
 }
 
@@ -660,6 +662,7 @@ BOOL CDC::RectVisible(LPCRECT rect) const
 
 COLORREF CDC::SetPixel(int x, int y, COLORREF color)
 {
+    qm::ui::DibAccess section(m_impl->SelectedBitmap(), true);
     QImage* img = m_impl->Surface();
     QPoint p = m_impl->ToDevice(x, y);
     if (!img || !m_impl->Visible().contains(p))
@@ -674,6 +677,7 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color)
 
 COLORREF CDC::GetPixel(int x, int y) const
 {
+    qm::ui::DibAccess section(m_impl->SelectedBitmap(), false);
     QImage* img = m_impl->Surface();
     QPoint p = m_impl->ToDevice(x, y);
     if (!img || !m_impl->Visible().contains(p))

@@ -1,12 +1,17 @@
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "dc_impl.h"
+#include "dib_surface.h"
 #include "gdi_raster_ops.h"
 
+using qm::ui::kBitmap;
 using qm::ui::kBrush;
 
 void CDC::Impl::Blend(const QRect& dest, const QImage* src, const QImage* pattern, DWORD rop) const
 {
+    qm::ui::DibAccess section(SelectedBitmap(), true);
     QImage* img = Surface();
     if (!img)
         return;
@@ -75,12 +80,81 @@ QRect Span(QPointF a, QPointF b)
     return QRect(l, t, r - l, btm - t);
 }
 
+// A large reduction averaged over whole blocks first (a factor of two or more
+// on both axes): the smooth scaling after it has only the rest to do, and the
+// result is the same area average, much sooner.
+QImage BoxReduce(const QImage& source, const QSize& target)
+{
+    const int factor = std::min(source.width() / std::max(1, target.width()),
+                                source.height() / std::max(1, target.height()));
+    if (factor < 2)
+        return source;
+    const int width = source.width() / factor;
+    const int height = source.height() / factor;
+    QImage out(width, height, QImage::Format_RGB32);
+    if (out.isNull())
+        return source;
+    const int area = factor * factor;
+    std::vector<uint32_t> sums(static_cast<size_t>(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (int dy = 0; dy < factor; ++dy) {
+            const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y * factor + dy));
+            for (int x = 0; x < width; ++x) {
+                uint32_t* sum = &sums[static_cast<size_t>(x) * 3];
+                const QRgb* block = in + x * factor;
+                for (int dx = 0; dx < factor; ++dx) {
+                    sum[0] += qRed(block[dx]);
+                    sum[1] += qGreen(block[dx]);
+                    sum[2] += qBlue(block[dx]);
+                }
+            }
+        }
+        auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const uint32_t* sum = &sums[static_cast<size_t>(x) * 3];
+            o[x] = qRgb(int((sum[0] + area / 2) / area), int((sum[1] + area / 2) / area),
+                        int((sum[2] + area / 2) / area));
+        }
+    }
+    return out;
+}
+
+// The source pixels of a device rectangle. A section that is not drawn in
+// place is read straight from its bits, only the part wanted.
+QImage SourcePixels(const CDC::Impl& sd, const QRect& from)
+{
+    const auto& bitmap = sd.s.objects[kBitmap];
+    if (!sd.attached && bitmap && bitmap->dib && !bitmap->dibInPlace && bitmap->dibAccessDepth == 0) {
+        const qm::platform::DibSection& dib = *bitmap->dib;
+        return qm::ui::DibPixelsToImage(dib.info, dib.colors, dib.colorCount, dib.bits, dib.stride, from);
+    }
+    // Pixels outside the source image read as black.
+    return sd.Surface()->copy(from).convertToFormat(QImage::Format_RGB32);
+}
+
 }  // namespace
 
 BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, int srcWidth, int srcHeight,
                      DWORD rop)
 {
-    Impl& d = *m_impl;
+    return m_impl->StretchFrom(x, y, width, height, src ? src->m_impl.get() : nullptr, nullptr, false, xSrc, ySrc,
+                               srcWidth, srcHeight, rop);
+}
+
+BOOL CDC::StretchImage(int x, int y, int width, int height, const QImage& source, BOOL sourceMono, DWORD rop)
+{
+    if (source.isNull())
+        return FALSE;
+    return m_impl->StretchFrom(x, y, width, height, nullptr, &source, sourceMono, 0, 0, source.width(),
+                               source.height(), rop);
+}
+
+BOOL CDC::Impl::StretchFrom(int x, int y, int width, int height, const Impl* src, const QImage* picture,
+                            bool pictureMono, int xSrc, int ySrc, int srcWidth, int srcHeight, DWORD rop)
+{
+    Impl& d = *this;
+    qm::ui::DibAccess section(SelectedBitmap(), true);
     QImage* img = d.Surface();
     if (!img)
         return FALSE;
@@ -98,16 +172,20 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, in
 
     QImage source;
     if (usesSource) {
-        if (!src || !src->m_impl->Surface())
+        if (picture) {
+            source = picture->convertToFormat(QImage::Format_RGB32);
+        } else if (!src || !src->Surface()) {
             return FALSE;
-        const Impl& sd = *src->m_impl;
-        QPointF sa = sd.ToDeviceF(xSrc, ySrc);
-        QPointF sb = sd.ToDeviceF(static_cast<double>(xSrc) + srcWidth, static_cast<double>(ySrc) + srcHeight);
+        }
+        const Impl& sd = picture ? *this : *src;
+        QPointF sa = picture ? QPointF(0, 0) : sd.ToDeviceF(xSrc, ySrc);
+        QPointF sb = picture ? QPointF(srcWidth, srcHeight)
+                             : sd.ToDeviceF(static_cast<double>(xSrc) + srcWidth, static_cast<double>(ySrc) + srcHeight);
         const QRect from = Span(sa, sb);
         if (from.isEmpty())
             return TRUE;
-        // Pixels outside the source image read as black.
-        source = sd.Surface()->copy(from).convertToFormat(QImage::Format_RGB32);
+        if (!picture)
+            source = SourcePixels(sd, from);
         bool mirrorX = flipX != (sb.x() < sa.x());
         bool mirrorY = flipY != (sb.y() < sa.y());
         if (mirrorX || mirrorY)
@@ -115,9 +193,13 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, in
         if (source.size() != dest.size()) {
             Qt::TransformationMode mode =
                 d.s.stretchMode == HALFTONE ? Qt::SmoothTransformation : Qt::FastTransformation;
+            if (mode == Qt::SmoothTransformation)
+                source = BoxReduce(source, dest.size());
             source = source.scaled(dest.size(), Qt::IgnoreAspectRatio, mode).convertToFormat(QImage::Format_RGB32);
         }
-        source = ConvertSource(std::move(source), sd.SurfaceIsMono(), sd.s.bk, d.SurfaceIsMono(), d.s.text, d.s.bk);
+        const bool sourceMono = picture ? pictureMono : sd.SurfaceIsMono();
+        const COLORREF sourceBk = picture ? RGB(255, 255, 255) : sd.s.bk;
+        source = ConvertSource(std::move(source), sourceMono, sourceBk, d.SurfaceIsMono(), d.s.text, d.s.bk);
     }
 
     QImage pattern;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "dib_surface.h"
 #include "gdi_object_data.h"
 #include "platform/ui/dc.h"
 
@@ -55,6 +56,11 @@ struct CDC::Impl {
     mutable bool drawn = false;  // set by every call that changes pixels
 
     QImage* Surface() const;
+    // The selected bitmap when drawing goes into it (for DibAccess).
+    std::shared_ptr<qm::ui::GdiObjectData> SelectedBitmap() const
+    {
+        return attached || !memory ? nullptr : s.objects[qm::ui::kBitmap];
+    }
     bool SurfaceIsMono() const;
     void Reset();
 
@@ -81,6 +87,10 @@ struct CDC::Impl {
     bool PaintDirect(const std::function<void(QPainter&)>& draw) const;
     // Fills device pixels with a brush (its hatch gaps in the background colour when opaque).
     void FillDevice(const QRegion& area, const qm::ui::GdiObjectData* brush, bool opaqueHatch) const;
+    // The blits: the source is another context (logical units of its own) or
+    // a picture (device pixels, its whole size).
+    BOOL StretchFrom(int x, int y, int width, int height, const Impl* src, const QImage* picture, bool pictureMono,
+                     int xSrc, int ySrc, int srcWidth, int srcHeight, DWORD rop);
     // Ternary raster operation over a device rectangle; src/pattern as given.
     void Blend(const QRect& dest, const QImage* src, const QImage* pattern, DWORD rop) const;
 };

@@ -96,6 +96,7 @@ QBrush CDC::Impl::MakeBrush(const GdiObjectData* d) const
 
 bool CDC::Impl::PaintDirect(const std::function<void(QPainter&)>& draw) const
 {
+    qm::ui::DibAccess section(SelectedBitmap(), true);
     QImage* img = Surface();
     if (!img)
         return false;
@@ -109,6 +110,7 @@ bool CDC::Impl::PaintDirect(const std::function<void(QPainter&)>& draw) const
 
 bool CDC::Impl::Paint(const QRect& bounds, const std::function<void(QPainter&)>& draw) const
 {
+    qm::ui::DibAccess section(SelectedBitmap(), true);
     QImage* img = Surface();
     if (!img)
         return false;
@@ -168,6 +170,7 @@ bool CDC::Impl::Paint(const QRect& bounds, const std::function<void(QPainter&)>&
 
 void CDC::Impl::FillDevice(const QRegion& area, const GdiObjectData* brush, bool opaqueHatch) const
 {
+    qm::ui::DibAccess section(SelectedBitmap(), true);
     QImage* img = Surface();
     if (!img || !brush || brush->brushStyle == BS_NULL)
         return;
@@ -414,6 +417,7 @@ void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bo
 
 void CDC::DrawFocusRect(LPCRECT rect)
 {
+    qm::ui::DibAccess section(m_impl->SelectedBitmap(), true);
     QImage* img = m_impl->Surface();
     if (!rect || !img)
         return;

@@ -6,6 +6,7 @@
 #include "dc_impl.h"
 #include "platform/ui/dc_window.h"
 #include "platform/ui/wnd.h"
+#include "wnd_internals.h"
 
 namespace {
 
@@ -106,9 +107,10 @@ CWindowDC::CWindowDC(CWnd* window)
 
 CWindowDC::~CWindowDC()
 {
-    // Only drawing asks for a paint; measuring leaves the window alone.
+    // Only drawing asks to be shown; measuring leaves the window alone. The
+    // drawing reaches the screen as it is, without OnPaint over it.
     if (m_window && m_window->GetWidget() && HasDrawn())
-        m_window->GetWidget()->update();
+        qm::platform::ui::detail::RequestPresent(m_window, m_window->GetWidget()->rect());
 }
 
 CPaintDC::CPaintDC(CWnd* window)

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "dib_surface.h"
 #include "gdi_object_data.h"
 #include "platform/resources.h"
 #include "platform/ui/gdi_bitmap.h"
@@ -120,6 +121,8 @@ int CBitmap::GetBitmap(BITMAP* bitmap) const
     const auto& d = Data();
     if (!d || !bitmap)
         return 0;
+    if (d->dib)
+        return ::GetObject(m_hObject, sizeof(BITMAP), bitmap);
     bitmap->bmType = 0;
     bitmap->bmWidth = d->image.width();
     bitmap->bmHeight = d->image.height();
@@ -141,6 +144,7 @@ DWORD CBitmap::GetBitmapBits(DWORD count, void* bits) const
     const auto& d = Data();
     if (!d || !bits)
         return 0;
+    qm::ui::DibAccess section(d, false);
     const int w = d->image.width();
     const int h = d->image.height();
     const int row = RowBytes(w, d->bitsPixel);
@@ -174,6 +178,7 @@ DWORD CBitmap::SetBitmapBits(DWORD count, const void* bits)
     const auto& d = Data();
     if (!d || !bits)
         return 0;
+    qm::ui::DibAccess section(d, true);
     const int w = d->image.width();
     const int h = d->image.height();
     const int row = RowBytes(w, d->bitsPixel);

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "dib_surface.h"
 #include "gdi_object_data.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/gdi_bitmap.h"
@@ -15,6 +16,19 @@
 #include "platform/ui/gdi_region.h"
 
 namespace qm::ui {
+
+namespace {
+
+BOOL DestroyObject(qm::platform::GdiHandleHeader* object);
+int DescribeObject(const qm::platform::GdiHandleHeader* object, int size, void* out);
+const qm::platform::GdiObjectOps kObjectOps{&DestroyObject, &DescribeObject};
+
+}  // namespace
+
+GdiObjectData::GdiObjectData(GdiKind k)
+    : qm::platform::GdiHandleHeader{qm::platform::kUiGdiObjectMarker, &kObjectOps}, kind(k)
+{
+}
 
 void EnsureGuiApplication()
 {
@@ -102,6 +116,8 @@ std::shared_ptr<GdiObjectData> StockData(int index)
 // wrapper (or the stock table) that holds it.
 std::shared_ptr<GdiObjectData> SharedData(HGDIOBJ handle)
 {
+    if (auto* section = qm::platform::MutableDibSectionOf(handle))
+        return DibData(section);
     if (!handle || handle->marker != qm::platform::kUiGdiObjectMarker)
         return nullptr;
     if (handle->stockIndex >= 0)
@@ -121,8 +137,9 @@ void CGdiObject::SetData(std::shared_ptr<GdiObjectData> data)
     if (m_data && m_data->wrapper == this)
         m_data->wrapper = nullptr;
     m_data = std::move(data);
-    m_hObject = m_data.get();
-    if (m_data && (!m_data->wrapper || m_data->stockIndex < 0))
+    m_hObject = qm::ui::HandleOf(m_data.get());
+    // A section's wrapper is the one its link made: others only share it.
+    if (m_data && !m_data->dib && (!m_data->wrapper || m_data->stockIndex < 0))
         m_data->wrapper = this;
 }
 
@@ -130,6 +147,17 @@ BOOL CGdiObject::DeleteObject()
 {
     if (!m_data)
         return FALSE;
+    if (m_data->dib) {
+        // As in MFC the section itself goes (refused while a context has it
+        // selected). The wrapper the layer handed out is freed by that, so
+        // nothing of this object is touched afterwards.
+        HGDIOBJ handle = m_hObject;
+        if (m_data->wrapper == this)
+            return ::DeleteObject(handle);
+        m_data.reset();
+        m_hObject = nullptr;
+        return ::DeleteObject(handle);
+    }
     SetData(nullptr);
     return TRUE;
 }
@@ -185,7 +213,9 @@ DWORD CGdiObject::GetObjectType() const
 
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ handle)
 {
-    // A DIB section of the core layer (or anything else) is not one of ours.
+    // A DIB section of the core layer is drawn through a bitmap of this layer.
+    if (qm::platform::DibSectionOf(handle))
+        return qm::ui::WrapperFor(qm::ui::SharedData(handle));
     if (!handle || handle->marker != qm::platform::kUiGdiObjectMarker)
         return nullptr;
     if (handle->wrapper)
@@ -208,7 +238,7 @@ CGdiObject* qm::ui::WrapperFor(const std::shared_ptr<GdiObjectData>& d)
     case GdiKind::Region: w = std::make_unique<CRgn>(); break;
     }
     w->m_data = d;
-    w->m_hObject = d.get();
+    w->m_hObject = HandleOf(d.get());
     d->wrapper = w.get();
     d->ownWrapper = std::move(w);
     return d->wrapper;
@@ -216,6 +246,13 @@ CGdiObject* qm::ui::WrapperFor(const std::shared_ptr<GdiObjectData>& d)
 
 CGdiObject::~CGdiObject()
 {
+    if (m_data && m_data->dib && m_data->wrapper != this) {
+        // An attached section is deleted with its wrapper, as in MFC.
+        HGDIOBJ handle = m_hObject;
+        m_data.reset();
+        ::DeleteObject(handle);
+        return;
+    }
     if (m_data && m_data->wrapper == this)
         m_data->wrapper = nullptr;
 }
@@ -225,10 +262,14 @@ HGDIOBJ GetStockObject(int index)
     return qm::ui::StockData(index).get();
 }
 
-BOOL DeleteObject(HGDIOBJ handle)
+namespace qm::ui {
+
+namespace {
+
+// DeleteObject of an object of this layer (reached through its header).
+BOOL DestroyObject(qm::platform::GdiHandleHeader* object)
 {
-    if (!handle)
-        return FALSE;
+    auto* handle = static_cast<GdiObjectData*>(object);
     if (handle->stockIndex >= 0)
         return TRUE;
     if (handle->ownWrapper) {
@@ -241,6 +282,43 @@ BOOL DeleteObject(HGDIOBJ handle)
         return handle->wrapper->DeleteObject();
     return FALSE;
 }
+
+template <class T>
+int CopyRecord(const T& record, int size, void* out)
+{
+    if (!out)
+        return static_cast<int>(sizeof record);
+    if (size < static_cast<int>(sizeof record))
+        return 0;
+    std::memcpy(out, &record, sizeof record);
+    return static_cast<int>(sizeof record);
+}
+
+int DescribeObject(const qm::platform::GdiHandleHeader* object, int size, void* out)
+{
+    const auto* d = static_cast<const GdiObjectData*>(object);
+    switch (d->kind) {
+    case GdiKind::Pen: return CopyRecord(LOGPEN{static_cast<UINT>(d->penStyle), POINT{d->penWidth, 0}, d->penColor}, size, out);
+    case GdiKind::Brush:
+        return CopyRecord(LOGBRUSH{d->brushStyle, d->brushColor, static_cast<ULONG_PTR>(d->hatch)}, size, out);
+    case GdiKind::Font: return CopyRecord(d->font, size, out);
+    case GdiKind::Bitmap: {
+        BITMAP bitmap{};
+        bitmap.bmWidth = d->image.width();
+        bitmap.bmHeight = d->image.height();
+        bitmap.bmWidthBytes = ((d->image.width() * d->bitsPixel + 15) / 16) * 2;
+        bitmap.bmPlanes = 1;
+        bitmap.bmBitsPixel = static_cast<WORD>(d->bitsPixel);
+        return CopyRecord(bitmap, size, out);
+    }
+    case GdiKind::Region: return 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+}  // namespace qm::ui
 
 int MulDiv(int number, int numerator, int denominator)
 {

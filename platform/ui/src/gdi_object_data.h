@@ -19,7 +19,7 @@ enum class GdiKind { Pen, Brush, Font, Bitmap, Region };
 // Begins with the core layer's handle header, so that a handle reaching code
 // that only knows DIB sections is told apart from one.
 struct GdiObjectData : qm::platform::GdiHandleHeader {
-    explicit GdiObjectData(GdiKind k) : qm::platform::GdiHandleHeader{qm::platform::kUiGdiObjectMarker}, kind(k) {}
+    explicit GdiObjectData(GdiKind k);
     GdiKind kind;
     int stockIndex = -1;  // >= 0 for stock objects, which are never freed
 
@@ -36,6 +36,12 @@ struct GdiObjectData : qm::platform::GdiHandleHeader {
 
     QImage image;  // Format_RGB32
     int bitsPixel = 32;
+    // A bitmap that draws a DIB section: `image` is either the section's own
+    // bits (inPlace) or a copy kept in step by DibAccess.
+    qm::platform::DibSection* dib = nullptr;
+    bool dibInPlace = false;
+    int dibAccessDepth = 0;
+    bool dibDirty = false;
 
     QRegion region;
 
@@ -50,6 +56,11 @@ constexpr int kSysColorBrushBase = 1000;
 std::shared_ptr<GdiObjectData> StockData(int index);
 std::shared_ptr<GdiObjectData> SysColorBrushData(int colorIndex);
 std::shared_ptr<GdiObjectData> SharedData(HGDIOBJ handle);
+// The handle callers see: a section's own address for a bitmap drawing one.
+inline HGDIOBJ HandleOf(GdiObjectData* data)
+{
+    return data && data->dib ? reinterpret_cast<HGDIOBJ>(data->dib) : data;
+}
 // The wrapper for data a device context holds (made on demand).
 CGdiObject* WrapperFor(const std::shared_ptr<GdiObjectData>& data);
 

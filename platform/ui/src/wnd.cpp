@@ -635,6 +635,9 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     case WM_MBUTTONUP:
         OnMButtonUp(flags, point);
         return TRUE;
+    case WM_MBUTTONDBLCLK:
+        OnMButtonDblClk(flags, point);
+        return TRUE;
     case WM_MOUSEMOVE:
         OnMouseMove(flags, point);
         return TRUE;
@@ -745,6 +748,7 @@ void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
 void CWnd::OnRButtonDblClk(UINT, CPoint) { Default(); }
 void CWnd::OnMButtonDown(UINT, CPoint) { Default(); }
 void CWnd::OnMButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnMButtonDblClk(UINT, CPoint) { Default(); }
 void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
 BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return static_cast<BOOL>(Default()); }
 void CWnd::OnMouseLeave() { Default(); }

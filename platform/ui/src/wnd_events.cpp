@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QPaintEvent>
+
+#include "platform/ui/dc_window.h"
 #include <QResizeEvent>
 #include <QWheelEvent>
 
@@ -56,6 +58,21 @@ qm::platform::ui::EraseDCFactory g_makeEraseDC = nullptr;
 qm::platform::ui::EraseDCRelease g_releaseEraseDC = nullptr;
 
 }  // namespace
+
+void qm::platform::ui::detail::RequestPresent(CWnd* window, const QRect& area)
+{
+    CWnd::Internals* internals = window ? window->internals() : nullptr;
+    if (!internals || !internals->widget)
+        return;
+    internals->presentOnly += area;
+    internals->widget->update(area);
+}
+
+void qm::platform::ui::detail::NotePaintPending(CWnd* window)
+{
+    if (CWnd::Internals* internals = window ? window->internals() : nullptr)
+        internals->paintPending = true;
+}
 
 void qm::platform::ui::SetEraseDCFactory(EraseDCFactory make, EraseDCRelease release)
 {
@@ -112,6 +129,15 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
         const QRect r = paint->rect();
         window->m_inPaint = TRUE;
         window->m_paintRect = ToRect(r);
+        if (!paintPending && !presentOnly.isEmpty() && paint->region().subtracted(presentOnly).isEmpty()) {
+            // Only window-DC drawing is waiting: show it, as it stands.
+            presentOnly = QRegion();
+            qm::ui::PresentWindowSurface(window, ToRect(r));
+            window->m_inPaint = FALSE;
+            return true;
+        }
+        presentOnly = QRegion();
+        paintPending = false;
         defaultPaint = false;
         CDC* dc = g_makeEraseDC ? g_makeEraseDC(window) : nullptr;
         window->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
@@ -128,6 +154,7 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
         return !defaultPaint;
     }
     case QEvent::Resize: {
+        paintPending = true;
         auto* resize = static_cast<QResizeEvent*>(event);
         if (widget->isWindow() && !programmaticResize && resize->oldSize().isValid()) {
             // The user dragged the frame: the window may still change the rectangle.

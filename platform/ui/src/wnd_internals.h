@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QObject>
+#include <QRegion>
 #include <QPointer>
 #include <QMouseEvent>
 #include <QWidget>
@@ -48,6 +49,11 @@ struct CWnd::Internals : public QObject {
     // frame comes out of the client area when it shows.
     bool fitFrameOnShow = false;
     bool redraw = true;
+    // Window-DC drawing waiting to be shown without running OnPaint, and
+    // whether a paint that must run OnPaint is pending (every window starts
+    // with one).
+    QRegion presentOnly;
+    bool paintPending = true;
     // The message being handled, for CWnd::Default.
     struct Current {
         UINT message;
@@ -130,6 +136,11 @@ bool MoveInZOrder(CWnd* window, HWND insertAfter);
 // window and its parents up to its top-level window (wnd_pretranslate.cpp);
 // true when one of them swallowed it or the window is gone.
 bool PreTranslateInput(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam);
+// Shows the window's backing image over the area with the next paint, without
+// OnPaint unless the window was invalidated meanwhile (drawing of window DCs).
+void RequestPresent(CWnd* window, const QRect& area);
+// A paint that runs OnPaint is due (invalidation, resizing).
+void NotePaintPending(CWnd* window);
 
 // WM_SETCURSOR around a mouse message of real input; while it is handled,
 // SetCursor sets the window's own cursor (wnd_cursor.cpp). True when the

@@ -353,6 +353,7 @@ void CWnd::CenterWindow(CWnd* alternateOwner)
 
 void CWnd::Invalidate(BOOL)
 {
+    qm::platform::ui::detail::NotePaintPending(this);
     if (m_widget)
         m_widget->update();
 }
@@ -361,10 +362,12 @@ void CWnd::InvalidateRect(LPCRECT rect, BOOL erase)
 {
     if (!m_widget)
         return;
-    if (!rect)
+    if (!rect) {
         Invalidate(erase);
-    else
+    } else {
+        qm::platform::ui::detail::NotePaintPending(this);
         m_widget->update(ToQRect(*rect));
+    }
 }
 
 void CWnd::ValidateRect(LPCRECT)
@@ -380,6 +383,8 @@ void CWnd::ValidateRect(LPCRECT)
 
 void CWnd::UpdateWindow()
 {
+    // Qt repaints the whole widget here; OnPaint runs for it.
+    qm::platform::ui::detail::NotePaintPending(this);
     if (m_widget && m_widget->isVisible())
         m_widget->repaint();
 }

@@ -95,3 +95,48 @@ TEST_F(WindowDCTest, ClientDCDrawingStaysWithTheWindow)
 }
 
 }  // namespace
+
+namespace {
+
+class CountingWindow : public PaintedWindow {
+public:
+    int paints = 0;
+    void OnPaint() override
+    {
+        ++paints;
+        PaintedWindow::OnPaint();
+    }
+};
+
+void XorFrame(CWnd& window)
+{
+    CClientDC dc(&window);
+    dc.SetROP2(R2_NOT);
+    dc.SelectStockObject(NULL_BRUSH);
+    dc.Rectangle(5, 5, 30, 30);
+}
+
+TEST_F(WindowDCTest, WindowDCDrawingIsShownWithoutPaintingOverIt)
+{
+    CountingWindow w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, "Xor", WS_OVERLAPPED, CRect(0, 0, 60, 40), nullptr, 0));
+    const QImage before = Render(w, dir);
+    const int paints = w.paints;
+    ASSERT_GE(paints, 1);
+    XorFrame(w);
+    const QImage once = Render(w, dir);
+    EXPECT_EQ(w.paints, paints);  // shown as drawn, OnPaint did not run over it
+    EXPECT_EQ(At(once, 5, 20), RGB(255, 255, 0));  // blue inverted on the frame's left edge
+    EXPECT_EQ(At(once, 7, 5), RGB(0, 255, 255));   // red inverted on the top edge
+    EXPECT_EQ(At(once, 15, 15), At(before, 15, 15));
+    XorFrame(w);
+    EXPECT_EQ(Render(w, dir), before);
+    // An invalidation meanwhile paints again, over the drawing.
+    XorFrame(w);
+    w.Invalidate();
+    EXPECT_EQ(Render(w, dir), before);
+    EXPECT_GT(w.paints, paints);
+    w.DestroyWindow();
+}
+
+}  // namespace

@@ -50,6 +50,16 @@ void OSPDrawInvertedRectangle(CDC* dc, int left, int top, int right, int bottom)
         dc->SelectObject(previousBrush);
 }
 
+void OSPNormalizeRect(RECT* rect)
+{
+    if (rect == nullptr)
+        return;
+    if (rect->left > rect->right)
+        std::swap(rect->left, rect->right);
+    if (rect->top > rect->bottom)
+        std::swap(rect->top, rect->bottom);
+}
+
 void OSPDrawDottedFrame(CDC* dc, int left, int top, int right, int bottom, COLORREF colour, COLORREF background,
                         int width)
 {

@@ -4,6 +4,7 @@
 // every GDI handle points at a GdiHandleHeader whose marker says what it is.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/dib_records.h"
@@ -14,9 +15,20 @@ struct GdiObjectData;
 }
 namespace qm::platform {
 
+struct GdiHandleHeader;
+
+// How the library copy that made an object deletes and describes it. Every
+// binary's DeleteObject and GetObject go through the object's own table, so
+// a handle reaches the code that made it whichever copy is asked.
+struct GdiObjectOps {
+    BOOL (*destroy)(GdiHandleHeader* object);
+    int (*describe)(const GdiHandleHeader* object, int size, void* out);
+};
+
 // First member of every object a GDI handle points at.
 struct GdiHandleHeader {
     uint32_t marker;
+    const GdiObjectOps* ops;  // null for DIB sections, which this layer handles itself
 };
 
 // The UI layer's objects (pens, brushes, fonts, bitmaps drawn through Qt).
@@ -67,10 +79,25 @@ struct DibSection {
     RGBQUAD colors[256];
     LONG stride;
     BYTE* bits;
+    // A UI layer drawing this section keeps its own record of it here; the
+    // release function (of that layer's copy) is asked before the section is
+    // freed and may refuse while a device context has the section selected.
+    void* uiLink;
+    BOOL (*uiRelease)(DibSection* section);
 };
+
+// Bytes from one row to the next and the address of picture row y (0 = top),
+// whatever the section's row order.
+inline BYTE* DibSectionRow(const DibSection& section, LONG y) noexcept
+{
+    const LONG height = section.info.biHeight < 0 ? -section.info.biHeight : section.info.biHeight;
+    const LONG stored = section.info.biHeight < 0 ? y : height - 1 - y;
+    return section.bits + static_cast<std::ptrdiff_t>(stored) * section.stride;
+}
 
 // The DIB section a handle points at, or null for any other handle.
 const DibSection* DibSectionOf(HGDIOBJ handle) noexcept;
+DibSection* MutableDibSectionOf(HGDIOBJ handle) noexcept;
 
 }  // namespace qm::platform
 
@@ -80,10 +107,14 @@ const DibSection* DibSectionOf(HGDIOBJ handle) noexcept;
 // file-mapping sections are not supported.
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
 // Fills a BITMAP (size >= sizeof(BITMAP)) or DIBSECTION record of a DIB section
-// and returns the bytes written; 0 with ERROR_INVALID_HANDLE for another handle.
+// and returns the bytes written; other objects are described by the layer that
+// made them (BITMAP, LOGPEN, LOGBRUSH, LOGFONT); 0 with ERROR_INVALID_HANDLE
+// for a handle nobody made.
 int GetObjectW(HGDIOBJ handle, int size, void* out);
 inline int GetObject(HGDIOBJ handle, int size, void* out) { return GetObjectW(handle, size, out); }
-// Frees a DIB section; FALSE for handles this layer did not make.
+// Frees a DIB section, or hands any other object to the layer that made it;
+// FALSE for a null handle, a stock object, or a section still selected into
+// a device context.
 BOOL DeleteObject(HGDIOBJ handle);
 // Drawing is synchronous here; kept for callers that flush before reading bits.
 inline BOOL GdiFlush() { return TRUE; }

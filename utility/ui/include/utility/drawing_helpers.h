@@ -14,6 +14,15 @@ void OSPDrawLine(CDC* dc, int x1, int y1, int x2, int y2, COLORREF colour, int w
 void OSPDrawInvertedLine(CDC* dc, int x1, int y1, int x2, int y2);
 // The outline only, inverted like OSPDrawInvertedLine.
 void OSPDrawInvertedRectangle(CDC* dc, int left, int top, int right, int bottom);
+// The same two under the names the image views use: an R2_NOT line, and an
+// R2_NOT hollow rectangle (null brush); drawing either twice erases it.
+inline void OSPDrawXorLine(CDC* dc, int x1, int y1, int x2, int y2) { OSPDrawInvertedLine(dc, x1, y1, x2, y2); }
+inline void OSPDrawXorRect(CDC* dc, int left, int top, int right, int bottom)
+{
+    OSPDrawInvertedRectangle(dc, left, top, right, bottom);
+}
+// Orders the corners: left <= right, top <= bottom.
+void OSPNormalizeRect(RECT* rect);
 // A dotted frame of the colour with the background colour in the gaps.
 void OSPDrawDottedFrame(CDC* dc, int left, int top, int right, int bottom, COLORREF colour, COLORREF background,
                         int width);

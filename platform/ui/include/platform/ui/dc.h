@@ -162,6 +162,10 @@ public:
     BOOL StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, int srcWidth, int srcHeight,
                     DWORD rop);
     BOOL PatBlt(int x, int y, int width, int height, DWORD rop);
+    // A picture (its whole size, device pixels) stretched onto the logical
+    // rectangle, as StretchBlt would from a context holding it; a monochrome
+    // picture takes the text and background colours.
+    BOOL StretchImage(int x, int y, int width, int height, const QImage& source, BOOL sourceMono, DWORD rop);
 
     // Text.
     BOOL TextOut(int x, int y, const CString& text);

@@ -4,8 +4,9 @@
 //
 // CPaintDC is made in OnPaint: it clips to the rectangle being painted.
 // CClientDC and CWindowDC may be made at any time: what they draw reaches the
-// screen with the window's next paint, which they request when they end (and
-// which runs OnPaint too). A window has no separate frame here, so a
+// screen when they end, without OnPaint running over it (unless the window
+// was invalidated meanwhile), so an R2_NOT frame drawn twice leaves the
+// window as it was. A window has no separate frame here, so a
 // CWindowDC covers the same area as a CClientDC.
 #pragma once
 

@@ -5,6 +5,7 @@
 #include "platform/ui/dc_window.h"
 #include "platform/ui/gdi_bitmap.h"
 #include "platform/ui/gdi_brush.h"
+#include "platform/ui/gdi_dib.h"
 #include "platform/ui/gdi_font.h"
 #include "platform/ui/gdi_object.h"
 #include "platform/ui/gdi_pen.h"

@@ -48,5 +48,5 @@ private:
 
 // A stock object's handle (never freed); null for an unknown index.
 HGDIOBJ GetStockObject(int index);
-// Frees a handle obtained from Detach(); stock objects are left alone.
-BOOL DeleteObject(HGDIOBJ handle);
+// DeleteObject (platform/dib_section.h) frees a handle obtained from
+// Detach() or a DIB section; stock objects are left alone.

@@ -150,6 +150,7 @@ public:
     virtual void OnRButtonDblClk(UINT flags, CPoint point);
     virtual void OnMButtonDown(UINT flags, CPoint point);
     virtual void OnMButtonUp(UINT flags, CPoint point);
+    virtual void OnMButtonDblClk(UINT flags, CPoint point);
     virtual void OnMouseMove(UINT flags, CPoint point);
     virtual BOOL OnMouseWheel(UINT flags, short delta, CPoint screenPoint);
     virtual void OnMouseLeave();
