@@ -31,3 +31,120 @@ private:
 };
 
 }  // namespace Vu
+
+#include <algorithm>
+#include <mutex>
+#include <new>
+
+namespace Vu {
+
+// One event source's list of sinks of one interface: the writer lock
+// serialises changes, the swap lock is held only while the published array
+// is read or replaced, so a sink may advise or unadvise from inside an event.
+template <class Sink>
+class SinkList {
+public:
+    // E_INVALIDARG for null, E_NOINTERFACE when the sink lacks the interface,
+    // E_OUTOFMEMORY when no new list can be made; all recorded.
+    HRESULT Advise(IUnknown* sink) noexcept
+    {
+        if (!sink)
+            return SetError(E_INVALIDARG);
+        Sink* typed = nullptr;
+        if (FAILED(sink->QueryInterface(Sink::IID, reinterpret_cast<void**>(&typed))) || !typed)
+            return SetError(E_NOINTERFACE);
+        Ko::Handle<Sink> held(typed);
+        typed->Release();
+        return Replace(typed, nullptr);
+    }
+
+    // 0 and nothing for null; 1 when the sink is not in the list.
+    HRESULT Unadvise(IUnknown* sink) noexcept
+    {
+        if (!sink)
+            return S_OK;
+        Sink* typed = nullptr;
+        if (FAILED(sink->QueryInterface(Sink::IID, reinterpret_cast<void**>(&typed))) || !typed)
+            return SetError(E_NOINTERFACE);
+        typed->Release();  // compared by address only
+        return Replace(nullptr, typed);
+    }
+
+    // Calls every sink in order; one that throws is removed and the others
+    // still get the event.
+    template <class Call>
+    void Fire(Call&& call) noexcept
+    {
+        const Ko::Handle<DelegateArray<Sink>> sinks = Snapshot();
+        if (!sinks.Get())
+            return;
+        for (const Ko::Handle<Sink>& entry : sinks->Sinks()) {
+            Ko::Handle<Sink> sink = entry;
+            try {
+                call(sink.Get());
+            } catch (...) {
+                Replace(nullptr, sink.Get());
+            }
+        }
+    }
+
+    std::size_t Count()
+    {
+        const Ko::Handle<DelegateArray<Sink>> sinks = Snapshot();
+        return sinks.Get() ? sinks->Sinks().size() : 0;
+    }
+
+    // Every sink, in order, for copying onto another source.
+    std::vector<Ko::Handle<Sink>> Entries()
+    {
+        const Ko::Handle<DelegateArray<Sink>> sinks = Snapshot();
+        return sinks.Get() ? sinks->Sinks() : std::vector<Ko::Handle<Sink>>{};
+    }
+
+private:
+    Ko::Handle<DelegateArray<Sink>> Snapshot() noexcept
+    {
+        std::lock_guard<std::mutex> guard(m_swap);
+        return m_sinks;
+    }
+
+    HRESULT Replace(Sink* add, Sink* remove) noexcept
+    {
+        // The old list goes (with its references) after both locks are let go.
+        Ko::Handle<DelegateArray<Sink>> old;
+        try {
+            std::lock_guard<std::mutex> writer(m_writer);
+            old = Snapshot();
+            std::vector<Ko::Handle<Sink>> next;
+            if (old.Get())
+                next = old->Sinks();
+            if (remove) {
+                const auto at = std::find_if(next.begin(), next.end(), [&](const auto& h) { return h.Get() == remove; });
+                if (at == next.end())
+                    return 1;
+                next.erase(at);
+            }
+            if (add)
+                next.emplace_back(add);
+            Ko::Handle<DelegateArray<Sink>> published;
+            if (!next.empty()) {
+                DelegateArray<Sink>* list = DelegateArray<Sink>::Create(std::move(next));
+                if (!list)
+                    return SetError(E_OUTOFMEMORY);
+                published = list;
+                list->Release();
+            }
+            std::lock_guard<std::mutex> guard(m_swap);
+            std::swap(m_sinks, published);
+        } catch (...) {
+            return SetError(E_OUTOFMEMORY);
+        }
+        return S_OK;
+    }
+
+    Ko::Handle<DelegateArray<Sink>> m_sinks;
+    std::mutex m_writer;
+    std::mutex m_swap;
+};
+
+}  // namespace Vu

@@ -178,8 +178,14 @@ void write_fragments(chunk_buffer& buffer, const message_writer& writer, const s
 Vu::Dicom::PresentationContext& encode_message(chunk_buffer& buffer, const Vu::Dicom::AssociationData& parameters,
                                                const Vu::Dicom::Dataset& message)
 {
+    return encode_message(buffer, parameters, message, parameters.maximumLength);
+}
+
+Vu::Dicom::PresentationContext& encode_message(chunk_buffer& buffer, const Vu::Dicom::AssociationData& parameters,
+                                               const Vu::Dicom::Dataset& message, std::uint32_t maximumLength)
+{
     // A maximum of 1 to 6 bytes leaves no room for a single data byte.
-    if (parameters.maximumLength != 0 && parameters.maximumLength <= 6)
+    if (maximumLength != 0 && maximumLength <= 6)
         throw_error(errc::invalid_pdu);
     Vu::Dicom::PresentationContext& context = choose_context(parameters, message);
     // Everything that can fail (every length, every text conversion) is
@@ -196,7 +202,7 @@ Vu::Dicom::PresentationContext& encode_message(chunk_buffer& buffer, const Vu::D
         else
             dataSize = measure_message_data_set(message, syntax, dataContext);
     }
-    message_writer writer{parameters.maximumLength, context.id, true};
+    message_writer writer{maximumLength, context.id, true};
     write_fragments(buffer, writer, command);
     if (withData) {
         writer.command = false;

@@ -37,6 +37,10 @@ void write_fragments(chunk_buffer& buffer, const message_writer& writer, const s
 // it fails. Returns the context used.
 Vu::Dicom::PresentationContext& encode_message(chunk_buffer& buffer, const Vu::Dicom::AssociationData& parameters,
                                                const Vu::Dicom::Dataset& message);
+// The same cut to a maximum PDU length other than the parameters' own (an
+// acceptor's answer holds its own maximum, the peer's is in the request).
+Vu::Dicom::PresentationContext& encode_message(chunk_buffer& buffer, const Vu::Dicom::AssociationData& parameters,
+                                               const Vu::Dicom::Dataset& message, std::uint32_t maximumLength);
 
 // One received message: fed by the data parser, read by the streaming reader.
 class message_assembler final : public pdv_sink {

@@ -7,8 +7,10 @@
 
 #include "Ko/Buffer.h"
 #include "Ko/Credentials.h"
+#include "Ko/DicomDataset.h"
 #include "Ko/Error.h"
 #include "Ko/Handle.h"
+#include "Ko/Net.h"
 #include "Ko/String.h"
 
 namespace Ko::Dicom {
@@ -102,4 +104,82 @@ protected:
 
 using AssociationData = Handle<IAssociationData>;
 
+// One association with a peer application entity. Every operation blocks the
+// calling thread until its network steps are done; Abort may come from another
+// thread and ends a blocked operation. The object also answers
+// Ko::Net::ISocket, Ko::Net::ISocketInfo and Ko::IEventSource (sinks of
+// IAssociationEvents and Ko::Net::ISocketEvents).
+struct IAssociation : IUnknown {
+    static constexpr GUID IID = {0xB6BC93CE, 0x735A, 0x4169, {0x89, 0xB1, 0x9F, 0xDF, 0x98, 0x20, 0x89, 0xD9}};
+    using BaseInterface = IUnknown;
+
+    // 1 while the association is established, else 0.
+    virtual HRESULT IsEstablished() = 0;
+    virtual HRESULT GetRequest(IAssociationData** out) = 0;
+    virtual HRESULT GetResponse(IAssociationData** out) = 0;
+    // Connects to the endpoint given at creation and negotiates: 0 accepted,
+    // 1 rejected ("Association rejected" recorded), else the failure.
+    virtual HRESULT Request() = 0;
+    // Acceptor: answers the received request with the response parameters.
+    virtual HRESULT Accept() = 0;
+    // Acceptor: 1 once the rejection is sent.
+    virtual HRESULT Reject() = 0;
+    // One DIMSE message: a dataset made by this library (command group and
+    // data set together); requests get the next Message ID.
+    virtual HRESULT Send(IUnknown* message) = 0;
+    // The next message (0), or null and 1 when the peer asked to release.
+    virtual HRESULT Receive(IDataset** out) = 0;
+    // The A-RELEASE exchange, then the connection is closed (the operation
+    // after IUnknown's Release, hence its name).
+    virtual HRESULT ReleaseAssociation() = 0;
+    // Closes the connection at once, from any thread.
+    virtual HRESULT Abort() = 0;
+
+protected:
+    ~IAssociation() = default;
+};
+
+using Association = Handle<IAssociation>;
+
+// What an association reports; sinks must not assume a thread.
+struct IAssociationEvents : IUnknown {
+    static constexpr GUID IID = {0x2BD64632, 0x04B8, 0x43B3, {0x87, 0x2F, 0xEC, 0xDC, 0x62, 0xC3, 0x8F, 0x46}};
+    using BaseInterface = IUnknown;
+
+    // The A-ASSOCIATE PDU this side wrote: the request, or the acceptor's answer.
+    virtual void OnAssociateSent(IAssociation* association, IAssociationData* parameters) = 0;
+    // The A-ASSOCIATE PDU this side read: the answer, or the acceptor's request.
+    virtual void OnAssociateReceived(IAssociation* association, IAssociationData* parameters) = 0;
+    virtual void OnMessageSent(IAssociation* association, IDataset* message, BYTE contextId) = 0;
+    virtual void OnMessageReceived(IAssociation* association, IDataset* message, BYTE contextId) = 0;
+    virtual void OnReleaseSent(IAssociation* association) = 0;
+    virtual void OnReleaseReceived(IAssociation* association) = 0;
+    virtual void OnAborted(IAssociation* association, BYTE source, BYTE reason) = 0;
+    virtual void OnError(IAssociation* association, IError* error) = 0;
+
+protected:
+    ~IAssociationEvents() = default;
+};
+
+// The time limits of an association's steps, in milliseconds, 0 for none:
+// connecting (15 s unless set), the negotiation and the release answer
+// (30 s), and each DIMSE send or receive (none). A step that runs out aborts
+// the connection and fails with WSAETIMEDOUT (10060).
+struct IAssociationTimeouts : IUnknown {
+    static constexpr GUID IID = {0x441A4589, 0xA8D0, 0x4604, {0x9F, 0x08, 0x42, 0xF6, 0xD3, 0x7D, 0x04, 0x22}};
+    using BaseInterface = IUnknown;
+
+    virtual HRESULT SetTimeouts(UINT connectMs, UINT acseMs, UINT dimseMs) = 0;
+    // Any out-argument may be null.
+    virtual HRESULT GetTimeouts(UINT* connectMs, UINT* acseMs, UINT* dimseMs) = 0;
+
+protected:
+    ~IAssociationTimeouts() = default;
+};
+
 }  // namespace Ko::Dicom
+
+// An association for the peer at remote (null for one that a listening
+// socket accepts into); credentials, when given, must be TLS credentials.
+KO_API HRESULT Ko_CreateDicomAssociation(Ko::Net::IEndpoint* remote, Ko::ICredentials* credentials,
+                                         Ko::Dicom::IAssociation** out);

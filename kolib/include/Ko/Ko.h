@@ -47,4 +47,6 @@
 #include "Ko/Credentials.h"
 #include "Ko/Net.h"
 #include "Ko/Socket.h"
+#include "Ko/DicomAssociation.h"
+#include "Ko/DicomServices.h"
 #include "Ko/Http.h"

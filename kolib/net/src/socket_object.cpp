@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "accept_target.h"
 #include "net_objects.h"
 #include "platform/winsock_error.h"
 #include "security_status.h"
@@ -278,7 +279,12 @@ HRESULT Socket::Accept(IUnknown* target)
     void* association = nullptr;
     if (SUCCEEDED(target->QueryInterface(AssociationClassId, &association)) && association) {
         static_cast<IUnknown*>(association)->Release();
-        return Vu::SetError(E_NOTIMPL);  // associations accept through their own layer
+        IAcceptTarget* taker = nullptr;
+        if (FAILED(target->QueryInterface(IAcceptTarget::IID, reinterpret_cast<void**>(&taker))) || !taker)
+            return Vu::SetError(E_NOTIMPL);
+        Ko::Handle<IAcceptTarget> held(taker);
+        taker->Release();
+        return taker->AcceptFrom(this, m_stream);
     }
     Socket* socket = nullptr;
     const HRESULT found = target->QueryInterface(ClassId, reinterpret_cast<void**>(&socket));

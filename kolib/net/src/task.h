@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <coroutine>
 #include <exception>
@@ -213,6 +214,48 @@ T sync_wait(task<T> work)
     }(work, record);
 
     std::unique_lock<std::mutex> guard(record.lock);
+    record.finished.wait(guard, [&] { return record.done; });
+    if (record.exception)
+        std::rethrow_exception(record.exception);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*record.result);
+}
+
+// sync_wait with a time limit: when the task has not ended after `limit`,
+// `expire` runs once on the waiting thread (it must make the task end, as a
+// cancelled socket does) and the wait goes on until the task has ended. A
+// limit of zero waits without one.
+template <class T>
+T sync_wait_for(task<T> work, std::chrono::milliseconds limit, const std::function<void()>& expire)
+{
+    struct waiting_record {
+        std::mutex lock;
+        std::condition_variable finished;
+        bool done = false;
+        std::exception_ptr exception;
+        std::conditional_t<std::is_void_v<T>, char, std::optional<T>> result{};
+    } record;
+
+    [](task<T>& awaited, waiting_record& r) -> detail::detached_coroutine {
+        try {
+            if constexpr (std::is_void_v<T>)
+                co_await awaited;
+            else
+                r.result.emplace(co_await awaited);
+        } catch (...) {
+            r.exception = std::current_exception();
+        }
+        std::lock_guard<std::mutex> guard(r.lock);
+        r.done = true;
+        r.finished.notify_all();
+    }(work, record);
+
+    std::unique_lock<std::mutex> guard(record.lock);
+    if (limit.count() > 0 && !record.finished.wait_for(guard, limit, [&] { return record.done; })) {
+        guard.unlock();
+        expire();
+        guard.lock();
+    }
     record.finished.wait(guard, [&] { return record.done; });
     if (record.exception)
         std::rethrow_exception(record.exception);
