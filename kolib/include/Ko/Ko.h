@@ -49,4 +49,5 @@
 #include "Ko/Socket.h"
 #include "Ko/DicomAssociation.h"
 #include "Ko/DicomServices.h"
+#include "Ko/DicomDataIo.h"
 #include "Ko/Http.h"
