@@ -50,4 +50,5 @@
 #include "Ko/DicomAssociation.h"
 #include "Ko/DicomServices.h"
 #include "Ko/DicomDataIo.h"
+#include "Ko/DicomServers.h"
 #include "Ko/Http.h"
