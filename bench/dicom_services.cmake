@@ -18,3 +18,14 @@ if(TARGET kolib_impl AND DCMTK_FOUND)
   add_executable(bench_dicom_store_network ${CMAKE_CURRENT_LIST_DIR}/bench_dicom_store_network.cpp)
   target_link_libraries(bench_dicom_store_network PRIVATE kolib_impl DCMTK::dcmnet DCMTK::dcmtls DCMTK::dcmdata)
 endif()
+# 1,000 C-ECHO round trips on one association against storescp: ours
+# against DCMTK's requester library (ASC_*, DIMSE_echoUser) in the same
+# process; echoscu --repeat as a labelled extra.
+if(TARGET kolib_impl)
+  find_package(DCMTK CONFIG QUIET)
+  if(DCMTK_FOUND)
+    add_executable(bench_dicom_association ${CMAKE_CURRENT_LIST_DIR}/bench_dicom_association.cpp)
+    target_link_libraries(bench_dicom_association PRIVATE kolib_impl DCMTK::dcmnet DCMTK::dcmdata)
+    target_include_directories(bench_dicom_association PRIVATE ${PROJECT_SOURCE_DIR}/testsupport/include)
+  endif()
+endif()

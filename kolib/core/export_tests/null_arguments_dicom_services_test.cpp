@@ -1,6 +1,7 @@
-// The DICOM services' reader, writer and server store exports called with
-// one required pointer missing: each returns its code, records it, leaves
-// the out slot alone and lets no exception out.
+// The association export called with its out pointer missing or with
+// credentials that are not TLS credentials: each returns its code, records
+// it as the thread's error, leaves the caller's out slot alone and lets no
+// exception out. The association's own operations refuse null out-arguments.
 #include <gtest/gtest.h>
 
 #include "Ko/Ko.h"
@@ -11,39 +12,56 @@ namespace {
 using namespace ko_null_arguments;
 
 struct Peers {
-    Ko::IPropertySet* set = nullptr;
+    Ko::ICredentials* network = nullptr;
 };
 
 using NullCase = NullCaseOf<Peers>;
 
-const NullCase RequiredPointerCases[] = {
-    {"Ko_CreateDicomDataReader out",
-     [](const Peers&, void**) -> LONG { return Ko_CreateDicomDataReader(nullptr, nullptr); }, E_INVALIDARG},
-    {"Ko_CreateDicomDataWriter out",
-     [](const Peers&, void**) -> LONG { return Ko_CreateDicomDataWriter(nullptr, nullptr); }, E_INVALIDARG},
-    {"Ko_OpenDicomServerStore out", [](const Peers&, void**) -> LONG { return Ko_OpenDicomServerStore(nullptr); },
-     E_INVALIDARG},
-    {"Ko_CreateDicomServer properties",
-     [](const Peers&, void** out) -> LONG {
-         return Ko_CreateDicomServer(nullptr, As<Ko::Dicom::Services::IServer>(out));
+const NullCase Cases[] = {
+    {"Ko_CreateDicomAssociation out",
+     [](const Peers&, void**) -> LONG { return Ko_CreateDicomAssociation(nullptr, nullptr, nullptr); }, E_INVALIDARG},
+    {"Ko_CreateDicomAssociation network credentials",
+     [](const Peers& p, void** out) -> LONG {
+         return Ko_CreateDicomAssociation(nullptr, p.network, As<Ko::Dicom::IAssociation>(out));
      },
-     E_INVALIDARG},
-    {"Ko_CreateDicomServer out", [](const Peers& p, void**) -> LONG { return Ko_CreateDicomServer(p.set, nullptr); },
      E_INVALIDARG},
 };
 
-class DicomServicesNullArguments : public ::testing::Test {
+class NullArgumentsDicomServices : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(Ko_CreatePropertySet(nullptr, &m_peers.set), S_OK); }
-    void TearDown() override { m_peers.set->Release(); }
-
+    void SetUp() override
+    {
+        ASSERT_EQ(Ko_CreateNetworkCredentials(nullptr, nullptr, nullptr, &m_peers.network), S_OK);
+    }
+    void TearDown() override
+    {
+        if (m_peers.network)
+            m_peers.network->Release();
+    }
     Peers m_peers;
 };
 
-TEST_F(DicomServicesNullArguments, EveryRequiredPointerIsCheckedAndRecorded)
+TEST_F(NullArgumentsDicomServices, EveryRequiredPointerAndBadArgumentIsCheckedAndRecorded)
 {
-    for (const NullCase& c : RequiredPointerCases)
+    for (const NullCase& c : Cases)
         ExpectCheckedAndRecorded(m_peers, c);
+}
+
+TEST_F(NullArgumentsDicomServices, OptionalPointersAreAcceptedAndOperationsCheckTheirs)
+{
+    Ko::Dicom::Association association;
+    ASSERT_EQ(Ko_CreateDicomAssociation(nullptr, nullptr, association.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(association->GetRequest(nullptr), E_INVALIDARG);
+    EXPECT_EQ(association->GetResponse(nullptr), E_INVALIDARG);
+    EXPECT_EQ(association->Receive(nullptr), E_INVALIDARG);
+    EXPECT_EQ(association->Send(nullptr), E_INVALIDARG);
+    // No endpoint was given: there is nothing to request.
+    EXPECT_EQ(association->Request(), E_INVALIDARG);
+    Ko::ICredentials* tls = nullptr;
+    ASSERT_EQ(Ko_CreateSslCredentials(nullptr, nullptr, &tls), S_OK);
+    Ko::Dicom::Association secured;
+    EXPECT_EQ(Ko_CreateDicomAssociation(nullptr, tls, secured.ReleaseAndGetAddressOf()), S_OK);
+    tls->Release();
 }
 
 }  // namespace

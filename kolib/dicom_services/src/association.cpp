@@ -343,6 +343,13 @@ void Association::ShutdownNow()
 {
     std::lock_guard<std::mutex> guard(m_closeLock);
     ko::sync_wait(ko::net::close(m_core.stream));
+    // A failed socket operation has already cleared the flags, which keeps
+    // the close above from touching the connection: the peer must still see
+    // it end now rather than when the object goes.
+    if (const std::shared_ptr<ko::net::socket_handle> h = m_core.stream->handle) {
+        ::shutdown(h->native(), SHUT_RDWR);
+        h->cancel();
+    }
 }
 
 void Association::ShutdownGracefully()
@@ -357,7 +364,12 @@ void Association::ShutdownGracefully()
 void Association::Disconnect() noexcept
 {
     std::lock_guard<std::mutex> guard(m_disconnectLock);
-    m_callbacks->Detach();
+    {
+        // An Abort on another thread fires OnClosed under the close lock:
+        // that event goes out before the hooks are detached here.
+        std::lock_guard<std::mutex> closing(m_closeLock);
+        m_callbacks->Detach();
+    }
     try {
         ShutdownNow();
     } catch (...) {

@@ -73,6 +73,7 @@ struct Case {
     Bytes negotiation;  // what the peer answers our request with; empty: accept
     Bytes later;        // sent once established, while we wait in Receive
     bool aborted;
+    bool halfClose = false;  // the peer stops sending once `later` is out
 };
 
 class RequesterMeetsMalformedPeer : public ::testing::TestWithParam<Case> {};
@@ -92,6 +93,8 @@ TEST_P(RequesterMeetsMalformedPeer, EndsWithOnErrorAndAClosedConnection)
         if (c.negotiation.empty()) {
             raw.ReceivePdu();  // the echo request
             raw.Send(c.later);
+            if (c.halfClose)
+                ::shutdown(raw.fd(), SHUT_WR);
         }
         return PeerSeesClose(raw);
     });
@@ -129,7 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"AbortMidMessage", {}, [] { Bytes b = kHalfCommand; b.insert(b.end(), kAbort.begin(), kAbort.end()); return b; }(), true},
                       Case{"TypeNineMidAssociation", {}, kTypeNine, false},
                       // A P-DATA-TF whose PDV runs past its PDU.
-                      Case{"PdvPastItsPdu", {}, {4, 0, 0, 0, 0, 6, 0, 0, 0, 9, 1, 3}, false}),
+                      Case{"PdvPastItsPdu", {}, {4, 0, 0, 0, 0, 6, 0, 0, 0, 9, 1, 3}, false},
+                      // The peer stops mid-message: the socket's failure must
+                      // still close our side of the connection at once.
+                      Case{"PeerStopsSending", {}, kHalfCommand, false, true}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 class AcceptorMeetsMalformedPeer : public ::testing::TestWithParam<Case> {};

@@ -145,7 +145,7 @@ TEST(AssociationRequester, AbortFromAnotherThreadEndsABlockedReceive)
     EXPECT_EQ(answer.Get(), nullptr);
     EXPECT_EQ(aborted.get_future().get(), S_OK);
     EXPECT_EQ(association->IsEstablished(), 0);
-    EXPECT_EQ(log.Count("closed"), 1u);
+    EXPECT_EQ(log.Count("closed"), 1u) << ::testing::PrintToString(log.Events()) << storescp->Output();
     // The storescp sleeping in its store is not waited for.
 }
 

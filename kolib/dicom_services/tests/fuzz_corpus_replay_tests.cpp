@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "dicom_association_peer.h"
 #include "dicom_services_inputs.h"
 
 namespace {
@@ -29,6 +30,7 @@ TEST(FuzzCorpusReplay, EverySeedEndsCleanly)
     EXPECT_GT(Replay("fuzz_dicom_associate", dicom_fuzz::FeedAssociate), 0u);
     EXPECT_GT(Replay("fuzz_dicom_release", dicom_fuzz::FeedRelease), 0u);
     EXPECT_GT(Replay("fuzz_dicom_pdata", dicom_fuzz::FeedData), 0u);
+    EXPECT_GT(Replay("fuzz_dicom_association_peer", dicom_fuzz::FeedAssociationPeer), 0u);
 }
 
 }  // namespace
