@@ -51,4 +51,5 @@
 #include "Ko/DicomServices.h"
 #include "Ko/DicomDataIo.h"
 #include "Ko/DicomServers.h"
+#include "Ko/DicomServiceObjects.h"
 #include "Ko/Http.h"
