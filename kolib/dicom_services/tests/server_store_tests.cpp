@@ -120,6 +120,12 @@ TEST_F(ServerStoreTest, AddReplacesByNameAndSaveWritesOneMember)
 TEST_F(ServerStoreTest, AnUnreadableFileIsKeptAsideAndTheStoreOpensEmpty)
 {
     fs::create_directories(ConfigFile().parent_path());
+    // An empty file too (the fuzzer's first find): read, refused, kept aside.
+    std::ofstream(ConfigFile()).flush();
+    ASSERT_TRUE(Open().Get());
+    for (const auto& entry : fs::directory_iterator(ConfigFile().parent_path()))
+        if (entry.path() != ConfigFile())
+            fs::remove(entry.path());
     const std::string damaged = "{\"Main\": {\"Uri\": \"dicom://x\"";
     std::ofstream(ConfigFile()) << damaged;
     Ko::Handle<IServerStore> store = Open();
