@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
 
 #include "Ko/Ko.h"
+#include "association_data.h"
+#include "association_io.h"
 #include "association_test_support.h"
+#include "service_messages.h"
 #include "kodicom/dataset_reader.h"
 #include "testsupport/isolated_folders.h"
 #include "testsupport/peer_process.h"
@@ -267,6 +271,122 @@ TEST(StoreService, AServerDefinitionsProfileDecidesTheContexts)
     Ko::Handle<Ko::Dicom::IAssociation> used = assoc_test::As<Ko::Dicom::IAssociation>(store.Get());
     ASSERT_TRUE(used.Get());
     EXPECT_EQ(assoc_test::RequestOf(used.Get())->GetPresentationContextCount(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A store peer built on the upper layer's own coroutines: it accepts every
+// context with its first syntax and answers the C-STOREs with the statuses
+// given, in order, then answers the release.
+class ScriptedStorePeer {
+public:
+    explicit ScriptedStorePeer(std::vector<std::uint16_t> statuses) : m_statuses(std::move(statuses))
+    {
+        m_listening = ko::net::stream::create();
+        m_listening->handle = ko::net::socket_handle::create();
+        Vu::SocketAddress address{};
+        address.v4.sin_family = AF_INET;
+        address.v4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_listening->handle->bind(address);
+        m_listening->handle->listen(1);
+        m_listening->handle->update_addresses();
+        port = ntohs(m_listening->handle->local.v4.sin_port);
+        m_done = std::async(std::launch::async, [this] { return Serve(); });
+    }
+    ~ScriptedStorePeer()
+    {
+        if (m_done.valid())
+            m_done.wait_for(std::chrono::seconds(10));
+        ko::sync_wait(ko::net::close(m_listening));
+    }
+    // How many stores it answered; false when the conversation went wrong.
+    bool Finished(int& answered)
+    {
+        if (m_done.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+            return false;
+        answered = m_done.get();
+        return answered >= 0;
+    }
+
+    int port = 0;
+
+private:
+    int Serve()
+    {
+        try {
+            ko::net::stream_ptr s = ko::net::stream::create();
+            ko::sync_wait(ko::net::accept(m_listening, s, false));
+            Vu::Dicom::AssociationDataPtr request = Vu::Dicom::Adopt(Vu::Dicom::AssociationData::Create(1));
+            if (ko::sync_wait(ko::dicom::receive_associate(s, request)) != 1)
+                return -1;
+            Vu::Dicom::AssociationDataPtr response = Vu::Dicom::Adopt(Vu::Dicom::AssociationData::Create(2));
+            response->PrepareResponse(*request.Get());
+            response->maximumLength = 16384;
+            response->implementationClassUid = "1.2.826.0.1.3680043.10.1234";
+            for (auto& context : response->contexts)
+                context->AcceptTransferSyntax(0);
+            ko::sync_wait(ko::dicom::send_associate(s, response));
+            response->maximumLength = request->maximumLength;
+            int answered = 0;
+            for (;;) {
+                const ko::dicom::received_message got = ko::sync_wait(ko::dicom::receive_message(s, response));
+                if (got.releaseRequested) {
+                    ko::sync_wait(ko::dicom::send_release(s, ko::dicom::pdu_release_rp));
+                    ko::sync_wait(ko::net::close(s));
+                    return answered;
+                }
+                Ko::Handle<Vu::Dicom::Dataset> answer = Vu::Dicom::Services::BuildResponseFor(*got.message.Get());
+                const std::uint16_t status = answered < static_cast<int>(m_statuses.size()) ? m_statuses[answered] : 0;
+                assoc_test::PutUs(*answer.Get(), 0x00000900, status);
+                ko::sync_wait(ko::dicom::send_message(s, response, answer));
+                ++answered;
+            }
+        } catch (...) {
+            return -1;
+        }
+    }
+
+    std::vector<std::uint16_t> m_statuses;
+    ko::net::stream_ptr m_listening;
+    std::future<int> m_done;
+};
+
+TEST(StoreService, ARefusedDatasetIsReportedAndTheNextOneStillGoes)
+{
+    QM_REQUIRE_PEER(qm::test::HavePeer("dump2dcm"), "DCMTK's dump2dcm");
+    qm::test::TempFolder sources{"qm-store-src"};
+    ScriptedStorePeer peer({0xA700, 0x0000});
+    Ko::Dicom::Association association = NewAssociation(peer.port);
+    SetCalled(association.Get(), "PEER");
+    Ko::Handle<Ko::Dicom::Services::IService> store = NewService(association.Get(), Ko::Dicom::Services::IStore::IID);
+    Ko::Handle<Ko::Dicom::Services::IDataReader> reader;
+    ASSERT_EQ(Ko_CreateDicomDataReader(nullptr, reader.ReleaseAndGetAddressOf()), S_OK);
+    Ko::Handle<Ko::Dicom::Services::IDataWriter> fill = assoc_test::As<Ko::Dicom::Services::IDataWriter>(reader.Get());
+    for (int n = 1; n <= 2; ++n) {
+        Ko::Handle<Vu::Dicom::Dataset> dataset = ReadFile(MakeFile(sources.path(), n, "ISO_IR 100", "A^B"));
+        ASSERT_EQ(fill->Write(static_cast<Ko::Dicom::IDataset*>(dataset.Get())), S_OK);
+    }
+    Ko::Handle<Ko::Dicom::Services::IDataWriter> responses;
+    ASSERT_EQ(Ko_CreateDicomDataWriter(nullptr, responses.ReleaseAndGetAddressOf()), S_OK);
+    Ko::Handle<Events> events = Adopted(new Events());
+    assoc_test::As<Ko::IEventSource>(store.Get())->Advise(static_cast<Ko::Dicom::Services::IStoreEvents*>(events.Get()));
+    store->SetReader(reader.Get());
+    store->SetWriter(responses.Get());
+    EXPECT_EQ(store->Run(), S_OK);
+    EXPECT_EQ(store->GetState(), Ko::JobCompleted);
+    EXPECT_EQ(events->log, "error stored ");
+    int answered = 0;
+    EXPECT_TRUE(peer.Finished(answered));
+    EXPECT_EQ(answered, 2);
+    // Both responses reach the writer, the refusal included, in order.
+    Ko::Handle<Ko::Dicom::Services::IDataReader> written = assoc_test::As<Ko::Dicom::Services::IDataReader>(responses.Get());
+    Ko::Handle<Ko::Dicom::IDataset> response;
+    ASSERT_EQ(written->Read(response.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(assoc_test::Us(response.Get(), 0x00000900), 0xA700);
+    ASSERT_EQ(written->Read(response.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(assoc_test::Us(response.Get(), 0x00000900), 0x0000);
 }
 
 }  // namespace
