@@ -83,9 +83,10 @@ void WriteFile(const std::string& path, const std::string& uid, std::size_t pixe
     d.putAndInsertString(DCM_PatientID, "ID0001");
     d.putAndInsertUint16(DCM_SamplesPerPixel, 1);
     d.putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
-    const Uint16 rows = 256;
-    d.putAndInsertUint16(DCM_Rows, rows);
-    d.putAndInsertUint16(DCM_Columns, static_cast<Uint16>(pixelBytes / (2 * rows)));
+    // Rows and columns are 16-bit: large images grow in rows of 4096 pixels.
+    const Uint16 columns = pixelBytes >= 8192 * 64 ? 4096 : 64;
+    d.putAndInsertUint16(DCM_Rows, static_cast<Uint16>(pixelBytes / (2 * columns)));
+    d.putAndInsertUint16(DCM_Columns, columns);
     d.putAndInsertUint16(DCM_BitsAllocated, 16);
     d.putAndInsertUint16(DCM_BitsStored, 16);
     d.putAndInsertUint16(DCM_HighBit, 15);
@@ -110,8 +111,7 @@ Setup Prepare(int smallCount, std::size_t largeBytes)
         WriteFile(setup.small.back(), "1.2.826.0.1.3680043.10.1234.3." + std::to_string(i + 1), 8192);
     }
     setup.large = (setup.folder / "large.dcm").string();
-    // Columns are 16 bits: a large image grows in rows of 32768 pixels.
-    WriteFile(setup.large, "1.2.826.0.1.3680043.10.1234.4", std::min<std::size_t>(largeBytes, 256u * 65534u * 2u));
+    WriteFile(setup.large, "1.2.826.0.1.3680043.10.1234.4", std::min<std::size_t>(largeBytes, 65535u * 4096u * 2u));
     auto p = [&](const char* name) { return (setup.folder / name).string(); };
     std::fprintf(stderr, "making test certificates\n");
     std::FILE* ext = std::fopen(p("san.ext").c_str(), "w");
