@@ -10,6 +10,14 @@ if(TARGET kolib_impl)
     target_link_libraries(bench_dicom_services PRIVATE kolib_impl DCMTK::dcmdata)
   endif()
 endif()
+# C-STORE over the network to storescp --ignore: ours through the association
+# I/O coroutines against DCMTK's network library (what storescu runs), plain
+# and TLS, two peer maximum lengths; each side in a child process of its own
+# for its peak memory.
+if(TARGET kolib_impl AND DCMTK_FOUND)
+  add_executable(bench_dicom_store_network ${CMAKE_CURRENT_LIST_DIR}/bench_dicom_store_network.cpp)
+  target_link_libraries(bench_dicom_store_network PRIVATE kolib_impl DCMTK::dcmnet DCMTK::dcmtls DCMTK::dcmdata)
+endif()
 # 1,000 C-ECHO round trips on one association against storescp: ours
 # against DCMTK's requester library (ASC_*, DIMSE_echoUser) in the same
 # process; echoscu --repeat as a labelled extra.

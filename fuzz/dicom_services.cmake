@@ -9,3 +9,7 @@ find_package(Qt6 REQUIRED COMPONENTS Gui)
 foreach(target fuzz_dicom_associate fuzz_dicom_release fuzz_dicom_pdata fuzz_dicom_association_peer)
   qm_add_fuzz_target(${target} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${target}.cpp LIBS kolib_impl Qt6::Gui)
 endforeach()
+# "Servers.config" as arbitrary bytes: the server store opens, enumerates,
+# applies profiles and saves. Seeds are definitions files.
+qm_add_fuzz_target(fuzz_dicom_server_store SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_dicom_server_store.cpp
+  LIBS kolib_impl Qt6::Gui)

@@ -11,3 +11,7 @@ if(QM_BUILD_FUZZ)
   file(GLOB kolib_dicom_services_coroutine_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/src/*.cpp)
   set_source_files_properties(${kolib_dicom_services_coroutine_sources} PROPERTIES COMPILE_OPTIONS -fno-sanitize=function)
 endif()
+if(TARGET kolib_dicom_services_tests)
+  # The TLS conversations use the networking tests' certificate maker.
+  target_include_directories(kolib_dicom_services_tests PRIVATE ${PROJECT_SOURCE_DIR}/kolib/net/tests)
+endif()

@@ -64,6 +64,15 @@ public:
     // Library-internal helpers.
     MetadataMap& Metadata() noexcept { return m_metadata; }
     KoString* NameString() const noexcept { return m_name.Get(); }
+    // A stored form names its nested sets after the items holding them.
+    HRESULT SetNameString(std::string_view text) noexcept
+    {
+        KoString* copy = NewString(text);
+        if (!copy && !text.empty())
+            return E_OUTOFMEMORY;
+        *m_name.ReleaseAndGetAddressOf() = copy;
+        return S_OK;
+    }
     // Stores the text as "UI-DisplayName".
     HRESULT SetDisplayName(std::string_view text) noexcept
     {

@@ -40,7 +40,8 @@ KO_API HRESULT Ko_ReadFile(Ko::IPath* path, Ko::IBuffer** out)
     return WithNativePath(path, out, [&](const std::string& text) -> HRESULT {
         Vu::Bytes bytes = Vu::ReadWholeFile(text);
         Vu::Buffer* buffer = Vu::Buffer::CreateCopy(bytes.data(), bytes.size());
-        explicit_bzero(bytes.data(), bytes.size());
+        if (!bytes.empty())  // an empty file has no storage to clear
+            explicit_bzero(bytes.data(), bytes.size());
         if (!buffer)
             return E_OUTOFMEMORY;
         *out = buffer;

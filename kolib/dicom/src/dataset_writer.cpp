@@ -646,18 +646,40 @@ std::vector<uint8_t> encode_message_command(const Dataset& dataset)
     return bytes;
 }
 
-std::vector<uint8_t> encode_message_data_set(const Dataset& dataset, const transfer_syntax& syntax)
+uint64_t measure_message_data_set(const Dataset& dataset, const transfer_syntax& syntax, write_context& context)
 {
-    write_context context;
     context.flags = write_context::kMessage;
     context.encoding = &syntax;
     context.characterSet = &ascii_charset();
+    context.measuredLengths.clear();
+    context.convertedTexts.clear();
+    context.nextLength = context.nextText = 0;
     // Above the meta group: the command group travels on its own.
     const Elements body = dataset.Elements().subspan(dataset.LowerBound(0x00030000));
     Pass<false> measuring(context, nullptr);
     const uint64_t size = measuring.Dataset(body);
     if (size > std::numeric_limits<uint32_t>::max())
         throw_error(errc::invalid_field_length);
+    return size;
+}
+
+void write_message_data_set(output_sink& sink, uint64_t size, const Dataset& dataset, const transfer_syntax& syntax,
+                            write_context& context)
+{
+    const Elements body = dataset.Elements().subspan(dataset.LowerBound(0x00030000));
+    output_range out{nullptr, static_cast<size_t>(size), &sink};
+    context.nextLength = context.nextText = 0;
+    context.encoding = &syntax;
+    context.characterSet = &ascii_charset();
+    Pass<true> writing(context, &out);
+    writing.Dataset(body);
+}
+
+std::vector<uint8_t> encode_message_data_set(const Dataset& dataset, const transfer_syntax& syntax)
+{
+    write_context context;
+    const uint64_t size = measure_message_data_set(dataset, syntax, context);
+    const Elements body = dataset.Elements().subspan(dataset.LowerBound(0x00030000));
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     output_range out{bytes.data(), bytes.size()};
     context.nextLength = context.nextText = 0;

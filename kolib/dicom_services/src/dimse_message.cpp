@@ -79,21 +79,97 @@ Vu::Dicom::PresentationContext& choose_context(const Vu::Dicom::AssociationData&
     return *context;
 }
 
+namespace {
+
+std::size_t FragmentRoom(const message_writer& writer) noexcept
+{
+    return writer.maximumLength == 0 ? kLargestFragment
+                                     : std::min<std::size_t>(writer.maximumLength - 6, kLargestFragment);
+}
+
+// The P-DATA-TF header of a PDU holding one PDV of `count` bytes.
+void WritePdvHeader(chunk_buffer& buffer, const message_writer& writer, std::size_t count, bool last)
+{
+    buffer.write_u8(pdu_data_tf);
+    buffer.write_u8(0);
+    write_be32(buffer, static_cast<std::uint32_t>(count + 6));
+    write_be32(buffer, static_cast<std::uint32_t>(count + 2));
+    buffer.write_u8(writer.contextId);
+    buffer.write_u8(static_cast<std::uint8_t>((writer.command ? pdv_command : 0) | (last ? pdv_last : 0)));
+}
+
+// The data set writer's output cut into PDVs as it comes: the total is
+// measured beforehand, so every header (and the last flag) is known when its
+// PDV starts, and the encoded bytes go into the send chain only once.
+class fragment_sink final : public output_sink {
+public:
+    fragment_sink(chunk_buffer& buffer, const message_writer& writer, std::uint64_t total)
+        : m_buffer(buffer), m_writer(writer), m_room(FragmentRoom(writer)), m_left(total)
+    {
+    }
+
+    std::uint8_t* room(std::size_t count) override
+    {
+        Flush();
+        m_pending.resize(count);
+        m_hasPending = true;
+        return m_pending.data();
+    }
+    void put(const void* bytes, std::size_t count) override
+    {
+        Flush();
+        Emit(static_cast<const std::uint8_t*>(bytes), count);
+    }
+    void Finish()
+    {
+        Flush();
+        if (m_left != 0)
+            throw_error(errc::invalid_message_encoding);  // the writer wrote less than it measured
+    }
+
+private:
+    void Flush()
+    {
+        if (m_hasPending) {
+            m_hasPending = false;
+            Emit(m_pending.data(), m_pending.size());
+        }
+    }
+    void Emit(const std::uint8_t* bytes, std::size_t count)
+    {
+        while (count > 0) {
+            if (m_leftInPdv == 0) {
+                m_leftInPdv = static_cast<std::size_t>(std::min<std::uint64_t>(m_room, m_left));
+                WritePdvHeader(m_buffer, m_writer, m_leftInPdv, m_leftInPdv == m_left);
+            }
+            const std::size_t n = std::min(count, m_leftInPdv);
+            m_buffer.write(bytes, n);
+            bytes += n;
+            count -= n;
+            m_leftInPdv -= n;
+            m_left -= n;
+        }
+    }
+
+    chunk_buffer& m_buffer;
+    const message_writer& m_writer;
+    const std::size_t m_room;
+    std::uint64_t m_left;
+    std::size_t m_leftInPdv = 0;
+    std::vector<std::uint8_t> m_pending;
+    bool m_hasPending = false;
+};
+
+}  // namespace
+
 void write_fragments(chunk_buffer& buffer, const message_writer& writer, const std::vector<std::uint8_t>& bytes)
 {
-    const std::size_t room =
-        writer.maximumLength == 0 ? kLargestFragment : std::min<std::size_t>(writer.maximumLength - 6, kLargestFragment);
-    const std::uint8_t kind = writer.command ? pdv_command : 0;
+    const std::size_t room = FragmentRoom(writer);
     std::size_t at = 0;
     do {
         const std::size_t count = std::min(room, bytes.size() - at);
         const bool last = at + count == bytes.size();
-        buffer.write_u8(pdu_data_tf);
-        buffer.write_u8(0);
-        write_be32(buffer, static_cast<std::uint32_t>(count + 6));
-        write_be32(buffer, static_cast<std::uint32_t>(count + 2));
-        buffer.write_u8(writer.contextId);
-        buffer.write_u8(static_cast<std::uint8_t>(kind | (last ? pdv_last : 0)));
+        WritePdvHeader(buffer, writer, count, last);
         buffer.write(bytes.data() + at, count);
         at += count;
     } while (at < bytes.size());
@@ -112,17 +188,33 @@ Vu::Dicom::PresentationContext& encode_message(chunk_buffer& buffer, const Vu::D
     if (maximumLength != 0 && maximumLength <= 6)
         throw_error(errc::invalid_pdu);
     Vu::Dicom::PresentationContext& context = choose_context(parameters, message);
-    // Both parts are encoded before anything is appended, so a failure sends nothing.
+    // Everything that can fail (every length, every text conversion) is
+    // found out before anything is appended, so a failure sends nothing.
     const std::vector<std::uint8_t> command = encode_message_command(message);
-    std::vector<std::uint8_t> dataSet;
     const bool withData = HasDataSet(message);
-    if (withData)
-        dataSet = encode_message_data_set(message, *context.Accepted());
+    const transfer_syntax& syntax = *context.Accepted();
+    std::vector<std::uint8_t> deflated;
+    write_context dataContext;
+    std::uint64_t dataSize = 0;
+    if (withData) {
+        if (syntax.deflated)
+            deflated = encode_message_data_set(message, syntax);
+        else
+            dataSize = measure_message_data_set(message, syntax, dataContext);
+    }
     message_writer writer{maximumLength, context.id, true};
     write_fragments(buffer, writer, command);
     if (withData) {
         writer.command = false;
-        write_fragments(buffer, writer, dataSet);
+        if (syntax.deflated) {
+            write_fragments(buffer, writer, deflated);
+        } else {
+            // Large data sets (pixel data) are written into the send chain
+            // directly, never held twice.
+            fragment_sink sink(buffer, writer, dataSize);
+            write_message_data_set(sink, dataSize, message, syntax, dataContext);
+            sink.Finish();
+        }
     }
     return context;
 }

@@ -9,12 +9,17 @@
 #include <map>
 #include <string>
 
+#include "Ko/Certificate.h"
+#include "Ko/Credentials.h"
 #include "a_abort.h"
+#include "credentials.h"
 #include "association_io.h"
 #include "kodicom/dataset_reader.h"
 #include "kodicom/errors.h"
 #include "kodicom/vr.h"
 #include "raw_pdu_socket.h"
+#include "test_pki.h"
+#include "testsupport/isolated_folders.h"
 #include "testsupport/peer.h"
 
 namespace {
@@ -141,27 +146,19 @@ DatasetPtr StoreRequest(const Vu::Dicom::Dataset& file, std::uint16_t messageId)
     return message;
 }
 
-TEST(AssociationIo, RequesterEchoesStoresAndReleasesWithStorescp)
+std::vector<fs::path> RequesterFiles(const fs::path& folder)
 {
-    QM_REQUIRE_PEER(qm::test::HavePeer("storescp") && qm::test::HavePeer("dump2dcm"), "DCMTK's storescp and dump2dcm");
-    TempFolder sources;
-    TempFolder stored;
-    std::vector<fs::path> files = {
-        MakeFile(sources.path(), "latin1", "ISO_IR 100", "M\xE9ller^J\xF6rg", 0),
-        MakeFile(sources.path(), "utf8", "ISO_IR 192", "M\xC3\xBCller^\xC3\x89lodie", 0),
-        MakeFile(sources.path(), "big", "ISO_IR 192", "Big^Blob", 100000),
+    return {
+        MakeFile(folder, "latin1", "ISO_IR 100", "M\xE9ller^J\xF6rg", 0),
+        MakeFile(folder, "utf8", "ISO_IR 192", "M\xC3\xBCller^\xC3\x89lodie", 0),
+        MakeFile(folder, "big", "ISO_IR 192", "Big^Blob", 100000),
     };
-    int port = 0;
-    auto storescp = dicom_test::StartListener(
-        [&](int p) {
-            return std::vector<std::string>{"storescp", "-aet", "STORESCP", "-pdu", "4096", "-od",
-                                            stored.path().string(), std::to_string(p)};
-        },
-        port);
-    ASSERT_TRUE(storescp);
+}
 
-    ko::net::stream_ptr s = ko::net::stream::create();
-    s->handle = ko::net::socket_handle::create();
+// Over a stream already set up (plain, or with TLS credentials): connect,
+// request, C-ECHO, C-STORE every file, release.
+void EchoStoreAndRelease(ko::net::stream_ptr s, int port, const std::vector<fs::path>& files)
+{
     ko::sync_wait(ko::net::connect(s, Loopback(port)));
     AssociationDataPtr parameters = Adopt(AssociationData::Create(1));
     parameters->calledAeTitle = "STORESCP";
@@ -204,10 +201,13 @@ TEST(AssociationIo, RequesterEchoesStoresAndReleasesWithStorescp)
     ko::sync_wait(ko::dicom::send_release(s, ko::dicom::pdu_release_rq));
     EXPECT_EQ(ko::sync_wait(ko::dicom::receive_release(s)), 6);
     ko::sync_wait(ko::net::shutdown(s));
+}
 
-    // Every stored file holds what its source held.
+// Every stored file holds what its source held.
+void ExpectStoredCopies(const std::vector<fs::path>& files, const fs::path& stored)
+{
     std::map<std::string, DatasetPtr> copies;
-    for (const auto& entry : fs::directory_iterator(stored.path())) {
+    for (const auto& entry : fs::directory_iterator(stored)) {
         DatasetPtr copy = ReadFile(entry.path());
         copies[FirstText(*copy.Get(), 0x00080018)] = copy;
     }
@@ -221,9 +221,79 @@ TEST(AssociationIo, RequesterEchoesStoresAndReleasesWithStorescp)
     }
 }
 
+TEST(AssociationIo, RequesterEchoesStoresAndReleasesWithStorescp)
+{
+    QM_REQUIRE_PEER(qm::test::HavePeer("storescp") && qm::test::HavePeer("dump2dcm"), "DCMTK's storescp and dump2dcm");
+    TempFolder sources;
+    TempFolder stored;
+    const std::vector<fs::path> files = RequesterFiles(sources.path());
+    int port = 0;
+    auto storescp = dicom_test::StartListener(
+        [&](int p) {
+            return std::vector<std::string>{"storescp", "-aet", "STORESCP", "-pdu", "4096", "-od",
+                                            stored.path().string(), std::to_string(p)};
+        },
+        port);
+    ASSERT_TRUE(storescp);
+    ko::net::stream_ptr s = ko::net::stream::create();
+    s->handle = ko::net::socket_handle::create();
+    EchoStoreAndRelease(s, port, files);
+    ExpectStoredCopies(files, stored.path());
+}
+
+// The same conversation inside TLS: storescp holds a certificate of the test
+// CA, which the library's own store trusts; the stream checks it for
+// "localhost".
+TEST(AssociationIo, RequesterStoresOverTlsToStorescp)
+{
+    QM_REQUIRE_PEER(qm::test::HavePeer("storescp") && qm::test::HavePeer("dump2dcm") && qm::test::HavePeer("openssl"),
+                    "DCMTK's storescp and dump2dcm, openssl");
+    qm::test::SavedEnvironment saved{"QUILLMOSS_DATA_ROOT", "XDG_DATA_HOME"};
+    qm::test::TempFolder root{"qm-dul-tls"};
+    setenv("QUILLMOSS_DATA_ROOT", root.path().c_str(), 1);
+    setenv("XDG_DATA_HOME", root.path().c_str(), 1);
+    ko_net_test::TestPki pki;
+    {
+        Ko::CertificateStore own;
+        ASSERT_EQ(Ko_OpenCertStore(nullptr, Ko::CertificateStoreLibrary, own.ReleaseAndGetAddressOf()), S_OK);
+        Ko::CertificateStore ca;
+        ko_net_test::Text caPath(pki.Path("ca.crt"));
+        ASSERT_EQ(Ko_OpenCertStore(caPath, Ko::CertificateStoreFile, ca.ReleaseAndGetAddressOf()), S_OK);
+        Ko::Certificate c;
+        ASSERT_EQ(ca->First(c.ReleaseAndGetAddressOf()), S_OK);
+        ASSERT_EQ(own->Add(c.Get(), nullptr), S_OK);
+        ASSERT_EQ(own->Save(), S_OK);
+    }
+    TempFolder sources;
+    TempFolder stored;
+    const std::vector<fs::path> files = RequesterFiles(sources.path());
+    int port = 0;
+    auto storescp = dicom_test::StartListener(
+        [&](int p) {
+            return std::vector<std::string>{"storescp", "+tls", pki.Path("server.key"), pki.Path("server.crt"),
+                                            "-ic", "-aet", "STORESCP", "-pdu", "4096", "-od",
+                                            stored.path().string(), std::to_string(p)};
+        },
+        port);
+    ASSERT_TRUE(storescp);
+    Ko::Credentials made;
+    ko_net_test::Text target("localhost");
+    ASSERT_EQ(Ko_CreateSslCredentials(target, nullptr, made.ReleaseAndGetAddressOf()), S_OK);
+    HRESULT result = S_OK;
+    Ko::Handle<Vu::Credentials> credentials = Vu::Credentials::From(made.Get(), result);
+    ASSERT_EQ(result, S_OK);
+    ko::net::stream_ptr s = ko::net::stream::create();
+    s->handle = ko::net::socket_handle::create();
+    s->tls.credentials = static_cast<Vu::SslCredentials*>(credentials.Get())->Handle();
+    EchoStoreAndRelease(s, port, files);
+    ExpectStoredCopies(files, stored.path());
+}
+
 TEST(AssociationIo, AcceptorReceivesWhatStorescuSends)
 {
-    QM_REQUIRE_PEER(qm::test::HavePeer("storescu") && qm::test::HavePeer("dcmconv"), "DCMTK's storescu and dcmconv");
+    QM_REQUIRE_PEER(qm::test::HavePeer("storescu") && qm::test::HavePeer("dcmconv") && qm::test::HavePeer("img2dcm") &&
+                        qm::test::HavePeer("dcmcjpeg") && qm::test::HavePeer("dcmcjpls") && qm::test::HavePeer("convert"),
+                    "DCMTK's storescu, dcmconv, img2dcm, dcmcjpeg and dcmcjpls, ImageMagick");
     TempFolder sources;
     const fs::path original = MakeFile(sources.path(), "source", "ISO_IR 192", "Acc^Eptor", 3000);
     std::vector<std::pair<fs::path, std::string>> files;
@@ -233,6 +303,31 @@ TEST(AssociationIo, AcceptorReceivesWhatStorescuSends)
         ASSERT_EQ(made.exitCode, 0) << made.output;
         files.emplace_back(converted, uid);
     }
+    // Compressed pixel data: a JPEG wrapped by img2dcm, its pixels decoded
+    // and compressed again by dcmcjpeg (lossless) and dcmcjpls; storescu
+    // proposes each file's own syntax.
+    const fs::path jpeg = sources.path() / "picture.jpg";
+    const auto drawn = qm::test::RunCommand({"convert", "-size", "96x64", "gradient:black-white", "-colorspace", "Gray",
+                                             "-type", "Grayscale", jpeg.string()});
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.output;
+    const fs::path wrapped = sources.path() / "img2dcm.dcm";
+    const fs::path plain = sources.path() / "plain.dcm";
+    const std::vector<std::vector<std::string>> makers = {
+        {"img2dcm", jpeg.string(), wrapped.string()},
+        {"dcmdjpeg", wrapped.string(), plain.string()},
+        {"dcmcjpeg", plain.string(), (sources.path() / "dcmcjpeg.dcm").string()},
+        {"dcmcjpls", plain.string(), (sources.path() / "dcmcjpls.dcm").string()},
+    };
+    for (const auto& command : makers) {
+        const auto made = qm::test::RunCommand(command);
+        ASSERT_EQ(made.exitCode, 0) << command[0] << ": " << made.output;
+    }
+    for (const fs::path& compressed : {wrapped, sources.path() / "dcmcjpeg.dcm", sources.path() / "dcmcjpls.dcm"}) {
+        const std::string syntax = FirstText(*ReadFile(compressed).Get(), 0x00020010);
+        const ko::dicom::transfer_syntax* known = ko::dicom::find_transfer_syntax(syntax);
+        ASSERT_TRUE(known && known->is_encapsulated()) << syntax;
+        files.emplace_back(compressed, syntax);
+    }
     for (const auto& [file, syntax] : files) {
         SCOPED_TRACE(file.string());
         ko::net::stream_ptr listening = ko::net::stream::create();
@@ -241,11 +336,18 @@ TEST(AssociationIo, AcceptorReceivesWhatStorescuSends)
         listening->handle->listen(4);
         listening->handle->update_addresses();
         const int port = ntohs(listening->handle->local.v4.sin_port);
-        // storescu proposes the file's own syntax (and the uncompressed ones).
-        auto storescu = std::async(std::launch::async, [port, file = file] {
-            return qm::test::RunCommand({"storescu", "-aet", "SCU", "-aec", "KO", "127.0.0.1", std::to_string(port),
-                                         file.string()},
-                                        {}, std::chrono::seconds(30));
+        // storescu proposes a compressed file's syntax only when told to.
+        const std::string propose = syntax == "1.2.840.10008.1.2.4.50"   ? "-xy"
+                                    : syntax == "1.2.840.10008.1.2.4.70" ? "-xs"
+                                    : syntax == "1.2.840.10008.1.2.4.80" ? "-xt"
+                                                                         : "";
+        auto storescu = std::async(std::launch::async, [port, file = file, propose] {
+            std::vector<std::string> command{"storescu", "-aet", "SCU", "-aec", "KO"};
+            if (!propose.empty())
+                command.push_back(propose);
+            for (const std::string& rest : {std::string("127.0.0.1"), std::to_string(port), file.string()})
+                command.push_back(rest);
+            return qm::test::RunCommand(command, {}, std::chrono::seconds(30));
         });
         ko::net::stream_ptr s = ko::net::stream::create();
         ko::sync_wait(ko::net::accept(listening, s, false));
@@ -271,7 +373,12 @@ TEST(AssociationIo, AcceptorReceivesWhatStorescuSends)
         // The peer's maximum length governs what we send.
         response->maximumLength = request->maximumLength;
 
-        const ko::dicom::received_message store = ko::sync_wait(ko::dicom::receive_message(s, response));
+        ko::dicom::received_message store;
+        try {
+            store = ko::sync_wait(ko::dicom::receive_message(s, response));
+        } catch (const std::system_error& e) {
+            FAIL() << e.code().category().name() << " " << e.code().value() << " receiving " << file;
+        }
         ASSERT_FALSE(store.releaseRequested);
         EXPECT_EQ(store.commandField, 0x0001);
         DatasetPtr expected = Body(*ReadFile(file).Get());

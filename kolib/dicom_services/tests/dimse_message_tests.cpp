@@ -197,6 +197,28 @@ TEST(DimseEncoding, DataSetsAreCutToThePeersMaximum)
     }
 }
 
+// The data set goes into the send chain as it is encoded: its PDVs, joined,
+// must be exactly the data set's encoding, in every byte order and VR form,
+// whether the cuts fall inside long values or between short ones.
+TEST(DimseEncoding, DataPdvsJoinToTheDataSetEncoding)
+{
+    for (const char* syntax : {kExplicit, kImplicit, kBigEndian, kDeflated}) {
+        for (const std::uint32_t maximum : {16384u, 7u, 4096u + 6u, 0u}) {
+            SCOPED_TRACE(std::string(syntax) + " at " + std::to_string(maximum));
+            const bool implicitVr = syntax == std::string(kImplicit);
+            AssociationDataPtr parameters = Accepted({{kSecondaryCapture, syntax}}, maximum);
+            const DatasetPtr message = Store(maximum == 7u ? 3001 : 70001, implicitVr);
+            const Bytes expected =
+                ko::dicom::encode_message_data_set(*message.Get(), *ko::dicom::find_transfer_syntax(syntax));
+            Bytes joined;
+            for (const Pdu& pdu : Split(Encode(*parameters.Get(), *message.Get())))
+                if (!(pdu.control & 1))
+                    joined.insert(joined.end(), pdu.data.begin(), pdu.data.end());
+            EXPECT_EQ(joined, expected);
+        }
+    }
+}
+
 TEST(DimseEncoding, ContextChoiceAndRefusals)
 {
     auto nCreate = [](const char* sopClass) {

@@ -49,4 +49,7 @@
 #include "Ko/Socket.h"
 #include "Ko/DicomAssociation.h"
 #include "Ko/DicomServices.h"
+#include "Ko/DicomDataIo.h"
+#include "Ko/DicomServers.h"
+#include "Ko/DicomServiceObjects.h"
 #include "Ko/Http.h"

@@ -13,14 +13,22 @@
 
 namespace ko::dicom {
 
-class gathered_output;
+// Where a writing pass puts its bytes when they do not go into one span: a
+// file written through it, or the fragments of a message.
+class output_sink {
+public:
+    virtual ~output_sink() = default;
+    // Space for `count` bytes to be filled at once, before the next call.
+    virtual uint8_t* room(size_t count) = 0;
+    virtual void put(const void* bytes, size_t count) = 0;
+};
 
 // The output still to be filled: the span at `position`, or, when `gather`
-// is set, a file written through it (`left` still counts what may follow).
+// is set, a sink written through (`left` still counts what may follow).
 struct output_range {
     uint8_t* position;
     size_t left;
-    gathered_output* gather = nullptr;
+    output_sink* gather = nullptr;
 };
 
 // The byte count of the whole stream: preamble, "DICM", the group 0002
@@ -52,5 +60,15 @@ void append_meta(std::vector<uint8_t>& out, std::span<const Vu::Dicom::Dataset::
 // byte-swapped, deflated compressed), no preamble and no meta group.
 std::vector<uint8_t> encode_message_command(const Vu::Dicom::Dataset& dataset);
 std::vector<uint8_t> encode_message_data_set(const Vu::Dicom::Dataset& dataset, const transfer_syntax& syntax);
+
+// The same data set in two steps, so that a sender can write it straight
+// into its own output instead of a byte array first: the measuring pass
+// (which raises every error the encoding can meet) gives the byte count,
+// then the writing pass puts exactly that many bytes into the sink. Not for
+// deflated syntaxes, whose bytes only exist once compressed.
+uint64_t measure_message_data_set(const Vu::Dicom::Dataset& dataset, const transfer_syntax& syntax,
+                                  write_context& context);
+void write_message_data_set(output_sink& sink, uint64_t size, const Vu::Dicom::Dataset& dataset,
+                            const transfer_syntax& syntax, write_context& context);
 
 }  // namespace ko::dicom

@@ -12,20 +12,22 @@
 #include <string>
 #include <vector>
 
+#include "kodicom/dataset_writer.h"
+
 namespace ko::dicom {
 
 // The output of the writing pass into a file descriptor. Referenced bytes
 // must stay where they are until finish() returns.
-class gathered_output {
+class gathered_output final : public output_sink {
 public:
     explicit gathered_output(int fd);
     gathered_output(const gathered_output&) = delete;
     gathered_output& operator=(const gathered_output&) = delete;
 
     // Space for `count` bytes to be filled at once, before the next call.
-    uint8_t* room(size_t count);
+    uint8_t* room(size_t count) override;
     // Bytes copied into the staging block, or referenced when long.
-    void put(const void* bytes, size_t count);
+    void put(const void* bytes, size_t count) override;
     // Writes whatever is pending; raises the system error of a failed write.
     void finish();
     uint64_t written() const noexcept { return m_written; }

@@ -1,0 +1,383 @@
+#include "verify_store_services.h"
+
+#include <string>
+
+#include "Ko/Error.h"
+#include "kocore/error.h"
+#include "kocore/strings.h"
+#include "kodicom/dataset.h"
+#include "kodicom/transfer_syntax.h"
+#include "kodicom/vr.h"
+#include "server_store.h"
+#include "service_messages.h"
+#include "service_models.h"
+
+namespace Vu::Dicom::Services {
+
+namespace {
+
+constexpr const char* kVerification = "1.2.840.10008.1.1";
+constexpr HRESULT kInvalidPresentation = 14;
+constexpr HRESULT kUnexpectedPdu = 8;
+
+Ko::Handle<Ko::IError> CurrentError()
+{
+    Ko::Handle<Ko::IError> error;
+    Ko_GetError(error.ReleaseAndGetAddressOf());
+    return error;
+}
+
+HRESULT DicomError(HRESULT code)
+{
+    return Vu::SetErrorEx(code, Ko::ErrorCategoryDicom);
+}
+
+std::string FirstText(const Vu::Dicom::Dataset& dataset, std::uint32_t tag)
+{
+    const Vu::Dicom::Element* element = dataset.FindElement(tag);
+    if (!element || element->Value().type() != ko::dicom::value_type::text || element->Value().span<std::string>().empty())
+        return {};
+    std::string text = element->Value().span<std::string>()[0];
+    while (!text.empty() && (text.back() == '\0' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+HRESULT SendMessage(Ko::Dicom::IAssociation& association, Vu::Dicom::Dataset& message)
+{
+    const HRESULT sent = association.Send(static_cast<Ko::Dicom::IDataset*>(&message));
+    if (FAILED(sent)) {
+        const Ko::Handle<Ko::IError> cause = CurrentError();
+        SetServiceError(Ko::Dicom::Services::ServiceErrorSend, cause.Get());
+    }
+    return sent;
+}
+
+HRESULT ReceiveExpected(Ko::Dicom::IAssociation& association, MessagePtr& out, std::uint16_t expected,
+                        std::uint16_t& status)
+{
+    Ko::Dicom::IDataset* received = nullptr;
+    const HRESULT got = association.Receive(&received);
+    Ko::Handle<Ko::Dicom::IDataset> held(received);
+    if (received)
+        received->Release();
+    if (got == 1) {
+        status = 0xC000;
+        Ko::Handle<Ko::IError> detail;
+        Vu::SetErrorEx(kUnexpectedPdu, Ko::ErrorCategoryDicom, nullptr, detail.ReleaseAndGetAddressOf());
+        return SetServiceError(Ko::Dicom::Services::ServiceErrorProtocol, detail.Get());
+    }
+    if (FAILED(got) || !held.Get()) {
+        status = 0xC000;
+        return FAILED(got) ? got : E_FAIL;
+    }
+    if (FAILED(Vu::Dicom::Dataset::From(held.Get(), out)))
+        return E_FAIL;
+    return CheckResponse(*out.Get(), expected, status);
+}
+
+Ko::Handle<Ko::Dicom::IAssociationData> Response(Ko::Dicom::IAssociation& association)
+{
+    Ko::Dicom::IAssociationData* data = nullptr;
+    if (FAILED(association.GetResponse(&data)) || !data)
+        return {};
+    Ko::Handle<Ko::Dicom::IAssociationData> held(data);
+    data->Release();
+    return held;
+}
+
+// The profile step of Connect for a service made from a server definition.
+ServiceBase::RequestStep ProfileStep(ServiceBase& base, const char* profile)
+{
+    return [&base, profile](Ko::Dicom::IAssociationData& request) -> HRESULT {
+        const Ko::Handle<Server> server = Server::From(base.Server());
+        if (server.Get())
+            return Vu::Guarded([&] {
+                server->ApplyProfile(request, profile);
+                return S_OK;
+            });
+        return S_OK;
+    };
+}
+
+// Asked for the job or service interface itself, a service answers as its
+// base does (refusing): callers reach those through the service's own face.
+bool IsBaseInterface(const GUID& iid) noexcept
+{
+    return Ko::SameId(iid, Ko::Dicom::Services::IService::IID) || Ko::SameId(iid, Ko::IJob::IID);
+}
+
+void WriteResponse(ServiceBase& base, Ko::Dicom::IDataset* response, HRESULT& result)
+{
+    const Ko::Handle<Ko::Dicom::Services::IDataWriter> writer = base.Writer();
+    if (writer.Get() && response && base.Running()) {
+        const HRESULT written = writer->Write(response);
+        if (FAILED(written))
+            result = written;
+    }
+}
+
+}  // namespace
+
+void ApplyTimeouts(ServiceBase& base)
+{
+    Ko::Dicom::IAssociation* association = base.Association();
+    if (!association)
+        return;
+    Ko::Dicom::IAssociationTimeouts* timeouts = nullptr;
+    if (FAILED(association->QueryInterface(Ko::Dicom::IAssociationTimeouts::IID, reinterpret_cast<void**>(&timeouts))) ||
+        !timeouts)
+        return;
+    UINT limits[3] = {0, 0, 0};
+    timeouts->GetTimeouts(&limits[0], &limits[1], &limits[2]);
+    const Ko::Handle<Server> server = Server::From(base.Server());
+    const Ko::PropertySet options(base.Options());
+    const Ko::PropertySet definition(server.Get() ? server->Properties() : nullptr);
+    const char* names[3] = {"ConnectTimeout", "AcseTimeout", "DimseTimeout"};
+    for (int i = 0; i < 3; ++i) {
+        for (const Ko::PropertySet* set : {&options, &definition}) {
+            Ko::Variant value;
+            uint32_t seconds = 0;
+            if (set->Get() && set->TryGetValue(names[i], value) && value.TryGetUInt32(seconds)) {
+                limits[i] = seconds > 0xFFFFFFFFu / 1000 ? 0xFFFFFFFFu : seconds * 1000;
+                break;
+            }
+        }
+    }
+    timeouts->SetTimeouts(limits[0], limits[1], limits[2]);
+    timeouts->Release();
+}
+
+// ---- verify ----
+
+HRESULT Verify::Connect()
+{
+    ApplyTimeouts(m_base);
+    return m_base.Connect(
+        [](Ko::Dicom::IAssociationData& request) {
+            return Vu::Guarded([&] {
+                ProposeVerification(request);
+                return S_OK;
+            });
+        },
+        ProfileStep(m_base, "Verify"),
+        [](Ko::Dicom::IAssociationData& response) {
+            std::string syntax;
+            return FindAcceptedContext(response, kVerification, syntax);
+        });
+}
+
+HRESULT Verify::Echo(Ko::Dicom::IDataset** response)
+{
+    if (!response)
+        return Vu::SetError(E_INVALIDARG);
+    Ko::Dicom::IAssociation* association = m_base.Association();
+    if (!association)
+        return Vu::SetError(E_NOINTERFACE);
+    return Vu::Guarded([&]() -> HRESULT {
+        MessagePtr request = BuildEchoRequest();
+        HRESULT result = SendMessage(*association, *request.Get());
+        if (FAILED(result))
+            return result;
+        MessagePtr answer;
+        std::uint16_t status = 0;
+        result = ReceiveExpected(*association, answer, 0x8030, status);
+        if (FAILED(result))
+            return result;
+        if (result == 1)
+            return E_FAIL;
+        *response = Vu::Dicom::HandOut<Ko::Dicom::IDataset>(answer);
+        return S_OK;
+    });
+}
+
+HRESULT Verify::Run()
+{
+    if (m_base.GetState() != Ko::JobNotStarted)
+        return Vu::SetError(E_FAIL);
+    HRESULT result = Connect();
+    if (FAILED(result)) {
+        m_base.MarkFailed();
+        m_base.Complete(result);
+        return result;
+    }
+    if (!m_base.Start())
+        return m_base.Complete(1);
+    Ko::Handle<Ko::Dicom::IDataset> response;
+    result = Echo(response.ReleaseAndGetAddressOf());
+    if (SUCCEEDED(result))
+        WriteResponse(m_base, response.Get(), result);
+    if (FAILED(result))
+        m_base.MarkFailed();
+    m_base.Complete(result);
+    return result;
+}
+
+HRESULT Verify::QueryInterface(const GUID& iid, void** out)
+{
+    if (!out)
+        return Vu::SetError(E_INVALIDARG);
+    if (!IsBaseInterface(iid) && QueryObject(iid, out, true) == S_OK)
+        return S_OK;
+    return m_base.QueryInterface(iid, out);
+}
+
+// ---- store ----
+
+HRESULT Store::Connect()
+{
+    ApplyTimeouts(m_base);
+    return m_base.Connect(
+        [](Ko::Dicom::IAssociationData& request) {
+            return Vu::Guarded([&] {
+                ProposeStoreStorageSet(request);
+                return S_OK;
+            });
+        },
+        ProfileStep(m_base, "Store"));
+}
+
+void Store::Failed(Ko::Dicom::IDataset* dataset)
+{
+    const Ko::Handle<Ko::IError> error = CurrentError();
+    m_sinks.Fire([&](Ko::Dicom::Services::IStoreEvents* sink) { sink->OnStoreError(this, dataset, error.Get()); });
+}
+
+HRESULT Store::StoreDataset(Ko::Dicom::IDataset* dataset, Ko::Dicom::IDataset** response)
+{
+    if (!dataset)
+        return 1;
+    Ko::Dicom::IAssociation* association = m_base.Association();
+    if (!association)
+        return Vu::SetError(E_NOINTERFACE);
+    Ko::Handle<Vu::Dicom::Dataset> ours;
+    if (FAILED(Vu::Dicom::Dataset::From(dataset, ours))) {
+        Failed(dataset);
+        return 1;
+    }
+    return Vu::Guarded([&]() -> HRESULT {
+        const Ko::Handle<Ko::Dicom::IAssociationData> accepted = Response(*association);
+        std::string syntax;
+        if (!accepted.Get() ||
+            FAILED(FindAcceptedContext(*accepted.Get(), FirstText(*ours.Get(), 0x00080016), syntax))) {
+            Failed(dataset);
+            return 1;
+        }
+        MessagePtr request = BuildStoreRequest(*ours.Get());
+        // Compressed pixel data cannot be written under another syntax's
+        // label; native data are encoded in the accepted syntax as they go.
+        const ko::dicom::transfer_syntax* own = ours->GetTransferSyntax();
+        if (own && own->is_encapsulated() && syntax != own->uid) {
+            DicomError(kInvalidPresentation);
+            Failed(dataset);
+            return 1;
+        }
+        ko::dicom::element_value value(ko::dicom::value_type::text);
+        value.append_text(syntax);
+        request->Put(Vu::Dicom::Element::CreateWithValue(0x00020010, ko::dicom::vr::UI, std::move(value)));
+
+        std::uint16_t status = 0xC000;
+        MessagePtr answer;
+        HRESULT result = SendMessage(*association, *request.Get());
+        if (SUCCEEDED(result))
+            result = ReceiveExpected(*association, answer, 0x8001, status);
+        if (result == S_OK) {
+            m_sinks.Fire([&](Ko::Dicom::Services::IStoreEvents* sink) {
+                sink->OnStored(this, dataset, static_cast<Ko::Dicom::IDataset*>(answer.Get()));
+            });
+        } else {
+            Failed(dataset);
+        }
+        if (response && answer.Get())
+            *response = Vu::Dicom::HandOut<Ko::Dicom::IDataset>(answer);
+        return result;
+    });
+}
+
+HRESULT Store::Run()
+{
+    if (m_base.GetState() != Ko::JobNotStarted)
+        return SetServiceError(Ko::Dicom::Services::ServiceErrorInvalidState);
+    const Ko::Handle<Ko::Dicom::Services::IDataReader> reader = m_base.Reader();
+    if (!reader.Get())
+        return Vu::SetError(E_INVALIDARG);
+    HRESULT result = Connect();
+    if (FAILED(result)) {
+        m_base.MarkFailed();
+        m_base.Complete(result);
+        return result;
+    }
+    if (!m_base.Start())
+        return m_base.Complete(1);
+    result = S_OK;
+    while (m_base.Running()) {
+        Ko::Handle<Ko::Dicom::IDataset> dataset;
+        const HRESULT read = reader->Read(dataset.ReleaseAndGetAddressOf());
+        if (read == 1) {
+            result = S_OK;
+            break;
+        }
+        if (FAILED(read)) {
+            result = read;
+            break;
+        }
+        Ko::Handle<Ko::Dicom::IDataset> response;
+        result = StoreDataset(dataset.Get(), response.ReleaseAndGetAddressOf());
+        if (FAILED(result))
+            break;
+        WriteResponse(m_base, response.Get(), result);
+        if (FAILED(result))
+            break;
+    }
+    if (FAILED(result))
+        m_base.MarkFailed();
+    m_base.Complete(result);
+    return result;
+}
+
+HRESULT Store::QueryInterface(const GUID& iid, void** out)
+{
+    if (!out)
+        return Vu::SetError(E_INVALIDARG);
+    if (!IsBaseInterface(iid) && QueryObject(iid, out, true) == S_OK)
+        return S_OK;
+    return m_base.QueryInterface(iid, out);
+}
+
+}  // namespace Vu::Dicom::Services
+
+KO_API HRESULT Ko_CreateDicomService(IUnknown* association, const GUID* kind, Ko::Dicom::Services::IService** out)
+{
+    if (!association || !kind || !out)
+        return Vu::SetError(E_INVALIDARG);
+    return Vu::Guarded([&]() -> HRESULT {
+        Ko::Handle<Ko::Dicom::IAssociation> over;
+        Ko::Handle<IUnknown> server;
+        if (Ko::Handle<Vu::Dicom::Services::Server> definition = Vu::Dicom::Services::Server::From(association);
+            definition.Get()) {
+            // A definition makes its own association (none for other kinds
+            // of endpoint: Connect then fails with E_NOINTERFACE).
+            over = definition->CreateAssociation();
+            server = association;
+        } else {
+            Ko::Dicom::IAssociation* found = nullptr;
+            const HRESULT asked =
+                association->QueryInterface(Ko::Dicom::IAssociation::IID, reinterpret_cast<void**>(&found));
+            if (FAILED(asked))
+                return asked;
+            over = found;
+            found->Release();
+        }
+        if (Ko::SameId(*kind, Ko::Dicom::Services::IVerify::IID)) {
+            auto* service = new Vu::Dicom::Services::Verify(over, server);
+            *out = service;
+            return service ? S_OK : E_OUTOFMEMORY;
+        }
+        if (Ko::SameId(*kind, Ko::Dicom::Services::IStore::IID)) {
+            auto* service = new Vu::Dicom::Services::Store(over, server);
+            *out = service;
+            return service ? S_OK : E_OUTOFMEMORY;
+        }
+        return Vu::SetError(E_NOINTERFACE);
+    });
+}
