@@ -310,7 +310,9 @@ void Image::BindToPixelData()
     }
 
     const auto& fragments = m_pixels->Value().values<ko::dicom::fragment>();
-    if (m_decoder->GetKind() == ko::codec::Raw && fragments.size() == 1) {
+    // Only native data hold frames back to back; an RLE fragment is one frame
+    // whatever its length.
+    if (m_decoder->GetKind() == ko::codec::Raw && used.compression == None && fragments.size() == 1) {
         const uint64_t frameSize = FrameSize();
         const uint64_t bytes = fragments[0].size();
         // n frames of Z bytes, with at most one pad byte; a partial last frame counts.

@@ -128,14 +128,18 @@ void PresentationState::MakeWindow()
 
 void PresentationState::MakeInversion(bool monochrome1)
 {
+    // "INVERSE" inverts whatever the photometric interpretation, "IDENTITY"
+    // shows the stored values as they are, and without a shape MONOCHROME1
+    // is shown with its lowest value white, as it is meant to be.
     const auto shape = attributes::FirstText(*m_dataset.Get(), tags::PresentationLutShape);
-    if (!shape)
-        return;
-    std::string_view text = *shape;
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    const bool inverse = attributes::SameText(text, "inverse");
-    if (monochrome1 == inverse)
+    bool inverse = monochrome1;
+    if (shape) {
+        std::string_view text = *shape;
+        while (!text.empty() && text.back() == ' ')
+            text.remove_suffix(1);
+        inverse = attributes::SameText(text, "inverse");
+    }
+    if (!inverse)
         return;
     m_inversion = Held(Vu::Effects::CreateInvert(static_cast<float>(m_maximum)));
 }

@@ -485,9 +485,11 @@ TEST(PresentationState, InversionFollowsPhotometricAndShape)
         const char* shape;
         bool inverted;
     };
-    for (const Case c : {Case{"MONOCHROME1", "IDENTITY", true}, Case{"MONOCHROME1", "INVERSE", false},
+    // As DCMTK shows them: the shape decides, and without one MONOCHROME1 is
+    // shown with its lowest value white.
+    for (const Case c : {Case{"MONOCHROME1", "IDENTITY", false}, Case{"MONOCHROME1", "INVERSE", true},
                          Case{"MONOCHROME2", "INVERSE", true}, Case{"MONOCHROME2", "IDENTITY", false},
-                         Case{"MONOCHROME1", nullptr, false}}) {
+                         Case{"MONOCHROME1", nullptr, true}, Case{"MONOCHROME2", nullptr, false}}) {
         SCOPED_TRACE(std::string(c.photometric) + " " + (c.shape ? c.shape : "-"));
         Dataset d = GreyDataset(2, 1, 16, 12, false, c.photometric);
         SetFragments(d, {Words({0, 1000})});
@@ -553,7 +555,7 @@ std::vector<uint8_t> Part10Bytes(const Dataset& dataset)
 TEST(DicomBitmapDecoder, DecodesEveryFrameThroughTheImagesOwnState)
 {
     Dataset d = GreyDataset(2, 1, 16, 12, false, "MONOCHROME1");
-    SetText(d, 0x20500020, {"IDENTITY"});
+    SetText(d, 0x20500020, {"INVERSE"});
     std::vector<uint8_t> two = Words({0, 4095, 4095, 0});
     SetFragments(d, {two});
     const std::vector<uint8_t> bytes = Part10Bytes(d);
