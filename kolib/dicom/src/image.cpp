@@ -13,7 +13,6 @@
 #include "kobitmap/raw_decoder.h"
 #include "kodicom/errors.h"
 #include "kodicom/presentation_state.h"
-#include "kodicom/transfer_syntax_codecs.h"
 
 namespace Vu::Dicom {
 
@@ -135,14 +134,14 @@ ko::codec::frame_info Image::FrameInfo() const noexcept
 
 std::unique_ptr<ko::codec::basic_decoder> Image::MakeDecoder(const ko::dicom::transfer_syntax& syntax) const
 {
-    std::unique_ptr<ko::codec::basic_decoder> decoder = ko::dicom::create_decoder(syntax);
+    std::unique_ptr<ko::codec::basic_decoder> decoder = syntax.create_decoder();
     decoder->SetFrameInfo(FrameInfo());
     return decoder;
 }
 
 std::unique_ptr<ko::codec::basic_encoder> Image::MakeEncoder(const ko::dicom::transfer_syntax& syntax) const
 {
-    std::unique_ptr<ko::codec::basic_encoder> encoder = ko::dicom::create_encoder(syntax);
+    std::unique_ptr<ko::codec::basic_encoder> encoder = syntax.create_encoder();
     if (encoder)
         encoder->SetFrameInfo(FrameInfo());
     return encoder;

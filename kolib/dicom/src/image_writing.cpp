@@ -203,7 +203,7 @@ HRESULT Image::SetFrame(UINT index, Ko::IBitmap* bitmap)
         const ko::pixel_buffer frame =
             source.format == m_format ? source : ko::codec::convert_pixels(m_format, source);
         m_encoder->Encode(frame);
-        std::vector<uint8_t> encoded = m_encoder->TakeOutput();
+        const ko::codec::byte_array encoded = m_encoder->TakeOutput();
 
         const bool nativeRun = m_encoder->GetKind() == ko::codec::Raw && FrameCountOption(*m_encoder) > 0;
         const uint64_t frameSize = FrameSize();
@@ -231,7 +231,7 @@ HRESULT Image::SetFrame(UINT index, Ko::IBitmap* bitmap)
         const size_t encodedLength = encoded.size();
         if (fragments.size() < size_t{index} + 1)
             fragments.resize(size_t{index} + 1);
-        fragments[index] = ko::dicom::fragment(std::move(encoded));
+        fragments[index] = ko::dicom::fragment(encoded.begin(), encoded.end());
         if (dataset.FindElement(tags::LossyImageCompressionRatio) && encodedLength > 0) {
             char text[64];
             std::snprintf(text, sizeof(text), "%.*f", 1, static_cast<double>(unencoded) / encodedLength);
@@ -295,7 +295,8 @@ void Image::Reencode(const ko::dicom::transfer_syntax& target)
         auto encodeDecoded = [&](ko::pixel_buffer frame) {
             deliveredRgb = deliveredRgb || pf::ColorModelOf(frame.format) == pf::Color;
             encoder->Encode(frame);
-            outputs.emplace_back(encoder->TakeOutput());
+            const ko::codec::byte_array encoded = encoder->TakeOutput();
+            outputs.emplace_back(encoded.begin(), encoded.end());
         };
         if (nativeRun) {
             const uint32_t count = GetFrameCount();
