@@ -100,8 +100,22 @@ PY
     esac
     echo "$name $form" >>"$out/forms.txt"
   }
+  # Forms whose name holds "lossy" may differ by one level from their
+  # decompressor's pixels; every other form must give them exactly.
   for name in gray8 cr12 ct16s mono1 rgb frames16; do
     form "$name" rle dcmdrle dcmcrle
+    form "$name" jpeg_lossless dcmdjpeg dcmcjpeg +el
+    form "$name" jpeg_sv1 dcmdjpeg dcmcjpeg +e1
+    form "$name" jpls_lossless dcmdjpls dcmcjpls +el
+    form "$name" jpls_near dcmdjpls dcmcjpls +en
+    form "$name" j2k gdcmconv gdcmconv --j2k
+    form "$name" j2k_irreversible gdcmconv gdcmconv --lossy --j2k
+  done
+  for name in gray8 rgb; do
+    form "$name" jpeg_baseline_lossy dcmdjpeg dcmcjpeg +eb
+  done
+  for name in cr12 mono1; do
+    form "$name" jpeg_extended dcmdjpeg dcmcjpeg +ee
   done
   for name in $(cat "$out/display.txt"); do
     dcm2pnm +Wi 1 "$out/image_$name.dcm" "$out/image_$name.pgm"
