@@ -218,4 +218,102 @@ TEST(ImagePeers, DisplayThroughThePresentationStateMatchesDcm2pnm)
     }
 }
 
+// ---- pixel data we encode ------------------------------------------------
+
+// The pixels pydicom reads from a file, every frame, little-endian.
+std::vector<uint8_t> PydicomPixels(const fs::path& file)
+{
+    const fs::path raw = file.string() + ".raw";
+    const Ran ran = Shell("/usr/bin/python3 -c \"import sys, pydicom; d = pydicom.dcmread(sys.argv[1]); "
+                          "a = d.pixel_array; open(sys.argv[2], 'wb').write(a.astype(a.dtype.newbyteorder('<'))"
+                          ".tobytes())\" " +
+                          Quote(file) + " " + Quote(raw));
+    EXPECT_EQ(ran.status, 0) << ran.output;
+    return ReadBytes(raw);
+}
+
+struct Target {
+    const char* uid;
+    const char* name;
+    const char* dcmtkDecompressor;  // null: DCMTK reads it as it is, or cannot (JPEG 2000)
+    bool lossy;
+};
+
+const Target kTargets[] = {
+    {"1.2.840.10008.1.2", "implicit", nullptr, false},
+    {"1.2.840.10008.1.2.1", "explicit", nullptr, false},
+    {"1.2.840.10008.1.2.5", "rle", "dcmdrle", false},
+    {"1.2.840.10008.1.2.4.57", "jpeg_lossless", "dcmdjpeg", false},
+    {"1.2.840.10008.1.2.4.70", "jpeg_sv1", "dcmdjpeg", false},
+    {"1.2.840.10008.1.2.4.80", "jpls_lossless", "dcmdjpls", false},
+    {"1.2.840.10008.1.2.4.90", "j2k", nullptr, false},
+    {"1.2.840.10008.1.2.4.50", "jpeg_baseline", "dcmdjpeg", true},
+    {"1.2.840.10008.1.2.4.81", "jpls_near", "dcmdjpls", true},
+    {"1.2.840.10008.1.2.4.91", "j2k_lossy", nullptr, true},
+};
+
+// A fixture re-encoded by SetTransferSyntax and written; empty when the
+// target does not take the fixture (8-bit JPEG baseline of 16-bit data).
+fs::path Reencoded(const Fixtures& fixtures, const std::string& fixture, const Target& target, HRESULT& result)
+{
+    const Dataset dataset{Ko::Path((fixtures.dir / ("image_" + fixture + ".dcm")).string())};
+    const Image image(dataset);
+    result = image->SetTransferSyntax(Ko::String(target.uid).Get());
+    if (FAILED(result))
+        return {};
+    const fs::path out = fixtures.dir / "ours" / (fixture + "." + target.name + ".dcm");
+    fs::create_directories(out.parent_path());
+    EXPECT_EQ(Ko_WriteDicomFile(dataset.Get(), Ko::Path(out.string()).Get()), S_OK);
+    return out;
+}
+
+TEST(ImagePeers, ReencodedPixelDataDecodeInDcmtkAndGdcm)
+{
+    REQUIRE_FIXTURES(fixtures);
+    QM_REQUIRE_PEER(HaveTool("dciodvfy"), "dciodvfy (dicom3tools)");
+    for (const char* fixture : {"gray8", "cr12", "ct16s", "mono1", "rgb", "frames16"}) {
+        const fs::path input = fixtures.dir / (std::string("image_") + fixture + ".dcm");
+        const std::vector<uint8_t> original = ReadBytes(fixtures.dir / (std::string("image_") + fixture + ".rle.raw"));
+        const std::set<std::string> inputErrors = qm::test::VerifierErrors(input);
+        for (const Target& target : kTargets) {
+            SCOPED_TRACE(std::string(fixture) + " to " + target.name);
+            HRESULT result = S_OK;
+            const fs::path ours = Reencoded(fixtures, fixture, target, result);
+            const bool eightBitOnly = std::string(target.name) == "jpeg_baseline";
+            if (ours.empty()) {
+                // Only 8-bit JPEG baseline may refuse deeper samples.
+                EXPECT_TRUE(eightBitOnly && std::string(fixture) != "gray8" && std::string(fixture) != "rgb")
+                    << image_test::LastError().detail;
+                continue;
+            }
+            // GDCM decodes every syntax.
+            const fs::path gdcm = ours.string() + ".gdcm.dcm";
+            const Ran raw = Shell("gdcmconv --raw " + Quote(ours) + " " + Quote(gdcm));
+            ASSERT_EQ(raw.status, 0) << raw.output;
+            const std::vector<uint8_t> byGdcm = PydicomPixels(gdcm);
+            ASSERT_EQ(byGdcm.size(), original.size());
+            // DCMTK's own decompressor where it has one, else DCMTK reads it directly.
+            fs::path dcmtk = ours;
+            if (target.dcmtkDecompressor) {
+                dcmtk = ours.string() + ".dcmtk.dcm";
+                const Ran back = Shell(std::string(target.dcmtkDecompressor) + " " + Quote(ours) + " " + Quote(dcmtk));
+                ASSERT_EQ(back.status, 0) << back.output;
+            } else if (std::string(target.name).rfind("j2k", 0) == 0) {
+                dcmtk.clear();  // DCMTK 3.6.7 has no JPEG 2000 decoder
+            }
+            const bool wide = std::string(fixture) != "gray8" && std::string(fixture) != "rgb";
+            if (target.lossy) {
+                EXPECT_LE(LargestDifference(byGdcm, original, wide), wide ? 64 : 8);
+            } else {
+                EXPECT_TRUE(byGdcm == original) << "largest difference " << LargestDifference(byGdcm, original, wide);
+                if (!dcmtk.empty()) {
+                    EXPECT_TRUE(PydicomPixels(dcmtk) == original);
+                }
+            }
+            for (const std::string& error : qm::test::VerifierErrors(ours))
+                EXPECT_TRUE(inputErrors.count(error)) << "new error: " << error;
+        }
+    }
+}
+
 }  // namespace
