@@ -200,12 +200,16 @@ HRESULT Image::SetFrame(UINT index, Ko::IBitmap* bitmap)
         Ko::Handle<Vu::Bitmap> hold;
         *hold.ReleaseAndGetAddressOf() = own;
         const ko::pixel_buffer& source = own->Pixels();
+        const bool nativeRun = m_encoder->GetKind() == ko::codec::Raw && FrameCountOption(*m_encoder) > 0;
+        // Refused before the encoder sees it: the raw encoder keeps the first
+        // frame it is given as the size of every later one.
+        if (nativeRun && (source.width != m_width || source.height != m_height))
+            throw std::runtime_error("Invalid frame size");
         const ko::pixel_buffer frame =
             source.format == m_format ? source : ko::codec::convert_pixels(m_format, source);
         m_encoder->Encode(frame);
         const ko::codec::byte_array encoded = m_encoder->TakeOutput();
 
-        const bool nativeRun = m_encoder->GetKind() == ko::codec::Raw && FrameCountOption(*m_encoder) > 0;
         const uint64_t frameSize = FrameSize();
         if (nativeRun && encoded.size() != frameSize)
             throw std::runtime_error("Invalid frame size");
