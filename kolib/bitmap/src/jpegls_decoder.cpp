@@ -30,6 +30,41 @@ bool ReadHeader(const uint8_t* data, std::size_t length, JlsParameters& params, 
     return JpegLsReadHeader(data, length, &params, error) == charls::jpegls_errc::success;
 }
 
+struct Jfif {
+    int32_t units = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+// The JFIF segment ahead of the frame header. The library reads none, so
+// the segments are walked here (bounded by the data, stopping at the frame).
+Jfif ReadJfif(const uint8_t* data, std::size_t length) noexcept
+{
+    Jfif jfif;
+    std::size_t i = 2;
+    while (i + 4 <= length && data[i] == 0xFF) {
+        const uint8_t marker = data[i + 1];
+        if (marker == 0xFF) {
+            ++i;
+            continue;
+        }
+        if (marker == 0xF7 || marker == 0xDA || marker == 0xD9)
+            break;
+        const std::size_t size = std::size_t{data[i + 2]} << 8 | data[i + 3];
+        if (size < 2 || i + 2 + size > length)
+            break;
+        if (marker == 0xE0 && size >= 14 && std::memcmp(data + i + 4, "JFIF", 5) == 0) {
+            const uint8_t* p = data + i + 4 + 7;
+            jfif.units = p[0];
+            jfif.x = p[1] << 8 | p[2];
+            jfif.y = p[3] << 8 | p[4];
+            break;
+        }
+        i += 2 + size;
+    }
+    return jfif;
+}
+
 }  // namespace
 
 bool jpegls_decoder::CanDecode(const uint8_t* data, std::size_t length) noexcept
@@ -70,14 +105,15 @@ void jpegls_decoder::Open(const uint8_t* data, std::size_t length)
     m_frame.width = static_cast<uint32_t>(params.width);
     m_frame.height = static_cast<uint32_t>(params.height);
     m_frame.format = format;
-    if (params.jfif.units == 0) {
+    const Jfif jfif = ReadJfif(data, length);
+    if (jfif.units == 0) {
         m_frame.dpiX = m_frame.dpiY = 96.0;
-    } else if (params.jfif.units == 2) {
-        m_frame.dpiX = params.jfif.Xdensity * 2.54;
-        m_frame.dpiY = params.jfif.Ydensity * 2.54;
+    } else if (jfif.units == 2) {
+        m_frame.dpiX = jfif.x * 2.54;
+        m_frame.dpiY = jfif.y * 2.54;
     } else {
-        m_frame.dpiX = params.jfif.Xdensity;
-        m_frame.dpiY = params.jfif.Ydensity;
+        m_frame.dpiX = jfif.x;
+        m_frame.dpiY = jfif.y;
     }
     m_components = static_cast<uint32_t>(params.components);
     m_bitsPerSample = static_cast<uint32_t>(b);
