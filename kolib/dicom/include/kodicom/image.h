@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "Ko/DicomImage.h"
 #include "kobitmap/codec.h"
@@ -68,8 +69,13 @@ private:
     std::unique_ptr<ko::codec::basic_encoder> MakeEncoder(const ko::dicom::transfer_syntax& syntax) const;
     // The decoder's frame count option (0 when unset).
     static uint32_t FrameCountOption(const ko::codec::basic_codec& codec);
+    // The bytes of one frame: a run of the native fragment or a whole fragment.
+    std::span<const uint8_t> FrameBytes(uint32_t index) const;
     // The decoded frame with sign extension and palette applied.
     ko::pixel_buffer DecodeFrame(uint32_t index);
+    // The grey frame through this library's own state's pipeline, by a table
+    // of every stored value; an empty buffer when the frame is not of that kind.
+    ko::pixel_buffer DisplayByTable(uint32_t index, Ko::IEffectPipeline* pipeline, float min, float max);
     // The pixel attributes of new pixel data.
     void PrepareNewPixelData();
     void Reencode(const ko::dicom::transfer_syntax& target);
