@@ -49,7 +49,7 @@ const Fixtures& TheFixtures()
 {
     static const Fixtures fixtures = [] {
         Fixtures made;
-        for (const char* tool : {"dcmcrle", "dcmdrle", "dcm2pnm", "dcmcjpeg", "dcmdjpeg", "dcmcjpls", "dcmdjpls",
+        for (const char* tool : {"dcmcrle", "dcmdrle", "dcm2pnm", "dcmj2pnm", "dcml2pnm", "dcmcjpeg", "dcmdjpeg", "dcmcjpls", "dcmdjpls",
                                  "gdcmconv"})
             if (!HaveTool(tool))
                 made.problem += std::string(tool) + " is missing; ";
@@ -202,7 +202,11 @@ TEST(ImagePeers, DisplayThroughThePresentationStateMatchesDcm2pnm)
 {
     REQUIRE_FIXTURES(fixtures);
     ASSERT_EQ(fixtures.display.size(), 5u);
-    for (const std::string& name : fixtures.display) {
+    std::vector<std::string> shown;
+    for (const std::string& name : fixtures.display)
+        for (const char* form : {"", ".jpeg_lossless", ".jpls_lossless"})
+            shown.push_back(name + form);
+    for (const std::string& name : shown) {
         SCOPED_TRACE(name);
         const Image image = ImageOfFile(fixtures.dir / ("image_" + name + ".dcm"));
         ASSERT_TRUE(image.Get());

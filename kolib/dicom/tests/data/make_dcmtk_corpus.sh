@@ -117,8 +117,14 @@ PY
   for name in cr12 mono1; do
     form "$name" jpeg_extended dcmdjpeg dcmcjpeg +ee
   done
+  # DCMTK 3.6.7's dcm2pnm reads native data only: its JPEG and JPEG-LS
+  # builds render the compressed forms.
   for name in $(cat "$out/display.txt"); do
+    [ -f "$out/image_$name.jpeg_lossless.dcm" ] || form "$name" jpeg_lossless dcmdjpeg dcmcjpeg +el
+    [ -f "$out/image_$name.jpls_lossless.dcm" ] || form "$name" jpls_lossless dcmdjpls dcmcjpls +el
     dcm2pnm +Wi 1 "$out/image_$name.dcm" "$out/image_$name.pgm"
+    dcmj2pnm +Wi 1 "$out/image_$name.jpeg_lossless.dcm" "$out/image_$name.jpeg_lossless.pgm"
+    dcml2pnm +Wi 1 "$out/image_$name.jpls_lossless.dcm" "$out/image_$name.jpls_lossless.pgm"
   done
   # The pixels each decompressor gave back, every frame, interleaved, little-endian.
   /usr/bin/python3 - "$out" <<'PY'
