@@ -13,17 +13,3 @@ add_custom_command(TARGET fuzz_data_sql POST_BUILD
           ${CMAKE_BINARY_DIR}/fuzz-corpus/fuzz_data_sql
   COMMENT "Seeding fuzz_data_sql with dialect statements")
 
-# Targets that compile all of KoLib's sources also need the data area's
-# libraries; linked once every fuzz part has defined its targets.
-function(qm_fuzz_link_data_libraries)
-  get_property(targets DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
-  find_package(SQLite3 REQUIRED)
-  find_package(ODBC REQUIRED)
-  foreach(target ${targets})
-    get_target_property(sources ${target} SOURCES)
-    if(sources MATCHES "kolib/data/src/sql_sqlite.cpp")
-      target_link_libraries(${target} PRIVATE SQLite::SQLite3 ODBC::ODBC qm::platform_jet)
-    endif()
-  endforeach()
-endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} CALL qm_fuzz_link_data_libraries)

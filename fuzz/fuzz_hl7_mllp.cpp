@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t chunk = 1 + data[0] % 64;
     ++data;
     --size;
+    // Made with one reference, which the Release below gives back.
     auto* filter = new Orvane::Hl7::Mllp(nullptr);
-    filter->AddRef();
     size_t offered = 0;
     int found = 0;
     while (found == 0 && offered < size) {

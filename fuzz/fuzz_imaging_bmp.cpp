@@ -49,9 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (!image.IsValid())
         abort();  // success must leave a picture
-    // Run-length files can ask for large pictures in a few bytes; writing
-    // those back would only slow the search down.
-    if (image.GetImageBytes() > (64u << 20))
+    // Run-length files can ask for large or very tall pictures in a few
+    // bytes; writing those back, a row a call, would only slow the search down.
+    if (image.GetImageBytes() > (4u << 20) || image.GetHeight() > 4096)
         return 0;
     const std::string output = Scratch("output.bmp");
     COIPImage back;

@@ -118,7 +118,7 @@ BOOL COSPGridLayout::FindCell(Direction direction, const RECT& current, CRect& f
         double bestDistance = std::numeric_limits<double>::infinity();
         for (int i = 0; i < GetCellCount(); ++i) {
             const CRect& b = m_cells[static_cast<size_t>(i)];
-            if (b == a || !beyond(b) || (pass == 0 && !overlaps(b)))
+            if (b == static_cast<const RECT&>(a) || !beyond(b) || (pass == 0 && !overlaps(b)))
                 continue;
             const double distance = pass == 0 ? OSPRectCenterDistance(a, b) : crossDistance(b);
             if (distance < bestDistance) {

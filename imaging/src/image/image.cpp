@@ -129,7 +129,7 @@ BOOL COIPImage::Create(const char* name, DWORD width, DWORD height, LONG xResolu
     // and refused beyond what one image may hold, before anything changes.
     const uint64_t unpadded = UnpaddedStride(width, bitsPerPixel);
     const uint64_t stride = (unpadded + 3) / 4 * 4;
-    if (width == 0 || height == 0 || stride * height > kOIPMaxImageBytes) {
+    if (width == 0 || height == 0 || stride > kOIPMaxImageBytes / height) {
         OSPSetLastErrorFormatted("Invalid image dimensions (%lux%lu)", static_cast<unsigned long>(width),
                                  static_cast<unsigned long>(height));
         return FALSE;
@@ -648,6 +648,13 @@ int COIPImage::Deserialize(COIPImage** image, const BYTE* block, size_t length)
     const DWORD bytes = GetDword(block + 28);
     const uint64_t used = 32 + uint64_t(bytes) + 4 * uint64_t(count);
     if (used > length)
+        return -1;
+    // The pixel count must match the dimensions before anything is allocated:
+    // a short block claiming a huge picture would otherwise make one first.
+    if (!IsSupportedDepth(bits) || width == 0 || height == 0)
+        return -1;
+    const uint64_t stride = (UnpaddedStride(width, bits) + 3) / 4 * 4;
+    if (stride > kOIPMaxImageBytes / height || stride * height != bytes)
         return -1;
     auto* made = new (std::nothrow) COIPImage;
     if (made == nullptr)

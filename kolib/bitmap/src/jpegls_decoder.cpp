@@ -30,6 +30,15 @@ bool ReadHeader(const uint8_t* data, std::size_t length, JlsParameters& params, 
     return JpegLsReadHeader(data, length, &params, error) == charls::jpegls_errc::success;
 }
 
+// True when the stream ends with its end-of-image marker (DICOM pads
+// fragments to an even length with a zero byte).
+bool EndsWithEndOfImage(const uint8_t* data, std::size_t length) noexcept
+{
+    while (length > 2 && data[length - 1] == 0)
+        --length;
+    return length >= 2 && data[length - 2] == 0xFF && data[length - 1] == 0xD9;
+}
+
 struct Jfif {
     int32_t units = 0;
     int32_t x = 0;
@@ -114,6 +123,18 @@ void jpegls_decoder::Open(const uint8_t* data, std::size_t length)
     } else {
         m_frame.dpiX = jfif.x;
         m_frame.dpiY = jfif.y;
+    }
+    // The library spends seconds on a stream that stops without its end
+    // marker (a truncated file): such a stream is decoded from a copy that
+    // has one, which ends the decoding at the missing data at once.
+    m_terminated.clear();
+    if (!EndsWithEndOfImage(data, length)) {
+        m_terminated.reserve(length + 2);
+        m_terminated.assign(data, data + length);
+        m_terminated.push_back(0xFF);
+        m_terminated.push_back(0xD9);
+        data = m_terminated.data();
+        length = m_terminated.size();
     }
     m_components = static_cast<uint32_t>(params.components);
     m_bitsPerSample = static_cast<uint32_t>(b);

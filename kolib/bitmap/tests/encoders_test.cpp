@@ -212,12 +212,19 @@ TEST(J2kEncoder, LosslessCodeStreamsDecodeExactly)
 TEST(JpegLsEncoder, LosslessNearLosslessAndNoise)
 {
     // Noise codes larger than its raw bytes: the output grows and the encoder tries again.
-    for (const ko::pixel_buffer& frame :
-         {Pattern<uint8_t>(256, 256, Ko::Gray8, 256, 3), Pattern<uint16_t>(41, 20, Ko::Gray16, 65536), Pattern<uint8_t>(41, 20, Ko::Bgr24, 256)}) {
+    ko::pixel_buffer noise;
+    noise.Allocate(256, 256, Ko::Gray8);
+    std::mt19937 random(3);
+    for (uint32_t i = 0; i < noise.GetByteLength(); ++i)
+        noise.pixels[i] = static_cast<uint8_t>(random());
+    for (const ko::pixel_buffer& frame : {noise, Pattern<uint16_t>(41, 20, Ko::Gray16, 65536), Pattern<uint8_t>(41, 20, Ko::Bgr24, 256)}) {
         SCOPED_TRACE(testing::Message() << std::hex << frame.format);
         auto encoder = create_encoder(JpegLs);
         encoder->Encode(frame);
         const auto stream = Bytes(encoder->TakeOutput());
+        if (frame.pixels == noise.pixels) {
+            EXPECT_GT(stream.size(), noise.GetByteLength() + 2048);
+        }
         jpegls_decoder decoder;
         ASSERT_TRUE(decoder.CanDecode(stream.data(), stream.size()));
         decoder.Open(stream.data(), stream.size());

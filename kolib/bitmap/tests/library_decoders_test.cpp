@@ -257,6 +257,18 @@ TEST(J2kDecoder, RefusesLayoutsItCannotHold)
     EXPECT_EQ(frame.pixels[5], 35);
 }
 
+// A damaged JPEG-LS stream without its end marker (found by fuzzing): the
+// library used to spend many seconds before failing.
+TEST(JpegLsDecoder, StreamWithoutEndMarkerFailsAtOnce)
+{
+    const auto input = bitmap_test::ReadFile(fs::path(QM_TEST_DATA_DIR) / "jpegls_without_end_marker.bin");
+    ASSERT_GT(input.size(), 1u);
+    const std::vector<uint8_t> stream(input.begin() + 1, input.end());
+    jpegls_decoder decoder;
+    decoder.Open(stream.data(), stream.size());
+    EXPECT_THROW(decoder.DecodeFrame(0), jpegls_error);
+}
+
 TEST(LibraryDecoders, OpenFailuresAreClear)
 {
     const uint8_t junk[] = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 0x07, 0x00};

@@ -622,6 +622,11 @@ void stream_reader::build(Vu::Dicom::Dataset& dataset, bool addTransferSyntax)
             Ko::Handle<Element> element = Element::CreateWithValue(record.tag, record.vr, std::move(record.value));
             if (!element.Get())
                 throw std::bad_alloc();
+            // A tag met twice gathers its values, which only works when both
+            // times they are of one kind.
+            if (const Element* present = level.dataset->FindElement(record.tag);
+                present && present->Kind() != element->Kind())
+                throw_error(errc::type_mismatch);
             level.dataset->Merge(std::move(element));
         }
     }

@@ -1,6 +1,8 @@
 // The JPEG-LS decoder over CharLS.
 #pragma once
 
+#include <vector>
+
 #include "kobitmap/codec.h"
 
 namespace ko::codec {
@@ -22,6 +24,7 @@ private:
     int32_t m_interleave = 0;
     const uint8_t* m_data = nullptr;
     std::size_t m_length = 0;
+    std::vector<uint8_t> m_terminated;  // a stream without its end marker, with one
 };
 
 }  // namespace ko::codec

@@ -26,6 +26,8 @@ public:
 
 private:
     UINT m_enterMessage;
-    UINT m_leaveMessage;
+    // Kept with the fields the tracker has always had; the leave message
+    // itself comes from TrackMouseEvent, which sends WM_MOUSELEAVE.
+    [[maybe_unused]] UINT m_leaveMessage;
     BYTE m_tracking = FALSE;
 };
