@@ -308,6 +308,45 @@ const EdgeCase kEdgeCases[] = {
          EXPECT_EQ(Samples<uint8_t>(frame)[1], 0);
          EXPECT_EQ(Samples<uint8_t>(frame)[2], 255);
      }},
+    {"AnRleFragmentIsOneFrameWhateverItsLength",
+     [] {
+         Dataset d = GreyDataset(2, 2, 8);
+         SetText(d, 0x00020010, {"1.2.840.10008.1.2.5"}, 0x4955);
+         std::vector<uint8_t> rle(64, 0);
+         rle[0] = 1;   // one segment
+         rle[4] = 64;  // starting right after the header
+         for (const uint8_t b : {3, 10, 20, 30, 40})  // a literal run of four bytes
+             rle.push_back(b);
+         SetFragments(d, {rle});
+         return d;
+     },
+     [](const Dataset& d) {
+         const Image image = ImageOf(d);
+         EXPECT_EQ(image.GetFrameCount(), 1u);
+         const Ko::Bitmap frame = image.GetFrame(0);
+         ASSERT_TRUE(frame.Get()) << LastError().detail;
+         EXPECT_EQ(Samples<uint8_t>(frame)[3], 40);
+     }},
+    {"RleCannotDescribeMoreThanItsRunsHold",
+     [] {
+         Dataset d = GreyDataset(4000, 4000, 16);
+         SetText(d, 0x00020010, {"1.2.840.10008.1.2.5"}, 0x4955);
+         std::vector<uint8_t> rle(64, 0);
+         rle[0] = 2;
+         rle[4] = 64;
+         rle[8] = 66;
+         for (const uint8_t b : {0x81, 0, 0x81, 0})
+             rle.push_back(b);
+         SetFragments(d, {rle});
+         return d;
+     },
+     [](const Dataset& d) {
+         Image image;
+         ASSERT_EQ(d->GetImage(image.ReleaseAndGetAddressOf()), S_OK) << LastError().detail;
+         Ko::Handle<Ko::IBitmap> frame;
+         EXPECT_EQ(image->GetFrame(0, nullptr, 0, frame.ReleaseAndGetAddressOf()), E_FAIL);
+         EXPECT_EQ(LastError().detail, "Frame out of range");
+     }},
     {"HugeDimensionsAgainstAShortFragmentFailWithoutReading",
      [] {
          Dataset d = GreyDataset(65535, 65535, 16);
