@@ -8,6 +8,8 @@
 # instrumented by the fuzzing build's own flags; the seeds are small files of
 # each kind.
 find_package(Qt6 REQUIRED COMPONENTS Gui)
-foreach(target fuzz_bitmap_decoders fuzz_effect_operations fuzz_effect_enhancements)
+# The library decoders fed raw JPEG (8/12/16-bit), JPEG-LS and JPEG 2000
+# streams; the seeds are the first fragments of DCMTK- and GDCM-made files.
+foreach(target fuzz_bitmap_decoders fuzz_effect_operations fuzz_effect_enhancements fuzz_codec_streams)
   qm_add_fuzz_target(${target} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${target}.cpp LIBS kolib_impl Qt6::Gui)
 endforeach()

@@ -12,3 +12,17 @@ if(FUZZ_DUMP2DCM)
             ${CMAKE_BINARY_DIR}/fuzz-corpus/fuzz_dicom_reader
     COMMENT "Seeding fuzz_dicom_reader with DCMTK files")
 endif()
+
+# DICOM images from hostile bytes: Part 10 files opened through
+# Ko_CreateBitmapDecoder with every frame decoded, and datasets whose pixel
+# attributes and fragments the input describes, also re-encoded. Seeds are
+# small DCMTK- and GDCM-made images in every syntax, plus the image fixtures
+# of the DICOM tests made when the target is built.
+qm_add_fuzz_target(fuzz_dicom_images SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_dicom_images.cpp
+  LIBS kolib_impl qm::platform_core Qt6::Gui ZLIB::ZLIB)
+if(FUZZ_DUMP2DCM)
+  add_custom_command(TARGET fuzz_dicom_images POST_BUILD
+    COMMAND ${PROJECT_SOURCE_DIR}/kolib/dicom/tests/data/make_dcmtk_corpus.sh
+            ${CMAKE_BINARY_DIR}/fuzz-corpus/fuzz_dicom_images --images
+    COMMENT "Seeding fuzz_dicom_images with DCMTK and GDCM images")
+endif()

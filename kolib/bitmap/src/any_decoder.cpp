@@ -2,11 +2,16 @@
 
 #include <stdexcept>
 
+#include "kobitmap/j2k_decoder.h"
+#include "kobitmap/jpegls_decoder.h"
 #include "kobitmap/wic_decoder.h"
 
 namespace ko::codec {
 
-int jpeg_precision(const uint8_t* data, std::size_t length) noexcept
+namespace {
+
+// The precision of the first frame header and its marker byte, or -1.
+int ScanFrame(const uint8_t* data, std::size_t length, int* marker) noexcept
 {
     if (!data || length < 2 || data[0] != 0xFF || data[1] != 0xD8)
         return -1;
@@ -24,8 +29,11 @@ int jpeg_precision(const uint8_t* data, std::size_t length) noexcept
                 return -1;
             const unsigned segment = unsigned{data[i + 1]} << 8 | data[i + 2];
             const int precision = data[i + 3];
-            if (segment > 7 && (precision == 8 || precision == 12 || precision == 16))
+            if (segment > 7 && (precision == 8 || precision == 12 || precision == 16)) {
+                if (marker)
+                    *marker = m;
                 return precision;
+            }
             return -1;
         }
         if ((m >= 0xC5 && m <= 0xC7) || (m >= 0xCD && m <= 0xCF) || m == 0xD9 || m == 0xDA)
@@ -39,6 +47,16 @@ int jpeg_precision(const uint8_t* data, std::size_t length) noexcept
     }
 }
 
+}  // namespace
+
+int jpeg_precision(const uint8_t* data, std::size_t length) noexcept { return ScanFrame(data, length, nullptr); }
+
+int jpeg_frame_marker(const uint8_t* data, std::size_t length) noexcept
+{
+    int marker = -1;
+    return ScanFrame(data, length, &marker) > 0 ? marker : -1;
+}
+
 void any_decoder::Open(const uint8_t* data, std::size_t length)
 {
     SetKind(Any);
@@ -46,11 +64,12 @@ void any_decoder::Open(const uint8_t* data, std::size_t length)
     std::unique_ptr<basic_decoder> chosen;
     if (jpeg_precision(data, length) > 0) {
         chosen = create_decoder(Jpeg);
-    } else {
-        // The library decoders that exist so far: the imaging component's.
-        auto wic = std::make_unique<wic_decoder>(Any);
-        if (wic->CanDecode(data, length))
-            chosen = std::move(wic);
+    } else if (auto j2k = std::make_unique<j2k_decoder>(); j2k->CanDecode(data, length)) {
+        chosen = std::move(j2k);
+    } else if (auto wic = std::make_unique<wic_decoder>(Any); wic->CanDecode(data, length)) {
+        chosen = std::move(wic);
+    } else if (auto jpegls = std::make_unique<jpegls_decoder>(); jpegls->CanDecode(data, length)) {
+        chosen = std::move(jpegls);
     }
     if (!chosen)
         throw std::runtime_error("Unsupported format");

@@ -12,6 +12,7 @@
 #include "kobitmap/resize.h"
 #include "kobitmap/wic_decoder.h"
 #include "kocore/error.h"
+#include "kodicom/bitmap_decoder_adapter.h"
 #include "platform/win_error.h"
 
 namespace {
@@ -187,15 +188,7 @@ KO_API HRESULT Ko_CreateBitmapDecoder(const void* data, UINT length, Ko::IBitmap
     } catch (...) {
     }
     // Not an image file the codecs know: perhaps DICOM data with frames.
-    constexpr HRESULT kUnknownImage = WINCODEC_ERR_UNKNOWNIMAGEFORMAT;
-    if (length < 132)
-        return Vu::SetError(kUnknownImage);
-    Ko::Handle<Ko::Dicom::IDataset> dataset;
-    if (FAILED(Ko_ReadDicomDataset(data, length, dataset.ReleaseAndGetAddressOf())) || !dataset)
-        return Vu::SetError(kUnknownImage);
-    // DICOM frames reach callers through the dataset's image until the
-    // image offers a decoder of its own.
-    return Vu::SetError(kUnknownImage);
+    return Vu::Dicom::CreateBitmapDecoderFromDicom(data, length, out);
 }
 
 KO_API HRESULT Ko_ConvertBitmap(Ko::IBitmap* bitmap, Ko::PixelFormat format, Ko::IBitmap** out)

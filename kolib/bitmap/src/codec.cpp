@@ -4,8 +4,16 @@
 #include <stdexcept>
 
 #include "kobitmap/any_decoder.h"
+#include "kobitmap/j2k_decoder.h"
+#include "kobitmap/j2k_encoder.h"
+#include "kobitmap/jpeg_decoder.h"
+#include "kobitmap/jpeg_encoder.h"
+#include "kobitmap/jpegls_decoder.h"
+#include "kobitmap/jpegls_encoder.h"
 #include "kobitmap/raw_decoder.h"
+#include "kobitmap/raw_encoder.h"
 #include "kobitmap/wic_decoder.h"
+#include "kobitmap/wic_encoder.h"
 
 namespace ko::codec {
 
@@ -82,11 +90,21 @@ std::unique_ptr<basic_decoder> create_decoder(uint32_t kind)
     switch (kind) {
     case Any: return std::make_unique<any_decoder>();
     case Raw: return std::make_unique<raw_decoder>();
-    case Jpeg:
-    case Jpeg2000:
-    case JpegLs:
-        throw std::runtime_error("Unsupported format");
+    case Jpeg: return std::make_unique<jpeg_decoder>();
+    case Jpeg2000: return std::make_unique<j2k_decoder>();
+    case JpegLs: return std::make_unique<jpegls_decoder>();
     default: return std::make_unique<wic_decoder>(kind);
+    }
+}
+
+std::unique_ptr<basic_encoder> create_encoder(uint32_t kind)
+{
+    switch (kind) {
+    case Jpeg: return std::make_unique<jpeg_encoder>();
+    case Jpeg2000: return std::make_unique<j2k_encoder>();
+    case JpegLs: return std::make_unique<jpegls_encoder>();
+    case Raw: return std::make_unique<raw_encoder>();
+    default: return std::make_unique<wic_encoder>(kind);
     }
 }
 

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include "kobitmap/pixel_format.h"
 #include "kobitmap/vector_clones.h"
 
@@ -319,7 +322,17 @@ pixel_buffer convert_pixels(uint32_t targetFormat, const pixel_buffer& source)
             std::memcpy(target.pixels, source.pixels, target.GetByteLength());
         return target;
     }
-    SelectLoop(source.format, result)(source.pixels, target.pixels, count);
+    const Loop loop = SelectLoop(source.format, result);
+    // Every pixel converts alone: large images go in blocks on the thread pool.
+    constexpr std::size_t kBlock = 1 << 16;
+    if (count < 4 * kBlock) {
+        loop(source.pixels, target.pixels, count);
+        return target;
+    }
+    const uint32_t targetBpp = target.BytesPerPixel();
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, kBlock), [&](const tbb::blocked_range<std::size_t>& r) {
+        loop(source.pixels + r.begin() * sourceBpp, target.pixels + r.begin() * targetBpp, r.size());
+    });
     return target;
 }
 

@@ -63,13 +63,21 @@ bool MemoryStream::Grow(std::size_t capacity) noexcept
     return true;
 }
 
-Buffer* MemoryStream::TakeBytes() noexcept
+void MemoryStream::TakeStorage(BYTE*& first, BYTE*& end, BYTE*& capacityEnd) noexcept
 {
-    BYTE* first = m_first;
-    BYTE* end = m_end;
-    BYTE* capacityEnd = m_capacityEnd;
+    first = m_first;
+    end = m_end;
+    capacityEnd = m_capacityEnd;
     m_first = m_end = m_capacityEnd = nullptr;
     m_position = 0;
+}
+
+Buffer* MemoryStream::TakeBytes() noexcept
+{
+    BYTE* first;
+    BYTE* end;
+    BYTE* capacityEnd;
+    TakeStorage(first, end, capacityEnd);
     if (!first) {
         return Buffer::Create(0);
     }

@@ -1,13 +1,11 @@
-// The dataset's entry into images. Which pixel data element would be shown,
-// and how new pixel data is prepared and undone on failure, is decided here;
-// making the image object itself belongs to the image code, which is not part
-// of the library yet. Until it is, making an image fails the way every image
-// failure does: "Invalid image" (DICOM error 21) recorded with the cause
-// ("Not implemented") as its detail, and E_FAIL.
+// The dataset's entry into images: which pixel data element is shown, and how
+// new pixel data is prepared and undone on failure.
 #include "Ko/Error.h"
+#include "image_failure.h"
 #include "kocore/error.h"
 #include "kodicom/dataset.h"
 #include "kodicom/errors.h"
+#include "kodicom/image.h"
 
 namespace Vu::Dicom {
 
@@ -19,7 +17,8 @@ constexpr uint32_t kDoubleFloatPixelData = 0x7FE00009;
 
 // The element an image would be made over: the first present of the three
 // pixel data tags, when it is (7FE0,0010) and holds at least one byte.
-const Element* PixelDataToShow(const Dataset& dataset) noexcept
+// Values that are not fragments raise bad_value_access.
+const Element* PixelDataToShow(const Dataset& dataset)
 {
     for (const uint32_t tag : {kPixelData, kFloatPixelData, kDoubleFloatPixelData}) {
         const Element* element = dataset.FindElement(tag);
@@ -27,7 +26,7 @@ const Element* PixelDataToShow(const Dataset& dataset) noexcept
             continue;
         if (tag != kPixelData)
             return nullptr;
-        for (const ko::dicom::fragment& bytes : element->Value().span<ko::dicom::fragment>()) {
+        for (const ko::dicom::fragment& bytes : (element->Value().values<ko::dicom::fragment>(), element->Value().span<ko::dicom::fragment>())) {
             if (!bytes.empty())
                 return element;
         }
@@ -36,14 +35,8 @@ const Element* PixelDataToShow(const Dataset& dataset) noexcept
     return nullptr;
 }
 
-// The image object over a dataset and its pixel data element.
-[[noreturn]] void MakeImage(Dataset&, Element&)
-{
-    ko::throw_system_error(E_NOTIMPL);
-}
+}  // namespace
 
-// Records a caught image failure as "Invalid image" with the failure as its
-// detail; returns E_FAIL.
 HRESULT RecordImageFailure(std::exception_ptr failure) noexcept
 {
     Ko::Handle<Ko::IError> detail;
@@ -52,33 +45,41 @@ HRESULT RecordImageFailure(std::exception_ptr failure) noexcept
                           detail.Get());
 }
 
-}  // namespace
-
 HRESULT Dataset::GetImage(Ko::Dicom::IImage** out)
 {
     if (!out)
         return Vu::SetError(E_INVALIDARG);
-    const Element* pixels = PixelDataToShow(*this);
-    if (!pixels)
-        return S_FALSE;
+    *out = nullptr;
     try {
-        MakeImage(*this, const_cast<Element&>(*pixels));
+        const Element* pixels = PixelDataToShow(*this);
+        if (!pixels)
+            return S_FALSE;
+        Ko::Handle<Image> image = Image::Bind(*this, const_cast<Element&>(*pixels));
+        image->AddRef();
+        *out = image.Get();
+        return S_OK;
     } catch (...) {
         return RecordImageFailure(std::current_exception());
     }
 }
 
-HRESULT Dataset::CreateImage(INT, INT, UINT, double, double, Ko::Dicom::IImage** out)
+HRESULT Dataset::CreateImage(INT width, INT height, UINT pixelFormat, double dpiX, double dpiY,
+                             Ko::Dicom::IImage** out)
 {
     if (!out)
         return Vu::SetError(E_NOINTERFACE);
+    *out = nullptr;
     ElementHandle created = Element::Create(kPixelData, ko::dicom::vr::OB);
     if (!created)
         return E_OUTOFMEMORY;  // recorded by the allocator; nothing changed
     ElementHandle previous = Take(kPixelData);
     try {
         Put(created);
-        MakeImage(*this, *created.Get());
+        Ko::Handle<Image> image = Image::Create(*this, *created.Get(), static_cast<uint32_t>(width),
+                                                static_cast<uint32_t>(height), pixelFormat, dpiX, dpiY);
+        image->AddRef();
+        *out = image.Get();
+        return S_OK;
     } catch (...) {
         // The dataset as it was: the old pixel data, or none. Take left room
         // for one element, so putting it back allocates nothing.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kobitmap/codec.h"
+
 namespace ko::dicom {
 namespace {
 
@@ -103,10 +105,35 @@ const transfer_syntax& ByKey(uint32_t key) noexcept
     __builtin_unreachable();
 }
 
+void ApplySettings(ko::codec::basic_codec& codec, const codec_settings& settings)
+{
+    using ko::codec::OptionId;
+    if (settings.mode != -1)
+        codec.SetOption(OptionId::Mode, settings.mode);
+    if (settings.predictor != -1)
+        codec.SetOption(OptionId::JpegPredictor, settings.predictor);
+    if (settings.allowedError != -1)
+        codec.SetOption(OptionId::JpegLsError, settings.allowedError);
+}
+
 constexpr char kRoot[] = "1.2.840.10008.1.2";
 constexpr size_t kRootLength = sizeof kRoot - 1;
 
 }  // namespace
+
+std::unique_ptr<ko::codec::basic_encoder> transfer_syntax::create_encoder() const
+{
+    auto encoder = ko::codec::create_encoder(codec);
+    ApplySettings(*encoder, this->encoder);
+    return encoder;
+}
+
+std::unique_ptr<ko::codec::basic_decoder> transfer_syntax::create_decoder() const
+{
+    auto decoder = ko::codec::create_decoder(codec);
+    ApplySettings(*decoder, this->decoder);
+    return decoder;
+}
 
 std::span<const transfer_syntax> transfer_syntaxes() noexcept { return kRecords.all; }
 

@@ -271,9 +271,9 @@ TEST(Dataset, NoImageWithoutPixelDataToShow)
     EXPECT_EQ(dataset->CreateImage(8, 8, 0, 96, 96, nullptr), E_NOINTERFACE);
 }
 
-// The image code is not in the library yet: making an image fails as any
-// image failure does, and a failed preparation leaves the dataset as it was.
-void ExpectInvalidImageRecorded()
+// Image failures are "Invalid image" with the cause as detail, and a failed
+// preparation leaves the dataset as it was.
+void ExpectInvalidImageRecorded(HRESULT cause)
 {
     Ko::Error error;
     ASSERT_TRUE(error.Get());
@@ -283,7 +283,7 @@ void ExpectInvalidImageRecorded()
     Ko::Handle<Ko::IError> detail;
     ASSERT_EQ(error->GetDetail(detail.ReleaseAndGetAddressOf()), S_OK);
     ASSERT_TRUE(detail.Get());
-    EXPECT_EQ(detail->GetCode(), E_NOTIMPL);
+    EXPECT_EQ(detail->GetCode(), cause);
 }
 
 TEST(Dataset, ImageFailuresAreInvalidImage)
@@ -297,12 +297,12 @@ TEST(Dataset, ImageFailuresAreInvalidImage)
     ClearError();
     EXPECT_EQ(dataset->GetImage(&image), E_FAIL);
     EXPECT_EQ(image, nullptr);
-    ExpectInvalidImageRecorded();
+    ExpectInvalidImageRecorded(21);  // no Rows, Columns or Bits Allocated
 
     ClearError();
     EXPECT_EQ(dataset->CreateImage(8, 8, 0, 96, 96, &image), E_FAIL);
     EXPECT_EQ(image, nullptr);
-    ExpectInvalidImageRecorded();
+    ExpectInvalidImageRecorded(23);  // format 0 has no photometric interpretation
     EXPECT_EQ(dataset->FindElement(0x7FE00010), pixels.Get());  // the old pixel data is back
     EXPECT_EQ(dataset->GetCount(), 1u);
 

@@ -15,15 +15,13 @@
 
 #include "kodicom/dictionary.h"
 #include "kodicom/element_header.h"
+#include "testsupport/shell.h"
 
 namespace {
 
 using namespace ko::dicom;
 
-bool HaveTool(const char* name)
-{
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
+using qm::test::HaveTool;
 
 std::string Run(const std::string& command)
 {

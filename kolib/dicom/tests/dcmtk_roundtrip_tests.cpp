@@ -22,6 +22,7 @@
 #include "kodicom/dataset.h"
 #include "runtime_utils.h"
 #include "testsupport/isolated_folders.h"
+#include "testsupport/shell.h"
 
 namespace {
 
@@ -30,30 +31,11 @@ using Vu::Dicom::Dataset;
 using Vu::Dicom::Element;
 using ko::dicom::value_type;
 
-bool HaveTool(const char* name)
-{
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-struct Ran {
-    int status;
-    std::string output;  // standard output and error
-};
-
-Ran Shell(const std::string& command)
-{
-    Ran ran{-1, {}};
-    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        size_t count;
-        while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            ran.output.append(buffer, count);
-        ran.status = pclose(pipe);
-    }
-    return ran;
-}
-
-std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
+using qm::test::HaveTool;
+using qm::test::Quote;
+using qm::test::Ran;
+using qm::test::Shell;
+using qm::test::VerifierErrors;
 
 // ---- the corpus ---------------------------------------------------------
 
@@ -294,17 +276,6 @@ TEST(DcmtkRoundTrip, WrittenFilesReadTheSameInDcmtk)
         const Ran after = Shell("dcmdump -M -s +P 0002,0010 " + Quote(written));
         EXPECT_EQ(before.output, after.output);
     }
-}
-
-// dciodvfy's error lines for a file, without the file's name.
-std::set<std::string> VerifierErrors(const fs::path& file)
-{
-    std::set<std::string> errors;
-    std::istringstream lines(Shell("dciodvfy " + Quote(file)).output);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("Error", 0) == 0)
-            errors.insert(line);
-    return errors;
 }
 
 TEST(DcmtkRoundTrip, WrittenFilesPassDciodvfyAsTheInputDid)

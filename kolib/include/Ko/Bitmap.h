@@ -10,6 +10,11 @@
 struct IWICBitmapSource;
 
 namespace Ko {
+struct IBuffer;
+struct IPropertySet;
+}  // namespace Ko
+
+namespace Ko {
 
 // Bits 0-7 bits per sample, 8-11 sample type (0 unsigned, 1 float, 2
 // signed), 12-15 samples per pixel, 16-19 colour model (1 grey, 2 indexed,
@@ -112,6 +117,11 @@ KO_API HRESULT Ko_CreateBitmapDecoder(const void* data, UINT length, Ko::IBitmap
 KO_API HRESULT Ko_ConvertBitmap(Ko::IBitmap* bitmap, Ko::PixelFormat format, Ko::IBitmap** out);
 // E_INVALIDARG for a width or height of 0.
 KO_API HRESULT Ko_ResizeBitmap(Ko::IBitmap* bitmap, UINT width, UINT height, Ko::IBitmap** out);
+// Encodes the bitmap with a codec (1 JPEG, 2 BMP, 3 PNG, 4 JPEG 2000, 5
+// JPEG-LS, 6 raw, 7 TIFF) into a new buffer. Options are properties named
+// "Mode", "JpegQuality", "JpegOptimize", "JpegSmoothing", "JpegPredictor",
+// "JpegPointTransform" and "JpegLsError" with integer values; others are ignored.
+KO_API HRESULT Ko_WriteBitmap(Ko::IBitmap* bitmap, UINT codec, Ko::IPropertySet* options, Ko::IBuffer** out);
 
 namespace Ko {
 

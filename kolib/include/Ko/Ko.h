@@ -28,6 +28,7 @@
 #include "Ko/Factory.h"
 #include "Ko/DicomDictionary.h"
 #include "Ko/DicomDataset.h"
+#include "Ko/DicomImage.h"
 #include "Ko/DicomFile.h"
 #include "Ko/DicomClass.h"
 #include "Ko/DicomDirectory.h"

@@ -1,13 +1,17 @@
 // Encoders of BMP, PNG, TIFF and JPEG over Qt's image writers: each frame
 // becomes a Qt image on Commit, and the encoder's Commit writes the file.
+// TIFF files hold any number of frames (written through libtiff); the other
+// containers hold one.
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <QImageWriter>
 
 #include <cstring>
+#include <vector>
 
 #include "pixel_block.h"
+#include "tiff_writer.h"
 
 namespace qm::platform::imaging {
 
@@ -126,10 +130,13 @@ public:
             return E_INVALIDARG;
         if (!m_stream)
             return WINCODEC_ERR_NOTINITIALIZED;
-        // Qt's writers put one image in a file.
-        if (m_frameMade || m_committed)
+        if (m_committed)
+            return WINCODEC_ERR_WRONGSTATE;
+        // Only TIFF holds several frames; a frame is committed before the next.
+        if (m_frameMade && (!IsTiff() || m_frames.size() != m_framesMade))
             return WINCODEC_ERR_UNSUPPORTEDOPERATION;
         m_frameMade = true;
+        ++m_framesMade;
         *frame = new (std::nothrow) FrameEncode(this);
         if (options)
             *options = nullptr;
@@ -139,14 +146,19 @@ public:
     {
         if (!m_stream)
             return WINCODEC_ERR_NOTINITIALIZED;
-        if (m_committed || m_image.isNull())
+        if (m_committed || m_frames.empty())
             return WINCODEC_ERR_WRONGSTATE;
         QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, WriterName(m_container));
-        if (!writer.write(m_image))
-            return WINCODEC_ERR_UNSUPPORTEDOPERATION;
+        if (IsTiff()) {
+            if (!WriteTiffPages(m_frames, bytes))
+                return WINCODEC_ERR_UNSUPPORTEDOPERATION;
+        } else {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, WriterName(m_container));
+            if (!writer.write(m_frames.front()))
+                return WINCODEC_ERR_UNSUPPORTEDOPERATION;
+        }
         ULONG written = 0;
         const HRESULT hr = m_stream->Write(bytes.constData(), static_cast<ULONG>(bytes.size()), &written);
         if (FAILED(hr))
@@ -155,14 +167,17 @@ public:
         return S_OK;
     }
 
-    void TakeFrame(QImage image) { m_image = std::move(image); }
+    void TakeFrame(QImage image) { m_frames.push_back(std::move(image)); }
 
 private:
+    bool IsTiff() const noexcept { return SameGuid(m_container, GUID_ContainerFormatTiff); }
+
     GUID m_container;
     ComPtr<IStream> m_stream;
     bool m_frameMade = false;
+    std::size_t m_framesMade = 0;
     bool m_committed = false;
-    QImage m_image;
+    std::vector<QImage> m_frames;
 };
 
 HRESULT FrameEncode::WriteSource(IWICBitmapSource* source, WICRect* rect)

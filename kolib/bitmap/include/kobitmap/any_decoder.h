@@ -8,6 +8,8 @@ namespace ko::codec {
 
 // The sample precision of a JPEG stream (8, 12 or 16), or -1.
 int jpeg_precision(const uint8_t* data, std::size_t length) noexcept;
+// The marker byte of that frame header (0xC0 to 0xC3, 0xC9 to 0xCB), or -1.
+int jpeg_frame_marker(const uint8_t* data, std::size_t length) noexcept;
 
 class any_decoder final : public basic_decoder {
 public:

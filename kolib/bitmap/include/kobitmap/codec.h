@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "kobitmap/byte_array.h"
 #include "kobitmap/pixel_buffer.h"
 
 namespace ko::codec {
@@ -95,13 +96,17 @@ public:
 
     virtual void Encode(const pixel_buffer& frame) = 0;
     // The encoded bytes; the encoder is then empty.
-    virtual std::vector<uint8_t> TakeOutput() = 0;
+    virtual byte_array TakeOutput() = 0;
 };
 
-// A new decoder of the kind: 0 sniffs, 6 raw, 2, 3 and 7 the imaging
-// component's BMP, PNG and TIFF decoders, any other kind the imaging
-// component for any container. JPEG (1), JPEG 2000 (4) and JPEG-LS (5)
-// raise "Unsupported format" until their library decoders exist.
+// A new decoder of the kind: 0 sniffs, 1 JPEG, 4 JPEG 2000, 5 JPEG-LS, 6 raw,
+// 2, 3 and 7 the imaging component's BMP, PNG and TIFF decoders, any other
+// kind the imaging component for any container.
 std::unique_ptr<basic_decoder> create_decoder(uint32_t kind);
+
+// A new encoder: 1 JPEG, 4 JPEG 2000, 5 JPEG-LS, 6 raw, 2, 3 and 7 the
+// imaging component's BMP, PNG and TIFF encoders; any other identifier names
+// no container and fails with the imaging component's result.
+std::unique_ptr<basic_encoder> create_encoder(uint32_t kind);
 
 }  // namespace ko::codec

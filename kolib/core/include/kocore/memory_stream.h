@@ -38,6 +38,9 @@ public:
     // empty at position 0. Null with the error recorded when no buffer object
     // can be had (the bytes are then dropped too).
     Buffer* TakeBytes() noexcept;
+    // Hands the malloc'd storage {first, end, capacity end} over to the
+    // caller, who frees it with std::free; the stream is then empty.
+    void TakeStorage(BYTE*& first, BYTE*& end, BYTE*& capacityEnd) noexcept;
 
     // The bytes from the position to the end (none when past the end).
     const BYTE* Remaining(std::size_t& count) const noexcept;

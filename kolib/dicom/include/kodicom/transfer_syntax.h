@@ -4,8 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
+
+namespace ko::codec {
+class basic_decoder;
+class basic_encoder;
+}  // namespace ko::codec
 
 namespace ko::dicom {
 
@@ -30,6 +36,12 @@ struct transfer_syntax {
     bool is_explicit_vr() const noexcept { return explicitVr == 1; }
     // Pixel data held in fragments rather than as one native value.
     bool is_encapsulated() const noexcept { return compression != 0; }
+
+    // A new codec for the record's pixel data with the record's settings
+    // (mode, predictor, allowed error) set as options; include
+    // "kobitmap/codec.h" to use it.
+    std::unique_ptr<ko::codec::basic_encoder> create_encoder() const;
+    std::unique_ptr<ko::codec::basic_decoder> create_decoder() const;
 };
 
 // Every record of the table, in ascending UID key order.

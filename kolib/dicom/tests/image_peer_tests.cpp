@@ -1,0 +1,323 @@
+// Images against DCMTK and GDCM: fixtures made by pydicom and compressed by
+// dcmcrle, dcmcjpeg, dcmcjpls and gdcmconv decode to the pixels their own
+// decompressors give back; the display of a frame through its presentation
+// state matches dcm2pnm +Wi 1; pixel data we re-encode decode in DCMTK and
+// GDCM to the same pixels and pass dciodvfy as the input did.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Ko/DicomFile.h"
+#include "Ko/DicomImage.h"
+#include "image_support.h"
+#include "testsupport/isolated_folders.h"
+#include "testsupport/peer.h"
+#include "testsupport/shell.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Ko::Dicom::Dataset;
+using Ko::Dicom::Image;
+using qm::test::HaveTool;
+using qm::test::Quote;
+using qm::test::Ran;
+using qm::test::Shell;
+
+struct Form {
+    std::string fixture;
+    std::string form;
+};
+
+struct Fixtures {
+    std::unique_ptr<qm::test::TempFolder> folder;
+    fs::path dir;
+    std::vector<Form> forms;
+    std::vector<std::string> display;
+    std::string problem;
+};
+
+const Fixtures& TheFixtures()
+{
+    static const Fixtures fixtures = [] {
+        Fixtures made;
+        for (const char* tool : {"dcmcrle", "dcmdrle", "dcm2pnm", "dcmj2pnm", "dcml2pnm", "dcmcjpeg", "dcmdjpeg", "dcmcjpls", "dcmdjpls",
+                                 "gdcmconv"})
+            if (!HaveTool(tool))
+                made.problem += std::string(tool) + " is missing; ";
+        if (Shell("/usr/bin/python3 -c 'import pydicom, numpy'").status != 0)
+            made.problem += "pydicom is missing; ";
+        if (!made.problem.empty())
+            return made;
+        made.folder = std::make_unique<qm::test::TempFolder>("qm-images");
+        made.dir = made.folder->path() / "images";
+        const Ran ran =
+            Shell(Quote(fs::path(QM_TEST_DATA_DIR) / "make_dcmtk_corpus.sh") + " " + Quote(made.dir) + " --images");
+        if (ran.status != 0) {
+            made.problem = ran.output;
+            return made;
+        }
+        std::ifstream forms(made.dir / "forms.txt");
+        for (Form form; forms >> form.fixture >> form.form;)
+            made.forms.push_back(form);
+        std::ifstream display(made.dir / "display.txt");
+        for (std::string name; display >> name;)
+            made.display.push_back(name);
+        return made;
+    }();
+    return fixtures;
+}
+
+#define REQUIRE_FIXTURES(name)                                                     \
+    const Fixtures& name = TheFixtures();                                          \
+    QM_REQUIRE_PEER(name.problem.empty(), "the image fixtures (" + name.problem + ")")
+
+std::vector<uint8_t> ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+Image ImageOfFile(const fs::path& file)
+{
+    const Dataset dataset{Ko::Path(file.string())};
+    EXPECT_TRUE(dataset.Get()) << file;
+    Image image(dataset);
+    EXPECT_TRUE(image.Get()) << file << ": " << image_test::LastError().detail;
+    return image;
+}
+
+// Every frame's pixels back to back.
+std::vector<uint8_t> AllFrames(const Image& image)
+{
+    std::vector<uint8_t> pixels;
+    for (UINT i = 0; i < image.GetFrameCount(); ++i) {
+        const Ko::Bitmap frame = image.GetFrame(i);
+        if (!frame.Get()) {
+            ADD_FAILURE() << "frame " << i << ": " << image_test::LastError().detail;
+            return {};
+        }
+        const size_t size = size_t{frame.GetWidth()} * frame.GetHeight() *
+                            ((frame.GetPixelFormat() & 0xFF) / 8) * ((frame.GetPixelFormat() >> 12) & 0xF);
+        pixels.insert(pixels.end(), frame.GetPixels(), frame.GetPixels() + size);
+    }
+    return pixels;
+}
+
+bool IsLossy(const std::string& form) { return form.find("lossy") != std::string::npos; }
+
+// Largest difference between two sample arrays of the fixture's width.
+int LargestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, bool wide)
+{
+    int largest = 0;
+    if (wide) {
+        for (size_t i = 0; i + 1 < a.size() && i + 1 < b.size(); i += 2) {
+            const int x = a[i] | a[i + 1] << 8, y = b[i] | b[i + 1] << 8;
+            largest = std::max(largest, std::abs(x - y));
+        }
+    } else {
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            largest = std::max(largest, std::abs(int{a[i]} - int{b[i]}));
+    }
+    return largest;
+}
+
+TEST(ImagePeers, EveryCompressedFormDecodesToItsDecompressorsPixels)
+{
+    REQUIRE_FIXTURES(fixtures);
+    ASSERT_FALSE(fixtures.forms.empty());
+    for (const Form& form : fixtures.forms) {
+        SCOPED_TRACE(form.fixture + " " + form.form);
+        const fs::path file = fixtures.dir / ("image_" + form.fixture + "." + form.form + ".dcm");
+        const Image image = ImageOfFile(file);
+        if (!image.Get())
+            continue;
+        const std::vector<uint8_t> ours = AllFrames(image);
+        const std::vector<uint8_t> theirs =
+            ReadBytes(fixtures.dir / ("image_" + form.fixture + "." + form.form + ".raw"));
+        ASSERT_EQ(ours.size(), theirs.size());
+        if (IsLossy(form.form))
+            EXPECT_LE(LargestDifference(ours, theirs, false), 1);
+        else
+            EXPECT_TRUE(ours == theirs) << "largest difference "
+                                        << LargestDifference(ours, theirs, (image.GetPixelFormat() & 0xFF) == 16);
+    }
+}
+
+TEST(ImagePeers, NativeFixturesDecodeToTheirStoredPixels)
+{
+    REQUIRE_FIXTURES(fixtures);
+    for (const char* name : {"gray8", "cr12", "ct16s", "mono1", "rgb", "frames16"}) {
+        SCOPED_TRACE(name);
+        const Image image = ImageOfFile(fixtures.dir / (std::string("image_") + name + ".dcm"));
+        // dcmdrle's output of the RLE form holds the same pixels as the original.
+        const std::vector<uint8_t> theirs = ReadBytes(fixtures.dir / (std::string("image_") + name + ".rle.raw"));
+        EXPECT_TRUE(AllFrames(image) == theirs);
+    }
+}
+
+// The PGM dcm2pnm wrote: its pixels, width and height.
+struct Pgm {
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+Pgm ReadPgm(const fs::path& path)
+{
+    Pgm pgm;
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    in >> magic;
+    auto number = [&]() {
+        in >> std::ws;
+        while (in.peek() == '#') {
+            std::string comment;
+            std::getline(in, comment);
+            in >> std::ws;
+        }
+        uint32_t value = 0;
+        in >> value;
+        return value;
+    };
+    pgm.width = number();
+    pgm.height = number();
+    const uint32_t top = number();
+    in.get();
+    if (magic != "P5" || top != 255)
+        return {};
+    pgm.pixels.resize(size_t{pgm.width} * pgm.height);
+    in.read(reinterpret_cast<char*>(pgm.pixels.data()), static_cast<std::streamsize>(pgm.pixels.size()));
+    return pgm;
+}
+
+TEST(ImagePeers, DisplayThroughThePresentationStateMatchesDcm2pnm)
+{
+    REQUIRE_FIXTURES(fixtures);
+    ASSERT_EQ(fixtures.display.size(), 5u);
+    std::vector<std::string> shown;
+    for (const std::string& name : fixtures.display)
+        for (const char* form : {"", ".jpeg_lossless", ".jpls_lossless"})
+            shown.push_back(name + form);
+    for (const std::string& name : shown) {
+        SCOPED_TRACE(name);
+        const Image image = ImageOfFile(fixtures.dir / ("image_" + name + ".dcm"));
+        ASSERT_TRUE(image.Get());
+        const Ko::Bitmap frame = image.GetFrame(0, image.CreatePresentationState(), 31);
+        ASSERT_TRUE(frame.Get()) << image_test::LastError().detail;
+        const Ko::Bitmap grey = frame.Convert(Ko::Gray8);
+        ASSERT_TRUE(grey.Get());
+        const Pgm pgm = ReadPgm(fixtures.dir / ("image_" + name + ".pgm"));
+        ASSERT_EQ(pgm.width, grey.GetWidth());
+        ASSERT_EQ(pgm.height, grey.GetHeight());
+        const std::vector<uint8_t> ours(grey.GetPixels(), grey.GetPixels() + pgm.pixels.size());
+        EXPECT_LE(LargestDifference(ours, pgm.pixels, false), 1);
+    }
+}
+
+// ---- pixel data we encode ------------------------------------------------
+
+// The pixels pydicom reads from a file, every frame, little-endian.
+std::vector<uint8_t> PydicomPixels(const fs::path& file)
+{
+    const fs::path raw = file.string() + ".raw";
+    const Ran ran = Shell("/usr/bin/python3 -c \"import sys, pydicom; d = pydicom.dcmread(sys.argv[1]); "
+                          "a = d.pixel_array; open(sys.argv[2], 'wb').write(a.astype(a.dtype.newbyteorder('<'))"
+                          ".tobytes())\" " +
+                          Quote(file) + " " + Quote(raw));
+    EXPECT_EQ(ran.status, 0) << ran.output;
+    return ReadBytes(raw);
+}
+
+struct Target {
+    const char* uid;
+    const char* name;
+    const char* dcmtkDecompressor;  // null: DCMTK reads it as it is, or cannot (JPEG 2000)
+    bool lossy;
+};
+
+const Target kTargets[] = {
+    {"1.2.840.10008.1.2", "implicit", nullptr, false},
+    {"1.2.840.10008.1.2.1", "explicit", nullptr, false},
+    {"1.2.840.10008.1.2.5", "rle", "dcmdrle", false},
+    {"1.2.840.10008.1.2.4.57", "jpeg_lossless", "dcmdjpeg", false},
+    {"1.2.840.10008.1.2.4.70", "jpeg_sv1", "dcmdjpeg", false},
+    {"1.2.840.10008.1.2.4.80", "jpls_lossless", "dcmdjpls", false},
+    {"1.2.840.10008.1.2.4.90", "j2k", nullptr, false},
+    {"1.2.840.10008.1.2.4.50", "jpeg_baseline", "dcmdjpeg", true},
+    {"1.2.840.10008.1.2.4.81", "jpls_near", "dcmdjpls", true},
+    {"1.2.840.10008.1.2.4.91", "j2k_lossy", nullptr, true},
+};
+
+// A fixture re-encoded by SetTransferSyntax and written; empty when the
+// target does not take the fixture (8-bit JPEG baseline of 16-bit data).
+fs::path Reencoded(const Fixtures& fixtures, const std::string& fixture, const Target& target, HRESULT& result)
+{
+    const Dataset dataset{Ko::Path((fixtures.dir / ("image_" + fixture + ".dcm")).string())};
+    const Image image(dataset);
+    result = image->SetTransferSyntax(Ko::String(target.uid).Get());
+    if (FAILED(result))
+        return {};
+    const fs::path out = fixtures.dir / "ours" / (fixture + "." + target.name + ".dcm");
+    fs::create_directories(out.parent_path());
+    EXPECT_EQ(Ko_WriteDicomFile(dataset.Get(), Ko::Path(out.string()).Get()), S_OK);
+    return out;
+}
+
+TEST(ImagePeers, ReencodedPixelDataDecodeInDcmtkAndGdcm)
+{
+    REQUIRE_FIXTURES(fixtures);
+    QM_REQUIRE_PEER(HaveTool("dciodvfy"), "dciodvfy (dicom3tools)");
+    for (const char* fixture : {"gray8", "cr12", "ct16s", "mono1", "rgb", "frames16"}) {
+        const fs::path input = fixtures.dir / (std::string("image_") + fixture + ".dcm");
+        const std::vector<uint8_t> original = ReadBytes(fixtures.dir / (std::string("image_") + fixture + ".rle.raw"));
+        const std::set<std::string> inputErrors = qm::test::VerifierErrors(input);
+        for (const Target& target : kTargets) {
+            SCOPED_TRACE(std::string(fixture) + " to " + target.name);
+            HRESULT result = S_OK;
+            const fs::path ours = Reencoded(fixtures, fixture, target, result);
+            const bool eightBitOnly = std::string(target.name) == "jpeg_baseline";
+            if (ours.empty()) {
+                // Only 8-bit JPEG baseline may refuse deeper samples.
+                EXPECT_TRUE(eightBitOnly && std::string(fixture) != "gray8" && std::string(fixture) != "rgb")
+                    << image_test::LastError().detail;
+                continue;
+            }
+            // GDCM decodes every syntax.
+            const fs::path gdcm = ours.string() + ".gdcm.dcm";
+            const Ran raw = Shell("gdcmconv --raw " + Quote(ours) + " " + Quote(gdcm));
+            ASSERT_EQ(raw.status, 0) << raw.output;
+            const std::vector<uint8_t> byGdcm = PydicomPixels(gdcm);
+            ASSERT_EQ(byGdcm.size(), original.size());
+            // DCMTK's own decompressor where it has one, else DCMTK reads it directly.
+            fs::path dcmtk = ours;
+            if (target.dcmtkDecompressor) {
+                dcmtk = ours.string() + ".dcmtk.dcm";
+                const Ran back = Shell(std::string(target.dcmtkDecompressor) + " " + Quote(ours) + " " + Quote(dcmtk));
+                ASSERT_EQ(back.status, 0) << back.output;
+            } else if (std::string(target.name).rfind("j2k", 0) == 0) {
+                dcmtk.clear();  // DCMTK 3.6.7 has no JPEG 2000 decoder
+            }
+            const bool wide = std::string(fixture) != "gray8" && std::string(fixture) != "rgb";
+            if (target.lossy) {
+                EXPECT_LE(LargestDifference(byGdcm, original, wide), wide ? 64 : 8);
+            } else {
+                EXPECT_TRUE(byGdcm == original) << "largest difference " << LargestDifference(byGdcm, original, wide);
+                if (!dcmtk.empty()) {
+                    EXPECT_TRUE(PydicomPixels(dcmtk) == original);
+                }
+            }
+            for (const std::string& error : qm::test::VerifierErrors(ours))
+                EXPECT_TRUE(inputErrors.count(error)) << "new error: " << error;
+        }
+    }
+}
+
+}  // namespace
