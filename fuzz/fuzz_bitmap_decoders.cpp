@@ -5,12 +5,22 @@
 #include <cstdint>
 #include <cstring>
 
+#include <QImageReader>
+
 #include "Ko/Ko.h"
 #include "kobitmap/convert.h"
 #include "kobitmap/raw_decoder.h"
 #include "kobitmap/resize.h"
 
 namespace {
+
+// Images the imaging component decodes stay at a few tens of megabytes: a
+// header that promises a huge picture over a few bytes would only spend the
+// run on blank pixels.
+const bool kImageLimit = [] {
+    QImageReader::setAllocationLimit(32);
+    return true;
+}();
 
 const uint32_t kFormats[] = {Ko::Gray8,      Ko::Gray16,     Ko::Gray32Float, Ko::Gray64Float, Ko::GrayInt8,
                              Ko::GrayInt16,  Ko::GrayInt32,  Ko::Bgr24,       Ko::Bgr48,       Ko::Bgra32,
