@@ -28,9 +28,10 @@ extern const GUID kDirectoryReaderOwnId;
 extern const GUID kDirectoryWriterOwnId;
 extern const GUID kZipWriterOwnId;
 
-// Installs (or, with null, removes) the creator of one default class. Until
-// one is installed, creating that class fails with E_NOTIMPL.
-void SetDefaultClassCreator(DefaultClass which, Ko::FactoryCreator creator) noexcept;
+// Installs (or, with null, removes) the creator of one default class and
+// returns the one it replaces. Until one is installed, creating that class
+// fails with E_NOTIMPL.
+Ko::FactoryCreator SetDefaultClassCreator(DefaultClass which, Ko::FactoryCreator creator) noexcept;
 
 // The name a class of this library reports: its own identifier as 32
 // upper-case hex digits, after the library module's name and ":" when the

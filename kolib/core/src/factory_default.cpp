@@ -31,9 +31,9 @@ bool SameText(const KoString* a, const KoString* b) noexcept
 
 }  // namespace
 
-void SetDefaultClassCreator(DefaultClass which, Ko::FactoryCreator creator) noexcept
+Ko::FactoryCreator SetDefaultClassCreator(DefaultClass which, Ko::FactoryCreator creator) noexcept
 {
-    g_creators[static_cast<unsigned>(which)].store(creator, std::memory_order_release);
+    return g_creators[static_cast<unsigned>(which)].exchange(creator, std::memory_order_acq_rel);
 }
 
 std::string ClassIdDigits(const GUID& id)

@@ -28,8 +28,15 @@ IUnknown* CreateTestThing(Ko::IFactory* factory)
 
 class DefaultFactory : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(Ko_GetFactory(m_factory.ReleaseAndGetAddressOf()), S_OK); }
-    void TearDown() override { Vu::SetDefaultClassCreator(Vu::DefaultClass::ZipWriter, nullptr); }
+    // The library installs its own archive writer when it loads; each test
+    // starts without it and gives it back.
+    void SetUp() override
+    {
+        m_installed = Vu::SetDefaultClassCreator(Vu::DefaultClass::ZipWriter, nullptr);
+        ASSERT_EQ(Ko_GetFactory(m_factory.ReleaseAndGetAddressOf()), S_OK);
+    }
+    void TearDown() override { Vu::SetDefaultClassCreator(Vu::DefaultClass::ZipWriter, m_installed); }
+    Ko::FactoryCreator m_installed = nullptr;
 
     std::string NameAt(UINT index, GUID* id = nullptr)
     {
