@@ -16,6 +16,7 @@
 #include "Ko/Error.h"
 #include "dicom_model_support.h"
 #include "kodicom/directory.h"
+#include "testsupport/shell.h"
 #include "testsupport/isolated_folders.h"
 #include "testsupport/peer.h"
 
@@ -381,35 +382,16 @@ TEST(DicomDirectory, ExportsCheckTheirArguments)
 
 // ---- peers ---------------------------------------------------------------
 
-bool HaveTool(const char* name)
-{
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
+using qm::test::HaveTool;
+using qm::test::Quote;
+using qm::test::Ran;
+using qm::test::Shell;
 
 bool HavePydicom()
 {
     return std::system("/usr/bin/python3 -c 'import pydicom.fileset' >/dev/null 2>&1") == 0;
 }
 
-struct Ran {
-    int status;
-    std::string output;
-};
-
-Ran Shell(const std::string& command)
-{
-    Ran ran{-1, {}};
-    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        size_t count;
-        while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            ran.output.append(buffer, count);
-        ran.status = pclose(pipe);
-    }
-    return ran;
-}
-
-std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
 
 // pydicom's FileSet view: one line per record (depth, type, file ID), in
 // the DICOMDIR's own order.

@@ -19,6 +19,7 @@
 #include "kodicom/iod_objects.h"
 #include "testsupport/isolated_folders.h"
 #include "testsupport/peer.h"
+#include "testsupport/shell.h"
 
 namespace {
 
@@ -259,24 +260,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- dciodvfy -----------------------------------------------------------
 
-bool HaveTool(const char* name)
-{
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string Shell(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        size_t count;
-        while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, count);
-        pclose(pipe);
-    }
-    return output;
-}
-
 // The values a writer supplies on top of a level-2 dataset: identities and a
 // small image.
 void SupplyWriterValues(const Ko::Dicom::Dataset& dataset)
@@ -309,7 +292,7 @@ void SupplyWriterValues(const Ko::Dicom::Dataset& dataset)
 
 TEST(IodDefinitions, PopulatedFilesHoldOnlyAttributesOfTheirIod)
 {
-    QM_REQUIRE_PEER(HaveTool("dciodvfy"), "dciodvfy (dicom3tools)");
+    QM_REQUIRE_PEER(qm::test::HaveTool("dciodvfy"), "dciodvfy (dicom3tools)");
     qm::test::TempFolder folder;
     for (const char* uid : {kCr, kDxPresentation, kIoPresentation, kIoProcessing}) {
         SCOPED_TRACE(uid);
@@ -317,7 +300,7 @@ TEST(IodDefinitions, PopulatedFilesHoldOnlyAttributesOfTheirIod)
         SupplyWriterValues(dataset);
         const std::string file = (folder / "instance.dcm").string();
         ASSERT_EQ(Ko_WriteDicomFile(dataset.Get(), Ko::Path(file).Get()), S_OK);
-        const std::string report = Shell("dciodvfy '" + file + "'");
+        const std::string report = qm::test::Shell("dciodvfy '" + file + "'").output;
         ASSERT_EQ(report.find("read failed"), std::string::npos) << report;
         std::istringstream lines(report);
         for (std::string line; std::getline(lines, line);)
