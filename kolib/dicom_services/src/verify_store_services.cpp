@@ -10,6 +10,8 @@
 #include "kodicom/dataset.h"
 #include "kodicom/transfer_syntax.h"
 #include "kodicom/vr.h"
+#include "commitment_service.h"
+#include "print_service.h"
 #include "server_store.h"
 #include "service_exchange.h"
 #include "service_messages.h"
@@ -333,6 +335,16 @@ KO_API HRESULT Ko_CreateDicomService(IUnknown* association, const GUID* kind, Ko
         }
         if (Ko::SameId(*kind, Ko::Dicom::Services::IStore::IID)) {
             auto* service = new Vu::Dicom::Services::Store(over, server);
+            *out = service;
+            return service ? S_OK : E_OUTOFMEMORY;
+        }
+        if (Ko::SameId(*kind, Ko::Dicom::Services::IStorageCommit::IID)) {
+            auto* service = new Vu::Dicom::Services::StorageCommit(over, server);
+            *out = service;
+            return service ? S_OK : E_OUTOFMEMORY;
+        }
+        if (Ko::SameId(*kind, Ko::Dicom::Services::IPrint::IID)) {
+            auto* service = new Vu::Dicom::Services::Print(over, server);
             *out = service;
             return service ? S_OK : E_OUTOFMEMORY;
         }
