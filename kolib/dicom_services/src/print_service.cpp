@@ -23,6 +23,8 @@ constexpr const char* kFilmBox = "1.2.840.10008.5.1.1.2";
 constexpr const char* kPrinter = "1.2.840.10008.5.1.1.16";
 constexpr const char* kPrinterInstance = "1.2.840.10008.5.1.1.17";
 
+constexpr std::uint16_t kNoSuchAttribute = 0x0105;
+
 constexpr std::uint32_t kSopClass = 0x00080016;
 constexpr std::uint32_t kSopInstance = 0x00080018;
 constexpr std::uint32_t kReferencedClass = 0x00081150;
@@ -153,8 +155,13 @@ HRESULT Print::Connect()
         });
     if (FAILED(result))
         return Failed(result);
-    MessagePtr status;
-    result = GetInstance(kPrinter, kPrinterInstance, kPrinterTags, status);
+    MessagePtr printer;
+    std::uint16_t status = 0;
+    result = GetInstance(kPrinter, kPrinterInstance, kPrinterTags, printer, &status);
+    // Only the printer status attributes are required of a printer: one that
+    // has no value for the others ("no such attribute") has still answered.
+    if (result == 1 && status == kNoSuchAttribute)
+        result = S_OK;
     if (result != S_OK)
         return Failed(result == 1 ? E_FAIL : result);
     // A job cancelled or aborted before it ran keeps that state.
@@ -163,7 +170,7 @@ HRESULT Print::Connect()
     return S_OK;
 }
 
-HRESULT Print::AwaitResponse(std::uint16_t expected, MessagePtr& response)
+HRESULT Print::AwaitResponse(std::uint16_t expected, MessagePtr& response, std::uint16_t* statusOut)
 {
     Ko::Dicom::IAssociation& association = *m_base.Association();
     for (;;) {
@@ -180,6 +187,8 @@ HRESULT Print::AwaitResponse(std::uint16_t expected, MessagePtr& response)
         }
         if (checked == S_OK)
             response = std::move(message);
+        if (statusOut)
+            *statusOut = status;
         return checked;
     }
 }
@@ -214,7 +223,7 @@ HRESULT Print::SetInstance(std::string_view sopClass, std::string_view instance,
 // 1 for a failure status, which the caller judges; a failure to send or
 // receive fails the job.
 HRESULT Print::GetInstance(std::string_view sopClass, std::string_view instance, std::span<const std::uint32_t> tags,
-                           MessagePtr& response)
+                           MessagePtr& response, std::uint16_t* status)
 {
     const HRESULT result = Vu::Guarded([&]() -> HRESULT {
         MessagePtr request = BuildNGetRequest(sopClass, instance);
@@ -229,7 +238,7 @@ HRESULT Print::GetInstance(std::string_view sopClass, std::string_view instance,
         const HRESULT sent = SendMessage(*m_base.Association(), *request.Get());
         if (FAILED(sent))
             return sent;
-        return AwaitResponse(0x8110, response);
+        return AwaitResponse(0x8110, response, status);
     });
     return FAILED(result) ? Failed(result) : result;
 }

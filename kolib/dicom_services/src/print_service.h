@@ -45,10 +45,10 @@ private:
     HRESULT CreateInstance(std::string_view sopClass, const Vu::Dicom::Dataset& attributes, MessagePtr& response);
     HRESULT SetInstance(std::string_view sopClass, std::string_view instance, const Vu::Dicom::Dataset& attributes);
     HRESULT GetInstance(std::string_view sopClass, std::string_view instance, std::span<const std::uint32_t> tags,
-                        MessagePtr& response);
+                        MessagePtr& response, std::uint16_t* status = nullptr);
     // The response to the request just sent; event reports the printer sends
     // meanwhile are answered and passed over.
-    HRESULT AwaitResponse(std::uint16_t expected, MessagePtr& response);
+    HRESULT AwaitResponse(std::uint16_t expected, MessagePtr& response, std::uint16_t* status = nullptr);
     HRESULT SetBox(Ko::Dicom::IDataset* box, std::span<const std::uint32_t> tags);
     HRESULT Failed(HRESULT result) noexcept;
 
