@@ -290,14 +290,14 @@ HRESULT Print::CreateFilmBox(Ko::Dicom::IDataset* filmBox)
     });
 }
 
-HRESULT Print::SetBox(Ko::Dicom::IDataset* box, std::span<const std::uint32_t> tags)
+HRESULT Print::SetBox(Ko::Dicom::IDataset* box, std::span<const std::uint32_t> tags, bool image)
 {
     Ko::Handle<Vu::Dicom::Dataset> ours;
     if (HRESULT found = OurDataset(box, ours); FAILED(found))
         return found;
     return Vu::Guarded([&]() -> HRESULT {
         Ko::Handle<Vu::Dicom::Dataset> attributes = Vu::Dicom::Dataset::Create();
-        if (tags.data() == kImageBoxTags.data()) {
+        if (image) {
             const bool grayscale = ours->FindElement(kGrayscaleImage) != nullptr;
             CopyPresent(*attributes.Get(), *ours.Get(),
                         std::array<std::uint32_t, 1>{grayscale ? kGrayscaleImage : kColorImage});
@@ -309,12 +309,12 @@ HRESULT Print::SetBox(Ko::Dicom::IDataset* box, std::span<const std::uint32_t> t
 
 HRESULT Print::SetImageBox(Ko::Dicom::IDataset* imageBox)
 {
-    return SetBox(imageBox, kImageBoxTags);
+    return SetBox(imageBox, kImageBoxTags, true);
 }
 
 HRESULT Print::SetAnnotationBox(Ko::Dicom::IDataset* annotationBox)
 {
-    return SetBox(annotationBox, kAnnotationBoxTags);
+    return SetBox(annotationBox, kAnnotationBoxTags, false);
 }
 
 HRESULT Print::PrintFilmSession()

@@ -88,6 +88,14 @@ DatasetPtr ImageBox(int position, int seed)
     return box;
 }
 
+// A film box of no image boxes.
+DatasetPtr WithFormat()
+{
+    DatasetPtr film = Dataset::Create();
+    PutText(*film.Get(), 0x20100010, ko::dicom::vr::ST, "STANDARD\\1,1");
+    return film;
+}
+
 DatasetPtr FilmBox(int first, const char* orientation)
 {
     DatasetPtr film = Dataset::Create();
@@ -337,6 +345,37 @@ TEST_F(PrintService, ARefusedFilmBoxIsPassedOverAndARefusedLastOneStopsThePrint)
         EXPECT_TRUE(TextIn(*film, 0x00080018).empty());
         EXPECT_FALSE(TextIn(*Item(*session.Get(), 0x20000500, 1 - refused), 0x00080018).empty());
     }
+}
+
+// A printer that reports a status change before each response: every report
+// is answered with success and the awaited response still counts.
+TEST(PrintServiceEvents, ReportsBeforeEachResponseAreAnsweredAndPassedOver)
+{
+    QM_REQUIRE_PEER(qm::test::HavePeer("python3"), "python3");
+    qm::test::PeerProcess peer(
+        {"python3", std::string(QM_SOURCE_DIR) + "/kolib/dicom_services/tests/peers/malformed_peer.py", "events"});
+    const std::optional<std::string> listening = peer.Expect("listening (\\d+)");
+    ASSERT_TRUE(listening) << peer.Output();
+    Ko::Dicom::Association association = assoc_test::NewAssociation(std::stoi(*listening));
+    SetTitles(association.Get(), "PRINTER");
+    Ko::Handle<Ko::Dicom::Services::IService> print = NewService(association.Get(), IPrint::IID);
+    DatasetPtr session = Session({});
+    PutItems(*session.Get(), 0x20000500, {WithFormat()});
+    Ko::Handle<Ko::Dicom::Services::IDataReader> reader;
+    ASSERT_EQ(Ko_CreateDicomDataReader(nullptr, reader.ReleaseAndGetAddressOf()), S_OK);
+    assoc_test::As<Ko::Dicom::Services::IDataWriter>(reader.Get())->Write(static_cast<Ko::Dicom::IDataset*>(session.Get()));
+    print->SetReader(reader.Get());
+    EXPECT_EQ(print->Run(), S_OK) << peer.Output();
+    EXPECT_EQ(print->GetState(), Ko::JobCompleted);
+    ASSERT_TRUE(peer.Expect("ended")) << peer.Output();
+    // Printer status, session, film box, print, delete: five requests, five
+    // reports, each answered before the next request.
+    const std::string log = peer.Output();
+    const std::regex round("request 0x([0-9a-f]{4})\nevent (\\d+)\nanswer 0x8100 to \\2 status 0x0000\n");
+    std::vector<std::string> requests;
+    for (std::sregex_iterator i(log.begin(), log.end(), round), end; i != end; ++i)
+        requests.push_back((*i)[1]);
+    EXPECT_EQ(requests, (std::vector<std::string>{"0110", "0140", "0140", "0130", "0150"})) << log;
 }
 
 TEST_F(PrintService, APrinterWithoutTheGrayscaleMetaClassIsRefused)

@@ -67,6 +67,11 @@ struct Case {
     int after;  // requests answered properly first
 };
 
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class MalformedPeer : public ::testing::TestWithParam<Case> {};
 
 TEST_P(MalformedPeer, EndsTheJobFailedAndSoon)

@@ -324,4 +324,46 @@ TEST_F(StoreReencoding, AJpegLsOnlyPeerGetsJpegLsThatDecodesToTheSource)
     }
 }
 
+// Pixel data that cannot be decoded cannot be re-encoded: that dataset is
+// reported and the next one still goes.
+TEST_F(StoreReencoding, AnUndecodableImageIsReportedAndTheNextOneStillGoes)
+{
+    std::vector<Source> two;
+    for (const Coding wanted : {Coding::JpegLs, Coding::Explicit}) {
+        const auto found = std::find_if(sources.begin(), sources.end(), [&](const Source& s) { return s.coding == wanted; });
+        ASSERT_NE(found, sources.end());
+        two.push_back(*found);
+    }
+    int port = 0;
+    auto storescp = assoc_test::StartStorescp(port, {"-od", m_stored.path().string()});
+    ASSERT_TRUE(storescp);
+    Ko::Dicom::Association association = assoc_test::NewAssociation(port);
+    SetTitles(association.Get(), "SCP");
+
+    Ko::Handle<Ko::Dicom::Services::IDataReader> reader;
+    ASSERT_EQ(Ko_CreateDicomDataReader(nullptr, reader.ReleaseAndGetAddressOf()), S_OK);
+    for (const Source& s : two) {
+        Ko::Handle<Ko::Dicom::IDataset> dataset;
+        ASSERT_EQ(Ko_ReadDicomFile(Ko::Path(s.file.string()).Get(), dataset.ReleaseAndGetAddressOf()), S_OK);
+        if (s.coding == Coding::JpegLs) {
+            Ko::Handle<Ko::Dicom::IElement> pixels;
+            ASSERT_EQ(dataset->Find(0x7FE00010, pixels.ReleaseAndGetAddressOf()), S_OK);
+            const std::uint8_t broken[8] = {0xFF, 0xD8, 0xFF, 0xF7, 0, 2, 0, 0};
+            ASSERT_EQ(pixels->SetFragment(0, broken, sizeof broken), S_OK);
+        }
+        assoc_test::As<Ko::Dicom::Services::IDataWriter>(reader.Get())->Write(dataset.Get());
+    }
+    Ko::Handle<Ko::Dicom::Services::IService> store = NewService(association.Get(), Ko::Dicom::Services::IStore::IID);
+    Ko::Handle<Events> events = Adopted(new Events());
+    assoc_test::As<Ko::IEventSource>(store.Get())->Advise(static_cast<Ko::Dicom::Services::IStoreEvents*>(events.Get()));
+    store->SetReader(reader.Get());
+    EXPECT_EQ(store->Run(), S_OK);
+    EXPECT_EQ(store->GetState(), Ko::JobCompleted);
+    EXPECT_EQ(events->failed, 1);
+    EXPECT_EQ(events->stored, 1);
+    const std::map<std::string, fs::path> stored = StoredByUid(m_stored.path());
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored.begin()->first, two[1].uid);
+}
+
 }  // namespace

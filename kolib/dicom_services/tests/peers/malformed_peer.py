@@ -9,6 +9,8 @@ MODE says:
   wrong-command  a C-ECHO response in place of the awaited response
   no-status      the awaited response without a Status element
   pending        one pending response (0xFF00), then silence
+  events         a proper response, each preceded by an N-EVENT-REPORT
+                 request (a printer status change) whose answer it logs
 
 Usage: malformed_peer.py MODE [AFTER]. It prints "listening PORT" once it
 listens and one line per request it sees.
@@ -170,10 +172,22 @@ def main():
     try:
         accept(conn)
         answered = 0
+        event_id = 100
         for context_id, elements in messages(conn):
             field = struct.unpack("<H", elements[0x00000100])[0]
+            if field & 0x8000:
+                status = struct.unpack("<H", elements.get(0x00000900, b"\xff\xff"))[0]
+                to = struct.unpack("<H", elements.get(0x00000120, b"\xff\xff"))[0]
+                print("answer 0x%04x to %d status 0x%04x" % (field, to, status), flush=True)
+                continue
             print("request 0x%04x" % field, flush=True)
-            if answered < after:
+            if mode == "events":
+                event_id += 1
+                send_command(conn, context_id, {0x00000002: "1.2.840.10008.5.1.1.16", 0x00000100: 0x0100,
+                                                0x00000110: event_id, 0x00000800: 0x0101,
+                                                0x00001000: "1.2.840.10008.5.1.1.17", 0x00001002: 1})
+                print("event %d" % event_id, flush=True)
+            if answered < after or mode == "events":
                 send_command(conn, context_id, response_to(elements))
             elif mode == "wrong-command":
                 send_command(conn, context_id, response_to(elements, command=0x8030))
