@@ -155,6 +155,11 @@ HRESULT Print::Connect()
         });
     if (FAILED(result))
         return Failed(result);
+    // Running from here, so that a cancel during the printer status request
+    // aborts the association. A job cancelled or aborted before it ran keeps
+    // that state.
+    if (!m_base.Start())
+        return SetServiceError(Ko::Dicom::Services::ServiceErrorInvalidState);
     MessagePtr printer;
     std::uint16_t status = 0;
     result = GetInstance(kPrinter, kPrinterInstance, kPrinterTags, printer, &status);
@@ -164,9 +169,6 @@ HRESULT Print::Connect()
         result = S_OK;
     if (result != S_OK)
         return Failed(result == 1 ? E_FAIL : result);
-    // A job cancelled or aborted before it ran keeps that state.
-    if (!m_base.Start())
-        return SetServiceError(Ko::Dicom::Services::ServiceErrorInvalidState);
     return S_OK;
 }
 
@@ -177,7 +179,9 @@ HRESULT Print::AwaitResponse(std::uint16_t expected, MessagePtr& response, std::
         MessagePtr message;
         std::uint16_t status = 0;
         const HRESULT checked = ReceiveExpected(association, message, expected, status);
-        if (message.Get() && GetCommandField(*message.Get()) == 0x0100) {
+        // A message without a command field is not an event report; the
+        // check has recorded what is wrong with it.
+        if (message.Get() && message->FindElement(0x00000100) && GetCommandField(*message.Get()) == 0x0100) {
             // A status change of the printer: answered, its content unused.
             MessagePtr answer = BuildResponseFor(*message.Get());
             const HRESULT sent = association.Send(static_cast<Ko::Dicom::IDataset*>(answer.Get()));

@@ -84,10 +84,9 @@ HRESULT ReencodeImage(const Vu::Dicom::Dataset& source, Vu::Dicom::Dataset& mess
     const HRESULT got = message.GetImage(image.ReleaseAndGetAddressOf());
     if (FAILED(got))
         return got;
-    if (got != S_OK || !image.Get()) {
-        // Pixel data that are not an image cannot change coding.
-        return ownCompressed ? DicomError(kInvalidPresentation) : S_OK;
-    }
+    // Pixel data that are not an image cannot change coding.
+    if (got != S_OK || !image.Get())
+        return DicomError(kInvalidPresentation);
     const Ko::String uid(syntax.c_str());
     return image->SetTransferSyntax(uid.Get());
 }

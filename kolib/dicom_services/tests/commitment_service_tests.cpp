@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <regex>
 
 #include "kodicom/vr.h"
@@ -214,6 +215,29 @@ TEST_F(StorageCommitService, AReportThatNeverComesEndsTheJobAtTheReportTimeout)
         EXPECT_LT(waited, std::chrono::seconds(10));
         EXPECT_TRUE(provider->Expect("N-ACTION-RSP status 0"));
     }
+}
+
+// A cancel from another thread ends the wait for the report at once: the
+// association is aborted and the job stays cancelled.
+TEST_F(StorageCommitService, ACancelEndsTheWaitForTheReport)
+{
+    int port = 0;
+    auto provider = StartProvider(port, {"--no-report"});
+    ASSERT_TRUE(provider);
+    Ko::Handle<Ko::Dicom::Services::IService> commit = Over(port);
+    ASSERT_TRUE(commit.Get());
+    SetSeconds(commit.Get(), "ReportTimeout", 60);
+    Ko::Handle<Ko::Dicom::Services::IDataReader> reader =
+        ReaderOf({CommitmentRequest("1.2.826.0.1.3680043.10.1234.5.8", {"1.2.826.0.1.3680043.10.1234.99.8"})});
+    commit->SetReader(reader.Get());
+    const auto started = std::chrono::steady_clock::now();
+    std::future<HRESULT> run = std::async(std::launch::async, [&] { return commit->Run(); });
+    ASSERT_TRUE(provider->Expect("N-ACTION-RSP status 0"));
+    EXPECT_EQ(commit->Cancel(), S_OK);
+    ASSERT_EQ(run.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_TRUE(FAILED(run.get()));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+    EXPECT_EQ(commit->GetState(), Ko::JobCancelled);
 }
 
 TEST_F(StorageCommitService, AFailureStatusEndsTheJobWithoutAwaitingAReport)
