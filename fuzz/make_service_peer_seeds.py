@@ -9,7 +9,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "kolib", "dicom_services", "tests", "peers"))
-from malformed_peer import encode_command, item, uid  # noqa: E402
+from malformed_peer import element, encode_command, item, sequence, uid  # noqa: E402
 
 IMPLICIT = "1.2.840.10008.1.2"
 
@@ -25,23 +25,6 @@ def accept(context_ids):
         body += item(0x21, struct.pack(">BBBB", context_id, 0, 0, 0) + item(0x40, uid(IMPLICIT)))
     body += item(0x50, item(0x51, struct.pack(">I", 16384)) + item(0x52, uid("1.2.826.0.1.3680043.10.1234.9")))
     return pdu(0x02, body)
-
-
-def element(tag, value):
-    if isinstance(value, int):
-        value = struct.pack("<H", value)
-    elif isinstance(value, str):
-        value = uid(value)
-    return struct.pack("<HHI", tag >> 16, tag & 0xFFFF, len(value)) + value
-
-
-def sequence(tag, items):
-    out = struct.pack("<HHI", tag >> 16, tag & 0xFFFF, 0xFFFFFFFF)
-    for elements in items:
-        out += struct.pack("<HHI", 0xFFFE, 0xE000, 0xFFFFFFFF)
-        out += b"".join(element(t, v) for t, v in sorted(elements.items()))
-        out += struct.pack("<HHI", 0xFFFE, 0xE00D, 0)
-    return out + struct.pack("<HHI", 0xFFFE, 0xE0DD, 0)
 
 
 def message(context_id, command, data=None):

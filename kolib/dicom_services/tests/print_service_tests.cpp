@@ -378,6 +378,56 @@ TEST(PrintServiceEvents, ReportsBeforeEachResponseAreAnsweredAndPassedOver)
     EXPECT_EQ(requests, (std::vector<std::string>{"0110", "0140", "0140", "0130", "0150"})) << log;
 }
 
+// The printer names three image boxes where the caller gave two: only the
+// two get UIDs and are set. An image box with both image sequences sends the
+// grayscale one only; an annotation box sends its position and text.
+TEST(PrintServiceBoxes, BoxesArePairedByIndexAndCarryTheirOwnAttributes)
+{
+    QM_REQUIRE_PEER(qm::test::HavePeer("python3"), "python3");
+    qm::test::PeerProcess peer(
+        {"python3", std::string(QM_SOURCE_DIR) + "/kolib/dicom_services/tests/peers/malformed_peer.py", "boxes"});
+    const std::optional<std::string> listening = peer.Expect("listening (\\d+)");
+    ASSERT_TRUE(listening) << peer.Output();
+    Ko::Dicom::Association association = assoc_test::NewAssociation(std::stoi(*listening));
+    SetTitles(association.Get(), "PRINTER");
+    Ko::Handle<Ko::Dicom::Services::IService> print = NewService(association.Get(), IPrint::IID);
+
+    DatasetPtr both = ImageBox(1, 0);
+    PutItems(*both.Get(), 0x20200111, {GreyImage(1)});
+    DatasetPtr film = WithFormat();
+    PutItems(*film.Get(), 0x20100510, {both, ImageBox(2, 2)});
+    DatasetPtr annotation = Dataset::Create();
+    assoc_test::PutUs(*annotation.Get(), 0x20300010, 1);
+    PutText(*annotation.Get(), 0x20300020, ko::dicom::vr::LO, "KO PRINT");
+    PutItems(*film.Get(), 0x20100520, {annotation});
+    DatasetPtr session = Session({});
+    PutItems(*session.Get(), 0x20000500, {film});
+    Ko::Handle<Ko::Dicom::Services::IDataReader> reader;
+    ASSERT_EQ(Ko_CreateDicomDataReader(nullptr, reader.ReleaseAndGetAddressOf()), S_OK);
+    assoc_test::As<Ko::Dicom::Services::IDataWriter>(reader.Get())->Write(static_cast<Ko::Dicom::IDataset*>(session.Get()));
+    print->SetReader(reader.Get());
+    EXPECT_EQ(print->Run(), S_OK) << peer.Output();
+    EXPECT_EQ(print->GetState(), Ko::JobCompleted);
+    ASSERT_TRUE(peer.Expect("ended")) << peer.Output();
+
+    const Dataset* storedFilm = Item(*session.Get(), 0x20000500, 0);
+    ASSERT_TRUE(storedFilm);
+    EXPECT_EQ(TextIn(*storedFilm, 0x00080018), "1.2.3.2");
+    EXPECT_EQ(TextIn(*Item(*storedFilm, 0x20100510, 0), 0x00080018), "1.2.3.2.1");
+    EXPECT_EQ(TextIn(*Item(*storedFilm, 0x20100510, 1), 0x00080018), "1.2.3.2.2");
+    EXPECT_EQ(TextIn(*Item(*storedFilm, 0x20100520, 0), 0x00080016), "1.2.840.10008.5.1.1.15");
+    EXPECT_EQ(TextIn(*Item(*storedFilm, 0x20100520, 0), 0x00080018), "1.2.3.3.1");
+    const std::string log = peer.Output();
+    std::vector<std::string> sets;
+    static const std::regex set("set ([0-9.]+) ([0-9a-f ]*)\n");
+    for (std::sregex_iterator i(log.begin(), log.end(), set), end; i != end; ++i)
+        sets.push_back((*i)[1].str() + ": " + (*i)[2].str());
+    EXPECT_EQ(sets, (std::vector<std::string>{"1.2.3.2.1: 20200010 20200020 20200110",
+                                              "1.2.3.2.2: 20200010 20200020 20200110",
+                                              "1.2.3.3.1: 20300010 20300020"}))
+        << log;
+}
+
 TEST_F(PrintService, APrinterWithoutTheGrayscaleMetaClassIsRefused)
 {
     int port = 0;

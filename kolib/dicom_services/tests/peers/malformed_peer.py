@@ -11,6 +11,9 @@ MODE says:
   pending        one pending response (0xFF00), then silence
   events         a proper response, each preceded by an N-EVENT-REPORT
                  request (a printer status change) whose answer it logs
+  boxes          proper responses; a film box is created with three image
+                 boxes and one annotation box, and each N-SET is logged
+                 with the instance it sets and the tags of its data set
 
 Usage: malformed_peer.py MODE [AFTER]. It prints "listening PORT" once it
 listens and one line per request it sees.
@@ -103,6 +106,61 @@ def encode_command(elements):
     return struct.pack("<HHII", 0, 0, 4, len(body)) + body
 
 
+def element(tag, value):
+    """One implicit VR little endian element of a data set."""
+    if isinstance(value, int):
+        value = struct.pack("<H", value)
+    elif isinstance(value, str):
+        value = uid(value)
+    return struct.pack("<HHI", tag >> 16, tag & 0xFFFF, len(value)) + value
+
+
+def sequence(tag, items):
+    """A sequence of undefined length whose items are {tag: value}."""
+    out = struct.pack("<HHI", tag >> 16, tag & 0xFFFF, 0xFFFFFFFF)
+    for elements in items:
+        out += struct.pack("<HHI", 0xFFFE, 0xE000, 0xFFFFFFFF)
+        out += b"".join(element(t, v) for t, v in sorted(elements.items()))
+        out += struct.pack("<HHI", 0xFFFE, 0xE00D, 0)
+    return out + struct.pack("<HHI", 0xFFFE, 0xE0DD, 0)
+
+
+def top_level_tags(data):
+    """The tags of an implicit VR little endian data set's own elements;
+    nested items are skipped."""
+    tags = []
+    offset = 0
+    depth = 0
+    while offset + 8 <= len(data):
+        group, elem, length = struct.unpack("<HHI", data[offset:offset + 8])
+        tag = (group << 16) | elem
+        offset += 8
+        if tag == 0xFFFEE0DD:
+            depth -= 1
+            continue
+        if tag in (0xFFFEE000, 0xFFFEE00D):
+            if tag == 0xFFFEE000 and length != 0xFFFFFFFF:
+                offset += length
+            continue
+        if depth == 0:
+            tags.append(tag)
+        if length == 0xFFFFFFFF:
+            depth += 1
+        else:
+            offset += length
+    return tags
+
+
+def send_message(conn, context_id, elements, data):
+    elements = dict(elements)
+    elements[0x00000800] = 0x0000
+    command = encode_command(elements)
+    pdv = struct.pack(">IBB", len(command) + 2, context_id, 0x03) + command
+    conn.sendall(struct.pack(">BBI", 0x04, 0, len(pdv)) + pdv)
+    pdv = struct.pack(">IBB", len(data) + 2, context_id, 0x02) + data
+    conn.sendall(struct.pack(">BBI", 0x04, 0, len(pdv)) + pdv)
+
+
 def send_command(conn, context_id, elements):
     command = encode_command(elements)
     pdv = struct.pack(">IBB", len(command) + 2, context_id, 0x03) + command
@@ -113,6 +171,7 @@ def messages(conn):
     """Yields (context id, command elements) per request; data sets are read
     and dropped. Ends when the peer releases or goes."""
     command = b""
+    data = b""
     waiting_data = False
     while True:
         kind, body = read_pdu(conn)
@@ -135,12 +194,17 @@ def messages(conn):
                     command = b""
                     data_type = struct.unpack("<H", elements.get(0x00000800, b"\x01\x01"))[0]
                     if data_type == 0x0101:
+                        elements["data"] = b""
                         yield context_id, elements
                     else:
                         waiting_data = (context_id, elements)
-            elif control & 0x02 and waiting_data:
-                pending, waiting_data = waiting_data, False
-                yield pending
+            else:
+                data += fragment
+                if control & 0x02 and waiting_data:
+                    pending, waiting_data = waiting_data, False
+                    pending[1]["data"] = data
+                    data = b""
+                    yield pending
 
 
 def response_to(elements, status=0x0000, with_status=True, command=None):
@@ -187,7 +251,22 @@ def main():
                                                 0x00000110: event_id, 0x00000800: 0x0101,
                                                 0x00001000: "1.2.840.10008.5.1.1.17", 0x00001002: 1})
                 print("event %d" % event_id, flush=True)
-            if answered < after or mode == "events":
+            if mode == "boxes":
+                requested = elements.get(0x00001001, b"").rstrip(b"\0").decode()
+                sop_class = elements.get(0x00000002, b"").rstrip(b"\0").decode()
+                if field == 0x0120:
+                    print("set %s %s" % (requested, " ".join("%08x" % t for t in top_level_tags(elements["data"]))),
+                          flush=True)
+                if field == 0x0140 and sop_class == "1.2.840.10008.5.1.1.2":
+                    boxes = sequence(0x20100510, [{0x00081150: "1.2.840.10008.5.1.1.4", 0x00081155: "1.2.3.2.%d" % i}
+                                                  for i in (1, 2, 3)])
+                    boxes += sequence(0x20100520, [{0x00081150: "1.2.840.10008.5.1.1.15", 0x00081155: "1.2.3.3.1"}])
+                    answer = response_to(elements)
+                    answer[0x00001000] = "1.2.3.2"
+                    send_message(conn, context_id, answer, boxes)
+                else:
+                    send_command(conn, context_id, response_to(elements))
+            elif answered < after or mode == "events":
                 send_command(conn, context_id, response_to(elements))
             elif mode == "wrong-command":
                 send_command(conn, context_id, response_to(elements, command=0x8030))
