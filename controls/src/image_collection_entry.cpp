@@ -38,11 +38,12 @@ void RoundFrame(CDC* dc, const CRect& rect, COLORREF color)
 
 }  // namespace
 
-std::unique_ptr<CFont> OCTRLPFitCollectionFont(CDC* dc, const CRect& rect, const CString& text, int maximum)
+std::unique_ptr<CFont> OCTRLPFitCollectionFont(CDC* dc, const CRect& rect, const CString& text, int maximum,
+                                               BOOL wrap)
 {
     constexpr const char* kFace = "MS Shell Dlg";
     const int size =
-        OSPComputeFittingFontSize(dc, rect, text, FALSE, kFace, FALSE, CLEARTYPE_QUALITY, 30, maximum, TRUE);
+        OSPComputeFittingFontSize(dc, rect, text, FALSE, kFace, FALSE, CLEARTYPE_QUALITY, 30, maximum, wrap);
     return OSPCreateFont(kFace, size, FALSE, FALSE, CLEARTYPE_QUALITY);
 }
 
@@ -180,7 +181,7 @@ void COCTRLPImageCollectionEntry::DrawNoImageText(CDC* dc, const CRect& area, bo
         return;
     const CString text = OSPTranslate("<No Image>");
     if (!noImageFont)
-        noImageFont = OCTRLPFitCollectionFont(dc, target, text, 600);
+        noImageFont = OCTRLPFitCollectionFont(dc, target, text, 600, TRUE);
     const int saved = dc->SaveDC();
     CRgn clip;
     RoundRegion(clip, target);
@@ -233,8 +234,10 @@ void COCTRLPImageCollectionEntry::DrawCaption(CDC* dc, const CRect& band, bool e
     text.DeflateRect(10, 3);
     if (caption.IsEmpty() || text.IsRectEmpty())
         return;
+    // The band holds one line: fitted on one line, a caption of several
+    // words is not shrunk for the lines a wrap at the measuring size gives.
     if (!captionFont)
-        captionFont = OCTRLPFitCollectionFont(dc, text, caption, 160);
+        captionFont = OCTRLPFitCollectionFont(dc, text, caption, 160, FALSE);
     const int saved = dc->SaveDC();
     CRgn clip;
     RoundRegion(clip, band);

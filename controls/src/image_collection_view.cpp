@@ -121,7 +121,7 @@ void COCTRLPImageCollection::DrawEmptyText(CDC* dc)
     if (!showEmptyText || dc == nullptr || rect.IsRectEmpty())
         return;
     rect.DeflateRect(10, 10);
-    std::unique_ptr<CFont> font = OCTRLPFitCollectionFont(dc, rect, emptyText, 200);
+    std::unique_ptr<CFont> font = OCTRLPFitCollectionFont(dc, rect, emptyText, 200, TRUE);
     const int oldMode = dc->SetBkMode(TRANSPARENT);
     const COLORREF oldColor = dc->SetTextColor(IsWindowEnabled() ? captionColor : GetSysColor(COLOR_BTNFACE));
     OSPDrawTextAligned(dc, font.get(), rect, emptyText, TRUE, TRUE);

@@ -388,3 +388,40 @@ TEST_F(Collection, EntriesKeepOrFreeTheirImagesAsTold)
 }
 
 }  // namespace
+
+#include "imaging/gradient_image.h"
+
+namespace {
+
+TEST(CollectionScreenshot, ImagesWithCaptionsSelectionAndAMissingImage)
+{
+    qm::platform::ui::EnsureApplication();
+    CWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 540, 320), nullptr, 0));
+    COCTRLPImageCollection collection;
+    ASSERT_TRUE(collection.Create(CRect(0, 0, 540, 320), &frame, 1));
+    collection.background.SetGradient(RGB(70, 90, 120), RGB(20, 25, 35), COIPGradientImage::kVertical);
+    const struct {
+        const char* caption;
+        COLORREF from, to;
+        DWORD kind;
+    } pictures[] = {
+        {"Bitewing left", RGB(240, 240, 230), RGB(40, 40, 40), COIPGradientImage::kRadialFromCentre},
+        {"Bitewing right", RGB(220, 220, 210), RGB(30, 30, 30), COIPGradientImage::kRadialFromCentre},
+        {"Panoramic", RGB(200, 200, 200), RGB(20, 20, 20), COIPGradientImage::kHorizontalBand},
+        {"Intraoral camera", RGB(230, 150, 140), RGB(120, 40, 40), COIPGradientImage::kRadialFromCorner},
+        {"Periapical 11", RGB(250, 250, 250), RGB(60, 60, 60), COIPGradientImage::kVertical},
+    };
+    for (const auto& p : pictures) {
+        std::unique_ptr<COIPGradientImage> gradient(COIPGradientImage::Create(320, 240, p.kind, p.from, p.to));
+        ASSERT_NE(gradient->GetImage(), nullptr);
+        collection.AddImage(gradient->GetImage()->Clone(TRUE), p.caption, 0, 0, TRUE, FALSE);
+    }
+    collection.AddImage(nullptr, "Not yet taken", 0, 0, FALSE, TRUE);
+    collection.Select(2, FALSE);
+    EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(&frame, qm::test::ScreenshotPath("image-collection.png")));
+    collection.DestroyWindow();
+    frame.DestroyWindow();
+}
+
+}  // namespace
