@@ -382,9 +382,27 @@ TEST_F(Collection, EntriesKeepOrFreeTheirImagesAsTold)
     collection.ReplaceImage(owned, MakeImage(10, 10, RGB(1, 2, 3), true), TRUE);
     EXPECT_EQ(CountedImage::deleted, 2);
 
+    // The image an entry already shows, handed again, stays alive.
+    collection.ReplaceImage(replacement, replacement, TRUE);
+    EXPECT_EQ(CountedImage::deleted, 2);
+    EXPECT_EQ(collection.GetEntry(1)->image, replacement);
+
     collection.RemoveAll();
     EXPECT_EQ(CountedImage::deleted, 3);  // the replacement; the lent image stays
     delete lent;
+}
+
+TEST_F(Collection, EmptyingTheCollectionDuringAPressLeavesNothingPressed)
+{
+    Fill(6);
+    Press(Centre(1));
+    collection.RemoveAll();
+    EXPECT_EQ(collection.pressedEntry, nullptr);
+    Fill(2);
+    Drag(CPoint(290, 190));
+    EXPECT_FALSE(collection.dragging);
+    Release(Centre(0));
+    EXPECT_TRUE(owner.received.empty());
 }
 
 }  // namespace
