@@ -303,8 +303,19 @@ void COCTRLPMultipleWindowControl::OnShowWindow(BOOL show, UINT status)
         Invalidate(TRUE);
 }
 
-BOOL COCTRLPMultipleWindowControl::OnCommand(WPARAM wParam, LPARAM)
+BOOL COCTRLPMultipleWindowControl::OnCommand(WPARAM wParam, LPARAM lParam)
 {
+    // Menus and accelerators (no source window) and the entries' buttons
+    // activate by id; a pane that is itself a control (an edit reporting a
+    // change, say) must not switch the panes away.
+    const auto source = reinterpret_cast<HWND>(lParam);
+    if (source != nullptr) {
+        const bool fromEntry =
+            (firstButton && firstButton->GetSafeHwnd() == source) ||
+            std::any_of(entries.begin(), entries.end(), [source](const auto& e) { return e->GetSafeHwnd() == source; });
+        if (!fromEntry)
+            return CWnd::OnCommand(wParam, lParam);
+    }
     Activate(static_cast<int>(LOWORD(wParam)));
     return TRUE;
 }

@@ -127,6 +127,24 @@ TEST_F(MultipleWindows, AClickOnAButtonActivatesItsEntry)
     EXPECT_EQ(Button(3), CRect(120, 0, 180, kHeight));
 }
 
+TEST_F(MultipleWindows, CommandsActivateByIdUnlessAPaneSentThem)
+{
+    control.Activate(2);
+    // A pane's own notification (an edit's change, say) leaves the panes alone.
+    control.SendMessage(WM_COMMAND, MAKELONG(100, 0x0300), reinterpret_cast<LPARAM>(panes[0]->GetSafeHwnd()));
+    EXPECT_EQ(control.GetActiveEntry(), control.GetEntry(2, FALSE));
+    // A menu or accelerator command activates by id.
+    control.SendMessage(WM_COMMAND, 3, 0);
+    EXPECT_EQ(control.GetActiveEntry(), control.GetEntry(3, FALSE));
+    // The first button's click activates none, so the first entry follows.
+    control.SetFirstCaption("Patient");
+    Arrange();
+    qm::test::Click(*control.GetEntry(0, FALSE), CPoint(10, 100));
+    EXPECT_EQ(control.GetActiveEntry(), nullptr);
+    Arrange();
+    EXPECT_EQ(control.GetActiveEntry(), control.GetEntry(1, FALSE));
+}
+
 TEST_F(MultipleWindows, AButtonWiderThanThreeQuartersOfTheControlIsHiddenAndTakesNoSpace)
 {
     // 301 of 400 is over the limit of 300; 300 itself is not.
