@@ -443,3 +443,35 @@ TEST(CollectionScreenshot, ImagesWithCaptionsSelectionAndAMissingImage)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Collection, AFixedCellWidthSetsTheColumns)
+{
+    Fill(6);
+    EXPECT_EQ(collection.gridLayout.GetColumns(), 3);  // automatic: from the count and the shape
+    struct Case {
+        const char* how;
+        int columns;
+    };
+    const Case cases[] = {{"width 150", 2}, {"rect in 6", 6}, {"window in 1", 1}, {"automatic", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (c.columns == 2)
+            collection.SetCellWidth(150);
+        else if (c.columns == 6)
+            collection.SetColumnsForRect(0, 0, 300, 50, 6);
+        else if (c.columns == 1)
+            collection.SetColumnsForWindow(&collection, 1);
+        else
+            collection.SetColumnsForWindow(nullptr, 4);
+        EXPECT_FALSE(collection.layoutValid);
+        QImage shot(300, 200, QImage::Format_RGB32);
+        collection.GetWidget()->render(&shot);  // the next paint lays out
+        EXPECT_TRUE(collection.layoutValid);
+        EXPECT_EQ(collection.gridLayout.GetColumns(), c.columns);
+        EXPECT_EQ(collection.GetEntry(5)->cellRect.Width(), 300 / c.columns);
+    }
+}
+
+}  // namespace
