@@ -367,3 +367,26 @@ TEST_F(ThumbnailControl, DestroyingTheControlDeletesItsChildren)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ThumbnailControl, TakesOverAPlaceholderAndLaysOutItsChildren)
+{
+    CWnd placeholder;
+    ASSERT_TRUE(placeholder.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(20, 30, 220, 230), &owner, 77));
+    ASSERT_TRUE(control.SubclassDlgItem(77, &owner));
+    EXPECT_EQ(control.GetDlgCtrlID(), 77);
+    CRect client;
+    control.GetClientRect(client);
+    EXPECT_EQ(client, CRect(0, 0, 200, 200));
+    control.SetGrid(2, 1);
+    Pane* pane = Add();
+    Add();
+    EXPECT_EQ(InControl(pane), CRect(0, 0, 100, 200));
+    // Its tips work as for a control it made itself.
+    control.SetToolTipMode(TRUE, FALSE);
+    EXPECT_NE(control.GetStandardToolTip().GetSafeHwnd(), nullptr);
+    EXPECT_EQ(control.GetStandardToolTip().GetToolCount(), 1);
+}
+
+}  // namespace
