@@ -1,0 +1,698 @@
+// The tree's window: creation and style switches, hit testing, the mouse,
+// the column menu, scrolling and the tool tip for rows cut off by the
+// client edge. The tree has no keyboard handling of its own.
+#include <algorithm>
+
+#include "controls/tool_tip.h"
+#include "controls/tree_control.h"
+#include "platform/ui/cursor.h"
+#include "platform/ui/posted_messages.h"
+#include "utility/image_list.h"
+
+namespace {
+constexpr int kBorderZone = 7;  // pixels either side of a column border that start a resize
+constexpr UINT kColumnZeroEntry = 0x1000;  // the column menu's caption entry: outside the handled ids
+}  // namespace
+
+BOOL COCTRLPTreeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent)
+{
+    if (style & WS_POPUP)
+        return FALSE;
+    scrollOnX = (style & WS_HSCROLL) != 0;
+    scrollOnY = (style & WS_VSCROLL) != 0;
+    owner = parent;
+    if (!CWnd::Create("", "", style, rect, parent, 0))
+        return FALSE;
+    LOGFONT font{};
+    font.lfHeight = -11;
+    CreateTreeFont(font);
+    MarkAllDirty();
+    for (int bar : {SB_HORZ, SB_VERT}) {
+        const bool on = bar == SB_HORZ ? scrollOnX : scrollOnY;
+        if (on)
+            EnableScrollBar(bar, ESB_DISABLE_BOTH);
+        else
+            ShowScrollBar(static_cast<UINT>(bar), FALSE);
+    }
+    RecalcLayout();
+    return TRUE;
+}
+
+BOOL COCTRLPTreeCtrl::SetStyle(DWORD add, DWORD remove)
+{
+    add &= 0xFFFFFF;
+    remove &= 0xFFFFFF;
+    const DWORD before = styles;
+    styles = (styles | add) & ~remove;
+    BOOL result = TRUE;
+    if ((styles & OCTRLP_TVS_TOOLTIPS) && !(before & OCTRLP_TVS_TOOLTIPS)) {
+        if (!CreateToolTip()) {
+            styles &= ~OCTRLP_TVS_TOOLTIPS;
+            result = FALSE;
+        }
+    } else if (!(styles & OCTRLP_TVS_TOOLTIPS) && (before & OCTRLP_TVS_TOOLTIPS)) {
+        DestroyToolTip();
+    }
+    MarkAllDirty();
+    RecalcLayout();
+    Redraw(FALSE);
+    return result;
+}
+
+BOOL COCTRLPTreeCtrl::SetImageList(COSPImageList* list)
+{
+    if (list == nullptr) {
+        imageList = nullptr;
+        imageSize = CSize(0, 0);
+        return TRUE;
+    }
+    if (!list->IsCreated() || list->GetImageCount() < 1) {
+        imageList = nullptr;
+        imageSize = CSize(0, 0);
+        return FALSE;
+    }
+    imageList = list;
+    imageSize = list->GetImageSize();
+    MarkAllDirty();
+    RecalcLayout();
+    Redraw(FALSE);
+    return TRUE;
+}
+
+// ---------------------------------------------------------------- tool tip
+
+BOOL COCTRLPTreeCtrl::CreateToolTip()
+{
+    if (!GetSafeHwnd())
+        return FALSE;
+    auto tip = std::make_unique<COCTRLPToolTip>();
+    if (!tip->Create(this, COCTRLPToolTip::kTimersOff))
+        return FALSE;
+    tip->AddTool(this, COCTRLPToolItem::kAskOwner, 0);
+    tip->SetDelay(0);
+    tip->SetTextFont(&treeFont);
+    tip->SetTitleFont(&treeFont);
+    toolTip = std::move(tip);
+    return TRUE;
+}
+
+void COCTRLPTreeCtrl::DestroyToolTip()
+{
+    if (!toolTip)
+        return;
+    if (toolTip->GetSafeHwnd())
+        toolTip->DestroyWindow();
+    toolTip.reset();
+}
+
+void COCTRLPTreeCtrl::ShowToolTipAgain()
+{
+    if (toolTip && (styles & OCTRLP_TVS_TOOLTIPS))
+        toolTip->Show(nullptr);
+}
+
+BOOL COCTRLPTreeCtrl::PreTranslateMessage(MSG* msg)
+{
+    if (toolTip && msg != nullptr)
+        toolTip->RelayEvent(msg);
+    return CWnd::PreTranslateMessage(msg);
+}
+
+LRESULT COCTRLPTreeCtrl::OnToolTipInfo(_OCTRLPToolTipTextRequest* request)
+{
+    if (request == nullptr)
+        return 0;
+    request->mask = _OCTRLPToolTipTextRequest::kTitle | _OCTRLPToolTipTextRequest::kPosition;
+    request->keepAnchor = 0;
+    request->show = 1;
+    // The row under the mouse as the tree last saw it.
+    COCTRLPTreeItem* item = Find(HitTest(lastPoint.x, lastPoint.y, &lastHit));
+    CRect client;
+    GetClientRect(client);
+    if (item == nullptr || lastHit.right <= client.right) {
+        request->show = 0;
+        return 0;
+    }
+    CString title = item->text;
+    CString text;
+    if (styles & OCTRLP_TVS_PARENTTIPS) {
+        _OCTRLPToolTipTextRequest asked;
+        CWnd* parent = GetParent();
+        if (parent)
+            parent->SendMessage(OCTRLP_TOOLTIP_GETTEXT, reinterpret_cast<WPARAM>(&asked), 0);
+        title = (asked.mask & _OCTRLPToolTipTextRequest::kTitle) ? asked.title : CString();
+        if (asked.mask & _OCTRLPToolTipTextRequest::kText) {
+            text = asked.text;
+            request->mask |= _OCTRLPToolTipTextRequest::kText;
+        } else {
+            request->mask |= _OCTRLPToolTipTextRequest::kSize;
+        }
+    }
+    CPoint corner(lastHit.left, lastHit.top);
+    ClientToScreen(&corner);
+    request->title = title;
+    request->text = text;
+    request->x = corner.x;
+    request->y = corner.y;
+    request->width = lastHit.right - lastHit.left;
+    request->height = lastHit.bottom - lastHit.top;
+    return 0;
+}
+
+LRESULT COCTRLPTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == OCTRLP_TOOLTIP_GETTEXT)
+        return OnToolTipInfo(reinterpret_cast<_OCTRLPToolTipTextRequest*>(wParam));
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+// ---------------------------------------------------------------- hit test
+
+HTREEITEM COCTRLPTreeCtrl::HitTest(int x, int y, tagOCTRLPTreeHitInfo* hit)
+{
+    int top = -scrollY;
+    COCTRLPTreeItem* found = nullptr;
+    for (COCTRLPTreeItem* item = root.nextDisplay; item != nullptr; item = NextShown(item)) {
+        if (y >= top && y < top + item->rowHeight) {
+            if (x >= 0 && x + scrollX < GetRowWidth(item))
+                found = item;
+            break;
+        }
+        top += item->rowHeight;
+        if (top > y)
+            break;
+    }
+    if (found == nullptr)
+        return nullptr;
+    if (hit == nullptr)
+        return found->handle;
+    const CPoint at(x + scrollX, y - top);
+    int zone = OCTRLP_TREE_HIT_ROW, column = 0;
+    COCTRLPTreeItem* governing = GoverningCellRow(found);
+    if (!found->IsCellRow()) {
+        const int firstEnd = governing ? governing->firstColumnWidth : found->width;
+        if (at.x < firstEnd) {
+            if ((styles & OCTRLP_TVS_HASBUTTONS) && found->firstChild && found->buttonRect.PtInRect(at))
+                zone = OCTRLP_TREE_HIT_BUTTON;
+            else if ((styles & OCTRLP_TVS_CHECKBOXES) && found->checkRect.PtInRect(at))
+                zone = OCTRLP_TREE_HIT_CHECK;
+            else if (found->HasImage() && found->imageRect.PtInRect(at))
+                zone = OCTRLP_TREE_HIT_IMAGE;
+            else if (found->labelRect.PtInRect(at))
+                zone = OCTRLP_TREE_HIT_LABEL;
+        } else if (governing) {
+            int left = firstEnd;
+            for (COCTRLPTreeSubItem* columnCell = governing->firstCell; columnCell; columnCell = columnCell->next) {
+                if (!(columnCell->state & OCTRLP_TREE_CELL_SHOWN))
+                    continue;
+                const int right = left + columnCell->width;
+                if (at.x >= left && at.x < right) {
+                    column = columnCell->column;
+                    if (COCTRLPTreeSubItem* cell = found->FindCell(column)) {
+                        CRect text = cell->textRect;
+                        text.OffsetRect(left, 0);
+                        if (text.PtInRect(at))
+                            zone = OCTRLP_TREE_HIT_LABEL;
+                    }
+                    break;
+                }
+                left = right;
+            }
+        }
+    } else {
+        const int offset = GetContentOffset(found);
+        const int firstEnd = found->firstColumnWidth;
+        if (at.x >= offset && at.x < firstEnd) {
+            if (at.x >= firstEnd - kBorderZone)
+                zone = OCTRLP_TREE_HIT_RIGHT_BORDER;
+            else if (found->labelRect.PtInRect(at))
+                zone = OCTRLP_TREE_HIT_LABEL;
+        } else if (at.x >= firstEnd) {
+            int left = firstEnd;
+            for (COCTRLPTreeSubItem* cell = found->firstCell; cell != nullptr; cell = cell->next) {
+                if (!(cell->state & OCTRLP_TREE_CELL_SHOWN))
+                    continue;
+                const int right = left + cell->width;
+                if (at.x >= left && at.x < right) {
+                    column = cell->column;
+                    CRect text = cell->textRect;
+                    text.OffsetRect(left, 0);
+                    if (at.x < left + kBorderZone)
+                        zone = OCTRLP_TREE_HIT_LEFT_BORDER;
+                    else if (at.x >= right - kBorderZone)
+                        zone = OCTRLP_TREE_HIT_RIGHT_BORDER;
+                    else if (text.PtInRect(at))
+                        zone = OCTRLP_TREE_HIT_LABEL;
+                    break;
+                }
+                left = right;
+            }
+        }
+    }
+    hit->zone = zone;
+    hit->reserved = 0;
+    hit->column = column;
+    hit->left = -scrollX;
+    hit->right = hit->left + (found->IsCellRow() ? found->firstColumnWidth : found->width);
+    hit->top = top;
+    hit->bottom = top + found->rowHeight;
+    hit->reserved2 = 0;
+    return found->handle;
+}
+
+BOOL COCTRLPTreeCtrl::OnItemHit(COCTRLPTreeItem* item, tagOCTRLPTreeHitInfo* hit)
+{
+    if (item == nullptr || hit == nullptr)
+        return FALSE;
+    switch (hit->zone) {
+    case OCTRLP_TREE_HIT_LEFT_BORDER: {
+        // The border belongs to the shown column on its left.
+        int previous = 0;
+        for (COCTRLPTreeSubItem* cell = item->firstCell; cell != nullptr && cell->column != hit->column;
+             cell = cell->next)
+            if (cell->state & OCTRLP_TREE_CELL_SHOWN)
+                previous = cell->column;
+        resizing = true;
+        resizeColumn = previous;
+        resizeRow = item;
+        ::SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
+        return FALSE;
+    }
+    case OCTRLP_TREE_HIT_RIGHT_BORDER:
+        resizing = true;
+        resizeColumn = hit->column;
+        resizeRow = item;
+        ::SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
+        return FALSE;
+    case OCTRLP_TREE_HIT_BUTTON:
+        if (item->IsExpanded())
+            Collapse(item->handle, FALSE);
+        else
+            Expand(item->handle, FALSE);
+        return FALSE;
+    case OCTRLP_TREE_HIT_CHECK:
+        SetCheck(item->handle, !(item->state & OCTRLP_TREE_STATE_CHECKED),
+                 (styles & OCTRLP_TVS_RECURSIVECHECK) != 0);
+        return FALSE;
+    default:
+        break;
+    }
+    if (item->IsSortable()) {
+        const int column = hit->column;
+        const bool descending =
+            item->sortColumn == column && item->sortDirection == OCTRLP_TREE_SORT_ASCENDING;
+        item->sortMarked = false;
+        for (COCTRLPTreeSubItem* cell = item->firstCell; cell != nullptr; cell = cell->next)
+            cell->state &= ~OCTRLP_TREE_CELL_SORTMARK;
+        if (column == 0)
+            item->sortMarked = true;
+        else if (COCTRLPTreeSubItem* cell = item->FindCell(column))
+            cell->state |= OCTRLP_TREE_CELL_SORTMARK;
+        item->sortDirection = descending ? OCTRLP_TREE_SORT_DESCENDING : OCTRLP_TREE_SORT_ASCENDING;
+        item->sortColumn = column;
+        SortChildren(item->parent == &root ? TVI_ROOT : item->parent->handle, !descending, column, nullptr);
+        Redraw(FALSE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// ---------------------------------------------------------------- mouse
+
+void COCTRLPTreeCtrl::GiveBackCapture()
+{
+    CWnd* previous = CWnd::FromHandle(previousCapture);
+    previousCapture = nullptr;
+    if (previous != nullptr && previous != this)
+        previous->SetCapture();
+    else if (CWnd::GetCapture() == this)
+        ReleaseCapture();
+}
+
+void COCTRLPTreeCtrl::OnLButtonDown(UINT flags, CPoint point)
+{
+    (linked ? static_cast<CWnd*>(linked) : this)->SetFocus();
+    CWnd* had = CWnd::GetCapture();
+    previousCapture = had && had != this ? had->GetSafeHwnd() : nullptr;
+    SetCapture();
+    pressPoint = lastPoint = point;
+    tagOCTRLPTreeHitInfo hit;
+    COCTRLPTreeItem* item = Find(HitTest(point.x, point.y, &hit));
+    lastHit = hit;
+    if (item != nullptr) {
+        pressed = item;
+        const bool ctrl = (flags & MK_CONTROL) != 0, shift = (flags & MK_SHIFT) != 0;
+        // Ctrl alone toggles on the release, so that a press can start a drag.
+        if (OnItemHit(item, &hit) && !(ctrl && !shift))
+            ChangeSelection(item, (styles & OCTRLP_TVS_RANGEREPLACES) || !ctrl, shift);
+        // The row may be gone when the parent's handlers ran.
+        if (pressed != nullptr)
+            Notify(OCTRLP_TVN_PRESSED, pressed->handle);
+    } else {
+        pressed = nullptr;
+        anchor = nullptr;
+    }
+    Redraw(FALSE);
+}
+
+void COCTRLPTreeCtrl::OnLButtonUp(UINT flags, CPoint point)
+{
+    if ((flags & MK_CONTROL) && pressed != nullptr && Find(HitTest(point.x, point.y, nullptr)) == pressed) {
+        if (!pressed->IsSelected() || (flags & MK_SHIFT))
+            ChangeSelection(pressed, FALSE, FALSE);
+        else
+            SelectItem(pressed, false);
+    }
+    if (pressed != nullptr)
+        Notify(OCTRLP_TVN_RELEASED, pressed->handle);
+    resizing = false;
+    resizeColumn = OCTRLP_TREE_NO_COLUMN;
+    resizeRow = nullptr;
+    Redraw(FALSE);
+    GiveBackCapture();
+}
+
+void COCTRLPTreeCtrl::OnLButtonDblClk(UINT, CPoint point)
+{
+    SetFocus();
+    pressPoint = point;
+    if (pressed != nullptr) {
+        COCTRLPTreeItem* item = pressed;
+        if (item->IsExpanded())
+            Collapse(item->handle, FALSE);
+        else
+            Expand(item->handle, FALSE);
+        Notify(OCTRLP_TVN_DBLCLK, item->handle);
+    }
+    Redraw(FALSE);
+}
+
+void COCTRLPTreeCtrl::OnRButtonDown(UINT flags, CPoint point)
+{
+    SetFocus();
+    pressPoint = point;
+    tagOCTRLPTreeHitInfo hit;
+    pressed = Find(HitTest(point.x, point.y, &hit));
+    lastHit = hit;
+    if (pressed != nullptr) {
+        if (pressed->IsCellRow())
+            ShowColumnMenu(pressed);
+        else
+            Notify(OCTRLP_TVN_RCLICK, pressed->handle);
+    }
+    CWnd::OnRButtonDown(flags, point);
+}
+
+void COCTRLPTreeCtrl::OnRButtonUp(UINT flags, CPoint point)
+{
+    GiveBackCapture();
+    CWnd::OnRButtonUp(flags, point);
+}
+
+void COCTRLPTreeCtrl::OnRButtonDblClk(UINT flags, CPoint point)
+{
+    pressPoint = point;
+    CWnd::OnRButtonDblClk(flags, point);
+}
+
+void COCTRLPTreeCtrl::OnMouseMove(UINT flags, CPoint point)
+{
+    if (resizing && resizeRow != nullptr) {
+        const int current = resizeColumn == 0 ? resizeRow->firstColumnWidth
+                            : resizeRow->FindCell(resizeColumn) ? resizeRow->FindCell(resizeColumn)->width
+                                                                : 0;
+        const int width = point.x + current - lastPoint.x;
+        const bool nestedFirst = resizeColumn == 0 && resizeRow->level > 0;
+        if (!nestedFirst || width - GetContentOffset(resizeRow) > 11)
+            SetColumnWidth(resizeRow->handle, resizeColumn, width);
+    } else {
+        tagOCTRLPTreeHitInfo hit;
+        COCTRLPTreeItem* item = Find(HitTest(point.x, point.y, &hit));
+        lastHit = hit;
+        COCTRLPTreeItem* previousHot = hot;
+        if (hot != nullptr)
+            hot->state &= ~OCTRLP_TREE_STATE_HOT;
+        hot = item;
+        if (item != nullptr && (hit.zone == OCTRLP_TREE_HIT_LEFT_BORDER || hit.zone == OCTRLP_TREE_HIT_RIGHT_BORDER) &&
+            item->IsCellRow())
+            ::SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
+        else
+            ::SetCursor(nullptr);
+        if ((styles & OCTRLP_TVS_HOTTRACK) && item != nullptr && !item->IsCellRow())
+            item->state |= OCTRLP_TREE_STATE_HOT;
+        if ((styles & OCTRLP_TVS_HOTTRACK) && previousHot != hot)
+            Invalidate(FALSE);
+    }
+    lastPoint = point;
+    ShowToolTipAgain();
+    CWnd::OnMouseMove(flags, point);
+}
+
+// ---------------------------------------------------------------- column menu
+
+void COCTRLPTreeCtrl::ShowColumnMenu(COCTRLPTreeItem* cellNode)
+{
+    if (cellNode == nullptr || !cellNode->IsCellRow())
+        return;
+    columnMenu.DestroyMenu();
+    if (!columnMenu.CreatePopupMenu())
+        return;
+    columnMenu.AppendMenu(MF_STRING | MF_GRAYED | MF_DISABLED | MF_CHECKED, kColumnZeroEntry, cellNode->text);
+    UINT id = OCTRLP_TREE_MENU_FIRST;
+    for (COCTRLPTreeSubItem* cell = cellNode->firstCell; cell != nullptr && id <= OCTRLP_TREE_MENU_LAST;
+         cell = cell->next, ++id)
+        columnMenu.AppendMenu(MF_STRING | ((cell->state & OCTRLP_TREE_CELL_SHOWN) ? MF_CHECKED : MF_UNCHECKED), id,
+                              cell->text);
+    CPoint at = pressPoint;
+    ClientToScreen(&at);
+    columnMenu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, this);
+}
+
+BOOL COCTRLPTreeCtrl::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = LOWORD(wParam);
+    if (id >= OCTRLP_TREE_MENU_FIRST && id <= OCTRLP_TREE_MENU_LAST) {
+        OnColumnMenuCommand(id);
+        return TRUE;
+    }
+    return CWnd::OnCommand(wParam, lParam);
+}
+
+void COCTRLPTreeCtrl::OnColumnMenuCommand(UINT id)
+{
+    if (pressed == nullptr || id < OCTRLP_TREE_MENU_FIRST)
+        return;
+    COCTRLPTreeSubItem* cell = pressed->firstCell;
+    for (UINT position = OCTRLP_TREE_MENU_FIRST; cell != nullptr && position < id; ++position)
+        cell = cell->next;
+    if (cell == nullptr)
+        return;
+    if (cell->owner && cell->owner->IsCellRow())
+        cell->state ^= OCTRLP_TREE_CELL_SHOWN;
+    Notify(OCTRLP_TVN_COLUMNSHOWN, pressed->handle);
+    RecalcLayout();
+    Redraw(TRUE);
+    if (linked)
+        linked->Redraw(TRUE);
+}
+
+// ---------------------------------------------------------------- scrolling
+
+void COCTRLPTreeCtrl::SetHorizontalPosition(int position)
+{
+    scrollX = position;
+    if (scrollOnX && GetSafeHwnd())
+        SetScrollPos(SB_HORZ, position);
+    Redraw(TRUE);
+}
+
+void COCTRLPTreeCtrl::SetScrollPositions(int x, int y)
+{
+    scrollX = x;
+    scrollY = y;
+    if (GetSafeHwnd()) {
+        if (scrollOnX)
+            SetScrollPos(SB_HORZ, x);
+        if (scrollOnY)
+            SetScrollPos(SB_VERT, y);
+    }
+    if (partner)
+        partner->SetHorizontalPosition(scrollX);
+}
+
+void COCTRLPTreeCtrl::Scroll(int bar, UINT code, int trackPosition)
+{
+    if (code == SB_ENDSCROLL)
+        return;
+    const bool horizontal = bar == SB_HORZ;
+    int position = horizontal ? scrollX : scrollY;
+    const int line = horizontal ? lineX : lineY;
+    const int page = horizontal ? pageX : pageY;
+    switch (code) {
+    case SB_LINEUP: position -= line; break;
+    case SB_LINEDOWN: position += line; break;
+    case SB_PAGEUP: position -= page; break;
+    case SB_PAGEDOWN: position += page; break;
+    case SB_THUMBTRACK: position = trackPosition; break;
+    default: break;
+    }
+    CRect client;
+    GetClientRect(client);
+    const int limit = horizontal ? std::max(0, static_cast<int>(contentRect.right - client.Width()))
+                                 : std::max(0, static_cast<int>(contentRect.bottom - client.Height()));
+    position = std::clamp(position, 0, limit);
+    if (horizontal) {
+        scrollX = position;
+        SetScrollPos(SB_HORZ, position);
+        if (partner)
+            partner->SetHorizontalPosition(position);
+    } else {
+        scrollY = position;
+        SetScrollPos(SB_VERT, position);
+    }
+    Redraw(TRUE);
+    ShowToolTipAgain();
+}
+
+void COCTRLPTreeCtrl::OnHScroll(UINT code, UINT position, CScrollBar*)
+{
+    Scroll(SB_HORZ, code, static_cast<int>(position));
+}
+
+void COCTRLPTreeCtrl::OnVScroll(UINT code, UINT position, CScrollBar*)
+{
+    Scroll(SB_VERT, code, static_cast<int>(position));
+}
+
+BOOL COCTRLPTreeCtrl::OnMouseWheel(UINT flags, short delta, CPoint screenPoint)
+{
+    CRect client;
+    GetClientRect(client);
+    if (scrollOnY && contentRect.bottom > client.Height()) {
+        const int limit = static_cast<int>(contentRect.bottom - client.Height());
+        scrollY = std::clamp(scrollY + (delta / -120) * 2 * lineY, 0, limit);
+        SetScrollPos(SB_VERT, scrollY);
+        Redraw(TRUE);
+        return TRUE;
+    }
+    return CWnd::OnMouseWheel(flags, delta, screenPoint);
+}
+
+void COCTRLPTreeCtrl::UpdateScrollBars()
+{
+    if (!GetSafeHwnd())
+        return;
+    if (!IsWindowEnabled()) {
+        if (scrollOnX)
+            EnableScrollBar(SB_HORZ, ESB_DISABLE_BOTH);
+        if (scrollOnY)
+            EnableScrollBar(SB_VERT, ESB_DISABLE_BOTH);
+        return;
+    }
+    CRect client;
+    GetClientRect(client);
+    if (scrollOnY) {
+        if (client.Height() < contentRect.bottom) {
+            SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, static_cast<int>(contentRect.bottom),
+                            static_cast<UINT>(client.Height()), 0, 0};
+            scrollY = std::clamp(scrollY, 0, static_cast<int>(contentRect.bottom - client.Height()));
+            info.nPos = scrollY;
+            SetScrollInfo(SB_VERT, &info);
+            EnableScrollBar(SB_VERT, ESB_ENABLE_BOTH);
+            lineY = std::max(textHeight + 6, 1);
+            pageY = std::max(static_cast<int>(client.Height()) / 5, 10);
+        } else {
+            scrollY = 0;
+            SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+            SetScrollInfo(SB_VERT, &info);
+            EnableScrollBar(SB_VERT, ESB_DISABLE_BOTH);
+        }
+    }
+    if (scrollOnX) {
+        if (client.Width() < contentRect.right) {
+            SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, static_cast<int>(contentRect.right),
+                            static_cast<UINT>(client.Width()), 0, 0};
+            scrollX = std::clamp(scrollX, 0, static_cast<int>(contentRect.right - client.Width()));
+            info.nPos = scrollX;
+            SetScrollInfo(SB_HORZ, &info);
+            EnableScrollBar(SB_HORZ, ESB_ENABLE_BOTH);
+            lineX = 16;
+            pageX = std::max(static_cast<int>(client.Width()) / 5, 10);
+        } else {
+            scrollX = 0;
+            SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+            SetScrollInfo(SB_HORZ, &info);
+            EnableScrollBar(SB_HORZ, ESB_DISABLE_BOTH);
+        }
+    }
+    if (partner)
+        partner->SetHorizontalPosition(scrollX);
+}
+
+void COCTRLPTreeCtrl::OnSize(UINT type, int cx, int cy)
+{
+    CWnd::OnSize(type, cx, cy);
+    UpdateScrollBars();
+}
+
+void COCTRLPTreeCtrl::OnEnable(BOOL enable)
+{
+    CWnd::OnEnable(enable);
+    if (GetSafeHwnd()) {
+        Redraw(TRUE);
+        UpdateScrollBars();
+    }
+}
+
+void COCTRLPTreeCtrl::OnDestroy()
+{
+    DestroyToolTip();
+    // The window's end takes every handle with it, as its rows can no
+    // longer be shown.
+    DeleteAllItems();
+    CWnd::OnDestroy();
+}
+
+BOOL COCTRLPTreeCtrl::ScrollToItem(HTREEITEM node, BOOL select)
+{
+    COCTRLPTreeItem* item = Find(node);
+    if (item == nullptr || item == &root || !IsShown(item))
+        return FALSE;
+    CRect client;
+    GetClientRect(client);
+    if (contentRect.bottom <= client.Height())
+        return FALSE;
+    int above = 0;
+    for (COCTRLPTreeItem* row = root.nextDisplay; row != nullptr && row != item; row = NextShown(row))
+        above += row->rowHeight;
+    const int target = above - client.Height() / 2;
+    if (target >= 0 && target <= contentRect.bottom) {
+        scrollY = std::min(target, static_cast<int>(contentRect.bottom - client.Height()));
+        if (scrollOnY)
+            SetScrollPos(SB_VERT, scrollY);
+        if (select)
+            ChangeSelection(item, TRUE, FALSE);
+    }
+    Redraw(FALSE);
+    return TRUE;
+}
+
+BOOL COCTRLPTreeCtrl::EnsureVisible(HTREEITEM node, BOOL select)
+{
+    COCTRLPTreeItem* item = Find(node);
+    if (item == nullptr || item == &root)
+        return FALSE;
+    ++updateCount;
+    COCTRLPTreeItem* current = item;
+    while (current != &root && !IsShown(current)) {
+        Expand(current->parent == &root ? TVI_ROOT : current->parent->handle, FALSE);
+        current = current->parent;
+    }
+    if (select && current != &root)
+        ChangeSelection(current, TRUE, FALSE);
+    --updateCount;
+    RecalcLayout();
+    ScrollToItem(current->handle, FALSE);
+    Redraw(FALSE);
+    return TRUE;
+}
