@@ -60,6 +60,9 @@ BOOL COCTRLPTreeCtrl::SetColumnWidth(HTREEITEM cellNode, int column, int width)
         return FALSE;
     // The partner's header row is laid out by the partner.
     COCTRLPTreeCtrl* owning = cellNode == TVI_ROOT && cellRow != root.firstChild && partner ? partner : this;
+    // A row still waiting to be measured (hidden so far) would otherwise
+    // overwrite the width when it is first shown.
+    owning->MeasureItem(cellRow);
     if (column == 0) {
         cellRow->firstColumnWidth = width;
     } else {
