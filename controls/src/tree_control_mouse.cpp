@@ -186,6 +186,7 @@ HTREEITEM COCTRLPTreeCtrl::HitTest(int x, int y, tagOCTRLPTreeHitInfo* hit)
         return nullptr;
     if (hit == nullptr)
         return found->handle;
+    MeasureItem(found);
     const CPoint at(x + scrollX, y - top);
     int zone = OCTRLP_TREE_HIT_ROW, column = 0;
     COCTRLPTreeItem* governing = GoverningCellRow(found);

@@ -282,13 +282,34 @@ void COCTRLPTreeCtrl::PlaceRow(COCTRLPTreeItem* item)
         cell->textRect = CentredIn(4, cell->textRect.Width(), cell->textRect.Height(), height);
 }
 
+void COCTRLPTreeCtrl::MeasureHeight(COCTRLPTreeItem* item)
+{
+    if (item->dirty == 0)
+        return;
+    if (item->IsCellRow() || GoverningCellRow(item) == nullptr) {
+        MeasureItem(item);
+        return;
+    }
+    // A row under columns takes its width from its column-cell row, and a
+    // single line of any text in a font is as high as that font's line, so
+    // its height needs no text measured: the widths wait until the row is
+    // painted, hit or fitted. This keeps a fill of tens of thousands of rows
+    // from measuring every text.
+    int height = item->font ? item->lineHeight : textHeight;
+    if (styles & OCTRLP_TVS_CHECKBOXES)
+        height = std::max(height, kBoxSize);
+    if (item->HasImage())
+        height = std::max(height, static_cast<int>((item->imageList ? item->imageSize : imageSize).cy));
+    item->rowHeight = height + 6;
+}
+
 void COCTRLPTreeCtrl::ComputeExtents()
 {
     contentRect.SetRectEmpty();
     widestCellRow = 0;
     int row = 0;
     for (COCTRLPTreeItem* item = root.nextDisplay; item != nullptr; item = NextShown(item)) {
-        MeasureItem(item);
+        MeasureHeight(item);
         contentRect.bottom += item->rowHeight;
         const int width = GetRowWidth(item);
         contentRect.right = std::max(contentRect.right, static_cast<LONG>(width));
@@ -345,6 +366,7 @@ void COCTRLPTreeCtrl::OnPaint()
     bool first = true;
     for (COCTRLPTreeItem* item = root.nextDisplay; item != nullptr && y < client.bottom; item = NextShown(item)) {
         if (y + item->rowHeight > 0) {
+            MeasureItem(item);
             const int saved = memory.SaveDC();
             if (item->IsCellRow())
                 PaintCellRow(memory, item, -scrollX, y, client);

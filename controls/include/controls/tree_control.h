@@ -244,6 +244,7 @@ private:
     void SortLevel(COCTRLPTreeItem* parent, bool ascending, int column, OCTRLPTreeCompare compare);
     static void RebuildDisplayOrder(COCTRLPTreeItem* root);
     int CompareRows(const COCTRLPTreeItem* a, const COCTRLPTreeItem* b, int column, OCTRLPTreeCompare compare) const;
+    void MeasureHeight(COCTRLPTreeItem* item);
     void MeasureRow(COCTRLPTreeItem* item, CDC& dc);
     void MeasureCellRow(COCTRLPTreeItem* item, CDC& dc);
     void PlaceRow(COCTRLPTreeItem* item);
