@@ -398,6 +398,57 @@ TEST_F(TreeView, TakingOverAPlaceholderBuildsTheTreesOnce)
     attached.DestroyWindow();
 }
 
+TEST_F(TreeView, ScrollBarsEnablingFontsAndNestedColumns)
+{
+    Fill(300, false);
+    // Without scroll bars the body no longer scrolls; with them back it does.
+    ASSERT_TRUE(view.SetStyle(OCTRLP_TVVS_NOSCROLL, 0, 0, 0));
+    EXPECT_FALSE(Body().GetStyle() & (WS_VSCROLL | WS_HSCROLL));
+    qm::test::Wheel(Body(), CPoint(50, 50), -120);
+    EXPECT_EQ(Body().GetScrollPosition(SB_VERT), 0);
+    ASSERT_TRUE(view.SetStyle(0, 0, OCTRLP_TVVS_NOSCROLL, 0));
+    EXPECT_TRUE(Body().GetStyle() & WS_VSCROLL);
+    qm::test::Wheel(Body(), CPoint(50, 50), -120);
+    EXPECT_GT(Body().GetScrollPosition(SB_VERT), 0);
+    // The header follows the body's horizontal position.
+    Body().SendMessage(WM_HSCROLL, SB_LINERIGHT, 0);
+    EXPECT_EQ(Header().GetScrollPosition(SB_HORZ), Body().GetScrollPosition(SB_HORZ));
+
+    ASSERT_TRUE(view.Enable(FALSE));
+    EXPECT_FALSE(Body().IsWindowEnabled());
+    EXPECT_FALSE(Header().IsWindowEnabled());
+    view.Enable(TRUE);
+    EXPECT_TRUE(Header().IsWindowEnabled());
+
+    LOGFONT big{};
+    big.lfHeight = -24;
+    const int headerHeight = HeaderRow()->rowHeight;
+    ASSERT_TRUE(view.SetFont(&big));
+    EXPECT_GT(HeaderRow()->rowHeight, headerHeight);
+    CRect headerRect;
+    Header().GetWindowRect(headerRect);
+    EXPECT_EQ(headerRect.Height(), HeaderRow()->rowHeight);
+    EXPECT_FALSE(view.SetFont(nullptr));
+
+    // A branch with columns of its own: captions through the view, widths aligned on fitting.
+    HTREEITEM branch = view.GetChildItem(TVI_ROOT);
+    HTREEITEM cells = view.InsertCell(branch, 0, 0);
+    ASSERT_NE(cells, nullptr);
+    EXPECT_FALSE(view.InsertColumn(1, branch, "Not a column row", 40));
+    ASSERT_TRUE(view.InsertColumn(0, cells, "Series", 90));
+    ASSERT_TRUE(view.InsertColumn(1, cells, "Modality", 70));
+    EXPECT_FALSE(view.InsertColumn(1, cells, "Again", 70));
+    EXPECT_EQ(view.GetItemText(cells, 1), CString("Modality"));
+    EXPECT_EQ(Body().Find(cells)->FindCell(1)->width, 70);
+    view.SetItemText(view.InsertItem("series 1", branch), 1, "a modality text wider than seventy pixels");
+    view.Expand(branch, FALSE);
+    view.FitColumnWidths(TVI_ROOT, -1, FALSE, TRUE, FALSE);
+    // Aligned: the nested column-cell row's columns are as wide as the header's, position by position.
+    EXPECT_EQ(Body().Find(cells)->firstColumnWidth, HeaderRow()->firstColumnWidth);
+    EXPECT_EQ(Body().Find(cells)->FindCell(1)->width, HeaderRow()->FindCell(1)->width);
+    EXPECT_GT(Body().Find(cells)->FindCell(1)->width, 70);
+}
+
 TEST_F(TreeView, Screenshot)
 {
     Fill(60, true);
