@@ -88,6 +88,44 @@ TEST_F(TreeMouse, CtrlClicksToggleOnTheRelease)
     EXPECT_EQ(tree.GetFirstSelectedItem(), handles[2]);
 }
 
+TEST_F(TreeMouse, CtrlShiftRangesAddOrReplaceByTheSwitch)
+{
+    struct Case {
+        DWORD style;
+        int selected;
+    };
+    for (const Case& c : {Case{0, 4}, Case{OCTRLP_TVS_RANGEREPLACES, 3}}) {
+        tree.DestroyWindow();
+        handles.clear();
+        Make();
+        tree.SetStyle(c.style, 0);
+        qm::test::LeftClick(tree, RowPoint(4));
+        qm::test::LeftClick(tree, RowPoint(0), Qt::ControlModifier);  // the anchor moves to row 0
+        qm::test::LeftClick(tree, RowPoint(2), Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(tree.GetSelectedCount(), c.selected) << c.style;
+        EXPECT_EQ(tree.GetFirstSelectedItem(), handles[0]);
+    }
+}
+
+TEST_F(TreeMouse, ACheckBoxClickChecksTheSubtreeUnderTheSwitch)
+{
+    Make();
+    HTREEITEM child = tree.InsertItem("child", handles[0]);
+    struct Case {
+        DWORD style;
+        bool childChecked;
+    };
+    for (const Case& c : {Case{OCTRLP_TVS_CHECKBOXES, false}, Case{OCTRLP_TVS_RECURSIVECHECK, true}}) {
+        tree.SetStyle(c.style, 0);
+        tree.SetCheck(handles[0], FALSE, TRUE);
+        const CRect box = tree.Find(handles[0])->checkRect;
+        qm::test::LeftClick(tree, box.CenterPoint());
+        EXPECT_TRUE(tree.GetCheck(handles[0]));
+        EXPECT_EQ(tree.GetCheck(child) != FALSE, c.childChecked);
+        EXPECT_EQ(tree.GetSelectedCount(), 0);  // the check box does not select
+    }
+}
+
 TEST_F(TreeMouse, ADoubleClickOnARowWithoutChildrenStillTells)
 {
     Make();
