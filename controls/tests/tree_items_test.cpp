@@ -412,4 +412,23 @@ TEST_F(TreeItems, FittingWidensColumnsToTheirWidestCell)
     EXPECT_EQ(tree.GetRowWidth(tree.Find(shortRow)), tree.GetRowWidth(tree.Find(cells)));
 }
 
+TEST_F(TreeItems, ExpandingWidensTheColumnsUnderTheSwitch)
+{
+    struct Case {
+        DWORD style;
+        bool widened;
+    };
+    for (const Case& c : {Case{0, false}, Case{OCTRLP_TVS_FITONEXPAND, true}}) {
+        COCTRLPTreeCtrl t;
+        t.SetStyle(c.style, 0);
+        HTREEITEM owner = t.InsertItem("owner");
+        HTREEITEM cells = t.InsertCell(owner, 0, 0);
+        t.SetItemText(cells, 1, "c");
+        t.SetColumnWidth(cells, 1, 20);
+        t.SetItemText(t.InsertItem("row", owner), 1, "a cell text far wider than twenty pixels");
+        ASSERT_TRUE(t.Expand(owner, FALSE));
+        EXPECT_EQ(t.Find(cells)->FindCell(1)->width > 20, c.widened) << c.style;
+    }
+}
+
 }  // namespace
