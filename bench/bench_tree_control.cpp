@@ -41,7 +41,7 @@ long HeapInUseKb()
 }
 
 struct Figures {
-    double fill = 0, sort = 0, paint = 0;
+    double fill = 0, fillRowByRow = 0, sort = 0, paint = 0;
     long memoryKb = 0;
 };
 
@@ -68,6 +68,16 @@ Figures RunOurs(const std::vector<std::vector<std::string>>& texts)
         view.EndUpdate();
     };
     figures.fill = BestMs([&] { view.DeleteAllItems(); }, fill);
+    // A dialog that adds its rows one by one, without BeginUpdate.
+    figures.fillRowByRow = BestMs([&] { view.DeleteAllItems(); },
+                                  [&] {
+                                      for (const auto& row : texts) {
+                                          HTREEITEM item = view.InsertItem(row[0].c_str(), TVI_ROOT, TVI_LAST);
+                                          for (int column = 1; column < kColumns; ++column)
+                                              view.SetItemText(item, column, row[static_cast<size_t>(column)].c_str());
+                                      }
+                                      view.GetBodyTree().EnsureLayout();
+                                  });
     figures.memoryKb = HeapInUseKb() - before;
     figures.sort = BestMs([&] { view.SortChildren(TVI_ROOT, TRUE, 0, nullptr); },
                           [&] { view.SortChildren(TVI_ROOT, TRUE, 2, nullptr); });
@@ -99,6 +109,15 @@ Figures RunQt(const std::vector<std::vector<std::string>>& texts)
             tree.addTopLevelItems(items);
         });
     figures.memoryKb = HeapInUseKb() - before;
+    figures.fillRowByRow = BestMs([&] { tree.clear(); },
+                                  [&] {
+                                      for (const auto& row : texts) {
+                                          QStringList strings;
+                                          for (const auto& text : row)
+                                              strings << QString::fromStdString(text);
+                                          tree.addTopLevelItem(new QTreeWidgetItem(strings));
+                                      }
+                                  });
     figures.sort = BestMs([&] { tree.sortItems(0, Qt::AscendingOrder); },
                           [&] { tree.sortItems(2, Qt::AscendingOrder); });
     QImage page(640, 400, QImage::Format_RGB32);
@@ -117,6 +136,8 @@ int main()
     std::printf("tree view, %d rows of %d columns (best of 3; ratio = ours / QTreeWidget, <1 faster)\n", kRows,
                 kColumns);
     std::printf("fill:  ours %8.1f ms  Qt %8.1f ms  ratio %.2f\n", ours.fill, qt.fill, ours.fill / qt.fill);
+    std::printf("fill row by row: ours %8.1f ms  Qt %8.1f ms  ratio %.2f\n", ours.fillRowByRow, qt.fillRowByRow,
+                ours.fillRowByRow / qt.fillRowByRow);
     std::printf("sort:  ours %8.1f ms  Qt %8.1f ms  ratio %.2f\n", ours.sort, qt.sort, ours.sort / qt.sort);
     std::printf("paint: ours %8.1f ms  Qt %8.1f ms  ratio %.2f\n", ours.paint, qt.paint, ours.paint / qt.paint);
     std::printf("rows' heap: ours %.1f MiB  Qt %.1f MiB  ratio %.2f\n", ours.memoryKb / 1024.0,

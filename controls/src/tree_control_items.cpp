@@ -329,7 +329,7 @@ HTREEITEM COCTRLPTreeCtrl::InsertItem(UINT mask, tagOCTRLPTreeItemInfo* info, HT
         cell->column = info->column;
         item->AddCell(cell);
         SetItem(mask, info, item->handle);
-        RecalcLayout();
+        ScheduleLayout();
         Redraw(FALSE);
         return item->handle;
     }
@@ -342,7 +342,7 @@ HTREEITEM COCTRLPTreeCtrl::InsertItem(UINT mask, tagOCTRLPTreeItemInfo* info, HT
     if (!written || !LinkItem(item.get(), Find(parent), insertAfter))
         return nullptr;
     COCTRLPTreeItem* linkedItem = item.release();
-    RecalcLayout();
+    ScheduleLayout();
     Redraw(FALSE);
     return linkedItem->handle;
 }
@@ -394,7 +394,7 @@ BOOL COCTRLPTreeCtrl::ChangeItemText(HTREEITEM node, int column, LPCTSTR text)
     info.text = text;
     if (!SetItem(OCTRLP_TIF_TEXT, &info, node))
         return FALSE;
-    RecalcLayout();
+    ScheduleLayout();
     Redraw(FALSE);
     return TRUE;
 }
@@ -429,7 +429,7 @@ BOOL COCTRLPTreeCtrl::SetItemImage(HTREEITEM node, int image, int selectedImage,
     info.expandedImage = selectedImage == -1 ? image : expandedImage;
     if (!SetItem(OCTRLP_TIF_IMAGES, &info, node))
         return FALSE;
-    RecalcLayout();
+    ScheduleLayout();
     Redraw(FALSE);
     return TRUE;
 }
@@ -482,7 +482,7 @@ BOOL COCTRLPTreeCtrl::SetItemTextColor(HTREEITEM node, int column, COLORREF colo
         done = SetItem(OCTRLP_TIF_TEXTCOLOR, &info, node);
     }
     --updateCount;
-    RecalcLayout();
+    ScheduleLayout();
     Redraw(FALSE);
     return done;
 }
@@ -549,7 +549,7 @@ BOOL COCTRLPTreeCtrl::DeleteItem(HTREEITEM node)
     else
         parent->lastChild = item->previousSibling;
     FreeSubtree(item);
-    RecalcLayout();
+    ScheduleLayout();
     Redraw(FALSE);
     return TRUE;
 }
@@ -844,10 +844,41 @@ void COCTRLPTreeCtrl::EndUpdate()
     }
 }
 
+void COCTRLPTreeCtrl::ScheduleLayout()
+{
+    // Row by row a fill of tens of thousands would lay the whole tree out
+    // once per row; the layout waits instead for the event loop (or for the
+    // first reader that needs it) and runs once.
+    if (!GetSafeHwnd()) {
+        RecalcLayout();
+        return;
+    }
+    if (updateCount > 0)
+        return;  // EndUpdate lays out
+    for (COCTRLPTreeCtrl* tree = this; tree != nullptr; tree = tree->linked) {
+        tree->layoutPending = true;
+        if (tree->linked == this)
+            break;
+    }
+    if (!layoutPosted) {
+        layoutPosted = true;
+        PostMessage(kLayoutMessage);
+    }
+}
+
+void COCTRLPTreeCtrl::EnsureLayout()
+{
+    if (partner && partner->layoutPending)
+        partner->RecalcLayout();
+    if (layoutPending)
+        RecalcLayout();
+}
+
 void COCTRLPTreeCtrl::RecalcLayout()
 {
     for (COCTRLPTreeCtrl* tree = this; tree != nullptr; tree = tree->linked) {
         if (tree->updateCount == 0) {
+            tree->layoutPending = false;
             tree->ComputeExtents();
             tree->UpdateScrollBars();
         }

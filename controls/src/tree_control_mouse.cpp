@@ -163,6 +163,11 @@ LRESULT COCTRLPTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == OCTRLP_TOOLTIP_GETTEXT)
         return OnToolTipInfo(reinterpret_cast<_OCTRLPToolTipTextRequest*>(wParam));
+    if (message == kLayoutMessage) {
+        layoutPosted = false;
+        EnsureLayout();
+        return 0;
+    }
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
@@ -170,6 +175,7 @@ LRESULT COCTRLPTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 HTREEITEM COCTRLPTreeCtrl::HitTest(int x, int y, tagOCTRLPTreeHitInfo* hit)
 {
+    EnsureLayout();
     int top = -scrollY;
     COCTRLPTreeItem* found = nullptr;
     for (COCTRLPTreeItem* item = root.nextDisplay; item != nullptr; item = NextShown(item)) {
@@ -525,6 +531,7 @@ void COCTRLPTreeCtrl::Scroll(int bar, UINT code, int trackPosition)
 {
     if (code == SB_ENDSCROLL)
         return;
+    EnsureLayout();
     const bool horizontal = bar == SB_HORZ;
     int position = horizontal ? scrollX : scrollY;
     const int line = horizontal ? lineX : lineY;
@@ -567,6 +574,7 @@ void COCTRLPTreeCtrl::OnVScroll(UINT code, UINT position, CScrollBar*)
 
 BOOL COCTRLPTreeCtrl::OnMouseWheel(UINT flags, short delta, CPoint screenPoint)
 {
+    EnsureLayout();
     CRect client;
     GetClientRect(client);
     if (scrollOnY && contentRect.bottom > client.Height()) {
@@ -633,6 +641,7 @@ void COCTRLPTreeCtrl::UpdateScrollBars()
 void COCTRLPTreeCtrl::OnSize(UINT type, int cx, int cy)
 {
     CWnd::OnSize(type, cx, cy);
+    EnsureLayout();
     UpdateScrollBars();
 }
 
@@ -659,6 +668,7 @@ BOOL COCTRLPTreeCtrl::ScrollToItem(HTREEITEM node, BOOL select)
     COCTRLPTreeItem* item = Find(node);
     if (item == nullptr || item == &root || !IsShown(item))
         return FALSE;
+    EnsureLayout();
     CRect client;
     GetClientRect(client);
     if (contentRect.bottom <= client.Height())

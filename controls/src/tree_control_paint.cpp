@@ -145,6 +145,9 @@ int COCTRLPTreeCtrl::GetRowWidth(COCTRLPTreeItem* item)
     COCTRLPTreeItem* governing = GoverningCellRow(item);
     if (governing == nullptr)
         return item->width;
+    // The governing row may be the header's, measured by the header tree.
+    if (governing->dirty)
+        (partner && governing == partner->root.firstChild ? partner : this)->MeasureItem(governing);
     int width = governing->firstColumnWidth;
     for (COCTRLPTreeSubItem* cell = governing->firstCell; cell != nullptr; cell = cell->next)
         if (cell->state & OCTRLP_TREE_CELL_SHOWN)
@@ -352,6 +355,7 @@ void COCTRLPTreeCtrl::OnPaint()
     CPaintDC paint(this);
     if (updateCount > 0)
         return;
+    EnsureLayout();
     CRect client;
     GetClientRect(client);
     if (client.IsRectEmpty())

@@ -29,6 +29,7 @@ protected:
         ASSERT_TRUE(tree.Create(style, CRect(0, 0, 300, 200), &parent));
         for (int i = 0; i < rows; ++i)
             handles.push_back(tree.InsertItem(("row " + std::to_string(i)).c_str()));
+        tree.EnsureLayout();
         if (!handles.empty())
             rowHeight = tree.Find(handles[0])->rowHeight;
         parent.Settle();
@@ -180,6 +181,26 @@ TEST_F(TreeMouse, ScrollingByMessagesAndTheWheel)
     EXPECT_EQ(tree.GetScrollPosition(SB_VERT), 0);
 }
 
+TEST_F(TreeMouse, RowByRowChangesAreLaidOutOnceByTheEventLoopOrTheFirstReader)
+{
+    Make(WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0);
+    for (int i = 0; i < 40; ++i)
+        tree.InsertItem("row");
+    // Nothing read the layout yet: the scroll bar still shows the empty tree.
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+    tree.GetScrollInfo(SB_VERT, &info);
+    EXPECT_EQ(info.nMax, 0);
+    parent.Settle();
+    tree.GetScrollInfo(SB_VERT, &info);
+    const int line = tree.GetTextHeight() + 6;
+    EXPECT_EQ(info.nMax, 40 * line);
+    // A reader lays out at once.
+    tree.DeleteItem(tree.GetChildItem(TVI_ROOT));
+    EXPECT_EQ(tree.GetContentRect().bottom, 39 * line);
+    HTREEITEM added = tree.InsertItem("added", TVI_ROOT, TVI_FIRST);
+    EXPECT_EQ(tree.HitTest(10, line / 2, nullptr), added);
+}
+
 TEST_F(TreeMouse, WithoutScrollingTheWheelDoesNothing)
 {
     Make(WS_CHILD | WS_VISIBLE, 100);
@@ -224,6 +245,7 @@ TEST_F(TreeMouse, TheToolTipShowsOnlyForRowsCutOffByTheClientEdge)
     Make(WS_CHILD | WS_VISIBLE, 0);
     HTREEITEM fits = tree.InsertItem("short");
     HTREEITEM cut = tree.InsertItem("a row whose text runs well past the right edge of this small tree window");
+    tree.EnsureLayout();
     rowHeight = tree.Find(fits)->rowHeight;
     ASSERT_TRUE(tree.SetStyle(OCTRLP_TVS_TOOLTIPS, 0));
     ASSERT_NE(tree.GetToolTip(), nullptr);

@@ -33,6 +33,7 @@ protected:
     // The top of a shown row in client coordinates.
     int RowTop(HTREEITEM handle)
     {
+        tree.EnsureLayout();
         int top = 0;
         for (COCTRLPTreeItem* row = tree.GetRoot()->nextDisplay; row; row = COCTRLPTreeCtrl::NextShown(row)) {
             if (row->handle == handle)
@@ -66,6 +67,7 @@ TEST_F(TreePaint, PrefixWidthsBeforeTheLabel)
         HTREEITEM handle = tree.InsertItem("Label");
         if (c.image)
             tree.SetItemImage(handle, 0, -1, -1);
+        tree.EnsureLayout();
         COCTRLPTreeItem* row = tree.Find(handle);
         EXPECT_EQ(row->prefixWidth, c.prefix) << c.check << c.image;
         EXPECT_EQ(row->labelRect.left, c.prefix) << c.check << c.image;
@@ -76,6 +78,7 @@ TEST_F(TreePaint, PrefixWidthsBeforeTheLabel)
     tree.DeleteAllItems();
     tree.SetStyle(0, OCTRLP_TVS_CHECKBOXES);
     HTREEITEM handle = tree.InsertItem("Label");
+    tree.EnsureLayout();
     const QImage shot = qm::test::Paint(tree);
     const int mid = tree.Find(handle)->rowHeight / 2;
     int firstInk = -1;
@@ -173,6 +176,7 @@ TEST_F(TreePaint, ResetStylesGoesBackToTheDefaultFont)
 {
     const int normal = tree.GetTextHeight();
     HTREEITEM row = tree.InsertItem("row");
+    tree.EnsureLayout();
     const int normalRow = tree.Find(row)->rowHeight;
     LOGFONT big{};
     big.lfHeight = -30;

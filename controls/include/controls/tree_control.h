@@ -148,12 +148,21 @@ public:
     void BeginUpdate() { ++updateCount; }
     void EndUpdate();
     void RecalcLayout();
+    // Row insertions, deletions and text changes lay the tree out once the
+    // event loop runs; everything that reads the layout (painting, hit
+    // tests, scrolling, GetContentRect) lays it out first. Callers that read
+    // the rows' layout fields themselves call this.
+    void EnsureLayout();
     void Redraw(BOOL now);
 
     // Measuring and layout.
     int GetRowWidth(COCTRLPTreeItem* item);
     int GetContentOffset(const COCTRLPTreeItem* item) const;
-    CRect GetContentRect() const { return contentRect; }
+    CRect GetContentRect()
+    {
+        EnsureLayout();
+        return contentRect;
+    }
 
     // Mouse, scrolling, tool tip.
     HTREEITEM HitTest(int x, int y, tagOCTRLPTreeHitInfo* hit);
@@ -226,6 +235,8 @@ private:
         size_t position = 0;  // where the last sorted lookup would insert
     };
 
+    static constexpr UINT kLayoutMessage = WM_USER + 0x1F0;
+    void ScheduleLayout();
     HTREEITEM NextHandle();
     BOOL LinkItem(COCTRLPTreeItem* item, COCTRLPTreeItem* parent, HTREEITEM insertAfter);
     COCTRLPTreeItem* SortedPosition(COCTRLPTreeItem* parent, const CString& text);
@@ -277,6 +288,8 @@ private:
     CRect contentRect;
     int widestCellRow = 0;
     int updateCount = 0;
+    bool layoutPending = false;
+    bool layoutPosted = false;
     int columnUnderWork = OCTRLP_TREE_NO_COLUMN;
     bool fitting = false;
     bool fitSkipCollapsed = false;
