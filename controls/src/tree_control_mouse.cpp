@@ -660,6 +660,7 @@ void COCTRLPTreeCtrl::OnDestroy()
     // The window's end takes every handle with it, as its rows can no
     // longer be shown.
     DeleteAllItems();
+    layoutPosted = false;
     CWnd::OnDestroy();
 }
 

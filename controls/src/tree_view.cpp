@@ -217,8 +217,6 @@ void COCTRLPTreeViewCtrl::DeleteAllItems()
     if (headerOn) {
         if (COCTRLPTreeItem* row = header.root.firstChild) {
             row->sortMarked = false;
-            row->sortDirection = OCTRLP_TREE_SORT_NONE;
-            row->sortColumn = OCTRLP_TREE_NO_COLUMN;
             for (COCTRLPTreeSubItem* cell = row->firstCell; cell != nullptr; cell = cell->next)
                 cell->state &= ~OCTRLP_TREE_CELL_SORTMARK;
             header.Redraw(FALSE);
