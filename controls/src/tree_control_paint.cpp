@@ -143,8 +143,10 @@ int COCTRLPTreeCtrl::GetContentOffset(const COCTRLPTreeItem* item) const
 int COCTRLPTreeCtrl::GetRowWidth(COCTRLPTreeItem* item)
 {
     COCTRLPTreeItem* governing = GoverningCellRow(item);
-    if (governing == nullptr)
+    if (governing == nullptr) {
+        MeasureItem(item);
         return item->width;
+    }
     // The governing row may be the header's, measured by the header tree.
     if (governing->dirty)
         (partner && governing == partner->root.firstChild ? partner : this)->MeasureItem(governing);

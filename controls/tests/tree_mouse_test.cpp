@@ -201,6 +201,25 @@ TEST_F(TreeMouse, RowByRowChangesAreLaidOutOnceByTheEventLoopOrTheFirstReader)
     EXPECT_EQ(tree.HitTest(10, line / 2, nullptr), added);
 }
 
+TEST_F(TreeMouse, HitsFollowTheHorizontalScrollPosition)
+{
+    Make(WS_CHILD | WS_VISIBLE | WS_HSCROLL, 0);
+    HTREEITEM wide = tree.InsertItem("a row much wider than the small tree window it is shown in, to scroll");
+    const int width = tree.GetRowWidth(tree.Find(wide));
+    CRect client;
+    tree.GetClientRect(client);
+    ASSERT_GT(width, client.Width() + 40);
+    tree.SendMessage(WM_HSCROLL, SB_THUMBTRACK | (40u << 16), 0);
+    ASSERT_EQ(tree.GetScrollPosition(SB_HORZ), 40);
+    tagOCTRLPTreeHitInfo hit;
+    const int y = tree.Find(wide)->rowHeight / 2;
+    EXPECT_EQ(tree.HitTest(width - 40 - 2, y, &hit), wide);
+    EXPECT_EQ(hit.left, -40);
+    EXPECT_EQ(hit.right, width - 40);
+    // Right of the row's shifted end lies nothing, though it is left of its width.
+    EXPECT_EQ(tree.HitTest(width - 40 + 2, y, &hit), nullptr);
+}
+
 TEST_F(TreeMouse, WithoutScrollingTheWheelDoesNothing)
 {
     Make(WS_CHILD | WS_VISIBLE, 100);
