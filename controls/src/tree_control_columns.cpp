@@ -100,8 +100,9 @@ BOOL COCTRLPTreeCtrl::SetColumnVisibility(DWORD low, DWORD high, HTREEITEM node)
         return FALSE;
     const ULONGLONG mask = (static_cast<ULONGLONG>(high) << 32) | low;
     int bit = 0;
-    for (COCTRLPTreeSubItem* cell = cellRow->firstCell; cell != nullptr; cell = cell->next, ++bit) {
-        if (bit < 64 && (mask & (1ull << bit)))
+    // Columns past the 64 the mask describes keep their state.
+    for (COCTRLPTreeSubItem* cell = cellRow->firstCell; cell != nullptr && bit < 64; cell = cell->next, ++bit) {
+        if (mask & (1ull << bit))
             cell->state |= OCTRLP_TREE_CELL_SHOWN;
         else
             cell->state &= ~OCTRLP_TREE_CELL_SHOWN;

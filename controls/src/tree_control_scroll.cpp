@@ -179,14 +179,15 @@ BOOL COCTRLPTreeCtrl::ScrollToItem(HTREEITEM node, BOOL select)
     int above = 0;
     for (COCTRLPTreeItem* row = root.nextDisplay; row != nullptr && row != item; row = NextShown(row))
         above += row->rowHeight;
+    // A row near either end cannot be centred; it is brought as near the
+    // middle as the content allows (taking no position at all would leave
+    // it out of sight).
     const int target = above - client.Height() / 2;
-    if (target >= 0 && target <= contentRect.bottom) {
-        scrollY = std::min(target, static_cast<int>(contentRect.bottom - client.Height()));
-        if (scrollOnY)
-            SetScrollPos(SB_VERT, scrollY);
-        if (select)
-            ChangeSelection(item, TRUE, FALSE);
-    }
+    scrollY = std::clamp(target, 0, static_cast<int>(contentRect.bottom - client.Height()));
+    if (scrollOnY)
+        SetScrollPos(SB_VERT, scrollY);
+    if (select)
+        ChangeSelection(item, TRUE, FALSE);
     Redraw(FALSE);
     return TRUE;
 }

@@ -329,6 +329,13 @@ TEST_F(TreeItems, ColumnWidthsVisibilityAndSortState)
     tree.SetColumnVisibility(0x5, 0, cells);
     EXPECT_EQ(tree.GetColumnVisibility(cells), 0x5u);
     EXPECT_EQ(tree.GetColumnVisibility(parent), 0u);
+    // Past 64 columns the mask says nothing: those keep their state.
+    for (int column = 4; column <= 70; ++column)
+        tree.SetItemText(cells, column, "more");
+    tree.SetColumnVisibility(0, 0, cells);
+    EXPECT_EQ(tree.GetColumnVisibility(cells), 0u);
+    EXPECT_TRUE(tree.Find(cells)->FindCell(70)->state & OCTRLP_TREE_CELL_SHOWN);
+    EXPECT_EQ(tree.GetColumnCount(cells), 71);
     EXPECT_EQ(tree.GetSortState(cells), 0xFFFFFFFFFFFFFFFEull);  // -2, sign-extended
     tree.SetSortState(2, OCTRLP_TREE_SORT_DESCENDING_FLAG, cells);
     EXPECT_EQ(tree.GetSortState(cells), 0x1000000000000002ull);

@@ -246,6 +246,26 @@ TEST_F(TreeMouse, EnsureVisibleOpensTheBranchAndScrolls)
     EXPECT_TRUE(parent.Has(OCTRLP_TVN_EXPANDED));
 }
 
+TEST_F(TreeMouse, ScrollingToARowNearEitherEndStillShowsIt)
+{
+    Make(WS_CHILD | WS_VISIBLE | WS_VSCROLL, 80);
+    CRect client;
+    tree.GetClientRect(client);
+    const int limit = tree.GetContentRect().bottom - client.Height();
+    struct Case {
+        int start, row, expected;
+    };
+    for (const Case& c : {Case{limit, 0, 0}, Case{0, 79, limit}, Case{0, 40, 40 * rowHeight - client.Height() / 2}}) {
+        tree.SendMessage(WM_VSCROLL, SB_THUMBTRACK | (static_cast<UINT>(c.start) << 16), 0);
+        ASSERT_TRUE(tree.ScrollToItem(handles[static_cast<size_t>(c.row)], TRUE));
+        EXPECT_EQ(tree.GetScrollPosition(SB_VERT), c.expected) << c.row;
+        const int top = c.row * rowHeight - tree.GetScrollPosition(SB_VERT);
+        EXPECT_GE(top, 0) << c.row;
+        EXPECT_LE(top + rowHeight, client.Height()) << c.row;
+        EXPECT_EQ(tree.GetFirstSelectedItem(), handles[static_cast<size_t>(c.row)]);
+    }
+}
+
 TEST_F(TreeMouse, HotTrackingMarksTheRowUnderTheMouse)
 {
     Make();
