@@ -433,9 +433,12 @@ TEST_F(ViewerTest, Screenshots)
         }
     COIPImageViewerControl* viewer = MakeViewer(560, 380);
     viewer->SetImage(picture.release(), nullptr, TRUE, TRUE);
+    viewer->SetToolbarOptions(TRUE, TRUE, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    viewer->ExpandToolbars(TRUE, OIPIV_TOOLBAR_LEFT);
     viewer->SetOverlay(TRUE, RGB(255, 255, 0), "Patient: Example, Anna");
     viewer->SetOverlayTopRight("2026-12-17");
-    viewer->SetOverlayBottomLeft("Zoom 100 %");
+    viewer->GetOverlay()->m_topCenter = "Bite-wing, left";
+    viewer->GetOverlay()->m_bottomRight = "Zoom 100 %";
     viewer->SetMouseMode(OIPIV_MODE_SELECT, FALSE);
     viewer->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, Point(150, 120));
     viewer->SendMessage(WM_LBUTTONUP, 0, Point(330, 250));
@@ -443,6 +446,7 @@ TEST_F(ViewerTest, Screenshots)
     viewer->DrawSelectionOnWindow(TRUE);
     Grab(viewer).save(QString::fromUtf8(docs) + "/image-viewer.png");
     viewer->SetOverlay(FALSE, 0, nullptr);
+    viewer->SetToolbarOptions(FALSE, TRUE, 0xFFFFFFFFu, 0xFFFFFFFFu);
     viewer->SetSpotSize(70);
     viewer->SetSpotFactor(3);
     Grab(viewer);
