@@ -12,6 +12,7 @@
 #include "platform/ui/posted_messages.h"
 #include "platform/ui/win_messages.h"
 #include "utility/window_class.h"
+#include "viewer/viewer_scaling.h"
 
 namespace {
 
@@ -704,8 +705,11 @@ void COIPImageViewerControl::DrawImage(CDC* dc, const RECT* clip)
         const int saved = dc->SaveDC();
         dc->SetStretchBltMode(HALFTONE);
         dc->SetBrushOrg(0, 0);
-        m_displayImage->StretchBlt(dc, client.left, client.top, client.Width(), client.Height(), image.left,
-                                   image.top, image.Width(), image.Height());
+        // The visible part only, scaled on all processors; other kinds of
+        // image go through the context's own stretch.
+        if (!oip_viewer::DrawScaled(dc, *m_displayImage, image, client))
+            m_displayImage->StretchBlt(dc, client.left, client.top, client.Width(), client.Height(), image.left,
+                                       image.top, image.Width(), image.Height());
         dc->RestoreDC(saved);
         if (m_panning)
             return;
