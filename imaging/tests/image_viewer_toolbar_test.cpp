@@ -378,9 +378,16 @@ TEST_F(ToolbarTest, DraggingAndScrollingHideTheDrawersUntilTheyEnd)
     EXPECT_EQ(viewer->GetImageOffset(), CPoint(-50, -50));
     EXPECT_TRUE(viewer->IsToolbarVisible(OIPIV_TOOLBAR_LEFT));
     EXPECT_EQ(InParent(*drawer), before);
-    viewer->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+    viewer->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);  // moves the children with the contents
     EXPECT_TRUE(viewer->IsToolbarVisible(OIPIV_TOOLBAR_LEFT));
     EXPECT_EQ(InParent(*drawer), before);
+    // Zooming in on the centre keeps the drawer in the corner of what is left
+    // beside the scroll bars.
+    viewer->OnZoomInButton();
+    CRect client;
+    viewer->GetClientRect(&client);
+    EXPECT_EQ(InParent(*drawer).bottom, client.bottom - 3);
+    EXPECT_EQ(InParent(*drawer).left, 0);
     viewer->HideToolbars(OIPIV_TOOLBAR_LEFT);
     EXPECT_FALSE(viewer->IsToolbarVisible(OIPIV_TOOLBAR_LEFT));
     viewer->ShowToolbars(OIPIV_TOOLBAR_LEFT | OIPIV_TOOLBAR_RIGHT);

@@ -380,6 +380,8 @@ protected:
     std::unique_ptr<COCTRLPButtonSliderContainer> m_leftButtons;
     std::unique_ptr<COCTRLPButtonSliderContainer> m_rightButtons;
     bool m_toolbarRequested = false;
+    // The client size the drawers were last placed for.
+    CSize m_toolbarLayoutSize;
 };
 
 // The top-most frame that shows an image over a whole monitor in a viewer of

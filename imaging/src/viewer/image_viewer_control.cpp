@@ -519,7 +519,7 @@ void COIPImageViewerControl::ZoomBy(double factor)
 void COIPImageViewerControl::CentreOnImagePoint(CPoint point)
 {
     CenterOnPoint(Trunc(point.x * m_zoom), Trunc(point.y * m_zoom));
-    LayoutToolbars(TRUE);
+    LayoutToolbars(FALSE);
 }
 
 void COIPImageViewerControl::ScrollBy(int dx, int dy)
@@ -529,7 +529,7 @@ void COIPImageViewerControl::ScrollBy(int dx, int dy)
     HideToolbars(OIPIV_TOOLBAR_LEFT | OIPIV_TOOLBAR_RIGHT);
     const CPoint origin = GetScrollOrigin();
     ScrollTo(origin.x + dx, origin.y + dy, FALSE);
-    LayoutToolbars(TRUE);
+    LayoutToolbars(FALSE);
     ShowToolbars(OIPIV_TOOLBAR_LEFT | OIPIV_TOOLBAR_RIGHT);
     UpdateWindow();
     Notify(OIPIV_NOTIFY_VIEW_CHANGED, SelfParam());
@@ -541,7 +541,7 @@ void COIPImageViewerControl::SyncScrollFrom(COIPImageViewerControl* other, BOOL 
     if (!other)
         return;
     ScrollTo(other->GetScrollPos(SB_HORZ), GetScrollPos(SB_VERT), FALSE);
-    LayoutToolbars(TRUE);
+    LayoutToolbars(FALSE);
     ShowToolbars(OIPIV_TOOLBAR_LEFT | OIPIV_TOOLBAR_RIGHT);
     if (notify)
         Notify(OIPIV_NOTIFY_VIEW_CHANGED, SelfParam());
@@ -575,7 +575,7 @@ void COIPImageViewerControl::OnSize(UINT type, int cx, int cy)
 void COIPImageViewerControl::OnMove(int x, int y)
 {
     COWPScrollWnd::OnMove(x, y);
-    LayoutToolbars(TRUE);
+    LayoutToolbars(FALSE);
     Invalidate(FALSE);
 }
 

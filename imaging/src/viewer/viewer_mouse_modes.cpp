@@ -323,7 +323,7 @@ void COIPImageViewerControl::OnLButtonUp(UINT flags, CPoint point)
     m_panning = false;
     m_leftDown = false;
     m_lastImagePoint = m_records[kLeftUp].image;
-    LayoutToolbars(TRUE);
+    LayoutToolbars(FALSE);
     ShowToolbars(OIPIV_TOOLBAR_LEFT | OIPIV_TOOLBAR_RIGHT);
     const CPoint image = m_records[kLeftUp].image;
 

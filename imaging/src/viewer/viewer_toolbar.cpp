@@ -300,6 +300,13 @@ void COIPImageViewerControl::LayoutToolbars(BOOL layoutContainers)
     GetClientRect(&client);
     if (client.IsRectEmpty())
         return;
+    // A drawer's place follows from the client size and its own state (which
+    // places it when it changes): zooms and scrolls by position that keep the
+    // size leave it where it is, without the repaint a move costs. Callers
+    // that may have moved it (a scroll that moves the children) pass TRUE.
+    if (!layoutContainers && client.Size() == m_toolbarLayoutSize)
+        return;
+    m_toolbarLayoutSize = client.Size();
     if (m_leftDrawer)
         m_leftDrawer->Reposition(layoutContainers);
     if (m_rightDrawer)
