@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -159,7 +160,9 @@ void ScaleAcross(const uint16_t* column, const AxisFilter& across, int width, ui
     }
 }
 
-// The same across the row, the result kept as value × 256 for the pass down.
+// The same across the row, the result kept as value × 256 for the pass down,
+// four values a pixel (blue, green, red and an opaque fourth) so that the
+// pass down writes the output pixels' bytes directly.
 template <int Taps>
 void ScaleAcrossKeep(const uint16_t* column, const AxisFilter& across, int width, uint16_t* out)
 {
@@ -174,9 +177,10 @@ void ScaleAcrossKeep(const uint16_t* column, const AxisFilter& across, int width
             g += weights[k] * in[3 * k + 1];
             r += weights[k] * in[3 * k + 2];
         }
-        out[3 * x] = static_cast<uint16_t>((b + kHalf) >> kWeightBits);
-        out[3 * x + 1] = static_cast<uint16_t>((g + kHalf) >> kWeightBits);
-        out[3 * x + 2] = static_cast<uint16_t>((r + kHalf) >> kWeightBits);
+        out[4 * x] = static_cast<uint16_t>((b + kHalf) >> kWeightBits);
+        out[4 * x + 1] = static_cast<uint16_t>((g + kHalf) >> kWeightBits);
+        out[4 * x + 2] = static_cast<uint16_t>((r + kHalf) >> kWeightBits);
+        out[4 * x + 3] = 255 << 8;
     }
 }
 
@@ -257,13 +261,12 @@ bool DrawScaled(CDC* dc, const COIPImage& image, const CRect& from, const CRect&
         // in slots by row number modulo down.taps).
         ForEachRowBlock(height, [&](int firstRow, int lastRow) {
             const int taps = down.taps;
-            const size_t length = static_cast<size_t>(width) * 3;
+            const size_t length = static_cast<size_t>(width) * 4;
             std::vector<uint32_t> sums(static_cast<size_t>(sourceWidth) * 3);
             std::vector<uint16_t> line(static_cast<size_t>(sourceWidth) * 3);
             std::vector<uint16_t> stretched(static_cast<size_t>(taps) * length);
             std::vector<int> held(static_cast<size_t>(taps), -1);
             std::vector<const uint16_t*> rows(static_cast<size_t>(taps));
-            std::vector<BYTE> blended(length);
             for (int y = firstRow; y < lastRow; ++y) {
                 const int top = down.first[static_cast<size_t>(y)];
                 for (int k = 0; k < taps; ++k) {
@@ -280,9 +283,10 @@ bool DrawScaled(CDC* dc, const COIPImage& image, const CRect& from, const CRect&
                     rows[static_cast<size_t>(k)] = kept;
                 }
                 const uint32_t* weights = &down.weights[static_cast<size_t>(y) * static_cast<size_t>(taps)];
-                auto* out = reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(y) * stride);
                 // Blended over the whole row as one run of values (which
-                // vectorises), then packed into pixels.
+                // vectorises), straight into the pixels' bytes.
+                static_assert(std::endian::native == std::endian::little, "pixels are 0xFFRRGGBB in memory order");
+                BYTE* blended = pixels + static_cast<size_t>(y) * stride;
                 constexpr int kShift = kWeightBits + 8;
                 constexpr uint32_t kHalf = 1u << (kShift - 1);
                 if (taps == 2) {
@@ -299,8 +303,6 @@ bool DrawScaled(CDC* dc, const COIPImage& image, const CRect& from, const CRect&
                         blended[j] = static_cast<BYTE>(v >> kShift);
                     }
                 }
-                for (int x = 0; x < width; ++x)
-                    out[x] = Pack(blended[3 * x + 2], blended[3 * x + 1], blended[3 * x]);
             }
         });
         return dc->StretchImage(to.left, to.top, width, height, picture, FALSE, SRCCOPY) != FALSE;
