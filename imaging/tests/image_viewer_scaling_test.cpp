@@ -175,7 +175,7 @@ TEST_F(ViewerScaling, CloseToTheContextsOwnSmoothStretch)
         DWORD bits;
         double zoom;
         int tolerance;
-    } cases[] = {{24, 0.5, 0}, {24, 0.37, 6}, {8, 0.61, 2}, {24, 1.0, 0}, {24, 3.0, 3}, {8, 2.5, 3}};
+    } cases[] = {{24, 0.5, 0}, {24, 0.37, 6}, {8, 0.61, 2}, {24, 1.0, 0}, {8, 1.0, 0}, {24, 3.0, 3}, {8, 2.5, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bits << " bits, zoom " << c.zoom);
         auto image = Smooth(360, 240, c.bits);
@@ -200,6 +200,36 @@ TEST_F(ViewerScaling, CloseToTheContextsOwnSmoothStretch)
             for (int x = inside.left; x < inside.right; x += 2)
                 worst = std::max(worst, Difference(ours.At(x, y), theirs.At(x, y)));
         EXPECT_LE(worst, c.tolerance);
+    }
+}
+
+TEST_F(ViewerScaling, EightBitPicturesShowTheColourTableBeingDrawn)
+{
+    // The enhance spot swaps the drawing colour table for one paint.
+    auto image = Smooth(200, 100, 8);
+    COIPImage* shown = image.get();
+    viewer.SetImage(image.release(), nullptr, TRUE, TRUE);
+    RGBQUAD swapped[256];
+    for (int i = 0; i < 256; ++i)
+        swapped[i] = {BYTE(i), 0, BYTE(255 - i), 0};
+    for (const double zoom : {1.0, 0.5, 2.0}) {
+        SCOPED_TRACE(zoom);
+        viewer.SetZoom(zoom, FALSE);
+        const CRect placed = viewer.GetImageClientRect();
+        const CPoint middle = placed.CenterPoint();
+        const CPoint source = viewer.ClientToImage(middle.x, middle.y, TRUE, 0);
+        BYTE index = 0;
+        ASSERT_TRUE(shown->GetPixelIndex(DWORD(source.x), DWORD(source.y), &index));
+        Canvas canvas(400, 300);
+        shown->SetDrawColorTable(256, swapped);
+        viewer.DrawImage(&canvas.dc, nullptr);
+        shown->RestoreDrawColorTable();
+        const QRgb drawn = canvas.At(middle.x, middle.y);
+        EXPECT_EQ(qGreen(drawn), 0);
+        EXPECT_LE(std::abs(qRed(drawn) - (255 - index)), 12);  // the neighbours ripple a little
+        EXPECT_LE(std::abs(qBlue(drawn) - index), 12);
+        viewer.DrawImage(&canvas.dc, nullptr);
+        EXPECT_NE(qGreen(canvas.At(middle.x, middle.y)), 0);  // the palette's own colours again
     }
 }
 

@@ -56,7 +56,7 @@ int Footprint(int o, int sourceLength, double scale, std::vector<double>& piece)
     return first;
 }
 
-// The same length copies.
+// The filter of one axis; the same length copies.
 AxisFilter MakeFilter(int sourceLength, int outputLength)
 {
     AxisFilter filter;
