@@ -472,6 +472,37 @@ TEST_F(ToolbarTest, DerivedViewsAddTheirButtonsToTheLeftDrawer)
     viewer->DestroyWindow();
 }
 
+TEST_F(ToolbarTest, TheFullScreenViewerTakesOverTipsAndOrientation)
+{
+    const struct {
+        bool tips, vertical;
+    } cases[] = {{false, false}, {true, true}, {false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tips << c.vertical);
+        COIPImageViewerControl* viewer = MakeViewer(300, 200);
+        viewer->SetToolTips(c.tips);
+        if (c.vertical)
+            viewer->SetToolbarVertical();
+        ClickButton(viewer, OIPIV_CMD_FULL_SCREEN);
+        const HWND frameHandle = viewer->GetFullScreenWindow();
+        ASSERT_TRUE(IsWindow(frameHandle));
+        auto* frame = dynamic_cast<COIPImageViewerControlFullScreenWnd*>(CWnd::FromHandle(frameHandle));
+        ASSERT_NE(frame, nullptr);
+        COIPImageViewerControl* inner = frame->GetViewer();
+        inner->UpdateWindow();
+        Settle();
+        EXPECT_EQ(inner->GetToolTip() != nullptr, c.tips);
+        COCTRLPSliderCtrl* drawer = inner->GetToolbarDrawer(OIPIV_TOOLBAR_RIGHT);
+        ASSERT_NE(drawer, nullptr);
+        EXPECT_EQ(drawer->slidesSideways != FALSE, !c.vertical);
+        EXPECT_EQ(inner->GetToolbarButtons(OIPIV_TOOLBAR_RIGHT)->toolTip != nullptr, c.tips);
+        EXPECT_TRUE(drawer->open);
+        inner->SendMessage(WM_CHAR, VK_ESCAPE, 0);
+        ASSERT_TRUE(RunUntil([&] { return !IsWindow(frameHandle); }, 5000));
+        viewers.clear();
+    }
+}
+
 // The full-screen frame, checked in a child run of this program on two
 // offscreen screens, the viewer on the second one.
 TEST(ToolbarFullScreen, TheFrameOnTheViewersScreenStartsWithItsDrawerOpenAndExitFirst)
