@@ -233,4 +233,30 @@ TEST_F(ViewerScaling, EightBitPicturesShowTheColourTableBeingDrawn)
     }
 }
 
+TEST_F(ViewerScaling, APartDrawsTheSamePixelsAsTheWhole)
+{
+    // A paint of a part (a spot, an uncovered strip) works out only that part.
+    for (const double zoom : {0.37, 1.0, 2.5, 7.0}) {
+        SCOPED_TRACE(zoom);
+        viewer.SetImage(Smooth(300, 200, 24).release(), nullptr, TRUE, TRUE);
+        viewer.SetZoom(zoom, FALSE);
+        Canvas whole(400, 300), part(400, 300);
+        viewer.DrawImage(&whole.dc, nullptr);
+        const QRgb untouched = part.At(0, 0);
+        const CRect clip(37, 51, 180, 133);
+        viewer.DrawImage(&part.dc, &clip);
+        const CRect placed = viewer.GetImageClientRect();
+        int wrong = 0, spilled = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x) {
+                if (clip.PtInRect(CPoint(x, y)))
+                    wrong += part.At(x, y) != whole.At(x, y);
+                else if (!placed.PtInRect(CPoint(x, y)) || y < clip.top - 80 || x > clip.right + 80)
+                    spilled += part.At(x, y) != untouched;
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(spilled, 0);
+    }
+}
+
 }  // namespace

@@ -696,18 +696,30 @@ void COIPImageViewerControl::DrawImage(CDC* dc, const RECT* clip)
         // The clamped image rectangle holds its corners (the last column and
         // row included); drawn as an extent it is one pixel wider and taller,
         // or the image's last column and row would never show.
-        CRect image = ClientRectToImage(area, TRUE);
-        image.right += 1;
-        image.bottom += 1;
-        const CRect client = ImageRectToClient(image);
+        const auto snapped = [this](const CRect& from, CRect& image, CRect& client) {
+            image = ClientRectToImage(from, TRUE);
+            image.right += 1;
+            image.bottom += 1;
+            client = ImageRectToClient(image);
+        };
+        CRect image, client;
+        snapped(area, image, client);
         if (image.IsRectEmpty())
             return;
+        // The stretch is the one of the whole view, of which only the area is
+        // worked out: a paint of a part (an uncovered strip, a spot) shows the
+        // same pixels as a paint of everything, without seams between them.
+        CRect view;
+        GetClientRect(&view);
+        view.UnionRect(&view, &area);
+        CRect viewImage, viewClient;
+        snapped(view, viewImage, viewClient);
         const int saved = dc->SaveDC();
         dc->SetStretchBltMode(HALFTONE);
         dc->SetBrushOrg(0, 0);
-        // The visible part only, scaled on all processors; other kinds of
-        // image go through the context's own stretch.
-        if (!oip_viewer::DrawScaled(dc, *m_displayImage, image, client))
+        // Scaled on all processors; other kinds of image go through the
+        // context's own stretch of the area.
+        if (!oip_viewer::DrawScaled(dc, *m_displayImage, viewImage, viewClient, area))
             m_displayImage->StretchBlt(dc, client.left, client.top, client.Width(), client.Height(), image.left,
                                        image.top, image.Width(), image.Height());
         dc->RestoreDC(saved);

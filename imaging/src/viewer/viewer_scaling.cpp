@@ -140,15 +140,16 @@ struct PixelReader {
     }
 };
 
-// One output row from the weighted samples of one stretched row (value × 256).
+// Output columns [firstX, lastX) from the weighted samples of one row
+// stretched down (value × 256), whose first sample is source column `base`.
 template <int Taps>
-void ScaleAcross(const uint16_t* column, const AxisFilter& across, int width, uint32_t* out)
+void ScaleAcross(const uint16_t* column, int base, const AxisFilter& across, int firstX, int lastX, uint32_t* out)
 {
     constexpr int kShift = kWeightBits + 8;
     constexpr uint32_t kHalf = 1u << (kShift - 1);
     const int taps = Taps > 0 ? Taps : across.taps;
-    for (int x = 0; x < width; ++x) {
-        const uint16_t* in = &column[static_cast<size_t>(across.first[static_cast<size_t>(x)]) * 3];
+    for (int x = firstX; x < lastX; ++x) {
+        const uint16_t* in = &column[static_cast<size_t>(across.first[static_cast<size_t>(x)] - base) * 3];
         const uint32_t* weights = &across.weights[static_cast<size_t>(x) * static_cast<size_t>(taps)];
         uint32_t b = 0, g = 0, r = 0;
         for (int k = 0; k < taps; ++k) {
@@ -156,20 +157,31 @@ void ScaleAcross(const uint16_t* column, const AxisFilter& across, int width, ui
             g += weights[k] * in[3 * k + 1];
             r += weights[k] * in[3 * k + 2];
         }
-        out[x] = Pack((r + kHalf) >> kShift, (g + kHalf) >> kShift, (b + kHalf) >> kShift);
+        out[x - firstX] = Pack((r + kHalf) >> kShift, (g + kHalf) >> kShift, (b + kHalf) >> kShift);
     }
 }
 
-// The same across the row, the result kept as value × 256 for the pass down,
-// four values a pixel (blue, green, red and an opaque fourth) so that the
-// pass down writes the output pixels' bytes directly.
+void ScaleAcrossAny(const uint16_t* column, int base, const AxisFilter& across, int firstX, int lastX, uint32_t* out)
+{
+    switch (across.taps) {
+    case 1: ScaleAcross<1>(column, base, across, firstX, lastX, out); break;
+    case 2: ScaleAcross<2>(column, base, across, firstX, lastX, out); break;
+    case 3: ScaleAcross<3>(column, base, across, firstX, lastX, out); break;
+    default: ScaleAcross<0>(column, base, across, firstX, lastX, out); break;
+    }
+}
+
+// The same across a source row, the result kept as value × 256 for the pass
+// down, four values a pixel (blue, green, red and an opaque fourth) so that
+// the pass down writes the output pixels' bytes directly.
 template <int Taps>
-void ScaleAcrossKeep(const uint16_t* column, const AxisFilter& across, int width, uint16_t* out)
+void ScaleAcrossKeep(const uint16_t* column, int base, const AxisFilter& across, int firstX, int lastX,
+                     uint16_t* out)
 {
     constexpr uint32_t kHalf = 1u << (kWeightBits - 1);
     const int taps = Taps > 0 ? Taps : across.taps;
-    for (int x = 0; x < width; ++x) {
-        const uint16_t* in = &column[static_cast<size_t>(across.first[static_cast<size_t>(x)]) * 3];
+    for (int x = firstX; x < lastX; ++x) {
+        const uint16_t* in = &column[static_cast<size_t>(across.first[static_cast<size_t>(x)] - base) * 3];
         const uint32_t* weights = &across.weights[static_cast<size_t>(x) * static_cast<size_t>(taps)];
         uint32_t b = 0, g = 0, r = 0;
         for (int k = 0; k < taps; ++k) {
@@ -177,38 +189,41 @@ void ScaleAcrossKeep(const uint16_t* column, const AxisFilter& across, int width
             g += weights[k] * in[3 * k + 1];
             r += weights[k] * in[3 * k + 2];
         }
-        out[4 * x] = static_cast<uint16_t>((b + kHalf) >> kWeightBits);
-        out[4 * x + 1] = static_cast<uint16_t>((g + kHalf) >> kWeightBits);
-        out[4 * x + 2] = static_cast<uint16_t>((r + kHalf) >> kWeightBits);
-        out[4 * x + 3] = 255 << 8;
+        uint16_t* pixel = out + static_cast<size_t>(x - firstX) * 4;
+        pixel[0] = static_cast<uint16_t>((b + kHalf) >> kWeightBits);
+        pixel[1] = static_cast<uint16_t>((g + kHalf) >> kWeightBits);
+        pixel[2] = static_cast<uint16_t>((r + kHalf) >> kWeightBits);
+        pixel[3] = 255 << 8;
     }
 }
 
-void ScaleAcrossKeepAny(const uint16_t* column, const AxisFilter& across, int width, uint16_t* out)
+void ScaleAcrossKeepAny(const uint16_t* column, int base, const AxisFilter& across, int firstX, int lastX,
+                        uint16_t* out)
 {
     switch (across.taps) {
-    case 1: ScaleAcrossKeep<1>(column, across, width, out); break;
-    case 2: ScaleAcrossKeep<2>(column, across, width, out); break;
-    case 3: ScaleAcrossKeep<3>(column, across, width, out); break;
-    default: ScaleAcrossKeep<0>(column, across, width, out); break;
+    case 1: ScaleAcrossKeep<1>(column, base, across, firstX, lastX, out); break;
+    case 2: ScaleAcrossKeep<2>(column, base, across, firstX, lastX, out); break;
+    case 3: ScaleAcrossKeep<3>(column, base, across, firstX, lastX, out); break;
+    default: ScaleAcrossKeep<0>(column, base, across, firstX, lastX, out); break;
     }
 }
 
+// body(first, last) over [first, last) of the rows, in blocks spread over the processors.
 template <class Body>
-void ForEachRowBlock(int rows, const Body& body)
+void ForEachRowBlock(int first, int last, const Body& body)
 {
 #if defined(__SANITIZE_THREAD__)
-    oip_detail::SplitForSanitizer(0, static_cast<uint32_t>(rows), 1,
+    oip_detail::SplitForSanitizer(static_cast<uint32_t>(first), static_cast<uint32_t>(last), 1,
                                   [&body](uint32_t from, uint32_t to) { body(int(from), int(to)); });
 #else
-    tbb::parallel_for(tbb::blocked_range<int>(0, rows, kRowGrain),
+    tbb::parallel_for(tbb::blocked_range<int>(first, last, kRowGrain),
                       [&body](const tbb::blocked_range<int>& range) { body(range.begin(), range.end()); });
 #endif
 }
 
 }  // namespace
 
-bool DrawScaled(CDC* dc, const COIPImage& image, const CRect& from, const CRect& to)
+bool DrawScaled(CDC* dc, const COIPImage& image, const CRect& from, const CRect& to, const CRect& visible)
 {
     const DWORD bits = image.GetBitsPerPixel();
     if (!dc || !image.IsValid() || image.IsFlipped() || (bits != 8 && bits != 24))
@@ -223,7 +238,8 @@ bool DrawScaled(CDC* dc, const COIPImage& image, const CRect& from, const CRect&
         return false;
     const int sourceWidth = from.Width(), sourceHeight = from.Height();
     const int width = to.Width(), height = to.Height();
-    if (sourceWidth <= 0 || sourceHeight <= 0 || width <= 0 || height <= 0)
+    CRect shown;
+    if (sourceWidth <= 0 || sourceHeight <= 0 || width <= 0 || height <= 0 || !shown.IntersectRect(&to, &visible))
         return true;
 
     PixelReader reader;
@@ -237,33 +253,46 @@ bool DrawScaled(CDC* dc, const COIPImage& image, const CRect& from, const CRect&
             reader.table[i] = colours[i].rgbBlue | (uint32_t(colours[i].rgbGreen) << 8) |
                               (uint32_t(colours[i].rgbRed) << 16);
     }
+    // The filters of the whole stretch; only the part that shows is worked out.
     const AxisFilter across = MakeFilter(sourceWidth, width);
     const AxisFilter down = MakeFilter(sourceHeight, height);
+    const int firstX = shown.left - to.left, lastX = shown.right - to.left;
+    const int firstY = shown.top - to.top, lastY = shown.bottom - to.top;
+    const int outWidth = lastX - firstX, outHeight = lastY - firstY;
+    // The source columns those output columns read.
+    const int firstColumn = across.first[static_cast<size_t>(firstX)];
+    const int lastColumn = std::min(sourceWidth, across.first[static_cast<size_t>(lastX - 1)] + across.taps);
+    const int columns = lastColumn - firstColumn;
 
     // Kept between paints of the same size: a new picture a paint costs its page faults.
     thread_local QImage picture;
-    if (picture.width() != width || picture.height() != height) {
-        picture = QImage(width, height, QImage::Format_RGB32);
+    if (picture.width() != outWidth || picture.height() != outHeight) {
+        picture = QImage(outWidth, outHeight, QImage::Format_RGB32);
         if (picture.isNull())
             return false;
     }
     const auto stride = static_cast<size_t>(picture.bytesPerLine());
     BYTE* const pixels = picture.bits();
+    const auto outputRow = [&](int y) { return pixels + static_cast<size_t>(y - firstY) * stride; };
     const int pictureHeight = static_cast<int>(image.GetHeight());
-
     const auto sourceRow = [&](int row) {
         return image.GetBufferRow(static_cast<DWORD>(pictureHeight - 1 - (from.top + row)));
     };
-    const bool sameWidth = sourceWidth == width, sameHeight = sourceHeight == height;
-    if (sourceHeight < height) {
+
+    if (sourceWidth == width && sourceHeight == height) {
+        ForEachRowBlock(firstY, lastY, [&](int firstRow, int lastRow) {
+            for (int y = firstRow; y < lastRow; ++y)
+                reader.Convert(sourceRow(y), from.left + firstX, outWidth, reinterpret_cast<uint32_t*>(outputRow(y)));
+        });
+    } else if (sourceHeight < height) {
         // Enlarged rows: each source row is stretched across once and the
         // output rows blend the stretched rows (a window of down.taps, kept
         // in slots by row number modulo down.taps).
-        ForEachRowBlock(height, [&](int firstRow, int lastRow) {
+        ForEachRowBlock(firstY, lastY, [&](int firstRow, int lastRow) {
             const int taps = down.taps;
-            const size_t length = static_cast<size_t>(width) * 4;
-            std::vector<uint32_t> sums(static_cast<size_t>(sourceWidth) * 3);
-            std::vector<uint16_t> line(static_cast<size_t>(sourceWidth) * 3);
+            const size_t length = static_cast<size_t>(outWidth) * 4;
+            std::vector<uint32_t> sums(static_cast<size_t>(columns) * 3);
+            std::vector<uint16_t> line(static_cast<size_t>(columns) * 3);
             std::vector<uint16_t> stretched(static_cast<size_t>(taps) * length);
             std::vector<int> held(static_cast<size_t>(taps), -1);
             std::vector<const uint16_t*> rows(static_cast<size_t>(taps));
@@ -275,9 +304,9 @@ bool DrawScaled(CDC* dc, const COIPImage& image, const CRect& from, const CRect&
                     uint16_t* kept = &stretched[slot * length];
                     if (held[slot] != r) {
                         std::fill(sums.begin(), sums.end(), 0u);
-                        reader.Accumulate(sourceRow(r), from.left, sourceWidth, 1u << 8, sums.data());
+                        reader.Accumulate(sourceRow(r), from.left + firstColumn, columns, 1u << 8, sums.data());
                         std::copy(sums.begin(), sums.end(), line.begin());
-                        ScaleAcrossKeepAny(line.data(), across, width, kept);
+                        ScaleAcrossKeepAny(line.data(), firstColumn, across, firstX, lastX, kept);
                         held[slot] = r;
                     }
                     rows[static_cast<size_t>(k)] = kept;
@@ -286,7 +315,7 @@ bool DrawScaled(CDC* dc, const COIPImage& image, const CRect& from, const CRect&
                 // Blended over the whole row as one run of values (which
                 // vectorises), straight into the pixels' bytes.
                 static_assert(std::endian::native == std::endian::little, "pixels are 0xFFRRGGBB in memory order");
-                BYTE* blended = pixels + static_cast<size_t>(y) * stride;
+                BYTE* blended = outputRow(y);
                 constexpr int kShift = kWeightBits + 8;
                 constexpr uint32_t kHalf = 1u << (kShift - 1);
                 if (taps == 2) {
@@ -305,41 +334,29 @@ bool DrawScaled(CDC* dc, const COIPImage& image, const CRect& from, const CRect&
                 }
             }
         });
-        return dc->StretchImage(to.left, to.top, width, height, picture, FALSE, SRCCOPY) != FALSE;
+    } else {
+        // Shrunk (or kept) rows: the source rows of each output row are
+        // weighted down first, then across.
+        ForEachRowBlock(firstY, lastY, [&](int firstRow, int lastRow) {
+            std::vector<uint32_t> sums(static_cast<size_t>(columns) * 3);
+            std::vector<uint16_t> column(static_cast<size_t>(columns) * 3);
+            for (int y = firstRow; y < lastRow; ++y) {
+                const int top = down.first[static_cast<size_t>(y)];
+                std::fill(sums.begin(), sums.end(), 0u);
+                for (int k = 0; k < down.taps; ++k) {
+                    const uint32_t weight =
+                        down.weights[static_cast<size_t>(y) * static_cast<size_t>(down.taps) + static_cast<size_t>(k)];
+                    if (weight != 0)
+                        reader.Accumulate(sourceRow(top + k), from.left + firstColumn, columns, weight, sums.data());
+                }
+                for (size_t j = 0; j < sums.size(); ++j)
+                    column[j] = static_cast<uint16_t>((sums[j] + (1u << (kWeightBits - 9))) >> (kWeightBits - 8));
+                ScaleAcrossAny(column.data(), firstColumn, across, firstX, lastX,
+                               reinterpret_cast<uint32_t*>(outputRow(y)));
+            }
+        });
     }
-    ForEachRowBlock(height, [&](int firstRow, int lastRow) {
-        std::vector<uint32_t> sums;
-        std::vector<uint16_t> column;
-        if (!sameWidth || !sameHeight) {
-            sums.resize(static_cast<size_t>(sourceWidth) * 3);
-            column.resize(static_cast<size_t>(sourceWidth) * 3);
-        }
-        for (int y = firstRow; y < lastRow; ++y) {
-            auto* out = reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(y) * stride);
-            const int top = down.first[static_cast<size_t>(y)];
-            if (sameWidth && sameHeight) {
-                reader.Convert(sourceRow(top), from.left, width, out);
-                continue;
-            }
-            // Down the picture: the weighted source rows, as value × 256.
-            std::fill(sums.begin(), sums.end(), 0u);
-            for (int k = 0; k < down.taps; ++k) {
-                const uint32_t weight = down.weights[static_cast<size_t>(y) * static_cast<size_t>(down.taps) + k];
-                if (weight != 0)
-                    reader.Accumulate(sourceRow(top + k), from.left, sourceWidth, weight, sums.data());
-            }
-            for (size_t j = 0; j < sums.size(); ++j)
-                column[j] = static_cast<uint16_t>((sums[j] + (1u << (kWeightBits - 9))) >> (kWeightBits - 8));
-            // Across: the weighted samples of that row.
-            switch (across.taps) {
-            case 1: ScaleAcross<1>(column.data(), across, width, out); break;
-            case 2: ScaleAcross<2>(column.data(), across, width, out); break;
-            case 3: ScaleAcross<3>(column.data(), across, width, out); break;
-            default: ScaleAcross<0>(column.data(), across, width, out); break;
-            }
-        }
-    });
-    return dc->StretchImage(to.left, to.top, width, height, picture, FALSE, SRCCOPY) != FALSE;
+    return dc->StretchImage(shown.left, shown.top, outWidth, outHeight, picture, FALSE, SRCCOPY) != FALSE;
 }
 
 }  // namespace oip_viewer
