@@ -208,6 +208,12 @@ TEST_F(ToolbarTest, TheFirstPaintBuildsTheToolbarUnlessItIsOffOrTheViewFitsItsel
     viewer->UpdateWindow();
     Settle();
     EXPECT_EQ(Commands(Chosen(viewer, FALSE)), std::vector<UINT>{4});
+    // The same options again keep the toolbar as it is.
+    COCTRLPSliderCtrl* kept = viewer->GetToolbarDrawer(OIPIV_TOOLBAR_RIGHT);
+    viewer->ExpandToolbars(TRUE, OIPIV_TOOLBAR_RIGHT);
+    viewer->SetToolbarOptions(TRUE, FALSE, OIPIV_BUTTON_PAN, 0);
+    EXPECT_EQ(viewer->GetToolbarDrawer(OIPIV_TOOLBAR_RIGHT), kept);
+    EXPECT_TRUE(kept->open);
     viewer->SetToolbarOptions(FALSE, FALSE, kAll, kAll);
     viewer->UpdateWindow();
     Settle();

@@ -213,12 +213,16 @@ BOOL COIPImageViewerControl::AddToolbarButtonById(UINT bitmapId, UINT commandId,
 
 void COIPImageViewerControl::SetToolbarOptions(BOOL enable, BOOL leftDrawer, DWORD buttons, DWORD moreButtons)
 {
+    const bool changed = m_toolbarEnabled != (enable != FALSE) || m_leftDrawerToolbar != (leftDrawer != FALSE) ||
+                         m_toolbarButtons != buttons || m_moreToolbarButtons != moreButtons;
     m_toolbarEnabled = enable != FALSE;
     m_leftDrawerToolbar = leftDrawer != FALSE;
     m_toolbarButtons = buttons;
     m_moreToolbarButtons = moreButtons;
-    // Rebuilt with the new options at the next paint.
-    DestroyToolbar();
+    // Rebuilt with the new options at the next paint; the same options keep
+    // the toolbar as it is (open or closed).
+    if (changed)
+        DestroyToolbar();
     if (!m_redrawSuspended && GetSafeHwnd())
         Invalidate(FALSE);
 }
