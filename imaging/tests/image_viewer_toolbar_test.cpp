@@ -12,10 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "controls/button_slider_container.h"
+#include "controls/sliding_drawer.h"
 #include "imaging/image_viewer_control.h"
 #include "platform/process.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/system_metrics.h"
+#include "platform/ui/tool_tip_ctrl.h"
 #include "platform/ui/ui_application.h"
 #include "testsupport/event_loop.h"
 #include "testsupport/isolated_folders.h"

@@ -10,19 +10,19 @@
 #include <memory>
 #include <vector>
 
-#include "controls/button_slider_container.h"
-#include "controls/sliding_drawer.h"
 #include "controls/text_overlay.h"
 #include "imaging/image.h"
 #include "platform/ui/cursor.h"
-#include "platform/ui/tool_tip_ctrl.h"
 #include "utility/background.h"
 #include "utility/marching_ants.h"
 #include "utility/message_pump.h"
 #include "utility/scroll_window.h"
 #include "utility/window_timer.h"
 
+class COCTRLPButtonSliderContainer;
+class COCTRLPSliderCtrl;
 class CPalette;
+class CToolTipCtrl;
 
 // Notification codes (wParam of the owner's message).
 constexpr WPARAM OIPIV_NOTIFY_VIEW_CHANGED = 1;
@@ -283,6 +283,9 @@ public:
     HWND GetFullScreenWindow() const { return m_fullScreenFrame; }
     BOOL IsToolbarHorizontal() const { return m_toolbarHorizontal; }
     BOOL HasToolTips() const { return m_toolTip != nullptr; }
+    // The viewer's tool tip, drawers and button containers stay the viewer's:
+    // the tip lives until SetToolTips(FALSE), the others until DestroyToolbar
+    // (which new options, a new orientation and the window's end call).
     CToolTipCtrl* GetToolTip() const { return m_toolTip.get(); }
     // The drawer (OIPIV_TOOLBAR_LEFT or _RIGHT) and its button container; null before CreateToolbar.
     COCTRLPSliderCtrl* GetToolbarDrawer(DWORD which) const;

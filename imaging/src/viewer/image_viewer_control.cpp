@@ -1,6 +1,10 @@
 // The viewer's images, coordinates, zoom, painting, notifications and links.
 #include "imaging/image_viewer_control.h"
 
+#include "controls/button_slider_container.h"
+#include "controls/sliding_drawer.h"
+#include "platform/ui/tool_tip_ctrl.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>

@@ -2,7 +2,10 @@
 // a button container, the buttons that the button mask asks for, and the
 // tool tips of the drawers' handles.
 #include "imaging/image_viewer_control.h"
-#include "platform/ui/posted_messages.h"
+
+#include "controls/button_slider_container.h"
+#include "controls/sliding_drawer.h"
+#include "platform/ui/tool_tip_ctrl.h"
 #include "utility/background_set.h"
 #include "utility/translator.h"
 
@@ -308,7 +311,7 @@ void COIPImageViewerControl::LayoutToolbars(BOOL layoutContainers)
     // places it when it changes): zooms and scrolls by position that keep the
     // size leave it where it is, without the repaint a move costs. Callers
     // that may have moved it (a scroll that moves the children) pass TRUE.
-    if (!layoutContainers && client.Size() == m_toolbarLayoutSize)
+    if (!layoutContainers && client.Width() == m_toolbarLayoutSize.cx && client.Height() == m_toolbarLayoutSize.cy)
         return;
     m_toolbarLayoutSize = client.Size();
     if (m_leftDrawer)
