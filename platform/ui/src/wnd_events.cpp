@@ -283,6 +283,8 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
                 --programmaticResize;
             }
         }
+        if (!minimumTrack.isEmpty())
+            qm::platform::ui::detail::ApplyMinimumTrackSize(window);
         // A top-level window that shows is activated: to the front.
         if (widget->isWindow() && !showWithoutActivation && qm::platform::ui::detail::IsTopLevel(window))
             qm::platform::ui::detail::BringToFront(window);
