@@ -1,4 +1,5 @@
-// The window's icons, its font and the smallest size a drag may give it.
+// The window's icons, its font, the smallest size a drag may give it, and
+// the modifier keys that came with the key input being dispatched.
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -26,7 +27,21 @@ void ShowIcons(CWnd::Internals* internals, QWidget* widget)
 
 }  // namespace
 
+namespace {
+WPARAM g_inputModifiers = 0;
+}  // namespace
+
+WPARAM qm::platform::ui::GetInputModifiers()
+{
+    return g_inputModifiers;
+}
+
 namespace qm::platform::ui::detail {
+
+void SetInputModifiers(WPARAM modifiers)
+{
+    g_inputModifiers = modifiers;
+}
 
 // DefWindowProc's part for WM_SETICON, WM_GETICON, WM_SETFONT and WM_GETFONT.
 bool DefaultIconAndFont(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
