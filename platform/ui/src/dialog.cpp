@@ -89,12 +89,38 @@ void CDialog::EndDialog(int result)
 {
     m_result = result;
     m_ended = true;
-    if (m_modal) {
-        if (m_loop)
-            static_cast<QEventLoop*>(m_loop)->exit(result);
-    } else {
+    if (m_loop)
+        static_cast<QEventLoop*>(m_loop)->exit(result);
+    if (!m_modal)
         ShowWindow(SW_HIDE);
-    }
+}
+
+int CDialog::RunModalLoop(DWORD flags)
+{
+    if (!m_hWnd || m_loop)
+        return -1;
+    const std::shared_ptr<bool> alive = internals()->alive;
+    m_ended = false;
+    m_result = -1;
+    if ((flags & MLF_SHOWONIDLE) && !IsWindowVisible())
+        ShowWindow(SW_SHOWNORMAL);
+    if (!*alive)
+        return -1;
+    QEventLoop loop;
+    m_loop = &loop;
+    const int code = loop.exec(QEventLoop::DialogExec);
+    if (!*alive)
+        return code;
+    m_loop = nullptr;
+    return m_ended ? m_result : code;
+}
+
+void CDialog::EndModalLoop(int result)
+{
+    m_result = result;
+    m_ended = true;
+    if (m_loop)
+        static_cast<QEventLoop*>(m_loop)->exit(result);
 }
 
 void CDialog::CreateControls() {}
