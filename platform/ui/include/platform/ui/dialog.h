@@ -48,6 +48,13 @@ public:
     // members. FALSE when a DDV check failed (the failing control has the focus).
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
 
+    // Dialog units to pixels with the dialog's font (the application font
+    // until WM_SETFONT gives another): a horizontal unit is a quarter of the
+    // font's average character width, a vertical one an eighth of its height.
+    void MapDialogRect(LPRECT rect) const;
+    // The font's average character width and height (LOWORD, HIWORD).
+    DWORD GetDialogBaseUnits() const;
+
     // The button Enter presses: IDOK unless set.
     void SetDefID(UINT id) { m_defaultId = id; }
     DWORD GetDefID() const { return m_defaultId; }
