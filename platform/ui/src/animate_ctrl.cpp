@@ -12,6 +12,7 @@
 #include "platform/resources.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/dc_window.h"
+#include "platform/ui/gdi_sys_colors.h"
 
 namespace {
 
@@ -211,6 +212,16 @@ void CAnimateCtrl::OnTimer(UINT_PTR id)
         return;
     }
     Invalidate(FALSE);
+}
+
+BOOL CAnimateCtrl::OnEraseBkgnd(CDC* dc)
+{
+    // The dialog face, as a transparent clip over a dialog shows it.
+    CRect client;
+    GetClientRect(client);
+    if (dc)
+        dc->FillSolidRect(client, GetSysColor(COLOR_BTNFACE));
+    return TRUE;
 }
 
 void CAnimateCtrl::OnPaint()

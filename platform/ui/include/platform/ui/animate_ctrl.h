@@ -58,6 +58,9 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnTimer(UINT_PTR id) override;
     void OnPaint() override;
+    // Fills with the dialog face colour; a class with a background of its
+    // own paints it here instead.
+    BOOL OnEraseBkgnd(CDC* dc) override;
 
 private:
     struct Clip;
