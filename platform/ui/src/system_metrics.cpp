@@ -94,6 +94,9 @@ int GetSystemMetrics(int index)
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK:
         return 4;
+    case SM_CXMENUCHECK:
+    case SM_CYMENUCHECK:
+        return QApplication::style()->pixelMetric(QStyle::PM_IndicatorWidth);
     case SM_XVIRTUALSCREEN:
         return VirtualScreen().left();
     case SM_YVIRTUALSCREEN:
