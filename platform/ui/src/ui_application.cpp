@@ -10,6 +10,7 @@
 #include <string>
 
 #include "message_queue.h"
+#include "platform/ui/async_key_state.h"
 #include "platform/ui/wnd.h"
 
 namespace qm::platform::ui {
@@ -34,6 +35,7 @@ void EnsureApplication()
     }
     detail::CreateDispatcher();
     detail::RegisterWindowResolver();
+    InstallKeyStateLatch();
 }
 
 bool IsUiThread()

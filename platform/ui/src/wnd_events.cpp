@@ -9,6 +9,7 @@
 #include <QResizeEvent>
 #include <QWheelEvent>
 
+#include "platform/ui/async_key_state.h"
 #include "platform/ui/wnd.h"
 #include "platform/ui/wnd_class.h"
 #include "qt_rect.h"
@@ -80,8 +81,7 @@ void qm::platform::ui::SetEraseDCFactory(EraseDCFactory make, EraseDCRelease rel
     g_releaseEraseDC = release;
 }
 
-// The Windows virtual key of a Qt key; 0 for keys without one.
-UINT VirtualKeyOfQtKey(int key)
+UINT qm::platform::ui::VirtualKeyOfQtKey(int key)
 {
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
         return static_cast<UINT>(key);  // same codes as ASCII
@@ -107,6 +107,9 @@ UINT VirtualKeyOfQtKey(int key)
     case Qt::Key_Down: return VK_DOWN;
     case Qt::Key_Insert: return VK_INSERT;
     case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_CapsLock: return VK_CAPITAL;
+    case Qt::Key_NumLock: return VK_NUMLOCK;
+    case Qt::Key_ScrollLock: return VK_SCROLL;
     default: return 0;
     }
 }
@@ -249,7 +252,7 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         auto* key = static_cast<QKeyEvent*>(event);
-        const UINT vk = VirtualKeyOfQtKey(key->key());
+        const UINT vk = qm::platform::ui::VirtualKeyOfQtKey(key->key());
         const LPARAM info = static_cast<LPARAM>(MAKELONG(1, static_cast<WORD>(key->nativeScanCode())));
         using qm::platform::ui::detail::PreTranslateInput;
         if (event->type() == QEvent::KeyRelease) {
