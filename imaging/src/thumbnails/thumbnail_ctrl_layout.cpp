@@ -239,6 +239,10 @@ void COIPThumbnailCtrl::Scroll(UINT code, UINT position)
     else if (next == maximum)
         arrows = ESB_DISABLE_DOWN;
     m_scrollBar->EnableScrollBar(arrows);
+    // The cells follow at once, so that what they show (FindCell,
+    // EnsureVisible, tips, hit tests) is true before the next paint.
+    if (IsLayoutValid())
+        AssignEntriesToCells();
     Invalidate(TRUE);
 }
 

@@ -130,8 +130,10 @@ void COIPThumbnailCtrl::OnCellClicked(int index)
         m_rangeAnchor < GetEntryCount()) {
         const int low = std::min(m_rangeAnchor, index);
         const int high = std::max(m_rangeAnchor, index);
+        // The anchor keeps its state: only the entries after it, up to the
+        // clicked one, join the clicked entry's new state.
         for (int i = low; i <= high; ++i) {
-            if (i == index)
+            if (i == index || i == m_rangeAnchor)
                 continue;
             m_entries[static_cast<size_t>(i)]->selected = clicked->selected;
             RepaintEntryCell(i, FALSE);

@@ -24,6 +24,9 @@ BOOL CScrollBar::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
     const bool vertical = (style & SBS_VERT) != 0;
     auto* bar = new QScrollBar(vertical ? Qt::Vertical : Qt::Horizontal);
     bar->setRange(0, 0);
+    // Qt starts with a page of 10, Windows with none: a range set before any
+    // page would otherwise lose its last nine positions.
+    bar->setPageStep(1);
     CRect placed(rect);
     const int extent = GetSystemMetrics(vertical ? SM_CXVSCROLL : SM_CYHSCROLL);
     if (style & (SBS_TOPALIGN | SBS_BOTTOMALIGN)) {
