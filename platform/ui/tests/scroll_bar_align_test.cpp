@@ -40,3 +40,27 @@ TEST(ScrollBarAlign, AlignedBarsTakeTheStandardThicknessAtTheirEdge)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScrollBarAlign, RangeSetBeforeAnyPageKeepsItsEnd)
+{
+    qm::platform::ui::EnsureApplication();
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, "", "", WS_POPUP, CRect(0, 0, 100, 100), nullptr, 0));
+    CScrollBar bar;
+    ASSERT_TRUE(bar.Create(WS_CHILD | SBS_VERT, CRect(0, 0, 16, 100), &parent, 1));
+    for (int maximum : {1, 5, 9, 10, 200}) {
+        bar.SetScrollRange(0, maximum);
+        int low = -1;
+        int high = -1;
+        bar.GetScrollRange(&low, &high);
+        EXPECT_EQ(low, 0);
+        EXPECT_EQ(high, maximum);
+        bar.SetScrollPos(maximum);
+        EXPECT_EQ(bar.GetScrollPos(), maximum) << "the last position is reachable";
+    }
+    parent.DestroyWindow();
+}
+
+}  // namespace
