@@ -10,6 +10,7 @@
 #include "platform/ui/dc_window.h"
 #include "platform/ui/gdi_sys_colors.h"
 #include "platform/ui/system_metrics.h"
+#include "utility/colour_helpers.h"
 #include "utility/font_sizes.h"
 #include "utility/image_list.h"
 #include "utility/text_measure.h"
@@ -95,8 +96,19 @@ void COIPThumbnailButton::DrawCell(CDC* dc, LPDRAWITEMSTRUCT item)
         dc->FillSolidRect(&item->rcItem, fill);
     dc->SetStretchBltMode(HALFTONE);
     dc->SetBrushOrg(0, 0);
-    if (!entry)
+    if (!entry) {
+        // An empty cell stands for the strip under it: its share of the
+        // strip's empty text, which the cells would otherwise cover.
+        if (m_owner->showEmptyText && m_owner->GetEntryCount() == 0) {
+            CRect client;
+            m_owner->GetClientRect(client);
+            client.OffsetRect(-cellLeft, -cellTop);
+            dc->SetTextColor(OSPInvertColor(m_owner->backgroundColor));
+            dc->SetBkMode(TRANSPARENT);
+            dc->DrawText(m_owner->emptyText, client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        }
         return;
+    }
     UpdateRects(item);
     DrawFrame(dc, item);
     if (!entry->loaded && !m_owner->QueuesLoading())
