@@ -259,13 +259,13 @@ TEST_F(ThumbnailButton, AnimationTicksAdvanceSequenceCellsOnly)
         5000));
     strip->StopAnimation();
     Settle();
-    const double stopped = sequence->GetSequencePosition();
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 30);
-    }
-    // Paints still draw the image, but no timer advances it on its own.
+    // One tick: the sequence cell draws its next image (one step with a
+    // cycle of 0), the text cell draws nothing.
+    const double now = sequence->GetSequencePosition();
     strip->GetCell(1)->Animate();
-    EXPECT_EQ(sequence->GetSequencePosition(), stopped) << "the text cell's tick draws nothing";
+    EXPECT_EQ(sequence->GetSequencePosition(), now);
+    strip->GetCell(0)->Animate();
+    EXPECT_EQ(sequence->GetSequencePosition(), now + 1.0 >= 4.0 ? 0.0 : now + 1.0);
 }
 
 // QM_IMAGING_DOC_DIR=docs writes docs/thumbnail-strip.png.

@@ -239,7 +239,6 @@ protected:
     void OnHScroll(UINT code, UINT position, CScrollBar* bar) override;
     void OnTimer(UINT_PTR id) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-    void PostNcDestroy() override;
     void PreSubclassWindow() override;
     // Hands the files on to the owner, who reads and finishes the HDROP.
     void OnDropFiles(struct HDROP__* drop);

@@ -101,11 +101,6 @@ BOOL COIPThumbnailCtrl::DestroyWindow()
     return CWnd::DestroyWindow();
 }
 
-void COIPThumbnailCtrl::PostNcDestroy()
-{
-    CWnd::PostNcDestroy();
-}
-
 BOOL COIPThumbnailCtrl::PreTranslateMessage(MSG* msg)
 {
     if (msg && m_toolTip.GetSafeHwnd()) {

@@ -62,6 +62,7 @@ std::shared_ptr<OIPThumbnailJob> COIPThumbnailCtrlEntry::NewJob()
     job->request.sharedImage = m_owner ? m_owner->GetSharedImage() : nullptr;
     job->request.size = m_owner ? m_owner->GetThumbnailSize() : 0;
     job->strip = m_owner ? m_owner->GetSafeHwnd() : nullptr;
+    job->textOnly = textOnly != FALSE;
     return job;
 }
 

@@ -16,7 +16,8 @@
 
 struct OIPThumbnailJob {
     tagOIPThumbnailRequest request{};
-    HWND strip = nullptr;  // where a worker posts its completion
+    HWND strip = nullptr;     // where a worker posts its completion
+    bool textOnly = false;    // the entry's, copied: a worker never reads the entry
 
     // Written by the loader before `done`.
     std::unique_ptr<COIPImage> ownedResult;

@@ -30,8 +30,7 @@ int OIPRunningThumbnailLoaders()
 UINT OIPLoadThumbnail(OIPThumbnailJob& job)
 {
     const tagOIPThumbnailRequest& request = job.request;
-    const bool textOnly = request.entry && request.entry->textOnly;
-    if (!request.packedDIB && !request.image && request.path[0] == '\0' && !textOnly) {
+    if (!request.packedDIB && !request.image && request.path[0] == '\0' && !job.textOnly) {
         job.outcome = 0;
         return 0;
     }
