@@ -394,3 +394,34 @@ TEST_F(ThumbnailCtrl, KeysTextsAndOutOfRangeIndexesGiveTheirNeutralValues)
 }
 
 }  // namespace
+
+#include "platform/ui/static_ctrl.h"
+
+namespace {
+
+using namespace oip_thumbnail_test;
+
+// The dialogs' way: the strip takes over a static placeholder and lays its
+// cells out over the placeholder's rectangle at once.
+TEST(ThumbnailCtrlPlaceholder, TakesOverAStaticAndLaysOutItsCells)
+{
+    Owner owner;
+    CStatic placeholder;
+    ASSERT_TRUE(placeholder.Create("", WS_CHILD | WS_VISIBLE, CRect(20, 30, 320, 230), &owner, 55));
+    COIPThumbnailCtrl strip(1, 3, 2, TRUE, 128);
+    ASSERT_TRUE(strip.SubclassDlgItem(55, &owner));
+    strip.SetNotifyMessage(kNotify);
+    CRect rect;
+    strip.GetWindowRect(rect);
+    owner.ScreenToClient(rect);
+    EXPECT_EQ(rect, CRect(20, 30, 320, 230));
+    EXPECT_EQ(strip.GetCellCount(), 6);
+    EXPECT_EQ(strip.AppendText("a", 1, 1), 0);
+    Settle();
+    Click(strip.GetCell(0), CPoint(10, 10));
+    Settle();
+    EXPECT_EQ(owner.Values(OIP_TN_SELCHANGE), (std::vector<LPARAM>{0}));
+    strip.DestroyWindow();
+}
+
+}  // namespace
