@@ -312,3 +312,35 @@ TEST_F(ThumbnailButton, StripPictureForTheDocs)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace oip_thumbnail_test;
+
+// A new layout in the middle of a drag ends the drag, so the next one starts.
+TEST(ThumbnailButtonDrag, RelayoutDuringADragEndsItAndTheNextDragStarts)
+{
+    Owner owner;
+    auto strip = MakeStrip(owner);
+    auto picture = Solid(200, 100, 10, 200, 10);
+    strip->AppendImage(picture.get(), "p", 1, 1, TRUE, FALSE);
+    strip->SetDragEnabled(TRUE);
+    Settle();
+    SendMouse(strip->GetCell(0), QEvent::MouseButtonPress, CPoint(50, 50));
+    SendMouse(strip->GetCell(0), QEvent::MouseMove, CPoint(-40, 50), Qt::LeftButton);
+    ASSERT_TRUE(strip->GetCell(0)->dragging);
+    CRect shown;
+    EXPECT_TRUE(COSPImageList::GetDragImageScreenRect(shown));
+    strip->Relayout();
+    EXPECT_FALSE(COSPImageList::GetDragImageScreenRect(shown));
+    Settle();
+    COIPThumbnailButton* cell = strip->GetCell(0);
+    SendMouse(cell, QEvent::MouseButtonPress, CPoint(50, 50));
+    SendMouse(cell, QEvent::MouseMove, CPoint(-40, 50), Qt::LeftButton);
+    EXPECT_TRUE(COSPImageList::GetDragImageScreenRect(shown)) << "a new drag shows its picture";
+    SendMouse(cell, QEvent::MouseButtonRelease, CPoint(-40, 50));
+    strip.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace

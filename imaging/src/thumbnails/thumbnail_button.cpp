@@ -53,6 +53,12 @@ COIPThumbnailButton::COIPThumbnailButton(COIPThumbnailCtrl* owner) : m_owner(own
 
 COIPThumbnailButton::~COIPThumbnailButton()
 {
+    // The drag picture is the process's one: a cell that goes mid-drag (a
+    // new layout) ends it, or no later drag could begin.
+    if (dragging && m_dragImage) {
+        COSPImageList::DragLeave(nullptr);
+        COSPImageList::EndDrag();
+    }
     m_dragImage.reset();
     m_theme.CloseTheme();
 }
