@@ -1,13 +1,20 @@
 #!/usr/bin/env python3
-"""Writes the frame-sequence clips of the animation control ("AVI"
-resources: a PNG strip of frames side by side with the text entries
-"Frames" and "FrameInterval") and the processing box's picture.
+"""Writes the program's pictures that the control library names: the
+frame-sequence clips of the animation control ("AVI" resources: a PNG strip
+of frames side by side with the text entries "Frames" and "FrameInterval"),
+the processing box's picture and the bitmaps of the dialog styling.
 
   controls/resources/animations/file_to_computer.png
       IDR_OCTRLP_FILE2COMPUTER_AVI: 16 frames of 96 x 48, 50 ms each: a
       document flies in an arc from a folder into a computer screen.
   controls/resources/bitmaps/processing_picture.bmp
       bitmap 206, 112 x 176: the side picture of the processing box.
+  controls/resources/bitmaps/program_look/*.bmp (program_look.txt)
+      136 the dialog background tile (64 x 64), 13062 and 13079 two more
+      backgrounds, 260 the colour tab's picture (16 x 16 on light grey
+      0xC0C0C0), and the 24 x 24 pane pictures of the image information
+      box on magenta 0xFF00FF: 13082 image, 13083 series, 13084 study,
+      13085 patient, 236 misc, 13086 calibration, 13071 images.
   platform/ui/tests/data/numbered_clip.png and
   controls/tests/data/numbered_clip.png
       12 frames of 8 x 8, 40 ms each, frame i solid red (20 i + 10, 0, i):
@@ -110,6 +117,61 @@ def numbered_clip():
     return strip(frames, 8, 8, 40)
 
 
+MAGENTA = (255, 0, 255)
+
+
+def icon(draw):
+    rows = [[MAGENTA] * 24 for _ in range(24)]
+
+    def box(x0, y0, x1, y1, colour):
+        for y in range(y0, y1):
+            for x in range(x0, x1):
+                rows[y][x] = colour
+
+    draw(box)
+    return bmp24(24, 24, rows)
+
+
+def program_look():
+    tile = []
+    for y in range(64):
+        row = []
+        for x in range(64):
+            # A quiet diagonal weave in the dialog's light blue-grey.
+            v = 232 + (6 if (x + y) % 16 < 8 else 0) - (4 if (x - y) % 32 == 0 else 0)
+            row.append((v - 8, v - 2, v + 4 if v + 4 < 256 else 255))
+        tile.append(row)
+    band = [[(0x37 + x // 8, 0x8A + x // 16, 0xDB) for x in range(64)] for _ in range(64)]
+    dark = [[(30 + y, 50 + y, 90 + y) for x in range(64)] for y in range(64)]
+    tab = [[(192, 192, 192)] * 16 for _ in range(16)]
+    for y in range(3, 13):
+        for x in range(3, 13):
+            tab[y][x] = (255, 255, 255) if (x + y) % 4 else (0xDB, 0x8A, 0x37)
+    white, grey, blue, skin, gold = (250, 250, 250), (120, 120, 130), (40, 100, 200), (230, 190, 150), (220, 170, 40)
+    pictures = {
+        136: bmp24(64, 64, tile),
+        13062: bmp24(64, 64, band),
+        13079: bmp24(64, 64, dark),
+        260: bmp24(16, 16, tab),
+        13082: icon(lambda b: (b(3, 4, 21, 20, grey), b(5, 6, 19, 18, (20, 20, 20)), b(8, 9, 15, 16, white))),
+        13083: icon(lambda b: (b(2, 2, 14, 14, grey), b(6, 6, 18, 18, white), b(10, 10, 22, 22, blue))),
+        13084: icon(lambda b: (b(4, 3, 20, 21, white), b(6, 7, 18, 8, grey), b(6, 11, 18, 12, grey),
+                               b(6, 15, 14, 16, grey))),
+        13085: icon(lambda b: (b(8, 3, 16, 11, skin), b(5, 12, 19, 22, blue))),
+        236: icon(lambda b: (b(3, 10, 7, 14, gold), b(10, 10, 14, 14, gold), b(17, 10, 21, 14, gold))),
+        13086: icon(lambda b: (b(2, 10, 22, 14, gold), *(b(x, 7, x + 1, 10, (20, 20, 20)) for x in range(3, 22, 3)))),
+        13071: icon(lambda b: (b(2, 4, 11, 11, grey), b(13, 4, 22, 11, grey), b(2, 13, 11, 20, grey),
+                               b(13, 13, 22, 20, grey))),
+    }
+    description = ["# The pictures of the dialog styling, written by tools/make_program_pictures.py;",
+                   "# a program that uses the styling functions includes this description."]
+    for number, data in pictures.items():
+        name = f"program_look/picture_{number}.bmp"
+        write(f"controls/resources/bitmaps/{name}", data)
+        description.append(f"BINARY BITMAP {number} {name}")
+    write("controls/resources/bitmaps/program_look.txt", ("\n".join(description) + "\n").encode())
+
+
 def write(relative, data):
     path = os.path.join(ROOT, relative)
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -120,6 +182,7 @@ def write(relative, data):
 def main():
     write("controls/resources/animations/file_to_computer.png", file_to_computer())
     write("controls/resources/bitmaps/processing_picture.bmp", processing_picture())
+    program_look()
     clip = numbered_clip()
     write("platform/ui/tests/data/numbered_clip.png", clip)
     write("controls/tests/data/numbered_clip.png", clip)
