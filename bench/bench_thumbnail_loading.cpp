@@ -81,6 +81,17 @@ int main(int argc, char** argv)
     std::printf("%d JPEG files of 4000 x 3000 (%.1f MiB each) into 128-pixel thumbnails\n", count,
                 static_cast<double>(std::filesystem::file_size(base)) / (1024.0 * 1024.0));
 
+    // ImageMagick first, while this process is still small: a spawned child
+    // starts out counting its parent's resident pages until it runs its
+    // program, and the child's peak would otherwise include ours.
+    g_largestChildKb = 0;
+    const auto peerStart = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i)
+        if (!RunProcess({"convert", files[static_cast<size_t>(i)], "-thumbnail", "128x128",
+                         (folder / ("thumb_" + std::to_string(i) + ".jpg")).string()}))
+            return 1;
+    const double peer = SecondsSince(peerStart);
+
     // Ours: every entry shown (a 20 x 10 grid), loaded by the strip's queue.
     qm::platform::ui::EnsureApplication();
     CWnd owner;
@@ -111,15 +122,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the strip made %d of %d thumbnails\n", made, count);
         return 1;
     }
-
-    // ImageMagick: one convert process per file, one after the other.
-    g_largestChildKb = 0;
-    const auto peerStart = std::chrono::steady_clock::now();
-    for (int i = 0; i < count; ++i)
-        if (!RunProcess({"convert", files[static_cast<size_t>(i)], "-thumbnail", "128x128",
-                         (folder / ("thumb_" + std::to_string(i) + ".jpg")).string()}))
-            return 1;
-    const double peer = SecondsSince(peerStart);
 
     std::printf("  strip loaders (in process):          %8.2f s  (%.1f ms a file)\n", ours, 1000.0 * ours / count);
     std::printf("  ImageMagick convert (a process each): %8.2f s  (%.1f ms a file)\n", peer, 1000.0 * peer / count);

@@ -344,3 +344,43 @@ TEST(ThumbnailButtonDrag, RelayoutDuringADragEndsItAndTheNextDragStarts)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace oip_thumbnail_test;
+
+// An idle strip draws nothing: painting it must not invalidate its cells
+// again (a sequence entry's position moves at each drawing of its cell).
+TEST(ThumbnailIdle, AnIdleStripStopsPainting)
+{
+    std::vector<std::unique_ptr<COIPImage>> frames;
+    std::vector<COIPImage*> pointers;
+    for (int i = 0; i < 4; ++i) {
+        frames.push_back(Solid(30, 30, BYTE(50 * i), 0, 0));
+        pointers.push_back(frames.back().get());
+    }
+    struct Case {
+        BOOL fitPerCell;
+        int textEntries;  // 4 and more bring the scroll bar
+    };
+    for (const Case& c : {Case{TRUE, 1}, Case{FALSE, 6}}) {
+        Owner owner;
+        auto strip = MakeStrip(owner);
+        strip->SetFitCaptionPerCell(c.fitPerCell);
+        strip->AppendImages(&pointers, "seq", 1, 1, FALSE, TRUE);
+        for (int i = 0; i < c.textEntries; ++i)
+            strip->AppendText("a text entry", 2, i);
+        EXPECT_EQ(strip->GetScrollBar() != nullptr, c.textEntries >= 4);
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const double settled = strip->GetEntry(0)->GetSequencePosition();
+        for (int i = 0; i < 15; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(strip->GetEntry(0)->GetSequencePosition(), settled)
+            << "the cell kept being drawn; fit per cell " << c.fitPerCell;
+        strip.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+}  // namespace

@@ -332,15 +332,13 @@ void COIPThumbnailCtrl::OnPaint()
             dc.FillSolidRect(clip, backgroundColor);
             const int before = m_commonCaptionSize;
             ComputeCommonCaptionSize();
-            const bool allCells = before != m_commonCaptionSize;
-            for (auto& cell : m_cells) {
-                CRect rect;
-                cell->GetWindowRect(rect);
-                ScreenToClient(rect);
-                CRect meet;
-                if (allCells || meet.IntersectRect(rect, clip))
+            // The cells under the painted area are repainted with it (a
+            // parent's paint covers its children here); invalidating them
+            // again from inside the paint would start the next paint, and
+            // so on without end. Only a new common caption size needs all.
+            if (before != m_commonCaptionSize)
+                for (auto& cell : m_cells)
                     cell->Invalidate(FALSE);
-            }
             if (m_scrollBar)
                 m_scrollBar->Invalidate(TRUE);
             LoadNextVisible();
