@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QImage>
 
+#include <optional>
+
 #include "controls/bitmap_button.h"
 #include "controls/button_with_help.h"
 #include "controls/color_static.h"
@@ -14,8 +16,8 @@
 #include "controls/on_screen_keyboard.h"
 #include "controls/owner_drawn_button.h"
 #include "controls/program_look.h"
+#include "dialog_test_support.h"
 #include "platform/ui/ui_application.h"
-#include "program_backgrounds.h"
 
 namespace {
 
@@ -24,18 +26,19 @@ protected:
     void SetUp() override
     {
         qm::platform::ui::EnsureApplication();
-        qm::test::FillProgramBackgrounds();
+        backgrounds.emplace();
         ASSERT_GE(OSPGetBackgroundSet().Find(3, 0)->m_bitmap, 0) << "the tile 136 loads";
         ASSERT_TRUE(dialog.CreateEx(0, "", "Styled", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
     }
     void TearDown() override
     {
         dialog.DestroyWindow();
-        OSPGetBackgroundSet().RemoveAll();
+        backgrounds.reset();
         onScreenKeyboardBlockLayout = FALSE;
         onScreenKeyboardAllowStateUpdates = FALSE;
         onScreenKeyboardLanguage = 0;
     }
+    std::optional<qm::test::ProgramBackgrounds> backgrounds;
     CString TextOf(COCTRLPColorStatic& text)
     {
         CString out;

@@ -18,7 +18,7 @@
 #include "platform/ui/edit.h"
 #include "platform/ui/list_ctrl.h"
 #include "platform/ui/ui_application.h"
-#include "program_backgrounds.h"
+#include "dialog_test_support.h"
 #include "tooth_chart_test_support.h"
 
 namespace {
@@ -92,7 +92,7 @@ protected:
 TEST(StyledDialogScreenshot, SampleDialogInTheProgramsLook)
 {
     qm::platform::ui::EnsureApplication();
-    qm::test::FillProgramBackgrounds();
+    const qm::test::ProgramBackgrounds backgrounds;
     StyledSampleDialog dialog;
     ASSERT_TRUE(dialog.Create(0, nullptr));
     const std::string path = qm::test::ScreenshotPath("styled-dialog.png");
