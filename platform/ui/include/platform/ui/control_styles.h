@@ -147,6 +147,12 @@ constexpr UINT TB_BOTTOM = 7;
 constexpr UINT TB_ENDTRACK = 8;
 constexpr DWORD SBS_HORZ = 0x0000;
 constexpr DWORD SBS_VERT = 0x0001;
+// With SBS_HORZ the bar takes the standard height at the top or bottom of the
+// rectangle given, with SBS_VERT the standard width at its left or right.
+constexpr DWORD SBS_TOPALIGN = 0x0002;
+constexpr DWORD SBS_LEFTALIGN = 0x0002;
+constexpr DWORD SBS_BOTTOMALIGN = 0x0004;
+constexpr DWORD SBS_RIGHTALIGN = 0x0004;
 constexpr DWORD PBS_SMOOTH = 0x01;
 constexpr DWORD PBS_VERTICAL = 0x04;
 constexpr DWORD UDS_WRAP = 0x0001;
