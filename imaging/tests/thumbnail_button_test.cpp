@@ -384,3 +384,51 @@ TEST(ThumbnailIdle, AnIdleStripStopsPainting)
 }
 
 }  // namespace
+
+#include "platform/ui/system_metrics.h"
+
+namespace {
+
+using namespace oip_thumbnail_test;
+
+// Check boxes sit at the drawn image's top-left corner, ticked for selected entries.
+TEST(ThumbnailCheckBoxes, DrawnAtTheImageCornerAndTickedWhenSelected)
+{
+    Owner owner;
+    auto strip = MakeStrip(owner, 1, 1, CRect(0, 0, 240, 240));
+    strip->SetThemedCells(FALSE);
+    auto picture = Solid(100, 100, 0, 200, 0);
+    strip->AppendImage(picture.get(), "c", 1, 1, TRUE, TRUE);
+    const int side = GetSystemMetrics(SM_CXMENUCHECK);
+    ASSERT_GT(side, 4);
+    // The 100 x 100 picture fills a 171-pixel square centred in the image rectangle (5, 5, 235, 176).
+    const CRect box(34, 5, 34 + side, 5 + side);
+    qm::test::TempFolder shots("qm-thumb-check");
+    const auto grab = [&] {
+        Settle();
+        const std::string png = (shots.path() / "check.png").string();
+        EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(strip.get(), png));
+        return QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
+    };
+    const auto count = [&](const QImage& shot, QColor colour) {
+        int n = 0;
+        for (int y = box.top + 1; y < box.bottom - 1; ++y)
+            for (int x = box.left + 1; x < box.right - 1; ++x)
+                n += QColor(shot.pixel(x, y)) == colour ? 1 : 0;
+        return n;
+    };
+    QImage shot = grab();
+    EXPECT_EQ(count(shot, Qt::white), 0) << "no check boxes by default";
+    EXPECT_GT(count(shot, QColor(0, 200, 0)), side * side / 2);
+    strip->SetCheckBoxes(TRUE);
+    shot = grab();
+    EXPECT_GT(count(shot, Qt::white), side * side / 4);
+    EXPECT_EQ(count(shot, Qt::black), 0) << "unticked";
+    strip->SetSelected(0, TRUE);
+    shot = grab();
+    EXPECT_GT(count(shot, Qt::black), 3) << "ticked";
+    strip.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 
+#include <QImage>
+
 #include "imaging/image.h"
 #include "imaging/thumbnail_ctrl.h"
 #include "platform/ui/dc_window.h"
@@ -76,21 +78,21 @@ void COIPThumbnailButton::DrawItem(LPDRAWITEMSTRUCT item)
     if (!target)
         return;
     const CRect rect(item->rcItem);
+    // The off-screen bitmap is an image of our own drawn through a context
+    // attached to it: a memory context's own first bitmap, once handed back
+    // by SelectObject, would stay behind after every drawing.
+    QImage offscreen(std::max(1, rect.Width()), std::max(1, rect.Height()), QImage::Format_RGB32);
+    if (offscreen.isNull())
+        return;
     CDC memory;
-    if (!memory.CreateCompatibleDC(target))
-        return;
-    CBitmap bitmap;
-    if (!bitmap.CreateCompatibleBitmap(target, std::max(1, rect.Width()), std::max(1, rect.Height())))
-        return;
-    CBitmap* oldBitmap = memory.SelectObject(&bitmap);
-    CFont* oldFont = target->GetCurrentFont() ? memory.SelectObject(target->GetCurrentFont()) : nullptr;
-    DRAWITEMSTRUCT offscreen = *item;
-    offscreen.hDC = memory.GetSafeHdc();
-    DrawCell(&memory, &offscreen);
+    memory.AttachImage(&offscreen);
+    if (CFont* font = target->GetCurrentFont())
+        memory.SelectObject(font);
+    DRAWITEMSTRUCT drawn = *item;
+    drawn.hDC = memory.GetSafeHdc();
+    DrawCell(&memory, &drawn);
     target->BitBlt(0, 0, rect.Width(), rect.Height(), &memory, 0, 0, SRCCOPY);
-    if (oldFont)
-        memory.SelectObject(oldFont);
-    memory.SelectObject(oldBitmap);
+    memory.DetachImage();
 }
 
 void COIPThumbnailButton::DrawCell(CDC* dc, LPDRAWITEMSTRUCT item)
