@@ -8,7 +8,10 @@
 #include "kodicom/dataset.h"
 #include "kodicom/transfer_syntax.h"
 #include "kodicom/vr.h"
+#include "query_service.h"
+#include "retrieve_service.h"
 #include "server_store.h"
+#include "service_exchange.h"
 #include "service_messages.h"
 #include "service_models.h"
 
@@ -18,94 +21,6 @@ namespace {
 
 constexpr const char* kVerification = "1.2.840.10008.1.1";
 constexpr HRESULT kInvalidPresentation = 14;
-constexpr HRESULT kUnexpectedPdu = 8;
-
-Ko::Handle<Ko::IError> CurrentError()
-{
-    Ko::Handle<Ko::IError> error;
-    Ko_GetError(error.ReleaseAndGetAddressOf());
-    return error;
-}
-
-HRESULT DicomError(HRESULT code)
-{
-    return Vu::SetErrorEx(code, Ko::ErrorCategoryDicom);
-}
-
-std::string FirstText(const Vu::Dicom::Dataset& dataset, std::uint32_t tag)
-{
-    const Vu::Dicom::Element* element = dataset.FindElement(tag);
-    if (!element || element->Value().type() != ko::dicom::value_type::text || element->Value().span<std::string>().empty())
-        return {};
-    std::string text = element->Value().span<std::string>()[0];
-    while (!text.empty() && (text.back() == '\0' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
-
-HRESULT SendMessage(Ko::Dicom::IAssociation& association, Vu::Dicom::Dataset& message)
-{
-    const HRESULT sent = association.Send(static_cast<Ko::Dicom::IDataset*>(&message));
-    if (FAILED(sent)) {
-        const Ko::Handle<Ko::IError> cause = CurrentError();
-        SetServiceError(Ko::Dicom::Services::ServiceErrorSend, cause.Get());
-    }
-    return sent;
-}
-
-HRESULT ReceiveExpected(Ko::Dicom::IAssociation& association, MessagePtr& out, std::uint16_t expected,
-                        std::uint16_t& status)
-{
-    Ko::Dicom::IDataset* received = nullptr;
-    const HRESULT got = association.Receive(&received);
-    Ko::Handle<Ko::Dicom::IDataset> held(received);
-    if (received)
-        received->Release();
-    if (got == 1) {
-        status = 0xC000;
-        Ko::Handle<Ko::IError> detail;
-        Vu::SetErrorEx(kUnexpectedPdu, Ko::ErrorCategoryDicom, nullptr, detail.ReleaseAndGetAddressOf());
-        return SetServiceError(Ko::Dicom::Services::ServiceErrorProtocol, detail.Get());
-    }
-    if (FAILED(got) || !held.Get()) {
-        status = 0xC000;
-        return FAILED(got) ? got : E_FAIL;
-    }
-    if (FAILED(Vu::Dicom::Dataset::From(held.Get(), out)))
-        return E_FAIL;
-    return CheckResponse(*out.Get(), expected, status);
-}
-
-Ko::Handle<Ko::Dicom::IAssociationData> Response(Ko::Dicom::IAssociation& association)
-{
-    Ko::Dicom::IAssociationData* data = nullptr;
-    if (FAILED(association.GetResponse(&data)) || !data)
-        return {};
-    Ko::Handle<Ko::Dicom::IAssociationData> held(data);
-    data->Release();
-    return held;
-}
-
-// The profile step of Connect for a service made from a server definition.
-ServiceBase::RequestStep ProfileStep(ServiceBase& base, const char* profile)
-{
-    return [&base, profile](Ko::Dicom::IAssociationData& request) -> HRESULT {
-        const Ko::Handle<Server> server = Server::From(base.Server());
-        if (server.Get())
-            return Vu::Guarded([&] {
-                server->ApplyProfile(request, profile);
-                return S_OK;
-            });
-        return S_OK;
-    };
-}
-
-// Asked for the job or service interface itself, a service answers as its
-// base does (refusing): callers reach those through the service's own face.
-bool IsBaseInterface(const GUID& iid) noexcept
-{
-    return Ko::SameId(iid, Ko::Dicom::Services::IService::IID) || Ko::SameId(iid, Ko::IJob::IID);
-}
 
 void WriteResponse(ServiceBase& base, Ko::Dicom::IDataset* response, HRESULT& result)
 {
@@ -259,7 +174,7 @@ HRESULT Store::StoreDataset(Ko::Dicom::IDataset* dataset, Ko::Dicom::IDataset** 
         const Ko::Handle<Ko::Dicom::IAssociationData> accepted = Response(*association);
         std::string syntax;
         if (!accepted.Get() ||
-            FAILED(FindAcceptedContext(*accepted.Get(), FirstText(*ours.Get(), 0x00080016), syntax))) {
+            FAILED(FindAcceptedContext(*accepted.Get(), MessageText(*ours.Get(), 0x00080016), syntax))) {
             Failed(dataset);
             return 1;
         }
@@ -377,6 +292,14 @@ KO_API HRESULT Ko_CreateDicomService(IUnknown* association, const GUID* kind, Ko
             auto* service = new Vu::Dicom::Services::Store(over, server);
             *out = service;
             return service ? S_OK : E_OUTOFMEMORY;
+        }
+        if (Ko::SameId(*kind, Ko::Dicom::Services::IQuery::IID)) {
+            *out = new Vu::Dicom::Services::Query(over, server);
+            return S_OK;
+        }
+        if (Ko::SameId(*kind, Ko::Dicom::Services::IRetrieve::IID)) {
+            *out = new Vu::Dicom::Services::Retrieve(over, server);
+            return S_OK;
         }
         return Vu::SetError(E_NOINTERFACE);
     });
