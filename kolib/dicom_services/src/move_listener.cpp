@@ -172,8 +172,9 @@ std::size_t NarrowSubOperationContexts(Ko::Dicom::IAssociationData& response)
 // ---- the listener ----
 
 MoveListener::MoveListener(Ko::Handle<Ko::Dicom::Services::IServiceProvider> provider,
-                           Ko::Handle<Ko::Dicom::IAssociation> own, RetrieveQueue& queue, bool peerMustBeServer)
-    : m_provider(std::move(provider)), m_own(std::move(own)), m_queue(queue)
+                           Ko::Handle<Ko::Dicom::IAssociation> own, RetrieveQueue& queue, bool peerMustBeServer,
+                           Spawn spawn)
+    : m_provider(std::move(provider)), m_own(std::move(own)), m_queue(queue), m_spawn(std::move(spawn))
 {
     m_rules.peerMustBeServer = peerMustBeServer;
 }
@@ -231,15 +232,22 @@ void MoveListener::Admit(std::string destination)
 void MoveListener::Close(bool abortCurrent)
 {
     m_closed = true;
-    Ko::Handle<Ko::Dicom::IAssociation> current;
+    std::vector<Ko::Handle<Ko::Dicom::IAssociation>> current;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         current = m_current;
     }
     if (m_listener.Get())
         m_listener->Close();
-    if (current.Get() && abortCurrent)
-        current->Abort();
+    if (abortCurrent)
+        for (const auto& association : current)
+            association->Abort();
+}
+
+void MoveListener::Forget(Ko::Dicom::IAssociation* incoming)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::erase_if(m_current, [&](const auto& held) { return held.Get() == incoming; });
 }
 
 std::uint8_t MoveListener::Screen(Ko::Dicom::IAssociation& incoming)
@@ -294,10 +302,11 @@ void MoveListener::Serve()
             std::lock_guard<std::mutex> guard(m_lock);
             if (m_closed)
                 return;
-            m_current = incoming;
+            m_current.push_back(incoming);
         }
         const HRESULT accepted = m_listener->Accept(incoming.Get());
         if (FAILED(accepted)) {
+            Forget(incoming.Get());
             if (m_closed)
                 break;
             m_queue.PushError(false);
@@ -311,29 +320,39 @@ void MoveListener::Serve()
                 break;
             continue;
         }
-        if (const std::uint8_t reason = Screen(*incoming.Get()); reason != 0) {
+        std::uint8_t reason = Screen(*incoming.Get());
+        // An association on which no instance could arrive is refused whole.
+        if (const Ko::Handle<Ko::Dicom::IAssociationData> response = Response(*incoming.Get());
+            reason == 0 && (!response.Get() || NarrowSubOperationContexts(*response.Get()) == 0))
+            reason = kNoReason;
+        if (reason != 0) {
             Refuse(*incoming.Get(), reason);
+            Forget(incoming.Get());
             DicomError(kAssociationRejected);
             m_queue.PushError(false);
             continue;
         }
-        if (const Ko::Handle<Ko::Dicom::IAssociationData> response = Response(*incoming.Get()); response.Get())
-            NarrowSubOperationContexts(*response.Get());
         const HRESULT decided = m_provider->AcceptAssociation(incoming.Get());
         if (decided != S_OK || incoming->IsEstablished() != 1) {
-            if (decided == 1 || SUCCEEDED(decided))
+            if (SUCCEEDED(decided))
                 DicomError(kAssociationRejected);
             if (incoming->IsEstablished() != 1)
                 Refuse(*incoming.Get(), kNoReason);
             else
                 incoming->Abort();
+            Forget(incoming.Get());
             m_queue.PushError(false);
             continue;
         }
-        Converse(*incoming.Get());
+        const bool spawned = m_spawn && m_spawn([this, incoming] {
+            Converse(*incoming.Get());
+            Forget(incoming.Get());
+        });
+        if (!spawned) {
+            Converse(*incoming.Get());
+            Forget(incoming.Get());
+        }
     }
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_current = {};
 }
 
 void MoveListener::Converse(Ko::Dicom::IAssociation& incoming)

@@ -13,7 +13,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "Ko/DicomQueryRetrieve.h"
 #include "Ko/Sync.h"
@@ -84,15 +86,19 @@ std::size_t NarrowSubOperationContexts(Ko::Dicom::IAssociationData& response);
 
 class MoveListener {
 public:
+    // Runs a conversation as work of its own (false when it cannot), so that
+    // a slow writer never keeps intruders waiting unrefused.
+    using Spawn = std::function<bool(std::function<void()>)>;
     MoveListener(Ko::Handle<Ko::Dicom::Services::IServiceProvider> provider,
-                 Ko::Handle<Ko::Dicom::IAssociation> own, RetrieveQueue& queue, bool peerMustBeServer);
+                 Ko::Handle<Ko::Dicom::IAssociation> own, RetrieveQueue& queue, bool peerMustBeServer, Spawn spawn);
     MoveListener(const MoveListener&) = delete;
     MoveListener& operator=(const MoveListener&) = delete;
 
     // The provider's own listening socket, or a new one bound to its
     // endpoint; service error 8 with the cause when neither can listen.
     HRESULT Open();
-    // Accepts sub-operation associations one after another until Close.
+    // Accepts and screens sub-operation associations one after another
+    // until Close; each admitted one is conversed with on its own work.
     void Serve();
     // The called AE title admitted from now on; empty admits none.
     void Admit(std::string destination);
@@ -106,6 +112,7 @@ private:
     // reason (source 1) it is refused with.
     std::uint8_t Screen(Ko::Dicom::IAssociation& incoming);
     void Converse(Ko::Dicom::IAssociation& incoming);
+    void Forget(Ko::Dicom::IAssociation* incoming);
     void Refuse(Ko::Dicom::IAssociation& incoming, std::uint8_t reason);
 
     Ko::Handle<Ko::Dicom::Services::IServiceProvider> m_provider;
@@ -115,7 +122,8 @@ private:
     std::atomic<bool> m_closed{false};
     std::mutex m_lock;  // the rules and the running association
     AdmissionRules m_rules;
-    Ko::Handle<Ko::Dicom::IAssociation> m_current;
+    Spawn m_spawn;
+    std::vector<Ko::Handle<Ko::Dicom::IAssociation>> m_current;  // being accepted or conversed with
 };
 
 }  // namespace Vu::Dicom::Services

@@ -1,6 +1,7 @@
 #include "retrieve_service.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "Ko/DicomDictionary.h"
@@ -64,7 +65,7 @@ std::string CallingAeTitle(Ko::Dicom::IAssociation* association)
 
 struct Work {
     Ko::Handle<Retrieve> service;
-    void (*body)(Retrieve&);
+    std::function<void()> body;
 };
 
 void RunWork(Ko::IThreadContext* context, uintptr_t argument)
@@ -73,7 +74,7 @@ void RunWork(Ko::IThreadContext* context, uintptr_t argument)
     try {
         if (context)
             context->MayRunLong();
-        work->body(*work->service.Get());
+        work->body();
     } catch (...) {
     }
     work->service->WorkEnded();
@@ -179,11 +180,11 @@ HRESULT Retrieve::Connect()
     return connected;
 }
 
-HRESULT Retrieve::QueueWork(void (*body)(Retrieve&))
+HRESULT Retrieve::QueueWork(std::function<void()> body)
 {
     auto work = std::make_unique<Work>();
     work->service = this;
-    work->body = body;
+    work->body = std::move(body);
     ++m_outstanding;
     const HRESULT queued = Ko_QueueWork(&RunWork, reinterpret_cast<uintptr_t>(work.get()), nullptr);
     if (FAILED(queued)) {
@@ -201,13 +202,9 @@ void Retrieve::WorkEnded() noexcept
         m_signal->Set();
 }
 
-void Retrieve::ServeSubOperations(Retrieve& retrieve)
+void Retrieve::ReceiveMoveResponses()
 {
-    retrieve.m_listener->Serve();
-}
-
-void Retrieve::ReceiveMoveResponses(Retrieve& retrieve)
-{
+    Retrieve& retrieve = *this;
     Ko::Dicom::IAssociation* association = retrieve.m_base.Association();
     for (;;) {
         MessagePtr message;
@@ -247,7 +244,8 @@ HRESULT Retrieve::PrepareSubOperations()
         m_signal = signal;
         signal->Release();
         m_listener = std::make_unique<MoveListener>(provider, Ko::Handle<Ko::Dicom::IAssociation>(m_base.Association()),
-                                                    *m_queue, Setting(m_base, "PeerMustBeServer"));
+                                                    *m_queue, Setting(m_base, "PeerMustBeServer"),
+                                                    [this](std::function<void()> body) { return SUCCEEDED(QueueWork(std::move(body))); });
         return S_OK;
     });
     if (FAILED(result)) {
@@ -257,7 +255,7 @@ HRESULT Retrieve::PrepareSubOperations()
     }
     result = m_listener->Open();
     if (SUCCEEDED(result))
-        result = QueueWork(&ServeSubOperations);
+        result = QueueWork([this] { m_listener->Serve(); });
     if (FAILED(result))
         m_listener.reset();
     return result;
@@ -289,7 +287,7 @@ HRESULT Retrieve::SendRetrieve(Ko::Dicom::IDataset* identifier)
         m_listener->Admit(destination);
         result = SendMessage(*association, *request.Get());
         if (SUCCEEDED(result))
-            result = QueueWork(&ReceiveMoveResponses);
+            result = QueueWork([this] { ReceiveMoveResponses(); });
         if (FAILED(result))
             m_listener->Admit({});
         return result;

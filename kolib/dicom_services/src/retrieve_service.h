@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -69,9 +70,10 @@ private:
     // Adds the match count to a final response.
     void Finish(Vu::Dicom::Dataset& response);
     HRESULT PrepareSubOperations();
-    HRESULT QueueWork(void (*body)(Retrieve&));
-    static void ServeSubOperations(Retrieve& retrieve);
-    static void ReceiveMoveResponses(Retrieve& retrieve);
+    // Runs body as a pool work item counted in the outstanding work.
+    HRESULT QueueWork(std::function<void()> body);
+    // Pushes the responses of the current C-MOVE until its final one.
+    void ReceiveMoveResponses();
     void ReportError(Ko::Dicom::IDataset* message, Ko::IError* error);
 
     ServiceBase m_base;
