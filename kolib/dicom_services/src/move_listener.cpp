@@ -205,7 +205,7 @@ HRESULT MoveListener::Open()
     Ko::Net::ISocketInfo2* info = nullptr;
     bool listening = false;
     if (SUCCEEDED(m_listener->QueryInterface(Ko::Net::ISocketInfo2::IID, reinterpret_cast<void**>(&info))) && info) {
-        listening = info->IsListening() == S_OK;
+        listening = info->IsListening() == 1;
         info->Release();
     }
     if (listening)
@@ -283,7 +283,9 @@ void MoveListener::Refuse(Ko::Dicom::IAssociation& incoming, std::uint8_t reason
 
 void MoveListener::Serve()
 {
-    while (!m_closed) {
+    // A listener that fails at once, again and again, is broken.
+    int failuresInARow = 0;
+    while (!m_closed && failuresInARow < 20) {
         Ko::Dicom::IAssociation* made = nullptr;
         if (FAILED(Ko_CreateDicomAssociation(nullptr, nullptr, &made)) || !made) {
             m_queue.PushError(false);
@@ -313,13 +315,15 @@ void MoveListener::Serve()
             Ko::Net::ISocketInfo2* info = nullptr;
             bool listening = false;
             if (SUCCEEDED(m_listener->QueryInterface(Ko::Net::ISocketInfo2::IID, reinterpret_cast<void**>(&info))) && info) {
-                listening = info->IsListening() == S_OK;
+                listening = info->IsListening() == 1;
                 info->Release();
             }
             if (!listening)
                 break;
+            ++failuresInARow;
             continue;
         }
+        failuresInARow = 0;
         std::uint8_t reason = Screen(*incoming.Get());
         // An association on which no instance could arrive is refused whole.
         if (const Ko::Handle<Ko::Dicom::IAssociationData> response = Response(*incoming.Get());

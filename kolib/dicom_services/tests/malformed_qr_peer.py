@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""A DICOM peer that accepts every association and answers the first request
+wrongly: with another command's response ("wrong-command"), with a response
+that has no status ("no-status"), or with one pending response and then
+nothing more ("endless-pending"). It prints the port it listens on."""
+import socket
+import struct
+import sys
+
+MODE = sys.argv[1]
+
+
+def element(tag, value):
+    if len(value) % 2:
+        value += b"\0"
+    return struct.pack("<HHI", tag >> 16, tag & 0xFFFF, len(value)) + value
+
+
+def us(tag, number):
+    return element(tag, struct.pack("<H", number))
+
+
+def command(items):
+    body = b"".join(items)
+    return element(0x00000000, struct.pack("<I", len(body))) + body
+
+
+def read_exactly(conn, count):
+    data = b""
+    while len(data) < count:
+        chunk = conn.recv(count - len(data))
+        if not chunk:
+            raise EOFError
+        data += chunk
+    return data
+
+
+def read_pdu(conn):
+    header = read_exactly(conn, 6)
+    return header[0], read_exactly(conn, struct.unpack(">I", header[2:6])[0])
+
+
+def accept(conn, request):
+    called, calling = request[4:20], request[20:36]
+    items, contexts, at = request[68:], [], 0
+    while at + 4 <= len(items):
+        kind, length = items[at], struct.unpack(">H", items[at + 2:at + 4])[0]
+        value = items[at + 4:at + 4 + length]
+        if kind == 0x20:
+            context_id, sub, first = value[0], value[4:], None
+            while sub:
+                sub_kind, sub_length = sub[0], struct.unpack(">H", sub[2:4])[0]
+                if sub_kind == 0x40 and first is None:
+                    first = sub[4:4 + sub_length]
+                sub = sub[4 + sub_length:]
+            contexts.append((context_id, first or b"1.2.840.10008.1.2"))
+        at += 4 + length
+    body = struct.pack(">HH", 1, 0) + called + calling + bytes(32)
+    name = b"1.2.840.10008.3.1.1.1"
+    body += struct.pack(">BBH", 0x10, 0, len(name)) + name
+    for context_id, syntax in contexts:
+        sub = struct.pack(">BBH", 0x40, 0, len(syntax)) + syntax
+        body += struct.pack(">BBHBBBB", 0x21, 0, 4 + len(sub), context_id, 0, 0, 0) + sub
+    uid = b"1.2.826.0.1.3680043.10.1234.5"
+    user = struct.pack(">BBHI", 0x51, 0, 4, 16384) + struct.pack(">BBH", 0x52, 0, len(uid)) + uid
+    body += struct.pack(">BBH", 0x50, 0, len(user)) + user
+    conn.sendall(struct.pack(">BBI", 2, 0, len(body)) + body)
+
+
+def send_command(conn, context_id, data):
+    pdv = struct.pack(">IBB", len(data) + 2, context_id, 0x03) + data
+    conn.sendall(struct.pack(">BBI", 4, 0, len(pdv)) + pdv)
+
+
+def serve(conn):
+    kind, request = read_pdu(conn)
+    if kind != 1:
+        return
+    accept(conn, request)
+    cmd, context_id, has_data, data_done = b"", 1, False, False
+    while True:
+        kind, body = read_pdu(conn)
+        if kind == 5:
+            conn.sendall(struct.pack(">BBI", 6, 0, 4) + bytes(4))
+            return
+        if kind != 4:
+            return
+        at = 0
+        while at < len(body):
+            length, context_id, flags = struct.unpack(">IBB", body[at:at + 6])
+            fragment = body[at + 6:at + 4 + length]
+            at += 4 + length
+            if flags & 1:
+                cmd += fragment
+                if flags & 2:
+                    has_data = b"\x00\x00\x00\x08\x02\x00\x00\x00\x01\x01" not in cmd
+                    data_done = not has_data
+            elif flags & 2:
+                data_done = True
+        if cmd and data_done:
+            break
+    field = struct.unpack("<H", cmd[cmd.index(b"\x00\x00\x00\x01\x02\x00\x00\x00") + 8:][:2])[0]
+    message_id = struct.unpack("<H", cmd[cmd.index(b"\x00\x00\x10\x01\x02\x00\x00\x00") + 8:][:2])[0]
+    answer = field | 0x8000
+    if MODE == "wrong-command":
+        send_command(conn, context_id, command([us(0x00000100, 0x8030), us(0x00000120, message_id),
+                                                us(0x00000800, 0x0101), us(0x00000900, 0)]))
+    elif MODE == "no-status":
+        send_command(conn, context_id, command([us(0x00000100, answer), us(0x00000120, message_id),
+                                                us(0x00000800, 0x0101)]))
+    else:
+        send_command(conn, context_id, command([us(0x00000100, answer), us(0x00000120, message_id),
+                                                us(0x00000800, 0x0101), us(0x00000900, 0xFF00)]))
+    # Whatever comes next (an abort, a closed connection) ends it.
+    try:
+        while read_pdu(conn)[0] not in (5, 7):
+            pass
+    except EOFError:
+        pass
+
+
+def main():
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(4)
+    print("PORT %d" % listener.getsockname()[1], flush=True)
+    while True:
+        conn, _ = listener.accept()
+        try:
+            serve(conn)
+        except (EOFError, ConnectionError, ValueError, struct.error):
+            pass
+        finally:
+            conn.close()
+
+
+main()
