@@ -1,0 +1,183 @@
+// Query and retrieve against peers that misbehave - a python3 peer answering
+// with another command, without a status, or with one pending response and
+// then silence cut by the DIMSE time-out - and over TLS through socat in
+// front of dcmqrscp, with the test CA trusted.
+#include <gtest/gtest.h>
+
+#include "../../net/tests/test_pki.h"
+#include "query_retrieve_peers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace qr_test;
+namespace vr = ko::dicom::vr;
+using namespace Ko::Dicom::Services::QueryRetrieveModel;
+
+// Accepts every context left open with its first syntax.
+class Provider final : public Ko::Object<Provider, Ko::Dicom::Services::IServiceProvider> {
+public:
+    explicit Provider(int port) : m_port(port) {}
+    HRESULT GetCredentials(Ko::ICredentials** out) override
+    {
+        *out = nullptr;
+        return S_OK;
+    }
+    HRESULT GetEndpoint(Ko::Net::IEndpoint** out) override
+    {
+        Ko::Net::Endpoint endpoint = assoc_test::Loopback(m_port);
+        *out = endpoint.Get();
+        endpoint->AddRef();
+        return S_OK;
+    }
+    HRESULT AcceptAssociation(Ko::Dicom::IAssociation* incoming) override
+    {
+        Ko::Dicom::AssociationData response = assoc_test::ResponseOf(incoming);
+        for (UINT i = 0; i < response->GetPresentationContextCount(); ++i) {
+            Ko::Dicom::PresentationContext context;
+            response->GetPresentationContext(i, context.ReleaseAndGetAddressOf());
+            if (context->GetResult() == 0)
+                context->AcceptTransferSyntax(0);
+        }
+        response->SetAccepted();
+        return incoming->Accept();
+    }
+
+private:
+    int m_port;
+};
+
+struct Kind {
+    const char* name;
+    GUID iid;
+    std::uint64_t models;
+    bool needsProvider;
+};
+
+const Kind kKinds[] = {
+    {"query", Ko::Dicom::Services::IQuery::IID, StudyRootFind, false},
+    {"C-GET", Ko::Dicom::Services::IRetrieve::IID, StudyRootGet, false},
+    {"C-MOVE", Ko::Dicom::Services::IRetrieve::IID, StudyRootMove, true},
+};
+
+// The service of the kind over `over`, with one study identifier.
+Ko::Handle<Ko::Dicom::Services::IService> Prepare(IUnknown* over, const Kind& kind, Provider* provider)
+{
+    Ko::Handle<Ko::Dicom::Services::IService> service = NewService(over, kind.iid);
+    if (Ko::SameId(kind.iid, Ko::Dicom::Services::IQuery::IID)) {
+        assoc_test::As<Ko::Dicom::Services::IQuery>(service.Get())->SetModels(kind.models);
+    } else {
+        auto retrieve = assoc_test::As<Ko::Dicom::Services::IRetrieve>(service.Get());
+        retrieve->SetModels(kind.models);
+        retrieve->SetServiceProvider(provider);
+    }
+    service->SetReader(
+        ReaderOf({Identifier({{0x00080052, vr::CS, "STUDY"}, {0x0020000D, vr::UI, StudyUid(1)}})}).Get());
+    return service;
+}
+
+TEST(QueryRetrieveMalformedPeer, EveryBrokenAnswerFailsTheJob)
+{
+    QM_REQUIRE_PEER(qm::test::HavePeer("python3"), "python3");
+    const char* modes[] = {"wrong-command", "no-status", "endless-pending"};
+    for (const char* mode : modes) {
+        qm::test::PeerProcess peer({"python3", QM_SERVICES_TEST_DIR "/malformed_qr_peer.py", mode});
+        const std::optional<std::string> port = peer.Expect("PORT (\\d+)");
+        ASSERT_TRUE(port) << peer.Output();
+        for (const Kind& kind : kKinds) {
+            SCOPED_TRACE(std::string(mode) + " to " + kind.name);
+            Ko::Handle<Provider> provider = Adopted(new Provider(qm::test::FreeLoopbackPort()));
+            Ko::Dicom::Association association = AssociationTo(std::stoi(*port), "PEER", "KOMOVE");
+            Ko::Handle<Ko::Dicom::Services::IService> service =
+                Prepare(association.Get(), kind, kind.needsProvider ? provider.Get() : nullptr);
+            // The time-out in seconds, as a definition or the options give it.
+            Ko::PropertySet options(assoc_test::As<Ko::IPropertySet>(service.Get()).Get());
+            Ko::Variant seconds;
+            Ko_InitVariantFromUInt32(&seconds, 2);
+            options.SetValue("DimseTimeout", seconds);
+            Ko::Handle<Ko::Dicom::Services::IDataWriter> writer;
+            ASSERT_EQ(Ko_CreateDicomDataWriter(nullptr, writer.ReleaseAndGetAddressOf()), S_OK);
+            service->SetWriter(writer.Get());
+            const auto started = std::chrono::steady_clock::now();
+            EXPECT_TRUE(FAILED(service->Run()));
+            EXPECT_EQ(service->GetState(), Ko::JobFailed);
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+            // A response without data is never written as a match or an instance.
+            EXPECT_TRUE(Written(writer.Get()).empty() || std::string(mode) == "endless-pending");
+        }
+    }
+}
+
+class QueryRetrieveTls : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("QUILLMOSS_DATA_ROOT", m_root.path().c_str(), 1);
+        setenv("XDG_DATA_HOME", m_root.path().c_str(), 1);
+    }
+    qm::test::TempFolder m_root{"qm-qr-tls"};
+};
+
+TEST_F(QueryRetrieveTls, QueryAndRetrieveThroughSocat)
+{
+    QM_REQUIRE_PEER(HaveDcmtk() && qm::test::HavePeer("socat") && qm::test::HavePeer("openssl"),
+                    "DCMTK's dcmqrscp and tools, socat and openssl");
+    ko_net_test::TestPki pki;
+    {
+        Ko::CertificateStore own;
+        ASSERT_EQ(Ko_OpenCertStore(nullptr, Ko::CertificateStoreLibrary, own.ReleaseAndGetAddressOf()), S_OK);
+        Ko::CertificateStore ca;
+        ko_net_test::Text caPath(pki.Path("ca.crt"));
+        ASSERT_EQ(Ko_OpenCertStore(caPath, Ko::CertificateStoreFile, ca.ReleaseAndGetAddressOf()), S_OK);
+        Ko::Certificate c;
+        ASSERT_EQ(ca->First(c.ReleaseAndGetAddressOf()), S_OK);
+        ASSERT_EQ(own->Add(c.Get(), nullptr), S_OK);
+        ASSERT_EQ(own->Save(), S_OK);
+    }
+    qm::test::TempFolder sources{"qm-qr-tls-src"};
+    const std::vector<fs::path> files = {MakeImage(sources.path(), "Ames^Ann", 1, 1, 1),
+                                         MakeImage(sources.path(), "Ames^Ann", 1, 1, 2)};
+    const int movePort = qm::test::FreeLoopbackPort();
+    Archive archive(files, {{"KOMOVE", movePort}});
+    ASSERT_TRUE(archive.Running());
+    int tlsPort = 0;
+    auto socat = dicom_test::StartListener(
+        [&](int p) {
+            return std::vector<std::string>{
+                "socat", "OPENSSL-LISTEN:" + std::to_string(p) + ",bind=127.0.0.1,reuseaddr,fork,cert=" +
+                             pki.Path("server.crt") + ",key=" + pki.Path("server.key") + ",verify=0",
+                "TCP:127.0.0.1:" + std::to_string(archive.Port())};
+        },
+        tlsPort);
+    ASSERT_TRUE(socat);
+    Ko::PropertySet definition("Tls");
+    definition.SetValue("Uri", Ko::Variant(("dicoms://localhost:" + std::to_string(tlsPort)).c_str()));
+    definition.SetValue("Called", Ko::Variant("QRSCP"));
+    definition.SetValue("Calling", Ko::Variant("KOMOVE"));
+    Ko::Handle<Ko::Dicom::Services::IServer> server;
+    ASSERT_EQ(Ko_CreateDicomServer(definition.Get(), server.ReleaseAndGetAddressOf()), S_OK);
+    Ko::Handle<Provider> provider = Adopted(new Provider(movePort));
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        Ko::Handle<Ko::Dicom::Services::IService> service = Prepare(server.Get(), kind, provider.Get());
+        Ko::Handle<Ko::Dicom::Services::IDataWriter> writer;
+        ASSERT_EQ(Ko_CreateDicomDataWriter(nullptr, writer.ReleaseAndGetAddressOf()), S_OK);
+        service->SetWriter(writer.Get());
+        EXPECT_EQ(service->Run(), S_OK) << socat->Output();
+        EXPECT_EQ(service->GetState(), Ko::JobCompleted);
+        const auto written = Written(writer.Get());
+        const bool query = Ko::SameId(kind.iid, Ko::Dicom::Services::IQuery::IID);
+        // One study match, or the study's two instances.
+        ASSERT_EQ(written.size(), query ? 1u : 2u);
+        std::set<std::string> instances;
+        for (const auto& d : written)
+            instances.insert(query ? Text(*d.Get(), 0x0020000D)
+                                                                          : Text(*d.Get(), 0x00080018));
+        if (query)
+            EXPECT_EQ(*instances.begin(), StudyUid(1));
+        else
+            EXPECT_EQ(instances, InstancesIn(sources.path()));
+    }
+}
+
+}  // namespace
