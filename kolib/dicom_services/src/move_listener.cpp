@@ -63,6 +63,23 @@ Ko::Handle<Ko::Net::IEndpoint> RemoteOf(IUnknown* object)
     return remote;
 }
 
+void CopyTimeouts(Ko::Dicom::IAssociation& from, Ko::Dicom::IAssociation& to)
+{
+    Ko::Dicom::IAssociationTimeouts* source = nullptr;
+    Ko::Dicom::IAssociationTimeouts* target = nullptr;
+    if (SUCCEEDED(from.QueryInterface(Ko::Dicom::IAssociationTimeouts::IID, reinterpret_cast<void**>(&source))) &&
+        source && SUCCEEDED(to.QueryInterface(Ko::Dicom::IAssociationTimeouts::IID, reinterpret_cast<void**>(&target))) &&
+        target) {
+        UINT connect = 0, acse = 0, dimse = 0;
+        source->GetTimeouts(&connect, &acse, &dimse);
+        target->SetTimeouts(connect, acse, dimse);
+    }
+    if (source)
+        source->Release();
+    if (target)
+        target->Release();
+}
+
 }  // namespace
 
 // ---- answers, items and the queue ----
@@ -293,6 +310,9 @@ void MoveListener::Serve()
         }
         Ko::Handle<Ko::Dicom::IAssociation> incoming(made);
         made->Release();
+        // The retrieve's own time limits hold for the peer's association too,
+        // so that a caller who says nothing cannot hold the listener long.
+        CopyTimeouts(*m_own.Get(), *incoming.Get());
         // Whoever watches the retrieve's association sees this one too.
         if (const Ko::Handle<Vu::Dicom::Association> ours = Vu::Dicom::Association::From(incoming.Get()),
             theirs = Vu::Dicom::Association::From(m_own.Get());

@@ -199,9 +199,14 @@ HRESULT Query::Run()
             result = read;
             break;
         }
-        // A request that cannot be sent is dropped; the next one may go.
-        if (FAILED(SendQuery(identifier.Get())))
-            continue;
+        // A request that cannot be sent is dropped and the next one may go,
+        // unless the association itself is gone: then none can.
+        if (const HRESULT sent = SendQuery(identifier.Get()); FAILED(sent)) {
+            if (m_base.Association()->IsEstablished() == 1)
+                continue;
+            result = sent;
+            break;
+        }
         while (m_base.Running()) {
             Ko::Handle<Ko::Dicom::IDataset> response;
             const HRESULT got = ReceiveMatch(response.ReleaseAndGetAddressOf());

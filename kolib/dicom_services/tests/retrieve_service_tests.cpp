@@ -340,6 +340,51 @@ TEST_F(RetrieveArchive, DuringAMoveOurListenerRefusesOthers)
     EXPECT_EQ(provider->accepted.load(), 1);
 }
 
+// The client port of a definition serves one retrieve after another: the
+// listener binds it again at once, connections of the last one still closing.
+TEST_F(RetrieveArchive, RetrievesInARowListenOnTheSamePort)
+{
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        Ko::Handle<Provider> provider = Adopted(new Provider(s_ourPort));
+        Ko::Dicom::Association association = AssociationTo(s_archive->Port(), "QRSCP", "KOMOVE");
+        Ko::Handle<Ko::Dicom::Services::IDataWriter> writer;
+        ASSERT_EQ(Ko_CreateDicomDataWriter(nullptr, writer.ReleaseAndGetAddressOf()), S_OK);
+        Ko::Handle<Events> events;
+        auto retrieve = NewRetrieve(association.Get(), StudyRootMove, provider.Get(), {StudyKeys(2)}, writer.Get(), events);
+        EXPECT_EQ(retrieve->Run(), S_OK);
+        EXPECT_EQ(WrittenInstances(writer.Get()).size(), 1u);
+    }
+}
+
+// A cancel while an instance is being written ends the job, both receivers
+// and the peer's association; nothing waits for ever.
+TEST_F(RetrieveArchive, CancelDuringAMoveEndsEveryReceiver)
+{
+    Ko::Handle<Provider> provider = Adopted(new Provider(s_secondPort));
+    Ko::Dicom::Association association = AssociationTo(s_archive->Port(), "QRSCP", "KOWATCH");
+    Ko::Handle<TestWriter> writer = Adopted(new TestWriter(false, false));
+    std::promise<void> release;
+    writer->holdFirst = true;
+    writer->release = release.get_future().share();
+    std::future<void> firstArrived = writer->firstArrived.get_future();
+    Ko::Handle<Events> events;
+    auto retrieve = NewRetrieve(association.Get(), StudyRootMove, provider.Get(), {StudyKeys(1), StudyKeys(2)},
+                                writer.Get(), events);
+    auto run = std::async(std::launch::async, [&] { return retrieve->Run(); });
+    if (firstArrived.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        release.set_value();
+        FAIL() << "no instance arrived: " << std::hex << run.get();
+    }
+    EXPECT_EQ(retrieve->Cancel(), S_OK);
+    release.set_value();
+    ASSERT_EQ(run.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_TRUE(FAILED(run.get()));
+    EXPECT_EQ(retrieve->GetState(), Ko::JobCancelled);
+    // The held instance was written before the cancel took effect; no other.
+    EXPECT_LE(Written(writer->inner.Get()).size(), 1u);
+}
+
 // Without a provider a C-MOVE model cannot run.
 TEST_F(RetrieveArchive, MoveWithoutAProviderFails)
 {
