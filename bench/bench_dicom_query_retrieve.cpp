@@ -1,13 +1,18 @@
 // Query and retrieve against DCMTK's dcmqrscp on 127.0.0.1: a C-GET of one
 // study of N images (default 300, 256 x 256 x 16 bits) written to a folder,
-// ours (the retrieve service with the directory writer) against `getscu -od`,
+// ours (the retrieve service with the directory writer) against DCMTK's own
+// network library doing the same (DcmSCU::sendCGETRequest storing to disk),
 // and a C-FIND at image level giving M matches (default 10,000), ours (the
-// query service into a collection) against `findscu`. DCMTK's side runs as
-// its command-line tools, so its times include a process start (labelled);
-// its peak memory is that of the child processes. Prints each time, the
-// ratio (ours / DCMTK; below 1 means ours is faster) and peak memory.
+// query service into a collection) against DcmSCU::sendFINDRequest keeping
+// its responses. Each side runs in a child process of its own, so that its
+// peak memory is its own. Prints each time, the ratio (ours / DCMTK; below 1
+// means ours is faster) and peak memory; getscu -od and findscu (a process
+// start included) are printed as labelled extras. The images are made with
+// pydicom (Debian's python3-pydicom, hence /usr/bin/python3).
 //   bench_dicom_query_retrieve [images (300)] [matches (10000)]
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -17,8 +22,13 @@
 #include <string>
 #include <vector>
 
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcuid.h>
+#include <dcmtk/dcmnet/scu.h>
+#include <dcmtk/oflog/oflog.h>
+
 #include "Ko/Ko.h"
-#include "bench_peak_memory.h"
 #include "kodicom/dataset.h"
 #include "kodicom/element.h"
 #include "kodicom/vr.h"
@@ -123,13 +133,6 @@ double Seconds(Clock::time_point since)
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-long ChildrenPeakKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return usage.ru_maxrss;
-}
-
 bool Run(const std::vector<std::string>& argv, const char* what)
 {
     const auto ran = qm::test::RunCommand(argv, {}, std::chrono::seconds(1800));
@@ -138,10 +141,112 @@ bool Run(const std::vector<std::string>& argv, const char* what)
     return ran.exitCode == 0;
 }
 
+struct Outcome {
+    double seconds = 0;
+    long count = 0;
+    long peakKb = 0;
+    bool ok = false;
+};
+
+// Runs one side in a child process; its time, count and peak memory.
+template <class Side>
+Outcome InChild(Side side)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const Outcome outcome = side();
+        const ssize_t written = ::write(fds[1], &outcome, sizeof outcome);
+        ::_exit(written == sizeof outcome ? 0 : 1);
+    }
+    ::close(fds[1]);
+    Outcome outcome;
+    if (::read(fds[0], &outcome, sizeof outcome) != sizeof outcome)
+        outcome = {};
+    ::close(fds[0]);
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    outcome.peakKb = usage.ru_maxrss;
+    return outcome;
+}
+
+bool Connect(DcmSCU& scu, int port, const char* model, bool storage)
+{
+    scu.setAETitle("DCMBENCH");
+    scu.setPeerHostName("127.0.0.1");
+    scu.setPeerPort(static_cast<Uint16>(port));
+    scu.setPeerAETitle("QRSCP");
+    scu.setMaxReceivePDULength(16384);
+    OFList<OFString> syntaxes;
+    syntaxes.push_back(UID_LittleEndianExplicitTransferSyntax);
+    syntaxes.push_back(UID_LittleEndianImplicitTransferSyntax);
+    scu.addPresentationContext(model, syntaxes);
+    if (storage)
+        scu.addPresentationContext(UID_SecondaryCaptureImageStorage, syntaxes, ASC_SC_ROLE_SCP);
+    return scu.initNetwork().good() && scu.negotiateAssociation().good();
+}
+
+Outcome DcmtkGet(int port, const std::string& study, const fs::path& out)
+{
+    const auto started = Clock::now();
+    DcmSCU scu;
+    scu.setStorageDir(out.string().c_str());
+    scu.setStorageMode(DCMSCU_STORAGE_DISK);
+    Outcome outcome;
+    if (!Connect(scu, port, UID_GETStudyRootQueryRetrieveInformationModel, true))
+        return outcome;
+    DcmDataset keys;
+    keys.putAndInsertString(DCM_QueryRetrieveLevel, "STUDY");
+    keys.putAndInsertString(DCM_StudyInstanceUID, study.c_str());
+    OFList<RetrieveResponse*> responses;
+    outcome.ok = scu.sendCGETRequest(scu.findPresentationContextID(UID_GETStudyRootQueryRetrieveInformationModel, ""),
+                                     &keys, &responses)
+                     .good();
+    for (RetrieveResponse* r : responses)
+        delete r;
+    scu.releaseAssociation();
+    outcome.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    for (const auto& e : fs::recursive_directory_iterator(out))
+        outcome.count += e.is_regular_file();
+    return outcome;
+}
+
+Outcome DcmtkFind(int port, const std::string& study)
+{
+    const auto started = Clock::now();
+    DcmSCU scu;
+    Outcome outcome;
+    if (!Connect(scu, port, UID_FINDStudyRootQueryRetrieveInformationModel, false))
+        return outcome;
+    DcmDataset keys;
+    keys.putAndInsertString(DCM_QueryRetrieveLevel, "IMAGE");
+    keys.putAndInsertString(DCM_StudyInstanceUID, study.c_str());
+    keys.putAndInsertString(DCM_SeriesInstanceUID, (study + ".1").c_str());
+    keys.putAndInsertString(DCM_SOPInstanceUID, "");
+    keys.putAndInsertString(DCM_InstanceNumber, "");
+    OFList<QRResponse*> responses;
+    outcome.ok = scu.sendFINDRequest(scu.findPresentationContextID(UID_FINDStudyRootQueryRetrieveInformationModel, ""),
+                                     &keys, &responses)
+                     .good();
+    for (QRResponse* r : responses) {
+        outcome.count += r->m_dataset != nullptr;
+        delete r;
+    }
+    scu.releaseAssociation();
+    outcome.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    return outcome;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // DCMTK logs every response at its default level; ours logs nothing.
+    OFLog::configure(OFLogger::WARN_LOG_LEVEL);
     const int images = argc > 1 ? std::atoi(argv[1]) : 300;
     const int matches = argc > 2 ? std::atoi(argv[2]) : 10000;
     const fs::path root = fs::temp_directory_path() / ("qm-bench-qr-" + std::to_string(::getpid()));
@@ -171,66 +276,72 @@ int main(int argc, char** argv)
             return 1;
 
     // C-GET of the study into a folder.
-    fs::create_directories(root / "ours");
-    fs::create_directories(root / "theirs");
-    Ko::Handle<Vu::Dicom::Dataset> study = Vu::Dicom::Dataset::Create();
-    PutText(*study.Get(), 0x00080052, ko::dicom::vr::CS, "STUDY");
-    PutText(*study.Get(), 0x0020000D, ko::dicom::vr::UI, getStudy);
-    Ko::Handle<Ko::Dicom::Services::IDataWriter> folder;
-    Ko_CreateDicomDataWriter(Ko::Path((root / "ours").string()).Get(), folder.ReleaseAndGetAddressOf());
+    for (const char* folder : {"ours", "dcmtk", "getscu", "findscu"})
+        fs::create_directories(root / folder);
+    const Outcome oursGet = InChild([&] {
+        Ko::Handle<Vu::Dicom::Dataset> study = Vu::Dicom::Dataset::Create();
+        PutText(*study.Get(), 0x00080052, ko::dicom::vr::CS, "STUDY");
+        PutText(*study.Get(), 0x0020000D, ko::dicom::vr::UI, getStudy);
+        const auto started = Clock::now();
+        Ko::Handle<Ko::Dicom::Services::IDataWriter> folder;
+        Ko_CreateDicomDataWriter(Ko::Path((root / "ours").string()).Get(), folder.ReleaseAndGetAddressOf());
+        Outcome outcome;
+        outcome.ok = Service(port, Ko::Dicom::Services::IRetrieve::IID, 0x10, study, folder.Get())->Run() == S_OK;
+        outcome.seconds = Seconds(started);
+        for (const auto& e : fs::recursive_directory_iterator(root / "ours"))
+            outcome.count += e.is_regular_file() && e.path().filename() != "DICOMDIR";
+        return outcome;
+    });
+    const Outcome dcmtkGet = InChild([&] { return DcmtkGet(port, getStudy, root / "dcmtk"); });
     auto started = Clock::now();
-    const HRESULT got = Service(port, Ko::Dicom::Services::IRetrieve::IID, 0x10, study, folder.Get())->Run();
-    const double oursGet = Seconds(started);
-    const long oursGetPeak = PeakKb();
-    started = Clock::now();
-    const bool theirsGot = Run({"getscu", "-S", "-aec", "QRSCP", "-od", (root / "theirs").string(), "-k",
+    const bool getscuRan = Run({"getscu", "-S", "-aec", "QRSCP", "-od", (root / "getscu").string(), "-k",
                                 "0008,0052=STUDY", "-k", "0020,000d=" + getStudy, "127.0.0.1", std::to_string(port)},
                                "getscu");
-    const double theirsGet = Seconds(started);
-    const long theirsGetPeak = ChildrenPeakKb();
-    std::size_t oursFiles = 0;
-    for (const auto& e : fs::recursive_directory_iterator(root / "ours"))
-        oursFiles += e.is_regular_file() && e.path().filename() != "DICOMDIR";
-    std::printf("C-GET of %d images (256x256x16): ours %.3f s (%zu files, result 0x%08X), getscu -od %.3f s "
-                "(process start included%s), ratio %.2f\n",
-                images, oursGet, oursFiles, static_cast<unsigned>(got), theirsGet, theirsGot ? "" : ", FAILED",
-                oursGet / theirsGet);
+    const double getscu = Seconds(started);
+    std::printf("C-GET of %d images (256x256x16) to a folder: ours %.3f s (%ld files%s), DCMTK DcmSCU %.3f s "
+                "(%ld files%s), ratio %.2f; getscu -od %.3f s (process start included%s)\n",
+                images, oursGet.seconds, oursGet.count, oursGet.ok ? "" : ", FAILED", dcmtkGet.seconds, dcmtkGet.count,
+                dcmtkGet.ok ? "" : ", FAILED", oursGet.seconds / dcmtkGet.seconds, getscu, getscuRan ? "" : ", FAILED");
+    std::printf("  peak memory: ours %.1f MiB, DCMTK %.1f MiB\n", static_cast<double>(oursGet.peakKb) / 1024.0,
+                static_cast<double>(dcmtkGet.peakKb) / 1024.0);
 
     // C-FIND of every image of the other study.
-    Ko::Handle<Vu::Dicom::Dataset> keys = Vu::Dicom::Dataset::Create();
-    PutText(*keys.Get(), 0x00080052, ko::dicom::vr::CS, "IMAGE");
-    PutText(*keys.Get(), 0x0020000D, ko::dicom::vr::UI, findStudy);
-    PutText(*keys.Get(), 0x0020000E, ko::dicom::vr::UI, findStudy + ".1");
-    PutText(*keys.Get(), 0x00080018, ko::dicom::vr::UI, "");
-    PutText(*keys.Get(), 0x00200013, ko::dicom::vr::IS, "");
-    Ko::Handle<Ko::Dicom::Services::IDataWriter> collection;
-    Ko_CreateDicomDataWriter(nullptr, collection.ReleaseAndGetAddressOf());
-    started = Clock::now();
-    const HRESULT found = Service(port, Ko::Dicom::Services::IQuery::IID, 0x8, keys, collection.Get())->Run();
-    const double oursFind = Seconds(started);
-    std::size_t oursMatches = 0;
-    {
+    const Outcome oursFind = InChild([&] {
+        Ko::Handle<Vu::Dicom::Dataset> keys = Vu::Dicom::Dataset::Create();
+        PutText(*keys.Get(), 0x00080052, ko::dicom::vr::CS, "IMAGE");
+        PutText(*keys.Get(), 0x0020000D, ko::dicom::vr::UI, findStudy);
+        PutText(*keys.Get(), 0x0020000E, ko::dicom::vr::UI, findStudy + ".1");
+        PutText(*keys.Get(), 0x00080018, ko::dicom::vr::UI, "");
+        PutText(*keys.Get(), 0x00200013, ko::dicom::vr::IS, "");
+        const auto started = Clock::now();
+        Ko::Handle<Ko::Dicom::Services::IDataWriter> collection;
+        Ko_CreateDicomDataWriter(nullptr, collection.ReleaseAndGetAddressOf());
+        Outcome outcome;
+        outcome.ok = Service(port, Ko::Dicom::Services::IQuery::IID, 0x8, keys, collection.Get())->Run() == S_OK;
+        outcome.seconds = Seconds(started);
         Ko::Dicom::Services::IDataReader* reader = nullptr;
         collection->QueryInterface(Ko::Dicom::Services::IDataReader::IID, reinterpret_cast<void**>(&reader));
         reader->Reset();
         Ko::Handle<Ko::Dicom::IDataset> next;
         while (reader->Read(next.ReleaseAndGetAddressOf()) == S_OK)
-            ++oursMatches;
+            ++outcome.count;
         reader->Release();
-    }
+        return outcome;
+    });
+    const Outcome dcmtkFind = InChild([&] { return DcmtkFind(port, findStudy); });
     started = Clock::now();
-    const bool theirsFound = Run({"findscu", "-S", "-aec", "QRSCP", "-k", "0008,0052=IMAGE", "-k",
-                                  "0020,000d=" + findStudy, "-k", "0020,000e=" + findStudy + ".1", "-k", "0008,0018",
-                                  "-k", "0020,0013", "127.0.0.1", std::to_string(port)},
-                                 "findscu");
-    const double theirsFind = Seconds(started);
-    std::printf("C-FIND of %d matches: ours %.3f s (%zu matches, result 0x%08X), findscu %.3f s "
-                "(process start included%s), ratio %.2f\n",
-                matches, oursFind, oursMatches, static_cast<unsigned>(found), theirsFind, theirsFound ? "" : ", FAILED",
-                oursFind / theirsFind);
-    std::printf("peak memory: ours %.1f MiB after the C-GET, %.1f MiB at the end; DCMTK's tools %.1f MiB\n",
-                static_cast<double>(oursGetPeak) / 1024.0, static_cast<double>(PeakKb()) / 1024.0,
-                static_cast<double>(std::max(theirsGetPeak, ChildrenPeakKb())) / 1024.0);
+    const bool findscuRan = Run({"findscu", "-S", "-aec", "QRSCP", "-k", "0008,0052=IMAGE", "-k",
+                                 "0020,000d=" + findStudy, "-k", "0020,000e=" + findStudy + ".1", "-k", "0008,0018",
+                                 "-k", "0020,0013", "127.0.0.1", std::to_string(port)},
+                                "findscu");
+    const double findscu = Seconds(started);
+    std::printf("C-FIND of %d matches: ours %.3f s (%ld matches%s), DCMTK DcmSCU %.3f s (%ld matches%s), "
+                "ratio %.2f; findscu %.3f s (process start included%s)\n",
+                matches, oursFind.seconds, oursFind.count, oursFind.ok ? "" : ", FAILED", dcmtkFind.seconds,
+                dcmtkFind.count, dcmtkFind.ok ? "" : ", FAILED", oursFind.seconds / dcmtkFind.seconds, findscu,
+                findscuRan ? "" : ", FAILED");
+    std::printf("  peak memory: ours %.1f MiB, DCMTK %.1f MiB\n", static_cast<double>(oursFind.peakKb) / 1024.0,
+                static_cast<double>(dcmtkFind.peakKb) / 1024.0);
     archive.Stop();
     std::error_code ignored;
     fs::remove_all(root, ignored);
