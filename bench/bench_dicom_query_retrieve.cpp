@@ -2,9 +2,10 @@
 // study of N images (default 300, 256 x 256 x 16 bits) written to a folder,
 // ours (the retrieve service with the directory writer) against DCMTK's own
 // network library doing the same (DcmSCU::sendCGETRequest storing to disk),
-// and a C-FIND at image level giving M matches (default 10,000), ours (the
-// query service into a collection) against DcmSCU::sendFINDRequest keeping
-// its responses. Each side runs in a child process of its own, so that its
+// and a worklist C-FIND to wlmscpfs giving M matches (default 10,000; the
+// archive's index grows too slowly to hold that many images), ours (the query
+// service into a collection) against DcmSCU::sendFINDRequest keeping its
+// responses. Each side runs in a child process of its own, so that its
 // peak memory is its own. Prints each time, the ratio (ours / DCMTK; below 1
 // means ours is faster) and peak memory; getscu -od and findscu (a process
 // start included) are printed as labelled extras. The images are made with
@@ -45,14 +46,42 @@ from pydicom.dataset import Dataset, FileMetaDataset
 from pydicom.uid import ExplicitVRLittleEndian
 out, study, count, size = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
 pixels = bytes(range(256)) * (size * size * 2 // 256)
+def save(ds, name, sop_class, sop_instance):
+    ds.file_meta = FileMetaDataset()
+    ds.file_meta.TransferSyntaxUID = ExplicitVRLittleEndian
+    ds.file_meta.MediaStorageSOPClassUID = sop_class
+    ds.file_meta.MediaStorageSOPInstanceUID = sop_instance
+    ds.is_little_endian = True
+    ds.is_implicit_VR = False
+    ds.save_as(name, write_like_original=False)
 for n in range(count):
     ds = Dataset()
+    if size == 0:
+        # A worklist item.
+        ds.SpecificCharacterSet = "ISO_IR 100"
+        ds.AccessionNumber = "A%d" % n
+        ds.PatientName = "Work^List%d" % n
+        ds.PatientID = "W%d" % n
+        ds.StudyInstanceUID = "%s.%d" % (study, n + 1)
+        ds.RequestedProcedureID = "RP%d" % n
+        ds.RequestedProcedureDescription = "Bitewings"
+        step = Dataset()
+        step.Modality = "CR"
+        step.ScheduledStationAETitle = "STATION1"
+        step.ScheduledProcedureStepStartDate = "20260101"
+        step.ScheduledProcedureStepStartTime = "080000"
+        step.ScheduledPerformingPhysicianName = "Doc^Tor"
+        step.ScheduledProcedureStepDescription = "Step"
+        step.ScheduledProcedureStepID = "S%d" % n
+        ds.ScheduledProcedureStepSequence = [step]
+        save(ds, "%s/%d.wl" % (out, n), "1.2.840.10008.5.1.4.31", ds.StudyInstanceUID)
+        continue
     ds.SOPClassUID = "1.2.840.10008.5.1.4.1.1.7"
     ds.SOPInstanceUID = "%s.1.%d" % (study, n + 1)
     ds.StudyInstanceUID = study
     ds.SeriesInstanceUID = study + ".1"
     ds.PatientName = "Bench^Patient"
-    ds.PatientID = "B" + study[-1]
+    ds.PatientID = "B1"
     ds.Modality = "OT"
     ds.InstanceNumber = n + 1
     ds.SamplesPerPixel = 1
@@ -62,13 +91,7 @@ for n in range(count):
     ds.HighBit = 15
     ds.PixelRepresentation = 0
     ds.PixelData = pixels
-    ds.file_meta = FileMetaDataset()
-    ds.file_meta.TransferSyntaxUID = ExplicitVRLittleEndian
-    ds.file_meta.MediaStorageSOPClassUID = ds.SOPClassUID
-    ds.file_meta.MediaStorageSOPInstanceUID = ds.SOPInstanceUID
-    ds.is_little_endian = True
-    ds.is_implicit_VR = False
-    ds.save_as("%s/%d.dcm" % (out, n), write_like_original=False)
+    save(ds, "%s/%d.dcm" % (out, n), ds.SOPClassUID, ds.SOPInstanceUID)
 )";
 
 void PutText(Vu::Dicom::Dataset& dataset, std::uint32_t tag, std::uint16_t vr, const std::string& text)
@@ -91,7 +114,7 @@ Ko::Handle<I> Adopt(I* pointer)
     return held;
 }
 
-Ko::Handle<Ko::Dicom::Services::IService> Service(int port, const GUID& kind, std::uint64_t models,
+Ko::Handle<Ko::Dicom::Services::IService> Service(int port, const char* called, const GUID& kind, std::uint64_t models,
                                                   Ko::Handle<Vu::Dicom::Dataset> identifier,
                                                   Ko::Dicom::Services::IDataWriter* writer)
 {
@@ -101,7 +124,7 @@ Ko::Handle<Ko::Dicom::Services::IService> Service(int port, const GUID& kind, st
     Ko_CreateDicomAssociation(endpoint.Get(), nullptr, association.ReleaseAndGetAddressOf());
     Ko::Dicom::AssociationData request;
     association->GetRequest(request.ReleaseAndGetAddressOf());
-    request->SetCalledAeTitle(Ko::String("QRSCP").Get());
+    request->SetCalledAeTitle(Ko::String(called).Get());
     request->SetCallingAeTitle(Ko::String("KOBENCH").Get());
     Ko::Dicom::Services::IService* made = nullptr;
     Ko_CreateDicomService(association.Get(), &kind, &made);
@@ -174,12 +197,12 @@ Outcome InChild(Side side)
     return outcome;
 }
 
-bool Connect(DcmSCU& scu, int port, const char* model, bool storage)
+bool Connect(DcmSCU& scu, int port, const char* called, const char* model, bool storage)
 {
     scu.setAETitle("DCMBENCH");
     scu.setPeerHostName("127.0.0.1");
     scu.setPeerPort(static_cast<Uint16>(port));
-    scu.setPeerAETitle("QRSCP");
+    scu.setPeerAETitle(called);
     scu.setMaxReceivePDULength(16384);
     OFList<OFString> syntaxes;
     syntaxes.push_back(UID_LittleEndianExplicitTransferSyntax);
@@ -197,7 +220,7 @@ Outcome DcmtkGet(int port, const std::string& study, const fs::path& out)
     scu.setStorageDir(out.string().c_str());
     scu.setStorageMode(DCMSCU_STORAGE_DISK);
     Outcome outcome;
-    if (!Connect(scu, port, UID_GETStudyRootQueryRetrieveInformationModel, true))
+    if (!Connect(scu, port, "QRSCP", UID_GETStudyRootQueryRetrieveInformationModel, true))
         return outcome;
     DcmDataset keys;
     keys.putAndInsertString(DCM_QueryRetrieveLevel, "STUDY");
@@ -215,21 +238,19 @@ Outcome DcmtkGet(int port, const std::string& study, const fs::path& out)
     return outcome;
 }
 
-Outcome DcmtkFind(int port, const std::string& study)
+Outcome DcmtkFind(int port)
 {
     const auto started = Clock::now();
     DcmSCU scu;
     Outcome outcome;
-    if (!Connect(scu, port, UID_FINDStudyRootQueryRetrieveInformationModel, false))
+    if (!Connect(scu, port, "WLSCP", UID_FINDModalityWorklistInformationModel, false))
         return outcome;
     DcmDataset keys;
-    keys.putAndInsertString(DCM_QueryRetrieveLevel, "IMAGE");
-    keys.putAndInsertString(DCM_StudyInstanceUID, study.c_str());
-    keys.putAndInsertString(DCM_SeriesInstanceUID, (study + ".1").c_str());
-    keys.putAndInsertString(DCM_SOPInstanceUID, "");
-    keys.putAndInsertString(DCM_InstanceNumber, "");
+    keys.putAndInsertString(DCM_PatientName, "");
+    keys.putAndInsertString(DCM_PatientID, "");
+    keys.putAndInsertString(DCM_AccessionNumber, "");
     OFList<QRResponse*> responses;
-    outcome.ok = scu.sendFINDRequest(scu.findPresentationContextID(UID_FINDStudyRootQueryRetrieveInformationModel, ""),
+    outcome.ok = scu.sendFINDRequest(scu.findPresentationContextID(UID_FINDModalityWorklistInformationModel, ""),
                                      &keys, &responses)
                      .good();
     for (QRResponse* r : responses) {
@@ -252,13 +273,15 @@ int main(int argc, char** argv)
     const fs::path root = fs::temp_directory_path() / ("qm-bench-qr-" + std::to_string(::getpid()));
     fs::create_directories(root / "db");
     fs::create_directories(root / "get");
-    fs::create_directories(root / "find");
+    fs::create_directories(root / "worklists" / "WLSCP");
+    std::ofstream(root / "worklists" / "WLSCP" / "lockfile") << "";
     const std::string getStudy = "1.2.826.0.1.3680043.10.1234.93.1";
     const std::string findStudy = "1.2.826.0.1.3680043.10.1234.93.2";
     std::ofstream(root / "make.py") << kMaker;
     if (!Run({"/usr/bin/python3", (root / "make.py").string(), (root / "get").string(), getStudy, std::to_string(images), "256"},
              "making the images") ||
-        !Run({"/usr/bin/python3", (root / "make.py").string(), (root / "find").string(), findStudy, std::to_string(matches), "2"},
+        !Run({"/usr/bin/python3", (root / "make.py").string(), (root / "worklists" / "WLSCP").string(), findStudy,
+              std::to_string(matches), "0"},
              "making the query set"))
         return 1;
     const int port = qm::test::FreeLoopbackPort();
@@ -269,11 +292,16 @@ int main(int argc, char** argv)
     qm::test::PeerProcess archive({"dcmqrscp", "-c", (root / "qr.cfg").string(), std::to_string(port)});
     if (!archive.WaitForPort(port))
         return 1;
-    for (const char* folder : {"get", "find"})
-        if (!Run({"storescu", "-aec", "QRSCP", "+sd", "-aet", "LOADER", "127.0.0.1", std::to_string(port),
-                  (root / folder).string()},
-                 "loading the archive"))
-            return 1;
+    if (!Run({"storescu", "-aec", "QRSCP", "+sd", "-aet", "LOADER", "127.0.0.1", std::to_string(port),
+              (root / "get").string()},
+             "loading the archive"))
+        return 1;
+    // The archive's index grows slowly past a few thousand images; the
+    // worklist server answers the 10,000 matches from its files.
+    const int worklistPort = qm::test::FreeLoopbackPort();
+    qm::test::PeerProcess worklists({"wlmscpfs", "-dfp", (root / "worklists").string(), std::to_string(worklistPort)});
+    if (!worklists.WaitForPort(worklistPort))
+        return 1;
 
     // C-GET of the study into a folder.
     for (const char* folder : {"ours", "dcmtk", "getscu", "findscu"})
@@ -286,7 +314,7 @@ int main(int argc, char** argv)
         Ko::Handle<Ko::Dicom::Services::IDataWriter> folder;
         Ko_CreateDicomDataWriter(Ko::Path((root / "ours").string()).Get(), folder.ReleaseAndGetAddressOf());
         Outcome outcome;
-        outcome.ok = Service(port, Ko::Dicom::Services::IRetrieve::IID, 0x10, study, folder.Get())->Run() == S_OK;
+        outcome.ok = Service(port, "QRSCP", Ko::Dicom::Services::IRetrieve::IID, 0x10, study, folder.Get())->Run() == S_OK;
         outcome.seconds = Seconds(started);
         for (const auto& e : fs::recursive_directory_iterator(root / "ours"))
             outcome.count += e.is_regular_file() && e.path().filename() != "DICOMDIR";
@@ -308,16 +336,14 @@ int main(int argc, char** argv)
     // C-FIND of every image of the other study.
     const Outcome oursFind = InChild([&] {
         Ko::Handle<Vu::Dicom::Dataset> keys = Vu::Dicom::Dataset::Create();
-        PutText(*keys.Get(), 0x00080052, ko::dicom::vr::CS, "IMAGE");
-        PutText(*keys.Get(), 0x0020000D, ko::dicom::vr::UI, findStudy);
-        PutText(*keys.Get(), 0x0020000E, ko::dicom::vr::UI, findStudy + ".1");
-        PutText(*keys.Get(), 0x00080018, ko::dicom::vr::UI, "");
-        PutText(*keys.Get(), 0x00200013, ko::dicom::vr::IS, "");
+        PutText(*keys.Get(), 0x00100010, ko::dicom::vr::PN, "");
+        PutText(*keys.Get(), 0x00100020, ko::dicom::vr::LO, "");
+        PutText(*keys.Get(), 0x00080050, ko::dicom::vr::SH, "");
         const auto started = Clock::now();
         Ko::Handle<Ko::Dicom::Services::IDataWriter> collection;
         Ko_CreateDicomDataWriter(nullptr, collection.ReleaseAndGetAddressOf());
         Outcome outcome;
-        outcome.ok = Service(port, Ko::Dicom::Services::IQuery::IID, 0x8, keys, collection.Get())->Run() == S_OK;
+        outcome.ok = Service(worklistPort, "WLSCP", Ko::Dicom::Services::IQuery::IID, 0x1000, keys, collection.Get())->Run() == S_OK;
         outcome.seconds = Seconds(started);
         Ko::Dicom::Services::IDataReader* reader = nullptr;
         collection->QueryInterface(Ko::Dicom::Services::IDataReader::IID, reinterpret_cast<void**>(&reader));
@@ -328,14 +354,13 @@ int main(int argc, char** argv)
         reader->Release();
         return outcome;
     });
-    const Outcome dcmtkFind = InChild([&] { return DcmtkFind(port, findStudy); });
+    const Outcome dcmtkFind = InChild([&] { return DcmtkFind(worklistPort); });
     started = Clock::now();
-    const bool findscuRan = Run({"findscu", "-S", "-aec", "QRSCP", "-k", "0008,0052=IMAGE", "-k",
-                                 "0020,000d=" + findStudy, "-k", "0020,000e=" + findStudy + ".1", "-k", "0008,0018",
-                                 "-k", "0020,0013", "127.0.0.1", std::to_string(port)},
+    const bool findscuRan = Run({"findscu", "-W", "-aec", "WLSCP", "-k", "0010,0010", "-k", "0010,0020", "-k",
+                                 "0008,0050", "127.0.0.1", std::to_string(worklistPort)},
                                 "findscu");
     const double findscu = Seconds(started);
-    std::printf("C-FIND of %d matches: ours %.3f s (%ld matches%s), DCMTK DcmSCU %.3f s (%ld matches%s), "
+    std::printf("C-FIND (modality worklist, wlmscpfs) of %d matches: ours %.3f s (%ld matches%s), DCMTK DcmSCU %.3f s (%ld matches%s), "
                 "ratio %.2f; findscu %.3f s (process start included%s)\n",
                 matches, oursFind.seconds, oursFind.count, oursFind.ok ? "" : ", FAILED", dcmtkFind.seconds,
                 dcmtkFind.count, dcmtkFind.ok ? "" : ", FAILED", oursFind.seconds / dcmtkFind.seconds, findscu,
@@ -343,6 +368,7 @@ int main(int argc, char** argv)
     std::printf("  peak memory: ours %.1f MiB, DCMTK %.1f MiB\n", static_cast<double>(oursFind.peakKb) / 1024.0,
                 static_cast<double>(dcmtkFind.peakKb) / 1024.0);
     archive.Stop();
+    worklists.Stop();
     std::error_code ignored;
     fs::remove_all(root, ignored);
     return 0;

@@ -29,7 +29,8 @@ if(TARGET kolib_impl)
     target_include_directories(bench_dicom_association PRIVATE ${PROJECT_SOURCE_DIR}/testsupport/include)
   endif()
 endif()
-# A 300-image C-GET and a 10,000-match C-FIND from dcmqrscp: ours against
+# A 300-image C-GET from dcmqrscp and a 10,000-match worklist C-FIND from
+# wlmscpfs: ours against
 # DCMTK's network library (DcmSCU), each side in a child process for its
 # peak memory; getscu and findscu as labelled extras.
 if(TARGET kolib_impl AND DCMTK_FOUND)
