@@ -4,6 +4,9 @@
 // front of dcmqrscp, with the test CA trusted.
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 #include "../../net/tests/test_pki.h"
 #include "query_retrieve_peers.h"
 
@@ -105,6 +108,32 @@ TEST(QueryRetrieveMalformedPeer, EveryBrokenAnswerFailsTheJob)
             // A response without data is never written as a match or an instance.
             EXPECT_TRUE(Written(writer.Get()).empty() || std::string(mode) == "endless-pending");
         }
+    }
+}
+
+// A cancel while the job waits for a peer that says nothing more ends it at
+// once, the C-MOVE's receivers too.
+TEST(QueryRetrieveMalformedPeer, ACancelWhileWaitingEndsTheJob)
+{
+    QM_REQUIRE_PEER(qm::test::HavePeer("python3"), "python3");
+    qm::test::PeerProcess peer({"python3", QM_SERVICES_TEST_DIR "/malformed_qr_peer.py", "endless-pending"});
+    const std::optional<std::string> port = peer.Expect("PORT (\\d+)");
+    ASSERT_TRUE(port) << peer.Output();
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        Ko::Handle<Provider> provider = Adopted(new Provider(qm::test::FreeLoopbackPort()));
+        Ko::Dicom::Association association = AssociationTo(std::stoi(*port), "PEER", "KOMOVE");
+        Ko::Handle<Ko::Dicom::Services::IService> service =
+            Prepare(association.Get(), kind, kind.needsProvider ? provider.Get() : nullptr);
+        auto run = std::async(std::launch::async, [&] { return service->Run(); });
+        // Wait until the job runs and its request is out.
+        for (int i = 0; i < 200 && service->GetState() == Ko::JobNotStarted; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(service->Cancel(), S_OK);
+        ASSERT_EQ(run.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        run.get();
+        EXPECT_EQ(service->GetState(), Ko::JobCancelled);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "association_data.h"
 #include "presentation_context.h"
 #include "service_exchange.h"
+#include "service_models.h"
 
 namespace {
 
@@ -383,6 +384,82 @@ TEST_F(RetrieveArchive, CancelDuringAMoveEndsEveryReceiver)
     EXPECT_EQ(retrieve->GetState(), Ko::JobCancelled);
     // The held instance was written before the cancel took effect; no other.
     EXPECT_LE(Written(writer->inner.Get()).size(), 1u);
+}
+
+// With "PeerMustBeServer" the sub-operation association must come from the
+// address the retrieve talks to: the archive, reached at 127.0.0.2, calls
+// back from 127.0.0.1.
+TEST_F(RetrieveArchive, PeerMustBeServerRefusesOtherAddresses)
+{
+    struct Case {
+        const char* serverAddress;
+        bool required;
+        std::size_t instances;
+    };
+    const Case cases[] = {{"127.0.0.2", false, 1}, {"127.0.0.2", true, 0}, {"127.0.0.1", true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.serverAddress) + (c.required ? " required" : ""));
+        Ko::Handle<Provider> provider = Adopted(new Provider(s_ourPort));
+        Ko::Net::Endpoint endpoint;
+        ASSERT_EQ(Ko_ResolveAddress(Ko::String(c.serverAddress).Get(), s_archive->Port(), endpoint.ReleaseAndGetAddressOf()),
+                  S_OK);
+        Ko::Dicom::Association association;
+        ASSERT_EQ(Ko_CreateDicomAssociation(endpoint.Get(), nullptr, association.ReleaseAndGetAddressOf()), S_OK);
+        Ko::Dicom::AssociationData request = assoc_test::RequestOf(association.Get());
+        request->SetCalledAeTitle(Ko::String("QRSCP").Get());
+        request->SetCallingAeTitle(Ko::String("KOMOVE").Get());
+        Ko::Handle<Ko::Dicom::Services::IDataWriter> writer;
+        ASSERT_EQ(Ko_CreateDicomDataWriter(nullptr, writer.ReleaseAndGetAddressOf()), S_OK);
+        Ko::Handle<Events> events;
+        auto retrieve = NewRetrieve(association.Get(), StudyRootMove, provider.Get(), {StudyKeys(2)}, writer.Get(), events);
+        Ko::Variant on;
+        Ko_InitVariantFromBool(&on, c.required ? TRUE : FALSE);
+        Ko::PropertySet(assoc_test::As<Ko::IPropertySet>(retrieve.Get()).Get()).SetValue("PeerMustBeServer", on);
+        EXPECT_EQ(retrieve->Run(), S_OK);
+        EXPECT_EQ(WrittenInstances(writer.Get()).size(), c.instances);
+        EXPECT_EQ(provider->accepted.load(), c.instances ? 1 : 0);
+    }
+}
+
+// What Connect proposes for a model set: model contexts first, then the
+// storage classes a C-GET needs, each once.
+TEST_F(RetrieveArchive, ConnectProposesTheModelsAndTheirStorage)
+{
+    struct Case {
+        const char* name;
+        std::uint64_t models;
+        bool provider;
+        std::vector<std::string> first;
+        std::size_t contexts;
+    };
+    // The image and document classes of the dictionary and the seven
+    // single classes of the other GET models.
+    const std::size_t storage = Vu::Dicom::Services::ImageStorageClasses().size() +
+                                Vu::Dicom::Services::DocumentStorageClasses().size() + 7;
+    const Case cases[] = {
+        {"nothing given, with a provider", 0, true, {"1.2.840.10008.5.1.4.1.2.2.3", "1.2.840.10008.5.1.4.1.2.2.2"}, 2 + storage},
+        {"nothing given, no provider", 0, false, {"1.2.840.10008.5.1.4.1.2.2.3"}, 1 + storage},
+        {"patient and study root move", 0x24, true, {"1.2.840.10008.5.1.4.1.2.1.2", "1.2.840.10008.5.1.4.1.2.2.2"}, 2},
+        {"study root get", 0x10, false, {"1.2.840.10008.5.1.4.1.2.2.3"}, 1 + storage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ko::Handle<Provider> provider = Adopted(new Provider(s_ourPort));
+        Ko::Dicom::Association association = AssociationTo(s_archive->Port(), "QRSCP", "KOMOVE");
+        Ko::Handle<Events> events;
+        auto retrieve = NewRetrieve(association.Get(), c.models, c.provider ? provider.Get() : nullptr, {}, nullptr, events);
+        ASSERT_EQ(retrieve->Connect(), S_OK);
+        Ko::Dicom::AssociationData request = assoc_test::RequestOf(association.Get());
+        EXPECT_EQ(request->GetPresentationContextCount(), c.contexts);
+        for (std::size_t i = 0; i < c.first.size(); ++i) {
+            Ko::Dicom::PresentationContext context;
+            ASSERT_EQ(request->GetPresentationContext(static_cast<UINT>(i), context.ReleaseAndGetAddressOf()), S_OK);
+            Ko::String uid;
+            context->GetAbstractSyntax(uid.ReleaseAndGetAddressOf());
+            EXPECT_EQ(uid.ToStdString(), c.first[i]);
+        }
+        association->ReleaseAssociation();
+    }
 }
 
 // Without a provider a C-MOVE model cannot run.
