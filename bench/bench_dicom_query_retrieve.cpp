@@ -9,7 +9,8 @@
 // peak memory is its own. Prints each time, the ratio (ours / DCMTK; below 1
 // means ours is faster) and peak memory; getscu -od and findscu (a process
 // start included) are printed as labelled extras. The images are made with
-// pydicom (Debian's python3-pydicom, hence /usr/bin/python3).
+// pydicom (Debian's python3-pydicom, hence /usr/bin/python3). DCMTK runs with
+// TCP_NODELAY=1, as ours does.
 //   bench_dicom_query_retrieve [images (300)] [matches (10000)]
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -268,6 +269,8 @@ int main(int argc, char** argv)
 {
     // DCMTK logs every response at its default level; ours logs nothing.
     OFLog::configure(OFLogger::WARN_LOG_LEVEL);
+    // DCMTK's sockets (the peers' too) send without delay, as ours do.
+    setenv("TCP_NODELAY", "1", 1);
     const int images = argc > 1 ? std::atoi(argv[1]) : 300;
     const int matches = argc > 2 ? std::atoi(argv[2]) : 10000;
     const fs::path root = fs::temp_directory_path() / ("qm-bench-qr-" + std::to_string(::getpid()));
