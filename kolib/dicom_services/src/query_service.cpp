@@ -220,7 +220,9 @@ HRESULT Query::Run()
                         broken = true;
                         break;
                     }
-                    CopyDataElements(*match.Get(), *message.Get());
+                    // A pending response without an identifier has no match to keep.
+                    if (CopyDataElements(*match.Get(), *message.Get()) == 0)
+                        continue;
                     const HRESULT written = writer->Write(static_cast<Ko::Dicom::IDataset*>(match.Get()));
                     if (FAILED(written)) {
                         result = written;

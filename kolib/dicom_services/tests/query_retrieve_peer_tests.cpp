@@ -106,7 +106,7 @@ TEST(QueryRetrieveMalformedPeer, EveryBrokenAnswerFailsTheJob)
             EXPECT_EQ(service->GetState(), Ko::JobFailed);
             EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
             // A response without data is never written as a match or an instance.
-            EXPECT_TRUE(Written(writer.Get()).empty() || std::string(mode) == "endless-pending");
+            EXPECT_TRUE(Written(writer.Get()).empty());
         }
     }
 }

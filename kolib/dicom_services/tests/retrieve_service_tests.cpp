@@ -313,7 +313,8 @@ TEST_F(RetrieveArchive, DuringAMoveOurListenerRefusesOthers)
     writer->release = release.get_future().share();
     std::future<void> firstArrived = writer->firstArrived.get_future();
     Ko::Handle<Events> events;
-    auto retrieve = NewRetrieve(association.Get(), StudyRootMove, provider.Get(), {StudyKeys(1)}, writer.Get(), events);
+    auto retrieve = NewRetrieve(association.Get(), StudyRootMove, provider.Get(), {StudyKeys(1), StudyKeys(2)},
+                                writer.Get(), events);
     auto run = std::async(std::launch::async, [&] { return retrieve->Run(); });
     if (firstArrived.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
         release.set_value();
@@ -332,13 +333,15 @@ TEST_F(RetrieveArchive, DuringAMoveOurListenerRefusesOthers)
     EXPECT_NE(echo.exitCode, 0);
     EXPECT_NE(echo.output.find("Rejected"), std::string::npos) << echo.output;
     EXPECT_EQ(retrieve->GetState(), Ko::JobCompleted);
-    EXPECT_EQ(WrittenInstances(writer->inner.Get()).size(), 3u);
+    // The refusals did not end the receiver: the second C-MOVE's association
+    // was accepted too.
+    EXPECT_EQ(WrittenInstances(writer->inner.Get()).size(), 4u);
     // Both refusals are reported; only the archive reached the provider.
     int refusals = 0;
     for (const auto& e : events->errors)
         refusals += e.second == std::pair<UINT, HRESULT>{Ko::ErrorCategoryDicom, 18};
     EXPECT_EQ(refusals, 2);
-    EXPECT_EQ(provider->accepted.load(), 1);
+    EXPECT_EQ(provider->accepted.load(), 2);
 }
 
 // The client port of a definition serves one retrieve after another: the
