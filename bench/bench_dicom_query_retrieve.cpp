@@ -8,7 +8,8 @@
 // responses. Each side runs in a child process of its own, so that its
 // peak memory is its own. Prints each time, the ratio (ours / DCMTK; below 1
 // means ours is faster) and peak memory; getscu -od and findscu (a process
-// start included) are printed as labelled extras. The images are made with
+// start included) are printed as labelled extras; each side's time is the
+// best of three runs. The images are made with
 // pydicom (Debian's python3-pydicom, hence /usr/bin/python3). DCMTK runs with
 // TCP_NODELAY=1, as ours does.
 //   bench_dicom_query_retrieve [images (300)] [matches (10000)]
@@ -16,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -198,6 +200,30 @@ Outcome InChild(Side side)
     return outcome;
 }
 
+// The best of three runs of a side (the peers' own pace varies), with the
+// highest peak memory.
+template <class Side>
+Outcome BestOfThree(Side side)
+{
+    Outcome best;
+    for (int run = 0; run < 3; ++run) {
+        const Outcome outcome = InChild(side);
+        if (run == 0 || (outcome.ok && outcome.seconds < best.seconds)) {
+            const long peak = std::max(best.peakKb, outcome.peakKb);
+            best = outcome;
+            best.peakKb = peak;
+        }
+    }
+    return best;
+}
+
+void Empty(const fs::path& folder)
+{
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    fs::create_directories(folder);
+}
+
 bool Connect(DcmSCU& scu, int port, const char* called, const char* model, bool storage)
 {
     scu.setAETitle("DCMBENCH");
@@ -309,7 +335,8 @@ int main(int argc, char** argv)
     // C-GET of the study into a folder.
     for (const char* folder : {"ours", "dcmtk", "getscu", "findscu"})
         fs::create_directories(root / folder);
-    const Outcome oursGet = InChild([&] {
+    const Outcome oursGet = BestOfThree([&] {
+        Empty(root / "ours");
         Ko::Handle<Vu::Dicom::Dataset> study = Vu::Dicom::Dataset::Create();
         PutText(*study.Get(), 0x00080052, ko::dicom::vr::CS, "STUDY");
         PutText(*study.Get(), 0x0020000D, ko::dicom::vr::UI, getStudy);
@@ -323,7 +350,23 @@ int main(int argc, char** argv)
             outcome.count += e.is_regular_file() && e.path().filename() != "DICOMDIR";
         return outcome;
     });
-    const Outcome dcmtkGet = InChild([&] { return DcmtkGet(port, getStudy, root / "dcmtk"); });
+    const Outcome dcmtkGet = BestOfThree([&] {
+        Empty(root / "dcmtk");
+        return DcmtkGet(port, getStudy, root / "dcmtk");
+    });
+    // The network side alone: ours into memory, no files.
+    const Outcome oursInMemory = BestOfThree([&] {
+        Ko::Handle<Vu::Dicom::Dataset> study = Vu::Dicom::Dataset::Create();
+        PutText(*study.Get(), 0x00080052, ko::dicom::vr::CS, "STUDY");
+        PutText(*study.Get(), 0x0020000D, ko::dicom::vr::UI, getStudy);
+        const auto started = Clock::now();
+        Ko::Handle<Ko::Dicom::Services::IDataWriter> collection;
+        Ko_CreateDicomDataWriter(nullptr, collection.ReleaseAndGetAddressOf());
+        Outcome outcome;
+        outcome.ok = Service(port, "QRSCP", Ko::Dicom::Services::IRetrieve::IID, 0x10, study, collection.Get())->Run() == S_OK;
+        outcome.seconds = Seconds(started);
+        return outcome;
+    });
     auto started = Clock::now();
     const bool getscuRan = Run({"getscu", "-S", "-aec", "QRSCP", "-od", (root / "getscu").string(), "-k",
                                 "0008,0052=STUDY", "-k", "0020,000d=" + getStudy, "127.0.0.1", std::to_string(port)},
@@ -333,11 +376,13 @@ int main(int argc, char** argv)
                 "(%ld files%s), ratio %.2f; getscu -od %.3f s (process start included%s)\n",
                 images, oursGet.seconds, oursGet.count, oursGet.ok ? "" : ", FAILED", dcmtkGet.seconds, dcmtkGet.count,
                 dcmtkGet.ok ? "" : ", FAILED", oursGet.seconds / dcmtkGet.seconds, getscu, getscuRan ? "" : ", FAILED");
-    std::printf("  peak memory: ours %.1f MiB, DCMTK %.1f MiB\n", static_cast<double>(oursGet.peakKb) / 1024.0,
-                static_cast<double>(dcmtkGet.peakKb) / 1024.0);
+    std::printf("  peak memory: ours %.1f MiB, DCMTK %.1f MiB; ours into memory (no files, each of ours "
+                "is synced to disk) %.3f s, ratio %.2f\n",
+                static_cast<double>(oursGet.peakKb) / 1024.0, static_cast<double>(dcmtkGet.peakKb) / 1024.0,
+                oursInMemory.seconds, oursInMemory.seconds / dcmtkGet.seconds);
 
     // C-FIND of every image of the other study.
-    const Outcome oursFind = InChild([&] {
+    const Outcome oursFind = BestOfThree([&] {
         Ko::Handle<Vu::Dicom::Dataset> keys = Vu::Dicom::Dataset::Create();
         PutText(*keys.Get(), 0x00100010, ko::dicom::vr::PN, "");
         PutText(*keys.Get(), 0x00100020, ko::dicom::vr::LO, "");
@@ -357,7 +402,7 @@ int main(int argc, char** argv)
         reader->Release();
         return outcome;
     });
-    const Outcome dcmtkFind = InChild([&] { return DcmtkFind(worklistPort); });
+    const Outcome dcmtkFind = BestOfThree([&] { return DcmtkFind(worklistPort); });
     started = Clock::now();
     const bool findscuRan = Run({"findscu", "-W", "-aec", "WLSCP", "-k", "0010,0010", "-k", "0010,0020", "-k",
                                  "0008,0050", "127.0.0.1", std::to_string(worklistPort)},
