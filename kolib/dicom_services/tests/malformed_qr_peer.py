@@ -2,7 +2,9 @@
 """A DICOM peer that accepts every association and answers the first request
 wrongly: with another command's response ("wrong-command"), with a response
 that has no status ("no-status"), or with one pending response and then
-nothing more ("endless-pending"). It prints the port it listens on."""
+nothing more ("endless-pending"); or fails the first request with a status
+and answers the others with success ("refuse-first"). It prints the port it
+listens on."""
 import socket
 import struct
 import sys
@@ -72,19 +74,16 @@ def send_command(conn, context_id, data):
     conn.sendall(struct.pack(">BBI", 4, 0, len(pdv)) + pdv)
 
 
-def serve(conn):
-    kind, request = read_pdu(conn)
-    if kind != 1:
-        return
-    accept(conn, request)
-    cmd, context_id, has_data, data_done = b"", 1, False, False
+def read_request(conn):
+    """The next request's command set, or None when the peer released."""
+    cmd, data_done = b"", False
     while True:
         kind, body = read_pdu(conn)
         if kind == 5:
             conn.sendall(struct.pack(">BBI", 6, 0, 4) + bytes(4))
-            return
+            return None, 0
         if kind != 4:
-            return
+            return None, 0
         at = 0
         while at < len(body):
             length, context_id, flags = struct.unpack(">IBB", body[at:at + 6])
@@ -93,30 +92,48 @@ def serve(conn):
             if flags & 1:
                 cmd += fragment
                 if flags & 2:
-                    has_data = b"\x00\x00\x00\x08\x02\x00\x00\x00\x01\x01" not in cmd
-                    data_done = not has_data
+                    data_done = b"\x00\x00\x00\x08\x02\x00\x00\x00\x01\x01" in cmd
             elif flags & 2:
                 data_done = True
         if cmd and data_done:
-            break
-    field = struct.unpack("<H", cmd[cmd.index(b"\x00\x00\x00\x01\x02\x00\x00\x00") + 8:][:2])[0]
-    message_id = struct.unpack("<H", cmd[cmd.index(b"\x00\x00\x10\x01\x02\x00\x00\x00") + 8:][:2])[0]
-    answer = field | 0x8000
-    if MODE == "wrong-command":
-        send_command(conn, context_id, command([us(0x00000100, 0x8030), us(0x00000120, message_id),
-                                                us(0x00000800, 0x0101), us(0x00000900, 0)]))
-    elif MODE == "no-status":
-        send_command(conn, context_id, command([us(0x00000100, answer), us(0x00000120, message_id),
-                                                us(0x00000800, 0x0101)]))
-    else:
-        send_command(conn, context_id, command([us(0x00000100, answer), us(0x00000120, message_id),
-                                                us(0x00000800, 0x0101), us(0x00000900, 0xFF00)]))
-    # Whatever comes next (an abort, a closed connection) ends it.
-    try:
+            return cmd, context_id
+
+
+def value_of(cmd, tag_bytes):
+    return struct.unpack("<H", cmd[cmd.index(tag_bytes + b"\x02\x00\x00\x00") + 8:][:2])[0]
+
+
+def serve(conn):
+    kind, request = read_pdu(conn)
+    if kind != 1:
+        return
+    accept(conn, request)
+    answered = 0
+    while True:
+        cmd, context_id = read_request(conn)
+        if cmd is None:
+            return
+        field = value_of(cmd, b"\x00\x00\x00\x01")
+        message_id = value_of(cmd, b"\x00\x00\x10\x01")
+        answer = field | 0x8000
+        head = [us(0x00000120, message_id), us(0x00000800, 0x0101)]
+        if MODE == "wrong-command":
+            send_command(conn, context_id, command([us(0x00000100, 0x8030)] + head + [us(0x00000900, 0)]))
+        elif MODE == "no-status":
+            send_command(conn, context_id, command([us(0x00000100, answer)] + head))
+        elif MODE == "refuse-first":
+            # The first request fails with "unable to process", the others succeed.
+            status = 0xC001 if answered == 0 else 0x0000
+            send_command(conn, context_id, command([us(0x00000100, answer)] + head + [us(0x00000900, status)]))
+            answered += 1
+            continue
+        else:
+            send_command(conn, context_id, command([us(0x00000100, answer)] + head + [us(0x00000900, 0xFF00)]))
+        # Nothing more is answered; whatever comes next (an abort, a closed
+        # connection) ends it.
         while read_pdu(conn)[0] not in (5, 7):
             pass
-    except EOFError:
-        pass
+        return
 
 
 def main():

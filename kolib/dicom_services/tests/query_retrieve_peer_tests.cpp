@@ -111,6 +111,54 @@ TEST(QueryRetrieveMalformedPeer, EveryBrokenAnswerFailsTheJob)
     }
 }
 
+// Counts both services' events.
+class Counts final : public Ko::Object<Counts, Ko::Dicom::Services::IQueryEvents, Ko::Dicom::Services::IRetrieveEvents> {
+public:
+    void OnMatch(Ko::Dicom::Services::IQuery*, Ko::Dicom::IDataset*) override { ++good; }
+    void OnQueryError(Ko::Dicom::Services::IQuery*, Ko::Dicom::IDataset* response, Ko::IError*) override
+    {
+        ++failed;
+        lastStatus = assoc_test::Us(response, 0x00000900);
+    }
+    void OnRetrieved(Ko::Dicom::Services::IRetrieve*, Ko::Dicom::IDataset*) override { ++good; }
+    void OnRetrieveError(Ko::Dicom::Services::IRetrieve*, Ko::Dicom::IDataset* message, Ko::IError*) override
+    {
+        ++failed;
+        lastStatus = assoc_test::Us(message, 0x00000900);
+    }
+    int good = 0;
+    int failed = 0;
+    int lastStatus = -1;
+};
+
+// A failure status fails its own identifier; the next one is still asked
+// and the job completes.
+TEST(QueryRetrieveMalformedPeer, AFailureStatusEndsOnlyItsIdentifier)
+{
+    QM_REQUIRE_PEER(qm::test::HavePeer("python3"), "python3");
+    qm::test::PeerProcess peer({"python3", QM_SERVICES_TEST_DIR "/malformed_qr_peer.py", "refuse-first"});
+    const std::optional<std::string> port = peer.Expect("PORT (\\d+)");
+    ASSERT_TRUE(port) << peer.Output();
+    for (const Kind& kind : {kKinds[0], kKinds[1]}) {
+        SCOPED_TRACE(kind.name);
+        Ko::Dicom::Association association = AssociationTo(std::stoi(*port), "PEER", "KOMOVE");
+        Ko::Handle<Ko::Dicom::Services::IService> service = Prepare(association.Get(), kind, nullptr);
+        const auto study = Identifier({{0x00080052, vr::CS, "STUDY"}, {0x0020000D, vr::UI, StudyUid(1)}});
+        service->SetReader(ReaderOf({study, study}).Get());
+        Ko::Handle<Counts> counts = Adopted(new Counts());
+        ASSERT_EQ(assoc_test::As<Ko::IEventSource>(service.Get())
+                      ->Advise(Ko::SameId(kind.iid, Ko::Dicom::Services::IQuery::IID)
+                                   ? static_cast<IUnknown*>(static_cast<Ko::Dicom::Services::IQueryEvents*>(counts.Get()))
+                                   : static_cast<IUnknown*>(static_cast<Ko::Dicom::Services::IRetrieveEvents*>(counts.Get()))),
+                  S_OK);
+        EXPECT_EQ(service->Run(), S_OK);
+        EXPECT_EQ(service->GetState(), Ko::JobCompleted);
+        EXPECT_EQ(counts->failed, 1);
+        EXPECT_EQ(counts->lastStatus, 0xC001);
+        EXPECT_EQ(counts->good, 1);  // the second identifier's final response
+    }
+}
+
 // A cancel while the job waits for a peer that says nothing more ends it at
 // once, the C-MOVE's receivers too.
 TEST(QueryRetrieveMalformedPeer, ACancelWhileWaitingEndsTheJob)
