@@ -20,10 +20,12 @@ using namespace Ko::Dicom::Services::QueryRetrieveModel;
 // Accepts every context left open with its first syntax.
 class Provider final : public Ko::Object<Provider, Ko::Dicom::Services::IServiceProvider> {
 public:
-    explicit Provider(int port) : m_port(port) {}
+    explicit Provider(int port, Ko::ICredentials* credentials = nullptr) : m_port(port), m_credentials(credentials) {}
     HRESULT GetCredentials(Ko::ICredentials** out) override
     {
-        *out = nullptr;
+        *out = m_credentials.Get();
+        if (*out)
+            (*out)->AddRef();
         return S_OK;
     }
     HRESULT GetEndpoint(Ko::Net::IEndpoint** out) override
@@ -48,6 +50,7 @@ public:
 
 private:
     int m_port;
+    Ko::Handle<Ko::ICredentials> m_credentials;
 };
 
 struct Kind {
@@ -255,6 +258,50 @@ TEST_F(QueryRetrieveTls, QueryAndRetrieveThroughSocat)
         else
             EXPECT_EQ(instances, InstancesIn(sources.path()));
     }
+}
+
+// The provider's credentials make the C-MOVE listener a TLS one: the
+// archive's sub-operations reach it through socat, which secures them.
+TEST_F(QueryRetrieveTls, MoveToATlsListener)
+{
+    QM_REQUIRE_PEER(HaveDcmtk() && qm::test::HavePeer("socat") && qm::test::HavePeer("openssl"),
+                    "DCMTK's dcmqrscp and tools, socat and openssl");
+    ko_net_test::TestPki pki;
+    Ko::CertificateStore store;
+    ASSERT_EQ(Ko_OpenCertStore(ko_net_test::Text(pki.Path("server.p12")), Ko::CertificateStorePkcs12,
+                               store.ReleaseAndGetAddressOf()),
+              S_OK);
+    Ko::Certificate certificate;
+    ASSERT_EQ(store->First(certificate.ReleaseAndGetAddressOf()), S_OK);
+    Ko::Credentials credentials;
+    ASSERT_EQ(Ko_CreateSslCredentials(nullptr, certificate.Get(), credentials.ReleaseAndGetAddressOf()), S_OK);
+    qm::test::TempFolder sources{"qm-qr-tls-src"};
+    const std::vector<fs::path> files = {MakeImage(sources.path(), "Ames^Ann", 1, 1, 1),
+                                         MakeImage(sources.path(), "Ames^Ann", 1, 1, 2)};
+    const int listenerPort = qm::test::FreeLoopbackPort();
+    int plainPort = 0;
+    auto socat = dicom_test::StartListener(
+        [&](int p) {
+            return std::vector<std::string>{"socat", "TCP-LISTEN:" + std::to_string(p) + ",bind=127.0.0.1,reuseaddr,fork",
+                                            "OPENSSL:localhost:" + std::to_string(listenerPort) + ",cafile=" +
+                                                pki.Path("ca.crt")};
+        },
+        plainPort);
+    ASSERT_TRUE(socat);
+    Archive archive(files, {{"KOMOVE", plainPort}});
+    ASSERT_TRUE(archive.Running());
+    Ko::Handle<Provider> provider = Adopted(new Provider(listenerPort, credentials.Get()));
+    Ko::Dicom::Association association = AssociationTo(archive.Port(), "QRSCP", "KOMOVE");
+    Ko::Handle<Ko::Dicom::Services::IService> service = Prepare(association.Get(), kKinds[2], provider.Get());
+    Ko::Handle<Ko::Dicom::Services::IDataWriter> writer;
+    ASSERT_EQ(Ko_CreateDicomDataWriter(nullptr, writer.ReleaseAndGetAddressOf()), S_OK);
+    service->SetWriter(writer.Get());
+    EXPECT_EQ(service->Run(), S_OK) << socat->Output() << archive.Output();
+    EXPECT_EQ(service->GetState(), Ko::JobCompleted);
+    std::set<std::string> instances;
+    for (const auto& d : Written(writer.Get()))
+        instances.insert(Text(*d.Get(), 0x00080018));
+    EXPECT_EQ(instances, InstancesIn(sources.path()));
 }
 
 }  // namespace
