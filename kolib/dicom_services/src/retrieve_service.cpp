@@ -30,6 +30,8 @@ constexpr std::uint32_t kLevel = 0x00080052;
 constexpr std::uint16_t kCommandStore = 0x0001;
 constexpr std::uint16_t kRefused = 0xA700;
 constexpr HRESULT kInternalError = 2;
+// DICOM error 17, "Invalid message" (a C-STORE without its data set).
+constexpr HRESULT kNoDataSet = 17;
 constexpr HRESULT kPresentationRejected = 15;
 
 // A Boolean of the service options, else of the server definition.
@@ -307,8 +309,9 @@ std::uint16_t Retrieve::Deliver(Vu::Dicom::Dataset& message)
         return kRefused;
     }
     if (CopyDataElements(*instance.Get(), message) == 0) {
-        // Nothing to keep: an empty dataset is never written.
-        m_writeFailure = DicomError(kInternalError);
+        // Nothing to keep: an empty dataset is never written, and the peer
+        // is not told it was stored. The peer's fault, not the writer's.
+        m_emptyInstance = true;
         return kRefused;
     }
     const HRESULT written = writer->Write(static_cast<Ko::Dicom::IDataset*>(instance.Get()));
@@ -416,9 +419,12 @@ HRESULT Retrieve::ReceiveResponse(Ko::Dicom::IDataset** message)
     MessagePtr received;
     Outcome outcome = Outcome::Broken;
     m_writeFailure = S_OK;
+    m_emptyInstance = false;
     const HRESULT result = Receive(received, outcome);
+    if (m_emptyInstance)
+        DicomError(kNoDataSet);
     Ko::Dicom::IDataset* face = received.Get() ? static_cast<Ko::Dicom::IDataset*>(received.Get()) : nullptr;
-    if ((outcome == Outcome::Instance && SUCCEEDED(m_writeFailure)) || outcome == Outcome::Final) {
+    if ((outcome == Outcome::Instance && SUCCEEDED(m_writeFailure) && !m_emptyInstance) || outcome == Outcome::Final) {
         m_sinks.Fire([&](Ko::Dicom::Services::IRetrieveEvents* sink) { sink->OnRetrieved(this, face); });
     } else {
         const Ko::Handle<Ko::IError> error = CurrentError();

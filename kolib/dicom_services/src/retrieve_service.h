@@ -88,6 +88,7 @@ private:
     std::int32_t m_matches = 0;
     bool m_moving = false;
     HRESULT m_writeFailure = S_OK;
+    bool m_emptyInstance = false;  // the last instance had no data set
     Vu::SinkList<Ko::Dicom::Services::IRetrieveEvents> m_sinks;
 };
 

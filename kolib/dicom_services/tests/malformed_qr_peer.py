@@ -3,13 +3,16 @@
 wrongly: with another command's response ("wrong-command"), with a response
 that has no status ("no-status"), or with one pending response and then
 nothing more ("endless-pending"); or fails the first request with a status
-and answers the others with success ("refuse-first"). It prints the port it
+and answers the others with success ("refuse-first"); or answers a C-GET
+with a C-STORE sub-operation that has no data set ("empty-store"). It prints the port it
 listens on."""
 import socket
 import struct
 import sys
 
 MODE = sys.argv[1]
+SECONDARY_CAPTURE = b"1.2.840.10008.5.1.4.1.1.7"
+CONTEXTS = {}  # abstract syntax -> accepted context ID
 
 
 def element(tag, value):
@@ -54,6 +57,8 @@ def accept(conn, request):
                 sub_kind, sub_length = sub[0], struct.unpack(">H", sub[2:4])[0]
                 if sub_kind == 0x40 and first is None:
                     first = sub[4:4 + sub_length]
+                if sub_kind == 0x30:
+                    CONTEXTS[sub[4:4 + sub_length].rstrip(b"\0")] = context_id
                 sub = sub[4 + sub_length:]
             contexts.append((context_id, first or b"1.2.840.10008.1.2"))
         at += 4 + length
@@ -121,6 +126,18 @@ def serve(conn):
             send_command(conn, context_id, command([us(0x00000100, 0x8030)] + head + [us(0x00000900, 0)]))
         elif MODE == "no-status":
             send_command(conn, context_id, command([us(0x00000100, answer)] + head))
+        elif MODE == "empty-store":
+            # A C-STORE sub-operation without its data set, then the final
+            # C-GET response; prints how the store was answered.
+            uid = b"1.2.826.0.1.3680043.10.1234.99.1"
+            send_command(conn, CONTEXTS[SECONDARY_CAPTURE],
+                         command([element(0x00000002, SECONDARY_CAPTURE), us(0x00000100, 0x0001),
+                                  us(0x00000110, 77), us(0x00000700, 0), us(0x00000800, 0x0101),
+                                  element(0x00001000, uid)]))
+            store_answer, _ = read_request(conn)
+            print("STORE-RSP %04x" % value_of(store_answer, b"\x00\x00\x00\x09"), flush=True)
+            send_command(conn, context_id, command([us(0x00000100, answer)] + head + [us(0x00000900, 0)]))
+            continue
         elif MODE == "refuse-first":
             # The first request fails with "unable to process", the others succeed.
             status = 0xC001 if answered == 0 else 0x0000

@@ -162,6 +162,32 @@ TEST(QueryRetrieveMalformedPeer, AFailureStatusEndsOnlyItsIdentifier)
     }
 }
 
+// A C-STORE sub-operation without a data set is refused on the wire (not
+// answered as stored), reported, and no empty dataset is written; the job
+// goes on to the final response.
+TEST(QueryRetrieveMalformedPeer, AnInstanceWithoutDataIsRefusedNotWritten)
+{
+    QM_REQUIRE_PEER(qm::test::HavePeer("python3"), "python3");
+    qm::test::PeerProcess peer({"python3", QM_SERVICES_TEST_DIR "/malformed_qr_peer.py", "empty-store"});
+    const std::optional<std::string> port = peer.Expect("PORT (\\d+)");
+    ASSERT_TRUE(port) << peer.Output();
+    Ko::Dicom::Association association = AssociationTo(std::stoi(*port), "PEER", "KOMOVE");
+    Ko::Handle<Ko::Dicom::Services::IService> service = Prepare(association.Get(), kKinds[1], nullptr);
+    Ko::Handle<Ko::Dicom::Services::IDataWriter> writer;
+    ASSERT_EQ(Ko_CreateDicomDataWriter(nullptr, writer.ReleaseAndGetAddressOf()), S_OK);
+    service->SetWriter(writer.Get());
+    Ko::Handle<Counts> counts = Adopted(new Counts());
+    ASSERT_EQ(assoc_test::As<Ko::IEventSource>(service.Get())
+                  ->Advise(static_cast<Ko::Dicom::Services::IRetrieveEvents*>(counts.Get())),
+              S_OK);
+    EXPECT_EQ(service->Run(), S_OK);
+    EXPECT_EQ(service->GetState(), Ko::JobCompleted);
+    EXPECT_EQ(peer.Expect("STORE-RSP ([0-9a-f]{4})").value_or(""), "a700") << peer.Output();
+    EXPECT_TRUE(Written(writer.Get()).empty());
+    EXPECT_EQ(counts->failed, 1);
+    EXPECT_EQ(counts->good, 1);  // the final response
+}
+
 // A cancel while the job waits for a peer that says nothing more ends it at
 // once, the C-MOVE's receivers too.
 TEST(QueryRetrieveMalformedPeer, ACancelWhileWaitingEndsTheJob)
