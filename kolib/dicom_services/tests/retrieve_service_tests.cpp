@@ -232,7 +232,7 @@ TEST_F(RetrieveArchive, GetGivesGetscusInstances)
         ASSERT_EQ(Ko_CreateDicomDataWriter(nullptr, writer.ReleaseAndGetAddressOf()), S_OK);
         Ko::Handle<Events> events;
         auto retrieve = NewRetrieve(association.Get(), StudyRootGet, nullptr, {StudyKeys(study)}, writer.Get(), events);
-        EXPECT_EQ(retrieve->Run(), S_OK);
+        EXPECT_EQ(retrieve->Run(), S_OK) << assoc_test::RecordedMessage() << s_archive->Output();
         EXPECT_EQ(retrieve->GetState(), Ko::JobCompleted);
         const std::set<std::string> ours = WrittenInstances(writer.Get());
         EXPECT_EQ(ours.size(), study == 1 ? 3u : 1u);
@@ -283,7 +283,7 @@ TEST_F(RetrieveArchive, MoveThroughOurListenerGivesMovescusInstances)
     nowhere.push_back({0x00000600, vr::AE, "NOWHERE"});
     auto retrieve = NewRetrieve(association.Get(), StudyRootMove, provider.Get(), {StudyKeys(1), nowhere, StudyKeys(2)},
                                 writer.Get(), events);
-    EXPECT_EQ(retrieve->Run(), S_OK);
+    EXPECT_EQ(retrieve->Run(), S_OK) << assoc_test::RecordedMessage() << s_archive->Output();
     EXPECT_EQ(retrieve->GetState(), Ko::JobCompleted);
     const std::set<std::string> ours = WrittenInstances(writer.Get());
     std::set<std::string> theirs = DcmtkInstances({"movescu", "-aet", "MOVESCU", "-aem", "MOVESCU", "--port",
@@ -356,7 +356,7 @@ TEST_F(RetrieveArchive, RetrievesInARowListenOnTheSamePort)
         ASSERT_EQ(Ko_CreateDicomDataWriter(nullptr, writer.ReleaseAndGetAddressOf()), S_OK);
         Ko::Handle<Events> events;
         auto retrieve = NewRetrieve(association.Get(), StudyRootMove, provider.Get(), {StudyKeys(2)}, writer.Get(), events);
-        EXPECT_EQ(retrieve->Run(), S_OK);
+        EXPECT_EQ(retrieve->Run(), S_OK) << assoc_test::RecordedMessage() << s_archive->Output();
         EXPECT_EQ(WrittenInstances(writer.Get()).size(), 1u);
     }
 }
@@ -418,8 +418,8 @@ TEST_F(RetrieveArchive, PeerMustBeServerRefusesOtherAddresses)
         Ko::Variant on;
         Ko_InitVariantFromBool(&on, c.required ? TRUE : FALSE);
         Ko::PropertySet(assoc_test::As<Ko::IPropertySet>(retrieve.Get()).Get()).SetValue("PeerMustBeServer", on);
-        EXPECT_EQ(retrieve->Run(), S_OK);
-        EXPECT_EQ(WrittenInstances(writer.Get()).size(), c.instances);
+        EXPECT_EQ(retrieve->Run(), S_OK) << assoc_test::RecordedMessage() << s_archive->Output();
+        EXPECT_EQ(WrittenInstances(writer.Get()).size(), c.instances) << s_archive->Output();
         EXPECT_EQ(provider->accepted.load(), c.instances ? 1 : 0);
     }
 }
