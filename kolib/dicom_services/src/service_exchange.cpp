@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Ko/PropertySet.h"
 #include "kocore/error.h"
 #include "kodicom/dataset.h"
 #include "kodicom/vr.h"
@@ -153,6 +154,22 @@ KeptError::~KeptError()
     if (m_have)
         if (Vu::ErrorRecord* record = Vu::GetErrorRecord())
             *record = m_kept;
+}
+
+bool TimeoutSetting(ServiceBase& base, const char* name, UINT& milliseconds)
+{
+    const Ko::Handle<Server> server = Server::From(base.Server());
+    const Ko::PropertySet options(base.Options());
+    const Ko::PropertySet definition(server.Get() ? server->Properties() : nullptr);
+    for (const Ko::PropertySet* set : {&options, &definition}) {
+        Ko::Variant value;
+        uint32_t seconds = 0;
+        if (set->Get() && set->TryGetValue(name, value) && value.TryGetUInt32(seconds)) {
+            milliseconds = seconds > 0xFFFFFFFFu / 1000 ? 0xFFFFFFFFu : seconds * 1000;
+            return true;
+        }
+    }
+    return false;
 }
 
 Ko::Handle<Ko::Dicom::IAssociationData> Response(Ko::Dicom::IAssociation& association)

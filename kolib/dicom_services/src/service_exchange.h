@@ -65,6 +65,10 @@ private:
     bool m_have = false;
 };
 
+// A time limit in seconds from the service options, else from the server
+// definition, as milliseconds; false when neither has it.
+bool TimeoutSetting(ServiceBase& base, const char* name, UINT& milliseconds);
+
 // The association's accepted (response) parameters, or empty.
 Ko::Handle<Ko::Dicom::IAssociationData> Response(Ko::Dicom::IAssociation& association);
 

@@ -2,12 +2,16 @@
 
 #include <string>
 
+#include "Ko/DicomImage.h"
 #include "Ko/Error.h"
+#include "Ko/String.h"
 #include "kocore/error.h"
 #include "kocore/strings.h"
 #include "kodicom/dataset.h"
 #include "kodicom/transfer_syntax.h"
 #include "kodicom/vr.h"
+#include "commitment_service.h"
+#include "print_service.h"
 #include "query_service.h"
 #include "retrieve_service.h"
 #include "server_store.h"
@@ -32,6 +36,37 @@ void WriteResponse(ServiceBase& base, Ko::Dicom::IDataset* response, HRESULT& re
     }
 }
 
+// Pixel data that change coding on the way (compressed data the peer did not
+// accept as they are, or native data going out compressed) are re-encoded in
+// the message. The message shares its elements with the caller's dataset, so
+// the pixel data are copied first: the caller's dataset keeps its own coding.
+// Native data that stay native need nothing: the message encoder writes them
+// in the accepted syntax.
+HRESULT ReencodeImage(const Vu::Dicom::Dataset& source, Vu::Dicom::Dataset& message, const std::string& syntax)
+{
+    const ko::dicom::transfer_syntax* own = source.GetTransferSyntax();
+    const ko::dicom::transfer_syntax* target = ko::dicom::find_transfer_syntax(syntax);
+    const bool ownCompressed = own && own->is_encapsulated();
+    const bool targetCompressed = target && target->is_encapsulated();
+    if (!ownCompressed && !targetCompressed)
+        return S_OK;
+    if (own && syntax == own->uid)
+        return S_OK;
+    const Vu::Dicom::Element* pixels = message.FindElement(0x7FE00010);
+    if (!pixels)
+        return S_OK;
+    message.Put(Vu::Dicom::Element::Copy(*pixels));
+    Ko::Handle<Ko::Dicom::IImage> image;
+    const HRESULT got = message.GetImage(image.ReleaseAndGetAddressOf());
+    if (FAILED(got))
+        return got;
+    // Pixel data that are not an image cannot change coding.
+    if (got != S_OK || !image.Get())
+        return DicomError(kInvalidPresentation);
+    const Ko::String uid(syntax.c_str());
+    return image->SetTransferSyntax(uid.Get());
+}
+
 }  // namespace
 
 void ApplyTimeouts(ServiceBase& base)
@@ -45,20 +80,9 @@ void ApplyTimeouts(ServiceBase& base)
         return;
     UINT limits[3] = {0, 0, 0};
     timeouts->GetTimeouts(&limits[0], &limits[1], &limits[2]);
-    const Ko::Handle<Server> server = Server::From(base.Server());
-    const Ko::PropertySet options(base.Options());
-    const Ko::PropertySet definition(server.Get() ? server->Properties() : nullptr);
     const char* names[3] = {"ConnectTimeout", "AcseTimeout", "DimseTimeout"};
-    for (int i = 0; i < 3; ++i) {
-        for (const Ko::PropertySet* set : {&options, &definition}) {
-            Ko::Variant value;
-            uint32_t seconds = 0;
-            if (set->Get() && set->TryGetValue(names[i], value) && value.TryGetUInt32(seconds)) {
-                limits[i] = seconds > 0xFFFFFFFFu / 1000 ? 0xFFFFFFFFu : seconds * 1000;
-                break;
-            }
-        }
-    }
+    for (int i = 0; i < 3; ++i)
+        TimeoutSetting(base, names[i], limits[i]);
     timeouts->SetTimeouts(limits[0], limits[1], limits[2]);
     timeouts->Release();
 }
@@ -179,11 +203,7 @@ HRESULT Store::StoreDataset(Ko::Dicom::IDataset* dataset, Ko::Dicom::IDataset** 
             return 1;
         }
         MessagePtr request = BuildStoreRequest(*ours.Get());
-        // Compressed pixel data cannot be written under another syntax's
-        // label; native data are encoded in the accepted syntax as they go.
-        const ko::dicom::transfer_syntax* own = ours->GetTransferSyntax();
-        if (own && own->is_encapsulated() && syntax != own->uid) {
-            DicomError(kInvalidPresentation);
+        if (FAILED(ReencodeImage(*ours.Get(), *request.Get(), syntax))) {
             Failed(dataset);
             return 1;
         }
@@ -293,13 +313,25 @@ KO_API HRESULT Ko_CreateDicomService(IUnknown* association, const GUID* kind, Ko
             *out = service;
             return service ? S_OK : E_OUTOFMEMORY;
         }
+        if (Ko::SameId(*kind, Ko::Dicom::Services::IStorageCommit::IID)) {
+            auto* service = new Vu::Dicom::Services::StorageCommit(over, server);
+            *out = service;
+            return service ? S_OK : E_OUTOFMEMORY;
+        }
+        if (Ko::SameId(*kind, Ko::Dicom::Services::IPrint::IID)) {
+            auto* service = new Vu::Dicom::Services::Print(over, server);
+            *out = service;
+            return service ? S_OK : E_OUTOFMEMORY;
+        }
         if (Ko::SameId(*kind, Ko::Dicom::Services::IQuery::IID)) {
-            *out = new Vu::Dicom::Services::Query(over, server);
-            return S_OK;
+            auto* service = new Vu::Dicom::Services::Query(over, server);
+            *out = service;
+            return service ? S_OK : E_OUTOFMEMORY;
         }
         if (Ko::SameId(*kind, Ko::Dicom::Services::IRetrieve::IID)) {
-            *out = new Vu::Dicom::Services::Retrieve(over, server);
-            return S_OK;
+            auto* service = new Vu::Dicom::Services::Retrieve(over, server);
+            *out = service;
+            return service ? S_OK : E_OUTOFMEMORY;
         }
         return Vu::SetError(E_NOINTERFACE);
     });

@@ -54,4 +54,5 @@
 #include "Ko/DicomServers.h"
 #include "Ko/DicomServiceObjects.h"
 #include "Ko/DicomQueryRetrieve.h"
+#include "Ko/DicomCommitmentPrint.h"
 #include "Ko/Http.h"

@@ -205,7 +205,18 @@ BOOL CDC::LineTo(int x, int y)
     QPoint a = m_impl->ToDevice(m_impl->s.position.x, m_impl->s.position.y);
     QPoint b = m_impl->ToDevice(x, y);
     m_impl->s.position = POINT{x, y};
-    return m_impl->Paint(QRect(a, b), [&](QPainter& p) { p.drawLine(a, b); });
+    // Qt's flat-capped line covers the pixels from the smaller coordinate up
+    // to the larger one whichever way it runs, while GDI leaves out the end
+    // point: a line running up or to the left moves one pixel on.
+    if (b.x() < a.x()) {
+        a.rx() += 1;
+        b.rx() += 1;
+    }
+    if (b.y() < a.y()) {
+        a.ry() += 1;
+        b.ry() += 1;
+    }
+    return m_impl->Paint(QRect(a, b).normalized(), [&](QPainter& p) { p.drawLine(a, b); });
 }
 
 BOOL CDC::Polyline(const POINT* points, int count)

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "message_queue.h"
+#include "platform/ui/async_key_state.h"
 #include "platform/ui/wnd.h"
 
 namespace qm::platform::ui {
@@ -34,6 +35,7 @@ void EnsureApplication()
     }
     detail::CreateDispatcher();
     detail::RegisterWindowResolver();
+    InstallKeyStateLatch();
 }
 
 bool IsUiThread()
@@ -69,4 +71,19 @@ void AfxSetAppName(const char* name)
 {
     std::lock_guard lock(qm::platform::ui::g_appNameMutex);
     qm::platform::ui::g_appName = name ? name : "";
+}
+
+namespace {
+// A handle, so that a main window that has gone is never followed.
+HWND g_mainWindow = nullptr;
+}  // namespace
+
+CWnd* AfxGetMainWnd()
+{
+    return g_mainWindow ? CWnd::FromHandle(g_mainWindow) : nullptr;
+}
+
+void AfxSetMainWnd(CWnd* window)
+{
+    g_mainWindow = window ? window->GetSafeHwnd() : nullptr;
 }

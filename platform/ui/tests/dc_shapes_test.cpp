@@ -44,6 +44,26 @@ TEST(DcShapesTest, LineToLeavesOutTheEndPointAndMovesThePosition)
     EXPECT_EQ(c.At(6, 9), kWhite);
 }
 
+TEST(DcShapesTest, LinesRunningUpOrLeftAlsoLeaveOutOnlyTheEndPoint)
+{
+    struct Case {
+        POINT from, to, first, last, left_out;
+    };
+    const Case cases[] = {
+        {{5, 8}, {5, 2}, {5, 8}, {5, 3}, {5, 2}},  // up
+        {{8, 4}, {2, 4}, {8, 4}, {3, 4}, {2, 4}},  // left
+        {{8, 8}, {3, 3}, {8, 8}, {4, 4}, {3, 3}},  // up and left
+    };
+    for (const Case& k : cases) {
+        TestCanvas c(10, 10);
+        c.dc.MoveTo(k.from.x, k.from.y);
+        c.dc.LineTo(k.to.x, k.to.y);
+        EXPECT_EQ(c.At(k.first.x, k.first.y), kBlack) << k.from.x << "," << k.from.y;
+        EXPECT_EQ(c.At(k.last.x, k.last.y), kBlack) << k.from.x << "," << k.from.y;
+        EXPECT_EQ(c.At(k.left_out.x, k.left_out.y), kWhite) << k.from.x << "," << k.from.y;
+    }
+}
+
 TEST(DcShapesTest, PenStylesAndWidths)
 {
     struct Case {

@@ -10,10 +10,12 @@
 #include "platform/ui/gdi_bitmap.h"
 
 class CDC;
+class CWnd;
 
 // Creation flags (the colour depth is recorded; cells keep full colour).
 constexpr UINT OSP_ILC_MASK = 0x0001;
 constexpr UINT OSP_ILC_COLOR8 = 0x0008;
+constexpr UINT OSP_ILC_COLOR24 = 0x0018;
 
 class COSPImageList {
 public:
@@ -33,6 +35,27 @@ public:
     BOOL IsCreated() const { return m_cellWidth > 0; }
     // Draws an image at the point; FALSE for a bad index or no context.
     BOOL Draw(CDC* dc, int image, const POINT& point) const;
+
+    // The drag image: one per process, as on Windows. BeginDrag copies the
+    // image (its mask colour transparent) with the point of it that follows
+    // the cursor; DragEnter shows it, locked to a window (points relative to
+    // the window's upper-left corner, frame included) or, with none, to the
+    // screen; DragMove moves it in the same coordinates; DragLeave hides it;
+    // EndDrag ends the drag. The picture is a translucent top-level window
+    // that takes no input and is no window of the layer, so WindowFromPoint
+    // under it still finds the drop target. FALSE for a bad index, a second
+    // BeginDrag before EndDrag, or a call without a drag.
+    BOOL BeginDrag(int image, CPoint hotSpot);
+    static BOOL DragEnter(CWnd* lockWindow, CPoint point);
+    static BOOL DragMove(CPoint point);
+    static BOOL DragLeave(CWnd* lockWindow);
+    static void EndDrag();
+    // Shows or hides the picture of a drag in progress without locking.
+    static BOOL DragShowNolock(BOOL show);
+    // Where the picture's upper-left corner stands on the screen while it
+    // is shown (tests, and callers that scroll under a drag); FALSE when no
+    // picture is shown.
+    static BOOL GetDragImageScreenRect(LPRECT rect);
 
 private:
     struct Image {
