@@ -341,7 +341,7 @@ TEST_F(TreeView, EveryNotificationReachesTheDialogWithTheHandleAndTheView)
     qm::platform::ui::SetMenuChoiceHook([](CMenu&) { return OCTRLP_TREE_MENU_FIRST; });
     qm::test::Mouse(Header(), QEvent::MouseButtonPress, CPoint(5, 5), Qt::RightButton);
     // Posted notices arrive when the loop gets to them, later on a busy machine.
-    RunUntil(
+    qm::test::RunUntil(
         [&] {
             for (UINT message = OCTRLP_TVN_PRESSED; message <= OCTRLP_TVN_RELEASED; ++message)
                 if (!parent.Has(message))
