@@ -4,10 +4,13 @@
 // front of dcmqrscp, with the test CA trusted.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <thread>
 
 #include "../../net/tests/test_pki.h"
+#include "dicom_query_retrieve_peer.h"
 #include "query_retrieve_peers.h"
 
 namespace {
@@ -328,6 +331,41 @@ TEST_F(QueryRetrieveTls, MoveToATlsListener)
     for (const auto& d : Written(writer.Get()))
         instances.insert(Text(*d.Get(), 0x00080018));
     EXPECT_EQ(instances, InstancesIn(sources.path()));
+}
+
+// The query and C-GET fuzz corpus replayed under the ordinary compiler:
+// every input ends the job cleanly, and the whole conversations it was
+// seeded with give the job's own matches and instances.
+TEST(QueryRetrieveFuzzCorpus, EverySeedEndsCleanlyAndTheConversationsGiveTheirData)
+{
+    struct Expected {
+        const char* seed;
+        LONG state;
+        std::size_t written;
+    };
+    const Expected expected[] = {
+        {"query-study-matches", Ko::JobCompleted, 3},
+        {"query-study-refused", Ko::JobCompleted, 0},
+        {"query-study-cancelled", Ko::JobCompleted, 1},
+        {"query-worklist-matches", Ko::JobCompleted, 2},
+        {"get-two-instances", Ko::JobCompleted, 2},
+        {"get-one-failed", Ko::JobCompleted, 2},
+        {"get-refused", Ko::JobCompleted, 0},
+    };
+    std::size_t seeds = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(QM_DUL_FUZZ_CORPUS) / "fuzz_dicom_query_retrieve_peer")) {
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        SCOPED_TRACE(entry.path().string());
+        const dicom_fuzz::QueryRetrieveOutcome outcome = dicom_fuzz::FeedQueryRetrievePeer(bytes.data(), bytes.size());
+        for (const Expected& seed : expected)
+            if (entry.path().filename() == seed.seed) {
+                EXPECT_EQ(outcome.state, seed.state);
+                EXPECT_EQ(outcome.written, seed.written);
+                ++seeds;
+            }
+    }
+    EXPECT_EQ(seeds, std::size(expected));
 }
 
 }  // namespace
