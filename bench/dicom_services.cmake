@@ -29,3 +29,12 @@ if(TARGET kolib_impl)
     target_include_directories(bench_dicom_association PRIVATE ${PROJECT_SOURCE_DIR}/testsupport/include)
   endif()
 endif()
+# A 300-image C-GET from dcmqrscp and a 10,000-match worklist C-FIND from
+# wlmscpfs: ours against
+# DCMTK's network library (DcmSCU), each side in a child process for its
+# peak memory; getscu and findscu as labelled extras.
+if(TARGET kolib_impl AND DCMTK_FOUND)
+  add_executable(bench_dicom_query_retrieve ${CMAKE_CURRENT_LIST_DIR}/bench_dicom_query_retrieve.cpp)
+  target_link_libraries(bench_dicom_query_retrieve PRIVATE kolib_impl DCMTK::dcmnet DCMTK::dcmdata)
+  target_include_directories(bench_dicom_query_retrieve PRIVATE ${PROJECT_SOURCE_DIR}/testsupport/include)
+endif()

@@ -15,6 +15,11 @@ if(TARGET kolib_dicom_services_tests)
   # The TLS conversations use the networking tests' certificate maker.
   target_include_directories(kolib_dicom_services_tests PRIVATE ${PROJECT_SOURCE_DIR}/kolib/net/tests)
 endif()
+if(TARGET kolib_dicom_services_tests)
+  # The query and retrieve tests run a python3 peer kept beside them.
+  target_compile_definitions(kolib_dicom_services_tests PRIVATE
+    QM_SERVICES_TEST_DIR="${CMAKE_CURRENT_LIST_DIR}/tests")
+endif()
 # The storage commitment tests talk to a small provider built on DCMTK's
 # network library; KoLib itself never links DCMTK.
 if(TARGET kolib_dicom_services_tests)

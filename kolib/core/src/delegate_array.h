@@ -101,6 +101,38 @@ public:
         return sinks.Get() ? sinks->Sinks() : std::vector<Ko::Handle<Sink>>{};
     }
 
+    // Appends every sink of another list in one swap (an association that
+    // takes over the sinks of another). The source is read under its own
+    // swap lock only.
+    HRESULT AppendFrom(SinkList& source) noexcept
+    {
+        if (&source == this)
+            return S_OK;
+        const Ko::Handle<DelegateArray<Sink>> theirs = source.Snapshot();
+        if (!theirs.Get())
+            return S_OK;
+        Ko::Handle<DelegateArray<Sink>> old;
+        try {
+            std::lock_guard<std::mutex> writer(m_writer);
+            old = Snapshot();
+            std::vector<Ko::Handle<Sink>> next;
+            if (old.Get())
+                next = old->Sinks();
+            next.insert(next.end(), theirs->Sinks().begin(), theirs->Sinks().end());
+            DelegateArray<Sink>* list = DelegateArray<Sink>::Create(std::move(next));
+            if (!list)
+                return SetError(E_OUTOFMEMORY);
+            Ko::Handle<DelegateArray<Sink>> published(list);
+            list->Release();
+            std::lock_guard<std::mutex> guard(m_swap);
+            std::swap(m_sinks, published);
+            old = std::move(published);
+        } catch (...) {
+            return SetError(E_OUTOFMEMORY);
+        }
+        return S_OK;
+    }
+
 private:
     Ko::Handle<DelegateArray<Sink>> Snapshot() noexcept
     {

@@ -7,6 +7,7 @@
 #include "kocore/error.h"
 #include "kodicom/vr.h"
 #include "service_base.h"
+#include "service_exchange.h"
 
 namespace Vu::Dicom::Services {
 
@@ -26,50 +27,12 @@ constexpr std::uint32_t kRequestedInstance = 0x00001001;
 constexpr std::uint32_t kActionType = 0x00001008;
 constexpr std::uint16_t kNoDataSet = 0x0101;
 
-void PutText(Vu::Dicom::Dataset& message, std::uint32_t tag, std::uint16_t vr, std::string_view text)
-{
-    ko::dicom::element_value value(ko::dicom::value_type::text);
-    value.append_text(std::string(text));
-    message.Put(Vu::Dicom::Element::CreateWithValue(tag, vr, std::move(value)));
-}
-
-void PutUs(Vu::Dicom::Dataset& message, std::uint32_t tag, std::uint16_t number)
-{
-    Ko::Handle<Vu::Dicom::Element> element = Vu::Dicom::Element::Create(tag, ko::dicom::vr::US);
-    element->Value().append_numbers(std::span<const std::uint16_t>(&number, 1));
-    message.Put(std::move(element));
-}
-
-std::string_view FirstText(const Vu::Dicom::Dataset& dataset, std::uint32_t tag)
-{
-    const Vu::Dicom::Element* element = dataset.FindElement(tag);
-    if (!element || element->Value().type() != ko::dicom::value_type::text || element->Value().span<std::string>().empty())
-        return {};
-    std::string_view text = element->Value().span<std::string>()[0];
-    while (!text.empty() && (text.back() == '\0' || text.back() == ' '))
-        text.remove_suffix(1);
-    return text;
-}
-
-int FirstUs(const Vu::Dicom::Dataset& dataset, std::uint32_t tag)
-{
-    const Vu::Dicom::Element* element = dataset.FindElement(tag);
-    if (!element || element->Value().empty())
-        return -1;
-    try {
-        const auto values = element->Value().span<std::uint16_t>();
-        return values.empty() ? -1 : values[0];
-    } catch (...) {
-        return -1;
-    }
-}
-
 MessagePtr NewMessage(std::uint16_t commandField)
 {
     MessagePtr message = Vu::Dicom::Dataset::Create();
     if (!message.Get())
         throw std::bad_alloc();
-    PutUs(*message.Get(), kCommandField, commandField);
+    PutMessageUs(*message.Get(), kCommandField, commandField);
     message->Put(Vu::Dicom::Element::Create(kMessageId, ko::dicom::vr::US));
     return message;
 }
@@ -77,7 +40,7 @@ MessagePtr NewMessage(std::uint16_t commandField)
 void AttachData(Vu::Dicom::Dataset& message, const Vu::Dicom::Dataset* data)
 {
     const std::size_t copied = data ? CopyDataElements(message, *data) : 0;
-    PutUs(message, kDataSetType, copied ? 0x0000 : kNoDataSet);
+    PutMessageUs(message, kDataSetType, copied ? 0x0000 : kNoDataSet);
 }
 
 }  // namespace
@@ -107,7 +70,7 @@ std::size_t CopyDataElements(Vu::Dicom::Dataset& target, const Vu::Dicom::Datase
 
 std::uint16_t GetCommandField(const Vu::Dicom::Dataset& message) noexcept
 {
-    const int field = FirstUs(message, kCommandField);
+    const int field = MessageUs(message, kCommandField);
     if (field < 0) {
         Vu::SetError(E_FAIL);
         return 0xFFFF;
@@ -118,21 +81,21 @@ std::uint16_t GetCommandField(const Vu::Dicom::Dataset& message) noexcept
 MessagePtr BuildEchoRequest()
 {
     MessagePtr message = NewMessage(0x0030);
-    PutText(*message.Get(), kAffectedSopClass, ko::dicom::vr::UI, "1.2.840.10008.1.1");
-    PutUs(*message.Get(), kDataSetType, kNoDataSet);
+    PutMessageText(*message.Get(), kAffectedSopClass, ko::dicom::vr::UI, "1.2.840.10008.1.1");
+    PutMessageUs(*message.Get(), kDataSetType, kNoDataSet);
     return message;
 }
 
 MessagePtr BuildStoreRequest(const Vu::Dicom::Dataset& dataset)
 {
     MessagePtr message = NewMessage(0x0001);
-    const std::string_view sopClass = FirstText(dataset, 0x00080016);
+    const std::string_view sopClass = MessageText(dataset, 0x00080016);
     if (!sopClass.empty())
-        PutText(*message.Get(), kAffectedSopClass, ko::dicom::vr::UI, sopClass);
-    const std::string_view instance = FirstText(dataset, 0x00080018);
+        PutMessageText(*message.Get(), kAffectedSopClass, ko::dicom::vr::UI, sopClass);
+    const std::string_view instance = MessageText(dataset, 0x00080018);
     if (!instance.empty())
-        PutText(*message.Get(), kAffectedInstance, ko::dicom::vr::UI, instance);
-    PutUs(*message.Get(), kPriority, 0);
+        PutMessageText(*message.Get(), kAffectedInstance, ko::dicom::vr::UI, instance);
+    PutMessageUs(*message.Get(), kPriority, 0);
     AttachData(*message.Get(), &dataset);
     return message;
 }
@@ -140,8 +103,8 @@ MessagePtr BuildStoreRequest(const Vu::Dicom::Dataset& dataset)
 MessagePtr BuildFindRequestMessage(std::string_view sopClass, const Vu::Dicom::Dataset* identifier)
 {
     MessagePtr message = NewMessage(0x0020);
-    PutText(*message.Get(), kAffectedSopClass, ko::dicom::vr::UI, sopClass);
-    PutUs(*message.Get(), kPriority, 0);
+    PutMessageText(*message.Get(), kAffectedSopClass, ko::dicom::vr::UI, sopClass);
+    PutMessageUs(*message.Get(), kPriority, 0);
     AttachData(*message.Get(), identifier);
     return message;
 }
@@ -149,8 +112,8 @@ MessagePtr BuildFindRequestMessage(std::string_view sopClass, const Vu::Dicom::D
 MessagePtr BuildGetRequestMessage(std::string_view sopClass, const Vu::Dicom::Dataset* identifier)
 {
     MessagePtr message = NewMessage(0x0010);
-    PutText(*message.Get(), kAffectedSopClass, ko::dicom::vr::UI, sopClass);
-    PutUs(*message.Get(), kPriority, 0);
+    PutMessageText(*message.Get(), kAffectedSopClass, ko::dicom::vr::UI, sopClass);
+    PutMessageUs(*message.Get(), kPriority, 0);
     AttachData(*message.Get(), identifier);
     return message;
 }
@@ -159,9 +122,9 @@ MessagePtr BuildMoveRequestMessage(std::string_view sopClass, std::string_view d
                                    const Vu::Dicom::Dataset* identifier)
 {
     MessagePtr message = NewMessage(0x0021);
-    PutText(*message.Get(), kAffectedSopClass, ko::dicom::vr::UI, sopClass);
-    PutUs(*message.Get(), kPriority, 0);
-    PutText(*message.Get(), kMoveDestination, ko::dicom::vr::AE, destination);
+    PutMessageText(*message.Get(), kAffectedSopClass, ko::dicom::vr::UI, sopClass);
+    PutMessageUs(*message.Get(), kPriority, 0);
+    PutMessageText(*message.Get(), kMoveDestination, ko::dicom::vr::AE, destination);
     AttachData(*message.Get(), identifier);
     return message;
 }
@@ -169,7 +132,7 @@ MessagePtr BuildMoveRequestMessage(std::string_view sopClass, std::string_view d
 MessagePtr BuildNCreateRequest(std::string_view sopClass, const Vu::Dicom::Dataset* dataset)
 {
     MessagePtr message = NewMessage(0x0140);
-    PutText(*message.Get(), kAffectedSopClass, ko::dicom::vr::UI, sopClass);
+    PutMessageText(*message.Get(), kAffectedSopClass, ko::dicom::vr::UI, sopClass);
     AttachData(*message.Get(), dataset);
     return message;
 }
@@ -177,17 +140,17 @@ MessagePtr BuildNCreateRequest(std::string_view sopClass, const Vu::Dicom::Datas
 MessagePtr BuildNGetRequest(std::string_view sopClass, std::string_view instance)
 {
     MessagePtr message = NewMessage(0x0110);
-    PutText(*message.Get(), kRequestedSopClass, ko::dicom::vr::UI, sopClass);
-    PutText(*message.Get(), kRequestedInstance, ko::dicom::vr::UI, instance);
-    PutUs(*message.Get(), kDataSetType, kNoDataSet);
+    PutMessageText(*message.Get(), kRequestedSopClass, ko::dicom::vr::UI, sopClass);
+    PutMessageText(*message.Get(), kRequestedInstance, ko::dicom::vr::UI, instance);
+    PutMessageUs(*message.Get(), kDataSetType, kNoDataSet);
     return message;
 }
 
 MessagePtr BuildNSetRequest(std::string_view sopClass, std::string_view instance, const Vu::Dicom::Dataset* dataset)
 {
     MessagePtr message = NewMessage(0x0120);
-    PutText(*message.Get(), kRequestedSopClass, ko::dicom::vr::UI, sopClass);
-    PutText(*message.Get(), kRequestedInstance, ko::dicom::vr::UI, instance);
+    PutMessageText(*message.Get(), kRequestedSopClass, ko::dicom::vr::UI, sopClass);
+    PutMessageText(*message.Get(), kRequestedInstance, ko::dicom::vr::UI, instance);
     AttachData(*message.Get(), dataset);
     return message;
 }
@@ -195,9 +158,9 @@ MessagePtr BuildNSetRequest(std::string_view sopClass, std::string_view instance
 MessagePtr BuildNDeleteRequest(std::string_view sopClass, std::string_view instance)
 {
     MessagePtr message = NewMessage(0x0150);
-    PutText(*message.Get(), kRequestedSopClass, ko::dicom::vr::UI, sopClass);
-    PutText(*message.Get(), kRequestedInstance, ko::dicom::vr::UI, instance);
-    PutUs(*message.Get(), kDataSetType, kNoDataSet);
+    PutMessageText(*message.Get(), kRequestedSopClass, ko::dicom::vr::UI, sopClass);
+    PutMessageText(*message.Get(), kRequestedInstance, ko::dicom::vr::UI, instance);
+    PutMessageUs(*message.Get(), kDataSetType, kNoDataSet);
     return message;
 }
 
@@ -205,9 +168,9 @@ MessagePtr BuildNActionRequest(std::string_view sopClass, std::string_view insta
                                const Vu::Dicom::Dataset* dataset)
 {
     MessagePtr message = NewMessage(0x0130);
-    PutUs(*message.Get(), kActionType, 1);
-    PutText(*message.Get(), kRequestedSopClass, ko::dicom::vr::UI, sopClass);
-    PutText(*message.Get(), kRequestedInstance, ko::dicom::vr::UI, instance);
+    PutMessageUs(*message.Get(), kActionType, 1);
+    PutMessageText(*message.Get(), kRequestedSopClass, ko::dicom::vr::UI, sopClass);
+    PutMessageText(*message.Get(), kRequestedInstance, ko::dicom::vr::UI, instance);
     AttachData(*message.Get(), dataset);
     return message;
 }
@@ -217,22 +180,22 @@ MessagePtr BuildResponseFor(const Vu::Dicom::Dataset& request)
     MessagePtr response = Vu::Dicom::Dataset::Create();
     if (!response.Get())
         throw std::bad_alloc();
-    const int field = FirstUs(request, kCommandField);
-    PutUs(*response.Get(), kCommandField, static_cast<std::uint16_t>((field < 0 ? 0 : field) | 0x8000));
-    const int id = FirstUs(request, kMessageId);
+    const int field = MessageUs(request, kCommandField);
+    PutMessageUs(*response.Get(), kCommandField, static_cast<std::uint16_t>((field < 0 ? 0 : field) | 0x8000));
+    const int id = MessageUs(request, kMessageId);
     if (id >= 0)
-        PutUs(*response.Get(), kRespondedTo, static_cast<std::uint16_t>(id));
+        PutMessageUs(*response.Get(), kRespondedTo, static_cast<std::uint16_t>(id));
     for (const std::uint32_t tag : {kAffectedSopClass, kAffectedInstance, kRequestedSopClass, kRequestedInstance})
         if (request.FindElement(tag))
-            PutText(*response.Get(), tag, ko::dicom::vr::UI, FirstText(request, tag));
-    PutUs(*response.Get(), kStatus, 0x0000);
-    PutUs(*response.Get(), kDataSetType, kNoDataSet);
+            PutMessageText(*response.Get(), tag, ko::dicom::vr::UI, MessageText(request, tag));
+    PutMessageUs(*response.Get(), kStatus, 0x0000);
+    PutMessageUs(*response.Get(), kDataSetType, kNoDataSet);
     return response;
 }
 
 HRESULT CheckResponse(const Vu::Dicom::Dataset& message, std::uint16_t expected, std::uint16_t& status)
 {
-    const int field = FirstUs(message, kCommandField);
+    const int field = MessageUs(message, kCommandField);
     if (field != expected) {
         status = 0xC000;
         return SetServiceError(Ko::Dicom::Services::ServiceErrorProtocol);
@@ -243,7 +206,7 @@ HRESULT CheckResponse(const Vu::Dicom::Dataset& message, std::uint16_t expected,
     }
     // A response without a status says nothing about the request: taken as
     // a warning it would pass for success, so it is a protocol failure.
-    const int read = FirstUs(message, kStatus);
+    const int read = MessageUs(message, kStatus);
     if (read < 0) {
         status = 0xC000;
         return SetServiceError(Ko::Dicom::Services::ServiceErrorProtocol);

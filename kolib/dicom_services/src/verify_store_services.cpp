@@ -12,6 +12,8 @@
 #include "kodicom/vr.h"
 #include "commitment_service.h"
 #include "print_service.h"
+#include "query_service.h"
+#include "retrieve_service.h"
 #include "server_store.h"
 #include "service_exchange.h"
 #include "service_messages.h"
@@ -23,32 +25,6 @@ namespace {
 
 constexpr const char* kVerification = "1.2.840.10008.1.1";
 constexpr HRESULT kInvalidPresentation = 14;
-
-HRESULT DicomError(HRESULT code)
-{
-    return Vu::SetErrorEx(code, Ko::ErrorCategoryDicom);
-}
-
-std::string FirstText(const Vu::Dicom::Dataset& dataset, std::uint32_t tag)
-{
-    const Vu::Dicom::Element* element = dataset.FindElement(tag);
-    if (!element || element->Value().type() != ko::dicom::value_type::text || element->Value().span<std::string>().empty())
-        return {};
-    std::string text = element->Value().span<std::string>()[0];
-    while (!text.empty() && (text.back() == '\0' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
-
-Ko::Handle<Ko::Dicom::IAssociationData> Response(Ko::Dicom::IAssociation& association)
-{
-    Ko::Dicom::IAssociationData* data = nullptr;
-    if (FAILED(association.GetResponse(&data)) || !data)
-        return {};
-    Ko::Handle<Ko::Dicom::IAssociationData> held(data);
-    data->Release();
-    return held;
-}
 
 void WriteResponse(ServiceBase& base, Ko::Dicom::IDataset* response, HRESULT& result)
 {
@@ -222,7 +198,7 @@ HRESULT Store::StoreDataset(Ko::Dicom::IDataset* dataset, Ko::Dicom::IDataset** 
         const Ko::Handle<Ko::Dicom::IAssociationData> accepted = Response(*association);
         std::string syntax;
         if (!accepted.Get() ||
-            FAILED(FindAcceptedContext(*accepted.Get(), FirstText(*ours.Get(), 0x00080016), syntax))) {
+            FAILED(FindAcceptedContext(*accepted.Get(), MessageText(*ours.Get(), 0x00080016), syntax))) {
             Failed(dataset);
             return 1;
         }
@@ -344,6 +320,16 @@ KO_API HRESULT Ko_CreateDicomService(IUnknown* association, const GUID* kind, Ko
         }
         if (Ko::SameId(*kind, Ko::Dicom::Services::IPrint::IID)) {
             auto* service = new Vu::Dicom::Services::Print(over, server);
+            *out = service;
+            return service ? S_OK : E_OUTOFMEMORY;
+        }
+        if (Ko::SameId(*kind, Ko::Dicom::Services::IQuery::IID)) {
+            auto* service = new Vu::Dicom::Services::Query(over, server);
+            *out = service;
+            return service ? S_OK : E_OUTOFMEMORY;
+        }
+        if (Ko::SameId(*kind, Ko::Dicom::Services::IRetrieve::IID)) {
+            auto* service = new Vu::Dicom::Services::Retrieve(over, server);
             *out = service;
             return service ? S_OK : E_OUTOFMEMORY;
         }

@@ -53,5 +53,6 @@
 #include "Ko/DicomDataIo.h"
 #include "Ko/DicomServers.h"
 #include "Ko/DicomServiceObjects.h"
+#include "Ko/DicomQueryRetrieve.h"
 #include "Ko/DicomCommitmentPrint.h"
 #include "Ko/Http.h"

@@ -119,6 +119,12 @@ void socket_handle::bind(const Vu::SocketAddress& address)
     flags |= socket_bound;
 }
 
+void socket_handle::reuse_address() noexcept
+{
+    const int on = 1;
+    ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+}
+
 void socket_handle::listen(int backlog)
 {
     if (::listen(m_fd, backlog) != 0)

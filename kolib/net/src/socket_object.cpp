@@ -256,7 +256,10 @@ HRESULT Socket::Listen()
     if (m_stream->handle)
         return S_OK;
     try {
-        Prepare(true, true);
+        Prepare(true, false);
+        m_stream->handle->reuse_address();
+        if (m_local.base.sa_family == AF_INET || m_local.base.sa_family == AF_INET6)
+            m_stream->handle->bind(m_local);
         // A listener names its address first (an unbound socket is refused,
         // as the system it was made for refuses it).
         if (!(m_stream->handle->flags & ko::net::socket_bound))

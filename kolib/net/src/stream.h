@@ -59,6 +59,9 @@ public:
     void bind(const Vu::SocketAddress& address);
     // Listens (flag 0x8); raises the error.
     void listen(int backlog);
+    // Lets a listener bind a port whose last connections still wait out
+    // their close (TIME_WAIT), as Windows lets it; call before bind.
+    void reuse_address() noexcept;
     // Reads the local and the peer address back from the system.
     void update_addresses() noexcept;
 
