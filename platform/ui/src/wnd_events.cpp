@@ -253,14 +253,22 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyRelease: {
         auto* key = static_cast<QKeyEvent*>(event);
         const UINT vk = qm::platform::ui::VirtualKeyOfQtKey(key->key());
+        qm::platform::ui::detail::SetInputModifiers(KeyFlags(Qt::NoButton, key->modifiers()));
         const LPARAM info = static_cast<LPARAM>(MAKELONG(1, static_cast<WORD>(key->nativeScanCode())));
         using qm::platform::ui::detail::PreTranslateInput;
+        // A key swallowed by PreTranslateMessage is consumed: the widget does
+        // not see it, and it does not travel on to the parents' widgets to be
+        // pre-translated again.
         if (event->type() == QEvent::KeyRelease) {
-            if (vk && !PreTranslateInput(window, WM_KEYUP, vk, info))
+            if (vk && PreTranslateInput(window, WM_KEYUP, vk, info))
+                return true;
+            if (vk)
                 window->SendMessage(WM_KEYUP, vk, info);
             return gone();
         }
-        if (vk && !PreTranslateInput(window, WM_KEYDOWN, vk, info))
+        if (vk && PreTranslateInput(window, WM_KEYDOWN, vk, info))
+            return true;
+        if (vk)
             window->SendMessage(WM_KEYDOWN, vk, info);
         for (const char32_t ch : key->text().toUcs4()) {
             if (gone())
@@ -286,6 +294,8 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
                 --programmaticResize;
             }
         }
+        if (!minimumTrack.isEmpty())
+            qm::platform::ui::detail::ApplyMinimumTrackSize(window);
         // A top-level window that shows is activated: to the front.
         if (widget->isWindow() && !showWithoutActivation && qm::platform::ui::detail::IsTopLevel(window))
             qm::platform::ui::detail::BringToFront(window);
