@@ -118,8 +118,9 @@ TEST_F(ChildDialogTest, EnterAndEscInAHostedDialogCloseNothingWhileAPropertyPage
             const bool ended = !host.IsWindowVisible();
             EXPECT_EQ(ended, c.hostTakesKeys) << std::hex << c.innerStyle << " key " << key;
             EXPECT_TRUE(host.inner.GetSafeHwnd() && host.inner.IsWindowVisible() == !ended);
-            if (!c.hostTakesKeys)
+            if (!c.hostTakesKeys) {
                 EXPECT_EQ(host.inner.okCalls + host.inner.cancelCalls, 0);
+            }
             host.DestroyWindow();
         }
     }
