@@ -8,6 +8,7 @@
 #include <QAbstractSlider>
 #include <QComboBox>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -326,6 +327,129 @@ TEST_F(ParameterDialogsTest, LevelAdjustmentRefusesColourImagesWithoutShowingAny
         EXPECT_FALSE(shown);
         EXPECT_EQ(OSPLastError, CString("Level Adjustment can only be performed on grayscale images."));
     }
+}
+
+// A grey picture: every pixel 200 but a band of 0 in its first rows.
+std::unique_ptr<COIPImage> MostlyTwoHundred()
+{
+    auto image = Fixture(8, 100, 50);
+    for (DWORD row = 0; row < 50; ++row)
+        std::memset(image->GetBufferRow(row), row < 10 ? 0 : 200, 100);
+    return image;
+}
+
+TEST_F(ParameterDialogsTest, HoveringBin200OfTheHistogramShowsItsIndexAndCountInTheStatusLine)
+{
+    auto image = MostlyTwoHundred();
+    RunWith([&] { return OIPRunHistogramDialog(nullptr, image.get(), 0, 0, -1, 0, -1, nullptr); },
+            [&](COIPImageOperationDialog& dialog) {
+                auto* d = dynamic_cast<COIPImageOperationParameterDialog_DISPLAYHISTOGRAM*>(dialog.GetParameterDialog());
+                ASSERT_NE(d, nullptr);
+                EXPECT_EQ(d->histogram.histogram.GetRed(200), 4000);
+                EXPECT_EQ(d->histogram.histogram.GetRed(0), 1000);
+                d->histogram.EnsureLayout();
+                const int x = d->histogram.XOfBin(200) + 1;
+                ASSERT_EQ(d->histogram.BinAtX(x), 200);
+                d->histogram.SendMessage(WM_MOUSEMOVE, 0, MAKELONG(x, d->histogram.plotRect.CenterPoint().y));
+                Deliver();
+                EXPECT_EQ(TextOf(dialog.GetStatusLine()), CString("Index 200 (0x00C8) = 4,000 pixels"));
+                // OK is hidden and its command does nothing to the caller: the result stays empty.
+                PressButton(dialog, IDCANCEL);
+            });
+}
+
+TEST_F(ParameterDialogsTest, ThePadAndTheSlidersFollowEachOther)
+{
+    auto image = Fixture(8, 60, 40);
+    RunWith([&] { return OIPRunBrightnessContrastDialog(nullptr, image.get(), 0, 0, -1, 0, -1); },
+            [&](COIPImageOperationDialog& dialog) {
+                auto* d =
+                    dynamic_cast<COIPImageOperationParameterDialog_BRIGHTNESSCONTRAST*>(dialog.GetParameterDialog());
+                ASSERT_NE(d, nullptr);
+                d->curve.SetValues(-20, 35, TRUE);
+                Deliver();
+                EXPECT_EQ(d->brightnessSlider.GetPosition(99), -20);
+                EXPECT_EQ(d->contrastSlider.GetPosition(99), 35);
+                EXPECT_EQ(dialog.GetCountdown(), 2);
+                d->brightnessSlider.SetPosition(60);
+                d->contrastSlider.SetPosition(-75);
+                Deliver();
+                EXPECT_EQ(d->curve.m_brightness, 60);
+                EXPECT_EQ(d->curve.m_contrast, -75);
+                PressButton(dialog, IDCANCEL);
+            });
+}
+
+TEST_F(ParameterDialogsTest, LevelSlidersKeepTheirOrderAndAMarkerDragMovesItsSliderAndTheOutput)
+{
+    auto image = MostlyTwoHundred();
+    RunWith([&] { return OIPRunLevelAdjustmentDialog(nullptr, image.get(), 0, 0, -1, 0, -1); },
+            [&](COIPImageOperationDialog& dialog) {
+                auto* d = dynamic_cast<COIPImageOperationParameterDialog_LEVELADJUSTEMENT*>(dialog.GetParameterDialog());
+                ASSERT_NE(d, nullptr);
+                EXPECT_EQ(d->inputHistogram.histogram.GetRed(200), 4000);
+                EXPECT_EQ(d->outputHistogram.histogram.GetRed(200), 4000);  // the identity levels
+
+                d->minimumSlider.SetPosition(200);
+                Deliver();
+                EXPECT_EQ(d->minimumSlider.GetPosition(-1), 128);
+                EXPECT_EQ(d->inputHistogram.minimum, 128);
+                d->minimumSlider.SetPosition(0);
+                d->maximumSlider.SetPosition(50);
+                Deliver();
+                EXPECT_EQ(d->maximumSlider.GetPosition(-1), 128);
+                d->maximumSlider.SetPosition(255);
+                Deliver();
+
+                // Drag the level marker from 128 to about 60.
+                COIPHistogramLevelControl& input = d->inputHistogram;
+                input.EnsureLayout();
+                const int y = input.markerStripRect.CenterPoint().y;
+                const int from = input.MarkerX(128);
+                const int to = input.MarkerX(60);
+                input.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(from, y));
+                input.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELONG(to, y));
+                input.SendMessage(WM_LBUTTONUP, 0, MAKELONG(to, y));
+                Deliver();
+                const int level = d->levelSlider.GetPosition(-1);
+                EXPECT_EQ(level, input.ValueAtX(to));
+                EXPECT_EQ(input.level, level);
+                EXPECT_EQ(dialog.GetCountdown(), 2);
+                const unsigned mapped = OIPLevelsValue(200, 0, static_cast<unsigned>(level), 255);
+                EXPECT_NE(mapped, 200u);
+                EXPECT_EQ(d->outputHistogram.histogram.GetRed(mapped), 4000);
+                EXPECT_EQ(d->outputHistogram.histogram.GetRed(200), 0);
+                EXPECT_EQ(d->outputHistogram.histogram.GetRed(0), 1000);
+                PressButton(dialog, IDCANCEL);
+            });
+}
+
+TEST_F(ParameterDialogsTest, TypedSizesGiveTheirKernelAndTextFallsBackToThreeByThree)
+{
+    const struct {
+        const char* typed;
+        CSize read;
+        uint32_t kernel;
+    } cases[] = {{"9x9", CSize(9, 9), 9}, {"4x4", CSize(4, 4), 5}, {"text", CSize(3, 3), 3},
+                 {"0x0", CSize(3, 3), 3}, {"-7x5", CSize(3, 3), 3}};
+    auto image = Fixture(8, 90, 70);
+    RunWith([&] { return OIPRunSharpenDialog(nullptr, image.get(), 0, 0, -1, 0, -1); },
+            [&](COIPImageOperationDialog& dialog) {
+                auto* d = dynamic_cast<COIPMaskParameterDialog*>(dialog.GetParameterDialog());
+                ASSERT_NE(d, nullptr);
+                for (const auto& c : cases) {
+                    SCOPED_TRACE(c.typed);
+                    TypeIntoCombo(d->maskControl.GetMaskSizeBox(), c.typed);
+                    Deliver();
+                    EXPECT_EQ(d->GetMaskSize(), c.read);
+                    std::unique_ptr<COIPImage> previewed(d->Preview(image.get(), nullptr));
+                    COIPKernel kernel;
+                    kernel.SetSharpen(c.kernel, c.kernel, 50);
+                    std::unique_ptr<COIPImage> expected(OIPConvolve(image.get(), &kernel, nullptr));
+                    EXPECT_TRUE(SameBytes(previewed.get(), expected.get()));
+                }
+                PressButton(dialog, IDCANCEL);
+            });
 }
 
 }  // namespace
