@@ -63,6 +63,7 @@ class CountingSharpen : public COIPImageOperationParameterDialog_SHARPEN {
 public:
     int previews = 0;
     int previewsDuringApply = 0;
+    LPARAM pickedColour = -2;
     bool expireCountdownDuringApply = false;
     std::string statusCaption;
     bool barInStatusLine = false;
@@ -97,6 +98,14 @@ public:
         result->Reset();
         result->image = whole;
         return whole != nullptr;
+    }
+
+protected:
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override
+    {
+        if (message == OIP_MSG_COLOR_PICKED)
+            pickedColour = lParam;
+        return COIPImageOperationParameterDialog_SHARPEN::OnWndMsg(message, wParam, lParam, result);
     }
 
 private:
@@ -309,6 +318,39 @@ TEST_F(ImageOperationDialogTest, HidingThePreviewGivesTheSourcePaneTheWholeWidth
                 Tick(dialog);
                 EXPECT_EQ(dialog.GetPreviewPane().GetDisplayImage(), nullptr);
                 PressButton(dialog, IDOK);
+            });
+}
+
+TEST_F(ImageOperationDialogTest, SourcePaneNotificationsAndKeysTypedIntoTheParameters)
+{
+    auto image = Fixture(8, 120, 90);
+    auto* dialog = new CountingSharpen;
+    RunWith([&] { return OIPRunImageOperationDialog(dialog, nullptr, image.get(), 0, 0, -1, 0, -1, nullptr); },
+            [&](COIPImageOperationDialog& host) {
+                Tick(host);
+                EXPECT_EQ(host.GetCountdown(), 1);
+                EXPECT_EQ(host.SendMessage(OIP_MSG_SOURCE_PANE, OIPIV_NOTIFY_VIEW_CHANGED, 0), 1);
+                EXPECT_EQ(host.GetCountdown(), 2);
+                EXPECT_EQ(host.SendMessage(OIP_MSG_SOURCE_PANE, OIPIV_NOTIFY_COMMAND, 2100), 1);
+                EXPECT_TRUE(host.GetSourcePane().IsMouseMode(OIPIV_MODE_DROPPER));
+                host.SendMessage(OIP_MSG_SOURCE_PANE, OIPIV_NOTIFY_COLOR_PICKED, 0x123456);
+                Deliver();
+                EXPECT_EQ(dialog->pickedColour, 0x123456);
+                // Enter and Esc typed into the parameters close nothing.
+                auto* combo = qobject_cast<QComboBox*>(dialog->maskControl.GetMaskSizeBox()->GetWidget());
+                ASSERT_NE(combo, nullptr);
+                combo->lineEdit()->setFocus();
+                for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
+                    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+                    QCoreApplication::sendEvent(combo->lineEdit(), &press);
+                    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+                    QCoreApplication::sendEvent(combo->lineEdit(), &release);
+                }
+                Deliver();
+                EXPECT_EQ(RunningDialog(), &host);
+                EXPECT_TRUE(dialog->IsWindowVisible());
+                EXPECT_TRUE(host.GetResult().IsEmpty());
+                PressButton(host, IDCANCEL);
             });
 }
 
