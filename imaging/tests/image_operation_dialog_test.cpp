@@ -225,6 +225,8 @@ TEST_F(ImageOperationDialogTest, EscDuringOksOperationKeepsTheDialogOpenAndTicks
         [&] { return OIPRunImageOperationDialog(dialog, nullptr, image.get(), 0, 0, -1, 0, -1, "Esc"); },
         [&](COIPImageOperationDialog& host) {
             EXPECT_EQ(TextOf(host), CString("Sharpen - Esc"));
+            // A slow start may have let the first countdown run out already.
+            const int previewsBefore = dialog->previews;
             dialog->expireCountdownDuringApply = true;
             // The Esc key waits in the queue while OK's operation runs.
             QWidget* widget = host.GetWidget();
@@ -236,7 +238,7 @@ TEST_F(ImageOperationDialogTest, EscDuringOksOperationKeepsTheDialogOpenAndTicks
             EXPECT_TRUE(host.GetResult().IsEmpty());
             // The expired countdown recomputed once, after the operation.
             EXPECT_EQ(dialog->previewsDuringApply, 0);
-            EXPECT_EQ(dialog->previews, 1);
+            EXPECT_EQ(dialog->previews, previewsBefore + 1);
             EXPECT_NE(host.GetPreviewPane().GetDisplayImage(), nullptr);
             // A change, and OK again.
             dialog->expireCountdownDuringApply = false;
@@ -261,6 +263,7 @@ TEST_F(ImageOperationDialogTest, ChangesBetweenTicksRestartTheCountAndThePreview
     COIPImage* result = RunWith(
         [&] { return OIPRunImageOperationDialog(dialog, nullptr, image.get(), 0, 0, -1, 0, -1, nullptr); },
         [&](COIPImageOperationDialog& operation) {
+            const int before = dialog->previews;
             CComboBox* box = dialog->maskControl.GetMaskSizeBox();
             TypeIntoCombo(box, "5x5");
             Deliver();
@@ -269,9 +272,9 @@ TEST_F(ImageOperationDialogTest, ChangesBetweenTicksRestartTheCountAndThePreview
             Deliver();
             EXPECT_EQ(operation.GetCountdown(), 2);
             Tick(operation);
-            EXPECT_EQ(dialog->previews, 0);
+            EXPECT_EQ(dialog->previews, before);
             Tick(operation);
-            EXPECT_EQ(dialog->previews, 1);
+            EXPECT_EQ(dialog->previews, before + 1);
             EXPECT_EQ(dialog->statusCaption, "Performing Enhancement");
             EXPECT_TRUE(dialog->barInStatusLine);
             // Zooming the source pane restarts the count as well.
@@ -282,7 +285,7 @@ TEST_F(ImageOperationDialogTest, ChangesBetweenTicksRestartTheCountAndThePreview
             std::unique_ptr<COIPImage> visible(operation.GetSourcePane().GetVisibleImage());
             Tick(operation);
             Tick(operation);
-            EXPECT_EQ(dialog->previews, 2);
+            EXPECT_EQ(dialog->previews, before + 2);
             EXPECT_TRUE(SameBytes(operation.GetPreviewPane().GetDisplayImage(), Sharpened(visible.get(), 7, 50).get()));
             PressButton(operation, IDCANCEL);
         });

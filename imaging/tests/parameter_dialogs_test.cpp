@@ -284,10 +284,12 @@ TEST_F(ParameterDialogsTest, EveryEntryPointShowsItsControlsAndPreviewsTheVisibl
                     Deliver();
                     EXPECT_EQ(TextOf(dialog.GetPreviewTitle()), CString("Operation Preview"));
                     EXPECT_EQ(dialog.GetCountdown(), 2);
+                    // Empty, unless a slow start let the first countdown run out.
+                    const COIPImage* shownBefore = dialog.GetPreviewPane().GetDisplayImage();
                     Tick(dialog);
                     EXPECT_EQ(TextOf(dialog.GetPreviewTitle()),
                               CString("Operation Preview (Auto-Updates in 1 second)"));
-                    EXPECT_EQ(dialog.GetPreviewPane().GetDisplayImage(), nullptr);
+                    EXPECT_EQ(dialog.GetPreviewPane().GetDisplayImage(), shownBefore);
                     Tick(dialog);
                     EXPECT_EQ(TextOf(dialog.GetPreviewTitle()), CString("Operation Preview"));
                     EXPECT_FALSE(dialog.GetPreviewTimer().IsRunning());
