@@ -1,6 +1,7 @@
 #include "controls/property_sheet_control.h"
 
 #include "platform/ui/gdi_sys_colors.h"
+#include "platform/ui/async_key_state.h"
 #include "platform/ui/posted_messages.h"
 #include "utility/window_translation.h"
 
@@ -105,7 +106,7 @@ void COCTRLPPropertySheetControl::StretchPage(CPropertyPage* page)
 BOOL COCTRLPPropertySheetControl::PreTranslateMessage(MSG* msg)
 {
     if (msg && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP || msg->message == WM_CHAR) &&
-        msg->wParam == VK_TAB && (qm::platform::ui::GetInputModifiers() & MK_CONTROL))
+        msg->wParam == VK_TAB && GetKeyState(VK_CONTROL) < 0)
         return TRUE;
     return CPropertySheet::PreTranslateMessage(msg);
 }

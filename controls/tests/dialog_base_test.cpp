@@ -16,6 +16,7 @@
 #include "controls/dialog_base.h"
 #include "dialog_test_support.h"
 #include "platform/ui/button.h"
+#include "platform/ui/dc.h"
 #include "platform/ui/icon.h"
 #include "platform/ui/menu.h"
 #include "utility/translator.h"
@@ -191,7 +192,10 @@ TEST_F(DialogBaseTest, TheProgramBackgroundIsPaintedOnEraseWhenAsked)
         int index;
         COLORREF expected;  // OSP_NO_COLOR: the dialog's own colour
     };
-    for (const Case& c : {Case{TRUE, -1, qm::test::ProgramBackgrounds::kApplicationColour},
+    // OSP_NO_COLOR: the dialog's own colour; kFromSet: what the set draws for the
+    // default entry (its tile when bitmap 136 is among the resources).
+    constexpr COLORREF kFromSet = 0xFE000000;
+    for (const Case& c : {Case{TRUE, -1, kFromSet},
                           Case{TRUE, 2, qm::test::ProgramBackgrounds::kTitleColour},
                           Case{FALSE, 2, OSP_NO_COLOR}}) {
         SCOPED_TRACE(c.index);
@@ -200,8 +204,25 @@ TEST_F(DialogBaseTest, TheProgramBackgroundIsPaintedOnEraseWhenAsked)
         dialog.backgroundIndex = c.index;
         ASSERT_TRUE(dialog.Create(400));
         const QImage shown = qm::test::Snapshot(dialog);
-        const QRgb expected = c.expected == OSP_NO_COLOR ? dialog.GetWidget()->palette().window().color().rgb()
-                                                         : qm::test::ColourRgb(c.expected);
+        QRgb expected = 0;
+        if (c.expected == kFromSet) {
+            CRect client;
+            dialog.GetClientRect(&client);
+            CDC dc;
+            ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+            CBitmap canvas;
+            ASSERT_TRUE(canvas.CreateCompatibleBitmap(&dc, client.Width(), client.Height()));
+            CBitmap* old = dc.SelectObject(&canvas);
+            dc.FillSolidRect(client, RGB(1, 2, 3));
+            ASSERT_TRUE(OSPGetBackgroundSet().DrawDefault(&dialog, &dc));
+            const COLORREF drawn = dc.GetPixel(150, 50);
+            dc.SelectObject(old);
+            ASSERT_NE(drawn, RGB(1, 2, 3));
+            expected = qm::test::ColourRgb(drawn);
+        } else {
+            expected = c.expected == OSP_NO_COLOR ? dialog.GetWidget()->palette().window().color().rgb()
+                                                  : qm::test::ColourRgb(c.expected);
+        }
         EXPECT_EQ(shown.pixel(150, 50), expected);
     }
 }

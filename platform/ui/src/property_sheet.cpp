@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/async_key_state.h"
 #include "platform/ui/posted_messages.h"
 #include "platform/ui/win_messages.h"
 
@@ -205,10 +206,9 @@ BOOL CPropertySheet::PreTranslateMessage(MSG* msg)
 {
     // Ctrl+Tab steps to the next page, Ctrl+Shift+Tab to the previous one.
     if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_TAB && GetPageCount() > 0) {
-        const WPARAM modifiers = qm::platform::ui::GetInputModifiers();
-        if (modifiers & MK_CONTROL) {
+        if (GetKeyState(VK_CONTROL) < 0) {
             const int count = GetPageCount();
-            const int step = (modifiers & MK_SHIFT) ? count - 1 : 1;
+            const int step = GetKeyState(VK_SHIFT) < 0 ? count - 1 : 1;
             SetActivePage((std::max(m_active, 0) + step) % count);
             return TRUE;
         }

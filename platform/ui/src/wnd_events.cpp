@@ -9,6 +9,8 @@
 #include <QResizeEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 #include "platform/ui/async_key_state.h"
 #include "platform/ui/wnd.h"
 #include "platform/ui/wnd_class.h"
@@ -164,6 +166,12 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
             const QRect frame = widget->frameGeometry();
             RECT proposed = ToRect(frame);
             const RECT asked = proposed;
+            // The drag stops at the minimum track size even where a program-set
+            // size lowered the widget's own minimum below it.
+            if (!minimumTrack.isEmpty()) {
+                proposed.right = std::max<LONG>(proposed.right, proposed.left + minimumTrack.width());
+                proposed.bottom = std::max<LONG>(proposed.bottom, proposed.top + minimumTrack.height());
+            }
             window->SendMessage(WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&proposed));
             if (gone())
                 return true;

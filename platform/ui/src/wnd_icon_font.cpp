@@ -27,21 +27,7 @@ void ShowIcons(CWnd::Internals* internals, QWidget* widget)
 
 }  // namespace
 
-namespace {
-WPARAM g_inputModifiers = 0;
-}  // namespace
-
-WPARAM qm::platform::ui::GetInputModifiers()
-{
-    return g_inputModifiers;
-}
-
 namespace qm::platform::ui::detail {
-
-void SetInputModifiers(WPARAM modifiers)
-{
-    g_inputModifiers = modifiers;
-}
 
 // DefWindowProc's part for WM_SETICON, WM_GETICON, WM_SETFONT and WM_GETFONT.
 bool DefaultIconAndFont(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)

@@ -123,8 +123,6 @@ public:
 // DefWindowProc for WM_SETICON, WM_GETICON, WM_SETFONT and WM_GETFONT;
 // false for other messages.
 bool DefaultIconAndFont(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
-// The modifier keys of the key event being dispatched (MK_SHIFT, MK_CONTROL).
-void SetInputModifiers(WPARAM modifiers);
 // Sets the widget's minimum size from the window's minimum track size.
 void ApplyMinimumTrackSize(CWnd* window);
 

@@ -143,4 +143,23 @@ TEST_F(WndIconFontTest, AUserDragIsProposedAsBottomRightAndStopsAtTheMinimum)
     window.DestroyWindow();
 }
 
+TEST_F(WndIconFontTest, AProgramSetSizeBelowTheMinimumIsTakenAsAsked)
+{
+    SizingWindow window;
+    ASSERT_TRUE(window.CreateEx(0, "", "Sized", WS_OVERLAPPEDWINDOW, CRect(10, 10, 310, 210), nullptr, 0));
+    window.ShowWindow(SW_SHOW);
+    window.SetMinimumTrackSize(250, 180);
+    window.SetWindowPos(nullptr, 0, 0, 200, 150, SWP_NOMOVE | SWP_NOZORDER);
+    CRect frame;
+    window.GetWindowRect(frame);
+    EXPECT_EQ(frame.Width(), 200);
+    EXPECT_EQ(frame.Height(), 150);
+    // A drag larger than the program's size but below the minimum still stops at it.
+    window.GetWidget()->resize(window.GetWidget()->width() + 10, window.GetWidget()->height() + 10);
+    window.GetWindowRect(frame);
+    EXPECT_EQ(frame.Width(), 250);
+    EXPECT_EQ(frame.Height(), 180);
+    window.DestroyWindow();
+}
+
 }  // namespace

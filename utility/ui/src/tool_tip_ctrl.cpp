@@ -115,6 +115,21 @@ void COSPToolTipCtrl::TrackActivate(BOOL activate, CWnd* control, UINT_PTR id)
     Invalidate();
 }
 
+void COSPToolTipCtrl::UpdateTipText(const char* text, CWnd* control, UINT_PTR id)
+{
+    const tagOSPToolInfo* found = control != nullptr ? Find(control->GetSafeHwnd(), id) : nullptr;
+    if (found == nullptr)
+        return;
+    const auto index = static_cast<size_t>(found - m_tools.data());
+    m_tools[index].text = text ? text : "";
+    if (m_current == static_cast<int>(index) && IsWindowVisible()) {
+        const CSize extent = TextExtent(m_tools[index].text);
+        SetWindowPos(nullptr, 0, 0, extent.cx + 2 * kMargin, extent.cy + 2 * kMargin,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        Invalidate();
+    }
+}
+
 void COSPToolTipCtrl::TrackPosition(int x, int y)
 {
     SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -126,3 +126,34 @@ TEST_F(ToolTips, WithoutAnAnchorTheTipGoesToTheMouse)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ToolTips, UpdatedTextIsShownAndSizesTheTip)
+{
+    tip.TrackActivate(TRUE, &button);
+    CRect before;
+    tip.GetWindowRect(&before);
+    const char* longer = "Tooth 11: caries, distal and occlusal, to be filled";
+    tip.UpdateTipText(longer, &button);
+    tagOSPToolInfo info{};
+    ASSERT_TRUE(tip.GetCurrentTool(&info));
+    EXPECT_STREQ(info.text, longer);
+    CRect after;
+    tip.GetWindowRect(&after);
+    EXPECT_EQ(after.TopLeft(), before.TopLeft());
+    EXPECT_EQ(after.Width(), OSPMeasureTextExtentOnScreen(nullptr, longer).cx + 6);
+    EXPECT_GT(after.Width(), before.Width());
+
+    // A tool that is not listed, or another control's, changes nothing.
+    tip.UpdateTipText("other", &frame);
+    ASSERT_TRUE(tip.GetToolInfo(info, &button));
+    EXPECT_STREQ(info.text, longer);
+    // A hidden tip keeps its size until shown.
+    tip.TrackActivate(FALSE, &button);
+    tip.UpdateTipText("", &button);
+    ASSERT_TRUE(tip.GetToolInfo(info, &button));
+    EXPECT_STREQ(info.text, "");
+}
+
+}  // namespace

@@ -28,6 +28,9 @@ public:
     BOOL GetCurrentTool(tagOSPToolInfo* info) const;
     // Shows (or hides) the tip with the tool's text.
     void TrackActivate(BOOL activate, CWnd* control, UINT_PTR id = 0);
+    // Replaces the tool's text (TTM_UPDATETIPTEXT); a tip showing it is
+    // sized to the new text and repainted.
+    void UpdateTipText(const char* text, CWnd* control, UINT_PTR id = 0);
     // Puts the tip's top-left corner at the screen point.
     void TrackPosition(int x, int y);
 

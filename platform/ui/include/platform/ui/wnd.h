@@ -370,10 +370,6 @@ BOOL ReleaseCapture();
 BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track);
 
 namespace qm::platform::ui {
-// MK_SHIFT and MK_CONTROL as they were with the last key message of real
-// input (the keyboard state that came with it), for PreTranslateMessage
-// handlers that tell Tab from Ctrl+Tab.
-WPARAM GetInputModifiers();
 // WM_GETTEXT's copy: at most size − 1 bytes of the UTF-8 text and a NUL, cut
 // at a character boundary, never inside a sequence. Returns the bytes copied
 // (0, buffer untouched, for a null buffer or size 0).
