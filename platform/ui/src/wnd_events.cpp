@@ -261,7 +261,6 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyRelease: {
         auto* key = static_cast<QKeyEvent*>(event);
         const UINT vk = qm::platform::ui::VirtualKeyOfQtKey(key->key());
-        qm::platform::ui::detail::SetInputModifiers(KeyFlags(Qt::NoButton, key->modifiers()));
         const LPARAM info = static_cast<LPARAM>(MAKELONG(1, static_cast<WORD>(key->nativeScanCode())));
         using qm::platform::ui::detail::PreTranslateInput;
         // A key swallowed by PreTranslateMessage is consumed: the widget does
