@@ -357,4 +357,43 @@ TEST_F(ImageOperationDialogTest, SourcePaneNotificationsAndKeysTypedIntoTheParam
             });
 }
 
+TEST_F(ImageOperationDialogTest, TheParameterListCentresASmallDialogAndScrollsALargeOne)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "list host", WS_OVERLAPPED, CRect(0, 0, 900, 400), nullptr, 0));
+    CWnd placeholder;
+    ASSERT_TRUE(placeholder.CreateEx(0, nullptr, "", WS_CHILD, CRect(10, 20, 810, 220), &parent, 77));
+    COIPScrollableParametersList list;
+    EXPECT_FALSE(list.CreateAt(78, &parent, OIP_ID_PARAMETER_LIST, WS_CHILD | WS_VISIBLE, 0));
+    ASSERT_TRUE(list.CreateAt(77, &parent, OIP_ID_PARAMETER_LIST, WS_CHILD | WS_VISIBLE, 0));
+    EXPECT_EQ(list.GetClassName(), CString("OIPScrollableParametersList"));
+    CRect placed;
+    list.GetWindowRect(placed);
+    parent.ScreenToClient(placed);
+    EXPECT_EQ(placed, CRect(10, 20, 810, 220));
+    EXPECT_EQ(list.SetContent(nullptr), nullptr);
+
+    COIPImageOperationParameterDialog_MEDIAN dialog;
+    ASSERT_EQ(list.SetContent(&dialog), &dialog);
+    EXPECT_EQ(list.GetContent(), &dialog);
+    EXPECT_TRUE(dialog.GetStyle() & WS_CLIPCHILDREN);
+    EXPECT_TRUE(dialog.GetExStyle() & WS_EX_CONTROLPARENT);
+    CRect client, content;
+    list.GetClientRect(client);
+    dialog.GetWindowRect(content);
+    list.ScreenToClient(content);
+    ASSERT_LT(content.Width(), client.Width());
+    EXPECT_EQ(content.left, (client.Width() - content.Width()) / 2);
+    EXPECT_EQ(content.top, std::max(0, (client.Height() - content.Height()) / 2));
+
+    // Narrower than its content, the list puts it at the origin and scrolls.
+    list.SetWindowPos(nullptr, 0, 0, content.Width() / 2, 60, SWP_NOMOVE | SWP_NOZORDER);
+    dialog.GetWindowRect(content);
+    list.ScreenToClient(content);
+    EXPECT_EQ(content.TopLeft(), CPoint(0, 0));
+    EXPECT_EQ(list.GetTotalSize(), content.Size());
+    list.DestroyWindow();
+    parent.DestroyWindow();
+}
+
 }  // namespace
