@@ -225,7 +225,9 @@ TEST_F(ImageOperationDialogTest, EscDuringOksOperationKeepsTheDialogOpenAndTicks
         [&] { return OIPRunImageOperationDialog(dialog, nullptr, image.get(), 0, 0, -1, 0, -1, "Esc"); },
         [&](COIPImageOperationDialog& host) {
             EXPECT_EQ(TextOf(host), CString("Sharpen - Esc"));
-            // A slow start may have let the first countdown run out already.
+            // The panes' notifications of the start first (they restart the
+            // countdown); a slow start may have let it run out already.
+            Deliver();
             const int previewsBefore = dialog->previews;
             dialog->expireCountdownDuringApply = true;
             // The Esc key waits in the queue while OK's operation runs.
