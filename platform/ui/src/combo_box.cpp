@@ -35,6 +35,10 @@ BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
         return FALSE;
     if (IsOwnerDrawn())
         InstallOwnerDrawDelegate(this, combo);
+    else
+        // A combo box's height on Windows includes its dropped list; what
+        // shows, and what GetWindowRect reports, is the selection field.
+        combo->setMaximumHeight(combo->sizeHint().height());
     QObject::connect(combo, &QComboBox::activated, internals(), [this](int) { NotifyCommand(this, CBN_SELCHANGE); });
     if (combo->isEditable())
         QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, internals(),

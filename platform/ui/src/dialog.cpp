@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "platform/ui/ddx.h"
+#include "platform/ui/posted_messages.h"
 #include "wnd_internals.h"
 
 CDialog::CDialog(UINT templateId, CWnd* parent) : m_templateId(templateId), m_parentForModal(parent) {}
@@ -198,6 +199,20 @@ void CDialog::OnKeyDown(UINT key, UINT repeat, UINT flags)
         return;
     }
     CWnd::OnKeyDown(key, repeat, flags);
+}
+
+BOOL CDialog::PreTranslateMessage(MSG* msg)
+{
+    // A DS_CONTROL dialog (a property page) is part of its host's
+    // navigation, so its host's buttons still take Enter and Esc.
+    if ((GetStyle() & (WS_CHILD | DS_CONTROL)) != WS_CHILD || !msg)
+        return CWnd::PreTranslateMessage(msg);
+    // The key codes of both keys equal their characters, so one test covers
+    // WM_CHAR as well.
+    const bool key = msg->message == WM_KEYDOWN || msg->message == WM_KEYUP || msg->message == WM_CHAR;
+    if (key && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN))
+        return TRUE;
+    return CWnd::PreTranslateMessage(msg);
 }
 
 BOOL CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)

@@ -91,6 +91,11 @@ int GetSystemMetrics(int index)
     case SM_CXBORDER:
     case SM_CYBORDER:
         return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME:
+        // The window system draws the frames; what programs add for one
+        // when they size a window from its client area is the classic 3.
+        return 3;
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK:
         return 4;

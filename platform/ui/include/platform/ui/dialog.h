@@ -64,6 +64,10 @@ public:
 
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnClose() override;
+    // A child dialog (WS_CHILD without DS_CONTROL, hosted in another window)
+    // keeps Enter and Esc to itself: they press no button, neither its own
+    // nor its host's, so typing in it closes nothing.
+    BOOL PreTranslateMessage(MSG* msg) override;
     void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
 
 protected:

@@ -11,6 +11,9 @@ constexpr int SM_CYHSCROLL = 3;
 constexpr int SM_CYCAPTION = 4;
 constexpr int SM_CXBORDER = 5;
 constexpr int SM_CYBORDER = 6;
+// The frame of a dialog (captioned, not sizable), across and down.
+constexpr int SM_CXDLGFRAME = 7;
+constexpr int SM_CYDLGFRAME = 8;
 constexpr int SM_CXDOUBLECLK = 36;
 constexpr int SM_CXEDGE = 45;
 constexpr int SM_CYEDGE = 46;
