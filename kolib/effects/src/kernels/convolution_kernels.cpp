@@ -243,43 +243,10 @@ void sharpen(const V& view, uint32_t k, float strength)
     convolve2d(view, source.view, kernel, k);
 }
 
-template <class V>
-void median(const V& view, uint32_t k)
-{
-    if (view.empty() || k == 0)
-        return;
-    float_plane output = make_plane(view.rows, view.columns);
-    const int64_t half = k / 2;
-    const std::size_t most = std::min<std::size_t>(std::size_t{k} * k, std::size_t{view.rows} * view.columns);
-    parallel_for_each(view.rows, [&](uint32_t r) {
-        // One window buffer for the row; the samples are gathered into it
-        // without growing it.
-        std::vector<float> window(most);
-        const int64_t r0 = std::max<int64_t>(0, int64_t{r} - half);
-        const int64_t r1 = std::min<int64_t>(view.rows, int64_t{r} - half + k);
-        float* out = output.view.row(r);
-        for (uint32_t c = 0; c < view.columns; ++c) {
-            const int64_t c0 = std::max<int64_t>(0, int64_t{c} - half);
-            const int64_t c1 = std::min<int64_t>(view.columns, int64_t{c} - half + k);
-            float* w = window.data();
-            for (int64_t y = r0; y < r1; ++y) {
-                const float* source = &view.at(static_cast<uint32_t>(y), static_cast<uint32_t>(c0));
-                for (int64_t x = 0; x < c1 - c0; ++x)
-                    *w++ = source[x * V::step];
-            }
-            const std::ptrdiff_t m = w - window.data();
-            std::nth_element(window.data(), window.data() + m / 2, w);
-            out[c] = window[static_cast<std::size_t>(m / 2)];
-        }
-    });
-    copy(view, output.view);
-}
-
 #define KO_NEIGHBOURHOOD_FORMS(V)                                                               \
     template void gaussian_blur<V>(const V&, uint32_t);                                         \
     template void unsharp_mask<V>(const V&, uint32_t, float);                                   \
     template void sharpen<V>(const V&, uint32_t, float);                                        \
-    template void median<V>(const V&, uint32_t);                                                \
     template void convolve2d<V>(const V&, const plane_view&, const float_array&, uint32_t) noexcept;
 KO_NEIGHBOURHOOD_FORMS(plane_view)
 KO_NEIGHBOURHOOD_FORMS(channel_view)
