@@ -98,4 +98,81 @@ TEST(NeighbourhoodReference, MedianMatchesTheSortedWindowEverywhere)
             }
 }
 
+
+int64_t RepeatEdge(int64_t j, int64_t n) { return std::clamp<int64_t>(j, 0, n - 1); }
+
+int64_t ReflectEdge(int64_t j, int64_t n)
+{
+    if (n == 1)
+        return 0;
+    while (j < 0 || j >= n)
+        j = j < 0 ? -j : 2 * n - 2 - j;
+    return j;
+}
+
+// The separable blur in double precision: every row, then every column of
+// the result, each tap applied reversed with the edge sample repeated.
+std::vector<double> ReferenceBlur(const Image& image, uint32_t k, uint32_t channel)
+{
+    im::float_array kernel = im::gaussian_kernel(k);
+    im::normalize_kernel(kernel, 1.0f);
+    const int64_t w = image.width, h = image.height, half = k / 2;
+    std::vector<double> rows(static_cast<std::size_t>(w * h)), out(rows.size());
+    for (int64_t r = 0; r < h; ++r)
+        for (int64_t c = 0; c < w; ++c)
+            for (int64_t t = 0; t < k; ++t)
+                rows[r * w + c] += double{image.at(r, RepeatEdge(c - half + t, w), channel)} * kernel[k - 1 - t];
+    for (int64_t r = 0; r < h; ++r)
+        for (int64_t c = 0; c < w; ++c)
+            for (int64_t t = 0; t < k; ++t)
+                out[r * w + c] += rows[RepeatEdge(r - half + t, h) * w + c] * kernel[k - 1 - t];
+    return out;
+}
+
+// The square convolution in double precision: rows reflected about the
+// edge, columns repeated.
+std::vector<double> ReferenceSharpen(const Image& image, uint32_t k, float strength, uint32_t channel)
+{
+    const im::float_array kernel = im::sharpen_kernel(k, strength);
+    const int64_t w = image.width, h = image.height, half = k / 2;
+    std::vector<double> out(static_cast<std::size_t>(w * h));
+    for (int64_t r = 0; r < h; ++r)
+        for (int64_t c = 0; c < w; ++c)
+            for (int64_t tr = 0; tr < k; ++tr)
+                for (int64_t tc = 0; tc < k; ++tc)
+                    out[r * w + c] += double{image.at(ReflectEdge(r - half + tr, h), RepeatEdge(c - half + tc, w), channel)} *
+                                      kernel[(k - 1 - tr) * k + (k - 1 - tc)];
+    return out;
+}
+
+// Widths around the strips of 128 columns the blur works down, heights
+// around and below the window.
+const SizeCase kConvolutionCases[] = {
+    {127, 6, 3}, {128, 5, 5}, {129, 9, 4}, {257, 7, 9}, {40, 33, 2}, {300, 4, 1},
+    {3, 2, 9},   {1, 7, 5},   {9, 1, 6},   {131, 3, 7}, {20, 20, 15},
+};
+
+TEST(NeighbourhoodReference, BlurAndSharpenMatchThePlainSums)
+{
+    uint32_t seed = 100;
+    for (const SizeCase& size : kConvolutionCases)
+        for (uint32_t channels : {1u, 3u}) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " K=" +
+                         std::to_string(size.k) + " channels " + std::to_string(channels));
+            const Image image = RandomImage(size.width, size.height, channels, seed++, false);
+            const auto blurred = Apply(image, [](const ko::pixel_buffer& b, uint32_t k) { fx::Blur(b, k); }, size.k);
+            const auto sharpened =
+                Apply(image, [](const ko::pixel_buffer& b, uint32_t k) { fx::Sharpen(b, k, 25.0f); }, size.k);
+            for (uint32_t channel = 0; channel < channels; ++channel) {
+                const auto blur = ReferenceBlur(image, size.k, channel);
+                const auto sharp = ReferenceSharpen(image, size.k, 25.0f, channel);
+                for (std::size_t i = 0; i < blur.size(); ++i) {
+                    ASSERT_NEAR(blurred[i * channels + channel], blur[i], 1e-5) << "blur " << i << " channel " << channel;
+                    ASSERT_NEAR(sharpened[i * channels + channel], sharp[i], 1e-4)
+                        << "sharpen " << i << " channel " << channel;
+                }
+            }
+        }
+}
+
 }  // namespace

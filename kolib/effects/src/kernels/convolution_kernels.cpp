@@ -97,43 +97,61 @@ float_array gaussian_kernel(uint32_t k)
     return taps;
 }
 
-// Rows and columns are handed out in blocks, so that each task allocates its
-// line buffer once; a block of columns is convolved down all at once, with
-// the same sums in the same order as one column at a time.
+// Rows are handed out in blocks, so that each task allocates its line
+// buffer once. Columns are handed out as strips a few cache lines wide that
+// each task walks down with a ring of the last K rows, so that every read
+// and every sum runs along contiguous samples; each output still adds the
+// same products in the same order as one column at a time would.
 constexpr uint32_t kRowsPerTask = 16;
-constexpr uint32_t kColumnsPerTask = 16;
+constexpr uint32_t kStripColumns = 128;
 
 template <class V>
-KO_VECTOR_CLONES void ConvolveColumns(const V& view, uint32_t c0, uint32_t c1, const float_array& kernel, std::vector<float>& block)
+KO_VECTOR_CLONES void ConvolveStrip(const V& view, uint32_t c0, uint32_t c1, const float_array& kernel,
+                                    std::vector<float>& ring) noexcept
 {
-    const uint32_t width = c1 - c0, rows = view.rows;
-    block.resize(std::size_t{width} * rows);
-    for (uint32_t r = 0; r < rows; ++r)
-        for (uint32_t c = 0; c < width; ++c)
-            block[std::size_t{r} * width + c] = view.at(r, c0 + c);
-    const int64_t K = kernel.count, half = K / 2, n = rows;
+    const uint32_t width = c1 - c0;
+    const int64_t K = kernel.count, half = K / 2, n = view.rows;
     const int64_t innerEnd = n - (K - 1 - half);
-    float acc[kColumnsPerTask];
-    for (int64_t i = 0; i < n; ++i) {
-        if (i < half || i >= innerEnd) {
-            for (uint32_t c = 0; c < width; ++c) {
-                double sum = 0.0;
-                for (int64_t t = 0; t < K; ++t)
-                    sum += block[static_cast<std::size_t>(Repeat(i - half + t, n)) * width + c] * kernel[K - 1 - t];
-                view.at(static_cast<uint32_t>(i), c0 + c) = static_cast<float>(sum);
-            }
-            continue;
-        }
-        for (uint32_t c = 0; c < width; ++c)
-            acc[c] = 0.0f;
-        for (int64_t t = 0; t < K; ++t) {
-            const float weight = kernel[K - 1 - t];
-            const float* source = block.data() + static_cast<std::size_t>(i - half + t) * width;
+    const float* k = kernel.data;
+    // Row j of the strip, as it was before this pass, sits in slot j mod K
+    // from the first output that needs it until the last one has used it;
+    // it is read before output j overwrites it.
+    auto slot = [&](int64_t j) { return ring.data() + static_cast<std::size_t>(j % K) * kStripColumns; };
+    int64_t loaded = 0;
+    auto load = [&](int64_t upTo) {
+        for (; loaded <= std::min(upTo, n - 1); ++loaded) {
+            float* into = slot(loaded);
+            const float* from = &view.at(static_cast<uint32_t>(loaded), c0);
             for (uint32_t c = 0; c < width; ++c)
-                acc[c] += source[c] * weight;
+                into[c] = from[std::size_t{c} * V::step];
         }
+    };
+    float acc[kStripColumns];
+    for (int64_t i = 0; i < n; ++i) {
+        load(i - half + K - 1);
+        if (i < half || i >= innerEnd) {
+            double sum[kStripColumns] = {};
+            for (int64_t t = 0; t < K; ++t) {
+                const float weight = k[K - 1 - t];
+                const float* source = slot(Repeat(i - half + t, n));
+                for (uint32_t c = 0; c < width; ++c)
+                    sum[c] += source[c] * weight;
+            }
+            for (uint32_t c = 0; c < width; ++c)
+                acc[c] = static_cast<float>(sum[c]);
+        } else {
+            for (uint32_t c = 0; c < kStripColumns; ++c)
+                acc[c] = 0.0f;
+            for (int64_t t = 0; t < K; ++t) {
+                const float weight = k[K - 1 - t];
+                const float* source = slot(i - half + t);
+                for (uint32_t c = 0; c < kStripColumns; ++c)
+                    acc[c] += source[c] * weight;
+            }
+        }
+        float* out = &view.at(static_cast<uint32_t>(i), c0);
         for (uint32_t c = 0; c < width; ++c)
-            view.at(static_cast<uint32_t>(i), c0 + c) = acc[c];
+            out[std::size_t{c} * V::step] = acc[c];
     }
 }
 
@@ -153,11 +171,12 @@ void gaussian_blur(const V& view, uint32_t k)
             convolve_line(view.row(r), V::step, line.data, view.columns, kernel);
         }
     });
-    const uint32_t columnTasks = (view.columns + kColumnsPerTask - 1) / kColumnsPerTask;
-    parallel_for_each(columnTasks, [&](uint32_t task) {
-        std::vector<float> block;
-        ConvolveColumns(view, task * kColumnsPerTask, std::min(view.columns, (task + 1) * kColumnsPerTask), kernel,
-                        block);
+    const uint32_t strips = (view.columns + kStripColumns - 1) / kStripColumns;
+    parallel_for_each(strips, [&](uint32_t task) {
+        // Lanes past a narrow last strip are summed too (their values are
+        // never stored), so the ring starts out defined.
+        std::vector<float> ring(std::size_t{kStripColumns} * std::min<uint32_t>(k, view.rows), 0.0f);
+        ConvolveStrip(view, task * kStripColumns, std::min(view.columns, (task + 1) * kStripColumns), kernel, ring);
     });
 }
 
@@ -196,22 +215,22 @@ float_array sharpen_kernel(uint32_t k, float s)
     return kernel;
 }
 
+// Rows r0 .. r1 - 1 of the square convolution. Each output is the sum of
+// the kernel rows' line products in kernel row order; a whole output row is
+// built one kernel row at a time so that the products run along the row.
 template <class V>
-void convolve2d(const V& d, const plane_view& s, const float_array& kernel, uint32_t k) noexcept
+KO_VECTOR_CLONES void Convolve2dRows(const V& d, const plane_view& s, const float_array& kernel, uint32_t k,
+                                     uint32_t r0, uint32_t r1, float* acc, float* line) noexcept
 {
     const int64_t half = k / 2, rows = s.rows, columns = s.columns;
-    // Each output is the sum of the kernel rows' line products in kernel
-    // row order; a whole output row is built one kernel row at a time so
-    // that the products run along the row.
-    std::vector<float> acc(static_cast<std::size_t>(columns)), line(static_cast<std::size_t>(columns));
     const int64_t innerBegin = std::min<int64_t>(half, columns);
     const int64_t innerEnd = std::max<int64_t>(innerBegin, columns - (int64_t{k} - 1 - half));
-    for (int64_t r = 0; r < rows; ++r) {
-        std::fill(acc.begin(), acc.end(), 0.0f);
+    for (int64_t r = r0; r < r1; ++r) {
+        std::fill(acc, acc + columns, 0.0f);
         for (int64_t tr = 0; tr < k; ++tr) {
             const float* sourceRow = s.row(static_cast<uint32_t>(Reflect(r - half + tr, rows)));
             const float* kernelRow = kernel.data + (k - 1 - tr) * k;
-            std::fill(line.begin(), line.end(), 0.0f);
+            std::fill(line, line + columns, 0.0f);
             for (int64_t c = 0; c < innerBegin; ++c)
                 for (int64_t tc = 0; tc < k; ++tc)
                     line[c] += sourceRow[Repeat(c - half + tc, columns)] * kernelRow[k - 1 - tc];
@@ -227,9 +246,39 @@ void convolve2d(const V& d, const plane_view& s, const float_array& kernel, uint
             for (int64_t c = 0; c < columns; ++c)
                 acc[c] += line[c];
         }
-        for (int64_t c = 0; c < columns; ++c)
-            d.at(static_cast<uint32_t>(r), static_cast<uint32_t>(c)) = acc[c];
+        if constexpr (V::step == 1) {
+            std::copy(acc, acc + columns, d.row(static_cast<uint32_t>(r)));
+        } else {
+            for (int64_t c = 0; c < columns; ++c)
+                d.at(static_cast<uint32_t>(r), static_cast<uint32_t>(c)) = acc[c];
+        }
     }
+}
+
+// Each task writes only its own rows and reads only the source, so the
+// rows run on the pool.
+template <class V>
+void convolve2d(const V& d, const plane_view& s, const float_array& kernel, uint32_t k) noexcept
+{
+    const uint32_t tasks = (s.rows + kRowsPerTask - 1) / kRowsPerTask;
+    parallel_for_each(tasks, [&](uint32_t task) {
+        std::vector<float> acc(s.columns), line(s.columns);
+        Convolve2dRows(d, s, kernel, k, task * kRowsPerTask, std::min(s.rows, (task + 1) * kRowsPerTask), acc.data(),
+                       line.data());
+    });
+}
+
+// A dense copy of the view, its rows copied on the pool.
+template <class V>
+float_plane ParallelCopy(const V& view)
+{
+    float_plane copied = make_plane(view.rows, view.columns);
+    const uint32_t tasks = (view.rows + kRowsPerTask - 1) / kRowsPerTask;
+    parallel_for_each(tasks, [&](uint32_t task) {
+        const uint32_t r0 = task * kRowsPerTask, n = std::min(view.rows, r0 + kRowsPerTask) - r0;
+        copy(copied.view.part(r0, 0, n, view.columns), view.part(r0, 0, n, view.columns));
+    });
+    return copied;
 }
 
 template <class V>
@@ -238,8 +287,7 @@ void sharpen(const V& view, uint32_t k, float strength)
     if (view.empty() || k == 0)
         return;
     const float_array kernel = sharpen_kernel(k, strength);
-    float_plane source;
-    assign(source, view);
+    const float_plane source = ParallelCopy(view);
     convolve2d(view, source.view, kernel, k);
 }
 
