@@ -1,4 +1,4 @@
-// The median, blur and sharpen against plain references written here, one
+// The median, the cross median, blur and sharpen against plain references written here, one
 // output at a time, over a table of window and image sizes: odd and even
 // windows, windows cut by every edge and windows larger than the image,
 // widths around the blocks the kernels work in, gray and RGB, with many
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "koeffects/general_io_enhancement.h"
 #include "koeffects/kernels.h"
 #include "koeffects/operations.h"
 
@@ -172,6 +173,32 @@ TEST(NeighbourhoodReference, BlurAndSharpenMatchThePlainSums)
                         << "sharpen " << i << " channel " << channel;
                 }
             }
+        }
+}
+
+
+// The five-sample cross median over rows longer than a few vectors, with
+// ties among few levels and without, against the sorted cross.
+TEST(NeighbourhoodReference, CrossMedianMatchesTheSortedCross)
+{
+    uint32_t seed = 200;
+    for (const SizeCase& size : {SizeCase{70, 9, 0}, SizeCase{3, 3, 0}, SizeCase{41, 4, 0}})
+        for (bool ties : {false, true}) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + (ties ? " ties" : ""));
+            const Image image = RandomImage(size.width, size.height, 1, seed++, ties);
+            std::vector<float> out = image.samples;
+            im::cross_median({out.data(), size.height, size.width, size.width});
+            for (int64_t r = 0; r < size.height; ++r)
+                for (int64_t c = 0; c < size.width; ++c) {
+                    float expected = image.at(r, c, 0);
+                    if (r > 0 && c > 0 && r + 1 < size.height && c + 1 < size.width) {
+                        float cross[5] = {image.at(r - 1, c, 0), image.at(r, c - 1, 0), image.at(r, c, 0),
+                                          image.at(r, c + 1, 0), image.at(r + 1, c, 0)};
+                        std::sort(cross, cross + 5);
+                        expected = cross[2];
+                    }
+                    ASSERT_EQ(out[static_cast<std::size_t>(r * size.width + c)], expected) << r << "," << c;
+                }
         }
 }
 

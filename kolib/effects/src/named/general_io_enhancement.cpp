@@ -141,10 +141,14 @@ void cross_median(const plane_view& view)
         const float* mid = view.row(r);
         const float* down = view.row(r + 1);
         float* out = copy.view.row(r);
+        // The median of five without branches, so that the row runs in
+        // vectors: the larger of the two pairs' smaller values and the
+        // smaller of their larger values bound it with the fifth value.
         for (uint32_t c = 1; c + 1 < view.columns; ++c) {
-            float v[5] = {up[c], mid[c - 1], mid[c], mid[c + 1], down[c]};
-            std::nth_element(v, v + 2, v + 5);
-            out[c] = v[2];
+            const float a = up[c], b = mid[c - 1], d = mid[c], e = mid[c + 1], f = down[c];
+            const float low = std::max(std::min(a, b), std::min(d, e));
+            const float high = std::min(std::max(a, b), std::max(d, e));
+            out[c] = std::max(std::min(low, high), std::min(std::max(low, high), f));
         }
     });
     ko::imaging::copy(view, copy.view);
