@@ -1,9 +1,13 @@
 // The pyramid: level sizes and padding, the neutral collapse, odd sizes,
-// resampling, the noise estimate's bins and the gain curve.
+// REDUCE against plain sums, resampling, the noise estimate's bins and the
+// gain curve.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "koeffects/laplacian_pyramid.h"
@@ -187,6 +191,40 @@ TEST(LocalContrast, SmoothnessZeroRemovesTheDetailAndBoostChangesTheImage)
     EXPECT_EQ(image.width, 32u);
     EXPECT_EQ(image.format, Ko::Gray32Float);
     EXPECT_FALSE(pyramid.level_image(2, "detail", image));
+}
+
+}  // namespace
+
+namespace {
+
+// REDUCE against the plain sums: every second output of the five taps with
+// edge samples repeated, along the rows and then down the columns of the
+// result, for sizes with no interior at all up to long interiors.
+TEST(LaplacianPyramid, ReduceIsTheClampedFiveTapSumAtEverySecondSample)
+{
+    for (const auto& [rows, columns] : std::vector<std::pair<uint32_t, uint32_t>>{
+             {1, 1}, {2, 3}, {3, 4}, {5, 7}, {9, 10}, {1, 9}, {9, 1}, {4, 4}, {65, 70}}) {
+        SCOPED_TRACE(std::to_string(rows) + "x" + std::to_string(columns));
+        const im::float_plane source = Noise(rows, columns, rows * 100 + columns);
+        py::laplacian_base base;
+        base.prepare(source.view);
+        im::float_plane out = im::make_plane(rows, columns);
+        base.reduce(source.view, out.view);
+        const float* k = base.reduce_kernel.data;
+        auto clamp = [](int64_t i, uint32_t n) { return static_cast<uint32_t>(std::clamp<int64_t>(i, 0, n - 1)); };
+        std::vector<double> across(std::size_t{rows} * (columns / 2));
+        for (uint32_t r = 0; r < rows; ++r)
+            for (uint32_t j = 0; j < columns / 2; ++j)
+                for (int t = 0; t < 5; ++t)
+                    across[r * (columns / 2) + j] += k[t] * double{source.view.at(r, clamp(2 * int64_t{j} - 2 + t, columns))};
+        for (uint32_t i = 0; i < rows / 2; ++i)
+            for (uint32_t j = 0; j < columns / 2; ++j) {
+                double expected = 0.0;
+                for (int t = 0; t < 5; ++t)
+                    expected += k[t] * across[clamp(2 * int64_t{i} - 2 + t, rows) * (columns / 2) + j];
+                ASSERT_NEAR(out.view.at(i, j), expected, 1e-6) << i << "," << j;
+            }
+    }
 }
 
 }  // namespace

@@ -17,15 +17,28 @@ inline uint32_t Clamped(int64_t i, uint32_t n) noexcept
 }
 
 // Every second output of the 5-tap kernel over n samples, edges clamped.
-void ReduceLine(float* d, std::size_t step, const float* s, std::size_t sstep, uint32_t n, const float* k) noexcept
+void ReduceLine(float* d, const float* s, uint32_t n, const float* k) noexcept
 {
-    for (uint32_t j = 0; j < n / 2; ++j) {
+    auto clamped = [&](uint32_t j) {
         const int64_t c = 2 * static_cast<int64_t>(j);
         float acc = 0.0f;
         for (int t = 0; t < 5; ++t)
-            acc += k[t] * s[std::size_t{Clamped(c - 2 + t, n)} * sstep];
-        d[std::size_t{j} * step] = acc;
+            acc += k[t] * s[Clamped(c - 2 + t, n)];
+        d[j] = acc;
+    };
+    // Outputs 1 .. (n - 3) / 2 have their five samples inside the line.
+    const uint32_t innerEnd = n >= 3 ? std::min(n / 2, (n - 3) / 2 + 1) : 0;
+    for (uint32_t j = 0; j < std::min(1u, n / 2); ++j)
+        clamped(j);
+    for (uint32_t j = 1; j < innerEnd; ++j) {
+        const float* w = s + 2 * std::size_t{j} - 2;
+        float acc = 0.0f;
+        for (int t = 0; t < 5; ++t)
+            acc += k[t] * w[t];
+        d[j] = acc;
     }
+    for (uint32_t j = std::max(1u, innerEnd); j < n / 2; ++j)
+        clamped(j);
 }
 
 // 5-sample running mean along each row, edges clamped: one add and one
@@ -123,12 +136,33 @@ void laplacian_base::prepare(const plane_view& input)
 void laplacian_base::reduce(const plane_view& source, const plane_view& destination)
 {
     const uint32_t r = source.rows, c = source.columns;
+    const float* k = reduce_kernel.data;
     for (uint32_t y = 0; y < r; ++y)
-        ReduceLine(destination.row(y), 1, source.row(y), 1, c, reduce_kernel.data);
-    for (uint32_t x = 0; x < c / 2; ++x) {
-        for (uint32_t y = 0; y < r; ++y)
-            line[y] = destination.at(y, x);
-        ReduceLine(&destination.at(0, x), destination.stride, line.data, 1, r, reduce_kernel.data);
+        ReduceLine(destination.row(y), source.row(y), c, k);
+    // Down the columns a whole row at a time, in place: output row j reads
+    // rows 2j - 2 .. 2j + 2, which no earlier output has overwritten, except
+    // row 0 (read by output 1), which is kept aside first.
+    const uint32_t m = c / 2;
+    if (r == 0 || m == 0)
+        return;
+    std::memcpy(line.data, destination.row(0), sizeof(float) * m);
+    auto row = [&](int64_t i) -> const float* {
+        const uint32_t y = Clamped(i, r);
+        return y == 0 ? line.data : destination.row(y);
+    };
+    for (uint32_t j = 0; j < r / 2; ++j) {
+        const int64_t c2 = 2 * int64_t{j};
+        const float *s0 = row(c2 - 2), *s1 = row(c2 - 1), *s2 = row(c2), *s3 = row(c2 + 1), *s4 = row(c2 + 2);
+        float* out = destination.row(j);
+        for (uint32_t x = 0; x < m; ++x) {
+            float acc = 0.0f;
+            acc += k[0] * s0[x];
+            acc += k[1] * s1[x];
+            acc += k[2] * s2[x];
+            acc += k[3] * s3[x];
+            acc += k[4] * s4[x];
+            out[x] = acc;
+        }
     }
 }
 
