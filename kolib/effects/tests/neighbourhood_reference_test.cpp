@@ -202,4 +202,34 @@ TEST(NeighbourhoodReference, CrossMedianMatchesTheSortedCross)
         }
 }
 
+
+// Columns convolved a strip at a time come out exactly as each column on
+// its own through the line convolution, into another plane or in place.
+TEST(NeighbourhoodReference, ColumnStripsMatchTheLineConvolutionOfEachColumn)
+{
+    uint32_t seed = 300;
+    for (const SizeCase& size : {SizeCase{129, 20, 5}, SizeCase{300, 7, 4}, SizeCase{130, 3, 9}, SizeCase{5, 40, 1}})
+        for (bool inPlace : {false, true}) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " K=" +
+                         std::to_string(size.k) + (inPlace ? " in place" : ""));
+            Image image = RandomImage(size.width, size.height, 1, seed++, false);
+            im::float_array kernel = im::gaussian_kernel(size.k);
+            for (uint32_t t = 0; t < size.k; ++t)
+                kernel[t] += 0.01f * static_cast<float>(t);  // not symmetric, so that the taps' order shows
+            std::vector<float> expected(image.samples.size());
+            std::vector<float> column(size.height);
+            for (uint32_t c = 0; c < size.width; ++c) {
+                for (uint32_t r = 0; r < size.height; ++r)
+                    column[r] = image.at(r, c, 0);
+                im::convolve_line(expected.data() + c, size.width, column.data(), size.height, kernel);
+            }
+            std::vector<float> out(image.samples.size(), -7.0f);
+            const im::plane_view source{image.samples.data(), size.height, size.width, size.width};
+            const im::plane_view destination{inPlace ? image.samples.data() : out.data(), size.height, size.width,
+                                             size.width};
+            im::convolve_columns(destination, source, kernel);
+            ASSERT_EQ(inPlace ? image.samples : out, expected);
+        }
+}
+
 }  // namespace

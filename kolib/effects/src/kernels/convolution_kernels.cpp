@@ -106,22 +106,22 @@ constexpr uint32_t kRowsPerTask = 16;
 constexpr uint32_t kStripColumns = 128;
 
 template <class V>
-KO_VECTOR_CLONES void ConvolveStrip(const V& view, uint32_t c0, uint32_t c1, const float_array& kernel,
-                                    std::vector<float>& ring) noexcept
+KO_VECTOR_CLONES void ConvolveStrip(const V& view, const V& source, uint32_t c0, uint32_t c1,
+                                    const float_array& kernel, std::vector<float>& ring) noexcept
 {
     const uint32_t width = c1 - c0;
     const int64_t K = kernel.count, half = K / 2, n = view.rows;
     const int64_t innerEnd = n - (K - 1 - half);
     const float* k = kernel.data;
-    // Row j of the strip, as it was before this pass, sits in slot j mod K
-    // from the first output that needs it until the last one has used it;
-    // it is read before output j overwrites it.
+    // Row j of the source strip sits in slot j mod K from the first output
+    // that needs it until the last one has used it; it is read before
+    // output j is written, so the destination may be the source itself.
     auto slot = [&](int64_t j) { return ring.data() + static_cast<std::size_t>(j % K) * kStripColumns; };
     int64_t loaded = 0;
     auto load = [&](int64_t upTo) {
         for (; loaded <= std::min(upTo, n - 1); ++loaded) {
             float* into = slot(loaded);
-            const float* from = &view.at(static_cast<uint32_t>(loaded), c0);
+            const float* from = &source.at(static_cast<uint32_t>(loaded), c0);
             for (uint32_t c = 0; c < width; ++c)
                 into[c] = from[std::size_t{c} * V::step];
         }
@@ -156,6 +156,21 @@ KO_VECTOR_CLONES void ConvolveStrip(const V& view, uint32_t c0, uint32_t c1, con
 }
 
 template <class V>
+void convolve_columns(const V& destination, const V& source, const float_array& kernel)
+{
+    if (source.empty() || kernel.count == 0)
+        return;
+    const uint32_t strips = (source.columns + kStripColumns - 1) / kStripColumns;
+    parallel_for_each(strips, [&](uint32_t task) {
+        // Lanes past a narrow last strip are summed too (their values are
+        // never stored), so the ring starts out defined.
+        std::vector<float> ring(std::size_t{kStripColumns} * std::min(kernel.count, source.rows), 0.0f);
+        ConvolveStrip(destination, source, task * kStripColumns,
+                      std::min(source.columns, (task + 1) * kStripColumns), kernel, ring);
+    });
+}
+
+template <class V>
 void gaussian_blur(const V& view, uint32_t k)
 {
     if (view.empty() || k == 0)
@@ -171,13 +186,7 @@ void gaussian_blur(const V& view, uint32_t k)
             convolve_line(view.row(r), V::step, line.data, view.columns, kernel);
         }
     });
-    const uint32_t strips = (view.columns + kStripColumns - 1) / kStripColumns;
-    parallel_for_each(strips, [&](uint32_t task) {
-        // Lanes past a narrow last strip are summed too (their values are
-        // never stored), so the ring starts out defined.
-        std::vector<float> ring(std::size_t{kStripColumns} * std::min<uint32_t>(k, view.rows), 0.0f);
-        ConvolveStrip(view, task * kStripColumns, std::min(view.columns, (task + 1) * kStripColumns), kernel, ring);
-    });
+    convolve_columns(view, view, kernel);
 }
 
 template <class V>
@@ -292,6 +301,7 @@ void sharpen(const V& view, uint32_t k, float strength)
 }
 
 #define KO_NEIGHBOURHOOD_FORMS(V)                                                               \
+    template void convolve_columns<V>(const V&, const V&, const float_array&);                  \
     template void gaussian_blur<V>(const V&, uint32_t);                                         \
     template void unsharp_mask<V>(const V&, uint32_t, float);                                   \
     template void sharpen<V>(const V&, uint32_t, float);                                        \

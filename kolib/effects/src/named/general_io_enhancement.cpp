@@ -180,12 +180,7 @@ void definition_enhance(const plane_view& view, uint32_t n, float factor)
     float_plane p = make_plane(view.rows, view.columns);
     float_plane q = make_plane(view.rows, view.columns);
     parallel_for_each(view.rows, [&](uint32_t r) { convolve_line(p.view.row(r), 1, view.row(r), view.columns, k); });
-    parallel_for_each(view.columns, [&](uint32_t c) {
-        std::vector<float> line(view.rows);
-        for (uint32_t r = 0; r < view.rows; ++r)
-            line[r] = view.at(r, c);
-        convolve_line(&q.view.at(0, c), q.view.stride, line.data(), view.rows, k);
-    });
+    convolve_columns(q.view, view, k);
     for (uint32_t r = 0; r < view.rows; ++r) {
         float* v = view.row(r);
         const float* a = p.view.row(r);
