@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kobitmap/vector_clones.h"
+#include "float_lanes.h"
 #include "koeffects/kernels.h"
 
 namespace ko::imaging {
@@ -225,40 +226,65 @@ float_array sharpen_kernel(uint32_t k, float s)
 }
 
 // Rows r0 .. r1 - 1 of the square convolution. Each output is the sum of
-// the kernel rows' line products in kernel row order; a whole output row is
-// built one kernel row at a time so that the products run along the row.
+// the kernel rows' line products in kernel row order, each line product
+// summed in tap order; eight neighbouring outputs are summed at once in
+// vector lanes, both sums held in registers across all taps.
 template <class V>
 KO_VECTOR_CLONES void Convolve2dRows(const V& d, const plane_view& s, const float_array& kernel, uint32_t k,
-                                     uint32_t r0, uint32_t r1, float* acc, float* line) noexcept
+                                     uint32_t r0, uint32_t r1, float* acc, const float** sourceRows) noexcept
 {
     const int64_t half = k / 2, rows = s.rows, columns = s.columns;
     const int64_t innerBegin = std::min<int64_t>(half, columns);
     const int64_t innerEnd = std::max<int64_t>(innerBegin, columns - (int64_t{k} - 1 - half));
-    for (int64_t r = r0; r < r1; ++r) {
-        std::fill(acc, acc + columns, 0.0f);
+    const float* taps = kernel.data;
+    // Kernel row tr of the sum uses kernel entries of row k - 1 - tr, last first.
+    auto one = [&](int64_t c, bool edge) {
+        float sum = 0.0f;
         for (int64_t tr = 0; tr < k; ++tr) {
-            const float* sourceRow = s.row(static_cast<uint32_t>(Reflect(r - half + tr, rows)));
-            const float* kernelRow = kernel.data + (k - 1 - tr) * k;
-            std::fill(line, line + columns, 0.0f);
-            for (int64_t c = 0; c < innerBegin; ++c)
-                for (int64_t tc = 0; tc < k; ++tc)
-                    line[c] += sourceRow[Repeat(c - half + tc, columns)] * kernelRow[k - 1 - tc];
+            const float* kernelRow = taps + (k - 1 - tr) * k;
+            float line = 0.0f;
             for (int64_t tc = 0; tc < k; ++tc) {
-                const float weight = kernelRow[k - 1 - tc];
-                const float* shifted = sourceRow - half + tc;
-                for (int64_t c = innerBegin; c < innerEnd; ++c)
-                    line[c] += shifted[c] * weight;
+                const int64_t j = c - half + tc;
+                line += sourceRows[tr][edge ? Repeat(j, columns) : j] * kernelRow[k - 1 - tc];
             }
-            for (int64_t c = innerEnd; c < columns; ++c)
-                for (int64_t tc = 0; tc < k; ++tc)
-                    line[c] += sourceRow[Repeat(c - half + tc, columns)] * kernelRow[k - 1 - tc];
-            for (int64_t c = 0; c < columns; ++c)
-                acc[c] += line[c];
+            sum += line;
         }
+        return sum;
+    };
+    for (int64_t r = r0; r < r1; ++r) {
+        for (int64_t tr = 0; tr < k; ++tr)
+            sourceRows[tr] = s.row(static_cast<uint32_t>(Reflect(r - half + tr, rows)));
+        for (int64_t c = 0; c < innerBegin; ++c)
+            acc[c] = one(c, true);
+        int64_t c = innerBegin;
+        for (; c + 2 * kFloatLanes <= innerEnd; c += 2 * kFloatLanes) {
+            float_lanes sum0 = {}, sum1 = {};
+            for (int64_t tr = 0; tr < k; ++tr) {
+                const float* kernelRow = taps + (k - 1 - tr) * k;
+                const float* shifted = sourceRows[tr] + c - half;
+                float_lanes line0 = {}, line1 = {};
+                for (int64_t tc = 0; tc < k; ++tc) {
+                    const float weight = kernelRow[k - 1 - tc];
+                    float_lanes x0, x1;
+                    LoadLanes(x0, shifted + tc);
+                    LoadLanes(x1, shifted + tc + kFloatLanes);
+                    line0 += x0 * weight;
+                    line1 += x1 * weight;
+                }
+                sum0 += line0;
+                sum1 += line1;
+            }
+            StoreLanes(acc + c, sum0);
+            StoreLanes(acc + c + kFloatLanes, sum1);
+        }
+        for (; c < innerEnd; ++c)
+            acc[c] = one(c, false);
+        for (c = innerEnd; c < columns; ++c)
+            acc[c] = one(c, true);
         if constexpr (V::step == 1) {
             std::copy(acc, acc + columns, d.row(static_cast<uint32_t>(r)));
         } else {
-            for (int64_t c = 0; c < columns; ++c)
+            for (c = 0; c < columns; ++c)
                 d.at(static_cast<uint32_t>(r), static_cast<uint32_t>(c)) = acc[c];
         }
     }
@@ -271,9 +297,10 @@ void convolve2d(const V& d, const plane_view& s, const float_array& kernel, uint
 {
     const uint32_t tasks = (s.rows + kRowsPerTask - 1) / kRowsPerTask;
     parallel_for_each(tasks, [&](uint32_t task) {
-        std::vector<float> acc(s.columns), line(s.columns);
+        std::vector<float> acc(s.columns);
+        std::vector<const float*> sourceRows(k);
         Convolve2dRows(d, s, kernel, k, task * kRowsPerTask, std::min(s.rows, (task + 1) * kRowsPerTask), acc.data(),
-                       line.data());
+                       sourceRows.data());
     });
 }
 

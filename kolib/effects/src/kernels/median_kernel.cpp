@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kobitmap/vector_clones.h"
+#include "float_lanes.h"
 #include "koeffects/kernels.h"
 
 namespace ko::imaging {
@@ -106,10 +107,8 @@ float ClippedMedian(const V& view, uint32_t r, uint32_t c, int64_t k, std::vecto
 
 // The network runs on a block of neighbouring outputs at once, one vector
 // lane per output.
-typedef float lanes __attribute__((vector_size(32)));
-constexpr uint32_t kLaneCount = 8;
 constexpr uint32_t kVectorsPerBlock = 4;
-constexpr uint32_t kBlock = kLaneCount * kVectorsPerBlock;
+constexpr uint32_t kBlock = kFloatLanes * kVectorsPerBlock;
 
 struct alignas(32) block_slots {
     float slot[kMostNetworkSize * kMostNetworkSize][kBlock];
@@ -138,13 +137,12 @@ KO_VECTOR_CLONES void NetworkMedianBlock(const V& view, uint32_t r, uint32_t c0,
         float* a = slots.slot[e.low];
         float* b = slots.slot[e.high];
         for (uint32_t v = 0; v < kVectorsPerBlock; ++v) {
-            lanes x, y;
-            std::memcpy(&x, a + v * kLaneCount, sizeof x);
-            std::memcpy(&y, b + v * kLaneCount, sizeof y);
-            const lanes smaller = x < y ? x : y;
-            const lanes larger = x < y ? y : x;
-            std::memcpy(a + v * kLaneCount, &smaller, sizeof smaller);
-            std::memcpy(b + v * kLaneCount, &larger, sizeof larger);
+            float_lanes x, y;
+            LoadLanes(x, a + v * kFloatLanes);
+            LoadLanes(y, b + v * kFloatLanes);
+            const float_lanes smaller = x < y ? x : y, larger = x < y ? y : x;
+            StoreLanes(a + v * kFloatLanes, smaller);
+            StoreLanes(b + v * kFloatLanes, larger);
         }
     }
     std::memcpy(out + c0, slots.slot[network.result], sizeof(float) * kBlock);
