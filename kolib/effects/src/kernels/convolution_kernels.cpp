@@ -26,10 +26,13 @@ inline int64_t Reflect(int64_t j, int64_t n) noexcept
     return j < n ? j : period - j;
 }
 
-template <bool Mirror>
-KO_VECTOR_CLONES void ConvolveLine(float* d, std::size_t step, const float* s, uint32_t n,
+// Step 1 (a contiguous destination) is built on its own so that its
+// stores run in vectors too; 0 stands for any other step.
+template <bool Mirror, std::size_t FixedStep>
+KO_VECTOR_CLONES void ConvolveLine(float* d, std::size_t anyStep, const float* s, uint32_t n,
                                    const float_array& kernel) noexcept
 {
+    const std::size_t step = FixedStep ? FixedStep : anyStep;
     const int64_t K = kernel.count, half = K / 2, len = n;
     const float* k = kernel.data;
     auto border = [&](int64_t i) {
@@ -71,12 +74,18 @@ KO_VECTOR_CLONES void ConvolveLine(float* d, std::size_t step, const float* s, u
 
 void convolve_line(float* d, std::size_t step, const float* s, uint32_t n, const float_array& kernel) noexcept
 {
-    ConvolveLine<false>(d, step, s, n, kernel);
+    if (step == 1)
+        ConvolveLine<false, 1>(d, step, s, n, kernel);
+    else
+        ConvolveLine<false, 0>(d, step, s, n, kernel);
 }
 
 void convolve_line_mirror(float* d, std::size_t step, const float* s, uint32_t n, const float_array& kernel) noexcept
 {
-    ConvolveLine<true>(d, step, s, n, kernel);
+    if (step == 1)
+        ConvolveLine<true, 1>(d, step, s, n, kernel);
+    else
+        ConvolveLine<true, 0>(d, step, s, n, kernel);
 }
 
 // Sizes reach the kernels unchecked; far beyond any image (the effects offer
