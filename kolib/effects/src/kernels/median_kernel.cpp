@@ -17,46 +17,117 @@ struct exchange {
     uint8_t high;
 };
 
-// The exchanges that leave the value of rank `target` among m window
-// samples in slot `result`, for every order of the samples (ties
-// included): Batcher's odd-even merge sort of the next power of two,
-// the padding taken as +infinity, keeping only the exchanges the result
-// depends on. Being a selection, it yields exactly the value a partial
-// sort would put at that rank.
+// Batcher's odd-even merge sort over n wires (a power of two), starting
+// from sorted runs of `run` wires; compare(i, j) puts the smaller value on
+// wire i.
+template <class Compare>
+void MergeSortWires(uint32_t n, uint32_t run, const Compare& compare)
+{
+    for (uint32_t p = run; p < n; p += p)
+        for (uint32_t k = p; k > 0; k /= 2)
+            for (uint32_t j = k % p; j + k < n; j += 2 * k)
+                for (uint32_t i = 0; i < k && i + j + k < n; ++i)
+                    if ((i + j) / (2 * p) == (i + j + k) / (2 * p))
+                        compare(i + j, i + j + k);
+}
+
+uint32_t PowerOfTwoAtLeast(uint32_t n)
+{
+    uint32_t p = 1;
+    while (p < n)
+        p <<= 1;
+    return p;
+}
+
+// The exchanges that sort k values ascending (k wires padded with
+// +infinity to a power of two, which needs no exchange); afterwards the
+// value of rank d is in slot order[d].
+std::vector<exchange> SortingExchanges(uint32_t k, std::vector<uint8_t>& order)
+{
+    std::vector<int> wire(PowerOfTwoAtLeast(k));
+    for (uint32_t i = 0; i < wire.size(); ++i)
+        wire[i] = i < k ? static_cast<int>(i) : -1;
+    std::vector<exchange> all;
+    MergeSortWires(static_cast<uint32_t>(wire.size()), 1, [&](uint32_t i, uint32_t j) {
+        if (wire[j] < 0)
+            return;
+        if (wire[i] < 0) {
+            std::swap(wire[i], wire[j]);
+            return;
+        }
+        all.push_back({static_cast<uint8_t>(wire[i]), static_cast<uint8_t>(wire[j])});
+    });
+    order.assign(wire.begin(), wire.begin() + k);
+    return all;
+}
+
+// The exchanges that leave the value of rank k * k / 2 of a k x k window
+// in slot `result`, for every order of the samples (ties included), given
+// that each window column (slots x, k + x, 2k + x, ...) is already sorted
+// ascending: Batcher's merge of the columns, each padded with +infinity to
+// a power of two, skipping every exchange whose outcome the known order
+// decides and keeping only those the result depends on. Being a
+// selection, it yields exactly the value a partial sort would put at that
+// rank.
 struct selection_network {
-    std::vector<exchange> exchanges;
+    std::vector<exchange> sort_column;  // over the k rows of a window column
+    std::vector<uint8_t> column_order;  // the row holding each rank after it
+    std::vector<exchange> exchanges;    // over the k x k window slots
     uint8_t result = 0;
 };
 
-selection_network MakeSelectionNetwork(uint32_t m, uint32_t target)
+selection_network MakeSelectionNetwork(uint32_t k)
 {
-    uint32_t n = 1;
-    while (n < m)
-        n <<= 1;
-    // Which slot each wire of the network carries; padding wires carry
-    // +infinity, which needs no slot.
+    const uint32_t m = k * k, run = PowerOfTwoAtLeast(k), n = PowerOfTwoAtLeast(run * k);
     constexpr int kInfinite = -1;
-    std::vector<int> wire(n);
-    for (uint32_t i = 0; i < n; ++i)
-        wire[i] = i < m ? static_cast<int>(i) : kInfinite;
+    std::vector<int> wire(n, kInfinite);
+    for (uint32_t x = 0; x < k; ++x)
+        for (uint32_t d = 0; d < k; ++d)
+            wire[x * run + d] = static_cast<int>(d * k + x);
+    // known[a * m + b]: slot a holds a value no larger than slot b's.
+    std::vector<bool> known(std::size_t{m} * m, false);
+    for (uint32_t a = 0; a < m; ++a)
+        known[a * m + a] = true;
+    for (uint32_t x = 0; x < k; ++x)
+        for (uint32_t d1 = 0; d1 < k; ++d1)
+            for (uint32_t d2 = d1; d2 < k; ++d2)
+                known[(d1 * k + x) * m + d2 * k + x] = true;
     std::vector<exchange> all;
-    auto compare = [&](uint32_t i, uint32_t j) {
+    std::vector<bool> toA(m), fromA(m), toB(m), fromB(m);
+    MergeSortWires(n, run, [&](uint32_t i, uint32_t j) {
         if (wire[j] == kInfinite)
             return;  // already in order
         if (wire[i] == kInfinite) {
             std::swap(wire[i], wire[j]);  // the finite value moves down
             return;
         }
-        all.push_back({static_cast<uint8_t>(wire[i]), static_cast<uint8_t>(wire[j])});
-    };
-    for (uint32_t p = 1; p < n; p += p)
-        for (uint32_t k = p; k > 0; k /= 2)
-            for (uint32_t j = k % p; j + k < n; j += 2 * k)
-                for (uint32_t i = 0; i < k && i + j + k < n; ++i)
-                    if ((i + j) / (2 * p) == (i + j + k) / (2 * p))
-                        compare(i + j, i + j + k);
+        const uint32_t a = static_cast<uint32_t>(wire[i]), b = static_cast<uint32_t>(wire[j]);
+        if (known[a * m + b])
+            return;
+        if (known[b * m + a]) {
+            std::swap(wire[i], wire[j]);
+            return;
+        }
+        all.push_back({static_cast<uint8_t>(a), static_cast<uint8_t>(b)});
+        // Afterwards a holds the smaller, b the larger of the two values.
+        for (uint32_t z = 0; z < m; ++z) {
+            toA[z] = known[z * m + a] && known[z * m + b];
+            fromA[z] = known[a * m + z] || known[b * m + z];
+            toB[z] = known[z * m + a] || known[z * m + b];
+            fromB[z] = known[a * m + z] && known[b * m + z];
+        }
+        for (uint32_t z = 0; z < m; ++z) {
+            known[z * m + a] = toA[z];
+            known[a * m + z] = fromA[z];
+            known[z * m + b] = toB[z];
+            known[b * m + z] = fromB[z];
+        }
+        known[a * m + a] = known[b * m + b] = known[a * m + b] = true;
+        known[b * m + a] = false;
+    });
     selection_network network;
-    network.result = static_cast<uint8_t>(wire[target]);
+    network.sort_column = SortingExchanges(k, network.column_order);
+    network.result = static_cast<uint8_t>(wire[m / 2]);
     std::vector<bool> needed(m, false);
     needed[network.result] = true;
     for (auto e = all.rbegin(); e != all.rend(); ++e) {
@@ -78,7 +149,7 @@ const selection_network& NetworkFor(uint32_t k)
     static const std::array<selection_network, kMostNetworkSize + 1> networks = [] {
         std::array<selection_network, kMostNetworkSize + 1> made;
         for (uint32_t size = 1; size <= kMostNetworkSize; ++size)
-            made[size] = MakeSelectionNetwork(size * size, size * size / 2);
+            made[size] = MakeSelectionNetwork(size);
         return made;
     }();
     return networks[k];
@@ -111,40 +182,48 @@ constexpr uint32_t kVectorsPerBlock = 4;
 constexpr uint32_t kBlock = kFloatLanes * kVectorsPerBlock;
 
 struct alignas(32) block_slots {
+    // The window columns of the block's outputs, kBlock + k - 1 of them side
+    // by side, rows r - k / 2 .. r - k / 2 + k - 1; then sorted.
+    float column[kMostNetworkSize][kBlock + kFloatLanes];
     float slot[kMostNetworkSize * kMostNetworkSize][kBlock];
 };
 
-// Outputs c0 .. c0 + kBlock - 1 of row r, all with whole windows.
+inline void Exchange(float* a, float* b, uint32_t vectors) noexcept
+{
+    for (uint32_t v = 0; v < vectors; ++v) {
+        float_lanes x, y;
+        LoadLanes(x, a + v * kFloatLanes);
+        LoadLanes(y, b + v * kFloatLanes);
+        const float_lanes smaller = x < y ? x : y, larger = x < y ? y : x;
+        StoreLanes(a + v * kFloatLanes, smaller);
+        StoreLanes(b + v * kFloatLanes, larger);
+    }
+}
+
+// Outputs c0 .. c0 + kBlock - 1 of row r, all with whole windows. Each
+// window column is sorted once for the k outputs that share it.
 template <class V>
 KO_VECTOR_CLONES void NetworkMedianBlock(const V& view, uint32_t r, uint32_t c0, uint32_t k,
-                                         const selection_network& network, block_slots& slots, float* line,
-                                         float* out) noexcept
+                                         const selection_network& network, block_slots& slots, float* out) noexcept
 {
     const uint32_t half = k / 2, span = kBlock + k - 1;
     for (uint32_t dy = 0; dy < k; ++dy) {
         const float* source = &view.at(r - half + dy, c0 - half);
+        float* column = slots.column[dy];
         if constexpr (V::step == 1) {
-            for (uint32_t dx = 0; dx < k; ++dx)
-                std::memcpy(slots.slot[dy * k + dx], source + dx, sizeof(float) * kBlock);
+            std::memcpy(column, source, sizeof(float) * span);
         } else {
             for (uint32_t x = 0; x < span; ++x)
-                line[x] = source[std::size_t{x} * V::step];
-            for (uint32_t dx = 0; dx < k; ++dx)
-                std::memcpy(slots.slot[dy * k + dx], line + dx, sizeof(float) * kBlock);
+                column[x] = source[std::size_t{x} * V::step];
         }
     }
-    for (const exchange& e : network.exchanges) {
-        float* a = slots.slot[e.low];
-        float* b = slots.slot[e.high];
-        for (uint32_t v = 0; v < kVectorsPerBlock; ++v) {
-            float_lanes x, y;
-            LoadLanes(x, a + v * kFloatLanes);
-            LoadLanes(y, b + v * kFloatLanes);
-            const float_lanes smaller = x < y ? x : y, larger = x < y ? y : x;
-            StoreLanes(a + v * kFloatLanes, smaller);
-            StoreLanes(b + v * kFloatLanes, larger);
-        }
-    }
+    for (const exchange& e : network.sort_column)
+        Exchange(slots.column[e.low], slots.column[e.high], (kBlock + kFloatLanes) / kFloatLanes);
+    for (uint32_t dy = 0; dy < k; ++dy)
+        for (uint32_t dx = 0; dx < k; ++dx)
+            std::memcpy(slots.slot[dy * k + dx], slots.column[network.column_order[dy]] + dx, sizeof(float) * kBlock);
+    for (const exchange& e : network.exchanges)
+        Exchange(slots.slot[e.low], slots.slot[e.high], kVectorsPerBlock);
     std::memcpy(out + c0, slots.slot[network.result], sizeof(float) * kBlock);
 }
 
@@ -177,12 +256,13 @@ void median(const V& view, uint32_t k)
         for (uint32_t c = columnEnd; c < view.columns; ++c)
             out[c] = ClippedMedian(view, r, c, k, window);
         const selection_network& selection = NetworkFor(k);
-        block_slots slots;
-        float line[kBlock + kMostNetworkSize];
+        // Lanes past the block's columns are sorted too (their values are
+        // never used), so they start out defined.
+        block_slots slots = {};
         // The last block is moved back to end with the interior; the
         // outputs it repeats come out the same.
         for (uint32_t c0 = columnBegin; c0 < columnEnd; c0 += kBlock)
-            NetworkMedianBlock(view, r, std::min(c0, columnEnd - kBlock), k, selection, slots, line, out);
+            NetworkMedianBlock(view, r, std::min(c0, columnEnd - kBlock), k, selection, slots, out);
     });
     parallel_for_each(view.rows, [&](uint32_t r) {
         copy(view.part(r, 0, 1, view.columns), output.view.part(r, 0, 1, view.columns));
