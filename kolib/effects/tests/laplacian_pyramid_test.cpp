@@ -1,6 +1,6 @@
 // The pyramid: level sizes and padding, the neutral collapse, odd sizes,
-// REDUCE against plain sums, resampling, the noise estimate's bins and the
-// gain curve.
+// REDUCE and EXPAND against plain sums, resampling, the noise estimate's bins,
+// the gain curve and the fast contrast against the plain box mean.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -223,6 +223,88 @@ TEST(LaplacianPyramid, ReduceIsTheClampedFiveTapSumAtEverySecondSample)
                 for (int t = 0; t < 5; ++t)
                     expected += k[t] * across[clamp(2 * int64_t{i} - 2 + t, rows) * (columns / 2) + j];
                 ASSERT_NEAR(out.view.at(i, j), expected, 1e-6) << i << "," << j;
+            }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// EXPAND against the plain sums: the zero-interleaved samples convolved
+// with the expand kernel, mirrored about the end positions, along the rows
+// and then down the columns; into another plane, and from a copy in the
+// rows below the target the way the collapse arranges it.
+TEST(LaplacianPyramid, ExpandIsTheMirroredConvolutionOfTheInterleavedSamples)
+{
+    auto mirror = [](int64_t j, int64_t n) {
+        while (j < 0 || j >= n)
+            j = j < 0 ? -j : 2 * (n - 1) - j;
+        return j;
+    };
+    for (const auto& [rows, columns] : std::vector<std::pair<uint32_t, uint32_t>>{
+             {1, 1}, {2, 3}, {3, 3}, {5, 4}, {8, 9}, {33, 20}})
+        for (bool below : {false, true}) {
+            SCOPED_TRACE(std::to_string(rows) + "x" + std::to_string(columns) + (below ? " from below" : ""));
+            const im::float_plane source = Noise(rows, columns, rows * 31 + columns);
+            py::laplacian_base base;
+            base.prepare(im::make_plane(2 * rows, 2 * columns).view);
+            const float* k = base.expand_kernel.data;
+            const int64_t R = 2 * int64_t{rows}, C = 2 * int64_t{columns};
+            auto interleaved = [&](int64_t r, int64_t c) {
+                return (r % 2 || c % 2) ? 0.0 : double{source.view.at(static_cast<uint32_t>(r / 2), static_cast<uint32_t>(c / 2))};
+            };
+            std::vector<double> across(static_cast<std::size_t>(R * C)), expected(across.size());
+            for (int64_t r = 0; r < R; r += 2)
+                for (int64_t c = 0; c < C; ++c)
+                    for (int t = 0; t < 5; ++t)
+                        across[r * C + c] += interleaved(r, mirror(c - 2 + t, C)) * k[4 - t];
+            for (int64_t r = 0; r < R; ++r)
+                for (int64_t c = 0; c < C; ++c)
+                    for (int t = 0; t < 5; ++t)
+                        expected[r * C + c] += across[mirror(r - 2 + t, R) * C + c] * k[4 - t];
+            im::float_plane out = im::make_plane(2 * rows + (below ? rows : 0), 2 * columns);
+            im::plane_view from = source.view;
+            if (below) {
+                from = out.view.part(rows, 0, rows, columns);
+                im::copy(from, source.view);
+            }
+            base.expand(from, out.view.part(0, 0, 2 * rows, 2 * columns));
+            for (int64_t r = 0; r < R; ++r)
+                for (int64_t c = 0; c < C; ++c)
+                    ASSERT_NEAR(out.view.at(static_cast<uint32_t>(r), static_cast<uint32_t>(c)), expected[r * C + c], 1e-6)
+                        << r << "," << c;
+        }
+}
+
+}  // namespace
+
+namespace {
+
+// The fast contrast against the plain 5 x 5 mean with edges repeated: the
+// square of each sample's distance from the mean around it, for planes
+// narrower and wider than the running sums' window.
+TEST(LocalContrast, FastContrastIsTheSquaredDistanceFromTheBoxMean)
+{
+    for (const auto& [rows, columns] : std::vector<std::pair<uint32_t, uint32_t>>{{1, 1}, {3, 2}, {7, 40}, {40, 6}}) {
+        SCOPED_TRACE(std::to_string(rows) + "x" + std::to_string(columns));
+        const im::float_plane detail = Noise(rows, columns, rows + 17 * columns);
+        im::float_plane contrast = im::make_plane(rows, columns);
+        im::float_array line;
+        py::contrast_fast(detail.view, contrast.view, line);
+        auto at = [&](int64_t r, int64_t c) {
+            return double{detail.view.at(static_cast<uint32_t>(std::clamp<int64_t>(r, 0, rows - 1)),
+                                         static_cast<uint32_t>(std::clamp<int64_t>(c, 0, columns - 1)))};
+        };
+        for (int64_t r = 0; r < rows; ++r)
+            for (int64_t c = 0; c < columns; ++c) {
+                double mean = 0.0;
+                for (int64_t dy = -2; dy <= 2; ++dy)
+                    for (int64_t dx = -2; dx <= 2; ++dx)
+                        mean += at(r + dy, c + dx) / 25.0;
+                const double d = mean - at(r, c);
+                ASSERT_NEAR(contrast.view.at(static_cast<uint32_t>(r), static_cast<uint32_t>(c)), d * d, 1e-5)
+                    << r << "," << c;
             }
     }
 }

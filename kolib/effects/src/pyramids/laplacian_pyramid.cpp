@@ -43,18 +43,26 @@ void ReduceLine(float* d, const float* s, uint32_t n, const float* k) noexcept
 
 // 5-sample running mean along each row, edges clamped: one add and one
 // subtract per sample.
-void BoxRows(const plane_view& v, float_array& line, bool squareInput)
+void BoxRows(const plane_view& v, float_array&, bool squareInput)
 {
     const uint32_t n = v.columns;
+    if (n == 0)
+        return;
+    // The row with its edge samples repeated two to the left and three to
+    // the right, so that the running sum reads it without clamping.
+    std::vector<float> padded(std::size_t{n} + 5);
+    float* line = padded.data() + 2;
     for (uint32_t r = 0; r < v.rows; ++r) {
         float* row = v.row(r);
         for (uint32_t c = 0; c < n; ++c)
             line[c] = squareInput ? row[c] * row[c] : row[c];
+        line[-2] = line[-1] = line[0];
+        line[n] = line[n + 1] = line[n + 2] = line[n - 1];
         auto at = [&](int64_t i) { return line[Clamped(i, n)]; };
         float sum = at(-2) + at(-1) + at(0) + at(1) + at(2);
         for (uint32_t c = 0; c < n; ++c) {
             row[c] = sum * 0.2f;
-            sum += at(int64_t{c} + 3) - at(int64_t{c} - 2);
+            sum += line[c + 3] - line[static_cast<int64_t>(c) - 2];
         }
     }
 }
@@ -221,14 +229,26 @@ void laplacian_base::expand(const plane_view& source, const plane_view& destinat
     }
     // Then down the columns, whole rows at a time from the bottom up: output
     // rows 2i and 2i + 1 come from rows i - 1 .. i + 1, which lower outputs
-    // have not yet overwritten.
+    // have not yet overwritten. The three rows are kept aside (outputs 2i
+    // and 2i + 1 may be among them); going up, two of them carry over to
+    // the next step, so only row i - 1 is copied anew.
     const uint32_t c2 = 2 * m;
-    std::vector<float> above(c2), here(c2), below(c2);
+    std::vector<float> rowsAside(3 * std::size_t{c2});
+    float* above = rowsAside.data();
+    float* here = above + c2;
+    float* below = here + c2;
+    bool carried = false;
     for (uint32_t i = n; i-- > 0;) {
         if (i >= 1 && i + 1 < n) {
-            std::memcpy(above.data(), destination.row(i - 1), sizeof(float) * c2);
-            std::memcpy(here.data(), destination.row(i), sizeof(float) * c2);
-            std::memcpy(below.data(), destination.row(i + 1), sizeof(float) * c2);
+            if (carried) {
+                std::swap(below, here);  // row i + 1 was the last step's row i
+                std::swap(here, above);  // row i was the last step's row i - 1
+            } else {
+                std::memcpy(here, destination.row(i), sizeof(float) * c2);
+                std::memcpy(below, destination.row(i + 1), sizeof(float) * c2);
+                carried = true;
+            }
+            std::memcpy(above, destination.row(i - 1), sizeof(float) * c2);
             float* even = destination.row(2 * i);
             float* odd = destination.row(2 * i + 1);
             for (uint32_t x = 0; x < c2; ++x) {
