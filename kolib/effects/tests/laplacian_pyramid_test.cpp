@@ -1,5 +1,5 @@
 // The pyramid: level sizes and padding, the neutral collapse, odd sizes,
-// REDUCE and EXPAND against plain sums, resampling, the noise estimate's bins,
+// REDUCE, EXPAND and resampling against plain sums, the noise estimate's bins,
 // the gain curve and the fast contrast against the plain box mean.
 #include <gtest/gtest.h>
 
@@ -305,6 +305,49 @@ TEST(LocalContrast, FastContrastIsTheSquaredDistanceFromTheBoxMean)
                 const double d = mean - at(r, c);
                 ASSERT_NEAR(contrast.view.at(static_cast<uint32_t>(r), static_cast<uint32_t>(c)), d * d, 1e-5)
                     << r << "," << c;
+            }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Resampling against the plain bilinear sums in both directions at once,
+// stretching and shrinking, the last row and column taking the source's.
+TEST(LaplacianPyramid, ResampleIsBilinearInBothDirections)
+{
+    struct Case {
+        uint32_t rows, columns, toRows, toColumns;
+    };
+    for (const Case& size : {Case{3, 5, 4, 7}, Case{7, 9, 5, 4}, Case{1, 3, 3, 2}, Case{13, 2, 17, 5}, Case{6, 6, 11, 6}}) {
+        SCOPED_TRACE(std::to_string(size.rows) + "x" + std::to_string(size.columns) + " onto " +
+                     std::to_string(size.toRows) + "x" + std::to_string(size.toColumns));
+        const im::float_plane source = Noise(size.rows, size.columns, size.rows * 7 + size.columns);
+        im::float_plane out = im::make_plane(size.toRows, size.toColumns);
+        py::laplacian_base::resample(out.view, source.view);
+        // Source position and fraction of each destination index.
+        auto taps = [](uint32_t from, uint32_t to) {
+            std::vector<std::pair<uint32_t, double>> result(to);
+            double p = 0.0;
+            for (uint32_t t = 0; t + 1 < to; ++t, p += static_cast<double>(from) / to) {
+                const auto i = static_cast<uint32_t>(std::floor(p));
+                result[t] = {i, i + 1 < from ? p - i : 0.0};
+            }
+            result[to - 1] = {from - 1, 0.0};
+            return result;
+        };
+        const auto ys = taps(size.rows, size.toRows), xs = taps(size.columns, size.toColumns);
+        auto at = [&](uint32_t r, uint32_t c) {
+            return double{source.view.at(std::min(r, size.rows - 1), std::min(c, size.columns - 1))};
+        };
+        for (uint32_t t = 0; t < size.toRows; ++t)
+            for (uint32_t u = 0; u < size.toColumns; ++u) {
+                const auto [y, fy] = ys[t];
+                const auto [x, fx] = xs[u];
+                const double top = at(y, x) * (1 - fx) + at(y, x + 1) * fx;
+                const double bottom = at(y + 1, x) * (1 - fx) + at(y + 1, x + 1) * fx;
+                ASSERT_NEAR(out.view.at(t, u), top * (1 - fy) + bottom * fy, 1e-5) << t << "," << u;
             }
     }
 }

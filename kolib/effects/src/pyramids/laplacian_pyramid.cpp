@@ -304,18 +304,35 @@ void laplacian_base::resample(const plane_view& destination, const plane_view& s
     }
     const std::vector<Tap> ys = Mapping(source.rows, destination.rows);
     const std::vector<Tap> xs = Mapping(source.columns, destination.columns);
-    for (uint32_t t = 0; t < destination.rows; ++t) {
-        const Tap ty = ys[t];
-        const float* s0 = source.row(ty.index);
-        const float* s1 = source.row(std::min(ty.index + 1, source.rows - 1));
-        float* d = destination.row(t);
-        for (uint32_t u = 0; u < destination.columns; ++u) {
+    // Neighbouring output rows mostly read the same two source rows, so
+    // each source row is stretched along the row once, into one of two
+    // rows kept for the pair the current output row reads.
+    const uint32_t width = destination.columns;
+    std::vector<float> kept(2 * std::size_t{width});
+    int64_t keptIndex[2] = {-1, -1};
+    auto stretched = [&](uint32_t i, uint32_t other) -> const float* {
+        for (int b = 0; b < 2; ++b)
+            if (keptIndex[b] == i)
+                return kept.data() + b * std::size_t{width};
+        const int b = keptIndex[0] == other ? 1 : 0;
+        float* into = kept.data() + b * std::size_t{width};
+        const float* s = source.row(i);
+        for (uint32_t u = 0; u < width; ++u) {
             const Tap tx = xs[u];
             const uint32_t x1 = std::min(tx.index + 1, source.columns - 1);
-            const float top = s0[tx.index] * (1 - tx.fraction) + s0[x1] * tx.fraction;
-            const float bottom = s1[tx.index] * (1 - tx.fraction) + s1[x1] * tx.fraction;
-            d[u] = top * (1 - ty.fraction) + bottom * ty.fraction;
+            into[u] = s[tx.index] * (1 - tx.fraction) + s[x1] * tx.fraction;
         }
+        keptIndex[b] = i;
+        return into;
+    };
+    for (uint32_t t = 0; t < destination.rows; ++t) {
+        const Tap ty = ys[t];
+        const uint32_t i0 = ty.index, i1 = std::min(ty.index + 1, source.rows - 1);
+        const float* top = stretched(i0, i1);
+        const float* bottom = stretched(i1, i0);
+        float* d = destination.row(t);
+        for (uint32_t u = 0; u < width; ++u)
+            d[u] = top[u] * (1 - ty.fraction) + bottom[u] * ty.fraction;
     }
 }
 
