@@ -114,6 +114,7 @@ float_array gaussian_kernel(uint32_t k)
 // same products in the same order as one column at a time would.
 constexpr uint32_t kRowsPerTask = 16;
 constexpr uint32_t kStripColumns = 128;
+constexpr int64_t kRowsAhead = 6;
 
 template <class V>
 KO_VECTOR_CLONES void ConvolveStrip(const V& view, const V& source, uint32_t c0, uint32_t c1,
@@ -130,6 +131,15 @@ KO_VECTOR_CLONES void ConvolveStrip(const V& view, const V& source, uint32_t c0,
     int64_t loaded = 0;
     auto load = [&](int64_t upTo) {
         for (; loaded <= std::min(upTo, n - 1); ++loaded) {
+            // Each row of the strip lies in a page of its own, where the
+            // hardware does not look ahead; a row a few steps on is asked
+            // for now.
+            if (loaded + kRowsAhead < n) {
+                const auto* ahead =
+                    reinterpret_cast<const char*>(&source.at(static_cast<uint32_t>(loaded + kRowsAhead), c0));
+                for (std::size_t b = 0; b < std::size_t{width} * V::step * sizeof(float); b += 64)
+                    __builtin_prefetch(ahead + b);
+            }
             float* into = slot(loaded);
             const float* from = &source.at(static_cast<uint32_t>(loaded), c0);
             for (uint32_t c = 0; c < width; ++c)
