@@ -141,7 +141,8 @@ selection_network MakeSelectionNetwork(uint32_t k)
 }
 
 // Windows of up to 7 x 7 go through a network; larger ones select with
-// nth_element, where a network would no longer be cheaper.
+// nth_element (a network grows faster than the window: 205 exchanges for
+// 7 x 7, 498 for 9 x 9).
 constexpr uint32_t kMostNetworkSize = 7;
 
 const selection_network& NetworkFor(uint32_t k)
