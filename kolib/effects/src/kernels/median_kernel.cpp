@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "kobitmap/vector_clones.h"
@@ -13,8 +15,8 @@ namespace {
 
 // A compare-exchange of two window slots: the smaller value goes to `low`.
 struct exchange {
-    uint8_t low;
-    uint8_t high;
+    uint16_t low;
+    uint16_t high;
 };
 
 // Batcher's odd-even merge sort over n wires (a power of two), starting
@@ -42,7 +44,7 @@ uint32_t PowerOfTwoAtLeast(uint32_t n)
 // The exchanges that sort k values ascending (k wires padded with
 // +infinity to a power of two, which needs no exchange); afterwards the
 // value of rank d is in slot order[d].
-std::vector<exchange> SortingExchanges(uint32_t k, std::vector<uint8_t>& order)
+std::vector<exchange> SortingExchanges(uint32_t k, std::vector<uint16_t>& order)
 {
     std::vector<int> wire(PowerOfTwoAtLeast(k));
     for (uint32_t i = 0; i < wire.size(); ++i)
@@ -55,9 +57,11 @@ std::vector<exchange> SortingExchanges(uint32_t k, std::vector<uint8_t>& order)
             std::swap(wire[i], wire[j]);
             return;
         }
-        all.push_back({static_cast<uint8_t>(wire[i]), static_cast<uint8_t>(wire[j])});
+        all.push_back({static_cast<uint16_t>(wire[i]), static_cast<uint16_t>(wire[j])});
     });
-    order.assign(wire.begin(), wire.begin() + k);
+    order.resize(k);
+    for (uint32_t d = 0; d < k; ++d)
+        order[d] = static_cast<uint16_t>(wire[d]);
     return all;
 }
 
@@ -71,9 +75,9 @@ std::vector<exchange> SortingExchanges(uint32_t k, std::vector<uint8_t>& order)
 // rank.
 struct selection_network {
     std::vector<exchange> sort_column;  // over the k rows of a window column
-    std::vector<uint8_t> column_order;  // the row holding each rank after it
+    std::vector<uint16_t> column_order;  // the row holding each rank after it
     std::vector<exchange> exchanges;    // over the k x k window slots
-    uint8_t result = 0;
+    uint16_t result = 0;
 };
 
 selection_network MakeSelectionNetwork(uint32_t k)
@@ -108,7 +112,7 @@ selection_network MakeSelectionNetwork(uint32_t k)
             std::swap(wire[i], wire[j]);
             return;
         }
-        all.push_back({static_cast<uint8_t>(a), static_cast<uint8_t>(b)});
+        all.push_back({static_cast<uint16_t>(a), static_cast<uint16_t>(b)});
         // Afterwards a holds the smaller, b the larger of the two values.
         for (uint32_t z = 0; z < m; ++z) {
             toA[z] = known[z * m + a] && known[z * m + b];
@@ -127,7 +131,7 @@ selection_network MakeSelectionNetwork(uint32_t k)
     });
     selection_network network;
     network.sort_column = SortingExchanges(k, network.column_order);
-    network.result = static_cast<uint8_t>(wire[m / 2]);
+    network.result = static_cast<uint16_t>(wire[m / 2]);
     std::vector<bool> needed(m, false);
     needed[network.result] = true;
     for (auto e = all.rbegin(); e != all.rend(); ++e) {
@@ -140,19 +144,16 @@ selection_network MakeSelectionNetwork(uint32_t k)
     return network;
 }
 
-// Windows of up to 7 x 7 go through a network; larger ones select with
-// nth_element (a network grows faster than the window: 205 exchanges for
-// 7 x 7, 498 for 9 x 9).
-constexpr uint32_t kMostNetworkSize = 7;
+// Windows of up to 15 x 15 go through a network; larger ones select with
+// nth_element (a network grows faster than the window: 498 exchanges for
+// 9 x 9, 1310 for 13 x 13). Each size's network is made on first use.
+constexpr uint32_t kMostNetworkSize = 15;
 
 const selection_network& NetworkFor(uint32_t k)
 {
-    static const std::array<selection_network, kMostNetworkSize + 1> networks = [] {
-        std::array<selection_network, kMostNetworkSize + 1> made;
-        for (uint32_t size = 1; size <= kMostNetworkSize; ++size)
-            made[size] = MakeSelectionNetwork(size);
-        return made;
-    }();
+    static std::array<std::once_flag, kMostNetworkSize + 1> made;
+    static std::array<selection_network, kMostNetworkSize + 1> networks;
+    std::call_once(made[k], [k] { networks[k] = MakeSelectionNetwork(k); });
     return networks[k];
 }
 
@@ -182,10 +183,13 @@ float ClippedMedian(const V& view, uint32_t r, uint32_t c, int64_t k, std::vecto
 constexpr uint32_t kVectorsPerBlock = 4;
 constexpr uint32_t kBlock = kFloatLanes * kVectorsPerBlock;
 
+// Room for the kBlock + k - 1 window columns, in whole vectors.
+constexpr uint32_t kColumnWidth = kBlock + (kMostNetworkSize - 1 + kFloatLanes - 1) / kFloatLanes * kFloatLanes;
+
 struct alignas(32) block_slots {
-    // The window columns of the block's outputs, kBlock + k - 1 of them side
-    // by side, rows r - k / 2 .. r - k / 2 + k - 1; then sorted.
-    float column[kMostNetworkSize][kBlock + kFloatLanes];
+    // The window columns of the block's outputs side by side, rows
+    // r - k / 2 .. r - k / 2 + k - 1; then sorted.
+    float column[kMostNetworkSize][kColumnWidth];
     float slot[kMostNetworkSize * kMostNetworkSize][kBlock];
 };
 
@@ -219,7 +223,7 @@ KO_VECTOR_CLONES void NetworkMedianBlock(const V& view, uint32_t r, uint32_t c0,
         }
     }
     for (const exchange& e : network.sort_column)
-        Exchange(slots.column[e.low], slots.column[e.high], (kBlock + kFloatLanes) / kFloatLanes);
+        Exchange(slots.column[e.low], slots.column[e.high], kColumnWidth / kFloatLanes);
     for (uint32_t dy = 0; dy < k; ++dy)
         for (uint32_t dx = 0; dx < k; ++dx)
             std::memcpy(slots.slot[dy * k + dx], slots.column[network.column_order[dy]] + dx, sizeof(float) * kBlock);
@@ -259,11 +263,11 @@ void median(const V& view, uint32_t k)
         const selection_network& selection = NetworkFor(k);
         // Lanes past the block's columns are sorted too (their values are
         // never used), so they start out defined.
-        block_slots slots = {};
+        const auto slots = std::make_unique<block_slots>();
         // The last block is moved back to end with the interior; the
         // outputs it repeats come out the same.
         for (uint32_t c0 = columnBegin; c0 < columnEnd; c0 += kBlock)
-            NetworkMedianBlock(view, r, std::min(c0, columnEnd - kBlock), k, selection, slots, out);
+            NetworkMedianBlock(view, r, std::min(c0, columnEnd - kBlock), k, selection, *slots, out);
     });
     parallel_for_each(view.rows, [&](uint32_t r) {
         copy(view.part(r, 0, 1, view.columns), output.view.part(r, 0, 1, view.columns));
