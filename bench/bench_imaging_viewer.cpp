@@ -1,8 +1,9 @@
 // Painting the visible part of a 4000 x 3000 image into a 1920 x 1080 viewer
 // (what one paint of the viewer does: the image's section stretched, HALFTONE,
 // into the off-screen bitmap) at zoom 0.25, 1 and 4, against OpenCV's
-// cv::resize of the same region (INTER_AREA down, INTER_LINEAR up, one
-// thread) in the same process. Prints each ratio (ours / OpenCV) and peak memory.
+// cv::resize of the same region (INTER_AREA down, INTER_LINEAR up) in the
+// same process, on one thread and on all. The viewer scales on all
+// processors. Prints each ratio (ours / OpenCV) and peak memory.
 #include <cstdio>
 
 #include "bench_best_of.h"
@@ -39,7 +40,6 @@ int main()
     bitmap.CreateCompatibleBitmap(&memory, kViewWidth, kViewHeight);
     CBitmap* previous = memory.SelectObject(&bitmap);
 #ifdef QM_BENCH_OPENCV
-    cv::setNumThreads(1);
     cv::Mat source(kHeight, kWidth, CV_8UC3, image->GetPixels(), image->GetStride());
     cv::Mat target;
 #endif
@@ -58,8 +58,13 @@ int main()
         const cv::Rect region(imageOut.left, kHeight - imageOut.bottom, imageOut.Width(), imageOut.Height());
         const cv::Size size(clientOut.Width(), clientOut.Height());
         const int interpolation = zoom < 1 ? cv::INTER_AREA : cv::INTER_LINEAR;
-        const double opencv = BestMs([] {}, [&] { cv::resize(source(region), target, size, 0, 0, interpolation); });
-        std::printf("  OpenCV %8.1f ms ratio %5.2f", opencv, ours / opencv);
+        const auto resize = [&] { cv::resize(source(region), target, size, 0, 0, interpolation); };
+        cv::setNumThreads(1);
+        const double single = BestMs([] {}, resize);
+        cv::setNumThreads(-1);
+        const double all = BestMs([] {}, resize);
+        std::printf("  OpenCV 1 thread %8.1f ms ratio %5.2f, all threads %8.1f ms ratio %5.2f", single,
+                    ours / single, all, ours / all);
 #endif
         std::printf("\n");
     }

@@ -109,7 +109,7 @@ void COCTRLPBitmapButton::DrawButton(CDC* dc, LPDRAWITEMSTRUCT item)
     const bool checked = checkFlags & 1;
     CString caption;
     GetWindowText(caption);
-    CFont* captionFont = font ? font.get() : reinterpret_cast<CFont*>(SendMessage(WM_GETFONT));
+    CFont* captionFont = font ? font.get() : GetFont();
     CFont* oldFont = captionFont ? dc->SelectObject(captionFont) : nullptr;
     CRect imageRect, captionRect;
     ComputeLayout(dc, caption, imageRect, captionRect);

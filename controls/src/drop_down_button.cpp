@@ -85,7 +85,7 @@ void COCTRLPDropDownButton::DrawItem(LPDRAWITEMSTRUCT item)
     // Caption.
     CString caption;
     GetWindowText(caption);
-    CFont* font = reinterpret_cast<CFont*>(SendMessage(WM_GETFONT));
+    CFont* font = GetFont();
     CFont* oldFont = font ? dc->SelectObject(font) : nullptr;
     const CSize extent = dc->GetTextExtent(caption.IsEmpty() ? CString(" ") : caption);
     const int left = item->rcItem.left + (focused && withStyle ? 4 : 5);

@@ -168,7 +168,7 @@ CFont* COCTRLPButton::CaptionFont()
 {
     if (font)
         return font.get();
-    return reinterpret_cast<CFont*>(SendMessage(WM_GETFONT));
+    return GetFont();
 }
 
 void COCTRLPButton::ComputeLayout(CDC* dc, const CString& caption, CRect& imageRect, CRect& captionRect) const

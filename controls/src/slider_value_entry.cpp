@@ -258,7 +258,7 @@ void COCTRLPSliderValueEntry::Layout()
         r -= rangeWidth + 5;
     }
     if (valueEdit && valueEdit->GetSafeHwnd()) {
-        CFont* font = reinterpret_cast<CFont*>(valueEdit->SendMessage(WM_GETFONT));
+        CFont* font = valueEdit->GetFont();
         const CSize sample = OSPMeasureTextExtentOnScreen(font, "WWWW");
         const int editWidth = sample.cx + 4, editHeight = sample.cy + 11;
         valueEdit->MoveWindow(r - editWidth, (height - editHeight) / 2, editWidth, editHeight);

@@ -16,6 +16,7 @@
 #include "controls/teeth_definition.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/wnd.h"
+#include "testsupport/mouse_events.h"
 
 namespace qm::test {
 
@@ -44,20 +45,6 @@ inline const COSPTeethDefinition& ShippedDefinition()
         definition.Load((std::string(QM_SOURCE_DIR) + "/controls/data/OSP_TeethDefinition.TDF").c_str());
     EXPECT_TRUE(loaded);
     return definition;
-}
-
-inline void SendMouse(CWnd& window, QEvent::Type type, CPoint point, Qt::MouseButton button = Qt::LeftButton)
-{
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    QMouseEvent event(type, QPointF(point.x, point.y), QPointF(point.x, point.y),
-                      type == QEvent::MouseMove ? Qt::NoButton : button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(window.GetWidget(), &event);
-}
-
-inline void Click(CWnd& window, CPoint point)
-{
-    SendMouse(window, QEvent::MouseButtonPress, point);
-    SendMouse(window, QEvent::MouseButtonRelease, point);
 }
 
 // Where the layer's screenshots go: docs/ with QM_UI_DOC_DIR set, else a scratch folder.

@@ -39,7 +39,14 @@ public:
         return CWnd::WindowProc(message, wParam, lParam);
     }
     // Lets the posted notifications arrive.
-    void Settle() { RunUntil([] { return false; }, 30); }
+    // Delivers what was posted (posts made while delivering too), then lets
+    // timers and paints run for a moment.
+    void Settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::sendPostedEvents();
+        RunUntil([] { return false; }, 30);
+    }
     std::vector<UINT> Messages() const
     {
         std::vector<UINT> messages;

@@ -340,7 +340,15 @@ TEST_F(TreeView, EveryNotificationReachesTheDialogWithTheHandleAndTheView)
     qm::test::Mouse(Body(), QEvent::MouseButtonRelease, CPoint(30, y), Qt::RightButton);
     qm::platform::ui::SetMenuChoiceHook([](CMenu&) { return OCTRLP_TREE_MENU_FIRST; });
     qm::test::Mouse(Header(), QEvent::MouseButtonPress, CPoint(5, 5), Qt::RightButton);
-    parent.Settle();
+    // Posted notices arrive when the loop gets to them, later on a busy machine.
+    qm::test::RunUntil(
+        [&] {
+            for (UINT message = OCTRLP_TVN_PRESSED; message <= OCTRLP_TVN_RELEASED; ++message)
+                if (!parent.Has(message))
+                    return false;
+            return true;
+        },
+        10000);
     const LPARAM viewHandle = reinterpret_cast<LPARAM>(view.GetSafeHwnd());
     for (UINT message = OCTRLP_TVN_PRESSED; message <= OCTRLP_TVN_RELEASED; ++message) {
         bool seen = false;
@@ -356,6 +364,7 @@ TEST_F(TreeView, EveryNotificationReachesTheDialogWithTheHandleAndTheView)
     }
     // A press, then the selection: the press is posted after the selection was handled.
     const std::vector<UINT> messages = parent.Messages();
+    ASSERT_GE(messages.size(), 3u);
     EXPECT_EQ(std::vector<UINT>(messages.begin(), messages.begin() + 3),
               (std::vector<UINT>{OCTRLP_TVN_SELCHANGED, OCTRLP_TVN_PRESSED, OCTRLP_TVN_RELEASED}));
 }

@@ -21,74 +21,11 @@
 #include "platform/ui/ui_application.h"
 #include "platform/ui/win_messages.h"
 #include "testsupport/isolated_folders.h"
+#include "viewer_test_support.h"
 
 namespace {
 
-constexpr UINT kNotify = WM_APP + 7;
-
-// The owner: a top-level window that records the viewer's notifications.
-class Owner : public CWnd {
-public:
-    std::vector<std::pair<WPARAM, LPARAM>> received;
-    LRESULT beforeCopyAnswer = 1;
-
-    Owner()
-    {
-        CreateEx(0, nullptr, "Owner", WS_OVERLAPPED, CRect(0, 0, 600, 600), nullptr, 0);
-        MapMessage(kNotify, [this](WPARAM code, LPARAM value) {
-            received.emplace_back(code, value);
-            return code == OIPIV_NOTIFY_BEFORE_COPY ? beforeCopyAnswer : LRESULT(0);
-        });
-        ShowWindow(SW_SHOW);
-    }
-    ~Owner() override { DestroyWindow(); }
-    int Count(WPARAM code) const
-    {
-        int n = 0;
-        for (const auto& r : received)
-            n += r.first == code;
-        return n;
-    }
-    LPARAM Last(WPARAM code) const
-    {
-        for (auto it = received.rbegin(); it != received.rend(); ++it)
-            if (it->first == code)
-                return it->second;
-        return -12345;
-    }
-};
-
-void Settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
-
-std::unique_ptr<COIPImage> Solid(DWORD width, DWORD height, BYTE red, BYTE green, BYTE blue)
-{
-    auto image = std::make_unique<COIPImage>();
-    image->Create(width, height, 24);
-    for (DWORD y = 0; y < height; ++y)
-        for (DWORD x = 0; x < width; ++x)
-            image->SetPixelRGB(x, y, red, green, blue);
-    return image;
-}
-
-// Distinct colours everywhere: red = x, green = y, blue = x + y.
-std::unique_ptr<COIPImage> Pattern(DWORD width, DWORD height)
-{
-    auto image = std::make_unique<COIPImage>();
-    image->Create(width, height, 24);
-    for (DWORD y = 0; y < height; ++y)
-        for (DWORD x = 0; x < width; ++x)
-            image->SetPixelRGB(x, y, BYTE(x * 7), BYTE(y * 5), BYTE(x + y));
-    return image;
-}
-
-LPARAM Point(int x, int y)
-{
-    return static_cast<LPARAM>(MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y)));
-}
+using namespace viewer_test;
 
 class ViewerTest : public ::testing::Test {
 protected:
@@ -496,9 +433,12 @@ TEST_F(ViewerTest, Screenshots)
         }
     COIPImageViewerControl* viewer = MakeViewer(560, 380);
     viewer->SetImage(picture.release(), nullptr, TRUE, TRUE);
+    viewer->SetToolbarOptions(TRUE, TRUE, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    viewer->ExpandToolbars(TRUE, OIPIV_TOOLBAR_LEFT);
     viewer->SetOverlay(TRUE, RGB(255, 255, 0), "Patient: Example, Anna");
     viewer->SetOverlayTopRight("2026-12-17");
-    viewer->SetOverlayBottomLeft("Zoom 100 %");
+    viewer->GetOverlay()->m_topCenter = "Bite-wing, left";
+    viewer->GetOverlay()->m_bottomRight = "Zoom 100 %";
     viewer->SetMouseMode(OIPIV_MODE_SELECT, FALSE);
     viewer->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, Point(150, 120));
     viewer->SendMessage(WM_LBUTTONUP, 0, Point(330, 250));
@@ -506,6 +446,7 @@ TEST_F(ViewerTest, Screenshots)
     viewer->DrawSelectionOnWindow(TRUE);
     Grab(viewer).save(QString::fromUtf8(docs) + "/image-viewer.png");
     viewer->SetOverlay(FALSE, 0, nullptr);
+    viewer->SetToolbarOptions(FALSE, TRUE, 0xFFFFFFFFu, 0xFFFFFFFFu);
     viewer->SetSpotSize(70);
     viewer->SetSpotFactor(3);
     Grab(viewer);

@@ -15,3 +15,15 @@ if(TARGET kolib_dicom_services_tests)
   # The TLS conversations use the networking tests' certificate maker.
   target_include_directories(kolib_dicom_services_tests PRIVATE ${PROJECT_SOURCE_DIR}/kolib/net/tests)
 endif()
+# The storage commitment tests talk to a small provider built on DCMTK's
+# network library; KoLib itself never links DCMTK.
+if(TARGET kolib_dicom_services_tests)
+  find_package(DCMTK QUIET CONFIG)
+  if(DCMTK_FOUND)
+    add_executable(dicom_commitment_scp ${CMAKE_CURRENT_LIST_DIR}/tests/peers/commitment_scp.cpp)
+    target_link_libraries(dicom_commitment_scp PRIVATE DCMTK::dcmnet DCMTK::dcmdata DCMTK::ofstd)
+    add_dependencies(kolib_dicom_services_tests dicom_commitment_scp)
+    target_compile_definitions(kolib_dicom_services_tests PRIVATE
+      QM_COMMITMENT_SCP="$<TARGET_FILE:dicom_commitment_scp>")
+  endif()
+endif()

@@ -19,7 +19,10 @@
 #include "utility/scroll_window.h"
 #include "utility/window_timer.h"
 
+class COCTRLPButtonSliderContainer;
+class COCTRLPSliderCtrl;
 class CPalette;
+class CToolTipCtrl;
 
 // Notification codes (wParam of the owner's message).
 constexpr WPARAM OIPIV_NOTIFY_VIEW_CHANGED = 1;
@@ -37,6 +40,41 @@ constexpr WPARAM OIPIV_NOTIFY_KEY = 12;
 
 // Linked viewers receive the free-zoom drag's factor (a 32-bit float in lParam).
 constexpr UINT OIPIV_MSG_FREE_ZOOM = WM_USER + 100;
+
+// The two toolbar drawers, as the bits of ExpandToolbars, ShowToolbars,
+// HideToolbars and IsToolbarVisible.
+constexpr DWORD OIPIV_TOOLBAR_LEFT = 1;
+constexpr DWORD OIPIV_TOOLBAR_RIGHT = 2;
+
+// Bits of the first toolbar button mask (SetToolbarOptions).
+constexpr DWORD OIPIV_BUTTON_ZOOM_IN = 1;
+constexpr DWORD OIPIV_BUTTON_ZOOM_OUT = 2;
+constexpr DWORD OIPIV_BUTTON_ZOOM_TO_FIT = 4;
+constexpr DWORD OIPIV_BUTTON_FULL_SCREEN = 8;
+constexpr DWORD OIPIV_BUTTON_BRIGHTNESS_CONTRAST = 16;
+constexpr DWORD OIPIV_BUTTON_GAMMA = 32;
+constexpr DWORD OIPIV_BUTTON_SPOT_MAGNIFIER = 64;
+constexpr DWORD OIPIV_BUTTON_SPOT_ENHANCE = 128;
+constexpr DWORD OIPIV_BUTTON_IMAGE_OPERATIONS = 256;
+constexpr DWORD OIPIV_BUTTON_PAN = 512;
+constexpr DWORD OIPIV_BUTTON_FREE_ZOOM = 1024;
+
+// The toolbar's command ids (WM_COMMAND to the viewer).
+constexpr UINT OIPIV_CMD_ZOOM_OUT = 1;
+constexpr UINT OIPIV_CMD_ZOOM_IN = 2;
+constexpr UINT OIPIV_CMD_ZOOM_TO_FIT = 3;
+constexpr UINT OIPIV_CMD_PAN = 4;
+constexpr UINT OIPIV_CMD_SPOT_MAGNIFIER = 5;
+constexpr UINT OIPIV_CMD_SPOT_ENHANCE = 6;
+constexpr UINT OIPIV_CMD_FULL_SCREEN = 7;
+constexpr UINT OIPIV_CMD_BRIGHTNESS_CONTRAST = 8;
+constexpr UINT OIPIV_CMD_GAMMA = 9;
+constexpr UINT OIPIV_CMD_IMAGE_OPERATIONS = 10;
+constexpr UINT OIPIV_CMD_FREE_ZOOM = 11;
+
+// The identifiers of the drawers' shared background in the process-wide set.
+constexpr int OIPIV_TOOLBAR_BACKGROUND_ID1 = 0x62938746;
+constexpr int OIPIV_TOOLBAR_BACKGROUND_ID2 = 0x1908;
 
 // Mouse modes.
 enum : int {
@@ -81,9 +119,16 @@ public:
 
     virtual void SetAutoFit(BOOL autoFit) { m_autoFit = autoFit != FALSE; }
     virtual void SetToolbarOptions(BOOL enable, BOOL leftDrawer, DWORD buttons, DWORD moreButtons);
-    virtual void SetBuiltInFullScreen(BOOL builtIn) { m_builtInFullScreen = builtIn != FALSE; }
+    virtual void SetBuiltInFullScreen(BOOL builtIn);
+    // On: one balloon tip for the drawers' handles; the button containers
+    // show their buttons' tips. Off: no tips.
+    virtual void SetToolTips(BOOL on);
+    // Builds the toolbar when needed, then opens or closes the chosen drawers at once.
+    virtual void ExpandToolbars(BOOL expand, DWORD which);
     virtual void SuspendRedraw(BOOL suspend);
     virtual void SetFocusOnHover(BOOL focus) { m_focusOnHover = focus != FALSE; }
+    virtual void SetToolbarVertical();
+    virtual void SetToolbarHorizontal();
     virtual void SetRestoreSourceOnTool(BOOL restore) { m_restoreSourceOnTool = restore != FALSE; }
     virtual void SetNotifyWindow(CWnd* window, UINT message);
     // Returns 0. With take ownership the viewer deletes the image (and the
@@ -128,6 +173,12 @@ public:
     virtual void LinkViewers(COIPImageViewerControl* other);
     virtual int UnlinkViewer(COIPImageViewerControl* other);
     virtual void UnlinkAllViewers();
+    // Adds a button to the left drawer (derived views' own buttons, after
+    // CreateToolbar); FALSE without that drawer or when it refuses the button.
+    virtual BOOL AddToolbarButton(const char* bitmapName, UINT commandId, COLORREF transparent, const char* tip,
+                                  BOOL dropWithoutBitmap);
+    virtual BOOL AddToolbarButtonById(UINT bitmapId, UINT commandId, COLORREF transparent, const char* tip,
+                                      BOOL dropWithoutBitmap);
     virtual void DrawImage(CDC* dc, const RECT* clip);
     virtual void DrawSelection(CDC* dc, BOOL animated);
     virtual void DrawSelectionOnWindow(BOOL animated);
@@ -144,7 +195,16 @@ public:
     virtual CRect GetImageClientRect() const;
     virtual CRect GetSpotUpdateRect(int oldX, int oldY, int newX, int newY) const;
     virtual BOOL UpdateContentSize();
+    // Both drawers with their button containers; the buttons of the mask go
+    // into the left drawer, or the right one when the left-drawer flag is off.
+    virtual void CreateToolbar();
+    virtual void DestroyToolbar();
     virtual BOOL IsToolbarButtonEnabled(DWORD bits, DWORD moreBits) const;
+    virtual void LayoutToolbars(BOOL layoutContainers);
+    virtual void HideToolbars(DWORD which);
+    // Shows the chosen drawers that hold at least one entry.
+    virtual void ShowToolbars(DWORD which);
+    virtual BOOL IsToolbarVisible(DWORD which) const;
     virtual BOOL IsOutsideClient(POINT screen) const;
     virtual BOOL IsPointInWindow(POINT screen, CWnd* window) const;
     virtual void DrawMagnifierSpot(int oldX, int oldY, int newX, int newY);
@@ -154,6 +214,9 @@ public:
     virtual int TrackSpotSizeAndFactorMenu(int x, int y, CWnd* window, int size, int factor);
     virtual int TrackSpotSizeMenu(int x, int y, CWnd* window, int size);
     virtual int TrackImageOperationsMenu(int x, int y, CWnd* window);
+    // Screen rectangle of the button with that command id in the drawer that
+    // holds the toolbar; empty when there is none.
+    virtual CRect GetToolbarButtonRect(UINT commandId) const;
     virtual CPoint GetToolbarMenuPoint(UINT commandId) const;
     virtual void SetBrightnessContrast(int brightness, int contrast);
     virtual void SetGamma(double gamma, double gamma2);
@@ -207,6 +270,7 @@ public:
     void OnTimer(UINT_PTR id) override;
     void OnDestroy() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     void OnBeforeScroll(int dx, int dy, LPCRECT scrollRect, LPCRECT clipRect) override;
     void OnAfterScroll(int dx, int dy, LPCRECT scrollRect, LPCRECT clipRect) override;
 
@@ -217,6 +281,15 @@ public:
     COSPBackground& GetBackground() { return m_background; }
     const MouseRecord& GetMouseRecord(int index) const { return m_records[index]; }
     HWND GetFullScreenWindow() const { return m_fullScreenFrame; }
+    BOOL IsToolbarHorizontal() const { return m_toolbarHorizontal; }
+    BOOL HasToolTips() const { return m_toolTip != nullptr; }
+    // The viewer's tool tip, drawers and button containers stay the viewer's:
+    // the tip lives until SetToolTips(FALSE), the others until DestroyToolbar
+    // (which new options, a new orientation and the window's end call).
+    CToolTipCtrl* GetToolTip() const { return m_toolTip.get(); }
+    // The drawer (OIPIV_TOOLBAR_LEFT or _RIGHT) and its button container; null before CreateToolbar.
+    COCTRLPSliderCtrl* GetToolbarDrawer(DWORD which) const;
+    COCTRLPButtonSliderContainer* GetToolbarButtons(DWORD which) const;
     void SetFullScreenWindow(HWND frame) { m_fullScreenFrame = frame; }
 
 protected:
@@ -234,6 +307,13 @@ protected:
     void CopyImageToClipboard();
     void CopyDisplayToClipboard();
     BOOL AskBeforeCopy();
+    void AddStandardButtons(COCTRLPButtonSliderContainer& buttons);
+    void MakeDrawer(std::unique_ptr<COCTRLPSliderCtrl>& drawer, std::unique_ptr<COCTRLPButtonSliderContainer>& buttons,
+                    int corner, UINT id, const COSPBackground* background);
+    // The drawers are built after the paint that needs them: building moves
+    // and shows child windows, which must not happen inside a paint.
+    void RequestToolbar();
+    void MapToolbarMessages();
 
     // The mouse records, in order.
     enum { kLeftDown, kLeftUp, kLeftDouble, kRightDown, kRightUp, kRightDouble, kMove, kPreviousMove, kRecords };
@@ -296,6 +376,15 @@ protected:
     HWND m_fullScreenFrame = nullptr;
     // The off-screen bitmap of the paints, kept between them.
     std::unique_ptr<CBitmap> m_paintBitmap;
+    std::unique_ptr<CToolTipCtrl> m_toolTip;
+    CString m_toolTipText;
+    std::unique_ptr<COCTRLPSliderCtrl> m_leftDrawer;
+    std::unique_ptr<COCTRLPSliderCtrl> m_rightDrawer;
+    std::unique_ptr<COCTRLPButtonSliderContainer> m_leftButtons;
+    std::unique_ptr<COCTRLPButtonSliderContainer> m_rightButtons;
+    bool m_toolbarRequested = false;
+    // The client size the drawers were last placed for.
+    CSize m_toolbarLayoutSize;
 };
 
 // The top-most frame that shows an image over a whole monitor in a viewer of

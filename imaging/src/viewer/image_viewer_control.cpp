@@ -1,6 +1,10 @@
 // The viewer's images, coordinates, zoom, painting, notifications and links.
 #include "imaging/image_viewer_control.h"
 
+#include "controls/button_slider_container.h"
+#include "controls/sliding_drawer.h"
+#include "platform/ui/tool_tip_ctrl.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -12,6 +16,7 @@
 #include "platform/ui/posted_messages.h"
 #include "platform/ui/win_messages.h"
 #include "utility/window_class.h"
+#include "viewer/viewer_scaling.h"
 
 namespace {
 
@@ -76,6 +81,8 @@ COIPImageViewerControl::COIPImageViewerControl()
 
 COIPImageViewerControl::~COIPImageViewerControl()
 {
+    m_toolTip.reset();
+    DestroyToolbar();
     CloseFullScreen();
     UnlinkAllViewers();
     DeleteImages();
@@ -110,12 +117,15 @@ BOOL COIPImageViewerControl::Create(const RECT& rect, CWnd* parent, UINT id, DWO
         Notify(OIPIV_NOTIFY_VIEW_CHANGED, SelfParam());
         return LRESULT(0);
     });
+    MapToolbarMessages();
     return TRUE;
 }
 
 BOOL COIPImageViewerControl::DestroyWindow()
 {
     m_selectionTimer.Stop();
+    SetToolTips(FALSE);
+    DestroyToolbar();
     return COWPScrollWnd::DestroyWindow();
 }
 
@@ -126,11 +136,16 @@ void COIPImageViewerControl::OnDestroy()
     UnlinkAllViewers();
     m_selectionTimer.Stop();
     CloseFullScreen();
+    // Also when the parent's destruction takes the viewer with it.
+    SetToolTips(FALSE);
+    DestroyToolbar();
     COWPScrollWnd::OnDestroy();
 }
 
 BOOL COIPImageViewerControl::PreTranslateMessage(MSG* msg)
 {
+    if (msg && m_toolTip)
+        m_toolTip->RelayEvent(msg);
     if (msg && m_notifyHandle && m_notifyMessage && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) &&
         msg->wParam >= 0x21 && msg->wParam <= 0x28) {
         if (msg->message == WM_KEYDOWN)
@@ -152,16 +167,6 @@ void COIPImageViewerControl::SetNotifyWindow(CWnd* window, UINT message)
     m_notifyWindow = window;
     m_notifyHandle = window ? window->GetSafeHwnd() : nullptr;
     m_notifyMessage = message;
-}
-
-void COIPImageViewerControl::SetToolbarOptions(BOOL enable, BOOL leftDrawer, DWORD buttons, DWORD moreButtons)
-{
-    m_toolbarEnabled = enable != FALSE;
-    m_leftDrawerToolbar = leftDrawer != FALSE;
-    m_toolbarButtons = buttons;
-    m_moreToolbarButtons = moreButtons;
-    if (!m_redrawSuspended && GetSafeHwnd())
-        Invalidate(FALSE);
 }
 
 BOOL COIPImageViewerControl::IsToolbarButtonEnabled(DWORD bits, DWORD moreBits) const
@@ -518,14 +523,18 @@ void COIPImageViewerControl::ZoomBy(double factor)
 void COIPImageViewerControl::CentreOnImagePoint(CPoint point)
 {
     CenterOnPoint(Trunc(point.x * m_zoom), Trunc(point.y * m_zoom));
+    LayoutToolbars(FALSE);
 }
 
 void COIPImageViewerControl::ScrollBy(int dx, int dy)
 {
     if (m_imageFits || !m_displayImage)
         return;
+    HideToolbars(OIPIV_TOOLBAR_LEFT | OIPIV_TOOLBAR_RIGHT);
     const CPoint origin = GetScrollOrigin();
     ScrollTo(origin.x + dx, origin.y + dy, FALSE);
+    LayoutToolbars(FALSE);
+    ShowToolbars(OIPIV_TOOLBAR_LEFT | OIPIV_TOOLBAR_RIGHT);
     UpdateWindow();
     Notify(OIPIV_NOTIFY_VIEW_CHANGED, SelfParam());
     ForwardScrollByToLinked(dx, dy);
@@ -536,14 +545,21 @@ void COIPImageViewerControl::SyncScrollFrom(COIPImageViewerControl* other, BOOL 
     if (!other)
         return;
     ScrollTo(other->GetScrollPos(SB_HORZ), GetScrollPos(SB_VERT), FALSE);
+    LayoutToolbars(FALSE);
+    ShowToolbars(OIPIV_TOOLBAR_LEFT | OIPIV_TOOLBAR_RIGHT);
     if (notify)
         Notify(OIPIV_NOTIFY_VIEW_CHANGED, SelfParam());
 }
 
-void COIPImageViewerControl::OnBeforeScroll(int, int, LPCRECT, LPCRECT) {}
+void COIPImageViewerControl::OnBeforeScroll(int, int, LPCRECT, LPCRECT)
+{
+    HideToolbars(OIPIV_TOOLBAR_LEFT | OIPIV_TOOLBAR_RIGHT);
+}
 
 void COIPImageViewerControl::OnAfterScroll(int, int, LPCRECT, LPCRECT)
 {
+    LayoutToolbars(TRUE);
+    ShowToolbars(OIPIV_TOOLBAR_LEFT | OIPIV_TOOLBAR_RIGHT);
     Invalidate(FALSE);
     Notify(OIPIV_NOTIFY_VIEW_CHANGED, SelfParam());
 }
@@ -556,12 +572,14 @@ void COIPImageViewerControl::OnSize(UINT type, int cx, int cy)
         ZoomToFit();
     else if (m_displayImage)
         UpdateContentSize();
+    LayoutToolbars(TRUE);
     Invalidate(FALSE);
 }
 
 void COIPImageViewerControl::OnMove(int x, int y)
 {
     COWPScrollWnd::OnMove(x, y);
+    LayoutToolbars(FALSE);
     Invalidate(FALSE);
 }
 
@@ -659,6 +677,10 @@ void COIPImageViewerControl::OnPaint()
     dc.BitBlt(clip.left, clip.top, clip.Width(), clip.Height(), &memory, clip.left, clip.top, SRCCOPY);
     memory.SelectObject(previous);
     Notify(OIPIV_NOTIFY_PAINTED, SelfParam());
+    // The drawers stay on top of the picture.
+    for (COCTRLPSliderCtrl* drawer : {m_leftDrawer.get(), m_rightDrawer.get()})
+        if (drawer && drawer->GetSafeHwnd())
+            drawer->Invalidate(FALSE);
 }
 
 void COIPImageViewerControl::DrawImage(CDC* dc, const RECT* clip)
@@ -673,20 +695,37 @@ void COIPImageViewerControl::DrawImage(CDC* dc, const RECT* clip)
     if (area.IsRectEmpty())
         return;
     if (m_displayImage) {
+        if (m_toolbarEnabled && !m_autoFit && !m_rightDrawer)
+            RequestToolbar();
         // The clamped image rectangle holds its corners (the last column and
         // row included); drawn as an extent it is one pixel wider and taller,
         // or the image's last column and row would never show.
-        CRect image = ClientRectToImage(area, TRUE);
-        image.right += 1;
-        image.bottom += 1;
-        const CRect client = ImageRectToClient(image);
+        const auto snapped = [this](const CRect& from, CRect& image, CRect& client) {
+            image = ClientRectToImage(from, TRUE);
+            image.right += 1;
+            image.bottom += 1;
+            client = ImageRectToClient(image);
+        };
+        CRect image, client;
+        snapped(area, image, client);
         if (image.IsRectEmpty())
             return;
+        // The stretch is the one of the whole view, of which only the area is
+        // worked out: a paint of a part (an uncovered strip, a spot) shows the
+        // same pixels as a paint of everything, without seams between them.
+        CRect view;
+        GetClientRect(&view);
+        view.UnionRect(&view, &area);
+        CRect viewImage, viewClient;
+        snapped(view, viewImage, viewClient);
         const int saved = dc->SaveDC();
         dc->SetStretchBltMode(HALFTONE);
         dc->SetBrushOrg(0, 0);
-        m_displayImage->StretchBlt(dc, client.left, client.top, client.Width(), client.Height(), image.left,
-                                   image.top, image.Width(), image.Height());
+        // Scaled on all processors; other kinds of image go through the
+        // context's own stretch of the area.
+        if (!oip_viewer::DrawScaled(dc, *m_displayImage, viewImage, viewClient, area))
+            m_displayImage->StretchBlt(dc, client.left, client.top, client.Width(), client.Height(), image.left,
+                                       image.top, image.Width(), image.Height());
         dc->RestoreDC(saved);
         if (m_panning)
             return;

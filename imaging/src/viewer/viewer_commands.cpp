@@ -125,12 +125,6 @@ void COIPImageViewerControl::ExitFullScreen()
         parent->PostMessage(WM_CHAR, VK_ESCAPE, 0);
 }
 
-CPoint COIPImageViewerControl::GetToolbarMenuPoint(UINT) const
-{
-    // Without a toolbar button rectangle: the current message position.
-    return OSPGetMessagePoint();
-}
-
 void COIPImageViewerControl::OnImageOperationsButton()
 {
     m_menuUp = true;
@@ -313,6 +307,10 @@ BOOL COIPImageViewerControlFullScreenWnd::ShowFullScreen(COIPImage* image, CPale
     viewer->SetImage(image, palette, TRUE, takeOwnership);
     viewer->SetFullScreenViewer(TRUE);
     if (auto* source = dynamic_cast<COIPImageViewerControl*>(sourceViewer)) {
+        if (source->HasToolTips())
+            viewer->SetToolTips(TRUE);
+        if (!source->IsToolbarHorizontal())
+            viewer->SetToolbarVertical();
         // A source viewer that replaces its images closes this frame first.
         if (!takeOwnership)
             source->SetFullScreenWindow(frame->GetSafeHwnd());

@@ -149,6 +149,7 @@ void COIPImageViewerControl::OnLButtonDown(UINT flags, CPoint point)
     m_moved = false;
     m_records[kMove] = m_records[kPreviousMove] = m_records[kLeftDown];
     m_lastImagePoint = m_records[kLeftDown].image;
+    HideToolbars(OIPIV_TOOLBAR_LEFT | OIPIV_TOOLBAR_RIGHT);
 
     const CPoint image = m_records[kLeftDown].image;
     switch (m_mouseMode) {
@@ -322,6 +323,8 @@ void COIPImageViewerControl::OnLButtonUp(UINT flags, CPoint point)
     m_panning = false;
     m_leftDown = false;
     m_lastImagePoint = m_records[kLeftUp].image;
+    LayoutToolbars(FALSE);
+    ShowToolbars(OIPIV_TOOLBAR_LEFT | OIPIV_TOOLBAR_RIGHT);
     const CPoint image = m_records[kLeftUp].image;
 
     switch (m_mouseMode) {

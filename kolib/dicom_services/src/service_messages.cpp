@@ -241,8 +241,14 @@ HRESULT CheckResponse(const Vu::Dicom::Dataset& message, std::uint16_t expected,
         status = 0;
         return S_OK;
     }
+    // A response without a status says nothing about the request: taken as
+    // a warning it would pass for success, so it is a protocol failure.
     const int read = FirstUs(message, kStatus);
-    status = read < 0 ? 0xFFFF : static_cast<std::uint16_t>(read);
+    if (read < 0) {
+        status = 0xC000;
+        return SetServiceError(Ko::Dicom::Services::ServiceErrorProtocol);
+    }
+    status = static_cast<std::uint16_t>(read);
     if (ClassifyStatus(status) != StatusClass::Failure)
         return S_OK;
     Ko::Handle<Ko::IError> detail;

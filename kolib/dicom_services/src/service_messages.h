@@ -46,7 +46,7 @@ MessagePtr BuildResponseFor(const Vu::Dicom::Dataset& request);
 // The response's command field against the expected one: service error 5
 // (status 0xC000) when they differ. For an expected response: 0 for success,
 // pending and warning; 1 for a failure status, recorded as service error 6
-// with the DIMSE status as detail. A missing status reads 0xFFFF.
+// with the DIMSE status as detail. A response without a status is service error 5.
 HRESULT CheckResponse(const Vu::Dicom::Dataset& message, std::uint16_t expected, std::uint16_t& status);
 
 }  // namespace Vu::Dicom::Services

@@ -265,6 +265,23 @@ void ProposeVerification(Ko::Dicom::IAssociationData& request)
     AddSyntaxes(*context.Get(), syntaxes);
 }
 
+void ProposeCommitment(Ko::Dicom::IAssociationData& request)
+{
+    static constexpr const char* syntaxes[] = {kImplicit, kExplicit};
+    if (!FindContext(request, "1.2.840.10008.1.20.1").Get())
+        AddSyntaxes(*FindOrAdd(request, "1.2.840.10008.1.20.1").Get(), syntaxes);
+}
+
+void ProposePrintManagement(Ko::Dicom::IAssociationData& request)
+{
+    if (FindContext(request, "1.2.840.10008.5.1.1.9").Get() || FindContext(request, "1.2.840.10008.5.1.1.18").Get())
+        return;
+    static constexpr const char* syntaxes[] = {kImplicit, kExplicit};
+    for (const char* uid : {"1.2.840.10008.5.1.1.9", "1.2.840.10008.5.1.1.18", "1.2.840.10008.5.1.1.15",
+                            "1.2.840.10008.5.1.1.14", "1.2.840.10008.5.1.1.16.376"})
+        AddSyntaxes(*FindOrAdd(request, uid).Get(), syntaxes);
+}
+
 HRESULT FindAcceptedContext(Ko::Dicom::IAssociationData& response, std::string_view abstractSyntax,
                             std::string& transferSyntax)
 {

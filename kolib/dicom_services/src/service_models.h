@@ -48,6 +48,14 @@ void ProposeStoreStorageSet(Ko::Dicom::IAssociationData& request);
 // Verification with explicit then implicit VR little endian, unless proposed.
 void ProposeVerification(Ko::Dicom::IAssociationData& request);
 
+// Storage commitment push model with implicit then explicit VR little
+// endian, unless proposed.
+void ProposeCommitment(Ko::Dicom::IAssociationData& request);
+// Unless either print management meta class is proposed: the grayscale and
+// colour meta classes, annotation box, print job and printer configuration
+// retrieval, each with implicit then explicit VR little endian.
+void ProposePrintManagement(Ko::Dicom::IAssociationData& request);
+
 // The image and document storage classes, in dictionary order.
 std::span<const char* const> ImageStorageClasses();
 std::span<const char* const> DocumentStorageClasses();

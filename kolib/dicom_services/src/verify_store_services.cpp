@@ -2,13 +2,18 @@
 
 #include <string>
 
+#include "Ko/DicomImage.h"
 #include "Ko/Error.h"
+#include "Ko/String.h"
 #include "kocore/error.h"
 #include "kocore/strings.h"
 #include "kodicom/dataset.h"
 #include "kodicom/transfer_syntax.h"
 #include "kodicom/vr.h"
+#include "commitment_service.h"
+#include "print_service.h"
 #include "server_store.h"
+#include "service_exchange.h"
 #include "service_messages.h"
 #include "service_models.h"
 
@@ -18,14 +23,6 @@ namespace {
 
 constexpr const char* kVerification = "1.2.840.10008.1.1";
 constexpr HRESULT kInvalidPresentation = 14;
-constexpr HRESULT kUnexpectedPdu = 8;
-
-Ko::Handle<Ko::IError> CurrentError()
-{
-    Ko::Handle<Ko::IError> error;
-    Ko_GetError(error.ReleaseAndGetAddressOf());
-    return error;
-}
 
 HRESULT DicomError(HRESULT code)
 {
@@ -43,39 +40,6 @@ std::string FirstText(const Vu::Dicom::Dataset& dataset, std::uint32_t tag)
     return text;
 }
 
-HRESULT SendMessage(Ko::Dicom::IAssociation& association, Vu::Dicom::Dataset& message)
-{
-    const HRESULT sent = association.Send(static_cast<Ko::Dicom::IDataset*>(&message));
-    if (FAILED(sent)) {
-        const Ko::Handle<Ko::IError> cause = CurrentError();
-        SetServiceError(Ko::Dicom::Services::ServiceErrorSend, cause.Get());
-    }
-    return sent;
-}
-
-HRESULT ReceiveExpected(Ko::Dicom::IAssociation& association, MessagePtr& out, std::uint16_t expected,
-                        std::uint16_t& status)
-{
-    Ko::Dicom::IDataset* received = nullptr;
-    const HRESULT got = association.Receive(&received);
-    Ko::Handle<Ko::Dicom::IDataset> held(received);
-    if (received)
-        received->Release();
-    if (got == 1) {
-        status = 0xC000;
-        Ko::Handle<Ko::IError> detail;
-        Vu::SetErrorEx(kUnexpectedPdu, Ko::ErrorCategoryDicom, nullptr, detail.ReleaseAndGetAddressOf());
-        return SetServiceError(Ko::Dicom::Services::ServiceErrorProtocol, detail.Get());
-    }
-    if (FAILED(got) || !held.Get()) {
-        status = 0xC000;
-        return FAILED(got) ? got : E_FAIL;
-    }
-    if (FAILED(Vu::Dicom::Dataset::From(held.Get(), out)))
-        return E_FAIL;
-    return CheckResponse(*out.Get(), expected, status);
-}
-
 Ko::Handle<Ko::Dicom::IAssociationData> Response(Ko::Dicom::IAssociation& association)
 {
     Ko::Dicom::IAssociationData* data = nullptr;
@@ -86,27 +50,6 @@ Ko::Handle<Ko::Dicom::IAssociationData> Response(Ko::Dicom::IAssociation& associ
     return held;
 }
 
-// The profile step of Connect for a service made from a server definition.
-ServiceBase::RequestStep ProfileStep(ServiceBase& base, const char* profile)
-{
-    return [&base, profile](Ko::Dicom::IAssociationData& request) -> HRESULT {
-        const Ko::Handle<Server> server = Server::From(base.Server());
-        if (server.Get())
-            return Vu::Guarded([&] {
-                server->ApplyProfile(request, profile);
-                return S_OK;
-            });
-        return S_OK;
-    };
-}
-
-// Asked for the job or service interface itself, a service answers as its
-// base does (refusing): callers reach those through the service's own face.
-bool IsBaseInterface(const GUID& iid) noexcept
-{
-    return Ko::SameId(iid, Ko::Dicom::Services::IService::IID) || Ko::SameId(iid, Ko::IJob::IID);
-}
-
 void WriteResponse(ServiceBase& base, Ko::Dicom::IDataset* response, HRESULT& result)
 {
     const Ko::Handle<Ko::Dicom::Services::IDataWriter> writer = base.Writer();
@@ -115,6 +58,37 @@ void WriteResponse(ServiceBase& base, Ko::Dicom::IDataset* response, HRESULT& re
         if (FAILED(written))
             result = written;
     }
+}
+
+// Pixel data that change coding on the way (compressed data the peer did not
+// accept as they are, or native data going out compressed) are re-encoded in
+// the message. The message shares its elements with the caller's dataset, so
+// the pixel data are copied first: the caller's dataset keeps its own coding.
+// Native data that stay native need nothing: the message encoder writes them
+// in the accepted syntax.
+HRESULT ReencodeImage(const Vu::Dicom::Dataset& source, Vu::Dicom::Dataset& message, const std::string& syntax)
+{
+    const ko::dicom::transfer_syntax* own = source.GetTransferSyntax();
+    const ko::dicom::transfer_syntax* target = ko::dicom::find_transfer_syntax(syntax);
+    const bool ownCompressed = own && own->is_encapsulated();
+    const bool targetCompressed = target && target->is_encapsulated();
+    if (!ownCompressed && !targetCompressed)
+        return S_OK;
+    if (own && syntax == own->uid)
+        return S_OK;
+    const Vu::Dicom::Element* pixels = message.FindElement(0x7FE00010);
+    if (!pixels)
+        return S_OK;
+    message.Put(Vu::Dicom::Element::Copy(*pixels));
+    Ko::Handle<Ko::Dicom::IImage> image;
+    const HRESULT got = message.GetImage(image.ReleaseAndGetAddressOf());
+    if (FAILED(got))
+        return got;
+    // Pixel data that are not an image cannot change coding.
+    if (got != S_OK || !image.Get())
+        return DicomError(kInvalidPresentation);
+    const Ko::String uid(syntax.c_str());
+    return image->SetTransferSyntax(uid.Get());
 }
 
 }  // namespace
@@ -130,20 +104,9 @@ void ApplyTimeouts(ServiceBase& base)
         return;
     UINT limits[3] = {0, 0, 0};
     timeouts->GetTimeouts(&limits[0], &limits[1], &limits[2]);
-    const Ko::Handle<Server> server = Server::From(base.Server());
-    const Ko::PropertySet options(base.Options());
-    const Ko::PropertySet definition(server.Get() ? server->Properties() : nullptr);
     const char* names[3] = {"ConnectTimeout", "AcseTimeout", "DimseTimeout"};
-    for (int i = 0; i < 3; ++i) {
-        for (const Ko::PropertySet* set : {&options, &definition}) {
-            Ko::Variant value;
-            uint32_t seconds = 0;
-            if (set->Get() && set->TryGetValue(names[i], value) && value.TryGetUInt32(seconds)) {
-                limits[i] = seconds > 0xFFFFFFFFu / 1000 ? 0xFFFFFFFFu : seconds * 1000;
-                break;
-            }
-        }
-    }
+    for (int i = 0; i < 3; ++i)
+        TimeoutSetting(base, names[i], limits[i]);
     timeouts->SetTimeouts(limits[0], limits[1], limits[2]);
     timeouts->Release();
 }
@@ -264,11 +227,7 @@ HRESULT Store::StoreDataset(Ko::Dicom::IDataset* dataset, Ko::Dicom::IDataset** 
             return 1;
         }
         MessagePtr request = BuildStoreRequest(*ours.Get());
-        // Compressed pixel data cannot be written under another syntax's
-        // label; native data are encoded in the accepted syntax as they go.
-        const ko::dicom::transfer_syntax* own = ours->GetTransferSyntax();
-        if (own && own->is_encapsulated() && syntax != own->uid) {
-            DicomError(kInvalidPresentation);
+        if (FAILED(ReencodeImage(*ours.Get(), *request.Get(), syntax))) {
             Failed(dataset);
             return 1;
         }
@@ -375,6 +334,16 @@ KO_API HRESULT Ko_CreateDicomService(IUnknown* association, const GUID* kind, Ko
         }
         if (Ko::SameId(*kind, Ko::Dicom::Services::IStore::IID)) {
             auto* service = new Vu::Dicom::Services::Store(over, server);
+            *out = service;
+            return service ? S_OK : E_OUTOFMEMORY;
+        }
+        if (Ko::SameId(*kind, Ko::Dicom::Services::IStorageCommit::IID)) {
+            auto* service = new Vu::Dicom::Services::StorageCommit(over, server);
+            *out = service;
+            return service ? S_OK : E_OUTOFMEMORY;
+        }
+        if (Ko::SameId(*kind, Ko::Dicom::Services::IPrint::IID)) {
+            auto* service = new Vu::Dicom::Services::Print(over, server);
             *out = service;
             return service ? S_OK : E_OUTOFMEMORY;
         }

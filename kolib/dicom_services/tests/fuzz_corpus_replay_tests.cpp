@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dicom_association_peer.h"
+#include "dicom_service_peer.h"
 #include "dicom_services_inputs.h"
 
 namespace {
@@ -31,6 +32,7 @@ TEST(FuzzCorpusReplay, EverySeedEndsCleanly)
     EXPECT_GT(Replay("fuzz_dicom_release", dicom_fuzz::FeedRelease), 0u);
     EXPECT_GT(Replay("fuzz_dicom_pdata", dicom_fuzz::FeedData), 0u);
     EXPECT_GT(Replay("fuzz_dicom_association_peer", dicom_fuzz::FeedAssociationPeer), 0u);
+    EXPECT_GT(Replay("fuzz_dicom_service_peer", dicom_fuzz::FeedServicePeer), 0u);
 }
 
 }  // namespace

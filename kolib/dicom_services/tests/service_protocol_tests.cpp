@@ -215,8 +215,10 @@ TEST(DimseStatuses, ClassesAndTheResponseCheck)
     EXPECT_EQ(CheckResponse(*response.Get(), 0x8030, status), E_FAIL);  // another command
     EXPECT_EQ(status, 0xC000);
     EXPECT_EQ(RecordedDetail(), "2:5");
-    EXPECT_EQ(CheckResponse(*response.Get(), 0x8001, status), S_OK);  // no status: 0xFFFF, a warning
-    EXPECT_EQ(status, 0xFFFF);
+    // No status: not a warning that would pass for success, a protocol failure.
+    EXPECT_EQ(CheckResponse(*response.Get(), 0x8001, status), E_FAIL);
+    EXPECT_EQ(status, 0xC000);
+    EXPECT_EQ(RecordedDetail(), "2:5");
     PutUs(*response.Get(), 0x00000900, 0xA700);
     EXPECT_EQ(CheckResponse(*response.Get(), 0x8001, status), 1);
     EXPECT_EQ(status, 0xA700);

@@ -53,4 +53,5 @@
 #include "Ko/DicomDataIo.h"
 #include "Ko/DicomServers.h"
 #include "Ko/DicomServiceObjects.h"
+#include "Ko/DicomCommitmentPrint.h"
 #include "Ko/Http.h"

@@ -24,9 +24,21 @@ bool CDC::Impl::SurfaceIsMono() const
     return !attached && memory && s.objects[kBitmap] && s.objects[kBitmap]->bitsPixel == 1;
 }
 
+void CDC::Impl::ReleaseOwnBitmap()
+{
+    if (!ownBitmap)
+        return;
+    std::unique_ptr<CGdiObject> wrapper = std::move(ownBitmap->ownWrapper);
+    ownBitmap.reset();
+    // The wrapper held the data; the data held the wrapper: neither went.
+    wrapper.reset();
+}
+
 void CDC::Impl::Reset()
 {
     s = State{};
+    saved.clear();
+    ReleaseOwnBitmap();
     s.objects[kPen] = qm::ui::StockData(BLACK_PEN);
     s.objects[kBrush] = qm::ui::StockData(WHITE_BRUSH);
     s.objects[kFont] = qm::ui::StockData(SYSTEM_FONT);
@@ -120,6 +132,7 @@ BOOL CDC::CreateCompatibleDC(CDC* dc)
     bitmap->image.fill(Qt::black);
     bitmap->bitsPixel = 1;
     m_impl->s.objects[kBitmap] = bitmap;
+    m_impl->ownBitmap = bitmap;
     m_hDC = reinterpret_cast<HDC>(this);
     return TRUE;
 }

@@ -49,6 +49,12 @@ struct CDC::Impl {
 
     State s;
     std::vector<State> saved;
+    // The 1 x 1 bitmap a memory context starts with. Windows' is a stock
+    // object; this one is the context's own and goes with it, also when
+    // SelectObject handed it out and so gave it a wrapper of its own.
+    std::shared_ptr<qm::ui::GdiObjectData> ownBitmap;
+    void ReleaseOwnBitmap();
+    ~Impl() { ReleaseOwnBitmap(); }
     bool created = false;
     bool memory = false;
     QImage* attached = nullptr;

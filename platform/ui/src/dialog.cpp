@@ -1,6 +1,8 @@
 #include "platform/ui/dialog.h"
 
+#include <QApplication>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QWidget>
@@ -89,12 +91,38 @@ void CDialog::EndDialog(int result)
 {
     m_result = result;
     m_ended = true;
-    if (m_modal) {
-        if (m_loop)
-            static_cast<QEventLoop*>(m_loop)->exit(result);
-    } else {
+    if (m_loop)
+        static_cast<QEventLoop*>(m_loop)->exit(result);
+    if (!m_modal)
         ShowWindow(SW_HIDE);
-    }
+}
+
+int CDialog::RunModalLoop(DWORD flags)
+{
+    if (!m_hWnd || m_loop)
+        return -1;
+    const std::shared_ptr<bool> alive = internals()->alive;
+    m_ended = false;
+    m_result = -1;
+    if ((flags & MLF_SHOWONIDLE) && !IsWindowVisible())
+        ShowWindow(SW_SHOWNORMAL);
+    if (!*alive)
+        return -1;
+    QEventLoop loop;
+    m_loop = &loop;
+    const int code = loop.exec(QEventLoop::DialogExec);
+    if (!*alive)
+        return code;
+    m_loop = nullptr;
+    return m_ended ? m_result : code;
+}
+
+void CDialog::EndModalLoop(int result)
+{
+    m_result = result;
+    m_ended = true;
+    if (m_loop)
+        static_cast<QEventLoop*>(m_loop)->exit(result);
 }
 
 void CDialog::CreateControls() {}
@@ -226,4 +254,37 @@ void CDialogLayout::SetColumnStretch(int column, int stretch)
 void CDialogLayout::SetRowStretch(int row, int stretch)
 {
     static_cast<QGridLayout*>(m_grid)->setRowStretch(row, stretch);
+}
+
+DWORD CDialog::GetDialogBaseUnits() const
+{
+    const QFont font = GetWidget() ? GetWidget()->font() : QApplication::font();
+    const QFontMetrics metrics(font);
+    // The average over the letters, rounded, as dialog templates measure it.
+    const int letters = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int width = std::max(1, (letters / 26 + 1) / 2);
+    const int height = std::max(1, metrics.height());
+    return MAKELONG(width, height);
+}
+
+namespace {
+// value × numerator / 4 or 8, rounded half away from zero.
+LONG ScaleUnits(LONG value, int numerator, int denominator)
+{
+    const long long product = static_cast<long long>(value) * numerator;
+    const long long half = denominator / 2;
+    return static_cast<LONG>(product >= 0 ? (product + half) / denominator : -((-product + half) / denominator));
+}
+}  // namespace
+
+void CDialog::MapDialogRect(LPRECT rect) const
+{
+    if (!rect)
+        return;
+    const DWORD units = GetDialogBaseUnits();
+    const int x = LOWORD(units), y = HIWORD(units);
+    rect->left = ScaleUnits(rect->left, x, 4);
+    rect->right = ScaleUnits(rect->right, x, 4);
+    rect->top = ScaleUnits(rect->top, y, 8);
+    rect->bottom = ScaleUnits(rect->bottom, y, 8);
 }

@@ -3,9 +3,15 @@
 #include <QImage>
 #include <QPainter>
 
+#include <climits>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/resources.h"
 
 #include "platform/ui/dc.h"
 #include "platform/ui/gdi_qt.h"
@@ -175,3 +181,46 @@ HICON qm::ui::CreateIconFromImage(const QImage& image)
     return Register(std::move(data));
 }
 
+
+bool qm::ui::IconPicture(HICON icon, QImage* picture)
+{
+    const IconData* data = Find(icon);
+    if (!data || !data->isIcon)
+        return false;
+    if (picture)
+        *picture = data->image;
+    return true;
+}
+
+namespace {
+
+std::string CanonicalPath(const char* path)
+{
+    char resolved[PATH_MAX];
+    return path && realpath(path, resolved) ? std::string(resolved) : std::string();
+}
+
+}  // namespace
+
+HICON ExtractIcon(HINSTANCE, LPCTSTR fileName, UINT index)
+{
+    const std::string file = CanonicalPath(fileName);
+    if (file.empty())
+        return nullptr;
+    if (file != CanonicalPath("/proc/self/exe"))
+        return reinterpret_cast<HICON>(static_cast<intptr_t>(1));
+    // The table is sorted by type and number, so the icons come in order.
+    std::vector<const qm::platform::ResourceEntry*> icons;
+    if (const qm::platform::ResourceTable* table = qm::platform::ThisModuleResources())
+        for (size_t i = 0; i < table->count; ++i)
+            if (std::string(table->entries[i].type) == qm::platform::kResourceTypeIcon)
+                icons.push_back(&table->entries[i]);
+    if (index == static_cast<UINT>(-1))
+        return reinterpret_cast<HICON>(static_cast<intptr_t>(icons.size()));
+    if (index >= icons.size())
+        return nullptr;
+    QImage picture;
+    if (!picture.loadFromData(icons[index]->data, static_cast<int>(icons[index]->size)))
+        return nullptr;
+    return qm::ui::CreateIconFromImage(picture);
+}

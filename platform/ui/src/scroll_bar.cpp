@@ -1,4 +1,5 @@
 #include "platform/ui/scroll_bar.h"
+#include "platform/ui/system_metrics.h"
 
 #include <QScrollBar>
 
@@ -23,7 +24,23 @@ BOOL CScrollBar::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
     const bool vertical = (style & SBS_VERT) != 0;
     auto* bar = new QScrollBar(vertical ? Qt::Vertical : Qt::Horizontal);
     bar->setRange(0, 0);
-    if (!CreateOverWidget(bar, style, rect, parent, id, "ScrollBar"))
+    // Qt starts with a page of 10, Windows with none: a range set before any
+    // page would otherwise lose its last nine positions.
+    bar->setPageStep(1);
+    CRect placed(rect);
+    const int extent = GetSystemMetrics(vertical ? SM_CXVSCROLL : SM_CYHSCROLL);
+    if (style & (SBS_TOPALIGN | SBS_BOTTOMALIGN)) {
+        // The flags mean left and right for a vertical bar.
+        if (vertical && (style & SBS_RIGHTALIGN))
+            placed.left = placed.right - extent;
+        else if (vertical)
+            placed.right = placed.left + extent;
+        else if (style & SBS_BOTTOMALIGN)
+            placed.top = placed.bottom - extent;
+        else
+            placed.bottom = placed.top + extent;
+    }
+    if (!CreateOverWidget(bar, style, placed, parent, id, "ScrollBar"))
         return FALSE;
     // Windows' scroll bar only reports; the parent moves the thumb. Qt has
     // already moved it, so the action's target is reported and the old

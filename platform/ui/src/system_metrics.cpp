@@ -94,6 +94,15 @@ int GetSystemMetrics(int index)
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK:
         return 4;
+    case SM_CXEDGE:
+    case SM_CYEDGE:
+        return 2;  // the sunken 3-D edge of edits and list boxes
+    case SM_CYSMCAPTION:
+        // Tool-window captions are drawn smaller than normal ones.
+        return std::max(1, QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight) * 3 / 4);
+    case SM_CXMENUCHECK:
+    case SM_CYMENUCHECK:
+        return QApplication::style()->pixelMetric(QStyle::PM_IndicatorHeight);
     case SM_XVIRTUALSCREEN:
         return VirtualScreen().left();
     case SM_YVIRTUALSCREEN:

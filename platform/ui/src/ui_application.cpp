@@ -72,3 +72,18 @@ void AfxSetAppName(const char* name)
     std::lock_guard lock(qm::platform::ui::g_appNameMutex);
     qm::platform::ui::g_appName = name ? name : "";
 }
+
+namespace {
+// A handle, so that a main window that has gone is never followed.
+HWND g_mainWindow = nullptr;
+}  // namespace
+
+CWnd* AfxGetMainWnd()
+{
+    return g_mainWindow ? CWnd::FromHandle(g_mainWindow) : nullptr;
+}
+
+void AfxSetMainWnd(CWnd* window)
+{
+    g_mainWindow = window ? window->GetSafeHwnd() : nullptr;
+}

@@ -474,6 +474,14 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return static_cast<LRESULT>(qm::platform::ui::CopyTextToBuffer(
             text.constData(), static_cast<size_t>(text.size()), reinterpret_cast<char*>(lParam), wParam));
     }
+    case WM_SETICON:
+    case WM_GETICON:
+    case WM_SETFONT:
+    case WM_GETFONT: {
+        LRESULT result = 0;
+        qm::platform::ui::detail::DefaultIconAndFont(this, message, wParam, lParam, &result);
+        return result;
+    }
     case WM_MOUSEWHEEL:
         // Unhandled wheel turns go to the parent, as on Windows.
         if ((m_style & WS_CHILD) && m_internals->parent)

@@ -9,6 +9,8 @@
 #include <QResizeEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 #include "platform/ui/async_key_state.h"
 #include "platform/ui/wnd.h"
 #include "platform/ui/wnd_class.h"
@@ -164,6 +166,12 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
             const QRect frame = widget->frameGeometry();
             RECT proposed = ToRect(frame);
             const RECT asked = proposed;
+            // The drag stops at the minimum track size even where a program-set
+            // size lowered the widget's own minimum below it.
+            if (!minimumTrack.isEmpty()) {
+                proposed.right = std::max<LONG>(proposed.right, proposed.left + minimumTrack.width());
+                proposed.bottom = std::max<LONG>(proposed.bottom, proposed.top + minimumTrack.height());
+            }
             window->SendMessage(WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&proposed));
             if (gone())
                 return true;
@@ -255,12 +263,19 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
         const UINT vk = qm::platform::ui::VirtualKeyOfQtKey(key->key());
         const LPARAM info = static_cast<LPARAM>(MAKELONG(1, static_cast<WORD>(key->nativeScanCode())));
         using qm::platform::ui::detail::PreTranslateInput;
+        // A key swallowed by PreTranslateMessage is consumed: the widget does
+        // not see it, and it does not travel on to the parents' widgets to be
+        // pre-translated again.
         if (event->type() == QEvent::KeyRelease) {
-            if (vk && !PreTranslateInput(window, WM_KEYUP, vk, info))
+            if (vk && PreTranslateInput(window, WM_KEYUP, vk, info))
+                return true;
+            if (vk)
                 window->SendMessage(WM_KEYUP, vk, info);
             return gone();
         }
-        if (vk && !PreTranslateInput(window, WM_KEYDOWN, vk, info))
+        if (vk && PreTranslateInput(window, WM_KEYDOWN, vk, info))
+            return true;
+        if (vk)
             window->SendMessage(WM_KEYDOWN, vk, info);
         for (const char32_t ch : key->text().toUcs4()) {
             if (gone())
@@ -286,6 +301,8 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
                 --programmaticResize;
             }
         }
+        if (!minimumTrack.isEmpty())
+            qm::platform::ui::detail::ApplyMinimumTrackSize(window);
         // A top-level window that shows is activated: to the front.
         if (widget->isWindow() && !showWithoutActivation && qm::platform::ui::detail::IsTopLevel(window))
             qm::platform::ui::detail::BringToFront(window);

@@ -49,6 +49,11 @@ struct CWnd::Internals : public QObject {
     // frame comes out of the client area when it shows.
     bool fitFrameOnShow = false;
     bool redraw = true;
+    // WM_SETICON's icons (ICON_SMALL, ICON_BIG) and WM_SETFONT's font; not owned.
+    HICON icons[2] = {nullptr, nullptr};
+    void* font = nullptr;  // HFONT
+    // SetMinimumTrackSize's window size, applied again once the frame is known.
+    QSize minimumTrack;
     // Window-DC drawing waiting to be shown without running OnPaint, and
     // whether a paint that must run OnPaint is pending (every window starts
     // with one).
@@ -114,6 +119,12 @@ public:
     DispatchScope& operator=(const DispatchScope&) = delete;
     static bool Active();
 };
+
+// DefWindowProc for WM_SETICON, WM_GETICON, WM_SETFONT and WM_GETFONT;
+// false for other messages.
+bool DefaultIconAndFont(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+// Sets the widget's minimum size from the window's minimum track size.
+void ApplyMinimumTrackSize(CWnd* window);
 
 // The widget property holding the handle of the window that owns the widget.
 inline constexpr char kWindowHandleProperty[] = "qmWindowHandle";

@@ -2,10 +2,12 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/ui/wnd.h"
 #include "platform/win_error.h"
@@ -79,7 +81,21 @@ BOOL CWnd::EnableWindow(BOOL enable)
     if (!m_widget)
         return FALSE;
     const BOOL wasDisabled = !m_widget->isEnabled();
+    // Owned top-level windows are Qt children of their owner's widget, but on
+    // Windows disabling the owner leaves them (and their focus) as they are.
+    std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>> ownedEnabled;  // window, its focus
+    if (!enable)
+        for (QObject* child : m_widget->children())
+            if (auto* owned = qobject_cast<QWidget*>(child); owned && owned->isWindow() && owned->isEnabled())
+                ownedEnabled.emplace_back(owned, owned->focusWidget());
     m_widget->setEnabled(enable != FALSE);
+    for (auto& [owned, focus] : ownedEnabled) {
+        if (!owned)
+            continue;
+        owned->setEnabled(true);
+        if (focus)
+            focus->setFocus(Qt::OtherFocusReason);
+    }
     // Only a change is announced, as on Windows.
     if (wasDisabled == (enable != FALSE))
         SendMessage(WM_ENABLE, enable != FALSE, 0);
@@ -236,7 +252,12 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
         const QSize frame = widget->frameGeometry().size() - widget->size();
         widget->move(g.topLeft());
         if (!(flags & SWP_NOSIZE)) {
-            widget->resize((g.size() - frame).expandedTo(QSize(0, 0)));
+            // The minimum track size binds the user's drags only.
+            const QSize minimum = widget->minimumSize();
+            widget->setMinimumSize(0, 0);
+            const QSize size = (g.size() - frame).expandedTo(QSize(0, 0));
+            widget->resize(size);
+            widget->setMinimumSize(minimum.boundedTo(size));
             internals->fitFrameOnShow = !widget->isVisible() && frame.isNull();
         }
     } else {

@@ -369,4 +369,29 @@ TEST_F(WndTest, TextEnabledVisibleAndStylesFollowTheWindow)
     EXPECT_EQ(q, CPoint(r.left + 3, r.top + 4));
 }
 
+TEST_F(WndTest, DisablingAnOwnerLeavesItsOwnedWindowsAndTheirFocusAlone)
+{
+    CWnd owner, owned, field, child;
+    ASSERT_TRUE(owner.CreateEx(0, "", "Owner", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 200), nullptr, 0));
+    ASSERT_TRUE(child.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 20), &owner, 1));
+    ASSERT_TRUE(owned.CreateEx(0, "", "Owned", WS_POPUP | WS_CAPTION, CRect(20, 20, 120, 120), &owner, 0));
+    ASSERT_TRUE(field.Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 40, 20), &owned, 2));
+    owner.ShowWindow(SW_SHOW);
+    owned.ShowWindow(SW_SHOW);
+    field.GetWidget()->setFocusPolicy(Qt::StrongFocus);
+    field.SetFocus();
+    QWidget* focusBefore = owned.GetWidget()->focusWidget();
+    owner.EnableWindow(FALSE);
+    EXPECT_FALSE(owner.IsWindowEnabled());
+    EXPECT_FALSE(child.IsWindowEnabled());
+    EXPECT_TRUE(owned.IsWindowEnabled());
+    EXPECT_TRUE(field.IsWindowEnabled());
+    EXPECT_EQ(owned.GetWidget()->focusWidget(), focusBefore);
+    owner.EnableWindow(TRUE);
+    EXPECT_TRUE(child.IsWindowEnabled());
+    EXPECT_TRUE(owned.IsWindowEnabled());
+    owned.DestroyWindow();
+    owner.DestroyWindow();
+}
+
 }  // namespace

@@ -46,6 +46,7 @@ constexpr DWORD SS_CENTERIMAGE = 0x0200;
 constexpr DWORD CBS_SIMPLE = 0x0001;
 constexpr DWORD CBS_DROPDOWN = 0x0002;
 constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
+constexpr DWORD CBS_AUTOHSCROLL = 0x0040;  // the field scrolls as it is typed in (always here)
 constexpr DWORD CBS_OWNERDRAWFIXED = 0x0010;
 constexpr DWORD CBS_OWNERDRAWVARIABLE = 0x0020;
 constexpr DWORD CBS_SORT = 0x0100;
@@ -146,6 +147,12 @@ constexpr UINT TB_BOTTOM = 7;
 constexpr UINT TB_ENDTRACK = 8;
 constexpr DWORD SBS_HORZ = 0x0000;
 constexpr DWORD SBS_VERT = 0x0001;
+// With SBS_HORZ the bar takes the standard height at the top or bottom of the
+// rectangle given, with SBS_VERT the standard width at its left or right.
+constexpr DWORD SBS_TOPALIGN = 0x0002;
+constexpr DWORD SBS_LEFTALIGN = 0x0002;
+constexpr DWORD SBS_BOTTOMALIGN = 0x0004;
+constexpr DWORD SBS_RIGHTALIGN = 0x0004;
 constexpr DWORD PBS_SMOOTH = 0x01;
 constexpr DWORD PBS_VERTICAL = 0x04;
 constexpr DWORD UDS_WRAP = 0x0001;

@@ -19,8 +19,20 @@ public:
     // Makes a modeless dialog and shows it; FALSE on failure.
     virtual BOOL Create(UINT templateId, CWnd* parent = nullptr);
     // Ends a modal run with the result (the window closes when DoModal
-    // returns); hides a modeless dialog.
+    // returns); hides a modeless dialog and ends its RunModalLoop.
     void EndDialog(int result);
+    // A modal run of a dialog that already exists as a modeless window (the
+    // CWnd modal loop): messages are handled until EndModalLoop, EndDialog or
+    // the window's destruction, and the result given there comes back (-1
+    // when the window went without one, or when the dialog is already in a
+    // run). MLF_SHOWONIDLE shows a hidden dialog when the run starts. Nothing
+    // is disabled here: a caller that wants other windows disabled for the
+    // run does that itself.
+    virtual int RunModalLoop(DWORD flags = 0);
+    // Ends RunModalLoop with the result; the window stays as it is.
+    virtual void EndModalLoop(int result);
+    // TRUE while a modal run of this dialog is going on.
+    BOOL ContinueModal() const { return m_loop != nullptr; }
     UINT GetTemplateId() const { return m_templateId; }
     BOOL IsModal() const { return m_modal; }
 
@@ -35,6 +47,13 @@ public:
     // Runs DoDataExchange; saveAndValidate TRUE reads the controls into the
     // members. FALSE when a DDV check failed (the failing control has the focus).
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
+
+    // Dialog units to pixels with the dialog's font (the application font
+    // until WM_SETFONT gives another): a horizontal unit is a quarter of the
+    // font's average character width, a vertical one an eighth of its height.
+    void MapDialogRect(LPRECT rect) const;
+    // The font's average character width and height (LOWORD, HIWORD).
+    DWORD GetDialogBaseUnits() const;
 
     // The button Enter presses: IDOK unless set.
     void SetDefID(UINT id) { m_defaultId = id; }

@@ -28,10 +28,20 @@ BOOL GetIconInfo(HICON icon, ICONINFO* info);
 BOOL DestroyIcon(HICON icon);
 // Draws the icon at its size, its transparent pixels leaving the target.
 BOOL DrawIcon(CDC* dc, int x, int y, HICON icon);
+// The icon of that index in a program file. A program's icons are the "ICON"
+// resources compiled into it, in the order of their numbers (and then names);
+// only the running program's own file can be read. Index -1 gives the number
+// of icons. Null when the file holds no such icon or does not exist; the
+// value 1 for any other existing file (it holds no icons that can be read).
+// A new icon the caller frees with DestroyIcon. The instance is not used.
+HICON ExtractIcon(HINSTANCE instance, LPCTSTR fileName, UINT index);
 
 namespace qm::ui {
 // An icon of the image; its alpha channel becomes the mask.
 HICON CreateIconFromImage(const QImage& image);
+// The icon's picture (ARGB32, transparent where the mask is set); false for a
+// handle that is no icon.
+bool IconPicture(HICON icon, QImage* picture);
 // A cursor of the picture (alpha as the mask) with its hot spot; kept by the
 // cursor code (cursor.cpp), which GetIconInfo asks for handles not its own.
 HCURSOR CreateCursorFromImage(const QImage& image, int hotX, int hotY);

@@ -25,4 +25,8 @@ bool RenderWindowToPng(CWnd* window, const std::string& path);
 // The application's name (the MFC application object's m_pszAppName):
 // message boxes without a caption show it.
 const char* AfxGetAppName();
+// The program's main window (the application object's m_pMainWnd): null
+// until one is set and once that window is gone.
+CWnd* AfxGetMainWnd();
+void AfxSetMainWnd(CWnd* window);
 void AfxSetAppName(const char* name);

@@ -22,6 +22,7 @@ class CScrollBar;
 class CCmdUI;
 class CMenu;
 class CRgn;
+class CFont;
 struct MSG;
 
 class CWnd {
@@ -131,6 +132,8 @@ public:
     void MapUpdateCommandUI(UINT id, std::function<void(CCmdUI*)> handler);
     // Runs the update handler for the item; FALSE when there is none.
     BOOL RunUpdateCommandUI(CCmdUI* cmdUI);
+    // Whether the message map has a command entry (MapCommand) for the id.
+    BOOL HasCommandHandler(UINT id) const { return m_commandMap.count({0u, id}) != 0; }
 
     // Named handlers, called from the matching message.
     virtual int OnCreate(LPCREATESTRUCT createStruct);
@@ -201,6 +204,21 @@ public:
     int GetWindowTextLength() const;
     CWnd* SetFocus();
     static CWnd* GetFocus();
+    // WM_SETICON / WM_GETICON: the big (caption, task switcher) or small icon
+    // of a top-level window; the window shows the big one, else the small one.
+    // The icon stays the caller's. SetIcon returns the icon it replaces.
+    HICON SetIcon(HICON icon, BOOL big);
+    HICON GetIcon(BOOL big) const;
+    // WM_SETFONT / WM_GETFONT: the font the window's text is shown in (its
+    // children that have no font of their own follow it). The font object
+    // stays the caller's and must outlive its use; GetFont gives null while
+    // the window shows the system font.
+    void SetFont(CFont* font, BOOL redraw = TRUE);
+    CFont* GetFont() const;
+    // The smallest size (window rectangle, frame included) the user can drag a
+    // top-level window to; 0, 0 takes the limit away. The window's WM_SIZING
+    // handler may still change what a drag proposes.
+    void SetMinimumTrackSize(int width, int height);
     // The top-level window of ours that is active; null when another
     // program's window (or none) is.
     static CWnd* GetActiveWindow();

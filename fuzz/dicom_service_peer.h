@@ -1,0 +1,176 @@
+// What fuzz_dicom_service_peer does with one input, shared with the test that
+// replays its corpus under the ordinary compiler: the first byte chooses the
+// job (even: print, odd: storage commitment), the rest is everything a peer
+// on 127.0.0.1 sends to the job's association (its accept, responses, event
+// reports, release answer) before it closes its sending side. The job must
+// end, in the state of a finished or a failed job, whatever the peer said.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "Ko/Ko.h"
+#include "kodicom/dataset.h"
+#include "kodicom/element.h"
+#include "kodicom/vr.h"
+
+namespace dicom_fuzz {
+
+// A listening socket of the peer's side, made once.
+struct ServicePeerListener {
+    int fd = -1;
+    int port = 0;
+
+    ServicePeerListener()
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0 ||
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            std::abort();
+        port = ntohs(address.sin_port);
+    }
+};
+
+inline ServicePeerListener& ServiceListener()
+{
+    static ServicePeerListener listener;
+    return listener;
+}
+
+// Takes one connection, sends the bytes, closes its sending side and reads
+// what comes until the job's side closes.
+inline void ServePeerBytes(int listening, const std::uint8_t* data, std::size_t size)
+{
+    pollfd waiting{listening, POLLIN, 0};
+    if (::poll(&waiting, 1, 5000) <= 0)
+        return;
+    const int fd = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0)
+        return;
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::send(fd, data + done, size - done, MSG_NOSIGNAL);
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::shutdown(fd, SHUT_WR);
+    char sink[4096];
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 5000) <= 0 || ::recv(fd, sink, sizeof sink, 0) <= 0)
+            break;
+    }
+    ::close(fd);
+}
+
+inline void PutText(Vu::Dicom::Dataset& d, std::uint32_t tag, std::uint16_t vr, const char* text)
+{
+    ko::dicom::element_value value(ko::dicom::value_type::text);
+    value.append_text(text);
+    d.Put(Vu::Dicom::Element::CreateWithValue(tag, vr, std::move(value)));
+}
+
+inline void PutItems(Vu::Dicom::Dataset& d, std::uint32_t tag, std::initializer_list<Ko::Handle<Vu::Dicom::Dataset>> items)
+{
+    Ko::Handle<Vu::Dicom::Element> sequence = Vu::Dicom::Element::Create(tag, ko::dicom::vr::SQ);
+    for (const auto& item : items)
+        sequence->Value().append_item(item);
+    d.Put(sequence);
+}
+
+// A film session of one film box with two image boxes and an annotation box,
+// or a commitment request of one instance.
+inline Ko::Handle<Vu::Dicom::Dataset> JobInput(bool print)
+{
+    Ko::Handle<Vu::Dicom::Dataset> input = Vu::Dicom::Dataset::Create();
+    if (!print) {
+        PutText(*input.Get(), 0x00081195, ko::dicom::vr::UI, "1.2.826.0.1.3680043.10.1234.3");
+        Ko::Handle<Vu::Dicom::Dataset> instance = Vu::Dicom::Dataset::Create();
+        PutText(*instance.Get(), 0x00081150, ko::dicom::vr::UI, "1.2.840.10008.5.1.4.1.1.7");
+        PutText(*instance.Get(), 0x00081155, ko::dicom::vr::UI, "1.2.826.0.1.3680043.10.1234.3.1");
+        PutItems(*input.Get(), 0x00081199, {instance});
+        return input;
+    }
+    PutText(*input.Get(), 0x20000030, ko::dicom::vr::CS, "PAPER");
+    Ko::Handle<Vu::Dicom::Dataset> film = Vu::Dicom::Dataset::Create();
+    PutText(*film.Get(), 0x20100010, ko::dicom::vr::ST, "STANDARD\\1,2");
+    Ko::Handle<Vu::Dicom::Dataset> first = Vu::Dicom::Dataset::Create();
+    Ko::Handle<Vu::Dicom::Dataset> second = Vu::Dicom::Dataset::Create();
+    PutText(*second.Get(), 0x20200020, ko::dicom::vr::CS, "NORMAL");
+    PutItems(*film.Get(), 0x20100510, {first, second});
+    Ko::Handle<Vu::Dicom::Dataset> annotation = Vu::Dicom::Dataset::Create();
+    PutText(*annotation.Get(), 0x20300020, ko::dicom::vr::LO, "KO");
+    PutItems(*film.Get(), 0x20100520, {annotation});
+    PutItems(*input.Get(), 0x20000500, {film});
+    return input;
+}
+
+inline void FeedServicePeer(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return;
+    const bool print = data[0] % 2 == 0;
+    ServicePeerListener& listener = ServiceListener();
+    std::thread peer(ServePeerBytes, listener.fd, data + 1, size - 1);
+
+    Ko::Net::Endpoint endpoint;
+    KoString header{};
+    KoString* host = nullptr;
+    Ko_CreateStringReference("127.0.0.1", 9, &header, &host);
+    if (FAILED(Ko_ResolveAddress(host, listener.port, endpoint.ReleaseAndGetAddressOf())))
+        std::abort();
+    Ko::Dicom::Association association;
+    if (FAILED(Ko_CreateDicomAssociation(endpoint.Get(), nullptr, association.ReleaseAndGetAddressOf())))
+        std::abort();
+    Ko::Dicom::Services::IService* made = nullptr;
+    const GUID& kind = print ? Ko::Dicom::Services::IPrint::IID : Ko::Dicom::Services::IStorageCommit::IID;
+    if (FAILED(Ko_CreateDicomService(association.Get(), &kind, &made)) || !made)
+        std::abort();
+    Ko::Handle<Ko::Dicom::Services::IService> service(made);
+    made->Release();
+    Ko::IPropertySet* options = nullptr;
+    if (FAILED(service->QueryInterface(Ko::IPropertySet::IID, reinterpret_cast<void**>(&options))) || !options)
+        std::abort();
+    for (const char* name : {"ConnectTimeout", "AcseTimeout", "DimseTimeout", "ReportTimeout"}) {
+        Ko::Variant seconds;
+        Ko_InitVariantFromUInt32(&seconds, 2);
+        Ko::PropertySet(options).SetValue(name, seconds);
+    }
+    options->Release();
+    Ko::Handle<Ko::Dicom::Services::IDataReader> reader;
+    if (FAILED(Ko_CreateDicomDataReader(nullptr, reader.ReleaseAndGetAddressOf())))
+        std::abort();
+    Ko::Dicom::Services::IDataWriter* fill = nullptr;
+    reader->QueryInterface(Ko::Dicom::Services::IDataWriter::IID, reinterpret_cast<void**>(&fill));
+    const Ko::Handle<Vu::Dicom::Dataset> input = JobInput(print);
+    fill->Write(static_cast<Ko::Dicom::IDataset*>(input.Get()));
+    fill->Release();
+    Ko::Handle<Ko::Dicom::Services::IDataWriter> reports;
+    if (FAILED(Ko_CreateDicomDataWriter(nullptr, reports.ReleaseAndGetAddressOf())))
+        std::abort();
+    service->SetReader(reader.Get());
+    service->SetWriter(reports.Get());
+    const HRESULT result = service->Run();
+    const LONG state = service->GetState();
+    // Ended, and a failure shows in the state.
+    if (state != Ko::JobCompleted && state != Ko::JobFailed)
+        std::abort();
+    if (FAILED(result) && state != Ko::JobFailed)
+        std::abort();
+    peer.join();
+}
+
+}  // namespace dicom_fuzz

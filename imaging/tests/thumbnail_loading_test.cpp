@@ -1,0 +1,264 @@
+// The strip loading files made by ImageMagick on worker threads: one load at
+// a time, shown cells first, a crossed box for an unreadable file, and
+// stopping, emptying, refilling and destroying the strip while loads run.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "imaging/thumbnail_button.h"
+#include "imaging/thumbnail_ctrl.h"
+#include "peer_tools.h"
+#include "platform/ui/gdi_sys_colors.h"
+#include "testsupport/isolated_folders.h"
+#include "thumbnail_test_support.h"
+
+namespace {
+
+using namespace oip_thumbnail_test;
+
+constexpr int kFiles = 200;
+constexpr int kUnreadable = 2;
+
+class ThumbnailLoading : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = new qm::test::TempFolder("qm-thumb-files");
+        if (!oip_test::HaveProgram("convert"))
+            return;
+        // One ImageMagick run writes all the pictures, 300 x 200 each.
+        const std::string command = "convert -size 300x200 gradient:red-blue -duplicate " +
+                                    std::to_string(kFiles - 1) + " +adjoin '" +
+                                    (folder->path() / "picture_%03d.jpg").string() + "' 2>&1";
+        made = oip_test::RunCommand(command, true).status == 0;
+        std::ofstream(Path(kUnreadable), std::ios::trunc) << "not a picture at all";
+    }
+    static void TearDownTestSuite()
+    {
+        delete folder;
+        folder = nullptr;
+    }
+    static std::string Path(int i)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "picture_%03d.jpg", i);
+        return (folder->path() / name).string();
+    }
+
+    void SetUp() override
+    {
+        QM_REQUIRE_PEER(oip_test::HaveProgram("convert"), "ImageMagick's convert");
+        ASSERT_TRUE(made);
+        owner = std::make_unique<Owner>();
+    }
+    void TearDown() override
+    {
+        strip.reset();
+        owner.reset();
+        EXPECT_TRUE(qm::test::RunUntil([] { return OIPRunningThumbnailLoaders() == 0; }, 20000));
+        Settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void FillWithFiles(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(strip->AppendFile(Path(i).c_str(), ("File " + std::to_string(i)).c_str(), i, 0, FALSE, 0), i);
+    }
+    int CountLoading()
+    {
+        int n = 0;
+        for (int i = 0; i < strip->GetEntryCount(); ++i)
+            n += strip->GetEntry(i)->IsLoading() ? 1 : 0;
+        return n;
+    }
+    int CountLoaded()
+    {
+        int n = 0;
+        for (int i = 0; i < strip->GetEntryCount(); ++i)
+            n += strip->GetEntry(i)->loaded ? 1 : 0;
+        return n;
+    }
+    // Runs the loop until the condition holds, checking at every turn that
+    // no two loads run together, and noting the order in which entries load.
+    bool RunLoadsUntil(const std::function<bool()>& done, std::vector<int>* order = nullptr)
+    {
+        std::set<int> seen;
+        return qm::test::RunUntil(
+            [&] {
+                EXPECT_LE(CountLoading(), 1);
+                // Only a worker's load is seen running from here: an inline
+                // one is over before the loop turns again.
+                maxLoading = std::max(maxLoading, CountLoading());
+                if (order)
+                    for (int i = 0; i < strip->GetEntryCount(); ++i)
+                        if (strip->GetEntry(i)->loaded && seen.insert(i).second)
+                            order->push_back(i);
+                return done();
+            },
+            30000);
+    }
+
+    static inline qm::test::TempFolder* folder = nullptr;
+    static inline bool made = false;
+    std::unique_ptr<Owner> owner;
+    std::unique_ptr<COIPThumbnailCtrl> strip;
+    int maxLoading = 0;
+};
+
+TEST_F(ThumbnailLoading, ShownCellsLoadOneAtATimeInCellOrderOnWorkers)
+{
+    strip = MakeStrip(*owner);
+    FillWithFiles(kFiles);
+    std::vector<int> order;
+    ASSERT_TRUE(RunLoadsUntil([&] { return CountLoaded() == 4 && CountLoading() == 0; }, &order));
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(maxLoading, 1) << "the loads ran on loader threads";
+    Settle();
+    EXPECT_EQ(CountLoaded(), 4) << "entries not shown wait";
+    const COIPImage* first = strip->GetEntry(0)->GetImage();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetWidth(), 128u);
+    EXPECT_LE(std::abs(static_cast<int>(first->GetHeight()) - 85), 1);
+    EXPECT_EQ(first->GetBitsPerPixel(), 24u);
+    EXPECT_TRUE(strip->GetEntry(kUnreadable)->loaded);
+    EXPECT_EQ(strip->GetEntry(kUnreadable)->GetImage(), nullptr);
+
+    // Scrolling to the end loads what comes into view.
+    strip->SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+    ASSERT_TRUE(RunLoadsUntil([&] { return strip->GetEntry(kFiles - 1)->loaded && CountLoading() == 0; }));
+    EXPECT_EQ(CountLoaded(), 8);
+    EXPECT_TRUE(strip->GetEntry(kFiles - 4)->loaded);
+    EXPECT_FALSE(strip->GetEntry(100)->loaded);
+
+    // A grid holding all of them loads all of them, still one at a time.
+    strip->SetGrid(10, 20);
+    ASSERT_TRUE(RunLoadsUntil([&] { return CountLoaded() == kFiles && CountLoading() == 0; }));
+    for (int i = 0; i < kFiles; ++i) {
+        if (i != kUnreadable) {
+            ASSERT_NE(strip->GetEntry(i)->GetImage(), nullptr) << i;
+        }
+    }
+}
+
+TEST_F(ThumbnailLoading, UnreadableFileShowsACrossedBox)
+{
+    strip = MakeStrip(*owner);
+    strip->SetThemedCells(FALSE);
+    FillWithFiles(4);
+    ASSERT_TRUE(RunLoadsUntil([&] { return CountLoaded() == 4 && CountLoading() == 0; }));
+    Settle();
+    qm::test::TempFolder shots("qm-thumb-shot");
+    const std::string png = (shots.path() / "strip.png").string();
+    ASSERT_TRUE(qm::platform::ui::RenderWindowToPng(strip.get(), png));
+    const QImage shot = QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
+    COIPThumbnailButton* cell = strip->GetCell(kUnreadable);
+    ASSERT_EQ(cell->entryIndex, kUnreadable);
+    const CRect box = cell->imageRect + CPoint(cell->cellLeft, cell->cellTop);
+    const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+    const QColor greyColour(GetRValue(grey), GetGValue(grey), GetBValue(grey));
+    int greyPixels = 0;
+    for (int y = box.top + 2; y < box.bottom - 2; ++y)
+        for (int x = box.left + 2; x < box.right - 2; ++x)
+            greyPixels += QColor(shot.pixel(x, y)) == greyColour ? 1 : 0;
+    EXPECT_GT(greyPixels, box.Width() * box.Height() / 2);
+    // Both diagonals are black: sample a quarter of the way along each.
+    const auto blackNear = [&](double fx, double fy) {
+        const int x = box.left + static_cast<int>(box.Width() * fx);
+        const int y = box.top + static_cast<int>(box.Height() * fy);
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (QColor(shot.pixel(x + dx, y + dy)) == QColor(Qt::black))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(blackNear(0.25, 0.25));
+    EXPECT_TRUE(blackNear(0.75, 0.25));
+    EXPECT_TRUE(blackNear(0.25, 0.75));
+    EXPECT_FALSE(blackNear(0.5, 0.2)) << "between the diagonals the box is grey";
+    // A readable neighbour shows its picture: red at the top, blue below.
+    COIPThumbnailButton* good = strip->GetCell(0);
+    const CRect picture = good->imageRect + CPoint(good->cellLeft, good->cellTop);
+    const QColor top(shot.pixel(picture.CenterPoint().x, picture.CenterPoint().y - 30));
+    EXPECT_GT(top.red(), 150);
+    EXPECT_LT(top.blue(), 100);
+}
+
+TEST_F(ThumbnailLoading, StopEmptyRefillAndDestroyWhileLoadsRun)
+{
+    strip = MakeStrip(*owner, 10, 20);
+    FillWithFiles(kFiles);
+    ASSERT_TRUE(RunLoadsUntil([&] { return CountLoaded() >= 5; }));
+    strip->StopLoading(5000);
+    EXPECT_EQ(CountLoading(), 0) << "stopping waits for the running load and installs it";
+    const int loaded = CountLoaded();
+    Settle();
+    EXPECT_EQ(CountLoaded(), loaded) << "no new loads while stopped";
+
+    strip->RemoveAll();
+    EXPECT_EQ(strip->GetEntryCount(), 0);
+    // Refill: images start their workers at once, files wait for the queue.
+    std::vector<std::unique_ptr<COIPImage>> images;
+    for (int i = 0; i < 30; ++i) {
+        images.push_back(Solid(400, 300, BYTE(i * 8), 40, 90));
+        ASSERT_EQ(strip->AppendImage(images.back().get(), "image", i, 1, FALSE, FALSE), i);
+    }
+    FillWithFiles(0);
+    for (int i = 0; i < 20; ++i)
+        strip->AppendFile(Path(i).c_str(), "file", i, 2, FALSE, 0);
+    ASSERT_TRUE(qm::test::RunUntil(
+        [&] {
+            for (int i = 0; i < 30; ++i)
+                if (!strip->GetEntry(i)->loaded)
+                    return false;
+            return CountLoading() == 0;
+        },
+        20000));
+    for (int i = 0; i < 30; ++i)
+        ASSERT_NE(strip->GetEntry(i)->GetImage(), nullptr) << i;
+    EXPECT_FALSE(strip->GetEntry(30)->loaded) << "still stopped: queued files wait";
+
+    // Reset starts over and loads again.
+    strip->Reset();
+    FillWithFiles(40);
+    ASSERT_TRUE(RunLoadsUntil([&] { return CountLoaded() >= 3; }));
+
+    // Destroyed with loads pending: it waits for them; the completions
+    // posted meanwhile find no window and free their results.
+    for (int i = 0; i < 10; ++i)
+        strip->AppendImage(images[static_cast<size_t>(i)].get(), "late", 99, i, FALSE, FALSE);
+    strip.reset();
+    EXPECT_TRUE(qm::test::RunUntil([] { return OIPRunningThumbnailLoaders() == 0; }, 20000));
+    Settle();
+}
+
+TEST_F(ThumbnailLoading, RemovingEntriesWhileTheirLoadsRunNeverLeavesOneLoading)
+{
+    strip = MakeStrip(*owner, 5, 4);
+    FillWithFiles(60);
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_TRUE(RunLoadsUntil([&] { return CountLoading() == 1 || CountLoaded() == strip->GetEntryCount(); }));
+        int running = -1;
+        for (int i = 0; i < strip->GetEntryCount(); ++i)
+            if (strip->GetEntry(i)->IsLoading())
+                running = i;
+        if (round % 2 == 0 && running >= 0) {
+            strip->RemoveEntry(running);
+            EXPECT_EQ(CountLoading(), 0) << "the removed entry's load was waited for";
+        } else {
+            strip->RemoveEntry(round % 3);
+            EXPECT_LE(CountLoading(), 1);
+        }
+        strip->InsertFile(0, Path(10 + round).c_str(), "again", round, 3, FALSE, 0);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(RunLoadsUntil([&] { return CountLoading() == 0 && strip->GetEntry(0)->loaded; }));
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+// CDateTimeCtrl: a date picker (an edit of day, month and year with a
+// drop-down calendar), over QDateEdit. A user's change sends
+// DTN_DATETIMECHANGE as WM_NOTIFY; SetTime sends nothing.
+#pragma once
+
+#include "platform/ole_date_time.h"
+#include "platform/ui/wnd.h"
+
+constexpr UINT DTN_FIRST = static_cast<UINT>(-760);
+constexpr UINT DTN_DATETIMECHANGE = DTN_FIRST + 1;
+constexpr DWORD GDT_VALID = 0;
+constexpr DWORD GDT_ERROR = static_cast<DWORD>(-1);
+
+class CDateTimeCtrl : public CWnd {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    // The date part of the value (the time of day is not kept); FALSE, with
+    // nothing changed, for a value that is not valid or outside the years
+    // 1752 to 9999.
+    BOOL SetTime(const COleDateTime& time);
+    // GDT_VALID with the date at midnight; GDT_ERROR without a window.
+    DWORD GetTime(COleDateTime& time) const;
+};

@@ -1,0 +1,193 @@
+#!/usr/bin/env python3
+"""Writes the program's pictures that the control library names: the
+frame-sequence clips of the animation control ("AVI" resources: a PNG strip
+of frames side by side with the text entries "Frames" and "FrameInterval"),
+the processing box's picture and the bitmaps of the dialog styling.
+
+  controls/resources/animations/file_to_computer.png
+      IDR_OCTRLP_FILE2COMPUTER_AVI: 16 frames of 96 x 48, 50 ms each: a
+      document flies in an arc from a folder into a computer screen.
+  controls/resources/bitmaps/processing_picture.bmp
+      bitmap 206, 112 x 176: the side picture of the processing box.
+  controls/resources/bitmaps/program_look/*.bmp (program_look.txt)
+      136 the dialog background tile (64 x 64), 13062 and 13079 two more
+      backgrounds, 260 the colour tab's picture (16 x 16 on light grey
+      0xC0C0C0), and the 24 x 24 pane pictures of the image information
+      box on magenta 0xFF00FF: 13082 image, 13083 series, 13084 study,
+      13085 patient, 236 misc, 13086 calibration, 13071 images.
+  platform/ui/tests/data/numbered_clip.png and
+  controls/tests/data/numbered_clip.png
+      12 frames of 8 x 8, 40 ms each, frame i solid red (20 i + 10, 0, i):
+      tests read the frame shown from the colour.
+"""
+
+import math
+import os
+import struct
+import sys
+import zlib
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def png(width, height, rows, texts):
+    """rows: height lists of width (r, g, b, a) tuples."""
+    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in rows)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    out = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    for key, value in texts:
+        out += chunk(b"tEXt", key.encode("latin-1") + b"\x00" + value.encode("latin-1"))
+    return out + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def bmp24(width, height, rows):
+    stride = (width * 3 + 3) // 4 * 4
+    pixels = b""
+    for row in reversed(rows):
+        line = bytes(c for r, g, b in row for c in (b, g, r))
+        pixels += line + b"\x00" * (stride - len(line))
+    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    return b"BM" + struct.pack("<IHHI", 14 + 40 + len(pixels), 0, 0, 54) + header + pixels
+
+
+def strip(frames, width, height, interval):
+    rows = [[px for frame in frames for px in frame[y]] for y in range(height)]
+    return png(width * len(frames), height, rows, [("Frames", str(len(frames))), ("FrameInterval", str(interval))])
+
+
+def canvas(width, height, colour=(0, 0, 0, 0)):
+    return [[colour] * width for _ in range(height)]
+
+
+def fill(picture, x0, y0, x1, y1, colour):
+    for y in range(max(0, y0), min(len(picture), y1)):
+        for x in range(max(0, x0), min(len(picture[0]), x1)):
+            picture[y][x] = colour
+
+
+def file_to_computer():
+    width, height, count = 96, 48, 16
+    frames = []
+    for i in range(count):
+        f = canvas(width, height)
+        # The folder at the left and the computer at the right.
+        fill(f, 4, 24, 28, 42, (214, 170, 60, 255))
+        fill(f, 4, 20, 14, 24, (214, 170, 60, 255))
+        fill(f, 64, 12, 92, 34, (60, 60, 70, 255))
+        fill(f, 67, 15, 89, 31, (90, 160, 230, 255))
+        fill(f, 74, 34, 82, 38, (60, 60, 70, 255))
+        fill(f, 68, 38, 88, 41, (60, 60, 70, 255))
+        # The document on its arc, from the folder to the screen.
+        t = i / (count - 1)
+        x = int(12 + t * 62)
+        y = int(24 - math.sin(t * math.pi) * 18)
+        fill(f, x, y, x + 10, y + 13, (250, 250, 250, 255))
+        for line in range(3):
+            fill(f, x + 2, y + 3 + line * 3, x + 8, y + 4 + line * 3, (120, 120, 120, 255))
+        frames.append(f)
+    return strip(frames, width, height, 50)
+
+
+def processing_picture():
+    width, height = 112, 176
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            shade = int(80 + 120 * y / height)
+            row.append((40, shade // 2 + 40, shade + 40 if shade + 40 < 256 else 255))
+        rows.append(row)
+    # A light sheet with a corner folded, standing for the images at work.
+    for y in range(40, 136):
+        for x in range(24, 88):
+            if not (x > 72 and y < 40 + (x - 72)):
+                rows[y][x] = (245, 245, 245)
+    for line in range(6):
+        for x in range(32, 80):
+            rows[60 + line * 12][x] = (150, 150, 160)
+    return bmp24(width, height, rows)
+
+
+def numbered_clip():
+    frames = [[[(20 * i + 10, 0, i, 255)] * 8 for _ in range(8)] for i in range(12)]
+    return strip(frames, 8, 8, 40)
+
+
+MAGENTA = (255, 0, 255)
+
+
+def icon(draw):
+    rows = [[MAGENTA] * 24 for _ in range(24)]
+
+    def box(x0, y0, x1, y1, colour):
+        for y in range(y0, y1):
+            for x in range(x0, x1):
+                rows[y][x] = colour
+
+    draw(box)
+    return bmp24(24, 24, rows)
+
+
+def program_look():
+    tile = []
+    for y in range(64):
+        row = []
+        for x in range(64):
+            # A quiet diagonal weave in the dialog's light blue-grey.
+            v = 232 + (6 if (x + y) % 16 < 8 else 0) - (4 if (x - y) % 32 == 0 else 0)
+            row.append((v - 8, v - 2, v + 4 if v + 4 < 256 else 255))
+        tile.append(row)
+    band = [[(0x37 + x // 8, 0x8A + x // 16, 0xDB) for x in range(64)] for _ in range(64)]
+    dark = [[(30 + y, 50 + y, 90 + y) for x in range(64)] for y in range(64)]
+    tab = [[(192, 192, 192)] * 16 for _ in range(16)]
+    for y in range(3, 13):
+        for x in range(3, 13):
+            tab[y][x] = (255, 255, 255) if (x + y) % 4 else (0xDB, 0x8A, 0x37)
+    white, grey, blue, skin, gold = (250, 250, 250), (120, 120, 130), (40, 100, 200), (230, 190, 150), (220, 170, 40)
+    pictures = {
+        136: bmp24(64, 64, tile),
+        13062: bmp24(64, 64, band),
+        13079: bmp24(64, 64, dark),
+        260: bmp24(16, 16, tab),
+        13082: icon(lambda b: (b(3, 4, 21, 20, grey), b(5, 6, 19, 18, (20, 20, 20)), b(8, 9, 15, 16, white))),
+        13083: icon(lambda b: (b(2, 2, 14, 14, grey), b(6, 6, 18, 18, white), b(10, 10, 22, 22, blue))),
+        13084: icon(lambda b: (b(4, 3, 20, 21, white), b(6, 7, 18, 8, grey), b(6, 11, 18, 12, grey),
+                               b(6, 15, 14, 16, grey))),
+        13085: icon(lambda b: (b(8, 3, 16, 11, skin), b(5, 12, 19, 22, blue))),
+        236: icon(lambda b: (b(3, 10, 7, 14, gold), b(10, 10, 14, 14, gold), b(17, 10, 21, 14, gold))),
+        13086: icon(lambda b: (b(2, 10, 22, 14, gold), *(b(x, 7, x + 1, 10, (20, 20, 20)) for x in range(3, 22, 3)))),
+        13071: icon(lambda b: (b(2, 4, 11, 11, grey), b(13, 4, 22, 11, grey), b(2, 13, 11, 20, grey),
+                               b(13, 13, 22, 20, grey))),
+    }
+    description = ["# The pictures of the dialog styling, written by tools/make_program_pictures.py;",
+                   "# a program that uses the styling functions includes this description."]
+    for number, data in pictures.items():
+        name = f"program_look/picture_{number}.bmp"
+        write(f"controls/resources/bitmaps/{name}", data)
+        description.append(f"BINARY BITMAP {number} {name}")
+    write("controls/resources/bitmaps/program_look.txt", ("\n".join(description) + "\n").encode())
+
+
+def write(relative, data):
+    path = os.path.join(ROOT, relative)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as out:
+        out.write(data)
+
+
+def main():
+    write("controls/resources/animations/file_to_computer.png", file_to_computer())
+    write("controls/resources/bitmaps/processing_picture.bmp", processing_picture())
+    program_look()
+    clip = numbered_clip()
+    write("platform/ui/tests/data/numbered_clip.png", clip)
+    write("controls/tests/data/numbered_clip.png", clip)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
