@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -261,13 +260,17 @@ void median(const V& view, uint32_t k)
         for (uint32_t c = columnEnd; c < view.columns; ++c)
             out[c] = ClippedMedian(view, r, c, k, window);
         const selection_network& selection = NetworkFor(k);
-        // Lanes past the block's columns are sorted too (their values are
-        // never used), so they start out defined.
-        const auto slots = std::make_unique<block_slots>();
+        // On the stack, so that no row allocates; the lanes past the
+        // block's columns are sorted too (their values are never used), so
+        // they start out defined, and every other lane is written before
+        // it is read.
+        block_slots slots;
+        for (uint32_t dy = 0; dy < k; ++dy)
+            std::fill(slots.column[dy] + kBlock + k - 1, slots.column[dy] + kColumnWidth, 0.0f);
         // The last block is moved back to end with the interior; the
         // outputs it repeats come out the same.
         for (uint32_t c0 = columnBegin; c0 < columnEnd; c0 += kBlock)
-            NetworkMedianBlock(view, r, std::min(c0, columnEnd - kBlock), k, selection, *slots, out);
+            NetworkMedianBlock(view, r, std::min(c0, columnEnd - kBlock), k, selection, slots, out);
     });
     parallel_for_each(view.rows, [&](uint32_t r) {
         copy(view.part(r, 0, 1, view.columns), output.view.part(r, 0, 1, view.columns));
