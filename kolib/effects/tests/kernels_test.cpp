@@ -120,6 +120,24 @@ TEST(PointKernels, ColourChannelsEndAsTheGreyKernelLeavesThem)
     }
 }
 
+// Gamma over more rows than one share of the pool takes: every sample is
+// its own power of the plane's maximum, whichever share raised it.
+TEST(PointKernels, GammaOverManyRowsRaisesEverySampleOnItsOwn)
+{
+    constexpr uint32_t W = 37, H = 50;
+    std::vector<float> in(W * H);
+    for (uint32_t i = 0; i < W * H; ++i)
+        in[i] = static_cast<float>((i * 7919) % 1000) / 500.0f;
+    const ko::pixel_buffer b = Gray(W, H, in);
+    fx::Gamma(b, 2.2f);
+    const float most = *std::max_element(in.begin(), in.end());
+    const auto out = Samples(b);
+    for (uint32_t i = 0; i < W * H; ++i)
+        ASSERT_EQ(out[i], static_cast<float>(std::pow(static_cast<double>(in[i] / most),
+                                                      static_cast<double>(1.0f / 2.2f))))
+            << i;
+}
+
 TEST(PointKernels, OtherFormatsAreRefusedUnchanged)
 {
     for (uint32_t format : {uint32_t{Ko::Gray8}, uint32_t{Ko::Gray16}, uint32_t{Ko::Rgb24}, uint32_t{Ko::Rgb192Float},

@@ -1,9 +1,13 @@
 // The pyramid: level sizes and padding, the neutral collapse, odd sizes,
-// resampling, the noise estimate's bins and the gain curve.
+// REDUCE, EXPAND and resampling against plain sums, the noise estimate's bins,
+// the gain curve and the fast contrast against the plain box mean.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "koeffects/laplacian_pyramid.h"
@@ -187,6 +191,165 @@ TEST(LocalContrast, SmoothnessZeroRemovesTheDetailAndBoostChangesTheImage)
     EXPECT_EQ(image.width, 32u);
     EXPECT_EQ(image.format, Ko::Gray32Float);
     EXPECT_FALSE(pyramid.level_image(2, "detail", image));
+}
+
+}  // namespace
+
+namespace {
+
+// REDUCE against the plain sums: every second output of the five taps with
+// edge samples repeated, along the rows and then down the columns of the
+// result, for sizes with no interior at all up to long interiors.
+TEST(LaplacianPyramid, ReduceIsTheClampedFiveTapSumAtEverySecondSample)
+{
+    for (const auto& [rows, columns] : std::vector<std::pair<uint32_t, uint32_t>>{
+             {1, 1}, {2, 3}, {3, 4}, {5, 7}, {9, 10}, {1, 9}, {9, 1}, {4, 4}, {65, 70}}) {
+        SCOPED_TRACE(std::to_string(rows) + "x" + std::to_string(columns));
+        const im::float_plane source = Noise(rows, columns, rows * 100 + columns);
+        py::laplacian_base base;
+        base.prepare(source.view);
+        im::float_plane out = im::make_plane(rows, columns);
+        base.reduce(source.view, out.view);
+        const float* k = base.reduce_kernel.data;
+        auto clamp = [](int64_t i, uint32_t n) { return static_cast<uint32_t>(std::clamp<int64_t>(i, 0, n - 1)); };
+        std::vector<double> across(std::size_t{rows} * (columns / 2));
+        for (uint32_t r = 0; r < rows; ++r)
+            for (uint32_t j = 0; j < columns / 2; ++j)
+                for (int t = 0; t < 5; ++t)
+                    across[r * (columns / 2) + j] += k[t] * double{source.view.at(r, clamp(2 * int64_t{j} - 2 + t, columns))};
+        for (uint32_t i = 0; i < rows / 2; ++i)
+            for (uint32_t j = 0; j < columns / 2; ++j) {
+                double expected = 0.0;
+                for (int t = 0; t < 5; ++t)
+                    expected += k[t] * across[clamp(2 * int64_t{i} - 2 + t, rows) * (columns / 2) + j];
+                ASSERT_NEAR(out.view.at(i, j), expected, 1e-6) << i << "," << j;
+            }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// EXPAND against the plain sums: the zero-interleaved samples convolved
+// with the expand kernel, mirrored about the end positions, along the rows
+// and then down the columns; into another plane, and from a copy in the
+// rows below the target the way the collapse arranges it.
+TEST(LaplacianPyramid, ExpandIsTheMirroredConvolutionOfTheInterleavedSamples)
+{
+    auto mirror = [](int64_t j, int64_t n) {
+        while (j < 0 || j >= n)
+            j = j < 0 ? -j : 2 * (n - 1) - j;
+        return j;
+    };
+    for (const auto& [rows, columns] : std::vector<std::pair<uint32_t, uint32_t>>{
+             {1, 1}, {2, 3}, {3, 3}, {5, 4}, {8, 9}, {33, 20}})
+        for (bool below : {false, true}) {
+            SCOPED_TRACE(std::to_string(rows) + "x" + std::to_string(columns) + (below ? " from below" : ""));
+            const im::float_plane source = Noise(rows, columns, rows * 31 + columns);
+            py::laplacian_base base;
+            base.prepare(im::make_plane(2 * rows, 2 * columns).view);
+            const float* k = base.expand_kernel.data;
+            const int64_t R = 2 * int64_t{rows}, C = 2 * int64_t{columns};
+            auto interleaved = [&](int64_t r, int64_t c) {
+                return (r % 2 || c % 2) ? 0.0 : double{source.view.at(static_cast<uint32_t>(r / 2), static_cast<uint32_t>(c / 2))};
+            };
+            std::vector<double> across(static_cast<std::size_t>(R * C)), expected(across.size());
+            for (int64_t r = 0; r < R; r += 2)
+                for (int64_t c = 0; c < C; ++c)
+                    for (int t = 0; t < 5; ++t)
+                        across[r * C + c] += interleaved(r, mirror(c - 2 + t, C)) * k[4 - t];
+            for (int64_t r = 0; r < R; ++r)
+                for (int64_t c = 0; c < C; ++c)
+                    for (int t = 0; t < 5; ++t)
+                        expected[r * C + c] += across[mirror(r - 2 + t, R) * C + c] * k[4 - t];
+            im::float_plane out = im::make_plane(2 * rows + (below ? rows : 0), 2 * columns);
+            im::plane_view from = source.view;
+            if (below) {
+                from = out.view.part(rows, 0, rows, columns);
+                im::copy(from, source.view);
+            }
+            base.expand(from, out.view.part(0, 0, 2 * rows, 2 * columns));
+            for (int64_t r = 0; r < R; ++r)
+                for (int64_t c = 0; c < C; ++c)
+                    ASSERT_NEAR(out.view.at(static_cast<uint32_t>(r), static_cast<uint32_t>(c)), expected[r * C + c], 1e-6)
+                        << r << "," << c;
+        }
+}
+
+}  // namespace
+
+namespace {
+
+// The fast contrast against the plain 5 x 5 mean with edges repeated: the
+// square of each sample's distance from the mean around it, for planes
+// narrower and wider than the running sums' window.
+TEST(LocalContrast, FastContrastIsTheSquaredDistanceFromTheBoxMean)
+{
+    for (const auto& [rows, columns] : std::vector<std::pair<uint32_t, uint32_t>>{{1, 1}, {3, 2}, {7, 40}, {40, 6}}) {
+        SCOPED_TRACE(std::to_string(rows) + "x" + std::to_string(columns));
+        const im::float_plane detail = Noise(rows, columns, rows + 17 * columns);
+        im::float_plane contrast = im::make_plane(rows, columns);
+        im::float_array line;
+        py::contrast_fast(detail.view, contrast.view, line);
+        auto at = [&](int64_t r, int64_t c) {
+            return double{detail.view.at(static_cast<uint32_t>(std::clamp<int64_t>(r, 0, rows - 1)),
+                                         static_cast<uint32_t>(std::clamp<int64_t>(c, 0, columns - 1)))};
+        };
+        for (int64_t r = 0; r < rows; ++r)
+            for (int64_t c = 0; c < columns; ++c) {
+                double mean = 0.0;
+                for (int64_t dy = -2; dy <= 2; ++dy)
+                    for (int64_t dx = -2; dx <= 2; ++dx)
+                        mean += at(r + dy, c + dx) / 25.0;
+                const double d = mean - at(r, c);
+                ASSERT_NEAR(contrast.view.at(static_cast<uint32_t>(r), static_cast<uint32_t>(c)), d * d, 1e-5)
+                    << r << "," << c;
+            }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Resampling against the plain bilinear sums in both directions at once,
+// stretching and shrinking, the last row and column taking the source's.
+TEST(LaplacianPyramid, ResampleIsBilinearInBothDirections)
+{
+    struct Case {
+        uint32_t rows, columns, toRows, toColumns;
+    };
+    for (const Case& size : {Case{3, 5, 4, 7}, Case{7, 9, 5, 4}, Case{1, 3, 3, 2}, Case{13, 2, 17, 5}, Case{6, 6, 11, 6}}) {
+        SCOPED_TRACE(std::to_string(size.rows) + "x" + std::to_string(size.columns) + " onto " +
+                     std::to_string(size.toRows) + "x" + std::to_string(size.toColumns));
+        const im::float_plane source = Noise(size.rows, size.columns, size.rows * 7 + size.columns);
+        im::float_plane out = im::make_plane(size.toRows, size.toColumns);
+        py::laplacian_base::resample(out.view, source.view);
+        // Source position and fraction of each destination index.
+        auto taps = [](uint32_t from, uint32_t to) {
+            std::vector<std::pair<uint32_t, double>> result(to);
+            double p = 0.0;
+            for (uint32_t t = 0; t + 1 < to; ++t, p += static_cast<double>(from) / to) {
+                const auto i = static_cast<uint32_t>(std::floor(p));
+                result[t] = {i, i + 1 < from ? p - i : 0.0};
+            }
+            result[to - 1] = {from - 1, 0.0};
+            return result;
+        };
+        const auto ys = taps(size.rows, size.toRows), xs = taps(size.columns, size.toColumns);
+        auto at = [&](uint32_t r, uint32_t c) {
+            return double{source.view.at(std::min(r, size.rows - 1), std::min(c, size.columns - 1))};
+        };
+        for (uint32_t t = 0; t < size.toRows; ++t)
+            for (uint32_t u = 0; u < size.toColumns; ++u) {
+                const auto [y, fy] = ys[t];
+                const auto [x, fx] = xs[u];
+                const double top = at(y, x) * (1 - fx) + at(y, x + 1) * fx;
+                const double bottom = at(y + 1, x) * (1 - fx) + at(y + 1, x + 1) * fx;
+                ASSERT_NEAR(out.view.at(t, u), top * (1 - fy) + bottom * fy, 1e-5) << t << "," << u;
+            }
+    }
 }
 
 }  // namespace

@@ -48,6 +48,11 @@ void median(const V& view, uint32_t k);
 void convolve_line(float* destination, std::size_t step, const float* source, uint32_t n, const float_array& kernel) noexcept;
 void convolve_line_mirror(float* destination, std::size_t step, const float* source, uint32_t n,
                           const float_array& kernel) noexcept;
+// Every column of `source` convolved with the edge sample repeated, as
+// convolve_line would, into the same column of `destination` (which may be
+// the source itself), strips of columns running on the pool.
+template <class V>
+void convolve_columns(const V& destination, const V& source, const float_array& kernel);
 // Square convolution: rows reflected, columns repeated at the edges.
 template <class V>
 void convolve2d(const V& destination, const plane_view& source, const float_array& kernel, uint32_t k) noexcept;

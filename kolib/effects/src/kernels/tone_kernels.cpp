@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -100,8 +101,15 @@ void gamma(const V& view, float g)
     if (!(max > 0.0f))
         return;
     const float e = 1.0f / g;
-    each(view, [=](float& v) {
-        v = static_cast<float>(std::pow(static_cast<double>(v / max), static_cast<double>(e)));
+    // The power in double is far the dearest step of any tone kernel, so
+    // its rows run on the pool; each sample is raised on its own, so the
+    // values do not depend on how the rows are shared out.
+    constexpr uint32_t kRowsPerTask = 16;
+    parallel_for_each((view.rows + kRowsPerTask - 1) / kRowsPerTask, [&](uint32_t task) {
+        const uint32_t r0 = task * kRowsPerTask, n = std::min(view.rows, r0 + kRowsPerTask) - r0;
+        each(view.part(r0, 0, n, view.columns), [=](float& v) {
+            v = static_cast<float>(std::pow(static_cast<double>(v / max), static_cast<double>(e)));
+        });
     });
 }
 

@@ -141,10 +141,14 @@ void cross_median(const plane_view& view)
         const float* mid = view.row(r);
         const float* down = view.row(r + 1);
         float* out = copy.view.row(r);
+        // The median of five without branches, so that the row runs in
+        // vectors: the larger of the two pairs' smaller values and the
+        // smaller of their larger values bound it with the fifth value.
         for (uint32_t c = 1; c + 1 < view.columns; ++c) {
-            float v[5] = {up[c], mid[c - 1], mid[c], mid[c + 1], down[c]};
-            std::nth_element(v, v + 2, v + 5);
-            out[c] = v[2];
+            const float a = up[c], b = mid[c - 1], d = mid[c], e = mid[c + 1], f = down[c];
+            const float low = std::max(std::min(a, b), std::min(d, e));
+            const float high = std::min(std::max(a, b), std::max(d, e));
+            out[c] = std::max(std::min(low, high), std::min(std::max(low, high), f));
         }
     });
     ko::imaging::copy(view, copy.view);
@@ -176,12 +180,7 @@ void definition_enhance(const plane_view& view, uint32_t n, float factor)
     float_plane p = make_plane(view.rows, view.columns);
     float_plane q = make_plane(view.rows, view.columns);
     parallel_for_each(view.rows, [&](uint32_t r) { convolve_line(p.view.row(r), 1, view.row(r), view.columns, k); });
-    parallel_for_each(view.columns, [&](uint32_t c) {
-        std::vector<float> line(view.rows);
-        for (uint32_t r = 0; r < view.rows; ++r)
-            line[r] = view.at(r, c);
-        convolve_line(&q.view.at(0, c), q.view.stride, line.data(), view.rows, k);
-    });
+    convolve_columns(q.view, view, k);
     for (uint32_t r = 0; r < view.rows; ++r) {
         float* v = view.row(r);
         const float* a = p.view.row(r);

@@ -17,31 +17,52 @@ inline uint32_t Clamped(int64_t i, uint32_t n) noexcept
 }
 
 // Every second output of the 5-tap kernel over n samples, edges clamped.
-void ReduceLine(float* d, std::size_t step, const float* s, std::size_t sstep, uint32_t n, const float* k) noexcept
+void ReduceLine(float* d, const float* s, uint32_t n, const float* k) noexcept
 {
-    for (uint32_t j = 0; j < n / 2; ++j) {
+    auto clamped = [&](uint32_t j) {
         const int64_t c = 2 * static_cast<int64_t>(j);
         float acc = 0.0f;
         for (int t = 0; t < 5; ++t)
-            acc += k[t] * s[std::size_t{Clamped(c - 2 + t, n)} * sstep];
-        d[std::size_t{j} * step] = acc;
+            acc += k[t] * s[Clamped(c - 2 + t, n)];
+        d[j] = acc;
+    };
+    // Outputs 1 .. (n - 3) / 2 have their five samples inside the line.
+    const uint32_t innerEnd = n >= 3 ? std::min(n / 2, (n - 3) / 2 + 1) : 0;
+    for (uint32_t j = 0; j < std::min(1u, n / 2); ++j)
+        clamped(j);
+    for (uint32_t j = 1; j < innerEnd; ++j) {
+        const float* w = s + 2 * std::size_t{j} - 2;
+        float acc = 0.0f;
+        for (int t = 0; t < 5; ++t)
+            acc += k[t] * w[t];
+        d[j] = acc;
     }
+    for (uint32_t j = std::max(1u, innerEnd); j < n / 2; ++j)
+        clamped(j);
 }
 
 // 5-sample running mean along each row, edges clamped: one add and one
 // subtract per sample.
-void BoxRows(const plane_view& v, float_array& line, bool squareInput)
+void BoxRows(const plane_view& v, float_array&, bool squareInput)
 {
     const uint32_t n = v.columns;
+    if (n == 0)
+        return;
+    // The row with its edge samples repeated two to the left and three to
+    // the right, so that the running sum reads it without clamping.
+    std::vector<float> padded(std::size_t{n} + 5);
+    float* line = padded.data() + 2;
     for (uint32_t r = 0; r < v.rows; ++r) {
         float* row = v.row(r);
         for (uint32_t c = 0; c < n; ++c)
             line[c] = squareInput ? row[c] * row[c] : row[c];
+        line[-2] = line[-1] = line[0];
+        line[n] = line[n + 1] = line[n + 2] = line[n - 1];
         auto at = [&](int64_t i) { return line[Clamped(i, n)]; };
         float sum = at(-2) + at(-1) + at(0) + at(1) + at(2);
         for (uint32_t c = 0; c < n; ++c) {
             row[c] = sum * 0.2f;
-            sum += at(int64_t{c} + 3) - at(int64_t{c} - 2);
+            sum += line[c + 3] - line[static_cast<int64_t>(c) - 2];
         }
     }
 }
@@ -123,12 +144,33 @@ void laplacian_base::prepare(const plane_view& input)
 void laplacian_base::reduce(const plane_view& source, const plane_view& destination)
 {
     const uint32_t r = source.rows, c = source.columns;
+    const float* k = reduce_kernel.data;
     for (uint32_t y = 0; y < r; ++y)
-        ReduceLine(destination.row(y), 1, source.row(y), 1, c, reduce_kernel.data);
-    for (uint32_t x = 0; x < c / 2; ++x) {
-        for (uint32_t y = 0; y < r; ++y)
-            line[y] = destination.at(y, x);
-        ReduceLine(&destination.at(0, x), destination.stride, line.data, 1, r, reduce_kernel.data);
+        ReduceLine(destination.row(y), source.row(y), c, k);
+    // Down the columns a whole row at a time, in place: output row j reads
+    // rows 2j - 2 .. 2j + 2, which no earlier output has overwritten, except
+    // row 0 (read by output 1), which is kept aside first.
+    const uint32_t m = c / 2;
+    if (r == 0 || m == 0)
+        return;
+    std::memcpy(line.data, destination.row(0), sizeof(float) * m);
+    auto row = [&](int64_t i) -> const float* {
+        const uint32_t y = Clamped(i, r);
+        return y == 0 ? line.data : destination.row(y);
+    };
+    for (uint32_t j = 0; j < r / 2; ++j) {
+        const int64_t c2 = 2 * int64_t{j};
+        const float *s0 = row(c2 - 2), *s1 = row(c2 - 1), *s2 = row(c2), *s3 = row(c2 + 1), *s4 = row(c2 + 2);
+        float* out = destination.row(j);
+        for (uint32_t x = 0; x < m; ++x) {
+            float acc = 0.0f;
+            acc += k[0] * s0[x];
+            acc += k[1] * s1[x];
+            acc += k[2] * s2[x];
+            acc += k[3] * s3[x];
+            acc += k[4] * s4[x];
+            out[x] = acc;
+        }
     }
 }
 
@@ -187,14 +229,26 @@ void laplacian_base::expand(const plane_view& source, const plane_view& destinat
     }
     // Then down the columns, whole rows at a time from the bottom up: output
     // rows 2i and 2i + 1 come from rows i - 1 .. i + 1, which lower outputs
-    // have not yet overwritten.
+    // have not yet overwritten. The three rows are kept aside (outputs 2i
+    // and 2i + 1 may be among them); going up, two of them carry over to
+    // the next step, so only row i - 1 is copied anew.
     const uint32_t c2 = 2 * m;
-    std::vector<float> above(c2), here(c2), below(c2);
+    std::vector<float> rowsAside(3 * std::size_t{c2});
+    float* above = rowsAside.data();
+    float* here = above + c2;
+    float* below = here + c2;
+    bool carried = false;
     for (uint32_t i = n; i-- > 0;) {
         if (i >= 1 && i + 1 < n) {
-            std::memcpy(above.data(), destination.row(i - 1), sizeof(float) * c2);
-            std::memcpy(here.data(), destination.row(i), sizeof(float) * c2);
-            std::memcpy(below.data(), destination.row(i + 1), sizeof(float) * c2);
+            if (carried) {
+                std::swap(below, here);  // row i + 1 was the last step's row i
+                std::swap(here, above);  // row i was the last step's row i - 1
+            } else {
+                std::memcpy(here, destination.row(i), sizeof(float) * c2);
+                std::memcpy(below, destination.row(i + 1), sizeof(float) * c2);
+                carried = true;
+            }
+            std::memcpy(above, destination.row(i - 1), sizeof(float) * c2);
             float* even = destination.row(2 * i);
             float* odd = destination.row(2 * i + 1);
             for (uint32_t x = 0; x < c2; ++x) {
@@ -250,18 +304,35 @@ void laplacian_base::resample(const plane_view& destination, const plane_view& s
     }
     const std::vector<Tap> ys = Mapping(source.rows, destination.rows);
     const std::vector<Tap> xs = Mapping(source.columns, destination.columns);
-    for (uint32_t t = 0; t < destination.rows; ++t) {
-        const Tap ty = ys[t];
-        const float* s0 = source.row(ty.index);
-        const float* s1 = source.row(std::min(ty.index + 1, source.rows - 1));
-        float* d = destination.row(t);
-        for (uint32_t u = 0; u < destination.columns; ++u) {
+    // Neighbouring output rows mostly read the same two source rows, so
+    // each source row is stretched along the row once, into one of two
+    // rows kept for the pair the current output row reads.
+    const uint32_t width = destination.columns;
+    std::vector<float> kept(2 * std::size_t{width});
+    int64_t keptIndex[2] = {-1, -1};
+    auto stretched = [&](uint32_t i, uint32_t other) -> const float* {
+        for (int b = 0; b < 2; ++b)
+            if (keptIndex[b] == i)
+                return kept.data() + b * std::size_t{width};
+        const int b = keptIndex[0] == other ? 1 : 0;
+        float* into = kept.data() + b * std::size_t{width};
+        const float* s = source.row(i);
+        for (uint32_t u = 0; u < width; ++u) {
             const Tap tx = xs[u];
             const uint32_t x1 = std::min(tx.index + 1, source.columns - 1);
-            const float top = s0[tx.index] * (1 - tx.fraction) + s0[x1] * tx.fraction;
-            const float bottom = s1[tx.index] * (1 - tx.fraction) + s1[x1] * tx.fraction;
-            d[u] = top * (1 - ty.fraction) + bottom * ty.fraction;
+            into[u] = s[tx.index] * (1 - tx.fraction) + s[x1] * tx.fraction;
         }
+        keptIndex[b] = i;
+        return into;
+    };
+    for (uint32_t t = 0; t < destination.rows; ++t) {
+        const Tap ty = ys[t];
+        const uint32_t i0 = ty.index, i1 = std::min(ty.index + 1, source.rows - 1);
+        const float* top = stretched(i0, i1);
+        const float* bottom = stretched(i1, i0);
+        float* d = destination.row(t);
+        for (uint32_t u = 0; u < width; ++u)
+            d[u] = top[u] * (1 - ty.fraction) + bottom[u] * ty.fraction;
     }
 }
 
