@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "pixel_block.h"
+#include "png_chunks.h"
 
 namespace qm::platform::imaging {
 
@@ -156,6 +157,8 @@ public:
         GUID found{};
         if (!SniffContainer(bytes.data(), bytes.size(), found) || !SameGuid(found, m_container))
             return WINCODEC_ERR_UNKNOWNIMAGEFORMAT;
+        if (SameGuid(m_container, GUID_ContainerFormatPng))
+            qm::platform::imaging::TrimOverlongPngChunks(bytes);
         m_bytes = QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
         QBuffer buffer(&m_bytes);
         buffer.open(QIODevice::ReadOnly);

@@ -2,6 +2,9 @@
 // converter, palettes and an encoder round trip read back by the decoder.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -175,6 +178,55 @@ TEST(ImagingComponent, EncodedPngReadsBackFrameByFrame)
     double dpi = 0, dpiY = 0;
     read->GetResolution(&dpi, &dpiY);
     EXPECT_NEAR(dpi, 150.0, 0.1);
+}
+
+// A short file whose trailing text chunk claims gigabytes must neither take
+// that much memory nor lose the picture that came before it.
+TEST(ImagingComponent, PngWithOverlongTrailingChunkStillReadsInLittleMemory)
+{
+    Held<IWICImagingFactory> factory{Factory()};
+    std::vector<BYTE> file(4096);
+    Held<IWICStream> out;
+    ASSERT_EQ(factory->CreateStream(out.out()), S_OK);
+    ASSERT_EQ(out->InitializeFromMemory(file.data(), static_cast<DWORD>(file.size())), S_OK);
+    Held<IWICBitmapEncoder> encoder;
+    ASSERT_EQ(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.out()), S_OK);
+    ASSERT_EQ(encoder->Initialize(out.p, WICBitmapEncoderNoCache), S_OK);
+    Held<IWICBitmapFrameEncode> frame;
+    ASSERT_EQ(encoder->CreateNewFrame(frame.out(), nullptr), S_OK);
+    ASSERT_EQ(frame->Initialize(nullptr), S_OK);
+    const std::vector<BYTE> source{0, 0, 1, 0, 0xFF, 0xFF, 2, 1, 3, 1, 4, 1};
+    Pixels grey(3, 2, GUID_WICPixelFormat16bppGray, source, 6);
+    ASSERT_EQ(frame->WriteSource(&grey, nullptr), S_OK);
+    ASSERT_EQ(frame->Commit(), S_OK);
+    ASSERT_EQ(encoder->Commit(), S_OK);
+    uint64_t size = 0;
+    out->Seek(0, STREAM_SEEK_CUR, &size);
+    ASSERT_GT(size, 12u);
+
+    // Drop IEND and end the file inside a tEXt chunk declaring 1.8 GB.
+    std::vector<BYTE> damaged(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size - 12));
+    const BYTE header[] = {0x70, 0x00, 0x00, 0x00, 't', 'E', 'X', 't'};
+    damaged.insert(damaged.end(), header, header + sizeof header);
+    const char text[] = "Comment";
+    damaged.insert(damaged.end(), text, text + sizeof text);
+
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    Held<IWICStream> in;
+    ASSERT_EQ(factory->CreateStream(in.out()), S_OK);
+    ASSERT_EQ(in->InitializeFromMemory(damaged.data(), static_cast<DWORD>(damaged.size())), S_OK);
+    Held<IWICBitmapDecoder> decoder;
+    ASSERT_EQ(factory->CreateDecoderFromStream(in.p, nullptr, WICDecodeMetadataCacheOnDemand, decoder.out()), S_OK);
+    Held<IWICBitmapFrameDecode> read;
+    ASSERT_EQ(decoder->GetFrame(0, read.out()), S_OK);
+    std::vector<BYTE> pixels(12);
+    ASSERT_EQ(read->CopyPixels(nullptr, 6, 12, pixels.data()), S_OK);
+    EXPECT_EQ(pixels, source);
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    // ru_maxrss is in kilobytes.
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024);
 }
 
 TEST(ImagingComponent, PalettesFromIndexedFramesAndFromPixels)
