@@ -1,8 +1,8 @@
 # Outside input of the networking and security layer: HTTP responses (the
 # reader and its header fields), URI texts, certificate-store files ("Ko.sst"
-# and other serialized stores, PEM and DER certificates, PKCS #12 files) as
-# Ko_OpenCertStore opens them, and protected blobs as data protection opens
-# them, servers' "Set-Cookie" values, and an OpenID provider's answers
+# and other serialized stores with their sealed private keys, PEM and DER
+# certificates, PKCS #12 files) as Ko_OpenCertStore opens them, and protected
+# blobs as data protection opens them, servers' "Set-Cookie" values, and an OpenID provider's answers
 # (redirect parameters, token and discovery JSON) and sign-in pages. Seeds
 # are in fuzz/corpus/<target>/.
 find_package(Qt6 REQUIRED COMPONENTS Gui)

@@ -163,7 +163,10 @@ HRESULT ServiceBase::Connect(const RequestStep& addOwnContexts, const RequestSte
         const Ko::Handle<Ko::IError> cause = CurrentError();
         SetServiceError(result == 1 ? Ko::Dicom::Services::ServiceErrorRejected : Ko::Dicom::Services::ServiceErrorConnect,
                         cause.Get());
-        return result == 1 ? E_FAIL : result;
+        // A rejection (1), or a handshake that stopped on a success-coded
+        // status (a peer asking for a client certificate we do not have),
+        // left no association: the job must not go on as though it had one.
+        return SUCCEEDED(result) ? E_FAIL : result;
     }
     if (checkAccepted) {
         Ko::Dicom::IAssociationData* response = nullptr;

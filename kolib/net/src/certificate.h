@@ -1,5 +1,6 @@
 // Vu::Certificate: one certificate (with its private key when it came from a
-// PKCS #12 file) behind Ko::ICertificate, and the entry record stores share.
+// PKCS #12 file, or from a store file that kept it) behind Ko::ICertificate,
+// and the entry record stores share.
 #pragma once
 
 #include <cstdint>

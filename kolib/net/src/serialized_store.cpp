@@ -6,7 +6,9 @@
 #include <openssl/x509.h>
 
 #include <cstring>
+#include <memory>
 
+#include "Ko/Crypto.h"
 #include "security_status.h"
 
 namespace ko {
@@ -39,7 +41,66 @@ void WriteElement(std::vector<std::uint8_t>& out, std::uint32_t id, std::uint32_
     out.insert(out.end(), value.begin(), value.end());
 }
 
+using KeyPointer = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
+
+Ko::Handle<Ko::Crypto::IEncryptionKey> UserProtection()
+{
+    const UINT scope = Ko::Crypto::ProtectCurrentUser;
+    Ko::Handle<Ko::Crypto::IEncryptionKey> protection;
+    const HRESULT made = Ko_CreateSymmetricKey(Ko::Crypto::CipherProtect, reinterpret_cast<const BYTE*>(&scope),
+                                               sizeof scope, protection.ReleaseAndGetAddressOf());
+    if (FAILED(made))
+        net::throw_status(made);
+    return protection;
+}
+
 }  // namespace
+
+std::vector<std::uint8_t> protect_private_key(EVP_PKEY* key)
+{
+    PKCS8_PRIV_KEY_INFO* info = EVP_PKEY2PKCS8(key);
+    unsigned char* der = nullptr;
+    const int length = info ? i2d_PKCS8_PRIV_KEY_INFO(info, &der) : -1;
+    PKCS8_PRIV_KEY_INFO_free(info);
+    if (length <= 0) {
+        ERR_clear_error();
+        net::throw_status(sec::E_INTERNAL_ERROR);
+    }
+    Ko::Handle<Ko::IBuffer> sealed;
+    HRESULT result = E_FAIL;
+    try {
+        result = UserProtection()->Encrypt(der, static_cast<UINT>(length), 0, 0, sealed.ReleaseAndGetAddressOf());
+    } catch (...) {
+        OPENSSL_clear_free(der, static_cast<std::size_t>(length));
+        throw;
+    }
+    OPENSSL_clear_free(der, static_cast<std::size_t>(length));
+    if (FAILED(result))
+        net::throw_status(result);
+    return std::vector<std::uint8_t>(sealed->GetData(), sealed->GetData() + sealed->GetSize());
+}
+
+EVP_PKEY* open_private_key(const std::uint8_t* blob, std::size_t size)
+{
+    if (size > 0x7FFFFFFF)
+        return nullptr;
+    Ko::Handle<Ko::IBuffer> opened;
+    try {
+        if (FAILED(UserProtection()->Decrypt(blob, static_cast<UINT>(size), 0, 0, opened.ReleaseAndGetAddressOf())) ||
+            !opened)
+            return nullptr;
+    } catch (const std::system_error&) {
+        return nullptr;  // no usable key file of this user: the key stays sealed
+    }
+    const unsigned char* cursor = opened->GetData();
+    const long length = static_cast<long>(opened->GetSize());
+    PKCS8_PRIV_KEY_INFO* info = d2i_PKCS8_PRIV_KEY_INFO(nullptr, &cursor, length);
+    EVP_PKEY* key = info && cursor == opened->GetData() + length ? EVP_PKCS82PKEY(info) : nullptr;
+    PKCS8_PRIV_KEY_INFO_free(info);
+    OPENSSL_cleanse(opened->GetData(), opened->GetSize());
+    ERR_clear_error();
+    return key;
+}
 
 bool is_serialized_store(const std::uint8_t* bytes, std::size_t size) noexcept
 {
@@ -52,6 +113,7 @@ std::vector<certificate_ptr> read_serialized_store(const std::uint8_t* bytes, st
         net::throw_status(kFileError);
     std::vector<certificate_ptr> certificates;
     std::vector<certificate_property> pending;
+    KeyPointer pendingKey(nullptr, EVP_PKEY_free);
     std::size_t offset = sizeof kHeader;
     while (offset < size) {
         if (size - offset < 12)
@@ -73,13 +135,26 @@ std::vector<certificate_ptr> read_serialized_store(const std::uint8_t* bytes, st
                 X509_free(x509);
                 net::throw_status(kFileError);
             }
-            auto entry = std::make_shared<certificate_entry>(x509, nullptr);
+            // A key that is not this certificate's would only fail the handshake later.
+            if (pendingKey && X509_check_private_key(x509, pendingKey.get()) != 1) {
+                pendingKey.reset();
+                ERR_clear_error();
+            }
+            auto entry = std::make_shared<certificate_entry>(x509, pendingKey.release());
             entry->properties = std::move(pending);
             pending.clear();
             certificates.push_back(std::move(entry));
         } else if (id == store_element_crl || id == store_element_ctl) {
             pending.clear();  // revocation and trust lists are not kept
+            pendingKey.reset();
         } else {
+            if (id == store_element_protected_key) {
+                pendingKey.reset(open_private_key(value, length));
+                if (pendingKey)
+                    continue;
+                // Sealed for another user (or damaged): kept as it was, so
+                // that saving the store again does not lose it.
+            }
             pending.push_back({id, encoding, std::vector<std::uint8_t>(value, value + length)});
         }
     }
@@ -93,6 +168,8 @@ std::vector<std::uint8_t> write_serialized_store(const std::vector<certificate_p
         const std::vector<std::uint8_t> der = encoded(*entry);
         bool hashWritten = false;
         for (const certificate_property& property : entry->properties) {
+            if (property.id == store_element_protected_key && entry->key)
+                continue;  // sealed afresh below
             hashWritten |= property.id == kSha1HashProperty;
             WriteElement(out, property.id, property.encoding, property.value);
         }
@@ -102,6 +179,8 @@ std::vector<std::uint8_t> write_serialized_store(const std::vector<certificate_p
             EVP_Digest(der.data(), der.size(), hash.data(), &length, EVP_sha1(), nullptr);
             WriteElement(out, kSha1HashProperty, kX509Encoding, hash);
         }
+        if (entry->key)
+            WriteElement(out, store_element_protected_key, 0, protect_private_key(entry->key));
         WriteElement(out, store_element_certificate, kX509Encoding, der);
     }
     WriteElement(out, store_element_end, 0, {});

@@ -4,8 +4,10 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <openssl/x509.h>
 
 #include "Ko/Certificate.h"
+#include "certificate.h"
 #include "net_test_helpers.h"
 #include "test_pki.h"
 #include "testsupport/isolated_folders.h"
@@ -149,6 +151,101 @@ TEST_F(CertificateStores, LibraryStoreIsCreatedAndKeepsWhatIsSaved)
     EXPECT_EQ(u32(at - 12), 32u);
     EXPECT_EQ(u32(at - 8), 1u);
     EXPECT_EQ(u32(at - 4), der.size());
+}
+
+// Whether the certificate came with a private key that is its own.
+bool CarriesItsKey(Ko::ICertificate* certificate)
+{
+    Ko::Handle<Vu::Certificate> ours = Vu::Certificate::From(certificate);
+    const ko::certificate_entry& entry = *ours->Entry();
+    return entry.key && X509_check_private_key(entry.x509, entry.key) == 1;
+}
+
+// A PKCS #12 certificate saved in the library store keeps its key, sealed
+// under the user's key: a user without that key (or a damaged seal) gets the
+// certificate alone, and saving then does not lose the sealed key.
+TEST_F(CertificateStores, TheLibraryStoreKeepsAnImportedKeySealed)
+{
+    const std::string file = (m_root.path() / "Orvane" / "Ko.sst").string();
+    {
+        Ko::CertificateStore store = Open("", Ko::CertificateStoreLibrary);
+        Ko::CertificateStore p12 = Open(s_pki->Path("client.p12"), Ko::CertificateStorePkcs12);
+        Ko::CertificateStore ca = Open(s_pki->Path("ca.crt"), Ko::CertificateStoreFile);
+        for (Ko::ICertificateStore* source : {p12.Get(), ca.Get()}) {
+            Ko::Certificate c;
+            ASSERT_EQ(source->First(c.ReleaseAndGetAddressOf()), S_OK);
+            ASSERT_EQ(store->Add(c.Get(), nullptr), S_OK);
+        }
+        ASSERT_EQ(store->Save(), S_OK);
+    }
+    const std::string saved = ReadFile(file);
+    EXPECT_EQ(saved.find("PRIVATE KEY"), std::string::npos);
+    // The RSA key's own DER form lies inside every clear encoding of it.
+    const std::string rsaDer = Openssl({"rsa", "-in", s_pki->Path("client.key"), "-outform", "der", "-traditional"});
+    ASSERT_GT(rsaDer.size(), 1000u);
+    EXPECT_EQ(saved.find(rsaDer), std::string::npos);
+    EXPECT_EQ(saved.find(rsaDer.substr(rsaDer.size() / 2, 64)), std::string::npos);
+    const std::string sealedId("\x00\x80\x00\x00\x00\x00\x00\x00", 8);
+    const std::size_t sealedAt = saved.find(sealedId);
+    ASSERT_NE(sealedAt, std::string::npos);
+    ASSERT_EQ(saved.find(sealedId, sealedAt + 1), std::string::npos);  // the CA has no key
+
+    auto reopened = [&] {
+        Ko::CertificateStore store = Open("", Ko::CertificateStoreLibrary);
+        return All(store.Get());
+    };
+    {
+        const auto all = reopened();
+        ASSERT_EQ(all.size(), 2u);
+        EXPECT_EQ(Subject(all[0].Get()), "Quillmoss Tests, Test Client");
+        EXPECT_TRUE(CarriesItsKey(all[0].Get()));
+        EXPECT_FALSE(CarriesItsKey(all[1].Get()));
+    }
+
+    // Another user's copy of the file, under that user's own key: the
+    // certificate loads without the key, and a save keeps the sealed key as
+    // it was.
+    qm::test::TempFolder otherUser{"qm-other-user"};
+    const std::filesystem::path otherFile = otherUser.path() / "Orvane" / "Ko.sst";
+    std::filesystem::create_directories(otherFile.parent_path());
+    WriteFile(otherFile.string(), saved);
+    setenv("XDG_DATA_HOME", otherUser.path().c_str(), 1);
+    {
+        Ko::CertificateStore store = Open("", Ko::CertificateStoreLibrary);
+        const auto all = All(store.Get());
+        ASSERT_EQ(all.size(), 2u);
+        EXPECT_FALSE(CarriesItsKey(all[0].Get()));
+        ASSERT_EQ(store->Save(), S_OK);
+    }
+    EXPECT_EQ(ReadFile(otherFile.string()), saved);
+    setenv("XDG_DATA_HOME", m_root.path().c_str(), 1);
+    EXPECT_TRUE(CarriesItsKey(reopened()[0].Get()));
+
+    // A damaged seal gives the certificate alone; the store still opens.
+    std::string damaged = saved;
+    damaged[sealedAt + 12 + 40] = static_cast<char>(damaged[sealedAt + 12 + 40] ^ 0x01);
+    WriteFile(file, damaged);
+    const auto all = reopened();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_FALSE(CarriesItsKey(all[0].Get()));
+}
+
+// A store file of the older layout (no key elements, no hash property) loads.
+TEST_F(CertificateStores, AStoreFileWithoutKeysStillLoads)
+{
+    const std::string der = Openssl({"x509", "-in", s_pki->Path("client.crt"), "-outform", "der"});
+    const auto u32 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 24)};
+    };
+    const std::string file = (m_root.path() / "old.sst").string();
+    WriteFile(file, std::string("\0\0\0\0CERT", 8) + u32(32) + u32(1) + u32(static_cast<std::uint32_t>(der.size())) +
+                        der + u32(0) + u32(0) + u32(0));
+    Ko::CertificateStore store = Open(file, Ko::CertificateStoreFile);
+    const auto all = All(store.Get());
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(Subject(all[0].Get()), "Quillmoss Tests, Test Client");
+    EXPECT_FALSE(CarriesItsKey(all[0].Get()));
 }
 
 TEST_F(CertificateStores, FindBySubjectAndIssuer)
