@@ -1,5 +1,6 @@
 #include "controls/bitmap_button.h"
 
+#include "controls/offscreen_dc.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/gdi_sys_colors.h"
 #include "utility/background_drawing.h"
@@ -87,19 +88,12 @@ void COCTRLPBitmapButton::DrawItem(LPDRAWITEMSTRUCT item)
 {
     if (item == nullptr)
         return;
-    CDC* target = CDC::FromHandle(item->hDC);
-    const CRect rect = item->rcItem;
-    CDC memory;
-    CBitmap bitmap;
-    if (target == nullptr || rect.IsRectEmpty() || !memory.CreateCompatibleDC(target) ||
-        !bitmap.CreateCompatibleBitmap(target, rect.Width(), rect.Height()))
+    COCTRLPOffscreenDC offscreen(CDC::FromHandle(item->hDC), item->rcItem);
+    if (!offscreen.IsReady())
         return;
-    CBitmap* old = memory.SelectObject(&bitmap);
     DRAWITEMSTRUCT local = *item;
-    local.hDC = memory.GetSafeHdc();
-    DrawButton(&memory, &local);
-    target->BitBlt(0, 0, rect.Width(), rect.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
+    local.hDC = offscreen.Memory()->GetSafeHdc();
+    DrawButton(offscreen.Memory(), &local);
 }
 
 void COCTRLPBitmapButton::DrawButton(CDC* dc, LPDRAWITEMSTRUCT item)
