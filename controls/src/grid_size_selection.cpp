@@ -1,5 +1,6 @@
 #include "controls/grid_size_selection.h"
 
+#include "controls/offscreen_dc.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/dc_window.h"
 #include "platform/ui/gdi_sys_colors.h"
@@ -82,12 +83,10 @@ void COCTRLPGridSizeSelection::OnPaint()
     CPaintDC dc(this);
     CRect client;
     GetClientRect(client);
-    CDC memory;
-    CBitmap bitmap;
-    if (client.IsRectEmpty() || !memory.CreateCompatibleDC(&dc) ||
-        !bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height()))
+    COCTRLPOffscreenDC offscreen(&dc, client);
+    if (!offscreen.IsReady())
         return;
-    CBitmap* old = memory.SelectObject(&bitmap);
+    CDC& memory = *offscreen.Memory();
     background.Draw(this, &memory, client);
     if (!layoutValid)
         ComputeLayout();
@@ -118,8 +117,6 @@ void COCTRLPGridSizeSelection::OnPaint()
             }
         }
     }
-    dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
 }
 
 BOOL COCTRLPGridSizeSelection::OnEraseBkgnd(CDC*) { return TRUE; }

@@ -25,7 +25,8 @@ public:
     {
         if (!ready)
             return;
-        target->BitBlt(destination.x, destination.y, width, height, &memory, 0, 0, SRCCOPY);
+        target->BitBlt(destination.x + copied.left, destination.y + copied.top, copied.Width(), copied.Height(),
+                       &memory, copied.left, copied.top, SRCCOPY);
         // Deselect before the bitmap and DC are destroyed, in reverse order.
         if (previousFont)
             memory.SelectObject(previousFont);
@@ -42,6 +43,10 @@ public:
     // measures text in the item's font take the target's over. Returns the
     // font (null when the target has none); the original is restored before
     // the bitmap is released.
+    // A paint clipped to a part of the area copies back only that part
+    // (in the memory DC's coordinates); the rest of the target stays as is.
+    void CopyBackOnly(const CRect& part) { copied = part; }
+
     CFont* UseTargetFont()
     {
         CFont* font = target->GetCurrentFont();
@@ -55,6 +60,7 @@ private:
     int width;
     int height;
     CPoint destination;
+    CRect copied{0, 0, width, height};
     CDC memory;
     CBitmap bitmap;
     CBitmap* previousBitmap = nullptr;
