@@ -1,6 +1,7 @@
 #include "controls/bitmap_button.h"
 
 #include "controls/offscreen_dc.h"
+#include "controls/picture_resource.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/gdi_sys_colors.h"
 #include "utility/background_drawing.h"
@@ -44,15 +45,13 @@ BOOL COCTRLPBitmapButton::Create(LPCTSTR caption, DWORD style, const RECT& rect,
 
 BOOL COCTRLPBitmapButton::SetBitmap(UINT resourceId, COLORREF transparent)
 {
-    image.reset();
-    imageInfo = BITMAP{};
-    if (resourceId == 0)
+    if (resourceId == 0) {
+        image.reset();
+        imageInfo = BITMAP{};
         return TRUE;
-    auto loaded = std::make_unique<CBitmap>();
-    if (!loaded->LoadBitmap(resourceId))
+    }
+    if (!OCTRLPLoadPictureResource(resourceId, image, imageInfo))
         return FALSE;
-    loaded->GetBitmap(&imageInfo);
-    image = std::move(loaded);
     transparentColor = transparent;
     if (GetSafeHwnd())
         Invalidate(TRUE);

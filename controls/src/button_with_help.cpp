@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include "controls/offscreen_dc.h"
+#include "controls/picture_resource.h"
 #include "platform/resources.h"
 
 #include "platform/ui/dc.h"
@@ -231,13 +232,8 @@ BOOL COCTRLPButtonWithHelp::EnableControl(BOOL enable)
 
 BOOL COCTRLPButtonWithHelp::SetBitmap(UINT resourceId, COLORREF transparent)
 {
-    picture.reset();
-    pictureInfo = BITMAP{};
-    auto loaded = std::make_unique<CBitmap>();
-    if (!loaded->LoadBitmap(resourceId))
+    if (!OCTRLPLoadPictureResource(resourceId, picture, pictureInfo))
         return FALSE;
-    loaded->GetBitmap(&pictureInfo);
-    picture = std::move(loaded);
     pictureTransparentColor = transparent;
     Repaint(TRUE);
     return TRUE;

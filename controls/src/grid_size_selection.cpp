@@ -1,6 +1,7 @@
 #include "controls/grid_size_selection.h"
 
 #include "controls/offscreen_dc.h"
+#include "controls/picture_resource.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/dc_window.h"
 #include "platform/ui/gdi_sys_colors.h"
@@ -12,13 +13,8 @@ COCTRLPGridSizeSelection::~COCTRLPGridSizeSelection() = default;
 
 BOOL COCTRLPGridSizeSelection::SetPicture(UINT resourceId, COLORREF transparent)
 {
-    picture.reset();
-    pictureInfo = BITMAP{};
-    auto loaded = std::make_unique<CBitmap>();
-    if (!loaded->LoadBitmap(resourceId))
+    if (!OCTRLPLoadPictureResource(resourceId, picture, pictureInfo))
         return FALSE;
-    loaded->GetBitmap(&pictureInfo);
-    picture = std::move(loaded);
     transparentColor = transparent;
     layoutValid = FALSE;
     if (GetSafeHwnd())

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "controls/offscreen_dc.h"
+#include "controls/picture_resource.h"
 #include "platform/resources.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/dc_window.h"
@@ -106,13 +107,8 @@ BOOL COCTRLPButton::Create(LPCTSTR caption, DWORD style, const RECT& rect, CWnd*
 
 BOOL COCTRLPButton::SetBitmap(UINT resourceId, COLORREF transparent)
 {
-    image.reset();
-    imageInfo = BITMAP{};
-    auto loaded = std::make_unique<CBitmap>();
-    if (!loaded->LoadBitmap(resourceId))
+    if (!OCTRLPLoadPictureResource(resourceId, image, imageInfo))
         return FALSE;
-    loaded->GetBitmap(&imageInfo);
-    image = std::move(loaded);
     transparentColor = transparent;
     return TRUE;
 }
