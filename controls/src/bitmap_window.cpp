@@ -85,9 +85,7 @@ void COCTRLPBitmap::DrawContent(CDC* dc)
 
 void COCTRLPBitmap::PaintBuffered(CDC* dc)
 {
-    CRect client;
-    GetClientRect(client);
-    COCTRLPOffscreenDC offscreen(dc, client);
+    COCTRLPOffscreenDC offscreen(dc, this);
     if (!offscreen.IsReady())
         return;
     DrawContent(offscreen.Memory());

@@ -283,9 +283,7 @@ void COCTRLPColorStatic::PaintBuffered(CDC* dc)
         Draw(dc);
         return;
     }
-    CRect client;
-    GetClientRect(&client);
-    COCTRLPOffscreenDC offscreen(dc, client);
+    COCTRLPOffscreenDC offscreen(dc, this);
     if (!offscreen.IsReady())
         return;
     Draw(offscreen.Memory());

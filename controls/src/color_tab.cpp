@@ -130,9 +130,7 @@ void COCTRLPColorTab::Paint(CDC* dc)
     }
     if (!GetSafeHwnd() || dc == nullptr)
         return;
-    CRect client;
-    GetClientRect(&client);
-    COCTRLPOffscreenDC offscreen(dc, client);
+    COCTRLPOffscreenDC offscreen(dc, this);
     if (!offscreen.IsReady())
         return;
     DrawTab(offscreen.Memory());

@@ -76,9 +76,7 @@ void COCTRLPImageCollection::PaintBuffered(CDC* dc)
     const int kind = dc->GetClipBox(clip);
     if (kind == NULLREGION || kind == RGN_ERROR || clip.IsRectEmpty())
         return;
-    CRect client;
-    GetClientRect(client);
-    COCTRLPOffscreenDC offscreen(dc, client);
+    COCTRLPOffscreenDC offscreen(dc, this);
     if (!offscreen.IsReady())
         return;
     offscreen.CopyBackOnly(clip);

@@ -402,9 +402,7 @@ void COCTRLPMaskOperation::Layout()
 void COCTRLPMaskOperation::OnPaint()
 {
     CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    COCTRLPOffscreenDC offscreen(&dc, client);
+    COCTRLPOffscreenDC offscreen(&dc, this);
     if (!offscreen.IsReady())
         return;
     m_background.DrawClipBox(this, offscreen.Memory());

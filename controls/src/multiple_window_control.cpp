@@ -264,9 +264,7 @@ void COCTRLPMultipleWindowControl::Paint(CDC* dc)
 void COCTRLPMultipleWindowControl::OnPaint()
 {
     CPaintDC dc(this);
-    CRect client;
-    GetClientRect(client);
-    COCTRLPOffscreenDC offscreen(&dc, client);
+    COCTRLPOffscreenDC offscreen(&dc, this);
     if (!offscreen.IsReady())
         return;
     Paint(offscreen.Memory());

@@ -142,9 +142,7 @@ void COCTRLPToothControl_Progression::DrawOverlay(CDC* dc)
 
 void COCTRLPToothControl_Progression::PaintBuffered(CDC* dc)
 {
-    CRect client;
-    GetClientRect(client);
-    COCTRLPOffscreenDC offscreen(dc, client);
+    COCTRLPOffscreenDC offscreen(dc, this);
     if (!offscreen.IsReady())
         return;
     CDC& memory = *offscreen.Memory();

@@ -80,9 +80,7 @@ BOOL COCTRLPSliderContainer::OnEraseBkgnd(CDC*)
 void COCTRLPSliderContainer::OnPaint()
 {
     CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    COCTRLPOffscreenDC offscreen(&dc, client);
+    COCTRLPOffscreenDC offscreen(&dc, this);
     if (!offscreen.IsReady())
         return;
     DrawBackground(offscreen.Memory());

@@ -435,9 +435,7 @@ void COCTRLPSliderCtrl::DrawArrow(CDC* dc, const POINT tab[6])
 void COCTRLPSliderCtrl::OnPaint()
 {
     CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    COCTRLPOffscreenDC offscreen(&dc, client);
+    COCTRLPOffscreenDC offscreen(&dc, this);
     if (!offscreen.IsReady())
         return;
     Draw(offscreen.Memory());

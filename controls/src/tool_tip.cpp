@@ -516,9 +516,7 @@ void COCTRLPToolTip::OnPaint()
     CPaintDC dc(this);
     if (region)
         dc.SelectClipRgn(region.get());
-    CRect client;
-    GetClientRect(client);
-    COCTRLPOffscreenDC offscreen(&dc, client);
+    COCTRLPOffscreenDC offscreen(&dc, this);
     if (!offscreen.IsReady())
         return;
     DrawTip(offscreen.Memory());

@@ -529,9 +529,7 @@ void COCTRLPToothSelectionControl::DrawContents(CDC* dc)
 
 void COCTRLPToothSelectionControl::PaintBuffered(CDC* dc)
 {
-    CRect client;
-    GetClientRect(client);
-    COCTRLPOffscreenDC offscreen(dc, client);
+    COCTRLPOffscreenDC offscreen(dc, this);
     if (!offscreen.IsReady())
         return;
     DrawContents(offscreen.Memory());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/ui/dc.h"
+#include "platform/ui/wnd.h"
 
 class COCTRLPOffscreenDC {
 public:
@@ -20,6 +21,9 @@ public:
         previousBitmap = memory.SelectObject(&bitmap);
         ready = true;
     }
+
+    // The whole client area of `window`: what a buffered paint handler fills.
+    COCTRLPOffscreenDC(CDC* target, const CWnd* window) : COCTRLPOffscreenDC(target, ClientRectOf(window)) {}
 
     ~COCTRLPOffscreenDC()
     {
@@ -39,14 +43,14 @@ public:
     bool IsReady() const { return ready; }
     CDC* Memory() { return &memory; }
 
-    // A fresh memory DC starts with the stock font; callers whose drawing
-    // measures text in the item's font take the target's over. Returns the
-    // font (null when the target has none); the original is restored before
-    // the bitmap is released.
     // A paint clipped to a part of the area copies back only that part
     // (in the memory DC's coordinates); the rest of the target stays as is.
     void CopyBackOnly(const CRect& part) { copied = part; }
 
+    // A fresh memory DC starts with the stock font; callers whose drawing
+    // measures text in the item's font take the target's over. Returns the
+    // font (null when the target has none); the original is restored before
+    // the bitmap is released.
     CFont* UseTargetFont()
     {
         CFont* font = target->GetCurrentFont();
@@ -56,6 +60,13 @@ public:
     }
 
 private:
+    static CRect ClientRectOf(const CWnd* window)
+    {
+        CRect client;
+        window->GetClientRect(&client);
+        return client;
+    }
+
     CDC* target;
     int width;
     int height;

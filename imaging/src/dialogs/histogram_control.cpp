@@ -214,9 +214,7 @@ void COIPHistogramControl::Repaint()
     if (!GetSafeHwnd())
         return;
     CClientDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    COCTRLPOffscreenDC offscreen(&dc, client);
+    COCTRLPOffscreenDC offscreen(&dc, this);
     if (!offscreen.IsReady())
         return;
     PaintAll(offscreen.Memory());
@@ -233,9 +231,7 @@ void COIPHistogramControl::ResetSelection()
 void COIPHistogramControl::OnPaint()
 {
     CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    COCTRLPOffscreenDC offscreen(&dc, client);
+    COCTRLPOffscreenDC offscreen(&dc, this);
     if (!offscreen.IsReady())
         return;
     PaintAll(offscreen.Memory());
