@@ -1,5 +1,7 @@
 #include "controls/bitmap_button.h"
 
+#include "controls/offscreen_dc.h"
+#include "controls/picture_resource.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/gdi_sys_colors.h"
 #include "utility/background_drawing.h"
@@ -43,15 +45,13 @@ BOOL COCTRLPBitmapButton::Create(LPCTSTR caption, DWORD style, const RECT& rect,
 
 BOOL COCTRLPBitmapButton::SetBitmap(UINT resourceId, COLORREF transparent)
 {
-    image.reset();
-    imageInfo = BITMAP{};
-    if (resourceId == 0)
+    if (resourceId == 0) {
+        image.reset();
+        imageInfo = BITMAP{};
         return TRUE;
-    auto loaded = std::make_unique<CBitmap>();
-    if (!loaded->LoadBitmap(resourceId))
+    }
+    if (!OCTRLPLoadPictureResource(resourceId, image, imageInfo))
         return FALSE;
-    loaded->GetBitmap(&imageInfo);
-    image = std::move(loaded);
     transparentColor = transparent;
     if (GetSafeHwnd())
         Invalidate(TRUE);
@@ -87,19 +87,12 @@ void COCTRLPBitmapButton::DrawItem(LPDRAWITEMSTRUCT item)
 {
     if (item == nullptr)
         return;
-    CDC* target = CDC::FromHandle(item->hDC);
-    const CRect rect = item->rcItem;
-    CDC memory;
-    CBitmap bitmap;
-    if (target == nullptr || rect.IsRectEmpty() || !memory.CreateCompatibleDC(target) ||
-        !bitmap.CreateCompatibleBitmap(target, rect.Width(), rect.Height()))
+    COCTRLPOffscreenDC offscreen(CDC::FromHandle(item->hDC), item->rcItem);
+    if (!offscreen.IsReady())
         return;
-    CBitmap* old = memory.SelectObject(&bitmap);
     DRAWITEMSTRUCT local = *item;
-    local.hDC = memory.GetSafeHdc();
-    DrawButton(&memory, &local);
-    target->BitBlt(0, 0, rect.Width(), rect.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
+    local.hDC = offscreen.Memory()->GetSafeHdc();
+    DrawButton(offscreen.Memory(), &local);
 }
 
 void COCTRLPBitmapButton::DrawButton(CDC* dc, LPDRAWITEMSTRUCT item)

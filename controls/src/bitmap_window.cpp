@@ -1,5 +1,6 @@
 #include "controls/bitmap_window.h"
 
+#include "controls/offscreen_dc.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/dc_window.h"
 #include "platform/ui/gdi_sys_colors.h"
@@ -84,17 +85,10 @@ void COCTRLPBitmap::DrawContent(CDC* dc)
 
 void COCTRLPBitmap::PaintBuffered(CDC* dc)
 {
-    CRect client;
-    GetClientRect(client);
-    CDC memory;
-    CBitmap buffer;
-    if (client.IsRectEmpty() || !memory.CreateCompatibleDC(dc) ||
-        !buffer.CreateCompatibleBitmap(dc, client.Width(), client.Height()))
+    COCTRLPOffscreenDC offscreen(dc, this);
+    if (!offscreen.IsReady())
         return;
-    CBitmap* old = memory.SelectObject(&buffer);
-    DrawContent(&memory);
-    dc->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
+    DrawContent(offscreen.Memory());
 }
 
 void COCTRLPBitmap::OnPaint()

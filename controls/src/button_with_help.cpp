@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+#include "controls/offscreen_dc.h"
+#include "controls/picture_resource.h"
 #include "platform/resources.h"
 
 #include "platform/ui/dc.h"
@@ -230,13 +232,8 @@ BOOL COCTRLPButtonWithHelp::EnableControl(BOOL enable)
 
 BOOL COCTRLPButtonWithHelp::SetBitmap(UINT resourceId, COLORREF transparent)
 {
-    picture.reset();
-    pictureInfo = BITMAP{};
-    auto loaded = std::make_unique<CBitmap>();
-    if (!loaded->LoadBitmap(resourceId))
+    if (!OCTRLPLoadPictureResource(resourceId, picture, pictureInfo))
         return FALSE;
-    loaded->GetBitmap(&pictureInfo);
-    picture = std::move(loaded);
     pictureTransparentColor = transparent;
     Repaint(TRUE);
     return TRUE;
@@ -315,21 +312,12 @@ void COCTRLPButtonWithHelp::DrawItem(LPDRAWITEMSTRUCT item)
 {
     if (item == nullptr)
         return;
-    CDC* target = CDC::FromHandle(item->hDC);
     const CRect rect = item->rcItem;
-    CDC memory;
-    CBitmap bitmap;
-    if (target == nullptr || rect.IsRectEmpty() || !memory.CreateCompatibleDC(target) ||
-        !bitmap.CreateCompatibleBitmap(target, rect.Width(), rect.Height()))
+    COCTRLPOffscreenDC offscreen(CDC::FromHandle(item->hDC), rect);
+    if (!offscreen.IsReady())
         return;
-    CBitmap* old = memory.SelectObject(&bitmap);
-    CFont* targetFont = target->GetCurrentFont();
-    CFont* oldFont = targetFont ? memory.SelectObject(targetFont) : nullptr;
-    DrawAll(&memory, rect, item->itemState, targetFont);
-    target->BitBlt(0, 0, rect.Width(), rect.Height(), &memory, 0, 0, SRCCOPY);
-    if (oldFont)
-        memory.SelectObject(oldFont);
-    memory.SelectObject(old);
+    CFont* targetFont = offscreen.UseTargetFont();
+    DrawAll(offscreen.Memory(), rect, item->itemState, targetFont);
 }
 
 void COCTRLPButtonWithHelp::DrawAll(CDC* dc, const CRect& rect, UINT state, CFont* itemFont)

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "controls/offscreen_dc.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/dc_window.h"
@@ -282,17 +283,10 @@ void COCTRLPColorStatic::PaintBuffered(CDC* dc)
         Draw(dc);
         return;
     }
-    CRect client;
-    GetClientRect(&client);
-    CDC memory;
-    CBitmap bitmap;
-    if (client.IsRectEmpty() || !memory.CreateCompatibleDC(dc) ||
-        !bitmap.CreateCompatibleBitmap(dc, client.Width(), client.Height()))
+    COCTRLPOffscreenDC offscreen(dc, this);
+    if (!offscreen.IsReady())
         return;
-    CBitmap* old = memory.SelectObject(&bitmap);
-    Draw(&memory);
-    dc->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
+    Draw(offscreen.Memory());
 }
 
 void COCTRLPColorStatic::OnPaint()

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "controls/offscreen_dc.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/dc_window.h"
 #include "platform/ui/gdi_sys_colors.h"
@@ -129,17 +130,10 @@ void COCTRLPColorTab::Paint(CDC* dc)
     }
     if (!GetSafeHwnd() || dc == nullptr)
         return;
-    CRect client;
-    GetClientRect(&client);
-    CDC memory;
-    CBitmap buffer;
-    if (client.IsRectEmpty() || !memory.CreateCompatibleDC(dc) ||
-        !buffer.CreateCompatibleBitmap(dc, client.Width(), client.Height()))
+    COCTRLPOffscreenDC offscreen(dc, this);
+    if (!offscreen.IsReady())
         return;
-    CBitmap* old = memory.SelectObject(&buffer);
-    DrawTab(&memory);
-    dc->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
+    DrawTab(offscreen.Memory());
 }
 
 void COCTRLPColorTab::OnPaint()

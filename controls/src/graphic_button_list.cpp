@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "controls/growing_scroll_bar.h"
+#include "controls/offscreen_dc.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/dc_window.h"
 #include "platform/ui/gdi_bitmap.h"
@@ -911,12 +912,10 @@ void COCTRLPGraphicButtonListCtrl::OnPaint()
     PlaceEntries();
     CRect client;
     GetClientRect(&client);
-    CDC memory;
-    CBitmap bitmap;
-    if (client.IsRectEmpty() || !memory.CreateCompatibleDC(&dc) ||
-        !bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height()))
+    COCTRLPOffscreenDC offscreen(&dc, client);
+    if (!offscreen.IsReady())
         return;
-    CBitmap* old = memory.SelectObject(&bitmap);
+    CDC& memory = *offscreen.Memory();
     if (!IsWindowEnabled())
         memory.FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
     const CRect usable = UsableRect();
@@ -935,8 +934,6 @@ void COCTRLPGraphicButtonListCtrl::OnPaint()
     }
     if (dragging)
         DrawDropMarker(&memory);
-    dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
 }
 
 void COCTRLPGraphicButtonListCtrl::OnSize(UINT type, int cx, int cy)

@@ -1,5 +1,7 @@
 #include "controls/grid_size_selection.h"
 
+#include "controls/offscreen_dc.h"
+#include "controls/picture_resource.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/dc_window.h"
 #include "platform/ui/gdi_sys_colors.h"
@@ -11,13 +13,8 @@ COCTRLPGridSizeSelection::~COCTRLPGridSizeSelection() = default;
 
 BOOL COCTRLPGridSizeSelection::SetPicture(UINT resourceId, COLORREF transparent)
 {
-    picture.reset();
-    pictureInfo = BITMAP{};
-    auto loaded = std::make_unique<CBitmap>();
-    if (!loaded->LoadBitmap(resourceId))
+    if (!OCTRLPLoadPictureResource(resourceId, picture, pictureInfo))
         return FALSE;
-    loaded->GetBitmap(&pictureInfo);
-    picture = std::move(loaded);
     transparentColor = transparent;
     layoutValid = FALSE;
     if (GetSafeHwnd())
@@ -82,12 +79,10 @@ void COCTRLPGridSizeSelection::OnPaint()
     CPaintDC dc(this);
     CRect client;
     GetClientRect(client);
-    CDC memory;
-    CBitmap bitmap;
-    if (client.IsRectEmpty() || !memory.CreateCompatibleDC(&dc) ||
-        !bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height()))
+    COCTRLPOffscreenDC offscreen(&dc, client);
+    if (!offscreen.IsReady())
         return;
-    CBitmap* old = memory.SelectObject(&bitmap);
+    CDC& memory = *offscreen.Memory();
     background.Draw(this, &memory, client);
     if (!layoutValid)
         ComputeLayout();
@@ -118,8 +113,6 @@ void COCTRLPGridSizeSelection::OnPaint()
             }
         }
     }
-    dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
 }
 
 BOOL COCTRLPGridSizeSelection::OnEraseBkgnd(CDC*) { return TRUE; }

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "controls/image_collection.h"
+#include "controls/offscreen_dc.h"
 #include "image_collection_fonts.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/dc_window.h"
@@ -75,17 +76,11 @@ void COCTRLPImageCollection::PaintBuffered(CDC* dc)
     const int kind = dc->GetClipBox(clip);
     if (kind == NULLREGION || kind == RGN_ERROR || clip.IsRectEmpty())
         return;
-    CRect client;
-    GetClientRect(client);
-    CDC memory;
-    CBitmap bitmap;
-    if (client.IsRectEmpty() || !memory.CreateCompatibleDC(dc) ||
-        !bitmap.CreateCompatibleBitmap(dc, client.Width(), client.Height()))
+    COCTRLPOffscreenDC offscreen(dc, this);
+    if (!offscreen.IsReady())
         return;
-    CBitmap* old = memory.SelectObject(&bitmap);
-    Draw(&memory, &clip);
-    dc->BitBlt(clip.left, clip.top, clip.Width(), clip.Height(), &memory, clip.left, clip.top, SRCCOPY);
-    memory.SelectObject(old);
+    offscreen.CopyBackOnly(clip);
+    Draw(offscreen.Memory(), &clip);
 }
 
 void COCTRLPImageCollection::Draw(CDC* dc, const CRect* clip)

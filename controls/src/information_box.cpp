@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "controls/offscreen_dc.h"
 #include "platform/resources.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/gdi_qt.h"
@@ -321,15 +322,10 @@ void COCTRLPInformationBox::OnPaint()
     CPaintDC dc(this);
     CRect client;
     GetClientRect(client);
-    CDC memory;
-    CBitmap buffer;
-    if (client.IsRectEmpty() || !memory.CreateCompatibleDC(&dc) ||
-        !buffer.CreateCompatibleBitmap(&dc, client.Width(), client.Height()))
+    COCTRLPOffscreenDC offscreen(&dc, client);
+    if (!offscreen.IsReady())
         return;
-    CBitmap* old = memory.SelectObject(&buffer);
-    Draw(&memory, client);
-    dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
+    Draw(offscreen.Memory(), client);
 }
 
 BOOL COCTRLPInformationBox::OnEraseBkgnd(CDC*)

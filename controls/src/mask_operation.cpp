@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/offscreen_dc.h"
 #include "platform/ui/control_styles.h"
 #include "platform/ui/dc_window.h"
 #include "platform/ui/win_messages.h"
@@ -401,18 +402,10 @@ void COCTRLPMaskOperation::Layout()
 void COCTRLPMaskOperation::OnPaint()
 {
     CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    if (client.IsRectEmpty())
+    COCTRLPOffscreenDC offscreen(&dc, this);
+    if (!offscreen.IsReady())
         return;
-    CDC memory;
-    CBitmap bitmap;
-    if (!memory.CreateCompatibleDC(&dc) || !bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height()))
-        return;
-    CBitmap* previous = memory.SelectObject(&bitmap);
-    m_background.DrawClipBox(this, &memory);
-    dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(previous);
+    m_background.DrawClipBox(this, offscreen.Memory());
 }
 
 BOOL COCTRLPMaskOperation::OnEraseBkgnd(CDC*)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/offscreen_dc.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/dc_window.h"
@@ -224,15 +225,12 @@ void COCTRLPMoveableControl::OnPaint()
     const int kind = dc.GetClipBox(clip);
     if (kind == RGN_ERROR || kind == NULLREGION || client.IsRectEmpty())
         return;
-    CDC memory;
-    CBitmap bitmap;
-    if (!memory.CreateCompatibleDC(&dc) || !bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height()))
+    COCTRLPOffscreenDC offscreen(&dc, client);
+    if (!offscreen.IsReady())
         return;
-    CBitmap* old = memory.SelectObject(&bitmap);
-    background.Draw(this, &memory, clip);
-    DrawContent(&memory, clip);
-    dc.BitBlt(clip.left, clip.top, clip.Width(), clip.Height(), &memory, clip.left, clip.top, SRCCOPY);
-    memory.SelectObject(old);
+    offscreen.CopyBackOnly(clip);
+    background.Draw(this, offscreen.Memory(), clip);
+    DrawContent(offscreen.Memory(), clip);
 }
 
 BOOL COCTRLPMoveableControl_LRUP::CreateOriented(BOOL verticalDivider, const RECT& rect, CWnd* parent, UINT id,

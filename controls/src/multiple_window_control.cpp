@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/offscreen_dc.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/dc_window.h"
 #include "imaging/gradient_image.h"
@@ -263,17 +264,10 @@ void COCTRLPMultipleWindowControl::Paint(CDC* dc)
 void COCTRLPMultipleWindowControl::OnPaint()
 {
     CPaintDC dc(this);
-    CRect client;
-    GetClientRect(client);
-    CDC memory;
-    CBitmap bitmap;
-    if (client.IsRectEmpty() || !memory.CreateCompatibleDC(&dc) ||
-        !bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height()))
+    COCTRLPOffscreenDC offscreen(&dc, this);
+    if (!offscreen.IsReady())
         return;
-    CBitmap* old = memory.SelectObject(&bitmap);
-    Paint(&memory);
-    dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
+    Paint(offscreen.Memory());
 }
 
 BOOL COCTRLPMultipleWindowControl::OnEraseBkgnd(CDC*) { return TRUE; }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "controls/multiple_window_control.h"
+#include "controls/offscreen_dc.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/gdi_sys_colors.h"
 #include "utility/background_drawing.h"
@@ -152,19 +153,13 @@ void COCTRLPMultipleWindowControlEntry::DrawItem(LPDRAWITEMSTRUCT item)
 {
     if (item == nullptr || !IsWindowVisible())
         return;
-    CDC* target = CDC::FromHandle(item->hDC);
     const CRect rect = item->rcItem;
-    CDC memory;
-    CBitmap bitmap;
-    if (target == nullptr || rect.IsRectEmpty() || !memory.CreateCompatibleDC(target) ||
-        !bitmap.CreateCompatibleBitmap(target, rect.Width(), rect.Height()))
+    COCTRLPOffscreenDC offscreen(CDC::FromHandle(item->hDC), rect, rect.TopLeft());
+    if (!offscreen.IsReady())
         return;
-    CBitmap* old = memory.SelectObject(&bitmap);
     DRAWITEMSTRUCT local = *item;
-    local.hDC = memory.GetSafeHdc();
-    DrawEntry(&memory, &local);
-    target->BitBlt(rect.left, rect.top, rect.Width(), rect.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
+    local.hDC = offscreen.Memory()->GetSafeHdc();
+    DrawEntry(offscreen.Memory(), &local);
 }
 
 void COCTRLPMultipleWindowControlEntry::DrawEntry(CDC* dc, LPDRAWITEMSTRUCT item)

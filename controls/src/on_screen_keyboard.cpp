@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/offscreen_dc.h"
 #include "on_screen_keyboard_registry.h"
 #include "platform/ui/async_key_state.h"
 #include "platform/ui/cursor.h"
@@ -390,13 +391,10 @@ void COCTRLPOnScreenKeyboard::DrawKeyboard(CDC* dc)
 {
     CRect client;
     GetClientRect(client);
-    if (client.IsRectEmpty())
+    COCTRLPOffscreenDC offscreen(dc, client);
+    if (!offscreen.IsReady())
         return;
-    CDC memory;
-    CBitmap bitmap;
-    if (!memory.CreateCompatibleDC(dc) || !bitmap.CreateCompatibleBitmap(dc, client.Width(), client.Height()))
-        return;
-    CBitmap* oldBitmap = memory.SelectObject(&bitmap);
+    CDC& memory = *offscreen.Memory();
     if (layoutGeneration != builtGeneration)
         RebuildLayout();
     if (!keyFont)
@@ -407,6 +405,4 @@ void COCTRLPOnScreenKeyboard::DrawKeyboard(CDC* dc)
         const bool active = IsKeyActive(static_cast<int>(i), offset);
         DrawKey(&memory, keys[i], active, offset);
     }
-    dc->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(oldBitmap);
 }

@@ -76,21 +76,46 @@ void AddBitmapOkCancel(COCTRLPOnTheFlyDialog& dialog, const COCTRLPOnTheFlyDialo
     }
 }
 
+// The caller's selection where the list has it, else the first item, so the
+// combo never opens empty.
+void SelectOrFirst(CComboBox& combo, const CString* selection)
+{
+    const bool chosen = selection && !selection->IsEmpty() && combo.SelectString(-1, *selection) != CB_ERR;
+    if (!chosen)
+        combo.SetCurSel(0);
+}
+
+// Rows of entries from 20 pixels below the information box, 5 apart; each
+// row gets its controls from addRow. Returns how far down the rows reach,
+// for RunRows to size the dialog by.
+template <typename Entry, typename AddRow>
+int AddRows(CWnd* parent, const CRect& rect, int infoHeight, const std::vector<Entry>& entries, AddRow addRow)
+{
+    const int rowHeight = RowHeight(parent);
+    const int width = EntryWidth(rect);
+    int top = infoHeight + 20;
+    int running = infoHeight + 10;
+    for (const Entry& entry : entries) {
+        addRow(entry, CRect(0, top, width, top + rowHeight));
+        top += rowHeight + 5;
+        running += rowHeight + 5;
+    }
+    return running;
+}
+
 // The dialogs with rows of entries take the rectangle's width in pixels and
-// grow to the rows.
-void FitToRows(COCTRLPOnTheFlyDialog& dialog, const CRect& rect, int runningY)
+// grow to the rows; tabbing goes through the rows, then OK and Cancel.
+BOOL RunRows(COCTRLPOnTheFlyDialog& dialog, const CRect& rect, int runningY, std::vector<CWnd*> order, CWnd* ok,
+             CWnd* cancel)
 {
     const int height =
         runningY + GetSystemMetrics(SM_CYSMCAPTION) + 2 * GetSystemMetrics(SM_CYEDGE) + 105;
     dialog.SetWindowPos(nullptr, 0, 0, rect.Width(), height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     dialog.SetMinimumSize(rect.Width(), height);
-}
-
-std::vector<CWnd*> WithOkCancel(std::vector<CWnd*> windows, CWnd* ok, CWnd* cancel)
-{
-    windows.push_back(ok);
-    windows.push_back(cancel);
-    return windows;
+    order.push_back(ok);
+    order.push_back(cancel);
+    dialog.SetTabOrder(order);
+    return dialog.DoModal() == IDOK;
 }
 
 }  // namespace
@@ -156,21 +181,12 @@ BOOL COCTRLPOnTheFlyDialog::ShowEditBoxes(CWnd* parent, LPCTSTR title, LPCTSTR t
         return FALSE;
     CWnd *ok = nullptr, *cancel = nullptr;
     AddBitmapOkCancel(dialog, bitmaps, "OK", "Cancel", &ok, &cancel);
-    const int rowHeight = RowHeight(parent);
-    const int width = EntryWidth(rect);
     std::vector<CWnd*> order;
-    int top = infoHeight + 20;
-    int running = infoHeight + 10;
-    for (const EditEntry& entry : edits) {
-        auto* edit = dialog.AddEditBox(entry.id, entry.prompt, entry.cueText, CRect(0, top, width, top + rowHeight),
-                                       entry.result, FALSE, FALSE);
-        order.push_back(edit->GetWindow());
-        top += rowHeight + 5;
-        running += rowHeight + 5;
-    }
-    FitToRows(dialog, rect, running);
-    dialog.SetTabOrder(WithOkCancel(order, ok, cancel));
-    return dialog.DoModal() == IDOK;
+    const int running = AddRows(parent, rect, infoHeight, edits, [&](const EditEntry& entry, const CRect& row) {
+        order.push_back(dialog.AddEditBox(entry.id, entry.prompt, entry.cueText, row, entry.result, FALSE, FALSE)
+                            ->GetWindow());
+    });
+    return RunRows(dialog, rect, running, order, ok, cancel);
 }
 
 BOOL COCTRLPOnTheFlyDialog::ShowEditBoxArray(CWnd* parent, LPCTSTR title, LPCTSTR text, UINT bitmapId,
@@ -270,10 +286,7 @@ BOOL COCTRLPOnTheFlyDialog::ShowComboChoice(CWnd* parent, LPCTSTR title, LPCTSTR
         dialog.AddComboBox(kOnTheFlyListId, CRect(0, infoHeight + 20, 10, infoHeight + 45), &items, selection, editable);
     if (combo->window && combo->window->GetSafeHwnd()) {
         dialog.positionManager.Add(combo->window.get(), OWPCPM_LEFT | OWPCPM_RIGHT, 5);
-        const bool chosen = selection && !selection->IsEmpty() &&
-                            combo->window->SelectString(-1, *selection) != CB_ERR;
-        if (!chosen)
-            combo->window->SetCurSel(0);
+        SelectOrFirst(*combo->window, selection);
     }
     dialog.SetTabOrder({combo->GetWindow(), ok, cancel});
     return dialog.DoModal() == IDOK;
@@ -288,20 +301,11 @@ BOOL COCTRLPOnTheFlyDialog::ShowDatePickers(CWnd* parent, LPCTSTR title, LPCTSTR
         return FALSE;
     CWnd *ok = nullptr, *cancel = nullptr;
     AddBitmapOkCancel(dialog, bitmaps, "OK", "Cancel", &ok, &cancel);
-    const int rowHeight = RowHeight(parent);
-    const int width = EntryWidth(rect);
     std::vector<CWnd*> order;
-    int top = infoHeight + 20;
-    int running = infoHeight + 10;
-    for (const DateEntry& entry : dates) {
-        auto* picker = dialog.AddDatePicker(entry.id, entry.prompt, CRect(0, top, width, top + rowHeight), entry.date);
-        order.push_back(picker->GetWindow());
-        top += rowHeight + 5;
-        running += rowHeight + 5;
-    }
-    FitToRows(dialog, rect, running);
-    dialog.SetTabOrder(WithOkCancel(order, ok, cancel));
-    return dialog.DoModal() == IDOK;
+    const int running = AddRows(parent, rect, infoHeight, dates, [&](const DateEntry& entry, const CRect& row) {
+        order.push_back(dialog.AddDatePicker(entry.id, entry.prompt, row, entry.date)->GetWindow());
+    });
+    return RunRows(dialog, rect, running, order, ok, cancel);
 }
 
 BOOL COCTRLPOnTheFlyDialog::ShowFolderEdits(CWnd* parent, LPCTSTR title, LPCTSTR text, UINT bitmapId,
@@ -314,17 +318,13 @@ BOOL COCTRLPOnTheFlyDialog::ShowFolderEdits(CWnd* parent, LPCTSTR title, LPCTSTR
         return FALSE;
     CWnd *ok = nullptr, *cancel = nullptr;
     AddBitmapOkCancel(dialog, bitmaps, "OK", "Cancel", &ok, &cancel);
-    const int rowHeight = RowHeight(parent);
-    const int width = EntryWidth(rect);
     const CString cue = OSPTranslate("Enter or select the directory");
     std::vector<CWnd*> order;
-    int top = infoHeight + 20;
-    int running = infoHeight + 10;
-    for (const FolderEntry& entry : folders) {
-        auto* edit = dialog.AddEditBox(entry.id, entry.prompt, cue, CRect(0, top, width, top + rowHeight),
-                                       entry.result, FALSE, FALSE);
+    const int running = AddRows(parent, rect, infoHeight, folders, [&](const FolderEntry& entry, const CRect& row) {
+        auto* edit = dialog.AddEditBox(entry.id, entry.prompt, cue, row, entry.result, FALSE, FALSE);
+        // A square button at the row's right end; the edit stops 2 pixels short of it.
         auto* browse = dialog.AddBrowseButton(entry.id, edit, browseBitmap, browseTransparent,
-                                              CRect(0, top, rowHeight, top + rowHeight));
+                                              CRect(0, row.top, row.Height(), row.bottom));
         if (browse->GetWindow()) {
             dialog.positionManager.Add(browse->GetWindow(), OWPCPM_RIGHT | OWPCPM_KEEP_SIZE, 5);
             if (edit->GetWindow())
@@ -332,12 +332,8 @@ BOOL COCTRLPOnTheFlyDialog::ShowFolderEdits(CWnd* parent, LPCTSTR title, LPCTSTR
         }
         order.push_back(edit->GetWindow());
         order.push_back(browse->GetWindow());
-        top += rowHeight + 5;
-        running += rowHeight + 5;
-    }
-    FitToRows(dialog, rect, running);
-    dialog.SetTabOrder(WithOkCancel(order, ok, cancel));
-    return dialog.DoModal() == IDOK;
+    });
+    return RunRows(dialog, rect, running, order, ok, cancel);
 }
 
 BOOL COCTRLPOnTheFlyDialog::ShowEditBoxesWithCombo(CWnd* parent, LPCTSTR title, LPCTSTR text, UINT bitmapId,
@@ -353,19 +349,12 @@ BOOL COCTRLPOnTheFlyDialog::ShowEditBoxesWithCombo(CWnd* parent, LPCTSTR title, 
         return FALSE;
     CWnd *ok = nullptr, *cancel = nullptr;
     AddBitmapOkCancel(dialog, bitmaps, "OK", "Cancel", &ok, &cancel);
-    const int rowHeight = RowHeight(parent);
-    const int width = EntryWidth(rect);
     std::vector<CWnd*> order;
-    int top = infoHeight + 20;
-    int running = infoHeight + 10;
     COCTRLPOnTheFlyDialogControl_EditBox* last = nullptr;
-    for (const EditEntry& entry : edits) {
-        last = dialog.AddEditBox(entry.id, entry.prompt, entry.cueText, CRect(0, top, width, top + rowHeight),
-                                 entry.result, FALSE, FALSE);
+    const int running = AddRows(parent, rect, infoHeight, edits, [&](const EditEntry& entry, const CRect& row) {
+        last = dialog.AddEditBox(entry.id, entry.prompt, entry.cueText, row, entry.result, FALSE, FALSE);
         order.push_back(last->GetWindow());
-        top += rowHeight + 5;
-        running += rowHeight + 5;
-    }
+    });
     // Under the last edit, from its left edge to 5 pixels short of the right.
     CRect lastEdit = last->GetRect();
     if (last->GetWindow()) {
@@ -377,13 +366,8 @@ BOOL COCTRLPOnTheFlyDialog::ShowEditBoxesWithCombo(CWnd* parent, LPCTSTR title, 
                                      &items, selection, editable);
     if (combo->window && combo->window->GetSafeHwnd()) {
         dialog.positionManager.Add(combo->window.get(), OWPCPM_RIGHT, 5);
-        const bool chosen = selection && !selection->IsEmpty() &&
-                            combo->window->SelectString(-1, *selection) != CB_ERR;
-        if (!chosen)
-            combo->window->SetCurSel(0);
+        SelectOrFirst(*combo->window, selection);
         order.push_back(combo->window.get());
     }
-    FitToRows(dialog, rect, running);
-    dialog.SetTabOrder(WithOkCancel(order, ok, cancel));
-    return dialog.DoModal() == IDOK;
+    return RunRows(dialog, rect, running, order, ok, cancel);
 }

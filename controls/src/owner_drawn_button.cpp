@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "controls/offscreen_dc.h"
+#include "controls/picture_resource.h"
 #include "platform/resources.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/dc_window.h"
@@ -105,13 +107,8 @@ BOOL COCTRLPButton::Create(LPCTSTR caption, DWORD style, const RECT& rect, CWnd*
 
 BOOL COCTRLPButton::SetBitmap(UINT resourceId, COLORREF transparent)
 {
-    image.reset();
-    imageInfo = BITMAP{};
-    auto loaded = std::make_unique<CBitmap>();
-    if (!loaded->LoadBitmap(resourceId))
+    if (!OCTRLPLoadPictureResource(resourceId, image, imageInfo))
         return FALSE;
-    loaded->GetBitmap(&imageInfo);
-    image = std::move(loaded);
     transparentColor = transparent;
     return TRUE;
 }
@@ -206,23 +203,13 @@ void COCTRLPButton::DrawItem(LPDRAWITEMSTRUCT item)
 {
     if (item == nullptr)
         return;
-    CDC* target = CDC::FromHandle(item->hDC);
-    const CRect rect = item->rcItem;
-    CDC memory;
-    CBitmap bitmap;
-    if (target == nullptr || rect.IsRectEmpty() || !memory.CreateCompatibleDC(target) ||
-        !bitmap.CreateCompatibleBitmap(target, rect.Width(), rect.Height()))
+    COCTRLPOffscreenDC offscreen(CDC::FromHandle(item->hDC), item->rcItem);
+    if (!offscreen.IsReady())
         return;
-    CBitmap* old = memory.SelectObject(&bitmap);
-    CFont* targetFont = target->GetCurrentFont();
-    CFont* oldFont = targetFont ? memory.SelectObject(targetFont) : nullptr;
+    offscreen.UseTargetFont();
     DRAWITEMSTRUCT local = *item;
-    local.hDC = memory.GetSafeHdc();
-    DrawButton(&memory, &local);
-    target->BitBlt(0, 0, rect.Width(), rect.Height(), &memory, 0, 0, SRCCOPY);
-    if (oldFont)
-        memory.SelectObject(oldFont);
-    memory.SelectObject(old);
+    local.hDC = offscreen.Memory()->GetSafeHdc();
+    DrawButton(offscreen.Memory(), &local);
 }
 
 void COCTRLPButton::DrawButton(CDC* dc, LPDRAWITEMSTRUCT item)

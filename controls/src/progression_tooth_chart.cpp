@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/offscreen_dc.h"
 #include "controls/teeth_selection_functions.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/dc_window.h"
@@ -141,18 +142,12 @@ void COCTRLPToothControl_Progression::DrawOverlay(CDC* dc)
 
 void COCTRLPToothControl_Progression::PaintBuffered(CDC* dc)
 {
-    CRect client;
-    GetClientRect(client);
-    CDC memory;
-    CBitmap bitmap;
-    if (client.IsRectEmpty() || !memory.CreateCompatibleDC(dc) ||
-        !bitmap.CreateCompatibleBitmap(dc, client.Width(), client.Height()))
+    COCTRLPOffscreenDC offscreen(dc, this);
+    if (!offscreen.IsReady())
         return;
-    CBitmap* old = memory.SelectObject(&bitmap);
+    CDC& memory = *offscreen.Memory();
     COCTRLPToothSelectionControl::DrawContents(&memory);
     DrawOverlay(&memory);
-    dc->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
 }
 
 void COCTRLPToothControl_Progression::DrawAt(CDC* dc, int left, int top, int right, int bottom)

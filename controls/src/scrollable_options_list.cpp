@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/offscreen_dc.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/gdi_sys_colors.h"
 #include "utility/drawing_helpers.h"
@@ -319,15 +320,10 @@ void COCTRLPScrollableOptionsList::OnPaint()
     CPaintDC dc(this);
     CRect client;
     GetClientRect(client);
-    CDC memory;
-    CBitmap buffer;
-    if (client.IsRectEmpty() || !memory.CreateCompatibleDC(&dc) ||
-        !buffer.CreateCompatibleBitmap(&dc, client.Width(), client.Height()))
+    COCTRLPOffscreenDC offscreen(&dc, client);
+    if (!offscreen.IsReady())
         return;
-    CBitmap* old = memory.SelectObject(&buffer);
-    background.Draw(this, &memory, client);
-    dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
+    background.Draw(this, offscreen.Memory(), client);
 }
 
 BOOL COCTRLPScrollableOptionsList::OnEraseBkgnd(CDC*)

@@ -1,5 +1,6 @@
 #include "controls/slider_container.h"
 
+#include "controls/offscreen_dc.h"
 #include "controls/sliding_drawer.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/dc_window.h"
@@ -79,15 +80,8 @@ BOOL COCTRLPSliderContainer::OnEraseBkgnd(CDC*)
 void COCTRLPSliderContainer::OnPaint()
 {
     CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    CDC memory;
-    CBitmap bitmap;
-    if (client.IsRectEmpty() || !memory.CreateCompatibleDC(&dc) ||
-        !bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height()))
+    COCTRLPOffscreenDC offscreen(&dc, this);
+    if (!offscreen.IsReady())
         return;
-    CBitmap* old = memory.SelectObject(&bitmap);
-    DrawBackground(&memory);
-    dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
+    DrawBackground(offscreen.Memory());
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/offscreen_dc.h"
 #include "controls/slider_container.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dc.h"
@@ -434,17 +435,10 @@ void COCTRLPSliderCtrl::DrawArrow(CDC* dc, const POINT tab[6])
 void COCTRLPSliderCtrl::OnPaint()
 {
     CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    CDC memory;
-    CBitmap bitmap;
-    if (client.IsRectEmpty() || !memory.CreateCompatibleDC(&dc) ||
-        !bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height()))
+    COCTRLPOffscreenDC offscreen(&dc, this);
+    if (!offscreen.IsReady())
         return;
-    CBitmap* old = memory.SelectObject(&bitmap);
-    Draw(&memory);
-    dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
+    Draw(offscreen.Memory());
 }
 
 BOOL COCTRLPSliderCtrl::OnEraseBkgnd(CDC*)

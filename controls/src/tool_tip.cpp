@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "controls/offscreen_dc.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/dc_window.h"
 #include "platform/ui/gdi.h"
@@ -515,17 +516,10 @@ void COCTRLPToolTip::OnPaint()
     CPaintDC dc(this);
     if (region)
         dc.SelectClipRgn(region.get());
-    CRect client;
-    GetClientRect(client);
-    CDC memory;
-    CBitmap bitmap;
-    if (client.IsRectEmpty() || !memory.CreateCompatibleDC(&dc) ||
-        !bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height()))
+    COCTRLPOffscreenDC offscreen(&dc, this);
+    if (!offscreen.IsReady())
         return;
-    CBitmap* old = memory.SelectObject(&bitmap);
-    DrawTip(&memory);
-    dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
+    DrawTip(offscreen.Memory());
 }
 
 BOOL COCTRLPToolTip::OnEraseBkgnd(CDC*) { return TRUE; }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "controls/offscreen_dc.h"
 #include "controls/teeth_selection_functions.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/dc_window.h"
@@ -528,17 +529,10 @@ void COCTRLPToothSelectionControl::DrawContents(CDC* dc)
 
 void COCTRLPToothSelectionControl::PaintBuffered(CDC* dc)
 {
-    CRect client;
-    GetClientRect(client);
-    CDC memory;
-    CBitmap bitmap;
-    if (client.IsRectEmpty() || !memory.CreateCompatibleDC(dc) ||
-        !bitmap.CreateCompatibleBitmap(dc, client.Width(), client.Height()))
+    COCTRLPOffscreenDC offscreen(dc, this);
+    if (!offscreen.IsReady())
         return;
-    CBitmap* old = memory.SelectObject(&bitmap);
-    DrawContents(&memory);
-    dc->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
+    DrawContents(offscreen.Memory());
 }
 
 void COCTRLPToothSelectionControl::DrawAt(CDC* dc, int left, int top, int right, int bottom)

@@ -3,6 +3,7 @@
 // scroll-shifted position and draws only the rows the client area shows.
 #include <algorithm>
 
+#include "controls/offscreen_dc.h"
 #include "controls/tree_control.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/dc_window.h"
@@ -81,13 +82,10 @@ void COCTRLPTreeCtrl::OnPaint()
     EnsureLayout();
     CRect client;
     GetClientRect(client);
-    if (client.IsRectEmpty())
+    COCTRLPOffscreenDC offscreen(&paint, client);
+    if (!offscreen.IsReady())
         return;
-    CDC memory;
-    CBitmap bitmap;
-    if (!memory.CreateCompatibleDC(&paint) || !bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height()))
-        return;
-    CBitmap* oldBitmap = memory.SelectObject(&bitmap);
+    CDC& memory = *offscreen.Memory();
     memory.FillSolidRect(client, IsWindowEnabled() ? backgroundColor : GetSysColor(COLOR_BTNFACE));
     int y = -scrollY;
     bool first = true;
@@ -104,8 +102,6 @@ void COCTRLPTreeCtrl::OnPaint()
         first = false;
         y += item->rowHeight;
     }
-    paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(oldBitmap);
 }
 
 void COCTRLPTreeCtrl::PaintTreeLines(CDC& dc, COCTRLPTreeItem* item, int x, int y, bool firstShown)

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "controls/offscreen_dc.h"
 #include "controls/standard_palette.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dc.h"
@@ -235,13 +236,10 @@ void COCTRLPWhitePageNotes::PaintTo(CDC* target)
     if (!laidOut)
         Relayout();
     const CRect view = GetViewRect();
-    if (view.IsRectEmpty())
+    COCTRLPOffscreenDC offscreen(target, view);
+    if (!offscreen.IsReady())
         return;
-    CDC memory;
-    CBitmap bitmap;
-    if (!memory.CreateCompatibleDC(target) || !bitmap.CreateCompatibleBitmap(target, view.Width(), view.Height()))
-        return;
-    CBitmap* old = memory.SelectObject(&bitmap);
+    CDC& memory = *offscreen.Memory();
     BITMAP tile{};
     if (pageBitmap && pageBitmap->GetBitmap(&tile) && tile.bmWidth > 0 && tile.bmHeight > 0) {
         CRect client;
@@ -261,8 +259,6 @@ void COCTRLPWhitePageNotes::PaintTo(CDC* target)
         for (const auto& entry : entries)
             y += DrawEntry(&memory, entry, y, view.Width(), view.Height(), true);
     }
-    target->BitBlt(0, 0, view.Width(), view.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
 }
 
 int COCTRLPWhitePageNotes::DrawEntry(CDC* dc, const COCTRLPWhitePageNotesEntry& entry, int y, int width,

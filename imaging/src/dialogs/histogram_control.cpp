@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/offscreen_dc.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/dc_window.h"
 #include "platform/ui/gdi.h"
@@ -213,17 +214,10 @@ void COIPHistogramControl::Repaint()
     if (!GetSafeHwnd())
         return;
     CClientDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    CDC memory;
-    CBitmap buffer;
-    if (client.IsRectEmpty() || !memory.CreateCompatibleDC(&dc) ||
-        !buffer.CreateCompatibleBitmap(&dc, client.Width(), client.Height()))
+    COCTRLPOffscreenDC offscreen(&dc, this);
+    if (!offscreen.IsReady())
         return;
-    CBitmap* previous = memory.SelectObject(&buffer);
-    PaintAll(&memory);
-    dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(previous);
+    PaintAll(offscreen.Memory());
 }
 
 void COIPHistogramControl::ResetSelection()
@@ -237,17 +231,10 @@ void COIPHistogramControl::ResetSelection()
 void COIPHistogramControl::OnPaint()
 {
     CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    CDC memory;
-    CBitmap buffer;
-    if (client.IsRectEmpty() || !memory.CreateCompatibleDC(&dc) ||
-        !buffer.CreateCompatibleBitmap(&dc, client.Width(), client.Height()))
+    COCTRLPOffscreenDC offscreen(&dc, this);
+    if (!offscreen.IsReady())
         return;
-    CBitmap* previous = memory.SelectObject(&buffer);
-    PaintAll(&memory);
-    dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(previous);
+    PaintAll(offscreen.Memory());
 }
 
 BOOL COIPHistogramControl::OnEraseBkgnd(CDC*)

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "controls/offscreen_dc.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/dc_window.h"
 #include "platform/ui/gdi.h"
@@ -188,15 +189,10 @@ void COIP2DRotationControl::OnPaint()
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    CDC memory;
-    CBitmap buffer;
-    if (client.IsRectEmpty() || !memory.CreateCompatibleDC(&dc) ||
-        !buffer.CreateCompatibleBitmap(&dc, client.Width(), client.Height()))
+    COCTRLPOffscreenDC offscreen(&dc, client);
+    if (!offscreen.IsReady())
         return;
-    CBitmap* previous = memory.SelectObject(&buffer);
-    PaintDial(&memory, client.Width(), client.Height());
-    dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(previous);
+    PaintDial(offscreen.Memory(), client.Width(), client.Height());
 }
 
 BOOL COIP2DRotationControl::OnEraseBkgnd(CDC*)
