@@ -250,13 +250,4 @@ HRESULT Query::Run()
     return m_base.Complete(result);
 }
 
-HRESULT Query::QueryInterface(const GUID& iid, void** out)
-{
-    if (!out)
-        return Vu::SetError(E_INVALIDARG);
-    if (!IsBaseInterface(iid) && QueryObject(iid, out, true) == S_OK)
-        return S_OK;
-    return m_base.QueryInterface(iid, out);
-}
-
 }  // namespace Vu::Dicom::Services

@@ -528,13 +528,4 @@ HRESULT Retrieve::Complete(HRESULT hr)
     return result;
 }
 
-HRESULT Retrieve::QueryInterface(const GUID& iid, void** out)
-{
-    if (!out)
-        return Vu::SetError(E_INVALIDARG);
-    if (!IsBaseInterface(iid) && QueryObject(iid, out, true) == S_OK)
-        return S_OK;
-    return m_base.QueryInterface(iid, out);
-}
-
 }  // namespace Vu::Dicom::Services

@@ -10,6 +10,7 @@
 
 #include "Ko/DicomServices.h"
 #include "Ko/PropertySet.h"
+#include "kocore/object.h"
 
 namespace Vu::Dicom::Services {
 
@@ -77,6 +78,43 @@ private:
     Ko::Handle<Ko::Dicom::Services::IDataReader> m_reader;
     Ko::Handle<Ko::Dicom::Services::IDataWriter> m_writer;
     Ko::Handle<Ko::IPropertySet> m_options;
+};
+
+// Asked for the job or service interface itself, a service answers as its
+// base does (refusing): callers reach those through the service's own face.
+bool IsBaseInterface(const GUID& iid) noexcept;
+
+// The COM face every service object shares over its ServiceBase: the job and
+// reader/writer operations forwarded to it, and the QueryInterface order
+// (the service's own interfaces, then the base's). `Impl` is the complete
+// service class and `Face` its service interface; Connect, Run, Advise and
+// Unadvise differ per service and stay with it.
+template <class Impl, class Face>
+class ServiceObject : public Ko::Object<Impl, Face, Ko::IEventSource> {
+public:
+    ServiceObject(Ko::Handle<Ko::Dicom::IAssociation> association, Ko::Handle<IUnknown> server)
+        : m_base(std::move(association), std::move(server))
+    {
+    }
+
+    LONG GetState() override { return m_base.GetState(); }
+    HRESULT Complete(HRESULT hr) override { return m_base.Complete(hr); }
+    HRESULT Cancel() override { return m_base.Cancel(); }
+    HRESULT Abort() override { return m_base.Abort(); }
+    HRESULT SetReader(Ko::Dicom::Services::IDataReader* reader) override { return m_base.SetReader(reader); }
+    HRESULT SetWriter(Ko::Dicom::Services::IDataWriter* writer) override { return m_base.SetWriter(writer); }
+
+    HRESULT QueryInterface(const GUID& iid, void** out) override
+    {
+        if (!out)
+            return Vu::SetError(E_INVALIDARG);
+        if (!IsBaseInterface(iid) && this->QueryObject(iid, out, true) == S_OK)
+            return S_OK;
+        return m_base.QueryInterface(iid, out);
+    }
+
+protected:
+    ServiceBase m_base;
 };
 
 }  // namespace Vu::Dicom::Services

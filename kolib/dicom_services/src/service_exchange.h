@@ -75,8 +75,4 @@ Ko::Handle<Ko::Dicom::IAssociationData> Response(Ko::Dicom::IAssociation& associ
 // The profile step of Connect for a service made from a server definition.
 ServiceBase::RequestStep ProfileStep(ServiceBase& base, const char* profile);
 
-// Asked for the job or service interface itself, a service answers as its
-// base does (refusing): callers reach those through the service's own face.
-bool IsBaseInterface(const GUID& iid) noexcept;
-
 }  // namespace Vu::Dicom::Services

@@ -152,15 +152,6 @@ HRESULT Verify::Run()
     return result;
 }
 
-HRESULT Verify::QueryInterface(const GUID& iid, void** out)
-{
-    if (!out)
-        return Vu::SetError(E_INVALIDARG);
-    if (!IsBaseInterface(iid) && QueryObject(iid, out, true) == S_OK)
-        return S_OK;
-    return m_base.QueryInterface(iid, out);
-}
-
 // ---- store ----
 
 HRESULT Store::Connect()
@@ -268,15 +259,6 @@ HRESULT Store::Run()
         m_base.MarkFailed();
     m_base.Complete(result);
     return result;
-}
-
-HRESULT Store::QueryInterface(const GUID& iid, void** out)
-{
-    if (!out)
-        return Vu::SetError(E_INVALIDARG);
-    if (!IsBaseInterface(iid) && QueryObject(iid, out, true) == S_OK)
-        return S_OK;
-    return m_base.QueryInterface(iid, out);
 }
 
 }  // namespace Vu::Dicom::Services
