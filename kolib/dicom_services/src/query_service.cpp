@@ -178,15 +178,9 @@ HRESULT Query::Run()
     const Ko::Handle<Ko::Dicom::Services::IDataReader> reader = m_base.Reader();
     if (!reader.Get())
         return Vu::SetError(E_INVALIDARG);
-    HRESULT result = Connect();
-    if (FAILED(result)) {
-        m_base.MarkFailed();
-        m_base.Complete(result);
+    HRESULT result = S_OK;
+    if (!ConnectAndStart(result))
         return result;
-    }
-    if (!m_base.Start())
-        return m_base.Complete(1);
-    result = S_OK;
     bool broken = false;
     while (m_base.Running() && !broken) {
         Ko::Handle<Ko::Dicom::IDataset> identifier;

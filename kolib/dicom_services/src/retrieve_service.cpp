@@ -439,14 +439,9 @@ HRESULT Retrieve::Run()
     const Ko::Handle<Ko::Dicom::Services::IDataReader> reader = m_base.Reader();
     if (!reader.Get())
         return Vu::SetError(E_INVALIDARG);
-    HRESULT result = Connect();
-    if (FAILED(result)) {
-        m_base.MarkFailed();
-        Complete(result);
+    HRESULT result = S_OK;
+    if (!ConnectAndStart(result))
         return result;
-    }
-    if (!m_base.Start())
-        return Complete(1);
     bool continueAfterError = false;
     if (const Ko::Handle<Ko::Dicom::Services::IDataWriter> writer = m_base.Writer(); writer.Get()) {
         Ko::IPropertySet* properties = nullptr;

@@ -114,6 +114,27 @@ public:
     }
 
 protected:
+    // The opening of Run for a service that connects first: a failed Connect
+    // marks the job failed and completes it with that failure; a job
+    // cancelled or aborted while connecting completes with 1. True when the
+    // job now runs (`result` S_OK); otherwise `result` is what Run returns.
+    bool ConnectAndStart(HRESULT& result)
+    {
+        Impl& self = static_cast<Impl&>(*this);
+        result = self.Connect();
+        if (FAILED(result)) {
+            m_base.MarkFailed();
+            self.Complete(result);
+            return false;
+        }
+        if (!m_base.Start()) {
+            result = self.Complete(1);
+            return false;
+        }
+        result = S_OK;
+        return true;
+    }
+
     ServiceBase m_base;
 };
 

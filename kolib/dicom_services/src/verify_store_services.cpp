@@ -134,14 +134,9 @@ HRESULT Verify::Run()
 {
     if (m_base.GetState() != Ko::JobNotStarted)
         return Vu::SetError(E_FAIL);
-    HRESULT result = Connect();
-    if (FAILED(result)) {
-        m_base.MarkFailed();
-        m_base.Complete(result);
+    HRESULT result = S_OK;
+    if (!ConnectAndStart(result))
         return result;
-    }
-    if (!m_base.Start())
-        return m_base.Complete(1);
     Ko::Handle<Ko::Dicom::IDataset> response;
     result = Echo(response.ReleaseAndGetAddressOf());
     if (SUCCEEDED(result))
@@ -227,15 +222,9 @@ HRESULT Store::Run()
     const Ko::Handle<Ko::Dicom::Services::IDataReader> reader = m_base.Reader();
     if (!reader.Get())
         return Vu::SetError(E_INVALIDARG);
-    HRESULT result = Connect();
-    if (FAILED(result)) {
-        m_base.MarkFailed();
-        m_base.Complete(result);
+    HRESULT result = S_OK;
+    if (!ConnectAndStart(result))
         return result;
-    }
-    if (!m_base.Start())
-        return m_base.Complete(1);
-    result = S_OK;
     while (m_base.Running()) {
         Ko::Handle<Ko::Dicom::IDataset> dataset;
         const HRESULT read = reader->Read(dataset.ReleaseAndGetAddressOf());
