@@ -111,15 +111,10 @@ HRESULT Query::Connect()
 
 HRESULT Query::SendQuery(Ko::Dicom::IDataset* identifier)
 {
-    if (!identifier)
-        return Vu::SetError(E_INVALIDARG);
-    Ko::Dicom::IAssociation* association = m_base.Association();
-    if (!association)
-        return Vu::SetError(E_NOINTERFACE);
+    Ko::Dicom::IAssociation* association = nullptr;
     Ko::Handle<Vu::Dicom::Dataset> ours;
-    const HRESULT found = Vu::Dicom::Dataset::From(identifier, ours);
-    if (FAILED(found))
-        return found;
+    if (const HRESULT checked = RequestInput(m_base, identifier, association, ours); FAILED(checked))
+        return checked;
     return Vu::Guarded([&]() -> HRESULT {
         m_matches = 0;
         MessagePtr request = BuildFindRequest(*ours.Get(), m_models.load());

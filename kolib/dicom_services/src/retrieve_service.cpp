@@ -265,15 +265,10 @@ HRESULT Retrieve::PrepareSubOperations()
 
 HRESULT Retrieve::SendRetrieve(Ko::Dicom::IDataset* identifier)
 {
-    if (!identifier)
-        return Vu::SetError(E_INVALIDARG);
-    Ko::Dicom::IAssociation* association = m_base.Association();
-    if (!association)
-        return Vu::SetError(E_NOINTERFACE);
+    Ko::Dicom::IAssociation* association = nullptr;
     Ko::Handle<Vu::Dicom::Dataset> ours;
-    const HRESULT found = Vu::Dicom::Dataset::From(identifier, ours);
-    if (FAILED(found))
-        return found;
+    if (const HRESULT checked = RequestInput(m_base, identifier, association, ours); FAILED(checked))
+        return checked;
     return Vu::Guarded([&]() -> HRESULT {
         bool move = false;
         std::string destination;

@@ -65,6 +65,13 @@ private:
     bool m_have = false;
 };
 
+// The checks opening a request built from a caller's dataset: none gives
+// E_INVALIDARG, a service without an association E_NOINTERFACE, and a
+// dataset that is not the library's own the failure of converting it.
+// Recorded errors, so the caller returns a failure as it is.
+HRESULT RequestInput(ServiceBase& base, Ko::Dicom::IDataset* dataset, Ko::Dicom::IAssociation*& association,
+                     Ko::Handle<Vu::Dicom::Dataset>& ours);
+
 // A time limit in seconds from the service options, else from the server
 // definition, as milliseconds; false when neither has it.
 bool TimeoutSetting(ServiceBase& base, const char* name, UINT& milliseconds);
