@@ -252,6 +252,20 @@ HRESULT Store::Run()
 
 }  // namespace Vu::Dicom::Services
 
+namespace {
+
+// The new service as the caller's first reference to it.
+template <class Service>
+HRESULT MakeService(const Ko::Handle<Ko::Dicom::IAssociation>& over, const Ko::Handle<IUnknown>& server,
+                    Ko::Dicom::Services::IService** out)
+{
+    auto* service = new Service(over, server);
+    *out = service;
+    return service ? S_OK : E_OUTOFMEMORY;
+}
+
+}  // namespace
+
 KO_API HRESULT Ko_CreateDicomService(IUnknown* association, const GUID* kind, Ko::Dicom::Services::IService** out)
 {
     if (!association || !kind || !out)
@@ -274,36 +288,18 @@ KO_API HRESULT Ko_CreateDicomService(IUnknown* association, const GUID* kind, Ko
             over = found;
             found->Release();
         }
-        if (Ko::SameId(*kind, Ko::Dicom::Services::IVerify::IID)) {
-            auto* service = new Vu::Dicom::Services::Verify(over, server);
-            *out = service;
-            return service ? S_OK : E_OUTOFMEMORY;
-        }
-        if (Ko::SameId(*kind, Ko::Dicom::Services::IStore::IID)) {
-            auto* service = new Vu::Dicom::Services::Store(over, server);
-            *out = service;
-            return service ? S_OK : E_OUTOFMEMORY;
-        }
-        if (Ko::SameId(*kind, Ko::Dicom::Services::IStorageCommit::IID)) {
-            auto* service = new Vu::Dicom::Services::StorageCommit(over, server);
-            *out = service;
-            return service ? S_OK : E_OUTOFMEMORY;
-        }
-        if (Ko::SameId(*kind, Ko::Dicom::Services::IPrint::IID)) {
-            auto* service = new Vu::Dicom::Services::Print(over, server);
-            *out = service;
-            return service ? S_OK : E_OUTOFMEMORY;
-        }
-        if (Ko::SameId(*kind, Ko::Dicom::Services::IQuery::IID)) {
-            auto* service = new Vu::Dicom::Services::Query(over, server);
-            *out = service;
-            return service ? S_OK : E_OUTOFMEMORY;
-        }
-        if (Ko::SameId(*kind, Ko::Dicom::Services::IRetrieve::IID)) {
-            auto* service = new Vu::Dicom::Services::Retrieve(over, server);
-            *out = service;
-            return service ? S_OK : E_OUTOFMEMORY;
-        }
+        if (Ko::SameId(*kind, Ko::Dicom::Services::IVerify::IID))
+            return MakeService<Vu::Dicom::Services::Verify>(over, server, out);
+        if (Ko::SameId(*kind, Ko::Dicom::Services::IStore::IID))
+            return MakeService<Vu::Dicom::Services::Store>(over, server, out);
+        if (Ko::SameId(*kind, Ko::Dicom::Services::IStorageCommit::IID))
+            return MakeService<Vu::Dicom::Services::StorageCommit>(over, server, out);
+        if (Ko::SameId(*kind, Ko::Dicom::Services::IPrint::IID))
+            return MakeService<Vu::Dicom::Services::Print>(over, server, out);
+        if (Ko::SameId(*kind, Ko::Dicom::Services::IQuery::IID))
+            return MakeService<Vu::Dicom::Services::Query>(over, server, out);
+        if (Ko::SameId(*kind, Ko::Dicom::Services::IRetrieve::IID))
+            return MakeService<Vu::Dicom::Services::Retrieve>(over, server, out);
         return Vu::SetError(E_NOINTERFACE);
     });
 }
