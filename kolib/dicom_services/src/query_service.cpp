@@ -168,13 +168,9 @@ HRESULT Query::ReceiveMatch(Ko::Dicom::IDataset** response)
 
 HRESULT Query::Run()
 {
-    if (m_base.GetState() != Ko::JobNotStarted)
-        return SetServiceError(Ko::Dicom::Services::ServiceErrorInvalidState);
-    const Ko::Handle<Ko::Dicom::Services::IDataReader> reader = m_base.Reader();
-    if (!reader.Get())
-        return Vu::SetError(E_INVALIDARG);
+    Ko::Handle<Ko::Dicom::Services::IDataReader> reader;
     HRESULT result = S_OK;
-    if (!ConnectAndStart(result))
+    if (!StartOverReader(reader, result))
         return result;
     bool broken = false;
     while (m_base.Running() && !broken) {

@@ -10,6 +10,7 @@
 
 #include "Ko/DicomServices.h"
 #include "Ko/PropertySet.h"
+#include "kocore/error.h"
 #include "kocore/object.h"
 
 namespace Vu::Dicom::Services {
@@ -133,6 +134,23 @@ protected:
         }
         result = S_OK;
         return true;
+    }
+
+    // ConnectAndStart for a service that runs over its reader's datasets,
+    // after checking that the job has not run yet (service error "invalid
+    // state") and that it has a reader (E_INVALIDARG).
+    bool StartOverReader(Ko::Handle<Ko::Dicom::Services::IDataReader>& reader, HRESULT& result)
+    {
+        if (m_base.GetState() != Ko::JobNotStarted) {
+            result = SetServiceError(Ko::Dicom::Services::ServiceErrorInvalidState);
+            return false;
+        }
+        reader = m_base.Reader();
+        if (!reader.Get()) {
+            result = Vu::SetError(E_INVALIDARG);
+            return false;
+        }
+        return ConnectAndStart(result);
     }
 
     ServiceBase m_base;

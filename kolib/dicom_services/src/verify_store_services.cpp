@@ -217,13 +217,9 @@ HRESULT Store::StoreDataset(Ko::Dicom::IDataset* dataset, Ko::Dicom::IDataset** 
 
 HRESULT Store::Run()
 {
-    if (m_base.GetState() != Ko::JobNotStarted)
-        return SetServiceError(Ko::Dicom::Services::ServiceErrorInvalidState);
-    const Ko::Handle<Ko::Dicom::Services::IDataReader> reader = m_base.Reader();
-    if (!reader.Get())
-        return Vu::SetError(E_INVALIDARG);
+    Ko::Handle<Ko::Dicom::Services::IDataReader> reader;
     HRESULT result = S_OK;
-    if (!ConnectAndStart(result))
+    if (!StartOverReader(reader, result))
         return result;
     while (m_base.Running()) {
         Ko::Handle<Ko::Dicom::IDataset> dataset;
