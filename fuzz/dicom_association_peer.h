@@ -7,20 +7,7 @@
 // association must be closed at the end.
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cstdint>
-#include <cstdlib>
-#include <thread>
-
-#include "Ko/Ko.h"
-#include "kodicom/dataset.h"
-#include "kodicom/element.h"
-#include "kodicom/vr.h"
+#include "dicom_service_peer.h"
 
 namespace dicom_fuzz {
 
@@ -64,22 +51,8 @@ inline void PlayPeer(int port, const std::uint8_t* data, std::size_t size)
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(static_cast<std::uint16_t>(port));
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        std::size_t done = 0;
-        while (done < size) {
-            const ssize_t n = ::send(fd, data + done, size - done, MSG_NOSIGNAL);
-            if (n <= 0)
-                break;
-            done += static_cast<std::size_t>(n);
-        }
-        ::shutdown(fd, SHUT_WR);
-        char sink[4096];
-        for (;;) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 5000) <= 0 || ::recv(fd, sink, sizeof sink, 0) <= 0)
-                break;
-        }
-    }
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+        SendAndDrain(fd, data, size);
     ::close(fd);
 }
 

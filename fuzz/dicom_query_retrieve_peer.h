@@ -45,21 +45,8 @@ inline QueryRetrieveOutcome FeedQueryRetrievePeer(const std::uint8_t* data, std:
     ServicePeerListener& listener = ServiceListener();
     std::thread peer(ServePeerBytes, listener.fd, data + 1, size - 1);
 
-    Ko::Net::Endpoint endpoint;
-    KoString header{};
-    KoString* host = nullptr;
-    Ko_CreateStringReference("127.0.0.1", 9, &header, &host);
-    if (FAILED(Ko_ResolveAddress(host, listener.port, endpoint.ReleaseAndGetAddressOf())))
-        std::abort();
-    Ko::Dicom::Association association;
-    if (FAILED(Ko_CreateDicomAssociation(endpoint.Get(), nullptr, association.ReleaseAndGetAddressOf())))
-        std::abort();
-    Ko::Dicom::Services::IService* made = nullptr;
     const GUID& iid = kind == 2 ? Ko::Dicom::Services::IRetrieve::IID : Ko::Dicom::Services::IQuery::IID;
-    if (FAILED(Ko_CreateDicomService(association.Get(), &iid, &made)) || !made)
-        std::abort();
-    Ko::Handle<Ko::Dicom::Services::IService> service(made);
-    made->Release();
+    const Ko::Handle<Ko::Dicom::Services::IService> service = LoopbackService(listener.port, iid);
     if (kind == 2) {
         Ko::Dicom::Services::IRetrieve* retrieve = nullptr;
         if (FAILED(service->QueryInterface(Ko::Dicom::Services::IRetrieve::IID, reinterpret_cast<void**>(&retrieve))))
@@ -73,34 +60,10 @@ inline QueryRetrieveOutcome FeedQueryRetrievePeer(const std::uint8_t* data, std:
         query->SetModels(kind == 1 ? models::ModalityWorklistFind : models::StudyRootFind);
         query->Release();
     }
-    Ko::IPropertySet* options = nullptr;
-    if (FAILED(service->QueryInterface(Ko::IPropertySet::IID, reinterpret_cast<void**>(&options))) || !options)
-        std::abort();
-    for (const char* name : {"ConnectTimeout", "AcseTimeout", "DimseTimeout"}) {
-        Ko::Variant seconds;
-        Ko_InitVariantFromUInt32(&seconds, 2);
-        Ko::PropertySet(options).SetValue(name, seconds);
-    }
-    options->Release();
-    Ko::Handle<Ko::Dicom::Services::IDataReader> reader;
-    if (FAILED(Ko_CreateDicomDataReader(nullptr, reader.ReleaseAndGetAddressOf())))
-        std::abort();
-    Ko::Dicom::Services::IDataWriter* fill = nullptr;
-    reader->QueryInterface(Ko::Dicom::Services::IDataWriter::IID, reinterpret_cast<void**>(&fill));
     const Ko::Handle<Vu::Dicom::Dataset> identifier = QueryRetrieveIdentifier(kind);
-    fill->Write(static_cast<Ko::Dicom::IDataset*>(identifier.Get()));
-    fill->Release();
     Ko::Handle<Ko::Dicom::Services::IDataWriter> written;
-    if (FAILED(Ko_CreateDicomDataWriter(nullptr, written.ReleaseAndGetAddressOf())))
-        std::abort();
-    service->SetReader(reader.Get());
-    service->SetWriter(written.Get());
-    const HRESULT result = service->Run();
-    const LONG state = service->GetState();
-    if (state != Ko::JobCompleted && state != Ko::JobFailed)
-        std::abort();
-    if (FAILED(result) && state != Ko::JobFailed)
-        std::abort();
+    const LONG state =
+        RunServiceJob(*service.Get(), {"ConnectTimeout", "AcseTimeout", "DimseTimeout"}, *identifier.Get(), written);
     peer.join();
     QueryRetrieveOutcome outcome{state, 0};
     Ko::Dicom::Services::IDataReader* back = nullptr;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <thread>
 
@@ -49,16 +50,11 @@ inline ServicePeerListener& ServiceListener()
     return listener;
 }
 
-// Takes one connection, sends the bytes, closes its sending side and reads
-// what comes until the job's side closes.
-inline void ServePeerBytes(int listening, const std::uint8_t* data, std::size_t size)
+// Sends the bytes on a connected socket, closes its sending side, then
+// reads until the other side closes (or stays silent for 5 s): the other
+// side sees the whole input and then its end, never a reset.
+inline void SendAndDrain(int fd, const std::uint8_t* data, std::size_t size)
 {
-    pollfd waiting{listening, POLLIN, 0};
-    if (::poll(&waiting, 1, 5000) <= 0)
-        return;
-    const int fd = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0)
-        return;
     std::size_t done = 0;
     while (done < size) {
         const ssize_t n = ::send(fd, data + done, size - done, MSG_NOSIGNAL);
@@ -73,6 +69,19 @@ inline void ServePeerBytes(int listening, const std::uint8_t* data, std::size_t 
         if (::poll(&p, 1, 5000) <= 0 || ::recv(fd, sink, sizeof sink, 0) <= 0)
             break;
     }
+}
+
+// Takes one connection, sends the bytes, closes its sending side and reads
+// what comes until the job's side closes.
+inline void ServePeerBytes(int listening, const std::uint8_t* data, std::size_t size)
+{
+    pollfd waiting{listening, POLLIN, 0};
+    if (::poll(&waiting, 1, 5000) <= 0)
+        return;
+    const int fd = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0)
+        return;
+    SendAndDrain(fd, data, size);
     ::close(fd);
 }
 
@@ -118,33 +127,37 @@ inline Ko::Handle<Vu::Dicom::Dataset> JobInput(bool print)
     return input;
 }
 
-inline void FeedServicePeer(const std::uint8_t* data, std::size_t size)
+// A service of `kind` over a new association to 127.0.0.1:`port`.
+inline Ko::Handle<Ko::Dicom::Services::IService> LoopbackService(int port, const GUID& kind)
 {
-    if (size == 0)
-        return;
-    const bool print = data[0] % 2 == 0;
-    ServicePeerListener& listener = ServiceListener();
-    std::thread peer(ServePeerBytes, listener.fd, data + 1, size - 1);
-
     Ko::Net::Endpoint endpoint;
     KoString header{};
     KoString* host = nullptr;
     Ko_CreateStringReference("127.0.0.1", 9, &header, &host);
-    if (FAILED(Ko_ResolveAddress(host, listener.port, endpoint.ReleaseAndGetAddressOf())))
+    if (FAILED(Ko_ResolveAddress(host, port, endpoint.ReleaseAndGetAddressOf())))
         std::abort();
     Ko::Dicom::Association association;
     if (FAILED(Ko_CreateDicomAssociation(endpoint.Get(), nullptr, association.ReleaseAndGetAddressOf())))
         std::abort();
     Ko::Dicom::Services::IService* made = nullptr;
-    const GUID& kind = print ? Ko::Dicom::Services::IPrint::IID : Ko::Dicom::Services::IStorageCommit::IID;
     if (FAILED(Ko_CreateDicomService(association.Get(), &kind, &made)) || !made)
         std::abort();
     Ko::Handle<Ko::Dicom::Services::IService> service(made);
     made->Release();
+    return service;
+}
+
+// Runs the service over one input dataset, writing to a new writer
+// (`written`), with each named time limit at 2 s so a silent peer ends the
+// job soon. The job must end, and a failed Run must show in the state;
+// returns that state.
+inline LONG RunServiceJob(Ko::Dicom::Services::IService& service, std::initializer_list<const char*> timeouts,
+                          Vu::Dicom::Dataset& input, Ko::Handle<Ko::Dicom::Services::IDataWriter>& written)
+{
     Ko::IPropertySet* options = nullptr;
-    if (FAILED(service->QueryInterface(Ko::IPropertySet::IID, reinterpret_cast<void**>(&options))) || !options)
+    if (FAILED(service.QueryInterface(Ko::IPropertySet::IID, reinterpret_cast<void**>(&options))) || !options)
         std::abort();
-    for (const char* name : {"ConnectTimeout", "AcseTimeout", "DimseTimeout", "ReportTimeout"}) {
+    for (const char* name : timeouts) {
         Ko::Variant seconds;
         Ko_InitVariantFromUInt32(&seconds, 2);
         Ko::PropertySet(options).SetValue(name, seconds);
@@ -155,21 +168,35 @@ inline void FeedServicePeer(const std::uint8_t* data, std::size_t size)
         std::abort();
     Ko::Dicom::Services::IDataWriter* fill = nullptr;
     reader->QueryInterface(Ko::Dicom::Services::IDataWriter::IID, reinterpret_cast<void**>(&fill));
-    const Ko::Handle<Vu::Dicom::Dataset> input = JobInput(print);
-    fill->Write(static_cast<Ko::Dicom::IDataset*>(input.Get()));
+    fill->Write(static_cast<Ko::Dicom::IDataset*>(&input));
     fill->Release();
-    Ko::Handle<Ko::Dicom::Services::IDataWriter> reports;
-    if (FAILED(Ko_CreateDicomDataWriter(nullptr, reports.ReleaseAndGetAddressOf())))
+    if (FAILED(Ko_CreateDicomDataWriter(nullptr, written.ReleaseAndGetAddressOf())))
         std::abort();
-    service->SetReader(reader.Get());
-    service->SetWriter(reports.Get());
-    const HRESULT result = service->Run();
-    const LONG state = service->GetState();
-    // Ended, and a failure shows in the state.
+    service.SetReader(reader.Get());
+    service.SetWriter(written.Get());
+    const HRESULT result = service.Run();
+    const LONG state = service.GetState();
     if (state != Ko::JobCompleted && state != Ko::JobFailed)
         std::abort();
     if (FAILED(result) && state != Ko::JobFailed)
         std::abort();
+    return state;
+}
+
+inline void FeedServicePeer(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return;
+    const bool print = data[0] % 2 == 0;
+    ServicePeerListener& listener = ServiceListener();
+    std::thread peer(ServePeerBytes, listener.fd, data + 1, size - 1);
+
+    const GUID& kind = print ? Ko::Dicom::Services::IPrint::IID : Ko::Dicom::Services::IStorageCommit::IID;
+    const Ko::Handle<Ko::Dicom::Services::IService> service = LoopbackService(listener.port, kind);
+    const Ko::Handle<Vu::Dicom::Dataset> input = JobInput(print);
+    Ko::Handle<Ko::Dicom::Services::IDataWriter> reports;
+    RunServiceJob(*service.Get(), {"ConnectTimeout", "AcseTimeout", "DimseTimeout", "ReportTimeout"}, *input.Get(),
+                  reports);
     peer.join();
 }
 

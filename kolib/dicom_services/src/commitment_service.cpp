@@ -64,14 +64,10 @@ HRESULT StorageCommit::Connect()
 
 HRESULT StorageCommit::RequestCommitment(Ko::Dicom::IDataset* dataset)
 {
-    if (!dataset)
-        return Vu::SetError(E_INVALIDARG);
-    Ko::Dicom::IAssociation* association = m_base.Association();
-    if (!association)
-        return Vu::SetError(E_NOINTERFACE);
+    Ko::Dicom::IAssociation* association = nullptr;
     Ko::Handle<Vu::Dicom::Dataset> information;
-    if (HRESULT found = Vu::Dicom::Dataset::From(dataset, information); FAILED(found))
-        return found;
+    if (const HRESULT checked = RequestInput(m_base, dataset, association, information); FAILED(checked))
+        return checked;
     const HRESULT result = Vu::Guarded([&]() -> HRESULT {
         MessagePtr request = BuildNActionRequest(kCommitmentClass, kCommitmentInstance, information.Get());
         HRESULT sent = SendMessage(*association, *request.Get());
@@ -155,15 +151,6 @@ HRESULT StorageCommit::Run()
         m_base.MarkFailed();
     m_base.Complete(result);
     return result;
-}
-
-HRESULT StorageCommit::QueryInterface(const GUID& iid, void** out)
-{
-    if (!out)
-        return Vu::SetError(E_INVALIDARG);
-    if (!IsBaseInterface(iid) && QueryObject(iid, out, true) == S_OK)
-        return S_OK;
-    return m_base.QueryInterface(iid, out);
 }
 
 }  // namespace Vu::Dicom::Services

@@ -10,34 +10,22 @@
 
 namespace Vu::Dicom::Services {
 
-class StorageCommit final : public Ko::Object<StorageCommit, Ko::Dicom::Services::IStorageCommit, Ko::IEventSource> {
+class StorageCommit final : public ServiceObject<StorageCommit, Ko::Dicom::Services::IStorageCommit> {
 public:
     // How long the report is awaited when no setting names it.
     static constexpr UINT DefaultReportTimeoutMs = 60000;
 
-    StorageCommit(Ko::Handle<Ko::Dicom::IAssociation> association, Ko::Handle<IUnknown> server)
-        : m_base(std::move(association), std::move(server))
-    {
-    }
+    using ServiceObject::ServiceObject;
 
-    LONG GetState() override { return m_base.GetState(); }
-    HRESULT Complete(HRESULT hr) override { return m_base.Complete(hr); }
-    HRESULT Cancel() override { return m_base.Cancel(); }
-    HRESULT Abort() override { return m_base.Abort(); }
-    HRESULT SetReader(Ko::Dicom::Services::IDataReader* reader) override { return m_base.SetReader(reader); }
-    HRESULT SetWriter(Ko::Dicom::Services::IDataWriter* writer) override { return m_base.SetWriter(writer); }
     HRESULT Connect() override;
     HRESULT Run() override;
     HRESULT RequestCommitment(Ko::Dicom::IDataset* dataset) override;
     HRESULT ReceiveResult(Ko::Dicom::IDataset** out) override;
     HRESULT Advise(IUnknown*) override { return E_NOTIMPL; }
     HRESULT Unadvise(IUnknown*) override { return E_NOTIMPL; }
-    HRESULT QueryInterface(const GUID& iid, void** out) override;
 
 private:
     HRESULT Failed(HRESULT result) noexcept;
-
-    ServiceBase m_base;
 };
 
 }  // namespace Vu::Dicom::Services

@@ -413,13 +413,4 @@ HRESULT Print::Run()
     return result;
 }
 
-HRESULT Print::QueryInterface(const GUID& iid, void** out)
-{
-    if (!out)
-        return Vu::SetError(E_INVALIDARG);
-    if (!IsBaseInterface(iid) && QueryObject(iid, out, true) == S_OK)
-        return S_OK;
-    return m_base.QueryInterface(iid, out);
-}
-
 }  // namespace Vu::Dicom::Services

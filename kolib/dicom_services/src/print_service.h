@@ -16,19 +16,10 @@
 
 namespace Vu::Dicom::Services {
 
-class Print final : public Ko::Object<Print, Ko::Dicom::Services::IPrint, Ko::IEventSource> {
+class Print final : public ServiceObject<Print, Ko::Dicom::Services::IPrint> {
 public:
-    Print(Ko::Handle<Ko::Dicom::IAssociation> association, Ko::Handle<IUnknown> server)
-        : m_base(std::move(association), std::move(server))
-    {
-    }
+    using ServiceObject::ServiceObject;
 
-    LONG GetState() override { return m_base.GetState(); }
-    HRESULT Complete(HRESULT hr) override { return m_base.Complete(hr); }
-    HRESULT Cancel() override { return m_base.Cancel(); }
-    HRESULT Abort() override { return m_base.Abort(); }
-    HRESULT SetReader(Ko::Dicom::Services::IDataReader* reader) override { return m_base.SetReader(reader); }
-    HRESULT SetWriter(Ko::Dicom::Services::IDataWriter* writer) override { return m_base.SetWriter(writer); }
     HRESULT Connect() override;
     HRESULT Run() override;
     HRESULT CreateFilmSession(Ko::Dicom::IDataset* session) override;
@@ -38,7 +29,6 @@ public:
     HRESULT PrintFilmSession() override;
     HRESULT Advise(IUnknown*) override { return E_NOTIMPL; }
     HRESULT Unadvise(IUnknown*) override { return E_NOTIMPL; }
-    HRESULT QueryInterface(const GUID& iid, void** out) override;
 
 private:
     // Each exchange marks the job failed when it fails.
@@ -54,7 +44,6 @@ private:
     HRESULT SetBox(Ko::Dicom::IDataset* box, std::span<const std::uint32_t> tags, bool image);
     HRESULT Failed(HRESULT result) noexcept;
 
-    ServiceBase m_base;
     std::string m_session;
     std::string m_filmBox;
 };

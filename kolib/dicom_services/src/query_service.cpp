@@ -111,15 +111,10 @@ HRESULT Query::Connect()
 
 HRESULT Query::SendQuery(Ko::Dicom::IDataset* identifier)
 {
-    if (!identifier)
-        return Vu::SetError(E_INVALIDARG);
-    Ko::Dicom::IAssociation* association = m_base.Association();
-    if (!association)
-        return Vu::SetError(E_NOINTERFACE);
+    Ko::Dicom::IAssociation* association = nullptr;
     Ko::Handle<Vu::Dicom::Dataset> ours;
-    const HRESULT found = Vu::Dicom::Dataset::From(identifier, ours);
-    if (FAILED(found))
-        return found;
+    if (const HRESULT checked = RequestInput(m_base, identifier, association, ours); FAILED(checked))
+        return checked;
     return Vu::Guarded([&]() -> HRESULT {
         m_matches = 0;
         MessagePtr request = BuildFindRequest(*ours.Get(), m_models.load());
@@ -173,20 +168,10 @@ HRESULT Query::ReceiveMatch(Ko::Dicom::IDataset** response)
 
 HRESULT Query::Run()
 {
-    if (m_base.GetState() != Ko::JobNotStarted)
-        return SetServiceError(Ko::Dicom::Services::ServiceErrorInvalidState);
-    const Ko::Handle<Ko::Dicom::Services::IDataReader> reader = m_base.Reader();
-    if (!reader.Get())
-        return Vu::SetError(E_INVALIDARG);
-    HRESULT result = Connect();
-    if (FAILED(result)) {
-        m_base.MarkFailed();
-        m_base.Complete(result);
+    Ko::Handle<Ko::Dicom::Services::IDataReader> reader;
+    HRESULT result = S_OK;
+    if (!StartOverReader(reader, result))
         return result;
-    }
-    if (!m_base.Start())
-        return m_base.Complete(1);
-    result = S_OK;
     bool broken = false;
     while (m_base.Running() && !broken) {
         Ko::Handle<Ko::Dicom::IDataset> identifier;
@@ -248,15 +233,6 @@ HRESULT Query::Run()
     if (FAILED(result))
         m_base.MarkFailed();
     return m_base.Complete(result);
-}
-
-HRESULT Query::QueryInterface(const GUID& iid, void** out)
-{
-    if (!out)
-        return Vu::SetError(E_INVALIDARG);
-    if (!IsBaseInterface(iid) && QueryObject(iid, out, true) == S_OK)
-        return S_OK;
-    return m_base.QueryInterface(iid, out);
 }
 
 }  // namespace Vu::Dicom::Services

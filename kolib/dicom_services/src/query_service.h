@@ -21,19 +21,10 @@ namespace Vu::Dicom::Services {
 // root models.
 MessagePtr BuildFindRequest(const Vu::Dicom::Dataset& identifier, std::uint64_t models);
 
-class Query final : public Ko::Object<Query, Ko::Dicom::Services::IQuery, Ko::IEventSource> {
+class Query final : public ServiceObject<Query, Ko::Dicom::Services::IQuery> {
 public:
-    Query(Ko::Handle<Ko::Dicom::IAssociation> association, Ko::Handle<IUnknown> server)
-        : m_base(std::move(association), std::move(server))
-    {
-    }
+    using ServiceObject::ServiceObject;
 
-    LONG GetState() override { return m_base.GetState(); }
-    HRESULT Complete(HRESULT hr) override { return m_base.Complete(hr); }
-    HRESULT Cancel() override { return m_base.Cancel(); }
-    HRESULT Abort() override { return m_base.Abort(); }
-    HRESULT SetReader(Ko::Dicom::Services::IDataReader* reader) override { return m_base.SetReader(reader); }
-    HRESULT SetWriter(Ko::Dicom::Services::IDataWriter* writer) override { return m_base.SetWriter(writer); }
     HRESULT Connect() override;
     HRESULT Run() override;
     HRESULT SetModels(std::uint64_t models) override;
@@ -41,14 +32,12 @@ public:
     HRESULT ReceiveMatch(Ko::Dicom::IDataset** response) override;
     HRESULT Advise(IUnknown* sink) override { return m_sinks.Advise(sink); }
     HRESULT Unadvise(IUnknown* sink) override { return m_sinks.Unadvise(sink); }
-    HRESULT QueryInterface(const GUID& iid, void** out) override;
 
 private:
     // How one received response ends.
     enum class Outcome { Match, Final, FailureStatus, Broken };
     HRESULT Receive(MessagePtr& response, Outcome& outcome);
 
-    ServiceBase m_base;
     std::atomic<std::uint64_t> m_models{0};
     std::int32_t m_matches = 0;
     Vu::SinkList<Ko::Dicom::Services::IQueryEvents> m_sinks;

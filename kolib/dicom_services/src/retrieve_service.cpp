@@ -265,15 +265,10 @@ HRESULT Retrieve::PrepareSubOperations()
 
 HRESULT Retrieve::SendRetrieve(Ko::Dicom::IDataset* identifier)
 {
-    if (!identifier)
-        return Vu::SetError(E_INVALIDARG);
-    Ko::Dicom::IAssociation* association = m_base.Association();
-    if (!association)
-        return Vu::SetError(E_NOINTERFACE);
+    Ko::Dicom::IAssociation* association = nullptr;
     Ko::Handle<Vu::Dicom::Dataset> ours;
-    const HRESULT found = Vu::Dicom::Dataset::From(identifier, ours);
-    if (FAILED(found))
-        return found;
+    if (const HRESULT checked = RequestInput(m_base, identifier, association, ours); FAILED(checked))
+        return checked;
     return Vu::Guarded([&]() -> HRESULT {
         bool move = false;
         std::string destination;
@@ -439,14 +434,9 @@ HRESULT Retrieve::Run()
     const Ko::Handle<Ko::Dicom::Services::IDataReader> reader = m_base.Reader();
     if (!reader.Get())
         return Vu::SetError(E_INVALIDARG);
-    HRESULT result = Connect();
-    if (FAILED(result)) {
-        m_base.MarkFailed();
-        Complete(result);
+    HRESULT result = S_OK;
+    if (!ConnectAndStart(result))
         return result;
-    }
-    if (!m_base.Start())
-        return Complete(1);
     bool continueAfterError = false;
     if (const Ko::Handle<Ko::Dicom::Services::IDataWriter> writer = m_base.Writer(); writer.Get()) {
         Ko::IPropertySet* properties = nullptr;
@@ -526,15 +516,6 @@ HRESULT Retrieve::Complete(HRESULT hr)
     if (record)
         *Vu::GetErrorRecord() = kept;
     return result;
-}
-
-HRESULT Retrieve::QueryInterface(const GUID& iid, void** out)
-{
-    if (!out)
-        return Vu::SetError(E_INVALIDARG);
-    if (!IsBaseInterface(iid) && QueryObject(iid, out, true) == S_OK)
-        return S_OK;
-    return m_base.QueryInterface(iid, out);
 }
 
 }  // namespace Vu::Dicom::Services

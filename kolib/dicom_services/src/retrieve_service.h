@@ -32,20 +32,12 @@ namespace Vu::Dicom::Services {
 MessagePtr BuildRetrieveRequest(const Vu::Dicom::Dataset& identifier, std::uint64_t models, std::string_view callingAe,
                                 bool& move, std::string& destination);
 
-class Retrieve final : public Ko::Object<Retrieve, Ko::Dicom::Services::IRetrieve, Ko::IEventSource> {
+class Retrieve final : public ServiceObject<Retrieve, Ko::Dicom::Services::IRetrieve> {
 public:
-    Retrieve(Ko::Handle<Ko::Dicom::IAssociation> association, Ko::Handle<IUnknown> server)
-        : m_base(std::move(association), std::move(server))
-    {
-    }
+    using ServiceObject::ServiceObject;
 
-    LONG GetState() override { return m_base.GetState(); }
     // Also closes the listener and waits until both receivers have ended.
     HRESULT Complete(HRESULT hr) override;
-    HRESULT Cancel() override { return m_base.Cancel(); }
-    HRESULT Abort() override { return m_base.Abort(); }
-    HRESULT SetReader(Ko::Dicom::Services::IDataReader* reader) override { return m_base.SetReader(reader); }
-    HRESULT SetWriter(Ko::Dicom::Services::IDataWriter* writer) override { return m_base.SetWriter(writer); }
     HRESULT Connect() override;
     HRESULT Run() override;
     HRESULT SetModels(std::uint64_t models) override;
@@ -54,7 +46,6 @@ public:
     HRESULT ReceiveResponse(Ko::Dicom::IDataset** message) override;
     HRESULT Advise(IUnknown* sink) override { return m_sinks.Advise(sink); }
     HRESULT Unadvise(IUnknown* sink) override { return m_sinks.Unadvise(sink); }
-    HRESULT QueryInterface(const GUID& iid, void** out) override;
 
     // A pool work item has ended.
     void WorkEnded() noexcept;
@@ -76,7 +67,6 @@ private:
     void ReceiveMoveResponses();
     void ReportError(Ko::Dicom::IDataset* message, Ko::IError* error);
 
-    ServiceBase m_base;
     std::atomic<std::uint64_t> m_models{0};
     std::mutex m_providerLock;
     Ko::Handle<Ko::Dicom::Services::IServiceProvider> m_provider;

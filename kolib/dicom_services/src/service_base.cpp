@@ -3,6 +3,7 @@
 #include <new>
 
 #include "kocore/error.h"
+#include "service_exchange.h"
 
 namespace Vu::Dicom::Services {
 
@@ -10,21 +11,6 @@ HRESULT SetServiceError(HRESULT code, Ko::IError* detail) noexcept
 {
     return Vu::SetErrorEx(code, Ko::ErrorCategoryAssociation, detail);
 }
-
-namespace {
-
-// A snapshot of the calling thread's last error, or null.
-Ko::Handle<Ko::IError> CurrentError() noexcept
-{
-    Ko::IError* error = nullptr;
-    if (FAILED(Ko_GetError(&error)) || !error)
-        return {};
-    Ko::Handle<Ko::IError> held(error);
-    error->Release();
-    return held;
-}
-
-}  // namespace
 
 ServiceBase::ServiceBase(Ko::Handle<Ko::Dicom::IAssociation> association, Ko::Handle<IUnknown> server)
     : m_association(std::move(association)), m_server(std::move(server))

@@ -10,6 +10,8 @@
 
 #include "Ko/DicomServices.h"
 #include "Ko/PropertySet.h"
+#include "kocore/error.h"
+#include "kocore/object.h"
 
 namespace Vu::Dicom::Services {
 
@@ -77,6 +79,81 @@ private:
     Ko::Handle<Ko::Dicom::Services::IDataReader> m_reader;
     Ko::Handle<Ko::Dicom::Services::IDataWriter> m_writer;
     Ko::Handle<Ko::IPropertySet> m_options;
+};
+
+// Asked for the job or service interface itself, a service answers as its
+// base does (refusing): callers reach those through the service's own face.
+bool IsBaseInterface(const GUID& iid) noexcept;
+
+// The COM face every service object shares over its ServiceBase: the job and
+// reader/writer operations forwarded to it, and the QueryInterface order
+// (the service's own interfaces, then the base's). `Impl` is the complete
+// service class and `Face` its service interface; Connect, Run, Advise and
+// Unadvise differ per service and stay with it.
+template <class Impl, class Face>
+class ServiceObject : public Ko::Object<Impl, Face, Ko::IEventSource> {
+public:
+    ServiceObject(Ko::Handle<Ko::Dicom::IAssociation> association, Ko::Handle<IUnknown> server)
+        : m_base(std::move(association), std::move(server))
+    {
+    }
+
+    LONG GetState() override { return m_base.GetState(); }
+    HRESULT Complete(HRESULT hr) override { return m_base.Complete(hr); }
+    HRESULT Cancel() override { return m_base.Cancel(); }
+    HRESULT Abort() override { return m_base.Abort(); }
+    HRESULT SetReader(Ko::Dicom::Services::IDataReader* reader) override { return m_base.SetReader(reader); }
+    HRESULT SetWriter(Ko::Dicom::Services::IDataWriter* writer) override { return m_base.SetWriter(writer); }
+
+    HRESULT QueryInterface(const GUID& iid, void** out) override
+    {
+        if (!out)
+            return Vu::SetError(E_INVALIDARG);
+        if (!IsBaseInterface(iid) && this->QueryObject(iid, out, true) == S_OK)
+            return S_OK;
+        return m_base.QueryInterface(iid, out);
+    }
+
+protected:
+    // The opening of Run for a service that connects first: a failed Connect
+    // marks the job failed and completes it with that failure; a job
+    // cancelled or aborted while connecting completes with 1. True when the
+    // job now runs (`result` S_OK); otherwise `result` is what Run returns.
+    bool ConnectAndStart(HRESULT& result)
+    {
+        Impl& self = static_cast<Impl&>(*this);
+        result = self.Connect();
+        if (FAILED(result)) {
+            m_base.MarkFailed();
+            self.Complete(result);
+            return false;
+        }
+        if (!m_base.Start()) {
+            result = self.Complete(1);
+            return false;
+        }
+        result = S_OK;
+        return true;
+    }
+
+    // ConnectAndStart for a service that runs over its reader's datasets,
+    // after checking that the job has not run yet (service error "invalid
+    // state") and that it has a reader (E_INVALIDARG).
+    bool StartOverReader(Ko::Handle<Ko::Dicom::Services::IDataReader>& reader, HRESULT& result)
+    {
+        if (m_base.GetState() != Ko::JobNotStarted) {
+            result = SetServiceError(Ko::Dicom::Services::ServiceErrorInvalidState);
+            return false;
+        }
+        reader = m_base.Reader();
+        if (!reader.Get()) {
+            result = Vu::SetError(E_INVALIDARG);
+            return false;
+        }
+        return ConnectAndStart(result);
+    }
+
+    ServiceBase m_base;
 };
 
 }  // namespace Vu::Dicom::Services

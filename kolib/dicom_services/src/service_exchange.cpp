@@ -195,6 +195,17 @@ ServiceBase::RequestStep ProfileStep(ServiceBase& base, const char* profile)
     };
 }
 
+HRESULT RequestInput(ServiceBase& base, Ko::Dicom::IDataset* dataset, Ko::Dicom::IAssociation*& association,
+                     Ko::Handle<Vu::Dicom::Dataset>& ours)
+{
+    if (!dataset)
+        return Vu::SetError(E_INVALIDARG);
+    association = base.Association();
+    if (!association)
+        return Vu::SetError(E_NOINTERFACE);
+    return Vu::Dicom::Dataset::From(dataset, ours);
+}
+
 bool IsBaseInterface(const GUID& iid) noexcept
 {
     return Ko::SameId(iid, Ko::Dicom::Services::IService::IID) || Ko::SameId(iid, Ko::IJob::IID);

@@ -65,6 +65,13 @@ private:
     bool m_have = false;
 };
 
+// The checks opening a request built from a caller's dataset: none gives
+// E_INVALIDARG, a service without an association E_NOINTERFACE, and a
+// dataset that is not the library's own the failure of converting it.
+// Recorded errors, so the caller returns a failure as it is.
+HRESULT RequestInput(ServiceBase& base, Ko::Dicom::IDataset* dataset, Ko::Dicom::IAssociation*& association,
+                     Ko::Handle<Vu::Dicom::Dataset>& ours);
+
 // A time limit in seconds from the service options, else from the server
 // definition, as milliseconds; false when neither has it.
 bool TimeoutSetting(ServiceBase& base, const char* name, UINT& milliseconds);
@@ -74,9 +81,5 @@ Ko::Handle<Ko::Dicom::IAssociationData> Response(Ko::Dicom::IAssociation& associ
 
 // The profile step of Connect for a service made from a server definition.
 ServiceBase::RequestStep ProfileStep(ServiceBase& base, const char* profile);
-
-// Asked for the job or service interface itself, a service answers as its
-// base does (refusing): callers reach those through the service's own face.
-bool IsBaseInterface(const GUID& iid) noexcept;
 
 }  // namespace Vu::Dicom::Services

@@ -134,14 +134,9 @@ HRESULT Verify::Run()
 {
     if (m_base.GetState() != Ko::JobNotStarted)
         return Vu::SetError(E_FAIL);
-    HRESULT result = Connect();
-    if (FAILED(result)) {
-        m_base.MarkFailed();
-        m_base.Complete(result);
+    HRESULT result = S_OK;
+    if (!ConnectAndStart(result))
         return result;
-    }
-    if (!m_base.Start())
-        return m_base.Complete(1);
     Ko::Handle<Ko::Dicom::IDataset> response;
     result = Echo(response.ReleaseAndGetAddressOf());
     if (SUCCEEDED(result))
@@ -150,15 +145,6 @@ HRESULT Verify::Run()
         m_base.MarkFailed();
     m_base.Complete(result);
     return result;
-}
-
-HRESULT Verify::QueryInterface(const GUID& iid, void** out)
-{
-    if (!out)
-        return Vu::SetError(E_INVALIDARG);
-    if (!IsBaseInterface(iid) && QueryObject(iid, out, true) == S_OK)
-        return S_OK;
-    return m_base.QueryInterface(iid, out);
 }
 
 // ---- store ----
@@ -231,20 +217,10 @@ HRESULT Store::StoreDataset(Ko::Dicom::IDataset* dataset, Ko::Dicom::IDataset** 
 
 HRESULT Store::Run()
 {
-    if (m_base.GetState() != Ko::JobNotStarted)
-        return SetServiceError(Ko::Dicom::Services::ServiceErrorInvalidState);
-    const Ko::Handle<Ko::Dicom::Services::IDataReader> reader = m_base.Reader();
-    if (!reader.Get())
-        return Vu::SetError(E_INVALIDARG);
-    HRESULT result = Connect();
-    if (FAILED(result)) {
-        m_base.MarkFailed();
-        m_base.Complete(result);
+    Ko::Handle<Ko::Dicom::Services::IDataReader> reader;
+    HRESULT result = S_OK;
+    if (!StartOverReader(reader, result))
         return result;
-    }
-    if (!m_base.Start())
-        return m_base.Complete(1);
-    result = S_OK;
     while (m_base.Running()) {
         Ko::Handle<Ko::Dicom::IDataset> dataset;
         const HRESULT read = reader->Read(dataset.ReleaseAndGetAddressOf());
@@ -270,16 +246,21 @@ HRESULT Store::Run()
     return result;
 }
 
-HRESULT Store::QueryInterface(const GUID& iid, void** out)
+}  // namespace Vu::Dicom::Services
+
+namespace {
+
+// The new service as the caller's first reference to it.
+template <class Service>
+HRESULT MakeService(const Ko::Handle<Ko::Dicom::IAssociation>& over, const Ko::Handle<IUnknown>& server,
+                    Ko::Dicom::Services::IService** out)
 {
-    if (!out)
-        return Vu::SetError(E_INVALIDARG);
-    if (!IsBaseInterface(iid) && QueryObject(iid, out, true) == S_OK)
-        return S_OK;
-    return m_base.QueryInterface(iid, out);
+    auto* service = new Service(over, server);
+    *out = service;
+    return service ? S_OK : E_OUTOFMEMORY;
 }
 
-}  // namespace Vu::Dicom::Services
+}  // namespace
 
 KO_API HRESULT Ko_CreateDicomService(IUnknown* association, const GUID* kind, Ko::Dicom::Services::IService** out)
 {
@@ -303,36 +284,18 @@ KO_API HRESULT Ko_CreateDicomService(IUnknown* association, const GUID* kind, Ko
             over = found;
             found->Release();
         }
-        if (Ko::SameId(*kind, Ko::Dicom::Services::IVerify::IID)) {
-            auto* service = new Vu::Dicom::Services::Verify(over, server);
-            *out = service;
-            return service ? S_OK : E_OUTOFMEMORY;
-        }
-        if (Ko::SameId(*kind, Ko::Dicom::Services::IStore::IID)) {
-            auto* service = new Vu::Dicom::Services::Store(over, server);
-            *out = service;
-            return service ? S_OK : E_OUTOFMEMORY;
-        }
-        if (Ko::SameId(*kind, Ko::Dicom::Services::IStorageCommit::IID)) {
-            auto* service = new Vu::Dicom::Services::StorageCommit(over, server);
-            *out = service;
-            return service ? S_OK : E_OUTOFMEMORY;
-        }
-        if (Ko::SameId(*kind, Ko::Dicom::Services::IPrint::IID)) {
-            auto* service = new Vu::Dicom::Services::Print(over, server);
-            *out = service;
-            return service ? S_OK : E_OUTOFMEMORY;
-        }
-        if (Ko::SameId(*kind, Ko::Dicom::Services::IQuery::IID)) {
-            auto* service = new Vu::Dicom::Services::Query(over, server);
-            *out = service;
-            return service ? S_OK : E_OUTOFMEMORY;
-        }
-        if (Ko::SameId(*kind, Ko::Dicom::Services::IRetrieve::IID)) {
-            auto* service = new Vu::Dicom::Services::Retrieve(over, server);
-            *out = service;
-            return service ? S_OK : E_OUTOFMEMORY;
-        }
+        if (Ko::SameId(*kind, Ko::Dicom::Services::IVerify::IID))
+            return MakeService<Vu::Dicom::Services::Verify>(over, server, out);
+        if (Ko::SameId(*kind, Ko::Dicom::Services::IStore::IID))
+            return MakeService<Vu::Dicom::Services::Store>(over, server, out);
+        if (Ko::SameId(*kind, Ko::Dicom::Services::IStorageCommit::IID))
+            return MakeService<Vu::Dicom::Services::StorageCommit>(over, server, out);
+        if (Ko::SameId(*kind, Ko::Dicom::Services::IPrint::IID))
+            return MakeService<Vu::Dicom::Services::Print>(over, server, out);
+        if (Ko::SameId(*kind, Ko::Dicom::Services::IQuery::IID))
+            return MakeService<Vu::Dicom::Services::Query>(over, server, out);
+        if (Ko::SameId(*kind, Ko::Dicom::Services::IRetrieve::IID))
+            return MakeService<Vu::Dicom::Services::Retrieve>(over, server, out);
         return Vu::SetError(E_NOINTERFACE);
     });
 }
