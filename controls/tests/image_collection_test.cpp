@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "counted_image.h"
 #include "imaging/fills.h"
 #include "imaging/image.h"
 #include "platform/ui/ui_application.h"
@@ -16,15 +17,8 @@
 
 namespace {
 
+using qm::test::CountedImage;
 using qm::test::Received;
-
-// An image that counts its deletions.
-class CountedImage : public COIPImage {
-public:
-    static int deleted;
-    ~CountedImage() override { ++deleted; }
-};
-int CountedImage::deleted = 0;
 
 COIPImage* MakeImage(DWORD width, DWORD height, COLORREF color, bool counted = false)
 {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "counted_image.h"
 #include "imaging/fills.h"
 #include "imaging/image.h"
 #include "platform/ui/ui_application.h"
@@ -12,14 +13,8 @@
 
 namespace {
 
+using qm::test::CountedImage;
 using qm::test::Received;
-
-class CountedImage : public COIPImage {
-public:
-    static int deleted;
-    ~CountedImage() override { ++deleted; }
-};
-int CountedImage::deleted = 0;
 
 struct Drop {
     CPoint screen;
