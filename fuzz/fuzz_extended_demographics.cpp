@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "databases/extended_demographics.h"
+#include "dicom_adapters/extended_demographics.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

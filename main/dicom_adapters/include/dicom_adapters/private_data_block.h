@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Ko/DicomDataset.h"
-#include "databases/extended_demographics.h"
+#include "dicom_adapters/extended_demographics.h"
 #include "platform/afx.h"
 
 BOOL WriteExtendedDemographicsToDataset(const Ko::Dicom::Dataset& dataset, const tagExtendedDemographics& record,

@@ -1,4 +1,4 @@
-#include "databases/extended_demographics.h"
+#include "dicom_adapters/extended_demographics.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "database_test_support.h"
+#include "dicom_test_support.h"
 #include "utility/ole_date.h"
 #include "utility/translator.h"
 
@@ -83,7 +83,7 @@ std::string Hex(const tagExtendedDemographics& r)
 
 TEST(ExtendedDemographics, PythonWritesTheSameRecordByteForByte)
 {
-    QM_REQUIRE_PEER(qm::test::HavePython(), "python3");
+    QM_REQUIRE_PEER(qm::test::HaveCommand("python3"), "python3");
     const std::string command = "python3 " + std::string(QM_TEST_DATA_DIR) + "/demographics.py";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);

@@ -1,4 +1,4 @@
-#include "databases/demographic_flags.h"
+#include "dicom_adapters/demographic_flags.h"
 
 #include <iterator>
 
@@ -28,8 +28,8 @@ template <size_t N>
 uint64_t FlagsFromText(const char* text, const char* separator, const char* const (&words)[N])
 {
     uint64_t flags = 0;
-    for (const CString& piece : qm::databases::SplitAtSeparator(text, separator)) {
-        const CString word = qm::databases::Trimmed(piece);
+    for (const CString& piece : qm::dicom::SplitAtSeparator(text, separator)) {
+        const CString word = qm::dicom::Trimmed(piece);
         for (size_t bit = 0; bit < N; ++bit) {
             if (word.CompareNoCase(words[bit]) == 0) {
                 flags |= uint64_t{1} << bit;

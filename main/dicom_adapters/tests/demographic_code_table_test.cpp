@@ -1,4 +1,4 @@
-#include "databases/demographic_code_table.h"
+#include "dicom_adapters/demographic_code_table.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "databases/character_entities.h"
-#include "databases/demographic_flags.h"
-#include "databases/species_names.h"
+#include "dicom_adapters/demographic_flags.h"
 #include "testsupport/isolated_folders.h"
 #include "utility/translator.h"
 
@@ -25,9 +23,7 @@ protected:
                                "\"Red\" \"Rouge\"\n"
                                "\"Unknown\" \"Inconnu\"\n"
                                "\"Unspecified\" \"Non précisé\"\n"
-                               "\"Amber\" \"Ambre\"\n"
-                               "\"Feline\" \"Félin\"\n"
-                               "\"<Unknown species %lu>\" \"<Espèce inconnue %lu>\"\n";
+                               "\"Amber\" \"Ambre\"\n";
         ASSERT_TRUE(OSPGetTranslator().LoadLanguageFile(path.c_str()));
     }
     void TearDown() override { OSPGetTranslator().Reset(); }
@@ -119,27 +115,6 @@ TEST_F(TranslatedTest, EdgeCasesOfTheTables)
                  EXPECT_EQ(IsSmoker(i), i != 0 && i != 3) << i;
              }
          }},
-        {"Species", [] {
-             EXPECT_STREQ(GetSpeciesName(0), "Human");
-             EXPECT_STREQ(GetSpeciesName(8), "Porcine");
-             EXPECT_STREQ(GetSpeciesName(9), "<Unknown species 9>");
-         }},
-        {"Entities", [] {
-             EXPECT_STREQ(EscapeCharacterEntities("a & b <c> \"d\" 'e'"), "a &amp; b &lt;c&gt; &quot;d&quot; &apos;e&apos;");
-             EXPECT_STREQ(EscapeCharacterEntities("caf\xE9"), "caf&eacute;");        // a Latin-1 byte
-             EXPECT_STREQ(EscapeCharacterEntities("caf\xC3\xA9"), "caf&eacute;");    // the same in UTF-8
-             EXPECT_STREQ(EscapeCharacterEntities("\xA0\xAD\x80"), "\xA0\xAD\x80");
-             EXPECT_STREQ(EscapeCharacterEntities("\xC2\xA0\xC2\xAD"), "\xC2\xA0\xC2\xAD");
-             EXPECT_STREQ(EscapeCharacterEntities("\xE2\x82\xAC \xC3\xBF"), "\xE2\x82\xAC &yuml;");
-             EXPECT_STREQ(EscapeCharacterEntities(nullptr), "");
-             const char* name = nullptr;
-             ASSERT_TRUE(LookupCharacterEntity(0xA1, &name));
-             EXPECT_STREQ(name, "iexcl");
-             int count = 0;
-             for (unsigned int c = 0; c < 256; ++c)
-                 count += LookupCharacterEntity(c) ? 1 : 0;
-             EXPECT_EQ(count, kCharacterEntityCount);
-         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,8 +131,6 @@ TEST_F(TranslatedTest, EdgeCasesOfTheTables)
     EXPECT_STREQ(eyes.MaskToText(0, ", ", TRUE), "Non précisé");
     EXPECT_STREQ(eyes.MaskToText(1ULL << 2, ", ", TRUE), "Ambre");
     EXPECT_EQ(eyes.MaskFromText("Ambre, Blue", ", "), (1ULL << 2) | (1ULL << 4));
-    EXPECT_STREQ(GetSpeciesName(2), "Félin");
-    EXPECT_STREQ(GetSpeciesName(9), "<Espèce inconnue 9>");
     // Flag words are never translated.
     EXPECT_STREQ(AlcoholStatusToText(1, ", "), "Active");
 }

@@ -1,4 +1,4 @@
-#include "databases/demographic_code_table.h"
+#include "dicom_adapters/demographic_code_table.h"
 
 #include "separated_pieces.h"
 #include "utility/string_functions_build.h"
@@ -46,8 +46,8 @@ CString DemographicCodeTable::MaskToText(uint64_t mask, const char* separator, B
 uint64_t DemographicCodeTable::MaskFromText(const char* text, const char* separator) const
 {
     uint64_t mask = 0;
-    for (const CString& piece : qm::databases::SplitAtSeparator(text, separator)) {
-        const int index = FromText(qm::databases::Trimmed(piece));
+    for (const CString& piece : qm::dicom::SplitAtSeparator(text, separator)) {
+        const int index = FromText(qm::dicom::Trimmed(piece));
         if (index >= 0 && index < 64)
             mask |= uint64_t{1} << index;
     }

@@ -6,7 +6,7 @@
 
 #include "platform/afx.h"
 
-namespace qm::databases {
+namespace qm::dicom {
 
 // Pieces in order, untrimmed; an empty separator gives the whole text.
 std::vector<CString> SplitAtSeparator(const char* text, const char* separator);
@@ -14,4 +14,4 @@ std::vector<CString> SplitAtSeparator(const char* text, const char* separator);
 // Trimmed of blanks, tabs, carriage returns and line feeds at both ends.
 CString Trimmed(const CString& text);
 
-}  // namespace qm::databases
+}  // namespace qm::dicom

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace qm::databases {
+namespace qm::dicom {
 
 std::vector<CString> SplitAtSeparator(const char* text, const char* separator)
 {
@@ -26,4 +26,4 @@ CString Trimmed(const CString& text)
     return copy;
 }
 
-}  // namespace qm::databases
+}  // namespace qm::dicom

@@ -1,6 +1,6 @@
 // The entry texts of the demographic code tables. Positions are stored in
 // records and database files: entries are only ever appended, never moved.
-#include "databases/demographic_code_table.h"
+#include "dicom_adapters/demographic_code_table.h"
 
 #include <iterator>
 

@@ -1,12 +1,12 @@
-#include "databases/extended_demographics.h"
+#include "dicom_adapters/extended_demographics.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "databases/demographic_code_table.h"
-#include "databases/demographic_flags.h"
+#include "dicom_adapters/demographic_code_table.h"
+#include "dicom_adapters/demographic_flags.h"
 #include "separated_pieces.h"
 #include "utility/date_parser.h"
 #include "utility/ole_date.h"
@@ -236,8 +236,8 @@ BOOL ParseExtendedDemographicsItem(const char* item, tagExtendedDemographics& r)
     const int colon = whole.Find(':');
     if (colon < 0)
         return FALSE;
-    const CString key = qm::databases::Trimmed(whole.Left(colon));
-    const CString value = qm::databases::Trimmed(whole.Mid(colon + 1));
+    const CString key = qm::dicom::Trimmed(whole.Left(colon));
+    const CString value = qm::dicom::Trimmed(whole.Mid(colon + 1));
     if (value.IsEmpty() || value.CompareNoCase(kUnspecified) == 0)
         return TRUE;
 
@@ -377,7 +377,7 @@ BOOL ParseExtendedDemographics(const char* text, tagExtendedDemographics& record
 {
     InitExtendedDemographics(record);
     BOOL all = TRUE;
-    for (const CString& piece : qm::databases::SplitAtSeparator(text, ";")) {
+    for (const CString& piece : qm::dicom::SplitAtSeparator(text, ";")) {
         if (piece.IsEmpty() && (text == nullptr || *text == '\0'))
             continue;
         if (!ParseExtendedDemographicsItem(piece, record))
