@@ -33,15 +33,20 @@ uint64_t JpegPixels(const uint8_t* data, std::size_t size)
     return 0;
 }
 
-// The image size of the first code-stream (also inside a JP2 file).
+// The image size of the first code-stream (also inside a JP2 file). The size
+// marker's segment starts with its length and capabilities (two bytes each),
+// then the grid's width, height and offsets (four bytes each): the last byte
+// read is the 24th after the start marker, so a marker nearer the end than
+// that is no size.
 uint64_t J2kPixels(const uint8_t* data, std::size_t size)
 {
-    for (std::size_t i = 0; i + 24 < size; ++i)
+    constexpr std::size_t kMarkersAndGrid = 4 + 4 + 16;
+    for (std::size_t i = 0; i + kMarkersAndGrid <= size; ++i)
         if (data[i] == 0xFF && data[i + 1] == 0x4F && data[i + 2] == 0xFF && data[i + 3] == 0x51) {
-            const uint8_t* siz = data + i + 4;
-            const uint64_t w = Big32(siz + 6) - uint64_t{Big32(siz + 14)};
-            const uint64_t h = Big32(siz + 10) - uint64_t{Big32(siz + 18)};
-            return Big32(siz + 6) < Big32(siz + 14) || Big32(siz + 10) < Big32(siz + 18) ? 0 : w * h;
+            const uint8_t* grid = data + i + 8;
+            const uint32_t right = Big32(grid), bottom = Big32(grid + 4);
+            const uint32_t left = Big32(grid + 8), top = Big32(grid + 12);
+            return right < left || bottom < top ? 0 : uint64_t{right - left} * (bottom - top);
         }
     return ~uint64_t{0};
 }
