@@ -24,31 +24,39 @@ constexpr uint64_t kMaxPixels = 1u << 22;
 uint32_t Big16(const uint8_t* p) { return uint32_t{p[0]} << 8 | p[1]; }
 uint32_t Big32(const uint8_t* p) { return Big16(p) << 16 | Big16(p + 2); }
 
-// Width x height from the first frame header of a JPEG stream.
+// Width x height of the largest frame header anywhere in a JPEG stream: the
+// decoder skips segments and resynchronizes on markers, so the frame it
+// takes need not be the first that looks like one.
 uint64_t JpegPixels(const uint8_t* data, std::size_t size)
 {
-    for (std::size_t i = 2; i + 9 < size; ++i)
+    uint64_t largest = 0;
+    for (std::size_t i = 2; i + 9 <= size; ++i)
         if (data[i] == 0xFF && ((data[i + 1] >= 0xC0 && data[i + 1] <= 0xC3) || (data[i + 1] >= 0xC9 && data[i + 1] <= 0xCB)))
-            return uint64_t{Big16(data + i + 5)} * Big16(data + i + 7);
-    return 0;
+            largest = std::max(largest, uint64_t{Big16(data + i + 5)} * Big16(data + i + 7));
+    return largest;
 }
 
-// The image size of the first code-stream (also inside a JP2 file). The size
-// marker's segment starts with its length and capabilities (two bytes each),
-// then the grid's width, height and offsets (four bytes each): the last byte
-// read is the 24th after the start marker, so a marker nearer the end than
-// that is no size.
+// The largest image size of any code-stream (also inside a JP2 file, whose
+// boxes may hold bytes that look like one before the real one), or all ones
+// when there is none. The size marker's segment starts with its length and
+// capabilities (two bytes each), then the grid's width, height and offsets
+// (four bytes each): the last byte read is the 24th after the start marker,
+// so a marker nearer the end than that is no size.
 uint64_t J2kPixels(const uint8_t* data, std::size_t size)
 {
     constexpr std::size_t kMarkersAndGrid = 4 + 4 + 16;
+    bool found = false;
+    uint64_t largest = 0;
     for (std::size_t i = 0; i + kMarkersAndGrid <= size; ++i)
         if (data[i] == 0xFF && data[i + 1] == 0x4F && data[i + 2] == 0xFF && data[i + 3] == 0x51) {
             const uint8_t* grid = data + i + 8;
             const uint32_t right = Big32(grid), bottom = Big32(grid + 4);
             const uint32_t left = Big32(grid + 8), top = Big32(grid + 12);
-            return right < left || bottom < top ? 0 : uint64_t{right - left} * (bottom - top);
+            found = true;
+            if (right >= left && bottom >= top)
+                largest = std::max(largest, uint64_t{right - left} * (bottom - top));
         }
-    return ~uint64_t{0};
+    return found ? largest : ~uint64_t{0};
 }
 
 uint64_t JpegLsPixels(const uint8_t* data, std::size_t size)
