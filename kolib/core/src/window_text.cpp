@@ -1,44 +1,26 @@
 #include "window_text.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QString>
-#include <QtCore/QVariant>
 
 #include <vector>
 
-#include "platform/window_resolver.h"
+#include "window_system.h"
 
 namespace Vu {
-namespace {
-
-const qm::platform::WindowResolver* RegisteredResolver()
-{
-    const QCoreApplication* application = QCoreApplication::instance();
-    if (!application)
-        return nullptr;
-    const QVariant slot = application->property(qm::platform::kWindowResolverProperty);
-    if (!slot.isValid())
-        return nullptr;
-    const auto* resolver = reinterpret_cast<const qm::platform::WindowResolver*>(slot.value<quintptr>());
-    if (!resolver || resolver->size < sizeof(qm::platform::WindowResolver))
-        return nullptr;
-    return resolver;
-}
-
-}  // namespace
 
 std::u16string GetWindowText(HWND handle)
 {
-    const qm::platform::WindowResolver* resolver = RegisteredResolver();
-    if (!handle || !resolver)
+    const auto getTextLength = WindowSystemField(&qm::platform::WindowResolver::getTextLength);
+    const auto getText = WindowSystemField(&qm::platform::WindowResolver::getText);
+    if (!handle || !getTextLength || !getText)
         return {};
     // Asked for the length first; the text may change in between, so what
     // is copied is what counts.
-    const int length = resolver->getTextLength(handle);
+    const int length = getTextLength(handle);
     if (length <= 0)
         return {};
     std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
-    const int copied = resolver->getText(handle, buffer.data(), static_cast<int>(buffer.size()));
+    const int copied = getText(handle, buffer.data(), static_cast<int>(buffer.size()));
     if (copied <= 0)
         return {};
     const QString text = QString::fromUtf8(buffer.data(), copied);

@@ -121,6 +121,19 @@ std::optional<std::span<const unsigned char>> FindResource(const char* module, c
     return EntryBytes(FindEntry(FindResourceModule(module), type, id));
 }
 
+std::optional<std::span<const unsigned char>> FindResourceInAnyModule(const char* type, UINT id)
+{
+    if (const ResourceEntry* own = FindEntry(ThisModuleResources(), type, id))
+        return EntryBytes(own);
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.lock);
+    for (const ResourceTable* table : registry.tables) {
+        if (const ResourceEntry* entry = FindEntry(table, type, id))
+            return EntryBytes(entry);
+    }
+    return std::nullopt;
+}
+
 std::optional<std::span<const unsigned char>> FindNamedResource(const char* type, const char* name)
 {
     if (const ResourceEntry* own = FindNamedEntry(ThisModuleResources(), type, name))

@@ -320,10 +320,3 @@ int DescribeObject(const qm::platform::GdiHandleHeader* object, int size, void* 
 
 }  // namespace qm::ui
 
-int MulDiv(int number, int numerator, int denominator)
-{
-    if (denominator == 0)
-        return -1;
-    // Rounded half away from zero, as Windows does.
-    return static_cast<int>(std::llround(static_cast<double>(number) * numerator / denominator));
-}

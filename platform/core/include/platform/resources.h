@@ -62,6 +62,9 @@ const ResourceTable* FindResourceModule(const char* module);
 // The bytes of a resource of this binary, or of the named module.
 std::optional<std::span<const unsigned char>> FindResource(const char* type, UINT id);
 std::optional<std::span<const unsigned char>> FindResource(const char* module, const char* type, UINT id);
+// A resource known by number in this binary's table, then in every
+// registered table (a library finding its host program's resources).
+std::optional<std::span<const unsigned char>> FindResourceInAnyModule(const char* type, UINT id);
 // A resource known by name (compared without regard to case) in this
 // binary's table, then in every registered table.
 std::optional<std::span<const unsigned char>> FindNamedResource(const char* type, const char* name);

@@ -2,6 +2,8 @@
 // drawing code keeps its numbers. No Qt here: non-GUI code may include it.
 #pragma once
 
+#include "platform/mul_div.h"
+
 #include <cstdint>
 
 #include "platform/dib_section.h"
@@ -307,5 +309,4 @@ constexpr UINT BF_RIGHT = 0x0004;
 constexpr UINT BF_BOTTOM = 0x0008;
 constexpr UINT BF_RECT = BF_LEFT | BF_TOP | BF_RIGHT | BF_BOTTOM;
 
-// MulDiv: a × b / c rounded to the nearest integer; -1 when c is 0.
-int MulDiv(int number, int numerator, int denominator);
+// MulDiv is the platform core's (platform/mul_div.h).

@@ -1,0 +1,12 @@
+# The user interface area's tests that need the process's window system: the
+# UI layer owns the application and puts up its window-system record, as in
+# the main program. A binary of its own, beside the area's plain tests.
+file(GLOB kolib_ui_layer_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/tests/ui_layer/*.cpp)
+if(kolib_ui_layer_tests AND QM_BUILD_TESTS AND TARGET qm::platform_ui)
+  qm_add_gtest(kolib_ui_layer_tests LABEL kolib SOURCES ${kolib_ui_layer_tests}
+    LIBS kolib_impl qm::platform_ui ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  get_target_property(defs kolib_ui_layer_tests COMPILE_DEFINITIONS)
+  list(FILTER defs EXCLUDE REGEX "^QM_TEST_DATA_DIR=")
+  list(APPEND defs QM_TEST_DATA_DIR="${CMAKE_CURRENT_LIST_DIR}/tests/data")
+  set_target_properties(kolib_ui_layer_tests PROPERTIES COMPILE_DEFINITIONS "${defs}")
+endif()
