@@ -90,6 +90,12 @@ TEST_F(PcxFileTest, HandMadeFilesAndTheirRefusals)
     EXPECT_EQ(colour.rgbGreen, 0);
     EXPECT_FALSE(reader.Read(Make("negative").c_str(), &image, nullptr));
     EXPECT_EQ(OSPLastError, CString("Invalid image dimensions (0x4)"));
+    // Lines too short for the width: the pixels they lack are not in the file.
+    EXPECT_FALSE(reader.Read(Make("shortline").c_str(), &image, nullptr));
+    EXPECT_EQ(OSPLastError, CString("Invalid bytes per line (8)"));
+    EXPECT_FALSE(reader.Read((std::string(QM_TEST_DATA_DIR) + "/fuzz_findings/pcx_lines_of_no_bytes.pcx").c_str(), &image,
+                             nullptr));
+    EXPECT_EQ(OSPLastError, CString("Invalid bytes per line (0)"));
 }
 
 TEST_F(PcxFileTest, FilesAreOpenedByContentNotByName)

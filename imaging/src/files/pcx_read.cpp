@@ -114,6 +114,15 @@ BOOL COIPPcxImageRead::Read(const char* path, COIPImage* image, OSPPositionCallb
                                  static_cast<unsigned long>(height < 0 ? 0 : height));
         return FALSE;
     }
+    // Each plane's line must hold the width's pixels: a shorter one (zero in
+    // damaged files) would be decoded from bytes that are not there, and a
+    // line of no bytes never reaches the end of the file, so a huge picture
+    // is then filled a pixel at a time.
+    const uint64_t planeBytes = (uint64_t(width) * h.bitsPerPixel + 7) / 8;
+    if (h.bytesPerLine < planeBytes) {
+        OSPSetLastErrorFormatted("Invalid bytes per line (%lu)", static_cast<unsigned long>(h.bytesPerLine));
+        return FALSE;
+    }
     m_width = DWORD(width);
     m_height = DWORD(height);
     m_bitsPerPixel = bits;

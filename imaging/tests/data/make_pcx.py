@@ -3,12 +3,13 @@
 of planes x bytes-per-line bytes, the 769-byte palette of 8-bit files) for
 the cases ImageMagick does not write.
 
-usage: make_pcx.py KIND PATH   (KIND: rgb1plane, twoplanes, nopalette, cut24, negative)
+usage: make_pcx.py KIND PATH   (KIND: rgb1plane, twoplanes, nopalette, cut24, negative, shortline)
   rgb1plane: 3 x 2, one plane of 24 bits; top row red, green, blue; bottom row white.
   twoplanes: 2 planes of 1 bit (4 colours).
   nopalette: 8 bits, 2 x 2, without the trailing palette.
   cut24:     3 planes of 8 bits, 4 x 3, the file ends inside the second row.
   negative:  xmax below xmin.
+  shortline: 24 bits in one plane, 3 x 2, with 8 bytes per line where 9 are needed.
 """
 import struct
 import sys
@@ -44,6 +45,8 @@ def main():
         out = header(8, 3, 0, 0, 3, 2, 4) + literal(row) + literal(row[:5])
     elif kind == 'negative':
         out = header(8, 1, 10, 0, 5, 3, 4) + bytes(16)
+    elif kind == 'shortline':
+        out = header(24, 1, 0, 0, 2, 1, 8) + literal(bytes(range(1, 17)))
     else:
         raise SystemExit('unknown kind ' + kind)
     with open(path, 'wb') as f:
