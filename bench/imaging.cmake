@@ -35,8 +35,8 @@ qm_add_imaging_bench(bench_imaging_operations)
 qm_add_imaging_bench(bench_imaging_files)
 # One paint of the image viewer at three zooms against OpenCV's resize of the
 # same region in the same process.
-qm_add_imaging_bench(bench_imaging_viewer)
+qm_add_imaging_bench(bench_imaging_viewer qm::imaging_ui)
 # 200 JPEG files of 4000 x 3000 into 128-pixel thumbnails through the
 # thumbnail strip's loaders against ImageMagick's convert -thumbnail, run as
 # a process per file.
-qm_add_imaging_bench(bench_thumbnail_loading qm::testsupport Qt6::Gui)
+qm_add_imaging_bench(bench_thumbnail_loading qm::imaging_ui qm::testsupport Qt6::Gui)

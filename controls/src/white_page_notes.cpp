@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "controls/offscreen_dc.h"
-#include "controls/standard_palette.h"
+#include "imaging/standard_palette.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/dc_window.h"
@@ -101,7 +101,7 @@ COCTRLPWhitePageNotes::COCTRLPWhitePageNotes()
     screen.CreateCompatibleDC(nullptr);
     if (screen.GetDeviceCaps(BITSPIXEL) * screen.GetDeviceCaps(PLANES) <= 8) {
         RGBQUAD table[256];
-        OCTRLPFillStandardPalette(table);
+        OIPFillStandardPalette(table);
         palette = OCTRLPCreateNotesPalette(table);
     }
 }

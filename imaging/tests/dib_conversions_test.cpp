@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "controls/standard_palette.h"
 #include "imaging/color_reduction.h"
 #include "imaging/global_dib.h"
 #include "imaging/image.h"
 #include "imaging/image16.h"
 #include "imaging/palettes.h"
+#include "imaging/standard_palette.h"
 #include "platform/ui/async_key_state.h"
 #include "platform/ui/icon.h"
 #include "test_images.h"

@@ -2,6 +2,6 @@
 // first row and asks it after each row.
 #pragma once
 
-#include "utility/escape_monitor.h"
+#include "platform/ui/escape_monitor.h"
 
 COSPEscapeMonitor& OIPGetEscapeMonitor();

@@ -8,13 +8,13 @@
 #include <memory>
 #include <new>
 
-#include "controls/standard_palette.h"
+#include "image/packed_dib.h"
 #include "imaging/color_reduction.h"
 #include "imaging/image.h"
 #include "imaging/image16.h"
 #include "imaging/palettes.h"
 #include "imaging/qimage_bridge.h"
-#include "image/packed_dib.h"
+#include "imaging/standard_palette.h"
 #include "operations/row_loop.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/gdi_palette.h"
@@ -234,7 +234,7 @@ BYTE* OIPGetDIBits8(HDC dc, HBITMAP bitmap, int* width, int* height, int* rowPad
         return nullptr;
     // A device without a palette answers 8-bit requests in the standard colours.
     RGBQUAD table[256];
-    OCTRLPFillStandardPalette(table);
+    OIPFillStandardPalette(table);
     for (int y = 0; y < h; ++y) {
         BYTE* row = bytes + size_t(w + padding) * size_t(h - 1 - y);
         for (int x = 0; x < w; ++x) {
@@ -414,7 +414,7 @@ COIPImage* OIPConvertToPalette(const COIPImage* image, OSPPositionCallback progr
         if (!reduction.BuildPalette(image, palette.get(), &count, progress))
             return nullptr;
     } else {
-        OCTRLPFillStandardPalette(palette.get());
+        OIPFillStandardPalette(palette.get());
         count = 256;
     }
     if (progress != nullptr)

@@ -5,4 +5,4 @@
 
 #include "platform/dib_records.h"
 
-void OCTRLPFillStandardPalette(RGBQUAD entries[256]);
+void OIPFillStandardPalette(RGBQUAD entries[256]);

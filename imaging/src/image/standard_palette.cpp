@@ -1,8 +1,8 @@
-#include "controls/standard_palette.h"
+#include "imaging/standard_palette.h"
 
 #include <cmath>
 
-void OCTRLPFillStandardPalette(RGBQUAD entries[256])
+void OIPFillStandardPalette(RGBQUAD entries[256])
 {
     // (red, green, blue) of the default palette's static colours.
     static constexpr BYTE kStatic[20][3] = {

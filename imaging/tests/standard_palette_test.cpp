@@ -1,4 +1,4 @@
-#include "controls/standard_palette.h"
+#include "imaging/standard_palette.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace {
 TEST(StandardPaletteTest, StaticColoursCubeAndGreys)
 {
     RGBQUAD entries[256];
-    OCTRLPFillStandardPalette(entries);
+    OIPFillStandardPalette(entries);
     const auto rgb = [&](int i) {
         return std::make_tuple(int(entries[i].rgbRed), int(entries[i].rgbGreen), int(entries[i].rgbBlue));
     };

@@ -1,4 +1,4 @@
-#include "utility/escape_monitor.h"
+#include "platform/ui/escape_monitor.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

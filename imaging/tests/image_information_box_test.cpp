@@ -1,4 +1,4 @@
-#include "controls/image_information_box.h"
+#include "imaging/image_information_box.h"
 
 #include <gtest/gtest.h>
 

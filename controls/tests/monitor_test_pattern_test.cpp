@@ -1,4 +1,4 @@
-#include "utility/monitor_test_pattern.h"
+#include "controls/monitor_test_pattern.h"
 
 #include <gtest/gtest.h>
 
