@@ -65,3 +65,9 @@ CString COSPIDMasker::MaskIDsInText(const char* text) const
     }
     return result;
 }
+
+COSPIDMasker& OSPGetIDMasker()
+{
+    static COSPIDMasker masker;
+    return masker;
+}

@@ -35,3 +35,6 @@ private:
     int m_visible = 4;
     BOOL m_enabled = TRUE;
 };
+
+// The program's masker; the configuration gives it the shared settings.
+COSPIDMasker& OSPGetIDMasker();

@@ -1,0 +1,7 @@
+#include "configuration/apply_hooks.h"
+
+CConfigurationApplyHooks& GetConfigurationApplyHooks()
+{
+    static CConfigurationApplyHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,86 @@
+// The per-computer configuration file: "<Configs>/<NAME>_Configuration.CFG".
+#include "configuration/program_configuration.h"
+#include "configuration_field_io.h"
+#include "configuration_layouts.h"
+#include "controls/teeth_selection_functions.h"
+#include "platform/crt_file.h"
+#include "platform/known_folders.h"
+#include "utility/network_adapters.h"
+#include "utility/paths_status.h"
+#include "utility/replacing_file.h"
+
+namespace {
+constexpr int kFileBufferSize = 51200;
+
+// The primary address of a multi-homed computer, as the utility selects it.
+void SetPrimaryNetworkAddress(const CString& specification, int32_t number)
+{
+    OSPAddressSpecification& local = OSPGetLocalAddressSpecification();
+    local.address = OSPResolveAddressSpecification(specification);
+    OSPSetPortNumber(local, static_cast<DWORD>(number));
+}
+}  // namespace
+
+BOOL CProgramConfiguration::ReadComputerConfiguration(const char* path, BOOL forUse)
+{
+    m_computerFileLoaded = TRUE;
+    // This store's own lock keeps every other opener out, itself included.
+    const bool ownLocked = m_computerLock.IsLocked() && m_computerStatus.path == path;
+    if (ownLocked)
+        UnlockComputerFile();
+
+    CProgramConfigurationFields fields = *this;
+    COSPBufferedFile file(kFileBufferSize);
+    const bool exists = OSPFileExists(path);
+    const bool opened = exists && file.OpenRead(path, _SH_DENYNO);
+    if (exists && !opened) {
+        // A file that is there but cannot be opened is not a missing one: its
+        // settings must not be replaced by defaults.
+        if (ownLocked)
+            LockComputerFile();
+        return FALSE;
+    }
+    CConfigurationFieldReader reader(file);
+    VisitComputerFields(fields, reader);
+    file.Close();
+    if (ownLocked)
+        LockComputerFile();
+
+    ++fields.m_loadCounter;
+    if (forUse)
+        SetPrimaryNetworkAddress(fields.m_primaryNetworkAddress, fields.m_primaryNetworkNumber);
+    if (fields.m_imageDatabaseFolder.IsEmpty())
+        fields.m_imageDatabaseFolder.Format("%s/%s", GetRootFolder().GetString(), qm::platform::kDatabasesFolderName);
+    if (fields.m_fallBinFolder.CompareNoCase("%App%\\KRMFallbin") == 0)
+        fields.m_fallBinFolder = "%App%\\Fallbin";
+    else if (fields.m_fallBinFolder.IsEmpty())
+        fields.m_fallBinFolder = "%ProgramData%\\KRM\\Fallbin";
+    listLowerTeethReversed = fields.m_listLowerTeethReversed != 0;
+    Assign(fields);
+    if (m_computerStatus.path == path)
+        m_computerStatus.Refresh();
+    return TRUE;
+}
+
+BOOL CProgramConfiguration::WriteComputerConfiguration() { return WriteComputerFile(GetConfigurationFilePath()); }
+
+BOOL CProgramConfiguration::WriteComputerFile(const char* path)
+{
+    // Another workstation of the same name (or a second copy of the program)
+    // holding the file keeps this one from overwriting its settings.
+    if (m_lockingFile && !m_computerLock.IsLocked() && !LockComputerFile())
+        return FALSE;
+    COSPReplacingFile file;
+    if (!file.OpenReplace(path))
+        return FALSE;
+    CConfigurationFieldWriter writer(file);
+    VisitComputerFields(*this, writer);
+    if (!writer.Succeeded())
+        return FALSE;
+    const BOOL replaced = file.Commit();
+    // The old lock holds the replaced file; the new file takes it over.
+    if (m_lockingFile)
+        LockComputerFile();
+    m_computerStatus.Set(path);
+    return replaced;
+}

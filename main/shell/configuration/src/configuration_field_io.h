@@ -1,0 +1,187 @@
+// The two visitors of configuration_layouts.h: one reads each field from an
+// open file, one writes it.
+#pragma once
+
+#include <cstring>
+#include <vector>
+
+#include "configuration/configuration_fields.h"
+#include "configuration/mixed_modality_block.h"
+#include "imaging/image_viewer_control.h"
+#include "utility/buffered_file.h"
+
+// A field that cannot be read (end of file, a short read, a text of 65536
+// bytes or more, a block cut off) takes its default and reading goes on from
+// wherever the file position stands: a file from an older release is shorter
+// and gives defaults for what it lacks.
+class CConfigurationFieldReader {
+public:
+    explicit CConfigurationFieldReader(COSPBufferedFile& file) : m_file(file) {}
+
+    void Int(int32_t& member, int32_t fallback)
+    {
+        int value = 0;
+        member = m_file.Read(value) ? value : fallback;
+    }
+    void Int64(int64_t& member, int64_t fallback)
+    {
+        LONGLONG value = 0;
+        member = m_file.Read(value) ? value : fallback;
+    }
+    void Double(double& member, double fallback)
+    {
+        double value = 0;
+        member = m_file.Read(value) ? value : fallback;
+    }
+    void Text(CString& member, const char* fallback)
+    {
+        CString value;
+        member = m_file.ReadString(value) ? value : CString(fallback);
+    }
+    // The fallback list, when given, is copied in when the list cannot be read.
+    void TextList(CStringArray& member, const CStringArray* fallback = nullptr)
+    {
+        CStringArray value;
+        if (m_file.ReadStringArray(value))
+            member.Copy(value);
+        else if (fallback)
+            member.Copy(*fallback);
+        else
+            member.RemoveAll();
+    }
+    void Rect(RECT& member)
+    {
+        RECT value = {};
+        member = m_file.Read(value) ? value : RECT{};
+    }
+    template <size_t N>
+    void Bytes(std::array<BYTE, N>& member)
+    {
+        std::array<BYTE, N> value = {};
+        member = m_file.ReadBytes(value.data(), N) == static_cast<int>(N) ? value : std::array<BYTE, N>{};
+    }
+    // A record stored as its raw bytes.
+    template <class Stored>
+    void Record(Stored& member)
+    {
+        Stored value{};
+        member = m_file.ReadBytes(&value, sizeof(value)) == static_cast<int>(sizeof(value)) ? value : Stored{};
+    }
+    // A record stored behind its byte count.
+    template <class Stored>
+    void Block(Stored& member, const Stored& fallback)
+    {
+        Stored value{};
+        member = m_file.ReadSizedBlock(&value, sizeof(value)) ? value : fallback;
+    }
+    void Mru(COSPMRUTracker& list)
+    {
+        if (!list.LoadFromFile(&m_file))
+            list.RemoveAll();
+    }
+    // The image viewer keeps its own values unless the file gives them.
+    void Magnifier(int32_t& size, int32_t& factor)
+    {
+        int storedSize = 0, storedFactor = 0;
+        const BOOL sizeRead = m_file.Read(storedSize);
+        const BOOL factorRead = m_file.Read(storedFactor);
+        if (sizeRead || factorRead)
+            OIPSetSpotDefaults(sizeRead ? storedSize : OIPGetDefaultSpotRadius(),
+                               factorRead ? storedFactor : OIPGetDefaultMagnifierFactor());
+        size = OIPGetDefaultSpotRadius();
+        factor = OIPGetDefaultMagnifierFactor();
+    }
+    void MixedModalities() { GetMixedModalityBlock().Read(m_file); }
+
+    void ReservedInt()
+    {
+        int ignored = 0;
+        m_file.Read(ignored);
+    }
+    void ReservedInt64()
+    {
+        LONGLONG ignored = 0;
+        m_file.Read(ignored);
+    }
+    void ReservedDouble()
+    {
+        double ignored = 0;
+        m_file.Read(ignored);
+    }
+    void ReservedText()
+    {
+        CString ignored;
+        m_file.ReadString(ignored);
+    }
+    void ReservedBytes(int count) { m_file.Skip(static_cast<unsigned int>(count)); }
+    void ReservedRequirements()
+    {
+        tagOSPStringRequirements ignored;
+        m_file.ReadSizedBlock(&ignored, sizeof(ignored));
+    }
+
+private:
+    COSPBufferedFile& m_file;
+};
+
+// Writes every field in order; Succeeded() turns false at the first failed
+// write, and the caller then never puts the output in place of the file.
+class CConfigurationFieldWriter {
+public:
+    explicit CConfigurationFieldWriter(COSPBufferedFile& file) : m_file(file) {}
+
+    bool Succeeded() const { return m_ok; }
+
+    void Int(const int32_t& member, int32_t) { Put(m_file.Write(static_cast<int>(member))); }
+    void Int64(const int64_t& member, int64_t) { Put(m_file.Write(static_cast<LONGLONG>(member))); }
+    void Double(const double& member, double) { Put(m_file.Write(member)); }
+    void Text(const CString& member, const char*) { Put(m_file.WriteString(member)); }
+    void TextList(const CStringArray& member, const CStringArray* = nullptr)
+    {
+        Put(m_file.WriteStringArray(member));
+    }
+    void Rect(const RECT& member) { Put(m_file.Write(member)); }
+    template <size_t N>
+    void Bytes(const std::array<BYTE, N>& member)
+    {
+        Put(m_file.WriteBytes(member.data(), N) == static_cast<int>(N));
+    }
+    template <class Stored>
+    void Record(const Stored& member)
+    {
+        Put(m_file.WriteBytes(&member, sizeof(member)) == static_cast<int>(sizeof(member)));
+    }
+    template <class Stored>
+    void Block(const Stored& member, const Stored&)
+    {
+        Put(m_file.WriteSizedBlock(&member, sizeof(member)));
+    }
+    void Mru(COSPMRUTracker& list) { Put(list.SaveToFile(&m_file)); }
+    // What the viewers use now, which the user may have changed since the read.
+    void Magnifier(int32_t&, int32_t&)
+    {
+        Put(m_file.Write(OIPGetDefaultSpotRadius()));
+        Put(m_file.Write(OIPGetDefaultMagnifierFactor()));
+    }
+    void MixedModalities() { Put(GetMixedModalityBlock().Write(m_file)); }
+
+    void ReservedInt() { Put(m_file.Write(0)); }
+    void ReservedInt64() { Put(m_file.Write(static_cast<LONGLONG>(0))); }
+    void ReservedDouble() { Put(m_file.Write(0.0)); }
+    void ReservedText() { Put(m_file.WriteString("")); }
+    void ReservedBytes(int count) { Put(m_file.WriteZeros(count)); }
+    void ReservedRequirements()
+    {
+        const tagOSPStringRequirements initial;
+        Put(m_file.WriteSizedBlock(&initial, sizeof(initial)));
+    }
+
+private:
+    void Put(BOOL written)
+    {
+        if (!written)
+            m_ok = false;
+    }
+    COSPBufferedFile& m_file;
+    bool m_ok = true;
+};

@@ -1,0 +1,17 @@
+#include "configuration/real_time_filter_lookup.h"
+
+namespace {
+RealTimeFilterLookup& Installed()
+{
+    static RealTimeFilterLookup lookup;
+    return lookup;
+}
+}  // namespace
+
+bool FindRealTimeFilterId(const char* name, uint64_t& identifier)
+{
+    const RealTimeFilterLookup& lookup = Installed();
+    return lookup && name && lookup(name, identifier);
+}
+
+void InstallRealTimeFilterLookup(RealTimeFilterLookup lookup) { Installed() = std::move(lookup); }

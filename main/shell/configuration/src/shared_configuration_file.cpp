@@ -1,0 +1,64 @@
+// The shared configuration file: "<Configs>/Configuration.PUBCFG", the same
+// for every workstation that shares the Configs folder. Not locked; a change
+// is noticed by its file status.
+#include "configuration/program_configuration.h"
+#include "configuration_field_io.h"
+#include "configuration_layouts.h"
+#include "platform/crt_file.h"
+#include "utility/id_masker.h"
+#include "utility/paths_status.h"
+#include "utility/replacing_file.h"
+
+namespace {
+constexpr int kFileBufferSize = 51200;
+}
+
+BOOL CProgramConfiguration::ReadSharedConfiguration()
+{
+    m_sharedFileLoaded = TRUE;
+    const CString path = GetSharedConfigurationFilePath();
+    CProgramConfigurationFields fields = *this;
+    COSPBufferedFile file(kFileBufferSize);
+    const bool exists = OSPFileExists(path);
+    if (exists && !file.OpenRead(path, _SH_DENYNO))
+        return FALSE;  // keep what we have rather than take defaults
+    CConfigurationFieldReader reader(file);
+    VisitSharedFields(fields, reader);
+    file.Close();
+
+    COSPIDMasker& masker = OSPGetIDMasker();
+    masker.SetEnabled(fields.m_maskIds == 1);
+    masker.SetMaskChar(static_cast<char>(fields.m_maskCharacter));
+    masker.SetVisibleDigits(fields.m_maskVisibleDigits);
+    if (fields.m_dicomPrintRenderSize[0] < 1000 || fields.m_dicomPrintRenderSize[1] < 1000)
+        fields.m_dicomPrintRenderSize = {2500, 2500};
+    if (fields.m_htmlStartScreenFile.IsEmpty()) {
+        for (const char* name : {"Startup.HTM", "HelskStartup.HTM"}) {
+            CString candidate;
+            candidate.Format("%s/%s", GetBinFolder().GetString(), name);
+            if (OSPFileExists(candidate)) {
+                fields.m_htmlStartScreenFile = candidate;
+                break;
+            }
+        }
+    }
+    Assign(fields);
+    m_sharedStatus.Set(path);
+    return TRUE;
+}
+
+BOOL CProgramConfiguration::WriteSharedConfiguration() { return WriteSharedFile(GetSharedConfigurationFilePath()); }
+
+BOOL CProgramConfiguration::WriteSharedFile(const char* path)
+{
+    COSPReplacingFile file;
+    if (!file.OpenReplace(path))
+        return FALSE;
+    CConfigurationFieldWriter writer(file);
+    VisitSharedFields(*this, writer);
+    if (!writer.Succeeded())
+        return FALSE;
+    const BOOL replaced = file.Commit();
+    m_sharedStatus.Set(path);
+    return replaced;
+}
