@@ -4,6 +4,7 @@
 //   rewrite-shared <port>   loads, sets the proxy port, writes the shared file
 //   save-computer           loads and saves; exit 3 when the save is refused
 //   save-forever            saves the per-computer file in a loop until killed
+//   config-path             prints the per-computer file's path (after migration)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,10 @@ int main(int argc, char** argv)
     if (argc < 2)
         return 2;
     const char* command = argv[1];
+    if (std::strcmp(command, "config-path") == 0) {
+        std::puts(theConfiguration.GetConfigurationFilePath().GetString());
+        return 0;
+    }
     theConfiguration.Load();
     if (std::strcmp(command, "rewrite-shared") == 0 && argc == 3) {
         theConfiguration.m_proxyPort = std::atoi(argv[2]);
