@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <shared_mutex>
 
 #include "configuration/configuration_fields.h"
@@ -104,6 +105,15 @@ public:
     BOOL IsSharedFileLoaded() const { return m_sharedFileLoaded; }
     const CConfigurationFileStatus& GetComputerFileStatus() const { return m_computerStatus; }
     const CConfigurationFileStatus& GetSharedFileStatus() const { return m_sharedStatus; }
+
+    // Changes members from the user-interface thread where workers may read:
+    // the writer runs under the writer lock.
+    template <class Writer>
+    void Change(Writer writer)
+    {
+        std::unique_lock lock(m_mutex);
+        writer(static_cast<CProgramConfigurationFields&>(*this));
+    }
 
     // Workers: hold the reader lock while copying values out.
     std::shared_lock<std::shared_mutex> ReaderLock() const { return std::shared_lock(m_mutex); }
