@@ -17,7 +17,6 @@ CDataSourceSelectionDlg::CDataSourceSelectionDlg(CWnd* parent) : CDialog(IDD, pa
 
 void CDataSourceSelectionDlg::CreateControls()
 {
-    SetWindowPos(nullptr, 0, 0, 720, 320, SWP_NOMOVE | SWP_NOZORDER);
     m_label.Create("Data Sources and DICOM Servers That Should Be Queried", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10),
                    this, IDC_SOURCE_LABEL);
     m_list.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT, CRect(0, 0, 10, 10), this,
@@ -64,6 +63,8 @@ BOOL CDataSourceSelectionDlg::OnInitDialog()
         m_servers.push_back(server);
     }
     OSPListAutoSizeColumns(&m_list, 40, 24);
+    // Wide enough for the columns of a typical server row.
+    SetWindowPos(nullptr, 0, 0, 760, 320, SWP_NOMOVE | SWP_NOZORDER);
     return TRUE;
 }
 

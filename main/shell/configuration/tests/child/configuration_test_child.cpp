@@ -5,10 +5,12 @@
 //   save-computer           loads and saves; exit 3 when the save is refused
 //   save-forever            saves the per-computer file in a loop until killed
 //   config-path             prints the per-computer file's path (after migration)
+//   records-unprepared      the default record operations before pre-initialisation
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "configuration/default_records.h"
 #include "configuration/program_configuration.h"
 
 int main(int argc, char** argv)
@@ -18,6 +20,11 @@ int main(int argc, char** argv)
     const char* command = argv[1];
     if (std::strcmp(command, "config-path") == 0) {
         std::puts(theConfiguration.GetConfigurationFilePath().GetString());
+        return 0;
+    }
+    if (std::strcmp(command, "records-unprepared") == 0) {
+        std::printf("%d %d %d %d\n", DefaultConfigurationExists(), ComputerConfigurationExists(),
+                    SetDefaultConfiguration(), AssignDefaultConfiguration());
         return 0;
     }
     theConfiguration.Load();
