@@ -1,3 +1,5 @@
 # The record file engine over arbitrary database and change files: open,
 # scans in both modes, write, add, delete and conversion.
 qm_add_fuzz_target(fuzz_dbyte_file SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_dbyte_file.cpp LIBS qm::databases)
+# The database description file "KRMDatabaseInfo.DAT".
+qm_add_fuzz_target(fuzz_database_info SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_database_info.cpp LIBS qm::databases)
