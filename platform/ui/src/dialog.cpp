@@ -36,8 +36,7 @@ BOOL CDialog::MakeWindow(CWnd* parent, bool modal)
         return FALSE;
     if (m_ended && !modal)
         return TRUE;
-    if (GetParent())
-        CenterWindow();
+    PlaceWindow();
     if (focusFirst && GetWidget()) {
         // The first control that takes the focus by Tab gets it.
         QWidget* top = GetWidget();
@@ -127,6 +126,12 @@ void CDialog::EndModalLoop(int result)
 }
 
 void CDialog::CreateControls() {}
+
+void CDialog::PlaceWindow()
+{
+    if (GetParent())
+        CenterWindow();
+}
 
 BOOL CDialog::OnInitDialog()
 {

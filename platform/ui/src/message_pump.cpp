@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QPointer>
 
+#include <functional>
 #include <vector>
 
 #include "message_queue.h"
@@ -27,22 +28,34 @@ public:
 
 }  // namespace
 
-void PumpMessagesWithoutPainting()
+namespace detail {
+
+void PumpMessagesWithoutPaintingRounds(int rounds, bool paint)
 {
     EnsureApplication();
     PaintDeferral deferral;
-    QCoreApplication::instance()->installEventFilter(&deferral);
+    if (!paint)
+        QCoreApplication::instance()->installEventFilter(&deferral);
     // Messages posted by the handlers themselves are taken too, but a
     // bounded number of rounds keeps a self-reposting handler from spinning.
-    for (int round = 0; round < 8; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (detail::PendingMessages() == 0)
             break;
     }
+    if (paint)
+        return;
     QCoreApplication::instance()->removeEventFilter(&deferral);
     for (const QPointer<QObject>& receiver : deferral.held)
         if (receiver)
             QCoreApplication::postEvent(receiver.data(), new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+}
+
+}  // namespace detail
+
+void PumpMessagesWithoutPainting()
+{
+    detail::PumpMessagesWithoutPaintingRounds(8, false);
 }
 
 int RunMessageLoop()
@@ -55,12 +68,48 @@ int RunMessageLoop()
 
 namespace detail {
 
+namespace {
+
+// The loops that take WM_QUIT themselves, innermost last.
+std::vector<std::function<void(int)>>& QuitHandlers()
+{
+    static std::vector<std::function<void(int)>> handlers;
+    return handlers;
+}
+
+}  // namespace
+
 void QuitUiLoop(int exitCode)
 {
     // Queued behind what is waiting, so that messages posted before the quit
-    // are still handled by the loop it ends.
+    // are still handled by the loop it ends. A loop of the dialog manager
+    // running then takes the quit as GetMessage would; it goes no further.
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
+        QCoreApplication::instance(),
+        [exitCode] {
+            if (!QuitHandlers().empty()) {
+                const auto handler = QuitHandlers().back();
+                handler(exitCode);
+                return;
+            }
+            QCoreApplication::exit(exitCode);
+        },
+        Qt::QueuedConnection);
+}
+
+QuitHandlerScope::QuitHandlerScope(std::function<void(int)> handler)
+{
+    QuitHandlers().push_back(std::move(handler));
+}
+
+QuitHandlerScope::~QuitHandlerScope()
+{
+    QuitHandlers().pop_back();
+}
+
+void HandleQueuedMessages()
+{
+    PumpMessagesWithoutPaintingRounds(8, true);
 }
 
 }  // namespace detail

@@ -1,6 +1,7 @@
 // The window-handle table and the UI thread's message queue (private).
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/ui/posted_messages.h"
@@ -41,5 +42,20 @@ void RegisterWindowResolver();
 void QuitUiLoop(int exitCode);
 // Number of queued messages not handled yet.
 size_t PendingMessages();
+// While one lives, WM_QUIT of the UI thread (QuitUiLoop) goes to its
+// handler instead of ending the application's loop: a modal loop of the
+// dialog manager takes the quit, as GetMessage takes it.
+class QuitHandlerScope {
+public:
+    explicit QuitHandlerScope(std::function<void(int)> handler);
+    ~QuitHandlerScope();
+    QuitHandlerScope(const QuitHandlerScope&) = delete;
+    QuitHandlerScope& operator=(const QuitHandlerScope&) = delete;
+};
+// Handles the messages queued now (and those their handlers post, a few
+// rounds deep), painting included.
+void HandleQueuedMessages();
+// The pump's rounds; paint false holds the paints back until after.
+void PumpMessagesWithoutPaintingRounds(int rounds, bool paint);
 
 }  // namespace qm::platform::ui::detail

@@ -1,10 +1,13 @@
 #include "platform/ui/window_long.h"
 
+#include <cstring>
 #include <iterator>
 #include <map>
 
+#include "platform/ui/window_procedure.h"
 #include "platform/win_error.h"
 #include "platform/ui/wnd.h"
+#include "wnd_internals.h"
 
 namespace {
 
@@ -23,6 +26,16 @@ void DropDestroyed()
         it = IsWindow(it->first) ? std::next(it) : data.erase(it);
 }
 
+// The pointer-sized slot at a byte offset of the window's extra bytes; null
+// when the slot does not lie wholly inside them.
+std::byte* ExtraSlot(CWnd* w, int index)
+{
+    auto& extra = w->internals()->extraBytes;
+    if (index < 0 || static_cast<size_t>(index) + sizeof(LONG_PTR) > extra.size())
+        return nullptr;
+    return reinterpret_cast<std::byte*>(extra.data()) + index;
+}
+
 }  // namespace
 
 LONG_PTR GetWindowLongPtr(HWND window, int index)
@@ -32,11 +45,24 @@ LONG_PTR GetWindowLongPtr(HWND window, int index)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    if (index == GWLP_ID)
-        return w->GetDlgCtrlID();
-    if (index == GWLP_USERDATA) {
+    switch (index) {
+    case GWLP_ID: return w->GetDlgCtrlID();
+    case GWLP_USERDATA: {
         const auto found = UserData().find(window);
         return found != UserData().end() ? found->second : 0;
+    }
+    case GWLP_WNDPROC: {
+        const WNDPROC procedure = w->internals()->procedure;
+        return reinterpret_cast<LONG_PTR>(procedure ? procedure : qm::platform::ui::LayerWindowProc);
+    }
+    case GWL_STYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->GetStyle()));
+    case GWL_EXSTYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->GetExStyle()));
+    default: break;
+    }
+    if (const std::byte* slot = ExtraSlot(w, index)) {
+        LONG_PTR value;
+        std::memcpy(&value, slot, sizeof value);
+        return value;
     }
     SetLastError(ERROR_INVALID_INDEX);
     return 0;
@@ -49,13 +75,34 @@ LONG_PTR SetWindowLongPtr(HWND window, int index, LONG_PTR value)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    if (index == GWLP_ID)
-        return w->SetDlgCtrlID(static_cast<int>(value));
-    if (index == GWLP_USERDATA) {
+    switch (index) {
+    case GWLP_ID: return w->SetDlgCtrlID(static_cast<int>(value));
+    case GWLP_USERDATA: {
         DropDestroyed();
         LONG_PTR& slot = UserData()[window];
         const LONG_PTR previous = slot;
         slot = value;
+        return previous;
+    }
+    case GWLP_WNDPROC: {
+        const LONG_PTR previous = GetWindowLongPtr(window, GWLP_WNDPROC);
+        auto procedure = reinterpret_cast<WNDPROC>(value);
+        if (!procedure) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        // Putting the layer's procedure back gives the window its own
+        // processing again.
+        w->internals()->procedure = procedure == qm::platform::ui::LayerWindowProc ? nullptr : procedure;
+        w->internals()->ncMessages = true;
+        return previous;
+    }
+    default: break;
+    }
+    if (std::byte* slot = ExtraSlot(w, index)) {
+        LONG_PTR previous;
+        std::memcpy(&previous, slot, sizeof previous);
+        std::memcpy(slot, &value, sizeof value);
         return previous;
     }
     SetLastError(ERROR_INVALID_INDEX);

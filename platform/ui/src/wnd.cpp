@@ -182,6 +182,13 @@ BOOL CWnd::FinishCreate(QWidget* widget, DWORD exStyle, LPCTSTR className, LPCTS
                     r.top, r.left, static_cast<LONG>(style), windowName, className, exStyle};
     // OnCreate may destroy the window, and PostNcDestroy may delete it.
     const std::shared_ptr<bool> alive = m_internals->alive;
+    if (m_internals->ncMessages && !SendMessage(WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
+        if (*alive)
+            DestroyWindow();
+        return FALSE;
+    }
+    if (!*alive || !m_hWnd)
+        return FALSE;
     if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
         if (*alive)
             DestroyWindow();
@@ -233,6 +240,10 @@ void CWnd::DestroyTree()
     for (CWnd* child : m_internals->children)
         child->m_internals->parent = nullptr;
     m_internals->children.clear();
+    // The last message a procedure hears, while its handle still names the
+    // window (it frees what it keeps in the window's extra bytes).
+    if (m_internals->ncMessages)
+        SendMessage(WM_NCDESTROY);
     detail::RemoveTopLevel(this);
     detail::UnregisterWindow(m_hWnd);
     m_hWnd = nullptr;
@@ -396,6 +407,8 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
     if (!qm::platform::ui::IsUiThread() && QCoreApplication::instance())
         return detail::SendFromOtherThread(m_hWnd, message, wParam, lParam);
     detail::DispatchScope dispatching;
+    if (m_internals->procedure)
+        return m_internals->procedure(m_hWnd, message, wParam, lParam);
     return WindowProc(message, wParam, lParam);
 }
 
@@ -444,6 +457,8 @@ LRESULT CWnd::Default()
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_NCCREATE:
+        return TRUE;
     case WM_PAINT:
         m_internals->defaultPaint = true;
         return 0;

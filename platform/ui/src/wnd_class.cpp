@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <strings.h>
 
 #include "platform/ui/wnd.h"
 #include "platform/win_error.h"
@@ -19,9 +20,14 @@ struct Registered {
     ATOM atom;
 };
 
+// Class names are compared without regard to case, as USER compares them.
+struct NameOrder {
+    bool operator()(const std::string& a, const std::string& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
+};
+
 struct Classes {
     std::mutex mutex;
-    std::map<std::string, Registered> byName;
+    std::map<std::string, Registered, NameOrder> byName;
     ATOM nextAtom = 0xC000;  // the range Windows gives registered classes
 };
 

@@ -49,6 +49,15 @@ struct CWnd::Internals : public QObject {
     // frame comes out of the client area when it shows.
     bool fitFrameOnShow = false;
     bool redraw = true;
+    // A procedure that runs the window instead of its WindowProc: the class
+    // procedure of a procedure window, or one set through GWLP_WNDPROC.
+    LRESULT (*procedure)(HWND, UINT, WPARAM, LPARAM) = nullptr;
+    // The window's extra bytes (its class's cbWndExtra, DLGWINDOWEXTRA for a
+    // dialog of the dialog manager).
+    std::vector<unsigned char> extraBytes;
+    // The window hears WM_NCCREATE before WM_CREATE and WM_NCDESTROY last, as
+    // procedure windows do (the layer's own classes never needed them).
+    bool ncMessages = false;
     // WM_SETICON's icons (ICON_SMALL, ICON_BIG) and WM_SETFONT's font; not owned.
     HICON icons[2] = {nullptr, nullptr};
     void* font = nullptr;  // HFONT

@@ -33,6 +33,8 @@ public:
     virtual void EndModalLoop(int result);
     // TRUE while a modal run of this dialog is going on.
     BOOL ContinueModal() const { return m_loop != nullptr; }
+    // TRUE once EndDialog or EndModalLoop gave the current run its result.
+    BOOL HasEnded() const { return m_ended; }
     UINT GetTemplateId() const { return m_templateId; }
     BOOL IsModal() const { return m_modal; }
 
@@ -74,11 +76,14 @@ protected:
     // Makes the dialog's controls as children of this window; called after
     // the window exists and before OnInitDialog.
     virtual void CreateControls();
+    // Places the new window after WM_INITDIALOG: the default centres it on
+    // its parent (its owner) when it has one.
+    virtual void PlaceWindow();
+    // Makes the window, its controls (CreateControls) and runs WM_INITDIALOG.
+    BOOL MakeWindow(CWnd* parent, bool modal);
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
-    BOOL MakeWindow(CWnd* parent, bool modal);
-
     UINT m_templateId;
     CWnd* m_parentForModal;
     CString m_caption;

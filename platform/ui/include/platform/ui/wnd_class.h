@@ -1,5 +1,7 @@
-// Window classes: names registered once per process with their class
-// style, cursor, brush and icon. A window made with a registered class name
+// Window classes: names registered once per process (compared without
+// regard to case) with their class style, cursor, brush, icon, window
+// procedure and window extra bytes (window_procedure.h makes windows of a
+// class with a procedure). A window made with a registered class name
 // takes its double-click behaviour (CS_DBLCLKS) from it.
 #pragma once
 
