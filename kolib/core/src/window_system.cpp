@@ -21,3 +21,8 @@ const qm::platform::WindowResolver* WindowSystem() noexcept
 }
 
 }  // namespace Vu
+
+KO_API const qm::platform::WindowResolver* Ko_GetWindowSystem()
+{
+    return Vu::WindowSystem();
+}

@@ -10,8 +10,8 @@ namespace Vu {
 
 std::u16string GetWindowText(HWND handle)
 {
-    const auto getTextLength = WindowSystemField(&qm::platform::WindowResolver::getTextLength);
-    const auto getText = WindowSystemField(&qm::platform::WindowResolver::getText);
+    const auto getTextLength = Ko::WindowSystemField(&qm::platform::WindowResolver::getTextLength);
+    const auto getText = Ko::WindowSystemField(&qm::platform::WindowResolver::getText);
     if (!handle || !getTextLength || !getText)
         return {};
     // Asked for the length first; the text may change in between, so what

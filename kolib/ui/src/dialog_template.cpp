@@ -26,7 +26,7 @@ qm::platform::WindowSystemFont FontOf(HFONT font)
     qm::platform::WindowSystemFont description{};
     if (font && GetObject(font, sizeof(description), &description) == sizeof(description))
         return description;
-    if (const auto messageFont = WindowSystemField(&qm::platform::WindowResolver::getMessageFont);
+    if (const auto messageFont = Ko::WindowSystemField(&qm::platform::WindowResolver::getMessageFont);
         messageFont && messageFont(&description))
         return description;
     description = {};
@@ -44,7 +44,7 @@ qm::platform::WindowSystemFont FontOf(HFONT font)
 
 int ScreenPixelsPerInch()
 {
-    if (const auto dpi = WindowSystemField(&qm::platform::WindowResolver::screenPixelsPerInch))
+    if (const auto dpi = Ko::WindowSystemField(&qm::platform::WindowResolver::screenPixelsPerInch))
         return dpi();
     return 96;
 }

@@ -6,9 +6,16 @@
 #include <QFontInfo>
 #include <QVariant>
 
+#include <cstring>
+
 
 #include "message_queue.h"
 #include "dc_impl.h"
+#include "platform/ui/dc_window.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/dialog_manager.h"
+#include "platform/ui/gdi_font.h"
+#include "platform/ui/window_procedure.h"
 #include "platform/ui/win_messages.h"
 #include "platform/ui/wnd.h"
 
@@ -62,8 +69,149 @@ int ScreenPixelsPerInch()
     return qm::ui::kScreenDpi;
 }
 
-const WindowResolver kResolver{sizeof(WindowResolver), IsWindowOfLayer, TextLength, Text, MessageFont,
-                               ScreenPixelsPerInch};
+HWND Create(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y, int width,
+            int height, HWND parent, HMENU menu, void* param)
+{
+    return CreateWindowEx(exStyle, className, windowName, style, x, y, width, height, parent, menu, nullptr, param);
+}
+
+int Destroy(HWND window)
+{
+    return ::DestroyWindow(window);
+}
+
+LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return SendMessage(window, message, wParam, lParam);
+}
+
+int Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return PostMessage(window, message, wParam, lParam);
+}
+
+LRESULT Default(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::DefWindowProc(window, message, wParam, lParam);
+}
+
+LONG_PTR GetLong(HWND window, int index)
+{
+    return GetWindowLongPtr(window, index);
+}
+
+LONG_PTR SetLong(HWND window, int index, LONG_PTR value)
+{
+    return SetWindowLongPtr(window, index, value);
+}
+
+int Show(HWND window, int command)
+{
+    CWnd* w = CWnd::FromHandle(window);
+    return w ? w->ShowWindow(command) : 0;
+}
+
+int Enable(HWND window, int enable)
+{
+    CWnd* w = CWnd::FromHandle(window);
+    return w ? w->EnableWindow(enable) : 0;
+}
+
+int Enabled(HWND window)
+{
+    CWnd* w = CWnd::FromHandle(window);
+    return w ? w->IsWindowEnabled() : 0;
+}
+
+int Visible(HWND window)
+{
+    CWnd* w = CWnd::FromHandle(window);
+    return w ? w->IsWindowVisible() : 0;
+}
+
+void Update(HWND window)
+{
+    if (CWnd* w = CWnd::FromHandle(window))
+        w->UpdateWindow();
+}
+
+HWND DialogItem(HWND window, int id)
+{
+    CWnd* w = CWnd::FromHandle(window);
+    CWnd* item = w ? w->GetDlgItem(id) : nullptr;
+    return item ? item->GetSafeHwnd() : nullptr;
+}
+
+HWND Parent(HWND window)
+{
+    CWnd* w = CWnd::FromHandle(window);
+    CWnd* parent = w ? w->GetParent() : nullptr;
+    return parent ? parent->GetSafeHwnd() : nullptr;
+}
+
+int TextMetrics(HWND window, HFONT font, WindowSystemTextMetrics* out)
+{
+    static_assert(sizeof(TEXTMETRIC) == sizeof(WindowSystemTextMetrics));
+    CWnd* w = CWnd::FromHandle(window);
+    if (!w || !out)
+        return 0;
+    if (!font)
+        font = reinterpret_cast<HFONT>(w->SendMessage(WM_GETFONT, 0, 0));
+    CClientDC dc(w);
+    CFont* previous = font ? dc.SelectObject(CFont::FromHandle(font)) : nullptr;
+    TEXTMETRIC metrics{};
+    const BOOL read = dc.GetTextMetrics(&metrics);
+    if (previous)
+        dc.SelectObject(previous);
+    std::memcpy(out, &metrics, sizeof metrics);
+    return read;
+}
+
+INT_PTR DialogBox(const void* dialogTemplate, HWND owner, DLGPROC procedure, LPARAM parameter)
+{
+    return DialogBoxIndirectParamW(nullptr, dialogTemplate, owner, procedure, parameter);
+}
+
+HWND CreateDialog(const void* dialogTemplate, HWND parent, DLGPROC procedure, LPARAM parameter)
+{
+    return CreateDialogIndirectParamW(nullptr, dialogTemplate, parent, procedure, parameter);
+}
+
+int End(HWND dialog, INT_PTR result)
+{
+    return EndDialog(dialog, result);
+}
+
+int ModalLoop(HWND dialog)
+{
+    return RunDialogModalLoop(dialog);
+}
+
+const WindowResolver kResolver{sizeof(WindowResolver),
+                               IsWindowOfLayer,
+                               TextLength,
+                               Text,
+                               MessageFont,
+                               ScreenPixelsPerInch,
+                               Create,
+                               Destroy,
+                               Send,
+                               Post,
+                               Default,
+                               GetLong,
+                               SetLong,
+                               Show,
+                               Enable,
+                               Enabled,
+                               Visible,
+                               Update,
+                               DialogItem,
+                               Parent,
+                               TextMetrics,
+                               DialogBox,
+                               CreateDialog,
+                               End,
+                               ModalLoop};
 
 }  // namespace
 

@@ -338,3 +338,10 @@ struct CREATESTRUCT {
 };
 using LPCREATESTRUCT = CREATESTRUCT*;
 
+// Dialog procedures and the dialog window's extra bytes (DLGWINDOWEXTRA of
+// them, pointer-sized slots).
+using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+constexpr int DWLP_MSGRESULT = 0;
+constexpr int DWLP_DLGPROC = DWLP_MSGRESULT + static_cast<int>(sizeof(LRESULT));
+constexpr int DWLP_USER = DWLP_DLGPROC + static_cast<int>(sizeof(DLGPROC));
+constexpr int DLGWINDOWEXTRA = 30;

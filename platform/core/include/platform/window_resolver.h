@@ -36,6 +36,31 @@ struct WindowSystemFont {
 };
 static_assert(sizeof(WindowSystemFont) == 60);
 
+// Text metrics as the record gives them: TEXTMETRICA's layout.
+struct WindowSystemTextMetrics {
+    int32_t tmHeight;
+    int32_t tmAscent;
+    int32_t tmDescent;
+    int32_t tmInternalLeading;
+    int32_t tmExternalLeading;
+    int32_t tmAveCharWidth;
+    int32_t tmMaxCharWidth;
+    int32_t tmWeight;
+    int32_t tmOverhang;
+    int32_t tmDigitizedAspectX;
+    int32_t tmDigitizedAspectY;
+    uint8_t tmFirstChar;
+    uint8_t tmLastChar;
+    uint8_t tmDefaultChar;
+    uint8_t tmBreakChar;
+    uint8_t tmItalic;
+    uint8_t tmUnderlined;
+    uint8_t tmStruckOut;
+    uint8_t tmPitchAndFamily;
+    uint8_t tmCharSet;
+};
+static_assert(sizeof(WindowSystemTextMetrics) == 56);
+
 // Plain function pointers with a C shape, so that binaries built apart agree
 // on it; size is sizeof(WindowResolver) of the maker. Fields are only ever
 // appended: a reader checks that size covers a field before it calls it,
@@ -59,6 +84,35 @@ struct WindowResolver {
     int (*getMessageFont)(WindowSystemFont* out);
     // The screen's LOGPIXELSY.
     int (*screenPixelsPerInch)();
+
+    // Windows, with the meaning of the USER calls of the same names; a
+    // handle that names no window fails them (0, null, FALSE).
+    HWND (*createWindow)(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
+                         int width, int height, HWND parent, HMENU menu, void* param);
+    int (*destroyWindow)(HWND window);
+    LRESULT (*sendMessage)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    int (*postMessage)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT (*defWindowProc)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LONG_PTR (*getWindowLongPtr)(HWND window, int index);
+    LONG_PTR (*setWindowLongPtr)(HWND window, int index, LONG_PTR value);
+    int (*showWindow)(HWND window, int command);
+    int (*enableWindow)(HWND window, int enable);  // the previous state: nonzero when it was disabled
+    int (*isWindowEnabled)(HWND window);
+    int (*isWindowVisible)(HWND window);
+    void (*updateWindow)(HWND window);
+    HWND (*getDlgItem)(HWND window, int id);
+    HWND (*getParent)(HWND window);
+    // The metrics of a font in a device context of the window (null: the
+    // font the window answers to WM_GETFONT, else the system font).
+    int (*getTextMetrics)(HWND window, HFONT font, WindowSystemTextMetrics* out);
+
+    // The dialog manager (platform/ui/dialog_manager.h): extended templates,
+    // dialog procedures, EndDialog, and the modal loop over a modeless dialog
+    // (1 ended by EndDialog, 0 on WM_QUIT, -1 when the dialog went).
+    INT_PTR (*dialogBoxIndirectParam)(const void* dialogTemplate, HWND owner, DLGPROC procedure, LPARAM parameter);
+    HWND (*createDialogIndirectParam)(const void* dialogTemplate, HWND parent, DLGPROC procedure, LPARAM parameter);
+    int (*endDialog)(HWND dialog, INT_PTR result);
+    int (*runDialogModalLoop)(HWND dialog);
 };
 
 inline constexpr const char kWindowResolverProperty[] = "qm.platform.windowResolver";

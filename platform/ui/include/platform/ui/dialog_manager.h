@@ -17,12 +17,7 @@
 
 #include "platform/ui/window_long.h"
 
-using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
-
-constexpr int DWLP_MSGRESULT = 0;
-constexpr int DWLP_DLGPROC = DWLP_MSGRESULT + static_cast<int>(sizeof(LRESULT));
-constexpr int DWLP_USER = DWLP_DLGPROC + static_cast<int>(sizeof(DLGPROC));
-constexpr int DLGWINDOWEXTRA = 30;
+// DLGPROC and the DWLP_ slots are the platform core's (win_messages.h).
 
 // A modal run: the owner is disabled meanwhile and enabled again after;
 // EndDialog's result, -1 (ERROR_INVALID_PARAMETER) for bytes that are no
