@@ -10,3 +10,10 @@ if(kolib_ui_layer_tests AND QM_BUILD_TESTS AND TARGET qm::platform_ui)
   list(APPEND defs QM_TEST_DATA_DIR="${CMAKE_CURRENT_LIST_DIR}/tests/data")
   set_target_properties(kolib_ui_layer_tests PROPERTIES COMPILE_DEFINITIONS "${defs}")
 endif()
+
+# The main program's side: only libKoLib.so, the UI layer and the client header.
+file(GLOB kolib_ui_client_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/tests/client/*.cpp)
+if(kolib_ui_client_tests AND QM_BUILD_TESTS AND TARGET qm::platform_ui)
+  qm_add_gtest(kolib_ui_client_tests LABEL kolib SOURCES ${kolib_ui_client_tests}
+    LIBS KoLib qm::platform_ui ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+endif()

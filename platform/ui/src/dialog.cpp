@@ -108,6 +108,9 @@ int CDialog::RunModalLoop(DWORD flags)
         ShowWindow(SW_SHOWNORMAL);
     if (!*alive)
         return -1;
+    // Showing runs handlers, which may have ended the run already.
+    if (m_ended || !m_hWnd)
+        return m_ended ? m_result : -1;
     QEventLoop loop;
     m_loop = &loop;
     const int code = loop.exec(QEventLoop::DialogExec);

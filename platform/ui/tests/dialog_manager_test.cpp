@@ -376,6 +376,20 @@ TEST_F(DialogManagerTest, ModalLoopOverAModelessDialogEndsByQueuedMessagesOrQuit
     }
 }
 
+TEST_F(DialogManagerTest, ModalLoopEndedWhileTheDialogShowsReturnsAtOnce)
+{
+    run.handler = [](HWND dialog, UINT message, WPARAM show, LPARAM) -> INT_PTR {
+        if (message == WM_SHOWWINDOW && show)
+            EndDialog(dialog, 4);
+        return FALSE;
+    };
+    TemplateWriter t = OkCancelTemplate();
+    const HWND dialog = CreateDialogIndirectParamW(nullptr, t.Bytes(), nullptr, TestDialogProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(qm::platform::ui::RunDialogModalLoop(dialog), 1);
+    DestroyWindow(dialog);
+}
+
 // --- procedure windows
 
 struct Procedure {
