@@ -231,13 +231,16 @@ void Reader::ReadSequence(byte_range& range, read_context& context, Dataset& dat
 {
     if (depth > kMaxNestingDepth)
         throw_invalid_file();
+    // The element exists before its first item: a sequence without items is
+    // still a present (Type 2) element, and must be written back as one.
+    Element* sequence = nullptr;
+    SequenceOf(sequence, dataset, context);
     if (context.length == 0)
         return;
     // Items of a UN sequence of undefined length are implicit VR little endian.
     read_context items = context;
     if (context.implicitSequence)
         items.encoding = &implicit_vr_little_endian();
-    Element* sequence = nullptr;
 
     if (context.length != kUndefinedLength) {
         byte_range inner = TakeSpan(range, context.length);

@@ -278,6 +278,56 @@ TEST(DcmtkRoundTrip, WrittenFilesReadTheSameInDcmtk)
     }
 }
 
+// dcmdump's listing of the data set, without what may rightly change on
+// writing: the meta group, the length of each value, sequence and item
+// (defined or undefined) and the delimiters that go with undefined lengths,
+// and the items of encapsulated pixel data (whose offset table we leave
+// empty; their fragments are compared above).
+std::string DatasetListing(const fs::path& file)
+{
+    std::istringstream lines(Shell("dcmdump " + Quote(file)).output);
+    std::string listing;
+    bool body = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("# Dicom-Data-Set", 0) == 0)
+            body = true;
+        const size_t start = line.find_first_not_of(' ');
+        if (!body || start == std::string::npos || line[start] == '#' ||
+            line.find("Delimitation") != std::string::npos || line.find(") pi ") != std::string::npos)
+            continue;
+        line = line.substr(0, line.rfind('#'));
+        for (const char* form : {" with explicit length", " with undefined length"})
+            if (const size_t at = line.find(form); at != std::string::npos)
+                line.erase(at, std::string(form).size());
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        listing += line + "\n";
+    }
+    return listing;
+}
+
+// Sequences without items, at the top level and inside items, as DCMTK and
+// pydicom write them in each transfer syntax, are written back as they were.
+TEST(DcmtkRoundTrip, EmptySequencesAreWrittenBackAsDcmdumpListsThem)
+{
+    REQUIRE_CORPUS(corpus);
+    size_t checked = 0;
+    for (const fs::path& file : corpus.files) {
+        if (file.filename().string().rfind("empty_", 0) != 0)
+            continue;
+        SCOPED_TRACE(file.filename().string());
+        ++checked;
+        const std::string before = DatasetListing(file);
+        // The fixture holds what is tested: empty sequences at both levels.
+        ASSERT_NE(before.find("(0040,0555) SQ (Sequence #=0)"), std::string::npos) << before;
+        ASSERT_NE(before.find("    (0040,0008) SQ (Sequence #=0)"), std::string::npos) << before;
+        const fs::path written = WrittenCopy(file);
+        ASSERT_FALSE(written.empty());
+        EXPECT_EQ(DatasetListing(written), before);
+    }
+    EXPECT_GE(checked, 11u);
+}
+
 TEST(DcmtkRoundTrip, WrittenFilesPassDciodvfyAsTheInputDid)
 {
     REQUIRE_CORPUS(corpus);

@@ -46,10 +46,15 @@ std::string Sample(bool implicit)
     add(0x00100010, "PN", "M\xFCller^Ren\xE9 ");
     add(0x00181063, "DS", "33.3");
     add(0x00280010, "US", std::string("\x02\x00", 2));
+    add(0x00081110, "SQ", "", 0);  // empty sequences, kept by both readers
+    add(0x00081111, "SQ", "", 0xFFFFFFFF);
+    body.SequenceEnd();
     add(0x00081115, "SQ", "", 0xFFFFFFFF);
     body.Item();
     add(0x00080005, "CS", "ISO_IR 192");
     add(0x00100010, "PN", "\xC3\x89lise ");
+    add(0x00400555, "SQ", "", 0xFFFFFFFF);
+    body.SequenceEnd();
     add(0x00081140, "SQ", "", 0xFFFFFFFF);
     body.Item(0).Item();
     add(0x00081155, "UI", std::string("1.2.3\0", 6));
@@ -72,6 +77,8 @@ TEST(StreamReader, PiecesOfAnySizeBuildTheDatasetTheReaderReads)
             const auto streamed = Stream(file, piece);
             EXPECT_TRUE(Vu::Dicom::Dataset::Equals(*streamed.Get(), *expected.Get()))
                 << "implicit " << implicit << ", pieces of " << piece;
+            ASSERT_NE(ValueOf(streamed, 0x00081111), nullptr);
+            EXPECT_EQ(ValueOf(streamed, 0x00081111)->count(), 0u);
         }
     }
 }

@@ -136,24 +136,34 @@ TEST(DatasetReader, SequencesItemsAndTheirCharacterSets)
 {
     Bytes body;
     body.Ex(0x00080005, "CS", "ISO_IR 100")
-        .Ex(0x00081110, "SQ", "", 0)                       // empty: absent
-        .Ex(0x00081111, "SQ", "", 0xFFFFFFFF).SequenceEnd()  // empty: absent
+        .Ex(0x00081110, "SQ", "", 0)                       // empty, defined length
+        .Ex(0x00081111, "SQ", "", 0xFFFFFFFF).SequenceEnd()  // empty, undefined length
         .Ex(0x00081115, "SQ", "", 0xFFFFFFFF)
         .Item()
         .Ex(0x00080005, "CS", "ISO_IR 192")
         .Ex(0x00100010, "PN", "\xC3\xA9 ")
+        .Ex(0x00400555, "SQ", "", 0xFFFFFFFF).SequenceEnd()  // empty, inside an item
         .ItemEnd()
         .Item(10)
         .Ex(0x00100010, "PN", "\xE9 ")
         .SequenceEnd()
         .Ex(0x00100010, "PN", "\xE9 ");
     auto dataset = Read(Part10(kExplicit, body.data));
-    EXPECT_EQ(dataset->FindElement(0x00081110), nullptr);
-    EXPECT_EQ(dataset->FindElement(0x00081111), nullptr);
+    // A sequence without items is a present element with no items.
+    for (const uint32_t tag : {0x00081110u, 0x00081111u}) {
+        const auto* empty = ValueOf(dataset, tag);
+        ASSERT_NE(empty, nullptr) << std::hex << tag;
+        EXPECT_EQ(empty->type(), ko::dicom::value_type::items);
+        EXPECT_EQ(empty->count(), 0u);
+    }
     const auto* sequence = ValueOf(dataset, 0x00081115);
     ASSERT_NE(sequence, nullptr);
     const auto& items = sequence->values<item_slot>();
     ASSERT_EQ(items.size(), 2u);
+    const auto* nested = ValueOf(items[0], 0x00400555);
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(nested->type(), ko::dicom::value_type::items);
+    EXPECT_EQ(nested->count(), 0u);
     EXPECT_EQ(TextOf(items[0], 0x00100010), "\xC3\xA9");
     EXPECT_EQ(TextOf(items[1], 0x00100010), "\xC3\xA9");  // the outer Latin 1 again
     EXPECT_EQ(TextOf(dataset, 0x00100010), "\xC3\xA9");

@@ -218,8 +218,10 @@ TEST(DatasetWriter, EveryEncodingReadsBack)
         element_value items(value_type::items);
         auto item = Dataset::Create();
         PutNumbers<int32_t>(*item.Get(), 0x00186020, "SL", {-7});
+        Put(*item.Get(), 0x00081111, "SQ", element_value(value_type::items));  // no items
         items.append_item(item);
         Put(*dataset.Get(), 0x00081115, "SQ", std::move(items));
+        Put(*dataset.Get(), 0x00400555, "SQ", element_value(value_type::items));
         element_value pixels(value_type::fragments);
         pixels.append_fragment({1, 2, 3, 4});
         // Implicit VR reads native pixel data as OW, as the standard has it.
@@ -228,6 +230,8 @@ TEST(DatasetWriter, EveryEncodingReadsBack)
         const std::string file = Write(*dataset.Get());
         auto back = Read(file);
         EXPECT_TRUE(Dataset::Equals(*dataset.Get(), *back.Get())) << syntax;
+        ASSERT_NE(ValueOf(back, 0x00400555), nullptr) << syntax;
+        EXPECT_EQ(ValueOf(back, 0x00400555)->count(), 0u) << syntax;
         // And writing what was read gives the same bytes.
         EXPECT_EQ(Write(*back.Get()), file) << syntax;
     }

@@ -70,6 +70,13 @@ DatasetPtr Store(std::size_t pixelBytes, bool implicitVr = false)
     PutNumbers<std::uint16_t>(*message.Get(), 0x00280010, ko::dicom::vr::US, {10});
     if (!implicitVr)
         PutNumbers<std::int64_t>(*message.Get(), 0x00191001, ko::dicom::vr::SV, {-5});
+    // Sequences without items, at the top level and inside an item.
+    DatasetPtr request = Vu::Dicom::Dataset::Create();
+    request->Put(Vu::Dicom::Element::Create(0x00400008, ko::dicom::vr::SQ));
+    Ko::Handle<Vu::Dicom::Element> requests = Vu::Dicom::Element::Create(0x00400275, ko::dicom::vr::SQ);
+    requests->Value().append_item(ko::dicom::item_slot(request));
+    message->Put(std::move(requests));
+    message->Put(Vu::Dicom::Element::Create(0x00400555, ko::dicom::vr::SQ));
     if (pixelBytes) {
         std::vector<std::uint8_t> pixels(pixelBytes);
         for (std::size_t i = 0; i < pixels.size(); ++i)

@@ -128,9 +128,10 @@ inline std::set<std::string> InstancesIn(const fs::path& folder)
     return uids;
 }
 
-// One secondary capture image of a patient, study, series and number.
+// One secondary capture image of a patient, study, series and number;
+// `extra` holds more elements in dump2dcm's text form.
 inline fs::path MakeImage(const fs::path& folder, const std::string& patient, int study, int series, int number,
-                          int rows = 2)
+                          int rows = 2, const std::string& extra = "")
 {
     const std::string root = "1.2.826.0.1.3680043.10.1234.91.";
     const std::string studyUid = root + std::to_string(study);
@@ -148,7 +149,7 @@ inline fs::path MakeImage(const fs::path& folder, const std::string& patient, in
                              std::to_string(series) + "]\n(0020,0013) IS [" + std::to_string(number) +
                              "]\n(0028,0002) US 1\n(0028,0004) CS [MONOCHROME2]\n(0028,0010) US " + std::to_string(rows) +
                              "\n(0028,0011) US 2\n(0028,0100) US 8\n(0028,0101) US 8\n(0028,0102) US 7\n"
-                             "(0028,0103) US 0\n(7fe0,0010) OB " + pixels + "\n";
+                             "(0028,0103) US 0\n(7fe0,0010) OB " + pixels + "\n" + extra;
     const std::string name = "i" + std::to_string(study) + "-" + std::to_string(series) + "-" + std::to_string(number);
     const fs::path text = folder / (name + ".txt");
     std::ofstream(text) << dump;

@@ -167,6 +167,14 @@ std::vector<Key> StudyKeys(int study)
     return {{0x00080052, vr::CS, "STUDY"}, {0x0020000D, vr::UI, StudyUid(study)}};
 }
 
+// Sequences without items, at the top level and inside an item.
+constexpr const char* kEmptySequences =
+    "(0008,1111) SQ (Sequence with undefined length)\n(fffe,e0dd) na (SequenceDelimitationItem)\n"
+    "(0040,0275) SQ (Sequence with undefined length)\n(fffe,e000) na (Item with undefined length)\n"
+    "(0040,0008) SQ (Sequence with undefined length)\n(fffe,e0dd) na (SequenceDelimitationItem)\n"
+    "(0040,0009) SH [SPS1]\n(fffe,e00d) na (ItemDelimitationItem)\n(fffe,e0dd) na (SequenceDelimitationItem)\n"
+    "(0040,0555) SQ (Sequence with undefined length)\n(fffe,e0dd) na (SequenceDelimitationItem)\n";
+
 class RetrieveArchive : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -178,6 +186,7 @@ protected:
         for (int n = 1; n <= 3; ++n)
             files.push_back(MakeImage(s_sources->path(), "Ames^Ann", 1, n < 3 ? 1 : 2, n));
         files.push_back(MakeImage(s_sources->path(), "Bolt^Ben", 2, 1, 4));
+        files.push_back(MakeImage(s_sources->path(), "Cole^Cy", 3, 1, 5, 2, kEmptySequences));
         s_files = new std::vector<fs::path>(files);
         s_ourPort = qm::test::FreeLoopbackPort();
         s_movescuPort = qm::test::FreeLoopbackPort();
@@ -243,6 +252,43 @@ TEST_F(RetrieveArchive, GetGivesGetscusInstances)
         EXPECT_EQ(events->finalCount, static_cast<int>(ours.size()));
         EXPECT_TRUE(events->errors.empty());
     }
+}
+
+// Sequences without items that the archive sends arrive as present
+// elements with no items, as the file read from disk has them.
+TEST_F(RetrieveArchive, EmptySequencesArriveAsTheyWereStored)
+{
+    Ko::Dicom::Association association = AssociationTo(s_archive->Port());
+    Ko::Handle<Ko::Dicom::Services::IDataWriter> writer;
+    ASSERT_EQ(Ko_CreateDicomDataWriter(nullptr, writer.ReleaseAndGetAddressOf()), S_OK);
+    Ko::Handle<Events> events;
+    auto retrieve = NewRetrieve(association.Get(), StudyRootGet, nullptr, {StudyKeys(3)}, writer.Get(), events);
+    EXPECT_EQ(retrieve->Run(), S_OK) << assoc_test::RecordedMessage() << s_archive->Output();
+    const auto written = Written(writer.Get());
+    ASSERT_EQ(written.size(), 1u);
+    const Vu::Dicom::Dataset& received = *written[0].Get();
+    for (const std::uint32_t tag : {0x00081111u, 0x00400555u}) {
+        const Vu::Dicom::Element* empty = received.FindElement(tag);
+        ASSERT_TRUE(empty) << std::hex << tag;
+        EXPECT_EQ(empty->Value().type(), ko::dicom::value_type::items);
+        EXPECT_EQ(empty->Value().count(), 0u);
+    }
+    const Vu::Dicom::Element* request = received.FindElement(0x00400275);
+    ASSERT_TRUE(request && request->Value().count() == 1u);
+    const auto& item = request->Value().span<ko::dicom::item_slot>()[0];
+    const Vu::Dicom::Element* nested = item->FindElement(0x00400008);
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(nested->Value().count(), 0u);
+    EXPECT_EQ(Text(*item.Get(), 0x00400009), "SPS1");
+    // Everything else as the file read from disk, the meta group aside.
+    const auto withoutMeta = [](const Vu::Dicom::Dataset& dataset) {
+        Ko::Handle<Vu::Dicom::Dataset> copy = Vu::Dicom::Dataset::Copy(dataset);
+        while (!copy->GetGroup(0x0002).empty())
+            copy->Take(copy->GetGroup(0x0002).front()->Tag());
+        return copy;
+    };
+    const auto file = ReadFile((*s_files)[4]);
+    EXPECT_TRUE(Vu::Dicom::Dataset::Equals(*withoutMeta(*file.Get()).Get(), *withoutMeta(received).Get()));
 }
 
 // A writer that cannot take an instance: the peer is answered with a

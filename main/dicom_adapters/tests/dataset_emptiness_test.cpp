@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dicom_adapters/dicom_values.h"
+#include "dicom_test_support.h"
 
 namespace {
 
@@ -64,6 +65,36 @@ TEST(DatasetEmptiness, RemoveEmptyElementsPrunesItemsAndKeepsExempt)
     const Element kept = d.GetElement(0x00400100);
     ASSERT_EQ(kept.GetCount(), 1u);
     EXPECT_STREQ(GetDicomString(kept.GetItem(0), 0x00400007), "kept");
+}
+
+// A file's sequences without items are read as present elements; removing
+// empty elements keeps the exempt (0040,0555) and writes it back empty.
+TEST(DatasetEmptiness, EmptySequencesOfAFileAndTheExemption)
+{
+    QM_REQUIRE_PEER(qm::test::HaveCommand("dump2dcm") && qm::test::HaveCommand("dcmdump"), "dcmtk");
+    qm::test::TempFolder folder("qm-empty-sequences");
+    const Dataset d = qm::test::DatasetFromDump(folder, "empty_sequences.dump");
+    ASSERT_TRUE(!!d);
+    for (const uint32_t tag : {0x00400555u, 0x00081111u}) {
+        ASSERT_TRUE(d.Contains(tag)) << std::hex << tag;
+        EXPECT_EQ(d.GetElement(tag).GetCount(), 0u);
+        EXPECT_TRUE(IsElementEmpty(d.GetElement(tag), TRUE));
+    }
+    const Dataset request = d.GetElement(0x00400275).GetItem(0);
+    ASSERT_TRUE(request.Contains(0x00400008));
+
+    EXPECT_EQ(RemoveEmptyElements(d), 0);
+    EXPECT_TRUE(d.Contains(0x00400555));
+    EXPECT_FALSE(d.Contains(0x00081111));
+    ASSERT_EQ(d.GetElement(0x00400275).GetCount(), 1u);
+    EXPECT_FALSE(d.GetElement(0x00400275).GetItem(0).Contains(0x00400008));
+    EXPECT_STREQ(GetDicomString(d.GetElement(0x00400275).GetItem(0), 0x00400009), "SPS1");
+
+    const std::string written = (folder / "pruned.dcm").string();
+    ASSERT_TRUE(qm::test::WriteDataset(d, written));
+    const std::string listing = qm::test::Capture("dcmdump " + written);
+    EXPECT_NE(listing.find("(0040,0555) SQ (Sequence with explicit length #=0)"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("(0008,1111)"), std::string::npos) << listing;
 }
 
 TEST(DatasetEmptiness, CopyBySwitches)

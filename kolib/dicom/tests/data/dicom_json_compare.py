@@ -132,8 +132,7 @@ def canonical(dataset, top=True):
             continue
         values = element.get("Value", [])
         if vr == "SQ":
-            if not values:
-                continue  # an empty sequence is not kept
+            # A sequence without items is an element of its own, kept as such.
             out[tag] = (vr, tuple(canonical(item or {}, False) for item in values))
             continue
         if vr in ("US", "SS", "UL", "SL", "UV", "SV", "FL", "FD"):

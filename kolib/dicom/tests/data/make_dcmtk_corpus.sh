@@ -2,8 +2,9 @@
 # Makes DICOM files with DCMTK into the given folder: each text dump of
 # corpus/ in explicit, implicit and big-endian VR (dump2dcm) and deflated
 # (dcmconv), and a small RGB image (img2dcm from a BMP) native, JPEG, RLE,
-# implicit and big-endian. The DICOM reader's interoperability tests, fuzz
-# seeds and benchmark read them. Also grey 8-bit, grey 16-bit and RGB images
+# implicit and big-endian; sequences without items made by dump2dcm and
+# pydicom in each of those forms (empty_*.dcm). The DICOM reader's
+# interoperability tests, fuzz seeds and benchmark read them. Also grey 8-bit, grey 16-bit and RGB images
 # (pydicom) compressed with dcmcrle and given back by dcmdrle, each with the
 # bytes of its RLE frame (rle_*.rle), the pixels dcmdrle gives back,
 # interleaved (rle_*.raw), and its size (rle_*.txt: width height bits samples),
@@ -151,6 +152,56 @@ for dump in "$here"/corpus/*.dump; do
   dump2dcm +tb "$dump" "$out/${name}_big.dcm"
   dcmconv +td "$out/${name}_explicit.dcm" "$out/${name}_deflated.dcm"
 done
+# Sequences without items in every form a peer writes them: undefined
+# lengths (dump2dcm -e), pydicom's writing in each byte order and encoding,
+# and the pixel data compressed (RLE, JPEG).
+dump2dcm +te -e "$here/corpus/empty_sequences.dump" "$out/empty_sequences_undefined.dcm"
+/usr/bin/python3 - "$out" <<'PY'
+import sys
+import pydicom
+from pydicom.dataset import Dataset, FileMetaDataset
+from pydicom.sequence import Sequence
+from pydicom.uid import (ExplicitVRLittleEndian, ImplicitVRLittleEndian, ExplicitVRBigEndian,
+                         DeflatedExplicitVRLittleEndian)
+out = sys.argv[1]
+ds = Dataset()
+ds.ImageType = ["ORIGINAL", "PRIMARY"]
+ds.SOPClassUID = "1.2.840.10008.5.1.4.1.1.77.1.4"  # VL photograph: (0040,0555) is Type 2
+ds.SOPInstanceUID = "1.2.826.0.1.3680043.2.1143.56.1"
+ds.StudyDate, ds.StudyTime, ds.AccessionNumber, ds.Modality = "20240103", "101112", "", "XC"
+ds.Manufacturer, ds.ReferringPhysicianName = "", ""
+ds.ReferencedPerformedProcedureStepSequence = Sequence()
+region = Dataset()
+region.CodeValue, region.CodingSchemeDesignator, region.CodeMeaning = "T-D1100", "SRT", "Head"
+region.AnatomicRegionModifierSequence = Sequence()
+ds.AnatomicRegionSequence = Sequence([region])
+ds.PatientName, ds.PatientID, ds.PatientBirthDate, ds.PatientSex = "Empty^Pydicom", "ES-2", "", ""
+ds.StudyInstanceUID = "1.2.826.0.1.3680043.2.1143.56.2"
+ds.SeriesInstanceUID = "1.2.826.0.1.3680043.2.1143.56.3"
+ds.StudyID, ds.SeriesNumber, ds.InstanceNumber, ds.PatientOrientation = "", 1, 1, ""
+ds.SamplesPerPixel, ds.PhotometricInterpretation, ds.PlanarConfiguration = 3, "RGB", 0
+ds.Rows = ds.Columns = 2
+ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 8, 8, 7, 0
+ds.LossyImageCompression = "00"
+request = Dataset()
+request.ScheduledProtocolCodeSequence = Sequence()
+request.ScheduledProcedureStepID, request.RequestedProcedureID = "SPS1", "RP1"
+ds.RequestAttributesSequence = Sequence([request])
+ds.AcquisitionContextSequence = Sequence()
+ds.PixelData = bytes(range(12, 24))
+for name, syntax in (("explicit", ExplicitVRLittleEndian), ("implicit", ImplicitVRLittleEndian),
+                     ("big", ExplicitVRBigEndian), ("deflated", DeflatedExplicitVRLittleEndian)):
+    meta = FileMetaDataset()
+    meta.MediaStorageSOPClassUID = ds.SOPClassUID
+    meta.MediaStorageSOPInstanceUID = ds.SOPInstanceUID
+    meta.TransferSyntaxUID = syntax
+    ds.file_meta = meta
+    ds.is_little_endian = syntax != ExplicitVRBigEndian
+    ds.is_implicit_VR = syntax == ImplicitVRLittleEndian
+    ds.save_as(f"{out}/empty_pydicom_{name}.dcm", write_like_original=False)
+PY
+dcmcrle "$out/empty_pydicom_explicit.dcm" "$out/empty_pydicom_rle.dcm"
+dcmcjpeg "$out/empty_pydicom_explicit.dcm" "$out/empty_pydicom_jpeg.dcm"
 bmp=$(mktemp --suffix=.bmp)
 trap 'rm -f "$bmp"' EXIT
 /usr/bin/python3 - "$bmp" <<'PY'
