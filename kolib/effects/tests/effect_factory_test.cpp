@@ -4,6 +4,7 @@
 // refusals of null, foreign and wrong-format bitmaps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -271,6 +272,58 @@ TEST(EffectApi, RefusalsAndShortcuts)
     Ko_CreateBitmapFromMemory(4, 1, Ko::Gray8, 96, 96, indices, 4, indexed.ReleaseAndGetAddressOf());
     ASSERT_EQ(api->ApplyPalette(indexed.Get(), palette.Get()), S_OK);
     EXPECT_EQ(Bytes(indexed), (std::vector<uint8_t>{10, 40, 40, 40}));
+}
+
+// A constant plane standardizes to the target mean whatever the constant
+// and the plane's size, also when the constant has no exact float form and
+// its computed deviation is not exactly 0; so does a plane whose samples
+// differ by no more than rounding. Any other plane gets the target spread.
+TEST(EffectApi, StandardizeOfAConstantPlaneGivesTheTargetMean)
+{
+    Ko::IEffectAPI* api = Ko::EffectFactory::Get().GetAPI();
+    const auto plane = [](uint32_t w, uint32_t h, const std::function<float(std::size_t)>& sample) {
+        std::vector<float> s(std::size_t{w} * h);
+        for (std::size_t i = 0; i < s.size(); ++i)
+            s[i] = sample(i);
+        Ko::Bitmap b;
+        Ko_CreateBitmapFromMemory(w, h, Ko::Gray32Float, 96, 96, s.data(), static_cast<UINT>(s.size() * 4),
+                                  b.ReleaseAndGetAddressOf());
+        return b;
+    };
+    const auto samples = [](const Ko::Bitmap& b) {
+        const auto* f = reinterpret_cast<const float*>(b.GetPixels());
+        return std::vector<float>(f, f + std::size_t{b.GetWidth()} * b.GetHeight());
+    };
+    struct Size {
+        uint32_t w, h;
+    };
+    for (const Size size : {Size{1, 1}, Size{3, 5}, Size{64, 48}, Size{1000, 700}, Size{4099, 3}}) {
+        for (const float constant : {0.3f, 0.7f, 0.1f, 1.0f / 3.0f, -0.3f, 123.456f, 1e-3f, 0.0f}) {
+            SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h) + " of " + std::to_string(constant));
+            Ko::Bitmap b = plane(size.w, size.h, [&](std::size_t) { return constant; });
+            ASSERT_EQ(api->Standardize(b.Get(), 0.5f, 0.1f), S_OK);
+            const std::vector<float> out = samples(b);
+            EXPECT_EQ(std::count(out.begin(), out.end(), 0.5f), static_cast<std::ptrdiff_t>(out.size()));
+        }
+        // One float step apart: no spread beyond rounding.
+        const float low = 0.7f, high = std::nextafter(low, 1.0f);
+        Ko::Bitmap steps = plane(size.w, size.h, [&](std::size_t i) { return i % 2 ? high : low; });
+        ASSERT_EQ(api->Standardize(steps.Get(), 0.5f, 0.1f), S_OK);
+        const std::vector<float> out = samples(steps);
+        EXPECT_EQ(std::count(out.begin(), out.end(), 0.5f), static_cast<std::ptrdiff_t>(out.size()));
+    }
+    // A plane with a real spread gets the target mean and deviation.
+    Ko::Bitmap spread = plane(1000, 700, [](std::size_t i) { return 0.3f + 1e-4f * static_cast<float>(i % 7); });
+    ASSERT_EQ(api->Standardize(spread.Get(), 0.5f, 0.1f), S_OK);
+    const std::vector<float> out = samples(spread);
+    double sum = 0.0, squares = 0.0;
+    for (const float v : out)
+        sum += v;
+    const double mean = sum / static_cast<double>(out.size());
+    for (const float v : out)
+        squares += (v - mean) * (v - mean);
+    EXPECT_NEAR(mean, 0.5, 1e-5);
+    EXPECT_NEAR(std::sqrt(squares / static_cast<double>(out.size())), 0.1, 1e-5);
 }
 
 }  // namespace

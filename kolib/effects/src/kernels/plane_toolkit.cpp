@@ -171,7 +171,17 @@ std::pair<double, double> mean_stddev(const plane_view& view) noexcept
     const double n = static_cast<double>(view.rows) * view.columns;
     if (n == 0)
         return {0.0, 0.0};
-    const double mean = sum(view) / n;
+    // Summed in double, row by row: a float running sum drifts from the
+    // samples by more than their spread, so a constant plane would show a
+    // deviation that callers dividing by it magnify.
+    double total = 0.0;
+    for (uint32_t r = 0; r < view.rows; ++r) {
+        double rowSum = 0.0;
+        for (uint32_t c = 0; c < view.columns; ++c)
+            rowSum += view.at(r, c);
+        total += rowSum;
+    }
+    const double mean = total / n;
     double squares = 0.0;
     for (uint32_t r = 0; r < view.rows; ++r)
         for (uint32_t c = 0; c < view.columns; ++c) {

@@ -51,7 +51,11 @@ void standardize(const plane_view& view, float targetMean, float targetDeviation
     const auto [deviation, mean] = mean_stddev(view);
     const float d = static_cast<float>(deviation), m = static_cast<float>(mean);
     // A constant plane has no spread to scale: it becomes the target mean.
-    if (d == 0.0f) {
+    // Its computed deviation is rounding left over from the mean, not
+    // always 0; a spread below the float spacing at the mean is that.
+    const float magnitude = std::fabs(m);
+    const double resolution = static_cast<double>(std::nextafter(magnitude, INFINITY) - magnitude);
+    if (deviation < resolution) {
         fill(view, targetMean);
         return;
     }
