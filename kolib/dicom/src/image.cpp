@@ -274,12 +274,14 @@ void Image::BindToPixelData()
         }
     }
 
+    // The spacing's first value is between rows (vertical), the second
+    // between columns (horizontal); one value serves both.
     double dpiX = 1.0, dpiY = 1.0;
     const uint32_t spacingTag =
         dataset.FindElement(tags::ImagerPixelSpacing) ? tags::ImagerPixelSpacing : tags::PixelSpacing;
-    if (Resolution(attributes::TextAt(dataset, spacingTag, 0), dpiX)) {
-        dpiY = dpiX;
-        Resolution(attributes::TextAt(dataset, spacingTag, 1), dpiY);
+    if (Resolution(attributes::TextAt(dataset, spacingTag, 0), dpiY)) {
+        dpiX = dpiY;
+        Resolution(attributes::TextAt(dataset, spacingTag, 1), dpiX);
     }
 
     m_width = width;

@@ -176,11 +176,13 @@ void Image::PrepareNewPixelData()
     } else {
         const bool planar = (stored & 0xF00000) == pf::kPlanar || (syntax && syntax->compression == Rle);
         WriteUnsigned(dataset, tags::PlanarConfiguration, vr::US, planar ? 1 : 0);
-        attributes::Remove(dataset, tags::PixelRepresentation);
+        // Type 1 for every image: colour samples are unsigned.
+        WriteUnsigned(dataset, tags::PixelRepresentation, vr::US, 0);
     }
+    // Row spacing (vertical) first, column spacing (horizontal) second.
     const std::string spacingX = ShortestDecimal(25.4 / m_dpiX);
     const std::string spacingY = ShortestDecimal(25.4 / m_dpiY);
-    attributes::WriteTexts(dataset, tags::ImagerPixelSpacing, vr::DS, {spacingX, spacingY});
+    attributes::WriteTexts(dataset, tags::ImagerPixelSpacing, vr::DS, {spacingY, spacingX});
     const size_t fragments = m_pixels->Value().values<ko::dicom::fragment>().size();
     if (fragments > 1)
         WriteText(dataset, tags::NumberOfFrames, vr::IS, std::to_string(fragments));

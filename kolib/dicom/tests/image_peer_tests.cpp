@@ -320,4 +320,90 @@ TEST(ImagePeers, ReencodedPixelDataDecodeInDcmtkAndGdcm)
     }
 }
 
+// A new colour image made by CreateImage over the pydicom fixture's
+// dataset, stored in each syntax, passes dciodvfy as the fixture did (Pixel
+// Representation is Type 1 for colour too) and reads back with its pixels.
+TEST(ImagePeers, NewColourImagesPassDciodvfyInEverySyntax)
+{
+    REQUIRE_FIXTURES(fixtures);
+    QM_REQUIRE_PEER(HaveTool("dciodvfy"), "dciodvfy (dicom3tools)");
+    const fs::path input = fixtures.dir / "image_rgb.dcm";
+    const std::set<std::string> inputErrors = qm::test::VerifierErrors(input);
+    const Ko::Bitmap pixels = ImageOfFile(input).GetFrame(0);
+    ASSERT_TRUE(pixels.Get());
+    for (const Target& target : kTargets) {
+        SCOPED_TRACE(target.name);
+        const Dataset dataset{Ko::Path(input.string())};
+        Image image;
+        ASSERT_EQ(dataset->CreateImage(static_cast<INT>(pixels.GetWidth()), static_cast<INT>(pixels.GetHeight()),
+                                       Ko::Rgb24, 96, 96, image.ReleaseAndGetAddressOf()),
+                  S_OK);
+        ASSERT_TRUE(image.SetFrame(0, pixels));
+        ASSERT_EQ(image->SetTransferSyntax(Ko::String(target.uid).Get()), S_OK) << image_test::LastError().detail;
+        const fs::path ours = fixtures.dir / "ours" / (std::string("new_rgb.") + target.name + ".dcm");
+        fs::create_directories(ours.parent_path());
+        ASSERT_EQ(Ko_WriteDicomFile(dataset.Get(), Ko::Path(ours.string()).Get()), S_OK);
+        const Ran dumped = Shell("dcmdump +P 0028,0103 " + Quote(ours));
+        EXPECT_NE(dumped.output.find("(0028,0103) US 0"), std::string::npos) << dumped.output;
+        for (const std::string& error : qm::test::VerifierErrors(ours))
+            EXPECT_TRUE(inputErrors.count(error)) << "new error: " << error;
+        if (!target.lossy) {
+            const Ko::Bitmap back = ImageOfFile(ours).GetFrame(0);
+            ASSERT_TRUE(back.Get());
+            const size_t size = size_t{back.GetWidth()} * back.GetHeight() * 3;
+            EXPECT_TRUE(std::equal(back.GetPixels(), back.GetPixels() + size, pixels.GetPixels()));
+        }
+    }
+}
+
+// Spacing values are row spacing (vertical) then column spacing
+// (horizontal), as pydicom and every DICOM reader take them: read from a
+// file pydicom wrote, and written by CreateImage for pydicom to read.
+TEST(ImagePeers, PixelSpacingIsRowsThenColumnsAsPydicomHasIt)
+{
+    REQUIRE_FIXTURES(fixtures);
+    struct Case {
+        const char* keyword;
+        const char* values;  // as a Python list: row spacing, column spacing
+        double dpiX, dpiY;
+    };
+    const Case cases[] = {
+        {"PixelSpacing", "[0.1, 0.2]", 127.0, 254.0},
+        {"ImagerPixelSpacing", "[0.2, 0.1]", 254.0, 127.0},
+        {"ImagerPixelSpacing", "[0.25, 0.25]", 101.6, 101.6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.keyword) + " " + c.values);
+        const fs::path file = fixtures.dir / "ours" / "spacing.dcm";
+        fs::create_directories(file.parent_path());
+        const Ran made = Shell("/usr/bin/python3 -c \"import sys, pydicom; d = pydicom.dcmread(sys.argv[1]); d." +
+                               std::string(c.keyword) + " = " + c.values + "; d.save_as(sys.argv[2])\" " +
+                               Quote(fixtures.dir / "image_gray8.dcm") + " " + Quote(file));
+        ASSERT_EQ(made.status, 0) << made.output;
+        const Image read = ImageOfFile(file);
+        EXPECT_NEAR(read.GetDpiX(), c.dpiX, 1e-9);
+        EXPECT_NEAR(read.GetDpiY(), c.dpiY, 1e-9);
+    }
+
+    // Written: 127 dots per inch across and 254 down is 0.1 mm between rows.
+    const Dataset dataset{Ko::Path((fixtures.dir / "image_gray8.dcm").string())};
+    const Ko::Bitmap pixels = Image(dataset).GetFrame(0);
+    ASSERT_TRUE(pixels.Get());
+    Image image;
+    ASSERT_EQ(dataset->CreateImage(static_cast<INT>(pixels.GetWidth()), static_cast<INT>(pixels.GetHeight()),
+                                   Ko::Gray8, 127, 254, image.ReleaseAndGetAddressOf()),
+              S_OK);
+    ASSERT_TRUE(image.SetFrame(0, pixels));
+    const fs::path written = fixtures.dir / "ours" / "spacing_written.dcm";
+    ASSERT_EQ(Ko_WriteDicomFile(dataset.Get(), Ko::Path(written.string()).Get()), S_OK);
+    const Ran read = Shell("/usr/bin/python3 -c \"import sys, pydicom; d = pydicom.dcmread(sys.argv[1]); "
+                           "print([round(float(v), 9) for v in d.ImagerPixelSpacing], d.Rows, d.Columns)\" " + Quote(written));
+    ASSERT_EQ(read.status, 0) << read.output;
+    EXPECT_EQ(read.output, "[0.1, 0.2] " + std::to_string(pixels.GetHeight()) + " " +
+                               std::to_string(pixels.GetWidth()) + "\n");
+    const Image back = ImageOfFile(written);
+    EXPECT_NEAR(back.GetDpiX(), 127.0, 1e-9);
+    EXPECT_NEAR(back.GetDpiY(), 254.0, 1e-9);
+}
+
 }  // namespace

@@ -234,9 +234,10 @@ const EdgeCase kEdgeCases[] = {
          return d;
      },
      [](const Dataset& d) {
+         // Row spacing first: 0.1 mm between rows, 0.2 mm between columns.
          const Image image = ImageOf(d);
-         EXPECT_DOUBLE_EQ(image.GetDpiX(), 254.0);
-         EXPECT_DOUBLE_EQ(image.GetDpiY(), 127.0);
+         EXPECT_DOUBLE_EQ(image.GetDpiX(), 127.0);
+         EXPECT_DOUBLE_EQ(image.GetDpiY(), 254.0);
      }},
     {"OneSpacingValueServesBothDirections",
      [] {

@@ -127,6 +127,7 @@ TEST(ImageWriting, AlphaColourIsStoredAsTheEncoderStoresIt)
         const Image image = Created(d, 2, 1, Ko::Bgra32);
         EXPECT_EQ(Text(d, 0x00280004), "RGB");
         EXPECT_EQ(Text(d, 0x00280002), "3");
+        EXPECT_EQ(Text(d, 0x00280103), "0");  // Type 1 for colour too
         ASSERT_TRUE(image.SetFrame(0, Bitmap(2, 1, Ko::Bgra32, {10, 20, 30, 255, 40, 50, 60, 255})));
         const Image bound(d);
         ASSERT_TRUE(bound.Get()) << LastError().detail;
