@@ -164,7 +164,8 @@ task<Ko::Handle<Vu::Dicom::Dataset>> association::receive()
 task<void> association::release()
 {
     try {
-        if (accepted()) {
+        // A requester whose peer asked first answers as an acceptor does.
+        if (accepted() || state == association_release_requested) {
             Hook(*this, [&](association_callbacks& h) { h.on_before_release_read(*this); });
             if (state == association_established) {
                 // The peer's request may already be held, having come with

@@ -19,6 +19,7 @@
 
 #include "Ko/DicomQueryRetrieve.h"
 #include "Ko/Sync.h"
+#include "provider_listener.h"
 #include "service_messages.h"
 
 namespace Vu::Dicom::Services {
@@ -84,46 +85,27 @@ struct AdmissionRules {
 // contexts left open.
 std::size_t NarrowSubOperationContexts(Ko::Dicom::IAssociationData& response);
 
-class MoveListener {
+// The C-MOVE sub-operation listener: admits the current destination as
+// called AE title and storage contexts, and queues each C-STORE-RQ for the
+// run thread, answering it with the status the run thread gives.
+class MoveListener final : public ProviderListener {
 public:
-    // Runs a conversation as work of its own (false when it cannot), so that
-    // a slow writer never keeps intruders waiting unrefused.
-    using Spawn = std::function<bool(std::function<void()>)>;
     MoveListener(Ko::Handle<Ko::Dicom::Services::IServiceProvider> provider,
                  Ko::Handle<Ko::Dicom::IAssociation> own, RetrieveQueue& queue, bool peerMustBeServer, Spawn spawn);
-    MoveListener(const MoveListener&) = delete;
-    MoveListener& operator=(const MoveListener&) = delete;
 
-    // The provider's own listening socket, or a new one bound to its
-    // endpoint; service error 8 with the cause when neither can listen.
-    HRESULT Open();
-    // Accepts and screens sub-operation associations one after another
-    // until Close; each admitted one is conversed with on its own work.
-    void Serve();
     // The called AE title admitted from now on; empty admits none.
     void Admit(std::string destination);
-    // Stops Serve: the listener is closed; a running association is aborted
-    // at once, or with `abortCurrent` false left to end with the peer's
-    // release (an instance still arriving is refused).
-    void Close(bool abortCurrent);
+
+protected:
+    std::uint8_t Screen(Ko::Dicom::IAssociation& incoming) override;
+    // An instance still arriving when the listener closes is refused.
+    void Converse(Ko::Dicom::IAssociation& incoming) override;
+    void Failed() override { m_queue.PushError(false); }
 
 private:
-    // 0 when the association may go to the provider; else the A-ASSOCIATE-RJ
-    // reason (source 1) it is refused with.
-    std::uint8_t Screen(Ko::Dicom::IAssociation& incoming);
-    void Converse(Ko::Dicom::IAssociation& incoming);
-    void Forget(Ko::Dicom::IAssociation* incoming);
-    void Refuse(Ko::Dicom::IAssociation& incoming, std::uint8_t reason);
-
-    Ko::Handle<Ko::Dicom::Services::IServiceProvider> m_provider;
-    Ko::Handle<Ko::Dicom::IAssociation> m_own;
     RetrieveQueue& m_queue;
-    Ko::Handle<Ko::Net::ISocket> m_listener;
-    std::atomic<bool> m_closed{false};
-    std::mutex m_lock;  // the rules and the running association
+    std::mutex m_rulesLock;
     AdmissionRules m_rules;
-    Spawn m_spawn;
-    std::vector<Ko::Handle<Ko::Dicom::IAssociation>> m_current;  // being accepted or conversed with
 };
 
 }  // namespace Vu::Dicom::Services

@@ -49,22 +49,6 @@ bool Setting(ServiceBase& base, const char* name)
     return false;
 }
 
-std::string CallingAeTitle(Ko::Dicom::IAssociation* association)
-{
-    Ko::Dicom::IAssociationData* request = nullptr;
-    if (!association || FAILED(association->GetRequest(&request)) || !request)
-        return {};
-    Ko::Handle<Ko::Dicom::IAssociationData> held(request);
-    request->Release();
-    KoString* title = nullptr;
-    request->GetCallingAeTitle(&title);
-    const Vu::StringHolder text(title);
-    std::string value(text.View());
-    while (!value.empty() && value.back() == ' ')
-        value.pop_back();
-    return value;
-}
-
 struct Work {
     Ko::Handle<Retrieve> service;
     std::function<void()> body;
@@ -273,7 +257,7 @@ HRESULT Retrieve::SendRetrieve(Ko::Dicom::IDataset* identifier)
         bool move = false;
         std::string destination;
         MessagePtr request =
-            BuildRetrieveRequest(*ours.Get(), m_models.load(), CallingAeTitle(association), move, destination);
+            BuildRetrieveRequest(*ours.Get(), m_models.load(), CallingAeTitleOf(association), move, destination);
         m_matches = 0;
         m_moving = move;
         if (!move)

@@ -12,8 +12,13 @@ namespace Ko::Dicom::Services {
 // information of one request: Transaction UID (0008,1195) and the Referenced
 // SOP Sequence (0008,1199). The writer gets each N-EVENT-REPORT request
 // message the peer sends back, whole and uninterpreted. The report is awaited
-// on the same association for "ReportTimeout" seconds (service options or the
-// server definition; 60 when neither has it).
+// for "ReportTimeout" seconds (service options or the server definition; 60
+// when neither has it) on the same association and, when a service provider
+// is set, also on an association the peer opens to the provider's listener,
+// calling our AE title from the one we called; there only the report of the
+// transaction just requested is taken.
+struct IServiceProvider;
+
 struct IStorageCommit : IService {
     static constexpr GUID IID = {0x97537E23, 0xDBEA, 0x4D42, {0xA9, 0x9C, 0x14, 0xEF, 0x5A, 0x23, 0x44, 0x56}};
     using BaseInterface = IService;
@@ -22,6 +27,9 @@ struct IStorageCommit : IService {
     virtual HRESULT RequestCommitment(IDataset* dataset) = 0;
     // One N-EVENT-REPORT request, answered; the message goes to the caller.
     virtual HRESULT ReceiveResult(IDataset** out) = 0;
+    // Where reports on a new association are heard (the listener of
+    // IRetrieve's C-MOVE receiver); null hears them on the same one only.
+    virtual HRESULT SetServiceProvider(IServiceProvider* provider) = 0;
 
 protected:
     ~IStorageCommit() = default;

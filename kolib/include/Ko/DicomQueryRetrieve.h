@@ -45,9 +45,10 @@ protected:
     ~IQuery() = default;
 };
 
-// Implemented by the caller of a C-MOVE: where to listen for the peer's
-// sub-operation association and whether to accept it. An object that also
-// answers Ko::Net::ISocket is used as the listener itself.
+// Implemented by the caller of a C-MOVE or of a storage commitment: where to
+// listen for the association the peer opens back to us (C-MOVE
+// sub-operations, commitment reports) and whether to accept it. An object
+// that also answers Ko::Net::ISocket is used as the listener itself.
 struct IServiceProvider : IUnknown {
     static constexpr GUID IID = {0x522AF80B, 0x98E2, 0x409C, {0x90, 0x25, 0x19, 0xBA, 0x64, 0x60, 0xBF, 0xC1}};
     using BaseInterface = IUnknown;
@@ -56,8 +57,9 @@ struct IServiceProvider : IUnknown {
     virtual HRESULT GetCredentials(ICredentials** out) = 0;
     virtual HRESULT GetEndpoint(Net::IEndpoint** out) = 0;
     // Decides on the contexts left in the association's response and accepts
-    // (0) or rejects (1) it. The retrieve has already refused other called AE
-    // titles, contexts that are not storage and syntaxes it cannot read.
+    // (0) or rejects (1) it. The job has already refused other AE titles, and
+    // contexts and syntaxes it cannot take (a retrieve: all but storage; a
+    // commitment: all but the push model).
     virtual HRESULT AcceptAssociation(IAssociation* incoming) = 0;
 
 protected:

@@ -188,6 +188,11 @@ task<void> shutdown(stream_ptr s);
 // Close only (when any state flag is set).
 task<void> close(stream_ptr s);
 
+// True when bytes from the peer wait in the stream for the next read
+// (received into the chain, or held by the TLS session): a poll of the
+// socket does not see those. Call only while no receive runs.
+bool holds_input(stream& s) noexcept;
+
 // The TLS steps (used by the sequences above).
 task<void> tls_handshake(stream_ptr s);
 task<std::size_t> tls_receive(stream_ptr s, io_buffer& destination);

@@ -206,6 +206,17 @@ task<void> tls_handshake(stream_ptr s)
         t.callbacks->on_handshake_done(*s, t);
 }
 
+bool holds_input(stream& s) noexcept
+{
+    if (s.receive_chain.content_length() > 0)
+        return true;
+    ssl_state& t = s.tls;
+    if (!t.session || !t.lock)
+        return false;
+    std::lock_guard<std::mutex> guard(*t.lock);
+    return t.input.size > 0 || BIO_ctrl_pending(t.network_in) > 0 || SSL_pending(t.session) > 0;
+}
+
 task<std::size_t> tls_receive(stream_ptr s, io_buffer& destination)
 {
     ssl_state& t = s->tls;
