@@ -185,7 +185,7 @@ void StorageCommit::StopListening(bool completed) noexcept
     const KeptError kept;
     m_listener->Close(false);
     // A report association about to be released by the peer may end so.
-    if (!completed || !m_work.JoinFor(5000))
+    if (!completed || !m_work.JoinFor(2000))
         m_listener->Close(true);
     m_work.Join();
     m_listener.reset();

@@ -12,6 +12,7 @@
 
 #include "../../net/tests/net_test_helpers.h"
 #include "Ko/DicomAssociation.h"
+#include "Ko/DicomQueryRetrieve.h"
 #include "Ko/Socket.h"
 #include "identifiers.h"
 #include "kodicom/dataset.h"
@@ -282,5 +283,45 @@ inline std::unique_ptr<qm::test::PeerProcess> StartStorescp(int& port, std::vect
         },
         port);
 }
+
+// The service provider a job's listener asks: listens on 127.0.0.1:`port`
+// (TLS with the credentials when given) and accepts every context left open
+// with its first syntax, as the main program's provider does.
+class Provider final : public Ko::Object<Provider, Ko::Dicom::Services::IServiceProvider> {
+public:
+    explicit Provider(int port, Ko::ICredentials* credentials = nullptr) : m_port(port), m_credentials(credentials) {}
+    HRESULT GetCredentials(Ko::ICredentials** out) override
+    {
+        *out = m_credentials.Get();
+        if (*out)
+            (*out)->AddRef();
+        return S_OK;
+    }
+    HRESULT GetEndpoint(Ko::Net::IEndpoint** out) override
+    {
+        Ko::Net::Endpoint endpoint = Loopback(m_port);
+        *out = endpoint.Get();
+        endpoint->AddRef();
+        return S_OK;
+    }
+    HRESULT AcceptAssociation(Ko::Dicom::IAssociation* incoming) override
+    {
+        ++accepted;
+        Ko::Dicom::AssociationData response = ResponseOf(incoming);
+        for (UINT i = 0; i < response->GetPresentationContextCount(); ++i) {
+            Ko::Dicom::PresentationContext context;
+            response->GetPresentationContext(i, context.ReleaseAndGetAddressOf());
+            if (context->GetResult() == 0)
+                context->AcceptTransferSyntax(0);
+        }
+        response->SetAccepted();
+        return incoming->Accept();
+    }
+    std::atomic<int> accepted{0};
+
+private:
+    int m_port;
+    Ko::Handle<Ko::ICredentials> m_credentials;
+};
 
 }  // namespace assoc_test

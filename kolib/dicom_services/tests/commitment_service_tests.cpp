@@ -1,8 +1,12 @@
 // The storage commitment service against a provider on DCMTK's network
 // library (tests/peers/commitment_scp.cpp) on 127.0.0.1: both kinds of
-// report reach the writer whole, in the conversation's order; a report that
-// never comes ends the job at the report time-out; a failure status ends it
-// without waiting; and the job's state follows cancels and lost reports.
+// report reach the writer whole, in the conversation's order, on the same
+// association and on one the provider opens to our listener (with and
+// without role selection, with the provider releasing our association
+// first); a report nobody hears or that is not ours ends the job at the
+// report time-out; a failure status ends it without waiting; the listener
+// refuses other classes and commands; and the job's state follows cancels
+// and lost reports.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +14,7 @@
 #include <regex>
 
 #include "kodicom/vr.h"
+#include "service_messages.h"
 #include "service_test_support.h"
 
 #ifndef QM_COMMITMENT_SCP
@@ -105,6 +110,38 @@ void SetSeconds(IUnknown* service, const char* name, UINT seconds)
     Ko::PropertySet(options.Get()).SetValue(name, value);
 }
 
+// The writer holds the two reports of BothReports as they came: the first
+// commits `good` (event type 1), the second fails `bad` (event type 2).
+void ExpectBothReports(Ko::Dicom::Services::IDataWriter* reports, const std::string& good, const std::string& bad)
+{
+    Ko::Handle<Ko::Dicom::Services::IDataReader> written = assoc_test::As<Ko::Dicom::Services::IDataReader>(reports);
+    Ko::Handle<Ko::Dicom::IDataset> first;
+    ASSERT_EQ(written->Read(first.ReleaseAndGetAddressOf()), S_OK);
+    // The event request as it came: command elements and event information.
+    EXPECT_EQ(assoc_test::Us(first.Get(), 0x00000100), 0x0100);
+    EXPECT_EQ(assoc_test::Us(first.Get(), 0x00001002), 1);
+    EXPECT_EQ(TextIn(first.Get(), 0x00000002), "1.2.840.10008.1.20.1");
+    EXPECT_EQ(TextIn(first.Get(), 0x00001000), "1.2.840.10008.1.20.1.1");
+    EXPECT_EQ(TextIn(first.Get(), 0x00081195), "1.2.826.0.1.3680043.10.1234.5.1");
+    EXPECT_EQ(Instances(first.Get(), 0x00081199), std::vector<std::string>{good});
+    EXPECT_TRUE(Instances(first.Get(), 0x00081198).empty());
+    Ko::Handle<Ko::Dicom::IDataset> second;
+    ASSERT_EQ(written->Read(second.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(assoc_test::Us(second.Get(), 0x00001002), 2);
+    EXPECT_EQ(TextIn(second.Get(), 0x00081195), "1.2.826.0.1.3680043.10.1234.5.2");
+    EXPECT_EQ(Instances(second.Get(), 0x00081199), std::vector<std::string>{good});
+    EXPECT_EQ(Instances(second.Get(), 0x00081198), std::vector<std::string>{bad + ":" + std::to_string(0x0110)});
+    Ko::Handle<Ko::Dicom::IDataset> none;
+    EXPECT_EQ(written->Read(none.ReleaseAndGetAddressOf()), 1);
+}
+
+// Two requests: one that the provider commits, one with a failing instance.
+Ko::Handle<Ko::Dicom::Services::IDataReader> BothReports(const std::string& good, const std::string& bad)
+{
+    return ReaderOf({CommitmentRequest("1.2.826.0.1.3680043.10.1234.5.1", {good}),
+                     CommitmentRequest("1.2.826.0.1.3680043.10.1234.5.2", {good, bad})});
+}
+
 class StorageCommitService : public ::testing::Test {
 protected:
     void SetUp() override
@@ -133,9 +170,7 @@ TEST_F(StorageCommitService, BothKindsOfReportReachTheWriterWholeInTurn)
     ASSERT_TRUE(commit.Get());
     const std::string good = "1.2.826.0.1.3680043.10.1234.99.1";
     const std::string bad = "1.2.826.0.1.3680043.10.1234.99.666";
-    Ko::Handle<Ko::Dicom::Services::IDataReader> reader =
-        ReaderOf({CommitmentRequest("1.2.826.0.1.3680043.10.1234.5.1", {good}),
-                  CommitmentRequest("1.2.826.0.1.3680043.10.1234.5.2", {good, bad})});
+    Ko::Handle<Ko::Dicom::Services::IDataReader> reader = BothReports(good, bad);
     Ko::Handle<Ko::Dicom::Services::IDataWriter> reports;
     ASSERT_EQ(Ko_CreateDicomDataWriter(nullptr, reports.ReleaseAndGetAddressOf()), S_OK);
     commit->SetReader(reader.Get());
@@ -143,25 +178,7 @@ TEST_F(StorageCommitService, BothKindsOfReportReachTheWriterWholeInTurn)
     EXPECT_EQ(commit->Run(), S_OK);
     EXPECT_EQ(commit->GetState(), Ko::JobCompleted);
 
-    Ko::Handle<Ko::Dicom::Services::IDataReader> written = assoc_test::As<Ko::Dicom::Services::IDataReader>(reports.Get());
-    Ko::Handle<Ko::Dicom::IDataset> first;
-    ASSERT_EQ(written->Read(first.ReleaseAndGetAddressOf()), S_OK);
-    // The event request as it came: command elements and event information.
-    EXPECT_EQ(assoc_test::Us(first.Get(), 0x00000100), 0x0100);
-    EXPECT_EQ(assoc_test::Us(first.Get(), 0x00001002), 1);
-    EXPECT_EQ(TextIn(first.Get(), 0x00000002), "1.2.840.10008.1.20.1");
-    EXPECT_EQ(TextIn(first.Get(), 0x00001000), "1.2.840.10008.1.20.1.1");
-    EXPECT_EQ(TextIn(first.Get(), 0x00081195), "1.2.826.0.1.3680043.10.1234.5.1");
-    EXPECT_EQ(Instances(first.Get(), 0x00081199), std::vector<std::string>{good});
-    EXPECT_TRUE(Instances(first.Get(), 0x00081198).empty());
-    Ko::Handle<Ko::Dicom::IDataset> second;
-    ASSERT_EQ(written->Read(second.ReleaseAndGetAddressOf()), S_OK);
-    EXPECT_EQ(assoc_test::Us(second.Get(), 0x00001002), 2);
-    EXPECT_EQ(TextIn(second.Get(), 0x00081195), "1.2.826.0.1.3680043.10.1234.5.2");
-    EXPECT_EQ(Instances(second.Get(), 0x00081199), std::vector<std::string>{good});
-    EXPECT_EQ(Instances(second.Get(), 0x00081198), std::vector<std::string>{bad + ":" + std::to_string(0x0110)});
-    Ko::Handle<Ko::Dicom::IDataset> none;
-    EXPECT_EQ(written->Read(none.ReleaseAndGetAddressOf()), 1);
+    ExpectBothReports(reports.Get(), good, bad);
 
     // Each request, its response, the report and its answer, strictly in turn;
     // the answer names the report's message ID with status 0.
@@ -346,6 +363,228 @@ TEST_F(StorageCommitService, ALostReportOrACancelBeforeTheRunShowInTheState)
     Ko::Handle<Ko::Dicom::Services::IService> readerless = Over(qm::test::FreeLoopbackPort());
     EXPECT_EQ(readerless->Run(), E_INVALIDARG);
     EXPECT_EQ(readerless->GetState(), Ko::JobNotStarted);
+}
+
+// The provider reports on an association it opens to our listener, calling
+// our AE title from the one we called; both reports reach the writer whole,
+// with and without role selection, and when the provider first asks to
+// release our association (answered, and the next request associates again).
+TEST_F(StorageCommitService, ReportsOnANewAssociationReachTheWriterWhole)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        const char* role;
+        bool releaseFirst;
+    };
+    const Case cases[] = {
+        {"default roles", {}, "default", false},
+        {"role selection", {"--roles"}, "scp", false},
+        {"released first", {"--release-first"}, "default", true},
+        {"role selection, released first", {"--roles", "--release-first"}, "scp", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int ours = qm::test::FreeLoopbackPort();
+        std::vector<std::string> options{"--fail", ".666", "--report-to", std::to_string(ours)};
+        options.insert(options.end(), c.options.begin(), c.options.end());
+        int port = 0;
+        auto peer = StartProvider(port, options);
+        ASSERT_TRUE(peer);
+        Ko::Handle<Ko::Dicom::Services::IService> commit = Over(port);
+        ASSERT_TRUE(commit.Get());
+        SetSeconds(commit.Get(), "ReportTimeout", 20);
+        Ko::Handle<assoc_test::Provider> provider = Adopted(new assoc_test::Provider(ours));
+        ASSERT_EQ(assoc_test::As<IStorageCommit>(commit.Get())->SetServiceProvider(provider.Get()), S_OK);
+        const std::string good = "1.2.826.0.1.3680043.10.1234.99.1";
+        const std::string bad = "1.2.826.0.1.3680043.10.1234.99.666";
+        Ko::Handle<Ko::Dicom::Services::IDataWriter> reports;
+        ASSERT_EQ(Ko_CreateDicomDataWriter(nullptr, reports.ReleaseAndGetAddressOf()), S_OK);
+        commit->SetReader(BothReports(good, bad).Get());
+        commit->SetWriter(reports.Get());
+        EXPECT_EQ(commit->Run(), S_OK);
+        EXPECT_EQ(commit->GetState(), Ko::JobCompleted);
+        ExpectBothReports(reports.Get(), good, bad);
+        EXPECT_EQ(provider->accepted.load(), 2);
+
+        const std::string end = c.releaseFirst ? "" : "release\n";
+        ASSERT_TRUE(peer->Expect(c.releaseFirst ? "(?:report released ok\n[^]*){2}" : "\nrelease\n"));
+        const std::string log = peer->Output();
+        const std::string first = c.releaseFirst ? "released first ok\n" : "";
+        const std::string turn = "associated\nN-ACTION-RQ id \\d+ .* transaction 1\\.2\\.826\\.0\\.1\\.3680043\\.10\\.1234\\.5\\.1\n"
+                                 "N-ACTION-RSP status 0\n" + first +
+                                 "report association accepted role " + c.role + "\nreport N-EVENT-REPORT-RQ id (\\d+) type 1\n"
+                                 "report N-EVENT-REPORT-RSP to \\1 status 0\nreport released ok\n" +
+                                 (c.releaseFirst ? "associated\n" : "") +
+                                 "N-ACTION-RQ id \\d+ .* transaction 1\\.2\\.826\\.0\\.1\\.3680043\\.10\\.1234\\.5\\.2\n"
+                                 "N-ACTION-RSP status 0\n" + first +
+                                 "report association accepted role " + c.role + "\nreport N-EVENT-REPORT-RQ id (\\d+) type 2\n"
+                                 "report N-EVENT-REPORT-RSP to \\2 status 0\nreport released ok\n" + end;
+        EXPECT_TRUE(std::regex_search(log, std::regex(turn))) << log;
+    }
+}
+
+// A report on a new association that the job does not hear, or that is not
+// its own, leaves it waiting until the report time-out: no listener where
+// the provider calls, a wrong transaction (answered as a processing failure),
+// a calling AE title other than the one we called (the association is
+// rejected, calling AE title not recognised).
+TEST_F(StorageCommitService, AReportOnANewAssociationThatIsNotOursEndsAtTheReportTimeout)
+{
+    struct Case {
+        const char* name;
+        bool listening;
+        std::vector<std::string> options;
+        const char* peerSays;
+    };
+    const Case cases[] = {
+        {"nobody listens", false, {}, "report association failed"},
+        {"wrong transaction", true, {"--report-transaction", "1.2.826.0.1.3680043.10.1234.5.99"},
+         "report N-EVENT-REPORT-RSP to \\d+ status 272"},
+        {"wrong calling AE title", true, {"--report-calling", "INTRUDER"}, "report association rejected reason 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int ours = qm::test::FreeLoopbackPort();
+        std::vector<std::string> options{"--report-to", std::to_string(ours)};
+        options.insert(options.end(), c.options.begin(), c.options.end());
+        int port = 0;
+        auto peer = StartProvider(port, options);
+        ASSERT_TRUE(peer);
+        Ko::Handle<Ko::Dicom::Services::IService> commit = Over(port);
+        ASSERT_TRUE(commit.Get());
+        SetSeconds(commit.Get(), "ReportTimeout", 2);
+        Ko::Handle<assoc_test::Provider> provider = Adopted(new assoc_test::Provider(ours));
+        if (c.listening)
+            assoc_test::As<IStorageCommit>(commit.Get())->SetServiceProvider(provider.Get());
+        Ko::Handle<Ko::Dicom::Services::IDataWriter> reports;
+        ASSERT_EQ(Ko_CreateDicomDataWriter(nullptr, reports.ReleaseAndGetAddressOf()), S_OK);
+        commit->SetReader(
+            ReaderOf({CommitmentRequest("1.2.826.0.1.3680043.10.1234.5.9", {"1.2.826.0.1.3680043.10.1234.99.9"})}).Get());
+        commit->SetWriter(reports.Get());
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_TRUE(FAILED(commit->Run()));
+        const auto waited = std::chrono::steady_clock::now() - started;
+        EXPECT_EQ(commit->GetState(), Ko::JobFailed);
+        Ko::Error error;
+        ASSERT_TRUE(error.Get());
+        KoString* message = nullptr;
+        ASSERT_EQ(error->GetMessage(&message), S_OK);
+        EXPECT_EQ(ko_net_test::TextOf(message), "result not received");
+        EXPECT_GE(waited, std::chrono::milliseconds(1900));
+        EXPECT_LT(waited, std::chrono::seconds(10));
+        EXPECT_TRUE(peer->Expect(c.peerSays)) << peer->Output();
+        Ko::Handle<Ko::Dicom::IDataset> none;
+        EXPECT_EQ(assoc_test::As<Ko::Dicom::Services::IDataReader>(reports.Get())->Read(none.ReleaseAndGetAddressOf()), 1);
+        EXPECT_EQ(provider->accepted.load(), c.name == std::string("wrong transaction") ? 1 : 0);
+    }
+}
+
+// An N-EVENT-REPORT request from a reporting peer of our own making.
+Ko::Handle<Vu::Dicom::Dataset> EventReport(const std::string& transaction)
+{
+    Ko::Handle<Vu::Dicom::Dataset> report = Vu::Dicom::Dataset::Create();
+    assoc_test::PutText(*report.Get(), 0x00000002, ko::dicom::vr::UI, "1.2.840.10008.1.20.1");
+    assoc_test::PutUs(*report.Get(), 0x00000100, 0x0100);
+    assoc_test::PutUs(*report.Get(), 0x00000800, 0x0000);
+    assoc_test::PutText(*report.Get(), 0x00001000, ko::dicom::vr::UI, "1.2.840.10008.1.20.1.1");
+    assoc_test::PutUs(*report.Get(), 0x00001002, 1);
+    assoc_test::PutText(*report.Get(), 0x00081195, ko::dicom::vr::UI, transaction);
+    return report;
+}
+
+// The status our listener answers a message with.
+int Answered(Ko::Dicom::IAssociation* association, Vu::Dicom::Dataset& message)
+{
+    if (association->Send(static_cast<Ko::Dicom::IDataset*>(&message)) != S_OK)
+        return -3;
+    Ko::Handle<Ko::Dicom::IDataset> answer;
+    if (const HRESULT got = association->Receive(answer.ReleaseAndGetAddressOf()); got != S_OK) {
+        Ko::Error error;
+        KoString* text = nullptr;
+        if (error.Get())
+            error->GetMessage(&text);
+        ADD_FAILURE() << "no answer: " << std::hex << got << " " << (text ? ko_net_test::TextOf(text) : "");
+        return -4;
+    }
+    return assoc_test::Us(answer.Get(), 0x00000900);
+}
+
+// What the listener admits, seen from a reporting peer of our own library
+// while the job waits: another called AE title is rejected (reason 7); of
+// the proposed contexts only the push model is accepted, with the reporting
+// role asked for; a command other than the report, and a report of another
+// transaction, are answered with failures and not taken; the right report
+// is answered with success and ends the wait, and the peer's release is
+// answered.
+TEST_F(StorageCommitService, TheListenerTakesOnlyTheAwaitedReport)
+{
+    int port = 0;
+    auto peer = StartProvider(port, {"--no-report"});
+    ASSERT_TRUE(peer);
+    Ko::Handle<Ko::Dicom::Services::IService> commit = Over(port);
+    ASSERT_TRUE(commit.Get());
+    SetSeconds(commit.Get(), "ReportTimeout", 30);
+    const int ours = qm::test::FreeLoopbackPort();
+    Ko::Handle<assoc_test::Provider> provider = Adopted(new assoc_test::Provider(ours));
+    assoc_test::As<IStorageCommit>(commit.Get())->SetServiceProvider(provider.Get());
+    const std::string transaction = "1.2.826.0.1.3680043.10.1234.5.11";
+    Ko::Handle<Ko::Dicom::Services::IDataWriter> reports;
+    ASSERT_EQ(Ko_CreateDicomDataWriter(nullptr, reports.ReleaseAndGetAddressOf()), S_OK);
+    commit->SetReader(ReaderOf({CommitmentRequest(transaction, {"1.2.826.0.1.3680043.10.1234.99.11"})}).Get());
+    commit->SetWriter(reports.Get());
+    std::future<HRESULT> run = std::async(std::launch::async, [&] { return commit->Run(); });
+    ASSERT_TRUE(peer->Expect("N-ACTION-RSP status 0"));
+
+    auto reporter = [&](const char* called) {
+        Ko::Dicom::Association association = assoc_test::NewAssociation(ours);
+        SetTitles(association.Get(), called, "COMMIT");
+        Ko::Dicom::AssociationData request = assoc_test::RequestOf(association.Get());
+        for (const char* abstract : {"1.2.840.10008.1.1", "1.2.840.10008.1.20.1"}) {
+            Ko::Dicom::PresentationContext context;
+            EXPECT_EQ(request->AddPresentationContext(Ko::String(abstract).Get(), context.ReleaseAndGetAddressOf()), S_OK);
+            EXPECT_EQ(context->AddTransferSyntax(Ko::String("1.2.840.10008.1.2").Get()), S_OK);
+            EXPECT_EQ(context->SetRoles(1, 1), S_OK);
+        }
+        return association;
+    };
+    Ko::Dicom::Association stranger = reporter("SOMEONE");
+    EXPECT_EQ(stranger->Request(), 1);
+    BYTE result = 0, source = 0, reason = 0;
+    EXPECT_EQ(assoc_test::ResponseOf(stranger.Get())->GetRejection(&result, &source, &reason), S_OK);
+    EXPECT_EQ(reason, 7);
+
+    Ko::Dicom::Association association = reporter("KOTEST");
+    ASSERT_EQ(association->Request(), S_OK);
+    Ko::Dicom::AssociationData response = assoc_test::ResponseOf(association.Get());
+    ASSERT_EQ(response->GetPresentationContextCount(), 2u);
+    Ko::Dicom::PresentationContext echo, commitment;
+    ASSERT_EQ(response->GetPresentationContext(0, echo.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(response->GetPresentationContext(1, commitment.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(echo->GetResult(), 3);
+    EXPECT_EQ(commitment->GetResult(), 0);
+    BYTE scu = 9, scp = 9;
+    EXPECT_EQ(commitment->GetRoles(&scu, &scp), S_OK);
+    EXPECT_EQ(scu, 0);
+    EXPECT_EQ(scp, 1);
+
+    Ko::Handle<Vu::Dicom::Dataset> information = Vu::Dicom::Dataset::Create();
+    assoc_test::PutText(*information.Get(), 0x00081195, ko::dicom::vr::UI, transaction);
+    Vu::Dicom::Services::MessagePtr action =
+        Vu::Dicom::Services::BuildNActionRequest("1.2.840.10008.1.20.1", "1.2.840.10008.1.20.1.1", information.Get());
+    EXPECT_EQ(Answered(association.Get(), *action.Get()), 0x0211);
+    EXPECT_EQ(Answered(association.Get(), *EventReport("1.2.826.0.1.3680043.10.1234.5.12").Get()), 0x0110);
+    EXPECT_EQ(run.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    EXPECT_EQ(Answered(association.Get(), *EventReport(transaction).Get()), 0x0000);
+    EXPECT_EQ(association->ReleaseAssociation(), S_OK);
+    ASSERT_EQ(run.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+    EXPECT_EQ(run.get(), S_OK);
+    EXPECT_EQ(commit->GetState(), Ko::JobCompleted);
+    Ko::Handle<Ko::Dicom::IDataset> kept;
+    ASSERT_EQ(assoc_test::As<Ko::Dicom::Services::IDataReader>(reports.Get())->Read(kept.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(TextIn(kept.Get(), 0x00081195), transaction);
+    EXPECT_EQ(assoc_test::Us(kept.Get(), 0x00001002), 1);
+    EXPECT_TRUE(peer->Expect("\nrelease\n"));
 }
 
 }  // namespace

@@ -20,41 +20,7 @@ using namespace qr_test;
 namespace vr = ko::dicom::vr;
 using namespace Ko::Dicom::Services::QueryRetrieveModel;
 
-// Accepts every context left open with its first syntax.
-class Provider final : public Ko::Object<Provider, Ko::Dicom::Services::IServiceProvider> {
-public:
-    explicit Provider(int port, Ko::ICredentials* credentials = nullptr) : m_port(port), m_credentials(credentials) {}
-    HRESULT GetCredentials(Ko::ICredentials** out) override
-    {
-        *out = m_credentials.Get();
-        if (*out)
-            (*out)->AddRef();
-        return S_OK;
-    }
-    HRESULT GetEndpoint(Ko::Net::IEndpoint** out) override
-    {
-        Ko::Net::Endpoint endpoint = assoc_test::Loopback(m_port);
-        *out = endpoint.Get();
-        endpoint->AddRef();
-        return S_OK;
-    }
-    HRESULT AcceptAssociation(Ko::Dicom::IAssociation* incoming) override
-    {
-        Ko::Dicom::AssociationData response = assoc_test::ResponseOf(incoming);
-        for (UINT i = 0; i < response->GetPresentationContextCount(); ++i) {
-            Ko::Dicom::PresentationContext context;
-            response->GetPresentationContext(i, context.ReleaseAndGetAddressOf());
-            if (context->GetResult() == 0)
-                context->AcceptTransferSyntax(0);
-        }
-        response->SetAccepted();
-        return incoming->Accept();
-    }
-
-private:
-    int m_port;
-    Ko::Handle<Ko::ICredentials> m_credentials;
-};
+using assoc_test::Provider;
 
 struct Kind {
     const char* name;

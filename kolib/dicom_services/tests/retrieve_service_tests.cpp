@@ -24,41 +24,7 @@ using Ko::Dicom::Services::QueryRetrieveModel::StudyRootGet;
 using Ko::Dicom::Services::QueryRetrieveModel::StudyRootMove;
 namespace vr = ko::dicom::vr;
 
-// Accepts every context left open with its first syntax, as the main
-// program's provider does.
-class Provider final : public Ko::Object<Provider, Ko::Dicom::Services::IServiceProvider> {
-public:
-    explicit Provider(int port) : m_port(port) {}
-    HRESULT GetCredentials(Ko::ICredentials** out) override
-    {
-        *out = nullptr;
-        return S_OK;
-    }
-    HRESULT GetEndpoint(Ko::Net::IEndpoint** out) override
-    {
-        Ko::Net::Endpoint endpoint = assoc_test::Loopback(m_port);
-        *out = endpoint.Get();
-        endpoint->AddRef();
-        return S_OK;
-    }
-    HRESULT AcceptAssociation(Ko::Dicom::IAssociation* incoming) override
-    {
-        ++accepted;
-        Ko::Dicom::AssociationData response = assoc_test::ResponseOf(incoming);
-        for (UINT i = 0; i < response->GetPresentationContextCount(); ++i) {
-            Ko::Dicom::PresentationContext context;
-            response->GetPresentationContext(i, context.ReleaseAndGetAddressOf());
-            if (context->GetResult() == 0)
-                context->AcceptTransferSyntax(0);
-        }
-        response->SetAccepted();
-        return incoming->Accept();
-    }
-    std::atomic<int> accepted{0};
-
-private:
-    int m_port;
-};
+using assoc_test::Provider;
 
 class Events final : public Ko::Object<Events, Ko::Dicom::Services::IRetrieveEvents> {
 public:

@@ -1,11 +1,19 @@
 // A storage commitment provider for the tests, on DCMTK's network library:
-// it accepts the push model on one association, answers each N-ACTION and,
-// on the same association, reports the result with an N-EVENT-REPORT, event
-// type 1 when every instance is committed, 2 with a Failed SOP Sequence when
-// an instance UID holds the failing text. Every message it sees or sends is
-// printed as one line, so a test can check the order of the conversation.
+// it accepts the push model on one association, answers each N-ACTION and
+// reports the result with an N-EVENT-REPORT, event type 1 when every
+// instance is committed, 2 with a Failed SOP Sequence when an instance UID
+// holds the failing text. It reports on the same association, or with
+// --report-to on a new one it opens to 127.0.0.1:PORT (calling from the AE
+// title it was called by unless --report-calling names another, with the
+// push model's role selection when --roles is given, with another
+// transaction when --report-transaction names one); with --release-first it
+// asks to release the first association before it reports and then takes
+// the next one. Every message it sees or sends is printed as one line, so a
+// test can check the order of the conversation.
 //
 //   commitment_scp PORT [--no-report] [--action-status HEX] [--fail TEXT]
+//                  [--report-to PORT [--report-calling AE] [--report-transaction UID]
+//                   [--roles] [--release-first]]
 #include "dcmtk/config/osconfig.h"
 
 #include <cstdio>
@@ -27,7 +35,15 @@ struct Options {
     bool report = true;
     unsigned actionStatus = 0;
     std::string failing;
+    int reportPort = 0;
+    std::string reportCalling;
+    std::string reportTransaction;
+    bool roles = false;
+    bool releaseFirst = false;
 };
+
+// How a conversation on an association ended.
+enum class Ended { Released, ReleasedFirst, Failed };
 
 void Say(const std::string& line)
 {
@@ -46,7 +62,9 @@ std::string Text(DcmItem& item, const DcmTagKey& tag)
 // committed and failed ones.
 Uint16 BuildResult(DcmDataset& request, const Options& options, DcmDataset& event)
 {
-    event.putAndInsertString(DCM_TransactionUID, Text(request, DCM_TransactionUID).c_str());
+    event.putAndInsertString(DCM_TransactionUID, options.reportTransaction.empty()
+                                                     ? Text(request, DCM_TransactionUID).c_str()
+                                                     : options.reportTransaction.c_str());
     bool failed = false;
     for (unsigned long i = 0;; ++i) {
         DcmItem* item = nullptr;
@@ -69,7 +87,86 @@ Uint16 BuildResult(DcmDataset& request, const Options& options, DcmDataset& even
     return failed ? 2 : 1;
 }
 
-bool Converse(T_ASC_Association* association, const Options& options)
+// The report and its answer on an association; `prefix` names which one.
+bool SendReport(T_ASC_Association* association, T_ASC_PresentationContextID context, Uint16 eventType,
+                DcmDataset& event, const std::string& prefix)
+{
+    T_DIMSE_Message report;
+    std::memset(&report, 0, sizeof report);
+    report.CommandField = DIMSE_N_EVENT_REPORT_RQ;
+    T_DIMSE_N_EventReportRQ& request = report.msg.NEventReportRQ;
+    request.MessageID = association->nextMsgID++;
+    OFStandard::strlcpy(request.AffectedSOPClassUID, UID_StorageCommitmentPushModelSOPClass,
+                        sizeof request.AffectedSOPClassUID);
+    OFStandard::strlcpy(request.AffectedSOPInstanceUID, UID_StorageCommitmentPushModelSOPInstance,
+                        sizeof request.AffectedSOPInstanceUID);
+    request.EventTypeID = eventType;
+    request.DataSetType = DIMSE_DATASET_PRESENT;
+    if (DIMSE_sendMessageUsingMemoryData(association, context, &report, nullptr, &event, nullptr, nullptr).bad()) {
+        Say(prefix + "N-EVENT-REPORT-RQ not sent");
+        return false;
+    }
+    Say(prefix + "N-EVENT-REPORT-RQ id " + std::to_string(request.MessageID) + " type " + std::to_string(eventType));
+    T_DIMSE_Message reply;
+    T_ASC_PresentationContextID replied = 0;
+    if (DIMSE_receiveCommand(association, DIMSE_BLOCKING, 0, &replied, &reply, nullptr).bad() ||
+        reply.CommandField != DIMSE_N_EVENT_REPORT_RSP) {
+        Say(prefix + "no N-EVENT-REPORT-RSP");
+        return false;
+    }
+    Say(prefix + "N-EVENT-REPORT-RSP to " + std::to_string(reply.msg.NEventReportRSP.MessageIDBeingRespondedTo) +
+        " status " + std::to_string(reply.msg.NEventReportRSP.DimseStatus));
+    return true;
+}
+
+// Opens an association back to the job's listener and reports there.
+void ReportOnNewAssociation(T_ASC_Network* network, T_ASC_Association* first, const Options& options,
+                            Uint16 eventType, DcmDataset& event)
+{
+    DIC_AE ourTitle;
+    DIC_AE theirTitle;
+    ASC_getAPTitles(first->params, theirTitle, sizeof theirTitle, ourTitle, sizeof ourTitle, nullptr, 0);
+    const std::string calling = options.reportCalling.empty() ? std::string(ourTitle) : options.reportCalling;
+    T_ASC_Parameters* params = nullptr;
+    ASC_createAssociationParameters(&params, ASC_DEFAULTMAXPDU);
+    ASC_setAPTitles(params, calling.c_str(), theirTitle, nullptr);
+    const std::string address = "127.0.0.1:" + std::to_string(options.reportPort);
+    ASC_setPresentationAddresses(params, "localhost", address.c_str());
+    const char* syntaxes[] = {UID_LittleEndianExplicitTransferSyntax, UID_LittleEndianImplicitTransferSyntax};
+    ASC_addPresentationContext(params, 1, UID_StorageCommitmentPushModelSOPClass, syntaxes, 2,
+                               options.roles ? ASC_SC_ROLE_SCP : ASC_SC_ROLE_DEFAULT);
+    T_ASC_Association* association = nullptr;
+    const OFCondition requested = ASC_requestAssociation(network, params, &association);
+    if (requested.bad()) {
+        T_ASC_RejectParameters rejection;
+        if (requested == DUL_ASSOCIATIONREJECTED && ASC_getRejectParameters(params, &rejection).good())
+            Say("report association rejected reason " + std::to_string(rejection.reason & 0xFF));
+        else
+            Say(std::string("report association failed ") + requested.text());
+        if (association)
+            ASC_destroyAssociation(&association);
+        else
+            ASC_destroyAssociationParameters(&params);
+        return;
+    }
+    const T_ASC_PresentationContextID context =
+        ASC_findAcceptedPresentationContextID(association, UID_StorageCommitmentPushModelSOPClass);
+    T_ASC_PresentationContext accepted;
+    std::string role = "default";
+    if (context != 0 && ASC_findAcceptedPresentationContext(association->params, context, &accepted).good())
+        role = accepted.acceptedRole == ASC_SC_ROLE_SCP ? "scp" : accepted.acceptedRole == ASC_SC_ROLE_SCU ? "scu" : "default";
+    Say("report association accepted role " + role);
+    if (context == 0 || !SendReport(association, context, eventType, event, "report ")) {
+        ASC_abortAssociation(association);
+        ASC_destroyAssociation(&association);
+        return;
+    }
+    const OFCondition released = ASC_releaseAssociation(association);
+    Say(std::string("report released ") + (released.good() ? "ok" : released.text()));
+    ASC_destroyAssociation(&association);
+}
+
+Ended Converse(T_ASC_Network* network, T_ASC_Association* association, const Options& options)
 {
     for (;;) {
         T_ASC_PresentationContextID context = 0;
@@ -78,15 +175,15 @@ bool Converse(T_ASC_Association* association, const Options& options)
         if (got == DUL_PEERREQUESTEDRELEASE) {
             Say("release");
             ASC_acknowledgeRelease(association);
-            return true;
+            return Ended::Released;
         }
         if (got.bad()) {
             Say(std::string("ended ") + got.text());
-            return false;
+            return Ended::Failed;
         }
         if (message.CommandField != DIMSE_N_ACTION_RQ) {
             Say("unexpected command " + std::to_string(message.CommandField));
-            return false;
+            return Ended::Failed;
         }
         const T_DIMSE_N_ActionRQ& action = message.msg.NActionRQ;
         DcmDataset* information = nullptr;
@@ -94,7 +191,7 @@ bool Converse(T_ASC_Association* association, const Options& options)
             DIMSE_receiveDataSetInMemory(association, DIMSE_BLOCKING, 0, &context, &information, nullptr, nullptr)
                 .bad()) {
             Say("no action information");
-            return false;
+            return Ended::Failed;
         }
         Say("N-ACTION-RQ id " + std::to_string(action.MessageID) + " class " + action.RequestedSOPClassUID +
             " instance " + action.RequestedSOPInstanceUID + " type " + std::to_string(action.ActionTypeID) +
@@ -115,7 +212,7 @@ bool Converse(T_ASC_Association* association, const Options& options)
         if (DIMSE_sendMessageUsingMemoryData(association, context, &answer, nullptr, nullptr, nullptr, nullptr).bad()) {
             delete information;
             Say("N-ACTION-RSP not sent");
-            return false;
+            return Ended::Failed;
         }
         Say("N-ACTION-RSP status " + std::to_string(options.actionStatus));
         if (!options.report || options.actionStatus != 0 || !information) {
@@ -126,34 +223,41 @@ bool Converse(T_ASC_Association* association, const Options& options)
         DcmDataset event;
         const Uint16 eventType = BuildResult(*information, options, event);
         delete information;
-        T_DIMSE_Message report;
-        std::memset(&report, 0, sizeof report);
-        report.CommandField = DIMSE_N_EVENT_REPORT_RQ;
-        T_DIMSE_N_EventReportRQ& request = report.msg.NEventReportRQ;
-        request.MessageID = association->nextMsgID++;
-        OFStandard::strlcpy(request.AffectedSOPClassUID, UID_StorageCommitmentPushModelSOPClass,
-                            sizeof request.AffectedSOPClassUID);
-        OFStandard::strlcpy(request.AffectedSOPInstanceUID, UID_StorageCommitmentPushModelSOPInstance,
-                            sizeof request.AffectedSOPInstanceUID);
-        request.EventTypeID = eventType;
-        request.DataSetType = DIMSE_DATASET_PRESENT;
-        if (DIMSE_sendMessageUsingMemoryData(association, context, &report, nullptr, &event, nullptr, nullptr).bad()) {
-            Say("N-EVENT-REPORT-RQ not sent");
-            return false;
+        if (options.reportPort == 0) {
+            if (!SendReport(association, context, eventType, event, ""))
+                return Ended::Failed;
+            continue;
         }
-        Say("N-EVENT-REPORT-RQ id " + std::to_string(request.MessageID) + " type " + std::to_string(eventType));
-        T_DIMSE_Message reply;
-        if (DIMSE_receiveCommand(association, DIMSE_BLOCKING, 0, &context, &reply, nullptr).bad() ||
-            reply.CommandField != DIMSE_N_EVENT_REPORT_RSP) {
-            Say("no N-EVENT-REPORT-RSP");
-            return false;
+        if (options.releaseFirst) {
+            const OFCondition released = ASC_releaseAssociation(association);
+            Say(std::string("released first ") + (released.good() ? "ok" : released.text()));
+            ReportOnNewAssociation(network, association, options, eventType, event);
+            return released.good() ? Ended::ReleasedFirst : Ended::Failed;
         }
-        Say("N-EVENT-REPORT-RSP to " + std::to_string(reply.msg.NEventReportRSP.MessageIDBeingRespondedTo) + " status " +
-            std::to_string(reply.msg.NEventReportRSP.DimseStatus));
+        ReportOnNewAssociation(network, association, options, eventType, event);
     }
 }
 
 }  // namespace
+
+// The next association for the conversation; null after ten that failed.
+T_ASC_Association* NextAssociation(T_ASC_Network* network)
+{
+    // A caller that only looks whether the port is open connects and goes:
+    // the next connection is the conversation.
+    const char* abstracts[] = {UID_StorageCommitmentPushModelSOPClass};
+    const char* syntaxes[] = {UID_LittleEndianExplicitTransferSyntax, UID_LittleEndianImplicitTransferSyntax};
+    for (int attempt = 0; attempt <= 10; ++attempt) {
+        T_ASC_Association* association = nullptr;
+        if (ASC_receiveAssociation(network, &association, ASC_DEFAULTMAXPDU).good() &&
+            ASC_acceptContextsWithPreferredTransferSyntaxes(association->params, abstracts, 1, syntaxes, 2).good() &&
+            ASC_acknowledgeAssociation(association).good())
+            return association;
+        ASC_dropAssociation(association);
+        ASC_destroyAssociation(&association);
+    }
+    return nullptr;
+}
 
 int main(int argc, char** argv)
 {
@@ -166,40 +270,45 @@ int main(int argc, char** argv)
             options.actionStatus = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 16));
         else if (a == "--fail" && i + 1 < argc)
             options.failing = argv[++i];
+        else if (a == "--report-to" && i + 1 < argc)
+            options.reportPort = std::atoi(argv[++i]);
+        else if (a == "--report-calling" && i + 1 < argc)
+            options.reportCalling = argv[++i];
+        else if (a == "--report-transaction" && i + 1 < argc)
+            options.reportTransaction = argv[++i];
+        else if (a == "--roles")
+            options.roles = true;
+        else if (a == "--release-first")
+            options.releaseFirst = true;
         else
             options.port = std::atoi(argv[i]);
     }
     if (options.port <= 0) {
-        std::fprintf(stderr, "usage: commitment_scp PORT [--no-report] [--action-status HEX] [--fail TEXT]\n");
+        std::fprintf(stderr, "usage: commitment_scp PORT [--no-report] [--action-status HEX] [--fail TEXT] "
+                             "[--report-to PORT [--report-calling AE] [--report-transaction UID] [--roles] "
+                             "[--release-first]]\n");
         return 2;
     }
     T_ASC_Network* network = nullptr;
-    if (ASC_initializeNetwork(NET_ACCEPTOR, options.port, 30, &network).bad()) {
+    if (ASC_initializeNetwork(options.reportPort ? NET_ACCEPTORREQUESTOR : NET_ACCEPTOR, options.port, 30, &network)
+            .bad()) {
         Say("cannot listen");
         return 1;
     }
     Say("listening");
-    // A caller that only looks whether the port is open connects and goes:
-    // the next connection is the conversation.
-    T_ASC_Association* association = nullptr;
-    const char* abstracts[] = {UID_StorageCommitmentPushModelSOPClass};
-    const char* syntaxes[] = {UID_LittleEndianExplicitTransferSyntax, UID_LittleEndianImplicitTransferSyntax};
-    for (int attempt = 0;; ++attempt) {
-        if (ASC_receiveAssociation(network, &association, ASC_DEFAULTMAXPDU).good() &&
-            ASC_acceptContextsWithPreferredTransferSyntaxes(association->params, abstracts, 1, syntaxes, 2).good() &&
-            ASC_acknowledgeAssociation(association).good())
-            break;
-        ASC_dropAssociation(association);
-        ASC_destroyAssociation(&association);
-        if (attempt == 10) {
+    Ended ended = Ended::ReleasedFirst;
+    while (ended == Ended::ReleasedFirst) {
+        T_ASC_Association* association = NextAssociation(network);
+        if (!association) {
             Say("no association");
             return 1;
         }
+        Say("associated");
+        ended = Converse(network, association, options);
+        if (ended != Ended::ReleasedFirst)
+            ASC_dropSCPAssociation(association);
+        ASC_destroyAssociation(&association);
     }
-    Say("associated");
-    const bool released = Converse(association, options);
-    ASC_dropSCPAssociation(association);
-    ASC_destroyAssociation(&association);
     ASC_dropNetwork(&network);
-    return released ? 0 : 1;
+    return ended == Ended::Released ? 0 : 1;
 }
