@@ -2,8 +2,13 @@
 // replays its corpus under the ordinary compiler: the first byte chooses the
 // job (even: print, odd: storage commitment), the rest is everything a peer
 // on 127.0.0.1 sends to the job's association (its accept, responses, event
-// reports, release answer) before it closes its sending side. The job must
-// end, in the state of a finished or a failed job, whatever the peer said.
+// reports, release answer) before it closes its sending side. A first byte
+// of 3 is a commitment job with a service provider whose listener the peer
+// also calls: four bytes (big-endian) give the length of what goes to the
+// job's association, and what follows them goes to an association the peer
+// opens to the listener (its request, reports, release request); the job's
+// association is closed only after that one. The job must end, in the state
+// of a finished or a failed job, whatever the peer said.
 #pragma once
 
 #include <arpa/inet.h>
@@ -13,10 +18,14 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <thread>
+
+#include "kocore/object.h"
 
 #include "Ko/Ko.h"
 #include "kodicom/dataset.h"
@@ -84,6 +93,101 @@ inline void ServePeerBytes(int listening, const std::uint8_t* data, std::size_t 
     SendAndDrain(fd, data, size);
     ::close(fd);
 }
+
+// A free port on 127.0.0.1 for the job's listener, found once.
+inline int ReportListenerPort()
+{
+    static const int port = [] {
+        const ServicePeerListener probe;
+        const int found = probe.port;
+        ::close(probe.fd);
+        return found;
+    }();
+    return port;
+}
+
+// Connects to 127.0.0.1:port, trying for a while (the job listens only
+// once its own association stands); -1 when nobody answers.
+inline int ConnectWhenListening(int port)
+{
+    for (int attempt = 0; attempt < 150; ++attempt) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+            return fd;
+        if (fd >= 0)
+            ::close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+}
+
+// The job's association gets its bytes but stays open until the peer's
+// association to the listener has carried its own and ended.
+inline void ServeTwoAssociations(int listening, const std::uint8_t* own, std::size_t ownSize,
+                                 const std::uint8_t* report, std::size_t reportSize, int reportPort)
+{
+    pollfd waiting{listening, POLLIN, 0};
+    if (::poll(&waiting, 1, 5000) <= 0)
+        return;
+    const int fd = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0)
+        return;
+    for (std::size_t done = 0; done < ownSize;) {
+        const ssize_t n = ::send(fd, own + done, ownSize - done, MSG_NOSIGNAL);
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    if (const int back = ConnectWhenListening(reportPort); back >= 0) {
+        SendAndDrain(back, report, reportSize);
+        ::close(back);
+    }
+    SendAndDrain(fd, nullptr, 0);
+    ::close(fd);
+}
+
+// Listens where the peer reports and accepts every context left open with
+// its first syntax, as the main program's provider does.
+class ReportProvider final : public Ko::Object<ReportProvider, Ko::Dicom::Services::IServiceProvider> {
+public:
+    explicit ReportProvider(int port) : m_port(port) {}
+    HRESULT GetCredentials(Ko::ICredentials** out) override
+    {
+        *out = nullptr;
+        return S_OK;
+    }
+    HRESULT GetEndpoint(Ko::Net::IEndpoint** out) override
+    {
+        KoString header{};
+        KoString* host = nullptr;
+        Ko_CreateStringReference("127.0.0.1", 9, &header, &host);
+        return Ko_ResolveAddress(host, m_port, out);
+    }
+    HRESULT AcceptAssociation(Ko::Dicom::IAssociation* incoming) override
+    {
+        Ko::Dicom::IAssociationData* response = nullptr;
+        if (FAILED(incoming->GetResponse(&response)) || !response)
+            return 1;
+        for (UINT i = 0; i < response->GetPresentationContextCount(); ++i) {
+            Ko::Dicom::IPresentationContext* context = nullptr;
+            if (FAILED(response->GetPresentationContext(i, &context)) || !context)
+                continue;
+            if (context->GetResult() == 0)
+                context->AcceptTransferSyntax(0);
+            context->Release();
+        }
+        response->SetAccepted();
+        response->Release();
+        return incoming->Accept();
+    }
+
+private:
+    int m_port;
+};
 
 inline void PutText(Vu::Dicom::Dataset& d, std::uint32_t tag, std::uint16_t vr, const char* text)
 {
@@ -183,21 +287,85 @@ inline LONG RunServiceJob(Ko::Dicom::Services::IService& service, std::initializ
     return state;
 }
 
-inline void FeedServicePeer(const std::uint8_t* data, std::size_t size)
+// The titles the peer's association to the listener must carry.
+inline void SetReportTitles(Ko::Dicom::Services::IService& service)
 {
+    Ko::Dicom::IAssociation* association = nullptr;
+    if (FAILED(service.QueryInterface(Ko::Dicom::IAssociation::IID, reinterpret_cast<void**>(&association))) ||
+        !association)
+        std::abort();
+    Ko::Dicom::IAssociationData* request = nullptr;
+    association->GetRequest(&request);
+    KoString calledHeader{}, callingHeader{};
+    KoString* called = nullptr;
+    KoString* calling = nullptr;
+    Ko_CreateStringReference("PEER", 4, &calledHeader, &called);
+    Ko_CreateStringReference("KOFUZZ", 6, &callingHeader, &calling);
+    request->SetCalledAeTitle(called);
+    request->SetCallingAeTitle(calling);
+    request->Release();
+    association->Release();
+}
+
+// The job's end state and the number of results it wrote.
+struct ServicePeerOutcome {
+    LONG state = -1;
+    std::size_t written = 0;
+};
+
+inline ServicePeerOutcome RunServicePeer(const std::uint8_t* data, std::size_t size)
+{
+    ServicePeerOutcome outcome;
     if (size == 0)
-        return;
+        return outcome;
     const bool print = data[0] % 2 == 0;
+    const bool reportsBack = data[0] == 3;
+    if (reportsBack && size < 5)
+        return outcome;
     ServicePeerListener& listener = ServiceListener();
-    std::thread peer(ServePeerBytes, listener.fd, data + 1, size - 1);
+    std::thread peer;
+    if (reportsBack) {
+        const std::size_t declared = (std::size_t(data[1]) << 24) | (std::size_t(data[2]) << 16) |
+                                     (std::size_t(data[3]) << 8) | data[4];
+        const std::size_t ownSize = std::min(declared, size - 5);
+        peer = std::thread(ServeTwoAssociations, listener.fd, data + 5, ownSize, data + 5 + ownSize,
+                           size - 5 - ownSize, ReportListenerPort());
+    } else {
+        peer = std::thread(ServePeerBytes, listener.fd, data + 1, size - 1);
+    }
 
     const GUID& kind = print ? Ko::Dicom::Services::IPrint::IID : Ko::Dicom::Services::IStorageCommit::IID;
     const Ko::Handle<Ko::Dicom::Services::IService> service = LoopbackService(listener.port, kind);
+    if (reportsBack) {
+        SetReportTitles(*service.Get());
+        Ko::Dicom::Services::IStorageCommit* commit = nullptr;
+        service->QueryInterface(Ko::Dicom::Services::IStorageCommit::IID, reinterpret_cast<void**>(&commit));
+        ReportProvider* provider = new ReportProvider(ReportListenerPort());
+        commit->SetServiceProvider(provider);
+        provider->Release();
+        commit->Release();
+    }
     const Ko::Handle<Vu::Dicom::Dataset> input = JobInput(print);
     Ko::Handle<Ko::Dicom::Services::IDataWriter> reports;
-    RunServiceJob(*service.Get(), {"ConnectTimeout", "AcseTimeout", "DimseTimeout", "ReportTimeout"}, *input.Get(),
-                  reports);
+    outcome.state = RunServiceJob(*service.Get(), {"ConnectTimeout", "AcseTimeout", "DimseTimeout", "ReportTimeout"},
+                                  *input.Get(), reports);
     peer.join();
+    Ko::Dicom::Services::IDataReader* written = nullptr;
+    if (SUCCEEDED(reports->QueryInterface(Ko::Dicom::Services::IDataReader::IID, reinterpret_cast<void**>(&written))) &&
+        written) {
+        Ko::Dicom::IDataset* result = nullptr;
+        while (written->Read(&result) == S_OK) {
+            ++outcome.written;
+            result->Release();
+        }
+        written->Release();
+    }
+    return outcome;
+}
+
+inline void FeedServicePeer(const std::uint8_t* data, std::size_t size)
+{
+    RunServicePeer(data, size);
 }
 
 }  // namespace dicom_fuzz

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Seeds of fuzz_dicom_service_peer: whole conversations of a printer and of
 a storage commitment provider, as the bytes the peer sends (first byte: 0
-print, 1 commitment). Writes them into corpus/fuzz_dicom_service_peer/."""
+print, 1 commitment; 3 commitment whose provider also reports on an
+association of its own to the job's listener, after a four-byte length of
+what goes to the job's association). Writes them into
+corpus/fuzz_dicom_service_peer/."""
 
 import os
 import struct
@@ -88,6 +91,45 @@ def commitment_conversation(failed=False, wrong=False):
     return b"\x01" + out + RELEASE_RP
 
 
+COMMITMENT = "1.2.840.10008.1.20.1"
+TRANSACTION = "1.2.826.0.1.3680043.10.1234.3"
+
+
+def associate_request(called, calling, contexts, roles=False):
+    """An A-ASSOCIATE-RQ proposing each abstract syntax in implicit VR little
+    endian, with the push model's reporting role when asked."""
+    body = struct.pack(">HH", 1, 0) + called.encode().ljust(16) + calling.encode().ljust(16) + b"\0" * 32
+    body += item(0x10, b"1.2.840.10008.3.1.1.1")
+    for index, abstract in enumerate(contexts):
+        body += item(0x20, struct.pack(">BBBB", 2 * index + 1, 0, 0, 0) + item(0x30, uid(abstract)) +
+                     item(0x40, uid(IMPLICIT)))
+    user = item(0x51, struct.pack(">I", 16384)) + item(0x52, uid("1.2.826.0.1.3680043.10.1234.9"))
+    if roles:
+        name = uid(COMMITMENT)
+        user += item(0x54, struct.pack(">H", len(name)) + name + bytes([0, 1]))
+    return pdu(0x01, body + item(0x50, user))
+
+
+def report_back(transaction=TRANSACTION, calling="PEER", contexts=(COMMITMENT,), roles=False, failed=False,
+                command=0x0100):
+    """The job's association answers the N-ACTION and no more; the report
+    comes on an association to the listener, which the peer then releases."""
+    own = accept([1])
+    own += message(1, response(0x8130, 0, sop_class=COMMITMENT, instance="1.2.840.10008.1.20.1.1"))
+    info = element(0x00081195, transaction)
+    committed = [{0x00081150: "1.2.840.10008.5.1.4.1.1.7", 0x00081155: "1.2.826.0.1.3680043.10.1234.3.1"}]
+    if failed:
+        info += sequence(0x00081198, [{**committed[0], 0x00081197: 0x0110}])
+    else:
+        info += sequence(0x00081199, committed)
+    back = associate_request("KOFUZZ", calling, contexts, roles)
+    context_id = 2 * list(contexts).index(COMMITMENT) + 1 if COMMITMENT in contexts else 1
+    back += message(context_id, {0x00000002: COMMITMENT, 0x00000100: command, 0x00000110: 1,
+                                 0x00001000: "1.2.840.10008.1.20.1.1", 0x00001002: 2 if failed else 1}, info)
+    back += pdu(0x05, b"\0" * 4)
+    return b"\x03" + struct.pack(">I", len(own)) + own + back
+
+
 SEEDS = {
     "print-session": print_conversation(),
     "print-with-event-report": print_conversation(event=True),
@@ -95,6 +137,12 @@ SEEDS = {
     "commitment-committed": commitment_conversation(),
     "commitment-failed-instance": commitment_conversation(failed=True),
     "commitment-wrong-response": commitment_conversation(wrong=True),
+    "commitment-report-back": report_back(),
+    "commitment-report-back-roles-failed-instance": report_back(roles=True, failed=True),
+    "commitment-report-back-other-transaction": report_back(transaction="1.2.826.0.1.3680043.10.1234.4"),
+    "commitment-report-back-other-caller": report_back(calling="INTRUDER"),
+    "commitment-report-back-echo-context": report_back(contexts=("1.2.840.10008.1.1", COMMITMENT)),
+    "commitment-report-back-action-instead": report_back(command=0x0130),
 }
 
 if __name__ == "__main__":

@@ -217,13 +217,9 @@ HRESULT StorageCommit::ReadyOwnAssociation()
     if (!m_listener || !own)
         return S_OK;
     if (HasInput(*own, 0)) {
-        MessagePtr message;
-        const HRESULT got = Vu::Guarded([&] { return ReceiveOrRelease(*own, message); });
+        const HRESULT got = Vu::Guarded([&] { return ReceiveOrRelease(*own, m_early); });
         if (FAILED(got))
             return Failed(got);
-        // Nothing is asked for now: any message is out of step.
-        if (got == S_OK)
-            return Failed(SetServiceError(Ko::Dicom::Services::ServiceErrorProtocol));
     }
     if (own->IsEstablished() == 1)
         return S_OK;
@@ -245,9 +241,13 @@ HRESULT StorageCommit::RequestCommitment(Ko::Dicom::IDataset* dataset)
         HRESULT sent = SendMessage(*association, *request.Get());
         if (FAILED(sent))
             return sent;
-        MessagePtr answer;
+        MessagePtr answer = std::move(m_early);
+        m_early = nullptr;
         std::uint16_t status = 0;
-        const HRESULT checked = ReceiveExpected(*association, answer, 0x8130, status);
+        // A message that came before the request was sent is taken as its
+        // answer, and checked as one.
+        const HRESULT checked = answer.Get() ? CheckResponse(*answer.Get(), 0x8130, status)
+                                             : ReceiveExpected(*association, answer, 0x8130, status);
         return checked == 1 ? E_FAIL : checked;
     });
     if (FAILED(result) && m_mailbox)

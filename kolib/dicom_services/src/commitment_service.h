@@ -44,7 +44,8 @@ private:
     // With a listener: the report from either association.
     HRESULT AwaitReport(UINT limit, MessagePtr& report);
     // With a listener, before a request: a release the peer asked for in the
-    // meantime is answered, and a closed association is made again.
+    // meantime is answered, and a closed association is made again; a
+    // message that came unasked is kept for the request's answer.
     HRESULT ReadyOwnAssociation();
     // Stops the listener, letting a report association end with the peer's
     // release for a while.
@@ -55,6 +56,7 @@ private:
     WorkGroup m_work;
     std::unique_ptr<ReportMailbox> m_mailbox;
     std::unique_ptr<ReportListener> m_listener;
+    MessagePtr m_early;
 };
 
 }  // namespace Vu::Dicom::Services

@@ -35,4 +35,33 @@ TEST(FuzzCorpusReplay, EverySeedEndsCleanly)
     EXPECT_GT(Replay("fuzz_dicom_service_peer", dicom_fuzz::FeedServicePeer), 0u);
 }
 
+// The seeds whose provider reports on an association to the job's listener:
+// only the awaited report of the push model from the called AE title ends
+// the job with a result; every other one leaves it to its report time-out.
+TEST(FuzzCorpusReplay, ReportsBackToTheListenerAreTakenOnlyWhenTheyAreOurs)
+{
+    struct Case {
+        const char* seed;
+        LONG state;
+        std::size_t written;
+    };
+    const Case cases[] = {
+        {"commitment-report-back", Ko::JobCompleted, 1},
+        {"commitment-report-back-roles-failed-instance", Ko::JobCompleted, 1},
+        {"commitment-report-back-other-transaction", Ko::JobFailed, 0},
+        {"commitment-report-back-other-caller", Ko::JobFailed, 0},
+        {"commitment-report-back-echo-context", Ko::JobCompleted, 1},
+        {"commitment-report-back-action-instead", Ko::JobFailed, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        std::ifstream file(std::filesystem::path(QM_DUL_FUZZ_CORPUS) / "fuzz_dicom_service_peer" / c.seed, std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty());
+        const dicom_fuzz::ServicePeerOutcome outcome = dicom_fuzz::RunServicePeer(bytes.data(), bytes.size());
+        EXPECT_EQ(outcome.state, c.state);
+        EXPECT_EQ(outcome.written, c.written);
+    }
+}
+
 }  // namespace
