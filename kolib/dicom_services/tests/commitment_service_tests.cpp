@@ -235,26 +235,47 @@ TEST_F(StorageCommitService, AReportThatNeverComesEndsTheJobAtTheReportTimeout)
 }
 
 // A cancel from another thread ends the wait for the report at once: the
-// association is aborted and the job stays cancelled.
+// association is aborted and the job stays cancelled; so too while the job
+// also listens, and after the provider released our association and only
+// the listener is left to wait on.
 TEST_F(StorageCommitService, ACancelEndsTheWaitForTheReport)
 {
-    int port = 0;
-    auto provider = StartProvider(port, {"--no-report"});
-    ASSERT_TRUE(provider);
-    Ko::Handle<Ko::Dicom::Services::IService> commit = Over(port);
-    ASSERT_TRUE(commit.Get());
-    SetSeconds(commit.Get(), "ReportTimeout", 60);
-    Ko::Handle<Ko::Dicom::Services::IDataReader> reader =
-        ReaderOf({CommitmentRequest("1.2.826.0.1.3680043.10.1234.5.8", {"1.2.826.0.1.3680043.10.1234.99.8"})});
-    commit->SetReader(reader.Get());
-    const auto started = std::chrono::steady_clock::now();
-    std::future<HRESULT> run = std::async(std::launch::async, [&] { return commit->Run(); });
-    ASSERT_TRUE(provider->Expect("N-ACTION-RSP status 0"));
-    EXPECT_EQ(commit->Cancel(), S_OK);
-    ASSERT_EQ(run.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    EXPECT_TRUE(FAILED(run.get()));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
-    EXPECT_EQ(commit->GetState(), Ko::JobCancelled);
+    struct Case {
+        const char* name;
+        bool listening;
+        bool releaseFirst;
+    };
+    for (const Case& c : {Case{"same association", false, false}, Case{"listening too", true, false},
+                          Case{"listening only", true, true}}) {
+        SCOPED_TRACE(c.name);
+        const int ours = qm::test::FreeLoopbackPort();
+        std::vector<std::string> options{"--no-report"};
+        if (c.releaseFirst)  // reports where nobody listens, after the release
+            options = {"--release-first", "--report-to", std::to_string(qm::test::FreeLoopbackPort())};
+        int port = 0;
+        auto peer = StartProvider(port, options);
+        ASSERT_TRUE(peer);
+        Ko::Handle<Ko::Dicom::Services::IService> commit = Over(port);
+        ASSERT_TRUE(commit.Get());
+        SetSeconds(commit.Get(), "ReportTimeout", 60);
+        Ko::Handle<assoc_test::Provider> provider = Adopted(new assoc_test::Provider(ours));
+        if (c.listening)
+            assoc_test::As<IStorageCommit>(commit.Get())->SetServiceProvider(provider.Get());
+        Ko::Handle<Ko::Dicom::Services::IDataReader> reader =
+            ReaderOf({CommitmentRequest("1.2.826.0.1.3680043.10.1234.5.8", {"1.2.826.0.1.3680043.10.1234.99.8"})});
+        commit->SetReader(reader.Get());
+        const auto started = std::chrono::steady_clock::now();
+        std::future<HRESULT> run = std::async(std::launch::async, [&] { return commit->Run(); });
+        ASSERT_TRUE(peer->Expect(c.releaseFirst ? "report association failed" : "N-ACTION-RSP status 0"));
+        if (c.releaseFirst) {
+            EXPECT_TRUE(peer->Expect("released first ok"));
+        }
+        EXPECT_EQ(commit->Cancel(), S_OK);
+        ASSERT_EQ(run.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        EXPECT_TRUE(FAILED(run.get()));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+        EXPECT_EQ(commit->GetState(), Ko::JobCancelled);
+    }
 }
 
 TEST_F(StorageCommitService, AFailureStatusEndsTheJobWithoutAwaitingAReport)
