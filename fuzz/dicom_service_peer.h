@@ -110,7 +110,7 @@ inline int ReportListenerPort()
 // once its own association stands); -1 when nobody answers.
 inline int ConnectWhenListening(int port)
 {
-    for (int attempt = 0; attempt < 150; ++attempt) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;

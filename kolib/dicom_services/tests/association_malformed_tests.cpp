@@ -221,7 +221,9 @@ TEST(AssociationRelease, AnAnswerOtherThanTheReleaseStillEndsWithZero)
 
 namespace {
 
-TEST(AssociationRelease, APeerReleaseSeenByReceiveIsNotAnsweredByTheRequester)
+// A peer that asks to release waits for the answer: the requester gives it
+// (A-RELEASE-RP, ten bytes) rather than just closing, and then closes.
+TEST(AssociationRelease, APeerReleaseSeenByReceiveIsAnsweredByTheRequester)
 {
     dicom_test::RawListener listener;
     Ko::Dicom::Association association = NewAssociation(listener.port());
@@ -231,12 +233,13 @@ TEST(AssociationRelease, APeerReleaseSeenByReceiveIsNotAnsweredByTheRequester)
         raw.ReceivePdu();
         raw.Send(Accept());
         raw.Send({5, 0, 0, 0, 0, 4, 0, 0, 0, 0});
+        const Bytes answer = raw.ReceivePdu();
         // Nothing more may arrive before the close.
         try {
             raw.ReceivePdu();
-            return false;
+            return std::pair{answer, false};
         } catch (const std::runtime_error& e) {
-            return std::string(e.what()) == "peer closed";
+            return std::pair{answer, std::string(e.what()) == "peer closed"};
         }
     });
     ASSERT_EQ(association->Request(), S_OK) << RecordedMessage();
@@ -244,7 +247,9 @@ TEST(AssociationRelease, APeerReleaseSeenByReceiveIsNotAnsweredByTheRequester)
     EXPECT_EQ(association->Receive(none.ReleaseAndGetAddressOf()), 1);
     EXPECT_EQ(association->IsEstablished(), 0);
     EXPECT_EQ(association->ReleaseAssociation(), S_OK);
-    EXPECT_TRUE(peer.get());
+    const auto [answer, closed] = peer.get();
+    EXPECT_EQ(answer, (Bytes{6, 0, 0, 0, 0, 4, 0, 0, 0, 0}));
+    EXPECT_TRUE(closed);
 }
 
 TEST(AssociationAnswer, RejectSendsTenBytesAndAcceptanceStartsWithEveryContext)

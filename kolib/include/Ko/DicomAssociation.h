@@ -130,7 +130,8 @@ struct IAssociation : IUnknown {
     // The next message (0), or null and 1 when the peer asked to release.
     virtual HRESULT Receive(IDataset** out) = 0;
     // The A-RELEASE exchange, then the connection is closed (the operation
-    // after IUnknown's Release, hence its name).
+    // after IUnknown's Release, hence its name). After Receive gave 1 either
+    // side only answers the peer's request.
     virtual HRESULT ReleaseAssociation() = 0;
     // Closes the connection at once, from any thread.
     virtual HRESULT Abort() = 0;
