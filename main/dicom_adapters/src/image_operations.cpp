@@ -254,9 +254,16 @@ BOOL ReduceDatasetToStamp(const Dataset& dataset, UINT maxWidth, UINT maxHeight,
         SetOperationFailure();
         return FALSE;
     }
-    if (compressionKind != -1 && !SetDatasetTransferSyntax(dataset, GetCompressionKindTransferSyntax(compressionKind)) &&
-        !SetDatasetTransferSyntax(dataset, GetCompressionKindTransferSyntax(CompressionLosslessJpeg)))
-        SetDatasetTransferSyntax(dataset, kExplicitVrLittleEndianUid);
-    // The caller learns when the stamp could not be stored.
-    return SetDatasetBitmapKeepEncoding(dataset, stamp, FALSE);
+    if (compressionKind == -1)
+        return SetDatasetBitmapKeepEncoding(dataset, stamp, FALSE);
+    // The stamp itself is tried under the kind's syntax, then lossless JPEG,
+    // then explicit VR little endian: the old frames are about to be
+    // replaced, and whether they could be re-encoded says nothing about the
+    // stamp (deep grey frames refuse baseline JPEG, their 8-bit stamp does
+    // not). The caller learns when no form could be stored.
+    for (const char* uid : {GetCompressionKindTransferSyntax(compressionKind),
+                            GetCompressionKindTransferSyntax(CompressionLosslessJpeg), kExplicitVrLittleEndianUid})
+        if (SetDatasetBitmap(dataset, stamp, uid, FALSE))
+            return TRUE;
+    return FALSE;
 }
