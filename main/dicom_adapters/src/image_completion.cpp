@@ -47,16 +47,34 @@ void WriteTwoValues(const Dataset& dataset, uint32_t tag, const char* first, con
     element.SetString(1, second);
 }
 
-void FillZeroSpacing(const Dataset& dataset, uint32_t tag)
+bool HasNonZeroPair(const Dataset& dataset, uint32_t tag, double (&values)[2])
+{
+    const Element element = dataset.GetElement(tag);
+    if (!element || element.GetCount() < 2)
+        return false;
+    for (UINT i = 0; i < 2; ++i)
+        if (!element.TryGetDouble(i, values[i]) || !(values[i] > 0))
+            return false;
+    return true;
+}
+
+// A missing spacing takes the other spacing's values when that one holds a
+// real spacing: a zero spacing beside a real one contradicts it, and
+// peers refuse a zero spacing. Only without any spacing is 0\0 written,
+// which this program reads as "not known".
+void CompleteSpacing(const Dataset& dataset, uint32_t tag, uint32_t otherTag)
 {
     if (!IsMissing(dataset, tag))
         return;
+    double values[2] = {0.0, 0.0};
+    if (!HasNonZeroPair(dataset, otherTag, values))
+        values[0] = values[1] = 0.0;
     const Element element = dataset.GetOrCreate(tag);
     if (!element)
         return;
     element.Clear();
-    element.SetDouble(0, 0.0);
-    element.SetDouble(1, 0.0);
+    element.SetDouble(0, values[0]);
+    element.SetDouble(1, values[1]);
 }
 
 void NormaliseOrientation(const Dataset& dataset)
@@ -114,8 +132,8 @@ void CompleteImageDataset(const Dataset& dataset)
     FillWhenMissing(dataset, 0x20500020, "IDENTITY");
     FillWhenMissing(dataset, 0x00282110, "00");
     FillWhenMissing(dataset, 0x00080068, "FOR PRESENTATION");
-    FillZeroSpacing(dataset, 0x00181164);
-    FillZeroSpacing(dataset, 0x00280030);
+    CompleteSpacing(dataset, 0x00181164, 0x00280030);
+    CompleteSpacing(dataset, 0x00280030, 0x00181164);
     NormaliseOrientation(dataset);
     if (GetDicomString(dataset, kModalityTag).CompareNoCase("IO") == 0)
         FillWhenMissing(dataset, 0x00181508, "NONE");
@@ -123,7 +141,9 @@ void CompleteImageDataset(const Dataset& dataset)
     FillWhenMissing(dataset, 0x00187004, "DIRECT");
     if (IsMissing(dataset, 0x00080008))
         WriteTwoValues(dataset, 0x00080008, "ORIGINAL", "PRIMARY");
-    if (!dataset.Contains(0x00280034) || dataset.GetElement(0x00280034).GetCount() != 2) {
+    // A ratio of two values is mended; an absent one stays absent, since the
+    // standard forbids a 1:1 ratio and any ratio beside a pixel spacing.
+    if (dataset.Contains(0x00280034) && dataset.GetElement(0x00280034).GetCount() != 2) {
         const Element ratio = dataset.GetOrCreate(0x00280034);
         if (!!ratio) {
             ratio.SetInt64(0, 1);
