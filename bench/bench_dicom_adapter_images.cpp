@@ -133,7 +133,7 @@ double OursFrames(const std::string& path)
             std::unique_ptr<COIPImage> image(GetDatasetFrameImage(d, f, FALSE, 0));
             if (!image)
                 Fail("a frame could not be decoded");
-            g_sink += image->GetPixels()[0];
+            g_sink = g_sink + image->GetPixels()[0];
         }
     });
     return ms;
@@ -153,7 +153,7 @@ double DcmtkFrames(const std::string& path)
             const void* data = image.getOutputData(8, f);
             if (!data)
                 Fail("DicomImage gave no frame");
-            g_sink += static_cast<const uint8_t*>(data)[0];
+            g_sink = g_sink + static_cast<const uint8_t*>(data)[0];
         }
     });
 }
@@ -169,7 +169,7 @@ double GdcmFrames(const std::string& path)
         std::vector<char> buffer(image.GetBufferLength());
         if (!image.GetBuffer(buffer.data()))
             Fail("GDCM cannot decode");
-        g_sink += static_cast<uint8_t>(buffer[0]);
+        g_sink = g_sink + static_cast<uint8_t>(buffer[0]);
     });
 }
 
@@ -248,7 +248,7 @@ int main(int argc, char** argv)
                 for (uint16_t element = 0; element < 60; ++element)
                     dataset->findAndGetOFString(DcmTagKey(element < 30 ? 0x0008 : 0x0010, 0x0010 + element), value,
                                                 0, OFTrue);
-                g_sink += value.size();
+                g_sink = g_sink + value.size();
             }
         }) / kRounds;
         Report("FillImageAttributes per image", ours, peer);
