@@ -102,7 +102,7 @@ std::vector<PixelsOutCase> AllPixelsOutCases()
     std::vector<PixelsOutCase> cases;
     for (const int marker : {1, 8, 9, 24, 16})
         for (const int kind : {0, 1, 2, 3, 6, 7})
-            if (!(marker == 16 && kind == CompressionLossyJpeg) && !(marker != 8 && marker != 16 && (kind == 2 || kind == 3)))
+            if (!(marker == 16 && kind == CompressionLossyJpeg))
                 cases.push_back({marker, kind});
     return cases;
 }

@@ -12,8 +12,6 @@ from pydicom.pixel_data_handlers.util import convert_color_space
 
 def frames(path):
     d = pydicom.dcmread(path)
-    if "PixelRepresentation" not in d and d.SamplesPerPixel == 3:
-        d.PixelRepresentation = 0  # colour samples are unsigned whether or not it is written
     a = d.pixel_array
     if str(d.PhotometricInterpretation).startswith("YBR"):
         a = convert_color_space(a, str(d.PhotometricInterpretation), "RGB")

@@ -10,8 +10,6 @@ import pydicom
 from pydicom.pixel_data_handlers.util import convert_color_space
 
 d = pydicom.dcmread(sys.argv[1])
-if "PixelRepresentation" not in d and d.SamplesPerPixel == 3:
-    d.PixelRepresentation = 0  # colour samples are unsigned whether or not it is written
 a = d.pixel_array
 photometric = str(d.PhotometricInterpretation)
 if photometric.startswith("YBR"):
