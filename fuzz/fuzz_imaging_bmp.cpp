@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "declared_picture_bytes.h"
 #include "imaging/bmp_file.h"
 #include "imaging/image.h"
 #include "platform/ui/message_box.h"
@@ -37,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)hooked;
+    if (qm::fuzz::TooLargeToRead(data, size))
+        return 0;
     const std::string input = Scratch("input.bmp");
     FILE* file = std::fopen(input.c_str(), "wb");
     if (file == nullptr)

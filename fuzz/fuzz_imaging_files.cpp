@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "declared_picture_bytes.h"
 #include "imaging/image.h"
 #include "imaging/image16.h"
 #include "imaging/image_files.h"
@@ -26,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             abort();
         return pattern + "/input";
     }();
+    if (qm::fuzz::TooLargeToRead(data, size))
+        return 0;
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
         abort();
