@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -166,6 +168,34 @@ TEST(LocalContrast, GainCurve)
     EXPECT_NEAR(keep.gain(9.0f), 5.0, 1e-5);  // edge enhance 0 keeps the amplitude
     const py::gain_table flat(0.0f, 0.0f, 0.0f, 5.0f, 0.5f, 1.0f);
     EXPECT_EQ(flat.gain(0.0f), 0.0);
+}
+
+TEST(LocalContrast, StatisticsThatDefineNoCurveLeaveTheDetailUnchanged)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        float mean, maximum, deviation;
+    };
+    const Case cases[] = {
+        {"infinite samples: an infinite mean under a finite maximum", inf, 9.5e29f, inf},
+        {"an infinite deviation", 2.0f, 10.0f, inf},
+        {"a deviation that is not a number", 2.0f, 10.0f, nan},
+        {"a step too small to move from the mean", 1e8f, 1e8f + 64.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        const py::gain_table t(c.mean, c.maximum, c.deviation, 5.0f, 0.5f, 1.0f);
+        EXPECT_TRUE(t.flat) << c.what;
+        EXPECT_EQ(t.gain(3.0f), 0.0) << c.what;
+    }
+    // A mean above the maximum (rounding) reserves nothing and keeps the parabola below lo.
+    const py::gain_table above(10.0f, 2.0f, 1.0f, 5.0f, 0.5f, 1.0f);
+    EXPECT_TRUE(above.breakpoints.empty());
+    EXPECT_NEAR(above.gain(5.0f), 3.75, 1e-5);
+    EXPECT_EQ(above.gain(12.0f), 0.0);
+    // Steps from the mean to the maximum beyond any vector: the length error the effect reports.
+    EXPECT_THROW(py::gain_table(1e-30f, 1e30f, 1e-35f, 5.0f, 0.5f, 1.0f), std::length_error);
 }
 
 TEST(LocalContrast, SmoothnessZeroRemovesTheDetailAndBoostChangesTheImage)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "koeffects/kernels.h"
 
@@ -399,20 +400,31 @@ void contrast_stddev(const plane_view& a, const plane_view& b, float_array& line
 gain_table::gain_table(float mean, float maximum, float deviation, float boost, float edge, float noiseRemoval)
     : inverse_noise_removal(1.0f / noiseRemoval), lo(mean), amplitude(boost)
 {
-    // Equal contrast everywhere (a flat level) defines no curve.
-    if (!(deviation > 0.0f) || !(lo > 0.0f) || !std::isfinite(maximum) || !std::isfinite(inverse_noise_removal)) {
+    // Equal contrast everywhere (a flat level) defines no curve, and nor do
+    // statistics that are not numbers (a level with infinite samples has an
+    // infinite mean below a finite maximum), nor a step too small to move
+    // from the mean in float.
+    step = deviation / 10;
+    if (!(deviation > 0.0f) || !(lo > 0.0f) || !std::isfinite(lo) || !std::isfinite(deviation) || !std::isfinite(maximum) ||
+        !std::isfinite(inverse_noise_removal) || lo + step == lo) {
         flat = true;
         return;
     }
     quadratic = -amplitude / (lo * lo);
-    step = deviation / 10;
-    const double count = (std::trunc((maximum - lo) / deviation + 0.5) + 1) * 10;
+    // Rounding may leave the mean above the maximum: no steps to reserve.
+    const double count = std::max((std::trunc((maximum - lo) / deviation + 0.5) + 1) * 10, 0.0);
+    if (!(count < 0x1p63))
+        throw std::length_error("gain table");
     breakpoints.reserve(static_cast<std::size_t>(count));
     std::vector<double> values;
     values.reserve(breakpoints.capacity());
+    // Far above the mean a float may no longer grow by a step: the table
+    // ends there rather than never.
     for (float x = lo; x < maximum + step; x += step) {
         breakpoints.push_back(x);
         values.push_back(amplitude * std::exp(-edge * (x - lo)));
+        if (x + step == x)
+            break;
     }
     segments.assign(breakpoints.size(), {0.0, 0.0});
     for (std::size_t j = 0; j + 1 < breakpoints.size(); ++j)
@@ -425,7 +437,8 @@ double gain_table::gain(float c) const noexcept
 {
     if (flat)
         return 0.0;
-    if (c < lo) {
+    // Below lo, and a contrast that is not a number, which has no segment.
+    if (!(c >= lo)) {
         const float d = c - lo;
         return amplitude + quadratic * d * d;
     }
