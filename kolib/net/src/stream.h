@@ -189,8 +189,8 @@ task<void> shutdown(stream_ptr s);
 task<void> close(stream_ptr s);
 
 // True when bytes from the peer wait in the stream for the next read
-// (received into the chain, or held by the TLS session): a poll of the
-// socket does not see those. Call only while no receive runs.
+// (received into the chain, or application data held by the TLS session): a
+// poll of the socket does not see those. Call only while no receive runs.
 bool holds_input(stream& s) noexcept;
 
 // The TLS steps (used by the sequences above).

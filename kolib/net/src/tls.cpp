@@ -214,7 +214,25 @@ bool holds_input(stream& s) noexcept
     if (!t.session || !t.lock)
         return false;
     std::lock_guard<std::mutex> guard(*t.lock);
-    return t.input.size > 0 || BIO_ctrl_pending(t.network_in) > 0 || SSL_pending(t.session) > 0;
+    try {
+        FeedInput(t);
+    } catch (...) {
+        return true;  // the next read meets the failure
+    }
+    if (SSL_pending(t.session) > 0)
+        return true;
+    if (BIO_ctrl_pending(t.network_in) == 0)
+        return false;
+    // Records that carry no data (session tickets after the handshake) are
+    // no input: the session takes them now, as a read would.
+    unsigned char byte = 0;
+    if (SSL_peek(t.session, &byte, 1) > 0)
+        return true;
+    const int error = SSL_get_error(t.session, 0);
+    ERR_clear_error();
+    // Part of a record (the rest is on its way), or a close or failure that
+    // the next read reports.
+    return error != SSL_ERROR_WANT_READ || BIO_ctrl_pending(t.network_in) > 0;
 }
 
 task<std::size_t> tls_receive(stream_ptr s, io_buffer& destination)

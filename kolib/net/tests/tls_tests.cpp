@@ -1,6 +1,9 @@
 // TLS streams against openssl s_server and s_client, and against DCMTK's
 // storescp, with certificates made for the test.
+#include <poll.h>
+
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -134,6 +137,32 @@ TEST_F(Tls, PlainTextGoesOutInRecordsOfAtMost16384Bytes)
     const auto closing = m_events->Events();
     EXPECT_NE(std::find(closing.begin(), closing.end(), "shutdown done"), closing.end());
     EXPECT_EQ(closing.back(), "closed");
+}
+
+// What the session holds counts as input although the socket has nothing
+// left to read; a stream that has received no data holds none.
+TEST_F(Tls, DataTheSessionHoldsIsInputTheSocketDoesNotShow)
+{
+    int port = 0;
+    auto server = Server(ServerCertificate("server"), port);
+    ASSERT_TRUE(server);
+    stream_ptr s = NewStream(m_events);
+    s->tls.credentials = Credentials("localhost");
+    ko::sync_wait(ko::net::connect(s, Loopback(port)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(ko::net::holds_input(*s));
+    // Two records, both arrived before the first read, which takes one.
+    server->Send(std::string(20000, 'x'));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ko::sync_wait(ko::net::receive(s));
+    std::string received = TakeReceived(*s);
+    ASSERT_LT(received.size(), 20000u);
+    pollfd readable{s->handle->native(), POLLIN, 0};
+    EXPECT_EQ(::poll(&readable, 1, 0), 0);
+    EXPECT_TRUE(ko::net::holds_input(*s));
+    received += ReceiveBytes(s, 20000 - received.size());
+    EXPECT_EQ(received, std::string(20000, 'x'));
+    EXPECT_FALSE(ko::net::holds_input(*s));
 }
 
 TEST_F(Tls, OnlyAValidServerConnects)
