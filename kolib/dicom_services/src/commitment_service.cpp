@@ -275,6 +275,11 @@ HRESULT StorageCommit::AwaitReport(UINT limit, MessagePtr& report)
         // report or the time limit ends the wait.
         if (!HasInput(own, slice, m_mailbox->WakeHandle()))
             continue;
+        // A report taken meanwhile comes first: a provider may close our
+        // association right after reporting on its own.
+        report = m_mailbox->Take();
+        if (report.Get())
+            return S_OK;
         MessagePtr message;
         HRESULT got = S_OK;
         {
