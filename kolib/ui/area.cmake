@@ -17,3 +17,9 @@ if(kolib_ui_client_tests AND QM_BUILD_TESTS AND TARGET qm::platform_ui)
   qm_add_gtest(kolib_ui_client_tests LABEL kolib SOURCES ${kolib_ui_client_tests}
     LIBS KoLib qm::platform_ui ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endif()
+
+# The stand-ins of the shell's dialogs (task dialog, file browser) are Qt
+# widgets owned by the UI layer's windows: Qt Widgets, privately.
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+target_link_libraries(kolib_impl PRIVATE Qt6::Widgets)
+target_link_libraries(KoLib PRIVATE Qt6::Widgets)

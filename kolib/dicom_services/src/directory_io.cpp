@@ -7,6 +7,8 @@
 
 #include "Ko/DicomFile.h"
 #include "Ko/Error.h"
+#include "Ko/Shell.h"
+#include "platform/com.h"
 #include "factory.h"
 #include "file_naming.h"
 #include "kocore/error.h"
@@ -235,6 +237,33 @@ HRESULT DirectoryReader::GetFactory(Ko::IFactory** out)
     if (*out)
         (*out)->AddRef();
     return S_OK;
+}
+
+HRESULT DirectoryReader::Configure(HWND owner)
+{
+    if (!m_configuration.Get())
+        return Vu::SetError(kInvalidState);
+    KoString title{};
+    KoString* titleText = nullptr;
+    static constexpr char kTitle[] = "Folder Properties";
+    Ko_CreateStringReference(kTitle, sizeof kTitle - 1, &title, &titleText);
+    Ko::BrowseOptions options{};
+    options.mode = 2;
+    options.title = titleText;
+    Ko::BrowseResult result{};
+    const HRESULT browsed = Ko_BrowseForFiles(owner, &options, &result);
+    if (browsed == S_OK && result.paths) {
+        Ko::Path folder;
+        Ko_CreatePathW(result.paths, folder.ReleaseAndGetAddressOf());
+        Ko::Variant value;
+        Ko_InitVariantFromPath(&value, folder.Get());
+        if (!folder.Get() || !m_configuration.SetValue("Path", value)) {
+            CoTaskMemFree(result.paths);
+            return Vu::SetError(E_FAIL);
+        }
+    }
+    CoTaskMemFree(result.paths);
+    return browsed;
 }
 
 HRESULT DirectoryReader::QueryInterface(const GUID& iid, void** out)

@@ -30,7 +30,7 @@ inline constexpr LONG kClosed = 200;
 inline constexpr LONG kFailed = 500;
 
 class DirectoryReader final : public Ko::Object<DirectoryReader, Ko::Dicom::Services::IDataReader, Ko::IEventSource,
-                                                Ko::IObjectInfo> {
+                                                Ko::IObjectInfo, Ko::IObjectConfiguration> {
 public:
     // Open over an existing folder (checked by the caller).
     explicit DirectoryReader(Ko::IPath* folder) noexcept;
@@ -45,6 +45,10 @@ public:
     HRESULT GetKindName(KoString** out) override;
     HRESULT GetDescription(KoString** out) override;
     HRESULT GetFactory(Ko::IFactory** out) override;
+    // The folder browser titled "Folder Properties"; a folder picked becomes
+    // "Path" of the configuration. The browser's result is answered; a reader
+    // made over a folder has no configuration to edit (0x8007139F).
+    HRESULT Configure(HWND owner) override;
     // Own interfaces, then the configuration, then the current entry's path.
     HRESULT QueryInterface(const GUID& iid, void** out) override;
 

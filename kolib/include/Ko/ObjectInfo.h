@@ -6,6 +6,7 @@
 #include "Ko/Factory.h"
 #include "Ko/Handle.h"
 #include "Ko/String.h"
+#include "platform/win_messages.h"
 
 namespace Ko {
 
@@ -22,6 +23,18 @@ struct IObjectInfo : IUnknown {
 
 protected:
     ~IObjectInfo() = default;
+};
+
+// An object whose settings the user edits in a dialog of its own, over the
+// owner window given; the dialog's result is answered.
+struct IObjectConfiguration : IUnknown {
+    static constexpr GUID IID = {0xF87608BA, 0x04FF, 0x4D5C, {0x84, 0x4E, 0xC9, 0xE8, 0xAA, 0x0E, 0x20, 0x0F}};
+    using BaseInterface = IUnknown;
+
+    virtual HRESULT Configure(HWND owner) = 0;
+
+protected:
+    ~IObjectConfiguration() = default;
 };
 
 // Holder of an object's information.

@@ -187,6 +187,12 @@ int ModalLoop(HWND dialog)
     return RunDialogModalLoop(dialog);
 }
 
+void* WidgetOf(HWND window)
+{
+    CWnd* w = CWnd::FromHandle(window);
+    return w ? static_cast<void*>(w->GetWidget()) : nullptr;
+}
+
 const WindowResolver kResolver{sizeof(WindowResolver),
                                IsWindowOfLayer,
                                TextLength,
@@ -211,7 +217,8 @@ const WindowResolver kResolver{sizeof(WindowResolver),
                                DialogBox,
                                CreateDialog,
                                End,
-                               ModalLoop};
+                               ModalLoop,
+                               WidgetOf};
 
 }  // namespace
 

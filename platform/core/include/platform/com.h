@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/win_types.h"
 
@@ -80,3 +81,9 @@ constexpr DWORD COINIT_APARTMENTTHREADED = 0x2;
 constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
 inline HRESULT CoInitializeEx(void*, DWORD) { return S_OK; }
 inline void CoUninitialize() {}
+
+// The task allocator: blocks one binary hands another (a browser's chosen
+// paths) are the C library's, which every binary of the process shares.
+inline void* CoTaskMemAlloc(size_t size) { return std::malloc(size ? size : 1); }
+inline void* CoTaskMemRealloc(void* block, size_t size) { return std::realloc(block, size ? size : 1); }
+inline void CoTaskMemFree(void* block) { std::free(block); }

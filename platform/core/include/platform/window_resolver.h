@@ -113,6 +113,11 @@ struct WindowResolver {
     HWND (*createDialogIndirectParam)(const void* dialogTemplate, HWND parent, DLGPROC procedure, LPARAM parameter);
     int (*endDialog)(HWND dialog, INT_PTR result);
     int (*runDialogModalLoop)(HWND dialog);
+
+    // The Qt widget of a window (a QWidget*), for dialogs of other binaries
+    // that stand in for the shell's (KoLib's task dialog and browser) and
+    // must be owned by one of the layer's windows; null for no window.
+    void* (*widgetOf)(HWND window);
 };
 
 inline constexpr const char kWindowResolverProperty[] = "qm.platform.windowResolver";
