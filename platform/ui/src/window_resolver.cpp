@@ -16,6 +16,7 @@
 #include "platform/ui/dialog_manager.h"
 #include "platform/ui/gdi_font.h"
 #include "platform/ui/window_procedure.h"
+#include "platform/win_error.h"
 #include "platform/ui/win_messages.h"
 #include "platform/ui/wnd.h"
 
@@ -193,6 +194,48 @@ void* WidgetOf(HWND window)
     return w ? static_cast<void*>(w->GetWidget()) : nullptr;
 }
 
+uint32_t Register(const WindowSystemClass* windowClass)
+{
+    if (!windowClass || !windowClass->name)
+        return ERROR_INVALID_PARAMETER;
+    WNDCLASS record{};
+    record.style = windowClass->style;
+    record.lpfnWndProc = windowClass->procedure;
+    record.cbWndExtra = windowClass->extraBytes;
+    record.lpszClassName = windowClass->name;
+    if (RegisterClass(&record))
+        return 0;
+    return GetLastError();
+}
+
+int ClassInfo(const char* name, WindowSystemClass* out)
+{
+    WNDCLASS record{};
+    if (!name || !GetClassInfo(nullptr, name, &record))
+        return 0;
+    if (out)
+        *out = {record.style, record.lpfnWndProc, record.cbWndExtra, nullptr};
+    return 1;
+}
+
+int InvalidateOf(HWND window, const RECT* rect, int erase)
+{
+    CWnd* w = CWnd::FromHandle(window);
+    if (!w)
+        return 0;
+    w->InvalidateRect(rect, erase);
+    return 1;
+}
+
+int ClientRectOf(HWND window, RECT* out)
+{
+    CWnd* w = CWnd::FromHandle(window);
+    if (!w || !out)
+        return 0;
+    w->GetClientRect(out);
+    return 1;
+}
+
 const WindowResolver kResolver{sizeof(WindowResolver),
                                IsWindowOfLayer,
                                TextLength,
@@ -218,7 +261,11 @@ const WindowResolver kResolver{sizeof(WindowResolver),
                                CreateDialog,
                                End,
                                ModalLoop,
-                               WidgetOf};
+                               WidgetOf,
+                               Register,
+                               ClassInfo,
+                               InvalidateOf,
+                               ClientRectOf};
 
 }  // namespace
 

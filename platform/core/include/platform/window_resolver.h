@@ -61,6 +61,15 @@ struct WindowSystemTextMetrics {
 };
 static_assert(sizeof(WindowSystemTextMetrics) == 56);
 
+// A window class as the record registers it.
+struct WindowSystemClass {
+    using Procedure = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+    uint32_t style;
+    Procedure procedure;
+    int32_t extraBytes;  // the window's extra bytes, zero at creation
+    const char* name;
+};
+
 // Plain function pointers with a C shape, so that binaries built apart agree
 // on it; size is sizeof(WindowResolver) of the maker. Fields are only ever
 // appended: a reader checks that size covers a field before it calls it,
@@ -118,6 +127,16 @@ struct WindowResolver {
     // that stand in for the shell's (KoLib's task dialog and browser) and
     // must be owned by one of the layer's windows; null for no window.
     void* (*widgetOf)(HWND window);
+
+    // Window classes: 0 when registered, else the Win32 error (1410 when the
+    // name is taken; names ignore case), and a registered class's record
+    // (nonzero when there is one; the name stays the caller's).
+    uint32_t (*registerClass)(const WindowSystemClass* windowClass);
+    int (*getClassInfo)(const char* name, WindowSystemClass* out);
+    // Painting and geometry: a rectangle (null: the whole client area) to
+    // paint again, and the client rectangle.
+    int (*invalidateRect)(HWND window, const RECT* rect, int erase);
+    int (*getClientRect)(HWND window, RECT* out);
 };
 
 inline constexpr const char kWindowResolverProperty[] = "qm.platform.windowResolver";
