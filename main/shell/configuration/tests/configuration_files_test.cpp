@@ -90,6 +90,47 @@ TEST(ConfigurationFiles, EveryFieldRoundTripsThroughTheStore)
     EXPECT_EQ(shared.exitCode, 0) << shared.output;
 }
 
+// The mixed-modality block after field 252, while no map is installed: kept
+// by its layout, and an unreadable one becomes the three built-in rows after
+// whatever rows were read before the damage.
+TEST(ConfigurationFiles, TheMixedModalityBlockIsKeptOrGetsItsBuiltInRows)
+{
+    struct BlockCase {
+        const char* name;
+        const char* hex;
+        const char* expected;
+    };
+    // Version, row count; each row its modality count, modalities and layout
+    // file ("CT" and "CT.PIL" here).
+    const BlockCase cases[] = {
+        {"version 0", "00000000" "01000000" "01000000" "02000000" "4354" "06000000" "43542e50494c",
+         "[[[\"CT\"], \"CT.PIL\"]]"},
+        {"version 2", "02000000" "00000000",
+         "[[[\"DX\", \"ES\", \"PX\", \"XC\"], \"Study DX PX XC and ES.PIL\"], "
+         "[[\"DX\", \"PX\", \"XC\"], \"Study DX PX XC.PIL\"], [[\"IO\", \"XC\"], \"Study IO and XC.PIL\"]]"},
+        {"second row cut", "01000000" "02000000" "01000000" "02000000" "4354" "06000000" "43542e50494c" "05000000",
+         "[[[\"CT\"], \"CT.PIL\"], [[\"DX\", \"ES\", \"PX\", \"XC\"], \"Study DX PX XC and ES.PIL\"], "
+         "[[\"DX\", \"PX\", \"XC\"], \"Study DX PX XC.PIL\"], [[\"IO\", \"XC\"], \"Study IO and XC.PIL\"]]"},
+    };
+    for (const BlockCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigurationRoot root;
+        std::filesystem::create_directories(root.Configs());
+        // The block is the file's end: a damaged one leaves nothing after it to misread.
+        ASSERT_EQ(root.Python("make", "computer", root.ComputerFile(),
+                              std::string("{\"cut_after\": 252, \"mixed_hex\": \"") + c.hex + "\"}")
+                      .exitCode,
+                  0);
+        CProgramConfiguration store;
+        ASSERT_TRUE(store.ReadComputerConfiguration(root.ComputerFile().c_str(), FALSE));
+        ASSERT_TRUE(store.WriteComputerConfiguration());
+        const auto check = root.Python("check", "computer", root.ComputerFile(),
+                                       "{\"expect\": {\"1\": 1, \"2\": " + Quoted((root.Root() / "Databases").string()) +
+                                           "}, \"expect_mixed\": " + c.expected + "}");
+        EXPECT_EQ(check.exitCode, 0) << check.output;
+    }
+}
+
 struct FixtureCase {
     const char* name;
     const char* kind;

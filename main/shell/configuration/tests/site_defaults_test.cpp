@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "configuration/program_configuration.h"
+#include "configuration/real_time_filter_lookup.h"
 #include "configuration/site_defaults.h"
 #include "configuration_test_root.h"
 #include "test_server_list.h"
@@ -77,7 +78,12 @@ TEST(SiteDefaults, KeysReachTheStore)
              "[BRIDGEDDATA] BRIDGEDDATAENTRYONLY=1\n[BRIDGEDDATA] BRIDGEDDATAENTRYONLYVIEW=0\n"
              "[PERMISSIONS] REQUIRESPERMISSION=ImageExport, ManualDataEntry\n"
              "[IMAGEFORWARDING] ADDTOIMAGESMENUSERVERLIST=PACS;Archive\n"
-             "[CONFIGURATION] USEDEFAULTSNOPROMPT=TRUE\n");
+             "[CONFIGURATION] USEDEFAULTSNOPROMPT=TRUE\n"
+             "[IMAGES] RTF=Sharpen.RTF\n");
+    InstallRealTimeFilterLookup([](const char* name, uint64_t& id) {
+        id = 0x1234567890ULL;
+        return std::string(name) == "Sharpen.RTF";
+    });
     CProgramConfiguration store;
     store.m_queryAutoMatchIds = store.m_queryAutoMatchLastNames = 0;
     store.m_worklistAutoMatchIds = store.m_worklistAutoMatchLastNames = 0;
@@ -108,6 +114,18 @@ TEST(SiteDefaults, KeysReachTheStore)
     EXPECT_EQ(store.m_imagePrintNeedsPermission, 0);
     EXPECT_EQ(store.m_imageMenuServers.GetSize(), 2);
     EXPECT_TRUE(UseDefaultsWithoutPrompt());
+    EXPECT_EQ(store.m_defaultRealTimeFilterId, 0x1234567890LL);
+    InstallRealTimeFilterLookup(nullptr);
+}
+
+// Without a filter lookup the key changes nothing.
+TEST(SiteDefaults, AnUnknownFilterIsIgnored)
+{
+    ConfigurationRoot root;
+    WriteIni(root, "[IMAGES] RTF=Sharpen.RTF\n");
+    CProgramConfiguration store;
+    ASSERT_TRUE(ApplySiteDefaults(store));
+    EXPECT_EQ(store.m_defaultRealTimeFilterId, 0);
 }
 
 TEST(SiteDefaults, SavingWordsInTheirOrder)

@@ -14,7 +14,9 @@ Usage:
              "distinct": true (every field a value of its own), "distinct_until": n,
              "replace": {field: hex bytes written in place of the field},
              "raw_after": {field: hex bytes appended after that field},
-             "expect": {field: value the checker expects instead}}
+             "expect": {field: value the checker expects instead},
+             "mixed_hex": the bytes of the block after field 252,
+             "expect_mixed": [[modalities, layout], ...] the checker expects there}
   configuration_files.py check <kind> <path> <spec.json>
       compares every field of the file with the same spec (reserved fields
       must hold zeros, texts empty, requirement records their initial state);
@@ -630,7 +632,10 @@ def write(kind, path, spec):
         else:
             out += pack(typ, values[number])
         if number in EXTRA_AFTER[kind]:
-            out += pack(EXTRA_AFTER[kind][number], extra[number])
+            if number == 252 and 'mixed_hex' in spec:
+                out += bytes.fromhex(spec['mixed_hex'])
+            else:
+                out += pack(EXTRA_AFTER[kind][number], extra[number])
         out += raw_after.get(number, b'')
         if cut_after is not None and number == cut_after:
             break
@@ -729,6 +734,8 @@ def check(kind, path, spec):
     fields, extra = read(kind, data)
     values = expected_values(kind, spec)
     wanted_extra = extras(spec)
+    if 'expect_mixed' in spec:
+        wanted_extra[252] = [tuple(row) for row in spec['expect_mixed']]
     overrides = {int(k): v for k, v in spec.get('expect', {}).items()}
     problems = []
     for number, typ, default, *rest in LAYOUTS[kind]:
