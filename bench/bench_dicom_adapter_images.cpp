@@ -10,20 +10,7 @@
 //    (2, 4) and gdcm::ImageChangeTransferSyntax (6).
 // Prints each ratio (ours / peer; below 1 is faster) and the peak memory.
 //   bench_dicom_adapter_images [frames (default 300)]
-#include <dcmtk/config/osconfig.h>
-#include <dcmtk/dcmdata/dcfilefo.h>
-#include <dcmtk/dcmdata/dcrledrg.h>
-#include <dcmtk/dcmimgle/dcmimage.h>
-#include <dcmtk/dcmjpeg/djdecode.h>
-#include <dcmtk/dcmjpeg/djencode.h>
-#include <dcmtk/dcmjpeg/djrplol.h>
-#include <dcmtk/dcmjpls/djdecode.h>
-#include <dcmtk/dcmjpls/djencode.h>
-#include <dcmtk/dcmjpls/djrparam.h>
-#include <dcmtk/oflog/oflog.h>
-#include <gdcmImageChangeTransferSyntax.h>
-#include <gdcmImageReader.h>
-
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -139,40 +126,6 @@ double OursFrames(const std::string& path)
     return ms;
 }
 
-double DcmtkFrames(const std::string& path)
-{
-    return BestMs([] {}, [&] {
-        DcmFileFormat file;
-        if (file.loadFile(path.c_str()).bad())
-            Fail("DCMTK cannot read the file");
-        DicomImage image(&file, file.getDataset()->getOriginalXfer(), CIF_UsePartialAccessToPixelData, 0, 0);
-        if (image.getStatus() != EIS_Normal)
-            Fail("DicomImage refused the file");
-        image.setMinMaxWindow();
-        for (unsigned long f = 0; f < image.getFrameCount(); ++f) {
-            const void* data = image.getOutputData(8, f);
-            if (!data)
-                Fail("DicomImage gave no frame");
-            g_sink = g_sink + static_cast<const uint8_t*>(data)[0];
-        }
-    });
-}
-
-double GdcmFrames(const std::string& path)
-{
-    return BestMs([] {}, [&] {
-        gdcm::ImageReader reader;
-        reader.SetFileName(path.c_str());
-        if (!reader.Read())
-            Fail("GDCM cannot read the file");
-        const gdcm::Image& image = reader.GetImage();
-        std::vector<char> buffer(image.GetBufferLength());
-        if (!image.GetBuffer(buffer.data()))
-            Fail("GDCM cannot decode");
-        g_sink = g_sink + static_cast<uint8_t>(buffer[0]);
-    });
-}
-
 double OursChange(const std::string& path, int kind)
 {
     Ko::Dicom::Dataset d(nullptr);
@@ -182,39 +135,24 @@ double OursChange(const std::string& path, int kind)
     });
 }
 
-double DcmtkChange(const std::string& path, E_TransferSyntax syntax, const DcmRepresentationParameter* parameters)
+using PeerTags = double (*)(const char*, int);
+using PeerFrames = double (*)(const char*);
+using PeerChange = double (*)(const char*, int);
+
+template <class T>
+T PeerEntry(void* module, const char* name)
 {
-    std::unique_ptr<DcmFileFormat> file;
-    return BestMs(
-        [&] {
-            file = std::make_unique<DcmFileFormat>();
-            if (file->loadFile(path.c_str()).bad())
-                Fail("DCMTK cannot read the file");
-            file->loadAllDataIntoMemory();
-        },
-        [&] {
-            if (file->getDataset()->chooseRepresentation(syntax, parameters).bad())
-                Fail("chooseRepresentation failed");
-        });
+    auto entry = reinterpret_cast<T>(dlsym(module, name));
+    if (!entry)
+        Fail(name);
+    return entry;
 }
 
-double GdcmChange(const std::string& path)
+double Checked(double ms)
 {
-    std::unique_ptr<gdcm::ImageReader> reader;
-    return BestMs(
-        [&] {
-            reader = std::make_unique<gdcm::ImageReader>();
-            reader->SetFileName(path.c_str());
-            if (!reader->Read())
-                Fail("GDCM cannot read the file");
-        },
-        [&] {
-            gdcm::ImageChangeTransferSyntax change;
-            change.SetTransferSyntax(gdcm::TransferSyntax::JPEG2000Lossless);
-            change.SetInput(reader->GetImage());
-            if (!change.Change())
-                Fail("GDCM could not change the syntax");
-        });
+    if (ms < 0)
+        Fail("a peer failed");
+    return ms;
 }
 
 }  // namespace
@@ -222,11 +160,13 @@ double GdcmChange(const std::string& path)
 int main(int argc, char** argv)
 {
     const UINT frames = argc > 1 ? static_cast<UINT>(std::atoi(argv[1])) : 300;
-    OFLog::configure(OFLogger::FATAL_LOG_LEVEL);
-    DJDecoderRegistration::registerCodecs();
-    DJEncoderRegistration::registerCodecs();
-    DJLSDecoderRegistration::registerCodecs();
-    DJLSEncoderRegistration::registerCodecs();
+    void* module = dlopen(QM_ADAPTER_IMAGES_PEER_MODULE, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+    if (!module)
+        Fail(dlerror());
+    const auto peerTags = PeerEntry<PeerTags>(module, "peer_read_tags");
+    const auto peerDcmtkFrames = PeerEntry<PeerFrames>(module, "peer_dcmtk_frames");
+    const auto peerGdcmFrames = PeerEntry<PeerFrames>(module, "peer_gdcm_frames");
+    const auto peerChange = PeerEntry<PeerChange>(module, "peer_change");
     char pattern[] = "/tmp/qm-bench-adapter-images-XXXXXX";
     const fs::path folder = mkdtemp(pattern);
 
@@ -239,18 +179,7 @@ int main(int argc, char** argv)
             for (int i = 0; i < kRounds; ++i)
                 FillImageAttributes(d, record);
         }) / kRounds;
-        DcmFileFormat file;
-        file.loadFile(dental.c_str());
-        DcmDataset* dataset = file.getDataset();
-        const double peer = BestMs([] {}, [&] {
-            for (int i = 0; i < kRounds; ++i) {
-                OFString value;
-                for (uint16_t element = 0; element < 60; ++element)
-                    dataset->findAndGetOFString(DcmTagKey(element < 30 ? 0x0008 : 0x0010, 0x0010 + element), value,
-                                                0, OFTrue);
-                g_sink = g_sink + value.size();
-            }
-        }) / kRounds;
+        const double peer = Checked(peerTags(dental.c_str(), kRounds));
         Report("FillImageAttributes per image", ours, peer);
     }
 
@@ -268,18 +197,16 @@ int main(int argc, char** argv)
         Write(e, j2k);
     }
     std::printf("CT of %u frames of 512 x 512 x 16 bits\n", frames);
-    Report("frames to 8 bits, native (DicomImage)", OursFrames(native), DcmtkFrames(native));
-    Report("frames to 8 bits, JPEG-LS (DicomImage)", OursFrames(ls), DcmtkFrames(ls));
-    Report("frames decoded, JPEG 2000 (GDCM decode only)", OursFrames(j2k), GdcmFrames(j2k));
+    Report("frames to 8 bits, native (DicomImage)", OursFrames(native), Checked(peerDcmtkFrames(native.c_str())));
+    Report("frames to 8 bits, JPEG-LS (DicomImage)", OursFrames(ls), Checked(peerDcmtkFrames(ls.c_str())));
+    Report("frames decoded, JPEG 2000 (GDCM decode only)", OursFrames(j2k), Checked(peerGdcmFrames(j2k.c_str())));
 
-    const DJ_RPLossless lossless;
-    const DJLSRepresentationParameter lsParameters(2, OFTrue);
     Report("to kind 2, lossless JPEG (chooseRepresentation)", OursChange(native, CompressionLosslessJpeg),
-           DcmtkChange(native, EXS_JPEGProcess14SV1, &lossless));
+           Checked(peerChange(native.c_str(), 2)));
     Report("to kind 4, JPEG-LS (chooseRepresentation)", OursChange(native, CompressionLsLosslessJpeg),
-           DcmtkChange(native, EXS_JPEGLSLossless, &lsParameters));
+           Checked(peerChange(native.c_str(), 4)));
     Report("to kind 6, JPEG 2000 (ImageChangeTransferSyntax)", OursChange(native, CompressionLosslessJ2k),
-           GdcmChange(native));
+           Checked(peerChange(native.c_str(), 6)));
     PrintPeakMemory();
     fs::remove_all(folder);
     return 0;
