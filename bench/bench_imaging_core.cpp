@@ -34,6 +34,7 @@
 #include "imaging/image16.h"
 #include "imaging/palettes.h"
 #include "imaging/qimage_bridge.h"
+#include "bench_warm_best_of.h"
 
 
 namespace {
@@ -116,8 +117,8 @@ int main()
 #endif
 
     // Colour reduction to 256 colours, no dithering on either side.
-    const double reduceOurs = BestMs(2, [&] { std::unique_ptr<COIPImage>(OIPConvertToPalette(picture.get(), nullptr)); });
-    const double reduceQt = BestMs(2, [&] {
+    const double reduceOurs = WarmBestMs([&] { std::unique_ptr<COIPImage>(OIPConvertToPalette(picture.get(), nullptr)); });
+    const double reduceQt = WarmBestMs([&] {
         QImage indexed = view.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
     });
     Report("reduce to 256 colours", reduceOurs, "QImage", reduceQt);

@@ -1,7 +1,7 @@
 // JPEG and TIFF files and the 16-bit grey operations on a 4000 x 3000
 // picture, against OpenCV in the same process (its codecs are libjpeg and
-// libtiff, its filters run on all cores). Each line: best of three rounds,
-// the ratio ours / OpenCV (below 1 is faster) and the peak memory so far.
+// libtiff, its filters run on all cores). Each line: best of five runs after
+// a warm-up, the ratio ours / OpenCV (below 1 is faster) and the peak memory.
 #include <sys/resource.h>
 
 #ifdef QM_BENCH_OPENCV
@@ -25,19 +25,13 @@
 #include "imaging/jpeg_file.h"
 #include "imaging/tiff_file.h"
 #include "imaging/tone16.h"
+#include "bench_warm_best_of.h"
 
 namespace {
 
 double BestMs(const std::function<void()>& work)
 {
-    double best = 1e300;
-    for (int i = 0; i < 3; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
+    return WarmBestMs(work);
 }
 
 void Report(const char* what, double ours, double peer)
@@ -125,7 +119,7 @@ int main()
     Report("16-bit median 3x3", median, peer);
     const double gaussian = BestMs([&] { std::unique_ptr<COIPImage16Bit>(OIPGaussianBlur16(&grey, 5, nullptr)); });
 #ifdef QM_BENCH_OPENCV
-    peer = BestMs([&] { cv::GaussianBlur(wide, out, cv::Size(5, 5), 0, 0, cv::BORDER_REPLICATE); });
+    peer = BestMs([&] { cv::GaussianBlur(wide, out, cv::Size(5, 5), 5.0, 5.0, cv::BORDER_REPLICATE); });
 #endif
     Report("16-bit Gaussian 5x5", gaussian, peer);
     const double turn = BestMs([&] { std::unique_ptr<COIPImage16Bit>(OIPRotate90_16(&grey, nullptr)); });

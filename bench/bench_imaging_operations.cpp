@@ -1,8 +1,9 @@
 // The image operations on a 4000 x 3000 picture, on all cores, against
 // OpenCV and libvips in the same process: 3 x 3 convolution (sharpen),
-// area resize to 50 %, rotation by 17 degrees (nearest, enlarged), 3 x 3
-// median, and equalisation (grey). Each line: best of three rounds, the
-// ratios ours / peer (below 1 is faster) and the peak memory so far.
+// area resize to 50 %, rotation by 17 degrees (enlarged; bilinear and
+// nearest), 3 x 3 median, each on 8-bit grey and 24-bit, and equalisation
+// (grey). Each line: the best of five runs after a warm-up, the ratios
+// ours / peer (below 1 is faster) and the peak memory so far.
 #include <sys/resource.h>
 
 // The peers first: glib names a member `signals`, which Qt defines as a keyword.
@@ -20,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "imaging/convolution.h"
 #include "imaging/histogram_tone.h"
@@ -30,19 +32,13 @@
 #include "imaging/paste.h"
 #include "imaging/resize.h"
 #include "imaging/rotate_custom.h"
+#include "bench_warm_best_of.h"
 
 namespace {
 
 double BestMs(const std::function<void()>& work)
 {
-    double best = 1e300;
-    for (int i = 0; i < 3; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
+    return WarmBestMs(work);
 }
 
 long PeakMb()
@@ -54,7 +50,7 @@ long PeakMb()
 
 void Report(const char* what, double ours, double opencv, double vips)
 {
-    std::printf("%-24s ours %8.1f ms", what, ours);
+    std::printf("%-26s ours %8.1f ms", what, ours);
     if (opencv > 0)
         std::printf("  OpenCV %8.1f ms ratio %5.2f", opencv, ours / opencv);
     if (vips > 0)
@@ -119,71 +115,111 @@ int main()
 #endif
     double cvMs = 0;
     double vipsMs = 0;
-
-    const double convolveOurs = BestMs([&] { std::unique_ptr<COIPImage>(OIPConvolve(&colour, &sharpen, nullptr)); });
+    struct Picture {
+        const char* name;
+        COIPImage* image;
 #ifdef QM_BENCH_OPENCV
-    cvMs = BestMs([&] { cv::filter2D(colourMat, out, -1, weights, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE); });
+        cv::Mat* mat;
 #endif
 #ifdef QM_BENCH_VIPS
-    if (vipsReady)
-        vipsMs = vipsRun([&] {
-            VipsImage* result = nullptr;
-            vips_conv(colourVips, &result, mask, "precision", VIPS_PRECISION_FLOAT, nullptr);
-            VipsImage* cast = nullptr;
-            if (result != nullptr) {
-                vips_cast_uchar(result, &cast, nullptr);
-                g_object_unref(result);
-            }
-            return cast;
-        });
+        VipsImage* vips;
 #endif
-    Report("convolve 3x3", convolveOurs, cvMs, vipsMs);
-
-    const double resizeOurs = BestMs([&] { std::unique_ptr<COIPImage>(OIPResize(&colour, 0.5, kOIPNoColor, nullptr)); });
+    };
+    const Picture pictures[] = {
+        {"grey", &grey,
 #ifdef QM_BENCH_OPENCV
-    cvMs = BestMs([&] { cv::resize(colourMat, out, cv::Size(int(width / 2), int(height / 2)), 0, 0, cv::INTER_AREA); });
+         &greyMat,
 #endif
 #ifdef QM_BENCH_VIPS
-    if (vipsReady)
-        vipsMs = vipsRun([&] {
-            VipsImage* result = nullptr;
-            vips_shrink(colourVips, &result, 2.0, 2.0, nullptr);
-            return result;
-        });
+         greyVips
 #endif
-    Report("resize 50% by area", resizeOurs, cvMs, vipsMs);
-
-    const double rotateOurs = BestMs(
-        [&] { std::unique_ptr<COIPImage>(OIPRotateCustom(&colour, 17, false, true, false, kOIPNoColor, false, nullptr)); });
+        },
+        {"24-bit", &colour,
 #ifdef QM_BENCH_OPENCV
-    cvMs = BestMs([&] {
-        const cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(width / 2.0f, height / 2.0f), 17, 1.0);
-        cv::warpAffine(colourMat, out, turn, cv::Size(4703, 4044), cv::INTER_NEAREST);
-    });
+         &colourMat,
 #endif
 #ifdef QM_BENCH_VIPS
-    if (vipsReady)
-        vipsMs = vipsRun([&] {
-            VipsImage* result = nullptr;
-            vips_rotate(colourVips, &result, 17.0, "interpolate", vips_interpolate_nearest_static(), nullptr);
-            return result;
-        });
+         colourVips
 #endif
-    Report("rotate 17 degrees", rotateOurs, cvMs, vipsMs);
-
-    const double medianOurs = BestMs([&] { std::unique_ptr<COIPImage>(OIPMedian(&colour, &window, nullptr)); });
+        },
+    };
+    std::string line;
+    for (const Picture& p : pictures) {
+        const double convolveOurs = BestMs([&] { std::unique_ptr<COIPImage>(OIPConvolve(p.image, &sharpen, nullptr)); });
 #ifdef QM_BENCH_OPENCV
-    cvMs = BestMs([&] { cv::medianBlur(colourMat, out, 3); });
+        cvMs = BestMs([&] { cv::filter2D(*p.mat, out, -1, weights, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE); });
 #endif
 #ifdef QM_BENCH_VIPS
-    if (vipsReady)
-        vipsMs = vipsRun([&] {
-            VipsImage* result = nullptr;
-            vips_median(colourVips, &result, 3, nullptr);
-            return result;
-        });
+        if (vipsReady)
+            vipsMs = vipsRun([&] {
+                VipsImage* result = nullptr;
+                vips_conv(p.vips, &result, mask, "precision", VIPS_PRECISION_FLOAT, nullptr);
+                VipsImage* cast = nullptr;
+                if (result != nullptr) {
+                    vips_cast_uchar(result, &cast, nullptr);
+                    g_object_unref(result);
+                }
+                return cast;
+            });
 #endif
-    Report("median 3x3", medianOurs, cvMs, vipsMs);
+        line = std::string("convolve 3x3 ") + p.name;
+        Report(line.c_str(), convolveOurs, cvMs, vipsMs);
+    }
+    for (const Picture& p : pictures) {
+        const double resizeOurs = BestMs([&] { std::unique_ptr<COIPImage>(OIPResize(p.image, 0.5, kOIPNoColor, nullptr)); });
+#ifdef QM_BENCH_OPENCV
+        cvMs = BestMs([&] { cv::resize(*p.mat, out, cv::Size(int(width / 2), int(height / 2)), 0, 0, cv::INTER_AREA); });
+#endif
+#ifdef QM_BENCH_VIPS
+        if (vipsReady)
+            vipsMs = vipsRun([&] {
+                VipsImage* result = nullptr;
+                vips_shrink(p.vips, &result, 2.0, 2.0, nullptr);
+                return result;
+            });
+#endif
+        line = std::string("resize 50% area ") + p.name;
+        Report(line.c_str(), resizeOurs, cvMs, vipsMs);
+    }
+    for (const bool bilinear : {true, false})
+        for (const Picture& p : pictures) {
+            const double rotateOurs = BestMs([&] {
+                std::unique_ptr<COIPImage>(OIPRotateCustom(p.image, 17, false, true, bilinear, kOIPNoColor, false, nullptr));
+            });
+#ifdef QM_BENCH_OPENCV
+            cvMs = BestMs([&] {
+                const cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(width / 2.0f, height / 2.0f), 17, 1.0);
+                cv::warpAffine(*p.mat, out, turn, cv::Size(4703, 4044), bilinear ? cv::INTER_LINEAR : cv::INTER_NEAREST);
+            });
+#endif
+#ifdef QM_BENCH_VIPS
+            if (vipsReady)
+                vipsMs = vipsRun([&] {
+                    VipsImage* result = nullptr;
+                    vips_rotate(p.vips, &result, 17.0, "interpolate",
+                                bilinear ? vips_interpolate_bilinear_static() : vips_interpolate_nearest_static(), nullptr);
+                    return result;
+                });
+#endif
+            line = std::string("rotate 17 ") + (bilinear ? "bilinear " : "nearest ") + p.name;
+            Report(line.c_str(), rotateOurs, cvMs, vipsMs);
+        }
+    for (const Picture& p : pictures) {
+        const double medianOurs = BestMs([&] { std::unique_ptr<COIPImage>(OIPMedian(p.image, &window, nullptr)); });
+#ifdef QM_BENCH_OPENCV
+        cvMs = BestMs([&] { cv::medianBlur(*p.mat, out, 3); });
+#endif
+#ifdef QM_BENCH_VIPS
+        if (vipsReady)
+            vipsMs = vipsRun([&] {
+                VipsImage* result = nullptr;
+                vips_median(p.vips, &result, 3, nullptr);
+                return result;
+            });
+#endif
+        line = std::string("median 3x3 ") + p.name;
+        Report(line.c_str(), medianOurs, cvMs, vipsMs);
+    }
 
     const double equalizeOurs = BestMs([&] { std::unique_ptr<COIPImage>(OIPEqualize(&grey, nullptr, nullptr)); });
 #ifdef QM_BENCH_OPENCV
@@ -200,6 +236,6 @@ int main()
     g_object_unref(colourVips);
     g_object_unref(greyVips);
 #endif
-    Report("equalize (grey)", equalizeOurs, cvMs, vipsMs);
+    Report("equalize grey", equalizeOurs, cvMs, vipsMs);
     return 0;
 }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "imaging/image.h"
 #include "imaging/kernel.h"
+#include "operations/row_kernels.h"
 #include "operations/row_loop.h"
 
 using namespace oip_detail;
@@ -22,7 +24,27 @@ bool Filterable(const COIPImage* image)
            (image->GetBitsPerPixel() == 24 || (image->GetBitsPerPixel() == 8 && image->HasGrayscalePalette()));
 }
 
-// Each result sample from the source sample and the kernel's response there.
+// The kernel's unscaled sums for the samples of row y from column `left` to
+// `right` (exclusive), where the whole kernel lies inside the picture: one
+// kernel position at a time over the row, as the per-sample sum adds them.
+template <class T>
+void InteriorSums(const COIPKernel& kernel, const T* pixels, size_t stride, int y, int left, int right,
+                  int samplesPerPixel, double* sums)
+{
+    const size_t n = size_t(right - left) * size_t(samplesPerPixel);
+    std::fill(sums, sums + n, 0.0);
+    const double* weight = kernel.values;
+    for (uint32_t i = 0; i < kernel.height; ++i) {
+        const T* row = pixels + size_t(y - int(kernel.halfHeight) + int(i)) * stride +
+                       size_t(left - int(kernel.halfWidth)) * size_t(samplesPerPixel);
+        for (uint32_t j = 0; j < kernel.width; ++j)
+            AccumulateTap(sums, row + size_t(j) * size_t(samplesPerPixel), n, *weight++);
+    }
+}
+
+// Each result sample from the source sample and the kernel's response there,
+// rows in blocks; away from the borders a row's responses come from one
+// pass per kernel position.
 template <class Combine>
 COIPImage* Filter(const COIPImage* image, const COIPKernel* kernel, OSPPositionCallback progress,
                   const Combine& combine)
@@ -37,19 +59,44 @@ COIPImage* Filter(const COIPImage* image, const COIPKernel* kernel, OSPPositionC
     const int bytesPerPixel = static_cast<int>(image->GetBitsPerPixel() / 8);
     const BYTE* source = image->GetPixels();
     BYTE* target = result->GetPixels();
-    for (int y = 0; y < height; ++y) {
-        RunColumns(0, uint32_t(width), [&](uint32_t x) {
-            for (int c = 0; c < bytesPerPixel; ++c) {
-                const size_t at = size_t(y) * size_t(stride) + size_t(x) * size_t(bytesPerPixel) + size_t(c);
-                const double response =
-                    OIPKernelResponse(kernel, source, int(x), y, width, height, stride, bytesPerPixel, c);
-                target[at] = Store(combine(source[at], response));
+    // Without weights (Laplace with no kernel) every response is 0: the
+    // per-sample path answers that.
+    const bool weighted = kernel != nullptr && kernel->values != nullptr && kernel->width != 0 && kernel->height != 0;
+    const int halfWidth = weighted ? int(kernel->halfWidth) : 0;
+    const int halfHeight = weighted ? int(kernel->halfHeight) : 0;
+    const int left = std::min(halfWidth, width);
+    const int right = weighted ? std::max(left, width - halfWidth) : left;
+    const uint32_t blockRows = RowsPerBlock(size_t(width) * size_t(bytesPerPixel),
+                                            weighted ? size_t(kernel->width) * kernel->height : 1);
+    const bool done = RunRowBlocks(0, uint32_t(height), blockRows, progress, [&](uint32_t from, uint32_t to) {
+        std::vector<double> sums(size_t(right - left) * size_t(bytesPerPixel));
+        for (int y = int(from); y < int(to); ++y) {
+            const size_t rowAt = size_t(y) * size_t(stride);
+            const auto one = [&](int x) {
+                for (int c = 0; c < bytesPerPixel; ++c) {
+                    const size_t at = rowAt + size_t(x) * size_t(bytesPerPixel) + size_t(c);
+                    const double response =
+                        OIPKernelResponse(kernel, source, x, y, width, height, stride, bytesPerPixel, c);
+                    target[at] = Store(combine(source[at], response));
+                }
+            };
+            if (y < halfHeight || y + halfHeight >= height || right - left <= 0) {
+                for (int x = 0; x < width; ++x)
+                    one(x);
+                continue;
             }
-        });
-        if (!FinishRow(uint32_t(y), uint32_t(height), progress))
-            return nullptr;
-    }
-    return result.release();
+            for (int x = 0; x < left; ++x)
+                one(x);
+            InteriorSums(*kernel, source, size_t(stride), y, left, right, bytesPerPixel, sums.data());
+            const size_t first = rowAt + size_t(left) * size_t(bytesPerPixel);
+            const double scale = kernel->scale;
+            for (size_t t = 0; t < sums.size(); ++t)
+                target[first + t] = Store(combine(source[first + t], scale * sums[t]));
+            for (int x = right; x < width; ++x)
+                one(x);
+        }
+    });
+    return done ? result.release() : nullptr;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "imaging/image16.h"
 #include "imaging/kernel.h"
 #include "imaging/noise_filters.h"
+#include "operations/row_kernels.h"
 #include "operations/row_loop.h"
 
 using namespace oip_detail;
@@ -28,19 +29,21 @@ Result CopyOf(const COIPImage16Bit* source)
     return result;
 }
 
-// result sample (x, y) = value(x, y) over every row, columns in parallel.
+// result sample (x, y) = value(x, y) over every row, rows in blocks.
+// `cost`: the work of one sample against a copy's.
 template <class Value>
-COIPImage16Bit* EachSample(Result result, const Value& value, OSPPositionCallback progress)
+COIPImage16Bit* EachSample(Result result, const Value& value, OSPPositionCallback progress, size_t cost = 8)
 {
     const uint32_t W = result->GetWidth();
     const uint32_t H = uint32_t(result->GetHeight());
-    for (uint32_t y = 0; y < H; ++y) {
-        uint16_t* row = result->GetRow(LONG(y));
-        RunColumns(0, W, [&](uint32_t x) { row[x] = static_cast<uint16_t>(value(x, y)); });
-        if (!FinishRow(y, H, progress))
-            return nullptr;
-    }
-    return result.release();
+    const bool done = RunRowBlocks(0, H, RowsPerBlock(W, cost), progress, [&](uint32_t from, uint32_t to) {
+        for (uint32_t y = from; y < to; ++y) {
+            uint16_t* row = result->GetRow(LONG(y));
+            for (uint32_t x = 0; x < W; ++x)
+                row[x] = static_cast<uint16_t>(value(x, y));
+        }
+    });
+    return done ? result.release() : nullptr;
 }
 
 // The samples with their geometry taken once, so that the per-sample work
@@ -90,18 +93,23 @@ COIPImage16Bit* WindowFilter(const COIPImage16Bit* source, uint32_t height, uint
     Result result = CopyOf(source);
     if (!result)
         return nullptr;
-    std::vector<COIPSampleWindow*> windows;
-    OIPCreateSampleWindows(windows, source->GetWidth(), size_t(height) * width);
-    struct Release {
-        std::vector<COIPSampleWindow*>& windows;
-        ~Release() { OIPFreeSampleWindows(windows); }
-    } release{windows};
     const Samples samples(*source);
-    return EachSample(std::move(result), [&](uint32_t x, uint32_t y) {
-        COIPSampleWindow& window = *windows[x];
-        Gather16(window, samples, height, width, int(x), int(y));
-        return rule(window, int(x), int(y));
-    }, progress);
+    const uint32_t W = result->GetWidth();
+    const uint32_t H = uint32_t(result->GetHeight());
+    const size_t windowSamples = size_t(height) * width;
+    const bool done = RunRowBlocks(0, H, RowsPerBlock(W, 4 * windowSamples), progress, [&](uint32_t from, uint32_t to) {
+        // One window for each task's samples in turn: tasks never share one.
+        COIPSampleWindow window;
+        window.samples.reserve(windowSamples);
+        for (uint32_t y = from; y < to; ++y) {
+            uint16_t* row = result->GetRow(LONG(y));
+            for (uint32_t x = 0; x < W; ++x) {
+                Gather16(window, samples, height, width, int(x), int(y));
+                row[x] = static_cast<uint16_t>(rule(window, int(x), int(y)));
+            }
+        }
+    });
+    return done ? result.release() : nullptr;
 }
 
 }  // namespace
@@ -126,9 +134,47 @@ COIPImage16Bit* OIPConvolve16(const COIPImage16Bit* source, const COIPKernel* ke
     if (!result)
         return nullptr;
     const double M = result->GetMaxValue();
-    return EachSample(std::move(result), [&](uint32_t x, uint32_t y) {
-        return uint32_t(std::clamp(OIPConvolveSample16(*source, kernel, x, y), 0.0, M) + 0.5);
-    }, progress);
+    const auto store = [M](double response) { return uint16_t(uint32_t(std::clamp(response, 0.0, M) + 0.5)); };
+    if (kernel == nullptr || kernel->values == nullptr)
+        return EachSample(std::move(result), [&](uint32_t x, uint32_t y) {
+            return store(OIPConvolveSample16(*source, kernel, x, y));
+        }, progress);
+    const int W = int(source->GetWidth());
+    const int H = int(source->GetHeight());
+    const int halfWidth = int(kernel->halfWidth);
+    const int halfHeight = int(kernel->halfHeight);
+    const int left = std::min(halfWidth, W);
+    const int right = std::max(left, W - halfWidth);
+    const size_t pitch = source->GetPitch();
+    const uint16_t* base = source->GetSamples();
+    const uint32_t blockRows = RowsPerBlock(size_t(W), size_t(kernel->width) * kernel->height);
+    // Away from the borders a row's sums come from one pass per kernel
+    // position, adding in the per-sample order.
+    const bool done = RunRowBlocks(0, uint32_t(H), blockRows, progress, [&](uint32_t from, uint32_t to) {
+        std::vector<double> sums(size_t(right - left));
+        for (int y = int(from); y < int(to); ++y) {
+            uint16_t* row = result->GetRow(LONG(y));
+            if (y < halfHeight || y + halfHeight >= H || right <= left) {
+                for (int x = 0; x < W; ++x)
+                    row[x] = store(OIPConvolveSample16(*source, kernel, uint32_t(x), uint32_t(y)));
+                continue;
+            }
+            for (int x = 0; x < left; ++x)
+                row[x] = store(OIPConvolveSample16(*source, kernel, uint32_t(x), uint32_t(y)));
+            std::fill(sums.begin(), sums.end(), 0.0);
+            const double* weight = kernel->values;
+            for (uint32_t i = 0; i < kernel->height; ++i) {
+                const uint16_t* line = base + size_t(y - halfHeight + int(i)) * pitch;
+                for (uint32_t j = 0; j < kernel->width; ++j)
+                    AccumulateTap(sums.data(), line + j, sums.size(), *weight++);
+            }
+            for (size_t t = 0; t < sums.size(); ++t)
+                row[size_t(left) + t] = store(sums[t] * kernel->scale);
+            for (int x = right; x < W; ++x)
+                row[x] = store(OIPConvolveSample16(*source, kernel, uint32_t(x), uint32_t(y)));
+        }
+    });
+    return done ? result.release() : nullptr;
 }
 
 COIPImage16Bit* OIPSharpen16(const COIPImage16Bit* source, uint32_t width, uint32_t height, uint32_t percent,
@@ -236,6 +282,37 @@ COIPImage16Bit* OIPFastNoiseRemoval16(const COIPImage16Bit* source, OSPPositionC
 
 COIPImage16Bit* OIPMedian16(const COIPImage16Bit* source, uint32_t height, uint32_t width, OSPPositionCallback progress)
 {
+    if (height == 3 && width == 3 && source != nullptr && source->IsValid() && source->GetWidth() >= 3) {
+        // A sorting network over whole rows away from the left and right
+        // borders; rows above and below repeat the edge rows, as clamping does.
+        Result result = CopyOf(source);
+        if (!result)
+            return nullptr;
+        const Samples samples(*source);
+        const int W = int(source->GetWidth());
+        const int H = int(source->GetHeight());
+        const auto border = [&](uint16_t* row, int x, int y) {
+            uint16_t window[9];
+            int n = 0;
+            for (int i = -1; i <= 1; ++i)
+                for (int j = -1; j <= 1; ++j)
+                    window[n++] = samples.At(x + j, y + i);
+            std::nth_element(window, window + 4, window + 9);
+            row[x] = window[4];
+        };
+        const bool done = RunRowBlocks(0, uint32_t(H), RowsPerBlock(size_t(W), 4), progress, [&](uint32_t from, uint32_t to) {
+            for (int y = int(from); y < int(to); ++y) {
+                uint16_t* row = result->GetRow(LONG(y));
+                const uint16_t* here = samples.base + size_t(y) * samples.pitch;
+                const uint16_t* above = samples.base + size_t(std::max(y - 1, 0)) * samples.pitch;
+                const uint16_t* below = samples.base + size_t(std::min(y + 1, H - 1)) * samples.pitch;
+                Median9Row(row + 1, above + 1, here + 1, below + 1, size_t(W - 2), 1);
+                border(row, 0, y);
+                border(row, W - 1, y);
+            }
+        });
+        return done ? result.release() : nullptr;
+    }
     return WindowFilter(source, height, width, progress, [](COIPSampleWindow& window, int, int) -> uint32_t {
         if (window.samples.empty())
             return 0;

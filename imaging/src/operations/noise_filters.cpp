@@ -5,6 +5,7 @@
 
 #include "imaging/image.h"
 #include "imaging/kernel.h"
+#include "operations/row_kernels.h"
 #include "operations/row_loop.h"
 
 using namespace oip_detail;
@@ -140,25 +141,40 @@ COIPImage* RankFilter(const COIPImage* image, const COIPKernel* kernel, OSPPosit
     const int height = int(image->GetHeight());
     const int stride = int(image->GetStride());
     const int bytesPerPixel = int(image->GetBitsPerPixel() / 8);
-    std::vector<COIPSampleWindow*> windows;
-    OIPCreateSampleWindows(windows, size_t(width), size_t(kernel->width) * kernel->height);
-    struct Release {
-        std::vector<COIPSampleWindow*>& windows;
-        ~Release() { OIPFreeSampleWindows(windows); }
-    } release{windows};
     const BYTE* source = image->GetPixels();
     BYTE* target = result->GetPixels();
-    for (int y = 0; y < height; ++y) {
-        RunColumns(0, uint32_t(width), [&](uint32_t x) {
-            for (int c = 0; c < bytesPerPixel; ++c)
-                target[size_t(y) * size_t(stride) + size_t(x) * size_t(bytesPerPixel) + size_t(c)] =
-                    static_cast<BYTE>(rule(*windows[x], *kernel, source, int(x), y, width, height, stride,
-                                           bytesPerPixel, c));
-        });
-        if (!FinishRow(uint32_t(y), uint32_t(height), progress))
-            return nullptr;
-    }
-    return result.release();
+    // The 3 x 3 median away from the left and right borders is a sorting
+    // network over whole rows; rows above and below the picture repeat its
+    // edge rows, as the window's clamping does.
+    const bool network = rule == OIPMedianSample8 && kernel->width == 3 && kernel->height == 3 && width >= 3;
+    const size_t windowSamples = size_t(kernel->width) * kernel->height;
+    const uint32_t blockRows = RowsPerBlock(size_t(width) * size_t(bytesPerPixel), network ? 4 : 4 * windowSamples);
+    const bool done = RunRowBlocks(0, uint32_t(height), blockRows, progress, [&](uint32_t from, uint32_t to) {
+        // One window for each task's columns in turn: tasks never share one.
+        COIPSampleWindow window;
+        window.samples.reserve(windowSamples);
+        for (int y = int(from); y < int(to); ++y) {
+            BYTE* out = target + size_t(y) * size_t(stride);
+            const auto one = [&](int x) {
+                for (int c = 0; c < bytesPerPixel; ++c)
+                    out[size_t(x) * size_t(bytesPerPixel) + size_t(c)] = static_cast<BYTE>(
+                        rule(window, *kernel, source, x, y, width, height, stride, bytesPerPixel, c));
+            };
+            if (!network) {
+                for (int x = 0; x < width; ++x)
+                    one(x);
+                continue;
+            }
+            const size_t step = size_t(bytesPerPixel);
+            const BYTE* row = source + size_t(y) * size_t(stride);
+            const BYTE* above = source + size_t(std::max(y - 1, 0)) * size_t(stride);
+            const BYTE* below = source + size_t(std::min(y + 1, height - 1)) * size_t(stride);
+            Median9Row(out + step, above + step, row + step, below + step, size_t(width - 2) * step, step);
+            one(0);
+            one(width - 1);
+        }
+    });
+    return done ? result.release() : nullptr;
 }
 
 }  // namespace

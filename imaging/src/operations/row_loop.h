@@ -1,6 +1,9 @@
-// The loop every image operation shares: rows one after another on the
-// calling thread, the columns of a row split over the processors, and Esc
-// and progress between rows.
+// The loop every image operation shares. Rows are done in order, in steps:
+// a step is either one row with its columns split over the processors
+// (RunColumns), or a block of consecutive rows split over the processors
+// (RunRowBlocks), sized so that a step is worth the workers' start-up and
+// the Esc check. Esc and progress are looked at between steps, on the
+// calling thread; the source is only read.
 #pragma once
 
 // Qt defines `emit` as a keyword macro, which oneTBB uses as a name: the
@@ -107,6 +110,55 @@ void RunBitColumns(uint32_t first, uint32_t last, const Step& step)
                           for (uint32_t x = from; x < to; ++x)
                               step(x);
                       });
+}
+
+// About this many samples (bytes of 8-bit or 24-bit rows, 16-bit values)
+// make one block of rows: a few milliseconds of a specialised kernel on all
+// processors, while a 4000 x 3000 picture still reports progress several
+// times and Esc is answered in a fraction of a second.
+constexpr size_t kBlockSamples = size_t(1) << 22;
+
+// Rows per block for rows of `samplesPerRow` samples, `cost` times as dear
+// per sample as a plain copy's.
+inline uint32_t RowsPerBlock(size_t samplesPerRow, size_t cost = 1)
+{
+    const size_t work = samplesPerRow * (cost == 0 ? 1 : cost);
+    const size_t rows = work == 0 ? kBlockSamples : kBlockSamples / work;
+    return rows == 0 ? 1u : (rows > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(rows));
+}
+
+// body(from, to) for ranges of rows that together cover [first, last): the
+// rows of one block of `blockRows` rows are split over the workers, which are
+// waited for before the next block. After each block Esc is checked (false:
+// the caller gives up) and progress receives the block's last row / `rows`
+// scaled into [progressFrom, progressFrom + progressSpan). Body calls of one
+// block run at once; each must write only its own rows' results.
+
+template <class Body>
+bool RunRowBlocks(uint32_t first, uint32_t last, uint32_t blockRows, OSPPositionCallback progress, const Body& body,
+                  double progressFrom = 0.0, double progressSpan = 1.0)
+{
+    if (blockRows == 0)
+        blockRows = 1;
+    const uint32_t rows = last;
+    for (uint32_t from = first; from < last;) {
+        const uint32_t to = last - from > blockRows ? from + blockRows : last;
+#if defined(__SANITIZE_THREAD__)
+        SplitForSanitizer(from, to, 1, body);
+#else
+        if (to - from == 1)
+            body(from, to);
+        else
+            tbb::parallel_for(tbb::blocked_range<uint32_t>(from, to, 1),
+                              [&body](const tbb::blocked_range<uint32_t>& range) { body(range.begin(), range.end()); });
+#endif
+        if (OIPGetEscapeMonitor().CheckEscape())
+            return false;
+        if (progress != nullptr)
+            progress(progressFrom + progressSpan * static_cast<double>(to - 1) / static_cast<double>(rows));
+        from = to;
+    }
+    return true;
 }
 
 inline void StartRows()

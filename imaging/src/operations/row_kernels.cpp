@@ -1,0 +1,73 @@
+#include "operations/row_kernels.h"
+
+#include <algorithm>
+
+namespace oip_detail {
+
+namespace {
+
+template <class T>
+inline void Accumulate(double* __restrict acc, const T* __restrict samples, size_t n, double weight)
+{
+    for (size_t t = 0; t < n; ++t)
+        acc[t] += weight * double(samples[t]);
+}
+
+template <class T>
+inline void Order(T& a, T& b)
+{
+    const T low = std::min(a, b);
+    const T high = std::max(a, b);
+    a = low;
+    b = high;
+}
+
+// The nineteen exchanges that leave the median of nine in the middle.
+template <class T>
+inline void Median9(T* __restrict out, const T* __restrict above, const T* __restrict row, const T* __restrict below,
+                    size_t n, size_t step)
+{
+    for (size_t t = 0; t < n; ++t) {
+        T p0 = above[t - step], p1 = above[t], p2 = above[t + step];
+        T p3 = row[t - step], p4 = row[t], p5 = row[t + step];
+        T p6 = below[t - step], p7 = below[t], p8 = below[t + step];
+        Order(p1, p2), Order(p4, p5), Order(p7, p8);
+        Order(p0, p1), Order(p3, p4), Order(p6, p7);
+        Order(p1, p2), Order(p4, p5), Order(p7, p8);
+        Order(p0, p3), Order(p5, p8), Order(p4, p7);
+        Order(p3, p6), Order(p1, p4), Order(p2, p5);
+        Order(p4, p7), Order(p4, p2), Order(p6, p4);
+        Order(p4, p2);
+        out[t] = p4;
+    }
+}
+
+}  // namespace
+
+__attribute__((target_clones("avx2", "default"))) void AccumulateTap(double* acc, const uint8_t* samples, size_t n,
+                                                                       double weight)
+{
+    Accumulate(acc, samples, n, weight);
+}
+
+__attribute__((target_clones("avx2", "default"))) void AccumulateTap(double* acc, const uint16_t* samples, size_t n,
+                                                                       double weight)
+{
+    Accumulate(acc, samples, n, weight);
+}
+
+__attribute__((target_clones("avx2", "default"))) void Median9Row(uint8_t* out, const uint8_t* above,
+                                                                    const uint8_t* row, const uint8_t* below, size_t n,
+                                                                    size_t step)
+{
+    Median9(out, above, row, below, n, step);
+}
+
+__attribute__((target_clones("avx2", "default"))) void Median9Row(uint16_t* out, const uint16_t* above,
+                                                                    const uint16_t* row, const uint16_t* below,
+                                                                    size_t n, size_t step)
+{
+    Median9(out, above, row, below, n, step);
+}
+
+}  // namespace oip_detail

@@ -1,0 +1,25 @@
+// The inner loops of the neighbourhood operations over whole rows of
+// samples, one function per sample type, so that the compiler vectorises
+// them (the file is built at -O3, with an AVX2 version picked at run time).
+// A 24-bit row is one run of interleaved samples: a pixel's neighbour in a
+// channel is `step` (3) samples away, so every channel is done at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace oip_detail {
+
+// acc[t] += weight × samples[t] for t < n. Products are added one kernel
+// position at a time, in the order the per-sample sum takes them, and with
+// no fused multiply-add, so that the row sums equal the per-sample ones.
+void AccumulateTap(double* acc, const uint8_t* samples, size_t n, double weight);
+void AccumulateTap(double* acc, const uint16_t* samples, size_t n, double weight);
+
+// out[t] = the median of the nine samples above[t + d], row[t + d],
+// below[t + d] for d in {−step, 0, step}, t < n.
+void Median9Row(uint8_t* out, const uint8_t* above, const uint8_t* row, const uint8_t* below, size_t n, size_t step);
+void Median9Row(uint16_t* out, const uint16_t* above, const uint16_t* row, const uint16_t* below, size_t n,
+                size_t step);
+
+}  // namespace oip_detail
