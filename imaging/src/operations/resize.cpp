@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "imaging/color_reduction.h"
@@ -12,6 +13,7 @@
 #include "imaging/image16.h"
 #include "imaging/paste.h"
 #include "operations/new_result.h"
+#include "operations/row_kernels.h"
 #include "operations/row_loop.h"
 
 using namespace oip_detail;
@@ -65,6 +67,114 @@ void ResampleLine(const T* in, ptrdiff_t inStep, size_t n, T* out, ptrdiff_t out
     }
 }
 
+// The weights the line resampling above gives each input of each output
+// when no key is set: the same walk, made once per line length instead of
+// once per line, with the ratio folded in.
+struct AreaTaps {
+    std::vector<uint32_t> first;  // per output, then one past the last: into index/weight
+    std::vector<uint32_t> index;
+    std::vector<float> weight;
+};
+
+AreaTaps MakeAreaTaps(size_t n, size_t m)
+{
+    AreaTaps taps;
+    taps.first.reserve(m + 1);
+    const double ratio = double(m) / double(n);
+    const double step = 1.0 / ratio;
+    size_t i = 0;
+    double need = step;
+    double avail = 1.0;
+    std::vector<std::pair<uint32_t, double>> pieces;
+    const auto add = [&pieces](size_t at, double w) {
+        if (w == 0)
+            return;
+        if (!pieces.empty() && pieces.back().first == at)
+            pieces.back().second += w;
+        else
+            pieces.emplace_back(uint32_t(at), w);
+    };
+    for (size_t emitted = 0; emitted < m;) {
+        const size_t next = i + 1 < n ? i + 1 : i;
+        if (need <= avail || i + 1 >= n) {
+            add(i, avail * need);
+            add(next, (1 - avail) * need);
+            taps.first.push_back(uint32_t(taps.index.size()));
+            for (const auto& piece : pieces) {
+                taps.index.push_back(piece.first);
+                taps.weight.push_back(float(piece.second * ratio));
+            }
+            pieces.clear();
+            avail -= need;
+            need = step;
+            ++emitted;
+        } else {
+            add(i, avail * avail);
+            add(next, (1 - avail) * avail);
+            need -= avail;
+            ++i;
+            avail = 1.0;
+        }
+    }
+    taps.first.push_back(uint32_t(taps.index.size()));
+    return taps;
+}
+
+// A row of `channels`-valued pixels resampled along x through the taps.
+template <class T>
+void ResampleRow(const T* in, T* out, const AreaTaps& taps, size_t outputs, int channels)
+{
+    for (size_t x = 0; x < outputs; ++x) {
+        const uint32_t from = taps.first[x];
+        const uint32_t to = taps.first[x + 1];
+        for (int c = 0; c < channels; ++c) {
+            float sum = 0.5f;
+            for (uint32_t k = from; k < to; ++k)
+                sum += taps.weight[k] * float(in[size_t(taps.index[k]) * size_t(channels) + size_t(c)]);
+            out[x * size_t(channels) + size_t(c)] = static_cast<T>(static_cast<int32_t>(sum));
+        }
+    }
+}
+
+// Both passes without a key, rows in blocks: each source row along x into
+// `first` (`channels` values a pixel), then each output row from the rows
+// of `first` it covers, handed to store(row, samples) as it is made.
+template <class T, class Source, class Store>
+bool ResampleByTaps(DWORD Ws, DWORD Hs, DWORD Wd, DWORD Hd, int channels, const Source& sourceRow, const Store& store,
+                    OSPPositionCallback progress)
+{
+    const AreaTaps across = MakeAreaTaps(Ws, Wd);
+    const AreaTaps down = MakeAreaTaps(Hs, Hd);
+    const size_t rowSamples = size_t(Wd) * size_t(channels);
+    std::vector<T> first;
+    try {
+        first.resize(rowSamples * Hs);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    const bool across_done =
+        RunRowBlocks(0, Hs, RowsPerBlock(size_t(Ws) * size_t(channels), 2), progress, [&](uint32_t from, uint32_t to) {
+            std::vector<T> line(size_t(Ws) * size_t(channels));
+            for (uint32_t r = from; r < to; ++r)
+                ResampleRow(sourceRow(r, line.data()), first.data() + size_t(r) * rowSamples, across, Wd, channels);
+        }, 0.0, 0.5);
+    if (!across_done)
+        return false;
+    return RunRowBlocks(0, Hd, RowsPerBlock(rowSamples, 2 * (size_t(Hs) / Hd + 1)), progress, [&](uint32_t from, uint32_t to) {
+        std::vector<float> sums(rowSamples);
+        std::vector<T> row(rowSamples);
+        for (uint32_t r = from; r < to; ++r) {
+            std::fill(sums.begin(), sums.end(), 0.5f);
+            for (uint32_t k = down.first[r]; k < down.first[r + 1]; ++k)
+                AccumulateWeighted(sums.data(), first.data() + size_t(down.index[k]) * rowSamples, rowSamples,
+                                   down.weight[k]);
+            for (size_t t = 0; t < rowSamples; ++t)
+                row[t] = static_cast<T>(static_cast<int32_t>(sums[t]));
+            store(r, row.data());
+        }
+    }, 0.5, 0.5);
+}
+
 }  // namespace
 
 BOOL OIPResampleInto(const COIPImage* source, COIPImage* destination, COLORREF transparent,
@@ -77,6 +187,45 @@ BOOL OIPResampleInto(const COIPImage* source, COIPImage* destination, COLORREF t
     const DWORD Hs = source->GetHeight();
     const DWORD Wd = destination->GetWidth();
     const DWORD Hd = destination->GetHeight();
+    const DWORD bits = source->GetBitsPerPixel();
+    const bool grey = bits == 8 && source->HasGrayscalePalette();
+    int keyValues[3] = {GetBValue(transparent), GetGValue(transparent), GetRValue(transparent)};
+    const int* key = (bits == 24 && transparent != kOIPNoColor) ? keyValues : nullptr;
+    const DWORD destinationBits = destination->GetBitsPerPixel();
+    const bool destinationGrey = destinationBits == 8 && destination->HasGrayscalePalette();
+    // Without a key the passes go through precomputed weights, rows in
+    // blocks; one-value pictures into one-value results, colour into 24 bits.
+    const bool oneValue = bits == 1 || grey;
+    if (key == nullptr && ((oneValue && (destinationBits == 1 || destinationGrey)) ||
+                           (!oneValue && destinationBits == 24))) {
+        const int channels = oneValue ? 1 : 3;
+        const auto sourceRow = [&](uint32_t r, BYTE* line) -> const BYTE* {
+            const BYTE* row = source->GetBufferRow(r);
+            if (bits == 24 || grey)
+                return row;
+            for (DWORD x = 0; x < Ws; ++x) {
+                if (bits == 1) {
+                    line[x] = BYTE(source->GetBit(x, r));
+                    continue;
+                }
+                RGBQUAD entry{};
+                source->GetPaletteEntry(row[x], &entry);
+                line[3 * x] = entry.rgbBlue;
+                line[3 * x + 1] = entry.rgbGreen;
+                line[3 * x + 2] = entry.rgbRed;
+            }
+            return line;
+        };
+        const auto store = [&](uint32_t r, const BYTE* row) {
+            if (destinationBits == 1) {
+                for (DWORD x = 0; x < Wd; ++x)
+                    destination->SetBit(x, r, row[x] & 1);
+            } else {
+                std::memcpy(destination->GetBufferRow(r), row, size_t(Wd) * size_t(channels));
+            }
+        };
+        return ResampleByTaps<BYTE>(Ws, Hs, Wd, Hd, channels, sourceRow, store, progress) ? TRUE : FALSE;
+    }
     // The two intermediate pictures, three values a pixel.
     std::vector<BYTE> first;
     std::vector<BYTE> second;
@@ -86,10 +235,6 @@ BOOL OIPResampleInto(const COIPImage* source, COIPImage* destination, COLORREF t
     } catch (const std::bad_alloc&) {
         return FALSE;
     }
-    const DWORD bits = source->GetBitsPerPixel();
-    const bool grey = bits == 8 && source->HasGrayscalePalette();
-    int keyValues[3] = {GetBValue(transparent), GetGValue(transparent), GetRValue(transparent)};
-    const int* key = (bits == 24 && transparent != kOIPNoColor) ? keyValues : nullptr;
     std::vector<BYTE> line(size_t(Ws) * 3);
     for (DWORD r = 0; r < Hs; ++r) {
         const BYTE* row = source->GetBufferRow(r);
@@ -120,7 +265,6 @@ BOOL OIPResampleInto(const COIPImage* source, COIPImage* destination, COLORREF t
         if (!FinishRow(Wd + c, 3 * Wd, progress))
             return FALSE;
     }
-    const DWORD destinationBits = destination->GetBitsPerPixel();
     if (destinationBits == 8 && !destination->HasGrayscalePalette()) {
         if (progress != nullptr)
             progress(1.0);
@@ -255,30 +399,11 @@ BOOL OIPResampleInto16(const COIPImage16Bit* source, COIPImage16Bit* destination
     const DWORD Hs = DWORD(source->GetHeight());
     const DWORD Wd = destination->GetWidth();
     const DWORD Hd = DWORD(destination->GetHeight());
-    std::vector<uint16_t> first;
-    std::vector<uint16_t> second;
-    try {
-        first.resize(size_t(Wd) * Hs);
-        second.resize(size_t(Wd) * Hd);
-    } catch (const std::bad_alloc&) {
-        return FALSE;
-    }
-    for (DWORD r = 0; r < Hs; ++r) {
-        ResampleLine(source->GetRow(LONG(r)), 1, Ws, first.data() + size_t(r) * Wd, 1, Wd, 1, nullptr);
-        if (!FinishRow(r, 3 * Hs, progress))
-            return FALSE;
-    }
-    for (DWORD c = 0; c < Wd; ++c) {
-        ResampleLine(first.data() + c, ptrdiff_t(Wd), Hs, second.data() + c, ptrdiff_t(Wd), Hd, 1, nullptr);
-        if (!FinishRow(Wd + c, 3 * Wd, progress))
-            return FALSE;
-    }
-    for (DWORD r = 0; r < Hd; ++r) {
-        std::memcpy(destination->GetRow(LONG(r)), second.data() + size_t(r) * Wd, size_t(Wd) * 2);
-        if (!FinishRow(2 * Hd + r, 3 * Hd, progress))
-            return FALSE;
-    }
-    return TRUE;
+    const auto sourceRow = [&](uint32_t r, uint16_t*) -> const uint16_t* { return source->GetRow(LONG(r)); };
+    const auto store = [&](uint32_t r, const uint16_t* row) {
+        std::memcpy(destination->GetRow(LONG(r)), row, size_t(Wd) * 2);
+    };
+    return ResampleByTaps<uint16_t>(Ws, Hs, Wd, Hd, 1, sourceRow, store, progress) ? TRUE : FALSE;
 }
 
 COIPImage16Bit* OIPResizeToSize16(const COIPImage16Bit* image, DWORD width, DWORD height, LONG xResolution,

@@ -71,3 +71,47 @@ __attribute__((target_clones("avx2", "default"))) void Median9Row(uint16_t* out,
 }
 
 }  // namespace oip_detail
+
+namespace oip_detail {
+
+namespace {
+
+template <class T>
+inline void Weighted(float* __restrict acc, const T* __restrict samples, size_t n, float weight)
+{
+    for (size_t t = 0; t < n; ++t)
+        acc[t] += weight * float(samples[t]);
+}
+
+template <class T>
+inline void Rounded(T* __restrict out, const float* __restrict acc, size_t n)
+{
+    for (size_t t = 0; t < n; ++t)
+        out[t] = static_cast<T>(static_cast<int32_t>(acc[t] + 0.5f));
+}
+
+}  // namespace
+
+__attribute__((target_clones("avx2", "default"))) void AccumulateWeighted(float* acc, const uint8_t* samples, size_t n,
+                                                                            float weight)
+{
+    Weighted(acc, samples, n, weight);
+}
+
+__attribute__((target_clones("avx2", "default"))) void AccumulateWeighted(float* acc, const uint16_t* samples,
+                                                                            size_t n, float weight)
+{
+    Weighted(acc, samples, n, weight);
+}
+
+__attribute__((target_clones("avx2", "default"))) void StoreRounded(uint8_t* out, const float* acc, size_t n)
+{
+    Rounded(out, acc, n);
+}
+
+__attribute__((target_clones("avx2", "default"))) void StoreRounded(uint16_t* out, const float* acc, size_t n)
+{
+    Rounded(out, acc, n);
+}
+
+}  // namespace oip_detail

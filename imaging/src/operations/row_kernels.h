@@ -23,3 +23,15 @@ void Median9Row(uint16_t* out, const uint16_t* above, const uint16_t* row, const
                 size_t step);
 
 }  // namespace oip_detail
+
+namespace oip_detail {
+
+// acc[t] += weight × samples[t] for t < n, in single precision (the area
+// resize's rows, whose weights are themselves rounded).
+void AccumulateWeighted(float* acc, const uint8_t* samples, size_t n, float weight);
+void AccumulateWeighted(float* acc, const uint16_t* samples, size_t n, float weight);
+// out[t] = trunc(acc[t] + 0.5) for t < n (sums that cannot leave the range).
+void StoreRounded(uint8_t* out, const float* acc, size_t n);
+void StoreRounded(uint16_t* out, const float* acc, size_t n);
+
+}  // namespace oip_detail
