@@ -71,11 +71,12 @@ int main()
 #ifdef QM_BENCH_OPENCV
     cv::Mat mat(int(height), int(width), CV_8UC3, colour.GetPixels(), colour.GetStride());
     cv::Mat wide(int(height), int(width), CV_16UC1, grey.GetSamples(), size_t(width) * 2);
-    cv::Mat out;
 #endif
     const double writeJpeg = BestMs([&] { COIPJpegImageWrite().Write(jpeg.c_str(), &colour, 90, nullptr); });
 #ifdef QM_BENCH_OPENCV
-    peer = BestMs([&] { cv::imwrite(folder + "/cv.jpg", mat, {cv::IMWRITE_JPEG_QUALITY, 90}); });
+    peer = BestMs([&] {
+        cv::imwrite(folder + "/cv.jpg", mat, {cv::IMWRITE_JPEG_QUALITY, 90});
+    });
 #endif
     Report("JPEG write q90", writeJpeg, peer);
     const double readJpeg = BestMs([&] {
@@ -83,12 +84,17 @@ int main()
         COIPJpegImageRead().Read(jpeg.c_str(), &image, nullptr);
     });
 #ifdef QM_BENCH_OPENCV
-    peer = BestMs([&] { out = cv::imread(jpeg); });
+    peer = BestMs([&] {
+        cv::Mat out;  // a new result each run, as ours makes
+        out = cv::imread(jpeg);
+    });
 #endif
     Report("JPEG read", readJpeg, peer);
     const double writeTiff = BestMs([&] { COIPTiffImageWrite().Write(tiff.c_str(), &colour, nullptr); });
 #ifdef QM_BENCH_OPENCV
-    peer = BestMs([&] { cv::imwrite(folder + "/cv.tif", mat, {cv::IMWRITE_TIFF_COMPRESSION, 1}); });
+    peer = BestMs([&] {
+        cv::imwrite(folder + "/cv.tif", mat, {cv::IMWRITE_TIFF_COMPRESSION, 1});
+    });
 #endif
     Report("TIFF write 24-bit", writeTiff, peer);
     const double readTiff = BestMs([&] {
@@ -96,7 +102,10 @@ int main()
         COIPTiffImageRead().Read(tiff.c_str(), &image, 0, nullptr);
     });
 #ifdef QM_BENCH_OPENCV
-    peer = BestMs([&] { out = cv::imread(tiff); });
+    peer = BestMs([&] {
+        cv::Mat out;  // a new result each run, as ours makes
+        out = cv::imread(tiff);
+    });
 #endif
     Report("TIFF read 24-bit", readTiff, peer);
 
@@ -105,6 +114,7 @@ int main()
     const double gamma = BestMs([&] { std::unique_ptr<COIPImage16Bit>(OIPGamma16(&grey, 1.8, nullptr)); });
 #ifdef QM_BENCH_OPENCV
     peer = BestMs([&] {
+        cv::Mat out;  // a new result each run, as ours makes
         cv::Mat scaled;
         wide.convertTo(scaled, CV_64F, 1.0 / 4095);
         cv::pow(scaled, 1 / 1.8, scaled);
@@ -114,17 +124,26 @@ int main()
     Report("16-bit gamma", gamma, peer);
     const double median = BestMs([&] { std::unique_ptr<COIPImage16Bit>(OIPMedian16(&grey, 3, nullptr)); });
 #ifdef QM_BENCH_OPENCV
-    peer = BestMs([&] { cv::medianBlur(wide, out, 3); });
+    peer = BestMs([&] {
+        cv::Mat out;  // a new result each run, as ours makes
+        cv::medianBlur(wide, out, 3);
+    });
 #endif
     Report("16-bit median 3x3", median, peer);
     const double gaussian = BestMs([&] { std::unique_ptr<COIPImage16Bit>(OIPGaussianBlur16(&grey, 5, nullptr)); });
 #ifdef QM_BENCH_OPENCV
-    peer = BestMs([&] { cv::GaussianBlur(wide, out, cv::Size(5, 5), 5.0, 5.0, cv::BORDER_REPLICATE); });
+    peer = BestMs([&] {
+        cv::Mat out;  // a new result each run, as ours makes
+        cv::GaussianBlur(wide, out, cv::Size(5, 5), 5.0, 5.0, cv::BORDER_REPLICATE);
+    });
 #endif
     Report("16-bit Gaussian 5x5", gaussian, peer);
     const double turn = BestMs([&] { std::unique_ptr<COIPImage16Bit>(OIPRotate90_16(&grey, nullptr)); });
 #ifdef QM_BENCH_OPENCV
-    peer = BestMs([&] { cv::rotate(wide, out, cv::ROTATE_90_CLOCKWISE); });
+    peer = BestMs([&] {
+        cv::Mat out;  // a new result each run, as ours makes
+        cv::rotate(wide, out, cv::ROTATE_90_CLOCKWISE);
+    });
 #endif
     Report("16-bit quarter turn", turn, peer);
     std::filesystem::remove_all(folder);

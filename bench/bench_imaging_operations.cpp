@@ -90,7 +90,6 @@ int main()
     cv::Mat weights(3, 3, CV_64F);
     for (int i = 0; i < 9; ++i)
         weights.at<double>(i / 3, i % 3) = sharpen.values[i] * sharpen.scale;
-    cv::Mat out;
 #endif
 #ifdef QM_BENCH_VIPS
     const bool vipsReady = VIPS_INIT("bench_imaging_operations") == 0;
@@ -147,7 +146,10 @@ int main()
     for (const Picture& p : pictures) {
         const double convolveOurs = BestMs([&] { std::unique_ptr<COIPImage>(OIPConvolve(p.image, &sharpen, nullptr)); });
 #ifdef QM_BENCH_OPENCV
-        cvMs = BestMs([&] { cv::filter2D(*p.mat, out, -1, weights, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE); });
+        cvMs = BestMs([&] {
+            cv::Mat out;  // a new result each run, as ours makes
+            cv::filter2D(*p.mat, out, -1, weights, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
+        });
 #endif
 #ifdef QM_BENCH_VIPS
         if (vipsReady)
@@ -168,7 +170,10 @@ int main()
     for (const Picture& p : pictures) {
         const double resizeOurs = BestMs([&] { std::unique_ptr<COIPImage>(OIPResize(p.image, 0.5, kOIPNoColor, nullptr)); });
 #ifdef QM_BENCH_OPENCV
-        cvMs = BestMs([&] { cv::resize(*p.mat, out, cv::Size(int(width / 2), int(height / 2)), 0, 0, cv::INTER_AREA); });
+        cvMs = BestMs([&] {
+            cv::Mat out;  // a new result each run, as ours makes
+            cv::resize(*p.mat, out, cv::Size(int(width / 2), int(height / 2)), 0, 0, cv::INTER_AREA);
+        });
 #endif
 #ifdef QM_BENCH_VIPS
         if (vipsReady)
@@ -188,6 +193,7 @@ int main()
             });
 #ifdef QM_BENCH_OPENCV
             cvMs = BestMs([&] {
+            cv::Mat out;  // a new result each run, as ours makes
                 const cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(width / 2.0f, height / 2.0f), 17, 1.0);
                 cv::warpAffine(*p.mat, out, turn, cv::Size(4703, 4044), bilinear ? cv::INTER_LINEAR : cv::INTER_NEAREST);
             });
@@ -207,7 +213,10 @@ int main()
     for (const Picture& p : pictures) {
         const double medianOurs = BestMs([&] { std::unique_ptr<COIPImage>(OIPMedian(p.image, &window, nullptr)); });
 #ifdef QM_BENCH_OPENCV
-        cvMs = BestMs([&] { cv::medianBlur(*p.mat, out, 3); });
+        cvMs = BestMs([&] {
+            cv::Mat out;  // a new result each run, as ours makes
+            cv::medianBlur(*p.mat, out, 3);
+        });
 #endif
 #ifdef QM_BENCH_VIPS
         if (vipsReady)
@@ -223,7 +232,10 @@ int main()
 
     const double equalizeOurs = BestMs([&] { std::unique_ptr<COIPImage>(OIPEqualize(&grey, nullptr, nullptr)); });
 #ifdef QM_BENCH_OPENCV
-    cvMs = BestMs([&] { cv::equalizeHist(greyMat, out); });
+    cvMs = BestMs([&] {
+            cv::Mat out;  // a new result each run, as ours makes
+            cv::equalizeHist(greyMat, out);
+        });
 #endif
 #ifdef QM_BENCH_VIPS
     if (vipsReady)

@@ -1,6 +1,7 @@
 #include "imaging/histogram_tone.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -17,38 +18,60 @@ bool IsGrey8(const COIPImage* image)
     return image != nullptr && image->IsValid() && image->GetBitsPerPixel() == 8 && image->HasGrayscalePalette();
 }
 
-// The first pass: visit(byte) for every pixel of the source, rows in order,
-// Esc and progress r / (2 × rows) after each.
-template <class Visit>
-bool FirstPass(const COIPImage& source, OSPPositionCallback progress, const Visit& visit)
+// The first pass: how often each byte occurs in the source, rows in blocks
+// (each task counts its rows apart, then adds its counts in), Esc and
+// progress below 1/2 after each block.
+bool CountPass(const COIPImage& source, OSPPositionCallback progress, uint64_t counts[256])
 {
-    const uint32_t height = source.GetHeight();
-    for (uint32_t r = 0; r < height; ++r) {
-        const BYTE* row = source.GetBufferRow(r);
-        for (uint32_t x = 0; x < source.GetWidth(); ++x)
-            visit(row[x]);
-        if (OIPGetEscapeMonitor().CheckEscape())
-            return false;
-        if (progress != nullptr)
-            progress(double(r) / (2.0 * height));
-    }
-    return true;
+    std::atomic<uint64_t> total[256] = {};
+    const uint32_t width = source.GetWidth();
+    const bool done = RunRowBlocks(0, source.GetHeight(), RowsPerBlock(width), progress, [&](uint32_t from, uint32_t to) {
+        // Four tables in turn, so that runs of one value do not wait on one counter.
+        uint32_t local[4][256] = {};
+        for (uint32_t r = from; r < to; ++r) {
+            const BYTE* row = source.GetBufferRow(r);
+            uint32_t x = 0;
+            for (; x + 4 <= width; x += 4) {
+                ++local[0][row[x]];
+                ++local[1][row[x + 1]];
+                ++local[2][row[x + 2]];
+                ++local[3][row[x + 3]];
+            }
+            for (; x < width; ++x)
+                ++local[0][row[x]];
+        }
+        for (int v = 0; v < 256; ++v) {
+            const uint64_t n = uint64_t(local[0][v]) + local[1][v] + local[2][v] + local[3][v];
+            if (n != 0)
+                total[v].fetch_add(n, std::memory_order_relaxed);
+        }
+    }, 0.0, 0.5);
+    for (int v = 0; v < 256; ++v)
+        counts[v] = total[v].load(std::memory_order_relaxed);
+    return done;
 }
 
-// The second pass through a table; parallel columns when asked.
+// The second pass through a table: rows in blocks when parallel, else one
+// row at a time on the calling thread; progress from 1/2.
 bool SecondPass(const COIPImage& image, COIPImage& result, const BYTE table[256], bool parallel,
                 OSPPositionCallback progress)
 {
     const uint32_t height = image.GetHeight();
     const uint32_t width = image.GetWidth();
+    if (parallel)
+        return RunRowBlocks(0, height, RowsPerBlock(width), progress, [&](uint32_t from, uint32_t to) {
+            for (uint32_t y = from; y < to; ++y) {
+                const BYTE* __restrict in = image.GetBufferRow(y);
+                BYTE* __restrict out = result.GetBufferRow(y);
+                for (uint32_t x = 0; x < width; ++x)
+                    out[x] = table[in[x]];
+            }
+        }, 0.5, 0.5);
     for (uint32_t y = 0; y < height; ++y) {
         const BYTE* from = image.GetBufferRow(y);
         BYTE* to = result.GetBufferRow(y);
-        if (parallel)
-            RunColumns(0, width, [&](uint32_t x) { to[x] = table[from[x]]; }, 1024);
-        else
-            for (uint32_t x = 0; x < width; ++x)
-                to[x] = table[from[x]];
+        for (uint32_t x = 0; x < width; ++x)
+            to[x] = table[from[x]];
         if (OIPGetEscapeMonitor().CheckEscape())
             return false;
         if (progress != nullptr)
@@ -77,14 +100,14 @@ COIPImage* OIPEqualize(const COIPImage* image, const COIPImage* histogramSource,
     if (!result)
         return nullptr;
     const COIPImage& source = histogramSource ? *histogramSource : *image;
-    uint32_t counts[256] = {};
-    if (!FirstPass(source, progress, [&](BYTE v) { ++counts[v]; }))
+    uint64_t counts[256] = {};
+    if (!CountPass(source, progress, counts))
         return nullptr;
     const double total = double(source.GetWidth()) * source.GetHeight();
     BYTE table[256];
     double c = 0;
     for (int u = 0; u < 256; ++u) {
-        c = std::min(1.0, c + counts[u] / total);
+        c = std::min(1.0, c + double(counts[u]) / total);
         table[u] = static_cast<BYTE>(std::min(255.0, c * 255 + 0.5));
     }
     if (!SecondPass(*image, *result, table, true, progress))
@@ -100,11 +123,14 @@ COIPImage* OIPNormalize(const COIPImage* image, const COIPImage* histogramSource
     const COIPImage& source = histogramSource ? *histogramSource : *image;
     int minimum = 255;
     int maximum = 0;
-    if (!FirstPass(source, progress, [&](BYTE v) {
-            minimum = std::min<int>(minimum, v);
-            maximum = std::max<int>(maximum, v);
-        }))
+    uint64_t counts[256] = {};
+    if (!CountPass(source, progress, counts))
         return nullptr;
+    for (int v = 0; v < 256; ++v)
+        if (counts[v] != 0) {
+            minimum = std::min(minimum, v);
+            maximum = std::max(maximum, v);
+        }
     BYTE table[256];
     for (int v = 0; v < 256; ++v) {
         // A source narrower than the image would carry values out of 0..255.
@@ -124,7 +150,7 @@ COIPImage* OIPNormalizeAdaptive(const COIPImage* image, double lowFraction, doub
         return nullptr;
     const COIPImage& source = histogramSource ? *histogramSource : *image;
     uint64_t counts[256] = {};
-    if (!FirstPass(source, progress, [&](BYTE v) { ++counts[v]; }))
+    if (!CountPass(source, progress, counts))
         return nullptr;
     uint64_t total = 0;
     for (int v = 1; v <= 254; ++v)

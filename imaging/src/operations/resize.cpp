@@ -1,5 +1,6 @@
 #include "imaging/resize.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -74,6 +75,9 @@ struct AreaTaps {
     std::vector<uint32_t> first;  // per output, then one past the last: into index/weight
     std::vector<uint32_t> index;
     std::vector<float> weight;
+    // Leading outputs whose inputs are exactly 2x and 2x + 1 at one half
+    // each: averaged in integers, with the same result.
+    size_t pairs = 0;
 };
 
 AreaTaps MakeAreaTaps(size_t n, size_t m)
@@ -99,6 +103,11 @@ AreaTaps MakeAreaTaps(size_t n, size_t m)
         if (need <= avail || i + 1 >= n) {
             add(i, avail * need);
             add(next, (1 - avail) * need);
+            const bool pair = pieces.size() == 2 && pieces[0].first == 2 * emitted &&
+                              pieces[1].first == 2 * emitted + 1 && pieces[0].second * ratio == 0.5 &&
+                              pieces[1].second * ratio == 0.5;
+            if (pair && taps.pairs == emitted)
+                ++taps.pairs;
             taps.first.push_back(uint32_t(taps.index.size()));
             for (const auto& piece : pieces) {
                 taps.index.push_back(piece.first);
@@ -121,19 +130,37 @@ AreaTaps MakeAreaTaps(size_t n, size_t m)
 }
 
 // A row of `channels`-valued pixels resampled along x through the taps.
+// The tables are read through restricted pointers: byte stores could
+// otherwise alias them and force a reload per sample.
+template <class T, int channels>
+void ResampleRowOf(const T* __restrict in, T* __restrict out, const uint32_t* __restrict first,
+                   const uint32_t* __restrict index, const float* __restrict weight, size_t outputs)
+{
+    for (size_t x = 0; x < outputs; ++x) {
+        float sums[channels];
+        for (int c = 0; c < channels; ++c)
+            sums[c] = 0.5f;
+        for (uint32_t k = first[x]; k < first[x + 1]; ++k) {
+            const T* sample = in + size_t(index[k]) * channels;
+            for (int c = 0; c < channels; ++c)
+                sums[c] += weight[k] * float(sample[c]);
+        }
+        for (int c = 0; c < channels; ++c)
+            out[x * channels + size_t(c)] = static_cast<T>(static_cast<int32_t>(sums[c]));
+    }
+}
+
 template <class T>
 void ResampleRow(const T* in, T* out, const AreaTaps& taps, size_t outputs, int channels)
 {
-    for (size_t x = 0; x < outputs; ++x) {
-        const uint32_t from = taps.first[x];
-        const uint32_t to = taps.first[x + 1];
-        for (int c = 0; c < channels; ++c) {
-            float sum = 0.5f;
-            for (uint32_t k = from; k < to; ++k)
-                sum += taps.weight[k] * float(in[size_t(taps.index[k]) * size_t(channels) + size_t(c)]);
-            out[x * size_t(channels) + size_t(c)] = static_cast<T>(static_cast<int32_t>(sum));
-        }
-    }
+    const size_t pairs = std::min(taps.pairs, outputs);
+    AveragePairs(out, in, pairs, channels);
+    const size_t skip = pairs * size_t(channels);
+    const uint32_t* first = taps.first.data() + pairs;
+    if (channels == 1)
+        ResampleRowOf<T, 1>(in, out + skip, first, taps.index.data(), taps.weight.data(), outputs - pairs);
+    else
+        ResampleRowOf<T, 3>(in, out + skip, first, taps.index.data(), taps.weight.data(), outputs - pairs);
 }
 
 // Both passes without a key, rows in blocks: each source row along x into
@@ -146,17 +173,15 @@ bool ResampleByTaps(DWORD Ws, DWORD Hs, DWORD Wd, DWORD Hd, int channels, const 
     const AreaTaps across = MakeAreaTaps(Ws, Wd);
     const AreaTaps down = MakeAreaTaps(Hs, Hd);
     const size_t rowSamples = size_t(Wd) * size_t(channels);
-    std::vector<T> first;
-    try {
-        first.resize(rowSamples * Hs);
-    } catch (const std::bad_alloc&) {
+    // Filled in full by the first pass: not cleared beforehand.
+    std::unique_ptr<T[]> first(new (std::nothrow) T[rowSamples * Hs]);
+    if (!first)
         return false;
-    }
     const bool across_done =
         RunRowBlocks(0, Hs, RowsPerBlock(size_t(Ws) * size_t(channels), 2), progress, [&](uint32_t from, uint32_t to) {
             std::vector<T> line(size_t(Ws) * size_t(channels));
             for (uint32_t r = from; r < to; ++r)
-                ResampleRow(sourceRow(r, line.data()), first.data() + size_t(r) * rowSamples, across, Wd, channels);
+                ResampleRow(sourceRow(r, line.data()), first.get() + size_t(r) * rowSamples, across, Wd, channels);
         }, 0.0, 0.5);
     if (!across_done)
         return false;
@@ -164,12 +189,17 @@ bool ResampleByTaps(DWORD Ws, DWORD Hs, DWORD Wd, DWORD Hd, int channels, const 
         std::vector<float> sums(rowSamples);
         std::vector<T> row(rowSamples);
         for (uint32_t r = from; r < to; ++r) {
+            if (r < down.pairs) {
+                AverageRows(row.data(), first.get() + size_t(2 * r) * rowSamples,
+                            first.get() + size_t(2 * r + 1) * rowSamples, rowSamples);
+                store(r, row.data());
+                continue;
+            }
             std::fill(sums.begin(), sums.end(), 0.5f);
             for (uint32_t k = down.first[r]; k < down.first[r + 1]; ++k)
-                AccumulateWeighted(sums.data(), first.data() + size_t(down.index[k]) * rowSamples, rowSamples,
+                AccumulateWeighted(sums.data(), first.get() + size_t(down.index[k]) * rowSamples, rowSamples,
                                    down.weight[k]);
-            for (size_t t = 0; t < rowSamples; ++t)
-                row[t] = static_cast<T>(static_cast<int32_t>(sums[t]));
+            StoreTruncated(row.data(), sums.data(), rowSamples);
             store(r, row.data());
         }
     }, 0.5, 0.5);

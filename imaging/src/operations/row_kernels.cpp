@@ -84,10 +84,10 @@ inline void Weighted(float* __restrict acc, const T* __restrict samples, size_t 
 }
 
 template <class T>
-inline void Rounded(T* __restrict out, const float* __restrict acc, size_t n)
+inline void Truncated(T* __restrict out, const float* __restrict acc, size_t n)
 {
     for (size_t t = 0; t < n; ++t)
-        out[t] = static_cast<T>(static_cast<int32_t>(acc[t] + 0.5f));
+        out[t] = static_cast<T>(static_cast<int32_t>(acc[t]));
 }
 
 }  // namespace
@@ -104,14 +104,68 @@ __attribute__((target_clones("avx2", "default"))) void AccumulateWeighted(float*
     Weighted(acc, samples, n, weight);
 }
 
-__attribute__((target_clones("avx2", "default"))) void StoreRounded(uint8_t* out, const float* acc, size_t n)
+__attribute__((target_clones("avx2", "default"))) void StoreTruncated(uint8_t* out, const float* acc, size_t n)
 {
-    Rounded(out, acc, n);
+    Truncated(out, acc, n);
 }
 
-__attribute__((target_clones("avx2", "default"))) void StoreRounded(uint16_t* out, const float* acc, size_t n)
+__attribute__((target_clones("avx2", "default"))) void StoreTruncated(uint16_t* out, const float* acc, size_t n)
 {
-    Rounded(out, acc, n);
+    Truncated(out, acc, n);
+}
+
+}  // namespace oip_detail
+
+namespace oip_detail {
+
+namespace {
+
+template <class T>
+inline void Average(T* __restrict out, const T* __restrict a, const T* __restrict b, size_t n)
+{
+    for (size_t t = 0; t < n; ++t)
+        out[t] = static_cast<T>((uint32_t(a[t]) + b[t] + 1) >> 1);
+}
+
+template <class T, int channels>
+inline void Pairs(T* __restrict out, const T* __restrict in, size_t outputs)
+{
+    for (size_t x = 0; x < outputs; ++x)
+        for (int c = 0; c < channels; ++c)
+            out[x * channels + c] =
+                static_cast<T>((uint32_t(in[2 * x * channels + c]) + in[(2 * x + 1) * channels + c] + 1) >> 1);
+}
+
+}  // namespace
+
+__attribute__((target_clones("avx2", "default"))) void AverageRows(uint8_t* out, const uint8_t* a, const uint8_t* b,
+                                                                     size_t n)
+{
+    Average(out, a, b, n);
+}
+
+__attribute__((target_clones("avx2", "default"))) void AverageRows(uint16_t* out, const uint16_t* a,
+                                                                     const uint16_t* b, size_t n)
+{
+    Average(out, a, b, n);
+}
+
+__attribute__((target_clones("avx2", "default"))) void AveragePairs(uint8_t* out, const uint8_t* in, size_t outputs,
+                                                                      int channels)
+{
+    if (channels == 1)
+        Pairs<uint8_t, 1>(out, in, outputs);
+    else
+        Pairs<uint8_t, 3>(out, in, outputs);
+}
+
+__attribute__((target_clones("avx2", "default"))) void AveragePairs(uint16_t* out, const uint16_t* in, size_t outputs,
+                                                                      int channels)
+{
+    if (channels == 1)
+        Pairs<uint16_t, 1>(out, in, outputs);
+    else
+        Pairs<uint16_t, 3>(out, in, outputs);
 }
 
 }  // namespace oip_detail

@@ -30,8 +30,21 @@ namespace oip_detail {
 // resize's rows, whose weights are themselves rounded).
 void AccumulateWeighted(float* acc, const uint8_t* samples, size_t n, float weight);
 void AccumulateWeighted(float* acc, const uint16_t* samples, size_t n, float weight);
-// out[t] = trunc(acc[t] + 0.5) for t < n (sums that cannot leave the range).
-void StoreRounded(uint8_t* out, const float* acc, size_t n);
-void StoreRounded(uint16_t* out, const float* acc, size_t n);
+// out[t] = trunc(acc[t]) for t < n (sums that cannot leave the range).
+void StoreTruncated(uint8_t* out, const float* acc, size_t n);
+void StoreTruncated(uint16_t* out, const float* acc, size_t n);
+
+}  // namespace oip_detail
+
+namespace oip_detail {
+
+// out[t] = (a[t] + b[t] + 1) / 2 for t < n: the area resize's halving of two
+// rows, exactly what its weights of one half each give.
+void AverageRows(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t n);
+void AverageRows(uint16_t* out, const uint16_t* a, const uint16_t* b, size_t n);
+// The same along a row: output pixel x from input pixels 2x and 2x + 1,
+// `channels` (1 or 3) values each, for x < outputs.
+void AveragePairs(uint8_t* out, const uint8_t* in, size_t outputs, int channels);
+void AveragePairs(uint16_t* out, const uint16_t* in, size_t outputs, int channels);
 
 }  // namespace oip_detail
