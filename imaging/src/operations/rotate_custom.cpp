@@ -157,6 +157,83 @@ void RotatePixel(const Rotation& r, uint32_t column, uint32_t row)
         std::copy_n(value, 3, out);
 }
 
+// One result row of an 8-bit grey or 24-bit picture without a background:
+// the per-pixel rule above with the row's terms taken once and no per-pixel
+// dispatch on the format. The coordinates are the same expressions, so
+// every pixel takes the same source points and weights.
+// floor(v) for |v| < 2^31, as std::floor gives, without a library call.
+inline double Floor(double v)
+{
+    const double t = double(int(v));
+    return t > v ? t - 1 : t;
+}
+
+template <int bytesPerPixel>
+void RotateRow(const Rotation& r, uint32_t row, uint32_t firstColumn, uint32_t lastColumn)
+{
+    const COIPImage& source = *r.source;
+    const int W = int(source.GetWidth());
+    const int H = int(source.GetHeight());
+    const BYTE* pixels = source.GetPixels();
+    const size_t stride = source.GetStride();
+    BYTE* out = r.result->GetBufferRow(row) + size_t(firstColumn) * bytesPerPixel;
+    const double dy = row - r.Hr / 2;
+    const double ySin = dy * r.sinE;
+    const double yCos = dy * r.cosE;
+    const double halfW = r.W / 2;
+    const double halfH = r.H / 2;
+    const double halfWr = r.Wr / 2;
+    for (uint32_t column = firstColumn; column < lastColumn; ++column, out += bytesPerPixel) {
+        const double dx = column - halfWr;
+        const double xs = dx * r.cosE + ySin + halfW;
+        const double ys = -dx * r.sinE + yCos + halfH;
+        if (!r.interpolate) {
+            // Far outside, the conversion to int is not defined: such a
+            // pixel is outside in any case.
+            if (!(xs > -2.0 && ys > -2.0 && xs < W + 1.0 && ys < H + 1.0)) {
+                for (int c = 0; c < bytesPerPixel; ++c)
+                    out[c] = 0;
+                continue;
+            }
+            const int ix = int(xs + 0.5);  // the conversion truncates, as trunc does
+            const int iy = int(ys + 0.5);
+            if (ix >= 0 && ix < W && iy >= 0 && iy < H) {
+                const BYTE* from = pixels + size_t(iy) * stride + size_t(ix) * bytesPerPixel;
+                for (int c = 0; c < bytesPerPixel; ++c)
+                    out[c] = from[c];
+            } else {
+                for (int c = 0; c < bytesPerPixel; ++c)
+                    out[c] = 0;
+            }
+            continue;
+        }
+        if (!(xs > -2.0 && ys > -2.0 && xs < W + 1.0 && ys < H + 1.0)) {
+            for (int c = 0; c < bytesPerPixel; ++c)
+                out[c] = 0;
+            continue;
+        }
+        const int i = int(xs);
+        const int j = int(ys);
+        const double fx = xs - Floor(xs);
+        const double fy = ys - Floor(ys);
+        const double weights[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+        const int xs4[4] = {i, i + 1, i, i + 1};
+        const int ys4[4] = {j, j, j + 1, j + 1};
+        double sums[bytesPerPixel] = {};
+        int counted = 0;
+        for (int k = 0; k < 4; ++k) {
+            if (xs4[k] < 0 || xs4[k] >= W || ys4[k] < 0 || ys4[k] >= H)
+                continue;
+            const BYTE* from = pixels + size_t(ys4[k]) * stride + size_t(xs4[k]) * bytesPerPixel;
+            for (int c = 0; c < bytesPerPixel; ++c)
+                sums[c] += weights[k] * from[c];
+            ++counted;
+        }
+        for (int c = 0; c < bytesPerPixel; ++c)
+            out[c] = counted == 0 ? 0 : static_cast<BYTE>(std::min(sums[c] + 0.5, 255.0));
+    }
+}
+
 }  // namespace
 
 COIPImage* OIPRotateCustom(const COIPImage* image, double angle, bool clockwise, bool enlarge, bool interpolate,
@@ -204,15 +281,34 @@ COIPImage* OIPRotateCustom(const COIPImage* image, double angle, bool clockwise,
             result->FindNearestPaletteIndexColorref(background, &r.backgroundIndex);
         result->FindNearestPaletteIndexColorref(RGB(0, 0, 0), &r.blackIndex);
     }
-    const bool bitRows = image->GetBitsPerPixel() == 1;
-    for (DWORD row = 0; row < height; ++row) {
-        if (bitRows)
-            RunBitColumns(0, width, [&](uint32_t x) { RotatePixel(r, x, row); });
-        else
-            RunColumns(0, width, [&](uint32_t x) { RotatePixel(r, x, row); });
-        if (!FinishRow(row, height, progress))
-            return nullptr;
-    }
+    // Rows in blocks; a task writes whole rows, so 1-bit rows never share a
+    // byte between tasks.
+    const DWORD bits = image->GetBitsPerPixel();
+    const bool grey = bits == 8 && image->HasGrayscalePalette();
+    const bool plain = r.hasBackground == false && (bits == 24 || grey);
+    const bool done = RunRowBlocks(0, height, RowsPerBlock(size_t(width) * (bits == 24 ? 3 : 1)), progress,
+                                   [&](uint32_t from, uint32_t to) {
+                                       if (!plain) {
+                                           for (uint32_t row = from; row < to; ++row)
+                                               for (uint32_t x = 0; x < width; ++x)
+                                                   RotatePixel(r, x, row);
+                                           return;
+                                       }
+                                       // Columns in tiles over the task's rows: the source points
+                                       // of a tile stay in the cache from one row to the next.
+                                       constexpr uint32_t kTile = 256;
+                                       for (uint32_t left = 0; left < width; left += kTile) {
+                                           const uint32_t right = std::min(width, left + kTile);
+                                           for (uint32_t row = from; row < to; ++row) {
+                                               if (bits == 24)
+                                                   RotateRow<3>(r, row, left, right);
+                                               else
+                                                   RotateRow<1>(r, row, left, right);
+                                           }
+                                       }
+                                   });
+    if (!done)
+        return nullptr;
     if (background != kOIPNoColor && trim) {
         if (progress != nullptr)
             progress(0);
