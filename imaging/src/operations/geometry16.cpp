@@ -60,18 +60,28 @@ COIPImage16Bit* Quarter(const COIPImage16Bit* source, bool clockwise, OSPPositio
                                    source->GetYResolution()))
         return nullptr;
     StartRows();
-    for (uint32_t y = 0; y < H; ++y) {
-        const uint16_t* row = source->GetRow(LONG(y));
-        RunColumns(0, W, [&](uint32_t x) {
-            if (clockwise)
-                result->GetRow(LONG(W - 1 - x))[y] = row[x];
-            else
-                result->GetRow(LONG(x))[H - 1 - y] = row[x];
-        });
-        if (!FinishRow(y, H, progress))
-            return nullptr;
-    }
-    return result.release();
+    // Source rows in blocks; each task turns its rows in tiles of columns,
+    // so that its writes to a result row stay together in the cache.
+    const uint16_t* from = source->GetSamples();
+    const size_t fromPitch = source->GetPitch();
+    uint16_t* to = result->GetSamples();
+    const size_t toPitch = result->GetPitch();
+    constexpr uint32_t kTile = 64;
+    const bool done = RunRowBlocks(0, H, RowsPerBlock(W, 2), progress, [&](uint32_t first, uint32_t last) {
+        for (uint32_t left = 0; left < W; left += kTile) {
+            const uint32_t right = std::min(W, left + kTile);
+            for (uint32_t y = first; y < last; ++y) {
+                const uint16_t* row = from + size_t(y) * fromPitch;
+                for (uint32_t x = left; x < right; ++x) {
+                    if (clockwise)
+                        to[size_t(W - 1 - x) * toPitch + y] = row[x];
+                    else
+                        to[size_t(x) * toPitch + (H - 1 - y)] = row[x];
+                }
+            }
+        }
+    }, 0.0, 1.0, 16);
+    return done ? result.release() : nullptr;
 }
 
 }  // namespace

@@ -132,11 +132,12 @@ inline uint32_t RowsPerBlock(size_t samplesPerRow, size_t cost = 1)
 // waited for before the next block. After each block Esc is checked (false:
 // the caller gives up) and progress receives the block's last row / `rows`
 // scaled into [progressFrom, progressFrom + progressSpan). Body calls of one
-// block run at once; each must write only its own rows' results.
+// block run at once, each on at least `grain` rows where the block has them;
+// each must write only its own rows' results.
 
 template <class Body>
 bool RunRowBlocks(uint32_t first, uint32_t last, uint32_t blockRows, OSPPositionCallback progress, const Body& body,
-                  double progressFrom = 0.0, double progressSpan = 1.0)
+                  double progressFrom = 0.0, double progressSpan = 1.0, uint32_t grain = 1)
 {
     if (blockRows == 0)
         blockRows = 1;
@@ -149,7 +150,7 @@ bool RunRowBlocks(uint32_t first, uint32_t last, uint32_t blockRows, OSPPosition
         if (to - from == 1)
             body(from, to);
         else
-            tbb::parallel_for(tbb::blocked_range<uint32_t>(from, to, 1),
+            tbb::parallel_for(tbb::blocked_range<uint32_t>(from, to, grain == 0 ? 1 : grain),
                               [&body](const tbb::blocked_range<uint32_t>& range) { body(range.begin(), range.end()); });
 #endif
         if (OIPGetEscapeMonitor().CheckEscape())
