@@ -49,11 +49,16 @@ public:
     virtual BOOL Reduce(const COIPImage* source, COIPImage* destination, OSPPositionCallback progress);
 
     int GetTreeDepth() const { return m_treeDepth; }
+    // Off: every pixel walks the tree itself, as the cell tables must match
+    // (kept as the reference the tests compare the tables with).
+    void SetCellWalks(bool on) { m_cellWalks = on; }
 
 private:
     int32_t NewNode(int32_t parent, int child);
     void Insert(BYTE red, BYTE green, BYTE blue);
     int LookUp(BYTE red, BYTE green, BYTE blue) const;
+    // The tree's node where a colour's walk ends, as LookUp walks.
+    int32_t WalkEnd(BYTE red, BYTE green, BYTE blue) const;
     void MergeUntil256();
     void AssignPalette(RGBQUAD* palette, unsigned* count);
 
@@ -62,4 +67,19 @@ private:
     // are marked dead when merged. Empty until the first BuildPalette.
     std::vector<COIPColorTreeNode> m_nodes;
     std::vector<RGBQUAD> m_palette;
+
+public:
+    // Each channel's walk down the tree depends on that channel alone: its
+    // value's branch at every depth (`code`, one bit a depth) and its
+    // squared distance to the centre of the node it passes at each depth.
+    // Colours of one cell (the three codes) walk alike.
+    struct ChannelWalks {
+        int depth = 0;
+        uint16_t code[256] = {};
+        std::vector<uint32_t> squared;  // [depth][value], depths 0 … tree depth
+    };
+
+private:
+    ChannelWalks m_walks;
+    bool m_cellWalks = true;
 };

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "imaging/image.h"
+#include "operations/row_loop.h"
 #include "platform/ui/async_key_state.h"
 #include "platform/ui/win_messages.h"
 #include "utility/translator.h"
@@ -30,6 +31,44 @@ bool Upper(const COIPColorTreeNode& node, int axis, BYTE value)
 int ChildFor(const COIPColorTreeNode& node, BYTE red, BYTE green, BYTE blue)
 {
     return kChildOf[Upper(node, 0, red)][Upper(node, 1, green)][Upper(node, 2, blue)];
+}
+
+// The walk tables for a tree of `depth` levels below the root, whose node
+// ranges halve as NewNode makes them.
+COIPColorReduction::ChannelWalks MakeWalks(int depth)
+{
+    COIPColorReduction::ChannelWalks walks;
+    walks.depth = depth;
+    walks.squared.assign(size_t(depth + 1) * 256, 0);
+    for (int v = 0; v < 256; ++v) {
+        BYTE minimum = 0;
+        BYTE centre = 128;
+        BYTE maximum = 255;
+        uint16_t code = 0;
+        for (int d = 0; d <= depth; ++d) {
+            walks.squared[size_t(d) * 256 + size_t(v)] = uint32_t((v - centre) * (v - centre));
+            if (d == depth)
+                break;
+            const bool upper = !(minimum <= v && v <= centre);
+            code = uint16_t(code * 2 + (upper ? 1 : 0));
+            if (upper)
+                minimum = centre;
+            else
+                maximum = centre;
+            centre = static_cast<BYTE>(minimum + (maximum - minimum) / 2);
+        }
+        walks.code[v] = code;
+    }
+    return walks;
+}
+
+// Trees this deep or less are walked through the cell tables.
+constexpr int kCellDepth = 6;
+
+size_t CellOf(const COIPColorReduction::ChannelWalks& walks, BYTE red, BYTE green, BYTE blue)
+{
+    return (size_t(walks.code[red]) << (2 * walks.depth)) | (size_t(walks.code[green]) << walks.depth) |
+           walks.code[blue];
 }
 
 bool EscapePressed()
@@ -123,10 +162,47 @@ BOOL COIPColorReduction::BuildPalette(const COIPImage* image, RGBQUAD* palette, 
     m_nodes.reserve(4096);
     NewNode(-1, 0);
     EscapePressed();  // forget presses from before
+    // Through the cell tables, pixels in order: a cell's first pixel walks
+    // down as Insert does (making the nodes in the same order), later ones
+    // go from the cell's leaf up through the parents, each node adding the
+    // same distance as Insert's walk would, in the same order.
+    const bool cells = m_cellWalks && m_treeDepth >= 0 && m_treeDepth <= kCellDepth;
+    std::vector<int32_t> leafOf;
+    if (cells) {
+        m_walks = MakeWalks(m_treeDepth);
+        leafOf.assign(size_t(1) << (3 * m_treeDepth), -1);
+    }
+    const uint32_t* squared = m_walks.squared.data();
     for (DWORD r = 0; r < height; ++r) {
         const BYTE* pixel = image->GetBufferRow(r);
-        for (DWORD x = 0; x < width; ++x, pixel += 3)
-            Insert(pixel[2], pixel[1], pixel[0]);
+        if (!cells) {
+            for (DWORD x = 0; x < width; ++x, pixel += 3)
+                Insert(pixel[2], pixel[1], pixel[0]);
+        }
+        for (DWORD x = 0; cells && x < width; ++x, pixel += 3) {
+            const BYTE red = pixel[2];
+            const BYTE green = pixel[1];
+            const BYTE blue = pixel[0];
+            int32_t& leaf = leafOf[CellOf(m_walks, red, green, blue)];
+            if (leaf < 0) {
+                Insert(red, green, blue);
+                leaf = WalkEnd(red, green, blue);
+                continue;
+            }
+            for (int32_t at = leaf; at >= 0;) {
+                COIPColorTreeNode& node = m_nodes[size_t(at)];
+                if (node.error < kErrorCap) {
+                    const size_t row = size_t(node.depth) * 256;
+                    node.error += squared[row + red] + squared[row + green] + squared[row + blue];
+                }
+                at = node.parent;
+            }
+            COIPColorTreeNode& end = m_nodes[size_t(leaf)];
+            ++end.count;
+            end.redSum += red;
+            end.greenSum += green;
+            end.blueSum += blue;
+        }
         if (EscapePressed()) {
             OSPSetLastErrorFormatted("User abort");
             return FALSE;
@@ -246,7 +322,7 @@ void COIPColorReduction::AssignPalette(RGBQUAD* palette, unsigned* count)
         *count = made;
 }
 
-int COIPColorReduction::LookUp(BYTE red, BYTE green, BYTE blue) const
+int32_t COIPColorReduction::WalkEnd(BYTE red, BYTE green, BYTE blue) const
 {
     int32_t at = 0;
     while (m_nodes[size_t(at)].depth < m_treeDepth) {
@@ -255,7 +331,12 @@ int COIPColorReduction::LookUp(BYTE red, BYTE green, BYTE blue) const
             break;
         at = next;
     }
-    const int index = m_nodes[size_t(at)].paletteIndex;
+    return at;
+}
+
+int COIPColorReduction::LookUp(BYTE red, BYTE green, BYTE blue) const
+{
+    const int index = m_nodes[size_t(WalkEnd(red, green, blue))].paletteIndex;
     if (index >= 0)
         return index;
     // A colour the palette was not built from can end at a node without an
@@ -296,17 +377,68 @@ BOOL COIPColorReduction::Reduce(const COIPImage* source, COIPImage* destination,
     EscapePressed();
     const DWORD columns = std::min(source->GetWidth(), destination->GetWidth());
     const DWORD rows = std::min(source->GetHeight(), destination->GetHeight());
-    for (DWORD r = 0; r < rows; ++r) {
+    // Colours of one cell end their walk at one node: its entry is looked up
+    // once per cell. A node without an entry (a colour the palette was not
+    // built from) sends the pixel to LookUp's nearest entry.
+    const bool cells = m_cellWalks && m_treeDepth >= 0 && m_treeDepth <= kCellDepth;
+    std::vector<int16_t> entryOf;
+    if (cells) {
+        if (m_walks.depth != m_treeDepth || m_walks.squared.empty())
+            m_walks = MakeWalks(m_treeDepth);
+        entryOf.assign(size_t(1) << (3 * m_treeDepth), -2);  // -2: not yet looked up
+    }
+    const ChannelWalks& walks = m_walks;
+    const auto reduceRow = [&](DWORD r) {
         const BYTE* pixel = source->GetBufferRow(r);
         BYTE* index = destination->GetBufferRow(r);
-        for (DWORD x = 0; x < columns; ++x, pixel += 3)
-            index[x] = static_cast<BYTE>(LookUp(pixel[2], pixel[1], pixel[0]));
+        for (DWORD x = 0; x < columns; ++x, pixel += 3) {
+            const BYTE red = pixel[2];
+            const BYTE green = pixel[1];
+            const BYTE blue = pixel[0];
+            if (!cells) {
+                index[x] = static_cast<BYTE>(LookUp(red, green, blue));
+                continue;
+            }
+            int entry = entryOf[CellOf(walks, red, green, blue)];
+            if (entry == -2)
+                entry = m_nodes[size_t(WalkEnd(red, green, blue))].paletteIndex;
+            index[x] = static_cast<BYTE>(entry >= 0 ? entry : LookUp(red, green, blue));
+        }
+    };
+    if (cells) {
+        // A representative colour of each cell: the first value of each code.
+        std::vector<int> firstWith(size_t(1) << m_treeDepth, -1);
+        for (int v = 255; v >= 0; --v)
+            firstWith[walks.code[v]] = v;
+        const size_t mask = firstWith.size() - 1;
+        for (size_t cell = 0; cell < entryOf.size(); ++cell) {
+            const int red = firstWith[(cell >> (2 * m_treeDepth)) & mask];
+            const int green = firstWith[(cell >> m_treeDepth) & mask];
+            const int blue = firstWith[cell & mask];
+            if (red >= 0 && green >= 0 && blue >= 0)
+                entryOf[cell] = int16_t(m_nodes[size_t(WalkEnd(BYTE(red), BYTE(green), BYTE(blue)))].paletteIndex);
+        }
+    }
+    // Rows in blocks over the workers; Esc and progress between blocks.
+    const DWORD blockRows = std::max<DWORD>(1, DWORD((size_t(1) << 21) / std::max<size_t>(1, columns)));
+    for (DWORD r = 0; r < rows; r += blockRows) {
+        const DWORD end = std::min(rows, r + blockRows);
+        const auto rowsOf = [&](uint32_t from, uint32_t to) {
+            for (DWORD row = from; row < to; ++row)
+                reduceRow(row);
+        };
+#if defined(__SANITIZE_THREAD__)
+        oip_detail::SplitForSanitizer(r, end, 1, rowsOf);
+#else
+        tbb::parallel_for(tbb::blocked_range<DWORD>(r, end),
+                          [&](const tbb::blocked_range<DWORD>& range) { rowsOf(range.begin(), range.end()); });
+#endif
         if (EscapePressed()) {
             OSPSetLastErrorFormatted("User abort");
             return FALSE;
         }
         if (progress != nullptr)
-            progress(double(r) / double(rows));
+            progress(double(end - 1) / double(rows));
     }
     return TRUE;
 }
