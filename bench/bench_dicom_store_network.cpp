@@ -36,6 +36,7 @@
 #include "Ko/Certificate.h"
 #include "Ko/Credentials.h"
 #include "association_io.h"
+#include "waiting_thread.h"
 #include "bench_best_of.h"
 #include "credentials.h"
 #include "kodicom/dataset_reader.h"
@@ -262,7 +263,7 @@ void OursSend(const Setup& setup, const std::vector<std::string>& files, int por
     address.v4.sin_family = AF_INET;
     address.v4.sin_port = htons(static_cast<std::uint16_t>(port));
     address.v4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ko::sync_wait(ko::net::connect(s, address));
+    ko::net::run_here(ko::net::connect(s, address));
     Vu::Dicom::AssociationDataPtr parameters = Vu::Dicom::Adopt(Vu::Dicom::AssociationData::Create(1));
     parameters->calledAeTitle = "ANY-SCP";
     parameters->callingAeTitle = "BENCH";
@@ -271,8 +272,8 @@ void OursSend(const Setup& setup, const std::vector<std::string>& files, int por
     auto& context = parameters->ResetContext(1);
     context.abstractSyntax = kSecondaryCapture;
     context.transferSyntaxes.push_back(ko::dicom::find_transfer_syntax(kExplicit));
-    ko::sync_wait(ko::dicom::send_associate(s, parameters));
-    if (ko::sync_wait(ko::dicom::receive_associate(s, parameters)) != 2)
+    ko::net::run_here(ko::dicom::send_associate(s, parameters));
+    if (ko::net::run_here(ko::dicom::receive_associate(s, parameters)) != 2)
         std::exit(1);
     std::uint16_t id = 1;
     for (const std::string& file : files) {
@@ -291,14 +292,14 @@ void OursSend(const Setup& setup, const std::vector<std::string>& files, int por
         Us(*message.Get(), 0x00000700, 0);
         Us(*message.Get(), 0x00000800, 0x0000);
         PutText(*message.Get(), 0x00001000, ko::dicom::vr::UI, instance);
-        ko::sync_wait(ko::dicom::send_message(s, parameters, message));
-        const ko::dicom::received_message answer = ko::sync_wait(ko::dicom::receive_message(s, parameters));
+        ko::net::run_here(ko::dicom::send_message(s, parameters, message));
+        const ko::dicom::received_message answer = ko::net::run_here(ko::dicom::receive_message(s, parameters));
         if (answer.commandField != 0x8001 || answer.status != 0)
             std::exit(1);
     }
-    ko::sync_wait(ko::dicom::send_release(s, ko::dicom::pdu_release_rq));
-    ko::sync_wait(ko::dicom::receive_release(s));
-    ko::sync_wait(ko::net::shutdown(s));
+    ko::net::run_here(ko::dicom::send_release(s, ko::dicom::pdu_release_rq));
+    ko::net::run_here(ko::dicom::receive_release(s));
+    ko::net::run_here(ko::net::shutdown(s));
 }
 
 // ---- DCMTK ----

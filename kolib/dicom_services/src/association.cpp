@@ -14,6 +14,7 @@
 #include "net_objects.h"
 #include "platform/winsock_error.h"
 #include "security_status.h"
+#include "waiting_thread.h"
 #include "socket_object.h"
 
 namespace ko::dicom {
@@ -127,14 +128,7 @@ task<void> association::send(Ko::Handle<Vu::Dicom::Dataset> message)
         message->Put(std::move(id));
         ++messageId;
     }
-    std::uint8_t contextId = 0;
-    try {
-        contextId = encode_message(stream->send_chain, *response.Get(), *message.Get(), peer_maximum()).id;
-    } catch (...) {
-        stream->send_chain.empty();
-        throw;
-    }
-    co_await net::send(stream);
+    const std::uint8_t contextId = co_await send_message(stream, response, message, peer_maximum());
     Hook(*this, [&](association_callbacks& h) { h.on_message_written(*this, *message.Get(), contextId); });
 }
 
@@ -293,7 +287,10 @@ T Association::Wait(ko::task<T> work, std::chrono::milliseconds limit, const cha
         }
     };
     try {
-        return ko::sync_wait_for(std::move(work), limit, expire);
+        // The caller's thread waits for the step's sockets itself: the answer
+        // is read and the step completed where the caller waits.
+        bool timedOut = false;
+        return ko::net::run_here(std::move(work), limit, expire, timedOut);
     } catch (...) {
         if (!m_timedOut)
             throw;

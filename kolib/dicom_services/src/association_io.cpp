@@ -1,10 +1,79 @@
 #include "association_io.h"
 
+#include <cstring>
+#include <memory>
 #include <utility>
+#include <vector>
+
+#include "waiting_thread.h"
 
 namespace ko::dicom {
 
 namespace {
+
+// The PDUs of one message on their way to the stream: copied bytes gather in
+// a staging block, long values are referred to where they lie, and whenever
+// the block or the list of pieces is full, what is held goes out at once, on
+// this thread and within the step's time limit. A message of any size thus
+// holds a few PDUs' worth of memory beside its dataset.
+class stream_output final : public pdata_output {
+public:
+    explicit stream_output(net::stream_ptr s) : m_stream(std::move(s)) { m_pieces.reserve(kPieces); }
+
+    void copy(const std::uint8_t* bytes, std::size_t count) override
+    {
+        while (count > 0) {
+            if (!m_stage)
+                m_stage.reset(new std::uint8_t[kStage]);
+            if (m_staged == kStage || m_pieces.size() == kPieces)
+                Drain();
+            const std::size_t n = std::min(count, kStage - m_staged);
+            std::uint8_t* at = m_stage.get() + m_staged;
+            std::memcpy(at, bytes, n);
+            m_staged += n;
+            Add(at, n);
+            bytes += n;
+            count -= n;
+        }
+    }
+    void refer(const std::uint8_t* bytes, std::size_t count) override
+    {
+        if (count == 0)
+            return;
+        if (m_pieces.size() == kPieces)
+            Drain();
+        Add(bytes, count);
+    }
+    // What is still held, for the message's last send.
+    std::span<const iovec> held() const noexcept { return m_pieces; }
+
+private:
+    static constexpr std::size_t kStage = 256u << 10;
+    static constexpr std::size_t kPieces = 1024;
+
+    void Add(const std::uint8_t* bytes, std::size_t count)
+    {
+        if (!m_pieces.empty()) {
+            iovec& last = m_pieces.back();
+            if (static_cast<const std::uint8_t*>(last.iov_base) + last.iov_len == bytes) {
+                last.iov_len += count;
+                return;
+            }
+        }
+        m_pieces.push_back({const_cast<std::uint8_t*>(bytes), count});
+    }
+    void Drain()
+    {
+        net::run_here(net::send_pieces(m_stream, m_pieces));
+        m_pieces.clear();
+        m_staged = 0;
+    }
+
+    net::stream_ptr m_stream;
+    std::unique_ptr<std::uint8_t[]> m_stage;
+    std::size_t m_staged = 0;
+    std::vector<iovec> m_pieces;
+};
 
 // Runs `parse` over the held bytes until it reports done or they run out;
 // drops what it consumed. True when done.
@@ -107,8 +176,18 @@ task<void> send_release(net::stream_ptr s, pdu_type type)
 task<void> send_message(net::stream_ptr s, Vu::Dicom::AssociationDataPtr parameters,
                         Ko::Handle<Vu::Dicom::Dataset> message)
 {
-    encode_message(s->send_chain, *parameters.Get(), *message.Get());
-    co_await net::send(s);
+    const std::uint32_t maximum = parameters->maximumLength;
+    co_await send_message(std::move(s), std::move(parameters), std::move(message), maximum);
+}
+
+task<std::uint8_t> send_message(net::stream_ptr s, Vu::Dicom::AssociationDataPtr parameters,
+                                Ko::Handle<Vu::Dicom::Dataset> message, std::uint32_t maximumLength)
+{
+    prepared_message prepared = prepare_message(*parameters.Get(), *message.Get(), maximumLength);
+    stream_output output(s);
+    write_message(output, prepared, *message.Get());
+    co_await net::send_pieces(s, output.held());
+    co_return prepared.context->id;
 }
 
 }  // namespace ko::dicom

@@ -1,8 +1,8 @@
 // The PDU-level steps of an association over a KoLib stream (plain or TLS):
 // each runs a receive parser over the stream's receive chain, reading more
 // only when the chain runs dry, and leaves bytes it did not consume there for
-// the next step. Sending composes PDUs in the stream's send chain and hands
-// it whole to the stream.
+// the next step. Association PDUs are composed in the stream's send chain and
+// handed whole to the stream; a message goes out in pieces as it is encoded.
 #pragma once
 
 #include <cstdint>
@@ -38,5 +38,10 @@ task<void> send_associate(net::stream_ptr s, Vu::Dicom::AssociationDataPtr param
 task<void> send_release(net::stream_ptr s, pdu_type type);
 task<void> send_message(net::stream_ptr s, Vu::Dicom::AssociationDataPtr parameters,
                         Ko::Handle<Vu::Dicom::Dataset> message);
+// The same cut to a maximum PDU length other than the parameters' own;
+// returns the presentation context's ID. Nothing is sent when the message
+// cannot be encoded; PDUs go out while later ones are still being encoded.
+task<std::uint8_t> send_message(net::stream_ptr s, Vu::Dicom::AssociationDataPtr parameters,
+                                Ko::Handle<Vu::Dicom::Dataset> message, std::uint32_t maximumLength);
 
 }  // namespace ko::dicom

@@ -81,6 +81,9 @@ Vu::Dicom::PresentationContext& choose_context(const Vu::Dicom::AssociationData&
 
 namespace {
 
+// Shorter values are copied: a piece of their own costs more than the copy.
+constexpr std::size_t kReferencedValue = 8u << 10;
+
 std::size_t FragmentRoom(const message_writer& writer) noexcept
 {
     return writer.maximumLength == 0 ? kLargestFragment
@@ -88,23 +91,26 @@ std::size_t FragmentRoom(const message_writer& writer) noexcept
 }
 
 // The P-DATA-TF header of a PDU holding one PDV of `count` bytes.
-void WritePdvHeader(chunk_buffer& buffer, const message_writer& writer, std::size_t count, bool last)
+void WritePdvHeader(pdata_output& output, const message_writer& writer, std::size_t count, bool last)
 {
-    buffer.write_u8(pdu_data_tf);
-    buffer.write_u8(0);
-    write_be32(buffer, static_cast<std::uint32_t>(count + 6));
-    write_be32(buffer, static_cast<std::uint32_t>(count + 2));
-    buffer.write_u8(writer.contextId);
-    buffer.write_u8(static_cast<std::uint8_t>((writer.command ? pdv_command : 0) | (last ? pdv_last : 0)));
+    std::uint8_t header[12] = {pdu_data_tf, 0};
+    const auto pduLength = static_cast<std::uint32_t>(count + 6);
+    const auto pdvLength = static_cast<std::uint32_t>(count + 2);
+    for (int i = 0; i < 4; ++i) {
+        header[2 + i] = static_cast<std::uint8_t>(pduLength >> (24 - 8 * i));
+        header[6 + i] = static_cast<std::uint8_t>(pdvLength >> (24 - 8 * i));
+    }
+    header[10] = writer.contextId;
+    header[11] = static_cast<std::uint8_t>((writer.command ? pdv_command : 0) | (last ? pdv_last : 0));
+    output.copy(header, sizeof header);
 }
 
-// The data set writer's output cut into PDVs as it comes: the total is
-// measured beforehand, so every header (and the last flag) is known when its
-// PDV starts, and the encoded bytes go into the send chain only once.
+// A message part cut into PDVs as it comes: the total is measured beforehand,
+// so every header (and the last flag) is known when its PDV starts.
 class fragment_sink final : public output_sink {
 public:
-    fragment_sink(chunk_buffer& buffer, const message_writer& writer, std::uint64_t total)
-        : m_buffer(buffer), m_writer(writer), m_room(FragmentRoom(writer)), m_left(total)
+    fragment_sink(pdata_output& output, const message_writer& writer, std::uint64_t total)
+        : m_output(output), m_writer(writer), m_room(FragmentRoom(writer)), m_left(total)
     {
     }
 
@@ -118,7 +124,7 @@ public:
     void put(const void* bytes, std::size_t count) override
     {
         Flush();
-        Emit(static_cast<const std::uint8_t*>(bytes), count);
+        Emit(static_cast<const std::uint8_t*>(bytes), count, count >= kReferencedValue);
     }
     void Finish()
     {
@@ -132,18 +138,23 @@ private:
     {
         if (m_hasPending) {
             m_hasPending = false;
-            Emit(m_pending.data(), m_pending.size());
+            Emit(m_pending.data(), m_pending.size(), false);
         }
     }
-    void Emit(const std::uint8_t* bytes, std::size_t count)
+    void Emit(const std::uint8_t* bytes, std::size_t count, bool referred)
     {
         while (count > 0) {
             if (m_leftInPdv == 0) {
+                if (m_left == 0)
+                    throw_error(errc::invalid_message_encoding);  // more than it measured
                 m_leftInPdv = static_cast<std::size_t>(std::min<std::uint64_t>(m_room, m_left));
-                WritePdvHeader(m_buffer, m_writer, m_leftInPdv, m_leftInPdv == m_left);
+                WritePdvHeader(m_output, m_writer, m_leftInPdv, m_leftInPdv == m_left);
             }
             const std::size_t n = std::min(count, m_leftInPdv);
-            m_buffer.write(bytes, n);
+            if (referred)
+                m_output.refer(bytes, n);
+            else
+                m_output.copy(bytes, n);
             bytes += n;
             count -= n;
             m_leftInPdv -= n;
@@ -151,7 +162,7 @@ private:
         }
     }
 
-    chunk_buffer& m_buffer;
+    pdata_output& m_output;
     const message_writer& m_writer;
     const std::size_t m_room;
     std::uint64_t m_left;
@@ -160,19 +171,71 @@ private:
     bool m_hasPending = false;
 };
 
+// Whole parts (the command, a deflated data set) through the same cutting.
+void WritePart(pdata_output& output, const message_writer& writer, const std::vector<std::uint8_t>& bytes)
+{
+    fragment_sink sink(output, writer, bytes.size());
+    if (bytes.empty())
+        WritePdvHeader(output, writer, 0, true);  // an empty part is still one PDV
+    else
+        sink.put(bytes.data(), bytes.size());
+    if (!bytes.empty())
+        sink.Finish();
+}
+
+class chain_output final : public pdata_output {
+public:
+    explicit chain_output(chunk_buffer& buffer) : m_buffer(buffer) {}
+    void copy(const std::uint8_t* bytes, std::size_t count) override { m_buffer.write(bytes, count); }
+
+private:
+    chunk_buffer& m_buffer;
+};
+
 }  // namespace
 
 void write_fragments(chunk_buffer& buffer, const message_writer& writer, const std::vector<std::uint8_t>& bytes)
 {
-    const std::size_t room = FragmentRoom(writer);
-    std::size_t at = 0;
-    do {
-        const std::size_t count = std::min(room, bytes.size() - at);
-        const bool last = at + count == bytes.size();
-        WritePdvHeader(buffer, writer, count, last);
-        buffer.write(bytes.data() + at, count);
-        at += count;
-    } while (at < bytes.size());
+    chain_output output(buffer);
+    WritePart(output, writer, bytes);
+}
+
+prepared_message prepare_message(const Vu::Dicom::AssociationData& parameters, const Vu::Dicom::Dataset& message,
+                                 std::uint32_t maximumLength)
+{
+    // A maximum of 1 to 6 bytes leaves no room for a single data byte.
+    if (maximumLength != 0 && maximumLength <= 6)
+        throw_error(errc::invalid_pdu);
+    prepared_message prepared;
+    prepared.context = &choose_context(parameters, message);
+    prepared.command = encode_message_command(message);
+    prepared.writer = {maximumLength, prepared.context->id, true};
+    if (HasDataSet(message)) {
+        prepared.syntax = prepared.context->Accepted();
+        if (prepared.syntax->deflated)
+            prepared.deflated = encode_message_data_set(message, *prepared.syntax);
+        else
+            prepared.dataSize = measure_message_data_set(message, *prepared.syntax, prepared.dataContext);
+    }
+    return prepared;
+}
+
+void write_message(pdata_output& output, prepared_message& prepared, const Vu::Dicom::Dataset& message)
+{
+    message_writer writer = prepared.writer;
+    WritePart(output, writer, prepared.command);
+    if (!prepared.syntax)
+        return;
+    writer.command = false;
+    if (prepared.syntax->deflated) {
+        WritePart(output, writer, prepared.deflated);
+        return;
+    }
+    fragment_sink sink(output, writer, prepared.dataSize);
+    if (prepared.dataSize == 0)
+        WritePdvHeader(output, writer, 0, true);
+    write_message_data_set(sink, prepared.dataSize, message, *prepared.syntax, prepared.dataContext);
+    sink.Finish();
 }
 
 Vu::Dicom::PresentationContext& encode_message(chunk_buffer& buffer, const Vu::Dicom::AssociationData& parameters,
@@ -184,39 +247,10 @@ Vu::Dicom::PresentationContext& encode_message(chunk_buffer& buffer, const Vu::D
 Vu::Dicom::PresentationContext& encode_message(chunk_buffer& buffer, const Vu::Dicom::AssociationData& parameters,
                                                const Vu::Dicom::Dataset& message, std::uint32_t maximumLength)
 {
-    // A maximum of 1 to 6 bytes leaves no room for a single data byte.
-    if (maximumLength != 0 && maximumLength <= 6)
-        throw_error(errc::invalid_pdu);
-    Vu::Dicom::PresentationContext& context = choose_context(parameters, message);
-    // Everything that can fail (every length, every text conversion) is
-    // found out before anything is appended, so a failure sends nothing.
-    const std::vector<std::uint8_t> command = encode_message_command(message);
-    const bool withData = HasDataSet(message);
-    const transfer_syntax& syntax = *context.Accepted();
-    std::vector<std::uint8_t> deflated;
-    write_context dataContext;
-    std::uint64_t dataSize = 0;
-    if (withData) {
-        if (syntax.deflated)
-            deflated = encode_message_data_set(message, syntax);
-        else
-            dataSize = measure_message_data_set(message, syntax, dataContext);
-    }
-    message_writer writer{maximumLength, context.id, true};
-    write_fragments(buffer, writer, command);
-    if (withData) {
-        writer.command = false;
-        if (syntax.deflated) {
-            write_fragments(buffer, writer, deflated);
-        } else {
-            // Large data sets (pixel data) are written into the send chain
-            // directly, never held twice.
-            fragment_sink sink(buffer, writer, dataSize);
-            write_message_data_set(sink, dataSize, message, syntax, dataContext);
-            sink.Finish();
-        }
-    }
-    return context;
+    prepared_message prepared = prepare_message(parameters, message, maximumLength);
+    chain_output output(buffer);
+    write_message(output, prepared, message);
+    return *prepared.context;
 }
 
 // ---- reception ----

@@ -10,6 +10,7 @@
 #include "association_data.h"
 #include "kocore/chunk_buffer.h"
 #include "kodicom/dataset.h"
+#include "kodicom/dataset_writer.h"
 #include "kodicom/stream_reader.h"
 #include "pdu.h"
 
@@ -28,13 +29,43 @@ struct message_writer {
 Vu::Dicom::PresentationContext& choose_context(const Vu::Dicom::AssociationData& parameters,
                                                const Vu::Dicom::Dataset& message);
 
+// Where a message's P-DATA-TF PDUs go as they are cut: bytes to copy now (PDU
+// headers, short values), and long values referred to where they lie, which
+// must stay there until the message is sent.
+class pdata_output {
+public:
+    virtual ~pdata_output() = default;
+    virtual void copy(const std::uint8_t* bytes, std::size_t count) = 0;
+    virtual void refer(const std::uint8_t* bytes, std::size_t count) { copy(bytes, count); }
+};
+
 // Appends the fragments of one message part to the buffer, one PDV per PDU,
 // the last flagged.
 void write_fragments(chunk_buffer& buffer, const message_writer& writer, const std::vector<std::uint8_t>& bytes);
 
-// The whole message: its command, then its data set when it holds elements
-// above group 0002, in the accepted transfer syntax. Nothing is appended when
-// it fails. Returns the context used.
+// A message with everything that can fail (every length, every text
+// conversion, the context) found out, so that writing it sends nothing wrong
+// and nothing at all when preparing fails.
+struct prepared_message {
+    Vu::Dicom::PresentationContext* context = nullptr;
+    message_writer writer;
+    std::vector<std::uint8_t> command;
+    const transfer_syntax* syntax = nullptr;  // null without a data set
+    std::vector<std::uint8_t> deflated;       // a deflated data set, compressed whole
+    write_context dataContext;
+    std::uint64_t dataSize = 0;
+};
+
+// Its command, then its data set when it holds elements above group 0002, in
+// the accepted transfer syntax, cut to the maximum PDU length (0 unlimited).
+prepared_message prepare_message(const Vu::Dicom::AssociationData& parameters, const Vu::Dicom::Dataset& message,
+                                 std::uint32_t maximumLength);
+// Writes the prepared message's PDUs into the output as the data set writer
+// produces them: measured beforehand, the data set is never assembled whole.
+void write_message(pdata_output& output, prepared_message& prepared, const Vu::Dicom::Dataset& message);
+
+// The whole message appended to the buffer. Nothing is appended when it
+// fails. Returns the context used.
 Vu::Dicom::PresentationContext& encode_message(chunk_buffer& buffer, const Vu::Dicom::AssociationData& parameters,
                                                const Vu::Dicom::Dataset& message);
 // The same cut to a maximum PDU length other than the parameters' own (an

@@ -16,6 +16,7 @@
 #include <asio/io_context.hpp>
 #include <asio/posix/stream_descriptor.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 #include <thread>
@@ -24,6 +25,7 @@
 #include "platform/winsock_error.h"
 #include "security_status.h"
 #include "stream.h"
+#include "waiting_thread.h"
 
 namespace ko::net {
 
@@ -99,13 +101,17 @@ std::shared_ptr<socket_handle> socket_handle::adopt(int fd)
     }
 }
 
-socket_handle::socket_handle(int fd) : m_fd(fd), m_io(std::make_unique<io>(fd)) {}
+socket_handle::socket_handle(int fd) : m_fd(fd) {}
 
 socket_handle::~socket_handle()
 {
-    // The descriptor closes the socket.
-    std::error_code ignored;
-    m_io->descriptor.close(ignored);
+    // The reactor's descriptor, when there is one, closes the socket.
+    if (m_io) {
+        std::error_code ignored;
+        m_io->descriptor.close(ignored);
+    } else {
+        ::close(m_fd);
+    }
 }
 
 void socket_handle::bind(const Vu::SocketAddress& address)
@@ -145,27 +151,67 @@ void socket_handle::update_addresses() noexcept
 socket_handle::waiter socket_handle::readable() { return waiter{this, false}; }
 socket_handle::waiter socket_handle::writable() { return waiter{this, true}; }
 
-void socket_handle::start_wait(bool write, waiter& w, std::coroutine_handle<> resume)
+void socket_handle::start_wait(bool write, int& error, std::coroutine_handle<> resume)
+{
+    if (waiting_thread* run = waiting_thread::current()) {
+        run->add_wait(*this, write, error, resume);
+        return;
+    }
+    start_reactor_wait(write, error, resume);
+}
+
+void socket_handle::start_reactor_wait(bool write, int& error, std::coroutine_handle<> resume)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_cancelled) {
-        w.error = error_operation_aborted;
+        error = error_operation_aborted;
         Vu::CompletionPool::Instance().Submit([resume] { resume.resume(); });
         return;
     }
+    // A socket only ever waited for by its callers' own threads never joins
+    // the reactor, whose thread would otherwise wake for its every packet.
+    if (!m_io)
+        m_io = std::make_unique<io>(m_fd);
     m_io->descriptor.async_wait(write ? asio::posix::descriptor_base::wait_write : asio::posix::descriptor_base::wait_read,
-                                [&w, resume](const std::error_code& error) {
-                                    w.error = error ? error_operation_aborted : 0;
+                                [&error, resume](const std::error_code& failure) {
+                                    error = failure ? error_operation_aborted : 0;
                                     Vu::CompletionPool::Instance().Submit([resume] { resume.resume(); });
                                 });
+}
+
+bool socket_handle::remember_waiting_thread(waiting_thread* run)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_cancelled)
+        return false;
+    m_runs.push_back(run);
+    return true;
+}
+
+void socket_handle::forget_waiting_thread(waiting_thread* run) noexcept
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    const auto found = std::find(m_runs.begin(), m_runs.end(), run);
+    if (found != m_runs.end())
+        m_runs.erase(found);
+}
+
+bool socket_handle::cancelled() noexcept
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_cancelled;
 }
 
 void socket_handle::cancel() noexcept
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_cancelled = true;
-    std::error_code ignored;
-    m_io->descriptor.cancel(ignored);
+    if (m_io) {
+        std::error_code ignored;
+        m_io->descriptor.cancel(ignored);
+    }
+    for (waiting_thread* run : m_runs)
+        run->wake();
 }
 
 }  // namespace ko::net

@@ -223,6 +223,81 @@ task<void> send(stream_ptr s)
     s->send_chain.empty();
 }
 
+task<void> send_pieces(stream_ptr s, std::span<const iovec> pieces)
+{
+    if (s->secured()) {
+        co_await tls_send_pieces(s, pieces);
+        co_return;
+    }
+    std::shared_ptr<socket_handle> h = s->handle;
+    if (!h)
+        throw_socket_error(qm::platform::winsock::kWsaNotSocket);
+    // Each piece is reported as a buffer of its own, as the chain's chunks are.
+    auto view = [](const iovec& piece) {
+        io_buffer buffer;
+        buffer.data = static_cast<std::uint8_t*>(piece.iov_base);
+        buffer.capacity = buffer.size = piece.iov_len;
+        return buffer;
+    };
+    constexpr std::size_t kPiecesPerCall = 512;  // well below IOV_MAX
+    iovec batch[kPiecesPerCall];
+    std::size_t next = 0;       // the first piece not wholly sent
+    std::size_t done = 0;       // bytes of it already sent
+    std::size_t announced = 0;  // pieces told to on_sending
+    while (next < pieces.size()) {
+        std::size_t count = 0;
+        for (std::size_t i = next; i < pieces.size() && count < kPiecesPerCall; ++i) {
+            if (i >= announced) {
+                announced = i + 1;
+                if (s->callbacks) {
+                    io_buffer b = view(pieces[i]);
+                    s->callbacks->on_sending(*s, b);
+                }
+            }
+            if (pieces[i].iov_len == 0)
+                continue;
+            batch[count] = pieces[i];
+            if (i == next) {
+                batch[count].iov_base = static_cast<std::uint8_t*>(batch[count].iov_base) + done;
+                batch[count].iov_len -= done;
+            }
+            ++count;
+        }
+        std::size_t sent = 0;
+        if (count > 0) {
+            msghdr message{};
+            message.msg_iov = batch;
+            message.msg_iovlen = count;
+            const ssize_t n = ::sendmsg(h->native(), &message, MSG_NOSIGNAL);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                if (errno != EAGAIN && errno != EWOULDBLOCK)
+                    fail(*h, socket_error_of(errno));
+                if (const int error = co_await h->writable())
+                    fail(*h, error);
+                continue;
+            }
+            if (n == 0)
+                fail(*h, error_disconnected);
+            sent = static_cast<std::size_t>(n);
+        }
+        // Whole pieces (and empty ones) are reported as sent.
+        while (next < pieces.size() && pieces[next].iov_len - done <= sent) {
+            sent -= pieces[next].iov_len - done;
+            done = 0;
+            if (s->callbacks) {
+                io_buffer b = view(pieces[next]);
+                s->callbacks->on_sent(*s, b);
+            }
+            ++next;
+            if (next >= announced)
+                break;
+        }
+        done += sent;
+    }
+}
+
 void close_socket(stream& s)
 {
     if (!s.handle)

@@ -9,11 +9,15 @@
 // stream while a receive is still pending.
 #pragma once
 
+#include <sys/uio.h>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
+#include <vector>
 
 #include "credentials_handle.h"
 #include "identifiers.h"
@@ -25,6 +29,7 @@ typedef struct bio_st BIO;
 namespace ko::net {
 
 class stream;
+class waiting_thread;
 using stream_ptr = std::shared_ptr<stream>;
 
 // State flags of a socket handle.
@@ -70,22 +75,32 @@ public:
     Vu::SocketAddress remote{};
 
     // Suspends until the socket is readable or writable; the Win32 code 995
-    // when the wait was cancelled (close), else 0.
+    // when the wait was cancelled (close), else 0. Inside run_here the
+    // waiting thread polls for it itself; elsewhere the reactor watches and
+    // the completion pool resumes.
     struct waiter;
     waiter readable();
     waiter writable();
     // Cancels every wait, now and later.
     void cancel() noexcept;
+    bool cancelled() noexcept;
+
+    // For waiting_thread: a run that polls for this socket (false when it is
+    // cancelled already), and a wait handed to the reactor.
+    bool remember_waiting_thread(waiting_thread* run);
+    void forget_waiting_thread(waiting_thread* run) noexcept;
+    void start_reactor_wait(bool write, int& error, std::coroutine_handle<> resume);
 
 private:
     struct io;
     explicit socket_handle(int fd);
-    void start_wait(bool write, waiter& w, std::coroutine_handle<> resume);
+    void start_wait(bool write, int& error, std::coroutine_handle<> resume);
 
     int m_fd;
-    std::unique_ptr<io> m_io;
+    std::unique_ptr<io> m_io;  // made by the first reactor wait
     std::mutex m_lock;
     bool m_cancelled = false;
+    std::vector<waiting_thread*> m_runs;
 };
 
 struct socket_handle::waiter {
@@ -93,7 +108,7 @@ struct socket_handle::waiter {
     bool write;
     int error = 0;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> resume) { handle->start_wait(write, *this, resume); }
+    void await_suspend(std::coroutine_handle<> resume) { handle->start_wait(write, error, resume); }
     int await_resume() const noexcept { return error; }
 };
 
@@ -183,6 +198,9 @@ task<void> accept(stream_ptr listening, stream_ptr accepted, bool receive_first)
 task<std::size_t> receive(stream_ptr s);
 // Sends, then empties, the send chain.
 task<void> send(stream_ptr s);
+// Sends the pieces in their order, from where they lie (plain: gathered
+// writes; TLS: records filled across pieces); they must stay until it ends.
+task<void> send_pieces(stream_ptr s, std::span<const iovec> pieces);
 // TLS close notification when secured and connected, then close.
 task<void> shutdown(stream_ptr s);
 // Close only (when any state flag is set).
@@ -197,6 +215,7 @@ bool holds_input(stream& s) noexcept;
 task<void> tls_handshake(stream_ptr s);
 task<std::size_t> tls_receive(stream_ptr s, io_buffer& destination);
 task<void> tls_send(stream_ptr s, io_buffer& source);
+task<void> tls_send_pieces(stream_ptr s, std::span<const iovec> pieces);
 task<void> tls_shutdown(stream_ptr s);
 
 // The plain operations on the stream's socket (with their callbacks).

@@ -169,6 +169,19 @@ inline task<void> task_promise<void>::get_return_object() noexcept
     return task<void>(std::coroutine_handle<task_promise<void>>::from_promise(*this));
 }
 
+// The calling thread's run of ko::net::run_here while one runs a task (its
+// sockets' waits are then done on this thread), else null. sync_wait hides it
+// for as long as it waits, since its task's waits complete elsewhere.
+inline thread_local void* t_waiting_thread = nullptr;
+
+struct hidden_waiting_thread {
+    void* saved = std::exchange(t_waiting_thread, nullptr);
+    hidden_waiting_thread() = default;
+    hidden_waiting_thread(const hidden_waiting_thread&) = delete;
+    hidden_waiting_thread& operator=(const hidden_waiting_thread&) = delete;
+    ~hidden_waiting_thread() { t_waiting_thread = saved; }
+};
+
 // A coroutine that starts at once and frees its own frame when it ends; the
 // waiting and spawning helpers run their tasks inside one.
 struct detached_coroutine {
@@ -189,6 +202,7 @@ struct detached_coroutine {
 template <class T>
 T sync_wait(task<T> work)
 {
+    const detail::hidden_waiting_thread hidden;
     struct waiting_record {
         std::mutex lock;
         std::condition_variable finished;
@@ -231,6 +245,7 @@ T sync_wait_for(task<T> work, std::chrono::milliseconds limit, Cancel&& cancel, 
     timed_out = false;
     if (limit.count() <= 0)
         return sync_wait(std::move(work));
+    const detail::hidden_waiting_thread hidden;
     struct waiting_record {
         std::mutex lock;
         std::condition_variable finished;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "security_status.h"
 #include "stream.h"
@@ -273,36 +274,73 @@ task<std::size_t> tls_receive(stream_ptr s, io_buffer& destination)
 
 task<void> tls_send(stream_ptr s, io_buffer& source)
 {
+    const iovec piece{source.data + source.position, source.size > source.position ? source.size - source.position : 0};
+    co_await tls_send_pieces(s, std::span<const iovec>(&piece, 1));
+}
+
+task<void> tls_send_pieces(stream_ptr s, std::span<const iovec> pieces)
+{
     ssl_state& t = s->tls;
     if (!t.session || !t.established)
         throw_status(sec::E_INVALID_HANDLE);
-    if (t.sizes.header + t.sizes.maximum_message + t.sizes.trailer > t.output.capacity)
+    const std::size_t recordOutput = t.sizes.header + t.sizes.maximum_message + t.sizes.trailer;
+    if (recordOutput > t.output.capacity)
         throw buffer_exception("resize");
-    std::size_t at = source.position;
-    while (at < source.size) {
-        const std::size_t piece = std::min<std::size_t>(t.sizes.maximum_message, source.size - at);
+    // Records are full except the last: short pieces (a PDU header) are
+    // gathered with what follows them instead of going out as records of
+    // their own. A record lying whole inside one piece is encrypted from it.
+    std::unique_ptr<std::uint8_t[]> gathered;
+    std::size_t next = 0, done = 0;
+    auto left = [&] {
+        while (next < pieces.size() && done == pieces[next].iov_len) {
+            ++next;
+            done = 0;
+        }
+        return next < pieces.size();
+    };
+    for (;;) {
+        bool finished = false;
         {
             std::lock_guard<std::mutex> guard(*t.lock);
-            // Anything the session still has to say (a key update) goes first.
-            if (BIO_ctrl_pending(t.network_out) > 0) {
-                TakeOutput(t);
-            } else {
-                t.output.size = 0;
-            }
-            if (t.output.size == 0) {
-                if (SSL_write(t.session, source.data + at, static_cast<int>(piece)) != static_cast<int>(piece)) {
+            // Anything the session still has to say (a key update) goes
+            // first; then one record a send, as the wire shows it.
+            if (left() && BIO_ctrl_pending(t.network_out) + recordOutput <= t.output.capacity) {
+                const std::uint8_t* record;
+                std::size_t length;
+                const auto* at = static_cast<const std::uint8_t*>(pieces[next].iov_base) + done;
+                if (pieces[next].iov_len - done >= t.sizes.maximum_message) {
+                    record = at;
+                    length = t.sizes.maximum_message;
+                    done += length;
+                } else {
+                    if (!gathered)
+                        gathered.reset(new std::uint8_t[t.sizes.maximum_message]);
+                    length = 0;
+                    while (length < t.sizes.maximum_message && left()) {
+                        const std::size_t n =
+                            std::min(t.sizes.maximum_message - length, pieces[next].iov_len - done);
+                        std::memcpy(gathered.get() + length, static_cast<const std::uint8_t*>(pieces[next].iov_base) + done,
+                                    n);
+                        length += n;
+                        done += n;
+                    }
+                    record = gathered.get();
+                }
+                if (SSL_write(t.session, record, static_cast<int>(length)) != static_cast<int>(length)) {
                     ERR_clear_error();
                     throw_status(sec::E_INTERNAL_ERROR);
                 }
-                at += piece;
-                TakeOutput(t);
-                if (BIO_ctrl_pending(t.network_out) > 0)
-                    throw buffer_exception("resize");
             }
+            TakeOutput(t);
+            finished = !left() && BIO_ctrl_pending(t.network_out) == 0;
         }
-        co_await send_from(s, t.output);
-        if (s->callbacks)
-            s->callbacks->on_sent(*s, t.output);
+        if (t.output.size > 0) {
+            co_await send_from(s, t.output);
+            if (s->callbacks)
+                s->callbacks->on_sent(*s, t.output);
+        }
+        if (finished)
+            break;
     }
 }
 

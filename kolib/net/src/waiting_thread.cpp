@@ -1,0 +1,167 @@
+#include "waiting_thread.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+#include "stream.h"
+
+namespace ko::net {
+
+namespace {
+
+// One wake-up descriptor per thread, made on its first run and kept until
+// the thread ends; nested runs share it (each checks its own state before it
+// polls, so a wake-up taken by another run is never lost).
+class wake_descriptor {
+public:
+    wake_descriptor() : m_fd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+    {
+        if (m_fd < 0)
+            throw std::system_error(errno, std::generic_category(), "eventfd");
+    }
+    ~wake_descriptor() { ::close(m_fd); }
+    wake_descriptor(const wake_descriptor&) = delete;
+    wake_descriptor& operator=(const wake_descriptor&) = delete;
+    int fd() const noexcept { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+int ThreadWakeFd()
+{
+    thread_local wake_descriptor descriptor;
+    return descriptor.fd();
+}
+
+void Drain(int fd) noexcept
+{
+    eventfd_t ignored = 0;
+    while (::eventfd_read(fd, &ignored) == 0) {
+    }
+}
+
+}  // namespace
+
+waiting_thread::waiting_thread(std::chrono::milliseconds limit, std::function<void()> cancel)
+    : m_outer(detail::t_waiting_thread), m_limit(&m_ownLimit), m_wakeFd(ThreadWakeFd()),
+      m_thread(std::this_thread::get_id())
+{
+    auto* outer = static_cast<waiting_thread*>(m_outer);
+    if (outer && limit.count() <= 0) {
+        m_limit = outer->m_limit;
+    } else if (limit.count() > 0) {
+        m_ownLimit.deadline = std::chrono::steady_clock::now() + limit;
+        m_ownLimit.set = true;
+        m_ownLimit.cancel = std::move(cancel);
+    }
+    detail::t_waiting_thread = this;
+}
+
+waiting_thread::~waiting_thread()
+{
+    // Waits of tasks that outlive the run continue through the reactor.
+    for (const pending& wait : m_waits) {
+        wait.handle->forget_waiting_thread(this);
+        wait.handle->start_reactor_wait(wait.events == POLLOUT, *wait.error, wait.resume);
+    }
+    detail::t_waiting_thread = m_outer;
+    // A finish on another thread is over before the run's memory goes.
+    std::lock_guard<std::mutex> guard(m_lock);
+}
+
+void waiting_thread::add_wait(socket_handle& handle, bool write, int& error, std::coroutine_handle<> resume)
+{
+    m_waits.push_back({&handle, static_cast<short>(write ? POLLOUT : POLLIN), &error, resume});
+    if (!handle.remember_waiting_thread(this)) {
+        // Cancelled already: the wait ends at the run's next turn.
+        m_waits.back().handle = nullptr;
+    }
+}
+
+void waiting_thread::finish() noexcept
+{
+    if (std::this_thread::get_id() == m_thread) {
+        m_done.store(true, std::memory_order_release);
+        return;
+    }
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_done.store(true, std::memory_order_release);
+    wake();
+}
+
+void waiting_thread::wake() noexcept { ::eventfd_write(m_wakeFd, 1); }
+
+void waiting_thread::complete(std::size_t index, int error)
+{
+    const pending wait = m_waits[index];
+    m_waits.erase(m_waits.begin() + static_cast<std::ptrdiff_t>(index));
+    if (wait.handle)
+        wait.handle->forget_waiting_thread(this);
+    *wait.error = error;
+    wait.resume.resume();
+}
+
+bool waiting_thread::run()
+{
+    while (!m_done.load(std::memory_order_acquire)) {
+        // Waits on sockets that were cancelled end first, with that error.
+        bool resumed = false;
+        for (std::size_t i = 0; i < m_waits.size(); ++i) {
+            if (!m_waits[i].handle || m_waits[i].handle->cancelled()) {
+                complete(i, error_operation_aborted);
+                resumed = true;
+                break;
+            }
+        }
+        if (resumed)
+            continue;
+
+        int timeout = -1;
+        if (m_limit->set && !m_limit->expired) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_limit->deadline -
+                                                                           std::chrono::steady_clock::now());
+            timeout = static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, 1 << 30));
+        }
+        m_polled.clear();
+        m_polled.push_back({m_wakeFd, POLLIN, 0});
+        for (const pending& wait : m_waits)
+            m_polled.push_back({wait.handle->native(), wait.events, 0});
+        const int ready = ::poll(m_polled.data(), m_polled.size(), timeout);
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            // No poll: every wait fails, as a cancelled one would.
+            while (!m_waits.empty())
+                complete(0, error_operation_aborted);
+            continue;
+        }
+        if (ready == 0) {
+            if (m_limit->set && !m_limit->expired &&
+                std::chrono::steady_clock::now() >= m_limit->deadline) {
+                m_limit->expired = true;
+                if (m_limit->cancel)
+                    m_limit->cancel();
+            }
+            continue;
+        }
+        if (m_polled[0].revents)
+            Drain(m_wakeFd);
+        // Resume the first ready wait; the rest are found again by the next
+        // poll, which costs less than keeping a wait whose task has moved on.
+        for (std::size_t i = 1; i < m_polled.size(); ++i) {
+            if (m_polled[i].revents) {
+                complete(i - 1, 0);
+                break;
+            }
+        }
+    }
+    // An inner run's expiry belongs to the outer run too: they share it.
+    return m_limit->expired;
+}
+
+}  // namespace ko::net
