@@ -2,6 +2,10 @@
 // to storescp (C-ECHO, C-STORE, release), as acceptor of storescu.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -453,6 +457,87 @@ TEST(AssociationIo, AbortDuringStoreEndsTheReceive)
     }
     EXPECT_EQ(outcome.rfind("abort", 0), 0u) << outcome;
     ko::sync_wait(ko::net::close(s));
+}
+
+// Heap in use (arena blocks and mapped ones) at its highest over the sends.
+class HeapAtSends final : public ko::net::socket_callbacks {
+public:
+    static std::size_t InUse()
+    {
+        const struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    }
+    void on_sent(ko::net::stream&, ko::io_buffer&) override { highest = std::max(highest, InUse()); }
+    std::size_t highest = 0;
+};
+
+// A C-STORE of 40 MiB of pixel data beside 30,000 sequence items of short
+// values (2.5 MB that are copied, not referred to): it goes out while it is
+// encoded, so the sender never holds more than a few PDUs of it.
+TEST(AssociationIo, ALargeMessageIsSentWithoutACopyOfItself)
+{
+    QM_REQUIRE_PEER(qm::test::HavePeer("storescp"), "DCMTK's storescp");
+    TempFolder stored;
+    int port = 0;
+    auto storescp = dicom_test::StartListener(
+        [&](int p) {
+            return std::vector<std::string>{"storescp", "-aet", "STORESCP", "-pdu", "16384", "-od",
+                                            stored.path().string(), std::to_string(p)};
+        },
+        port);
+    ASSERT_TRUE(storescp);
+
+    DatasetPtr data = Vu::Dicom::Dataset::Create();
+    PutText(*data.Get(), 0x00080016, ko::dicom::vr::UI, kSecondaryCapture);
+    PutText(*data.Get(), 0x00080018, ko::dicom::vr::UI, "1.2.826.0.1.3680043.10.1234.77");
+    PutText(*data.Get(), 0x00100010, ko::dicom::vr::PN, "Large^Message");
+    ko::dicom::element_value items(ko::dicom::value_type::items);
+    for (int i = 0; i < 30000; ++i) {
+        DatasetPtr item = Vu::Dicom::Dataset::Create();
+        PutText(*item.Get(), 0x0020000E, ko::dicom::vr::UI,
+                "1.2.826.0.1.3680043.10.1234.5.6.7.8.9.10.11.12.13.14." + std::to_string(100000 + i));
+        items.append_item(item);
+    }
+    data->Put(Vu::Dicom::Element::CreateWithValue(0x00081115, ko::dicom::vr::SQ, std::move(items)));
+    std::vector<std::uint8_t> pixels(40u << 20);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<std::uint8_t>(i * 13 >> 3);
+    ko::dicom::element_value pixelValue(ko::dicom::value_type::fragments);
+    pixelValue.append_fragment(ko::dicom::fragment(std::move(pixels)));
+    data->Put(Vu::Dicom::Element::CreateWithValue(0x7FE00010, ko::dicom::vr::OB, std::move(pixelValue)));
+
+    ko::net::stream_ptr s = ko::net::stream::create();
+    auto heap = std::make_shared<HeapAtSends>();
+    s->callbacks = heap;
+    ko::sync_wait(ko::net::connect(s, Loopback(port)));
+    AssociationDataPtr parameters = Adopt(AssociationData::Create(1));
+    parameters->calledAeTitle = "STORESCP";
+    parameters->callingAeTitle = "KOTEST";
+    parameters->maximumLength = 16384;
+    parameters->implementationClassUid = "1.2.826.0.1.3680043.10.1234";
+    auto& context = parameters->ResetContext(1);
+    context.abstractSyntax = kSecondaryCapture;
+    context.transferSyntaxes.push_back(ko::dicom::find_transfer_syntax(kExplicit));
+    ko::sync_wait(ko::dicom::send_associate(s, parameters));
+    ASSERT_EQ(ko::sync_wait(ko::dicom::receive_associate(s, parameters)), 2);
+
+    DatasetPtr message = StoreRequest(*data.Get(), 1);
+    const std::size_t before = HeapAtSends::InUse();
+    heap->highest = 0;
+    ko::sync_wait(ko::dicom::send_message(s, parameters, message));
+    EXPECT_LT(heap->highest, before + (4u << 20)) << "the message is about 43 MB";
+    const ko::dicom::received_message answer = ko::sync_wait(ko::dicom::receive_message(s, parameters));
+    EXPECT_EQ(answer.commandField, 0x8001);
+    EXPECT_EQ(answer.status, 0);
+    ko::sync_wait(ko::dicom::send_release(s, ko::dicom::pdu_release_rq));
+    EXPECT_EQ(ko::sync_wait(ko::dicom::receive_release(s)), 6);
+    ko::sync_wait(ko::net::shutdown(s));
+
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(stored.path()))
+        files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(Vu::Dicom::Dataset::Equals(*data.Get(), *Body(*ReadFile(files[0]).Get()).Get()));
 }
 
 }  // namespace
