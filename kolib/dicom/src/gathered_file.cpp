@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kocore/completion_pool.h"
 #include "time_helpers.h"
 
 namespace ko::dicom {
@@ -20,6 +21,33 @@ constexpr size_t kStage = 1u << 20;
 // Shorter pieces are copied: a piece of its own costs more than the copy.
 constexpr size_t kReferencedPiece = 64u << 10;
 constexpr size_t kPiecesPerCall = 512;  // well below IOV_MAX
+// Written bytes are handed to the disk in steps of this size while later
+// ones are still being copied, so that the final flush waits for the last
+// step only instead of the whole file.
+constexpr size_t kWriteBackStep = 8u << 20;
+// Replaced files let go of in the background at most; beyond, at once.
+constexpr int kReleasesPending = 8;
+
+std::atomic<int> g_releasesPending{0};
+
+// Frees a replaced file, held by `fd` since before the rename, off the
+// caller's path: giving back a large file's blocks (and discarding them on
+// the device) takes about as long as writing it did.
+void ReleaseLater(int fd) noexcept
+{
+    if (g_releasesPending.fetch_add(1) < kReleasesPending) {
+        try {
+            Vu::CompletionPool::Instance().Submit([fd] {
+                close(fd);
+                g_releasesPending.fetch_sub(1);
+            });
+            return;
+        } catch (...) {
+        }
+    }
+    close(fd);
+    g_releasesPending.fetch_sub(1);
+}
 
 std::string FolderOf(const std::string& path)
 {
@@ -82,7 +110,15 @@ void gathered_output::flush()
     iovec* piece = m_pieces.data();
     size_t left = m_pieces.size();
     while (left > 0) {
-        const ssize_t done = writev(m_fd, piece, static_cast<int>(std::min<size_t>(left, IOV_MAX)));
+        // At most one write-back step a call: the last piece may be cut.
+        size_t count = 0;
+        size_t bytes = 0;
+        while (count < std::min<size_t>(left, IOV_MAX) && bytes < kWriteBackStep)
+            bytes += piece[count++].iov_len;
+        const size_t over = bytes > kWriteBackStep ? bytes - kWriteBackStep : 0;
+        piece[count - 1].iov_len -= over;
+        const ssize_t done = writev(m_fd, piece, static_cast<int>(count));
+        piece[count - 1].iov_len += over;
         if (done < 0 && errno == EINTR)
             continue;
         if (done == 0)
@@ -99,6 +135,12 @@ void gathered_output::flush()
         if (left > 0) {
             piece->iov_base = static_cast<uint8_t*>(piece->iov_base) + rest;
             piece->iov_len -= rest;
+        }
+        if (m_written - m_writtenBack >= kWriteBackStep) {
+            // Only a start: errors are the final flush's to report.
+            sync_file_range(m_fd, static_cast<off64_t>(m_writtenBack), static_cast<off64_t>(m_written - m_writtenBack),
+                            SYNC_FILE_RANGE_WRITE);
+            m_writtenBack = m_written;
         }
     }
     m_pieces.clear();
@@ -164,9 +206,17 @@ void replacement_file::commit()
     m_fd = -1;
     if (close(fd) != 0)
         Vu::RaiseErrno(errno);
-    if (rename(m_temporary.c_str(), m_target.c_str()) != 0)
-        Vu::RaiseErrno(errno);
+    // The file replaced stays held until a background close lets it go.
+    const int replaced = m_exists ? open(m_target.c_str(), O_PATH | O_CLOEXEC) : -1;
+    if (rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        const int error = errno;
+        if (replaced >= 0)
+            close(replaced);
+        Vu::RaiseErrno(error);
+    }
     m_temporary.clear();
+    if (replaced >= 0)
+        ReleaseLater(replaced);
 }
 
 }  // namespace ko::dicom

@@ -2,9 +2,12 @@
 // the replacement of an existing file that keeps it when writing fails.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Ko/DicomFile.h"
 #include "dicom_model_support.h"
@@ -116,6 +119,41 @@ TEST(Part10Exports, FileIsReplacedWholeOrKept)
     Ko::Path missing((folder / "missing.dcm").string().c_str());
     EXPECT_NE(Ko_ReadDicomFile(missing.Get(), read.ReleaseAndGetAddressOf()), S_OK);
     EXPECT_EQ(read.Get(), nullptr);
+}
+
+size_t OpenDescriptors()
+{
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
+}
+
+// Long files go to the disk in steps (writes cut within one long value), and
+// each file replaced is held across its rename and let go in the background:
+// the bytes are the encoded ones, and no descriptor stays open, also when
+// more files are replaced at once than are let go in the background.
+TEST(Part10Exports, LongFilesReplaceOldOnesAndNoDescriptorStaysOpen)
+{
+    qm::test::TempFolder folder;
+    auto dataset = Sample();
+    std::vector<uint8_t> pixels((20u << 20) + 3);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<uint8_t>(i * 29 >> 2);
+    element_value value(value_type::fragments);
+    value.append_fragment(ko::dicom::fragment(std::move(pixels)));
+    dataset->Put(Vu::Dicom::Element::CreateWithValue(0x7FE00010, ko::dicom::vr::OB, std::move(value)));
+    const std::string encoded = Write(*dataset.Get());
+    const size_t before = OpenDescriptors();
+    for (int i = 0; i < 12; ++i) {
+        const auto target = folder / ("image" + std::to_string(i % 3) + ".dcm");
+        if (i < 3)
+            std::ofstream(target, std::ios::binary) << std::string(3u << 20, 'x');
+        Ko::Path path(target.string().c_str());
+        ASSERT_EQ(Ko_WriteDicomFile(Interface(dataset), path.Get()), S_OK);
+        EXPECT_TRUE(Slurp(target) == encoded) << i;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 3);
+    for (int wait = 0; wait < 500 && OpenDescriptors() != before; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(OpenDescriptors(), before);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Writing a whole new file without first building its image in memory: small
 // pieces are gathered in a staging block, long values are handed to the
-// kernel where they lie (writev), and the file replaces its target only once
-// every byte is on disk.
+// kernel where they lie (writev) and sent on to the disk in steps while the
+// rest is written, and the file replaces its target only once every byte is
+// on disk; the file it replaced is freed in the background.
 #pragma once
 
 #include <sys/uio.h>
@@ -42,12 +43,15 @@ private:
     std::vector<std::unique_ptr<uint8_t[]>> m_oversized;  // rooms larger than the stage
     std::vector<iovec> m_pieces;
     uint64_t m_written = 0;
+    uint64_t m_writtenBack = 0;  // bytes whose write to the disk was started
 };
 
 // A new file that replaces `path` when committed: written to a temporary file
 // beside the target (a link is followed to the file it names), given the old
-// file's permissions, flushed to disk once and renamed over the target. The
-// target is untouched until then; an uncommitted temporary file is removed.
+// file's permissions, flushed to disk once and renamed over the target; the
+// old file is held open across the rename and closed (its space freed) on the
+// completion pool. The target is untouched until then; an uncommitted
+// temporary file is removed.
 // Failures raise the system error of the failing call.
 class replacement_file {
 public:
