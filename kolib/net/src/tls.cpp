@@ -288,7 +288,8 @@ task<void> tls_send_pieces(stream_ptr s, std::span<const iovec> pieces)
         throw buffer_exception("resize");
     // Records are full except the last: short pieces (a PDU header) are
     // gathered with what follows them instead of going out as records of
-    // their own. A record lying whole inside one piece is encrypted from it.
+    // their own. A record lying whole inside one piece, or the last piece's
+    // rest, is encrypted from where it lies.
     std::unique_ptr<std::uint8_t[]> gathered;
     std::size_t next = 0, done = 0;
     auto left = [&] {
@@ -308,9 +309,12 @@ task<void> tls_send_pieces(stream_ptr s, std::span<const iovec> pieces)
                 const std::uint8_t* record;
                 std::size_t length;
                 const auto* at = static_cast<const std::uint8_t*>(pieces[next].iov_base) + done;
-                if (pieces[next].iov_len - done >= t.sizes.maximum_message) {
+                bool last = true;  // nothing follows this piece's rest
+                for (std::size_t i = next + 1; i < pieces.size() && last; ++i)
+                    last = pieces[i].iov_len == 0;
+                if (last || pieces[next].iov_len - done >= t.sizes.maximum_message) {
                     record = at;
-                    length = t.sizes.maximum_message;
+                    length = std::min<std::size_t>(t.sizes.maximum_message, pieces[next].iov_len - done);
                     done += length;
                 } else {
                     if (!gathered)
