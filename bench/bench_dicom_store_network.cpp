@@ -1,5 +1,6 @@
 // C-STORE over one association on 127.0.0.1 to `storescp --ignore`: ours
-// through the association I/O coroutines against DCMTK's own network library
+// through the association I/O coroutines, each step run on the calling thread
+// as the association object runs it (run_here), against DCMTK's own network library
 // (the code storescu runs) in the same program, both sending the same files
 // to the same storescp. Each file is read as each side's tool reads it (ours
 // mapped, DCMTK's DcmFileFormat::loadFile) and sent in explicit VR little
