@@ -47,4 +47,44 @@ struct NMMOUSE {
 };
 static_assert(sizeof(NMMOUSE) == 56);
 
+// "KoSlider": a caption at the left (none with style SLS_NOCAPTION; its text
+// is the window's), a trackbar in the middle and an edit box at the right
+// showing the value, which lies between a minimum and a maximum: an integer
+// in steps (integer mode, decimals 0) or a decimal with a fixed number of
+// places. Created with the range 0 .. 100, step 1, value 0. When the user
+// moves the trackbar the parent gets WM_NOTIFY (wParam the control id) with
+// an NMSLIDER {SLN_CHANGED, the new value}. The mouse wheel does not move it.
+inline constexpr const char16_t kSliderClass[] = u"KoSlider";
+inline constexpr DWORD SLS_READONLY = 1;   // the value edit box is read-only
+inline constexpr DWORD SLS_NOCAPTION = 2;  // no caption
+inline constexpr UINT SLM_SETVALUES = 0x05E0;    // lParam SliderValues*: applies what the mask names; 1
+inline constexpr UINT SLM_GETVALUES = 0x05E1;    // lParam SliderValues*: fills what the mask names; 1
+// wParam the decimals (negative: 1; 0 integer mode), lParam the step of
+// integer mode (at least 1); minimum and maximum are applied again, the
+// value is not; 0.
+inline constexpr UINT SLM_SETDECIMALS = 0x05E2;
+// wParam a Ko::IProperty*: its value converted to a 32-bit float (0 when it
+// does not convert; a null property records E_POINTER) becomes the value; 1.
+inline constexpr UINT KM_SETFROMPROPERTY = 0x0E01;
+inline constexpr UINT SLN_CHANGED = 0xA190;
+
+inline constexpr UINT SLVF_MINIMUM = 1;
+inline constexpr UINT SLVF_MAXIMUM = 2;
+inline constexpr UINT SLVF_VALUE = 4;
+
+struct SliderValues {
+    int32_t version;  // ignored (set and get) unless above 0; the slider uses 1
+    uint32_t mask;    // SLVF_*
+    float minimum;
+    float maximum;
+    float value;  // set: clamped to the range
+};
+static_assert(sizeof(SliderValues) == 20);
+
+struct NMSLIDER {
+    NMHDR hdr;  // the slider, its control id, SLN_CHANGED
+    float value;
+};
+static_assert(sizeof(NMSLIDER) == 32);
+
 }  // namespace Ko

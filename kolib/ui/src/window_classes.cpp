@@ -7,6 +7,7 @@
 
 #include "Ko/Window.h"
 #include "charm_bar.h"
+#include "slider.h"
 #include "graphics_window_classes.h"
 #include "kocore/error.h"
 #include "platform/win_error.h"
@@ -25,6 +26,7 @@ struct LibraryClass {
 
 const LibraryClass kClasses[] = {
     {"KoCharmBar", CharmBarProc},
+    {"KoSlider", SliderProc},
 };
 
 }  // namespace

@@ -122,6 +122,34 @@ void CSliderCtrl::SetTicFreq(int frequency)
         s->setTickInterval(frequency);
 }
 
+LRESULT CSliderCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    QSlider* s = Slider(this);
+    switch (message) {
+    case TBM_GETPOS: return GetPos();
+    case TBM_GETRANGEMIN: return GetRangeMin();
+    case TBM_GETRANGEMAX: return GetRangeMax();
+    case TBM_SETPOS:
+        SetPos(static_cast<int>(lParam));
+        return 0;
+    case TBM_SETRANGE:
+        SetRange(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        return 0;
+    case TBM_SETRANGEMIN:
+        if (s)
+            s->setMinimum(static_cast<int>(lParam));
+        return 0;
+    case TBM_SETRANGEMAX:
+        if (s)
+            s->setMaximum(static_cast<int>(lParam));
+        return 0;
+    case TBM_SETPAGESIZE: return SetPageSize(static_cast<int>(lParam));
+    case TBM_GETPAGESIZE: return s ? s->pageStep() : 0;
+    case TBM_SETLINESIZE: return SetLineSize(static_cast<int>(lParam));
+    default: return CWnd::WindowProc(message, wParam, lParam);
+    }
+}
+
 BOOL CSliderCtrl::CreateInPlaceOf(const CREATESTRUCT& cs)
 {
     const CRect rect(cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy);

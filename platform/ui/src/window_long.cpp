@@ -97,6 +97,18 @@ LONG_PTR SetWindowLongPtr(HWND window, int index, LONG_PTR value)
         w->internals()->ncMessages = true;
         return previous;
     }
+    case GWL_STYLE:
+    case GWL_EXSTYLE: {
+        const DWORD old = index == GWL_STYLE ? w->GetStyle() : w->GetExStyle();
+        const auto style = static_cast<DWORD>(value);
+        if (index == GWL_STYLE)
+            w->ModifyStyle(old & ~style, style & ~old);
+        else
+            w->ModifyStyleEx(old & ~style, style & ~old);
+        STYLESTRUCT change{old, style};
+        w->SendMessage(WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&change));
+        return static_cast<LONG_PTR>(static_cast<LONG>(old));
+    }
     default: break;
     }
     if (std::byte* slot = ExtraSlot(w, index)) {

@@ -236,6 +236,24 @@ int ClientRectOf(HWND window, RECT* out)
     return 1;
 }
 
+int MoveWindowOf(HWND window, int x, int y, int width, int height, int repaint)
+{
+    CWnd* w = CWnd::FromHandle(window);
+    if (!w)
+        return 0;
+    w->MoveWindow(x, y, width, height, repaint);
+    return 1;
+}
+
+int WindowRectOf(HWND window, RECT* out)
+{
+    CWnd* w = CWnd::FromHandle(window);
+    if (!w || !out)
+        return 0;
+    w->GetWindowRect(out);
+    return 1;
+}
+
 const WindowResolver kResolver{sizeof(WindowResolver),
                                IsWindowOfLayer,
                                TextLength,
@@ -265,7 +283,9 @@ const WindowResolver kResolver{sizeof(WindowResolver),
                                Register,
                                ClassInfo,
                                InvalidateOf,
-                               ClientRectOf};
+                               ClientRectOf,
+                               MoveWindowOf,
+                               WindowRectOf};
 
 }  // namespace
 

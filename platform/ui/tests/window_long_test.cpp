@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "platform/win_error.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/wnd.h"
@@ -39,6 +42,43 @@ TEST(WindowLong, ReadsAndSetsTheControlIdAndTheUserData)
     EXPECT_EQ(SetWindowLongPtr(gone, GWLP_USERDATA, 1), 0);
     EXPECT_EQ(SetWindowLongPtr(other, GWLP_USERDATA, 9), 0);
     EXPECT_EQ(GetWindowLongPtr(other, GWLP_USERDATA), 9);
+    parent.DestroyWindow();
+}
+
+class StyleWatcher : public CWnd {
+public:
+    std::vector<std::pair<WPARAM, STYLESTRUCT>> changes;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_STYLECHANGED)
+            changes.emplace_back(wParam, *reinterpret_cast<const STYLESTRUCT*>(lParam));
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST(WindowLong, SetsTheStylesAndTellsTheWindow)
+{
+    qm::platform::ui::EnsureApplication();
+    CWnd parent;
+    StyleWatcher child;
+    ASSERT_TRUE(parent.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 0));
+    ASSERT_TRUE(child.Create(nullptr, "", WS_CHILD | WS_VISIBLE | 0x3, CRect(0, 0, 10, 10), &parent, 42));
+    const auto old = static_cast<DWORD>(GetWindowLongPtr(child, GWL_STYLE));
+    EXPECT_EQ(old & 0xFFFF, 0x3u);
+    const DWORD style = (old & ~DWORD{0x1}) | 0x4 | WS_DISABLED;
+    EXPECT_EQ(static_cast<DWORD>(SetWindowLongPtr(child, GWL_STYLE, static_cast<LONG_PTR>(style))), old);
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongPtr(child, GWL_STYLE)), style);
+    EXPECT_FALSE(child.IsWindowEnabled());
+    ASSERT_EQ(child.changes.size(), 1u);
+    EXPECT_EQ(child.changes[0].first, static_cast<WPARAM>(GWL_STYLE));
+    EXPECT_EQ(child.changes[0].second.styleOld, old);
+    EXPECT_EQ(child.changes[0].second.styleNew, style);
+    EXPECT_EQ(SetWindowLongPtr(child, GWL_EXSTYLE, 0x200), 0);
+    EXPECT_EQ(GetWindowLongPtr(child, GWL_EXSTYLE), 0x200);
+    ASSERT_EQ(child.changes.size(), 2u);
+    EXPECT_EQ(child.changes[1].first, static_cast<WPARAM>(GWL_EXSTYLE));
     parent.DestroyWindow();
 }
 

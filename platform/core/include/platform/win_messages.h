@@ -46,6 +46,7 @@ constexpr UINT WM_GETICON = 0x007F;
 constexpr UINT WM_SETICON = 0x0080;
 constexpr UINT WM_SETFONT = 0x0030;
 constexpr UINT WM_GETFONT = 0x0031;
+constexpr UINT WM_STYLECHANGED = 0x007D;  // wParam GWL_STYLE or GWL_EXSTYLE
 constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
 constexpr UINT WM_NOTIFY = 0x004E;
 constexpr UINT WM_NCCREATE = 0x0081;
@@ -322,6 +323,12 @@ using LPTRACKMOUSEEVENT = TRACKMOUSEEVENT*;
 constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
 
 // What WM_CREATE carries: the arguments the window was created with.
+// WM_STYLECHANGED's lParam.
+struct STYLESTRUCT {
+    DWORD styleOld;
+    DWORD styleNew;
+};
+
 struct CREATESTRUCT {
     LPVOID lpCreateParams;
     HINSTANCE hInstance;

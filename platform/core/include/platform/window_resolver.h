@@ -137,6 +137,10 @@ struct WindowResolver {
     // paint again, and the client rectangle.
     int (*invalidateRect)(HWND window, const RECT* rect, int erase);
     int (*getClientRect)(HWND window, RECT* out);
+    // Placement: moves a window (parent client coordinates for a child) and
+    // gives its window rectangle in screen coordinates.
+    int (*moveWindow)(HWND window, int x, int y, int width, int height, int repaint);
+    int (*getWindowRect)(HWND window, RECT* out);
 };
 
 inline constexpr const char kWindowResolverProperty[] = "qm.platform.windowResolver";

@@ -1,6 +1,6 @@
 // GetWindowLongPtr / SetWindowLongPtr: a window's control id, its user data
 // (a value the window's creator attaches to it), its procedure, its styles
-// (read only) and its extra bytes (byte offsets from 0: the cbWndExtra of
+// and its extra bytes (byte offsets from 0: the cbWndExtra of
 // its class, DLGWINDOWEXTRA for a dialog of the dialog manager). UI thread
 // only, as the windows are.
 #pragma once
@@ -24,5 +24,8 @@ constexpr DWORD ERROR_INVALID_INDEX = 1413;
 LONG_PTR GetWindowLongPtr(HWND window, int index);
 // The previous value (0 and the same errors on failure). The user data
 // goes with its window. A new GWLP_WNDPROC receives every message sent or
-// posted to the window from then on, WM_NCDESTROY included.
+// posted to the window from then on, WM_NCDESTROY included. A new GWL_STYLE
+// or GWL_EXSTYLE is the window's style (WS_VISIBLE and WS_DISABLED show and
+// enable it); the window then gets WM_STYLECHANGED with the index and a
+// STYLESTRUCT of the old and new styles.
 LONG_PTR SetWindowLongPtr(HWND window, int index, LONG_PTR value);
