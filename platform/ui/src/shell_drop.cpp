@@ -158,26 +158,3 @@ void DragFinish(HDROP drop)
     if (drop)
         GlobalFree(reinterpret_cast<HGLOBAL>(drop));
 }
-
-HDROP qm::platform::ui::MakeDropFiles(const std::vector<std::string>& paths, POINT point)
-{
-    size_t bytes = sizeof(DROPFILES) + 1;
-    for (const std::string& path : paths)
-        bytes += path.size() + 1;
-    HGLOBAL block = GlobalAlloc(GHND, bytes);
-    auto* header = static_cast<DROPFILES*>(GlobalLock(block));
-    if (!header) {
-        GlobalFree(block);
-        return nullptr;
-    }
-    header->pFiles = sizeof(DROPFILES);
-    header->pt = point;
-    char* at = reinterpret_cast<char*>(header) + sizeof(DROPFILES);
-    for (const std::string& path : paths) {
-        std::memcpy(at, path.c_str(), path.size() + 1);
-        at += path.size() + 1;
-    }
-    *at = '\0';
-    GlobalUnlock(block);
-    return reinterpret_cast<HDROP>(block);
-}

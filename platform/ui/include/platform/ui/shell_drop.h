@@ -2,7 +2,8 @@
 // files (DragAcceptFiles) receives WM_DROPFILES, posted, with an HDROP in
 // wParam when local files (a text/uri-list drag) are dropped on it or on a
 // child that does not accept files itself. The receiver reads the paths with
-// DragQueryFile and frees the HDROP with DragFinish; a WM_DROPFILES that is
+// DragQueryFile and frees the HDROP with DragFinish (blocks of any binary
+// made by platform/drop_files.h are read the same); a WM_DROPFILES that is
 // never delivered (its window went first) frees its HDROP itself.
 #pragma once
 
@@ -11,20 +12,9 @@
 
 #include "platform/ui/win_messages.h"
 
-struct HDROP__;
-using HDROP = HDROP__*;
+#include "platform/drop_files.h"
 
 constexpr UINT WM_DROPFILES = 0x0233;
-
-// The layout of the block behind an HDROP: this header, then the paths as
-// UTF-8 texts, each NUL-terminated, the list ended by one more NUL.
-struct DROPFILES {
-    DWORD pFiles;  // offset of the first path from the block's start
-    POINT pt;      // the drop point, client coordinates of the receiving window
-    BOOL fNC;      // the point lies outside the client area (never here)
-    BOOL fWide;    // UTF-16 paths (never here)
-};
-static_assert(sizeof(DROPFILES) == 20);
 
 // Starts or stops taking file drops on the window; nothing for a stale handle.
 void DragAcceptFiles(HWND window, BOOL accept);
@@ -40,8 +30,8 @@ void DragFinish(HDROP drop);
 
 namespace qm::platform::ui {
 
-// A new block holding the paths and the point (null when it cannot be
-// made); the caller owns it and ends it with DragFinish.
-HDROP MakeDropFiles(const std::vector<std::string>& paths, POINT point);
+// A new block holding the paths and the point (platform/drop_files.h); the
+// caller owns it and ends it with DragFinish.
+using qm::platform::MakeDropFiles;
 
 }  // namespace qm::platform::ui
