@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "kocore/completion_pool.h"
 #include "stream.h"
 
 namespace ko::net {
@@ -64,12 +65,30 @@ waiting_thread::waiting_thread(std::chrono::milliseconds limit, std::function<vo
 
 waiting_thread::~waiting_thread()
 {
-    // Waits of tasks that outlive the run continue through the reactor.
-    for (const pending& wait : m_waits) {
-        wait.handle->forget_waiting_thread(this);
-        wait.handle->start_reactor_wait(wait.events == POLLOUT, *wait.error, wait.resume);
-    }
     detail::t_waiting_thread = m_outer;
+    // Waits of tasks that outlive the run continue through the reactor; one
+    // that cannot (its socket cancelled, or no memory for the reactor's wait)
+    // ends with the cancelled error.
+    for (const pending& wait : m_waits) {
+        bool handed = false;
+        if (wait.handle) {
+            wait.handle->forget_waiting_thread(this);
+            try {
+                wait.handle->start_reactor_wait(wait.events == POLLOUT, *wait.error, wait.resume);
+                handed = true;
+            } catch (...) {
+            }
+        }
+        if (!handed) {
+            *wait.error = error_operation_aborted;
+            const std::coroutine_handle<> resume = wait.resume;
+            try {
+                Vu::CompletionPool::Instance().Submit([resume] { resume.resume(); });
+            } catch (...) {
+                resume.resume();
+            }
+        }
+    }
     // A finish on another thread is over before the run's memory goes.
     std::lock_guard<std::mutex> guard(m_lock);
 }

@@ -154,6 +154,28 @@ TEST(WaitingThread, AWaitLeftAtTheRunsEndContinuesElsewhere)
     EXPECT_EQ(text.get(), "late");
 }
 
+TEST(WaitingThread, AWaitLeftOnACancelledSocketEndsCancelled)
+{
+    Pair pair = Connected();
+    pair.client->handle->cancel();
+    std::promise<long> ended;
+    auto spawner = [&]() -> ko::task<void> {
+        ko::spawn([](stream_ptr s, std::promise<long>& out) -> ko::task<void> {
+            try {
+                co_await ko::net::receive(s);
+                out.set_value(0);
+            } catch (const std::system_error& e) {
+                out.set_value(e.code().value());
+            }
+        }(pair.client, ended));
+        co_return;
+    };
+    ko::net::run_here(spawner());
+    std::future<long> code = ended.get_future();
+    ASSERT_EQ(code.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(code.get(), ko::net::error_operation_aborted);
+}
+
 TEST(GatheredSend, PiecesArriveInOrderAndEachIsReportedSent)
 {
     auto events = std::make_shared<Recorder>();
