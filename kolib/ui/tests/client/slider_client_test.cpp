@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QSlider>
 #include <QWidget>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "Ko/Controls.h"
+#include "Ko/DragDrop.h"
 #include "Ko/Initialize.h"
 #include "Ko/Ko.h"
 #include "Ko/Window.h"
@@ -96,6 +99,51 @@ TEST(SliderClient, TheProgramsDialogHoldsTheLibrarysSliderAndHearsItsChanges)
     EXPECT_FALSE(IsWindow(window));
     for (HWND child : dialog.children)
         EXPECT_FALSE(IsWindow(child));
+}
+
+// The library's drop target on the program's own window: a drag of text
+// reaches the program's handler, which takes it as a copy.
+class CopyHandler final : public Ko::IDropHandler {
+public:
+    int entered = 0;
+    HRESULT QueryInterface(const GUID&, void** out) override
+    {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT DragEnter(IDataObject* data, POINTL, DWORD, DWORD* effect) override
+    {
+        FORMATETC text{CF_UNICODETEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+        if (data->QueryGetData(&text) == S_OK) {
+            ++entered;
+            *effect = DROPEFFECT_COPY;
+        }
+        return S_OK;
+    }
+    HRESULT DragOver(POINTL, DWORD, DWORD*) override { return S_OK; }
+    HRESULT DragLeave() override { return S_OK; }
+    HRESULT Drop(IDataObject*, POINTL, DWORD, DWORD*) override { return S_OK; }
+};
+
+TEST(DropClient, TheProgramsWindowTakesDropsThroughTheLibrary)
+{
+    qm::platform::ui::EnsureApplication();
+    CWnd window;
+    ASSERT_TRUE(window.CreateEx(0, "", "Main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+    CopyHandler handler;
+    Ko::IDragDrop* target = nullptr;
+    ASSERT_EQ(Ko_CreateDragDrop(window.GetSafeHwnd(), &handler, &target), S_OK);
+    QMimeData data;
+    data.setText("Doe^John");
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.GetWidget(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    EXPECT_EQ(handler.entered, 1);
+    EXPECT_EQ(target->Release(), 0u);
+    window.DestroyWindow();
 }
 
 }  // namespace
