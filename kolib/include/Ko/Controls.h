@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Ko/Export.h"
 #include "Ko/String.h"
+#include "platform/dib_section.h"  // HDC
 #include "platform/win_messages.h"
 
 namespace Ko {
@@ -88,3 +90,11 @@ struct NMSLIDER {
 static_assert(sizeof(NMSLIDER) == 32);
 
 }  // namespace Ko
+
+// The size a window needs for its content, by its class: width in the low
+// 32 bits, height in the high 32 bits. The device context is not used: the
+// window's own font measures. maximumWidth 0 or less means none (INT_MAX
+// too, where the control measures by itself); a positive one caps the
+// width and is the width texts wrap at. A null window, or a class the
+// table does not know, is 0 x 0. The window's thread only.
+KO_API uint64_t Ko_GetIdealWindowSize(HWND window, HDC dc, int maximumWidth);

@@ -235,8 +235,7 @@ void Layout(Slider& slider)
     const int editWidth = edit.right - edit.left;
     int left = client.left;
     if (slider.caption) {
-        QWidget* caption = WidgetOf(slider.caption);
-        const int width = caption ? caption->sizeHint().width() : 0;
+        const int width = static_cast<int>(static_cast<uint32_t>(Ko_GetIdealWindowSize(slider.caption, nullptr, 0)));
         Move(slider.caption, client.left, client.top + kCaptionTop, client.left + width, client.bottom);
         left += width;
     }

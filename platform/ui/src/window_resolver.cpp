@@ -6,8 +6,8 @@
 #include <QFontInfo>
 #include <QVariant>
 
+#include <algorithm>
 #include <cstring>
-
 
 #include "message_queue.h"
 #include "dc_impl.h"
@@ -15,6 +15,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/dialog_manager.h"
 #include "platform/ui/gdi_font.h"
+#include "platform/ui/system_metrics.h"
 #include "platform/ui/window_procedure.h"
 #include "platform/win_error.h"
 #include "platform/ui/win_messages.h"
@@ -254,6 +255,38 @@ int WindowRectOf(HWND window, RECT* out)
     return 1;
 }
 
+int ClassNameOf(HWND window, char* buffer, int size)
+{
+    CWnd* w = CWnd::FromHandle(window);
+    if (!w || !buffer || size <= 0)
+        return 0;
+    const CString name = w->GetClassName();
+    const int length = std::min(size - 1, name.GetLength());
+    std::memcpy(buffer, static_cast<const char*>(name), static_cast<size_t>(length));
+    buffer[length] = '\0';
+    return length;
+}
+
+int MeasureText(HWND window, HFONT font, const char* text, int length, RECT* rect, UINT format)
+{
+    CWnd* w = CWnd::FromHandle(window);
+    if (!w || !text || !rect)
+        return 0;
+    if (!font)
+        font = reinterpret_cast<HFONT>(w->SendMessage(WM_GETFONT, 0, 0));
+    CClientDC dc(w);
+    CFont* previous = font ? dc.SelectObject(CFont::FromHandle(font)) : nullptr;
+    const int height = dc.DrawText(text, length, rect, format | DT_CALCRECT);
+    if (previous)
+        dc.SelectObject(previous);
+    return height;
+}
+
+int SystemMetrics(int index)
+{
+    return GetSystemMetrics(index);
+}
+
 const WindowResolver kResolver{sizeof(WindowResolver),
                                IsWindowOfLayer,
                                TextLength,
@@ -285,7 +318,10 @@ const WindowResolver kResolver{sizeof(WindowResolver),
                                InvalidateOf,
                                ClientRectOf,
                                MoveWindowOf,
-                               WindowRectOf};
+                               WindowRectOf,
+                               ClassNameOf,
+                               SystemMetrics,
+                               MeasureText};
 
 }  // namespace
 

@@ -141,6 +141,14 @@ struct WindowResolver {
     // gives its window rectangle in screen coordinates.
     int (*moveWindow)(HWND window, int x, int y, int width, int height, int repaint);
     int (*getWindowRect)(HWND window, RECT* out);
+    // A window's class name (as GetClassNameA: the bytes copied, 0 for no
+    // window) and the system metrics of GetSystemMetrics.
+    int (*getClassName)(HWND window, char* buffer, int size);
+    int (*getSystemMetrics)(int index);
+    // DrawText with DT_CALCRECT (added to the format) of UTF-8 text in a
+    // device context of the window with the font (null: the one the window
+    // answers to WM_GETFONT); the text's height, the rectangle measured.
+    int (*measureText)(HWND window, HFONT font, const char* text, int length, RECT* rect, UINT format);
 };
 
 inline constexpr const char kWindowResolverProperty[] = "qm.platform.windowResolver";
