@@ -3,12 +3,14 @@
 // stopping, emptying, refilling and destroying the strip while loads run.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QImage>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -90,7 +92,20 @@ protected:
     bool RunLoadsUntil(const std::function<bool()>& done, std::vector<int>* order = nullptr)
     {
         std::set<int> seen;
-        return qm::test::RunUntil(
+        // Each turn delivers only what is waiting, then looks: a turn that
+        // kept delivering for a while could see a run of quick loads start
+        // and end within it.
+        const auto runUntil = [](const std::function<bool()>& condition, int limitMs) {
+            QElapsedTimer clock;
+            clock.start();
+            while (!condition()) {
+                if (clock.elapsed() > limitMs)
+                    return false;
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+            }
+            return true;
+        };
+        return runUntil(
             [&] {
                 EXPECT_LE(CountLoading(), 1);
                 // Only a worker's load is seen running from here: an inline
