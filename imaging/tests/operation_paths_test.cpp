@@ -433,11 +433,19 @@ TEST(OperationPathsTest, EqualizeAndQuarterTurnsEqualTheirDefinitions)
 
 TEST(OperationPathsTest, ColourReductionCellTablesEqualTheTreeWalk)
 {
-    for (const Size& size : kSizes) {
+    // The large picture's upper nodes reach the error cap, in its first and
+    // in later blocks of rows.
+    std::vector<Size> sizes(std::begin(kSizes), std::end(kSizes));
+    sizes.push_back({1501, 1203});
+    for (const Size& size : sizes) {
         // Many colours (noise) force merges; the second picture has colours
         // the palette was not built from.
         auto built = Picture(size.width, size.height, 24, 31);
         auto other = Picture(size.width, size.height, 24, 37);
+        // Mid grey adds nothing to the root's error: on the large picture the
+        // root reaches the cap only in a later block.
+        for (DWORD y = 0; y < size.height && size.height > 1000 && y < 800; ++y)
+            std::memset(built->GetBufferRow(y), 128, size.width * 3);
         for (int depth : {5, 3}) {
             COIPColorReduction cells(depth);
             COIPColorReduction walks(depth);

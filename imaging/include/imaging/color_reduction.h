@@ -56,6 +56,9 @@ public:
 private:
     int32_t NewNode(int32_t parent, int child);
     void Insert(BYTE red, BYTE green, BYTE blue);
+    // Insert for every pixel of the rows and columns given, through the cell
+    // tables; false on Esc.
+    bool InsertByCells(const COIPImage* image, DWORD width, DWORD height, OSPPositionCallback progress);
     int LookUp(BYTE red, BYTE green, BYTE blue) const;
     // The tree's node where a colour's walk ends, as LookUp walks.
     int32_t WalkEnd(BYTE red, BYTE green, BYTE blue) const;

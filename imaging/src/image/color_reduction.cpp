@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <queue>
+#include <thread>
 #include <utility>
 
 #include "imaging/image.h"
@@ -162,59 +163,228 @@ BOOL COIPColorReduction::BuildPalette(const COIPImage* image, RGBQUAD* palette, 
     m_nodes.reserve(4096);
     NewNode(-1, 0);
     EscapePressed();  // forget presses from before
-    // Through the cell tables, pixels in order: a cell's first pixel walks
-    // down as Insert does (making the nodes in the same order), later ones
-    // go from the cell's leaf up through the parents, each node adding the
-    // same distance as Insert's walk would, in the same order.
-    const bool cells = m_cellWalks && m_treeDepth >= 0 && m_treeDepth <= kCellDepth;
-    std::vector<int32_t> leafOf;
+    // Pictures of less than a block of rows go one pixel at a time, with Esc
+    // and progress after every row.
+    const bool cells = m_cellWalks && m_treeDepth >= 0 && m_treeDepth <= kCellDepth &&
+                       uint64_t(width) * height > (uint64_t(1) << 20);
     if (cells) {
-        m_walks = MakeWalks(m_treeDepth);
-        leafOf.assign(size_t(1) << (3 * m_treeDepth), -1);
-    }
-    const uint32_t* squared = m_walks.squared.data();
-    for (DWORD r = 0; r < height; ++r) {
-        const BYTE* pixel = image->GetBufferRow(r);
-        if (!cells) {
-            for (DWORD x = 0; x < width; ++x, pixel += 3)
-                Insert(pixel[2], pixel[1], pixel[0]);
-        }
-        for (DWORD x = 0; cells && x < width; ++x, pixel += 3) {
-            const BYTE red = pixel[2];
-            const BYTE green = pixel[1];
-            const BYTE blue = pixel[0];
-            int32_t& leaf = leafOf[CellOf(m_walks, red, green, blue)];
-            if (leaf < 0) {
-                Insert(red, green, blue);
-                leaf = WalkEnd(red, green, blue);
-                continue;
-            }
-            for (int32_t at = leaf; at >= 0;) {
-                COIPColorTreeNode& node = m_nodes[size_t(at)];
-                if (node.error < kErrorCap) {
-                    const size_t row = size_t(node.depth) * 256;
-                    node.error += squared[row + red] + squared[row + green] + squared[row + blue];
-                }
-                at = node.parent;
-            }
-            COIPColorTreeNode& end = m_nodes[size_t(leaf)];
-            ++end.count;
-            end.redSum += red;
-            end.greenSum += green;
-            end.blueSum += blue;
-        }
-        if (EscapePressed()) {
+        if (!InsertByCells(image, width, height, progress)) {
             OSPSetLastErrorFormatted("User abort");
             return FALSE;
         }
-        if (progress != nullptr)
-            progress(double(r) / double(height));
+    } else {
+        for (DWORD r = 0; r < height; ++r) {
+            const BYTE* pixel = image->GetBufferRow(r);
+            for (DWORD x = 0; x < width; ++x, pixel += 3)
+                Insert(pixel[2], pixel[1], pixel[0]);
+            if (EscapePressed()) {
+                OSPSetLastErrorFormatted("User abort");
+                return FALSE;
+            }
+            if (progress != nullptr)
+                progress(double(r) / double(height));
+        }
     }
     MergeUntil256();
     if (count != nullptr)
         *count = 0;
     AssignPalette(palette, count);
     return TRUE;
+}
+
+namespace {
+
+// What the pixels of one cell in one block of rows add to the tree: the
+// leaf's count and sums, and each depth's distances.
+struct CellTotals {
+    uint32_t cell = 0;
+    uint32_t count = 0;
+    uint64_t red = 0;
+    uint64_t green = 0;
+    uint64_t blue = 0;
+    uint64_t error[kCellDepth + 1] = {};
+};
+
+// Runs body(block) for blocks [first, last) at once.
+template <class Body>
+void ForBlocks(size_t first, size_t last, const Body& body)
+{
+    const auto range = [&body](uint32_t from, uint32_t to) {
+        for (uint32_t b = from; b < to; ++b)
+            body(b);
+    };
+#if defined(__SANITIZE_THREAD__)
+    oip_detail::SplitForSanitizer(uint32_t(first), uint32_t(last), 1, range);
+#else
+    tbb::parallel_for(tbb::blocked_range<uint32_t>(uint32_t(first), uint32_t(last), 1),
+                      [&range](const tbb::blocked_range<uint32_t>& r) { range(r.begin(), r.end()); });
+#endif
+}
+
+}  // namespace
+
+bool COIPColorReduction::InsertByCells(const COIPImage* image, DWORD width, DWORD height, OSPPositionCallback progress)
+{
+    // The same tree as inserting the pixels one by one, rows in order, made
+    // from totals per cell and block of rows counted in parallel:
+    // - nodes are made in the order of the cells' first pixels (the order in
+    //   which Insert meets each new path);
+    // - a node's error is the sum of its distances while that sum stays
+    //   below the cap; where it reaches the cap, the block of rows holding
+    //   that pixel is walked again in order to find the sum it stopped at.
+    m_walks = MakeWalks(m_treeDepth);
+    const ChannelWalks& walks = m_walks;
+    const int depth = m_treeDepth;
+    const size_t cellCount = size_t(1) << (3 * depth);
+    const DWORD blockRows = std::max<DWORD>(1, DWORD((size_t(1) << 20) / std::max<size_t>(1, width)));
+    const size_t blocks = height == 0 ? 0 : (size_t(height) + blockRows - 1) / blockRows;
+    std::vector<std::vector<CellTotals>> totals(blocks);  // the cells seen, in the order of their first pixel
+    const uint32_t* squared = walks.squared.data();
+    const auto countBlock = [&](uint32_t b) {
+        std::vector<CellTotals>& cells = totals[b];
+        std::vector<int32_t> slot(cellCount, -1);
+        const DWORD last = std::min<DWORD>(height, DWORD((b + 1) * size_t(blockRows)));
+        for (DWORD r = DWORD(b * size_t(blockRows)); r < last; ++r) {
+            const BYTE* pixel = image->GetBufferRow(r);
+            for (DWORD x = 0; x < width; ++x, pixel += 3) {
+                const BYTE red = pixel[2];
+                const BYTE green = pixel[1];
+                const BYTE blue = pixel[0];
+                const size_t cell = CellOf(walks, red, green, blue);
+                if (slot[cell] < 0) {
+                    slot[cell] = int32_t(cells.size());
+                    cells.emplace_back();
+                    cells.back().cell = uint32_t(cell);
+                }
+                CellTotals& t = cells[size_t(slot[cell])];
+                ++t.count;
+                t.red += red;
+                t.green += green;
+                t.blue += blue;
+                for (int d = 0; d <= depth; ++d)
+                    t.error[d] += squared[size_t(d) * 256 + red] + squared[size_t(d) * 256 + green] +
+                                  squared[size_t(d) * 256 + blue];
+            }
+        }
+    };
+    // Blocks counted a round at a time, Esc and progress between rounds.
+    const size_t round = std::max<size_t>(1, std::thread::hardware_concurrency());
+    for (size_t first = 0; first < blocks; first += round) {
+        const size_t last = std::min(blocks, first + round);
+        ForBlocks(first, last, countBlock);
+        if (EscapePressed())
+            return false;
+        if (progress != nullptr)
+            progress(double(std::min<size_t>(height, last * blockRows) - 1) / double(height));
+    }
+    // Nodes in first-pixel order; each cell's path from its leaf up.
+    std::vector<int32_t> leafOf(cellCount, -1);
+    for (size_t b = 0; b < blocks; ++b)
+        for (const CellTotals& seen : totals[b]) {
+            const uint32_t cell = seen.cell;
+            if (leafOf[cell] >= 0)
+                continue;
+            const size_t mask = (size_t(1) << depth) - 1;
+            // A colour of the cell: the codes' bits, replayed through the walk tables.
+            BYTE channel[3] = {0, 0, 0};
+            for (int axis = 0; axis < 3; ++axis) {
+                const size_t code = (cell >> (size_t(2 - axis) * size_t(depth))) & mask;
+                int v = 0;
+                while (v < 255 && walks.code[v] != code)
+                    ++v;
+                channel[axis] = BYTE(v);
+            }
+            int32_t at = 0;
+            while (m_nodes[size_t(at)].depth < depth) {
+                const int child = ChildFor(m_nodes[size_t(at)], channel[0], channel[1], channel[2]);
+                int32_t next = m_nodes[size_t(at)].children[child];
+                if (next < 0)
+                    next = NewNode(at, child);
+                at = next;
+            }
+            leafOf[cell] = at;
+        }
+    // Sums over the blocks; errors without the cap.
+    std::vector<uint64_t> error(m_nodes.size(), 0);
+    for (size_t b = 0; b < blocks; ++b)
+        for (const CellTotals& t : totals[b]) {
+            const uint32_t cell = t.cell;
+            COIPColorTreeNode& leaf = m_nodes[size_t(leafOf[cell])];
+            leaf.count += t.count;
+            leaf.redSum += t.red;
+            leaf.greenSum += t.green;
+            leaf.blueSum += t.blue;
+            for (int32_t at = leafOf[cell]; at >= 0; at = m_nodes[size_t(at)].parent)
+                error[size_t(at)] += t.error[m_nodes[size_t(at)].depth];
+        }
+    // Nodes that reach the cap: the block where they reach it, and their sum before it.
+    std::vector<int32_t> crossingBlock(m_nodes.size(), -1);
+    std::vector<uint64_t> before(m_nodes.size(), 0);
+    bool anyCapped = false;
+    for (size_t i = 0; i < m_nodes.size(); ++i) {
+        if (error[i] < kErrorCap)
+            m_nodes[i].error = uint32_t(error[i]);
+        else
+            anyCapped = true;
+    }
+    if (anyCapped) {
+        std::vector<uint64_t> block(m_nodes.size(), 0);
+        for (size_t b = 0; b < blocks; ++b) {
+            std::vector<int32_t> touched;
+            for (const CellTotals& t : totals[b]) {
+                for (int32_t at = leafOf[t.cell]; at >= 0; at = m_nodes[size_t(at)].parent) {
+                    const size_t i = size_t(at);
+                    if (error[i] < kErrorCap || crossingBlock[i] >= 0)
+                        continue;
+                    if (block[i] == 0)
+                        touched.push_back(at);
+                    block[i] += t.error[m_nodes[i].depth];
+                }
+            }
+            for (const int32_t at : touched) {
+                const size_t i = size_t(at);
+                if (before[i] + block[i] >= kErrorCap)
+                    crossingBlock[i] = int32_t(b);
+                else
+                    before[i] += block[i];
+                block[i] = 0;
+            }
+        }
+        // Each crossing block walked in pixel order for its own nodes: a
+        // node crosses in one block only, so blocks never share a node.
+        std::vector<uint32_t> running(m_nodes.size(), 0);
+        for (size_t i = 0; i < m_nodes.size(); ++i)
+            if (crossingBlock[i] >= 0)
+                running[i] = uint32_t(before[i]);
+        ForBlocks(0, blocks, [&](uint32_t b) {
+            const DWORD last = std::min<DWORD>(height, DWORD((b + 1) * size_t(blockRows)));
+            bool any = false;
+            for (const CellTotals& t : totals[b])
+                for (int32_t at = leafOf[t.cell]; at >= 0 && !any; at = m_nodes[size_t(at)].parent)
+                    any = crossingBlock[size_t(at)] == int32_t(b);
+            if (!any)
+                return;
+            for (DWORD r = DWORD(b * size_t(blockRows)); r < last; ++r) {
+                const BYTE* pixel = image->GetBufferRow(r);
+                for (DWORD x = 0; x < width; ++x, pixel += 3) {
+                    const BYTE red = pixel[2];
+                    const BYTE green = pixel[1];
+                    const BYTE blue = pixel[0];
+                    for (int32_t at = leafOf[CellOf(walks, red, green, blue)]; at >= 0; at = m_nodes[size_t(at)].parent) {
+                        const size_t i = size_t(at);
+                        if (crossingBlock[i] != int32_t(b) || running[i] >= kErrorCap)
+                            continue;
+                        const size_t row = size_t(m_nodes[i].depth) * 256;
+                        running[i] += squared[row + red] + squared[row + green] + squared[row + blue];
+                    }
+                }
+            }
+        });
+        for (size_t i = 0; i < m_nodes.size(); ++i)
+            if (crossingBlock[i] >= 0)
+                m_nodes[i].error = running[i];
+    }
+    return true;
 }
 
 void COIPColorReduction::MergeUntil256()

@@ -145,6 +145,7 @@ bool RunRowBlocks(uint32_t first, uint32_t last, uint32_t blockRows, OSPPosition
     for (uint32_t from = first; from < last;) {
         const uint32_t to = last - from > blockRows ? from + blockRows : last;
 #if defined(__SANITIZE_THREAD__)
+        (void)grain;
         SplitForSanitizer(from, to, 1, body);
 #else
         if (to - from == 1)
