@@ -2,16 +2,19 @@
 // process's window system (the UI layer's record, platform/window_resolver.h),
 // Ko::MessageResult, Ko::DialogHandle (the base of every library dialog and
 // of the main program's own dialogs built on library templates) and
-// Ko::DialogLayout (dialog units of a window's font). The classes are
+// Ko::DialogLayout (dialog units of a window's font) and Ko::WindowHandle
+// (the base of the library's control windows). The classes are
 // inline: the main program compiles them too, and they reach the windows
 // through the same record.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "Ko/Dialogs.h"
 #include "Ko/Error.h"
+#include "platform/dib_section.h"  // HDC
 #include "platform/mul_div.h"
 #include "platform/win_error.h"
 #include "platform/win_messages.h"
@@ -250,6 +253,103 @@ private:
         const void* bytes = dialog.GetTemplate();
         return bytes ? create(bytes, owner, StaticDialogProc, reinterpret_cast<LPARAM>(this)) : nullptr;
     }
+};
+
+// The object behind a window of a class whose procedure is
+// WindowHandle::ClassProc<T>: made at WM_NCCREATE (its pointer in the
+// window's extra bytes at 0; the class reserves sizeof(void*) of them),
+// given every later message through WindowProc, deleted at WM_NCDESTROY.
+// Messages are the UI layer's ("A") forms: WM_CREATE's CREATESTRUCT names
+// are UTF-8.
+class WindowHandle {
+public:
+    explicit WindowHandle(HWND window) noexcept : window(window) {}
+    virtual ~WindowHandle() = default;
+    WindowHandle(const WindowHandle&) = delete;
+    WindowHandle& operator=(const WindowHandle&) = delete;
+
+    HWND window = nullptr;
+    HFONT font = nullptr;  // the font of the last WM_SETFONT, not owned
+
+    // A window procedure for the class of T (constructed from the HWND).
+    template <class T>
+    static LRESULT ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+    {
+        const auto getLong = WindowSystemField(&qm::platform::WindowResolver::getWindowLongPtr);
+        const auto setLong = WindowSystemField(&qm::platform::WindowResolver::setWindowLongPtr);
+        if (!getLong || !setLong)
+            return Default(window, message, wParam, lParam);
+        if (message == WM_NCCREATE) {
+            auto* made = new (std::nothrow) T(window);
+            if (made)
+                setLong(window, 0, reinterpret_cast<LONG_PTR>(static_cast<WindowHandle*>(made)));
+            return made ? Default(window, message, wParam, lParam) : FALSE;
+        }
+        auto* object = reinterpret_cast<WindowHandle*>(getLong(window, 0));
+        if (message == WM_NCDESTROY) {
+            setLong(window, 0, 0);
+            delete object;
+            return Default(window, message, wParam, lParam);
+        }
+        return object ? object->WindowProc(message, wParam, lParam) : Default(window, message, wParam, lParam);
+    }
+
+    static LRESULT Default(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+    {
+        const auto def = WindowSystemField(&qm::platform::WindowResolver::defWindowProc);
+        return def ? def(window, message, wParam, lParam) : 0;
+    }
+
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        switch (message) {
+        case WM_CREATE:
+            OnCreate(reinterpret_cast<const CREATESTRUCT*>(lParam));
+            return 0;
+        case WM_DESTROY:
+            OnDestroy();
+            return 0;
+        case WM_SIZE:
+            OnSize();
+            return 0;
+        case WM_PAINT:
+            OnPaint();
+            return 0;
+        case WM_ERASEBKGND:
+            return OnEraseBackground(reinterpret_cast<HDC>(wParam));
+        case WM_SETFONT:
+            font = reinterpret_cast<HFONT>(wParam);
+            OnSetFont(font);
+            if (lParam)
+                if (const auto invalidate = WindowSystemField(&qm::platform::WindowResolver::invalidateRect))
+                    invalidate(window, nullptr, TRUE);
+            return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(font);
+        case WM_NOTIFY:
+            if (const MessageResult answer = OnNotify(reinterpret_cast<NMHDR*>(lParam)); answer.handled)
+                return answer.result;
+            return Default(window, message, wParam, lParam);
+        case WM_COMMAND:
+            OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+            return 0;
+        default:
+            return Default(window, message, wParam, lParam);
+        }
+    }
+    virtual void OnCreate(const CREATESTRUCT*) {}
+    virtual void OnDestroy() {}
+    virtual void OnSetFont(HFONT) {}
+    virtual void OnSize() {}
+    virtual LRESULT OnEraseBackground(HDC) { return 1; }  // counts as erased
+    // Default: the update rectangle in the system colour COLOR_WINDOW.
+    virtual void OnPaint()
+    {
+        if (const auto paint = WindowSystemField(&qm::platform::WindowResolver::paintSystemColor))
+            paint(window, 5 /* COLOR_WINDOW */);
+    }
+    virtual void OnCommand(UINT, UINT, HWND) {}
+    virtual MessageResult OnNotify(NMHDR*) { return {}; }
 };
 
 }  // namespace Ko

@@ -14,7 +14,9 @@
 #include "platform/ui/dc_window.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/dialog_manager.h"
+#include "platform/ui/gdi_brush.h"
 #include "platform/ui/gdi_font.h"
+#include "platform/ui/gdi_sys_colors.h"
 #include "platform/ui/system_metrics.h"
 #include "platform/ui/window_procedure.h"
 #include "platform/win_error.h"
@@ -282,6 +284,16 @@ int MeasureText(HWND window, HFONT font, const char* text, int length, RECT* rec
     return height;
 }
 
+int PaintSystemColor(HWND window, int colorIndex)
+{
+    CWnd* w = CWnd::FromHandle(window);
+    if (!w)
+        return 0;
+    CPaintDC dc(w);
+    dc.FillRect(&dc.m_ps.rcPaint, CBrush::FromHandle(GetSysColorBrush(colorIndex)));
+    return 1;
+}
+
 int SystemMetrics(int index)
 {
     return GetSystemMetrics(index);
@@ -321,7 +333,8 @@ const WindowResolver kResolver{sizeof(WindowResolver),
                                WindowRectOf,
                                ClassNameOf,
                                SystemMetrics,
-                               MeasureText};
+                               MeasureText,
+                               PaintSystemColor};
 
 }  // namespace
 

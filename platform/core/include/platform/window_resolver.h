@@ -149,6 +149,9 @@ struct WindowResolver {
     // device context of the window with the font (null: the one the window
     // answers to WM_GETFONT); the text's height, the rectangle measured.
     int (*measureText)(HWND window, HFONT font, const char* text, int length, RECT* rect, UINT format);
+    // While the window handles WM_PAINT: paints its update rectangle in a
+    // system colour (BeginPaint, FillRect with GetSysColorBrush, EndPaint).
+    int (*paintSystemColor)(HWND window, int colorIndex);
 };
 
 inline constexpr const char kWindowResolverProperty[] = "qm.platform.windowResolver";
