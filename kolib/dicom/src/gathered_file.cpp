@@ -169,12 +169,15 @@ replacement_file::replacement_file(const std::string& path) : m_target(path)
     m_exists = stat(m_target.c_str(), &existing) == 0;
     m_mode = existing.st_mode & 07777;
 
-    static std::atomic<unsigned> counter{0};
-    const size_t slash = m_target.find_last_of('/');
-    const std::string name = slash == std::string::npos ? m_target : m_target.substr(slash + 1);
-    const std::string folder = FolderOf(m_target);
+    // An unnamed file first: its flush writes no folder entry, which a new
+    // named file's does where the file system keeps no journal. It gets its
+    // temporary name only once it is whole. Where the file system has no
+    // unnamed files, a named temporary file is made at once.
+    m_fd = open(FolderOf(m_target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (m_fd >= 0)
+        return;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        m_temporary = folder + "/." + name + "." + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp";
+        m_temporary = NextTemporaryName();
         m_fd = open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (m_fd >= 0 || errno != EEXIST)
             break;
@@ -183,6 +186,14 @@ replacement_file::replacement_file(const std::string& path) : m_target(path)
         m_temporary.clear();
         Vu::RaiseErrno(errno);
     }
+}
+
+std::string replacement_file::NextTemporaryName() const
+{
+    static std::atomic<unsigned> counter{0};
+    const size_t slash = m_target.find_last_of('/');
+    const std::string name = slash == std::string::npos ? m_target : m_target.substr(slash + 1);
+    return FolderOf(m_target) + "/." + name + "." + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp";
 }
 
 replacement_file::~replacement_file()
@@ -202,6 +213,20 @@ void replacement_file::commit()
         Vu::RaiseErrno(errno);
     if (fsync(m_fd) != 0)
         Vu::RaiseErrno(errno);
+    if (m_temporary.empty()) {
+        // The unnamed file gets its temporary name (through its descriptor's
+        // entry in /proc, which needs no privilege that AT_EMPTY_PATH would).
+        const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
+        for (int attempt = 0; attempt < 100 && m_temporary.empty(); ++attempt) {
+            std::string candidate = NextTemporaryName();
+            if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                m_temporary = std::move(candidate);
+            else if (errno != EEXIST)
+                Vu::RaiseErrno(errno);
+        }
+        if (m_temporary.empty())
+            Vu::RaiseErrno(EEXIST);
+    }
     const int fd = m_fd;
     m_fd = -1;
     if (close(fd) != 0)

@@ -128,8 +128,9 @@ size_t OpenDescriptors()
 
 // Long files go to the disk in steps (writes cut within one long value), and
 // each file replaced is held across its rename and let go in the background:
-// the bytes are the encoded ones, and no descriptor stays open, also when
-// more files are replaced at once than are let go in the background.
+// the bytes are the encoded ones, the permissions the replaced file's, and no
+// descriptor stays open, also when more files are replaced at once than are
+// let go in the background.
 TEST(Part10Exports, LongFilesReplaceOldOnesAndNoDescriptorStaysOpen)
 {
     qm::test::TempFolder folder;
@@ -144,11 +145,18 @@ TEST(Part10Exports, LongFilesReplaceOldOnesAndNoDescriptorStaysOpen)
     const size_t before = OpenDescriptors();
     for (int i = 0; i < 12; ++i) {
         const auto target = folder / ("image" + std::to_string(i % 3) + ".dcm");
-        if (i < 3)
+        if (i < 3) {
             std::ofstream(target, std::ios::binary) << std::string(3u << 20, 'x');
+            std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                                     std::filesystem::perms::group_read);
+        }
         Ko::Path path(target.string().c_str());
         ASSERT_EQ(Ko_WriteDicomFile(Interface(dataset), path.Get()), S_OK);
         EXPECT_TRUE(Slurp(target) == encoded) << i;
+        // The replacement keeps the replaced file's permissions.
+        EXPECT_EQ(std::filesystem::status(target).permissions(),
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                      std::filesystem::perms::group_read);
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 3);
     for (int wait = 0; wait < 500 && OpenDescriptors() != before; ++wait)

@@ -46,9 +46,11 @@ private:
     uint64_t m_writtenBack = 0;  // bytes whose write to the disk was started
 };
 
-// A new file that replaces `path` when committed: written to a temporary file
-// beside the target (a link is followed to the file it names), given the old
-// file's permissions, flushed to disk once and renamed over the target; the
+// A new file that replaces `path` when committed: written to an unnamed file
+// in the target's folder (a link is followed to the file it names; a named
+// temporary file where the file system has no unnamed ones), given the old
+// file's permissions, flushed to disk once, given a temporary name and
+// renamed over the target; the
 // old file is held open across the rename and closed (its space freed) on the
 // completion pool. The target is untouched until then; an uncommitted
 // temporary file is removed.
@@ -64,8 +66,10 @@ public:
     void commit();
 
 private:
+    std::string NextTemporaryName() const;
+
     std::string m_target;
-    std::string m_temporary;
+    std::string m_temporary;  // empty while the new file has no name
     int m_fd = -1;
     bool m_exists = false;
     unsigned m_mode = 0;
