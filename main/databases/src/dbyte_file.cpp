@@ -815,7 +815,7 @@ uint32_t CDbyteFile::GetStoredRecordSize(const char* path)
 }
 
 BOOL CDbyteFile::ConvertRecordSize(const char* path, uint32_t newRecordSize, int accessMode,
-                                   OSPPositionCallback progress)
+                                   CDbyteProgressCallback progress)
 {
     if (path == nullptr || *path == '\0' || newRecordSize == 0 || !OSPFileExists(path))
         return TRUE;

@@ -54,6 +54,23 @@ inline bool HavePython() { return std::system("python3 -c 'import struct' >/dev/
 
 inline std::string KrmdbScript() { return std::string(QM_TEST_DATA_DIR) + "/krmdb.py"; }
 
+// Runs a shell command; its standard output, and its exit status in *status.
+inline std::string RunCommand(const std::string& command, int* status = nullptr)
+{
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return output;
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        output.append(buffer, got);
+    const int result = pclose(pipe);
+    if (status)
+        *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+    return output;
+}
+
 // Runs the Python tool; its standard output, and its exit status in *status.
 inline std::string RunKrmdb(const std::string& arguments, int* status = nullptr)
 {

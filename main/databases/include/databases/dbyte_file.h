@@ -23,7 +23,8 @@
 #include "platform/afx.h"
 #include "utility/file_locking.h"
 
-typedef void (*OSPPositionCallback)(double fraction);
+// Conversion progress: the fraction of slots copied.
+typedef void (*CDbyteProgressCallback)(double fraction);
 
 #pragma pack(push, 1)
 struct tagDbyteFileHeader {
@@ -91,7 +92,7 @@ public:
     // Rewrites the file with the new record size, keeping record numbers;
     // 1 also when nothing needs converting.
     static BOOL ConvertRecordSize(const char* path, uint32_t newRecordSize, int accessMode,
-                                  OSPPositionCallback progress = nullptr);
+                                  CDbyteProgressCallback progress = nullptr);
 
     const CString& GetPath() const { return m_path; }
     uint32_t GetRecordSize() const { return m_recordSize; }

@@ -7,6 +7,11 @@
 //   write PATH RECORDSIZE RECORD BYTE   writes RECORD filled with BYTE (mode 2)
 //   convert PATH NEWSIZE                converts, printing "ready" at the first
 //                                       progress step and then waiting on stdin
+//   tostore-add PATH UID NICKNAME       adds a to-store record (a second
+//                                       workstation sharing the queue)
+//   tostore-delete PATH UID             deletes every to-store record of UID
+//   failed-add PATH UID NICKNAME CODE   records a failure
+//   failed-delete PATH UID              deletes every failure of UID
 // Exit status 0 on success; the engine's message goes to stderr otherwise.
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +21,9 @@
 #include <vector>
 
 #include "databases/dbyte_file.h"
+#include "databases/failed_store_queue.h"
+#include "databases/record_text.h"
+#include "databases/to_store_queue.h"
 #include "platform/crt_file.h"
 #include "utility/last_error.h"
 
@@ -44,6 +52,35 @@ void PauseOnFirstStep(double fraction)
     }
 }
 
+int RunQueueCommand(const std::string& command, const char* path, int argc, char** argv)
+{
+    const char* uid = argv[3];
+    if (command.rfind("tostore-", 0) == 0) {
+        CKRMDatabaseToStore queue;
+        if (!queue.OpenPath(path))
+            return Failed("open");
+        if (command == "tostore-add" && argc >= 5) {
+            _KRMToStoreEntry entry{};
+            KRMSetFieldText(entry.sopInstanceUid, uid);
+            KRMSetFieldText(entry.serverNickname, argv[4]);
+            return queue.AddRecord(&entry) ? 0 : Failed("add");
+        }
+        if (command == "tostore-delete")
+            return queue.DeleteImage(uid) ? 0 : Failed("delete");
+        return 2;
+    }
+    CKRMDatabaseFailedStores queue;
+    if (!queue.OpenPath(path))
+        return Failed("open");
+    if (command == "failed-add" && argc >= 6) {
+        const uint32_t code = static_cast<uint32_t>(std::strtoul(argv[5], nullptr, 10));
+        return queue.AddFailure(uid, argv[4], code, "from the other workstation", 1) ? 0 : Failed("add");
+    }
+    if (command == "failed-delete")
+        return queue.DeleteImage(uid) ? 0 : Failed("delete");
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -55,6 +92,11 @@ int main(int argc, char** argv)
     if (command == "convert" && argc >= 4) {
         const uint32_t newSize = static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10));
         return CDbyteFile::ConvertRecordSize(path, newSize, 1, PauseOnFirstStep) ? 0 : Failed("convert");
+    }
+    if (command.rfind("tostore-", 0) == 0 || command.rfind("failed-", 0) == 0) {
+        if (argc < 4)
+            return 2;
+        return RunQueueCommand(command, path, argc, argv);
     }
     if (argc < 4)
         return 2;

@@ -1,0 +1,113 @@
+// CKRMDatabaseFile: what every local database shares. The object is its own
+// re-entrant lock, held for the whole of each call; it owns one CDbyteFile
+// (which is not safe for concurrent calls, so nothing reaches the file
+// without the lock); it opens through one sequence with record-size
+// conversion and the same two warnings; and it keeps a record count and,
+// when the derived database names a key field, an index from key text to
+// record numbers, both rebuilt only when the file's change counter moved.
+//
+// A derived database gives the record layout, the key field, its file and
+// the options of the open sequence, and builds its adds and updates on
+// AddFileRecord/WriteFileRecord. Records handed out carry a prefix before
+// the stored bytes: 8 bytes (record number, reserved word) by default, 4 for
+// the transfer queues; the protected readers take the prefix width.
+//
+// Enciphered databases (users, groups) set their record cipher; without one
+// the enciphered variants fail and write nothing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "databases/dbyte_file.h"
+#include "platform/afx.h"
+#include "platform/sync.h"
+#include "utility/hash_table.h"
+
+struct tagKRMDatabaseOpenOptions {
+    // Record-size conversion, with the warning's caption and text ("%s" takes
+    // the engine's message). Null leaves conversion off.
+    const char* conversionCaption = nullptr;
+    const char* conversionText = nullptr;
+    // Take the engine's mode from the access scheme; FALSE opens direct.
+    BOOL useAccessScheme = TRUE;
+    BOOL warnOnFailure = TRUE;
+    // Null for the standard caption and text of the access-failure warning.
+    const char* failureCaption = nullptr;
+    const char* failureText = nullptr;
+    BOOL growth = FALSE;
+    BOOL progress = FALSE;
+};
+
+// Applied in place to the stored bytes of a record; applying it twice
+// restores them.
+using KRMRecordCipher = std::function<void(BYTE* record, uint32_t size)>;
+
+class CKRMDatabaseFile : public CCriticalSection {
+public:
+    static constexpr uint32_t kDefaultPrefix = 8;
+    static constexpr const char* kStandardFailureCaption = "Unable To Access Database";
+    static constexpr const char* kStandardFailureText =
+        "The database could not be accessed.  Please be sure that you have proper read/write permissions to "
+        "access the target database path.\n\n%s";
+
+    CKRMDatabaseFile();
+    ~CKRMDatabaseFile();
+    CKRMDatabaseFile(const CKRMDatabaseFile&) = delete;
+    CKRMDatabaseFile& operator=(const CKRMDatabaseFile&) = delete;
+
+    BOOL OpenFile(const char* path, uint32_t recordSize, const tagKRMDatabaseOpenOptions& options);
+    void Close();
+    BOOL IsOpen();
+
+    LONG RefreshIndex();
+    LONG GetRecordCount();
+
+    // The iteration: GetFirst on a cursor, then GetNext on it until FALSE.
+    BOOL GetFirst(LONG& cursor);
+    // The in-memory record is the 8-byte prefix then the stored record.
+    BOOL GetNext(LONG& cursor, void* inMemoryRecord);
+    BOOL GetRecord(LONG recordNumber, void* inMemoryRecord);
+    BOOL DeleteRecord(LONG recordNumber);
+
+    LONG AddEncipheredRecord(const void* storedRecord);
+    BOOL UpdateEncipheredRecord(const void* inMemoryRecord);
+    BOOL GetNextEnciphered(LONG& cursor, void* inMemoryRecord);
+    void DecipherRecord(void* inMemoryRecord);
+    void SetRecordCipher(KRMRecordCipher cipher);
+
+    uint32_t GetRecordSize() const { return m_recordSize; }
+    CString GetPath() const { return m_File.GetPath(); }
+
+    // The refresh flag of the transfer queues' adds: 0 (own changes taken as
+    // seen) only with standard access and their exclusive-access option.
+    static BOOL TransferQueueRefreshFlag();
+    // The engine mode the access scheme asks for.
+    static int AccessModeFromScheme();
+
+protected:
+    // The key field of the stored record; width 0 means no key index.
+    void SetKeyField(uint32_t offset, uint32_t width);
+    CString KeyOf(const BYTE* storedRecord) const;
+
+    BOOL GetNextWithPrefix(LONG& cursor, void* inMemoryRecord, uint32_t prefixSize);
+    BOOL GetRecordWithPrefix(LONG recordNumber, void* inMemoryRecord, uint32_t prefixSize);
+    // Adds and writes through the engine; the count and index follow.
+    LONG AddFileRecord(const void* storedRecord, BOOL notifySelf);
+    BOOL WriteFileRecord(LONG recordNumber, const void* storedRecord, BOOL notifySelf);
+    BOOL DeleteFileRecord(LONG recordNumber, BOOL notifySelf);
+    // The record numbers under the key's bucket; the caller compares the
+    // records (a bucket holds the numbers of several keys).
+    const COTPHashTable::Bucket& KeyCandidates(const char* key) const;
+
+    CDbyteFile m_File;
+    BOOL m_bOpen = FALSE;
+    LONG m_nRecordCount = 0;
+    COTPHashTable m_KeyIndex;
+
+private:
+    uint32_t m_recordSize = 0;
+    uint32_t m_keyOffset = 0;
+    uint32_t m_keyWidth = 0;
+    KRMRecordCipher m_cipher;
+};

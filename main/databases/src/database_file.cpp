@@ -1,0 +1,319 @@
+#include "databases/database_file.h"
+
+#include <cstring>
+#include <vector>
+
+#include "configuration/program_configuration.h"
+#include "databases/record_text.h"
+#include "utility/last_error.h"
+#include "utility/message_box.h"
+#include "utility/scoped_lock.h"
+#include "utility/status_model.h"
+#include "utility/translator.h"
+
+namespace {
+
+// Ends the progress level whatever way the open sequence leaves.
+class ProgressLevel {
+public:
+    explicit ProgressLevel(BOOL wanted)
+    {
+        if (wanted)
+            m_level = COSPStatus::Global().BeginLevel(OSPTranslate("Mounting Database"), 1.0, 0);
+    }
+    ~ProgressLevel()
+    {
+        if (m_level != OSP_STATUS_NO_LEVEL)
+            COSPStatus::Global().EndLevel(m_level);
+    }
+    // The engine reports through a plain function; the level's callback is
+    // handed over through the thread that runs the open.
+    CDbyteProgressCallback Callback() const
+    {
+        if (m_level == OSP_STATUS_NO_LEVEL)
+            return nullptr;
+        s_position = COSPStatus::GetPositionCallback(m_level);
+        return [](double fraction) {
+            if (s_position != nullptr)
+                s_position(fraction);
+        };
+    }
+
+private:
+    static thread_local OSPPositionCallback s_position;
+    UINT m_level = OSP_STATUS_NO_LEVEL;
+};
+
+thread_local OSPPositionCallback ProgressLevel::s_position = nullptr;
+
+void ShowWarning(const char* caption, const char* text)
+{
+    const CString format = OSPTranslateFormat(text);
+    CString message;
+    message.Format(format.GetString(), OSPLastError.GetString());
+    OSPMessageBoxWarning(OSPTranslate(caption), "%s", message.GetString());
+}
+
+}  // namespace
+
+CKRMDatabaseFile::CKRMDatabaseFile() = default;
+
+CKRMDatabaseFile::~CKRMDatabaseFile()
+{
+    Close();
+}
+
+int CKRMDatabaseFile::AccessModeFromScheme()
+{
+    return theConfiguration.m_databaseAccessScheme == 1 ? 2 : 1;
+}
+
+BOOL CKRMDatabaseFile::TransferQueueRefreshFlag()
+{
+    return theConfiguration.m_databaseAccessScheme == 0 && theConfiguration.m_exclusiveTransferDatabases ? FALSE
+                                                                                                          : TRUE;
+}
+
+BOOL CKRMDatabaseFile::OpenFile(const char* path, uint32_t recordSize, const tagKRMDatabaseOpenOptions& options)
+{
+    COSPCriticalSectionLock lock(this);
+    ProgressLevel progress(options.progress);
+
+    m_File.Close();
+    m_bOpen = FALSE;
+    m_nRecordCount = 0;
+    m_KeyIndex.RemoveAll();
+    m_recordSize = recordSize;
+
+    if (options.conversionCaption != nullptr) {
+        if (!CDbyteFile::ConvertRecordSize(path, recordSize, 2, progress.Callback())) {
+            ShowWarning(options.conversionCaption, options.conversionText ? options.conversionText : "%s");
+            return FALSE;
+        }
+    }
+
+    const int mode = options.useAccessScheme ? AccessModeFromScheme() : 1;
+    m_bOpen = m_File.Open(path, recordSize, mode);
+    if (!m_bOpen && options.warnOnFailure) {
+        ShowWarning(options.failureCaption ? options.failureCaption : kStandardFailureCaption,
+                    options.failureText ? options.failureText : kStandardFailureText);
+    }
+    if (options.growth)
+        m_File.SetPreallocation(TRUE, CDbyteFile::kDefaultBlockSlots);
+    return m_bOpen;
+}
+
+void CKRMDatabaseFile::Close()
+{
+    COSPCriticalSectionLock lock(this);
+    m_File.Close();
+    m_bOpen = FALSE;
+}
+
+BOOL CKRMDatabaseFile::IsOpen()
+{
+    COSPCriticalSectionLock lock(this);
+    return m_bOpen;
+}
+
+void CKRMDatabaseFile::SetKeyField(uint32_t offset, uint32_t width)
+{
+    m_keyOffset = offset;
+    m_keyWidth = width;
+}
+
+CString CKRMDatabaseFile::KeyOf(const BYTE* storedRecord) const
+{
+    if (m_keyWidth == 0 || m_keyOffset + m_keyWidth > m_recordSize)
+        return CString();
+    return KRMFieldText(reinterpret_cast<const char*>(storedRecord) + m_keyOffset, m_keyWidth);
+}
+
+const COTPHashTable::Bucket& CKRMDatabaseFile::KeyCandidates(const char* key) const
+{
+    return m_KeyIndex.GetBucket(key);
+}
+
+LONG CKRMDatabaseFile::RefreshIndex()
+{
+    COSPCriticalSectionLock lock(this);
+    if (!m_bOpen)
+        return 0;
+    if (!m_File.IsModified(TRUE))
+        return m_nRecordCount;
+
+    LONG count = 0;
+    m_KeyIndex.RemoveAll();
+    LONG cursor = m_File.FindFirstRecord();
+    if (cursor != -1) {
+        std::vector<BYTE> record(m_recordSize);
+        LONG found = -1;
+        while (m_File.FindNextRecord(cursor, record.data(), &found) == 1) {
+            ++count;
+            if (m_keyWidth != 0) {
+                const CString key = KeyOf(record.data());
+                m_KeyIndex.Add(key, static_cast<DWORD>(found));
+            }
+        }
+    }
+    m_nRecordCount = count;
+    return count;
+}
+
+LONG CKRMDatabaseFile::GetRecordCount()
+{
+    COSPCriticalSectionLock lock(this);
+    return RefreshIndex();
+}
+
+BOOL CKRMDatabaseFile::GetFirst(LONG& cursor)
+{
+    COSPCriticalSectionLock lock(this);
+    if (!m_bOpen) {
+        cursor = -1;
+        return FALSE;
+    }
+    cursor = m_File.FindFirstRecord();
+    RefreshIndex();
+    return cursor != -1;
+}
+
+BOOL CKRMDatabaseFile::GetNextWithPrefix(LONG& cursor, void* inMemoryRecord, uint32_t prefixSize)
+{
+    COSPCriticalSectionLock lock(this);
+    if (cursor == -1 || !m_bOpen || inMemoryRecord == nullptr)
+        return FALSE;
+    BYTE* bytes = static_cast<BYTE*>(inMemoryRecord);
+    LONG found = -1;
+    if (m_File.FindNextRecord(cursor, bytes + prefixSize, &found) != 1)
+        return FALSE;
+    const int32_t number = found;
+    std::memcpy(bytes, &number, sizeof(number));
+    cursor = found + 1;
+    return TRUE;
+}
+
+BOOL CKRMDatabaseFile::GetRecordWithPrefix(LONG recordNumber, void* inMemoryRecord, uint32_t prefixSize)
+{
+    COSPCriticalSectionLock lock(this);
+    if (!m_bOpen || inMemoryRecord == nullptr || recordNumber < 0)
+        return FALSE;
+    BYTE* bytes = static_cast<BYTE*>(inMemoryRecord);
+    if (!m_File.ReadRecord(recordNumber, bytes + prefixSize))
+        return FALSE;
+    const int32_t number = recordNumber;
+    std::memcpy(bytes, &number, sizeof(number));
+    return TRUE;
+}
+
+BOOL CKRMDatabaseFile::GetNext(LONG& cursor, void* inMemoryRecord)
+{
+    return GetNextWithPrefix(cursor, inMemoryRecord, kDefaultPrefix);
+}
+
+BOOL CKRMDatabaseFile::GetRecord(LONG recordNumber, void* inMemoryRecord)
+{
+    return GetRecordWithPrefix(recordNumber, inMemoryRecord, kDefaultPrefix);
+}
+
+LONG CKRMDatabaseFile::AddFileRecord(const void* storedRecord, BOOL notifySelf)
+{
+    COSPCriticalSectionLock lock(this);
+    if (!m_bOpen || storedRecord == nullptr)
+        return -1;
+    const LONG number = m_File.AddRecord(storedRecord, notifySelf);
+    if (number == -1)
+        return -1;
+    ++m_nRecordCount;
+    if (m_keyWidth != 0)
+        m_KeyIndex.Add(KeyOf(static_cast<const BYTE*>(storedRecord)), static_cast<DWORD>(number));
+    return number;
+}
+
+BOOL CKRMDatabaseFile::WriteFileRecord(LONG recordNumber, const void* storedRecord, BOOL notifySelf)
+{
+    COSPCriticalSectionLock lock(this);
+    if (!m_bOpen || storedRecord == nullptr || recordNumber < 0)
+        return FALSE;
+    return m_File.WriteRecord(recordNumber, storedRecord, notifySelf);
+}
+
+BOOL CKRMDatabaseFile::DeleteFileRecord(LONG recordNumber, BOOL notifySelf)
+{
+    COSPCriticalSectionLock lock(this);
+    if (!m_bOpen || recordNumber < 0)
+        return FALSE;
+    if (m_keyWidth != 0) {
+        std::vector<BYTE> record(m_recordSize);
+        BOOL empty = FALSE;
+        if (m_File.ReadRecord(recordNumber, record.data(), &empty) && !empty)
+            m_KeyIndex.Remove(KeyOf(record.data()), static_cast<DWORD>(recordNumber));
+    }
+    if (!m_File.DeleteRecord(recordNumber, notifySelf))
+        return FALSE;
+    if (m_nRecordCount > 0)
+        --m_nRecordCount;
+    return TRUE;
+}
+
+BOOL CKRMDatabaseFile::DeleteRecord(LONG recordNumber)
+{
+    COSPCriticalSectionLock lock(this);
+    if (!m_bOpen)
+        return FALSE;
+    RefreshIndex();
+    return DeleteFileRecord(recordNumber, FALSE);
+}
+
+void CKRMDatabaseFile::SetRecordCipher(KRMRecordCipher cipher)
+{
+    COSPCriticalSectionLock lock(this);
+    m_cipher = std::move(cipher);
+}
+
+LONG CKRMDatabaseFile::AddEncipheredRecord(const void* storedRecord)
+{
+    COSPCriticalSectionLock lock(this);
+    if (!m_bOpen || !m_cipher || storedRecord == nullptr)
+        return -1;
+    std::vector<BYTE> copy(static_cast<const BYTE*>(storedRecord), static_cast<const BYTE*>(storedRecord) + m_recordSize);
+    m_cipher(copy.data(), m_recordSize);
+    const LONG number = m_File.AddRecord(copy.data(), TRUE);
+    if (number != -1)
+        ++m_nRecordCount;
+    return number;
+}
+
+BOOL CKRMDatabaseFile::UpdateEncipheredRecord(const void* inMemoryRecord)
+{
+    COSPCriticalSectionLock lock(this);
+    if (!m_bOpen || !m_cipher || inMemoryRecord == nullptr)
+        return FALSE;
+    const BYTE* bytes = static_cast<const BYTE*>(inMemoryRecord);
+    int32_t number = -1;
+    std::memcpy(&number, bytes, sizeof(number));
+    if (number < 0)
+        return FALSE;
+    std::vector<BYTE> copy(bytes + kDefaultPrefix, bytes + kDefaultPrefix + m_recordSize);
+    m_cipher(copy.data(), m_recordSize);
+    return m_File.WriteRecord(number, copy.data(), TRUE);
+}
+
+BOOL CKRMDatabaseFile::GetNextEnciphered(LONG& cursor, void* inMemoryRecord)
+{
+    COSPCriticalSectionLock lock(this);
+    if (!m_bOpen || !m_cipher)
+        return FALSE;
+    if (!GetNext(cursor, inMemoryRecord))
+        return FALSE;
+    DecipherRecord(inMemoryRecord);
+    return TRUE;
+}
+
+void CKRMDatabaseFile::DecipherRecord(void* inMemoryRecord)
+{
+    COSPCriticalSectionLock lock(this);
+    if (inMemoryRecord == nullptr || !m_cipher)
+        return;
+    m_cipher(static_cast<BYTE*>(inMemoryRecord) + kDefaultPrefix, m_recordSize);
+}
