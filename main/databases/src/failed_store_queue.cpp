@@ -6,6 +6,7 @@
 #include "configuration/program_configuration.h"
 #include "databases/csv_value.h"
 #include "databases/record_text.h"
+#include "platform/crt_file.h"
 #include "utility/buffered_file.h"
 #include "utility/date_time_text.h"
 #include "utility/last_error.h"
@@ -238,7 +239,7 @@ BOOL CKRMDatabaseFailedStores::ExportCsv(const char* path)
         return FALSE;
     }
     COSPBufferedFile file(51200);
-    if (!file.OpenWriteText(path, 0, TRUE)) {
+    if (!file.OpenWriteText(path, _SH_DENYNO, TRUE)) {
         OSPLastError.Format(OSPTranslateFormat("Unable to open and save to the file '%s'").GetString(), path);
         return FALSE;
     }

@@ -7,6 +7,7 @@
 #include "databases/record_text.h"
 #include "databases/storage_server_routing.h"
 #include "dicom_adapters/dicom_values.h"
+#include "platform/crt_file.h"
 #include "utility/buffered_file.h"
 #include "utility/last_error.h"
 #include "utility/scoped_lock.h"
@@ -325,7 +326,7 @@ BOOL CKRMDatabaseToStore::ExportCsv(const char* path)
         return FALSE;
     }
     COSPBufferedFile file(51200);
-    if (!file.OpenWriteText(path, 0, TRUE)) {
+    if (!file.OpenWriteText(path, _SH_DENYNO, TRUE)) {
         SetLastErrorWithName("Unable to open and save to the file '%s'", path);
         return FALSE;
     }
