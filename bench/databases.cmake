@@ -5,3 +5,9 @@ if(SQLite3_FOUND AND TARGET qm::databases)
   add_executable(bench_databases ${CMAKE_CURRENT_LIST_DIR}/bench_databases.cpp)
   target_link_libraries(bench_databases PRIVATE qm::databases SQLite::SQLite3)
 endif()
+# The to-store queue against the sqlite3 C API: queueing, finds, the refresh
+# after another writer and the CSV export of the same rows.
+if(SQLite3_FOUND AND TARGET qm::databases)
+  add_executable(bench_transfer_queues ${CMAKE_CURRENT_LIST_DIR}/bench_transfer_queues.cpp)
+  target_link_libraries(bench_transfer_queues PRIVATE qm::databases SQLite::SQLite3)
+endif()

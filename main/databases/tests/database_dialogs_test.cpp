@@ -1,0 +1,244 @@
+// The calibration factors and doctor dialogs driven by real clicks and
+// typing, offscreen. QM_DATABASES_DOC_DIR=docs writes
+// docs/calibration-factors.png and docs/doctor-list.png.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "configuration/program_configuration.h"
+#include "database_test_support.h"
+#include "databases/calibration_factors_dlg.h"
+#include "databases/doctor_list_dlg.h"
+#include "databases/enter_doctor_dlg.h"
+#include "databases/record_text.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/ui_application.h"
+
+namespace {
+
+using qm::platform::ui::MessageBoxRequest;
+using qm::test::DatabaseFolder;
+
+void ClickAt(QWidget* widget, QPoint point, QEvent::Type second = QEvent::MouseButtonRelease)
+{
+    for (QEvent::Type type : {QEvent::MouseButtonPress, second}) {
+        QMouseEvent event(type, QPointF(point), widget->mapToGlobal(QPointF(point)), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &event);
+    }
+}
+
+void Click(CWnd& button)
+{
+    ClickAt(button.GetWidget(), button.GetWidget()->rect().center());
+}
+
+void ClickRow(CListCtrl& list, int row)
+{
+    QTreeWidget* tree = qobject_cast<QTreeWidget*>(list.GetWidget());
+    ASSERT_NE(tree, nullptr);
+    ClickAt(tree->viewport(), tree->visualItemRect(tree->topLevelItem(row)).center());
+}
+
+void TypeText(CWnd& edit, const std::string& text)
+{
+    for (char c : text) {
+        const QString character = QString(QChar(c));
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, QChar(c).toUpper().unicode(), Qt::NoModifier, character);
+            QCoreApplication::sendEvent(edit.GetWidget(), &event);
+        }
+    }
+}
+
+// Answers every box with `answer` and keeps what it was asked.
+class Boxes {
+public:
+    explicit Boxes(int answer)
+    {
+        qm::platform::ui::SetMessageBoxHook([this, answer](const MessageBoxRequest& request) {
+            asked.push_back(request.caption + ": " + request.text);
+            return answer;
+        });
+    }
+    ~Boxes() { qm::platform::ui::SetMessageBoxHook(nullptr); }
+    std::vector<std::string> asked;
+};
+
+template <typename Dialog>
+Dialog* RunningDialog()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        return nullptr;
+    const auto handle = reinterpret_cast<HWND>(modal->property("qmWindowHandle").value<quintptr>());
+    return dynamic_cast<Dialog*>(CWnd::FromHandle(handle));
+}
+
+// Clicks the button; `act` runs inside the doctor dialog it opens.
+void WithEnterDoctorDialog(CWnd& button, const std::function<void(CEnterDoctorDlg&)>& act)
+{
+    bool acted = false;
+    QTimer::singleShot(0, [&] {
+        CEnterDoctorDlg* dialog = RunningDialog<CEnterDoctorDlg>();
+        ASSERT_NE(dialog, nullptr) << "no doctor dialog is running";
+        acted = true;
+        act(*dialog);
+        // A dialog that ended leaves its modal run before this next turn.
+        QTimer::singleShot(0, [dialog] {
+            if (RunningDialog<CEnterDoctorDlg>() == dialog) {
+                ADD_FAILURE() << "the doctor dialog stayed open";
+                dialog->EndDialog(IDCANCEL);
+            }
+        });
+    });
+    Click(button);
+    EXPECT_TRUE(acted);
+}
+
+class DatabaseDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qm::platform::ui::EnsureApplication();
+        theConfiguration.m_databaseAccessScheme = 0;
+    }
+    void TearDown() override { theConfiguration.m_databaseAccessScheme = 1; }
+    DatabaseFolder folder;
+};
+
+TEST_F(DatabaseDialogsTest, CalibrationFactorsListAndDelete)
+{
+    Boxes boxes(IDYES);
+    CKRMDatabaseCalibrations calibrations;
+    ASSERT_TRUE(calibrations.OpenPath(folder.File(CKRMDatabaseCalibrations::kFileName).c_str()));
+    {
+        CCalibrationFactorsDlg dialog(nullptr, calibrations);
+        ASSERT_TRUE(dialog.Create(CCalibrationFactorsDlg::IDD));
+        CListCtrl& list = dialog.GetList();
+        ASSERT_EQ(list.GetItemCount(), 1);
+        EXPECT_STREQ(list.GetItemText(0, 0), "<No Entries Are Currently Defined>");
+        EXPECT_FALSE(dialog.GetDeleteButton().IsWindowEnabled());
+        ClickRow(list, 0);
+        EXPECT_FALSE(dialog.GetDeleteButton().IsWindowEnabled());
+        Click(dialog.GetDeleteButton());
+        EXPECT_TRUE(boxes.asked.empty());
+        EXPECT_EQ(dialog.GetCloseButton().GetWidget()->toolTip(), "Returns back to the main application.");
+    }
+
+    _KRMCalibrationRecord record{};
+    KRMSetFieldText(record.manufacturer, "Zeta Imaging");
+    KRMSetFieldText(record.model, "Z5");
+    record.sizeSmall = 1000;
+    record.sizeLarge = 1500;
+    record.factor = 1.0425;
+    ASSERT_TRUE(calibrations.AddCalibration(&record));
+    KRMSetFieldText(record.manufacturer, "Acme");
+    KRMSetFieldText(record.model, "X1");
+    record.resolutionSmall = 150;
+    record.resolutionLarge = 300;
+    record.factor = 0.98;
+    ASSERT_TRUE(calibrations.AddCalibration(&record));
+
+    CCalibrationFactorsDlg dialog(nullptr, calibrations);
+    ASSERT_TRUE(dialog.Create(CCalibrationFactorsDlg::IDD));
+    CListCtrl& list = dialog.GetList();
+    ASSERT_EQ(list.GetItemCount(), 2);
+    // Ascending by manufacturer.
+    EXPECT_STREQ(list.GetItemText(0, 0), "Acme");
+    EXPECT_STREQ(list.GetItemText(0, 2), "1000 x 1500 pixels");
+    EXPECT_STREQ(list.GetItemText(0, 3), "150 x 300 DPI");
+    EXPECT_STREQ(list.GetItemText(0, 4), "0.980000");
+    EXPECT_STREQ(list.GetItemText(1, 0), "Zeta Imaging");
+    EXPECT_STREQ(list.GetItemText(1, 3), "All");
+    EXPECT_FALSE(dialog.GetDeleteButton().IsWindowEnabled());
+    if (const char* docs = std::getenv("QM_DATABASES_DOC_DIR")) {
+        EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(&dialog, std::string(docs) + "/calibration-factors.png"));
+    }
+
+    ClickRow(list, 1);
+    ASSERT_TRUE(dialog.GetDeleteButton().IsWindowEnabled());
+    Click(dialog.GetDeleteButton());
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0], "Delete Calibration: Are you sure you want to delete the 'Zeta Imaging / Z5' calibration?");
+    EXPECT_EQ(calibrations.GetRecordCount(), 1);
+    ASSERT_EQ(list.GetItemCount(), 1);
+    EXPECT_STREQ(list.GetItemText(0, 0), "Acme");
+    EXPECT_FALSE(dialog.GetDeleteButton().IsWindowEnabled());
+}
+
+TEST_F(DatabaseDialogsTest, DoctorListAddsEditsAndDeletes)
+{
+    Boxes boxes(IDYES);
+    CKRMDatabaseDoctors doctors;
+    ASSERT_TRUE(doctors.OpenPath(folder.File(CKRMDatabaseDoctors::kFileName).c_str()));
+    CDoctorListDlg dialog(nullptr, doctors);
+    ASSERT_TRUE(dialog.Create(CDoctorListDlg::IDD));
+    EXPECT_EQ(dialog.GetList().GetItemCount(), 0);
+    EXPECT_FALSE(dialog.GetEditButton().IsWindowEnabled());
+    EXPECT_FALSE(dialog.GetDeleteButton().IsWindowEnabled());
+
+    WithEnterDoctorDialog(dialog.GetAddButton(), [&](CEnterDoctorDlg& entry) {
+        Click(entry.GetOkButton());
+        EXPECT_EQ(boxes.asked.back(), "Invalid ID Specified: You must provide a doctor ID before continuing");
+        TypeText(entry.GetIdEdit(), "  DR-7 ");
+        TypeText(entry.GetFirstNameEdit(), "Given");
+        Click(entry.GetOkButton());
+        EXPECT_EQ(boxes.asked.back(),
+                  "Invalid Name Specified: You must provide a doctor first and last name before continuing");
+        TypeText(entry.GetLastNameEdit(), "Family");
+        TypeText(entry.GetPhoneEdit(), "555-0100");
+        TypeText(entry.GetEmailEdit(), "family@example.org");
+        TypeText(entry.GetAddressEdit(), "1 Main Street");
+        Click(entry.GetOkButton());
+    });
+    ASSERT_EQ(boxes.asked.size(), 2u);
+    _KRMDoctorRecord stored;
+    ASSERT_NE(doctors.FindDoctor("DR-7", &stored), -1);
+    EXPECT_STREQ(KRMFieldText(stored.entry.name), "Family^Given");
+    EXPECT_STREQ(KRMFieldText(stored.entry.phone), "555-0100");
+    CListCtrl& list = dialog.GetList();
+    ASSERT_EQ(list.GetItemCount(), 1);
+    EXPECT_STREQ(list.GetItemText(0, 0), "DR-7");
+    EXPECT_STREQ(list.GetItemText(0, 1), "Family^Given");
+    EXPECT_STREQ(list.GetItemText(0, 4), "1 Main Street");
+    EXPECT_FALSE(dialog.GetEditButton().IsWindowEnabled());
+
+    ClickRow(list, 0);
+    ASSERT_TRUE(dialog.GetEditButton().IsWindowEnabled());
+    EXPECT_TRUE(dialog.GetDeleteButton().IsWindowEnabled());
+    WithEnterDoctorDialog(dialog.GetEditButton(), [&](CEnterDoctorDlg& entry) {
+        CString text;
+        entry.GetFirstNameEdit().GetWindowText(text);
+        EXPECT_STREQ(text, "Given");
+        entry.GetLastNameEdit().GetWindowText(text);
+        EXPECT_STREQ(text, "Family");
+        TypeText(entry.GetPhoneEdit(), "9");
+        Click(entry.GetOkButton());
+    });
+    ASSERT_NE(doctors.FindDoctor("DR-7", &stored), -1);
+    EXPECT_STREQ(KRMFieldText(stored.entry.phone), "555-01009");
+    EXPECT_STREQ(list.GetItemText(0, 2), "555-01009");
+    if (const char* docs = std::getenv("QM_DATABASES_DOC_DIR")) {
+        EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(&dialog, std::string(docs) + "/doctor-list.png"));
+    }
+
+    ClickRow(list, 0);
+    Click(dialog.GetDeleteButton());
+    EXPECT_EQ(boxes.asked.back(),
+              "Delete Doctor: Are you sure you want to delete the doctor with ID 'DR-7' and name 'Family^Given'?");
+    EXPECT_EQ(doctors.GetRecordCount(), 0);
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_FALSE(dialog.GetDeleteButton().IsWindowEnabled());
+}
+
+}  // namespace
