@@ -98,3 +98,52 @@ static_assert(sizeof(NMSLIDER) == 32);
 // width and is the width texts wrap at. A null window, or a class the
 // table does not know, is 0 x 0. The window's thread only.
 KO_API uint64_t Ko_GetIdealWindowSize(HWND window, HDC dc, int maximumWidth);
+
+namespace Ko {
+
+// "KoActionLabel": a one-line label whose text may hold links ("<a>" ..
+// "</a>", exact and lower-case), optionally after an expand/collapse glyph
+// and a check box and before a drop-down button that opens a menu of the
+// caller's items. Clicks send WM_NOTIFY (wParam the control id) with an
+// NMACTIONLABEL {ALN_CLICK}; a menu choice posts WM_COMMAND with the control
+// id in the low word, ALN_CLICK in the high word and the label in lParam.
+// WM_SETTEXT takes UTF-8 text and keeps no window text of its own.
+inline constexpr const char16_t kActionLabelClass[] = u"KoActionLabel";
+inline constexpr DWORD ALS_GLYPH = 1;     // expand/collapse glyph at the left
+inline constexpr DWORD ALS_CHECKBOX = 2;  // check box after the glyph
+inline constexpr DWORD ALS_DROPDOWN = 4;  // drop-down button at the right
+
+// Parts, as clicks report them.
+inline constexpr int ALP_NONE = 0;
+inline constexpr int ALP_GLYPH = 1;
+inline constexpr int ALP_DROPDOWN = 2;
+inline constexpr int ALP_CHECKBOX = 3;
+inline constexpr int ALP_TEXT = 4;
+inline constexpr int ALP_LINK = 5;
+
+inline constexpr UINT ALM_GETSTATES = 0x0620;     // wParam mask 1 expanded, 2 checked: the states asked that hold
+inline constexpr UINT ALM_SETSTATES = 0x0621;     // wParam new states, lParam the mask of those to set; 0
+inline constexpr UINT ALM_SETGAP = 0x0622;        // wParam the gap between parts in pixels; 0
+inline constexpr UINT ALM_GETGAP = 0x0623;
+inline constexpr UINT ALM_MEASURE = 0x0624;       // wParam maximum width (0 none), lParam SIZE* or null: the width
+inline constexpr UINT ALM_ADDITEM = 0x0625;       // lParam KoString* (UTF-8): the new item's index, -1 for null
+inline constexpr UINT ALM_SETDATA = 0x0626;       // wParam index (high word 0 item, 1 text segment), lParam value
+inline constexpr UINT ALM_GETDATA = 0x0627;       // wParam as ALM_SETDATA: the value, 0 out of range
+inline constexpr UINT ALM_CLEARITEMS = 0x0628;
+inline constexpr UINT ALM_GETMENU = 0x0629;       // always null: the menu is a Qt menu of the label's
+inline constexpr UINT ALM_GETSELECTION = 0x062A;  // the item last chosen, -1 for none
+inline constexpr UINT ALM_SETSELECTION = 0x062B;  // wParam the index (-1 when not below the count): the previous
+inline constexpr UINT ALN_CLICK = 0xA1B0;
+
+struct NMACTIONLABEL {
+    NMHDR hdr;     // the label, its control id, ALN_CLICK
+    int32_t part;  // ALP_GLYPH, ALP_DROPDOWN, ALP_CHECKBOX or ALP_LINK
+    RECT rect;     // the part's rectangle; the text area for a link
+    // ALP_GLYPH the new expanded state (1 or 0), ALP_CHECKBOX the new checked
+    // state as 2 or 0, ALP_DROPDOWN 0, ALP_LINK the link's index. A parent
+    // answering non-zero to ALP_DROPDOWN keeps the menu closed.
+    int32_t value;
+};
+static_assert(sizeof(NMACTIONLABEL) == 48);
+
+}  // namespace Ko

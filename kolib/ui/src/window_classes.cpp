@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Ko/Window.h"
+#include "action_label.h"
 #include "charm_bar.h"
 #include "slider.h"
 #include "graphics_window_classes.h"
@@ -27,6 +28,7 @@ struct LibraryClass {
 const LibraryClass kClasses[] = {
     {"KoCharmBar", CharmBarProc},
     {"KoSlider", SliderProc},
+    {"KoActionLabel", ActionLabelProc},
 };
 
 }  // namespace
