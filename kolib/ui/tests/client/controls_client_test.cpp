@@ -1,9 +1,9 @@
 // The main program's side of the library's controls: a program that links
 // only libKoLib.so and the UI layer starts the library's graphics (which
 // registers its window classes), runs a Ko::DialogHandle of its own holding
-// a button, a "KoSlider" and a progress bar over a layer window, and drives
-// the slider with the layer's GetDlgItem and SendMessage and a real key
-// press; the owner's notification map hears the change.
+// a button, a "KoSlider", a "KoActionLabel" and a progress bar over a layer
+// window, and drives the slider with the layer's GetDlgItem and SendMessage
+// and a real key press; the owner's notification map hears the change.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -28,6 +28,7 @@ namespace {
 
 constexpr int kSliderId = 310;
 constexpr int kProgressId = 311;
+constexpr int kLabelId = 312;
 
 class LevelDialog : public Ko::DialogHandle {
 public:
@@ -39,11 +40,13 @@ public:
                                  220, 70);
         out.AddControl(Ko::kSliderClass, u"Level", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 7, 7, 206, 16, kSliderId);
         out.AddControl(u"msctls_progress32", nullptr, WS_CHILD | WS_VISIBLE, 0, 7, 28, 206, 9, kProgressId);
+        out.AddControl(Ko::kActionLabelClass, u"More <a>settings</a>", WS_CHILD | WS_VISIBLE, 0, 7, 40, 120, 10,
+                       kLabelId);
         out.AddControl(u"Button", u"Close", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 163, 50, 50, 14, IDOK);
     }
     bool OnInitDialog() override
     {
-        for (int id : {kSliderId, kProgressId, IDOK})
+        for (int id : {kSliderId, kProgressId, kLabelId, IDOK})
             children.push_back(CWnd::FromHandle(window)->GetDlgItem(id)->GetSafeHwnd());
         return true;
     }
@@ -95,7 +98,9 @@ TEST(SliderClient, TheProgramsDialogHoldsTheLibrarysSliderAndHearsItsChanges)
     EXPECT_TRUE(owner.IsWindowEnabled());
     ASSERT_FALSE(changes.empty());
     EXPECT_EQ(changes.back(), 21.0f);
-    ASSERT_EQ(dialog.children.size(), 3u);
+    ASSERT_EQ(dialog.children.size(), 4u);
+    for (HWND child : dialog.children)
+        EXPECT_NE(child, nullptr);
     EXPECT_FALSE(IsWindow(window));
     for (HWND child : dialog.children)
         EXPECT_FALSE(IsWindow(child));
