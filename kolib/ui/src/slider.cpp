@@ -40,12 +40,13 @@ constexpr int kEditWidth = 50;
 constexpr int kChildHeight = 30;
 constexpr int kCaptionTop = 3;
 
-struct Slider {
-    HWND window = nullptr;
+struct Slider : Ko::WindowHandle {
+    using WindowHandle::WindowHandle;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
     HWND trackbar = nullptr;
     HWND edit = nullptr;
     HWND caption = nullptr;
-    HFONT font = nullptr;
     float minimum = 0.0f;
     float maximum = 100.0f;
     int decimals = 0;
@@ -301,24 +302,12 @@ void NotifyChange(Slider& slider)
 
 }  // namespace
 
-LRESULT SliderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT Slider::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* slider = reinterpret_cast<Slider*>(Long(window, 0));
-    if (message == WM_CREATE) {
-        auto* made = new (std::nothrow) Slider;
-        if (!made)
-            return -1;
-        made->window = window;
-        SetLong(window, 0, reinterpret_cast<LONG_PTR>(made));
-        return Create(*made, reinterpret_cast<const CREATESTRUCT*>(lParam)) ? 0 : -1;
-    }
-    if (!slider)
-        return Default(window, message, wParam, lParam);
+    Slider* slider = this;
     switch (message) {
-    case WM_NCDESTROY:
-        SetLong(window, 0, 0);
-        delete slider;
-        return Default(window, message, wParam, lParam);
+    case WM_CREATE:
+        return Create(*slider, reinterpret_cast<const CREATESTRUCT*>(lParam)) ? 0 : -1;
     case WM_DESTROY:
         // The children go with the window.
         slider->trackbar = slider->edit = slider->caption = nullptr;
@@ -377,6 +366,11 @@ LRESULT SliderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     default:
         return Default(window, message, wParam, lParam);
     }
+}
+
+LRESULT SliderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return Ko::WindowHandle::ClassProc<Slider>(window, message, wParam, lParam);
 }
 
 }  // namespace Vu

@@ -1,6 +1,6 @@
 // The slider, the window procedure of the class "KoSlider" (Ko/Controls.h):
-// a record in the window's extra bytes over three child windows of the UI
-// layer (a static caption, a trackbar and an edit box).
+// a Ko::WindowHandle over three child windows of the UI layer (a static
+// caption, a trackbar and an edit box).
 #pragma once
 
 #include "platform/win_messages.h"
