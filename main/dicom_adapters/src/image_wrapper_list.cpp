@@ -1,5 +1,6 @@
 #include "dicom_adapters/image_wrapper_list.h"
 
+#include <cstdlib>
 #include <map>
 
 #include "dicom_adapters/dataset_fields.h"
@@ -32,6 +33,14 @@ constexpr int kMaximumUidLength = 64;
 CString Value(const CKoDicomImageWrapper* wrapper, uint32_t tag)
 {
     return wrapper->Get() ? GetDicomString(*wrapper, tag) : CString();
+}
+
+// Series and Instance Numbers are IS texts, which the binary number reader
+// does not take.
+int64_t Number(const CKoDicomImageWrapper* wrapper, uint32_t tag)
+{
+    const CString text = Value(wrapper, tag);
+    return text.IsEmpty() ? 0 : std::strtoll(text.GetString(), nullptr, 10);
 }
 
 bool Equal(const CString& value, const char* text) { return value.CompareNoCase(text ? text : "") == 0; }
@@ -80,8 +89,8 @@ int CompareStudySeries(const CKoDicomImageWrapper* a, const CKoDicomImageWrapper
         order = Value(a, kSeriesUid).Compare(Value(b, kSeriesUid));
     if (order != 0)
         return order;
-    const int64_t x = a->Get() ? GetDicomInt64(*a, kInstanceNumber) : 0;
-    const int64_t y = b->Get() ? GetDicomInt64(*b, kInstanceNumber) : 0;
+    const int64_t x = Number(a, kInstanceNumber);
+    const int64_t y = Number(b, kInstanceNumber);
     return x < y ? -1 : x > y ? 1 : 0;
 }
 
@@ -461,7 +470,7 @@ int64_t CKoDicomImageWrapperList::GetNextSeriesNumber(const char* studyUid) cons
     for (INT_PTR i = 0; i < m_wrappers.GetSize(); ++i) {
         if (!m_wrappers[i]->Get() || (!Empty(studyUid) && !Equal(Value(m_wrappers[i], kStudyUid), studyUid)))
             continue;
-        largest = std::max(largest, GetDicomInt64(*m_wrappers[i], kSeriesNumber));
+        largest = std::max(largest, Number(m_wrappers[i], kSeriesNumber));
     }
     return largest + 1;
 }
@@ -471,7 +480,7 @@ int64_t CKoDicomImageWrapperList::GetSeriesNumberFor(const char* studyUid, const
 {
     for (INT_PTR i = 0; i < m_wrappers.GetSize(); ++i)
         if (m_wrappers[i]->Get() && Equal(Value(m_wrappers[i], kSeriesUid), seriesUid))
-            return GetDicomInt64(*m_wrappers[i], kSeriesNumber);
+            return Number(m_wrappers[i], kSeriesNumber);
     return fallback ? GetNextSeriesNumber(studyUid) : 0;
 }
 
@@ -480,7 +489,7 @@ int64_t CKoDicomImageWrapperList::GetNextInstanceNumber(const char* seriesUid) c
     int64_t largest = 0;
     for (INT_PTR i = 0; i < m_wrappers.GetSize(); ++i)
         if (m_wrappers[i]->Get() && Equal(Value(m_wrappers[i], kSeriesUid), seriesUid))
-            largest = std::max(largest, GetDicomInt64(*m_wrappers[i], kInstanceNumber));
+            largest = std::max(largest, Number(m_wrappers[i], kInstanceNumber));
     return largest + 1;
 }
 
