@@ -2,8 +2,9 @@
 # formats, embedded blocks and the extended demographics text (parse, format,
 # parse again), and the image adapters over datasets from arbitrary bytes
 # (frames, spacing, completion, teeth, the attributes record, element dumps),
-# and image wrappers and their lists over files of arbitrary bytes.
+# image wrappers and their lists over files of arbitrary bytes, and the file
+# names of encapsulated documents over arbitrary titles.
 foreach(target fuzz_dicom_values fuzz_uid_texts fuzz_name_formats fuzz_embedded_block fuzz_extended_demographics
-    fuzz_dicom_adapter_images fuzz_image_wrappers)
+    fuzz_dicom_adapter_images fuzz_image_wrappers fuzz_document_titles)
   qm_add_fuzz_target(${target} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${target}.cpp LIBS qm::dicom_adapters)
 endforeach()
