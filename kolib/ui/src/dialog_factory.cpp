@@ -1,0 +1,44 @@
+// Ko_CreateDialog: the library's dialogs by identifier, searched in the
+// order of the table.
+#include "dialog_object.h"
+
+#include <iterator>
+
+namespace Vu::Dialogs {
+namespace {
+
+// The library's dialogs, in the order their identifiers are tested. The
+// dialogs themselves (property dialog, DICOM server dialogs, certificate
+// manager, service profile and abstract syntax editors, tag and UID
+// browsers) add their rows here.
+const DialogKind kDialogKinds[] = {
+    {{}, nullptr},  // no dialog yet; an all-zero identifier never matches (see below)
+};
+
+}  // namespace
+
+HRESULT CreateDialogOf(const DialogKind* kinds, size_t count, const GUID* id, void** out) noexcept
+{
+    if (!out)
+        return SetError(E_INVALIDARG);
+    *out = nullptr;
+    if (!id)
+        return SetError(E_INVALIDARG);
+    for (size_t i = 0; i < count; ++i) {
+        if (!kinds[i].make || !Ko::SameId(*id, kinds[i].id))
+            continue;
+        void* made = kinds[i].make();
+        if (!made)
+            return SetError(E_OUTOFMEMORY);
+        *out = made;
+        return S_OK;
+    }
+    return SetError(E_NOINTERFACE);
+}
+
+}  // namespace Vu::Dialogs
+
+KO_API HRESULT Ko_CreateDialog(const GUID* id, void** out)
+{
+    return Vu::Dialogs::CreateDialogOf(Vu::Dialogs::kDialogKinds, std::size(Vu::Dialogs::kDialogKinds), id, out);
+}
