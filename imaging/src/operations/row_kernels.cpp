@@ -2,6 +2,15 @@
 
 #include <algorithm>
 
+// An AVX2 version beside the plain one, chosen when the program is loaded.
+// Sanitizer builds keep the plain one: their instrumented choosers would run
+// before the sanitizer's own start-up.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#define QM_ROW_KERNEL
+#else
+#define QM_ROW_KERNEL __attribute__((target_clones("avx2", "default")))
+#endif
+
 namespace oip_detail {
 
 namespace {
@@ -44,26 +53,26 @@ inline void Median9(T* __restrict out, const T* __restrict above, const T* __res
 
 }  // namespace
 
-__attribute__((target_clones("avx2", "default"))) void AccumulateTap(double* acc, const uint8_t* samples, size_t n,
+QM_ROW_KERNEL void AccumulateTap(double* acc, const uint8_t* samples, size_t n,
                                                                        double weight)
 {
     Accumulate(acc, samples, n, weight);
 }
 
-__attribute__((target_clones("avx2", "default"))) void AccumulateTap(double* acc, const uint16_t* samples, size_t n,
+QM_ROW_KERNEL void AccumulateTap(double* acc, const uint16_t* samples, size_t n,
                                                                        double weight)
 {
     Accumulate(acc, samples, n, weight);
 }
 
-__attribute__((target_clones("avx2", "default"))) void Median9Row(uint8_t* out, const uint8_t* above,
+QM_ROW_KERNEL void Median9Row(uint8_t* out, const uint8_t* above,
                                                                     const uint8_t* row, const uint8_t* below, size_t n,
                                                                     size_t step)
 {
     Median9(out, above, row, below, n, step);
 }
 
-__attribute__((target_clones("avx2", "default"))) void Median9Row(uint16_t* out, const uint16_t* above,
+QM_ROW_KERNEL void Median9Row(uint16_t* out, const uint16_t* above,
                                                                     const uint16_t* row, const uint16_t* below,
                                                                     size_t n, size_t step)
 {
@@ -92,24 +101,24 @@ inline void Truncated(T* __restrict out, const float* __restrict acc, size_t n)
 
 }  // namespace
 
-__attribute__((target_clones("avx2", "default"))) void AccumulateWeighted(float* acc, const uint8_t* samples, size_t n,
+QM_ROW_KERNEL void AccumulateWeighted(float* acc, const uint8_t* samples, size_t n,
                                                                             float weight)
 {
     Weighted(acc, samples, n, weight);
 }
 
-__attribute__((target_clones("avx2", "default"))) void AccumulateWeighted(float* acc, const uint16_t* samples,
+QM_ROW_KERNEL void AccumulateWeighted(float* acc, const uint16_t* samples,
                                                                             size_t n, float weight)
 {
     Weighted(acc, samples, n, weight);
 }
 
-__attribute__((target_clones("avx2", "default"))) void StoreTruncated(uint8_t* out, const float* acc, size_t n)
+QM_ROW_KERNEL void StoreTruncated(uint8_t* out, const float* acc, size_t n)
 {
     Truncated(out, acc, n);
 }
 
-__attribute__((target_clones("avx2", "default"))) void StoreTruncated(uint16_t* out, const float* acc, size_t n)
+QM_ROW_KERNEL void StoreTruncated(uint16_t* out, const float* acc, size_t n)
 {
     Truncated(out, acc, n);
 }
@@ -138,19 +147,19 @@ inline void Pairs(T* __restrict out, const T* __restrict in, size_t outputs)
 
 }  // namespace
 
-__attribute__((target_clones("avx2", "default"))) void AverageRows(uint8_t* out, const uint8_t* a, const uint8_t* b,
+QM_ROW_KERNEL void AverageRows(uint8_t* out, const uint8_t* a, const uint8_t* b,
                                                                      size_t n)
 {
     Average(out, a, b, n);
 }
 
-__attribute__((target_clones("avx2", "default"))) void AverageRows(uint16_t* out, const uint16_t* a,
+QM_ROW_KERNEL void AverageRows(uint16_t* out, const uint16_t* a,
                                                                      const uint16_t* b, size_t n)
 {
     Average(out, a, b, n);
 }
 
-__attribute__((target_clones("avx2", "default"))) void AveragePairs(uint8_t* out, const uint8_t* in, size_t outputs,
+QM_ROW_KERNEL void AveragePairs(uint8_t* out, const uint8_t* in, size_t outputs,
                                                                       int channels)
 {
     if (channels == 1)
@@ -159,7 +168,7 @@ __attribute__((target_clones("avx2", "default"))) void AveragePairs(uint8_t* out
         Pairs<uint8_t, 3>(out, in, outputs);
 }
 
-__attribute__((target_clones("avx2", "default"))) void AveragePairs(uint16_t* out, const uint16_t* in, size_t outputs,
+QM_ROW_KERNEL void AveragePairs(uint16_t* out, const uint16_t* in, size_t outputs,
                                                                       int channels)
 {
     if (channels == 1)
