@@ -33,21 +33,29 @@ void InteriorSums(const COIPKernel& kernel, const T* pixels, size_t stride, int 
 {
     const size_t n = size_t(right - left) * size_t(samplesPerPixel);
     std::fill(sums, sums + n, 0.0);
-    const double* weight = kernel.values;
-    for (uint32_t i = 0; i < kernel.height; ++i) {
-        const T* row = pixels + size_t(y - int(kernel.halfHeight) + int(i)) * stride +
-                       size_t(left - int(kernel.halfWidth)) * size_t(samplesPerPixel);
-        for (uint32_t j = 0; j < kernel.width; ++j)
-            AccumulateTap(sums, row + size_t(j) * size_t(samplesPerPixel), n, *weight++);
+    // A stretch of the row at a time, every kernel position over it, so that
+    // its sums stay in the first-level cache.
+    constexpr size_t kStretch = 1024;
+    for (size_t start = 0; start < n; start += kStretch) {
+        const size_t length = std::min(kStretch, n - start);
+        const double* weight = kernel.values;
+        for (uint32_t i = 0; i < kernel.height; ++i) {
+            const T* row = pixels + size_t(y - int(kernel.halfHeight) + int(i)) * stride +
+                           size_t(left - int(kernel.halfWidth)) * size_t(samplesPerPixel) + start;
+            for (uint32_t j = 0; j < kernel.width; ++j)
+                AccumulateTap(sums + start, row + size_t(j) * size_t(samplesPerPixel), length, *weight++);
+        }
     }
 }
 
 // Each result sample from the source sample and the kernel's response there,
 // rows in blocks; away from the borders a row's responses come from one
 // pass per kernel position.
+// `addSource`: the result is the source sample plus the response (as
+// `combine` computes it for the borders), else the response alone.
 template <class Combine>
 COIPImage* Filter(const COIPImage* image, const COIPKernel* kernel, OSPPositionCallback progress,
-                  const Combine& combine)
+                  const Combine& combine, bool addSource)
 {
     std::unique_ptr<COIPImage> result(image->Clone(FALSE));
     if (!result)
@@ -89,9 +97,8 @@ COIPImage* Filter(const COIPImage* image, const COIPKernel* kernel, OSPPositionC
                 one(x);
             InteriorSums(*kernel, source, size_t(stride), y, left, right, bytesPerPixel, sums.data());
             const size_t first = rowAt + size_t(left) * size_t(bytesPerPixel);
-            const double scale = kernel->scale;
-            for (size_t t = 0; t < sums.size(); ++t)
-                target[first + t] = Store(combine(source[first + t], scale * sums[t]));
+            StoreResponses(target + first, addSource ? source + first : nullptr, sums.data(), sums.size(),
+                           kernel->scale);
             for (int x = right; x < width; ++x)
                 one(x);
         }
@@ -143,7 +150,7 @@ COIPImage* OIPConvolve(const COIPImage* image, const COIPKernel* kernel, OSPPosi
     if (kernel == nullptr || kernel->values == nullptr || kernel->height == 0 || kernel->width == 0 ||
         !Filterable(image))
         return nullptr;
-    return Filter(image, kernel, progress, [](BYTE, double response) { return response; });
+    return Filter(image, kernel, progress, [](BYTE, double response) { return response; }, false);
 }
 
 COIPImage* OIPLaplaceEdge(const COIPImage* image, const COIPKernel* kernel, OSPPositionCallback progress)
@@ -152,7 +159,7 @@ COIPImage* OIPLaplaceEdge(const COIPImage* image, const COIPKernel* kernel, OSPP
         return nullptr;
     if (kernel != nullptr && kernel->height != 0 && kernel->width != 0 && kernel->values == nullptr)
         return nullptr;
-    return Filter(image, kernel, progress, [](BYTE value, double response) { return value + response; });
+    return Filter(image, kernel, progress, [](BYTE value, double response) { return value + response; }, true);
 }
 
 COIPImage* OIPUnsharpMask(const COIPImage* image, double amount, int kernelWidth, int kernelHeight,

@@ -162,14 +162,18 @@ COIPImage16Bit* OIPConvolve16(const COIPImage16Bit* source, const COIPKernel* ke
             for (int x = 0; x < left; ++x)
                 row[x] = store(OIPConvolveSample16(*source, kernel, uint32_t(x), uint32_t(y)));
             std::fill(sums.begin(), sums.end(), 0.0);
-            const double* weight = kernel->values;
-            for (uint32_t i = 0; i < kernel->height; ++i) {
-                const uint16_t* line = base + size_t(y - halfHeight + int(i)) * pitch;
-                for (uint32_t j = 0; j < kernel->width; ++j)
-                    AccumulateTap(sums.data(), line + j, sums.size(), *weight++);
+            // A stretch of the row at a time, so that its sums stay in the cache.
+            constexpr size_t kStretch = 1024;
+            for (size_t start = 0; start < sums.size(); start += kStretch) {
+                const size_t length = std::min(kStretch, sums.size() - start);
+                const double* weight = kernel->values;
+                for (uint32_t i = 0; i < kernel->height; ++i) {
+                    const uint16_t* line = base + size_t(y - halfHeight + int(i)) * pitch + start;
+                    for (uint32_t j = 0; j < kernel->width; ++j)
+                        AccumulateTap(sums.data() + start, line + j, length, *weight++);
+                }
             }
-            for (size_t t = 0; t < sums.size(); ++t)
-                row[size_t(left) + t] = store(sums[t] * kernel->scale);
+            StoreResponses(row + left, sums.data(), sums.size(), kernel->scale, M);
             for (int x = right; x < W; ++x)
                 row[x] = store(OIPConvolveSample16(*source, kernel, uint32_t(x), uint32_t(y)));
         }

@@ -178,3 +178,26 @@ QM_ROW_KERNEL void AveragePairs(uint16_t* out, const uint16_t* in, size_t output
 }
 
 }  // namespace oip_detail
+
+namespace oip_detail {
+
+QM_ROW_KERNEL void StoreResponses(uint8_t* __restrict out, const uint8_t* __restrict base,
+                                  const double* __restrict sums, size_t n, double scale)
+{
+    if (base == nullptr) {
+        for (size_t t = 0; t < n; ++t)
+            out[t] = static_cast<uint8_t>(std::clamp(scale * sums[t], 0.0, 255.0));
+        return;
+    }
+    for (size_t t = 0; t < n; ++t)
+        out[t] = static_cast<uint8_t>(std::clamp(base[t] + scale * sums[t], 0.0, 255.0));
+}
+
+QM_ROW_KERNEL void StoreResponses(uint16_t* __restrict out, const double* __restrict sums, size_t n, double scale,
+                                  double maximum)
+{
+    for (size_t t = 0; t < n; ++t)
+        out[t] = static_cast<uint16_t>(static_cast<uint32_t>(std::clamp(sums[t] * scale, 0.0, maximum) + 0.5));
+}
+
+}  // namespace oip_detail

@@ -48,3 +48,13 @@ void AveragePairs(uint8_t* out, const uint8_t* in, size_t outputs, int channels)
 void AveragePairs(uint16_t* out, const uint16_t* in, size_t outputs, int channels);
 
 }  // namespace oip_detail
+
+namespace oip_detail {
+
+// The convolution's results from a row of sums: out[t] = trunc(clamp(
+// (base[t] +) scale × sums[t], 0, 255)) for 8 bits (base may be null), and
+// trunc(clamp(sums[t] × scale, 0, maximum) + 0.5) for 16 bits.
+void StoreResponses(uint8_t* out, const uint8_t* base, const double* sums, size_t n, double scale);
+void StoreResponses(uint16_t* out, const double* sums, size_t n, double scale, double maximum);
+
+}  // namespace oip_detail
