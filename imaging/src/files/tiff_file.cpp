@@ -282,6 +282,18 @@ BOOL COIPTiffImageRead::Read(const char* path, COIPImage* image, DWORD page, OSP
     const size_t rowBytes = bits == 1 ? (size_t(p.width) - 1) / 8 + 1 : size_t(p.width) * (bits / 8);
     const bool done = ReadStrips(tiff.tiff, p, rowBytes, progress, m_aborted, [&](uint32_t r, const BYTE* data) {
         const DWORD y = p.flip ? p.height - 1 - r : r;
+        if (bits == 24) {
+            // Red, green, blue to the row's blue, green, red, as SetPixelRGB
+            // stores them, without a call per pixel.
+            BYTE* row = image->GetBufferRow(p.height - 1 - y);
+            for (uint32_t x = 0; x < p.width; ++x) {
+                BYTE* pixel = row + 3 * size_t(p.mirror ? p.width - 1 - x : x);
+                pixel[0] = data[3 * x + 2];
+                pixel[1] = data[3 * x + 1];
+                pixel[2] = data[3 * x];
+            }
+            return;
+        }
         for (uint32_t x = 0; x < p.width; ++x) {
             const DWORD column = p.mirror ? p.width - 1 - x : x;
             if (bits == 24)
