@@ -10,6 +10,7 @@
 #include "imaging/paste.h"
 #include "imaging/point_tone.h"
 #include "operations/new_result.h"
+#include "operations/row_kernels.h"
 #include "operations/row_loop.h"
 
 using namespace oip_detail;
@@ -161,13 +162,6 @@ void RotatePixel(const Rotation& r, uint32_t column, uint32_t row)
 // the per-pixel rule above with the row's terms taken once and no per-pixel
 // dispatch on the format. The coordinates are the same expressions, so
 // every pixel takes the same source points and weights.
-// floor(v) for |v| < 2^31, as std::floor gives, without a library call.
-inline double Floor(double v)
-{
-    const double t = double(int(v));
-    return t > v ? t - 1 : t;
-}
-
 template <int bytesPerPixel>
 void RotateRow(const Rotation& r, uint32_t row, uint32_t firstColumn, uint32_t lastColumn)
 {
@@ -178,59 +172,68 @@ void RotateRow(const Rotation& r, uint32_t row, uint32_t firstColumn, uint32_t l
     const size_t stride = source.GetStride();
     BYTE* out = r.result->GetBufferRow(row) + size_t(firstColumn) * bytesPerPixel;
     const double dy = row - r.Hr / 2;
-    const double ySin = dy * r.sinE;
-    const double yCos = dy * r.cosE;
-    const double halfW = r.W / 2;
-    const double halfH = r.H / 2;
-    const double halfWr = r.Wr / 2;
-    for (uint32_t column = firstColumn; column < lastColumn; ++column, out += bytesPerPixel) {
-        const double dx = column - halfWr;
-        const double xs = dx * r.cosE + ySin + halfW;
-        const double ys = -dx * r.sinE + yCos + halfH;
+    const RotationRow terms{r.cosE, r.sinE, dy * r.sinE, dy * r.cosE, r.W / 2, r.H / 2, r.Wr / 2, r.W, r.H};
+    // The coordinates a stretch of columns at a time (vectorised), then the pixels.
+    constexpr uint32_t kStretch = 256;
+    int32_t xs[kStretch];
+    int32_t ys[kStretch];
+    double fxs[kStretch];
+    double fys[kStretch];
+    for (uint32_t from = firstColumn; from < lastColumn; from += kStretch) {
+        const uint32_t n = std::min(kStretch, lastColumn - from);
         if (!r.interpolate) {
-            // Far outside, the conversion to int is not defined: such a
-            // pixel is outside in any case.
-            if (!(xs > -2.0 && ys > -2.0 && xs < W + 1.0 && ys < H + 1.0)) {
-                for (int c = 0; c < bytesPerPixel; ++c)
-                    out[c] = 0;
-                continue;
-            }
-            const int ix = int(xs + 0.5);  // the conversion truncates, as trunc does
-            const int iy = int(ys + 0.5);
-            if (ix >= 0 && ix < W && iy >= 0 && iy < H) {
-                const BYTE* from = pixels + size_t(iy) * stride + size_t(ix) * bytesPerPixel;
-                for (int c = 0; c < bytesPerPixel; ++c)
-                    out[c] = from[c];
-            } else {
-                for (int c = 0; c < bytesPerPixel; ++c)
-                    out[c] = 0;
+            RotateNearest(terms, from, n, xs, ys);
+            for (uint32_t k = 0; k < n; ++k, out += bytesPerPixel) {
+                const int ix = xs[k];
+                const int iy = ys[k];
+                if (ix >= 0 && ix < W && iy >= 0 && iy < H) {
+                    const BYTE* at = pixels + size_t(iy) * stride + size_t(ix) * bytesPerPixel;
+                    for (int c = 0; c < bytesPerPixel; ++c)
+                        out[c] = at[c];
+                } else {
+                    for (int c = 0; c < bytesPerPixel; ++c)
+                        out[c] = 0;
+                }
             }
             continue;
         }
-        if (!(xs > -2.0 && ys > -2.0 && xs < W + 1.0 && ys < H + 1.0)) {
-            for (int c = 0; c < bytesPerPixel; ++c)
-                out[c] = 0;
-            continue;
-        }
-        const int i = int(xs);
-        const int j = int(ys);
-        const double fx = xs - Floor(xs);
-        const double fy = ys - Floor(ys);
-        const double weights[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
-        const int xs4[4] = {i, i + 1, i, i + 1};
-        const int ys4[4] = {j, j, j + 1, j + 1};
-        double sums[bytesPerPixel] = {};
-        int counted = 0;
-        for (int k = 0; k < 4; ++k) {
-            if (xs4[k] < 0 || xs4[k] >= W || ys4[k] < 0 || ys4[k] >= H)
+        RotateCorners(terms, from, n, xs, ys, fxs, fys);
+        for (uint32_t k = 0; k < n; ++k, out += bytesPerPixel) {
+            const int i = xs[k];
+            const int j = ys[k];
+            const double fx = fxs[k];
+            const double fy = fys[k];
+            if (i >= 0 && j >= 0 && i + 1 < W && j + 1 < H) {
+                // All four inside, the usual case: no checks per point.
+                const double w0 = (1 - fx) * (1 - fy), w1 = fx * (1 - fy), w2 = (1 - fx) * fy, w3 = fx * fy;
+                const BYTE* p0 = pixels + size_t(j) * stride + size_t(i) * bytesPerPixel;
+                const BYTE* p2 = p0 + stride;
+                for (int c = 0; c < bytesPerPixel; ++c) {
+                    double sum = 0;
+                    sum += w0 * p0[c];
+                    sum += w1 * p0[bytesPerPixel + c];
+                    sum += w2 * p2[c];
+                    sum += w3 * p2[bytesPerPixel + c];
+                    out[c] = static_cast<BYTE>(std::min(sum + 0.5, 255.0));
+                }
                 continue;
-            const BYTE* from = pixels + size_t(ys4[k]) * stride + size_t(xs4[k]) * bytesPerPixel;
+            }
+            const double weights[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+            const int xs4[4] = {i, i + 1, i, i + 1};
+            const int ys4[4] = {j, j, j + 1, j + 1};
+            double sums[bytesPerPixel] = {};
+            int counted = 0;
+            for (int q = 0; q < 4; ++q) {
+                if (xs4[q] < 0 || xs4[q] >= W || ys4[q] < 0 || ys4[q] >= H)
+                    continue;
+                const BYTE* at = pixels + size_t(ys4[q]) * stride + size_t(xs4[q]) * bytesPerPixel;
+                for (int c = 0; c < bytesPerPixel; ++c)
+                    sums[c] += weights[q] * at[c];
+                ++counted;
+            }
             for (int c = 0; c < bytesPerPixel; ++c)
-                sums[c] += weights[k] * from[c];
-            ++counted;
+                out[c] = counted == 0 ? 0 : static_cast<BYTE>(std::min(sums[c] + 0.5, 255.0));
         }
-        for (int c = 0; c < bytesPerPixel; ++c)
-            out[c] = counted == 0 ? 0 : static_cast<BYTE>(std::min(sums[c] + 0.5, 255.0));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "operations/row_kernels.h"
 
 #include <algorithm>
+#include <cmath>
 
 // An AVX2 version beside the plain one, chosen when the program is loaded.
 // Sanitizer builds keep the plain one: their instrumented choosers would run
@@ -198,6 +199,47 @@ QM_ROW_KERNEL void StoreResponses(uint16_t* __restrict out, const double* __rest
 {
     for (size_t t = 0; t < n; ++t)
         out[t] = static_cast<uint16_t>(static_cast<uint32_t>(std::clamp(sums[t] * scale, 0.0, maximum) + 0.5));
+}
+
+}  // namespace oip_detail
+
+namespace oip_detail {
+
+namespace {
+
+inline double Held(double v, double size)
+{
+    return std::min(std::max(v, -4.0), size + 4.0);
+}
+
+}  // namespace
+
+QM_ROW_KERNEL void RotateNearest(const RotationRow& row, uint32_t first, size_t n, int32_t* __restrict x,
+                                 int32_t* __restrict y)
+{
+    const RotationRow r = row;
+    for (size_t k = 0; k < n; ++k) {
+        const double dx = double(first + uint32_t(k)) - r.halfWr;
+        const double xs = dx * r.cosE + r.ySin + r.halfW;
+        const double ys = -dx * r.sinE + r.yCos + r.halfH;
+        x[k] = int32_t(Held(xs + 0.5, r.width));
+        y[k] = int32_t(Held(ys + 0.5, r.height));
+    }
+}
+
+QM_ROW_KERNEL void RotateCorners(const RotationRow& row, uint32_t first, size_t n, int32_t* __restrict x,
+                                 int32_t* __restrict y, double* __restrict fx, double* __restrict fy)
+{
+    const RotationRow r = row;
+    for (size_t k = 0; k < n; ++k) {
+        const double dx = double(first + uint32_t(k)) - r.halfWr;
+        const double xs = Held(dx * r.cosE + r.ySin + r.halfW, r.width);
+        const double ys = Held(-dx * r.sinE + r.yCos + r.halfH, r.height);
+        x[k] = int32_t(xs);
+        y[k] = int32_t(ys);
+        fx[k] = xs - std::floor(xs);
+        fy[k] = ys - std::floor(ys);
+    }
 }
 
 }  // namespace oip_detail

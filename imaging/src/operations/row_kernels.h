@@ -58,3 +58,21 @@ void StoreResponses(uint8_t* out, const uint8_t* base, const double* sums, size_
 void StoreResponses(uint16_t* out, const double* sums, size_t n, double scale, double maximum);
 
 }  // namespace oip_detail
+
+namespace oip_detail {
+
+// Where the rotation's result columns first … first + n − 1 of one row
+// fall in the source, by the per-pixel expressions: x = (c − halfWr) cosE +
+// ySin + halfW, y = −(c − halfWr) sinE + yCos + halfH. `near` gets the
+// nearest pixel, trunc(x + 0.5) and trunc(y + 0.5); `corner` the upper-left
+// of the four around, trunc(x) and trunc(y), with the fractions x − floor(x)
+// and y − floor(y). Coordinates far outside the source ([−4, size + 4]) are
+// held at that band's edge, so that they stay outside.
+struct RotationRow {
+    double cosE, sinE, ySin, yCos, halfW, halfH, halfWr;
+    double width, height;
+};
+void RotateNearest(const RotationRow& row, uint32_t first, size_t n, int32_t* x, int32_t* y);
+void RotateCorners(const RotationRow& row, uint32_t first, size_t n, int32_t* x, int32_t* y, double* fx, double* fy);
+
+}  // namespace oip_detail
