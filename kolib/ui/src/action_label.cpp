@@ -20,6 +20,7 @@
 #include "Ko/String.h"
 #include "Ko/Window.h"
 #include "kocore/error.h"
+#include "window_calls.h"
 #include "window_system.h"
 
 namespace Vu {
@@ -30,6 +31,10 @@ using qm::platform::WindowResolver;
 constexpr int kSmCxVScroll = 2;
 constexpr UINT kSingleLine = 0x0020;  // DT_SINGLELINE
 constexpr int kFirstCommand = 101;
+
+using Window::FontOf;
+using Window::Metric;
+using Window::Send;
 
 struct Segment {
     QString text;
@@ -44,34 +49,6 @@ struct MenuItem {
     QString text;
     LPARAM data = 0;
 };
-
-int Metric(int index)
-{
-    const auto get = Ko::WindowSystemField(&WindowResolver::getSystemMetrics);
-    return get ? get(index) : 0;
-}
-
-LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    const auto send = Ko::WindowSystemField(&WindowResolver::sendMessage);
-    return send && window ? send(window, message, wParam, lParam) : 0;
-}
-
-QFont FontOf(HFONT font, QWidget* widget)
-{
-    qm::platform::WindowSystemFont description{};
-    QFont qt = widget ? widget->font() : QFont();
-    if (font && GetObject(font, sizeof description, &description) == sizeof description) {
-        char face[sizeof description.faceName + 1] = {};
-        std::memcpy(face, description.faceName, sizeof description.faceName);
-        qt.setFamily(QString::fromUtf8(face));
-        if (description.height)
-            qt.setPixelSize(std::abs(description.height));
-        qt.setWeight(static_cast<QFont::Weight>(description.weight ? description.weight : 400));
-        qt.setItalic(description.italic != 0);
-    }
-    return qt;
-}
 
 bool Inside(const RECT& r, int x, int y)
 {

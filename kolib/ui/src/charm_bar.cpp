@@ -11,6 +11,7 @@
 #include "Ko/Window.h"
 #include "kocore/error.h"
 #include "platform/dib_section.h"
+#include "window_calls.h"
 #include "window_system.h"
 
 namespace Vu {
@@ -19,6 +20,13 @@ namespace {
 constexpr int kInset = 7;
 constexpr int kItemWidth = 50;
 constexpr QRgb kBackground = qRgb(0, 93, 182);
+
+using Window::ClientRect;
+using Window::Default;
+using Window::FontOf;
+using Window::Invalidate;
+using Window::Long;
+using Window::SetLong;
 
 struct CharmBarItem {
     int32_t id = -1;
@@ -36,30 +44,6 @@ struct CharmBar {
     HFONT font = nullptr;
     CharmBarItem* pressedItem = nullptr;
 };
-
-LONG_PTR Long(HWND window, int index)
-{
-    const auto get = Ko::WindowSystemField(&qm::platform::WindowResolver::getWindowLongPtr);
-    return get ? get(window, index) : 0;
-}
-
-void SetLong(HWND window, int index, LONG_PTR value)
-{
-    if (const auto set = Ko::WindowSystemField(&qm::platform::WindowResolver::setWindowLongPtr))
-        set(window, index, value);
-}
-
-void Invalidate(HWND window)
-{
-    if (const auto invalidate = Ko::WindowSystemField(&qm::platform::WindowResolver::invalidateRect))
-        invalidate(window, nullptr, TRUE);
-}
-
-LRESULT Default(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    const auto def = Ko::WindowSystemField(&qm::platform::WindowResolver::defWindowProc);
-    return def ? def(window, message, wParam, lParam) : 0;
-}
 
 // The first item with the id, left list first.
 CharmBarItem* Find(CharmBar& bar, int32_t id)
@@ -106,14 +90,6 @@ void Fill(const CharmBarItem& item, Ko::CharmBarItemInfo& info)
         info.state = item.visible ? (info.stateMask & Ko::CBIS_VISIBLE) : 0;
 }
 
-RECT ClientRect(HWND window)
-{
-    RECT client{};
-    if (const auto get = Ko::WindowSystemField(&qm::platform::WindowResolver::getClientRect))
-        get(window, &client);
-    return client;
-}
-
 // Places the visible items: the left list from the inset left edge to the
 // right, the right list from the inset right edge to the left; hidden items
 // keep their last place.
@@ -135,22 +111,6 @@ void Layout(CharmBar& bar)
         item.rect = {right - kItemWidth, inset.top, right, inset.bottom};
         right -= kItemWidth;
     }
-}
-
-QFont FontOf(HFONT font)
-{
-    qm::platform::WindowSystemFont description{};
-    QFont qt;
-    if (font && GetObject(font, sizeof description, &description) == sizeof description) {
-        char face[sizeof description.faceName + 1] = {};
-        std::memcpy(face, description.faceName, sizeof description.faceName);
-        qt.setFamily(QString::fromUtf8(face));
-        if (description.height)
-            qt.setPixelSize(std::abs(description.height));
-        qt.setWeight(static_cast<QFont::Weight>(description.weight ? description.weight : 400));
-        qt.setItalic(description.italic != 0);
-    }
-    return qt;
 }
 
 void Paint(CharmBar& bar)

@@ -13,6 +13,7 @@
 #include "Ko/Controls.h"
 #include "Ko/Window.h"
 #include "platform/mul_div.h"
+#include "window_calls.h"
 #include "window_system.h"
 
 namespace {
@@ -24,18 +25,14 @@ constexpr int kSmCxVScroll = 2;
 constexpr int kSmCxEdge = 45;
 constexpr int kSmCxMenuCheck = 71;
 
+using Vu::Window::Metric;
+
 std::string Lower(std::string text)
 {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return text;
-}
-
-int Metric(int index)
-{
-    const auto get = Ko::WindowSystemField(&WindowResolver::getSystemMetrics);
-    return get ? get(index) : 0;
 }
 
 QString TextOf(HWND window)

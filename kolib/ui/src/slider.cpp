@@ -14,6 +14,7 @@
 #include "Ko/Variant.h"
 #include "Ko/Window.h"
 #include "kocore/error.h"
+#include "window_calls.h"
 #include "window_system.h"
 
 namespace Vu {
@@ -40,6 +41,12 @@ constexpr int kEditWidth = 50;
 constexpr int kChildHeight = 30;
 constexpr int kCaptionTop = 3;
 
+using Window::Default;
+using Window::Long;
+using Window::Send;
+using Window::SetLong;
+using Window::WidgetOf;
+
 struct Slider : Ko::WindowHandle {
     using WindowHandle::WindowHandle;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -56,42 +63,12 @@ struct Slider : Ko::WindowHandle {
     char text[32] = "";
 };
 
-LRESULT Send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
-{
-    const auto send = Ko::WindowSystemField(&WindowResolver::sendMessage);
-    return send && window ? send(window, message, wParam, lParam) : 0;
-}
-
-LONG_PTR Long(HWND window, int index)
-{
-    const auto get = Ko::WindowSystemField(&WindowResolver::getWindowLongPtr);
-    return get ? get(window, index) : 0;
-}
-
-void SetLong(HWND window, int index, LONG_PTR value)
-{
-    if (const auto set = Ko::WindowSystemField(&WindowResolver::setWindowLongPtr))
-        set(window, index, value);
-}
-
-LRESULT Default(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    const auto def = Ko::WindowSystemField(&WindowResolver::defWindowProc);
-    return def ? def(window, message, wParam, lParam) : 0;
-}
-
 HWND Child(HWND parent, const char* className, const char* text, DWORD style, int width)
 {
     const auto create = Ko::WindowSystemField(&WindowResolver::createWindow);
     return create ? create(0, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, width, kChildHeight, parent,
                            nullptr, nullptr)
                   : nullptr;
-}
-
-QWidget* WidgetOf(HWND window)
-{
-    const auto widgetOf = Ko::WindowSystemField(&WindowResolver::widgetOf);
-    return widgetOf && window ? static_cast<QWidget*>(widgetOf(window)) : nullptr;
 }
 
 // Keeps the wheel from moving the trackbar: its Qt widget hears the wheel
