@@ -10,3 +10,6 @@ file(GLOB ko_effects_vector_sources CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/effects/src/pyramids/*.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/effects/src/named/general_io_enhancement.cpp)
 set_source_files_properties(${ko_effects_vector_sources} TARGET_DIRECTORY kolib_impl PROPERTIES COMPILE_OPTIONS -O3)
+# The gamma kernel's power runs through glibc's vector maths library.
+target_link_libraries(kolib_impl PUBLIC mvec)
+target_link_libraries(KoLib PRIVATE mvec)

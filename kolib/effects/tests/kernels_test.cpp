@@ -41,6 +41,58 @@ struct PointCase {
     std::vector<float> in, out;
 };
 
+// The power goes four samples at a time through a vector routine: against
+// the scalar double power rounded to float, on gray and RGB planes of odd
+// sizes, every sample is equal or one float step away.
+TEST(PointKernels, GammaEqualsTheScalarPowerWithinOneFloatStep)
+{
+    struct Shape {
+        uint32_t w, h;
+        uint32_t format;
+    };
+    const Shape shapes[] = {{1, 1, Ko::Gray32Float}, {3, 5, Ko::Gray32Float}, {4001, 7, Ko::Gray32Float},
+                            {3, 5, Ko::Rgb96Float}, {401, 7, Ko::Rgb96Float}};
+    for (const float g : {0.7f, 0.5f, 1.0f, 2.2f, 0.33f})
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(testing::Message() << "gamma " << g << ", " << shape.w << " x " << shape.h);
+            ko::pixel_buffer b;
+            b.Allocate(shape.w, shape.h, shape.format);
+            const std::size_t n = b.GetByteLength() / 4;
+            auto* p = reinterpret_cast<float*>(b.pixels);
+            uint32_t state = 12345;
+            for (std::size_t i = 0; i < n; ++i) {
+                state = state * 1664525u + 1013904223u;
+                p[i] = static_cast<float>(state >> 8) / 16777216.0f * 3.0f - 0.01f;
+            }
+            // The reference divides each channel by its own maximum.
+            const std::size_t channels = shape.format == Ko::Rgb96Float ? 3 : 1;
+            std::vector<float> expected(p, p + n);
+            for (std::size_t c = 0; c < channels; ++c) {
+                float max = -INFINITY;
+                for (std::size_t i = c; i < n; i += channels)
+                    max = std::max(max, p[i]);
+                for (std::size_t i = c; i < n; i += channels)
+                    expected[i] = static_cast<float>(
+                        std::pow(static_cast<double>(p[i] / max), static_cast<double>(1.0f / g)));
+            }
+            fx::Gamma(b, g);
+            std::size_t differing = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (std::isnan(expected[i])) {
+                    EXPECT_TRUE(std::isnan(p[i])) << i;
+                    continue;
+                }
+                if (p[i] != expected[i]) {
+                    ++differing;
+                    EXPECT_TRUE(p[i] == std::nextafter(expected[i], INFINITY) ||
+                                p[i] == std::nextafter(expected[i], -INFINITY))
+                        << i << ": " << p[i] << " for " << expected[i];
+                }
+            }
+            EXPECT_LE(differing, n / 1000 + 1);
+        }
+}
+
 TEST(PointKernels, NumbersOfEveryPointKernel)
 {
     const PointCase cases[] = {

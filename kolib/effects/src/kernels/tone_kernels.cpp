@@ -3,6 +3,10 @@
 #include <stdexcept>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "koeffects/kernels.h"
 
 namespace ko::imaging {
@@ -88,6 +92,20 @@ void brightness_contrast(const V& view, float b, float k) noexcept
     });
 }
 
+namespace {
+
+// Raises samples [0, n) of the run (step apart), each divided by max, to
+// the power e in double and rounds back to float. An exponent of 1 or 2 is
+// exact in double, so those need no power at all; any other goes four at a
+// time through glibc's vector power where the processor has AVX2. Its
+// double result is within a few units of the last place of the scalar
+// one, far below float resolution, so the float is the same but for a
+// sample whose exact power lies within that distance of a rounding
+// boundary, and then it is one float step away.
+void RaiseRun(float* p, std::size_t step, uint32_t n, float max, double e) noexcept;
+
+}  // namespace
+
 template <class V>
 void gamma(const V& view, float g)
 {
@@ -110,12 +128,71 @@ void gamma(const V& view, float g)
     // values do not depend on how the rows are shared out.
     constexpr uint32_t kRowsPerTask = 16;
     parallel_for_each((view.rows + kRowsPerTask - 1) / kRowsPerTask, [&](uint32_t task) {
-        const uint32_t r0 = task * kRowsPerTask, n = std::min(view.rows, r0 + kRowsPerTask) - r0;
-        each(view.part(r0, 0, n, view.columns), [=](float& v) {
-            v = static_cast<float>(std::pow(static_cast<double>(v / max), static_cast<double>(e)));
-        });
+        const uint32_t r0 = task * kRowsPerTask, r1 = std::min(view.rows, r0 + kRowsPerTask);
+        for (uint32_t r = r0; r < r1; ++r)
+            RaiseRun(view.row(r), V::step, view.columns, max, static_cast<double>(e));
     });
 }
+
+namespace {
+
+void RaiseScalar(float* p, std::size_t step, uint32_t n, float max, double e) noexcept
+{
+    for (uint32_t c = 0; c < n; ++c) {
+        float& v = p[step * c];
+        v = static_cast<float>(std::pow(static_cast<double>(v / max), e));
+    }
+}
+
+#if defined(__x86_64__) && defined(__GLIBC__)
+#pragma GCC push_options
+#pragma GCC target("avx2")
+extern "C" __m256d _ZGVdN4vv_pow(__m256d x, __m256d y);  // libmvec
+
+__attribute__((target("avx2"))) void RaiseVector(float* p, std::size_t step, uint32_t n, float max,
+                                                  double e) noexcept
+{
+    const __m256d exponent = _mm256_set1_pd(e);
+    uint32_t c = 0;
+    for (; c + 4 <= n; c += 4) {
+        float* q = p + step * c;
+        // The quotient in float first, as the scalar form takes it.
+        const __m128 quotient =
+            _mm_div_ps(_mm_setr_ps(q[0], q[step], q[2 * step], q[3 * step]), _mm_set1_ps(max));
+        alignas(16) float out[4];
+        _mm_store_ps(out, _mm256_cvtpd_ps(_ZGVdN4vv_pow(_mm256_cvtps_pd(quotient), exponent)));
+        for (std::size_t k = 0; k < 4; ++k)
+            q[k * step] = out[k];
+    }
+    RaiseScalar(p + step * c, step, n - c, max, e);
+}
+#pragma GCC pop_options
+
+const bool g_vectorPower = __builtin_cpu_supports("avx2");
+#endif
+
+void RaiseRun(float* p, std::size_t step, uint32_t n, float max, double e) noexcept
+{
+    if (e == 1.0) {
+        for (uint32_t c = 0; c < n; ++c)
+            p[step * c] = p[step * c] / max;
+    } else if (e == 2.0) {
+        for (uint32_t c = 0; c < n; ++c) {
+            const double q = static_cast<double>(p[step * c] / max);
+            p[step * c] = static_cast<float>(q * q);
+        }
+    } else {
+#if defined(__x86_64__) && defined(__GLIBC__)
+        if (g_vectorPower) {
+            RaiseVector(p, step, n, max, e);
+            return;
+        }
+#endif
+        RaiseScalar(p, step, n, max, e);
+    }
+}
+
+}  // namespace
 
 template <class V>
 void adaptive_normalize(const V& view, float low, float high)
