@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <tbb/global_control.h>
 
 #include "koeffects/laplacian_pyramid.h"
 
@@ -380,6 +383,61 @@ TEST(LaplacianPyramid, ResampleIsBilinearInBothDirections)
                 ASSERT_NEAR(out.view.at(t, u), top * (1 - fy) + bottom * fy, 1e-5) << t << "," << u;
             }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The kernels share each level's rows and columns out to the pool: every
+// variant gives the same samples on one thread as on all, for sizes with
+// a single sample, odd sizes, long thin images and several levels, and a
+// second use of the same pyramid (its buffers kept) gives the first's.
+template <class P>
+std::vector<float> Enhanced(uint32_t rows, uint32_t columns, uint32_t levels, P& pyramid)
+{
+    im::float_plane p = Noise(rows, columns, rows * 31 + columns);
+    pyramid.level_count = levels;
+    pyramid.resize_levels(levels);
+    for (uint32_t i = 0; i < levels; ++i) {
+        auto& l = pyramid.levels[i];
+        l.contrast_boost = 20.0f / static_cast<float>(1u << i);
+        l.edge_enhance = 0.3f;
+        l.noise_removal = 3.0f;
+        l.smoothness = 0.6f;
+    }
+    py::enhance(pyramid, p.view);
+    std::vector<float> out;
+    for (uint32_t r = 0; r < rows; ++r)
+        out.insert(out.end(), p.view.row(r), p.view.row(r) + columns);
+    return out;
+}
+
+template <class P>
+void ExpectSameOnOneThreadAndOnThePool()
+{
+    const uint32_t sizes[][3] = {{1, 1, 6}, {3, 5, 6}, {7, 4001, 6}, {4001, 7, 3}, {301, 203, 6}, {1030, 777, 6}};
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(testing::Message() << s[0] << " x " << s[1] << ", " << s[2] << " levels");
+        P alone, shared;
+        std::vector<float> one;
+        {
+            tbb::global_control single(tbb::global_control::max_allowed_parallelism, 1);
+            one = Enhanced(s[0], s[1], s[2], alone);
+        }
+        const std::vector<float> first = Enhanced(s[0], s[1], s[2], shared);
+        const std::vector<float> again = Enhanced(s[0], s[1], s[2], shared);
+        ASSERT_EQ(one.size(), first.size());
+        EXPECT_EQ(0, std::memcmp(one.data(), first.data(), one.size() * sizeof(float)));
+        EXPECT_EQ(0, std::memcmp(first.data(), again.data(), one.size() * sizeof(float)));
+    }
+}
+
+TEST(LocalContrast, SameSamplesOnOneThreadAndOnThePool)
+{
+    ExpectSameOnOneThreadAndOnThePool<py::local_contrast_fast>();
+    ExpectSameOnOneThreadAndOnThePool<py::local_contrast_variance>();
+    ExpectSameOnOneThreadAndOnThePool<py::local_contrast_stddev>();
 }
 
 }  // namespace

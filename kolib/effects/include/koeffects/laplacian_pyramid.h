@@ -1,7 +1,10 @@
 // Laplacian pyramid of one float plane (Burt-Adelson REDUCE / EXPAND) and
 // its local-contrast level type, which amplifies each level's band-pass
-// detail by a gain that depends on the normalised local activity. The whole
-// family runs on the calling thread and keeps its buffers between uses.
+// detail by a gain that depends on the normalised local activity. The levels
+// follow each other on the calling thread; inside a level the kernels share
+// their rows (or columns) out to the pool, each output computed as alone,
+// so the values do not depend on the sharing. Every buffer is kept between
+// uses and made anew only when the input's size changes.
 #pragma once
 
 #include <cmath>
@@ -15,6 +18,15 @@
 
 namespace ko::imaging::pyramids {
 
+// The plane keeps its storage when it already has this shape.
+void keep_plane(float_plane& plane, uint32_t rows, uint32_t columns);
+// destination = source - destination, and a plain copy, rows on the pool.
+void difference(const plane_view& destination, const plane_view& source) noexcept;
+void copy_rows(const plane_view& destination, const plane_view& source) noexcept;
+// min_max and multiply of the toolkit with the rows on the pool.
+std::pair<float, float> rows_min_max(const plane_view& view) noexcept;
+void scale_rows(const plane_view& view, float factor) noexcept;
+
 struct laplacian_base {
     virtual ~laplacian_base() = default;
 
@@ -27,6 +39,7 @@ struct laplacian_base {
     float_plane residual;
     float_plane work;
     float_array line;
+    float_array scratch;  // the row pass of reduce and expand
 
     // Kernels, padded work plane and line buffer for an input of this size.
     void prepare(const plane_view& input);
@@ -34,7 +47,8 @@ struct laplacian_base {
     // columns: r/2 x c/2 values in the top-left corner of `destination`.
     void reduce(const plane_view& source, const plane_view& destination);
     // Zero-interleaved source convolved with the expand kernel: 2n x 2m
-    // values; a destination one larger repeats the last row or column.
+    // values; a destination one larger repeats the last row or column. The
+    // source may lie inside the destination.
     void expand(const plane_view& source, const plane_view& destination);
     // Bilinear stretch of `source` onto `destination`.
     static void resample(const plane_view& destination, const plane_view& source);
@@ -65,8 +79,8 @@ struct laplacian : laplacian_base {
         plane_view current = work.view;
         for (L& level : levels) {
             const uint32_t r = current.rows, c = current.columns;
-            level.detail = make_plane(r, c);
-            level.contrast = make_plane(r, c);
+            keep_plane(level.detail, r, c);
+            keep_plane(level.contrast, r, c);
             reduce(current, level.contrast.view);
             const plane_view reduced = level.contrast.view.part(0, 0, r / 2, c / 2);
             if (r < 64 || c < 64) {
@@ -75,31 +89,25 @@ struct laplacian : laplacian_base {
                 subtract(level.detail.view, current);
             } else {
                 expand(reduced, level.detail.view);
-                for (uint32_t y = 0; y < r; ++y) {
-                    float* d = level.detail.view.row(y);
-                    const float* s = current.row(y);
-                    for (uint32_t x = 0; x < c; ++x)
-                        d[x] = s[x] - d[x];
-                }
-                copy(current.part(0, 0, r / 2, c / 2), reduced);
+                difference(level.detail.view, current);
+                copy_rows(current.part(0, 0, r / 2, c / 2), reduced);
                 current = current.part(0, 0, r / 2, c / 2);
             }
             static_cast<Derived&>(*this).level_data(level);
         }
-        residual = make_plane(current.rows, current.columns);
-        copy(residual.view, current);
+        keep_plane(residual, current.rows, current.columns);
+        copy_rows(residual.view, current);
     }
 
     void collapse(const plane_view& output)
     {
         plane_view current = work.view.part(0, 0, residual.view.rows, residual.view.columns);
-        copy(current, residual.view);
+        copy_rows(current, residual.view);
         for (std::size_t i = levels.size(); i-- > 0;) {
             L& level = levels[i];
             const plane_view& detail = level.detail.view;
             if (current.rows < detail.rows) {
-                const plane_view below = work.view.part(current.rows, 0, current.rows, current.columns);
-                copy(below, current);
+                const plane_view below = current;
                 current = work.view.part(0, 0, detail.rows, detail.columns);
                 expand(below, current);
             }
@@ -169,7 +177,7 @@ struct laplacian_local_contrast
             contrast_variance(a, b, this->line);
         else
             contrast_stddev(a, b, this->line);
-        const std::pair<float, float> extremes = min_max(b);
+        const std::pair<float, float> extremes = rows_min_max(b);
         const std::pair<double, double> spread = mean_stddev(b);
         if (record.index == 0)
             noise_level = noise_level_of(b, extremes.first, extremes.second);
@@ -180,7 +188,7 @@ struct laplacian_local_contrast
         // A flat level 0 leaves no noise level to normalise by.
         if (noise_level > 0.0f && std::isfinite(1.0f / noise_level)) {
             const float inverse = 1.0f / noise_level;
-            multiply(b, inverse);
+            scale_rows(b, inverse);
             record.contrast_min *= inverse;
             record.contrast_max *= inverse;
             record.contrast_mean *= inverse;

@@ -17,6 +17,29 @@ inline uint32_t Clamped(int64_t i, uint32_t n) noexcept
     return i < 0 ? 0u : (i >= static_cast<int64_t>(n) ? n - 1 : static_cast<uint32_t>(i));
 }
 
+// body(first, last) over blocks of rows [0, n), the blocks on the pool; a
+// block holds about 64 K samples of rows `width` long.
+template <class F>
+void RowBlocks(uint32_t n, uint32_t width, const F& body)
+{
+    if (n == 0)
+        return;
+    const uint32_t grain = std::max<uint32_t>(1, 65536 / std::max<uint32_t>(1, width));
+    const uint32_t blocks = (n + grain - 1) / grain;
+    if (blocks == 1) {
+        body(0u, n);
+        return;
+    }
+    parallel_for_each(blocks, [&](uint32_t b) { body(b * grain, std::min(n, b * grain + grain)); });
+}
+
+float* Scratch(float_array& scratch, std::size_t samples)
+{
+    if (scratch.count < samples)
+        scratch.resize(static_cast<uint32_t>(samples));
+    return scratch.data;
+}
+
 // Every second output of the 5-tap kernel over n samples, edges clamped.
 void ReduceLine(float* d, const float* s, uint32_t n, const float* k) noexcept
 {
@@ -42,74 +65,165 @@ void ReduceLine(float* d, const float* s, uint32_t n, const float* k) noexcept
         clamped(j);
 }
 
-// 5-sample running mean along each row, edges clamped: one add and one
-// subtract per sample.
-void BoxRows(const plane_view& v, float_array&, bool squareInput)
+// 5-sample running mean along each row of the source into the destination
+// (which may be the source), edges clamped: one add and one subtract per
+// sample.
+void BoxRows(const plane_view& v, const plane_view& source, bool squareInput)
 {
     const uint32_t n = v.columns;
     if (n == 0)
         return;
-    // The row with its edge samples repeated two to the left and three to
-    // the right, so that the running sum reads it without clamping.
-    std::vector<float> padded(std::size_t{n} + 5);
-    float* line = padded.data() + 2;
-    for (uint32_t r = 0; r < v.rows; ++r) {
-        float* row = v.row(r);
-        for (uint32_t c = 0; c < n; ++c)
-            line[c] = squareInput ? row[c] * row[c] : row[c];
-        line[-2] = line[-1] = line[0];
-        line[n] = line[n + 1] = line[n + 2] = line[n - 1];
-        auto at = [&](int64_t i) { return line[Clamped(i, n)]; };
-        float sum = at(-2) + at(-1) + at(0) + at(1) + at(2);
-        for (uint32_t c = 0; c < n; ++c) {
-            row[c] = sum * 0.2f;
-            sum += line[c + 3] - line[static_cast<int64_t>(c) - 2];
+    RowBlocks(v.rows, n, [&](uint32_t first, uint32_t last) {
+        // The row with its edge samples repeated two to the left and three
+        // to the right, so that the running sum reads it without clamping.
+        std::vector<float> padded(std::size_t{n} + 5);
+        float* line = padded.data() + 2;
+        for (uint32_t r = first; r < last; ++r) {
+            float* row = v.row(r);
+            const float* in = source.row(r);
+            for (uint32_t c = 0; c < n; ++c)
+                line[c] = squareInput ? in[c] * in[c] : in[c];
+            line[-2] = line[-1] = line[0];
+            line[n] = line[n + 1] = line[n + 2] = line[n - 1];
+            auto at = [&](int64_t i) { return line[Clamped(i, n)]; };
+            float sum = at(-2) + at(-1) + at(0) + at(1) + at(2);
+            for (uint32_t c = 0; c < n; ++c) {
+                row[c] = sum * 0.2f;
+                sum += line[c + 3] - line[static_cast<int64_t>(c) - 2];
+            }
         }
-    }
+    });
 }
 
-// The same down the columns, a row at a time: the running sums of all
-// columns advance together, reading the five source rows kept aside.
-void BoxColumns(const plane_view& v, float_array&, bool squareOutput)
+// What the column pass makes of each mean: the mean itself, its square, or
+// the square of its distance from the original sample.
+enum class ColumnOutput { mean, squared_mean, squared_detail };
+
+// The same down the columns, a row at a time: the running sums of a strip
+// of columns advance together, reading the five source rows kept aside.
+// The strips go to the pool; each column's sums are those of the whole.
+void BoxColumns(const plane_view& v, ColumnOutput output, const plane_view& original = {})
 {
     const uint32_t n = v.rows, m = v.columns;
     if (n == 0 || m == 0)
         return;
-    std::vector<float> kept(std::size_t{n < 6 ? n : 6} * m);  // a ring of source rows
-    std::vector<float> sum(m, 0.0f);
-    const uint32_t ring = n < 6 ? n : 6;
-    auto source = [&](int64_t i) -> const float* { return &kept[std::size_t{Clamped(i, n) % ring} * m]; };
-    // Rows 0 .. 2 enter the ring first; row i + 3 enters before row i is written.
-    auto keep = [&](uint32_t i) { std::memcpy(&kept[std::size_t{i % ring} * m], v.row(i), sizeof(float) * m); };
-    for (uint32_t i = 0; i < std::min(n, 3u); ++i)
-        keep(i);
-    for (int64_t t = -2; t <= 2; ++t) {
-        const float* s = source(t);
-        for (uint32_t c = 0; c < m; ++c)
-            sum[c] += s[c];
-    }
-    for (uint32_t r = 0; r < n; ++r) {
-        if (r + 3 < n)
-            keep(r + 3);
-        float* out = v.row(r);
-        const float* add = source(int64_t{r} + 3);
-        const float* drop = source(int64_t{r} - 2);
-        for (uint32_t c = 0; c < m; ++c) {
-            const float mean = sum[c] * 0.2f;
-            out[c] = squareOutput ? mean * mean : mean;
-            sum[c] += add[c] - drop[c];
+    constexpr uint32_t kStrip = 256;
+    parallel_for_each((m + kStrip - 1) / kStrip, [&](uint32_t strip) {
+        const uint32_t c0 = strip * kStrip, w = std::min(m, c0 + kStrip) - c0;
+        const uint32_t ring = n < 6 ? n : 6;
+        std::vector<float> kept(std::size_t{ring} * w);  // a ring of source rows
+        std::vector<float> sum(w, 0.0f);
+        auto source = [&](int64_t i) -> const float* { return &kept[std::size_t{Clamped(i, n) % ring} * w]; };
+        // Rows 0 .. 2 enter the ring first; row i + 3 enters before row i is written.
+        auto keep = [&](uint32_t i) {
+            std::memcpy(&kept[std::size_t{i % ring} * w], v.row(i) + c0, sizeof(float) * w);
+        };
+        for (uint32_t i = 0; i < std::min(n, 3u); ++i)
+            keep(i);
+        for (int64_t t = -2; t <= 2; ++t) {
+            const float* s = source(t);
+            for (uint32_t c = 0; c < w; ++c)
+                sum[c] += s[c];
         }
-    }
+        for (uint32_t r = 0; r < n; ++r) {
+            if (r + 3 < n)
+                keep(r + 3);
+            float* out = v.row(r) + c0;
+            const float* add = source(int64_t{r} + 3);
+            const float* drop = source(int64_t{r} - 2);
+            if (output == ColumnOutput::squared_detail) {
+                const float* a = original.row(r) + c0;
+                for (uint32_t c = 0; c < w; ++c) {
+                    const float d = sum[c] * 0.2f - a[c];
+                    out[c] = d * d;
+                    sum[c] += add[c] - drop[c];
+                }
+            } else {
+                const bool square = output == ColumnOutput::squared_mean;
+                for (uint32_t c = 0; c < w; ++c) {
+                    const float mean = sum[c] * 0.2f;
+                    out[c] = square ? mean * mean : mean;
+                    sum[c] += add[c] - drop[c];
+                }
+            }
+        }
+    });
 }
 
-void EnsureLine(float_array& line, const plane_view& v)
+// f(sample) for every sample of the view, rows on the pool.
+template <class F>
+void EachRow(const plane_view& v, F f)
 {
-    const uint32_t n = std::max(v.rows, v.columns);
-    if (line.count < n)
-        line.resize(n);
+    RowBlocks(v.rows, v.columns, [&](uint32_t first, uint32_t last) {
+        for (uint32_t r = first; r < last; ++r)
+            for (float *p = v.row(r), *e = p + v.columns; p < e; ++p)
+                f(*p);
+    });
 }
 
 }  // namespace
+
+void keep_plane(float_plane& plane, uint32_t rows, uint32_t columns)
+{
+    if (!plane.storage.pixels || plane.view.rows != rows || plane.view.columns != columns)
+        plane = make_plane(rows, columns);
+}
+
+void difference(const plane_view& d, const plane_view& s) noexcept
+{
+    RowBlocks(d.rows, d.columns, [&](uint32_t first, uint32_t last) {
+        for (uint32_t y = first; y < last; ++y) {
+            float* a = d.row(y);
+            const float* b = s.row(y);
+            for (uint32_t x = 0; x < d.columns; ++x)
+                a[x] = b[x] - a[x];
+        }
+    });
+}
+
+void copy_rows(const plane_view& d, const plane_view& s) noexcept
+{
+    RowBlocks(d.rows, d.columns, [&](uint32_t first, uint32_t last) {
+        for (uint32_t y = first; y < last; ++y)
+            std::memmove(d.row(y), s.row(y), sizeof(float) * d.columns);
+    });
+}
+
+std::pair<float, float> rows_min_max(const plane_view& view) noexcept
+{
+    if (view.empty())
+        return {0.0f, 0.0f};
+    // Each row's extremes on the pool, then merged in row order as the
+    // toolkit's single pass does, so that the answer is the same.
+    std::vector<std::pair<float, float>> perRow(view.rows);
+    RowBlocks(view.rows, view.columns, [&](uint32_t first, uint32_t last) {
+        for (uint32_t r = first; r < last; ++r) {
+            const float* p = view.row(r);
+            float rowLo = p[0], rowHi = rowLo;
+            for (uint32_t c = 1; c < view.columns; ++c) {
+                const float x = p[c];
+                if (x < rowLo)
+                    rowLo = x;
+                else if (x > rowHi)
+                    rowHi = x;
+            }
+            perRow[r] = {rowLo, rowHi};
+        }
+    });
+    float lo = view.at(0, 0), hi = lo;
+    for (const auto& [rowLo, rowHi] : perRow) {
+        if (rowLo < lo)
+            lo = rowLo;
+        if (rowHi > hi)
+            hi = rowHi;
+    }
+    return {lo, hi};
+}
+
+void scale_rows(const plane_view& view, float factor) noexcept
+{
+    EachRow(view, [factor](float& v) { v *= factor; });
+}
 
 void laplacian_base::prepare(const plane_view& input)
 {
@@ -146,33 +260,33 @@ void laplacian_base::reduce(const plane_view& source, const plane_view& destinat
 {
     const uint32_t r = source.rows, c = source.columns;
     const float* k = reduce_kernel.data;
-    for (uint32_t y = 0; y < r; ++y)
-        ReduceLine(destination.row(y), source.row(y), c, k);
-    // Down the columns a whole row at a time, in place: output row j reads
-    // rows 2j - 2 .. 2j + 2, which no earlier output has overwritten, except
-    // row 0 (read by output 1), which is kept aside first.
     const uint32_t m = c / 2;
     if (r == 0 || m == 0)
         return;
-    std::memcpy(line.data, destination.row(0), sizeof(float) * m);
-    auto row = [&](int64_t i) -> const float* {
-        const uint32_t y = Clamped(i, r);
-        return y == 0 ? line.data : destination.row(y);
-    };
-    for (uint32_t j = 0; j < r / 2; ++j) {
-        const int64_t c2 = 2 * int64_t{j};
-        const float *s0 = row(c2 - 2), *s1 = row(c2 - 1), *s2 = row(c2), *s3 = row(c2 + 1), *s4 = row(c2 + 2);
-        float* out = destination.row(j);
-        for (uint32_t x = 0; x < m; ++x) {
-            float acc = 0.0f;
-            acc += k[0] * s0[x];
-            acc += k[1] * s1[x];
-            acc += k[2] * s2[x];
-            acc += k[3] * s3[x];
-            acc += k[4] * s4[x];
-            out[x] = acc;
+    // Along the rows into the scratch rows, then down the columns into the
+    // destination: output row j reads rows 2j - 2 .. 2j + 2 of the scratch.
+    float* rowPass = Scratch(scratch, std::size_t{r} * m);
+    RowBlocks(r, c, [&](uint32_t first, uint32_t last) {
+        for (uint32_t y = first; y < last; ++y)
+            ReduceLine(rowPass + std::size_t{y} * m, source.row(y), c, k);
+    });
+    auto row = [&](int64_t i) -> const float* { return rowPass + std::size_t{Clamped(i, r)} * m; };
+    RowBlocks(r / 2, m, [&](uint32_t first, uint32_t last) {
+        for (uint32_t j = first; j < last; ++j) {
+            const int64_t c2 = 2 * int64_t{j};
+            const float *s0 = row(c2 - 2), *s1 = row(c2 - 1), *s2 = row(c2), *s3 = row(c2 + 1), *s4 = row(c2 + 2);
+            float* out = destination.row(j);
+            for (uint32_t x = 0; x < m; ++x) {
+                float acc = 0.0f;
+                acc += k[0] * s0[x];
+                acc += k[1] * s1[x];
+                acc += k[2] * s2[x];
+                acc += k[3] * s3[x];
+                acc += k[4] * s4[x];
+                out[x] = acc;
+            }
         }
-    }
+    });
 }
 
 namespace {
@@ -221,50 +335,35 @@ void laplacian_base::expand(const plane_view& source, const plane_view& destinat
     if (n == 0 || m == 0)
         return;
     const float* k = expand_kernel.data;
-    // Rows first, into the first n rows of the destination: each source row
-    // lies at or below the row it is written to, so nothing unread is lost
-    // (the row goes through the line buffer, as it may be its own target).
-    for (uint32_t y = 0; y < n; ++y) {
-        std::memcpy(line.data, source.row(y), sizeof(float) * m);
-        ExpandLine(destination.row(y), 1, line.data, 1, m, k);
-    }
-    // Then down the columns, whole rows at a time from the bottom up: output
-    // rows 2i and 2i + 1 come from rows i - 1 .. i + 1, which lower outputs
-    // have not yet overwritten. The three rows are kept aside (outputs 2i
-    // and 2i + 1 may be among them); going up, two of them carry over to
-    // the next step, so only row i - 1 is copied anew.
+    // Along the rows into the scratch rows first, so that the source may lie
+    // inside the destination; then down the columns: output rows 2i and
+    // 2i + 1 come from scratch rows i - 1 .. i + 1.
     const uint32_t c2 = 2 * m;
-    std::vector<float> rowsAside(3 * std::size_t{c2});
-    float* above = rowsAside.data();
-    float* here = above + c2;
-    float* below = here + c2;
-    bool carried = false;
-    for (uint32_t i = n; i-- > 0;) {
-        if (i >= 1 && i + 1 < n) {
-            if (carried) {
-                std::swap(below, here);  // row i + 1 was the last step's row i
-                std::swap(here, above);  // row i was the last step's row i - 1
-            } else {
-                std::memcpy(here, destination.row(i), sizeof(float) * c2);
-                std::memcpy(below, destination.row(i + 1), sizeof(float) * c2);
-                carried = true;
-            }
-            std::memcpy(above, destination.row(i - 1), sizeof(float) * c2);
+    float* rowPass = Scratch(scratch, std::size_t{n} * c2);
+    RowBlocks(n, c2, [&](uint32_t first, uint32_t last) {
+        for (uint32_t y = first; y < last; ++y)
+            ExpandLine(rowPass + std::size_t{y} * c2, 1, source.row(y), 1, m, k);
+    });
+    RowBlocks(n, 2 * c2, [&](uint32_t first, uint32_t last) {
+        for (uint32_t i = first; i < last; ++i) {
             float* even = destination.row(2 * i);
             float* odd = destination.row(2 * i + 1);
-            for (uint32_t x = 0; x < c2; ++x) {
-                even[x] = k[0] * above[x] + k[2] * here[x] + k[4] * below[x];
-                odd[x] = k[1] * here[x] + k[3] * below[x];
-            }
-        } else {
-            for (uint32_t x = 0; x < c2; ++x) {
-                const float e = ExpandAt(&destination.at(0, x), destination.stride, 2 * int64_t{i}, n, k);
-                const float o = ExpandAt(&destination.at(0, x), destination.stride, 2 * int64_t{i} + 1, n, k);
-                destination.at(2 * i, x) = e;
-                destination.at(2 * i + 1, x) = o;
+            if (i >= 1 && i + 1 < n) {
+                const float* above = rowPass + std::size_t{i - 1} * c2;
+                const float* here = above + c2;
+                const float* below = here + c2;
+                for (uint32_t x = 0; x < c2; ++x) {
+                    even[x] = k[0] * above[x] + k[2] * here[x] + k[4] * below[x];
+                    odd[x] = k[1] * here[x] + k[3] * below[x];
+                }
+            } else {
+                for (uint32_t x = 0; x < c2; ++x) {
+                    even[x] = ExpandAt(rowPass + x, c2, 2 * int64_t{i}, n, k);
+                    odd[x] = ExpandAt(rowPass + x, c2, 2 * int64_t{i} + 1, n, k);
+                }
             }
         }
-    }
+    });
     // An odd destination (a decimated level of odd size) repeats its edge.
     for (uint32_t x = 2 * m; x < destination.columns; ++x)
         for (uint32_t y = 0; y < 2 * n; ++y)
@@ -300,7 +399,7 @@ void laplacian_base::resample(const plane_view& destination, const plane_view& s
     if (destination.empty() || source.empty())
         return;
     if (destination.rows == source.rows && destination.columns == source.columns) {
-        copy(destination, source);
+        copy_rows(destination, source);
         return;
     }
     const std::vector<Tap> ys = Mapping(source.rows, destination.rows);
@@ -308,33 +407,36 @@ void laplacian_base::resample(const plane_view& destination, const plane_view& s
     // Neighbouring output rows mostly read the same two source rows, so
     // each source row is stretched along the row once, into one of two
     // rows kept for the pair the current output row reads.
+    // Each block of output rows on the pool keeps its own pair.
     const uint32_t width = destination.columns;
-    std::vector<float> kept(2 * std::size_t{width});
-    int64_t keptIndex[2] = {-1, -1};
-    auto stretched = [&](uint32_t i, uint32_t other) -> const float* {
-        for (int b = 0; b < 2; ++b)
-            if (keptIndex[b] == i)
-                return kept.data() + b * std::size_t{width};
-        const int b = keptIndex[0] == other ? 1 : 0;
-        float* into = kept.data() + b * std::size_t{width};
-        const float* s = source.row(i);
-        for (uint32_t u = 0; u < width; ++u) {
-            const Tap tx = xs[u];
-            const uint32_t x1 = std::min(tx.index + 1, source.columns - 1);
-            into[u] = s[tx.index] * (1 - tx.fraction) + s[x1] * tx.fraction;
+    RowBlocks(destination.rows, width, [&](uint32_t first, uint32_t last) {
+        std::vector<float> kept(2 * std::size_t{width});
+        int64_t keptIndex[2] = {-1, -1};
+        auto stretched = [&](uint32_t i, uint32_t other) -> const float* {
+            for (int b = 0; b < 2; ++b)
+                if (keptIndex[b] == i)
+                    return kept.data() + b * std::size_t{width};
+            const int b = keptIndex[0] == other ? 1 : 0;
+            float* into = kept.data() + b * std::size_t{width};
+            const float* s = source.row(i);
+            for (uint32_t u = 0; u < width; ++u) {
+                const Tap tx = xs[u];
+                const uint32_t x1 = std::min(tx.index + 1, source.columns - 1);
+                into[u] = s[tx.index] * (1 - tx.fraction) + s[x1] * tx.fraction;
+            }
+            keptIndex[b] = i;
+            return into;
+        };
+        for (uint32_t t = first; t < last; ++t) {
+            const Tap ty = ys[t];
+            const uint32_t i0 = ty.index, i1 = std::min(ty.index + 1, source.rows - 1);
+            const float* top = stretched(i0, i1);
+            const float* bottom = stretched(i1, i0);
+            float* d = destination.row(t);
+            for (uint32_t u = 0; u < width; ++u)
+                d[u] = top[u] * (1 - ty.fraction) + bottom[u] * ty.fraction;
         }
-        keptIndex[b] = i;
-        return into;
-    };
-    for (uint32_t t = 0; t < destination.rows; ++t) {
-        const Tap ty = ys[t];
-        const uint32_t i0 = ty.index, i1 = std::min(ty.index + 1, source.rows - 1);
-        const float* top = stretched(i0, i1);
-        const float* bottom = stretched(i1, i0);
-        float* d = destination.row(t);
-        for (uint32_t u = 0; u < width; ++u)
-            d[u] = top[u] * (1 - ty.fraction) + bottom[u] * ty.fraction;
-    }
+    });
 }
 
 uint32_t noise_bins(uint64_t samples) noexcept
@@ -347,54 +449,59 @@ float noise_level_of(const plane_view& contrast, float lo, float hi)
     if (!(hi > lo))
         return hi;
     const uint32_t n = noise_bins(uint64_t{contrast.rows} * contrast.columns);
+    // Counted a block of rows at a time on the pool and summed: the counts
+    // are those of one pass.
+    const uint32_t grain = std::max<uint32_t>(1, 65536 / std::max<uint32_t>(1, contrast.columns));
+    const uint32_t blocks = (contrast.rows + grain - 1) / grain;
+    std::vector<uint32_t> blockCounts(std::size_t{blocks} * n, 0);
+    parallel_for_each(blocks, [&](uint32_t b) {
+        const uint32_t first = b * grain, count = std::min(contrast.rows, first + grain) - first;
+        count_histogram(contrast.part(first, 0, count, contrast.columns), &blockCounts[std::size_t{b} * n], n, lo, hi);
+    });
     std::vector<uint32_t> counts(n, 0);
-    count_histogram(contrast, counts.data(), n, lo, hi);
+    for (uint32_t b = 0; b < blocks; ++b)
+        for (uint32_t i = 0; i < n; ++i)
+            counts[i] += blockCounts[std::size_t{b} * n + i];
     const uint32_t mode = static_cast<uint32_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
     if (mode >= n - 1)
         return hi;
     return static_cast<float>(((mode + 0.5) / (n - 1)) * (hi - lo) + lo);
 }
 
-void contrast_fast(const plane_view& a, const plane_view& b, float_array& line)
+void contrast_fast(const plane_view& a, const plane_view& b, float_array&)
 {
-    EnsureLine(line, a);
-    copy(b, a);
-    BoxRows(b, line, false);
-    BoxColumns(b, line, false);
-    subtract(b, a);
-    for (uint32_t r = 0; r < b.rows; ++r)
-        for (float *p = b.row(r), *e = p + b.columns; p < e; ++p)
-            *p *= *p;
+    // The box mean along the rows straight from the detail, then down the
+    // columns, each mean's distance from the detail squared as it is made.
+    BoxRows(b, a, false);
+    BoxColumns(b, ColumnOutput::squared_detail, a);
 }
 
-void contrast_variance(const plane_view& a, const plane_view& b, float_array& line)
+void contrast_variance(const plane_view& a, const plane_view& b, float_array&)
 {
-    EnsureLine(line, a);
-    copy(b, a);
-    BoxRows(b, line, false);
-    BoxColumns(b, line, false);
-    subtract(b, a);
-    for (uint32_t r = 0; r < b.rows; ++r)
-        for (float *p = b.row(r), *e = p + b.columns; p < e; ++p)
-            *p = std::fabs(*p);
-    BoxRows(b, line, false);
-    BoxColumns(b, line, false);
+    BoxRows(b, a, false);
+    BoxColumns(b, ColumnOutput::mean);
+    difference(b, a);
+    // b holds a - mean now; its magnitude is that of mean - a.
+    EachRow(b, [](float& v) { v = std::fabs(v); });
+    BoxRows(b, b, false);
+    BoxColumns(b, ColumnOutput::mean);
 }
 
-void contrast_stddev(const plane_view& a, const plane_view& b, float_array& line)
+void contrast_stddev(const plane_view& a, const plane_view& b, float_array&)
 {
-    EnsureLine(line, a);
     float_plane mean = make_plane(a.rows, a.columns);
-    copy(mean.view, a);
-    BoxRows(mean.view, line, false);
-    BoxColumns(mean.view, line, true);
-    copy(b, a);
-    BoxRows(b, line, true);
-    BoxColumns(b, line, false);
-    subtract(b, mean.view);
-    for (uint32_t r = 0; r < b.rows; ++r)
-        for (float *p = b.row(r), *e = p + b.columns; p < e; ++p)
-            *p = std::sqrt(std::fabs(*p));
+    BoxRows(mean.view, a, false);
+    BoxColumns(mean.view, ColumnOutput::squared_mean);
+    BoxRows(b, a, true);
+    BoxColumns(b, ColumnOutput::mean);
+    RowBlocks(b.rows, b.columns, [&](uint32_t first, uint32_t last) {
+        for (uint32_t r = first; r < last; ++r) {
+            float* p = b.row(r);
+            const float* q = mean.view.row(r);
+            for (uint32_t c = 0; c < b.columns; ++c)
+                p[c] = std::sqrt(std::fabs(p[c] - q[c]));
+        }
+    });
 }
 
 gain_table::gain_table(float mean, float maximum, float deviation, float boost, float edge, float noiseRemoval)
@@ -461,16 +568,18 @@ void add_level(const plane_view& view, const plane_view& detail, const plane_vie
                float smoothness) noexcept
 {
     const uint32_t rows = std::min(view.rows, detail.rows), columns = std::min(view.columns, detail.columns);
-    for (uint32_t r = 0; r < rows; ++r) {
-        float* v = view.row(r);
-        const float* a = detail.row(r);
-        const float* b = contrast.row(r);
-        for (uint32_t c = 0; c < columns; ++c) {
-            const float t = a[c] * smoothness;
-            const double g = table.gain(b[c] * table.inverse_noise_removal);
-            v[c] += static_cast<float>((1.0 + g) * t);
+    RowBlocks(rows, columns, [&](uint32_t first, uint32_t last) {
+        for (uint32_t r = first; r < last; ++r) {
+            float* v = view.row(r);
+            const float* a = detail.row(r);
+            const float* b = contrast.row(r);
+            for (uint32_t c = 0; c < columns; ++c) {
+                const float t = a[c] * smoothness;
+                const double g = table.gain(b[c] * table.inverse_noise_removal);
+                v[c] += static_cast<float>((1.0 + g) * t);
+            }
         }
-    }
+    });
 }
 
 template <class T>
