@@ -1,5 +1,6 @@
-// The best of three timed runs, each after its own preparation (which is not
-// timed), so that one disturbed run on a shared machine does not set the figure.
+// The best of five timed runs after one untimed warm-up run, each after its
+// own preparation (which is not timed), so that first-use costs and one
+// disturbed run on a shared machine do not set the figure.
 #pragma once
 
 #include <algorithm>
@@ -8,8 +9,10 @@
 
 inline double BestMs(const std::function<void()>& prepare, const std::function<void()>& work)
 {
+    prepare();
+    work();
     double best = 1e300;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
         prepare();
         const auto start = std::chrono::steady_clock::now();
         work();

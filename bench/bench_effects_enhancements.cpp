@@ -2,8 +2,8 @@
 // radiograph, both on all cores: LaplacianPyramid (defaults) against
 // pyrDown and pyrUp over six levels, a lower bound of any Laplacian pyramid;
 // GeneralIoEnhancement (defaults) against createCLAHE on the 8-bit image
-// plus medianBlur and GaussianBlur on the float image. The best of three
-// runs is compared; prints each ratio (ours / peer, below 1 is faster), the
+// plus medianBlur and GaussianBlur on the float image. The best of five
+// runs after a warm-up is compared; prints each ratio (ours / peer, below 1 is faster), the
 // latencies and the peak memory the pyramid adds, as a multiple of the image.
 #include <sys/resource.h>
 

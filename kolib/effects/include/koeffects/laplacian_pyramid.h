@@ -20,12 +20,8 @@ namespace ko::imaging::pyramids {
 
 // The plane keeps its storage when it already has this shape.
 void keep_plane(float_plane& plane, uint32_t rows, uint32_t columns);
-// destination = source - destination, and a plain copy, rows on the pool.
+// destination = source - destination, rows on the pool.
 void difference(const plane_view& destination, const plane_view& source) noexcept;
-void copy_rows(const plane_view& destination, const plane_view& source) noexcept;
-// min_max and multiply of the toolkit with the rows on the pool.
-std::pair<float, float> rows_min_max(const plane_view& view) noexcept;
-void scale_rows(const plane_view& view, float factor) noexcept;
 
 struct laplacian_base {
     virtual ~laplacian_base() = default;
@@ -90,19 +86,19 @@ struct laplacian : laplacian_base {
             } else {
                 expand(reduced, level.detail.view);
                 difference(level.detail.view, current);
-                copy_rows(current.part(0, 0, r / 2, c / 2), reduced);
+                copy(current.part(0, 0, r / 2, c / 2), reduced);
                 current = current.part(0, 0, r / 2, c / 2);
             }
             static_cast<Derived&>(*this).level_data(level);
         }
         keep_plane(residual, current.rows, current.columns);
-        copy_rows(residual.view, current);
+        copy(residual.view, current);
     }
 
     void collapse(const plane_view& output)
     {
         plane_view current = work.view.part(0, 0, residual.view.rows, residual.view.columns);
-        copy_rows(current, residual.view);
+        copy(current, residual.view);
         for (std::size_t i = levels.size(); i-- > 0;) {
             L& level = levels[i];
             const plane_view& detail = level.detail.view;
@@ -177,7 +173,7 @@ struct laplacian_local_contrast
             contrast_variance(a, b, this->line);
         else
             contrast_stddev(a, b, this->line);
-        const std::pair<float, float> extremes = rows_min_max(b);
+        const std::pair<float, float> extremes = min_max(b);
         const std::pair<double, double> spread = mean_stddev(b);
         if (record.index == 0)
             noise_level = noise_level_of(b, extremes.first, extremes.second);
@@ -188,7 +184,7 @@ struct laplacian_local_contrast
         // A flat level 0 leaves no noise level to normalise by.
         if (noise_level > 0.0f && std::isfinite(1.0f / noise_level)) {
             const float inverse = 1.0f / noise_level;
-            scale_rows(b, inverse);
+            multiply(b, inverse);
             record.contrast_min *= inverse;
             record.contrast_max *= inverse;
             record.contrast_mean *= inverse;

@@ -72,6 +72,12 @@ void run_on_channels(const std::function<void(int channel)>& share);
 // failure in any task is raised after the loop.
 void parallel_for_each(uint32_t n, const std::function<void(uint32_t index)>& task);
 
+// Runs body(first, last) over blocks of consecutive rows of [0, rows), each
+// of about 64 K samples of rows `columns` long, on the pool; a plane that
+// makes one block runs on the calling thread. For work where each row's
+// result does not depend on the others, so that the sharing changes nothing.
+void parallel_rows(uint32_t rows, uint32_t columns, const std::function<void(uint32_t first, uint32_t last)>& body);
+
 // The dispatch rule of every plane operation: a gray float buffer runs
 // `gray` on the calling thread, an RGB float buffer `channel` on its three
 // channels at once; anything else raises std::bad_cast before a sample changes.

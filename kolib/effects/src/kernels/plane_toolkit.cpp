@@ -1,16 +1,18 @@
 #include "koeffects/plane_toolkit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace ko::imaging {
 
 namespace {
 
-// Calls f(sample&) for every sample, as one run when the view is dense.
+// Calls f(sample&) for every sample, in order, as one run when the view is dense.
 template <class V, class F>
-void each(const V& view, F f) noexcept
+void each_in_order(const V& view, F f) noexcept
 {
     if (view.empty())
         return;
@@ -28,23 +30,35 @@ void each(const V& view, F f) noexcept
     }
 }
 
+// Calls f(sample&) for every sample, each on its own: the rows are shared
+// out to the pool.
+template <class V, class F>
+void each(const V& view, F f) noexcept
+{
+    if (view.empty())
+        return;
+    parallel_rows(view.rows, view.columns, [&](uint32_t first, uint32_t last) {
+        for (uint32_t r = first; r < last; ++r) {
+            float* p = view.row(r);
+            for (uint32_t c = 0; c < view.columns; ++c)
+                f(p[std::size_t{V::step} * c]);
+        }
+    });
+}
+
 template <class D, class S, class F>
 void each2(const D& d, const S& s, F f) noexcept
 {
     if (d.empty())
         return;
-    if (d.dense() && s.dense()) {
-        const std::size_t n = std::size_t{d.rows} * d.columns;
-        for (std::size_t i = 0; i < n; ++i)
-            f(d.data[i], s.data[i]);
-        return;
-    }
-    for (uint32_t r = 0; r < d.rows; ++r) {
-        float* dp = d.row(r);
-        const float* sp = s.row(r);
-        for (uint32_t c = 0; c < d.columns; ++c)
-            f(dp[std::size_t{D::step} * c], sp[std::size_t{S::step} * c]);
-    }
+    parallel_rows(d.rows, d.columns, [&](uint32_t first, uint32_t last) {
+        for (uint32_t r = first; r < last; ++r) {
+            float* dp = d.row(r);
+            const float* sp = s.row(r);
+            for (uint32_t c = 0; c < d.columns; ++c)
+                f(dp[std::size_t{D::step} * c], sp[std::size_t{S::step} * c]);
+        }
+    });
 }
 
 uint32_t Bin(float sample, float lo, double scale, uint32_t n) noexcept
@@ -148,16 +162,23 @@ std::pair<float, float> min_max(const V& view) noexcept
 {
     if (view.empty())
         return {0.0f, 0.0f};
-    float lo = view.at(0, 0), hi = lo;
-    for (uint32_t r = 0; r < view.rows; ++r) {
-        float rowLo = view.at(r, 0), rowHi = rowLo;
-        for (uint32_t c = 1; c < view.columns; ++c) {
-            const float x = view.at(r, c);
-            if (x < rowLo)
-                rowLo = x;
-            else if (x > rowHi)
-                rowHi = x;
+    // Each row's extremes on the pool, merged in row order afterwards.
+    std::vector<std::pair<float, float>> perRow(view.rows);
+    parallel_rows(view.rows, view.columns, [&](uint32_t first, uint32_t last) {
+        for (uint32_t r = first; r < last; ++r) {
+            float rowLo = view.at(r, 0), rowHi = rowLo;
+            for (uint32_t c = 1; c < view.columns; ++c) {
+                const float x = view.at(r, c);
+                if (x < rowLo)
+                    rowLo = x;
+                else if (x > rowHi)
+                    rowHi = x;
+            }
+            perRow[r] = {rowLo, rowHi};
         }
+    });
+    float lo = view.at(0, 0), hi = lo;
+    for (const auto& [rowLo, rowHi] : perRow) {
         if (rowLo < lo)
             lo = rowLo;
         if (rowHi > hi)
@@ -211,7 +232,7 @@ void histogram(const V& view, float_array& bins, float lo, float hi) noexcept
     if (n == 0)
         return;
     const double scale = n / static_cast<double>(hi - lo);
-    each(view, [&](float& v) { bins[Bin(v, lo, scale, n)] += 1.0f; });
+    each_in_order(view, [&](float& v) { bins[Bin(v, lo, scale, n)] += 1.0f; });
 }
 
 template <class V>
@@ -220,7 +241,22 @@ void count_histogram_of(const V& view, uint32_t* counts, uint32_t n, float lo, f
     if (n == 0)
         return;
     const double scale = n / static_cast<double>(hi - lo);
-    each(view, [&](float& v) { ++counts[Bin(v, lo, scale, n)]; });
+    // Blocks of rows count apart on the pool and their counts are summed.
+    const uint32_t grain = std::max<uint32_t>(1, 65536 / std::max<uint32_t>(1, view.columns));
+    const uint32_t blocks = (view.rows + grain - 1) / grain;
+    if (blocks <= 1) {
+        each_in_order(view, [&](float& v) { ++counts[Bin(v, lo, scale, n)]; });
+        return;
+    }
+    std::vector<uint32_t> blockCounts(std::size_t{blocks} * n, 0);
+    parallel_for_each(blocks, [&](uint32_t b) {
+        uint32_t* own = &blockCounts[std::size_t{b} * n];
+        const uint32_t first = b * grain, count = std::min(view.rows, first + grain) - first;
+        each_in_order(view.part(first, 0, count, view.columns), [&](float& v) { ++own[Bin(v, lo, scale, n)]; });
+    });
+    for (uint32_t b = 0; b < blocks; ++b)
+        for (uint32_t i = 0; i < n; ++i)
+            counts[i] += blockCounts[std::size_t{b} * n + i];
 }
 
 void count_histogram(const plane_view& view, uint32_t* counts, uint32_t n, float lo, float hi) noexcept

@@ -1,5 +1,6 @@
 #include "koeffects/planes.h"
 
+#include <algorithm>
 #include <exception>
 #include <mutex>
 #include <typeinfo>
@@ -93,6 +94,19 @@ void parallel_for_each(uint32_t n, const std::function<void(uint32_t index)>& ta
     });
     if (first)
         std::rethrow_exception(first);
+}
+
+void parallel_rows(uint32_t rows, uint32_t columns, const std::function<void(uint32_t first, uint32_t last)>& body)
+{
+    if (rows == 0)
+        return;
+    const uint32_t grain = std::max<uint32_t>(1, 65536 / std::max<uint32_t>(1, columns));
+    const uint32_t blocks = (rows + grain - 1) / grain;
+    if (blocks == 1) {
+        body(0u, rows);
+        return;
+    }
+    parallel_for_each(blocks, [&](uint32_t b) { body(b * grain, std::min(rows, b * grain + grain)); });
 }
 
 void dispatch(const ko::pixel_buffer& buffer, const std::function<void(const plane_view&)>& gray,

@@ -111,14 +111,20 @@ void gamma(const V& view, float g)
 {
     if (g < 0.0f)
         throw std::invalid_argument("Invalid value");
+    // Each row's maximum on the pool, merged in row order.
+    std::vector<float> rowMaxima(view.rows, -INFINITY);
+    parallel_rows(view.rows, view.columns, [&](uint32_t first, uint32_t last) {
+        for (uint32_t r = first; r < last; ++r) {
+            float rowMax = -INFINITY;
+            for (uint32_t c = 0; c < view.columns; ++c)
+                rowMax = view.at(r, c) > rowMax ? view.at(r, c) : rowMax;
+            rowMaxima[r] = rowMax;
+        }
+    });
     float max = -INFINITY;
-    for (uint32_t r = 0; r < view.rows; ++r) {
-        float rowMax = -INFINITY;
-        for (uint32_t c = 0; c < view.columns; ++c)
-            rowMax = view.at(r, c) > rowMax ? view.at(r, c) : rowMax;
+    for (const float rowMax : rowMaxima)
         if (rowMax > max)
             max = rowMax;
-    }
     // Nothing positive to normalise by: the plane stays as it is.
     if (!(max > 0.0f))
         return;

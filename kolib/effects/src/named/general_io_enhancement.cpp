@@ -82,9 +82,11 @@ void regional_equalize(uint8_t* pixels, uint32_t width, uint32_t height, std::si
         const double rounded = static_cast<double>(product) + 0.5;
         limit = rounded >= 4294967295.0 ? 0xFFFFFFFFu : std::max<uint32_t>(1, static_cast<uint32_t>(rounded));
     }
+    // Each region's table on its own, the regions on the pool.
     std::vector<uint32_t> tables(std::size_t{nx} * ny * 256, 0);
-    for (uint32_t y = 0; y < ny; ++y)
-        for (uint32_t x = 0; x < nx; ++x) {
+    parallel_for_each(nx * ny, [&](uint32_t region) {
+        {
+            const uint32_t y = region / nx, x = region % nx;
             uint32_t* h = &tables[(std::size_t{y} * nx + x) * 256];
             const RegionBounds b = Region(x, y, xs, ys, width, height);
             uint32_t count = 0;
@@ -96,11 +98,14 @@ void regional_equalize(uint8_t* pixels, uint32_t width, uint32_t height, std::si
             }
             ClipAndMap(h, limit, count);
         }
-    for (uint32_t j = 0; j < ny; ++j) {
+    });
+    // Every block writes its own pixels only: all blocks at once on the pool.
+    parallel_for_each(nx * ny, [&](uint32_t block) {
+        const uint32_t j = block / nx, a = block % nx;
         const uint32_t sy = (j == 0 || j == ny - 1) ? ys / 2 : ys;
         const uint32_t yu = j == 0 ? 0 : (j == ny - 1 ? ny - 2 : j - 1);
         const uint32_t yb = j == 0 ? 0 : (j == ny - 1 ? ny - 2 : j);
-        parallel_for_each(nx, [&](uint32_t a) {
+        {
             const uint32_t sx = (a == 0 || a == nx - 1) ? xs / 2 : xs;
             const uint32_t xl = a == 0 ? 0 : (a == nx - 1 ? nx - 2 : a - 1);
             const uint32_t xr = a == 0 ? 0 : (a == nx - 1 ? nx - 2 : a);
@@ -125,8 +130,8 @@ void regional_equalize(uint8_t* pixels, uint32_t width, uint32_t height, std::si
                     row[b.c0 + dx] = static_cast<uint8_t>(power ? value >> shift : value / z);
                 }
             }
-        });
-    }
+        }
+    });
 }
 
 void cross_median(const plane_view& view)
@@ -181,14 +186,18 @@ void definition_enhance(const plane_view& view, uint32_t n, float factor)
     float_plane q = make_plane(view.rows, view.columns);
     parallel_for_each(view.rows, [&](uint32_t r) { convolve_line(p.view.row(r), 1, view.row(r), view.columns, k); });
     convolve_columns(q.view, view, k);
-    for (uint32_t r = 0; r < view.rows; ++r) {
-        float* v = view.row(r);
-        const float* a = p.view.row(r);
-        const float* b = q.view.row(r);
-        for (uint32_t c = 0; c < view.columns; ++c)
-            v[c] += a[c] + b[c];
-    }
-    clamp(view, 0.0f, 1.0f);
+    // The sum and the clamp in one pass over each row, rows on the pool.
+    parallel_rows(view.rows, view.columns, [&](uint32_t first, uint32_t last) {
+        for (uint32_t r = first; r < last; ++r) {
+            float* v = view.row(r);
+            const float* a = p.view.row(r);
+            const float* b = q.view.row(r);
+            for (uint32_t c = 0; c < view.columns; ++c) {
+                const float sum = v[c] + (a[c] + b[c]);
+                v[c] = sum > 1.0f ? 1.0f : (sum < 0.0f ? 0.0f : sum);
+            }
+        }
+    });
 }
 
 float_array post_sharpening_kernel(uint32_t s, double factor)

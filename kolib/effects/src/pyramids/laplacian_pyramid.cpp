@@ -17,20 +17,11 @@ inline uint32_t Clamped(int64_t i, uint32_t n) noexcept
     return i < 0 ? 0u : (i >= static_cast<int64_t>(n) ? n - 1 : static_cast<uint32_t>(i));
 }
 
-// body(first, last) over blocks of rows [0, n), the blocks on the pool; a
-// block holds about 64 K samples of rows `width` long.
+// body(first, last) over blocks of rows [0, n), the blocks on the pool.
 template <class F>
 void RowBlocks(uint32_t n, uint32_t width, const F& body)
 {
-    if (n == 0)
-        return;
-    const uint32_t grain = std::max<uint32_t>(1, 65536 / std::max<uint32_t>(1, width));
-    const uint32_t blocks = (n + grain - 1) / grain;
-    if (blocks == 1) {
-        body(0u, n);
-        return;
-    }
-    parallel_for_each(blocks, [&](uint32_t b) { body(b * grain, std::min(n, b * grain + grain)); });
+    parallel_rows(n, width, body);
 }
 
 float* Scratch(float_array& scratch, std::size_t samples)
@@ -179,50 +170,6 @@ void difference(const plane_view& d, const plane_view& s) noexcept
                 a[x] = b[x] - a[x];
         }
     });
-}
-
-void copy_rows(const plane_view& d, const plane_view& s) noexcept
-{
-    RowBlocks(d.rows, d.columns, [&](uint32_t first, uint32_t last) {
-        for (uint32_t y = first; y < last; ++y)
-            std::memmove(d.row(y), s.row(y), sizeof(float) * d.columns);
-    });
-}
-
-std::pair<float, float> rows_min_max(const plane_view& view) noexcept
-{
-    if (view.empty())
-        return {0.0f, 0.0f};
-    // Each row's extremes on the pool, then merged in row order as the
-    // toolkit's single pass does, so that the answer is the same.
-    std::vector<std::pair<float, float>> perRow(view.rows);
-    RowBlocks(view.rows, view.columns, [&](uint32_t first, uint32_t last) {
-        for (uint32_t r = first; r < last; ++r) {
-            const float* p = view.row(r);
-            float rowLo = p[0], rowHi = rowLo;
-            for (uint32_t c = 1; c < view.columns; ++c) {
-                const float x = p[c];
-                if (x < rowLo)
-                    rowLo = x;
-                else if (x > rowHi)
-                    rowHi = x;
-            }
-            perRow[r] = {rowLo, rowHi};
-        }
-    });
-    float lo = view.at(0, 0), hi = lo;
-    for (const auto& [rowLo, rowHi] : perRow) {
-        if (rowLo < lo)
-            lo = rowLo;
-        if (rowHi > hi)
-            hi = rowHi;
-    }
-    return {lo, hi};
-}
-
-void scale_rows(const plane_view& view, float factor) noexcept
-{
-    EachRow(view, [factor](float& v) { v *= factor; });
 }
 
 void laplacian_base::prepare(const plane_view& input)
@@ -399,7 +346,7 @@ void laplacian_base::resample(const plane_view& destination, const plane_view& s
     if (destination.empty() || source.empty())
         return;
     if (destination.rows == source.rows && destination.columns == source.columns) {
-        copy_rows(destination, source);
+        copy(destination, source);
         return;
     }
     const std::vector<Tap> ys = Mapping(source.rows, destination.rows);
@@ -449,19 +396,8 @@ float noise_level_of(const plane_view& contrast, float lo, float hi)
     if (!(hi > lo))
         return hi;
     const uint32_t n = noise_bins(uint64_t{contrast.rows} * contrast.columns);
-    // Counted a block of rows at a time on the pool and summed: the counts
-    // are those of one pass.
-    const uint32_t grain = std::max<uint32_t>(1, 65536 / std::max<uint32_t>(1, contrast.columns));
-    const uint32_t blocks = (contrast.rows + grain - 1) / grain;
-    std::vector<uint32_t> blockCounts(std::size_t{blocks} * n, 0);
-    parallel_for_each(blocks, [&](uint32_t b) {
-        const uint32_t first = b * grain, count = std::min(contrast.rows, first + grain) - first;
-        count_histogram(contrast.part(first, 0, count, contrast.columns), &blockCounts[std::size_t{b} * n], n, lo, hi);
-    });
     std::vector<uint32_t> counts(n, 0);
-    for (uint32_t b = 0; b < blocks; ++b)
-        for (uint32_t i = 0; i < n; ++i)
-            counts[i] += blockCounts[std::size_t{b} * n + i];
+    count_histogram(contrast, counts.data(), n, lo, hi);
     const uint32_t mode = static_cast<uint32_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
     if (mode >= n - 1)
         return hi;
