@@ -260,3 +260,40 @@ TEST_F(ViewerScaling, APartDrawsTheSamePixelsAsTheWhole)
 }
 
 }  // namespace
+
+namespace {
+
+// The viewer scales straight into the context's bitmap where it can, and
+// through a picture it copies in where a clip cuts the part it works out:
+// both give the same pixels, for either depth, odd sizes and every zoom.
+TEST_F(ViewerScaling, PixelsWrittenInPlaceEqualThoseCopiedIn)
+{
+    struct Size {
+        DWORD width, height;
+    };
+    for (const DWORD bits : {24u, 8u})
+        for (const Size size : {Size{1, 1}, Size{3, 5}, Size{401, 7}, Size{300, 200}})
+            for (const double zoom : {0.37, 1.0, 2.5, 7.0}) {
+                SCOPED_TRACE(testing::Message() << bits << " bits, " << size.width << " x " << size.height
+                                                << ", zoom " << zoom);
+                viewer.SetImage(Smooth(size.width, size.height, bits).release(), nullptr, TRUE, TRUE);
+                viewer.SetZoom(zoom, FALSE);
+                Canvas direct(400, 300), copied(400, 300);
+                viewer.DrawImage(&direct.dc, nullptr);
+                // A clip of two separate strips: no rectangle of the paint lies inside it.
+                CRgn left, right;
+                left.CreateRectRgn(0, 0, 150, 300);
+                right.CreateRectRgn(160, 0, 400, 300);
+                left.CombineRgn(&left, &right, RGN_OR);
+                copied.dc.SelectClipRgn(&left);
+                viewer.DrawImage(&copied.dc, nullptr);
+                int wrong = 0;
+                for (int y = 0; y < 300; ++y)
+                    for (int x = 0; x < 400; ++x)
+                        if (x < 150 || x >= 160)
+                            wrong += direct.At(x, y) != copied.At(x, y);
+                EXPECT_EQ(wrong, 0);
+            }
+}
+
+}  // namespace

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "imaging/image.h"
 #include "operations/row_loop.h"
 #include "platform/ui/dc.h"
@@ -19,8 +23,10 @@ namespace {
 // Weights are fixed-point numbers whose sum over one output sample is kOne.
 constexpr int kWeightBits = 14;
 constexpr uint32_t kOne = 1u << kWeightBits;
-// Output rows per task.
+// Output rows per task; an enlarging task stretches the source rows its
+// first output row needs anew, so it takes more rows to share them.
 constexpr int kRowGrain = 8;
+constexpr int kEnlargedRowGrain = 32;
 
 // The source samples each output sample takes along one axis: `taps`
 // consecutive ones from first[o], with weights[o * taps + k].
@@ -101,6 +107,57 @@ inline uint32_t Pack(uint32_t r, uint32_t g, uint32_t b)
     return 0xFF000000u | (r << 16) | (g << 8) | b;
 }
 
+// Blended runs of values: the loops below are worth AVX2 where there is one.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define OIP_VIEWER_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define OIP_VIEWER_CLONES
+#endif
+
+// 24-bit pixels (blue, green, red) as 0xFFRRGGBB values.
+void ConvertRow24Plain(const BYTE* p, int width, uint32_t* out)
+{
+    for (int x = 0; x < width; ++x)
+        out[x] = Pack(p[3 * x + 2], p[3 * x + 1], p[3 * x]);
+}
+
+#if defined(__x86_64__)
+// Four pixels a step with one byte shuffle; the last few, whose 16-byte
+// read would pass the row's end, go one at a time.
+__attribute__((target("ssse3"))) void ConvertRow24Shuffled(const BYTE* p, int width, uint32_t* out)
+{
+    const __m128i order = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int x = 0;
+    for (; x + 6 <= width; x += 4) {
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 3 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(_mm_shuffle_epi8(in, order), opaque));
+    }
+    ConvertRow24Plain(p + 3 * x, width - x, out + x);
+}
+
+const bool g_byteShuffle = __builtin_cpu_supports("ssse3");
+#endif
+
+void ConvertRow24(const BYTE* p, int width, uint32_t* out)
+{
+#if defined(__x86_64__)
+    if (g_byteShuffle) {
+        ConvertRow24Shuffled(p, width, out);
+        return;
+    }
+#endif
+    ConvertRow24Plain(p, width, out);
+}
+
+// out[j] = (wa a[j] + wb b[j] + half) >> shift over a run of values.
+OIP_VIEWER_CLONES void BlendTwo(BYTE* out, const uint16_t* a, const uint16_t* b, uint32_t wa, uint32_t wb,
+                                size_t n, uint32_t half, int shift)
+{
+    for (size_t j = 0; j < n; ++j)
+        out[j] = static_cast<BYTE>((wa * a[j] + wb * b[j] + half) >> shift);
+}
+
 // The source pixels as blue, green, red: 24 bits directly, 8 bits through
 // the colour table that is drawn (black past its end).
 struct PixelReader {
@@ -111,9 +168,7 @@ struct PixelReader {
     void Convert(const BYTE* row, int from, int width, uint32_t* out) const
     {
         if (bits == 24) {
-            const BYTE* p = row + static_cast<size_t>(from) * 3;
-            for (int x = 0; x < width; ++x)
-                out[x] = Pack(p[3 * x + 2], p[3 * x + 1], p[3 * x]);
+            ConvertRow24(row + static_cast<size_t>(from) * 3, width, out);
         } else {
             const BYTE* p = row + from;
             for (int x = 0; x < width; ++x)
@@ -210,13 +265,13 @@ void ScaleAcrossKeepAny(const uint16_t* column, int base, const AxisFilter& acro
 
 // body(first, last) over [first, last) of the rows, in blocks spread over the processors.
 template <class Body>
-void ForEachRowBlock(int first, int last, const Body& body)
+void ForEachRowBlock(int first, int last, const Body& body, int grain = kRowGrain)
 {
 #if defined(__SANITIZE_THREAD__)
     oip_detail::SplitForSanitizer(static_cast<uint32_t>(first), static_cast<uint32_t>(last), 1,
                                   [&body](uint32_t from, uint32_t to) { body(int(from), int(to)); });
 #else
-    tbb::parallel_for(tbb::blocked_range<int>(first, last, kRowGrain),
+    tbb::parallel_for(tbb::blocked_range<int>(first, last, grain),
                       [&body](const tbb::blocked_range<int>& range) { body(range.begin(), range.end()); });
 #endif
 }
@@ -264,98 +319,105 @@ bool DrawScaled(CDC* dc, const COIPImage& image, const CRect& from, const CRect&
     const int lastColumn = std::min(sourceWidth, across.first[static_cast<size_t>(lastX - 1)] + across.taps);
     const int columns = lastColumn - firstColumn;
 
-    // Kept between paints of the same size: a new picture a paint costs its page faults.
-    thread_local QImage picture;
-    if (picture.width() != outWidth || picture.height() != outHeight) {
-        picture = QImage(outWidth, outHeight, QImage::Format_RGB32);
-        if (picture.isNull())
-            return false;
-    }
-    const auto stride = static_cast<size_t>(picture.bytesPerLine());
-    BYTE* const pixels = picture.bits();
+    // The scaled pixels go straight into the context's own bitmap where it
+    // lends them; elsewhere (a clip, a printer) through a picture kept
+    // between paints of the same size, as a new one costs its page faults.
+    BYTE* pixels = nullptr;
+    size_t stride = 0;
     const auto outputRow = [&](int y) { return pixels + static_cast<size_t>(y - firstY) * stride; };
     const int pictureHeight = static_cast<int>(image.GetHeight());
     const auto sourceRow = [&](int row) {
         return image.GetBufferRow(static_cast<DWORD>(pictureHeight - 1 - (from.top + row)));
     };
 
-    if (sourceWidth == width && sourceHeight == height) {
-        ForEachRowBlock(firstY, lastY, [&](int firstRow, int lastRow) {
-            for (int y = firstRow; y < lastRow; ++y)
-                reader.Convert(sourceRow(y), from.left + firstX, outWidth, reinterpret_cast<uint32_t*>(outputRow(y)));
-        });
-    } else if (sourceHeight < height) {
-        // Enlarged rows: each source row is stretched across once and the
-        // output rows blend the stretched rows (a window of down.taps, kept
-        // in slots by row number modulo down.taps).
-        ForEachRowBlock(firstY, lastY, [&](int firstRow, int lastRow) {
-            const int taps = down.taps;
-            const size_t length = static_cast<size_t>(outWidth) * 4;
-            std::vector<uint32_t> sums(static_cast<size_t>(columns) * 3);
-            std::vector<uint16_t> line(static_cast<size_t>(columns) * 3);
-            std::vector<uint16_t> stretched(static_cast<size_t>(taps) * length);
-            std::vector<int> held(static_cast<size_t>(taps), -1);
-            std::vector<const uint16_t*> rows(static_cast<size_t>(taps));
-            for (int y = firstRow; y < lastRow; ++y) {
-                const int top = down.first[static_cast<size_t>(y)];
-                for (int k = 0; k < taps; ++k) {
-                    const int r = top + k;
-                    const auto slot = static_cast<size_t>(r % taps);
-                    uint16_t* kept = &stretched[slot * length];
-                    if (held[slot] != r) {
-                        std::fill(sums.begin(), sums.end(), 0u);
-                        reader.Accumulate(sourceRow(r), from.left + firstColumn, columns, 1u << 8, sums.data());
-                        std::copy(sums.begin(), sums.end(), line.begin());
-                        ScaleAcrossKeepAny(line.data(), firstColumn, across, firstX, lastX, kept);
-                        held[slot] = r;
+    const auto render = [&](uint8_t* firstRow, size_t rowBytes) {
+        pixels = firstRow;
+        stride = rowBytes;
+        if (sourceWidth == width && sourceHeight == height) {
+            ForEachRowBlock(firstY, lastY, [&](int firstRow, int lastRow) {
+                for (int y = firstRow; y < lastRow; ++y)
+                    reader.Convert(sourceRow(y), from.left + firstX, outWidth, reinterpret_cast<uint32_t*>(outputRow(y)));
+            });
+        } else if (sourceHeight < height) {
+            // Enlarged rows: each source row is stretched across once and the
+            // output rows blend the stretched rows (a window of down.taps, kept
+            // in slots by row number modulo down.taps).
+            ForEachRowBlock(firstY, lastY, [&](int firstRow, int lastRow) {
+                const int taps = down.taps;
+                const size_t length = static_cast<size_t>(outWidth) * 4;
+                std::vector<uint32_t> sums(static_cast<size_t>(columns) * 3);
+                std::vector<uint16_t> line(static_cast<size_t>(columns) * 3);
+                std::vector<uint16_t> stretched(static_cast<size_t>(taps) * length);
+                std::vector<int> held(static_cast<size_t>(taps), -1);
+                std::vector<const uint16_t*> rows(static_cast<size_t>(taps));
+                for (int y = firstRow; y < lastRow; ++y) {
+                    const int top = down.first[static_cast<size_t>(y)];
+                    for (int k = 0; k < taps; ++k) {
+                        const int r = top + k;
+                        const auto slot = static_cast<size_t>(r % taps);
+                        uint16_t* kept = &stretched[slot * length];
+                        if (held[slot] != r) {
+                            std::fill(sums.begin(), sums.end(), 0u);
+                            reader.Accumulate(sourceRow(r), from.left + firstColumn, columns, 1u << 8, sums.data());
+                            std::copy(sums.begin(), sums.end(), line.begin());
+                            ScaleAcrossKeepAny(line.data(), firstColumn, across, firstX, lastX, kept);
+                            held[slot] = r;
+                        }
+                        rows[static_cast<size_t>(k)] = kept;
                     }
-                    rows[static_cast<size_t>(k)] = kept;
-                }
-                const uint32_t* weights = &down.weights[static_cast<size_t>(y) * static_cast<size_t>(taps)];
-                // Blended over the whole row as one run of values (which
-                // vectorises), straight into the pixels' bytes.
-                static_assert(std::endian::native == std::endian::little, "pixels are 0xFFRRGGBB in memory order");
-                BYTE* blended = outputRow(y);
-                constexpr int kShift = kWeightBits + 8;
-                constexpr uint32_t kHalf = 1u << (kShift - 1);
-                if (taps == 2) {
-                    const uint16_t* a = rows[0];
-                    const uint16_t* b = rows[1];
-                    const uint32_t wa = weights[0], wb = weights[1];
-                    for (size_t j = 0; j < length; ++j)
-                        blended[j] = static_cast<BYTE>((wa * a[j] + wb * b[j] + kHalf) >> kShift);
-                } else {
-                    for (size_t j = 0; j < length; ++j) {
-                        uint32_t v = kHalf;
-                        for (int k = 0; k < taps; ++k)
-                            v += weights[k] * rows[static_cast<size_t>(k)][j];
-                        blended[j] = static_cast<BYTE>(v >> kShift);
+                    const uint32_t* weights = &down.weights[static_cast<size_t>(y) * static_cast<size_t>(taps)];
+                    // Blended over the whole row as one run of values (which
+                    // vectorises), straight into the pixels' bytes.
+                    static_assert(std::endian::native == std::endian::little, "pixels are 0xFFRRGGBB in memory order");
+                    BYTE* blended = outputRow(y);
+                    constexpr int kShift = kWeightBits + 8;
+                    constexpr uint32_t kHalf = 1u << (kShift - 1);
+                    if (taps == 2) {
+                        const uint16_t* a = rows[0];
+                        const uint16_t* b = rows[1];
+                        BlendTwo(blended, a, b, weights[0], weights[1], length, kHalf, kShift);
+                    } else {
+                        for (size_t j = 0; j < length; ++j) {
+                            uint32_t v = kHalf;
+                            for (int k = 0; k < taps; ++k)
+                                v += weights[k] * rows[static_cast<size_t>(k)][j];
+                            blended[j] = static_cast<BYTE>(v >> kShift);
+                        }
                     }
                 }
-            }
-        });
-    } else {
-        // Shrunk (or kept) rows: the source rows of each output row are
-        // weighted down first, then across.
-        ForEachRowBlock(firstY, lastY, [&](int firstRow, int lastRow) {
-            std::vector<uint32_t> sums(static_cast<size_t>(columns) * 3);
-            std::vector<uint16_t> column(static_cast<size_t>(columns) * 3);
-            for (int y = firstRow; y < lastRow; ++y) {
-                const int top = down.first[static_cast<size_t>(y)];
-                std::fill(sums.begin(), sums.end(), 0u);
-                for (int k = 0; k < down.taps; ++k) {
-                    const uint32_t weight =
-                        down.weights[static_cast<size_t>(y) * static_cast<size_t>(down.taps) + static_cast<size_t>(k)];
-                    if (weight != 0)
-                        reader.Accumulate(sourceRow(top + k), from.left + firstColumn, columns, weight, sums.data());
+            }, kEnlargedRowGrain);
+        } else {
+            // Shrunk (or kept) rows: the source rows of each output row are
+            // weighted down first, then across.
+            ForEachRowBlock(firstY, lastY, [&](int firstRow, int lastRow) {
+                std::vector<uint32_t> sums(static_cast<size_t>(columns) * 3);
+                std::vector<uint16_t> column(static_cast<size_t>(columns) * 3);
+                for (int y = firstRow; y < lastRow; ++y) {
+                    const int top = down.first[static_cast<size_t>(y)];
+                    std::fill(sums.begin(), sums.end(), 0u);
+                    for (int k = 0; k < down.taps; ++k) {
+                        const uint32_t weight =
+                            down.weights[static_cast<size_t>(y) * static_cast<size_t>(down.taps) + static_cast<size_t>(k)];
+                        if (weight != 0)
+                            reader.Accumulate(sourceRow(top + k), from.left + firstColumn, columns, weight, sums.data());
+                    }
+                    for (size_t j = 0; j < sums.size(); ++j)
+                        column[j] = static_cast<uint16_t>((sums[j] + (1u << (kWeightBits - 9))) >> (kWeightBits - 8));
+                    ScaleAcrossAny(column.data(), firstColumn, across, firstX, lastX,
+                                   reinterpret_cast<uint32_t*>(outputRow(y)));
                 }
-                for (size_t j = 0; j < sums.size(); ++j)
-                    column[j] = static_cast<uint16_t>((sums[j] + (1u << (kWeightBits - 9))) >> (kWeightBits - 8));
-                ScaleAcrossAny(column.data(), firstColumn, across, firstX, lastX,
-                               reinterpret_cast<uint32_t*>(outputRow(y)));
-            }
-        });
+            });
+        }
+    };
+    if (dc->WriteOwnPixels(shown.left, shown.top, outWidth, outHeight, render))
+        return true;
+    thread_local QImage picture;
+    if (picture.width() != outWidth || picture.height() != outHeight) {
+        picture = QImage(outWidth, outHeight, QImage::Format_RGB32);
+        if (picture.isNull())
+            return false;
     }
+    render(picture.bits(), static_cast<size_t>(picture.bytesPerLine()));
     return dc->StretchImage(shown.left, shown.top, outWidth, outHeight, picture, FALSE, SRCCOPY) != FALSE;
 }
 

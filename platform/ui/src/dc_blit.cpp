@@ -142,6 +142,36 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, in
                                srcWidth, srcHeight, rop);
 }
 
+BOOL CDC::WriteOwnPixels(int x, int y, int width, int height,
+                         const std::function<void(uint8_t* firstRow, size_t rowBytes)>& write)
+{
+    Impl& d = *m_impl;
+    if (width <= 0 || height <= 0)
+        return FALSE;
+    qm::ui::DibAccess section(d.SelectedBitmap(), true);
+    QImage* img = d.Surface();
+    if (!img || d.SurfaceIsMono() ||
+        (img->format() != QImage::Format_RGB32 && img->format() != QImage::Format_ARGB32_Premultiplied &&
+         img->format() != QImage::Format_ARGB32))
+        return FALSE;
+    const QPointF a = d.ToDeviceF(x, y);
+    const QPointF b = d.ToDeviceF(static_cast<double>(x) + width, static_cast<double>(y) + height);
+    if (b.x() - a.x() != width || b.y() - a.y() != height || a.x() != std::floor(a.x()) ||
+        a.y() != std::floor(a.y()))
+        return FALSE;
+    const QRect dest(static_cast<int>(a.x()), static_cast<int>(a.y()), width, height);
+    if (!img->rect().contains(dest) || (d.s.clip && !QRegion(dest).subtracted(*d.s.clip).isEmpty()))
+        return FALSE;
+    // Opaque pixels are the same bytes in each of the three formats.
+    uint8_t* bits = img->bits();
+    if (!bits)
+        return FALSE;
+    const auto rowBytes = static_cast<size_t>(img->bytesPerLine());
+    write(bits + static_cast<size_t>(dest.top()) * rowBytes + static_cast<size_t>(dest.left()) * 4, rowBytes);
+    d.drawn = true;
+    return TRUE;
+}
+
 BOOL CDC::StretchImage(int x, int y, int width, int height, const QImage& source, BOOL sourceMono, DWORD rop)
 {
     if (source.isNull())

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "gdi_test_support.h"
 
 namespace {
@@ -114,6 +116,79 @@ TEST(BitBltTest, MirroredStretch)
     ASSERT_TRUE(dst.dc.StretchBlt(1, 0, -2, 1, &src.dc, 0, 0, 2, 1, SRCCOPY));
     EXPECT_EQ(dst.At(0, 0), RGB(0, 0, 255));
     EXPECT_EQ(dst.At(1, 0), RGB(255, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// A context lends its own pixels only where a SRCCOPY of the same pixels
+// would be a plain copy: the rows it hands out are the rectangle's (with
+// the viewport's offset), and a clip that cuts the rectangle, a rectangle
+// past the surface or a scaling mapping mode refuse without writing.
+// Pixels in device coordinates [l, r) x [t, b) that are not the colour.
+int DeviceCountNot(const TestCanvas& canvas, COLORREF color, int l, int t, int r, int b)
+{
+    int n = 0;
+    for (int y = t; y < b; ++y)
+        for (int x = l; x < r; ++x)
+            n += canvas.Device(x, y) != color;
+    return n;
+}
+
+TEST(WriteOwnPixelsTest, RowsOfTheRectangleOrARefusal)
+{
+    const auto writeRed = [](int width, int height) {
+        return [width, height](uint8_t* first, size_t rowBytes) {
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    reinterpret_cast<uint32_t*>(first + static_cast<size_t>(y) * rowBytes)[x] = 0xFFFF0000u;
+        };
+    };
+    {
+        TestCanvas canvas(10, 8);
+        canvas.dc.SetViewportOrg(1, 2);
+        ASSERT_TRUE(canvas.dc.WriteOwnPixels(2, 1, 3, 2, writeRed(3, 2)));
+        EXPECT_EQ(DeviceCountNot(canvas, RGB(255, 0, 0), 3, 3, 6, 5), 0);
+        EXPECT_EQ(DeviceCountNot(canvas, RGB(255, 255, 255), 0, 0, 10, 8), 6);
+        EXPECT_TRUE(canvas.dc.HasDrawn());
+    }
+    struct Refusal {
+        const char* name;
+        std::function<void(CDC&)> setUp;
+        CRect rect;
+    };
+    const Refusal refusals[] = {
+        {"a clip cutting the rectangle",
+         [](CDC& dc) {
+             CRgn clip;
+             clip.CreateRectRgn(0, 0, 4, 4);
+             dc.SelectClipRgn(&clip);
+         },
+         CRect(2, 2, 6, 6)},
+        {"past the surface", [](CDC&) {}, CRect(8, 6, 12, 9)},
+        {"a scaling mapping mode", [](CDC& dc) { dc.SetMapMode(MM_LOMETRIC); }, CRect(0, 0, 3, 3)},
+        {"an empty rectangle", [](CDC&) {}, CRect(2, 2, 2, 5)},
+    };
+    for (const Refusal& r : refusals) {
+        TestCanvas canvas(10, 8);
+        r.setUp(canvas.dc);
+        bool called = false;
+        EXPECT_FALSE(canvas.dc.WriteOwnPixels(r.rect.left, r.rect.top, r.rect.Width(), r.rect.Height(),
+                                              [&](uint8_t*, size_t) { called = true; }))
+            << r.name;
+        EXPECT_FALSE(called) << r.name;
+        EXPECT_EQ(DeviceCountNot(canvas, RGB(255, 255, 255), 0, 0, 10, 8), 0) << r.name;
+    }
+    {
+        // A clip that holds the whole rectangle lends it.
+        TestCanvas canvas(10, 8);
+        CRgn clip;
+        clip.CreateRectRgn(1, 1, 9, 7);
+        canvas.dc.SelectClipRgn(&clip);
+        EXPECT_TRUE(canvas.dc.WriteOwnPixels(2, 2, 4, 4, writeRed(4, 4)));
+        EXPECT_EQ(DeviceCountNot(canvas, RGB(255, 0, 0), 2, 2, 6, 6), 0);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 // device pixels by the mapping mode; clip regions are in device pixels.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/cstring.h"
@@ -166,6 +169,15 @@ public:
     // rectangle, as StretchBlt would from a context holding it; a monochrome
     // picture takes the text and background colours.
     BOOL StretchImage(int x, int y, int width, int height, const QImage& source, BOOL sourceMono, DWORD rop);
+    // Lends the pixels of the logical rectangle to `write` as rows of
+    // 0xFFRRGGBB values (its first row, and the bytes from one row to the
+    // next), for a caller that makes the pixels itself and would otherwise
+    // copy them in with SRCCOPY. Only where that copy would be a plain one:
+    // a colour surface of 32 bits, one device pixel a logical one, the
+    // rectangle inside the surface and the clip region; FALSE otherwise,
+    // without calling `write`.
+    BOOL WriteOwnPixels(int x, int y, int width, int height,
+                        const std::function<void(uint8_t* firstRow, size_t rowBytes)>& write);
 
     // Text.
     BOOL TextOut(int x, int y, const CString& text);
