@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -9,6 +11,7 @@
 
 #include "imaging/image.h"
 #include "imaging/image_files.h"
+#include "imaging/reduced_copy.h"
 #include "peer_tools.h"
 #include "platform/ui/async_key_state.h"
 #include "platform/ui/win_messages.h"
@@ -145,6 +148,67 @@ TEST_F(JpegFileTest, EscLeavesNoFileOrTheOldOneUnchanged)
     EXPECT_TRUE(reader.IsAborted());
     for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+}  // namespace
+
+namespace {
+
+// A thumbnail's JPEG decodes at libjpeg's smaller scales (as djpeg -scale
+// decodes), and its reduced copy then has the size and, within a level or
+// two where the scaled decode rounds otherwise, the pixels of the copy of
+// the whole picture: for photographs with noise and smooth gradients, odd
+// sizes, colour and grey, sides that allow 1/8, 1/4, 1/2 and no scale.
+// Smooth pictures stay within one level; heavy noise, which the scaled
+// decode averages before the reduction does, within two and on average
+// within half a level.
+TEST_F(JpegFileTest, ReducedDecodeGivesTheWholePicturesReducedCopy)
+{
+    struct Case {
+        const char* name;
+        std::string make;
+        uint32_t side;
+        DWORD decodedLonger;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {"noise 1/8", "-size 3203x2401 gradient:navy-gold -attenuate 0.4 +noise Gaussian", 100, 401, 2},
+        {"noise 1/4", "-size 1603x1201 gradient:navy-gold -attenuate 0.4 +noise Gaussian", 100, 401, 2},
+        {"smooth 1/4", "-size 1203x2101 gradient:red-blue -rotate 90", 128, 526, 1},
+        {"grey 1/2", "-size 1035x389 gradient: -colorspace Gray", 128, 518, 1},
+        {"no scale", "-size 300x200 plasma:fractal -seed 3", 128, 300, 0},
+        {"fits", "-size 90x60 gradient:green-white", 128, 90, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = Path("picture.jpg");
+        ASSERT_EQ(RunCommand("convert " + c.make + " -quality 90 " + file).status, 0);
+        COIPImage whole;
+        ASSERT_TRUE(OIPOpenImageFile(&whole, file.c_str(), nullptr, nullptr));
+        COIPImage decoded;
+        SIZE fileSize{};
+        ASSERT_TRUE(OIPOpenImageFileToReduce(&decoded, file.c_str(), c.side, &fileSize));
+        EXPECT_EQ(fileSize.cx, LONG(whole.GetWidth()));
+        EXPECT_EQ(fileSize.cy, LONG(whole.GetHeight()));
+        EXPECT_EQ(std::max(decoded.GetWidth(), decoded.GetHeight()), c.decodedLonger);
+        const std::unique_ptr<COIPImage> expected(OIPCreateReducedCopy(&whole, c.side));
+        const std::unique_ptr<COIPImage> reduced(
+            OIPCreateReducedCopyOfFile(&decoded, DWORD(fileSize.cx), DWORD(fileSize.cy), c.side));
+        ASSERT_TRUE(expected && reduced);
+        ASSERT_EQ(reduced->GetWidth(), expected->GetWidth());
+        ASSERT_EQ(reduced->GetHeight(), expected->GetHeight());
+        int largest = 0;
+        double total = 0;
+        const DWORD rowBytes = expected->GetWidth() * (expected->GetBitsPerPixel() / 8);
+        for (DWORD y = 0; y < expected->GetHeight(); ++y)
+            for (DWORD x = 0; x < rowBytes; ++x) {
+                const int d = std::abs(int(reduced->GetBufferRow(y)[x]) - int(expected->GetBufferRow(y)[x]));
+                largest = std::max(largest, d);
+                total += d;
+            }
+        EXPECT_LE(largest, c.tolerance);
+        EXPECT_LE(total / (double(rowBytes) * expected->GetHeight()), 0.5);
+    }
 }
 
 }  // namespace

@@ -25,6 +25,18 @@ public:
     // Clears the JPEG error text.
     COIPJpegImageRead();
     virtual BOOL Read(const char* path, COIPImage* image, OSPPositionCallback progress);
+    // Later reads decode at the smallest of libjpeg's scales (1/1, 1/2, 1/4,
+    // 1/8) whose longer side is still at least `longerSide` pixels; 0 reads
+    // the whole picture again.
+    void SetLeastLongerSide(uint32_t longerSide) { m_leastLongerSide = longerSide; }
+    // The size the file itself records, known after a read got its header.
+    DWORD GetFileWidth() const { return m_fileWidth; }
+    DWORD GetFileHeight() const { return m_fileHeight; }
+
+private:
+    uint32_t m_leastLongerSide = 0;
+    DWORD m_fileWidth = 0;
+    DWORD m_fileHeight = 0;
 };
 
 class COIPJpegImageWrite : public COIPJpegImage {

@@ -18,7 +18,13 @@ BOOL OIPIsImageFile(const char* path)
     return OIPIsPcxFile(path) || OIPIsBmpFile(path) || OIPIsJpegFile(path) || OIPIsTiffFile(path);
 }
 
-BOOL OIPOpenImageFile(COIPImage* image, const char* path, OSPPositionCallback progress, CString* error)
+namespace {
+
+// leastLongerSide > 0 lets a JPEG file decode smaller (see
+// COIPJpegImageRead::SetLeastLongerSide); fileSize receives the size the
+// file records.
+BOOL Open(COIPImage* image, const char* path, OSPPositionCallback progress, CString* error, uint32_t leastLongerSide,
+          SIZE* fileSize)
 {
     const auto fail = [error](const char* message) {
         if (message != nullptr)
@@ -42,11 +48,33 @@ BOOL OIPOpenImageFile(COIPImage* image, const char* path, OSPPositionCallback pr
         read = COIPPcxImageRead().Read(path, image, progress);
     else if (OIPIsBmpFile(path))
         read = COIPBmpImageRead().Read(path, image, progress);
-    else if (OIPIsJpegFile(path))
-        read = COIPJpegImageRead().Read(path, image, progress);
-    else if (OIPIsTiffFile(path))
+    else if (OIPIsJpegFile(path)) {
+        COIPJpegImageRead reader;
+        reader.SetLeastLongerSide(leastLongerSide);
+        read = reader.Read(path, image, progress);
+        if (read && fileSize != nullptr)
+            *fileSize = {LONG(reader.GetFileWidth()), LONG(reader.GetFileHeight())};
+        return read ? TRUE : fail(nullptr);
+    } else if (OIPIsTiffFile(path))
         read = COIPTiffImageRead().Read(path, image, 0, progress);
     else
         return fail("Unrecognized file format");
+    if (read && fileSize != nullptr)
+        *fileSize = {LONG(image->GetWidth()), LONG(image->GetHeight())};
     return read ? TRUE : fail(nullptr);
+}
+
+}  // namespace
+
+BOOL OIPOpenImageFile(COIPImage* image, const char* path, OSPPositionCallback progress, CString* error)
+{
+    return Open(image, path, progress, error, 0, nullptr);
+}
+
+BOOL OIPOpenImageFileToReduce(COIPImage* image, const char* path, uint32_t side, SIZE* fileSize)
+{
+    // Four times the side keeps the final reduction an average over several
+    // decoded pixels, so that the copy stays within a level of the copy
+    // of the whole picture.
+    return Open(image, path, nullptr, nullptr, 4 * side, fileSize);
 }

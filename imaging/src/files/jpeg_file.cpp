@@ -1,5 +1,6 @@
 #include "imaging/jpeg_file.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -117,8 +118,28 @@ BOOL COIPJpegImageRead::Read(const char* path, COIPImage* image, OSPPositionCall
     jpeg_create_decompress(&info);
     jpeg_stdio_src(&info, file);
     jpeg_read_header(&info, TRUE);
+    m_fileWidth = info.image_width;
+    m_fileHeight = info.image_height;
+    if (m_leastLongerSide > 0) {
+        const JDIMENSION longer = std::max(info.image_width, info.image_height);
+        unsigned denominator = 1;
+        while (denominator < 8 && (longer + 2 * denominator - 1) / (2 * denominator) >= m_leastLongerSide)
+            denominator *= 2;
+        info.scale_num = 1;
+        info.scale_denom = denominator;
+    }
+#ifdef JCS_EXTENSIONS
+    // Colour comes out in the picture's own order, straight into its rows.
+    const bool directRows = info.out_color_space == JCS_RGB;
+    if (directRows)
+        info.out_color_space = JCS_EXT_BGR;
+#else
+    const bool directRows = false;
+#endif
     jpeg_start_decompress(&info);
-    const DWORD bits = info.out_color_space == JCS_GRAYSCALE ? 8 : (info.out_color_space == JCS_RGB ? 24 : 0);
+    const DWORD bits = info.out_color_space == JCS_GRAYSCALE
+                           ? 8
+                           : (info.out_color_space == JCS_RGB || directRows ? 24 : 0);
     LONG xResolution = 1;
     LONG yResolution = 1;
     if (info.saw_JFIF_marker) {
@@ -155,16 +176,17 @@ BOOL COIPJpegImageRead::Read(const char* path, COIPImage* image, OSPPositionCall
     JSAMPARRAY buffer = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, rowBytes, 1);
     while (info.output_scanline < info.output_height) {
         const DWORD row = info.output_scanline;
-        jpeg_read_scanlines(&info, buffer, 1);
         BYTE* target = image->GetBufferRow(height - 1 - row);
-        if (bits == 24) {
+        if (directRows || bits == 8) {
+            JSAMPROW into = target;
+            jpeg_read_scanlines(&info, &into, 1);
+        } else {
+            jpeg_read_scanlines(&info, buffer, 1);
             for (DWORD x = 0; x < width; ++x) {
                 target[3 * x] = buffer[0][3 * x + 2];
                 target[3 * x + 1] = buffer[0][3 * x + 1];
                 target[3 * x + 2] = buffer[0][3 * x];
             }
-        } else {
-            std::memcpy(target, buffer[0], width);
         }
         if (progress != nullptr)
             progress(double(row + 1) / double(height));

@@ -45,9 +45,12 @@ UINT OIPLoadThumbnail(OIPThumbnailJob& job)
         else
             job.ownedResult = ReducedCopy(request.image, request.size);
     } else if (request.path[0] != '\0') {
-        COIPImage full;
-        if (OIPOpenImageFile(&full, request.path, nullptr, nullptr))
-            job.ownedResult = ReducedCopy(&full, request.size);
+        // The file decodes no larger than the reduction needs.
+        COIPImage decoded;
+        SIZE fileSize{};
+        const uint32_t side = request.size > 0 ? static_cast<uint32_t>(request.size) : 0u;
+        if (OIPOpenImageFileToReduce(&decoded, request.path, side, &fileSize))
+            job.ownedResult.reset(OIPCreateReducedCopyOfFile(&decoded, DWORD(fileSize.cx), DWORD(fileSize.cy), side));
     }
     job.outcome = 1;
     return 1;
