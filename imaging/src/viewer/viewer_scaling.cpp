@@ -265,7 +265,7 @@ void ScaleAcrossKeepAny(const uint16_t* column, int base, const AxisFilter& acro
 
 // body(first, last) over [first, last) of the rows, in blocks spread over the processors.
 template <class Body>
-void ForEachRowBlock(int first, int last, const Body& body, int grain = kRowGrain)
+void ForEachRowBlock(int first, int last, const Body& body, [[maybe_unused]] int grain = kRowGrain)
 {
 #if defined(__SANITIZE_THREAD__)
     oip_detail::SplitForSanitizer(static_cast<uint32_t>(first), static_cast<uint32_t>(last), 1,
