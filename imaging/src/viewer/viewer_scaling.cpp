@@ -107,8 +107,9 @@ inline uint32_t Pack(uint32_t r, uint32_t g, uint32_t b)
     return 0xFF000000u | (r << 16) | (g << 8) | b;
 }
 
-// Blended runs of values: the loops below are worth AVX2 where there is one.
-#if defined(__x86_64__) && defined(__GNUC__)
+// Blended runs of values: the loops below are worth AVX2 where there is one
+// (not under the thread sanitizer, whose resolvers would run before it is set up).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define OIP_VIEWER_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define OIP_VIEWER_CLONES
