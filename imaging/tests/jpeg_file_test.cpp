@@ -176,13 +176,14 @@ TEST_F(JpegFileTest, ReducedDecodeGivesTheWholePicturesReducedCopy)
         {"noise 1/4", "-size 1603x1201 gradient:navy-gold -attenuate 0.4 +noise Gaussian", 100, 401, 2},
         {"smooth 1/4", "-size 1203x2101 gradient:red-blue -rotate 90", 128, 526, 1},
         {"grey 1/2", "-size 1035x389 gradient: -colorspace Gray", 128, 518, 1},
-        {"no scale", "-size 300x200 plasma:fractal -seed 3", 128, 300, 0},
+        {"no scale", "-size 300x200 plasma:fractal", 128, 300, 0},
         {"fits", "-size 90x60 gradient:green-white", 128, 90, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = Path("picture.jpg");
-        ASSERT_EQ(RunCommand("convert " + c.make + " -quality 90 " + file).status, 0);
+        // A fixed seed: the same noise every run.
+        ASSERT_EQ(RunCommand("convert -seed 7 " + c.make + " -quality 90 " + file).status, 0);
         COIPImage whole;
         ASSERT_TRUE(OIPOpenImageFile(&whole, file.c_str(), nullptr, nullptr));
         COIPImage decoded;
