@@ -1,0 +1,177 @@
+#include "dicom_adapters/dicomdir_writing.h"
+
+#include <algorithm>
+
+#include "Ko/Path.h"
+#include "dicom_adapters/dicom_values.h"
+#include "dicom_adapters/directory_records.h"
+#include "dicom_adapters/person_names.h"
+#include "dicom_adapters/uid_generation.h"
+#include "utility/folders_scan.h"
+#include "utility/last_error.h"
+#include "utility/paths_status.h"
+#include "utility/string_array.h"
+#include "utility/translator.h"
+
+namespace {
+
+using Ko::Dicom::DirectoryRecord;
+
+constexpr uint32_t kSopInstanceUid = 0x00080018, kTransferSyntax = 0x00020010;
+constexpr uint32_t kMediaInstanceUid = 0x00020003, kImplementationClassUid = 0x00020012;
+constexpr uint32_t kFileSetId = 0x00041130;
+constexpr uint32_t kReferencedInstanceUid = 0x00041511, kReferencedTransferSyntax = 0x00041512;
+constexpr int kMaximumFileIdLength = 8;
+
+CString NamePart(const CString& path)
+{
+    return path.Mid(std::max(path.ReverseFind('/'), path.ReverseFind('\\')) + 1);
+}
+
+bool IsRecordOfType(const DirectoryRecord& record, const char* type)
+{
+    return !!record && qm::dicom::ToCString(record.GetRecordType()).Trim().CompareNoCase(type) == 0;
+}
+
+bool HoldsText(const DirectoryRecord& record, uint32_t tag, const char* value)
+{
+    return !!FindDicomElementWithText(record.GetDataset(), tag, value);
+}
+
+DirectoryRecord FindInStudy(const DirectoryRecord& study, uint32_t tag, const char* value)
+{
+    for (UINT s = 0; s < study.GetCount(); ++s) {
+        const DirectoryRecord series = study.GetAt(s);
+        if (!IsRecordOfType(series, "SERIES"))
+            continue;
+        const DirectoryRecord found = FindSeriesRecordWithText(series, tag, value);
+        if (!!found)
+            return found;
+    }
+    return DirectoryRecord();
+}
+
+}  // namespace
+
+BOOL IsConformingFileId(const char* name)
+{
+    if (!name || !*name)
+        return FALSE;
+    int length = 0;
+    for (const char* c = name; *c; ++c, ++length) {
+        const bool allowed = (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') || *c == '_';
+        if (!allowed || length >= kMaximumFileIdLength)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL WriteDicomDirectory(const char* folder, BOOL& namesChanged, OSPPositionCallback progress)
+{
+    if (!folder)
+        return FALSE;
+    if (!OSPFolderExists(folder)) {
+        CString message;
+        message.Format(OSPTranslate("Invalid directory '%s' specified"), folder);
+        OSPLastError = message;
+        return FALSE;
+    }
+    CStringArray files;
+    OSPFindFiles(folder, "*.*", files, FALSE, TRUE);
+    OSPSortStringArray(files);
+    const Ko::Dicom::Directory directory = Ko::Dicom::Directory::Create(Ko::Path(folder));
+    if (!directory)
+        return FALSE;
+    Ko::Handle<Ko::Dicom::IDirectory2> inPlace;
+    directory->QueryInterface(Ko::Dicom::IDirectory2::IID, reinterpret_cast<void**>(inPlace.ReleaseAndGetAddressOf()));
+    namesChanged = FALSE;
+    CStringArray seen;
+    const INT_PTR count = files.GetSize();
+    for (INT_PTR i = 0; i < count; ++i) {
+        if (progress)
+            progress(static_cast<double>(i) / static_cast<double>(count));
+        const CString& path = files[i];
+        const CString name = NamePart(path);
+        if (!IsDicomFile(path) || name.CompareNoCase("DICOMDIR") == 0)
+            continue;
+        const Ko::Dicom::Dataset dataset{Ko::Path(path.GetString())};
+        if (!dataset)
+            continue;
+        const CString uid = GetDicomString(dataset, kSopInstanceUid);
+        if (OSPFindString(uid, seen) >= 0)
+            continue;
+        seen.Add(uid);
+        // Lower-case or punctuated names are no valid file IDs: such files
+        // are copied under the directory's own IDs, as long names are.
+        if (inPlace.Get() && IsConformingFileId(name)) {
+            inPlace->AddFile(dataset.Get());
+        } else {
+            namesChanged = TRUE;
+            directory.AddFile(dataset, true);
+        }
+        // Media readers need each file's transfer syntax in its record.
+        const DirectoryRecord record = FindDirectoryRecord(directory, kReferencedInstanceUid, uid);
+        if (!!record && GetDicomString(record.GetDataset(), kReferencedTransferSyntax).IsEmpty())
+            SetDicomString(record.GetDataset(), kReferencedTransferSyntax, GetDicomString(dataset, kTransferSyntax),
+                           TRUE);
+    }
+    // The file-set identification and the DICOMDIR's own meta information.
+    const Ko::Dicom::Dataset fileSet = directory.GetDataset();
+    if (GetDicomString(fileSet, kMediaInstanceUid).IsEmpty())
+        SetDicomString(fileSet, kMediaInstanceUid, GenerateUid(), TRUE);
+    if (GetDicomString(fileSet, kImplementationClassUid).IsEmpty() && !GetOrganisationUidRoot().IsEmpty())
+        SetDicomString(fileSet, kImplementationClassUid, GetOrganisationUidRoot(), TRUE);
+    if (!fileSet.GetElement(kFileSetId))
+        SetDicomString(fileSet, kFileSetId, "", TRUE);
+    CString target(folder);
+    target += "/DICOMDIR";
+    return WriteDicomDirectoryFile(target, directory);
+}
+
+DirectoryRecord FindDirectoryRecord(const Ko::Dicom::Directory& directory, uint32_t tag, const char* value)
+{
+    for (UINT p = 0; p < directory.GetCount(); ++p) {
+        const DirectoryRecord patient = directory.GetAt(p);
+        if (!IsRecordOfType(patient, "PATIENT"))
+            continue;
+        if (HoldsText(patient, tag, value))
+            return patient;
+        for (UINT s = 0; s < patient.GetCount(); ++s) {
+            const DirectoryRecord study = patient.GetAt(s);
+            if (!IsRecordOfType(study, "STUDY"))
+                continue;
+            if (HoldsText(study, tag, value))
+                return study;
+            const DirectoryRecord found = FindInStudy(study, tag, value);
+            if (!!found)
+                return found;
+        }
+    }
+    return DirectoryRecord();
+}
+
+INT_PTR CollectDirectoryInstanceUids(const Ko::Dicom::Directory& directory, CStringArray& uids)
+{
+    for (UINT p = 0; p < directory.GetCount(); ++p) {
+        const DirectoryRecord patient = directory.GetAt(p);
+        if (!IsRecordOfType(patient, "PATIENT"))
+            continue;
+        for (UINT s = 0; s < patient.GetCount(); ++s) {
+            const DirectoryRecord study = patient.GetAt(s);
+            if (!IsRecordOfType(study, "STUDY"))
+                continue;
+            for (UINT r = 0; r < study.GetCount(); ++r)
+                GetSeriesRecordInstanceUids(study.GetAt(r), uids);
+        }
+    }
+    return uids.GetSize();
+}
+
+BOOL IsInstanceInDirectory(const Ko::Dicom::Directory& directory, const char* sopInstanceUid)
+{
+    if (!directory)
+        return FALSE;
+    CStringArray uids;
+    CollectDirectoryInstanceUids(directory, uids);
+    return OSPFindString(sopInstanceUid, uids) >= 0;
+}
