@@ -12,6 +12,7 @@
 #include "graphics_window_classes.h"
 #include "kocore/error.h"
 #include "platform/win_error.h"
+#include "property_grid.h"
 
 namespace Vu {
 namespace {
@@ -26,6 +27,7 @@ struct LibraryClass {
 };
 
 const LibraryClass kClasses[] = {
+    {"KoPropUIWnd", PropertyGridProc},
     {"KoCharmBar", CharmBarProc},
     {"KoSlider", SliderProc},
     {"KoActionLabel", ActionLabelProc},

@@ -1,0 +1,198 @@
+// The property grid behind a window of the class "KoPropUIWnd": the object
+// in the window's first extra word, its rows, cells and columns. Rows and
+// search handles are numbers from the grid's own counter, looked up in
+// tables, so a stale number sent by a caller finds nothing instead of
+// freed memory.
+#pragma once
+
+#include <QtGui/QFont>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Ko/Handle.h"
+#include "Ko/Property.h"
+#include "Ko/PropertyGrid.h"
+#include "Ko/PropertySet.h"
+#include "Ko/Variant.h"
+#include "platform/dib_section.h"
+#include "platform/win_messages.h"
+
+namespace Vu {
+
+class PropertyGrid;
+class PropertyGridEditFilter;
+
+struct PropertyGridCell {
+    bool present = false;
+    Ko::Variant value;
+    LPARAM data = 0;
+    std::string text;  // UTF-8, as shown
+};
+
+struct PropertyGridRow {
+    Ko::PropertyGridRow id = 0;
+    PropertyGridRow* parent = nullptr;
+    Ko::Handle<Ko::IProperty> property;
+    std::vector<std::unique_ptr<PropertyGridRow>> children;
+    std::vector<PropertyGridCell> cells;  // slot i is column i + 1
+    std::string text;                     // display text, mirrored in "UI-DisplayName"
+    LPARAM data = 0;
+    uint32_t style = 0;
+    uint32_t editor = Ko::PGE_AUTOMATIC;
+    std::vector<std::string> options;
+    bool visible = true;
+    bool enabled = true;
+    bool expanded = true;
+    bool selected = false;
+    bool checked = false;
+    // Layout: the band's top in content coordinates, -1 while not laid out.
+    int top = -1;
+    int level = 0;
+
+    uint32_t DeclaredType() const noexcept;
+    uint32_t EffectiveType() const noexcept;
+};
+
+struct PropertyGridColumn {
+    std::string text;
+    LPARAM data = 0;
+    int32_t width = 0;
+    int32_t minWidth = INT32_MIN;
+    int32_t maxWidth = INT32_MAX;
+    int32_t autoSize = 0;
+    uint32_t format = 0;
+};
+
+struct PropertyGridSearch {
+    uint32_t flags = 0;
+    std::string text;
+    std::vector<std::pair<PropertyGridRow*, int>> stack;
+    Ko::PropertyGridRow foundRow = 0;
+    int32_t foundColumn = 0;
+};
+
+class PropertyGrid {
+public:
+    explicit PropertyGrid(HWND window, const CREATESTRUCT& creation) noexcept;
+    ~PropertyGrid();
+    PropertyGrid(const PropertyGrid&) = delete;
+    PropertyGrid& operator=(const PropertyGrid&) = delete;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Rows (property_grid.cpp).
+    PropertyGridRow* RowOf(Ko::PropertyGridRow id, bool rootForZero) noexcept;
+    void DestroyChildren(PropertyGridRow& row) noexcept;
+    void Reset(bool columns) noexcept;
+    void StoreCellText(PropertyGridRow& row, size_t slot);
+    void Notify(UINT code, const PropertyGridRow* row, int column, int x = 0, int y = 0);
+    size_t VisibleRowCount() const noexcept;
+
+    // Finding, searching, sorting (property_grid_search.cpp).
+    LRESULT FindChild(PropertyGridRow& row, const Ko::PGFIND& find);
+    LRESULT BeginSearch(WPARAM flags, KoString* text);
+    LRESULT Search(LPARAM handle, Ko::PGSEARCHRESULT* result, bool forward);
+    LRESULT EndSearch(LPARAM handle) noexcept;
+    void Sort(PropertyGridRow& row, const Ko::PGSORT* sort);
+    void ForgetRowsInSearches() noexcept;
+    PropertyGridCell& CellFor(PropertyGridRow& row, int column, uint32_t type);
+    DWORD Style() const noexcept;
+
+    // Layout, painting, input (property_grid_view.cpp).
+    void SetFont(HFONT font);
+    void Measure();
+    void Layout();
+    void RequestUpdate(int level) noexcept;
+    void Paint();
+    struct Hit {
+        int result = 0;  // 0 nothing, 1 name, 2 cell, 3 browse strip
+        int part = 0;    // 4 expander, 5 check box
+        PropertyGridRow* row = nullptr;
+        int column = 0;
+    };
+    Hit HitTest(int x, int y);
+    void OnButtonDown(bool right, int x, int y);
+    void OnMouseMove(int x, int y);
+    void ScrollTo(int position) noexcept;
+
+    // The in-place editor (property_grid_editors.cpp).
+    void MakeEditors();
+    void DestroyEditors() noexcept;
+    void BeginEdit(PropertyGridRow* row, int column, bool show);
+    void ShowEditor();
+    void EndEdit() noexcept;
+    void EditorDone(WPARAM key);
+    void Spin(bool up);
+    int MaxScroll() const noexcept;
+
+    HWND window = nullptr;
+    UINT_PTR controlId = 0;
+    uint32_t mode = 0;
+    std::string windowText;
+    HFONT fontHandle = nullptr;
+    QFont font;
+    int textMarginX = 2;
+    int textMarginY = 3;
+    int rowHeight = 20;
+    int indent = 20;
+    int headerHeight = 0;
+
+    HWND edit = nullptr;
+    PropertyGridEditFilter* editFilter = nullptr;
+    PropertyGridRow* activeRow = nullptr;
+    int activeColumn = 0;
+    bool filling = false;
+
+    std::unique_ptr<PropertyGridRow> root;
+    std::vector<PropertyGridColumn> columns;
+    PropertyGridRow* selected = nullptr;
+    PropertyGridRow* hot = nullptr;
+    Ko::Handle<Ko::IPropertySet> attached;
+    int scrollY = 0;
+    int scrollX = 0;
+    int contentWidth = 0;
+    int contentHeight = 0;
+    int pendingLevel = 0;
+    bool someRowHasChildren = false;
+
+    std::unordered_map<Ko::PropertyGridRow, PropertyGridRow*> rows;
+    std::unordered_map<LPARAM, PropertyGridSearch> searches;
+    Ko::PropertyGridRow nextId = 1;
+
+private:
+    LRESULT OnGridMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    PropertyGridRow* NewRow(PropertyGridRow& parent, Ko::Handle<Ko::IProperty> property) noexcept;
+    void ChooseEditor(PropertyGridRow& row);
+    PropertyGridRow* AddFromProperty(PropertyGridRow& parent, Ko::IProperty* property);
+    LRESULT InsertRow(PropertyGridRow& parent, const Ko::PGITEM& item);
+    LRESULT SetItem(PropertyGridRow& row, const Ko::PGITEM& item);
+    void GetItem(PropertyGridRow& row, Ko::PGITEM& item);
+    LRESULT DeleteRow(PropertyGridRow& parent, LPARAM index);
+    void ClearRow(PropertyGridRow& row);
+    bool StoreCell(PropertyGridRow& row, size_t slot, const Ko::Variant& value, bool writeThrough, bool unconverted);
+    LRESULT SetCell(PropertyGridRow& row, const Ko::PGCELL& cell);
+    LRESULT GetCell(PropertyGridRow& row, Ko::PGCELL& cell);
+    LRESULT AttachSet(IUnknown* object);
+    LRESULT ColumnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void ApplyColumn(PropertyGridColumn& column, const Ko::PGCOLUMN& record);
+    void Select(PropertyGridRow* row) noexcept;
+    void Unregister(PropertyGridRow& row) noexcept;
+    void SetDisplayText(PropertyGridRow& row, std::string text);
+    bool GetWindowLongPtrOf(DWORD styleBit) const noexcept;
+};
+
+// Text of a cell value as the grid shows it (the row supplies its options,
+// editor kind and the property's metadata).
+// Whether a character typed into the edit of a property of the declared type
+// is kept, given the edit's text so far.
+bool PropertyGridAcceptsCharacter(uint32_t declaredType, const std::u16string& text, char16_t character);
+
+std::string PropertyGridValueText(const PropertyGridRow& row, const Ko::Variant& value);
+
+LRESULT PropertyGridProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+}  // namespace Vu

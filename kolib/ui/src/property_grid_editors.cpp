@@ -1,0 +1,323 @@
+// The in-place text editor of the property grid: the layer's "Edit" (a
+// QLineEdit) made once as a hidden child with identifier 102, shown over
+// the active cell. Its keys and focus are watched by an event filter on its
+// widget, installed after the layer's own, so refused characters never
+// reach the line edit and Enter, Tab, Esc and focus loss end the edit.
+#include <QtCore/QEvent>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QWidget>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+
+#include "Ko/Window.h"
+#include "kocore/error.h"
+#include "property_grid.h"
+#include "window_calls.h"
+
+namespace Vu {
+namespace {
+
+constexpr DWORD kEditStyle = WS_CHILD | 0x04000000 /* WS_CLIPSIBLINGS */ | 0x02000000 /* WS_CLIPCHILDREN */ |
+                             0x0080 /* ES_AUTOHSCROLL */;
+constexpr int kEditId = 102;
+
+using Window::WidgetOf;
+
+Ko::Variant Metadata(Ko::IProperty* property, const char* key)
+{
+    Ko::Variant value;
+    if (!property)
+        return value;
+    Ko::detail::TextArgument name(key);
+    property->GetMetadata(name.string, &value);
+    return value;
+}
+
+bool IsSigned(uint32_t type)
+{
+    return type == Ko::VariantTypeInt8 || type == Ko::VariantTypeInt16 || type == Ko::VariantTypeInt32 ||
+           type == Ko::VariantTypeInt64;
+}
+bool IsUnsigned(uint32_t type)
+{
+    return type == Ko::VariantTypeUInt8 || type == Ko::VariantTypeUInt16 || type == Ko::VariantTypeUInt32 ||
+           type == Ko::VariantTypeUInt64;
+}
+bool IsFloat(uint32_t type) { return type == Ko::VariantTypeFloat32 || type == Ko::VariantTypeFloat64; }
+
+}  // namespace
+
+// Whether a typed character may go into the edit of a property of the type.
+bool PropertyGridAcceptsCharacter(uint32_t declaredType, const std::u16string& text, char16_t character)
+{
+    const bool digit = character >= u'0' && character <= u'9';
+    if (IsFloat(declaredType))
+        return digit || (character == u'.' && text.find(u'.') == std::u16string::npos);
+    if (IsSigned(declaredType))
+        return digit || (character == u'-' && (text.empty() || text[0] != u'-'));
+    if (IsUnsigned(declaredType))
+        return digit;
+    return true;
+}
+
+class PropertyGridEditFilter final : public QObject {
+public:
+    explicit PropertyGridEditFilter(PropertyGrid& owner) : grid(owner) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut) {
+            if (grid.activeRow && WidgetOf(grid.edit) && WidgetOf(grid.edit)->isVisible())
+                grid.WindowProc(Ko::PGM_EDITORDONE, 0, reinterpret_cast<LPARAM>(grid.edit));
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            grid.WindowProc(Ko::PGM_EDITORDONE, 13, reinterpret_cast<LPARAM>(grid.edit));
+            return true;
+        case Qt::Key_Tab:
+            grid.WindowProc(Ko::PGM_EDITORDONE, 9, reinterpret_cast<LPARAM>(grid.edit));
+            return true;
+        case Qt::Key_Escape:
+            grid.WindowProc(Ko::PGM_EDITORDONE, 27, reinterpret_cast<LPARAM>(grid.edit));
+            return true;
+        default: break;
+        }
+        const QString typed = key->text();
+        if (typed.isEmpty() || !grid.activeRow)
+            return false;
+        auto* line = qobject_cast<QLineEdit*>(watched);
+        const std::u16string current = line ? line->text().toStdU16String() : std::u16string();
+        const uint32_t type = grid.activeRow->DeclaredType();
+        for (const QChar c : typed)
+            if (!PropertyGridAcceptsCharacter(type, current, c.unicode()))
+                return true;  // dropped, control characters included
+        return false;
+    }
+
+private:
+    PropertyGrid& grid;
+};
+
+void PropertyGrid::MakeEditors()
+{
+    const auto create = Ko::WindowSystemField(&qm::platform::WindowResolver::createWindow);
+    if (!create)
+        return;
+    edit = create(0, "Edit", "", kEditStyle, 0, 0, 0, 0, window, reinterpret_cast<HMENU>(UINT_PTR{kEditId}), nullptr);
+    if (QWidget* widget = WidgetOf(edit)) {
+        editFilter = new PropertyGridEditFilter(*this);
+        widget->installEventFilter(editFilter);
+    }
+}
+
+void PropertyGrid::DestroyEditors() noexcept
+{
+    if (QWidget* widget = WidgetOf(edit); widget && editFilter)
+        widget->removeEventFilter(editFilter);
+    delete editFilter;
+    editFilter = nullptr;
+    if (const auto destroy = Ko::WindowSystemField(&qm::platform::WindowResolver::destroyWindow); destroy && edit)
+        destroy(edit);
+    edit = nullptr;
+}
+
+void PropertyGrid::EndEdit() noexcept
+{
+    // Cleared first: hiding moves the focus, and the focus loss must not commit again.
+    activeRow = nullptr;
+    activeColumn = 0;
+    if (QWidget* widget = WidgetOf(edit))
+        widget->hide();
+    RequestUpdate(1);
+}
+
+void PropertyGrid::BeginEdit(PropertyGridRow* row, int column, bool show)
+{
+    if (!row) {
+        EndEdit();
+        return;
+    }
+    const bool hasCell = column >= 1 && static_cast<size_t>(column) <= row->cells.size() &&
+                         row->cells[static_cast<size_t>(column - 1)].present;
+    if (!hasCell) {
+        if (column < 1 || !(Style() & Ko::PGS_EDITEMPTYCELLS)) {
+            EndEdit();
+            return;
+        }
+        CellFor(*row, column, row->EffectiveType());
+    }
+    if (activeRow != row || activeColumn != column)
+        EndEdit();
+    Select(row);
+    if (row->editor == Ko::PGE_NONE || !row->enabled)
+        return;
+    activeRow = row;
+    activeColumn = column;
+    if (show)
+        ShowEditor();
+    RequestUpdate(1);
+}
+
+void PropertyGrid::ShowEditor()
+{
+    if (!activeRow || !(Style() & Ko::PGS_EDITABLE) || activeRow->editor != Ko::PGE_TEXT)
+        return;
+    QWidget* widget = WidgetOf(edit);
+    auto* line = qobject_cast<QLineEdit*>(widget);
+    if (!line)
+        return;
+    if (pendingLevel >= 3)
+        Measure();
+    if (pendingLevel >= 2)
+        Layout();
+    int left = 0;
+    for (int i = 0; i < activeColumn && static_cast<size_t>(i) < columns.size(); ++i)
+        left += columns[static_cast<size_t>(i)].width;
+    const int width = static_cast<size_t>(activeColumn) < columns.size()
+                          ? columns[static_cast<size_t>(activeColumn)].width
+                          : 0;
+    const int top = activeRow->top - scrollY + textMarginY;
+    const PropertyGridCell& cell = activeRow->cells[static_cast<size_t>(activeColumn - 1)];
+    filling = true;
+    bool password = false;
+    const bool masked = activeRow->DeclaredType() == Ko::VariantTypeString &&
+                        Metadata(activeRow->property.Get(), "UI-Password").TryGetBool(password) && password;
+    line->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    // The value's own text: a masked cell shows dots, its edit the value behind them.
+    line->setText(masked ? QString::fromStdString(cell.value.GetString())
+                         : QString::fromUtf8(cell.text.data(), static_cast<qsizetype>(cell.text.size())));
+    filling = false;
+    widget->setGeometry(left - scrollX + 2, top, std::max(0, width - 4), rowHeight - textMarginY);
+    widget->show();
+    widget->setFocus();
+    line->selectAll();
+}
+
+void PropertyGrid::EditorDone(WPARAM key)
+{
+    if (!activeRow || filling) {
+        EndEdit();
+        return;
+    }
+    if (key == 27) {
+        EndEdit();
+        return;
+    }
+    auto* line = qobject_cast<QLineEdit*>(WidgetOf(edit));
+    if (line && line->isVisible()) {
+        const std::string text = line->text().trimmed().toStdString();
+        Ko::Variant typed(text.c_str());
+        Ko::Variant value;
+        if (FAILED(Ko_ConvertVariant(&value, &typed, activeRow->EffectiveType())))
+            Ko_InitVariant(&value, activeRow->EffectiveType());  // unreadable text gives the type's zero
+        // The end may destroy rows (a parent answering PGN_CHANGED): end first.
+        PropertyGridRow* row = activeRow;
+        const int column = activeColumn;
+        const size_t slot = static_cast<size_t>(column - 1);
+        const bool differs = Ko_CompareVariant(&value, &row->cells[slot].value) != 0;
+        EndEdit();
+        if (differs && StoreCell(*row, slot, value, true, false))
+            Notify(Ko::PGN_CHANGED, row, column);
+        return;
+    }
+    EndEdit();
+}
+
+void PropertyGrid::Spin(bool up)
+{
+    if (!activeRow)
+        return;
+    PropertyGridRow& row = *activeRow;
+    const size_t slot = static_cast<size_t>(activeColumn - 1);
+    const uint32_t type = row.EffectiveType();
+    Ko::IProperty* property = row.property.Get();
+    uint32_t delta32 = 1;
+    const Ko::Variant deltaValue = Metadata(property, "UI-Delta");
+    if (deltaValue.type == Ko::VariantTypeEmpty || !deltaValue.TryGetUInt32(delta32))
+        delta32 = 1;
+    const int64_t delta = static_cast<int32_t>(delta32);
+    uint32_t digits = 0;
+    const Ko::Variant digitsValue = Metadata(property, "UI-FloatDigits");
+    if (digitsValue.type == Ko::VariantTypeEmpty || !digitsValue.TryGetUInt32(digits))
+        digits = 0;
+    const Ko::Variant minimum = Metadata(property, "Min");
+    const Ko::Variant maximum = Metadata(property, "Max");
+    auto* line = qobject_cast<QLineEdit*>(WidgetOf(edit));
+    const std::string editText = line ? line->text().toStdString() : std::string();
+    const auto read = [](const Ko::Variant& from, uint32_t as, auto fallback) {
+        Ko::Variant converted;
+        decltype(fallback) out = fallback;
+        if (from.type != Ko::VariantTypeEmpty && SUCCEEDED(Ko_ConvertVariant(&converted, &from, as))) {
+            if constexpr (std::is_same_v<decltype(fallback), double>)
+                out = converted.value.float64;
+            else if constexpr (std::is_same_v<decltype(fallback), int64_t>)
+                out = converted.value.int64;
+            else
+                out = converted.value.uint64;
+        }
+        return out;
+    };
+    char text[128] = {};
+    Ko::Variant next;
+    if (IsSigned(type)) {
+        int64_t value = read(row.cells[slot].value, Ko::VariantTypeInt64, int64_t{0});
+        if (value == 0)
+            value = std::strtoll(editText.c_str(), nullptr, 10);
+        const int64_t stepped = up ? value + delta : value - delta;
+        if ((minimum.type != Ko::VariantTypeEmpty && stepped < read(minimum, Ko::VariantTypeInt64, int64_t{0})) ||
+            (maximum.type != Ko::VariantTypeEmpty && stepped > read(maximum, Ko::VariantTypeInt64, int64_t{0})))
+            return;
+        std::snprintf(text, sizeof text, "%" PRId64, stepped);
+        Ko_InitVariantFromInt64(&next, stepped);
+    } else if (IsUnsigned(type)) {
+        uint64_t value = read(row.cells[slot].value, Ko::VariantTypeUInt64, uint64_t{0});
+        if (value == 0)
+            value = std::strtoull(editText.c_str(), nullptr, 10);
+        const auto step = static_cast<uint64_t>(delta);
+        const uint64_t stepped = up ? value + step : (step > value ? 0 : value - step);
+        if ((minimum.type != Ko::VariantTypeEmpty && stepped < read(minimum, Ko::VariantTypeUInt64, uint64_t{0})) ||
+            (maximum.type != Ko::VariantTypeEmpty && stepped > read(maximum, Ko::VariantTypeUInt64, uint64_t{0})))
+            return;
+        std::snprintf(text, sizeof text, "%" PRIu64, stepped);
+        Ko_InitVariantFromUInt64(&next, stepped);
+    } else if (IsFloat(type)) {
+        double value = read(row.cells[slot].value, Ko::VariantTypeFloat64, 0.0);
+        if (value == 0)
+            value = std::strtod(editText.c_str(), nullptr);
+        const double scale = std::pow(10.0, static_cast<double>(std::min<uint32_t>(digits, 300)));
+        const double stepped = (value * scale + (up ? 1.0 : -1.0) * static_cast<double>(delta)) / scale;
+        if ((minimum.type != Ko::VariantTypeEmpty && read(minimum, Ko::VariantTypeFloat64, 0.0) > stepped) ||
+            (maximum.type != Ko::VariantTypeEmpty && read(maximum, Ko::VariantTypeFloat64, 0.0) < stepped))
+            return;
+        std::snprintf(text, sizeof text, "%0.*g", static_cast<int>(std::min<uint32_t>(digits, 60)), stepped);
+        Ko_InitVariantFromFloat64(&next, stepped);
+    } else {
+        return;
+    }
+    Ko::Variant converted;
+    if (FAILED(Ko_ConvertVariant(&converted, &next, type)))
+        return;
+    if (Ko_CompareVariant(&converted, &row.cells[slot].value) == 0)
+        return;
+    if (line) {
+        filling = true;
+        line->setText(QString::fromUtf8(text, static_cast<qsizetype>(std::min<size_t>(std::strlen(text), 63))));
+        filling = false;
+    }
+    if (StoreCell(row, slot, converted, true, false))
+        Notify(Ko::PGN_CHANGED, &row, activeColumn);
+}
+
+}  // namespace Vu

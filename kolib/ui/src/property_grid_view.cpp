@@ -1,0 +1,444 @@
+// Metrics, column measuring, row layout, painting into a back buffer, hit
+// testing, mouse and scrolling of the property grid (grid mode; the other
+// modes draw only the empty text, and mode 2 not even that).
+#include <QtGui/QFontMetrics>
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOption>
+#include <QtWidgets/QWidget>
+
+#include <algorithm>
+
+#include "Ko/Window.h"
+#include "property_grid.h"
+#include "window_calls.h"
+
+namespace Vu {
+namespace {
+
+using Window::ClientRect;
+using Window::WidgetOf;
+
+constexpr QRgb kGridLine = qRgb(0xE5, 0xE5, 0xE5);
+constexpr QRgb kHeading = qRgb(0x1E, 0x32, 0x87);  // COLORREF 0x87321E
+constexpr int kPanelMargin = 13;
+
+QString Text(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+bool IsGroup(const PropertyGridRow& row) { return row.EffectiveType() == Ko::VariantTypeProps; }
+
+}  // namespace
+
+void PropertyGrid::RequestUpdate(int level) noexcept
+{
+    pendingLevel = std::max(pendingLevel, level);
+    if (const auto invalidate = Ko::WindowSystemField(&qm::platform::WindowResolver::invalidateRect))
+        invalidate(window, nullptr, FALSE);
+}
+
+void PropertyGrid::SetFont(HFONT handle)
+{
+    fontHandle = handle;
+    font = Window::FontOf(handle);
+    const QFontMetrics metrics(font);
+    const int height = metrics.height();
+    textMarginX = 3 * metrics.averageCharWidth() / 4;
+    textMarginY = 3 * height / 8;
+    rowHeight = mode == 1 ? 30 : height + 2 * textMarginY;
+    indent = rowHeight;
+    RequestUpdate(3);
+}
+
+void PropertyGrid::Measure()
+{
+    someRowHasChildren = std::any_of(root->children.begin(), root->children.end(),
+                                     [](const auto& row) { return !row->children.empty(); });
+    const int clientWidth = static_cast<int>(ClientRect(window).right);
+    QFont heading = font;
+    heading.setPixelSize(std::max(1, QFontMetrics(font).height() + 2));
+    const QFontMetrics normal(font);
+    const QFontMetrics large(heading);
+    // The widest content of a column over the visible rows.
+    const auto content = [&](size_t column) {
+        int widest = 0;
+        const auto walk = [&](auto& self, const PropertyGridRow& parent, int level) -> void {
+            for (const auto& row : parent.children) {
+                if (!row->visible)
+                    continue;
+                int width = 0;
+                if (column == 0) {
+                    const bool headingRow = IsGroup(*row) && (row->style & Ko::PGRS_HEADING);
+                    width = level * indent + ((row->style & Ko::PGRS_CHECKBOX) ? indent : 0) +
+                            ((!row->children.empty() || IsGroup(*row)) ? indent : 0) +
+                            (headingRow ? large : normal).horizontalAdvance(Text(row->text)) + 2 * textMarginX;
+                } else if (column <= row->cells.size() && row->cells[column - 1].present) {
+                    width = normal.horizontalAdvance(Text(row->cells[column - 1].text)) + 2 * textMarginX;
+                }
+                widest = std::max(widest, width);
+                if (row->expanded)
+                    self(self, *row, level + 1);
+            }
+        };
+        walk(walk, *root, 0);
+        return widest;
+    };
+    int used = 0;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        PropertyGridColumn& column = columns[i];
+        if (column.autoSize != 0)
+            column.width = column.autoSize;
+        int width = column.width;
+        bool fill = false;
+        switch (column.width) {
+        case Ko::PGCW_FIXED100: width = 100; break;
+        case Ko::PGCW_CONTENT: width = content(i); break;
+        case Ko::PGCW_LARGER: width = std::max(100, content(i)); break;
+        case Ko::PGCW_FILL:
+            width = i == 0 && !root->children.empty() ? clientWidth : clientWidth - used;
+            fill = true;
+            break;
+        default: break;
+        }
+        width = std::max(width, 0);
+        if (i == 0 && someRowHasChildren && column.width < 0)
+            width += indent;
+        width = std::min(std::max(width, column.minWidth), column.maxWidth);
+        column.width = width;
+        used += width;
+        if (fill) {
+            for (size_t j = i + 1; j < columns.size(); ++j)
+                columns[j].width = 0;
+            break;
+        }
+    }
+}
+
+void PropertyGrid::Layout()
+{
+    contentWidth = 0;
+    if (mode == 0)
+        for (const PropertyGridColumn& column : columns)
+            contentWidth += std::max(column.width, 0);
+    else
+        contentWidth = static_cast<int>(ClientRect(window).right);
+    int y = mode == 1 ? kPanelMargin : 0;
+    const auto walk = [&](auto& self, PropertyGridRow& parent, int level) -> void {
+        for (auto& row : parent.children) {
+            row->top = -1;
+            row->level = level;
+            if (!row->visible)
+                continue;
+            row->top = y;
+            y += rowHeight;
+            if (row->expanded)
+                self(self, *row, level + 1);
+            else
+                for (auto& hidden : row->children)
+                    hidden->top = -1;
+        }
+    };
+    walk(walk, *root, 0);
+    contentHeight = y + (mode == 1 ? kPanelMargin : 0);
+    scrollY = std::min(scrollY, MaxScroll());
+    if (pendingLevel <= 2)
+        pendingLevel = std::min(pendingLevel, 1);
+}
+
+int PropertyGrid::MaxScroll() const noexcept
+{
+    const int client = static_cast<int>(ClientRect(window).bottom);
+    return std::max(0, contentHeight - client);
+}
+
+void PropertyGrid::ScrollTo(int position) noexcept
+{
+    if (pendingLevel >= 2)
+        Layout();
+    position = std::clamp(position, 0, MaxScroll());
+    if (position == scrollY)
+        return;
+    EndEdit();
+    scrollY = position;
+    RequestUpdate(1);
+}
+
+size_t PropertyGrid::VisibleRowCount() const noexcept
+{
+    size_t count = 0;
+    const auto walk = [&](auto& self, const PropertyGridRow& parent) -> void {
+        for (const auto& row : parent.children)
+            if (row->visible) {
+                ++count;
+                if (row->expanded)
+                    self(self, *row);
+            }
+    };
+    walk(walk, *root);
+    return count;
+}
+
+void PropertyGrid::Paint()
+{
+    if (pendingLevel >= 3 && mode == 0)
+        Measure();
+    if (pendingLevel >= 2)
+        Layout();
+    pendingLevel = 0;
+    const auto widgetOf = Ko::WindowSystemField(&qm::platform::WindowResolver::widgetOf);
+    auto* widget = widgetOf ? static_cast<QWidget*>(widgetOf(window)) : nullptr;
+    if (!widget || widget->width() <= 0 || widget->height() <= 0)
+        return;
+    QPixmap buffer(widget->size());
+    const QPalette palette = QApplication::palette();
+    buffer.fill(palette.color(QPalette::Base));
+    {
+        QPainter painter(&buffer);
+        const DWORD style = Style();
+        const bool gridLines = (style & Ko::PGS_GRIDLINES) != 0;
+        const bool fullRow = (style & Ko::PGS_FULLROWSELECT) && !(style & Ko::PGS_EDITABLE);
+        const int clientWidth = widget->width();
+        if (root->children.empty()) {
+            if (mode != 2 && !windowText.empty()) {
+                QFont italic = font;
+                italic.setItalic(true);
+                painter.setFont(italic);
+                painter.setPen(palette.color(QPalette::Disabled, QPalette::Text));
+                const int top = 40 * (widget->height() - rowHeight) / 100;
+                painter.drawText(QRect(0, top, clientWidth, rowHeight), Qt::AlignCenter | Qt::TextDontClip,
+                                 Text(windowText));
+            }
+        } else if (mode == 0) {
+            painter.translate(0, -scrollY);
+            QFont heading = font;
+            heading.setPixelSize(std::max(1, QFontMetrics(font).height() + 2));
+            QFont link = font;
+            link.setUnderline(true);
+            const int nameRight = columns.empty() ? clientWidth : columns[0].width;
+            const auto drawRow = [&](auto& self, const PropertyGridRow& row) -> void {
+                if (row.top < 0)
+                    return;
+                const bool inView = row.top + rowHeight > scrollY && row.top < scrollY + widget->height();
+                if (inView) {
+                    const QRect band(0, row.top, contentWidth, rowHeight);
+                    int x = row.level * indent;
+                    const bool expander = IsGroup(row) && !row.children.empty();
+                    if (!expander && (row.level > 0 || someRowHasChildren))
+                        x += indent;
+                    const auto glyph = [&](int left) {
+                        QStyleOption option;
+                        option.rect = QRect(left, row.top, indent, rowHeight);
+                        option.state = QStyle::State_Children | QStyle::State_Item |
+                                       (row.expanded ? QStyle::State_Open : QStyle::State_None);
+                        option.palette = palette;
+                        QApplication::style()->drawPrimitive(QStyle::PE_IndicatorBranch, &option, &painter);
+                    };
+                    if (IsGroup(row) && (row.style & Ko::PGRS_HEADING)) {
+                        if (expander)
+                            glyph(x);
+                        painter.setFont(heading);
+                        painter.setPen(QColor(kHeading));
+                        const QString text = Text(row.text);
+                        const int left = x + indent + textMarginX;
+                        painter.drawText(QRect(left, row.top + textMarginY, contentWidth - left - textMarginX,
+                                               rowHeight - textMarginY),
+                                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+                        if (!gridLines) {
+                            const int from = left + QFontMetrics(heading).horizontalAdvance(text) + 2 * textMarginX;
+                            painter.setPen(QColor(kGridLine));
+                            painter.drawLine(from, row.top + rowHeight / 2, contentWidth, row.top + rowHeight / 2);
+                        }
+                    } else {
+                        const bool linkRow = (row.style & Ko::PGRS_LINK) != 0;
+                        const bool highlight = row.selected && !linkRow;
+                        if (highlight)
+                            painter.fillRect(QRect(0, row.top, fullRow ? contentWidth : nameRight, rowHeight),
+                                             palette.color(QPalette::Highlight));
+                        if (expander) {
+                            glyph(x);
+                            x += indent;
+                        }
+                        if (row.style & Ko::PGRS_CHECKBOX) {
+                            QStyleOptionButton box;
+                            box.rect = QRect(x + (indent - 13) / 2, row.top + (rowHeight - 13) / 2, 13, 13);
+                            box.state = QStyle::State_Enabled | (row.checked ? QStyle::State_On : QStyle::State_Off);
+                            box.palette = palette;
+                            QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter);
+                            x += indent;
+                        }
+                        painter.setFont(linkRow ? link : font);
+                        painter.setPen(linkRow ? palette.color(QPalette::Highlight)
+                                       : highlight ? QColor(Qt::white)
+                                                   : palette.color(QPalette::ButtonText));
+                        painter.drawText(QRect(x + textMarginX, row.top + textMarginY,
+                                               std::max(0, nameRight - x - 2 * textMarginX), rowHeight - textMarginY),
+                                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, Text(row.text));
+                        int left = nameRight;
+                        for (size_t i = 1; i < columns.size(); ++i) {
+                            const int width = columns[i].width;
+                            if (gridLines) {
+                                painter.setPen(QColor(kGridLine));
+                                painter.drawLine(left - 1, row.top, left - 1, row.top + rowHeight - 1);
+                            }
+                            if (i <= row.cells.size() && row.cells[i - 1].present) {
+                                const bool linkCells = row.editor == Ko::PGE_LINK;
+                                painter.setFont(linkCells ? link : font);
+                                painter.setPen(linkCells                  ? palette.color(QPalette::Highlight)
+                                               : row.selected && fullRow ? QColor(Qt::white)
+                                                                         : palette.color(QPalette::ButtonText));
+                                painter.drawText(QRect(left + textMarginX, row.top + textMarginY,
+                                                       std::max(0, width - 2 * textMarginX), rowHeight - textMarginY),
+                                                 Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                                                 Text(row.cells[i - 1].text));
+                            }
+                            left += width;
+                        }
+                    }
+                    if (gridLines) {
+                        painter.setPen(QColor(kGridLine));
+                        const int bottom = row.top + rowHeight - 1;
+                        painter.drawLine(expander ? row.level * indent + indent : 0, bottom, contentWidth, bottom);
+                    }
+                    (void)band;
+                }
+                if (row.expanded)
+                    for (const auto& child : row.children)
+                        self(self, *child);
+            };
+            for (const auto& row : root->children)
+                drawRow(drawRow, *row);
+        }
+    }
+    QPainter screen(widget);
+    if (screen.isActive())
+        screen.drawPixmap(0, 0, buffer);
+}
+
+PropertyGrid::Hit PropertyGrid::HitTest(int x, int y)
+{
+    if (pendingLevel >= 3)
+        Measure();
+    if (pendingLevel >= 2)
+        Layout();
+    Hit hit;
+    y += scrollY;
+    x += scrollX;
+    PropertyGridRow* found = nullptr;
+    const auto walk = [&](auto& self, PropertyGridRow& parent) -> void {
+        for (auto& row : parent.children) {
+            if (found || !row->visible || row->top < 0)
+                continue;
+            if (y >= row->top && y < row->top + rowHeight) {
+                found = row.get();
+                return;
+            }
+            if (row->expanded && !row->children.empty())
+                self(self, *row);
+        }
+    };
+    walk(walk, *root);
+    if (!found)
+        return hit;
+    hit.row = found;
+    int x0 = found->level * indent;
+    if (IsGroup(*found) || !found->children.empty()) {
+        if (x >= x0 && x < x0 + indent)
+            hit.part = 4;
+        x0 += indent;
+    } else if (someRowHasChildren) {
+        x0 += indent;
+    }
+    if ((found->style & Ko::PGRS_CHECKBOX) && x >= x0 && x < x0 + indent)
+        hit.part = 5;
+    const int nameRight = columns.empty() ? 0 : columns[0].width;
+    if (x < nameRight) {
+        hit.result = 1;
+        hit.column = 0;
+        return hit;
+    }
+    const bool editEmpty = GetWindowLongPtrOf(Ko::PGS_EDITEMPTYCELLS);
+    int left = nameRight;
+    for (size_t i = 1; i < columns.size(); ++i) {
+        const int right = left + columns[i].width;
+        if (x >= left && x < right) {
+            const bool hasCell = i <= found->cells.size() && found->cells[i - 1].present;
+            if (hasCell || editEmpty) {
+                hit.result = 2;
+                hit.column = static_cast<int>(i);
+                return hit;
+            }
+        }
+        left = right;
+    }
+    hit.result = 0;
+    hit.row = nullptr;
+    return hit;
+}
+
+void PropertyGrid::OnButtonDown(bool right, int x, int y)
+{
+    const UINT click = right ? NM_RCLICK : NM_CLICK;
+    // The press takes the focus to the grid: an open edit loses it and is
+    // committed first, whether or not the window system reports the move.
+    if (QWidget* editor = WidgetOf(edit); activeRow && editor && editor->isVisible())
+        EditorDone(0);
+    if (QWidget* focus = WidgetOf(window))
+        focus->setFocus();
+    const Hit hit = HitTest(x, y);
+    if (hit.result != 2)
+        EndEdit();
+    if (hit.result == 0) {
+        Select(nullptr);
+        Notify(click, nullptr, 0, x, y);
+        return;
+    }
+    PropertyGridRow& row = *hit.row;
+    if (hit.result == 1) {
+        if (hit.part == 4) {
+            row.expanded = !row.expanded;
+            RequestUpdate(columns.end() != std::find_if(columns.begin(), columns.end(),
+                                                        [](const PropertyGridColumn& c) { return c.autoSize != 0; })
+                              ? 3
+                              : 2);
+            Notify(Ko::PGN_CHANGED, &row, -1, x, y);
+        } else if (hit.part == 5) {
+            row.checked = !row.checked;
+            RequestUpdate(1);
+            Notify(Ko::PGN_CHANGED, &row, -1, x, y);
+        } else if (row.style & Ko::PGRS_LINK) {
+            Notify(Ko::PGN_LINKCLICK, &row, 0, x, y);
+        } else {
+            Select(&row);
+            Notify(click, &row, 0, x, y);
+        }
+        return;
+    }
+    if (hit.result == 2) {
+        if (row.editor == Ko::PGE_LINK) {
+            Notify(Ko::PGN_LINKCLICK, &row, hit.column, x, y);
+            return;
+        }
+        const bool hasCell = static_cast<size_t>(hit.column) <= row.cells.size() &&
+                             row.cells[static_cast<size_t>(hit.column - 1)].present;
+        if (!hasCell) {
+            if (row.EffectiveType() == Ko::VariantTypeEmpty)
+                return;
+            CellFor(row, hit.column, row.EffectiveType());
+        }
+        BeginEdit(&row, hit.column, true);
+        if (!(right && activeRow))
+            Notify(click, &row, hit.column, x, y);
+    }
+}
+
+void PropertyGrid::OnMouseMove(int x, int y)
+{
+    PropertyGridRow* now = HitTest(x, y).row;
+    if (now != hot) {
+        hot = now;
+        RequestUpdate(1);
+    }
+}
+
+}  // namespace Vu

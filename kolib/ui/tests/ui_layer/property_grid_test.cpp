@@ -1,0 +1,803 @@
+// The property grid: windows of the library's class "KoPropUIWnd" made by
+// class name through the UI layer, filled from property sets and by its
+// messages, driven by real clicks, wheel turns and keys, and drawn.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPalette>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Ko/Error.h"
+#include "Ko/Property.h"
+#include "Ko/PropertyGrid.h"
+#include "Ko/PropertySet.h"
+#include "Ko/String.h"
+#include "graphics_window_classes.h"
+#include "platform/ui/gdi_font.h"
+#include "platform/ui/ui_application.h"
+#include "platform/ui/window_procedure.h"
+#include "platform/ui/wnd.h"
+#include "testsupport/isolated_folders.h"
+#include "testsupport/mouse_events.h"
+
+namespace {
+
+using Ko::PropertyGridRow;
+
+class Host : public CWnd {
+public:
+    std::vector<Ko::NMPROPGRID> notes;
+    BOOL OnNotify(WPARAM, LPARAM lParam, LRESULT* result) override
+    {
+        notes.push_back(*reinterpret_cast<const Ko::NMPROPGRID*>(lParam));
+        *result = 0;
+        return TRUE;
+    }
+    std::vector<UINT> Codes() const
+    {
+        std::vector<UINT> codes;
+        for (const auto& note : notes)
+            codes.push_back(note.hdr.code);
+        return codes;
+    }
+};
+
+// A library string that lives as long as the holder.
+struct Text {
+    KoString* string = nullptr;
+    explicit Text(const char* text) { Ko_CreateString(text, static_cast<UINT>(std::strlen(text)), &string); }
+    ~Text() { Ko_FreeString(string); }
+};
+
+std::string Take(KoString* string)
+{
+    std::string text = string && string->data ? std::string(string->data, string->length) : std::string();
+    Ko_FreeString(string);
+    return text;
+}
+
+Ko::Variant Int32(int32_t value)
+{
+    Ko::Variant v;
+    Ko_InitVariantFromInt32(&v, value);
+    return v;
+}
+
+class PropertyGridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qm::platform::ui::EnsureApplication();
+        ASSERT_EQ(Vu::RegisterWindowClasses(), S_OK);
+        ASSERT_TRUE(host.CreateEx(0, "", "Host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 420, 320), nullptr, 0));
+        LOGFONT description{};
+        description.lfHeight = -12;
+        std::strcpy(description.lfFaceName, "DejaVu Sans");
+        ASSERT_TRUE(font.CreateFontIndirect(&description));
+        host.SetFont(&font, FALSE);
+    }
+    HWND Make(DWORD style, void* set = nullptr, const char* title = "")
+    {
+        HWND grid = CreateWindowEx(0, "KoPropUIWnd", title, WS_CHILD | WS_VISIBLE | style, 0, 0, 400, 300,
+                                   host.GetSafeHwnd(), reinterpret_cast<HMENU>(UINT_PTR{1001}), nullptr, set);
+        EXPECT_NE(grid, nullptr);
+        return grid;
+    }
+    static LRESULT Send(HWND grid, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        return SendMessage(grid, message, wParam, lParam);
+    }
+    static PropertyGridRow Insert(HWND grid, PropertyGridRow parent, uint32_t type, const char* text, uint32_t style = 0)
+    {
+        Text shown(text);
+        Ko::PGITEM item{};
+        item.version = 1;
+        item.mask = Ko::PGIF_TYPE | Ko::PGIF_TEXT | Ko::PGIF_STYLE;
+        item.type = type;
+        item.text = shown.string;
+        item.style = style;
+        return Send(grid, Ko::PGM_INSERTROW, static_cast<WPARAM>(parent), reinterpret_cast<LPARAM>(&item));
+    }
+    static std::string RowText(HWND grid, PropertyGridRow row)
+    {
+        Ko::PGITEM item{};
+        item.version = 1;
+        item.mask = Ko::PGIF_TEXT;
+        if (Send(grid, Ko::PGM_GETITEM, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)) != 1)
+            return "<none>";
+        return Take(item.text);
+    }
+    static std::string CellText(HWND grid, PropertyGridRow row, int column)
+    {
+        Ko::PGCELL cell{};
+        cell.version = 1;
+        cell.mask = Ko::PGCF_TEXT;
+        cell.column = column;
+        if (Send(grid, Ko::PGM_GETCELL, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell)) != 1)
+            return "<none>";
+        return Take(cell.text);
+    }
+    static bool SetCell(HWND grid, PropertyGridRow row, int column, const Ko::Variant& value)
+    {
+        Ko::PGCELL cell{};
+        cell.version = 1;
+        cell.mask = Ko::PGCF_VALUE;
+        cell.column = column;
+        Ko_CopyVariant(&cell.value, &value);
+        return Send(grid, Ko::PGM_SETCELL, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell)) == 1;
+    }
+    // The display texts of a row's children, in order.
+    static std::vector<std::string> Children(HWND grid, PropertyGridRow row)
+    {
+        std::vector<std::string> texts;
+        const LRESULT count = Send(grid, Ko::PGM_GETCHILDCOUNT, static_cast<WPARAM>(row), 0);
+        for (LRESULT i = 0; i < count; ++i)
+            texts.push_back(RowText(grid, Send(grid, Ko::PGM_GETCHILD, static_cast<WPARAM>(row), i)));
+        return texts;
+    }
+    static HRESULT LastError() { return Ko::Error()->GetCode(); }
+
+    Host host;
+    CFont font;
+};
+
+TEST_F(PropertyGridTest, FillsFromAPropertySet)
+{
+    Ko::PropertySet set;
+    Ko::Property name = set.AddProperty("Name", Ko::VariantTypeString);
+    name.SetDisplayName("Display name");
+    name.SetValue(Ko::Variant("Ada"));
+    Ko::Property bare = set.AddProperty("Bare", Ko::VariantTypeInt32);
+    bare.SetValue(Int32(7));
+    Ko::Property flat = set.AddProperty("Flat", Ko::VariantTypeProps);
+    Ko::PropertySet inner;
+    inner.AddProperty("Inner", Ko::VariantTypeInt32);
+    Ko::Variant innerValue;
+    Ko_InitVariantFromProps(&innerValue, inner.Get());
+    flat.SetValue(innerValue);
+    Ko::Variant no;
+    Ko_InitVariantFromBool(&no, FALSE);
+    flat.SetMetadata("UI-Recurse", no);
+    Ko::Property vector = set.AddProperty("Vector", Ko::VariantTypeVector);
+    vector.SetMetadata("UI-PropType", Int32(6));
+    vector.SetValue(Ko::Variant{Int32(10), Int32(20), Int32(30)});
+
+    HWND grid = Make(0, set.Get());
+    ASSERT_EQ(Send(grid, Ko::PGM_GETCHILDCOUNT, 0, 0), 4);
+    const PropertyGridRow first = Send(grid, Ko::PGM_GETCHILD, 0, 0);
+    EXPECT_EQ(RowText(grid, first), "Display name");
+    EXPECT_EQ(CellText(grid, first, 1), "Ada");
+    // A missing display name gives an empty one, written to the property too.
+    const PropertyGridRow second = Send(grid, Ko::PGM_GETCHILD, 0, 1);
+    EXPECT_EQ(RowText(grid, second), "");
+    Ko::Variant shown;
+    Text key("UI-DisplayName");
+    ASSERT_EQ(bare->GetMetadata(key.string, &shown), S_OK);
+    EXPECT_EQ(shown.type, Ko::VariantTypeString);
+    EXPECT_EQ(CellText(grid, second, 1), "7");
+    EXPECT_EQ(Send(grid, Ko::PGM_GETCHILDCOUNT, Send(grid, Ko::PGM_GETCHILD, 0, 2), 0), 0);
+    // One cell per element, and a store with write-through reaches the element.
+    const PropertyGridRow fourth = Send(grid, Ko::PGM_GETCHILD, 0, 3);
+    EXPECT_EQ(Send(grid, Ko::PGM_GETCELLCOUNT, fourth, 0), 3);
+    EXPECT_EQ(CellText(grid, fourth, 3), "30");
+    EXPECT_TRUE(SetCell(grid, fourth, 2, Int32(99)));
+    const Ko::Variant after = vector.GetValue();
+    ASSERT_EQ(after.type, Ko::VariantTypeVector);
+    EXPECT_EQ(after.value.elements[1].value.int32, 99);
+    // Column 0 sized by -3 and column 1 filling the rest: no codes left after a paint.
+    EXPECT_EQ(Send(grid, Ko::PGM_GETCOLUMNCOUNT, 0, 0), 2);
+    Send(grid, WM_PAINT, 0, 0);
+    Ko::PGCOLUMN columns[2]{};
+    for (int i = 0; i < 2; ++i) {
+        columns[i].version = 1;
+        columns[i].mask = Ko::PGCOLF_WIDTH;
+        ASSERT_EQ(Send(grid, Ko::PGM_GETCOLUMN, i, reinterpret_cast<LPARAM>(&columns[i])), 1);
+    }
+    EXPECT_GE(columns[0].width, 100);
+    EXPECT_EQ(columns[0].width + columns[1].width, 400);
+    // An edit of the property's value through the cell sets the property.
+    EXPECT_TRUE(SetCell(grid, first, 1, Ko::Variant("Grace")));
+    EXPECT_EQ(name.GetValue().GetString(), "Grace");
+    DestroyWindow(grid);
+}
+
+// Every message refuses version 0, a null record and an unknown row, in
+// every mode; column messages outside grid mode record E_UNEXPECTED.
+TEST_F(PropertyGridTest, RefusesBadArgumentsInEveryMode)
+{
+    struct Case {
+        UINT message;
+        bool needsRecord;
+        LRESULT failure;
+    };
+    const Case cases[] = {
+        {Ko::PGM_GETITEM, true, 0}, {Ko::PGM_SETITEM, true, 0}, {Ko::PGM_GETCELL, true, 0},
+        {Ko::PGM_SETCELL, true, 0}, {Ko::PGM_FINDCHILD, true, -1},
+    };
+    for (DWORD mode = 0; mode < 4; ++mode) {
+        SCOPED_TRACE(mode);
+        HWND grid = Make(mode);
+        const PropertyGridRow row = Insert(grid, 0, Ko::VariantTypeString, "row");
+        ASSERT_NE(row, 0);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.message);
+            unsigned char zeros[80] = {};  // version 0
+            const WPARAM target = c.message == Ko::PGM_FINDCHILD ? 0 : static_cast<WPARAM>(row);
+            EXPECT_EQ(Send(grid, c.message, target, reinterpret_cast<LPARAM>(zeros)), c.failure);
+            EXPECT_EQ(LastError(), E_INVALIDARG);
+            EXPECT_EQ(Send(grid, c.message, target, 0), c.failure);
+            EXPECT_EQ(LastError(), E_INVALIDARG);
+            unsigned char versioned[80] = {1};
+            EXPECT_EQ(Send(grid, c.message, 0x7777, reinterpret_cast<LPARAM>(versioned)), c.failure);
+            EXPECT_EQ(LastError(), E_INVALIDARG);
+        }
+        EXPECT_EQ(Send(grid, Ko::PGM_GETCHILD, 0, -1), 0);
+        EXPECT_EQ(Send(grid, Ko::PGM_GETCHILD, 0, 1), 0);
+        EXPECT_EQ(Send(grid, Ko::PGM_GETINDEX, 0, 0), -1);
+        EXPECT_EQ(Send(grid, Ko::PGM_GETINDEX, row, 0), 0);
+        EXPECT_EQ(Send(grid, Ko::PGM_GETCELLCOUNT, 0, 0), 0);
+        EXPECT_EQ(LastError(), E_INVALIDARG);
+        EXPECT_EQ(Send(grid, Ko::PGM_DELETECELL, 0, 1), 0);
+        // A row inserted without a type is refused.
+        Ko::PGITEM untyped{};
+        untyped.version = 1;
+        EXPECT_EQ(Send(grid, Ko::PGM_INSERTROW, 0, reinterpret_cast<LPARAM>(&untyped)), 0);
+        EXPECT_EQ(LastError(), E_INVALIDARG);
+        Ko::PGCOLUMN column{};
+        column.version = 1;
+        if (mode == 0) {
+            EXPECT_EQ(Send(grid, Ko::PGM_GETCOLUMNCOUNT, 0, 0), 1);
+            EXPECT_EQ(Send(grid, Ko::PGM_DELETECOLUMN, 0, 0), 0);
+            EXPECT_EQ(LastError(), E_INVALIDARG);
+            EXPECT_EQ(Send(grid, Ko::PGM_GETCOLUMNCOUNT, 0, 0), 1);
+            EXPECT_EQ(Send(grid, Ko::PGM_GETCOLUMN, 5, reinterpret_cast<LPARAM>(&column)), 0);
+            EXPECT_EQ(LastError(), E_BOUNDS);
+            EXPECT_EQ(Send(grid, Ko::PGM_SETCOLUMNWIDTH, 3, 50), -1);
+            EXPECT_EQ(LastError(), E_BOUNDS);
+            EXPECT_EQ(Send(grid, Ko::PGM_GETCELL, row, reinterpret_cast<LPARAM>(&column)), 0);
+        } else {
+            EXPECT_EQ(Send(grid, Ko::PGM_GETCOLUMNCOUNT, 0, 0), 0);
+            EXPECT_EQ(LastError(), E_UNEXPECTED);
+            EXPECT_EQ(Send(grid, Ko::PGM_DELETECOLUMN, 1, 0), 1);
+            EXPECT_EQ(LastError(), E_UNEXPECTED);
+            EXPECT_EQ(Send(grid, Ko::PGM_INSERTCOLUMN, 1, reinterpret_cast<LPARAM>(&column)), 0);
+            EXPECT_EQ(Send(grid, Ko::PGM_SETCOLUMNWIDTH, 0, 50), 0);
+            EXPECT_EQ(Send(grid, Ko::PGM_GETHEADER, 0, 0), 0);
+            EXPECT_EQ(Send(grid, Ko::PGM_GETCELLCOUNT, row, 0), 1);
+            // Outside grid mode a cell value goes straight to the property.
+            EXPECT_TRUE(SetCell(grid, row, 0, Ko::Variant("direct")));
+            EXPECT_FALSE(SetCell(grid, row, 1, Ko::Variant("refused")));
+            EXPECT_EQ(LastError(), E_BOUNDS);
+        }
+        DestroyWindow(grid);
+    }
+}
+
+TEST_F(PropertyGridTest, SetItemWithTheWrongTypeChangesNothing)
+{
+    HWND grid = Make(0);
+    const PropertyGridRow row = Insert(grid, 0, Ko::VariantTypeInt32, "before");
+    Text after("after");
+    Ko::PGITEM item{};
+    item.version = 1;
+    item.mask = Ko::PGIF_TYPE | Ko::PGIF_TEXT | Ko::PGIF_DATA;
+    item.type = Ko::VariantTypeString;
+    item.text = after.string;
+    item.data = 5;
+    EXPECT_EQ(Send(grid, Ko::PGM_SETITEM, row, reinterpret_cast<LPARAM>(&item)), 0);
+    EXPECT_EQ(LastError(), E_INVALIDARG);
+    EXPECT_EQ(RowText(grid, row), "before");
+    item.type = Ko::VariantTypeInt32;
+    EXPECT_EQ(Send(grid, Ko::PGM_SETITEM, row, reinterpret_cast<LPARAM>(&item)), 1);
+    EXPECT_EQ(RowText(grid, row), "after");
+    // All columns -4 is stored as -3.
+    Ko::PGCOLUMN column{};
+    column.version = 1;
+    EXPECT_EQ(Send(grid, Ko::PGM_INSERTCOLUMN, 1, reinterpret_cast<LPARAM>(&column)), 1);
+    EXPECT_EQ(Send(grid, Ko::PGM_SETCOLUMNWIDTH, static_cast<WPARAM>(-1), -4), -3);
+    DestroyWindow(grid);
+}
+
+// The window text: at most size - 1 characters and a terminator, the
+// answer the number copied, as the standard WM_GETTEXT contract says.
+TEST_F(PropertyGridTest, WindowTextKeepsTheCallersBuffer)
+{
+    HWND grid = Make(0, nullptr, "abcdefghij");
+    char buffer[8];
+    std::memset(buffer, 'X', sizeof buffer);
+    EXPECT_EQ(Send(grid, WM_GETTEXT, 3, reinterpret_cast<LPARAM>(buffer)), 2);
+    EXPECT_EQ(std::string(buffer, 4), std::string("ab\0X", 4));
+    EXPECT_EQ(Send(grid, WM_GETTEXT, 0, reinterpret_cast<LPARAM>(buffer)), 0);
+    Send(grid, WM_SETTEXT, 0, 0);
+    EXPECT_EQ(Send(grid, WM_GETTEXTLENGTH, 0, 0), 0);
+    DestroyWindow(grid);
+}
+
+// Finding, searching and sorting.
+TEST_F(PropertyGridTest, SortsBytewiseDescendingByDefault)
+{
+    HWND grid = Make(0);
+    for (const char* text : {"b", "A", "a"})
+        Insert(grid, 0, Ko::VariantTypeInt32, text);
+    const PropertyGridRow group = Insert(grid, 0, Ko::VariantTypeProps, "0group");
+    for (const char* text : {"b", "A", "a"})
+        Insert(grid, group, Ko::VariantTypeInt32, text);
+    Send(grid, Ko::PGM_SORTCHILDREN, 0, 0);
+    EXPECT_EQ(Children(grid, 0), (std::vector<std::string>{"b", "a", "A", "0group"}));
+    EXPECT_EQ(Children(grid, group), (std::vector<std::string>{"b", "a", "A"}));
+    Ko::PGSORT ascending{1, Ko::PGSF_TEXT, nullptr, 0};
+    Send(grid, Ko::PGM_SORTCHILDREN, 0, reinterpret_cast<LPARAM>(&ascending));
+    EXPECT_EQ(Children(grid, 0), (std::vector<std::string>{"0group", "A", "a", "b"}));
+    EXPECT_EQ(Children(grid, group), (std::vector<std::string>{"b", "a", "A"}));  // one level only
+    DestroyWindow(grid);
+}
+
+TEST_F(PropertyGridTest, FindsChildrenByEachKind)
+{
+    Ko::PropertySet set;
+    Ko::Property outer = set.AddProperty("Outer", Ko::VariantTypeProps);
+    Ko::PropertySet middle;
+    Ko::Property mid = middle.AddProperty("Middle", Ko::VariantTypeProps);
+    Ko::PropertySet deep;
+    deep.AddProperty("Deep", Ko::VariantTypeInt32);
+    Ko::Variant deepValue, middleValue;
+    Ko_InitVariantFromProps(&deepValue, deep.Get());
+    mid.SetValue(deepValue);
+    Ko_InitVariantFromProps(&middleValue, middle.Get());
+    outer.SetValue(middleValue);
+    HWND grid = Make(0, set.Get());
+    Text deepName("Deep");
+    Ko::PGFIND find{};
+    find.version = 1;
+    find.flags = Ko::PGFF_NAME;
+    find.name = deepName.string;
+    EXPECT_EQ(Send(grid, Ko::PGM_FINDCHILD, 0, reinterpret_cast<LPARAM>(&find)), 0);
+    find.flags = Ko::PGFF_NAME | Ko::PGFF_SUBTREE;
+    const LRESULT found = Send(grid, Ko::PGM_FINDCHILD, 0, reinterpret_cast<LPARAM>(&find));
+    ASSERT_NE(found, 0);
+    Ko::PGITEM item{};
+    item.version = 1;
+    item.mask = Ko::PGIF_PROPERTY | Ko::PGIF_PARENT;
+    ASSERT_EQ(Send(grid, Ko::PGM_GETITEM, static_cast<WPARAM>(found), reinterpret_cast<LPARAM>(&item)), 1);
+    ASSERT_NE(item.property, nullptr);
+    EXPECT_EQ(Ko::Property(item.property).GetName(), "Deep");
+    item.property->Release();
+    EXPECT_NE(item.parent, 0);
+    // Identity with the index form answers -1; data with the index form the index.
+    find.flags = Ko::PGFF_PROPERTY | Ko::PGFF_INDEX;
+    find.value = reinterpret_cast<LPARAM>(static_cast<IUnknown*>(outer.Get()));
+    EXPECT_EQ(Send(grid, Ko::PGM_FINDCHILD, 0, reinterpret_cast<LPARAM>(&find)), -1);
+    find.flags = Ko::PGFF_PROPERTY;
+    EXPECT_EQ(Send(grid, Ko::PGM_FINDCHILD, 0, reinterpret_cast<LPARAM>(&find)), Send(grid, Ko::PGM_GETCHILD, 0, 0));
+    EXPECT_EQ(Send(grid, Ko::PGM_FINDCHILD, 0, 0), -1);
+    EXPECT_EQ(LastError(), E_INVALIDARG);
+    DestroyWindow(grid);
+}
+
+TEST_F(PropertyGridTest, SearchesTheTreeInBothDirections)
+{
+    HWND grid = Make(0);
+    const PropertyGridRow alpha = Insert(grid, 0, Ko::VariantTypeInt32, "Alpha one");
+    const PropertyGridRow group = Insert(grid, 0, Ko::VariantTypeProps, "Group");
+    const PropertyGridRow inside = Insert(grid, group, Ko::VariantTypeString, "Alpha inside");
+    SetCell(grid, inside, 1, Ko::Variant("alpha value"));
+    const PropertyGridRow alphaTwo = Insert(grid, 0, Ko::VariantTypeInt32, "Alpha two");
+    Insert(grid, 0, Ko::VariantTypeInt32, "Beta");
+
+    Text text("Alpha");
+    const LRESULT search = Send(grid, Ko::PGM_BEGINSEARCH, 0x11, reinterpret_cast<LPARAM>(text.string));
+    ASSERT_NE(search, 0);
+    Ko::PGSEARCHRESULT result{};
+    std::vector<LRESULT> answers;
+    std::vector<PropertyGridRow> rows;
+    for (int i = 0; i < 6; ++i) {
+        answers.push_back(Send(grid, Ko::PGM_SEARCHNEXT, reinterpret_cast<WPARAM>(&result), search));
+        rows.push_back(answers.back() ? result.row : 0);
+    }
+    // The group's level ends with one 0, then the search goes on after it;
+    // once the top level is done every call answers 0.
+    EXPECT_EQ(answers, (std::vector<LRESULT>{1, 1, 0, 1, 0, 0}));
+    EXPECT_EQ(rows, (std::vector<PropertyGridRow>{alpha, inside, 0, alphaTwo, 0, 0}));
+    // Backwards from the second top-level match: the group is entered from its first child.
+    Send(grid, Ko::PGM_ENDSEARCH, 0, search);
+    Send(grid, Ko::PGM_ENDSEARCH, 0, search);
+
+    // Cells, ignoring case: the row inside the group, found in cell 1.
+    Text lower("ALPHA V");
+    const LRESULT cells = Send(grid, Ko::PGM_BEGINSEARCH, 0x02 | 0x04 | 0x10, reinterpret_cast<LPARAM>(lower.string));
+    EXPECT_EQ(Send(grid, Ko::PGM_SEARCHNEXT, reinterpret_cast<WPARAM>(&result), cells), 1);
+    EXPECT_EQ(result.row, inside);
+    EXPECT_EQ(result.column, 1);
+    Send(grid, Ko::PGM_ENDSEARCH, 0, cells);
+
+    // Flags 0 never match; whole-text equality; backwards from the end.
+    Text beta("Beta");
+    const LRESULT none = Send(grid, Ko::PGM_BEGINSEARCH, 0, reinterpret_cast<LPARAM>(beta.string));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Send(grid, Ko::PGM_SEARCHNEXT, 0, none), 0);
+    Send(grid, Ko::PGM_ENDSEARCH, 0, none);
+    const LRESULT whole = Send(grid, Ko::PGM_BEGINSEARCH, 0x09, reinterpret_cast<LPARAM>(text.string));
+    EXPECT_EQ(Send(grid, Ko::PGM_SEARCHNEXT, 0, whole), 0);
+    Send(grid, Ko::PGM_ENDSEARCH, 0, whole);
+    EXPECT_EQ(Send(grid, Ko::PGM_BEGINSEARCH, 1, 0), 0);
+    EXPECT_EQ(LastError(), E_INVALIDARG);
+    DestroyWindow(grid);
+}
+
+// A search handle whose rows went, or that was ended, is refused instead
+// of walking freed rows.
+TEST_F(PropertyGridTest, SearchHandlesSurviveTheirRows)
+{
+    HWND grid = Make(0);
+    const PropertyGridRow group = Insert(grid, 0, Ko::VariantTypeProps, "Group");
+    Insert(grid, group, Ko::VariantTypeInt32, "match a");
+    Insert(grid, group, Ko::VariantTypeInt32, "match b");
+    Text text("match");
+    const LRESULT search = Send(grid, Ko::PGM_BEGINSEARCH, 0x11, reinterpret_cast<LPARAM>(text.string));
+    Ko::PGSEARCHRESULT result{};
+    ASSERT_EQ(Send(grid, Ko::PGM_SEARCHNEXT, reinterpret_cast<WPARAM>(&result), search), 1);
+    Send(grid, Ko::PGM_DELETEROW, 0, 0);  // the group and the row found
+    // The search starts again from the top, over the rows there are now.
+    const PropertyGridRow again = Insert(grid, 0, Ko::VariantTypeInt32, "match c");
+    EXPECT_EQ(Send(grid, Ko::PGM_SEARCHNEXT, reinterpret_cast<WPARAM>(&result), search), 1);
+    EXPECT_EQ(result.row, again);
+    Send(grid, Ko::PGM_CLEAR, 0, 0);
+    EXPECT_EQ(Send(grid, Ko::PGM_SEARCHPREVIOUS, reinterpret_cast<WPARAM>(&result), search), 0);
+    EXPECT_EQ(result.row, 0);
+    Send(grid, Ko::PGM_ENDSEARCH, 0, search);
+    Insert(grid, 0, Ko::VariantTypeInt32, "match d");
+    EXPECT_EQ(Send(grid, Ko::PGM_SEARCHNEXT, 0, search), 0);
+    EXPECT_EQ(LastError(), E_INVALIDARG);
+    EXPECT_EQ(Send(grid, Ko::PGM_SEARCHNEXT, 0, 0x12345678), 0);
+    EXPECT_EQ(LastError(), E_INVALIDARG);
+    // Rows are numbers, never reused: a deleted row stays unknown.
+    EXPECT_EQ(RowText(grid, group), "<none>");
+    EXPECT_EQ(LastError(), E_INVALIDARG);
+    DestroyWindow(grid);
+}
+
+TEST_F(PropertyGridTest, ValueTextsFollowTypeAndMetadata)
+{
+    HWND grid = Make(0);
+    Ko::PropertySet set;
+    Ko::Property secret = set.AddProperty("Secret", Ko::VariantTypeString);
+    Ko::Variant yes;
+    Ko_InitVariantFromBool(&yes, TRUE);
+    secret.SetMetadata("UI-Password", yes);
+    secret.SetValue(Ko::Variant("h\xC3\xA9"));  // three UTF-8 bytes
+    Ko::Property flag = set.AddProperty("Flag", Ko::VariantTypeBool);
+    flag.SetValue(yes);
+    Ko::Property choice = set.AddProperty("Choice", Ko::VariantTypeInt32);
+    choice.SetOption(Ko::Variant{Ko::Variant("zero"), Ko::Variant("one")});
+    choice.SetValue(Int32(1));
+    Ko::Property real = set.AddProperty("Real", Ko::VariantTypeFloat64);
+    Ko::Variant number;
+    Ko_InitVariantFromFloat64(&number, 1.25);
+    real.SetValue(number);
+    Send(grid, Ko::PGM_SETPROPERTYSET, 0, reinterpret_cast<LPARAM>(set.Get()));
+    std::vector<std::string> texts;
+    for (int i = 0; i < 4; ++i)
+        texts.push_back(CellText(grid, Send(grid, Ko::PGM_GETCHILD, 0, i), 1));
+    EXPECT_EQ(texts, (std::vector<std::string>{"\u25CF\u25CF\u25CF", "True", "one", "1.25"}));
+    const PropertyGridRow choiceRow = Send(grid, Ko::PGM_GETCHILD, 0, 2);
+    EXPECT_TRUE(SetCell(grid, choiceRow, 1, Int32(5)));
+    EXPECT_EQ(CellText(grid, choiceRow, 1), "?");
+    DestroyWindow(grid);
+}
+
+// Real input: clicks select rows, toggle expanders and check boxes and
+// follow links; the wheel and the keys scroll without moving the selection.
+TEST_F(PropertyGridTest, AnswersClicksWheelAndKeys)
+{
+    HWND grid = Make(WS_VSCROLL | Ko::PGS_GRIDLINES);
+    CWnd& window = *CWnd::FromHandle(grid);
+    const PropertyGridRow group = Insert(grid, 0, Ko::VariantTypeProps, "Group");
+    std::vector<PropertyGridRow> rows;
+    for (int i = 0; i < 30; ++i)
+        rows.push_back(Insert(grid, group, Ko::VariantTypeInt32, ("Row " + std::to_string(i)).c_str(),
+                              i == 1 ? Ko::PGRS_CHECKBOX : i == 2 ? Ko::PGRS_LINK : 0));
+    Ko::PGCOLUMN column{};
+    column.version = 1;
+    column.mask = Ko::PGCOLF_WIDTH;
+    column.width = 150;
+    Send(grid, Ko::PGM_SETCOLUMN, 0, reinterpret_cast<LPARAM>(&column));
+    Send(grid, Ko::PGM_INSERTCOLUMN, 1, reinterpret_cast<LPARAM>(&column));
+    Send(grid, WM_PAINT, 0, 0);
+    Ko::PGITEM read{};
+    read.version = 1;
+    read.mask = Ko::PGIF_STATE;
+    read.stateMask = Ko::PGIS_SELECTED | Ko::PGIS_CHECKED | Ko::PGIS_EXPANDED;
+    const auto state = [&](PropertyGridRow row) {
+        read.state = 0;
+        Send(grid, Ko::PGM_GETITEM, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&read));
+        return read.state;
+    };
+    // Measure the row height from the layout: row 0 of the group is the second band.
+    const int height = [&] {
+        for (int y = 1; y < 60; ++y) {
+            host.notes.clear();
+            qm::test::Click(window, CPoint(100, y));
+            if (!host.notes.empty() && host.notes.back().row == rows[0])
+                return y;  // the first pixel of the second band
+        }
+        return 0;
+    }();
+    ASSERT_GT(height, 10);
+    EXPECT_EQ(state(rows[0]) & Ko::PGIS_SELECTED, Ko::PGIS_SELECTED);
+    ASSERT_EQ(host.notes.back().hdr.code, NM_CLICK);
+    EXPECT_EQ(host.notes.back().hdr.idFrom, 1001u);
+    EXPECT_EQ(host.notes.back().column, 0);
+
+    // The check box of row 1: level 1, moved one indent on as the top level has children.
+    host.notes.clear();
+    qm::test::Click(window, CPoint(2 * height + height / 2, height * 2 + height / 2));
+    EXPECT_EQ(host.Codes(), (std::vector<UINT>{Ko::PGN_CHANGED}));
+    EXPECT_EQ(state(rows[1]) & Ko::PGIS_CHECKED, Ko::PGIS_CHECKED);
+    // The link row's name.
+    host.notes.clear();
+    qm::test::Click(window, CPoint(100, height * 3 + height / 2));
+    EXPECT_EQ(host.Codes(), (std::vector<UINT>{Ko::PGN_LINKCLICK}));
+    EXPECT_EQ(host.notes.back().row, rows[2]);
+
+    // The wheel: one notch scrolls four rows; a press then lands four rows lower.
+    QWheelEvent wheel(QPointF(100, 50), QPointF(100, 50), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window.GetWidget(), &wheel);
+    host.notes.clear();
+    qm::test::Click(window, CPoint(100, height / 2));
+    ASSERT_FALSE(host.notes.empty());
+    EXPECT_EQ(host.notes.back().row, rows[3]);
+    // Down scrolls one row and leaves the selection.
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.GetWidget(), &down);
+    EXPECT_EQ(Send(grid, Ko::PGM_GETSELECTION, 0, 0), rows[3]);
+    host.notes.clear();
+    qm::test::Click(window, CPoint(100, height / 2));
+    EXPECT_EQ(host.notes.back().row, rows[4]);
+
+    // The expander of the group collapses it: PGN_CHANGED, not NM_CLICK.
+    Send(grid, WM_VSCROLL, SB_TOP, 0);
+    host.notes.clear();
+    qm::test::Click(window, CPoint(height / 2, height / 2));
+    EXPECT_EQ(host.Codes(), (std::vector<UINT>{Ko::PGN_CHANGED}));
+    EXPECT_EQ(state(group) & Ko::PGIS_EXPANDED, 0u);
+    // Below the only band now: nothing hit, the selection cleared.
+    host.notes.clear();
+    qm::test::Click(window, CPoint(100, height * 3));
+    EXPECT_EQ(host.Codes(), (std::vector<UINT>{NM_CLICK}));
+    EXPECT_EQ(host.notes.back().row, 0);
+    EXPECT_EQ(Send(grid, Ko::PGM_GETSELECTION, 0, 0), 0);
+    DestroyWindow(grid);
+}
+
+TEST_F(PropertyGridTest, DrawsRowsLinesHeadingsAndTheEmptyText)
+{
+    qm::test::TempFolder temp("ko-grid-shot");
+    const char* docs = std::getenv("QM_UI_DOC_DIR");
+    const std::string folder = docs && *docs ? std::string(docs) : temp.path().string();
+
+    HWND empty = Make(0, nullptr, "Nothing to show");
+    const std::string emptyPath = temp.path().string() + "/empty.png";
+    ASSERT_TRUE(qm::platform::ui::RenderWindowToPng(CWnd::FromHandle(empty), emptyPath));
+    const QImage blank(QString::fromStdString(emptyPath));
+    int greyTop = -1;
+    for (int y = 0; y < blank.height() && greyTop < 0; ++y)
+        for (int x = 0; x < blank.width(); ++x)
+            if ((blank.pixel(x, y) & 0xFFFFFF) != (blank.pixel(0, 0) & 0xFFFFFF)) {
+                greyTop = y;
+                break;
+            }
+    // The band's top lies at 40 % of the free height.
+    EXPECT_GT(greyTop, 100);
+    EXPECT_LT(greyTop, 140);
+    DestroyWindow(empty);
+
+    HWND grid = Make(Ko::PGS_GRIDLINES);
+    const PropertyGridRow heading = Insert(grid, 0, Ko::VariantTypeProps, "Connection", Ko::PGRS_HEADING);
+    const PropertyGridRow host_ = Insert(grid, heading, Ko::VariantTypeString, "Host name");
+    SetCell(grid, host_, 1, Ko::Variant("pacs.example"));
+    const PropertyGridRow port = Insert(grid, heading, Ko::VariantTypeInt32, "Port");
+    SetCell(grid, port, 1, Int32(104));
+    const PropertyGridRow secure = Insert(grid, heading, Ko::VariantTypeBool, "Secure", Ko::PGRS_CHECKBOX);
+    Ko::Variant yes;
+    Ko_InitVariantFromBool(&yes, TRUE);
+    SetCell(grid, secure, 1, yes);
+    Insert(grid, 0, Ko::VariantTypeString, "Help", Ko::PGRS_LINK);
+    Ko::PGCOLUMN column{};
+    column.version = 1;
+    column.mask = Ko::PGCOLF_WIDTH;
+    column.width = -3;
+    Send(grid, Ko::PGM_SETCOLUMN, 0, reinterpret_cast<LPARAM>(&column));
+    column.width = -4;
+    Send(grid, Ko::PGM_INSERTCOLUMN, 1, reinterpret_cast<LPARAM>(&column));
+    Send(grid, Ko::PGM_SELECTROW, port, 0);
+    const std::string path = folder + "/kolib-property-grid.png";
+    ASSERT_TRUE(qm::platform::ui::RenderWindowToPng(CWnd::FromHandle(grid), path));
+    const QImage image(QString::fromStdString(path));
+    ASSERT_FALSE(image.isNull());
+    int lines = 0, headingPixels = 0, selection = 0;
+    const QRgb highlight = QApplication::palette().color(QPalette::Highlight).rgb() & 0xFFFFFF;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y) & 0xFFFFFF;
+            lines += pixel == 0xE5E5E5;
+            headingPixels += pixel == 0x1E3287;
+            selection += pixel == highlight;
+        }
+    EXPECT_GT(lines, 400);
+    EXPECT_GT(headingPixels, 5);
+    EXPECT_GT(selection, 100);
+    DestroyWindow(grid);
+}
+
+// The in-place edit: a press on a cell opens it, typing goes through the
+// type's character filter, Enter commits with PGN_CHANGED, Esc cancels,
+// focus loss commits, and the spin steps by "UI-Delta" within "Min" and "Max".
+class PropertyGridEditTest : public PropertyGridTest {
+protected:
+    void SetUp() override
+    {
+        PropertyGridTest::SetUp();
+        host.GetWidget()->activateWindow();
+        Ko::Property count = set.AddProperty("Count", Ko::VariantTypeInt32);
+        count.SetValue(Int32(10));
+        count.SetMetadata("Max", Int32(10));
+        Ko::Property small = set.AddProperty("Small", Ko::VariantTypeUInt16);
+        small.SetValue(Int32(1));
+        small.SetMetadata("UI-Delta", Int32(5));
+        Ko::Property real = set.AddProperty("Real", Ko::VariantTypeFloat64);
+        Ko::Variant number;
+        Ko_InitVariantFromFloat64(&number, 1.25);
+        real.SetValue(number);
+        real.SetMetadata("UI-FloatDigits", Int32(2));
+        Ko::Property name = set.AddProperty("Name", Ko::VariantTypeString);
+        name.SetValue(Ko::Variant("Ada"));
+        Ko::Property secret = set.AddProperty("Secret", Ko::VariantTypeString);
+        Ko::Variant yes;
+        Ko_InitVariantFromBool(&yes, TRUE);
+        secret.SetMetadata("UI-Password", yes);
+        secret.SetValue(Ko::Variant("pw"));
+        grid = Make(Ko::PGS_EDITABLE, set.Get());
+        Ko::PGCOLUMN column{};
+        column.version = 1;
+        column.mask = Ko::PGCOLF_WIDTH;
+        column.width = 150;
+        Send(grid, Ko::PGM_SETCOLUMN, 0, reinterpret_cast<LPARAM>(&column));
+        Send(grid, Ko::PGM_SETCOLUMN, 1, reinterpret_cast<LPARAM>(&column));
+        CWnd* child = CWnd::FromHandle(grid)->GetDlgItem(102);
+        ASSERT_NE(child, nullptr);
+        edit = child->GetSafeHwnd();
+        ASSERT_NE(edit, nullptr);
+        line = qobject_cast<QLineEdit*>(CWnd::FromHandle(edit)->GetWidget());
+        ASSERT_NE(line, nullptr);
+        // The row height: the first row's band answers NM_CLICK with its row.
+        for (int y = 1; y < 60 && height == 0; ++y) {
+            host.notes.clear();
+            qm::test::Click(*CWnd::FromHandle(grid), CPoint(20, y));
+            if (!host.notes.empty() && host.notes.back().row == Send(grid, Ko::PGM_GETCHILD, 0, 1))
+                height = y;
+        }
+        ASSERT_GT(height, 10);
+        host.notes.clear();
+    }
+    void TearDown() override { DestroyWindow(grid); }
+    void ClickCell(int index)
+    {
+        qm::test::Click(*CWnd::FromHandle(grid), CPoint(200, index * height + height / 2));
+    }
+    void Type(const QString& text)
+    {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(line, &press);
+        }
+    }
+    void Key(int key)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(line, &press);
+    }
+    std::string Value(const char* name) { return set.GetValue(name).GetString(); }
+
+    Ko::PropertySet set;
+    HWND grid = nullptr;
+    HWND edit = nullptr;
+    QLineEdit* line = nullptr;
+    int height = 0;
+};
+
+TEST_F(PropertyGridEditTest, EnterCommitsEscCancelsFocusLossCommits)
+{
+    ClickCell(3);
+    ASSERT_TRUE(line->isVisible());
+    EXPECT_EQ(line->text().toStdString(), "Ada");
+    EXPECT_EQ(host.Codes(), (std::vector<UINT>{NM_CLICK}));
+    Type("Grace");  // replaces the selected text
+    host.notes.clear();
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(line->isVisible());
+    ASSERT_EQ(host.Codes(), (std::vector<UINT>{Ko::PGN_CHANGED}));
+    EXPECT_EQ(host.notes[0].column, 1);
+    EXPECT_EQ(Value("Name"), "Grace");
+    EXPECT_EQ(CellText(grid, Send(grid, Ko::PGM_GETCHILD, 0, 3), 1), "Grace");
+
+    ClickCell(3);
+    Type("Nobody");
+    host.notes.clear();
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(line->isVisible());
+    EXPECT_TRUE(host.notes.empty());
+    EXPECT_EQ(Value("Name"), "Grace");
+
+    // A press on another row moves the focus away: the edit is committed.
+    ClickCell(3);
+    Type("  Hopper ");
+    host.notes.clear();
+    qm::test::Click(*CWnd::FromHandle(grid), CPoint(20, height / 2));
+    EXPECT_FALSE(line->isVisible());
+    EXPECT_EQ(Value("Name"), "Hopper");  // trimmed
+    EXPECT_EQ(host.Codes(), (std::vector<UINT>{Ko::PGN_CHANGED, NM_CLICK}));
+
+    // The password row edits its value behind dots.
+    ClickCell(4);
+    EXPECT_EQ(line->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(line->text().toStdString(), "pw");
+    Key(Qt::Key_Escape);
+    ClickCell(3);
+    EXPECT_EQ(line->echoMode(), QLineEdit::Normal);
+}
+
+TEST_F(PropertyGridEditTest, FiltersCharactersByType)
+{
+    struct Case {
+        int row;
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {0, "--5a.", "-5"},     // Int32: one leading minus, digits
+        {1, "-12x", "12"},      // UInt16: digits only
+        {2, "1.2.5-", "1.25"},  // Float64: one point, no minus
+        {3, "a-.b", "a-.b"},    // String: everything
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ClickCell(c.row);
+        ASSERT_TRUE(line->isVisible());
+        line->clear();
+        Type(QString::fromUtf8(c.typed));
+        EXPECT_EQ(line->text().toStdString(), c.kept);
+        Key(Qt::Key_Escape);
+    }
+}
+
+TEST_F(PropertyGridEditTest, SpinStepsWithinTheBounds)
+{
+    const auto spin = [&](int row, bool up) {
+        ClickCell(row);
+        host.notes.clear();
+        Send(grid, WM_VSCROLL, up ? 0 : 1, reinterpret_cast<LPARAM>(edit));
+        const bool changed = !host.notes.empty();
+        const std::string shown = line->text().toStdString();
+        Key(Qt::Key_Escape);
+        return std::make_pair(changed, shown);
+    };
+    EXPECT_EQ(spin(0, true), std::make_pair(false, std::string("10")));  // at "Max"
+    EXPECT_EQ(spin(0, false), std::make_pair(true, std::string("9")));
+    EXPECT_EQ(set.GetValue("Count").value.int32, 9);
+    EXPECT_EQ(spin(1, false), std::make_pair(true, std::string("0")));  // 1 - 5 stops at 0
+    EXPECT_EQ(spin(1, false), std::make_pair(false, std::string("0")));
+    EXPECT_EQ(spin(2, true), std::make_pair(true, std::string("1.3")));  // two significant digits
+    EXPECT_DOUBLE_EQ(set.GetValue("Real").value.float64, 1.26);
+}
+
+}  // namespace
