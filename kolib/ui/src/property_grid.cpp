@@ -1081,6 +1081,10 @@ LRESULT PropertyGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == 103 || LOWORD(wParam) == 104)
+            ListCommand(LOWORD(wParam), HIWORD(wParam));
+        return 0;
     default: {
         const auto def = Ko::WindowSystemField(&qm::platform::WindowResolver::defWindowProc);
         return def ? def(window, message, wParam, lParam) : 0;

@@ -5,6 +5,7 @@
 // freed memory.
 #pragma once
 
+#include <QtCore/QRect>
 #include <QtGui/QFont>
 
 #include <cstdint>
@@ -124,6 +125,9 @@ public:
     void DestroyEditors() noexcept;
     void BeginEdit(PropertyGridRow* row, int column, bool show);
     void ShowEditor();
+    void ShowList();
+    QRect ActiveCellRect() const;
+    void ListCommand(int id, UINT code);
     void EndEdit() noexcept;
     void EditorDone(WPARAM key);
     void Spin(bool up);
@@ -142,6 +146,8 @@ public:
     int headerHeight = 0;
 
     HWND edit = nullptr;
+    HWND editableList = nullptr;
+    HWND list = nullptr;
     PropertyGridEditFilter* editFilter = nullptr;
     PropertyGridRow* activeRow = nullptr;
     int activeColumn = 0;

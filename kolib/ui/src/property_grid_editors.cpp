@@ -5,6 +5,7 @@
 // reach the line edit and Enter, Tab, Esc and focus loss end the edit.
 #include <QtCore/QEvent>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QWidget>
 
@@ -27,6 +28,9 @@ namespace {
 constexpr DWORD kEditStyle = WS_CHILD | 0x04000000 /* WS_CLIPSIBLINGS */ | 0x02000000 /* WS_CLIPCHILDREN */ |
                              0x0080 /* ES_AUTOHSCROLL */;
 constexpr int kEditId = 102;
+constexpr int kEditableListId = 103;
+constexpr int kListId = 104;
+constexpr DWORD kComboStyle = WS_CHILD | 0x04000000 | 0x02000000 | 0x00200000 /* WS_VSCROLL */;
 
 using Window::WidgetOf;
 
@@ -116,6 +120,10 @@ void PropertyGrid::MakeEditors()
     if (!create)
         return;
     edit = create(0, "Edit", "", kEditStyle, 0, 0, 0, 0, window, reinterpret_cast<HMENU>(UINT_PTR{kEditId}), nullptr);
+    editableList = create(0, "ComboBox", "", kComboStyle | 0x0002 /* CBS_DROPDOWN */, 0, 0, 0, 250, window,
+                          reinterpret_cast<HMENU>(UINT_PTR{kEditableListId}), nullptr);
+    list = create(0, "ComboBox", "", kComboStyle | 0x0003 /* CBS_DROPDOWNLIST */, 0, 0, 0, 250, window,
+                  reinterpret_cast<HMENU>(UINT_PTR{kListId}), nullptr);
     if (QWidget* widget = WidgetOf(edit)) {
         editFilter = new PropertyGridEditFilter(*this);
         widget->installEventFilter(editFilter);
@@ -128,9 +136,12 @@ void PropertyGrid::DestroyEditors() noexcept
         widget->removeEventFilter(editFilter);
     delete editFilter;
     editFilter = nullptr;
-    if (const auto destroy = Ko::WindowSystemField(&qm::platform::WindowResolver::destroyWindow); destroy && edit)
-        destroy(edit);
-    edit = nullptr;
+    if (const auto destroy = Ko::WindowSystemField(&qm::platform::WindowResolver::destroyWindow))
+        for (HWND* editor : {&edit, &editableList, &list})
+            if (*editor) {
+                destroy(*editor);
+                *editor = nullptr;
+            }
 }
 
 void PropertyGrid::EndEdit() noexcept
@@ -138,8 +149,9 @@ void PropertyGrid::EndEdit() noexcept
     // Cleared first: hiding moves the focus, and the focus loss must not commit again.
     activeRow = nullptr;
     activeColumn = 0;
-    if (QWidget* widget = WidgetOf(edit))
-        widget->hide();
+    for (HWND editor : {edit, editableList, list})
+        if (QWidget* widget = WidgetOf(editor))
+            widget->hide();
     RequestUpdate(1);
 }
 
@@ -172,16 +184,22 @@ void PropertyGrid::BeginEdit(PropertyGridRow* row, int column, bool show)
 
 void PropertyGrid::ShowEditor()
 {
-    if (!activeRow || !(Style() & Ko::PGS_EDITABLE) || activeRow->editor != Ko::PGE_TEXT)
-        return;
-    QWidget* widget = WidgetOf(edit);
-    auto* line = qobject_cast<QLineEdit*>(widget);
-    if (!line)
+    if (!activeRow || !(Style() & Ko::PGS_EDITABLE))
         return;
     if (pendingLevel >= 3)
         Measure();
     if (pendingLevel >= 2)
         Layout();
+    if (activeRow->editor == Ko::PGE_LIST || activeRow->editor == Ko::PGE_EDITABLELIST) {
+        ShowList();
+        return;
+    }
+    if (activeRow->editor != Ko::PGE_TEXT)
+        return;
+    QWidget* widget = WidgetOf(edit);
+    auto* line = qobject_cast<QLineEdit*>(widget);
+    if (!line)
+        return;
     int left = 0;
     for (int i = 0; i < activeColumn && static_cast<size_t>(i) < columns.size(); ++i)
         left += columns[static_cast<size_t>(i)].width;
@@ -203,6 +221,89 @@ void PropertyGrid::ShowEditor()
     widget->show();
     widget->setFocus();
     line->selectAll();
+}
+
+QRect PropertyGrid::ActiveCellRect() const
+{
+    int left = 0;
+    for (int i = 0; i < activeColumn && static_cast<size_t>(i) < columns.size(); ++i)
+        left += columns[static_cast<size_t>(i)].width;
+    const int width = static_cast<size_t>(activeColumn) < columns.size()
+                          ? columns[static_cast<size_t>(activeColumn)].width
+                          : 0;
+    return QRect(left - scrollX, activeRow->top - scrollY, width, rowHeight);
+}
+
+void PropertyGrid::ShowList()
+{
+    const bool editable = activeRow->editor == Ko::PGE_EDITABLELIST;
+    auto* combo = qobject_cast<QComboBox*>(WidgetOf(editable ? editableList : list));
+    if (!combo || activeRow->options.empty())
+        return;
+    const QRect cell = ActiveCellRect();
+    const PropertyGridCell& value = activeRow->cells[static_cast<size_t>(activeColumn - 1)];
+    filling = true;
+    combo->clear();
+    for (const std::string& option : activeRow->options)
+        combo->addItem(QString::fromUtf8(option.data(), static_cast<qsizetype>(option.size())));
+    if (editable) {
+        combo->setEditText(QString::fromUtf8(value.text.data(), static_cast<qsizetype>(value.text.size())));
+    } else {
+        uint32_t index = 0;
+        if (value.value.type == Ko::VariantTypeBool)
+            index = value.value.value.boolean ? 0 : 1;
+        else if (!value.value.TryGetUInt32(index))
+            index = 0;
+        combo->setCurrentIndex(index < static_cast<uint32_t>(combo->count()) ? static_cast<int>(index) : -1);
+    }
+    filling = false;
+    combo->setGeometry(cell.left() + 2, cell.top() + (editable ? 1 : 0), std::max(0, cell.width() - 6),
+                       combo->sizeHint().height());
+    combo->show();
+    combo->setFocus();
+}
+
+void PropertyGrid::ListCommand(int id, UINT code)
+{
+    if (!activeRow || filling)
+        return;
+    auto* combo = qobject_cast<QComboBox*>(WidgetOf(id == kEditableListId ? editableList : list));
+    if (!combo)
+        return;
+    PropertyGridRow* row = activeRow;
+    const uint32_t declared = row->DeclaredType();
+    Ko::Variant value;
+    if (code == CBN_EDITCHANGE) {
+        const std::string text = combo->currentText().toStdString();
+        if (declared == Ko::VariantTypePath) {
+            Ko::Variant typed(text.c_str());
+            Ko_ConvertVariant(&value, &typed, Ko::VariantTypePath);
+        } else {
+            value = Ko::Variant(text.c_str());
+        }
+    } else if (code == CBN_SELCHANGE) {
+        const int index = combo->currentIndex();
+        if (index < 0)
+            return;
+        if (declared == Ko::VariantTypeString)
+            value = Ko::Variant(row->options[static_cast<size_t>(index)].c_str());
+        else if (declared == Ko::VariantTypeBool)
+            Ko_InitVariantFromBool(&value, index == 0);
+        else
+            Ko_InitVariantFromUInt32(&value, static_cast<uint32_t>(index));
+    } else {
+        return;
+    }
+    const int column = activeColumn;
+    const size_t slot = static_cast<size_t>(column - 1);
+    Ko::Variant converted;
+    const bool converts = value.type == row->EffectiveType() ||
+                          SUCCEEDED(Ko_ConvertVariant(&converted, &value, row->EffectiveType()));
+    const Ko::Variant& stored = converted.type != Ko::VariantTypeEmpty ? converted : value;
+    const bool differs = converts && Ko_CompareVariant(&stored, &row->cells[slot].value) != 0;
+    EndEdit();
+    if (differs && StoreCell(*row, slot, stored, true, false))
+        Notify(Ko::PGN_CHANGED, row, column);
 }
 
 void PropertyGrid::EditorDone(WPARAM key)

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
@@ -798,6 +799,69 @@ TEST_F(PropertyGridEditTest, SpinStepsWithinTheBounds)
     EXPECT_EQ(spin(1, false), std::make_pair(false, std::string("0")));
     EXPECT_EQ(spin(2, true), std::make_pair(true, std::string("1.3")));  // two significant digits
     EXPECT_DOUBLE_EQ(set.GetValue("Real").value.float64, 1.26);
+}
+
+// Bool rows and rows with options edit in a drop-down list; String rows
+// with options in an editable one, where each typed change is stored.
+TEST_F(PropertyGridTest, ListsChooseAndStoreAtOnce)
+{
+    host.GetWidget()->activateWindow();
+    Ko::PropertySet set;
+    Ko::Property flag = set.AddProperty("Flag", Ko::VariantTypeBool);
+    Ko::Variant yes;
+    Ko_InitVariantFromBool(&yes, TRUE);
+    flag.SetValue(yes);
+    Ko::Property level = set.AddProperty("Level", Ko::VariantTypeInt32);
+    level.SetOption(Ko::Variant{Ko::Variant("low"), Ko::Variant("mid"), Ko::Variant("high")});
+    level.SetValue(Int32(1));
+    Ko::Property colour = set.AddProperty("Colour", Ko::VariantTypeString);
+    colour.SetOption(Ko::Variant{Ko::Variant("red"), Ko::Variant("green")});
+    colour.SetValue(Ko::Variant("red"));
+    HWND grid = Make(Ko::PGS_EDITABLE, set.Get());
+    Ko::PGCOLUMN column{};
+    column.version = 1;
+    column.mask = Ko::PGCOLF_WIDTH;
+    column.width = 150;
+    Send(grid, Ko::PGM_SETCOLUMN, 0, reinterpret_cast<LPARAM>(&column));
+    Send(grid, Ko::PGM_SETCOLUMN, 1, reinterpret_cast<LPARAM>(&column));
+    auto* list = qobject_cast<QComboBox*>(CWnd::FromHandle(grid)->GetDlgItem(104)->GetWidget());
+    auto* editable = qobject_cast<QComboBox*>(CWnd::FromHandle(grid)->GetDlgItem(103)->GetWidget());
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(editable, nullptr);
+    const PropertyGridRow flagRow = Send(grid, Ko::PGM_GETCHILD, 0, 0);
+    const PropertyGridRow levelRow = Send(grid, Ko::PGM_GETCHILD, 0, 1);
+    EXPECT_EQ(CellText(grid, levelRow, 1), "mid");
+
+    Send(grid, Ko::PGM_EDITCELL, flagRow, 1);
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(list->count(), 2);
+    EXPECT_EQ(list->currentText().toStdString(), "True");
+    host.notes.clear();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(list, &down);
+    EXPECT_EQ(host.Codes(), (std::vector<UINT>{Ko::PGN_CHANGED}));
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(CellText(grid, flagRow, 1), "False");
+    bool stored = true;
+    EXPECT_TRUE(flag.GetValue().TryGetBool(stored));
+    EXPECT_FALSE(stored);
+
+    Send(grid, Ko::PGM_EDITCELL, levelRow, 1);
+    EXPECT_EQ(list->currentText().toStdString(), "mid");
+    QCoreApplication::sendEvent(list, &down);
+    EXPECT_EQ(level.GetValue().value.int32, 2);
+    EXPECT_EQ(CellText(grid, levelRow, 1), "high");
+
+    Send(grid, Ko::PGM_EDITCELL, Send(grid, Ko::PGM_GETCHILD, 0, 2), 1);
+    ASSERT_TRUE(editable->isVisible());
+    EXPECT_EQ(editable->currentText().toStdString(), "red");
+    host.notes.clear();
+    QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, "s");
+    QCoreApplication::sendEvent(editable->lineEdit(), &typed);
+    EXPECT_EQ(host.Codes(), (std::vector<UINT>{Ko::PGN_CHANGED}));
+    EXPECT_EQ(colour.GetValue().GetString(), "reds");
+    EXPECT_FALSE(editable->isVisible());
+    DestroyWindow(grid);
 }
 
 }  // namespace
