@@ -14,6 +14,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@
 #include "platform/ui/wnd.h"
 #include "testsupport/isolated_folders.h"
 #include "testsupport/mouse_events.h"
+#include "testsupport/shell.h"
 
 namespace {
 
@@ -862,6 +865,94 @@ TEST_F(PropertyGridTest, ListsChooseAndStoreAtOnce)
     EXPECT_EQ(colour.GetValue().GetString(), "reds");
     EXPECT_FALSE(editable->isVisible());
     DestroyWindow(grid);
+}
+
+// DateTime cells in the four patterns against a python3 datetime script
+// given the same ticks; the null value shows nothing.
+TEST_F(PropertyGridTest, DateTimeTextsMatchPython)
+{
+    const uint64_t ticks[] = {0ull, 630822816000000000ull, 638448335990000000ull, 638448300000000000ull,
+                              638448732000000000ull, 3155378975990000000ull, 599266080000000000ull};
+    std::string command = "/usr/bin/python3 " +
+                          qm::test::Quote(std::filesystem::path(QM_TEST_DATA_DIR) / "datetime_texts.py");
+    for (uint64_t value : ticks)
+        command += " " + std::to_string(value);
+    const auto ran = qm::test::Shell(command);
+    ASSERT_EQ(ran.status, 0) << ran.output;
+    std::istringstream lines(ran.output);
+    HWND grid = Make(0);
+    const uint32_t kinds[] = {Ko::PGE_DATE, Ko::PGE_TIME12, Ko::PGE_TIME24, Ko::PGE_DATETIME};
+    std::vector<PropertyGridRow> rows;
+    for (uint32_t kind : kinds) {
+        Ko::PGITEM item{};
+        item.version = 1;
+        item.mask = Ko::PGIF_TYPE | Ko::PGIF_EDITOR;
+        item.type = Ko::VariantTypeDateTime;
+        item.editor = kind;
+        rows.push_back(Send(grid, Ko::PGM_INSERTROW, 0, reinterpret_cast<LPARAM>(&item)));
+        ASSERT_NE(rows.back(), 0);
+    }
+    for (uint64_t value : ticks) {
+        SCOPED_TRACE(value);
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line));
+        std::string shown;
+        for (PropertyGridRow row : rows) {
+            Ko::Variant moment;
+            Ko_InitVariantFromDateTime(&moment, Ko::DateTime{value});
+            ASSERT_TRUE(SetCell(grid, row, 1, moment));
+            shown += (shown.empty() ? "" : "|") + CellText(grid, row, 1);
+        }
+        EXPECT_EQ(shown, line);
+    }
+    Ko::Variant none;
+    Ko_InitVariantFromDateTime(&none, Ko::DateTime{});
+    ASSERT_TRUE(SetCell(grid, rows[3], 1, none));
+    EXPECT_EQ(CellText(grid, rows[3], 1), "");
+    DestroyWindow(grid);
+}
+
+// PGS_NOTIFYINSERT reports every new row; PGM_PROPERTYCHANGED reports a
+// top-level row's property as a row-level change and ignores others.
+TEST_F(PropertyGridTest, ReportsInsertsAndPropertyChanges)
+{
+    Ko::PropertySet set;
+    Ko::Property top = set.AddProperty("Top", Ko::VariantTypeInt32);
+    Ko::Property group = set.AddProperty("Group", Ko::VariantTypeProps);
+    Ko::PropertySet inner;
+    Ko::Property deep = inner.AddProperty("Deep", Ko::VariantTypeInt32);
+    Ko::Variant innerValue;
+    Ko_InitVariantFromProps(&innerValue, inner.Get());
+    group.SetValue(innerValue);
+    HWND grid = Make(Ko::PGS_NOTIFYINSERT, set.Get());
+    EXPECT_EQ(host.Codes(), (std::vector<UINT>{Ko::PGN_ROWINSERTED, Ko::PGN_ROWINSERTED, Ko::PGN_ROWINSERTED}));
+    EXPECT_EQ(host.notes[0].column, -1);
+    host.notes.clear();
+    Insert(grid, 0, Ko::VariantTypeString, "more");
+    EXPECT_EQ(host.Codes(), (std::vector<UINT>{Ko::PGN_ROWINSERTED}));
+    host.notes.clear();
+    Send(grid, Ko::PGM_PROPERTYCHANGED, reinterpret_cast<WPARAM>(top.Get()), 0);
+    ASSERT_EQ(host.Codes(), (std::vector<UINT>{Ko::PGN_CHANGED}));
+    EXPECT_EQ(host.notes[0].row, Send(grid, Ko::PGM_GETCHILD, 0, 0));
+    EXPECT_EQ(host.notes[0].column, -1);
+    host.notes.clear();
+    Send(grid, Ko::PGM_PROPERTYCHANGED, reinterpret_cast<WPARAM>(deep.Get()), 0);  // not top level
+    Send(grid, Ko::PGM_PROPERTYCHANGED, 0, 0);
+    EXPECT_TRUE(host.notes.empty());
+    // The set attached is the caller's, in display order.
+    Ko::IPropertySet* attached = nullptr;
+    EXPECT_EQ(Send(grid, Ko::PGM_GETPROPERTYSET, reinterpret_cast<WPARAM>(&attached), 0), S_OK);
+    EXPECT_EQ(attached, set.Get());
+    if (attached)
+        attached->Release();
+    Send(grid, Ko::PGM_CLEAR, 0, 1);
+    DestroyWindow(grid);
+    HWND bare = Make(0);
+    EXPECT_EQ(Send(bare, Ko::PGM_GETPROPERTYSET, reinterpret_cast<WPARAM>(&attached), 0), E_NOINTERFACE);
+    // Only the library's own sets are taken.
+    EXPECT_EQ(Send(bare, Ko::PGM_SETPROPERTYSET, 0, reinterpret_cast<LPARAM>(top.Get())), 0);
+    EXPECT_EQ(Send(bare, Ko::PGM_SETPROPERTYSET, 0, 0), 0);
+    DestroyWindow(bare);
 }
 
 }  // namespace
