@@ -173,36 +173,46 @@ bool ResampleByTaps(DWORD Ws, DWORD Hs, DWORD Wd, DWORD Hd, int channels, const 
     const AreaTaps across = MakeAreaTaps(Ws, Wd);
     const AreaTaps down = MakeAreaTaps(Hs, Hd);
     const size_t rowSamples = size_t(Wd) * size_t(channels);
+    // Output rows that halve two source rows are made straight from those
+    // rows (the same sums the two passes give); the first pass keeps only the
+    // source rows the other output rows cover, from `kept` on.
+    const uint32_t pairs = uint32_t(std::min<size_t>(down.pairs, Hd));
+    const uint32_t kept = pairs < Hd ? std::min(down.index[down.first[pairs]], Hs) : Hs;
     // Filled in full by the first pass: not cleared beforehand.
-    std::unique_ptr<T[]> first(new (std::nothrow) T[rowSamples * Hs]);
+    std::unique_ptr<T[]> first(new (std::nothrow) T[rowSamples * (Hs - kept) + 1]);
     if (!first)
         return false;
     const bool across_done =
-        RunRowBlocks(0, Hs, RowsPerBlock(size_t(Ws) * size_t(channels), 2), progress, [&](uint32_t from, uint32_t to) {
+        RunRowBlocks(kept, Hs, RowsPerBlock(size_t(Ws) * size_t(channels), 2), progress, [&](uint32_t from, uint32_t to) {
             std::vector<T> line(size_t(Ws) * size_t(channels));
             for (uint32_t r = from; r < to; ++r)
-                ResampleRow(sourceRow(r, line.data()), first.get() + size_t(r) * rowSamples, across, Wd, channels);
-        }, 0.0, 0.5);
+                ResampleRow(sourceRow(r, line.data()), first.get() + size_t(r - kept) * rowSamples, across, Wd,
+                            channels);
+        }, 0.0, 0.25);
     if (!across_done)
         return false;
     return RunRowBlocks(0, Hd, RowsPerBlock(rowSamples, 2 * (size_t(Hs) / Hd + 1)), progress, [&](uint32_t from, uint32_t to) {
         std::vector<float> sums(rowSamples);
         std::vector<T> row(rowSamples);
+        std::vector<T> upper(rowSamples);
+        std::vector<T> lower(rowSamples);
+        std::vector<T> line(size_t(Ws) * size_t(channels));
         for (uint32_t r = from; r < to; ++r) {
-            if (r < down.pairs) {
-                AverageRows(row.data(), first.get() + size_t(2 * r) * rowSamples,
-                            first.get() + size_t(2 * r + 1) * rowSamples, rowSamples);
+            if (r < pairs) {
+                ResampleRow(sourceRow(2 * r, line.data()), upper.data(), across, Wd, channels);
+                ResampleRow(sourceRow(2 * r + 1, line.data()), lower.data(), across, Wd, channels);
+                AverageRows(row.data(), upper.data(), lower.data(), rowSamples);
                 store(r, row.data());
                 continue;
             }
             std::fill(sums.begin(), sums.end(), 0.5f);
             for (uint32_t k = down.first[r]; k < down.first[r + 1]; ++k)
-                AccumulateWeighted(sums.data(), first.get() + size_t(down.index[k]) * rowSamples, rowSamples,
+                AccumulateWeighted(sums.data(), first.get() + size_t(down.index[k] - kept) * rowSamples, rowSamples,
                                    down.weight[k]);
             StoreTruncated(row.data(), sums.data(), rowSamples);
             store(r, row.data());
         }
-    }, 0.5, 0.5);
+    }, 0.25, 0.75);
 }
 
 }  // namespace
