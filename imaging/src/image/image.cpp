@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "operations/row_loop.h"
 #include "utility/last_error.h"
 #include "utility/translator.h"
 
@@ -180,7 +181,26 @@ BOOL COIPImage::Create(const char* name, DWORD width, DWORD height, LONG xResolu
     BYTE fill = 255;
     if (bitsPerPixel == 8 && m_palette != nullptr && m_paletteCount != 0)
         FindNearestPaletteIndex(0xFFFFFF, &fill);
-    std::memset(m_pixels, fill, m_imageBytes);
+    // A large picture is filled by the workers, a stretch each, so that its
+    // pages are first touched on many processors at once.
+    constexpr uint32_t kStretch = uint32_t(1) << 20;
+    if (m_imageBytes < 8 * kStretch) {
+        std::memset(m_pixels, fill, m_imageBytes);
+        return TRUE;
+    }
+    const uint32_t stretches = (m_imageBytes + kStretch - 1) / kStretch;
+    BYTE* pixels = m_pixels;
+    const DWORD total = m_imageBytes;
+    const auto fillStretches = [pixels, total, fill](uint32_t from, uint32_t to) {
+        for (uint32_t i = from; i < to; ++i)
+            std::memset(pixels + size_t(i) * kStretch, fill, std::min<size_t>(kStretch, total - size_t(i) * kStretch));
+    };
+#if defined(__SANITIZE_THREAD__)
+    oip_detail::SplitForSanitizer(0, stretches, 1, fillStretches);
+#else
+    tbb::parallel_for(tbb::blocked_range<uint32_t>(0, stretches, 1),
+                      [&](const tbb::blocked_range<uint32_t>& range) { fillStretches(range.begin(), range.end()); });
+#endif
     return TRUE;
 }
 

@@ -77,7 +77,9 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    void* block = std::aligned_alloc(16, (qm::platform::BitsOffset() + size + 15) / 16 * 16);
+    // Zeroed by calloc (16-byte aligned as malloc is), which for large
+    // blocks takes fresh zero pages instead of writing every byte.
+    void* block = std::calloc(1, (qm::platform::BitsOffset() + size + 15) / 16 * 16);
     if (!block) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -89,7 +91,6 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
     dib->info.biSizeImage = static_cast<DWORD>(size);
     dib->stride = static_cast<LONG>(stride);
     dib->bits = static_cast<BYTE*>(block) + qm::platform::BitsOffset();
-    std::memset(dib->bits, 0, size);
     // The colour table (or the three masks of BI_BITFIELDS) follows the header.
     const auto* table = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(info) + h.biSize);
     if (fields) {
