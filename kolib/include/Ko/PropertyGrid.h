@@ -248,4 +248,37 @@ struct NMPROPGRID {
 };
 static_assert(sizeof(NMPROPGRID) == 64 && offsetof(NMPROPGRID, row) == 24 && offsetof(NMPROPGRID, x) == 56);
 
+// Custom draw (PGS_CUSTOMDRAW): stages and the answers the grid reads.
+inline constexpr DWORD PGCDDS_PREERASE = 0x00003;
+inline constexpr DWORD PGCDDS_POSTERASE = 0x00004;
+inline constexpr DWORD PGCDDS_ITEMPREPAINT = 0x10001;
+inline constexpr DWORD PGCDDS_ITEMPOSTPAINT = 0x10002;
+inline constexpr DWORD PGCDDS_SUBITEMPREPAINT = 0x30001;
+inline constexpr DWORD PGCDDS_SUBITEMPOSTPAINT = 0x30002;
+inline constexpr LRESULT PGCDRF_SKIPDEFAULT = 0x04;
+inline constexpr LRESULT PGCDRF_NOTIFYPOSTPAINT = 0x10;
+inline constexpr LRESULT PGCDRF_NOTIFYITEMDRAW = 0x20;
+inline constexpr LRESULT PGCDRF_NOTIFYPOSTERASE = 0x40;
+inline constexpr UINT PGCDIS_SELECTED = 1;
+inline constexpr UINT PGCDIS_DISABLED = 4;
+inline constexpr UINT PGCDIS_CHECKED = 8;
+inline constexpr UINT PGCDIS_EXPANDED = 0x80;
+
+// The grid draws into a back buffer of its own: hdc is null.
+struct NMPGCUSTOMDRAW {
+    NMHDR hdr;  // code NM_CUSTOMDRAW_CODE
+    DWORD stage;
+    void* hdc;
+    RECT rect;
+    DWORD_PTR item;  // the rows drawn in this paint, from 0
+    UINT itemState;
+    LPARAM itemData;  // the row's user data, or the cell's for the cell stages
+    PropertyGridRow row;
+    int32_t level;
+    int32_t column;  // the cell's index from 0 in the cell stages
+    void* background;  // a brush the parent may set; not used by this grid
+    uint32_t textColour;  // COLORREF; the parent may change it
+};
+static_assert(sizeof(NMPGCUSTOMDRAW) == 112 && offsetof(NMPGCUSTOMDRAW, row) == 80);
+
 }  // namespace Ko

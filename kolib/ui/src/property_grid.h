@@ -109,6 +109,7 @@ public:
     void Layout();
     void RequestUpdate(int level) noexcept;
     void Paint();
+    LRESULT CustomDraw(Ko::NMPGCUSTOMDRAW& record);
     struct Hit {
         int result = 0;  // 0 nothing, 1 name, 2 cell, 3 browse strip
         int part = 0;    // 4 expander, 5 check box

@@ -192,15 +192,62 @@ void PropertyGrid::Paint()
         return;
     QPixmap buffer(widget->size());
     const QPalette palette = QApplication::palette();
-    buffer.fill(palette.color(QPalette::Base));
+    const DWORD style = Style();
+    // Custom draw: the parent is asked before the background, and decides
+    // whether it is asked again after it and for every row.
+    bool custom = (style & Ko::PGS_CUSTOMDRAW) != 0;
+    bool rowDraw = false;
+    bool emptyText = true;
+    DWORD_PTR drawn = 0;
+    const auto ask = [&](DWORD stage, const PropertyGridRow* row, int column, QRgb& colour) {
+        Ko::NMPGCUSTOMDRAW record{};
+        record.stage = stage;
+        record.item = drawn;
+        if (row) {
+            record.rect = {0, row->top - scrollY, contentWidth, row->top - scrollY + rowHeight};
+            record.itemState = (row->selected ? Ko::PGCDIS_SELECTED : 0) | (row->checked ? Ko::PGCDIS_CHECKED : 0) |
+                               (row->enabled ? 0 : Ko::PGCDIS_DISABLED) | (row->expanded ? Ko::PGCDIS_EXPANDED : 0);
+            record.itemData = column >= 0 ? row->cells[static_cast<size_t>(column)].data : row->data;
+            record.row = row->id;
+            record.level = row->level;
+            record.column = std::max(column, 0);
+        } else {
+            record.rect = {0, 0, widget->width(), widget->height()};
+        }
+        record.textColour = (qBlue(colour) << 16) | (qGreen(colour) << 8) | qRed(colour);
+        const LRESULT answer = CustomDraw(record);
+        colour = qRgb(record.textColour & 0xFF, (record.textColour >> 8) & 0xFF, (record.textColour >> 16) & 0xFF);
+        return answer;
+    };
+    bool fill = true;
+    if (custom) {
+        QRgb unused = 0;
+        const LRESULT answer = ask(Ko::PGCDDS_PREERASE, nullptr, -1, unused);
+        if (answer == 0) {
+            custom = false;
+        } else {
+            if (answer & Ko::PGCDRF_SKIPDEFAULT) {
+                fill = false;
+                emptyText = false;
+            }
+            if (answer & Ko::PGCDRF_NOTIFYPOSTERASE) {
+                const LRESULT erased = ask(Ko::PGCDDS_POSTERASE, nullptr, -1, unused);
+                if (erased == Ko::PGCDRF_SKIPDEFAULT)
+                    emptyText = false;
+                else if (erased == 0)
+                    emptyText = true;
+            }
+            rowDraw = (answer & Ko::PGCDRF_NOTIFYITEMDRAW) != 0;
+        }
+    }
+    buffer.fill(fill ? palette.color(QPalette::Base) : QColor(Qt::transparent));
     {
         QPainter painter(&buffer);
-        const DWORD style = Style();
         const bool gridLines = (style & Ko::PGS_GRIDLINES) != 0;
         const bool fullRow = (style & Ko::PGS_FULLROWSELECT) && !(style & Ko::PGS_EDITABLE);
         const int clientWidth = widget->width();
         if (root->children.empty()) {
-            if (mode != 2 && !windowText.empty()) {
+            if (mode != 2 && !windowText.empty() && emptyText) {
                 QFont italic = font;
                 italic.setItalic(true);
                 painter.setFont(italic);
@@ -221,7 +268,16 @@ void PropertyGrid::Paint()
                     return;
                 const bool inView = row.top + rowHeight > scrollY && row.top < scrollY + widget->height();
                 if (inView) {
-                    const QRect band(0, row.top, contentWidth, rowHeight);
+                    const bool linkRow = (row.style & Ko::PGRS_LINK) != 0;
+                    QRgb colour = (linkRow ? palette.color(QPalette::Highlight)
+                                   : row.selected && !linkRow ? QColor(Qt::white)
+                                                              : palette.color(QPalette::ButtonText))
+                                      .rgb();
+                    const QRgb defaultColour = colour;
+                    const LRESULT itemAnswer = rowDraw ? ask(Ko::PGCDDS_ITEMPREPAINT, &row, -1, colour) : 0;
+                    ++drawn;
+                    const bool skipName = (itemAnswer & Ko::PGCDRF_SKIPDEFAULT) != 0;
+                    const bool cellDraw = (itemAnswer & Ko::PGCDRF_NOTIFYITEMDRAW) != 0;
                     int x = row.level * indent;
                     const bool expander = IsGroup(row) && !row.children.empty();
                     if (!expander && (row.level > 0 || someRowHasChildren))
@@ -234,7 +290,8 @@ void PropertyGrid::Paint()
                         option.palette = palette;
                         QApplication::style()->drawPrimitive(QStyle::PE_IndicatorBranch, &option, &painter);
                     };
-                    if (IsGroup(row) && (row.style & Ko::PGRS_HEADING)) {
+                    if (skipName) {
+                    } else if (IsGroup(row) && (row.style & Ko::PGRS_HEADING)) {
                         if (expander)
                             glyph(x);
                         painter.setFont(heading);
@@ -249,8 +306,8 @@ void PropertyGrid::Paint()
                             painter.setPen(QColor(kGridLine));
                             painter.drawLine(from, row.top + rowHeight / 2, contentWidth, row.top + rowHeight / 2);
                         }
-                    } else {
-                        const bool linkRow = (row.style & Ko::PGRS_LINK) != 0;
+                    }
+                    if (!skipName && !(IsGroup(row) && (row.style & Ko::PGRS_HEADING))) {
                         const bool highlight = row.selected && !linkRow;
                         if (highlight)
                             painter.fillRect(QRect(0, row.top, fullRow ? contentWidth : nameRight, rowHeight),
@@ -268,12 +325,15 @@ void PropertyGrid::Paint()
                             x += indent;
                         }
                         painter.setFont(linkRow ? link : font);
-                        painter.setPen(linkRow ? palette.color(QPalette::Highlight)
-                                       : highlight ? QColor(Qt::white)
-                                                   : palette.color(QPalette::ButtonText));
+                        painter.setPen(colour != defaultColour ? QColor(colour)
+                                       : linkRow                ? palette.color(QPalette::Highlight)
+                                       : highlight              ? QColor(Qt::white)
+                                                                : palette.color(QPalette::ButtonText));
                         painter.drawText(QRect(x + textMarginX, row.top + textMarginY,
                                                std::max(0, nameRight - x - 2 * textMarginX), rowHeight - textMarginY),
                                          Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, Text(row.text));
+                    }
+                    if (!(IsGroup(row) && (row.style & Ko::PGRS_HEADING))) {
                         int left = nameRight;
                         for (size_t i = 1; i < columns.size(); ++i) {
                             const int width = columns[i].width;
@@ -281,7 +341,13 @@ void PropertyGrid::Paint()
                                 painter.setPen(QColor(kGridLine));
                                 painter.drawLine(left - 1, row.top, left - 1, row.top + rowHeight - 1);
                             }
-                            if (i <= row.cells.size() && row.cells[i - 1].present) {
+                            const bool present = i <= row.cells.size() && row.cells[i - 1].present;
+                            QRgb cellColour = colour;
+                            const LRESULT cellAnswer =
+                                present && cellDraw ? ask(Ko::PGCDDS_SUBITEMPREPAINT, &row, static_cast<int>(i - 1),
+                                                          cellColour)
+                                                    : 0;
+                            if (present && cellAnswer != Ko::PGCDRF_SKIPDEFAULT) {
                                 const bool linkCells = row.editor == Ko::PGE_LINK;
                                 painter.setFont(linkCells ? link : font);
                                 painter.setPen(linkCells                  ? palette.color(QPalette::Highlight)
@@ -291,6 +357,8 @@ void PropertyGrid::Paint()
                                                        std::max(0, width - 2 * textMarginX), rowHeight - textMarginY),
                                                  Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                                                  Text(row.cells[i - 1].text));
+                                if (cellAnswer & Ko::PGCDRF_NOTIFYPOSTPAINT)
+                                    ask(Ko::PGCDDS_SUBITEMPOSTPAINT, &row, static_cast<int>(i - 1), cellColour);
                             }
                             left += width;
                         }
@@ -300,7 +368,8 @@ void PropertyGrid::Paint()
                         const int bottom = row.top + rowHeight - 1;
                         painter.drawLine(expander ? row.level * indent + indent : 0, bottom, contentWidth, bottom);
                     }
-                    (void)band;
+                    if (itemAnswer & Ko::PGCDRF_NOTIFYPOSTPAINT)
+                        ask(Ko::PGCDDS_ITEMPOSTPAINT, &row, -1, colour);
                 }
                 if (row.expanded)
                     for (const auto& child : row.children)
@@ -313,6 +382,16 @@ void PropertyGrid::Paint()
     QPainter screen(widget);
     if (screen.isActive())
         screen.drawPixmap(0, 0, buffer);
+}
+
+LRESULT PropertyGrid::CustomDraw(Ko::NMPGCUSTOMDRAW& record)
+{
+    const HWND parent = Window::Parent(window);
+    if (!parent)
+        return 0;
+    const auto id = static_cast<UINT_PTR>(Window::Long(window, -12 /* GWLP_ID */));
+    record.hdr = {window, id, Ko::NM_CUSTOMDRAW_CODE};
+    return Window::Send(parent, WM_NOTIFY, id, reinterpret_cast<LPARAM>(&record));
 }
 
 PropertyGrid::Hit PropertyGrid::HitTest(int x, int y)

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -40,10 +41,19 @@ using Ko::PropertyGridRow;
 class Host : public CWnd {
 public:
     std::vector<Ko::NMPROPGRID> notes;
+    std::vector<Ko::NMPGCUSTOMDRAW> draws;
+    std::function<LRESULT(Ko::NMPGCUSTOMDRAW&)> customDraw;
     BOOL OnNotify(WPARAM, LPARAM lParam, LRESULT* result) override
     {
-        notes.push_back(*reinterpret_cast<const Ko::NMPROPGRID*>(lParam));
         *result = 0;
+        if (reinterpret_cast<const NMHDR*>(lParam)->code == Ko::NM_CUSTOMDRAW_CODE) {
+            auto& record = *reinterpret_cast<Ko::NMPGCUSTOMDRAW*>(lParam);
+            draws.push_back(record);
+            if (customDraw)
+                *result = customDraw(record);
+            return TRUE;
+        }
+        notes.push_back(*reinterpret_cast<const Ko::NMPROPGRID*>(lParam));
         return TRUE;
     }
     std::vector<UINT> Codes() const
@@ -953,6 +963,67 @@ TEST_F(PropertyGridTest, ReportsInsertsAndPropertyChanges)
     EXPECT_EQ(Send(bare, Ko::PGM_SETPROPERTYSET, 0, reinterpret_cast<LPARAM>(top.Get())), 0);
     EXPECT_EQ(Send(bare, Ko::PGM_SETPROPERTYSET, 0, 0), 0);
     DestroyWindow(bare);
+}
+
+// Custom draw: the stages a recording parent sees follow its answers, and a
+// text colour it sets is used.
+TEST_F(PropertyGridTest, AsksTheParentToCustomDraw)
+{
+    qm::test::TempFolder temp("ko-grid-custom");
+    HWND grid = Make(Ko::PGS_CUSTOMDRAW);
+    const PropertyGridRow first = Insert(grid, 0, Ko::VariantTypeString, "First");
+    SetCell(grid, first, 1, Ko::Variant("one"));
+    const PropertyGridRow second = Insert(grid, 0, Ko::VariantTypeString, "Second");
+    Ko::PGCOLUMN column{};
+    column.version = 1;
+    column.mask = Ko::PGCOLF_WIDTH;
+    column.width = 150;
+    Send(grid, Ko::PGM_SETCOLUMN, 0, reinterpret_cast<LPARAM>(&column));
+    Send(grid, Ko::PGM_INSERTCOLUMN, 1, reinterpret_cast<LPARAM>(&column));
+    Send(grid, Ko::PGM_SELECTROW, first, 0);
+    host.customDraw = [&](Ko::NMPGCUSTOMDRAW& record) -> LRESULT {
+        switch (record.stage) {
+        case Ko::PGCDDS_PREERASE: return Ko::PGCDRF_NOTIFYITEMDRAW | Ko::PGCDRF_NOTIFYPOSTERASE;
+        case Ko::PGCDDS_ITEMPREPAINT:
+            if (record.row != first)
+                return 0;
+            record.textColour = 0x0000FF;  // red
+            return Ko::PGCDRF_NOTIFYPOSTPAINT | Ko::PGCDRF_NOTIFYITEMDRAW;
+        case Ko::PGCDDS_SUBITEMPREPAINT: return Ko::PGCDRF_NOTIFYPOSTPAINT;
+        default: return 0;
+        }
+    };
+    const std::string path = temp.path().string() + "/custom.png";
+    ASSERT_TRUE(qm::platform::ui::RenderWindowToPng(CWnd::FromHandle(grid), path));
+    std::vector<std::pair<DWORD, PropertyGridRow>> stages;
+    for (const auto& draw : host.draws)
+        stages.emplace_back(draw.stage, draw.row);
+    EXPECT_EQ(stages, (std::vector<std::pair<DWORD, PropertyGridRow>>{{Ko::PGCDDS_PREERASE, 0},
+                                                                      {Ko::PGCDDS_POSTERASE, 0},
+                                                                      {Ko::PGCDDS_ITEMPREPAINT, first},
+                                                                      {Ko::PGCDDS_SUBITEMPREPAINT, first},
+                                                                      {Ko::PGCDDS_SUBITEMPOSTPAINT, first},
+                                                                      {Ko::PGCDDS_ITEMPOSTPAINT, first},
+                                                                      {Ko::PGCDDS_ITEMPREPAINT, second}}));
+    ASSERT_EQ(host.draws.size(), 7u);
+    EXPECT_EQ(host.draws[2].itemState & Ko::PGCDIS_SELECTED, Ko::PGCDIS_SELECTED);
+    EXPECT_EQ(host.draws[2].item, 0u);
+    EXPECT_EQ(host.draws[6].item, 1u);
+    EXPECT_EQ(host.draws[0].hdr.idFrom, 1001u);
+    const QImage image(QString::fromStdString(path));
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < 150; ++x)
+            red += qRed(image.pixel(x, y)) > 180 && qGreen(image.pixel(x, y)) < 100 && qBlue(image.pixel(x, y)) < 100;
+    EXPECT_GT(red, 5);
+
+    // An answer of 0 before the background ends the custom draw of the paint.
+    host.draws.clear();
+    host.customDraw = [](Ko::NMPGCUSTOMDRAW&) -> LRESULT { return 0; };
+    ASSERT_TRUE(qm::platform::ui::RenderWindowToPng(CWnd::FromHandle(grid), path));
+    ASSERT_EQ(host.draws.size(), 1u);
+    EXPECT_EQ(host.draws[0].stage, Ko::PGCDDS_PREERASE);
+    DestroyWindow(grid);
 }
 
 }  // namespace
