@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 #include <mutex>
+#include <thread>
+#include <vector>
 #include <typeinfo>
 
 #include <tbb/blocked_range.h>
@@ -57,22 +59,28 @@ void run_on_channels(const std::function<void(int channel)>& share)
     // Each share keeps its own failure: the group is never cancelled, so a
     // failing channel does not stop the others half-way.
     std::exception_ptr failures[3];
+    const auto run = [&](int channel) {
+        try {
+            share(channel);
+        } catch (...) {
+            failures[channel] = std::current_exception();
+        }
+    };
+#if defined(__SANITIZE_THREAD__)
+    // oneTBB's own synchronisation is invisible to the thread sanitizer:
+    // there the shares run on joined plain threads, so that only the
+    // kernels' own accesses are judged.
+    std::thread first(run, 1), second(run, 2);
+    run(0);
+    first.join();
+    second.join();
+#else
     tbb::task_group group;
-    for (int channel = 1; channel <= 2; ++channel) {
-        group.run([&, channel] {
-            try {
-                share(channel);
-            } catch (...) {
-                failures[channel] = std::current_exception();
-            }
-        });
-    }
-    try {
-        share(0);
-    } catch (...) {
-        failures[0] = std::current_exception();
-    }
+    for (int channel = 1; channel <= 2; ++channel)
+        group.run([&, channel] { run(channel); });
+    run(0);
     group.wait();
+#endif
     for (const std::exception_ptr& failure : failures)
         if (failure)
             std::rethrow_exception(failure);
@@ -82,16 +90,29 @@ void parallel_for_each(uint32_t n, const std::function<void(uint32_t index)>& ta
 {
     std::exception_ptr first;
     std::mutex guard;
-    tbb::parallel_for(tbb::blocked_range<uint32_t>(0, n), [&](const tbb::blocked_range<uint32_t>& range) {
+    const auto range = [&](uint32_t from, uint32_t to) {
         try {
-            for (uint32_t i = range.begin(); i != range.end(); ++i)
+            for (uint32_t i = from; i != to; ++i)
                 task(i);
         } catch (...) {
             std::lock_guard<std::mutex> lock(guard);
             if (!first)
                 first = std::current_exception();
         }
-    });
+    };
+#if defined(__SANITIZE_THREAD__)
+    // As for the channels: four joined plain threads over the same tasks.
+    constexpr uint32_t kParts = 4;
+    std::vector<std::thread> threads;
+    for (uint32_t part = 1; part < kParts; ++part)
+        threads.emplace_back(range, n * part / kParts, n * (part + 1) / kParts);
+    range(0, n / kParts);
+    for (std::thread& thread : threads)
+        thread.join();
+#else
+    tbb::parallel_for(tbb::blocked_range<uint32_t>(0, n),
+                      [&](const tbb::blocked_range<uint32_t>& r) { range(r.begin(), r.end()); });
+#endif
     if (first)
         std::rethrow_exception(first);
 }

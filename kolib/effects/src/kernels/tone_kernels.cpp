@@ -163,8 +163,12 @@ __attribute__((target("avx2"))) void RaiseVector(float* p, std::size_t step, uin
     for (; c + 4 <= n; c += 4) {
         float* q = p + step * c;
         // The quotient in float first, as the scalar form takes it.
-        const __m128 quotient =
-            _mm_div_ps(_mm_setr_ps(q[0], q[step], q[2 * step], q[3 * step]), _mm_set1_ps(max));
+        const __m128 samples = step == 1 ? _mm_loadu_ps(q) : _mm_setr_ps(q[0], q[step], q[2 * step], q[3 * step]);
+        const __m128 quotient = _mm_div_ps(samples, _mm_set1_ps(max));
+        if (step == 1) {
+            _mm_storeu_ps(q, _mm256_cvtpd_ps(_ZGVdN4vv_pow(_mm256_cvtps_pd(quotient), exponent)));
+            continue;
+        }
         alignas(16) float out[4];
         _mm_store_ps(out, _mm256_cvtpd_ps(_ZGVdN4vv_pow(_mm256_cvtps_pd(quotient), exponent)));
         for (std::size_t k = 0; k < 4; ++k)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <typeinfo>
+#include <vector>
 
 #include "kobitmap/convert.h"
 #include "koeffects/kernels.h"
@@ -119,6 +120,11 @@ void regional_equalize(uint8_t* pixels, uint32_t width, uint32_t height, std::si
             uint32_t shift = 0;
             while (power && z > 1 && (1u << shift) < z)
                 ++shift;
+            // value / z as a multiply: with m = floor(2^52 / z) + 1, the top
+            // bits of value x m are value / z for every value below 2^52 / z,
+            // which holds every 32-bit value while z is below 2^20.
+            const bool byMultiply = !power && z < (1u << 20);
+            const uint64_t magic = byMultiply ? (uint64_t{1} << 52) / z + 1 : 0;
             for (uint32_t dy = 0; dy < ys && b.r0 + dy <= b.r1; ++dy) {
                 uint8_t* row = pixels + (b.r0 + dy) * stride;
                 for (uint32_t dx = 0; dx < xs && b.c0 + dx <= b.c1; ++dx) {
@@ -127,7 +133,11 @@ void regional_equalize(uint8_t* pixels, uint32_t width, uint32_t height, std::si
                     // wrap-around sums to the same result.
                     const uint32_t value = (sy - dy) * ((sx - dx) * lu[g] + dx * ru[g]) +
                                            dy * ((sx - dx) * lb[g] + dx * rb[g]);
-                    row[b.c0 + dx] = static_cast<uint8_t>(power ? value >> shift : value / z);
+                    const uint32_t quotient =
+                        power ? value >> shift
+                              : (byMultiply ? static_cast<uint32_t>((static_cast<unsigned __int128>(value) * magic) >> 52)
+                                            : value / z);
+                    row[b.c0 + dx] = static_cast<uint8_t>(quotient);
                 }
             }
         }
@@ -182,15 +192,17 @@ void definition_enhance(const plane_view& view, uint32_t n, float factor)
     if (n == 0 || view.empty())
         return;
     const float_array k = definition_kernel(n, factor);
-    float_plane p = make_plane(view.rows, view.columns);
+    // The columns' sums first, into a plane of their own; then each row's
+    // own sums (which read that row only), the sum and the clamp in one
+    // pass over the row, rows on the pool.
     float_plane q = make_plane(view.rows, view.columns);
-    parallel_for_each(view.rows, [&](uint32_t r) { convolve_line(p.view.row(r), 1, view.row(r), view.columns, k); });
     convolve_columns(q.view, view, k);
-    // The sum and the clamp in one pass over each row, rows on the pool.
     parallel_rows(view.rows, view.columns, [&](uint32_t first, uint32_t last) {
+        std::vector<float> along(view.columns);
         for (uint32_t r = first; r < last; ++r) {
             float* v = view.row(r);
-            const float* a = p.view.row(r);
+            convolve_line(along.data(), 1, v, view.columns, k);
+            const float* a = along.data();
             const float* b = q.view.row(r);
             for (uint32_t c = 0; c < view.columns; ++c) {
                 const float sum = v[c] + (a[c] + b[c]);
