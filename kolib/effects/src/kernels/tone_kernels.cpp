@@ -3,8 +3,13 @@
 #include <stdexcept>
 #include <vector>
 
-#if defined(__x86_64__)
+// glibc's vector maths on x86-64, as g++ builds it (clang, the fuzz build,
+// takes the scalar power).
+#if defined(__x86_64__) && defined(__GLIBC__) && defined(__GNUC__) && !defined(__clang__)
+#define KO_VECTOR_POWER 1
 #include <immintrin.h>
+#else
+#define KO_VECTOR_POWER 0
 #endif
 
 #include "koeffects/kernels.h"
@@ -150,7 +155,7 @@ void RaiseScalar(float* p, std::size_t step, uint32_t n, float max, double e) no
     }
 }
 
-#if defined(__x86_64__) && defined(__GLIBC__)
+#if KO_VECTOR_POWER
 #pragma GCC push_options
 #pragma GCC target("avx2")
 extern "C" __m256d _ZGVdN4vv_pow(__m256d x, __m256d y);  // libmvec
@@ -192,7 +197,7 @@ void RaiseRun(float* p, std::size_t step, uint32_t n, float max, double e) noexc
             p[step * c] = static_cast<float>(q * q);
         }
     } else {
-#if defined(__x86_64__) && defined(__GLIBC__)
+#if KO_VECTOR_POWER
         if (g_vectorPower) {
             RaiseVector(p, step, n, max, e);
             return;
