@@ -223,6 +223,29 @@ int Server::GetEndpointKind() const
     return kEndpointNone;
 }
 
+Ko::Handle<Ko::ICertificate> FindPresentedCertificate(Ko::ICertificateStore* store, std::string_view wanted)
+{
+    Ko::Handle<Ko::ICertificate> containing;
+    if (!store || wanted.empty())
+        return containing;
+    // A containing match alone would let "Lab" present "Lab2" when that one
+    // comes first: an exact subject anywhere in the store wins.
+    Ko::Handle<Ko::ICertificate> candidate;
+    for (HRESULT step = store->First(candidate.ReleaseAndGetAddressOf()); step == S_OK && candidate.Get();) {
+        Vu::StringHolder subject;
+        if (SUCCEEDED(candidate->GetSubject(subject.ReleaseAndGetAddressOf()))) {
+            if (subject.View() == wanted)
+                return candidate;
+            if (!containing.Get() && subject.View().find(wanted) != std::string_view::npos)
+                containing = candidate;
+        }
+        Ko::Handle<Ko::ICertificate> next;
+        step = store->Next(candidate.Get(), next.ReleaseAndGetAddressOf());
+        candidate = next;
+    }
+    return containing;
+}
+
 Ko::Handle<Ko::Dicom::IAssociation> Server::CreateAssociation() const
 {
     const int kind = GetEndpointKind();
@@ -242,25 +265,12 @@ Ko::Handle<Ko::Dicom::IAssociation> Server::CreateAssociation() const
 
     Ko::Handle<Ko::ICredentials> credentials;
     if (kind == kEndpointDicomTls) {
-        // The first certificate of the library's store whose subject holds
-        // the "Cert" text; none found still connects, without one.
+        // None found still connects, without a certificate.
         Ko::Handle<Ko::ICertificate> certificate;
         const std::string wanted = TextOf(set, "Cert");
         Ko::Handle<Ko::ICertificateStore> store;
-        if (!wanted.empty() && SUCCEEDED(Ko_OpenCertStore(nullptr, kLibraryCertificateStore, store.ReleaseAndGetAddressOf()))) {
-            Ko::Handle<Ko::ICertificate> candidate;
-            for (HRESULT step = store->First(candidate.ReleaseAndGetAddressOf()); step == S_OK;) {
-                Vu::StringHolder subject;
-                if (SUCCEEDED(candidate->GetSubject(subject.ReleaseAndGetAddressOf())) &&
-                    subject.View().find(wanted) != std::string_view::npos) {
-                    certificate = candidate;
-                    break;
-                }
-                Ko::Handle<Ko::ICertificate> next;
-                step = store->Next(candidate.Get(), next.ReleaseAndGetAddressOf());
-                candidate = next;
-            }
-        }
+        if (!wanted.empty() && SUCCEEDED(Ko_OpenCertStore(nullptr, kLibraryCertificateStore, store.ReleaseAndGetAddressOf())))
+            certificate = FindPresentedCertificate(store.Get(), wanted);
         // The server is checked against the URI's host, as every TLS client
         // of the library checks it.
         Check(Ko_CreateSslCredentials(host.Get(), certificate.Get(), credentials.ReleaseAndGetAddressOf()));

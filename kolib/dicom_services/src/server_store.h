@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "Ko/Certificate.h"
 #include "Ko/DicomAssociation.h"
 #include "Ko/DicomServers.h"
 #include "Ko/ObjectInfo.h"
@@ -22,6 +23,11 @@ inline constexpr int kEndpointHttps = 4;
 // The library's implementation identity on this road.
 std::string LibraryImplementationUid();
 std::string LibraryImplementationVersion();
+
+// The certificate a "dicoms" definition presents for its "Cert" text: the
+// first whose subject is exactly that text, else the first whose subject
+// contains it; empty when none does (or the text is empty).
+Ko::Handle<Ko::ICertificate> FindPresentedCertificate(Ko::ICertificateStore* store, std::string_view wanted);
 
 class Server final : public Ko::Object<Server, Ko::Dicom::Services::IServer, Ko::IObjectInfo> {
 public:

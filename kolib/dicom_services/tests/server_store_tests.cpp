@@ -261,4 +261,42 @@ TEST_F(ServerStoreTest, TlsDefinitionsCheckTheServer)
     }
 }
 
+// With "Lab2" stored before "Lab", a definition naming "Lab" presents
+// "Lab", not the first subject that merely contains the text.
+TEST_F(ServerStoreTest, PresentedCertificateTakesTheExactSubjectFirst)
+{
+    QM_REQUIRE_PEER(qm::test::HavePeer("openssl"), "openssl");
+    qm::test::TempFolder folder{"qm-lab-certs"};
+    Ko::CertificateStore own;
+    ASSERT_EQ(Ko_OpenCertStore(nullptr, Ko::CertificateStoreLibrary, own.ReleaseAndGetAddressOf()), S_OK);
+    for (const char* name : {"Lab2", "Lab"}) {
+        const std::string base = (folder.path() / name).string();
+        ko_net_test::Openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", base + ".key", "-out",
+                              base + ".crt", "-subj", std::string("/CN=") + name, "-days", "2"});
+        Ko::CertificateStore file;
+        ko_net_test::Text path(base + ".crt");
+        ASSERT_EQ(Ko_OpenCertStore(path, Ko::CertificateStoreFile, file.ReleaseAndGetAddressOf()), S_OK);
+        Ko::Certificate c;
+        ASSERT_EQ(file->First(c.ReleaseAndGetAddressOf()), S_OK);
+        ASSERT_EQ(own->Add(c.Get(), nullptr), S_OK);
+    }
+    struct Case {
+        const char* wanted;
+        const char* presented;  // empty: none
+    };
+    const Case cases[] = {{"Lab", "Lab"}, {"Lab2", "Lab2"}, {"La", "Lab2"}, {"ab", "Lab2"}, {"lab", ""},
+                          {"Lab3", ""},   {"", ""}};
+    for (const Case& c : cases) {
+        Ko::Handle<Ko::ICertificate> chosen = Vu::Dicom::Services::FindPresentedCertificate(own.Get(), c.wanted);
+        std::string subject;
+        if (chosen.Get()) {
+            Ko::String text;
+            ASSERT_EQ(chosen->GetSubject(text.ReleaseAndGetAddressOf()), S_OK);
+            subject = text.ToStdString();
+        }
+        EXPECT_EQ(subject, c.presented) << c.wanted;
+    }
+    EXPECT_FALSE(Vu::Dicom::Services::FindPresentedCertificate(nullptr, "Lab").Get());
+}
+
 }  // namespace
