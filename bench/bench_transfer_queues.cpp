@@ -7,7 +7,11 @@
 // and an index on the UID column.
 // Prints each time, the ratio (ours / SQLite; below 1 is faster) and the
 // peak memory of each side.
-//   bench_transfer_queues [folder (default /dev/shm, else /tmp)] [records (default 100000)]
+// The access scheme is "Standard Access" with the queues' exclusive access
+// (own adds taken as seen), unless the third argument is "cached": then every
+// add passes the refresh flag 1 and the next find rebuilds the index, so
+// queueing grows with the square of the count (use a smaller count).
+//   bench_transfer_queues [folder (default /dev/shm, else /tmp)] [records (default 100000)] [standard|cached]
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -215,8 +219,9 @@ int main(int argc, char** argv)
     if (!mkdtemp(folder.data()))
         Fail("mkdtemp");
     qm::platform::ui::SetMessageBoxHook([](const qm::platform::ui::MessageBoxRequest&) { return IDOK; });
-    theConfiguration.m_databaseAccessScheme = 0;
-    theConfiguration.m_exclusiveTransferDatabases = 1;
+    const bool standard = !(argc > 3 && std::strcmp(argv[3], "cached") == 0);
+    theConfiguration.m_databaseAccessScheme = standard ? 0 : 1;
+    theConfiguration.m_exclusiveTransferDatabases = standard ? 1 : 0;
 
     std::mt19937 generator(12345);
     std::uniform_int_distribution<uint32_t> pick(0, count - 1);
@@ -226,7 +231,7 @@ int main(int argc, char** argv)
 
     const Times sqlite = RunSqlite(folder, count, order);
     const Times ours = RunOurs(folder, count, order);
-    std::printf("%u to-store records in %s\n", count, base.c_str());
+    std::printf("%u to-store records in %s, %s access\n", count, base.c_str(), standard ? "standard" : "cached");
     const struct {
         const char* name;
         double ours, peer;

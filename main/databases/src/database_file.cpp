@@ -46,6 +46,19 @@ private:
 
 thread_local OSPPositionCallback ProgressLevel::s_position = nullptr;
 
+// FNV-1a over the ASCII-folded text; never 0, which means "not known".
+uint32_t FoldedKeyHash(const char* key)
+{
+    uint32_t hash = 2166136261u;
+    for (const char* c = key; c && *c; ++c) {
+        char folded = *c;
+        if (folded >= 'A' && folded <= 'Z')
+            folded = static_cast<char>(folded - 'A' + 'a');
+        hash = (hash ^ static_cast<unsigned char>(folded)) * 16777619u;
+    }
+    return hash | 1u;
+}
+
 void ShowWarning(const char* caption, const char* text)
 {
     const CString format = OSPTranslateFormat(text);
@@ -83,6 +96,7 @@ BOOL CKRMDatabaseFile::OpenFile(const char* path, uint32_t recordSize, const tag
     m_bOpen = FALSE;
     m_nRecordCount = 0;
     m_KeyIndex.RemoveAll();
+    m_keyFolds.clear();
     m_recordSize = recordSize;
 
     if (options.conversionCaption != nullptr) {
@@ -134,6 +148,30 @@ const COTPHashTable::Bucket& CKRMDatabaseFile::KeyCandidates(const char* key) co
     return m_KeyIndex.GetBucket(key);
 }
 
+void CKRMDatabaseFile::RememberKey(LONG recordNumber, const char* key)
+{
+    if (recordNumber < 0)
+        return;
+    const size_t index = static_cast<size_t>(recordNumber);
+    if (index >= m_keyFolds.size())
+        m_keyFolds.resize(index + 1, 0);
+    m_keyFolds[index] = FoldedKeyHash(key);
+}
+
+void CKRMDatabaseFile::ForgetKey(LONG recordNumber)
+{
+    if (recordNumber >= 0 && static_cast<size_t>(recordNumber) < m_keyFolds.size())
+        m_keyFolds[static_cast<size_t>(recordNumber)] = 0;
+}
+
+BOOL CKRMDatabaseFile::MayHoldKey(LONG recordNumber, const char* key) const
+{
+    if (recordNumber < 0 || static_cast<size_t>(recordNumber) >= m_keyFolds.size())
+        return TRUE;
+    const uint32_t known = m_keyFolds[static_cast<size_t>(recordNumber)];
+    return known == 0 || known == FoldedKeyHash(key);
+}
+
 LONG CKRMDatabaseFile::RefreshIndex()
 {
     COSPCriticalSectionLock lock(this);
@@ -144,6 +182,7 @@ LONG CKRMDatabaseFile::RefreshIndex()
 
     LONG count = 0;
     m_KeyIndex.RemoveAll();
+    m_keyFolds.clear();
     LONG cursor = m_File.FindFirstRecord();
     if (cursor != -1) {
         std::vector<BYTE> record(m_recordSize);
@@ -153,6 +192,7 @@ LONG CKRMDatabaseFile::RefreshIndex()
             if (m_keyWidth != 0) {
                 const CString key = KeyOf(record.data());
                 m_KeyIndex.Add(key, static_cast<DWORD>(found));
+                RememberKey(found, key);
             }
         }
     }
@@ -225,8 +265,11 @@ LONG CKRMDatabaseFile::AddFileRecord(const void* storedRecord, BOOL notifySelf)
     if (number == -1)
         return -1;
     ++m_nRecordCount;
-    if (m_keyWidth != 0)
-        m_KeyIndex.Add(KeyOf(static_cast<const BYTE*>(storedRecord)), static_cast<DWORD>(number));
+    if (m_keyWidth != 0) {
+        const CString key = KeyOf(static_cast<const BYTE*>(storedRecord));
+        m_KeyIndex.Add(key, static_cast<DWORD>(number));
+        RememberKey(number, key);
+    }
     return number;
 }
 
@@ -235,6 +278,8 @@ BOOL CKRMDatabaseFile::WriteFileRecord(LONG recordNumber, const void* storedReco
     COSPCriticalSectionLock lock(this);
     if (!m_bOpen || storedRecord == nullptr || recordNumber < 0)
         return FALSE;
+    if (m_keyWidth != 0)
+        RememberKey(recordNumber, KeyOf(static_cast<const BYTE*>(storedRecord)));
     return m_File.WriteRecord(recordNumber, storedRecord, notifySelf);
 }
 
@@ -248,6 +293,7 @@ BOOL CKRMDatabaseFile::DeleteFileRecord(LONG recordNumber, BOOL notifySelf)
         BOOL empty = FALSE;
         if (m_File.ReadRecord(recordNumber, record.data(), &empty) && !empty)
             m_KeyIndex.Remove(KeyOf(record.data()), static_cast<DWORD>(recordNumber));
+        ForgetKey(recordNumber);
     }
     if (!m_File.DeleteRecord(recordNumber, notifySelf))
         return FALSE;

@@ -82,6 +82,8 @@ LONG CKRMDatabaseFailedStores::FindRecord(const char* uid, const char* serverNic
         _KRMFailedStoreRecord candidate;
         BOOL empty = FALSE;
         const LONG number = static_cast<LONG>(bucket.GetAt(i));
+        if (!MayHoldKey(number, uid))
+            continue;
         if (!m_File.ReadRecord(number, &candidate.entry, &empty) || empty)
             continue;
         const _KRMToStoreEntry& head = candidate.entry.toStore;
@@ -109,6 +111,8 @@ int CKRMDatabaseFailedStores::FindRecordsOfImage(const char* uid, std::vector<LO
         _KRMFailedStoreEntry entry;
         BOOL empty = FALSE;
         const LONG number = static_cast<LONG>(bucket.GetAt(i));
+        if (!MayHoldKey(number, uid))
+            continue;
         if (m_File.ReadRecord(number, &entry, &empty) && !empty &&
             KRMFieldEqualsNoCase(entry.toStore.sopInstanceUid, sizeof(entry.toStore.sopInstanceUid), uid))
             recordNumbers.push_back(number);

@@ -61,6 +61,8 @@ LONG CKRMDatabasePatientExtraInfo::Find(const char* patientId, const char* patie
     const COTPHashTable::Bucket& bucket = KeyCandidates(patientId);
     for (DWORD i = 0; i < bucket.GetSize(); ++i) {
         const LONG number = static_cast<LONG>(bucket.GetAt(i));
+        if (!MayHoldKey(number, patientId))
+            continue;
         _KRMPatientExtraInfoRecord candidate;
         BOOL empty = FALSE;
         if (!m_File.ReadRecord(number, &candidate.entry, &empty) || empty)

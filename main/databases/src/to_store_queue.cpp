@@ -107,6 +107,8 @@ LONG CKRMDatabaseToStore::FindRecord(const char* uid, const char* serverNickname
         _KRMToStoreRecord candidate;
         BOOL empty = FALSE;
         const LONG number = static_cast<LONG>(bucket.GetAt(i));
+        if (!MayHoldKey(number, uid))
+            continue;
         if (!m_File.ReadRecord(number, &candidate.entry, &empty) || empty)
             continue;
         if (!KRMFieldEqualsNoCase(candidate.entry.sopInstanceUid, sizeof(candidate.entry.sopInstanceUid), uid))
@@ -134,6 +136,8 @@ int CKRMDatabaseToStore::FindRecordsOfImage(const char* uid, std::vector<LONG>& 
         _KRMToStoreEntry entry;
         BOOL empty = FALSE;
         const LONG number = static_cast<LONG>(bucket.GetAt(i));
+        if (!MayHoldKey(number, uid))
+            continue;
         if (m_File.ReadRecord(number, &entry, &empty) && !empty &&
             KRMFieldEqualsNoCase(entry.sopInstanceUid, sizeof(entry.sopInstanceUid), uid))
             recordNumbers.push_back(number);

@@ -16,6 +16,7 @@
 #include "platform/known_folders.h"
 #include "platform/ui/message_box.h"
 #include "transfer_queue_fixtures.h"
+#include "utility/hash_table.h"
 #include "utility/last_error.h"
 
 namespace {
@@ -238,6 +239,31 @@ TEST_F(TransferQueueTest, FailuresAreRecordedOnceAndSharedWithAnotherProcess)
     EXPECT_TRUE(failed.DeleteRecord(-1));
     ASSERT_TRUE(failed.DeleteImageForServer("5.6", "PACS2"));
     EXPECT_EQ(failed.GetRecordCount(), 0);
+}
+
+TEST_F(TransferQueueTest, UidsSharingABucketAreNeverTakenForOneAnother)
+{
+    // Two UIDs whose key index bucket is the same: the index sums the
+    // texts' 4-byte words, so swapping two words keeps the bucket.
+    const std::string first = "1.2.3.456.78";
+    const std::string second = "3.451.2.6.78";
+    ASSERT_EQ(COTPHashTable::HashKey(first.c_str()), COTPHashTable::HashKey(second.c_str()));
+    ASSERT_FALSE(second.empty());
+    ASSERT_TRUE(toStore.QueueImageBySopUid(first.c_str(), "PACS1", nullptr, 0));
+    ASSERT_TRUE(failed.AddFailure(first.c_str(), "PACS1", 1, "x", 0));
+    EXPECT_EQ(toStore.FindRecord(second.c_str()), -1);
+    EXPECT_FALSE(toStore.IsImageQueued(second.c_str()));
+    EXPECT_FALSE(failed.HasImage(second.c_str()));
+    ASSERT_TRUE(toStore.QueueImageBySopUid(second.c_str(), "PACS1", nullptr, 0));
+    _KRMToStoreRecord record;
+    ASSERT_NE(toStore.FindRecord(second.c_str(), nullptr, &record), -1);
+    EXPECT_STREQ(KRMFieldText(record.entry.sopInstanceUid), second.c_str());
+    ASSERT_TRUE(toStore.DeleteImage(first.c_str()));
+    EXPECT_TRUE(toStore.IsImageQueued(second.c_str()));
+    // A record written by another workstation is found after the refresh.
+    Child other({"tostore-add", folder.File(CKRMDatabaseToStore::kFileName), first, "PACS2"});
+    ASSERT_EQ(other.Wait(), 0);
+    EXPECT_NE(toStore.FindRecord(first.c_str(), "pacs2"), -1);
 }
 
 TEST(FailedStoreResultText, TextsOfTheCodes)

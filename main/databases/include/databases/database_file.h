@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "databases/dbyte_file.h"
 #include "platform/afx.h"
@@ -99,6 +100,10 @@ protected:
     // The record numbers under the key's bucket; the caller compares the
     // records (a bucket holds the numbers of several keys).
     const COTPHashTable::Bucket& KeyCandidates(const char* key) const;
+    // FALSE only when the index knows that the record's key differs from the
+    // key even ignoring case, so a lookup need not read it. Valid right after
+    // RefreshIndex, like the index itself.
+    BOOL MayHoldKey(LONG recordNumber, const char* key) const;
 
     CDbyteFile m_File;
     BOOL m_bOpen = FALSE;
@@ -110,4 +115,10 @@ private:
     uint32_t m_keyOffset = 0;
     uint32_t m_keyWidth = 0;
     KRMRecordCipher m_cipher;
+    // Per record number, a case-folded hash of its key (0: not known). A
+    // bucket of the key index holds the numbers of many keys; this lets a
+    // lookup skip the others without reading their slots.
+    std::vector<uint32_t> m_keyFolds;
+    void RememberKey(LONG recordNumber, const char* key);
+    void ForgetKey(LONG recordNumber);
 };
