@@ -1,6 +1,9 @@
 // Arbitrary bytes as "Servers.config": the store opens (keeping an unreadable
 // file aside), every definition is enumerated, named, classified, its
-// profiles applied to a request, and the store is saved again.
+// profiles applied to a request; each "Profile" is normalised as the profile
+// editor loads it and every entry's role selection / extended negotiation
+// options are built, filled and stored back as the abstract syntax editor
+// does; then the store is saved again.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -8,7 +11,9 @@
 
 #include "Ko/Ko.h"
 #include "association_data.h"
+#include "association_profile.h"
 #include "fuzz_scratch_file.h"
+#include "negotiation_options.h"
 #include "server_store.h"
 
 namespace {
@@ -21,6 +26,38 @@ const std::filesystem::path& Folder()
         return std::filesystem::path(pattern);
     }();
     return folder;
+}
+
+// What the profile and abstract syntax editors do to a loaded profile,
+// without their windows.
+void EditProfile(const Ko::PropertySet& definition)
+{
+    const Ko::Property profileItem = definition.GetProperty("Profile");
+    if (!profileItem.Get())
+        return;
+    const Ko::PropertySet profile = profileItem.GetValue().GetPropertySet();
+    if (!profile.Get())
+        return;
+    Vu::Dialogs::NormalizeProfileGroups(profile);
+    for (const char* name : {"Verify", "Store", "Query", "Retrieve"}) {
+        const Ko::PropertySet group = profile.GetValue(name).GetPropertySet();
+        qm::fuzz::Require(group.Get() != nullptr);
+        for (UINT e = 0; e < group.GetCount() && e < 64; ++e) {
+            const Ko::Property item = group.GetAt(e);
+            const Ko::PropertySet entry = item.GetValue().GetPropertySet();
+            if (!entry.Get())
+                continue;
+            const uint32_t kind = Vu::Dialogs::AbstractSyntaxKind(item.GetName().c_str());
+            const Ko::PropertySet options = Vu::Dialogs::BuildOptionSet(entry, kind);
+            for (UINT g = 0; g < options.GetCount(); ++g)
+                Vu::Dialogs::StoreOptionGroup(entry, options.GetAt(g), (e + g) % 2 == 0);
+            Vu::Dialogs::AddTagEntry(entry.GetValue("AddTags").GetPropertySet(), 0x00100010u + e);
+        }
+    }
+    // A second pass finds nothing to change.
+    const UINT before = profile.GetCount();
+    Vu::Dialogs::NormalizeProfileGroups(profile);
+    qm::fuzz::Require(profile.GetCount() == before);
 }
 
 }  // namespace
@@ -53,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Vu::Dicom::AssociationDataPtr request = Vu::Dicom::Adopt(Vu::Dicom::AssociationData::Create(1));
             for (const char* profile : {"Verify", "Store", "Query", "Retrieve", "Print"})
                 ours->ApplyProfile(*request.Get(), profile);
+            EditProfile(Ko::PropertySet(ours->Properties()));
         }
         store->Save();
     } catch (const std::bad_alloc&) {
