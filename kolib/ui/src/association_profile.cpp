@@ -134,7 +134,10 @@ Ko::PropertySet BuildBuiltInProfile(const char* key, Ko::Dicom::IEnumUid* storag
         const Ko::PropertySet entry = query.GetProperty("1.2.840.10008.5.1.4.1.2.2.1").GetValue().GetPropertySet();
         Ko::Variant tag;
         Ko_InitVariantFromUInt32(&tag, 0x0008114A);
-        entry.AddProperty("AddTags", Ko::VariantTypeVector).SetValue(Ko::Variant{tag});
+        // Braces around one variant would copy it rather than make a vector.
+        Ko::Variant tags;
+        Ko_InitVariantFromVector(&tags, &tag, 1);
+        entry.AddProperty("AddTags", Ko::VariantTypeVector).SetValue(tags);
     }
 
     const Ko::PropertySet retrieve = AddGroup(profile, "Retrieve");
