@@ -427,7 +427,7 @@ PropertyGridRow* PropertyGrid::AddFromProperty(PropertyGridRow& parent, Ko::IPro
             }
         }
     }
-    RequestUpdate(3);
+    RowAdded(*row);
     return row;
 }
 
@@ -464,7 +464,7 @@ LRESULT PropertyGrid::InsertRow(PropertyGridRow& parent, const Ko::PGITEM& item)
     SetItem(*row, rest);
     if (GetWindowLongPtrOf(Ko::PGS_NOTIFYINSERT))
         Notify(Ko::PGN_ROWINSERTED, row, -1);
-    RequestUpdate(3);
+    RowAdded(*row);
     return row->id;
 }
 
@@ -626,7 +626,7 @@ LRESULT PropertyGrid::SetCell(PropertyGridRow& row, const Ko::PGCELL& cell)
         return 0;
     if (cell.mask & Ko::PGCF_DATA)
         row.cells[slot].data = cell.data;
-    RequestUpdate(columns.size() > 1 ? 2 : 1);
+    RequestUpdate(AnyAutoSize() ? 3 : 1);
     return 1;
 }
 
@@ -1059,8 +1059,7 @@ LRESULT PropertyGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         case SB_THUMBTRACK: ScrollTo(static_cast<short>(HIWORD(wParam))); break;
         case SB_TOP: ScrollTo(0); break;
         case SB_BOTTOM:
-            if (pendingLevel >= 2)
-                Layout();
+            Settle();
             ScrollTo(MaxScroll());
             break;
         default: break;
@@ -1068,8 +1067,7 @@ LRESULT PropertyGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_KEYDOWN:
-        if (pendingLevel >= 2)
-            Layout();
+        Settle();
         switch (wParam) {
         case VK_PRIOR: ScrollTo(scrollY - 4 * rowHeight); break;
         case VK_NEXT: ScrollTo(scrollY + 4 * rowHeight); break;

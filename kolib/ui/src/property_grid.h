@@ -108,6 +108,10 @@ public:
     void Measure();
     void Layout();
     void RequestUpdate(int level) noexcept;
+    // Does the measuring and layout the pending level asks for.
+    void Settle();
+    bool AnyAutoSize() const noexcept;
+    void RowAdded(PropertyGridRow& row) noexcept;
     void Paint();
     LRESULT CustomDraw(Ko::NMPGCUSTOMDRAW& record);
     struct Hit {

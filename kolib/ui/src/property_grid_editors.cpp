@@ -186,10 +186,7 @@ void PropertyGrid::ShowEditor()
 {
     if (!activeRow || !(Style() & Ko::PGS_EDITABLE))
         return;
-    if (pendingLevel >= 3)
-        Measure();
-    if (pendingLevel >= 2)
-        Layout();
+    Settle();
     if (activeRow->editor == Ko::PGE_LIST || activeRow->editor == Ko::PGE_EDITABLELIST) {
         ShowList();
         return;

@@ -31,6 +31,35 @@ bool IsGroup(const PropertyGridRow& row) { return row.EffectiveType() == Ko::Var
 
 }  // namespace
 
+void PropertyGrid::Settle()
+{
+    if (pendingLevel >= 3 && mode == 0)
+        Measure();
+    if (pendingLevel >= 2)
+        Layout();
+    pendingLevel = std::min(pendingLevel, 1);
+}
+
+bool PropertyGrid::AnyAutoSize() const noexcept
+{
+    return std::any_of(columns.begin(), columns.end(), [](const PropertyGridColumn& c) { return c.autoSize != 0; });
+}
+
+void PropertyGrid::RowAdded(PropertyGridRow& row) noexcept
+{
+    // A visible row appended at the top level of a grid whose layout is
+    // current takes the next band: appending stays linear, as a log needs.
+    const bool last = row.parent == root.get() && !root->children.empty() && root->children.back().get() == &row;
+    if (mode == 0 && last && row.visible && row.children.empty() && pendingLevel < 2 && !AnyAutoSize()) {
+        row.level = 0;
+        row.top = contentHeight;
+        contentHeight += rowHeight;
+        RequestUpdate(1);
+        return;
+    }
+    RequestUpdate(AnyAutoSize() ? 3 : 2);
+}
+
 void PropertyGrid::RequestUpdate(int level) noexcept
 {
     pendingLevel = std::max(pendingLevel, level);
@@ -142,8 +171,6 @@ void PropertyGrid::Layout()
     walk(walk, *root, 0);
     contentHeight = y + (mode == 1 ? kPanelMargin : 0);
     scrollY = std::min(scrollY, MaxScroll());
-    if (pendingLevel <= 2)
-        pendingLevel = std::min(pendingLevel, 1);
 }
 
 int PropertyGrid::MaxScroll() const noexcept
@@ -154,8 +181,7 @@ int PropertyGrid::MaxScroll() const noexcept
 
 void PropertyGrid::ScrollTo(int position) noexcept
 {
-    if (pendingLevel >= 2)
-        Layout();
+    Settle();
     position = std::clamp(position, 0, MaxScroll());
     if (position == scrollY)
         return;
@@ -181,10 +207,7 @@ size_t PropertyGrid::VisibleRowCount() const noexcept
 
 void PropertyGrid::Paint()
 {
-    if (pendingLevel >= 3 && mode == 0)
-        Measure();
-    if (pendingLevel >= 2)
-        Layout();
+    Settle();
     pendingLevel = 0;
     const auto widgetOf = Ko::WindowSystemField(&qm::platform::WindowResolver::widgetOf);
     auto* widget = widgetOf ? static_cast<QWidget*>(widgetOf(window)) : nullptr;
@@ -396,10 +419,7 @@ LRESULT PropertyGrid::CustomDraw(Ko::NMPGCUSTOMDRAW& record)
 
 PropertyGrid::Hit PropertyGrid::HitTest(int x, int y)
 {
-    if (pendingLevel >= 3)
-        Measure();
-    if (pendingLevel >= 2)
-        Layout();
+    Settle();
     Hit hit;
     y += scrollY;
     x += scrollX;
