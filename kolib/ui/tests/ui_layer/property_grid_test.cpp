@@ -1026,4 +1026,37 @@ TEST_F(PropertyGridTest, AsksTheParentToCustomDraw)
     DestroyWindow(grid);
 }
 
+// Rows appended one by one after a layout, each followed by a scroll to the
+// end (a log's pattern), land where a full layout would put them.
+TEST_F(PropertyGridTest, AppendedRowsTakeTheNextBand)
+{
+    HWND grid = Make(WS_VSCROLL);
+    Ko::PGCOLUMN column{};
+    column.version = 1;
+    column.mask = Ko::PGCOLF_WIDTH;
+    column.width = 150;
+    Send(grid, Ko::PGM_SETCOLUMN, 0, reinterpret_cast<LPARAM>(&column));
+    std::vector<PropertyGridRow> rows;
+    for (int i = 0; i < 30; ++i)
+        rows.push_back(Insert(grid, 0, Ko::VariantTypeString, ("Row " + std::to_string(i)).c_str()));
+    Send(grid, WM_VSCROLL, SB_BOTTOM, 0);  // lays out
+    for (int i = 30; i < 50; ++i) {
+        rows.push_back(Insert(grid, 0, Ko::VariantTypeString, ("Row " + std::to_string(i)).c_str()));
+        Send(grid, WM_VSCROLL, SB_BOTTOM, 0);
+    }
+    const auto rowAt = [&](int y) {
+        host.notes.clear();
+        qm::test::Click(*CWnd::FromHandle(grid), CPoint(20, y));
+        return host.notes.empty() ? PropertyGridRow{-1} : host.notes.back().row;
+    };
+    EXPECT_EQ(rowAt(298), rows.back());
+    // A full layout (after a collapse elsewhere would force one) agrees.
+    Send(grid, WM_SIZE, 0, 0);
+    Send(grid, WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(rowAt(298), rows.back());
+    Send(grid, WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(rowAt(1), rows.front());
+    DestroyWindow(grid);
+}
+
 }  // namespace
