@@ -1059,4 +1059,43 @@ TEST_F(PropertyGridTest, AppendedRowsTakeTheNextBand)
     DestroyWindow(grid);
 }
 
+// Deleting a row under a Props row removes its property from that set;
+// clearing a row drops its children and cells and the selection below it.
+TEST_F(PropertyGridTest, DeletesAndClearsRows)
+{
+    Ko::PropertySet set;
+    Ko::Property group = set.AddProperty("Group", Ko::VariantTypeProps);
+    Ko::PropertySet inner;
+    inner.AddProperty("Keep", Ko::VariantTypeInt32);
+    inner.AddProperty("Drop", Ko::VariantTypeInt32);
+    Ko::Variant innerValue;
+    Ko_InitVariantFromProps(&innerValue, inner.Get());
+    group.SetValue(innerValue);
+    HWND grid = Make(0, set.Get());
+    const PropertyGridRow groupRow = Send(grid, Ko::PGM_GETCHILD, 0, 0);
+    ASSERT_EQ(Send(grid, Ko::PGM_GETCHILDCOUNT, groupRow, 0), 2);
+    const PropertyGridRow drop = Send(grid, Ko::PGM_GETCHILD, groupRow, 1);
+    Send(grid, Ko::PGM_SELECTROW, drop, 0);
+    Send(grid, Ko::PGM_DELETEROW, groupRow, 5);  // out of range: nothing
+    EXPECT_EQ(Send(grid, Ko::PGM_GETCHILDCOUNT, groupRow, 0), 2);
+    Send(grid, Ko::PGM_DELETEROW, groupRow, 1);
+    EXPECT_EQ(Send(grid, Ko::PGM_GETCHILDCOUNT, groupRow, 0), 1);
+    EXPECT_EQ(Send(grid, Ko::PGM_GETSELECTION, 0, 0), 0);
+    EXPECT_EQ(inner.GetCount(), 1u);
+    EXPECT_FALSE(inner.GetProperty("Drop"));
+    EXPECT_EQ(Send(grid, Ko::PGM_GETINDEX, drop, 0), -1);
+
+    const PropertyGridRow keep = Send(grid, Ko::PGM_GETCHILD, groupRow, 0);
+    Send(grid, Ko::PGM_SELECTROW, keep, 0);
+    Send(grid, Ko::PGM_CLEAR, groupRow, 0);
+    EXPECT_EQ(Send(grid, Ko::PGM_GETCHILDCOUNT, groupRow, 0), 0);
+    EXPECT_EQ(Send(grid, Ko::PGM_GETSELECTION, 0, 0), 0);
+    EXPECT_EQ(Send(grid, Ko::PGM_GETCHILDCOUNT, 0, 0), 1);
+    // Clearing everything with the columns leaves one column and no rows.
+    Send(grid, Ko::PGM_CLEAR, 0, 1);
+    EXPECT_EQ(Send(grid, Ko::PGM_GETCHILDCOUNT, 0, 0), 0);
+    EXPECT_EQ(Send(grid, Ko::PGM_GETCOLUMNCOUNT, 0, 0), 1);
+    DestroyWindow(grid);
+}
+
 }  // namespace
