@@ -22,7 +22,7 @@ namespace {
 using Ko::Dicom::Dataset;
 
 constexpr uint32_t kTransferSyntax = 0x00020010, kMediaInstanceUid = 0x00020003;
-constexpr uint32_t kSopClassUid = 0x00080016, kSopInstanceUid = 0x00080018, kModality = 0x00080060;
+constexpr uint32_t kSopInstanceUid = 0x00080018, kModality = 0x00080060;
 constexpr uint32_t kSliceThickness = 0x00180050;
 constexpr uint32_t kStudyUid = 0x0020000D, kSeriesUid = 0x0020000E, kInstanceNumber = 0x00200013;
 constexpr uint32_t kImagePosition = 0x00200032, kSliceLocation = 0x00201041;
