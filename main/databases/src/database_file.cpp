@@ -59,6 +59,15 @@ uint32_t FoldedKeyHash(const char* key)
     return hash | 1u;
 }
 
+// Keys enter the index folded to lower case, as lookups compare them
+// ignoring case: a key in another letter case finds the same bucket.
+CString IndexKey(const char* key)
+{
+    CString folded(key ? key : "");
+    folded.MakeLower();
+    return folded;
+}
+
 void ShowWarning(const char* caption, const char* text)
 {
     const CString format = OSPTranslateFormat(text);
@@ -145,7 +154,7 @@ CString CKRMDatabaseFile::KeyOf(const BYTE* storedRecord) const
 
 const COTPHashTable::Bucket& CKRMDatabaseFile::KeyCandidates(const char* key) const
 {
-    return m_KeyIndex.GetBucket(key);
+    return m_KeyIndex.GetBucket(IndexKey(key));
 }
 
 void CKRMDatabaseFile::RememberKey(LONG recordNumber, const char* key)
@@ -191,7 +200,7 @@ LONG CKRMDatabaseFile::RefreshIndex()
             ++count;
             if (m_keyWidth != 0) {
                 const CString key = KeyOf(record.data());
-                m_KeyIndex.Add(key, static_cast<DWORD>(found));
+                m_KeyIndex.Add(IndexKey(key), static_cast<DWORD>(found));
                 RememberKey(found, key);
             }
         }
@@ -267,7 +276,7 @@ LONG CKRMDatabaseFile::AddFileRecord(const void* storedRecord, BOOL notifySelf)
     ++m_nRecordCount;
     if (m_keyWidth != 0) {
         const CString key = KeyOf(static_cast<const BYTE*>(storedRecord));
-        m_KeyIndex.Add(key, static_cast<DWORD>(number));
+        m_KeyIndex.Add(IndexKey(key), static_cast<DWORD>(number));
         RememberKey(number, key);
     }
     return number;
@@ -292,7 +301,7 @@ BOOL CKRMDatabaseFile::DeleteFileRecord(LONG recordNumber, BOOL notifySelf)
         std::vector<BYTE> record(m_recordSize);
         BOOL empty = FALSE;
         if (m_File.ReadRecord(recordNumber, record.data(), &empty) && !empty)
-            m_KeyIndex.Remove(KeyOf(record.data()), static_cast<DWORD>(recordNumber));
+            m_KeyIndex.Remove(IndexKey(KeyOf(record.data())), static_cast<DWORD>(recordNumber));
         ForgetKey(recordNumber);
     }
     if (!m_File.DeleteRecord(recordNumber, notifySelf))

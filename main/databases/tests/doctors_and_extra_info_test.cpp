@@ -162,7 +162,7 @@ TEST_F(LocalDatabaseTest, ExtraInformationLearntFromImages)
     ASSERT_TRUE(extra.AddFromDataset(first));
     EXPECT_EQ(extra.Refresh(), 1);
     _KRMPatientExtraInfoRecord record;
-    const LONG number = extra.Find("PAT-0042", "DOE^JANE", 0, "", &record);
+    const LONG number = extra.Find("pat-0042", "DOE^JANE", 0, "", &record);
     ASSERT_NE(number, -1);
     EXPECT_EQ(record.entry.demographics.hairColor, 12);
     EXPECT_STREQ(KRMFieldText(record.entry.demographics.sex), "F");

@@ -135,6 +135,12 @@ TEST_F(TransferQueueTest, QueueingForEveryForwardingServer)
     EXPECT_EQ(toStore.GetRecordCount(), 3);
     _KRMToStoreRecord record;
     ASSERT_NE(toStore.FindRecord("1.1", "pacs3", &record), -1);
+    // UIDs match ignoring case too.
+    ASSERT_TRUE(toStore.QueueImageBySopUid("1.2.AB", "PACS1", nullptr, 0));
+    EXPECT_NE(toStore.FindRecord("1.2.ab", "PACS1"), -1);
+    EXPECT_TRUE(toStore.IsImageQueued("1.2.Ab"));
+    ASSERT_TRUE(toStore.DeleteImage("1.2.aB"));
+    EXPECT_FALSE(toStore.IsImageQueued("1.2.AB"));
     EXPECT_EQ(record.entry.submissionAttempts, 2);
 
     ASSERT_TRUE(toStore.DeleteImage("1.1"));
