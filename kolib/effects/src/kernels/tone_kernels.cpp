@@ -158,7 +158,9 @@ void RaiseScalar(float* p, std::size_t step, uint32_t n, float max, double e) no
 #if KO_VECTOR_POWER
 #pragma GCC push_options
 #pragma GCC target("avx2")
-extern "C" __m256d _ZGVdN4vv_pow(__m256d x, __m256d y);  // libmvec
+// The attribute as well as the pragma: clang keeps no pragma target and
+// refuses a call that passes AVX vectors to a function declared without it.
+extern "C" __attribute__((target("avx2"))) __m256d _ZGVdN4vv_pow(__m256d x, __m256d y);  // libmvec
 
 __attribute__((target("avx2"))) void RaiseVector(float* p, std::size_t step, uint32_t n, float max,
                                                   double e) noexcept
