@@ -49,6 +49,66 @@ struct NMMOUSE {
 };
 static_assert(sizeof(NMMOUSE) == 56);
 
+// "KoBitmapView": pictures given by the parent. Without BVS_GALLERY one
+// picture fitted into the whole client area, set directly or asked of the
+// parent at paint time (BVK_REQUEST); with it a grid of equal cells
+// (itemSize plus a margin on every side) with hover highlighting and
+// selection. Every left button press sends WM_NOTIFY with an NMHDR
+// {NM_CLICK} (wParam the control id); in gallery mode the cell hit is
+// selected alone first. Failures are recorded in the calling thread's error
+// record (E_INVALIDARG, E_BOUNDS, E_NOTIMPL) and answered as -1.
+inline constexpr const char16_t kBitmapViewClass[] = u"KoBitmapView";
+inline constexpr DWORD BVS_GALLERY = 1;
+// wParam BitmapViewDescriptor*, lParam the item index (negative: append):
+// the index set, the count left after a removal, or -1.
+inline constexpr UINT BVM_SETITEM = 0x05A0;
+inline constexpr UINT BVM_GETCOUNT = 0x05A1;
+// wParam the index (negative: clear), lParam nonzero adds to the selection:
+// the index, or -1.
+inline constexpr UINT BVM_SELECT = 0x05A2;
+// wParam the index to search after (-1 from the start): the next selected, or -1.
+inline constexpr UINT BVM_GETNEXTSELECTED = 0x05A3;
+inline constexpr UINT BVM_SETAPPEARANCE = 0x05A4;  // wParam BitmapViewAppearance*
+inline constexpr UINT BVN_REQUEST = 0xA150;
+
+inline constexpr uint32_t BVK_REMOVE = 0;
+inline constexpr uint32_t BVK_PIXELS = 1;   // width, height, data: rows of width x 4 bytes, premultiplied BGRA
+inline constexpr uint32_t BVK_BITMAP = 2;   // data: a Ko::IBitmap*
+inline constexpr uint32_t BVK_RESERVED = 3; // not supported
+inline constexpr uint32_t BVK_WIC = 4;      // data: an IWICBitmapSource*
+inline constexpr uint32_t BVK_REQUEST = 5;  // ask the parent at paint time (single mode, index 0)
+
+// A 64-bit pointer does not fit a 32-bit word: the pointer of every kind is
+// its own field after the two sizes.
+struct BitmapViewDescriptor {
+    uint32_t kind;
+    uint32_t width;
+    uint32_t height;
+    uint32_t reserved;
+    const void* data;
+};
+static_assert(sizeof(BitmapViewDescriptor) == 24);
+
+// The image request: code BVN_REQUEST; the parent fills the descriptor,
+// cleared before it is sent, with kind 1, 2 or 4 during the call.
+struct BitmapViewRequest {
+    NMHDR hdr;
+    BitmapViewDescriptor descriptor;
+};
+static_assert(sizeof(BitmapViewRequest) == 48);
+
+inline constexpr uint32_t BVAF_BACKGROUND = 1;
+inline constexpr uint32_t BVAF_ITEMSIZE = 2;
+inline constexpr uint32_t BVAF_MARGIN = 4;
+
+struct BitmapViewAppearance {
+    uint32_t mask;
+    uint32_t background;  // 0x00RRGGBB
+    int32_t itemSize;
+    int32_t margin;
+};
+static_assert(sizeof(BitmapViewAppearance) == 16);
+
 // "KoSlider": a caption at the left (none with style SLS_NOCAPTION; its text
 // is the window's), a trackbar in the middle and an edit box at the right
 // showing the value, which lies between a minimum and a maximum: an integer

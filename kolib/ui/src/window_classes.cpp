@@ -7,6 +7,7 @@
 
 #include "Ko/Window.h"
 #include "action_label.h"
+#include "bitmap_view.h"
 #include "charm_bar.h"
 #include "slider.h"
 #include "graphics_window_classes.h"
@@ -28,6 +29,7 @@ struct LibraryClass {
 
 const LibraryClass kClasses[] = {
     {"KoPropUIWnd", PropertyGridProc},
+    {"KoBitmapView", BitmapViewProc},
     {"KoCharmBar", CharmBarProc},
     {"KoSlider", SliderProc},
     {"KoActionLabel", ActionLabelProc},

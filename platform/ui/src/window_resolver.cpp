@@ -294,6 +294,36 @@ int PaintSystemColor(HWND window, int colorIndex)
     return 1;
 }
 
+int ScrollInfoOf(HWND window, int bar, SCROLLINFO* info)
+{
+    CWnd* w = CWnd::FromHandle(window);
+    return w && info ? w->GetScrollInfo(bar, info, info->fMask ? info->fMask : SIF_ALL) : 0;
+}
+
+int SetScrollPosOf(HWND window, int bar, int position, int redraw)
+{
+    CWnd* w = CWnd::FromHandle(window);
+    return w ? w->SetScrollPos(bar, position, redraw) : 0;
+}
+
+HWND SetCaptureOf(HWND window)
+{
+    CWnd* w = CWnd::FromHandle(window);
+    CWnd* previous = w ? w->SetCapture() : nullptr;
+    return previous ? previous->GetSafeHwnd() : nullptr;
+}
+
+HWND CaptureOf()
+{
+    CWnd* holder = CWnd::GetCapture();
+    return holder ? holder->GetSafeHwnd() : nullptr;
+}
+
+int ReleaseCaptureOf()
+{
+    return ReleaseCapture();
+}
+
 int SystemMetrics(int index)
 {
     return GetSystemMetrics(index);
@@ -334,7 +364,12 @@ const WindowResolver kResolver{sizeof(WindowResolver),
                                ClassNameOf,
                                SystemMetrics,
                                MeasureText,
-                               PaintSystemColor};
+                               PaintSystemColor,
+                               ScrollInfoOf,
+                               SetScrollPosOf,
+                               SetCaptureOf,
+                               CaptureOf,
+                               ReleaseCaptureOf};
 
 }  // namespace
 

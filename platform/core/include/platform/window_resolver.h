@@ -152,6 +152,14 @@ struct WindowResolver {
     // While the window handles WM_PAINT: paints its update rectangle in a
     // system colour (BeginPaint, FillRect with GetSysColorBrush, EndPaint).
     int (*paintSystemColor)(HWND window, int colorIndex);
+    // A window's own scroll bars (SB_HORZ, SB_VERT): GetScrollInfo (nonzero
+    // when read) and SetScrollPos (the old position); and the mouse capture:
+    // SetCapture (the window that held it before), GetCapture, ReleaseCapture.
+    int (*getScrollInfo)(HWND window, int bar, SCROLLINFO* info);
+    int (*setScrollPos)(HWND window, int bar, int position, int redraw);
+    HWND (*setCapture)(HWND window);
+    HWND (*getCapture)();
+    int (*releaseCapture)();
 };
 
 inline constexpr const char kWindowResolverProperty[] = "qm.platform.windowResolver";
