@@ -304,9 +304,11 @@ private:
 
     void DrawGallery(QPainter& painter)
     {
+        // Cells wholly outside the target would leave no pixel: not drawn.
+        const QRectF visible(target->rect());
         for (size_t index = 0; index < items.size(); ++index) {
             const Item& item = items[index];
-            if (!item.bitmap)
+            if (!item.bitmap || !item.rect.intersects(visible))
                 continue;
             const QRectF inset = item.rect.adjusted(margin, margin, -margin, -margin);
             painter.drawImage(Fit(*item.bitmap, inset), *item.bitmap);
