@@ -7,12 +7,17 @@
 #include <QImage>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "imaging/thumbnail_button.h"
 #include "imaging/thumbnail_ctrl.h"
@@ -27,6 +32,85 @@ using namespace oip_thumbnail_test;
 
 constexpr int kFiles = 200;
 constexpr int kUnreadable = 2;
+
+// Sees each load start on the thread that runs it and holds a worker's
+// load there until the test lets it go, so a running load is seen running
+// however quickly it would otherwise end. A load on the user-interface
+// thread is recorded but never held: holding it would hang the test.
+class LoadGate {
+public:
+    void Install()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_uiThread = std::this_thread::get_id();
+        m_paths.clear();
+        m_threads.clear();
+        m_released = 0;
+        m_open = false;
+        OIPSetThumbnailLoadWatcher(&LoadGate::Watch);
+    }
+    // Lets every load go, held or to come, and stops watching.
+    void Remove()
+    {
+        OIPSetThumbnailLoadWatcher(nullptr);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_open = true;
+        }
+        m_signal.notify_all();
+    }
+    size_t Started()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_paths.size();
+    }
+    std::string Path(size_t load)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_paths.at(load);
+    }
+    bool OnUiThread(size_t load)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_threads.at(load) == m_uiThread;
+    }
+    // Lets the first `count` loads go.
+    void Release(size_t count)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_released = std::max(m_released, count);
+        }
+        m_signal.notify_all();
+    }
+
+private:
+    static void Watch(const tagOIPThumbnailRequest& request);
+
+    std::mutex m_mutex;
+    std::condition_variable m_signal;
+    std::thread::id m_uiThread;
+    std::vector<std::string> m_paths;
+    std::vector<std::thread::id> m_threads;
+    size_t m_released = 0;
+    bool m_open = false;
+};
+
+LoadGate g_gate;
+
+void LoadGate::Watch(const tagOIPThumbnailRequest& request)
+{
+    std::unique_lock<std::mutex> lock(g_gate.m_mutex);
+    const size_t load = g_gate.m_paths.size();
+    g_gate.m_paths.emplace_back(request.path);
+    g_gate.m_threads.push_back(std::this_thread::get_id());
+    if (std::this_thread::get_id() == g_gate.m_uiThread)
+        return;
+    // Bounded, so that a strip that never lets this load go fails its
+    // checks instead of hanging.
+    g_gate.m_signal.wait_for(lock, std::chrono::seconds(30),
+                             [load] { return g_gate.m_open || g_gate.m_released > load; });
+}
 
 class ThumbnailLoading : public ::testing::Test {
 protected:
@@ -62,6 +146,7 @@ protected:
     }
     void TearDown() override
     {
+        g_gate.Remove();
         strip.reset();
         owner.reset();
         EXPECT_TRUE(qm::test::RunUntil([] { return OIPRunningThumbnailLoaders() == 0; }, 20000));
@@ -108,9 +193,6 @@ protected:
         return runUntil(
             [&] {
                 EXPECT_LE(CountLoading(), 1);
-                // Only a worker's load is seen running from here: an inline
-                // one is over before the loop turns again.
-                maxLoading = std::max(maxLoading, CountLoading());
                 if (order)
                     for (int i = 0; i < strip->GetEntryCount(); ++i)
                         if (strip->GetEntry(i)->loaded && seen.insert(i).second)
@@ -119,24 +201,62 @@ protected:
             },
             30000);
     }
+    // Lets `count` loads run one after another, each held on its thread
+    // while the strip turns its loop (and with `repaint`, paints all its
+    // cells): the held load must be the only entry loading, run on a loader
+    // thread, and have no load start beside it. Returns the entries in the
+    // order their loads started.
+    std::vector<int> RunHeldLoads(size_t count, bool repaint = true)
+    {
+        std::vector<int> order;
+        for (size_t k = 0; k < count; ++k) {
+            const size_t load = heldLoads;
+            if (!qm::test::RunUntil([&] { return g_gate.Started() > load; }, 30000)) {
+                ADD_FAILURE() << "load " << load << " never started";
+                break;
+            }
+            EXPECT_FALSE(g_gate.OnUiThread(load)) << "load " << load << " ran on the user-interface thread";
+            EXPECT_EQ(CountLoading(), 1) << "load " << load;
+            int running = -1;
+            for (int i = 0; i < strip->GetEntryCount(); ++i)
+                if (strip->GetEntry(i)->IsLoading())
+                    running = i;
+            if (running >= 0) {
+                EXPECT_EQ(g_gate.Path(load), std::string(strip->GetEntry(running)->path.GetString()));
+                order.push_back(running);
+            }
+            if (repaint) {
+                strip->Invalidate(TRUE);
+                Settle();
+            } else {
+                QCoreApplication::processEvents();
+            }
+            EXPECT_EQ(g_gate.Started(), load + 1) << "a load started while load " << load << " ran";
+            heldLoads = load + 1;
+            g_gate.Release(heldLoads);
+        }
+        return order;
+    }
 
     static inline qm::test::TempFolder* folder = nullptr;
     static inline bool made = false;
     std::unique_ptr<Owner> owner;
     std::unique_ptr<COIPThumbnailCtrl> strip;
-    int maxLoading = 0;
+    size_t heldLoads = 0;  // loads RunHeldLoads has let go
 };
 
 TEST_F(ThumbnailLoading, ShownCellsLoadOneAtATimeInCellOrderOnWorkers)
 {
+    g_gate.Install();
     strip = MakeStrip(*owner);
     FillWithFiles(kFiles);
+    EXPECT_EQ(RunHeldLoads(4), (std::vector<int>{0, 1, 2, 3}));
     std::vector<int> order;
     ASSERT_TRUE(RunLoadsUntil([&] { return CountLoaded() == 4 && CountLoading() == 0; }, &order));
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
-    EXPECT_EQ(maxLoading, 1) << "the loads ran on loader threads";
     Settle();
     EXPECT_EQ(CountLoaded(), 4) << "entries not shown wait";
+    EXPECT_EQ(g_gate.Started(), 4u);
     const COIPImage* first = strip->GetEntry(0)->GetImage();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetWidth(), 128u);
@@ -147,6 +267,7 @@ TEST_F(ThumbnailLoading, ShownCellsLoadOneAtATimeInCellOrderOnWorkers)
 
     // Scrolling to the end loads what comes into view.
     strip->SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(RunHeldLoads(4), (std::vector<int>{kFiles - 4, kFiles - 3, kFiles - 2, kFiles - 1}));
     ASSERT_TRUE(RunLoadsUntil([&] { return strip->GetEntry(kFiles - 1)->loaded && CountLoading() == 0; }));
     EXPECT_EQ(CountLoaded(), 8);
     EXPECT_TRUE(strip->GetEntry(kFiles - 4)->loaded);
@@ -154,7 +275,14 @@ TEST_F(ThumbnailLoading, ShownCellsLoadOneAtATimeInCellOrderOnWorkers)
 
     // A grid holding all of them loads all of them, still one at a time.
     strip->SetGrid(10, 20);
+    std::vector<int> rest;
+    for (int i = 4; i < kFiles - 4; ++i)
+        rest.push_back(i);
+    // Painting a grid this size at every load would be slow; the loop still
+    // turns with each load held.
+    EXPECT_EQ(RunHeldLoads(rest.size(), false), rest);
     ASSERT_TRUE(RunLoadsUntil([&] { return CountLoaded() == kFiles && CountLoading() == 0; }));
+    EXPECT_EQ(g_gate.Started(), static_cast<size_t>(kFiles)) << "each entry loaded once";
     for (int i = 0; i < kFiles; ++i) {
         if (i != kUnreadable) {
             ASSERT_NE(strip->GetEntry(i)->GetImage(), nullptr) << i;

@@ -40,6 +40,14 @@ struct tagOIPThumbnailRequest {
 // unless the job was cancelled meanwhile.
 UINT OIPLoadThumbnail(OIPThumbnailJob& job);
 
+// Told on the loading thread as each load starts, before any work (a
+// request with nothing to load is not told): lets a caller see where and in
+// what order loads run, and hold one there. None, the default, watches
+// nothing. The watcher runs on workers, so it must not touch the strip or
+// its entries.
+using OIPThumbnailLoadWatcher = void (*)(const tagOIPThumbnailRequest& request);
+void OIPSetThumbnailLoadWatcher(OIPThumbnailLoadWatcher watcher);
+
 // Loader threads still running, cancelled ones included (a program may wait
 // for them to end before it unloads what they use).
 int OIPRunningThumbnailLoaders();

@@ -13,6 +13,7 @@
 namespace {
 
 std::atomic<int> g_runningLoaders{0};
+std::atomic<OIPThumbnailLoadWatcher> g_loadWatcher{nullptr};
 
 std::unique_ptr<COIPImage> ReducedCopy(const COIPImage* image, int32_t size)
 {
@@ -21,6 +22,11 @@ std::unique_ptr<COIPImage> ReducedCopy(const COIPImage* image, int32_t size)
 }
 
 }  // namespace
+
+void OIPSetThumbnailLoadWatcher(OIPThumbnailLoadWatcher watcher)
+{
+    g_loadWatcher.store(watcher);
+}
 
 int OIPRunningThumbnailLoaders()
 {
@@ -34,6 +40,8 @@ UINT OIPLoadThumbnail(OIPThumbnailJob& job)
         job.outcome = 0;
         return 0;
     }
+    if (const OIPThumbnailLoadWatcher watcher = g_loadWatcher.load())
+        watcher(request);
     if (request.packedDIB) {
         // The full picture is only a step: entries keep reduced copies.
         std::unique_ptr<COIPImage> full(OIPImageFromGlobalDIB(request.packedDIB));
