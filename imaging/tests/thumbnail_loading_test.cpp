@@ -383,14 +383,21 @@ TEST_F(ThumbnailLoading, StopEmptyRefillAndDestroyWhileLoadsRun)
 
 TEST_F(ThumbnailLoading, RemovingEntriesWhileTheirLoadsRunNeverLeavesOneLoading)
 {
+    // Each round's load is held until it has been seen running, then let go
+    // just before the removal, which has to wait for it.
+    g_gate.Install();
     strip = MakeStrip(*owner, 5, 4);
     FillWithFiles(60);
     for (int round = 0; round < 20; ++round) {
-        ASSERT_TRUE(RunLoadsUntil([&] { return CountLoading() == 1 || CountLoaded() == strip->GetEntryCount(); }));
+        ASSERT_TRUE(RunLoadsUntil(
+            [&] { return g_gate.Started() > heldLoads || CountLoaded() == strip->GetEntryCount(); }));
         int running = -1;
         for (int i = 0; i < strip->GetEntryCount(); ++i)
             if (strip->GetEntry(i)->IsLoading())
                 running = i;
+        EXPECT_NE(running, -1) << "round " << round << ": a started load shows its entry loading";
+        heldLoads = g_gate.Started();
+        g_gate.Release(heldLoads);
         if (round % 2 == 0 && running >= 0) {
             strip->RemoveEntry(running);
             EXPECT_EQ(CountLoading(), 0) << "the removed entry's load was waited for";
@@ -401,6 +408,7 @@ TEST_F(ThumbnailLoading, RemovingEntriesWhileTheirLoadsRunNeverLeavesOneLoading)
         strip->InsertFile(0, Path(10 + round).c_str(), "again", round, 3, FALSE, 0);
         QCoreApplication::processEvents();
     }
+    g_gate.Remove();
     ASSERT_TRUE(RunLoadsUntil([&] { return CountLoading() == 0 && strip->GetEntry(0)->loaded; }));
 }
 
