@@ -52,6 +52,23 @@ CString Field(const char* format, const CString& value)
     return text;
 }
 
+// A string out of the library; a failed read is the empty text.
+template <class Getter>
+CString Read(Getter getter)
+{
+    Ko::String text;
+    if (FAILED(getter(text.ReleaseAndGetAddressOf())))
+        return CString();
+    return qm::dicom::ToCString(text);
+}
+
+CString SyntaxText(const CString& uid)
+{
+    CString text;
+    text.Format("%s (%s)", GetDicomClassName(uid).GetString(), uid.GetString());
+    return text;
+}
+
 }  // namespace
 
 CKoDicomLogging::~CKoDicomLogging() = default;
@@ -143,6 +160,91 @@ void CKoDicomLogging::LogElement(int indent, const Element& element, BOOL recurs
         Line(indent + kStep, heading);
         LogDatasetElements(indent + 2 * kStep, item, TRUE);
     }
+}
+
+void CKoDicomLogging::LogAssociation(int indent, const char* title, const Ko::Dicom::Association& association)
+{
+    if (!IsOpen())
+        return;
+    Line(indent, title ? title : "");
+    if (!association) {
+        Line(indent + kStep, "NULL Association");
+        return;
+    }
+    Ko::Dicom::AssociationData request, response;
+    // A failed read leaves the handle empty, which the block shows as such.
+    association->GetRequest(request.ReleaseAndGetAddressOf());
+    association->GetResponse(response.ReleaseAndGetAddressOf());
+    LogAssociationData(indent + kStep, "Request", request);
+    LogAssociationData(indent + kStep, "Response", response);
+}
+
+void CKoDicomLogging::LogAssociationData(int indent, const char* title, const Ko::Dicom::AssociationData& data)
+{
+    if (!IsOpen())
+        return;
+    Line(indent, title ? title : "");
+    const int in = indent + kStep;
+    if (!data) {
+        Line(in, "NULL Association Data");
+        return;
+    }
+    Ko::Dicom::IAssociationData* d = data.Get();
+    Line(in, GetAssociationPduTypeName(d->GetPduType()));
+    Line(in, Field("Called AE: %s", Read([d](KoString** out) { return d->GetCalledAeTitle(out); })));
+    Line(in, Field("Calling AE: %s", Read([d](KoString** out) { return d->GetCallingAeTitle(out); })));
+    Line(in, Field("Application Context: %s", Read([d](KoString** out) { return d->GetApplicationContextName(out); })));
+    UINT length = 0;
+    if (FAILED(d->GetMaximumLength(&length)))
+        length = 0;
+    CString text;
+    text.Format("Maximum Length: %lu", static_cast<unsigned long>(length));
+    Line(in, text);
+    Line(in, Field("Implementation UID: %s", Read([d](KoString** out) { return d->GetImplementationClassUid(out); })));
+    Line(in, Field("Implementation Version: %s",
+                   Read([d](KoString** out) { return d->GetImplementationVersionName(out); })));
+    const UINT count = d->GetPresentationContextCount();
+    for (UINT i = 0; i < count; ++i) {
+        Ko::Dicom::PresentationContext context;
+        if (SUCCEEDED(d->GetPresentationContext(i, context.ReleaseAndGetAddressOf())) && !!context)
+            LogPresentationContext(indent + 2 * kStep, context);
+    }
+}
+
+void CKoDicomLogging::LogPresentationContext(int indent, const Ko::Dicom::PresentationContext& context)
+{
+    if (!IsOpen() || !context)
+        return;
+    Ko::Dicom::IPresentationContext* c = context.Get();
+    CString text = SyntaxText(Read([c](KoString** out) { return c->GetAbstractSyntax(out); }));
+    // Only an answer carries a result; a proposal's result field means nothing.
+    if (c->GetItemType() == Ko::Dicom::PresentationContextAccept) {
+        CString withResult;
+        withResult.Format("%s - %s", GetPresentationContextResultName(c->GetResult()).GetString(), text.GetString());
+        text = withResult;
+    }
+    CString line;
+    line.Format("PC %lu: %s", static_cast<unsigned long>(c->GetId()), text.GetString());
+    Line(indent, line);
+    const int in = indent + kStep;
+    Line(in, Field("Type: %s", GetPresentationContextItemTypeName(c->GetItemType())));
+    for (UINT i = 0; i < c->GetTransferSyntaxCount(); ++i)
+        Line(in, Field("Transfer Syntax: %s", SyntaxText(Read([c, i](KoString** out) {
+                                                return c->GetTransferSyntax(i, out);
+                                            }))));
+    if (!c->HasRoles()) {
+        Line(in, "No role selected");
+        return;
+    }
+    BYTE scu = 0, scp = 0;
+    CString roles;
+    if (c->GetRoles(&scu, &scp) == S_OK) {
+        if (scu)
+            roles = "User Support";
+        if (scp)
+            roles += roles.IsEmpty() ? "Provider Support" : " / Provider Support";
+    }
+    Line(in, Field("Role Select: %s", roles.IsEmpty() ? CString("None") : roles));
 }
 
 void WriteDatasetLogFile(const Dataset& dataset, const char* name, int count)

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "Ko/DicomAssociation.h"
 #include "Ko/DicomDataset.h"
 #include "platform/afx.h"
 #include "utility/logging.h"
@@ -34,6 +35,19 @@ public:
     // Nothing at an indent of 50 or more: that bounds the nesting shown.
     void LogDatasetElements(int indent, const Ko::Dicom::Dataset& dataset, BOOL recurse);
     void LogElement(int indent, const Ko::Dicom::Element& element, BOOL recurse);
+    // The request, then the response parameters.
+    void LogAssociation(int indent, const char* title, const Ko::Dicom::Association& association);
+    void LogAssociation(const char* title, const Ko::Dicom::Association& association)
+    {
+        LogAssociation(0, title, association);
+    }
+    void LogAssociationData(int indent, const char* title, const Ko::Dicom::AssociationData& data);
+    void LogAssociationData(const char* title, const Ko::Dicom::AssociationData& data)
+    {
+        LogAssociationData(0, title, data);
+    }
+    void LogPresentationContext(int indent, const Ko::Dicom::PresentationContext& context);
+    void LogPresentationContext(const Ko::Dicom::PresentationContext& context) { LogPresentationContext(0, context); }
 
 private:
     void Line(int indent, const CString& text);
