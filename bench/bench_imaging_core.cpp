@@ -34,7 +34,7 @@
 #include "imaging/image16.h"
 #include "imaging/palettes.h"
 #include "imaging/qimage_bridge.h"
-#include "bench_warm_best_of.h"
+#include "bench_best_of.h"
 
 
 namespace {
@@ -117,8 +117,8 @@ int main()
 #endif
 
     // Colour reduction to 256 colours, no dithering on either side.
-    const double reduceOurs = WarmBestMs([&] { std::unique_ptr<COIPImage>(OIPConvertToPalette(picture.get(), nullptr)); });
-    const double reduceQt = WarmBestMs([&] {
+    const double reduceOurs = BestMs([&] { std::unique_ptr<COIPImage>(OIPConvertToPalette(picture.get(), nullptr)); });
+    const double reduceQt = BestMs([&] {
         QImage indexed = view.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
     });
     Report("reduce to 256 colours", reduceOurs, "QImage", reduceQt);

@@ -25,14 +25,9 @@
 #include "imaging/jpeg_file.h"
 #include "imaging/tiff_file.h"
 #include "imaging/tone16.h"
-#include "bench_warm_best_of.h"
+#include "bench_best_of.h"
 
 namespace {
-
-double BestMs(const std::function<void()>& work)
-{
-    return WarmBestMs(work);
-}
 
 void Report(const char* what, double ours, double peer)
 {

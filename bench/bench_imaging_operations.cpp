@@ -32,14 +32,9 @@
 #include "imaging/paste.h"
 #include "imaging/resize.h"
 #include "imaging/rotate_custom.h"
-#include "bench_warm_best_of.h"
+#include "bench_best_of.h"
 
 namespace {
-
-double BestMs(const std::function<void()>& work)
-{
-    return WarmBestMs(work);
-}
 
 long PeakMb()
 {
