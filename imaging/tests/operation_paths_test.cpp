@@ -431,6 +431,36 @@ TEST(OperationPathsTest, EqualizeAndQuarterTurnsEqualTheirDefinitions)
     }
 }
 
+// Resize and equalise make their results without whitening them first:
+// every byte, the row padding included, must still be what a whitened
+// result written by the same rows holds.
+TEST(OperationPathsTest, ResultsMadeWithoutTheWhiteFillEqualWhitenedOnes)
+{
+    for (const Size& size : kSizes)
+        for (DWORD bits : {8u, 24u}) {
+            auto source = Picture(size.width, size.height, bits, 31);
+            for (const double factor : {0.5, 0.37, 1.7}) {
+                std::unique_ptr<COIPImage> resized(OIPResize(source.get(), factor, kOIPNoColor, nullptr));
+                ASSERT_TRUE(resized) << Name(size, bits) << " " << factor;
+                std::unique_ptr<COIPImage> whitened(source->Clone(FALSE));
+                ASSERT_TRUE(whitened->Create("w", resized->GetWidth(), resized->GetHeight(), 1, 1, bits));
+                ASSERT_TRUE(OIPResampleInto(source.get(), whitened.get(), kOIPNoColor, nullptr));
+                ASSERT_EQ(resized->GetImageBytes(), whitened->GetImageBytes());
+                EXPECT_EQ(std::memcmp(resized->GetPixels(), whitened->GetPixels(), resized->GetImageBytes()), 0)
+                    << Name(size, bits) << " " << factor;
+            }
+            if (bits != 8)
+                continue;
+            std::unique_ptr<COIPImage> equalized(OIPEqualize(source.get(), nullptr, nullptr));
+            ASSERT_TRUE(equalized);
+            std::unique_ptr<COIPImage> padded(source->Clone(FALSE));
+            for (DWORD y = 0; y < size.height; ++y)
+                std::memcpy(padded->GetBufferRow(y), equalized->GetBufferRow(y), size.width);
+            EXPECT_EQ(std::memcmp(equalized->GetPixels(), padded->GetPixels(), equalized->GetImageBytes()), 0)
+                << Name(size, bits);
+        }
+}
+
 TEST(OperationPathsTest, ColourReductionCellTablesEqualTheTreeWalk)
 {
     // The large picture's upper nodes reach the error cap, in its first and

@@ -53,6 +53,13 @@ public:
     virtual BOOL Create(DWORD width, DWORD height, LONG xResolution, LONG yResolution, DWORD bitsPerPixel);
     virtual BOOL Create(const char* name, DWORD width, DWORD height, LONG xResolution, LONG yResolution,
                         DWORD bitsPerPixel);
+    // For operations that write every pixel of the new picture: as Create
+    // and Clone(FALSE), but the pixels start at zero instead of white (only
+    // the row padding is whitened), so that they are touched once, by the
+    // operation.
+    BOOL CreateUnfilled(const char* name, DWORD width, DWORD height, LONG xResolution, LONG yResolution,
+                        DWORD bitsPerPixel);
+    COIPImage* CloneUnfilled() const;
     virtual BOOL CropInto(COIPImage* destination, DWORD x, DWORD y, DWORD width, DWORD height) const;
     virtual BOOL LoadFromResource(const char* resourceName);
     virtual BOOL LoadFromResource(UINT resourceId);
@@ -173,6 +180,10 @@ public:
 private:
     void FreeUserData();
     void FreeSection();
+    BOOL CreateSection(const char* name, DWORD width, DWORD height, LONG xResolution, LONG yResolution,
+                       DWORD bitsPerPixel, bool fill);
+    BOOL FillWhite(bool wholeRows);
+    COIPImage* CloneOf(bool copyPixels, bool fill) const;
     int DrawStretched(CDC* dc, int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
                       int sourceHeight) const;
 

@@ -133,6 +133,18 @@ BOOL COIPImage::Create(DWORD width, DWORD height, LONG xResolution, LONG yResolu
 BOOL COIPImage::Create(const char* name, DWORD width, DWORD height, LONG xResolution, LONG yResolution,
                        DWORD bitsPerPixel)
 {
+    return CreateSection(name, width, height, xResolution, yResolution, bitsPerPixel, true);
+}
+
+BOOL COIPImage::CreateUnfilled(const char* name, DWORD width, DWORD height, LONG xResolution, LONG yResolution,
+                               DWORD bitsPerPixel)
+{
+    return CreateSection(name, width, height, xResolution, yResolution, bitsPerPixel, false);
+}
+
+BOOL COIPImage::CreateSection(const char* name, DWORD width, DWORD height, LONG xResolution, LONG yResolution,
+                              DWORD bitsPerPixel, bool fill)
+{
     m_name = name ? name : "";
     if (!IsSupportedDepth(bitsPerPixel)) {
         OSPSetLastErrorFormatted("Invalid bits-per-pixel (%lu)", static_cast<unsigned long>(bitsPerPixel));
@@ -177,10 +189,22 @@ BOOL COIPImage::Create(const char* name, DWORD width, DWORD height, LONG xResolu
         FreeSection();
         return FALSE;
     }
+    return FillWhite(fill);
+}
 
+BOOL COIPImage::FillWhite(bool wholeRows)
+{
     BYTE fill = 255;
-    if (bitsPerPixel == 8 && m_palette != nullptr && m_paletteCount != 0)
+    if (m_bitsPerPixel == 8 && m_palette != nullptr && m_paletteCount != 0)
         FindNearestPaletteIndex(0xFFFFFF, &fill);
+    if (!wholeRows) {
+        // The section's memory starts at zero; only the bytes no operation
+        // writes are made as Create makes them.
+        if (m_rowPadding != 0)
+            for (DWORD r = 0; r < m_height; ++r)
+                std::memset(m_pixels + size_t(r) * m_stride + (m_stride - m_rowPadding), fill, m_rowPadding);
+        return TRUE;
+    }
     // A large picture is filled by the workers, a stretch each, so that its
     // pages are first touched on many processors at once.
     constexpr uint32_t kStretch = uint32_t(1) << 20;
@@ -220,10 +244,23 @@ BOOL COIPImage::CreateLike(const COIPImage* model)
 
 COIPImage* COIPImage::Clone(BOOL copyPixels) const
 {
+    return CloneOf(copyPixels != FALSE, true);
+}
+
+COIPImage* COIPImage::CloneUnfilled() const
+{
+    return CloneOf(false, false);
+}
+
+COIPImage* COIPImage::CloneOf(bool copyPixels, bool fill) const
+{
     auto* clone = new (std::nothrow) COIPImage;
     if (clone == nullptr)
         return nullptr;
-    if (!clone->CreateLike(this)) {
+    const BOOL created = fill ? clone->CreateLike(this)
+                              : clone->CreateUnfilled(m_name, m_width, m_height, m_xResolution, m_yResolution,
+                                                      m_bitsPerPixel);
+    if (!created) {
         delete clone;
         return nullptr;
     }

@@ -80,13 +80,14 @@ bool SecondPass(const COIPImage& image, COIPImage& result, const BYTE table[256]
     return true;
 }
 
-// Common start: checks, the result (pixels not copied) and the cleared flag.
+// Common start: checks, the result (pixels neither copied nor whitened:
+// the second pass writes every one) and the cleared flag.
 std::unique_ptr<COIPImage> Start(const COIPImage* image, const COIPImage* histogramSource)
 {
     if (image == nullptr || !image->IsValid() || (histogramSource != nullptr && !histogramSource->IsValid()) ||
         !IsGrey8(image))
         return nullptr;
-    std::unique_ptr<COIPImage> result(image->Clone(FALSE));
+    std::unique_ptr<COIPImage> result(image->CloneUnfilled());
     if (result)
         StartRows();
     return result;

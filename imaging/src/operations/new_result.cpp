@@ -5,7 +5,8 @@
 
 namespace oip_detail {
 
-COIPImage* NewResultLike(const COIPImage& source, DWORD width, DWORD height, LONG xResolution, LONG yResolution)
+COIPImage* NewResultLike(const COIPImage& source, DWORD width, DWORD height, LONG xResolution, LONG yResolution,
+                         bool white)
 {
     std::unique_ptr<COIPImage> result(new (std::nothrow) COIPImage);
     if (!result)
@@ -17,7 +18,11 @@ COIPImage* NewResultLike(const COIPImage& source, DWORD width, DWORD height, LON
             return nullptr;
         result->SetPalette(source.GetPaletteCount(), palette);
     }
-    if (!result->Create(source.GetName(), width, height, xResolution, yResolution, source.GetBitsPerPixel()))
+    const BOOL created =
+        white ? result->Create(source.GetName(), width, height, xResolution, yResolution, source.GetBitsPerPixel())
+              : result->CreateUnfilled(source.GetName(), width, height, xResolution, yResolution,
+                                       source.GetBitsPerPixel());
+    if (!created)
         return nullptr;
     return result.release();
 }

@@ -351,7 +351,12 @@ COIPImage* OIPResizeToSize(const COIPImage* image, bool resample, DWORD width, D
     if (image == nullptr || !image->IsValid())
         return nullptr;
     StartRows();
-    std::unique_ptr<COIPImage> result(NewResultLike(*image, width, height, xResolution, yResolution));
+    // The resampling's row path copies every row of an 8-bit grey or 24-bit
+    // result in full, so its result is not whitened first.
+    const DWORD bits = image->GetBitsPerPixel();
+    const bool everyPixel =
+        resample && transparent == kOIPNoColor && (bits == 24 || (bits == 8 && image->HasGrayscalePalette()));
+    std::unique_ptr<COIPImage> result(NewResultLike(*image, width, height, xResolution, yResolution, !everyPixel));
     if (!result)
         return nullptr;
     const BOOL done = resample ? OIPResampleInto(image, result.get(), transparent, progress)
