@@ -431,6 +431,34 @@ TEST(OperationPathsTest, EqualizeAndQuarterTurnsEqualTheirDefinitions)
     }
 }
 
+// Halving even sizes: each result is the two-row average of the two pairs'
+// averages, rounded up at each step, exactly.
+TEST(OperationPathsTest, AreaHalvingOfEvenSizesAveragesPairsThenRows)
+{
+    const auto average = [](int a, int b) { return (a + b + 1) >> 1; };
+    for (const Size& size : {Size{2, 2}, Size{8, 6}, Size{4000, 4}, Size{34, 2}})
+        for (DWORD bits : {8u, 24u}) {
+            auto source = Picture(size.width, size.height, bits, 37);
+            std::unique_ptr<COIPImage> halved(OIPResize(source.get(), 0.5, kOIPNoColor, nullptr));
+            ASSERT_TRUE(halved) << Name(size, bits);
+            ASSERT_EQ(halved->GetWidth(), size.width / 2);
+            ASSERT_EQ(halved->GetHeight(), size.height / 2);
+            const DWORD c = bits / 8;
+            int wrong = 0;
+            for (DWORD y = 0; y < size.height / 2; ++y) {
+                const BYTE* upper = source->GetBufferRow(2 * y);
+                const BYTE* lower = source->GetBufferRow(2 * y + 1);
+                for (DWORD i = 0; i < size.width / 2 * c; ++i) {
+                    const DWORD at = i / c * 2 * c + i % c;
+                    const int expected =
+                        average(average(upper[at], upper[at + c]), average(lower[at], lower[at + c]));
+                    wrong += halved->GetBufferRow(y)[i] != expected;
+                }
+            }
+            EXPECT_EQ(wrong, 0) << Name(size, bits);
+        }
+}
+
 // Resize and equalise make their results without whitening them first:
 // every byte, the row padding included, must still be what a whitened
 // result written by the same rows holds.
@@ -448,6 +476,17 @@ TEST(OperationPathsTest, ResultsMadeWithoutTheWhiteFillEqualWhitenedOnes)
                 ASSERT_EQ(resized->GetImageBytes(), whitened->GetImageBytes());
                 EXPECT_EQ(std::memcmp(resized->GetPixels(), whitened->GetPixels(), resized->GetImageBytes()), 0)
                     << Name(size, bits) << " " << factor;
+            }
+            for (const bool bilinear : {false, true}) {
+                std::unique_ptr<COIPImage> rotated(
+                    OIPRotateCustom(source.get(), 17, false, true, bilinear, kOIPNoColor, false, nullptr));
+                ASSERT_TRUE(rotated) << Name(size, bits);
+                int padding = 0;
+                const DWORD used = rotated->GetStride() - rotated->GetRowPadding();
+                for (DWORD y = 0; y < rotated->GetHeight(); ++y)
+                    for (DWORD i = used; i < rotated->GetStride(); ++i)
+                        padding += rotated->GetBufferRow(y)[i] != 255;
+                EXPECT_EQ(padding, 0) << Name(size, bits) << (bilinear ? " bilinear" : " nearest");
             }
             if (bits != 8)
                 continue;

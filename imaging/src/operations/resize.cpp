@@ -150,17 +150,26 @@ void ResampleRowOf(const T* __restrict in, T* __restrict out, const uint32_t* __
     }
 }
 
+// Outputs from … outputs − 1 through the taps alone.
+template <class T>
+void ResampleFrom(const T* in, T* out, const AreaTaps& taps, size_t from, size_t outputs, int channels)
+{
+    if (from >= outputs)
+        return;
+    const size_t skip = from * size_t(channels);
+    const uint32_t* first = taps.first.data() + from;
+    if (channels == 1)
+        ResampleRowOf<T, 1>(in, out + skip, first, taps.index.data(), taps.weight.data(), outputs - from);
+    else
+        ResampleRowOf<T, 3>(in, out + skip, first, taps.index.data(), taps.weight.data(), outputs - from);
+}
+
 template <class T>
 void ResampleRow(const T* in, T* out, const AreaTaps& taps, size_t outputs, int channels)
 {
     const size_t pairs = std::min(taps.pairs, outputs);
     AveragePairs(out, in, pairs, channels);
-    const size_t skip = pairs * size_t(channels);
-    const uint32_t* first = taps.first.data() + pairs;
-    if (channels == 1)
-        ResampleRowOf<T, 1>(in, out + skip, first, taps.index.data(), taps.weight.data(), outputs - pairs);
-    else
-        ResampleRowOf<T, 3>(in, out + skip, first, taps.index.data(), taps.weight.data(), outputs - pairs);
+    ResampleFrom(in, out, taps, pairs, outputs, channels);
 }
 
 // Both passes without a key, rows in blocks: each source row along x into
@@ -177,6 +186,7 @@ bool ResampleByTaps(DWORD Ws, DWORD Hs, DWORD Wd, DWORD Hd, int channels, const 
     // rows (the same sums the two passes give); the first pass keeps only the
     // source rows the other output rows cover, from `kept` on.
     const uint32_t pairs = uint32_t(std::min<size_t>(down.pairs, Hd));
+    const size_t columnPairs = std::min<size_t>(across.pairs, Wd);
     const uint32_t kept = pairs < Hd ? std::min(down.index[down.first[pairs]], Hs) : Hs;
     // Filled in full by the first pass: not cleared beforehand.
     std::unique_ptr<T[]> first(new (std::nothrow) T[rowSamples * (Hs - kept) + 1]);
@@ -197,7 +207,30 @@ bool ResampleByTaps(DWORD Ws, DWORD Hs, DWORD Wd, DWORD Hd, int channels, const 
         std::vector<T> upper(rowSamples);
         std::vector<T> lower(rowSamples);
         std::vector<T> line(size_t(Ws) * size_t(channels));
+        std::vector<T> otherLine;
+        std::vector<T> work;
+        if constexpr (sizeof(T) == 1) {
+            otherLine.resize(line.size());
+            work.resize(2 * rowSamples);
+        }
         for (uint32_t r = from; r < to; ++r) {
+            if constexpr (sizeof(T) == 1) {
+                // Both passes' halving at once, straight from the two rows;
+                // outputs past the exact pairs through the taps as below.
+                if (r < pairs && columnPairs != 0) {
+                    const T* a = sourceRow(2 * r, line.data());
+                    const T* b = sourceRow(2 * r + 1, otherLine.data());
+                    HalveRows(row.data(), a, b, columnPairs, channels, work.data());
+                    if (columnPairs < Wd) {
+                        const size_t skip = columnPairs * size_t(channels);
+                        ResampleFrom(a, upper.data(), across, columnPairs, Wd, channels);
+                        ResampleFrom(b, lower.data(), across, columnPairs, Wd, channels);
+                        AverageRows(row.data() + skip, upper.data() + skip, lower.data() + skip, rowSamples - skip);
+                    }
+                    store(r, row.data());
+                    continue;
+                }
+            }
             if (r < pairs) {
                 ResampleRow(sourceRow(2 * r, line.data()), upper.data(), across, Wd, channels);
                 ResampleRow(sourceRow(2 * r + 1, line.data()), lower.data(), across, Wd, channels);

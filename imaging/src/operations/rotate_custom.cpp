@@ -271,8 +271,12 @@ COIPImage* OIPRotateCustom(const COIPImage* image, double angle, bool clockwise,
         width = DWORD(std::trunc(maxX - minX + 0.5));
         height = DWORD(std::trunc(maxY - minY + 0.5));
     }
+    const DWORD bits = image->GetBitsPerPixel();
+    const bool grey = bits == 8 && image->HasGrayscalePalette();
+    const bool plain = background == kOIPNoColor && (bits == 24 || grey);
+    // The plain rows write every pixel of the result: it is not whitened first.
     std::unique_ptr<COIPImage> result(NewResultLike(*image, width, height, image->GetXResolution(),
-                                                    image->GetYResolution()));
+                                                    image->GetYResolution(), !plain));
     if (!result)
         return nullptr;
     Rotation r{image, result.get(), cosE, sinE, W, H, double(width), double(height), interpolate,
@@ -286,9 +290,6 @@ COIPImage* OIPRotateCustom(const COIPImage* image, double angle, bool clockwise,
     }
     // Rows in blocks; a task writes whole rows, so 1-bit rows never share a
     // byte between tasks.
-    const DWORD bits = image->GetBitsPerPixel();
-    const bool grey = bits == 8 && image->HasGrayscalePalette();
-    const bool plain = r.hasBackground == false && (bits == 24 || grey);
     const bool done = RunRowBlocks(0, height, RowsPerBlock(size_t(width) * (bits == 24 ? 3 : 1)), progress,
                                    [&](uint32_t from, uint32_t to) {
                                        if (!plain) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 // An AVX2 version beside the plain one, chosen when the program is loaded.
 // Sanitizer builds keep the plain one: their instrumented choosers would run
@@ -176,6 +177,30 @@ QM_ROW_KERNEL void AveragePairs(uint16_t* out, const uint16_t* in, size_t output
         Pairs<uint16_t, 1>(out, in, outputs);
     else
         Pairs<uint16_t, 3>(out, in, outputs);
+}
+
+QM_ROW_KERNEL void HalveRows(uint8_t* __restrict out, const uint8_t* __restrict upper,
+                             const uint8_t* __restrict lower, size_t outputs, int channels,
+                             uint8_t* __restrict work)
+{
+    if (outputs == 0)
+        return;
+    const auto average = [](uint32_t a, uint32_t b) { return (a + b + 1) >> 1; };
+    if (channels == 1) {
+        for (size_t x = 0; x < outputs; ++x)
+            out[x] = static_cast<uint8_t>(average(average(upper[2 * x], upper[2 * x + 1]),
+                                                  average(lower[2 * x], lower[2 * x + 1])));
+        return;
+    }
+    // Pixels 2x and 2x + 1 are three bytes apart: every byte is averaged
+    // with the one three on, in contiguous runs, and the first three bytes
+    // of each six are kept.
+    const size_t n = 6 * outputs - 3;
+    for (size_t i = 0; i < n; ++i)
+        work[i] = static_cast<uint8_t>(average(average(upper[i], upper[i + 3]), average(lower[i], lower[i + 3])));
+    for (size_t x = 0; x + 1 < outputs; ++x)
+        std::memcpy(out + 3 * x, work + 6 * x, 4);
+    std::memcpy(out + 3 * (outputs - 1), work + 6 * (outputs - 1), 3);
 }
 
 }  // namespace oip_detail

@@ -46,6 +46,11 @@ void AverageRows(uint16_t* out, const uint16_t* a, const uint16_t* b, size_t n);
 // `channels` (1 or 3) values each, for x < outputs.
 void AveragePairs(uint8_t* out, const uint8_t* in, size_t outputs, int channels);
 void AveragePairs(uint16_t* out, const uint16_t* in, size_t outputs, int channels);
+// Both at once, as the two passes give them: out pixel x = AverageRows of
+// AveragePairs of pixels 2x and 2x + 1 in `upper` and in `lower`, for
+// x < outputs. `work` holds 2 × outputs × channels values.
+void HalveRows(uint8_t* out, const uint8_t* upper, const uint8_t* lower, size_t outputs, int channels,
+               uint8_t* work);
 
 }  // namespace oip_detail
 
