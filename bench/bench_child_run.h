@@ -1,0 +1,64 @@
+// One side of a benchmark run in a child process of its own, so that each
+// side's peak memory can be told apart: its time comes back through a pipe,
+// its peak resident memory from wait4.
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+struct ChildRun {
+    double milliseconds;
+    double peakMiB;
+};
+
+// The side returns false on failure, which ends the benchmark.
+inline ChildRun RunInChild(const std::function<bool()>& side)
+{
+    const auto fail = [](const char* what) {
+        std::fprintf(stderr, "benchmark: %s\n", what);
+        std::exit(1);
+    };
+    int channel[2];
+    if (pipe(channel) != 0)
+        fail("pipe");
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child < 0)
+        fail("fork");
+    if (child == 0) {
+        close(channel[0]);
+        const auto start = std::chrono::steady_clock::now();
+        if (!side())
+            _exit(3);
+        const double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        _exit(write(channel[1], &took, sizeof took) == sizeof took ? 0 : 2);
+    }
+    close(channel[1]);
+    double took = 0;
+    const bool got = read(channel[0], &took, sizeof took) == sizeof took;
+    close(channel[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        fail("a side failed");
+    return {took, usage.ru_maxrss / 1024.0};
+}
+
+// The best time of several child runs, with that run's peak memory.
+inline ChildRun BestChildRun(int rounds, const std::function<bool()>& side)
+{
+    ChildRun best{1e300, 0};
+    for (int i = 0; i < rounds; ++i) {
+        const ChildRun run = RunInChild(side);
+        if (run.milliseconds < best.milliseconds)
+            best = run;
+    }
+    return best;
+}
