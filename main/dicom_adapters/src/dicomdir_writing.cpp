@@ -1,6 +1,8 @@
 #include "dicom_adapters/dicomdir_writing.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 #include "Ko/Path.h"
 #include "dicom_adapters/dicom_values.h"
@@ -51,6 +53,34 @@ DirectoryRecord FindInStudy(const DirectoryRecord& study, uint32_t tag, const ch
     return DirectoryRecord();
 }
 
+void FillReferencedTransferSyntaxes(const Ko::Dicom::Directory& directory,
+                                   const std::unordered_map<std::string, CString>& syntaxes)
+{
+    for (UINT p = 0; p < directory.GetCount(); ++p) {
+        const DirectoryRecord patient = directory.GetAt(p);
+        if (!IsRecordOfType(patient, "PATIENT"))
+            continue;
+        for (UINT s = 0; s < patient.GetCount(); ++s) {
+            const DirectoryRecord study = patient.GetAt(s);
+            if (!IsRecordOfType(study, "STUDY"))
+                continue;
+            for (UINT r = 0; r < study.GetCount(); ++r) {
+                const DirectoryRecord series = study.GetAt(r);
+                if (!IsRecordOfType(series, "SERIES"))
+                    continue;
+                for (UINT i = 0; i < series.GetCount(); ++i) {
+                    const Ko::Dicom::Dataset record = series.GetAt(i).GetDataset();
+                    if (!GetDicomString(record, kReferencedTransferSyntax).IsEmpty())
+                        continue;
+                    const auto found = syntaxes.find(GetDicomString(record, kReferencedInstanceUid).GetString());
+                    if (found != syntaxes.end())
+                        SetDicomString(record, kReferencedTransferSyntax, found->second, TRUE);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 BOOL IsConformingFileId(const char* name)
@@ -85,7 +115,9 @@ BOOL WriteDicomDirectory(const char* folder, BOOL& namesChanged, OSPPositionCall
     Ko::Handle<Ko::Dicom::IDirectory2> inPlace;
     directory->QueryInterface(Ko::Dicom::IDirectory2::IID, reinterpret_cast<void**>(inPlace.ReleaseAndGetAddressOf()));
     namesChanged = FALSE;
-    CStringArray seen;
+    // Each added instance's transfer syntax, by SOP Instance UID; also the
+    // instances already taken.
+    std::unordered_map<std::string, CString> syntaxes;
     const INT_PTR count = files.GetSize();
     for (INT_PTR i = 0; i < count; ++i) {
         if (progress)
@@ -98,9 +130,8 @@ BOOL WriteDicomDirectory(const char* folder, BOOL& namesChanged, OSPPositionCall
         if (!dataset)
             continue;
         const CString uid = GetDicomString(dataset, kSopInstanceUid);
-        if (OSPFindString(uid, seen) >= 0)
+        if (!syntaxes.emplace(uid.GetString(), GetDicomString(dataset, kTransferSyntax)).second)
             continue;
-        seen.Add(uid);
         // Lower-case or punctuated names are no valid file IDs: such files
         // are copied under the directory's own IDs, as long names are.
         if (inPlace.Get() && IsConformingFileId(name)) {
@@ -109,12 +140,11 @@ BOOL WriteDicomDirectory(const char* folder, BOOL& namesChanged, OSPPositionCall
             namesChanged = TRUE;
             directory.AddFile(dataset, true);
         }
-        // Media readers need each file's transfer syntax in its record.
-        const DirectoryRecord record = FindDirectoryRecord(directory, kReferencedInstanceUid, uid);
-        if (!!record && GetDicomString(record.GetDataset(), kReferencedTransferSyntax).IsEmpty())
-            SetDicomString(record.GetDataset(), kReferencedTransferSyntax, GetDicomString(dataset, kTransferSyntax),
-                           TRUE);
     }
+    // Media readers need each file's transfer syntax in its record; one walk
+    // over the records, as a search per file would grow with the square of
+    // the files.
+    FillReferencedTransferSyntaxes(directory, syntaxes);
     // The file-set identification and the DICOMDIR's own meta information.
     const Ko::Dicom::Dataset fileSet = directory.GetDataset();
     if (GetDicomString(fileSet, kMediaInstanceUid).IsEmpty())

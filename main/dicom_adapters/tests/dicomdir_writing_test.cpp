@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/dicomdir_writing.h"
 #include "dicom_adapters/uid_generation.h"
 #include "dicom_test_support.h"
@@ -75,6 +76,12 @@ TEST(DicomdirWriting, EveryInstanceOnceAndValidMedia)
     const Ko::Dicom::Directory read = Ko::Dicom::Directory::Read(Ko::Path(dicomdir.c_str()));
     CStringArray uids;
     EXPECT_EQ(CollectDirectoryInstanceUids(read, uids), 4);
+    // Every instance record names its file's transfer syntax.
+    for (INT_PTR i = 0; i < uids.GetSize(); ++i) {
+        const Ko::Dicom::DirectoryRecord record = FindDirectoryRecord(read, 0x00041511, uids[i]);
+        ASSERT_TRUE(!!record) << uids[i].GetString();
+        EXPECT_EQ(GetDicomString(record.GetDataset(), 0x00041512).Find("1.2.840.10008.1.2"), 0) << uids[i].GetString();
+    }
     EXPECT_TRUE(IsInstanceInDirectory(read, (root + "3").c_str()));
     EXPECT_FALSE(IsInstanceInDirectory(read, "1.2.3"));
     EXPECT_FALSE(IsInstanceInDirectory(Ko::Dicom::Directory(), (root + "3").c_str()));
