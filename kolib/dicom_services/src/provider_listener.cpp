@@ -280,6 +280,12 @@ void ProviderListener::Serve()
             continue;
         }
         failuresInARow = 0;
+        // Taken as the listener closed: the job has ended and admits no one.
+        if (m_closed) {
+            Refuse(*incoming.Get(), RejectNoReason);
+            Forget(incoming.Get());
+            break;
+        }
         const std::uint8_t reason = Screen(*incoming.Get());
         if (reason != 0) {
             Refuse(*incoming.Get(), reason);

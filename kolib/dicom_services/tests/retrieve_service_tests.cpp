@@ -401,6 +401,28 @@ TEST_F(RetrieveArchive, CancelDuringAMoveEndsEveryReceiver)
     EXPECT_LE(Written(writer->inner.Get()).size(), 1u);
 }
 
+// A study-2 C-MOVE over an association to the archive reached at
+// `serverAddress`, with "PeerMustBeServer" set as `required`.
+Ko::Handle<Ko::Dicom::Services::IRetrieve> PeerCheckedRetrieve(int archivePort, const char* serverAddress, bool required,
+                                                               Provider* provider,
+                                                               Ko::Handle<Ko::Dicom::Services::IDataWriter>& writer)
+{
+    Ko::Net::Endpoint endpoint;
+    EXPECT_EQ(Ko_ResolveAddress(Ko::String(serverAddress).Get(), archivePort, endpoint.ReleaseAndGetAddressOf()), S_OK);
+    Ko::Dicom::Association association;
+    EXPECT_EQ(Ko_CreateDicomAssociation(endpoint.Get(), nullptr, association.ReleaseAndGetAddressOf()), S_OK);
+    Ko::Dicom::AssociationData request = assoc_test::RequestOf(association.Get());
+    request->SetCalledAeTitle(Ko::String("QRSCP").Get());
+    request->SetCallingAeTitle(Ko::String("KOMOVE").Get());
+    EXPECT_EQ(Ko_CreateDicomDataWriter(nullptr, writer.ReleaseAndGetAddressOf()), S_OK);
+    Ko::Handle<Events> events;
+    auto retrieve = NewRetrieve(association.Get(), StudyRootMove, provider, {StudyKeys(2)}, writer.Get(), events);
+    Ko::Variant on;
+    Ko_InitVariantFromBool(&on, required ? TRUE : FALSE);
+    Ko::PropertySet(assoc_test::As<Ko::IPropertySet>(retrieve.Get()).Get()).SetValue("PeerMustBeServer", on);
+    return retrieve;
+}
+
 // With "PeerMustBeServer" the sub-operation association must come from the
 // address the retrieve talks to: the archive, reached at 127.0.0.2, calls
 // back from 127.0.0.1.
@@ -415,25 +437,60 @@ TEST_F(RetrieveArchive, PeerMustBeServerRefusesOtherAddresses)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.serverAddress) + (c.required ? " required" : ""));
         Ko::Handle<Provider> provider = Adopted(new Provider(s_ourPort));
-        Ko::Net::Endpoint endpoint;
-        ASSERT_EQ(Ko_ResolveAddress(Ko::String(c.serverAddress).Get(), s_archive->Port(), endpoint.ReleaseAndGetAddressOf()),
-                  S_OK);
-        Ko::Dicom::Association association;
-        ASSERT_EQ(Ko_CreateDicomAssociation(endpoint.Get(), nullptr, association.ReleaseAndGetAddressOf()), S_OK);
-        Ko::Dicom::AssociationData request = assoc_test::RequestOf(association.Get());
-        request->SetCalledAeTitle(Ko::String("QRSCP").Get());
-        request->SetCallingAeTitle(Ko::String("KOMOVE").Get());
         Ko::Handle<Ko::Dicom::Services::IDataWriter> writer;
-        ASSERT_EQ(Ko_CreateDicomDataWriter(nullptr, writer.ReleaseAndGetAddressOf()), S_OK);
-        Ko::Handle<Events> events;
-        auto retrieve = NewRetrieve(association.Get(), StudyRootMove, provider.Get(), {StudyKeys(2)}, writer.Get(), events);
-        Ko::Variant on;
-        Ko_InitVariantFromBool(&on, c.required ? TRUE : FALSE);
-        Ko::PropertySet(assoc_test::As<Ko::IPropertySet>(retrieve.Get()).Get()).SetValue("PeerMustBeServer", on);
+        auto retrieve = PeerCheckedRetrieve(s_archive->Port(), c.serverAddress, c.required, provider.Get(), writer);
         EXPECT_EQ(retrieve->Run(), S_OK) << assoc_test::RecordedMessage() << s_archive->Output();
         EXPECT_EQ(WrittenInstances(writer.Get()).size(), c.instances) << s_archive->Output();
         EXPECT_EQ(provider->accepted.load(), c.instances ? 1 : 0);
     }
+}
+
+// A finished retrieve's listener is gone although the job is still held:
+// the next retrieve on the same port gets the port, and its sub-operation
+// association meets its own rules, not the refusing ones of the job before.
+TEST_F(RetrieveArchive, FinishedRetrieveLeavesItsPortToTheNext)
+{
+    Ko::Handle<Ko::Dicom::Services::IRetrieve> previous;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Ko::Handle<Provider> refusing = Adopted(new Provider(s_ourPort));
+        Ko::Handle<Ko::Dicom::Services::IDataWriter> refused;
+        auto first = PeerCheckedRetrieve(s_archive->Port(), "127.0.0.2", true, refusing.Get(), refused);
+        EXPECT_EQ(first->Run(), S_OK) << assoc_test::RecordedMessage();
+        EXPECT_EQ(WrittenInstances(refused.Get()).size(), 0u);
+
+        Ko::Handle<Provider> admitting = Adopted(new Provider(s_ourPort));
+        Ko::Handle<Ko::Dicom::Services::IDataWriter> writer;
+        auto second = PeerCheckedRetrieve(s_archive->Port(), "127.0.0.1", true, admitting.Get(), writer);
+        EXPECT_EQ(second->Run(), S_OK) << assoc_test::RecordedMessage() << s_archive->Output();
+        EXPECT_EQ(WrittenInstances(writer.Get()).size(), 1u);
+        EXPECT_EQ(admitting->accepted.load(), 1);
+        EXPECT_EQ(refusing->accepted.load(), 0);
+        previous = first;  // still held while the next round listens
+    }
+}
+
+// A port that cannot be listened on fails the retrieve with the
+// sub-operations error; it does not run on without its listener.
+TEST_F(RetrieveArchive, PortInUseFailsTheRetrieve)
+{
+    Ko::Net::Socket taken;
+    ASSERT_EQ(Ko_CreateSocket(nullptr, taken.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(taken->Bind(assoc_test::Loopback(s_ourPort).Get()), S_OK);
+    ASSERT_EQ(taken->Listen(), S_OK);
+    Ko::Handle<Provider> provider = Adopted(new Provider(s_ourPort));
+    Ko::Handle<Ko::Dicom::Services::IDataWriter> writer;
+    auto retrieve = PeerCheckedRetrieve(s_archive->Port(), "127.0.0.1", false, provider.Get(), writer);
+    EXPECT_TRUE(FAILED(retrieve->Run()));
+    EXPECT_EQ(assoc_test::RecordedCode(), Ko::Dicom::Services::ServiceErrorSubOperations) << assoc_test::RecordedMessage();
+    EXPECT_EQ(retrieve->GetState(), Ko::JobFailed);
+    EXPECT_EQ(WrittenInstances(writer.Get()).size(), 0u);
+    EXPECT_EQ(provider->accepted.load(), 0);
+    taken->Close();
+    // Closed, the port is free at once for the next retrieve.
+    auto next = PeerCheckedRetrieve(s_archive->Port(), "127.0.0.1", false, provider.Get(), writer);
+    EXPECT_EQ(next->Run(), S_OK) << assoc_test::RecordedMessage();
+    EXPECT_EQ(WrittenInstances(writer.Get()).size(), 1u);
 }
 
 // What Connect proposes for a model set: model contexts first, then the

@@ -253,7 +253,9 @@ HRESULT Socket::Connect(Ko::Net::IEndpoint* remote)
 
 HRESULT Socket::Listen()
 {
-    if (m_stream->handle)
+    // A closed socket, or one whose last Listen failed, listens anew on a
+    // fresh descriptor.
+    if (m_stream->handle && m_stream->handle->flags != 0 && !m_stream->handle->cancelled())
         return S_OK;
     try {
         Prepare(true, false);

@@ -129,6 +129,11 @@ task<void> accept(stream_ptr listening, stream_ptr accepted, bool receive_first)
     bool retried = false;
     int fd = -1;
     for (;;) {
+        // A closed listener takes no connection, even one already waiting.
+        if (listener->cancelled()) {
+            accepted->handle.reset();
+            throw_socket_error(error_operation_aborted);
+        }
         fd = ::accept4(listener->native(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd >= 0)
             break;
@@ -309,6 +314,11 @@ void close_socket(stream& s)
     if (!(h.flags & socket_listening) && (h.flags & (socket_accepted | socket_connected))) {
         if (::shutdown(h.native(), SHUT_RDWR) != 0 && errno != ENOTCONN)
             error = socket_error_of(errno);
+    } else if (h.flags & socket_listening) {
+        // The descriptor lives on while anything still holds the handle; the
+        // system must stop listening now, or connections keep arriving at a
+        // closed listener and a new one cannot take the port.
+        ::shutdown(h.native(), SHUT_RDWR);
     }
     h.cancel();
     h.flags = 0;

@@ -208,6 +208,41 @@ TEST(SocketObject, ListenNeedsBindAndAcceptTellsBothSides)
     EXPECT_TRUE(acceptedSink.Saw("error"));
 }
 
+// A closed listener, though still held, takes no connection (not even one
+// already waiting), and its port is free at once for another listener; a
+// Listen after the close listens anew or fails, never succeeds unlistening.
+TEST(SocketObject, AClosedListenerLeavesItsPortAtOnce)
+{
+    Ko::Net::Socket listener = NewSocket();
+    ASSERT_EQ(listener->Bind(LoopbackEndpoint(0).Get()), S_OK);
+    ASSERT_EQ(listener->Listen(), S_OK);
+    Ko::Net::Endpoint local;
+    ASSERT_EQ(As<Ko::Net::ISocketInfo>(listener.Get())->GetLocalEndpoint(local.ReleaseAndGetAddressOf()), S_OK);
+    const int port = PortOfEndpoint(local.Get());
+    Ko::Net::Socket waiting = NewSocket();
+    ASSERT_EQ(waiting->Connect(LoopbackEndpoint(port).Get()), S_OK);  // in the backlog, not taken
+
+    ASSERT_EQ(listener->Close(), S_OK);
+    EXPECT_EQ(As<Ko::Net::ISocketInfo2>(listener.Get())->IsListening(), 0);
+    Ko::Net::Socket taker = NewSocket();
+    EXPECT_TRUE(FAILED(listener->Accept(taker.Get())));
+
+    Ko::Net::Socket next = NewSocket();
+    ASSERT_EQ(next->Bind(LoopbackEndpoint(port).Get()), S_OK);
+    ASSERT_EQ(next->Listen(), S_OK);
+    EXPECT_TRUE(FAILED(listener->Listen()));  // the port is the new listener's
+    EXPECT_EQ(As<Ko::Net::ISocketInfo2>(listener.Get())->IsListening(), 0);
+    Ko::Net::Socket client = NewSocket();
+    std::thread connector([&] { EXPECT_EQ(client->Connect(LoopbackEndpoint(port).Get()), S_OK); });
+    Ko::Net::Socket accepted = NewSocket();
+    EXPECT_EQ(next->Accept(accepted.Get()), S_OK);
+    connector.join();
+
+    ASSERT_EQ(next->Close(), S_OK);
+    EXPECT_EQ(listener->Listen(), S_OK);
+    EXPECT_EQ(As<Ko::Net::ISocketInfo2>(listener.Get())->IsListening(), 1);
+}
+
 TEST(SocketObject, AThrowingSinkIsDroppedAndTheOthersGetEveryEvent)
 {
     Ko::Net::Socket listener = NewSocket();
