@@ -46,7 +46,7 @@ public:
     std::string ComputerFile() const { return CProgramConfiguration().GetConfigurationFilePath().GetString(); }
     std::string SharedFile() const { return CProgramConfiguration().GetSharedConfigurationFilePath().GetString(); }
 
-    // Runs the layouts' python writer or checker; the spec is its JSON.
+    // Runs the layouts' python writer or checker; "spec" is the JSON that describes the case.
     CommandResult Python(const char* command, const char* kind, const std::string& path, const std::string& spec)
     {
         const std::string specPath = (m_folder.path() / "spec.json").string();

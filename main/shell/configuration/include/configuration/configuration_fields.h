@@ -324,7 +324,7 @@ struct CProgramConfigurationFields {
     int32_t m_reportGeneratorNeedsPermission = 0;  // 62: report generator requires permission
     int32_t m_keptSharedValue63 = 0;  // 63: value kept and written back
     int32_t m_enableDatabaseClearing = 0;  // 64: enable database clearing
-    CString m_databaseClearingText;  // 65: database clearing text (used by the database cleaning of Part 0.10)
+    CString m_databaseClearingText;  // 65: database clearing text (used by the database cleaning)
     int32_t m_databaseClearingOption1 = 1;  // 66: database clearing option
     int32_t m_databaseClearingOption2 = 0;  // 67: database clearing option
     int32_t m_imageSelectionOption = 0;  // 68: image selection option read by the image pages

@@ -586,7 +586,7 @@ def pack(typ, value):
 
 
 def expected_values(kind, spec):
-    """Every field's value as the spec describes the file."""
+    """Every field's value as the case description gives the file."""
     given = {int(k): v for k, v in spec.get('values', {}).items()}
     resolved = {}
     out = {}
