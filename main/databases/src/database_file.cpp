@@ -292,6 +292,21 @@ BOOL CKRMDatabaseFile::WriteFileRecord(LONG recordNumber, const void* storedReco
     return m_File.WriteRecord(recordNumber, storedRecord, notifySelf);
 }
 
+BOOL CKRMDatabaseFile::DeleteEveryFound(const std::function<LONG()>& find)
+{
+    COSPCriticalSectionLock lock(this);
+    if (!IsOpen())
+        return FALSE;
+    RefreshIndex();
+    for (;;) {
+        const LONG number = find();
+        if (number == -1)
+            return TRUE;
+        if (!DeleteFileRecord(number, FALSE))
+            return FALSE;
+    }
+}
+
 BOOL CKRMDatabaseFile::DeleteFileRecord(LONG recordNumber, BOOL notifySelf)
 {
     COSPCriticalSectionLock lock(this);

@@ -168,17 +168,7 @@ BOOL CKRMDatabaseFailedStores::AddRecord(const _KRMFailedStoreEntry* entry)
 
 BOOL CKRMDatabaseFailedStores::DeleteMatching(const char* uid, const char* serverNickname)
 {
-    COSPCriticalSectionLock lock(this);
-    if (!IsOpen())
-        return FALSE;
-    RefreshIndex();
-    for (;;) {
-        const LONG number = FindRecord(uid, serverNickname);
-        if (number == -1)
-            return TRUE;
-        if (!DeleteFileRecord(number, FALSE))
-            return FALSE;
-    }
+    return DeleteEveryFound([&] { return FindRecord(uid, serverNickname); });
 }
 
 BOOL CKRMDatabaseFailedStores::DeleteImage(const char* uid)

@@ -283,17 +283,7 @@ BOOL CKRMDatabaseToStore::QueueImageBySopUid(const char* uid, const char* server
 
 BOOL CKRMDatabaseToStore::DeleteMatching(const char* uid, const char* serverNickname)
 {
-    COSPCriticalSectionLock lock(this);
-    if (!IsOpen())
-        return FALSE;
-    RefreshIndex();
-    for (;;) {
-        const LONG number = FindRecord(uid, serverNickname);
-        if (number == -1)
-            return TRUE;
-        if (!DeleteFileRecord(number, FALSE))
-            return FALSE;
-    }
+    return DeleteEveryFound([&] { return FindRecord(uid, serverNickname); });
 }
 
 BOOL CKRMDatabaseToStore::DeleteImage(const char* uid)

@@ -97,6 +97,10 @@ protected:
     LONG AddFileRecord(const void* storedRecord, BOOL notifySelf);
     BOOL WriteFileRecord(LONG recordNumber, const void* storedRecord, BOOL notifySelf);
     BOOL DeleteFileRecord(LONG recordNumber, BOOL notifySelf);
+    // Deletes, under the lock and after a refresh, each record that `find`
+    // names until it names none (-1). Each deletion changes the index, so the
+    // finder runs again after every one. FALSE when closed or a delete fails.
+    BOOL DeleteEveryFound(const std::function<LONG()>& find);
     // The record numbers under the key's bucket; the caller compares the
     // records (a bucket holds the numbers of several keys).
     const COTPHashTable::Bucket& KeyCandidates(const char* key) const;
