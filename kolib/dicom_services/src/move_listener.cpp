@@ -179,17 +179,11 @@ std::uint8_t MoveListener::Screen(Ko::Dicom::IAssociation& incoming)
 void MoveListener::Converse(Ko::Dicom::IAssociation& incoming)
 {
     for (;;) {
-        Ko::Dicom::IDataset* received = nullptr;
-        const HRESULT got = incoming.Receive(&received);
-        Ko::Handle<Ko::Dicom::IDataset> held(received);
-        if (received)
-            received->Release();
-        if (got == 1) {
-            incoming.ReleaseAssociation();
-            return;
-        }
         MessagePtr message;
-        if (FAILED(got) || !held.Get() || FAILED(Vu::Dicom::Dataset::From(held.Get(), message))) {
+        const Received received = ReceiveNext(incoming, message);
+        if (received == Received::Released)
+            return;
+        if (received == Received::Broken) {
             if (!Closing())
                 m_queue.PushError(false);
             incoming.Abort();

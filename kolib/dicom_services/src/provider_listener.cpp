@@ -317,4 +317,20 @@ void ProviderListener::Serve()
     }
 }
 
+ProviderListener::Received ProviderListener::ReceiveNext(Ko::Dicom::IAssociation& incoming, MessagePtr& message)
+{
+    Ko::Dicom::IDataset* received = nullptr;
+    const HRESULT got = incoming.Receive(&received);
+    Ko::Handle<Ko::Dicom::IDataset> held(received);
+    if (received)
+        received->Release();
+    if (got == 1) {
+        incoming.ReleaseAssociation();
+        return Received::Released;
+    }
+    if (FAILED(got) || !held.Get() || FAILED(Vu::Dicom::Dataset::From(held.Get(), message)))
+        return Received::Broken;
+    return Received::Message;
+}
+
 }  // namespace Vu::Dicom::Services

@@ -17,6 +17,7 @@
 
 #include "Ko/DicomQueryRetrieve.h"
 #include "Ko/ThreadPool.h"
+#include "service_messages.h"
 
 namespace Vu::Dicom::Services {
 
@@ -89,6 +90,12 @@ protected:
     // A failure of the listener or of an association on it: the thread's
     // current error says which.
     virtual void Failed() {}
+
+    // The next message on an admitted association. The peer's release is
+    // answered (Released); a failed receive or an unreadable message leaves
+    // the association to the caller to abort (Broken).
+    enum class Received { Message, Released, Broken };
+    static Received ReceiveNext(Ko::Dicom::IAssociation& incoming, MessagePtr& message);
 
     const std::atomic<bool>& Closing() const noexcept { return m_closed; }
     Ko::Dicom::IAssociation* Own() const noexcept { return m_own.Get(); }

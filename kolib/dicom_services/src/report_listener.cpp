@@ -120,18 +120,11 @@ std::uint8_t ReportListener::Screen(Ko::Dicom::IAssociation& incoming)
 void ReportListener::Converse(Ko::Dicom::IAssociation& incoming)
 {
     for (;;) {
-        Ko::Dicom::IDataset* received = nullptr;
-        const HRESULT got = incoming.Receive(&received);
-        Ko::Handle<Ko::Dicom::IDataset> held(received);
-        if (received)
-            received->Release();
-        if (got == 1) {
-            // The peer's release is answered; the job waits on regardless.
-            incoming.ReleaseAssociation();
-            return;
-        }
         MessagePtr message;
-        if (FAILED(got) || !held.Get() || FAILED(Vu::Dicom::Dataset::From(held.Get(), message))) {
+        const Received received = ReceiveNext(incoming, message);
+        if (received == Received::Released)
+            return;  // answered; the job waits on regardless
+        if (received == Received::Broken) {
             incoming.Abort();
             return;
         }
