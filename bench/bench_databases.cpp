@@ -22,6 +22,7 @@
 
 #include "databases/dbyte_file.h"
 #include "utility/last_error.h"
+#include "bench_peak_memory.h"
 
 namespace {
 
@@ -39,24 +40,6 @@ double Seconds(const std::function<void()>& body)
     const auto start = std::chrono::steady_clock::now();
     body();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Peak resident memory since the last reset, in KiB.
-long PeakKib()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return -1;
-}
-
-void ResetPeak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
 }
 
 void FillRecord(std::vector<unsigned char>& record, uint32_t i)
@@ -137,7 +120,7 @@ Times RunEngine(const std::string& path, uint32_t count)
     }
     if (check == 42)
         std::printf("\n");
-    t.peakKib = PeakKib();
+    t.peakKib = PeakKibSinceReset();
     return t;
 }
 
@@ -203,7 +186,7 @@ Times RunSqlite(const std::string& path, uint32_t count)
     sqlite3_close(db);
     if (check == 42)
         std::printf("\n");
-    t.peakKib = PeakKib();
+    t.peakKib = PeakKibSinceReset();
     return t;
 }
 
@@ -224,10 +207,10 @@ int main(int argc, char** argv)
         counts = {100000, 1000000};
     const std::string base = folder + "/bench-databases-" + std::to_string(getpid());
     for (uint32_t count : counts) {
-        ResetPeak();
-        const long before = PeakKib();
+        ResetPeakMemory();
+        const long before = PeakKibSinceReset();
         const Times ours = RunEngine(base + ".KRMDB", count);
-        ResetPeak();
+        ResetPeakMemory();
         const Times peer = RunSqlite(base + ".sqlite", count);
         std::printf("%u records of %u bytes in %s\n", count, kRecordSize, folder.c_str());
         Print("add", ours.add, peer.add);

@@ -28,6 +28,7 @@
 #include "Ko/Path.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/uid_generation.h"
+#include "bench_peak_memory.h"
 
 namespace {
 
@@ -37,19 +38,6 @@ double Seconds(const std::function<void()>& body)
     body();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-
-long PeakKib()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return -1;
-}
-
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void Fail(const char* what)
 {
@@ -115,7 +103,7 @@ int main(int argc, char** argv)
     const std::vector<uint32_t> tags = MakeImage(imagePath);
     MakeNested(nestedPath);
 
-    ResetPeak();
+    ResetPeakMemory();
     size_t check = 0;
     const Ko::Dicom::Dataset image{Ko::Path(imagePath.c_str())};
     const Ko::Dicom::Dataset nested{Ko::Path(nestedPath.c_str())};
@@ -135,9 +123,9 @@ int main(int argc, char** argv)
         for (int i = 0; i < 100000; ++i)
             check += GenerateUid().GetLength();
     });
-    const long oursPeak = PeakKib();
+    const long oursPeak = PeakKibSinceReset();
 
-    ResetPeak();
+    ResetPeakMemory();
     DcmFileFormat imageFile;
     DcmFileFormat nestedFile;
     if (imageFile.loadFile(imagePath.c_str()).bad() || nestedFile.loadFile(nestedPath.c_str()).bad())
@@ -165,7 +153,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < 100000; ++i)
             check += std::string(dcmGenerateUniqueIdentifier(uid, "1.2.826.0.1.3680043.9.7433")).size();
     });
-    const long peerPeak = PeakKib();
+    const long peerPeak = PeakKibSinceReset();
 
     std::printf("values by tag and UIDs (check %zu)\n", check);
     Print("120 tag reads x rounds", oursReads, peerReads);

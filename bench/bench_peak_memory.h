@@ -4,6 +4,9 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 // Peak resident memory so far, in KiB.
 inline long PeakKb()
@@ -16,4 +19,21 @@ inline long PeakKb()
 inline void PrintPeakMemory()
 {
     std::printf("peak memory: %.1f MiB\n", static_cast<double>(PeakKb()) / 1024.0);
+}
+
+// The resident high-water mark starts again from what is resident now, so
+// one step's peak can be read on its own.
+inline void ResetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The resident high-water mark since the last reset, in KiB (VmHWM).
+inline long PeakKibSinceReset()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
 }

@@ -31,6 +31,7 @@
 #include "databases/to_store_queue.h"
 #include "platform/ui/message_box.h"
 #include "utility/last_error.h"
+#include "bench_peak_memory.h"
 
 namespace {
 
@@ -45,23 +46,6 @@ double Seconds(const std::function<void()>& body)
     const auto start = std::chrono::steady_clock::now();
     body();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-long PeakKib()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return -1;
-}
-
-void ResetPeak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
 }
 
 std::string Uid(uint32_t i)
@@ -88,7 +72,7 @@ Times RunOurs(const std::string& folder, uint32_t count, const std::vector<uint3
 {
     const std::string path = folder + "/KRMDatabaseToStore.KRMDB";
     Times times;
-    ResetPeak();
+    ResetPeakMemory();
     CKRMDatabaseToStore queue;
     if (!queue.OpenPath(path.c_str()))
         Fail("open", OSPLastError);
@@ -118,7 +102,7 @@ Times RunOurs(const std::string& folder, uint32_t count, const std::vector<uint3
         if (!queue.ExportCsv((folder + "/ours.CSV").c_str()))
             Fail("csv", OSPLastError);
     });
-    times.peak = PeakKib();
+    times.peak = PeakKibSinceReset();
     return times;
 }
 
@@ -126,7 +110,7 @@ Times RunSqlite(const std::string& folder, uint32_t count, const std::vector<uin
 {
     const std::string path = folder + "/tostore.sqlite";
     Times times;
-    ResetPeak();
+    ResetPeakMemory();
     sqlite3* db = nullptr;
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK)
         Fail("sqlite open");
@@ -203,7 +187,7 @@ Times RunSqlite(const std::string& folder, uint32_t count, const std::vector<uin
     sqlite3_finalize(find);
     sqlite3_finalize(insert);
     sqlite3_close(db);
-    times.peak = PeakKib();
+    times.peak = PeakKibSinceReset();
     return times;
 }
 
