@@ -150,3 +150,15 @@ void CTabCtrl::AdjustRect(BOOL larger, LPRECT rect) const
     else
         rect->top += tabHeight;
 }
+
+LRESULT CTabCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == TCM_INSERTITEMW) {
+        const auto* item = reinterpret_cast<const TCITEMW*>(lParam);
+        if (!item)
+            return -1;
+        const QString text = (item->mask & TCIF_TEXT) && item->pszText ? QString::fromUtf16(item->pszText) : QString();
+        return InsertItem(static_cast<int>(wParam), FromQt(text));
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}

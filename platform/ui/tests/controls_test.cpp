@@ -390,4 +390,39 @@ TEST_F(ControlsTest, ProgressSpinAndTabControls)
     EXPECT_EQ(tabs.GetItemText(1), CString("Advanced"));
 }
 
+TEST_F(ControlsTest, TabsInsertedByMessageTakeUtf16Texts)
+{
+    CTabCtrl tabs;
+    ASSERT_TRUE(tabs.Create(WS_CHILD | WS_VISIBLE, r, &parent, 84));
+    const HWND handle = tabs.GetSafeHwnd();
+    struct Case {
+        WPARAM index;
+        UINT mask;
+        std::u16string text;
+        LRESULT answer;
+        const char* utf8;  // the tab's text as the layer gives it
+    };
+    const Case cases[] = {
+        {0, TCIF_TEXT, u"Allgemein", 0, "Allgemein"},
+        {99, TCIF_TEXT, u"\u00DCbersicht", 1, "\xC3\x9C" "bersicht"},  // past the end: appended
+        {1, TCIF_TEXT, u"\u65E5\u672C", 1, "\xE6\x97\xA5\xE6\x9C\xAC"},
+        {0, 0, u"ignored", 0, ""},  // no TCIF_TEXT: an empty tab
+    };
+    for (const Case& c : cases) {
+        std::u16string text = c.text;
+        TCITEMW item{};
+        item.mask = c.mask;
+        item.pszText = text.data();
+        EXPECT_EQ(::SendMessage(handle, TCM_INSERTITEMW, c.index, reinterpret_cast<LPARAM>(&item)), c.answer)
+            << c.utf8;
+        EXPECT_EQ(tabs.GetItemText(static_cast<int>(c.answer)), CString(c.utf8));
+    }
+    EXPECT_EQ(tabs.GetItemCount(), 4);
+    EXPECT_EQ(::SendMessage(handle, TCM_INSERTITEMW, 0, 0), -1);
+    TCITEMW negative{TCIF_TEXT, 0, 0, nullptr, 0, 0, 0};
+    EXPECT_EQ(::SendMessage(handle, TCM_INSERTITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&negative)), -1);
+    EXPECT_EQ(tabs.GetItemCount(), 4);
+    EXPECT_FALSE(parent.Has(WM_NOTIFY, 84, TCN_SELCHANGE));
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // controls, with their Windows values.
 #pragma once
 
+#include "platform/common_control_messages.h"
 #include "platform/ui/win_messages.h"
 
 // Buttons.
@@ -94,7 +95,6 @@ constexpr int LVCFMT_CENTER = 2;
 
 // Column and tab records of the item calls; only the text is carried.
 constexpr UINT LVCF_TEXT = 0x0004;
-constexpr UINT TCIF_TEXT = 0x0001;
 struct LVCOLUMN {
     UINT mask;
     int fmt;

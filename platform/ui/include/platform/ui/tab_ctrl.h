@@ -1,5 +1,6 @@
 // CTabCtrl: a row of tabs. A user's change sends TCN_SELCHANGING and then
-// TCN_SELCHANGE as WM_NOTIFY; SetCurSel sends neither.
+// TCN_SELCHANGE as WM_NOTIFY; SetCurSel sends neither. A tab inserted by
+// message (TCM_INSERTITEMW) takes its text as UTF-16.
 #pragma once
 
 #include "platform/ui/control_styles.h"
@@ -21,6 +22,10 @@ public:
     BOOL SetItem(int index, TCITEM* item);
     // The area below the tabs in which pages go (client coordinates).
     void AdjustRect(BOOL larger, LPRECT rect) const;
+
+protected:
+    // TCM_INSERTITEMW (platform/common_control_messages.h) from other binaries.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     bool m_changing = false;
