@@ -8,6 +8,9 @@
 
 #include "platform/win_types.h"
 
+// The Win32 status of a sign-in name that does not parse.
+constexpr DWORD ERROR_INVALID_ACCOUNT_NAME = 1315;
+
 namespace qm::platform {
 
 // True with the two parts; false (both outputs emptied) for an empty name,
