@@ -2,14 +2,66 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <algorithm>
 
 #include "control_support.h"
 
 using namespace qm::platform::ui::detail;
+
+namespace {
+
+// The split button's face: a push button whose right strip shows an arrow.
+// A left press on the strip reports BCN_DROPDOWN to the parent instead of
+// pressing the button; the rest of the face is a plain push button.
+class SplitPushButton final : public QPushButton {
+public:
+    SplitPushButton(const QString& text, CButton* owner) : QPushButton(text), m_owner(owner) {}
+
+    int StripWidth() const { return style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, this) + 8; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPushButton::paintEvent(event);
+        QPainter painter(this);
+        const int strip = StripWidth();
+        QStyleOption arrow;
+        arrow.initFrom(this);
+        arrow.rect = QRect(width() - strip, 0, strip, height());
+        style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, &painter, this);
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawLine(width() - strip, 4, width() - strip, height() - 5);
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton || event->position().x() < width() - StripWidth()) {
+            QPushButton::mousePressEvent(event);
+            return;
+        }
+        event->accept();
+        NMBCDROPDOWN record{};
+        record.rcButton = RECT{0, 0, width(), height()};
+        // The parent's answer may end the dialog and destroy the button.
+        const QPointer<SplitPushButton> self(this);
+        NotifyParent(m_owner, &record.hdr, BCN_DROPDOWN);
+        if (self)
+            update();
+    }
+
+private:
+    CButton* m_owner;
+};
+
+}  // namespace
 
 BOOL CButton::Create(LPCTSTR caption, DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
@@ -37,6 +89,13 @@ BOOL CButton::Create(LPCTSTR caption, DWORD style, const RECT& rect, CWnd* paren
     case BS_GROUPBOX:
         widget = new QGroupBox(ToQt(caption));
         break;
+    case BS_SPLITBUTTON:
+    case BS_DEFSPLITBUTTON: {
+        auto* split = new SplitPushButton(ToQt(caption), this);
+        split->setDefault(type == BS_DEFSPLITBUTTON);
+        widget = split;
+        break;
+    }
     default: {
         auto* push = new QPushButton(ToQt(caption));
         push->setDefault(type == BS_DEFPUSHBUTTON);
@@ -110,7 +169,7 @@ void CButton::SetButtonStyle(UINT style, BOOL)
 {
     ModifyStyle(BS_TYPEMASK, style & BS_TYPEMASK);
     if (auto* push = qobject_cast<QPushButton*>(GetWidget()))
-        push->setDefault((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+        push->setDefault((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON || (style & BS_TYPEMASK) == BS_DEFSPLITBUTTON);
 }
 
 void CButton::Click()

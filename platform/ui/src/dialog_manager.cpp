@@ -135,7 +135,7 @@ protected:
                 continue;
             if (m_font.GetSafeHandle())
                 ::SendMessage(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.GetSafeHandle()), FALSE);
-            if (className.compare("Button", Qt::CaseInsensitive) == 0 && (item.style & 0xF) == BS_DEFPUSHBUTTON &&
+            if (className.compare("Button", Qt::CaseInsensitive) == 0 && ((item.style & 0xF) == BS_DEFPUSHBUTTON || (item.style & 0xF) == BS_DEFSPLITBUTTON) &&
                 GetDefID() == IDOK)
                 SetDefID(item.id & 0xFFFF);
         }

@@ -17,6 +17,8 @@
 #include "platform/ui/gdi_brush.h"
 #include "platform/ui/gdi_font.h"
 #include "platform/ui/gdi_sys_colors.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/system_metrics.h"
 #include "platform/ui/window_procedure.h"
 #include "platform/win_error.h"
@@ -324,6 +326,53 @@ int ReleaseCaptureOf()
     return ReleaseCapture();
 }
 
+int SetScrollInfoOf(HWND window, int bar, const SCROLLINFO* info, int redraw)
+{
+    CWnd* w = CWnd::FromHandle(window);
+    if (!w || !info)
+        return 0;
+    SCROLLINFO copy = *info;
+    return w->SetScrollInfo(bar, &copy, redraw);
+}
+
+int ShowScrollBarOf(HWND window, int bar, int show)
+{
+    CWnd* w = CWnd::FromHandle(window);
+    if (!w)
+        return 0;
+    w->ShowScrollBar(static_cast<UINT>(bar), show);
+    return 1;
+}
+
+int MessageBoxOf(HWND owner, const char* text, const char* caption, UINT type)
+{
+    return MessageBox(owner, text, caption, type);
+}
+
+HMENU CreatePopupMenuOf()
+{
+    CMenu menu;
+    return menu.CreatePopupMenu() ? menu.Detach() : nullptr;
+}
+
+int AppendMenuOf(HMENU menu, UINT flags, UINT_PTR id, const char* text)
+{
+    CMenu* held = CMenu::FromHandle(menu);
+    return held ? held->AppendMenu(flags, id, text) : 0;
+}
+
+int TrackPopupMenuOf(HMENU menu, UINT flags, int x, int y, HWND owner)
+{
+    CMenu* held = CMenu::FromHandle(menu);
+    return held ? held->TrackPopupMenu(flags, x, y, CWnd::FromHandle(owner)) : 0;
+}
+
+int DestroyMenuOf(HMENU menu)
+{
+    CMenu* held = CMenu::FromHandle(menu);
+    return held ? held->DestroyMenu() : 0;
+}
+
 int SystemMetrics(int index)
 {
     return GetSystemMetrics(index);
@@ -369,7 +418,14 @@ const WindowResolver kResolver{sizeof(WindowResolver),
                                SetScrollPosOf,
                                SetCaptureOf,
                                CaptureOf,
-                               ReleaseCaptureOf};
+                               ReleaseCaptureOf,
+                               SetScrollInfoOf,
+                               ShowScrollBarOf,
+                               MessageBoxOf,
+                               CreatePopupMenuOf,
+                               AppendMenuOf,
+                               TrackPopupMenuOf,
+                               DestroyMenuOf};
 
 }  // namespace
 

@@ -278,6 +278,13 @@ struct NMHDR {
 };
 using LPNMHDR = NMHDR*;
 
+// BCN_DROPDOWN: the split button's arrow was pressed; the button's client
+// rectangle.
+struct NMBCDROPDOWN {
+    NMHDR hdr;
+    RECT rcButton;
+};
+
 // Control notification codes (WM_COMMAND high word, or NMHDR::code).
 constexpr UINT BN_CLICKED = 0;
 constexpr UINT BN_DOUBLECLICKED = 5;
@@ -296,6 +303,7 @@ constexpr UINT LBN_SELCHANGE = 1;
 constexpr UINT LBN_DBLCLK = 2;
 constexpr UINT LBN_SETFOCUS = 4;
 constexpr UINT LBN_KILLFOCUS = 5;
+constexpr UINT BCN_DROPDOWN = 0U - 1250U + 2U;
 constexpr UINT NM_FIRST = 0;
 constexpr UINT NM_CLICK = NM_FIRST - 2;
 constexpr UINT NM_DBLCLK = NM_FIRST - 3;

@@ -160,6 +160,18 @@ struct WindowResolver {
     HWND (*setCapture)(HWND window);
     HWND (*getCapture)();
     int (*releaseCapture)();
+    // SetScrollInfo (the new position) and ShowScrollBar (SB_HORZ, SB_VERT,
+    // SB_BOTH: the window's WS_HSCROLL and WS_VSCROLL follow).
+    int (*setScrollInfo)(HWND window, int bar, const SCROLLINFO* info, int redraw);
+    int (*showScrollBar)(HWND window, int bar, int show);
+    // MessageBox (the button pressed) and popup menus: CreatePopupMenu,
+    // AppendMenu, TrackPopupMenu (with TPM_RETURNCMD the command chosen, 0
+    // for none) and DestroyMenu. The layer's hooks answer them in tests.
+    int (*messageBox)(HWND owner, const char* text, const char* caption, UINT type);
+    HMENU (*createPopupMenu)();
+    int (*appendMenu)(HMENU menu, UINT flags, UINT_PTR id, const char* text);
+    int (*trackPopupMenu)(HMENU menu, UINT flags, int x, int y, HWND owner);
+    int (*destroyMenu)(HMENU menu);
 };
 
 inline constexpr const char kWindowResolverProperty[] = "qm.platform.windowResolver";

@@ -16,6 +16,10 @@ constexpr DWORD BS_AUTO3STATE = 0x0006;
 constexpr DWORD BS_GROUPBOX = 0x0007;
 constexpr DWORD BS_AUTORADIOBUTTON = 0x0009;
 constexpr DWORD BS_OWNERDRAW = 0x000B;
+// A push button with an arrow part on the right: a press on the arrow sends
+// BCN_DROPDOWN (NMBCDROPDOWN) to the parent instead of BN_CLICKED.
+constexpr DWORD BS_SPLITBUTTON = 0x000C;
+constexpr DWORD BS_DEFSPLITBUTTON = 0x000D;
 constexpr DWORD BS_TYPEMASK = 0x000F;
 constexpr DWORD BS_PUSHLIKE = 0x1000;
 constexpr DWORD BS_MULTILINE = 0x2000;
