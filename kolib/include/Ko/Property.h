@@ -22,6 +22,17 @@ inline constexpr char MetadataMayBeNull[] = "MayBeNull";
 inline constexpr char MetadataOption[] = "UI-Option";
 inline constexpr char MetadataFolderBrowserType[] = "UI-FolderBrowserType";
 inline constexpr char MetadataFolderBrowserFilter[] = "UI-FolderBrowserFilter";
+// Read by the property grid and the property dialog.
+inline constexpr char MetadataMin[] = "Min";
+inline constexpr char MetadataMax[] = "Max";
+inline constexpr char MetadataFloatDigits[] = "UI-FloatDigits";
+inline constexpr char MetadataDelta[] = "UI-Delta";
+inline constexpr char MetadataPassword[] = "UI-Password";
+inline constexpr char MetadataPropEdit[] = "UI-PropEdit";
+inline constexpr char MetadataPropType[] = "UI-PropType";
+inline constexpr char MetadataRecurse[] = "UI-Recurse";
+inline constexpr char MetadataBinding[] = "UI-Binding";
+inline constexpr char MetadataData[] = "UI-Data";
 
 // Named values attached to a property or a set; names are case-sensitive and
 // a null name counts as empty, which is refused (E_INVALIDARG).

@@ -2,6 +2,9 @@
 // order of the table.
 #include "dialog_object.h"
 
+#include "Ko/PropertyDialog.h"
+#include "property_dialog.h"
+
 #include <iterator>
 
 namespace Vu::Dialogs {
@@ -12,7 +15,7 @@ namespace {
 // manager, service profile and abstract syntax editors, tag and UID
 // browsers) add their rows here.
 const DialogKind kDialogKinds[] = {
-    {{}, nullptr},  // no dialog yet; an all-zero identifier never matches (see below)
+    {Ko::Dialogs::IPropertyDialog::IID, &MakePropertyDialog},
 };
 
 }  // namespace

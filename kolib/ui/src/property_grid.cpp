@@ -1014,7 +1014,8 @@ LRESULT PropertyGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(fontHandle);
     case WM_SIZE:
-        EndEdit();
+        if (!updatingBars)
+            EndEdit();
         RequestUpdate(columns.end() != std::find_if(columns.begin(), columns.end(),
                                                     [](const PropertyGridColumn& c) { return c.autoSize != 0; })
                           ? 3
@@ -1044,23 +1045,38 @@ LRESULT PropertyGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         ScrollTo(scrollY - (delta / 30) * rowHeight);
         return 0;
     }
-    case WM_VSCROLL: {
-        if (edit && lParam == reinterpret_cast<LPARAM>(edit)) {
+    case WM_VSCROLL:
+    case WM_HSCROLL: {
+        if (message == WM_VSCROLL && edit && lParam == reinterpret_cast<LPARAM>(edit)) {
             Spin(LOWORD(wParam) == 0);
             return 0;
         }
+        const bool horizontal = message == WM_HSCROLL;
+        const int position = horizontal ? scrollX : scrollY;
         const int page = 4 * rowHeight;
         switch (LOWORD(wParam)) {
-        case SB_LINEUP: ScrollTo(scrollY - rowHeight); break;
-        case SB_LINEDOWN: ScrollTo(scrollY + rowHeight); break;
-        case SB_PAGEUP: ScrollTo(scrollY - page); break;
-        case SB_PAGEDOWN: ScrollTo(scrollY + page); break;
+        case SB_LINEUP: ScrollTo(position - rowHeight, horizontal); break;
+        case SB_LINEDOWN: ScrollTo(position + rowHeight, horizontal); break;
+        case SB_PAGEUP: ScrollTo(position - page, horizontal); break;
+        case SB_PAGEDOWN: ScrollTo(position + page, horizontal); break;
         case SB_THUMBPOSITION:
-        case SB_THUMBTRACK: ScrollTo(static_cast<short>(HIWORD(wParam))); break;
-        case SB_TOP: ScrollTo(0); break;
+        case SB_THUMBTRACK: {
+            // The bar's own track position has all 32 bits; the word only 16.
+            int track = static_cast<short>(HIWORD(wParam));
+            SCROLLINFO info{};
+            info.cbSize = sizeof info;
+            info.fMask = SIF_TRACKPOS | SIF_POS;
+            const auto read = Ko::WindowSystemField(&qm::platform::WindowResolver::getScrollInfo);
+            if (read && (Style() & (horizontal ? WS_HSCROLL : WS_VSCROLL)) &&
+                read(window, horizontal ? SB_HORZ : SB_VERT, &info))
+                track = LOWORD(wParam) == SB_THUMBTRACK ? info.nTrackPos : position + (info.nTrackPos - info.nPos);
+            ScrollTo(track, horizontal);
+            break;
+        }
+        case SB_TOP: ScrollTo(0, horizontal); break;
         case SB_BOTTOM:
             Settle();
-            ScrollTo(MaxScroll());
+            ScrollTo(MaxScroll(horizontal), horizontal);
             break;
         default: break;
         }
@@ -1075,6 +1091,8 @@ LRESULT PropertyGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         case VK_END: ScrollTo(MaxScroll()); break;
         case VK_UP: ScrollTo(scrollY - rowHeight); break;
         case VK_DOWN: ScrollTo(scrollY + rowHeight); break;
+        case VK_LEFT: ScrollTo(scrollX - rowHeight, true); break;
+        case VK_RIGHT: ScrollTo(scrollX + rowHeight, true); break;
         default: break;
         }
         return 0;
@@ -1112,6 +1130,12 @@ LRESULT PropertyGridProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         made->SetFont(parent && send ? reinterpret_cast<HFONT>(send(parent, WM_GETFONT, 0, 0)) : nullptr);
         if (made->mode == 0)
             made->MakeEditors();
+        // Both bars stay hidden until the content needs them.
+        if (const auto show = Ko::WindowSystemField(&qm::platform::WindowResolver::showScrollBar)) {
+            made->updatingBars = true;
+            show(window, SB_BOTH, FALSE);
+            made->updatingBars = false;
+        }
         if (creation->lpCreateParams)
             made->WindowProc(Ko::PGM_SETPROPERTYSET, 0, reinterpret_cast<LPARAM>(creation->lpCreateParams));
         return 0;

@@ -123,7 +123,10 @@ public:
     Hit HitTest(int x, int y);
     void OnButtonDown(bool right, int x, int y);
     void OnMouseMove(int x, int y);
-    void ScrollTo(int position) noexcept;
+    // Scrolls vertically, or horizontally, to the position (clamped).
+    void ScrollTo(int position, bool horizontal = false) noexcept;
+    // Shows, hides and sets the window's own bars for the content size.
+    void UpdateBars() noexcept;
 
     // The in-place editor (property_grid_editors.cpp).
     void MakeEditors();
@@ -136,7 +139,7 @@ public:
     void EndEdit() noexcept;
     void EditorDone(WPARAM key);
     void Spin(bool up);
-    int MaxScroll() const noexcept;
+    int MaxScroll(bool horizontal = false) const noexcept;
 
     HWND window = nullptr;
     UINT_PTR controlId = 0;
@@ -169,6 +172,9 @@ public:
     int contentHeight = 0;
     int pendingLevel = 0;
     bool someRowHasChildren = false;
+    // Set while the grid shows or hides its bars: the resize that follows
+    // must not end an edit being opened.
+    bool updatingBars = false;
 
     std::unordered_map<Ko::PropertyGridRow, PropertyGridRow*> rows;
     std::unordered_map<LPARAM, PropertyGridSearch> searches;

@@ -187,6 +187,8 @@ void PropertyGrid::ShowEditor()
     if (!activeRow || !(Style() & Ko::PGS_EDITABLE))
         return;
     Settle();
+    if (!activeRow)
+        return;
     if (activeRow->editor == Ko::PGE_LIST || activeRow->editor == Ko::PGE_EDITABLELIST) {
         ShowList();
         return;

@@ -54,6 +54,7 @@ void PropertyGrid::RowAdded(PropertyGridRow& row) noexcept
         row.level = 0;
         row.top = contentHeight;
         contentHeight += rowHeight;
+        UpdateBars();
         RequestUpdate(1);
         return;
     }
@@ -170,23 +171,75 @@ void PropertyGrid::Layout()
     };
     walk(walk, *root, 0);
     contentHeight = y + (mode == 1 ? kPanelMargin : 0);
+    UpdateBars();
     scrollY = std::min(scrollY, MaxScroll());
+    scrollX = std::min(scrollX, MaxScroll(true));
 }
 
-int PropertyGrid::MaxScroll() const noexcept
+void PropertyGrid::UpdateBars() noexcept
 {
-    const int client = static_cast<int>(ClientRect(window).bottom);
-    return std::max(0, contentHeight - client);
+    const DWORD style = Style();
+    const auto show = Ko::WindowSystemField(&qm::platform::WindowResolver::showScrollBar);
+    const auto set = Ko::WindowSystemField(&qm::platform::WindowResolver::setScrollInfo);
+    if ((style & Ko::PGS_NOSCROLLBARS) || !show || !set)
+        return;
+    const RECT client = ClientRect(window);
+    const int vertical = Window::Metric(2 /* SM_CXVSCROLL */);
+    const int horizontal = Window::Metric(3 /* SM_CYHSCROLL */);
+    // The whole area, as if no bar were shown, decides which bars are needed.
+    const int width = static_cast<int>(client.right) + ((style & WS_VSCROLL) ? vertical : 0);
+    const int height = static_cast<int>(client.bottom) + ((style & WS_HSCROLL) ? horizontal : 0);
+    bool needV = contentHeight > height;
+    const bool needH = contentWidth > width - (needV ? vertical : 0);
+    if (needH && !needV)
+        needV = contentHeight > height - horizontal;
+    updatingBars = true;
+    if (needV != ((style & WS_VSCROLL) != 0))
+        show(window, SB_VERT, needV);
+    if (needH != ((style & WS_HSCROLL) != 0))
+        show(window, SB_HORZ, needH);
+    updatingBars = false;
+    const RECT now = ClientRect(window);
+    if (!needV)
+        scrollY = 0;
+    if (!needH)
+        scrollX = 0;
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    if (needV) {
+        info.nMax = contentHeight;
+        info.nPage = static_cast<UINT>(std::max<LONG>(now.bottom, 0));
+        info.nPos = scrollY = std::clamp(scrollY, 0, std::max(0, contentHeight - static_cast<int>(now.bottom)));
+        set(window, SB_VERT, &info, TRUE);
+    }
+    if (needH) {
+        info.nMax = contentWidth;
+        info.nPage = static_cast<UINT>(std::max<LONG>(now.right, 0));
+        info.nPos = scrollX = std::clamp(scrollX, 0, std::max(0, contentWidth - static_cast<int>(now.right)));
+        set(window, SB_HORZ, &info, TRUE);
+    }
 }
 
-void PropertyGrid::ScrollTo(int position) noexcept
+int PropertyGrid::MaxScroll(bool horizontal) const noexcept
+{
+    const RECT client = ClientRect(window);
+    return horizontal ? std::max(0, contentWidth - static_cast<int>(client.right))
+                      : std::max(0, contentHeight - static_cast<int>(client.bottom));
+}
+
+void PropertyGrid::ScrollTo(int position, bool horizontal) noexcept
 {
     Settle();
-    position = std::clamp(position, 0, MaxScroll());
-    if (position == scrollY)
+    position = std::clamp(position, 0, MaxScroll(horizontal));
+    int& current = horizontal ? scrollX : scrollY;
+    if (position == current)
         return;
     EndEdit();
-    scrollY = position;
+    current = position;
+    if (const auto set = Ko::WindowSystemField(&qm::platform::WindowResolver::setScrollPos);
+        set && (Style() & (horizontal ? WS_HSCROLL : WS_VSCROLL)))
+        set(window, horizontal ? SB_HORZ : SB_VERT, position, TRUE);
     RequestUpdate(1);
 }
 
@@ -280,7 +333,7 @@ void PropertyGrid::Paint()
                                  Text(windowText));
             }
         } else if (mode == 0) {
-            painter.translate(0, -scrollY);
+            painter.translate(-scrollX, -scrollY);
             QFont heading = font;
             heading.setPixelSize(std::max(1, QFontMetrics(font).height() + 2));
             QFont link = font;

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -1096,6 +1097,87 @@ TEST_F(PropertyGridTest, DeletesAndClearsRows)
     EXPECT_EQ(Send(grid, Ko::PGM_GETCHILDCOUNT, 0, 0), 0);
     EXPECT_EQ(Send(grid, Ko::PGM_GETCOLUMNCOUNT, 0, 0), 1);
     DestroyWindow(grid);
+}
+
+}  // namespace
+
+namespace {
+
+// The grid's own bars: shown only while the content outgrows the client
+// area, with the content as range and the client as page; a real press on
+// the bar's arrow scrolls one row, and PGS_NOSCROLLBARS keeps them away.
+TEST_F(PropertyGridTest, ShowsItsOwnBarsWhenTheContentOutgrowsIt)
+{
+    struct Case {
+        DWORD style;
+        int rows;
+        int width;
+        bool vertical;
+        bool horizontal;
+    };
+    const Case cases[] = {
+        {0, 3, 150, false, false},
+        {0, 40, 150, true, false},
+        {0, 3, 900, false, true},
+        {0, 40, 900, true, true},
+        {Ko::PGS_NOSCROLLBARS, 40, 900, false, false},
+        {WS_VSCROLL | WS_HSCROLL, 3, 150, false, false},  // made with bars: hidden until needed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, width " << c.width << ", style " << c.style);
+        HWND grid = Make(c.style);
+        CWnd& window = *CWnd::FromHandle(grid);
+        for (int i = 0; i < c.rows; ++i)
+            Insert(grid, 0, Ko::VariantTypeString, ("Row " + std::to_string(i)).c_str());
+        Ko::PGCOLUMN column{};
+        column.version = 1;
+        column.mask = Ko::PGCOLF_WIDTH;
+        column.width = c.width;
+        Send(grid, Ko::PGM_SETCOLUMN, 0, reinterpret_cast<LPARAM>(&column));
+        Send(grid, WM_PAINT, 0, 0);
+        EXPECT_EQ((window.GetStyle() & WS_VSCROLL) != 0, c.vertical);
+        EXPECT_EQ((window.GetStyle() & WS_HSCROLL) != 0, c.horizontal);
+        CRect client;
+        window.GetClientRect(client);
+        if (c.vertical) {
+            SCROLLINFO info{};
+            info.cbSize = sizeof info;
+            window.GetScrollInfo(SB_VERT, &info, SIF_ALL);
+            EXPECT_EQ(info.nPage, static_cast<UINT>(client.Height()));
+            EXPECT_GT(info.nMax, client.Height());
+            // A press on the bar's lower arrow scrolls one row: the first
+            // band then holds row 1.
+            QScrollBar* bar = nullptr;
+            for (QScrollBar* child : window.GetWidget()->findChildren<QScrollBar*>())
+                if (child->orientation() == Qt::Vertical && child->isVisible())
+                    bar = child;
+            ASSERT_NE(bar, nullptr);
+            const QPointF arrow(bar->width() / 2.0, bar->height() - 3.0);
+            QMouseEvent press(QEvent::MouseButtonPress, arrow, bar->mapToGlobal(arrow), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent release(QEvent::MouseButtonRelease, arrow, bar->mapToGlobal(arrow), Qt::LeftButton,
+                                Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(bar, &press);
+            QCoreApplication::sendEvent(bar, &release);
+            EXPECT_GT(window.GetScrollPos(SB_VERT), 0);
+            host.notes.clear();
+            qm::test::Click(window, CPoint(20, 2));
+            ASSERT_FALSE(host.notes.empty());
+            EXPECT_EQ(host.notes.back().row, Send(grid, Ko::PGM_GETCHILD, 0, 1));
+            // The end: the thumb's position in all its bits.
+            Send(grid, WM_VSCROLL, SB_BOTTOM, 0);
+            EXPECT_EQ(window.GetScrollPos(SB_VERT), static_cast<int>(info.nMax) - client.Height());
+        }
+        if (c.horizontal) {
+            Send(grid, WM_HSCROLL, SB_LINEDOWN, 0);
+            EXPECT_GT(window.GetScrollPos(SB_HORZ), 0);
+        }
+        // Emptied with its columns, the grid needs no bar.
+        Send(grid, Ko::PGM_CLEAR, 0, 1);
+        Send(grid, WM_PAINT, 0, 0);
+        EXPECT_EQ(window.GetStyle() & (WS_VSCROLL | WS_HSCROLL), 0u);
+        DestroyWindow(grid);
+    }
 }
 
 }  // namespace
