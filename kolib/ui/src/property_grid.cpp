@@ -1100,6 +1100,8 @@ LRESULT PropertyGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         if (LOWORD(wParam) == 103 || LOWORD(wParam) == 104)
             ListCommand(LOWORD(wParam), HIWORD(wParam));
+        else if (LOWORD(wParam) == 102 && HIWORD(wParam) == 0 && mode == 0)
+            Browse();
         return 0;
     default: {
         const auto def = Ko::WindowSystemField(&qm::platform::WindowResolver::defWindowProc);

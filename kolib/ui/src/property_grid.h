@@ -5,7 +5,10 @@
 // freed memory.
 #pragma once
 
+class QWidget;
+
 #include <QtCore/QRect>
+#include <QtCore/QString>
 #include <QtGui/QFont>
 
 #include <cstdint>
@@ -131,6 +134,15 @@ public:
     // The in-place editor (property_grid_editors.cpp).
     void MakeEditors();
     void DestroyEditors() noexcept;
+    // The date-time picker over the active cell, and its commit.
+    void ShowPicker();
+    void CommitPicker();
+    // The browse command (WM_COMMAND 102, code 0): a path chosen with
+    // Ko_BrowseForFiles for the active cell, or the cell under the mouse.
+    void Browse();
+    // The glyph of the browse strips and the font it is drawn in ("?" in the
+    // normal font where neither symbol font exists).
+    void BrowseGlyph(QFont& glyphFont, QString& glyph) const;
     void BeginEdit(PropertyGridRow* row, int column, bool show);
     void ShowEditor();
     void ShowList();
@@ -156,7 +168,12 @@ public:
     HWND edit = nullptr;
     HWND editableList = nullptr;
     HWND list = nullptr;
+    HWND picker = nullptr;
     PropertyGridEditFilter* editFilter = nullptr;
+    QWidget* editStrip = nullptr;  // the edit's spin or browse strip, a child of its widget
+    // Where the mouse was last seen over the grid (client coordinates).
+    int mouseX = -1;
+    int mouseY = -1;
     PropertyGridRow* activeRow = nullptr;
     int activeColumn = 0;
     bool filling = false;

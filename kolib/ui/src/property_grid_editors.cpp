@@ -3,10 +3,17 @@
 // the active cell. Its keys and focus are watched by an event filter on its
 // widget, installed after the layer's own, so refused characters never
 // reach the line edit and Enter, Tab, Esc and focus loss end the edit.
+#include <QtCore/QDateTime>
 #include <QtCore/QEvent>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateTimeEdit>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOption>
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
@@ -17,8 +24,12 @@
 #include <cstring>
 #include <type_traits>
 
+#include "Ko/DateTime.h"
+#include "Ko/Path.h"
+#include "Ko/Shell.h"
 #include "Ko/Window.h"
 #include "kocore/error.h"
+#include "platform/com.h"
 #include "property_grid.h"
 #include "window_calls.h"
 
@@ -31,6 +42,8 @@ constexpr int kEditId = 102;
 constexpr int kEditableListId = 103;
 constexpr int kListId = 104;
 constexpr DWORD kComboStyle = WS_CHILD | 0x04000000 | 0x02000000 | 0x00200000 /* WS_VSCROLL */;
+constexpr int kPickerId = 105;
+constexpr DWORD kPickerStyle = WS_CHILD | 0x04000000 | 0x02000000 | 0x0001 /* DTS_UPDOWN */;
 
 using Window::WidgetOf;
 
@@ -77,9 +90,11 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        const bool isPicker = watched == WidgetOf(grid.picker);
+        const HWND editor = isPicker ? grid.picker : grid.edit;
         if (event->type() == QEvent::FocusOut) {
-            if (grid.activeRow && WidgetOf(grid.edit) && WidgetOf(grid.edit)->isVisible())
-                grid.WindowProc(Ko::PGM_EDITORDONE, 0, reinterpret_cast<LPARAM>(grid.edit));
+            if (grid.activeRow && WidgetOf(editor) && WidgetOf(editor)->isVisible())
+                grid.WindowProc(Ko::PGM_EDITORDONE, 0, reinterpret_cast<LPARAM>(editor));
             return false;
         }
         if (event->type() != QEvent::KeyPress)
@@ -88,18 +103,18 @@ public:
         switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            grid.WindowProc(Ko::PGM_EDITORDONE, 13, reinterpret_cast<LPARAM>(grid.edit));
+            grid.WindowProc(Ko::PGM_EDITORDONE, 13, reinterpret_cast<LPARAM>(editor));
             return true;
         case Qt::Key_Tab:
-            grid.WindowProc(Ko::PGM_EDITORDONE, 9, reinterpret_cast<LPARAM>(grid.edit));
+            grid.WindowProc(Ko::PGM_EDITORDONE, 9, reinterpret_cast<LPARAM>(editor));
             return true;
         case Qt::Key_Escape:
-            grid.WindowProc(Ko::PGM_EDITORDONE, 27, reinterpret_cast<LPARAM>(grid.edit));
+            grid.WindowProc(Ko::PGM_EDITORDONE, 27, reinterpret_cast<LPARAM>(editor));
             return true;
         default: break;
         }
         const QString typed = key->text();
-        if (typed.isEmpty() || !grid.activeRow)
+        if (isPicker || typed.isEmpty() || !grid.activeRow)
             return false;
         auto* line = qobject_cast<QLineEdit*>(watched);
         const std::u16string current = line ? line->text().toStdU16String() : std::u16string();
@@ -114,6 +129,84 @@ private:
     PropertyGrid& grid;
 };
 
+// The edit's right strip over its right text margin: spin arrows for
+// numbers, the browse glyph for paths. A left press posts what the grid acts
+// on: WM_VSCROLL with the edit as the bar (0 the upper half, 1 the lower) or
+// the browse command; the part under the mouse is drawn hot, pressed while
+// the button is down.
+class PropertyGridEditStrip final : public QWidget {
+public:
+    PropertyGridEditStrip(PropertyGrid& owner, QWidget* parent) : QWidget(parent), grid(owner)
+    {
+        setObjectName(QStringLiteral("KoPropertyGridEditStrip"));
+        setMouseTracking(true);
+        hide();
+    }
+    enum Kind { Spin, Path };
+    Kind kind = Spin;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        if (kind == Path) {
+            QFont glyphFont;
+            QString glyph;
+            grid.BrowseGlyph(glyphFont, glyph);
+            painter.setFont(glyphFont);
+            painter.setPen(QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+            painter.drawText(rect(), Qt::AlignCenter, glyph);
+            return;
+        }
+        for (int part = 0; part < 2; ++part) {
+            QStyleOption option;
+            option.initFrom(this);
+            option.rect = part == 0 ? QRect(0, 0, width(), height() / 2) : QRect(0, height() / 2, width(), height() - height() / 2);
+            option.state = QStyle::State_Enabled;
+            if (hot == part)
+                option.state |= pressed ? QStyle::State_Sunken : QStyle::State_MouseOver;
+            style()->drawPrimitive(part == 0 ? QStyle::PE_IndicatorSpinUp : QStyle::PE_IndicatorSpinDown, &option,
+                                   &painter, this);
+        }
+    }
+    void mouseMoveEvent(QMouseEvent* event) override { SetHot(PartAt(event->position().y())); }
+    void leaveEvent(QEvent*) override { SetHot(-1); }
+    void mouseReleaseEvent(QMouseEvent*) override
+    {
+        pressed = false;
+        update();
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        event->accept();
+        if (event->button() != Qt::LeftButton)
+            return;
+        const auto post = Ko::WindowSystemField(&qm::platform::WindowResolver::postMessage);
+        if (!post)
+            return;
+        pressed = true;
+        SetHot(PartAt(event->position().y()));
+        if (kind == Path)
+            post(grid.window, WM_COMMAND, static_cast<WPARAM>(kEditId), reinterpret_cast<LPARAM>(grid.edit));
+        else
+            post(grid.window, WM_VSCROLL, static_cast<WPARAM>(PartAt(event->position().y())),
+                 reinterpret_cast<LPARAM>(grid.edit));
+    }
+
+private:
+    int PartAt(qreal y) const { return kind == Path ? 0 : (y < height() / 2.0 ? 0 : 1); }
+    void SetHot(int part)
+    {
+        if (part == hot)
+            return;
+        hot = part;
+        update();
+    }
+    PropertyGrid& grid;
+    int hot = -1;
+    bool pressed = false;
+};
+
 void PropertyGrid::MakeEditors()
 {
     const auto create = Ko::WindowSystemField(&qm::platform::WindowResolver::createWindow);
@@ -124,20 +217,27 @@ void PropertyGrid::MakeEditors()
                           reinterpret_cast<HMENU>(UINT_PTR{kEditableListId}), nullptr);
     list = create(0, "ComboBox", "", kComboStyle | 0x0003 /* CBS_DROPDOWNLIST */, 0, 0, 0, 250, window,
                   reinterpret_cast<HMENU>(UINT_PTR{kListId}), nullptr);
+    picker = create(0, "SysDateTimePick32", "", kPickerStyle, 0, 0, 0, 0, window,
+                    reinterpret_cast<HMENU>(UINT_PTR{kPickerId}), nullptr);
+    editFilter = new PropertyGridEditFilter(*this);
     if (QWidget* widget = WidgetOf(edit)) {
-        editFilter = new PropertyGridEditFilter(*this);
         widget->installEventFilter(editFilter);
+        editStrip = new PropertyGridEditStrip(*this, widget);
     }
+    if (QWidget* widget = WidgetOf(picker))
+        widget->installEventFilter(editFilter);
 }
 
 void PropertyGrid::DestroyEditors() noexcept
 {
-    if (QWidget* widget = WidgetOf(edit); widget && editFilter)
-        widget->removeEventFilter(editFilter);
+    for (HWND editor : {edit, picker})
+        if (QWidget* widget = WidgetOf(editor); widget && editFilter)
+            widget->removeEventFilter(editFilter);
     delete editFilter;
     editFilter = nullptr;
+    editStrip = nullptr;  // a child of the edit's widget, which goes with it
     if (const auto destroy = Ko::WindowSystemField(&qm::platform::WindowResolver::destroyWindow))
-        for (HWND* editor : {&edit, &editableList, &list})
+        for (HWND* editor : {&edit, &editableList, &list, &picker})
             if (*editor) {
                 destroy(*editor);
                 *editor = nullptr;
@@ -149,7 +249,7 @@ void PropertyGrid::EndEdit() noexcept
     // Cleared first: hiding moves the focus, and the focus loss must not commit again.
     activeRow = nullptr;
     activeColumn = 0;
-    for (HWND editor : {edit, editableList, list})
+    for (HWND editor : {edit, editableList, list, picker})
         if (QWidget* widget = WidgetOf(editor))
             widget->hide();
     RequestUpdate(1);
@@ -193,6 +293,10 @@ void PropertyGrid::ShowEditor()
         ShowList();
         return;
     }
+    if (activeRow->editor >= Ko::PGE_DATE && activeRow->editor <= Ko::PGE_TIME24) {
+        ShowPicker();
+        return;
+    }
     if (activeRow->editor != Ko::PGE_TEXT)
         return;
     QWidget* widget = WidgetOf(edit);
@@ -217,6 +321,23 @@ void PropertyGrid::ShowEditor()
                          : QString::fromUtf8(cell.text.data(), static_cast<qsizetype>(cell.text.size())));
     filling = false;
     widget->setGeometry(left - scrollX + 2, top, std::max(0, width - 4), rowHeight - textMarginY);
+    // Numbers and paths give up a strip as wide as a vertical bar on the right.
+    const uint32_t declared = activeRow->DeclaredType();
+    const bool number = declared >= Ko::VariantTypeInt8 && declared <= Ko::VariantTypeFloat64;
+    if (auto* strip = static_cast<PropertyGridEditStrip*>(editStrip)) {
+        const int stripWidth = Window::Metric(2 /* SM_CXVSCROLL */);
+        if (number || declared == Ko::VariantTypePath) {
+            strip->kind = number ? PropertyGridEditStrip::Spin : PropertyGridEditStrip::Path;
+            strip->setCursor(number ? Qt::ArrowCursor : Qt::PointingHandCursor);
+            line->setTextMargins(0, 0, stripWidth, 0);
+            strip->setGeometry(widget->width() - stripWidth, 0, stripWidth, widget->height());
+            strip->show();
+            strip->raise();
+        } else {
+            line->setTextMargins(0, 0, 0, 0);
+            strip->hide();
+        }
+    }
     widget->show();
     widget->setFocus();
     line->selectAll();
@@ -305,6 +426,161 @@ void PropertyGrid::ListCommand(int id, UINT code)
         Notify(Ko::PGN_CHANGED, row, column);
 }
 
+void PropertyGrid::ShowPicker()
+{
+    auto* editor = qobject_cast<QDateTimeEdit*>(WidgetOf(picker));
+    if (!editor)
+        return;
+    const QRect cell = ActiveCellRect();
+    const Ko::Variant& value = activeRow->cells[static_cast<size_t>(activeColumn - 1)].value;
+    Ko::DateTime held;
+    held.value = value.type == Ko::VariantTypeDateTime ? value.value.dateTime & Ko::DateTime::TicksMask : 0;
+    Ko::DateTimeInfo info{};
+    if (FAILED(Ko_GetDateTimeInfo(held, &info)))
+        info = Ko::DateTimeInfo{1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+    const uint32_t kind = activeRow->editor;
+    QDate date(info.Year, info.Month, info.Day);
+    // The time pickers show their time on one fixed day.
+    if (kind == Ko::PGE_TIME12 || kind == Ko::PGE_TIME24)
+        date = QDate(2000, 1, 1);
+    const char* format = kind == Ko::PGE_DATE     ? "MM/dd/yyyy"
+                         : kind == Ko::PGE_TIME12 ? "hh:mm:ss AP"
+                         : kind == Ko::PGE_TIME24 ? "HH:mm:ss"
+                                                  : "MM/dd/yyyy hh:mm:ss AP";
+    filling = true;
+    editor->setDisplayFormat(QString::fromLatin1(format));
+    // A format without date sections narrows the range to one day: widen it
+    // again for the next format.
+    editor->setDateTimeRange(QDateTime(QDate(1752, 1, 1), QTime(0, 0)),
+                             QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)));
+    editor->setDateTime(QDateTime(date, QTime(info.Hour, info.Minute, info.Second, info.Millisecond)));
+    filling = false;
+    const int top = cell.top() + textMarginY - 5;
+    editor->setGeometry(cell.left() + 3, top, std::max(0, cell.width() - 5), std::max(0, cell.bottom() + 1 - top));
+    editor->show();
+    editor->setFocus();
+}
+
+void PropertyGrid::CommitPicker()
+{
+    auto* editor = qobject_cast<QDateTimeEdit*>(WidgetOf(picker));
+    if (!editor || !activeRow)
+        return;
+    PropertyGridRow* row = activeRow;
+    const int column = activeColumn;
+    const size_t slot = static_cast<size_t>(column - 1);
+    const QDateTime chosen = editor->dateTime();
+    Ko::Variant value;
+    if (!chosen.isValid()) {
+        Ko_InitVariantFromInt64(&value, -1);
+    } else {
+        const Ko::Variant& previous = row->cells[slot].value;
+        Ko::DateTimeInfo info{};
+        info.Year = static_cast<uint16_t>(chosen.date().year());
+        info.Month = static_cast<uint8_t>(chosen.date().month());
+        info.Day = static_cast<uint8_t>(chosen.date().day());
+        info.Hour = static_cast<uint8_t>(chosen.time().hour());
+        info.Minute = static_cast<uint8_t>(chosen.time().minute());
+        info.Second = static_cast<uint8_t>(chosen.time().second());
+        info.Millisecond = static_cast<uint16_t>(chosen.time().msec());
+        info.IsUtc = previous.type == Ko::VariantTypeDateTime && (previous.value.dateTime >> 62) == 1 ? 1 : 0;
+        Ko::DateTime made;
+        const bool madeOne = SUCCEEDED(Ko_MakeDateTime(&info, &made));
+        uint64_t ticks = made.value;
+        if (row->editor == Ko::PGE_DATE || row->editor == Ko::PGE_TIME12 || row->editor == Ko::PGE_TIME24) {
+            const uint64_t bare = madeOne ? made.value & Ko::DateTime::TicksMask : 0;
+            const uint64_t timeOfDay = bare % Ko::DateTime::TicksPerDay;
+            ticks = row->editor == Ko::PGE_DATE ? bare - timeOfDay : timeOfDay;
+        } else if (!madeOne) {
+            ticks = 0;
+        }
+        Ko_InitVariantFromDateTime(&value, Ko::DateTime{ticks});
+    }
+    Ko::Variant converted;
+    if (value.type != row->EffectiveType() && FAILED(Ko_ConvertVariant(&converted, &value, row->EffectiveType()))) {
+        EndEdit();
+        return;
+    }
+    const Ko::Variant& stored = converted.type != Ko::VariantTypeEmpty ? converted : value;
+    const bool differs = Ko_CompareVariant(&stored, &row->cells[slot].value) != 0;
+    EndEdit();
+    if (differs && StoreCell(*row, slot, stored, true, false))
+        Notify(Ko::PGN_CHANGED, row, column);
+}
+
+void PropertyGrid::Browse()
+{
+    if (!activeRow) {
+        const Hit hit = HitTest(mouseX, mouseY);
+        if (!hit.row || hit.column < 1 || static_cast<size_t>(hit.column) > hit.row->cells.size() ||
+            !hit.row->cells[static_cast<size_t>(hit.column - 1)].present)
+            return;
+        BeginEdit(hit.row, hit.column, false);
+        if (!activeRow)
+            return;
+    }
+    PropertyGridRow* row = activeRow;
+    const int column = activeColumn;
+    const size_t slot = static_cast<size_t>(column - 1);
+    if (row->EffectiveType() != Ko::VariantTypePath)
+        return;
+    Ko::IProperty* property = row->property.Get();
+    const Ko::Variant kindValue = Metadata(property, Ko::MetadataFolderBrowserType);
+    const int32_t kind = kindValue.type == Ko::VariantTypeUInt32 ? static_cast<int32_t>(kindValue.value.uint32) : 2;
+    const Ko::Variant filterValue = Metadata(property, Ko::MetadataFolderBrowserFilter);
+    std::string filter;
+    if (filterValue.type == Ko::VariantTypeString && filterValue.value.string && filterValue.value.string->length > 0)
+        filter.assign(filterValue.value.string->data, filterValue.value.string->length);
+    else if (kind != 2)
+        filter = "All Files\\*.*";
+    KoString* filters = nullptr;
+    if (!filter.empty()) {
+        // Each backslash separates a display name from its pattern; the list
+        // of NUL-terminated texts ends with an empty one.
+        std::replace(filter.begin(), filter.end(), '\\', '\0');
+        filter.push_back('\0');
+        filter.push_back('\0');
+        Ko_CreateString(filter.data(), static_cast<UINT>(filter.size()), &filters);
+    }
+    auto* line = qobject_cast<QLineEdit*>(WidgetOf(edit));
+    const std::string typed = line && line->isVisible() ? line->text().toStdString() : row->cells[slot].text;
+    Ko::Path initial;
+    if (!typed.empty())
+        initial = Ko::Path(typed);
+    Ko::BrowseOptions options{};
+    options.mode = kind;
+    options.initialFolder = initial.Get();
+    options.moreFilters = filters;
+    Ko::BrowseResult result{};
+    const HRESULT browsed = Ko_BrowseForFiles(window, &options, &result);
+    Ko_FreeString(filters);
+    // The browser ran a loop of its own: the row may be gone.
+    if (activeRow != row || activeColumn != column) {
+        CoTaskMemFree(result.paths);
+        return;
+    }
+    std::string chosen;
+    const bool picked = SUCCEEDED(browsed) && browsed != 1 && result.count >= 1 && result.paths;
+    if (picked)
+        chosen = QString::fromUtf16(result.paths).toStdString();
+    CoTaskMemFree(result.paths);
+    Ko::Variant value;
+    if (picked) {
+        const Ko::Variant text(chosen.c_str());
+        Ko_ConvertVariant(&value, &text, Ko::VariantTypePath);
+    }
+    const bool differs = picked && value.type == Ko::VariantTypePath &&
+                         Ko_CompareVariant(&value, &row->cells[slot].value) != 0;
+    if (differs && line) {
+        filling = true;
+        line->setText(QString::fromStdString(chosen));
+        filling = false;
+    }
+    EndEdit();
+    if (differs && StoreCell(*row, slot, value, true, false))
+        Notify(Ko::PGN_CHANGED, row, column);
+}
+
 void PropertyGrid::EditorDone(WPARAM key)
 {
     if (!activeRow || filling) {
@@ -313,6 +589,10 @@ void PropertyGrid::EditorDone(WPARAM key)
     }
     if (key == 27) {
         EndEdit();
+        return;
+    }
+    if (QWidget* shown = WidgetOf(picker); shown && shown->isVisible()) {
+        CommitPicker();
         return;
     }
     auto* line = qobject_cast<QLineEdit*>(WidgetOf(edit));

@@ -1,6 +1,7 @@
 // Metrics, column measuring, row layout, painting into a back buffer, hit
 // testing, mouse and scrolling of the property grid (grid mode; the other
 // modes draw only the empty text, and mode 2 not even that).
+#include <QtGui/QFontDatabase>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
@@ -30,6 +31,21 @@ QString Text(const std::string& text) { return QString::fromUtf8(text.data(), st
 bool IsGroup(const PropertyGridRow& row) { return row.EffectiveType() == Ko::VariantTypeProps; }
 
 }  // namespace
+
+void PropertyGrid::BrowseGlyph(QFont& glyphFont, QString& glyph) const
+{
+    const QStringList families = QFontDatabase::families();
+    glyphFont = font;
+    if (families.contains(QStringLiteral("Segoe MDL2 Assets"))) {
+        glyphFont.setFamily(QStringLiteral("Segoe MDL2 Assets"));
+        glyph = QString(QChar(0xE8B7));
+    } else if (families.contains(QStringLiteral("Segoe UI Symbol"))) {
+        glyphFont.setFamily(QStringLiteral("Segoe UI Symbol"));
+        glyph = QString(QChar(0xE1C1));
+    } else {
+        glyph = QStringLiteral("?");
+    }
+}
 
 void PropertyGrid::Settle()
 {
@@ -425,12 +441,26 @@ void PropertyGrid::Paint()
                                                     : 0;
                             if (present && cellAnswer != Ko::PGCDRF_SKIPDEFAULT) {
                                 const bool linkCells = row.editor == Ko::PGE_LINK;
+                                // Path cells give up a browse strip on the right,
+                                // whose glyph shows on the row under the mouse.
+                                const bool pathCell = row.DeclaredType() == Ko::VariantTypePath;
+                                const int strip = pathCell ? Window::Metric(2 /* SM_CXVSCROLL */) : 0;
+                                if (pathCell && &row == hot && width > strip) {
+                                    QFont glyphFont;
+                                    QString glyph;
+                                    BrowseGlyph(glyphFont, glyph);
+                                    painter.setFont(glyphFont);
+                                    painter.setPen(palette.color(QPalette::Disabled, QPalette::Text));
+                                    painter.drawText(QRect(left + width - strip, row.top, strip, rowHeight),
+                                                     Qt::AlignCenter, glyph);
+                                }
                                 painter.setFont(linkCells ? link : font);
                                 painter.setPen(linkCells                  ? palette.color(QPalette::Highlight)
                                                : row.selected && fullRow ? QColor(Qt::white)
                                                                          : palette.color(QPalette::ButtonText));
                                 painter.drawText(QRect(left + textMarginX, row.top + textMarginY,
-                                                       std::max(0, width - 2 * textMarginX), rowHeight - textMarginY),
+                                                       std::max(0, width - 2 * textMarginX - strip),
+                                                       rowHeight - textMarginY),
                                                  Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                                                  Text(row.cells[i - 1].text));
                                 if (cellAnswer & Ko::PGCDRF_NOTIFYPOSTPAINT)
@@ -518,6 +548,11 @@ PropertyGrid::Hit PropertyGrid::HitTest(int x, int y)
             if (hasCell || editEmpty) {
                 hit.result = 2;
                 hit.column = static_cast<int>(i);
+                // With no cell in edit, a path cell's browse strip.
+                const int strip = Window::Metric(2 /* SM_CXVSCROLL */);
+                if (!activeRow && hasCell && found->DeclaredType() == Ko::VariantTypePath &&
+                    x >= right + 2 - textMarginX - strip)
+                    hit.result = 3;
                 return hit;
             }
         }
@@ -537,7 +572,14 @@ void PropertyGrid::OnButtonDown(bool right, int x, int y)
         EditorDone(0);
     if (QWidget* focus = WidgetOf(window))
         focus->setFocus();
+    mouseX = x;
+    mouseY = y;
     const Hit hit = HitTest(x, y);
+    if (hit.result == 3) {
+        if (const auto post = Ko::WindowSystemField(&qm::platform::WindowResolver::postMessage))
+            post(window, WM_COMMAND, static_cast<WPARAM>(102), edit ? 1 : 0);
+        return;
+    }
     if (hit.result != 2)
         EndEdit();
     if (hit.result == 0) {
@@ -586,6 +628,8 @@ void PropertyGrid::OnButtonDown(bool right, int x, int y)
 
 void PropertyGrid::OnMouseMove(int x, int y)
 {
+    mouseX = x;
+    mouseY = y;
     PropertyGridRow* now = HitTest(x, y).row;
     if (now != hot) {
         hot = now;

@@ -7,21 +7,28 @@
 
 namespace {
 
-QDateEdit* Editor(const CWnd* w)
+QDateTimeEdit* Editor(const CWnd* w)
 {
-    return qobject_cast<QDateEdit*>(w->GetWidget());
+    return qobject_cast<QDateTimeEdit*>(w->GetWidget());
 }
 
 }  // namespace
 
 BOOL CDateTimeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
-    auto* editor = new QDateEdit(QDate::currentDate());
-    editor->setCalendarPopup(true);
+    // DTS_UPDOWN: spin arrows instead of the calendar, over a QDateTimeEdit
+    // that keeps the time of day too (its display format is the owner's).
+    QDateTimeEdit* editor = nullptr;
+    if (style & DTS_UPDOWN) {
+        editor = new QDateTimeEdit(QDateTime(QDate::currentDate(), QTime(0, 0)));
+    } else {
+        editor = new QDateEdit(QDate::currentDate());
+        editor->setCalendarPopup(true);
+    }
     editor->setDateRange(QDate(1752, 1, 1), QDate(9999, 12, 31));
     if (!CreateOverWidget(editor, style, rect, parent, id, "SysDateTimePick32"))
         return FALSE;
-    QObject::connect(editor, &QDateEdit::dateChanged, internals(), [this, editor] {
+    QObject::connect(editor, &QDateTimeEdit::dateTimeChanged, internals(), [this, editor] {
         // Only the user's changes are told; SetTime blocks the signal.
         if (editor->signalsBlocked())
             return;
@@ -33,7 +40,7 @@ BOOL CDateTimeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 
 BOOL CDateTimeCtrl::SetTime(const COleDateTime& time)
 {
-    QDateEdit* editor = Editor(this);
+    QDateTimeEdit* editor = Editor(this);
     if (!editor || time.GetStatus() != COleDateTime::valid)
         return FALSE;
     const QDate date(time.GetYear(), time.GetMonth(), time.GetDay());
@@ -47,7 +54,7 @@ BOOL CDateTimeCtrl::SetTime(const COleDateTime& time)
 
 DWORD CDateTimeCtrl::GetTime(COleDateTime& time) const
 {
-    QDateEdit* editor = Editor(this);
+    QDateTimeEdit* editor = Editor(this);
     if (!editor)
         return GDT_ERROR;
     const QDate date = editor->date();

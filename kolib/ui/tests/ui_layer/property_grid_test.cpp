@@ -6,6 +6,11 @@
 #include <QApplication>
 #include <QImage>
 #include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QPushButton>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
@@ -17,10 +22,12 @@
 #include <functional>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "Ko/DateTime.h"
 #include "Ko/Error.h"
 #include "Ko/Property.h"
 #include "Ko/PropertyGrid.h"
@@ -31,7 +38,9 @@
 #include "platform/ui/ui_application.h"
 #include "platform/ui/window_procedure.h"
 #include "platform/ui/wnd.h"
+#include "testsupport/event_loop.h"
 #include "testsupport/isolated_folders.h"
+#include "testsupport/modal_dialogs.h"
 #include "testsupport/mouse_events.h"
 #include "testsupport/shell.h"
 
@@ -1176,6 +1185,240 @@ TEST_F(PropertyGridTest, ShowsItsOwnBarsWhenTheContentOutgrowsIt)
         Send(grid, Ko::PGM_CLEAR, 0, 1);
         Send(grid, WM_PAINT, 0, 0);
         EXPECT_EQ(window.GetStyle() & (WS_VSCROLL | WS_HSCROLL), 0u);
+        DestroyWindow(grid);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The spin arrows are pressed with the mouse in the edit's right strip: the
+// press posts the step to the grid, which applies "UI-Delta" within "Min"
+// and "Max" and keeps the edit open.
+TEST_F(PropertyGridEditTest, SpinArrowsInTheEditsStripStep)
+{
+    struct Case {
+        int row;
+        bool up;
+        bool changed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0, true, false, "10"},  // Int32 at "Max"
+        {0, false, true, "9"},
+        {1, false, true, "0"},  // UInt16 1 - 5 stops at 0
+        {1, false, false, "0"},
+        {2, true, true, "1.3"},  // Float64 1.25 to 1.26, two significant digits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << (c.up ? " up" : " down"));
+        ClickCell(c.row);
+        ASSERT_TRUE(line->isVisible());
+        auto* strip = line->findChild<QWidget*>("KoPropertyGridEditStrip");
+        ASSERT_NE(strip, nullptr);
+        ASSERT_TRUE(strip->isVisible());
+        EXPECT_EQ(strip->geometry().right(), line->width() - 1);
+        host.notes.clear();
+        const QPointF at(strip->width() / 2.0, c.up ? 2.0 : strip->height() - 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, at, strip->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, strip->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(strip, &press);
+        QCoreApplication::sendEvent(strip, &release);
+        qm::test::RunUntil([&] { return !host.notes.empty(); }, c.changed ? 2000 : 50);
+        EXPECT_EQ(!host.notes.empty(), c.changed);
+        EXPECT_EQ(line->text().toStdString(), c.shown);
+        EXPECT_TRUE(line->isVisible());  // the step leaves the edit open
+        Key(Qt::Key_Escape);
+    }
+    EXPECT_DOUBLE_EQ(set.GetValue("Real").value.float64, 1.26);
+    // A String row's edit has no strip.
+    ClickCell(3);
+    EXPECT_FALSE(line->findChild<QWidget*>("KoPropertyGridEditStrip")->isVisible());
+    Key(Qt::Key_Escape);
+}
+
+// The date-time picker: each kind shows its pattern; the time pickers show
+// the time on 2000-01-01 and commit only the time of day, the date picker
+// only the start of the day; Up on the first section and Enter commit.
+TEST_F(PropertyGridTest, DateTimePickerShowsTheKindsPatternAndCommitsItsPart)
+{
+    host.GetWidget()->activateWindow();
+    HWND grid = Make(Ko::PGS_EDITABLE);
+    Ko::PGCOLUMN column{};
+    column.version = 1;
+    column.mask = Ko::PGCOLF_WIDTH;
+    column.width = 120;
+    Send(grid, Ko::PGM_SETCOLUMN, 0, reinterpret_cast<LPARAM>(&column));
+    column.width = 240;
+    Send(grid, Ko::PGM_INSERTCOLUMN, 1, reinterpret_cast<LPARAM>(&column));
+    // 2024-03-05 14:30:15 local.
+    Ko::DateTimeInfo info{2024, 3, 5, 0, 14, 30, 15, 0, 0, 0};
+    Ko::DateTime moment;
+    ASSERT_EQ(Ko_MakeDateTime(&info, &moment), S_OK);
+    const uint64_t day = Ko::DateTime::TicksPerDay;
+    const uint64_t ticks = moment.value;
+    struct Case {
+        uint32_t kind;
+        const char* format;
+        const char* shownDate;  // the picker's date
+        uint64_t committed;     // after Up on the first section and Enter
+    };
+    const Case cases[] = {
+        {Ko::PGE_DATE, "MM/dd/yyyy", "2024-03-05", ticks - ticks % day + 31 * day},  // month + 1
+        {Ko::PGE_TIME12, "hh:mm:ss AP", "2000-01-01", ticks % day + 3600ull * 10000000ull},
+        {Ko::PGE_TIME24, "HH:mm:ss", "2000-01-01", ticks % day + 3600ull * 10000000ull},
+        {Ko::PGE_DATETIME, "MM/dd/yyyy hh:mm:ss AP", "2024-03-05", ticks + 31 * day},
+    };
+    std::vector<PropertyGridRow> rows;
+    for (const Case& c : cases) {
+        Ko::PGITEM item{};
+        item.version = 1;
+        item.mask = Ko::PGIF_TYPE | Ko::PGIF_EDITOR;
+        item.type = Ko::VariantTypeDateTime;
+        item.editor = c.kind;
+        rows.push_back(Send(grid, Ko::PGM_INSERTROW, 0, reinterpret_cast<LPARAM>(&item)));
+        Ko::Variant value;
+        Ko_InitVariantFromDateTime(&value, moment);
+        ASSERT_TRUE(SetCell(grid, rows.back(), 1, value));
+    }
+    CWnd& window = *CWnd::FromHandle(grid);
+    auto* picker = qobject_cast<QDateTimeEdit*>(window.GetDlgItem(105)->GetWidget());
+    ASSERT_NE(picker, nullptr);
+    // The band height from the first row's band.
+    int height = 0;
+    for (int y = 1; y < 60 && height == 0; ++y) {
+        qm::test::Click(window, CPoint(20, y));
+        if (Send(grid, Ko::PGM_GETSELECTION, 0, 0) == rows[1])
+            height = y;
+    }
+    ASSERT_GT(height, 10);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.format);
+        host.notes.clear();
+        qm::test::Click(window, CPoint(200, static_cast<int>(i) * height + height / 2));
+        ASSERT_TRUE(picker->isVisible());
+        EXPECT_EQ(picker->displayFormat().toStdString(), c.format);
+        EXPECT_EQ(picker->date().toString(Qt::ISODate).toStdString(), c.shownDate);
+        EXPECT_EQ(picker->time().toString("HH:mm:ss").toStdString(), "14:30:15");
+        picker->setCurrentSectionIndex(0);
+        host.notes.clear();
+        QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+        QCoreApplication::sendEvent(picker, &up);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(picker, &enter);
+        EXPECT_FALSE(picker->isVisible());
+        EXPECT_EQ(host.Codes(), (std::vector<UINT>{Ko::PGN_CHANGED}));
+        Ko::PGCELL cell{};
+        cell.version = 1;
+        cell.mask = Ko::PGCF_VALUE;
+        cell.column = 1;
+        ASSERT_EQ(Send(grid, Ko::PGM_GETCELL, static_cast<WPARAM>(rows[i]), reinterpret_cast<LPARAM>(&cell)), 1);
+        EXPECT_EQ(cell.value.value.dateTime, c.committed);
+    }
+    // Esc leaves the value as it was.
+    host.notes.clear();
+    qm::test::Click(window, CPoint(200, height / 2));
+    ASSERT_TRUE(picker->isVisible());
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QCoreApplication::sendEvent(picker, &up);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(picker, &escape);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_TRUE(host.Codes().empty() || host.Codes() == std::vector<UINT>{NM_CLICK});
+    DestroyWindow(grid);
+}
+
+}  // namespace
+
+namespace {
+
+// Path rows browse with Ko_BrowseForFiles: a press on a cell's browse strip
+// (no cell in edit) or on the open edit's strip. The kind comes from
+// "UI-FolderBrowserType" (2, a folder, without it), the filter from
+// "UI-FolderBrowserFilter", else "All Files\*.*" for kinds other than 2,
+// its backslash the pair separator; the chosen path is stored.
+TEST_F(PropertyGridTest, PathRowsBrowseWithTheirKindAndFilter)
+{
+    host.GetWidget()->activateWindow();
+    qm::test::TempFolder folder("ko-grid-browse");
+    std::ofstream(folder.path() / "scan.png") << "x";
+    std::filesystem::create_directory(folder.path() / "series");
+    struct Case {
+        const char* name;
+        int kind;             // -1: no "UI-FolderBrowserType"
+        const char* filter;   // null: no "UI-FolderBrowserFilter"
+        bool throughTheEdit;  // open the edit first and press its strip
+        QFileDialog::FileMode mode;
+        QStringList filters;
+        const char* chosen;
+    };
+    const Case cases[] = {
+        {"folder by default", -1, nullptr, false, QFileDialog::Directory, {}, "series"},
+        {"kind 0, all files", 0, nullptr, false, QFileDialog::ExistingFile, {"All Files (*.*)"}, "scan.png"},
+        {"kind 0, own filter", 0, "Images\\*.png", true, QFileDialog::ExistingFile, {"Images (*.png)"}, "scan.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ko::PropertySet set;
+        Ko::Property path = set.AddProperty("Where", Ko::VariantTypePath);
+        path.SetValue(Ko::Variant(folder.path().string().c_str()));
+        if (c.kind >= 0) {
+            Ko::Variant kind;
+            Ko_InitVariantFromUInt32(&kind, static_cast<uint32_t>(c.kind));
+            path.SetMetadata(Ko::MetadataFolderBrowserType, kind);
+        }
+        if (c.filter)
+            path.SetMetadata(Ko::MetadataFolderBrowserFilter, Ko::Variant(c.filter));
+        HWND grid = Make(Ko::PGS_EDITABLE, set.Get());
+        CWnd& window = *CWnd::FromHandle(grid);
+        Ko::PGCOLUMN column{};
+        column.version = 1;
+        column.mask = Ko::PGCOLF_WIDTH;
+        column.width = 100;
+        Send(grid, Ko::PGM_SETCOLUMN, 0, reinterpret_cast<LPARAM>(&column));
+        column.width = 280;
+        Send(grid, Ko::PGM_SETCOLUMN, 1, reinterpret_cast<LPARAM>(&column));
+        Send(grid, WM_PAINT, 0, 0);
+        bool seen = false;
+        qm::test::WhenModal([&](QWidget* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            ASSERT_NE(files, nullptr);
+            seen = true;
+            EXPECT_EQ(files->fileMode(), c.mode);
+            if (!c.filters.isEmpty()) {
+                EXPECT_EQ(files->nameFilters(), c.filters);
+            }
+            EXPECT_EQ(QDir(files->directory()).absolutePath().toStdString(), folder.path().string());
+            files->selectFile(QString::fromStdString((folder.path() / c.chosen).string()));
+            auto* box = files->findChild<QDialogButtonBox*>("buttonBox");
+            ASSERT_NE(box, nullptr);
+            box->buttons().front()->click();
+        });
+        host.notes.clear();
+        if (c.throughTheEdit) {
+            qm::test::Click(window, CPoint(150, 5));
+            auto* line = qobject_cast<QLineEdit*>(window.GetDlgItem(102)->GetWidget());
+            ASSERT_TRUE(line && line->isVisible());
+            auto* strip = line->findChild<QWidget*>("KoPropertyGridEditStrip");
+            ASSERT_TRUE(strip && strip->isVisible());
+            host.notes.clear();
+            const QPointF at(strip->width() / 2.0, strip->height() / 2.0);
+            QMouseEvent press(QEvent::MouseButtonPress, at, strip->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(strip, &press);
+        } else {
+            qm::test::Click(window, CPoint(100 + 280 - 6, 5));  // the cell's browse strip
+            EXPECT_TRUE(host.notes.empty());  // a browse press sends nothing
+        }
+        ASSERT_TRUE(qm::test::RunUntil([&] { return !host.notes.empty(); }, 10000));
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(host.Codes().back(), Ko::PGN_CHANGED);
+        EXPECT_EQ(set.GetValue("Where").GetString(), (folder.path() / c.chosen).string());
+        EXPECT_FALSE(window.GetDlgItem(102)->GetWidget()->isVisible());
         DestroyWindow(grid);
     }
 }

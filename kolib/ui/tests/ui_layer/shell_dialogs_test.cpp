@@ -34,6 +34,7 @@
 #include "platform/win_error.h"
 #include "testsupport/event_loop.h"
 #include "testsupport/isolated_folders.h"
+#include "testsupport/modal_dialogs.h"
 
 namespace fs = std::filesystem;
 
@@ -98,21 +99,7 @@ QAbstractButton* ButtonNamed(QWidget* dialog, const QString& text)
     return nullptr;
 }
 
-// Runs the action on the modal dialog once it shows.
-void WhenModal(std::function<void(QWidget*)> action)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, action] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog || !dialog->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        action(dialog);
-    });
-    poll->start();
-}
+using qm::test::WhenModal;
 
 class ShellDialogs : public ::testing::Test {
 protected:

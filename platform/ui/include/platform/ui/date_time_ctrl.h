@@ -1,6 +1,8 @@
 // CDateTimeCtrl: a date picker (an edit of day, month and year with a
-// drop-down calendar), over QDateEdit. A user's change sends
-// DTN_DATETIMECHANGE as WM_NOTIFY; SetTime sends nothing.
+// drop-down calendar), over QDateEdit; with DTS_UPDOWN an edit of date and
+// time with spin arrows, over QDateTimeEdit, whose display format its owner
+// sets. A user's change sends DTN_DATETIMECHANGE as WM_NOTIFY; SetTime
+// sends nothing.
 #pragma once
 
 #include "platform/ole_date_time.h"
@@ -8,6 +10,7 @@
 
 constexpr UINT DTN_FIRST = static_cast<UINT>(-760);
 constexpr UINT DTN_DATETIMECHANGE = DTN_FIRST + 1;
+constexpr DWORD DTS_UPDOWN = 0x0001;
 constexpr DWORD GDT_VALID = 0;
 constexpr DWORD GDT_ERROR = static_cast<DWORD>(-1);
 
