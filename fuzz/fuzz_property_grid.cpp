@@ -175,12 +175,12 @@ struct Session {
             break;
         }
         case 12: {
-            const UINT keys[] = {VK_PRIOR, VK_NEXT, VK_HOME, VK_END, VK_UP, VK_DOWN};
-            Send(WM_KEYDOWN, keys[bytes.Next() % 6], 0);
+            const UINT keys[] = {VK_PRIOR, VK_NEXT, VK_HOME, VK_END, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT};
+            Send(WM_KEYDOWN, keys[bytes.Next() % 8], 0);
             break;
         }
         case 13: Send(WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<int16_t>(bytes.Next() * 8 - 1024)) << 16, 0); break;
-        case 14: Send(WM_VSCROLL, bytes.Next() % 9, 0); break;
+        case 14: Send(bytes.Next() & 1 ? WM_HSCROLL : WM_VSCROLL, bytes.Next() % 9, 0); break;
         case 15: {
             Send(Ko::PGM_EDITCELL, static_cast<WPARAM>(Row()), bytes.Next() % 4);
             const WPARAM keys[] = {0, 9, 13, 27};
