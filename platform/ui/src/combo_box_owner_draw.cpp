@@ -268,6 +268,8 @@ LRESULT CComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return GetItemHeight(static_cast<int>(wParam));
     case CB_GETDROPPEDSTATE:
         return GetDroppedState();
+    case CB_FINDSTRINGEXACT:
+        return FindStringExact(static_cast<int>(static_cast<INT_PTR>(wParam)), reinterpret_cast<LPCTSTR>(lParam));
     default:
         return CWnd::WindowProc(message, wParam, lParam);
     }

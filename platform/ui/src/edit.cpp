@@ -189,3 +189,10 @@ BOOL CEdit::CreateInPlaceOf(const CREATESTRUCT& cs)
     SetWindowText(cs.lpszName);
     return TRUE;
 }
+
+LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == EM_SETREADONLY)
+        return SetReadOnly(wParam != 0);
+    return CWnd::WindowProc(message, wParam, lParam);
+}

@@ -1,9 +1,14 @@
 #include "platform/ui/list_ctrl.h"
 
+#include <QCursor>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QMouseEvent>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <functional>
 
 #include "control_support.h"
 
@@ -24,6 +29,30 @@ QTreeWidgetItem* Row(const CWnd* w, int index)
     return tree && index >= 0 && index < tree->topLevelItemCount() ? tree->topLevelItem(index) : nullptr;
 }
 
+// Mouse releases on the rows' area, which Qt reports only over a row: on
+// Windows a click below the last row is still a click (row -1).
+class ReleaseFilter final : public QObject {
+public:
+    using Handler = std::function<void(Qt::MouseButton, QPoint)>;
+    ReleaseFilter(QObject* owner, Handler handler) : QObject(owner), m_handler(std::move(handler)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            // The handler may end the list (and this filter) with it.
+            const Handler handler = m_handler;
+            handler(mouse->button(), mouse->position().toPoint());
+            return false;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    Handler m_handler;
+};
+
 }  // namespace
 
 BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
@@ -32,6 +61,9 @@ BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
     tree->setRootIsDecorated(false);
     tree->setUniformRowHeights(true);
     tree->setColumnCount(0);
+    // Columns keep the widths they are given; only LVSCW_AUTOSIZE_USEHEADER
+    // makes the last one fill the list, as on Windows.
+    tree->header()->setStretchLastSection(false);
     tree->setHeaderHidden((style & LVS_NOCOLUMNHEADER) != 0);
     tree->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
                                                    : QAbstractItemView::ExtendedSelection);
@@ -61,16 +93,38 @@ BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
                          if (send(deselected, 0, LVIS_SELECTED))
                              send(selected, LVIS_SELECTED, 0);
                      });
-    auto activate = [this, tree](QTreeWidgetItem* item, int column, UINT code) {
+    auto activate = [this, tree](QTreeWidgetItem* item, int column, UINT code, QPoint at) {
         NMITEMACTIVATE nm{};
         nm.iItem = item ? tree->indexOfTopLevelItem(item) : -1;
         nm.iSubItem = column;
+        // Client coordinates of the list's own window, as Windows gives them.
+        const QPoint client = tree->viewport()->mapTo(tree, at);
+        nm.ptAction = POINT{client.x(), client.y()};
         NotifyParent(this, &nm.hdr, code);
     };
-    QObject::connect(tree, &QTreeWidget::itemClicked, internals(),
-                     [activate](QTreeWidgetItem* item, int column) { activate(item, column, NM_CLICK); });
-    QObject::connect(tree, &QTreeWidget::itemDoubleClicked, internals(),
-                     [activate](QTreeWidgetItem* item, int column) { activate(item, column, NM_DBLCLK); });
+    // Owned by the window, so that it goes with it (the widget may outlive it).
+    tree->viewport()->installEventFilter(new ReleaseFilter(internals(), [this, tree, activate](Qt::MouseButton button, QPoint at) {
+        if (button != Qt::LeftButton && button != Qt::RightButton)
+            return;
+        QTreeWidgetItem* item = tree->itemAt(at);
+        const int column = item ? tree->columnAt(at.x()) : -1;
+        if (button == Qt::RightButton && item && !item->isSelected()) {
+            // Selecting notifies the parent, whose handler may end the list.
+            const ControlWatch watch(this);
+            tree->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            if (watch.Gone())
+                return;
+        }
+        activate(item, std::max(0, column), button == Qt::LeftButton ? NM_CLICK : NM_RCLICK, at);
+    }));
+    QObject::connect(tree, &QTreeWidget::itemDoubleClicked, internals(), [activate, tree](QTreeWidgetItem* item, int column) {
+        activate(item, column, NM_DBLCLK, tree->viewport()->mapFromGlobal(QCursor::pos()));
+    });
+    // The user's drag of a heading edge stops at the column's minimum width.
+    QObject::connect(tree->header(), &QHeaderView::sectionResized, internals(), [this, tree](int column, int, int width) {
+        if (column >= 0 && column < static_cast<int>(m_minWidths.size()) && width < m_minWidths[column])
+            tree->header()->resizeSection(column, m_minWidths[column]);
+    });
     QObject::connect(tree->header(), &QHeaderView::sectionClicked, internals(), [this](int column) {
         NMLISTVIEW nm{};
         nm.iItem = -1;
@@ -101,6 +155,7 @@ int CListCtrl::InsertColumn(int column, LPCTSTR heading, int format, int width, 
         item->setText(column, QString());
     }
     tree->setHeaderLabels(labels);
+    m_minWidths.insert(m_minWidths.begin() + std::min<size_t>(column, m_minWidths.size()), 0);
     const Qt::Alignment align = format == LVCFMT_RIGHT    ? Qt::AlignRight
                                 : format == LVCFMT_CENTER ? Qt::AlignHCenter
                                                           : Qt::AlignLeft;
@@ -127,6 +182,8 @@ BOOL CListCtrl::DeleteColumn(int column)
     }
     tree->setColumnCount(count - 1);
     tree->setHeaderLabels(labels);
+    if (column < static_cast<int>(m_minWidths.size()))
+        m_minWidths.erase(m_minWidths.begin() + column);
     return TRUE;
 }
 
@@ -161,11 +218,38 @@ BOOL CListCtrl::SetColumnWidth(int column, int width)
     QTreeWidget* tree = Tree(this);
     if (!tree || column < 0 || column >= tree->columnCount())
         return FALSE;
-    if (width < 0)
-        tree->resizeColumnToContents(column);  // LVSCW_AUTOSIZE and LVSCW_AUTOSIZE_USEHEADER
-    else
-        tree->setColumnWidth(column, width);
+    if (width == LVSCW_AUTOSIZE || width == LVSCW_AUTOSIZE_USEHEADER)
+        width = AutoWidth(column, width == LVSCW_AUTOSIZE_USEHEADER);
+    else if (width < 0)
+        return FALSE;
+    if (column < static_cast<int>(m_minWidths.size()))
+        width = std::max(width, m_minWidths[column]);
+    tree->setColumnWidth(column, width);
     return TRUE;
+}
+
+int CListCtrl::AutoWidth(int column, bool withHeading) const
+{
+    QTreeWidget* tree = Tree(this);
+    // Every row counts, not only those Qt has laid out.
+    const QFontMetrics metrics(tree->font());
+    constexpr int kPadding = 12;
+    int width = 0;
+    for (int r = 0; r < tree->topLevelItemCount(); ++r)
+        width = std::max(width, metrics.horizontalAdvance(tree->topLevelItem(r)->text(column)) + kPadding);
+    if (column == 0 && (m_extendedStyle & LVS_EX_CHECKBOXES))
+        width += tree->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 4;
+    if (!withHeading)
+        return width;
+    width = std::max(width, tree->header()->sectionSizeHint(column));
+    // The last column takes up what is left of the list's width.
+    if (column == tree->columnCount() - 1) {
+        int others = 0;
+        for (int c = 0; c < column; ++c)
+            others += tree->columnWidth(c);
+        width = std::max(width, tree->viewport()->width() - others);
+    }
+    return width;
 }
 
 int CListCtrl::GetColumnWidth(int column) const
@@ -365,4 +449,136 @@ int CListCtrl::FindItemByData(DWORD_PTR data) const
         if (GetItemData(i) == data)
             return i;
     return -1;
+}
+
+namespace {
+
+QString FromUtf16(const char16_t* text)
+{
+    return text ? QString::fromUtf16(text) : QString();
+}
+
+// Copies into a caller's buffer of `size` UTF-16 units, terminated, never
+// splitting a surrogate pair; the units copied.
+int CopyToWide(const QString& text, char16_t* buffer, int size)
+{
+    if (!buffer || size < 1)
+        return 0;
+    int length = std::min<int>(static_cast<int>(text.size()), size - 1);
+    if (length > 0 && length < text.size() && text.at(length - 1).isHighSurrogate())
+        --length;
+    std::copy_n(reinterpret_cast<const char16_t*>(text.utf16()), length, buffer);
+    buffer[length] = u'\0';
+    return length;
+}
+
+}  // namespace
+
+int CListCtrl::InsertColumnMessage(int column, const LVCOLUMNW* record)
+{
+    if (!record)
+        return -1;
+    const int format = (record->mask & LVCF_FMT) ? (record->fmt & 3) : LVCFMT_LEFT;
+    const CString heading = FromQt((record->mask & LVCF_TEXT) ? FromUtf16(record->pszText) : QString());
+    const int at = InsertColumn(column, heading, format, -1);
+    if (at < 0)
+        return -1;
+    if (record->mask & LVCF_MINWIDTH)
+        m_minWidths[at] = std::max(0, record->cxMin);
+    const int width = (record->mask & LVCF_WIDTH) ? std::max(0, record->cx) : 0;
+    if ((record->mask & (LVCF_WIDTH | LVCF_MINWIDTH)) != 0)
+        SetColumnWidth(at, width);
+    return at;
+}
+
+BOOL CListCtrl::ReadItem(LVITEMW* item) const
+{
+    if (!item || !Row(this, item->iItem) || item->iSubItem < 0 || item->iSubItem >= std::max(1, GetColumnCount()))
+        return FALSE;
+    if (item->mask & LVIF_TEXT) {
+        if (!item->pszText || item->cchTextMax < 1)
+            return FALSE;
+        CopyToWide(ToQt(GetItemText(item->iItem, item->iSubItem)), item->pszText, item->cchTextMax);
+    }
+    if (item->mask & LVIF_PARAM)
+        item->lParam = static_cast<LPARAM>(GetItemData(item->iItem));
+    if (item->mask & LVIF_STATE)
+        item->state = GetItemState(item->iItem, item->stateMask);
+    return TRUE;
+}
+
+BOOL CListCtrl::WriteItem(const LVITEMW* item)
+{
+    if (!item || !Row(this, item->iItem))
+        return FALSE;
+    if ((item->mask & LVIF_TEXT) && !SetItemText(item->iItem, item->iSubItem, FromQt(FromUtf16(item->pszText))))
+        return FALSE;
+    if ((item->mask & LVIF_PARAM) && item->iSubItem == 0)
+        SetItemData(item->iItem, static_cast<DWORD_PTR>(item->lParam));
+    if ((item->mask & LVIF_STATE) && item->iSubItem == 0)
+        SetItemState(item->iItem, item->state, item->stateMask);
+    return TRUE;
+}
+
+LRESULT CListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* item = reinterpret_cast<LVITEMW*>(lParam);
+    const int index = static_cast<int>(static_cast<INT_PTR>(wParam));
+    switch (message) {
+    case LVM_GETITEMCOUNT:
+        return GetItemCount();
+    case LVM_GETITEMW:
+        return ReadItem(item);
+    case LVM_SETITEMW:
+        return WriteItem(item);
+    case LVM_INSERTITEMW: {
+        // A new row starts with its first column only.
+        if (!item || item->iSubItem != 0)
+            return -1;
+        const int at = InsertItem(item->iItem, FromQt((item->mask & LVIF_TEXT) ? FromUtf16(item->pszText) : QString()));
+        if (at < 0)
+            return -1;
+        if (item->mask & LVIF_PARAM)
+            SetItemData(at, static_cast<DWORD_PTR>(item->lParam));
+        if (item->mask & LVIF_STATE)
+            SetItemState(at, item->state, item->stateMask);
+        return at;
+    }
+    case LVM_DELETEITEM:
+        return DeleteItem(index);
+    case LVM_DELETEALLITEMS:
+        return DeleteAllItems();
+    case LVM_GETNEXTITEM:
+        return GetNextItem(index, static_cast<UINT>(lParam));
+    case LVM_ENSUREVISIBLE:
+        return EnsureVisible(index, lParam != 0);
+    case LVM_INSERTCOLUMNW:
+        return InsertColumnMessage(index, reinterpret_cast<const LVCOLUMNW*>(lParam));
+    case LVM_DELETECOLUMN:
+        return DeleteColumn(index);
+    case LVM_GETCOLUMNWIDTH:
+        return GetColumnWidth(index);
+    case LVM_SETCOLUMNWIDTH:
+        return SetColumnWidth(index, static_cast<int>(static_cast<short>(LOWORD(lParam))));
+    case LVM_SETITEMSTATE:
+        return item ? SetItemState(index, item->state, item->stateMask) : FALSE;
+    case LVM_GETITEMSTATE:
+        return GetItemState(index, static_cast<UINT>(lParam));
+    case LVM_GETITEMTEXTW:
+        if (!item || !Row(this, index))
+            return item ? CopyToWide(QString(), item->pszText, item->cchTextMax) : 0;
+        return CopyToWide(ToQt(GetItemText(index, item->iSubItem)), item->pszText, item->cchTextMax);
+    case LVM_SETITEMTEXTW:
+        return item ? SetItemText(index, item->iSubItem, FromQt(FromUtf16(item->pszText))) : FALSE;
+    case LVM_GETSELECTEDCOUNT:
+        return GetSelectedCount();
+    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
+        const DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFFu;
+        return SetExtendedStyle((m_extendedStyle & ~mask) | (static_cast<DWORD>(lParam) & mask));
+    }
+    case LVM_GETEXTENDEDLISTVIEWSTYLE:
+        return GetExtendedStyle();
+    default:
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
 }

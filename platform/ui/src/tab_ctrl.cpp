@@ -153,12 +153,30 @@ void CTabCtrl::AdjustRect(BOOL larger, LPRECT rect) const
 
 LRESULT CTabCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == TCM_INSERTITEMW) {
+    const int index = static_cast<int>(static_cast<INT_PTR>(wParam));
+    switch (message) {
+    case TCM_INSERTITEMW: {
         const auto* item = reinterpret_cast<const TCITEMW*>(lParam);
         if (!item)
             return -1;
         const QString text = (item->mask & TCIF_TEXT) && item->pszText ? QString::fromUtf16(item->pszText) : QString();
-        return InsertItem(static_cast<int>(wParam), FromQt(text));
+        return InsertItem(index, FromQt(text));
     }
-    return CWnd::WindowProc(message, wParam, lParam);
+    case TCM_GETITEMCOUNT:
+        return GetItemCount();
+    case TCM_DELETEITEM:
+        return DeleteItem(index);
+    case TCM_DELETEALLITEMS:
+        return DeleteAllItems();
+    case TCM_GETCURSEL:
+        return GetCurSel();
+    case TCM_SETCURSEL:
+        return SetCurSel(index);
+    case TCM_ADJUSTRECT:
+        if (lParam)
+            AdjustRect(static_cast<BOOL>(wParam), reinterpret_cast<LPRECT>(lParam));
+        return 0;
+    default:
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
 }

@@ -10,9 +10,11 @@
 #include "platform/ui/date_time_ctrl.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/list_box.h"
+#include "platform/ui/list_ctrl.h"
 #include "platform/ui/progress_ctrl.h"
 #include "platform/ui/slider_ctrl.h"
 #include "platform/ui/static_ctrl.h"
+#include "platform/ui/tab_ctrl.h"
 #include "platform/win_error.h"
 #include "wnd_internals.h"
 
@@ -82,6 +84,8 @@ MakeControl StandardControl(const QString& name)
         {"msctls_progress32", MakeWithoutText<CProgressCtrl>},
         {"msctls_trackbar32", MakeWithoutText<CSliderCtrl>},
         {"sysdatetimepick32", MakeWithoutText<CDateTimeCtrl>},
+        {"syslistview32", MakeWithoutText<CListCtrl>},
+        {"systabcontrol32", MakeWithoutText<CTabCtrl>},
     };
     const auto found = controls.find(name.toLower());
     return found != controls.end() ? found->second : nullptr;

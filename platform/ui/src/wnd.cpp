@@ -469,6 +469,14 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SETCURSOR:
         return qm::platform::ui::detail::SetClassCursor(this);
+    case WM_SETREDRAW:
+        // Off while a window is filled row by row; on again paints it once.
+        if (m_widget) {
+            m_widget->setUpdatesEnabled(wParam != 0);
+            if (wParam)
+                m_widget->update();
+        }
+        return 0;
     case WM_SETTEXT:
         if (m_widget) {
             const QString text = QString::fromUtf8(lParam ? reinterpret_cast<const char*>(lParam) : "");

@@ -23,3 +23,137 @@ struct TCITEMW {
     LPARAM lParam;
 };
 static_assert(sizeof(TCITEMW) == 40);
+// The tab control's other messages (no texts).
+constexpr UINT TCM_GETITEMCOUNT = TCM_FIRST + 4;
+constexpr UINT TCM_DELETEITEM = TCM_FIRST + 8;
+constexpr UINT TCM_DELETEALLITEMS = TCM_FIRST + 9;
+constexpr UINT TCM_GETCURSEL = TCM_FIRST + 11;
+constexpr UINT TCM_SETCURSEL = TCM_FIRST + 12;  // the previous tab, -1 for a bad index; no notification
+constexpr UINT TCM_ADJUSTRECT = TCM_FIRST + 40;
+constexpr UINT TCN_FIRST = 0u - 550u;
+constexpr UINT TCN_SELCHANGE = TCN_FIRST - 1;
+constexpr UINT TCN_SELCHANGING = TCN_FIRST - 2;  // answered nonzero: the tab stays
+
+// List views ("SysListView32"), report view.
+constexpr DWORD LVS_ICON = 0x0000;
+constexpr DWORD LVS_REPORT = 0x0001;
+constexpr DWORD LVS_SMALLICON = 0x0002;
+constexpr DWORD LVS_LIST = 0x0003;
+constexpr DWORD LVS_SINGLESEL = 0x0004;
+constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
+constexpr DWORD LVS_NOCOLUMNHEADER = 0x4000;
+constexpr DWORD LVS_EX_GRIDLINES = 0x0001;
+constexpr DWORD LVS_EX_CHECKBOXES = 0x0004;
+constexpr DWORD LVS_EX_FULLROWSELECT = 0x0020;
+constexpr DWORD LVS_EX_DOUBLEBUFFER = 0x00010000;
+constexpr UINT LVIS_FOCUSED = 0x0001;
+constexpr UINT LVIS_SELECTED = 0x0002;
+constexpr UINT LVNI_ALL = 0x0000;
+constexpr UINT LVNI_FOCUSED = 0x0001;
+constexpr UINT LVNI_SELECTED = 0x0002;
+constexpr int LVCFMT_LEFT = 0;
+constexpr int LVCFMT_RIGHT = 1;
+constexpr int LVCFMT_CENTER = 2;
+constexpr UINT LVCF_FMT = 0x0001;
+constexpr UINT LVCF_WIDTH = 0x0002;
+constexpr UINT LVCF_TEXT = 0x0004;
+constexpr UINT LVCF_SUBITEM = 0x0008;
+constexpr UINT LVCF_MINWIDTH = 0x0080;  // cxMin: the narrowest the column is ever made, by anyone
+constexpr UINT LVIF_TEXT = 0x0001;
+constexpr UINT LVIF_PARAM = 0x0004;
+constexpr UINT LVIF_STATE = 0x0008;
+// LVM_SETCOLUMNWIDTH: the widest cell text, or that and the heading (the
+// last column then also fills what is left of the list's width).
+constexpr int LVSCW_AUTOSIZE = -1;
+constexpr int LVSCW_AUTOSIZE_USEHEADER = -2;
+
+// A text read back is cut before a character that does not fit in
+// cchTextMax - 1 units and terminated.
+struct LVITEMW {
+    UINT mask;
+    int iItem;
+    int iSubItem;
+    UINT state;
+    UINT stateMask;
+    char16_t* pszText;
+    int cchTextMax;
+    int iImage;
+    LPARAM lParam;
+    int iIndent;
+    int iGroupId;
+    UINT cColumns;
+    UINT* puColumns;
+    int* piColFmt;
+    int iGroup;
+};
+static_assert(sizeof(LVITEMW) == 88);
+struct LVCOLUMNW {
+    UINT mask;
+    int fmt;
+    int cx;
+    char16_t* pszText;
+    int cchTextMax;
+    int iSubItem;
+    int iImage;
+    int iOrder;
+    int cxMin;
+    int cxDefault;
+    int cxIdeal;
+};
+static_assert(sizeof(LVCOLUMNW) == 56);
+
+constexpr UINT LVM_FIRST = 0x1000;
+constexpr UINT LVM_GETITEMCOUNT = LVM_FIRST + 4;
+constexpr UINT LVM_DELETEITEM = LVM_FIRST + 8;
+constexpr UINT LVM_DELETEALLITEMS = LVM_FIRST + 9;
+constexpr UINT LVM_GETNEXTITEM = LVM_FIRST + 12;  // wParam start (-1: from the top), lParam LVNI_ flags
+constexpr UINT LVM_ENSUREVISIBLE = LVM_FIRST + 19;
+constexpr UINT LVM_DELETECOLUMN = LVM_FIRST + 28;
+constexpr UINT LVM_GETCOLUMNWIDTH = LVM_FIRST + 29;
+constexpr UINT LVM_SETCOLUMNWIDTH = LVM_FIRST + 30;  // wParam column, lParam width or LVSCW_
+constexpr UINT LVM_SETITEMSTATE = LVM_FIRST + 43;    // wParam row (-1: every row), LVITEMW state and mask
+constexpr UINT LVM_GETITEMSTATE = LVM_FIRST + 44;    // wParam row, lParam mask
+constexpr UINT LVM_GETSELECTEDCOUNT = LVM_FIRST + 50;
+constexpr UINT LVM_SETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 54;  // wParam mask (0: all), lParam style; the old
+constexpr UINT LVM_GETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 55;
+constexpr UINT LVM_GETITEMW = LVM_FIRST + 75;      // LVITEMW; TRUE when the row (and column) exist
+constexpr UINT LVM_SETITEMW = LVM_FIRST + 76;
+constexpr UINT LVM_INSERTITEMW = LVM_FIRST + 77;   // LVITEMW (iSubItem 0); the new row's index or -1
+constexpr UINT LVM_INSERTCOLUMNW = LVM_FIRST + 97;  // wParam index, LVCOLUMNW; the new column's index or -1
+constexpr UINT LVM_GETITEMTEXTW = LVM_FIRST + 115;  // wParam row, LVITEMW; the units copied
+constexpr UINT LVM_SETITEMTEXTW = LVM_FIRST + 116;  // wParam row, LVITEMW iSubItem and pszText
+
+constexpr UINT LVN_FIRST = 0u - 100u;
+constexpr UINT LVN_ITEMCHANGED = LVN_FIRST - 1;
+constexpr UINT LVN_COLUMNCLICK = LVN_FIRST - 8;
+struct NMLISTVIEW {
+    NMHDR hdr;
+    int iItem;
+    int iSubItem;
+    UINT uNewState;
+    UINT uOldState;
+    UINT uChanged;
+    POINT ptAction;
+    LPARAM lParam;
+};
+using LPNMLISTVIEW = NMLISTVIEW*;
+// NM_CLICK, NM_DBLCLK, NM_RCLICK of a list view: the row (-1 below the
+// rows) and the point in the list's client coordinates.
+struct NMITEMACTIVATE {
+    NMHDR hdr;
+    int iItem;
+    int iSubItem;
+    UINT uNewState;
+    UINT uOldState;
+    UINT uChanged;
+    POINT ptAction;
+    LPARAM lParam;
+    UINT uKeyFlags;
+};
+
+// Edits and combo boxes. The combo box's messages take UTF-8 texts, as its
+// CB_ADDSTRING does.
+constexpr UINT EM_SETREADONLY = 0x00CF;  // wParam nonzero: read-only; TRUE
+// wParam the row after which to search (-1: all), lParam the text; the
+// first row equal to it, case ignored, searching round; CB_ERR when none is.
+constexpr UINT CB_FINDSTRINGEXACT = 0x0158;

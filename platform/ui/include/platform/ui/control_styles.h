@@ -77,28 +77,7 @@ constexpr DWORD LBS_EXTENDEDSEL = 0x0800;
 constexpr DWORD LBS_STANDARD = 0x00A00003;
 constexpr int LB_ERR = -1;
 
-// List controls.
-constexpr DWORD LVS_ICON = 0x0000;
-constexpr DWORD LVS_REPORT = 0x0001;
-constexpr DWORD LVS_SMALLICON = 0x0002;
-constexpr DWORD LVS_LIST = 0x0003;
-constexpr DWORD LVS_SINGLESEL = 0x0004;
-constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
-constexpr DWORD LVS_NOCOLUMNHEADER = 0x4000;
-constexpr DWORD LVS_EX_GRIDLINES = 0x0001;
-constexpr DWORD LVS_EX_CHECKBOXES = 0x0004;
-constexpr DWORD LVS_EX_FULLROWSELECT = 0x0020;
-constexpr UINT LVIS_FOCUSED = 0x0001;
-constexpr UINT LVIS_SELECTED = 0x0002;
-constexpr UINT LVNI_ALL = 0x0000;
-constexpr UINT LVNI_FOCUSED = 0x0001;
-constexpr UINT LVNI_SELECTED = 0x0002;
-constexpr int LVCFMT_LEFT = 0;
-constexpr int LVCFMT_RIGHT = 1;
-constexpr int LVCFMT_CENTER = 2;
-
 // Column and tab records of the item calls; only the text is carried.
-constexpr UINT LVCF_TEXT = 0x0004;
 struct LVCOLUMN {
     UINT mask;
     int fmt;
@@ -116,7 +95,6 @@ struct TCITEM {
     int iImage;
     LPARAM lParam;
 };
-constexpr UINT LVIF_STATE = 0x0008;
 
 // Tree controls.
 constexpr DWORD TVS_HASBUTTONS = 0x0001;
@@ -168,41 +146,11 @@ constexpr DWORD UDS_HORZ = 0x0040;
 constexpr DWORD UDS_NOTHOUSANDS = 0x0080;
 
 // Notification codes of WM_NOTIFY.
-constexpr UINT LVN_FIRST = 0u - 100u;
-constexpr UINT LVN_ITEMCHANGED = LVN_FIRST - 1;
-constexpr UINT LVN_COLUMNCLICK = LVN_FIRST - 8;
 constexpr UINT TVN_FIRST = 0u - 400u;
 constexpr UINT TVN_SELCHANGED = TVN_FIRST - 51;
 constexpr UINT TVN_ITEMEXPANDED = TVN_FIRST - 54;
-constexpr UINT TCN_FIRST = 0u - 550u;
-constexpr UINT TCN_SELCHANGE = TCN_FIRST - 1;
-constexpr UINT TCN_SELCHANGING = TCN_FIRST - 2;
 constexpr UINT UDN_FIRST = 0u - 721u;
 constexpr UINT UDN_DELTAPOS = UDN_FIRST - 1;
-
-struct NMLISTVIEW {
-    NMHDR hdr;
-    int iItem;
-    int iSubItem;
-    UINT uNewState;
-    UINT uOldState;
-    UINT uChanged;
-    POINT ptAction;
-    LPARAM lParam;
-};
-using LPNMLISTVIEW = NMLISTVIEW*;
-
-struct NMITEMACTIVATE {
-    NMHDR hdr;
-    int iItem;
-    int iSubItem;
-    UINT uNewState;
-    UINT uOldState;
-    UINT uChanged;
-    POINT ptAction;
-    LPARAM lParam;
-    UINT uKeyFlags;
-};
 
 struct TVITEM {
     UINT mask;

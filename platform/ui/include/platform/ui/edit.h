@@ -19,6 +19,9 @@ public:
     BOOL SetReadOnly(BOOL readOnly = TRUE);
     int GetLineCount() const;
     void Clear();
+    // EM_SETREADONLY as SetReadOnly.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
 protected:
     // Takes over a placeholder as this kind of control (SubclassWindow).
     BOOL CreateInPlaceOf(const CREATESTRUCT& cs) override;

@@ -1,7 +1,13 @@
 // CListCtrl: the report view of a list control (rows of columns). Selection
 // changes send LVN_ITEMCHANGED, clicks NM_CLICK/NM_DBLCLK/NM_RCLICK (as
-// NMITEMACTIVATE), header clicks LVN_COLUMNCLICK, all as WM_NOTIFY.
+// NMITEMACTIVATE, iItem -1 below the rows; a right click selects the row
+// first), header clicks LVN_COLUMNCLICK, all as WM_NOTIFY. The window
+// answers the LVM_ messages of platform/common_control_messages.h (UTF-16
+// texts) as the methods do; a column's LVCF_MINWIDTH holds for every later
+// width, the user's included.
 #pragma once
+
+#include <vector>
 
 #include "platform/ui/control_styles.h"
 #include "platform/ui/wnd.h"
@@ -43,6 +49,15 @@ public:
     BOOL SetCheck(int index, BOOL check = TRUE);
     int FindItemByData(DWORD_PTR data) const;
 
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
 private:
+    int InsertColumnMessage(int column, const LVCOLUMNW* record);
+    int AutoWidth(int column, bool withHeading) const;
+    BOOL ReadItem(LVITEMW* item) const;
+    BOOL WriteItem(const LVITEMW* item);
+
     DWORD m_extendedStyle = 0;
+    std::vector<int> m_minWidths;  // per column; 0 for none
 };

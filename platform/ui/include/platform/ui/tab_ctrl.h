@@ -24,7 +24,8 @@ public:
     void AdjustRect(BOOL larger, LPRECT rect) const;
 
 protected:
-    // TCM_INSERTITEMW (platform/common_control_messages.h) from other binaries.
+    // The TCM_ messages of platform/common_control_messages.h from other
+    // binaries, answered as the methods do.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
