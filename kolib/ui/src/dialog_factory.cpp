@@ -4,6 +4,7 @@
 
 #include "Ko/PropertyDialog.h"
 #include "property_dialog.h"
+#include "select_tag_dialog.h"
 
 #include <iterator>
 
@@ -16,6 +17,7 @@ namespace {
 // browsers) add their rows here.
 const DialogKind kDialogKinds[] = {
     {Ko::Dialogs::IPropertyDialog::IID, &MakePropertyDialog},
+    {Ko::Dialogs::IBrowseDicomTagsDialog::IID, &Make<SelectDicomTagDialog>},
 };
 
 }  // namespace
