@@ -1,0 +1,50 @@
+// libFuzzer target for the server definitions file: the input is the file.
+// What reads is saved, and the saved file must read back to equal entries.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "dicom_client/server_list.h"
+
+namespace {
+
+const std::string& Folder()
+{
+    static std::string folder = [] {
+        std::string pattern =
+            (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/qm-fuzz-servers-XXXXXX");
+        if (!mkdtemp(pattern.data()))
+            abort();
+        return pattern;
+    }();
+    return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string path = Folder() + "/DICOMServersV16.DAT";
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    DicomServerList list;
+    list.Load(path.c_str());
+    const std::string saved = Folder() + "/saved.DAT";
+    if (!list.SaveAs(saved.c_str()))
+        return 0;
+    DicomServerList again;
+    if (!again.Load(saved.c_str()) || again.GetCount() != list.GetCount())
+        abort();
+    for (int i = 0; i < list.GetCount(); ++i) {
+        if (!again.GetAt(i)->Equals(*list.GetAt(i)))
+            abort();
+    }
+    list.ReloadIfChanged();
+    return 0;
+}
