@@ -1,3 +1,6 @@
 # The server definitions file "DICOMServersV16.DAT" in every layout it reads.
 qm_add_fuzz_target(fuzz_server_definitions SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_server_definitions.cpp
   LIBS qm::dicom_client)
+# The query result tree fed scripted answers of several servers: adds at
+# every level, patients, markers and the consistency checks.
+qm_add_fuzz_target(fuzz_query_results SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_query_results.cpp LIBS qm::dicom_client)

@@ -1,0 +1,24 @@
+// Where query matches go: the local image database adds the records a query
+// found, level by level, to a list the network client owns (its result
+// tree). The databases only see this interface; the list above implements it.
+#pragma once
+
+#include "Ko/DicomDataset.h"
+#include "platform/afx.h"
+
+class IQueryResultSink {
+public:
+    virtual ~IQueryResultSink() = default;
+
+    // Each takes the dataset at its level (the study entry is made when new,
+    // the series and image below it when the dataset names them) and returns
+    // FALSE for an empty dataset or one the list refuses. source is the
+    // caller's flag for where the match came from, title its name and folder
+    // the place it lies (a database folder, an AE title).
+    virtual BOOL AddStudyQueryResult(const Ko::Dicom::Dataset& dataset, DWORD source, const char* title,
+                                     const char* folder) = 0;
+    virtual BOOL AddSeriesQueryResult(const char* studyUid, const Ko::Dicom::Dataset& dataset, DWORD source,
+                                      const char* title, const char* folder) = 0;
+    virtual BOOL AddImageQueryResult(const char* studyUid, const char* seriesUid, const Ko::Dicom::Dataset& dataset,
+                                     DWORD source, const char* title, const char* folder) = 0;
+};

@@ -1,0 +1,656 @@
+#include "dicom_client/query_results.h"
+
+#include <algorithm>
+
+#include "dicom_adapters/dataset_emptiness.h"
+#include "dicom_adapters/dataset_fields.h"
+#include "dicom_adapters/dicom_values.h"
+#include "dicom_adapters/dicom_vocabulary.h"
+#include "dicom_adapters/image_wrapper_list.h"
+#include "dicom_adapters/person_names.h"
+
+namespace {
+
+using Ko::Dicom::Dataset;
+
+constexpr uint32_t kLevel = 0x00080052;
+constexpr uint32_t kStudyUid = 0x0020000D;
+constexpr uint32_t kSeriesUid = 0x0020000E;
+constexpr uint32_t kSopInstanceUid = 0x00080018;
+constexpr uint32_t kModality = 0x00080060;
+constexpr uint32_t kModalitiesInStudy = 0x00080061;
+constexpr uint32_t kPatientName = 0x00100010;
+constexpr const char* kMarkerStudyUid = "11.22.33.44.55.66.77.88.99.123456789";
+constexpr const char* kMarkerPatientName = "NotAllRecordsReturned^NotAllRecordsReturned";
+
+const std::vector<uint32_t> kPatientAttributes = {
+    0x00101000, 0x00101001, 0x00100020, 0x00101005, 0x00101060, 0x00100010, 0x00101081, 0x00102160,
+    0x00101080, 0x00102180, 0x00101040, 0x00101010, 0x00100030, 0x00100032, 0x001021F0, 0x00100040,
+    0x00101020, 0x00102154, 0x00101030, 0x00102150, 0x00104000, 0x001021B0};
+const std::vector<uint32_t> kStudyAttributes = {kStudyUid,  0x00080020, 0x00080030, 0x00080050,
+                                                0x00080061, 0x00080090, 0x00081030, 0x00200010};
+const std::vector<uint32_t> kSeriesAttributes = {kStudyUid,  kSeriesUid, 0x00180015, kModality,
+                                                 0x00200011, 0x00080021, 0x00080031, 0x0008103E};
+const std::vector<uint32_t> kImageAttributes = {kStudyUid,  kSeriesUid, kSopInstanceUid, 0x00200013,
+                                                0x00200012, 0x00080022, 0x00080032,      0x00080023,
+                                                0x00080033, 0x00204000, 0x00080008};
+
+const uint32_t kCheckedPatientAndStudy[] = {0x00100020, 0x00100010, 0x00100030, 0x00100040, 0x00080020,
+                                            0x00080030, 0x00081030, 0x00200010, 0x00080050};
+const uint32_t kCheckedSeries[] = {0x00200011, 0x00080021, 0x00080031, kModality, 0x00180015, 0x0008103E};
+
+std::string Key(const char* uid) { return uid ? std::string(uid) : std::string(); }
+
+// A missing attribute goes; a value the node already has stays; otherwise
+// the answer's element is taken.
+void MergeAttributes(const Dataset& result, const Dataset& node, const std::vector<uint32_t>& tags)
+{
+    if (!result || !node || result.Get() == node.Get())
+        return;
+    for (uint32_t tag : tags) {
+        const Ko::Dicom::Element element = result.GetElement(tag);
+        if (!element) {
+            node.Remove(tag);
+            continue;
+        }
+        if (!IsElementEmpty(node.GetElement(tag), TRUE))
+            continue;
+        node.Remove(tag);
+        node.Insert(element.Clone());
+    }
+}
+
+void AddModalityToStudy(const QueryStudy* study, const Dataset& result)
+{
+    if (!study || !study->m_dataset || !result)
+        return;
+    CString modality = GetDicomString(result, kModality, TRUE, "\\");
+    if (modality.IsEmpty())
+        modality = GetDicomString(result, kModalitiesInStudy, TRUE, "\\");
+    if (!modality.IsEmpty())
+        AddModalitiesInStudy(study->m_dataset, modality, TRUE, FALSE);
+}
+
+// A level other than the expected one refuses the result; no level is fine.
+bool LevelAllows(const Dataset& dataset, const char* level)
+{
+    if (!dataset.Contains(kLevel) || IsElementEmpty(dataset.GetElement(kLevel), TRUE))
+        return true;
+    return IsQueryRetrieveLevel(dataset, level) != FALSE;
+}
+
+// The copy handed to the level below speaks for that level.
+Dataset CopyForLevel(const Dataset& dataset, const char* level)
+{
+    Dataset copy = dataset.Clone();
+    if (copy.Contains(kLevel))
+        SetDicomString(copy, kLevel, level, FALSE);
+    return copy;
+}
+
+template <typename Entry>
+Entry* FindIn(const std::vector<std::unique_ptr<Entry>>& entries, const std::unordered_map<std::string, size_t>& index,
+              const char* uid)
+{
+    if (!uid)
+        return nullptr;
+    const auto found = index.find(uid);
+    return found == index.end() ? nullptr : entries[found->second].get();
+}
+
+bool InSkipList(const std::vector<CString>& skip, const CString& uid)
+{
+    return std::any_of(skip.begin(), skip.end(), [&](const CString& s) { return s.CompareNoCase(uid) == 0; });
+}
+
+void CompareTexts(const Dataset& local, const Dataset& server, const uint32_t* tags, size_t count,
+                  std::vector<CString>& messages)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const CString mine = GetDicomString(local, tags[i], TRUE, "\\");
+        const CString theirs = GetDicomString(server, tags[i], TRUE, "\\");
+        if (mine == theirs)
+            continue;
+        CString text;
+        text.Format("%s mismatch (%s) to (%s)", FormatTagWithName(tags[i]).GetString(), mine.GetString(),
+                    theirs.GetString());
+        if (std::find(messages.begin(), messages.end(), text) == messages.end())
+            messages.push_back(text);
+    }
+}
+
+BOOL Finish(const std::vector<CString>& messages, CString& message, const char* separator)
+{
+    message.Empty();
+    for (size_t i = 0; i < messages.size(); ++i) {
+        if (i > 0)
+            message += separator ? separator : "";
+        message += messages[i];
+    }
+    return messages.empty();
+}
+
+}  // namespace
+
+void CKoDicomQueryRetrieveResults_BaseEntry::Reset()
+{
+    if (!!m_dataset)
+        m_dataset.Clear();
+    m_dataset = Dataset(nullptr);
+    m_servers.clear();
+}
+
+void CKoDicomQueryRetrieveResults_BaseEntry::AddServer(uint32_t id, const char* name, const char* aeTitle)
+{
+    if (HasServer(id, name, aeTitle))
+        return;
+    m_servers.push_back({id, name ? name : "", aeTitle ? aeTitle : ""});
+}
+
+CString CKoDicomQueryRetrieveResults_BaseEntry::GetServerNames() const
+{
+    if (m_servers.empty())
+        return "<No Servers>";
+    CString names;
+    for (size_t i = 0; i < m_servers.size(); ++i) {
+        if (i > 0)
+            names += ", ";
+        names += m_servers[i].name;
+    }
+    return names;
+}
+
+int CKoDicomQueryRetrieveResults_BaseEntry::FindServer(uint32_t id, const char* name, const char* aeTitle) const
+{
+    for (size_t i = 0; i < m_servers.size(); ++i) {
+        const auto& s = m_servers[i];
+        if (s.id == id && s.name.CompareNoCase(name ? name : "") == 0 && s.aeTitle.CompareNoCase(aeTitle ? aeTitle : "") == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int CKoDicomQueryRetrieveResults_BaseEntry::FindServerByNameAndAE(const char* name, const char* aeTitle) const
+{
+    for (size_t i = 0; i < m_servers.size(); ++i) {
+        const auto& s = m_servers[i];
+        if (s.name.CompareNoCase(name ? name : "") == 0 && s.aeTitle.CompareNoCase(aeTitle ? aeTitle : "") == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int CKoDicomQueryRetrieveResults_BaseEntry::FindServerByName(const char* name) const
+{
+    for (size_t i = 0; i < m_servers.size(); ++i) {
+        if (m_servers[i].name.CompareNoCase(name ? name : "") == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int CKoDicomQueryRetrieveResults_BaseEntry::FindServerByMask(uint32_t mask) const
+{
+    for (size_t i = 0; i < m_servers.size(); ++i) {
+        if ((m_servers[i].id & mask) != 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+CString CKoDicomQueryRetrieveResults_BaseEntry::GetServerName(int index) const
+{
+    const size_t at = index < 0 ? 0 : static_cast<size_t>(index);
+    return at < m_servers.size() ? m_servers[at].name : CString();
+}
+
+const _KoDICOMServerIdentifier* CKoDicomQueryRetrieveResults_BaseEntry::GetServerByMask(uint32_t mask) const
+{
+    const int at = FindServerByMask(mask);
+    return at < 0 ? nullptr : &m_servers[static_cast<size_t>(at)];
+}
+
+const _KoDICOMServerIdentifier* CKoDicomQueryRetrieveResults_BaseEntry::GetServerRecord(uint32_t id, const char* name,
+                                                                                        const char* aeTitle) const
+{
+    const int at = FindServer(id, name, aeTitle);
+    return at < 0 ? nullptr : &m_servers[static_cast<size_t>(at)];
+}
+
+const _KoDICOMServerIdentifier* CKoDicomQueryRetrieveResults_BaseEntry::GetServerRecordByName(const char* name) const
+{
+    const int at = FindServerByName(name);
+    return at < 0 ? nullptr : &m_servers[static_cast<size_t>(at)];
+}
+
+const _KoDICOMServerIdentifier* CKoDicomQueryRetrieveResults_BaseEntry::GetFirstServer() const
+{
+    return m_servers.empty() ? nullptr : &m_servers.front();
+}
+
+void CKoDicomQueryRetrieveResults_ImageEntry::Reset()
+{
+    CKoDicomQueryRetrieveResults_BaseEntry::Reset();
+    m_sopInstanceUid.Empty();
+}
+
+void CKoDicomQueryRetrieveResults_SeriesEntry::Reset()
+{
+    CKoDicomQueryRetrieveResults_BaseEntry::Reset();
+    m_images.clear();
+    m_imageIndex.clear();
+    m_studyUid.Empty();
+    m_seriesUid.Empty();
+}
+
+void CKoDicomQueryRetrieveResults_StudyEntry::Reset()
+{
+    CKoDicomQueryRetrieveResults_BaseEntry::Reset();
+    m_series.clear();
+    m_seriesIndex.clear();
+    m_studyUid.Empty();
+}
+
+void CKoDicomQueryRetrieveResultsAccumulator_PatientEntry::Reset()
+{
+    CKoDicomQueryRetrieveResults_BaseEntry::Reset();
+    m_studies.clear();
+}
+
+BOOL CKoDicomQueryRetrieveResultsMap::AddStudyQueryResult(const Dataset& dataset, DWORD source, const char* title,
+                                                          const char* folder)
+{
+    return AddStudyResult(this, dataset, source, title, folder);
+}
+
+BOOL CKoDicomQueryRetrieveResultsMap::AddSeriesQueryResult(const char* studyUid, const Dataset& dataset, DWORD source,
+                                                           const char* title, const char* folder)
+{
+    return AddSeriesResult(this, studyUid, dataset, source, title, folder);
+}
+
+BOOL CKoDicomQueryRetrieveResultsMap::AddImageQueryResult(const char* studyUid, const char* seriesUid,
+                                                          const Dataset& dataset, DWORD source, const char* title,
+                                                          const char* folder)
+{
+    return AddImageResult(this, studyUid, seriesUid, dataset, source, title, folder);
+}
+
+QueryResultsMap* CreateQueryResultsMap() { return new QueryResultsMap(); }
+
+void ClearQueryResultsMap(QueryResultsMap* map)
+{
+    if (!map)
+        return;
+    map->m_studies.clear();
+    map->m_studyIndex.clear();
+}
+
+void FreeQueryResultsMap(QueryResultsMap* map)
+{
+    ClearQueryResultsMap(map);
+    delete map;
+}
+
+QueryStudy* FindStudy(const QueryResultsMap* map, const char* studyUid)
+{
+    return map ? FindIn(map->m_studies, map->m_studyIndex, studyUid) : nullptr;
+}
+
+QueryStudy* FindStudyOf(const QueryResultsMap* map, const Dataset& dataset)
+{
+    return !!dataset ? FindStudy(map, GetDicomString(dataset, kStudyUid)) : nullptr;
+}
+
+QuerySeries* FindSeries(const QueryStudy* study, const char* seriesUid)
+{
+    return study ? FindIn(study->m_series, study->m_seriesIndex, seriesUid) : nullptr;
+}
+
+QuerySeries* FindSeriesOf(const QueryStudy* study, const Dataset& dataset)
+{
+    return !!dataset ? FindSeries(study, GetDicomString(dataset, kSeriesUid)) : nullptr;
+}
+
+QueryImage* FindImage(const QuerySeries* series, const char* sopInstanceUid)
+{
+    return series ? FindIn(series->m_images, series->m_imageIndex, sopInstanceUid) : nullptr;
+}
+
+QueryImage* FindImageOf(const QuerySeries* series, const Dataset& dataset)
+{
+    return !!dataset ? FindImage(series, GetDicomString(dataset, kSopInstanceUid)) : nullptr;
+}
+
+BOOL AddStudyResult(QueryResultsMap* map, const Dataset& dataset, uint32_t id, const char* name, const char* aeTitle)
+{
+    if (!map || !dataset || !LevelAllows(dataset, "STUDY"))
+        return FALSE;
+    const CString studyUid = GetDicomString(dataset, kStudyUid);
+    if (studyUid.IsEmpty())
+        return FALSE;
+    QueryStudy* study = FindStudy(map, studyUid);
+    if (!study) {
+        auto created = std::make_unique<QueryStudy>();
+        created->m_studyUid = studyUid;
+        created->m_dataset = dataset;
+        study = created.get();
+        map->m_studyIndex[Key(studyUid)] = map->m_studies.size();
+        map->m_studies.push_back(std::move(created));
+    }
+    MergeAttributes(dataset, study->m_dataset, kPatientAttributes);
+    MergeAttributes(dataset, study->m_dataset, kStudyAttributes);
+    AddModalityToStudy(study, dataset);
+    study->AddServer(id, name, aeTitle);
+    if (!GetDicomString(dataset, kSeriesUid).IsEmpty())
+        AddSeriesResult(map, studyUid, CopyForLevel(dataset, "SERIES"), id, name, aeTitle);
+    return TRUE;
+}
+
+BOOL AddSeriesResult(QueryResultsMap* map, const char* studyUid, const Dataset& dataset, uint32_t id,
+                     const char* name, const char* aeTitle)
+{
+    if (!map || !dataset || !LevelAllows(dataset, "SERIES"))
+        return FALSE;
+    QueryStudy* study = FindStudy(map, studyUid);
+    if (!study)
+        return FALSE;
+    AddModalityToStudy(study, dataset);
+    const CString seriesUid = GetDicomString(dataset, kSeriesUid);
+    if (seriesUid.IsEmpty())
+        return FALSE;
+    QuerySeries* series = FindSeries(study, seriesUid);
+    if (!series) {
+        auto created = std::make_unique<QuerySeries>();
+        created->m_studyUid = studyUid;
+        created->m_seriesUid = seriesUid;
+        created->m_dataset = dataset;
+        series = created.get();
+        study->m_seriesIndex[Key(seriesUid)] = study->m_series.size();
+        study->m_series.push_back(std::move(created));
+    }
+    // Each node keeps its own level's attributes merged from every answer.
+    MergeAttributes(dataset, series->m_dataset, kSeriesAttributes);
+    series->AddServer(id, name, aeTitle);
+    if (!GetDicomString(dataset, kSopInstanceUid).IsEmpty())
+        AddImageResult(map, studyUid, seriesUid, CopyForLevel(dataset, "IMAGE"), id, name, aeTitle);
+    return TRUE;
+}
+
+BOOL AddImageResult(QueryResultsMap* map, const char* studyUid, const char* seriesUid, const Dataset& dataset,
+                    uint32_t id, const char* name, const char* aeTitle)
+{
+    if (!map || !dataset || !LevelAllows(dataset, "IMAGE"))
+        return FALSE;
+    QueryStudy* study = FindStudy(map, studyUid);
+    if (!study)
+        return FALSE;
+    AddModalityToStudy(study, dataset);
+    QuerySeries* series = FindSeries(study, seriesUid);
+    if (!series)
+        return FALSE;
+    const CString sopUid = GetDicomString(dataset, kSopInstanceUid);
+    if (sopUid.IsEmpty())
+        return FALSE;
+    QueryImage* image = FindImage(series, sopUid);
+    if (!image) {
+        auto created = std::make_unique<QueryImage>();
+        created->m_studyUid = studyUid;
+        created->m_seriesUid = seriesUid;
+        created->m_sopInstanceUid = sopUid;
+        created->m_dataset = dataset;
+        image = created.get();
+        series->m_imageIndex[Key(sopUid)] = series->m_images.size();
+        series->m_images.push_back(std::move(created));
+    }
+    MergeAttributes(dataset, image->m_dataset, kImageAttributes);
+    image->AddServer(id, name, aeTitle);
+    return TRUE;
+}
+
+BOOL AddStudyResults(QueryResultsMap* map, const std::vector<Dataset>& datasets, uint32_t id, const char* name,
+                     const char* aeTitle)
+{
+    BOOL all = TRUE;
+    for (const Dataset& d : datasets)
+        all = AddStudyResult(map, d, id, name, aeTitle) && all;
+    return all;
+}
+
+BOOL AddSeriesResults(QueryResultsMap* map, const char* studyUid, const std::vector<Dataset>& datasets, uint32_t id,
+                      const char* name, const char* aeTitle)
+{
+    BOOL all = TRUE;
+    for (const Dataset& d : datasets)
+        all = AddSeriesResult(map, studyUid, d, id, name, aeTitle) && all;
+    return all;
+}
+
+BOOL AddImageResults(QueryResultsMap* map, const char* studyUid, const char* seriesUid,
+                     const std::vector<Dataset>& datasets, uint32_t id, const char* name, const char* aeTitle)
+{
+    BOOL all = TRUE;
+    for (const Dataset& d : datasets)
+        all = AddImageResult(map, studyUid, seriesUid, d, id, name, aeTitle) && all;
+    return all;
+}
+
+int ListStudies(const QueryResultsMap* map, std::vector<QueryStudy*>& studies)
+{
+    studies.clear();
+    if (map) {
+        for (const auto& study : map->m_studies)
+            studies.push_back(study.get());
+    }
+    return static_cast<int>(studies.size());
+}
+
+int ListSeries(const QueryStudy* study, std::vector<QuerySeries*>& series)
+{
+    if (study) {
+        for (const auto& s : study->m_series)
+            series.push_back(s.get());
+    }
+    return static_cast<int>(series.size());
+}
+
+int ListImages(const QuerySeries* series, std::vector<QueryImage*>& images)
+{
+    if (series) {
+        for (const auto& image : series->m_images)
+            images.push_back(image.get());
+    }
+    return static_cast<int>(images.size());
+}
+
+int ListStudyImages(const QueryStudy* study, std::vector<QueryImage*>& images)
+{
+    if (study) {
+        for (const auto& s : study->m_series)
+            ListImages(s.get(), images);
+    }
+    return static_cast<int>(images.size());
+}
+
+int CountStudyImages(const QueryStudy* study)
+{
+    int count = 0;
+    if (study) {
+        for (const auto& s : study->m_series)
+            count += static_cast<int>(s->m_images.size());
+    }
+    return count;
+}
+
+BOOL HasNotAllRecordsMarker(QueryResultsMap* map, BOOL remove)
+{
+    if (!map)
+        return FALSE;
+    const auto found = map->m_studyIndex.find(kMarkerStudyUid);
+    if (found == map->m_studyIndex.end())
+        return FALSE;
+    if (remove) {
+        const size_t at = found->second;
+        map->m_studies.erase(map->m_studies.begin() + static_cast<std::ptrdiff_t>(at));
+        map->m_studyIndex.erase(found);
+        for (auto& entry : map->m_studyIndex) {
+            if (entry.second > at)
+                --entry.second;
+        }
+    }
+    return TRUE;
+}
+
+int CountNotAllRecordsMarkers(std::vector<Dataset>& datasets, BOOL remove)
+{
+    const auto isMarker = [](const Dataset& d) {
+        return GetDicomString(d, kStudyUid).CompareNoCase(kMarkerStudyUid) == 0 ||
+               GetDicomString(d, kPatientName).CompareNoCase(kMarkerPatientName) == 0;
+    };
+    const int count = static_cast<int>(std::count_if(datasets.begin(), datasets.end(), isMarker));
+    if (remove)
+        std::erase_if(datasets, isMarker);
+    return count;
+}
+
+int FindPatient(const QueryPatients& patients, const Dataset& dataset)
+{
+    if (!dataset)
+        return -1;
+    const CString id = GetDicomString(dataset, 0x00100020);
+    const CString name = GetDicomString(dataset, kPatientName);
+    const DATE birth = GetDicomDate(dataset, 0x00100030);
+    const CString sex = GetDicomString(dataset, 0x00100040);
+    const CString species = GetPatientSpeciesFromDataset(dataset);
+    const CString breed = GetPatientBreedFromDataset(dataset);
+    for (size_t i = 0; i < patients.size(); ++i) {
+        const QueryPatient& p = *patients[i];
+        if (p.m_patientId.CompareNoCase(id) == 0 && p.m_patientName.CompareNoCase(name) == 0 &&
+            p.m_birthDate == birth && p.m_patientSex.CompareNoCase(sex) == 0 &&
+            p.m_species.CompareNoCase(species) == 0 && p.m_breed.CompareNoCase(breed) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+QueryPatient* FindOrAddPatient(QueryPatients& patients, const Dataset& dataset)
+{
+    if (!dataset)
+        return nullptr;
+    const int found = FindPatient(patients, dataset);
+    if (found >= 0)
+        return patients[static_cast<size_t>(found)].get();
+    auto patient = std::make_unique<QueryPatient>();
+    patient->m_patientId = GetDicomString(dataset, 0x00100020);
+    patient->m_patientName = GetDicomString(dataset, kPatientName);
+    patient->m_birthDate = GetDicomDate(dataset, 0x00100030);
+    patient->m_patientSex = GetDicomString(dataset, 0x00100040);
+    patient->m_species = GetPatientSpeciesFromDataset(dataset);
+    patient->m_breed = GetPatientBreedFromDataset(dataset);
+    patient->m_otherPatientIds = GetDicomString(dataset, 0x00101000);
+    patient->m_patientComments = GetDicomString(dataset, 0x00104000);
+    patients.push_back(std::move(patient));
+    return patients.back().get();
+}
+
+void ClearPatients(QueryPatients& patients) { patients.clear(); }
+
+void FreePatients(QueryPatients& patients) { QueryPatients().swap(patients); }
+
+void BuildPatients(QueryPatients& patients, const QueryResultsMap* map)
+{
+    ClearPatients(patients);
+    if (!map)
+        return;
+    for (const auto& study : map->m_studies) {
+        if (!study->m_dataset)
+            continue;
+        FindOrAddPatient(patients, study->m_dataset)->m_studies.push_back(study.get());
+    }
+}
+
+void GetPatientCounts(const QueryPatient* patient, int& studies, int& series, int& images)
+{
+    studies = series = images = 0;
+    if (!patient)
+        return;
+    studies = static_cast<int>(patient->m_studies.size());
+    for (const QueryStudy* study : patient->m_studies) {
+        series += static_cast<int>(study->m_series.size());
+        images += CountStudyImages(study);
+    }
+}
+
+BOOL CheckResultConsistency(const Dataset& local, const QueryResultsMap* map, const std::vector<CString>& skip,
+                            CString& message, const char* separator)
+{
+    message.Empty();
+    const QueryStudy* study = !!local ? FindStudyOf(map, local) : nullptr;
+    if (!study)
+        return FALSE;
+    const CString localSop = GetDicomString(local, kSopInstanceUid);
+    const QuerySeries* localSeries = FindSeriesOf(study, local);
+    std::vector<CString> messages;
+    std::vector<QueryImage*> images;
+    ListStudyImages(study, images);
+    for (const QueryImage* image : images) {
+        if (image->m_sopInstanceUid.CompareNoCase(localSop) == 0 || InSkipList(skip, image->m_sopInstanceUid))
+            continue;
+        CompareTexts(local, study->m_dataset, kCheckedPatientAndStudy, std::size(kCheckedPatientAndStudy), messages);
+        if (localSeries)
+            CompareTexts(local, localSeries->m_dataset, kCheckedSeries, std::size(kCheckedSeries), messages);
+    }
+    return Finish(messages, message, separator);
+}
+
+BOOL CheckLocalConsistency(const Dataset& local, const CKoDicomImageWrapperList& images, CString& message,
+                           const char* separator)
+{
+    message.Empty();
+    if (!local)
+        return FALSE;
+    const CString studyUid = GetDicomString(local, kStudyUid);
+    const CString seriesUid = GetDicomString(local, kSeriesUid);
+    const CString sopUid = GetDicomString(local, kSopInstanceUid);
+    std::vector<CString> messages;
+    for (INT_PTR i = 0; i < images.GetCount(); ++i) {
+        const CKoDicomImageWrapper* other = images.GetAt(i);
+        if (!other || !*other || GetDicomString(*other, kStudyUid) != studyUid ||
+            GetDicomString(*other, kSopInstanceUid).CompareNoCase(sopUid) == 0)
+            continue;
+        CompareTexts(local, *other, kCheckedPatientAndStudy, std::size(kCheckedPatientAndStudy), messages);
+        if (GetDicomString(*other, kSeriesUid) == seriesUid)
+            CompareTexts(local, *other, kCheckedSeries, std::size(kCheckedSeries), messages);
+    }
+    return Finish(messages, message, separator);
+}
+
+BOOL CheckAllResultConsistency(const CKoDicomImageWrapperList& images, const QueryResultsMap* map, CString& message,
+                               const char* separator)
+{
+    message.Empty();
+    std::vector<CString> skip;
+    for (INT_PTR i = 0; i < images.GetCount(); ++i) {
+        if (const CKoDicomImageWrapper* image = images.GetAt(i); image && !!*image)
+            skip.push_back(GetDicomString(*image, kSopInstanceUid));
+    }
+    for (INT_PTR i = 0; i < images.GetCount(); ++i) {
+        const CKoDicomImageWrapper* image = images.GetAt(i);
+        if (!image || !*image)
+            continue;
+        if (!CheckResultConsistency(*image, map, skip, message, separator))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL IsInDirectory(const Dataset& directory, const Dataset& result)
+{
+    if (!directory || !result)
+        return FALSE;
+    const CString uid = GetDicomString(result, kSopInstanceUid);
+    if (uid.IsEmpty())
+        return FALSE;
+    // Records referencing an instance carry its UID in (0004,1511).
+    return !FindDicomElementWithText(directory, 0x00041511, uid) ? FALSE : TRUE;
+}

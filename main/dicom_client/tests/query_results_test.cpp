@@ -1,0 +1,191 @@
+#include "dicom_client/query_results.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "dicom_adapters/dicom_values.h"
+#include "dicom_adapters/image_wrapper_list.h"
+
+namespace {
+
+using Ko::Dicom::Dataset;
+
+constexpr uint32_t kLevel = 0x00080052;
+constexpr uint32_t kStudyUid = 0x0020000D;
+constexpr uint32_t kSeriesUid = 0x0020000E;
+constexpr uint32_t kSopUid = 0x00080018;
+constexpr uint32_t kDescription = 0x00081030;
+
+struct MapDeleter {
+    void operator()(QueryResultsMap* map) const { FreeQueryResultsMap(map); }
+};
+using MapHolder = std::unique_ptr<QueryResultsMap, MapDeleter>;
+
+Dataset Result(const char* level, std::initializer_list<std::pair<uint32_t, const char*>> values)
+{
+    Dataset d;
+    if (level)
+        SetDicomString(d, kLevel, level, TRUE);
+    for (const auto& [tag, text] : values)
+        SetDicomString(d, tag, text, TRUE);
+    return d;
+}
+
+TEST(QueryResults, RefusedResultsTable)
+{
+    MapHolder map(CreateQueryResultsMap());
+    ASSERT_TRUE(AddStudyResult(map.get(), Result("STUDY", {{kStudyUid, "1.1"}}), 1, "A", "AE_A"));
+    struct Case {
+        const char* what;
+        BOOL (*add)(QueryResultsMap*, const Dataset&);
+        Dataset dataset;
+    } const cases[] = {
+        {"null", [](QueryResultsMap* m, const Dataset& d) { return AddStudyResult(m, d, 1, "A", "AE"); }, Dataset(nullptr)},
+        {"empty study UID", [](QueryResultsMap* m, const Dataset& d) { return AddStudyResult(m, d, 1, "A", "AE"); },
+         Result("STUDY", {{kStudyUid, ""}})},
+        {"wrong level", [](QueryResultsMap* m, const Dataset& d) { return AddStudyResult(m, d, 1, "A", "AE"); },
+         Result("SERIES", {{kStudyUid, "1.2"}})},
+        {"series of unknown study",
+         [](QueryResultsMap* m, const Dataset& d) { return AddSeriesResult(m, "9.9", d, 1, "A", "AE"); },
+         Result("SERIES", {{kSeriesUid, "1.1.1"}})},
+        {"series without UID",
+         [](QueryResultsMap* m, const Dataset& d) { return AddSeriesResult(m, "1.1", d, 1, "A", "AE"); },
+         Result("SERIES", {})},
+        {"image of unknown series",
+         [](QueryResultsMap* m, const Dataset& d) { return AddImageResult(m, "1.1", "1.1.9", d, 1, "A", "AE"); },
+         Result("IMAGE", {{kSopUid, "1.1.9.1"}})},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(c.add(map.get(), c.dataset)) << c.what;
+    std::vector<QueryStudy*> studies;
+    EXPECT_EQ(ListStudies(map.get(), studies), 1);
+    EXPECT_EQ(FindSeries(studies[0], "1.1.9"), nullptr);  // an image result never creates its series
+}
+
+TEST(QueryResults, TwoServersOneStudyMergedAttributes)
+{
+    MapHolder map(CreateQueryResultsMap());
+    Dataset first = Result("STUDY", {{kStudyUid, "1.1"}, {kDescription, "Chest"}, {0x00100010, "DOE^JOHN"},
+                                     {0x00080060, "CR"}, {0x00080050, "ACC"}});
+    ASSERT_TRUE(AddStudyResult(map.get(), first, 1, "A", "AE_A"));
+    // The second server knows no description and no accession number.
+    Dataset second = Result("STUDY", {{kStudyUid, "1.1"}, {kDescription, ""}, {0x00100010, "DOE^JOHN"},
+                                      {0x00080060, "DX"}});
+    ASSERT_TRUE(AddStudyResult(map.get(), second, 2, "B", "AE_B"));
+    ASSERT_TRUE(AddStudyResult(map.get(), second, 2, "B", "AE_B"));  // the same server twice counts once
+    QueryStudy* study = FindStudy(map.get(), "1.1");
+    ASSERT_NE(study, nullptr);
+    EXPECT_STREQ(study->GetServerNames(), "A, B");
+    EXPECT_STREQ(GetDicomString(study->m_dataset, kDescription), "Chest");
+    EXPECT_FALSE(study->m_dataset.Contains(0x00080050));
+    EXPECT_STREQ(GetDicomString(study->m_dataset, 0x00080061, TRUE, "\\"), "CR\\DX");
+    EXPECT_EQ(study->FindServerByName("b"), 1);
+    EXPECT_EQ(study->FindServerByMask(2), 1);
+    EXPECT_TRUE(study->HasNoServerInMask(4));
+    EXPECT_STREQ(study->GetServerName(-5), "A");
+    EXPECT_STREQ(study->GetServerName(7), "");
+    EXPECT_EQ(study->GetServerRecord(2, "B", "ae_b"), &study->m_servers[1]);
+}
+
+TEST(QueryResults, LowerLevelsFromOneAnswerAndPatients)
+{
+    MapHolder map(CreateQueryResultsMap());
+    Dataset deep = Result("STUDY", {{kStudyUid, "1.1"}, {kSeriesUid, "1.1.1"}, {kSopUid, "1.1.1.1"},
+                                    {0x00100020, "P1"}, {0x00100010, "DOE^JOHN"}});
+    ASSERT_TRUE(AddStudyResult(map.get(), deep, 1, "A", "AE_A"));
+    ASSERT_TRUE(AddImageResult(map.get(), "1.1", "1.1.1",
+                               Result("IMAGE", {{kStudyUid, "1.1"}, {kSeriesUid, "1.1.1"}, {kSopUid, "1.1.1.2"}}), 1,
+                               "A", "AE_A"));
+    ASSERT_TRUE(AddStudyResult(map.get(), Result(nullptr, {{kStudyUid, "2.2"}, {0x00100020, "p1"}, {0x00100010, "doe^john"}}),
+                               2, "B", "AE_B"));
+    ASSERT_TRUE(AddStudyResult(map.get(), Result(nullptr, {{kStudyUid, "3.3"}, {0x00100020, "P2"}}), 2, "B", "AE_B"));
+    const QueryStudy* study = FindStudy(map.get(), "1.1");
+    ASSERT_NE(FindSeries(study, "1.1.1"), nullptr);
+    EXPECT_EQ(CountStudyImages(study), 2);
+
+    QueryPatients patients;
+    BuildPatients(patients, map.get());
+    ASSERT_EQ(patients.size(), 2u);  // patient matching ignores letter case
+    int studies = 0, series = 0, images = 0;
+    GetPatientCounts(patients[0].get(), studies, series, images);
+    EXPECT_EQ(studies, 2);
+    EXPECT_EQ(series, 1);
+    EXPECT_EQ(images, 2);
+    FreePatients(patients);
+}
+
+TEST(QueryResults, NotAllRecordsMarkers)
+{
+    std::vector<Dataset> answers = {Result(nullptr, {{kStudyUid, "1.1"}}),
+                                    Result(nullptr, {{kStudyUid, "11.22.33.44.55.66.77.88.99.123456789"}}),
+                                    Result(nullptr, {{0x00100010, "notallrecordsreturned^NOTALLRECORDSRETURNED"}}),
+                                    Result(nullptr, {{kStudyUid, "1.2"}})};
+    EXPECT_EQ(CountNotAllRecordsMarkers(answers, FALSE), 2);
+    EXPECT_EQ(answers.size(), 4u);
+    EXPECT_EQ(CountNotAllRecordsMarkers(answers, TRUE), 2);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_STREQ(GetDicomString(answers[1], kStudyUid), "1.2");
+
+    MapHolder map(CreateQueryResultsMap());
+    AddStudyResult(map.get(), Result(nullptr, {{kStudyUid, "11.22.33.44.55.66.77.88.99.123456789"}}), 1, "A", "AE");
+    AddStudyResult(map.get(), Result(nullptr, {{kStudyUid, "5.5"}}), 1, "A", "AE");
+    EXPECT_TRUE(HasNotAllRecordsMarker(map.get(), FALSE));
+    EXPECT_TRUE(HasNotAllRecordsMarker(map.get(), TRUE));
+    EXPECT_FALSE(HasNotAllRecordsMarker(map.get(), FALSE));
+    EXPECT_NE(FindStudy(map.get(), "5.5"), nullptr);  // the index still finds what moved
+}
+
+TEST(QueryResults, ConsistencyOfLocalObjectsWithTheServer)
+{
+    MapHolder map(CreateQueryResultsMap());
+    const auto image = [](const char* sop, const char* name) {
+        return Result("IMAGE", {{kStudyUid, "1.1"}, {kSeriesUid, "1.1.1"}, {kSopUid, sop}, {0x00100010, name},
+                                {0x00200011, "1"}});
+    };
+    ASSERT_TRUE(AddStudyResult(map.get(), Result(nullptr, {{kStudyUid, "1.1"}, {0x00100010, "DOE^JOHN"}}), 1, "A", "AE"));
+    ASSERT_TRUE(AddSeriesResult(map.get(), "1.1", Result(nullptr, {{kStudyUid, "1.1"}, {kSeriesUid, "1.1.1"}, {0x00200011, "1"}}),
+                                1, "A", "AE"));
+    ASSERT_TRUE(AddImageResult(map.get(), "1.1", "1.1.1", image("1.1.1.1", "DOE^JOHN"), 1, "A", "AE"));
+
+    CString message;
+    EXPECT_TRUE(CheckResultConsistency(image("1.1.1.2", "DOE^JOHN"), map.get(), {}, message, "\n"));
+    EXPECT_FALSE(CheckResultConsistency(image("1.1.1.2", "Doe^John"), map.get(), {}, message, "\n"));
+    EXPECT_NE(message.Find("mismatch (Doe^John) to (DOE^JOHN)"), -1) << message.GetString();
+    // The only other image is skipped: nothing to compare with.
+    EXPECT_TRUE(CheckResultConsistency(image("1.1.1.2", "Doe^John"), map.get(), {"1.1.1.1"}, message, "\n"));
+    EXPECT_FALSE(CheckResultConsistency(Result(nullptr, {{kStudyUid, "7.7"}}), map.get(), {}, message, "\n"));
+    EXPECT_TRUE(message.IsEmpty());
+
+    CKoDicomImageWrapperList local;
+    auto* a = new CKoDicomImageWrapper();
+    a->Attach(image("1.1.1.5", "DOE^JOHN"));
+    local.Add(a);
+    auto* b = new CKoDicomImageWrapper();
+    b->Attach(image("1.1.1.6", "DOE^JANE"));
+    local.Add(b);
+    EXPECT_FALSE(CheckLocalConsistency(*a, local, message, "; "));
+    EXPECT_NE(message.Find("(DOE^JOHN) to (DOE^JANE)"), -1);
+    EXPECT_FALSE(CheckAllResultConsistency(local, map.get(), message, "; "));
+    EXPECT_NE(message.Find("(DOE^JANE) to (DOE^JOHN)"), -1) << message.GetString();
+}
+
+TEST(QueryResults, SinkOfTheImageDatabase)
+{
+    MapHolder map(CreateQueryResultsMap());
+    IQueryResultSink& sink = *map;
+    ASSERT_TRUE(sink.AddStudyQueryResult(Result(nullptr, {{kStudyUid, "1.1"}}), 1, "<Local Database>", "/db"));
+    ASSERT_TRUE(sink.AddSeriesQueryResult("1.1", Result(nullptr, {{kSeriesUid, "1.1.1"}}), 1, "<Local Database>", "/db"));
+    ASSERT_TRUE(sink.AddImageQueryResult("1.1", "1.1.1", Result(nullptr, {{kSopUid, "1.1.1.1"}}), 1, "<Local Database>",
+                                         "/db"));
+    EXPECT_FALSE(sink.AddStudyQueryResult(Dataset(nullptr), 1, "x", "y"));
+    const QueryImage* image = FindImage(FindSeries(FindStudy(map.get(), "1.1"), "1.1.1"), "1.1.1.1");
+    ASSERT_NE(image, nullptr);
+    const _KoDICOMServerIdentifier* server = image->GetFirstServer();
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(server->id, 1u);
+    EXPECT_STREQ(server->name, "<Local Database>");
+    EXPECT_STREQ(server->aeTitle, "/db");
+}
+
+}  // namespace
