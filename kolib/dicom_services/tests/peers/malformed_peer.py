@@ -14,6 +14,8 @@ MODE says:
   boxes          proper responses; a film box is created with three image
                  boxes and one annotation box, and each N-SET is logged
                  with the instance it sets and the tags of its data set
+  status-XXXX    a response with that hexadecimal status (0110: processing failure)
+  mute           never answers the association request (the peer of time-outs)
 
 Usage: malformed_peer.py MODE [AFTER]. It prints "listening PORT" once it
 listens and one line per request it sees.
@@ -233,6 +235,15 @@ def main():
     print("listening %d" % listener.getsockname()[1], flush=True)
     conn, _ = listener.accept()
     conn.settimeout(60)
+    if mode == "mute":
+        try:
+            while conn.recv(4096):
+                pass
+        except (OSError, socket.timeout):
+            pass
+        print("ended", flush=True)
+        conn.close()
+        return
     try:
         accept(conn)
         answered = 0
@@ -272,6 +283,8 @@ def main():
                 send_command(conn, context_id, response_to(elements, command=0x8030))
             elif mode == "no-status":
                 send_command(conn, context_id, response_to(elements, with_status=False))
+            elif mode.startswith("status-"):
+                send_command(conn, context_id, response_to(elements, status=int(mode[7:], 16)))
             elif mode == "pending":
                 send_command(conn, context_id, response_to(elements, status=0xFF00))
                 mode = "silent"

@@ -1,0 +1,38 @@
+// The program's one road to a DICOM peer: each runner builds the association
+// for a server definition, runs one service of the shared library on it,
+// waits until the job has ended and returns a ServiceResult (1 success, 2
+// failure, 3 server unreachable, 11 cancelled) with the reason in the
+// module's last-error text. The log may be null.
+#pragma once
+
+#include <vector>
+
+#include "Ko/DicomDataset.h"
+#include "platform/afx.h"
+
+class CKoDicomServerEntry;
+class CKoDicomLogging;
+
+// Run flags.
+enum ServiceRunFlags : DWORD {
+    kTagResultsWithServerName = 0x1,  // each result carries the server's name in 0xC0000001
+    kRunWithOwnerWindow = 0x2,
+    kAutoCloseWindow = 0x4,
+};
+
+constexpr uint32_t kServerNameTag = 0xC0000001;
+constexpr const char* kPatientRootFindModel = "1.2.840.10008.5.1.4.1.2.1.1";
+
+int DicomEchoServer(const CKoDicomServerEntry* server, CKoDicomLogging* log, HWND owner, DWORD flags);
+// The model UID names the query in the log only: both query models are
+// proposed and the service picks what the peer accepts.
+int DicomFindData(const CKoDicomServerEntry* server, const char* modelUid, const Ko::Dicom::Dataset& identifier,
+                  std::vector<Ko::Dicom::Dataset>& results, CKoDicomLogging* log, HWND owner, DWORD flags);
+int DicomFindPatientRoot(const CKoDicomServerEntry* server, const Ko::Dicom::Dataset& identifier,
+                         std::vector<Ko::Dicom::Dataset>& results, CKoDicomLogging* log, HWND owner, DWORD flags);
+// C-GET, or C-MOVE to this workstation's client port when the server allows
+// only that; the retrieved instances are the results.
+int DicomRetrieveData(const CKoDicomServerEntry* server, const Ko::Dicom::Dataset& identifier,
+                      std::vector<Ko::Dicom::Dataset>& results, CKoDicomLogging* log, HWND owner, DWORD flags);
+int DicomFindWorklist(const CKoDicomServerEntry* server, const Ko::Dicom::Dataset& query,
+                      std::vector<Ko::Dicom::Dataset>& results, CKoDicomLogging* log, HWND owner, DWORD flags);

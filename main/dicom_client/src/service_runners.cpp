@@ -1,0 +1,220 @@
+#include "dicom_client/service_runners.h"
+
+#include "Ko/ClientString.h"
+#include "Ko/DicomDataIo.h"
+#include "Ko/DicomQueryRetrieve.h"
+#include "Ko/DicomServiceObjects.h"
+#include "dicom_adapters/dicom_logging.h"
+#include "dicom_adapters/dicom_values.h"
+#include "dicom_adapters/dicom_vocabulary.h"
+#include "dicom_adapters/ko_error_text.h"
+#include "dicom_client/association_setup.h"
+#include "dicom_client/client_logging.h"
+#include "dicom_client/default_service_provider.h"
+#include "dicom_client/server_entry.h"
+#include "dicom_client/service_run.h"
+
+namespace {
+
+using Ko::Dicom::Dataset;
+namespace Services = Ko::Dicom::Services;
+
+enum class Body { Echo, Find, Retrieve, Worklist };
+
+struct BodyTexts {
+    const char* title;
+    const char* state;
+    const char* error;
+    const char* association;
+    const char* reply;
+};
+
+const BodyTexts& TextsOf(Body body)
+{
+    static const BodyTexts kEcho{"Echo Server", "Echo Service State: %s", "Echo Server Error Message: %s",
+                                 "Echo Server Reply", "Echo Server Reply DS"};
+    static const BodyTexts kFind{"Find Data", "Find Data Service State: %s", "Find Data Error Message: %s",
+                                 "Find Data Reply", "Find Data Reply DS"};
+    static const BodyTexts kRetrieve{"Get Data", "Retrieve Service State: %s", "Retrieve Error Message: %s",
+                                     "Retrieve Reply", "Retrieve Reply DS"};
+    static const BodyTexts kWorklist{"Find Worklist", "Find Worklist Service State: %s",
+                                     "Find Worklist Error Message: %s", "Find Worklist Reply",
+                                     "Find Worklist Reply DS"};
+    switch (body) {
+    case Body::Echo: return kEcho;
+    case Body::Find: return kFind;
+    case Body::Retrieve: return kRetrieve;
+    default: return kWorklist;
+    }
+}
+
+// One in-memory collection: the service writes into it, the runner reads.
+struct Collection {
+    Ko::Handle<Services::IDataReader> reader;
+    Ko::Handle<Services::IDataWriter> writer;
+
+    Collection()
+    {
+        Ko_CreateDicomDataReader(nullptr, reader.ReleaseAndGetAddressOf());
+        if (!!reader)
+            reader->QueryInterface(Services::IDataWriter::IID, reinterpret_cast<void**>(writer.ReleaseAndGetAddressOf()));
+    }
+    Dataset Next()
+    {
+        Ko::Handle<Ko::Dicom::IDataset> next;
+        if (!reader || reader->Read(next.ReleaseAndGetAddressOf()) != S_OK || !next)
+            return Dataset(nullptr);
+        return Dataset(next.Get());
+    }
+};
+
+int CollectServiceResults(Collection& output, std::vector<Dataset>& results, const CKoDicomServerEntry* server,
+                          DWORD flags)
+{
+    for (Dataset next = output.Next(); !!next; next = output.Next()) {
+        if ((flags & kTagResultsWithServerName) && server)
+            SetDicomString(next, kServerNameTag, server->m_name, TRUE);
+        results.push_back(next);
+    }
+    return static_cast<int>(results.size());
+}
+
+void Logf(CKoDicomLogging* log, const char* format, const CString& value)
+{
+    CString text;
+    text.Format(format, value.GetString());
+    log->LogText(text);
+}
+
+// The listener of C-MOVE sub-operations takes every IPv4 interface: the host
+// name's own address is a loopback one on many systems and cannot be reached
+// from the server.
+Ko::Net::Endpoint MoveListenerEndpoint(const CKoDicomServerEntry& server)
+{
+    Ko::Net::Endpoint endpoint;
+    Ko_ResolveAddress(Ko::String("0.0.0.0").Get(), static_cast<INT>(server.m_clientPort),
+                      endpoint.ReleaseAndGetAddressOf());
+    return endpoint;
+}
+
+int RunBody(Body body, const CKoDicomServerEntry* server, const char* modelUid, const Dataset& request,
+            std::vector<Dataset>* results, CKoDicomLogging* log, DWORD flags)
+{
+    Collection output;
+    if (!server)
+        return kServiceFailed;
+    Ko::Dicom::Association association;
+    if (!CreateServerAssociation(server, association, log))
+        return kServiceFailed;
+    const BodyTexts& texts = TextsOf(body);
+    if (log) {
+        LogServerDefinition(*log, 0, texts.title, server);
+        if (body == Body::Find) {
+            CString title;
+            title.Format("CFind information model '%s'", modelUid ? modelUid : "");
+            log->LogDataset(title, request, TRUE);
+        } else if (body == Body::Retrieve) {
+            log->LogDataset("CGet/CMove Dataset", request, TRUE);
+        } else if (body == Body::Worklist) {
+            log->LogDataset(texts.title, request, TRUE);
+        }
+    }
+    const bool moveOnly = server->HasOption(CKoDicomServerEntry::MoveOnly);
+    const GUID* kind = &Services::IVerify::IID;
+    switch (body) {
+    case Body::Echo:
+        PrepareEchoAssociation(association.Get(), server->m_serverAeTitle, server->m_clientAeTitle,
+                               server->m_maximumPduLength, 0);
+        break;
+    case Body::Find:
+        PrepareFindAssociation(association.Get(), server->m_serverAeTitle, server->m_clientAeTitle,
+                               server->m_maximumPduLength, 0);
+        kind = &Services::IQuery::IID;
+        break;
+    case Body::Worklist:
+        PrepareWorklistAssociation(association.Get(), server->m_serverAeTitle, server->m_clientAeTitle,
+                                   server->m_maximumPduLength, 0);
+        kind = &Services::IQuery::IID;
+        break;
+    case Body::Retrieve:
+        PrepareRetrieveAssociation(association.Get(), server->m_serverAeTitle, server->m_clientAeTitle,
+                                   server->m_maximumPduLength, 0, TRUE, !moveOnly, TRUE);
+        kind = &Services::IRetrieve::IID;
+        break;
+    }
+    Ko::Handle<Services::IService> service;
+    Ko_CreateDicomService(association.Get(), kind, service.ReleaseAndGetAddressOf());
+    Ko::Handle<Services::IServiceProvider> provider;
+    if (body == Body::Retrieve && !!service) {
+        Ko::Handle<Services::IRetrieve> retrieve;
+        service->QueryInterface(Services::IRetrieve::IID, reinterpret_cast<void**>(retrieve.ReleaseAndGetAddressOf()));
+        if (!!retrieve) {
+            using namespace Services::QueryRetrieveModel;
+            retrieve->SetModels(moveOnly ? StudyRootMove : StudyRootGet | StudyRootMove);
+            const Ko::Net::Endpoint endpoint = MoveListenerEndpoint(*server);
+            provider = Ko::Dicom::CreateDefaultServiceProvider(endpoint.Get(), nullptr);
+            retrieve->SetServiceProvider(provider.Get());
+        }
+    }
+    Collection input;
+    if (!!service) {
+        if (body != Body::Echo) {
+            if (!!input.writer && !!request)
+                input.writer->Write(request.Get());
+            service->SetReader(input.reader.Get());
+        }
+        service->SetWriter(output.writer.Get());
+    }
+    const Ko::Error jobError = RunServiceJob(service.Get(), association.Get());
+    Dataset reply(nullptr);
+    std::vector<Dataset> collected;
+    if (body == Body::Echo)
+        reply = output.Next();
+    else if (results)
+        CollectServiceResults(output, *results, server, flags);
+    if (log) {
+        const LONG state = !!service ? service->GetState() : Ko::JobFailed;
+        Logf(log, texts.state, GetJobStateName(state));
+        Logf(log, texts.error, GetKoErrorText(jobError));
+        log->LogAssociation(texts.association, association);
+        if (body == Body::Echo)
+            log->LogDataset(texts.reply, reply, TRUE);
+        else
+            log->LogDatasetList(texts.reply, results ? *results : collected, TRUE);
+    }
+    const LONG state = !!service ? service->GetState() : Ko::JobFailed;
+    if (body != Body::Echo)
+        reply = output.Next();
+    return InterpretServiceResult(state, reply, jobError);
+}
+
+}  // namespace
+
+int DicomEchoServer(const CKoDicomServerEntry* server, CKoDicomLogging* log, HWND, DWORD flags)
+{
+    return RunBody(Body::Echo, server, nullptr, Dataset(nullptr), nullptr, log, flags);
+}
+
+int DicomFindData(const CKoDicomServerEntry* server, const char* modelUid, const Dataset& identifier,
+                  std::vector<Dataset>& results, CKoDicomLogging* log, HWND, DWORD flags)
+{
+    return RunBody(Body::Find, server, modelUid, identifier, &results, log, flags);
+}
+
+int DicomFindPatientRoot(const CKoDicomServerEntry* server, const Dataset& identifier, std::vector<Dataset>& results,
+                         CKoDicomLogging* log, HWND owner, DWORD flags)
+{
+    return DicomFindData(server, kPatientRootFindModel, identifier, results, log, owner, flags);
+}
+
+int DicomRetrieveData(const CKoDicomServerEntry* server, const Dataset& identifier, std::vector<Dataset>& results,
+                      CKoDicomLogging* log, HWND, DWORD flags)
+{
+    return RunBody(Body::Retrieve, server, nullptr, identifier, &results, log, flags);
+}
+
+int DicomFindWorklist(const CKoDicomServerEntry* server, const Dataset& query, std::vector<Dataset>& results,
+                      CKoDicomLogging* log, HWND, DWORD flags)
+{
+    return RunBody(Body::Worklist, server, nullptr, query, &results, log, flags);
+}
