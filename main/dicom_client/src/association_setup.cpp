@@ -54,15 +54,36 @@ Ko::Dicom::AssociationData DataOf(IAssociation* association, int side)
     return data;
 }
 
-void ProposeStorageList(IAssociation* association, int side, bool withStructureSet)
+// A C-GET's instances come back as C-STORE requests on the same
+// association, which the peer may only send for contexts where we offered
+// the SCP role.
+void OfferStorageScpRole(IAssociation* association, const char* uid, int side)
 {
+    const Ko::Dicom::AssociationData data = DataOf(association, side);
+    Ko::Dicom::PresentationContext context;
+    if (!!data && data->FindPresentationContext(Ko::String(uid).Get(), context.ReleaseAndGetAddressOf()) == S_OK &&
+        !!context)
+        context->SetRoles(0, 1);
+}
+
+void ProposeStorageList(IAssociation* association, int side, bool withStructureSet, bool asScp = false)
+{
+    std::vector<const char*> classes;
     for (const char* uid : StorageSopClasses()) {
-        ProposePresentationContext(association, uid, kAllSyntaxes, side);
+        classes.push_back(uid);
         if (withStructureSet && std::string_view(uid) == kRtImage)
-            ProposePresentationContext(association, kRtStructureSet, kAllSyntaxes, side);
+            classes.push_back(kRtStructureSet);
     }
+    for (const char* uid : classes)
+        ProposePresentationContext(association, uid, kAllSyntaxes, side);
     ProposePresentationContext(association, kEncapsulatedPdf, kLittleEndianSyntaxes, side);
     ProposePresentationContext(association, kEncapsulatedStl, kLittleEndianSyntaxes, side);
+    if (!asScp)
+        return;
+    classes.push_back(kEncapsulatedPdf);
+    classes.push_back(kEncapsulatedStl);
+    for (const char* uid : classes)
+        OfferStorageScpRole(association, uid, side);
 }
 
 }  // namespace
@@ -209,7 +230,7 @@ BOOL PrepareRetrieveAssociation(IAssociation* association, const char* calledAe,
         ProposePresentationContext(association, kPatientRootMove, kLittleEndianSyntaxes, side);
     }
     if (storage)
-        ProposeStorageList(association, side, true);
+        ProposeStorageList(association, side, true, getModels != FALSE);
     return TRUE;
 }
 

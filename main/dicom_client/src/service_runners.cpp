@@ -1,5 +1,7 @@
 #include "dicom_client/service_runners.h"
 
+#include <atomic>
+
 #include "Ko/ClientString.h"
 #include "Ko/DicomDataIo.h"
 #include "Ko/DicomQueryRetrieve.h"
@@ -11,6 +13,7 @@
 #include "dicom_client/association_setup.h"
 #include "dicom_client/client_logging.h"
 #include "dicom_client/default_service_provider.h"
+#include "dicom_client/object_block.h"
 #include "dicom_client/server_entry.h"
 #include "dicom_client/service_run.h"
 
@@ -67,6 +70,37 @@ struct Collection {
         return Dataset(next.Get());
     }
 };
+
+// The final response of a retrieve: its status decides the run even when the
+// job itself completed (a peer that refuses the sub-operations ends the
+// exchange without failing the job).
+class FinalStatusSink final : public Ko::Dicom::Impl::ObjectBlock<FinalStatusSink, Services::IRetrieveEvents> {
+public:
+    void OnRetrieved(Services::IRetrieve*, Ko::Dicom::IDataset* message) override { Record(message); }
+    void OnRetrieveError(Services::IRetrieve*, Ko::Dicom::IDataset* message, Ko::IError*) override { Record(message); }
+
+    int Status() const { return m_status.load(); }
+
+private:
+    void Record(Ko::Dicom::IDataset* message)
+    {
+        if (!message)
+            return;
+        const Dataset d{Ko::Handle<Ko::Dicom::IDataset>(message)};
+        const int64_t command = GetDicomInt64(d, 0x00000100);
+        const Ko::Dicom::Element status = d.GetElement(0x00000900);
+        int64_t value = 0;
+        if ((command & 0x8000) && !!status && status.TryGetInt64(0, value) && value != 0xFF00 && value != 0xFF01)
+            m_status = static_cast<int>(value & 0xFFFF);
+    }
+
+    std::atomic<int> m_status{-1};
+};
+
+bool IsFailureStatus(int status)
+{
+    return status > 0 && status != 0x0001 && (status & 0xF000) != 0xB000;
+}
 
 int CollectServiceResults(Collection& output, std::vector<Dataset>& results, const CKoDicomServerEntry* server,
                           DWORD flags)
@@ -145,6 +179,7 @@ int RunBody(Body body, const CKoDicomServerEntry* server, const char* modelUid, 
     Ko::Handle<Services::IService> service;
     Ko_CreateDicomService(association.Get(), kind, service.ReleaseAndGetAddressOf());
     Ko::Handle<Services::IServiceProvider> provider;
+    Ko::Handle<Services::IRetrieveEvents> finalStatus;
     if (body == Body::Retrieve && !!service) {
         Ko::Handle<Services::IRetrieve> retrieve;
         service->QueryInterface(Services::IRetrieve::IID, reinterpret_cast<void**>(retrieve.ReleaseAndGetAddressOf()));
@@ -155,12 +190,24 @@ int RunBody(Body body, const CKoDicomServerEntry* server, const char* modelUid, 
             provider = Ko::Dicom::CreateDefaultServiceProvider(endpoint.Get(), nullptr);
             retrieve->SetServiceProvider(provider.Get());
         }
+        finalStatus = FinalStatusSink::Create();
+        Ko::Handle<Ko::IEventSource> events;
+        service->QueryInterface(Ko::IEventSource::IID, reinterpret_cast<void**>(events.ReleaseAndGetAddressOf()));
+        if (!!events && !!finalStatus)
+            events->Advise(finalStatus.Get());
     }
     Collection input;
     if (!!service) {
         if (body != Body::Echo) {
-            if (!!input.writer && !!request)
-                input.writer->Write(request.Get());
+            Dataset sent = request;
+            // The caller's information model goes with the request, so that
+            // a study root query is asked as one when the peer accepts both.
+            if (body == Body::Find && modelUid && *modelUid && !!request) {
+                sent = request.Clone();
+                SetDicomString(sent, 0x00000002, modelUid, TRUE);
+            }
+            if (!!input.writer && !!sent)
+                input.writer->Write(sent.Get());
             service->SetReader(input.reader.Get());
         }
         service->SetWriter(output.writer.Get());
@@ -185,6 +232,19 @@ int RunBody(Body body, const CKoDicomServerEntry* server, const char* modelUid, 
     const LONG state = !!service ? service->GetState() : Ko::JobFailed;
     if (body != Body::Echo)
         reply = output.Next();
+    if (!!finalStatus) {
+        Ko::Handle<Ko::IEventSource> events;
+        service->QueryInterface(Ko::IEventSource::IID, reinterpret_cast<void**>(events.ReleaseAndGetAddressOf()));
+        if (!!events)
+            events->Unadvise(finalStatus.Get());
+        const int status = static_cast<FinalStatusSink*>(finalStatus.Get())->Status();
+        if (state == Ko::JobCompleted && IsFailureStatus(status)) {
+            Dataset failed;
+            failed.GetOrCreate(0x00000900).SetInt64(0, status);
+            CheckDimseResponseStatus(failed, jobError);
+            return kServiceFailed;
+        }
+    }
     return InterpretServiceResult(state, reply, jobError);
 }
 

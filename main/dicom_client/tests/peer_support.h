@@ -100,7 +100,7 @@ public:
                 config << "HostTable END\n\nVendorTable BEGIN\nVendorTable END\n\nAETable BEGIN\n"
                        << "QRSCP " << (m_folder.path() / "db").string() << " RW (500, 1024mb) ANY\nAETable END\n";
                 config.close();
-                return std::vector<std::string>{"dcmqrscp", "-c", (m_folder.path() / "dcmqrscp.cfg").string(),
+                return std::vector<std::string>{"dcmqrscp", "-v", "-c", (m_folder.path() / "dcmqrscp.cfg").string(),
                                                 std::to_string(port)};
             },
             m_port);
@@ -114,6 +114,7 @@ public:
     }
     bool Running() const { return m_peer != nullptr; }
     int Port() const { return m_port; }
+    std::string Output() { return m_peer ? m_peer->Output() : std::string(); }
 
 private:
     qm::test::TempFolder m_folder{"qm-client-archive"};

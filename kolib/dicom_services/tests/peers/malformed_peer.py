@@ -16,6 +16,8 @@ MODE says:
                  with the instance it sets and the tags of its data set
   status-XXXX    a response with that hexadecimal status (0110: processing failure)
   mute           never answers the association request (the peer of time-outs)
+  slow           a proper response after five seconds (a C-MOVE's final
+                 response with no sub-operations, while the caller listens)
 
 Usage: malformed_peer.py MODE [AFTER]. It prints "listening PORT" once it
 listens and one line per request it sees.
@@ -24,6 +26,7 @@ listens and one line per request it sees.
 import socket
 import struct
 import sys
+import time
 
 IMPLICIT = "1.2.840.10008.1.2"
 EXPLICIT = "1.2.840.10008.1.2.1"
@@ -283,6 +286,9 @@ def main():
                 send_command(conn, context_id, response_to(elements, command=0x8030))
             elif mode == "no-status":
                 send_command(conn, context_id, response_to(elements, with_status=False))
+            elif mode == "slow":
+                time.sleep(5)
+                send_command(conn, context_id, response_to(elements))
             elif mode.startswith("status-"):
                 send_command(conn, context_id, response_to(elements, status=int(mode[7:], 16)))
             elif mode == "pending":

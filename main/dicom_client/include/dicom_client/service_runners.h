@@ -3,6 +3,11 @@
 // waits until the job has ended and returns a ServiceResult (1 success, 2
 // failure, 3 server unreachable, 11 cancelled) with the reason in the
 // module's last-error text. The log may be null.
+//
+// Every run now takes the window-less road of a background run: the job is
+// queued on the library's pool and the caller waits for it (owner and the
+// window flags are accepted for the communication window, which will show
+// the run and let the user cancel it; CancelServiceRuns does that now).
 #pragma once
 
 #include <vector>

@@ -1,0 +1,11 @@
+# The worklist runner of the network client against DCMTK's network library
+# (DcmSCU), 10,000 matches from wlmscpfs, each side in a child process for
+# its peak memory.
+if(TARGET qm_dicom_client)
+  find_package(DCMTK CONFIG QUIET)
+  if(DCMTK_FOUND)
+    add_executable(bench_dicom_client ${CMAKE_CURRENT_LIST_DIR}/bench_dicom_client.cpp)
+    target_link_libraries(bench_dicom_client PRIVATE qm::dicom_client DCMTK::dcmnet DCMTK::dcmdata)
+    target_include_directories(bench_dicom_client PRIVATE ${PROJECT_SOURCE_DIR}/testsupport/include)
+  endif()
+endif()
