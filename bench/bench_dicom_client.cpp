@@ -26,6 +26,7 @@
 #include "dicom_client/server_entry.h"
 #include "dicom_client/service_runners.h"
 #include "testsupport/peer_process.h"
+#include "utility/last_error.h"
 
 namespace {
 
@@ -43,10 +44,17 @@ for n in range(count):
     ds.PatientName = "Work^List%d" % n
     ds.PatientID = "W%d" % n
     ds.StudyInstanceUID = "1.2.826.0.1.3680043.10.1234.95.%d" % (n + 1)
+    ds.RequestedProcedureID = "RP%d" % n
+    ds.RequestedProcedureDescription = "Bitewings"
+    # wlmscpfs passes over items that lack any of these.
     step = Dataset()
     step.Modality = "CR"
     step.ScheduledStationAETitle = "STATION1"
     step.ScheduledProcedureStepStartDate = "20260101"
+    step.ScheduledProcedureStepStartTime = "080000"
+    step.ScheduledPerformingPhysicianName = "Doc^Tor"
+    step.ScheduledProcedureStepDescription = "Step"
+    step.ScheduledProcedureStepID = "S%d" % n
     ds.ScheduledProcedureStepSequence = [step]
     ds.file_meta = FileMetaDataset()
     ds.file_meta.TransferSyntaxUID = ExplicitVRLittleEndian
@@ -69,8 +77,11 @@ bool Ours(int port, int expected)
     SetDicomString(query, 0x00100010, "", TRUE);
     SetDicomString(query, 0x00100020, "", TRUE);
     SetDicomString(query, 0x00080050, "", TRUE);
+    SetDicomString(AddSequenceItem(query, 0x00400100), 0x00080060, "CR", TRUE);
     std::vector<Ko::Dicom::Dataset> results;
     const int result = DicomFindWorklist(&server, query, results, nullptr, nullptr, 0);
+    if (result != 1 || static_cast<int>(results.size()) != expected)
+        std::fprintf(stderr, "ours: result %d, %zu matches: %s\n", result, results.size(), OSPLastError.GetString());
     return result == 1 && static_cast<int>(results.size()) == expected;
 }
 
@@ -92,6 +103,10 @@ bool Dcmtk(int port, int expected)
     keys.putAndInsertString(DCM_PatientName, "");
     keys.putAndInsertString(DCM_PatientID, "");
     keys.putAndInsertString(DCM_AccessionNumber, "");
+    DcmItem* step = nullptr;
+    keys.findOrCreateSequenceItem(DCM_ScheduledProcedureStepSequence, step);
+    if (step)
+        step->putAndInsertString(DCM_Modality, "CR");
     OFList<QRResponse*> responses;
     const bool ok = scu.sendFINDRequest(scu.findPresentationContextID(UID_FINDModalityWorklistInformationModel, ""),
                                         &keys, &responses)
@@ -102,6 +117,8 @@ bool Dcmtk(int port, int expected)
         delete r;
     }
     scu.releaseAssociation();
+    if (!ok || count != expected)
+        std::fprintf(stderr, "DCMTK: %d matches\n", count);
     return ok && count == expected;
 }
 
