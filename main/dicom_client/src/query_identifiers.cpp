@@ -3,6 +3,7 @@
 #include "dicom_adapters/dataset_emptiness.h"
 #include "dicom_adapters/dataset_fields.h"
 #include "dicom_adapters/dicom_values.h"
+#include "dicom_adapters/patient_codes.h"
 #include "dicom_adapters/teeth_coding.h"
 
 namespace {
@@ -150,6 +151,20 @@ void SetQueryKeyDateRange(const Dataset& identifier, uint32_t tag, DATE from, DA
 }
 
 void SetQueryKeyStudyDateRange(const Dataset& id, DATE from, DATE to) { SetQueryKeyDateRange(id, 0x00080020, from, to); }
+
+void SetQueryKeyPatientSpecies(const Dataset& identifier, const char* speciesCode)
+{
+    if (!identifier)
+        return;
+    SetPatientSpecies(identifier, speciesCode);
+}
+
+void SetQueryKeyPatientBreed(const Dataset& identifier, const char* breedCode)
+{
+    if (!identifier)
+        return;
+    SetPatientBreed(identifier, breedCode);
+}
 
 void SetQueryKeyTeeth(const Dataset& identifier, const tagOSPTeethSelection* teeth)
 {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dicom_adapters/dicom_values.h"
+#include "dicom_adapters/patient_codes.h"
 
 namespace {
 
@@ -106,6 +107,13 @@ TEST(QueryIdentifiers, MatchingKeys)
     SetSeriesLevelKeysForStudy(forStudy, series);
     EXPECT_STREQ(GetDicomString(forStudy, 0x0020000D), "1.2");
     EXPECT_STREQ(GetDicomString(forStudy, 0x0020000E), "");
+    const DicomCodeEntry* dog = FindSpeciesEntryByCode("L-80700");
+    ASSERT_NE(dog, nullptr);
+    Dataset animal;
+    SetPatientLevelKeys(animal, TRUE);
+    SetQueryKeyPatientSpecies(animal, dog->code);
+    EXPECT_STREQ(GetPatientSpeciesCode(animal), dog->code);
+    EXPECT_FALSE(GetDicomString(animal, 0x00102201).IsEmpty());
     SetImageLevelKeysForUIDs(images, "9.8", "9.8.7");
     EXPECT_STREQ(GetDicomString(images, 0x0020000D), "9.8");
     EXPECT_STREQ(GetDicomString(images, 0x0020000E), "9.8.7");

@@ -45,6 +45,9 @@ void SetQueryKeyStudyDate(const Ko::Dicom::Dataset& identifier, DATE date);
 // Both dates: the range; only one: that exact date; neither: no value.
 void SetQueryKeyDateRange(const Ko::Dicom::Dataset& identifier, uint32_t tag, DATE from, DATE to);
 void SetQueryKeyStudyDateRange(const Ko::Dicom::Dataset& identifier, DATE from, DATE to);
+// The species and breed by their codes: descriptions and code sequences.
+void SetQueryKeyPatientSpecies(const Ko::Dicom::Dataset& identifier, const char* speciesCode);
+void SetQueryKeyPatientBreed(const Ko::Dicom::Dataset& identifier, const char* breedCode);
 void SetQueryKeyTeeth(const Ko::Dicom::Dataset& identifier, const tagOSPTeethSelection* teeth);
 
 // TRUE when none of the keys that narrow a query has a value.
