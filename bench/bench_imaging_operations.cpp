@@ -2,7 +2,7 @@
 // OpenCV and libvips in the same process: 3 x 3 convolution (sharpen),
 // area resize to 50 %, rotation by 17 degrees (enlarged; bilinear and
 // nearest), 3 x 3 median, each on 8-bit grey and 24-bit, and equalisation
-// (grey). Each line: the best of five runs after a warm-up, the ratios
+// (grey). An argument runs only the lines whose name holds it. Each line: the best of five runs after a warm-up, the ratios
 // ours / peer (below 1 is faster) and the peak memory so far.
 #include <sys/resource.h>
 
@@ -53,10 +53,20 @@ void Report(const char* what, double ours, double opencv, double vips)
     std::printf("  peak %ld MB\n", PeakMb());
 }
 
+// Lines whose name holds this text (the program's argument) run; all without one.
+const char* g_only = nullptr;
+
+bool Wanted(const std::string& name)
+{
+    return g_only == nullptr || name.find(g_only) != std::string::npos;
+}
+
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc > 1)
+        g_only = argv[1];
     const DWORD width = 4000;
     const DWORD height = 3000;
     COIPImage colour;
@@ -139,6 +149,9 @@ int main()
     };
     std::string line;
     for (const Picture& p : pictures) {
+        line = std::string("convolve 3x3 ") + p.name;
+        if (!Wanted(line))
+            continue;
         const double convolveOurs = BestMs([&] { std::unique_ptr<COIPImage>(OIPConvolve(p.image, &sharpen, nullptr)); });
 #ifdef QM_BENCH_OPENCV
         cvMs = BestMs([&] {
@@ -159,10 +172,12 @@ int main()
                 return cast;
             });
 #endif
-        line = std::string("convolve 3x3 ") + p.name;
         Report(line.c_str(), convolveOurs, cvMs, vipsMs);
     }
     for (const Picture& p : pictures) {
+        line = std::string("resize 50% area ") + p.name;
+        if (!Wanted(line))
+            continue;
         const double resizeOurs = BestMs([&] { std::unique_ptr<COIPImage>(OIPResize(p.image, 0.5, kOIPNoColor, nullptr)); });
 #ifdef QM_BENCH_OPENCV
         cvMs = BestMs([&] {
@@ -178,11 +193,13 @@ int main()
                 return result;
             });
 #endif
-        line = std::string("resize 50% area ") + p.name;
         Report(line.c_str(), resizeOurs, cvMs, vipsMs);
     }
     for (const bool bilinear : {true, false})
         for (const Picture& p : pictures) {
+            line = std::string("rotate 17 ") + (bilinear ? "bilinear " : "nearest ") + p.name;
+            if (!Wanted(line))
+                continue;
             const double rotateOurs = BestMs([&] {
                 std::unique_ptr<COIPImage>(OIPRotateCustom(p.image, 17, false, true, bilinear, kOIPNoColor, false, nullptr));
             });
@@ -202,10 +219,12 @@ int main()
                     return result;
                 });
 #endif
-            line = std::string("rotate 17 ") + (bilinear ? "bilinear " : "nearest ") + p.name;
             Report(line.c_str(), rotateOurs, cvMs, vipsMs);
         }
     for (const Picture& p : pictures) {
+        line = std::string("median 3x3 ") + p.name;
+        if (!Wanted(line))
+            continue;
         const double medianOurs = BestMs([&] { std::unique_ptr<COIPImage>(OIPMedian(p.image, &window, nullptr)); });
 #ifdef QM_BENCH_OPENCV
         cvMs = BestMs([&] {
@@ -221,28 +240,31 @@ int main()
                 return result;
             });
 #endif
-        line = std::string("median 3x3 ") + p.name;
         Report(line.c_str(), medianOurs, cvMs, vipsMs);
     }
 
-    const double equalizeOurs = BestMs([&] { std::unique_ptr<COIPImage>(OIPEqualize(&grey, nullptr, nullptr)); });
+    if (Wanted("equalize grey")) {
+        const double equalizeOurs = BestMs([&] { std::unique_ptr<COIPImage>(OIPEqualize(&grey, nullptr, nullptr)); });
 #ifdef QM_BENCH_OPENCV
-    cvMs = BestMs([&] {
+        cvMs = BestMs([&] {
             cv::Mat out;  // a new result each run, as ours makes
             cv::equalizeHist(greyMat, out);
         });
 #endif
 #ifdef QM_BENCH_VIPS
-    if (vipsReady)
-        vipsMs = vipsRun([&] {
-            VipsImage* result = nullptr;
-            vips_hist_equal(greyVips, &result, nullptr);
-            return result;
-        });
+        if (vipsReady)
+            vipsMs = vipsRun([&] {
+                VipsImage* result = nullptr;
+                vips_hist_equal(greyVips, &result, nullptr);
+                return result;
+            });
+#endif
+        Report("equalize grey", equalizeOurs, cvMs, vipsMs);
+    }
+#ifdef QM_BENCH_VIPS
     g_object_unref(mask);
     g_object_unref(colourVips);
     g_object_unref(greyVips);
 #endif
-    Report("equalize grey", equalizeOurs, cvMs, vipsMs);
     return 0;
 }

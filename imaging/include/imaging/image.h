@@ -54,9 +54,10 @@ public:
     virtual BOOL Create(const char* name, DWORD width, DWORD height, LONG xResolution, LONG yResolution,
                         DWORD bitsPerPixel);
     // For operations that write every pixel of the new picture: as Create
-    // and Clone(FALSE), but the pixels start at zero instead of white (only
-    // the row padding is whitened), so that they are touched once, by the
-    // operation.
+    // and Clone(FALSE), but the pixels are neither whitened nor cleared
+    // (pictures of 8 bits a pixel and more; 1- and 4-bit ones start at zero)
+    // and only the row padding is whitened, so that they are touched once,
+    // by the operation.
     BOOL CreateUnfilled(const char* name, DWORD width, DWORD height, LONG xResolution, LONG yResolution,
                         DWORD bitsPerPixel);
     COIPImage* CloneUnfilled() const;

@@ -182,7 +182,13 @@ BOOL COIPImage::CreateSection(const char* name, DWORD width, DWORD height, LONG 
     if (m_palette != nullptr)
         std::copy_n(m_palette, std::min(m_paletteCount, tableCount), info.colors);
     void* bits = nullptr;
-    m_section = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+    // An unfilled picture of whole bytes per pixel has every pixel written by
+    // its maker and its padding whitened below: its memory is not cleared
+    // first. Rows of 1 and 4 bits keep the cleared start, as the bits past
+    // the last pixel of a row share its byte.
+    const auto* header = reinterpret_cast<const BITMAPINFO*>(&info);
+    m_section = !fill && bitsPerPixel >= 8 ? qm::platform::CreateDibSectionForOverwrite(header, DIB_RGB_COLORS, &bits)
+                                           : CreateDIBSection(nullptr, header, DIB_RGB_COLORS, &bits, nullptr, 0);
     GdiFlush();
     m_pixels = static_cast<BYTE*>(bits);
     if (m_section == nullptr || m_pixels == nullptr) {
@@ -257,7 +263,8 @@ COIPImage* COIPImage::CloneOf(bool copyPixels, bool fill) const
     auto* clone = new (std::nothrow) COIPImage;
     if (clone == nullptr)
         return nullptr;
-    const BOOL created = fill ? clone->CreateLike(this)
+    // A copy's pixels and padding are all copied over: never whitened first.
+    const BOOL created = fill && !copyPixels ? clone->CreateLike(this)
                               : clone->CreateUnfilled(m_name, m_width, m_height, m_xResolution, m_yResolution,
                                                       m_bitsPerPixel);
     if (!created) {

@@ -25,7 +25,8 @@ bool CountPass(const COIPImage& source, OSPPositionCallback progress, uint64_t c
 {
     std::atomic<uint64_t> total[256] = {};
     const uint32_t width = source.GetWidth();
-    const bool done = RunRowBlocks(0, source.GetHeight(), RowsPerBlock(width), progress, [&](uint32_t from, uint32_t to) {
+    const uint32_t blockRows = RowsPerBlock(width);
+    const bool done = RunRowBlocks(0, source.GetHeight(), blockRows, progress, [&](uint32_t from, uint32_t to) {
         // Four tables in turn, so that runs of one value do not wait on one counter.
         uint32_t local[4][256] = {};
         for (uint32_t r = from; r < to; ++r) {
@@ -45,7 +46,7 @@ bool CountPass(const COIPImage& source, OSPPositionCallback progress, uint64_t c
             if (n != 0)
                 total[v].fetch_add(n, std::memory_order_relaxed);
         }
-    }, 0.0, 0.5);
+    }, 0.0, 0.5, OneTaskPerWorker(blockRows));
     for (int v = 0; v < 256; ++v)
         counts[v] = total[v].load(std::memory_order_relaxed);
     return done;

@@ -172,16 +172,27 @@ void ResampleRow(const T* in, T* out, const AreaTaps& taps, size_t outputs, int 
     ResampleFrom(in, out, taps, pairs, outputs, channels);
 }
 
+// Scratch rows of a task, left unfilled: every use writes them in full
+// before reading them.
+template <class T>
+std::unique_ptr<T[]> Scratch(size_t n)
+{
+    return std::make_unique_for_overwrite<T[]>(n == 0 ? 1 : n);
+}
+
 // Both passes without a key, rows in blocks: each source row along x into
 // `first` (`channels` values a pixel), then each output row from the rows
-// of `first` it covers, handed to store(row, samples) as it is made.
-template <class T, class Source, class Store>
-bool ResampleByTaps(DWORD Ws, DWORD Hs, DWORD Wd, DWORD Hd, int channels, const Source& sourceRow, const Store& store,
-                    OSPPositionCallback progress)
+// of `first` it covers. target(row) is where output row `row` is written
+// in full, or null when it goes through a scratch row handed to
+// store(row, samples).
+template <class T, class Source, class Target, class Store>
+bool ResampleByTaps(DWORD Ws, DWORD Hs, DWORD Wd, DWORD Hd, int channels, const Source& sourceRow,
+                    const Target& target, const Store& store, OSPPositionCallback progress)
 {
     const AreaTaps across = MakeAreaTaps(Ws, Wd);
     const AreaTaps down = MakeAreaTaps(Hs, Hd);
     const size_t rowSamples = size_t(Wd) * size_t(channels);
+    const size_t lineSamples = size_t(Ws) * size_t(channels);
     // Output rows that halve two source rows are made straight from those
     // rows (the same sums the two passes give); the first pass keeps only the
     // source rows the other output rows cover, from `kept` on.
@@ -193,57 +204,66 @@ bool ResampleByTaps(DWORD Ws, DWORD Hs, DWORD Wd, DWORD Hd, int channels, const 
     if (!first)
         return false;
     const bool across_done =
-        RunRowBlocks(kept, Hs, RowsPerBlock(size_t(Ws) * size_t(channels), 2), progress, [&](uint32_t from, uint32_t to) {
-            std::vector<T> line(size_t(Ws) * size_t(channels));
+        RunRowBlocks(kept, Hs, RowsPerBlock(lineSamples, 2), progress, [&](uint32_t from, uint32_t to) {
+            const std::unique_ptr<T[]> line = Scratch<T>(lineSamples);
             for (uint32_t r = from; r < to; ++r)
-                ResampleRow(sourceRow(r, line.data()), first.get() + size_t(r - kept) * rowSamples, across, Wd,
+                ResampleRow(sourceRow(r, line.get()), first.get() + size_t(r - kept) * rowSamples, across, Wd,
                             channels);
         }, 0.0, 0.25);
     if (!across_done)
         return false;
-    return RunRowBlocks(0, Hd, RowsPerBlock(rowSamples, 2 * (size_t(Hs) / Hd + 1)), progress, [&](uint32_t from, uint32_t to) {
-        std::vector<float> sums(rowSamples);
-        std::vector<T> row(rowSamples);
-        std::vector<T> upper(rowSamples);
-        std::vector<T> lower(rowSamples);
-        std::vector<T> line(size_t(Ws) * size_t(channels));
-        std::vector<T> otherLine;
-        std::vector<T> work;
-        if constexpr (sizeof(T) == 1) {
-            otherLine.resize(line.size());
-            work.resize(2 * rowSamples);
-        }
+    // A halved row reads two source rows and writes one of half their
+    // length: about three copies' worth a sample, so the blocks hold more rows.
+    const size_t cost = pairs == Hd && columnPairs == Wd ? 1 : 2 * (size_t(Hs) / Hd + 1);
+    return RunRowBlocks(0, Hd, RowsPerBlock(rowSamples, cost), progress, [&](uint32_t from, uint32_t to) {
+        std::unique_ptr<T[]> scratch;
+        std::unique_ptr<T[]> upper;
+        std::unique_ptr<T[]> lower;
+        std::unique_ptr<T[]> line;
+        std::unique_ptr<T[]> otherLine;
+        std::unique_ptr<T[]> work;
+        std::unique_ptr<float[]> sums;
+        const auto need = [](std::unique_ptr<T[]>& buffer, size_t n) {
+            if (!buffer)
+                buffer = Scratch<T>(n);
+            return buffer.get();
+        };
         for (uint32_t r = from; r < to; ++r) {
+            T* out = target(r);
+            if (out == nullptr)
+                out = need(scratch, rowSamples);
             if constexpr (sizeof(T) == 1) {
                 // Both passes' halving at once, straight from the two rows;
                 // outputs past the exact pairs through the taps as below.
                 if (r < pairs && columnPairs != 0) {
-                    const T* a = sourceRow(2 * r, line.data());
-                    const T* b = sourceRow(2 * r + 1, otherLine.data());
-                    HalveRows(row.data(), a, b, columnPairs, channels, work.data());
+                    const T* a = sourceRow(2 * r, need(line, lineSamples));
+                    const T* b = sourceRow(2 * r + 1, need(otherLine, lineSamples));
+                    HalveRows(out, a, b, columnPairs, channels, need(work, 2 * rowSamples));
                     if (columnPairs < Wd) {
                         const size_t skip = columnPairs * size_t(channels);
-                        ResampleFrom(a, upper.data(), across, columnPairs, Wd, channels);
-                        ResampleFrom(b, lower.data(), across, columnPairs, Wd, channels);
-                        AverageRows(row.data() + skip, upper.data() + skip, lower.data() + skip, rowSamples - skip);
+                        ResampleFrom(a, need(upper, rowSamples), across, columnPairs, Wd, channels);
+                        ResampleFrom(b, need(lower, rowSamples), across, columnPairs, Wd, channels);
+                        AverageRows(out + skip, upper.get() + skip, lower.get() + skip, rowSamples - skip);
                     }
-                    store(r, row.data());
+                    store(r, out);
                     continue;
                 }
             }
             if (r < pairs) {
-                ResampleRow(sourceRow(2 * r, line.data()), upper.data(), across, Wd, channels);
-                ResampleRow(sourceRow(2 * r + 1, line.data()), lower.data(), across, Wd, channels);
-                AverageRows(row.data(), upper.data(), lower.data(), rowSamples);
-                store(r, row.data());
+                ResampleRow(sourceRow(2 * r, need(line, lineSamples)), need(upper, rowSamples), across, Wd, channels);
+                ResampleRow(sourceRow(2 * r + 1, line.get()), need(lower, rowSamples), across, Wd, channels);
+                AverageRows(out, upper.get(), lower.get(), rowSamples);
+                store(r, out);
                 continue;
             }
-            std::fill(sums.begin(), sums.end(), 0.5f);
+            if (!sums)
+                sums = Scratch<float>(rowSamples);
+            std::fill(sums.get(), sums.get() + rowSamples, 0.5f);
             for (uint32_t k = down.first[r]; k < down.first[r + 1]; ++k)
-                AccumulateWeighted(sums.data(), first.get() + size_t(down.index[k] - kept) * rowSamples, rowSamples,
+                AccumulateWeighted(sums.get(), first.get() + size_t(down.index[k] - kept) * rowSamples, rowSamples,
                                    down.weight[k]);
-            StoreTruncated(row.data(), sums.data(), rowSamples);
-            store(r, row.data());
+            StoreTruncated(out, sums.get(), rowSamples);
+            store(r, out);
         }
     }, 0.25, 0.75);
 }
@@ -289,15 +309,15 @@ BOOL OIPResampleInto(const COIPImage* source, COIPImage* destination, COLORREF t
             }
             return line;
         };
+        const auto target = [&](uint32_t r) -> BYTE* {
+            return destinationBits == 1 ? nullptr : destination->GetBufferRow(r);
+        };
         const auto store = [&](uint32_t r, const BYTE* row) {
-            if (destinationBits == 1) {
+            if (destinationBits == 1)
                 for (DWORD x = 0; x < Wd; ++x)
                     destination->SetBit(x, r, row[x] & 1);
-            } else {
-                std::memcpy(destination->GetBufferRow(r), row, size_t(Wd) * size_t(channels));
-            }
         };
-        return ResampleByTaps<BYTE>(Ws, Hs, Wd, Hd, channels, sourceRow, store, progress) ? TRUE : FALSE;
+        return ResampleByTaps<BYTE>(Ws, Hs, Wd, Hd, channels, sourceRow, target, store, progress) ? TRUE : FALSE;
     }
     // The two intermediate pictures, three values a pixel.
     std::vector<BYTE> first;
@@ -478,10 +498,9 @@ BOOL OIPResampleInto16(const COIPImage16Bit* source, COIPImage16Bit* destination
     const DWORD Wd = destination->GetWidth();
     const DWORD Hd = DWORD(destination->GetHeight());
     const auto sourceRow = [&](uint32_t r, uint16_t*) -> const uint16_t* { return source->GetRow(LONG(r)); };
-    const auto store = [&](uint32_t r, const uint16_t* row) {
-        std::memcpy(destination->GetRow(LONG(r)), row, size_t(Wd) * 2);
-    };
-    return ResampleByTaps<uint16_t>(Ws, Hs, Wd, Hd, 1, sourceRow, store, progress) ? TRUE : FALSE;
+    const auto target = [&](uint32_t r) { return destination->GetRow(LONG(r)); };
+    const auto store = [](uint32_t, const uint16_t*) {};
+    return ResampleByTaps<uint16_t>(Ws, Hs, Wd, Hd, 1, sourceRow, target, store, progress) ? TRUE : FALSE;
 }
 
 COIPImage16Bit* OIPResizeToSize16(const COIPImage16Bit* image, DWORD width, DWORD height, LONG xResolution,

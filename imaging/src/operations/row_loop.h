@@ -12,6 +12,7 @@
 #undef emit
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 #pragma pop_macro("emit")
 
 #include <cstdint>
@@ -125,6 +126,16 @@ inline uint32_t RowsPerBlock(size_t samplesPerRow, size_t cost = 1)
     const size_t work = samplesPerRow * (cost == 0 ? 1 : cost);
     const size_t rows = work == 0 ? kBlockSamples : kBlockSamples / work;
     return rows == 0 ? 1u : (rows > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(rows));
+}
+
+// A grain that splits `rows` into about one task per worker: for bodies
+// with a fixed cost per call (tables cleared and added in), which many small
+// tasks would repeat.
+inline uint32_t OneTaskPerWorker(uint32_t rows)
+{
+    const int workers = tbb::this_task_arena::max_concurrency();
+    const uint32_t share = workers > 1 ? (rows + uint32_t(workers) - 1) / uint32_t(workers) : rows;
+    return share == 0 ? 1 : share;
 }
 
 // body(from, to) for ranges of rows that together cover [first, last): the

@@ -48,11 +48,24 @@ const GdiHandleHeader* ForeignObject(HGDIOBJ handle) noexcept
 
 }  // namespace
 
+// Both section makers: `zeroed` says whether the bits start at zero.
+HBITMAP MakeDibSection(const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, bool zeroed);
+
 }  // namespace qm::platform
 
 using qm::platform::DibSection;
 
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD)
+{
+    return qm::platform::MakeDibSection(info, usage, bits, section, true);
+}
+
+HBITMAP qm::platform::CreateDibSectionForOverwrite(const BITMAPINFO* info, UINT usage, void** bits)
+{
+    return MakeDibSection(info, usage, bits, nullptr, false);
+}
+
+HBITMAP qm::platform::MakeDibSection(const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, bool zeroed)
 {
     if (bits)
         *bits = nullptr;
@@ -78,8 +91,10 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
         return nullptr;
     }
     // Zeroed by calloc (16-byte aligned as malloc is), which for large
-    // blocks takes fresh zero pages instead of writing every byte.
-    void* block = std::calloc(1, (qm::platform::BitsOffset() + size + 15) / 16 * 16);
+    // blocks takes fresh zero pages instead of writing every byte; a reused
+    // block it clears in full, which a caller overwriting it does not need.
+    const std::size_t bytes = (qm::platform::BitsOffset() + size + 15) / 16 * 16;
+    void* block = zeroed ? std::calloc(1, bytes) : std::malloc(bytes);
     if (!block) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;

@@ -99,6 +99,11 @@ inline BYTE* DibSectionRow(const DibSection& section, LONG y) noexcept
 const DibSection* DibSectionOf(HGDIOBJ handle) noexcept;
 DibSection* MutableDibSectionOf(HGDIOBJ handle) noexcept;
 
+// As CreateDIBSection below, but the bits are left as the allocator hands
+// them out instead of zeroed: for a caller that writes every byte it reads
+// before reading it, which then touches the memory once instead of twice.
+HBITMAP CreateDibSectionForOverwrite(const BITMAPINFO* info, UINT usage, void** bits);
+
 }  // namespace qm::platform
 
 // A DIB section of 1, 4, 8, 16, 24 or 32 bits per pixel, BI_RGB (16 and 32
