@@ -375,25 +375,41 @@ void ReferenceRotatePixel(const COIPImage& source, COIPImage& result, double ang
     }
 }
 
-TEST(OperationPathsTest, RotationRowsEqualThePerPixelRule)
+// Nearest rotation takes the rule's own pixel: exact. Bilinear rotation
+// weights in fixed point: within one level of the rule's double sum, most
+// values exact, also where neighbours are 0 and 255 (the largest steps, where
+// a weight's rounding weighs most).
+TEST(OperationPathsTest, RotationRowsFollowThePerPixelRule)
 {
     for (const Size& size : kSizes)
         for (DWORD bits : {8u, 24u})
-            for (const double angle : {17.0, 33.0, 200.0})
-                for (const bool interpolate : {false, true})
-                    for (const bool enlarge : {false, true}) {
-                        auto source = Picture(size.width, size.height, bits, 19);
-                        std::unique_ptr<COIPImage> rotated(OIPRotateCustom(source.get(), angle, false, enlarge,
-                                                                           interpolate, kOIPNoColor, false, nullptr));
-                        ASSERT_TRUE(rotated);
-                        std::unique_ptr<COIPImage> expected(rotated->Clone(TRUE));
-                        for (DWORD y = 0; y < expected->GetHeight(); ++y)
-                            for (DWORD x = 0; x < expected->GetWidth(); ++x)
-                                ReferenceRotatePixel(*source, *expected, angle, interpolate, x, y);
-                        EXPECT_EQ(LargestDifference(*rotated, *expected), 0)
-                            << Name(size, bits) << " " << angle << (interpolate ? " bilinear" : " nearest")
-                            << (enlarge ? " enlarged" : "");
-                    }
+            for (const bool extremes : {false, true})
+                for (const double angle : {17.0, 33.0, 200.0})
+                    for (const bool interpolate : {false, true})
+                        for (const bool enlarge : {false, true}) {
+                            auto source = Picture(size.width, size.height, bits, 19);
+                            if (extremes)
+                                for (DWORD y = 0; y < size.height; ++y)
+                                    for (DWORD i = 0; i < size.width * (bits / 8); ++i)
+                                        source->GetBufferRow(y)[i] = BYTE(((i / 3 + y + i % 3) % 2) * 255);
+                            std::unique_ptr<COIPImage> rotated(OIPRotateCustom(source.get(), angle, false, enlarge,
+                                                                               interpolate, kOIPNoColor, false, nullptr));
+                            ASSERT_TRUE(rotated);
+                            std::unique_ptr<COIPImage> expected(rotated->Clone(TRUE));
+                            for (DWORD y = 0; y < expected->GetHeight(); ++y)
+                                for (DWORD x = 0; x < expected->GetWidth(); ++x)
+                                    ReferenceRotatePixel(*source, *expected, angle, interpolate, x, y);
+                            const std::string name = Name(size, bits) + " " + std::to_string(angle) +
+                                                     (interpolate ? " bilinear" : " nearest") +
+                                                     (enlarge ? " enlarged" : "") + (extremes ? " 0/255" : "");
+                            EXPECT_LE(LargestDifference(*rotated, *expected), interpolate ? 1 : 0) << name;
+                            const DWORD samples = rotated->GetWidth() * (bits / 8);
+                            size_t exact = 0;
+                            for (DWORD y = 0; y < rotated->GetHeight(); ++y)
+                                for (DWORD i = 0; i < samples; ++i)
+                                    exact += rotated->GetBufferRow(y)[i] == expected->GetBufferRow(y)[i];
+                            EXPECT_GE(exact * 10, size_t(samples) * rotated->GetHeight() * 9) << name;
+                        }
 }
 
 TEST(OperationPathsTest, EqualizeAndQuarterTurnsEqualTheirDefinitions)

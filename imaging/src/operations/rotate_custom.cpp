@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -158,10 +159,40 @@ void RotatePixel(const Rotation& r, uint32_t column, uint32_t row)
         std::copy_n(value, 3, out);
 }
 
+// The per-pixel rule's bilinear sum in double precision, for a result pixel
+// whose four points are not all inside the source.
+template <int bytesPerPixel>
+void BilinearAtEdge(const COIPImage& source, const RotationRow& terms, uint32_t column, BYTE* out)
+{
+    const int W = int(source.GetWidth());
+    const int H = int(source.GetHeight());
+    int32_t i = 0, j = 0;
+    double fx = 0, fy = 0;
+    RotateCorners(terms, column, 1, &i, &j, &fx, &fy);
+    const double weights[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+    const int xs4[4] = {i, i + 1, i, i + 1};
+    const int ys4[4] = {j, j, j + 1, j + 1};
+    double sums[bytesPerPixel] = {};
+    int counted = 0;
+    for (int q = 0; q < 4; ++q) {
+        if (xs4[q] < 0 || xs4[q] >= W || ys4[q] < 0 || ys4[q] >= H)
+            continue;
+        const BYTE* at = source.GetBufferRow(DWORD(ys4[q])) + size_t(xs4[q]) * bytesPerPixel;
+        for (int c = 0; c < bytesPerPixel; ++c)
+            sums[c] += weights[q] * at[c];
+        ++counted;
+    }
+    for (int c = 0; c < bytesPerPixel; ++c)
+        out[c] = counted == 0 ? 0 : static_cast<BYTE>(std::min(sums[c] + 0.5, 255.0));
+}
+
 // One result row of an 8-bit grey or 24-bit picture without a background:
 // the per-pixel rule above with the row's terms taken once and no per-pixel
 // dispatch on the format. The coordinates are the same expressions, so
-// every pixel takes the same source points and weights.
+// every pixel takes the same source points. Where all four bilinear points
+// are inside, they are gathered a stretch at a time and weighted in fixed
+// point (within one level of the double sum, vectorised); at the edges the
+// double sum itself.
 template <int bytesPerPixel>
 void RotateRow(const Rotation& r, uint32_t row, uint32_t firstColumn, uint32_t lastColumn)
 {
@@ -177,8 +208,9 @@ void RotateRow(const Rotation& r, uint32_t row, uint32_t firstColumn, uint32_t l
     constexpr uint32_t kStretch = 256;
     int32_t xs[kStretch];
     int32_t ys[kStretch];
-    double fxs[kStretch];
-    double fys[kStretch];
+    uint32_t axs[kStretch];
+    uint32_t ays[kStretch];
+    uint32_t edges[kStretch];
     for (uint32_t from = firstColumn; from < lastColumn; from += kStretch) {
         const uint32_t n = std::min(kStretch, lastColumn - from);
         if (!r.interpolate) {
@@ -197,43 +229,69 @@ void RotateRow(const Rotation& r, uint32_t row, uint32_t firstColumn, uint32_t l
             }
             continue;
         }
-        RotateCorners(terms, from, n, xs, ys, fxs, fys);
-        for (uint32_t k = 0; k < n; ++k, out += bytesPerPixel) {
-            const int i = xs[k];
-            const int j = ys[k];
-            const double fx = fxs[k];
-            const double fy = fys[k];
-            if (i >= 0 && j >= 0 && i + 1 < W && j + 1 < H) {
-                // All four inside, the usual case: no checks per point.
-                const double w0 = (1 - fx) * (1 - fy), w1 = fx * (1 - fy), w2 = (1 - fx) * fy, w3 = fx * fy;
-                const BYTE* p0 = pixels + size_t(j) * stride + size_t(i) * bytesPerPixel;
-                const BYTE* p2 = p0 + stride;
-                for (int c = 0; c < bytesPerPixel; ++c) {
-                    double sum = 0;
-                    sum += w0 * p0[c];
-                    sum += w1 * p0[bytesPerPixel + c];
-                    sum += w2 * p2[c];
-                    sum += w3 * p2[bytesPerPixel + c];
-                    out[c] = static_cast<BYTE>(std::min(sum + 0.5, 255.0));
+        RotateFixedCorners(terms, from, n, xs, ys, axs, ays);
+        uint32_t edgeCount = 0;
+        if constexpr (bytesPerPixel == 1) {
+            uint16_t upper[kStretch];
+            uint16_t lower[kStretch];
+            for (uint32_t k = 0; k < n; ++k) {
+                const int i = xs[k];
+                const int j = ys[k];
+                if (i >= 0 && j >= 0 && i + 1 < W && j + 1 < H) {
+                    const BYTE* p = pixels + size_t(j) * stride + size_t(i);
+                    upper[k] = uint16_t(p[0] | (p[1] << 8));
+                    lower[k] = uint16_t(p[stride] | (p[stride + 1] << 8));
+                } else {
+                    upper[k] = lower[k] = 0;
+                    edges[edgeCount++] = k;
                 }
+            }
+            BilinearGrey(out, upper, lower, axs, ays, n);
+        } else {
+            uint32_t upperLeft[kStretch];
+            uint32_t upperRight[kStretch];
+            uint32_t lowerLeft[kStretch];
+            uint32_t lowerRight[kStretch];
+            uint32_t packed[kStretch];
+            // Both words of a row lie within its two pixels' six bytes.
+            const auto word = [](const BYTE* at) {
+                uint32_t value;
+                std::memcpy(&value, at, 4);
+                return value;
+            };
+            for (uint32_t k = 0; k < n; ++k) {
+                const int i = xs[k];
+                const int j = ys[k];
+                if (i >= 0 && j >= 0 && i + 1 < W && j + 1 < H) {
+                    const BYTE* p = pixels + size_t(j) * stride + size_t(i) * 3;
+                    upperLeft[k] = word(p);
+                    upperRight[k] = word(p + 2);
+                    lowerLeft[k] = word(p + stride);
+                    lowerRight[k] = word(p + stride + 2);
+                } else {
+                    upperLeft[k] = upperRight[k] = lowerLeft[k] = lowerRight[k] = 0;
+                    edges[edgeCount++] = k;
+                }
+            }
+            BilinearColour(packed, upperLeft, upperRight, lowerLeft, lowerRight, axs, ays, n);
+            // Four bytes a pixel, each write's fourth overwritten by the next
+            // pixel; the stretch's last pixel three.
+            for (uint32_t k = 0; k + 1 < n; ++k)
+                std::memcpy(out + 3 * size_t(k), &packed[k], 4);
+            std::memcpy(out + 3 * size_t(n - 1), &packed[n - 1], 3);
+        }
+        for (uint32_t e = 0; e < edgeCount; ++e) {
+            const uint32_t k = edges[e];
+            BYTE* at = out + size_t(k) * bytesPerPixel;
+            // No point inside (most of an enlarged result's corners): black.
+            if (xs[k] < -1 || xs[k] >= W || ys[k] < -1 || ys[k] >= H) {
+                for (int c = 0; c < bytesPerPixel; ++c)
+                    at[c] = 0;
                 continue;
             }
-            const double weights[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
-            const int xs4[4] = {i, i + 1, i, i + 1};
-            const int ys4[4] = {j, j, j + 1, j + 1};
-            double sums[bytesPerPixel] = {};
-            int counted = 0;
-            for (int q = 0; q < 4; ++q) {
-                if (xs4[q] < 0 || xs4[q] >= W || ys4[q] < 0 || ys4[q] >= H)
-                    continue;
-                const BYTE* at = pixels + size_t(ys4[q]) * stride + size_t(xs4[q]) * bytesPerPixel;
-                for (int c = 0; c < bytesPerPixel; ++c)
-                    sums[c] += weights[q] * at[c];
-                ++counted;
-            }
-            for (int c = 0; c < bytesPerPixel; ++c)
-                out[c] = counted == 0 ? 0 : static_cast<BYTE>(std::min(sums[c] + 0.5, 255.0));
+            BilinearAtEdge<bytesPerPixel>(source, terms, from + k, at);
         }
+        out += size_t(n) * bytesPerPixel;
     }
 }
 

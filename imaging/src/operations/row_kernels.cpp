@@ -267,4 +267,60 @@ QM_ROW_KERNEL void RotateCorners(const RotationRow& row, uint32_t first, size_t 
     }
 }
 
+QM_ROW_KERNEL void RotateFixedCorners(const RotationRow& row, uint32_t first, size_t n, int32_t* __restrict x,
+                                      int32_t* __restrict y, uint32_t* __restrict ax, uint32_t* __restrict ay)
+{
+    const RotationRow r = row;
+    constexpr double one = double(1u << kFractionBits);
+    for (size_t k = 0; k < n; ++k) {
+        const double dx = double(first + uint32_t(k)) - r.halfWr;
+        const double xs = Held(dx * r.cosE + r.ySin + r.halfW, r.width);
+        const double ys = Held(-dx * r.sinE + r.yCos + r.halfH, r.height);
+        x[k] = int32_t(xs);
+        y[k] = int32_t(ys);
+        ax[k] = static_cast<uint32_t>(static_cast<int32_t>((xs - std::floor(xs)) * one + 0.5));
+        ay[k] = static_cast<uint32_t>(static_cast<int32_t>((ys - std::floor(ys)) * one + 0.5));
+    }
+}
+
+namespace {
+
+constexpr uint32_t kOne = 1u << kFractionBits;
+constexpr uint32_t kHalf = 1u << (2 * kFractionBits - 1);
+
+inline uint32_t Blend(uint32_t ul, uint32_t ur, uint32_t ll, uint32_t lr, uint32_t ax, uint32_t ay)
+{
+    const uint32_t upper = ul * (kOne - ax) + ur * ax;
+    const uint32_t lower = ll * (kOne - ax) + lr * ax;
+    return (upper * (kOne - ay) + lower * ay + kHalf) >> (2 * kFractionBits);
+}
+
+}  // namespace
+
+QM_ROW_KERNEL void BilinearGrey(uint8_t* __restrict out, const uint16_t* __restrict upper,
+                                const uint16_t* __restrict lower, const uint32_t* __restrict ax,
+                                const uint32_t* __restrict ay, size_t n)
+{
+    for (size_t t = 0; t < n; ++t)
+        out[t] = static_cast<uint8_t>(Blend(upper[t] & 0xFFu, uint32_t(upper[t]) >> 8, lower[t] & 0xFFu,
+                                            uint32_t(lower[t]) >> 8, ax[t], ay[t]));
+}
+
+QM_ROW_KERNEL void BilinearColour(uint32_t* __restrict out, const uint32_t* __restrict upperLeft,
+                                  const uint32_t* __restrict upperRight, const uint32_t* __restrict lowerLeft,
+                                  const uint32_t* __restrict lowerRight, const uint32_t* __restrict ax,
+                                  const uint32_t* __restrict ay, size_t n)
+{
+    // The left pixel is the first three bytes of its word; the right one the
+    // last three of its word.
+    for (size_t t = 0; t < n; ++t) {
+        const uint32_t ul = upperLeft[t], ur = upperRight[t], ll = lowerLeft[t], lr = lowerRight[t];
+        const uint32_t blue = Blend(ul & 0xFFu, (ur >> 8) & 0xFFu, ll & 0xFFu, (lr >> 8) & 0xFFu, ax[t], ay[t]);
+        const uint32_t green =
+            Blend((ul >> 8) & 0xFFu, (ur >> 16) & 0xFFu, (ll >> 8) & 0xFFu, (lr >> 16) & 0xFFu, ax[t], ay[t]);
+        const uint32_t red = Blend((ul >> 16) & 0xFFu, ur >> 24, (ll >> 16) & 0xFFu, lr >> 24, ax[t], ay[t]);
+        out[t] = blue | (green << 8) | (red << 16);
+    }
+}
+
 }  // namespace oip_detail

@@ -80,4 +80,24 @@ struct RotationRow {
 void RotateNearest(const RotationRow& row, uint32_t first, size_t n, int32_t* x, int32_t* y);
 void RotateCorners(const RotationRow& row, uint32_t first, size_t n, int32_t* x, int32_t* y, double* fx, double* fy);
 
+// The bilinear weights in fixed point: fractions in [0, 1] as integers of
+// kFractionBits bits, trunc(f × 2^kFractionBits + 0.5). With 11 bits a
+// weighted sum of 8-bit values is off the exact one by less than 255 / 2^11
+// (an eighth of a level), so its rounding is within one level of the exact
+// sum's, and the products of two weights and a value stay in 32 bits.
+constexpr int kFractionBits = 11;
+// RotateCorners' corners with their fractions in fixed point instead.
+void RotateFixedCorners(const RotationRow& row, uint32_t first, size_t n, int32_t* x, int32_t* y, uint32_t* ax,
+                        uint32_t* ay);
+// Bilinear results from the four points of each pixel, gathered beforehand:
+// grey, `upper[t]` holding the upper-left value in its low byte and the
+// upper-right one above it, `lower[t]` the same one row down; 24-bit, the
+// four bytes at the upper-left pixel in `upperLeft`, the four ending with
+// the upper-right pixel in `upperRight` (the same for the lower row), and
+// the result packed as blue | green << 8 | red << 16.
+void BilinearGrey(uint8_t* out, const uint16_t* upper, const uint16_t* lower, const uint32_t* ax,
+                  const uint32_t* ay, size_t n);
+void BilinearColour(uint32_t* out, const uint32_t* upperLeft, const uint32_t* upperRight, const uint32_t* lowerLeft,
+                    const uint32_t* lowerRight, const uint32_t* ax, const uint32_t* ay, size_t n);
+
 }  // namespace oip_detail
