@@ -7,6 +7,7 @@
 
 #include "imaging/image.h"
 #include "imaging/palettes.h"
+#include "operations/row_kernels.h"
 #include "operations/row_loop.h"
 
 using namespace oip_detail;
@@ -61,12 +62,8 @@ bool SecondPass(const COIPImage& image, COIPImage& result, const BYTE table[256]
     const uint32_t width = image.GetWidth();
     if (parallel)
         return RunRowBlocks(0, height, RowsPerBlock(width), progress, [&](uint32_t from, uint32_t to) {
-            for (uint32_t y = from; y < to; ++y) {
-                const BYTE* __restrict in = image.GetBufferRow(y);
-                BYTE* __restrict out = result.GetBufferRow(y);
-                for (uint32_t x = 0; x < width; ++x)
-                    out[x] = table[in[x]];
-            }
+            for (uint32_t y = from; y < to; ++y)
+                LookUpRow(result.GetBufferRow(y), image.GetBufferRow(y), table, width);
         }, 0.5, 0.5);
     for (uint32_t y = 0; y < height; ++y) {
         const BYTE* from = image.GetBufferRow(y);

@@ -324,3 +324,25 @@ QM_ROW_KERNEL void BilinearColour(uint32_t* __restrict out, const uint32_t* __re
 }
 
 }  // namespace oip_detail
+
+namespace oip_detail {
+
+// Not vectorised: without a byte gather the vectoriser's emulation is
+// slower than the plain loads.
+__attribute__((optimize("no-tree-vectorize"))) void LookUpRow(uint8_t* __restrict out, const uint8_t* __restrict in,
+                                                              const uint8_t* __restrict table, size_t n)
+{
+    // Eight values gathered into one word and stored at once: the loads of
+    // the table, not the stores, set the pace.
+    size_t t = 0;
+    for (; t + 8 <= n; t += 8) {
+        uint64_t word = 0;
+        for (int k = 0; k < 8; ++k)
+            word |= uint64_t(table[in[t + size_t(k)]]) << (8 * k);
+        std::memcpy(out + t, &word, 8);
+    }
+    for (; t < n; ++t)
+        out[t] = table[in[t]];
+}
+
+}  // namespace oip_detail

@@ -101,3 +101,10 @@ void BilinearColour(uint32_t* out, const uint32_t* upperLeft, const uint32_t* up
                     const uint32_t* lowerRight, const uint32_t* ax, const uint32_t* ay, size_t n);
 
 }  // namespace oip_detail
+
+namespace oip_detail {
+
+// out[t] = table[in[t]] for t < n: a point operation's pass over a row.
+void LookUpRow(uint8_t* out, const uint8_t* in, const uint8_t* table, size_t n);
+
+}  // namespace oip_detail
