@@ -32,6 +32,14 @@ void InteriorSums(const COIPKernel& kernel, const T* pixels, size_t stride, int 
                   int samplesPerPixel, double* sums)
 {
     const size_t n = size_t(right - left) * size_t(samplesPerPixel);
+    if (kernel.width == kernel.height && (kernel.width == 3 || kernel.width == 5)) {
+        const T* lines[5];
+        for (uint32_t i = 0; i < kernel.height; ++i)
+            lines[i] = pixels + size_t(y - int(kernel.halfHeight) + int(i)) * stride +
+                       size_t(left - int(kernel.halfWidth)) * size_t(samplesPerPixel);
+        SquareKernelSums(sums, lines, kernel.values, int(kernel.width), n, size_t(samplesPerPixel));
+        return;
+    }
     std::fill(sums, sums + n, 0.0);
     // A stretch of the row at a time, every kernel position over it, so that
     // its sums stay in the first-level cache.

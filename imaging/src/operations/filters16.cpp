@@ -161,6 +161,16 @@ COIPImage16Bit* OIPConvolve16(const COIPImage16Bit* source, const COIPKernel* ke
             }
             for (int x = 0; x < left; ++x)
                 row[x] = store(OIPConvolveSample16(*source, kernel, uint32_t(x), uint32_t(y)));
+            if (kernel->width == kernel->height && (kernel->width == 3 || kernel->width == 5)) {
+                const uint16_t* lines[5];
+                for (uint32_t i = 0; i < kernel->height; ++i)
+                    lines[i] = base + size_t(y - halfHeight + int(i)) * pitch;
+                SquareKernelSums(sums.data(), lines, kernel->values, int(kernel->width), sums.size(), 1);
+                StoreResponses(row + left, sums.data(), sums.size(), kernel->scale, M);
+                for (int x = right; x < W; ++x)
+                    row[x] = store(OIPConvolveSample16(*source, kernel, uint32_t(x), uint32_t(y)));
+                continue;
+            }
             std::fill(sums.begin(), sums.end(), 0.0);
             // A stretch of the row at a time, so that its sums stay in the cache.
             constexpr size_t kStretch = 1024;

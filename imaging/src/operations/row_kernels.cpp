@@ -346,3 +346,50 @@ __attribute__((optimize("no-tree-vectorize"))) void LookUpRow(uint8_t* __restric
 }
 
 }  // namespace oip_detail
+
+namespace oip_detail {
+
+namespace {
+
+template <class T, int K>
+inline void SquareSums(double* __restrict sums, const T* const* lines, const double* weights, size_t n, size_t step)
+{
+    const T* __restrict line[K];
+    double w[K * K];
+    for (int i = 0; i < K; ++i)
+        line[i] = lines[i];
+    for (int k = 0; k < K * K; ++k)
+        w[k] = weights[k];
+    for (size_t t = 0; t < n; ++t) {
+        double sum = 0.0;
+        for (int i = 0; i < K; ++i)
+            for (int j = 0; j < K; ++j)
+                sum += w[i * K + j] * double(line[i][t + size_t(j) * step]);
+        sums[t] = sum;
+    }
+}
+
+template <class T>
+inline void SquareSumsOf(double* sums, const T* const* lines, const double* weights, int size, size_t n, size_t step)
+{
+    if (size == 3)
+        SquareSums<T, 3>(sums, lines, weights, n, step);
+    else
+        SquareSums<T, 5>(sums, lines, weights, n, step);
+}
+
+}  // namespace
+
+QM_ROW_KERNEL void SquareKernelSums(double* sums, const uint8_t* const* lines, const double* weights, int size,
+                                    size_t n, size_t step)
+{
+    SquareSumsOf(sums, lines, weights, size, n, step);
+}
+
+QM_ROW_KERNEL void SquareKernelSums(double* sums, const uint16_t* const* lines, const double* weights, int size,
+                                    size_t n, size_t step)
+{
+    SquareSumsOf(sums, lines, weights, size, n, step);
+}
+
+}  // namespace oip_detail

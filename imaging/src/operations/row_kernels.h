@@ -108,3 +108,17 @@ namespace oip_detail {
 void LookUpRow(uint8_t* out, const uint8_t* in, const uint8_t* table, size_t n);
 
 }  // namespace oip_detail
+
+namespace oip_detail {
+
+// A square kernel's unscaled sums in one pass: sums[t] = Σ_i Σ_j
+// weights[i × size + j] × lines[i][t + j × step], each started from 0 and
+// added in that row-major order (the per-sample sum's), t < n; `size` 3 or 5.
+// The whole window of a sum is read at once, so every sample is converted
+// and every sum stored once.
+void SquareKernelSums(double* sums, const uint8_t* const* lines, const double* weights, int size, size_t n,
+                      size_t step);
+void SquareKernelSums(double* sums, const uint16_t* const* lines, const double* weights, int size, size_t n,
+                      size_t step);
+
+}  // namespace oip_detail
