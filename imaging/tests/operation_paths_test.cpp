@@ -67,6 +67,18 @@ std::unique_ptr<COIPImage16Bit> Picture16(DWORD width, DWORD height, unsigned se
     return image;
 }
 
+// All 16 bits stored, the values at and next to both ends of the range in
+// a pattern that puts the largest steps under every kernel position.
+std::unique_ptr<COIPImage16Bit> Extremes16(DWORD width, DWORD height)
+{
+    auto image = std::make_unique<COIPImage16Bit>();
+    EXPECT_TRUE(image->Create(width, LONG(height), width, 16, 96, 96));
+    const uint16_t values[] = {0, 65535, 1, 65534, 65535, 0};
+    for (DWORD i = 0; i < image->GetSampleCount(); ++i)
+        image->GetSamples()[i] = values[(i + i / 7) % 6];
+    return image;
+}
+
 std::string Name(const Size& size, DWORD bits)
 {
     return std::to_string(size.width) + "x" + std::to_string(size.height) + " " + std::to_string(bits) + "-bit";
@@ -198,35 +210,36 @@ TEST(OperationPathsTest, MedianAndDespeckleEqualTheirPerSampleWindows)
 TEST(OperationPathsTest, SixteenBitConvolutionAndMedianEqualTheirPerSampleRules)
 {
     const Kernels kernels;
-    for (const Size& size : kSizes) {
-        auto source = Picture16(size.width, size.height, 11);
-        const double M = source->GetMaxValue();
-        for (const COIPKernel* kernel : {&kernels.sharpen, &kernels.gaussian, &kernels.wide}) {
-            std::unique_ptr<COIPImage16Bit> rows(OIPConvolve16(source.get(), kernel, nullptr));
-            auto samples = EachSample16(*source, [&](int x, int y) {
-                return uint16_t(std::clamp(OIPConvolveSample16(*source, kernel, uint32_t(x), uint32_t(y)), 0.0, M) + 0.5);
-            });
-            ASSERT_TRUE(rows);
-            EXPECT_EQ(LargestDifference(*rows, *samples), 0) << Name(size, 16) << " kernel " << kernel->width;
+    for (const Size& size : kSizes)
+        for (const bool extremes : {false, true}) {
+            auto source = extremes ? Extremes16(size.width, size.height) : Picture16(size.width, size.height, 11);
+            const double M = source->GetMaxValue();
+            for (const COIPKernel* kernel : {&kernels.sharpen, &kernels.gaussian, &kernels.wide}) {
+                std::unique_ptr<COIPImage16Bit> rows(OIPConvolve16(source.get(), kernel, nullptr));
+                auto samples = EachSample16(*source, [&](int x, int y) {
+                    return uint16_t(std::clamp(OIPConvolveSample16(*source, kernel, uint32_t(x), uint32_t(y)), 0.0, M) + 0.5);
+                });
+                ASSERT_TRUE(rows);
+                EXPECT_EQ(LargestDifference(*rows, *samples), 0) << Name(size, 16) << " kernel " << kernel->width;
+            }
+            std::unique_ptr<COIPImage16Bit> gaussian(OIPGaussianBlur16(source.get(), 5, nullptr));
+            std::unique_ptr<COIPImage16Bit> convolved(OIPConvolve16(source.get(), &kernels.gaussian, nullptr));
+            EXPECT_EQ(LargestDifference(*gaussian, *convolved), 0) << Name(size, 16) << " Gaussian";
+            for (const int n : {3, 5}) {
+                std::unique_ptr<COIPImage16Bit> median(OIPMedian16(source.get(), uint32_t(n), nullptr));
+                auto expected = EachSample16(*source, [&](int x, int y) {
+                    std::vector<uint16_t> window;
+                    for (int i = -n / 2; i <= n / 2; ++i)
+                        for (int j = -n / 2; j <= n / 2; ++j)
+                            window.push_back(source->GetRow(std::clamp(y + i, 0, int(size.height) - 1))
+                                                 [std::clamp(x + j, 0, int(size.width) - 1)]);
+                    std::sort(window.begin(), window.end());
+                    return window[window.size() / 2];
+                });
+                ASSERT_TRUE(median);
+                EXPECT_EQ(LargestDifference(*median, *expected), 0) << Name(size, 16) << " median " << n;
+            }
         }
-        std::unique_ptr<COIPImage16Bit> gaussian(OIPGaussianBlur16(source.get(), 5, nullptr));
-        std::unique_ptr<COIPImage16Bit> convolved(OIPConvolve16(source.get(), &kernels.gaussian, nullptr));
-        EXPECT_EQ(LargestDifference(*gaussian, *convolved), 0) << Name(size, 16) << " Gaussian";
-        for (const int n : {3, 5}) {
-            std::unique_ptr<COIPImage16Bit> median(OIPMedian16(source.get(), uint32_t(n), nullptr));
-            auto expected = EachSample16(*source, [&](int x, int y) {
-                std::vector<uint16_t> window;
-                for (int i = -n / 2; i <= n / 2; ++i)
-                    for (int j = -n / 2; j <= n / 2; ++j)
-                        window.push_back(source->GetRow(std::clamp(y + i, 0, int(size.height) - 1))
-                                             [std::clamp(x + j, 0, int(size.width) - 1)]);
-                std::sort(window.begin(), window.end());
-                return window[window.size() / 2];
-            });
-            ASSERT_TRUE(median);
-            EXPECT_EQ(LargestDifference(*median, *expected), 0) << Name(size, 16) << " median " << n;
-        }
-    }
 }
 
 // The line resampling as each sample was computed before the weights were
