@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -9,6 +11,7 @@
 #include "imaging/image.h"
 #include "imaging/image16.h"
 #include "imaging/image_files.h"
+#include "imaging/reduced_copy.h"
 #include "peer_tools.h"
 #include "platform/ui/async_key_state.h"
 #include "platform/ui/win_messages.h"
@@ -87,6 +90,78 @@ TEST_F(TiffFileTest, OutsideFilesReadToTheirPixels)
     EXPECT_FALSE(reader.Read(Path("pages.tif").c_str(), &page, 3, nullptr));
     EXPECT_EQ(OSPLastError, CString("Unable to retrieve image #3"));
     EXPECT_EQ(reader.GetPageCount(Path("missing.tif").c_str()), 0);
+}
+
+// A thumbnail's TIFF page is averaged down by blocks as its strips arrive:
+// every pixel the rounded average of its block of the whole page as read
+// (edge blocks of the pixels they have, the orientation applied), with the
+// largest block that keeps four times the side; pages whose values do not
+// average (palette indices) are read whole. The copy reduced from it has
+// the size and, within a level or two, the pixels of the whole page's copy.
+TEST_F(TiffFileTest, ReducedReadsAverageBlocksOfThePage)
+{
+    struct Case {
+        const char* name;
+        std::string make;
+        uint32_t side;
+        uint32_t block;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {"colour 1/8", "-size 1203x901 gradient:navy-gold -attenuate 0.4 +noise Gaussian", 32, 8, 2},
+        {"grey 1/4", "-size 245x603 gradient: -colorspace Gray", 32, 4, 2},
+        {"rotated 1/2", "-size 517x333 gradient:red-blue -orient BottomRight", 64, 2, 2},
+        {"strips of 5", "-size 301x299 gradient:navy-gold -attenuate 0.4 +noise Gaussian -define tiff:rows-per-strip=5", 16, 4, 2},
+        {"palette", "-size 300x200 plasma:fractal -colors 60 -type Palette", 16, 1, 2},
+        {"fits", "-size 90x60 gradient:green-white", 128, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = Path("picture.tif");
+        ASSERT_EQ(RunCommand("convert -seed 7 " + c.make + " -depth 8 " + file).status, 0);
+        COIPImage whole;
+        ASSERT_TRUE(OIPOpenImageFile(&whole, file.c_str(), nullptr, nullptr));
+        COIPImage decoded;
+        SIZE fileSize{};
+        ASSERT_TRUE(OIPOpenImageFileToReduce(&decoded, file.c_str(), c.side, &fileSize));
+        EXPECT_EQ(fileSize.cx, LONG(whole.GetWidth()));
+        EXPECT_EQ(fileSize.cy, LONG(whole.GetHeight()));
+        ASSERT_EQ(decoded.GetWidth(), (whole.GetWidth() + c.block - 1) / c.block);
+        ASSERT_EQ(decoded.GetHeight(), (whole.GetHeight() + c.block - 1) / c.block);
+        EXPECT_EQ(decoded.GetBitsPerPixel(), whole.GetBitsPerPixel());
+        const Rgb big = ColoursOf(whole);
+        const Rgb small = ColoursOf(decoded);
+        const int channels = int(big.samples.size() / (size_t(big.width) * size_t(big.height)));
+        int wrong = 0;
+        for (int y = 0; y < small.height; ++y)
+            for (int x = 0; x < small.width; ++x)
+                for (int k = 0; k < channels; ++k) {
+                    unsigned sum = 0, count = 0;
+                    for (int v = y * int(c.block); v < std::min(big.height, (y + 1) * int(c.block)); ++v)
+                        for (int u = x * int(c.block); u < std::min(big.width, (x + 1) * int(c.block)); ++u, ++count)
+                            sum += big.samples[(size_t(v) * size_t(big.width) + size_t(u)) * size_t(channels) + size_t(k)];
+                    wrong += small.samples[(size_t(y) * size_t(small.width) + size_t(x)) * size_t(channels) + size_t(k)] !=
+                             (sum + count / 2) / count;
+                }
+        EXPECT_EQ(wrong, 0);
+        const std::unique_ptr<COIPImage> expected(OIPCreateReducedCopy(&whole, c.side));
+        const std::unique_ptr<COIPImage> reduced(
+            OIPCreateReducedCopyOfFile(&decoded, DWORD(fileSize.cx), DWORD(fileSize.cy), c.side));
+        ASSERT_TRUE(expected && reduced);
+        ASSERT_EQ(reduced->GetWidth(), expected->GetWidth());
+        ASSERT_EQ(reduced->GetHeight(), expected->GetHeight());
+        int largest = 0;
+        double total = 0;
+        const DWORD rowBytes = expected->GetWidth() * (expected->GetBitsPerPixel() / 8);
+        for (DWORD y = 0; y < expected->GetHeight(); ++y)
+            for (DWORD x = 0; x < rowBytes; ++x) {
+                const int d = std::abs(int(reduced->GetBufferRow(y)[x]) - int(expected->GetBufferRow(y)[x]));
+                largest = std::max(largest, d);
+                total += d;
+            }
+        EXPECT_LE(largest, c.tolerance);
+        EXPECT_LE(total / (double(rowBytes) * expected->GetHeight()), 0.5);
+    }
 }
 
 TEST_F(TiffFileTest, SixteenBitPagesAndRefusals)

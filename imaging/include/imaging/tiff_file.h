@@ -28,6 +28,20 @@ public:
     virtual BOOL Read(const char* path, COIPImage* image, DWORD page, OSPPositionCallback progress);
     virtual BOOL GetPageNumber(const char* path, DWORD page, WORD* number);
     virtual CString GetDescription(const char* path);
+    // Later reads of 8-bit grey and 24-bit pages average blocks of 2 × 2,
+    // 4 × 4 or 8 × 8 pixels as the strips arrive (the largest whose longer
+    // side keeps at least `longerSide` pixels; edge blocks average the pixels
+    // they have), so that a thumbnail never holds the whole picture; 0 reads
+    // the whole picture again. Other pages are read whole.
+    void SetLeastLongerSide(uint32_t longerSide) { m_leastLongerSide = longerSide; }
+    // The size the page itself records, known after a read got its header.
+    DWORD GetFileWidth() const { return m_fileWidth; }
+    DWORD GetFileHeight() const { return m_fileHeight; }
+
+private:
+    uint32_t m_leastLongerSide = 0;
+    DWORD m_fileWidth = 0;
+    DWORD m_fileHeight = 0;
 };
 
 class COIPTiffImageWrite : public COIPTiffImage {

@@ -20,9 +20,9 @@ BOOL OIPIsImageFile(const char* path)
 
 namespace {
 
-// leastLongerSide > 0 lets a JPEG file decode smaller (see
-// COIPJpegImageRead::SetLeastLongerSide); fileSize receives the size the
-// file records.
+// leastLongerSide > 0 lets a JPEG file decode smaller and a TIFF page be
+// averaged down as it is read (see the readers' SetLeastLongerSide);
+// fileSize receives the size the file records.
 BOOL Open(COIPImage* image, const char* path, OSPPositionCallback progress, CString* error, uint32_t leastLongerSide,
           SIZE* fileSize)
 {
@@ -55,9 +55,14 @@ BOOL Open(COIPImage* image, const char* path, OSPPositionCallback progress, CStr
         if (read && fileSize != nullptr)
             *fileSize = {LONG(reader.GetFileWidth()), LONG(reader.GetFileHeight())};
         return read ? TRUE : fail(nullptr);
-    } else if (OIPIsTiffFile(path))
-        read = COIPTiffImageRead().Read(path, image, 0, progress);
-    else
+    } else if (OIPIsTiffFile(path)) {
+        COIPTiffImageRead reader;
+        reader.SetLeastLongerSide(leastLongerSide);
+        read = reader.Read(path, image, 0, progress);
+        if (read && fileSize != nullptr)
+            *fileSize = {LONG(reader.GetFileWidth()), LONG(reader.GetFileHeight())};
+        return read ? TRUE : fail(nullptr);
+    } else
         return fail("Unrecognized file format");
     if (read && fileSize != nullptr)
         *fileSize = {LONG(image->GetWidth()), LONG(image->GetHeight())};

@@ -157,6 +157,57 @@ bool ReadStrips(TIFF* tiff, const Page& p, size_t rowBytes, OSPPositionCallback 
     return true;
 }
 
+// An 8-bit grey or 24-bit page read into `image` at 1 / block of its size:
+// each pixel the rounded average of the block × block pixels it covers (at
+// the right and lower edges the pixels there are), the page's orientation
+// applied. Rows are summed as the strips arrive, one reduced row at a time.
+bool ReadAveragedPage(TIFF* tiff, const Page& p, DWORD bits, uint32_t block, size_t rowBytes, COIPImage* image,
+                      const char* path, OSPPositionCallback progress, bool& aborted)
+{
+    const uint32_t width = (p.width + block - 1) / block;
+    const uint32_t height = (p.height + block - 1) / block;
+    if (!image->Create(path, width, height, p.xResolution, p.yResolution, bits))
+        return false;
+    const int channels = bits == 24 ? 3 : 1;
+    std::vector<uint32_t> sums(size_t(width) * size_t(channels), 0);
+    uint32_t current = 0;  // the reduced row being summed, top down
+    uint32_t rows = 0;     // source rows in it so far
+    const auto flush = [&] {
+        if (rows == 0)
+            return;
+        BYTE* row = image->GetBufferRow(height - 1 - current);
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint32_t columns = std::min(block, p.width - x * block);
+            const uint32_t count = columns * rows;
+            for (int c = 0; c < channels; ++c) {
+                // Red, green, blue to the row's blue, green, red.
+                const size_t from = size_t(x) * size_t(channels) + size_t(channels == 3 ? 2 - c : c);
+                row[size_t(x) * size_t(channels) + size_t(c)] = BYTE((sums[from] + count / 2) / count);
+            }
+        }
+        std::fill(sums.begin(), sums.end(), 0u);
+        rows = 0;
+    };
+    const bool done = ReadStrips(tiff, p, rowBytes, progress, aborted, [&](uint32_t r, const BYTE* data) {
+        const uint32_t y = p.flip ? p.height - 1 - r : r;
+        if (y / block != current) {
+            flush();
+            current = y / block;
+        }
+        for (uint32_t x = 0; x < p.width; ++x) {
+            const uint32_t column = p.mirror ? p.width - 1 - x : x;
+            uint32_t* sum = sums.data() + size_t(column / block) * size_t(channels);
+            for (int c = 0; c < channels; ++c)
+                sum[c] += data[size_t(x) * size_t(channels) + size_t(c)];
+        }
+        ++rows;
+    });
+    if (!done)
+        return false;
+    flush();
+    return true;
+}
+
 }  // namespace
 
 BOOL OIPIsTiffFile(const char* path)
@@ -277,9 +328,27 @@ BOOL COIPTiffImageRead::Read(const char* path, COIPImage* image, DWORD page, OSP
     }
     if (palette)
         image->SetPalette(entries, palette.release());
+    m_fileWidth = p.width;
+    m_fileHeight = p.height;
+    const size_t rowBytes = bits == 1 ? (size_t(p.width) - 1) / 8 + 1 : size_t(p.width) * (bits / 8);
+    // Grey levels and colours average; palette indices and bits do not.
+    const bool averages = bits == 24 || (bits == 8 && p.photometric != PHOTOMETRIC_PALETTE);
+    uint32_t block = 1;
+    if (m_leastLongerSide > 0 && averages) {
+        const uint32_t longer = std::max(p.width, p.height);
+        while (block < 8 && (longer + 2 * block - 1) / (2 * block) >= m_leastLongerSide)
+            block *= 2;
+    }
+    if (block > 1) {
+        if (!ReadAveragedPage(tiff.tiff, p, bits, block, rowBytes, image, path, progress, m_aborted))
+            return FALSE;
+        image->SetFileSize(OSPStatFileSize(path));
+        if (bits == 8)
+            OIPNormalizeGrayPalette(image, nullptr);
+        return TRUE;
+    }
     if (!image->Create(path, p.width, p.height, p.xResolution, p.yResolution, bits))
         return FALSE;
-    const size_t rowBytes = bits == 1 ? (size_t(p.width) - 1) / 8 + 1 : size_t(p.width) * (bits / 8);
     const bool done = ReadStrips(tiff.tiff, p, rowBytes, progress, m_aborted, [&](uint32_t r, const BYTE* data) {
         const DWORD y = p.flip ? p.height - 1 - r : r;
         if (bits == 24) {
