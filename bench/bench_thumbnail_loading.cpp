@@ -1,4 +1,4 @@
-// 200 JPEG files of 4000 x 3000 made into 128-pixel thumbnails through the
+// 200 JPEG (or TIFF) files of 4000 x 3000 made into 128-pixel thumbnails through the
 // thumbnail strip's loaders (one worker thread per load, one load at a time,
 // reading with libjpeg and reducing), against ImageMagick's
 // `convert FILE -thumbnail 128x128 OUT` run once per file as a separate
@@ -8,7 +8,9 @@
 //
 // The files are one picture made by ImageMagick and linked under 200 names,
 // so both sides read the same bytes from the page cache. A count given as
-// the first argument replaces 200. Each side runs once: a run takes minutes.
+// the first argument replaces 200; a second argument `tif` makes the files
+// uncompressed 24-bit TIFF files instead (read with libtiff, averaged down
+// as the strips arrive). Each side runs once: a run takes minutes.
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -61,24 +63,27 @@ bool RunProcess(const std::vector<std::string>& arguments)
 int main(int argc, char** argv)
 {
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    const bool tiff = argc > 2 && std::string(argv[2]) == "tif";
+    const std::string extension = tiff ? ".tif" : ".jpg";
+    const char* kind = tiff ? "TIFF" : "JPEG";
     char pattern[] = "/tmp/qm-bench-thumbs-XXXXXX";
     if (!mkdtemp(pattern))
         return 1;
     const std::filesystem::path folder(pattern);
-    const std::string base = (folder / "base.jpg").string();
-    std::printf("making a 4000 x 3000 JPEG with ImageMagick ...\n");
+    const std::string base = (folder / ("base" + extension)).string();
+    std::printf("making a 4000 x 3000 %s with ImageMagick ...\n", kind);
     std::fflush(stdout);
     if (!RunProcess({"convert", "-size", "4000x3000", "gradient:navy-gold", "-attenuate", "0.4", "+noise", "Gaussian",
-                     "-quality", "90", base})) {
+                     "-depth", "8", "-quality", "90", base})) {
         std::fprintf(stderr, "ImageMagick's convert is needed\n");
         return 1;
     }
     std::vector<std::string> files;
     for (int i = 0; i < count; ++i) {
-        files.push_back((folder / ("picture_" + std::to_string(i) + ".jpg")).string());
+        files.push_back((folder / ("picture_" + std::to_string(i) + extension)).string());
         std::filesystem::create_hard_link(base, files.back());
     }
-    std::printf("%d JPEG files of 4000 x 3000 (%.1f MiB each) into 128-pixel thumbnails\n", count,
+    std::printf("%d %s files of 4000 x 3000 (%.1f MiB each) into 128-pixel thumbnails\n", count, kind,
                 static_cast<double>(std::filesystem::file_size(base)) / (1024.0 * 1024.0));
 
     // ImageMagick first, while this process is still small: a spawned child
