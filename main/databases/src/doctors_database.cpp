@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "configuration/program_configuration.h"
+#include "databases/doctor_list_dlg.h"
+#include "databases/permissions.h"
 #include "databases/record_text.h"
 #include "utility/last_error.h"
 #include "utility/scoped_lock.h"
@@ -114,4 +116,13 @@ int CKRMDatabaseDoctors::GetDoctorNames(CStringArray& names)
             names.Add(name);
     }
     return static_cast<int>(names.GetSize());
+}
+
+BOOL CKRMDatabaseDoctors::ShowDoctorList(CWnd* parent)
+{
+    if (!CheckPermission(TRUE, KRM_PERM_DOCTOR_LIST, FALSE))
+        return FALSE;
+    CDoctorListDlg dialog(parent, *this);
+    dialog.DoModal();
+    return TRUE;
 }

@@ -9,6 +9,8 @@
 #include "databases/database_file.h"
 #include "platform/afx.h"
 
+class CWnd;
+
 #pragma pack(push, 1)
 struct _KRMDoctorEntry {
     BYTE reserved[8];  // copied from the given entry on add and update
@@ -51,6 +53,9 @@ public:
     BOOL UpdateDoctor(LONG recordNumber, const _KRMDoctorEntry* entry);
     BOOL DeleteDoctor(LONG recordNumber);
     int GetDoctorNames(CStringArray& names);
+    // Shows the doctor list modally once the "Doctor List" permission is
+    // granted; whether it was shown.
+    BOOL ShowDoctorList(CWnd* parent = nullptr);
 };
 
 // The program's doctors.

@@ -1,0 +1,273 @@
+#include "databases/permissions.h"
+
+#include <openssl/crypto.h>
+
+#include <cstring>
+
+#include "configuration/program_configuration.h"
+#include "controls/on_the_fly_dialog.h"
+#include "databases/enter_user_dlg.h"
+#include "databases/user_password_dlg.h"
+#include "databases/users.h"
+#include "platform/ole_date_time.h"
+#include "utility/installation_secrets.h"
+#include "utility/message_box.h"
+#include "utility/folders_names.h"
+#include "utility/small_services.h"
+#include "utility/translator.h"
+
+namespace {
+
+struct PermissionName {
+    uint64_t bit;
+    const char* name;
+};
+
+const PermissionName kNames[] = {
+    {0x1, "Data Correction"},
+    {0x20000, "Data Correction(Patient)"},
+    {0x2, "Data Correction(Taken Dates)"},
+    {0x40000, "Data Correction(Image Info)"},
+    {0x80000, "Data Correction(Image Ops)"},
+    {0x2000, "Image Type Changes"},
+    {0x4, "Report Generator"},
+    {0x8, "Image Deletion"},
+    {0x10, "Calibration Management"},
+    {0x20, "Saving Modified Images"},
+    {0x40, "Doctor List"},
+    {0x80, "Import Images"},
+    {0x200, "Export/Copy Images"},
+    {0x400, "Print Images"},
+    {0x100, "Manual Data Entry"},
+    {0x800, "Start Application"},
+    {0x1000, "Preferences"},
+    {0x4000, "Capture Images"},
+    {0x8000, "View Images"},
+};
+
+constexpr const char* kOverrideSecret = "OverrideCode.key";
+
+void Warn(const char* caption, const char* format, const CString& argument)
+{
+    CString text;
+    text.Format(OSPTranslateFormat(format).GetString(), argument.GetString());
+    OSPMessageBoxWarning(OSPTranslate(caption), "%s", text.GetString());
+}
+
+void Wipe(CString& text)
+{
+    if (!text.IsEmpty())
+        OPENSSL_cleanse(const_cast<char*>(text.GetString()), static_cast<size_t>(text.GetLength()));
+    text.Empty();
+}
+
+BOOL CurrentUserHas(uint64_t permission)
+{
+    return (theUsers.GetCurrentUserPermissionMask() & permission) != 0;
+}
+
+// The login dialog until a login succeeds (and a required password change
+// is done) or the user cancels.
+BOOL LoginThroughDialog(const CString& userId, BOOL fixed, BOOL ignoringDisabled)
+{
+    for (;;) {
+        CEnterUserDlg dialog;
+        dialog.m_userId = userId;
+        dialog.m_fixedUserId = fixed;
+        if (dialog.DoModal() != IDOK)
+            return FALSE;
+        const BOOL ok = ignoringDisabled ? theUsers.LoginIgnoringDisabled(dialog.m_userId, dialog.m_password)
+                                         : theUsers.Login(dialog.m_userId, dialog.m_password);
+        Wipe(dialog.m_password);
+        if (!ok) {
+            Warn("Invalid User Login Provided", "You must provide a valid user ID and password before continuing. %s",
+                 OSPLastError);
+            continue;
+        }
+        if (theUsers.MustChangePassword() && !ChangeCurrentUserPassword())
+            continue;
+        return TRUE;
+    }
+}
+
+// Directory integration is on but this program holds no directory sign-in
+// yet: every guarded operation is refused rather than allowed unchecked.
+BOOL DirectoryCheckUnavailable(uint64_t permission)
+{
+    Warn("User Does Not Have Permissions", "The currently logged in user does not have the proper permissions for '%s'.",
+         GetPermissionNames(permission));
+    return FALSE;
+}
+
+}  // namespace
+
+CString GetPermissionNames(uint64_t mask)
+{
+    CString names;
+    for (const PermissionName& entry : kNames) {
+        if (!(mask & entry.bit))
+            continue;
+        if (!names.IsEmpty())
+            names += "; ";
+        names += OSPTranslate(entry.name);
+    }
+    return names.IsEmpty() ? OSPTranslate("<None>") : names;
+}
+
+BOOL IsUserLoginEnabled()
+{
+    return theConfiguration.m_requireLogin && !theUsers.IsAdministratorDisabled() && theUsers.GetUserCount() > 1;
+}
+
+CString GetCurrentUserName()
+{
+    if (IsUserLoginEnabled() && theUsers.HasCurrentUser() && theConfiguration.m_associateUserWithImages)
+        return theUsers.GetCurrentUserID();
+    return OSPGetUserName();
+}
+
+uint64_t GetCurrentUserPermissions()
+{
+    if (theConfiguration.m_activeDirectory)
+        return 0;  // no directory groups are known to this program
+    return theUsers.GetCurrentUserPermissionMask();
+}
+
+BOOL CheckPermission(BOOL enabled, uint64_t permission, BOOL confirm)
+{
+    if (!enabled)
+        return TRUE;
+    if (theConfiguration.m_activeDirectory)
+        return DirectoryCheckUnavailable(permission);
+    const CString names = GetPermissionNames(permission);
+    if (!IsUserLoginEnabled() || !theUsers.HasCurrentUser()) {
+        if (!PromptUserLogin())
+            return FALSE;
+        while (!CurrentUserHas(permission)) {
+            Warn("Invalid User ID Provided",
+                 "The specified user ID does not have the proper permissions.  Please provide a user ID that has "
+                 "permissions for '%s'",
+                 names);
+            theUsers.Logout();
+            if (!PromptUserLogin())
+                return FALSE;
+        }
+        return TRUE;
+    }
+    if (!CurrentUserHas(permission)) {
+        Warn("Invalid User ID Provided", "The currently logged in user ID does not have the proper permissions for '%s'.",
+             names);
+        return FALSE;
+    }
+    return confirm ? ConfirmCurrentUserPassword() : TRUE;
+}
+
+BOOL LoginAtStartup()
+{
+    if (theConfiguration.m_activeDirectory || theUsers.HasCurrentUser() || !IsUserLoginEnabled())
+        return TRUE;
+    return PromptUserLogin();
+}
+
+BOOL PromptUserLogin()
+{
+    if (IsUserLoginEnabled() && theUsers.HasCurrentUser())
+        return TRUE;
+    theUsers.Logout();
+    const CString start = theConfiguration.m_userIdsFromLogon ? OSPGetUserName() : CString();
+    return LoginThroughDialog(start, FALSE, FALSE);
+}
+
+BOOL AdministratorLoginForPreferences()
+{
+    if (theUsers.IsAdministratorDisabled())
+        return TRUE;
+    theUsers.Logout();
+    return LoginThroughDialog(CKRMUsers::kAdministratorId, TRUE, FALSE);
+}
+
+BOOL AdministratorStartupOverride()
+{
+    theUsers.Logout();
+    return LoginThroughDialog(CKRMUsers::kAdministratorId, TRUE, TRUE);
+}
+
+BOOL ConfirmCurrentUserPassword()
+{
+    if (!theUsers.HasCurrentUser())
+        return FALSE;
+    CEnterUserDlg dialog;
+    dialog.m_userId = theUsers.GetCurrentUserID();
+    dialog.m_fixedUserId = TRUE;
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    const BOOL right = theUsers.VerifyPassword(theUsers.GetCurrentUserID(), dialog.m_password);
+    Wipe(dialog.m_password);
+    if (!right) {
+        OSPMessageBoxWarning(OSPTranslate("Invalid User Password Provided"), "%s",
+                             OSPTranslate("An invalid password was specified for the currently logged in user.")
+                                 .GetString());
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL ChangeCurrentUserPassword()
+{
+    if (!theUsers.HasCurrentUser())
+        return FALSE;
+    for (;;) {
+        CUserPasswordDlg dialog;
+        dialog.m_userId = theUsers.GetCurrentUserID();
+        if (dialog.DoModal() != IDOK)
+            return FALSE;
+        if (theUsers.ChangePassword(dialog.m_userId, dialog.m_oldPassword, dialog.m_newPassword,
+                                    dialog.m_confirmation))
+            return TRUE;
+        Warn("Unable To Update User's Password", "The new password could not be updated for the user.  %s",
+             OSPLastError);
+    }
+}
+
+BOOL GetOverrideCodeOfDay(int year, int month, int day, CString& code)
+{
+    code.Empty();
+    COSPSecretBytes secret;
+    if (!OSPReadInstallationSecret(kOverrideSecret, "override code", 16, 16, secret))
+        return FALSE;
+    DWORD values[4];
+    std::memcpy(values, secret.bytes.data(), sizeof(values));
+    BOOL known = FALSE;
+    if (values[3] != 0) {
+        const DWORD sum = static_cast<DWORD>(year) * values[0] + static_cast<DWORD>(month) * values[1] +
+                          static_cast<DWORD>(day) * values[2];
+        code.Format("%lX", static_cast<unsigned long>(sum / values[3]));
+        known = TRUE;
+    }
+    OPENSSL_cleanse(values, sizeof(values));
+    return known;
+}
+
+BOOL CheckOverrideCode(const char* restrictionName)
+{
+    const CString name = restrictionName ? restrictionName : "";
+    CString entered;
+    CString text;
+    text.Format(OSPTranslateFormat("Please enter the code to override the restrictions on: %s.").GetString(),
+                name.GetString());
+    std::vector<COCTRLPOnTheFlyDialog::EditEntry> edits = {
+        {OSPTranslate("Overide code"), 1000, OSPTranslate("Enter the override code"), &entered}};
+    if (!COCTRLPOnTheFlyDialog::ShowEditBoxes(nullptr, OSPTranslate("Override Code Required"), text, 0, OSP_NO_COLOR,
+                                              CRect(0, 0, 420, 200), 60, {}, edits))
+        return FALSE;
+    const COleDateTime today = COleDateTime::GetCurrentTime();
+    CString code;
+    entered.Trim();
+    if (GetOverrideCodeOfDay(today.GetYear(), today.GetMonth(), today.GetDay(), code) && !code.IsEmpty() &&
+        entered.CompareNoCase(code) == 0)
+        return TRUE;
+    OSPMessageBoxWarning(name, "%s",
+                         OSPTranslate("Invalid code entered.  You must enter a valid code before you may continue")
+                             .GetString());
+    return FALSE;
+}
