@@ -148,28 +148,7 @@ BOOL DestroyIcon(HICON icon)
 
 BOOL DrawIcon(CDC* dc, int x, int y, HICON icon)
 {
-    const IconData* data = Find(icon);
-    if (dc == nullptr || data == nullptr)
-        return FALSE;
-    // Through a bitmap of the target's pixels, so raster state and mapping
-    // of the context stay untouched.
-    const int width = data->image.width();
-    const int height = data->image.height();
-    CDC memory;
-    CBitmap under;
-    if (!memory.CreateCompatibleDC(dc) || !under.CreateCompatibleBitmap(dc, width, height))
-        return FALSE;
-    CBitmap* previous = memory.SelectObject(&under);
-    memory.BitBlt(0, 0, width, height, dc, x, y, SRCCOPY);
-    memory.SelectObject(previous);
-    if (QImage* pixels = qm::ui::BitmapImage(under)) {
-        QPainter painter(pixels);
-        painter.drawImage(0, 0, data->image);
-    }
-    previous = memory.SelectObject(&under);
-    dc->BitBlt(x, y, width, height, &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(previous);
-    return TRUE;
+    return dc != nullptr && DrawIconEx(dc->GetSafeHdc(), x, y, icon, 0, 0, 0, nullptr, DI_NORMAL);
 }
 
 HICON qm::ui::CreateIconFromImage(const QImage& image)
@@ -223,4 +202,33 @@ HICON ExtractIcon(HINSTANCE, LPCTSTR fileName, UINT index)
     if (!picture.loadFromData(icons[index]->data, static_cast<int>(icons[index]->size)))
         return nullptr;
     return qm::ui::CreateIconFromImage(picture);
+}
+
+BOOL DrawIconEx(HDC dcHandle, int x, int y, HICON icon, int width, int height, UINT /*step*/,
+                HBRUSH /*flickerFreeBrush*/, UINT flags)
+{
+    CDC* dc = CDC::FromHandle(dcHandle);
+    const IconData* data = Find(icon);
+    if (dc == nullptr || data == nullptr || !(flags & DI_IMAGE))
+        return FALSE;
+    // Through a bitmap of the target's pixels, so raster state and mapping
+    // of the context stay untouched.
+    const int w = width > 0 ? width : data->image.width();
+    const int h = height > 0 ? height : data->image.height();
+    CDC memory;
+    CBitmap under;
+    if (!memory.CreateCompatibleDC(dc) || !under.CreateCompatibleBitmap(dc, w, h))
+        return FALSE;
+    CBitmap* previous = memory.SelectObject(&under);
+    memory.BitBlt(0, 0, w, h, dc, x, y, SRCCOPY);
+    memory.SelectObject(previous);
+    if (QImage* pixels = qm::ui::BitmapImage(under)) {
+        QPainter painter(pixels);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(0, 0, w, h), data->image);
+    }
+    previous = memory.SelectObject(&under);
+    dc->BitBlt(x, y, w, h, &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(previous);
+    return TRUE;
 }

@@ -28,6 +28,16 @@ BOOL GetIconInfo(HICON icon, ICONINFO* info);
 BOOL DestroyIcon(HICON icon);
 // Draws the icon at its size, its transparent pixels leaving the target.
 BOOL DrawIcon(CDC* dc, int x, int y, HICON icon);
+// DrawIconEx's flags: the picture through its mask (DI_NORMAL) is all that is drawn.
+constexpr UINT DI_MASK = 0x0001;
+constexpr UINT DI_IMAGE = 0x0002;
+constexpr UINT DI_NORMAL = 0x0003;
+// The icon stretched to width × height (0, 0: its own size), transparent
+// where its mask is set. The animation step and the flicker-free brush are
+// not used. FALSE for a handle that is no icon, no context or flags without
+// DI_IMAGE.
+BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flickerFreeBrush,
+                UINT flags);
 // The icon of that index in a program file. A program's icons are the "ICON"
 // resources compiled into it, in the order of their numbers (and then names);
 // only the running program's own file can be read. Index -1 gives the number

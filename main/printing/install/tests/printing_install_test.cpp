@@ -1,0 +1,23 @@
+#include <gtest/gtest.h>
+
+#include "printing/install.h"
+#include "printing/layout_organizer.h"
+
+// One process, in this order: nothing installed, then the program's start-up.
+TEST(PrintingInstall, NothingInstalledGivesNoneAndStartUpGivesWorkingObjects)
+{
+    EXPECT_EQ(qm::printing::NewLayoutOrganizer(), nullptr);
+    EXPECT_EQ(qm::printing::NewLayoutView(), nullptr);
+
+    qm::printing::InstallPrinting();
+    std::unique_ptr<COLPLayoutOrganizer> organizer = qm::printing::NewLayoutOrganizer();
+    ASSERT_NE(organizer, nullptr);
+    COLPLayoutOrganizerEntry* entry = organizer->AddImage("1.2.3", 0.0, "", TRUE, "IO", 0, 0, 1, 0);
+    ASSERT_NE(entry, nullptr);
+    organizer->BuildAll(TRUE, TRUE, 4, TRUE);
+    EXPECT_NE(entry->Layout.FindTile("IO", 0, 0, 1, 0), nullptr);
+    EXPECT_NE(qm::printing::NewLayoutView(), nullptr);
+
+    qm::printing::InstallLayoutFactory({});
+    EXPECT_EQ(qm::printing::NewLayoutOrganizer(), nullptr);
+}
