@@ -324,6 +324,7 @@ COLPLayoutTile* COLPLayout::FindBestTile(const char* modality, int32_t key2, int
     tagOSPTeethSelection query;
     OSPTeethSelectionSetFromMasks(&query, adultTeeth, deciduousTeeth, 0, 0);
     const bool hasModality = modality && *modality;
+    const bool hasTeeth = adultTeeth != 0 || deciduousTeeth != 0;
     COLPLayoutTile* best = nullptr;
     int bestScore = 0;
     for (int i = 0; i < GetTileCount(); ++i) {
@@ -335,10 +336,14 @@ COLPLayoutTile* COLPLayout::FindBestTile(const char* modality, int32_t key2, int
             ++score;
         if (key2 != 0 && tile.MatchKey2 == key2)
             ++score;
-        tagOSPTeethSelection teeth;
-        OSPTeethSelectionSetFromMasks(&teeth, tile.AdultTeeth, tile.DeciduousTeeth, 0, 0);
-        if (OSPTeethSelectionSimilarity(&query, &teeth) >= threshold)
-            ++score;
+        // Like the other criteria, the teeth count only when given: two
+        // tooth-less records would otherwise overlap fully.
+        if (hasTeeth) {
+            tagOSPTeethSelection teeth;
+            OSPTeethSelectionSetFromMasks(&teeth, tile.AdultTeeth, tile.DeciduousTeeth, 0, 0);
+            if (OSPTeethSelectionSimilarity(&query, &teeth) >= threshold)
+                ++score;
+        }
         if (score > bestScore) {
             best = m_tiles[i];
             bestScore = score;
