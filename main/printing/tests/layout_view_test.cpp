@@ -4,7 +4,9 @@
 #include <QCursor>
 #include <QWidget>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "imaging/image.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/wnd_class.h"
 #include "printing/layout.h"
 #include "printing/layout_image_tracker.h"
+#include "printing/layout_organizer.h"
 #include "printing/layout_view.h"
 #include "testsupport/mouse_events.h"
 #include "utility/tool_tip_ctrl.h"
@@ -396,4 +399,82 @@ TEST_F(LayoutViewTest, ToolTipsShowTheCallbacksText)
     EXPECT_EQ(calls.tiles.back(), nullptr);
     view.EnableToolTips(FALSE, nullptr, nullptr);
     EXPECT_EQ(view.GetToolTip(), nullptr);
+}
+
+namespace {
+
+// A film-like grey picture: a light tooth shape on a dark ground, varied by n.
+std::unique_ptr<COIPImage> Film(int n, BOOL portrait)
+{
+    const DWORD width = portrait ? 60 : 90;
+    const DWORD height = portrait ? 90 : 60;
+    auto image = std::make_unique<COIPImage>();
+    image->Create(width, height, 24);
+    for (DWORD y = 0; y < height; ++y)
+        for (DWORD x = 0; x < width; ++x) {
+            const int dx = static_cast<int>(x) - static_cast<int>(width) / 2 + (n % 5) - 2;
+            const int dy = static_cast<int>(y) - static_cast<int>(height) / 2;
+            const bool tooth = dx * dx * 4 + dy * dy < static_cast<int>(width * height / 2);
+            const BYTE grey = static_cast<BYTE>(tooth ? 170 + (x * 3 + y + n * 7) % 60 : 30 + (x + y * 2) % 25);
+            image->SetPixelRGB(x, y, grey, grey, grey);
+        }
+    image->SetName(("1.2.826.0.1." + std::to_string(n)).c_str());
+    return image;
+}
+
+std::string ScreenshotPath(const char* name)
+{
+    const char* folder = std::getenv("QM_UI_DOC_DIR");
+    return std::string(folder && *folder ? folder : "/tmp") + "/" + name;
+}
+
+}  // namespace
+
+TEST(LayoutViewScreenshot, FullMouthSeriesAsAMount)
+{
+    qm::platform::ui::EnsureApplication();
+    // Universal numbering: seven maxillary periapicals, four bitewings, seven mandibular ones.
+    const struct {
+        BOOL portrait;
+        uint64_t adult;
+    } films[] = {{TRUE, 0x7},        {TRUE, 0x18},        {TRUE, 0x20},       {TRUE, 0x3C0},      {TRUE, 0x400},
+                 {TRUE, 0x1800},     {TRUE, 0xE000},      {FALSE, 0x60000006}, {FALSE, 0x18000018}, {FALSE, 0x181800},
+                 {FALSE, 0x66000},   {TRUE, 0xE0000000},  {TRUE, 0x18000000}, {TRUE, 0x4000000},  {TRUE, 0x3C00000},
+                 {TRUE, 0x200000},   {TRUE, 0x180000},    {TRUE, 0x70000}};
+    COLPLayoutOrganizer organizer;
+    for (const auto& film : films)
+        organizer.AddImage("1.2.826.0.1.9", 45000.0, "Full mouth series", film.portrait, "IO", 0, 0, film.adult, 0);
+    organizer.SortByDate(FALSE);
+    organizer.BuildAll(TRUE, TRUE, 4, TRUE);
+    COLPLayoutOrganizerEntry* entry = organizer.FindEntry("1.2.826.0.1.9");
+    ASSERT_EQ(entry->Layout.GetTileCount(), 18);
+    std::vector<std::unique_ptr<COIPImage>> images;
+    int n = 0;
+    for (const auto& film : films) {
+        if (n == 17)  // the last film leaves its tile empty
+            break;
+        images.push_back(Film(n, film.portrait));
+        ASSERT_NE(entry->PlaceImage(images.back().get(), FALSE, ("Image " + std::to_string(n + 1)).c_str(), "IO",
+                                    0, 0, film.adult, 0, FALSE),
+                  nullptr);
+        ++n;
+    }
+    images.push_back(Film(40, TRUE));  // a second film of the upper incisors: a stack
+    entry->PlaceImage(images.back().get(), FALSE, "Image 19", "IO", 0, 0, 0x3C0, 0, FALSE);
+    entry->Layout.SelectTileAt(9, TRUE);
+
+    Owner owner;
+    ASSERT_TRUE(owner.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 820, 360), nullptr, 0));
+    COLPLayoutView view;
+    ASSERT_TRUE(view.Create(&owner, CRect(0, 0, 820, 360), 100));
+    view.SetLayout(&entry->Layout);
+    view.SetImageTracker(&entry->Tracker);
+    view.SetFramedTiles(TRUE);
+    Pump();
+    // The last tile is empty: its push-button face, the stacked one a badge of 2.
+    EXPECT_EQ(entry->Tracker.GetItemCount(entry->Layout.GetTileAt(3)->GetID()), 2);
+    EXPECT_EQ(entry->Tracker.GetItemCount(entry->Layout.GetTileAt(17)->GetID()), 0);
+    EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(&view, ScreenshotPath("study-layout-mount.png")));
+    view.DestroyWindow();
+    owner.DestroyWindow();
 }

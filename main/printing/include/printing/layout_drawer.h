@@ -103,6 +103,11 @@ public:
     void RefreshTile(CWnd* window, const COLPLayoutTile* tile);
     void RefreshSelectedTiles(CWnd* window);
 
+    // "5" for the tile at index 4, "5*" when it is marked (flags bit 0).
+    static CString TileNumberText(int index, uint32_t flags);
+    // The count on a tile's badge; empty (no badge) for fewer than two items.
+    static CString BadgeText(int count);
+
     // A new 24-bit image of the layout, the caller's; null without a layout,
     // a tracker, a size, or any tiles.
     static COIPImage* RenderLayoutImage(COLPLayout* layout, COLPLayoutImageTracker* tracker, int width, int height,
@@ -117,7 +122,7 @@ private:
     void DrawTextItem(CDC* dc, const COLPLayoutImageTrackerItem& item, CRect box);
     void DrawCaption(CDC* dc, COLPLayoutDrawerTileEntry& entry, const CString& caption, COLORREF colour);
     void DrawTileNumber(CDC* dc, COLPLayoutDrawerTileEntry& entry, const CString& text);
-    void DrawBadge(CDC* dc, COLPLayoutDrawerTileEntry& entry, int count);
+    void DrawBadge(CDC* dc, COLPLayoutDrawerTileEntry& entry, const CString& text);
     CString EmptyTileCaption(const COLPLayoutTile& tile) const;
     bool SelectionMarks(const COLPLayoutTile& tile) const;
     void DeleteEntries();

@@ -391,11 +391,7 @@ void COLPLayoutDrawer::DrawEmptyTile(CDC* dc, COLPLayoutDrawerTileEntry& entry)
             dc->FillSolidRect(&inside, kLightGrey);
     }
     DrawCaption(dc, entry, EmptyTileCaption(tile), tile.IsSelected() ? kBlue : 0);
-    CString number;
-    number.Format("%lu", static_cast<unsigned long>(m_layout->FindTileIndex(&tile) + 1));
-    if (tile.Flags & 1)
-        number += "*";
-    DrawTileNumber(dc, entry, number);
+    DrawTileNumber(dc, entry, TileNumberText(m_layout->FindTileIndex(&tile), tile.Flags));
 }
 
 void COLPLayoutDrawer::DrawContentTile(CDC* dc, COLPLayoutDrawerTileEntry& entry)
@@ -442,8 +438,9 @@ void COLPLayoutDrawer::DrawContentTile(CDC* dc, COLPLayoutDrawerTileEntry& entry
     }
     if (!drawn)
         DrawTileNumber(dc, entry, "?");
-    if (association->GetItemCount() > 1)
-        DrawBadge(dc, entry, association->GetItemCount());
+    const CString badge = BadgeText(association->GetItemCount());
+    if (!badge.IsEmpty())
+        DrawBadge(dc, entry, badge);
     DrawCaption(dc, entry, item.Caption,
                 OSPContrastColor(tile.IsSelected() ? kWhite : kSilver, m_layout->BackgroundColour));
 }
@@ -546,7 +543,24 @@ void COLPLayoutDrawer::DrawTileNumber(CDC* dc, COLPLayoutDrawerTileEntry& entry,
                    kSingleLineCentred);
 }
 
-void COLPLayoutDrawer::DrawBadge(CDC* dc, COLPLayoutDrawerTileEntry& entry, int count)
+CString COLPLayoutDrawer::TileNumberText(int index, uint32_t flags)
+{
+    CString text;
+    text.Format("%lu", static_cast<unsigned long>(index + 1));
+    if (flags & 1)
+        text += "*";
+    return text;
+}
+
+CString COLPLayoutDrawer::BadgeText(int count)
+{
+    CString text;
+    if (count > 1)
+        text.Format("%lu", static_cast<unsigned long>(count));
+    return text;
+}
+
+void COLPLayoutDrawer::DrawBadge(CDC* dc, COLPLayoutDrawerTileEntry& entry, const CString& text)
 {
     const CRect& badge = entry.Badge;
     if (badge.IsRectEmpty())
@@ -555,8 +569,6 @@ void COLPLayoutDrawer::DrawBadge(CDC* dc, COLPLayoutDrawerTileEntry& entry, int 
     OSPDrawThickFrame(dc, badge.left, badge.top, badge.right, badge.bottom, kNavy, 1);
     if (!entry.BadgeFont)
         entry.BadgeFont = OLPFitFontToBox(dc, "999", badge, 0);
-    CString text;
-    text.Format("%lu", static_cast<unsigned long>(count));
     if (entry.BadgeFont)
         DrawTextIn(dc, entry.BadgeFont.get(), text, badge, kWhite, kSingleLineCentred);
 }
