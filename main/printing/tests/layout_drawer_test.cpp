@@ -200,3 +200,44 @@ TEST(LayoutDrawer, NoImageWithoutLayoutTrackerSizeOrTiles)
     ASSERT_NE(tall, nullptr);  // one side 0: the scale is 0, only the border remains
     EXPECT_EQ(tall->GetWidth(), 10u);
 }
+
+TEST(LayoutDrawer, IconItemsAreLoadedOnceAndDrawnAtTheirSizeCentred)
+{
+    qm::platform::ui::EnsureApplication();
+    const std::string path = (std::filesystem::temp_directory_path() / "layout-icon.png").string();
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(qRgba(0, 200, 0, 255));
+    ASSERT_TRUE(picture.save(QString::fromStdString(path)));
+
+    for (const char* file : {path.c_str(), "/nonexistent/icon.png"}) {
+        COLPLayout layout;
+        layout.AddTileRect(0, 0, 10, 10);
+        COLPLayoutImageTracker tracker;
+        auto* item = new COLPLayoutImageTrackerItem;
+        item->Kind = OLP_ITEM_ICON;
+        item->IconPath = file;
+        tracker.AddItem(layout.GetTileAt(0)->GetID(), FALSE, item, FALSE);
+        std::unique_ptr<COIPImage> rendered(COLPLayoutDrawer::RenderLayoutImage(&layout, &tracker, 100, 100, 0));
+        ASSERT_NE(rendered, nullptr);
+        const QImage shot = OIPImageToQImage(*rendered);
+        COLPLayoutDrawer drawer;
+        drawer.SetLayout(&layout);
+        drawer.Layout(CRect(0, 0, shot.width(), shot.height()));
+        const CRect area = drawer.GetEntryAt(0)->ImageArea;
+        const int cx = (area.left + area.right) / 2;
+        const int cy = (area.top + area.bottom) / 2;
+        int green = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                green += PixelAt(shot, x, y) == QColor(0, 200, 0);
+        if (file == path.c_str()) {
+            EXPECT_EQ(green, 16 * 16);
+            EXPECT_EQ(PixelAt(shot, cx, cy), QColor(0, 200, 0));
+            EXPECT_NE(item->Icon, nullptr);  // kept in the item
+        } else {
+            EXPECT_EQ(green, 0);  // "?" instead
+            EXPECT_EQ(item->Icon, nullptr);
+        }
+    }
+    std::filesystem::remove(path);
+}
