@@ -5,6 +5,7 @@
 #include "Ko/PropertyDialog.h"
 #include "property_dialog.h"
 #include "select_tag_dialog.h"
+#include "select_uid_dialog.h"
 
 #include <iterator>
 
@@ -18,6 +19,7 @@ namespace {
 const DialogKind kDialogKinds[] = {
     {Ko::Dialogs::IPropertyDialog::IID, &MakePropertyDialog},
     {Ko::Dialogs::IBrowseDicomTagsDialog::IID, &Make<SelectDicomTagDialog>},
+    {Ko::Dialogs::IBrowseDicomUidsDialog::IID, &Make<SelectDicomUidDialog>},
 };
 
 }  // namespace
