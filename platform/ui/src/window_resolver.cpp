@@ -373,6 +373,11 @@ int DestroyMenuOf(HMENU menu)
     return held ? held->DestroyMenu() : 0;
 }
 
+int DialogMessage(HWND dialog, MSG* msg)
+{
+    return IsDialogMessageW(dialog, msg);
+}
+
 int SystemMetrics(int index)
 {
     return GetSystemMetrics(index);
@@ -425,7 +430,8 @@ const WindowResolver kResolver{sizeof(WindowResolver),
                                CreatePopupMenuOf,
                                AppendMenuOf,
                                TrackPopupMenuOf,
-                               DestroyMenuOf};
+                               DestroyMenuOf,
+                               DialogMessage};
 
 }  // namespace
 

@@ -47,6 +47,7 @@ constexpr UINT WM_SETICON = 0x0080;
 constexpr UINT WM_SETFONT = 0x0030;
 constexpr UINT WM_GETFONT = 0x0031;
 constexpr UINT WM_STYLECHANGED = 0x007D;  // wParam GWL_STYLE or GWL_EXSTYLE
+constexpr UINT WM_GETDLGCODE = 0x0087;  // lParam the MSG a dialog's keyboard handling offers
 constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
 constexpr UINT WM_NOTIFY = 0x004E;
 constexpr UINT WM_NCCREATE = 0x0081;
@@ -213,6 +214,25 @@ constexpr UINT RDW_INVALIDATE = 0x0001;
 constexpr UINT RDW_ERASE = 0x0004;
 constexpr UINT RDW_ALLCHILDREN = 0x0080;
 constexpr UINT RDW_UPDATENOW = 0x0100;
+
+// What a control answers to WM_GETDLGCODE: the keys it keeps for itself
+// instead of the dialog's navigation.
+constexpr UINT DLGC_WANTARROWS = 0x0001;
+constexpr UINT DLGC_WANTTAB = 0x0002;
+constexpr UINT DLGC_WANTALLKEYS = 0x0004;
+constexpr UINT DLGC_WANTMESSAGE = 0x0004;
+constexpr UINT DLGC_WANTCHARS = 0x0080;
+
+// A message taken from a thread's queue.
+struct MSG {
+    HWND hwnd;  // null: a thread message
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;  // milliseconds of the system's steady clock when posted
+    POINT pt;    // not tracked for thread messages: (0, 0)
+};
+using LPMSG = MSG*;
 
 // Dialog and control results and ids.
 constexpr int IDOK = 1;

@@ -172,6 +172,9 @@ struct WindowResolver {
     int (*appendMenu)(HMENU menu, UINT flags, UINT_PTR id, const char* text);
     int (*trackPopupMenu)(HMENU menu, UINT flags, int x, int y, HWND owner);
     int (*destroyMenu)(HMENU menu);
+    // The dialog manager's keyboard handling of a message taken by the
+    // caller's own loop (IsDialogMessageW): nonzero when it was the dialog's.
+    int (*isDialogMessage)(HWND dialog, MSG* msg);
 };
 
 inline constexpr const char kWindowResolverProperty[] = "qm.platform.windowResolver";

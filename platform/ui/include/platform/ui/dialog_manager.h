@@ -35,6 +35,17 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, const void* dialogTemplate, 
 // modal loop over it (RunDialogModalLoop). FALSE for a window that is no
 // dialog.
 BOOL EndDialog(HWND dialog, INT_PTR result);
+// Offers a message taken by a loop of the caller's own to the dialog's
+// keyboard handling. FALSE when the message is for no window of the dialog
+// (nor the dialog itself): the caller dispatches it. Otherwise TRUE, the
+// message handled: Tab and Shift+Tab move the focus through the dialog's
+// visible, enabled WS_TABSTOP controls in creation order (wrapping), Enter
+// sends WM_COMMAND with the default button's id and Esc with IDCANCEL
+// (nothing when that button is disabled), their characters are swallowed;
+// a control that answers WM_GETDLGCODE with DLGC_WANTALLKEYS (or
+// DLGC_WANTTAB, for Tab) gets the key instead, and every other message is
+// sent to its window.
+BOOL IsDialogMessageW(HWND dialog, LPMSG msg);
 
 namespace qm::platform::ui {
 

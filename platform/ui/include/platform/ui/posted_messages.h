@@ -8,16 +8,7 @@
 
 #include "platform/ui/win_messages.h"
 
-// A message taken from a thread's queue.
-struct MSG {
-    HWND hwnd;  // null: a thread message
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-    DWORD time;  // milliseconds of the system's steady clock when posted
-    POINT pt;    // not tracked for thread messages: (0, 0)
-};
-using LPMSG = MSG*;
+// MSG is the platform core's (win_messages.h).
 
 constexpr UINT PM_NOREMOVE = 0x0000;
 constexpr UINT PM_REMOVE = 0x0001;
