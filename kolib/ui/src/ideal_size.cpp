@@ -12,6 +12,7 @@
 
 #include "Ko/Controls.h"
 #include "Ko/Window.h"
+#include "platform/common_control_messages.h"
 #include "platform/mul_div.h"
 #include "window_calls.h"
 #include "window_system.h"
@@ -95,14 +96,22 @@ SIZE Ideal(HWND window, int maximumWidth)
         default: return {};
         }
     }
-    if (kind == "combobox") {
+    if (kind == "combobox" || kind == "comboboxex32") {
         auto* combo = qobject_cast<QComboBox*>(widget);
         int longest = 0;
         for (int i = 0; combo && i < combo->count(); ++i)
             longest = std::max(longest, static_cast<int>(combo->itemText(i).size()));
         const bool simple = (style & 0x3) == 0x1;  // CBS_SIMPLE
-        return {longest * tm.tmAveCharWidth * 13 / 10 + Metric(kSmCxVScroll),
-                simple ? 0 : MulDiv(14, tm.tmHeight, 8)};
+        const int height = simple ? 0 : MulDiv(14, tm.tmHeight, 8);
+        if (kind == "comboboxex32")
+            return {longest * tm.tmMaxCharWidth, height};
+        return {longest * tm.tmAveCharWidth * 13 / 10 + Metric(kSmCxVScroll), height};
+    }
+    if (kind == "syslink") {
+        SIZE size{};
+        Vu::Window::Send(window, LM_GETIDEALSIZE, static_cast<WPARAM>(maximumWidth < 0 ? INT_MAX : maximumWidth),
+                         reinterpret_cast<LPARAM>(&size));
+        return size;
     }
     if (kind == "sysdatetimepick32") {
         const QSize hint = widget ? widget->sizeHint() : QSize();

@@ -28,10 +28,15 @@ QStringList Items(const QComboBox* combo)
 
 BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
+    return CreateNamed(style, rect, parent, id, "ComboBox");
+}
+
+BOOL CComboBox::CreateNamed(DWORD style, const RECT& rect, CWnd* parent, UINT id, const char* className)
+{
     auto* combo = new QComboBox;
     combo->setEditable((style & 0x3) != CBS_DROPDOWNLIST);
     combo->setInsertPolicy(QComboBox::NoInsert);
-    if (!CreateOverWidget(combo, style, rect, parent, id, "ComboBox"))
+    if (!CreateOverWidget(combo, style, rect, parent, id, className))
         return FALSE;
     if (IsOwnerDrawn())
         InstallOwnerDrawDelegate(this, combo);

@@ -7,8 +7,10 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/combo_box_ex.h"
 #include "platform/ui/date_time_ctrl.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/link_ctrl.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/list_ctrl.h"
 #include "platform/ui/progress_ctrl.h"
@@ -86,6 +88,8 @@ MakeControl StandardControl(const QString& name)
         {"sysdatetimepick32", MakeWithoutText<CDateTimeCtrl>},
         {"syslistview32", MakeWithoutText<CListCtrl>},
         {"systabcontrol32", MakeWithoutText<CTabCtrl>},
+        {"comboboxex32", MakeWithoutText<CComboBoxEx>},
+        {"syslink", MakeWithText<CLinkCtrl>},
     };
     const auto found = controls.find(name.toLower());
     return found != controls.end() ? found->second : nullptr;

@@ -8,9 +8,11 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "Ko/Controls.h"
 #include "platform/mul_div.h"
+#include "platform/common_control_messages.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/control_styles.h"
 #include "platform/ui/dc_window.h"
@@ -159,6 +161,39 @@ TEST_F(IdealSizeTest, ButtonsAnswerTheirOwnIdealSizeAndGroupBoxesNone)
     const HWND tri = Make("Button", "Maybe", BS_AUTO3STATE);
     EXPECT_EQ(Ideal(tri).width, Calc(tri, "Maybe", DT_WORDBREAK).width + GetSystemMetrics(SM_CXMENUCHECK) +
                                     GetSystemMetrics(SM_CXEDGE) + 1);
+}
+
+TEST_F(IdealSizeTest, ExtendedComboBoxesTakeTheLongestItemInWidestCharacters)
+{
+    for (const DWORD style : {DWORD(CBS_DROPDOWNLIST), DWORD(CBS_SIMPLE)}) {
+        const HWND window = Make("ComboBoxEx32", "", style);
+        for (std::u16string text : {std::u16string(u"abc"), std::u16string(u"twelve chars"), std::u16string(u"seven c")}) {
+            COMBOBOXEXITEMW item{};
+            item.mask = CBEIF_TEXT;
+            item.iItem = -1;
+            item.pszText = text.data();
+            SendMessage(window, CBEM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        }
+        const TEXTMETRIC tm = Metrics(window);
+        const Size size = Ideal(window);
+        EXPECT_EQ(size.width, 12 * tm.tmMaxCharWidth);
+        EXPECT_EQ(size.height, style == CBS_SIMPLE ? 0 : MulDiv(14, tm.tmHeight, 8));
+        EXPECT_EQ(Ideal(window, 40).width, 40);
+    }
+}
+
+TEST_F(IdealSizeTest, LinksMeasureTheirShownTextWrappedAtTheMaximumWidth)
+{
+    const char* shown = "Select the certificate in the store list";
+    const HWND window = Make("SysLink", "Select the <a href=\"store\">certificate</a> in the store list", 0);
+    const Size line = Ideal(window);
+    const Size calc = Calc(window, shown, DT_SINGLELINE);
+    EXPECT_EQ(line.width, calc.width);
+    EXPECT_EQ(line.height, calc.height);
+    EXPECT_EQ(Ideal(window, -1).width, line.width);  // negative: no limit
+    const Size wrapped = Ideal(window, 90);
+    EXPECT_LE(wrapped.width, 90);
+    EXPECT_GE(wrapped.height, 3 * calc.height);
 }
 
 }  // namespace

@@ -157,3 +157,27 @@ constexpr UINT EM_SETREADONLY = 0x00CF;  // wParam nonzero: read-only; TRUE
 // wParam the row after which to search (-1: all), lParam the text; the
 // first row equal to it, case ignored, searching round; CB_ERR when none is.
 constexpr UINT CB_FINDSTRINGEXACT = 0x0158;
+
+// Extended combo boxes ("ComboBoxEx32"): wParam 0, lParam a COMBOBOXEXITEMW
+// (iItem the index, -1 appends); the new item's index, -1 on failure.
+constexpr UINT CBEM_INSERTITEMW = WM_USER + 11;
+constexpr UINT CBEIF_TEXT = 0x0001;
+constexpr UINT CBEIF_LPARAM = 0x0020;
+
+struct COMBOBOXEXITEMW {
+    UINT mask;  // CBEIF_TEXT: pszText is read; CBEIF_LPARAM: lParam is the item's data
+    INT_PTR iItem;
+    char16_t* pszText;
+    int cchTextMax;
+    int iImage;
+    int iSelectedImage;
+    int iOverlay;
+    int iIndent;
+    LPARAM lParam;
+};
+static_assert(sizeof(COMBOBOXEXITEMW) == 56);
+
+// Link controls ("SysLink"): wParam the maximum width in pixels (0 or less,
+// or INT_MAX: none), lParam a SIZE that receives the shown text's size
+// wrapped at that width; the height is the answer.
+constexpr UINT LM_GETIDEALSIZE = WM_USER + 0x301;

@@ -59,6 +59,8 @@ protected:
 
     // Takes over a placeholder as this kind of control (SubclassWindow).
     BOOL CreateInPlaceOf(const CREATESTRUCT& cs) override;
+    // Create under another class name (a control built on this one).
+    BOOL CreateNamed(DWORD style, const RECT& rect, CWnd* parent, UINT id, const char* className);
 
 private:
     void Measure(int index, LPCTSTR text);

@@ -5,7 +5,8 @@
 // GWLP_WNDPROC with the previous one reached by CallWindowProc. The
 // standard controls can be made by class name too ("Button", "Edit",
 // "Static", "ComboBox", "ListBox", "msctls_progress32", "msctls_trackbar32",
-// "SysDateTimePick32"; names compared without regard to case). Windows made
+// "SysDateTimePick32", "ComboBoxEx32", "SysLink"; names compared without
+// regard to case). Windows made
 // here belong to themselves: they are deleted when they are destroyed.
 #pragma once
 

@@ -1,0 +1,153 @@
+// The "SysLink" and "ComboBoxEx32" controls made by class name, as dialog
+// templates and other binaries make them: link markup, ideal sizes, and
+// items inserted with UTF-16 texts.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/common_control_messages.h"
+#include "platform/ui/combo_box_ex.h"
+#include "platform/ui/dc_window.h"
+#include "platform/ui/link_ctrl.h"
+#include "platform/ui/ui_application.h"
+#include "platform/ui/window_procedure.h"
+
+namespace {
+
+class LinkAndComboExTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qm::platform::ui::EnsureApplication();
+        ASSERT_TRUE(parent.CreateEx(0, "", "Host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
+    }
+    void TearDown() override { parent.DestroyWindow(); }
+    HWND Make(const char* className, const char* text, DWORD style = 0)
+    {
+        return CreateWindowEx(0, className, text, WS_CHILD | WS_VISIBLE | style, 5, 5, 300, 40, parent.GetSafeHwnd(),
+                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(9)), nullptr, nullptr);
+    }
+    // DrawText's single-line width in the window's device context.
+    int Calc(HWND window, const char* text)
+    {
+        CClientDC dc(CWnd::FromHandle(window));
+        CRect r;
+        dc.DrawText(text, -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+        return r.Width();
+    }
+    CWnd parent;
+};
+
+TEST(LinkMarkup, SplitsTextAndLinksWithTheirAttributes)
+{
+    struct Part {
+        std::string text;
+        bool link;
+        std::string url;
+        std::string id;
+        bool operator==(const Part&) const = default;
+    };
+    struct Case {
+        const char* markup;
+        std::vector<Part> parts;
+    };
+    const Case cases[] = {
+        {"plain text", {{"plain text", false, "", ""}}},
+        {"See <a href=\"https://x.test/a?b=1\">the manual</a>.",
+         {{"See ", false, "", ""}, {"the manual", true, "https://x.test/a?b=1", ""}, {".", false, "", ""}}},
+        {"<A ID='next' HREF=u>Next</A><a>bare</a>",
+         {{"Next", true, "u", "next"}, {"bare", true, "", ""}}},
+        {"a < b and <abbr> stay", {{"a < b and <abbr> stay", false, "", ""}}},
+        {"open <a href=\"x\">to the end", {{"open ", false, "", ""}, {"to the end", true, "x", ""}}},
+        {"broken <a href=\"x\"", {{"broken <a href=\"x\"", false, "", ""}}},
+        {"<a notid=\"n\" id=\"y\">t</a>", {{"t", true, "", "y"}}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Part> read;
+        for (const LinkMarkupPart& p : ReadLinkMarkup(QString::fromUtf8(c.markup)))
+            read.push_back({p.text.toStdString(), p.link, p.url.toStdString(), p.id.toStdString()});
+        EXPECT_EQ(read, c.parts) << c.markup;
+    }
+}
+
+TEST_F(LinkAndComboExTest, LinksShowTheirTextKeepTheMarkupAndMeasureWrapped)
+{
+    const char* markup = "Open the <a href=\"https://example.test\">server list</a> to add a server, then try again.";
+    const HWND link = Make("syslink", markup);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(CWnd::FromHandle(link)->GetClassName(), CString("SysLink"));
+    char text[200] = {};
+    EXPECT_EQ(::SendMessage(link, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text)),
+              static_cast<LRESULT>(strlen(markup)));
+    EXPECT_STREQ(text, markup);
+    auto* label = qobject_cast<QLabel*>(CWnd::FromHandle(link)->GetWidget());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text().count("<a "), 1);
+    EXPECT_TRUE(label->text().contains(">server list</a>"));
+
+    SIZE wide{};
+    const LRESULT wideHeight = ::SendMessage(link, LM_GETIDEALSIZE, INT_MAX, reinterpret_cast<LPARAM>(&wide));
+    SIZE narrow{};
+    const LRESULT narrowHeight = ::SendMessage(link, LM_GETIDEALSIZE, 80, reinterpret_cast<LPARAM>(&narrow));
+    EXPECT_GT(wide.cx, 200);
+    EXPECT_EQ(wideHeight, wide.cy);
+    EXPECT_LE(narrow.cx, 80);
+    EXPECT_GE(narrowHeight, 3 * wideHeight);  // wrapped onto several lines
+    // The shown text without its tags.
+    EXPECT_EQ(wide.cx, Calc(link, "Open the server list to add a server, then try again."));
+
+    CWnd::FromHandle(link)->SetWindowText("<a>only</a>");
+    SIZE only{};
+    ::SendMessage(link, LM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&only));
+    EXPECT_EQ(only.cx, Calc(link, "only"));
+    CWnd::FromHandle(link)->SetWindowText("");
+    EXPECT_EQ(::SendMessage(link, LM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&only)), 0);
+}
+
+TEST_F(LinkAndComboExTest, ExtendedComboBoxesTakeItemsByMessage)
+{
+    const HWND combo = Make("COMBOBOXEX32", "", CBS_DROPDOWNLIST);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(CWnd::FromHandle(combo)->GetClassName(), CString("ComboBoxEx32"));
+    struct Case {
+        INT_PTR index;
+        UINT mask;
+        std::u16string text;
+        LPARAM data;
+        LRESULT answer;
+    };
+    const Case cases[] = {
+        {-1, CBEIF_TEXT, u"Verification", 0, 0},
+        {-1, CBEIF_TEXT | CBEIF_LPARAM, u"Storage \u00e9", 77, 1},
+        {0, CBEIF_TEXT, u"Query", 0, 0},
+        {5, CBEIF_TEXT, u"past the end", 0, -1},
+        {-2, CBEIF_TEXT, u"bad index", 0, -1},
+    };
+    for (const Case& c : cases) {
+        std::u16string text = c.text;
+        COMBOBOXEXITEMW item{};
+        item.mask = c.mask;
+        item.iItem = c.index;
+        item.pszText = text.data();
+        item.lParam = c.data;
+        EXPECT_EQ(::SendMessage(combo, CBEM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)), c.answer);
+    }
+    EXPECT_EQ(::SendMessage(combo, CBEM_INSERTITEMW, 0, 0), -1);
+    EXPECT_EQ(::SendMessage(combo, CB_GETCOUNT, 0, 0), 3);
+    auto* widget = qobject_cast<QComboBox*>(CWnd::FromHandle(combo)->GetWidget());
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->itemText(0), "Query");
+    EXPECT_EQ(widget->itemText(2), QString::fromUtf16(u"Storage \u00e9"));
+    EXPECT_EQ(::SendMessage(combo, CB_GETITEMDATA, 2, 0), 77);
+    EXPECT_EQ(::SendMessage(combo, CB_SETCURSEL, 1, 0), 1);
+    EXPECT_EQ(widget->currentText(), "Verification");
+}
+
+}  // namespace
