@@ -62,6 +62,18 @@ struct BrowseResult {
 };
 static_assert(sizeof(BrowseResult) == 16);
 
+struct ICredentials;
+
+struct CredentialPromptOptions {
+    KoString* caption;  // may be null or empty: "Enter Credentials"
+    KoString* message;  // may be null or empty: "Enter Credentials"
+    // Bit 0: offer the current user (the login name is filled in); bit 1:
+    // show the save check box (its state is not reported); bit 2: generic
+    // credentials (ignored with bit 0).
+    uint32_t flags;
+};
+static_assert(sizeof(CredentialPromptOptions) == 24);
+
 }  // namespace Ko
 
 // The task dialog: the common buttons asked for and the custom ones (inline
@@ -78,5 +90,12 @@ KO_API HRESULT Ko_TaskDialog(HWND owner, const Ko::TaskDialogOptions* options, i
 // HRESULT_FROM_WIN32(ERROR_NO_UNICODE_TRANSLATION) for a chosen name that is
 // not UTF-8; E_INVALIDARG for null records or a filter count outside 0 to 4.
 KO_API HRESULT Ko_BrowseForFiles(HWND owner, const Ko::BrowseOptions* options, Ko::BrowseResult* result);
+// The credential prompt (options may be null): S_OK with network credentials
+// of the typed name ("DOMAIN\\user" and "user@domain" split into user and
+// domain, a bare name with an empty domain) and password in *out, one
+// reference; S_FALSE (1) when the user cancelled, *out untouched; every
+// other failure is recorded. The typed texts are wiped once the credentials
+// hold them.
+KO_API HRESULT Ko_PromptForCredentials(HWND owner, const Ko::CredentialPromptOptions* options, Ko::ICredentials** out);
 // A placeholder of the export interface: E_NOTIMPL.
 KO_API HRESULT Ko_DebugControl(UINT first, UINT second, UINT third);

@@ -11,6 +11,7 @@
 
 #include "message_queue.h"
 #include "dc_impl.h"
+#include "platform/ui/credential_prompt.h"
 #include "platform/ui/dc_window.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/dialog_manager.h"
@@ -378,6 +379,23 @@ int DialogMessage(HWND dialog, MSG* msg)
     return IsDialogMessageW(dialog, msg);
 }
 
+uint32_t PromptCredentials(HWND owner, const WindowSystemCredentialRequest* request, WindowSystemCredentialSink sink,
+                           void* context)
+{
+    if (!request || !sink)
+        return ERROR_INVALID_PARAMETER;
+    CredentialPromptRequest asked;
+    asked.caption = request->caption ? request->caption : "";
+    asked.message = request->message ? request->message : "";
+    asked.userName = request->userName ? request->userName : "";
+    asked.flags = request->flags;
+    CredentialPromptResult typed;  // wiped when it goes
+    const DWORD status = PromptForCredentials(owner, asked, typed);
+    if (status == NO_ERROR)
+        sink(context, typed.userName.data(), typed.userName.size(), typed.password.data(), typed.password.size());
+    return status;
+}
+
 int SystemMetrics(int index)
 {
     return GetSystemMetrics(index);
@@ -431,7 +449,8 @@ const WindowResolver kResolver{sizeof(WindowResolver),
                                AppendMenuOf,
                                TrackPopupMenuOf,
                                DestroyMenuOf,
-                               DialogMessage};
+                               DialogMessage,
+                               PromptCredentials};
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 // so every binary finds the same resolver there. No Qt in this header.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/dib_section.h"
@@ -69,6 +70,19 @@ struct WindowSystemClass {
     int32_t extraBytes;  // the window's extra bytes, zero at creation
     const char* name;
 };
+
+// A credential prompt as the record asks for it: UTF-8 texts (null or empty
+// for the prompt's defaults) and CREDUI_FLAGS_ values.
+struct WindowSystemCredentialRequest {
+    const char* caption;
+    const char* message;
+    const char* userName;  // pre-filled
+    uint32_t flags;
+};
+// Receives the typed name and password (UTF-8, lengths in bytes) while they
+// live; a receiver that keeps them wipes its copies itself.
+using WindowSystemCredentialSink = void (*)(void* context, const char* userName, size_t userNameLength,
+                                            const char* password, size_t passwordLength);
 
 // Plain function pointers with a C shape, so that binaries built apart agree
 // on it; size is sizeof(WindowResolver) of the maker. Fields are only ever
@@ -175,6 +189,11 @@ struct WindowResolver {
     // The dialog manager's keyboard handling of a message taken by the
     // caller's own loop (IsDialogMessageW): nonzero when it was the dialog's.
     int (*isDialogMessage)(HWND dialog, MSG* msg);
+    // The credential prompt (platform/ui/credential_prompt.h): a Win32 code
+    // (0 when the user confirmed, ERROR_CANCELLED); on 0 the sink got the
+    // typed texts first, which the layer wipes after the call.
+    uint32_t (*promptForCredentials)(HWND owner, const WindowSystemCredentialRequest* request,
+                                     WindowSystemCredentialSink sink, void* context);
 };
 
 inline constexpr const char kWindowResolverProperty[] = "qm.platform.windowResolver";
