@@ -10,7 +10,13 @@
 namespace Vu {
 
 // The record the UI layer put up, null when there is none (no Qt
-// application, or one made without the UI layer).
+// application, or one made without the UI layer). The first look at a
+// record on the UI thread registers the library's window classes with it
+// (RegisterWindowClasses), so they are there whether or not the library's
+// initialisation came after the application.
 const qm::platform::WindowResolver* WindowSystem() noexcept;
+// Lets the next look register the classes again (tests that unregistered
+// them).
+void ForgetWindowClassRegistration() noexcept;
 
 }  // namespace Vu

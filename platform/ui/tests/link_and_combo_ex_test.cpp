@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,9 +16,11 @@
 #include "platform/common_control_messages.h"
 #include "platform/ui/combo_box_ex.h"
 #include "platform/ui/dc_window.h"
+#include "platform/ui/dialog_manager.h"
 #include "platform/ui/link_ctrl.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/window_procedure.h"
+#include "testsupport/isolated_folders.h"
 
 namespace {
 
@@ -148,6 +152,91 @@ TEST_F(LinkAndComboExTest, ExtendedComboBoxesTakeItemsByMessage)
     EXPECT_EQ(::SendMessage(combo, CB_GETITEMDATA, 2, 0), 77);
     EXPECT_EQ(::SendMessage(combo, CB_SETCURSEL, 1, 0), 1);
     EXPECT_EQ(widget->currentText(), "Verification");
+}
+
+// A template dialog holding both controls, as a library dialog would make
+// it; with QM_UI_DOC_DIR set the picture goes there.
+TEST_F(LinkAndComboExTest, ATemplateDialogHoldsBothControls)
+{
+    std::vector<uint8_t> bytes;
+    const auto word = [&](uint16_t v) {
+        bytes.push_back(static_cast<uint8_t>(v));
+        bytes.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    const auto dword = [&](uint32_t v) {
+        word(static_cast<uint16_t>(v));
+        word(static_cast<uint16_t>(v >> 16));
+    };
+    const auto text = [&](const std::u16string& t) {
+        for (char16_t c : t)
+            word(c);
+        word(0);
+    };
+    const auto item = [&](const std::u16string& className, const std::u16string& title, DWORD style, short x,
+                          short y, short cx, short cy, uint16_t id) {
+        while (bytes.size() % 4)
+            bytes.push_back(0);
+        dword(0);
+        dword(0);
+        dword(style | WS_CHILD | WS_VISIBLE);
+        for (short v : {x, y, cx, cy})
+            word(static_cast<uint16_t>(v));
+        dword(id);
+        text(className);
+        text(title);
+        word(0);
+    };
+    word(1);
+    word(0xFFFF);
+    dword(0);
+    dword(0);
+    dword(WS_POPUP | WS_CAPTION | DS_SETFONT);
+    word(4);
+    for (int v : {0, 0, 200, 84})
+        word(static_cast<uint16_t>(v));
+    word(0);
+    word(0);
+    text(u"Server");
+    word(9);
+    word(400);
+    bytes.push_back(0);
+    bytes.push_back(1);
+    text(u"DejaVu Sans");
+    item(u"SysLink", u"No certificate is chosen. <a href=\"store\">Open the certificate store</a> to import one.",
+         0, 7, 7, 186, 20, 100);
+    item(u"ComboBoxEx32", u"", CBS_DROPDOWNLIST | WS_TABSTOP, 7, 32, 186, 60, 101);
+    item(u"Button", u"OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 89, 62, 50, 14, IDOK);
+    item(u"Button", u"Cancel", WS_TABSTOP, 143, 62, 50, 14, IDCANCEL);
+    while (bytes.size() % 4)
+        bytes.push_back(0);
+
+    const HWND dialog = CreateDialogIndirectParamW(nullptr, bytes.data(), nullptr, nullptr, 0);
+    ASSERT_NE(dialog, nullptr);
+    CWnd* window = CWnd::FromHandle(dialog);
+    const HWND combo = window->GetDlgItem(101)->GetSafeHwnd();
+    EXPECT_EQ(CWnd::FromHandle(combo)->GetClassName(), CString("ComboBoxEx32"));
+    for (std::u16string name : {std::u16string(u"Lab (CN=Lab)"), std::u16string(u"Clinic (CN=Clinic Root)")}) {
+        COMBOBOXEXITEMW entry{};
+        entry.mask = CBEIF_TEXT;
+        entry.iItem = -1;
+        entry.pszText = name.data();
+        ::SendMessage(combo, CBEM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&entry));
+    }
+    ::SendMessage(combo, CB_SETCURSEL, 0, 0);
+    auto* link = dynamic_cast<CLinkCtrl*>(window->GetDlgItem(100));
+    ASSERT_NE(link, nullptr);
+    ASSERT_EQ(link->GetParts().size(), 3u);
+    EXPECT_EQ(link->GetParts()[1].url, "store");
+    window->ShowWindow(SW_SHOW);
+
+    qm::test::TempFolder temp;
+    const char* docs = std::getenv("QM_UI_DOC_DIR");
+    const std::string png = (docs && *docs ? std::string(docs) : temp.path().string()) + "/ui-layer-link-and-combo-ex.png";
+    ASSERT_TRUE(qm::platform::ui::RenderWindowToPng(window, png));
+    const QImage shot(QString::fromStdString(png));
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_GT(shot.width(), 200);
+    DestroyWindow(dialog);
 }
 
 }  // namespace
