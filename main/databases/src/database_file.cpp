@@ -106,6 +106,7 @@ BOOL CKRMDatabaseFile::OpenFile(const char* path, uint32_t recordSize, const tag
     m_nRecordCount = 0;
     m_KeyIndex.RemoveAll();
     m_keyFolds.clear();
+    OnIndexesCleared();
     m_recordSize = recordSize;
 
     if (options.conversionCaption != nullptr) {
@@ -192,12 +193,14 @@ LONG CKRMDatabaseFile::RefreshIndex()
     LONG count = 0;
     m_KeyIndex.RemoveAll();
     m_keyFolds.clear();
+    OnIndexesCleared();
     LONG cursor = m_File.FindFirstRecord();
     if (cursor != -1) {
         std::vector<BYTE> record(m_recordSize);
         LONG found = -1;
         while (m_File.FindNextRecord(cursor, record.data(), &found) == 1) {
             ++count;
+            OnRecordIndexed(found, record.data());
             if (m_keyWidth != 0) {
                 const CString key = KeyOf(record.data());
                 m_KeyIndex.Add(IndexKey(key), static_cast<DWORD>(found));

@@ -131,7 +131,7 @@ BOOL CKRMDatabaseFailedStores::AddFailure(const char* uid, const char* serverNic
 {
     _KRMFailedStoreEntry entry;
     std::memset(&entry, 0, sizeof(entry));
-    KRMSetFieldText(entry.toStore.sopInstanceUid, uid);
+    KRMSetUidField(entry.toStore.sopInstanceUid, uid);
     if (serverNickname != nullptr)
         KRMSetFieldText(entry.toStore.serverNickname, serverNickname);
     entry.resultCode = resultCode;
@@ -158,7 +158,7 @@ BOOL CKRMDatabaseFailedStores::AddRecord(const _KRMFailedStoreEntry* entry)
     if (FindRecord(uid, nickname) != -1)
         return TRUE;
     _KRMFailedStoreEntry stored = *entry;
-    KRMSetFieldText(stored.toStore.sopInstanceUid, uid);
+    KRMSetUidField(stored.toStore.sopInstanceUid, uid);
     KRMSetFieldText(stored.toStore.serverNickname, nickname);
     KRMSetFieldText(stored.errorDetails, KRMFieldText(entry->errorDetails));
     stored.toStore.reserved1 = 0;

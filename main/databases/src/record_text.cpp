@@ -24,6 +24,16 @@ void KRMSetFieldText(char* field, size_t width, const char* text)
     std::memcpy(field, text, length);
 }
 
+void KRMSetUidField(char* field, size_t width, const char* uid)
+{
+    if (field == nullptr || width == 0)
+        return;
+    std::memset(field, 0, width);
+    if (uid == nullptr)
+        return;
+    std::memcpy(field, uid, strnlen(uid, width));
+}
+
 BOOL KRMFieldIsEmpty(const char* field, size_t width)
 {
     return field == nullptr || width == 0 || field[0] == 0;

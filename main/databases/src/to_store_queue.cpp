@@ -175,7 +175,7 @@ BOOL CKRMDatabaseToStore::AddRecord(const _KRMToStoreEntry* entry)
     _KRMToStoreEntry stored;
     std::memset(&stored, 0, sizeof(stored));
     stored.submissionAttempts = entry->submissionAttempts;
-    KRMSetFieldText(stored.sopInstanceUid, uid);
+    KRMSetUidField(stored.sopInstanceUid, uid);
     KRMSetFieldText(stored.serverNickname, nickname);
     if (AddFileRecord(&stored, TransferQueueRefreshFlag()) == -1) {
         OSPLastError = OSPTranslate("The record could not be added to the database.");
@@ -196,7 +196,7 @@ BOOL CKRMDatabaseToStore::QueueImage(const Ko::Dicom::Dataset& dataset, const ch
 
     _KRMToStoreEntry entry;
     std::memset(&entry, 0, sizeof(entry));
-    KRMSetFieldText(entry.sopInstanceUid, uid);
+    KRMSetUidField(entry.sopInstanceUid, uid);
     entry.submissionAttempts = attempts;
 
     IDicomServerList& servers = GetDicomServerList();
@@ -254,7 +254,7 @@ BOOL CKRMDatabaseToStore::QueueImageBySopUid(const char* uid, const char* server
         return FALSE;
     _KRMToStoreEntry entry;
     std::memset(&entry, 0, sizeof(entry));
-    KRMSetFieldText(entry.sopInstanceUid, uid);
+    KRMSetUidField(entry.sopInstanceUid, uid);
     entry.submissionAttempts = attempts;
     if (serverNickname != nullptr && *serverNickname != 0) {
         KRMSetFieldText(entry.serverNickname, serverNickname);

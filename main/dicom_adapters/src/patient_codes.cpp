@@ -465,3 +465,25 @@ void SetMilitaryBranchList(CStringArray& list, BOOL detailed, BOOL international
     }
     OSPSortStringArray(list, FALSE);
 }
+
+CString GetPatientSpeciesDescription(const Dataset& dataset)
+{
+    if (!dataset)
+        return CString();
+    const CString description = GetDicomString(dataset, kSpeciesDescription);
+    if (!description.IsEmpty())
+        return description;
+    const DicomCodeEntry* entry = FindPatientSpeciesEntry(dataset);
+    return entry ? CString(entry->description) : CString();
+}
+
+CString GetPatientBreedDescription(const Dataset& dataset)
+{
+    if (!dataset)
+        return CString();
+    const CString description = GetDicomString(dataset, kBreedDescription);
+    if (!description.IsEmpty())
+        return description;
+    const DicomCodeEntry* entry = FindPatientBreedEntry(dataset);
+    return entry ? CString(entry->description) : CString();
+}

@@ -53,7 +53,7 @@ public:
         "access the target database path.\n\n%s";
 
     CKRMDatabaseFile();
-    ~CKRMDatabaseFile();
+    virtual ~CKRMDatabaseFile();
     CKRMDatabaseFile(const CKRMDatabaseFile&) = delete;
     CKRMDatabaseFile& operator=(const CKRMDatabaseFile&) = delete;
 
@@ -108,6 +108,12 @@ protected:
     // key even ignoring case, so a lookup need not read it. Valid right after
     // RefreshIndex, like the index itself.
     BOOL MayHoldKey(LONG recordNumber, const char* key) const;
+
+    // A database with indexes of its own beyond the key index keeps them in
+    // step through these: every rebuild clears them and then offers each used
+    // record (the stored bytes) in slot order.
+    virtual void OnIndexesCleared() {}
+    virtual void OnRecordIndexed(LONG /*recordNumber*/, const BYTE* /*storedRecord*/) {}
 
     CDbyteFile m_File;
     BOOL m_bOpen = FALSE;

@@ -99,6 +99,8 @@ public:
     uint32_t GetSlotSize() const { return m_slotSize; }
     int GetAccessMode() const { return m_accessMode; }
     uint32_t GetLastSeenCounter() const { return m_lastSeenCounter; }
+    // The next IsModified answers TRUE, as after opening.
+    void ForgetLastSeenCounter() { m_lastSeenCounter = kUnknownCounter; }
     void SetLockTimeout(int milliseconds);
     const std::set<LONG>& GetFreeCandidates() const { return m_freeCandidates; }
 

@@ -24,6 +24,16 @@ void KRMSetFieldText(char (&field)[N], const char* text)
     KRMSetFieldText(field, N, text);
 }
 
+// A UID may have all 64 characters its field holds: it is copied in up to the
+// field's full width, without a terminating NUL when it fills the field
+// (KRMFieldText reads it back whole). Longer texts are cut to the width.
+void KRMSetUidField(char* field, size_t width, const char* uid);
+template <size_t N>
+void KRMSetUidField(char (&field)[N], const char* uid)
+{
+    KRMSetUidField(field, N, uid);
+}
+
 BOOL KRMFieldIsEmpty(const char* field, size_t width);
 // Case-insensitive comparison of the field's bounded text with a text.
 BOOL KRMFieldEqualsNoCase(const char* field, size_t width, const char* text);

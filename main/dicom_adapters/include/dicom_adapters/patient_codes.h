@@ -50,6 +50,11 @@ CString GetPatientSpeciesGroupNameFromDataset(const Ko::Dicom::Dataset& dataset)
 const DicomCodeEntry* FindPatientBreedEntry(const Ko::Dicom::Dataset& dataset);
 CString GetPatientBreedCode(const Ko::Dicom::Dataset& dataset);
 CString GetPatientBreedShortName(const Ko::Dicom::Dataset& dataset);
+// The text the image and patient records keep: the description element
+// ((0010,2201), (0010,2292)) when it has a value, else the description of
+// the table entry the code sequence names; empty when neither gives one.
+CString GetPatientSpeciesDescription(const Ko::Dicom::Dataset& dataset);
+CString GetPatientBreedDescription(const Ko::Dicom::Dataset& dataset);
 BOOL SetPatientSpecies(const Ko::Dicom::Dataset& dataset, const char* code);
 BOOL SetPatientBreed(const Ko::Dicom::Dataset& dataset, const char* code);
 BOOL SetPatientSpeciesAndBreed(const Ko::Dicom::Dataset& dataset, const char* speciesCode, const char* breedCode);

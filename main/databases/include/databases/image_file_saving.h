@@ -1,0 +1,17 @@
+// Writing an image's dataset to its place in a database folder. A direct
+// write replaces the file only once the new one is complete; when it fails
+// (the share refuses the replacement, say), the dataset is written to a file
+// of this user's own in the temporary folder and copied to the place instead.
+#pragma once
+
+#include "Ko/DicomDataset.h"
+#include "platform/afx.h"
+
+// FALSE with OSPLastError set to the "could not be saved" text of the step
+// that failed; no temporary file is left behind either way.
+BOOL KRMSaveImageDataset(const Ko::Dicom::Dataset& dataset, const char* path);
+
+// Creates "<folder>/~~TempSave.DIC" (or "~~TempSave_<n>.DIC", the first free
+// number) exclusively, readable by this user only, so that nobody can have
+// placed a link under the name beforehand. Empty on failure.
+CString KRMCreateExclusiveTempFile(const char* folder);

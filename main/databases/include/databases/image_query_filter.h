@@ -1,0 +1,65 @@
+// Local image queries: a filter is an image entry with the keys to match
+// filled and everything else empty. CImageEntryFilter holds what is worked
+// out once per query (which keys are present, which are patterns), and
+// CImageQueryExtras what an entry cannot hold (the study date range, the
+// whole modality list).
+#pragma once
+
+#include "Ko/DicomDataset.h"
+#include "databases/image_entry.h"
+#include "platform/afx.h"
+#include "platform/ole_date_time.h"
+
+class CKRMDatabaseImages;
+class CKoDicomImageWrapperList;
+
+struct KRMKeyFlags {
+    BOOL present = FALSE;
+    BOOL wild = FALSE;
+};
+
+class CImageEntryFilter {
+public:
+    void Set(const _KRMImageEntry& filter);
+
+    BOOL m_empty = TRUE;
+    BOOL m_anyWild = FALSE;
+    KRMKeyFlags m_studyUid, m_seriesUid, m_sopUid, m_sopClassUid, m_patientId, m_otherPatientIds, m_sex,
+        m_accessionNumber, m_studyId, m_studyDescription, m_referringPhysician, m_modality, m_seriesNumber,
+        m_seriesDescription, m_instanceNumber, m_imageType, m_acquisitionNumber, m_species, m_breed;
+    BOOL m_namePresent = FALSE;
+    BOOL m_nameWild = FALSE;
+    CString m_familyName;
+    CString m_givenName;
+    BOOL m_familyPresent = FALSE, m_familyWild = FALSE;
+    BOOL m_givenPresent = FALSE, m_givenWild = FALSE;
+    BOOL m_modalityList = FALSE;
+    BOOL m_birthDate = FALSE, m_studyDate = FALSE, m_seriesDate = FALSE, m_acquisitionDate = FALSE,
+         m_contentDate = FALSE;
+    BOOL m_teeth = FALSE;
+};
+
+class CImageQueryExtras {
+public:
+    void Clear();
+    // Stores the text and rebuilds the list: split at "\" and ";", trimmed,
+    // empty parts skipped.
+    void SetModalities(const char* text);
+
+    DATE m_dateFrom = 0;
+    DATE m_dateTo = 0;
+    CStringArray m_modalities;
+    CString m_modalityText;
+};
+
+// Whether a key text is a pattern under the "Wildcard Support:" setting.
+BOOL IsWildKey(const char* text);
+
+BOOL BuildImageQueryFilter(const Ko::Dicom::Dataset& keys, _KRMImageEntry* filter, CImageQueryExtras* extras);
+BOOL MatchImageEntry(const _KRMImageEntry* filter, const CImageEntryFilter* flags, const _KRMImageEntry* candidate,
+                     BOOL fast, const CImageQueryExtras* extras);
+// A dataset of the entry's class with its fields; empty when the entry
+// gives no class.
+Ko::Dicom::Dataset BuildDatasetFromImageEntry(const _KRMImageEntry& entry);
+BOOL AddImageToWrapperList(CKRMDatabaseImages* images, const _KRMImageEntry* entry, CKoDicomImageWrapperList* list,
+                           const char* serverTitle, const char* folder, BOOL stamps);

@@ -1,0 +1,137 @@
+// CKRMDatabaseImages: the local store of one database folder. The record
+// file "KRMDatabase.KRMDB" holds one 1024-byte _KRMImageEntry per image; the
+// images lie as DICOM files "Images/<SOP Instance UID>.DIC" beside it, each
+// with its stamp. Two in-memory indexes hold slot numbers only (the base's
+// key index by SOP Instance UID, and one by patient key); a lookup reads the
+// candidate records and compares, so collisions and stale slots cost a read,
+// never a wrong answer. Both are rebuilt when the file's change counter
+// moved and kept in step in place by this object's own writes.
+//
+// Every public operation holds the object's (re-entrant) lock for its run.
+#pragma once
+
+#include <vector>
+
+#include "Ko/DicomDataset.h"
+#include "databases/database_file.h"
+#include "databases/image_entry.h"
+#include "platform/afx.h"
+#include "utility/hash_table.h"
+
+class CImageEntryFilter;
+class CImageQueryExtras;
+class CKoDicomImageWrapperList;
+class IQueryResultSink;
+using OSPPositionCallback = int32_t (*)(double position);
+
+class CKRMDatabaseImages : public CKRMDatabaseFile {
+public:
+    static constexpr uint32_t kRecordSize = 1024;
+    static constexpr LONG kGrowthSlots = 2500;
+    static constexpr const char* kFileName = "KRMDatabase.KRMDB";
+    static constexpr const char* kLegacyIniName = "ImagesPath.INI";
+    static constexpr const char* kLocalTitle = "<Local Database>";
+    static constexpr const char* kLocalTitleEx = "<Local Database Ex>";
+    static constexpr const char* kVersionCaption = "Unsupported Database Version Detected.";
+    static constexpr const char* kOfflineText =
+        "The target database contains an unsupported version of the image database.  The database will be "
+        "off-line until it is updated to the new version.";
+
+    CKRMDatabaseImages();
+    ~CKRMDatabaseImages() override;
+
+    void SetServerTitle(const char* title);
+    CString GetServerTitle() const { return m_strServerTitle; }
+    int GetKind() const { return m_nKind; }
+    CString GetDatabaseFolder() const { return m_strFolder; }
+    CString GetImagesFolder() const;
+    // "<images folder>/<uid>.DIC"; no lookup, no check that it exists.
+    CString GetImagePath(const char* sopInstanceUid) const;
+    void ListImageFiles(CStringArray& paths) const;
+    BOOL GetAutoQueue() const { return m_bAutoQueue; }
+    void SetAutoQueue(BOOL on) { m_bAutoQueue = on; }
+
+    BOOL MountDB(const char* folder, int ignored, BOOL localEngine);
+
+    LONG RefreshIndex();
+    // The next refresh rebuilds the count and both indexes from the file.
+    void ForceRebuildOnNextRefresh();
+    LONG GetNumberOfRecords();
+    BOOL GetFirst(LONG& cursor);
+    LONG GetImageEntry_ByImageUID(const char* uid, _KRMImageRecord* record, BOOL refresh);
+
+    BOOL AddImage(const Ko::Dicom::Dataset& dataset, uint32_t wordA, uint32_t wordB);
+    BOOL UpdateImage(const Ko::Dicom::Dataset& dataset, uint32_t wordA, uint32_t wordB);
+    BOOL AddToDatabase(const Ko::Dicom::Dataset& dataset, uint32_t wordA, uint32_t wordB);
+    BOOL UpdateImageEntry(const Ko::Dicom::Dataset& dataset, uint32_t wordA, uint32_t wordB);
+    BOOL AddImageEntry(const _KRMImageEntry* entry);
+
+    BOOL DeleteRecord(LONG slot, BOOL recycle);
+    BOOL DeleteImage(const char* uid, BOOL recycle);
+
+    void AddIndexKeys(const _KRMImageEntry& entry, LONG slot);
+    void RemoveIndexKeys(const _KRMImageEntry& entry, LONG slot);
+
+    // The patient keys of an entry: its Patient ID reduced to letters and
+    // digits and, with the Other Patient IDs option, each of those reduced.
+    static std::vector<CString> PatientKeysOf(const _KRMImageEntry& entry);
+
+    // Local queries.
+    BOOL Query_Study(const _KRMImageEntry* filter, IQueryResultSink* results, std::vector<_KRMImageEntry>* entries,
+                     BOOL fast, const CImageQueryExtras* extras, OSPPositionCallback progress);
+    BOOL Query_Series(const _KRMImageEntry* filter, IQueryResultSink* results, std::vector<_KRMImageEntry>* entries,
+                      BOOL fast, const CImageQueryExtras* extras, OSPPositionCallback progress);
+    BOOL Query_Image(const _KRMImageEntry* filter, IQueryResultSink* results, std::vector<_KRMImageEntry>* entries,
+                     BOOL fast, const CImageQueryExtras* extras, OSPPositionCallback progress);
+    BOOL Query_StudyByKeys(const Ko::Dicom::Dataset& keys, IQueryResultSink* results,
+                           std::vector<_KRMImageEntry>* entries, BOOL fast, OSPPositionCallback progress);
+    BOOL Query_SeriesByKeys(const Ko::Dicom::Dataset& keys, IQueryResultSink* results,
+                            std::vector<_KRMImageEntry>* entries, BOOL fast, OSPPositionCallback progress);
+    BOOL Query_ImageByKeys(const Ko::Dicom::Dataset& keys, IQueryResultSink* results,
+                           std::vector<_KRMImageEntry>* entries, BOOL fast, OSPPositionCallback progress);
+    LONG FindByPatientID(const char* patientId, const CImageEntryFilter& filter,
+                         std::vector<_KRMImageRecord>& candidates);
+    BOOL Retrieve_Study(const char* studyUid, const char* seriesUid, const char* sopUid,
+                        CKoDicomImageWrapperList* list, BOOL stamps);
+    BOOL Retrieve_StudyFiles(const char* studyUid, const char* seriesUid, const char* sopUid, CStringArray* paths);
+
+    // The rebuild from the image files.
+    void UpdateDatabase();
+    BOOL PlaceImageFile(const char* path, Ko::Dicom::Dataset& dataset);
+    BOOL AddExistingImageFile(const Ko::Dicom::Dataset& dataset, uint32_t wordA, uint32_t wordB);
+
+    // The refresh flag of this database's adds (exclusive access, standard scheme: 0).
+    static BOOL AddRefreshFlag();
+
+protected:
+    void OnIndexesCleared() override;
+    void OnRecordIndexed(LONG recordNumber, const BYTE* storedRecord) override;
+
+private:
+    enum class QueryLevel { Study, Series, Image };
+    BOOL RunQuery(QueryLevel level, const _KRMImageEntry* filter, IQueryResultSink* results,
+                  std::vector<_KRMImageEntry>* entries, BOOL fast, const CImageQueryExtras* extras,
+                  OSPPositionCallback progress);
+    BOOL QueryByKeys(QueryLevel level, const Ko::Dicom::Dataset& keys, IQueryResultSink* results,
+                     std::vector<_KRMImageEntry>* entries, BOOL fast, OSPPositionCallback progress);
+    template <class Visit>
+    void ForEachUidMatch(const char* studyUid, const char* seriesUid, const char* sopUid, Visit visit);
+    void WarnOffline(BOOL setLastError);
+    BOOL AddEntryRecord(const _KRMImageEntry& entry, const Ko::Dicom::Dataset* queueDataset);
+    void QueueForStoring(const Ko::Dicom::Dataset& dataset);
+    void RecordPatient(const _KRMImageEntry& entry);
+
+    BOOL m_bFlatImages = FALSE;
+    CString m_strFolder;
+    CString m_strServerTitle;
+    int m_nKind = 1;
+    BOOL m_bAutoQueue = TRUE;
+    COTPHashTable m_PatientIndex;
+};
+
+// Whether the folder holds the marker of an older set-up that redirected the
+// images folder (only its presence matters).
+BOOL HasLegacyImagesPathIni(const char* folder);
+// Backs up "KRMDatabase.KRMDB" (to "KRMDatabase.KRMDBBAK", made unique) and
+// converts it to 1024-byte records; a warning and FALSE on failure.
+BOOL UpdateImagesDatabaseFile(const char* folder);

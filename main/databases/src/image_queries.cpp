@@ -1,0 +1,254 @@
+// The local image queries and retrieves over a mounted images database.
+// They take the database's lock step by step (first record, next record,
+// count, candidate lookup), never for the whole search.
+#include <algorithm>
+#include <cstring>
+
+#include "configuration/program_configuration.h"
+#include "databases/image_database.h"
+#include "databases/image_query_filter.h"
+#include "databases/images_database.h"
+#include "databases/query_result_sink.h"
+#include "databases/record_text.h"
+#include "imaging/escape.h"
+#include "utility/id_masker.h"
+#include "utility/last_error.h"
+#include "utility/paths_status.h"
+#include "utility/scoped_lock.h"
+#include "utility/status_model.h"
+#include "utility/string_functions_replace.h"
+#include "utility/translator.h"
+
+namespace {
+
+CString PatientKeyOf(const char* id)
+{
+    CString key(id ? id : "");
+    OSPKeepAlphanumeric(key);
+    key.MakeUpper();
+    return key;
+}
+
+void Report(OSPPositionCallback progress, double position)
+{
+    if (progress != nullptr)
+        progress(std::clamp(position, 0.0, 1.0));
+}
+
+}  // namespace
+
+LONG CKRMDatabaseImages::FindByPatientID(const char* patientId, const CImageEntryFilter& filter,
+                                         std::vector<_KRMImageRecord>& candidates)
+{
+    COSPCriticalSectionLock lock(this);
+    candidates.clear();
+    const CString key = PatientKeyOf(patientId);
+    if (filter.m_patientId.wild || key.IsEmpty() || !m_bOpen)
+        return -1;
+    const CString wanted = OSPUnformatID(patientId);
+    CString reduced(patientId);
+    OSPKeepAlphanumeric(reduced);
+    const COTPHashTable::Bucket& bucket = m_PatientIndex.GetBucket(key);
+    std::vector<DWORD> seen;
+    for (DWORD i = 0; i < bucket.GetSize(); ++i) {
+        const DWORD slot = bucket.GetAt(i);
+        // An entry indexed under its ID and an other ID of the same key is
+        // one candidate.
+        if (std::find(seen.begin(), seen.end(), slot) != seen.end())
+            continue;
+        seen.push_back(slot);
+        _KRMImageRecord record;
+        BOOL empty = FALSE;
+        if (!m_File.ReadRecord(static_cast<LONG>(slot), &record.entry, &empty) || empty)
+            continue;
+        const BOOL byId = OSPUnformatID(KRMFieldText(record.entry.patientId)).CompareNoCase(wanted) == 0;
+        const BOOL byOther = !byId && theConfiguration.m_searchOtherPatientIds &&
+                             IdListContains(KRMFieldText(record.entry.otherPatientIds), reduced);
+        if (!byId && !byOther)
+            continue;
+        record.recordNumber = static_cast<int32_t>(slot);
+        record.reserved = 0;
+        candidates.push_back(record);
+    }
+    return static_cast<LONG>(candidates.size());
+}
+
+BOOL CKRMDatabaseImages::RunQuery(QueryLevel level, const _KRMImageEntry* filter, IQueryResultSink* results,
+                                  std::vector<_KRMImageEntry>* entries, BOOL fast, const CImageQueryExtras* extras,
+                                  OSPPositionCallback progress)
+{
+    LONG cursor = -1;
+    if (!IsOpen() || filter == nullptr || !GetFirst(cursor))
+        return FALSE;
+    COSPEscapeMonitor& escape = OIPGetEscapeMonitor();
+    escape.Reset();
+    CImageEntryFilter flags;
+    flags.Set(*filter);
+    const LONG total = GetNumberOfRecords();
+
+    auto deliver = [&](const _KRMImageEntry& entry) {
+        if (results != nullptr) {
+            const Ko::Dicom::Dataset dataset = BuildDatasetFromImageEntry(entry);
+            const CString study = KRMFieldText(entry.studyInstanceUid);
+            const CString series = KRMFieldText(entry.seriesInstanceUid);
+            switch (level) {
+            case QueryLevel::Study:
+                results->AddStudyQueryResult(dataset, m_nKind, m_strServerTitle, m_strFolder);
+                break;
+            case QueryLevel::Series:
+                results->AddSeriesQueryResult(study, dataset, m_nKind, m_strServerTitle, m_strFolder);
+                break;
+            case QueryLevel::Image:
+                results->AddImageQueryResult(study, series, dataset, m_nKind, m_strServerTitle, m_strFolder);
+                break;
+            }
+        }
+        if (entries != nullptr)
+            entries->push_back(entry);
+    };
+
+    std::vector<_KRMImageRecord> candidates;
+    const LONG count = FindByPatientID(KRMFieldText(filter->patientId), flags, candidates);
+    if (count >= 0) {
+        for (LONG i = 0; i < count; ++i) {
+            Report(progress, static_cast<double>(i) / count);
+            if (escape.CheckEscape())
+                break;
+            if (MatchImageEntry(filter, &flags, &candidates[static_cast<size_t>(i)].entry, fast, extras))
+                deliver(candidates[static_cast<size_t>(i)].entry);
+        }
+        return TRUE;
+    }
+
+    _KRMImageRecord record;
+    BOOL incomplete = FALSE;
+    for (;;) {
+        if (!GetNext(cursor, &record)) {
+            // A slot that cannot be read (locked by another computer past the
+            // wait) is skipped; the results then say they are incomplete.
+            COSPCriticalSectionLock lock(this);
+            if (cursor < 0 || !m_bOpen || static_cast<uint32_t>(cursor) >= m_File.GetSlotCount())
+                break;
+            BOOL empty = FALSE;
+            _KRMImageEntry probe;
+            if (m_File.ReadRecord(cursor, &probe, &empty) && empty) {
+                ++cursor;
+                continue;
+            }
+            incomplete = TRUE;
+            ++cursor;
+            continue;
+        }
+        Report(progress, total > 0 ? static_cast<double>(cursor) / total : 1.0);
+        if (escape.CheckEscape())
+            break;
+        if (MatchImageEntry(filter, &flags, &record.entry, fast, extras))
+            deliver(record.entry);
+    }
+    if (incomplete)
+        OSPLastError = OSPTranslate("The search is incomplete: some image records could not be read.");
+    return TRUE;
+}
+
+BOOL CKRMDatabaseImages::Query_Study(const _KRMImageEntry* filter, IQueryResultSink* results,
+                                     std::vector<_KRMImageEntry>* entries, BOOL fast,
+                                     const CImageQueryExtras* extras, OSPPositionCallback progress)
+{
+    return RunQuery(QueryLevel::Study, filter, results, entries, fast, extras, progress);
+}
+
+BOOL CKRMDatabaseImages::Query_Series(const _KRMImageEntry* filter, IQueryResultSink* results,
+                                      std::vector<_KRMImageEntry>* entries, BOOL fast,
+                                      const CImageQueryExtras* extras, OSPPositionCallback progress)
+{
+    return RunQuery(QueryLevel::Series, filter, results, entries, fast, extras, progress);
+}
+
+BOOL CKRMDatabaseImages::Query_Image(const _KRMImageEntry* filter, IQueryResultSink* results,
+                                     std::vector<_KRMImageEntry>* entries, BOOL fast,
+                                     const CImageQueryExtras* extras, OSPPositionCallback progress)
+{
+    return RunQuery(QueryLevel::Image, filter, results, entries, fast, extras, progress);
+}
+
+BOOL CKRMDatabaseImages::QueryByKeys(QueryLevel level, const Ko::Dicom::Dataset& keys, IQueryResultSink* results,
+                                     std::vector<_KRMImageEntry>* entries, BOOL fast, OSPPositionCallback progress)
+{
+    if (!keys)
+        return FALSE;
+    CImageQueryExtras extras;
+    _KRMImageEntry filter;
+    if (!BuildImageQueryFilter(keys, &filter, &extras))
+        return FALSE;
+    return RunQuery(level, &filter, results, entries, fast, &extras, progress);
+}
+
+BOOL CKRMDatabaseImages::Query_StudyByKeys(const Ko::Dicom::Dataset& keys, IQueryResultSink* results,
+                                           std::vector<_KRMImageEntry>* entries, BOOL fast,
+                                           OSPPositionCallback progress)
+{
+    return QueryByKeys(QueryLevel::Study, keys, results, entries, fast, progress);
+}
+
+BOOL CKRMDatabaseImages::Query_SeriesByKeys(const Ko::Dicom::Dataset& keys, IQueryResultSink* results,
+                                            std::vector<_KRMImageEntry>* entries, BOOL fast,
+                                            OSPPositionCallback progress)
+{
+    return QueryByKeys(QueryLevel::Series, keys, results, entries, fast, progress);
+}
+
+BOOL CKRMDatabaseImages::Query_ImageByKeys(const Ko::Dicom::Dataset& keys, IQueryResultSink* results,
+                                           std::vector<_KRMImageEntry>* entries, BOOL fast,
+                                           OSPPositionCallback progress)
+{
+    return QueryByKeys(QueryLevel::Image, keys, results, entries, fast, progress);
+}
+
+template <class Visit>
+void CKRMDatabaseImages::ForEachUidMatch(const char* studyUid, const char* seriesUid, const char* sopUid,
+                                         Visit visit)
+{
+    COSPStatus& status = COSPStatus::Global();
+    const UINT level = status.BeginLevel(OSPTranslate("Retrieving images from local database"), 1.0, 0);
+    LONG cursor = -1;
+    if (IsOpen() && GetFirst(cursor)) {
+        const LONG total = GetNumberOfRecords();
+        _KRMImageRecord record;
+        while (GetNext(cursor, &record)) {
+            if (total > 0)
+                status.SetPosition(level, std::min(1.0, static_cast<double>(cursor) / total));
+            if (MatchImageUIDs(studyUid, seriesUid, sopUid, &record.entry))
+                visit(record.entry);
+        }
+    }
+    status.EndLevel(level);
+}
+
+BOOL CKRMDatabaseImages::Retrieve_Study(const char* studyUid, const char* seriesUid, const char* sopUid,
+                                        CKoDicomImageWrapperList* list, BOOL stamps)
+{
+    if (list == nullptr || !IsOpen())
+        return FALSE;
+    LONG added = 0;
+    ForEachUidMatch(studyUid, seriesUid, sopUid, [&](const _KRMImageEntry& entry) {
+        if (AddImageToWrapperList(this, &entry, list, m_strServerTitle, m_strFolder, stamps))
+            ++added;
+    });
+    return added != 0;
+}
+
+BOOL CKRMDatabaseImages::Retrieve_StudyFiles(const char* studyUid, const char* seriesUid, const char* sopUid,
+                                             CStringArray* paths)
+{
+    if (paths == nullptr || !IsOpen())
+        return FALSE;
+    LONG added = 0;
+    ForEachUidMatch(studyUid, seriesUid, sopUid, [&](const _KRMImageEntry& entry) {
+        const CString path = BuildImageFilePath(*this, entry);
+        if (!path.IsEmpty() && OSPFileExists(path)) {
+            paths->Add(path);
+            ++added;
+        }
+    });
+    return added != 0;
+}

@@ -1,0 +1,379 @@
+#include "databases/image_query_filter.h"
+
+#include <cstring>
+
+#include "configuration/program_configuration.h"
+#include "databases/image_database.h"
+#include "databases/record_text.h"
+#include "dicom_adapters/dicom_values.h"
+#include "dicom_adapters/image_wrapper_list.h"
+#include "dicom_adapters/modality_tables.h"
+#include "dicom_adapters/patient_codes.h"
+#include "dicom_adapters/person_names.h"
+#include "dicom_adapters/stamp_images.h"
+#include "dicom_adapters/teeth_coding.h"
+#include "dicom_adapters/image_wrapper.h"
+#include "platform/ole_date_time.h"
+#include "utility/date_time_text.h"
+#include "utility/id_masker.h"
+#include "utility/paths_status.h"
+#include "utility/string_functions_search.h"
+#include "utility/wildcard_match.h"
+
+namespace {
+
+template <size_t N>
+KRMKeyFlags FlagsOf(const char (&field)[N])
+{
+    const CString text = KRMFieldText(field);
+    return {text.IsEmpty() ? FALSE : TRUE, !text.IsEmpty() && IsWildKey(text)};
+}
+
+// The text rule of a key: a pattern when wild, equal ignoring case when
+// present, anything when absent.
+BOOL TextPasses(const KRMKeyFlags& flags, const CString& pattern, const CString& text)
+{
+    if (flags.wild)
+        return MatchWildcard(pattern, text);
+    if (flags.present)
+        return pattern.CompareNoCase(text) == 0;
+    return TRUE;
+}
+
+template <size_t N>
+BOOL FieldPasses(const KRMKeyFlags& flags, const char (&filter)[N], const char (&candidate)[N])
+{
+    return TextPasses(flags, KRMFieldText(filter), KRMFieldText(candidate));
+}
+
+BOOL SameDay(DATE filter, DATE candidate)
+{
+    return filter == 0 || OSPSameDate(filter, candidate, TRUE);
+}
+
+CString Normalized(const CString& id)
+{
+    return OSPUnformatID(id);
+}
+
+}  // namespace
+
+BOOL IsWildKey(const char* text)
+{
+    if (text == nullptr)
+        return FALSE;
+    if (theConfiguration.m_wildcardSupport == 1)
+        return OSPHasWildcardElements(text);
+    return std::strchr(text, '*') != nullptr;
+}
+
+void CImageEntryFilter::Set(const _KRMImageEntry& f)
+{
+    m_studyUid = FlagsOf(f.studyInstanceUid);
+    m_seriesUid = FlagsOf(f.seriesInstanceUid);
+    m_sopUid = FlagsOf(f.sopInstanceUid);
+    m_sopClassUid = FlagsOf(f.sopClassUid);
+    m_patientId = FlagsOf(f.patientId);
+    m_otherPatientIds = FlagsOf(f.otherPatientIds);
+    m_sex = FlagsOf(f.patientSex);
+    m_accessionNumber = FlagsOf(f.accessionNumber);
+    m_studyId = FlagsOf(f.studyId);
+    m_studyDescription = FlagsOf(f.studyDescription);
+    m_referringPhysician = FlagsOf(f.referringPhysician);
+    m_modality = FlagsOf(f.modality);
+    m_seriesNumber = FlagsOf(f.seriesNumber);
+    m_seriesDescription = FlagsOf(f.seriesDescription);
+    m_instanceNumber = FlagsOf(f.instanceNumber);
+    m_imageType = FlagsOf(f.imageType);
+    m_acquisitionNumber = FlagsOf(f.acquisitionNumber);
+    m_species = FlagsOf(f.speciesDescription);
+    m_breed = FlagsOf(f.breedDescription);
+
+    CString given, family;
+    ParsePersonName(KRMFieldText(f.patientName), given, family);
+    m_familyName = family;
+    m_givenName = given;
+    m_familyPresent = !family.IsEmpty();
+    m_givenPresent = !given.IsEmpty();
+    m_familyWild = m_familyPresent && IsWildKey(family);
+    m_givenWild = m_givenPresent && IsWildKey(given);
+    m_namePresent = m_familyPresent || m_givenPresent;
+    m_nameWild = m_familyWild || m_givenWild;
+
+    const CString modality = KRMFieldText(f.modality);
+    m_modalityList = modality.Find('\\') >= 0 || modality.Find(';') >= 0;
+    m_birthDate = f.patientBirthDate != 0;
+    m_studyDate = f.studyDateTime != 0;
+    m_seriesDate = f.seriesDateTime != 0;
+    m_acquisitionDate = f.acquisitionDateTime != 0;
+    m_contentDate = f.contentDateTime != 0;
+    m_teeth = f.permanentTeeth != 0 || f.deciduousTeeth != 0;
+
+    const KRMKeyFlags* keys[] = {&m_studyUid,        &m_seriesUid,        &m_sopUid,          &m_sopClassUid,
+                                 &m_patientId,       &m_otherPatientIds,  &m_sex,             &m_accessionNumber,
+                                 &m_studyId,         &m_studyDescription, &m_referringPhysician, &m_modality,
+                                 &m_seriesNumber,    &m_seriesDescription, &m_instanceNumber, &m_imageType,
+                                 &m_acquisitionNumber, &m_species,        &m_breed};
+    BOOL anyPresent = m_namePresent;
+    BOOL anyWild = m_nameWild;
+    for (const KRMKeyFlags* key : keys) {
+        anyPresent = anyPresent || key->present;
+        anyWild = anyWild || key->wild;
+    }
+    // A body part alone restricts the results too.
+    const BOOL bodyPart = !KRMFieldIsEmpty(f.bodyPartExamined, sizeof(f.bodyPartExamined));
+    m_empty = !(anyPresent || bodyPart || m_birthDate || m_studyDate || m_seriesDate || m_acquisitionDate ||
+                m_contentDate || m_teeth);
+    m_anyWild = anyWild;
+}
+
+void CImageQueryExtras::Clear()
+{
+    m_dateFrom = 0;
+    m_dateTo = 0;
+    m_modalities.RemoveAll();
+    m_modalityText.Empty();
+}
+
+void CImageQueryExtras::SetModalities(const char* text)
+{
+    m_modalityText = text ? text : "";
+    m_modalities.RemoveAll();
+    OSPSplitString(m_modalityText, m_modalities, "\\;", TRUE, TRUE);
+}
+
+BOOL BuildImageQueryFilter(const Ko::Dicom::Dataset& keys, _KRMImageEntry* filter, CImageQueryExtras* extras)
+{
+    if (!keys || filter == nullptr)
+        return FALSE;
+    std::memset(filter, 0, sizeof(*filter));
+    auto text = [&keys](char* field, size_t width, uint32_t tag, BOOL all) {
+        KRMSetFieldText(field, width, GetDicomString(keys, tag, all, "; "));
+    };
+    KRMSetUidField(filter->studyInstanceUid, GetDicomString(keys, 0x0020000D));
+    KRMSetUidField(filter->seriesInstanceUid, GetDicomString(keys, 0x0020000E));
+    KRMSetUidField(filter->sopInstanceUid, GetDicomString(keys, 0x00080018));
+    KRMSetUidField(filter->sopClassUid, GetDicomString(keys, 0x00080016));
+    text(filter->patientId, sizeof(filter->patientId), 0x00100020, FALSE);
+    text(filter->patientName, sizeof(filter->patientName), 0x00100010, FALSE);
+    filter->patientBirthDate = GetDicomDateTime(keys, 0x00100030, 0x00100032);
+    text(filter->otherPatientIds, sizeof(filter->otherPatientIds), 0x00101000, TRUE);
+    text(filter->patientSex, sizeof(filter->patientSex), 0x00100040, FALSE);
+    text(filter->accessionNumber, sizeof(filter->accessionNumber), 0x00080050, FALSE);
+    text(filter->studyId, sizeof(filter->studyId), 0x00200010, FALSE);
+    text(filter->studyDescription, sizeof(filter->studyDescription), 0x00081030, TRUE);
+    text(filter->referringPhysician, sizeof(filter->referringPhysician), 0x00080090, FALSE);
+    filter->studyDateTime = GetDicomDateTime(keys, 0x00080020, 0x00080030);
+    CString modalities = GetDicomString(keys, 0x00080061, TRUE, "; ");
+    if (modalities.IsEmpty())
+        modalities = GetDicomString(keys, 0x00080060, TRUE, "; ");
+    KRMSetFieldText(filter->modality, modalities);
+    text(filter->seriesNumber, sizeof(filter->seriesNumber), 0x00200011, FALSE);
+    text(filter->seriesDescription, sizeof(filter->seriesDescription), 0x0008103E, FALSE);
+    filter->seriesDateTime = GetDicomDateTime(keys, 0x00080021, 0x00080031);
+    text(filter->bodyPartExamined, sizeof(filter->bodyPartExamined), 0x00180015, FALSE);
+    const tagOSPTeethSelection teeth = GetTeethSelectionFromDataset(keys);
+    filter->permanentTeeth = teeth.adultTeeth;
+    filter->deciduousTeeth = teeth.deciduousTeeth;
+    text(filter->instanceNumber, sizeof(filter->instanceNumber), 0x00200013, FALSE);
+    text(filter->imageType, sizeof(filter->imageType), 0x00080008, TRUE);
+    filter->acquisitionDateTime = GetDicomDateTime(keys, 0x00080022, 0x00080032);
+    filter->contentDateTime = GetDicomDateTime(keys, 0x00080023, 0x00080033);
+    text(filter->acquisitionNumber, sizeof(filter->acquisitionNumber), 0x00200012, FALSE);
+    KRMSetFieldText(filter->speciesDescription, GetPatientSpeciesDescription(keys));
+    KRMSetFieldText(filter->breedDescription, GetPatientBreedDescription(keys));
+    if (extras != nullptr) {
+        const DicomDateRange range = GetDicomDateRange(keys, 0x00080020);
+        extras->m_dateFrom = range.first;
+        extras->m_dateTo = range.second;
+        extras->SetModalities(modalities);
+    }
+    return TRUE;
+}
+
+BOOL MatchImageEntry(const _KRMImageEntry* filter, const CImageEntryFilter* flags, const _KRMImageEntry* candidate,
+                     BOOL fast, const CImageQueryExtras* extras)
+{
+    if (filter == nullptr || flags == nullptr || candidate == nullptr)
+        return FALSE;
+    const _KRMImageEntry& F = *filter;
+    const CImageEntryFilter& G = *flags;
+    const _KRMImageEntry& C = *candidate;
+    if (G.m_empty)
+        return TRUE;
+    if (!FieldPasses(G.m_studyUid, F.studyInstanceUid, C.studyInstanceUid) ||
+        !FieldPasses(G.m_seriesUid, F.seriesInstanceUid, C.seriesInstanceUid) ||
+        !FieldPasses(G.m_sopUid, F.sopInstanceUid, C.sopInstanceUid))
+        return FALSE;
+
+    if (G.m_patientId.present || G.m_patientId.wild) {
+        const CString wanted = Normalized(KRMFieldText(F.patientId));
+        auto idPasses = [&](const CString& id) { return TextPasses(G.m_patientId, wanted, Normalized(id)); };
+        if (!idPasses(KRMFieldText(C.patientId))) {
+            if (!theConfiguration.m_searchOtherPatientIds)
+                return FALSE;
+            CStringArray parts;
+            OSPSplitString(KRMFieldText(C.otherPatientIds), parts, ",;\t/\\", TRUE, TRUE);
+            BOOL found = FALSE;
+            for (INT_PTR i = 0; i < parts.GetSize() && !found; ++i)
+                found = idPasses(parts[i]);
+            if (!found)
+                return FALSE;
+        }
+    }
+    if (G.m_namePresent && !MatchPatientFilter(G, KRMFieldText(C.patientName)))
+        return FALSE;
+    if (!SameDay(F.patientBirthDate, C.patientBirthDate))
+        return FALSE;
+    if (G.m_sex.present) {
+        const CString f = KRMFieldText(F.patientSex);
+        const CString c = KRMFieldText(C.patientSex);
+        if (!(f.CompareNoCase("O") == 0 || c.CompareNoCase("O") == 0 || f.CompareNoCase(c) == 0))
+            return FALSE;
+    }
+    if (G.m_modality.wild) {
+        if (!FieldPasses(G.m_modality, F.modality, C.modality))
+            return FALSE;
+    } else if (G.m_modality.present) {
+        const CString c = KRMFieldText(C.modality);
+        if (G.m_modalityList) {
+            const CString list = extras != nullptr && !extras->m_modalityText.IsEmpty() ? extras->m_modalityText
+                                                                                         : KRMFieldText(F.modality);
+            if (c.IsEmpty() || list.Find(c) < 0)
+                return FALSE;
+        } else if (c.CompareNoCase(KRMFieldText(F.modality)) != 0) {
+            return FALSE;
+        }
+    }
+    if (fast)
+        return TRUE;
+    if (!FieldPasses(G.m_otherPatientIds, F.otherPatientIds, C.otherPatientIds) ||
+        !FieldPasses(G.m_accessionNumber, F.accessionNumber, C.accessionNumber) ||
+        !FieldPasses(G.m_studyId, F.studyId, C.studyId) ||
+        !FieldPasses(G.m_studyDescription, F.studyDescription, C.studyDescription) ||
+        !FieldPasses(G.m_referringPhysician, F.referringPhysician, C.referringPhysician))
+        return FALSE;
+    const BOOL haveRange = extras != nullptr && (extras->m_dateFrom != 0 || extras->m_dateTo != 0);
+    if (haveRange) {
+        // An upper bound alone restricts the study date as well.
+        if (!OSPDateInRange(C.studyDateTime, extras->m_dateFrom, extras->m_dateTo))
+            return FALSE;
+    } else if (!SameDay(F.studyDateTime, C.studyDateTime)) {
+        return FALSE;
+    }
+    if (!FieldPasses(G.m_seriesNumber, F.seriesNumber, C.seriesNumber) ||
+        !FieldPasses(G.m_seriesDescription, F.seriesDescription, C.seriesDescription))
+        return FALSE;
+    if (!SameDay(F.seriesDateTime, C.seriesDateTime))
+        return FALSE;
+    const CString bodyPart = KRMFieldText(F.bodyPartExamined);
+    if (!bodyPart.IsEmpty() && OSPFindNoCase(KRMFieldText(C.bodyPartExamined), bodyPart) == nullptr)
+        return FALSE;
+    if (!FieldPasses(G.m_instanceNumber, F.instanceNumber, C.instanceNumber) ||
+        !FieldPasses(G.m_imageType, F.imageType, C.imageType))
+        return FALSE;
+    if (!SameDay(F.acquisitionDateTime, C.acquisitionDateTime) || !SameDay(F.contentDateTime, C.contentDateTime))
+        return FALSE;
+    if (!FieldPasses(G.m_acquisitionNumber, F.acquisitionNumber, C.acquisitionNumber) ||
+        !FieldPasses(G.m_species, F.speciesDescription, C.speciesDescription) ||
+        !FieldPasses(G.m_breed, F.breedDescription, C.breedDescription))
+        return FALSE;
+    if (F.permanentTeeth != 0 && (F.permanentTeeth & C.permanentTeeth) == 0)
+        return FALSE;
+    if (F.deciduousTeeth != 0 && (F.deciduousTeeth & C.deciduousTeeth) == 0)
+        return FALSE;
+    return TRUE;
+}
+
+Ko::Dicom::Dataset BuildDatasetFromImageEntry(const _KRMImageEntry& entry)
+{
+    CString sopClass = KRMFieldText(entry.sopClassUid);
+    if (sopClass.IsEmpty())
+        sopClass = GetModalitySopClassUid(KRMFieldText(entry.modality));
+    if (sopClass.IsEmpty())
+        return Ko::Dicom::Dataset(nullptr);
+    Ko::Dicom::Dataset dataset = CreateDatasetForClass(sopClass, 1);
+    if (!dataset)
+        return dataset;
+    auto text = [&dataset](uint32_t tag, const CString& value) { SetDicomString(dataset, tag, value, TRUE); };
+    auto list = [&dataset](uint32_t tag, const CString& value) { SetDicomStringList(dataset, tag, value, TRUE, ";"); };
+    text(0x0020000D, KRMFieldText(entry.studyInstanceUid));
+    text(0x0020000E, KRMFieldText(entry.seriesInstanceUid));
+    text(0x00080018, KRMFieldText(entry.sopInstanceUid));
+    text(0x00080016, sopClass);
+    text(0x00100020, KRMFieldText(entry.patientId));
+    text(0x00100010, KRMFieldText(entry.patientName));
+    text(0x00100040, KRMFieldText(entry.patientSex));
+    text(0x00080050, KRMFieldText(entry.accessionNumber));
+    text(0x00200010, KRMFieldText(entry.studyId));
+    text(0x00080090, KRMFieldText(entry.referringPhysician));
+    text(0x00200012, KRMFieldText(entry.acquisitionNumber));
+    list(0x00101000, KRMFieldText(entry.otherPatientIds));
+    list(0x00081030, KRMFieldText(entry.studyDescription));
+    list(0x00080060, KRMFieldText(entry.modality));
+    list(0x00200011, KRMFieldText(entry.seriesNumber));
+    list(0x0008103E, KRMFieldText(entry.seriesDescription));
+    list(0x00180015, KRMFieldText(entry.bodyPartExamined));
+    list(0x00200013, KRMFieldText(entry.instanceNumber));
+    list(0x00080008, KRMFieldText(entry.imageType));
+    const struct {
+        uint32_t date, time;
+        DATE value;
+    } dates[] = {{0x00100030, 0x00100032, entry.patientBirthDate},
+                 {0x00080020, 0x00080030, entry.studyDateTime},
+                 {0x00080021, 0x00080031, entry.seriesDateTime},
+                 {0x00080022, 0x00080032, entry.acquisitionDateTime},
+                 {0x00080023, 0x00080033, entry.contentDateTime}};
+    for (const auto& d : dates)
+        if (d.value != 0)
+            SetDicomDateAndTime(dataset, d.date, d.time, COleDateTime(d.value), TRUE);
+    const CString species = KRMFieldText(entry.speciesDescription);
+    if (!species.IsEmpty()) {
+        const DicomCodeEntry* code = FindSpeciesEntryByDescription(species);
+        if (code != nullptr)
+            SetPatientSpecies(dataset, code->code);
+        else
+            SetDicomString(dataset, 0x00102201, species, TRUE);
+    }
+    const CString breed = KRMFieldText(entry.breedDescription);
+    if (!breed.IsEmpty()) {
+        const DicomCodeEntry* code = FindBreedEntryByDescription(breed);
+        if (code != nullptr)
+            SetPatientBreed(dataset, code->code);
+        else
+            SetDicomString(dataset, 0x00102292, breed, TRUE);
+    }
+    if (entry.permanentTeeth != 0 || entry.deciduousTeeth != 0) {
+        tagOSPTeethSelection teeth;
+        teeth.adultTeeth = entry.permanentTeeth;
+        teeth.deciduousTeeth = entry.deciduousTeeth;
+        WriteTeethSelectionToDataset(dataset, &teeth);
+    }
+    return dataset;
+}
+
+BOOL AddImageToWrapperList(CKRMDatabaseImages* images, const _KRMImageEntry* entry, CKoDicomImageWrapperList* list,
+                           const char* serverTitle, const char* folder, BOOL stamps)
+{
+    if (images == nullptr || entry == nullptr || list == nullptr)
+        return FALSE;
+    const CString path = BuildImageFilePath(*images, *entry);
+    if (path.IsEmpty() || !OSPFileExists(path))
+        return FALSE;
+    CKoDicomImageWrapper* wrapper = nullptr;
+    if (stamps) {
+        const Ko::Dicom::Dataset stamp = LoadStampImage(path, TRUE, 192);
+        if (!!stamp)
+            wrapper = list->AddDataset(stamp);
+    }
+    if (wrapper == nullptr)
+        wrapper = list->AddFromFile(path);
+    if (wrapper == nullptr)
+        return FALSE;
+    const Ko::Dicom::Dataset& dataset = *wrapper;
+    if (!!dataset) {
+        SetElementText(dataset.GetOrCreate(0xC0000001, qm::dicom::VrCode("LO")), serverTitle ? serverTitle : "");
+        SetElementText(dataset.GetOrCreate(0xC0000003, qm::dicom::VrCode("LO")), folder ? folder : "");
+    }
+    return TRUE;
+}

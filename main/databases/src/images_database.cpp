@@ -1,0 +1,473 @@
+#include "databases/images_database.h"
+
+#include <cstring>
+
+#include "configuration/program_configuration.h"
+#include "databases/image_entry_builder.h"
+#include "databases/image_file_saving.h"
+#include "databases/patients_database.h"
+#include "databases/record_text.h"
+#include "databases/to_store_queue.h"
+#include "dicom_adapters/stamp_images.h"
+#include "utility/file_names.h"
+#include "utility/file_operations.h"
+#include "utility/folders.h"
+#include "utility/folders_scan.h"
+#include "utility/last_error.h"
+#include "utility/message_box.h"
+#include "utility/paths.h"
+#include "utility/paths_status.h"
+#include "utility/scoped_lock.h"
+#include "utility/status_model.h"
+#include "utility/string_functions_replace.h"
+#include "utility/string_functions_search.h"
+#include "utility/translator.h"
+#include "Ko/DicomFile.h"
+#include "dicom_adapters/ko_error_text.h"
+#include "platform/file_system.h"
+
+namespace {
+
+// Patient keys compare without regard to case, like the IDs they come from.
+CString PatientKey(const char* text)
+{
+    CString key(text ? text : "");
+    OSPKeepAlphanumeric(key);
+    key.MakeUpper();
+    return key;
+}
+
+CString SopKeyOf(const _KRMImageEntry& entry)
+{
+    return KRMFieldText(entry.sopInstanceUid);
+}
+
+BOOL CreateImageFolder(const char* path)
+{
+    CString fileName, folder;
+    OSPSplitPath(path, fileName, folder);
+    if (OSPFolderExists(folder) || OSPCreateFolderPath(folder))
+        return TRUE;
+    OSPSetLastErrorFormatted("Unable to create target image path %s", folder.GetString());
+    return FALSE;
+}
+
+}  // namespace
+
+CKRMDatabaseImages::CKRMDatabaseImages() : m_strServerTitle(kLocalTitle)
+{
+    SetKeyField(offsetof(_KRMImageEntry, sopInstanceUid), sizeof(_KRMImageEntry::sopInstanceUid));
+}
+
+CKRMDatabaseImages::~CKRMDatabaseImages()
+{
+    Close();
+}
+
+void CKRMDatabaseImages::SetServerTitle(const char* title)
+{
+    COSPCriticalSectionLock lock(this);
+    m_strServerTitle = title ? title : "";
+    m_nKind = m_strServerTitle.CompareNoCase(kLocalTitleEx) == 0 ? 2 : 1;
+}
+
+CString CKRMDatabaseImages::GetImagesFolder() const
+{
+    CString folder;
+    folder.Format("%s/Images", m_strFolder.GetString());
+    return folder;
+}
+
+CString CKRMDatabaseImages::GetImagePath(const char* sopInstanceUid) const
+{
+    CString path;
+    path.Format("%s/%s.DIC", GetImagesFolder().GetString(), sopInstanceUid ? sopInstanceUid : "");
+    return path;
+}
+
+void CKRMDatabaseImages::ListImageFiles(CStringArray& paths) const
+{
+    paths.RemoveAll();
+    OSPFindFilesRecursive(GetImagesFolder(), "*.DIC", paths, FALSE, TRUE);
+}
+
+BOOL CKRMDatabaseImages::AddRefreshFlag()
+{
+    return theConfiguration.m_databaseAccessScheme != 1 && theConfiguration.m_exclusiveImagesDatabase ? FALSE : TRUE;
+}
+
+void CKRMDatabaseImages::WarnOffline(BOOL setLastError)
+{
+    if (setLastError)
+        OSPLastError = OSPTranslate(kOfflineText);
+    OSPMessageBoxWarning(OSPTranslate(kVersionCaption), "%s", OSPTranslate(kOfflineText).GetString());
+}
+
+BOOL CKRMDatabaseImages::MountDB(const char* folder, int, BOOL localEngine)
+{
+    COSPCriticalSectionLock lock(this);
+    m_strFolder = folder ? folder : "";
+    Close();
+    m_nRecordCount = 0;
+    m_KeyIndex.RemoveAll();
+    m_PatientIndex.RemoveAll();
+    m_bOpen = FALSE;
+    m_bFlatImages = TRUE;
+
+    CString path;
+    path.Format("%s/%s", m_strFolder.GetString(), kFileName);
+    if (OSPFileExists(path)) {
+        const uint32_t size = CDbyteFile::GetStoredRecordSize(path);
+        if (size > kRecordSize) {
+            OSPLastError = OSPTranslate(
+                "A new, unsupported version of the database was detected.  Please update this application to the new "
+                "release.");
+            OSPMessageBoxInfo(OSPTranslate(kVersionCaption), "%s", OSPLastError.GetString());
+            return FALSE;
+        }
+        if (size != kRecordSize) {
+            const CString question = OSPTranslate(kOfflineText) + OSPTranslate("\n\nDid you want to update the database now?");
+            if (!OSPMessageBoxYesNo(OSPTranslate(kVersionCaption), "%s", question.GetString()))
+                return FALSE;
+            if (!UpdateImagesDatabaseFile(m_strFolder))
+                return FALSE;
+        }
+    }
+    if (HasLegacyImagesPathIni(m_strFolder)) {
+        if (!OSPMessageBoxYesNo(
+                OSPTranslate("Legacy Image Path INI Specified"), "%s",
+                OSPTranslate("Warning! Due to new database specification options in the preferences, this software no "
+                             "longer supports INI redirected image paths.\n\nDid you want to continue opening the "
+                             "database even though path redirection may specify an alternate image directory?")
+                    .GetString()))
+            return FALSE;
+    }
+    if (!localEngine)
+        return TRUE;
+    tagKRMDatabaseOpenOptions options;
+    options.growth = TRUE;
+    const BOOL open = OpenFile(path, kRecordSize, options);
+    m_File.SetPreallocation(TRUE, kGrowthSlots);
+    return open;
+}
+
+BOOL HasLegacyImagesPathIni(const char* folder)
+{
+    return OSPFileExistsIn(folder, CKRMDatabaseImages::kLegacyIniName);
+}
+
+BOOL UpdateImagesDatabaseFile(const char* folder)
+{
+    COSPStatus& status = COSPStatus::Global();
+    const UINT level = status.BeginLevel(OSPTranslate("Updating Database"), 1.0, 0);
+    CString path;
+    path.Format("%s/%s", folder, CKRMDatabaseImages::kFileName);
+    CString base = CKRMDatabaseImages::kFileName;
+    base = base.Left(base.ReverseFind('.'));
+    const CString backup = OSPMakeUniqueFilePath(folder, base, "KRMDBBAK");
+    static thread_local OSPPositionCallback s_position = nullptr;
+    s_position = COSPStatus::GetPositionCallback(level);
+    BOOL ok = CopyFile(path, backup, TRUE);
+    if (!ok)
+        OSPSetLastErrorFormatted("The database backup '%s' could not be written.", backup.GetString());
+    else
+        ok = CDbyteFile::ConvertRecordSize(path, CKRMDatabaseImages::kRecordSize, 2, [](double fraction) {
+            if (s_position != nullptr)
+                s_position(fraction);
+        });
+    if (!ok)
+        OSPMessageBoxWarning(OSPTranslate("Images Database"), "%s\n\n%s",
+                             OSPTranslate("Updating the database to the new version failed.").GetString(),
+                             OSPLastError.GetString());
+    status.EndLevel(level);
+    return ok;
+}
+
+void CKRMDatabaseImages::OnIndexesCleared()
+{
+    m_PatientIndex.RemoveAll();
+}
+
+void CKRMDatabaseImages::OnRecordIndexed(LONG recordNumber, const BYTE* storedRecord)
+{
+    const _KRMImageEntry& entry = *reinterpret_cast<const _KRMImageEntry*>(storedRecord);
+    for (const CString& key : PatientKeysOf(entry))
+        m_PatientIndex.Add(key, static_cast<DWORD>(recordNumber));
+}
+
+std::vector<CString> CKRMDatabaseImages::PatientKeysOf(const _KRMImageEntry& entry)
+{
+    std::vector<CString> keys;
+    const CString id = PatientKey(KRMFieldText(entry.patientId));
+    if (!id.IsEmpty())
+        keys.push_back(id);
+    if (theConfiguration.m_searchOtherPatientIds) {
+        CStringArray parts;
+        OSPSplitString(KRMFieldText(entry.otherPatientIds), parts, ",;\t/\\", TRUE, TRUE);
+        for (INT_PTR i = 0; i < parts.GetSize(); ++i) {
+            const CString key = PatientKey(parts[i]);
+            if (!key.IsEmpty())
+                keys.push_back(key);
+        }
+    }
+    return keys;
+}
+
+void CKRMDatabaseImages::AddIndexKeys(const _KRMImageEntry& entry, LONG slot)
+{
+    COSPCriticalSectionLock lock(this);
+    for (const CString& key : PatientKeysOf(entry))
+        m_PatientIndex.Add(key, static_cast<DWORD>(slot));
+}
+
+void CKRMDatabaseImages::RemoveIndexKeys(const _KRMImageEntry& entry, LONG slot)
+{
+    COSPCriticalSectionLock lock(this);
+    for (const CString& key : PatientKeysOf(entry))
+        m_PatientIndex.Remove(key, static_cast<DWORD>(slot));
+}
+
+LONG CKRMDatabaseImages::RefreshIndex()
+{
+    COSPCriticalSectionLock lock(this);
+    if (!m_bOpen) {
+        WarnOffline(TRUE);
+        return 0;
+    }
+    return CKRMDatabaseFile::RefreshIndex();
+}
+
+void CKRMDatabaseImages::ForceRebuildOnNextRefresh()
+{
+    COSPCriticalSectionLock lock(this);
+    m_File.ForgetLastSeenCounter();
+}
+
+LONG CKRMDatabaseImages::GetNumberOfRecords()
+{
+    COSPCriticalSectionLock lock(this);
+    return RefreshIndex();
+}
+
+BOOL CKRMDatabaseImages::GetFirst(LONG& cursor)
+{
+    return CKRMDatabaseFile::GetFirst(cursor);
+}
+
+LONG CKRMDatabaseImages::GetImageEntry_ByImageUID(const char* uid, _KRMImageRecord* record, BOOL refresh)
+{
+    COSPCriticalSectionLock lock(this);
+    if (!m_bOpen || uid == nullptr)
+        return -1;
+    if (refresh)
+        GetNumberOfRecords();
+    const COTPHashTable::Bucket& bucket = KeyCandidates(uid);
+    for (DWORD i = 0; i < bucket.GetSize(); ++i) {
+        const LONG number = static_cast<LONG>(bucket.GetAt(i));
+        if (!MayHoldKey(number, uid))
+            continue;
+        _KRMImageRecord candidate;
+        BOOL empty = FALSE;
+        if (!m_File.ReadRecord(number, &candidate.entry, &empty) || empty)
+            continue;
+        if (!KRMFieldEqualsNoCase(candidate.entry.sopInstanceUid, sizeof(candidate.entry.sopInstanceUid), uid))
+            continue;
+        if (record != nullptr) {
+            candidate.recordNumber = number;
+            candidate.reserved = 0;
+            *record = candidate;
+        }
+        return number;
+    }
+    return -1;
+}
+
+void CKRMDatabaseImages::RecordPatient(const _KRMImageEntry& entry)
+{
+    thePatientsDatabase.AddOrUpdateFromImageEntry(&entry);
+}
+
+void CKRMDatabaseImages::QueueForStoring(const Ko::Dicom::Dataset& dataset)
+{
+    if (m_bAutoQueue && theConfiguration.IsAutoStoreEnabled())
+        theToStoreDatabase.QueueImage(dataset, nullptr, nullptr, 0);
+}
+
+BOOL CKRMDatabaseImages::AddEntryRecord(const _KRMImageEntry& entry, const Ko::Dicom::Dataset* queueDataset)
+{
+    COSPCriticalSectionLock lock(this);
+    const LONG slot = AddFileRecord(&entry, AddRefreshFlag());
+    if (slot == -1)
+        return FALSE;
+    AddIndexKeys(entry, slot);
+    if (queueDataset != nullptr)
+        QueueForStoring(*queueDataset);
+    return TRUE;
+}
+
+BOOL CKRMDatabaseImages::AddImage(const Ko::Dicom::Dataset& dataset, uint32_t wordA, uint32_t wordB)
+{
+    COSPCriticalSectionLock lock(this);
+    if (!m_bOpen) {
+        WarnOffline(TRUE);
+        return FALSE;
+    }
+    if (!dataset)
+        return FALSE;
+    _KRMImageEntry entry;
+    if (!BuildImageEntryFromDataset(dataset, &entry))
+        return FALSE;
+    entry.reservedA = wordA;
+    entry.reservedB = wordB;
+    RefreshIndex();
+    const CString uid = SopKeyOf(entry);
+    if (GetImageEntry_ByImageUID(uid, nullptr, FALSE) != -1)
+        return UpdateImage(dataset, wordA, wordB);
+    const CString path = GetImagePath(uid);
+    // A file already there without an entry is an image whose entry was
+    // lost: write it from this dataset and give it its entry.
+    if (!CreateImageFolder(path))
+        return FALSE;
+    RecordPatient(entry);
+    if (!KRMSaveImageDataset(dataset, path))
+        return FALSE;
+    if (theConfiguration.m_stampImages)
+        SaveStampImage(dataset, GetStampImagePath(path), 192);
+    return AddEntryRecord(entry, &dataset);
+}
+
+BOOL CKRMDatabaseImages::UpdateImage(const Ko::Dicom::Dataset& dataset, uint32_t wordA, uint32_t wordB)
+{
+    COSPCriticalSectionLock lock(this);
+    if (!m_bOpen) {
+        WarnOffline(FALSE);
+        return FALSE;
+    }
+    _KRMImageEntry entry;
+    if (!dataset || !BuildImageEntryFromDataset(dataset, &entry))
+        return FALSE;
+    RefreshIndex();
+    const CString uid = SopKeyOf(entry);
+    _KRMImageRecord old;
+    const LONG slot = GetImageEntry_ByImageUID(uid, &old, FALSE);
+    if (slot == -1)
+        return AddImage(dataset, wordA, wordB);
+    entry.reservedA = wordA;
+    entry.reservedB = wordB;
+    const CString path = GetImagePath(uid);
+    if (!CreateImageFolder(path))
+        return FALSE;
+    const Ko::Path target(path);
+    if (target.Get() == nullptr || FAILED(Ko_WriteDicomFile(dataset.Get(), target.Get()))) {
+        OSPSetLastErrorFormatted("The corresponding image file could not be saved. %s. Please retry the operation at "
+                                 "a later time.",
+                                 GetKoLastErrorMessage().GetString());
+        return FALSE;
+    }
+    RecordPatient(entry);
+    if (theConfiguration.m_stampImages)
+        SaveStampImage(dataset, GetStampImagePath(path), 192);
+    if (!WriteFileRecord(slot, &entry, FALSE))
+        return FALSE;
+    RemoveIndexKeys(old.entry, slot);
+    AddIndexKeys(entry, slot);
+    RecordPatient(entry);
+    QueueForStoring(dataset);
+    return TRUE;
+}
+
+BOOL CKRMDatabaseImages::AddToDatabase(const Ko::Dicom::Dataset& dataset, uint32_t wordA, uint32_t wordB)
+{
+    COSPCriticalSectionLock lock(this);
+    if (!m_bOpen) {
+        WarnOffline(TRUE);
+        return FALSE;
+    }
+    _KRMImageEntry entry;
+    if (!dataset || !BuildImageEntryFromDataset(dataset, &entry))
+        return FALSE;
+    entry.reservedA = wordA;
+    entry.reservedB = wordB;
+    RefreshIndex();
+    if (GetImageEntry_ByImageUID(SopKeyOf(entry), nullptr, FALSE) != -1)
+        return UpdateImage(dataset, wordA, wordB);
+    return AddEntryRecord(entry, nullptr);
+}
+
+BOOL CKRMDatabaseImages::UpdateImageEntry(const Ko::Dicom::Dataset& dataset, uint32_t wordA, uint32_t wordB)
+{
+    COSPCriticalSectionLock lock(this);
+    if (!m_bOpen) {
+        WarnOffline(FALSE);
+        return FALSE;
+    }
+    _KRMImageEntry entry;
+    if (!dataset || !BuildImageEntryFromDataset(dataset, &entry))
+        return FALSE;
+    RefreshIndex();
+    _KRMImageRecord old;
+    const LONG slot = GetImageEntry_ByImageUID(SopKeyOf(entry), &old, FALSE);
+    if (slot == -1)
+        return FALSE;
+    entry.reservedA = wordA;
+    entry.reservedB = wordB;
+    if (!WriteFileRecord(slot, &entry, FALSE))
+        return FALSE;
+    RemoveIndexKeys(old.entry, slot);
+    AddIndexKeys(entry, slot);
+    RecordPatient(entry);
+    return TRUE;
+}
+
+BOOL CKRMDatabaseImages::AddImageEntry(const _KRMImageEntry* entry)
+{
+    COSPCriticalSectionLock lock(this);
+    if (entry == nullptr)
+        return FALSE;
+    if (!m_bOpen) {
+        WarnOffline(TRUE);
+        return FALSE;
+    }
+    RefreshIndex();
+    if (GetImageEntry_ByImageUID(SopKeyOf(*entry), nullptr, FALSE) != -1)
+        return FALSE;
+    return AddEntryRecord(*entry, nullptr);
+}
+
+BOOL CKRMDatabaseImages::DeleteRecord(LONG slot, BOOL recycle)
+{
+    COSPCriticalSectionLock lock(this);
+    if (slot == -1) {
+        OSPLastError = OSPTranslate("The specified image does not exist");
+        return FALSE;
+    }
+    if (!m_bOpen) {
+        OSPLastError = OSPTranslate("The target database contained an unsupported version");
+        return FALSE;
+    }
+    RefreshIndex();
+    _KRMImageEntry entry;
+    BOOL empty = FALSE;
+    if (!m_File.ReadRecord(slot, &entry, &empty) || empty) {
+        OSPLastError = OSPTranslate("The specified image does not exist");
+        return FALSE;
+    }
+    if (!DeleteFileRecord(slot, FALSE)) {
+        OSPLastError = OSPTranslate("The record could not be deleted from the database");
+        return FALSE;
+    }
+    const CString path = GetImagePath(SopKeyOf(entry));
+    if (recycle)
+        OSPRecycleFile(path, nullptr);
+    else
+        OSPDeleteFile(path);
+    OSPDeleteFile(GetStampImagePath(path));
+    RemoveIndexKeys(entry, slot);
+    return TRUE;
+}
+
+BOOL CKRMDatabaseImages::DeleteImage(const char* uid, BOOL recycle)
+{
+    COSPCriticalSectionLock lock(this);
+    return DeleteRecord(GetImageEntry_ByImageUID(uid, nullptr, TRUE), recycle);
+}

@@ -1,0 +1,190 @@
+// "Update Image Database": entries back in line with the files of the
+// Images folder. Entries whose file is gone go, files without an entry get
+// one, files of older folder layouts move to the flat place. The whole run
+// holds the database's lock.
+#include <algorithm>
+
+#include "configuration/program_configuration.h"
+#include "controls/on_the_fly_dialog.h"
+#include "databases/image_database.h"
+#include "databases/image_entry_builder.h"
+#include "databases/images_database.h"
+#include "databases/patient_extra_info_database.h"
+#include "databases/record_text.h"
+#include "dicom_adapters/dicom_values.h"
+#include "platform/file_system.h"
+#include "platform/ui/ui_application.h"
+#include "platform/ui/wnd.h"
+#include "utility/folders_scan.h"
+#include "utility/last_error.h"
+#include "utility/message_box.h"
+#include "utility/paths.h"
+#include "utility/paths_status.h"
+#include "utility/scoped_lock.h"
+#include "utility/status_model.h"
+#include "utility/string_array.h"
+#include "utility/translator.h"
+
+#include <dirent.h>
+
+namespace {
+
+// A folder below the Images folder that cannot be listed would look empty,
+// and the removal pass would then take every entry of its files: name it.
+CString FirstUnreadableFolder(const char* folder)
+{
+    DIR* directory = opendir(folder);
+    if (directory == nullptr)
+        return folder;
+    CString unreadable;
+    while (dirent* item = readdir(directory)) {
+        const CString name = item->d_name;
+        if (name == "." || name == "..")
+            continue;
+        CString path;
+        path.Format("%s/%s", folder, name.GetString());
+        if (OSPFolderExists(path)) {
+            unreadable = FirstUnreadableFolder(path);
+            if (!unreadable.IsEmpty())
+                break;
+        }
+    }
+    closedir(directory);
+    return unreadable;
+}
+
+void MoveToPlace(const char* path, const CString& place)
+{
+    if (place.CompareNoCase(path) != 0)
+        MoveFileEx(path, place, MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH);
+}
+
+}  // namespace
+
+BOOL CKRMDatabaseImages::PlaceImageFile(const char* path, Ko::Dicom::Dataset& dataset)
+{
+    dataset = Ko::Dicom::Dataset(Ko::Path(path));
+    if (!dataset)
+        return FALSE;
+    const CString uid = GetDicomString(dataset, 0x00080018);
+    if (!IsUidUsableAsFileName(uid))
+        return FALSE;
+    MoveToPlace(path, GetImagePath(uid));
+    return GetImageEntry_ByImageUID(uid, nullptr, TRUE) != -1;
+}
+
+BOOL CKRMDatabaseImages::AddExistingImageFile(const Ko::Dicom::Dataset& dataset, uint32_t wordA, uint32_t wordB)
+{
+    COSPCriticalSectionLock lock(this);
+    if (!m_bOpen) {
+        WarnOffline(FALSE);
+        return FALSE;
+    }
+    _KRMImageEntry entry;
+    if (!dataset || !BuildImageEntryFromDataset(dataset, &entry))
+        return FALSE;
+    entry.reservedA = wordA;
+    entry.reservedB = wordB;
+    RefreshIndex();
+    const CString uid = KRMFieldText(entry.sopInstanceUid);
+    if (GetImageEntry_ByImageUID(uid, nullptr, FALSE) != -1)
+        return UpdateImage(dataset, wordA, wordB);
+    if (!OSPFileExists(GetImagePath(uid)))
+        return TRUE;
+    return AddEntryRecord(entry, &dataset);
+}
+
+void CKRMDatabaseImages::UpdateDatabase()
+{
+    COSPCriticalSectionLock lock(this);
+    const LONG entries = m_bOpen ? RefreshIndex() : 0;
+    COSPStatus& status = COSPStatus::Global();
+    const UINT level = status.BeginLevel(OSPTranslate("Getting list of files ..."), 1.0, 0);
+    auto finish = [&] { status.EndLevel(level); };
+    if (!m_bOpen) {
+        finish();
+        return;
+    }
+    std::vector<tagOCTRLPOnTheFlyDialogOptionListEntry> options = {
+        {0, OSPTranslate("Add patient information to the extra patient info database")},
+        {1, OSPTranslate("Process as if we are the only ones writting to the database")}};
+    if (!COCTRLPOnTheFlyDialog::ShowCheckBoxList(AfxGetMainWnd(), OSPTranslate("Update Image Database"),
+                                                 OSPTranslate("What update options did you want to enable during "
+                                                              "the update process?"),
+                                                 0, OSP_NO_COLOR, options, CRect(0, 0, 420, 220), 60)) {
+        finish();
+        return;
+    }
+    const BOOL addExtraInfo = options[0].state != 0;
+    const BOOL refreshLookups = options[1].state == 0;
+
+    const CString unreadable = FirstUnreadableFolder(GetImagesFolder());
+    if (!unreadable.IsEmpty() && OSPFolderExists(GetImagesFolder())) {
+        OSPSetLastErrorFormatted("The folder '%s' could not be read; the image database was not updated.",
+                                 unreadable.GetString());
+        OSPMessageBoxWarning(OSPTranslate("Update Image Database"), "%s", OSPLastError.GetString());
+        finish();
+        return;
+    }
+
+    m_bAutoQueue = FALSE;
+    CStringArray files;
+    ListImageFiles(files);
+    const INT_PTR fileCount = files.GetSize();
+    auto addExtra = [&](const Ko::Dicom::Dataset& dataset) {
+        if (addExtraInfo)
+            thePatientExtraInfoDatabase.AddFromDataset(dataset);
+    };
+    auto position = [&](INT_PTR i) {
+        if (i % 10 == 0 && fileCount > 0)
+            status.SetPosition(level, static_cast<double>(i) / static_cast<double>(fileCount));
+    };
+
+    if (entries != 0) {
+        status.SetCaption(level, OSPTranslate("Removing invalid references ..."));
+        LONG cursor = m_File.FindFirstRecord();
+        LONG visited = 0;
+        _KRMImageEntry entry;
+        LONG slot = -1;
+        while (cursor != -1 && m_File.FindNextRecord(cursor, &entry, &slot) == 1) {
+            ++visited;
+            status.SetPosition(level, std::min(1.0, static_cast<double>(visited) / entries));
+            if (OSPFindString(BuildImageFilePath(*this, entry), files) >= 0)
+                continue;
+            if (DeleteFileRecord(slot, FALSE))
+                RemoveIndexKeys(entry, slot);
+        }
+        ForceRebuildOnNextRefresh();
+        RefreshIndex();
+        status.SetCaption(level, OSPTranslate("Looking for new entries ..."));
+        for (INT_PTR i = 0; i < fileCount; ++i) {
+            position(i);
+            CString folder, base, extension;
+            OSPSplitPathParts(files[i], folder, base, extension);
+            if (GetImageEntry_ByImageUID(base, nullptr, refreshLookups) != -1)
+                continue;
+            Ko::Dicom::Dataset dataset(nullptr);
+            if (PlaceImageFile(files[i], dataset) || !dataset)
+                continue;
+            if (AddExistingImageFile(dataset, 0, 0))
+                addExtra(dataset);
+        }
+    } else {
+        status.SetCaption(level, OSPTranslate("Adding new entries ..."));
+        for (INT_PTR i = 0; i < fileCount; ++i) {
+            position(i);
+            const Ko::Dicom::Dataset dataset{Ko::Path(files[i])};
+            if (!dataset)
+                continue;
+            const CString uid = GetDicomString(dataset, 0x00080018);
+            if (!IsUidUsableAsFileName(uid))
+                continue;
+            MoveToPlace(files[i], GetImagePath(uid));
+            if (AddExistingImageFile(dataset, 0, 0))
+                addExtra(dataset);
+        }
+    }
+    m_bAutoQueue = TRUE;
+    RefreshIndex();
+    finish();
+}

@@ -1,0 +1,382 @@
+#include "databases/patients_database.h"
+
+#include <cstring>
+
+#include "configuration/program_configuration.h"
+#include "databases/images_database.h"
+#include "databases/record_text.h"
+#include "databases/worklist_database.h"
+#include "dicom_adapters/dicom_values.h"
+#include "dicom_adapters/patient_codes.h"
+#include "platform/ole_date_time.h"
+#include "utility/date_time_text.h"
+#include "utility/id_masker.h"
+#include "utility/scoped_lock.h"
+#include "utility/status_model.h"
+#include "utility/string_functions_build.h"
+#include "utility/string_functions_search.h"
+#include "utility/translator.h"
+
+CKRMDatabasePatients thePatientsDatabase;
+
+namespace {
+
+DATE Now()
+{
+    return static_cast<DATE>(COleDateTime::GetCurrentTime());
+}
+
+BOOL EmptyOrEqualNoCase(const CString& a, const CString& b)
+{
+    return a.IsEmpty() || b.IsEmpty() || a.CompareNoCase(b) == 0;
+}
+
+}  // namespace
+
+CKRMDatabasePatients::CKRMDatabasePatients()
+{
+    SetKeyField(offsetof(_KRMPatientEntry, patientId), sizeof(_KRMPatientEntry::patientId));
+}
+
+CString CKRMDatabasePatients::GetDatabasePath()
+{
+    CString path;
+    path.Format("%s/%s", theConfiguration.GetSupplementalFolder(TRUE).GetString(), kFileName);
+    return path;
+}
+
+BOOL CKRMDatabasePatients::Open()
+{
+    return OpenPath(GetDatabasePath());
+}
+
+BOOL CKRMDatabasePatients::OpenPath(const char* path)
+{
+    tagKRMDatabaseOpenOptions options;
+    options.conversionCaption = "Patient Database";
+    options.conversionText = "The patient database could not be updated to the new version.  %s";
+    options.growth = TRUE;
+    options.progress = TRUE;
+    return OpenFile(path, kRecordSize, options);
+}
+
+LONG CKRMDatabasePatients::FindPatient(const _KRMPatientEntry* entry, _KRMPatientRecord* record)
+{
+    COSPCriticalSectionLock lock(this);
+    if (entry == nullptr || !IsOpen())
+        return -1;
+    RefreshIndex();
+    const CString id = KRMFieldText(entry->patientId);
+    const CString name = KRMFieldText(entry->patientName);
+    const CString sex = KRMFieldText(entry->sex);
+    const COTPHashTable::Bucket& bucket = KeyCandidates(id);
+    for (DWORD i = 0; i < bucket.GetSize(); ++i) {
+        const LONG number = static_cast<LONG>(bucket.GetAt(i));
+        if (!MayHoldKey(number, id))
+            continue;
+        _KRMPatientRecord candidate;
+        BOOL empty = FALSE;
+        if (!m_File.ReadRecord(number, &candidate.entry, &empty) || empty)
+            continue;
+        const _KRMPatientEntry& stored = candidate.entry;
+        if (!KRMFieldEqualsNoCase(stored.patientId, sizeof(stored.patientId), id))
+            continue;
+        if (stored.birthDate != 0 && entry->birthDate != 0 && stored.birthDate != entry->birthDate)
+            continue;
+        if (!EmptyOrEqualNoCase(KRMFieldText(stored.sex), sex) ||
+            !EmptyOrEqualNoCase(KRMFieldText(stored.patientName), name))
+            continue;
+        if (record != nullptr) {
+            candidate.recordNumber = number;
+            candidate.reserved = 0;
+            *record = candidate;
+        }
+        return number;
+    }
+    return -1;
+}
+
+BOOL CKRMDatabasePatients::UpdatePatient(const _KRMPatientEntry* entry)
+{
+    COSPCriticalSectionLock lock(this);
+    if (entry == nullptr)
+        return FALSE;
+    if (KRMFieldIsEmpty(entry->patientId, sizeof(entry->patientId)))
+        return TRUE;
+    const DATE now = Now();
+    _KRMPatientRecord stored;
+    const LONG number = FindPatient(entry, &stored);
+    if (number == -1)
+        return FALSE;
+    _KRMPatientEntry& target = stored.entry;
+    bool changed = false;
+    auto fill = [&changed](char* field, size_t width, const char* given, size_t givenWidth) {
+        if (KRMFieldIsEmpty(field, width) && !KRMFieldIsEmpty(given, givenWidth)) {
+            KRMSetFieldText(field, width, KRMFieldText(given, givenWidth));
+            changed = true;
+        }
+    };
+    fill(target.patientName, sizeof(target.patientName), entry->patientName, sizeof(entry->patientName));
+    fill(target.otherPatientIds, sizeof(target.otherPatientIds), entry->otherPatientIds,
+         sizeof(entry->otherPatientIds));
+    fill(target.sex, sizeof(target.sex), entry->sex, sizeof(entry->sex));
+    if (target.birthDate == 0 && entry->birthDate != 0) {
+        target.birthDate = entry->birthDate;
+        changed = true;
+    }
+    if (!OSPSameDate(target.lastAccessed, now, FALSE)) {
+        target.lastAccessed = now;
+        changed = true;
+    }
+    auto replace = [&changed](char* field, size_t width, const char* given, size_t givenWidth) {
+        const CString text = KRMFieldText(given, givenWidth);
+        if (!text.IsEmpty() && text != KRMFieldText(field, width)) {
+            KRMSetFieldText(field, width, text);
+            changed = true;
+        }
+    };
+    replace(target.speciesDescription, sizeof(target.speciesDescription), entry->speciesDescription,
+            sizeof(entry->speciesDescription));
+    replace(target.breedDescription, sizeof(target.breedDescription), entry->breedDescription,
+            sizeof(entry->breedDescription));
+    if (!changed)
+        return TRUE;
+    return WriteFileRecord(number, &target, FALSE);
+}
+
+BOOL CKRMDatabasePatients::AddNew(const _KRMPatientEntry& entry)
+{
+    return AddFileRecord(&entry, TRUE) != -1;
+}
+
+BOOL CKRMDatabasePatients::AddOrUpdatePatient(const _KRMPatientEntry* entry)
+{
+    COSPCriticalSectionLock lock(this);
+    if (entry == nullptr)
+        return FALSE;
+    if (KRMFieldIsEmpty(entry->patientId, sizeof(entry->patientId)))
+        return TRUE;
+    if (FindPatient(entry) != -1)
+        return UpdatePatient(entry);
+    return AddNew(*entry);
+}
+
+BOOL CKRMDatabasePatients::AddPatient(const _KRMPatientEntry* entry)
+{
+    COSPCriticalSectionLock lock(this);
+    if (entry == nullptr)
+        return FALSE;
+    if (KRMFieldIsEmpty(entry->patientId, sizeof(entry->patientId)))
+        return TRUE;
+    return AddNew(*entry);
+}
+
+BOOL CKRMDatabasePatients::AddOrUpdateFromDataset(const Ko::Dicom::Dataset& dataset)
+{
+    _KRMPatientEntry entry;
+    if (!BuildPatientEntryFromDataset(dataset, &entry))
+        return FALSE;
+    return AddOrUpdatePatient(&entry);
+}
+
+BOOL CKRMDatabasePatients::AddOrUpdateFromImageEntry(const _KRMImageEntry* source)
+{
+    _KRMPatientEntry entry;
+    if (!BuildPatientEntryFromImageEntry(source, &entry))
+        return FALSE;
+    return AddOrUpdatePatient(&entry);
+}
+
+BOOL CKRMDatabasePatients::AddOrUpdateFromWorklistEntry(const _KRMWorklistEntry* source)
+{
+    _KRMPatientEntry entry;
+    if (!BuildPatientEntryFromWorklistEntry(source, &entry))
+        return FALSE;
+    return AddOrUpdatePatient(&entry);
+}
+
+BOOL CKRMDatabasePatients::DeletePatient(LONG recordNumber)
+{
+    COSPCriticalSectionLock lock(this);
+    return DeleteFileRecord(recordNumber, TRUE);
+}
+
+BOOL CKRMDatabasePatients::DeletePatients(const std::vector<LONG>& recordNumbers)
+{
+    COSPCriticalSectionLock lock(this);
+    for (LONG number : recordNumbers)
+        DeletePatient(number);
+    return TRUE;
+}
+
+INT_PTR CKRMDatabasePatients::FindByIdPrefix(const char* text, std::vector<_KRMPatientRecord>& records)
+{
+    if (text == nullptr || *text == 0)
+        return 0;
+    const size_t length = std::strlen(text);
+    LONG cursor = -1;
+    if (GetFirst(cursor)) {
+        _KRMPatientRecord record;
+        while (GetNext(cursor, &record)) {
+            const CString id = KRMFieldText(record.entry.patientId);
+            if (static_cast<size_t>(id.GetLength()) >= length && id.Left(static_cast<int>(length)).CompareNoCase(text) == 0)
+                records.push_back(record);
+        }
+    }
+    return static_cast<INT_PTR>(records.size());
+}
+
+INT_PTR CKRMDatabasePatients::FindByName(const char* text, std::vector<_KRMPatientRecord>& records)
+{
+    if (text == nullptr || *text == 0)
+        return 0;
+    LONG cursor = -1;
+    if (GetFirst(cursor)) {
+        _KRMPatientRecord record;
+        while (GetNext(cursor, &record))
+            if (OSPFindNoCase(KRMFieldText(record.entry.patientName), text) != nullptr)
+                records.push_back(record);
+    }
+    return static_cast<INT_PTR>(records.size());
+}
+
+void CKRMDatabasePatients::UpdateFromImageDatabase(CKRMDatabaseImages& images)
+{
+    COSPCriticalSectionLock lock(this);
+    COSPStatus& status = COSPStatus::Global();
+    const UINT level = status.BeginLevel(OSPTranslate("Updating Patient Database ..."), 1.0, 0);
+    RefreshIndex();
+    const LONG total = images.GetNumberOfRecords();
+    LONG cursor = -1;
+    if (images.GetFirst(cursor)) {
+        _KRMImageRecord image;
+        while (images.GetNext(cursor, &image)) {
+            if (total > 0)
+                status.SetPosition(level, std::min(1.0, static_cast<double>(cursor) / total));
+            _KRMPatientEntry entry;
+            if (!BuildPatientEntryFromImageEntry(&image.entry, &entry) ||
+                KRMFieldIsEmpty(entry.patientId, sizeof(entry.patientId)))
+                continue;
+            if (FindPatient(&entry) == -1)
+                AddPatient(&entry);
+            else
+                UpdatePatient(&entry);
+        }
+    }
+    status.EndLevel(level);
+}
+
+void SetPatientEntryFields(_KRMPatientEntry* entry, const char* patientId, const char* name, DATE birthDate,
+                           const char* sex, const char* otherIds, const char* species, const char* breed)
+{
+    if (entry == nullptr)
+        return;
+    if (patientId)
+        KRMSetFieldText(entry->patientId, patientId);
+    if (name)
+        KRMSetFieldText(entry->patientName, name);
+    entry->birthDate = birthDate;
+    if (sex)
+        KRMSetFieldText(entry->sex, sex);
+    if (otherIds)
+        KRMSetFieldText(entry->otherPatientIds, otherIds);
+    if (species)
+        KRMSetFieldText(entry->speciesDescription, species);
+    if (breed)
+        KRMSetFieldText(entry->breedDescription, breed);
+}
+
+BOOL BuildPatientEntryFromImageEntry(const _KRMImageEntry* source, _KRMPatientEntry* entry)
+{
+    if (source == nullptr || entry == nullptr)
+        return FALSE;
+    std::memset(entry, 0, sizeof(*entry));
+    entry->lastAccessed = Now();
+    SetPatientEntryFields(entry, KRMFieldText(source->patientId), KRMFieldText(source->patientName),
+                          source->patientBirthDate, KRMFieldText(source->patientSex),
+                          KRMFieldText(source->otherPatientIds), KRMFieldText(source->speciesDescription),
+                          KRMFieldText(source->breedDescription));
+    return TRUE;
+}
+
+BOOL BuildPatientEntryFromWorklistEntry(const _KRMWorklistEntry* source, _KRMPatientEntry* entry)
+{
+    if (source == nullptr || entry == nullptr)
+        return FALSE;
+    std::memset(entry, 0, sizeof(*entry));
+    entry->lastAccessed = Now();
+    SetPatientEntryFields(entry, KRMFieldText(source->patientId), KRMFieldText(source->patientName), source->birthDate,
+                          KRMFieldText(source->sex), KRMFieldText(source->otherPatientIds),
+                          KRMFieldText(source->speciesDescription), KRMFieldText(source->breedDescription));
+    return TRUE;
+}
+
+BOOL BuildPatientEntryFromDataset(const Ko::Dicom::Dataset& source, _KRMPatientEntry* entry)
+{
+    if (!source || entry == nullptr)
+        return FALSE;
+    std::memset(entry, 0, sizeof(*entry));
+    entry->lastAccessed = Now();
+    KRMSetFieldText(entry->patientId, GetDicomString(source, 0x00100020));
+    KRMSetFieldText(entry->patientName, GetDicomString(source, 0x00100010));
+    entry->birthDate = GetDicomDateTime(source, 0x00100030, 0x00100032);
+    KRMSetFieldText(entry->otherPatientIds, GetDicomString(source, 0x00101000, TRUE, "; "));
+    KRMSetFieldText(entry->sex, GetDicomString(source, 0x00100040));
+    KRMSetFieldText(entry->speciesDescription, GetPatientSpeciesDescription(source));
+    KRMSetFieldText(entry->breedDescription, GetPatientBreedDescription(source));
+    return TRUE;
+}
+
+namespace {
+
+struct SummaryItem {
+    const char* label;  // "ID", "OtherID", ...
+    CString value;
+};
+
+std::vector<SummaryItem> SummaryItems(const _KRMPatientEntry& entry)
+{
+    std::vector<SummaryItem> items;
+    items.push_back({"ID", OSPGetIDMasker().MaskID(KRMFieldText(entry.patientId))});
+    items.push_back({"OtherID", OSPGetIDMasker().MaskIDsInText(KRMFieldText(entry.otherPatientIds))});
+    items.push_back({"DOB", entry.birthDate != 0 ? COleDateTime(entry.birthDate).Format("%Y/%m/%d") : CString()});
+    items.push_back({"Sex", KRMFieldText(entry.sex)});
+    return items;
+}
+
+}  // namespace
+
+CString GetPatientSummaryLine(const _KRMPatientEntry* entry)
+{
+    if (entry == nullptr)
+        return CString();
+    CString text = KRMFieldText(entry->patientName);
+    for (const SummaryItem& item : SummaryItems(*entry))
+        if (!item.value.IsEmpty())
+            OSPAppendFormatWithSeparator(text, " ", "%s<%s>", item.label, item.value.GetString());
+    return text;
+}
+
+CString GetPatientSummaryText(const _KRMPatientEntry* entry)
+{
+    if (entry == nullptr)
+        return CString();
+    CString text;
+    const CString name = KRMFieldText(entry->patientName);
+    if (!name.IsEmpty())
+        text.Format("Name: %s", name.GetString());
+    for (const SummaryItem& item : SummaryItems(*entry))
+        if (!item.value.IsEmpty())
+            OSPAppendFormatWithSeparator(text, "\n", "%s: %s", item.label, item.value.GetString());
+    return text;
+}
+
+CString GetPatientRecordSummaryLine(const _KRMPatientRecord* record)
+{
+    return record ? GetPatientSummaryLine(&record->entry) : CString();
+}
+
+CString GetPatientRecordSummaryText(const _KRMPatientRecord* record)
+{
+    return record ? GetPatientSummaryText(&record->entry) : CString();
+}

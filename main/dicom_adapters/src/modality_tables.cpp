@@ -1,0 +1,6 @@
+#include "dicom_adapters/modality_tables.h"
+
+CString GetModalitySopClassUid(const char*)
+{
+    return CString();
+}
