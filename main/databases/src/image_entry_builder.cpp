@@ -13,7 +13,22 @@ namespace {
 
 void SetText(char* field, size_t width, const Ko::Dicom::Dataset& dataset, uint32_t tag, BOOL allValues)
 {
-    KRMSetFieldText(field, width, GetDicomString(dataset, tag, allValues, "; "));
+    if (!allValues) {
+        KRMSetFieldText(field, width, GetDicomString(dataset, tag));
+        return;
+    }
+    // The padding of each value is no part of it, inside a list as at its end.
+    CStringArray values;
+    GetDicomStrings(dataset, tag, values);
+    CString joined;
+    for (INT_PTR i = 0; i < values.GetSize(); ++i) {
+        CString value = values[i];
+        value.Trim();
+        if (i > 0)
+            joined += "; ";
+        joined += value;
+    }
+    KRMSetFieldText(field, width, joined);
 }
 
 template <size_t N>

@@ -7,6 +7,7 @@
 
 #include "Ko/DicomFile.h"
 #include "dicom_adapters/ko_error_text.h"
+#include "dicom_adapters/stamp_images.h"
 #include "platform/file_system.h"
 #include "platform/win_error.h"
 #include "utility/folders.h"
@@ -71,4 +72,10 @@ BOOL KRMSaveImageDataset(const Ko::Dicom::Dataset& dataset, const char* path)
     }
     OSPDeleteFile(temporary);
     return TRUE;
+}
+
+BOOL KRMWriteStampOfImageFile(const char* imagePath)
+{
+    OSPDeleteFile(GetStampImagePath(imagePath));
+    return LoadStampImage(imagePath, TRUE, 192).Get() != nullptr;
 }

@@ -37,7 +37,7 @@ BOOL CKRMDatabase::SaveImageFile(const Ko::Dicom::Dataset& dataset, CString* sop
     }
     if (!KRMSaveImageDataset(dataset, path))
         return FALSE;
-    SaveStampImage(dataset, GetStampImagePath(path), 192);
+    KRMWriteStampOfImageFile(path);
     if (theConfiguration.IsAutoStoreEnabled())
         theToStoreDatabase.QueueImage(dataset, nullptr, nullptr, 0);
     return TRUE;

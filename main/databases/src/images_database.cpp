@@ -332,7 +332,7 @@ BOOL CKRMDatabaseImages::AddImage(const Ko::Dicom::Dataset& dataset, uint32_t wo
     if (!KRMSaveImageDataset(dataset, path))
         return FALSE;
     if (theConfiguration.m_stampImages)
-        SaveStampImage(dataset, GetStampImagePath(path), 192);
+        KRMWriteStampOfImageFile(path);
     return AddEntryRecord(entry, &dataset);
 }
 
@@ -366,7 +366,7 @@ BOOL CKRMDatabaseImages::UpdateImage(const Ko::Dicom::Dataset& dataset, uint32_t
     }
     RecordPatient(entry);
     if (theConfiguration.m_stampImages)
-        SaveStampImage(dataset, GetStampImagePath(path), 192);
+        KRMWriteStampOfImageFile(path);
     if (!WriteFileRecord(slot, &entry, FALSE))
         return FALSE;
     RemoveIndexKeys(old.entry, slot);

@@ -45,6 +45,7 @@ public:
         std::filesystem::remove_all(m_path, ignored);
     }
     std::string File(const std::string& name) const { return m_path + "/" + name; }
+    const std::string& Path() const { return m_path; }
 
 private:
     std::string m_path;

@@ -15,3 +15,7 @@ BOOL KRMSaveImageDataset(const Ko::Dicom::Dataset& dataset, const char* path);
 // number) exclusively, readable by this user only, so that nobody can have
 // placed a link under the name beforehand. Empty on failure.
 CString KRMCreateExclusiveTempFile(const char* folder);
+
+// Writes the 192-pixel stamp beside the image file, made from the file as
+// written (a stamp of an earlier version of the image is replaced).
+BOOL KRMWriteStampOfImageFile(const char* imagePath);
