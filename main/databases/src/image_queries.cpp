@@ -122,23 +122,25 @@ BOOL CKRMDatabaseImages::RunQuery(QueryLevel level, const _KRMImageEntry* filter
 
     _KRMImageRecord record;
     BOOL incomplete = FALSE;
+    BOOL skipped = FALSE;
+    LONG visited = 0;
     for (;;) {
         if (!GetNext(cursor, &record)) {
-            // A slot that cannot be read (locked by another computer past the
-            // wait) is skipped; the results then say they are incomplete.
+            // Fewer entries than counted: a slot could not be read (locked by
+            // another computer past the wait). Go on past it; the results then
+            // say they are incomplete.
             COSPCriticalSectionLock lock(this);
-            if (cursor < 0 || !m_bOpen || static_cast<uint32_t>(cursor) >= m_File.GetSlotCount())
+            if (visited >= total || cursor < 0 || !m_bOpen || static_cast<uint32_t>(cursor) >= m_File.GetSlotCount())
                 break;
-            BOOL empty = FALSE;
-            _KRMImageEntry probe;
-            if (m_File.ReadRecord(cursor, &probe, &empty) && empty) {
-                ++cursor;
-                continue;
-            }
-            incomplete = TRUE;
             ++cursor;
+            skipped = TRUE;
             continue;
         }
+        if (skipped) {
+            incomplete = TRUE;
+            skipped = FALSE;
+        }
+        ++visited;
         Report(progress, total > 0 ? static_cast<double>(cursor) / total : 1.0);
         if (escape.CheckEscape())
             break;

@@ -1,0 +1,296 @@
+// Local queries over a small database: a table of filters and the SOP
+// Instance UIDs each must find, through the patient index and through full
+// scans, at the three levels.
+#include <algorithm>
+#include <set>
+
+#include "databases/image_query_filter.h"
+#include "databases/query_result_sink.h"
+#include "image_database_fixture.h"
+#include "platform/ole_date_time.h"
+#include "utility/date_time_text.h"
+
+namespace {
+
+using qm::test::ImageDatabaseTest;
+
+struct Row {
+    const char* sop;
+    const char* patientId;
+    const char* name;
+    const char* sex;
+    const char* modality;
+    const char* accession;
+    const char* otherIds;
+    const char* bodyPart;
+    int study;  // yyyymmdd, 0 for none (dates are made at run time)
+};
+
+DATE Day(int y, int m, int d)
+{
+    return COleDateTime(y, m, d, 10, 30, 0);
+}
+
+const Row kRows[] = {
+    {"1.1", "123-45-6789", "SMITH^JOHN", "M", "CR", "A1", "", "CHEST", 20240110},
+    {"1.2", "123-45-6789", "SMITH^JOHN", "M", "DX", "A2", "", "HAND", 20240210},
+    {"1.3", "P-77", "SMYTHE^JANE", "F", "MR", "A3", "A-1; B/2", "HEAD", 20240310},
+    {"1.4", "Q88", "JONES^ANN", "O", "CR", "A4", "", "", 20231231},
+    {"1.5", "R99", "SMITH^ANNA", "F", "IO", "A5", "", "JAW", 0},
+};
+
+_KRMImageEntry EntryOf(const Row& row)
+{
+    _KRMImageEntry entry{};
+    KRMSetUidField(entry.studyInstanceUid, (std::string("9.") + row.patientId).c_str());
+    KRMSetUidField(entry.seriesInstanceUid, (std::string("9.") + row.modality).c_str());
+    KRMSetUidField(entry.sopInstanceUid, row.sop);
+    KRMSetUidField(entry.sopClassUid, "1.2.840.10008.5.1.4.1.1.7");
+    KRMSetFieldText(entry.patientId, row.patientId);
+    KRMSetFieldText(entry.patientName, row.name);
+    KRMSetFieldText(entry.patientSex, row.sex);
+    KRMSetFieldText(entry.modality, row.modality);
+    KRMSetFieldText(entry.accessionNumber, row.accession);
+    KRMSetFieldText(entry.otherPatientIds, row.otherIds);
+    KRMSetFieldText(entry.bodyPartExamined, row.bodyPart);
+    entry.studyDateTime = row.study ? Day(row.study / 10000, row.study / 100 % 100, row.study % 100) : 0;
+    return entry;
+}
+
+// Records what reaches the query-result list, refusing series and images of
+// studies it does not hold, as the results map does.
+class RecordingSink final : public IQueryResultSink {
+public:
+    std::set<std::string> studies;
+    std::vector<std::string> added;  // "level:sop"
+    BOOL AddStudyQueryResult(const Ko::Dicom::Dataset& dataset, int, const char*, const char*) override
+    {
+        if (!dataset)
+            return FALSE;
+        studies.insert(GetDicomString(dataset, 0x0020000D).GetString());
+        added.push_back(std::string("study:") + GetDicomString(dataset, 0x00080018).GetString());
+        return TRUE;
+    }
+    BOOL AddSeriesQueryResult(const char* study, const Ko::Dicom::Dataset& dataset, int, const char*,
+                              const char*) override
+    {
+        if (!dataset || !studies.count(study))
+            return FALSE;
+        added.push_back(std::string("series:") + GetDicomString(dataset, 0x00080018).GetString());
+        return TRUE;
+    }
+    BOOL AddImageQueryResult(const char* study, const char*, const Ko::Dicom::Dataset& dataset, int, const char*,
+                             const char*) override
+    {
+        if (!dataset || !studies.count(study))
+            return FALSE;
+        added.push_back(std::string("image:") + GetDicomString(dataset, 0x00080018).GetString());
+        return TRUE;
+    }
+};
+
+class ImageQueryTest : public ImageDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        ImageDatabaseTest::SetUp();
+        for (const Row& row : kRows) {
+            const _KRMImageEntry entry = EntryOf(row);
+            ASSERT_TRUE(database.AddImageEntry(&entry)) << row.sop;
+        }
+    }
+
+    std::vector<std::string> Find(const _KRMImageEntry& filter, BOOL fast, const CImageQueryExtras* extras)
+    {
+        std::vector<_KRMImageEntry> found;
+        EXPECT_TRUE(database.QueryStudy(&filter, nullptr, &found, fast, extras, nullptr));
+        std::vector<std::string> uids;
+        for (const _KRMImageEntry& entry : found)
+            uids.push_back(KRMFieldText(entry.sopInstanceUid).GetString());
+        std::sort(uids.begin(), uids.end());
+        return uids;
+    }
+};
+
+using Uids = std::vector<std::string>;
+
+TEST_F(ImageQueryTest, FiltersFindTheirImages)
+{
+    struct Case {
+        const char* what;
+        const char* patientId;
+        const char* name;
+        const char* sex;
+        const char* modality;
+        const char* accession;
+        const char* bodyPart;
+        BOOL otherIdsOption;
+        BOOL fast;
+        Uids expected;
+    } cases[] = {
+        {"no key at all", "", "", "", "", "", "", FALSE, FALSE, {"1.1", "1.2", "1.3", "1.4", "1.5"}},
+        {"ID without dashes finds the dashed one", "123456789", "", "", "", "", "", FALSE, FALSE, {"1.1", "1.2"}},
+        {"dashed ID finds itself", "123-45-6789", "", "", "", "", "", FALSE, FALSE, {"1.1", "1.2"}},
+        {"ID pattern scans and normalises", "12345678*", "", "", "", "", "", FALSE, FALSE, {"1.1", "1.2"}},
+        {"ID found among other IDs with the option", "A-1", "", "", "", "", "", TRUE, FALSE, {"1.3"}},
+        {"other IDs unsearched without it", "A-1", "", "", "", "", "", FALSE, FALSE, {}},
+        // Simple wildcards: what follows the star of a prefix is not looked at.
+        {"family name pattern", "", "SM*TH", "", "", "", "", FALSE, FALSE, {"1.1", "1.2", "1.3", "1.5"}},
+        {"exact family ignores case", "", "smythe", "", "", "", "", FALSE, FALSE, {"1.3"}},
+        {"given name", "", "*^ANN", "", "", "", "", FALSE, FALSE, {"1.4"}},
+        {"sex O matches every sex", "", "", "O", "", "", "", FALSE, FALSE, {"1.1", "1.2", "1.3", "1.4", "1.5"}},
+        {"an entry of sex O matches any filter sex", "", "", "F", "", "", "", FALSE, FALSE, {"1.3", "1.4", "1.5"}},
+        {"modality list", "", "", "", "CR\\DX", "", "", FALSE, FALSE, {"1.1", "1.2", "1.4"}},
+        {"one modality", "", "", "", "mr", "", "", FALSE, FALSE, {"1.3"}},
+        {"accession restricts", "", "", "", "CR", "A4", "", FALSE, FALSE, {"1.4"}},
+        {"fast stops after the modality", "", "", "", "CR", "A4", "", FALSE, TRUE, {"1.1", "1.4"}},
+        {"body part alone restricts", "", "", "", "", "", "che", FALSE, FALSE, {"1.1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        theConfiguration.m_searchOtherPatientIds = c.otherIdsOption;
+        database.ForceRefresh();  // the option changes the index keys
+        _KRMImageEntry filter{};
+        KRMSetFieldText(filter.patientId, c.patientId);
+        KRMSetFieldText(filter.patientName, c.name);
+        KRMSetFieldText(filter.patientSex, c.sex);
+        KRMSetFieldText(filter.modality, c.modality);
+        KRMSetFieldText(filter.accessionNumber, c.accession);
+        KRMSetFieldText(filter.bodyPartExamined, c.bodyPart);
+        EXPECT_EQ(Find(filter, c.fast, nullptr), c.expected);
+    }
+    theConfiguration.m_searchOtherPatientIds = 0;
+}
+
+TEST_F(ImageQueryTest, StudyDatesByDayAndByRange)
+{
+    struct Case {
+        const char* what;
+        DATE own;
+        DATE from;
+        DATE to;
+        Uids expected;
+    } cases[] = {
+        {"same day", Day(2024, 2, 10), 0, 0, {"1.2"}},
+        {"lower bound only", 0, Day(2024, 2, 10), 0, {"1.2", "1.3"}},
+        {"upper bound only (undated studies pass)", 0, 0, Day(2024, 1, 10), {"1.1", "1.4", "1.5"}},
+        {"both bounds", 0, Day(2024, 1, 1), Day(2024, 2, 28), {"1.1", "1.2"}},
+        {"bounds 0: the filter's own date", Day(2023, 12, 31), 0, 0, {"1.4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        _KRMImageEntry filter{};
+        filter.studyDateTime = c.own;
+        CImageQueryExtras extras;
+        extras.m_dateFrom = c.from;
+        extras.m_dateTo = c.to;
+        // A bound alone is a key too: give the filter one text key so it is not empty.
+        KRMSetFieldText(filter.patientSex, "O");
+        EXPECT_EQ(Find(filter, FALSE, &extras), c.expected);
+    }
+}
+
+TEST_F(ImageQueryTest, QueryKeysFromADataset)
+{
+    Ko::Dicom::Dataset keys;
+    SetDicomString(keys, 0x00100010, "SM*", TRUE);
+    SetDicomString(keys, 0x00080061, "CR\\DX\\IO", TRUE);
+    SetDicomDateRange(keys, 0x00080020, Day(2024, 1, 1), Day(2024, 2, 28), TRUE);
+    std::vector<_KRMImageEntry> found;
+    ASSERT_TRUE(database.QueryStudyFromDataset(keys, nullptr, &found, FALSE, nullptr));
+    std::vector<std::string> uids;
+    for (const _KRMImageEntry& entry : found)
+        uids.push_back(KRMFieldText(entry.sopInstanceUid).GetString());
+    std::sort(uids.begin(), uids.end());
+    EXPECT_EQ(uids, (Uids{"1.1", "1.2"}));
+    EXPECT_FALSE(database.QueryStudyFromDataset(Ko::Dicom::Dataset(nullptr), nullptr, &found, FALSE, nullptr));
+}
+
+TEST_F(ImageQueryTest, SeriesAndImagesEnterOnlyUnderAKnownStudy)
+{
+    _KRMImageEntry filter{};
+    KRMSetFieldText(filter.patientId, "Q88");
+    RecordingSink sink;
+    ASSERT_TRUE(database.QuerySeries(&filter, &sink, nullptr, FALSE, nullptr, nullptr));
+    EXPECT_TRUE(sink.added.empty());
+    ASSERT_TRUE(database.QueryStudy(&filter, &sink, nullptr, FALSE, nullptr, nullptr));
+    ASSERT_TRUE(database.QuerySeries(&filter, &sink, nullptr, FALSE, nullptr, nullptr));
+    ASSERT_TRUE(database.QueryImage(&filter, &sink, nullptr, FALSE, nullptr, nullptr));
+    EXPECT_EQ(sink.added, (std::vector<std::string>{"study:1.4", "series:1.4", "image:1.4"}));
+}
+
+TEST_F(ImageQueryTest, ProgressStaysWithinOne)
+{
+    static std::vector<double> positions;
+    positions.clear();
+    // Empty slots between entries make the slot position outrun the count.
+    ASSERT_TRUE(database.DeleteImage("1.2", FALSE));
+    _KRMImageEntry filter{};
+    KRMSetFieldText(filter.patientName, "*");
+    std::vector<_KRMImageEntry> found;
+    ASSERT_TRUE(database.QueryStudy(&filter, nullptr, &found, FALSE, nullptr, [](double p) {
+        positions.push_back(p);
+        return 0;
+    }));
+    ASSERT_FALSE(positions.empty());
+    for (double p : positions) {
+        EXPECT_GE(p, 0.0);
+        EXPECT_LE(p, 1.0);
+    }
+    EXPECT_EQ(found.size(), 4u);
+}
+
+TEST_F(ImageQueryTest, ClosedOrEmptyDatabasesAnswerFalse)
+{
+    _KRMImageEntry filter{};
+    EXPECT_FALSE(database.QueryStudy(nullptr, nullptr, nullptr, FALSE, nullptr, nullptr));
+    CKRMDatabase empty;
+    qm::test::DatabaseFolder other;
+    ASSERT_TRUE(empty.Mount(other.Path().c_str()));
+    std::vector<_KRMImageEntry> found;
+    EXPECT_FALSE(empty.QueryStudy(&filter, nullptr, &found, FALSE, nullptr, nullptr));
+    CKRMDatabaseImages closed;
+    EXPECT_FALSE(closed.Query_Study(&filter, nullptr, &found, FALSE, nullptr, nullptr));
+}
+
+TEST(ImageDatabaseUtilities, IdListsAndEntryArrays)
+{
+    CStringArray list;
+    EXPECT_EQ(SplitIdList("12-34;AB/cd\\ef,,x", list), 5);
+    const char* expected[] = {"1234", "AB", "cd", "ef", "x"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_STREQ(list[i], expected[i]);
+    EXPECT_TRUE(IdListContains("123-45-6789", "123456789"));
+    EXPECT_TRUE(IdListContains("123456789", "123-45-6789"));
+    EXPECT_FALSE(IdListContains("1234", "12-34"));
+
+    CKRMImageEntryArray entries;
+    entries.resize(5);
+    for (size_t i = 0; i < entries.size(); ++i)
+        entries[i].reservedA = static_cast<uint32_t>(i);
+    entries.RemoveAt(1, 2);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[1].reservedA, 3u);
+    EXPECT_THROW(entries.RemoveAt(-1, 1), std::invalid_argument);
+    EXPECT_THROW(entries.RemoveAt(2, 2), std::invalid_argument);
+    EXPECT_THROW(entries.RemoveAt(0, -1), std::invalid_argument);
+
+    CKRMImageEntryArray dated;
+    dated.resize(4);
+    const DATE now = COleDateTime::GetCurrentTime();
+    const DATE times[] = {now - 10, now + 10, now - 1, now};
+    const char* modalities[] = {"CR", "CR", "IO", "IO"};
+    for (size_t i = 0; i < 4; ++i) {
+        dated[i].acquisitionDateTime = times[i];
+        KRMSetFieldText(dated[i].modality, modalities[i]);
+    }
+    CKRMImageEntryArray recent = dated;
+    RemoveOlderThanDays(recent, 5);  // the future counts as far away too
+    EXPECT_EQ(recent.size(), 2u);
+    KeepLatestPerModality(dated);
+    ASSERT_EQ(dated.size(), 2u);
+    EXPECT_DOUBLE_EQ(dated[0].acquisitionDateTime, times[1]);
+    EXPECT_DOUBLE_EQ(dated[1].acquisitionDateTime, times[3]);
+}
+
+}  // namespace
