@@ -1,0 +1,170 @@
+// "Update Image Database" with its options dialog answered by real clicks,
+// offscreen. QM_DATABASES_DOC_DIR=docs writes docs/update-image-database.png.
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "controls/on_the_fly_dialog.h"
+#include "image_database_fixture.h"
+#include "platform/ui/ui_application.h"
+#include "platform/ui/window_list.h"
+#include "platform/ui/wnd.h"
+#include "testsupport/mouse_events.h"
+
+namespace {
+
+using qm::test::ImageDatabaseTest;
+using qm::test::MakeImage;
+using Dialog = COCTRLPOnTheFlyDialog;
+
+Dialog* ShownOptions()
+{
+    Dialog* found = nullptr;
+    EnumWindows(
+        [](HWND window, LPARAM lParam) -> BOOL {
+            auto* dialog = dynamic_cast<Dialog*>(CWnd::FromHandle(window));
+            CString text;
+            if (dialog && dialog->IsWindowVisible() && dialog->ContinueModal()) {
+                dialog->GetWindowText(text);
+                if (text == "Update Image Database") {
+                    *reinterpret_cast<Dialog**>(lParam) = dialog;
+                    return FALSE;
+                }
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+void ClickControl(Dialog& dialog, int id, bool checkBox)
+{
+    COCTRLPOnTheFlyDialogControlBASE* control = dialog.FindControl(id);
+    ASSERT_NE(control, nullptr) << id;
+    CWnd* window = control->GetWindow();
+    CRect rect;
+    window->GetClientRect(rect);
+    qm::test::Click(*window, checkBox ? CPoint(6, rect.Height() / 2) : rect.CenterPoint());
+}
+
+// Answers the options once they show: `act` clicks in them.
+void AnswerOptions(std::function<void(Dialog&)> act, bool* answered)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [act, poll, answered] {
+        if (Dialog* dialog = ShownOptions()) {
+            *answered = true;
+            act(*dialog);
+        } else {
+            QTimer::singleShot(5, *poll);
+        }
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+class RebuildTest : public ImageDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        qm::platform::ui::EnsureApplication();
+        ImageDatabaseTest::SetUp();
+    }
+    void Rebuild(int closeWith, bool tickFirstOption = false)
+    {
+        bool answered = false;
+        AnswerOptions(
+            [closeWith, tickFirstOption](Dialog& dialog) {
+                if (tickFirstOption)
+                    ClickControl(dialog, kOnTheFlyFirstCheckBoxId, true);
+                if (const char* docs = std::getenv("QM_DATABASES_DOC_DIR")) {
+                    EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(&dialog,
+                                                                    std::string(docs) + "/update-image-database.png"));
+                }
+                ClickControl(dialog, closeWith, false);
+            },
+            &answered);
+        database.UpdateDatabase();
+        EXPECT_TRUE(answered);
+    }
+    std::vector<std::string> SortedUids()
+    {
+        std::vector<std::string> uids = StoredUids();
+        std::sort(uids.begin(), uids.end());
+        return uids;
+    }
+};
+
+TEST_F(RebuildTest, ADeletedRecordFileComesBackFromTheFiles)
+{
+    for (const char* uid : {"1.7.1", "1.7.2", "1.7.3"})
+        ASSERT_TRUE(database.AddImage(MakeImage(uid, {{0x00100020, "R1"}})));
+    // An older layout: a file below the study and series folders.
+    const std::string nested = folder.Path() + "/Images/1.2.3.1/1.2.3.1.1";
+    std::filesystem::create_directories(nested);
+    std::filesystem::rename(ImagePath("1.7.3"), nested + "/1.7.3.DIC");
+    const std::vector<std::string> before = SortedUids();
+
+    database.GetLocalImages().Close();
+    std::filesystem::remove(folder.File(CKRMDatabaseImages::kFileName));
+    std::filesystem::remove(folder.File(std::string(CKRMDatabaseImages::kFileName) + "Dbyte"));
+    ASSERT_TRUE(database.Mount(folder.Path().c_str()));
+    ASSERT_EQ(database.GetNumberOfRecords(), 0);
+    Rebuild(IDOK);
+    EXPECT_EQ(SortedUids(), before);
+    EXPECT_TRUE(std::filesystem::exists(ImagePath("1.7.3")));  // moved flat
+    EXPECT_FALSE(std::filesystem::exists(nested + "/1.7.3.DIC"));
+    _KRMImageRecord record;
+    ASSERT_TRUE(database.FindImage("1.7.2", &record));
+    EXPECT_STREQ(KRMFieldText(record.entry.patientId), "R1");
+    EXPECT_TRUE(database.GetLocalImages().GetAutoQueue());
+}
+
+TEST_F(RebuildTest, EntriesOfDeletedFilesGoAndNewFilesComeIn)
+{
+    for (const char* uid : {"1.8.1", "1.8.2"})
+        ASSERT_TRUE(database.AddImage(MakeImage(uid)));
+    std::filesystem::remove(ImagePath("1.8.1"));
+    // A file that has no entry yet, in a subfolder, and one that is no DICOM.
+    ASSERT_TRUE(database.AddImage(MakeImage("1.8.3")));
+    CKRMDatabaseImages& images = database.GetLocalImages();
+    ASSERT_TRUE(images.DeleteRecord(images.GetImageEntry_ByImageUID("1.8.2", nullptr, TRUE), FALSE));
+    ASSERT_TRUE(database.AddImage(MakeImage("1.8.2")));
+    std::filesystem::create_directories(folder.Path() + "/Images/old");
+    ASSERT_TRUE(database.AddImage(MakeImage("1.8.4")));
+    std::filesystem::rename(ImagePath("1.8.4"), folder.Path() + "/Images/old/renamed.DIC");
+    std::ofstream(folder.Path() + "/Images/junk.DIC") << "not a dataset";
+
+    Rebuild(IDOK, true);
+    EXPECT_EQ(SortedUids(), (std::vector<std::string>{"1.8.2", "1.8.3", "1.8.4"}));
+    EXPECT_EQ(database.GetNumberOfRecords(), 3);
+    EXPECT_TRUE(std::filesystem::exists(ImagePath("1.8.4")));
+}
+
+TEST_F(RebuildTest, TwoFilesOfOneUidLeaveOneEntry)
+{
+    ASSERT_TRUE(database.AddImage(MakeImage("1.9.1", {{0x00100010, "ONE^FIRST"}})));
+    std::filesystem::create_directories(folder.Path() + "/Images/a");
+    std::filesystem::copy_file(ImagePath("1.9.1"), folder.Path() + "/Images/a/copy.DIC");
+    database.GetLocalImages().Close();
+    std::filesystem::remove(folder.File(CKRMDatabaseImages::kFileName));
+    ASSERT_TRUE(database.Mount(folder.Path().c_str()));
+    Rebuild(IDOK);
+    EXPECT_EQ(StoredUids(), std::vector<std::string>{"1.9.1"});
+}
+
+TEST_F(RebuildTest, CancelChangesNothing)
+{
+    ASSERT_TRUE(database.AddImage(MakeImage("1.10.1")));
+    std::filesystem::remove(ImagePath("1.10.1"));
+    Rebuild(IDCANCEL);
+    EXPECT_EQ(StoredUids(), std::vector<std::string>{"1.10.1"});
+}
+
+}  // namespace
