@@ -63,7 +63,7 @@ class RecordingSink final : public IQueryResultSink {
 public:
     std::set<std::string> studies;
     std::vector<std::string> added;  // "level:sop"
-    BOOL AddStudyQueryResult(const Ko::Dicom::Dataset& dataset, int, const char*, const char*) override
+    BOOL AddStudyQueryResult(const Ko::Dicom::Dataset& dataset, DWORD, const char*, const char*) override
     {
         if (!dataset)
             return FALSE;
@@ -71,7 +71,7 @@ public:
         added.push_back(std::string("study:") + GetDicomString(dataset, 0x00080018).GetString());
         return TRUE;
     }
-    BOOL AddSeriesQueryResult(const char* study, const Ko::Dicom::Dataset& dataset, int, const char*,
+    BOOL AddSeriesQueryResult(const char* study, const Ko::Dicom::Dataset& dataset, DWORD, const char*,
                               const char*) override
     {
         if (!dataset || !studies.count(study))
@@ -79,7 +79,7 @@ public:
         added.push_back(std::string("series:") + GetDicomString(dataset, 0x00080018).GetString());
         return TRUE;
     }
-    BOOL AddImageQueryResult(const char* study, const char*, const Ko::Dicom::Dataset& dataset, int, const char*,
+    BOOL AddImageQueryResult(const char* study, const char*, const Ko::Dicom::Dataset& dataset, DWORD, const char*,
                              const char*) override
     {
         if (!dataset || !studies.count(study))
