@@ -1,0 +1,286 @@
+// The SQL database plug-in binding over the test plug-in, which keeps the
+// image list in an SQLite file read back with Python's sqlite3: routing by
+// the engine bits, iteration with and without the plug-in's own walk, the
+// answers of its result blocks, a missing plug-in and threads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "image_database_fixture.h"
+
+namespace {
+
+using qm::test::ImageDatabaseTest;
+using qm::test::MakeImage;
+using qm::test::RunCommand;
+
+bool HaveSqlite3()
+{
+    return std::system("/usr/bin/python3 -c 'import sqlite3' >/dev/null 2>&1") == 0;
+}
+
+struct Variant {
+    const char* name;
+    const char* path;
+    bool full;  // DBGetFirst, DBGetNext and DBDeleteImage present
+};
+
+const Variant kFull{"full", QM_SQL_PLUGIN_FULL_PATH, true};
+const Variant kWalk{"walk", QM_SQL_PLUGIN_WALK_PATH, false};
+
+class SqlTest : public ImageDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        ImageDatabaseTest::SetUp();
+        sqlite = folder.Path() + "/images.sqlite";
+        configFile = std::string(theConfiguration.GetConfigsFolder().GetString()) + "/SQLConnection.CFG";
+        WriteConfig({});
+    }
+    void TearDown() override
+    {
+        database.GetSQLInterface().Unload();
+        std::filesystem::remove(configFile);
+        ImageDatabaseTest::TearDown();
+    }
+    void WriteConfig(const std::vector<std::string>& extra)
+    {
+        std::ofstream out(configFile);
+        out << "provider=sqlite\nconnection=" << sqlite << "\n";
+        for (const std::string& line : extra)
+            out << line << "\n";
+    }
+    // Mounts again with these engines over that build of the plug-in.
+    void Use(const Variant& variant, int engines)
+    {
+        database.GetSQLInterface().Unload();
+        database.GetSQLInterface().SetPluginPath(variant.path);
+        theConfiguration.m_databaseEngines = engines;
+        ASSERT_TRUE(database.Mount(folder.Path().c_str())) << ::testing::PrintToString(boxes);
+    }
+    // The SOP UIDs and patient IDs of the SQLite table, read by Python.
+    std::string TableRows()
+    {
+        return RunCommand("/usr/bin/python3 - '" + sqlite +
+                          "' <<'PY'\n"
+                          "import sqlite3, sys\n"
+                          "db = sqlite3.connect(sys.argv[1])\n"
+                          "for uid, entry in db.execute('select uid_key, entry from krm_images order by uid_key'):\n"
+                          "    raw = bytes.fromhex(entry)\n"
+                          "    pid = raw[264:328].split(b'\\0')[0].decode()\n"
+                          "    print(uid, pid)\n"
+                          "PY");
+    }
+    std::string sqlite;
+    std::string configFile;
+};
+
+TEST_F(SqlTest, TheSqlEngineAloneStoresFindsWalksAndQueries)
+{
+    QM_REQUIRE_PEER(HaveSqlite3(), "python3 sqlite3");
+    for (const Variant& variant : {kFull, kWalk}) {
+        SCOPED_TRACE(variant.name);
+        std::filesystem::remove(sqlite);
+        Use(variant, CKRMDatabase::kSqlEngine);
+        for (const auto& [uid, id] : std::vector<std::pair<std::string, std::string>>{
+                 {"1.5.1", "P-1"}, {"1.5.2", "P-2"}, {"1.5.3", "P-1"}})
+            ASSERT_TRUE(database.AddImage(MakeImage(uid, {{0x00100020, id}, {0x00080060, "CR"}})));
+        EXPECT_EQ(TableRows(), "1.5.1 P-1\n1.5.2 P-2\n1.5.3 P-1\n");
+        EXPECT_EQ(database.GetNumberOfRecords(), 3);
+        EXPECT_EQ(database.GetLocalImages().GetNumberOfRecords(), 0);  // nothing local
+        std::vector<std::string> uids = StoredUids();
+        std::sort(uids.begin(), uids.end());
+        EXPECT_EQ(uids, (std::vector<std::string>{"1.5.1", "1.5.2", "1.5.3"}));
+
+        _KRMImageRecord record;
+        ASSERT_TRUE(database.FindImage("1.5.2", &record));
+        EXPECT_STREQ(KRMFieldText(record.entry.patientId), "P-2");
+        EXPECT_FALSE(database.FindImage("1.5.9", &record));
+
+        _KRMImageEntry filter{};
+        KRMSetFieldText(filter.patientId, "P-1");
+        std::vector<_KRMImageEntry> found;
+        ASSERT_TRUE(database.QueryImage(&filter, nullptr, &found, FALSE, nullptr, nullptr));
+        ASSERT_EQ(found.size(), 2u);
+        EXPECT_STREQ(KRMFieldText(found[0].sopInstanceUid), "1.5.1");
+        EXPECT_STREQ(KRMFieldText(found[1].sopInstanceUid), "1.5.3");
+
+        boxes.clear();
+        if (variant.full) {
+            EXPECT_TRUE(database.DeleteImage("1.5.3", FALSE));
+            EXPECT_EQ(TableRows(), "1.5.1 P-1\n1.5.2 P-2\n");
+            EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+        } else {
+            // Without the entry point the host says which one it misses.
+            EXPECT_FALSE(database.DeleteImage("1.5.3", FALSE));
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_NE(boxes[0].find("SQL DLL Entry Point Error"), std::string::npos) << boxes[0];
+            EXPECT_NE(boxes[0].find("DeleteImage()"), std::string::npos) << boxes[0];
+        }
+    }
+}
+
+TEST_F(SqlTest, BothEnginesWriteBothAndTheLocalDatabaseAnswers)
+{
+    QM_REQUIRE_PEER(HaveSqlite3(), "python3 sqlite3");
+    Use(kFull, CKRMDatabase::kLocalEngine | CKRMDatabase::kSqlEngine);
+    ASSERT_TRUE(database.AddImage(MakeImage("1.6.1", {{0x00100020, "B1"}})));
+    ASSERT_TRUE(database.AddImage(MakeImage("1.6.2", {{0x00100020, "B2"}})));
+    EXPECT_EQ(TableRows(), "1.6.1 B1\n1.6.2 B2\n");
+    EXPECT_EQ(database.GetLocalImages().GetNumberOfRecords(), 2);
+    // A row only the SQL database has is not seen: the local one answers.
+    ASSERT_TRUE(database.GetSQLInterface().AddToDatabase("1.6.3", ImagePath("1.6.2").c_str()));
+    EXPECT_EQ(TableRows(), "1.6.1 B1\n1.6.2 B2\n1.6.3 B2\n");
+    _KRMImageRecord record;
+    EXPECT_TRUE(database.FindImage("1.6.1", &record));
+    EXPECT_FALSE(database.FindImage("1.6.3", &record));
+    EXPECT_EQ(database.GetNumberOfRecords(), 2);
+    // Deleting reaches both.
+    EXPECT_TRUE(database.DeleteImage("1.6.1", FALSE));
+    EXPECT_EQ(TableRows(), "1.6.2 B2\n1.6.3 B2\n");
+    EXPECT_FALSE(database.FindImage("1.6.1", &record));
+}
+
+TEST_F(SqlTest, ResultBlocksTheHostRefuses)
+{
+    struct Case {
+        const char* setting;
+        const char* box;  // nullptr: silent
+    };
+    const Case cases[] = {
+        {"query_status=0", nullptr},
+        {"record_size=1024", "SQL DLL Version Error"},
+        {"record_size=2064", "SQL DLL Version Error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        WriteConfig({c.setting});
+        Use(kFull, CKRMDatabase::kSqlEngine);
+        ASSERT_TRUE(database.AddImage(MakeImage("1.11.1")));
+        boxes.clear();
+        _KRMImageEntry filter{};
+        std::vector<_KRMImageEntry> found;
+        EXPECT_FALSE(database.QueryStudy(&filter, nullptr, &found, FALSE, nullptr, nullptr));
+        EXPECT_TRUE(found.empty());
+        CStringArray paths;
+        EXPECT_EQ(database.GetImageFilePaths("1.2.3.1", "", "", &paths), 0);
+        if (c.box == nullptr) {
+            EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+        } else {
+            ASSERT_FALSE(boxes.empty());
+            EXPECT_NE(boxes[0].find(c.box), std::string::npos) << boxes[0];
+        }
+    }
+    // And the same plug-in answering normally.
+    WriteConfig({});
+    Use(kFull, CKRMDatabase::kSqlEngine);
+    boxes.clear();
+    _KRMImageEntry filter{};
+    std::vector<_KRMImageEntry> found;
+    EXPECT_TRUE(database.QueryStudy(&filter, nullptr, &found, FALSE, nullptr, nullptr));
+    EXPECT_EQ(found.size(), 1u);
+    CStringArray paths;
+    EXPECT_EQ(database.GetImageFilePaths("1.2.3.1", "", "", &paths), 1);
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+}
+
+TEST_F(SqlTest, AMissingPluginIsReportedOnceAndAnUnopenableDatabaseSaysWhy)
+{
+    CSQLInterface& sql = database.GetSQLInterface();
+    sql.Unload();
+    sql.SetPluginPath((folder.Path() + "/nowhere/SQL.KRMDBDLL").c_str());
+    theConfiguration.m_databaseEngines = CKRMDatabase::kSqlEngine;
+    EXPECT_FALSE(database.Mount(folder.Path().c_str()));
+    EXPECT_FALSE(database.Mount(folder.Path().c_str()));
+    EXPECT_EQ(database.GetNumberOfRecords(), 0);
+    ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+    EXPECT_NE(boxes[0].find("Mount SQL DLL File Error"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("nowhere/SQL.KRMDBDLL"), std::string::npos) << boxes[0];
+
+    // A file that is no shared object.
+    const std::string junk = folder.Path() + "/junk.KRMDBDLL";
+    std::ofstream(junk) << "not a library";
+    sql.Unload();
+    CSQLInterface other;
+    other.SetPluginPath(junk.c_str());
+    boxes.clear();
+    EXPECT_FALSE(other.Load());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("could not be loaded"), std::string::npos) << boxes[0];
+
+    // The plug-in loads but cannot open its database: its own message shows.
+    std::ofstream(configFile) << "provider=nosuchdb\n";
+    sql.SetPluginPath(kFull.path);
+    boxes.clear();
+    EXPECT_FALSE(database.Mount(folder.Path().c_str()));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Unable To Mount SQL Database"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("Unknown provider 'nosuchdb'"), std::string::npos) << boxes[0];
+}
+
+TEST_F(SqlTest, ThreadsFindingAtOnceGetTheirOwnRecords)
+{
+    Use(kFull, CKRMDatabase::kSqlEngine);
+    constexpr int kImages = 8;
+    for (int i = 0; i < kImages; ++i) {
+        const std::string n = std::to_string(i);
+        ASSERT_TRUE(database.AddImage(MakeImage("1.12." + n, {{0x00100020, "T" + n}})));
+    }
+    std::atomic<int> wrong{0}, done{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 25; ++round) {
+                const std::string n = std::to_string((t + round) % kImages);
+                _KRMImageRecord record;
+                if (!database.GetSQLInterface().GetImageEntryByImageUID(("1.12." + n).c_str(), &record, 0) ||
+                    std::string(KRMFieldText(record.entry.patientId).GetString()) != "T" + n)
+                    ++wrong;
+                ++done;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(done.load(), 100);
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(SqlResultBlock, TheReaderChecksBeforeReading)
+{
+    std::vector<_KRMImageRecord> records(2);
+    KRMSetUidField(records[0].entry.sopInstanceUid, "1.1");
+    KRMSetUidField(records[1].entry.sopInstanceUid, "1.2");
+    const uint64_t address = reinterpret_cast<uintptr_t>(records.data());
+    struct Case {
+        const char* name;
+        tagSQLQueryResult block;
+        CSQLInterface::BlockState state;
+        size_t count;
+    };
+    const Case cases[] = {
+        {"no result", {0, 0, 1032, 2, address}, CSQLInterface::BlockState::NoResult, 0},
+        {"old record size", {0, 1, 1024, 2, address}, CSQLInterface::BlockState::WrongRecordSize, 0},
+        {"none found", {0, 1, 1032, 0, 0}, CSQLInterface::BlockState::Ok, 0},
+        {"records without an address", {0, 1, 1032, 2, 0}, CSQLInterface::BlockState::NoResult, 0},
+        {"two", {0, 1, 1032, 2, address}, CSQLInterface::BlockState::Ok, 2},
+        {"one of two", {0, 1, 1032, 1, address}, CSQLInterface::BlockState::Ok, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<_KRMImageEntry> entries;
+        EXPECT_EQ(CSQLInterface::ReadResultBlock(c.block, entries), c.state);
+        ASSERT_EQ(entries.size(), c.count);
+        for (size_t i = 0; i < entries.size(); ++i)
+            EXPECT_STREQ(KRMFieldText(entries[i].sopInstanceUid), i == 0 ? "1.1" : "1.2");
+    }
+}
+
+}  // namespace
