@@ -2,8 +2,9 @@
 // OpenCV and libvips in the same process: 3 x 3 convolution (sharpen),
 // area resize to 50 %, rotation by 17 degrees (enlarged; bilinear and
 // nearest), 3 x 3 median, each on 8-bit grey and 24-bit, and equalisation
-// (grey). An argument runs only the lines whose name holds it. Each line: the best of five runs after a warm-up, the ratios
-// ours / peer (below 1 is faster) and the peak memory so far.
+// (grey). An argument runs only the lines whose name holds it. Each line:
+// the best of five runs after a warm-up, the ratios ours / peer (below 1 is
+// faster) and the peak memory so far.
 #include <sys/resource.h>
 
 // The peers first: glib names a member `signals`, which Qt defines as a keyword.

@@ -83,6 +83,12 @@ struct AreaTaps {
 AreaTaps MakeAreaTaps(size_t n, size_t m)
 {
     AreaTaps taps;
+    // A whole halving: the walk makes every output a pair (a step of exactly
+    // 2), which needs no taps.
+    if (m != 0 && n == 2 * m) {
+        taps.pairs = m;
+        return taps;
+    }
     taps.first.reserve(m + 1);
     const double ratio = double(m) / double(n);
     const double step = 1.0 / ratio;

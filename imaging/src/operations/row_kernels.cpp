@@ -4,13 +4,14 @@
 #include <cmath>
 #include <cstring>
 
-// An AVX2 version beside the plain one, chosen when the program is loaded.
+// AVX-512 and AVX2 versions beside the plain one, chosen when the program is
+// loaded (the same operations in wider vectors: no result changes).
 // Sanitizer builds keep the plain one: their instrumented choosers would run
 // before the sanitizer's own start-up.
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 #define QM_ROW_KERNEL
 #else
-#define QM_ROW_KERNEL __attribute__((target_clones("avx2", "default")))
+#define QM_ROW_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #endif
 
 namespace oip_detail {

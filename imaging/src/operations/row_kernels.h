@@ -1,6 +1,7 @@
 // The inner loops of the neighbourhood operations over whole rows of
 // samples, one function per sample type, so that the compiler vectorises
-// them (the file is built at -O3, with an AVX2 version picked at run time).
+// them (the file is built at -O3, with AVX-512 and AVX2 versions picked at
+// run time).
 // A 24-bit row is one run of interleaved samples: a pixel's neighbour in a
 // channel is `step` (3) samples away, so every channel is done at once.
 #pragma once
