@@ -194,11 +194,15 @@ bool ReadAveragedPage(TIFF* tiff, const Page& p, DWORD bits, uint32_t block, siz
             flush();
             current = y / block;
         }
-        for (uint32_t x = 0; x < p.width; ++x) {
-            const uint32_t column = p.mirror ? p.width - 1 - x : x;
-            uint32_t* sum = sums.data() + size_t(column / block) * size_t(channels);
-            for (int c = 0; c < channels; ++c)
-                sum[c] += data[size_t(x) * size_t(channels) + size_t(c)];
+        // Block by block along the row as it will show, no division a pixel.
+        uint32_t* sum = sums.data();
+        for (uint32_t column = 0; column < p.width; sum += channels) {
+            const uint32_t end = std::min(p.width, column + block);
+            for (; column < end; ++column) {
+                const BYTE* at = data + size_t(p.mirror ? p.width - 1 - column : column) * size_t(channels);
+                for (int c = 0; c < channels; ++c)
+                    sum[c] += at[c];
+            }
         }
         ++rows;
     });
