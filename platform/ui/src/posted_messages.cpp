@@ -3,6 +3,8 @@
 #include <mutex>
 
 #include "message_queue.h"
+#include "platform/ui/ui_application.h"
+#include "platform/win_error.h"
 
 namespace qm::platform::ui {
 namespace {
@@ -15,6 +17,18 @@ ThreadMessageHandler g_handler;
 BOOL PostMessageOwned(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DropAction onDropped)
 {
     return detail::Post(window, message, wParam, lParam, std::move(onDropped)) ? TRUE : FALSE;
+}
+
+BOOL SendNotifyMessageOwned(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DropAction onDropped)
+{
+    if (!IsUiThread())
+        return PostMessageOwned(window, message, wParam, lParam, std::move(onDropped));
+    if (window == nullptr || !IsWindow(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    SendMessage(window, message, wParam, lParam);
+    return TRUE;
 }
 
 void SetThreadMessageHandler(ThreadMessageHandler handler)

@@ -26,6 +26,7 @@ namespace {
 
 using qm::platform::ui::PostMessageOwned;
 using qm::platform::ui::PostThreadMessageOwned;
+using qm::platform::ui::SendNotifyMessageOwned;
 using qm::platform::ui::SetThreadMessageHandler;
 
 // Records the application messages it is given.
@@ -145,6 +146,65 @@ INSTANTIATE_TEST_SUITE_P(
                       OwnedPostCase{"WindowDestroyedBeforeDispatch", false, true, TRUE, 0, 1},
                       OwnedPostCase{"PostToDestroyedWindowFails", true, false, FALSE, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PostedMessagesTest, NotifySendsAreHandledAtOnceOnTheUiThreadAndQueuedInOrderFromOthers)
+{
+    AppWnd window;
+    ASSERT_TRUE(window.Make());
+    Releases releases;
+
+    // The UI thread: handled before the call returns.
+    EXPECT_TRUE(SendNotifyMessageOwned(window.GetSafeHwnd(), WM_APP + 1, 0, 0, releases.Action()));
+    EXPECT_EQ(window.messages, std::vector<UINT>{WM_APP + 1});
+
+    // Another thread: the calls return without waiting for the UI thread,
+    // which is blocked in join until all of them have been made.
+    std::vector<BOOL> results;
+    std::thread sender([&] {
+        for (UINT i = 0; i < 50; ++i)
+            results.push_back(SendNotifyMessageOwned(window.GetSafeHwnd(), WM_APP + 2 + i, 0, 0, releases.Action()));
+    });
+    sender.join();
+    EXPECT_EQ(results, std::vector<BOOL>(50, TRUE));
+    EXPECT_EQ(window.messages.size(), 1u);
+    ASSERT_TRUE(RunUntil([&] { return window.messages.size() == 51; }));
+    for (UINT i = 0; i < 50; ++i)
+        EXPECT_EQ(window.messages[1 + i], WM_APP + 2 + i);
+    EXPECT_EQ(releases.count.load(), 0);
+}
+
+TEST_F(PostedMessagesTest, NotifySendsToAGoneWindowFailOnTheUiThreadAndReleaseFromOthers)
+{
+    Releases releases;
+    auto window = std::make_unique<AppWnd>();
+    ASSERT_TRUE(window->Make());
+    const HWND handle = window->GetSafeHwnd();
+
+    // Queued from another thread, the window destroyed before its turn.
+    BOOL queued = FALSE;
+    std::thread([&] { queued = SendNotifyMessageOwned(handle, WM_APP + 1, 0, 0, releases.Action()); }).join();
+    EXPECT_TRUE(queued);
+    window->DestroyWindow();
+    AppWnd witness;
+    ASSERT_TRUE(witness.Make());
+    ASSERT_TRUE(PostMessage(witness.GetSafeHwnd(), WM_APP + 2, 0, 0));
+    ASSERT_TRUE(RunUntil([&] { return witness.messages.size() == 1; }));
+    EXPECT_TRUE(window->messages.empty());
+    EXPECT_EQ(releases.count.load(), 1);
+
+    // On the UI thread the gone window fails and the caller keeps the data.
+    SetLastError(0);
+    EXPECT_FALSE(SendNotifyMessageOwned(handle, WM_APP + 3, 0, 0, releases.Action()));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    EXPECT_EQ(releases.count.load(), 1);
+
+    // From another thread too the post fails at once.
+    BOOL late = TRUE;
+    std::thread([&] { late = SendNotifyMessageOwned(handle, WM_APP + 4, 0, 0, releases.Action()); }).join();
+    EXPECT_FALSE(late);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(releases.count.load(), 1);
+}
 
 TEST_F(PostedMessagesTest, UiThreadMessagesReachTheHandlerInPostingOrderAmongWindowMessages)
 {

@@ -61,6 +61,17 @@ using DropAction = std::function<void()>;
 BOOL PostMessageOwned(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DropAction onDropped);
 BOOL PostThreadMessageOwned(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam, DropAction onDropped);
 
+// SendNotifyMessage for messages whose parameters own data. Windows live on
+// the UI thread: called there, the window handles the message before the
+// call returns (TRUE), and a window that does not exist gives FALSE with
+// ERROR_INVALID_WINDOW_HANDLE; onDropped never runs on that thread, the
+// receiver or, on failure, the caller owns the data. From any other thread
+// the message is posted as PostMessageOwned posts it and the call returns at
+// once, so the data of a message whose window goes before handling it is
+// released by onDropped, never leaked. One thread's messages to one window
+// arrive in the order sent.
+BOOL SendNotifyMessageOwned(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DropAction onDropped);
+
 // The UI thread's thread messages (PostThreadMessage to its id, and
 // PostMessage with a null window) reach this handler on the UI thread, in
 // posting order among all the messages posted there, as an MFC
