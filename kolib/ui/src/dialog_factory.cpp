@@ -4,6 +4,7 @@
 
 #include "Ko/PropertyDialog.h"
 #include "property_dialog.h"
+#include "select_server_dialog.h"
 #include "select_tag_dialog.h"
 #include "select_uid_dialog.h"
 
@@ -18,6 +19,7 @@ namespace {
 // browsers) add their rows here.
 const DialogKind kDialogKinds[] = {
     {Ko::Dialogs::IPropertyDialog::IID, &MakePropertyDialog},
+    {Ko::Dialogs::ISelectDicomServerDialog::IID, &Make<SelectDicomServerDialog>},
     {Ko::Dialogs::IBrowseDicomTagsDialog::IID, &Make<SelectDicomTagDialog>},
     {Ko::Dialogs::IBrowseDicomUidsDialog::IID, &Make<SelectDicomUidDialog>},
 };
