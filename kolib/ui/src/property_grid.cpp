@@ -70,6 +70,8 @@ std::string FormatDateTime(uint64_t ticks, const char* pattern)
 
 }  // namespace
 
+Ko::Variant PropertyGridMetadata(Ko::IProperty* property, const char* key) { return Metadata(property, key); }
+
 uint32_t PropertyGridRow::DeclaredType() const noexcept
 {
     return property.Get() ? property->GetType() : Ko::VariantTypeEmpty;
@@ -161,6 +163,8 @@ PropertyGrid::PropertyGrid(HWND made, const CREATESTRUCT& creation) noexcept
     }
     root->editor = Ko::PGE_NONE;
     columns.emplace_back();
+    for (int id = 1999; id >= 1000; --id)
+        freePanelIds.push_back(id);
 }
 
 PropertyGrid::~PropertyGrid()
@@ -181,6 +185,7 @@ void PropertyGrid::Unregister(PropertyGridRow& row) noexcept
 {
     for (auto& child : row.children)
         Unregister(*child);
+    UnbindPanel(row, false);
     if (selected == &row)
         selected = nullptr;
     if (activeRow == &row)
@@ -264,6 +269,7 @@ PropertyGridRow* PropertyGrid::NewRow(PropertyGridRow& parent, Ko::Handle<Ko::IP
 void PropertyGrid::ChooseEditor(PropertyGridRow& row)
 {
     row.options.clear();
+    UnbindPanel(row, true);
     const uint32_t type = row.EffectiveType();
     const bool panel = mode == 1;
     const uint32_t kind = row.editor;
@@ -318,6 +324,8 @@ void PropertyGrid::ChooseEditor(PropertyGridRow& row)
     default: result = Ko::PGE_NONE; break;
     }
     row.editor = result;
+    if (mode == 1 || mode == 2)
+        MakePanelControls(row);
 }
 
 void PropertyGrid::StoreCellText(PropertyGridRow& row, size_t slot)
@@ -504,8 +512,10 @@ LRESULT PropertyGrid::SetItem(PropertyGridRow& row, const Ko::PGITEM& item)
         SetDisplayText(row, StringOf(item.text));
     if (item.mask & Ko::PGIF_DATA)
         row.data = item.data;
-    if (item.mask & Ko::PGIF_STYLE)
+    if (item.mask & Ko::PGIF_STYLE) {
         row.style = item.style;
+        PanelRowChanged(row, false, true);
+    }
     if (item.mask & Ko::PGIF_STATE) {
         const uint32_t bits = item.stateMask;
         if (bits & Ko::PGIS_VISIBLE)
@@ -522,8 +532,10 @@ LRESULT PropertyGrid::SetItem(PropertyGridRow& row, const Ko::PGITEM& item)
             else if (selected == &row)
                 Select(nullptr);
         }
-        if (bits & Ko::PGIS_CHECKED)
+        if (bits & Ko::PGIS_CHECKED) {
             row.checked = (item.state & Ko::PGIS_CHECKED) != 0;
+            PanelRowChanged(row, true, false);
+        }
         if (bits & (Ko::PGIS_VISIBLE | Ko::PGIS_EXPANDED))
             RequestUpdate(2);
     }
@@ -978,6 +990,14 @@ LRESULT PropertyGrid::OnGridMessage(UINT message, WPARAM wParam, LPARAM lParam)
         Ko::Handle<Ko::IProperty> property(reinterpret_cast<Ko::IProperty*>(wParam));
         for (auto& row : root->children)
             if (row->property == property) {
+                // A group's controls are made again from the current values.
+                if (row->EffectiveType() == Ko::VariantTypeProps && (mode == 1 || mode == 2)) {
+                    for (auto& child : row->children) {
+                        UnbindPanel(*child, true);
+                        MakePanelControls(*child);
+                    }
+                    RequestUpdate(2);
+                }
                 Notify(Ko::PGN_CHANGED, row.get(), -1);
                 break;
             }
@@ -1097,11 +1117,30 @@ LRESULT PropertyGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_STYLECHANGING:
+        if (auto* change = reinterpret_cast<STYLESTRUCT*>(lParam); change && static_cast<int>(wParam) == kGwlStyle) {
+            // The mode is fixed at creation; panels take none of the grid's
+            // own bits; mode 3 takes nothing.
+            if (((change->styleOld ^ change->styleNew) & Ko::PGS_MODEMASK) != 0 || mode == 3)
+                change->styleNew = change->styleOld;
+            else if (mode == 1 || mode == 2)
+                change->styleNew &= ~DWORD{0x01FC};
+        }
+        return 0;
+    case WM_STYLECHANGED:
+        RequestUpdate(AnyAutoSize() ? 3 : 2);
+        return 0;
     case WM_COMMAND:
         if (LOWORD(wParam) == 103 || LOWORD(wParam) == 104)
             ListCommand(LOWORD(wParam), HIWORD(wParam));
         else if (LOWORD(wParam) == 102 && HIWORD(wParam) == 0 && mode == 0)
             Browse();
+        else if (LOWORD(wParam) >= 1000 && LOWORD(wParam) <= 1999)
+            PanelCommand(LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case WM_NOTIFY:
+        if (const auto* header = reinterpret_cast<const NMHDR*>(lParam))
+            return PanelNotify(*header);
         return 0;
     default: {
         const auto def = Ko::WindowSystemField(&qm::platform::WindowResolver::defWindowProc);

@@ -56,6 +56,11 @@ struct PropertyGridRow {
     // Layout: the band's top in content coordinates, -1 while not laid out.
     int top = -1;
     int level = 0;
+    // Panel modes: the row's control, its hidden companion label and the
+    // control's identifier from the grid's pool (0 for none).
+    HWND panelControl = nullptr;
+    HWND panelLabel = nullptr;
+    int panelId = 0;
 
     uint32_t DeclaredType() const noexcept;
     uint32_t EffectiveType() const noexcept;
@@ -131,6 +136,16 @@ public:
     // Shows, hides and sets the window's own bars for the content size.
     void UpdateBars() noexcept;
 
+    // The panel controls of modes 1 and 2 (property_grid_panel.cpp).
+    void MakePanelControls(PropertyGridRow& row);
+    void FillPanelControl(PropertyGridRow& row, const Ko::Variant& value);
+    // Unbinds and destroys the row's controls; with children, its subtree's too.
+    void UnbindPanel(PropertyGridRow& row, bool children) noexcept;
+    void PlacePanelControls();
+    LRESULT PanelCommand(int id, UINT code);
+    LRESULT PanelNotify(const NMHDR& header);
+    void PanelRowChanged(PropertyGridRow& row, bool checkedChanged, bool styleChanged);
+
     // The in-place editor (property_grid_editors.cpp).
     void MakeEditors();
     void DestroyEditors() noexcept;
@@ -193,6 +208,11 @@ public:
     // must not end an edit being opened.
     bool updatingBars = false;
 
+    // Panel control identifiers 1000-1999, the next one handed out last;
+    // the rows that own a control by its identifier.
+    std::vector<int> freePanelIds;
+    std::unordered_map<int, PropertyGridRow*> panelRows;
+
     std::unordered_map<Ko::PropertyGridRow, PropertyGridRow*> rows;
     std::unordered_map<LPARAM, PropertyGridSearch> searches;
     Ko::PropertyGridRow nextId = 1;
@@ -226,6 +246,9 @@ private:
 bool PropertyGridAcceptsCharacter(uint32_t declaredType, const std::u16string& text, char16_t character);
 
 std::string PropertyGridValueText(const PropertyGridRow& row, const Ko::Variant& value);
+
+// A copy of the property's metadata of that name; Empty when there is none.
+Ko::Variant PropertyGridMetadata(Ko::IProperty* property, const char* key);
 
 LRESULT PropertyGridProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

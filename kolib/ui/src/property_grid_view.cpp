@@ -190,6 +190,7 @@ void PropertyGrid::Layout()
     UpdateBars();
     scrollY = std::min(scrollY, MaxScroll());
     scrollX = std::min(scrollX, MaxScroll(true));
+    PlacePanelControls();
 }
 
 void PropertyGrid::UpdateBars() noexcept
@@ -253,6 +254,8 @@ void PropertyGrid::ScrollTo(int position, bool horizontal) noexcept
         return;
     EndEdit();
     current = position;
+    if (mode == 1 && !horizontal)
+        PlacePanelControls();
     if (const auto set = Ko::WindowSystemField(&qm::platform::WindowResolver::setScrollPos);
         set && (Style() & (horizontal ? WS_HSCROLL : WS_VSCROLL)))
         set(window, horizontal ? SB_HORZ : SB_VERT, position, TRUE);

@@ -100,7 +100,13 @@ LONG_PTR SetWindowLongPtr(HWND window, int index, LONG_PTR value)
     case GWL_STYLE:
     case GWL_EXSTYLE: {
         const DWORD old = index == GWL_STYLE ? w->GetStyle() : w->GetExStyle();
-        const auto style = static_cast<DWORD>(value);
+        // WM_STYLECHANGING first: the window may change the new style.
+        STYLESTRUCT asked{old, static_cast<DWORD>(value)};
+        const HWND handle = w->GetSafeHwnd();
+        w->SendMessage(WM_STYLECHANGING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&asked));
+        if (CWnd::FromHandle(handle) != w)
+            return 0;
+        const DWORD style = asked.styleNew;
         if (index == GWL_STYLE)
             w->ModifyStyle(old & ~style, style & ~old);
         else

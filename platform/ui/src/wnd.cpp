@@ -202,8 +202,12 @@ BOOL CWnd::FinishCreate(QWidget* widget, DWORD exStyle, LPCTSTR className, LPCTS
     SendMessage(WM_SIZE, SIZE_RESTORED, PackPoint(client.Width(), client.Height()));
     if (!*alive || !m_hWnd)
         return FALSE;
+    // A child made without WS_VISIBLE stays hidden when its parent shows
+    // later, as on Windows (Qt would show a child never hidden explicitly).
     if (style & WS_VISIBLE)
         widget->show();
+    else
+        widget->hide();
     return TRUE;
 }
 

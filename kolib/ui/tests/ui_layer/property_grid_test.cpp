@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QScrollBar>
+#include <QSlider>
+#include <QAbstractButton>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -27,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "Ko/Controls.h"
 #include "Ko/DateTime.h"
 #include "Ko/Error.h"
 #include "Ko/Property.h"
@@ -36,6 +39,7 @@
 #include "graphics_window_classes.h"
 #include "platform/ui/gdi_font.h"
 #include "platform/ui/ui_application.h"
+#include "platform/ui/window_long.h"
 #include "platform/ui/window_procedure.h"
 #include "platform/ui/wnd.h"
 #include "testsupport/event_loop.h"
@@ -1419,6 +1423,275 @@ TEST_F(PropertyGridTest, PathRowsBrowseWithTheirKindAndFilter)
         EXPECT_EQ(host.Codes().back(), Ko::PGN_CHANGED);
         EXPECT_EQ(set.GetValue("Where").GetString(), (folder.path() / c.chosen).string());
         EXPECT_FALSE(window.GetDlgItem(102)->GetWidget()->isVisible());
+        DestroyWindow(grid);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Panel mode: a real control per row, chosen by type and metadata, bound
+// through "UI-Binding", placed in bands of 30 pixels from y 13, read back
+// from real input on the list, the check box and the slider; a group's
+// caption collapses it; PGM_PROPERTYCHANGED remakes a group's controls.
+class PropertyGridPanelTest : public PropertyGridTest {
+protected:
+    void SetUp() override
+    {
+        PropertyGridTest::SetUp();
+        host.GetWidget()->activateWindow();
+        Ko::Property enabled = set.AddProperty("Enabled", Ko::VariantTypeBool);
+        enabled.SetDisplayName("Enabled");
+        enabled.SetValue(Flag(true));
+        Ko::Property count = set.AddProperty("Count", Ko::VariantTypeInt32);
+        count.SetDisplayName("Count");
+        count.SetMetadata(Ko::MetadataMin, Int32(5));
+        count.SetMetadata(Ko::MetadataMax, Int32(50));
+        count.SetValue(Int32(20));
+        Ko::Property gain = set.AddProperty("Gain", Ko::VariantTypeFloat64);
+        gain.SetDisplayName("Gain");
+        gain.SetMetadata(Ko::MetadataFloatDigits, Int32(2));
+        Ko::Variant real;
+        Ko_InitVariantFromFloat64(&real, 1.5);
+        gain.SetValue(real);
+        Ko::Property level = set.AddProperty("Level", Ko::VariantTypeInt32);
+        level.SetOption(Ko::Variant{Ko::Variant("low"), Ko::Variant("mid"), Ko::Variant("high")});
+        level.SetValue(Int32(1));
+        Ko::Property speed = set.AddProperty("Speed", Ko::VariantTypeString);
+        speed.SetOption(Ko::Variant{Ko::Variant("fast"), Ko::Variant("slow")});
+        speed.SetValue(Ko::Variant("slow"));
+        Ko::Property name = inner.AddProperty("Name", Ko::VariantTypeString);
+        name.SetValue(Ko::Variant("CT"));
+        Ko::Property depth = inner.AddProperty("Depth", Ko::VariantTypeInt32);
+        depth.SetValue(Int32(3));
+        Ko::Variant nested;
+        Ko_InitVariantFromProps(&nested, inner.Get());
+        Ko::Property advanced = set.AddProperty("Advanced", Ko::VariantTypeProps);
+        advanced.SetDisplayName("Advanced");
+        advanced.SetValue(nested);
+    }
+    static Ko::Variant Flag(bool value)
+    {
+        Ko::Variant v;
+        Ko_InitVariantFromBool(&v, value ? TRUE : FALSE);
+        return v;
+    }
+    static HWND Binding(const Ko::PropertySet& of, const char* name)
+    {
+        Ko::Variant bound;
+        Ko::detail::TextArgument key(Ko::MetadataBinding);
+        of.GetProperty(name)->GetMetadata(key.string, &bound);
+        return bound.type == Ko::VariantTypeHWND ? bound.value.hwnd : nullptr;
+    }
+    static std::string ClassOf(HWND window)
+    {
+        CWnd* made = CWnd::FromHandle(window);
+        return made ? std::string(made->GetClassName()) : std::string("<none>");
+    }
+    Ko::PropertySet set;
+    Ko::PropertySet inner;
+};
+
+TEST_F(PropertyGridPanelTest, ControlsFollowTypesAndMetadataAndAreBound)
+{
+    HWND grid = Make(1, set.Get());
+    Send(grid, WM_PAINT, 0, 0);
+    struct Case {
+        const Ko::PropertySet* of;
+        const char* name;
+        const char* control;
+        int id;
+        int top;
+        int x;
+    };
+    const Case cases[] = {
+        {&set, "Enabled", "Button", 1000, 13, 0},  {&set, "Count", "KoSlider", 1001, 43, 0},
+        {&set, "Gain", "KoSlider", 1002, 73, 0},   {&set, "Level", "ComboBox", 1003, 103, 0},
+        {&set, "Speed", "ComboBox", 1004, 133, 0}, {&inner, "Name", "Edit", 1006, 193, 30},
+        {&inner, "Depth", "KoSlider", 1007, 223, 30},
+    };
+    CRect client;
+    CWnd::FromHandle(grid)->GetClientRect(client);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND bound = Binding(*c.of, c.name);
+        ASSERT_TRUE(IsWindow(bound));
+        EXPECT_EQ(ClassOf(bound), c.control);
+        CWnd* control = CWnd::FromHandle(bound);
+        EXPECT_EQ(control->GetDlgCtrlID(), c.id);
+        EXPECT_TRUE(control->IsWindowVisible());
+        CRect place;
+        control->GetWindowRect(place);
+        CWnd::FromHandle(grid)->ScreenToClient(place);
+        EXPECT_EQ(place.top, c.top);
+        // A drop-down list reports only its selection field.
+        if (std::string(c.control) == "ComboBox")
+            EXPECT_LE(place.Height(), 30);
+        else
+            EXPECT_EQ(place.Height(), 30);
+        EXPECT_EQ(place.left, c.x);
+        EXPECT_GT(place.Width(), 0);
+        EXPECT_LE(place.right, client.Width() - 13);
+    }
+    // The group's caption is bound to the grid itself, one indent in by 13.
+    EXPECT_EQ(Binding(set, "Advanced"), grid);
+    CWnd* caption = CWnd::FromHandle(grid)->GetDlgItem(1005);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(std::string(caption->GetClassName()), "KoActionLabel");
+    CRect place;
+    caption->GetWindowRect(place);
+    CWnd::FromHandle(grid)->ScreenToClient(place);
+    EXPECT_EQ(place.left, 13);
+    EXPECT_EQ(place.top, 163);
+    // Column messages are refused outside grid mode; cells read the property.
+    EXPECT_EQ(Send(grid, Ko::PGM_GETCOLUMNCOUNT, 0, 0), 0);
+    EXPECT_EQ(LastError(), E_UNEXPECTED);
+
+    // Deleting a row unbinds and destroys its control; its identifier comes back first.
+    const HWND speed = Binding(set, "Speed");
+    Send(grid, Ko::PGM_DELETEROW, 0, 4);
+    EXPECT_FALSE(IsWindow(speed));
+    Ko::Property again = set.AddProperty("Again", Ko::VariantTypeString);
+    Ko::PGITEM item{};
+    item.version = 1;
+    item.mask = Ko::PGIF_PROPERTY;
+    item.property = again.Get();
+    ASSERT_NE(Send(grid, Ko::PGM_INSERTROW, 0, reinterpret_cast<LPARAM>(&item)), 0);
+    EXPECT_EQ(CWnd::FromHandle(Binding(set, "Again"))->GetDlgCtrlID(), 1004);
+    DestroyWindow(grid);
+    EXPECT_FALSE(IsWindow(Binding(set, "Enabled")));
+}
+
+TEST_F(PropertyGridPanelTest, RealInputSetsThePropertiesAndNotifies)
+{
+    HWND grid = Make(1, set.Get());
+    Send(grid, WM_PAINT, 0, 0);
+    const auto row = [&](int index) { return Send(grid, Ko::PGM_GETCHILD, 0, index); };
+
+    host.notes.clear();
+    CWnd* box = CWnd::FromHandle(Binding(set, "Enabled"));
+    CRect r;
+    box->GetClientRect(r);
+    qm::test::Click(*box, CPoint(8, r.Height() / 2));
+    EXPECT_FALSE(set.GetValue("Enabled").value.boolean);
+    ASSERT_EQ(host.Codes(), (std::vector<UINT>{Ko::PGN_CHANGED}));
+    EXPECT_EQ(host.notes[0].row, row(0));
+    EXPECT_EQ(host.notes[0].column, -1);
+    // The box follows its property when told.
+    set.GetProperty("Enabled").SetValue(Flag(true));
+    SendMessage(box->GetSafeHwnd(), Ko::PGM_PROPERTYCHANGED, reinterpret_cast<WPARAM>(set.GetProperty("Enabled").Get()), 0);
+    EXPECT_TRUE(qobject_cast<QAbstractButton*>(box->GetWidget())->isChecked());
+
+    host.notes.clear();
+    auto* combo = qobject_cast<QComboBox*>(CWnd::FromHandle(Binding(set, "Level"))->GetWidget());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->currentIndex(), 1);
+    combo->setFocus();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(combo, &down);
+    EXPECT_EQ(set.GetValue("Level").value.int32, 2);
+    ASSERT_FALSE(host.notes.empty());
+    EXPECT_EQ(host.notes.back().hdr.code, Ko::PGN_CHANGED);
+    EXPECT_EQ(host.notes.back().row, row(3));
+
+    host.notes.clear();
+    CWnd* slider = CWnd::FromHandle(Binding(set, "Count"));
+    QSlider* track = slider->GetWidget()->findChild<QSlider*>();
+    ASSERT_NE(track, nullptr);
+    track->setFocus();
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QCoreApplication::sendEvent(track, &right);
+    qm::test::RunUntil([&] { return !host.notes.empty(); }, 2000);  // the trackbar reports when the loop runs
+    EXPECT_EQ(set.GetValue("Count").value.int32, 21);
+    ASSERT_FALSE(host.notes.empty());
+    EXPECT_EQ(host.notes.back().row, row(1));
+
+    // The group's glyph collapses it: its children's controls go out of sight.
+    host.notes.clear();
+    CWnd* caption = CWnd::FromHandle(grid)->GetDlgItem(1005);
+    caption->GetClientRect(r);
+    qm::test::Click(*caption, CPoint(6, r.Height() / 2));
+    EXPECT_EQ(host.Codes(), (std::vector<UINT>{Ko::PGN_CHANGED}));
+    Send(grid, WM_PAINT, 0, 0);
+    EXPECT_FALSE(CWnd::FromHandle(Binding(inner, "Name"))->IsWindowVisible());
+
+    // PGM_PROPERTYCHANGED on the group makes its children's controls again.
+    const HWND oldDepth = Binding(inner, "Depth");
+    inner.GetProperty("Depth").SetValue(Int32(9));
+    host.notes.clear();
+    Send(grid, Ko::PGM_PROPERTYCHANGED, reinterpret_cast<WPARAM>(set.GetProperty("Advanced").Get()), 0);
+    EXPECT_EQ(host.Codes(), (std::vector<UINT>{Ko::PGN_CHANGED}));
+    EXPECT_FALSE(IsWindow(oldDepth));
+    const HWND newDepth = Binding(inner, "Depth");
+    ASSERT_TRUE(IsWindow(newDepth));
+    Ko::SliderValues values{1, Ko::SLVF_VALUE, 0, 0, 0};
+    SendMessage(newDepth, Ko::SLM_GETVALUES, 0, reinterpret_cast<LPARAM>(&values));
+    EXPECT_FLOAT_EQ(values.value, 9.0f);
+
+    qm::test::TempFolder temp("ko-panel-shot");
+    const char* docs = std::getenv("QM_UI_DOC_DIR");
+    const std::string path = (docs && *docs ? std::string(docs) : temp.path().string()) + "/kolib-property-panel.png";
+    ASSERT_TRUE(qm::platform::ui::RenderWindowToPng(CWnd::FromHandle(grid), path));
+    DestroyWindow(grid);
+}
+
+// Mode 2 makes and binds the controls (groups get none) but neither places
+// nor shows them; mode 3 makes nothing.
+TEST_F(PropertyGridPanelTest, ControlsOnlyModeAndNothingMode)
+{
+    HWND grid = Make(2, set.Get(), "no rows text");
+    Send(grid, WM_PAINT, 0, 0);
+    for (const char* name : {"Count", "Gain", "Level", "Speed"}) {
+        SCOPED_TRACE(name);
+        const HWND bound = Binding(set, name);
+        ASSERT_TRUE(IsWindow(bound));
+        EXPECT_FALSE(CWnd::FromHandle(bound)->IsWindowVisible());
+        CRect place;
+        CWnd::FromHandle(bound)->GetWindowRect(place);
+        EXPECT_EQ(place.Width(), 0);
+    }
+    EXPECT_TRUE(IsWindow(Binding(inner, "Depth")));
+    EXPECT_EQ(Binding(set, "Advanced"), nullptr);
+    EXPECT_EQ(CWnd::FromHandle(grid)->GetDlgItem(1005), CWnd::FromHandle(Binding(inner, "Name")));
+    DestroyWindow(grid);
+
+    HWND nothing = Make(3, set.Get());
+    Send(nothing, WM_PAINT, 0, 0);
+    EXPECT_EQ(Binding(set, "Count"), nullptr);
+    EXPECT_EQ(CWnd::FromHandle(nothing)->GetDlgItem(1000), nullptr);
+    DestroyWindow(nothing);
+}
+
+}  // namespace
+
+namespace {
+
+// Style changes: the mode bits never change; panels drop the grid's own
+// bits 0x0004-0x0100 and keep the rest; mode 3 keeps its style whole.
+TEST_F(PropertyGridTest, StyleChangesFollowTheMode)
+{
+    struct Case {
+        DWORD mode;
+        DWORD added;
+        DWORD kept;  // of the added bits, those the grid takes
+    };
+    const Case cases[] = {
+        {0, Ko::PGS_GRIDLINES | Ko::PGS_CUSTOMDRAW, Ko::PGS_GRIDLINES | Ko::PGS_CUSTOMDRAW},
+        {0, 1, 0},  // a new mode: nothing changes
+        {1, Ko::PGS_GRIDLINES | Ko::PGS_NOTIFYINSERT | WS_TABSTOP, Ko::PGS_NOTIFYINSERT | WS_TABSTOP},
+        {2, Ko::PGS_NOSCROLLBARS | Ko::PGS_CUSTOMDRAW, Ko::PGS_CUSTOMDRAW},
+        {3, Ko::PGS_CUSTOMDRAW | WS_TABSTOP, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " adding " << c.added);
+        HWND grid = Make(c.mode);
+        const DWORD before = static_cast<DWORD>(GetWindowLongPtr(grid, GWL_STYLE));
+        SetWindowLongPtr(grid, GWL_STYLE, static_cast<LONG_PTR>(before | c.added));
+        const DWORD after = static_cast<DWORD>(GetWindowLongPtr(grid, GWL_STYLE));
+        EXPECT_EQ(after, before | c.kept);
+        EXPECT_EQ(after & Ko::PGS_MODEMASK, c.mode);
         DestroyWindow(grid);
     }
 }

@@ -46,6 +46,7 @@ constexpr UINT WM_GETICON = 0x007F;
 constexpr UINT WM_SETICON = 0x0080;
 constexpr UINT WM_SETFONT = 0x0030;
 constexpr UINT WM_GETFONT = 0x0031;
+constexpr UINT WM_STYLECHANGING = 0x007C;  // wParam GWL_STYLE or GWL_EXSTYLE; styleNew may be changed
 constexpr UINT WM_STYLECHANGED = 0x007D;  // wParam GWL_STYLE or GWL_EXSTYLE
 constexpr UINT WM_GETDLGCODE = 0x0087;  // lParam the MSG a dialog's keyboard handling offers
 constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
