@@ -975,7 +975,7 @@ LRESULT PropertyGrid::OnGridMessage(UINT message, WPARAM wParam, LPARAM lParam)
             ScrollTo(row->top - (headerHeight));
         return 0;
     }
-    case Ko::PGM_GETHEADER: return 0;
+    case Ko::PGM_GETHEADER: return mode == 0 ? reinterpret_cast<LRESULT>(header) : 0;
     case Ko::PGM_SORTCHILDREN: {
         PropertyGridRow* row = RowOf(rowArgument, true);
         auto* sort = reinterpret_cast<Ko::PGSORT*>(lParam);
@@ -1139,8 +1139,11 @@ LRESULT PropertyGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             PanelCommand(LOWORD(wParam), HIWORD(wParam));
         return 0;
     case WM_NOTIFY:
-        if (const auto* header = reinterpret_cast<const NMHDR*>(lParam))
-            return PanelNotify(*header);
+        if (const auto* notice = reinterpret_cast<const NMHDR*>(lParam)) {
+            if (header && notice->hwndFrom == header)
+                return HeaderNotify(*notice, lParam);
+            return PanelNotify(*notice);
+        }
         return 0;
     default: {
         const auto def = Ko::WindowSystemField(&qm::platform::WindowResolver::defWindowProc);

@@ -146,6 +146,13 @@ public:
     LRESULT PanelNotify(const NMHDR& header);
     void PanelRowChanged(PropertyGridRow& row, bool checkedChanged, bool styleChanged);
 
+    // The header control (grid mode): its items follow the column records,
+    // it sits above the rows with PGS_HEADER, and its user's changes come
+    // back as notifications (property_grid_header.cpp).
+    void SyncHeader();
+    void PlaceHeader();
+    LRESULT HeaderNotify(const NMHDR& header, LPARAM record);
+
     // The in-place editor (property_grid_editors.cpp).
     void MakeEditors();
     void DestroyEditors() noexcept;
@@ -184,6 +191,8 @@ public:
     HWND editableList = nullptr;
     HWND list = nullptr;
     HWND picker = nullptr;
+    HWND header = nullptr;
+    bool headerChecked = false;  // the state of column 0's header check box
     PropertyGridEditFilter* editFilter = nullptr;
     QWidget* editStrip = nullptr;  // the edit's spin or browse strip, a child of its widget
     // Where the mouse was last seen over the grid (client coordinates).

@@ -219,6 +219,9 @@ void PropertyGrid::MakeEditors()
                   reinterpret_cast<HMENU>(UINT_PTR{kListId}), nullptr);
     picker = create(0, "SysDateTimePick32", "", kPickerStyle, 0, 0, 0, 0, window,
                     reinterpret_cast<HMENU>(UINT_PTR{kPickerId}), nullptr);
+    header = create(0, "SysHeader32", "", WS_CHILD | 0x04000000 | 0x02000000 | 0x0002 | 0x0080 | 0x0400, 0, 0, 0, 0,
+                    window, reinterpret_cast<HMENU>(UINT_PTR{101}), nullptr);
+    SyncHeader();
     editFilter = new PropertyGridEditFilter(*this);
     if (QWidget* widget = WidgetOf(edit)) {
         widget->installEventFilter(editFilter);
@@ -237,7 +240,7 @@ void PropertyGrid::DestroyEditors() noexcept
     editFilter = nullptr;
     editStrip = nullptr;  // a child of the edit's widget, which goes with it
     if (const auto destroy = Ko::WindowSystemField(&qm::platform::WindowResolver::destroyWindow))
-        for (HWND* editor : {&edit, &editableList, &list, &picker})
+        for (HWND* editor : {&edit, &editableList, &list, &picker, &header})
             if (*editor) {
                 destroy(*editor);
                 *editor = nullptr;

@@ -169,7 +169,11 @@ void PropertyGrid::Layout()
             contentWidth += std::max(column.width, 0);
     else
         contentWidth = static_cast<int>(ClientRect(window).right);
-    int y = mode == 1 ? kPanelMargin : 0;
+    if (mode == 0) {
+        SyncHeader();
+        PlaceHeader();
+    }
+    int y = mode == 1 ? kPanelMargin : mode == 0 && (Style() & Ko::PGS_HEADER) ? headerHeight : 0;
     const auto walk = [&](auto& self, PropertyGridRow& parent, int level) -> void {
         for (auto& row : parent.children) {
             row->top = -1;
@@ -256,6 +260,8 @@ void PropertyGrid::ScrollTo(int position, bool horizontal) noexcept
     current = position;
     if (mode == 1 && !horizontal)
         PlacePanelControls();
+    if (horizontal)
+        PlaceHeader();
     if (const auto set = Ko::WindowSystemField(&qm::platform::WindowResolver::setScrollPos);
         set && (Style() & (horizontal ? WS_HSCROLL : WS_VSCROLL)))
         set(window, horizontal ? SB_HORZ : SB_VERT, position, TRUE);

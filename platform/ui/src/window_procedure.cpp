@@ -9,6 +9,7 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/combo_box_ex.h"
 #include "platform/ui/date_time_ctrl.h"
+#include "platform/ui/header_ctrl.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/link_ctrl.h"
 #include "platform/ui/list_box.h"
@@ -90,6 +91,7 @@ MakeControl StandardControl(const QString& name)
         {"systabcontrol32", MakeWithoutText<CTabCtrl>},
         {"comboboxex32", MakeWithoutText<CComboBoxEx>},
         {"syslink", MakeWithText<CLinkCtrl>},
+        {"sysheader32", MakeWithoutText<CHeaderCtrl>},
     };
     const auto found = controls.find(name.toLower());
     return found != controls.end() ? found->second : nullptr;

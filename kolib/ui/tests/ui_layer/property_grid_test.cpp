@@ -9,6 +9,7 @@
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -37,6 +38,7 @@
 #include "Ko/PropertySet.h"
 #include "Ko/String.h"
 #include "graphics_window_classes.h"
+#include "platform/header_control_messages.h"
 #include "platform/ui/gdi_font.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/window_long.h"
@@ -1694,6 +1696,114 @@ TEST_F(PropertyGridTest, StyleChangesFollowTheMode)
         EXPECT_EQ(after & Ko::PGS_MODEMASK, c.mode);
         DestroyWindow(grid);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The header control: PGM_GETHEADER hands it out in grid mode; its items
+// follow the columns; with PGS_HEADER it sits above the rows; a dragged
+// divider ends the edit and becomes the column's width; column 0's check
+// box sets every top-level row; PGS_FORWARDHEADER passes its notices on.
+TEST_F(PropertyGridTest, HeaderFollowsTheColumnsAndTheUsersDrags)
+{
+    HWND grid = Make(Ko::PGS_HEADER | Ko::PGS_EDITABLE | Ko::PGS_FORWARDHEADER);
+    const PropertyGridRow first = Insert(grid, 0, Ko::VariantTypeString, "First");
+    const PropertyGridRow second = Insert(grid, 0, Ko::VariantTypeString, "Second");
+    SetCell(grid, first, 1, Ko::Variant("a"));
+    Ko::PGCOLUMN column{};
+    column.version = 1;
+    column.mask = Ko::PGCOLF_WIDTH | Ko::PGCOLF_FORMAT | Ko::PGCOLF_TEXT;
+    column.width = 120;
+    column.format = Ko::PGCOLFMT_CHECKBOX;
+    Text name("Name");
+    column.text = name.string;
+    Send(grid, Ko::PGM_SETCOLUMN, 0, reinterpret_cast<LPARAM>(&column));
+    Text value("Value");
+    column.text = value.string;
+    column.format = 0;
+    column.width = 200;
+    Send(grid, Ko::PGM_INSERTCOLUMN, 1, reinterpret_cast<LPARAM>(&column));
+    Send(grid, WM_PAINT, 0, 0);
+
+    const HWND header = reinterpret_cast<HWND>(Send(grid, Ko::PGM_GETHEADER, 0, 0));
+    ASSERT_TRUE(IsWindow(header));
+    EXPECT_EQ(CWnd::FromHandle(header)->GetDlgCtrlID(), 101);
+    EXPECT_TRUE(CWnd::FromHandle(header)->IsWindowVisible());
+    EXPECT_EQ(SendMessage(header, HDM_GETITEMCOUNT, 0, 0), 2);
+    char16_t text[16] = {};
+    HDITEMW item{};
+    item.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT;
+    item.pszText = text;
+    item.cchTextMax = 16;
+    SendMessage(header, HDM_GETITEMW, 1, reinterpret_cast<LPARAM>(&item));
+    EXPECT_EQ(std::u16string(text), u"Value");
+    EXPECT_EQ(item.cxy, 200);
+    CRect place;
+    CWnd::FromHandle(header)->GetWindowRect(place);
+    const int top = place.Height();
+    ASSERT_GT(top, 10);
+    // The first band starts below the header.
+    host.notes.clear();
+    qm::test::Click(*CWnd::FromHandle(grid), CPoint(20, top + 2));
+    ASSERT_FALSE(host.notes.empty());
+    EXPECT_EQ(host.notes.back().row, first);
+
+    // A drag of the divider after column 0: the edit ends, the width follows.
+    qm::test::Click(*CWnd::FromHandle(grid), CPoint(150, top + 2));
+    auto* line = qobject_cast<QLineEdit*>(CWnd::FromHandle(grid)->GetDlgItem(102)->GetWidget());
+    ASSERT_TRUE(line->isVisible());
+    auto* view = qobject_cast<QHeaderView*>(CWnd::FromHandle(header)->GetWidget());
+    ASSERT_NE(view, nullptr);
+    host.notes.clear();
+    const auto send = [&](QEvent::Type type, int x, Qt::MouseButtons buttons) {
+        const QPointF at(x, top / 2.0);
+        QMouseEvent event(type, at, view->viewport()->mapToGlobal(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &event);
+    };
+    send(QEvent::MouseButtonPress, 119, Qt::LeftButton);
+    send(QEvent::MouseMove, 159, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, 159, Qt::NoButton);
+    EXPECT_FALSE(line->isVisible());
+    column.mask = Ko::PGCOLF_WIDTH;
+    ASSERT_EQ(Send(grid, Ko::PGM_GETCOLUMN, 0, reinterpret_cast<LPARAM>(&column)), 1);
+    EXPECT_GT(column.width, 120);
+    // Forwarded to the parent as well.
+    ASSERT_FALSE(host.notes.empty());
+    EXPECT_EQ(host.notes.front().hdr.code, HDN_BEGINTRACKW);
+
+    // Column 0's check box sets every top-level row, then flips.
+    const QPointF box(10, top / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, box, view->viewport()->mapToGlobal(box), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &press);
+    Ko::PGITEM read{};
+    read.version = 1;
+    read.mask = Ko::PGIF_STATE;
+    read.stateMask = Ko::PGIS_CHECKED;
+    for (PropertyGridRow row : {first, second}) {
+        Send(grid, Ko::PGM_GETITEM, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&read));
+        EXPECT_EQ(read.state, Ko::PGIS_CHECKED);
+    }
+    item.mask = HDI_FORMAT;
+    SendMessage(header, HDM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    EXPECT_EQ(item.fmt, HDF_CHECKBOX | HDF_CHECKED);
+
+    // Without PGS_HEADER the header hides and the rows start at the top.
+    SetWindowLongPtr(grid, GWL_STYLE, GetWindowLongPtr(grid, GWL_STYLE) & ~LONG_PTR{Ko::PGS_HEADER});
+    Send(grid, WM_PAINT, 0, 0);
+    EXPECT_FALSE(CWnd::FromHandle(header)->IsWindowVisible());
+    host.notes.clear();
+    qm::test::Click(*CWnd::FromHandle(grid), CPoint(20, 2));
+    ASSERT_FALSE(host.notes.empty());
+    EXPECT_EQ(host.notes.back().row, first);
+    DestroyWindow(grid);
+
+    HWND panel = Make(1);
+    EXPECT_EQ(Send(panel, Ko::PGM_GETHEADER, 0, 0), 0);
+    DestroyWindow(panel);
 }
 
 }  // namespace
