@@ -253,8 +253,11 @@ void PropertyGrid::EndEdit() noexcept
     activeRow = nullptr;
     activeColumn = 0;
     for (HWND editor : {edit, editableList, list, picker})
-        if (QWidget* widget = WidgetOf(editor))
+        if (QWidget* widget = WidgetOf(editor)) {
+            if (auto* combo = qobject_cast<QComboBox*>(widget))
+                combo->hidePopup();
             widget->hide();
+        }
     RequestUpdate(1);
 }
 
@@ -384,6 +387,8 @@ void PropertyGrid::ShowList()
                        combo->sizeHint().height());
     combo->show();
     combo->setFocus();
+    // The list opens at once: one press picks a value.
+    combo->showPopup();
 }
 
 void PropertyGrid::ListCommand(int id, UINT code)

@@ -861,25 +861,49 @@ TEST_F(PropertyGridTest, ListsChooseAndStoreAtOnce)
     const PropertyGridRow levelRow = Send(grid, Ko::PGM_GETCHILD, 0, 1);
     EXPECT_EQ(CellText(grid, levelRow, 1), "mid");
 
-    Send(grid, Ko::PGM_EDITCELL, flagRow, 1);
+    // A press on the cell opens the list at once; a press on "False" in it stores.
+    int height = 0;
+    for (int y = 1; y < 60 && height == 0; ++y) {
+        host.notes.clear();
+        qm::test::Click(*CWnd::FromHandle(grid), CPoint(20, y));
+        if (!host.notes.empty() && host.notes.back().row == levelRow)
+            height = y;
+    }
+    ASSERT_GT(height, 10);
+    qm::test::Click(*CWnd::FromHandle(grid), CPoint(200, height / 2));
     ASSERT_TRUE(list->isVisible());
+    ASSERT_TRUE(list->view()->isVisible());
     EXPECT_EQ(list->count(), 2);
     EXPECT_EQ(list->currentText().toStdString(), "True");
     host.notes.clear();
-    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-    QCoreApplication::sendEvent(list, &down);
+    const QPoint option = list->view()->visualRect(list->model()->index(1, 0)).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(option), QPointF(list->view()->viewport()->mapToGlobal(option)),
+                          Qt::LeftButton, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(list->view()->viewport(), &event);
+    }
     EXPECT_EQ(host.Codes(), (std::vector<UINT>{Ko::PGN_CHANGED}));
     EXPECT_FALSE(list->isVisible());
+    EXPECT_FALSE(list->view()->isVisible());
     EXPECT_EQ(CellText(grid, flagRow, 1), "False");
     bool stored = true;
     EXPECT_TRUE(flag.GetValue().TryGetBool(stored));
     EXPECT_FALSE(stored);
 
     Send(grid, Ko::PGM_EDITCELL, levelRow, 1);
+    EXPECT_TRUE(list->view()->isVisible());
     EXPECT_EQ(list->currentText().toStdString(), "mid");
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QCoreApplication::sendEvent(list, &down);
     EXPECT_EQ(level.GetValue().value.int32, 2);
     EXPECT_EQ(CellText(grid, levelRow, 1), "high");
+    // Row 0 ends the edit with the list closed.
+    Send(grid, Ko::PGM_EDITCELL, levelRow, 1);
+    ASSERT_TRUE(list->view()->isVisible());
+    Send(grid, Ko::PGM_EDITCELL, 0, 1);
+    EXPECT_FALSE(list->view()->isVisible());
+    EXPECT_FALSE(list->isVisible());
 
     Send(grid, Ko::PGM_EDITCELL, Send(grid, Ko::PGM_GETCHILD, 0, 2), 1);
     ASSERT_TRUE(editable->isVisible());
