@@ -4,11 +4,14 @@
 // answers of its result blocks, a missing plug-in and threads.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +29,95 @@ bool HaveSqlite3()
     return std::system("/usr/bin/python3 -c 'import sqlite3' >/dev/null 2>&1") == 0;
 }
 
+// A PostgreSQL server of the test's own: a scratch cluster listening only on
+// a Unix socket in its folder, run as "postgres" when the test runs as root.
+class PostgresServer {
+public:
+    static std::string BinFolder()
+    {
+        std::string found = RunCommand("ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1");
+        while (!found.empty() && (found.back() == '\n' || found.back() == ' '))
+            found.pop_back();
+        return found;
+    }
+    static std::string Driver()
+    {
+        for (const char* path : {"/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so", "/usr/lib/aarch64-linux-gnu/odbc/psqlodbcw.so",
+                                 "/usr/lib/odbc/psqlodbcw.so"})
+            if (std::filesystem::exists(path))
+                return path;
+        return {};
+    }
+    static bool Available()
+    {
+        const std::string bin = BinFolder();
+        return !bin.empty() && std::filesystem::exists(bin + "/initdb") && !Driver().empty();
+    }
+    bool Start()
+    {
+        char pattern[] = "/tmp/qm-pg-XXXXXX";
+        if (mkdtemp(pattern) == nullptr)
+            return false;
+        folder = pattern;
+        if (geteuid() == 0) {
+            RunCommand("chown postgres '" + folder + "'");
+            as = "runuser -u postgres -- ";
+        }
+        const std::string bin = BinFolder();
+        int status = -1;
+        RunCommand(as + bin + "/initdb -D '" + folder + "/data' -A trust -U postgres --no-sync >'" + folder +
+                       "/init.log' 2>&1",
+                   &status);
+        if (status != 0)
+            return false;
+        RunCommand(as + bin + "/pg_ctl -D '" + folder + "/data' -o \"-k " + folder +
+                       " -p 54329 -c listen_addresses= -c fsync=off\" -l '" + folder + "/server.log' -w start >/dev/null 2>&1",
+                   &status);
+        started = status == 0;
+        if (!started)
+            return false;
+        RunCommand(as + bin + "/createdb -h '" + folder + "' -p 54329 -U postgres krm", &status);
+        return status == 0;
+    }
+    ~PostgresServer()
+    {
+        if (started)
+            RunCommand(as + BinFolder() + "/pg_ctl -D '" + folder + "/data' -m immediate -w stop >/dev/null 2>&1");
+        if (!folder.empty())
+            std::filesystem::remove_all(folder);
+    }
+    std::string Connection() const
+    {
+        return "Driver=" + Driver() + ";Servername=" + folder + ";Port=54329;Database=krm;Uid=postgres";
+    }
+    std::string Sql(const std::string& sql) const
+    {
+        return RunCommand("psql -h '" + folder + "' -p 54329 -U postgres -d krm -At -F ' ' -c \"" + sql +
+                          "\" 2>&1");
+    }
+    // The SOP UIDs and patient IDs of the table, as TableRows.
+    std::string TableRows() const
+    {
+        return RunCommand("psql -h '" + folder +
+                          "' -p 54329 -U postgres -d krm -At -F ' ' -c "
+                          "'select uid_key, entry from krm_images order by uid_key' | /usr/bin/python3 -c '\n"
+                          "import sys\n"
+                          "for line in sys.stdin:\n"
+                          "    uid, entry = line.split()\n"
+                          "    print(uid, bytes.fromhex(entry)[264:328].split(b\"\\0\")[0].decode())\n"
+                          "'");
+    }
+    std::string Log() const
+    {
+        return RunCommand("cat '" + folder + "/init.log' '" + folder + "/server.log' 2>/dev/null");
+    }
+
+private:
+    std::string folder;
+    std::string as;
+    bool started = false;
+};
+
 struct Variant {
     const char* name;
     const char* path;
@@ -41,6 +133,7 @@ protected:
     {
         ImageDatabaseTest::SetUp();
         sqlite = folder.Path() + "/images.sqlite";
+        connection = sqlite;
         configFile = std::string(theConfiguration.GetConfigsFolder().GetString()) + "/SQLConnection.CFG";
         WriteConfig({});
     }
@@ -53,7 +146,7 @@ protected:
     void WriteConfig(const std::vector<std::string>& extra)
     {
         std::ofstream out(configFile);
-        out << "provider=sqlite\nconnection=" << sqlite << "\n";
+        out << "provider=" << provider << "\nconnection=" << connection << "\n";
         for (const std::string& line : extra)
             out << line << "\n";
     }
@@ -68,6 +161,8 @@ protected:
     // The SOP UIDs and patient IDs of the SQLite table, read by Python.
     std::string TableRows()
     {
+        if (postgres != nullptr)
+            return postgres->TableRows();
         return RunCommand("/usr/bin/python3 - '" + sqlite +
                           "' <<'PY'\n"
                           "import sqlite3, sys\n"
@@ -78,16 +173,21 @@ protected:
                           "    print(uid, pid)\n"
                           "PY");
     }
+    // The walk of TheSqlEngineAlone...: `empty` clears the SQL database.
+    void StoresFindsWalksAndQueries(const std::function<void()>& empty);
+
     std::string sqlite;
     std::string configFile;
+    std::string provider = "sqlite";
+    std::string connection;
+    PostgresServer* postgres = nullptr;
 };
 
-TEST_F(SqlTest, TheSqlEngineAloneStoresFindsWalksAndQueries)
+void SqlTest::StoresFindsWalksAndQueries(const std::function<void()>& empty)
 {
-    QM_REQUIRE_PEER(HaveSqlite3(), "python3 sqlite3");
     for (const Variant& variant : {kFull, kWalk}) {
         SCOPED_TRACE(variant.name);
-        std::filesystem::remove(sqlite);
+        empty();
         Use(variant, CKRMDatabase::kSqlEngine);
         for (const auto& [uid, id] : std::vector<std::pair<std::string, std::string>>{
                  {"1.5.1", "P-1"}, {"1.5.2", "P-2"}, {"1.5.3", "P-1"}})
@@ -125,6 +225,26 @@ TEST_F(SqlTest, TheSqlEngineAloneStoresFindsWalksAndQueries)
             EXPECT_NE(boxes[0].find("DeleteImage()"), std::string::npos) << boxes[0];
         }
     }
+}
+
+TEST_F(SqlTest, TheSqlEngineAloneStoresFindsWalksAndQueries)
+{
+    QM_REQUIRE_PEER(HaveSqlite3(), "python3 sqlite3");
+    StoresFindsWalksAndQueries([this] { std::filesystem::remove(sqlite); });
+}
+
+// The same plug-in over PostgreSQL through unixODBC and psqlODBC.
+TEST_F(SqlTest, OverPostgreSqlThroughOdbcToo)
+{
+    QM_REQUIRE_PEER(PostgresServer::Available(), "postgresql and odbc-postgresql");
+    PostgresServer server;
+    ASSERT_TRUE(server.Start()) << server.Log();
+    postgres = &server;
+    provider = "odbc";
+    connection = server.Connection();
+    WriteConfig({});
+    StoresFindsWalksAndQueries([&server] { server.Sql("drop table if exists krm_images"); });
+    postgres = nullptr;
 }
 
 TEST_F(SqlTest, BothEnginesWriteBothAndTheLocalDatabaseAnswers)
