@@ -9,3 +9,10 @@ qm_add_fuzz_target(fuzz_local_databases SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_l
 # The users database and its password requirements over arbitrary files:
 # open, login, reading every user and the conversion of an earlier list.
 qm_add_fuzz_target(fuzz_users_files SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_users_files.cpp LIBS qm::databases)
+# Datasets from outside through the image entry and query filter builders,
+# the filter flags, matching and the dataset built back from an entry.
+qm_add_fuzz_target(fuzz_image_entries SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_image_entries.cpp LIBS qm::databases)
+# An images database file from outside: mount, index, lookups and scans.
+qm_add_fuzz_target(fuzz_images_database SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_images_database.cpp LIBS qm::databases)
+# Result blocks of an SQL database plug-in through the binding's reader.
+qm_add_fuzz_target(fuzz_sql_result_blocks SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_sql_result_blocks.cpp LIBS qm::databases)
