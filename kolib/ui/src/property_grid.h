@@ -151,7 +151,13 @@ public:
     // back as notifications (property_grid_header.cpp).
     void SyncHeader();
     void PlaceHeader();
+    void WatchHeader();
     LRESULT HeaderNotify(const NMHDR& header, LPARAM record);
+    // The header's item messages sent by anyone but the grid: an inserted
+    // item gets a fresh column record, a deleted one loses its record, a
+    // width set on an item is copied into its record.
+    void HeaderItemsChanged(UINT message, WPARAM wParam, LPARAM lParam, LRESULT answer);
+    bool syncingHeader = false;
 
     // The in-place editor (property_grid_editors.cpp).
     void MakeEditors();

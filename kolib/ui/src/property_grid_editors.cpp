@@ -221,6 +221,7 @@ void PropertyGrid::MakeEditors()
                     reinterpret_cast<HMENU>(UINT_PTR{kPickerId}), nullptr);
     header = create(0, "SysHeader32", "", WS_CHILD | 0x04000000 | 0x02000000 | 0x0002 | 0x0080 | 0x0400, 0, 0, 0, 0,
                     window, reinterpret_cast<HMENU>(UINT_PTR{101}), nullptr);
+    WatchHeader();
     SyncHeader();
     editFilter = new PropertyGridEditFilter(*this);
     if (QWidget* widget = WidgetOf(edit)) {

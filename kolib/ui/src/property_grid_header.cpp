@@ -4,7 +4,8 @@
 // scroll position. Dragging a divider ends editing and stores the new width;
 // a press on column 0's check box sets every top-level row to the opposite
 // of the box, then flips it. With PGS_FORWARDHEADER every notification of
-// the header goes on to the parent, whose answer is returned.
+// the header goes on to the parent, whose answer is returned. Items others
+// insert, delete or resize on the header change the column records too.
 #include <QtCore/QString>
 
 #include <algorithm>
@@ -15,11 +16,79 @@
 #include "window_calls.h"
 
 namespace Vu {
+namespace {
+
+constexpr int kGwlpWndProc = -4;
+constexpr int kGwlpUserData = -21;
+using Procedure = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+
+// The header's procedure: the previous one (kept in the header's user data)
+// answers, then the grid hears of item changes.
+LRESULT HeaderProc(HWND header, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const auto previous = reinterpret_cast<Procedure>(Window::Long(header, kGwlpUserData));
+    const LRESULT answer =
+        previous ? previous(header, message, wParam, lParam) : Window::Default(header, message, wParam, lParam);
+    if (message == HDM_INSERTITEMW || message == HDM_DELETEITEM || message == HDM_SETITEMW)
+        if (const HWND owner = Window::Parent(header))
+            if (auto* grid = reinterpret_cast<PropertyGrid*>(Window::Long(owner, 0)))
+                grid->HeaderItemsChanged(message, wParam, lParam, answer);
+    return answer;
+}
+
+}  // namespace
+
+void PropertyGrid::WatchHeader()
+{
+    const auto get = Ko::WindowSystemField(&qm::platform::WindowResolver::getWindowLongPtr);
+    const auto set = Ko::WindowSystemField(&qm::platform::WindowResolver::setWindowLongPtr);
+    if (!header || !get || !set)
+        return;
+    set(header, kGwlpUserData, get(header, kGwlpWndProc));
+    set(header, kGwlpWndProc, reinterpret_cast<LONG_PTR>(&HeaderProc));
+}
+
+void PropertyGrid::HeaderItemsChanged(UINT message, WPARAM wParam, LPARAM lParam, LRESULT answer)
+{
+    if (syncingHeader)
+        return;
+    const auto* item = reinterpret_cast<const HDITEMW*>(lParam);
+    switch (message) {
+    case HDM_INSERTITEMW:
+        if (answer < 0)
+            return;
+        {
+            PropertyGridColumn fresh;
+            if (item && (item->mask & HDI_WIDTH))
+                fresh.width = item->cxy;
+            const size_t at = std::min(static_cast<size_t>(answer), columns.size());
+            columns.insert(columns.begin() + static_cast<std::ptrdiff_t>(at), fresh);
+        }
+        break;
+    case HDM_DELETEITEM:
+        if (!answer || wParam >= columns.size())
+            return;
+        columns.erase(columns.begin() + static_cast<std::ptrdiff_t>(wParam));
+        break;
+    case HDM_SETITEMW:
+        if (!answer || !item || !(item->mask & HDI_WIDTH) || wParam >= columns.size())
+            return;
+        columns[wParam].width = item->cxy;
+        break;
+    default: return;
+    }
+    RequestUpdate(2);
+}
 
 void PropertyGrid::SyncHeader()
 {
     if (!header)
         return;
+    syncingHeader = true;
+    const struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{syncingHeader};
     int count = static_cast<int>(Window::Send(header, HDM_GETITEMCOUNT));
     HDITEMW item{};
     while (count < static_cast<int>(columns.size())) {

@@ -1815,6 +1815,38 @@ TEST_F(PropertyGridTest, HeaderFollowsTheColumnsAndTheUsersDrags)
     SendMessage(header, HDM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
     EXPECT_EQ(item.fmt, HDF_CHECKBOX | HDF_CHECKED);
 
+    // Items another program changes on the header change the column records.
+    struct Change {
+        UINT message;
+        WPARAM index;
+        int width;
+        LRESULT count;  // columns after it
+        int column;     // whose width is then read
+        int expected;
+    };
+    const Change changes[] = {
+        {HDM_INSERTITEMW, 2, 70, 3, 2, 70},
+        {HDM_INSERTITEMW, 99, 30, 4, 3, 30},  // past the end: appended
+        {HDM_SETITEMW, 1, 90, 4, 1, 90},
+        {HDM_SETITEMW, 7, 50, 4, 1, 90},  // no such item
+        {HDM_DELETEITEM, 2, 0, 3, 2, 30},
+        {HDM_DELETEITEM, 9, 0, 3, 2, 30},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.message);
+        SCOPED_TRACE(change.index);
+        HDITEMW sent{};
+        sent.mask = HDI_WIDTH;
+        sent.cxy = change.width;
+        SendMessage(header, change.message, change.index, reinterpret_cast<LPARAM>(&sent));
+        EXPECT_EQ(Send(grid, Ko::PGM_GETCOLUMNCOUNT, 0, 0), change.count);
+        column.mask = Ko::PGCOLF_WIDTH;
+        ASSERT_EQ(Send(grid, Ko::PGM_GETCOLUMN, change.column, reinterpret_cast<LPARAM>(&column)), 1);
+        EXPECT_EQ(column.width, change.expected);
+        Send(grid, WM_PAINT, 0, 0);
+        EXPECT_EQ(SendMessage(header, HDM_GETITEMCOUNT, 0, 0), change.count);
+    }
+
     // Without PGS_HEADER the header hides and the rows start at the top.
     SetWindowLongPtr(grid, GWL_STYLE, GetWindowLongPtr(grid, GWL_STYLE) & ~LONG_PTR{Ko::PGS_HEADER});
     Send(grid, WM_PAINT, 0, 0);
