@@ -158,6 +158,7 @@ public:
     // width set on an item is copied into its record.
     void HeaderItemsChanged(UINT message, WPARAM wParam, LPARAM lParam, LRESULT answer);
     bool syncingHeader = false;
+    QWidget* headerLine = nullptr;  // the grid-line pen's line under the header's items
 
     // The in-place editor (property_grid_editors.cpp).
     void MakeEditors();

@@ -240,6 +240,7 @@ void PropertyGrid::DestroyEditors() noexcept
     delete editFilter;
     editFilter = nullptr;
     editStrip = nullptr;  // a child of the edit's widget, which goes with it
+    headerLine = nullptr;  // likewise the header's
     if (const auto destroy = Ko::WindowSystemField(&qm::platform::WindowResolver::destroyWindow))
         for (HWND* editor : {&edit, &editableList, &list, &picker, &header})
             if (*editor) {

@@ -7,6 +7,7 @@
 // the header goes on to the parent, whose answer is returned. Items others
 // insert, delete or resize on the header change the column records too.
 #include <QtCore/QString>
+#include <QtWidgets/QWidget>
 
 #include <algorithm>
 
@@ -46,6 +47,17 @@ void PropertyGrid::WatchHeader()
         return;
     set(header, kGwlpUserData, get(header, kGwlpWndProc));
     set(header, kGwlpWndProc, reinterpret_cast<LONG_PTR>(&HeaderProc));
+    // The line along the header's bottom edge, over its items' width: a
+    // child strip in the grid-line colour above the header's own painting.
+    if (QWidget* widget = Window::WidgetOf(header)) {
+        headerLine = new QWidget(widget);
+        headerLine->setAttribute(Qt::WA_TransparentForMouseEvents);
+        headerLine->setAutoFillBackground(true);
+        QPalette colours = headerLine->palette();
+        colours.setColor(QPalette::Window, QColor(0xE5, 0xE5, 0xE5));
+        headerLine->setPalette(colours);
+        headerLine->hide();
+    }
 }
 
 void PropertyGrid::HeaderItemsChanged(UINT message, WPARAM wParam, LPARAM lParam, LRESULT answer)
@@ -129,6 +141,14 @@ void PropertyGrid::PlaceHeader()
     const int width = std::max(contentWidth, static_cast<int>(Window::ClientRect(window).right) + scrollX);
     move(header, -scrollX, 0, width, place.cy, TRUE);
     show(header, 8 /* SW_SHOWNA */);
+    if (headerLine) {
+        int items = 0;
+        for (const PropertyGridColumn& column : columns)
+            items += std::max(column.width, 0);
+        headerLine->setGeometry(0, std::max(0, place.cy - 1), items, 1);
+        headerLine->setVisible(items > 0 && place.cy > 0);
+        headerLine->raise();
+    }
 }
 
 LRESULT PropertyGrid::HeaderNotify(const NMHDR& notice, LPARAM record)

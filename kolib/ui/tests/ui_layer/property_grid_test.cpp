@@ -1768,6 +1768,16 @@ TEST_F(PropertyGridTest, HeaderFollowsTheColumnsAndTheUsersDrags)
     CWnd::FromHandle(header)->GetWindowRect(place);
     const int top = place.Height();
     ASSERT_GT(top, 10);
+    // A line in the grid-line colour under the items, as long as their widths.
+    {
+        auto* headerView = CWnd::FromHandle(header)->GetWidget();
+        ASSERT_GT(place.Width(), 340);
+        const QImage shot = headerView->grab().toImage();
+        for (int x : {5, 119, 200, 319})
+            EXPECT_EQ(shot.pixel(x, top - 1) & 0xFFFFFF, 0xE5E5E5u) << x;
+        EXPECT_NE(shot.pixel(330, top - 1) & 0xFFFFFF, 0xE5E5E5u);
+        EXPECT_NE(shot.pixel(200, top / 2) & 0xFFFFFF, 0xE5E5E5u);
+    }
     // The first band starts below the header.
     host.notes.clear();
     qm::test::Click(*CWnd::FromHandle(grid), CPoint(20, top + 2));
