@@ -27,6 +27,7 @@
 #include "imaging/kernel.h"
 #include "imaging/noise_filters.h"
 #include "imaging/paste.h"
+#include "imaging/point_tone.h"
 #include "imaging/resize.h"
 #include "imaging/rotate_custom.h"
 #include "test_images.h"
@@ -458,6 +459,45 @@ TEST(OperationPathsTest, EqualizeAndQuarterTurnsEqualTheirDefinitions)
             }
         EXPECT_TRUE(same) << Name(size, 16);
     }
+}
+
+// The point operations' table passes against each sample's own rule: odd
+// widths reach the passes' last values one at a time, 24-bit pictures the
+// gamma's three tables.
+TEST(OperationPathsTest, PointOperationsEqualTheirPerSampleRules)
+{
+    const auto gamma = [](int v, double exponent) {
+        return BYTE(std::min(255.0, std::pow(v / 255.0, exponent) * 255.0));
+    };
+    for (const Size& size : kSizes)
+        for (DWORD bits : {8u, 24u}) {
+            auto source = Picture(size.width, size.height, bits, 59);
+            const auto at = [&](int x, int y, int c) { return int(source->GetBufferRow(DWORD(y))[x * int(bits / 8) + c]); };
+            std::unique_ptr<COIPImage> bright(OIPBrightnessContrast(source.get(), 10, -30, kOIPNoKeyColor, nullptr));
+            auto brightRule = EachSample(*source, [&](int x, int y, int c) {
+                return BYTE(OIPBrightnessContrastValue(at(x, y, c), 10, -30) + 0.5);
+            });
+            ASSERT_TRUE(bright);
+            EXPECT_EQ(LargestDifference(*bright, *brightRule), 0) << Name(size, bits) << " brightness";
+            std::unique_ptr<COIPImage> gammas(OIPGamma(source.get(), 1.5, 0.7, 2.2, kOIPNoKeyColor, nullptr));
+            // Blue, green, red in the rows; grey takes the exponents' mean.
+            const double red = 1 / 1.5, green = 1 / 0.7, blue = 1 / 2.2;
+            const double exponents[3] = {blue, green, red};
+            const double greyExponent = (green + red + blue) / 3;
+            auto gammaRule = EachSample(*source, [&](int x, int y, int c) {
+                return gamma(at(x, y, c), bits == 8 ? greyExponent : exponents[c]);
+            });
+            ASSERT_TRUE(gammas);
+            EXPECT_EQ(LargestDifference(*gammas, *gammaRule), 0) << Name(size, bits) << " gamma";
+            if (bits == 8) {
+                std::unique_ptr<COIPImage> levels(OIPLevels(source.get(), 20, 100, 220, nullptr));
+                auto levelsRule = EachSample(*source, [&](int x, int y, int c) {
+                    return BYTE(OIPLevelsValue(unsigned(at(x, y, c)), 20, 100, 220));
+                });
+                ASSERT_TRUE(levels);
+                EXPECT_EQ(LargestDifference(*levels, *levelsRule), 0) << Name(size, bits) << " levels";
+            }
+        }
 }
 
 // Halving even sizes: each result is the two-row average of the two pairs'

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "imaging/image.h"
+#include "operations/row_kernels.h"
 #include "operations/row_loop.h"
 
 using namespace oip_detail;
@@ -38,21 +39,37 @@ bool IsKey(const BYTE* pixel, COLORREF key)
            pixel[2] == GetRValue(key);
 }
 
-// The result's bytes from the source's, row by row, columns in parallel.
+// The result's rows from the source's, rows in blocks: mapRow(from, to,
+// width) makes one row.
+template <class MapRow>
+bool MapRowBlocks(const COIPImage& source, COIPImage& result, OSPPositionCallback progress, const MapRow& mapRow)
+{
+    const uint32_t width = source.GetWidth();
+    const size_t samples = size_t(width) * (source.GetBitsPerPixel() / 8);
+    return RunRowBlocks(0, source.GetHeight(), RowsPerBlock(samples), progress, [&](uint32_t from, uint32_t to) {
+        for (uint32_t y = from; y < to; ++y)
+            mapRow(source.GetBufferRow(y), result.GetBufferRow(y), width);
+    });
+}
+
+// Every byte through one table.
+bool LookUpRows(const COIPImage& source, COIPImage& result, OSPPositionCallback progress, const BYTE table[256])
+{
+    const uint32_t bytesPerPixel = source.GetBitsPerPixel() / 8;
+    return MapRowBlocks(source, result, progress, [&](const BYTE* from, BYTE* to, uint32_t width) {
+        LookUpRow(to, from, table, size_t(width) * bytesPerPixel);
+    });
+}
+
+// Each pixel's bytes through map(from, to), for pixels a key leaves alone.
 template <class Map>
 bool MapRows(const COIPImage& source, COIPImage& result, OSPPositionCallback progress, const Map& map)
 {
-    const uint32_t height = source.GetHeight();
-    const uint32_t width = source.GetWidth();
     const uint32_t bytesPerPixel = source.GetBitsPerPixel() / 8;
-    for (uint32_t y = 0; y < height; ++y) {
-        const BYTE* from = source.GetBufferRow(y);
-        BYTE* to = result.GetBufferRow(y);
-        RunColumns(0, width, [&](uint32_t x) { map(from + size_t(x) * bytesPerPixel, to + size_t(x) * bytesPerPixel); });
-        if (!FinishRow(y, height, progress))
-            return false;
-    }
-    return true;
+    return MapRowBlocks(source, result, progress, [&](const BYTE* from, BYTE* to, uint32_t width) {
+        for (uint32_t x = 0; x < width; ++x)
+            map(from + size_t(x) * bytesPerPixel, to + size_t(x) * bytesPerPixel);
+    });
 }
 
 }  // namespace
@@ -80,16 +97,19 @@ COIPImage* OIPBrightnessContrast(const COIPImage* image, int brightness, int con
         BYTE table[256];
         for (int v = 0; v < 256; ++v)
             table[v] = (keyed && v == keyIndex) ? BYTE(v) : Round(t(v));
-        done = MapRows(*image, *result, progress, [&](const BYTE* from, BYTE* to) { *to = table[*from]; });
+        done = LookUpRows(*image, *result, progress, table);
     } else {
         BYTE table[256];
         for (int v = 0; v < 256; ++v)
             table[v] = Round(t(v));
-        done = MapRows(*image, *result, progress, [&](const BYTE* from, BYTE* to) {
-            const bool keep = IsKey(from, keyColor);
-            for (int c = 0; c < 3; ++c)
-                to[c] = keep ? from[c] : table[from[c]];
-        });
+        if (keyColor == kOIPNoKeyColor)
+            done = LookUpRows(*image, *result, progress, table);
+        else
+            done = MapRows(*image, *result, progress, [&](const BYTE* from, BYTE* to) {
+                const bool keep = IsKey(from, keyColor);
+                for (int c = 0; c < 3; ++c)
+                    to[c] = keep ? from[c] : table[from[c]];
+            });
     }
     return done ? result.release() : nullptr;
 }
@@ -177,7 +197,7 @@ COIPImage* OIPGamma(const COIPImage* image, double gammaRed, double gammaGreen, 
         BYTE table[256];
         for (int v = 0; v < 256; ++v)
             table[v] = (keyed && v == keyIndex) ? BYTE(v) : GammaOf(BYTE(v), e);
-        done = MapRows(*image, *result, progress, [&](const BYTE* from, BYTE* to) { *to = table[*from]; });
+        done = LookUpRows(*image, *result, progress, table);
     } else {
         BYTE red[256];
         BYTE green[256];
@@ -187,13 +207,18 @@ COIPImage* OIPGamma(const COIPImage* image, double gammaRed, double gammaGreen, 
             green[v] = GammaOf(BYTE(v), eG);
             blue[v] = GammaOf(BYTE(v), eB);
         }
-        done = MapRows(*image, *result, progress, [&](const BYTE* from, BYTE* to) {
-            if (IsKey(from, keyColor))
-                return;
-            to[0] = blue[from[0]];
-            to[1] = green[from[1]];
-            to[2] = red[from[2]];
-        });
+        if (!keyed)
+            done = MapRowBlocks(*image, *result, progress, [&](const BYTE* from, BYTE* to, uint32_t width) {
+                LookUpPixels(to, from, blue, green, red, width);
+            });
+        else
+            done = MapRows(*image, *result, progress, [&](const BYTE* from, BYTE* to) {
+                if (IsKey(from, keyColor))
+                    return;
+                to[0] = blue[from[0]];
+                to[1] = green[from[1]];
+                to[2] = red[from[2]];
+            });
     }
     return done ? result.release() : nullptr;
 }
@@ -225,7 +250,7 @@ COIPImage* OIPLevels(const COIPImage* image, int low, int mid, int high, OSPPosi
     BYTE table[256];
     for (unsigned v = 0; v < 256; ++v)
         table[v] = static_cast<BYTE>(OIPLevelsValue(v, unsigned(low), unsigned(mid), unsigned(high)));
-    if (!MapRows(*image, *result, progress, [&](const BYTE* from, BYTE* to) { *to = table[*from]; }))
+    if (!LookUpRows(*image, *result, progress, table))
         return nullptr;
     return result.release();
 }

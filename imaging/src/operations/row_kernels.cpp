@@ -346,6 +346,19 @@ __attribute__((optimize("no-tree-vectorize"))) void LookUpRow(uint8_t* __restric
         out[t] = table[in[t]];
 }
 
+__attribute__((optimize("no-tree-vectorize"))) void LookUpPixels(uint8_t* __restrict out,
+                                                                 const uint8_t* __restrict in,
+                                                                 const uint8_t* __restrict blue,
+                                                                 const uint8_t* __restrict green,
+                                                                 const uint8_t* __restrict red, size_t pixels)
+{
+    for (size_t x = 0; x < pixels; ++x) {
+        out[3 * x] = blue[in[3 * x]];
+        out[3 * x + 1] = green[in[3 * x + 1]];
+        out[3 * x + 2] = red[in[3 * x + 2]];
+    }
+}
+
 }  // namespace oip_detail
 
 namespace oip_detail {

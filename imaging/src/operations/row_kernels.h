@@ -107,6 +107,9 @@ namespace oip_detail {
 
 // out[t] = table[in[t]] for t < n: a point operation's pass over a row.
 void LookUpRow(uint8_t* out, const uint8_t* in, const uint8_t* table, size_t n);
+// The same for `pixels` 24-bit pixels, a table per channel (blue, green, red).
+void LookUpPixels(uint8_t* out, const uint8_t* in, const uint8_t* blue, const uint8_t* green, const uint8_t* red,
+                  size_t pixels);
 
 }  // namespace oip_detail
 
