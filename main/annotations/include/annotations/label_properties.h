@@ -1,0 +1,18 @@
+// The property dialogs of the line, pencil and ellipse labels: each edits a
+// working copy of the label's style and, when confirmed, writes it back and
+// makes the label's records its kind's defaults. TRUE when confirmed.
+#pragma once
+
+#include "platform/afx.h"
+
+class COIPImage;
+class CLabelLine;
+class CLabelPencil;
+class CLabelEllipse;
+
+// Whether an image can take watermarks: 24-bit, or a grey palette.
+BOOL LabelImageAllowsWatermarks(const COIPImage* image);
+
+BOOL RunLineProperties(CLabelLine& label, const COIPImage* image);
+BOOL RunPencilProperties(CLabelPencil& label, const COIPImage* image);
+BOOL RunEllipseProperties(CLabelEllipse& label, const COIPImage* image);

@@ -1,0 +1,347 @@
+// The manager's answers to the view's mouse and key events: creating,
+// selecting, dragging, resizing, editing and deleting labels.
+#include <algorithm>
+
+#include "annotations/label_ellipse.h"
+#include "annotations/label_line.h"
+#include "annotations/label_manager.h"
+#include "annotations/label_pencil.h"
+#include "annotations/undo_redo.h"
+#include "imaging/current_tool.h"
+#include "imaging/image.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/ui_application.h"
+#include "platform/ui/win_messages.h"
+#include "platform/ui/wnd.h"
+#include "utility/translator.h"
+
+namespace {
+
+int CurrentTool()
+{
+    return oipCurrentTool.m_toolId;
+}
+
+bool IsSingleDragTool(int tool)
+{
+    return (tool >= kLabelToolEllipse && tool <= kLabelToolGraphic) ||
+           (tool >= kLabelToolTimeDate && tool <= kLabelToolCallout) || tool == kLabelToolPredefinedText;
+}
+
+bool IsMultiPointTool(int tool)
+{
+    return tool == kLabelToolMeasurement || tool == kLabelToolCalibration || tool == kLabelToolAngle ||
+           tool == kLabelToolBisectingLine;
+}
+
+bool KindMatchesTool(const CLabelObject* label, int tool)
+{
+    return label != nullptr && LabelKindOfTool(tool) != 0 && label->GetKind() == LabelKindOfTool(tool);
+}
+
+CPoint ZoomedDisplacement(double zoom, CPoint start, CPoint last)
+{
+    return CPoint(static_cast<int>(zoom * (last.x - start.x) + 0.5), static_cast<int>(zoom * (last.y - start.y) + 0.5));
+}
+
+void PostAdded(uint32_t serial)
+{
+    CWnd* main = AfxGetMainWnd();
+    if (main != nullptr && main->GetSafeHwnd() != nullptr)
+        ::PostMessage(main->GetSafeHwnd(), kLabelAddedMessage, 0, static_cast<LPARAM>(serial));
+}
+
+}  // namespace
+
+CLabelObject* CLabelManager::CreateForTool(int tool) const
+{
+    switch (tool) {
+    case kLabelToolLine:
+        return new (std::nothrow) CLabelLine;
+    case kLabelToolPencil:
+        return new (std::nothrow) CLabelPencil;
+    case kLabelToolEllipse:
+        return new (std::nothrow) CLabelEllipse;
+    default:
+        // Kinds this library does not make yet, and tools without a kind.
+        return nullptr;
+    }
+}
+
+void CLabelManager::DestroyConstruction()
+{
+    DeleteLabelObject(m_constructing);
+    m_constructing = nullptr;
+}
+
+void CLabelManager::FinishConstruction(CLabelObject* label, const char* name)
+{
+    m_constructing = nullptr;
+    PostAdded(label->GetSerial());
+    DeselectAll();
+    label->SetSelected(TRUE);
+    label->SetChanged(TRUE);
+    try {
+        m_labels.push_front(label);
+    } catch (const std::bad_alloc&) {
+        DeleteLabelObject(label);
+        Redraw();
+        return;
+    }
+    if (!AddNewLabelUndo(label, OSPTranslate(name)))
+        OutOfMemoryWarning();
+    m_active = label;
+    SetModified(TRUE);
+    if (m_returnToSelectTool)
+        oipCurrentTool.SetTool(kLabelToolSelect);
+    Redraw();
+}
+
+void CLabelManager::OnLButtonDown(CWnd* view, UINT flags, int x, int y)
+{
+    if (!m_editingEnabled)
+        return;
+    const int tool = CurrentTool();
+    if (IsToolKindHidden()) {
+        ::MessageBox(nullptr,
+                     OSPTranslate("These label types are currently hidden and can not be added to the image. To add "
+                                  "these labels, please first make the label type visible."),
+                     "", MB_OK);
+        return;
+    }
+    m_leftDown = TRUE;
+    const CPoint point(x, y);
+    if (tool == kLabelToolSelect || HasHandleAt(point)) {
+        m_dragging = TRUE;
+        if (view != nullptr)
+            view->SetCapture();
+        CLabelObject* hit = nullptr;
+        uint32_t handle = 0;
+        for (CLabelObject* label : m_labels) {
+            if (IsVisible(label) && label->HitTest(point, &handle)) {
+                hit = label;
+                break;
+            }
+        }
+        bool redraw = false;
+        if (hit == nullptr && m_active != nullptr) {
+            DeselectAll();
+            redraw = true;
+        }
+        m_dragHandle = hit != nullptr ? handle : 0;
+        m_active = hit;
+        if (hit != nullptr && !hit->IsSelected()) {
+            DeselectAll();
+            hit->SetSelected(TRUE);
+            redraw = true;
+        }
+        if (hit != nullptr && !hit->IsFrozen()) {
+            m_dragStart = m_dragLast = point;
+            CPoint origin;
+            hit->DrawTrackingOnView(view, GetViewScale(view), GetViewOrigin(origin, view));
+            int size = 0;
+            LabelRecordBuffer record = hit->GetRecord(size);
+            const char* description;
+            if (m_dragHandle != 0) {
+                hit->SetScaling(TRUE);
+                description = "Label Edit Scale";
+            } else {
+                hit->SetMoving(TRUE);
+                description = "Label Edit Position";
+            }
+            if (!record || !AddLabelStateUndo(hit, std::move(record), size, OSPTranslate(description)))
+                OutOfMemoryWarning();
+        }
+        if (redraw)
+            Redraw();
+        return;
+    }
+    if (m_constructing != nullptr) {
+        m_constructing->OnLButtonDown(view, flags, x, y);
+        return;
+    }
+    CLabelObject* label = CreateForTool(tool);
+    if (label == nullptr)
+        return;
+    if (tool == kLabelToolFourPointBisection || tool == kLabelToolRelativeAngle)
+        label->SetOwner(this);
+    if (label->OnLButtonDown(view, flags, x, y))
+        m_constructing = label;
+    else
+        DeleteLabelObject(label);
+}
+
+void CLabelManager::OnMouseMove(CWnd* view, UINT flags, int x, int y)
+{
+    if (!m_editingEnabled || IsToolKindHidden())
+        return;
+    const int tool = CurrentTool();
+    if (!m_leftDown) {
+        if (m_constructing != nullptr && KindMatchesTool(m_constructing, tool) &&
+            (IsMultiPointTool(tool) || tool == kLabelToolFourPointBisection || tool == kLabelToolRelativeAngle))
+            m_constructing->OnMouseMove(view, flags, x, y);
+        return;
+    }
+    if (m_dragging || tool == kLabelToolSelect) {
+        if (m_active == nullptr || m_active->IsFrozen())
+            return;
+        const double zoom = GetViewScale(view);
+        CPoint origin;
+        GetViewOrigin(origin, view);
+        if (m_dragHandle != 0) {
+            m_active->DrawTrackingOnView(view, zoom, origin);
+            m_active->ResizeByHandle(m_dragHandle, m_dragStart.x, m_dragStart.y, x, y);
+            m_active->DrawTrackingOnView(view, zoom, origin);
+        } else {
+            m_active->DrawTrackingOnView(view, zoom, origin + ZoomedDisplacement(zoom, m_dragStart, m_dragLast));
+            m_dragLast = CPoint(x, y);
+            m_active->DrawTrackingOnView(view, zoom, origin + ZoomedDisplacement(zoom, m_dragStart, m_dragLast));
+        }
+        return;
+    }
+    if (m_constructing != nullptr && KindMatchesTool(m_constructing, tool) && tool != kLabelToolImplant &&
+        tool != kLabelToolRelativeAngle)
+        m_constructing->OnMouseMove(view, flags, x, y);
+}
+
+void CLabelManager::OnLButtonUp(CWnd* view, UINT flags, int x, int y)
+{
+    if (!m_editingEnabled || IsToolKindHidden() || !m_leftDown)
+        return;
+    m_leftDown = FALSE;
+    const int tool = CurrentTool();
+    if (m_dragging || tool == kLabelToolSelect) {
+        m_dragging = FALSE;
+        ReleaseCapture();
+        if (m_active != nullptr && !m_active->IsFrozen()) {
+            const double zoom = GetViewScale(view);
+            CPoint origin;
+            GetViewOrigin(origin, view);
+            if (m_dragHandle != 0) {
+                m_active->DrawTrackingOnView(view, zoom, origin);
+                m_active->ResizeByHandle(m_dragHandle, m_dragStart.x, m_dragStart.y, x, y);
+                SetModified(TRUE);
+                m_active->SetChanged(TRUE);
+                m_active->SetScaling(FALSE);
+            } else {
+                m_active->DrawTrackingOnView(view, zoom, origin + ZoomedDisplacement(zoom, m_dragStart, m_dragLast));
+                m_active->Offset(CPoint(x - m_dragStart.x, y - m_dragStart.y));
+                SetModified(TRUE);
+                m_active->SetChanged(TRUE);
+                m_active->SetMoving(FALSE);
+            }
+            Redraw();
+        }
+        return;
+    }
+    if (m_constructing == nullptr || !KindMatchesTool(m_constructing, tool))
+        return;
+    if (IsSingleDragTool(tool)) {
+        if (!m_constructing->OnLButtonUp(view, flags, x, y)) {
+            DestroyConstruction();
+            Redraw();
+            return;
+        }
+        FinishConstruction(m_constructing, LabelNameOfTool(tool));
+    } else if (IsMultiPointTool(tool)) {
+        m_constructing->OnLButtonUp(view, flags, x, y);
+    }
+}
+
+void CLabelManager::OnLButtonDblClk(CWnd* view, UINT flags, int x, int y)
+{
+    if (!m_editingEnabled || IsToolKindHidden())
+        return;
+    const int tool = CurrentTool();
+    const CPoint point(x, y);
+    if (tool == kLabelToolSelect) {
+        // The list may change while a dialog runs; walk a copy.
+        const std::vector<CLabelObject*> labels(m_labels.begin(), m_labels.end());
+        for (CLabelObject* label : labels) {
+            if (!Contains(label) || !IsVisible(label) || !label->HitTest(point, nullptr))
+                continue;
+            int size = 0;
+            LabelRecordBuffer record = label->GetRecord(size);
+            if (!label->OnLButtonDblClk(view, flags, x, y))
+                continue;
+            if (!record ||
+                !AddLabelStateUndo(label, std::move(record), size, OSPTranslate("Label Edit Characteristics")))
+                OutOfMemoryWarning();
+            label->SetChanged(TRUE);
+            SetModified(TRUE);
+            break;
+        }
+        return;
+    }
+    if (m_constructing != nullptr && KindMatchesTool(m_constructing, tool) &&
+        (tool == kLabelToolMeasurement || tool == kLabelToolAngle || tool == kLabelToolBisectingLine)) {
+        if (m_constructing->OnLButtonDblClk(view, flags, x, y))
+            FinishConstruction(m_constructing, LabelNameOfTool(tool));
+        else
+            DestroyConstruction();
+    }
+    Redraw();
+}
+
+BOOL CLabelManager::OnRButtonDown(CWnd* view, UINT flags, int x, int y)
+{
+    if (!m_editingEnabled)
+        return FALSE;
+    if (IsToolKindHidden())
+        return TRUE;
+    m_rightDown = TRUE;
+    const int tool = CurrentTool();
+    if (m_constructing != nullptr && KindMatchesTool(m_constructing, tool) &&
+        (tool == kLabelToolRelativeAngle || tool == kLabelToolFourPointBisection)) {
+        m_constructing->OnRButtonDown(view, flags, x, y);
+        DestroyConstruction();
+        Redraw();
+    }
+    return FALSE;
+}
+
+BOOL CLabelManager::OnRButtonUp(CWnd*, UINT, int, int)
+{
+    if (!m_editingEnabled)
+        return FALSE;
+    const BOOL hidden = IsToolKindHidden();
+    if (!hidden)
+        m_rightDown = FALSE;
+    return hidden;
+}
+
+void CLabelManager::OnKeyDown(CWnd* view, UINT key, UINT repeat, UINT flags)
+{
+    if (!m_editingEnabled || IsToolKindHidden() || repeat != 1)
+        return;
+    const int tool = CurrentTool();
+    if (m_constructing != nullptr && KindMatchesTool(m_constructing, tool) &&
+        (tool == kLabelToolMeasurement || tool == kLabelToolAngle || tool == kLabelToolBisectingLine)) {
+        m_constructing->OnKeyDown(view, key, 1, flags);
+        return;
+    }
+    CLabelObject* selected = GetSelectedLabel();
+    if (selected == nullptr)
+        return;
+    if (key == VK_DELETE) {
+        if (!selected->IsFrozen()) {
+            DeleteLabel(selected);
+            Redraw();
+            SetModified(TRUE);
+        }
+    } else if (key == VK_RETURN) {
+        selected->ShowProperties(GetImage());
+        Redraw();
+        SetModified(TRUE);
+    }
+}
+
+BOOL CLabelManager::OnSetCursor(CPoint point)
+{
+    if (!m_editingEnabled)
+        return FALSE;
+    for (CLabelObject* label : m_labels)
+        if (IsVisible(label) && label->SetCursorAt(point))
+            return TRUE;
+    return FALSE;
+}

@@ -1,0 +1,536 @@
+#include "annotations/label_object.h"
+
+#include <unistd.h>
+
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+
+#include "annotations/label_view.h"
+#include "imaging/image.h"
+#include "imaging/paste.h"
+#include "platform/ui/cursor.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/dc_window.h"
+#include "platform/ui/gdi_dib.h"
+#include "platform/ui/ui_application.h"
+#include "platform/ui/win_messages.h"
+#include "platform/ui/wnd.h"
+
+namespace {
+
+// Live labels by serial: the notifications carry serials, so a receiver
+// that comes late finds nothing instead of a freed label.
+std::unordered_map<uint32_t, CLabelObject*>& LiveLabels()
+{
+    static std::unordered_map<uint32_t, CLabelObject*> labels;
+    return labels;
+}
+
+uint32_t NextSerial()
+{
+    static uint32_t next = 0;
+    return ++next;
+}
+
+void PostToMainWindow(UINT message, uint32_t serial)
+{
+    CWnd* main = AfxGetMainWnd();
+    if (main != nullptr && main->GetSafeHwnd() != nullptr)
+        ::PostMessage(main->GetSafeHwnd(), message, 0, static_cast<LPARAM>(serial));
+}
+
+void Report(OSPPositionCallback progress, double position)
+{
+    if (progress != nullptr)
+        progress(position);
+}
+
+}  // namespace
+
+bool IsLabelKindBit(uint32_t kind)
+{
+    return kind != 0 && kind <= 0x8000u && (kind & (kind - 1)) == 0;
+}
+
+namespace {
+
+int DeviceFrom(double scaled, int offset)
+{
+    scaled = std::trunc(scaled);
+    if (!std::isfinite(scaled))
+        scaled = 0;
+    scaled = std::clamp(scaled, static_cast<double>(std::numeric_limits<int>::min()),
+                        static_cast<double>(std::numeric_limits<int>::max()));
+    const int64_t device = static_cast<int64_t>(scaled) + offset;
+    return static_cast<int>(
+        std::clamp<int64_t>(device, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+int LabelDeviceCoordinate(double value, double zoom, int offset)
+{
+    return DeviceFrom(value * zoom, offset);
+}
+
+int RoundedDevice(int value, double zoom, int offset)
+{
+    return DeviceFrom(zoom * value + 0.5, offset);
+}
+
+int LabelPenWidth(double zoom, uint32_t penSize)
+{
+    const double width = std::trunc(zoom * static_cast<double>(penSize));
+    if (!(width > 0))
+        return 0;
+    return static_cast<int>(std::min(width, 32767.0));
+}
+
+CLabelObject::CLabelObject(uint32_t kind) : m_serial(NextSerial())
+{
+    ClearHandles();
+    m_record.kind = kind;
+    LiveLabels()[m_serial] = this;
+}
+
+CLabelObject::~CLabelObject()
+{
+    LiveLabels().erase(m_serial);
+}
+
+CLabelObject* FindLabelBySerial(uint32_t serial)
+{
+    const auto found = LiveLabels().find(serial);
+    return found == LiveLabels().end() ? nullptr : found->second;
+}
+
+void DeleteLabelObject(CLabelObject* label)
+{
+    if (label != nullptr && IsLabelKindBit(label->GetKind()))
+        delete label;
+}
+
+void CLabelObject::InitFromDefaults(uint32_t kind, const LabelCommonRecord& defaults)
+{
+    m_record.signature = kLabelCommonSignature;
+    m_record.version = kLabelRecordVersion;
+    m_record.x = 0;
+    m_record.y = 0;
+    m_record.kind = kind;
+    m_record.colorScheme = defaults.colorScheme;
+    m_record.watermarkLevel = defaults.watermarkLevel;
+    m_record.color = defaults.color;
+    m_record.penSize = defaults.penSize;
+    m_record.freeze = defaults.freeze;
+    m_record.reserved = 0;
+    m_selected = m_changed = m_moving = m_scaling = FALSE;
+    UpdateHandles();
+}
+
+void CLabelObject::SetSelected(BOOL selected)
+{
+    m_selected = selected;
+    UpdateHandles();
+    if (selected)
+        PostToMainWindow(kLabelSelectedMessage, m_serial);
+}
+
+void CLabelObject::SetChanged(BOOL changed)
+{
+    m_changed = changed;
+    if (changed)
+        PostToMainWindow(kLabelChangedMessage, m_serial);
+}
+
+LabelRecordBuffer CLabelObject::GetRecord(int& size) const
+{
+    LabelRecordBuffer buffer(new (std::nothrow) BYTE[sizeof(LabelCommonRecord)]);
+    if (!buffer)
+        return nullptr;
+    std::memcpy(buffer.get(), &m_record, sizeof m_record);
+    size = sizeof m_record;
+    return buffer;
+}
+
+int CLabelObject::SetCommonRecord(const BYTE* data, int size)
+{
+    if (data == nullptr || size < static_cast<int>(sizeof(LabelCommonRecord)))
+        return -1;
+    LabelCommonRecord record;
+    std::memcpy(&record, data, sizeof record);
+    if (record.signature != kLabelCommonSignature || record.version != kLabelRecordVersion)
+        return -1;
+    m_record = record;
+    return sizeof record;
+}
+
+int CLabelObject::SetRecord(const BYTE* data, int size)
+{
+    return SetCommonRecord(data, size);
+}
+
+BOOL CLabelObject::SupportsInvertedDrawing() const
+{
+    return FALSE;
+}
+
+void CLabelObject::ClearHandles()
+{
+    for (RECT& handle : m_handles)
+        handle = RECT{0, 0, 0, 0};
+}
+
+RECT CLabelObject::HandleAround(int x, int y)
+{
+    return RECT{x - 4, y - 4, x + 4, y + 4};
+}
+
+void CLabelObject::UpdateHandles()
+{
+    for (int i = 0; i < 4; ++i)
+        m_handles[i] = RECT{0, 0, 0, 0};
+    if (!m_selected)
+        return;
+    const CRect bounds = GetBounds();
+    m_handles[0] = HandleAround(bounds.left, bounds.top);
+    m_handles[1] = HandleAround(bounds.right, bounds.top);
+    m_handles[2] = HandleAround(bounds.right, bounds.bottom);
+    m_handles[3] = HandleAround(bounds.left, bounds.bottom);
+}
+
+void CLabelObject::Offset(CPoint delta)
+{
+    m_record.x += delta.x;
+    m_record.y += delta.y;
+    UpdateHandles();
+}
+
+BOOL CLabelObject::HitTestHandles(CPoint point) const
+{
+    if (!m_selected)
+        return FALSE;
+    for (int i = 0; i < 4; ++i)
+        if (CRect(m_handles[i]).PtInRect(point))
+            return TRUE;
+    return FALSE;
+}
+
+BOOL CLabelObject::OnLButtonDblClk(CWnd* view, UINT, int x, int y)
+{
+    if (!HitTest(CPoint(x, y), nullptr))
+        return FALSE;
+    return EditProperties(GetViewImage(view));
+}
+
+BOOL CLabelObject::OnRButtonDown(CWnd*, UINT, int, int)
+{
+    return FALSE;
+}
+
+BOOL CLabelObject::OnRButtonUp(CWnd*, UINT, int, int)
+{
+    return FALSE;
+}
+
+BOOL CLabelObject::OnRButtonDblClk(CWnd*, UINT, int, int)
+{
+    return FALSE;
+}
+
+BOOL CLabelObject::OnKeyDown(CWnd*, UINT, UINT, UINT)
+{
+    return FALSE;
+}
+
+BOOL CLabelObject::SetCursorAt(CPoint point)
+{
+    if (!m_selected)
+        return FALSE;
+    for (int i = 0; i < 4; ++i) {
+        if (CRect(m_handles[i]).PtInRect(point)) {
+            ::SetCursor(::LoadCursor(nullptr, (i % 2) == 0 ? IDC_SIZENWSE : IDC_SIZENESW));
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+CRect CLabelObject::GetBounds() const
+{
+    return CRect(m_record.x, m_record.y, m_record.x, m_record.y);
+}
+
+BOOL CLabelObject::EditProperties(const COIPImage* image)
+{
+    return ShowProperties(image);
+}
+
+void CLabelObject::DrawHandlesInverted(CDC* dc, int dx, int dy, double zoom)
+{
+    if (!m_selected || dc == nullptr)
+        return;
+    for (int i = 0; i < 4; ++i) {
+        const RECT& h = m_handles[i];
+        CRect rounded(RoundedDevice(h.left, zoom, dx), RoundedDevice(h.top, zoom, dy), RoundedDevice(h.right, zoom, dx),
+                      RoundedDevice(h.bottom, zoom, dy));
+        dc->InvertRect(&rounded);
+    }
+}
+
+void CLabelObject::RenderIntoImage(COIPImage** image, CPalette* palette, OSPPositionCallback progress)
+{
+    if (m_record.colorScheme == kLabelSchemeWatermark)
+        RenderWatermark(image, progress);
+    else if (m_record.colorScheme == kLabelSchemeXor && SupportsInvertedDrawing())
+        RenderInverted(image, progress);
+    else
+        RenderNormal(image, palette, progress);
+}
+
+void CLabelObject::RenderNormal(COIPImage** image, CPalette*, OSPPositionCallback progress)
+{
+    CWaitCursor wait;
+    if (image == nullptr || *image == nullptr || !(*image)->IsValid())
+        return;
+    COIPImage& target = **image;
+    Report(progress, 0.25);
+    CDC memory;
+    if (!memory.CreateCompatibleDC(nullptr) || target.GetBitmapHandle() == nullptr)
+        return;
+    // The image's own section: drawing changes its pixels, which keep to the
+    // nearest entries of its colour table. A palette argument adds nothing
+    // to that, so it is not selected.
+    HGDIOBJ previous = ::SelectObject(memory.GetSafeHdc(), target.GetBitmapHandle());
+    Report(progress, 0.5);
+    Draw(&memory, 0, 0, 1.0);
+    Report(progress, 0.75);
+    ::SelectObject(memory.GetSafeHdc(), previous);
+    Report(progress, 1.0);
+}
+
+std::unique_ptr<COIPImage> CLabelObject::MakeStencil(const COIPImage& image, COLORREF ground, bool coveredWhenBlack,
+                                                      CPoint& at)
+{
+    // Only the label's surroundings are drawn: the pixels outside its
+    // bounds and pen can never be marked.
+    CRect area = GetBounds();
+    area.NormalizeRect();
+    const int64_t reach = static_cast<int64_t>(std::min<uint32_t>(m_record.penSize, 32767u)) + 2;
+    const int64_t width = image.GetWidth();
+    const int64_t height = image.GetHeight();
+    const int64_t left = std::clamp<int64_t>(int64_t(area.left) - reach, 0, width);
+    const int64_t top = std::clamp<int64_t>(int64_t(area.top) - reach, 0, height);
+    const int64_t right = std::clamp<int64_t>(int64_t(area.right) + reach + 1, 0, width);
+    const int64_t bottom = std::clamp<int64_t>(int64_t(area.bottom) + reach + 1, 0, height);
+    if (right <= left || bottom <= top)
+        return nullptr;
+    QImage mask(static_cast<int>(right - left), static_cast<int>(bottom - top), QImage::Format_RGB32);
+    if (mask.isNull())
+        return nullptr;
+    mask.fill(QColor(GetRValue(ground), GetGValue(ground), GetBValue(ground)));
+    CDC memory;
+    if (!memory.CreateCompatibleDC(nullptr))
+        return nullptr;
+    memory.AttachImage(&mask);
+    Draw(&memory, static_cast<int>(-left), static_cast<int>(-top), 1.0);
+    memory.DetachImage();
+
+    auto stencil = std::make_unique<COIPImage>();
+    if (!stencil->Create(static_cast<DWORD>(mask.width()), static_cast<DWORD>(mask.height()), 1))
+        return nullptr;
+    for (int y = 0; y < mask.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        for (int x = 0; x < mask.width(); ++x) {
+            const bool black = (row[x] & 0xFFFFFFu) == 0;
+            const bool covered = coveredWhenBlack ? black : !black;
+            // The burns act under the 0 pixels of the stencil.
+            stencil->SetBit(static_cast<DWORD>(x), static_cast<DWORD>(y), covered ? 0 : 1);
+        }
+    }
+    at = CPoint(static_cast<int>(left), static_cast<int>(top));
+    return stencil;
+}
+
+void CLabelObject::RenderInverted(COIPImage** image, OSPPositionCallback progress)
+{
+    CWaitCursor wait;
+    if (image == nullptr || *image == nullptr || !(*image)->IsValid())
+        return;
+    Report(progress, 0.25);
+    CPoint at;
+    std::unique_ptr<COIPImage> stencil = MakeStencil(**image, 0xFFFFFF, true, at);
+    Report(progress, 0.5);
+    if (stencil)
+        OIPInvertThroughMask(stencil.get(), *image, at.x, at.y, nullptr);
+    Report(progress, 1.0);
+}
+
+void CLabelObject::RenderWatermark(COIPImage** image, OSPPositionCallback progress)
+{
+    CWaitCursor wait;
+    if (image == nullptr || *image == nullptr || !(*image)->IsValid())
+        return;
+    COIPImage& target = **image;
+    if (!(target.GetBitsPerPixel() == 24 || (target.GetBitsPerPixel() == 8 && target.HasGrayscalePalette())))
+        return;
+    Report(progress, 0.25);
+    CPoint at;
+    std::unique_ptr<COIPImage> stencil = MakeStencil(target, 0, false, at);
+    Report(progress, 0.5);
+    if (stencil)
+        OIPBrightenThroughMask(stencil.get(), &target, at.x, at.y, m_record.watermarkLevel, nullptr);
+    Report(progress, 1.0);
+}
+
+void CLabelObject::DrawTrackingOnView(CWnd* view, double zoom, CPoint origin)
+{
+    if (view == nullptr || view->GetSafeHwnd() == nullptr)
+        return;
+    CClientDC dc(view);
+    DrawTracking(view, &dc, zoom, origin.x, origin.y);
+}
+
+COIPImage* CLabelObject::GetViewImage(CWnd* view)
+{
+    const auto* labelView = dynamic_cast<const ILabelView*>(view);
+    return labelView != nullptr ? labelView->GetLabelViewImage() : nullptr;
+}
+
+double CLabelObject::GetViewScale(CWnd* view)
+{
+    const auto* labelView = dynamic_cast<const ILabelView*>(view);
+    return labelView != nullptr ? labelView->GetLabelViewScale() : 1.0;
+}
+
+CPoint CLabelObject::GetViewOrigin(CWnd* view)
+{
+    const auto* labelView = dynamic_cast<const ILabelView*>(view);
+    return labelView != nullptr ? labelView->GetLabelViewOrigin() : CPoint(0, 0);
+}
+
+double CLabelObject::GetViewCalibration(CWnd* view)
+{
+    const auto* labelView = dynamic_cast<const ILabelView*>(view);
+    return labelView != nullptr ? labelView->GetLabelViewCalibration() : 1.0;
+}
+
+CPoint CLabelObject::FlipPoint(const COIPImage* image, BOOL horizontal, CPoint point)
+{
+    if (image == nullptr)
+        return point;
+    if (horizontal)
+        point.x = static_cast<int>(image->GetWidth()) - point.x;
+    else
+        point.y = static_cast<int>(image->GetHeight()) - point.y;
+    return point;
+}
+
+CPoint CLabelObject::RotatePoint(const COIPImage* source, const COIPImage* rotated, double degrees, CPoint point)
+{
+    if (source == nullptr || rotated == nullptr)
+        return point;
+    const double a = degrees * 3.141592653589793 / 180.0;
+    const double px = point.x - 0.5 * source->GetWidth();
+    const double py = point.y - 0.5 * source->GetHeight();
+    const double x = std::cos(a) * px - std::sin(a) * py + 0.5 * rotated->GetWidth();
+    const double y = std::sin(a) * px + std::cos(a) * py + 0.5 * rotated->GetHeight();
+    return CPoint(static_cast<int>(x + 0.5), static_cast<int>(y + 0.5));
+}
+
+CRect CLabelObject::RotateRect(const COIPImage* source, const COIPImage* rotated, double degrees, const CRect& box)
+{
+    if (source == nullptr || rotated == nullptr)
+        return box;
+    const CPoint corners[4] = {RotatePoint(source, rotated, degrees, CPoint(box.left, box.top)),
+                               RotatePoint(source, rotated, degrees, CPoint(box.right, box.top)),
+                               RotatePoint(source, rotated, degrees, CPoint(box.right, box.bottom)),
+                               RotatePoint(source, rotated, degrees, CPoint(box.left, box.bottom))};
+    CRect result(corners[0].x, corners[0].y, corners[0].x, corners[0].y);
+    for (const CPoint& corner : corners)
+        ExtendRect(result, corner.x, corner.y);
+    return result;
+}
+
+void CLabelObject::ExtendRect(CRect& box, int x, int y)
+{
+    box.left = std::min<LONG>(box.left, x);
+    box.top = std::min<LONG>(box.top, y);
+    box.right = std::max<LONG>(box.right, x);
+    box.bottom = std::max<LONG>(box.bottom, y);
+}
+
+CRect CLabelObject::DragCorner(const CRect& box, uint32_t handle, int x, int y)
+{
+    CRect result = box;
+    if (handle == kLabelHandleTopLeft || handle == kLabelHandleBottomLeft)
+        result.left = x >= result.right ? result.right - 2 : x;
+    else
+        result.right = result.left >= x ? result.left + 2 : x;
+    if (handle == kLabelHandleTopLeft || handle == kLabelHandleTopRight)
+        result.top = y >= result.bottom ? result.bottom - 2 : y;
+    else
+        result.bottom = result.top >= y ? result.top + 2 : y;
+    return result;
+}
+
+BOOL CLabelObject::HitTestBox(CPoint point, uint32_t* handle) const
+{
+    if (handle != nullptr)
+        *handle = 0;
+    if (m_selected && handle != nullptr) {
+        static constexpr uint32_t kCodes[4] = {kLabelHandleTopLeft, kLabelHandleTopRight, kLabelHandleBottomRight,
+                                               kLabelHandleBottomLeft};
+        for (int i = 0; i < 4; ++i) {
+            if (CRect(m_handles[i]).PtInRect(point)) {
+                *handle = kCodes[i];
+                return TRUE;
+            }
+        }
+    }
+    return GetBounds().PtInRect(point);
+}
+
+BOOL CLabelObject::ReadFully(int fd, void* buffer, size_t count)
+{
+    auto* bytes = static_cast<BYTE*>(buffer);
+    size_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::read(fd, bytes + got, count - got);
+        if (n <= 0)
+            return FALSE;
+        got += static_cast<size_t>(n);
+    }
+    return TRUE;
+}
+
+BOOL CLabelObject::WriteFully(int fd, const void* buffer, size_t count)
+{
+    const auto* bytes = static_cast<const BYTE*>(buffer);
+    size_t put = 0;
+    while (put < count) {
+        const ssize_t n = ::write(fd, bytes + put, count - put);
+        if (n <= 0)
+            return FALSE;
+        put += static_cast<size_t>(n);
+    }
+    return TRUE;
+}
+
+BOOL CLabelObject::ReadLabelDefaultsRecord(int fd, LabelCommonRecord& defaults)
+{
+    BYTE bytes[sizeof(LabelCommonRecord)];
+    if (!ReadFully(fd, bytes, sizeof bytes))
+        return FALSE;
+    // Only the style fields (scheme, level, colour, pen size, freeze) count.
+    std::memcpy(reinterpret_cast<BYTE*>(&defaults) + 20, bytes + 20, 20);
+    return TRUE;
+}
+
+BOOL CLabelObject::WriteLabelDefaultsRecord(int fd, const LabelCommonRecord& defaults)
+{
+    return WriteFully(fd, &defaults, sizeof defaults);
+}
