@@ -159,6 +159,10 @@ public:
     void HeaderItemsChanged(UINT message, WPARAM wParam, LPARAM lParam, LRESULT answer);
     bool syncingHeader = false;
     QWidget* headerLine = nullptr;  // the grid-line pen's line under the header's items
+    // With WS_EX_CLIENTEDGE: one-pixel strips in the frame pen's colour along
+    // the four edges, above every child (property_grid_view.cpp).
+    QWidget* frame[4] = {};
+    void PlaceFrame();
 
     // The in-place editor (property_grid_editors.cpp).
     void MakeEditors();

@@ -161,8 +161,35 @@ void PropertyGrid::Measure()
     }
 }
 
+void PropertyGrid::PlaceFrame()
+{
+    QWidget* widget = WidgetOf(window);
+    if (!widget || !(Window::Long(window, -20 /* GWL_EXSTYLE */) & 0x00000200 /* WS_EX_CLIENTEDGE */))
+        return;
+    if (!frame[0])
+        for (QWidget*& side : frame) {
+            side = new QWidget(widget);
+            side->setAttribute(Qt::WA_TransparentForMouseEvents);
+            side->setAutoFillBackground(true);
+            QPalette colours = side->palette();
+            colours.setColor(QPalette::Window, QColor(0x82, 0x87, 0x90));  // COLORREF 0x908782
+            side->setPalette(colours);
+        }
+    const int width = widget->width();
+    const int height = widget->height();
+    frame[0]->setGeometry(0, 0, width, 1);
+    frame[1]->setGeometry(0, height - 1, width, 1);
+    frame[2]->setGeometry(0, 0, 1, height);
+    frame[3]->setGeometry(width - 1, 0, 1, height);
+    for (QWidget* side : frame) {
+        side->show();
+        side->raise();
+    }
+}
+
 void PropertyGrid::Layout()
 {
+    PlaceFrame();
     contentWidth = 0;
     if (mode == 0)
         for (const PropertyGridColumn& column : columns)

@@ -1873,3 +1873,29 @@ TEST_F(PropertyGridTest, HeaderFollowsTheColumnsAndTheUsersDrags)
 }
 
 }  // namespace
+
+// WS_EX_CLIENTEDGE gives the grid a one-pixel frame in COLORREF 0x908782
+// along its four edges, which follows the window's size; without it there
+// is none.
+TEST_F(PropertyGridTest, ClientEdgeDrawsTheFrameAlongTheEdges)
+{
+    for (const DWORD extended : {DWORD{0}, DWORD{WS_EX_CLIENTEDGE}}) {
+        SCOPED_TRACE(extended);
+        HWND grid = CreateWindowEx(extended, "KoPropUIWnd", "", WS_CHILD | WS_VISIBLE | Ko::PGS_HEADER, 0, 0, 400,
+                                   300, host.GetSafeHwnd(), reinterpret_cast<HMENU>(UINT_PTR{1001}), nullptr, nullptr);
+        ASSERT_NE(grid, nullptr);
+        Insert(grid, 0, Ko::VariantTypeString, "Row");
+        for (const CSize size : {CSize(400, 300), CSize(260, 180)}) {
+            CWnd::FromHandle(grid)->MoveWindow(0, 0, size.cx, size.cy, TRUE);
+            Send(grid, WM_PAINT, 0, 0);
+            const QImage shot = CWnd::FromHandle(grid)->GetWidget()->grab().toImage();
+            ASSERT_EQ(shot.width(), size.cx);
+            const QPoint edges[] = {{size.cx / 2, 0}, {size.cx / 2, size.cy - 1}, {0, size.cy / 2},
+                                    {size.cx - 1, size.cy / 2}, {0, 0}};
+            for (const QPoint at : edges)
+                EXPECT_EQ((shot.pixel(at) & 0xFFFFFF) == 0x828790u, extended != 0) << at.x() << "," << at.y();
+            EXPECT_NE(shot.pixel(size.cx / 2, size.cy / 2) & 0xFFFFFF, 0x828790u);
+        }
+        DestroyWindow(grid);
+    }
+}
