@@ -16,3 +16,6 @@ qm_add_fuzz_target(fuzz_image_entries SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_ima
 qm_add_fuzz_target(fuzz_images_database SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_images_database.cpp LIBS qm::databases)
 # Result blocks of an SQL database plug-in through the binding's reader.
 qm_add_fuzz_target(fuzz_sql_result_blocks SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_sql_result_blocks.cpp LIBS qm::databases)
+# The audit trail cache file over arbitrary bytes: read, removals that
+# rewrite it, read again.
+qm_add_fuzz_target(fuzz_audit_trail_cache SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_audit_trail_cache.cpp LIBS qm::databases)
