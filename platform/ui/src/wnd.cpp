@@ -206,7 +206,7 @@ BOOL CWnd::FinishCreate(QWidget* widget, DWORD exStyle, LPCTSTR className, LPCTS
     // later, as on Windows (Qt would show a child never hidden explicitly).
     if (style & WS_VISIBLE)
         widget->show();
-    else
+    else if (style & WS_CHILD)
         widget->hide();
     return TRUE;
 }
