@@ -2,6 +2,7 @@
 // child process, and small blob builders.
 #pragma once
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -12,6 +13,17 @@
 #include "testsupport/peer_process.h"
 
 namespace annotations_test {
+
+// The system's Python, which has the Debian numpy and pydicom.
+inline std::string SystemPython()
+{
+    return std::system("test -x /usr/bin/python3") == 0 ? "/usr/bin/python3" : "python3";
+}
+
+inline bool HavePythonModules(const std::string& modules)
+{
+    return std::system((SystemPython() + " -c 'import " + modules + "' >/dev/null 2>&1").c_str()) == 0;
+}
 
 inline std::string BlobPeer()
 {
@@ -28,7 +40,7 @@ inline std::vector<unsigned char> ReadAll(const std::string& path)
 inline std::vector<unsigned char> PeerBlob(const std::string& folder, const std::string& labelsJson)
 {
     const std::string out = folder + "/peer.blob";
-    const auto result = qm::test::RunCommand({"python3", BlobPeer(), "write", out, labelsJson});
+    const auto result = qm::test::RunCommand({SystemPython(), BlobPeer(), "write", out, labelsJson});
     if (result.exitCode != 0)
         return {};
     return ReadAll(out);

@@ -1,0 +1,215 @@
+// Burning labels into 1-, 8- and 24-bit images: watermarks checked with
+// numpy against the unburnt pixels, Xor burnt twice restoring the image,
+// and the images a watermark must leave alone.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "annotations/label_ellipse.h"
+#include "annotations/label_line.h"
+#include "annotations/label_manager.h"
+#include "annotations/label_pencil.h"
+#include "blob_support.h"
+#include "imaging/image.h"
+#include "platform/ui/dc.h"
+
+namespace {
+
+enum class Kind { Color24, Grey8, Palette8, Bits1 };
+
+std::unique_ptr<COIPImage> MakeImage(Kind kind, int w = 96, int h = 72)
+{
+    auto image = std::make_unique<COIPImage>();
+    const DWORD bits = kind == Kind::Color24 ? 24 : kind == Kind::Bits1 ? 1 : 8;
+    if (!image->Create(w, h, bits))
+        return nullptr;
+    if (kind == Kind::Grey8 || kind == Kind::Palette8) {
+        auto* palette = new RGBQUAD[256];
+        for (int i = 0; i < 256; ++i) {
+            const BYTE v = static_cast<BYTE>(i);
+            palette[i] = kind == Kind::Grey8 ? RGBQUAD{v, v, v, 0} : RGBQUAD{v, static_cast<BYTE>(255 - v), 40, 0};
+        }
+        image->SetPalette(256, palette);
+    } else if (kind == Kind::Bits1) {
+        image->SetPalette(2, new RGBQUAD[2]{{0, 0, 0, 0}, {255, 255, 255, 0}});
+    }
+    // Values 70..150, so +102 and -63 never reach the clamps.
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const BYTE v = static_cast<BYTE>(70 + (x * 7 + y * 13) % 81);
+            if (kind == Kind::Color24)
+                image->SetPixelRGB(x, y, v, static_cast<BYTE>(v + 3), static_cast<BYTE>(v - 5));
+            else if (kind == Kind::Bits1)
+                image->SetBit(x, y, (x + y) % 3 == 0);
+            else
+                image->SetPixelIndex(x, y, v);
+        }
+    return image;
+}
+
+std::vector<BYTE> Pixels(const COIPImage& image)
+{
+    const DWORD bits = image.GetBitsPerPixel();
+    const size_t rowBytes = (size_t(image.GetWidth()) * bits + 7) / 8;
+    std::vector<BYTE> out;
+    for (DWORD y = 0; y < image.GetHeight(); ++y) {
+        const BYTE* row = image.GetBufferRow(image.GetHeight() - 1 - y);
+        out.insert(out.end(), row, row + rowBytes);
+    }
+    return out;
+}
+
+void Dump(const COIPImage& image, const std::string& path)
+{
+    std::ofstream out(path, std::ios::binary);
+    const uint32_t header[3] = {image.GetWidth(), image.GetHeight(), image.GetBitsPerPixel() / 8};
+    out.write(reinterpret_cast<const char*>(header), sizeof header);
+    const auto pixels = Pixels(image);
+    out.write(reinterpret_cast<const char*>(pixels.data()), std::streamsize(pixels.size()));
+}
+
+CLabelManagerImg& Scene(CLabelManagerImg& manager, uint32_t scheme, int level)
+{
+    auto* ellipse = new CLabelEllipse;
+    ellipse->SetBox(10, 10, 40, 30);
+    ellipse->Type().hollow = 0;
+    auto* line = new CLabelLine;
+    line->SetPoints(60, 10, 85, 60);
+    auto* pencil = new CLabelPencil;
+    pencil->OnLButtonDown(nullptr, MK_LBUTTON, 20, 50);
+    pencil->OnMouseMove(nullptr, MK_LBUTTON, 30, 62);
+    pencil->OnLButtonUp(nullptr, 0, 45, 55);
+    for (CLabelObject* label : std::initializer_list<CLabelObject*>{ellipse, line, pencil}) {
+        label->Common().colorScheme = scheme;
+        label->Common().watermarkLevel = level;
+        label->Common().penSize = 3;
+        manager.AddLabel(label);
+    }
+    return manager;
+}
+
+TEST(Burn, WatermarkAddsTheLevelsDeltaUnderTheLabelsOnly)
+{
+    QM_REQUIRE_PEER(annotations_test::HavePythonModules("numpy"), "python3-numpy");
+    struct Case {
+        Kind kind;
+        int level;
+        int delta;
+        int minimumChanged;
+    };
+    const Case cases[] = {
+        {Kind::Color24, 40, 102, 900}, {Kind::Color24, -25, -63, 900}, {Kind::Color24, 100, 255, 900},
+        {Kind::Color24, -100, -255, 900}, {Kind::Grey8, 40, 102, 900}, {Kind::Grey8, -25, -63, 900},
+        {Kind::Color24, 0, 0, 0},
+    };
+    qm::test::TempFolder folder;
+    for (const Case& c : cases) {
+        auto image = MakeImage(c.kind);
+        ASSERT_TRUE(image);
+        const std::string before = (folder / "before.raw").string();
+        const std::string after = (folder / "after.raw").string();
+        Dump(*image, before);
+        CLabelManagerImg manager;
+        COIPImage* slot = image.get();
+        Scene(manager, kLabelSchemeWatermark, c.level).RenderIntoImage(&slot, nullptr);
+        Dump(*image, after);
+        const auto result = qm::test::RunCommand({annotations_test::SystemPython(),
+                                                  std::string(QM_TEST_DATA_DIR) + "/burn_check.py", before, after,
+                                                  std::to_string(c.delta), "6", "6", "90", "68",
+                                                  std::to_string(c.minimumChanged)});
+        EXPECT_EQ(result.exitCode, 0) << "kind " << int(c.kind) << " level " << c.level << ": " << result.output;
+        if (c.level == 0) {
+            EXPECT_EQ(result.output, "0\n");
+        }
+    }
+}
+
+TEST(Burn, WatermarkLeavesBitmapsAndColourPalettesAlone)
+{
+    for (Kind kind : {Kind::Bits1, Kind::Palette8}) {
+        auto image = MakeImage(kind);
+        const auto before = Pixels(*image);
+        CLabelManagerImg manager;
+        COIPImage* slot = image.get();
+        Scene(manager, kLabelSchemeWatermark, 40).RenderIntoImage(&slot, nullptr);
+        EXPECT_EQ(Pixels(*image), before);
+    }
+}
+
+TEST(Burn, XorBurntTwiceRestoresTheImage)
+{
+    for (Kind kind : {Kind::Bits1, Kind::Grey8, Kind::Color24}) {
+        auto image = MakeImage(kind);
+        const auto before = Pixels(*image);
+        CLabelManagerImg manager;
+        Scene(manager, kLabelSchemeXor, 0);
+        COIPImage* slot = image.get();
+        manager.RenderIntoImage(&slot, nullptr);
+        const auto once = Pixels(*image);
+        EXPECT_NE(once, before);
+        if (kind == Kind::Grey8) {
+            // Inverted bytes are exact complements.
+            size_t changed = 0;
+            for (size_t i = 0; i < once.size(); ++i)
+                if (once[i] != before[i]) {
+                    EXPECT_EQ(once[i], 255 - before[i]);
+                    ++changed;
+                }
+            EXPECT_GT(changed, 900u);
+        }
+        manager.RenderIntoImage(&slot, nullptr);
+        EXPECT_EQ(Pixels(*image), before) << static_cast<int>(kind);
+    }
+}
+
+TEST(Burn, ColorSchemeWritesThePenColourAndOtherSchemesNothing)
+{
+    auto image = MakeImage(Kind::Color24);
+    const auto before = Pixels(*image);
+    CLabelManagerImg manager;
+    auto* line = new CLabelLine;
+    line->SetPoints(10, 20, 80, 20);
+    line->Common().color = 0x0000FF;  // red
+    line->Common().penSize = 1;
+    manager.AddLabel(line);
+    COIPImage* slot = image.get();
+    manager.RenderIntoImage(&slot, nullptr);
+    RGBQUAD pixel{};
+    const BYTE* row = image->GetBufferRow(image->GetHeight() - 1 - 20);
+    std::memcpy(&pixel, row + 40 * 3, 3);
+    EXPECT_EQ(pixel.rgbRed, 255);
+    EXPECT_EQ(pixel.rgbGreen, 0);
+    EXPECT_EQ(pixel.rgbBlue, 0);
+
+    auto untouched = MakeImage(Kind::Color24);
+    line->Common().colorScheme = 2;
+    slot = untouched.get();
+    manager.RenderIntoImage(&slot, nullptr);
+    EXPECT_EQ(Pixels(*untouched), before);
+}
+
+TEST(Burn, DrawingFollowsZoomAndOffset)
+{
+    QImage canvas(200, 150, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    dc.AttachImage(&canvas);
+    CLabelManagerImg manager;
+    auto* line = new CLabelLine;
+    line->SetPoints(10, 10, 50, 10);
+    line->Common().color = 0x00FF00;
+    line->Common().penSize = 1;
+    manager.AddLabel(line);
+    manager.DrawLabels(&dc, 5, 7, 2.0);
+    dc.DetachImage();
+    // (10, 10) to (50, 10) at zoom 2 and offset (5, 7): row 27, columns 25 to 105.
+    EXPECT_EQ(canvas.pixel(60, 27) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(canvas.pixel(60, 17) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(canvas.pixel(15, 27) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+}  // namespace
