@@ -1,0 +1,259 @@
+#include <algorithm>
+#include <cmath>
+
+#include <tbb/parallel_for.h>
+
+#include "orvane_io_filter/aligned_buffer.h"
+#include "orvane_io_filter/fast_imaging.h"
+
+namespace FastImaging {
+
+namespace {
+
+// Masks beyond this come only from hand-made settings; the padded planes
+// they ask for would not fit anyway.
+constexpr uint64_t kMaxMask = uint64_t(1) << 20;
+
+void Clamp01(float* values, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        values[i] = values[i] > 1.0f ? 1.0f : values[i] < 0.0f ? 0.0f : values[i];
+}
+
+// The padded plane's size, 0 when it cannot be asked for.
+uint64_t PaddedCount(uint32_t width, uint32_t height, uint32_t p)
+{
+    if (p > kMaxMask)
+        return 0;
+    const uint64_t count = (uint64_t(width) + 2 * uint64_t(p)) * (uint64_t(height) + 2 * uint64_t(p));
+    return count > kMaxWorkingBytes / sizeof(float) ? 0 : count;
+}
+
+// Both passes of a separable kernel of n weights; the horizontal result goes
+// to horizontal, the vertical one to vertical (which may be the plane).
+bool SeparablePass(float* source, uint32_t width, uint32_t height, uint32_t n, const float* kernel, float* output,
+                   bool transposeOutput)
+{
+    const uint32_t p = n / 2;
+    const uint64_t paddedCount = PaddedCount(width, height, p);
+    AlignedBuffer<float> padded(paddedCount, kMaxWorkingBytes);
+    if (!padded)
+        return false;
+    PadReplicate(p, source, width, height, padded.data());
+    const uint32_t paddedWidth = width + 2 * p;
+    const uint32_t paddedHeight = height + 2 * p;
+    if (!transposeOutput) {
+        float* base = padded.data();
+        tbb::parallel_for(uint32_t(0), height, [&](uint32_t y) {
+            ConvolveRow(n, output + size_t(y) * width, width, base + size_t(y + p) * paddedWidth, kernel);
+        });
+        return true;
+    }
+    if (!Transpose(padded.data(), paddedWidth, paddedHeight))
+        return false;
+    float* base = padded.data();
+    tbb::parallel_for(uint32_t(0), width, [&](uint32_t x) {
+        ConvolveRow(n, output + size_t(x) * height, height, base + size_t(x + p) * paddedHeight, kernel);
+    });
+    return true;
+}
+
+}  // namespace
+
+void PadReplicate(uint32_t p, const float* plane, uint32_t width, uint32_t height, float* padded)
+{
+    const size_t paddedWidth = size_t(width) + 2 * size_t(p);
+    const size_t paddedHeight = size_t(height) + 2 * size_t(p);
+    for (size_t yp = 0; yp < paddedHeight; ++yp) {
+        const int64_t y = std::clamp<int64_t>(int64_t(yp) - p, 0, int64_t(height) - 1);
+        const float* row = plane + size_t(y) * width;
+        float* out = padded + yp * paddedWidth;
+        for (size_t xp = 0; xp < p; ++xp)
+            out[xp] = row[0];
+        std::copy(row, row + width, out + p);
+        for (size_t xp = p + width; xp < paddedWidth; ++xp)
+            out[xp] = row[width - 1];
+    }
+}
+
+bool Transpose(float* values, uint32_t width, uint32_t height)
+{
+    const uint64_t count = uint64_t(width) * height;
+    AlignedBuffer<float> copy(count, kMaxWorkingBytes);
+    if (!copy)
+        return count == 0;
+    float* out = copy.data();
+    tbb::parallel_for(uint32_t(0), width, [&](uint32_t x) {
+        for (uint32_t y = 0; y < height; ++y)
+            out[size_t(x) * height + y] = values[size_t(y) * width + x];
+    });
+    std::copy(out, out + count, values);
+    return true;
+}
+
+void ConvolveRow(uint32_t n, float* out, uint32_t count, const float* in, const float* kernel)
+{
+    for (uint32_t j = 0; j < count; ++j) {
+        float sum = 0.0f;
+        for (uint32_t t = 0; t < n; ++t)
+            sum += in[j + t] * kernel[n - 1 - t];
+        out[j] = sum;
+    }
+}
+
+bool Convolve2D(float* plane, uint32_t width, uint32_t height, const float* kernel, uint32_t c)
+{
+    const uint32_t p = c / 2;
+    const uint64_t paddedCount = PaddedCount(width, height, p);
+    AlignedBuffer<float> padded(paddedCount, kMaxWorkingBytes);
+    if (!padded)
+        return false;
+    PadReplicate(p, plane, width, height, padded.data());
+    const size_t paddedWidth = size_t(width) + 2 * p;
+    const float* base = padded.data();
+    tbb::parallel_for(uint32_t(0), height, [&](uint32_t y) {
+        float* out = plane + size_t(y) * width;
+        for (uint32_t x = 0; x < width; ++x) {
+            float sum = 0.0f;
+            for (uint32_t r = 0; r < c; ++r) {
+                const float* row = base + size_t(y + c - 1 - r) * paddedWidth + (x + c - 1);
+                const float* weights = kernel + size_t(r) * c;
+                for (uint32_t j = 0; j < c; ++j)
+                    sum += weights[j] * row[-int64_t(j)];
+            }
+            out[x] = sum;
+        }
+    });
+    return true;
+}
+
+void MakeDefinitionKernel(uint32_t n, float* kernel, float a)
+{
+    for (uint32_t i = 0; i < n; ++i) {
+        const float distance = static_cast<float>(std::fabs(static_cast<double>(i) - n * 0.5));
+        // The weight at distance 0 (even masks) is overwritten with 0 by the caller.
+        kernel[i] = distance == 0.0f ? 0.0f : static_cast<float>(static_cast<double>(a) / distance + i / 5000.0);
+    }
+}
+
+bool EnhanceDefinition(float* plane, uint32_t width, uint32_t height, uint32_t n, double factor)
+{
+    if (n == 0 || width == 0 || height == 0)
+        return true;
+    if (n > kMaxMask)
+        return false;
+    const double scale = factor != 0.0 ? factor / (2.0 * n - 1.0) : 1.0;
+    const float a = static_cast<float>(-scale);
+    AlignedBuffer<float> kernel(n, kMaxWorkingBytes);
+    const uint64_t count = uint64_t(width) * height;
+    AlignedBuffer<float> horizontal(count, kMaxWorkingBytes);
+    AlignedBuffer<float> vertical(count, kMaxWorkingBytes);
+    if (!kernel || !horizontal || !vertical)
+        return false;
+    MakeDefinitionKernel(n, kernel.data(), a);
+    kernel[n / 2] = 0.0f;
+    float sum = 0.0f;
+    for (uint32_t i = 0; i < n; ++i)
+        sum += kernel[i];
+    const float centre = -sum;
+    const float offset = static_cast<float>(0.1 / n);
+    for (uint32_t i = 0; i < n; ++i)
+        kernel[i] -= offset;
+    kernel[n / 2] = centre + 0.1f;
+
+    if (!SeparablePass(plane, width, height, n, kernel.data(), horizontal.data(), false))
+        return false;
+    if (!SeparablePass(plane, width, height, n, kernel.data(), vertical.data(), true))
+        return false;
+    if (!Transpose(vertical.data(), height, width))
+        return false;
+    AddArrays(horizontal.data(), count, vertical.data());
+    AddArrays(plane, count, horizontal.data());
+    Clamp01(plane, count);
+    return true;
+}
+
+bool AdjustNoise(float* plane, uint32_t width, uint32_t height, uint32_t n)
+{
+    if (n == 0 || width == 0 || height == 0)
+        return true;
+    if (n > kMaxMask)
+        return false;
+    AlignedBuffer<float> kernel(n, kMaxWorkingBytes);
+    if (!kernel)
+        return false;
+    const double sigma = 2.0 * n / 3.14159265358979323846;
+    float sum = 0.0f;
+    for (uint32_t i = 0; i < n; ++i) {
+        const double d = static_cast<double>(int64_t(i) - int64_t(n / 2));
+        kernel[i] = static_cast<float>(std::exp(-(d * d) / (2.0 * sigma * sigma)));
+        sum += kernel[i];
+    }
+    const float inverse = 1.0f / sum;
+    for (uint32_t i = 0; i < n; ++i)
+        kernel[i] *= inverse;
+
+    if (!SeparablePass(plane, width, height, n, kernel.data(), plane, false))
+        return false;
+    const uint64_t count = uint64_t(width) * height;
+    AlignedBuffer<float> columns(count, kMaxWorkingBytes);
+    if (!columns)
+        return false;
+    if (!SeparablePass(plane, width, height, n, kernel.data(), columns.data(), true))
+        return false;
+    if (!Transpose(columns.data(), height, width))
+        return false;
+    std::copy(columns.data(), columns.data() + count, plane);
+    return true;
+}
+
+bool MakePostSharpenKernel(float* kernel, uint32_t rows, uint32_t columns, float s, double q)
+{
+    for (uint32_t r = 0; r < rows; ++r) {
+        for (uint32_t j = 0; j < columns; ++j) {
+            const double dr = r - rows * 0.5;
+            const double dj = j - columns * 0.5;
+            const float distance = static_cast<float>(std::sqrt(dr * dr + dj * dj));
+            kernel[size_t(r) * columns + j] = distance == 0.0f ? 0.0f : s / distance;
+        }
+    }
+    float* middle = kernel + size_t(rows / 2) * columns + columns / 2;
+    *middle = 0.0f;
+    float sum = 0.0f;
+    const size_t count = size_t(rows) * columns;
+    for (size_t i = 0; i < count; ++i)
+        sum += kernel[i];
+    const float power = static_cast<float>(std::pow(2.0, static_cast<double>(static_cast<float>(q))));
+    *middle = -sum * 2.0f / power;
+    float total = 0.0f;
+    for (size_t i = 0; i < count; ++i)
+        total += kernel[i];
+    // A factor of 100 makes the total 0 and one above 100 negative: dividing
+    // by it would fill the plane with infinities or invert it.
+    if (!(total > 0.0f) || !std::isfinite(total))
+        return false;
+    for (size_t i = 0; i < count; ++i)
+        kernel[i] /= total;
+    return true;
+}
+
+bool PostSharpen(float* plane, uint32_t width, uint32_t height, uint32_t c, float factor)
+{
+    if (c < 2 || width == 0 || height == 0)
+        return true;
+    if (c > kMaxMask)
+        return false;
+    AlignedBuffer<float> kernel(uint64_t(c) * c, kMaxWorkingBytes);
+    if (!kernel)
+        return false;
+    const double q = factor / 100.0;
+    const float s = static_cast<float>(-1.0 - q);
+    if (!MakePostSharpenKernel(kernel.data(), c, c, s, q))
+        return true;
+    if (!Convolve2D(plane, width, height, kernel.data(), c))
+        return false;
+    Clamp01(plane, uint64_t(width) * height);
+    return true;
+}
+
+}  // namespace FastImaging

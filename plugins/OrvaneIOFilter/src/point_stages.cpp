@@ -1,0 +1,121 @@
+#include <cmath>
+#include <vector>
+
+#include <tbb/parallel_for.h>
+
+#include "orvane_io_filter/aligned_buffer.h"
+#include "orvane_io_filter/fast_imaging.h"
+
+namespace FastImaging {
+
+void ApplyGamma(float* values, size_t count, float gamma)
+{
+    float min;
+    float c;
+    MinMax(values, count, min, c);
+    MultiplyScalar(count, values, 1.0f / c);
+    PowerInPlace(values, count, 1.0f / gamma);
+    MultiplyScalar(count, values, c);
+}
+
+void CompressBlackWhite(float* values, size_t count, float low, float high, float blackFraction, float whiteFraction)
+{
+    float min;
+    float max;
+    MinMax(values, count, min, max);
+    if (max == min)
+        return;
+    uint32_t n = static_cast<uint32_t>(std::ceil(std::sqrt(static_cast<double>(count))));
+    if (n < 256)
+        n = 256;
+    std::vector<uint32_t> bins(n, 0);
+    const float range = max - min;
+    const float binCount = static_cast<float>(n);
+    for (size_t i = 0; i < count; ++i) {
+        const float position = binCount * (values[i] - min) / range + 0.5f;
+        uint64_t index = position > 0.0f ? static_cast<uint64_t>(position) : 0;
+        if (index >= n)
+            index = n - 1;
+        ++bins[index];
+    }
+    float s = 0.0f;
+    for (uint32_t k = 1; k + 2 < n; ++k)
+        s += static_cast<float>(bins[k]);
+    const uint64_t blackCount = static_cast<uint64_t>(s * blackFraction);
+    const uint64_t whiteCount = static_cast<uint64_t>(s * whiteFraction);
+    const float w = range / binCount;
+
+    float lowCut = min;
+    uint64_t total = 0;
+    for (uint32_t k = 1; k < n; ++k) {
+        total += bins[k];
+        if (total >= blackCount)
+            break;
+        lowCut += w;
+    }
+    float highCut = max;
+    total = 0;
+    for (uint32_t k = n - 2; k >= 1; --k) {
+        total += bins[k];
+        if (total >= whiteCount)
+            break;
+        highCut -= w;
+    }
+    if (!(highCut > lowCut))
+        return;
+    const float span = highCut - lowCut;
+    const float out = high - low;
+    for (size_t i = 0; i < count; ++i) {
+        const float v = values[i];
+        values[i] = v < lowCut ? low : v > highCut ? high : low + (v - lowCut) / span * out;
+    }
+}
+
+void StretchToRange(size_t count, float* values, float low, float high)
+{
+    float min;
+    float max;
+    MinMax(values, count, min, max);
+    if (max == min)
+        return;
+    const float range = max - min;
+    const float out = high - low;
+    for (size_t i = 0; i < count; ++i)
+        values[i] = (values[i] - min) * out / range + low;
+}
+
+bool CrossMedian(float* plane, uint32_t width, uint32_t height)
+{
+    if (width < 3 || height < 3)
+        return true;
+    const uint64_t count = uint64_t(width) * height;
+    AlignedBuffer<float> copy(count, kMaxWorkingBytes);
+    if (!copy)
+        return false;
+    std::copy(plane, plane + count, copy.data());
+    float* target = copy.data();
+    tbb::parallel_for(uint32_t(1), height - 1, [&](uint32_t y) {
+        const float* above = plane + size_t(y - 1) * width;
+        const float* row = plane + size_t(y) * width;
+        const float* below = plane + size_t(y + 1) * width;
+        float* out = target + size_t(y) * width;
+        for (uint32_t x = 1; x + 1 < width; ++x) {
+            const float offered[5] = {above[x], row[x - 1], row[x], row[x + 1], below[x]};
+            float kept[3] = {3.4028235e38f, 3.4028235e38f, 3.4028235e38f};
+            for (float v : offered) {
+                if (v < kept[2]) {
+                    kept[2] = v;
+                    if (kept[2] < kept[1])
+                        std::swap(kept[2], kept[1]);
+                    if (kept[1] < kept[0])
+                        std::swap(kept[1], kept[0]);
+                }
+            }
+            out[x] = kept[2];
+        }
+    });
+    std::copy(copy.data(), copy.data() + count, plane);
+    return true;
+}
+
+}  // namespace FastImaging

@@ -1,0 +1,188 @@
+#include <algorithm>
+#include <bit>
+
+#include <tbb/parallel_for.h>
+
+#include "orvane_io_filter/aligned_buffer.h"
+#include "orvane_io_filter/fast_imaging.h"
+
+namespace FastImaging {
+
+namespace {
+
+constexpr uint32_t kBins = 256;
+
+uint8_t GreyOf(float v)
+{
+    const float scaled = 255.0f * v;
+    // Values stay within [0, 1]; anything else is cut to a byte without
+    // leaving the integer range.
+    if (!(scaled > -2147483648.0f && scaled < 2147483648.0f))
+        return 0;
+    return static_cast<uint8_t>(static_cast<uint32_t>(static_cast<int32_t>(scaled)) & 0xFFu);
+}
+
+struct Band {
+    uint32_t first;
+    uint32_t second;
+    uint32_t weight;
+};
+
+Band ChooseBand(uint32_t index, uint32_t sections, uint32_t size)
+{
+    if (index == 0)
+        return {0, 0, size / 2};
+    if (index == sections - 1)
+        return {sections - 2, sections - 2, size / 2};
+    return {index - 1, index, size};
+}
+
+}  // namespace
+
+uint32_t SectionClipLimit(float factor, uint32_t sectionWidth, uint32_t sectionHeight)
+{
+    if (!(factor > 0.0f))
+        return 32768;
+    const long double limit = static_cast<long double>(factor) * sectionWidth * sectionHeight / 256.0L + 0.5L;
+    const uint32_t value = limit >= 4294967295.0L ? 0xFFFFFFFFu : static_cast<uint32_t>(limit);
+    return value == 0 ? 1 : value;
+}
+
+void MakeSectionHistogram(const uint8_t* grey, uint32_t width, uint32_t height, uint32_t rx, uint32_t ry, uint32_t xs,
+                          uint32_t ys, uint32_t* histogram, uint32_t& count)
+{
+    std::fill(histogram, histogram + kBins, 0u);
+    count = 0;
+    const uint32_t x0 = std::min(rx * xs, width - 1);
+    const uint32_t x1 = std::min((rx + 1) * xs, width - 1);
+    const uint32_t y0 = std::min(ry * ys, height - 1);
+    const uint32_t y1 = std::min((ry + 1) * ys, height - 1);
+    for (uint32_t y = y0; y <= y1; ++y) {
+        const uint8_t* row = grey + size_t(y) * width;
+        for (uint32_t x = x0; x <= x1; ++x)
+            ++histogram[row[x]];
+        count += x1 - x0 + 1;
+    }
+}
+
+void ClipSectionHistogram(uint32_t* histogram, uint32_t bins, uint32_t limit)
+{
+    uint32_t excess = 0;
+    for (uint32_t i = 0; i < bins; ++i)
+        if (histogram[i] > limit)
+            excess += histogram[i] - limit;
+    const uint32_t increment = excess / bins;
+    const uint32_t upper = limit - increment;
+    for (uint32_t i = 0; i < bins; ++i) {
+        if (histogram[i] > limit) {
+            histogram[i] = limit;
+        } else if (histogram[i] > upper) {
+            excess -= histogram[i] - upper;
+            histogram[i] = limit;
+        } else {
+            excess -= increment;
+            histogram[i] += increment;
+        }
+    }
+    while (excess != 0) {
+        const uint32_t before = excess;
+        for (uint32_t start = 0; start < bins && excess != 0; ++start) {
+            uint32_t step = bins / excess;
+            if (step < 1)
+                step = 1;
+            for (uint32_t i = start; i < bins && excess != 0; i += step) {
+                if (histogram[i] < limit) {
+                    ++histogram[i];
+                    --excess;
+                }
+            }
+        }
+        if (excess == before)
+            break;  // every bin is at the limit
+    }
+}
+
+void MapSectionHistogram(uint32_t* histogram, uint32_t count)
+{
+    const float s = 255.0f / static_cast<float>(count);
+    uint32_t sum = 0;
+    for (uint32_t k = 0; k < kBins; ++k) {
+        sum += histogram[k];
+        const float value = static_cast<float>(sum) * s;
+        histogram[k] = value > 255.0f ? 255u : static_cast<uint32_t>(value);
+    }
+}
+
+void InterpolateSectionBand(uint32_t bandRow, uint32_t bandColumn, uint8_t* grey, uint32_t width, uint32_t height,
+                            uint32_t xs, uint32_t ys, const uint32_t* lu, const uint32_t* ru, const uint32_t* lb,
+                            const uint32_t* rb, uint32_t subX, uint32_t subY)
+{
+    const uint32_t x0 = std::min(bandColumn * xs, width - 1);
+    const uint32_t x1 = std::min((bandColumn + 1) * xs, width - 1);
+    const uint32_t y0 = std::min(bandRow * ys, height - 1);
+    const uint32_t y1 = std::min((bandRow + 1) * ys, height - 1);
+    const uint32_t dx = x1 - x0;
+    const uint32_t dy = y1 - y0;
+    uint32_t norm = subX * subY;
+    if (dx * dy < norm)
+        norm = dx * dy;
+    const bool shift = std::popcount(norm) <= 1;
+    const int bits = norm > 1 ? std::countr_zero(norm) : 0;
+    for (uint32_t j = 0; j < ys && y0 + j <= y1; ++j) {
+        const uint32_t yCoef = j;
+        const uint32_t yInv = subY - j;
+        uint8_t* row = grey + size_t(y0 + j) * width;
+        for (uint32_t i = 0; i < xs && x0 + i <= x1; ++i) {
+            const uint32_t xCoef = i;
+            const uint32_t xInv = subX - i;
+            const uint8_t g = row[x0 + i];
+            const uint32_t t = yInv * (xInv * lu[g] + xCoef * ru[g]) + yCoef * (xInv * lb[g] + xCoef * rb[g]);
+            const uint32_t value = shift ? t >> bits : t / norm;
+            row[x0 + i] = static_cast<uint8_t>(value & 0xFFu);
+        }
+    }
+}
+
+bool EqualizeSections(float* plane, uint32_t width, uint32_t height, uint32_t nx, uint32_t ny, float factor)
+{
+    if (nx == 0 || ny == 0 || width == 0 || height == 0)
+        return true;
+    const uint64_t count = uint64_t(width) * height;
+    AlignedBuffer<uint8_t> grey(count, kMaxWorkingBytes);
+    AlignedBuffer<uint32_t> maps(uint64_t(nx) * ny * kBins, kMaxWorkingBytes);
+    if (!grey || !maps)
+        return false;
+    for (uint64_t i = 0; i < count; ++i)
+        grey[i] = GreyOf(plane[i]);
+
+    const uint32_t xs = width / nx;
+    const uint32_t ys = height / ny;
+    const uint32_t limit = SectionClipLimit(factor, xs, ys);
+    for (uint32_t ry = 0; ry < ny; ++ry) {
+        for (uint32_t rx = 0; rx < nx; ++rx) {
+            uint32_t* map = maps.data() + (size_t(ry) * nx + rx) * kBins;
+            uint32_t pixels = 0;
+            MakeSectionHistogram(grey.data(), width, height, rx, ry, xs, ys, map, pixels);
+            ClipSectionHistogram(map, kBins, limit);
+            MapSectionHistogram(map, pixels);
+        }
+    }
+    const uint32_t* mapBase = maps.data();
+    uint8_t* greyBase = grey.data();
+    for (uint32_t yb = 0; yb < ny; ++yb) {
+        const Band vertical = ChooseBand(yb, ny, ys);
+        tbb::parallel_for(uint32_t(0), nx, [&](uint32_t xb) {
+            const Band horizontal = ChooseBand(xb, nx, xs);
+            auto map = [&](uint32_t rx, uint32_t ry) { return mapBase + (size_t(ry) * nx + rx) * kBins; };
+            InterpolateSectionBand(yb, xb, greyBase, width, height, xs, ys, map(horizontal.first, vertical.first),
+                                   map(horizontal.second, vertical.first), map(horizontal.first, vertical.second),
+                                   map(horizontal.second, vertical.second), horizontal.weight, vertical.weight);
+        });
+    }
+    for (uint64_t i = 0; i < count; ++i)
+        plane[i] = static_cast<float>(grey[i]) / 255.0f;
+    StretchToRange(count, plane, 0.0f, 1.0f);
+    return true;
+}
+
+}  // namespace FastImaging

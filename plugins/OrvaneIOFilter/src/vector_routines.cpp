@@ -1,0 +1,84 @@
+#include <cmath>
+#include <cstring>
+
+#include "orvane_io_filter/fast_imaging.h"
+
+namespace FastImaging {
+
+namespace {
+
+float FromBits(uint32_t bits)
+{
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+uint32_t ToBits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+float Power(float value, float e)
+{
+    const uint32_t b = ToBits(value);
+    const float m = FromBits((b & 0x007FFFFFu) | 0x3F800000u);
+    const float x = static_cast<float>(static_cast<int32_t>((b & 0x7F800000u) >> 23) - 127);
+    const float p = (((0.05965155f * m - 0.46572563f) * m + 1.4811665f) * m - 2.5207496f) * m + 2.8882704f;
+    const float l = p * (m - 1.0f) + x;
+    float t = l * e;
+    t = t > 129.0f ? 129.0f : t;
+    t = t < -126.99999f ? -126.99999f : t;
+    const float i = std::nearbyint(t - 0.5f);
+    const float f = t - i;
+    const float scale = FromBits(static_cast<uint32_t>(static_cast<int32_t>(i) + 127) << 23);
+    return (((0.07802452f * f + 0.22606716f) * f + 0.69583356f) * f + 0.9999252f) * scale;
+}
+
+}  // namespace
+
+void MinMax(const float* values, size_t count, float& min, float& max)
+{
+    float low = 3.4028235e38f;
+    float high = 1.1754944e-38f;
+    for (size_t i = 0; i < count; ++i) {
+        low = values[i] < low ? values[i] : low;
+        high = values[i] > high ? values[i] : high;
+    }
+    min = low;
+    max = high;
+}
+
+void AddArrays(float* values, size_t count, const float* other)
+{
+    for (size_t i = 0; i < count; ++i)
+        values[i] = other[i] + values[i];
+}
+
+void SubtractScalar(size_t count, float* values, float s)
+{
+    for (size_t i = 0; i < count; ++i)
+        values[i] = values[i] - s;
+}
+
+void MultiplyScalar(size_t count, float* values, float s)
+{
+    for (size_t i = 0; i < count; ++i)
+        values[i] = values[i] * s;
+}
+
+void DivideScalar(size_t count, float* values, float s)
+{
+    for (size_t i = 0; i < count; ++i)
+        values[i] = values[i] / s;
+}
+
+void PowerInPlace(float* values, size_t count, float e)
+{
+    for (size_t i = 0; i < count; ++i)
+        values[i] = Power(values[i], e);
+}
+
+}  // namespace FastImaging

@@ -1,0 +1,108 @@
+// The intraoral filter as the host sees it: the built modules loaded by path.
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "dib_blocks.h"
+#include "loaded_plugin.h"
+#include "plugin_frame/identifier.h"
+#include "testsupport/isolated_folders.h"
+
+namespace qm::test {
+namespace {
+
+uint64_t SumIdentifier(uint64_t base, const std::string& name)
+{
+    uint32_t sum = 0;
+    for (char c : name)
+        sum += static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
+    return base + sum;
+}
+
+constexpr uint64_t kIntraoralBase = 0xCFEE7600DFD4E810ull;
+
+TEST(IntraoralPluginExports, NamesAndIdentifiersFollowTheFileName)
+{
+    TempFolder folder("qm-iofilter");
+    // A third name of the same bytes: lower case, in another folder.
+    std::filesystem::copy_file(PluginPath("OrvaneIOFilter.IADLL"), folder / "orvaneendofilter.IADLL");
+    std::filesystem::copy_file(PluginPath("OrvaneIOFilter.IADLL"), folder / "Sharpest.IADLL");
+    struct Case {
+        std::filesystem::path path;
+        const char* name;
+    } cases[] = {
+        {PluginPath("OrvaneIOFilter.IADLL"), "Orvane IO Filter"},
+        {PluginPath("OrvaneEndoFilter.IADLL"), "Orvane Endo Filter"},
+        {folder / "orvaneendofilter.IADLL", "Orvane Endo Filter"},
+        {folder / "Sharpest.IADLL", "Sharpest"},
+    };
+    std::vector<uint64_t> seen;
+    for (const Case& c : cases) {
+        LoadedPlugin plugin(c.path);
+        ASSERT_TRUE(plugin.Loaded()) << c.path << ": " << GetModuleLoadErrorText();
+        EXPECT_EQ(plugin.Name(), c.name);
+        EXPECT_EQ(plugin.getName(nullptr, 0), static_cast<int>(std::strlen(c.name)) + 1);
+        char small[8];
+        std::memset(small, 'x', sizeof small);
+        EXPECT_EQ(plugin.getName(small, 5), static_cast<int>(std::strlen(c.name)) + 1);
+        EXPECT_EQ(std::string(small, 5), std::string(c.name, 4) + '\0');
+        EXPECT_EQ(small[5], 'x');
+        EXPECT_EQ(LoadedPlugin::Text(plugin.getDescription),
+                  "Performs Orvane IO enhancement imaging algorithms on an image.");
+        const uint64_t id = plugin.getGuid();
+        EXPECT_EQ(id, SumIdentifier(kIntraoralBase, c.path.filename().string())) << c.path;
+        for (uint64_t other : seen)
+            EXPECT_NE(id, other);
+        seen.push_back(id);
+    }
+    EXPECT_EQ(SumIdentifier(kIntraoralBase, "OrvaneIOFilter.IADLL"), 0xCFEE7600DFD4E810ull + 1789);
+}
+
+TEST(IntraoralPluginExports, TheMainWindowAndCallbackAreHandedBack)
+{
+    LoadedPlugin plugin(PluginPath("OrvaneIOFilter.IADLL"));
+    ASSERT_TRUE(plugin.Loaded());
+    auto* first = reinterpret_cast<HWND__*>(0x1234);
+    auto* second = reinterpret_cast<HWND__*>(0x5678);
+    EXPECT_EQ(plugin.setMainWindow(first), nullptr);
+    EXPECT_EQ(plugin.setMainWindow(second), first);
+    OSPTranslateCallback callback = [](const char* text, char* buffer, int size) {
+        std::snprintf(buffer, size, "<%s>", text);
+        return 0;
+    };
+    EXPECT_EQ(plugin.setTranslateCallback(callback), callback);
+    // Texts are translated through the host from then on.
+    EXPECT_EQ(plugin.applyToImage(nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(plugin.ErrorMessage(), "<NULL image was specified>");
+    plugin.setTranslateCallback(nullptr);
+}
+
+TEST(IntraoralPluginExports, NullImageAndUntouchedInput)
+{
+    LoadedPlugin plugin(PluginPath("OrvaneIOFilter.IADLL"));
+    ASSERT_TRUE(plugin.Loaded());
+    TempFolder configs("qm-iofilter-configs");
+    ASSERT_TRUE(plugin.setStorageDirectory(configs.path().c_str(), "Desk"));
+    for (IADLLApplyProc apply : {plugin.applyToImage, plugin.applyToStamp}) {
+        EXPECT_EQ(apply(nullptr, nullptr, nullptr), nullptr);
+        EXPECT_EQ(plugin.ErrorMessage(), "NULL image was specified");
+    }
+    const DibPicture pictures[] = {GreyPicture8(61, 47), Picture24(40, 30, true), Picture16(33, 21, 4095),
+                                   Picture24(40, 30, false)};
+    for (const DibPicture& picture : pictures) {
+        for (IADLLApplyProc apply : {plugin.applyToImage, plugin.applyToStamp}) {
+            HGLOBAL input = MakeDib(picture);
+            const std::vector<uint8_t> before = BlockBytes(input);
+            HGLOBAL output = apply(input, nullptr, nullptr);
+            EXPECT_EQ(BlockBytes(input), before) << picture.bits;
+            if (output)
+                GlobalFree(output);
+            EXPECT_EQ(GlobalFree(input), nullptr);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qm::test
