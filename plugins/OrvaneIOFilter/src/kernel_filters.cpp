@@ -228,9 +228,10 @@ bool MakePostSharpenKernel(float* kernel, uint32_t rows, uint32_t columns, float
     float total = 0.0f;
     for (size_t i = 0; i < count; ++i)
         total += kernel[i];
-    // A factor of 100 makes the total 0 and one above 100 negative: dividing
-    // by it would fill the plane with infinities or invert it.
-    if (!(total > 0.0f) || !std::isfinite(total))
+    // The total is |sum| × (2^(1 − q) − 1): 0 for a factor of 100 (where
+    // rounding leaves a tiny total of either sign) and negative above it.
+    // Dividing by it would fill the plane with infinities or invert it.
+    if (q >= 1.0 || !(total > 0.0f) || !std::isfinite(total))
         return false;
     for (size_t i = 0; i < count; ++i)
         kernel[i] /= total;

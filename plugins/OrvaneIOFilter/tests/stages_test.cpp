@@ -1,0 +1,252 @@
+// The stages against the numpy float32 reference of their formulas
+// (tests/data/fast_imaging_reference.py), one table of cases.
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "orvane_io_filter/aligned_buffer.h"
+#include "orvane_io_filter/fast_imaging.h"
+#include "python_peer.h"
+#include "testsupport/isolated_folders.h"
+
+namespace qm::test {
+namespace {
+
+using Plane = std::vector<float>;
+
+Plane RandomPlane(uint32_t w, uint32_t h, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> value(0.0f, 1.0f);
+    Plane plane(size_t(w) * h);
+    for (float& v : plane)
+        v = value(random);
+    return plane;
+}
+
+// A smooth picture with structure: a gradient, a bright disc and a dark line.
+Plane PicturePlane(uint32_t w, uint32_t h, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> noise(-0.03f, 0.03f);
+    Plane plane(size_t(w) * h);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            float v = 0.15f + 0.6f * float(x) / float(w) * float(y + 1) / float(h) + noise(random);
+            const float dx = float(x) - w / 3.0f, dy = float(y) - h / 2.0f;
+            if (dx * dx + dy * dy < 25.0f)
+                v = 0.95f;
+            if (y == h / 4)
+                v = 0.02f;
+            plane[size_t(y) * w + x] = std::fmin(std::fmax(v, 0.0f), 1.0f);
+        }
+    return plane;
+}
+
+struct StageCase {
+    const char* stage;
+    uint32_t width;
+    uint32_t height;
+    std::vector<double> args;
+    bool exact;
+    std::function<Plane(uint32_t, uint32_t)> input;
+    std::function<bool(float*, uint32_t, uint32_t, const std::vector<double>&)> run;
+};
+
+std::vector<StageCase> Cases()
+{
+    using namespace FastImaging;
+    auto random = [](uint32_t w, uint32_t h) { return RandomPlane(w, h, 7); };
+    auto picture = [](uint32_t w, uint32_t h) { return PicturePlane(w, h, 11); };
+    auto spiky = [](uint32_t w, uint32_t h) {
+        Plane p(size_t(w) * h, 0.4f);
+        p[size_t(h / 2) * w + w / 2] = 1.0f;
+        p[size_t(1) * w + 1] = 0.0f;
+        return p;
+    };
+    auto power = [](float* p, uint32_t w, uint32_t h, const std::vector<double>& a) {
+        PowerInPlace(p, size_t(w) * h, float(a[0]));
+        return true;
+    };
+    auto gamma = [](float* p, uint32_t w, uint32_t h, const std::vector<double>& a) {
+        ApplyGamma(p, size_t(w) * h, float(a[0]));
+        return true;
+    };
+    auto compress = [](float* p, uint32_t w, uint32_t h, const std::vector<double>& a) {
+        CompressBlackWhite(p, size_t(w) * h, 0.0f, 1.0f, float(a[0]), float(a[1]));
+        return true;
+    };
+    auto stretch = [](float* p, uint32_t w, uint32_t h, const std::vector<double>& a) {
+        StretchToRange(size_t(w) * h, p, float(a[0]), float(a[1]));
+        return true;
+    };
+    auto median = [](float* p, uint32_t w, uint32_t h, const std::vector<double>&) { return CrossMedian(p, w, h); };
+    auto equalize = [](float* p, uint32_t w, uint32_t h, const std::vector<double>& a) {
+        return EqualizeSections(p, w, h, uint32_t(a[0]), uint32_t(a[1]), float(a[2]));
+    };
+    auto definition = [](float* p, uint32_t w, uint32_t h, const std::vector<double>& a) {
+        return EnhanceDefinition(p, w, h, uint32_t(a[0]), a[1]);
+    };
+    auto noise = [](float* p, uint32_t w, uint32_t h, const std::vector<double>& a) {
+        return AdjustNoise(p, w, h, uint32_t(a[0]));
+    };
+    auto sharpen = [](float* p, uint32_t w, uint32_t h, const std::vector<double>& a) {
+        return PostSharpen(p, w, h, uint32_t(a[0]), float(a[1]));
+    };
+    return {
+        {"power", 37, 29, {0.7}, false, random, power},
+        {"power", 16, 3, {2.5}, false, random, power},
+        {"gamma", 37, 29, {2.0}, false, random, gamma},
+        {"gamma", 37, 29, {0.7}, false, picture, gamma},
+        {"compress", 64, 48, {0.03, 0.0}, false, picture, compress},
+        {"compress", 64, 48, {0.1, 0.05}, false, random, compress},
+        {"compress", 300, 300, {0.2, 0.2}, false, picture, compress},
+        {"compress", 37, 29, {0.0, 0.0}, false, random, compress},
+        {"stretch", 37, 29, {0.0, 1.0}, false, picture, stretch},
+        {"median", 37, 29, {}, true, random, median},
+        {"median", 2, 9, {}, true, random, median},
+        {"median", 9, 9, {}, true, spiky, median},
+        {"equalize", 120, 90, {15, 15, 1.25}, true, picture, equalize},
+        {"equalize", 100, 77, {6, 5, 2.0}, true, random, equalize},
+        {"equalize", 64, 40, {1, 4, 0.0}, true, picture, equalize},
+        {"equalize", 64, 40, {3, 1, 0.01}, true, random, equalize},
+        {"equalize", 50, 45, {4, 4, 10.0}, true, picture, equalize},
+        {"equalize", 200, 150, {2, 2, 2.0}, true, picture, equalize},
+        {"equalize", 160, 120, {3, 2, 1.25}, true, picture, equalize},
+        {"definition", 41, 33, {21, 15}, false, picture, definition},
+        {"definition", 41, 33, {4, 7}, false, picture, definition},
+        {"definition", 30, 20, {5, 0}, false, random, definition},
+        {"noise", 41, 33, {5}, false, picture, noise},
+        {"noise", 41, 33, {4}, false, random, noise},
+        {"noise", 17, 2, {3}, false, random, noise},
+        {"sharpen", 41, 33, {3, 1}, false, picture, sharpen},
+        {"sharpen", 41, 33, {9, 50}, false, picture, sharpen},
+        {"sharpen", 41, 33, {4, 10}, false, random, sharpen},
+        {"sharpen", 20, 15, {9, 100}, false, random, sharpen},
+        {"sharpen", 20, 15, {21, 99}, false, picture, sharpen},
+    };
+}
+
+TEST(IntraoralStages, MatchTheNumpyReference)
+{
+    QM_REQUIRE_PEER(HavePython("numpy"), "python3-numpy");
+    TempFolder work("qm-iofilter-stages");
+    const std::string reference = std::string(QM_TEST_DATA_DIR) + "/fast_imaging_reference.py";
+    for (const StageCase& c : Cases()) {
+        std::string label = std::string(c.stage) + " " + std::to_string(c.width) + "x" + std::to_string(c.height);
+        for (double a : c.args)
+            label += " " + std::to_string(a);
+        const Plane input = c.input(c.width, c.height);
+        {
+            std::ofstream out(work / "input.f32", std::ios::binary);
+            out.write(reinterpret_cast<const char*>(input.data()), std::streamsize(input.size() * sizeof(float)));
+        }
+        std::string command = "cd '" + work.path().string() + "' && " + kPython + " '" + reference + "' " + c.stage +
+                              " " + std::to_string(c.width) + " " + std::to_string(c.height);
+        for (double a : c.args)
+            command += " " + std::to_string(a);
+        ASSERT_EQ(std::system(command.c_str()), 0) << label;
+        const std::vector<uint8_t> bytes = ReadBytes(work / "output.f32");
+        ASSERT_EQ(bytes.size(), input.size() * sizeof(float)) << label;
+        Plane expected(input.size());
+        std::memcpy(expected.data(), bytes.data(), bytes.size());
+
+        FastImaging::AlignedBuffer<float> plane(input.size(), FastImaging::kMaxWorkingBytes);
+        std::copy(input.begin(), input.end(), plane.data());
+        ASSERT_TRUE(c.run(plane.data(), c.width, c.height, c.args)) << label;
+        size_t mismatches = 0;
+        for (size_t i = 0; i < input.size(); ++i) {
+            const bool same = c.exact ? plane[i] == expected[i] : std::fabs(plane[i] - expected[i]) <= 1e-6f;
+            if (!same && mismatches++ < 3)
+                ADD_FAILURE() << label << " at " << i << ": " << plane[i] << " against " << expected[i];
+        }
+        EXPECT_EQ(mismatches, 0u) << label;
+    }
+}
+
+TEST(IntraoralStages, EdgesOfTheFormulas)
+{
+    using namespace FastImaging;
+    // Default sections on 600 × 450: sections of 40 × 30.
+    EXPECT_EQ(SectionClipLimit(1.25f, 600 / 15, 450 / 15), 6u);
+    EXPECT_EQ(SectionClipLimit(0.0f, 40, 30), 32768u);
+    EXPECT_EQ(SectionClipLimit(-1.0f, 40, 30), 32768u);
+    EXPECT_EQ(SectionClipLimit(0.001f, 4, 4), 1u);
+
+    Plane zeros(64, 0.0f);
+    float min = 0, max = 0;
+    MinMax(zeros.data(), zeros.size(), min, max);
+    EXPECT_EQ(min, 0.0f);
+    EXPECT_EQ(max, 1.1754944e-38f);
+    ApplyGamma(zeros.data(), zeros.size(), 2.0f);
+    CompressBlackWhite(zeros.data(), zeros.size(), 0.0f, 1.0f, 0.03f, 0.0f);
+    for (float v : zeros)
+        EXPECT_EQ(v, 0.0f);
+
+    Plane flat(64, 0.6f);
+    CompressBlackWhite(flat.data(), flat.size(), 0.0f, 1.0f, 0.03f, 0.02f);
+    StretchToRange(flat.size(), flat.data(), 0.0f, 1.0f);
+    for (float v : flat)
+        EXPECT_EQ(v, 0.6f);
+
+    Plane quarter = {0.25f, 1.0f, 0.5f, 0.0625f, 1.0f};
+    ApplyGamma(quarter.data(), quarter.size(), 2.0f);
+    EXPECT_NEAR(quarter[0], 0.5f, 1e-3f);
+    EXPECT_NEAR(quarter[3], 0.25f, 1e-3f);
+    EXPECT_NEAR(quarter[1], 1.0f, 1e-3f);
+
+    // Definition enhancement on a constant plane adds v × 0.1 / n per direction.
+    for (uint32_t n : {5u, 21u, 4u}) {
+        Plane constant(40 * 30, 0.5f);
+        ASSERT_TRUE(EnhanceDefinition(constant.data(), 40, 30, n, 15));
+        EXPECT_NEAR(constant[615], 0.5f * (1.0f + 0.2f / float(n)), 1e-5f) << n;
+    }
+    // Noise adjustment and post sharpening keep a constant plane.
+    Plane constant(40 * 30, 0.5f);
+    ASSERT_TRUE(AdjustNoise(constant.data(), 40, 30, 5));
+    ASSERT_TRUE(PostSharpen(constant.data(), 40, 30, 3, 1.0f));
+    for (float v : constant)
+        EXPECT_NEAR(v, 0.5f, 1e-5f);
+}
+
+TEST(IntraoralStages, SizesFromElsewhereNeitherDivideByZeroNorOverflow)
+{
+    using namespace FastImaging;
+    const Plane input = PicturePlane(30, 20, 3);
+    struct Case {
+        const char* what;
+        std::function<bool(float*)> run;
+        bool succeeds;
+        bool unchanged;
+    } cases[] = {
+        {"sections 0 across", [](float* p) { return EqualizeSections(p, 30, 20, 0, 5, 1.25f); }, true, true},
+        {"sections beyond the plane", [](float* p) { return EqualizeSections(p, 30, 20, 64, 64, 1.25f); }, true, false},
+        {"sections overflowing the maps",
+         [](float* p) { return EqualizeSections(p, 30, 20, 0xFFFFFFFFu, 0xFFFFFFFFu, 1.25f); }, false, true},
+        {"definition mask 0", [](float* p) { return EnhanceDefinition(p, 30, 20, 0, 15); }, true, true},
+        {"definition mask huge", [](float* p) { return EnhanceDefinition(p, 30, 20, 0xFFFFFFFFu, 15); }, false, true},
+        {"noise mask 0", [](float* p) { return AdjustNoise(p, 30, 20, 0); }, true, true},
+        {"noise mask huge", [](float* p) { return AdjustNoise(p, 30, 20, 0x80000000u); }, false, true},
+        {"sharpening factor 100", [](float* p) { return PostSharpen(p, 30, 20, 9, 100.0f); }, true, true},
+        {"sharpening factor 250", [](float* p) { return PostSharpen(p, 30, 20, 9, 250.0f); }, true, true},
+        {"sharpening mask huge", [](float* p) { return PostSharpen(p, 30, 20, 0x10000u * 0x100u, 1.0f); }, false, true},
+    };
+    for (const Case& c : cases) {
+        Plane plane = input;
+        EXPECT_EQ(c.run(plane.data()), c.succeeds) << c.what;
+        if (c.unchanged) {
+            EXPECT_EQ(plane, input) << c.what;
+        }
+        for (float v : plane)
+            ASSERT_TRUE(std::isfinite(v)) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace qm::test
