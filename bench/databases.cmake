@@ -17,3 +17,9 @@ if(SQLite3_FOUND AND TARGET qm::databases)
   add_executable(bench_audit_trail_cache ${CMAKE_CURRENT_LIST_DIR}/bench_audit_trail_cache.cpp)
   target_link_libraries(bench_audit_trail_cache PRIVATE qm::databases SQLite::SQLite3)
 endif()
+# The local images database against the sqlite3 C API: adding entries, finds
+# by SOP UID, queries by patient ID and a patient name pattern scan.
+if(SQLite3_FOUND AND TARGET qm::databases)
+  add_executable(bench_image_database ${CMAKE_CURRENT_LIST_DIR}/bench_image_database.cpp)
+  target_link_libraries(bench_image_database PRIVATE qm::databases SQLite::SQLite3)
+endif()

@@ -3,6 +3,7 @@
 // count, candidate lookup), never for the whole search.
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 #include "configuration/program_configuration.h"
 #include "databases/image_database.h"
@@ -49,14 +50,15 @@ LONG CKRMDatabaseImages::FindByPatientID(const char* patientId, const CImageEntr
     CString reduced(patientId);
     OSPKeepAlphanumeric(reduced);
     const COTPHashTable::Bucket& bucket = m_PatientIndex.GetBucket(key);
-    std::vector<DWORD> seen;
+    const uint64_t fold = PatientFold(key);
+    std::unordered_set<DWORD> seen;
+    seen.reserve(bucket.GetSize());
     for (DWORD i = 0; i < bucket.GetSize(); ++i) {
         const DWORD slot = bucket.GetAt(i);
         // An entry indexed under its ID and an other ID of the same key is
         // one candidate.
-        if (std::find(seen.begin(), seen.end(), slot) != seen.end())
+        if (!MayHoldPatientKey(slot, fold) || !seen.insert(slot).second)
             continue;
-        seen.push_back(slot);
         _KRMImageRecord record;
         BOOL empty = FALSE;
         if (!m_File.ReadRecord(static_cast<LONG>(slot), &record.entry, &empty) || empty)

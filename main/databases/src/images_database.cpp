@@ -111,6 +111,7 @@ BOOL CKRMDatabaseImages::MountDB(const char* folder, int, BOOL localEngine)
     m_nRecordCount = 0;
     m_KeyIndex.RemoveAll();
     m_PatientIndex.RemoveAll();
+    m_patientFolds.clear();
     m_bOpen = FALSE;
     m_bFlatImages = TRUE;
 
@@ -186,6 +187,7 @@ BOOL UpdateImagesDatabaseFile(const char* folder)
 void CKRMDatabaseImages::OnIndexesCleared()
 {
     m_PatientIndex.RemoveAll();
+    m_patientFolds.clear();
 }
 
 void CKRMDatabaseImages::OnRecordIndexed(LONG recordNumber, const BYTE* storedRecord)
@@ -193,6 +195,34 @@ void CKRMDatabaseImages::OnRecordIndexed(LONG recordNumber, const BYTE* storedRe
     const _KRMImageEntry& entry = *reinterpret_cast<const _KRMImageEntry*>(storedRecord);
     for (const CString& key : PatientKeysOf(entry))
         m_PatientIndex.Add(key, static_cast<DWORD>(recordNumber));
+    RememberPatientKeys(entry, recordNumber);
+}
+
+uint64_t CKRMDatabaseImages::PatientFold(const CString& key)
+{
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (int i = 0; i < key.GetLength(); ++i)
+        hash = (hash ^ static_cast<unsigned char>(key[i])) * 16777619u;
+    return (uint64_t(1) << (hash & 63)) | (uint64_t(1) << ((hash >> 6) & 63));
+}
+
+void CKRMDatabaseImages::RememberPatientKeys(const _KRMImageEntry& entry, LONG slot)
+{
+    if (slot < 0)
+        return;
+    uint64_t fold = 0;
+    for (const CString& key : PatientKeysOf(entry))
+        fold |= PatientFold(key);
+    if (static_cast<size_t>(slot) >= m_patientFolds.size())
+        m_patientFolds.resize(static_cast<size_t>(slot) + 1, 0);
+    m_patientFolds[static_cast<size_t>(slot)] = fold;
+}
+
+BOOL CKRMDatabaseImages::MayHoldPatientKey(DWORD slot, uint64_t fold) const
+{
+    if (slot >= m_patientFolds.size() || m_patientFolds[slot] == 0)
+        return TRUE;
+    return (m_patientFolds[slot] & fold) == fold;
 }
 
 std::vector<CString> CKRMDatabaseImages::PatientKeysOf(const _KRMImageEntry& entry)
@@ -218,6 +248,7 @@ void CKRMDatabaseImages::AddIndexKeys(const _KRMImageEntry& entry, LONG slot)
     COSPCriticalSectionLock lock(this);
     for (const CString& key : PatientKeysOf(entry))
         m_PatientIndex.Add(key, static_cast<DWORD>(slot));
+    RememberPatientKeys(entry, slot);
 }
 
 void CKRMDatabaseImages::RemoveIndexKeys(const _KRMImageEntry& entry, LONG slot)
@@ -225,6 +256,8 @@ void CKRMDatabaseImages::RemoveIndexKeys(const _KRMImageEntry& entry, LONG slot)
     COSPCriticalSectionLock lock(this);
     for (const CString& key : PatientKeysOf(entry))
         m_PatientIndex.Remove(key, static_cast<DWORD>(slot));
+    if (slot >= 0 && static_cast<size_t>(slot) < m_patientFolds.size())
+        m_patientFolds[static_cast<size_t>(slot)] = 0;
 }
 
 LONG CKRMDatabaseImages::RefreshIndex()

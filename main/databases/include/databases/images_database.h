@@ -10,6 +10,7 @@
 // Every public operation holds the object's (re-entrant) lock for its run.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "Ko/DicomDataset.h"
@@ -127,6 +128,13 @@ private:
     int m_nKind = 1;
     BOOL m_bAutoQueue = TRUE;
     COTPHashTable m_PatientIndex;
+    // Per slot, two bits of each of its patient keys (0: not known). A bucket
+    // of the patient index holds the slots of many keys; this lets a lookup
+    // skip the slots that cannot hold the key without reading them.
+    std::vector<uint64_t> m_patientFolds;
+    static uint64_t PatientFold(const CString& key);
+    void RememberPatientKeys(const _KRMImageEntry& entry, LONG slot);
+    BOOL MayHoldPatientKey(DWORD slot, uint64_t fold) const;
 };
 
 // Whether the folder holds the marker of an older set-up that redirected the
