@@ -1,0 +1,6 @@
+# The label blob over arbitrary bytes: loading, saving, drawing and burning
+# into small 1-, 8- and 24-bit images, and the labels of datasets made from
+# arbitrary bytes.
+find_package(Qt6 REQUIRED COMPONENTS Gui)
+qm_add_fuzz_target(fuzz_annotations_blob SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_annotations_blob.cpp
+  LIBS qm::annotations Qt6::Gui)
