@@ -15,7 +15,6 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/dc_window.h"
-#include "platform/ui/gdi_dib.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/win_messages.h"
 #include "platform/ui/wnd.h"
@@ -298,18 +297,92 @@ void CLabelObject::RenderNormal(COIPImage** image, CPalette*, OSPPositionCallbac
         return;
     COIPImage& target = **image;
     Report(progress, 0.25);
-    CDC memory;
-    if (!memory.CreateCompatibleDC(nullptr) || target.GetBitmapHandle() == nullptr)
+    // Only the label's surroundings are drawn, over a copy of their pixels;
+    // what the drawing changed goes back into the image, as the nearest
+    // entry of its colour table where it has one. Pixels the drawing does
+    // not touch keep their bits.
+    const CRect area = BurnArea(target);
+    if (area.IsRectEmpty()) {
+        Report(progress, 1.0);
         return;
-    // The image's own section: drawing changes its pixels, which keep to the
-    // nearest entries of its colour table. A palette argument adds nothing
-    // to that, so it is not selected.
-    HGDIOBJ previous = ::SelectObject(memory.GetSafeHdc(), target.GetBitmapHandle());
+    }
+    QImage canvas(area.Width(), area.Height(), QImage::Format_RGB32);
+    if (canvas.isNull())
+        return;
+    const DWORD bits = target.GetBitsPerPixel();
+    for (int y = 0; y < area.Height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(canvas.scanLine(y));
+        const DWORD iy = static_cast<DWORD>(area.top + y);
+        const BYTE* source = target.GetBufferRow(target.GetHeight() - 1 - iy);
+        for (int x = 0; x < area.Width(); ++x) {
+            const DWORD ix = static_cast<DWORD>(area.left + x);
+            if (bits == 24) {
+                const BYTE* p = source + size_t(ix) * 3;
+                row[x] = qRgb(p[2], p[1], p[0]);
+                continue;
+            }
+            RGBQUAD entry{};
+            target.GetPaletteEntry(bits == 1 ? static_cast<DWORD>(target.GetBit(ix, iy)) : source[ix], &entry);
+            row[x] = qRgb(entry.rgbRed, entry.rgbGreen, entry.rgbBlue);
+        }
+    }
+    const QImage before = canvas.copy();
+    CDC memory;
+    if (!memory.CreateCompatibleDC(nullptr))
+        return;
+    memory.AttachImage(&canvas);
     Report(progress, 0.5);
-    Draw(&memory, 0, 0, 1.0);
+    Draw(&memory, -area.left, -area.top, 1.0);
+    memory.DetachImage();
     Report(progress, 0.75);
-    ::SelectObject(memory.GetSafeHdc(), previous);
+    // A drawing has few colours: the last lookup answers most pixels.
+    QRgb lastColour = 0;
+    BYTE lastIndex = 0;
+    bool haveLast = false;
+    for (int y = 0; y < area.Height(); ++y) {
+        const auto* was = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+        const auto* now = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+        for (int x = 0; x < area.Width(); ++x) {
+            if ((was[x] & 0xFFFFFFu) == (now[x] & 0xFFFFFFu))
+                continue;
+            const auto px = static_cast<DWORD>(area.left + x);
+            const auto py = static_cast<DWORD>(area.top + y);
+            if (bits == 24) {
+                target.SetPixelRGB(px, py, static_cast<BYTE>(qRed(now[x])), static_cast<BYTE>(qGreen(now[x])),
+                                   static_cast<BYTE>(qBlue(now[x])));
+                continue;
+            }
+            const QRgb colour = now[x] & 0xFFFFFFu;
+            if (!haveLast || colour != lastColour) {
+                lastIndex = 0;
+                target.FindNearestPaletteIndex(colour, &lastIndex);
+                lastColour = colour;
+                haveLast = true;
+            }
+            const BYTE index = lastIndex;
+            if (bits == 1)
+                target.SetBit(px, py, index);
+            else
+                target.SetPixelIndex(px, py, index);
+        }
+    }
     Report(progress, 1.0);
+}
+
+CRect CLabelObject::BurnArea(const COIPImage& image) const
+{
+    CRect bounds = GetBounds();
+    bounds.NormalizeRect();
+    const int64_t reach = static_cast<int64_t>(std::min<uint32_t>(m_record.penSize, 32767u)) + 2;
+    const int64_t width = image.GetWidth();
+    const int64_t height = image.GetHeight();
+    const int64_t left = std::clamp<int64_t>(int64_t(bounds.left) - reach, 0, width);
+    const int64_t top = std::clamp<int64_t>(int64_t(bounds.top) - reach, 0, height);
+    const int64_t right = std::clamp<int64_t>(int64_t(bounds.right) + reach + 1, 0, width);
+    const int64_t bottom = std::clamp<int64_t>(int64_t(bounds.bottom) + reach + 1, 0, height);
+    if (right <= left || bottom <= top)
+        return CRect(0, 0, 0, 0);
+    return CRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom));
 }
 
 std::unique_ptr<COIPImage> CLabelObject::MakeStencil(const COIPImage& image, COLORREF ground, bool coveredWhenBlack,
@@ -317,18 +390,14 @@ std::unique_ptr<COIPImage> CLabelObject::MakeStencil(const COIPImage& image, COL
 {
     // Only the label's surroundings are drawn: the pixels outside its
     // bounds and pen can never be marked.
-    CRect area = GetBounds();
-    area.NormalizeRect();
-    const int64_t reach = static_cast<int64_t>(std::min<uint32_t>(m_record.penSize, 32767u)) + 2;
-    const int64_t width = image.GetWidth();
-    const int64_t height = image.GetHeight();
-    const int64_t left = std::clamp<int64_t>(int64_t(area.left) - reach, 0, width);
-    const int64_t top = std::clamp<int64_t>(int64_t(area.top) - reach, 0, height);
-    const int64_t right = std::clamp<int64_t>(int64_t(area.right) + reach + 1, 0, width);
-    const int64_t bottom = std::clamp<int64_t>(int64_t(area.bottom) + reach + 1, 0, height);
-    if (right <= left || bottom <= top)
+    const CRect area = BurnArea(image);
+    if (area.IsRectEmpty())
         return nullptr;
-    QImage mask(static_cast<int>(right - left), static_cast<int>(bottom - top), QImage::Format_RGB32);
+    const int left = area.left;
+    const int top = area.top;
+    const int right = area.right;
+    const int bottom = area.bottom;
+    QImage mask(right - left, bottom - top, QImage::Format_RGB32);
     if (mask.isNull())
         return nullptr;
     mask.fill(QColor(GetRValue(ground), GetGValue(ground), GetBValue(ground)));
@@ -336,7 +405,7 @@ std::unique_ptr<COIPImage> CLabelObject::MakeStencil(const COIPImage& image, COL
     if (!memory.CreateCompatibleDC(nullptr))
         return nullptr;
     memory.AttachImage(&mask);
-    Draw(&memory, static_cast<int>(-left), static_cast<int>(-top), 1.0);
+    Draw(&memory, -left, -top, 1.0);
     memory.DetachImage();
 
     auto stencil = std::make_unique<COIPImage>();
@@ -351,7 +420,7 @@ std::unique_ptr<COIPImage> CLabelObject::MakeStencil(const COIPImage& image, COL
             stencil->SetBit(static_cast<DWORD>(x), static_cast<DWORD>(y), covered ? 0 : 1);
         }
     }
-    at = CPoint(static_cast<int>(left), static_cast<int>(top));
+    at = CPoint(left, top);
     return stencil;
 }
 

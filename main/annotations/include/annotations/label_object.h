@@ -125,6 +125,9 @@ protected:
     LabelCommonRecord m_record{};
 
 private:
+    // The part of the image the label's drawing can reach: its bounds grown
+    // by the pen, within the image; empty when none of it is inside.
+    CRect BurnArea(const COIPImage& image) const;
     // Writes the mask (what Draw marks on a plain ground) for the masked burns.
     std::unique_ptr<COIPImage> MakeStencil(const COIPImage& image, COLORREF ground, bool coveredWhenBlack, CPoint& at);
 
