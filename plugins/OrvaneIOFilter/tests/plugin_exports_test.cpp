@@ -104,5 +104,49 @@ TEST(IntraoralPluginExports, NullImageAndUntouchedInput)
     }
 }
 
+
+TEST(IntraoralPluginExports, HostileBlocksGiveNullAndStayAsTheyWere)
+{
+    LoadedPlugin plugin(PluginPath("OrvaneIOFilter.IADLL"));
+    ASSERT_TRUE(plugin.Loaded());
+    auto withHeader = [](void (*change)(BITMAPINFOHEADER&), size_t keep) {
+        DibPicture picture = GreyPicture8(16, 12);
+        HGLOBAL good = MakeDib(picture);
+        std::vector<uint8_t> bytes = BlockBytes(good);
+        GlobalFree(good);
+        BITMAPINFOHEADER header;
+        std::memcpy(&header, bytes.data(), sizeof header);
+        change(header);
+        std::memcpy(bytes.data(), &header, sizeof header);
+        bytes.resize(std::min(bytes.size(), keep));
+        return bytes;
+    };
+    const size_t all = SIZE_MAX;
+    const std::vector<uint8_t> blocks[] = {
+        withHeader([](BITMAPINFOHEADER& h) { h.biWidth = 0x7FFFFFFF; }, all),
+        withHeader([](BITMAPINFOHEADER& h) { h.biWidth = -0x7FFFFFFF; }, all),
+        withHeader([](BITMAPINFOHEADER& h) { h.biHeight = 0x40000000; }, all),
+        withHeader([](BITMAPINFOHEADER& h) { h.biHeight = INT32_MIN; }, all),
+        withHeader([](BITMAPINFOHEADER& h) { h.biClrUsed = 257; }, all),
+        withHeader([](BITMAPINFOHEADER& h) { h.biClrUsed = 0xFFFFFFFFu; }, all),
+        withHeader([](BITMAPINFOHEADER& h) { h.biSize = 0xFFFFFF00u; }, all),
+        withHeader([](BITMAPINFOHEADER& h) { h.biBitCount = 16; h.biWidth = 5000; }, all),
+        withHeader([](BITMAPINFOHEADER&) {}, sizeof(BITMAPINFOHEADER) + 1024 + 40),
+        withHeader([](BITMAPINFOHEADER&) {}, 20),
+    };
+    for (size_t k = 0; k < std::size(blocks); ++k) {
+        const std::vector<uint8_t>& bytes = blocks[k];
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+        std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
+        GlobalUnlock(block);
+        for (IADLLApplyProc apply : {plugin.applyToImage, plugin.applyToStamp}) {
+            EXPECT_EQ(apply(block, nullptr, nullptr), nullptr) << k;
+            EXPECT_FALSE(plugin.ErrorMessage().empty()) << k;
+            EXPECT_EQ(BlockBytes(block), bytes);
+        }
+        GlobalFree(block);
+    }
+}
+
 }  // namespace
 }  // namespace qm::test
