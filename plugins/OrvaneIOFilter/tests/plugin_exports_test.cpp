@@ -127,8 +127,6 @@ TEST(IntraoralPluginExports, HostileBlocksGiveNullAndStayAsTheyWere)
         withHeader([](BITMAPINFOHEADER& h) { h.biWidth = -0x7FFFFFFF; }, all),
         withHeader([](BITMAPINFOHEADER& h) { h.biHeight = 0x40000000; }, all),
         withHeader([](BITMAPINFOHEADER& h) { h.biHeight = INT32_MIN; }, all),
-        withHeader([](BITMAPINFOHEADER& h) { h.biClrUsed = 257; }, all),
-        withHeader([](BITMAPINFOHEADER& h) { h.biClrUsed = 0xFFFFFFFFu; }, all),
         withHeader([](BITMAPINFOHEADER& h) { h.biSize = 0xFFFFFF00u; }, all),
         withHeader([](BITMAPINFOHEADER& h) { h.biBitCount = 16; h.biWidth = 5000; }, all),
         withHeader([](BITMAPINFOHEADER&) {}, sizeof(BITMAPINFOHEADER) + 1024 + 40),
@@ -144,6 +142,20 @@ TEST(IntraoralPluginExports, HostileBlocksGiveNullAndStayAsTheyWere)
             EXPECT_FALSE(plugin.ErrorMessage().empty()) << k;
             EXPECT_EQ(BlockBytes(block), bytes);
         }
+        GlobalFree(block);
+    }
+    // The image library reads colour counts over 256 as 256 (the most an
+    // 8-bit picture has); the block is then a picture, and still not changed.
+    for (DWORD colours : {257u, 0xFFFFFFFFu}) {
+        DibPicture picture = GreyPicture8(16, 12);
+        HGLOBAL block = MakeDib(picture);
+        static_cast<BITMAPINFOHEADER*>(GlobalLock(block))->biClrUsed = colours;
+        GlobalUnlock(block);
+        const std::vector<uint8_t> before = BlockBytes(block);
+        HGLOBAL output = plugin.applyToImage(block, nullptr, nullptr);
+        EXPECT_NE(output, nullptr) << colours;
+        GlobalFree(output);
+        EXPECT_EQ(BlockBytes(block), before);
         GlobalFree(block);
     }
 }
