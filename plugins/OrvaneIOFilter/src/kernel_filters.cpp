@@ -64,7 +64,7 @@ void PadReplicate(uint32_t p, const float* plane, uint32_t width, uint32_t heigh
 {
     const size_t paddedWidth = size_t(width) + 2 * size_t(p);
     const size_t paddedHeight = size_t(height) + 2 * size_t(p);
-    for (size_t yp = 0; yp < paddedHeight; ++yp) {
+    tbb::parallel_for(size_t(0), paddedHeight, [&](size_t yp) {
         const int64_t y = std::clamp<int64_t>(int64_t(yp) - p, 0, int64_t(height) - 1);
         const float* row = plane + size_t(y) * width;
         float* out = padded + yp * paddedWidth;
@@ -73,7 +73,7 @@ void PadReplicate(uint32_t p, const float* plane, uint32_t width, uint32_t heigh
         std::copy(row, row + width, out + p);
         for (size_t xp = p + width; xp < paddedWidth; ++xp)
             out[xp] = row[width - 1];
-    }
+    });
 }
 
 bool Transpose(float* values, uint32_t width, uint32_t height)
@@ -83,9 +83,15 @@ bool Transpose(float* values, uint32_t width, uint32_t height)
     if (!copy)
         return count == 0;
     float* out = copy.data();
-    tbb::parallel_for(uint32_t(0), width, [&](uint32_t x) {
+    // Columns in groups of 16, so that the rows read and the rows written
+    // stay in the cache while a group is copied.
+    constexpr uint32_t kGroup = 16;
+    tbb::parallel_for(uint32_t(0), (width + kGroup - 1) / kGroup, [&](uint32_t group) {
+        const uint32_t first = group * kGroup;
+        const uint32_t last = std::min(width, first + kGroup);
         for (uint32_t y = 0; y < height; ++y)
-            out[size_t(x) * height + y] = values[size_t(y) * width + x];
+            for (uint32_t x = first; x < last; ++x)
+                out[size_t(x) * height + y] = values[size_t(y) * width + x];
     });
     std::copy(out, out + count, values);
     return true;
@@ -93,7 +99,23 @@ bool Transpose(float* values, uint32_t width, uint32_t height)
 
 void ConvolveRow(uint32_t n, float* out, uint32_t count, const float* in, const float* kernel)
 {
-    for (uint32_t j = 0; j < count; ++j) {
+    // Eight adjacent outputs at a time, each summed over the taps in the
+    // same order as one output alone, so that the vector lanes give the
+    // element-by-element result.
+    constexpr uint32_t kLanes = 8;
+    uint32_t j = 0;
+    for (; j + kLanes <= count; j += kLanes) {
+        float sum[kLanes] = {};
+        for (uint32_t t = 0; t < n; ++t) {
+            const float weight = kernel[n - 1 - t];
+            const float* from = in + j + t;
+            for (uint32_t k = 0; k < kLanes; ++k)
+                sum[k] += from[k] * weight;
+        }
+        for (uint32_t k = 0; k < kLanes; ++k)
+            out[j + k] = sum[k];
+    }
+    for (; j < count; ++j) {
         float sum = 0.0f;
         for (uint32_t t = 0; t < n; ++t)
             sum += in[j + t] * kernel[n - 1 - t];
@@ -113,7 +135,24 @@ bool Convolve2D(float* plane, uint32_t width, uint32_t height, const float* kern
     const float* base = padded.data();
     tbb::parallel_for(uint32_t(0), height, [&](uint32_t y) {
         float* out = plane + size_t(y) * width;
-        for (uint32_t x = 0; x < width; ++x) {
+        constexpr uint32_t kLanes = 8;
+        uint32_t x = 0;
+        for (; x + kLanes <= width; x += kLanes) {
+            float sum[kLanes] = {};
+            for (uint32_t r = 0; r < c; ++r) {
+                const float* row = base + size_t(y + c - 1 - r) * paddedWidth + (x + c - 1);
+                const float* weights = kernel + size_t(r) * c;
+                for (uint32_t j = 0; j < c; ++j) {
+                    const float weight = weights[j];
+                    const float* from = row - int64_t(j);
+                    for (uint32_t k = 0; k < kLanes; ++k)
+                        sum[k] += weight * from[k];
+                }
+            }
+            for (uint32_t k = 0; k < kLanes; ++k)
+                out[x + k] = sum[k];
+        }
+        for (; x < width; ++x) {
             float sum = 0.0f;
             for (uint32_t r = 0; r < c; ++r) {
                 const float* row = base + size_t(y + c - 1 - r) * paddedWidth + (x + c - 1);
