@@ -162,6 +162,41 @@ TEST_F(ImageQueryTest, FiltersFindTheirImages)
     theConfiguration.m_searchOtherPatientIds = 0;
 }
 
+// The patient index through updates, deletions and a rebuild, with many IDs
+// sharing its buckets.
+TEST_F(ImageQueryTest, PatientIdLookupsFollowChanges)
+{
+    auto byId = [this](const char* id) {
+        _KRMImageEntry filter{};
+        KRMSetFieldText(filter.patientId, id);
+        return Find(filter, FALSE, nullptr);
+    };
+    ASSERT_TRUE(database.AddImage(qm::test::MakeImage("5.1", {{0x00100020, "MOVE-1"}}, "5.1.9")));
+    for (int i = 0; i < 300; ++i) {
+        const std::string n = std::to_string(i);
+        _KRMImageEntry entry{};
+        KRMSetUidField(entry.studyInstanceUid, ("6.9." + n).c_str());
+        KRMSetUidField(entry.seriesInstanceUid, ("6.9." + n + ".1").c_str());
+        KRMSetUidField(entry.sopInstanceUid, ("6." + n).c_str());
+        KRMSetFieldText(entry.patientId, ("B" + n).c_str());
+        ASSERT_TRUE(database.AddImageEntry(&entry));
+    }
+    EXPECT_EQ(byId("MOVE-1"), Uids{"5.1"});
+    EXPECT_EQ(byId("b17"), Uids{"6.17"});
+    ASSERT_TRUE(database.UpdateImage(qm::test::MakeImage("5.1", {{0x00100020, "MOVE-2"}}, "5.1.9")));
+    EXPECT_EQ(byId("MOVE-1"), Uids{});
+    EXPECT_EQ(byId("MOVE-2"), Uids{"5.1"});
+    database.ForceRefresh();
+    EXPECT_EQ(byId("MOVE-2"), Uids{"5.1"});
+    EXPECT_EQ(byId("B299"), Uids{"6.299"});
+    ASSERT_TRUE(database.DeleteImage("5.1", FALSE));
+    EXPECT_EQ(byId("MOVE-2"), Uids{});
+    for (int i = 0; i < 300; i += 37) {
+        const std::string n = std::to_string(i);
+        EXPECT_EQ(byId(("B" + n).c_str()), Uids{"6." + n}) << n;
+    }
+}
+
 TEST_F(ImageQueryTest, StudyDatesByDayAndByRange)
 {
     struct Case {
