@@ -80,6 +80,19 @@ void SetServiceTimeLimits(const ServiceTimeLimits& value)
     limits = value;
 }
 
+void ApplyServiceTimeLimits(Ko::Dicom::IAssociation* association, bool interactive)
+{
+    if (!association)
+        return;
+    Ko::Handle<Ko::Dicom::IAssociationTimeouts> timeouts;
+    association->QueryInterface(Ko::Dicom::IAssociationTimeouts::IID,
+                                reinterpret_cast<void**>(timeouts.ReleaseAndGetAddressOf()));
+    if (!!timeouts) {
+        const ServiceTimeLimits now = GetServiceTimeLimits();
+        timeouts->SetTimeouts(now.connectMs, now.acseMs, interactive ? 0 : now.dimseMs);
+    }
+}
+
 Ko::Error RunServiceJob(Ko::Dicom::Services::IService* service, Ko::Dicom::IAssociation* association)
 {
     if (!service) {
@@ -87,15 +100,7 @@ Ko::Error RunServiceJob(Ko::Dicom::Services::IService* service, Ko::Dicom::IAsso
         Ko_SetError(E_POINTER, error.ReleaseAndGetAddressOf());
         return error;
     }
-    if (association) {
-        Ko::Handle<Ko::Dicom::IAssociationTimeouts> timeouts;
-        association->QueryInterface(Ko::Dicom::IAssociationTimeouts::IID,
-                                    reinterpret_cast<void**>(timeouts.ReleaseAndGetAddressOf()));
-        if (!!timeouts) {
-            const ServiceTimeLimits now = GetServiceTimeLimits();
-            timeouts->SetTimeouts(now.connectMs, now.acseMs, now.dimseMs);
-        }
-    }
+    ApplyServiceTimeLimits(association, false);
     PendingRun run;
     run.service = service;
     service->AddRef();

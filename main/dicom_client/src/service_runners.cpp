@@ -12,10 +12,12 @@
 #include "dicom_adapters/ko_error_text.h"
 #include "dicom_client/association_setup.h"
 #include "dicom_client/client_logging.h"
+#include "dicom_client/comm_dialog.h"
 #include "dicom_client/default_service_provider.h"
 #include "dicom_client/object_block.h"
 #include "dicom_client/server_entry.h"
 #include "dicom_client/service_run.h"
+#include "platform/ui/ui_application.h"
 
 namespace {
 
@@ -131,8 +133,31 @@ Ko::Net::Endpoint MoveListenerEndpoint(const CKoDicomServerEntry& server)
     return endpoint;
 }
 
+// On the UI thread a run with an owner or window flags goes through the
+// communication window; any other run waits for the job window-less.
+bool RunsInWindow(HWND owner, DWORD flags)
+{
+    return qm::platform::ui::IsUiThread() && (owner || (flags & (kRunWithOwnerWindow | kAutoCloseWindow)));
+}
+
+Ko::Error RunInWindow(Services::IService* service, Ko::Dicom::IAssociation* association, HWND owner, DWORD flags)
+{
+    ApplyServiceTimeLimits(association, owner != nullptr);
+    auto window = Ko::Dicom::Dialogs::CreateCommDialog(flags);
+    window->service = Ko::Handle<Services::IService>(service);
+    if (flags & kRunWithOwnerWindow)
+        window->Run(owner, -1);
+    else
+        window->RunModal(owner);
+    Ko::Error error(window->jobError.Get());
+    if (!error && !service) {
+        Ko_SetError(E_POINTER, error.ReleaseAndGetAddressOf());
+    }
+    return error;
+}
+
 int RunBody(Body body, const CKoDicomServerEntry* server, const char* modelUid, const Dataset& request,
-            std::vector<Dataset>* results, CKoDicomLogging* log, DWORD flags)
+            std::vector<Dataset>* results, CKoDicomLogging* log, HWND owner, DWORD flags)
 {
     Collection output;
     if (!server)
@@ -212,7 +237,8 @@ int RunBody(Body body, const CKoDicomServerEntry* server, const char* modelUid, 
         }
         service->SetWriter(output.writer.Get());
     }
-    const Ko::Error jobError = RunServiceJob(service.Get(), association.Get());
+    const Ko::Error jobError = RunsInWindow(owner, flags) ? RunInWindow(service.Get(), association.Get(), owner, flags)
+                                                          : RunServiceJob(service.Get(), association.Get());
     Dataset reply(nullptr);
     std::vector<Dataset> collected;
     if (body == Body::Echo)
@@ -250,15 +276,15 @@ int RunBody(Body body, const CKoDicomServerEntry* server, const char* modelUid, 
 
 }  // namespace
 
-int DicomEchoServer(const CKoDicomServerEntry* server, CKoDicomLogging* log, HWND, DWORD flags)
+int DicomEchoServer(const CKoDicomServerEntry* server, CKoDicomLogging* log, HWND owner, DWORD flags)
 {
-    return RunBody(Body::Echo, server, nullptr, Dataset(nullptr), nullptr, log, flags);
+    return RunBody(Body::Echo, server, nullptr, Dataset(nullptr), nullptr, log, owner, flags);
 }
 
 int DicomFindData(const CKoDicomServerEntry* server, const char* modelUid, const Dataset& identifier,
-                  std::vector<Dataset>& results, CKoDicomLogging* log, HWND, DWORD flags)
+                  std::vector<Dataset>& results, CKoDicomLogging* log, HWND owner, DWORD flags)
 {
-    return RunBody(Body::Find, server, modelUid, identifier, &results, log, flags);
+    return RunBody(Body::Find, server, modelUid, identifier, &results, log, owner, flags);
 }
 
 int DicomFindPatientRoot(const CKoDicomServerEntry* server, const Dataset& identifier, std::vector<Dataset>& results,
@@ -268,13 +294,13 @@ int DicomFindPatientRoot(const CKoDicomServerEntry* server, const Dataset& ident
 }
 
 int DicomRetrieveData(const CKoDicomServerEntry* server, const Dataset& identifier, std::vector<Dataset>& results,
-                      CKoDicomLogging* log, HWND, DWORD flags)
+                      CKoDicomLogging* log, HWND owner, DWORD flags)
 {
-    return RunBody(Body::Retrieve, server, nullptr, identifier, &results, log, flags);
+    return RunBody(Body::Retrieve, server, nullptr, identifier, &results, log, owner, flags);
 }
 
 int DicomFindWorklist(const CKoDicomServerEntry* server, const Dataset& query, std::vector<Dataset>& results,
-                      CKoDicomLogging* log, HWND, DWORD flags)
+                      CKoDicomLogging* log, HWND owner, DWORD flags)
 {
-    return RunBody(Body::Worklist, server, nullptr, query, &results, log, flags);
+    return RunBody(Body::Worklist, server, nullptr, query, &results, log, owner, flags);
 }

@@ -27,6 +27,9 @@ struct ServiceTimeLimits {
 ServiceTimeLimits GetServiceTimeLimits();
 void SetServiceTimeLimits(const ServiceTimeLimits& limits);
 
+// Sets the association's connect and ACSE limits, and the DIMSE limit
+// unless the run is interactive (the user cancels those).
+void ApplyServiceTimeLimits(Ko::Dicom::IAssociation* association, bool interactive);
 // Queues the job on the pool, waits until it has ended and returns the error
 // it ended with (empty when it completed without one). A null service gives
 // the E_POINTER error.
