@@ -7,6 +7,8 @@
 //   bench_dicom_client [matches (10000)]
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +27,8 @@
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_client/server_entry.h"
 #include "dicom_client/service_runners.h"
+#include "platform/ui/ui_application.h"
+#include "platform/ui/wnd.h"
 #include "testsupport/peer_process.h"
 #include "utility/last_error.h"
 
@@ -65,7 +69,19 @@ for n in range(count):
     ds.save_as("%s/%d.wl" % (out, n), write_like_original=False)
 )";
 
-bool Ours(int port, int expected)
+// The longest gap between two ticks of a 1 ms layer timer on the UI thread
+// while the windowed run waits: how long the thread stayed away from its queue.
+std::chrono::steady_clock::time_point g_lastTick;
+double g_longestStallMs = 0;
+
+void Tick(HWND, UINT, UINT_PTR, DWORD)
+{
+    const auto now = std::chrono::steady_clock::now();
+    g_longestStallMs = std::max(g_longestStallMs, std::chrono::duration<double, std::milli>(now - g_lastTick).count());
+    g_lastTick = now;
+}
+
+bool Ours(int port, int expected, bool windowed)
 {
     CKoDicomServerEntry server;
     server.m_name = "Worklist";
@@ -79,7 +95,20 @@ bool Ours(int port, int expected)
     SetDicomString(query, 0x00080050, "", TRUE);
     SetDicomString(AddSequenceItem(query, 0x00400100), 0x00080060, "CR", TRUE);
     std::vector<Ko::Dicom::Dataset> results;
-    const int result = DicomFindWorklist(&server, query, results, nullptr, nullptr, 0);
+    CWnd owner;
+    if (windowed) {
+        qm::platform::ui::EnsureApplication();
+        owner.CreateEx(0, "", "Main", WS_POPUP, CRect(0, 0, 400, 300), nullptr, 0);
+        g_lastTick = std::chrono::steady_clock::now();
+        owner.SetTimer(1, 1, &Tick);
+    }
+    const int result = DicomFindWorklist(&server, query, results, nullptr, windowed ? owner.GetSafeHwnd() : nullptr,
+                                         windowed ? kRunWithOwnerWindow | kAutoCloseWindow : 0);
+    if (windowed) {
+        owner.KillTimer(1);
+        std::printf("windowed run: %zu matches, longest UI-thread stall %.1f ms\n", results.size(), g_longestStallMs);
+        std::fflush(stdout);
+    }
     if (result != 1 || static_cast<int>(results.size()) != expected)
         std::fprintf(stderr, "ours: result %d, %zu matches: %s\n", result, results.size(), OSPLastError.GetString());
     return result == 1 && static_cast<int>(results.size()) == expected;
@@ -144,12 +173,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "wlmscpfs did not start\n");
         return 1;
     }
-    const ChildRun ours = BestChildRun(3, [&] { return Ours(port, matches); });
+    const ChildRun ours = BestChildRun(3, [&] { return Ours(port, matches, false); });
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const ChildRun windowed = BestChildRun(3, [&] { return Ours(port, matches, true); });
     const ChildRun dcmtk = BestChildRun(3, [&] { return Dcmtk(port, matches); });
     std::printf("DicomFindWorklist of %d wlmscpfs matches: ours %.1f ms, DCMTK DcmSCU %.1f ms, ratio %.2f; "
                 "peak memory ours %.1f MiB, DCMTK %.1f MiB\n",
                 matches, ours.milliseconds, dcmtk.milliseconds, ours.milliseconds / dcmtk.milliseconds, ours.peakMiB,
                 dcmtk.peakMiB);
+    std::printf("with the communication window offscreen: ours %.1f ms, ratio %.2f; peak memory %.1f MiB\n",
+                windowed.milliseconds, windowed.milliseconds / dcmtk.milliseconds, windowed.peakMiB);
     peer.Stop();
     fs::remove_all(root);
     return 0;

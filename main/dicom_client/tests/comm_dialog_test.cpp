@@ -481,3 +481,59 @@ TEST(ServiceLogTexts, ByteCountsAndCommandNames)
 }
 
 }  // namespace
+
+namespace {
+
+class GridHost : public Ko::DialogHandle {
+public:
+    void CreateTemplate(Ko::DialogTemplate& out, DWORD style, HWND) override
+    {
+        out = Ko::DialogTemplate(u"Log", (style ? style : WS_POPUP | WS_CAPTION) | DS_SETFONT, 0, nullptr, 0, 0, 300,
+                                 200);
+        out.AddControl(u"KoPropUIWnd", nullptr, 0x56000018, 0, 0, 0, 300, 200, 1001);
+    }
+};
+
+constexpr uint16_t Vr(char a, char b) { return static_cast<uint16_t>(a | (b << 8)); }
+
+TEST_F(CommWindow, MessageDumpNamesUnknownTagsNumbersItemsAndKeepsLargeValues)
+{
+    GridHost host;
+    const HWND window = host.CreateModeless(m_owner.GetSafeHwnd());
+    ASSERT_NE(window, nullptr);
+    const HWND grid = CWnd::FromHandle(window)->GetDlgItem(1001)->GetSafeHwnd();
+    Job job(client_test::ServerAt(qm::test::FreeLoopbackPort()));
+    {
+        Ko::Dicom::Dialogs::ServiceLog log(grid);
+        ASSERT_TRUE(log.Start(job.service.Get(), -1, 0));
+        EXPECT_EQ(log.Kind(), 1);
+        Ko::Dicom::IAssociation* association = job.association.Get();
+        log.OnConnected(association);
+        Ko::Dicom::Dataset message;
+        message.GetOrCreate(0x00000100, Vr('U', 'S')).SetInt64(0, 0x0030);
+        message.GetOrCreate(0x00111001, Vr('U', 'L')).SetUInt64(0, 3000000000ULL);
+        message.GetOrCreate(0x00111002, Vr('F', 'D')).SetDouble(0, 1.5);
+        const Ko::Dicom::Element sequence = message.GetOrCreate(0x00081115, Vr('S', 'Q'));
+        for (UINT i = 0; i < 2; ++i) {
+            Ko::Dicom::Dataset item;
+            item.GetOrCreate(0x00081150, Vr('U', 'I')).SetString(0, i ? "1.2.3" : "1.2.4");
+            sequence.SetItem(i, item);
+        }
+        log.OnMessageSent(association, message.Get(), 1);
+        // Events of an association the log has not seen add nothing.
+        Job other(client_test::ServerAt(qm::test::FreeLoopbackPort()));
+        log.OnClosed(other.association.Get());
+        log.OnBytesSent(association, nullptr, 1536);
+        const auto tree = Tree(grid);
+        EXPECT_TRUE(InOrder(tree, {"0 Connected = 127.0.0.1:" + tree[0].substr(tree[0].rfind(':') + 1),
+                                   "1 Bytes Sent = 1.50 KB", "1 Bytes Received = 0", "1 Sent = C-ECHO Request",
+                                   "2 Command Field = 48", "2 Referenced Series Sequence = ", "3 Item 1 = ",
+                                   "4 Referenced SOP Class UID = 1.2.4", "3 Item 2 = ",
+                                   "4 Referenced SOP Class UID = 1.2.3", "2 (0011,1001) = 3000000000",
+                                   "2 (0011,1002) = 1.500000"}));
+        EXPECT_EQ(std::count(tree.begin(), tree.end(), "1 Closed = "), 0);
+    }
+    DestroyWindow(window);
+}
+
+}  // namespace
