@@ -11,7 +11,7 @@
 // taken as seen), unless the third argument is "shared": then every add
 // passes the refresh flag 1 and the next lookup rebuilds the indexes, so
 // adding grows with the square of the count (use a smaller count).
-//   bench_image_database [folder (default /dev/shm, else /tmp)] [entries (default 20000)] [exclusive|shared]
+//   bench_image_database [folder (default /dev/shm, else /tmp)] [entries (default 200000)] [exclusive|shared]
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -110,7 +110,7 @@ Times RunOurs(const std::string& folder, uint32_t count, const std::vector<uint3
     });
     times.scan = Seconds([&] {
         _KRMImageEntry filter{};
-        KRMSetFieldText(filter.patientName, "SMITH*");
+        KRMSetFieldText(filter.patientName, "SM*TH*");
         std::vector<_KRMImageEntry> found;
         images.Query_Image(&filter, nullptr, &found, FALSE, nullptr, nullptr);
         times.scanMatches = found.size();
@@ -144,7 +144,7 @@ Times RunSqlite(const std::string& folder, uint32_t count, const std::vector<uin
     sqlite3_prepare_v2(db, "insert into images values (?, ?, ?, ?)", -1, &insert, nullptr);
     sqlite3_prepare_v2(db, "select entry from images where sop = ?", -1, &find, nullptr);
     sqlite3_prepare_v2(db, "select entry from images where patient_id = ?", -1, &byPatient, nullptr);
-    sqlite3_prepare_v2(db, "select entry from images where patient_name like 'SMITH%'", -1, &scan, nullptr);
+    sqlite3_prepare_v2(db, "select entry from images where patient_name like 'SM%TH%'", -1, &scan, nullptr);
     _KRMImageRecord record{};
     times.add = Seconds([&] {
         for (uint32_t i = 0; i < count; ++i) {
@@ -200,7 +200,7 @@ int main(int argc, char** argv)
     std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     if (argc > 1)
         base = argv[1];
-    const uint32_t count = argc > 2 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 20000;
+    const uint32_t count = argc > 2 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 200000;
     if (count < kImagesPerPatient)
         Fail("too few entries");
     std::string folder = base + "/qm-bench-images-XXXXXX";

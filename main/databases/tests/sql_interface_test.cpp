@@ -255,6 +255,28 @@ TEST_F(SqlTest, BothEnginesWriteBothAndTheLocalDatabaseAnswers)
     ASSERT_TRUE(database.AddImage(MakeImage("1.6.2", {{0x00100020, "B2"}})));
     EXPECT_EQ(TableRows(), "1.6.1 B1\n1.6.2 B2\n");
     EXPECT_EQ(database.GetLocalImages().GetNumberOfRecords(), 2);
+    // The plug-in's query results equal the local engine's.
+    struct Key {
+        const char* patientId;
+        const char* sop;
+    };
+    for (const Key& key : {Key{"", ""}, Key{"B1", ""}, Key{"b2", ""}, Key{"", "1.6.2"}, Key{"B9", ""}}) {
+        SCOPED_TRACE(std::string(key.patientId) + "/" + key.sop);
+        _KRMImageEntry filter{};
+        KRMSetFieldText(filter.patientId, key.patientId);
+        KRMSetUidField(filter.sopInstanceUid, key.sop);
+        std::vector<_KRMImageEntry> local, plugin;
+        ASSERT_TRUE(database.GetLocalImages().Query_Image(&filter, nullptr, &local, FALSE, nullptr, nullptr));
+        ASSERT_TRUE(database.GetSQLInterface().QueryImage(&filter, nullptr, &plugin));
+        auto sops = [](const std::vector<_KRMImageEntry>& entries) {
+            std::vector<std::string> uids;
+            for (const _KRMImageEntry& entry : entries)
+                uids.push_back(KRMFieldText(entry.sopInstanceUid).GetString());
+            std::sort(uids.begin(), uids.end());
+            return uids;
+        };
+        EXPECT_EQ(sops(plugin), sops(local));
+    }
     // A row only the SQL database has is not seen: the local one answers.
     ASSERT_TRUE(database.GetSQLInterface().AddToDatabase("1.6.3", ImagePath("1.6.2").c_str()));
     EXPECT_EQ(TableRows(), "1.6.1 B1\n1.6.2 B2\n1.6.3 B2\n");
