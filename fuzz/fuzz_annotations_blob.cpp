@@ -6,6 +6,7 @@
 #include <QImage>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "Ko/DicomDataset.h"
@@ -14,6 +15,7 @@
 #include "fuzz_scratch_file.h"
 #include "imaging/image.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/ui_application.h"
 
 namespace {
 
@@ -33,6 +35,20 @@ void Burn(CLabelManagerImg& manager, DWORD bits)
 }
 
 }  // namespace
+
+// The wrappers of stock pens and brushes, made the first time a context
+// hands one back, live as long as the stock objects.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:qm::ui::WrapperFor\nleak:qm::ui::StockData\n";
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qm::platform::ui::EnsureApplication();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

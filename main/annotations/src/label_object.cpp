@@ -62,11 +62,9 @@ int DeviceFrom(double scaled, int offset)
     scaled = std::trunc(scaled);
     if (!std::isfinite(scaled))
         scaled = 0;
-    scaled = std::clamp(scaled, static_cast<double>(std::numeric_limits<int>::min()),
-                        static_cast<double>(std::numeric_limits<int>::max()));
+    scaled = std::clamp(scaled, -double(kLabelDeviceLimit), double(kLabelDeviceLimit));
     const int64_t device = static_cast<int64_t>(scaled) + offset;
-    return static_cast<int>(
-        std::clamp<int64_t>(device, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(std::clamp<int64_t>(device, -kLabelDeviceLimit, kLabelDeviceLimit));
 }
 
 }  // namespace
@@ -451,7 +449,10 @@ void CLabelObject::RenderWatermark(COIPImage** image, OSPPositionCallback progre
     std::unique_ptr<COIPImage> stencil = MakeStencil(target, 0, false, at);
     Report(progress, 0.5);
     if (stencil)
-        OIPBrightenThroughMask(stencil.get(), &target, at.x, at.y, m_record.watermarkLevel, nullptr);
+        // Beyond +-100 every covered byte saturates as at +-100; an outside
+        // record may hold any level.
+        OIPBrightenThroughMask(stencil.get(), &target, at.x, at.y, std::clamp(m_record.watermarkLevel, -100, 100),
+                               nullptr);
     Report(progress, 1.0);
 }
 

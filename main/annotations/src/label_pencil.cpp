@@ -208,8 +208,9 @@ int CLabelPencil::GetViewPoints(std::vector<POINT>& points, int dx, int dy, doub
 int CLabelPencil::OffsetPoints(std::vector<POINT>& points, int dx, int dy) const
 {
     for (POINT& p : points) {
-        p.x = static_cast<int>(std::clamp<int64_t>(int64_t(p.x) + dx, INT32_MIN, INT32_MAX));
-        p.y = static_cast<int>(std::clamp<int64_t>(int64_t(p.y) + dy, INT32_MIN, INT32_MAX));
+        // Drawn points stay within the device limit.
+        p.x = static_cast<int>(std::clamp<int64_t>(int64_t(p.x) + dx, -kLabelDeviceLimit, kLabelDeviceLimit));
+        p.y = static_cast<int>(std::clamp<int64_t>(int64_t(p.y) + dy, -kLabelDeviceLimit, kLabelDeviceLimit));
     }
     return static_cast<int>(points.size());
 }

@@ -104,6 +104,8 @@ TEST(Burn, WatermarkAddsTheLevelsDeltaUnderTheLabelsOnly)
         {Kind::Color24, 40, 102, 900}, {Kind::Color24, -25, -63, 900}, {Kind::Color24, 100, 255, 900},
         {Kind::Color24, -100, -255, 900}, {Kind::Grey8, 40, 102, 900}, {Kind::Grey8, -25, -63, 900},
         {Kind::Color24, 0, 0, 0},
+        // Outside records may hold any level: it acts as +-100.
+        {Kind::Color24, 1000, 255, 900}, {Kind::Grey8, -2000000000, -255, 900},
     };
     qm::test::TempFolder folder;
     for (const Case& c : cases) {

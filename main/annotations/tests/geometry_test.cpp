@@ -139,7 +139,7 @@ TEST(Geometry, PencilKeepsItsPointsThroughCornerDragsAndScalesOnce)
     EXPECT_EQ(dot.Type().sy, 1.0);
 }
 
-TEST(Geometry, OutsideExtentsAndPensAreHeldToTheIntRange)
+TEST(Geometry, OutsideExtentsAndPensAreHeldWithinTheDeviceLimit)
 {
     struct Case {
         double value, zoom;
@@ -147,10 +147,11 @@ TEST(Geometry, OutsideExtentsAndPensAreHeldToTheIntRange)
     };
     const Case cases[] = {
         {10, 2.0, 5, 25},
-        {4.0e9, 1.0, 0, INT_MAX},
-        {-4.0e9, 1.0, 0, INT_MIN},
-        {double(INT_MAX), 1.0, 100, INT_MAX},
-        {double(INT_MIN), 1.0, -100, INT_MIN},
+        {4.0e9, 1.0, 0, int(kLabelDeviceLimit)},
+        {-4.0e9, 1.0, 0, -int(kLabelDeviceLimit)},
+        {double(INT_MAX), 1.0, 100, int(kLabelDeviceLimit)},
+        {double(INT_MIN), 1.0, -100, -int(kLabelDeviceLimit)},
+        {double(kLabelDeviceLimit) - 1, 1.0, 1, int(kLabelDeviceLimit)},
         {std::numeric_limits<double>::quiet_NaN(), 1.0, 3, 3},
     };
     for (const Case& c : cases)

@@ -139,10 +139,13 @@ CLabelObject* FindLabelBySerial(uint32_t serial);
 // Destroys a label whose kind field holds a kind bit.
 void DeleteLabelObject(CLabelObject* label);
 
+// Device coordinates are held within +-2^30: far outside any device, and
+// with room left for the drawing layer to widen a shape by its pen.
+constexpr int64_t kLabelDeviceLimit = 0x3FFFFFFF;
 // Device coordinate of an image coordinate: trunc(v * zoom) + offset,
-// worked in 64 bits and held to the int range.
+// worked in 64 bits and held within kLabelDeviceLimit.
 int LabelDeviceCoordinate(double value, double zoom, int offset);
-// (int)(zoom * v + 0.5) + offset, held to the int range.
+// (int)(zoom * v + 0.5) + offset, held within kLabelDeviceLimit.
 int RoundedDevice(int value, double zoom, int offset);
 // Pen width in device pixels: trunc(zoom * size), at most 32767.
 int LabelPenWidth(double zoom, uint32_t penSize);
