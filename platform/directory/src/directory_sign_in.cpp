@@ -1,0 +1,117 @@
+#include "platform/directory_sign_in.h"
+
+#include <ldap.h>
+#include <sys/time.h>
+
+#include <memory>
+
+#include "platform/directory_names.h"
+
+namespace qm::platform::directory {
+
+namespace {
+
+constexpr int kTimeoutSeconds = 10;
+
+struct LdapCloser {
+    void operator()(LDAP* ld) const { ldap_unbind_ext_s(ld, nullptr, nullptr); }
+};
+using LdapHandle = std::unique_ptr<LDAP, LdapCloser>;
+
+struct MessageFreer {
+    void operator()(LDAPMessage* m) const { ldap_msgfree(m); }
+};
+
+int SimpleBind(LDAP* ld, const std::string& dn, const std::string& password)
+{
+    berval credentials;
+    credentials.bv_val = const_cast<char*>(password.data());
+    credentials.bv_len = password.size();
+    return ldap_sasl_bind_s(ld, dn.c_str(), LDAP_SASL_SIMPLE, &credentials, nullptr, nullptr, nullptr);
+}
+
+DirectoryResult Fail(DirectoryResult result, const char* text, std::string* message)
+{
+    if (message)
+        *message = text;
+    return result;
+}
+
+}  // namespace
+
+DirectoryResult DirectoryLogonUser(const std::string& account, const std::string& domain, const std::string& password,
+                                   const DirectoryOptions& options, DirectoryToken* token, std::string* message)
+{
+    // An empty password would make an unauthenticated bind, which servers accept.
+    if (account.empty() || password.empty())
+        return Fail(DirectoryResult::LogonFailed, "Logon failed.", message);
+
+    LDAP* raw = nullptr;
+    if (ldap_initialize(&raw, options.uri.empty() ? nullptr : options.uri.c_str()) != LDAP_SUCCESS || !raw)
+        return Fail(DirectoryResult::Unreachable, "The directory server is not configured.", message);
+    LdapHandle ld(raw);
+    const int version = LDAP_VERSION3;
+    ldap_set_option(ld.get(), LDAP_OPT_PROTOCOL_VERSION, &version);
+    ldap_set_option(ld.get(), LDAP_OPT_REFERRALS, LDAP_OPT_OFF);
+    timeval timeout{kTimeoutSeconds, 0};
+    ldap_set_option(ld.get(), LDAP_OPT_NETWORK_TIMEOUT, &timeout);
+    ldap_set_option(ld.get(), LDAP_OPT_TIMEOUT, &timeout);
+    const int timeLimit = kTimeoutSeconds;
+    ldap_set_option(ld.get(), LDAP_OPT_TIMELIMIT, &timeLimit);
+
+    char* uri = nullptr;
+    ldap_get_option(ld.get(), LDAP_OPT_URI, &uri);
+    const bool ldaps = uri && std::string(uri).rfind("ldaps://", 0) == 0;
+    ldap_memfree(uri);
+    if (!ldaps) {
+        const int tls = ldap_start_tls_s(ld.get(), nullptr, nullptr);
+        if (tls == LDAP_SERVER_DOWN || tls == LDAP_CONNECT_ERROR || tls == LDAP_TIMEOUT)
+            return Fail(DirectoryResult::Unreachable, "The directory server did not answer.", message);
+        if (tls != LDAP_SUCCESS)
+            return Fail(DirectoryResult::NoTls, "The directory server offers no TLS.", message);
+    }
+
+    const int service = SimpleBind(ld.get(), options.serviceDn, options.servicePassword);
+    if (service != LDAP_SUCCESS)
+        return Fail(DirectoryResult::Unreachable, "The directory refused the service account.", message);
+
+    std::string base;
+    char* defaultBase = nullptr;
+    if (ldap_get_option(ld.get(), LDAP_OPT_DEFBASE, &defaultBase) == LDAP_OPT_SUCCESS && defaultBase)
+        base = defaultBase;
+    ldap_memfree(defaultBase);
+    if (base.empty())
+        base = DomainToBaseDn(domain);
+
+    const std::string filter = "(sAMAccountName=" + EscapeFilterValue(account) + ")";
+    char memberOf[] = "memberOf";
+    char* attributes[] = {memberOf, nullptr};
+    LDAPMessage* found = nullptr;
+    const int search = ldap_search_ext_s(ld.get(), base.c_str(), LDAP_SCOPE_SUBTREE, filter.c_str(), attributes, 0,
+                                         nullptr, nullptr, &timeout, 2, &found);
+    std::unique_ptr<LDAPMessage, MessageFreer> results(found);
+    if ((search != LDAP_SUCCESS && search != LDAP_SIZELIMIT_EXCEEDED) || ldap_count_entries(ld.get(), found) != 1)
+        return Fail(DirectoryResult::LogonFailed, "Logon failed.", message);
+
+    LDAPMessage* entry = ldap_first_entry(ld.get(), found);
+    char* dn = ldap_get_dn(ld.get(), entry);
+    DirectoryToken result;
+    result.account = account;
+    result.domain = domain;
+    result.dn = dn ? dn : "";
+    ldap_memfree(dn);
+    if (berval** values = ldap_get_values_len(ld.get(), entry, memberOf)) {
+        for (berval** v = values; *v; ++v)
+            result.groups.emplace_back((*v)->bv_val, (*v)->bv_len);
+        ldap_value_free_len(values);
+    }
+    if (result.dn.empty() || SimpleBind(ld.get(), result.dn, password) != LDAP_SUCCESS)
+        return Fail(DirectoryResult::LogonFailed, "Logon failed.", message);
+    if (token)
+        *token = std::move(result);
+    if (message)
+        message->clear();
+    return DirectoryResult::Accepted;
+}
+
+}  // namespace qm::platform::directory
