@@ -261,3 +261,9 @@ void CLabelEllipse::DrawTracking(CWnd*, CDC* dc, double zoom, int dx, int dy)
     dc->SelectObject(brush);
     dc->SetROP2(previous);
 }
+
+void CLabelEllipse::CopyToDefaults() const
+{
+    DefaultCommon() = m_record;
+    DefaultType() = m_type;
+}

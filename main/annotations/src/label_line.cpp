@@ -315,3 +315,9 @@ void CLabelLine::DrawTracking(CWnd*, CDC* dc, double zoom, int dx, int dy)
                LabelDeviceCoordinate(double(m_record.y) + m_type.dy, zoom, dy));
     dc->SetROP2(previous);
 }
+
+void CLabelLine::CopyToDefaults() const
+{
+    DefaultCommon() = m_record;
+    DefaultType() = m_type;
+}

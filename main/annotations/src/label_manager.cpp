@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "annotations/label_defaults.h"
 #include "annotations/label_ellipse.h"
 #include "annotations/label_line.h"
 #include "annotations/label_pencil.h"
@@ -300,6 +301,15 @@ void CLabelManager::SelectLabel(CLabelObject* label)
     DeselectAll();
     label->SetSelected(TRUE);
     Redraw();
+}
+
+BOOL CLabelManager::SaveLabelProperties(const char* defaultsPath)
+{
+    const CLabelObject* selected = GetSelectedLabel();
+    if (selected == nullptr)
+        return FALSE;
+    selected->CopyToDefaults();
+    return SaveLabelDefaults(defaultsPath);
 }
 
 void CLabelManager::DeselectAll()

@@ -379,3 +379,9 @@ void CLabelPencil::DrawTracking(CWnd* view, CDC* dc, double zoom, int dx, int dy
     dc->SelectObject(brush);
     dc->SetROP2(previous);
 }
+
+void CLabelPencil::CopyToDefaults() const
+{
+    DefaultCommon() = m_record;
+    DefaultType() = m_type;
+}

@@ -40,6 +40,7 @@ public:
     BOOL HitTest(CPoint point, uint32_t* handle) override;
     void Draw(CDC* dc, int dx, int dy, double zoom) override;
     void DrawTracking(CWnd* view, CDC* dc, double zoom, int dx, int dy) override;
+    void CopyToDefaults() const override;
 
     // Sets the box from the anchor and a pointer position.
     virtual void TrackCorner(int x, int y);

@@ -42,6 +42,7 @@ public:
     void Draw(CDC* dc, int dx, int dy, double zoom) override;
     void DrawHandlesInverted(CDC* dc, int dx, int dy, double zoom) override;
     void DrawTracking(CWnd* view, CDC* dc, double zoom, int dx, int dy) override;
+    void CopyToDefaults() const override;
 
     virtual CPoint GetEndPoint() const;
     virtual CPoint GetMidPoint() const;

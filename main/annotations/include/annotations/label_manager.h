@@ -61,6 +61,9 @@ enum : int {
     kLabelToolRelativeAngle = 42,
 };
 
+// The menu command of "Save Label Properties".
+constexpr UINT kLabelSavePropertiesCommand = 32808;
+
 // The kind bit of a tool, 0 for tools without a kind; the name of the undo
 // text ("" for none).
 uint32_t LabelKindOfTool(int tool);
@@ -121,6 +124,12 @@ public:
     // Off: the mouse and key handlers do nothing and OnSetCursor answers FALSE.
     void SetEditingEnabled(BOOL enabled) { m_editingEnabled = enabled; }
     BOOL IsEditingEnabled() const { return m_editingEnabled; }
+
+    // "Save Label Properties": the selected label's records become its
+    // kind's defaults, then the defaults file is written. FALSE without a
+    // selection (the command is then disabled) or when the file is not.
+    BOOL CanSaveLabelProperties() const { return GetSelectedLabel() != nullptr; }
+    BOOL SaveLabelProperties(const char* defaultsPath);
 
     void OnLButtonDown(CWnd* view, UINT flags, int x, int y);
     void OnLButtonUp(CWnd* view, UINT flags, int x, int y);

@@ -67,6 +67,9 @@ public:
     virtual void Draw(CDC* dc, int dx, int dy, double zoom) = 0;
     virtual void DrawHandlesInverted(CDC* dc, int dx, int dy, double zoom);
     virtual void DrawTracking(CWnd* view, CDC* dc, double zoom, int dx, int dy) = 0;
+    // Makes this label's records its kind's defaults, as a confirmed
+    // property dialog does.
+    virtual void CopyToDefaults() const = 0;
 
     // Takes the style fields of a kind's defaults record.
     void InitFromDefaults(uint32_t kind, const LabelCommonRecord& defaults);

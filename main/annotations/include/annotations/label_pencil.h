@@ -48,6 +48,7 @@ public:
     BOOL HitTest(CPoint point, uint32_t* handle) override;
     void Draw(CDC* dc, int dx, int dy, double zoom) override;
     void DrawTracking(CWnd* view, CDC* dc, double zoom, int dx, int dy) override;
+    void CopyToDefaults() const override;
 
     virtual void NormalizeOrigin();
     // Point i at ((int)(scale * (sx * dx[i] + x + dx)), (int)(scale * (sy * dy[i] + y + dy))).
