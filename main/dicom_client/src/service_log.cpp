@@ -311,8 +311,14 @@ void ServiceLog::FlushQueuedEvents()
     taken.swap(m_queue);
     const bool queueing = m_queueing;
     m_queueing = false;
+    // A batch scrolls the grid once, after its last row.
+    m_flushing = true;
+    m_scrollPending = false;
     for (auto& [code, object] : taken)
         Route(code, object);
+    m_flushing = false;
+    if (m_scrollPending)
+        ScrollToEnd();
     m_queueing = queueing;
 }
 
@@ -395,7 +401,14 @@ void ServiceLog::SetColumnSizing(int column, int code)
     SendMessage(m_grid, PGM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), code);
 }
 
-void ServiceLog::ScrollToEnd() { SendMessage(m_grid, WM_VSCROLL, SB_BOTTOM, 0); }
+void ServiceLog::ScrollToEnd()
+{
+    if (m_flushing) {
+        m_scrollPending = true;
+        return;
+    }
+    SendMessage(m_grid, WM_VSCROLL, SB_BOTTOM, 0);
+}
 
 ServiceLog::Row ServiceLog::TopGroup(Row& row, const std::string& name)
 {

@@ -123,6 +123,8 @@ private:
     Handle<IAssociationEvents> m_associationSink;
     Handle<IUnknown> m_serviceSink;
     bool m_queueing = false;
+    bool m_flushing = false;
+    bool m_scrollPending = false;
     std::vector<std::pair<UINT, IUnknown*>> m_queue;
     std::vector<Handle<IUnknown>> m_keptPaths;
     std::vector<Entry> m_entries;
