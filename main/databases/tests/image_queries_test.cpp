@@ -1,12 +1,16 @@
 // Local queries over a small database: a table of filters and the SOP
 // Instance UIDs each must find, through the patient index and through full
 // scans, at the three levels.
+#include <QCoreApplication>
+#include <QKeyEvent>
+
 #include <algorithm>
 #include <set>
 
 #include "databases/image_query_filter.h"
 #include "databases/query_result_sink.h"
 #include "image_database_fixture.h"
+#include "platform/ui/ui_application.h"
 #include "platform/ole_date_time.h"
 #include "utility/date_time_text.h"
 
@@ -194,6 +198,55 @@ TEST_F(ImageQueryTest, PatientIdLookupsFollowChanges)
     for (int i = 0; i < 300; i += 37) {
         const std::string n = std::to_string(i);
         EXPECT_EQ(byId(("B" + n).c_str()), Uids{"6." + n}) << n;
+    }
+}
+
+// Esc pressed during a scan or a patient ID lookup ends it: TRUE, with the
+// matches found before it.
+TEST_F(ImageQueryTest, EscEndsTheQueryWithTheMatchesSoFar)
+{
+    qm::platform::ui::EnsureApplication();
+    for (int i = 0; i < 12; ++i) {
+        const std::string n = std::to_string(i);
+        _KRMImageEntry entry{};
+        KRMSetUidField(entry.studyInstanceUid, ("7.9." + n).c_str());
+        KRMSetUidField(entry.seriesInstanceUid, ("7.9." + n + ".1").c_str());
+        KRMSetUidField(entry.sopInstanceUid, ("7." + n).c_str());
+        KRMSetFieldText(entry.patientId, "ESC1");
+        KRMSetFieldText(entry.patientName, "ESCAPE^ME");
+        ASSERT_TRUE(database.AddImageEntry(&entry));
+    }
+    // The scan visits the other entries first; the lookup only these.
+    const int before = database.GetNumberOfRecords() - 12;
+    struct Case {
+        const char* name;
+        const char* patientId;
+        const char* patientName;
+        int pressAt;  // the progress call after which Esc waits
+    };
+    for (const Case& c : {Case{"scan", "", "ESCAPE*", before + 5}, Case{"patient ID", "ESC1", "", 5}}) {
+        SCOPED_TRACE(c.name);
+        _KRMImageEntry filter{};
+        KRMSetFieldText(filter.patientId, c.patientId);
+        KRMSetFieldText(filter.patientName, c.patientName);
+        std::vector<_KRMImageEntry> all;
+        ASSERT_TRUE(database.QueryImage(&filter, nullptr, &all, FALSE, nullptr, nullptr));
+        ASSERT_EQ(all.size(), 12u);
+
+        static int calls, pressAt;
+        calls = 0;
+        pressAt = c.pressAt;
+        const OSPPositionCallback pressEsc = [](double) -> int32_t {
+            if (++calls == pressAt)  // the key as the user types it, waiting for the query to look
+                QCoreApplication::postEvent(QCoreApplication::instance(),
+                                            new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            return 0;
+        };
+        std::vector<_KRMImageEntry> some;
+        EXPECT_TRUE(database.QueryImage(&filter, nullptr, &some, FALSE, nullptr, pressEsc));
+        EXPECT_EQ(some.size(), 4u);
+        for (const _KRMImageEntry& entry : some)
+            EXPECT_STREQ(KRMFieldText(entry.patientId), "ESC1");
     }
 }
 
