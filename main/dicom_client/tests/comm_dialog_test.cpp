@@ -434,24 +434,40 @@ TEST_F(CommWindow, FindRunsModallyWithItsMatchesAndOkReturnsThem)
     client_test::Archive archive(files);
     ASSERT_TRUE(archive.Running());
     const CKoDicomServerEntry server = client_test::ServerAt(archive.Port(), "QRSCP");
-    ModalWatch watch;
-    watch.owner = m_owner.GetSafeHwnd();
-    watch.picture = "communication-window-find.png";
-    g_watch = &watch;
-    m_owner.SetTimer(77, 50, &WatchTick);
-    Ko::Dicom::Dataset identifier;
-    SetStudyLevelKeys(identifier, TRUE);
-    std::vector<Ko::Dicom::Dataset> results;
-    const int result = DicomFindData(&server, "1.2.840.10008.5.1.4.1.2.2.1", identifier, results, nullptr,
-                                     m_owner.GetSafeHwnd(), 0);
-    m_owner.KillTimer(77);
-    g_watch = nullptr;
-    EXPECT_EQ(result, kServiceSucceeded);
-    EXPECT_TRUE(watch.clicked);
-    EXPECT_EQ(results.size(), 3u);
-    EXPECT_EQ(watch.title, "Querying QRSCP (127.0.0.1:" + std::to_string(archive.Port()) + ")");
-    EXPECT_TRUE(InOrder(watch.tree, {"1 Association = Accepted", "1 Sending = C-FIND Request", "1 Receiving... = Done: Matched 3 items",
-                                     "2 Study = S1", "2 Study = S1", "2 Study = S1", "0 Done = Success"}));
+    struct Case {
+        const char* patient;
+        size_t matches;
+        const char* receiving;
+        const char* picture;
+    } const cases[] = {
+        {"", 3, "1 Receiving... = Done: Matched 3 items", "communication-window-find.png"},
+        {"DOE^JANE", 1, "1 Receiving... = Done: Matched 1 items", nullptr},
+        {"NOBODY", 0, "1 Receiving... = Warning: Matched 0 items", nullptr},
+    };
+    for (const Case& c : cases) {
+        ModalWatch watch;
+        watch.owner = m_owner.GetSafeHwnd();
+        watch.picture = c.picture;
+        g_watch = &watch;
+        m_owner.SetTimer(77, 50, &WatchTick);
+        Ko::Dicom::Dataset identifier;
+        SetStudyLevelKeys(identifier, TRUE);
+        SetQueryKeyPatientName(identifier, c.patient);
+        std::vector<Ko::Dicom::Dataset> results;
+        const int result = DicomFindData(&server, "1.2.840.10008.5.1.4.1.2.2.1", identifier, results, nullptr,
+                                         m_owner.GetSafeHwnd(), 0);
+        m_owner.KillTimer(77);
+        g_watch = nullptr;
+        EXPECT_EQ(result, kServiceSucceeded) << c.patient;
+        EXPECT_TRUE(watch.clicked) << c.patient;
+        EXPECT_EQ(results.size(), c.matches) << c.patient;
+        EXPECT_EQ(watch.title, "Querying QRSCP (127.0.0.1:" + std::to_string(archive.Port()) + ")");
+        EXPECT_TRUE(InOrder(watch.tree, {"1 Association = Accepted", "1 Sending = C-FIND Request", c.receiving,
+                                         "0 Done = Success"}))
+            << c.patient;
+        const auto studies = std::count(watch.tree.begin(), watch.tree.end(), std::string("2 Study = S1"));
+        EXPECT_EQ(static_cast<size_t>(studies), c.matches) << c.patient;
+    }
 }
 
 TEST_F(CommWindow, NoServiceEndsTheWindowWithMinusOne)
@@ -533,6 +549,41 @@ TEST_F(CommWindow, MessageDumpNamesUnknownTagsNumbersItemsAndKeepsLargeValues)
                                    "2 (0011,1002) = 1.500000"}));
         EXPECT_EQ(std::count(tree.begin(), tree.end(), "1 Closed = "), 0);
     }
+    DestroyWindow(window);
+}
+
+}  // namespace
+
+namespace {
+
+class TimerHost : public GridHost {
+public:
+    std::vector<WPARAM> ticks;
+    Ko::MessageResult DialogProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == Ko::Dicom::Dialogs::TimerMessage) {
+            ticks.push_back(wParam);
+            return {true, 0};
+        }
+        return GridHost::DialogProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(CommWindow, WindowTimersDeliverTheirIdAndNothingAfterTheStop)
+{
+    TimerHost host;
+    const HWND window = host.CreateModeless(m_owner.GetSafeHwnd());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(Ko::Dicom::Dialogs::StartWindowTimer(window, 7, 10));
+    // Starting an id again restarts it rather than adding a second timer.
+    ASSERT_TRUE(Ko::Dicom::Dialogs::StartWindowTimer(window, 7, 10));
+    ASSERT_TRUE(Pump([&] { return host.ticks.size() >= 3; }, 5000));
+    Ko::Dicom::Dialogs::StopWindowTimer(window, 7);
+    const size_t stopped = host.ticks.size();
+    Pump([] { return false; }, 150);
+    EXPECT_EQ(host.ticks.size(), stopped);
+    EXPECT_EQ(std::count(host.ticks.begin(), host.ticks.end(), 7u), static_cast<long>(host.ticks.size()));
+    EXPECT_FALSE(Ko::Dicom::Dialogs::StartWindowTimer(nullptr, 1, 10));
     DestroyWindow(window);
 }
 
