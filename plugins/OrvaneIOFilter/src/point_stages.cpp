@@ -8,6 +8,22 @@
 
 namespace FastImaging {
 
+namespace {
+
+// The percentages come from a shared settings file: a negative one counts
+// as 0 (the scan stops at its first bin either way) and a huge one stays
+// within the integer range.
+uint64_t PixelCount(float value)
+{
+    if (!(value > 0.0f))
+        return 0;
+    if (value >= 1.8e19f)
+        return UINT64_MAX;
+    return static_cast<uint64_t>(value);
+}
+
+}  // namespace
+
 void ApplyGamma(float* values, size_t count, float gamma)
 {
     float min;
@@ -41,8 +57,8 @@ void CompressBlackWhite(float* values, size_t count, float low, float high, floa
     float s = 0.0f;
     for (uint32_t k = 1; k + 2 < n; ++k)
         s += static_cast<float>(bins[k]);
-    const uint64_t blackCount = static_cast<uint64_t>(s * blackFraction);
-    const uint64_t whiteCount = static_cast<uint64_t>(s * whiteFraction);
+    const uint64_t blackCount = PixelCount(s * blackFraction);
+    const uint64_t whiteCount = PixelCount(s * whiteFraction);
     const float w = range / binCount;
 
     float lowCut = min;

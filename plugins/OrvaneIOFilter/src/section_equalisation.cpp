@@ -149,14 +149,25 @@ bool EqualizeSections(float* plane, uint32_t width, uint32_t height, uint32_t nx
         return true;
     const uint64_t count = uint64_t(width) * height;
     AlignedBuffer<uint8_t> grey(count, kMaxWorkingBytes);
-    AlignedBuffer<uint32_t> maps(uint64_t(nx) * ny * kBins, kMaxWorkingBytes);
-    if (!grey || !maps)
+    if (!grey)
         return false;
     for (uint64_t i = 0; i < count; ++i)
         grey[i] = GreyOf(plane[i]);
 
     const uint32_t xs = width / nx;
     const uint32_t ys = height / ny;
+    // More sections than pixels in a direction leave sections of no width
+    // or height, whose bands map no pixel: the grey image stays as it is,
+    // and the maps (a kilobyte per section) are not worth making.
+    if (xs == 0 || ys == 0) {
+        for (uint64_t i = 0; i < count; ++i)
+            plane[i] = static_cast<float>(grey[i]) / 255.0f;
+        StretchToRange(count, plane, 0.0f, 1.0f);
+        return true;
+    }
+    AlignedBuffer<uint32_t> maps(uint64_t(nx) * ny * kBins, kMaxWorkingBytes);
+    if (!maps)
+        return false;
     const uint32_t limit = SectionClipLimit(factor, xs, ys);
     for (uint32_t ry = 0; ry < ny; ++ry) {
         for (uint32_t rx = 0; rx < nx; ++rx) {
