@@ -71,14 +71,22 @@ BOOL COCTRLPSliderValueEntry::Create(int left, int top, int right, int bottom, C
 {
     if (GetSafeHwnd())
         return TRUE;
-    const LPCTSTR className =
-        OWPRegisterWindowClass("OCTRLPSliderValueEntry", CS_DBLCLKS | CS_OWNDC, nullptr, nullptr, nullptr, nullptr);
+    const LPCTSTR className = RegisterEntryClass();
     if (!CreateEx(exStyle, className, "", style, CRect(left, top, right, bottom), parent, id))
         return FALSE;
     CreateParts(parts);
     Layout();
     return TRUE;
 }
+
+LPCTSTR COCTRLPSliderValueEntry::RegisterEntryClass()
+{
+    return OWPRegisterWindowClass("OCTRLPSliderValueEntry", CS_DBLCLKS | CS_OWNDC, nullptr, nullptr, nullptr, nullptr);
+}
+
+DWORD COCTRLPSliderValueEntry::ValueEditStyle() const { return ES_NUMBER; }
+
+int COCTRLPSliderValueEntry::TypedPosition(const CString& text) const { return LeadingNumber(text); }
 
 BOOL COCTRLPSliderValueEntry::CreateInPlace(UINT itemId, CWnd* parent, UINT id, DWORD style, DWORD exStyle,
                                             UINT parts)
@@ -108,7 +116,7 @@ void COCTRLPSliderValueEntry::CreateParts(UINT parts)
     }
     if ((parts & kValueEdit) && !valueEdit) {
         auto part = std::make_unique<CEdit>();
-        if (part->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_NUMBER | ES_CENTER, CRect(0, 0, 0, 0), this,
+        if (part->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ValueEditStyle() | ES_CENTER, CRect(0, 0, 0, 0), this,
                          kValueEditId))
             valueEdit = std::move(part);
     }
@@ -286,7 +294,7 @@ void COCTRLPSliderValueEntry::OnValueEditChange()
         return;
     CString text;
     valueEdit->GetWindowText(text);
-    slider->SetPos(LeadingNumber(text));  // the slider keeps it inside its range
+    slider->SetPos(TypedPosition(text));  // the slider keeps it inside its range
     Notify();
 }
 

@@ -51,6 +51,15 @@ public:
     UINT notifyMessage = 0;
 
 protected:
+    // The steps a control of another kind of value changes: the window
+    // class, the value box's style and texts, and how a typed text becomes
+    // a slider position.
+    virtual LPCTSTR RegisterEntryClass();
+    virtual DWORD ValueEditStyle() const;
+    virtual void UpdateValueText();
+    virtual void UpdateRangeText();
+    virtual int TypedPosition(const CString& text) const;
+
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* dc) override;
     void OnSize(UINT type, int cx, int cy) override;
@@ -62,8 +71,6 @@ protected:
 private:
     void CreateParts(UINT parts);
     void Layout();
-    void UpdateValueText();
-    void UpdateRangeText();
     void Notify();
     void EnableParts(BOOL enable);
     void OnValueEditChange();

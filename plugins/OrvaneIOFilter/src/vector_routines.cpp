@@ -29,6 +29,9 @@ float Power(float value, float e)
     const float p = (((0.05965155f * m - 0.46572563f) * m + 1.4811665f) * m - 2.5207496f) * m + 2.8882704f;
     const float l = p * (m - 1.0f) + x;
     float t = l * e;
+    // 1 raised to an infinite exponent (a gamma that is nearly 0): 0 × ∞.
+    if (t != t)
+        t = 0.0f;
     t = t > 129.0f ? 129.0f : t;
     t = t < -126.99999f ? -126.99999f : t;
     const float i = std::nearbyint(t - 0.5f);

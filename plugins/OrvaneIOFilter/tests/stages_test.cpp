@@ -200,6 +200,14 @@ TEST(IntraoralStages, EdgesOfTheFormulas)
     for (float v : flat)
         EXPECT_EQ(v, 0.6f);
 
+    // A gamma so near 0 that its inverse is infinite keeps the largest value
+    // and sends the others to 0, without a value that is not a number.
+    Plane steep = {0.25f, 1.0f, 0.0f, 0.999f};
+    ApplyGamma(steep.data(), steep.size(), 1e-39f);
+    EXPECT_NEAR(steep[1], 1.0f, 1e-3f);
+    EXPECT_EQ(steep[0], 0.0f);
+    EXPECT_EQ(steep[3], 0.0f);
+
     Plane quarter = {0.25f, 1.0f, 0.5f, 0.0625f, 1.0f};
     ApplyGamma(quarter.data(), quarter.size(), 2.0f);
     EXPECT_NEAR(quarter[0], 0.5f, 1e-3f);

@@ -1,0 +1,121 @@
+#include "controls/slider_real_number_value_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+
+#include "controls/color_static.h"
+#include "testsupport/event_loop.h"
+#include "tooth_chart_test_support.h"
+
+namespace {
+
+constexpr UINT kChanged = WM_USER + 9;
+
+class RealNumberEntryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qm::platform::ui::EnsureApplication();
+        ASSERT_TRUE(owner.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 500, 100), nullptr, 0));
+    }
+    void TearDown() override { owner.DestroyWindow(); }
+    void Create(UINT parts = 15)
+    {
+        entry.SetNotify(&owner, kChanged);
+        ASSERT_TRUE(entry.Create(0, 0, 450, 40, &owner, 9, WS_CHILD | WS_VISIBLE, 0, parts));
+    }
+    void Type(CWnd& window, const char* text)
+    {
+        for (const char* p = text; *p; ++p) {
+            const int key = *p >= '0' && *p <= '9' ? Qt::Key_0 + (*p - '0') : *p == '.' ? Qt::Key_Period : Qt::Key_A;
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(*p)));
+            QCoreApplication::sendEvent(window.GetWidget(), &press);
+        }
+    }
+    CString EditText()
+    {
+        CString text;
+        entry.valueEdit->GetWindowText(text);
+        return text;
+    }
+    CString RangeText()
+    {
+        CString text;
+        entry.rangeStatic->GetText(text);
+        return text;
+    }
+    qm::test::RecordingOwner owner;
+    COCTRLPSliderRealNumberValueEntry entry;
+};
+
+TEST_F(RealNumberEntryTest, StartsAtFiftyOfTheDefaultRange)
+{
+    Create();
+    EXPECT_EQ(entry.GetPosition(), 5000);
+    EXPECT_DOUBLE_EQ(entry.GetValue(), 50.0);
+    EXPECT_EQ(EditText(), CString("50.00"));
+    EXPECT_EQ(RangeText(), CString("-100 to 100"));
+    EXPECT_EQ(entry.GetClassName(), CString("OCTRLPSliderRealNumberValueEntry"));
+}
+
+TEST_F(RealNumberEntryTest, RangesReadAsWholeNumbersWhereTheyAre)
+{
+    Create();
+    struct Case {
+        double low, high;
+        int minimum, maximum;
+        const char* text;
+    } cases[] = {
+        {0.001, 10, 0, 1000, "0 to 10"},
+        {0.5, 2.25, 50, 225, "0.50 to 2.25"},
+        {-1.5, 3, -150, 300, "-1.50 to 3"},
+        {1, 100, 100, 10000, "1 to 100"},
+    };
+    for (const Case& c : cases) {
+        entry.SetRange(c.low, c.high);
+        EXPECT_EQ(entry.minimum, c.minimum);
+        EXPECT_EQ(entry.maximum, c.maximum);
+        EXPECT_EQ(RangeText(), CString(c.text));
+    }
+}
+
+TEST_F(RealNumberEntryTest, TypedNumbersBecomeRoundedHundredths)
+{
+    Create();
+    entry.SetRange(0.001, 10);
+    struct Case {
+        const char* typed;
+        int position;
+    } cases[] = {{"1.257", 126}, {"0.704", 70}, {"25", 1000}, {"3", 300}, {"abc", 0}};
+    for (const Case& c : cases) {
+        entry.valueEdit->SetWindowText("");
+        entry.valueEdit->SetFocus();
+        Type(*entry.valueEdit, c.typed);
+        EXPECT_EQ(EditText(), CString(c.typed));
+        EXPECT_EQ(entry.GetPosition(), c.position) << c.typed;
+    }
+    entry.valueEdit->SetWindowText("");
+    Type(*entry.valueEdit, "1.257");
+    entry.SetValue(entry.GetValue());  // the owner refreshes the box
+    EXPECT_EQ(EditText(), CString("1.26"));
+    QCoreApplication::processEvents();
+    size_t notices = 0;
+    for (const auto& r : owner.received)
+        notices += r.message == kChanged && r.lParam == reinterpret_cast<LPARAM>(entry.GetSafeHwnd()) ? 1 : 0;
+    EXPECT_GE(notices, 5u);
+}
+
+TEST_F(RealNumberEntryTest, WithoutAValueBoxTheSliderKeepsTheValue)
+{
+    Create(COCTRLPSliderValueEntry::kLabel | COCTRLPSliderValueEntry::kSlider);
+    EXPECT_FALSE(entry.valueEdit);
+    entry.SetRange(0.001, 10);
+    entry.SetValue(0.7);
+    EXPECT_EQ(entry.GetPosition(), 70);
+    EXPECT_DOUBLE_EQ(entry.GetValue(), 0.7);
+    entry.SetValue(0.0);
+    EXPECT_DOUBLE_EQ(entry.GetValue(), 0.0);
+}
+
+}  // namespace
