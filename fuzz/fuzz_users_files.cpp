@@ -1,6 +1,7 @@
 // The users database and its requirements file with arbitrary contents: the
 // first byte splits the input (requirements bytes, then the database file,
-// which also serves as an earlier user list), under a fixed record key.
+// which also serves as an earlier user list and as a groups database),
+// under fixed record keys.
 // Each is opened, logged into, read whole and converted; a record the key
 // does not decipher is refused, never a crash or a read past a field.
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "databases/groups.h"
 #include "databases/password_hash.h"
 #include "databases/record_text.h"
 #include "databases/users.h"
@@ -35,6 +37,7 @@ const std::string& Folder()
         for (int i = 0; i < 32; ++i)
             key[i] = static_cast<BYTE>(i * 7 + 1);
         Require(OSPWriteInstallationSecret(CKRMDatabaseUsers::kRecordKeySecret, "users record key", key, sizeof key));
+        Require(OSPWriteInstallationSecret(CKRMDatabaseGroups::kRecordKeySecret, "groups record key", key, sizeof key));
         return pattern;
     }();
     return folder;
@@ -76,6 +79,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         users.Login("admin", "");
         users.ConvertLegacyUsers(path.c_str());
         users.Reset();
+    }
+
+    const std::string groupsPath = folder + "/KRMDatabaseGroups.KRMDB";
+    std::remove((groupsPath + "Dbyte").c_str());
+    Write(groupsPath, data + 1 + split, size - 1 - split);
+    CKRMDatabaseGroups groups;
+    if (groups.OpenPath(groupsPath.c_str())) {
+        std::vector<_OADPGroupPermissionsEntry> all;
+        groups.ReadAll(all);
+        std::vector<std::string> paths;
+        for (const auto& entry : all) {
+            const CString dn = KRMFieldText(entry.record.groupDn);
+            Require(dn.GetLength() < 256);
+            paths.push_back(std::string("LDAP://") + dn.GetString());
+        }
+        groups.GetGroupsPermissions(paths);
+        groups.AnyGroupHasPermissions(1, 0);
+        groups.AllGroupsHavePermissions(1, 0);
+        groups.Close();
     }
     return 0;
 }
