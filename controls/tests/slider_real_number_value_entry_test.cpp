@@ -119,3 +119,41 @@ TEST_F(RealNumberEntryTest, WithoutAValueBoxTheSliderKeepsTheValue)
 }
 
 }  // namespace
+
+#include <QImage>
+
+#include "platform/ui/ui_application.h"
+
+namespace {
+
+// The three real-number entries of the intraoral filter's options as they
+// stand, kept as a picture for review.
+TEST(RealNumberEntryScreenshot, ThreeEntries)
+{
+    qm::platform::ui::EnsureApplication();
+    qm::test::RecordingOwner window;
+    ASSERT_TRUE(window.CreateEx(0, "", "Real numbers", WS_POPUP | WS_VISIBLE, CRect(0, 0, 520, 140), nullptr, 0));
+    COCTRLPSliderRealNumberValueEntry factor, gamma, preprocessing;
+    const struct {
+        COCTRLPSliderRealNumberValueEntry* entry;
+        const char* label;
+        double value;
+    } entries[] = {{&factor, "Histogram Factor", 1.25}, {&gamma, "Gamma", 1.0}, {&preprocessing, "Pre-processing Gamma", 0.7}};
+    int top = 10;
+    for (const auto& e : entries) {
+        e.entry->SetLabel(e.label);
+        ASSERT_TRUE(e.entry->Create(10, top, 510, top + 36, &window, 20, WS_CHILD | WS_VISIBLE, 0, 15));
+        e.entry->SetRange(0.001, 10);
+        e.entry->SetValue(e.value);
+        top += 42;
+    }
+    CString text;
+    gamma.valueEdit->GetWindowText(text);
+    EXPECT_EQ(text, CString("1.00"));
+    const std::string path = qm::test::ScreenshotPath("real-number-value-entry.png");
+    ASSERT_TRUE(qm::platform::ui::RenderWindowToPng(&window, path));
+    EXPECT_FALSE(QImage(QString::fromStdString(path)).isNull());
+    window.DestroyWindow();
+}
+
+}  // namespace
