@@ -8,3 +8,12 @@ if(OpenCV_FOUND AND TARGET orvane_io_filter_core)
   target_link_libraries(bench_io_filter PRIVATE orvane_io_filter_core opencv_core opencv_imgproc)
   target_include_directories(bench_io_filter PRIVATE ${OpenCV_INCLUDE_DIRS})
 endif()
+
+# Canalite's 8-bit pipeline on a 2000 x 1500 grey picture against OpenCV's
+# same steps (percentile stretch by table, filter2D 7 x 7, gamma and levels
+# by table, medianBlur 3 for the despeckling).
+if(OpenCV_FOUND AND TARGET canalite_core)
+  add_executable(bench_canalite ${CMAKE_CURRENT_LIST_DIR}/bench_canalite.cpp)
+  target_link_libraries(bench_canalite PRIVATE canalite_core opencv_core opencv_imgproc)
+  target_include_directories(bench_canalite PRIVATE ${OpenCV_INCLUDE_DIRS})
+endif()
