@@ -381,4 +381,36 @@ TEST(ImageDatabaseUtilities, IdListsAndEntryArrays)
     EXPECT_DOUBLE_EQ(dated[1].acquisitionDateTime, times[3]);
 }
 
+// A record written without its SOP class still answers queries as a dataset
+// of the class its modality stands for; a modality with no class gives none.
+TEST(ImageDatabaseUtilities, ModalityOnlyEntriesTakeTheModalityClass)
+{
+    struct Case {
+        const char* modality;
+        const char* sopClass;  // nullptr: no dataset
+    } cases[] = {
+        {"CR", "1.2.840.10008.5.1.4.1.1.1"},
+        {"io", "1.2.840.10008.5.1.4.1.1.1.3"},
+        {"DXPA", "1.2.840.10008.5.1.4.1.1.1.1"},
+        {"NM", nullptr},
+        {"ZZ", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.modality);
+        _KRMImageEntry entry = EntryOf(kRows[0]);
+        KRMSetUidField(entry.sopClassUid, "");
+        KRMSetFieldText(entry.modality, c.modality);
+        const Ko::Dicom::Dataset dataset = BuildDatasetFromImageEntry(entry);
+        if (!c.sopClass) {
+            EXPECT_TRUE(!dataset);
+            continue;
+        }
+        ASSERT_FALSE(!dataset);
+        EXPECT_EQ(GetDicomString(dataset, 0x00080016), CString(c.sopClass));
+        EXPECT_EQ(GetDicomString(dataset, 0x00080018), CString(kRows[0].sop));
+        EXPECT_EQ(GetDicomString(dataset, 0x00080060), CString(c.modality));
+    }
+}
+
 }  // namespace
