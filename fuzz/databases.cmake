@@ -19,3 +19,5 @@ qm_add_fuzz_target(fuzz_sql_result_blocks SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz
 # The audit trail cache file over arbitrary bytes: read, removals that
 # rewrite it, read again.
 qm_add_fuzz_target(fuzz_audit_trail_cache SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_audit_trail_cache.cpp LIBS qm::databases)
+# The recently used patients file: read, menu texts, saved and read back.
+qm_add_fuzz_target(fuzz_patient_mru_file SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_patient_mru_file.cpp LIBS qm::databases)

@@ -12,6 +12,8 @@
 //   tostore-delete PATH UID             deletes every to-store record of UID
 //   failed-add PATH UID NICKNAME CODE   records a failure
 //   failed-delete PATH UID              deletes every failure of UID
+//   mru-add ROOT SCOPE ID NAME          adds a recently used patient to the
+//                                       list of the scope under data root ROOT
 // Exit status 0 on success; the engine's message goes to stderr otherwise.
 #include <cstdio>
 #include <cstdlib>
@@ -21,10 +23,13 @@
 #include <vector>
 
 #include "databases/dbyte_file.h"
+#include "configuration/program_configuration.h"
 #include "databases/failed_store_queue.h"
+#include "databases/patient_mru_list.h"
 #include "databases/record_text.h"
 #include "databases/to_store_queue.h"
 #include "platform/crt_file.h"
+#include "platform/known_folders.h"
 #include "utility/last_error.h"
 
 namespace {
@@ -55,6 +60,13 @@ void PauseOnFirstStep(double fraction)
 int RunQueueCommand(const std::string& command, const char* path, int argc, char** argv)
 {
     const char* uid = argv[3];
+    if (command == "mru-add" && argc >= 6) {
+        qm::platform::SetDataRootOverride(path);
+        theConfiguration.ReadComputerConfiguration("/nonexistent/Configuration.CFG", FALSE);
+        theConfiguration.m_recentPatientScope = static_cast<int32_t>(std::strtol(argv[3], nullptr, 10));
+        thePatientMRUList.Add(argv[4], argv[5], 0, "", "M", "", "", FALSE);
+        return thePatientMRUList.Find(argv[4], argv[5], 0, "M", "") == 0 ? 0 : Failed("mru-add");
+    }
     if (command.rfind("tostore-", 0) == 0) {
         CKRMDatabaseToStore queue;
         if (!queue.OpenPath(path))
@@ -92,6 +104,13 @@ int main(int argc, char** argv)
     if (command == "convert" && argc >= 4) {
         const uint32_t newSize = static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10));
         return CDbyteFile::ConvertRecordSize(path, newSize, 1, PauseOnFirstStep) ? 0 : Failed("convert");
+    }
+    if (command == "mru-add" && argc >= 6) {
+        qm::platform::SetDataRootOverride(path);
+        theConfiguration.ReadComputerConfiguration("/nonexistent/Configuration.CFG", FALSE);
+        theConfiguration.m_recentPatientScope = static_cast<int32_t>(std::strtol(argv[3], nullptr, 10));
+        thePatientMRUList.Add(argv[4], argv[5], 0, "", "M", "", "", FALSE);
+        return thePatientMRUList.Find(argv[4], argv[5], 0, "M", "") == 0 ? 0 : Failed("mru-add");
     }
     if (command.rfind("tostore-", 0) == 0 || command.rfind("failed-", 0) == 0) {
         if (argc < 4)
