@@ -3,6 +3,7 @@
 #include "dialog_object.h"
 
 #include "Ko/PropertyDialog.h"
+#include "manage_certificates_dialog.h"
 #include "property_dialog.h"
 #include "select_server_dialog.h"
 #include "select_tag_dialog.h"
@@ -20,6 +21,7 @@ namespace {
 const DialogKind kDialogKinds[] = {
     {Ko::Dialogs::IPropertyDialog::IID, &MakePropertyDialog},
     {Ko::Dialogs::ISelectDicomServerDialog::IID, &Make<SelectDicomServerDialog>},
+    {Ko::Dialogs::IManageCertificatesDialog::IID, &Make<ManageCertificatesDialog>},
     {Ko::Dialogs::IBrowseDicomTagsDialog::IID, &Make<SelectDicomTagDialog>},
     {Ko::Dialogs::IBrowseDicomUidsDialog::IID, &Make<SelectDicomUidDialog>},
 };
