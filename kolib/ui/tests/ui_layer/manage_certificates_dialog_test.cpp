@@ -146,7 +146,8 @@ protected:
     {
         auto* poll = new QTimer;
         poll->setInterval(5);
-        QObject::connect(poll, &QTimer::timeout, [poll, path, filter] {
+        const QString folder = QString::fromStdString(m_files.path().string());
+        QObject::connect(poll, &QTimer::timeout, [poll, path, filter, folder] {
             auto* browser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!browser || !browser->isVisible())
                 return;
@@ -156,6 +157,8 @@ protected:
                 types->setCurrentIndex(filter);
                 emit types->activated(filter);
             }
+            // Where an earlier browser of the process left off is no concern here.
+            browser->setDirectory(folder);
             QLineEdit* name = browser->findChild<QLineEdit*>("fileNameEdit");
             // The completer's guesses would mix into what is typed.
             name->setCompleter(nullptr);
