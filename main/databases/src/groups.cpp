@@ -212,3 +212,8 @@ uint64_t CKRMDatabaseGroups::GetGroupsPermissions(const std::vector<std::string>
     }
     return mask;
 }
+
+uint64_t CKRMDatabaseGroups::GetTokenUserPermissions(const qm::platform::directory::DirectoryToken& token)
+{
+    return GetGroupsPermissions(token.groups);
+}

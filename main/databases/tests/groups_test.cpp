@@ -96,8 +96,12 @@ TEST_F(Groups, MasksJoinTheExactDnsOfTheUsersGroups)
         {{"LDAP://CN=Unknown,DC=example,DC=test"}, 0},
         {{}, 0},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(groups.GetGroupsPermissions(c.paths), c.mask) << (c.paths.empty() ? "" : c.paths[0]);
+        qm::platform::directory::DirectoryToken token;
+        token.groups = c.paths;
+        EXPECT_EQ(groups.GetTokenUserPermissions(token), c.mask);
+    }
 }
 
 TEST_F(Groups, AnyAndEveryGroup)

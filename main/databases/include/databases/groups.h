@@ -11,6 +11,7 @@
 
 #include "databases/database_file.h"
 #include "platform/afx.h"
+#include "platform/directory_sign_in.h"
 
 #pragma pack(push, 1)
 struct _OADPGroupPermissionsRecord {
@@ -66,6 +67,8 @@ public:
     // DN, or a bare DN) matches the first record, in slot order, whose DN
     // equals it exactly; letter case counts.
     uint64_t GetGroupsPermissions(const std::vector<std::string>& groupPaths);
+    // The mask of a user signed in through the directory: its memberOf DNs.
+    uint64_t GetTokenUserPermissions(const qm::platform::directory::DirectoryToken& token);
 
 private:
     void CipherRecord(BYTE* record, uint32_t size) const;
