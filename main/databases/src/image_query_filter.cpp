@@ -22,6 +22,31 @@
 
 namespace {
 
+// A DA value "YYYYMMDD" as a date; 0 for anything else.
+DATE ParseDicomDay(const CString& text)
+{
+    CString day(text);
+    day.Trim();
+    if (day.GetLength() != 8)
+        return 0.0;
+    for (int i = 0; i < 8; ++i)
+        if (day[i] < '0' || day[i] > '9')
+            return 0.0;
+    const COleDateTime date(atoi(day.Left(4)), atoi(day.Mid(4, 2)), atoi(day.Right(2)), 0, 0, 0);
+    return date.GetStatus() == COleDateTime::valid ? date.m_dt : 0.0;
+}
+
+// The range of a date key: two values, or one value "from-to" as queries
+// from the network carry it (either end may be missing).
+DicomDateRange DateKeyRange(const Ko::Dicom::Dataset& keys, uint32_t tag)
+{
+    const CString text = GetDicomString(keys, tag);
+    const int dash = text.Find('-');
+    if (dash < 0)
+        return GetDicomDateRange(keys, tag);
+    return {ParseDicomDay(text.Left(dash)), ParseDicomDay(text.Mid(dash + 1))};
+}
+
 template <size_t N>
 KRMKeyFlags FlagsOf(const char (&field)[N])
 {
@@ -164,6 +189,9 @@ BOOL BuildImageQueryFilter(const Ko::Dicom::Dataset& keys, _KRMImageEntry* filte
     text(filter->studyDescription, sizeof(filter->studyDescription), 0x00081030, TRUE);
     text(filter->referringPhysician, sizeof(filter->referringPhysician), 0x00080090, FALSE);
     filter->studyDateTime = GetDicomDateTime(keys, 0x00080020, 0x00080030);
+    const DicomDateRange studyRange = DateKeyRange(keys, 0x00080020);
+    if (GetDicomString(keys, 0x00080020).Find('-') >= 0)
+        filter->studyDateTime = studyRange.first != 0.0 ? studyRange.first : studyRange.second;
     CString modalities = GetDicomString(keys, 0x00080061, TRUE, "; ");
     if (modalities.IsEmpty())
         modalities = GetDicomString(keys, 0x00080060, TRUE, "; ");
@@ -183,9 +211,8 @@ BOOL BuildImageQueryFilter(const Ko::Dicom::Dataset& keys, _KRMImageEntry* filte
     KRMSetFieldText(filter->speciesDescription, GetPatientSpeciesDescription(keys));
     KRMSetFieldText(filter->breedDescription, GetPatientBreedDescription(keys));
     if (extras != nullptr) {
-        const DicomDateRange range = GetDicomDateRange(keys, 0x00080020);
-        extras->m_dateFrom = range.first;
-        extras->m_dateTo = range.second;
+        extras->m_dateFrom = studyRange.first;
+        extras->m_dateTo = studyRange.second;
         extras->SetModalities(modalities);
     }
     return TRUE;
