@@ -1,6 +1,7 @@
 // The calibration factors and doctor dialogs driven by real clicks and
 // typing, offscreen. QM_DATABASES_DOC_DIR=docs writes
-// docs/calibration-factors.png and docs/doctor-list.png.
+// docs/calibration-factors.png, docs/doctor-list.png and
+// docs/database-information.png.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include "configuration/program_configuration.h"
 #include "database_test_support.h"
 #include "databases/calibration_factors_dlg.h"
+#include "databases/database_info_dlg.h"
 #include "databases/doctor_list_dlg.h"
 #include "databases/enter_doctor_dlg.h"
 #include "databases/record_text.h"
@@ -239,6 +241,84 @@ TEST_F(DatabaseDialogsTest, DoctorListAddsEditsAndDeletes)
     EXPECT_EQ(doctors.GetRecordCount(), 0);
     EXPECT_EQ(list.GetItemCount(), 0);
     EXPECT_FALSE(dialog.GetDeleteButton().IsWindowEnabled());
+}
+
+// Runs the dialog modally; `act` runs inside it once it shows.
+template <typename Dialog>
+INT_PTR RunModal(Dialog& dialog, const std::function<void(Dialog&)>& act)
+{
+    bool acted = false;
+    QTimer::singleShot(0, [&] {
+        acted = RunningDialog<Dialog>() == &dialog;
+        if (acted)
+            act(dialog);
+        QTimer::singleShot(0, [&dialog] {
+            if (RunningDialog<Dialog>() == &dialog) {
+                ADD_FAILURE() << "the dialog stayed open";
+                dialog.EndDialog(IDCANCEL);
+            }
+        });
+    });
+    const INT_PTR result = dialog.DoModal();
+    EXPECT_TRUE(acted);
+    return result;
+}
+
+TEST_F(DatabaseDialogsTest, DatabaseInformationRefusesABlankNameAndTakesTheFields)
+{
+    Boxes boxes(IDOK);
+    CDatabaseInfoDlg dialog;
+    dialog.m_folder = "/srv/images/main";
+    dialog.m_info.m_description = "old description";
+    const INT_PTR result = RunModal<CDatabaseInfoDlg>(dialog, [&](CDatabaseInfoDlg& shown) {
+        CString text;
+        shown.GetWindowText(text);
+        EXPECT_STREQ(text, "Database Information");
+        shown.GetPathEdit().GetWindowText(text);
+        EXPECT_STREQ(text, "/srv/images/main");
+        EXPECT_TRUE(shown.GetPathEdit().GetStyle() & ES_READONLY);
+        EXPECT_FALSE(shown.GetOverwriteBox().IsWindowEnabled());
+        EXPECT_EQ(shown.GetOkButton().GetWidget()->toolTip(), "Accept the changes to the database information.");
+
+        Click(shown.GetOkButton());
+        ASSERT_EQ(boxes.asked.size(), 1u);
+        EXPECT_EQ(boxes.asked[0], "Invalid Database Name: You cannot leave the database name blank.");
+        EXPECT_EQ(RunningDialog<CDatabaseInfoDlg>(), &shown);
+
+        Click(shown.GetAddToImagesBox());
+        EXPECT_TRUE(shown.GetOverwriteBox().IsWindowEnabled());
+        Click(shown.GetOverwriteBox());
+        Click(shown.GetAddToImagesBox());
+        EXPECT_FALSE(shown.GetOverwriteBox().IsWindowEnabled());
+        Click(shown.GetAddToImagesBox());
+        TypeText(shown.GetEdit(0), "Main DB");
+        TypeText(shown.GetEdit(2), "1 Clinic Road");
+        TypeText(shown.GetEdit(3), "Imaging");
+        TypeText(shown.GetEdit(4), "555-0101");
+        if (const char* docs = std::getenv("QM_DATABASES_DOC_DIR")) {
+            EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(&shown, std::string(docs) + "/database-information.png"));
+        }
+        Click(shown.GetOkButton());
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_STREQ(dialog.m_info.m_databaseName, "Main DB");
+    EXPECT_STREQ(dialog.m_info.m_description, "old description");
+    EXPECT_STREQ(dialog.m_info.m_address, "1 Clinic Road");
+    EXPECT_STREQ(dialog.m_info.m_department, "Imaging");
+    EXPECT_STREQ(dialog.m_info.m_contactInformation, "555-0101");
+    EXPECT_EQ(dialog.m_info.m_addToImages, 1u);
+    EXPECT_EQ(dialog.m_info.m_overwriteInstitution, 1u);
+
+    // Cancel takes nothing over.
+    CDatabaseInfoDlg cancelled;
+    cancelled.m_info.m_databaseName = "Kept";
+    EXPECT_EQ(RunModal<CDatabaseInfoDlg>(cancelled,
+                                         [](CDatabaseInfoDlg& shown) {
+                                             TypeText(shown.GetEdit(0), " changed");
+                                             Click(shown.GetCancelButton());
+                                         }),
+              IDCANCEL);
+    EXPECT_STREQ(cancelled.m_info.m_databaseName, "Kept");
 }
 
 }  // namespace
