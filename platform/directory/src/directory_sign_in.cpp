@@ -37,19 +37,13 @@ DirectoryResult Fail(DirectoryResult result, const char* text, std::string* mess
     return result;
 }
 
-}  // namespace
-
-DirectoryResult DirectoryLogonUser(const std::string& account, const std::string& domain, const std::string& password,
-                                   const DirectoryOptions& options, DirectoryToken* token, std::string* message)
+// Opens the connection, makes it TLS and binds as the service account.
+DirectoryResult Connect(const DirectoryOptions& options, LdapHandle& ld, std::string* message)
 {
-    // An empty password would make an unauthenticated bind, which servers accept.
-    if (account.empty() || password.empty())
-        return Fail(DirectoryResult::LogonFailed, "Logon failed.", message);
-
     LDAP* raw = nullptr;
     if (ldap_initialize(&raw, options.uri.empty() ? nullptr : options.uri.c_str()) != LDAP_SUCCESS || !raw)
         return Fail(DirectoryResult::Unreachable, "The directory server is not configured.", message);
-    LdapHandle ld(raw);
+    ld.reset(raw);
     const int version = LDAP_VERSION3;
     ldap_set_option(ld.get(), LDAP_OPT_PROTOCOL_VERSION, &version);
     ldap_set_option(ld.get(), LDAP_OPT_REFERRALS, LDAP_OPT_OFF);
@@ -74,14 +68,34 @@ DirectoryResult DirectoryLogonUser(const std::string& account, const std::string
     const int service = SimpleBind(ld.get(), options.serviceDn, options.servicePassword);
     if (service != LDAP_SUCCESS)
         return Fail(DirectoryResult::Unreachable, "The directory refused the service account.", message);
+    return DirectoryResult::Accepted;
+}
 
+std::string SearchBase(LDAP* ld, const std::string& domain)
+{
     std::string base;
     char* defaultBase = nullptr;
-    if (ldap_get_option(ld.get(), LDAP_OPT_DEFBASE, &defaultBase) == LDAP_OPT_SUCCESS && defaultBase)
+    if (ldap_get_option(ld, LDAP_OPT_DEFBASE, &defaultBase) == LDAP_OPT_SUCCESS && defaultBase)
         base = defaultBase;
     ldap_memfree(defaultBase);
-    if (base.empty())
-        base = DomainToBaseDn(domain);
+    return base.empty() ? DomainToBaseDn(domain) : base;
+}
+
+}  // namespace
+
+DirectoryResult DirectoryLogonUser(const std::string& account, const std::string& domain, const std::string& password,
+                                   const DirectoryOptions& options, DirectoryToken* token, std::string* message)
+{
+    // An empty password would make an unauthenticated bind, which servers accept.
+    if (account.empty() || password.empty())
+        return Fail(DirectoryResult::LogonFailed, "Logon failed.", message);
+
+    LdapHandle ld;
+    if (const DirectoryResult connected = Connect(options, ld, message); connected != DirectoryResult::Accepted)
+        return connected;
+    timeval timeout{kTimeoutSeconds, 0};
+
+    const std::string base = SearchBase(ld.get(), domain);
 
     const std::string filter = "(sAMAccountName=" + EscapeFilterValue(account) + ")";
     char memberOf[] = "memberOf";
@@ -109,6 +123,57 @@ DirectoryResult DirectoryLogonUser(const std::string& account, const std::string
         return Fail(DirectoryResult::LogonFailed, "Logon failed.", message);
     if (token)
         *token = std::move(result);
+    if (message)
+        message->clear();
+    return DirectoryResult::Accepted;
+}
+
+
+DirectoryResult ListDirectoryGroupMembers(const std::string& domain, const std::string& group,
+                                          const DirectoryOptions& options, std::vector<std::string>& members,
+                                          std::string* message)
+{
+    members.clear();
+    LdapHandle ld;
+    if (const DirectoryResult connected = Connect(options, ld, message); connected != DirectoryResult::Accepted)
+        return connected;
+    timeval timeout{kTimeoutSeconds, 0};
+    const std::string filter =
+        "(&(|(objectClass=group)(objectClass=groupOfNames))(cn=" + EscapeFilterValue(group) + "))";
+    char member[] = "member";
+    char* groupAttributes[] = {member, nullptr};
+    LDAPMessage* found = nullptr;
+    const int search = ldap_search_ext_s(ld.get(), SearchBase(ld.get(), domain).c_str(), LDAP_SCOPE_SUBTREE,
+                                         filter.c_str(), groupAttributes, 0, nullptr, nullptr, &timeout, 1, &found);
+    std::unique_ptr<LDAPMessage, MessageFreer> results(found);
+    if (search != LDAP_SUCCESS && search != LDAP_SIZELIMIT_EXCEEDED)
+        return Fail(DirectoryResult::Unreachable, "Unable to obtain list of groups from the directory", message);
+    LDAPMessage* entry = ldap_first_entry(ld.get(), found);
+    if (entry == nullptr)
+        return DirectoryResult::Accepted;  // no such group: no members
+    std::vector<std::string> dns;
+    if (berval** values = ldap_get_values_len(ld.get(), entry, member)) {
+        for (berval** v = values; *v; ++v)
+            dns.emplace_back((*v)->bv_val, (*v)->bv_len);
+        ldap_value_free_len(values);
+    }
+    // Only user objects count: a nested group has no account name.
+    char account[] = "sAMAccountName";
+    char* memberAttributes[] = {account, nullptr};
+    for (const std::string& dn : dns) {
+        LDAPMessage* one = nullptr;
+        const int read = ldap_search_ext_s(ld.get(), dn.c_str(), LDAP_SCOPE_BASE, "(sAMAccountName=*)",
+                                           memberAttributes, 0, nullptr, nullptr, &timeout, 1, &one);
+        std::unique_ptr<LDAPMessage, MessageFreer> held(one);
+        LDAPMessage* user = read == LDAP_SUCCESS ? ldap_first_entry(ld.get(), one) : nullptr;
+        if (user == nullptr)
+            continue;
+        if (berval** values = ldap_get_values_len(ld.get(), user, account)) {
+            if (values[0])
+                members.emplace_back(values[0]->bv_val, values[0]->bv_len);
+            ldap_value_free_len(values);
+        }
+    }
     if (message)
         message->clear();
     return DirectoryResult::Accepted;

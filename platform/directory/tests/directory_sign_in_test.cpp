@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -141,10 +142,12 @@ protected:
             return;
         // Groups added online, so that the overlay fills memberOf.
         Write(r + "/groups.ldif",
-              "dn: cn=Techs,ou=Groups,dc=example,dc=test\nobjectClass: groupOfNames\ncn: Techs\n"
-              "member: uid=jdoe,ou=People,dc=example,dc=test\n\n"
               "dn: cn=Admins,ou=Groups,dc=example,dc=test\nobjectClass: groupOfNames\ncn: Admins\n"
               "member: uid=jdoe,ou=People,dc=example,dc=test\n\n"
+              "dn: cn=Techs,ou=Groups,dc=example,dc=test\nobjectClass: groupOfNames\ncn: Techs\n"
+              "member: uid=jdoe,ou=People,dc=example,dc=test\n"
+              "member: uid=rroe,ou=People,dc=example,dc=test\n"
+              "member: cn=Admins,ou=Groups,dc=example,dc=test\n\n"
               "dn: cn=*)(cn=*,ou=Groups,dc=example,dc=test\nobjectClass: groupOfNames\ncn: *)(cn=*\n"
               "member: uid=rroe,ou=People,dc=example,dc=test\n");
         ready = std::system(("LDAPCONF=" + r + "/ldap.conf ldapadd -ZZ -x -H " + secure.Uri() +
@@ -233,14 +236,41 @@ TEST_F(DirectorySignIn, AGroupNamedLikeAFilterIsOnlyAName)
     DirectoryToken token;
     ASSERT_EQ(DirectoryLogonUser("rroe", "example.test", "rroe-pw", Options(secure), &token, nullptr),
               DirectoryResult::Accepted);
-    ASSERT_EQ(token.groups.size(), 1u);
+    ASSERT_EQ(token.groups.size(), 2u);
     // The server hands the DN back in its own form, the "=" escaped.
-    EXPECT_EQ(token.groups[0], "cn=*)(cn\\3D*,ou=Groups,dc=example,dc=test");
-    EXPECT_EQ(GroupsPermissionMask(token.groups, {{"cn=*", 1}, {"cn=Techs,ou=Groups,dc=example,dc=test", 4}}), 0u);
+    EXPECT_NE(std::find(token.groups.begin(), token.groups.end(), "cn=*)(cn\\3D*,ou=Groups,dc=example,dc=test"),
+              token.groups.end());
+    EXPECT_EQ(GroupsPermissionMask(token.groups, {{"cn=*", 1}}), 0u);
     // jdoe is not in it, and a filter-like group name grants jdoe nothing.
     ASSERT_EQ(DirectoryLogonUser("jdoe", "example.test", "jdoe-pw", Options(secure), &token, nullptr),
               DirectoryResult::Accepted);
     EXPECT_EQ(GroupsPermissionMask(token.groups, {{"cn=*)(cn\\3D*,ou=Groups,dc=example,dc=test", 1}}), 0u);
+}
+
+TEST_F(DirectorySignIn, GroupMembersAreTheUsersOnly)
+{
+    struct Case {
+        const char* group;
+        std::vector<std::string> members;
+    };
+    const Case cases[] = {
+        {"techs", {"jdoe", "rroe"}},  // any letter case; the nested Admins group is skipped
+        {"Admins", {"jdoe"}},
+        {"Nobody", {}},
+        {"*", {}},  // a wildcard is only a name
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> members = {"stale"};
+        std::string message;
+        EXPECT_EQ(ListDirectoryGroupMembers("example.test", c.group, Options(secure), members, &message),
+                  DirectoryResult::Accepted)
+            << c.group << ": " << message;
+        std::sort(members.begin(), members.end());
+        EXPECT_EQ(members, c.members) << c.group;
+    }
+    std::vector<std::string> members;
+    EXPECT_EQ(ListDirectoryGroupMembers("example.test", "Techs", Options(plain), members, nullptr),
+              DirectoryResult::NoTls);
 }
 
 TEST_F(DirectorySignIn, NoPasswordGoesWithoutTls)

@@ -40,4 +40,12 @@ struct DirectoryOptions {
 DirectoryResult DirectoryLogonUser(const std::string& account, const std::string& domain, const std::string& password,
                                    const DirectoryOptions& options, DirectoryToken* token, std::string* message);
 
+// The account names of the user members of the first group whose cn is
+// the name (the directory compares it without regard to case); nested
+// groups are skipped, not expanded. Accepted also when there is no such
+// group (no members).
+DirectoryResult ListDirectoryGroupMembers(const std::string& domain, const std::string& group,
+                                          const DirectoryOptions& options, std::vector<std::string>& members,
+                                          std::string* message);
+
 }  // namespace qm::platform::directory
