@@ -23,3 +23,9 @@ if(SQLite3_FOUND AND TARGET qm::databases)
   add_executable(bench_image_database ${CMAKE_CURRENT_LIST_DIR}/bench_image_database.cpp)
   target_link_libraries(bench_image_database PRIVATE qm::databases SQLite::SQLite3)
 endif()
+# The auto-match search (patient ID prefix, name substring) over 100,000
+# patients against sqlite3's LIKE over the same rows.
+if(SQLite3_FOUND AND TARGET qm::databases)
+  add_executable(bench_auto_match ${CMAKE_CURRENT_LIST_DIR}/bench_auto_match.cpp)
+  target_link_libraries(bench_auto_match PRIVATE qm::databases SQLite::SQLite3)
+endif()
