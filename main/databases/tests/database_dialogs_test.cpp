@@ -1,13 +1,14 @@
 // The calibration factors and doctor dialogs driven by real clicks and
 // typing, offscreen. QM_DATABASES_DOC_DIR=docs writes
 // docs/calibration-factors.png, docs/doctor-list.png and
-// docs/database-information.png.
+// docs/database-information.png and docs/manage-mru-patients.png.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QHeaderView>
 #include <QTreeWidget>
 
 #include <cstdlib>
@@ -21,6 +22,10 @@
 #include "databases/database_info_dlg.h"
 #include "databases/doctor_list_dlg.h"
 #include "databases/enter_doctor_dlg.h"
+#include "databases/manage_mru_patients_dlg.h"
+#include "platform/known_folders.h"
+#include "platform/ole_date_time.h"
+#include "testsupport/isolated_folders.h"
 #include "databases/record_text.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_application.h"
@@ -319,6 +324,55 @@ TEST_F(DatabaseDialogsTest, DatabaseInformationRefusesABlankNameAndTakesTheField
                                          }),
               IDCANCEL);
     EXPECT_STREQ(cancelled.m_info.m_databaseName, "Kept");
+}
+
+TEST_F(DatabaseDialogsTest, RecentPatientsListSortsByColumnAndDeletesTheSelected)
+{
+    qm::test::TempFolder root{"mru-dialog"};
+    qm::platform::SetDataRootOverride(root.path().string());
+    theConfiguration.ReadComputerConfiguration("/nonexistent/Configuration.CFG", FALSE);
+    theConfiguration.m_recentPatientScope = 1;
+    CPatientMRUList patients;
+    patients.Add("B-2", "ZED^ANN", COleDateTime(1990, 1, 2, 0, 0, 0), "", "F", "", "", TRUE);
+    patients.Add("C-3", "ALPHA^BOB", 0, "X9", "M", "", "", TRUE);
+    patients.Add("A-1", "MID^CY", COleDateTime(1980, 5, 6, 0, 0, 0), "", "O", "", "", FALSE);
+    {
+        CManageMRUPatientListDlg dialog(nullptr, &patients);
+        ASSERT_TRUE(dialog.Create(CManageMRUPatientListDlg::IDD));
+        CListCtrl& list = dialog.GetList();
+        ASSERT_EQ(list.GetItemCount(), 3);
+        EXPECT_STREQ(list.GetItemText(0, 0), "A-1");  // by ID first
+        EXPECT_STREQ(list.GetItemText(0, 2), "1980/05/06");
+        EXPECT_STREQ(list.GetItemText(2, 2), "-");
+        CString status;
+        dialog.GetStatus().GetWindowText(status);
+        EXPECT_STREQ(status, "3 entries");
+
+        QTreeWidget* tree = qobject_cast<QTreeWidget*>(list.GetWidget());
+        ASSERT_NE(tree, nullptr);
+        QHeaderView* header = tree->header();
+        ClickAt(header->viewport(), QPoint(header->sectionViewportPosition(1) + 4, header->height() / 2));
+        EXPECT_STREQ(list.GetItemText(0, 1), "ALPHA^BOB");
+        EXPECT_STREQ(list.GetItemText(2, 1), "ZED^ANN");
+        if (const char* docs = std::getenv("QM_DATABASES_DOC_DIR")) {
+            EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(&dialog, std::string(docs) + "/manage-mru-patients.png"));
+        }
+
+        ClickRow(list, 2);
+        Click(dialog.GetDeleteButton());
+        ASSERT_EQ(list.GetItemCount(), 2);
+        dialog.GetStatus().GetWindowText(status);
+        EXPECT_STREQ(status, "2 entries");
+        dialog.DestroyWindow();
+    }
+    // Saved: another reader no longer sees the deleted patient.
+    CPatientMRUList reader;
+    ASSERT_TRUE(reader.Load());
+    EXPECT_EQ(reader.GetCount(), 2);
+    EXPECT_EQ(reader.Find("B-2", "ZED^ANN", 0, "F", ""), -1);
+    EXPECT_GE(reader.Find("C-3", "ALPHA^BOB", 0, "M", ""), 0);
+    qm::platform::SetDataRootOverride(std::string());
+    theConfiguration.m_recentPatientScope = 2;
 }
 
 }  // namespace
