@@ -1,7 +1,8 @@
 // The calibration factors and doctor dialogs driven by real clicks and
 // typing, offscreen. QM_DATABASES_DOC_DIR=docs writes
 // docs/calibration-factors.png, docs/doctor-list.png and
-// docs/database-information.png and docs/manage-mru-patients.png.
+// docs/database-information.png, docs/manage-mru-patients.png and
+// docs/manage-auto-match.png.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include "databases/database_info_dlg.h"
 #include "databases/doctor_list_dlg.h"
 #include "databases/enter_doctor_dlg.h"
+#include "databases/manage_auto_match_dlg.h"
 #include "databases/manage_mru_patients_dlg.h"
 #include "platform/known_folders.h"
 #include "platform/ole_date_time.h"
@@ -373,6 +375,75 @@ TEST_F(DatabaseDialogsTest, RecentPatientsListSortsByColumnAndDeletesTheSelected
     EXPECT_GE(reader.Find("C-3", "ALPHA^BOB", 0, "M", ""), 0);
     qm::platform::SetDataRootOverride(std::string());
     theConfiguration.m_recentPatientScope = 2;
+}
+
+TEST_F(DatabaseDialogsTest, AutoMatchListDeletesSortsAndPurgesByAge)
+{
+    CKRMDatabasePatients patients;
+    ASSERT_TRUE(patients.OpenPath(folder.File(CKRMDatabasePatients::kFileName).c_str()));
+    const DATE now = COleDateTime(2024, 6, 1, 9, 0, 0);
+    const struct {
+        const char *id, *name;
+        double age;
+    } rows[] = {{"P-61", "OLDEST^A", 61}, {"P-60", "OLD^B", 60}, {"P-59", "RECENT^C", 59}, {"P-0", "TODAY^D", 0}};
+    for (const auto& row : rows) {
+        _KRMPatientEntry entry{};
+        KRMSetFieldText(entry.patientId, row.id);
+        KRMSetFieldText(entry.patientName, row.name);
+        entry.lastAccessed = now - row.age;
+        ASSERT_TRUE(patients.AddPatient(&entry));
+    }
+    theConfiguration.m_autoMatchListCount = 5;
+    theConfiguration.m_autoMatchListValue = 0;
+    CManageAutoMatchListDlg dialog(nullptr, &patients);
+    dialog.m_purgeNow = now;
+    ASSERT_TRUE(dialog.Create(CManageAutoMatchListDlg::IDD));
+    CListCtrl& list = dialog.GetList();
+    ASSERT_EQ(list.GetItemCount(), 4);
+    EXPECT_STREQ(list.GetItemText(0, 0), "P-0");  // by ID
+    EXPECT_STREQ(list.GetItemText(0, 2), "-");
+    EXPECT_STREQ(list.GetItemText(0, 5), "2024/06/01");
+    CString text;
+    dialog.GetNumberEdit().GetWindowText(text);
+    EXPECT_STREQ(text, "5");
+
+    QTreeWidget* tree = qobject_cast<QTreeWidget*>(list.GetWidget());
+    ASSERT_NE(tree, nullptr);
+    QHeaderView* header = tree->header();
+    ClickAt(header->viewport(), QPoint(header->sectionViewportPosition(5) + 4, header->height() / 2));
+    EXPECT_STREQ(list.GetItemText(0, 0), "P-61");  // oldest access first
+    if (const char* docs = std::getenv("QM_DATABASES_DOC_DIR")) {
+        EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(&dialog, std::string(docs) + "/manage-auto-match.png"));
+    }
+
+    // 2 months = 60 days: the 61- and 60-day-old records go, the 59-day one stays.
+    dialog.GetNumberEdit().SetSel(0, -1);
+    dialog.GetNumberEdit().ReplaceSel("");
+    TypeText(dialog.GetNumberEdit(), "2");
+    dialog.GetUnitCombo().SetCurSel(1);
+    Click(dialog.GetPurgeButton());
+    ASSERT_EQ(list.GetItemCount(), 2);
+    EXPECT_STREQ(list.GetItemText(0, 0), "P-59");
+    dialog.GetStatus().GetWindowText(text);
+    EXPECT_STREQ(text, "2 entries");
+    EXPECT_EQ(theConfiguration.m_autoMatchListCount, 2);
+    EXPECT_EQ(theConfiguration.m_autoMatchListValue, 1);
+
+    ClickRow(list, 0);
+    Click(dialog.GetDeleteButton());
+    ASSERT_EQ(list.GetItemCount(), 1);
+    EXPECT_STREQ(list.GetItemText(0, 0), "P-0");
+    EXPECT_EQ(patients.GetRecordCount(), 1);
+
+    // A number of 0 is stored as 1 when the dialog closes.
+    dialog.GetNumberEdit().SetSel(0, -1);
+    dialog.GetNumberEdit().ReplaceSel("");
+    TypeText(dialog.GetNumberEdit(), "0");
+    Click(dialog.GetCloseButton());
+    EXPECT_EQ(theConfiguration.m_autoMatchListCount, 1);
+    patients.Close();
+    theConfiguration.m_autoMatchListCount = 1;
+    theConfiguration.m_autoMatchListValue = 2;
 }
 
 }  // namespace
