@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,13 @@ TEST_F(MountedDatabases, FollowUpQueriesRunOnTheDatabaseOfTheFolder)
     EXPECT_FALSE(QueryMountedImageDatabaseThirdLevel(Folder("nowhere").c_str(), &filter, &sink, FALSE, nullptr));
     CStringArray paths;
     EXPECT_FALSE(ListFilesOfMountedImageDatabase(Folder("nowhere").c_str(), "9.3", "", "", &paths));
+    // The files of the study in the database of the folder given, not elsewhere.
+    std::filesystem::create_directories(Folder("beta") + "/Images");
+    std::ofstream(Folder("beta") + "/Images/2.2.DIC") << "x";
+    EXPECT_FALSE(ListFilesOfMountedImageDatabase(Folder("alpha").c_str(), "9.3", "", "", &paths));
+    ASSERT_TRUE(ListFilesOfMountedImageDatabase(Folder("beta").c_str(), "9.3", "", "", &paths));
+    ASSERT_EQ(paths.GetSize(), 1);
+    EXPECT_EQ(std::filesystem::path(paths[0].GetString()).filename(), "2.2.DIC");
     EXPECT_TRUE(IsSameDatabaseFolder("/a/b/../c/", "/a/c"));
     EXPECT_FALSE(IsSameDatabaseFolder("/a/C", "/a/c"));  // Linux paths keep their case
     EXPECT_FALSE(IsSameDatabaseFolder("", ""));
