@@ -2,6 +2,7 @@
 // from their layouts alone.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,7 +18,8 @@ namespace {
 
 std::string Python(const std::string& script)
 {
-    const std::string file = (std::filesystem::temp_directory_path() / "qm-audit-test.py").string();
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("qm-audit-test-" + std::to_string(getpid()) + ".py")).string();
     std::ofstream(file) << script;
     return qm::test::RunCommand("python3 " + file + " 2>&1");
 }

@@ -111,7 +111,8 @@ TEST_F(LoginDialogs, AFixedIdIsShownDisabledWithTheLinkAndMasksAreExact)
         EXPECT_FALSE(dialog.GetUserIdEdit().IsWindowEnabled());
         EXPECT_TRUE(dialog.GetForgotLink().IsWindowVisible());
         EXPECT_EQ(Line(dialog.GetUserIdEdit())->displayText(), "****");
-        EXPECT_EQ(QApplication::focusWidget(), dialog.GetPasswordEdit().GetWidget());
+        // The window may not be active yet offscreen; what matters is where its focus goes.
+        EXPECT_EQ(dialog.GetPasswordEdit().GetWidget()->window()->focusWidget(), dialog.GetPasswordEdit().GetWidget());
         qm::test::TypeInto(dialog.GetPasswordEdit(), "pw");
         qm::test::ClickWindow(dialog.GetCancelButton());
     });

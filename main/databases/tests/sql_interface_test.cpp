@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "image_database_fixture.h"
+#include "platform/known_folders.h"
 
 namespace {
 
@@ -131,6 +132,9 @@ class SqlTest : public ImageDatabaseTest {
 protected:
     void SetUp() override
     {
+        // The plug-in reads its connection from the Configs folder: a folder of this
+        // test's own, so tests running side by side do not share one connection file.
+        qm::platform::SetDataRootOverride(folder.Path());
         ImageDatabaseTest::SetUp();
         sqlite = folder.Path() + "/images.sqlite";
         connection = sqlite;
@@ -142,6 +146,7 @@ protected:
         database.GetSQLInterface().Unload();
         std::filesystem::remove(configFile);
         ImageDatabaseTest::TearDown();
+        qm::platform::SetDataRootOverride(std::string());
     }
     void WriteConfig(const std::vector<std::string>& extra)
     {
