@@ -29,3 +29,12 @@ if(SQLite3_FOUND AND TARGET qm::databases)
   add_executable(bench_auto_match ${CMAKE_CURRENT_LIST_DIR}/bench_auto_match.cpp)
   target_link_libraries(bench_auto_match PRIVATE qm::databases SQLite::SQLite3)
 endif()
+# The image database on real DICOM files against DCMTK: intake through
+# AddImageFromFile against DCMTK load and save, both flushed, and the
+# rebuild of a database from its Images folder against DCMTK reading the
+# same files into fixed records.
+find_package(DCMTK QUIET CONFIG)
+if(DCMTK_FOUND AND TARGET qm::databases)
+  add_executable(bench_image_database_files ${CMAKE_CURRENT_LIST_DIR}/bench_image_database_files.cpp)
+  target_link_libraries(bench_image_database_files PRIVATE qm::databases DCMTK::dcmdata DCMTK::ofstd)
+endif()
