@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -165,6 +167,62 @@ TEST_F(RebuildTest, CancelChangesNothing)
     std::filesystem::remove(ImagePath("1.10.1"));
     Rebuild(IDCANCEL);
     EXPECT_EQ(StoredUids(), std::vector<std::string>{"1.10.1"});
+}
+
+// Root reads any folder whatever its mode, so the rebuild runs with the
+// effective user "nobody" (the saved user stays root and comes back after).
+class RunAsNobody {
+public:
+    RunAsNobody()
+        : m_switched(geteuid() == 0 && setresuid(static_cast<uid_t>(-1), 65534, static_cast<uid_t>(-1)) == 0)
+    {
+    }
+    ~RunAsNobody()
+    {
+        if (m_switched) {
+            EXPECT_EQ(setresuid(static_cast<uid_t>(-1), 0, static_cast<uid_t>(-1)), 0);
+        }
+    }
+    RunAsNobody(const RunAsNobody&) = delete;
+    RunAsNobody& operator=(const RunAsNobody&) = delete;
+
+private:
+    bool m_switched;
+};
+
+// A folder that cannot be listed would look empty, and the entries of its
+// files would go: the rebuild names it and changes nothing.
+TEST_F(RebuildTest, AnUnreadableFolderStopsTheRebuildWithAMessage)
+{
+    struct Case {
+        const char* unreadable;  // below the database folder
+    };
+    for (const Case& c : {Case{"Images/old"}, Case{"Images"}}) {
+        SCOPED_TRACE(c.unreadable);
+        for (const char* uid : {"1.11.1", "1.11.2"})
+            ASSERT_TRUE(database.AddImage(MakeImage(uid)));
+        const std::string old = folder.Path() + "/Images/old";
+        std::filesystem::create_directories(old);
+        std::filesystem::rename(ImagePath("1.11.2"), old + "/1.11.2.DIC");
+        const std::string unreadable = folder.Path() + "/" + c.unreadable;
+        ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
+        ASSERT_EQ(chmod(unreadable.c_str(), 0), 0);
+        boxes.clear();
+        {
+            RunAsNobody nobody;
+            Rebuild(IDOK);
+        }
+        ASSERT_EQ(chmod(unreadable.c_str(), 0755), 0);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find("Update Image Database: The folder '" + unreadable + "' could not be read"),
+                  std::string::npos)
+            << boxes[0];
+        EXPECT_EQ(SortedUids(), (std::vector<std::string>{"1.11.1", "1.11.2"}));
+        EXPECT_TRUE(std::filesystem::exists(old + "/1.11.2.DIC"));
+        for (const char* uid : {"1.11.1", "1.11.2"})
+            ASSERT_TRUE(database.DeleteImage(uid, FALSE));
+        std::filesystem::remove_all(old);
+    }
 }
 
 }  // namespace
