@@ -77,7 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             users.VerifyPassword(id, "");
         }
         users.Login("admin", "");
-        users.ConvertLegacyUsers(path.c_str());
+        // The earlier user list is a file of its own, as in an installation: converting
+        // a list into the database it is read from would read its own additions.
+        const std::string legacyPath = folder + "/KRMDatabaseUsersLegacy.KRMDB";
+        std::remove((legacyPath + "Dbyte").c_str());
+        Write(legacyPath, data + 1 + split, size - 1 - split);
+        users.ConvertLegacyUsers(legacyPath.c_str());
         users.Reset();
     }
 
