@@ -159,7 +159,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif mode == "Error":
             self.redirect(redirect + "#Error_Description=no&access_token=A&state=" + state)
         elif mode == "wrongstate":
-            self.redirect(redirect + "#access_token=A&token_type=Bearer&state=00" + state[2:])
+            # Another sign-in's state: never the one asked (a random state may begin "00").
+            other = ("11" if state[:2] == "00" else "00") + state[2:]
+            self.redirect(redirect + "#access_token=A&token_type=Bearer&state=" + other)
         elif mode == "loop":
             self.redirect("/again")
         elif mode == "page":
