@@ -18,6 +18,7 @@
 #include "configuration/program_configuration.h"
 #include "configuration/site_defaults.h"
 #include "configuration/teeth_selection_settings.h"
+#include "fuzz_scratch_file.h"
 #include "platform/known_folders.h"
 #include "platform/ui/message_box.h"
 
@@ -26,9 +27,7 @@ namespace {
 const std::string& Root()
 {
     static std::string root = [] {
-        std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/qm-fuzz-cfg-XXXXXX");
-        if (!mkdtemp(pattern.data()))
-            abort();
+        const std::string pattern = qm::fuzz::MakeScratchFolder("qm-fuzz-cfg");
         qm::platform::SetDataRootOverride(pattern);
         // Site defaults report what they skip; nobody answers a fuzzer.
         qm::platform::ui::SetMessageBoxHook([](const qm::platform::ui::MessageBoxRequest&) { return IDOK; });

@@ -19,17 +19,13 @@
 #include <vector>
 
 #include "databases/dbyte_file.h"
+#include "fuzz_scratch_file.h"
 
 namespace {
 
 const std::string& Folder()
 {
-    static std::string folder = [] {
-        std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/qm-fuzz-db-XXXXXX");
-        if (!mkdtemp(pattern.data()))
-            abort();
-        return pattern;
-    }();
+    static const std::string folder = qm::fuzz::MakeScratchFolder("qm-fuzz-db");
     return folder;
 }
 

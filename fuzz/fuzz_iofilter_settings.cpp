@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_scratch_file.h"
 #include "orvane_io_filter/enhancement.h"
 #include "orvane_io_filter/io_configuration.h"
 #include "platform/dib_records.h"
@@ -22,11 +23,7 @@ namespace {
 
 const std::string& Folder()
 {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/qm-fuzz-iofilter-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
-    }();
+    static const std::string folder = qm::fuzz::MakeScratchFolder("qm-fuzz-iofilter");
     return folder;
 }
 

@@ -32,6 +32,15 @@ inline const char* ScratchPath(const char* prefix)
     return path.c_str();
 }
 
+// A new folder of this process for targets whose readers want files of given
+// names; in memory where /dev/shm is writable. `prefix` names the target.
+inline std::string MakeScratchFolder(const char* prefix)
+{
+    std::string pattern = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm/" : "/tmp/") + prefix + "-XXXXXX";
+    Require(mkdtemp(pattern.data()) != nullptr);
+    return pattern;
+}
+
 // Replaces the scratch file's contents with the bytes.
 inline void WriteScratch(const char* path, const uint8_t* data, size_t size)
 {

@@ -9,18 +9,13 @@
 #include <string>
 
 #include "dicom_client/server_list.h"
+#include "fuzz_scratch_file.h"
 
 namespace {
 
 const std::string& Folder()
 {
-    static std::string folder = [] {
-        std::string pattern =
-            (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/qm-fuzz-servers-XXXXXX");
-        if (!mkdtemp(pattern.data()))
-            abort();
-        return pattern;
-    }();
+    static const std::string folder = qm::fuzz::MakeScratchFolder("qm-fuzz-servers");
     return folder;
 }
 

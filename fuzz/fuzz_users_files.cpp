@@ -28,8 +28,7 @@ using qm::fuzz::Require;
 const std::string& Folder()
 {
     static std::string folder = [] {
-        std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/qm-fuzz-users-XXXXXX");
-        Require(mkdtemp(pattern.data()) != nullptr);
+        const std::string pattern = qm::fuzz::MakeScratchFolder("qm-fuzz-users");
         qm::platform::SetDataRootOverride(pattern);
         qm::platform::ui::SetMessageBoxHook([](const qm::platform::ui::MessageBoxRequest&) { return IDOK; });
         CKRMUsers::SetLoginDelay([](DWORD) {});
