@@ -8,15 +8,13 @@
 // Prints, at 500 and 5000 files, the time of each side, the ratio ours /
 // DCMTK (below 1 is faster), the time per file and the peak memory.
 //   bench_dicomdir [largest count (default 5000)]
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +23,7 @@
 #include <dcmtk/oflog/oflog.h>
 
 #include "Ko/Ko.h"
+#include "bench_child_run.h"
 
 namespace {
 
@@ -135,50 +134,14 @@ void Dcmtk(const fs::path& folder, const std::vector<std::string>& names)
         Fail("DCMTK cannot write the DICOMDIR");
 }
 
-struct Run {
-    double milliseconds;
-    double peakMegabytes;
-};
-
-// Runs the side in a child: its time through a pipe, its peak memory from wait4.
-Run InChild(void (*side)(const fs::path&, const std::vector<std::string>&), const fs::path& folder,
-            const std::vector<std::string>& names)
+// One side over the folder, in a child of its own (bench_child_run.h).
+std::function<bool()> Side(void (*side)(const fs::path&, const std::vector<std::string>&), const fs::path& folder,
+                           const std::vector<std::string>& names)
 {
-    int channel[2];
-    if (pipe(channel) != 0)
-        Fail("pipe");
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        const auto start = std::chrono::steady_clock::now();
+    return [=] {
         side(folder, names);
-        const double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        if (write(channel[1], &took, sizeof took) != sizeof took)
-            _exit(2);
-        _exit(0);
-    }
-    close(channel[1]);
-    double took = 0;
-    const bool got = read(channel[0], &took, sizeof took) == sizeof took;
-    close(channel[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        Fail("a side failed");
-    return {took, usage.ru_maxrss / 1024.0};
-}
-
-Run BestOf(int rounds, void (*side)(const fs::path&, const std::vector<std::string>&), const fs::path& folder,
-           const std::vector<std::string>& names)
-{
-    Run best{1e300, 0};
-    for (int i = 0; i < rounds; ++i) {
-        const Run run = InChild(side, folder, names);
-        if (run.milliseconds < best.milliseconds)
-            best = run;
-    }
-    return best;
+        return true;
+    };
 }
 
 }  // namespace
@@ -192,14 +155,14 @@ int main(int argc, char** argv)
         const fs::path folder = base / std::to_string(count);
         MakeFolder(folder, count);
         const std::vector<std::string> names = Names(folder);
-        InChild(Ours, folder, names);  // warms the page cache for both
-        const Run ours = BestOf(3, Ours, folder, names);
-        const Run dcmtk = BestOf(3, Dcmtk, folder, names);
+        RunInChild(Side(Ours, folder, names));  // warms the page cache for both
+        const ChildRun ours = BestChildRun(3, Side(Ours, folder, names));
+        const ChildRun dcmtk = BestChildRun(3, Side(Dcmtk, folder, names));
         std::printf("%5d files: KoLib %8.1f ms (%6.1f us/file)   DCMTK %8.1f ms (%6.1f us/file)   ratio %.3f\n", count,
                     ours.milliseconds, 1000 * ours.milliseconds / count, dcmtk.milliseconds,
                     1000 * dcmtk.milliseconds / count, ours.milliseconds / dcmtk.milliseconds);
-        std::printf("%5d files: peak memory KoLib %.1f MB   DCMTK %.1f MB   ratio %.3f\n", count, ours.peakMegabytes,
-                    dcmtk.peakMegabytes, ours.peakMegabytes / dcmtk.peakMegabytes);
+        std::printf("%5d files: peak memory KoLib %.1f MB   DCMTK %.1f MB   ratio %.3f\n", count, ours.peakMiB,
+                    dcmtk.peakMiB, ours.peakMiB / dcmtk.peakMiB);
     }
     std::error_code ignored;
     fs::remove_all(base, ignored);
