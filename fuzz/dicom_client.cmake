@@ -4,3 +4,6 @@ qm_add_fuzz_target(fuzz_server_definitions SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuz
 # The query result tree fed scripted answers of several servers: adds at
 # every level, patients, markers and the consistency checks.
 qm_add_fuzz_target(fuzz_query_results SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_query_results.cpp LIBS qm::dicom_client)
+# A server name list file (the storage and worklist server selections).
+qm_add_fuzz_target(fuzz_server_name_list SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_server_name_list.cpp
+  LIBS qm::dicom_client)

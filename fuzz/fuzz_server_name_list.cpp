@@ -1,0 +1,47 @@
+// libFuzzer target for a server name list file: the input is the file. A
+// list read whole holds exactly the count's names; a failed load is empty.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "dicom_client/server_name_list.h"
+#include "fuzz_scratch_file.h"
+#include "utility/buffered_file.h"
+
+namespace {
+
+const std::string& Folder()
+{
+    static const std::string folder = qm::fuzz::MakeScratchFolder("qm-fuzz-names");
+    return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string path = Folder() + "/StorageServers.CFG";
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    CServerNameList list;
+    COSPBufferedFile file(51200);
+    if (!file.OpenRead(path.c_str(), _SH_DENYNO))
+        return 0;
+    const BOOL read = list.ReadFrom(file);
+    file.Close();
+    uint32_t count = 0;
+    if (size >= 4)
+        std::memcpy(&count, data, 4);
+    if (read && static_cast<uint32_t>(list.GetNames().GetSize()) != count)
+        abort();
+    CServerNameList loaded;
+    loaded.LoadFrom(path.c_str());
+    if (!read && loaded.GetNames().GetSize() != 0)
+        abort();
+    return 0;
+}

@@ -1,0 +1,78 @@
+#include "dicom_client/server_name_list.h"
+
+#include "configuration/program_configuration.h"
+#include "utility/buffered_file.h"
+#include "utility/folders.h"
+#include "utility/last_error.h"
+#include "utility/paths_status.h"
+#include "utility/translator.h"
+
+namespace {
+constexpr const char* kStorageServersFile = "StorageServers.CFG";
+}
+
+BOOL GetServerListsFolder(CString& folder)
+{
+    folder = theConfiguration.GetConfigsFolder();
+    if (OSPFolderExists(folder))
+        return TRUE;
+    OSPLastError.Format(OSPTranslate("The folder '%s' could not be created."), folder.GetString());
+    return FALSE;
+}
+
+void CServerNameList::Clear()
+{
+    m_names.RemoveAll();
+    m_fileTime = 0;
+}
+
+BOOL CServerNameList::ReadFrom(COSPBufferedFile& file)
+{
+    m_names.RemoveAll();
+    uint32_t count = 0;
+    if (!file.Read(count))
+        return FALSE;
+    for (uint32_t i = 0; i < count; ++i) {
+        // Each text needs at least its 4-byte length, so a count beyond the
+        // file's bytes ends at the first missing text, never allocating ahead.
+        CString name;
+        if (!file.ReadString(name))
+            return FALSE;
+        m_names.Add(name);
+    }
+    return TRUE;
+}
+
+CString CServerNameList::GetStorageServersPath()
+{
+    CString folder;
+    GetServerListsFolder(folder);
+    const BOOL global =
+        theConfiguration.Read([](const CProgramConfigurationFields& f) { return f.m_sharedStorageServerList != 0; });
+    CString path;
+    if (global)
+        path.Format("%s/%s", folder.GetString(), kStorageServersFile);
+    else
+        path.Format("%s/%s_%s", folder.GetString(), theConfiguration.GetConfigurationName().GetString(),
+                    kStorageServersFile);
+    return path;
+}
+
+BOOL CServerNameList::LoadFrom(const char* path)
+{
+    Clear();
+    COSPBufferedFile file(51200);
+    if (!file.OpenRead(path, _SH_DENYNO) || !ReadFrom(file))
+        m_names.RemoveAll();
+    file.Close();
+    m_fileTime = OSPGetFileModifiedTime(path);
+    return TRUE;
+}
+
+BOOL CServerNameList::LoadStorageServers() { return LoadFrom(GetStorageServersPath()); }
+
+CServerNameList& theStorageServerNames()
+{
+    static CServerNameList list;
+    return list;
+}
