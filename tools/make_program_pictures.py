@@ -15,6 +15,9 @@ the processing box's picture and the bitmaps of the dialog styling.
       0xC0C0C0), and the 24 x 24 pane pictures of the image information
       box on magenta 0xFF00FF: 13082 image, 13083 series, 13084 study,
       13085 patient, 236 misc, 13086 calibration, 13071 images.
+  main/databases/resources/bitmaps/*.bmp (database_pictures.txt)
+      13059 the set-up heading picture (48 x 48 on magenta 0xFF00FF): a
+      database drum with a green tick.
   platform/ui/tests/data/numbered_clip.png and
   controls/tests/data/numbered_clip.png
       12 frames of 8 x 8, 40 ms each, frame i solid red (20 i + 10, 0, i):
@@ -172,6 +175,31 @@ def program_look():
     write("controls/resources/bitmaps/program_look.txt", ("\n".join(description) + "\n").encode())
 
 
+def database_pictures():
+    size = 48
+    rows = [[MAGENTA] * size for _ in range(size)]
+    drum, rim, tick = (70, 120, 190), (150, 190, 235), (40, 170, 60)
+    # Three stacked discs of a database drum, each a lit top rim over its body.
+    for top in (6, 18, 30):
+        for y in range(top, top + 12):
+            for x in range(6, 34):
+                dx = (x - 19.5) / 14.0
+                if dx * dx <= 1.0:
+                    rows[y][x] = rim if y < top + 3 else drum
+    # The tick at the lower right: confirmed.
+    strokes = [(26 + i, 34 + i) for i in range(8)] + [(33 + i, 41 - i) for i in range(13)]
+    for x, y in strokes:
+        for w in range(3):
+            rows[y][min(size - 1, x + w)] = tick
+    description = ["# The pictures of the database dialogs, written by tools/make_program_pictures.py;",
+                   "# a program that shows those dialogs includes this description."]
+    for number, data in {13059: bmp24(size, size, rows)}.items():
+        name = f"database_pictures/picture_{number}.bmp"
+        write(f"main/databases/resources/bitmaps/{name}", data)
+        description.append(f"BINARY BITMAP {number} {name}")
+    write("main/databases/resources/bitmaps/database_pictures.txt", ("\n".join(description) + "\n").encode())
+
+
 def write(relative, data):
     path = os.path.join(ROOT, relative)
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -183,6 +211,7 @@ def main():
     write("controls/resources/animations/file_to_computer.png", file_to_computer())
     write("controls/resources/bitmaps/processing_picture.bmp", processing_picture())
     program_look()
+    database_pictures()
     clip = numbered_clip()
     write("platform/ui/tests/data/numbered_clip.png", clip)
     write("controls/tests/data/numbered_clip.png", clip)
