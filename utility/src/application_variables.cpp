@@ -54,6 +54,19 @@ bool HoldsControlCharacter(const CString& value)
 bool StartsWithMarker(const char* p) { return p[0] == '<' && p[1] == '<'; }
 bool EndsWithMarker(const char* p) { return p[0] == '>' && p[1] == '>'; }
 
+// A patient or image value inside a file specification becomes part of a
+// path: a family name "A/B" must not reach another folder.
+void MakePathComponentSafe(CString& value)
+{
+    std::string text = value.str();
+    for (char& c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F || std::strchr("\\/:*?\"<>|", c) != nullptr)
+            c = '_';
+    }
+    value = text.c_str();
+}
+
 class Expander {
 public:
     Expander(uintptr_t userValue, BOOL preview) : m_userValue(userValue), m_preview(preview) {}
@@ -65,7 +78,7 @@ public:
         while (*p) {
             if (StartsWithMarker(p)) {
                 CString value;
-                bool ok = ExpandOne(p, 1, value);
+                bool ok = ExpandOne(p, 1, nullptr, value);
                 result += value;
                 if (!ok)
                     return false;
@@ -77,8 +90,9 @@ public:
     }
 
 private:
-    // p points at "<<"; on return it points past the variable.
-    bool ExpandOne(const char*& p, int depth, CString& value)
+    // p points at "<<"; on return it points past the variable. enclosing is
+    // the name collected so far of the variable this one is nested in.
+    bool ExpandOne(const char*& p, int depth, const CString* enclosing, CString& value)
     {
         if (depth > kOSPMaxVariableNesting) {
             OSPSetLastErrorFormatted("The variables of the text are nested more than %d deep",
@@ -90,14 +104,14 @@ private:
         while (*p) {
             if (StartsWithMarker(p)) {
                 CString inner;
-                if (!ExpandOne(p, depth + 1, inner))
+                if (!ExpandOne(p, depth + 1, &name, inner))
                     return false;
                 name += inner;
                 continue;
             }
             if (EndsWithMarker(p)) {
                 p += 2;
-                return Resolve(name, value);
+                return Resolve(name, enclosing, value);
             }
             name += *p++;
         }
@@ -106,7 +120,7 @@ private:
         return true;
     }
 
-    bool Resolve(const CString& name, CString& value)
+    bool Resolve(const CString& name, const CString* enclosing, CString& value)
     {
         value.Empty();
         if (!OSPGetVariableValue(name, m_preview, value)) {
@@ -117,6 +131,9 @@ private:
                     return false;
                 if (outcome == 0)
                     value.Empty();
+                if (enclosing != nullptr &&
+                    (OSPIsFileSpecification(*enclosing) || OSPIsTempFileSpecification(*enclosing)))
+                    MakePathComponentSafe(value);
             }
         }
         if (HoldsControlCharacter(value)) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <string>
 
 #include "platform/crt_file.h"
@@ -11,6 +12,7 @@
 #include "utility/paths.h"
 #include "utility/paths_status.h"
 #include "utility/registry_values.h"
+#include "utility/replacing_file.h"
 #include "utility/program_start.h"
 #include "utility/translator.h"
 
@@ -24,6 +26,13 @@ std::atomic<OSPRunningWindowFinder> g_windowFinder{nullptr};
 BOOL ReadText(COSPBufferedFile& file, CString& text) { return file.Read(text); }
 
 void SetError(const char* text) { OSPLastError = OSPTranslate(text); }
+
+bool FolderOfFileExists(const char* path)
+{
+    std::error_code error;
+    const std::filesystem::path parent = std::filesystem::absolute(path, error).parent_path();
+    return !error && std::filesystem::is_directory(parent, error);
+}
 
 }  // namespace
 
@@ -183,8 +192,10 @@ BOOL COSPOtherApplicationList::Load(const char* path)
 
 BOOL COSPOtherApplicationList::Save(const char* path)
 {
-    COSPBufferedFile file(kFileBufferSize);
-    if (path == nullptr || !file.OpenWrite(path, _SH_DENYRW, TRUE)) {
+    // The list replaces the file only once it is complete: a failed write
+    // must not leave a cut list in the shared folder.
+    COSPReplacingFile file;
+    if (path == nullptr || !FolderOfFileExists(path) || !file.OpenReplace(path)) {
         SetError("Unable to open file");
         return FALSE;
     }
@@ -192,8 +203,12 @@ BOOL COSPOtherApplicationList::Save(const char* path)
                    file.Write(static_cast<unsigned int>(m_entries.size()));
     for (size_t i = 0; written && i < m_entries.size(); ++i)
         written = m_entries[i].Write(file);
-    // Buffered bytes reach the disk at the close: a failed flush is a failed write.
-    if (!file.Close() || !written) {
+    if (!written) {
+        file.Discard();
+        SetError("Unable to write data to the file");
+        return FALSE;
+    }
+    if (!file.Commit()) {
         SetError("Unable to write data to the file");
         return FALSE;
     }

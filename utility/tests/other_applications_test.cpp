@@ -5,7 +5,10 @@
 #include "utility/other_applications.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -478,6 +481,73 @@ TEST_F(OtherApplicationsTest, RunningWindowDecidesOnlyForOnlyIfNotRunning)
     EXPECT_TRUE(entry.Launch(0));  // with no patterns nothing matches
     EXPECT_TRUE(fs::exists(m_folder / "record.bin"));
     OSPSetRunningWindowFinder(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OtherApplicationsTest, SaveLeavesTheOldFileWholeWhenTheWriteFails)
+{
+    COSPOtherApplicationList list;
+    COSPOtherApplicationEntry entry;
+    entry.m_name = "Viewer";
+    list.AddOrReplace(entry);
+    const fs::path path = m_folder / "list.bin";
+    ASSERT_TRUE(list.Save(path.c_str()));
+    const std::string before = ReadAll(path);
+    // Writes beyond the size limit fail (also for root): the longer list
+    // cannot be written, and the file on disk must stay the shorter one.
+    entry.m_name = "Second";
+    list.AddOrReplace(entry);
+    struct rlimit saved_limit {};
+    getrlimit(RLIMIT_FSIZE, &saved_limit);
+    const sighandler_t saved_handler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved_limit;
+    small.rlim_cur = before.size() + 4;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool saved = list.Save(path.c_str()) != FALSE;
+    setrlimit(RLIMIT_FSIZE, &saved_limit);
+    signal(SIGXFSZ, saved_handler);
+    EXPECT_FALSE(saved);
+    EXPECT_STREQ(OSPLastError, "Unable to write data to the file");
+    EXPECT_EQ(ReadAll(path), before);
+}
+
+TEST_F(OtherApplicationsTest, HookValuesInsideFileSpecificationsCannotLeaveTheirFolder)
+{
+    OSPSetVariableHook(PatientHook);
+    const std::string patient = "A/B:C\\D*?\"<>|E";
+    const uintptr_t user = reinterpret_cast<uintptr_t>(&patient);
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"<<FILE(JPEG; NONE; NONE; /x/<<PatientName>>.JPG)>>", "FILE(JPEG; NONE; NONE; /x/A_B_C_D______E.JPG)"},
+        {"<<TEMPFILE(JPEG; NONE; NONE; <<PatientName>>.JPG)>>", "TEMPFILE(JPEG; NONE; NONE; A_B_C_D______E.JPG)"},
+        {"<<OTHER<<PatientName>>>>", "OTHERA/B:C\\D*?\"<>|E"},  // only file specifications are paths
+        {"<<FILE(JPEG; NONE; NONE; <<TEMPPATH>>/a.JPG)>>", nullptr},  // folders of the computer stay whole
+    };
+    // The hook hands names it does not know back unchanged.
+    OSPSetVariableHook([](CString& value, const char* name, BOOL, uintptr_t userValue) {
+        if (strcasecmp(name, "PATIENTNAME") == 0) {
+            value = reinterpret_cast<const std::string*>(userValue)->c_str();
+            return 1;
+        }
+        value = name;
+        return 1;
+    });
+    for (const auto& c : cases) {
+        CString result;
+        ASSERT_TRUE(OSPExpandVariables(c.text, user, FALSE, result)) << c.text;
+        if (c.expected != nullptr) {
+            EXPECT_STREQ(result, c.expected) << c.text;
+        } else {
+            CString temp;
+            OSPGetVariableValue("TEMPPATH", FALSE, temp);
+            EXPECT_NE(result.Find(temp + "/a.JPG"), -1) << result.GetString();
+        }
+    }
 }
 
 }  // namespace

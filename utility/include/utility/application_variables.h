@@ -30,7 +30,9 @@ BOOL OSPGetVariableValue(const char* name, BOOL preview, CString& value);
 // Copies text with each "<<name>>" replaced by its value. FALSE when the hook
 // fails a name, when variables nest deeper than kOSPMaxVariableNesting, or
 // when a value holds a control character (the reason in OSPLastError); the
-// result then holds what was expanded before the failure.
+// result then holds what was expanded before the failure. A hook's value
+// nested inside a file specification has "\\", "/", ":", "*", "?", quotes,
+// angle brackets, "|" and control characters turned into "_".
 BOOL OSPExpandVariables(const char* text, uintptr_t userValue, BOOL preview, CString& result);
 
 // Splits an argument text at blanks outside double quotes and outside
