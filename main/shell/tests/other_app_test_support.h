@@ -1,0 +1,137 @@
+// Shared by the other-application tests: a fresh data root, the Python
+// reader and writer of the definitions file and of the pydicom datasets, a
+// recording program and the JPEG writer the export would install.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Ko/DicomDataset.h"
+#include "Ko/Path.h"
+#include "dicom_adapters/dataset_images.h"
+#include "imaging/jpeg_file.h"
+#include "platform/known_folders.h"
+#include "platform/ui/ui_application.h"
+#include "shell/launch_image_export.h"
+#include "shell/other_applications.h"
+#include "testsupport/isolated_folders.h"
+#include "testsupport/peer.h"
+#include "testsupport/peer_process.h"
+#include "utility/application_variables.h"
+#include "utility/last_error.h"
+#include "utility/temp_files.h"
+
+namespace qm::test {
+
+inline std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+inline BOOL WriteJpegForTest(const char* path, const Ko::Dicom::Dataset& dataset, LaunchImageFormat format)
+{
+    if (format != LaunchImageFormat::Jpeg) {
+        OSPLastError = "only JPEG in the tests";
+        return FALSE;
+    }
+    COIPImage* image = GetDatasetImage(dataset, TRUE, 0);
+    if (image == nullptr) {
+        OSPLastError = "no image";
+        return FALSE;
+    }
+    COIPJpegImageWrite writer;
+    const BOOL written = writer.Write(path, image, 100, nullptr);
+    delete image;
+    return written;
+}
+
+class OtherAppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qm::platform::ui::EnsureApplication();
+        setenv(qm::platform::kDataRootVariable, (m_folder / "root").c_str(), 1);
+        setenv("XDG_DATA_HOME", (m_folder / "xdg-data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (m_folder / "xdg-config").c_str(), 1);
+        std::filesystem::create_directories(m_folder / "root");
+        std::filesystem::create_directories(m_folder / "tmp");
+        m_tracker.SetBaseFolder((m_folder / "tmp").c_str());
+        OSPSetProcessTempFileTracker(&m_tracker);
+        theOtherApplications.GetList().RemoveAll();
+        OSPLastError.Empty();
+    }
+    void TearDown() override
+    {
+        OSPSetProcessTempFileTracker(nullptr);
+        OSPSetVariableHook(nullptr);
+        OSPSetRunningWindowFinder(nullptr);
+        SetLaunchImageWriter(nullptr);
+        theOtherApplications.GetList().RemoveAll();
+    }
+
+    std::filesystem::path Configs() const { return m_folder / "root" / "Configs"; }
+    std::filesystem::path DefinitionsFile() const { return Configs() / "OtherAppDefinitions.DAT"; }
+
+    CommandResult Python(const std::vector<std::string>& arguments)
+    {
+        std::vector<std::string> command = {"/usr/bin/python3", std::string(QM_TEST_DATA_DIR) + "/other_app_files.py"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return RunCommand(command);
+    }
+
+    // A pydicom dataset: "hostile" (one frame) or "threeframe".
+    Ko::Dicom::Dataset Dataset(const char* kind)
+    {
+        const std::string path = (m_folder / (std::string(kind) + ".dcm")).string();
+        const CommandResult made = Python({"dataset", kind, path});
+        EXPECT_EQ(made.exitCode, 0) << made.output;
+        return Ko::Dicom::Dataset(Ko::Path(path.c_str()));
+    }
+
+    // A program that copies its first argument to <record>.first, writes every
+    // argument NUL-terminated to <record> and then, after a pause, the marker
+    // <record>.done (the wait for the end must outlast it).
+    std::filesystem::path MakeRecorder()
+    {
+        const std::filesystem::path script = m_folder / "recorder.sh";
+        std::ofstream(script) << "#!/bin/sh\n"
+                                 "cp \"$1\" \"$QM_RECORD.first\" 2>/dev/null\n"
+                                 "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$QM_RECORD\"\n"
+                                 "sleep 0.5\n"
+                                 ": > \"$QM_RECORD.done\"\n";
+        chmod(script.c_str(), 0755);
+        setenv("QM_RECORD", Record().c_str(), 1);
+        return script;
+    }
+    std::filesystem::path Record() const { return m_folder / "record"; }
+    std::vector<std::string> Recorded() const
+    {
+        std::vector<std::string> arguments;
+        const std::string bytes = ReadFile(Record());
+        size_t start = 0;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] == '\0') {
+                arguments.push_back(bytes.substr(start, i - start));
+                start = i + 1;
+            }
+        }
+        return arguments;
+    }
+
+    SavedEnvironment m_environment{qm::platform::kDataRootVariable, "XDG_DATA_HOME", "XDG_CONFIG_HOME", "QM_RECORD",
+                                   "DISPLAY"};
+    TempFolder m_folder{"qm-otherapps-shell"};
+    COSPTempFileTracker m_tracker;
+};
+
+}  // namespace qm::test
