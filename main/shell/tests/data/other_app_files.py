@@ -7,6 +7,7 @@ pydicom datasets of the launch tests.
                                           a line, its fields in file order, tab-separated
   other_app_files.py write KIND PATH      v3 | newer | enabled_twins | damaged
   other_app_files.py dataset KIND PATH    hostile | threeframe
+  other_app_files.py worklist KIND PATH   full | step_only | not_pregnant | nothing
 """
 import struct
 import sys
@@ -118,6 +119,35 @@ def dataset(kind, path):
     ds.save_as(path, write_like_original=False)
 
 
+def worklist(kind, path):
+    from pydicom.dataset import Dataset, FileMetaDataset
+    from pydicom.sequence import Sequence
+    from pydicom.uid import ExplicitVRLittleEndian
+
+    ds = Dataset()
+    meta = FileMetaDataset()
+    meta.MediaStorageSOPClassUID = "1.2.840.10008.5.1.4.31"
+    meta.MediaStorageSOPInstanceUID = "1.2.826.0.1.3680043.2.1143.59.900"
+    meta.TransferSyntaxUID = ExplicitVRLittleEndian
+    ds.file_meta = meta
+    ds.PatientName = "Worklist^Wanda"
+    ds.PatientID = "WL-1"
+    step = Dataset()
+    step.Modality = "IO"
+    if kind in ("full", "step_only"):
+        step.ScheduledProcedureStepDescription = "Bitewings left"
+    ds.ScheduledProcedureStepSequence = Sequence([step])
+    if kind == "full":
+        ds.RequestedProcedureDescription = "Full mouth series"
+        ds.Allergies = ["Latex", "Penicillin"]
+        ds.MedicalAlerts = "Pacemaker"
+        ds.SpecialNeeds = "Wheelchair"
+        ds.PregnancyStatus = 3
+    elif kind == "not_pregnant":
+        ds.PregnancyStatus = 1
+    ds.save_as(path, write_like_original=False)
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "read":
         read(sys.argv[2])
@@ -125,3 +155,5 @@ if __name__ == "__main__":
         write(sys.argv[2], sys.argv[3])
     elif sys.argv[1] == "dataset":
         dataset(sys.argv[2], sys.argv[3])
+    elif sys.argv[1] == "worklist":
+        worklist(sys.argv[2], sys.argv[3])
