@@ -1,6 +1,8 @@
 #include "platform/sync.h"
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <semaphore.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -14,14 +16,26 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/shared_memory.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 struct SyncObject {
-    enum class Kind { Event, Thread };
+    enum class Kind { Event, Thread, NamedEvent };
     explicit SyncObject(Kind k) : kind(k) {}
+    ~SyncObject()
+    {
+        if (semaphore)
+            sem_close(semaphore);
+    }
+    SyncObject(const SyncObject&) = delete;
+    SyncObject& operator=(const SyncObject&) = delete;
     Kind kind;
+    // Named events only: the state lives in the semaphore, shared with
+    // other processes, not in signalled.
+    sem_t* semaphore = nullptr;
     bool signalled = false;
     bool manualReset = true;  // threads stay signalled once they end
     // Threads only.
@@ -116,12 +130,93 @@ int NiceValueFor(int priority)
 
 }  // namespace
 
-HANDLE CreateEvent(void* /*attributes*/, BOOL manualReset, BOOL initialState, const char* name)
+namespace {
+
+HANDLE CreateNamedEvent(BOOL manualReset, BOOL initialState, const char* name)
 {
-    if (name != nullptr && name[0] != '\0') {
+    // A semaphore has no manual-reset form; nothing here needs one.
+    if (manualReset) {
         SetLastError(ERROR_NOT_SUPPORTED);
         return nullptr;
     }
+    const std::string objectName = qm::platform::SharedObjectName("event", name);
+    DWORD status = ERROR_SUCCESS;
+    sem_t* semaphore = sem_open(objectName.c_str(), O_CREAT | O_EXCL, 0600, initialState ? 1u : 0u);
+    if (semaphore == SEM_FAILED && errno == EEXIST) {
+        // As with a Windows event, an existing one keeps its state.
+        semaphore = sem_open(objectName.c_str(), 0);
+        status = ERROR_ALREADY_EXISTS;
+    }
+    if (semaphore == SEM_FAILED) {
+        SetLastError(qm::platform::Win32ErrorFromErrno(errno));
+        return nullptr;
+    }
+    auto event = std::make_shared<SyncObject>(SyncObject::Kind::NamedEvent);
+    event->manualReset = false;
+    event->semaphore = semaphore;
+    Table& table = GetTable();
+    std::lock_guard<std::mutex> guard(table.lock);
+    HANDLE handle = AddLocked(table, std::move(event));
+    SetLastError(status);
+    return handle;
+}
+
+std::shared_ptr<SyncObject> FindNamedEvent(HANDLE handle)
+{
+    Table& table = GetTable();
+    std::lock_guard<std::mutex> guard(table.lock);
+    auto object = FindLocked(table, handle);
+    return object && object->kind == SyncObject::Kind::NamedEvent ? object : nullptr;
+}
+
+// An auto-reset event is signalled or not: one post at most, so two sets
+// before a wait still wake one waiter once.
+void SetNamedEventState(sem_t* semaphore, bool signalled)
+{
+    if (signalled) {
+        int value = 0;
+        if (sem_getvalue(semaphore, &value) == 0 && value <= 0)
+            sem_post(semaphore);
+        return;
+    }
+    while (sem_trywait(semaphore) == 0) {
+    }
+}
+
+DWORD WaitNamedEvent(sem_t* semaphore, DWORD milliseconds)
+{
+    int result;
+    if (milliseconds == INFINITE) {
+        do
+            result = sem_wait(semaphore);
+        while (result != 0 && errno == EINTR);
+    } else {
+        timespec deadline{};
+        clock_gettime(CLOCK_REALTIME, &deadline);
+        deadline.tv_sec += milliseconds / 1000;
+        deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
+        if (deadline.tv_nsec >= 1000000000L) {
+            deadline.tv_sec += 1;
+            deadline.tv_nsec -= 1000000000L;
+        }
+        do
+            result = sem_timedwait(semaphore, &deadline);
+        while (result != 0 && errno == EINTR);
+    }
+    if (result == 0)
+        return WAIT_OBJECT_0;
+    if (errno == ETIMEDOUT)
+        return WAIT_TIMEOUT;
+    SetLastError(qm::platform::Win32ErrorFromErrno(errno));
+    return WAIT_FAILED;
+}
+
+}  // namespace
+
+HANDLE CreateEvent(void* /*attributes*/, BOOL manualReset, BOOL initialState, const char* name)
+{
+    if (name != nullptr && name[0] != '\0')
+        return CreateNamedEvent(manualReset, initialState, name);
     auto event = std::make_shared<SyncObject>(SyncObject::Kind::Event);
     event->manualReset = manualReset != FALSE;
     event->signalled = initialState != FALSE;
@@ -132,6 +227,10 @@ HANDLE CreateEvent(void* /*attributes*/, BOOL manualReset, BOOL initialState, co
 
 static BOOL SetEventState(HANDLE handle, bool signalled)
 {
+    if (auto named = FindNamedEvent(handle)) {
+        SetNamedEventState(named->semaphore, signalled);
+        return TRUE;
+    }
     Table& table = GetTable();
     {
         std::lock_guard<std::mutex> guard(table.lock);
@@ -235,7 +334,14 @@ BOOL SetThreadPriority(HANDLE thread, int priority)
     return TRUE;
 }
 
-DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) { return WaitForMultipleObjects(1, &handle, FALSE, milliseconds); }
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
+{
+    // The named event is held, so closing its handle meanwhile frees nothing
+    // the wait uses.
+    if (auto named = FindNamedEvent(handle))
+        return WaitNamedEvent(named->semaphore, milliseconds);
+    return WaitForMultipleObjects(1, &handle, FALSE, milliseconds);
+}
 
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds)
 {
@@ -253,6 +359,14 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
         auto object = FindLocked(table, handles[i]);
         if (!object) {
             SetLastError(ERROR_INVALID_HANDLE);
+            return WAIT_FAILED;
+        }
+        if (object->kind == SyncObject::Kind::NamedEvent) {
+            if (count == 1) {
+                guard.unlock();
+                return WaitNamedEvent(object->semaphore, milliseconds);
+            }
+            SetLastError(ERROR_NOT_SUPPORTED);
             return WAIT_FAILED;
         }
         if (waitAll && std::find(objects.begin(), objects.end(), object) != objects.end()) {

@@ -29,8 +29,8 @@ constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
 
 typedef DWORD (*LPTHREAD_START_ROUTINE)(void* parameter);
 
-// Only unnamed events exist here: a name gives null with ERROR_NOT_SUPPORTED.
-// The attributes are ignored.
+// Named: auto-reset only, a POSIX semaphore SharedObjectName("event", name) (mode 0600) that other programs share,
+// waited on alone; ERROR_ALREADY_EXISTS when it existed. Manual-reset named ones: ERROR_NOT_SUPPORTED.
 HANDLE CreateEvent(void* attributes, BOOL manualReset, BOOL initialState, const char* name);
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
