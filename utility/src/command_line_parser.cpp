@@ -59,6 +59,7 @@ BOOL COSPCommandLineParser::NextToken(const char* commandLine, int& position, CS
 BOOL COSPCommandLineParser::Parse(const char* commandLine, BOOL skipFirst)
 {
     m_arguments.clear();
+    m_ordered.clear();
     m_argumentCount = 0;
     m_names.RemoveAll();
     m_values.RemoveAll();
@@ -79,13 +80,32 @@ BOOL COSPCommandLineParser::Parse(const char* commandLine, BOOL skipFirst)
         return FALSE;
     }
     m_argumentCount = static_cast<int>(m_arguments.size());
+    Classify(skipFirst);
+    return TRUE;
+}
 
+BOOL COSPCommandLineParser::ParseArguments(const std::vector<CString>& arguments, BOOL skipFirst)
+{
+    m_names.RemoveAll();
+    m_values.RemoveAll();
+    m_unknownNames.RemoveAll();
+    m_unknownValues.RemoveAll();
+    m_arguments = arguments;
+    m_argumentCount = static_cast<int>(m_arguments.size());
+    Classify(skipFirst);
+    return TRUE;
+}
+
+void COSPCommandLineParser::Classify(BOOL skipFirst)
+{
+    m_ordered.clear();
     for (int i = skipFirst ? 1 : 0; i < m_argumentCount; ++i) {
         const CString& argument = m_arguments[static_cast<size_t>(i)];
         const bool hasNext = i + 1 < m_argumentCount;
         if (!IsSwitch(argument)) {
             m_names.Add("");
             m_values.Add(argument);
+            m_ordered.emplace_back(CString(), argument);
             continue;
         }
         const CString text = argument.Mid(1);
@@ -98,25 +118,26 @@ BOOL COSPCommandLineParser::Parse(const char* commandLine, BOOL skipFirst)
             } else {
                 m_unknownValues.Add("");
             }
+            m_ordered.emplace_back(text, m_unknownValues[m_unknownValues.GetSize() - 1]);
             continue;
         }
         if (TakesNoValue(option)) {
             m_names.Add(text);
             m_values.Add("");
-            continue;
-        }
-        const CString& optionName = m_optionNames[option];
-        if (text.GetLength() > optionName.GetLength() || !hasNext) {
-            m_names.Add(optionName);
-            m_values.Add(text.Mid(optionName.GetLength()));
         } else {
-            // The value is the next argument, even when it is itself a switch.
-            m_names.Add(text);
-            m_values.Add(m_arguments[static_cast<size_t>(i) + 1]);
-            ++i;
+            const CString& optionName = m_optionNames[option];
+            if (text.GetLength() > optionName.GetLength() || !hasNext) {
+                m_names.Add(optionName);
+                m_values.Add(text.Mid(optionName.GetLength()));
+            } else {
+                // The value is the next argument, even when it is itself a switch.
+                m_names.Add(text);
+                m_values.Add(m_arguments[static_cast<size_t>(i) + 1]);
+                ++i;
+            }
         }
+        m_ordered.emplace_back(m_names[m_names.GetSize() - 1], m_values[m_values.GetSize() - 1]);
     }
-    return TRUE;
 }
 
 BOOL COSPCommandLineParser::GetOption(int index, CString& name, CString& value) const

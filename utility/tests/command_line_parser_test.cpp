@@ -184,3 +184,39 @@ TEST_F(CommandLineParserTest, SwitchTestsAndOptionLookup)
 }
 
 }  // namespace
+
+namespace {
+
+Entries Ordered(const COSPCommandLineParser& parser)
+{
+    Entries entries;
+    for (const auto& [name, value] : parser.m_ordered)
+        entries.emplace_back(name.str(), value.str());
+    return entries;
+}
+
+}  // namespace
+
+TEST_F(CommandLineParserTest, OrderedListKeepsUnknownSwitchesInPlace)
+{
+    parser.m_switchChars = "/-";
+    Register("CONVERT", false);
+    Register("h", true);
+    ASSERT_TRUE(parser.Parse("prog /Convert a.bmp /hx /CONVERTb.bmp plain -Odd", TRUE));
+    const Entries expected = {{"Convert", "a.bmp"}, {"hx", ""}, {"CONVERT", "b.bmp"}, {"", "plain"}, {"Odd", ""}};
+    EXPECT_EQ(Ordered(parser), expected);
+    ASSERT_TRUE(parser.Parse("prog", TRUE));
+    EXPECT_TRUE(parser.m_ordered.empty());
+}
+
+TEST_F(CommandLineParserTest, SplitArgumentsKeepQuotesAndBlanks)
+{
+    parser.m_switchChars = "/";
+    Register("P", false);
+    const std::vector<CString> arguments = {"prog", "/P", "O\"BRIEN, \"JOHN\"::12", "two words"};
+    ASSERT_TRUE(parser.ParseArguments(arguments, TRUE));
+    const Entries expected = {{"P", "O\"BRIEN, \"JOHN\"::12"}, {"", "two words"}};
+    EXPECT_EQ(Ordered(parser), expected);
+    EXPECT_EQ(Recognised(), expected);
+    EXPECT_EQ(parser.GetArgumentCount(), 4);
+}

@@ -5,6 +5,7 @@
 // The user fills m_switchChars, m_optionNames and m_noValueFlags before Parse.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "platform/afx.h"
@@ -21,6 +22,9 @@ public:
     // translated "Out of memory" in OSPLastError) when the arguments cannot
     // be held.
     BOOL Parse(const char* commandLine, BOOL skipFirst);
+    // The same over arguments already split (a process's argv), so that an
+    // argument holding quotes or blanks stays one argument.
+    BOOL ParseArguments(const std::vector<CString>& arguments, BOOL skipFirst);
 
     // Recognised entry index: its name (empty for a plain parameter) and value.
     BOOL GetOption(int index, CString& name, CString& value) const;
@@ -46,10 +50,14 @@ public:
     CStringArray m_values;
     CStringArray m_unknownNames;
     CStringArray m_unknownValues;
+    // Every entry, recognised or not, in command-line order: (name, value),
+    // an empty name for a plain parameter.
+    std::vector<std::pair<CString, CString>> m_ordered;
     CString m_switchChars;
     CStringArray m_optionNames;
     CDWordArray m_noValueFlags;
 
 private:
     BOOL TakesNoValue(int option) const;
+    void Classify(BOOL skipFirst);
 };
