@@ -7,3 +7,7 @@ qm_add_fuzz_target(fuzz_query_results SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_que
 # A server name list file (the storage and worklist server selections).
 qm_add_fuzz_target(fuzz_server_name_list SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_server_name_list.cpp
   LIBS qm::dicom_client)
+# The printer definitions file "DICOMPrintServersV16.DAT" in its three list
+# layouts, with records cut anywhere.
+qm_add_fuzz_target(fuzz_printer_definitions SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_printer_definitions.cpp
+  LIBS qm::dicom_client)

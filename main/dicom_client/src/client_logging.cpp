@@ -1,6 +1,7 @@
 #include "dicom_client/client_logging.h"
 
 #include "dicom_adapters/dicom_vocabulary.h"
+#include "dicom_client/print_server_entry.h"
 #include "dicom_client/query_results.h"
 #include "dicom_client/server_entry.h"
 
@@ -62,6 +63,49 @@ void LogServerDefinition(CKoDicomLogging& log, int indent, const char* title, co
                   CString(rule.value, static_cast<int>(strnlen(rule.value, sizeof(rule.value)))).GetString());
     TagList(log, in, "Stripped Tags: %lu defined", s.m_tagsToRemove);
     TagList(log, in, "Mandatory Tags: %lu defined", s.m_mandatoryTags);
+}
+
+void LogPrinterDefinition(CKoDicomLogging& log, int indent, const char* title, const CKoDicomPrintServerEntry* printer)
+{
+    if (!log.IsOpen())
+        return;
+    Line(log, indent, title ? title : "");
+    const int in = indent + kStep;
+    if (!printer) {
+        Line(log, in, "NULL Printer Definition");
+        return;
+    }
+    const CKoDicomPrintServerEntry& p = *printer;
+    Line(log, in, p.m_name);
+    Formatted(log, in, "Server AE: '%s'", p.m_serverAeTitle.GetString());
+    Formatted(log, in, "IP: %s  (port %lu)", p.m_host.GetString(), static_cast<unsigned long>(p.m_port));
+    Formatted(log, in, "Client AE: '%s'", p.m_clientAeTitle.GetString());
+    Formatted(log, in, "Film Destination: %s", p.m_destination.GetString());
+    Formatted(log, in, "Medium: %s", p.m_medium.GetString());
+    Formatted(log, in, "Copies: %lu", static_cast<unsigned long>(p.m_copies));
+    Formatted(log, in, "Priority: %s", p.m_priority.GetString());
+    Formatted(log, in, "Format: %s", p.m_displayFormat.GetString());
+    Formatted(log, in, "FilmOrientation: %s", p.m_orientation.GetString());
+    Formatted(log, in, "FilmSize: %s", p.m_filmSize.GetString());
+    Formatted(log, in, "Configuration Info: %s", p.m_configurationInformation.GetString());
+    Formatted(log, in, "Magnification: %s", p.m_magnification.GetString());
+    Formatted(log, in, "Smoothing: %s", p.m_smoothing.GetString());
+    Formatted(log, in, "Trim: %s", p.m_trim.GetString());
+    Formatted(log, in, "Resolution: %s", p.m_resolution.GetString());
+    Formatted(log, in, "DecimateCrop: %s", p.m_decimateCrop.GetString());
+    Formatted(log, in, "Polarity: %s", p.m_polarity.GetString());
+    Line(log, in, "Density");
+    const int deeper = in + kStep;
+    Formatted(log, deeper, "Density Min: %ld", static_cast<long>(p.m_minimumDensity));
+    Formatted(log, deeper, "Density Max: %ld", static_cast<long>(p.m_maximumDensity));
+    Formatted(log, deeper, "Density Border: %s", p.m_borderDensity.GetString());
+    Formatted(log, deeper, "Density Border: %ld", static_cast<long>(p.m_borderDensityValue));
+    Formatted(log, deeper, "Density Empty Image: %s", p.m_emptyImageDensity.GetString());
+    Formatted(log, deeper, "Density Empty Image: %ld", static_cast<long>(p.m_emptyImageDensityValue));
+    Formatted(log, in, "Include Patient Info in FilmSession: %s", YesNo(p.m_patientInFilmSession != 0));
+    Formatted(log, in, "Print Patient Info: %s", YesNo(p.m_annotationObject != 0));
+    Formatted(log, in, "Print Patient Info Manually: %s", YesNo(p.m_patientTextOnImage != 0));
+    Formatted(log, in, "Annotation Display Format: %s", p.m_annotationDisplayFormat.GetString());
 }
 
 void LogResults(CKoDicomLogging& log, int indent, const char* title, const CKoDicomQueryRetrieveResultsMap* map)

@@ -1,9 +1,8 @@
 #include "dicom_client/server_list.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
+#include "list_file_stamp.h"
 #include "server_list_installation.h"
 #include "utility/buffered_file.h"
 #include "utility/file_operations.h"
@@ -13,25 +12,8 @@
 
 namespace {
 
-// Nanoseconds: another workstation's save within the same second as ours
-// must still count as a change.
-int64_t FileWriteTime(const char* path)
-{
-    struct stat status {};
-    if (!path || !*path || stat(path, &status) != 0)
-        return 0;
-    return static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
-}
-
-// Every save replaces the file, so a save within the file system's clock
-// tick still shows as a new file.
-uint64_t FileIdentity(const char* path)
-{
-    struct stat status {};
-    if (!path || !*path || stat(path, &status) != 0)
-        return 0;
-    return static_cast<uint64_t>(status.st_ino);
-}
+int64_t FileWriteTime(const char* path) { return ListFileStamp::Of(path).writeTime; }
+uint64_t FileIdentity(const char* path) { return ListFileStamp::Of(path).identity; }
 
 }  // namespace
 

@@ -157,4 +157,5 @@ def main():
         f.write(data)
 
 
-main()
+if __name__ == '__main__':
+    main()
