@@ -66,12 +66,17 @@ Vu::Dicom::PresentationContext& choose_context(const Vu::Dicom::AssociationData&
     for (const auto& candidate : parameters.contexts)
         if (candidate->abstractSyntax == sopClass && (!context || (!context->Accepted() && candidate->Accepted())))
             context = candidate.Get();
-    if (!context) {
+    // A print class proposed on a context of its own is refused by printers
+    // that negotiate print management only through the meta classes: the
+    // meta context then carries it.
+    if (!context || !context->Accepted()) {
         const uid_entry* entry = lookup_uid(sopClass);
         if (entry && (entry->kind & kPrintManagementKind) == kPrintManagementKind) {
             const std::string_view meta = sopClass == "1.2.840.10008.5.1.1.4.1" ? "1.2.840.10008.5.1.1.18"
                                                                                  : "1.2.840.10008.5.1.1.9";
-            context = parameters.FindContext(meta);
+            Vu::Dicom::PresentationContext* metaContext = parameters.FindContext(meta);
+            if (metaContext && metaContext->Accepted())
+                context = metaContext;
         }
     }
     if (!context || !context->Accepted())

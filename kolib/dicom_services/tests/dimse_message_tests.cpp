@@ -104,6 +104,15 @@ AssociationDataPtr Accepted(std::vector<std::pair<const char*, const char*>> con
     return data;
 }
 
+// The context of that id refused by the peer (abstract syntax not supported).
+AssociationDataPtr Refusing(AssociationDataPtr data, std::uint8_t id)
+{
+    for (const auto& context : data->contexts)
+        if (context->id == id)
+            context->result = 3;
+    return data;
+}
+
 Bytes Encode(const AssociationData& parameters, const Vu::Dicom::Dataset& message)
 {
     ko::chunk_buffer buffer;
@@ -249,6 +258,13 @@ TEST(DimseEncoding, ContextChoiceAndRefusals)
          Accepted({{"1.2.840.10008.1.1", kImplicit}, {"1.2.840.10008.5.1.1.18", kImplicit}}),
          nCreate("1.2.840.10008.5.1.1.4.1"), "", 3},
         {"film box without the grayscale meta context", Accepted({{"1.2.840.10008.5.1.1.18", kImplicit}}),
+         nCreate("1.2.840.10008.5.1.1.2"), "dicom:14", 0},
+        {"film box refused on its own context, accepted through the meta class",
+         Refusing(Accepted({{"1.2.840.10008.5.1.1.2", kImplicit}, {"1.2.840.10008.5.1.1.9", kImplicit}}), 1),
+         nCreate("1.2.840.10008.5.1.1.2"), "", 3},
+        {"film box refused on its own context and on the meta class",
+         Refusing(Refusing(Accepted({{"1.2.840.10008.5.1.1.2", kImplicit}, {"1.2.840.10008.5.1.1.9", kImplicit}}), 1),
+                  3),
          nCreate("1.2.840.10008.5.1.1.2"), "dicom:14", 0},
         {"no SOP class", Accepted({{"1.2.840.10008.1.1", kImplicit}}), noSopClass, "dicom:17", 0},
         {"rejected context", Accepted({{"1.2.840.10008.1.1", kImplicit}}, 16384, 3), Echo(), "dicom:14", 0},

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "Ko/ClientString.h"
+#include "Ko/DicomCommitmentPrint.h"
 #include "Ko/DicomDataIo.h"
 #include "Ko/DicomQueryRetrieve.h"
 #include "Ko/DicomServiceObjects.h"
@@ -24,7 +25,7 @@ namespace {
 using Ko::Dicom::Dataset;
 namespace Services = Ko::Dicom::Services;
 
-enum class Body { Echo, Find, Retrieve, Worklist };
+enum class Body { Echo, Find, Retrieve, Worklist, Print };
 
 struct BodyTexts {
     const char* title;
@@ -42,6 +43,8 @@ const BodyTexts& TextsOf(Body body)
                                  "Find Data Reply", "Find Data Reply DS"};
     static const BodyTexts kRetrieve{"Get Data", "Retrieve Service State: %s", "Retrieve Error Message: %s",
                                      "Retrieve Reply", "Retrieve Reply DS"};
+    static const BodyTexts kPrint{"Print", "Print Service State: %s", "Print Error Message: %s", "Print Reply",
+                                  "Print Reply DS"};
     static const BodyTexts kWorklist{"Find Worklist", "Find Worklist Service State: %s",
                                      "Find Worklist Error Message: %s", "Find Worklist Reply",
                                      "Find Worklist Reply DS"};
@@ -49,6 +52,7 @@ const BodyTexts& TextsOf(Body body)
     case Body::Echo: return kEcho;
     case Body::Find: return kFind;
     case Body::Retrieve: return kRetrieve;
+    case Body::Print: return kPrint;
     default: return kWorklist;
     }
 }
@@ -157,7 +161,7 @@ Ko::Error RunInWindow(Services::IService* service, Ko::Dicom::IAssociation* asso
 }
 
 int RunBody(Body body, const CKoDicomServerEntry* server, const char* modelUid, const Dataset& request,
-            std::vector<Dataset>* results, CKoDicomLogging* log, HWND owner, DWORD flags)
+            std::vector<Dataset>* results, CKoDicomLogging* log, HWND owner, DWORD flags, Dataset* printReply = nullptr)
 {
     Collection output;
     if (!server)
@@ -200,6 +204,11 @@ int RunBody(Body body, const CKoDicomServerEntry* server, const char* modelUid, 
                                    server->m_maximumPduLength, 0, TRUE, !moveOnly, TRUE);
         kind = &Services::IRetrieve::IID;
         break;
+    case Body::Print:
+        PreparePrintAssociation(association.Get(), server->m_serverAeTitle, server->m_clientAeTitle,
+                                server->m_maximumPduLength, 0);
+        kind = &Services::IPrint::IID;
+        break;
     }
     Ko::Handle<Services::IService> service;
     Ko_CreateDicomService(association.Get(), kind, service.ReleaseAndGetAddressOf());
@@ -241,7 +250,7 @@ int RunBody(Body body, const CKoDicomServerEntry* server, const char* modelUid, 
                                                           : RunServiceJob(service.Get(), association.Get());
     Dataset reply(nullptr);
     std::vector<Dataset> collected;
-    if (body == Body::Echo)
+    if (body == Body::Echo || body == Body::Print)
         reply = output.Next();
     else if (results)
         CollectServiceResults(output, *results, server, flags);
@@ -250,13 +259,15 @@ int RunBody(Body body, const CKoDicomServerEntry* server, const char* modelUid, 
         Logf(log, texts.state, GetJobStateName(state));
         Logf(log, texts.error, GetKoErrorText(jobError));
         log->LogAssociation(texts.association, association);
-        if (body == Body::Echo)
+        if (body == Body::Echo || body == Body::Print)
             log->LogDataset(texts.reply, reply, TRUE);
         else
             log->LogDatasetList(texts.reply, results ? *results : collected, TRUE);
     }
     const LONG state = !!service ? service->GetState() : Ko::JobFailed;
-    if (body != Body::Echo)
+    if (body == Body::Print && printReply)
+        *printReply = reply;
+    if (body != Body::Echo && body != Body::Print)
         reply = output.Next();
     if (!!finalStatus) {
         Ko::Handle<Ko::IEventSource> events;
@@ -303,4 +314,11 @@ int DicomFindWorklist(const CKoDicomServerEntry* server, const Dataset& query, s
                       CKoDicomLogging* log, HWND owner, DWORD flags)
 {
     return RunBody(Body::Worklist, server, nullptr, query, &results, log, owner, flags);
+}
+
+int DicomPrint(const CKoDicomServerEntry* server, const Dataset& request, Dataset& reply, CKoDicomLogging* log,
+               HWND owner, DWORD flags)
+{
+    reply = Dataset(nullptr);
+    return RunBody(Body::Print, server, nullptr, request, nullptr, log, owner, flags, &reply);
 }

@@ -41,3 +41,8 @@ int DicomRetrieveData(const CKoDicomServerEntry* server, const Ko::Dicom::Datase
                       std::vector<Ko::Dicom::Dataset>& results, CKoDicomLogging* log, HWND owner, DWORD flags);
 int DicomFindWorklist(const CKoDicomServerEntry* server, const Ko::Dicom::Dataset& query,
                       std::vector<Ko::Dicom::Dataset>& results, CKoDicomLogging* log, HWND owner, DWORD flags);
+// One film session per call, as DicomPrintImages builds it; the printer's
+// UIDs are written back into the request. The reply is what the print
+// service hands back, normally nothing.
+int DicomPrint(const CKoDicomServerEntry* printer, const Ko::Dicom::Dataset& request, Ko::Dicom::Dataset& reply,
+               CKoDicomLogging* log, HWND owner, DWORD flags);
