@@ -18,6 +18,7 @@
 #include "shell/import_export_services.h"
 #include "shell/main_dialog.h"
 #include "shell/patient_id_rules.h"
+#include "shell/patient_test_directives.h"
 #include "utility/command_line_args.h"
 #include "utility/date_parser.h"
 #include "utility/folders_names.h"
@@ -664,7 +665,7 @@ BOOL CApplicationCommandLine::Dispatch(const char* commandName, const char* comm
         return RunImport(fields);
     }
     if (Is(name, "TEST"))
-        return m_testDirectives ? m_testDirectives(*this, value) : FALSE;
+        return RunTestDirectives(*this, value);
     if (Is(name, "TESTDICOMSDK"))
         return m_dicomSdkTest ? m_dicomSdkTest(*this, value) : FALSE;
     return FALSE;

@@ -83,10 +83,9 @@ public:
     // road; none installed queries nothing). Returns the images downloaded.
     using DicomQueryRunner = std::function<DWORD(CApplicationCommandLine& commandLine)>;
     void SetDicomQueryRunner(DicomQueryRunner runner) { m_dicomQueryRunner = std::move(runner); }
-    // The test directives command (TEST) and the shared-library self-test
-    // (TESTDICOMSDK), installed by the shell; none installed refuses them.
+    // The shared-library self-test (TESTDICOMSDK), installed by the program;
+    // none installed refuses the command.
     using CommandHandler = std::function<BOOL(CApplicationCommandLine& commandLine, const char* value)>;
-    void SetTestDirectivesHandler(CommandHandler handler) { m_testDirectives = std::move(handler); }
     void SetDicomSdkTestHandler(CommandHandler handler) { m_dicomSdkTest = std::move(handler); }
 
 private:
@@ -119,7 +118,6 @@ private:
 
     CCommandResultChannel m_result;
     DicomQueryRunner m_dicomQueryRunner;
-    CommandHandler m_testDirectives;
     CommandHandler m_dicomSdkTest;
     // The batch files now running, by their real path.
     std::vector<std::string> m_runningBatches;
