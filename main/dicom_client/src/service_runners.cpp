@@ -18,11 +18,12 @@
 #include "dicom_client/object_block.h"
 #include "dicom_client/server_entry.h"
 #include "dicom_client/service_run.h"
-#include "platform/ui/ui_application.h"
+#include "runner_frame.h"
 
 namespace {
 
 using Ko::Dicom::Dataset;
+using namespace runner_frame;
 namespace Services = Ko::Dicom::Services;
 
 enum class Body { Echo, Find, Retrieve, Worklist, Print };
@@ -57,26 +58,6 @@ const BodyTexts& TextsOf(Body body)
     }
 }
 
-// One in-memory collection: the service writes into it, the runner reads.
-struct Collection {
-    Ko::Handle<Services::IDataReader> reader;
-    Ko::Handle<Services::IDataWriter> writer;
-
-    Collection()
-    {
-        Ko_CreateDicomDataReader(nullptr, reader.ReleaseAndGetAddressOf());
-        if (!!reader)
-            reader->QueryInterface(Services::IDataWriter::IID, reinterpret_cast<void**>(writer.ReleaseAndGetAddressOf()));
-    }
-    Dataset Next()
-    {
-        Ko::Handle<Ko::Dicom::IDataset> next;
-        if (!reader || reader->Read(next.ReleaseAndGetAddressOf()) != S_OK || !next)
-            return Dataset(nullptr);
-        return Dataset(next.Get());
-    }
-};
-
 // The final response of a retrieve: its status decides the run even when the
 // job itself completed (a peer that refuses the sub-operations ends the
 // exchange without failing the job).
@@ -108,24 +89,6 @@ bool IsFailureStatus(int status)
     return status > 0 && status != 0x0001 && (status & 0xF000) != 0xB000;
 }
 
-int CollectServiceResults(Collection& output, std::vector<Dataset>& results, const CKoDicomServerEntry* server,
-                          DWORD flags)
-{
-    for (Dataset next = output.Next(); !!next; next = output.Next()) {
-        if ((flags & kTagResultsWithServerName) && server)
-            SetDicomString(next, kServerNameTag, server->m_name, TRUE);
-        results.push_back(next);
-    }
-    return static_cast<int>(results.size());
-}
-
-void Logf(CKoDicomLogging* log, const char* format, const CString& value)
-{
-    CString text;
-    text.Format(format, value.GetString());
-    log->LogText(text);
-}
-
 // The listener of C-MOVE sub-operations takes every IPv4 interface: the host
 // name's own address is a loopback one on many systems and cannot be reached
 // from the server.
@@ -135,29 +98,6 @@ Ko::Net::Endpoint MoveListenerEndpoint(const CKoDicomServerEntry& server)
     Ko_ResolveAddress(Ko::String("0.0.0.0").Get(), static_cast<INT>(server.m_clientPort),
                       endpoint.ReleaseAndGetAddressOf());
     return endpoint;
-}
-
-// On the UI thread a run with an owner or window flags goes through the
-// communication window; any other run waits for the job window-less.
-bool RunsInWindow(HWND owner, DWORD flags)
-{
-    return qm::platform::ui::IsUiThread() && (owner || (flags & (kRunWithOwnerWindow | kAutoCloseWindow)));
-}
-
-Ko::Error RunInWindow(Services::IService* service, Ko::Dicom::IAssociation* association, HWND owner, DWORD flags)
-{
-    ApplyServiceTimeLimits(association, owner != nullptr);
-    auto window = Ko::Dicom::Dialogs::CreateCommDialog(flags);
-    window->service = Ko::Handle<Services::IService>(service);
-    if (flags & kRunWithOwnerWindow)
-        window->Run(owner, -1);
-    else
-        window->RunModal(owner);
-    Ko::Error error(window->jobError.Get());
-    if (!error && !service) {
-        Ko_SetError(E_POINTER, error.ReleaseAndGetAddressOf());
-    }
-    return error;
 }
 
 int RunBody(Body body, const CKoDicomServerEntry* server, const char* modelUid, const Dataset& request,
@@ -240,14 +180,12 @@ int RunBody(Body body, const CKoDicomServerEntry* server, const char* modelUid, 
                 sent = request.Clone();
                 SetDicomString(sent, 0x00000002, modelUid, TRUE);
             }
-            if (!!input.writer && !!sent)
-                input.writer->Write(sent.Get());
+            input.Write(sent);
             service->SetReader(input.reader.Get());
         }
         service->SetWriter(output.writer.Get());
     }
-    const Ko::Error jobError = RunsInWindow(owner, flags) ? RunInWindow(service.Get(), association.Get(), owner, flags)
-                                                          : RunServiceJob(service.Get(), association.Get());
+    const Ko::Error jobError = RunService(service.Get(), association.Get(), owner, flags);
     Dataset reply(nullptr);
     std::vector<Dataset> collected;
     if (body == Body::Echo || body == Body::Print)

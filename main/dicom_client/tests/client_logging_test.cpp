@@ -9,6 +9,7 @@
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_client/query_results.h"
 #include "dicom_client/server_entry.h"
+#include "dicom_client/transfer_list.h"
 #include "testsupport/isolated_folders.h"
 
 namespace {
@@ -65,6 +66,35 @@ TEST(ClientLogging, ResultTreeBlock)
     EXPECT_NE(text.find("               Series Instance UID: 1.2.3.4"), std::string::npos) << text;
     EXPECT_NE(text.find("     NULL Results"), std::string::npos) << text;
     FreeQueryResultsMap(map);
+}
+
+
+
+TEST(ClientLogging, TransferListAndEntryBlocks)
+{
+    CKoDicomCommunicationTransferList list;
+    Ko::Dicom::Dataset dataset;
+    SetDicomString(dataset, 0x00080016, "1.2.840.10008.5.1.4.1.1.1.3", TRUE);
+    SetDicomString(dataset, 0x00080018, "1.2.3.4", TRUE);
+    SetDicomString(dataset, 0x00080060, "IO", TRUE);
+    CKoDicomCommunicationTransferListEntry* entry = list.AddDataset(dataset, FALSE, 0);
+    entry->m_transferSopClassUid = "1.2.840.10008.5.1.4.1.1.1";
+    entry->m_status = kTransferFailed;
+    entry->m_statusText = "refused 100%";
+    const std::string text = Logged([&](CKoDicomLogging& log) {
+        LogTransferList(log, 0, "Store Image DS", &list);
+        LogTransferList(log, 0, "None", nullptr);
+        LogTransferEntry(log, 0, "C-STORE", entry);
+        LogTransferEntry(log, 0, "None", nullptr);
+    });
+    for (const char* line : {"Store Image DS", "     1 entries", "          01: ", "               Dataset is loaded: Yes",
+                             "               SOP Instance UID: 1.2.3.4",
+                             "               SOP Class UID: 1.2.840.10008.5.1.4.1.1.1.3",
+                             "               SOP Class UID (Mapped): 1.2.840.10008.5.1.4.1.1.1",
+                             "               Modality: IO", "     NULL Transfer List", "C-STORE",
+                             "     Transfer Status: ", "refused 100%", "     Transfer DS", "     NULL Transfer Entry"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_EQ(text.find("               Filename:"), std::string::npos) << "an entry made from a dataset has no file";
 }
 
 }  // namespace

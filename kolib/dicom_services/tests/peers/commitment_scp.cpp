@@ -9,9 +9,12 @@
 // transaction when --report-transaction names one); with --release-first it
 // asks to release the first association before it reports and then takes
 // the next one. Every message it sees or sends is printed as one line, so a
-// test can check the order of the conversation.
+// test can check the order of the conversation. With --store DIR it also
+// accepts the storage classes, writes each instance that arrives as
+// DIR/<SOP Instance UID>.dcm and serves one association after another until
+// it is killed, so one server definition both stores and commits.
 //
-//   commitment_scp PORT [--no-report] [--action-status HEX] [--fail TEXT]
+//   commitment_scp PORT [--no-report] [--action-status HEX] [--fail TEXT] [--store DIR]
 //                  [--report-to PORT [--report-calling AE] [--report-transaction UID]
 //                   [--roles] [--release-first]]
 #include "dcmtk/config/osconfig.h"
@@ -20,8 +23,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dcmtk/dcmdata/dcdeftag.h"
+#include "dcmtk/dcmdata/dcfilefo.h"
 #include "dcmtk/dcmdata/dcitem.h"
 #include "dcmtk/dcmdata/dcsequen.h"
 #include "dcmtk/dcmdata/dcuid.h"
@@ -40,6 +45,7 @@ struct Options {
     std::string reportTransaction;
     bool roles = false;
     bool releaseFirst = false;
+    std::string storeFolder;
 };
 
 // How a conversation on an association ended.
@@ -166,6 +172,41 @@ void ReportOnNewAssociation(T_ASC_Network* network, T_ASC_Association* first, co
     ASC_destroyAssociation(&association);
 }
 
+// Receives one C-STORE's data set, writes it into the store folder in the
+// transfer syntax it came in, and answers success (0x0110 when it cannot be
+// written).
+bool StoreInstance(T_ASC_Association* association, T_ASC_PresentationContextID context, const T_DIMSE_C_StoreRQ& request,
+                   const Options& options)
+{
+    DcmDataset* dataset = nullptr;
+    if (DIMSE_receiveDataSetInMemory(association, DIMSE_BLOCKING, 0, &context, &dataset, nullptr, nullptr).bad() ||
+        !dataset) {
+        Say("no store data set");
+        return false;
+    }
+    T_ASC_PresentationContext accepted;
+    E_TransferSyntax syntax = EXS_LittleEndianExplicit;
+    if (ASC_findAcceptedPresentationContext(association->params, context, &accepted).good())
+        syntax = DcmXfer(accepted.acceptedTransferSyntax).getXfer();
+    const std::string path = options.storeFolder + "/" + request.AffectedSOPInstanceUID + ".dcm";
+    DcmFileFormat file(dataset);
+    delete dataset;
+    const bool written = file.saveFile(path.c_str(), syntax).good();
+    Say(std::string("C-STORE-RQ ") + request.AffectedSOPInstanceUID + (written ? " stored" : " not written"));
+    T_DIMSE_Message answer;
+    std::memset(&answer, 0, sizeof answer);
+    answer.CommandField = DIMSE_C_STORE_RSP;
+    T_DIMSE_C_StoreRSP& response = answer.msg.CStoreRSP;
+    response.MessageIDBeingRespondedTo = request.MessageID;
+    OFStandard::strlcpy(response.AffectedSOPClassUID, request.AffectedSOPClassUID, sizeof response.AffectedSOPClassUID);
+    OFStandard::strlcpy(response.AffectedSOPInstanceUID, request.AffectedSOPInstanceUID,
+                        sizeof response.AffectedSOPInstanceUID);
+    response.DimseStatus = written ? STATUS_Success : 0x0110;
+    response.DataSetType = DIMSE_DATASET_NULL;
+    response.opts = O_STORE_AFFECTEDSOPCLASSUID | O_STORE_AFFECTEDSOPINSTANCEUID;
+    return DIMSE_sendMessageUsingMemoryData(association, context, &answer, nullptr, nullptr, nullptr, nullptr).good();
+}
+
 Ended Converse(T_ASC_Network* network, T_ASC_Association* association, const Options& options)
 {
     for (;;) {
@@ -180,6 +221,11 @@ Ended Converse(T_ASC_Network* network, T_ASC_Association* association, const Opt
         if (got.bad()) {
             Say(std::string("ended ") + got.text());
             return Ended::Failed;
+        }
+        if (message.CommandField == DIMSE_C_STORE_RQ && !options.storeFolder.empty()) {
+            if (!StoreInstance(association, context, message.msg.CStoreRQ, options))
+                return Ended::Failed;
+            continue;
         }
         if (message.CommandField != DIMSE_N_ACTION_RQ) {
             Say("unexpected command " + std::to_string(message.CommandField));
@@ -241,16 +287,20 @@ Ended Converse(T_ASC_Network* network, T_ASC_Association* association, const Opt
 }  // namespace
 
 // The next association for the conversation; null after ten that failed.
-T_ASC_Association* NextAssociation(T_ASC_Network* network)
+T_ASC_Association* NextAssociation(T_ASC_Network* network, const Options& options)
 {
     // A caller that only looks whether the port is open connects and goes:
     // the next connection is the conversation.
-    const char* abstracts[] = {UID_StorageCommitmentPushModelSOPClass};
+    std::vector<const char*> abstracts{UID_StorageCommitmentPushModelSOPClass};
+    if (!options.storeFolder.empty())
+        abstracts.insert(abstracts.end(), dcmAllStorageSOPClassUIDs, dcmAllStorageSOPClassUIDs + numberOfDcmAllStorageSOPClassUIDs);
     const char* syntaxes[] = {UID_LittleEndianExplicitTransferSyntax, UID_LittleEndianImplicitTransferSyntax};
     for (int attempt = 0; attempt <= 10; ++attempt) {
         T_ASC_Association* association = nullptr;
         if (ASC_receiveAssociation(network, &association, ASC_DEFAULTMAXPDU).good() &&
-            ASC_acceptContextsWithPreferredTransferSyntaxes(association->params, abstracts, 1, syntaxes, 2).good() &&
+            ASC_acceptContextsWithPreferredTransferSyntaxes(association->params, abstracts.data(),
+                                                            static_cast<int>(abstracts.size()), syntaxes, 2)
+                .good() &&
             ASC_acknowledgeAssociation(association).good())
             return association;
         ASC_dropAssociation(association);
@@ -280,6 +330,8 @@ int main(int argc, char** argv)
             options.roles = true;
         else if (a == "--release-first")
             options.releaseFirst = true;
+        else if (a == "--store" && i + 1 < argc)
+            options.storeFolder = argv[++i];
         else
             options.port = std::atoi(argv[i]);
     }
@@ -298,7 +350,7 @@ int main(int argc, char** argv)
     Say("listening");
     Ended ended = Ended::ReleasedFirst;
     while (ended == Ended::ReleasedFirst) {
-        T_ASC_Association* association = NextAssociation(network);
+        T_ASC_Association* association = NextAssociation(network, options);
         if (!association) {
             Say("no association");
             return 1;
@@ -308,6 +360,9 @@ int main(int argc, char** argv)
         if (ended != Ended::ReleasedFirst)
             ASC_dropSCPAssociation(association);
         ASC_destroyAssociation(&association);
+        // A store folder serves every association that comes.
+        if (!options.storeFolder.empty())
+            ended = Ended::ReleasedFirst;
     }
     ASC_dropNetwork(&network);
     return ended == Ended::Released ? 0 : 1;

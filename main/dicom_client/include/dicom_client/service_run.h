@@ -23,6 +23,8 @@ struct ServiceTimeLimits {
     UINT acseMs = 30000;
     // Runs without an owner window only; the user cancels interactive ones.
     UINT dimseMs = 300000;
+    // How long a storage commitment waits for the server's report.
+    UINT commitmentReportMs = 60000;
 };
 ServiceTimeLimits GetServiceTimeLimits();
 void SetServiceTimeLimits(const ServiceTimeLimits& limits);

@@ -1,0 +1,86 @@
+#include "runner_frame.h"
+
+#include "Ko/DicomServiceObjects.h"
+#include "dicom_adapters/dicom_logging.h"
+#include "dicom_adapters/dicom_values.h"
+#include "dicom_client/comm_dialog.h"
+#include "dicom_client/server_entry.h"
+#include "dicom_client/service_run.h"
+#include "dicom_client/service_runners.h"
+#include "platform/ui/ui_application.h"
+
+namespace runner_frame {
+
+namespace Services = Ko::Dicom::Services;
+
+Collection::Collection()
+{
+    Ko_CreateDicomDataReader(nullptr, reader.ReleaseAndGetAddressOf());
+    if (!!reader)
+        reader->QueryInterface(Services::IDataWriter::IID, reinterpret_cast<void**>(writer.ReleaseAndGetAddressOf()));
+}
+
+Ko::Dicom::Dataset Collection::Next()
+{
+    Ko::Handle<Ko::Dicom::IDataset> next;
+    if (!reader || reader->Read(next.ReleaseAndGetAddressOf()) != S_OK || !next)
+        return Ko::Dicom::Dataset(nullptr);
+    return Ko::Dicom::Dataset(next.Get());
+}
+
+void Collection::Write(const Ko::Dicom::Dataset& dataset)
+{
+    if (!!writer && !!dataset)
+        writer->Write(dataset.Get());
+}
+
+namespace {
+
+bool RunsInWindow(HWND owner, DWORD flags)
+{
+    return qm::platform::ui::IsUiThread() && (owner || (flags & (kRunWithOwnerWindow | kAutoCloseWindow)));
+}
+
+Ko::Error RunInWindow(Services::IService* service, Ko::Dicom::IAssociation* association, HWND owner, DWORD flags)
+{
+    ApplyServiceTimeLimits(association, owner != nullptr);
+    auto window = Ko::Dicom::Dialogs::CreateCommDialog(flags);
+    window->service = Ko::Handle<Services::IService>(service);
+    if (flags & kRunWithOwnerWindow)
+        window->Run(owner, -1);
+    else
+        window->RunModal(owner);
+    Ko::Error error(window->jobError.Get());
+    if (!error && !service) {
+        Ko_SetError(E_POINTER, error.ReleaseAndGetAddressOf());
+    }
+    return error;
+}
+
+}  // namespace
+
+Ko::Error RunService(Services::IService* service, Ko::Dicom::IAssociation* association, HWND owner, DWORD flags)
+{
+    return RunsInWindow(owner, flags) ? RunInWindow(service, association, owner, flags)
+                                      : RunServiceJob(service, association);
+}
+
+int CollectServiceResults(Collection& output, std::vector<Ko::Dicom::Dataset>& results,
+                          const CKoDicomServerEntry* server, DWORD flags)
+{
+    for (Ko::Dicom::Dataset next = output.Next(); !!next; next = output.Next()) {
+        if ((flags & kTagResultsWithServerName) && server)
+            SetDicomString(next, kServerNameTag, server->m_name, TRUE);
+        results.push_back(next);
+    }
+    return static_cast<int>(results.size());
+}
+
+void Logf(CKoDicomLogging* log, const char* format, const CString& value)
+{
+    CString text;
+    text.Format(format, value.GetString());
+    log->LogText(text);
+}
+
+}  // namespace runner_frame

@@ -1,0 +1,153 @@
+#include "dicom_client/store_runner.h"
+
+#include <vector>
+
+#include "Ko/DicomServiceObjects.h"
+#include "dicom_adapters/dicom_logging.h"
+#include "dicom_adapters/dicom_vocabulary.h"
+#include "dicom_adapters/ko_error_text.h"
+#include "dicom_client/association_setup.h"
+#include "dicom_client/client_logging.h"
+#include "dicom_client/server_entry.h"
+#include "dicom_client/service_run.h"
+#include "dicom_client/transfer_list.h"
+#include "runner_frame.h"
+#include "utility/last_error.h"
+#include "utility/translator.h"
+
+namespace {
+
+using Ko::Dicom::Dataset;
+namespace Services = Ko::Dicom::Services;
+
+void LogLine(CKoDicomLogging* log, const CString& text)
+{
+    if (log && log->IsOpen())
+        log->LogText(text);
+}
+
+int FailWithPrefix(CKoDicomLogging* log)
+{
+    OSPLastError = OSPTranslate("Send C-STORE Request: ") + OSPLastError;
+    LogLine(log, OSPLastError);
+    return kServiceFailed;
+}
+
+// A store that the service could not send (no accepted context for the
+// class) ends the job without a reply or error; it is no success.
+bool MarkNotSent(Ko::Dicom::IAssociation* association, const CKoDicomServerEntry& server,
+                 CKoDicomCommunicationTransferListEntry& entry)
+{
+    const CString uid = entry.m_transferSopClassUid.IsEmpty() ? entry.m_sopClassUid : entry.m_transferSopClassUid;
+    CString refused;
+    if (CheckAcceptedAbstractSyntax(association, uid, &refused))
+        return false;
+    if (refused.IsEmpty())
+        refused.Format(OSPTranslate("Did not receive the SOP Class UID (%s) encoding from the server '%s'.  %s\n"),
+                       uid.GetString(), server.m_name.GetString(), GetKoLastErrorMessage().GetString());
+    entry.m_status = kTransferAbstractRejected;
+    entry.m_statusText = refused;
+    OSPLastError = refused;
+    return true;
+}
+
+}  // namespace
+
+int DicomStoreImages(const CKoDicomServerEntry* server, CKoDicomCommunicationTransferList* list,
+                     CKoDicomLogging* log, HWND owner, DWORD flags)
+{
+    Ko::Dicom::Association association;
+    return RunStoreService(server, association, list, log, owner, flags);
+}
+
+int RunStoreService(const CKoDicomServerEntry* server, Ko::Dicom::Association& association,
+                    CKoDicomCommunicationTransferList* list, CKoDicomLogging* log, HWND owner, DWORD flags)
+{
+    using namespace runner_frame;
+    if (!server)
+        return kServiceFailed;
+    if (!list || list->GetCount() == 0)
+        return kServiceSucceeded;
+    if (log && log->IsOpen()) {
+        CString text;
+        text.Format("Sending C-STORE command to server (%lu files)", static_cast<unsigned long>(list->GetCount()));
+        log->LogText(text);
+    }
+    if (!CreateServerAssociation(server, association, log))
+        return kServiceFailed;
+    if (server->HasOption(CKoDicomServerEntry::SplitMultiFrame)) {
+        LogLine(log, "Splitting necessary files");
+        if (!list->SplitMultiFrame(log))
+            return FailWithPrefix(log);
+    }
+    if (log) {
+        LogServerDefinition(*log, 0, "Store Image", server);
+        LogTransferList(*log, 0, "Store Image DS", list);
+    }
+    std::vector<CString> classes;
+    list->CollectSOPClasses(server, classes);
+    CKoDicomCommunicationTransferListEntry* entry = list->First(server, association.Get(), log, FALSE, FALSE);
+    if (!entry)
+        return FailWithPrefix(log);
+    bool first = true;
+    while (entry) {
+        if (log)
+            LogTransferEntry(*log, 0, "C-STORE", entry);
+        Ko::Dicom::Association sending;
+        if (!CreateServerAssociation(server, sending, log))
+            return kServiceFailed;
+        PrepareStoreAssociation(sending.Get(), server->m_serverAeTitle, server->m_clientAeTitle,
+                                server->m_maximumPduLength, 0, classes);
+        Ko::Handle<Services::IService> service;
+        Ko_CreateDicomService(sending.Get(), &Services::IStore::IID, service.ReleaseAndGetAddressOf());
+        Collection input;
+        Collection output;
+        if (!!service) {
+            input.Write(entry->m_dataset);
+            service->SetReader(input.reader.Get());
+            service->SetWriter(output.writer.Get());
+        }
+        const Ko::Error jobError = RunService(service.Get(), sending.Get(), owner, flags);
+        if (first) {
+            // Later entries choose their syntax from what this one negotiated.
+            association = sending;
+            first = false;
+        }
+        const Dataset reply = output.Next();
+        const LONG state = !!service ? service->GetState() : Ko::JobFailed;
+        int result = InterpretServiceResult(state, reply, jobError);
+        if (result == kServiceSucceeded && !reply && MarkNotSent(sending.Get(), *server, *entry))
+            result = -1;
+        if (result == kServiceSucceeded) {
+            entry->m_status = kTransferStored;
+            LogLine(log, "Success");
+        } else if (result == kServiceUnreachable) {
+            const CString text = OSPTranslate("The server could not be reached");
+            entry->m_status = kTransferUnreachable;
+            entry->m_statusText = text;
+            OSPLastError = text;
+            LogLine(log, text);
+            list->FinishEntry(server, log, entry);
+            list->SetStatusOfPending(kTransferUnreachable, text);
+            return kServiceUnreachable;
+        } else if (result != -1) {
+            if (log && log->IsOpen()) {
+                CString text;
+                text.Format("Store Service State: %s", GetJobStateName(state).GetString());
+                log->LogText(text);
+                log->LogText(OSPLastError);
+                log->LogDataset("Error DS", reply, TRUE);
+            }
+            entry->m_status = kTransferFailed;
+            entry->m_statusText = OSPLastError;
+        } else {
+            LogLine(log, entry->m_statusText);
+        }
+        list->FinishEntry(server, log, entry);
+        entry = list->Next(server, association.Get(), log, FALSE, FALSE);
+    }
+    if (list->AnyStored())
+        return kServiceSucceeded;
+    OSPLastError = OSPTranslate("None of the images could be successfully sent to the specified server.");
+    return kServiceFailed;
+}
