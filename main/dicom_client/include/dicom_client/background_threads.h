@@ -5,6 +5,7 @@
 // with GetThreadedTempFileName.
 #pragma once
 
+#include "dicom_client/forwarding.h"
 #include "platform/afx.h"
 
 class CBackgroundThreads {
@@ -13,6 +14,11 @@ public:
     ~CBackgroundThreads();
     CBackgroundThreads(const CBackgroundThreads&) = delete;
     CBackgroundThreads& operator=(const CBackgroundThreads&) = delete;
+
+    CTHREAD_StoreImages& StoreImages() { return m_storeImages; }
+
+private:
+    CTHREAD_StoreImages m_storeImages;
 };
 
 // The one holder of the program.

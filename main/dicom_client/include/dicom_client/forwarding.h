@@ -47,7 +47,9 @@ struct QueueWatch {
     std::function<int64_t()> readTime;
     std::function<bool()> paused;
 };
-BOOL WaitForQueueChange(const QueueWatch& watch, int quietCount);
+// A stamp, when given, is the reading the change is measured from (else the
+// first reading).
+BOOL WaitForQueueChange(const QueueWatch& watch, int quietCount, const int64_t* stamp = nullptr);
 // The same on the file with one-second polls of the stop event.
 BOOL WaitForQueueChange(const char* path, HANDLE stop, int quietCount);
 
