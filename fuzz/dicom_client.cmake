@@ -11,3 +11,7 @@ qm_add_fuzz_target(fuzz_server_name_list SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_
 # layouts, with records cut anywhere.
 qm_add_fuzz_target(fuzz_printer_definitions SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_printer_definitions.cpp
   LIBS qm::dicom_client)
+# A transfer entry made from a fuzzed Part 10 file, prepared for a server
+# definition that uses every rule.
+qm_add_fuzz_target(fuzz_transfer_preparation SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_transfer_preparation.cpp
+  LIBS qm::dicom_client)

@@ -4,6 +4,8 @@
 // that refuses every association.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -252,6 +254,61 @@ TEST_F(ForwardingTest, RecordsQueuedWhileIdleStartAPassAfterTheQuietReadings)
     EXPECT_GE(waited, std::chrono::seconds(5)) << "a pass waits for six quiet readings";
     EXPECT_LT(waited, std::chrono::seconds(12));
     EXPECT_EQ(std::distance(fs::directory_iterator(received.path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(ForwardingTest, AHungServerFailsItsGroupAsUnreachableAndTheResubmissionArrivesLater)
+{
+    qm::test::TempFolder received{"qm-forward-hung"};
+    int port = 0;
+    auto peer = client_test::StartListener(
+        [&](int p) { return std::vector<std::string>{"storescp", "-od", received.path().string(), std::to_string(p)}; },
+        port);
+    ASSERT_TRUE(peer);
+    AddServer("A", port);
+    std::vector<std::string> uids;
+    for (int i = 1; i <= 3; ++i) {
+        uids.push_back("1.2.826.0.1.3680043.9.7.50." + std::to_string(i));
+        ASSERT_TRUE(theImageDatabase.AddImage(MakeDataset(uids.back())));
+        ASSERT_TRUE(theToStoreDatabase.QueueImageBySopUid(uids.back().c_str(), "A", nullptr, 0));
+    }
+    const ServiceTimeLimits saved = GetServiceTimeLimits();
+    ServiceTimeLimits shortened = saved;
+    shortened.connectMs = 2000;
+    shortened.acseMs = 2000;
+    shortened.dimseMs = 2000;
+    SetServiceTimeLimits(shortened);
+    ASSERT_EQ(::kill(peer->Pid(), SIGSTOP), 0);
+    const auto start = std::chrono::steady_clock::now();
+    const ForwardingResult hung = ForwardPendingImages(3, nullptr);
+    const auto took = std::chrono::steady_clock::now() - start;
+    ::kill(peer->Pid(), SIGCONT);
+    SetServiceTimeLimits(saved);
+    EXPECT_LT(took, std::chrono::seconds(10));
+    EXPECT_EQ(hung.failed, 3u);
+    EXPECT_EQ(theToStoreDatabase.GetRecordCount(), 0);
+    for (const std::string& uid : uids) {
+        _KRMFailedStoreRecord record;
+        ASSERT_NE(theFailedStoresDatabase.FindRecord(uid.c_str(), "A", &record), -1) << uid;
+        EXPECT_EQ(record.entry.resultCode, CKRMDatabaseFailedStores::UnableToConnect);
+        EXPECT_EQ(record.entry.toStore.submissionAttempts, 1);
+    }
+
+    // After the delay the failures go back with their attempts and arrive.
+    theConfiguration.m_resubmitFailedStores = 1;
+    theConfiguration.m_resubmitDelay = 2;
+    ResubmitFailedForwards();
+    EXPECT_EQ(theToStoreDatabase.GetRecordCount(), 0) << "resubmitted before the delay";
+    std::this_thread::sleep_for(std::chrono::milliseconds(3100));
+    ResubmitFailedForwards();
+    ASSERT_EQ(theToStoreDatabase.GetRecordCount(), 3);
+    _KRMToStoreRecord queued;
+    ASSERT_NE(theToStoreDatabase.FindRecord(uids[0].c_str(), "A", &queued), -1);
+    EXPECT_EQ(queued.entry.submissionAttempts, 1);
+    const ForwardingResult later = ForwardPendingImages(3, nullptr);
+    EXPECT_EQ(later.succeeded, 3u);
+    EXPECT_EQ(theToStoreDatabase.GetRecordCount(), 0);
+    EXPECT_EQ(theFailedStoresDatabase.GetRecordCount(), 0);
+    EXPECT_EQ(std::distance(fs::directory_iterator(received.path()), fs::directory_iterator()), 3);
 }
 
 }  // namespace
