@@ -17,7 +17,8 @@ the processing box's picture and the bitmaps of the dialog styling.
       13085 patient, 236 misc, 13086 calibration, 13071 images.
   main/databases/resources/bitmaps/*.bmp (database_pictures.txt)
       13059 the set-up heading picture (48 x 48 on magenta 0xFF00FF): a
-      database drum with a green tick.
+      database drum with a green tick; 13133 and 13134 the up and down
+      arrows of the database list (16 x 16 on magenta).
   platform/ui/tests/data/numbered_clip.png and
   controls/tests/data/numbered_clip.png
       12 frames of 8 x 8, 40 ms each, frame i solid red (20 i + 10, 0, i):
@@ -193,7 +194,15 @@ def database_pictures():
             rows[y][min(size - 1, x + w)] = tick
     description = ["# The pictures of the database dialogs, written by tools/make_program_pictures.py;",
                    "# a program that shows those dialogs includes this description."]
-    for number, data in {13059: bmp24(size, size, rows)}.items():
+    def arrow(up):
+        picture = [[MAGENTA] * 16 for _ in range(16)]
+        for y in range(3, 13):
+            half = (y - 3) // 2 if up else (12 - y) // 2
+            for x in range(8 - half - 1, 8 + half + 1):
+                picture[y][x] = (40, 80, 160)
+        return bmp24(16, 16, picture)
+
+    for number, data in {13059: bmp24(size, size, rows), 13133: arrow(True), 13134: arrow(False)}.items():
         name = f"database_pictures/picture_{number}.bmp"
         write(f"main/databases/resources/bitmaps/{name}", data)
         description.append(f"BINARY BITMAP {number} {name}")
