@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <memory>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -339,7 +340,7 @@ TEST_F(MultipleDatabasesDialogTest, ATakenNameIsAskedAgainAndANewDatabaseCanEndT
     fs::create_directories(easy);
     theConfiguration.m_multipleDatabasesText = easy.c_str();
     MakeDatabase("Easy/Taken", "Taken");
-    List({primary});
+    List({primary, easy + "/Listed"});
     COptionsMultipleDatabasesDlg dialog;
     int runs = 0;
     bool asked = false;
@@ -347,16 +348,21 @@ TEST_F(MultipleDatabasesDialogTest, ATakenNameIsAskedAgainAndANewDatabaseCanEndT
         QTimer::singleShot(0, [&] {
             asked = true;
             // The information dialog shows again after the message.
-            DescribeDatabase("Taken", &runs, [&runs] { DescribeDatabase("New. Clinic", &runs); });
+            DescribeDatabase("Listed", &runs, [&runs] {
+                DescribeDatabase("Taken", &runs, [&runs] { DescribeDatabase("New. Clinic", &runs); });
+            });
             ClickButton(dialog.GetButton(COptionsMultipleDatabasesDlg::IDC_ADD_NEW));
         });
         return dialog.DoModal();
     }();
     EXPECT_TRUE(asked);
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(runs, 2);
-    ASSERT_GE(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "Specified Directory Already Contains A Database: The specified database/directory seems to "
+    EXPECT_EQ(runs, 3);
+    ASSERT_GE(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], "Specified Database/Directory Already Exists: The specified database/directory already existed "
+                        "in the databases list.\n\n" +
+                            easy + "/Listed");
+    EXPECT_EQ(boxes[1], "Specified Directory Already Contains A Database: The specified database/directory seems to "
                         "contain a valid database.  A new database cannot be specified in the target directory.\n\n" +
                             easy + "/Taken");
     // Spaces and dots of the name are made safe in the folder name.
@@ -364,8 +370,8 @@ TEST_F(MultipleDatabasesDialogTest, ATakenNameIsAskedAgainAndANewDatabaseCanEndT
     EXPECT_STREQ(dialog.m_newDatabase, created.c_str());
     EXPECT_TRUE(KRMDatabaseExists(created.c_str()));
     const CStringArray saved = SavedList();
-    ASSERT_EQ(saved.GetSize(), 2);
-    EXPECT_STREQ(saved[1], created.c_str());
+    ASSERT_EQ(saved.GetSize(), 3);
+    EXPECT_STREQ(saved[2], created.c_str());
 }
 
 TEST_F(MultipleDatabasesDialogTest, MovesChangeTheMountOrderAndOkSavesTheList)
@@ -416,6 +422,27 @@ TEST_F(MultipleDatabasesDialogTest, MovesChangeTheMountOrderAndOkSavesTheList)
     ASSERT_EQ(mounted.size(), 2u);
     EXPECT_STREQ(mounted[0], NormaliseDatabaseFolder(c.c_str()));
     EXPECT_STREQ(mounted[1], NormaliseDatabaseFolder(a.c_str()));
+}
+
+TEST_F(MultipleDatabasesDialogTest, ASaveThatFailsKeepsTheDialogOpen)
+{
+    // The configuration folder is a file: nothing can be written under it.
+    const fs::path configs = fs::path(theConfiguration.GetSharedConfigurationFilePath().GetString()).parent_path();
+    fs::remove_all(configs);
+    { std::ofstream(configs.string()) << "not a folder"; }
+    List({primary});
+    COptionsMultipleDatabasesDlg dialog;
+    const INT_PTR result = [&] {
+        QTimer::singleShot(0, [&] {
+            ClickButton(dialog.GetButton(IDOK));
+            ASSERT_FALSE(boxes.empty());
+            EXPECT_EQ(boxes.back().rfind("Settings Not Saved: ", 0), 0u) << boxes.back();
+            EXPECT_EQ(RunningDialog<COptionsMultipleDatabasesDlg>(), &dialog);
+            ClickButton(dialog.GetButton(IDCANCEL));
+        });
+        return dialog.DoModal();
+    }();
+    EXPECT_EQ(result, IDCANCEL);
 }
 
 }  // namespace
