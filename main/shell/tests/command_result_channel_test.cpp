@@ -83,7 +83,7 @@ protected:
         fs::remove(ready);
         fs::remove(out);
         qm::platform::ChildProcess client;
-        EXPECT_EQ(client.Start({"python3", std::string(QM_TEST_DATA_DIR) + "/result_client.py", event,
+        EXPECT_EQ(client.Start({"/usr/bin/python3", std::string(QM_TEST_DATA_DIR) + "/result_client.py", event,
                                 result.string(), mode, ready.string(), out.string()}),
                   ERROR_SUCCESS);
         EXPECT_TRUE(qm::test::RunUntil([&] { return fs::exists(ready); }, 20000));
@@ -119,7 +119,7 @@ std::vector<std::string> Uids(const QJsonObject& found)
 
 TEST_F(ResultChannelTest, PatientFileListsBySelection)
 {
-    QM_REQUIRE_PEER(std::system("python3 -c \"import ctypes\" >/dev/null 2>&1") == 0, "python3");
+    QM_REQUIRE_PEER(std::system("/usr/bin/python3 -c \"import ctypes\" >/dev/null 2>&1") == 0, "python3");
     QJsonObject found = Call("PFL", "SMITH, JOHN::12" + Target(), "lines");
     EXPECT_TRUE(lastReturn);
     EXPECT_TRUE(found["woke"].toBool());
@@ -145,7 +145,7 @@ TEST_F(ResultChannelTest, PatientFileListsBySelection)
 
 TEST_F(ResultChannelTest, TeethSummaryRecord)
 {
-    QM_REQUIRE_PEER(std::system("python3 -c \"import ctypes\" >/dev/null 2>&1") == 0, "python3");
+    QM_REQUIRE_PEER(std::system("/usr/bin/python3 -c \"import ctypes\" >/dev/null 2>&1") == 0, "python3");
     QJsonObject found = Call("E", "SMITH, JOHN::12" + Target(), "teeth");
     EXPECT_TRUE(lastReturn);
     EXPECT_EQ(found["size"].toInt(), 1240);
@@ -170,7 +170,7 @@ TEST_F(ResultChannelTest, TeethSummaryRecord)
 
 TEST_F(ResultChannelTest, ImagesByTeethKinds)
 {
-    QM_REQUIRE_PEER(std::system("python3 -c \"import ctypes\" >/dev/null 2>&1") == 0, "python3");
+    QM_REQUIRE_PEER(std::system("/usr/bin/python3 -c \"import ctypes\" >/dev/null 2>&1") == 0, "python3");
     struct Case {
         const char* kind;
         const char* mask;
@@ -192,7 +192,7 @@ TEST_F(ResultChannelTest, ImagesByTeethKinds)
 
 TEST_F(ResultChannelTest, RefusedSpecificationsAnswerWithoutQuerying)
 {
-    QM_REQUIRE_PEER(std::system("python3 -c \"import ctypes\" >/dev/null 2>&1") == 0, "python3");
+    QM_REQUIRE_PEER(std::system("/usr/bin/python3 -c \"import ctypes\" >/dev/null 2>&1") == 0, "python3");
     // A specification without patient data would list every patient's images.
     QJsonObject found = Call("PFL", "::::::" + Target(), "text");
     EXPECT_FALSE(lastReturn);
@@ -211,7 +211,7 @@ TEST_F(ResultChannelTest, RefusedSpecificationsAnswerWithoutQuerying)
 
 TEST_F(ResultChannelTest, UnwritableResultFileStillSignals)
 {
-    QM_REQUIRE_PEER(std::system("python3 -c \"import ctypes\" >/dev/null 2>&1") == 0, "python3");
+    QM_REQUIRE_PEER(std::system("/usr/bin/python3 -c \"import ctypes\" >/dev/null 2>&1") == 0, "python3");
     result = scratch / "no-such-folder" / "answer.txt";
     const QJsonObject found = Call("PFL", "SMITH, JOHN::12" + Target(), "none");
     EXPECT_TRUE(found["woke"].toBool());

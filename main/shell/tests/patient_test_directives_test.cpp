@@ -54,7 +54,7 @@ protected:
 
 TEST_F(TestDirectives, ConfigParserFileAgainstPatients)
 {
-    QM_REQUIRE_PEER(std::system("python3 -c 'import configparser' >/dev/null 2>&1") == 0, "python3");
+    QM_REQUIRE_PEER(std::system("/usr/bin/python3 -c 'import configparser' >/dev/null 2>&1") == 0, "python3");
     qm::test::PatientsFixture patients;
     patients.Add({{"12", "SMITH^JOHN", 25569.0, "M", "OLD7"},
                   {"12", "JONES^MARY", 25569.0, "F"},
@@ -72,7 +72,7 @@ TEST_F(TestDirectives, ConfigParserFileAgainstPatients)
         "with open(sys.argv[1], 'w') as f:\n"
         "    c.write(f)\n";
     std::ofstream(temp / "write.py") << script;
-    ASSERT_EQ(std::system(("python3 " + (temp / "write.py").string() + " " + ini.string()).c_str()), 0);
+    ASSERT_EQ(std::system(("/usr/bin/python3 " + (temp / "write.py").string() + " " + ini.string()).c_str()), 0);
 
     qm::test::RecordingMainDialog dialog;
     CApplicationCommandLine commandLine;
