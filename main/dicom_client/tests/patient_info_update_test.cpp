@@ -3,6 +3,7 @@
 // images and the warning of a failed entry update on the user-interface
 // thread.
 #include "dicom_client/patient_info_update.h"
+#include "dicom_client/background_threads.h"
 
 #include <sys/stat.h>
 
@@ -231,6 +232,24 @@ TEST_F(PatientInfoUpdateTest, WithoutRequestNothingRuns)
     ObservedUpdate worker(theImageDatabase);
     EXPECT_FALSE(worker.StartPatientInfoUpdate(nullptr));
     EXPECT_EQ(worker.Run(worker.GetStopEvent(), 0, 0, 0, 0, 0, 0, 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PatientInfoUpdateTest, TheProgramHolderRunsItAndReportsItsState)
+{
+    AddImage("1.8.1", "P-7", "SMITH^JOHN", kOldBirth);
+    CBackgroundThreads& holder = theBackgroundThreads();
+    ASSERT_TRUE(holder.StartPatientInfoUpdate(Request()));
+    ASSERT_EQ(WaitForSingleObject(holder.UpdatePatientInfo().GetThreadHandle(), 20000), WAIT_OBJECT_0);
+    EXPECT_FALSE(holder.IsPatientInfoUpdateRunning());
+    EXPECT_STREQ(holder.GetPatientInfoUpdateStatus(), "Patient Info Update - 1 of 1 files");
+    EXPECT_EQ(holder.UpdatePatientInfo().Stop(1000), 1);
+    _KRMImageRecord record;
+    ASSERT_TRUE(theImageDatabase.FindImage("1.8.1", &record));
+    EXPECT_STREQ(KRMFieldText(record.entry.patientId), "Q-8");
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 // with GetThreadedTempFileName.
 #pragma once
 
+#include <memory>
+
 #include "dicom_client/forwarding.h"
+#include "dicom_client/patient_info_update.h"
 #include "platform/afx.h"
 
 class CBackgroundThreads {
@@ -17,8 +20,20 @@ public:
 
     CTHREAD_StoreImages& StoreImages() { return m_storeImages; }
 
+    // The patient-information update: a correction of a patient carried into
+    // every stored image. FALSE while one runs; its status text reads
+    // "Patient Info Update - %lu of %lu files" as it goes.
+    BOOL StartPatientInfoUpdate(std::unique_ptr<tagPatientInfoUpdate> request);
+    BOOL IsPatientInfoUpdateRunning() const { return m_updatePatientInfo.IsRunning(); }
+    const char* GetPatientInfoUpdateStatus() const { return m_patientInfoStatus; }
+    CTHREAD_UpdatePatientInfo& UpdatePatientInfo() { return m_updatePatientInfo; }
+
 private:
     CTHREAD_StoreImages m_storeImages;
+    // Written by the update worker, read by the owner without a lock: a torn
+    // read shows a partial status text at worst.
+    char m_patientInfoStatus[CTHREAD_UpdatePatientInfo::kStatusSize] = {};
+    CTHREAD_UpdatePatientInfo m_updatePatientInfo;
 };
 
 // The one holder of the program.
