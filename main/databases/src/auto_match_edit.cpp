@@ -30,11 +30,11 @@ BOOL HasSpeciesColumns()
 
 CAutoMatchEdit::CAutoMatchEdit() = default;
 
+// The pop-up may be gone by now (the page destroys its members in any
+// order): it was let go of when the window was destroyed.
 CAutoMatchEdit::~CAutoMatchEdit()
 {
     m_timer.Stop();
-    if (popup && popup->columnsBuiltBy == this)
-        popup->columnsBuiltBy = nullptr;
 }
 
 void CAutoMatchEdit::SetAutoMatch(int kind, CWnd* ownerWindow, CAutoMatchDlg* sharedPopup, CAutoMatchResults* results)
@@ -209,6 +209,16 @@ BOOL CAutoMatchEdit::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, L
     return COCTRLPEdit::OnChildNotify(message, wParam, lParam, result);
 }
 
+BOOL CAutoMatchEdit::PreTranslateMessage(MSG* msg)
+{
+    if (active && msg && msg->hwnd == GetSafeHwnd() && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) &&
+        (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) {
+        SendMessage(msg->message, msg->wParam, msg->lParam);
+        return TRUE;
+    }
+    return COCTRLPEdit::PreTranslateMessage(msg);
+}
+
 void CAutoMatchEdit::OnKeyDown(UINT key, UINT repeat, UINT flags)
 {
     if (active) {
@@ -291,5 +301,7 @@ void CAutoMatchEdit::OnDestroy()
     m_timer.Stop();
     Results().Clear();
     HidePopup();
+    if (popup && popup->columnsBuiltBy == this)
+        popup->columnsBuiltBy = nullptr;
     COCTRLPEdit::OnDestroy();
 }

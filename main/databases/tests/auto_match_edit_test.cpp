@@ -58,9 +58,12 @@ const Special kSpecials[] = {
     {"412", "Smiley^Sam", "O", "", "", 0},
 };
 
-// The page that owns the edits: records what reaches it.
-class RecordingPage : public CWnd {
+// The field page that owns the edits, a child dialog as the query and
+// worklist pages are (it keeps Enter and Esc from its host): records what
+// reaches it.
+class RecordingPage : public CDialog {
 public:
+    RecordingPage() { SetTemplateStyle(WS_CHILD | WS_VISIBLE); }
     struct Seen {
         UINT message;
         WPARAM wParam;
@@ -83,7 +86,7 @@ protected:
             *result = 0;
             return TRUE;
         }
-        return CWnd::OnWndMsg(message, wParam, lParam, result);
+        return CDialog::OnWndMsg(message, wParam, lParam, result);
     }
 };
 
@@ -139,7 +142,9 @@ protected:
         theConfiguration.m_autoMatchPopupSize = {600, 300};
         results = std::make_unique<CAutoMatchResults>(patients);
         page.results = results.get();
-        ASSERT_TRUE(page.CreateEx(0, "", "Patient", WS_POPUP | WS_VISIBLE, CRect(100, 100, 700, 300), nullptr, 0));
+        ASSERT_TRUE(host.CreateEx(0, "", "Patient", WS_POPUP | WS_VISIBLE, CRect(100, 100, 700, 300), nullptr, 0));
+        ASSERT_TRUE(page.Create(0, &host));
+        page.SetWindowPos(nullptr, 0, 0, 600, 200, SWP_NOZORDER);
         ASSERT_TRUE(idEdit.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, CRect(10, 10, 200, 34), &page, 1001));
         ASSERT_TRUE(nameEdit.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, CRect(10, 50, 200, 74), &page, 1002));
         ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, CRect(10, 90, 200, 114), &page, 1003));
@@ -148,8 +153,8 @@ protected:
         ASSERT_FALSE(popup->IsWindowVisible());
         idEdit.SetAutoMatch(CAutoMatchEdit::kQueryId, &page, popup.get(), results.get());
         nameEdit.SetAutoMatch(CAutoMatchEdit::kQueryLastName, &page, popup.get(), results.get());
-        page.GetWidget()->activateWindow();
-        ASSERT_TRUE(qm::test::RunUntil([&] { return page.GetWidget()->isActiveWindow(); }, 5000));
+        host.GetWidget()->activateWindow();
+        ASSERT_TRUE(qm::test::RunUntil([&] { return host.GetWidget()->isActiveWindow(); }, 5000));
     }
     void TearDown() override
     {
@@ -157,6 +162,7 @@ protected:
         nameEdit.DestroyWindow();
         popup->DestroyWindow();
         page.DestroyWindow();
+        host.DestroyWindow();
     }
 
     void Type(CAutoMatchEdit& edit, const std::string& text)
@@ -169,7 +175,7 @@ protected:
     bool WaitShown()
     {
         return qm::test::RunUntil(
-            [&] { return popup->IsWindowVisible() && CWnd::GetActiveWindow() == &page; }, 5000);
+            [&] { return popup->IsWindowVisible() && CWnd::GetActiveWindow() == &host; }, 5000);
     }
     // Lets timers and posted messages run for a while.
     static void Pump(int ms) { qm::test::RunUntil([] { return false; }, ms); }
@@ -201,6 +207,7 @@ protected:
     static qm::test::DatabaseFolder* folder;
     static CKRMDatabasePatients* patients;
     std::unique_ptr<CAutoMatchResults> results;
+    CWnd host;
     RecordingPage page;
     CAutoMatchEdit idEdit, nameEdit;
     CEdit other;

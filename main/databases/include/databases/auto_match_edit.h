@@ -28,7 +28,8 @@ public:
     CAutoMatchEdit();
     ~CAutoMatchEdit() override;
 
-    // The field kind, the page that receives the messages, and its pop-up.
+    // The field kind, the page that receives the messages, and its pop-up,
+    // which must outlive the edit's window.
     // The results are the program's list unless another is given.
     void SetAutoMatch(int fieldKind, CWnd* owner, CAutoMatchDlg* popup, CAutoMatchResults* results = nullptr);
 
@@ -51,6 +52,9 @@ public:
 
 protected:
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    // Enter and Esc are the edit's own keys: the field page, a child dialog,
+    // would otherwise keep them from it.
+    BOOL PreTranslateMessage(MSG* msg) override;
     void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
     void OnKeyUp(UINT key, UINT repeat, UINT flags) override;
     void OnKillFocus(CWnd* newWindow) override;
