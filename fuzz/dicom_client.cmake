@@ -15,3 +15,5 @@ qm_add_fuzz_target(fuzz_printer_definitions SOURCES ${CMAKE_CURRENT_LIST_DIR}/fu
 # definition that uses every rule.
 qm_add_fuzz_target(fuzz_transfer_preparation SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_transfer_preparation.cpp
   LIBS qm::dicom_client)
+# The proxy window's packet handler fed arbitrary packets in a hidden window.
+qm_add_fuzz_target(fuzz_proxy_packets SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_proxy_packets.cpp LIBS qm::dicom_client)
