@@ -11,10 +11,13 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_application.h"
 
-// Qt's font database keeps fontconfig's caches for the life of the process.
+// Qt's font database keeps fontconfig's caches for the life of the process;
+// a stock object's wrapper, made once when the tree's measuring context
+// gives its stock font back, lives as long as the stock table (as in
+// fuzz_annotations_blob).
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:qm::ui::WrapperFor\nleak:qm::ui::StockData\n";
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
