@@ -1,0 +1,204 @@
+#!/usr/bin/env python3
+"""Smoke test of the real QuillmossKRM program under Xvfb, driven with xdotool
+the way a new operator would: the first start on an empty data root, then a
+start that asks for a sign-in.
+
+  smoke_test.py <QuillmossKRM> <source root>
+
+With QM_SHELL_DOC_DIR set, the pictures of the main dialog are written into
+that folder (docs/ keeps them). A missing Xvfb or xdotool fails the test under CI
+and skips it (exit 77) elsewhere."""
+import glob
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+PASSWORD = "Quill#moss2026"
+SKIP = 77
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+class Display:
+    def __init__(self):
+        read, write = os.pipe()
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                                        "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        deadline = time.time() + 20
+        while not number.endswith(b"\n") and time.time() < deadline:
+            chunk = os.read(read, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read)
+        if not number.strip():
+            self.close()
+            fail("Xvfb gave no display")
+        self.name = ":" + number.decode().strip()
+
+    def close(self):
+        self.server.terminate()
+        self.server.wait(10)
+
+
+class Program:
+    def __init__(self, program, display, environment, arguments=()):
+        self.display = display
+        self.environment = environment
+        log = open(os.path.join(environment["HOME"], "program.log"), "ab")
+        self.process = subprocess.Popen([program, *arguments], env=environment, stdout=log, stderr=log)
+
+    def xdotool(self, *arguments, check=True):
+        result = subprocess.run(["xdotool", *arguments], env=self.environment, capture_output=True, text=True)
+        if check and result.returncode != 0:
+            fail("xdotool %s: %s" % (" ".join(arguments), result.stderr.strip()))
+        return result.stdout.strip()
+
+    def wait_window(self, name, timeout=30):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.process.poll() is not None:
+                fail("the program ended (exit code %d) before the window '%s'" % (self.process.returncode, name))
+            found = self.xdotool("search", "--onlyvisible", "--name", name, check=False)
+            if found:
+                window = found.splitlines()[0]
+                self.xdotool("windowfocus", "--sync", window, check=False)
+                return window
+            time.sleep(0.1)
+        fail("no window '%s' within %d s" % (name, timeout))
+
+    def type(self, text):
+        self.xdotool("type", "--delay", "15", text)
+
+    def key(self, *keys):
+        self.xdotool("key", *keys)
+
+    def picture(self, window, path):
+        if path:
+            subprocess.run(["import", "-window", window, path], env=self.environment, check=True)
+
+    def wait_exit(self, timeout=30):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            fail("the program did not end within %d s" % timeout)
+
+
+def environment_for(base, display, root):
+    home = os.path.join(base, "home")
+    os.makedirs(home, exist_ok=True)
+    env = {k: v for k, v in os.environ.items() if not k.startswith(("QT_", "XDG_", "WAYLAND"))}
+    env.update({
+        "HOME": home,
+        "DISPLAY": display.name,
+        "QUILLMOSS_DATA_ROOT": root,
+        "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+        "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+        "TMPDIR": os.path.join(base, "tmp"),
+    })
+    os.makedirs(env["TMPDIR"], exist_ok=True)
+    return env
+
+
+def first_start(program, display, base, pictures):
+    root = os.path.join(base, "root")
+    env = environment_for(base, display, root)
+    run = Program(program, display, env)
+    run.wait_window("^Administrator Password$")
+    run.type(PASSWORD)
+    run.key("Tab")
+    run.type(PASSWORD)
+    run.key("Return")
+    main = run.wait_window("^RIZadiriv")
+    time.sleep(0.5)  # let the first paint finish
+    run.picture(main, pictures and os.path.join(pictures, "main-dialog.png"))
+    run.key("Return")  # Enter must not close the main window
+    time.sleep(0.3)
+    if run.process.poll() is not None:
+        fail("Enter closed the main window")
+    run.key("Escape")
+    code = run.wait_exit()
+    if code != 0:
+        fail("exit code %d after closing the main dialog" % code)
+    configs = os.path.join(root, "Configs")
+    if not glob.glob(os.path.join(configs, "*_Configuration.CFG")):
+        fail("no per-computer configuration file")
+    databases = sorted(os.path.basename(p) for p in glob.glob(os.path.join(root, "Databases", "*.KRMDB")))
+    if len(databases) != 10:
+        fail("%d database files: %s" % (len(databases), databases))
+    if not os.path.isfile(os.path.join(root, "Bin", "OSP_TeethDefinition.TDF")):
+        fail("the shipped teeth definition was not copied")
+    return root
+
+
+def start_with_sign_in(program, display, base, source, first_root, pictures):
+    root = os.path.join(base, "root2")
+    shutil.copytree(first_root, root, symlinks=True)
+    configs = os.path.join(root, "Configs")
+    tests = os.path.join(source, "main", "shell", "configuration", "tests", "data")
+    writer = os.path.join(tests, "configuration_files.py")
+    computer = glob.glob(os.path.join(configs, "*_Configuration.CFG"))[0]
+    spec = os.path.join(base, "spec.json")
+    with open(spec, "w") as f:
+        f.write('{"values": {"48": 1, "49": 1}}')
+    subprocess.run([sys.executable, writer, "make", "computer", computer, spec], check=True)
+    with open(spec, "w") as f:
+        f.write('{"values": {"93": 1}}')
+    subprocess.run([sys.executable, writer, "make", "shared", os.path.join(configs, "Configuration.PUBCFG"), spec],
+                   check=True)
+    users = os.path.join(source, "main", "databases", "tests", "data", "users.py")
+    subprocess.run([sys.executable, users, "write", os.path.join(root, "Databases", "KRMDatabaseUsers.KRMDB"),
+                    os.path.join(configs, "UsersRecord.key"), "1", "0", "jdoe", "Jane Doe", "Second#User1", "0x8000"],
+                   check=True)
+
+    env = environment_for(base, display, root)
+    run = Program(program, display, env)
+    run.wait_window("^Enter User ID$")
+    run.key("ctrl+a")
+    run.type("admin")
+    run.key("Tab")
+    run.type(PASSWORD)
+    run.key("Return")
+    main = run.wait_window("^RIZadiriv")
+    time.sleep(0.5)
+    run.picture(main, pictures and os.path.join(pictures, "main-dialog-after-login.png"))
+    run.key("Escape")
+    code = run.wait_exit()
+    if code != 0:
+        fail("exit code %d after the signed-in run" % code)
+
+
+def main():
+    program, source = sys.argv[1], sys.argv[2]
+    pictures = os.environ.get("QM_SHELL_DOC_DIR")
+    if pictures:
+        pictures = os.path.abspath(pictures)
+    for tool in ("Xvfb", "xdotool", "import"):
+        if not shutil.which(tool):
+            if os.environ.get("CI") == "true":
+                fail(tool + " is missing")
+            print("SKIP: %s is missing" % tool)
+            return SKIP
+    display = Display()
+    base = tempfile.mkdtemp(prefix="quillmoss-smoke-")
+    try:
+        first_root = first_start(program, display, base, pictures)
+        start_with_sign_in(program, display, base, source, first_root, pictures)
+    finally:
+        display.close()
+        shutil.rmtree(base, ignore_errors=True)
+    print("PASS")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,122 @@
+// CPageMain: the start page (page 129) of the main dialog. It shows the
+// open database and the signed-in user, offers the capture and viewing
+// roads (or one Start button that counts down on single-purpose stations),
+// Forward Images with the backlog, Select Database, and the Advanced User
+// Tools pop-up. Every command checks database access, the permission and
+// the audit-trail connection as it needs them, records its audit event,
+// and hands the work on.
+#pragma once
+
+#include <memory>
+
+#include "controls/animation_control.h"
+#include "controls/button_with_help.h"
+#include "controls/color_static.h"
+#include "controls/graphic_button_list.h"
+#include "platform/ui/property_sheet.h"
+
+class CQuillmossKRMDlg;
+
+class CPageMain : public CPropertyPage {
+public:
+    static constexpr UINT IDD = 129;
+    static constexpr UINT IDC_ANIMATION = 1002;
+    static constexpr UINT IDC_CAPTURE_IMAGES = 1005;
+    static constexpr UINT IDC_SELECT_DATABASE = 1006;
+    static constexpr UINT IDC_VIEW_IMAGES = 1007;
+    static constexpr UINT IDC_SUMMARY = 1008;
+    static constexpr UINT IDC_ADVANCED_TOOLS = 1009;
+    static constexpr UINT IDC_START = 1010;
+    static constexpr UINT IDC_FORWARD_IMAGES = 1013;
+    // Tools of the pop-up list.
+    static constexpr UINT ID_PREFERENCES = 1004;
+    static constexpr UINT ID_IMPORT_PATIENT_LIST = 1011;
+    static constexpr UINT ID_IMPORT_WORKLIST = 1012;
+    static constexpr UINT ID_PURGE_IMAGES = 1014;
+    static constexpr UINT ID_DATA_CORRECTION = 1055;
+    static constexpr UINT ID_REPORT_GENERATOR = 1056;
+    static constexpr UINT ID_CLEAN_DATABASE = 1057;
+    static constexpr UINT ID_AUTO_MATCH_LIST = 1058;
+    static constexpr UINT ID_MRU_PATIENT_LIST = 331;
+    static constexpr UINT ID_MONITOR_TEST_PATTERN = 126;
+    static constexpr UINT ID_IMPORT_IMAGES = 127;
+    static constexpr UINT ID_LINKS = 128;
+    static constexpr UINT ID_AUTO_DISCOVER = 129;
+    static constexpr UINT ID_LOGOFF = 130;
+    static constexpr UINT ID_CONNECT_AUDIT_TRAIL = 131;
+    static constexpr UINT ID_IMAGE_DESKTOP = 1127;
+    static constexpr UINT ID_FIX_FORWARDING_ERRORS = 1561;
+    static constexpr UINT ID_LIST_FORWARDING = 1562;
+    static constexpr UINT kCountdownTimer = 1;
+    static constexpr UINT kFirstActivationTimer = 2;
+
+    CPageMain();
+    ~CPageMain() override;
+
+    void SetMainDialog(CQuillmossKRMDlg* dialog) { m_mainDialog = dialog; }
+
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    BOOL OnKillActive() override;
+    BOOL DestroyWindow() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    void UpdateForwardingStatus();
+    void UpdateSummary();
+    void UpdateMainButtons();
+    void UpdateStartButtonText();
+    void UpdatePurgeToolTip();
+    void UpdateSelectDatabaseButton();
+    void BuildToolsList();
+    // Asks for a login until one succeeds or the operator quits (the main
+    // window is then closed); TRUE after a login.
+    BOOL EnsureLogin();
+
+    void OnCaptureImages();
+    void OnViewImages();
+    void OnStart();
+    void OnSelectDatabase();
+    void OnAdvancedUserTools();
+
+    int GetCountdown() const { return m_countdown; }
+    COCTRLPButtonWithHelp& GetCaptureButton() { return m_capture; }
+    COCTRLPButtonWithHelp& GetViewButton() { return m_view; }
+    COCTRLPButtonWithHelp& GetStartButton() { return m_start; }
+    COCTRLPButtonWithHelp& GetForwardButton() { return m_forward; }
+    COCTRLPButtonWithHelp& GetSelectDatabaseButton() { return m_selectDatabase; }
+    COCTRLPButtonWithHelp& GetToolsButton() { return m_tools; }
+    COCTRLPColorStatic& GetSummary() { return m_summary; }
+    // Null when the pop-up could not be made.
+    COCTRLPGraphicButtonListCtrl* GetToolsList() const { return m_toolsPopup.GetList(); }
+    COCTRLPGraphicButtonListCtrl* GetForwardingList() const;
+
+protected:
+    void CreateControls() override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnTimer(UINT_PTR id) override;
+    BOOL OnEraseBkgnd(CDC* dc) override;
+
+private:
+    enum Databases : unsigned {
+        kImages = 1,
+        kPatients = 2,
+        kWorklist = 4,
+        kToStore = 8,
+        kFailedStores = 16,
+    };
+    BOOL CheckDatabaseAccess(unsigned databases);
+    BOOL CheckAuditConnection();
+    void ArrangeMainButtons();
+    void CreateToolsList();
+    void RunTool(UINT id);
+    void ApplyButtonStyles();
+
+    COCTRLPButtonWithHelp m_tools, m_selectDatabase, m_forward, m_start;
+    COCTRLPColorStatic m_summary;
+    COCTRLPButtonWithHelp m_view, m_capture;
+    COCTRLPAnimationControl m_animation;
+    CQuillmossKRMDlg* m_mainDialog = nullptr;
+    int m_countdown = -1;
+    int m_firstActivation = 1;
+    COCTRLPGraphicButtonPopup m_toolsPopup;
+};

@@ -1,0 +1,76 @@
+// CQuillmossKRMApp: the program's application object. InitInstance runs the
+// whole timed start-up sequence on the user-interface thread (shared library,
+// configuration, language, lists and definitions, extension slots, initial
+// set-up, the ten local databases, start-up rights and login) and then the
+// main dialog, whose modal loop is the program's only loop; it always
+// returns FALSE, and the caller ends the process.
+//
+// Steps that belong to subsystems not in this program yet are slots
+// (shell/startup_steps.h): they keep their place and label and do nothing.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "Ko/Initialize.h"
+#include "platform/afx.h"
+
+class CQuillmossKRMDlg;
+
+namespace qm::shell {
+class CStartupTimingLog;
+}
+
+class CQuillmossKRMApp {
+public:
+    // How the last InitInstance ended.
+    enum class Outcome {
+        NotRun,
+        HandedOver,        // another instance took the command line
+        StoppedAtStartup,  // a step ended the start-up
+        MainDialogClosed,  // the main dialog ran and was closed
+    };
+
+    CQuillmossKRMApp();
+    ~CQuillmossKRMApp();
+    CQuillmossKRMApp(const CQuillmossKRMApp&) = delete;
+    CQuillmossKRMApp& operator=(const CQuillmossKRMApp&) = delete;
+
+    BOOL InitInstance();
+    int ExitInstance();
+
+    void InitBackgrounds();
+    BOOL RunInitialSetup();
+    BOOL CleanUpProgramDataFolder();
+    BOOL ShowHtmlStartScreen();
+    BOOL CheckFallbinFolder();
+
+    Outcome GetOutcome() const { return m_outcome; }
+    // The exit code of the process: 0 after the main dialog or a hand-over.
+    int GetExitCode() const;
+    // The last step that ran (for tests and the log).
+    int GetLastStep() const { return m_lastStep; }
+
+    // Replaces the modal run of the main dialog (tests drive the dialog
+    // themselves); the dialog is made and destroyed as usual.
+    using MainDialogRunner = std::function<INT_PTR(CQuillmossKRMDlg& dialog)>;
+    static void SetMainDialogRunner(MainDialogRunner runner);
+
+    const Ko::IniToken& GetInitializationToken() const { return m_token; }
+
+private:
+    BOOL RunSequence(qm::shell::CStartupTimingLog& log);
+    BOOL CheckImageDatabaseFolder();
+    BOOL RunMainDialog(qm::shell::CStartupTimingLog& log);
+
+    Ko::IniToken m_token;
+    Outcome m_outcome = Outcome::NotRun;
+    int m_lastStep = 0;
+};
+
+// The program's application object.
+CQuillmossKRMApp& theApp();
+
+// The initial set-up dialog in database mode; TRUE for OK. The directory
+// validation reaches it through the configuration's apply hooks.
+BOOL ConfirmDatabaseSetup();

@@ -1,0 +1,92 @@
+// CQuillmossKRMDlg: the program's main window. A modal dialog whose loop is
+// the program's only loop; it hosts the five main pages in a property sheet
+// without tabs (the start page always, the others when their subsystem
+// installed them, shell/main_pages.h), the status area for progress bars and
+// the forwarding status line, receives the store thread's messages
+// (0x42B queues changed, 0x42C forwarding text changed), decides whether the
+// program may close, and saves the workstation's settings when it goes.
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "controls/color_static.h"
+#include "controls/property_sheet_control.h"
+#include "platform/ui/button.h"
+#include "platform/ui/dialog.h"
+#include "shell/page_main.h"
+#include "utility/control_position_manager.h"
+
+class CKoDicomImageWrapperList;
+
+class CQuillmossKRMDlg : public CDialog {
+public:
+    static constexpr UINT IDD = 102;
+    static constexpr UINT IDC_PAGE_AREA = 1000;
+    static constexpr UINT IDC_STATUS_AREA = 1001;
+    static constexpr UINT IDC_FORWARDING_STATUS = 1002;
+    static constexpr UINT kQueuesChangedMessage = 0x42B;
+    static constexpr UINT kForwardingTextMessage = 0x42C;
+
+    explicit CQuillmossKRMDlg(CWnd* parent = nullptr);
+    ~CQuillmossKRMDlg() override;
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    BOOL DestroyWindow() override;
+
+    BOOL ShowPage(UINT pageId);
+    BOOL IsPreviousPage(UINT pageId) const { return pageId == m_previousPage; }
+    BOOL IsStartPageCurrent() const;
+    BOOL HasUnsavedImages() const;
+    // Whether the page's subsystem is in the program.
+    BOOL HasPage(UINT pageId) const;
+    UINT GetCurrentPageId() const { return m_currentPage; }
+    UINT GetPreviousPageId() const { return m_previousPage; }
+
+    void SetViewingMode(BOOL viewing) { m_viewingMode = viewing ? 1 : 0; }
+    BOOL IsViewingMode() const { return m_viewingMode != 0; }
+    void SetCaptureInProgress(BOOL on) { m_captureInProgress = on ? 1 : 0; }
+
+    CKoDicomImageWrapperList& GetCurrentImages() { return *m_images; }
+    void AddTemporaryRetrievedImage(const char* sopInstanceUid);
+    void DeleteTemporaryImages();
+
+    CPageMain& GetStartPage() { return m_pageMain; }
+    COCTRLPColorStatic& GetForwardingStatus() { return m_forwardingStatus; }
+    COCTRLPColorStatic& GetStatusArea() { return m_statusArea; }
+    COCTRLPPropertySheetControl& GetSheet() { return m_sheet; }
+
+protected:
+    void CreateControls() override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnSizing(UINT side, LPRECT rect) override;
+    BOOL OnEraseBkgnd(CDC* dc) override;
+
+private:
+    CPropertyPage* FindPage(UINT pageId) const;
+
+    BYTE m_captureInProgress = 0;
+    std::unique_ptr<CKoDicomImageWrapperList> m_images;
+    std::set<std::string> m_temporaryRetrieved;
+    COCTRLPColorStatic m_statusArea;
+    COCTRLPColorStatic m_forwardingStatus;
+    CButton m_pageArea;
+    COWPControlPositionManager m_positions;
+    CRect m_minimumRect;
+    UINT m_currentPage = 129;
+    UINT m_previousPage = 129;
+    CPageMain m_pageMain;
+    std::vector<std::pair<UINT, std::unique_ptr<CPropertyPage>>> m_otherPages;
+    COCTRLPPropertySheetControl m_sheet;
+    BYTE m_viewingMode = 0;
+    bool m_tornDown = false;
+};
+
+// The text the store thread last wrote for the forwarding status line; at
+// most 1023 characters are kept.
+void SetForwardingStatusText(const char* text);
+CString GetForwardingStatusText();

@@ -1,0 +1,606 @@
+#include "shell/page_main.h"
+
+#include "configuration/program_configuration.h"
+#include "controls/dialog_styling.h"
+#include "controls/monitor_test_pattern.h"
+#include "databases/audit_trail_interface.h"
+#include "databases/database_info.h"
+#include "databases/failed_store_queue.h"
+#include "databases/image_database.h"
+#include "databases/manage_auto_match_dlg.h"
+#include "databases/manage_mru_patients_dlg.h"
+#include "databases/patients_database.h"
+#include "databases/permissions.h"
+#include "databases/to_store_queue.h"
+#include "databases/users.h"
+#include "databases/worklist_database.h"
+#include "platform/ui/cursor.h"
+#include "platform/ui/dc.h"
+#include "utility/version_info.h"
+#include "shell/quillmoss_dlg.h"
+#include "shell/start_page_tools.h"
+#include "utility/background_set.h"
+#include "utility/folders_names.h"
+#include "utility/id_masker.h"
+#include "utility/message_box.h"
+#include "utility/translator.h"
+#include "utility/window_translation.h"
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kTransparent = RGB(255, 0, 255);
+constexpr UINT kForwardingSubList = 1013;
+
+CString ProgramVersionText()
+{
+    CString text = OSPGetFileProductVersion(OSPGetApplicationFolder() + "/" + OSPGetApplicationFileName());
+    return text;
+}
+
+CString CountText(LONG count, const char* none, const char* one, const char* many)
+{
+    if (count <= 0)
+        return OSPTranslate(none);
+    if (count == 1)
+        return OSPTranslate(one);
+    CString text;
+    text.Format(OSPTranslate(many), static_cast<unsigned long>(count));
+    return text;
+}
+
+}  // namespace
+
+CPageMain::CPageMain() : CPropertyPage(IDD) {}
+
+CPageMain::~CPageMain() = default;
+
+void CPageMain::CreateControls()
+{
+    const DWORD child = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    m_tools.Create("Advanced User Tools", child, CRect(5, 300, 285, 350), this, IDC_ADVANCED_TOOLS);
+    m_selectDatabase.Create("Select Database", child, CRect(400, 5, 620, 55), this, IDC_SELECT_DATABASE);
+    m_forward.Create("Forward Images", child, CRect(0, 0, 320, 60), this, IDC_FORWARD_IMAGES);
+    m_start.Create("Start", child, CRect(0, 0, 320, 80), this, IDC_START);
+    m_summary.Create("", WS_CHILD | WS_VISIBLE, CRect(5, 5, 395, 120), this, IDC_SUMMARY);
+    m_view.Create("View Images", child, CRect(0, 0, 320, 80), this, IDC_VIEW_IMAGES);
+    m_capture.Create("Capture Images", child, CRect(0, 0, 320, 80), this, IDC_CAPTURE_IMAGES);
+    m_animation.Create(WS_CHILD, CRect(0, 0, 1, 1), this, IDC_ANIMATION);
+    SetWindowPos(nullptr, 0, 0, 800, 560, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+void CPageMain::ApplyButtonStyles()
+{
+    const COLORREF face = RGB(0xC0, 0xC0, 0xC0);
+    StyleHelpButton(&m_tools, 215, face, nullptr, FALSE, kTransparent);
+    m_tools.SetHelpText(OSPTranslate("Advanced user tools including: preferences; import utilities; image forwarding "
+                                     "options; database selection"));
+    StyleHelpButton(&m_capture, 135, face, nullptr, FALSE, kTransparent);
+    m_capture.SetHelpText(OSPTranslate("Captures new images for a patient based on a modality worklist and stores "
+                                       "them to a DICOM server."));
+    StyleHelpButton(&m_view, 1177, face, nullptr, FALSE, kTransparent);
+    m_view.SetHelpText(
+        OSPTranslate("Views images for a patient based on a DICOM query / retrieve or prefetched images."));
+    StyleHelpButton(&m_start, 13021, face, nullptr, FALSE, kTransparent);
+    m_start.SetHelpText("");
+    StyleHelpButton(&m_forward, 13046, face, nullptr, FALSE, kTransparent);
+    m_forward.SetHelpText(OSPTranslate("Forwards images to the target DICOM servers."));
+    StyleHelpButton(&m_selectDatabase, 13068, face, nullptr, FALSE, kTransparent);
+    m_selectDatabase.SetHelpText(OSPTranslate("Permits selection of another database."));
+}
+
+BOOL CPageMain::OnInitDialog()
+{
+    CPropertyPage::OnInitDialog();
+    OSPTranslateWindow(this);
+    m_animation.GetBackground().SetColor(0xB65D00);
+    ApplyButtonStyles();
+    CreateToolsList();
+    BuildToolsList();
+    UpdateStartButtonText();
+    UpdateForwardingStatus();
+    UpdatePurgeToolTip();
+    UpdateSelectDatabaseButton();
+    StyleTitleStatic(&m_summary, FALSE, FALSE, 0);
+    m_summary.SetLeftAlign();
+    OnSize(0, 0, 0);
+    const auto& refresh = qm::shell::GetStartPageTools().refreshImageDesktop;
+    if (refresh)
+        refresh();
+    return TRUE;
+}
+
+void CPageMain::CreateToolsList()
+{
+    if (!m_toolsPopup.Create(this, CRect(0, 0, 100, 1000), WS_CHILD, 0))
+        return;
+    COCTRLPGraphicButtonListCtrl* list = m_toolsPopup.GetList();
+    if (!list)
+        return;
+    list->buttonWidth = 460;
+    list->popupMinimumWidth = 460;
+    list->background.SetColor(0xB65D00);
+    list->notifyWindow = GetSafeHwnd();
+    LOGFONT font{};
+    std::strcpy(font.lfFaceName, "MS Shell Dlg");
+    font.lfWidth = 120;
+    font.lfWeight = 800;
+    font.lfQuality = 5;  // ClearType
+    list->captionFontDescription = font;
+    m_toolsPopup.ApplySettings();
+}
+
+COCTRLPGraphicButtonListCtrl* CPageMain::GetForwardingList() const
+{
+    COCTRLPGraphicButtonListCtrl* list = GetToolsList();
+    return list ? list->GetSubList(kForwardingSubList) : nullptr;
+}
+
+void CPageMain::BuildToolsList()
+{
+    COCTRLPGraphicButtonListCtrl* list = GetToolsList();
+    if (!list)
+        return;
+    list->RemoveAllButtons();
+    const CProgramConfiguration& c = theConfiguration;
+    const qm::shell::StartPageTools& tools = qm::shell::GetStartPageTools();
+    bool first = true;
+    auto add = [&](UINT id, UINT bitmap, const char* caption, const char* tip, bool subList = false,
+                   bool separated = true) {
+        if (!first && separated)
+            list->AddSeparator(5, 0);
+        first = false;
+        if (subList)
+            list->AddButtonWithSubList(id, bitmap, OSPTranslate(caption), OSPTranslate(tip), 0, TRUE, kWhite, kWhite,
+                                       nullptr, nullptr, kTransparent);
+        else
+            list->AddButton(id, bitmap, OSPTranslate(caption), OSPTranslate(tip), 0, TRUE, kWhite, kWhite, nullptr,
+                            nullptr, kTransparent);
+    };
+    if (IsUserLoginEnabled())
+        add(ID_LOGOFF, 193, "Logoff Current User", "Logs off the current user and displays the login dialog.");
+    if (tools.importImages && c.m_displayImageImport)
+        add(ID_IMPORT_IMAGES, 13074, "Import Images", "Enables you to import images into the database.");
+    if (c.m_enableImageForwarding) {
+        add(kForwardingSubList, 13045, "Forward images", "Various options used in forwarding images.", true);
+        if (COCTRLPGraphicButtonListCtrl* sub = list->GetSubList(kForwardingSubList)) {
+            sub->AddButton(IDC_FORWARD_IMAGES, 13045, OSPTranslate("Forward images"),
+                           OSPTranslate("Forwards images to the target DICOM servers."), 0, TRUE, kWhite, kWhite,
+                           nullptr, nullptr, kTransparent);
+            sub->AddSeparator(5, 0);
+            sub->AddButton(ID_FIX_FORWARDING_ERRORS, 254, OSPTranslate("Fix Forwarding Errors"),
+                           OSPTranslate("Permits you to fix forwarding errors and then resubmit images to be forwarded."),
+                           0, TRUE, kWhite, kWhite, nullptr, nullptr, kTransparent);
+            sub->AddButton(ID_LIST_FORWARDING, 255, OSPTranslate("List Images For Forwarding"),
+                           OSPTranslate("Permits you to see the images that are scheduled to be forwarded."), 0, TRUE,
+                           kWhite, kWhite, nullptr, nullptr, kTransparent);
+            sub->notifyWindow = GetSafeHwnd();
+        }
+        UpdateForwardingStatus();
+        if (tools.purgeImages && c.m_enableImagePurging) {
+            add(ID_PURGE_IMAGES, 13073, "Purge Images",
+                "Purges the images that have successfully been forwarded to a server.");
+            UpdatePurgeToolTip();
+        }
+    }
+    if (tools.dataCorrection && c.m_displayDataCorrection)
+        add(ID_DATA_CORRECTION, 258, "Data Correction",
+            "Permits you to correct data associated with one or more images.");
+    if (c.m_displayAutoMatchList) {
+        add(ID_AUTO_MATCH_LIST, 13081, "Manage Auto-Match List", "Enables you to manage the auto-match patient list.");
+        add(ID_MRU_PATIENT_LIST, 13081, "Manage MRU Patient List",
+            "Enables you to manage the most-recently-used patient list.", false, false);
+    }
+    if (c.m_displayMonitorTestPattern)
+        add(ID_MONITOR_TEST_PATTERN, 13087, "Display Monitor Test Pattern",
+            "Enables you to display the monitor test pattern that will permit you to calibrate your display.");
+    if (tools.refreshImageDesktop && c.m_displayImageDesktop)
+        add(ID_IMAGE_DESKTOP, 24022, "Display Image Desktop Window",
+            "Enables you to display the secondary image desktop window that can be used to drag-and-drop images for "
+            "display.");
+    if (c.m_enableAuditTrails)
+        add(ID_CONNECT_AUDIT_TRAIL, 13032, "Connect To Audit Trail Server",
+            "If the connection to the audit trail server is lost, selecting this option will attempt to log back into "
+            "the server.");
+    if (tools.preferences)
+        add(ID_PREFERENCES, 13072, "Preferences", "Access the preferences and options of the program.");
+}
+
+void CPageMain::UpdateForwardingStatus()
+{
+    const CString files = CountText(theToStoreDatabase.GetRecordCount(), "<No Files To Forward>", "1 File To Forward",
+                                    "%lu Files To Forward");
+    const CString failures =
+        CountText(theFailedStoresDatabase.GetRecordCount(), "<No Failures>", "1 Failure", "%lu Failures");
+    CString text;
+    text.Format("Forwards images to the target DICOM servers\n%s; %s", files.GetString(), failures.GetString());
+    m_forward.SetHelpText(text);
+    if (COCTRLPGraphicButtonListCtrl* sub = GetForwardingList())
+        sub->SetButtonSubText(IDC_FORWARD_IMAGES, text);
+}
+
+void CPageMain::UpdatePurgeToolTip()
+{
+    COCTRLPGraphicButtonListCtrl* list = GetToolsList();
+    if (!list)
+        return;
+    list->SetButtonSubText(ID_PURGE_IMAGES,
+                           theConfiguration.m_purgeToRecycleBin
+                               ? OSPTranslate("Moves the images that have successfully been forwarded to a server to "
+                                              "the recycle bin.")
+                               : OSPTranslate("Permanently deletes the images that have successfully been forwarded "
+                                              "to a server."));
+}
+
+void CPageMain::UpdateSelectDatabaseButton()
+{
+    m_selectDatabase.ShowWindow(theConfiguration.m_enableMultipleDatabases ? SW_SHOW : SW_HIDE);
+}
+
+void CPageMain::UpdateSummary()
+{
+    CString text;
+    text.Format("RIZadiriv %s\n\n", ProgramVersionText().GetString());
+    const CString folder = theConfiguration.GetDatabaseFolder(TRUE);
+    const CString name = ReadDatabaseName(folder);
+    CString line;
+    if (!name.IsEmpty()) {
+        line.Format(OSPTranslate("Database Name: %s\n"), name.GetString());
+        text += line;
+    }
+    line.Format(OSPTranslate("Database Path: %s"), folder.GetString());
+    text += line;
+    if (!theConfiguration.m_supplementalDatabaseFolder.IsEmpty()) {
+        line.Format(OSPTranslate("\nSupplemental Path: %s"), theConfiguration.GetSupplementalFolder(TRUE).GetString());
+        text += line;
+    }
+    const int engines = theConfiguration.m_databaseEngines;
+    line.Format(OSPTranslate("\nDatabase Engine: %s"),
+                (engines & 3) == 3 ? "Orvane and SQL" : (engines & 1) ? "Orvane" : "SQL");
+    text += line;
+    if (IsUserLoginEnabled()) {
+        const CString user = GetCurrentUserName();
+        line.Format(OSPTranslate("\n\nCurrently Logged In User: '%s'"),
+                    user.IsEmpty() ? "<Nobody>" : OSPGetIDMasker().MaskID(user).GetString());
+        text += line;
+    }
+    m_summary.SetTextNow(text);
+    if (CWnd* main = GetTopLevelParent()) {
+        CString caption = "RIZadiriv";
+        if (!name.IsEmpty())
+            caption.Format("%s - Database<%s>", "RIZadiriv", name.GetString());
+        main->SetWindowText(caption);
+    }
+}
+
+void CPageMain::UpdateMainButtons()
+{
+    const CProgramConfiguration& c = theConfiguration;
+    m_forward.ShowWindow(c.m_enableImageForwarding && !c.m_hideForwardingButton ? SW_SHOW : SW_HIDE);
+    if (c.m_stationType == 1 || c.m_stationType == 2) {
+        m_capture.ShowWindow(SW_HIDE);
+        m_view.ShowWindow(SW_HIDE);
+        m_start.ShowWindow(SW_SHOW);
+        m_countdown = 4;
+    } else {
+        m_capture.ShowWindow(SW_SHOW);
+        m_view.ShowWindow(SW_SHOW);
+        m_start.ShowWindow(SW_HIDE);
+        m_countdown = -1;
+    }
+    // A road whose page is not in this program cannot be taken.
+    const BOOL capture = m_mainDialog && m_mainDialog->HasPage(132);
+    const BOOL view = m_mainDialog && m_mainDialog->HasPage(153);
+    m_capture.EnableWindow(capture);
+    m_view.EnableWindow(view);
+    m_start.EnableWindow(c.m_stationType == 2 ? capture : c.m_stationType == 1 ? view : FALSE);
+    ArrangeMainButtons();
+}
+
+void CPageMain::ArrangeMainButtons()
+{
+    CRect client;
+    GetClientRect(&client);
+    CRect start, view, capture, forward;
+    m_start.GetWindowRect(&start);
+    m_view.GetWindowRect(&view);
+    m_capture.GetWindowRect(&capture);
+    m_forward.GetWindowRect(&forward);
+    const bool single = theConfiguration.m_stationType == 1 || theConfiguration.m_stationType == 2;
+    const bool forwarding = theConfiguration.m_enableImageForwarding != 0;
+    const int width = single ? start.Width() : view.Width();
+    int height = single ? start.Height() : view.Height() + capture.Height() + 5;
+    if (forwarding)
+        height += forward.Height() + 15;
+    const int left = (client.Width() - width) / 2;
+    const int top = (client.Height() - height) / 2;
+    m_capture.SetWindowPos(nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    m_start.SetWindowPos(nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    m_view.SetWindowPos(nullptr, left, top + capture.Height() + 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    if (forwarding) {
+        const int below = single ? top + start.Height() : top + capture.Height() + 5 + view.Height();
+        m_forward.SetWindowPos(nullptr, left, below + 15, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    }
+}
+
+void CPageMain::UpdateStartButtonText()
+{
+    const int type = theConfiguration.m_stationType;
+    const CString mode = OSPTranslate(type == 2   ? "image capture"
+                                      : type == 1 ? "image viewing"
+                                                  : "image capture and viewing");
+    CString text;
+    text.Format(OSPTranslate("Press this button to automatically start %s. You will automatically be taken to %s in "
+                             "%lu %s."),
+                mode.GetString(), mode.GetString(), static_cast<unsigned long>(m_countdown < 0 ? 0 : m_countdown),
+                OSPTranslate(m_countdown == 1 ? "second" : "seconds").GetString());
+    m_start.SetHelpText(text);
+}
+
+void CPageMain::OnSize(UINT type, int cx, int cy)
+{
+    if (type != 0 || cx != 0 || cy != 0)
+        CPropertyPage::OnSize(type, cx, cy);
+    if (!m_tools.GetSafeHwnd())
+        return;
+    CRect client;
+    GetClientRect(&client);
+    if (client.IsRectEmpty())
+        return;
+    CRect tools, select, summary;
+    m_tools.GetWindowRect(&tools);
+    m_selectDatabase.GetWindowRect(&select);
+    ScreenToClient(&select);
+    m_summary.GetWindowRect(&summary);
+    ScreenToClient(&summary);
+    m_tools.SetWindowPos(nullptr, 5, client.bottom - tools.Height() - 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    m_selectDatabase.SetWindowPos(nullptr, client.right - select.Width() - 5, select.top, 0, 0,
+                                  SWP_NOSIZE | SWP_NOZORDER);
+    const int right = theConfiguration.m_enableMultipleDatabases ? client.right - select.Width() - 5 - 3
+                                                                 : client.right - 5;
+    m_summary.SetWindowPos(nullptr, 0, 0, right - summary.left, summary.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    UpdateMainButtons();
+}
+
+BOOL CPageMain::OnEraseBkgnd(CDC* dc)
+{
+    if (OSPGetBackgroundSet().Draw(3, 0, this, dc))
+        return TRUE;
+    CRect client;
+    GetClientRect(&client);
+    dc->FillSolidRect(&client, kWhite);
+    return TRUE;
+}
+
+BOOL CPageMain::OnSetActive()
+{
+    theConfiguration.ReloadIfChanged();
+    theAuditTrail.Start();
+    UpdateSummary();
+    UpdateMainButtons();
+    UpdateStartButtonText();
+    UpdateForwardingStatus();
+    UpdatePurgeToolTip();
+    BuildToolsList();
+    m_animation.Start();
+    SetTimer(kCountdownTimer, 1000);
+    if (m_firstActivation == 1)
+        SetTimer(kFirstActivationTimer, 100);
+    return CPropertyPage::OnSetActive();
+}
+
+BOOL CPageMain::OnKillActive()
+{
+    m_countdown = -1;
+    KillTimer(kCountdownTimer);
+    KillTimer(kFirstActivationTimer);
+    m_animation.Stop();
+    return CPropertyPage::OnKillActive();
+}
+
+void CPageMain::OnTimer(UINT_PTR id)
+{
+    if (id == kFirstActivationTimer) {
+        KillTimer(kFirstActivationTimer);
+        m_firstActivation = 0;
+    } else if (id == kCountdownTimer && m_countdown >= 0) {
+        --m_countdown;
+        if (m_countdown <= 0)
+            OnStart();
+        else
+            UpdateStartButtonText();
+    }
+    CPropertyPage::OnTimer(id);
+}
+
+BOOL CPageMain::DestroyWindow()
+{
+    m_toolsPopup.Destroy();
+    return CPropertyPage::DestroyWindow();
+}
+
+BOOL CPageMain::CheckDatabaseAccess(unsigned databases)
+{
+    bool open = true;
+    if ((databases & kImages) && !theImageDatabase.IsOpen())
+        open = false;
+    if ((databases & kPatients) && !thePatientsDatabase.IsOpen())
+        open = false;
+    if ((databases & kWorklist) && !theWorklistDatabase.IsOpen())
+        open = false;
+    if ((databases & kToStore) && !theToStoreDatabase.IsOpen())
+        open = false;
+    if ((databases & kFailedStores) && !theFailedStoresDatabase.IsOpen())
+        open = false;
+    if (!open)
+        OSPMessageBoxWarning(OSPTranslate("Invalid Database Access"), "%s",
+                             OSPTranslate("Currently there is not valid access to the database.  Please check the "
+                                          "database path in the preferences, check to be sure you have valid "
+                                          "permissions to access the target database and possibily close and "
+                                          "restart the application before continuing.")
+                                 .GetString());
+    return open;
+}
+
+BOOL CPageMain::CheckAuditConnection()
+{
+    if (!theConfiguration.m_enableAuditTrails || !theConfiguration.m_requireAuditTrailConnection ||
+        theAuditTrail.IsActive())
+        return TRUE;
+    OSPMessageBoxWarning(OSPTranslate("Audit Trail Error"), "%s",
+                         OSPTranslate("You are not currently connected to an audit trail server.  Please make sure "
+                                      "that the connection to the audit trail server is viable before you attempt to "
+                                      "perform any functions in the program.  Alternatively, you can disable the "
+                                      "requirement the \u2018Connection Is Required\u2019 in the Preferences or select "
+                                      "the \u2018Connect To Audit Trail Server\u2019 option under \u2018Advanced User "
+                                      "Tools\u2019.")
+                             .GetString());
+    return FALSE;
+}
+
+void CPageMain::OnCaptureImages()
+{
+    if (!CheckDatabaseAccess(kImages | kPatients | kToStore | kFailedStores))
+        return;
+    if (!CheckPermission(theConfiguration.m_capturingNeedsPermission, KRM_PERM_CAPTURE_IMAGES, FALSE))
+        return;
+    if (!CheckAuditConnection() || !m_mainDialog)
+        return;
+    m_mainDialog->SetViewingMode(FALSE);
+    m_mainDialog->ShowPage(132);
+}
+
+void CPageMain::OnViewImages()
+{
+    if (!CheckDatabaseAccess(kImages | kPatients))
+        return;
+    if (!CheckPermission(theConfiguration.m_viewingNeedsPermission, KRM_PERM_VIEW_IMAGES, FALSE))
+        return;
+    if (!CheckAuditConnection() || !m_mainDialog)
+        return;
+    m_mainDialog->SetViewingMode(TRUE);
+    m_mainDialog->ShowPage(153);
+}
+
+void CPageMain::OnStart()
+{
+    m_countdown = -1;
+    if (theConfiguration.m_stationType == 2)
+        OnCaptureImages();
+    else if (theConfiguration.m_stationType == 1)
+        OnViewImages();
+}
+
+void CPageMain::OnSelectDatabase()
+{
+    if (!theConfiguration.m_enableMultipleDatabases)
+        return;
+    CheckAuditConnection();
+}
+
+void CPageMain::OnAdvancedUserTools()
+{
+    CRect button;
+    m_tools.GetWindowRect(&button);
+    m_toolsPopup.ShowAt(button.right, button.top);
+}
+
+BOOL CPageMain::EnsureLogin()
+{
+    while (!LoginAtStartup()) {
+        if (OSPMessageBoxYesNo(OSPTranslate("User Must Log In"), "%s",
+                               OSPTranslate("You are required to login before you can continue to use the "
+                                            "application.  Did you want to quit the application?")
+                                   .GetString())) {
+            if (CWnd* main = GetTopLevelParent())
+                main->PostMessage(WM_COMMAND, IDCANCEL, 0);
+            return FALSE;
+        }
+    }
+    theAuditTrail.RecordMessage(0, "User logged in");
+    UpdateSummary();
+    return TRUE;
+}
+
+void CPageMain::RunTool(UINT id)
+{
+    const qm::shell::StartPageTools& tools = qm::shell::GetStartPageTools();
+    switch (id) {
+    case ID_LOGOFF:
+        theUsers.Logout();
+        UpdateSummary();
+        EnsureLogin();
+        break;
+    case ID_CONNECT_AUDIT_TRAIL:
+        theAuditTrail.Start();
+        break;
+    case ID_MONITOR_TEST_PATTERN:
+        OSPShowMonitorTestPattern("RIZadiriv");
+        break;
+    case ID_AUTO_MATCH_LIST: {
+        CWaitCursor wait;
+        if (!CheckAuditConnection())
+            break;
+        theAuditTrail.RecordMessage(0, "Editing the auto-list");
+        CManageAutoMatchListDlg dialog(GetTopLevelParent());
+        dialog.DoModal();
+        break;
+    }
+    case ID_MRU_PATIENT_LIST: {
+        CWaitCursor wait;
+        if (!CheckAuditConnection())
+            break;
+        theAuditTrail.RecordMessage(0, "Editing the mru patient list");
+        CManageMRUPatientListDlg dialog(GetTopLevelParent());
+        dialog.DoModal();
+        break;
+    }
+    case ID_PURGE_IMAGES:
+        if (tools.purgeImages)
+            tools.purgeImages(GetTopLevelParent());
+        break;
+    case ID_IMAGE_DESKTOP:
+        theConfiguration.Change([](CProgramConfigurationFields& fields) { fields.m_displayImageDesktop = 1; });
+        if (tools.refreshImageDesktop)
+            tools.refreshImageDesktop();
+        break;
+    case ID_PREFERENCES:
+        m_countdown = -1;
+        if (tools.preferences)
+            tools.preferences(GetTopLevelParent());
+        break;
+    default:
+        break;
+    }
+}
+
+BOOL CPageMain::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = LOWORD(wParam);
+    const UINT code = HIWORD(wParam);
+    if (code != BN_CLICKED)
+        return CPropertyPage::OnCommand(wParam, lParam);
+    switch (id) {
+    case IDC_CAPTURE_IMAGES:
+        OnCaptureImages();
+        return TRUE;
+    case IDC_VIEW_IMAGES:
+        OnViewImages();
+        return TRUE;
+    case IDC_START:
+        OnStart();
+        return TRUE;
+    case IDC_SELECT_DATABASE:
+        OnSelectDatabase();
+        return TRUE;
+    case IDC_ADVANCED_TOOLS:
+        OnAdvancedUserTools();
+        return TRUE;
+    case IDOK:
+    case IDCANCEL:
+        return CPropertyPage::OnCommand(wParam, lParam);
+    default:
+        RunTool(id);
+        return TRUE;
+    }
+}

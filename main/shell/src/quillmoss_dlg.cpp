@@ -1,0 +1,306 @@
+#include "shell/quillmoss_dlg.h"
+
+#include <cstring>
+#include <mutex>
+
+#include "configuration/program_configuration.h"
+#include "configuration/teeth_selection_settings.h"
+#include "databases/failed_store_queue.h"
+#include "databases/image_database.h"
+#include "databases/to_store_queue.h"
+#include "dicom_adapters/current_study_context.h"
+#include "dicom_adapters/image_wrapper_list.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/message_pump.h"
+#include "shell/main_pages.h"
+#include "utility/message_box.h"
+#include "utility/translator.h"
+#include "utility/background_set.h"
+#include "utility/command_line_args.h"
+#include "utility/status_window_display.h"
+#include "utility/window_placement.h"
+#include "utility/window_translation.h"
+
+namespace {
+
+std::mutex& ForwardingTextLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+char* ForwardingText()
+{
+    static char text[1024] = {};
+    return text;
+}
+
+// The "h" switch asks for a minimised main window.
+bool HasHideSwitch()
+{
+    COSPCommandLineArguments& arguments = OSPGetCommandLineArguments();
+    for (int i = 1;; ++i) {
+        const char* argument = arguments.GetArgument(i);
+        if (!argument)
+            return false;
+        if ((argument[0] == '/' || argument[0] == '-') && (argument[1] == 'h' || argument[1] == 'H') &&
+            argument[2] == '\0')
+            return true;
+    }
+}
+
+const UINT kOtherPageIds[] = {132, 153, 156, 157};
+
+}  // namespace
+
+void SetForwardingStatusText(const char* text)
+{
+    std::lock_guard lock(ForwardingTextLock());
+    std::strncpy(ForwardingText(), text ? text : "", 1023);
+    ForwardingText()[1023] = '\0';
+}
+
+CString GetForwardingStatusText()
+{
+    std::lock_guard lock(ForwardingTextLock());
+    return CString(ForwardingText());
+}
+
+CQuillmossKRMDlg::CQuillmossKRMDlg(CWnd* parent)
+    : CDialog(IDD, parent), m_images(std::make_unique<CKoDicomImageWrapperList>())
+{
+    SetTemplateCaption("RIZadiriv");
+    SetTemplateStyle(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+    m_pageMain.SetMainDialog(this);
+    m_sheet.AddPage(&m_pageMain);
+    for (UINT id : kOtherPageIds) {
+        const qm::shell::MainPageFactory* factory = qm::shell::FindMainPageFactory(id);
+        if (!factory)
+            continue;
+        std::unique_ptr<CPropertyPage> page = (*factory)(*this);
+        if (!page)
+            continue;
+        m_sheet.AddPage(page.get());
+        m_otherPages.emplace_back(id, std::move(page));
+    }
+}
+
+CQuillmossKRMDlg::~CQuillmossKRMDlg()
+{
+    if (GetSafeHwnd())
+        DestroyWindow();
+    m_images->DeleteAll();
+}
+
+void CQuillmossKRMDlg::CreateControls()
+{
+    CRect size(0, 0, 591, 395);
+    MapDialogRect(&size);
+    SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    CRect client;
+    GetClientRect(&client);
+    const int statusHeight = 22;
+    m_pageArea.Create("", WS_CHILD | BS_GROUPBOX, CRect(0, 0, client.right, client.bottom - 2 * statusHeight - 4), this,
+                      IDC_PAGE_AREA);
+    m_statusArea.Create("", WS_CHILD | WS_VISIBLE,
+                        CRect(0, client.bottom - 2 * statusHeight - 2, client.right, client.bottom - statusHeight - 2),
+                        this, IDC_STATUS_AREA);
+    m_forwardingStatus.Create("", WS_CHILD | WS_VISIBLE, CRect(0, client.bottom - statusHeight, client.right, client.bottom),
+                              this, IDC_FORWARDING_STATUS);
+}
+
+BOOL CQuillmossKRMDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    OSPTranslateWindow(this);
+    if (const COSPBackground* background = OSPGetBackgroundSet().Find(3, 0)) {
+        m_statusArea.background.CopyFrom(background);
+        m_forwardingStatus.background.CopyFrom(background);
+        m_statusArea.background.SetAnchor(OSP_ANCHOR_PARENT);
+        m_forwardingStatus.background.SetAnchor(OSP_ANCHOR_PARENT);
+    }
+    COSPStatusGenericWndStatusDisplayManager& display = COSPStatusGenericWndStatusDisplayManager::Global();
+    display.SetStatusWindow(&m_statusArea);
+    display.SetMaxVisibleLevels(2);
+    SetWindowText("RIZadiriv");
+    GetWindowRect(&m_minimumRect);
+
+    m_positions.Add(&m_forwardingStatus, 0xA0001, 3);
+    m_positions.Add(&m_statusArea, 0x90001, 3);
+    m_positions.Add(&m_statusArea, 0x2, 3, &m_forwardingStatus);
+    m_positions.Add(&m_pageArea, 0x70000, 5);
+    m_positions.Add(&m_pageArea, 0x8, 2, &m_statusArea);
+
+    WINDOWPLACEMENT placement{};
+    std::memcpy(&placement, theConfiguration.m_mainWindowPlacement.data(), sizeof(placement));
+    const bool placed = OSPSetWindowPlacement(GetSafeHwnd(), &placement);
+    if (!placed)
+        OSPShowOnMonitor(GetSafeHwnd(), TRUE);
+    if (HasHideSwitch())
+        ShowWindow(SW_SHOWMINIMIZED);
+    else if (placed)
+        ShowWindow(SW_SHOW);
+
+    if (!m_sheet.Create(&m_pageArea, WS_CHILD | WS_VISIBLE)) {
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
+    m_sheet.HideTabs();
+    m_positions.Add(&m_sheet, 0x70000, 5);
+    m_positions.Add(&m_sheet, 0x8, 2, &m_statusArea);
+    m_positions.Apply(this);
+
+    MapMessage(kQueuesChangedMessage, [this](WPARAM, LPARAM) -> LRESULT {
+        if (IsStartPageCurrent())
+            m_pageMain.UpdateForwardingStatus();
+        return 1;
+    });
+    MapMessage(kForwardingTextMessage, [this](WPARAM, LPARAM) -> LRESULT {
+        m_forwardingStatus.SetTextNow(GetForwardingStatusText());
+        return 1;
+    });
+    return TRUE;
+}
+
+void CQuillmossKRMDlg::OnOK()
+{
+    // Enter never closes the main window.
+}
+
+void CQuillmossKRMDlg::OnCancel()
+{
+    if (HasUnsavedImages()) {
+        OSPMessageBoxWarning(OSPTranslate("Unable To Close"), "%s",
+                             OSPTranslate("You cannot close the application at this time for there are currently "
+                                          "images that have not been saved.  Please finish capturing and saving the "
+                                          "current study before trying to close the application.")
+                                 .GetString());
+        return;
+    }
+    EndDialog(IDCANCEL);
+}
+
+BOOL CQuillmossKRMDlg::DestroyWindow()
+{
+    if (!m_tornDown && GetSafeHwnd()) {
+        m_tornDown = true;
+        theCurrentStudyContext().Reset();
+        DeleteTemporaryImages();
+        qm::shell::MainDialogTeardownSlots& slots = qm::shell::GetMainDialogTeardownSlots();
+        if (slots.closeImageBar)
+            slots.closeImageBar();
+        if (slots.closeImageDesktop)
+            slots.closeImageDesktop();
+        WINDOWPLACEMENT placement{};
+        OSPGetWindowPlacement(GetSafeHwnd(), &placement);
+        theConfiguration.Change([&](CProgramConfigurationFields& fields) {
+            std::memcpy(fields.m_mainWindowPlacement.data(), &placement, sizeof(placement));
+        });
+        theConfiguration.WriteComputerConfiguration();
+        theTeethSelection.Save();
+        if (slots.saveLabelDefaults)
+            slots.saveLabelDefaults();
+        if (m_pageMain.GetSafeHwnd())
+            m_pageMain.DestroyWindow();
+        for (auto& [id, page] : m_otherPages)
+            if (page->GetSafeHwnd())
+                page->DestroyWindow();
+    }
+    return CDialog::DestroyWindow();
+}
+
+CPropertyPage* CQuillmossKRMDlg::FindPage(UINT pageId) const
+{
+    if (pageId == 129)
+        return const_cast<CPageMain*>(&m_pageMain);
+    for (const auto& [id, page] : m_otherPages)
+        if (id == pageId)
+            return page.get();
+    return nullptr;
+}
+
+BOOL CQuillmossKRMDlg::HasPage(UINT pageId) const { return FindPage(pageId) != nullptr; }
+
+BOOL CQuillmossKRMDlg::ShowPage(UINT pageId)
+{
+    m_previousPage = m_currentPage;
+    m_currentPage = pageId;
+    CPropertyPage* page = FindPage(pageId);
+    if (!page || !m_sheet.GetSafeHwnd())
+        return FALSE;
+    return m_sheet.SetActivePage(page);
+}
+
+BOOL CQuillmossKRMDlg::IsStartPageCurrent() const
+{
+    return m_sheet.GetSafeHwnd() && m_sheet.GetActivePage() == &m_pageMain;
+}
+
+BOOL CQuillmossKRMDlg::HasUnsavedImages() const
+{
+    if (!m_sheet.GetSafeHwnd())
+        return FALSE;
+    const CPropertyPage* active = m_sheet.GetActivePage();
+    if (!active || (active != FindPage(156) && active != FindPage(157)))
+        return FALSE;
+    return m_captureInProgress || (m_viewingMode == 0 && m_images->GetCount() > 0);
+}
+
+void CQuillmossKRMDlg::AddTemporaryRetrievedImage(const char* sopInstanceUid)
+{
+    if (sopInstanceUid && *sopInstanceUid)
+        m_temporaryRetrieved.insert(sopInstanceUid);
+}
+
+void CQuillmossKRMDlg::DeleteTemporaryImages()
+{
+    // Only the copies this run retrieved for viewing: an image that was in
+    // the database before it was retrieved again is the operator's.
+    if (!theConfiguration.m_keepRetrievedImages) {
+        for (auto it = m_temporaryRetrieved.begin(); it != m_temporaryRetrieved.end();) {
+            const char* uid = it->c_str();
+            if (theToStoreDatabase.FindRecord(uid) >= 0 || theFailedStoresDatabase.FindRecord(uid) >= 0) {
+                ++it;
+                continue;
+            }
+            theImageDatabase.DeleteImage(uid, FALSE);
+            it = m_temporaryRetrieved.erase(it);
+        }
+    }
+    m_images->DeleteAll();
+}
+
+void CQuillmossKRMDlg::OnSize(UINT type, int cx, int cy)
+{
+    if (cx == 0 && cy == 0)
+        return;
+    CDialog::OnSize(type, cx, cy);
+    m_positions.Apply(this);
+}
+
+void CQuillmossKRMDlg::OnSizing(UINT side, LPRECT rect)
+{
+    CDialog::OnSizing(side, rect);
+    const int minimumWidth = m_minimumRect.Width();
+    const int minimumHeight = m_minimumRect.Height();
+    if (rect->right - rect->left < minimumWidth) {
+        if (side == WMSZ_RIGHT || side == WMSZ_BOTTOMRIGHT || side == WMSZ_TOPRIGHT)
+            rect->right = rect->left + minimumWidth;
+        else
+            rect->left = rect->right - minimumWidth;
+    }
+    if (rect->bottom - rect->top < minimumHeight) {
+        if (side == WMSZ_BOTTOM || side == WMSZ_BOTTOMLEFT || side == WMSZ_BOTTOMRIGHT)
+            rect->bottom = rect->top + minimumHeight;
+        else
+            rect->top = rect->bottom - minimumHeight;
+    }
+}
+
+BOOL CQuillmossKRMDlg::OnEraseBkgnd(CDC* dc)
+{
+    CRect clip;
+    dc->GetClipBox(&clip);
+    dc->FillSolidRect(&clip, RGB(255, 255, 255));
+    return TRUE;
+}
