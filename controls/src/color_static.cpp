@@ -297,7 +297,10 @@ void COCTRLPColorStatic::OnPaint()
 
 BOOL COCTRLPColorStatic::OnEraseBkgnd(CDC*)
 {
-    Invalidate(FALSE);  // everything is drawn in WM_PAINT
+    // Everything is drawn in WM_PAINT. Inside a paint that WM_PAINT follows;
+    // asking for another paint there would repaint the label without end.
+    if (!IsInPaint())
+        Invalidate(FALSE);
     return TRUE;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 
 #include <cstring>
@@ -66,6 +68,29 @@ TEST_F(ColorStaticTest, KeepsItsTextOutOfTheWindowAndCopiesItSafely)
     std::memset(buffer, 'x', sizeof buffer);
     EXPECT_EQ(label.SendMessage(WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer)), 0);
     EXPECT_EQ(buffer[0], 'x');  // an empty static leaves the buffer as it was
+}
+
+// A label that is shown once is painted once: its background erase during
+// the paint must not ask for the next paint.
+TEST_F(ColorStaticTest, APaintDoesNotAskForAnother)
+{
+    int paints = 0;
+    struct Counter : QObject {
+        int* count;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++*count;
+            return false;
+        }
+    } counter;
+    counter.count = &paints;
+    label.GetWidget()->installEventFilter(&counter);
+    label.Invalidate(FALSE);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    label.GetWidget()->removeEventFilter(&counter);
+    EXPECT_LE(paints, 1);
 }
 
 TEST_F(ColorStaticTest, FontSizeInTenthsBecomesAHeightOnce)

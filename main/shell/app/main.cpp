@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "annotations/install.h"
+#include "databases/administrator_password_dlg.h"
 #include "printing/install.h"
 #include "shell/data_root_preparation.h"
 #include "shell/quillmoss_app.h"
@@ -14,6 +15,7 @@ int main()
 {
     qm::annotations::InstallAnnotations();
     qm::printing::InstallPrinting();
+    KRMInstallAdministratorPasswordPrompt();
 
     if (qm::shell::MakePrivateTempFolder().empty())
         std::fprintf(stderr, "QuillmossKRM: no private temporary folder could be made; using the inherited one\n");

@@ -61,9 +61,12 @@ void CleanUpProgramData(const ProgramDataCleanup& cleanup, std::vector<CString>*
         const CString text(entry.string().c_str());
         if (text.CompareNoCase(cleanup.fallbinFolder) == 0 || HoldsFallbinName(text))
             return true;
+        // The entry where it points and the entry's own name: removing a link
+        // inside a kept folder changes that folder too.
         const fs::path resolved = Resolved(text);
+        const fs::path named = Resolved(entry.parent_path().c_str()) / entry.filename();
         for (const fs::path& folder : kept)
-            if (IsWithin(resolved, folder) || IsWithin(folder, resolved))
+            if (IsWithin(resolved, folder) || IsWithin(folder, resolved) || IsWithin(named, folder))
                 return true;
         return false;
     };
@@ -84,8 +87,8 @@ void CleanUpProgramData(const ProgramDataCleanup& cleanup, std::vector<CString>*
             deleted->push_back(folder.c_str());
     }
     for (const fs::path& file : files) {
-        // A link to a kept folder is only a name here: removing it removes nothing it points at.
-        if (HoldsFallbinName(file.c_str()) || CString(file.c_str()).CompareNoCase(cleanup.fallbinFolder) == 0)
+        // A link that is a configured folder's path would leave that setting pointing nowhere.
+        if (excepted(file))
             continue;
         if (OSPDeleteFile(file.c_str()) && deleted)
             deleted->push_back(file.c_str());

@@ -10,7 +10,6 @@
 #include "configuration/teeth_selection_settings.h"
 #include "controls/on_the_fly_dialog.h"
 #include "controls/teeth_definition.h"
-#include "databases/administrator_password_dlg.h"
 #include "databases/audit_trail_send_queue.h"
 #include "databases/calibrations_database.h"
 #include "databases/doctors_database.h"
@@ -475,7 +474,6 @@ BOOL CQuillmossKRMApp::InitInstance()
     AfxSetAppName("RIZadiriv");
     qm::platform::ui::EnsureApplication();
     InstallConfigurationHooks();
-    KRMInstallAdministratorPasswordPrompt();
     qm::shell::CStartupTimingLog log;
     log.Open(theConfiguration.GetBinFolder(), theConfiguration.GetConfigurationName());
     if (!RunSequence(log))

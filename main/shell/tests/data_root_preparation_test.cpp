@@ -1,0 +1,141 @@
+// Step 0: the private temporary folder and the data root with the shipped
+// files copied in, none of the operator's overwritten.
+#include "shell/data_root_preparation.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/known_folders.h"
+#include "testsupport/isolated_folders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Write(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+std::string Read(const fs::path& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+mode_t Mode(const fs::path& path)
+{
+    struct stat info {};
+    lstat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+class PrivateTempFolder : public ::testing::Test {
+protected:
+    qm::test::SavedEnvironment saved{"TMPDIR"};
+    qm::test::TempFolder parent{"private-tmp"};
+    fs::path own = parent.path() / ("QuillmossKRM-" + std::to_string(getuid()));
+    void SetUp() override { setenv("TMPDIR", parent.path().c_str(), 1); }
+};
+
+TEST_F(PrivateTempFolder, IsMadeWithModeSevenHundredAndBecomesTmpdir)
+{
+    const std::string folder = qm::shell::MakePrivateTempFolder();
+    EXPECT_EQ(folder, own.string());
+    EXPECT_EQ(Mode(own), 0700u);
+    EXPECT_STREQ(std::getenv("TMPDIR"), own.c_str());
+    // A child started with this TMPDIR keeps the same folder.
+    EXPECT_EQ(qm::shell::MakePrivateTempFolder(), own.string());
+}
+
+TEST_F(PrivateTempFolder, AnOpenFolderOfOursIsClosed)
+{
+    fs::create_directory(own);
+    chmod(own.c_str(), 0777);
+    EXPECT_EQ(qm::shell::MakePrivateTempFolder(), own.string());
+    EXPECT_EQ(Mode(own), 0700u);
+}
+
+TEST_F(PrivateTempFolder, ALinkOrAForeignFolderIsNeverUsed)
+{
+    struct Case {
+        const char* what;
+        void (*prepare)(const fs::path& own, const fs::path& parent);
+    };
+    const Case cases[] = {
+        {"a link to a folder others made",
+         [](const fs::path& own, const fs::path& parent) {
+             fs::create_directory(parent / "elsewhere");
+             fs::create_directory_symlink(parent / "elsewhere", own);
+         }},
+        {"a plain file", [](const fs::path& own, const fs::path&) { Write(own, "x"); }},
+        {"another user's folder",
+         [](const fs::path& own, const fs::path&) {
+             fs::create_directory(own);
+             if (chown(own.c_str(), 65534, 65534) != 0)
+                 GTEST_SKIP() << "cannot hand a folder to another user";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ignored;
+        fs::remove_all(own, ignored);
+        setenv("TMPDIR", parent.path().c_str(), 1);
+        c.prepare(own, parent.path());
+        if (getuid() != 0 && std::string(c.what) == "another user's folder")
+            continue;
+        const std::string folder = qm::shell::MakePrivateTempFolder();
+        ASSERT_FALSE(folder.empty());
+        EXPECT_NE(folder, own.string());
+        EXPECT_TRUE(qm::shell::IsPrivateFolder(folder));
+        EXPECT_STREQ(std::getenv("TMPDIR"), folder.c_str());
+        fs::remove_all(folder, ignored);
+    }
+}
+
+class DataRoot : public ::testing::Test {
+protected:
+    qm::test::SavedEnvironment saved{qm::platform::kDataRootVariable};
+    qm::test::TempFolder folder{"data-root"};
+    fs::path root = folder.path() / "root";
+    fs::path shipped = folder.path() / "Shipped";
+    void SetUp() override { setenv(qm::platform::kDataRootVariable, root.c_str(), 1); }
+};
+
+TEST_F(DataRoot, ShippedFilesFillOnlyWhatIsMissing)
+{
+    Write(shipped / "Bin" / "OSP_TeethDefinition.TDF", "shipped teeth");
+    Write(shipped / "Bin" / "ConfigurationDefaults.INI", "shipped defaults");
+    Write(shipped / "Bin" / "Languages" / "Deutsch.LNG", "sprache");
+    Write(root / "Bin" / "ConfigurationDefaults.INI", "edited by the site");
+    fs::create_directory_symlink(folder.path(), shipped / "Bin" / "loop");
+
+    std::vector<std::string> copied;
+    ASSERT_TRUE(qm::shell::PrepareDataRoot(shipped.string(), &copied));
+    for (const char* name : {"Bin", "Configs", "Logs", "Databases"})
+        EXPECT_TRUE(fs::is_directory(root / name)) << name;
+    EXPECT_EQ(Read(root / "Bin" / "OSP_TeethDefinition.TDF"), "shipped teeth");
+    EXPECT_EQ(Read(root / "Bin" / "ConfigurationDefaults.INI"), "edited by the site");
+    EXPECT_EQ(Read(root / "Bin" / "Languages" / "Deutsch.LNG"), "sprache");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root / "Bin" / "loop")));
+    EXPECT_EQ(copied.size(), 2u);
+
+    // A second start copies nothing.
+    copied.clear();
+    ASSERT_TRUE(qm::shell::PrepareDataRoot(shipped.string(), &copied));
+    EXPECT_TRUE(copied.empty());
+}
+
+TEST_F(DataRoot, ARootThatCannotBeMadeFails)
+{
+    Write(root, "a file where the root should be");
+    EXPECT_FALSE(qm::shell::PrepareDataRoot(shipped.string()));
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// Shared pieces of the shell's window tests: real clicks on windows and on
+// the buttons of run-time dialogs found by their text, message boxes
+// answered by a script, and an isolated data root for a whole start-up.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/known_folders.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/ui_application.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/window_list.h"
+#include "platform/ui/wnd.h"
+#include "testsupport/isolated_folders.h"
+
+namespace shell_test {
+
+inline void ClickWidget(QWidget* widget)
+{
+    const QPointF point = QRectF(widget->rect()).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, point, widget->mapToGlobal(point), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &event);
+    }
+}
+
+inline void Click(CWnd& window) { ClickWidget(window.GetWidget()); }
+
+// Runs the action once the window exists and shows (a modal run's window is
+// made inside DoModal).
+inline void WhenShown(CWnd& window, std::function<void()> action)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, &window, action] {
+        if (!window.GetSafeHwnd() || !window.GetWidget() || !window.GetWidget()->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        action();
+    });
+    poll->start();
+}
+
+// The visible button of the window whose text is the given one; null when none.
+inline QAbstractButton* FindButton(QWidget* window, const QString& text)
+{
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->text().remove('&') == text)
+            return button;
+    return nullptr;
+}
+
+// Runs the action on the shown top-level window of that caption once it
+// is in a modal run (run-time dialogs run their own loop).
+inline void WhenDialogShown(const CString& caption, std::function<void(CDialog&)> action)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, caption, action] {
+        struct Search {
+            CString caption;
+            CDialog* found = nullptr;
+        } search{caption};
+        EnumWindows(
+            [](HWND window, LPARAM lParam) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(lParam);
+                auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandle(window));
+                CString text;
+                if (dialog && dialog->IsWindowVisible() && dialog->ContinueModal()) {
+                    dialog->GetWindowText(text);
+                    if (text == s->caption) {
+                        s->found = dialog;
+                        return FALSE;
+                    }
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (!search.found)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        action(*search.found);
+    });
+    poll->start();
+}
+
+// Records every box as "caption: text" and answers with the next scripted
+// result (IDOK once the script is used up).
+class MessageBoxes {
+public:
+    MessageBoxes()
+    {
+        qm::platform::ui::SetMessageBoxHook([this](const qm::platform::ui::MessageBoxRequest& request) {
+            shown.push_back(request.caption + ": " + request.text);
+            if (next < answers.size())
+                return answers[next++];
+            return IDOK;
+        });
+    }
+    ~MessageBoxes() { qm::platform::ui::SetMessageBoxHook(nullptr); }
+    MessageBoxes(const MessageBoxes&) = delete;
+    MessageBoxes& operator=(const MessageBoxes&) = delete;
+
+    bool Saw(const std::string& caption) const
+    {
+        for (const std::string& box : shown)
+            if (box.rfind(caption + ": ", 0) == 0)
+                return true;
+        return false;
+    }
+
+    std::vector<std::string> shown;
+    std::vector<int> answers;
+    size_t next = 0;
+};
+
+// A data root, home and program data folder of the test's own.
+class IsolatedRoot {
+public:
+    IsolatedRoot()
+    {
+        setenv(qm::platform::kDataRootVariable, root().c_str(), 1);
+        setenv("HOME", (folder.path() / "home").c_str(), 1);
+        setenv("XDG_DATA_HOME", (folder.path() / "home" / "share").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (folder.path() / "home" / "config").c_str(), 1);
+        std::filesystem::create_directories(root() / "Bin");
+        std::filesystem::copy_file(std::filesystem::path(QM_SOURCE_DIR) / "controls" / "data" / "OSP_TeethDefinition.TDF",
+                                   root() / "Bin" / "OSP_TeethDefinition.TDF");
+    }
+    std::filesystem::path root() const { return folder.path() / "root"; }
+
+private:
+    qm::test::SavedEnvironment saved{qm::platform::kDataRootVariable, "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
+    qm::test::TempFolder folder{"shell-root"};
+};
+
+}  // namespace shell_test

@@ -1,0 +1,185 @@
+// The whole start-up sequence in the test's process, on a data root of its
+// own, up to the main dialog (closed by the test): the timing lines of the
+// diagnostic log, slot steps in their places, the image database folder
+// check and its three choices.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "configuration/program_configuration.h"
+#include "databases/image_database.h"
+#include "databases/users.h"
+#include "shell/quillmoss_app.h"
+#include "shell/quillmoss_dlg.h"
+#include "shell/startup_steps.h"
+#include "shell_test_support.h"
+#include "testsupport/modal_dialogs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kPassword = "Quill#moss2026";
+
+std::vector<std::string> Lines(const fs::path& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+class StartupSequence : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qm::platform::ui::EnsureApplication();
+        CKRMUsers::SetInitialPasswordPrompt([](CString& password) {
+            password = kPassword;
+            return TRUE;
+        });
+        CQuillmossKRMApp::SetMainDialogRunner([this](CQuillmossKRMDlg& dialog) {
+            shell_test::WhenShown(dialog, [this, &dialog] {
+                reachedMainDialog = true;
+                caption = dialog.GetWidget()->windowTitle().toStdString();
+                dialog.OnCancel();
+            });
+            return dialog.DoModal();
+        });
+    }
+    void TearDown() override
+    {
+        CQuillmossKRMApp::SetMainDialogRunner(nullptr);
+        CKRMUsers::SetInitialPasswordPrompt(nullptr);
+        qm::shell::ClearStartupStepActions();
+    }
+
+    shell_test::IsolatedRoot isolated;
+    shell_test::MessageBoxes boxes;
+    CQuillmossKRMApp app;
+    bool reachedMainDialog = false;
+    std::string caption;
+};
+
+TEST_F(StartupSequence, WithTheMarkerEveryLabelledStepIsTimedInOrder)
+{
+    std::ofstream(isolated.root() / "Bin" / "OrvaneDiagnostic.TXT") << "on";
+    std::vector<std::string> order;
+    qm::shell::SetStartupStepAction(qm::shell::kPrintLayoutsStep, [&] { order.push_back("print layouts"); });
+
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_TRUE(reachedMainDialog);
+    EXPECT_EQ(app.GetExitCode(), 0);
+    EXPECT_EQ(order, std::vector<std::string>{"print layouts"});
+    EXPECT_EQ(caption.rfind("RIZadiriv", 0), 0u) << caption;
+
+    const std::string name = theConfiguration.GetConfigurationName().GetString();
+    const std::vector<std::string> lines = Lines(isolated.root() / "Bin" / (name + "_Diagnostic.LOG"));
+    const std::vector<std::string> expected = {
+        "Dicom initialization", "Command line processing initialization", "First instance check",
+        "Registry access and general initialization", "Socket initialization", "Pre load language file",
+        "Configuration pre-initialization", "Configuration initialization", "Language initialization",
+        "Version checking", "Label initialization", "Dicom server and printer definition initialization",
+        "IXDLL initialization", "IADLL initialization", "Capture Script initialization",
+        "Initial setup initialization", "Init clean-up completed", "Temporary file tracking initialization",
+        "ISTDLL initialization", "EPLDLL initialization", "WKLDLL initialization", "BCDLL initialization",
+        "Print layout initialization", "Implant initialization", "Other application definition initialization",
+        "Study description initialization", "Document template initialization", "Audit trail cache initialization",
+        "IADLL rules initialization", "Worklist server manager initialization", "Data source manager initialization",
+        "Storage server manager initialization", "Tooth definitions initialization",
+        "Progression manager initialization", "Retake Reasons manager initialization", "Directory validation",
+        "KRM Database mount", "KRM Patient Database mount", "KRM Worklist Database mount",
+        "KRM Calibrations Database mount", "KRM ToStore Database mount", "KRM Failed Store Database mount",
+        "KRM Doctors Database mount", "KRM Extra Patient Info mount", "KRM User Database mount",
+        "KRM Group Database mount", "HTML startup screen initialization", "User AD Startup check",
+        "User login initialization"};
+    const std::regex timing(R"(^.{15}(.+): \d+ ms$)");
+    std::vector<std::string> labels;
+    bool done = false;
+    for (const std::string& line : lines) {
+        std::smatch match;
+        if (std::regex_match(line, match, timing))
+            labels.push_back(match[1]);
+        if (line.find("Done with initialization and creating interface dialog") != std::string::npos)
+            done = labels.size() == expected.size();
+    }
+
+    EXPECT_EQ(labels, expected);
+    EXPECT_TRUE(done);
+}
+
+TEST_F(StartupSequence, WithoutTheMarkerNothingIsLogged)
+{
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_TRUE(reachedMainDialog);
+    for (const auto& entry : fs::directory_iterator(isolated.root() / "Bin"))
+        EXPECT_EQ(entry.path().string().find("_Diagnostic.LOG"), std::string::npos) << entry.path();
+    EXPECT_TRUE(fs::exists(isolated.root() / "Databases" / "KRMDatabase.KRMDB"));
+}
+
+TEST_F(StartupSequence, NoAdministratorPasswordNoProgram)
+{
+    CKRMUsers::SetInitialPasswordPrompt([](CString&) { return FALSE; });
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_FALSE(reachedMainDialog);
+    EXPECT_EQ(app.GetExitCode(), 1);
+}
+
+TEST_F(StartupSequence, AFolderWithoutADatabaseOffersThreeChoices)
+{
+    struct Case {
+        int button;
+        bool reachesMainDialog;
+        bool usesDefault;
+    } const cases[] = {
+        {102, false, false},  // "Cancel and close the program"
+        {101, true, false},   // "Create a new database in the target location"
+        {100, true, true},    // "Use the default database"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        // A first run makes the configuration; then it names an empty folder.
+        reachedMainDialog = false;
+        ASSERT_FALSE(app.InitInstance());
+        ASSERT_TRUE(reachedMainDialog);
+        const fs::path target = isolated.root() / ("Elsewhere-" + std::to_string(&c - cases));
+        fs::create_directories(target);
+        theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_imageDatabaseFolder = target.c_str(); });
+        ASSERT_TRUE(theConfiguration.WriteComputerConfiguration());
+
+        reachedMainDialog = false;
+        bool asked = false;
+        shell_test::WhenDialogShown("Invalid Database Path Specified", [&](CDialog& dialog) {
+            asked = true;
+            CWnd* button = dialog.GetDlgItem(c.button);
+            if (!button) {
+                ADD_FAILURE() << "no button " << c.button;
+                dialog.EndDialog(IDCANCEL);
+                return;
+            }
+            shell_test::Click(*button);
+        });
+        CQuillmossKRMApp second;
+        EXPECT_FALSE(second.InitInstance());
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(reachedMainDialog, c.reachesMainDialog);
+        EXPECT_EQ(fs::exists(target / "KRMDatabase.KRMDB"), c.reachesMainDialog && !c.usesDefault);
+        if (c.usesDefault) {
+            EXPECT_EQ(CString(theConfiguration.GetDatabaseFolder(TRUE)), CString((isolated.root() / "Databases").c_str()));
+        }
+        theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_imageDatabaseFolder.Empty(); });
+        theConfiguration.WriteComputerConfiguration();
+    }
+}
+
+}  // namespace
