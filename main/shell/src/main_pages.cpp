@@ -14,8 +14,7 @@ std::map<UINT, MainPageFactory>& Factories()
 
 bool IsSlotPage(UINT pageId)
 {
-    return pageId == kWorklistPageId || pageId == kQueryPageId || pageId == kRetrievedImagesPageId ||
-           pageId == kSingleImagePageId;
+    return pageId == kPageWorklist || pageId == kPageViewQuery || pageId == kPageViewImages || pageId == kPageViewImage;
 }
 
 }  // namespace

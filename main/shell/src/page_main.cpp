@@ -17,6 +17,7 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/dc.h"
 #include "utility/version_info.h"
+#include "shell/application_command_line.h"
 #include "shell/quillmoss_dlg.h"
 #include "shell/start_page_tools.h"
 #include "utility/background_set.h"
@@ -289,8 +290,8 @@ void CPageMain::UpdateMainButtons()
         m_countdown = -1;
     }
     // A road whose page is not in this program cannot be taken.
-    const BOOL capture = m_mainDialog && m_mainDialog->HasPage(132);
-    const BOOL view = m_mainDialog && m_mainDialog->HasPage(153);
+    const BOOL capture = m_mainDialog && m_mainDialog->HasPage(kPageWorklist);
+    const BOOL view = m_mainDialog && m_mainDialog->HasPage(kPageViewQuery);
     m_capture.EnableWindow(capture);
     m_view.EnableWindow(view);
     m_start.EnableWindow(c.m_stationType == 2 ? capture : c.m_stationType == 1 ? view : FALSE);
@@ -376,6 +377,7 @@ BOOL CPageMain::OnSetActive()
 {
     theConfiguration.ReloadIfChanged();
     theAuditTrail.Start();
+    theCommandLine.SetResult("The user cancelled the operation");
     UpdateSummary();
     UpdateMainButtons();
     UpdateStartButtonText();
@@ -402,7 +404,10 @@ void CPageMain::OnTimer(UINT_PTR id)
 {
     if (id == kFirstActivationTimer) {
         KillTimer(kFirstActivationTimer);
-        m_firstActivation = 0;
+        if (m_firstActivation == 1) {
+            m_firstActivation = 0;
+            theCommandLine.RunCommands(TRUE);
+        }
     } else if (id == kCountdownTimer && m_countdown >= 0) {
         --m_countdown;
         if (m_countdown <= 0)
@@ -467,7 +472,7 @@ void CPageMain::OnCaptureImages()
     if (!CheckAuditConnection() || !m_mainDialog)
         return;
     m_mainDialog->SetViewingMode(FALSE);
-    m_mainDialog->ShowPage(132);
+    m_mainDialog->ShowPage(kPageWorklist);
 }
 
 void CPageMain::OnViewImages()
@@ -479,7 +484,7 @@ void CPageMain::OnViewImages()
     if (!CheckAuditConnection() || !m_mainDialog)
         return;
     m_mainDialog->SetViewingMode(TRUE);
-    m_mainDialog->ShowPage(153);
+    m_mainDialog->ShowPage(kPageViewQuery);
 }
 
 void CPageMain::OnStart()

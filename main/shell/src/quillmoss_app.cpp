@@ -27,11 +27,16 @@
 #include "dicom_adapters/uid_generation.h"
 #include "dicom_client/server_list.h"
 #include "platform/ui/ui_application.h"
+#include "shell/application_command_line.h"
+#include "shell/command_hand_over.h"
+#include "shell/other_applications.h"
 #include "shell/program_data_cleanup.h"
 #include "shell/program_globals.h"
 #include "shell/quillmoss_dlg.h"
 #include "shell/startup_steps.h"
 #include "shell/startup_timing_log.h"
+#include "shell/study_descriptions.h"
+#include "shell/version_checker.h"
 #include "utility/application_locations.h"
 #include "utility/background_bitmaps.h"
 #include "utility/background_set.h"
@@ -177,7 +182,11 @@ int CQuillmossKRMApp::GetExitCode() const
     return m_outcome == Outcome::MainDialogClosed || m_outcome == Outcome::HandedOver ? 0 : 1;
 }
 
-int CQuillmossKRMApp::ExitInstance() { return GetExitCode(); }
+int CQuillmossKRMApp::ExitInstance()
+{
+    m_guard.Release();
+    return GetExitCode();
+}
 
 void CQuillmossKRMApp::InitBackgrounds()
 {
@@ -311,11 +320,18 @@ BOOL CQuillmossKRMApp::RunSequence(qm::shell::CStartupTimingLog& log)
              m_token = Ko::IniToken(0xFFFF);
              return TRUE;
          }},
-        // The command line is read where its commands run (the start page
-        // and the dispatcher); the hand-over to a running instance is not
-        // part of this program yet.
-        {3, "Command line processing initialization", [] { return TRUE; }},
-        {4, "First instance check", [] { return TRUE; }},
+        {3, "Command line processing initialization",
+         [] {
+             theCommandLine.ParseProcessArguments();
+             return TRUE;
+         }},
+        {4, "First instance check",
+         [this] {
+             if (CheckFirstInstance(m_guard, theCommandLine))
+                 return TRUE;
+             m_outcome = Outcome::HandedOver;
+             return FALSE;
+         }},
         {5, "Registry access and general initialization",
          [this] {
              OSPRegisterApplicationLocation("RIZadiriv");
@@ -348,7 +364,7 @@ BOOL CQuillmossKRMApp::RunSequence(qm::shell::CStartupTimingLog& log)
                  OSPGetTranslator().LoadLanguageFile(theConfiguration.m_languageFile);
              return TRUE;
          }},
-        {11, "Version checking", [] { return TRUE; }},
+        {11, "Version checking", [] { return !CheckInstalledFileVersions(); }},
         {12, qm::shell::GetStartupStepLabel(12), slot(12)},
         {13, "Dicom server and printer definition initialization",
          [] {
@@ -392,9 +408,14 @@ BOOL CQuillmossKRMApp::RunSequence(qm::shell::CStartupTimingLog& log)
         {29, "Other application definition initialization",
          [] {
              theCurrentStudyContext().SetUidRoot(theConfiguration.m_dicomBaseUid);
+             theOtherApplications.Initialize();
              return TRUE;
          }},
-        {30, "Study description initialization", [] { return TRUE; }},
+        {30, "Study description initialization",
+         [] {
+             theStudyDescriptions.Load();
+             return TRUE;
+         }},
         {31, qm::shell::GetStartupStepLabel(31), slot(31)},
         {32, "Audit trail cache initialization",
          [] {
@@ -463,6 +484,7 @@ BOOL CQuillmossKRMApp::RunMainDialog(qm::shell::CStartupTimingLog& log)
     else
         dialog.DoModal();
     AfxSetMainWnd(nullptr);
+    theCommandLine.SetResult("The user cancelled the operation");
     m_outcome = Outcome::MainDialogClosed;
     return FALSE;
 }

@@ -16,7 +16,9 @@
 #include "utility/message_box.h"
 #include "utility/translator.h"
 #include "utility/background_set.h"
-#include "utility/command_line_args.h"
+#include "shell/application_command_line.h"
+#include "shell/command_hand_over.h"
+#include "shell/quillmoss_app.h"
 #include "utility/status_window_display.h"
 #include "utility/window_placement.h"
 #include "utility/window_translation.h"
@@ -36,20 +38,9 @@ char* ForwardingText()
 }
 
 // The "h" switch asks for a minimised main window.
-bool HasHideSwitch()
-{
-    COSPCommandLineArguments& arguments = OSPGetCommandLineArguments();
-    for (int i = 1;; ++i) {
-        const char* argument = arguments.GetArgument(i);
-        if (!argument)
-            return false;
-        if ((argument[0] == '/' || argument[0] == '-') && (argument[1] == 'h' || argument[1] == 'H') &&
-            argument[2] == '\0')
-            return true;
-    }
-}
+bool HasHideSwitch() { return theCommandLine.HasMinimizeSwitch() != FALSE; }
 
-const UINT kOtherPageIds[] = {132, 153, 156, 157};
+const UINT kOtherPageIds[] = {kPageWorklist, kPageViewQuery, kPageViewImages, kPageViewImage};
 
 }  // namespace
 
@@ -149,7 +140,13 @@ BOOL CQuillmossKRMDlg::OnInitDialog()
     m_positions.Add(&m_sheet, 0x70000, 5);
     m_positions.Add(&m_sheet, 0x8, 2, &m_statusArea);
     m_positions.Apply(this);
+    InstallMainDialog(this);
+    theApp().GetInstanceGuard().SetInstanceWindow(this);
 
+    MapMessage(WM_QM_COMMAND_RECORD, [](WPARAM, LPARAM) -> LRESULT {
+        ReceiveCommandLineRecord(theCommandLine);
+        return 1;
+    });
     MapMessage(kQueuesChangedMessage, [this](WPARAM, LPARAM) -> LRESULT {
         if (IsStartPageCurrent())
             m_pageMain.UpdateForwardingStatus();
@@ -184,6 +181,10 @@ BOOL CQuillmossKRMDlg::DestroyWindow()
 {
     if (!m_tornDown && GetSafeHwnd()) {
         m_tornDown = true;
+        if (QMGetMainDialog() == this)
+            InstallMainDialog(nullptr);
+        if (theApp().GetInstanceGuard().GetInstanceWindow() == GetSafeHwnd())
+            theApp().GetInstanceGuard().SetInstanceWindow(nullptr);
         theCurrentStudyContext().Reset();
         DeleteTemporaryImages();
         qm::shell::MainDialogTeardownSlots& slots = qm::shell::GetMainDialogTeardownSlots();
@@ -211,7 +212,7 @@ BOOL CQuillmossKRMDlg::DestroyWindow()
 
 CPropertyPage* CQuillmossKRMDlg::FindPage(UINT pageId) const
 {
-    if (pageId == 129)
+    if (pageId == kPageMain)
         return const_cast<CPageMain*>(&m_pageMain);
     for (const auto& [id, page] : m_otherPages)
         if (id == pageId)
@@ -241,9 +242,34 @@ BOOL CQuillmossKRMDlg::HasUnsavedImages() const
     if (!m_sheet.GetSafeHwnd())
         return FALSE;
     const CPropertyPage* active = m_sheet.GetActivePage();
-    if (!active || (active != FindPage(156) && active != FindPage(157)))
+    if (!active || (active != FindPage(kPageViewImages) && active != FindPage(kPageViewImage)))
         return FALSE;
     return m_captureInProgress || (m_viewingMode == 0 && m_images->GetCount() > 0);
+}
+
+void CQuillmossKRMDlg::SetPatientFields(UINT pageId, const char* firstName, const char* lastName,
+                                        const char* patientId, double birthDate, const char* sex,
+                                        const char* species, const char* breed)
+{
+    if (pageId != kPageWorklist && pageId != kPageViewQuery)
+        return;
+    if (auto* fields = dynamic_cast<qm::shell::IMainPagePatientFields*>(FindPage(pageId)))
+        fields->SetPatientFields(firstName, lastName, patientId, birthDate, sex, species, breed);
+}
+
+void CQuillmossKRMDlg::SetModalityProgressionField(UINT pageId, const char* text)
+{
+    if (pageId != kPageWorklist && pageId != kPageViewQuery)
+        return;
+    if (auto* fields = dynamic_cast<qm::shell::IMainPagePatientFields*>(FindPage(pageId)))
+        fields->SetModalityProgressionField(text);
+}
+
+void CQuillmossKRMDlg::TakeImages(CKoDicomImageWrapperList& images)
+{
+    for (INT_PTR i = 0; i < images.GetCount(); ++i)
+        m_images->Add(images.GetAt(i));
+    images.RemoveAll();
 }
 
 void CQuillmossKRMDlg::AddTemporaryRetrievedImage(const char* sopInstanceUid)

@@ -137,6 +137,11 @@ public:
         setenv("HOME", (folder.path() / "home").c_str(), 1);
         setenv("XDG_DATA_HOME", (folder.path() / "home" / "share").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (folder.path() / "home" / "config").c_str(), 1);
+        // The single-instance lock and the hand-over channel are per user:
+        // tests running side by side each get their own.
+        std::filesystem::create_directories(folder.path() / "runtime");
+        std::filesystem::permissions(folder.path() / "runtime", std::filesystem::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", (folder.path() / "runtime").c_str(), 1);
         std::filesystem::create_directories(root() / "Bin");
         std::filesystem::copy_file(std::filesystem::path(QM_SOURCE_DIR) / "controls" / "data" / "OSP_TeethDefinition.TDF",
                                    root() / "Bin" / "OSP_TeethDefinition.TDF");
@@ -144,7 +149,8 @@ public:
     std::filesystem::path root() const { return folder.path() / "root"; }
 
 private:
-    qm::test::SavedEnvironment saved{qm::platform::kDataRootVariable, "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
+    qm::test::SavedEnvironment saved{qm::platform::kDataRootVariable, "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME",
+                                     "XDG_RUNTIME_DIR"};
     qm::test::TempFolder folder{"shell-root"};
 };
 

@@ -59,6 +59,7 @@ protected:
     }
     void TearDown() override
     {
+        app.ExitInstance();
         CQuillmossKRMApp::SetMainDialogRunner(nullptr);
         CKRMUsers::SetInitialPasswordPrompt(nullptr);
         qm::shell::ClearStartupStepActions();
@@ -121,7 +122,7 @@ TEST_F(StartupSequence, WithTheMarkerEveryLabelledStepIsTimedInOrder)
 TEST_F(StartupSequence, WithoutTheMarkerNothingIsLogged)
 {
     EXPECT_FALSE(app.InitInstance());
-    EXPECT_TRUE(reachedMainDialog);
+    EXPECT_TRUE(reachedMainDialog) << "ended at step " << app.GetLastStep() << "; " << ::testing::PrintToString(boxes.shown);
     for (const auto& entry : fs::directory_iterator(isolated.root() / "Bin"))
         EXPECT_EQ(entry.path().string().find("_Diagnostic.LOG"), std::string::npos) << entry.path();
     EXPECT_TRUE(fs::exists(isolated.root() / "Databases" / "KRMDatabase.KRMDB"));
@@ -152,6 +153,7 @@ TEST_F(StartupSequence, AFolderWithoutADatabaseOffersThreeChoices)
         reachedMainDialog = false;
         ASSERT_FALSE(app.InitInstance());
         ASSERT_TRUE(reachedMainDialog);
+        app.ExitInstance();
         const fs::path target = isolated.root() / ("Elsewhere-" + std::to_string(&c - cases));
         fs::create_directories(target);
         theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_imageDatabaseFolder = target.c_str(); });
@@ -171,6 +173,7 @@ TEST_F(StartupSequence, AFolderWithoutADatabaseOffersThreeChoices)
         });
         CQuillmossKRMApp second;
         EXPECT_FALSE(second.InitInstance());
+        second.ExitInstance();
         EXPECT_TRUE(asked);
         EXPECT_EQ(reachedMainDialog, c.reachesMainDialog);
         EXPECT_EQ(fs::exists(target / "KRMDatabase.KRMDB"), c.reachesMainDialog && !c.usesDefault);

@@ -104,8 +104,10 @@ def environment_for(base, display, root):
         "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
         "XDG_CONFIG_HOME": os.path.join(home, ".config"),
         "TMPDIR": os.path.join(base, "tmp"),
+        "XDG_RUNTIME_DIR": os.path.join(base, "runtime"),
     })
     os.makedirs(env["TMPDIR"], exist_ok=True)
+    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
     return env
 
 
@@ -171,6 +173,18 @@ def start_with_sign_in(program, display, base, source, first_root, pictures):
     main = run.wait_window("^RIZadiriv")
     time.sleep(0.5)
     run.picture(main, pictures and os.path.join(pictures, "main-dialog-after-login.png"))
+
+    # A second start hands its command line to the running program and ends
+    # without a window of its own.
+    windows = run.xdotool("search", "--name", "^RIZadiriv", check=False).split()
+    second = subprocess.run([program, "/P", "SMITH, JOHN::12::34"], env=env, capture_output=True, timeout=30)
+    if second.returncode != 0:
+        fail("the second start ended with %d: %s" % (second.returncode, second.stderr.decode(errors="replace")))
+    if run.xdotool("search", "--name", "^RIZadiriv", check=False).split() != windows:
+        fail("the second start showed a window")
+    if run.process.poll() is not None:
+        fail("the running program ended on the hand-over")
+    run.xdotool("windowfocus", "--sync", main)
     run.key("Escape")
     code = run.wait_exit()
     if code != 0:

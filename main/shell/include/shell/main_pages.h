@@ -10,19 +10,12 @@
 #include <memory>
 
 #include "platform/afx.h"
+#include "shell/main_dialog.h"
 
 class CPropertyPage;
 class CQuillmossKRMDlg;
 
 namespace qm::shell {
-
-enum MainPageId : UINT {
-    kStartPageId = 129,
-    kWorklistPageId = 132,
-    kQueryPageId = 153,
-    kRetrievedImagesPageId = 156,
-    kSingleImagePageId = 157,
-};
 
 // Makes the page for the dialog (the page keeps the dialog as its owner).
 using MainPageFactory = std::function<std::unique_ptr<CPropertyPage>(CQuillmossKRMDlg& dialog)>;
@@ -31,6 +24,18 @@ using MainPageFactory = std::function<std::unique_ptr<CPropertyPage>(CQuillmossK
 // factory removes the page.
 bool SetMainPageFactory(UINT pageId, MainPageFactory factory);
 const MainPageFactory* FindMainPageFactory(UINT pageId);
+
+// What the worklist capture page and the query page offer the main dialog:
+// their patient fields (with species and breed) and the "Modality /
+// Progression:" field. A page made by a factory implements it when it has
+// these fields.
+class IMainPagePatientFields {
+public:
+    virtual ~IMainPagePatientFields() = default;
+    virtual void SetPatientFields(const char* firstName, const char* lastName, const char* patientId,
+                                  double birthDate, const char* sex, const char* species, const char* breed) = 0;
+    virtual void SetModalityProgressionField(const char* text) = 0;
+};
 
 struct MainDialogTeardownSlots {
     std::function<void()> closeImageBar;

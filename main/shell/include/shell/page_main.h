@@ -14,12 +14,13 @@
 #include "controls/color_static.h"
 #include "controls/graphic_button_list.h"
 #include "platform/ui/property_sheet.h"
+#include "shell/main_dialog.h"
 
 class CQuillmossKRMDlg;
 
 class CPageMain : public CPropertyPage {
 public:
-    static constexpr UINT IDD = 129;
+    static constexpr UINT IDD = kPageMain;
     static constexpr UINT IDC_ANIMATION = 1002;
     static constexpr UINT IDC_CAPTURE_IMAGES = 1005;
     static constexpr UINT IDC_SELECT_DATABASE = 1006;

@@ -14,6 +14,7 @@
 
 #include "Ko/Initialize.h"
 #include "platform/afx.h"
+#include "utility/single_instance.h"
 
 class CQuillmossKRMDlg;
 
@@ -57,6 +58,8 @@ public:
     static void SetMainDialogRunner(MainDialogRunner runner);
 
     const Ko::IniToken& GetInitializationToken() const { return m_token; }
+    // The single-instance guard; the main window registers itself there.
+    COSPSingleInstance& GetInstanceGuard() { return m_guard; }
 
 private:
     BOOL RunSequence(qm::shell::CStartupTimingLog& log);
@@ -64,6 +67,7 @@ private:
     BOOL RunMainDialog(qm::shell::CStartupTimingLog& log);
 
     Ko::IniToken m_token;
+    COSPSingleInstance m_guard;
     Outcome m_outcome = Outcome::NotRun;
     int m_lastStep = 0;
 };

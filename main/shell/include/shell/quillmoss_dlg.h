@@ -16,12 +16,13 @@
 #include "controls/property_sheet_control.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dialog.h"
+#include "shell/main_dialog.h"
 #include "shell/page_main.h"
 #include "utility/control_position_manager.h"
 
 class CKoDicomImageWrapperList;
 
-class CQuillmossKRMDlg : public CDialog {
+class CQuillmossKRMDlg : public CDialog, public IQuillmossKRMDlg {
 public:
     static constexpr UINT IDD = 102;
     static constexpr UINT IDC_PAGE_AREA = 1000;
@@ -38,22 +39,30 @@ public:
     void OnCancel() override;
     BOOL DestroyWindow() override;
 
-    BOOL ShowPage(UINT pageId);
-    BOOL IsPreviousPage(UINT pageId) const { return pageId == m_previousPage; }
-    BOOL IsStartPageCurrent() const;
-    BOOL HasUnsavedImages() const;
+    // The main window as the rest of the program sees it.
+    HWND GetMainWindow() const override { return GetSafeHwnd(); }
+    BOOL ShowPage(UINT pageId) override;
+    BOOL IsPreviousPage(UINT pageId) const override { return pageId == m_previousPage; }
+    BOOL IsStartPageCurrent() const override;
+    BOOL HasUnsavedImages() const override;
+    void SetPatientFields(UINT pageId, const char* firstName, const char* lastName, const char* patientId,
+                          double birthDate, const char* sex, const char* species, const char* breed) override;
+    void SetModalityProgressionField(UINT pageId, const char* text) override;
+    void SetViewingMode(BOOL viewing) override { m_viewingMode = viewing ? 1 : 0; }
+    BOOL IsViewingMode() const override { return m_viewingMode != 0; }
+    void DeleteTemporaryImages() override;
+    void TakeImages(CKoDicomImageWrapperList& images) override;
+    void AddTemporaryRetrievedImage(const char* sopInstanceUid) override;
+    void Minimize() override { ShowWindow(SW_MINIMIZE); }
+
     // Whether the page's subsystem is in the program.
     BOOL HasPage(UINT pageId) const;
     UINT GetCurrentPageId() const { return m_currentPage; }
     UINT GetPreviousPageId() const { return m_previousPage; }
 
-    void SetViewingMode(BOOL viewing) { m_viewingMode = viewing ? 1 : 0; }
-    BOOL IsViewingMode() const { return m_viewingMode != 0; }
     void SetCaptureInProgress(BOOL on) { m_captureInProgress = on ? 1 : 0; }
 
     CKoDicomImageWrapperList& GetCurrentImages() { return *m_images; }
-    void AddTemporaryRetrievedImage(const char* sopInstanceUid);
-    void DeleteTemporaryImages();
 
     CPageMain& GetStartPage() { return m_pageMain; }
     COCTRLPColorStatic& GetForwardingStatus() { return m_forwardingStatus; }
