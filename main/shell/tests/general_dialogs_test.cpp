@@ -2,6 +2,7 @@
 // QM_SHELL_DOC_DIR=docs writes docs/validation-box.png and docs/topic-help.png.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 
@@ -12,6 +13,9 @@
 
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_application.h"
+#include "shell/modeless_message.h"
+#include "shell/password_dlg.h"
+#include "shell/select_compression_dlg.h"
 #include "shell/topic_help_dlg.h"
 #include "shell/validation_box_dlg.h"
 #include "testsupport/key_events.h"
@@ -134,6 +138,78 @@ TEST(TopicHelpDlg, TheTopicsListTheirStringsAligned)
     EXPECT_EQ(formats[11], "Examples:");
     Press(dialog.GetOkButton());
     EXPECT_FALSE(dialog.IsWindowVisible());
+}
+
+TEST(ModelessMessage, ASecondBoxReplacesTheFirst)
+{
+    qm::platform::ui::EnsureApplication();
+    ShowModelessMessage("Waiting For Background Download To Finish",
+                        "There is currently a background download of an image in progress.", RGB(255, 255, 255),
+                        RGB(224, 224, 224));
+    CModelessMessageDlg* first = GetModelessMessage();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->IsWindowVisible());
+    EXPECT_TRUE(first->HasBox());
+    CString caption;
+    first->GetWindowText(caption);
+    EXPECT_STREQ(caption, "Waiting For Background Download To Finish");
+    EXPECT_STREQ(first->GetBox().bodyText, "There is currently a background download of an image in progress.");
+    EXPECT_EQ(first->GetBox().titleColor, RGB(255, 255, 255));
+    EXPECT_EQ(first->GetBox().textColor, RGB(224, 224, 224));
+    const HWND firstWindow = first->GetSafeHwnd();
+
+    ShowModelessMessageWithIcon(0, "Second", "Another wait", RGB(255, 0, 0), RGB(0, 255, 0));
+    CModelessMessageDlg* second = GetModelessMessage();
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(::IsWindow(firstWindow));
+    EXPECT_STREQ(second->GetBox().bodyText, "Another wait");
+    CloseModelessMessage();
+    EXPECT_EQ(GetModelessMessage(), nullptr);
+    CloseModelessMessage();  // none: nothing to do
+}
+
+TEST(PasswordDlg, OkTakesTheTypedPasswordCancelKeepsTheOld)
+{
+    qm::platform::ui::EnsureApplication();
+    for (const bool ok : {true, false}) {
+        CPasswordDlg dialog;
+        dialog.m_password = "old";
+        ASSERT_TRUE(dialog.Create(CPasswordDlg::IDD));
+        auto* edit = qobject_cast<QLineEdit*>(dialog.GetPasswordEdit().GetWidget());
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), "old");
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+        edit->selectAll();
+        qm::test::TypeText(edit, "s3cret pass");
+        Press(ok ? dialog.GetOkButton() : dialog.GetCancelButton());
+        EXPECT_STREQ(dialog.m_password, ok ? "s3cret pass" : "old");
+    }
+}
+
+TEST(SelectCompressionDlg, TheListedCodesAndAnUnlistedOne)
+{
+    qm::platform::ui::EnsureApplication();
+    const struct {
+        int given;
+        int shownIndex;
+        int keyDowns;
+        int returned;
+    } cases[] = {
+        {0, 0, 0, 0}, {3, 1, 0, 3}, {1, 2, 1, 6}, {6, 3, 0, 6},
+        {4, -1, 0, 0},  // not in the list: nothing selected, OK gives 0
+    };
+    for (const auto& c : cases) {
+        CSelectCompressionDlg dialog;
+        dialog.m_compression = c.given;
+        ASSERT_TRUE(dialog.Create(CSelectCompressionDlg::IDD));
+        EXPECT_EQ(dialog.GetCombo().GetCurSel(), c.shownIndex) << c.given;
+        EXPECT_EQ(dialog.GetCombo().GetCount(), 4);
+        for (int i = 0; i < c.keyDowns; ++i)
+            qm::test::PressKey(dialog.GetCombo().GetWidget(), Qt::Key_Down);
+        Press(dialog.GetOkButton());
+        EXPECT_EQ(dialog.m_compression, c.returned) << c.given;
+        EXPECT_EQ(dialog.m_second, 2);
+    }
 }
 
 }  // namespace
