@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -18,9 +19,10 @@
 #include "dicom_adapters/multi_frame_series.h"
 #include "dicom_adapters/person_names.h"
 #include "platform/ole_date_time.h"
-#include "shell/launch_image_export.h"
+#include "shell/import_export_services.h"
 #include "utility/application_variables.h"
 #include "utility/file_names.h"
+#include "utility/folders_names.h"
 #include "utility/id_masker.h"
 #include "utility/last_error.h"
 #include "utility/paths.h"
@@ -213,6 +215,27 @@ bool WriteDicomCopy(const Ko::Dicom::Dataset& dataset, const CString& flags, con
     return true;
 }
 
+// The dataset's first frame as a BMP, JPEG or TIFF file (the target's
+// extension tells which): the image export converts a DICOM copy of it,
+// written beside the temporary files and removed again.
+bool WriteImageFile(const Ko::Dicom::Dataset& dataset, const CString& target, int quality,
+                    COSPTempFileTracker* tracker)
+{
+    const CString folder = tracker != nullptr ? tracker->GetBaseFolder() : OSPGetTempFolder();
+    const CString source = OSPMakeUniqueFilePath(folder, "KRMLaunchSource", "DCM");
+    if (Ko_WriteDicomFile(dataset.Get(), Ko::Path(source.GetString()).Get()) != 0) {
+        CString message;
+        message.Format(OSPTranslate("The corresponding image file could not be saved. %s. Please retry the "
+                                    "operation at a later time."),
+                       GetKoLastErrorMessage().GetString());
+        OSPLastError = message;
+        return false;
+    }
+    const BOOL converted = ConvertImageFile(source, target, 0, 0, quality);
+    std::remove(source.GetString());
+    return converted != FALSE;
+}
+
 }  // namespace
 
 int32_t GetCompressionKindFromKeyword(const char* keyword)
@@ -292,9 +315,7 @@ bool CreateImageFileForSpecification(const char* specification, BOOL sample, con
 
     const bool jpeg = Is(format, "JPEG") || Is(format, "JPG");
     if (jpeg || Is(format, "BMP") || Is(format, "TIFF")) {
-        const LaunchImageFormat kind =
-            jpeg ? LaunchImageFormat::Jpeg : (Is(format, "BMP") ? LaunchImageFormat::Bmp : LaunchImageFormat::Tiff);
-        if (!WriteLaunchImageFile(path, *dataset, kind))
+        if (!WriteImageFile(*dataset, path, jpeg ? 100 : 0, tracker))
             return false;
         if (temporary)
             tracker->TrackFile(path);

@@ -19,7 +19,7 @@
 #include "imaging/jpeg_file.h"
 #include "platform/known_folders.h"
 #include "platform/ui/ui_application.h"
-#include "shell/launch_image_export.h"
+#include "shell/import_export_services.h"
 #include "shell/other_applications.h"
 #include "testsupport/isolated_folders.h"
 #include "testsupport/peer.h"
@@ -38,22 +38,36 @@ inline std::string ReadFile(const std::filesystem::path& path)
     return out.str();
 }
 
-inline BOOL WriteJpegForTest(const char* path, const Ko::Dicom::Dataset& dataset, LaunchImageFormat format)
-{
-    if (format != LaunchImageFormat::Jpeg) {
-        OSPLastError = "only JPEG in the tests";
-        return FALSE;
+// The image export as the import and export library will install it, for
+// JPEG targets only: the source DICOM file's first frame through the image
+// library's JPEG writer at the quality asked.
+class JpegExportForTest : public IImportExportServices {
+public:
+    BOOL ConvertImageFile(const char* source, const char* target, int, int, int quality) override
+    {
+        qualities.push_back(quality);
+        const std::string name = target;
+        if (name.size() < 4 || name.substr(name.size() - 4) != ".JPG") {
+            OSPLastError = "only JPEG in the tests";
+            return FALSE;
+        }
+        const Ko::Dicom::Dataset dataset{Ko::Path(source)};
+        COIPImage* image = !!dataset ? GetDatasetImage(dataset, TRUE, 0) : nullptr;
+        if (image == nullptr) {
+            OSPLastError = "no image";
+            return FALSE;
+        }
+        COIPJpegImageWrite writer;
+        const BOOL written = writer.Write(target, image, quality, nullptr);
+        delete image;
+        return written;
     }
-    COIPImage* image = GetDatasetImage(dataset, TRUE, 0);
-    if (image == nullptr) {
-        OSPLastError = "no image";
-        return FALSE;
-    }
-    COIPJpegImageWrite writer;
-    const BOOL written = writer.Write(path, image, 100, nullptr);
-    delete image;
-    return written;
-}
+    BOOL SaveAcquiredImageToImagingPaths(const Ko::Dicom::Dataset&) override { return FALSE; }
+    BOOL ImportImages(const char*, const char*, BOOL, BOOL, BOOL, CString&) override { return FALSE; }
+    BOOL ExportImageFile(const char*, const char*) override { return FALSE; }
+
+    std::vector<int> qualities;
+};
 
 class OtherAppTest : public ::testing::Test {
 protected:
@@ -75,7 +89,7 @@ protected:
         OSPSetProcessTempFileTracker(nullptr);
         OSPSetVariableHook(nullptr);
         OSPSetRunningWindowFinder(nullptr);
-        SetLaunchImageWriter(nullptr);
+        InstallImportExportServices(nullptr);
         theOtherApplications.GetList().RemoveAll();
     }
 

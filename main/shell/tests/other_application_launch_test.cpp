@@ -41,7 +41,7 @@ protected:
                             RunCommand({"/usr/bin/python3", "-c", "import pydicom"}).exitCode == 0,
                         "identify, dcmdump or pydicom");
         OSPSetVariableHook(ExpandImageVariableHook);
-        SetLaunchImageWriter(qm::test::WriteJpegForTest);
+        InstallImportExportServices(&m_export);
     }
 
     int AddDefinition(const char* name, const char* commandLine, BOOL wait = TRUE)
@@ -54,6 +54,8 @@ protected:
         theOtherApplications.GetList().AddOrReplace(entry);
         return theOtherApplications.GetList().GetCount() - 1;
     }
+
+    qm::test::JpegExportForTest m_export;
 };
 
 TEST_F(OtherApplicationLaunchTest, HostileValuesArriveAsOneUnchangedArgumentEach)
@@ -76,6 +78,8 @@ TEST_F(OtherApplicationLaunchTest, HostileValuesArriveAsOneUnchangedArgumentEach
     const qm::test::CommandResult identified = RunCommand({"/usr/bin/identify", Record().string() + ".first"});
     EXPECT_EQ(identified.exitCode, 0) << identified.output;
     EXPECT_NE(identified.output.find("JPEG 24x16"), std::string::npos) << identified.output;
+    EXPECT_EQ(m_export.qualities, (std::vector<int>{100}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder / "tmp"), fs::directory_iterator()), 1);  // no source left
 
     // A second launch gets a name of its own; the end of the program deletes both.
     ASSERT_TRUE(theOtherApplications.LaunchByName("RECORDER", &dataset));
@@ -107,10 +111,11 @@ TEST_F(OtherApplicationLaunchTest, LaunchChoicesAndTheirFailures)
     EXPECT_EQ(Recorded(), (std::vector<std::string>{"", "after"}));
 
     // Nothing installed to write JPEG files: the same.
-    SetLaunchImageWriter(nullptr);
+    InstallImportExportServices(nullptr);
     entry->m_arguments = "\"<<TEMPFILE(JPEG; NONE; NONE; a.JPG)>>\"";
     ASSERT_TRUE(theOtherApplications.LaunchByIndex(index, &dataset));
     EXPECT_EQ(Recorded(), (std::vector<std::string>{""}));
+    EXPECT_STREQ(OSPLastError, "This function is not installed in this program.");
 
     entry->m_program = (m_folder / "viewer.txt").c_str();
     std::ofstream(m_folder / "viewer.txt") << "not a program";
