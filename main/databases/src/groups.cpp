@@ -8,6 +8,7 @@
 
 #include "configuration/program_configuration.h"
 #include "databases/record_text.h"
+#include "databases/windows_sign_in.h"
 #include "platform/sync.h"
 #include "utility/installation_secrets.h"
 #include "utility/scoped_lock.h"
@@ -211,6 +212,14 @@ uint64_t CKRMDatabaseGroups::GetGroupsPermissions(const std::vector<std::string>
             mask |= MaskOf(match->record);
     }
     return mask;
+}
+
+uint64_t CKRMDatabaseGroups::GetCurrentUserPermissions()
+{
+    std::vector<std::string> groups;
+    if (!GetCurrentUserGroups(groups))
+        return 0;
+    return GetGroupsPermissions(groups);
 }
 
 uint64_t CKRMDatabaseGroups::GetTokenUserPermissions(const qm::platform::directory::DirectoryToken& token)

@@ -7,8 +7,11 @@
 #include "configuration/program_configuration.h"
 #include "controls/on_the_fly_dialog.h"
 #include "databases/enter_user_dlg.h"
+#include "databases/groups.h"
+#include "databases/smart_card_sign_in.h"
 #include "databases/user_password_dlg.h"
 #include "databases/users.h"
+#include "databases/windows_sign_in.h"
 #include "platform/ole_date_time.h"
 #include "utility/installation_secrets.h"
 #include "utility/message_box.h"
@@ -90,12 +93,90 @@ BOOL LoginThroughDialog(const CString& userId, BOOL fixed, BOOL ignoringDisabled
     }
 }
 
-// Directory integration is on but this program holds no directory sign-in
-// yet: every guarded operation is refused rather than allowed unchecked.
-BOOL DirectoryCheckUnavailable(uint64_t permission)
+KRMUserToken& PersistentUser()
 {
+    static KRMUserToken token;
+    return token;
+}
+
+// The configuration's authentication method: 0 the directory password, 1
+// the general smart card, 2 the CAC card.
+int AuthenticationMethod()
+{
+    return theConfiguration.m_permissionsOption111;
+}
+
+// A directory user holds a permission when the groups grant every bit.
+BOOL GroupsGrant(uint64_t mask, uint64_t permission)
+{
+    return (mask & permission) == permission;
+}
+
+BOOL ReAuthenticateCurrentUser(BOOL required, const CString& name)
+{
+    if (!required)
+        return TRUE;
+    BOOL authenticated = TRUE;
+    switch (AuthenticationMethod()) {
+    case 0:
+        authenticated = ValidateCurrentWindowsUser(nullptr);
+        break;
+    case 1:
+        authenticated = VerifySmartCardMicrosoftBase(nullptr);
+        break;
+    case 2:
+        authenticated = VerifySmartCardCacMiddleware(nullptr);
+        break;
+    default:
+        break;
+    }
+    if (authenticated)
+        return TRUE;
+    CString text;
+    text.Format(OSPTranslateFormat("The currently logged in user needs to authenticate in order to have permissions "
+                                   "for '%s'.  The following error was reported when authenticating: %s")
+                    .GetString(),
+                name.GetString(), OSPLastError.GetString());
+    OSPMessageBoxWarning(OSPTranslate("User Does Not Have Permissions"), "%s", text.GetString());
+    return FALSE;
+}
+
+// Someone signs in at the prompt for this one operation; the token goes
+// when the check ends.
+BOOL PromptedDirectoryUserHas(uint64_t permission, const CString& names)
+{
+    BOOL cancelled = FALSE;
+    const KRMUserToken token = LogonWindowsUser(nullptr, &cancelled, FALSE);
+    if (!token)
+        return FALSE;
+    if (GroupsGrant(theGroups.GetTokenUserPermissions(*token), permission))
+        return TRUE;
+    Warn("User Does Not Have Permissions", "The specified user does not have the proper permissions for '%s'.", names);
+    return FALSE;
+}
+
+BOOL DirectoryCheck(uint64_t permission)
+{
+    const CString names = GetPermissionNames(permission);
+    const BOOL otherUsers = theConfiguration.m_differentAuthenticationUsers;
+    if (theConfiguration.m_authenticationPersistence && PersistentUser()) {
+        if (GroupsGrant(theGroups.GetTokenUserPermissions(*PersistentUser()), permission))
+            return TRUE;
+        const char* note = otherUsers ? "Note that the persistent user does not have permission to perform this "
+                                        "operation.  Please have someone with the proper permissions authenticate "
+                                        "this operation. "
+                                      : "Note that the persistent user does not have permission to perform this "
+                                        "operation.";
+        OSPMessageBoxInfo(OSPTranslate("Persistent User Does Not Have Permission"), "%s",
+                          OSPTranslate(note).GetString());
+        return otherUsers ? PromptedDirectoryUserHas(permission, names) : FALSE;
+    }
+    if (otherUsers)
+        return PromptedDirectoryUserHas(permission, names);
+    if (GroupsGrant(theGroups.GetCurrentUserPermissions(), permission))
+        return ReAuthenticateCurrentUser(theConfiguration.m_authenticatePermissions, names);
     Warn("User Does Not Have Permissions", "The currently logged in user does not have the proper permissions for '%s'.",
-         GetPermissionNames(permission));
+         names);
     return FALSE;
 }
 
@@ -121,6 +202,8 @@ BOOL IsUserLoginEnabled()
 
 CString GetCurrentUserName()
 {
+    if (theConfiguration.m_authenticationPersistence && PersistentUser() && !PersistentUser()->account.empty())
+        return PersistentUser()->account.c_str();
     if (IsUserLoginEnabled() && theUsers.HasCurrentUser() && theConfiguration.m_associateUserWithImages)
         return theUsers.GetCurrentUserID();
     return OSPGetUserName();
@@ -129,7 +212,7 @@ CString GetCurrentUserName()
 uint64_t GetCurrentUserPermissions()
 {
     if (theConfiguration.m_activeDirectory)
-        return 0;  // no directory groups are known to this program
+        return theGroups.GetCurrentUserPermissions();
     return theUsers.GetCurrentUserPermissionMask();
 }
 
@@ -138,7 +221,7 @@ BOOL CheckPermission(BOOL enabled, uint64_t permission, BOOL confirm)
     if (!enabled)
         return TRUE;
     if (theConfiguration.m_activeDirectory)
-        return DirectoryCheckUnavailable(permission);
+        return DirectoryCheck(permission);
     const CString names = GetPermissionNames(permission);
     if (!IsUserLoginEnabled() || !theUsers.HasCurrentUser()) {
         if (!PromptUserLogin())
@@ -160,6 +243,59 @@ BOOL CheckPermission(BOOL enabled, uint64_t permission, BOOL confirm)
         return FALSE;
     }
     return confirm ? ConfirmCurrentUserPassword() : TRUE;
+}
+
+BOOL CheckStartPermission(BOOL atStartup)
+{
+    if (theConfiguration.m_activeDirectory && theConfiguration.m_differentAuthenticationUsers) {
+        for (;;) {
+            BOOL cancelled = FALSE;
+            KRMUserToken token = LogonWindowsUser(nullptr, &cancelled, theConfiguration.m_noUserNameAtLogin);
+            if (!token && cancelled) {
+                OSPMessageBoxWarning(OSPTranslate("User Does Not Have Permissions"), "%s",
+                                     OSPTranslate("The user could not be authenticated.").GetString());
+                return FALSE;
+            }
+            if (!token) {
+                OSPMessageBoxWarning(OSPTranslate("Unable To Authenticate User"), "%s",
+                                     OSPTranslate("The user could not be authenticated.  Please try again or click "
+                                                  "the 'Cancel' button.")
+                                         .GetString());
+                continue;
+            }
+            if (GroupsGrant(theGroups.GetTokenUserPermissions(*token), KRM_PERM_START_APPLICATION)) {
+                if (theConfiguration.m_authenticationPersistence)
+                    PersistentUser() = std::move(token);
+                return TRUE;
+            }
+            Warn("User Does Not Have Permissions", "The specified user does not have the proper permissions for '%s'.",
+                 GetPermissionNames(KRM_PERM_START_APPLICATION));
+        }
+    }
+    if (!GroupsGrant(theGroups.GetCurrentUserPermissions(), KRM_PERM_START_APPLICATION))
+        return FALSE;
+    return atStartup ? ReAuthenticateCurrentUser(theConfiguration.m_authenticateAtStartup,
+                                                 OSPTranslate("Application Startup"))
+                     : TRUE;
+}
+
+BOOL IsDirectoryUserAllowedPreferences()
+{
+    if (!theConfiguration.m_activeDirectory)
+        return FALSE;
+    const uint64_t mask = PersistentUser() ? theGroups.GetTokenUserPermissions(*PersistentUser())
+                                           : theGroups.GetCurrentUserPermissions();
+    return GroupsGrant(mask, KRM_PERM_PREFERENCES);
+}
+
+const qm::platform::directory::DirectoryToken* GetPersistentUser()
+{
+    return PersistentUser().get();
+}
+
+void ClearPersistentUser()
+{
+    PersistentUser().reset();
 }
 
 BOOL LoginAtStartup()

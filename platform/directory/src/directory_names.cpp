@@ -1,5 +1,7 @@
 #include "platform/directory_names.h"
 
+#include <cctype>
+
 #include <algorithm>
 
 namespace qm::platform::directory {
@@ -68,6 +70,45 @@ std::string DomainToBaseDn(std::string_view domain)
         start = end + 1;
     }
     return out;
+}
+
+std::string BaseDnToDomain(std::string_view base)
+{
+    std::string domain;
+    size_t at = 0;
+    while (at < base.size()) {
+        // One RDN up to the next unescaped ','.
+        std::string type;
+        std::string value;
+        bool inValue = false;
+        for (; at < base.size() && base[at] != ','; ++at) {
+            char c = base[at];
+            if (c == '\\' && at + 1 < base.size()) {
+                const std::string_view hex = base.substr(at + 1, 2);
+                if (hex.size() == 2 && std::isxdigit(static_cast<unsigned char>(hex[0])) &&
+                    std::isxdigit(static_cast<unsigned char>(hex[1]))) {
+                    c = static_cast<char>(std::stoi(std::string(hex), nullptr, 16));
+                    at += 2;
+                } else {
+                    c = base[++at];
+                }
+            } else if (c == '=' && !inValue) {
+                inValue = true;
+                continue;
+            }
+            (inValue ? value : type) += c;
+        }
+        ++at;
+        while (!type.empty() && type.front() == ' ')
+            type.erase(type.begin());
+        if (inValue && !value.empty() && type.size() == 2 && std::tolower(static_cast<unsigned char>(type[0])) == 'd' &&
+            std::tolower(static_cast<unsigned char>(type[1])) == 'c') {
+            if (!domain.empty())
+                domain += '.';
+            domain += value;
+        }
+    }
+    return domain;
 }
 
 uint32_t GroupsPermissionMask(const std::vector<std::string>& userGroups,

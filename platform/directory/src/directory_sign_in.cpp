@@ -1,6 +1,7 @@
 #include "platform/directory_sign_in.h"
 
 #include <ldap.h>
+#include <sasl/sasl.h>
 #include <sys/time.h>
 
 #include <memory>
@@ -28,6 +29,23 @@ int SimpleBind(LDAP* ld, const std::string& dn, const std::string& password)
     credentials.bv_val = const_cast<char*>(password.data());
     credentials.bv_len = password.size();
     return ldap_sasl_bind_s(ld, dn.c_str(), LDAP_SASL_SIMPLE, &credentials, nullptr, nullptr, nullptr);
+}
+
+// SASL asks nothing of the program for GSSAPI: the ticket is in the
+// process's credentials cache. Any prompt answers empty.
+int SaslInteract(LDAP*, unsigned, void*, void* prompts)
+{
+    for (auto* prompt = static_cast<sasl_interact_t*>(prompts); prompt && prompt->id != SASL_CB_LIST_END; ++prompt) {
+        prompt->result = prompt->defresult ? prompt->defresult : "";
+        prompt->len = static_cast<unsigned>(std::char_traits<char>::length(static_cast<const char*>(prompt->result)));
+    }
+    return LDAP_SUCCESS;
+}
+
+int GssapiBind(LDAP* ld)
+{
+    return ldap_sasl_interactive_bind_s(ld, nullptr, "GSSAPI", nullptr, nullptr, LDAP_SASL_QUIET, SaslInteract,
+                                        nullptr);
 }
 
 DirectoryResult Fail(DirectoryResult result, const char* text, std::string* message)
@@ -65,7 +83,8 @@ DirectoryResult Connect(const DirectoryOptions& options, LdapHandle& ld, std::st
             return Fail(DirectoryResult::NoTls, "The directory server offers no TLS.", message);
     }
 
-    const int service = SimpleBind(ld.get(), options.serviceDn, options.servicePassword);
+    const int service = options.serviceDn.empty() ? GssapiBind(ld.get())
+                                                  : SimpleBind(ld.get(), options.serviceDn, options.servicePassword);
     if (service != LDAP_SUCCESS)
         return Fail(DirectoryResult::Unreachable, "The directory refused the service account.", message);
     return DirectoryResult::Accepted;
@@ -83,6 +102,77 @@ std::string SearchBase(LDAP* ld, const std::string& domain)
 
 }  // namespace
 
+namespace {
+
+// The one entry of the account, with its DN and memberOf values, on a
+// connection bound as the service.
+DirectoryResult FindAccount(LDAP* ld, const std::string& account, const std::string& domain,
+                            DirectoryToken& result, std::string* message)
+{
+    timeval timeout{kTimeoutSeconds, 0};
+    const std::string base = SearchBase(ld, domain);
+    const std::string filter = "(sAMAccountName=" + EscapeFilterValue(account) + ")";
+    char memberOf[] = "memberOf";
+    char* attributes[] = {memberOf, nullptr};
+    LDAPMessage* found = nullptr;
+    const int search = ldap_search_ext_s(ld, base.c_str(), LDAP_SCOPE_SUBTREE, filter.c_str(), attributes, 0,
+                                         nullptr, nullptr, &timeout, 2, &found);
+    std::unique_ptr<LDAPMessage, MessageFreer> results(found);
+    if ((search != LDAP_SUCCESS && search != LDAP_SIZELIMIT_EXCEEDED) || ldap_count_entries(ld, found) != 1)
+        return Fail(DirectoryResult::LogonFailed, "Logon failed.", message);
+
+    LDAPMessage* entry = ldap_first_entry(ld, found);
+    char* dn = ldap_get_dn(ld, entry);
+    result.account = account;
+    result.domain = domain;
+    result.dn = dn ? dn : "";
+    ldap_memfree(dn);
+    result.groups.clear();
+    if (berval** values = ldap_get_values_len(ld, entry, memberOf)) {
+        for (berval** v = values; *v; ++v)
+            result.groups.emplace_back((*v)->bv_val, (*v)->bv_len);
+        ldap_value_free_len(values);
+    }
+    if (result.dn.empty())
+        return Fail(DirectoryResult::LogonFailed, "Logon failed.", message);
+    return DirectoryResult::Accepted;
+}
+
+}  // namespace
+
+std::string DirectoryDefaultDomain()
+{
+    LDAP* raw = nullptr;
+    if (ldap_initialize(&raw, nullptr) != LDAP_SUCCESS || !raw)
+        return std::string();
+    LdapHandle ld(raw);
+    char* defaultBase = nullptr;
+    std::string base;
+    if (ldap_get_option(ld.get(), LDAP_OPT_DEFBASE, &defaultBase) == LDAP_OPT_SUCCESS && defaultBase)
+        base = defaultBase;
+    ldap_memfree(defaultBase);
+    return BaseDnToDomain(base);
+}
+
+DirectoryResult DirectoryFindAccount(const std::string& account, const std::string& domain,
+                                     const DirectoryOptions& options, DirectoryToken* token, std::string* message)
+{
+    if (account.empty())
+        return Fail(DirectoryResult::LogonFailed, "Logon failed.", message);
+    LdapHandle ld;
+    if (const DirectoryResult connected = Connect(options, ld, message); connected != DirectoryResult::Accepted)
+        return connected;
+    DirectoryToken result;
+    if (const DirectoryResult found = FindAccount(ld.get(), account, domain, result, message);
+        found != DirectoryResult::Accepted)
+        return found;
+    if (token)
+        *token = std::move(result);
+    if (message)
+        message->clear();
+    return DirectoryResult::Accepted;
+}
+
 DirectoryResult DirectoryLogonUser(const std::string& account, const std::string& domain, const std::string& password,
                                    const DirectoryOptions& options, DirectoryToken* token, std::string* message)
 {
@@ -93,33 +183,11 @@ DirectoryResult DirectoryLogonUser(const std::string& account, const std::string
     LdapHandle ld;
     if (const DirectoryResult connected = Connect(options, ld, message); connected != DirectoryResult::Accepted)
         return connected;
-    timeval timeout{kTimeoutSeconds, 0};
-
-    const std::string base = SearchBase(ld.get(), domain);
-
-    const std::string filter = "(sAMAccountName=" + EscapeFilterValue(account) + ")";
-    char memberOf[] = "memberOf";
-    char* attributes[] = {memberOf, nullptr};
-    LDAPMessage* found = nullptr;
-    const int search = ldap_search_ext_s(ld.get(), base.c_str(), LDAP_SCOPE_SUBTREE, filter.c_str(), attributes, 0,
-                                         nullptr, nullptr, &timeout, 2, &found);
-    std::unique_ptr<LDAPMessage, MessageFreer> results(found);
-    if ((search != LDAP_SUCCESS && search != LDAP_SIZELIMIT_EXCEEDED) || ldap_count_entries(ld.get(), found) != 1)
-        return Fail(DirectoryResult::LogonFailed, "Logon failed.", message);
-
-    LDAPMessage* entry = ldap_first_entry(ld.get(), found);
-    char* dn = ldap_get_dn(ld.get(), entry);
     DirectoryToken result;
-    result.account = account;
-    result.domain = domain;
-    result.dn = dn ? dn : "";
-    ldap_memfree(dn);
-    if (berval** values = ldap_get_values_len(ld.get(), entry, memberOf)) {
-        for (berval** v = values; *v; ++v)
-            result.groups.emplace_back((*v)->bv_val, (*v)->bv_len);
-        ldap_value_free_len(values);
-    }
-    if (result.dn.empty() || SimpleBind(ld.get(), result.dn, password) != LDAP_SUCCESS)
+    if (const DirectoryResult found = FindAccount(ld.get(), account, domain, result, message);
+        found != DirectoryResult::Accepted)
+        return found;
+    if (SimpleBind(ld.get(), result.dn, password) != LDAP_SUCCESS)
         return Fail(DirectoryResult::LogonFailed, "Logon failed.", message);
     if (token)
         *token = std::move(result);
@@ -127,7 +195,6 @@ DirectoryResult DirectoryLogonUser(const std::string& account, const std::string
         message->clear();
     return DirectoryResult::Accepted;
 }
-
 
 DirectoryResult ListDirectoryGroupMembers(const std::string& domain, const std::string& group,
                                           const DirectoryOptions& options, std::vector<std::string>& members,

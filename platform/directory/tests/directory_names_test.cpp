@@ -60,6 +60,23 @@ TEST(DirectoryNames, OneDomainComponentPerLabel)
         EXPECT_EQ(DomainToBaseDn(c.in), c.out) << c.in;
 }
 
+TEST(DirectoryNames, ABaseGivesBackItsDomain)
+{
+    const Case cases[] = {
+        {"dc=example,dc=test", "example.test"},
+        {"ou=People, DC=Example,Dc=test", "Example.test"},  // other RDNs skipped, any case of "dc"
+        {"DC=a\\,b,DC=c", "a,b.c"},                          // an escaped comma stays in its label
+        {"dc=x\\2Ey,dc=z", "x.y.z"},                        // hex escapes undone
+        {"cn=users", ""},
+        {"dc=", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BaseDnToDomain(c.in), c.out) << c.in;
+    for (const char* domain : {"first.second.third", "a,b.c"})
+        EXPECT_EQ(BaseDnToDomain(DomainToBaseDn(domain)), domain);
+}
+
 TEST(DirectoryNames, GroupMasksJoinExactDnsOnly)
 {
     const std::vector<std::pair<std::string, uint32_t>> table = {

@@ -1,187 +1,65 @@
 // Directory sign-in against slapd started here: a temporary folder, 127.0.0.1
 // on ports found at run time, a schema with sAMAccountName, the memberof
 // overlay, and TLS from a CA made for the run. A second slapd offers no TLS.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <thread>
 
 #include "platform/directory_names.h"
 #include "platform/directory_sign_in.h"
 #include "testsupport/peer.h"
+#include "testsupport/slapd_directory.h"
 
 namespace qm::platform::directory {
 namespace {
 
-const char* const kSlapd = "/usr/sbin/slapd";
-
-bool HaveSlapd()
-{
-    return std::filesystem::exists(kSlapd) && std::system("ldapadd -VV >/dev/null 2>&1") == 0 &&
-           std::system("openssl version >/dev/null 2>&1") == 0;
-}
+using qm::test::SlapdDirectory;
 
 int FreePort()
 {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    close(s);
-    return ntohs(address.sin_port);
+    return SlapdDirectory::FreePort();
 }
-
-bool Listening(int port)
-{
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    const bool ok = connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(s);
-    return ok;
-}
-
-void Write(const std::string& path, const std::string& text)
-{
-    std::ofstream(path) << text;
-}
-
-struct Server {
-    std::string folder;
-    int port = 0;
-    bool Start(const std::string& root, const std::string& name, bool tls)
-    {
-        folder = root + "/" + name;
-        std::filesystem::create_directories(folder + "/db");
-        std::string conf = "include /etc/ldap/schema/core.schema\n"
-                           "include /etc/ldap/schema/cosine.schema\n"
-                           "include /etc/ldap/schema/inetorgperson.schema\n"
-                           "include " + root + "/qm.schema\n"
-                           "modulepath /usr/lib/ldap\nmoduleload back_mdb\nmoduleload memberof\n"
-                           "pidfile " + folder + "/slapd.pid\n";
-        if (tls)
-            conf += "TLSCACertificateFile " + root + "/ca.pem\nTLSCertificateFile " + root +
-                    "/server.pem\nTLSCertificateKeyFile " + root + "/server.key\n";
-        conf += "database mdb\nsuffix \"dc=example,dc=test\"\nrootdn \"cn=admin,dc=example,dc=test\"\n"
-                "rootpw secret\ndirectory " + folder + "/db\noverlay memberof\n";
-        Write(folder + "/slapd.conf", conf);
-        if (std::system(("slapadd -q -f " + folder + "/slapd.conf -l " + root + "/data.ldif >/dev/null 2>&1").c_str()))
-            return false;
-        port = FreePort();
-        const std::string uri = "ldap://127.0.0.1:" + std::to_string(port) + "/";
-        if (std::system((std::string(kSlapd) + " -f " + folder + "/slapd.conf -h " + uri + " >/dev/null 2>&1").c_str()))
-            return false;
-        for (int i = 0; i < 100 && !Listening(port); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return Listening(port);
-    }
-    void Stop()
-    {
-        std::ifstream in(folder + "/slapd.pid");
-        pid_t pid = 0;
-        if (in >> pid && pid > 0)
-            kill(pid, SIGTERM);
-    }
-    std::string Uri() const { return "ldap://127.0.0.1:" + std::to_string(port); }
-};
 
 class DirectorySignIn : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (!HaveSlapd())
+        if (!SlapdDirectory::Available())
             return;
-        char pattern[] = "/tmp/qm-slapd-XXXXXX";
-        root = mkdtemp(pattern);
-        const std::string r = root;
-        const std::string openssl =
-            "cd " + r +
-            " && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 -subj /CN=QM-Test-CA"
-            " && openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj /CN=127.0.0.1"
-            " && printf 'subjectAltName=IP:127.0.0.1\\n' > ext.cnf"
-            " && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 2"
-            " -extfile ext.cnf";
-        if (std::system((openssl + " >/dev/null 2>&1").c_str()))
-            return;
-        Write(r + "/qm.schema",
-              "attributetype ( 1.3.6.1.4.1.99999.1.1 NAME 'sAMAccountName' EQUALITY caseIgnoreMatch "
-              "SYNTAX 1.3.6.1.4.1.1466.115.121.1.15 SINGLE-VALUE )\n"
-              "objectclass ( 1.3.6.1.4.1.99999.2.1 NAME 'qmAccount' SUP top AUXILIARY MAY ( sAMAccountName ) )\n");
-        std::string data =
-            "dn: dc=example,dc=test\nobjectClass: dcObject\nobjectClass: organization\no: Example\ndc: example\n\n"
-            "dn: ou=People,dc=example,dc=test\nobjectClass: organizationalUnit\nou: People\n\n"
-            "dn: ou=Groups,dc=example,dc=test\nobjectClass: organizationalUnit\nou: Groups\n\n"
-            "dn: cn=Service,dc=example,dc=test\nobjectClass: inetOrgPerson\ncn: Service\nsn: Service\n"
-            "userPassword: servicepw\n\n";
-        for (const char* user : {"jdoe", "rroe", "twin1", "twin2"}) {
-            const std::string account = std::string(user).rfind("twin", 0) == 0 ? "twin" : user;
-            data += std::string("dn: uid=") + user + ",ou=People,dc=example,dc=test\nobjectClass: inetOrgPerson\n"
-                    "objectClass: qmAccount\nuid: " + user + "\ncn: " + user + "\nsn: " + user +
-                    "\nsAMAccountName: " + account + "\nuserPassword: " + user + "-pw\n\n";
-        }
-        Write(r + "/data.ldif", data);
-        Write(r + "/ldap.conf", "BASE dc=example,dc=test\nTLS_CACERT " + r + "/ca.pem\nTLS_REQCERT demand\n");
-        // Read once by libldap, before its first use in this process.
-        setenv("LDAPCONF", (r + "/ldap.conf").c_str(), 1);
-        if (!secure.Start(r, "tls", true) || !plain.Start(r, "plain", false))
-            return;
-        // Groups added online, so that the overlay fills memberOf.
-        Write(r + "/groups.ldif",
-              "dn: cn=Admins,ou=Groups,dc=example,dc=test\nobjectClass: groupOfNames\ncn: Admins\n"
-              "member: uid=jdoe,ou=People,dc=example,dc=test\n\n"
-              "dn: cn=Techs,ou=Groups,dc=example,dc=test\nobjectClass: groupOfNames\ncn: Techs\n"
-              "member: uid=jdoe,ou=People,dc=example,dc=test\n"
-              "member: uid=rroe,ou=People,dc=example,dc=test\n"
-              "member: cn=Admins,ou=Groups,dc=example,dc=test\n\n"
-              "dn: cn=*)(cn=*,ou=Groups,dc=example,dc=test\nobjectClass: groupOfNames\ncn: *)(cn=*\n"
-              "member: uid=rroe,ou=People,dc=example,dc=test\n");
-        ready = std::system(("LDAPCONF=" + r + "/ldap.conf ldapadd -ZZ -x -H " + secure.Uri() +
-                             " -D cn=admin,dc=example,dc=test -w secret -f " + r + "/groups.ldif >/dev/null 2>&1")
-                                .c_str()) == 0;
+        ready = directory.Start({{"jdoe", "jdoe", "jdoe-pw"},
+                                 {"rroe", "rroe", "rroe-pw"},
+                                 {"twin1", "twin", "twin1-pw"},
+                                 {"twin2", "twin", "twin2-pw"}},
+                                "dn: cn=Admins,ou=Groups,dc=example,dc=test\nobjectClass: groupOfNames\ncn: Admins\n"
+                                "member: uid=jdoe,ou=People,dc=example,dc=test\n\n"
+                                "dn: cn=Techs,ou=Groups,dc=example,dc=test\nobjectClass: groupOfNames\ncn: Techs\n"
+                                "member: uid=jdoe,ou=People,dc=example,dc=test\n"
+                                "member: uid=rroe,ou=People,dc=example,dc=test\n"
+                                "member: cn=Admins,ou=Groups,dc=example,dc=test\n\n"
+                                "dn: cn=*)(cn=*,ou=Groups,dc=example,dc=test\nobjectClass: groupOfNames\ncn: *)(cn=*\n"
+                                "member: uid=rroe,ou=People,dc=example,dc=test\n");
     }
-    static void TearDownTestSuite()
-    {
-        secure.Stop();
-        plain.Stop();
-        if (!root.empty()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            std::error_code ignored;
-            std::filesystem::remove_all(root, ignored);
-        }
-    }
+    static void TearDownTestSuite() { directory.Stop(); }
     void SetUp() override
     {
-        QM_REQUIRE_PEER(HaveSlapd(), "slapd, ldap-utils and openssl");
+        QM_REQUIRE_PEER(SlapdDirectory::Available(), "slapd, ldap-utils and openssl");
         ASSERT_TRUE(ready) << "slapd did not start";
     }
-    DirectoryOptions Options(const Server& server) const
+    enum Which { kSecure, kPlain };
+    DirectoryOptions Options(Which which) const
     {
         DirectoryOptions options;
-        options.uri = server.Uri();
-        options.serviceDn = "cn=Service,dc=example,dc=test";
-        options.servicePassword = "servicepw";
+        options.uri = which == kSecure ? directory.SecureUri() : directory.PlainUri();
+        options.serviceDn = SlapdDirectory::kServiceDn;
+        options.servicePassword = SlapdDirectory::kServicePassword;
         return options;
     }
 
-    static inline std::string root;
-    static inline Server secure;
-    static inline Server plain;
+    static inline SlapdDirectory directory;
     static inline bool ready = false;
+    static constexpr Which secure = kSecure;
+    static constexpr Which plain = kPlain;
 };
 
 TEST_F(DirectorySignIn, TheRightPasswordGivesTheTokenAndGroupMask)
@@ -202,6 +80,24 @@ TEST_F(DirectorySignIn, TheRightPasswordGivesTheTokenAndGroupMask)
     EXPECT_EQ(GroupsPermissionMask(token.groups, table), 0x804u);
     const std::vector<std::pair<std::string, uint32_t>> otherCase = {{"CN=Techs,OU=Groups,DC=example,DC=test", 4}};
     EXPECT_EQ(GroupsPermissionMask(token.groups, otherCase), 0u);
+}
+
+TEST_F(DirectorySignIn, TheServiceBindFindsAnAccountWithoutItsPassword)
+{
+    DirectoryToken token;
+    ASSERT_EQ(DirectoryFindAccount("JDOE", "example.test", Options(secure), &token, nullptr), DirectoryResult::Accepted);
+    EXPECT_EQ(token.dn, "uid=jdoe,ou=People,dc=example,dc=test");
+    EXPECT_EQ(token.groups.size(), 2u);
+    for (const char* account : {"twin", "nobody", "*", ""}) {
+        std::string message;
+        EXPECT_EQ(DirectoryFindAccount(account, "example.test", Options(secure), &token, &message),
+                  DirectoryResult::LogonFailed)
+            << account;
+        EXPECT_EQ(message, "Logon failed.");
+    }
+    EXPECT_EQ(DirectoryFindAccount("jdoe", "example.test", Options(plain), &token, nullptr), DirectoryResult::NoTls);
+    // ldap.conf's base names the domain.
+    EXPECT_EQ(DirectoryDefaultDomain(), "example.test");
 }
 
 TEST_F(DirectorySignIn, RefusalsSayLogonFailed)

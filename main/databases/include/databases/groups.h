@@ -67,6 +67,9 @@ public:
     // DN, or a bare DN) matches the first record, in slot order, whose DN
     // equals it exactly; letter case counts.
     uint64_t GetGroupsPermissions(const std::vector<std::string>& groupPaths);
+    // The mask of the current user's groups as the directory gives them; 0
+    // when the directory cannot be reached.
+    uint64_t GetCurrentUserPermissions();
     // The mask of a user signed in through the directory: its memberOf DNs.
     uint64_t GetTokenUserPermissions(const qm::platform::directory::DirectoryToken& token);
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/afx.h"
+#include "platform/directory_sign_in.h"
 
 enum UserPermission : uint64_t {
     KRM_PERM_DATA_CORRECTION = 0x1,
@@ -36,12 +37,24 @@ BOOL IsUserLoginEnabled();
 CString GetCurrentUserName();
 uint64_t GetCurrentUserPermissions();
 BOOL CheckPermission(BOOL enabled, uint64_t permission, BOOL confirm);
+// Whether the user may start the program: with directory integration and
+// other user names allowed, whoever signs in at the prompt (kept as the
+// persistent user when persistence is on); else the current user's groups,
+// re-authenticated at start-up when the settings ask for it.
+BOOL CheckStartPermission(BOOL atStartup);
 BOOL LoginAtStartup();
 BOOL PromptUserLogin();
 BOOL AdministratorLoginForPreferences();
 BOOL AdministratorStartupOverride();
 BOOL ConfirmCurrentUserPassword();
 BOOL ChangeCurrentUserPassword();
+// With directory integration: the persistent user (if any), else the
+// current user, holds "Preferences"; FALSE without integration.
+BOOL IsDirectoryUserAllowedPreferences();
+// The user who passed the start-up prompt with persistence on, or null;
+// owned here for the rest of the run.
+const qm::platform::directory::DirectoryToken* GetPersistentUser();
+void ClearPersistentUser();
 // The code of the day for restricted operations, from the installation's
 // override-code secret ("OverrideCode.key": three multipliers and a
 // divisor, 32-bit little-endian each); FALSE when none is installed or its

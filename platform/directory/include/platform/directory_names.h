@@ -26,6 +26,11 @@ std::string EscapeFilterValue(std::string_view value);
 // "first.second.third" gives "DC=first,DC=second,DC=third".
 std::string DomainToBaseDn(std::string_view domain);
 
+// The reverse for a configured base: the DC= values (escapes undone) joined
+// by "."; other RDNs are skipped. "ou=x,dc=example,dc=test" gives
+// "example.test".
+std::string BaseDnToDomain(std::string_view base);
+
 // The permission bits of every group whose DN the user's groups hold
 // exactly: DNs compare byte for byte, so one differing in case grants
 // nothing.

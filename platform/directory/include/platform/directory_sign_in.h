@@ -31,14 +31,24 @@ enum class DirectoryResult {
 
 struct DirectoryOptions {
     std::string uri;              // empty: ldap.conf's URI
-    std::string serviceDn;        // the service account
+    std::string serviceDn;        // the service account; empty: SASL GSSAPI
     std::string servicePassword;
 };
+
+// The DNS domain of ldap.conf's search base: its DC= values joined by ".",
+// empty when the base names none.
+std::string DirectoryDefaultDomain();
 
 // Signs the account in. domain gives the search base ("DC=" per label)
 // when ldap.conf names none. message gets "Logon failed." or the reason.
 DirectoryResult DirectoryLogonUser(const std::string& account, const std::string& domain, const std::string& password,
                                    const DirectoryOptions& options, DirectoryToken* token, std::string* message);
+
+// Finds the account through the service bind alone (no password of its
+// own): the token of the one entry with that sAMAccountName, its DN and
+// groups. LogonFailed when there is none or more than one.
+DirectoryResult DirectoryFindAccount(const std::string& account, const std::string& domain,
+                                     const DirectoryOptions& options, DirectoryToken* token, std::string* message);
 
 // The account names of the user members of the first group whose cn is
 // the name (the directory compares it without regard to case); nested
