@@ -3,6 +3,9 @@
 #include "configuration/program_configuration.h"
 #include "databases/audit_trail_packet.h"
 #include "databases/audit_trail_send_queue.h"
+#include "databases/audit_trail_server_client.h"
+#include "dicom_adapters/dicom_values.h"
+#include "dicom_adapters/image_wrapper_list.h"
 #include "platform/ole_date_time.h"
 #include "utility/id_masker.h"
 
@@ -10,9 +13,18 @@ CAuditTrailInterface theAuditTrail;
 
 namespace {
 
+constexpr int kServerMode = 0;
 constexpr int kLocalLogMode = 1;
 constexpr int kKeptLogFiles = 100;
 constexpr int kDetailIndent = 5;
+
+constexpr uint32_t kSopInstanceUid = 0x00080018;
+constexpr uint32_t kPatientName = 0x00100010;
+constexpr uint32_t kPatientId = 0x00100020;
+constexpr uint32_t kPatientBirthDate = 0x00100030;
+constexpr uint32_t kPatientBirthTime = 0x00100032;
+constexpr uint32_t kPatientSex = 0x00100040;
+constexpr uint32_t kOtherPatientIds = 0x00101000;
 
 const char* Text(const char* text)
 {
@@ -31,38 +43,40 @@ CAuditTrailInterface::CAuditTrailInterface()
 
 CAuditTrailInterface::~CAuditTrailInterface()
 {
-    if (m_log)
-        m_log->Close();
+    Stop();
 }
 
 BOOL CAuditTrailInterface::Start()
 {
-    Stop();
     if (!theConfiguration.m_enableAuditTrails)
-        return TRUE;
-    if (theConfiguration.m_auditTrailMode == kLocalLogMode) {
-        m_log = std::make_unique<COSPLogging>();
-        m_log->SetFlushEachLine(TRUE);
-        m_logManager.Start(m_log.get(), "AUDITTRAIL");
-        if (!m_log->IsOpen()) {
-            m_log.reset();
+        return Stop();
+    if (m_server)
+        return m_server->Open();
+    if (m_log)
+        return EnsureLocalLog();
+    if (theConfiguration.m_auditTrailMode == kServerMode) {
+        m_server = std::make_unique<CAuditTrailServerClient>();
+        if (!m_server->Open()) {
+            m_server.reset();
             return FALSE;
         }
-        m_backend = Backend::LocalLog;
         return TRUE;
     }
-    m_backend = Backend::Server;
-    theAuditTrailSendQueue.ReadCache(TRUE);
+    if (theConfiguration.m_auditTrailMode == kLocalLogMode)
+        return EnsureLocalLog();
     return TRUE;
 }
 
 BOOL CAuditTrailInterface::Stop()
 {
+    if (m_server) {
+        m_server->Destroy();
+        m_server.reset();
+    }
     if (m_log) {
         m_log->Close();
         m_log.reset();
     }
-    m_backend = Backend::None;
     return TRUE;
 }
 
@@ -70,18 +84,25 @@ BOOL CAuditTrailInterface::IsActive()
 {
     if (!theConfiguration.m_enableAuditTrails)
         return FALSE;
-    EnsureBackend();
-    return m_backend == Backend::LocalLog && m_log && m_log->IsOpen();
+    if (m_server)
+        return m_server->IsConnected();
+    if (!m_log && theConfiguration.m_auditTrailMode == kLocalLogMode)
+        EnsureLocalLog();
+    return m_log && m_log->IsOpen();
 }
 
-BOOL CAuditTrailInterface::EnsureBackend()
+BOOL CAuditTrailInterface::EnsureLocalLog()
 {
-    if (!theConfiguration.m_enableAuditTrails)
+    if (m_log && m_log->IsOpen())
+        return TRUE;
+    m_log = std::make_unique<COSPLogging>();
+    m_log->SetFlushEachLine(TRUE);
+    m_logManager.Start(m_log.get(), "AUDITTRAIL");
+    if (!m_log->IsOpen()) {
+        m_log.reset();
         return FALSE;
-    const Backend wanted = theConfiguration.m_auditTrailMode == kLocalLogMode ? Backend::LocalLog : Backend::Server;
-    if (m_backend != wanted && !Start())
-        return FALSE;
-    return m_backend != Backend::None;
+    }
+    return TRUE;
 }
 
 BOOL CAuditTrailInterface::RecordMessage(DWORD type, const char* text)
@@ -89,18 +110,67 @@ BOOL CAuditTrailInterface::RecordMessage(DWORD type, const char* text)
     return RecordPatientEvent(type, "", "", "", "", 0.0, text);
 }
 
+BOOL CAuditTrailInterface::RecordDatasetEvent(DWORD type, const Ko::Dicom::Dataset& dataset, const char* text)
+{
+    if (!dataset)
+        return RecordMessage(type, text);
+    CString eventText = GetDicomString(dataset, kSopInstanceUid);
+    if (*Text(text)) {
+        eventText += "; ";
+        eventText += text;
+    }
+    return RecordPatientEvent(type, GetDicomString(dataset, kPatientName), GetDicomString(dataset, kPatientId),
+                              GetDicomString(dataset, kOtherPatientIds, TRUE, "; "),
+                              GetDicomString(dataset, kPatientSex),
+                              GetDicomDateTime(dataset, kPatientBirthDate, kPatientBirthTime), eventText);
+}
+
+BOOL CAuditTrailInterface::RecordImageListEvent(DWORD type, const CKoDicomImageWrapperList* wrappers,
+                                                const char* text)
+{
+    // An empty list has no first image to name a patient: the text alone.
+    if (wrappers == nullptr || wrappers->GetCount() == 0)
+        return RecordMessage(type, text);
+    auto record = [this, type, text](const CKoDicomImageWrapperList& list) {
+        CString counted;
+        counted.Format("%s: %lu image(s)", Text(text), static_cast<unsigned long>(list.GetCount()));
+        const CKoDicomImageWrapper* first = list.GetAt(0);
+        return first ? RecordDatasetEvent(type, *first, counted) : RecordMessage(type, counted);
+    };
+    if (!wrappers->HasMultiplePatients(TRUE)) {
+        record(*wrappers);
+        return TRUE;
+    }
+    CKoDicomImageWrapperListArray groups;
+    wrappers->GroupByPatient(groups, TRUE);
+    for (INT_PTR i = 0; i < groups.GetSize(); ++i) {
+        record(*groups[i]);
+        groups[i]->RemoveAll();  // borrowed images stay the caller's
+        delete groups[i];
+    }
+    return TRUE;
+}
+
 BOOL CAuditTrailInterface::RecordPatientEvent(DWORD type, const char* patientName, const char* patientId,
                                               const char* otherIds, const char* sex, double birthDate,
                                               const char* text)
 {
-    if (!EnsureBackend())
+    if (!theConfiguration.m_enableAuditTrails)
         return FALSE;
-    if (m_backend == Backend::LocalLog)
+    if (m_server)
+        return m_server->SendEvent(type, patientName, patientId, otherIds, sex, birthDate, text);
+    if (m_log)
         return WriteLog(type, patientName, patientId, otherIds, sex, birthDate, text);
-    const std::vector<BYTE> packet = BuildAuditTrailPacket(GetAuditTrailIdentity(), type, Text(patientName),
-                                                           Text(patientId), Text(otherIds), Text(sex), birthDate,
-                                                           Text(text));
-    return theAuditTrailSendQueue.Add(packet.data(), static_cast<DWORD>(packet.size()));
+    if (theConfiguration.m_auditTrailMode == kServerMode) {
+        // Before the first Start: it waits in the queue for the connection.
+        const std::vector<BYTE> packet = BuildAuditTrailPacket(GetAuditTrailIdentity(), type, Text(patientName),
+                                                               Text(patientId), Text(otherIds), Text(sex), birthDate,
+                                                               Text(text));
+        return theAuditTrailSendQueue.Add(packet.data(), static_cast<DWORD>(packet.size()));
+    }
+    if (theConfiguration.m_auditTrailMode != kLocalLogMode || !EnsureLocalLog())
+        return FALSE;
+    return WriteLog(type, patientName, patientId, otherIds, sex, birthDate, text);
 }
 
 BOOL CAuditTrailInterface::WriteLog(DWORD type, const char* patientName, const char* patientId, const char* otherIds,

@@ -15,6 +15,7 @@
 #include "databases/audit_trail_send_queue.h"
 #include "platform/ole_date_time.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/ui_application.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ class AuditTrailInterface : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        qm::platform::ui::EnsureApplication();
         saved[0] = theConfiguration.m_enableAuditTrails;
         saved[1] = theConfiguration.m_auditTrailMode;
         qm::platform::ui::SetMessageBoxHook([](const qm::platform::ui::MessageBoxRequest&) { return IDOK; });

@@ -267,6 +267,15 @@ int COCPOrvaneSocket::SendPacket(const void* data, DWORD length, DWORD)
     return Flush() == -1 ? -1 : result;
 }
 
+size_t COCPOrvaneSocket::GetQueuedByteCount()
+{
+    COSPCriticalSectionLock queueLock(&m_sendLock);
+    size_t queued = 0;
+    for (const _OCPOrvaneSocket_SendBufferEntry& entry : m_sendQueue)
+        queued += entry.length;
+    return queued - m_sendOffset;
+}
+
 int COCPOrvaneSocket::Flush()
 {
     m_wouldBlock = FALSE;

@@ -68,6 +68,11 @@ public:
     void SetAcceptTargetThread(DWORD threadId, UINT message);
     void SetOutOfBandTargetThread(DWORD threadId, UINT message);
 
+    // Bytes handed to SendPacket that the socket has not written yet (their
+    // frames included); a packet's bytes are with the system once this
+    // drops below what was queued after it.
+    size_t GetQueuedByteCount();
+
     BOOL SetNoDelay(BOOL noDelay);
     BOOL SetDontLinger(BOOL dontLinger);
     BOOL IsConnected();

@@ -1,0 +1,3 @@
+#include "utility/local_binding.h"
+
+COSPLocalBinding OSPLocalBinding;
