@@ -1,6 +1,7 @@
 // Directory sign-in against slapd started here: a temporary folder, 127.0.0.1
 // on ports found at run time, a schema with sAMAccountName, the memberof
-// overlay, and TLS from a CA made for the run. A second slapd offers no TLS.
+// overlay, and TLS from a CA made for the run. A second slapd offers no TLS;
+// a third takes the service bind as SASL GSSAPI from a throw-away MIT realm.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,6 +40,7 @@ protected:
                                 "member: cn=Admins,ou=Groups,dc=example,dc=test\n\n"
                                 "dn: cn=*)(cn=*,ou=Groups,dc=example,dc=test\nobjectClass: groupOfNames\ncn: *)(cn=*\n"
                                 "member: uid=rroe,ou=People,dc=example,dc=test\n");
+        kerberos = ready && SlapdDirectory::KerberosAvailable() && directory.StartKerberos();
     }
     static void TearDownTestSuite() { directory.Stop(); }
     void SetUp() override
@@ -58,6 +60,7 @@ protected:
 
     static inline SlapdDirectory directory;
     static inline bool ready = false;
+    static inline bool kerberos = false;
     static constexpr Which secure = kSecure;
     static constexpr Which plain = kPlain;
 };
@@ -183,6 +186,35 @@ TEST_F(DirectorySignIn, NoPasswordGoesWithoutTls)
     badService.servicePassword = "nope";
     EXPECT_EQ(DirectoryLogonUser("jdoe", "example.test", "jdoe-pw", badService, nullptr, &message),
               DirectoryResult::Unreachable);
+}
+
+TEST_F(DirectorySignIn, TheServiceBindIsKerberosWithoutAServiceAccount)
+{
+    QM_REQUIRE_PEER(SlapdDirectory::KerberosAvailable(), "krb5-kdc, krb5-admin-server, krb5-user and "
+                                                         "libsasl2-modules-gssapi-mit");
+    ASSERT_TRUE(kerberos) << "the Kerberos realm or its slapd did not start";
+    DirectoryOptions options;
+    options.uri = directory.KerberosUri();  // no service DN: GSSAPI with the process's ticket
+    DirectoryToken token;
+    std::string message;
+    ASSERT_EQ(DirectoryFindAccount("jdoe", "example.test", options, &token, &message), DirectoryResult::Accepted)
+        << message;
+    EXPECT_EQ(token.dn, "uid=jdoe,ou=People,dc=example,dc=test");
+    ASSERT_EQ(DirectoryLogonUser("rroe", "example.test", "rroe-pw", options, &token, &message),
+              DirectoryResult::Accepted)
+        << message;
+    EXPECT_EQ(DirectoryLogonUser("rroe", "example.test", "wrong", options, &token, &message),
+              DirectoryResult::LogonFailed);
+
+    // Without a ticket the directory is not searched at all.
+    const std::string cache = std::getenv("KRB5CCNAME");
+    setenv("KRB5CCNAME", ("FILE:" + directory.root + "/krb/none").c_str(), 1);
+    EXPECT_EQ(DirectoryFindAccount("jdoe", "example.test", options, &token, &message), DirectoryResult::Unreachable);
+    EXPECT_EQ(message, "The directory refused the service account.");
+    setenv("KRB5CCNAME", cache.c_str(), 1);
+    // A server that does not offer GSSAPI refuses it the same way.
+    options.uri = directory.SecureUri();
+    EXPECT_EQ(DirectoryFindAccount("jdoe", "example.test", options, &token, &message), DirectoryResult::Unreachable);
 }
 
 }  // namespace

@@ -7,6 +7,11 @@
 // Prepare writes it (BASE, URI of the TLS server, the CA) and points
 // LDAPCONF at it; a test executable whose other tests may touch libldap
 // first calls Prepare from a static initialiser.
+//
+// StartKerberos adds a throw-away MIT realm (QM.TEST, krb5kdc on 127.0.0.1
+// at a run-time port; KRB5_CONFIG and KRB5CCNAME point into the folder)
+// whose principal "svc" maps to the service account, with a ticket for it,
+// and a third slapd (TLS) that takes SASL GSSAPI binds as ldap/127.0.0.1.
 #pragma once
 
 #include <arpa/inet.h>
@@ -81,8 +86,10 @@ public:
         root = pattern;
         securePort = FreePort();
         plainPort = FreePort();
+        // No reverse lookup of the server's name: its Kerberos principal is
+        // ldap/127.0.0.1, as the URI names it.
         Write(root + "/ldap.conf", "BASE dc=example,dc=test\nURI " + SecureUri() + "\nTLS_CACERT " + root +
-                                       "/ca.pem\nTLS_REQCERT demand\n");
+                                       "/ca.pem\nTLS_REQCERT demand\nSASL_NOCANON on\n");
         setenv("LDAPCONF", (root + "/ldap.conf").c_str(), 1);
     }
 
@@ -125,10 +132,68 @@ public:
                                .c_str()) == 0;
     }
 
+    static bool KerberosAvailable()
+    {
+        for (const char* tool : {"/usr/sbin/krb5kdc", "/usr/sbin/kdb5_util", "/usr/sbin/kadmin.local", "/usr/bin/kinit"})
+            if (!std::filesystem::exists(tool))
+                return false;
+        return std::filesystem::exists("/usr/lib/x86_64-linux-gnu/sasl2/libgssapiv2.so");
+    }
+
+    // After Start: the realm, the service's ticket and the GSSAPI server.
+    bool StartKerberos()
+    {
+        const std::string krb = root + "/krb";
+        std::filesystem::create_directories(krb);
+        kdcPort = FreePort();
+        const std::string kdc = "127.0.0.1:" + std::to_string(kdcPort);
+        Write(krb + "/krb5.conf", "[libdefaults]\n default_realm = QM.TEST\n dns_lookup_kdc = false\n"
+                                  " dns_lookup_realm = false\n rdns = false\n dns_canonicalize_hostname = false\n"
+                                  "[realms]\n QM.TEST = {\n  kdc = " + kdc + "\n }\n");
+        Write(krb + "/kdc.conf", "[kdcdefaults]\n kdc_listen = " + kdc + "\n kdc_tcp_listen = " + kdc +
+                                     "\n[realms]\n QM.TEST = {\n  database_name = " + krb +
+                                     "/principal\n  key_stash_file = " + krb + "/stash\n  kdc_listen = " + kdc +
+                                     "\n  kdc_tcp_listen = " + kdc + "\n }\n[logging]\n kdc = FILE:" + krb +
+                                     "/kdc.log\n");
+        setenv("KRB5_CONFIG", (krb + "/krb5.conf").c_str(), 1);
+        setenv("KRB5CCNAME", ("FILE:" + krb + "/cc").c_str(), 1);
+        const std::string env = "KRB5_CONFIG=" + krb + "/krb5.conf KRB5_KDC_PROFILE=" + krb + "/kdc.conf ";
+        const std::string admin = env + "/usr/sbin/kadmin.local -r QM.TEST -q ";
+        const std::string quiet = " >/dev/null 2>&1";
+        if (std::system((env + "/usr/sbin/kdb5_util create -s -r QM.TEST -P master-pw" + quiet).c_str()) ||
+            std::system((admin + "'addprinc -pw " + kKerberosServicePassword + " svc'" + quiet).c_str()) ||
+            std::system((admin + "'addprinc -randkey ldap/127.0.0.1'" + quiet).c_str()) ||
+            std::system((admin + "'ktadd -k " + krb + "/ldap.keytab ldap/127.0.0.1'" + quiet).c_str()) ||
+            std::system((env + "/usr/sbin/krb5kdc -P " + krb + "/kdc.pid" + quiet).c_str()))
+            return false;
+        bool ticket = false;
+        for (int i = 0; i < 50 && !ticket; ++i) {
+            ticket = std::system(("printf '%s\\n' " + std::string(kKerberosServicePassword) + " | " + env +
+                                  "KRB5CCNAME=FILE:" + krb + "/cc /usr/bin/kinit svc" + quiet)
+                                     .c_str()) == 0;
+            if (!ticket)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (!ticket)
+            return false;
+        kerberosPort = FreePort();
+        return kerberos.Start(root, "gssapi", true, kerberosPort,
+                              "sasl-host 127.0.0.1\nsasl-realm QM.TEST\nauthz-regexp "
+                              "\"uid=svc,cn=qm.test,cn=gssapi,cn=auth\" \"" + std::string(kServiceDn) + "\"\n",
+                              "KRB5_CONFIG=" + krb + "/krb5.conf KRB5_KTNAME=" + krb + "/ldap.keytab ");
+    }
+
     void Stop()
     {
         secure.Stop();
         plain.Stop();
+        kerberos.Stop();
+        if (kdcPort) {
+            std::ifstream in(root + "/krb/kdc.pid");
+            pid_t pid = 0;
+            if (in >> pid && pid > 0)
+                kill(pid, SIGTERM);
+        }
         if (!root.empty()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             std::error_code ignored;
@@ -139,15 +204,21 @@ public:
 
     std::string SecureUri() const { return "ldap://127.0.0.1:" + std::to_string(securePort); }
     std::string PlainUri() const { return "ldap://127.0.0.1:" + std::to_string(plainPort); }
+    std::string KerberosUri() const { return "ldap://127.0.0.1:" + std::to_string(kerberosPort); }
+
+    static constexpr const char* kKerberosServicePassword = "svc-krb-pw";
 
     std::string root;
     int securePort = 0;
     int plainPort = 0;
+    int kerberosPort = 0;
+    int kdcPort = 0;
 
 private:
     struct Server {
         std::string folder;
-        bool Start(const std::string& root, const std::string& name, bool tls, int port)
+        bool Start(const std::string& root, const std::string& name, bool tls, int port,
+                   const std::string& extra = std::string(), const std::string& environment = std::string())
         {
             folder = root + "/" + name;
             std::filesystem::create_directories(folder + "/db");
@@ -160,6 +231,7 @@ private:
             if (tls)
                 conf += "TLSCACertificateFile " + root + "/ca.pem\nTLSCertificateFile " + root +
                         "/server.pem\nTLSCertificateKeyFile " + root + "/server.key\n";
+            conf += extra;
             conf += "database mdb\nsuffix \"dc=example,dc=test\"\nrootdn \"cn=admin,dc=example,dc=test\"\n"
                     "rootpw secret\ndirectory " + folder + "/db\noverlay memberof\n";
             Write(folder + "/slapd.conf", conf);
@@ -167,7 +239,7 @@ private:
                                 .c_str()))
                 return false;
             const std::string uri = "ldap://127.0.0.1:" + std::to_string(port) + "/";
-            if (std::system((std::string(kSlapd) + " -f " + folder + "/slapd.conf -h " + uri + " >/dev/null 2>&1")
+            if (std::system((environment + kSlapd + " -f " + folder + "/slapd.conf -h " + uri + " >/dev/null 2>&1")
                                 .c_str()))
                 return false;
             for (int i = 0; i < 100 && !Listening(port); ++i)
@@ -184,6 +256,7 @@ private:
     };
     Server secure;
     Server plain;
+    Server kerberos;
 };
 
 }  // namespace qm::test
