@@ -251,7 +251,9 @@ BOOL CKRMDatabaseFile::GetRecordWithPrefix(LONG recordNumber, void* inMemoryReco
     if (!m_bOpen || inMemoryRecord == nullptr || recordNumber < 0)
         return FALSE;
     BYTE* bytes = static_cast<BYTE*>(inMemoryRecord);
-    if (!m_File.ReadRecord(recordNumber, bytes + prefixSize))
+    // A deleted record's slot still reads, empty: it is no record any more.
+    BOOL isEmpty = FALSE;
+    if (!m_File.ReadRecord(recordNumber, bytes + prefixSize, &isEmpty) || isEmpty)
         return FALSE;
     const int32_t number = recordNumber;
     std::memcpy(bytes, &number, sizeof(number));
