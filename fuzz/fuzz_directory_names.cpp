@@ -59,6 +59,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // character it escapes is a hex digit, so the same decoding applies.
     if (Decode(EscapeDnValue(name), ",+;<>\"=") != name)
         std::abort();
-    (void)DomainToBaseDn(name);
+    // A domain's base gives the domain back, whatever its labels hold
+    // (empty labels are dropped on the way).
+    const std::string base = DomainToBaseDn(name);
+    std::string labels;
+    for (size_t start = 0; start <= name.size();) {
+        size_t end = name.find('.', start);
+        if (end == std::string::npos)
+            end = name.size();
+        if (end > start)
+            labels += (labels.empty() ? "" : ".") + name.substr(start, end - start);
+        start = end + 1;
+    }
+    if (BaseDnToDomain(base) != labels)
+        std::abort();
+    (void)BaseDnToDomain(name);
     return 0;
 }

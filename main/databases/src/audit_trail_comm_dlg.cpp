@@ -94,16 +94,6 @@ BOOL CAuditTrailCommDlg::DestroyWindow()
     return COCTRLPDialog::DestroyWindow();
 }
 
-void CAuditTrailCommDlg::OnCancel()
-{
-    ShowWindow(SW_HIDE);
-}
-
-void CAuditTrailCommDlg::OnOK()
-{
-    ShowWindow(SW_HIDE);
-}
-
 BOOL CAuditTrailCommDlg::IsConnected()
 {
     // Not before the connect notification: the socket starts its stream

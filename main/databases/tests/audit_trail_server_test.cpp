@@ -25,6 +25,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_application.h"
 #include "testsupport/event_loop.h"
+#include "testsupport/key_events.h"
 #include "testsupport/peer.h"
 #include "testsupport/peer_process.h"
 #include "utility/folders_names.h"
@@ -190,6 +191,23 @@ TEST_F(AuditTrailServer, PacketsArriveWithEveryField)
         EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(window, std::string(docs) + "/audit-trail-window.png"));
     }
     EXPECT_TRUE(boxes.empty());
+
+    // Esc only hides the window: the connection stays.
+    qm::test::PressKey(window->GetWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(qm::test::RunUntil([window] { return !window->IsWindowVisible(); }, 5000));
+    EXPECT_TRUE(theAuditTrail.IsActive());
+    // Its place is kept for the next window.
+    window->MoveWindow(40, 50, 500, 320);
+    CRect placed;
+    window->GetWindowRect(&placed);
+    theAuditTrail.Stop();
+    EXPECT_EQ(CRect(theConfiguration.m_auditTrailWindowRect), placed);
+    ASSERT_TRUE(theAuditTrail.Start());
+    ASSERT_NE(Window(), nullptr);
+    CRect reopened;
+    Window()->GetWindowRect(&reopened);
+    EXPECT_EQ(reopened, placed);
+    theConfiguration.m_auditTrailWindowRect = RECT{};
 }
 
 TEST_F(AuditTrailServer, EventsWaitForADownServerAndAreSentOnce)

@@ -232,8 +232,14 @@ TEST_F(PacketSocketTest, ManyQueuedSendsFromAnotherThreadArriveWholeAndInOrder)
     sender.join();  // everything is queued long before the peer has read it
     for (uint32_t seq = 0; seq < kCount; ++seq)
         ASSERT_EQ(results[seq], static_cast<int>(kSize)) << seq;
+    // What the socket still holds, frames included; the system took at most
+    // a few buffers of it.
+    const size_t queued = m_socket->GetQueuedByteCount();
+    EXPECT_LE(queued, kCount * (kSize + 4));
+    EXPECT_GT(queued, (kCount - 8) * (kSize + 4));
 
     ASSERT_TRUE(RunUntil([&] { return !m_packets.empty(); }, 120000));
+    EXPECT_EQ(m_socket->GetQueuedByteCount(), 0u);  // the peer read everything
     EXPECT_EQ(Text(m_packets[0]), "ok " + std::to_string(kCount) + " " + std::to_string(kCount * kSize));
     EXPECT_EQ(m_window.Count(kError), 0u);
     m_socket->Close();

@@ -55,9 +55,6 @@ protected:
     void CreateControls() override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     void OnTimer(UINT_PTR id) override;
-    // Closing the window only hides it: the window is the audit trail's.
-    void OnCancel() override;
-    void OnOK() override;
 
 private:
     void OnConnectFinished(int error);
