@@ -1,5 +1,7 @@
 #include "shell/patient_matcher.h"
 
+#include <strings.h>
+
 #include <cstring>
 
 #include "dicom_adapters/person_names.h"
@@ -7,8 +9,6 @@
 #include "utility/translator.h"
 
 namespace {
-
-bool SameText(const char* a, const char* b) { return CString(a).CompareNoCase(b) == 0; }
 
 // The field as text: stored fields are NUL-terminated, but a damaged record
 // must not read past its field.
@@ -111,17 +111,20 @@ BOOL CPatientMatcher::FindConflicts(const char* patientId, const char* otherPati
     LONG cursor = -1;
     if (!m_database.GetFirst(cursor))
         return FALSE;
+    // Compared in place: the walk reads every patient, and copies of four
+    // texts per patient would cost more than the comparisons.
+    const size_t idLength = strlen(patientId), nameLength = strlen(patientName), sexLength = strlen(sex);
+    const size_t otherLength = static_cast<size_t>(enteredOther.GetLength());
+    auto sameField = [](const char* entered, size_t length, const char* field, size_t size) {
+        return length <= size && strnlen(field, size) == length && strncasecmp(entered, field, length) == 0;
+    };
     _KRMPatientRecord record;
     while (m_database.GetNext(cursor, &record)) {
         const _KRMPatientEntry& entry = record.entry;
-        const CString id = FieldText(entry.patientId, sizeof entry.patientId);
-        const CString name = FieldText(entry.patientName, sizeof entry.patientName);
-        const CString storedSex = FieldText(entry.sex, sizeof entry.sex);
-        const CString storedOther = FieldText(entry.otherPatientIds, sizeof entry.otherPatientIds);
-        const bool idEqual = SameText(patientId, id);
-        const bool nameEqual = SameText(patientName, name);
+        const bool idEqual = sameField(patientId, idLength, entry.patientId, sizeof entry.patientId);
+        const bool nameEqual = sameField(patientName, nameLength, entry.patientName, sizeof entry.patientName);
         const bool dateEqual = birthDate == entry.birthDate;
-        const bool sexEqual = SameText(sex, storedSex);
+        const bool sexEqual = sameField(sex, sexLength, entry.sex, sizeof entry.sex);
 
         if (idEqual && nameEqual && dateEqual && sexEqual) {
             m_exactMatch = TRUE;
@@ -133,15 +136,20 @@ BOOL CPatientMatcher::FindConflicts(const char* patientId, const char* otherPati
             m_lists[list].push_back(record);
             any = true;
         };
+        const bool otherIdEqual =
+            hasOther && sameField(enteredOther, otherLength, entry.patientId, sizeof entry.patientId);
 
-        if (hasId && idEqual)
+        if (hasId && idEqual) {
             add(0);
-        else if ((hasOther && OtherIdsContain(storedOther, enteredOther)) ||
-                 (searchOtherIds && ((hasOther && SameText(enteredOther, id)) ||
-                                     (hasId && OtherIdsContain(storedOther, patientId)))))
-            add(1);
+        } else if (hasOther || (searchOtherIds && hasId)) {
+            const CString storedOther = FieldText(entry.otherPatientIds, sizeof entry.otherPatientIds);
+            if ((hasOther && OtherIdsContain(storedOther, enteredOther)) ||
+                (searchOtherIds && (otherIdEqual || (hasId && OtherIdsContain(storedOther, patientId)))))
+                add(1);
+        }
 
         if (idEqual && dateEqual && sexEqual) {
+            const CString name = FieldText(entry.patientName, sizeof entry.patientName);
             if (IsSameExceptFamilyName(patientName, name))
                 add(2);
             if (AreNamesSimilar(patientName, name))
@@ -150,7 +158,7 @@ BOOL CPatientMatcher::FindConflicts(const char* patientId, const char* otherPati
 
         if (nameEqual) {
             if (idEqual) {
-                if (storedSex.IsEmpty() || entry.birthDate == 0)
+                if (entry.sex[0] == 0 || entry.birthDate == 0)
                     add(4);
                 if (sexEqual && birthDate == 0)
                     add(5);
@@ -159,9 +167,9 @@ BOOL CPatientMatcher::FindConflicts(const char* patientId, const char* otherPati
                 if (*sex == 0)
                     add(5);
             }
-            if (dateEqual && sexEqual && hasOther && SameText(enteredOther, id)) {
+            if (dateEqual && sexEqual && otherIdEqual) {
                 add(6);
-                if (hasId && SameText(patientId, storedOther))
+                if (hasId && sameField(patientId, idLength, entry.otherPatientIds, sizeof entry.otherPatientIds))
                     add(7);
             }
         }
