@@ -51,6 +51,23 @@ bool MarkNotSent(Ko::Dicom::IAssociation* association, const CKoDicomServerEntry
     return true;
 }
 
+// WSAECONNABORTED, WSAECONNRESET or WSAEDISCON anywhere in the error chain.
+bool IsConnectionDropped(const Ko::Error& error)
+{
+    Ko::Handle<Ko::IError> current(error.Get());
+    for (int depth = 0; !!current && depth < 16; ++depth) {
+        const HRESULT code = current->GetCode();
+        for (const DWORD dropped : {10053u, 10054u, 10101u})
+            if (code == static_cast<HRESULT>(dropped) || code == HRESULT_FROM_WIN32(dropped))
+                return true;
+        Ko::Handle<Ko::IError> detail;
+        if (FAILED(current->GetDetail(detail.ReleaseAndGetAddressOf())))
+            break;
+        current = detail;
+    }
+    return false;
+}
+
 }  // namespace
 
 int DicomStoreImages(const CKoDicomServerEntry* server, CKoDicomCommunicationTransferList* list,
@@ -138,6 +155,11 @@ int RunStoreService(const CKoDicomServerEntry* server, Ko::Dicom::Association& a
                 log->LogText(OSPLastError);
                 log->LogDataset("Error DS", reply, TRUE);
             }
+            // A server that dropped the connection mid-transfer is told
+            // apart by its code, not by another system's message text, so
+            // the forward can be resubmitted.
+            if (IsConnectionDropped(jobError))
+                OSPLastError = OSPTranslate("The connection was prematurely closed by the server.") + " " + OSPLastError;
             entry->m_status = kTransferFailed;
             entry->m_statusText = OSPLastError;
         } else {
