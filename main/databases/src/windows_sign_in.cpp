@@ -166,13 +166,14 @@ BOOL ValidateCurrentWindowsUser(CWnd* parent)
     request.targetName = GetDirectoryDomain().GetString();
     request.userName = user.GetString();
     request.flags = CREDUI_FLAGS_KEEP_USERNAME | CREDUI_FLAGS_DO_NOT_PERSIST;
-    KRMUserToken token = SignInAtPrompt(parent, request, nullptr);
+    BOOL cancelled = FALSE;
+    KRMUserToken token = SignInAtPrompt(parent, request, &cancelled);
     if (token && token->account != request.userName) {
         // The prompt keeps the name; anything else signed in is not this user.
         OSPSetLastErrorFormatted("Logon failed.");
         return FALSE;
     }
-    if (!token && OSPLastError == OSPTranslate("User cancelled the login."))
+    if (cancelled)
         OSPSetLastErrorFormatted("Unable to obtain credentials.");
     return token != nullptr;
 }

@@ -4,7 +4,10 @@
 // real credential prompt.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,13 +15,16 @@
 #include "database_test_support.h"
 #include "databases/groups.h"
 #include "databases/permissions.h"
+#include "databases/smart_card_sign_in.h"
 #include "databases/windows_sign_in.h"
 #include "login_test_support.h"
 #include "platform/known_folders.h"
+#include "platform/registry.h"
 #include "platform/ui/control_styles.h"
 #include "platform/ui/credential_prompt.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_application.h"
+#include "testsupport/isolated_folders.h"
 #include "testsupport/peer.h"
 #include "testsupport/slapd_directory.h"
 #include "utility/folders_names.h"
@@ -38,6 +44,25 @@ SlapdDirectory& Directory()
 // libldap reads ldap.conf at its first use in the process, which another
 // test of this executable may make first.
 const bool kLdapConfPrepared = (Directory().Prepare(), true);
+
+constexpr const char* kSoftHsm = "/usr/lib/softhsm/libsofthsm2.so";
+
+bool HaveSoftHsm()
+{
+    return std::filesystem::exists(kSoftHsm) && std::system("softhsm2-util --version >/dev/null 2>&1") == 0;
+}
+
+void SetSmartCardModule(const char* provider, const char* module)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kKRMSmartCardModulesKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                             nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(key, provider, 0, REG_SZ, reinterpret_cast<const BYTE*>(module),
+                            static_cast<DWORD>(std::strlen(module) + 1)),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
 
 const char* const kStarters = "cn=Starters,ou=Groups,dc=example,dc=test";
 const char* const kReporters = "cn=Reporters,ou=Groups,dc=example,dc=test";
@@ -118,7 +143,8 @@ protected:
         CString shown;
         if (name)
             name->GetWindowText(shown);
-        prompted.push_back(std::string(shown.GetString()) + (name && (name->GetStyle() & ES_READONLY) ? " (fixed)" : ""));
+        prompted.push_back(!name ? std::string(" (no name)")
+                                 : std::string(shown.GetString()) + (name->GetStyle() & ES_READONLY ? " (fixed)" : ""));
         if (answers.empty()) {
             ADD_FAILURE() << "a prompt the test did not expect";
             qm::test::ClickWindow(*dialog.GetDlgItem(IDCANCEL));
@@ -230,6 +256,50 @@ TEST_F(DirectoryPermissions, TheCheckAnswersFromTheGroups)
     Expect({});
     EXPECT_TRUE(CheckPermission(FALSE, KRM_PERM_DOCTOR_LIST, TRUE));
     EXPECT_TRUE(prompted.empty());
+}
+
+// Re-authentication by smart card: a SoftHSM2 token made here stands for
+// both providers' cards.
+TEST_F(DirectoryPermissions, ReAuthenticationByCardAsksThePinAlone)
+{
+    QM_REQUIRE_PEER(HaveSoftHsm(), "SoftHSM2 (softhsm2)");
+    qm::test::SavedEnvironment environment{"SOFTHSM2_CONF"};
+    std::filesystem::create_directories(root.path() / "tokens");
+    const std::string conf = (root.path() / "softhsm2.conf").string();
+    std::ofstream(conf) << "directories.tokendir = " << (root.path() / "tokens").string()
+                        << "\nobjectstore.backend = file\nlog.level = ERROR\n";
+    setenv("SOFTHSM2_CONF", conf.c_str(), 1);
+    ASSERT_EQ(std::system("softhsm2-util --init-token --free --label qm-test --so-pin 87654321 --pin 246810 "
+                          ">/dev/null 2>&1"),
+              0);
+    SetSmartCardModule(kKRMMicrosoftBaseSmartCardProvider, kSoftHsm);
+    SetSmartCardModule(kKRMCacMiddlewareProvider, kSoftHsm);
+    theConfiguration.m_authenticatePermissions = 1;
+    const std::string refused =
+        "User Does Not Have Permissions: The currently logged in user needs to authenticate in order to have "
+        "permissions for 'Report Generator'.  The following error was reported when authenticating: ";
+    struct CardCase {
+        int method;
+        const char* pin;
+        BOOL allowed;
+        std::string box;
+    };
+    const CardCase cases[] = {
+        {1, "246810", TRUE, ""},
+        {2, "246810", TRUE, ""},
+        {2, "135790", FALSE, refused + "Incorrect PIN (error = 160)."},
+        {1, nullptr, FALSE, refused + "Unable to obtain credentials."},
+    };
+    for (const CardCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.method) + (c.pin ? c.pin : " cancelled"));
+        theConfiguration.m_permissionsOption111 = c.method;
+        Expect({{nullptr, c.pin}});
+        EXPECT_EQ(CheckPermission(TRUE, KRM_PERM_REPORT_GENERATOR, FALSE), c.allowed);
+        EXPECT_EQ(prompted, (std::vector<std::string>{" (no name)"}));
+        EXPECT_EQ(boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
+    }
+    SetSmartCardModule(kKRMMicrosoftBaseSmartCardProvider, "");
+    SetSmartCardModule(kKRMCacMiddlewareProvider, "");
 }
 
 TEST_F(DirectoryPermissions, StartingNeedsTheStartPermission)
