@@ -11,6 +11,8 @@
 #include <string>
 
 #include "platform/shared_memory.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/ui_application.h"
 #include "shell/application_command_line.h"
 #include "shell/main_dialog.h"
 
@@ -46,6 +48,9 @@ inline void PrepareShellFuzzing()
     std::string folder = "/tmp/qm-fuzz-shell-XXXXXX";
     if (mkdtemp(folder.data()) && chdir(folder.c_str()) == 0)
         setenv("TMPDIR", folder.c_str(), 1);
+    qm::platform::ui::EnsureApplication();
+    // Boxes (diagnostics, test directives) are answered, never shown.
+    qm::platform::ui::SetMessageBoxHook([](const qm::platform::ui::MessageBoxRequest&) { return IDOK; });
     static QuietMainDialog dialog;
     InstallMainDialog(&dialog);
 }

@@ -10,6 +10,14 @@
 #include <string>
 
 #include "configuration/program_configuration.h"
+#include "databases/audit_trail_interface.h"
+#include "databases/image_database.h"
+#include "databases/images_database.h"
+#include "dicom_client/forwarding.h"
+#include "import_export/image_retrieval.h"
+#include "platform/ui/cursor.h"
+#include "platform/ui/message_box.h"
+#include "utility/date_time_text.h"
 #include "databases/patients_database.h"
 #include "databases/record_text.h"
 #include "databases/users.h"
@@ -581,6 +589,81 @@ BOOL CApplicationCommandLine::RunBatchFile(const char* path) {
     return TRUE;
 }
 
+BOOL CApplicationCommandLine::RunDisplay(const CString& value) {
+    CStringArray fields;
+    SplitCommandFields(value, "::", fields, TRUE);
+    const CString study = Field(fields, 0);
+    if (study.IsEmpty())
+        return TRUE;
+    CKoDicomImageWrapperList images;
+    RetrieveFromLocalDatabase(study, Field(fields, 1), Field(fields, 2), images, FALSE);
+    if (images.GetCount() == 0)
+        return TRUE;
+    images.NormaliseAnatomicCodes(FALSE);
+    IQuillmossKRMDlg* dialog = QMGetMainDialog();
+    dialog->DeleteTemporaryImages();
+    dialog->TakeImages(images);
+    ShowPageFor(kPageViewImages, TRUE);
+    return TRUE;
+}
+
+BOOL CApplicationCommandLine::RunUidDiagnostics(const CString& value) {
+    CStringArray fields;
+    SplitCommandFields(value, ";", fields, TRUE);
+    const CString folder = Field(fields, 0), listFile = Field(fields, 1), resultsFile = Field(fields, 2);
+    const char* caption = "UID Diagnostics";
+    CWaitCursor wait;
+    auto warn = [&](const char* format, const CString& name) {
+        CString text;
+        text.Format(OSPTranslateFormat(format), name.GetString());
+        MessageBox(nullptr, text, OSPTranslate(caption), MB_OK | MB_ICONWARNING);
+        return TRUE;
+    };
+    std::ifstream list(listFile.GetString(), std::ios::binary);
+    if (listFile.IsEmpty() || !list)
+        return warn("Could not open the UID list '%s'", listFile);
+    FILE* results = resultsFile.IsEmpty() ? nullptr : std::fopen(resultsFile, "wb");
+    if (!results)
+        return warn("Could not open the results file '%s'", resultsFile);
+    CKRMDatabaseImages images;
+    if (folder.IsEmpty() || !images.MountDB(folder, 0, TRUE)) {
+        std::fclose(results);
+        return warn("Could not open the database file '%s'", folder);
+    }
+    const CString notFound = OSPTranslate("<Not Found>");
+    std::string line;
+    while (std::getline(list, line)) {
+        const size_t colon = line.find(':');
+        const CString uid(colon == std::string::npos ? std::string() : line.substr(0, colon));
+        _KRMImageRecord record;
+        CString name = notFound, id = notFound, date = notFound;
+        if (!uid.IsEmpty() && images.GetImageEntry_ByImageUID(uid, &record, TRUE) >= 0) {
+            name = KRMFieldText(record.entry.patientName);
+            id = KRMFieldText(record.entry.patientId);
+            date = OSPFormatDate(3328, record.entry.studyDateTime);
+        }
+        std::fprintf(results, "%s\t%s (%s)\t%s\n", uid.GetString(), name.GetString(), id.GetString(), date.GetString());
+    }
+    std::fclose(results);
+    images.Close();
+    CString done;
+    done.Format(OSPTranslateFormat("Results successfully written to '%s'"), resultsFile.GetString());
+    MessageBox(nullptr, done, OSPTranslate(caption), MB_OK | MB_ICONINFORMATION);
+    return TRUE;
+}
+
+BOOL CApplicationCommandLine::RunForwardNow() {
+    if (!theImageDatabase.IsOpen())
+        return FALSE;
+    // Without the audit trail a site that demands it may not forward.
+    if (theConfiguration.m_enableAuditTrails && theConfiguration.m_requireAuditTrailConnection &&
+        !theAuditTrail.IsActive())
+        return FALSE;
+    theAuditTrail.RecordMessage(14, "Forwarding images");
+    ForwardImagesInteractive(0);
+    return TRUE;
+}
+
 BOOL CApplicationCommandLine::Dispatch(const char* commandName, const char* commandValue) {
     const CString name(commandName ? commandName : "");
     const CString value(commandValue ? commandValue : "");
@@ -664,6 +747,12 @@ BOOL CApplicationCommandLine::Dispatch(const char* commandName, const char* comm
         SplitCommandFields(value, ";", fields, TRUE);
         return RunImport(fields);
     }
+    if (Is(name, "DISPLAY"))
+        return RunDisplay(value);
+    if (Is(name, "UIDDIAGNOSTICS"))
+        return RunUidDiagnostics(value);
+    if (Is(name, "FORWARDNOW"))
+        return RunForwardNow();
     if (Is(name, "TEST"))
         return RunTestDirectives(*this, value);
     if (Is(name, "TESTDICOMSDK"))

@@ -6,6 +6,8 @@
 
 #include "platform/ole_date_time.h"
 #include "platform/sync.h"
+#include "utility/status_model.h"
+#include "utility/translator.h"
 
 void CCommandResultChannel::SetTarget(const char* eventName, const char* resultFile) {
     m_eventName = eventName ? eventName : "";
@@ -37,22 +39,28 @@ void CCommandResultChannel::WriteResult(const char* text) {
 }
 
 FILE* CCommandResultChannel::BeginAnswer(const _KRMImageEntry& patient, CKRMImageEntryArray& entries) {
+    COSPStatus& status = COSPStatus::Global();
+    const UINT level = status.BeginLevel(OSPTranslate("Querying database"), 1.0, 0);
     FILE* file = std::fopen(m_resultFile, "wb");
     if (!file) {
         Signal();
+        status.EndLevel(level);
         return nullptr;
     }
     if (!m_database.QueryImage(&patient, nullptr, &entries, TRUE, nullptr, nullptr)) {
         std::fclose(file);
         Signal();
+        status.EndLevel(level);
         return nullptr;
     }
+    m_statusLevel = level;
     return file;
 }
 
 void CCommandResultChannel::EndAnswer(FILE* file) {
     std::fclose(file);
     Signal();
+    COSPStatus::Global().EndLevel(m_statusLevel);
 }
 
 CString CCommandResultChannel::FormatImageLine(const _KRMImageEntry& entry) {

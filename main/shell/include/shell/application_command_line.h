@@ -99,6 +99,9 @@ private:
     BOOL RunImport(const CStringArray& fields);
     BOOL RunBatchCommands(const CStringArray& fields);
     BOOL AddPatientToDatabase();
+    BOOL RunDisplay(const CString& value);
+    BOOL RunUidDiagnostics(const CString& value);
+    BOOL RunForwardNow();
 
     CString m_firstName;
     CString m_lastName;

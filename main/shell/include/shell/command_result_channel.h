@@ -70,4 +70,5 @@ private:
     BOOL m_active = FALSE;
     CString m_eventName;
     CString m_resultFile;
+    UINT m_statusLevel = 0;  // the "Querying database" level of the answer being written
 };
