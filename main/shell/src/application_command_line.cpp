@@ -23,6 +23,7 @@
 #include "databases/users.h"
 #include "dicom_adapters/modality_tables.h"
 #include "dicom_adapters/patient_codes.h"
+#include "shell/command_line_dicom_query.h"
 #include "shell/import_export_services.h"
 #include "shell/main_dialog.h"
 #include "shell/patient_id_rules.h"
@@ -418,8 +419,9 @@ BOOL CApplicationCommandLine::RunDatabaseAnswer(const CStringArray& fields, int 
         m_result.WriteResult(OSPTranslate(kInvalidPatient));
         return FALSE;
     }
-    if (m_dicomQueryPending && m_dicomQueryRunner)
-        m_dicomQueryRunner(*this);
+    if (m_dicomQueryPending)
+        RunDicomQueryByServerName(m_dicomQueryServer, m_firstName, m_lastName, m_primaryId, m_birthDate, m_sex,
+                                  m_dicomQueryDays);
     const _KRMImageEntry patient = BuildPatientTemplate();
     if (kind == 'P')
         m_result.WritePatientFileList(patient, Field(fields, 3));

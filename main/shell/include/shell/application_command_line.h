@@ -79,10 +79,6 @@ public:
     DWORD GetDicomQueryDays() const { return m_dicomQueryDays; }
     CCommandResultChannel& GetResultChannel() { return m_result; }
 
-    // The pending DICOM query of PFL, E and T (installed by the DICOM query
-    // road; none installed queries nothing). Returns the images downloaded.
-    using DicomQueryRunner = std::function<DWORD(CApplicationCommandLine& commandLine)>;
-    void SetDicomQueryRunner(DicomQueryRunner runner) { m_dicomQueryRunner = std::move(runner); }
     // The shared-library self-test (TESTDICOMSDK), installed by the program;
     // none installed refuses the command.
     using CommandHandler = std::function<BOOL(CApplicationCommandLine& commandLine, const char* value)>;
@@ -120,7 +116,6 @@ private:
     BOOL m_keepWindow = FALSE;
 
     CCommandResultChannel m_result;
-    DicomQueryRunner m_dicomQueryRunner;
     CommandHandler m_dicomSdkTest;
     // The batch files now running, by their real path.
     std::vector<std::string> m_runningBatches;
