@@ -297,10 +297,7 @@ void COCTRLPColorStatic::OnPaint()
 
 BOOL COCTRLPColorStatic::OnEraseBkgnd(CDC*)
 {
-    // Everything is drawn in WM_PAINT. Inside a paint that WM_PAINT follows;
-    // asking for another paint there would repaint the label without end.
-    if (!IsInPaint())
-        Invalidate(FALSE);
+    Invalidate(FALSE);  // everything is drawn in WM_PAINT
     return TRUE;
 }
 

@@ -16,6 +16,7 @@
 #include "databases/failed_store_queue.h"
 #include "databases/groups.h"
 #include "databases/image_database.h"
+#include "databases/initial_setup_dlg.h"
 #include "databases/patient_extra_info_database.h"
 #include "databases/patients_database.h"
 #include "databases/permissions.h"
@@ -25,6 +26,7 @@
 #include "dicom_adapters/current_study_context.h"
 #include "dicom_adapters/dicom_logging.h"
 #include "dicom_adapters/uid_generation.h"
+#include "dicom_client/fall_bin.h"
 #include "dicom_client/server_list.h"
 #include "platform/ui/ui_application.h"
 #include "shell/application_command_line.h"
@@ -33,6 +35,7 @@
 #include "shell/program_data_cleanup.h"
 #include "shell/program_globals.h"
 #include "shell/quillmoss_dlg.h"
+#include "shell/shortcut_setup.h"
 #include "shell/startup_steps.h"
 #include "shell/startup_timing_log.h"
 #include "shell/study_descriptions.h"
@@ -143,16 +146,15 @@ void MountDatabases(qm::shell::CStartupTimingLog* log)
 }
 
 // The initial set-up dialog (first-run or database mode); TRUE for OK.
-// Until the dialog is part of the program there is nothing to confirm.
 BOOL RunInitialSetupDialog(BOOL databaseMode, BOOL& shown)
 {
-    (void)databaseMode;
-    shown = FALSE;
-    return TRUE;
+    CInitialSettupDlg dialog(nullptr, databaseMode);
+    const INT_PTR result = dialog.DoModal();
+    shown = result != -1;
+    return result == IDOK;
 }
 
-// Until the fall bin's check is part of the program there is nothing to check.
-BOOL RunFallbinFolderCheck() { return TRUE; }
+BOOL RunFallbinFolderCheck() { return ::CheckFallbinFolder(); }
 
 void InstallConfigurationHooks()
 {
@@ -375,7 +377,11 @@ BOOL CQuillmossKRMApp::RunSequence(qm::shell::CStartupTimingLog& log)
         {15, qm::shell::GetStartupStepLabel(15), slot(15)},
         {16, qm::shell::GetStartupStepLabel(16), slot(16)},
         {17, "", [this] { return RunInitialSetup(); }},
-        {18, "Initial setup initialization", [] { return TRUE; }},
+        {18, "Initial setup initialization",
+         [] {
+             RunShortcutSetUp();
+             return TRUE;
+         }},
         {19, "Init clean-up completed",
          [this] {
              CleanUpProgramDataFolder();

@@ -1,17 +1,19 @@
 #include "shell/quillmoss_dlg.h"
 
 #include <cstring>
-#include <mutex>
 
 #include "configuration/program_configuration.h"
 #include "configuration/teeth_selection_settings.h"
 #include "databases/failed_store_queue.h"
 #include "databases/image_database.h"
 #include "databases/to_store_queue.h"
+#include "dicom_client/background_threads.h"
+#include "import_export/forwarded_image_purge_list.h"
 #include "dicom_adapters/current_study_context.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/message_pump.h"
+#include "controls/on_the_fly_dialog.h"
 #include "shell/main_pages.h"
 #include "utility/message_box.h"
 #include "utility/translator.h"
@@ -25,37 +27,11 @@
 
 namespace {
 
-std::mutex& ForwardingTextLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
-char* ForwardingText()
-{
-    static char text[1024] = {};
-    return text;
-}
-
-// The "h" switch asks for a minimised main window.
 bool HasHideSwitch() { return theCommandLine.HasMinimizeSwitch() != FALSE; }
 
 const UINT kOtherPageIds[] = {kPageWorklist, kPageViewQuery, kPageViewImages, kPageViewImage};
 
 }  // namespace
-
-void SetForwardingStatusText(const char* text)
-{
-    std::lock_guard lock(ForwardingTextLock());
-    std::strncpy(ForwardingText(), text ? text : "", 1023);
-    ForwardingText()[1023] = '\0';
-}
-
-CString GetForwardingStatusText()
-{
-    std::lock_guard lock(ForwardingTextLock());
-    return CString(ForwardingText());
-}
 
 CQuillmossKRMDlg::CQuillmossKRMDlg(CWnd* parent)
     : CDialog(IDD, parent), m_images(std::make_unique<CKoDicomImageWrapperList>())
@@ -132,6 +108,9 @@ BOOL CQuillmossKRMDlg::OnInitDialog()
     else if (placed)
         ShowWindow(SW_SHOW);
 
+    if (theConfiguration.m_enableImageForwarding && theConfiguration.m_continuouslyForwardImages)
+        theBackgroundThreads().StoreImages().Start(3);
+
     if (!m_sheet.Create(&m_pageArea, WS_CHILD | WS_VISIBLE)) {
         EndDialog(IDCANCEL);
         return TRUE;
@@ -153,7 +132,7 @@ BOOL CQuillmossKRMDlg::OnInitDialog()
         return 1;
     });
     MapMessage(kForwardingTextMessage, [this](WPARAM, LPARAM) -> LRESULT {
-        m_forwardingStatus.SetTextNow(GetForwardingStatusText());
+        m_forwardingStatus.SetTextNow(::GetForwardingStatus());
         return 1;
     });
     return TRUE;
@@ -174,6 +153,39 @@ void CQuillmossKRMDlg::OnCancel()
                                  .GetString());
         return;
     }
+    CTHREAD_StoreImages& store = theBackgroundThreads().StoreImages();
+    if (store.IsRunning() && store.IsStoring()) {
+        const std::vector<COCTRLPOnTheFlyDialog::ButtonEntry> buttons = {
+            {OSPTranslate("Continue submitting but stop background forwarding as soon as possible"), 100, 0,
+             RGB(255, 0, 255)},
+            {OSPTranslate("Nothing, do not close the program"), 101, 0, RGB(255, 0, 255)},
+        };
+        const int chosen = COCTRLPOnTheFlyDialog::ShowButtonChoice(
+            this, OSPTranslate("Background Image Forwarding Is Actively Transmitting"),
+            OSPTranslate("There are images being actively forwarded in the background.  What did you want to do?"), 0,
+            RGB(255, 0, 255), CRect(0, 0, 400, 100), 100, buttons);
+        if (chosen == 100) {
+            store.RequestStop(0);
+            return;
+        }
+        if (chosen == 101)
+            return;
+    }
+    if (theConfiguration.m_continuouslyForwardImages && store.IsRunning() && theToStoreDatabase.GetRecordCount() > 0 &&
+        !OSPMessageBoxYesNo(OSPTranslate("There Are Images To Forward"), "%s",
+                            OSPTranslate("There are currently images that are waiting to be transmitted.  Are you "
+                                         "sure you want to quit?")
+                                .GetString()))
+        return;
+    if (theBackgroundThreads().IsPatientInfoUpdateRunning() &&
+        !OSPMessageBoxYesNo(OSPTranslate("Threads Are Running!!"), "%s",
+                            OSPTranslate("Thread(s) are currently running (Update Patient Info).  Are you sure you "
+                                         "want to quit the program?!!!  If you quit the program, the running threads "
+                                         "will not complete their operation.")
+                                .GetString()))
+        return;
+    if (theConfiguration.m_autoPurgeAfterForward && IsForwardedImagePurgeListInstalled())
+        PurgeForwardedImages(TRUE);
     EndDialog(IDCANCEL);
 }
 

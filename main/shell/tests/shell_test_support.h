@@ -26,9 +26,8 @@
 
 namespace shell_test {
 
-inline void ClickWidget(QWidget* widget)
+inline void ClickWidgetAt(QWidget* widget, QPointF point)
 {
-    const QPointF point = QRectF(widget->rect()).center();
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         QMouseEvent event(type, point, widget->mapToGlobal(point), Qt::LeftButton,
                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
@@ -36,7 +35,12 @@ inline void ClickWidget(QWidget* widget)
     }
 }
 
+inline void ClickWidget(QWidget* widget) { ClickWidgetAt(widget, QRectF(widget->rect()).center()); }
+
 inline void Click(CWnd& window) { ClickWidget(window.GetWidget()); }
+
+// On the box of a check box (its middle may lie past the caption).
+inline void Tick(CWnd& box) { ClickWidgetAt(box.GetWidget(), QPointF(6, box.GetWidget()->height() / 2.0)); }
 
 // Runs the action once the window exists and shows (a modal run's window is
 // made inside DoModal).
@@ -97,6 +101,45 @@ inline void WhenDialogShown(const CString& caption, std::function<void(CDialog&)
     });
     poll->start();
 }
+
+// Answers the modal dialogs of the given captions whenever one shows, for
+// as long as it lives (a start-up may show several, one after the other).
+class DialogAnswers {
+public:
+    using Answer = std::function<void(CDialog&)>;
+    DialogAnswers()
+    {
+        qm::platform::ui::EnsureApplication();
+        m_poll.setInterval(5);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { Poll(); });
+        m_poll.start();
+    }
+    void Set(const CString& caption, Answer answer) { m_answers.push_back({caption, std::move(answer)}); }
+    std::vector<std::string> answered;
+
+private:
+    void Poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        const auto handle = reinterpret_cast<HWND>(modal->property("qmWindowHandle").value<quintptr>());
+        auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandle(handle));
+        if (!dialog || dialog->HasEnded())
+            return;
+        CString text;
+        dialog->GetWindowText(text);
+        for (auto& [caption, answer] : m_answers) {
+            if (text == caption) {
+                answered.push_back(caption.GetString());
+                answer(*dialog);
+                return;
+            }
+        }
+    }
+    std::vector<std::pair<CString, Answer>> m_answers;
+    QTimer m_poll;
+};
 
 // Records every box as "caption: text" and answers with the next scripted
 // result (IDOK once the script is used up).

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "databases/users.h"
 #include "shell/quillmoss_app.h"
 #include "shell/quillmoss_dlg.h"
+#include "shell/shortcut_setup.h"
 #include "shell/startup_steps.h"
 #include "shell_test_support.h"
 #include "testsupport/modal_dialogs.h"
@@ -44,6 +46,12 @@ protected:
     void SetUp() override
     {
         qm::platform::ui::EnsureApplication();
+        answers = std::make_unique<shell_test::DialogAnswers>();
+        answers->Set("RIZadiriv Initial Setup", [](CDialog& dialog) { shell_test::Click(*dialog.GetDlgItem(IDOK)); });
+        answers->Set("Setup Application Shortcuts?", [](CDialog& dialog) {
+            shell_test::Tick(*dialog.GetDlgItem(CShortcutPromptDlg::IDC_DO_NOT_ASK));
+            shell_test::Click(*dialog.GetDlgItem(IDCANCEL));
+        });
         CKRMUsers::SetInitialPasswordPrompt([](CString& password) {
             password = kPassword;
             return TRUE;
@@ -66,6 +74,7 @@ protected:
     }
 
     shell_test::IsolatedRoot isolated;
+    std::unique_ptr<shell_test::DialogAnswers> answers;
     shell_test::MessageBoxes boxes;
     CQuillmossKRMApp app;
     bool reachedMainDialog = false;
@@ -83,6 +92,10 @@ TEST_F(StartupSequence, WithTheMarkerEveryLabelledStepIsTimedInOrder)
     EXPECT_EQ(app.GetExitCode(), 0);
     EXPECT_EQ(order, std::vector<std::string>{"print layouts"});
     EXPECT_EQ(caption.rfind("RIZadiriv", 0), 0u) << caption;
+    EXPECT_EQ(answers->answered, (std::vector<std::string>{"RIZadiriv Initial Setup", "Setup Application Shortcuts?"}));
+    EXPECT_TRUE(theConfiguration.m_initialSetupDone);
+    EXPECT_TRUE(theConfiguration.m_doNotPromptForShortcuts);
+    EXPECT_TRUE(fs::exists(isolated.root() / "Configs" / "Configuration.PUBCFG"));
 
     const std::string name = theConfiguration.GetConfigurationName().GetString();
     const std::vector<std::string> lines = Lines(isolated.root() / "Bin" / (name + "_Diagnostic.LOG"));

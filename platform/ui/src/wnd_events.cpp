@@ -145,7 +145,10 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
         paintPending = false;
         defaultPaint = false;
         CDC* dc = g_makeEraseDC ? g_makeEraseDC(window) : nullptr;
+        erasing = true;
         window->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+        if (*alive)
+            erasing = false;
         if (dc && g_releaseEraseDC)
             g_releaseEraseDC(dc);
         if (!gone())

@@ -68,6 +68,10 @@ struct CWnd::Internals : public QObject {
     // with one).
     QRegion presentOnly;
     bool paintPending = true;
+    // WM_ERASEBKGND of a paint is being handled: as BeginPaint validates the
+    // update region after the erase, an invalidation made there asks for no
+    // further paint (many windows invalidate in their erase handler).
+    bool erasing = false;
     // The message being handled, for CWnd::Default.
     struct Current {
         UINT message;

@@ -374,6 +374,8 @@ void CWnd::CenterWindow(CWnd* alternateOwner)
 
 void CWnd::Invalidate(BOOL)
 {
+    if (m_internals && m_internals->erasing)
+        return;
     qm::platform::ui::detail::NotePaintPending(this);
     if (m_widget)
         m_widget->update();
@@ -386,6 +388,8 @@ void CWnd::InvalidateRect(LPCRECT rect, BOOL erase)
     if (!rect) {
         Invalidate(erase);
     } else {
+        if (m_internals && m_internals->erasing)
+            return;
         qm::platform::ui::detail::NotePaintPending(this);
         m_widget->update(ToQRect(*rect));
     }

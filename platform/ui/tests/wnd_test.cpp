@@ -268,6 +268,34 @@ TEST_F(WndTest, TimersFireUntilKilled)
     EXPECT_EQ(none.SetTimer(1, 5), 0u);
 }
 
+// As BeginPaint validates after WM_ERASEBKGND, a window that invalidates
+// itself in its erase handler is painted once, not again and again.
+TEST_F(WndTest, AnInvalidationWhileErasingAsksForNoFurtherPaint)
+{
+    struct SelfInvalidating : RecordingWnd {
+        BOOL OnEraseBkgnd(CDC* dc) override
+        {
+            Invalidate(FALSE);
+            CRect part(0, 0, 5, 5);
+            InvalidateRect(&part, FALSE);
+            return RecordingWnd::OnEraseBkgnd(dc);
+        }
+    } w;
+    ASSERT_TRUE(w.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 120, 90), nullptr, 0));
+    ASSERT_TRUE(RunUntil([&] { return !w.calls.empty(); }));
+    w.calls.clear();
+    w.Invalidate();
+    ASSERT_TRUE(RunUntil([&] { return !w.calls.empty(); }));
+    for (int i = 0; i < 30; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"erase", "paint"}));
+    // Outside a paint the same call still asks for one.
+    w.calls.clear();
+    w.Invalidate(FALSE);
+    ASSERT_TRUE(RunUntil([&] { return !w.calls.empty(); }));
+    w.DestroyWindow();
+}
+
 TEST_F(WndTest, ResizeSendsSizeAndPaintRunsEraseThenPaint)
 {
     qm::test::TempFolder dir;

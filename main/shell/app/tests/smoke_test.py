@@ -9,6 +9,7 @@ With QM_SHELL_DOC_DIR set, the pictures of the main dialog are written into
 that folder (docs/ keeps them). A missing Xvfb or xdotool fails the test under CI
 and skips it (exit 77) elsewhere."""
 import glob
+import json
 import os
 import shutil
 import subprocess
@@ -115,6 +116,11 @@ def first_start(program, display, base, pictures):
     root = os.path.join(base, "root")
     env = environment_for(base, display, root)
     run = Program(program, display, env)
+    run.wait_window("^RIZadiriv Initial Setup$")
+    run.key("Return")  # OK keeps the defaults
+    prompt = run.wait_window("^Setup Application Shortcuts\\?$")
+    run.xdotool("mousemove", "--window", prompt, "16", "215", "click", "1")  # "Do not display this message again"
+    run.key("Escape")  # "No, do not create shortcuts"
     run.wait_window("^Administrator Password$")
     run.type(PASSWORD)
     run.key("Tab")
@@ -139,6 +145,17 @@ def first_start(program, display, base, pictures):
         fail("%d database files: %s" % (len(databases), databases))
     if not os.path.isfile(os.path.join(root, "Bin", "OSP_TeethDefinition.TDF")):
         fail("the shipped teeth definition was not copied")
+    if not os.path.isfile(os.path.join(configs, "Configuration.PUBCFG")):
+        fail("no shared configuration file")
+    writer = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "configuration", "tests", "data",
+                          "configuration_files.py")
+    dump = json.loads(subprocess.run([sys.executable, writer, "dump", "computer",
+                                      glob.glob(os.path.join(configs, "*_Configuration.CFG"))[0]],
+                                     capture_output=True, text=True, check=True).stdout)
+    # The set-up is done and the shortcut question is not asked again.
+    for field in ("48", "49"):
+        if dump["fields"].get(field) != 1:
+            fail("per-computer field %s is %r after the first start" % (field, dump["fields"].get(field)))
     return root
 
 

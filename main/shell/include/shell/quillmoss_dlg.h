@@ -28,6 +28,7 @@ public:
     static constexpr UINT IDC_PAGE_AREA = 1000;
     static constexpr UINT IDC_STATUS_AREA = 1001;
     static constexpr UINT IDC_FORWARDING_STATUS = 1002;
+    // The store thread's messages: the queues changed, the status text changed.
     static constexpr UINT kQueuesChangedMessage = 0x42B;
     static constexpr UINT kForwardingTextMessage = 0x42C;
 
@@ -65,7 +66,7 @@ public:
     CKoDicomImageWrapperList& GetCurrentImages() { return *m_images; }
 
     CPageMain& GetStartPage() { return m_pageMain; }
-    COCTRLPColorStatic& GetForwardingStatus() { return m_forwardingStatus; }
+    COCTRLPColorStatic& GetForwardingStatusLine() { return m_forwardingStatus; }
     COCTRLPColorStatic& GetStatusArea() { return m_statusArea; }
     COCTRLPPropertySheetControl& GetSheet() { return m_sheet; }
 
@@ -94,8 +95,3 @@ private:
     BYTE m_viewingMode = 0;
     bool m_tornDown = false;
 };
-
-// The text the store thread last wrote for the forwarding status line; at
-// most 1023 characters are kept.
-void SetForwardingStatusText(const char* text);
-CString GetForwardingStatusText();
