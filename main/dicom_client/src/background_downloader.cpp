@@ -44,7 +44,10 @@ CBackgroundImageDownloader::CBackgroundImageDownloader()
 
 CBackgroundImageDownloader::~CBackgroundImageDownloader()
 {
-    m_worker = 0;
+    {
+        Locked lock(*this);
+        m_worker = 0;
+    }
     WaitForWorkers(0);
     JoinEnded();
     if (m_finished)
