@@ -115,13 +115,14 @@ void CPageMain::CreateToolsList()
 {
     if (!m_toolsPopup.Create(this, CRect(0, 0, 100, 1000), WS_CHILD, 0))
         return;
-    COCTRLPGraphicButtonListCtrl* list = m_toolsPopup.GetList();
-    if (!list)
+    // The hidden owner list hands its look to the pop-up list when the
+    // settings are applied, so the look is set on the owner.
+    COCTRLPGraphicButtonListCtrl* list = m_toolsPopup.list.get();
+    if (!list || !m_toolsPopup.GetList())
         return;
     list->buttonWidth = 460;
     list->popupMinimumWidth = 460;
     list->background.SetColor(0xB65D00);
-    list->notifyWindow = GetSafeHwnd();
     LOGFONT font{};
     std::strcpy(font.lfFaceName, "MS Shell Dlg");
     font.lfWidth = 120;
@@ -129,6 +130,7 @@ void CPageMain::CreateToolsList()
     font.lfQuality = 5;  // ClearType
     list->captionFontDescription = font;
     m_toolsPopup.ApplySettings();
+    m_toolsPopup.GetList()->notifyWindow = GetSafeHwnd();
 }
 
 COCTRLPGraphicButtonListCtrl* CPageMain::GetForwardingList() const

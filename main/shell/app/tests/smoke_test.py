@@ -82,9 +82,10 @@ class Program:
     def key(self, *keys):
         self.xdotool("key", *keys)
 
-    def picture(self, window, path):
+    def picture(self, window, path, crop=None):
         if path:
-            subprocess.run(["import", "-window", window, path], env=self.environment, check=True)
+            extra = ["-crop", crop, "+repage"] if crop else []
+            subprocess.run(["import", "-window", window, *extra, path], env=self.environment, check=True)
 
     def wait_exit(self, timeout=30):
         try:
@@ -190,6 +191,15 @@ def start_with_sign_in(program, display, base, source, first_root, pictures):
     main = run.wait_window("^RIZadiriv")
     time.sleep(0.5)
     run.picture(main, pictures and os.path.join(pictures, "main-dialog-after-login.png"))
+
+    # The start page's tools list opens under its button and closes again.
+    run.xdotool("mousemove", "--window", main, "150", "633", "click", "1")
+    time.sleep(0.7)
+    run.picture("root", pictures and os.path.join(pictures, "start-page.png"), "1040x820+0+0")
+    run.xdotool("mousemove", "--window", main, "700", "150", "click", "1")
+    time.sleep(0.3)
+    if run.process.poll() is not None:
+        fail("the program ended when the tools list closed")
 
     # A second start hands its command line to the running program and ends
     # without a window of its own.
