@@ -1,4 +1,5 @@
 #include "shell/application_command_line.h"
+#include "shell/dicom_sdk_test.h"
 
 #include <sys/stat.h>
 
@@ -758,6 +759,12 @@ BOOL CApplicationCommandLine::Dispatch(const char* commandName, const char* comm
     if (Is(name, "TEST"))
         return RunTestDirectives(*this, value);
     if (Is(name, "TESTDICOMSDK"))
-        return m_dicomSdkTest ? m_dicomSdkTest(*this, value) : FALSE;
+    {
+        if (m_dicomSdkTest)
+            return m_dicomSdkTest(*this, value);
+        CDicomSdkTest test;
+        test.Run();
+        return TRUE;
+    }
     return FALSE;
 }

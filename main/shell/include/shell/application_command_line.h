@@ -79,8 +79,8 @@ public:
     DWORD GetDicomQueryDays() const { return m_dicomQueryDays; }
     CCommandResultChannel& GetResultChannel() { return m_result; }
 
-    // The shared-library self-test (TESTDICOMSDK), installed by the program;
-    // none installed refuses the command.
+    // The runner of TESTDICOMSDK; none installed runs the shared-library
+    // self-test CDicomSdkTest (shell/dicom_sdk_test.h).
     using CommandHandler = std::function<BOOL(CApplicationCommandLine& commandLine, const char* value)>;
     void SetDicomSdkTestHandler(CommandHandler handler) { m_dicomSdkTest = std::move(handler); }
 
