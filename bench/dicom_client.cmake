@@ -9,3 +9,10 @@ if(TARGET qm_dicom_client)
     target_include_directories(bench_dicom_client PRIVATE ${PROJECT_SOURCE_DIR}/testsupport/include)
   endif()
 endif()
+# The forwarding pass of the background worker against storescu sending the
+# same files, 500 small images to storescp on tmpfs.
+if(TARGET qm_dicom_client)
+  add_executable(bench_dicom_forwarding ${CMAKE_CURRENT_LIST_DIR}/bench_dicom_forwarding.cpp)
+  target_link_libraries(bench_dicom_forwarding PRIVATE qm::dicom_client)
+  target_include_directories(bench_dicom_forwarding PRIVATE ${PROJECT_SOURCE_DIR}/testsupport/include)
+endif()
