@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "databases/image_database.h"
+#include "dicom_adapters/dicom_logging.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "dicom_client/server_entry.h"
@@ -12,6 +13,7 @@
 #include "dicom_client/service_run.h"
 #include "dicom_client/service_runners.h"
 #include "import_export/image_retrieval.h"
+#include "shell/program_globals.h"
 #include "utility/date_time_text.h"
 #include "utility/folders_names.h"
 #include "utility/last_error.h"
@@ -44,7 +46,13 @@ Ko::Dicom::Dataset Keys(const char* level) {
 
 bool Find(const CKoDicomServerEntry& server, const Ko::Dicom::Dataset& keys, std::vector<Ko::Dicom::Dataset>& results) {
     results.clear();
-    return DicomFindPatientRoot(&server, keys, results, nullptr, nullptr, 0) == kServiceSucceeded;
+    // The DICOM communication log receives the exchange and the results
+    // (nothing when it is not open).
+    CKoDicomLogging& communication = theDicomCommunicationLog();
+    if (DicomFindPatientRoot(&server, keys, results, &communication, nullptr, 0) != kServiceSucceeded)
+        return false;
+    communication.LogDatasetList("Query Results", results, TRUE);
+    return true;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "../../dicom_client/tests/peer_support.h"
 #include "configuration/program_configuration.h"
 #include "databases/image_database.h"
+#include "dicom_adapters/dicom_logging.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_client/server_list.h"
 #include "dicom_client/service_run.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/ui_application.h"
 #include "recording_main_dialog.h"
 #include "shell/application_command_line.h"
+#include "shell/program_globals.h"
 #include "testsupport/isolated_folders.h"
 #include "utility/folders_names.h"
 
@@ -125,10 +127,17 @@ TEST(CommandLineDicomQuery, OnlyMissingImagesAreFetchedLevelByLevel)
     CApplicationCommandLine commandLine;
     const fs::path result = temp / "files.txt";
     const std::string event = "QMTestDicomQuery" + std::to_string(getpid());
+    CKoDicomLogging& communication = theDicomCommunicationLog();
+    communication.OpenFile(temp.path().c_str(), "Communication.LOG");
     ASSERT_TRUE(commandLine.Dispatch("QUERYDICOMSERVER", " Archive ; 0 "));
     ASSERT_TRUE(commandLine.Dispatch("PFL", ("DOE, JOHN::ID-DOE;" + event + ";" + result.string()).c_str()))
         << OSPLastError.GetString();
     sem_unlink(qm::platform::SharedObjectName("event", event.c_str()).c_str());
+    communication.Close();
+    // The communication log got the exchanges and each level's results.
+    const std::string exchanges = ReadAll(temp / "Communication.LOG");
+    EXPECT_NE(exchanges.find("Query Results"), std::string::npos) << exchanges;
+    EXPECT_NE(exchanges.find("DOE^JOHN"), std::string::npos);
 
     // Three missing images, each asked for by its own UIDs.
     std::vector<std::string> expected;
