@@ -1,0 +1,4 @@
+# The printing library over arbitrary input: PDF417 text, columns and drawing.
+find_package(Qt6 REQUIRED COMPONENTS Gui)
+qm_add_fuzz_target(fuzz_pdf417_text SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_pdf417_text.cpp
+  LIBS qm::printing Qt6::Gui)

@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""Writes print image layout (PIL) files of versions 0 to 4 with struct,
+from the file's record tables, for the layout tests:
+
+  pil_files.py <folder>
+
+layout_v<N>.pil     a layout of one image tile and one text tile in version N
+expected_v<N>.pil   the same layout as version 4 writes it (older versions
+                    read with their defaults: the modality from its code,
+                    instance and group 1, font "MS Shell Dlg" at 1200)
+cuts.txt            "<length> <message>" lines: layout_v4.pil cut to that
+                    length must fail with the message (empty: it reads)
+"""
+import struct
+import sys
+
+IMAGE_ID = 0x1122334455667788
+TEXT_ID = 0x0102030405060708
+
+
+def u32(v):
+    return struct.pack("<I", v)
+
+
+def i32(v):
+    return struct.pack("<i", v)
+
+
+def u64(v):
+    return struct.pack("<Q", v)
+
+
+def f64(v):
+    return struct.pack("<d", v)
+
+
+def string(s):
+    b = s.encode("latin-1")
+    return i32(len(b)) + b
+
+
+def strings(items):
+    return u32(len(items)) + b"".join(string(s) for s in items)
+
+
+def teeth():
+    # size word 40, species, adult format, reserved, adult mask, deciduous format, reserved, deciduous mask
+    record = struct.pack("<IIIIQIIQ", 40, 0, 0, 0, (1 << 7) | (1 << 8), 0, 0, 0)
+    assert len(record) == 40
+    return u32(40) + record
+
+
+def image_tile(version, modalities, instance, group):
+    fields = []
+    fields.append(("rect", i32(-10) + i32(20) + i32(90) + i32(100)))
+    fields.append(("id", u64(IMAGE_ID)))
+    fields.append(("type", u32(0)))
+    code = {"IO": 1, "PX": 2, "DX": 3}.get(modalities[0].upper() if modalities else "", 0)
+    fields.append(("code", u32(code)))
+    fields.append(("teeth", teeth()))
+    if version >= 3:
+        fields.append(("primary", string(modalities[0] if modalities else "")))
+        fields.append(("instance", u32(instance)))
+        fields.append(("group", u32(group)))
+    if version >= 4:
+        fields.append(("modalities", strings(modalities)))
+    return fields
+
+
+def text_tile(version, face, size):
+    fields = []
+    fields.append(("rect", i32(100) + i32(20) + i32(180) + i32(60)))
+    fields.append(("id", u64(TEXT_ID)))
+    fields.append(("type", u32(1)))
+    fields.append(("reference", u64(IMAGE_ID)))
+    fields.append(("format", u32(0x815)))
+    fields.append(("color", u32(0x0000FF)))
+    fields.append(("template", string("<PATIENTNAME>\n<TAKENDATE>")))
+    if version >= 2:
+        fields.append(("face", string(face)))
+        fields.append(("size", u32(size)))
+    return fields
+
+
+def layout(version, modalities, instance, group, face, size):
+    """The file as (field name, bytes, message when cut before it) in order."""
+    spec = "Unable to read image layout specification."
+    out = [("version", u32(version), "Unable to read image layout version number."),
+           ("name", string("Mixed study"), spec),
+           ("description", string("Bitewings and a panoramic"), spec),
+           ("background", u32(0x00F0F0F0), spec),
+           ("orientation", u32(0), spec),
+           ("lines", u32(1), spec),
+           ("line colour", u32(0x00808080), spec),
+           ("line width", f64(0.0625), spec),
+           ("count", u32(2), "Unable to read the number of image tiles in the image layout.")]
+    out.append(("type 1", u32(0), "Unable to read tile type #1 in the image layout."))
+    out += [(n, b, "Unable to read tile #1 in the image layout.") for n, b in image_tile(version, modalities, instance, group)]
+    out.append(("type 2", u32(1), "Unable to read tile type #2 in the image layout."))
+    out += [(n, b, "Unable to read tile #2 in the image layout.") for n, b in text_tile(version, face, size)]
+    return out
+
+
+def main():
+    folder = sys.argv[1]
+    modalities = ["ES", "XC", "IO"]
+    for version in range(5):
+        if version <= 2:
+            written = layout(version, ["PX"], 0, 0, "", 0)
+            expected = layout(4, ["PX"], 1, 1, "MS Shell Dlg", 1200)
+            if version == 2:
+                written = layout(version, ["PX"], 0, 0, "Arial", 900)
+                expected = layout(4, ["PX"], 1, 1, "Arial", 900)
+        elif version == 3:
+            written = layout(3, ["ES"], 7, 3, "Arial", 900)
+            expected = layout(4, ["ES"], 7, 3, "Arial", 900)
+        else:
+            written = layout(4, modalities, 7, 3, "Arial", 900)
+            expected = written
+        with open("%s/layout_v%d.pil" % (folder, version), "wb") as f:
+            f.write(b"".join(b for _, b, _ in written))
+        with open("%s/expected_v%d.pil" % (folder, version), "wb") as f:
+            f.write(b"".join(b for _, b, _ in expected))
+    with open("%s/cuts.txt" % folder, "w") as f:
+        v4 = layout(4, modalities, 7, 3, "Arial", 900)
+        offset = 0
+        for _, data, message in v4:
+            f.write("%d %s\n" % (offset, message))
+            if len(data) > 1:
+                f.write("%d %s\n" % (offset + len(data) - 1, message))
+            offset += len(data)
+        f.write("%d \n" % offset)
+    # Version 5: refused, naming 5 and 4.
+    with open("%s/layout_v5.pil" % folder, "wb") as f:
+        f.write(b"".join(b for _, b, _ in layout(5, modalities, 7, 3, "Arial", 900)))
+
+
+main()
