@@ -9,6 +9,7 @@
 #include "databases/administrator_password_dlg.h"
 #include "printing/install.h"
 #include "shell/data_root_preparation.h"
+#include "shell/find_data_servers_dlg.h"
 #include "shell/quillmoss_app.h"
 
 int main()
@@ -16,6 +17,7 @@ int main()
     qm::annotations::InstallAnnotations();
     qm::printing::InstallPrinting();
     KRMInstallAdministratorPasswordPrompt();
+    InstallFindDataServers();
 
     if (qm::shell::MakePrivateTempFolder().empty())
         std::fprintf(stderr, "QuillmossKRM: no private temporary folder could be made; using the inherited one\n");

@@ -18,6 +18,7 @@
 #include "platform/ui/dc.h"
 #include "utility/version_info.h"
 #include "shell/application_command_line.h"
+#include "shell/find_data_servers_dlg.h"
 #include "shell/quillmoss_dlg.h"
 #include "shell/start_page_tools.h"
 #include "utility/background_set.h"
@@ -108,6 +109,7 @@ BOOL CPageMain::OnInitDialog()
     const auto& refresh = qm::shell::GetStartPageTools().refreshImageDesktop;
     if (refresh)
         refresh();
+    RunDataServerDiscovery();
     return TRUE;
 }
 
@@ -201,6 +203,9 @@ void CPageMain::BuildToolsList()
         add(ID_IMAGE_DESKTOP, 24022, "Display Image Desktop Window",
             "Enables you to display the secondary image desktop window that can be used to drag-and-drop images for "
             "display.");
+    if (c.m_discoveryOption)
+        add(ID_AUTO_DISCOVER, 24038, "Auto-Discover KRM Servers",
+            "Searches the network for auto-discoverable KRM Data Servers.");
     if (c.m_enableAuditTrails)
         add(ID_CONNECT_AUDIT_TRAIL, 13032, "Connect To Audit Trail Server",
             "If the connection to the audit trail server is lost, selecting this option will attempt to log back into "
@@ -575,6 +580,10 @@ void CPageMain::RunTool(UINT id)
         m_countdown = -1;
         if (tools.preferences)
             tools.preferences(GetTopLevelParent());
+        RunDataServerDiscovery();
+        break;
+    case ID_AUTO_DISCOVER:
+        RunDataServerDiscovery();
         break;
     default:
         break;
