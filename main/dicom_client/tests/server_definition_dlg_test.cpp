@@ -1,0 +1,258 @@
+// The server definition dialog (Part 16.115) driven by clicks and typing,
+// offscreen. QM_UI_DOC_DIR=docs writes docs/server-definition-dialog.png.
+#include "dicom_client/server_definition_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QTabBar>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../../databases/tests/login_test_support.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/ui_application.h"
+#include "testsupport/isolated_folders.h"
+
+namespace {
+
+using qm::test::ClickWindow;
+using qm::test::DialogScript;
+
+void Retype(CWnd& edit, const std::string& text)
+{
+    ClickWindow(edit);
+    QWidget* widget = edit.GetWidget();
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent all(type, Qt::Key_A, Qt::ControlModifier);
+        QCoreApplication::sendEvent(widget, &all);
+    }
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent erase(type, Qt::Key_Backspace, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &erase);
+    }
+    if (!text.empty())
+        qm::test::TypeInto(edit, text);
+}
+
+void ClickTab(CServerDefinitionDlg& dialog, int index)
+{
+    auto* bar = dialog.Pages().GetTabControl()->GetWidget()->findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    const QPoint point = bar->tabRect(index).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(point), bar->mapToGlobal(QPointF(point)), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &event);
+    }
+    ASSERT_EQ(dialog.Pages().GetActiveIndex(), index);
+}
+
+// A check box stretched across its page takes clicks on its box and text
+// only: the click goes to the box at its left.
+void ClickBox(CButton& box)
+{
+    QWidget* widget = box.GetWidget();
+    const QPoint point(6, widget->rect().center().y());
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(point), widget->mapToGlobal(QPointF(point)), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &event);
+    }
+}
+
+_KoDICOMTagValuePair Rule(uint32_t tag, const char* value)
+{
+    _KoDICOMTagValuePair rule{};
+    rule.tag = tag;
+    std::strncpy(rule.value, value, sizeof(rule.value) - 1);
+    return rule;
+}
+
+// Records the boxes and answers the questions from a list (Yes when it runs out).
+class Answers {
+public:
+    Answers()
+    {
+        qm::platform::ui::SetMessageBoxHook([this](const qm::platform::ui::MessageBoxRequest& request) {
+            boxes.push_back(request.caption + ": " + request.text);
+            if (next < answers.size())
+                return answers[next++];
+            return IDYES;
+        });
+    }
+    std::vector<std::string> boxes;
+    std::vector<int> answers;
+    size_t next = 0;
+};
+
+class ServerDialog : public ::testing::Test {
+protected:
+    void SetUp() override { qm::platform::ui::EnsureApplication(); }
+};
+
+TEST(RoutingRules, TheLaterOfTwoEqualRulesStays)
+{
+    std::vector<_KoDICOMTagValuePair> rules{Rule(0x00080060, "CR"), Rule(0x00100010, "A"), Rule(0x00080060, "cr")};
+    RemoveDuplicateRoutingRules(rules);
+    ASSERT_EQ(rules.size(), 2u);
+    EXPECT_EQ(rules[0].tag, 0x00100010u);
+    EXPECT_STREQ(rules[1].value, "cr");
+}
+
+TEST_F(ServerDialog, ValidationInOrderKeepsTheDialogOpen)
+{
+    qm::test::TempFolder folder{"qm-server-dialog"};
+    const std::string p12 = (folder.path() / "client.p12").string();
+    const std::string pfx = (folder.path() / "client.PFX").string();
+    std::ofstream(p12) << "x";
+    std::ofstream(pfx) << "x";
+    CServerDefinitionDlg dialog;
+    DialogScript script;
+    Answers answers;
+    answers.answers = {IDNO, IDYES, IDYES, IDYES};
+    script.Add([&](CDialog&) {
+        CServerPage1& general = dialog.General();
+        // Nothing visited: the name first.
+        ClickWindow(dialog.OkButton());
+        EXPECT_EQ(dialog.Pages().GetActiveIndex(), 0);
+        qm::test::TypeInto(general.m_name, "  Archive  ");
+        qm::test::TypeInto(general.m_serverAe, "ARCHIVE");
+        qm::test::TypeInto(general.m_host, "10.0.0.9");
+        Retype(general.m_port, "ab");
+        ClickWindow(dialog.OkButton());
+        Retype(general.m_port, "104");
+        ClickTab(dialog, 6);
+        ClickBox(dialog.DataRepresentation().m_options[1]);  // remove all custom tags
+        ClickWindow(dialog.OkButton());                         // answered No
+        EXPECT_EQ(dialog.Pages().GetActiveIndex(), 6);
+        ClickTab(dialog, 1);
+        dialog.Encryption().m_encryption.SetCurSel(2);
+        ClickWindow(dialog.OkButton());  // TLS without a certificate
+        EXPECT_EQ(dialog.Pages().GetActiveIndex(), 1);
+        Retype(dialog.Encryption().m_certificate, p12);
+        ClickWindow(dialog.OkButton());  // not a PFX
+        Retype(dialog.Encryption().m_certificate, pfx);
+        if (const char* docs = std::getenv("QM_UI_DOC_DIR"); docs && *docs) {
+            ClickTab(dialog, 0);
+            EXPECT_TRUE(
+                qm::platform::ui::RenderWindowToPng(&dialog, std::string(docs) + "/server-definition-dialog.png"));
+        }
+        ClickWindow(dialog.OkButton());
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    const std::string question =
+        "Remove Custom Tags: Warning!  Removing custom tags will lose the data that is associated with images "
+        "submitted to this server.  Are you sure that you want to remove all custom data associated with images?";
+    const std::string tls = "TLS Certificate File: You must specify a PFX certificate file for TLS encrypted "
+                            "communications.";
+    EXPECT_EQ(answers.boxes,
+              (std::vector<std::string>{"Server Name: You must specify a name that will be used to refer to this server.",
+                                        "Server Port Number: You must specify the server's port number.", question,
+                                        question, tls, question, tls, question}));
+    EXPECT_STREQ(dialog.m_server.m_name, "Archive");
+    EXPECT_EQ(dialog.m_server.m_port, 104u);
+    EXPECT_EQ(dialog.m_server.m_encryption, 2u);
+    EXPECT_STREQ(dialog.m_server.m_certificateFile, pfx.c_str());
+    EXPECT_EQ(dialog.m_server.m_options & 0x4, 0x4u);
+}
+
+TEST_F(ServerDialog, TypesOptionsAndPackageLength)
+{
+    CServerDefinitionDlg dialog;
+    dialog.m_server.m_name = "Worklist";
+    dialog.m_server.m_serverAeTitle = "WL";
+    dialog.m_server.m_host = "127.0.0.1";
+    dialog.m_server.m_port = 105;
+    dialog.m_server.m_serverType = CKoDicomServerEntry::DataStorage | CKoDicomServerEntry::Printer;
+    dialog.m_server.m_maximumPduLength = 4096;
+    dialog.m_server.m_options = 0x10000 | 0x80;
+    DialogScript script;
+    script.Add([&](CDialog&) {
+        ClickBox(dialog.General().m_storage);
+        ClickTab(dialog, 5);
+        Retype(dialog.NameFormat().m_format, " %l^%f ");
+        ClickTab(dialog, 6);
+        CServerPage6& page = dialog.DataRepresentation();
+        EXPECT_EQ(page.m_packageLength.GetCurSel(), -1);
+        EXPECT_EQ(page.m_options[0].GetCheck(), BST_CHECKED);
+        ClickBox(page.m_options[7]);  // only C-MOVE
+        ClickWindow(dialog.OkButton());
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_server.m_serverType, 0u);
+    EXPECT_EQ(dialog.m_server.m_maximumPduLength, 0u);
+    EXPECT_EQ(dialog.m_server.m_options, 0x10000u | 0x80u | 0x100u);
+    EXPECT_STREQ(dialog.m_server.m_nameFormat, " %l^%f ");
+}
+
+TEST_F(ServerDialog, RoutingAndTagPages)
+{
+    CServerDefinitionDlg dialog;
+    dialog.m_server.m_name = "Router";
+    dialog.m_server.m_serverAeTitle = "R";
+    dialog.m_server.m_host = "127.0.0.1";
+    dialog.m_server.m_port = 106;
+    dialog.m_server.m_routingRules = {Rule(0x00080060, "CR"), Rule(0x00100010, "")};
+    dialog.m_editRule = [](CWnd*, _KoDICOMTagValuePair& rule, BOOL preset) {
+        if (preset)
+            std::strncpy(rule.value, "DX", sizeof(rule.value) - 1);
+        else
+            rule = Rule(0x00080060, "cr");
+        return TRUE;
+    };
+    std::string prompt;
+    dialog.m_selectTags = [&](CWnd*, const char* text, std::vector<uint32_t>& tags) {
+        prompt = text;
+        tags.push_back(0x00100020);
+        return TRUE;
+    };
+    DialogScript script;
+    Answers answers;
+    answers.answers = {IDNO, IDYES};
+    script.Add([&](CDialog&) {
+        ClickTab(dialog, 2);
+        CServerPage3& routing = dialog.Routing();
+        ASSERT_EQ(routing.m_list.GetItemCount(), 2);
+        EXPECT_STREQ(routing.m_list.GetItemText(0, 0), "0008:0060");
+        EXPECT_STREQ(routing.m_list.GetItemText(0, 1), "Modality");
+        EXPECT_STREQ(routing.m_list.GetItemText(1, 2), "<None>");
+        EXPECT_FALSE(routing.m_modify.IsWindowEnabled());
+        ClickWindow(routing.m_add);  // (0008,0060) = cr replaces CR
+        ASSERT_EQ(routing.m_list.GetItemCount(), 2);
+        EXPECT_STREQ(routing.m_list.GetItemText(1, 2), "cr");
+        routing.m_list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+        routing.UpdateButtons();
+        ASSERT_TRUE(routing.m_modify.IsWindowEnabled());
+        ClickWindow(routing.m_modify);
+        EXPECT_STREQ(routing.m_list.GetItemText(1, 2), "DX");
+        routing.m_list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        routing.UpdateButtons();
+        ClickWindow(routing.m_delete);  // No
+        EXPECT_EQ(routing.m_list.GetItemCount(), 2);
+        routing.m_list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        routing.UpdateButtons();
+        ClickWindow(routing.m_delete);  // Yes
+        EXPECT_EQ(routing.m_list.GetItemCount(), 1);
+        ClickTab(dialog, 3);
+        ClickWindow(dialog.BlockedTags().m_modifyList);
+        EXPECT_EQ(dialog.BlockedTags().m_list.GetItemCount(), 1);
+        EXPECT_STREQ(dialog.BlockedTags().m_list.GetItemText(0, 0), "0010:0020");
+        ClickWindow(dialog.OkButton());
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    ASSERT_EQ(answers.boxes.size(), 2u);
+    EXPECT_EQ(answers.boxes[0], "Delete Tag / Value Pair: Are you sure that you want to delete this entry "
+                                "(0010:0010) - PatientName?");
+    EXPECT_EQ(prompt, "Please select the tags that should be REMOVED from images before they are submitted to the "
+                      "selected server.");
+    ASSERT_EQ(dialog.m_server.m_routingRules.size(), 1u);
+    EXPECT_STREQ(dialog.m_server.m_routingRules[0].value, "DX");
+    EXPECT_EQ(dialog.m_server.m_tagsToRemove, std::vector<uint32_t>{0x00100020});
+    EXPECT_TRUE(dialog.m_server.m_mandatoryTags.empty());
+}
+
+}  // namespace
