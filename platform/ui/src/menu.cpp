@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+#include "menu_owner_draw.h"
 #include "platform/ui/ui_application.h"
 #include "platform/win_error.h"
 
@@ -20,6 +21,7 @@ struct Item {
     UINT id = 0;
     std::string text;
     HMENU sub = nullptr;
+    ULONG_PTR data = 0;  // an owner-drawn item's item data
 };
 
 struct MenuData {
@@ -109,7 +111,9 @@ Item MakeItem(UINT flags, UINT_PTR idOrPopup, LPCTSTR text)
         item.sub = reinterpret_cast<HMENU>(idOrPopup);
     else
         item.id = static_cast<UINT>(idOrPopup);
-    if (text && !(flags & MF_SEPARATOR))
+    if (flags & MF_OWNERDRAW)
+        item.data = reinterpret_cast<ULONG_PTR>(text);  // the item data, as Windows takes it
+    else if (text && !(flags & MF_SEPARATOR))
         item.text = text;
     return item;
 }
@@ -121,7 +125,7 @@ qm::platform::ui::MenuChoiceHook& hook()
 }
 
 // Windows' "\t" separates the shortcut text; Qt shows it the same way.
-void Fill(QMenu* menu, HMENU handle)
+void Fill(QMenu* menu, HMENU handle, CWnd* owner)
 {
     MenuData* data = Find(handle);
     if (!data)
@@ -136,7 +140,11 @@ void Fill(QMenu* menu, HMENU handle)
         if (item.sub) {
             QMenu* sub = menu->addMenu(text);
             sub->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
-            Fill(sub, item.sub);
+            Fill(sub, item.sub, owner);
+            continue;
+        }
+        if (item.flags & MF_OWNERDRAW) {
+            qm::platform::ui::detail::AddOwnerDrawnItem(menu, owner, item.id, item.flags, item.data);
             continue;
         }
         QAction* action = menu->addAction(text);
@@ -402,7 +410,7 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT)
     } else {
         qm::platform::ui::EnsureApplication();
         QMenu menu;
-        Fill(&menu, m_hMenu);
+        Fill(&menu, m_hMenu, owner);
         QPoint at(x, y);
         const QSize size = menu.sizeHint();
         if (flags & TPM_RIGHTALIGN)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QScreen>
 #include <QStyle>
 
@@ -105,6 +106,9 @@ int GetSystemMetrics(int index)
     case SM_CYSMCAPTION:
         // Tool-window captions are drawn smaller than normal ones.
         return std::max(1, QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight) * 3 / 4);
+    case SM_CYMENU:
+        // The height of one menu bar line: the text height plus the frame Qt gives menu items.
+        return QFontMetrics(QApplication::font()).height() + 8;
     case SM_CXMENUCHECK:
     case SM_CYMENUCHECK:
         return QApplication::style()->pixelMetric(QStyle::PM_IndicatorHeight);

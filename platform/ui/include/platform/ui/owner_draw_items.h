@@ -9,6 +9,7 @@ constexpr UINT WM_MEASUREITEM = 0x002C;
 constexpr UINT WM_DELETEITEM = 0x002D;
 constexpr UINT WM_COMPAREITEM = 0x0039;
 
+constexpr UINT ODT_MENU = 1;
 constexpr UINT ODT_COMBOBOX = 3;
 constexpr UINT ODS_COMBOBOXEDIT = 0x1000;
 

@@ -18,6 +18,7 @@ constexpr int SM_CXDOUBLECLK = 36;
 constexpr int SM_CXEDGE = 45;
 constexpr int SM_CYEDGE = 46;
 constexpr int SM_CYSMCAPTION = 51;
+constexpr int SM_CYMENU = 15;
 constexpr int SM_CXMENUCHECK = 71;
 constexpr int SM_CYMENUCHECK = 72;
 constexpr int SM_CYDOUBLECLK = 37;
