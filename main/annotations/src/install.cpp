@@ -5,6 +5,7 @@
 #include "annotations/label_line.h"
 #include "annotations/label_manager.h"
 #include "annotations/label_pencil.h"
+#include "annotations/legacy_menu.h"
 
 namespace qm::annotations {
 
@@ -20,6 +21,7 @@ CLabelManagerImg* MakeManager(ILabelManagerOwner* owner)
 void InstallAnnotations()
 {
     SetLabelManagerFactory(&MakeManager);
+    TheLegacyMenu();  // the one style menu, made before any dialog asks for it
     SetLabelDefaultsHolder(kDefaultsLine, {&CLabelLine::LoadClassDefaults, &CLabelLine::SaveClassDefaults, nullptr});
     SetLabelDefaultsHolder(kDefaultsPencil,
                            {&CLabelPencil::LoadClassDefaults, &CLabelPencil::SaveClassDefaults, nullptr});

@@ -1,5 +1,11 @@
 #include "annotations/label_properties.h"
 
+#include <algorithm>
+
+#include "annotations/label_ellipse.h"
+#include "annotations/label_line.h"
+#include "annotations/label_pencil.h"
+#include "annotations/label_style_dlg.h"
 #include "imaging/image.h"
 
 BOOL LabelImageAllowsWatermarks(const COIPImage* image)
@@ -8,19 +14,131 @@ BOOL LabelImageAllowsWatermarks(const COIPImage* image)
            (image->GetBitsPerPixel() == 24 || (image->GetBitsPerPixel() != 1 && image->HasGrayscalePalette()));
 }
 
-// The property dialogs are not built yet: until they are, an edit changes
-// nothing and counts as cancelled, so no label or default is touched.
-BOOL RunLineProperties(CLabelLine&, const COIPImage*)
+namespace {
+
+// Sample labels take the dialog's style; the view draws them at scale 1.
+void ApplyStyle(CLabelObject& sample, const LabelStyleValues& values)
 {
-    return FALSE;
+    values.GiveCommon(sample.Common());
 }
 
-BOOL RunPencilProperties(CLabelPencil&, const COIPImage*)
+class CLabelLineDlg : public CLabelStyleDlg {
+public:
+    CLabelLineDlg() : CLabelStyleDlg(373, {"Line Properties", "Line Sample View", false, false}) {}
+
+protected:
+    void DrawSamples(CDC& dc, const CRect& client) override
+    {
+        CRect inset = client;
+        inset.DeflateRect(25, 25);
+        CLabelLine first, second;
+        first.SetPoints(inset.left, inset.top, inset.right, inset.bottom);
+        second.SetPoints(inset.right, inset.top, inset.left, inset.bottom);
+        for (CLabelLine* sample : {&first, &second}) {
+            ApplyStyle(*sample, values);
+            sample->Draw(&dc, 0, 0, 1.0);
+        }
+    }
+};
+
+class CLabelPencilDlg : public CLabelStyleDlg {
+public:
+    CLabelPencilDlg() : CLabelStyleDlg(375, {"Pencil Properties", "Pencil Sample View", true, true}) {}
+
+protected:
+    void DrawSamples(CDC& dc, const CRect& client) override
+    {
+        CRect r = client;
+        r.DeflateRect(10, 10);
+        CRect h = r;
+        h.DeflateRect(0, r.Height() / 4);
+        CRect v = r;
+        v.DeflateRect(r.Width() / 4, 0);
+        CLabelPencil sample;
+        ApplyStyle(sample, values);
+        sample.Type().hollow = values.filled ? 0 : 1;
+        sample.Type().fillColor = values.fillColor;
+        sample.Type().closed = values.closed ? 1 : 0;
+        sample.Common().x = v.left;
+        sample.Common().y = v.top;
+        const POINT points[] = {{v.left, v.top},     {h.left, h.top},     {h.left, h.bottom}, {v.left, v.bottom},
+                                {v.right, v.bottom}, {h.right, h.bottom}, {h.right, h.top},   {v.right, v.top}};
+        for (const POINT& p : points)
+            sample.AddPoint(p.x, p.y);
+        sample.Draw(&dc, 0, 0, 1.0);
+    }
+};
+
+class CLabelEllipseDlg : public CLabelStyleDlg {
+public:
+    CLabelEllipseDlg() : CLabelStyleDlg(371, {"Ellipse Properties", "Ellipse Sample View", true, false}) {}
+
+protected:
+    void DrawSamples(CDC& dc, const CRect& client) override
+    {
+        const int w = client.Width();
+        const int h = client.Height();
+        CLabelEllipse tall, wide;
+        tall.SetBox(w / 4, 10, static_cast<uint32_t>(std::max(w / 2, 1)), static_cast<uint32_t>(std::max(h - 20, 1)));
+        wide.SetBox(10, h / 4, static_cast<uint32_t>(std::max(w - 20, 1)), static_cast<uint32_t>(std::max(h / 2, 1)));
+        for (CLabelEllipse* sample : {&tall, &wide}) {
+            ApplyStyle(*sample, values);
+            sample->Type().hollow = values.filled ? 0 : 1;
+            sample->Type().fillColor = values.fillColor;
+            sample->Draw(&dc, 0, 0, 1.0);
+        }
+    }
+};
+
+// Runs the dialog over the label's style. A dialog that cannot be made
+// counts as confirmed with the values unchanged.
+BOOL RunStyleDialog(CLabelStyleDlg& dialog, CLabelObject& label, const COIPImage* image)
 {
-    return FALSE;
+    dialog.values.watermarksAllowed = LabelImageAllowsWatermarks(image);
+    if (dialog.DoModal() == IDCANCEL)
+        return FALSE;
+    dialog.values.GiveCommon(label.Common());
+    return TRUE;
 }
 
-BOOL RunEllipseProperties(CLabelEllipse&, const COIPImage*)
+}  // namespace
+
+BOOL RunLineProperties(CLabelLine& label, const COIPImage* image)
 {
-    return FALSE;
+    CLabelLineDlg dialog;
+    dialog.values.TakeCommon(label.Common());
+    if (!RunStyleDialog(dialog, label, image))
+        return FALSE;
+    label.CopyToDefaults();
+    return TRUE;
+}
+
+BOOL RunPencilProperties(CLabelPencil& label, const COIPImage* image)
+{
+    CLabelPencilDlg dialog;
+    dialog.values.TakeCommon(label.Common());
+    dialog.values.filled = label.Type().hollow == 0;
+    dialog.values.fillColor = label.Type().fillColor;
+    dialog.values.closed = label.Type().closed != 0;
+    if (!RunStyleDialog(dialog, label, image))
+        return FALSE;
+    label.Type().hollow = dialog.values.filled ? 0 : 1;
+    label.Type().fillColor = dialog.values.fillColor;
+    label.Type().closed = static_cast<uint32_t>(dialog.values.closed) & 0xFFu;
+    label.CopyToDefaults();
+    return TRUE;
+}
+
+BOOL RunEllipseProperties(CLabelEllipse& label, const COIPImage* image)
+{
+    CLabelEllipseDlg dialog;
+    dialog.values.TakeCommon(label.Common());
+    dialog.values.filled = label.Type().hollow == 0;
+    dialog.values.fillColor = label.Type().fillColor;
+    if (!RunStyleDialog(dialog, label, image))
+        return FALSE;
+    label.Type().hollow = dialog.values.filled ? 0 : 1;
+    label.Type().fillColor = dialog.values.fillColor;
+    label.CopyToDefaults();
+    return TRUE;
 }

@@ -1,0 +1,395 @@
+#include "annotations/label_style_dlg.h"
+
+#include <cstdlib>
+
+#include "annotations/label_record.h"
+#include "platform/ui/control_styles.h"
+#include "platform/ui/dc_window.h"
+#include "platform/ui/gdi_bitmap.h"
+#include "platform/ui/gdi_brush.h"
+#include "platform/ui/gdi_pen.h"
+#include "utility/message_box.h"
+#include "utility/translator.h"
+#include "utility/window_translation.h"
+
+namespace {
+
+const CRect kAny(0, 0, 10, 10);
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+constexpr COLORREF kGrey = 0x00C0C0C0;
+constexpr int kComboColor = 0;
+constexpr int kComboWatermark = 1;
+constexpr int kComboXor = 2;
+
+CString NumberText(long value)
+{
+    CString text;
+    text.Format("%ld", value);
+    return text;
+}
+
+CString TextOf(const CWnd& control)
+{
+    CString text;
+    control.GetWindowText(text);
+    text.Trim();
+    return text;
+}
+
+// Paints through a memory bitmap of the client's size, so a repaint never flickers.
+void PaintBuffered(CDC& target, const CRect& client, const std::function<void(CDC&, const CRect&)>& draw)
+{
+    CDC memory;
+    CBitmap bitmap;
+    if (client.IsRectEmpty() || !memory.CreateCompatibleDC(&target) ||
+        !bitmap.CreateCompatibleBitmap(&target, client.Width(), client.Height())) {
+        draw(target, client);
+        return;
+    }
+    CBitmap* old = memory.SelectObject(&bitmap);
+    draw(memory, CRect(0, 0, client.Width(), client.Height()));
+    target.BitBlt(client.left, client.top, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(old);
+}
+
+}  // namespace
+
+uint32_t LabelStyleValues::Scheme() const
+{
+    return normal ? kLabelSchemeColor : inverting ? kLabelSchemeXor : kLabelSchemeWatermark;
+}
+
+void LabelStyleValues::SetScheme(uint32_t scheme)
+{
+    normal = scheme == kLabelSchemeColor;
+    inverting = scheme == kLabelSchemeXor;
+}
+
+void LabelStyleValues::TakeCommon(const LabelCommonRecord& record)
+{
+    penSize = record.penSize;
+    penColor = record.color;
+    watermarkLevel = record.watermarkLevel;
+    SetScheme(record.colorScheme);
+    freeze = static_cast<int>(record.freeze);
+}
+
+void LabelStyleValues::GiveCommon(LabelCommonRecord& record) const
+{
+    record.penSize = penSize;
+    record.color = penColor;
+    record.watermarkLevel = watermarkLevel;
+    record.colorScheme = Scheme();
+    record.freeze = static_cast<uint32_t>(freeze) & 0xFFu;
+}
+
+void DrawCrossedSwatch(CDC& dc, const CRect& client)
+{
+    dc.FillSolidRect(&client, kGrey);
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    CPen* old = dc.SelectObject(&pen);
+    dc.MoveTo(client.left + 1, client.top + 1);
+    dc.LineTo(client.right - 1, client.bottom - 1);
+    dc.MoveTo(client.right - 1, client.top + 1);
+    dc.LineTo(client.left + 1, client.bottom - 1);
+    dc.SelectObject(old);
+}
+
+void DrawSampleBackground(CDC& dc, const CRect& client)
+{
+    dc.FillSolidRect(&client, RGB(255, 255, 255));
+    int rows = (client.Height() + 4) / 5;
+    rows += rows % 2;
+    for (int c = 0; c <= client.Width() / 5; ++c)
+        for (int r = 0; r < rows; ++r)
+            if ((c + r) % 2 == 0)
+                dc.FillSolidRect(client.left + c * 5, client.top + r * 5, 5, 5, kGrey);
+}
+
+void CLabelPaintedStatic::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    if (paint)
+        paint(dc, client);
+}
+
+BOOL CLabelPaintedStatic::OnEraseBkgnd(CDC*)
+{
+    return TRUE;  // the paint covers the whole client
+}
+
+CLabelStyleDlg::CLabelStyleDlg(UINT templateId, const Texts& texts, CWnd* parent)
+    : CDialog(templateId, parent), m_texts(texts)
+{
+    SetTemplateCaption(texts.caption);
+}
+
+void CLabelStyleDlg::CreateControls()
+{
+    const DWORD edit = kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
+    const DWORD spin = kChild | UDS_ARROWKEYS | UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ALIGNRIGHT;
+    m_schemeLabel.Create("Color Scheme:", kChild, kAny, this, kSchemeLabel);
+    m_scheme.Create(kChild | WS_TABSTOP | CBS_DROPDOWNLIST, kAny, this, kScheme);
+    m_penSizeButton.Create("Pen Size:", kChild | WS_TABSTOP, kAny, this, kPenSizeButton);
+    m_penSize.Create(edit | ES_NUMBER, kAny, this, kPenSize);
+    m_penSizeSpin.Create(spin, kAny, this, kPenSizeSpin);
+    m_levelButton.Create("Watermark Level:", kChild | WS_TABSTOP, kAny, this, kLevelButton);
+    m_level.Create(edit, kAny, this, kLevel);
+    m_levelSpin.Create(spin, kAny, this, kLevelSpin);
+    m_penColorButton.Create("Pen Color:", kChild | WS_TABSTOP, kAny, this, kPenColorButton);
+    m_penSwatch.Create("", kChild, kAny, this, kPenSwatch);
+    if (m_texts.hasFill) {
+        m_fillColorButton.Create("Fill Color:", kChild | WS_TABSTOP, kAny, this, kFillColorButton);
+        m_fillSwatch.Create("", kChild, kAny, this, kFillSwatch);
+    }
+    m_freeze.Create("Freeze Label", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, kAny, this, kFreeze);
+    if (m_texts.hasClose)
+        m_close.Create("Close Pencil Object", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, kAny, this, kClose);
+    m_sampleTitle.Create(m_texts.sampleTitle, kChild, kAny, this, kSampleTitle);
+    m_sample.Create("", kChild, kAny, this, kSample);
+    m_ok.Create("OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, kAny, this, IDOK);
+    m_cancel.Create("Cancel", kChild | WS_TABSTOP, kAny, this, IDCANCEL);
+
+    CDialogLayout layout(this);
+    int row = 0;
+    layout.Add(&m_schemeLabel, row, 0);
+    layout.Add(&m_scheme, row++, 1, 1, 2);
+    layout.Add(&m_penSizeButton, row, 0);
+    layout.Add(&m_penSize, row, 1);
+    layout.Add(&m_penSizeSpin, row++, 2);
+    layout.Add(&m_levelButton, row, 0);
+    layout.Add(&m_level, row, 1);
+    layout.Add(&m_levelSpin, row++, 2);
+    layout.Add(&m_penColorButton, row, 0);
+    layout.Add(&m_penSwatch, row++, 1, 1, 2);
+    if (m_texts.hasFill) {
+        layout.Add(&m_fillColorButton, row, 0);
+        layout.Add(&m_fillSwatch, row++, 1, 1, 2);
+    }
+    layout.Add(&m_freeze, row++, 0, 1, 3);
+    if (m_texts.hasClose)
+        layout.Add(&m_close, row++, 0, 1, 3);
+    layout.SetRowStretch(row, 1);
+    layout.Add(&m_sampleTitle, 0, 3);
+    layout.Add(&m_sample, 1, 3, row, 1);
+    layout.SetColumnStretch(3, 1);
+    layout.AddButtonRow(row + 1, {&m_ok, &m_cancel});
+    m_sample.SetMinimumTrackSize(200, 160);
+    for (CWnd* button : {static_cast<CWnd*>(&m_penSizeButton), static_cast<CWnd*>(&m_levelButton),
+                         static_cast<CWnd*>(&m_penColorButton)})
+        button->SetMinimumTrackSize(150, 24);
+    if (m_texts.hasFill)
+        m_fillColorButton.SetMinimumTrackSize(150, 24);
+    m_penSwatch.SetMinimumTrackSize(40, 18);
+    if (m_texts.hasFill)
+        m_fillSwatch.SetMinimumTrackSize(40, 18);
+
+    m_sample.paint = [this](CDC& dc, const CRect& client) { PaintSample(dc, client); };
+    m_penSwatch.paint = [this](CDC& dc, const CRect& client) { PaintPenSwatch(dc, client); };
+    m_fillSwatch.paint = [this](CDC& dc, const CRect& client) { PaintFillSwatch(dc, client); };
+}
+
+BOOL CLabelStyleDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    OSPTranslateWindow(this);
+    SetWindowText(OSPTranslate(m_texts.caption));
+    m_sampleTitle.SetWindowText(OSPTranslate(m_texts.sampleTitle));
+    m_freeze.SetWindowText(OSPTranslate("Freeze Label"));
+    m_penSizeButton.SetWindowText(OSPTranslate("Pen Size:"));
+    m_schemeLabel.SetWindowText(OSPTranslate("Color Scheme:"));
+    m_levelButton.SetWindowText(OSPTranslate("Watermark Level:"));
+    m_penColorButton.SetWindowText(OSPTranslate("Pen Color:"));
+    if (m_texts.hasFill)
+        m_fillColorButton.SetWindowText(OSPTranslate("Fill Color:"));
+    if (m_texts.hasClose) {
+        m_close.SetWindowText(OSPTranslate("Close Pencil Object"));
+        m_close.SetCheck(values.closed ? BST_CHECKED : BST_UNCHECKED);
+    }
+    m_scheme.ResetContent();
+    for (const char* item : {"Color", "Watermark", "Xor"})
+        m_scheme.AddString(item);
+    OSPTranslateComboBox(&m_scheme);
+    m_penSizeSpin.SetBuddy(&m_penSize);
+    m_penSizeSpin.SetRange32(0, 32767);
+    m_levelSpin.SetBuddy(&m_level);
+    m_levelSpin.SetRange32(-100, 100);
+    m_penSize.SetWindowText(NumberText(static_cast<long>(values.penSize)));
+    m_level.SetWindowText(NumberText(values.watermarkLevel));
+    m_freeze.SetCheck((values.freeze & 0xFF) ? BST_CHECKED : BST_UNCHECKED);
+    m_scheme.SetCurSel(values.normal ? kComboColor : values.inverting ? kComboXor : kComboWatermark);
+    SchemeChanged();
+    m_live = true;
+    return TRUE;
+}
+
+void CLabelStyleDlg::OnOK()
+{
+    values.freeze = m_freeze.GetCheck();
+    if (m_texts.hasClose)
+        values.closed = m_close.GetCheck() == BST_CHECKED;
+    CDialog::OnOK();
+}
+
+void CLabelStyleDlg::SchemeChanged()
+{
+    const int selection = m_scheme.GetCurSel();
+    values.inverting = selection == kComboXor;
+    values.normal = selection == kComboColor;
+    if (selection == kComboWatermark && !values.watermarksAllowed) {
+        const CString caption = OSPTranslate(m_texts.caption);
+        const CString text = OSPTranslate(
+            "Watermarks are not available for this image!\n\nWatermarks can only be used on gray scale or\n"
+            "24-bit images.");
+        OSPMessageBoxWarning(caption, "%s", text.GetString());
+        values.normal = TRUE;
+        m_scheme.SetCurSel(kComboColor);
+        SchemeChanged();
+        return;
+    }
+    const BOOL watermark = selection == kComboWatermark;
+    m_levelButton.EnableWindow(watermark);
+    m_level.EnableWindow(watermark);
+    m_levelSpin.EnableWindow(watermark);
+    m_penColorButton.EnableWindow(values.normal);
+    RedrawStyle();
+}
+
+void CLabelStyleDlg::RedrawStyle()
+{
+    m_sample.Invalidate(FALSE);
+    m_penSwatch.Invalidate(FALSE);
+    if (m_texts.hasFill)
+        m_fillSwatch.Invalidate(FALSE);
+}
+
+void CLabelStyleDlg::PaintSample(CDC& dc, const CRect& client)
+{
+    PaintBuffered(dc, client, [this](CDC& memory, const CRect& area) {
+        DrawSampleBackground(memory, area);
+        DrawSamples(memory, area);
+    });
+}
+
+void CLabelStyleDlg::PaintPenSwatch(CDC& dc, const CRect& client) const
+{
+    if (values.normal)
+        dc.FillSolidRect(&client, values.penColor);
+    else
+        DrawCrossedSwatch(dc, client);
+}
+
+void CLabelStyleDlg::PaintFillSwatch(CDC& dc, const CRect& client) const
+{
+    if (!values.filled)
+        DrawCrossedSwatch(dc, client);
+    else
+        dc.FillSolidRect(&client, values.normal ? values.fillColor : RGB(0, 0, 0));
+}
+
+void CLabelStyleDlg::ChooseFill()
+{
+    const CPoint at = m_fillColorButton.GetDropPoint();
+    CLegacyMenu& menu = TheLegacyMenu();
+    int chosen = -1;
+    if (values.normal) {
+        menu.currentColor = values.fillColor;
+        chosen = menu.ShowFillColorMenu(at.x, at.y, this);
+    } else {
+        chosen = menu.ShowFillMenu(at.x, at.y, this);
+    }
+    if (chosen == -1)
+        return;
+    if (chosen == kLegacyMenuNoFill) {
+        values.filled = FALSE;
+    } else if (chosen == kLegacyMenuFill) {
+        values.filled = TRUE;
+        values.fillColor = RGB(0, 0, 0);
+    } else {
+        values.filled = TRUE;
+        values.fillColor = static_cast<COLORREF>(chosen);
+    }
+    RedrawStyle();
+}
+
+BOOL CLabelStyleDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = LOWORD(wParam);
+    const UINT code = HIWORD(wParam);
+    CLegacyMenu& menu = TheLegacyMenu();
+    if (id == kScheme && code == CBN_SELCHANGE) {
+        SchemeChanged();
+        return TRUE;
+    }
+    if (id == kPenSize && code == EN_CHANGE) {
+        if (m_live) {
+            values.penSize = static_cast<uint32_t>(std::strtoul(TextOf(m_penSize).GetString(), nullptr, 10));
+            RedrawStyle();
+        }
+        return TRUE;
+    }
+    if (id == kLevel && code == EN_CHANGE) {
+        if (m_live) {
+            values.watermarkLevel = static_cast<int32_t>(std::strtol(TextOf(m_level).GetString(), nullptr, 10));
+            RedrawStyle();
+        }
+        return TRUE;
+    }
+    if (code == BN_CLICKED) {
+        if (id == kPenSizeButton) {
+            const CPoint at = m_penSizeButton.GetDropPoint();
+            const int chosen = menu.ShowPenSizeMenu(at.x, at.y, this);
+            if (chosen >= 0)
+                m_penSize.SetWindowText(NumberText(chosen));  // EN_CHANGE takes it
+            return TRUE;
+        }
+        if (id == kLevelButton) {
+            const CPoint at = m_levelButton.GetDropPoint();
+            const int chosen = menu.ShowWatermarkMenu(at.x, at.y, this);
+            if (chosen != -1)
+                m_level.SetWindowText(NumberText(chosen));
+            return TRUE;
+        }
+        if (id == kPenColorButton) {
+            const CPoint at = m_penColorButton.GetDropPoint();
+            menu.currentColor = values.penColor;
+            const int chosen = menu.ShowColorMenu(at.x, at.y, this);
+            if (chosen != -1) {
+                values.penColor = static_cast<COLORREF>(chosen);
+                RedrawStyle();
+            }
+            return TRUE;
+        }
+        if (id == kFillColorButton && m_texts.hasFill) {
+            ChooseFill();
+            return TRUE;
+        }
+        if (id == kClose && m_texts.hasClose) {
+            values.closed = m_close.GetCheck() == BST_CHECKED;
+            RedrawStyle();
+            return TRUE;
+        }
+    }
+    return CDialog::OnCommand(wParam, lParam);
+}
+
+BOOL CLabelStyleDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    // The style menus' owner-drawn items are measured and drawn first; the
+    // drop-down buttons' own records go on to the default handling.
+    if (message == WM_MEASUREITEM &&
+        TheLegacyMenu().MeasureMenuItem(static_cast<int>(wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam))) {
+        if (result)
+            *result = TRUE;
+        return TRUE;
+    }
+    if (message == WM_DRAWITEM &&
+        TheLegacyMenu().DrawMenuItem(static_cast<int>(wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(lParam))) {
+        if (result)
+            *result = TRUE;
+        return TRUE;
+    }
+    return CDialog::OnWndMsg(message, wParam, lParam, result);
+}
