@@ -327,6 +327,7 @@ TEST_F(LabelDialogs, LineDialogFromADoubleClickChangesTheLabelAndUndoRestoresIt)
     std::string caption;
     int chosenPenColor = -2;
     QImage menuShot;
+    QColor swatchInMenu;
     qm::test::WhenModal([&](QWidget* widget) {
         opened = true;
         caption = widget->windowTitle().toStdString();
@@ -337,6 +338,12 @@ TEST_F(LabelDialogs, LineDialogFromADoubleClickChangesTheLabelAndUndoRestoresIt)
         WhenMenu([&](QMenu* menu) {
             menuShot = menu->grab().toImage();
             menuShot.save(QString::fromStdString(DocPath("label-style-menu.png")));
+            for (QAction* action : menu->actions())
+                if (action->data().toUInt() == 32025) {
+                    const QRect item = menu->actionGeometry(action);
+                    const qreal ratio = menuShot.devicePixelRatio();
+                    swatchInMenu = menuShot.pixelColor(QPoint(item.right() - 12, item.center().y()) * ratio);
+                }
             ChooseMenuItem(menu, 32025);  // "Dark Gree&n"
         });
         ClickWidget(Control(dialog, CLabelStyleDlg::kPenColorButton));
@@ -351,6 +358,7 @@ TEST_F(LabelDialogs, LineDialogFromADoubleClickChangesTheLabelAndUndoRestoresIt)
     ASSERT_TRUE(opened);
     EXPECT_EQ(caption, "Line Properties");
     EXPECT_FALSE(menuShot.isNull());
+    EXPECT_EQ(swatchInMenu, QColor(0, 0x80, 0));  // drawn by the style menu through the dialog
     EXPECT_EQ(chosenPenColor, 0);
     ASSERT_EQ(window.Manager().GetCount(), 1);
     EXPECT_EQ(line->Common().color, 0x008000u);
@@ -362,6 +370,20 @@ TEST_F(LabelDialogs, LineDialogFromADoubleClickChangesTheLabelAndUndoRestoresIt)
     EXPECT_EQ(CLabelLine::DefaultCommon().penSize, 7u);
     EXPECT_EQ(CLabelLine::DefaultCommon().colorScheme, kLabelSchemeWatermark);
     EXPECT_EQ(CLabelLine::DefaultType().signature, kLabelLineSignature);
+
+    // A line drawn next starts in that style.
+    CLabelObject* next = nullptr;
+    {
+        LabelWindow other;
+        ASSERT_TRUE(other.Make());
+        other.SetImage(MakeImage(24).release());
+        next = Draw(other, kLabelToolLine, {30, 90}, {150, 100});
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->Common().penSize, 7u);
+        EXPECT_EQ(next->Common().color, 0x008000u);
+        EXPECT_EQ(next->Common().colorScheme, kLabelSchemeWatermark);
+        EXPECT_EQ(next->Common().watermarkLevel, 40);
+    }
 
     ASSERT_TRUE(window.Undo().GetUndoCount() >= 2);
     window.Undo().Undo(&window);
@@ -398,6 +420,55 @@ TEST_F(LabelDialogs, CancelLeavesTheLabelAndTheDefaultsAlone)
 }
 
 // --- the pencil and ellipse dialogs ----------------------------------------
+
+TEST_F(LabelDialogs, EllipseFillFromTheRealFillColourMenuAndNoFillTakesItAway)
+{
+    LabelWindow window;
+    ASSERT_TRUE(window.Make());
+    window.SetImage(MakeImage(24).release());
+    CLabelObject* label = Draw(window, kLabelToolEllipse, {20, 20}, {120, 80});
+    ASSERT_NE(label, nullptr);
+    auto* ellipse = dynamic_cast<CLabelEllipse*>(label);
+    ASSERT_NE(ellipse, nullptr);
+    ASSERT_EQ(ellipse->Type().hollow, 1u);
+    QColor swatchColour;
+    qm::test::WhenModal([&](QWidget* widget) {
+        CWnd* dialog = DialogOf(widget);
+        ASSERT_NE(dialog, nullptr);
+        WhenMenu([](QMenu* menu) { ChooseMenuItem(menu, 32021); });  // "&Yellow"
+        ClickWidget(Control(dialog, CLabelStyleDlg::kFillColorButton));
+        QWidget* swatch = Control(dialog, CLabelStyleDlg::kFillSwatch);
+        const QImage shot = swatch->grab().toImage();
+        swatchColour = shot.pixelColor(shot.width() / 2, shot.height() / 2);
+        ClickWidget(Control(dialog, IDOK));
+    });
+    qm::test::DoubleClick(window, {70, 50});
+    EXPECT_EQ(swatchColour, QColor(255, 255, 0));
+    EXPECT_EQ(ellipse->Type().hollow, 0u);
+    EXPECT_EQ(ellipse->Type().fillColor, 0x00FFFFu);
+    EXPECT_EQ(CLabelEllipse::DefaultType().fillColor, 0x00FFFFu);
+
+    qm::test::WhenModal([&](QWidget* widget) {
+        CWnd* dialog = DialogOf(widget);
+        ASSERT_NE(dialog, nullptr);
+        WhenMenu([](QMenu* menu) { ChooseMenuItem(menu, 32246); });  // "&No Fill"
+        ClickWidget(Control(dialog, CLabelStyleDlg::kFillColorButton));
+        ClickWidget(Control(dialog, IDOK));
+    });
+    qm::test::DoubleClick(window, {70, 50});
+    EXPECT_EQ(ellipse->Type().hollow, 1u);
+    // A dismissed menu changes nothing.
+    qm::test::WhenModal([&](QWidget* widget) {
+        CWnd* dialog = DialogOf(widget);
+        ASSERT_NE(dialog, nullptr);
+        WhenMenu([](QMenu*) {});
+        ClickWidget(Control(dialog, CLabelStyleDlg::kPenColorButton));
+        ClickWidget(Control(dialog, IDOK));
+    });
+    const COLORREF penBefore = ellipse->Common().color;
+    qm::test::DoubleClick(window, {70, 50});
+    EXPECT_EQ(ellipse->Common().color, penBefore);
+}
 
 TEST_F(LabelDialogs, WatermarkOnAColourPaletteImageWarnsAndReturnsToColor)
 {
