@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "printing/layout_organizer.h"
+#include "printing/replaceable_strings.h"
 
 namespace {
 
@@ -17,4 +18,6 @@ void qm::printing::InstallPrinting()
     factory.newOrganizer = NewOrganizer;
     factory.newView = NewView;
     qm::printing::InstallLayoutFactory(factory);
+    // The run's one replaceable strings object knows every tag from here on.
+    RegisterReplaceableStrings();
 }
