@@ -530,7 +530,10 @@ TEST_F(LabelDialogs, PencilPenSizeFromThePopupAndFillFromCustomColour)
     qm::test::WhenModal([&](QWidget* widget) {
         CWnd* dialog = DialogOf(widget);
         ASSERT_NE(dialog, nullptr);
-        WhenMenu([](QMenu* menu) { ChooseMenuItem(menu, 32045); });  // "100 Pixels"
+        WhenMenu([](QMenu* menu) {
+            menu->grab().save(QString::fromStdString(DocPath("label-pen-size-menu.png")));
+            ChooseMenuItem(menu, 32045);  // "100 Pixels"
+        });
         ClickWidget(Control(dialog, CLabelStyleDlg::kPenSizeButton));
         // "Custom ..." under Color, through the colour dialog.
         WhenMenu([](QMenu* menu) { ChooseMenuItem(menu, 32046); });
