@@ -285,7 +285,7 @@ void CDicomSdkTest::TestTagValues()
 
     const CString file = JoinPath(OSPGetTempFolder(), "DICOMSDKTest.DIC");
     const Ko::Path path(file.GetString());
-    if (FAILED(Ko_WriteDicomFile(dataset.Get(), path.Get()))) {
+    if (Ko_WriteDicomFile(dataset.Get(), path.Get()) != 0) {  // any non-zero result
         Both("Saving DS: Failed (%s)", GetKoLastErrorMessage().GetString());
         ++m_errors;
     } else {

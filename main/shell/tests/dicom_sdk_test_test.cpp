@@ -125,6 +125,21 @@ TEST_F(DicomSdkTestTest, DatasetStepsPassAndTheSavedFileHoldsEveryValue)
     EXPECT_NE(read.output.find("Person Name 12345 1.23456789"), std::string::npos) << read.output;
 }
 
+TEST_F(DicomSdkTestTest, AFileThatCannotBeSavedOrReadCountsThreeErrors)
+{
+    // A folder where the saved dataset goes: saving and reading back fail.
+    fs::create_directory(m_temp / "DICOMSDKTest.DIC");
+    qm::test::RecordingMainDialog dialog;
+    CApplicationCommandLine commandLine;
+    ASSERT_TRUE(commandLine.Dispatch("TESTDICOMSDK", ""));
+    const std::string details = LogNamed(m_temp.path(), "DICOMSDKTestDetails");
+    EXPECT_EQ(asked.back().text, "DICOM SDK Test completed.  3 error(s) detected.") << details;
+    for (const char* line : {"Saving DS: Failed (", "Reading back DS: Failed (",
+                             "Saved/Read Test of Dataset data: Failed", " 1: NULL Datset",
+                             "Initial Test of Dataset data: Succeeded", "Copy Dataset Values: Succeeded"})
+        EXPECT_NE(details.find(line), std::string::npos) << line << "\n" << details;
+}
+
 TEST_F(DicomSdkTestTest, MissingTestImagesWarnOncePerImageAndTest)
 {
     answer = IDYES;
