@@ -8,6 +8,7 @@
 #include "databases/failed_store_queue.h"
 #include "databases/image_database.h"
 #include "databases/manage_auto_match_dlg.h"
+#include "databases/mounted_image_databases.h"
 #include "databases/manage_mru_patients_dlg.h"
 #include "databases/patients_database.h"
 #include "databases/permissions.h"
@@ -19,6 +20,7 @@
 #include "utility/version_info.h"
 #include "shell/application_command_line.h"
 #include "shell/find_data_servers_dlg.h"
+#include "shell/select_database_dlg.h"
 #include "shell/quillmoss_dlg.h"
 #include "shell/start_page_tools.h"
 #include "utility/background_set.h"
@@ -507,7 +509,28 @@ void CPageMain::OnSelectDatabase()
 {
     if (!theConfiguration.m_enableMultipleDatabases)
         return;
-    CheckAuditConnection();
+    const CString previousFolder = theConfiguration.m_imageDatabaseFolder;
+    const CString previousSupplemental = theConfiguration.m_supplementalDatabaseFolder;
+    theConfiguration.ReloadIfChanged();
+    if (!CheckAuditConnection())
+        return;
+    CString folder;
+    if (RunDatabaseSelection(GetTopLevelParent(), folder) != IDOK)
+        return;
+    theAuditTrail.RecordMessage(18, folder);
+    UnmountImageDatabases();
+    theConfiguration.ReloadIfChanged();
+    theConfiguration.Change([&folder](CProgramConfigurationFields& fields) {
+        fields.m_imageDatabaseFolder = folder;
+        if (!fields.m_keepSupplementalFolder)
+            fields.m_supplementalDatabaseFolder.Empty();
+    });
+    theConfiguration.ApplyChanges(previousFolder, previousSupplemental);
+    UpdateForwardingStatus();
+    UpdatePurgeToolTip();
+    UpdateSummary();
+    UpdateSelectDatabaseButton();
+    OnSize(0, 0, 0);
 }
 
 void CPageMain::OnAdvancedUserTools()

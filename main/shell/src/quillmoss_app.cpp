@@ -1,4 +1,5 @@
 #include "shell/quillmoss_app.h"
+#include "shell/select_database_dlg.h"
 
 #include <vector>
 
@@ -387,7 +388,20 @@ BOOL CQuillmossKRMApp::RunSequence(qm::shell::CStartupTimingLog& log)
              CleanUpProgramDataFolder();
              return TRUE;
          }},
-        {20, "", [] { return TRUE; }},
+        {20, "",
+         [] {
+             if (!theConfiguration.m_enableMultipleDatabases || !theConfiguration.m_promptForDatabase)
+                 return TRUE;
+             CString folder;
+             if (RunDatabaseSelection(nullptr, folder) != IDOK)
+                 return FALSE;
+             theConfiguration.Change([&folder](CProgramConfigurationFields& fields) {
+                 fields.m_imageDatabaseFolder = folder;
+                 if (!fields.m_keepSupplementalFolder)
+                     fields.m_supplementalDatabaseFolder.Empty();
+             });
+             return TRUE;
+         }},
         {21, "",
          [] {
              ApplyUidServerSettings();

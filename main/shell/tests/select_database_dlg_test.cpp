@@ -1,0 +1,219 @@
+// The database selection dialog over folders made here: the sorted list with
+// its captions, tool tips and colours, the current and the missing database,
+// choosing one, the Edit Databases button and the editor's new database.
+// QM_SHELL_DOC_DIR=docs writes docs/select-database.png.
+#include "shell/select_database_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "configuration/program_configuration.h"
+#include "databases/database_info.h"
+#include "platform/ui/ui_application.h"
+#include "shell_test_support.h"
+#include "utility/path_variables.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SelectDatabase : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qm::platform::ui::EnsureApplication();
+        temp = fs::path(OSPExpandPathVariables("%Temp%").GetString());
+        static int run = 0;
+        leaf = "krm-" + std::to_string(::getpid() % 1000) + "-" + std::to_string(++run);
+        fs::create_directories(temp / leaf);
+        theConfiguration.Change([](CProgramConfigurationFields& f) {
+            f.m_allowEditDatabases = 0;
+            f.m_additionalDatabaseFolders.RemoveAll();
+        });
+        CSelectDatabaseDlg::LastRect().SetRectEmpty();
+    }
+    void TearDown() override
+    {
+        CSelectDatabaseDlg::SetEditorRunner(nullptr);
+        theConfiguration.Change([this](CProgramConfigurationFields& f) {
+            f.m_additionalDatabaseFolders.RemoveAll();
+            f.m_imageDatabaseFolder = saved;
+        });
+        std::error_code ignored;
+        fs::remove_all(temp / leaf, ignored);
+    }
+
+    // A database folder with a description of that name (none when empty).
+    std::string Database(const std::string& name, const char* databaseName, const char* description = "")
+    {
+        const fs::path folder = temp / leaf / name;
+        fs::create_directories(folder);
+        if (*databaseName) {
+            CKRMDatabaseInfo info;
+            info.m_databaseName = databaseName;
+            info.m_description = description;
+            info.m_department = "Radiology";
+            EXPECT_TRUE(info.Write(folder.c_str()));
+        }
+        return folder.string();
+    }
+    static void Configure(std::initializer_list<std::string> folders, const std::string& current)
+    {
+        theConfiguration.Change([&](CProgramConfigurationFields& f) {
+            f.m_additionalDatabaseFolders.RemoveAll();
+            for (const std::string& folder : folders)
+                f.m_additionalDatabaseFolders.Add(folder.c_str());
+            f.m_imageDatabaseFolder = current.c_str();
+        });
+    }
+    static const COCTRLP_GBLCEntry& Entry(CSelectDatabaseDlg& dialog, int index)
+    {
+        return *dialog.GetList().entries.at(index);
+    }
+
+    fs::path temp;
+    std::string leaf;
+    CString saved = theConfiguration.m_imageDatabaseFolder;
+};
+
+TEST_F(SelectDatabase, ListsTheFoldersSortedWithoutRegardToCaseAndMarksCurrentAndMissing)
+{
+    const std::string zeta = Database("Zeta", "Zeta Clinic", "Second floor");
+    const std::string alpha = Database("alpha", "");
+    const std::string beta = Database("Beta", "Beta Clinic");
+    const std::string missing = (temp / leaf / "Gone").string();
+    std::string currentOtherCase = beta;
+    currentOtherCase.replace(currentOtherCase.size() - 4, 4, "BETA");
+    Configure({zeta, missing, beta, alpha}, currentOtherCase);
+
+    CSelectDatabaseDlg dialog;
+    ASSERT_TRUE(dialog.Create(CSelectDatabaseDlg::IDD, nullptr));
+    CString caption;
+    dialog.GetWindowText(caption);
+    EXPECT_EQ(caption, "RIZadiriv - Select Database");
+    ASSERT_EQ(dialog.GetList().GetCount(), 4);
+    // alpha, Beta, Gone, Zeta
+    EXPECT_EQ(Entry(dialog, 0).caption, alpha.c_str());  // no description: the folder
+    EXPECT_EQ(Entry(dialog, 1).caption, "Beta Clinic");
+    EXPECT_EQ(Entry(dialog, 2).caption, missing.c_str());
+    EXPECT_EQ(Entry(dialog, 3).caption, "Zeta Clinic");
+    EXPECT_EQ(theConfiguration.m_additionalDatabaseFolders[0], alpha.c_str());  // stays sorted
+
+    EXPECT_EQ(Entry(dialog, 1).captionColor, CSelectDatabaseDlg::kCurrentCaption);
+    EXPECT_EQ(Entry(dialog, 1).secondLineColor, CSelectDatabaseDlg::kCurrentTip);
+    ASSERT_NE(Entry(dialog, 1).background, nullptr);
+    EXPECT_EQ(Entry(dialog, 0).captionColor, CSelectDatabaseDlg::kOtherCaption);
+    EXPECT_EQ(Entry(dialog, 0).secondLineColor, CSelectDatabaseDlg::kOtherTip);
+    EXPECT_EQ(Entry(dialog, 2).captionColor, CSelectDatabaseDlg::kMissingCaption);
+    EXPECT_EQ(Entry(dialog, 2).secondLineColor, CSelectDatabaseDlg::kMissingTip);
+
+    EXPECT_EQ(Entry(dialog, 3).secondLine,
+              ("Description: Second floor\nDepartment: Radiology\nPath: " + zeta).c_str());
+    EXPECT_EQ(Entry(dialog, 2).secondLine, ("<DATABASE DIRECTORY DOES NOT EXIST!>\nPath: " + missing).c_str());
+    EXPECT_EQ(Entry(dialog, 0).secondLine, ("Path: " + alpha).c_str());
+    EXPECT_FALSE(dialog.GetEditButton().IsWindowVisible());
+
+    if (const char* docs = std::getenv("QM_SHELL_DOC_DIR")) {
+        EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(&dialog, std::string(docs) + "/select-database.png"));
+    }
+    dialog.DestroyWindow();
+    EXPECT_FALSE(CSelectDatabaseDlg::LastRect().IsRectEmpty());
+}
+
+TEST_F(SelectDatabase, AFolderWithAPathVariableShowsItsResolvedPath)
+{
+    Database("Vars", "");
+    const std::string configured = "%Temp%/" + leaf + "/Vars";
+    Configure({configured}, "");
+    CSelectDatabaseDlg dialog;
+    ASSERT_TRUE(dialog.Create(CSelectDatabaseDlg::IDD, nullptr));
+    ASSERT_EQ(dialog.GetList().GetCount(), 1);
+    const std::string resolved = OSPExpandPathVariables(configured.c_str()).GetString();
+    EXPECT_EQ(Entry(dialog, 0).secondLine, ("Path: " + configured + "\nResolved Path: " + resolved).c_str());
+    EXPECT_EQ(Entry(dialog, 0).captionColor, CSelectDatabaseDlg::kOtherCaption);
+    dialog.DestroyWindow();
+}
+
+TEST_F(SelectDatabase, ClickingADatabaseEndsWithItsFolderAsConfigured)
+{
+    const std::string one = Database("One", "One");
+    const std::string two = Database("Two", "Two");
+    Configure({two, one}, one);
+    CSelectDatabaseDlg dialog;
+    shell_test::WhenShown(dialog, [&dialog] {
+        dialog.GetList().PostMessage(WM_NULL);
+        dialog.PostMessage(CSelectDatabaseDlg::kDatabaseClicked, 0, 1);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.selectedFolder, two.c_str());
+}
+
+TEST_F(SelectDatabase, AnIndexOutsideTheListChoosesNothing)
+{
+    Configure({Database("One", "One")}, "");
+    CSelectDatabaseDlg dialog;
+    ASSERT_TRUE(dialog.Create(CSelectDatabaseDlg::IDD, nullptr));
+    dialog.OnDatabaseClicked(1);
+    EXPECT_TRUE(dialog.selectedFolder.IsEmpty());
+    EXPECT_TRUE(dialog.GetSafeHwnd());
+    dialog.DestroyWindow();
+}
+
+TEST_F(SelectDatabase, TheEditorsNewDatabaseIsChosenAtOnce)
+{
+    const std::string created = Database("Created", "New One");
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_allowEditDatabases = 1; });
+    Configure({Database("One", "One")}, "");
+    CSelectDatabaseDlg::SetEditorRunner([&created](CString& folder) {
+        folder = created.c_str();
+        return static_cast<INT_PTR>(IDOK);
+    });
+    CSelectDatabaseDlg dialog;
+    shell_test::WhenShown(dialog, [&dialog] {
+        EXPECT_TRUE(dialog.GetEditButton().IsWindowVisible());
+        shell_test::Click(dialog.GetEditButton());
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.selectedFolder, created.c_str());
+}
+
+TEST_F(SelectDatabase, AnEditorWithoutANewDatabaseRefillsTheList)
+{
+    const std::string one = Database("One", "One");
+    const std::string two = Database("Two", "Two");
+    Configure({one}, "");
+    CSelectDatabaseDlg::SetEditorRunner([&two](CString&) {
+        theConfiguration.Change([&two](CProgramConfigurationFields& f) { f.m_additionalDatabaseFolders.Add(two.c_str()); });
+        return static_cast<INT_PTR>(IDOK);
+    });
+    CSelectDatabaseDlg dialog;
+    ASSERT_TRUE(dialog.Create(CSelectDatabaseDlg::IDD, nullptr));
+    ASSERT_EQ(dialog.GetList().GetCount(), 1);
+    dialog.OnEditDatabases();
+    EXPECT_EQ(dialog.GetList().GetCount(), 2);
+    EXPECT_TRUE(dialog.GetSafeHwnd());
+    dialog.DestroyWindow();
+}
+
+TEST_F(SelectDatabase, TheDialogKeepsItsInitialSizeAsItsSmallest)
+{
+    Configure({Database("One", "One")}, "");
+    CSelectDatabaseDlg dialog;
+    ASSERT_TRUE(dialog.Create(CSelectDatabaseDlg::IDD, nullptr));
+    const CRect minimum = dialog.GetMinimumRect();
+    RECT small{100, 100, 150, 150};
+    dialog.SendMessage(WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&small));
+    EXPECT_EQ(small.right - small.left, minimum.Width());
+    EXPECT_EQ(small.bottom - small.top, minimum.Height());
+    EXPECT_EQ(small.left, 100);
+    RECT fromLeft{100, 100, 150, 150};
+    dialog.SendMessage(WM_SIZING, WMSZ_TOPLEFT, reinterpret_cast<LPARAM>(&fromLeft));
+    EXPECT_EQ(fromLeft.right, 150);
+    EXPECT_EQ(fromLeft.bottom, 150);
+    dialog.DestroyWindow();
+}
+
+}  // namespace
