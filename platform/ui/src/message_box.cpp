@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "guest_layer.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/wnd.h"
 
@@ -119,6 +120,9 @@ bool RenderMessageBoxToPng(LPCTSTR text, LPCTSTR caption, UINT type, const std::
 int MessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type)
 {
     using namespace qm::platform::ui;
+    // A guest's boxes are the host's, answered by the host's hook in tests.
+    if (int answer = 0; detail::HostMessageBox(owner, text, caption, type, &answer))
+        return answer;
     if (hook())
         return hook()(MessageBoxRequest{text ? text : "", caption ? caption : "Error", type});
     EnsureApplication();

@@ -1,5 +1,7 @@
 #include "message_queue.h"
 
+#include "guest_layer.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
@@ -153,21 +155,30 @@ bool Enqueue(Queued item, bool asSend)
 
 HWND RegisterWindow(CWnd* window)
 {
+    // A guest's numbers come from the host's table, taken before the lock:
+    // the host's creation messages come back to this copy.
+    const HWND hosted = TakeHostHandle();
     State& s = state();
     std::lock_guard lock(s.mutex);
-    const uintptr_t handle = s.nextHandle;
-    s.nextHandle += 2;
+    uintptr_t handle = reinterpret_cast<uintptr_t>(hosted);
+    if (!handle) {
+        handle = s.nextHandle;
+        s.nextHandle += 2;
+    }
     s.windows.emplace(handle, window);
     return reinterpret_cast<HWND>(handle);
 }
 
 void UnregisterWindow(HWND handle)
 {
-    std::lock_guard lock(state().mutex);
-    state().windows.erase(reinterpret_cast<uintptr_t>(handle));
+    {
+        std::lock_guard lock(state().mutex);
+        state().windows.erase(reinterpret_cast<uintptr_t>(handle));
+    }
+    ReleaseHostHandle(handle);
 }
 
-CWnd* LookUpWindow(HWND handle)
+CWnd* LookUpOwnWindow(HWND handle)
 {
     if (!handle)
         return nullptr;
@@ -176,21 +187,37 @@ CWnd* LookUpWindow(HWND handle)
     return it == state().windows.end() ? nullptr : it->second;
 }
 
+CWnd* LookUpWindow(HWND handle)
+{
+    CWnd* own = LookUpOwnWindow(handle);
+    return own || !handle ? own : HostWindow(handle);
+}
+
 bool IsLiveWindow(HWND handle)
 {
     if (!handle)
         return false;
-    std::lock_guard lock(state().mutex);
-    return state().windows.count(reinterpret_cast<uintptr_t>(handle)) != 0;
+    {
+        std::lock_guard lock(state().mutex);
+        if (state().windows.count(reinterpret_cast<uintptr_t>(handle)) != 0)
+            return true;
+    }
+    return IsHostWindow(handle);
 }
 
 bool Post(HWND handle, UINT message, WPARAM wParam, LPARAM lParam, DropAction onDropped)
 {
+    // A host window's message goes to the host's queue; a refused post
+    // leaves what lParam points at with the poster, as any failed post.
+    if (handle && !LookUpOwnWindow(handle) && IsHostWindow(handle))
+        return PostToHost(handle, message, wParam, lParam);
     return Enqueue(Queued{handle, message, wParam, lParam, nullptr, std::move(onDropped), MessageTime()}, false);
 }
 
 LRESULT SendFromOtherThread(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (handle && !LookUpOwnWindow(handle) && IsHostWindow(handle))
+        return SendToHost(handle, message, wParam, lParam);  // the host waits for its UI thread
     auto wait = std::make_shared<SendWait>();
     if (!Enqueue(Queued{handle, message, wParam, lParam, wait, nullptr, MessageTime()}, true))
         return 0;

@@ -16,7 +16,11 @@ HWND RegisterWindow(CWnd* window);
 // After this the handle names no window: posts to it fail, queued messages
 // for it are dropped.
 void UnregisterWindow(HWND handle);
+// A window of this copy, or the stand-in of a host window when this copy
+// is a guest (guest_layer.h).
 CWnd* LookUpWindow(HWND handle);  // UI thread only
+// Windows of this copy only.
+CWnd* LookUpOwnWindow(HWND handle);
 bool IsLiveWindow(HWND handle);   // any thread
 
 // Queues a message for the UI thread; false when the handle names no window

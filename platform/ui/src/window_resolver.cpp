@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "guest_layer.h"
 #include "message_queue.h"
 #include "dc_impl.h"
 #include "platform/ui/credential_prompt.h"
@@ -453,6 +454,11 @@ const WindowResolver kResolver{sizeof(WindowResolver),
                                PromptCredentials};
 
 }  // namespace
+
+const WindowResolver* OwnWindowResolver()
+{
+    return &kResolver;
+}
 
 void RegisterWindowResolver()
 {

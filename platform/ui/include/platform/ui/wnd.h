@@ -317,6 +317,10 @@ public:
     // Called from the Qt side; not for the window's users.
     struct Internals;
     Internals* internals() const { return m_internals.get(); }
+    // Makes this object the stand-in of a window of the copy of the layer
+    // that made the application, when this copy is its guest (an owner for
+    // this copy's dialogs); the widget stays the host's.
+    void StandForHostWindow(HWND handle, QWidget* widget);
 
 protected:
     // Makes this window for SubclassWindow from the placeholder's values
