@@ -1,6 +1,7 @@
 #include "platform/ui/async_key_state.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QInputEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -112,11 +113,19 @@ void InstallKeyStateLatch()
         return;
     if (g_installed.exchange(true))
         return;
-    // Lives as long as the application; a key event arriving after its end
-    // finds no filter because the parent deletes it.
+    // Lives as long as the application (a key event arriving after its end
+    // finds no filter because the parent deletes it), or as long as this
+    // binary: a plug-in's copy unloaded while the application lives on takes
+    // its filter, code of this binary, with it.
     auto* filter = new KeyStateFilter;
     filter->setParent(application);
     application->installEventFilter(filter);
+    struct Owner {
+        QPointer<QObject> filter;
+        ~Owner() { delete filter.data(); }
+    };
+    static Owner owner;
+    owner.filter = filter;
 }
 
 void LatchEscapePress()

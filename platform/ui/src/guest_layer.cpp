@@ -62,13 +62,26 @@ LRESULT GuestProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return Has(host, &WindowResolver::defWindowProc) ? host->defWindowProc(window, message, wParam, lParam) : 0;
 }
 
-// The stand-ins of host windows met so far. Kept for the process's life:
-// a dialog of this copy may still name one as its parent after the host
+// The stand-ins of host windows met so far, kept while this copy lives: a
+// dialog of this copy may still name one as its parent after the host
 // window went, and the host never hands a number out twice.
+// When this copy's binary is unloaded they go first, so that no host widget
+// calls back into code that is gone.
+struct StandIns {
+    std::unordered_map<uintptr_t, CWnd*> windows;
+    ~StandIns()
+    {
+        for (auto& [handle, window] : windows) {
+            window->StandForHostWindow(nullptr, nullptr);
+            delete window;
+        }
+    }
+};
+
 std::unordered_map<uintptr_t, CWnd*>& standIns()
 {
-    static auto* map = new std::unordered_map<uintptr_t, CWnd*>;
-    return *map;
+    static StandIns held;
+    return held.windows;
 }
 
 LRESULT ForwardToHost(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -189,6 +202,8 @@ bool HostMessageBox(HWND owner, const char* text, const char* caption, UINT type
 
 void CWnd::StandForHostWindow(HWND handle, QWidget* widget)
 {
+    if (m_widget)
+        QObject::disconnect(m_widget, nullptr, m_internals.get(), nullptr);
     m_hWnd = handle;
     m_widget = widget;
     m_internals->widget = widget;

@@ -41,6 +41,7 @@ struct Queued {
 const QEvent::Type kMessageEvent = static_cast<QEvent::Type>(QEvent::User + 0x51);
 
 class Dispatcher;
+void TearDown();
 
 // One lock guards handles and queue together, so a post either sees a live
 // window and is queued, or fails; never queued for a window already gone.
@@ -53,12 +54,18 @@ struct State {
     QPointer<QObject> dispatcher;
     DWORD uiThread = 0;
 
-    // What is still queued when the process ends is never delivered.
+    // What is still queued when the process ends is never delivered. A
+    // guest's binary can be unloaded while the application lives on: its
+    // dispatcher and its post routine, code of this binary, go with it.
     ~State()
     {
         for (Queued& item : posted)
             if (item.onDropped)
                 item.onDropped();
+        if (dispatcher && QCoreApplication::instance()) {
+            qRemovePostRoutine(TearDown);
+            delete dispatcher.data();
+        }
     }
 };
 

@@ -6,6 +6,7 @@
 #include "capture_sdk/iadll.h"
 #include "orvane_io_filter/enhancement.h"
 #include "orvane_io_filter/io_configuration.h"
+#include "orvane_io_filter/options_dialog.h"
 #include "plugin_frame/export_guard.h"
 #include "plugin_frame/identifier.h"
 #include "plugin_frame/plugin_module.h"
@@ -55,6 +56,21 @@ HGLOBAL Apply(HGLOBAL dib, bool stamp, OSPPositionCallback progress)
 {
     qm::plugin_frame::ExportGuard guard;
     return ApplyEnhancement(dib, theApp.configuration.settings, stamp, progress);
+}
+
+int Options()
+{
+    qm::plugin_frame::ExportGuard guard;
+    // The host's window (this copy of the window layer is the host's guest)
+    // owns the dialog.
+    CWnd* owner = CWnd::FromHandle(theApp.module.GetMainWindow());
+    INT_PTR result = -1;
+    // A dialog that could not be made is tried once more.
+    for (int attempt = 0; attempt < 2 && result == -1; ++attempt) {
+        COptionsDlg dialog(theApp.configuration, theApp.module.GetInternalName(), owner);
+        result = dialog.DoModal();
+    }
+    return result != IDCANCEL ? 1 : 0;
 }
 
 }  // namespace
@@ -110,6 +126,11 @@ __attribute__((visibility("default"))) HGLOBAL IADLLApplyToStamp(HGLOBAL dib, co
                                                                 OSPPositionCallback progress)
 {
     return orvane_io_filter::Apply(dib, true, progress);
+}
+
+__attribute__((visibility("default"))) int IADLLOptions()
+{
+    return orvane_io_filter::Options();
 }
 
 }  // extern "C"

@@ -319,7 +319,8 @@ public:
     Internals* internals() const { return m_internals.get(); }
     // Makes this object the stand-in of a window of the copy of the layer
     // that made the application, when this copy is its guest (an owner for
-    // this copy's dialogs); the widget stays the host's.
+    // this copy's dialogs); the widget stays the host's. Null and null
+    // make it stand for nothing again.
     void StandForHostWindow(HWND handle, QWidget* widget);
 
 protected:
