@@ -42,7 +42,7 @@ struct Row {
     double decimal;
 };
 
-// The value table of Part 11.140, in its order.
+// One element per value representation, standard and private, in the order the log lists them.
 constexpr Row kRows[] = {
     {"AE", 0x00080055, 0xC1000001, Kind::Text, "AE", 0, 0},
     {"AS", 0x00101010, 0xC1000002, Kind::Text, "50", 0, 0},

@@ -1,4 +1,4 @@
-// The shared-library self-test (Part 11.140): run by TESTDICOMSDK with the
+// The shared-library self-test: run by TESTDICOMSDK with the
 // questions answered, its logs read back, the saved dataset and the encoded
 // and operated images read by pydicom.
 #include "shell/dicom_sdk_test.h"

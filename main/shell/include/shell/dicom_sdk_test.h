@@ -1,4 +1,4 @@
-// The shared-library self-test (Part 11.140), started only by the command
+// The shared-library self-test, started only by the command
 // TESTDICOMSDK: dataset creation, one element of every value representation
 // (standard and private), several values, a date range, a coded anatomic
 // region and teeth, save and read back, copy, clone, then (on Yes) the
