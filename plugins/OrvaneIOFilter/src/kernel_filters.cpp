@@ -4,6 +4,7 @@
 #include <tbb/parallel_for.h>
 
 #include "orvane_io_filter/aligned_buffer.h"
+#include "orvane_io_filter/element_loop.h"
 #include "orvane_io_filter/fast_imaging.h"
 
 namespace FastImaging {
@@ -16,8 +17,7 @@ constexpr uint64_t kMaxMask = uint64_t(1) << 20;
 
 void Clamp01(float* values, size_t count)
 {
-    for (size_t i = 0; i < count; ++i)
-        values[i] = values[i] > 1.0f ? 1.0f : values[i] < 0.0f ? 0.0f : values[i];
+    ForEachElement(count, [=](size_t i) { values[i] = values[i] > 1.0f ? 1.0f : values[i] < 0.0f ? 0.0f : values[i]; });
 }
 
 // The padded plane's size, 0 when it cannot be asked for.
@@ -29,10 +29,9 @@ uint64_t PaddedCount(uint32_t width, uint32_t height, uint32_t p)
     return count > kMaxWorkingBytes / sizeof(float) ? 0 : count;
 }
 
-// Both passes of a separable kernel of n weights; the horizontal result goes
-// to horizontal, the vertical one to vertical (which may be the plane).
-bool SeparablePass(float* source, uint32_t width, uint32_t height, uint32_t n, const float* kernel, float* output,
-                   bool transposeOutput)
+// The horizontal pass of a separable kernel of n weights into output (which
+// may be the plane: the pass reads a padded copy).
+bool HorizontalPass(float* source, uint32_t width, uint32_t height, uint32_t n, const float* kernel, float* output)
 {
     const uint32_t p = n / 2;
     const uint64_t paddedCount = PaddedCount(width, height, p);
@@ -41,21 +40,38 @@ bool SeparablePass(float* source, uint32_t width, uint32_t height, uint32_t n, c
         return false;
     PadReplicate(p, source, width, height, padded.data());
     const uint32_t paddedWidth = width + 2 * p;
-    const uint32_t paddedHeight = height + 2 * p;
-    if (!transposeOutput) {
-        float* base = padded.data();
-        tbb::parallel_for(uint32_t(0), height, [&](uint32_t y) {
-            ConvolveRow(n, output + size_t(y) * width, width, base + size_t(y + p) * paddedWidth, kernel);
-        });
-        return true;
-    }
-    if (!Transpose(padded.data(), paddedWidth, paddedHeight))
-        return false;
     float* base = padded.data();
-    tbb::parallel_for(uint32_t(0), width, [&](uint32_t x) {
-        ConvolveRow(n, output + size_t(x) * height, height, base + size_t(x + p) * paddedHeight, kernel);
+    tbb::parallel_for(uint32_t(0), height, [&](uint32_t y) {
+        ConvolveRow(n, output + size_t(y) * width, width, base + size_t(y + p) * paddedWidth, kernel);
     });
     return true;
+}
+
+// The vertical pass of a separable kernel of n weights, written row by row:
+// output(x, y) sums source(x, clamp(y + t - n / 2)) × kernel[n - 1 - t] over
+// t = 0 … n - 1 in that order from 0, the very sums (and roundings) the
+// horizontal pass forms along a row, without padding or transposing the
+// plane. The edge rows repeat, as the padded plane's do.
+void VerticalPass(const float* source, uint32_t width, uint32_t height, uint32_t n, const float* kernel, float* output)
+{
+    const int64_t p = n / 2;
+    constexpr uint32_t kBlock = 256;
+    tbb::parallel_for(uint32_t(0), height, [&](uint32_t y) {
+        float* out = output + size_t(y) * width;
+        for (uint32_t x0 = 0; x0 < width; x0 += kBlock) {
+            const uint32_t length = std::min(kBlock, width - x0);
+            float sum[kBlock];
+            std::fill(sum, sum + length, 0.0f);
+            for (uint32_t t = 0; t < n; ++t) {
+                const int64_t row = std::clamp<int64_t>(int64_t(y) + t - p, 0, int64_t(height) - 1);
+                const float* from = source + size_t(row) * width + x0;
+                const float weight = kernel[n - 1 - t];
+                for (uint32_t k = 0; k < length; ++k)
+                    sum[k] += from[k] * weight;
+            }
+            std::copy(sum, sum + length, out + x0);
+        }
+    });
 }
 
 }  // namespace
@@ -200,12 +216,9 @@ bool EnhanceDefinition(float* plane, uint32_t width, uint32_t height, uint32_t n
         kernel[i] -= offset;
     kernel[n / 2] = centre + 0.1f;
 
-    if (!SeparablePass(plane, width, height, n, kernel.data(), horizontal.data(), false))
+    if (!HorizontalPass(plane, width, height, n, kernel.data(), horizontal.data()))
         return false;
-    if (!SeparablePass(plane, width, height, n, kernel.data(), vertical.data(), true))
-        return false;
-    if (!Transpose(vertical.data(), height, width))
-        return false;
+    VerticalPass(plane, width, height, n, kernel.data(), vertical.data());
     AddArrays(horizontal.data(), count, vertical.data());
     AddArrays(plane, count, horizontal.data());
     Clamp01(plane, count);
@@ -232,16 +245,13 @@ bool AdjustNoise(float* plane, uint32_t width, uint32_t height, uint32_t n)
     for (uint32_t i = 0; i < n; ++i)
         kernel[i] *= inverse;
 
-    if (!SeparablePass(plane, width, height, n, kernel.data(), plane, false))
+    if (!HorizontalPass(plane, width, height, n, kernel.data(), plane))
         return false;
     const uint64_t count = uint64_t(width) * height;
     AlignedBuffer<float> columns(count, kMaxWorkingBytes);
     if (!columns)
         return false;
-    if (!SeparablePass(plane, width, height, n, kernel.data(), columns.data(), true))
-        return false;
-    if (!Transpose(columns.data(), height, width))
-        return false;
+    VerticalPass(plane, width, height, n, kernel.data(), columns.data());
     std::copy(columns.data(), columns.data() + count, plane);
     return true;
 }

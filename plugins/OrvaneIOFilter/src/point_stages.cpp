@@ -2,8 +2,10 @@
 #include <vector>
 
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
 
 #include "orvane_io_filter/aligned_buffer.h"
+#include "orvane_io_filter/element_loop.h"
 #include "orvane_io_filter/fast_imaging.h"
 
 namespace FastImaging {
@@ -44,16 +46,29 @@ void CompressBlackWhite(float* values, size_t count, float low, float high, floa
     uint32_t n = static_cast<uint32_t>(std::ceil(std::sqrt(static_cast<double>(count))));
     if (n < 256)
         n = 256;
-    std::vector<uint32_t> bins(n, 0);
     const float range = max - min;
     const float binCount = static_cast<float>(n);
-    for (size_t i = 0; i < count; ++i) {
-        const float position = binCount * (values[i] - min) / range + 0.5f;
-        uint64_t index = position > 0.0f ? static_cast<uint64_t>(position) : 0;
-        if (index >= n)
-            index = n - 1;
-        ++bins[index];
-    }
+    // Counts of parts added together: integers, so the split changes nothing.
+    std::vector<uint32_t> bins = tbb::parallel_reduce(
+        tbb::blocked_range<size_t>(0, count, 1 << 18), std::vector<uint32_t>(),
+        [&](const tbb::blocked_range<size_t>& part, std::vector<uint32_t> counted) {
+            counted.resize(n, 0);
+            for (size_t i = part.begin(); i < part.end(); ++i) {
+                const float position = binCount * (values[i] - min) / range + 0.5f;
+                uint64_t index = position > 0.0f ? static_cast<uint64_t>(position) : 0;
+                if (index >= n)
+                    index = n - 1;
+                ++counted[index];
+            }
+            return counted;
+        },
+        [n](std::vector<uint32_t> left, const std::vector<uint32_t>& right) {
+            left.resize(n, 0);
+            for (size_t k = 0; k < right.size(); ++k)
+                left[k] += right[k];
+            return left;
+        });
+    bins.resize(n, 0);  // no part at all for an empty plane
     float s = 0.0f;
     for (uint32_t k = 1; k + 2 < n; ++k)
         s += static_cast<float>(bins[k]);
@@ -81,10 +96,10 @@ void CompressBlackWhite(float* values, size_t count, float low, float high, floa
         return;
     const float span = highCut - lowCut;
     const float out = high - low;
-    for (size_t i = 0; i < count; ++i) {
+    ForEachElement(count, [=](size_t i) {
         const float v = values[i];
         values[i] = v < lowCut ? low : v > highCut ? high : low + (v - lowCut) / span * out;
-    }
+    });
 }
 
 void StretchToRange(size_t count, float* values, float low, float high)
@@ -96,8 +111,7 @@ void StretchToRange(size_t count, float* values, float low, float high)
         return;
     const float range = max - min;
     const float out = high - low;
-    for (size_t i = 0; i < count; ++i)
-        values[i] = (values[i] - min) * out / range + low;
+    ForEachElement(count, [=](size_t i) { values[i] = (values[i] - min) * out / range + low; });
 }
 
 bool CrossMedian(float* plane, uint32_t width, uint32_t height)

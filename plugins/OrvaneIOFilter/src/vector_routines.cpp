@@ -1,6 +1,9 @@
 #include <cmath>
 #include <cstring>
 
+#include <tbb/parallel_reduce.h>
+
+#include "orvane_io_filter/element_loop.h"
 #include "orvane_io_filter/fast_imaging.h"
 
 namespace FastImaging {
@@ -44,44 +47,54 @@ float Power(float value, float e)
 
 void MinMax(const float* values, size_t count, float& min, float& max)
 {
-    float low = 3.4028235e38f;
-    float high = 1.1754944e-38f;
-    for (size_t i = 0; i < count; ++i) {
-        low = values[i] < low ? values[i] : low;
-        high = values[i] > high ? values[i] : high;
-    }
-    min = low;
-    max = high;
+    struct Extremes {
+        float low = 3.4028235e38f;
+        float high = 1.1754944e-38f;
+    };
+    // Joined left to right, each part keeping its first extreme unless the
+    // right one is strictly beyond it: the serial scan's answer, signed
+    // zeros included, and NaN never taken.
+    const Extremes found = tbb::parallel_reduce(
+        tbb::blocked_range<size_t>(0, count, kElementGrain), Extremes{},
+        [values](const tbb::blocked_range<size_t>& range, Extremes e) {
+            for (size_t i = range.begin(); i < range.end(); ++i) {
+                e.low = values[i] < e.low ? values[i] : e.low;
+                e.high = values[i] > e.high ? values[i] : e.high;
+            }
+            return e;
+        },
+        [](Extremes left, const Extremes& right) {
+            left.low = right.low < left.low ? right.low : left.low;
+            left.high = right.high > left.high ? right.high : left.high;
+            return left;
+        });
+    min = found.low;
+    max = found.high;
 }
 
 void AddArrays(float* values, size_t count, const float* other)
 {
-    for (size_t i = 0; i < count; ++i)
-        values[i] = other[i] + values[i];
+    ForEachElement(count, [=](size_t i) { values[i] = other[i] + values[i]; });
 }
 
 void SubtractScalar(size_t count, float* values, float s)
 {
-    for (size_t i = 0; i < count; ++i)
-        values[i] = values[i] - s;
+    ForEachElement(count, [=](size_t i) { values[i] = values[i] - s; });
 }
 
 void MultiplyScalar(size_t count, float* values, float s)
 {
-    for (size_t i = 0; i < count; ++i)
-        values[i] = values[i] * s;
+    ForEachElement(count, [=](size_t i) { values[i] = values[i] * s; });
 }
 
 void DivideScalar(size_t count, float* values, float s)
 {
-    for (size_t i = 0; i < count; ++i)
-        values[i] = values[i] / s;
+    ForEachElement(count, [=](size_t i) { values[i] = values[i] / s; });
 }
 
 void PowerInPlace(float* values, size_t count, float e)
 {
-    for (size_t i = 0; i < count; ++i)
-        values[i] = Power(values[i], e);
+    ForEachElement(count, [=](size_t i) { values[i] = Power(values[i], e); });
 }
 
 }  // namespace FastImaging
