@@ -1,4 +1,5 @@
 #include "shell/quillmoss_app.h"
+#include "shell/html_start_screen_dlg.h"
 #include "shell/select_database_dlg.h"
 
 #include <vector>
@@ -254,11 +255,7 @@ BOOL CQuillmossKRMApp::CleanUpProgramDataFolder()
 
 BOOL CQuillmossKRMApp::ShowHtmlStartScreen()
 {
-    if (!theConfiguration.m_showHtmlStartScreen)
-        return TRUE;
-    if (!OSPFileExists(OSPExpandPathVariables(theConfiguration.m_htmlStartScreenFile)))
-        return TRUE;
-    return TRUE;
+    return RunHtmlStartScreen();
 }
 
 BOOL CQuillmossKRMApp::CheckFallbinFolder()
