@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
 #include "orvane_io_filter/aligned_buffer.h"
@@ -30,19 +32,24 @@ uint64_t PaddedCount(uint32_t width, uint32_t height, uint32_t p)
 }
 
 // The horizontal pass of a separable kernel of n weights into output (which
-// may be the plane: the pass reads a padded copy).
+// may be the plane). Each row is padded alone, its edge values repeated, in
+// a buffer of the worker's; the plane's padded size still decides whether
+// the mask is refused, as for every kernel stage.
 bool HorizontalPass(float* source, uint32_t width, uint32_t height, uint32_t n, const float* kernel, float* output)
 {
     const uint32_t p = n / 2;
-    const uint64_t paddedCount = PaddedCount(width, height, p);
-    AlignedBuffer<float> padded(paddedCount, kMaxWorkingBytes);
-    if (!padded)
+    if (PaddedCount(width, height, p) == 0)
         return false;
-    PadReplicate(p, source, width, height, padded.data());
-    const uint32_t paddedWidth = width + 2 * p;
-    float* base = padded.data();
-    tbb::parallel_for(uint32_t(0), height, [&](uint32_t y) {
-        ConvolveRow(n, output + size_t(y) * width, width, base + size_t(y + p) * paddedWidth, kernel);
+    const size_t paddedWidth = size_t(width) + 2 * size_t(p);
+    tbb::parallel_for(tbb::blocked_range<uint32_t>(0, height), [&](const tbb::blocked_range<uint32_t>& rows) {
+        std::vector<float> padded(paddedWidth);
+        for (uint32_t y = rows.begin(); y < rows.end(); ++y) {
+            const float* row = source + size_t(y) * width;
+            std::fill(padded.begin(), padded.begin() + p, row[0]);
+            std::copy(row, row + width, padded.begin() + p);
+            std::fill(padded.begin() + p + width, padded.end(), row[width - 1]);
+            ConvolveRow(n, output + size_t(y) * width, width, padded.data(), kernel);
+        }
     });
     return true;
 }

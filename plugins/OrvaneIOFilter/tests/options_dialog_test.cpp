@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QSlider>
 #include <QVariant>
 #include <QWidget>
 
@@ -254,6 +255,28 @@ TEST_F(OptionsDialogTest, SetDefaultsTwiceAsksToOverwrite)
     EXPECT_EQ(boxes, asked);
     EXPECT_EQ(Values(ReadBytes(configs / kDefaultFile)),
               Values(Expected("struct.pack('<5if5i2d3i', 1, 17, 0, 15, 15, 1.25, 21, 21, 15, 5, 5, 1.0, 0.7, 9, 9, 0)")));
+}
+
+TEST_F(OptionsDialogTest, GammaAtItsLowestPositionStoresZero)
+{
+    const int result = RunOptions([](QWidget* dialog) {
+        // Pre-processing Gamma, Black, White, Histogram Factor, the
+        // definition factor, Gamma, the post-sharpening factor.
+        const auto sliders = TopToBottom<QSlider>(dialog, [](QSlider*) { return true; });
+        ASSERT_EQ(sliders.size(), 7u);
+        QSlider* gamma = sliders[5];
+        EXPECT_EQ(gamma->value(), 100);
+        gamma->setFocus();
+        PressKey(gamma, Qt::Key_Home);
+        EXPECT_EQ(gamma->value(), 0);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ValueBoxes(dialog)[4]->text().toStdString(), "0.00");
+        ClickButton(dialog, "OK");
+    });
+    EXPECT_EQ(result, 1);
+    // Stored as the dialog gives it; the enhancement skips a gamma of 0.
+    EXPECT_EQ(ReadBytes(configs / kSettingsFile),
+              Expected("struct.pack('<5if5i2d3i', 1, 3, 0, 15, 15, 1.25, 21, 21, 15, 5, 5, 0.0, 0.7, 9, 9, 0)"));
 }
 
 }  // namespace
