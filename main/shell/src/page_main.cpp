@@ -20,6 +20,7 @@
 #include "utility/version_info.h"
 #include "shell/application_command_line.h"
 #include "shell/find_data_servers_dlg.h"
+#include "shell/links_menu.h"
 #include "shell/select_database_dlg.h"
 #include "shell/quillmoss_dlg.h"
 #include "shell/start_page_tools.h"
@@ -166,6 +167,14 @@ void CPageMain::BuildToolsList()
     };
     if (IsUserLoginEnabled())
         add(ID_LOGOFF, 193, "Logoff Current User", "Logs off the current user and displays the login dialog.");
+    m_linkValues.clear();
+    if (c.m_displayLinks && c.m_links.GetSize() > 0) {
+        add(ID_LINKS, 24031, "Links", "Quick list of links.", true);
+        if (COCTRLPGraphicButtonListCtrl* sub = list->GetSubList(ID_LINKS)) {
+            FillLinksList(sub, c.m_links, m_linkValues);
+            sub->notifyWindow = GetSafeHwnd();
+        }
+    }
     if (tools.importImages && c.m_displayImageImport)
         add(ID_IMPORT_IMAGES, 13074, "Import Images", "Enables you to import images into the database.");
     if (c.m_enableImageForwarding) {
@@ -560,6 +569,12 @@ BOOL CPageMain::EnsureLogin()
 void CPageMain::RunTool(UINT id)
 {
     const qm::shell::StartPageTools& tools = qm::shell::GetStartPageTools();
+    if (id >= kFirstLinkCommand && id <= kLastLinkCommand) {
+        const auto link = m_linkValues.find(id);
+        if (link != m_linkValues.end())
+            OpenLink(link->second);
+        return;
+    }
     switch (id) {
     case ID_LOGOFF:
         theUsers.Logout();

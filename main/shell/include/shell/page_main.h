@@ -7,6 +7,7 @@
 // and hands the work on.
 #pragma once
 
+#include <map>
 #include <memory>
 
 #include "controls/animation_control.h"
@@ -97,7 +98,11 @@ protected:
     void OnTimer(UINT_PTR id) override;
     BOOL OnEraseBkgnd(CDC* dc) override;
 
+    // The links of the tools list's Links entries, by command id.
+    const std::map<UINT, CString>& GetLinkValues() const { return m_linkValues; }
+
 private:
+    std::map<UINT, CString> m_linkValues;
     enum Databases : unsigned {
         kImages = 1,
         kPatients = 2,
