@@ -56,6 +56,11 @@ Hosting& hosting()
 // it let the handle go (its destruction messages), the host's default runs.
 LRESULT GuestProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The host's copy of this copy's popup menu: this copy updated its own
+    // items before the copy was made, and the host's menu handles mean
+    // nothing here.
+    if (message == WM_INITMENUPOPUP)
+        return 0;
     if (CWnd* own = LookUpOwnWindow(window))
         return own->SendMessage(message, wParam, lParam);
     const WindowResolver* host = HostWindowSystem();

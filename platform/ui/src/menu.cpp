@@ -5,11 +5,13 @@
 #include <QCursor>
 #include <QMenu>
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "guest_layer.h"
 #include "menu_owner_draw.h"
 #include "platform/ui/ui_application.h"
 #include "platform/win_error.h"
@@ -397,6 +399,51 @@ BOOL CMenu::SetDefaultItem(UINT which, BOOL byPosition)
     return TRUE;
 }
 
+namespace {
+
+// A guest's popup menu as a copy in the host's table, item by item (an
+// owner-drawn item goes as its text); null when the host cannot make one.
+HMENU CopyToHost(const qm::platform::WindowResolver* host, HMENU menu, std::vector<HMENU>& made)
+{
+    MenuData* data = Find(menu);
+    HMENU copy = data ? host->createPopupMenu() : nullptr;
+    if (!copy)
+        return nullptr;
+    made.push_back(copy);
+    for (const Item& item : data->items) {
+        const UINT flags = item.flags & ~(MF_OWNERDRAW | MF_POPUP);
+        if (item.sub) {
+            HMENU sub = CopyToHost(host, item.sub, made);
+            if (!sub)
+                return nullptr;
+            host->appendMenu(copy, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(sub), item.text.c_str());
+        } else {
+            host->appendMenu(copy, flags, item.id, item.text.c_str());
+        }
+    }
+    return copy;
+}
+
+// The choice of a guest's popup menu made through the host's record (its
+// menu hook answers in tests); false when this copy is no guest.
+bool ChooseThroughHost(HMENU menu, UINT flags, int x, int y, CWnd* owner, UINT* chosen)
+{
+    const qm::platform::WindowResolver* host = qm::platform::ui::detail::HostWindowSystem();
+    if (!host || host->size < offsetof(qm::platform::WindowResolver, destroyMenu) + sizeof(host->destroyMenu) ||
+        !host->createPopupMenu || !host->appendMenu || !host->trackPopupMenu || !host->destroyMenu)
+        return false;
+    std::vector<HMENU> made;
+    HMENU copy = CopyToHost(host, menu, made);
+    *chosen = copy ? static_cast<UINT>(host->trackPopupMenu(copy, (flags | TPM_RETURNCMD | TPM_NONOTIFY), x, y,
+                                                            owner->GetSafeHwnd()))
+                   : 0;
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+        host->destroyMenu(*it);
+    return true;
+}
+
+}  // namespace
+
 BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT)
 {
     if (!Find(m_hMenu) || !owner || !owner->GetSafeHwnd()) {
@@ -405,7 +452,9 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT)
     }
     InitPopups(owner, m_hMenu, 0);
     UINT chosen = 0;
-    if (hook()) {
+    if (ChooseThroughHost(m_hMenu, flags, x, y, owner, &chosen)) {
+        // chosen is the host's answer
+    } else if (hook()) {
         chosen = hook()(*this);
     } else {
         qm::platform::ui::EnsureApplication();

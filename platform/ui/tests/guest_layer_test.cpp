@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "guest_binary/guest_dialog.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/wnd.h"
@@ -127,6 +128,30 @@ TEST_F(GuestLayerTest, ProgramsPostReachesTheGuestsDialog)
     EXPECT_NE(handles[0], handles[1]);
     EXPECT_NE(handles[0], main.GetSafeHwnd());
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(GuestLayerTest, GuestsPopupMenuIsChosenThroughTheProgramsMenus)
+{
+    std::vector<std::string> seen;
+    qm::platform::ui::SetMenuChoiceHook([&](CMenu& menu) -> UINT {
+        UINT third = 0;
+        for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+            CString text;
+            menu.GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+            seen.emplace_back(static_cast<const char*>(text));
+            if (CMenu* sub = menu.GetSubMenu(i))
+                for (int j = 0; j < sub->GetMenuItemCount(); ++j) {
+                    sub->GetMenuString(static_cast<UINT>(j), text, MF_BYPOSITION);
+                    seen.emplace_back(static_cast<const char*>(text));
+                    third = sub->GetMenuItemID(j);
+                }
+        }
+        return third;
+    });
+    const int chosen = GuestTrackMenu();
+    qm::platform::ui::SetMenuChoiceHook(nullptr);
+    EXPECT_EQ(chosen, 103);
+    EXPECT_EQ(seen, (std::vector<std::string>{"First", "Second", "More", "Third"}));
 }
 
 }  // namespace

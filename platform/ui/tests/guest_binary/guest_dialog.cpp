@@ -10,6 +10,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/wnd.h"
 
@@ -77,4 +78,23 @@ int GuestRunDialog(HWND owner, GuestDialogReport* report)
 int GuestIsWindow(HWND window)
 {
     return IsWindow(window) ? 1 : 0;
+}
+
+int GuestTrackMenu()
+{
+    CWnd window;
+    if (!window.CreateEx(0, "", "Guest window", WS_OVERLAPPEDWINDOW, CRect(0, 0, 50, 50), nullptr, 0))
+        return -1;
+    CMenu more;
+    more.CreatePopupMenu();
+    more.AppendMenu(MF_STRING, 103, "Third");
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, 101, "First");
+    menu.AppendMenu(MF_STRING, 102, "Second");
+    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(more.Detach()), "More");
+    const int chosen = menu.TrackPopupMenu(TPM_RETURNCMD, 10, 10, &window);
+    menu.DestroyMenu();
+    window.DestroyWindow();
+    return chosen;
 }

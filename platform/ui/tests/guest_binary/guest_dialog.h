@@ -17,6 +17,9 @@ extern "C" {
 // Runs the modal dialog (caption "Guest dialog": an edit, "Ask", OK, Cancel)
 // over the owner's handle; DoModal's result.
 __attribute__((visibility("default"))) int GuestRunDialog(HWND owner, GuestDialogReport* report);
+// A popup menu of a window of the guest ("First" 101, "Second" 102, "More" >
+// "Third" 103) tracked with TPM_RETURNCMD: the command chosen.
+__attribute__((visibility("default"))) int GuestTrackMenu();
 // Whether the guest's copy takes the handle for a live window.
 __attribute__((visibility("default"))) int GuestIsWindow(HWND window);
 }
