@@ -1,0 +1,192 @@
+// The main dialog and its start page in the test's process, reached through
+// the whole start-up on a data root of its own: Enter does not close it, the
+// tools list follows the configuration, the discovery runs as the start page
+// starts, a link opens, and the database selection and the start-up message
+// can end the start before the main dialog.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "configuration/program_configuration.h"
+#include "databases/users.h"
+#include "shell/find_data_servers_dlg.h"
+#include "shell/links_menu.h"
+#include "shell/page_main.h"
+#include "shell/quillmoss_app.h"
+#include "shell/quillmoss_dlg.h"
+#include "shell/shortcut_setup.h"
+#include "shell/startup_steps.h"
+#include "shell_test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kPassword = "Quill#moss2026";
+
+std::vector<std::string> Captions(COCTRLPGraphicButtonListCtrl* list)
+{
+    std::vector<std::string> captions;
+    if (list)
+        for (const auto& entry : list->entries)
+            if (!entry->IsSeparator())
+                captions.emplace_back(entry->caption.GetString());
+    return captions;
+}
+
+class MainDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qm::platform::ui::EnsureApplication();
+        answers = std::make_unique<shell_test::DialogAnswers>();
+        answers->Set("RIZadiriv Initial Setup", [](CDialog& dialog) { shell_test::Click(*dialog.GetDlgItem(IDOK)); });
+        answers->Set("Setup Application Shortcuts?", [](CDialog& dialog) {
+            shell_test::Tick(*dialog.GetDlgItem(CShortcutPromptDlg::IDC_DO_NOT_ASK));
+            shell_test::Click(*dialog.GetDlgItem(IDCANCEL));
+        });
+        CKRMUsers::SetInitialPasswordPrompt([](CString& password) {
+            password = kPassword;
+            return TRUE;
+        });
+        CQuillmossKRMApp::SetMainDialogRunner([this](CQuillmossKRMDlg& dialog) {
+            shell_test::WhenShown(dialog, [this, &dialog] {
+                reachedMainDialog = true;
+                if (inspect)
+                    inspect(dialog);
+                dialog.OnCancel();
+            });
+            return dialog.DoModal();
+        });
+    }
+    void TearDown() override
+    {
+        app.ExitInstance();
+        CQuillmossKRMApp::SetMainDialogRunner(nullptr);
+        CKRMUsers::SetInitialPasswordPrompt(nullptr);
+        SetFindDataServersRunner(nullptr);
+        SetLinkOpener(nullptr);
+        qm::shell::ClearStartupStepActions();
+    }
+    // Changes the configuration once it is loaded, before the steps that read it.
+    static void Configure(std::function<void(CProgramConfigurationFields&)> change)
+    {
+        qm::shell::SetStartupStepAction(qm::shell::kCaptureScriptsStep,
+                                        [change] { theConfiguration.Change(change); });
+    }
+
+    shell_test::IsolatedRoot isolated;
+    std::unique_ptr<shell_test::DialogAnswers> answers;
+    shell_test::MessageBoxes boxes;
+    CQuillmossKRMApp app;
+    bool reachedMainDialog = false;
+    std::function<void(CQuillmossKRMDlg&)> inspect;
+};
+
+TEST_F(MainDialog, EnterDoesNotCloseIt)
+{
+    bool stillOpen = false;
+    inspect = [&stillOpen](CQuillmossKRMDlg& dialog) {
+        dialog.OnOK();
+        stillOpen = dialog.GetSafeHwnd() && dialog.ContinueModal();
+    };
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_TRUE(reachedMainDialog);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(app.GetExitCode(), 0);
+}
+
+TEST_F(MainDialog, TheToolsListFollowsTheConfigurationAndDiscoveryRunsAsTheStartPageStarts)
+{
+    Configure([](CProgramConfigurationFields& f) {
+        f.m_displayLinks = 1;
+        f.m_links.RemoveAll();
+        f.m_links.Add("www.clinic.example");
+        f.m_links.Add("staff@clinic.example");
+        f.m_discoveryOption = 1;
+        f.m_displayMonitorTestPattern = 1;
+    });
+    int discoveries = 0;
+    SetFindDataServersRunner([&discoveries](CFindKRMDataServersDlg&) {
+        ++discoveries;
+        return static_cast<INT_PTR>(IDCANCEL);
+    });
+    std::vector<std::string> tools, links;
+    std::vector<std::string> opened;
+    SetLinkOpener([&opened](const char* link) {
+        opened.emplace_back(link);
+        return TRUE;
+    });
+    inspect = [&](CQuillmossKRMDlg& dialog) {
+        CPageMain& page = dialog.GetStartPage();
+        COCTRLPGraphicButtonListCtrl* list = page.GetToolsList();
+        tools = Captions(list);
+        links = Captions(list ? list->GetSubList(CPageMain::ID_LINKS) : nullptr);
+        page.SendMessage(WM_COMMAND, kFirstLinkCommand + 1, 0);
+    };
+    EXPECT_FALSE(app.InitInstance());
+    ASSERT_TRUE(reachedMainDialog);
+    ASSERT_GE(tools.size(), 3u);
+    EXPECT_EQ(tools.front(), "Links");
+    // No preferences dialog is installed here, so discovery comes last.
+    EXPECT_EQ(tools.back(), "Auto-Discover KRM Servers");
+    EXPECT_EQ(tools[tools.size() - 2], "Display Monitor Test Pattern");
+    EXPECT_EQ(links, (std::vector<std::string>{"mailto:staff@clinic.example", "www.clinic.example"}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"www.clinic.example"}));
+    EXPECT_GE(discoveries, 1);
+}
+
+TEST_F(MainDialog, WithoutLinksOrDiscoveryTheirEntriesAreNotOffered)
+{
+    Configure([](CProgramConfigurationFields& f) {
+        f.m_displayLinks = 1;
+        f.m_links.RemoveAll();
+        f.m_discoveryOption = 0;
+    });
+    int discoveries = 0;
+    SetFindDataServersRunner([&discoveries](CFindKRMDataServersDlg&) {
+        ++discoveries;
+        return static_cast<INT_PTR>(IDOK);
+    });
+    std::vector<std::string> tools;
+    inspect = [&tools](CQuillmossKRMDlg& dialog) { tools = Captions(dialog.GetStartPage().GetToolsList()); };
+    EXPECT_FALSE(app.InitInstance());
+    ASSERT_TRUE(reachedMainDialog);
+    EXPECT_EQ(std::find(tools.begin(), tools.end(), "Links"), tools.end());
+    EXPECT_EQ(std::find(tools.begin(), tools.end(), "Auto-Discover KRM Servers"), tools.end());
+    EXPECT_EQ(discoveries, 0);
+}
+
+TEST_F(MainDialog, CancellingTheDatabaseSelectionAtStartEndsTheStart)
+{
+    Configure([](CProgramConfigurationFields& f) {
+        f.m_enableMultipleDatabases = 1;
+        f.m_promptForDatabase = 1;
+    });
+    answers->Set("RIZadiriv - Select Database",
+                 [](CDialog& dialog) { shell_test::Click(*dialog.GetDlgItem(IDCANCEL)); });
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_FALSE(reachedMainDialog);
+    EXPECT_NE(std::find(answers->answered.begin(), answers->answered.end(), "RIZadiriv - Select Database"),
+              answers->answered.end());
+}
+
+TEST_F(MainDialog, QuittingTheStartupMessageEndsTheStart)
+{
+    const fs::path page = isolated.root() / "Startup.HTM";
+    std::ofstream(page) << "<html><body><p>Notice</p></body></html>";
+    Configure([page](CProgramConfigurationFields& f) {
+        f.m_showHtmlStartScreen = 1;
+        f.m_htmlStartScreenFile = page.c_str();
+    });
+    answers->Set("Startup Message", [](CDialog& dialog) { shell_test::Click(*dialog.GetDlgItem(IDCANCEL)); });
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_FALSE(reachedMainDialog);
+}
+
+}  // namespace
