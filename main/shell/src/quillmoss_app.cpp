@@ -29,6 +29,7 @@
 #include "dicom_adapters/dicom_logging.h"
 #include "dicom_adapters/uid_generation.h"
 #include "dicom_client/fall_bin.h"
+#include "dicom_client/print_server_list.h"
 #include "dicom_client/server_list.h"
 #include "platform/ui/ui_application.h"
 #include "shell/application_command_line.h"
@@ -100,6 +101,7 @@ void ApplyUidServerSettings()
 void LoadServerDefinitions()
 {
     theDicomServers().Load(theConfiguration.GetDicomServersFilePath());
+    theDicomPrintServers().Load(theConfiguration.GetDicomPrintServersFilePath());
 }
 
 void SetDicomLog(bool open, const char* folder, const char* fileName)
@@ -397,6 +399,7 @@ BOOL CQuillmossKRMApp::RunSequence(qm::shell::CStartupTimingLog& log)
                  if (!fields.m_keepSupplementalFolder)
                      fields.m_supplementalDatabaseFolder.Empty();
              });
+             LoadServerDefinitions();
              return TRUE;
          }},
         {21, "",

@@ -14,6 +14,8 @@
 
 #include "configuration/program_configuration.h"
 #include "databases/users.h"
+#include "dicom_client/print_server_list.h"
+#include "dicom_client/server_list.h"
 #include "shell/find_data_servers_dlg.h"
 #include "shell/links_menu.h"
 #include "shell/page_main.h"
@@ -174,6 +176,15 @@ TEST_F(MainDialog, CancellingTheDatabaseSelectionAtStartEndsTheStart)
     EXPECT_FALSE(reachedMainDialog);
     EXPECT_NE(std::find(answers->answered.begin(), answers->answered.end(), "RIZadiriv - Select Database"),
               answers->answered.end());
+}
+
+TEST_F(MainDialog, TheServerAndPrinterDefinitionsAreLoadedFromTheConfiguredFiles)
+{
+    EXPECT_FALSE(app.InitInstance());
+    ASSERT_TRUE(reachedMainDialog);
+    EXPECT_EQ(theDicomServers().GetPath(), theConfiguration.GetDicomServersFilePath());
+    EXPECT_EQ(theDicomPrintServers().GetPath(), theConfiguration.GetDicomPrintServersFilePath());
+    EXPECT_FALSE(theDicomPrintServers().GetPath().IsEmpty());
 }
 
 TEST_F(MainDialog, QuittingTheStartupMessageEndsTheStart)
