@@ -18,11 +18,14 @@
 #include "dicom_client/server_list.h"
 #include "shell/find_data_servers_dlg.h"
 #include "shell/links_menu.h"
+#include "shell/main_dialog.h"
+#include "shell/main_pages.h"
 #include "shell/page_main.h"
 #include "shell/quillmoss_app.h"
 #include "shell/quillmoss_dlg.h"
 #include "shell/shortcut_setup.h"
 #include "shell/startup_steps.h"
+#include "platform/ui/property_sheet.h"
 #include "shell_test_support.h"
 
 namespace fs = std::filesystem;
@@ -73,6 +76,7 @@ protected:
         CKRMUsers::SetInitialPasswordPrompt(nullptr);
         SetFindDataServersRunner(nullptr);
         SetLinkOpener(nullptr);
+        qm::shell::SetMainPageFactory(kPageViewImages, nullptr);
         qm::shell::ClearStartupStepActions();
     }
     // Changes the configuration once it is loaded, before the steps that read it.
@@ -100,6 +104,27 @@ TEST_F(MainDialog, EnterDoesNotCloseIt)
     EXPECT_FALSE(app.InitInstance());
     EXPECT_TRUE(reachedMainDialog);
     EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(app.GetExitCode(), 0);
+}
+
+TEST_F(MainDialog, ItRefusesToCloseWhileACaptureIsUnsaved)
+{
+    qm::shell::SetMainPageFactory(kPageViewImages, [](CQuillmossKRMDlg&) {
+        return std::make_unique<CPropertyPage>(kPageViewImages, "Images");
+    });
+    bool refused = false, warned = false;
+    inspect = [&](CQuillmossKRMDlg& dialog) {
+        ASSERT_TRUE(dialog.ShowPage(kPageViewImages));
+        dialog.SetCaptureInProgress(TRUE);
+        dialog.OnCancel();
+        refused = dialog.GetSafeHwnd() && dialog.ContinueModal();
+        warned = boxes.Saw("Unable To Close");
+        dialog.SetCaptureInProgress(FALSE);
+    };
+    EXPECT_FALSE(app.InitInstance());
+    ASSERT_TRUE(reachedMainDialog);
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(warned);
     EXPECT_EQ(app.GetExitCode(), 0);
 }
 
