@@ -99,9 +99,9 @@ QRect CDC::Impl::DeviceRect(int left, int top, int right, int bottom) const
 QRegion CDC::Impl::Visible() const
 {
     QImage* img = Surface();
-    if (!img)
+    if (!img && !printer)
         return QRegion();
-    QRegion all(img->rect());
+    QRegion all(img ? img->rect() : PrinterArea());
     return s.clip ? all.intersected(*s.clip) : all;
 }
 
@@ -137,11 +137,13 @@ BOOL CDC::CreateCompatibleDC(CDC* dc)
     return TRUE;
 }
 
-BOOL CDC::CreateDC(LPCTSTR driver, LPCTSTR, LPCTSTR, const void*)
+BOOL CDC::CreateDC(LPCTSTR driver, LPCTSTR device, LPCTSTR output, const void* initData)
 {
-    if (!driver || std::string_view(driver) != "DISPLAY")
+    if (driver && std::string_view(driver) == "DISPLAY")
+        return CreateCompatibleDC(nullptr);
+    if (!device)
         return FALSE;
-    return CreateCompatibleDC(nullptr);
+    return CreatePrinterDC(device, output, static_cast<const OPPDeviceMode*>(initData));
 }
 
 BOOL CDC::DeleteDC()
@@ -152,6 +154,7 @@ BOOL CDC::DeleteDC()
     m_impl->created = false;
     m_impl->memory = false;
     m_impl->attached = nullptr;
+    m_impl->printer.reset();  // a document still open is aborted
     m_hDC = nullptr;
     return TRUE;
 }
@@ -401,6 +404,8 @@ CPoint CDC::GetBrushOrg() const
 
 int CDC::GetDeviceCaps(int index) const
 {
+    if (m_impl->printer)
+        return PrinterDeviceCaps(index);
     QImage* img = m_impl->Surface();
     const int dpi = m_impl->dpi;
     switch (index) {

@@ -12,6 +12,18 @@ using qm::ui::kBrush;
 void CDC::Impl::Blend(const QRect& dest, const QImage* src, const QImage* pattern, DWORD rop) const
 {
     qm::ui::DibAccess section(SelectedBitmap(), true);
+    if (QPainter* page = PagePainter()) {
+        // Paper takes no raster operations: the source, or else the pattern, is copied.
+        const QImage* what = src ? src : pattern;
+        if (what) {
+            page->save();
+            page->setClipRegion(Visible());
+            page->drawImage(dest.topLeft(), *what);
+            page->restore();
+            drawn = true;
+        }
+        return;
+    }
     QImage* img = Surface();
     if (!img)
         return;
@@ -186,7 +198,7 @@ BOOL CDC::Impl::StretchFrom(int x, int y, int width, int height, const Impl* src
     Impl& d = *this;
     qm::ui::DibAccess section(SelectedBitmap(), true);
     QImage* img = d.Surface();
-    if (!img)
+    if (!img && !d.PagePainter())
         return FALSE;
     const unsigned table = qm::ui::RopTable(rop);
     const bool usesSource = qm::ui::RopUsesSource(table);

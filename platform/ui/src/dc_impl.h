@@ -25,6 +25,9 @@ void RegisterWindowDCs();
 
 enum Slot { kPen, kBrush, kFont, kBitmap, kSlots };
 
+// A printer behind a device context (printer_dc.cpp).
+struct PrinterTarget;
+
 }  // namespace qm::ui
 
 struct CDC::Impl {
@@ -58,6 +61,11 @@ struct CDC::Impl {
     bool created = false;
     bool memory = false;
     QImage* attached = nullptr;
+    // Set for a printer context: drawing goes to the painter of its open page.
+    std::shared_ptr<qm::ui::PrinterTarget> printer;
+    QPainter* PagePainter() const;
+    // The printable area in device pixels (empty without a printer).
+    QRect PrinterArea() const;
     int dpi = qm::ui::kScreenDpi;
     mutable bool drawn = false;  // set by every call that changes pixels
 

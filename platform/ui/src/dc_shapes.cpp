@@ -97,6 +97,14 @@ QBrush CDC::Impl::MakeBrush(const GdiObjectData* d) const
 bool CDC::Impl::PaintDirect(const std::function<void(QPainter&)>& draw) const
 {
     qm::ui::DibAccess section(SelectedBitmap(), true);
+    if (QPainter* page = PagePainter()) {
+        page->save();
+        page->setClipRegion(Visible());
+        draw(*page);
+        page->restore();
+        drawn = true;
+        return true;
+    }
     QImage* img = Surface();
     if (!img)
         return false;
@@ -112,7 +120,7 @@ bool CDC::Impl::Paint(const QRect& bounds, const std::function<void(QPainter&)>&
 {
     qm::ui::DibAccess section(SelectedBitmap(), true);
     QImage* img = Surface();
-    if (!img)
+    if (!img && !PagePainter())
         return false;
     const QPen pen = MakePen();
     const QBrush brush = MakeBrush(s.objects[kBrush].get());
@@ -134,6 +142,14 @@ bool CDC::Impl::Paint(const QRect& bounds, const std::function<void(QPainter&)>&
     if (s.rop2 == R2_NOP)
         return true;
     drawn = true;
+    if (QPainter* page = PagePainter()) {
+        // Paper takes no raster operations: every pen draws as a copy.
+        page->save();
+        page->setClipRegion(Visible());
+        run(*page);
+        page->restore();
+        return true;
+    }
     if (s.rop2 == R2_COPYPEN) {
         QPainter p(img);
         if (s.clip)
@@ -172,12 +188,22 @@ void CDC::Impl::FillDevice(const QRegion& area, const GdiObjectData* brush, bool
 {
     qm::ui::DibAccess section(SelectedBitmap(), true);
     QImage* img = Surface();
-    if (!img || !brush || brush->brushStyle == BS_NULL)
+    if ((!img && !PagePainter()) || !brush || brush->brushStyle == BS_NULL)
         return;
     QRegion clip = Visible().intersected(area);
     if (clip.isEmpty())
         return;
     drawn = true;
+    if (QPainter* page = PagePainter()) {
+        page->save();
+        page->setClipRegion(clip);
+        page->setBrushOrigin(s.brushOrg.x, s.brushOrg.y);
+        if (brush->brushStyle == BS_HATCHED && opaqueHatch)
+            page->fillRect(clip.boundingRect(), ForSurface(*this, s.bk));
+        page->fillRect(clip.boundingRect(), MakeBrush(brush));
+        page->restore();
+        return;
+    }
     QPainter p(img);
     p.setClipRegion(clip);
     p.setBrushOrigin(s.brushOrg.x, s.brushOrg.y);

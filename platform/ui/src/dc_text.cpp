@@ -89,7 +89,7 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rect, const CString& te
 BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCTSTR text, UINT count, const INT* dx)
 {
     Impl& d = *m_impl;
-    if (!d.Surface())
+    if (!d.Surface() && !d.PagePainter())
         return FALSE;
     QRect box;
     if (rect)

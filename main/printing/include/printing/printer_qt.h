@@ -1,5 +1,4 @@
-// The device mode and Qt's printer: defaults from a print queue, a device
-// mode put on a QPrinter, and a QPrinter's settings read back.
+// The device mode of a print queue's defaults.
 #pragma once
 
 #include "printing/printer_device_mode.h"
@@ -10,7 +9,5 @@ class QPrinterInfo;
 namespace qm::printing {
 
 OPPDeviceMode DefaultDeviceMode(const QPrinterInfo& info);
-void ApplyDeviceMode(QPrinter& printer, const OPPDeviceMode& mode);
-OPPDeviceMode DeviceModeOf(const QPrinter& printer);
 
 }  // namespace qm::printing

@@ -75,12 +75,12 @@ BOOL COPPPrinterSetupManager::SetupPrinter(const char* name, CWnd* owner)
     _OPPPrinterSetupEntry& entry = m_entries[static_cast<size_t>(index)];
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(QString::fromUtf8(entry.printerName));
-    qm::printing::ApplyDeviceMode(printer, *entry.deviceMode);
+    qm::platform::ui::ApplyPrinterSettings(printer, *entry.deviceMode);
     QPrintDialog dialog(&printer, owner != nullptr ? owner->GetWidget() : nullptr);
     dialog.setWindowTitle(OSPTranslate("Print Setup").GetString());
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     if (dialog.exec() == QDialog::Accepted)
-        *entry.deviceMode = qm::printing::DeviceModeOf(printer);
+        *entry.deviceMode = qm::platform::ui::PrinterSettingsOf(printer);
     return TRUE;
 }
 

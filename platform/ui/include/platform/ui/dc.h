@@ -17,6 +17,7 @@
 #include "platform/ui/gdi_pen.h"
 #include "platform/ui/gdi_region.h"
 #include "platform/ui/gdi_types.h"
+#include "platform/ui/printer_settings.h"
 
 class QImage;
 
@@ -36,7 +37,21 @@ public:
     // The other DC only lends its resolution (null: the screen).
     BOOL CreateCompatibleDC(CDC* dc);
     // "DISPLAY" gives a context for the screen's resolution (for measuring).
+    // Any other driver: a context for the printer (print queue) named by
+    // device, set up from initData (an OPPDeviceMode; null: the queue's
+    // defaults); with output, the printer's pages go into that PDF file and
+    // the printer need not exist. Drawing goes straight to the page's
+    // painter, so text stays text; reading pixels back is refused.
     BOOL CreateDC(LPCTSTR driver, LPCTSTR device, LPCTSTR output, const void* initData);
+    // Printing: a job id above 0, or an error (<= 0). A context destroyed or
+    // deleted with its document open aborts it.
+    int StartDoc(const DOCINFO* document);
+    int StartDoc(LPCTSTR documentName);
+    int StartPage();
+    int EndPage();
+    int EndDoc();
+    int AbortDoc();
+    BOOL IsPrinterDC() const;
     BOOL DeleteDC();
     // Draws into an image owned by someone else, kept alive by them for as
     // long as this context uses it; dpi 0 means 96.
@@ -197,6 +212,8 @@ public:
     struct Impl;
 
 private:
+    BOOL CreatePrinterDC(LPCTSTR device, LPCTSTR output, const OPPDeviceMode* settings);
+    int PrinterDeviceCaps(int index) const;
     template <class T>
     T* Select(T* object, int slot);
     std::unique_ptr<Impl> m_impl;
