@@ -498,7 +498,6 @@ BOOL CQuillmossKRMApp::RunMainDialog(qm::shell::CStartupTimingLog& log)
     log.Write("Done with initialization and creating interface dialog");
     log.Close();
     CQuillmossKRMDlg dialog;
-    AfxSetMainWnd(&dialog);
     if (Runner())
         Runner()(dialog);
     else

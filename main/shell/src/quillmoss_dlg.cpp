@@ -11,6 +11,7 @@
 #include "import_export/forwarded_image_purge_list.h"
 #include "dicom_adapters/current_study_context.h"
 #include "dicom_adapters/image_wrapper_list.h"
+#include "platform/ui/ui_application.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/message_pump.h"
 #include "controls/on_the_fly_dialog.h"
@@ -120,6 +121,9 @@ BOOL CQuillmossKRMDlg::OnInitDialog()
     m_positions.Add(&m_sheet, 0x8, 2, &m_statusArea);
     m_positions.Apply(this);
     InstallMainDialog(this);
+    // Workers post their reports to the main window by its handle, which
+    // exists only from here on.
+    AfxSetMainWnd(this);
     theApp().GetInstanceGuard().SetInstanceWindow(this);
 
     MapMessage(WM_QM_COMMAND_RECORD, [](WPARAM, LPARAM) -> LRESULT {
@@ -195,6 +199,8 @@ BOOL CQuillmossKRMDlg::DestroyWindow()
         m_tornDown = true;
         if (QMGetMainDialog() == this)
             InstallMainDialog(nullptr);
+        if (AfxGetMainWnd() == this)
+            AfxSetMainWnd(nullptr);
         if (theApp().GetInstanceGuard().GetInstanceWindow() == GetSafeHwnd())
             theApp().GetInstanceGuard().SetInstanceWindow(nullptr);
         theCurrentStudyContext().Reset();

@@ -10,11 +10,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "configuration/program_configuration.h"
 #include "databases/users.h"
 #include "dicom_client/print_server_list.h"
+#include "dicom_client/forwarding.h"
 #include "dicom_client/server_list.h"
 #include "shell/find_data_servers_dlg.h"
 #include "shell/links_menu.h"
@@ -27,6 +29,7 @@
 #include "shell/startup_steps.h"
 #include "platform/ui/property_sheet.h"
 #include "shell_test_support.h"
+#include "testsupport/event_loop.h"
 
 namespace fs = std::filesystem;
 
@@ -126,6 +129,28 @@ TEST_F(MainDialog, ItRefusesToCloseWhileACaptureIsUnsaved)
     EXPECT_TRUE(refused);
     EXPECT_TRUE(warned);
     EXPECT_EQ(app.GetExitCode(), 0);
+}
+
+TEST_F(MainDialog, AForwardingStatusSetOnAnotherThreadReachesTheStatusLine)
+{
+    std::string text;
+    inspect = [&text](CQuillmossKRMDlg& dialog) {
+        std::thread worker([] { SetForwardingStatus("3 of 5 images sent"); });
+        worker.join();
+        qm::test::RunUntil(
+            [&dialog] {
+                CString shown;
+                dialog.GetForwardingStatusLine().GetText(shown);
+                return shown.Find("3 of 5 images sent") >= 0;
+            },
+            5000);
+        CString shown;
+        dialog.GetForwardingStatusLine().GetText(shown);
+        text = shown.GetString();
+    };
+    EXPECT_FALSE(app.InitInstance());
+    ASSERT_TRUE(reachedMainDialog);
+    EXPECT_EQ(text, "Forwarding: 3 of 5 images sent");
 }
 
 TEST_F(MainDialog, TheToolsListFollowsTheConfigurationAndDiscoveryRunsAsTheStartPageStarts)
