@@ -4,6 +4,7 @@
 
 #include "printing/layout_organizer.h"
 #include "printing/replaceable_strings.h"
+#include "printing/shell_printing.h"
 
 namespace {
 
@@ -20,4 +21,6 @@ void qm::printing::InstallPrinting()
     qm::printing::InstallLayoutFactory(factory);
     // The run's one replaceable strings object knows every tag from here on.
     RegisterReplaceableStrings();
+    static COPPShellPrinting shellPrinting;
+    InstallShellPrinting(&shellPrinting);
 }

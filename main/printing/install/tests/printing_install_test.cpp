@@ -3,6 +3,7 @@
 #include "printing/install.h"
 #include "printing/layout_organizer.h"
 #include "printing/replaceable_strings.h"
+#include "shell/print_dlg.h"
 
 // One process, in this order: nothing installed, then the program's start-up.
 TEST(PrintingInstall, NothingInstalledGivesNoneAndStartUpGivesWorkingObjects)
@@ -10,9 +11,11 @@ TEST(PrintingInstall, NothingInstalledGivesNoneAndStartUpGivesWorkingObjects)
     EXPECT_EQ(qm::printing::NewLayoutOrganizer(), nullptr);
     EXPECT_EQ(qm::printing::NewLayoutView(), nullptr);
     EXPECT_EQ(OPPReplaceableStrings().GetCount(), 0);
+    EXPECT_EQ(GetShellPrinting(), nullptr);
 
     qm::printing::InstallPrinting();
     EXPECT_EQ(OPPReplaceableStrings().GetCount(), 41);
+    EXPECT_NE(GetShellPrinting(), nullptr);
     std::unique_ptr<COLPLayoutOrganizer> organizer = qm::printing::NewLayoutOrganizer();
     ASSERT_NE(organizer, nullptr);
     COLPLayoutOrganizerEntry* entry = organizer->AddImage("1.2.3", 0.0, "", TRUE, "IO", 0, 0, 1, 0);
