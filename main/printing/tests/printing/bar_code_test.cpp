@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/dc.h"
+#include "platform/ui/ui_application.h"
 #include "printing/bar_code_39.h"
 #include "printing/bar_code_pdf417.h"
 #include "testsupport/isolated_folders.h"
@@ -265,4 +266,41 @@ TEST(BarCodePDF417, ZXingReadsTheText)
         const std::string out = Read("ZXingReader", canvas, "-format PDF417 -1");
         EXPECT_NE(out.find(std::string(" PDF417 \"") + c.text + "\"\n"), std::string::npos) << out;
     }
+}
+
+// Both symbols printed on a page through the printer context, the PDF
+// rasterised at 300 dpi, and each read back from the page image.
+TEST(BarCodesOnThePage, ReadFromThePrintedPdf)
+{
+    QM_REQUIRE_PEER(qm::test::HaveTool("pdftoppm") && qm::test::HaveTool("zbarimg") &&
+                        qm::test::HaveTool("ZXingReader"),
+                    "poppler-utils, zbarimg and ZXingReader");
+    qm::platform::ui::EnsureApplication();
+    qm::test::TempFolder folder("qm-barcode-page");
+    const std::string pdf = (folder.path() / "page.pdf").string();
+    const char* id = "PID-0012345/7";
+    {
+        OPPDeviceMode mode;  // Letter, portrait, 300 dpi
+        CDC dc;
+        ASSERT_TRUE(dc.CreateDC("WINSPOOL", "Any", pdf.c_str(), &mode));
+        ASSERT_GT(dc.StartDoc("QuillmossKRM"), 0);
+        ASSERT_GT(dc.StartPage(), 0);
+        COPPBarCode39 code39;
+        ASSERT_TRUE(code39.Draw(id, &dc, 150, 150, COPPBarCode39::RoundCharacterWidth(30), 150, 0));
+        COPPBarCodePDF417 pdf417;
+        pdf417.SetText((std::string("Patient ID: ") + id).c_str());
+        pdf417.SetColumns(4);
+        pdf417.SetRowHeight(&dc, 0.03);
+        ASSERT_TRUE(pdf417.Draw(&dc, 150, 900, 1000)) << OSPLastError.GetString();
+        ASSERT_GT(dc.EndPage(), 0);
+        ASSERT_GT(dc.EndDoc(), 0);
+    }
+    const std::string png = (folder.path() / "page").string();
+    ASSERT_EQ(qm::test::Shell("pdftoppm -r 300 -png -singlefile " + qm::test::Quote(pdf) + " " + qm::test::Quote(png)).status,
+              0);
+    const std::string image = qm::test::Quote(png + ".png");
+    const std::string code39 = qm::test::Shell("(zbarimg -q --raw -Sdisable -Scode39.enable " + image + " 2>/dev/null)").output;
+    EXPECT_EQ(code39, std::string(id) + "\n");
+    const std::string pdf417 = qm::test::Shell("(ZXingReader -format PDF417 -1 " + image + " 2>/dev/null)").output;
+    EXPECT_NE(pdf417.find(std::string("\"Patient ID: ") + id + "\""), std::string::npos) << pdf417;
 }
