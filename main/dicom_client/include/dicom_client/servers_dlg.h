@@ -1,0 +1,54 @@
+// CServersDlg ("DICOM Servers", Part 16.117): the operator's list of the
+// program's server definitions (theDicomServers()), one row each with its
+// settings and an "enabled" check box; Add (new or a copy), Update, Delete,
+// Verify (C-ECHO) and Auto Discover. Every change but the check boxes is
+// saved at once by the list; the check boxes reach the definitions when the
+// list is clicked and at OK, which saves the configuration and the list.
+#pragma once
+
+#include "controls/dialog_base.h"
+#include "platform/ui/button.h"
+#include "platform/ui/list_ctrl.h"
+#include "platform/ui/static_ctrl.h"
+
+class CKoDicomLogging;
+class CKoDicomServerEntry;
+
+class CServersDlg : public COCTRLPDialog {
+public:
+    static constexpr UINT IDD = 1187;
+    static constexpr UINT IDC_LIST = 1049;
+
+    explicit CServersDlg(CWnd* parent = nullptr);
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+    void Refill();
+    void UpdateButtons();
+    void OnAdd();
+    void OnUpdate();
+    void OnDelete();
+    void OnVerify();
+    void OnAutoDiscover();
+
+    // Passed on to the C-ECHO and to the definition dialog.
+    CKoDicomLogging* m_log = nullptr;
+    DWORD m_flags = 0;
+
+    CListCtrl m_list;
+    CButton m_discover, m_add, m_update, m_delete, m_verify, m_ok;
+
+protected:
+    void CreateControls() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+private:
+    // The selected row's definition, or null.
+    CKoDicomServerEntry* Selected(int* index = nullptr) const;
+    // The rows' check boxes become the definitions' enabled flags.
+    void TakeCheckBoxes();
+
+    CStatic m_title, m_label;
+    BOOL m_filling = FALSE;
+};

@@ -1,0 +1,301 @@
+// Part 16.117: the server list dialog.
+#include "dicom_client/servers_dlg.h"
+
+#include <vector>
+
+#include "configuration/program_configuration.h"
+#include "controls/on_the_fly_dialog.h"
+#include "dicom_adapters/dicom_vocabulary.h"
+#include "dicom_client/data_server_discovery.h"
+#include "dicom_client/server_definition_dlg.h"
+#include "dicom_client/server_list.h"
+#include "dicom_client/service_runners.h"
+#include "platform/ui/control_styles.h"
+#include "utility/message_box.h"
+#include "utility/translator.h"
+#include "utility/window_translation.h"
+
+namespace {
+
+const CRect kAny(0, 0, 10, 10);
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+constexpr DWORD kPush = kChild | WS_TABSTOP;
+constexpr UINT kStaticId = 0xFFFF;
+
+CString YesNo(bool value)
+{
+    return OSPTranslate(value ? "Yes" : "No");
+}
+
+CString Defined(size_t count)
+{
+    if (count == 0)
+        return OSPTranslate("None");
+    CString text;
+    text.Format(OSPTranslate("%lu Defined").GetString(), static_cast<unsigned long>(count));
+    return text;
+}
+
+}  // namespace
+
+CServersDlg::CServersDlg(CWnd* parent) : COCTRLPDialog(IDD, parent)
+{
+    SetTemplateCaption("DICOM Servers");
+}
+
+void CServersDlg::CreateControls()
+{
+    CDialogLayout layout(this);
+    m_title.Create("DICOM Servers", kChild, kAny, this, 1160);
+    m_label.Create("Servers:", kChild, kAny, this, 1035);
+    m_list.Create(kChild | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL, kAny, this,
+                  IDC_LIST);
+    m_discover.Create("Auto Discover", kPush, kAny, this, 1108);
+    m_add.Create("Add", kPush, kAny, this, 1203);
+    m_update.Create("Update", kPush, kAny, this, 1205);
+    m_delete.Create("Delete", kPush, kAny, this, 1186);
+    m_verify.Create("Verify", kPush, kAny, this, 1208);
+    m_ok.Create("OK", kPush | BS_DEFPUSHBUTTON, kAny, this, IDOK);
+    layout.Add(&m_title, 0, 0);
+    layout.Add(&m_label, 1, 0);
+    layout.Add(&m_list, 2, 0);
+    layout.AddButtonRow(3, {&m_discover, &m_add, &m_update, &m_delete, &m_verify, &m_ok});
+    layout.SetRowStretch(2, 1);
+    layout.SetColumnStretch(0, 1);
+}
+
+BOOL CServersDlg::OnInitDialog()
+{
+    COCTRLPDialog::OnInitDialog();
+    m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
+    const char* const headers[] = {"Name",
+                                   "Type",
+                                   "Server AE Title",
+                                   "Server IP Address (Port)",
+                                   "Client AE Title",
+                                   "Client Port",
+                                   "Institution Name",
+                                   "Storage Commitment?",
+                                   "Generic IPs?",
+                                   "Generic AE Titles?",
+                                   "Map Dental To CR?",
+                                   "Encryption",
+                                   "Encryption Information",
+                                   "Image Forwarding Pairs",
+                                   "Tag Removal",
+                                   "Mandatory Tags",
+                                   "Name Format",
+                                   "Remove Empty?",
+                                   "Remove Custom Tags?",
+                                   "Split Multi-Frame?"};
+    int column = 0;
+    for (const char* header : headers)
+        m_list.InsertColumn(column++, OSPTranslate(header));
+    // No discovery installed: nothing could be found.
+    m_discover.EnableWindow(IsDataServerDiscoveryInstalled());
+    OSPTranslateWindow(this);
+    Refill();
+    SetWindowPos(nullptr, 0, 0, 760, 420, SWP_NOMOVE | SWP_NOZORDER);
+    return TRUE;
+}
+
+void CServersDlg::Refill()
+{
+    m_filling = TRUE;
+    m_list.DeleteAllItems();
+    DicomServerList& servers = theDicomServers();
+    for (int i = 0; i < servers.GetCount(); ++i) {
+        const CKoDicomServerEntry* server = servers.GetAt(i);
+        const int row = m_list.InsertItem(i, server->m_name);
+        CString text;
+        m_list.SetItemText(row, 1, GetServiceTypeNames(server->m_serverType, " / "));
+        m_list.SetItemText(row, 2, server->m_serverAeTitle);
+        text.Format("%s  (port %lu)", server->m_host.GetString(), static_cast<unsigned long>(server->m_port));
+        m_list.SetItemText(row, 3, text);
+        m_list.SetItemText(row, 4, server->m_clientAeTitle);
+        text.Format("port %lu", static_cast<unsigned long>(server->m_clientPort));
+        m_list.SetItemText(row, 5, text);
+        m_list.SetItemText(row, 6, server->m_institutionName);
+        m_list.SetItemText(row, 7, YesNo(server->HasOption(0x1)));
+        m_list.SetItemText(row, 8, YesNo(server->HasOption(0x20)));
+        m_list.SetItemText(row, 9, YesNo(server->HasOption(0x40)));
+        m_list.SetItemText(row, 10, YesNo(server->HasOption(0x2)));
+        m_list.SetItemText(row, 11, GetEncryptionModeName(server->m_encryption));
+        m_list.SetItemText(row, 12, server->m_certificateFile);
+        m_list.SetItemText(row, 13, Defined(server->m_routingRules.size()));
+        m_list.SetItemText(row, 14, Defined(server->m_tagsToRemove.size()));
+        m_list.SetItemText(row, 15, Defined(server->m_mandatoryTags.size()));
+        m_list.SetItemText(row, 16, server->m_nameFormat);
+        m_list.SetItemText(row, 17, YesNo(server->HasOption(0x80)));
+        m_list.SetItemText(row, 18, YesNo(server->HasOption(0x4)));
+        m_list.SetItemText(row, 19, YesNo(server->HasOption(0x8)));
+        m_list.SetItemData(row, static_cast<DWORD_PTR>(i));
+        m_list.SetCheck(row, server->m_enabled);
+    }
+    for (int column = 0; column < m_list.GetColumnCount(); ++column)
+        m_list.SetColumnWidth(column, LVSCW_AUTOSIZE_USEHEADER);
+    m_filling = FALSE;
+    UpdateButtons();
+}
+
+CKoDicomServerEntry* CServersDlg::Selected(int* index) const
+{
+    const int row = m_list.GetNextItem(-1, LVNI_SELECTED);
+    if (row < 0)
+        return nullptr;
+    const int i = static_cast<int>(m_list.GetItemData(row));
+    if (index)
+        *index = i;
+    return theDicomServers().GetAt(i);
+}
+
+void CServersDlg::UpdateButtons()
+{
+    const bool selected = Selected() != nullptr;
+    m_verify.EnableWindow(selected);
+    m_update.EnableWindow(selected);
+    m_delete.EnableWindow(selected);
+}
+
+void CServersDlg::TakeCheckBoxes()
+{
+    if (m_filling)
+        return;
+    for (int row = 0; row < m_list.GetItemCount(); ++row)
+        if (CKoDicomServerEntry* server = theDicomServers().GetAt(static_cast<int>(m_list.GetItemData(row))))
+            server->m_enabled = m_list.GetCheck(row) ? TRUE : FALSE;
+}
+
+void CServersDlg::OnAdd()
+{
+    TakeCheckBoxes();
+    CServerDefinitionDlg dialog(this);
+    dialog.m_log = m_log;
+    dialog.m_echoFlags = m_flags;
+    if (const CKoDicomServerEntry* selected = Selected()) {
+        const std::vector<COCTRLPOnTheFlyDialog::ButtonEntry> buttons = {
+            {OSPTranslate("Create A New Entry"), 100, 0, RGB(255, 0, 255)},
+            {OSPTranslate("Make A Copy Of The Selected Entry"), 101, 0, RGB(255, 0, 255)},
+            {OSPTranslate("Cancel"), 102, 0, RGB(255, 0, 255)},
+        };
+        const int chosen = COCTRLPOnTheFlyDialog::ShowButtonChoice(
+            this, OSPTranslate("Copy or Create New?"),
+            OSPTranslate("You currently have an entry selected.  Did you want to create a new entry or edit a copy "
+                         "of the selected entry?"),
+            0, RGB(255, 0, 255), CRect(0, 0, 420, 100), 100, buttons);
+        if (chosen != 100 && chosen != 101)
+            return;
+        if (chosen == 101)
+            dialog.m_server.CopyFrom(*selected);
+    }
+    if (dialog.DoModal() != IDOK)
+        return;
+    dialog.m_server.m_enabled = TRUE;
+    theDicomServers().Add(dialog.m_server, TRUE, TRUE);
+    Refill();
+}
+
+void CServersDlg::OnUpdate()
+{
+    TakeCheckBoxes();
+    int index = -1;
+    const CKoDicomServerEntry* selected = Selected(&index);
+    if (!selected)
+        return;
+    CServerDefinitionDlg dialog(this);
+    dialog.m_log = m_log;
+    dialog.m_echoFlags = m_flags;
+    dialog.m_server.CopyFrom(*selected);
+    if (dialog.DoModal() != IDOK)
+        return;
+    // Removed first, so that an unchanged name stays as it was.
+    theDicomServers().Remove(index, TRUE);
+    theDicomServers().Add(dialog.m_server, TRUE, TRUE);
+    Refill();
+}
+
+void CServersDlg::OnDelete()
+{
+    TakeCheckBoxes();
+    int index = -1;
+    const CKoDicomServerEntry* selected = Selected(&index);
+    if (!selected)
+        return;
+    if (!OSPMessageBoxYesNo(OSPTranslate("Delete Server Entry"),
+                            OSPTranslate("Are you sure you want to delete the '%s' entry?").GetString(),
+                            selected->m_name.GetString()))
+        return;
+    theDicomServers().Remove(index, TRUE);
+    Refill();
+}
+
+void CServersDlg::OnVerify()
+{
+    if (const CKoDicomServerEntry* selected = Selected())
+        DicomEchoServer(selected, m_log, GetSafeHwnd(), m_flags);
+}
+
+void CServersDlg::OnAutoDiscover()
+{
+    TakeCheckBoxes();
+    for (const DiscoveredDataServer& found : DiscoverDataServers(GetSafeHwnd())) {
+        if (found.host.IsEmpty() || theDicomServers().FindByHost(found.host))
+            continue;
+        CKoDicomServerEntry server;
+        server.m_serverType = found.serverType;
+        server.m_port = found.port;
+        server.m_enabled = TRUE;
+        server.m_name = found.serverAeTitle;
+        server.m_serverAeTitle = found.serverAeTitle;
+        server.m_host = found.host;
+        server.m_clientAeTitle = found.clientAeTitle;
+        server.m_clientPort = 1004;
+        theDicomServers().Add(server, TRUE, TRUE);
+    }
+    Refill();
+}
+
+void CServersDlg::OnOK()
+{
+    TakeCheckBoxes();
+    theConfiguration.Save();
+    theDicomServers().Save();
+    EndDialog(IDOK);
+}
+
+BOOL CServersDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (HIWORD(wParam) == BN_CLICKED) {
+        switch (LOWORD(wParam)) {
+        case 1108: OnAutoDiscover(); return TRUE;
+        case 1203: OnAdd(); return TRUE;
+        case 1205: OnUpdate(); return TRUE;
+        case 1186: OnDelete(); return TRUE;
+        case 1208: OnVerify(); return TRUE;
+        default: break;
+        }
+    }
+    return COCTRLPDialog::OnCommand(wParam, lParam);
+}
+
+BOOL CServersDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header && header->idFrom == IDC_LIST) {
+        if (header->code == NM_CLICK) {
+            TakeCheckBoxes();
+            UpdateButtons();
+            return TRUE;
+        }
+        if (header->code == NM_DBLCLK) {
+            UpdateButtons();
+            OnUpdate();
+            return TRUE;
+        }
+        if (header->code == LVN_ITEMCHANGED) {
+            UpdateButtons();
+            return TRUE;
+        }
+    }
+    return COCTRLPDialog::OnNotify(wParam, lParam, result);
+}
