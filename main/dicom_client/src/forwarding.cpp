@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <mutex>
 
 #include "configuration/program_configuration.h"
@@ -12,6 +13,7 @@
 #include "databases/record_text.h"
 #include "databases/to_store_queue.h"
 #include "dicom_adapters/dicom_logging.h"
+#include "dicom_client/store_image_dlg.h"
 #include "dicom_client/store_run.h"
 #include "import_export/forwarded_image_purge_list.h"
 #include "platform/sync.h"
@@ -201,10 +203,17 @@ ForwardingResult ForwardPendingImages(int mode, HANDLE stop)
     const LONG waiting = theToStoreDatabase.GetRecordCount();
     if (waiting <= 0)
         return result;
-    // The store dialog is not built yet: every mode runs window-less here.
-    (void)mode;
-    CBackgroundStoreRun run(stop);
-    run.Run();
+    std::unique_ptr<CStoreRun> owned;
+    if (mode == 3) {
+        auto background = std::make_unique<CBackgroundStoreRun>(stop);
+        background->Run();
+        owned = std::move(background);
+    } else {
+        auto dialog = std::make_unique<CStoreImageDlg>(AfxGetMainWnd());
+        dialog->DoModal();
+        owned = std::move(dialog);
+    }
+    const CStoreRun& run = *owned;
     result.ran = TRUE;
     result.attempted = run.GetAttempted();
     result.succeeded = run.GetSucceeded();

@@ -61,6 +61,8 @@ protected:
     virtual HWND Owner() const { return nullptr; }
     virtual DWORD StoreFlags() const { return 6; }
     void SetStopEvent(HANDLE stop) { m_stop = stop; }
+    // The dialog lets go of its snapshot with its window.
+    void ClearSnapshot() { m_snapshot.clear(); }
 
 private:
     // Files the failure and, once it is filed, settles the record.
