@@ -88,14 +88,7 @@ void SetSaveError()
 // The audit trail takes the image's patient and UID with the modality.
 void RecordRecoveryEvent(const Ko::Dicom::Dataset& dataset)
 {
-    CString text = GetDicomString(dataset, kSopInstanceUid);
-    const CString modality = GetDicomString(dataset, kModality);
-    if (!modality.IsEmpty())
-        text += "; " + modality;
-    theAuditTrail.RecordPatientEvent(kFallbinRecoveryEvent, GetDicomString(dataset, 0x00100010),
-                                     GetDicomString(dataset, 0x00100020), GetDicomString(dataset, 0x00101000, TRUE),
-                                     GetDicomString(dataset, 0x00100040),
-                                     GetDicomDateTime(dataset, 0x00100030, 0x00100032), text);
+    theAuditTrail.RecordDatasetEvent(kFallbinRecoveryEvent, dataset, GetDicomString(dataset, kModality));
 }
 
 }  // namespace

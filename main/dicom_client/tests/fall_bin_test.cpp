@@ -17,6 +17,7 @@
 #include "Ko/Path.h"
 #include "client_database_fixture.h"
 #include "configuration/program_configuration.h"
+#include "databases/audit_trail_interface.h"
 #include "dicom_client/fall_bin.h"
 #include "peer_support.h"
 #include "utility/last_error.h"
@@ -187,6 +188,29 @@ TEST_F(FallBinTest, RecoveryStoresTheReadableCopiesAndCountsTheRest)
     EXPECT_EQ(Files(), (std::set<std::string>{"1.8.3.DIC"}));
     const auto uids = StoredUids();
     EXPECT_EQ(std::set<std::string>(uids.begin(), uids.end()), (std::set<std::string>{"1.8.1", "1.8.2"}));
+}
+
+TEST_F(FallBinTest, RecoveryRecordsTheImageWithItsPatientAndModality)
+{
+    qm::test::TempFolder logs{"qm-fallbin-audit"};
+    theAuditTrail.SetLogFolder(logs.path().c_str());
+    theConfiguration.m_enableAuditTrails = 1;
+    theConfiguration.m_auditTrailMode = 1;
+    Ko::Dicom::Dataset dataset = MakeDataset("1.8.9", "CR");
+    SetDicomString(dataset, 0x00101000, "OLD-7\\OLD-8", TRUE);
+    ASSERT_TRUE(SaveToFallbin(dataset));
+    answer = IDYES;
+    RecoverFallbinImages();
+    theAuditTrail.Stop();
+    theConfiguration.m_enableAuditTrails = 0;
+    std::string all;
+    for (const auto& entry : std::filesystem::directory_iterator(logs.path())) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        all += std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_NE(all.find("1.8.9; CR"), std::string::npos) << all;
+    EXPECT_NE(all.find("P-1"), std::string::npos) << all;
+    EXPECT_NE(all.find("OLD-7; OLD-8"), std::string::npos) << all;
 }
 
 TEST_F(FallBinTest, DeclinedRecoveryKeepsEverything)
