@@ -7,6 +7,7 @@
 
 #include "annotations/install.h"
 #include "databases/administrator_password_dlg.h"
+#include "import_export/install.h"
 #include "printing/install.h"
 #include "shell/data_root_preparation.h"
 #include "shell/find_data_servers_dlg.h"
@@ -16,6 +17,7 @@ int main()
 {
     qm::annotations::InstallAnnotations();
     qm::printing::InstallPrinting();
+    qm::import_export::InstallImportExport();
     KRMInstallAdministratorPasswordPrompt();
     InstallFindDataServers();
 

@@ -269,6 +269,7 @@ void VisitComputerFields(CProgramConfigurationFields& c, Visitor& f)
     f.MixedModalities();
     f.Int(c.m_drawTileBorders, 1);
     f.Int(c.m_autoDisableMissingExtensions, 0);
+    f.Text(c.m_lastImageSaveAsPath, "");
 }
 
 template <class Visitor>

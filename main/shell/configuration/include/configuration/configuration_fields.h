@@ -255,6 +255,7 @@ struct CProgramConfigurationFields {
     CStringArray m_downloadRestrictionModalities;  // 252: modalities of the download restriction field page
     int32_t m_drawTileBorders = 1;  // 253: draw layout tile borders
     int32_t m_autoDisableMissingExtensions = 0;  // 254: auto disable an extension whose hardware driver or
+    CString m_lastImageSaveAsPath;  // 255: the file last chosen when no imaging path took a new image
 
     // Stored right after field 96 and field 136.
     CConfigurationMRUList m_toothProgressions;

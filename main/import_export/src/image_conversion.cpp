@@ -1,0 +1,182 @@
+#include "import_export/image_conversion.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "dicom_adapters/image_wrapper.h"
+#include "dicom_adapters/person_names.h"
+#include "dicom_adapters/xml_export.h"
+#include "imaging/image.h"
+#include "imaging/image_files.h"
+#include "imaging/jpeg_file.h"
+#include "imaging/resize.h"
+#include "utility/last_error.h"
+#include "utility/translator.h"
+
+namespace qm::import_export {
+
+namespace {
+
+constexpr unsigned kXmlDetail = 7;
+
+// A unique, still empty file beside the target that the result is written
+// to before it takes the target's name.
+class TemporaryTarget {
+public:
+    explicit TemporaryTarget(const char* target) : m_target(target)
+    {
+        const std::string folder =
+            m_target.find('/') == std::string::npos ? "." : m_target.substr(0, m_target.rfind('/'));
+        std::string pattern = folder + "/.~convert-XXXXXX";
+        const int fd = mkstemp(pattern.data());
+        if (fd >= 0) {
+            // mkstemp's 0600 would outlive the rename; the result gets the
+            // mode any new file of this process gets.
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            ::fchmod(fd, 0666 & ~mask);
+            ::close(fd);
+            m_path = pattern;
+        }
+    }
+    ~TemporaryTarget()
+    {
+        if (!m_path.empty())
+            ::unlink(m_path.c_str());
+    }
+    TemporaryTarget(const TemporaryTarget&) = delete;
+    TemporaryTarget& operator=(const TemporaryTarget&) = delete;
+
+    bool IsReady() const { return !m_path.empty(); }
+    const char* Path() const { return m_path.c_str(); }
+    bool Commit()
+    {
+        if (::rename(m_path.c_str(), m_target.c_str()) != 0)
+            return false;
+        m_path.clear();
+        return true;
+    }
+
+private:
+    std::string m_target;
+    std::string m_path;
+};
+
+BOOL CopyFileBytes(const char* source, const char* target)
+{
+    std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(source, "rb"), &std::fclose);
+    std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(target, "wb"), &std::fclose);
+    if (!in || !out)
+        return FALSE;
+    char buffer[65536];
+    size_t count;
+    while ((count = std::fread(buffer, 1, sizeof buffer, in.get())) > 0)
+        if (std::fwrite(buffer, 1, count, out.get()) != count)
+            return FALSE;
+    if (std::ferror(in.get()))
+        return FALSE;
+    return std::fflush(out.get()) == 0 && ::fsync(fileno(out.get())) == 0;
+}
+
+CString XmlPathFor(const char* target)
+{
+    CString path(target);
+    const int slash = path.ReverseFind('/');
+    const int dot = path.ReverseFind('.');
+    if (dot > slash)
+        path = path.Left(dot);
+    return path + ".XML";
+}
+
+BOOL FailWith(const char* text)
+{
+    OSPLastError = OSPTranslate(text);
+    return FALSE;
+}
+
+BOOL FailToPlace()
+{
+    OSPLastError.Format("%s  %s", OSPTranslate("Unable to copy/convert the specified file to the target location.").GetString(),
+                        std::strerror(errno));
+    return FALSE;
+}
+
+BOOL ConvertDicomFile(const char* source, const char* target, int width, int height, int quality)
+{
+    CKoDicomImageWrapper wrapper;
+    if (!wrapper.LoadFromFile(source))
+        return FALSE;
+    if (wrapper.LoadImages(nullptr) == 0 || !wrapper.GetFrameImage(0)) {
+        // A decoder's own reason says more than the count.
+        return OSPLastError.IsEmpty() ? FailWith("There were no images contained in the specified file.") : FALSE;
+    }
+    TemporaryTarget temporary(target);
+    if (!temporary.IsReady())
+        return FailToPlace();
+    if (!SaveJpegFile(temporary.Path(), wrapper.GetFrameImage(0), width, height, quality))
+        return FALSE;
+    if (!temporary.Commit())
+        return FailToPlace();
+    // The information file is a companion: its failure leaves the JPEG standing.
+    ExportDicomToXml(wrapper, XmlPathFor(target), kXmlDetail);
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL SaveJpegFile(const char* target, COIPImage* image, int width, int height, int quality)
+{
+    if (!image)
+        return FailWith("There were no images contained in the specified file.");
+    std::unique_ptr<COIPImage> scaled;
+    if (width > 0 && height > 0)
+        scaled.reset(OIPResizeToFit(image, static_cast<DWORD>(width), static_cast<DWORD>(height), nullptr));
+    if (quality < 1 || quality > 100)
+        quality = 100;
+    COIPJpegImageWrite writer;
+    return writer.Write(target, scaled ? scaled.get() : image, quality, nullptr);
+}
+
+BOOL CopyOrConvertImageFile(const char* source, const char* target, int width, int height, int quality)
+{
+    OSPLastError.Empty();
+    if (!source || !target || !*target)
+        return FailWith("Unable to copy/convert the specified file to the target location.");
+    if (IsDicomFile(source))
+        return ConvertDicomFile(source, target, width, height, quality);
+
+    const bool boxed = width > 0 && height > 0;
+    if (quality == 100 && !boxed && OIPIsJpegFile(source)) {
+        TemporaryTarget temporary(target);
+        if (!temporary.IsReady() || !CopyFileBytes(source, temporary.Path()) || !temporary.Commit())
+            return FailToPlace();
+        return TRUE;
+    }
+    if (OIPIsImageFile(source)) {
+        COIPImage image;
+        CString error;
+        if (!OIPOpenImageFile(&image, source, nullptr, &error)) {
+            if (!error.IsEmpty())
+                OSPLastError = error;
+            return FALSE;
+        }
+        TemporaryTarget temporary(target);
+        if (!temporary.IsReady())
+            return FailToPlace();
+        if (!SaveJpegFile(temporary.Path(), &image, width, height, quality))
+            return FALSE;
+        if (!temporary.Commit())
+            return FailToPlace();
+        return TRUE;
+    }
+    return FailWith("An unknown source image format was detected.");
+}
+
+}  // namespace qm::import_export
