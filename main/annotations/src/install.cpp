@@ -5,6 +5,7 @@
 #include "annotations/label_line.h"
 #include "annotations/label_manager.h"
 #include "annotations/label_pencil.h"
+#include "annotations/label_text.h"
 #include "annotations/legacy_menu.h"
 
 namespace qm::annotations {
@@ -27,6 +28,8 @@ void InstallAnnotations()
                            {&CLabelPencil::LoadClassDefaults, &CLabelPencil::SaveClassDefaults, nullptr});
     SetLabelDefaultsHolder(kDefaultsEllipse,
                            {&CLabelEllipse::LoadClassDefaults, &CLabelEllipse::SaveClassDefaults, nullptr});
+    // Time and date and predefined text labels share the text kind's block.
+    SetLabelDefaultsHolder(kDefaultsText, {&CLabelText::LoadClassDefaults, &CLabelText::SaveClassDefaults, nullptr});
 }
 
 }  // namespace qm::annotations

@@ -7,6 +7,7 @@
 #include "annotations/label_ellipse.h"
 #include "annotations/label_line.h"
 #include "annotations/label_pencil.h"
+#include "annotations/label_text.h"
 #include "annotations/undo_redo.h"
 #include "imaging/current_tool.h"
 #include "imaging/image.h"
@@ -109,6 +110,9 @@ CLabelObject* CreateLabelFromRecord(const BYTE* data, int size)
         break;
     case kLabelKindEllipse:
         label = new (std::nothrow) CLabelEllipse;
+        break;
+    case kLabelKindText:
+        label = new (std::nothrow) CLabelText;
         break;
     default:
         return nullptr;

@@ -6,6 +6,7 @@
 #include "annotations/label_line.h"
 #include "annotations/label_manager.h"
 #include "annotations/label_pencil.h"
+#include "annotations/label_text.h"
 #include "annotations/undo_redo.h"
 #include "imaging/current_tool.h"
 #include "imaging/image.h"
@@ -62,6 +63,8 @@ CLabelObject* CLabelManager::CreateForTool(int tool) const
         return new (std::nothrow) CLabelPencil;
     case kLabelToolEllipse:
         return new (std::nothrow) CLabelEllipse;
+    case kLabelToolText:
+        return new (std::nothrow) CLabelText;
     default:
         // Kinds this library does not make yet, and tools without a kind.
         return nullptr;

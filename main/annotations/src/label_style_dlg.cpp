@@ -36,22 +36,6 @@ CString TextOf(const CWnd& control)
     return text;
 }
 
-// Paints through a memory bitmap of the client's size, so a repaint never flickers.
-void PaintBuffered(CDC& target, const CRect& client, const std::function<void(CDC&, const CRect&)>& draw)
-{
-    CDC memory;
-    CBitmap bitmap;
-    if (client.IsRectEmpty() || !memory.CreateCompatibleDC(&target) ||
-        !bitmap.CreateCompatibleBitmap(&target, client.Width(), client.Height())) {
-        draw(target, client);
-        return;
-    }
-    CBitmap* old = memory.SelectObject(&bitmap);
-    draw(memory, CRect(0, 0, client.Width(), client.Height()));
-    target.BitBlt(client.left, client.top, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
-}
-
 }  // namespace
 
 uint32_t LabelStyleValues::Scheme() const
@@ -81,6 +65,22 @@ void LabelStyleValues::GiveCommon(LabelCommonRecord& record) const
     record.watermarkLevel = watermarkLevel;
     record.colorScheme = Scheme();
     record.freeze = static_cast<uint32_t>(freeze) & 0xFFu;
+}
+
+// Paints through a memory bitmap of the client's size, so a repaint never flickers.
+void PaintBuffered(CDC& target, const CRect& client, const std::function<void(CDC&, const CRect&)>& draw)
+{
+    CDC memory;
+    CBitmap bitmap;
+    if (client.IsRectEmpty() || !memory.CreateCompatibleDC(&target) ||
+        !bitmap.CreateCompatibleBitmap(&target, client.Width(), client.Height())) {
+        draw(target, client);
+        return;
+    }
+    CBitmap* old = memory.SelectObject(&bitmap);
+    draw(memory, CRect(0, 0, client.Width(), client.Height()));
+    target.BitBlt(client.left, client.top, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(old);
 }
 
 void DrawCrossedSwatch(CDC& dc, const CRect& client)

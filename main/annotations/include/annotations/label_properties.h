@@ -9,6 +9,7 @@ class COIPImage;
 class CLabelLine;
 class CLabelPencil;
 class CLabelEllipse;
+class CLabelText;
 
 // Whether an image can take watermarks: 24-bit, or a grey palette.
 BOOL LabelImageAllowsWatermarks(const COIPImage* image);
@@ -16,3 +17,4 @@ BOOL LabelImageAllowsWatermarks(const COIPImage* image);
 BOOL RunLineProperties(CLabelLine& label, const COIPImage* image);
 BOOL RunPencilProperties(CLabelPencil& label, const COIPImage* image);
 BOOL RunEllipseProperties(CLabelEllipse& label, const COIPImage* image);
+BOOL RunTextProperties(CLabelText& label, const COIPImage* image);

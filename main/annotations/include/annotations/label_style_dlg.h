@@ -120,6 +120,8 @@ private:
     CButton m_cancel;
 };
 
+// Paints through a memory bitmap of the client's size, so a repaint never flickers.
+void PaintBuffered(CDC& target, const CRect& client, const std::function<void(CDC&, const CRect&)>& draw);
 // Draws the crossed grey field a swatch shows when it has no colour.
 void DrawCrossedSwatch(CDC& dc, const CRect& client);
 // Fills the view white with the 5 x 5 grey checkerboard the samples sit on.

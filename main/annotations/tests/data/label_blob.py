@@ -10,6 +10,9 @@ fields "x", "y", "scheme", "level", "color", "pen", "freeze", and per kind
 "dx", "dy" (line); "hollow", "fill", "closed", "sx", "sy", "points"
 (pencil); "width", "height", "hollow", "fill" (ellipse); "kindbit",
 "extra" (raw: a common record of any kind followed by extra zero bytes);
+"width", "height", "text", "justify", "font" (a dict of LOGFONTA fields,
+"face" as bytes in latin-1), "transparent", "background", "dynamic"
+(text; "textbytes" gives the raw 4048-byte field, "typeversion" another version);
 "truncate": N writes the length but only N bytes of the record}.
 """
 import json
@@ -24,10 +27,14 @@ COMMON_FMT = "<IIiiIIiIIII"
 LINE_FMT = "<IIii"
 PENCIL_FMT = "<IIIIIIddI8sI"
 ELLIPSE_FMT = "<IIIIII"
+TEXT_FMT = "<IIii4048sI60sIII"
+LOGFONT_FMT = "<iiiiiBBBBBBBB32s"
 assert struct.calcsize(COMMON_FMT) == 44
 assert struct.calcsize(LINE_FMT) == 16
 assert struct.calcsize(PENCIL_FMT) == 56
 assert struct.calcsize(ELLIPSE_FMT) == 24
+assert struct.calcsize(TEXT_FMT) == 4140
+assert struct.calcsize(LOGFONT_FMT) == 60
 
 
 def common(label, kind):
@@ -51,6 +58,16 @@ def record(label):
         xs = struct.pack("<%di" % len(points), *[p[0] for p in points])
         ys = struct.pack("<%di" % len(points), *[p[1] for p in points])
         return common(label, 16) + body + xs + ys
+    if kind == "text":
+        f = label.get("font", {})
+        font = struct.pack(LOGFONT_FMT, f.get("height", -19), f.get("width", 0), 0, 0, f.get("weight", 400),
+                           f.get("italic", 0), f.get("underline", 0), f.get("strikeout", 0), 0, 0, 0,
+                           f.get("quality", 5), 0, f.get("face", "MS Shell Dlg").encode("latin-1"))
+        text = label["textbytes"].encode("latin-1") if "textbytes" in label else label.get("text", "").encode()
+        body = struct.pack(TEXT_FMT, 0xAEBEE000, label.get("typeversion", VERSION), label.get("width", 0),
+                           label.get("height", 0), text, label.get("justify", 0), font,
+                           label.get("transparent", 1), label.get("background", 0), label.get("dynamic", 0))
+        return common(label, 1) + body
     if kind == "raw":
         return common(label, label["kindbit"]) + b"\0" * label.get("extra", 0)
     raise ValueError(kind)
@@ -95,6 +112,13 @@ def read(path):
             ys = struct.unpack_from("<%di" % n, rec, 100 + 4 * n)
             label.update(kind="pencil", hollow=t[2], fill=t[3], closed=t[4], sx=t[6], sy=t[7],
                          points=[[a, b] for a, b in zip(xs, ys)])
+        elif c[4] == 1:
+            t = struct.unpack_from(TEXT_FMT, rec, 44)
+            f = struct.unpack_from(LOGFONT_FMT, t[6])
+            label.update(kind="text", width=t[2], height=t[3], text=t[4].split(b"\0")[0].decode(),
+                         justify=t[5], transparent=t[7], background=t[8], dynamic=t[9],
+                         font={"height": f[0], "width": f[1], "weight": f[4], "italic": f[5],
+                               "face": f[13].split(b"\0")[0].decode("latin-1")})
         labels.append(label)
     print(json.dumps(labels))
 
