@@ -23,6 +23,7 @@
 #include "annotations/legacy_menu.h"
 #include "imaging/current_tool.h"
 #include "imaging/image.h"
+#include "dialog_driving.h"
 #include "label_window.h"
 #include "platform/ui/color_dialog.h"
 #include "platform/ui/dc.h"
@@ -37,92 +38,11 @@
 namespace {
 
 using annotations_test::LabelWindow;
+using namespace annotations_test::driving;
 
 std::string DocPath(const char* name)
 {
     return std::string(QM_SOURCE_DIR) + "/docs/" + name;
-}
-
-void ClickWidget(QWidget* widget, QPoint point = {-1, -1})
-{
-    if (point.x() < 0)
-        point = widget->rect().center();
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, QPointF(point), widget->mapToGlobal(QPointF(point)), Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(widget, &event);
-    }
-}
-
-// The dialog window behind the modal widget (the UI layer keeps its handle
-// on the widget).
-CWnd* DialogOf(QWidget* widget)
-{
-    const QVariant handle = widget->property("qmWindowHandle");
-    CWnd* dialog = handle.isValid() ? CWnd::FromHandle(reinterpret_cast<HWND>(handle.value<quintptr>())) : nullptr;
-    if (!dialog)
-        widget->close();  // nothing to drive: do not leave the test waiting
-    return dialog;
-}
-
-QWidget* Control(CWnd* dialog, UINT id)
-{
-    CWnd* control = dialog ? dialog->GetDlgItem(static_cast<int>(id)) : nullptr;
-    return control ? control->GetWidget() : nullptr;
-}
-
-// Replaces the text of an edit by typing: select all, then the keys.
-void TypeInto(QWidget* edit, const std::string& text)
-{
-    edit->setFocus();
-    qm::test::PressKey(edit, Qt::Key_A, {}, Qt::ControlModifier);
-    qm::test::PressKey(edit, Qt::Key_Delete);
-    qm::test::TypeText(edit, text);
-}
-
-// Moves the combo's selection by the arrow keys, as a user picks an item.
-void PickComboItem(QWidget* combo, int index)
-{
-    auto* box = qobject_cast<QComboBox*>(combo);
-    ASSERT_NE(box, nullptr);
-    combo->setFocus();
-    // Counted once: the dialog may put the selection back as it answers.
-    if (index == box->count() - 1 && index > box->currentIndex() + 1) {
-        qm::test::PressKey(combo, Qt::Key_End);  // past the items between, as a user jumps
-        return;
-    }
-    const int steps = index - box->currentIndex();
-    for (int i = 0; i < (steps < 0 ? -steps : steps); ++i)
-        qm::test::PressKey(combo, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
-}
-
-// Runs the action on the style menu once it pops up, then the menu closes.
-void WhenMenu(std::function<void(QMenu*)> action)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, action] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || !menu->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        action(menu);
-        if (menu->isVisible())
-            menu->close();
-    });
-    poll->start();
-}
-
-// Presses and releases on the item of that id, as the user chooses it.
-void ChooseMenuItem(QMenu* menu, UINT id)
-{
-    for (QAction* action : menu->actions())
-        if (action->data().toUInt() == id && !action->isSeparator()) {
-            ClickWidget(menu, menu->actionGeometry(action).center());
-            return;
-        }
-    ADD_FAILURE() << "no menu item " << id;
 }
 
 std::unique_ptr<COIPImage> MakeImage(int bits, bool greyPalette = true)

@@ -21,8 +21,8 @@ std::function<void(QFontDialog&)>& Hook()
 
 int PixelHeight(const QFont& font)
 {
-    if (font.pixelSize() > 0)
-        return font.pixelSize();
+    if (font.pointSizeF() <= 0)
+        return std::max(1, font.pixelSize());
     return std::max(1, static_cast<int>(std::lround(font.pointSizeF() * 96.0 / 72.0)));
 }
 
@@ -39,7 +39,9 @@ INT_PTR CFontDialog::DoModal()
 {
     qm::platform::ui::EnsureApplication();
     QWidget* owner = m_parent != nullptr && ::IsWindow(m_parent->GetSafeHwnd()) ? m_parent->GetWidget() : nullptr;
-    const QFont start = qm::ui::MakeQFont(m_font, 1.0);
+    // The dialog lists sizes in points: the record's pixels at 96 dots per inch.
+    QFont start = qm::ui::MakeQFont(m_font, 1.0);
+    start.setPointSizeF(start.pixelSize() * 72.0 / 96.0);
     QFontDialog dialog(owner);
     // The Qt dialog is the same everywhere, so tests see what users see.
     dialog.setOption(QFontDialog::DontUseNativeDialog, true);
