@@ -4,3 +4,6 @@
 find_package(Qt6 REQUIRED COMPONENTS Gui)
 qm_add_fuzz_target(fuzz_annotations_blob SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_annotations_blob.cpp
   LIBS qm::annotations Qt6::Gui)
+# Single records of each kind through their readers, drawing and burning.
+qm_add_fuzz_target(fuzz_annotations_records SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_annotations_records.cpp
+  LIBS qm::annotations Qt6::Gui)

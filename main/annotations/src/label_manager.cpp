@@ -8,6 +8,7 @@
 #include "annotations/label_line.h"
 #include "annotations/label_pencil.h"
 #include "annotations/label_text.h"
+#include "annotations/label_time_date.h"
 #include "annotations/undo_redo.h"
 #include "imaging/current_tool.h"
 #include "imaging/image.h"
@@ -113,6 +114,9 @@ CLabelObject* CreateLabelFromRecord(const BYTE* data, int size)
         break;
     case kLabelKindText:
         label = new (std::nothrow) CLabelText;
+        break;
+    case kLabelKindTimeDate:
+        label = new (std::nothrow) CLabelTimeDate;
         break;
     default:
         return nullptr;

@@ -7,6 +7,7 @@
 #include "annotations/label_manager.h"
 #include "annotations/label_pencil.h"
 #include "annotations/label_text.h"
+#include "annotations/label_time_date.h"
 #include "annotations/undo_redo.h"
 #include "imaging/current_tool.h"
 #include "imaging/image.h"
@@ -65,6 +66,8 @@ CLabelObject* CLabelManager::CreateForTool(int tool) const
         return new (std::nothrow) CLabelEllipse;
     case kLabelToolText:
         return new (std::nothrow) CLabelText;
+    case kLabelToolTimeDate:
+        return new (std::nothrow) CLabelTimeDate;
     default:
         // Kinds this library does not make yet, and tools without a kind.
         return nullptr;

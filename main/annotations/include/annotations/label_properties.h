@@ -10,6 +10,7 @@ class CLabelLine;
 class CLabelPencil;
 class CLabelEllipse;
 class CLabelText;
+struct LabelTimeDateRecord;
 
 // Whether an image can take watermarks: 24-bit, or a grey palette.
 BOOL LabelImageAllowsWatermarks(const COIPImage* image);
@@ -18,3 +19,5 @@ BOOL RunLineProperties(CLabelLine& label, const COIPImage* image);
 BOOL RunPencilProperties(CLabelPencil& label, const COIPImage* image);
 BOOL RunEllipseProperties(CLabelEllipse& label, const COIPImage* image);
 BOOL RunTextProperties(CLabelText& label, const COIPImage* image);
+// "Time/Date Properties" on a copy of the options; TRUE when confirmed.
+BOOL RunTimeDateFormat(LabelTimeDateRecord& options);

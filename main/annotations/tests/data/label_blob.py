@@ -13,6 +13,8 @@ fields "x", "y", "scheme", "level", "color", "pen", "freeze", and per kind
 "width", "height", "text", "justify", "font" (a dict of LOGFONTA fields,
 "face" as bytes in latin-1), "transparent", "background", "dynamic"
 (text; "textbytes" gives the raw 4048-byte field, "typeversion" another version);
+the text fields and "moment", "options" (nine numbers in record order) or
+"style" (an old record of version 0x00020000), "tdversion" (time and date);
 "truncate": N writes the length but only N bytes of the record}.
 """
 import json
@@ -58,6 +60,15 @@ def record(label):
         xs = struct.pack("<%di" % len(points), *[p[0] for p in points])
         ys = struct.pack("<%di" % len(points), *[p[1] for p in points])
         return common(label, 16) + body + xs + ys
+    if kind == "timedate":
+        base = record(dict(label, kind="text"))
+        base = base[:16] + struct.pack("<I", 128) + base[20:]
+        if "style" in label:
+            tail = struct.pack("<IIII", 0xAEBEEDAE, 0x00020000, label["moment"], label["style"]) + b"\0" * 32
+        else:
+            tail = struct.pack("<III9I", 0xAEBEEDAE, label.get("tdversion", 0x00020001), label["moment"],
+                               *label["options"])
+        return base + tail
     if kind == "text":
         f = label.get("font", {})
         font = struct.pack(LOGFONT_FMT, f.get("height", -19), f.get("width", 0), 0, 0, f.get("weight", 400),
@@ -112,8 +123,11 @@ def read(path):
             ys = struct.unpack_from("<%di" % n, rec, 100 + 4 * n)
             label.update(kind="pencil", hollow=t[2], fill=t[3], closed=t[4], sx=t[6], sy=t[7],
                          points=[[a, b] for a, b in zip(xs, ys)])
-        elif c[4] == 1:
+        elif c[4] in (1, 128):
             t = struct.unpack_from(TEXT_FMT, rec, 44)
+            if c[4] == 128:
+                d = struct.unpack_from("<III9I", rec, 4184)
+                label.update(tdversion=d[1], moment=d[2], options=list(d[3:]))
             f = struct.unpack_from(LOGFONT_FMT, t[6])
             label.update(kind="text", width=t[2], height=t[3], text=t[4].split(b"\0")[0].decode(),
                          justify=t[5], transparent=t[7], background=t[8], dynamic=t[9],

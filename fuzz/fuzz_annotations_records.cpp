@@ -1,0 +1,78 @@
+// libFuzzer target for single label records: the first byte picks the kind
+// written into the record's kind field (so every kind's reader is reached
+// without guessing its bit), the rest is the record for CreateLabelFromRecord,
+// then GetRecord, Draw at two zooms, fitting text boxes, and RenderIntoImage
+// into 8- and 24-bit images. No crash, hang or read outside a buffer.
+#include <QImage>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "annotations/label_manager.h"
+#include "annotations/label_object.h"
+#include "imaging/image.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/ui_application.h"
+
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:qm::ui::WrapperFor\nleak:qm::ui::StockData\n";
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qm::platform::ui::EnsureApplication();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1 + sizeof(LabelCommonRecord))
+        return 0;
+    static const uint32_t kinds[] = {kLabelKindText, kLabelKindTimeDate, kLabelKindLine,
+                                     kLabelKindPencil, kLabelKindEllipse, kLabelKindPredefinedText,
+                                     kLabelKindMeasurement, kLabelKindGraphic};
+    std::vector<BYTE> record(data + 1, data + size);
+    const uint32_t kind = kinds[data[0] % (sizeof kinds / sizeof kinds[0])];
+    const uint32_t signature = kLabelCommonSignature;
+    const uint32_t version = kLabelRecordVersion;
+    std::memcpy(record.data(), &signature, 4);
+    std::memcpy(record.data() + 4, &version, 4);
+    std::memcpy(record.data() + 16, &kind, 4);
+    CLabelObject* label = CreateLabelFromRecord(record.data(), static_cast<int>(record.size()));
+    if (label == nullptr)
+        return 0;
+    int copied = 0;
+    const auto again = label->GetRecord(copied);
+    if (again) {
+        CLabelObject* copy = CreateLabelFromRecord(again.get(), copied);
+        DeleteLabelObject(copy);
+    }
+    QImage canvas(64, 48, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    CDC dc;
+    if (dc.CreateCompatibleDC(nullptr)) {
+        dc.AttachImage(&canvas);
+        label->Draw(&dc, 3, -2, 1.0);
+        label->Draw(&dc, 0, 0, 2.5);
+        dc.DetachImage();
+    }
+    for (DWORD bits : {8u, 24u}) {
+        COIPImage image;
+        if (!image.Create(32, 24, bits))
+            continue;
+        if (bits == 8) {
+            auto* grey = new RGBQUAD[256];
+            for (int i = 0; i < 256; ++i)
+                grey[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
+            image.SetPalette(256, grey);
+        }
+        COIPImage* slot = &image;
+        label->RenderIntoImage(&slot, nullptr, nullptr);
+    }
+    DeleteLabelObject(label);
+    return 0;
+}
