@@ -8,6 +8,8 @@
 #include "databases/record_text.h"
 #include "databases/to_store_queue.h"
 #include "dicom_client/server_list.h"
+#include "platform/ui/menu.h"
+#include "utility/clipboard.h"
 #include "utility/message_box.h"
 #include "utility/translator.h"
 
@@ -141,11 +143,44 @@ BOOL CFailedForwardsDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
         switch (header->code) {
         case NM_CLICK: UpdateButtons(); return TRUE;
         case NM_DBLCLK: OnCorrectAndResubmit(); return TRUE;
+        case NM_RCLICK: {
+            const auto* activate = reinterpret_cast<const NMITEMACTIVATE*>(lParam);
+            if (activate->iItem >= 0)
+                CopyMenu(activate->iItem, activate->iSubItem, activate->ptAction);
+            UpdateButtons();
+            return TRUE;
+        }
         case LVN_COLUMNCLICK: SortBy(reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem); return TRUE;
         default: break;
         }
     }
     return CDialog::OnNotify(wParam, lParam, result);
+}
+
+void CFailedForwardsDlg::CopyMenu(int row, int column, POINT at)
+{
+    enum : UINT { kCopyCell = 1, kCopyRow = 2 };
+    CMenu menu;
+    if (!menu.CreatePopupMenu())
+        return;
+    menu.AppendMenu(MF_STRING, kCopyCell, OSPTranslate("Copy the column's text to the clipboard"));
+    menu.AppendMenu(MF_STRING, kCopyRow, OSPTranslate("Copy the entire row's text to the clipboard"));
+    m_list.ClientToScreen(&at);
+    const UINT choice = static_cast<UINT>(
+        menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, this));
+    CString text;
+    if (choice == kCopyCell) {
+        text = m_list.GetItemText(row, column);
+    } else if (choice == kCopyRow) {
+        for (int c = 0; c < m_list.GetColumnCount(); ++c) {
+            if (c > 0)
+                text += ", ";
+            text += m_list.GetItemText(row, c);
+        }
+    } else {
+        return;
+    }
+    OSPCopyTextToClipboard(text, TRUE);
 }
 
 BOOL CFailedForwardsDlg::ReadSelected(std::vector<_KRMFailedStoreRecord>& records)

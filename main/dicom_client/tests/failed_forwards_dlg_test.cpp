@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -20,6 +22,7 @@
 #include "client_database_fixture.h"
 #include "dicom_client/server_list.h"
 #include "peer_support.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/ui_application.h"
 #include "testsupport/event_loop.h"
 
@@ -312,6 +315,45 @@ TEST_F(FailedForwardsTest, AColumnClickSortsByThatColumn)
     EXPECT_EQ(byServer, (std::vector<std::string>{"A", "B", "C"}));
     // Kinds 1, 6, 8 belong to servers B, A, C.
     EXPECT_EQ(byKind, (std::vector<std::string>{"B", "A", "C"}));
+}
+
+TEST_F(FailedForwardsTest, ARightClickCopiesTheCellOrTheWholeRow)
+{
+    const std::string uid = Fail(1, "PACS", Kind::GeneralFailure);
+    std::vector<std::string> menus;
+    std::string choice;
+    qm::platform::ui::SetMenuChoiceHook([&](CMenu& menu) -> UINT {
+        UINT picked = 0;
+        for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+            CString text;
+            menu.GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+            menus.push_back(text.GetString());
+            if (choice == text.GetString())
+                picked = menu.GetMenuItemID(i);
+        }
+        return picked;
+    });
+    std::vector<std::string> copied;
+    Run([&](CFailedForwardsDlg& dialog) {
+        auto* tree = qobject_cast<QTreeWidget*>(dialog.GetList().GetWidget());
+        ASSERT_NE(tree, nullptr);
+        const QRect row = tree->visualItemRect(tree->topLevelItem(0));
+        // Over the message column.
+        const QPoint at(tree->header()->sectionViewportPosition(3) + 5, row.center().y());
+        for (const char* item : {"Copy the column's text to the clipboard", "Copy the entire row's text to the clipboard"}) {
+            choice = item;
+            QGuiApplication::clipboard()->clear();
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent event(type, QPointF(at), tree->viewport()->mapToGlobal(QPointF(at)), Qt::RightButton,
+                                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::RightButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(tree->viewport(), &event);
+            }
+            copied.push_back(QGuiApplication::clipboard()->text().toStdString());
+        }
+    });
+    qm::platform::ui::SetMenuChoiceHook(nullptr);
+    ASSERT_EQ(menus.size(), 4u);
+    EXPECT_EQ(copied, (std::vector<std::string>{"it failed", uid + ", PACS, General Failure, it failed"}));
 }
 
 }  // namespace

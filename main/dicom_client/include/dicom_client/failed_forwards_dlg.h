@@ -59,6 +59,8 @@ private:
     // Back into the to-store queue with 0 attempts, then out of this one;
     // a record that could not be queued stays where it is.
     static void Requeue(const _KRMFailedStoreRecord& record, const char* server);
+    // The right click's menu: the clicked cell or the whole row to the clipboard.
+    void CopyMenu(int row, int column, POINT at);
 
     std::vector<_KRMFailedStoreRecord> m_rows;  // in display order
     int m_sortColumn = 0;
