@@ -5,6 +5,7 @@
 #include "annotations/label_line.h"
 #include "annotations/label_manager.h"
 #include "annotations/label_pencil.h"
+#include "annotations/label_predef_text.h"
 #include "annotations/label_text.h"
 #include "annotations/legacy_menu.h"
 
@@ -23,6 +24,7 @@ void InstallAnnotations()
 {
     SetLabelManagerFactory(&MakeManager);
     TheLegacyMenu();  // the one style menu, made before any dialog asks for it
+    ThePredefTextDatabase();  // the one phrase list, empty until the user adds phrases
     SetLabelDefaultsHolder(kDefaultsLine, {&CLabelLine::LoadClassDefaults, &CLabelLine::SaveClassDefaults, nullptr});
     SetLabelDefaultsHolder(kDefaultsPencil,
                            {&CLabelPencil::LoadClassDefaults, &CLabelPencil::SaveClassDefaults, nullptr});

@@ -7,6 +7,7 @@
 #include "annotations/label_ellipse.h"
 #include "annotations/label_line.h"
 #include "annotations/label_pencil.h"
+#include "annotations/label_predef_text.h"
 #include "annotations/label_text.h"
 #include "annotations/label_time_date.h"
 #include "annotations/undo_redo.h"
@@ -117,6 +118,9 @@ CLabelObject* CreateLabelFromRecord(const BYTE* data, int size)
         break;
     case kLabelKindTimeDate:
         label = new (std::nothrow) CLabelTimeDate;
+        break;
+    case kLabelKindPredefinedText:
+        label = new (std::nothrow) CLabelPredefText;
         break;
     default:
         return nullptr;

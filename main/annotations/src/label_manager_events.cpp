@@ -6,6 +6,7 @@
 #include "annotations/label_line.h"
 #include "annotations/label_manager.h"
 #include "annotations/label_pencil.h"
+#include "annotations/label_predef_text.h"
 #include "annotations/label_text.h"
 #include "annotations/label_time_date.h"
 #include "annotations/undo_redo.h"
@@ -68,6 +69,8 @@ CLabelObject* CLabelManager::CreateForTool(int tool) const
         return new (std::nothrow) CLabelText;
     case kLabelToolTimeDate:
         return new (std::nothrow) CLabelTimeDate;
+    case kLabelToolPredefinedText:
+        return new (std::nothrow) CLabelPredefText;
     default:
         // Kinds this library does not make yet, and tools without a kind.
         return nullptr;

@@ -11,6 +11,8 @@ class CLabelPencil;
 class CLabelEllipse;
 class CLabelText;
 struct LabelTimeDateRecord;
+class CLabelPredefTextDatabase;
+class CString;
 
 // Whether an image can take watermarks: 24-bit, or a grey palette.
 BOOL LabelImageAllowsWatermarks(const COIPImage* image);
@@ -21,3 +23,5 @@ BOOL RunEllipseProperties(CLabelEllipse& label, const COIPImage* image);
 BOOL RunTextProperties(CLabelText& label, const COIPImage* image);
 // "Time/Date Properties" on a copy of the options; TRUE when confirmed.
 BOOL RunTimeDateFormat(LabelTimeDateRecord& options);
+// "Predefined Text": picks a phrase of the list (and edits the list); TRUE with a phrase.
+BOOL RunPredefinedTextChoice(CLabelPredefTextDatabase& database, CString& phrase);

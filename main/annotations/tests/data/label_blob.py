@@ -15,6 +15,7 @@ fields "x", "y", "scheme", "level", "color", "pen", "freeze", and per kind
 (text; "textbytes" gives the raw 4048-byte field, "typeversion" another version);
 the text fields and "moment", "options" (nine numbers in record order) or
 "style" (an old record of version 0x00020000), "tdversion" (time and date);
+the text fields and "pdversion" (predefined text, "predef");
 "truncate": N writes the length but only N bytes of the record}.
 """
 import json
@@ -60,6 +61,10 @@ def record(label):
         xs = struct.pack("<%di" % len(points), *[p[0] for p in points])
         ys = struct.pack("<%di" % len(points), *[p[1] for p in points])
         return common(label, 16) + body + xs + ys
+    if kind == "predef":
+        base = record(dict(label, kind="text"))
+        return base[:16] + struct.pack("<I", 1024) + base[20:] + struct.pack("<II", 0xAEBEEDFF,
+                                                                              label.get("pdversion", VERSION))
     if kind == "timedate":
         base = record(dict(label, kind="text"))
         base = base[:16] + struct.pack("<I", 128) + base[20:]
@@ -123,7 +128,7 @@ def read(path):
             ys = struct.unpack_from("<%di" % n, rec, 100 + 4 * n)
             label.update(kind="pencil", hollow=t[2], fill=t[3], closed=t[4], sx=t[6], sy=t[7],
                          points=[[a, b] for a, b in zip(xs, ys)])
-        elif c[4] in (1, 128):
+        elif c[4] in (1, 128, 1024):
             t = struct.unpack_from(TEXT_FMT, rec, 44)
             if c[4] == 128:
                 d = struct.unpack_from("<III9I", rec, 4184)
