@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "import_export/forwarded_image_purge_list.h"
 #include "configuration/program_configuration.h"
 #include "databases/failed_store_queue.h"
 #include "databases/image_database.h"
@@ -215,6 +216,9 @@ void CStoreRun::Succeed(size_t index)
         m_counted[index] = 1;
         ++m_succeeded;
     }
+    // The server holds the image now (committed, where that was asked for):
+    // from here on a purge may remove the local copy.
+    NoteForwardedImage(UidOf(m_snapshot[index]));
     Settle(index);
 }
 

@@ -1,7 +1,9 @@
 #include "import_export/install.h"
 
 #include "import_export/acquired_image_saving.h"
+#include "import_export/forwarded_images_purge.h"
 #include "import_export/image_conversion.h"
+#include "shell/start_page_tools.h"
 #include "shell/import_export_services.h"
 #include "utility/last_error.h"
 #include "utility/translator.h"
@@ -41,6 +43,8 @@ void InstallImportExport()
 {
     static ImportExportServices services;
     InstallImportExportServices(&services);
+    InstallForwardedImagePurgeList(&TheForwardedImagePurgeList());
+    qm::shell::GetStartPageTools().purgeImages = [](CWnd*) { ::PurgeForwardedImages(FALSE); };
 }
 
 }  // namespace qm::import_export

@@ -190,6 +190,9 @@ void CQuillmossKRMDlg::OnCancel()
         return;
     if (theConfiguration.m_autoPurgeAfterForward && IsForwardedImagePurgeListInstalled())
         PurgeForwardedImages(TRUE);
+    // Images a deferred purge collected while a patient was open go now.
+    if (HasPendingForwardedImagePurge())
+        FlushPendingForwardedImagePurge(FALSE);
     EndDialog(IDCANCEL);
 }
 
