@@ -19,6 +19,10 @@ the processing box's picture and the bitmaps of the dialog styling.
       13059 the set-up heading picture (48 x 48 on magenta 0xFF00FF): a
       database drum with a green tick; 13133 and 13134 the up and down
       arrows of the database list (16 x 16 on magenta).
+  main/annotations/resources/bitmaps/*.bmp (annotation_pictures.txt)
+      13026 the font button's picture of the text label dialogs (16 x 16 on
+      light grey 0xC0C0C0, the button's transparent colour): a dark "A"
+      over a blue baseline.
   platform/ui/tests/data/numbered_clip.png and
   controls/tests/data/numbered_clip.png
       12 frames of 8 x 8, 40 ms each, frame i solid red (20 i + 10, 0, i):
@@ -209,6 +213,27 @@ def database_pictures():
     write("main/databases/resources/bitmaps/database_pictures.txt", ("\n".join(description) + "\n").encode())
 
 
+def annotation_pictures():
+    picture = [[(192, 192, 192)] * 16 for _ in range(16)]
+    ink, line = (20, 20, 20), (40, 100, 200)
+    # The letter A: two slanted strokes meeting at the top, and its bar.
+    for y in range(2, 12):
+        half = (y - 2) // 2
+        for x in (7 - half, 8 + half):
+            picture[y][x] = ink
+    for x in range(5, 11):
+        picture[8][x] = ink
+    for x in range(2, 14):
+        picture[13][x] = line
+        picture[14][x] = line
+    name = "annotation_pictures/picture_13026.bmp"
+    write(f"main/annotations/resources/bitmaps/{name}", bmp24(16, 16, picture))
+    description = ["# The pictures of the label dialogs, written by tools/make_program_pictures.py;",
+                   "# a program that shows those dialogs includes this description.",
+                   f"BINARY BITMAP 13026 {name}"]
+    write("main/annotations/resources/bitmaps/annotation_pictures.txt", ("\n".join(description) + "\n").encode())
+
+
 def write(relative, data):
     path = os.path.join(ROOT, relative)
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -221,6 +246,7 @@ def main():
     write("controls/resources/bitmaps/processing_picture.bmp", processing_picture())
     program_look()
     database_pictures()
+    annotation_pictures()
     clip = numbered_clip()
     write("platform/ui/tests/data/numbered_clip.png", clip)
     write("controls/tests/data/numbered_clip.png", clip)

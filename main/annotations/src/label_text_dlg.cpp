@@ -134,6 +134,8 @@ BOOL CLabelTextDlg::OnInitDialog()
     for (const char* item : {"Left", "Center", "Right"})
         m_justify.AddString(item);
     OSPTranslateComboBox(&m_justify);
+    // Without the picture (a program that does not carry it) the caption shows alone.
+    m_font.SetBitmap(kFontPicture, 0x00C0C0C0);
     m_levelSpin.SetBuddy(&m_level);
     m_levelSpin.SetRange32(-100, 100);
     m_level.SetWindowText(NumberText(values.watermarkLevel));

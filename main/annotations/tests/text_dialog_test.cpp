@@ -69,6 +69,7 @@ TEST_F(TextDialog, DrawnBoxOpensTheDialogAndOkAddsTheStyledText)
     std::string caption;
     QImage sampleBefore, sampleAfter;
     int fontDialogHeight = 0;
+    bool fontPicture = false;
     qm::platform::ui::SetFontDialogHook([&](QFontDialog& dialog) {
         fontDialogHeight = static_cast<int>(std::lround(dialog.currentFont().pointSizeF() * 96 / 72));
         QFont font = dialog.currentFont();
@@ -84,6 +85,8 @@ TEST_F(TextDialog, DrawnBoxOpensTheDialogAndOkAddsTheStyledText)
         caption = widget->windowTitle().toStdString();
         CWnd* dialog = DialogOf(widget);
         ASSERT_NE(dialog, nullptr);
+        auto* fontButton = dynamic_cast<COCTRLPBitmapButton*>(dialog->GetDlgItem(CLabelTextDlg::kFont));
+        fontPicture = fontButton != nullptr && fontButton->image != nullptr;
         QWidget* text = Control(dialog, CLabelTextDlg::kText);
         text->setFocus();
         qm::test::TypeText(text, "Knee");
@@ -101,6 +104,7 @@ TEST_F(TextDialog, DrawnBoxOpensTheDialogAndOkAddsTheStyledText)
     qm::test::Drag(window, {20, 20}, {220, 100});
     ASSERT_TRUE(opened);
     EXPECT_EQ(caption, "Text Properties");
+    EXPECT_TRUE(fontPicture);  // picture 13026 on the font button
     EXPECT_EQ(fontDialogHeight, 19);  // the default -19 as pixels
     EXPECT_NE(sampleBefore, sampleAfter);  // the chosen font shows in the sample
     ASSERT_EQ(window.Manager().GetCount(), 1);

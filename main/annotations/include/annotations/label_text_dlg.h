@@ -8,6 +8,7 @@
 
 #include "annotations/label_style_dlg.h"
 #include "annotations/label_text.h"
+#include "controls/bitmap_button.h"
 #include "platform/ui/button.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/dialog.h"
@@ -46,6 +47,7 @@ public:
         kJustifyLabel = 1413,
         kJustify = 1411,
         kFont = 1412,
+        kFontPicture = 13026,
         kFreeze = 1398,
         kDynamicEdges = 1410,
         kSample = 1007,
@@ -86,7 +88,7 @@ private:
     CLabelPaintedStatic m_backgroundSwatch;
     CStatic m_justifyLabel;
     CComboBox m_justify;
-    CButton m_font;
+    COCTRLPBitmapButton m_font;
     CButton m_freeze;
     CButton m_dynamicEdges;
     CStatic m_sampleTitle;
