@@ -15,7 +15,9 @@
 #include "imaging/current_tool.h"
 #include "imaging/image.h"
 #include "label_window.h"
+#include "annotations/legacy_menu.h"
 #include "platform/ui/font_dialog.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_application.h"
 #include "testsupport/key_events.h"
@@ -51,6 +53,7 @@ protected:
     {
         qm::platform::ui::SetFontDialogHook(nullptr);
         qm::platform::ui::SetMessageBoxHook(nullptr);
+        qm::platform::ui::SetMenuChoiceHook(nullptr);
         CLabelText::DefaultCommon() = savedCommon;
         CLabelText::DefaultType() = savedType;
         oipCurrentTool.SetTool(kLabelToolSelect);
@@ -175,6 +178,57 @@ TEST_F(TextDialog, WatermarkNeedsAGreyOr24BitImage)
     EXPECT_EQ(schemeShown, 0);  // back to "Color"
     EXPECT_EQ(warning.rfind("Watermarks are not available for this image!", 0), 0u);
     EXPECT_EQ(label.Common().colorScheme, kLabelSchemeColor);
+}
+
+// Answers the style menu with the item of that value.
+void ChooseValue(int wanted)
+{
+    qm::platform::ui::SetMenuChoiceHook([wanted](CMenu& menu) {
+        for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+            const UINT id = menu.GetMenuItemID(i);
+            int value = 0;
+            const char* text = nullptr;
+            if (CLegacyMenu::LookUpItem(id, value, text) && value == wanted)
+                return id;
+        }
+        return 0u;
+    });
+}
+
+TEST_F(TextDialog, BackgroundFromTheFillMenusAndTextColourFromTheColourMenu)
+{
+    CLabelText label;
+    label.SetText("x");
+    bool transparentAfterYellow = true, transparentAfterNoFill = false;
+    COLORREF backgroundAfterYellow = 0;
+    qm::test::WhenModal([&](QWidget* widget) {
+        CWnd* dialog = DialogOf(widget);
+        ASSERT_NE(dialog, nullptr);
+        auto& values = static_cast<CLabelTextDlg*>(dialog)->values;
+        ChooseValue(0x00FFFF);
+        ClickWidget(Control(dialog, CLabelTextDlg::kBackgroundButton));
+        transparentAfterYellow = values.transparent;
+        backgroundAfterYellow = values.background;
+        ChooseValue(kLegacyMenuNoFill);
+        ClickWidget(Control(dialog, CLabelTextDlg::kBackgroundButton));
+        transparentAfterNoFill = values.transparent;
+        ChooseValue(0x0000FF);
+        ClickWidget(Control(dialog, CLabelTextDlg::kTextColorButton));
+        // In Xor the fill menu offers "Fill": an opaque black box.
+        PickComboItem(Control(dialog, CLabelTextDlg::kScheme), 2);
+        ChooseValue(kLegacyMenuFill);
+        ClickWidget(Control(dialog, CLabelTextDlg::kBackgroundButton));
+        qm::platform::ui::SetMenuChoiceHook(nullptr);
+        ClickWidget(Control(dialog, IDOK));
+    });
+    EXPECT_TRUE(label.ShowProperties(nullptr));
+    EXPECT_FALSE(transparentAfterYellow);
+    EXPECT_EQ(backgroundAfterYellow, 0x00FFFFu);
+    EXPECT_TRUE(transparentAfterNoFill);
+    EXPECT_EQ(label.Common().color, 0x0000FFu);
+    EXPECT_EQ(label.Common().colorScheme, kLabelSchemeXor);
+    EXPECT_EQ(label.Type().transparent, 0u);
+    EXPECT_EQ(label.Type().background, 0u);
 }
 
 }  // namespace

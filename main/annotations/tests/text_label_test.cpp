@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstring>
 #include <string>
 
@@ -282,6 +284,55 @@ TEST(TextLabel, DrawingBySchemeAndBox)
         EXPECT_EQ(surface.pixel(16, 16), c.cellColor) << c.name;
         EXPECT_EQ(surface.pixel(15 + 201, 16), 0xFFFFFFFFu) << c.name;  // beyond the box
     }
+}
+
+TEST(TextLabel, DefaultsBlockTakesTheLookAndClosesAnUnterminatedFace)
+{
+    qm::test::TempFolder folder;
+    const std::string path = (folder / "Labels").string();
+    const LabelCommonRecord savedCommon = CLabelText::DefaultCommon();
+    const LabelTextRecord savedType = CLabelText::DefaultType();
+    // A block whose type record has a face of 32 letters without a NUL,
+    // a text and a box that the defaults never take.
+    LabelCommonRecord common = savedCommon;
+    common.color = 0x123456;
+    auto type = std::make_unique<LabelTextRecord>(savedType);
+    std::memset(type->font.lfFaceName, 'F', sizeof type->font.lfFaceName);
+    type->font.lfHeight = -40;
+    type->justify = kLabelJustifyRight;
+    type->transparent = 0;
+    type->background = 0x00FF00;
+    type->dynamicEdges = 1;
+    type->width = 99;
+    std::strcpy(type->text, "not a default");
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, &common, sizeof common), static_cast<ssize_t>(sizeof common));
+    ASSERT_EQ(::write(fd, type.get(), sizeof *type), static_cast<ssize_t>(sizeof *type));
+    ::lseek(fd, 0, SEEK_SET);
+    ASSERT_TRUE(CLabelText::LoadClassDefaults(fd));
+    EXPECT_EQ(CLabelText::DefaultCommon().color, 0x123456u);
+    EXPECT_EQ(std::strlen(CLabelText::DefaultType().font.lfFaceName), 31u);
+    EXPECT_EQ(CLabelText::DefaultType().font.lfHeight, -40);
+    EXPECT_EQ(CLabelText::DefaultType().width, savedType.width);
+    EXPECT_STREQ(CLabelText::DefaultType().text, savedType.text);
+    CLabelText label;
+    EXPECT_EQ(label.Type().justify, kLabelJustifyRight);
+    EXPECT_EQ(label.Type().transparent, 0u);
+    EXPECT_EQ(label.Type().background, 0x00FF00u);
+    EXPECT_EQ(label.Type().dynamicEdges, 1u);
+    EXPECT_EQ(label.Type().width, 0);
+    EXPECT_EQ(label.Common().color, 0x123456u);
+    // Written back as held: 44 + 4140 bytes; a short block answers FALSE.
+    ::lseek(fd, 0, SEEK_SET);
+    ASSERT_TRUE(CLabelText::SaveClassDefaults(fd));
+    EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), 4184);
+    ASSERT_EQ(::ftruncate(fd, 4000), 0);
+    ::lseek(fd, 0, SEEK_SET);
+    EXPECT_FALSE(CLabelText::LoadClassDefaults(fd));
+    ::close(fd);
+    CLabelText::DefaultCommon() = savedCommon;
+    CLabelText::DefaultType() = savedType;
 }
 
 }  // namespace
