@@ -1,6 +1,7 @@
 #include "import_export/install.h"
 
 #include "import_export/acquired_image_saving.h"
+#include "import_export/database_retrieval.h"
 #include "import_export/forwarded_images_purge.h"
 #include "import_export/image_conversion.h"
 #include "shell/start_page_tools.h"
@@ -44,6 +45,7 @@ void InstallImportExport()
     static ImportExportServices services;
     InstallImportExportServices(&services);
     InstallForwardedImagePurgeList(&TheForwardedImagePurgeList());
+    InstallImageRetrieval(&TheImageRetrieval());
     qm::shell::GetStartPageTools().purgeImages = [](CWnd*) { ::PurgeForwardedImages(FALSE); };
 }
 
