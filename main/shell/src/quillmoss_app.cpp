@@ -98,6 +98,25 @@ void ApplyUidServerSettings()
     SetUidServerSettings(theConfiguration.m_externalUidGeneration == 1, host, port, "");
 }
 
+// With directory integration and start-up restricted to groups, a user
+// outside them starts only through the administrator's sign-in.
+BOOL CheckDirectoryStartPermission()
+{
+    if (!theConfiguration.m_activeDirectory || !theConfiguration.m_restrictStartupToGroups)
+        return TRUE;
+    if (CheckStartPermission(TRUE))
+        return TRUE;
+    OSPMessageBoxWarning(OSPTranslate("Startup Permissions Required").GetString(), "%s",
+                         OSPTranslate("You do not have the proper permissions in order to start this application.  "
+                                      "Please have a user with the required AD group start this application or enter "
+                                      "a valid password for the Admin account for this software.")
+                             .GetString());
+    if (AdministratorStartupOverride())
+        return TRUE;
+    theUsers.Logout();
+    return FALSE;
+}
+
 void LoadServerDefinitions()
 {
     theDicomServers().Load(theConfiguration.GetDicomServersFilePath());
@@ -484,6 +503,8 @@ BOOL CQuillmossKRMApp::RunSequence(qm::shell::CStartupTimingLog& log)
     log.Step("HTML startup screen initialization");
     m_lastStep = 54;
     CheckFallbinFolder();
+    if (!CheckDirectoryStartPermission())
+        return FALSE;
     log.Step("User AD Startup check");
     m_lastStep = 55;
     if (!LoginAtStartup())

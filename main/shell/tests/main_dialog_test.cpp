@@ -237,6 +237,20 @@ TEST_F(MainDialog, TheServerAndPrinterDefinitionsAreLoadedFromTheConfiguredFiles
     EXPECT_FALSE(theDicomPrintServers().GetPath().IsEmpty());
 }
 
+TEST_F(MainDialog, OutsideTheStartGroupsOnlyTheAdministratorsSignInStartsTheProgram)
+{
+    Configure([](CProgramConfigurationFields& f) {
+        f.m_activeDirectory = 1;
+        f.m_restrictStartupToGroups = 1;
+        f.m_differentAuthenticationUsers = 0;
+    });
+    answers->Set("Enter User ID", [](CDialog& dialog) { shell_test::Click(*dialog.GetDlgItem(IDCANCEL)); });
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_FALSE(reachedMainDialog);
+    EXPECT_TRUE(boxes.Saw("Startup Permissions Required"));
+    EXPECT_NE(std::find(answers->answered.begin(), answers->answered.end(), "Enter User ID"), answers->answered.end());
+}
+
 TEST_F(MainDialog, QuittingTheStartupMessageEndsTheStart)
 {
     const fs::path page = isolated.root() / "Startup.HTM";
