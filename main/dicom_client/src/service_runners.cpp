@@ -180,6 +180,15 @@ int RunBody(Body body, const CKoDicomServerEntry* server, const char* modelUid, 
                 sent = request.Clone();
                 SetDicomString(sent, 0x00000002, modelUid, TRUE);
             }
+            // A retrieve asks in the study root: the association also
+            // proposes the patient root models, which a server matches
+            // without a Patient ID to nothing. A model the caller named
+            // stays; one the server refused gives way to those it accepted.
+            if (body == Body::Retrieve && !!request && !request.Contains(0x00000002)) {
+                sent = request.Clone();
+                SetDicomString(sent, 0x00000002,
+                               moveOnly ? kStudyRootMoveModelUid : kStudyRootGetModelUid, TRUE);
+            }
             input.Write(sent);
             service->SetReader(input.reader.Get());
         }

@@ -437,14 +437,11 @@ public:
                                  CKoDicomImageWrapperList& images, const CKoDicomServerEntry& server, BOOL, BOOL,
                                  BOOL, BOOL) override
     {
-        // The unique keys of every level. The patient's too: DicomRetrieveData
-        // asks for the study root models, but the retrieval widens them by
-        // every model the association proposes and then takes the patient
-        // root C-GET first, where dcmqrscp matches nothing without the
-        // Patient ID (a fault of the runner's, reported, not mended here).
+        // The unique keys of the study, series and image levels, without
+        // the Patient ID: the runner asks in the study root, where that is
+        // enough for the server to find the image.
         Dataset identifier;
         SetDicomString(identifier, 0x00080052, "IMAGE", TRUE);
-        SetDicomString(identifier, 0x00100020, "ID-DOE", TRUE);
         SetDicomString(identifier, 0x0020000D, study, TRUE);
         SetDicomString(identifier, 0x0020000E, series, TRUE);
         SetDicomString(identifier, 0x00080018, sop, TRUE);

@@ -27,6 +27,8 @@ enum ServiceRunFlags : DWORD {
 
 constexpr uint32_t kServerNameTag = 0xC0000001;
 constexpr const char* kPatientRootFindModel = "1.2.840.10008.5.1.4.1.2.1.1";
+constexpr const char* kStudyRootMoveModelUid = "1.2.840.10008.5.1.4.1.2.2.2";
+constexpr const char* kStudyRootGetModelUid = "1.2.840.10008.5.1.4.1.2.2.3";
 
 int DicomEchoServer(const CKoDicomServerEntry* server, CKoDicomLogging* log, HWND owner, DWORD flags);
 // The model UID names the query in the log only: both query models are
