@@ -1,4 +1,4 @@
-// Part 16.122: the background download of stamps' full images.
+// The background download of stamps' full images.
 #include "dicom_client/background_downloader.h"
 
 #include <algorithm>

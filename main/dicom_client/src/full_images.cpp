@@ -1,4 +1,4 @@
-// Part 16.124: full images for image stamps.
+// Full images for image stamps.
 #include "dicom_client/full_images.h"
 
 #include <sys/stat.h>
@@ -211,7 +211,7 @@ BOOL ReplaceStampsInList(CBackgroundImageDownloader* downloader, CKoDicomImageWr
             break;
         }
     }
-    // The threaded extraction of Part 12.107 is not in the program yet: each
+    // The pages' threaded image extraction is not in the program yet: each
     // replaced wrapper is decoded once, after all replacements.
     if (!decodeNow)
         for (CKoDicomImageWrapper* wrapper : replacedWrappers)

@@ -1,4 +1,4 @@
-// Part 16.115: the server definition dialog.
+// The server definition dialog.
 #include "dicom_client/server_definition_dlg.h"
 
 #include <strings.h>

@@ -1,4 +1,4 @@
-// Part 16.117: the server list dialog.
+// The server list dialog.
 #include "dicom_client/servers_dlg.h"
 
 #include <vector>

@@ -1,5 +1,4 @@
-// The background downloader (Part 16.122) and full images for stamps (Part
-// 16.124), over a retrieval installed for the test: a recording one for the
+// The background downloader and full images for stamps, over a retrieval installed for the test: a recording one for the
 // rules, and one built on DicomRetrieveData against dcmqrscp for the order
 // of the C-GETs.
 #include "dicom_client/background_downloader.h"

@@ -1,4 +1,4 @@
-// The server definition dialog (Part 16.115) driven by clicks and typing,
+// The server definition dialog driven by clicks and typing,
 // offscreen. QM_UI_DOC_DIR=docs writes docs/server-definition-dialog.png.
 #include "dicom_client/server_definition_dlg.h"
 

@@ -1,4 +1,4 @@
-// The server list dialog (Part 16.117) driven by clicks offscreen over the
+// The server list dialog driven by clicks offscreen over the
 // program's server list in a scratch file. QM_UI_DOC_DIR=docs writes
 // docs/dicom-servers-dialog.png.
 #include "dicom_client/servers_dlg.h"

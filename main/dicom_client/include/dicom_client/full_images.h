@@ -1,8 +1,8 @@
-// Full images for image stamps (Part 16.124): one full image fetched from
+// Full images for image stamps: one full image fetched from
 // its origin through the program's image retrieval
 // (import_export/image_retrieval.h), and stamps in wrappers and lists
 // replaced by their full images, taken from the background downloader
-// (Part 16.122) when it already holds them.
+// when it already holds them.
 //
 // Failures leave the stamp in place and the reason in OSPLastError; only
 // the calls with show errors put it on the screen.
@@ -18,7 +18,7 @@ class CKoDicomImageWrapperList;
 // The stamp test: the dataset carries the program's stamp flag.
 BOOL IsImageStamp(const Ko::Dicom::Dataset& dataset);
 
-// The two options of Part 0.11 that the configuration store does not hold
+// The two image options that the configuration store does not hold
 // yet ("Use multi-threading to speed up the processing of DICOM images",
 // default on, and "Display a warning message when numerous images need to
 // be loaded in response to an operation", default off); the program sets

@@ -1,4 +1,4 @@
-// CServerDefinitionDlg ("Server Definition", Part 16.115): one DICOM server
+// CServerDefinitionDlg ("Server Definition"): one DICOM server
 // definition on seven pages (General, Encryption, Image Routing, Blocked
 // Tags, Mandatory Tags, Name Format, Data Representation). The opener copies
 // a definition into m_server, sets the communication options of the C-ECHO
@@ -6,7 +6,7 @@
 // active and stores them when left; OK and Verify store every page that was
 // made, then validate.
 //
-// The tag/value and tag selection dialogs of Part 16.117 are not in the
+// The tag/value and tag selection dialogs are not in the
 // program yet: the routing page's Add and Modify and the tag pages' Modify
 // List call m_editRule and m_selectTags, which the opener (or a test) sets;
 // unset, the buttons change nothing.

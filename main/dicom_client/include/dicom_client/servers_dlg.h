@@ -1,4 +1,4 @@
-// CServersDlg ("DICOM Servers", Part 16.117): the operator's list of the
+// CServersDlg ("DICOM Servers"): the operator's list of the
 // program's server definitions (theDicomServers()), one row each with its
 // settings and an "enabled" check box; Add (new or a copy), Update, Delete,
 // Verify (C-ECHO) and Auto Discover. Every change but the check boxes is
