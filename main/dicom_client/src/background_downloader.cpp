@@ -90,7 +90,7 @@ void CBackgroundImageDownloader::QueueStamps(CKoDicomImageWrapperList* list, BOO
             m_queue.Add(item);
         }
         // Latest first; equal times keep their order (the neighbour passes
-        // of the Part swap only a strictly later item forward).
+        // of a bubble sort swap only a strictly later item forward).
         std::vector<tagBGDownloaderItemToDownload*> items(m_queue.GetData(), m_queue.GetData() + m_queue.GetSize());
         std::stable_sort(items.begin(), items.end(),
                          [](const auto* a, const auto* b) { return a->acquisition > b->acquisition; });
