@@ -1,8 +1,14 @@
 #include "platform/ui/link_ctrl.h"
 
+#include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 
+#include <algorithm>
+#include <functional>
+
 #include "control_support.h"
+#include "platform/common_control_messages.h"
 #include "platform/ui/dc_window.h"
 #include "platform/ui/gdi_font.h"
 
@@ -70,6 +76,30 @@ QString Shown(const std::vector<LinkMarkupPart>& parts)
     return text;
 }
 
+// Enter on the focused control: the handler says whether it took the key.
+class EnterFilter final : public QObject {
+public:
+    EnterFilter(QObject* owner, std::function<bool()> handler) : QObject(owner), m_handler(std::move(handler)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                // The handler may end the control (and this filter) with it.
+                const std::function<bool()> handler = m_handler;
+                if (handler())
+                    return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool()> m_handler;
+};
+
 }  // namespace
 
 std::vector<LinkMarkupPart> ReadLinkMarkup(const QString& markup)
@@ -118,7 +148,36 @@ BOOL CLinkCtrl::Create(LPCTSTR markup, DWORD style, const RECT& rect, CWnd* pare
     if (!CreateOverWidget(label, style, rect, parent, id, "SysLink"))
         return FALSE;
     Show(ToQt(markup));
+    // The label's links carry their part's index as href; a click names it.
+    QObject::connect(label, &QLabel::linkActivated, internals(),
+                     [this](const QString& href) { Activate(href.toInt(), NM_CLICK); });
+    label->installEventFilter(new EnterFilter(label, [this] {
+        // Enter takes the first link of the markup.
+        for (size_t i = 0; i < m_parts.size(); ++i)
+            if (m_parts[i].link) {
+                Activate(static_cast<int>(i), NM_RETURN);
+                return true;
+            }
+        return false;
+    }));
     return TRUE;
+}
+
+void CLinkCtrl::Activate(int part, UINT code)
+{
+    if (part < 0 || static_cast<size_t>(part) >= m_parts.size() || !m_parts[static_cast<size_t>(part)].link)
+        return;
+    NMLINK note{};
+    note.item.mask = LIF_ITEMINDEX | LIF_ITEMID | LIF_URL;
+    for (int i = 0; i < part; ++i)
+        if (m_parts[static_cast<size_t>(i)].link)
+            ++note.item.iLink;
+    const LinkMarkupPart& link = m_parts[static_cast<size_t>(part)];
+    const QString id = link.id.left(MAX_LINKID_TEXT - 1);
+    const QString url = link.url.left(L_MAX_URL_LENGTH - 1);
+    std::copy_n(reinterpret_cast<const char16_t*>(id.utf16()), id.size(), note.item.szID);
+    std::copy_n(reinterpret_cast<const char16_t*>(url.utf16()), url.size(), note.item.szUrl);
+    NotifyParent(this, &note.hdr, code);
 }
 
 void CLinkCtrl::Show(const QString& markup)

@@ -21,6 +21,8 @@
 #include "platform/ui/ui_application.h"
 #include "platform/ui/window_procedure.h"
 #include "testsupport/isolated_folders.h"
+#include "testsupport/key_events.h"
+#include "testsupport/mouse_events.h"
 
 namespace {
 
@@ -113,6 +115,56 @@ TEST_F(LinkAndComboExTest, LinksShowTheirTextKeepTheMarkupAndMeasureWrapped)
     EXPECT_EQ(only.cx, Calc(link, "only"));
     CWnd::FromHandle(link)->SetWindowText("");
     EXPECT_EQ(::SendMessage(link, LM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&only)), 0);
+}
+
+// A parent that keeps the links' notifications.
+class LinkParent : public CWnd {
+public:
+    struct Seen {
+        UINT code;
+        UINT_PTR from;
+        int link;
+        std::u16string id;
+        std::u16string url;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;
+    BOOL OnNotify(WPARAM, LPARAM lp, LRESULT* result) override
+    {
+        const auto* note = reinterpret_cast<const NMLINK*>(lp);
+        if (note->hdr.code != NM_CLICK && note->hdr.code != NM_RETURN)
+            return FALSE;
+        seen.push_back({note->hdr.code, note->hdr.idFrom, note->item.iLink, note->item.szID, note->item.szUrl});
+        *result = 0;
+        return TRUE;
+    }
+};
+
+TEST_F(LinkAndComboExTest, ClickedLinksAndEnterNotifyTheParent)
+{
+    LinkParent host;
+    ASSERT_TRUE(host.CreateEx(0, "", "Links", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 100), nullptr, 0));
+    const HWND link = CreateWindowEx(0, "SysLink", "<a id=\"roles\" href=\"x:1\">Manage</a> or <a id=\"two\">Second</a>",
+                                     WS_CHILD | WS_VISIBLE, 0, 0, 380, 40, host.GetSafeHwnd(),
+                                     reinterpret_cast<HMENU>(UINT_PTR{14}), nullptr, nullptr);
+    ASSERT_NE(link, nullptr);
+    CWnd& control = *CWnd::FromHandle(link);
+    auto* label = qobject_cast<QLabel*>(control.GetWidget());
+    ASSERT_NE(label, nullptr);
+    label->resize(380, 40);
+    const int line = label->fontMetrics().height() / 2 + 1;
+    const int before = label->fontMetrics().horizontalAdvance("Manage or ");
+    qm::test::Click(control, CPoint(3, line));
+    qm::test::Click(control, CPoint(before + 4, line));
+    qm::test::Click(control, CPoint(370, line));  // past the text: no link
+    qm::test::PressKey(label, Qt::Key_Return);
+    const std::vector<LinkParent::Seen> expected = {
+        {NM_CLICK, 14, 0, u"roles", u"x:1"},
+        {NM_CLICK, 14, 1, u"two", u""},
+        {NM_RETURN, 14, 0, u"roles", u"x:1"},
+    };
+    EXPECT_EQ(host.seen, expected);
+    host.DestroyWindow();
 }
 
 TEST_F(LinkAndComboExTest, ExtendedComboBoxesTakeItemsByMessage)

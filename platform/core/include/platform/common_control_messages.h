@@ -181,3 +181,26 @@ static_assert(sizeof(COMBOBOXEXITEMW) == 56);
 // or INT_MAX: none), lParam a SIZE that receives the shown text's size
 // wrapped at that width; the height is the answer.
 constexpr UINT LM_GETIDEALSIZE = WM_USER + 0x301;
+
+// A link's activation (NM_CLICK by the mouse, NM_RETURN by Enter while the
+// control has the focus), sent to the parent with this record: the link's
+// index among the markup's links, its id and href attributes.
+constexpr int MAX_LINKID_TEXT = 48;
+constexpr int L_MAX_URL_LENGTH = 2084;
+constexpr UINT LIF_ITEMINDEX = 0x1;
+constexpr UINT LIF_STATE = 0x2;
+constexpr UINT LIF_ITEMID = 0x4;
+constexpr UINT LIF_URL = 0x8;
+struct LITEM {
+    UINT mask;
+    int iLink;
+    UINT state;
+    UINT stateMask;
+    char16_t szID[MAX_LINKID_TEXT];
+    char16_t szUrl[L_MAX_URL_LENGTH];
+};
+struct NMLINK {
+    NMHDR hdr;
+    LITEM item;
+};
+static_assert(sizeof(LITEM) == 16 + 2 * (MAX_LINKID_TEXT + L_MAX_URL_LENGTH));

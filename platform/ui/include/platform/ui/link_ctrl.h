@@ -1,7 +1,8 @@
 // CLinkCtrl: the "SysLink" control, text whose <a> parts are links, as
 // Windows marks them up: <a href="url" id="name">shown text</a>, tags and
 // attribute names in any case, everything outside the tags shown as it is.
-// The window text is the markup. LM_GETIDEALSIZE measures the shown text in
+// The window text is the markup. A link clicked sends the parent NM_CLICK,
+// Enter on the control NM_RETURN (for its first link), both with NMLINK. LM_GETIDEALSIZE measures the shown text in
 // the control's font, wrapped at a maximum width.
 #pragma once
 
@@ -37,6 +38,8 @@ protected:
 
 private:
     void Show(const QString& markup);
+    // NMLINK for the link of the part at that index, to the parent.
+    void Activate(int part, UINT code);
     QString m_markup;
     std::vector<LinkMarkupPart> m_parts;
 };
