@@ -3,11 +3,13 @@
 #include "dialog_object.h"
 
 #include "Ko/PropertyDialog.h"
+#include "abstract_syntax_dialog.h"
 #include "manage_certificates_dialog.h"
 #include "property_dialog.h"
 #include "select_server_dialog.h"
 #include "select_tag_dialog.h"
 #include "select_uid_dialog.h"
+#include "service_profile_dialog.h"
 
 #include <iterator>
 
@@ -24,6 +26,8 @@ const DialogKind kDialogKinds[] = {
     {Ko::Dialogs::IManageCertificatesDialog::IID, &Make<ManageCertificatesDialog>},
     {Ko::Dialogs::IBrowseDicomTagsDialog::IID, &Make<SelectDicomTagDialog>},
     {Ko::Dialogs::IBrowseDicomUidsDialog::IID, &Make<SelectDicomUidDialog>},
+    {Ko::Dialogs::IEditDicomServiceProfileDialog::IID, &Make<EditDicomServiceProfileDialog>},
+    {Ko::Dialogs::IEditDicomServiceAbstractSyntaxDialog::IID, &Make<EditDicomServiceAbstractSyntaxDialog>},
 };
 
 }  // namespace
