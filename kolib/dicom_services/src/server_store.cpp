@@ -8,6 +8,7 @@
 
 #include "Ko/Certificate.h"
 #include "Ko/Credentials.h"
+#include "Ko/Dialogs.h"
 #include "Ko/Net.h"
 #include "Ko/Path.h"
 #include "credentials.h"
@@ -185,6 +186,11 @@ HRESULT Server::QueryInterface(const GUID& iid, void** out)
 {
     if (!out)
         return Vu::SetError(E_INVALIDARG);
+    if (Ko::SameId(iid, Ko::IObjectConfiguration::IID)) {
+        AddRef();
+        *out = static_cast<Ko::IObjectConfiguration*>(this);
+        return S_OK;
+    }
     if (Ko::SameId(iid, Ko::IPropertySet::IID)) {
         *out = m_set.Get();
         if (m_set.Get())
@@ -197,6 +203,29 @@ HRESULT Server::QueryInterface(const GUID& iid, void** out)
         return S_OK;
     }
     return QueryObject(iid, out, true);
+}
+
+HRESULT Server::Configure(HWND owner)
+{
+    void* made = nullptr;
+    if (FAILED(Ko_CreateDialog(&Ko::Dialogs::IEditDicomServerDialog::IID, &made)) || !made)
+        return S_OK;
+    Ko::Handle<Ko::Dialogs::IEditDicomServerDialog> editor(static_cast<Ko::Dialogs::IEditDicomServerDialog*>(made));
+    static_cast<Ko::Dialogs::IEditDicomServerDialog*>(made)->Release();
+    editor->SetServer(m_set.Get());
+    if (editor->ShowModal(owner) != IDOK)
+        return S_OK;
+    Ko::IPropertySet* edited = nullptr;
+    editor->GetServer(&edited);
+    if (!edited)
+        return S_OK;
+    m_set = Ko::Handle<Ko::IPropertySet>(edited);
+    edited->Release();
+    const Ko::Handle<ServerStore> store = ServerStore::Open();
+    if (!store.Get())
+        return Vu::SetError(E_OUTOFMEMORY);
+    const HRESULT added = store->Add(static_cast<Ko::Dicom::Services::IServer*>(this));
+    return FAILED(added) ? added : store->Save();
 }
 
 int Server::GetEndpointKind() const

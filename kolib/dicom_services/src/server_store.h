@@ -29,7 +29,8 @@ std::string LibraryImplementationVersion();
 // contains it; empty when none does (or the text is empty).
 Ko::Handle<Ko::ICertificate> FindPresentedCertificate(Ko::ICertificateStore* store, std::string_view wanted);
 
-class Server final : public Ko::Object<Server, Ko::Dicom::Services::IServer, Ko::IObjectInfo> {
+class Server final
+    : public Ko::Object<Server, Ko::Dicom::Services::IServer, Ko::IObjectInfo, Ko::IObjectConfiguration> {
 public:
     // How the store and the services recognise a definition.
     static constexpr GUID ClassId = {0x98F2D541, 0x9DC3, 0x4B8A, {0x87, 0x51, 0xC5, 0x6E, 0x9B, 0xE0, 0xD0, 0x82}};
@@ -42,7 +43,13 @@ public:
     HRESULT GetKindName(KoString** out) override { return GetName(out); }
     HRESULT GetDescription(KoString** out) override;
     HRESULT GetFactory(Ko::IFactory** out) override;
-    // The property set and the class identity first, then the object's own.
+    // The server editor over the definition; on OK the edited settings
+    // become the definition's and it is stored in "Servers.config". S_OK
+    // when nothing was confirmed or the store took it; the store's failure
+    // otherwise, so that an unsaved edit does not pass for a saved one.
+    HRESULT Configure(HWND owner) override;
+    // The configuration, the property set and the class identity first,
+    // then the object's own.
     HRESULT QueryInterface(const GUID& iid, void** out) override;
 
     Ko::IPropertySet* Properties() const noexcept { return m_set.Get(); }

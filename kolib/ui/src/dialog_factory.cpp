@@ -4,11 +4,13 @@
 
 #include "Ko/PropertyDialog.h"
 #include "abstract_syntax_dialog.h"
+#include "edit_server_dialog.h"
 #include "manage_certificates_dialog.h"
 #include "property_dialog.h"
 #include "select_server_dialog.h"
 #include "select_tag_dialog.h"
 #include "select_uid_dialog.h"
+#include "server_dialog.h"
 #include "service_profile_dialog.h"
 
 #include <iterator>
@@ -22,7 +24,9 @@ namespace {
 // browsers) add their rows here.
 const DialogKind kDialogKinds[] = {
     {Ko::Dialogs::IPropertyDialog::IID, &MakePropertyDialog},
+    {Ko::Dialogs::IDicomServerDialog::IID, &Make<DicomServerDialog>},
     {Ko::Dialogs::ISelectDicomServerDialog::IID, &Make<SelectDicomServerDialog>},
+    {Ko::Dialogs::IEditDicomServerDialog::IID, &Make<EditDicomServerDialog>},
     {Ko::Dialogs::IManageCertificatesDialog::IID, &Make<ManageCertificatesDialog>},
     {Ko::Dialogs::IBrowseDicomTagsDialog::IID, &Make<SelectDicomTagDialog>},
     {Ko::Dialogs::IBrowseDicomUidsDialog::IID, &Make<SelectDicomUidDialog>},
