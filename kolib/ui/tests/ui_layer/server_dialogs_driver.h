@@ -233,11 +233,12 @@ inline std::vector<std::string> TopTexts(HWND grid)
 
 // The modal dialog shown above `outer` (a dialog the code under test opened
 // itself), once it shows: the action gets its window and its dialog object.
-inline void WhenNested(HWND outer, std::function<void(HWND, Ko::DialogHandle*)> action)
+// `before` is a dialog that may still be up and is not the one awaited.
+inline void WhenNested(HWND outer, std::function<void(HWND, Ko::DialogHandle*)> action, HWND before = nullptr)
 {
     auto* poll = new QTimer;
     poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, outer, action] {
+    QObject::connect(poll, &QTimer::timeout, [poll, outer, action, before] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible())
             return;
@@ -256,7 +257,7 @@ inline void WhenNested(HWND outer, std::function<void(HWND, Ko::DialogHandle*)> 
                 return TRUE;
             },
             reinterpret_cast<LPARAM>(&search));
-        if (!search.found || search.found == outer)
+        if (!search.found || search.found == outer || search.found == before)
             return;
         poll->stop();
         poll->deleteLater();
@@ -266,6 +267,14 @@ inline void WhenNested(HWND outer, std::function<void(HWND, Ko::DialogHandle*)> 
             SendMessage(handle->window, WM_COMMAND, IDCANCEL, 0);
     });
     poll->start();
+}
+
+// A click on the first link of a "SysLink" control.
+inline void ClickLink(HWND dialog, UINT id)
+{
+    CWnd* link = ItemOf(dialog, id);
+    ASSERT_NE(link, nullptr);
+    qm::test::Click(*link, CPoint(4, link->GetWidget()->fontMetrics().height() / 2 + 1));
 }
 
 inline Ko::Variant Strings(std::initializer_list<const char*> texts)
