@@ -372,7 +372,7 @@ void EditDicomServerDialog::RemoveParameter()
     if (row == 0 || Grid::ParentOf(grid, row) != 0)
         return;
     Grid::Send(grid, Ko::PGM_EDITCELL, 0, 0);
-    Grid::Send(grid, Ko::PGM_DELETEROW, 0, row);
+    Grid::Send(grid, Ko::PGM_DELETEROW, 0, Grid::IndexOf(grid, row));
     Calls::Enable(Item(kRemoveParameterId), Grid::Selection(grid) != 0);
 }
 
