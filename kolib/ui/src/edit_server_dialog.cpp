@@ -104,16 +104,6 @@ bool StoreHoldsSubject(const std::string& subject)
     return false;
 }
 
-bool StoreHoldsServer(const std::string& name)
-{
-    Ko::Handle<Ko::Dicom::Services::IServerStore> store;
-    if (FAILED(Ko_OpenDicomServerStore(store.ReleaseAndGetAddressOf())) || !store.Get())
-        return false;
-    Ko::Handle<IServer> found;
-    Ko::String text(name);
-    return store->Find(text.Get(), found.ReleaseAndGetAddressOf()) == S_OK && found.Get();
-}
-
 }  // namespace
 
 HRESULT EditDicomServerDialog::SetServer(Ko::IPropertySet* settings)
@@ -388,7 +378,7 @@ bool EditDicomServerDialog::Apply(bool checks)
     if (checks && name.empty())
         return refuse("Please enter a name for the server.", kNameId);
     // A new server must not silently replace a stored one of the same name.
-    if (checks && m_new && StoreHoldsServer(name))
+    if (checks && m_new && NameTaken(name))
         return refuse("A server with this name already exists.", kNameId);
     const std::string endpoint = Calls::Text(Item(kEndpointId));
     if (checks && endpoint.empty())
@@ -447,6 +437,17 @@ bool EditDicomServerDialog::Apply(bool checks)
     Ko_CreateDicomServer(settings.Get(), rebuilt.ReleaseAndGetAddressOf());
     m_server = rebuilt;
     return true;
+}
+
+bool EditDicomServerDialog::NameTaken(const std::string& name)
+{
+    if (!m_names.Get())
+        Ko_OpenDicomServerStore(m_names.ReleaseAndGetAddressOf());
+    if (!m_names.Get())
+        return false;
+    Ko::Handle<IServer> found;
+    Ko::String text(name);
+    return m_names->Find(text.Get(), found.ReleaseAndGetAddressOf()) == S_OK && found.Get();
 }
 
 bool EditDicomServerDialog::OnOK()

@@ -42,6 +42,9 @@ public:
     // The host's hold on the edited definition: null for a new server.
     void SetHeldServer(Ko::Dicom::Services::IServer* server);
     Ko::Dicom::Services::IServer* HeldServer() const { return m_server.Get(); }
+    // The store a new server's name must not be taken in: the one the
+    // caller saves into. Without one the editor opens the server store.
+    void SetNameStore(Ko::Dicom::Services::IServerStore* store) { m_names = Ko::Handle<Ko::Dicom::Services::IServerStore>(store); }
 
     void CreateTemplate(Ko::DialogTemplate& out, DWORD style, HWND owner) override;
     Ko::MessageResult DialogProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -66,10 +69,12 @@ private:
     // Rebuilds the held definition from the form; with checks the first
     // failing one is shown and the answer is false.
     bool Apply(bool checks);
+    bool NameTaken(const std::string& name);
     void Layout();
     HWND Item(UINT id) const;
 
     Ko::Handle<Ko::Dicom::Services::IServer> m_server;
+    Ko::Handle<Ko::Dicom::Services::IServerStore> m_names;
     // Started without a definition: OK must not take a stored server's name.
     bool m_new = true;
     Ko::PropertySet m_catalogue{nullptr};

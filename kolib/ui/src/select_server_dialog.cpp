@@ -10,6 +10,8 @@
 #include "Ko/Net.h"
 #include "kocore/error.h"
 #include "platform/common_control_messages.h"
+#include "dialog_calls.h"
+#include "edit_server_dialog.h"
 #include "standard_template.h"
 #include "window_calls.h"
 
@@ -280,11 +282,12 @@ bool SelectDicomServerDialog::Saved(HRESULT before)
 
 void SelectDicomServerDialog::EditAlone(IServer* server)
 {
-    void* made = nullptr;
-    if (FAILED(Ko_CreateDialog(&Ko::Dialogs::IEditDicomServerDialog::IID, &made)) || !made)
+    const auto editor = Calls::Adopt(static_cast<EditDicomServerDialog*>(
+        static_cast<Ko::Dialogs::IEditDicomServerDialog*>(Make<EditDicomServerDialog>())));
+    if (!editor.Get())
         return;
-    Ko::Handle<Ko::Dialogs::IEditDicomServerDialog> editor(static_cast<Ko::Dialogs::IEditDicomServerDialog*>(made));
-    static_cast<Ko::Dialogs::IEditDicomServerDialog*>(made)->Release();
+    // A new server's name is checked against the list's own store.
+    editor->SetNameStore(m_store.Get());
     if (server) {
         const Ko::PropertySet settings = Ko::Dicom::Services::Server(server).GetProperties();
         editor->SetServer(settings.Get());

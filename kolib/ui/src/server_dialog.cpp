@@ -172,8 +172,10 @@ Ko::MessageResult DicomServerDialog::OnNotify(NMHDR* header)
         if (!m_pages[page])
             return {true, 0};
     }
-    if (page == kEditorPage && m_editor.Get())
+    if (page == kEditorPage && m_editor.Get()) {
         m_editor->SetHeldServer(Ask<IServer>(request->object).Get());
+        m_editor->SetNameStore(m_list.Get() ? m_list->Store() : nullptr);
+    }
     else if (page == kProfilePage && m_profile.Get())
         m_profile->SetPropertySet(Ask<Ko::IPropertySet>(request->object).Get());
     else if (page == kAbstractSyntaxPage && m_abstract.Get())

@@ -92,7 +92,8 @@ protected:
     {
         QTimer::singleShot(0, [handle, steps] {
             steps();
-            if (handle->window && handle->endCode == 0)
+            // Cancel walks a paged dialog back one page at a time.
+            for (int i = 0; i < 8 && handle->window && handle->endCode == 0; ++i)
                 SendMessage(handle->window, WM_COMMAND, IDCANCEL, 0);
         });
         return dialog->ShowModal(owner.GetSafeHwnd());
