@@ -23,3 +23,9 @@ endif()
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 target_link_libraries(kolib_impl PRIVATE Qt6::Widgets)
 target_link_libraries(KoLib PRIVATE Qt6::Widgets)
+
+# The peer tests of the server dialogs start DCMTK listeners as the DICOM
+# services' tests do.
+if(TARGET kolib_ui_layer_tests)
+  target_include_directories(kolib_ui_layer_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../dicom_services/tests)
+endif()
