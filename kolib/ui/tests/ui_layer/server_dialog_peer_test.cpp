@@ -163,6 +163,7 @@ TEST_F(ServerDialogPeerTest, AServerMadeInTheDialogProposesItsProfileToStorescp)
         "print(s['Uri'], s['Called'], s['Calling'], ' '.join(p['Store']['1.2.840.10008.5.1.4.1.1.7']['Transfer']),"
         " '/', ' '.join(p['Store']['1.2.840.10008.5.1.4.1.1.104.1']['Transfer']),"
         " 'move' if '1.2.840.10008.5.1.4.1.2.2.2' in p['Retrieve'] else 'nomove')\n";
+    KeepSeed(config, "vorir_profile.json");
     const auto read = qm::test::RunCommand({"python3", "-c", script, config.string()});
     ASSERT_EQ(read.exitCode, 0) << read.output;
     EXPECT_EQ(read.output, "dicom://127.0.0.1:" + std::to_string(port) +
@@ -199,6 +200,7 @@ TEST_F(ServerDialogPeerTest, AServerMadeInTheDialogProposesItsProfileToStorescp)
     server = Stored("PACS", &count);
     ASSERT_TRUE(server.Get());
     EXPECT_EQ(count, 1u);  // saved once, in place
+    KeepSeed(config, "default_profile.json");
     const auto again = qm::test::RunCommand({"python3", "-c", script, config.string()});
     EXPECT_EQ(again.output.substr(again.output.rfind(' ') + 1), "move\n");
     EXPECT_EQ(RunService(server.Get(), Ko::Dicom::Services::IStore::IID), S_OK) << storescp->Output();

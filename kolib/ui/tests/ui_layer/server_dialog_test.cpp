@@ -237,6 +237,7 @@ TEST_F(ServerManagerTest, ThePageProtocolFromTheListToTheAbstractSyntaxAndBack)
     EXPECT_EQ(listed, std::vector<std::string>{"PACS 127.0.0.1:11112"});
     EXPECT_EQ(StoredNames(), std::vector<std::string>{"PACS"});
     EXPECT_TRUE(boxes.empty());
+    KeepSeed(ConfigFile(), "edited_entry.json");
 }
 
 TEST_F(ServerManagerTest, TheCloseBoxEndsFromAnyPageAndWritesNothing)

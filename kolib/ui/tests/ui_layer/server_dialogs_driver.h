@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -107,6 +108,17 @@ protected:
     std::vector<Menu> menus;
     std::deque<UINT> choices;
 };
+
+// With QM_SERVERS_SEED_DIR set, a "Servers.config" a test saved is kept
+// there under the name given, as a seed of the dialogs' fuzz target.
+inline void KeepSeed(const std::filesystem::path& config, const char* name)
+{
+    const char* dir = std::getenv("QM_SERVERS_SEED_DIR");
+    std::error_code ignored;
+    if (dir && *dir)
+        std::filesystem::copy_file(config, std::filesystem::path(dir) / name,
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+}
 
 inline CWnd* ItemOf(HWND dialog, UINT id)
 {
