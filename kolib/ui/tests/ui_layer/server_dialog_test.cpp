@@ -16,6 +16,7 @@
 #include "Ko/ClientString.h"
 #include "Ko/DicomServers.h"
 #include "Ko/Dialogs.h"
+#include "Ko/ObjectInfo.h"
 #include "abstract_syntax_dialog.h"
 #include "edit_server_dialog.h"
 #include "manage_certificates_dialog.h"
@@ -393,6 +394,87 @@ TEST_F(ServerManagerTest, TheListAloneAddsThroughAModalEditorAndRefusesAStoredNa
     list->Release();
     EXPECT_EQ(editorBoxes, std::vector<std::string>{"A server with this name already exists."});
     EXPECT_EQ(StoredNames(), (std::vector<std::string>{"PACS", "Second"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The definition's Configure: its editor by clicks; on OK the definition is
+// stored once, and a store that cannot be written is the answer rather
+// than a success.
+class ServerConfigureTest : public DialogTest {
+protected:
+    Ko::Handle<Ko::IObjectConfiguration> Configuration(const char* name)
+    {
+        Ko::Handle<Ko::Dicom::Services::IServerStore> store;
+        EXPECT_EQ(Ko_OpenDicomServerStore(store.ReleaseAndGetAddressOf()), S_OK);
+        Ko::Handle<Ko::Dicom::Services::IServer> server;
+        EXPECT_EQ(store->Find(Ko::String(name).Get(), server.ReleaseAndGetAddressOf()), S_OK);
+        Ko::IObjectConfiguration* configuration = nullptr;
+        if (server.Get()) {
+            EXPECT_EQ(server->QueryInterface(Ko::IObjectConfiguration::IID, reinterpret_cast<void**>(&configuration)), S_OK);
+        }
+        Ko::Handle<Ko::IObjectConfiguration> held(configuration);
+        if (configuration)
+            configuration->Release();
+        return held;
+    }
+    void Store(const char* name)
+    {
+        Ko::Handle<Ko::Dicom::Services::IServerStore> store;
+        ASSERT_EQ(Ko_OpenDicomServerStore(store.ReleaseAndGetAddressOf()), S_OK);
+        Ko::Handle<Ko::Dicom::Services::IServer> server;
+        ASSERT_EQ(store->CreateServer(Ko::String(name).Get(), server.ReleaseAndGetAddressOf()), S_OK);
+        const Ko::PropertySet settings = Ko::Dicom::Services::Server(server.Get()).GetProperties();
+        settings.SetValue("Uri", Ko::Variant("dicom://old.example"));
+        settings.SetValue("Called", Ko::Variant("OLD"));
+        settings.SetValue("Calling", Ko::Variant("QUILL"));
+        ASSERT_EQ(store->Add(server.Get()), S_OK);
+        ASSERT_EQ(store->Save(), S_OK);
+    }
+};
+
+TEST_F(ServerConfigureTest, OkStoresTheEditedDefinitionCancelChangesNothing)
+{
+    Store("PACS");
+    struct Case {
+        UINT button;
+        const char* uri;
+    } cases[] = {{IDCANCEL, "dicom://old.example"}, {IDOK, "dicom://new.example:104"}};
+    for (const Case& c : cases) {
+        const auto configuration = Configuration("PACS");
+        ASSERT_TRUE(configuration.Get());
+        std::string title;
+        WhenNested(owner.GetSafeHwnd(), [&](HWND editor, Ko::DialogHandle*) {
+            title = TextOf(editor);
+            TypeInto(editor, Editor::kEndpointId, "new.example:104");
+            ClickButton(editor, c.button);
+        });
+        EXPECT_EQ(configuration->Configure(owner.GetSafeHwnd()), S_OK);
+        EXPECT_EQ(title, "Dicom Server - PACS");
+        Ko::Handle<Ko::Dicom::Services::IServerStore> store;
+        ASSERT_EQ(Ko_OpenDicomServerStore(store.ReleaseAndGetAddressOf()), S_OK);
+        EXPECT_EQ(store->GetCount(), 1u);
+        Ko::Handle<Ko::Dicom::Services::IServer> found;
+        ASSERT_EQ(store->Find(Ko::String("PACS").Get(), found.ReleaseAndGetAddressOf()), S_OK);
+        EXPECT_EQ(Ko::Dicom::Services::Server(found.Get()).GetProperties().GetValue("Uri").GetString(), c.uri);
+    }
+}
+
+TEST_F(ServerConfigureTest, AStoreThatCannotBeWrittenIsTheAnswer)
+{
+    Store("PACS");
+    const auto configuration = Configuration("PACS");
+    ASSERT_TRUE(configuration.Get());
+    const fs::path folder = root.path() / "Orvane";
+    WhenNested(owner.GetSafeHwnd(), [&](HWND editor, Ko::DialogHandle*) {
+        // The store's folder turns into a file: nothing can be written there.
+        fs::remove_all(folder);
+        std::ofstream(folder.string()) << "not a folder";
+        ClickButton(editor, IDOK);
+    });
+    EXPECT_TRUE(FAILED(configuration->Configure(owner.GetSafeHwnd())));
 }
 
 }  // namespace
