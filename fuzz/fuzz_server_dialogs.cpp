@@ -35,10 +35,16 @@ Ko::Handle<Impl> New()
     return held;
 }
 
+HWND Item(HWND dialog, UINT id)
+{
+    CWnd* item = CWnd::FromHandle(dialog)->GetDlgItem(static_cast<int>(id));
+    return item ? item->GetSafeHwnd() : nullptr;
+}
+
 // The tab change a user makes: leaving the page, then showing the new one.
 void SelectTab(HWND dialog, int index)
 {
-    const HWND tabs = GetDlgItem(dialog, static_cast<int>(Vu::Dialogs::EditDicomServiceAbstractSyntaxDialog::kTabsId));
+    const HWND tabs = Item(dialog, Vu::Dialogs::EditDicomServiceAbstractSyntaxDialog::kTabsId);
     NMHDR header{tabs, Vu::Dialogs::EditDicomServiceAbstractSyntaxDialog::kTabsId, TCN_SELCHANGING};
     SendMessage(dialog, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
     SendMessage(tabs, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
@@ -78,10 +84,11 @@ void EditProfile(const Ko::PropertySet& definition)
     const HWND window = editor->CreateModeless(nullptr);
     if (!window)
         return;
-    // Every group row is labelled as a group, every row below it as an entry.
-    const HWND grid = GetDlgItem(window, static_cast<int>(Vu::Dialogs::EditDicomServiceProfileDialog::kGridId));
+    // The four groups at least (a profile may carry other items), each top-level
+    // row labelled as a group.
+    const HWND grid = Item(window, Vu::Dialogs::EditDicomServiceProfileDialog::kGridId);
     const LRESULT groups = SendMessage(grid, Ko::PGM_GETCHILDCOUNT, 0, 0);
-    qm::fuzz::Require(groups == 4);
+    qm::fuzz::Require(groups >= 4);
     for (LRESULT g = 0; g < groups; ++g) {
         const Ko::PropertyGridRow row = SendMessage(grid, Ko::PGM_GETCHILD, 0, g);
         Ko::PGITEM item{};
@@ -115,9 +122,11 @@ const std::filesystem::path& Folder()
 }  // namespace
 
 // Qt's font database keeps fontconfig's caches for the life of the process.
+// The window layer keeps one wrapper per font it has handed out for the
+// life of the process, as the layout target does.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:qm::ui::WrapperFor\n";
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
