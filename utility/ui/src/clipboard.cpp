@@ -27,7 +27,73 @@ struct ClipboardState {
     std::thread::id openedBy;
     bool changed = false;
     std::map<UINT, HGLOBAL> formats;
+    // Blocks handed out by GetClipboardData, freed when the clipboard closes.
+    std::map<UINT, HGLOBAL> fetched;
 };
+
+void FreeFetched(ClipboardState& state)
+{
+    for (const auto& entry : state.fetched)
+        GlobalFree(entry.second);
+    state.fetched.clear();
+}
+
+// The clipboard's picture: Qt's own image, else the first image format's
+// bytes Qt can read (what other programs offer as image/png, image/bmp...).
+QImage ClipboardImage(const QMimeData& mime)
+{
+    if (mime.hasImage()) {
+        const QImage image = qvariant_cast<QImage>(mime.imageData());
+        if (!image.isNull())
+            return image;
+    }
+    for (const QString& format : mime.formats()) {
+        if (!format.startsWith(QLatin1String("image/")))
+            continue;
+        const QImage image = QImage::fromData(mime.data(format));
+        if (!image.isNull())
+            return image;
+    }
+    return QImage();
+}
+
+bool OnGuiThread()
+{
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    return application != nullptr && QThread::currentThread() == application->thread();
+}
+
+// A packed bitmap of the image: BITMAPINFOHEADER, then 24-bit rows from the
+// bottom up, each padded to four bytes.
+QByteArray PackedDib(const QImage& source)
+{
+    const QImage image = source.convertToFormat(QImage::Format_RGB888);
+    const int width = image.width();
+    const int height = image.height();
+    const qsizetype stride = (static_cast<qsizetype>(width) * 3 + 3) / 4 * 4;
+    QByteArray out(40 + stride * height, '\0');
+    auto put32 = [&out](int at, uint32_t v) { std::memcpy(out.data() + at, &v, 4); };
+    put32(0, 40);
+    put32(4, static_cast<uint32_t>(width));
+    put32(8, static_cast<uint32_t>(height));
+    const uint16_t planes = 1;
+    const uint16_t bits = 24;
+    std::memcpy(out.data() + 12, &planes, 2);
+    std::memcpy(out.data() + 14, &bits, 2);
+    put32(20, static_cast<uint32_t>(stride * height));
+    put32(24, 2835);  // 72 dots per inch, as metres
+    put32(28, 2835);
+    for (int y = 0; y < height; ++y) {
+        const uchar* from = image.constScanLine(y);
+        char* to = out.data() + 40 + stride * (height - 1 - y);
+        for (int x = 0; x < width; ++x) {
+            to[3 * x] = static_cast<char>(from[3 * x + 2]);
+            to[3 * x + 1] = static_cast<char>(from[3 * x + 1]);
+            to[3 * x + 2] = static_cast<char>(from[3 * x]);
+        }
+    }
+    return out;
+}
 
 ClipboardState& State()
 {
@@ -104,6 +170,7 @@ BOOL CloseClipboard()
         if (!state.open || state.openedBy != std::this_thread::get_id())
             return FALSE;
         state.open = false;
+        FreeFetched(state);
         if (state.changed)
             mime = MimeDataOf(state.formats);
         state.changed = false;
@@ -122,8 +189,51 @@ BOOL EmptyClipboard()
     for (const auto& entry : state.formats)
         GlobalFree(entry.second);
     state.formats.clear();
+    FreeFetched(state);
     state.changed = true;
     return TRUE;
+}
+
+BOOL IsClipboardFormatAvailable(UINT format)
+{
+    if (!OnGuiThread())
+        return FALSE;
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (mime == nullptr)
+        return FALSE;
+    if (format == CF_DIB)
+        return ClipboardImage(*mime).isNull() ? FALSE : TRUE;
+    if (format == CF_TEXT)
+        return mime->hasText() ? TRUE : FALSE;
+    return FALSE;
+}
+
+HANDLE GetClipboardData(UINT format)
+{
+    ClipboardState& state = State();
+    {
+        std::lock_guard lock(state.mutex);
+        if (!state.open || state.openedBy != std::this_thread::get_id())
+            return nullptr;
+    }
+    if (format != CF_DIB || !OnGuiThread())
+        return nullptr;
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (mime == nullptr)
+        return nullptr;
+    const QImage image = ClipboardImage(*mime);
+    if (image.isNull())
+        return nullptr;
+    const QByteArray dib = PackedDib(image);
+    HGLOBAL block = OSPGlobalAllocCopy(dib.constData(), static_cast<size_t>(dib.size()));
+    if (block == nullptr)
+        return nullptr;
+    std::lock_guard lock(state.mutex);
+    auto found = state.fetched.find(format);
+    if (found != state.fetched.end())
+        GlobalFree(found->second);
+    state.fetched[format] = block;
+    return block;
 }
 
 HANDLE SetClipboardData(UINT format, HANDLE block)

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -90,6 +91,73 @@ TEST_F(Clipboard, PackedBitmapsRoundTripAsImages)
             for (int x = 0; x < image.width(); ++x)
                 EXPECT_EQ(QColor(pasted.pixel(x, y)).rgb(), QColor(image.pixel(x, y)).rgb()) << x << "," << y;
     }
+}
+
+// The pixel (x, y) of a 24-bit bottom-up packed bitmap.
+QRgb DibPixel(const unsigned char* dib, int x, int y)
+{
+    int32_t width = 0, height = 0;
+    std::memcpy(&width, dib + 4, 4);
+    std::memcpy(&height, dib + 8, 4);
+    const int stride = (width * 3 + 3) / 4 * 4;
+    const unsigned char* p = dib + 40 + stride * (height - 1 - y) + 3 * x;
+    return qRgb(p[2], p[1], p[0]);
+}
+
+TEST_F(Clipboard, ImagesOfOtherProgramsComeBackAsPackedBitmaps)
+{
+    QImage picture(5, 3, QImage::Format_RGB32);  // 15-byte rows padded to 16
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 50, y * 80, 255 - x * 40));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    struct Case {
+        const char* name;
+        std::function<void()> put;
+    };
+    const Case cases[] = {
+        {"Qt image", [&] { QGuiApplication::clipboard()->setImage(picture); }},
+        {"image/png bytes",
+         [&] {
+             auto* mime = new QMimeData;
+             mime->setData("image/png", png);
+             QGuiApplication::clipboard()->setMimeData(mime);
+         }},
+    };
+    for (const Case& c : cases) {
+        QGuiApplication::clipboard()->clear();
+        EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB)) << c.name;
+        c.put();
+        EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB)) << c.name;
+        EXPECT_EQ(GetClipboardData(CF_DIB), nullptr) << c.name;  // not open
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        HANDLE block = GetClipboardData(CF_DIB);
+        ASSERT_NE(block, nullptr) << c.name;
+        EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr) << c.name;
+        ASSERT_EQ(GlobalSize(block), 40u + 16u * 3u) << c.name;
+        const auto* dib = static_cast<const unsigned char*>(GlobalLock(block));
+        uint16_t bits = 0;
+        std::memcpy(&bits, dib + 14, 2);
+        EXPECT_EQ(bits, 24) << c.name;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                EXPECT_EQ(DibPixel(dib, x, y), picture.pixel(x, y)) << c.name << " " << x << "," << y;
+        GlobalUnlock(block);
+        EXPECT_TRUE(CloseClipboard());
+    }
+    // Our own packed bitmap comes back as put.
+    ASSERT_TRUE(OSPCopyDIBToClipboard(BlockOf(PackedDib(picture)), TRUE));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE again = GetClipboardData(CF_DIB);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(DibPixel(static_cast<const unsigned char*>(GlobalLock(again)), 4, 2), picture.pixel(4, 2));
+    GlobalUnlock(again);
+    EXPECT_TRUE(CloseClipboard());
+    QGuiApplication::clipboard()->clear();
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
 }
 
 TEST_F(Clipboard, MalformedBitmapsAreNotPasted)

@@ -26,6 +26,16 @@ BOOL EmptyClipboard();
 // go to Qt as raw bytes.
 HANDLE SetClipboardData(UINT format, HANDLE block);
 
+// Whether the system clipboard holds the format now: CF_DIB for any image
+// Qt reads there (image/png, image/bmp and the rest), CF_TEXT for text.
+// FALSE off the GUI thread, where Qt's clipboard cannot be asked.
+BOOL IsClipboardFormatAvailable(UINT format);
+// Needs the clipboard open. CF_DIB: the clipboard's image as a packed
+// bitmap (a 40-byte header and 24-bit bottom-up rows; alpha is dropped).
+// The block stays the clipboard's, valid until CloseClipboard or
+// EmptyClipboard; null when the format is not there.
+HANDLE GetClipboardData(UINT format);
+
 // A new movable block with a copy of the bytes, owned by the caller; null
 // for no data or 0 bytes, or when it cannot be allocated or locked.
 HGLOBAL OSPGlobalAllocCopy(const void* data, size_t count);
