@@ -2,7 +2,10 @@
 // written into the record's kind field (so every kind's reader is reached
 // without guessing its bit), the rest is the record for CreateLabelFromRecord,
 // then GetRecord, Draw at two zooms, fitting text boxes, and RenderIntoImage
-// into 8- and 24-bit images. No crash, hang or read outside a buffer.
+// into 8- and 24-bit images. A first byte of 0xFF instead offers the rest
+// on the clipboard as another program's picture (image/png, or image/bmp
+// when the second byte is odd) and pastes it through GetClipboardData and
+// OIPImageFromDIBBytes. No crash, hang or read outside a buffer.
 #include <QImage>
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +15,13 @@
 
 #include "annotations/label_manager.h"
 #include "annotations/label_object.h"
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include "imaging/dib_conversions.h"
 #include "imaging/image.h"
+#include "utility/clipboard.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/ui_application.h"
 
@@ -28,8 +37,35 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
+namespace {
+
+void PastePicture(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return;
+    auto* mime = new QMimeData;
+    mime->setData((data[0] & 1) ? "image/bmp" : "image/png",
+                  QByteArray(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1)));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    if (!IsClipboardFormatAvailable(CF_DIB) || !OpenClipboard(nullptr))
+        return;
+    HANDLE block = GetClipboardData(CF_DIB);
+    if (block != nullptr) {
+        const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(block));
+        delete OIPImageFromDIBBytes(header, GlobalSize(block));
+        GlobalUnlock(block);
+    }
+    CloseClipboard();
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    if (size >= 1 && data[0] == 0xFF) {
+        PastePicture(data + 1, size - 1);
+        return 0;
+    }
     if (size < 1 + sizeof(LabelCommonRecord))
         return 0;
     static const uint32_t kinds[] = {kLabelKindText, kLabelKindTimeDate, kLabelKindLine,
