@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "configuration/program_configuration.h"
+#include "databases/image_database.h"
+#include "dicom_adapters/dicom_values.h"
+#include "databases/to_store_queue.h"
 #include "databases/users.h"
 #include "dicom_client/print_server_list.h"
 #include "dicom_client/forwarding.h"
@@ -265,3 +268,47 @@ TEST_F(MainDialog, QuittingTheStartupMessageEndsTheStart)
 }
 
 }  // namespace
+
+namespace {
+
+Ko::Dicom::Dataset RetrievedImage(const char* sopInstanceUid)
+{
+    Ko::Dicom::Dataset dataset;
+    SetDicomString(dataset, 0x00080016, "1.2.840.10008.5.1.4.1.1.7", TRUE);
+    SetDicomString(dataset, 0x00100020, "ID-RETRIEVED", TRUE);
+    SetDicomString(dataset, 0x0020000D, "1.2.826.0.1.3680043.9.7.61", TRUE);
+    SetDicomString(dataset, 0x0020000E, "1.2.826.0.1.3680043.9.7.61.1", TRUE);
+    SetDicomString(dataset, 0x00080018, sopInstanceUid, TRUE);
+    return dataset;
+}
+
+}  // namespace
+
+TEST_F(MainDialog, ClosingDeletesOnlyThisRunsTemporaryCopiesInNeitherQueue)
+{
+    // The local image was in the database before; the temporary copy was
+    // retrieved by this run for viewing; the queued copy was retrieved too
+    // but still waits to be forwarded.
+    constexpr const char* kLocal = "1.2.826.0.1.3680043.9.7.61.1.1";
+    constexpr const char* kTemporary = "1.2.826.0.1.3680043.9.7.61.1.2";
+    constexpr const char* kQueued = "1.2.826.0.1.3680043.9.7.61.1.3";
+    bool added = false;
+    inspect = [&](CQuillmossKRMDlg& dialog) {
+        theConfiguration.m_keepRetrievedImages = 0;
+        // Added by hand, not acquired: nothing is queued on its own.
+        theConfiguration.m_autoAddToStore = 0;
+        added = theImageDatabase.AddImage(RetrievedImage(kLocal)) &&
+                theImageDatabase.AddImage(RetrievedImage(kTemporary)) &&
+                theImageDatabase.AddImage(RetrievedImage(kQueued)) &&
+                theToStoreDatabase.QueueImageBySopUid(kQueued, "PACS", nullptr, 0);
+        dialog.AddTemporaryRetrievedImage(kTemporary);
+        dialog.AddTemporaryRetrievedImage(kQueued);
+    };
+    EXPECT_FALSE(app.InitInstance());
+    ASSERT_TRUE(reachedMainDialog);
+    ASSERT_TRUE(added);
+    _KRMImageRecord record{};
+    EXPECT_TRUE(theImageDatabase.FindImage(kLocal, &record));
+    EXPECT_FALSE(theImageDatabase.FindImage(kTemporary, &record));
+    EXPECT_TRUE(theImageDatabase.FindImage(kQueued, &record));
+}
