@@ -24,6 +24,7 @@ using Elements = std::span<const Dataset::ElementHandle>;
 
 constexpr uint64_t kLargestLength = 0xFFFFFFFEull;  // 0xFFFFFFFF means undefined
 constexpr std::string_view kUtf8Term = "ISO_IR 192";
+constexpr uint32_t kBitsAllocatedTag = 0x00280100;
 
 bool PassesThrough(const charset* set) noexcept
 {
@@ -176,6 +177,8 @@ private:
 
     write_context& m_context;
     output_range* m_out;
+    // Bits Allocated of the dataset or item being written: 0 when absent.
+    uint16_t m_bitsAllocated = 0;
 };
 
 template <bool Writing>
@@ -230,6 +233,13 @@ uint64_t Pass<Writing>::Dataset(Elements elements)
             inForce = choice.set;
     const bool declareUtf8 = (!inForce || inForce->codePage == 20127) && HasNonAsciiText(elements);
 
+    // Each item (an icon, say) describes its own pixel data.
+    const uint16_t outerBits = m_bitsAllocated;
+    m_bitsAllocated = 0;
+    if (const Vu::Dicom::Element* bits = FindIn(elements, kBitsAllocatedTag))
+        if (const auto values = bits->Value().span<uint16_t>(); !values.empty())
+            m_bitsAllocated = values[0];
+
     uint64_t size = 0;
     bool pending = declareUtf8 && !declared;
     for (const auto& handle : elements) {
@@ -253,6 +263,7 @@ uint64_t Pass<Writing>::Dataset(Elements elements)
     }
     if (pending)
         size += SpecificCharacterSet(vr::CS, kUtf8Term, true);
+    m_bitsAllocated = outerBits;
     return size;
 }
 
@@ -511,7 +522,11 @@ uint64_t Pass<Writing>::PixelData(const Vu::Dicom::Element& element)
         return size;
     }
 
-    const uint16_t code = element.Vr();
+    // Samples wider than a byte are words: a reader that trusts OB would take
+    // them as bytes and, in big endian, leave them unswapped.
+    uint16_t code = element.Vr();
+    if (code == vr::OB && m_bitsAllocated > 8)
+        code = vr::OW;
     uint64_t length = 0;
     if constexpr (Writing) {
         length = TakeLength();

@@ -141,6 +141,62 @@ TEST(DatasetWriter, PixelDataNativeAndEncapsulated)
     EXPECT_EQ(BodyOf(Write(*empty.Get()), kExplicit), none.data);
 }
 
+// Native samples wider than a byte are words: OW, swapped per word in big
+// endian. Bytes of 8-bit images, in items too, stay OB.
+TEST(DatasetWriter, NativePixelDataOfWideSamplesIsOw)
+{
+    struct Case {
+        const char* syntax;
+        uint16_t bitsAllocated;
+        const char* vr;
+        std::string value;
+        bool big;
+    };
+    const Case cases[] = {
+        {kExplicit, 16, "OW", std::string("\x01\x02\x03\x04", 4), false},
+        {"1.2.840.10008.1.2.2", 16, "OW", std::string("\x02\x01\x04\x03", 4), true},
+        {kExplicit, 32, "OW", std::string("\x01\x02\x03\x04", 4), false},
+        {kExplicit, 8, "OB", std::string("\x01\x02\x03\x04", 4), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.syntax) + " " + std::to_string(c.bitsAllocated));
+        auto dataset = NewDataset(c.syntax);
+        PutNumbers<uint16_t>(*dataset.Get(), 0x00280100, "US", {c.bitsAllocated});
+        element_value pixels(value_type::fragments);
+        pixels.append_fragment({1, 2, 3, 4});
+        Put(*dataset.Get(), 0x7FE00010, "OB", std::move(pixels));
+        Bytes expected;
+        expected.big = c.big;
+        expected.Ex(0x00280100, "US", c.big ? std::string("\0", 1) + static_cast<char>(c.bitsAllocated)
+                                            : std::string(1, static_cast<char>(c.bitsAllocated)) + '\0')
+            .Ex(0x7FE00010, c.vr, c.value);
+        EXPECT_EQ(BodyOf(Write(*dataset.Get()), c.syntax), expected.data);
+    }
+
+    // An 8-bit icon inside a 16-bit image keeps its bytes as OB.
+    auto outer = NewDataset(kExplicit);
+    auto icon = Dataset::Create();
+    PutNumbers<uint16_t>(*icon.Get(), 0x00280100, "US", {8});
+    element_value iconPixels(value_type::fragments);
+    iconPixels.append_fragment({7, 8});
+    Put(*icon.Get(), 0x7FE00010, "OB", std::move(iconPixels));
+    element_value items(value_type::items);
+    items.append_item(icon);
+    Put(*outer.Get(), 0x00880200, "SQ", std::move(items));
+    PutNumbers<uint16_t>(*outer.Get(), 0x00280100, "US", {16});
+    element_value pixels(value_type::fragments);
+    pixels.append_fragment({1, 2});
+    Put(*outer.Get(), 0x7FE00010, "OB", std::move(pixels));
+    Bytes expected;
+    expected.Ex(0x00280100, "US", std::string("\x10\0", 2))
+        .Ex(0x00880200, "SQ", "", 8 + 10 + 14)
+        .Item(10 + 14)
+        .Ex(0x00280100, "US", std::string("\x08\0", 2))
+        .Ex(0x7FE00010, "OB", std::string("\x07\x08", 2))
+        .Ex(0x7FE00010, "OW", std::string("\x01\x02", 2));
+    EXPECT_EQ(BodyOf(Write(*outer.Get()), kExplicit), expected.data);
+}
+
 TEST(DatasetWriter, CharacterSets)
 {
     struct Case {
