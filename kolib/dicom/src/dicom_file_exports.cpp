@@ -10,6 +10,7 @@
 #include "kodicom/dataset_reader.h"
 #include "kodicom/dataset_writer.h"
 #include "kodicom/errors.h"
+#include "kodicom/file_meta.h"
 #include "kodicom/gathered_file.h"
 #include "kodicom/mapped_source.h"
 #include "path.h"
@@ -101,6 +102,7 @@ KO_API HRESULT Ko_WriteDicomDataset(Ko::Dicom::IDataset* dataset, Ko::IBuffer** 
     if (const HRESULT reached = Vu::Dicom::Dataset::From(dataset, own); FAILED(reached))
         return reached;
     return Vu::Guarded([&] {
+        own = Vu::Dicom::WithFileMeta(*own.Get());
         ko::dicom::write_context context;
         const uint64_t size = Measure(*own.Get(), context);
         Ko::Handle<Vu::Buffer> buffer;
@@ -125,6 +127,9 @@ KO_API HRESULT Ko_WriteDicomFile(Ko::Dicom::IDataset* dataset, Ko::IPath* path)
     if (const HRESULT reached = Vu::Dicom::Dataset::From(dataset, own); FAILED(reached))
         return reached;
     return Vu::Guarded([&] {
+        // A file always names its content and who wrote it, also when the
+        // dataset was made without a meta group.
+        own = Vu::Dicom::WithFileMeta(*own.Get());
         ko::dicom::write_context context;
         const uint64_t size = Measure(*own.Get(), context);
         RefuseDamaged(*own.Get());

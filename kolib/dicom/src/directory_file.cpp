@@ -20,6 +20,7 @@
 #include "kodicom/element.h"
 #include "kodicom/element_header.h"
 #include "kodicom/errors.h"
+#include "kodicom/file_meta.h"
 #include "kodicom/stream_reader.h"
 #include "kodicom/transfer_syntax.h"
 #include "kodicom/vr.h"
@@ -177,24 +178,6 @@ Ko::Handle<Element> Numbers(uint32_t tag, uint16_t code, uint32_t value)
     return element;
 }
 
-Ko::Handle<Element> Uid(uint32_t tag, std::string text)
-{
-    element_value v(value_type::text);
-    v.append_text(text);
-    Ko::Handle<Element> element = Element::CreateWithValue(tag, vr::UI, std::move(v));
-    if (!element.Get())
-        throw std::bad_alloc();
-    return element;
-}
-
-std::string FirstText(const Dataset& dataset, uint32_t tag)
-{
-    const Element* element = dataset.FindElement(tag);
-    if (!element || element->Value().type() != value_type::text || element->Value().empty())
-        return {};
-    return element->Value().values<std::string>()[0];
-}
-
 // The output of the directory writer: a growing block, every offset the
 // position of an item tag counted from the preamble's first byte.
 class Image {
@@ -251,19 +234,7 @@ std::vector<uint8_t> WriteDirectoryImage(const Directory& directory)
     for (const Dataset::ElementHandle& element : dataset.GetGroup(0x0002))
         if (element->Tag() != 0x00020000)
             meta->Put(element);
-    if (!meta->FindElement(0x00020001)) {
-        element_value version(value_type::uint8, 2);
-        version.values<uint8_t>()[1] = 1;
-        meta->Put(Element::CreateWithValue(0x00020001, vr::OB, std::move(version)));
-    }
-    if (!meta->FindElement(0x00020002))
-        if (std::string uid = FirstText(dataset, 0x00080016); !uid.empty())
-            meta->Put(Uid(0x00020002, uid));
-    if (!meta->FindElement(0x00020003))
-        if (std::string uid = FirstText(dataset, 0x00080018); !uid.empty())
-            meta->Put(Uid(0x00020003, uid));
-    if (!meta->FindElement(0x00020010))
-        meta->Put(Uid(0x00020010, ko::dicom::explicit_vr_little_endian().uid));
+    CompleteFileMeta(*meta.Get(), dataset);
     {
         ko::dicom::write_context context;
         context.encoding = &ko::dicom::explicit_vr_little_endian();

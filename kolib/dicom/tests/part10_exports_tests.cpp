@@ -13,6 +13,8 @@
 #include "dicom_model_support.h"
 #include "part10_support.h"
 #include "testsupport/isolated_folders.h"
+#include "testsupport/peer.h"
+#include "testsupport/shell.h"
 
 namespace {
 
@@ -79,6 +81,45 @@ TEST(Part10Exports, BufferRoundTripAndRecordedFailures)
               E_FAIL);
     EXPECT_EQ(read.Get(), nullptr);
     EXPECT_EQ(dicom_test::LastError().message, "Invalid VR");
+}
+
+// A dataset that brings no file meta group is written with one: the version,
+// the SOP class and instance of the dataset, the transfer syntax of the body
+// and this library as implementation. DCMTK reads it without a warning.
+TEST(Part10Exports, FileWithoutMetaGroupGetsOne)
+{
+    QM_REQUIRE_PEER(qm::test::HaveTool("dcmdump"), "DCMTK (Debian dcmtk)");
+    qm::test::TempFolder folder("qm-part10-meta");
+    auto dataset = Vu::Dicom::Dataset::Create();
+    auto put = [&](uint32_t tag, uint16_t vr, const char* text) {
+        element_value value(value_type::text);
+        value.append_text(text);
+        dataset->Put(Vu::Dicom::Element::CreateWithValue(tag, vr, std::move(value)));
+    };
+    put(0x00080016, ko::dicom::vr::UI, "1.2.840.10008.5.1.4.1.1.7");
+    put(0x00080018, ko::dicom::vr::UI, "1.2.3.4.5");
+    put(0x00100010, ko::dicom::vr::PN, "Doe^Jane");
+    const std::filesystem::path file = folder.path() / "bare.dcm";
+    ASSERT_EQ(Ko_WriteDicomFile(Interface(dataset), Ko::Path(file.string().c_str()).Get()), S_OK);
+
+    const qm::test::Ran dumped = qm::test::Shell("dcmdump -Un " + qm::test::Quote(file));
+    ASSERT_EQ(dumped.status, 0) << dumped.output;
+    EXPECT_EQ(dumped.output.find("W: "), std::string::npos) << dumped.output;
+    for (const char* line : {"(0002,0001) OB 00\\01", "(0002,0002) UI [1.2.840.10008.5.1.4.1.1.7]",
+                             "(0002,0003) UI [1.2.3.4.5]", "(0002,0010) UI [1.2.840.10008.1.2.1]",
+                             "(0002,0012) UI [", "(0002,0013) SH [", "(0010,0010) PN [Doe^Jane]"})
+        EXPECT_NE(dumped.output.find(line), std::string::npos) << line << "\n" << dumped.output;
+
+    // The buffer export writes the same file; the dataset itself is unchanged.
+    Ko::Handle<Ko::IBuffer> buffer;
+    ASSERT_EQ(Ko_WriteDicomDataset(Interface(dataset), buffer.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetSize()), Slurp(file));
+    EXPECT_TRUE(dataset->GetGroup(0x0002).empty());
+
+    // A dataset with a meta group of its own keeps it as it is.
+    auto own = Sample();
+    ASSERT_EQ(Ko_WriteDicomDataset(Interface(own), buffer.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetSize()), Write(*own.Get()));
 }
 
 TEST(Part10Exports, FileIsReplacedWholeOrKept)

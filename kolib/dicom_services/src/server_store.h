@@ -10,6 +10,7 @@
 #include "Ko/ObjectInfo.h"
 #include "Ko/PropertyStore.h"
 #include "kocore/object.h"
+#include "kodicom/implementation_identity.h"
 
 namespace Vu::Dicom::Services {
 
@@ -19,10 +20,6 @@ inline constexpr int kEndpointDicom = 1;
 inline constexpr int kEndpointDicomTls = 2;
 inline constexpr int kEndpointHttp = 3;
 inline constexpr int kEndpointHttps = 4;
-
-// The library's implementation identity on this road.
-std::string LibraryImplementationUid();
-std::string LibraryImplementationVersion();
 
 // The certificate a "dicoms" definition presents for its "Cert" text: the
 // first whose subject is exactly that text, else the first whose subject
