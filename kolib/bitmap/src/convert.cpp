@@ -191,8 +191,22 @@ inline SampleT<T> Luminance(SampleT<S> r, SampleT<S> g, SampleT<S> b) noexcept
     }
 }
 
-// Channels 1 (grey), 3 or 4; Rf: red is the first sample in memory.
-template <Kind SK, int SC, bool SR, Kind TK, int TC, bool TR>
+// A colour sample scaled by alpha, rounded to nearest for integer samples.
+template <Kind T>
+inline SampleT<T> Premultiplied(SampleT<T> colour, SampleT<T> alpha) noexcept
+{
+    if constexpr (T == Kind::U8)
+        return static_cast<SampleT<T>>((uint32_t{colour} * alpha + 127u) / 255u);
+    else if constexpr (T == Kind::U16)
+        return static_cast<SampleT<T>>((uint32_t{colour} * alpha + 32767u) / 65535u);
+    else
+        return colour * alpha;
+}
+
+// Channels 1 (grey), 3 or 4; Rf: red is the first sample in memory. PM: the
+// colour samples of the target are multiplied by its alpha (a straight
+// four-sample source into a premultiplied target).
+template <Kind SK, int SC, bool SR, Kind TK, int TC, bool TR, bool PM = false>
 KO_VECTOR_CLONES void ConvertLoop(const uint8_t* sourceBytes, uint8_t* targetBytes, std::size_t count) noexcept
 {
     const auto* s = reinterpret_cast<const SampleT<SK>*>(sourceBytes);
@@ -220,6 +234,11 @@ KO_VECTOR_CLONES void ConvertLoop(const uint8_t* sourceBytes, uint8_t* targetByt
                     t[3] = Convert<SK, TK>(s[3]);
                 else
                     t[3] = Maximum<TK>();
+                if constexpr (PM && SC == 4) {
+                    t[0] = Premultiplied<TK>(t[0], t[3]);
+                    t[1] = Premultiplied<TK>(t[1], t[3]);
+                    t[2] = Premultiplied<TK>(t[2], t[3]);
+                }
             }
         }
     }
@@ -227,9 +246,12 @@ KO_VECTOR_CLONES void ConvertLoop(const uint8_t* sourceBytes, uint8_t* targetByt
 
 using Loop = void (*)(const uint8_t*, uint8_t*, std::size_t) noexcept;
 
-template <Kind SK, int SC, bool SR>
+// SP: the source is premultiplied already, so a premultiplied target takes
+// its colour samples as they are.
+template <Kind SK, int SC, bool SR, bool SP = false>
 Loop TargetLoop(uint32_t target) noexcept
 {
+    constexpr bool PM = !SP && SC == 4;
     switch (target) {
     case Ko::Gray8: return ConvertLoop<SK, SC, SR, Kind::U8, 1, false>;
     case Ko::Gray16: return ConvertLoop<SK, SC, SR, Kind::U16, 1, false>;
@@ -247,6 +269,11 @@ Loop TargetLoop(uint32_t target) noexcept
     case Ko::Rgba32: return ConvertLoop<SK, SC, SR, Kind::U8, 4, true>;
     case Ko::Rgba64: return ConvertLoop<SK, SC, SR, Kind::U16, 4, true>;
     case Ko::Rgba128Float: return ConvertLoop<SK, SC, SR, Kind::F32, 4, true>;
+    case Ko::Pbgra32: return ConvertLoop<SK, SC, SR, Kind::U8, 4, false, PM>;
+    case Ko::Pbgra64: return ConvertLoop<SK, SC, SR, Kind::U16, 4, false, PM>;
+    case Ko::Prgba32: return ConvertLoop<SK, SC, SR, Kind::U8, 4, true, PM>;
+    case Ko::Prgba64: return ConvertLoop<SK, SC, SR, Kind::U16, 4, true, PM>;
+    case Ko::Prgba128Float: return ConvertLoop<SK, SC, SR, Kind::F32, 4, true, PM>;
     default: return nullptr;
     }
 }
@@ -263,16 +290,16 @@ Loop SelectLoop(uint32_t source, uint32_t target) noexcept
     case Ko::GrayInt32: return TargetLoop<Kind::S32, 1, false>(target);
     case Ko::Bgr24: return TargetLoop<Kind::U8, 3, false>(target);
     case Ko::Bgr48: return TargetLoop<Kind::U16, 3, false>(target);
-    case Ko::Bgra32:
-    case Ko::Pbgra32: return TargetLoop<Kind::U8, 4, false>(target);
+    case Ko::Bgra32: return TargetLoop<Kind::U8, 4, false>(target);
+    case Ko::Pbgra32: return TargetLoop<Kind::U8, 4, false, true>(target);
     case Ko::Bgra64: return TargetLoop<Kind::U16, 4, false>(target);
     case Ko::Rgb24: return TargetLoop<Kind::U8, 3, true>(target);
     case Ko::Rgb48: return TargetLoop<Kind::U16, 3, true>(target);
     case Ko::Rgb96Float: return TargetLoop<Kind::F32, 3, true>(target);
     case Ko::Rgb192Float: return TargetLoop<Kind::F64, 3, true>(target);
     case Ko::RgbInt96: return TargetLoop<Kind::S32, 3, true>(target);
-    case Ko::Rgba32:
-    case Ko::Prgba32: return TargetLoop<Kind::U8, 4, true>(target);
+    case Ko::Rgba32: return TargetLoop<Kind::U8, 4, true>(target);
+    case Ko::Prgba32: return TargetLoop<Kind::U8, 4, true, true>(target);
     case Ko::Rgba64: return TargetLoop<Kind::U16, 4, true>(target);
     case Ko::Rgba128Float: return TargetLoop<Kind::F32, 4, true>(target);
     default: return nullptr;
@@ -281,16 +308,12 @@ Loop SelectLoop(uint32_t source, uint32_t target) noexcept
 
 }  // namespace
 
+// A premultiplied target keeps its own code: its samples are premultiplied
+// (a drawing surface that takes them as such would otherwise brighten every
+// translucent pixel).
 uint32_t converted_format(uint32_t target) noexcept
 {
-    switch (target) {
-    case Ko::Pbgra32: return Ko::Bgra32;
-    case Ko::Pbgra64: return Ko::Bgra64;
-    case Ko::Prgba32: return Ko::Rgba32;
-    case Ko::Prgba64: return Ko::Rgba64;
-    case Ko::Prgba128Float: return Ko::Rgba128Float;
-    default: return SelectLoop(Ko::Gray8, target) ? target : 0;
-    }
+    return SelectLoop(Ko::Gray8, target) ? target : 0;
 }
 
 bool can_convert(uint32_t source, uint32_t target) noexcept

@@ -5,9 +5,9 @@
 
 namespace ko::codec {
 
-// A new buffer of the requested format (premultiplied targets give their
-// straight format) with the source's size and resolution; the source is
-// unchanged. Throws "Invalid format" for a pair outside the tables.
+// A new buffer of the requested format with the source's size and
+// resolution; a premultiplied target from a straight source has its colour
+// multiplied by alpha. The source is unchanged. Throws "Invalid format" for a pair outside the tables.
 pixel_buffer convert_pixels(uint32_t targetFormat, const pixel_buffer& source);
 
 // The format a conversion to `targetFormat` yields, 0 when it is no target.
