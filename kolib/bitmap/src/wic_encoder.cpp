@@ -89,7 +89,9 @@ void wic_encoder::Encode(const pixel_buffer& frame)
     switch (pixel_format::SamplesPerPixel(frame.format)) {
     case 1: format = wide ? Ko::Gray16 : Ko::Gray8; break;
     case 3: format = wide ? Ko::Bgr48 : Ko::Bgr24; break;
-    case 4: format = wide ? Ko::Bgra64 : Ko::Bgra32; break;
+    // The imaging component writes 16-bit colour with alpha in red-first
+    // order only; any other 64-bit layout would fall back to 8-bit BGRA.
+    case 4: format = wide ? Ko::Rgba64 : Ko::Bgra32; break;
     default: ko::throw_system_error(WINCODEC_ERR_UNSUPPORTEDPIXELFORMAT);
     }
     pixel_buffer pixels = format == frame.format ? frame : convert_pixels(format, frame);

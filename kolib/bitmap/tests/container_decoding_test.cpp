@@ -40,6 +40,7 @@ const Fixture kFixtures[] = {
     {"g16.png", "-colorspace gray -depth 16 -define png:color-type=0 PNG:", Ko::Gray16},
     {"palette.png", "-colors 50 PNG8:", Ko::Rgb24},
     {"rgba.png", "-alpha set -channel A -fx i/w +channel PNG32:", Ko::Bgra32},
+    {"rgba16.png", "-alpha set -channel A -fx i/w +channel -depth 16 PNG64:", Ko::Rgba64},
 };
 
 class ContainerDecoding : public ::testing::Test {
@@ -128,6 +129,8 @@ TEST_F(ContainerDecoding, FilesFromImageMagickDecodeToItsPixels)
         EXPECT_EQ(frame.GetPixelFormat(), f.format);
         if (f.format == Ko::Gray16) {
             EXPECT_EQ(AsSamples(frame.Get(), Ko::Gray16), Expected(f.name, "-depth 16 -endian LSB gray"));
+        } else if (f.format == Ko::Rgba64) {
+            EXPECT_EQ(AsSamples(frame.Get(), Ko::Rgba64), Expected(f.name, "-depth 16 -endian LSB rgba"));
         } else if (f.format == Ko::Bgra32) {
             EXPECT_EQ(AsSamples(frame.Get(), Ko::Rgba32), Expected(f.name, "-depth 8 rgba"));
         } else {

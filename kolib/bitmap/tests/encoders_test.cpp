@@ -400,4 +400,25 @@ TEST_F(WriteBitmap, PeersReadTheFiles)
         ASSERT_EQ(samples[2 * i] << 8 | samples[2 * i + 1], reinterpret_cast<const uint16_t*>(grey.pixels)[i]) << i;
 }
 
+// 16-bit colour with alpha keeps its four channels through a PNG file: what
+// ImageMagick reads back is every sample, alpha included, in either order.
+TEST_F(WriteBitmap, SixteenBitAlphaPngKeepsEveryChannel)
+{
+    QM_REQUIRE_PEER(bitmap_test::HaveTool("/usr/bin/convert"), "ImageMagick");
+    qm::test::TempFolder folder("qm-write-rgba64");
+    for (const uint32_t format : {uint32_t{Ko::Rgba64}, uint32_t{Ko::Bgra64}}) {
+        SCOPED_TRACE(format);
+        const ko::pixel_buffer pixels = Pattern<uint16_t>(13, 7, format, 65536, 3);
+        const fs::path file = folder.path() / "rgba64.png";
+        bitmap_test::WriteFile(file, Write(Bitmap(pixels).Get(), Png));
+        const auto depth = bitmap_test::Shell("/usr/bin/identify -format '%z %[channels]' " + Quote(file));
+        EXPECT_NE(depth.output.find("16 srgba"), std::string::npos) << depth.output;
+        const fs::path raw = folder.path() / "rgba64.raw";
+        const auto ran = bitmap_test::Shell("/usr/bin/convert " + Quote(file) + " -depth 16 -endian LSB rgba:" + Quote(raw));
+        ASSERT_EQ(ran.status, 0) << ran.output;
+        const ko::pixel_buffer expected = ko::codec::convert_pixels(Ko::Rgba64, pixels);
+        EXPECT_EQ(bitmap_test::ReadFile(raw), bitmap_test::Samples<uint8_t>(expected));
+    }
+}
+
 }  // namespace
