@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -56,6 +57,23 @@ bool Fail(int err)
 
 namespace qm::platform {
 
+// The user's runtime folder names the session whose objects these are, as
+// it does for the single-instance lock: processes started with another
+// runtime folder (a second desktop session, a test's private one) share
+// nothing by name with this one. Without a runtime folder, the user alone.
+static std::string RuntimeFolderTag()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || *runtime == 0)
+        return {};
+    uint32_t hash = 2166136261u;
+    for (const char* p = runtime; *p; ++p)
+        hash = (hash ^ static_cast<unsigned char>(*p)) * 16777619u;
+    char tag[12];
+    std::snprintf(tag, sizeof(tag), "-%08x", hash);
+    return tag;
+}
+
 std::string SharedObjectName(const char* kind, const char* name)
 {
     const char* text = name ? name : "";
@@ -87,7 +105,8 @@ std::string SharedObjectName(const char* kind, const char* name)
         std::snprintf(suffix, sizeof(suffix), "~%016llx", static_cast<unsigned long long>(hash));
         escaped = escaped.substr(0, kKeptOfLongName) + suffix;
     }
-    return "/qm-" + std::to_string(static_cast<unsigned long>(getuid())) + "-" + kind + "-" + escaped;
+    return "/qm-" + std::to_string(static_cast<unsigned long>(getuid())) + RuntimeFolderTag() + "-" + kind + "-" +
+           escaped;
 }
 
 SharedMemoryRegion::~SharedMemoryRegion() { Close(); }

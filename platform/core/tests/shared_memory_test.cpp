@@ -32,6 +32,9 @@ bool ObjectExists(const std::string& objectName) { return fs::exists("/dev/shm" 
 
 TEST(SharedObjectName, SafeFormWithoutCase)
 {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string savedRuntime = runtime ? runtime : "";
+    unsetenv("XDG_RUNTIME_DIR");
     const std::string uid = std::to_string(static_cast<unsigned long>(getuid()));
     EXPECT_EQ(SharedObjectName("shm", "MISCmemoryKEY"), "/qm-" + uid + "-shm-miscmemorykey");
     EXPECT_EQ(SharedObjectName("mutex", "a\\b/c d%"), "/qm-" + uid + "-mutex-a%5Cb%2Fc%20d%25");
@@ -42,6 +45,19 @@ TEST(SharedObjectName, SafeFormWithoutCase)
     const std::string mapped = SharedObjectName("shm", longName.c_str());
     EXPECT_LT(mapped.size(), 255u);
     EXPECT_NE(mapped, SharedObjectName("shm", (longName + "y").c_str()));
+    // Sessions with different runtime folders name different objects; one
+    // folder names the same ones in every process.
+    setenv("XDG_RUNTIME_DIR", "/run/user/1000", 1);
+    const std::string first = SharedObjectName("shm", "QMKRMCommandLine");
+    EXPECT_EQ(first, SharedObjectName("shm", "QMKRMCommandLine"));
+    EXPECT_EQ(first.rfind("/qm-" + uid + "-", 0), 0u);
+    setenv("XDG_RUNTIME_DIR", "/tmp/qm-handover-1", 1);
+    EXPECT_NE(first, SharedObjectName("shm", "QMKRMCommandLine"));
+    EXPECT_LT(SharedObjectName("shm", longName.c_str()).size(), 255u);
+    if (runtime)
+        setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST(SharedMemoryRegion, CreateOpenAndLifetime)

@@ -5,7 +5,8 @@
 // a leading "Local\" or "Global\" is dropped, letters are folded to lower case (Windows object names ignore case), and
 // every byte other than a letter, digit, '.', '_' or '-' is written as %XX;
 // very long names are cut and completed by a hash. The user id keeps the
-// objects of different users apart.
+// objects of different users apart, and a hash of the user's runtime folder
+// ($XDG_RUNTIME_DIR, when set) those of sessions with different ones.
 //
 // Every process that has an object open holds a shared lock on it. The one
 // that finds itself alone when opening resets the object (a block left by
