@@ -168,8 +168,8 @@ void CDicomSdkTest::Run()
 
 void CDicomSdkTest::LogLibraryFile()
 {
-    // The shared library of this program is libKoLib.so; the name looked for
-    // is the one of the specification, in the same three folders.
+    // The shared library of this program is libKoLib.so; the log names the
+    // library file the test has always looked for, in the same three folders.
     CString path = JoinPath(OSPGetApplicationFolder(), "KoLib.DLL");
     if (!OSPFileExists(path))
         path = JoinPath(OSPGetWindowsFolder(), "KoLib.DLL");
