@@ -224,7 +224,10 @@ TEST_F(SqliteProvider, ABusyDatabaseIsWaitedForUpToTheBound)
     ASSERT_EQ(Exec(db, "create table t (a integer)"), S_OK);
     FILE* holder = popen(("sqlite3 '" + file + "' > /dev/null").c_str(), "w");
     ASSERT_NE(holder, nullptr);
-    std::fputs("begin exclusive;\ninsert into t values (1);\nselect 'locked';\n", holder);
+    // The holder waits out our probes below: without a busy time-out of its
+    // own, a probe holding the lock at that moment would make its "begin
+    // exclusive" fail and leave nothing locked.
+    std::fputs(".timeout 10000\nbegin exclusive;\ninsert into t values (1);\nselect 'locked';\n", holder);
     std::fflush(holder);
     ko::sql::set_sqlite_busy_bound(std::chrono::milliseconds(50));
     // Wait until the other process holds the lock (no timing is asserted).
