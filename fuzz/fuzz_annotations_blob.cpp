@@ -12,6 +12,7 @@
 #include "Ko/DicomDataset.h"
 #include "Ko/Path.h"
 #include "annotations/label_manager.h"
+#include "fuzz_offscreen_ui.h"
 #include "fuzz_scratch_file.h"
 #include "imaging/image.h"
 #include "platform/ui/dc.h"
@@ -36,17 +37,9 @@ void Burn(CLabelManagerImg& manager, DWORD bits)
 
 }  // namespace
 
-// The wrappers of stock pens and brushes, made the first time a context
-// hands one back, live as long as the stock objects.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\nleak:qm::ui::WrapperFor\nleak:qm::ui::StockData\n";
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    qm::platform::ui::EnsureApplication();
+    qm::fuzz::StartOffscreenUi();
     return 0;
 }
 

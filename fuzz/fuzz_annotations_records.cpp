@@ -19,21 +19,16 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include "fuzz_offscreen_ui.h"
 #include "imaging/dib_conversions.h"
 #include "imaging/image.h"
-#include "utility/clipboard.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/ui_application.h"
-
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\nleak:qm::ui::WrapperFor\nleak:qm::ui::StockData\n";
-}
+#include "utility/clipboard.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    qm::platform::ui::EnsureApplication();
+    qm::fuzz::StartOffscreenUi();
     return 0;
 }
 

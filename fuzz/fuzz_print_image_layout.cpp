@@ -10,20 +10,15 @@
 #include <iterator>
 #include <string>
 
+#include "fuzz_offscreen_ui.h"
 #include "fuzz_scratch_file.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/ui_application.h"
 #include "print_layout/print_image_layout.h"
 
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\nleak:qm::ui::WrapperFor\nleak:qm::ui::StockData\n";
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    qm::platform::ui::EnsureApplication();
+    qm::fuzz::StartOffscreenUi();
     return 0;
 }
 

@@ -8,23 +8,14 @@
 #include <vector>
 
 #include "dicom_client/proxy_comm_dlg.h"
+#include "fuzz_offscreen_ui.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_application.h"
-
-// Qt's font database keeps fontconfig's caches for the life of the process;
-// a stock object's wrapper, made once when the tree's measuring context
-// gives its stock font back, lives as long as the stock table (as in
-// fuzz_annotations_blob).
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\nleak:qm::ui::WrapperFor\nleak:qm::ui::StockData\n";
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        qm::platform::ui::EnsureApplication();
+        qm::fuzz::StartOffscreenUi();
         qm::platform::ui::SetMessageBoxHook([](const qm::platform::ui::MessageBoxRequest&) { return IDOK; });
         return true;
     }();
