@@ -17,6 +17,7 @@
 
 #include "bench_best_of.h"
 #include "bench_peak_memory.h"
+#include "bench_synthetic_patients.h"
 #include "configuration/program_configuration.h"
 #include "databases/auto_match_results.h"
 #include "databases/patients_database.h"
@@ -31,20 +32,7 @@ void Fail(const char* what, const char* detail = "")
     std::exit(1);
 }
 
-const char* const kFamilies[] = {"SMITH", "JONES", "BROWN", "TAYLOR", "WILSON", "DAVIES", "EVANS", "THOMAS"};
-const char* const kGivens[] = {"JOHN", "MARY", "ANNA", "PETER", "LUCY", "MARK", "EMMA", "PAUL", "ROSE"};
-
-_KRMPatientEntry MakePatient(int i)
-{
-    _KRMPatientEntry entry{};
-    const std::string id = "P" + std::to_string(100000 + i);
-    const std::string name = std::string(kFamilies[i % 8]) + std::to_string(i % 997) + "^" + kGivens[i % 9];
-    KRMSetFieldText(entry.patientId, id.c_str());
-    KRMSetFieldText(entry.patientName, name.c_str());
-    KRMSetFieldText(entry.sex, i % 2 ? "M" : "F");
-    entry.birthDate = 20000 + i % 20000;
-    return entry;
-}
+_KRMPatientEntry MakePatient(int i) { return bench::MakeSyntheticPatient(i); }
 
 struct Query {
     const char* label;

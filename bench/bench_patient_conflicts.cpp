@@ -19,6 +19,7 @@
 
 #include "bench_best_of.h"
 #include "bench_peak_memory.h"
+#include "bench_synthetic_patients.h"
 #include "configuration/program_configuration.h"
 #include "databases/patients_database.h"
 #include "databases/record_text.h"
@@ -33,22 +34,8 @@ void Fail(const char* what, const char* detail = "")
     std::exit(1);
 }
 
-const char* const kFamilies[] = {"SMITH", "JONES", "BROWN", "TAYLOR", "WILSON", "DAVIES", "EVANS", "THOMAS"};
-const char* const kGivens[] = {"JOHN", "MARY", "ANNA", "PETER", "LUCY", "MARK", "EMMA", "PAUL", "ROSE"};
-
-_KRMPatientEntry MakePatient(int i)
-{
-    _KRMPatientEntry entry{};
-    const std::string id = "P" + std::to_string(100000 + i % 90000);  // some IDs twice
-    const std::string name = std::string(kFamilies[i % 8]) + std::to_string(i % 997) + "^" + kGivens[i % 9];
-    const std::string other = "X" + std::to_string(i % 5000) + ";Y" + std::to_string(i);
-    KRMSetFieldText(entry.patientId, id.c_str());
-    KRMSetFieldText(entry.patientName, name.c_str());
-    KRMSetFieldText(entry.otherPatientIds, other.c_str());
-    KRMSetFieldText(entry.sex, i % 2 ? "M" : "F");
-    entry.birthDate = 20000 + i % 20000;
-    return entry;
-}
+// Some IDs twice, and Other Patient IDs to compare.
+_KRMPatientEntry MakePatient(int i) { return bench::MakeSyntheticPatient(i, {90000, true}); }
 
 struct Entered {
     const char* label;
