@@ -18,98 +18,16 @@
 #include "imaging/image.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/ui_application.h"
+#include "pdf_pages.h"
 #include "printing/print_image.h"
 #include "testsupport/isolated_folders.h"
 #include "testsupport/peer.h"
 #include "testsupport/shell.h"
 #include "utility/last_error.h"
 
-namespace {
+using namespace print_test;
 
-std::string Output(const std::string& command) { return qm::test::Shell("(" + command + " 2>/dev/null)").output; }
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-// What a pixel of the raster is, within the rounding of rasterising: Red,
-// Green, Blue, White, blacK, Silver (the title box fill) or '?'.
-char Colour(QRgb pixel)
-{
-    const struct {
-        char name;
-        int r, g, b;
-    } known[] = {{'R', 255, 0, 0}, {'G', 0, 255, 0}, {'B', 0, 0, 255}, {'W', 255, 255, 255}, {'K', 0, 0, 0},
-                 {'S', 192, 192, 192}};
-    for (const auto& k : known)
-        if (std::abs(qRed(pixel) - k.r) <= 8 && std::abs(qGreen(pixel) - k.g) <= 8 && std::abs(qBlue(pixel) - k.b) <= 8)
-            return k.name;
-    return '?';
-}
-
-// An image of three bands from top to bottom: red, green, blue rows (the
-// first and last tenth red and blue).
-std::unique_ptr<COIPImage> Bands(int width, int height, int dpi)
-{
-    auto image = std::make_unique<COIPImage>();
-    EXPECT_TRUE(image->Create(static_cast<DWORD>(width), static_cast<DWORD>(height), dpi, dpi, 24));
-    for (int y = 0; y < height; ++y) {
-        const bool top = y < height / 10;
-        const bool bottom = y >= height - height / 10;
-        for (int x = 0; x < width; ++x)
-            image->SetPixelRGB(static_cast<DWORD>(x), static_cast<DWORD>(y), top ? 255 : 0, !top && !bottom ? 255 : 0,
-                               bottom ? 255 : 0);
-    }
-    return image;
-}
-
-class PrintImagePage : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        qm::platform::ui::EnsureApplication();
-        QM_REQUIRE_PEER(qm::test::HaveTool("pdftotext") && qm::test::HaveTool("pdfinfo") &&
-                            qm::test::HaveTool("pdfimages") && qm::test::HaveTool("pdftoppm"),
-                        "poppler-utils");
-    }
-    std::string NewPdf() { return (m_folder.path() / ("page" + std::to_string(++m_count) + ".pdf")).string(); }
-    // One print into a new PDF; the result of Print.
-    BOOL Print(COPPPrintImage& page, std::string* pdf)
-    {
-        *pdf = NewPdf();
-        OPPDeviceMode mode;
-        CDC dc;
-        EXPECT_TRUE(dc.CreateDC("WINSPOOL", "Any", pdf->c_str(), &mode));
-        m_offsetX = dc.GetDeviceCaps(PHYSICALOFFSETX);
-        m_offsetY = dc.GetDeviceCaps(PHYSICALOFFSETY);
-        return page.Print(&dc, "QuillmossKRM");
-    }
-    static int Pages(const std::string& pdf)
-    {
-        const std::string info = Output("pdfinfo " + qm::test::Quote(pdf));
-        const size_t at = info.find("Pages:");
-        return at == std::string::npos ? 0 : std::stoi(info.substr(at + 6));
-    }
-    static std::string Text(const std::string& pdf, int pageNumber = 0)
-    {
-        const std::string range =
-            pageNumber > 0 ? " -f " + std::to_string(pageNumber) + " -l " + std::to_string(pageNumber) : "";
-        return Output("pdftotext -layout" + range + " " + qm::test::Quote(pdf) + " -");
-    }
-    QImage Raster(const std::string& pdf)
-    {
-        const std::string png = pdf + "-raster";
-        qm::test::Shell("pdftoppm -r 300 -png -singlefile -f 1 -l 1 " + qm::test::Quote(pdf) + " " + qm::test::Quote(png));
-        return QImage(QString::fromStdString(png + ".png"));
-    }
-    // The raster's pixel at a point of the printable area (device units).
-    char At(const QImage& raster, int x, int y) const { return Colour(raster.pixel(x + m_offsetX, y + m_offsetY)); }
-    qm::test::TempFolder m_folder{"qm-print-image"};
-    int m_count = 0;
-    int m_offsetX = 0;
-    int m_offsetY = 0;
-};
-
-
-}  // namespace
+class PrintImagePage : public PdfPages {};
 
 TEST(PrintImageSettings, ClampsAndNormalises)
 {
@@ -374,7 +292,7 @@ void DrawArea(COPPPrintImage*, CDC* dc, const CRect& area, uint32_t value)
     g_area = area;
     dc->FillSolidRect(area.left - 50, area.top, area.Width() + 100, area.Height(), static_cast<COLORREF>(value));
 }
-void DrawOver(COPPPrintImage*, CDC* dc, uint32_t value)
+void DrawOver(COPPPrintPageFrame*, CDC* dc, uint32_t value)
 {
     g_calls += 10;
     dc->FillSolidRect(0, 0, 40, 40, static_cast<COLORREF>(value));
