@@ -9,6 +9,7 @@
 #include "Ko/DicomDataset.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "platform/afx.h"
+#include "printing/print_images_dlg.h"
 #include "utility/string_replacer.h"
 
 // The run's one replacer (empty until RegisterReplaceableStrings).
@@ -22,4 +23,12 @@ void ReplaceStringsForImage(CString* text, const Ko::Dicom::Dataset& dataset, co
 // Nothing when either is missing.
 void ReplaceStringsForPatient(CString* text, const CKoDicomImageWrapperList* list, const char* emptyText);
 void ReplaceGeneralStrings(CString* text);
-CString GetReplacedStringForImage(const char* text, const Ko::Dicom::Dataset& dataset, const char* emptyText);
+
+// The template filling of print_images_dlg.h (GetReplacedStringForImage):
+// a copy of the template through ReplaceStringsForImage. InstallPrinting
+// installs one.
+class COPPImageTemplateFilling final : public IImageTemplateFilling {
+public:
+    CString GetReplacedStringForImage(const char* text, const Ko::Dicom::Dataset& dataset,
+                                      const char* emptyText) override;
+};

@@ -21,6 +21,8 @@ void qm::printing::InstallPrinting()
     qm::printing::InstallLayoutFactory(factory);
     // The run's one replaceable strings object knows every tag from here on.
     RegisterReplaceableStrings();
+    static COPPImageTemplateFilling templateFilling;
+    InstallImageTemplateFilling(&templateFilling);
     static COPPShellPrinting shellPrinting;
     InstallShellPrinting(&shellPrinting);
 }

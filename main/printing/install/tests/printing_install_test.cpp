@@ -2,6 +2,8 @@
 
 #include "printing/install.h"
 #include "printing/layout_organizer.h"
+#include "printing/print_images_dlg.h"
+#include "dicom_adapters/dicom_values.h"
 #include "printing/replaceable_strings.h"
 #include "shell/print_dlg.h"
 
@@ -12,9 +14,18 @@ TEST(PrintingInstall, NothingInstalledGivesNoneAndStartUpGivesWorkingObjects)
     EXPECT_EQ(qm::printing::NewLayoutView(), nullptr);
     EXPECT_EQ(OPPReplaceableStrings().GetCount(), 0);
     EXPECT_EQ(GetShellPrinting(), nullptr);
+    Ko::Dicom::Dataset image;
+    SetDicomString(image, 0x00100010, "Doe^Jane", TRUE);
+    // Without the printing library a footnote stays as typed and no print
+    // dialog prints.
+    EXPECT_STREQ(GetReplacedStringForImage("Name: <PATIENTNAME>", image, "?").GetString(), "Name: <PATIENTNAME>");
+    EXPECT_EQ(GetPrintImagesDialogs().PrintImages(nullptr, nullptr, nullptr), IDCANCEL);
+    EXPECT_EQ(GetPrintImagesDialogs().PrintImage(nullptr, nullptr, nullptr), IDCANCEL);
 
     qm::printing::InstallPrinting();
     EXPECT_EQ(OPPReplaceableStrings().GetCount(), 41);
+    EXPECT_STREQ(GetReplacedStringForImage("Name: <PATIENTNAME>", image, "?").GetString(), "Name: Doe^Jane");
+    EXPECT_STREQ(GetReplacedStringForImage("<MODALITY>", image, "?").GetString(), "?");
     EXPECT_NE(GetShellPrinting(), nullptr);
     std::unique_ptr<COLPLayoutOrganizer> organizer = qm::printing::NewLayoutOrganizer();
     ASSERT_NE(organizer, nullptr);

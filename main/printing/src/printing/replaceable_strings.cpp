@@ -167,7 +167,8 @@ void ReplaceGeneralStrings(CString* text)
     r.Apply(text, "");
 }
 
-CString GetReplacedStringForImage(const char* text, const Ko::Dicom::Dataset& dataset, const char* emptyText)
+CString COPPImageTemplateFilling::GetReplacedStringForImage(const char* text, const Ko::Dicom::Dataset& dataset,
+                                                            const char* emptyText)
 {
     CString result(text != nullptr ? text : "");
     ReplaceStringsForImage(&result, dataset, emptyText);

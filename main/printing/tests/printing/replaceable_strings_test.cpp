@@ -27,6 +27,8 @@ protected:
                                          qm::test::Quote(m_folder.path()));
         ASSERT_EQ(ran.status, 0) << ran.output;
         RegisterReplaceableStrings();
+        static COPPImageTemplateFilling filling;
+        InstallImageTemplateFilling(&filling);
         OSPGetIDMasker().SetEnabled(TRUE);
         OSPGetIDMasker().SetVisibleDigits(4);
     }
