@@ -83,17 +83,18 @@ int main()
     });
     const long peakOurs = std::max(0L, PeakKibSinceReset() - baseOurs);
 
-    // The peer's images, made once from the same pixels.
-    std::vector<const unsigned char*> rows;
+    // The peer is given the same pixels.
+    bench_magick::Images sources{kWidth, kHeight, films[0]->GetBufferRow(1) - films[0]->GetBufferRow(0), {}};
     for (int n = 0; n < kImages; ++n)
-        rows.push_back(films[n]->GetBufferRow(0));
-    bench_magick::Images sources(kWidth, kHeight, films[0]->GetBufferRow(1) - films[0]->GetBufferRow(0), rows);
+        sources.firstRows.push_back(films[n]->GetBufferRow(0));
     ResetPeakMemory();
     const long basePeer = PeakKibSinceReset();
     // Cells as ours: 8 × 8 thumbnails over the page, and 4 cells a page of
     // which the image takes the left 60 percent.
-    const double peerSheet = BestMs([&] { sources.Montage("8x8", "300x225+4+4", folder + "/magick-sheet.pdf"); });
-    const double peerPages = BestMs([&] { sources.Montage("1x4", "930x700+10+10", folder + "/magick-pages.pdf"); });
+    const double peerSheet =
+        BestMs([&] { bench_magick::ContactSheet(sources, "8x8", "300x225+4+4", folder + "/magick-sheet.pdf"); });
+    const double peerPages =
+        BestMs([&] { bench_magick::Pages(sources, 4, "1x4", "930x700+10+10", folder + "/magick-pages.pdf"); });
     const long peakPeer = std::max(0L, PeakKibSinceReset() - basePeer);
     std::system(("rm -rf " + folder).c_str());
 

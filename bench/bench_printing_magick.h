@@ -9,21 +9,24 @@
 namespace bench_magick {
 
 void Start();
+void Stop();
 
-class Images {
-public:
-    // Each image's first row in memory, rows `stride` bytes apart (a
-    // negative stride for rows stored bottom-up), blue, green, red.
-    Images(size_t width, size_t height, std::ptrdiff_t stride, const std::vector<const unsigned char*>& firstRows);
-    ~Images();
-    Images(const Images&) = delete;
-    Images& operator=(const Images&) = delete;
-    // MagickMontageImage with the tile and thumbnail geometries, every page
-    // written into one PDF file.
-    void Montage(const char* tiles, const char* thumbnail, const std::string& path);
-
-private:
-    void* m_wand;
+// The images as ImageMagick is given them: each image's first row in
+// memory, rows `stride` bytes apart (negative for rows stored bottom-up),
+// blue, green, red. The packaged policy caps ImageMagick's pixel caches far
+// below 60 images of 2000 × 1500 at 16 bits a channel, so each montage takes
+// its images in when it needs them: the contact sheet shrinks each to its
+// tile as it comes, the pages take 4 at a time.
+struct Images {
+    size_t width;
+    size_t height;
+    std::ptrdiff_t stride;
+    std::vector<const unsigned char*> firstRows;
 };
+
+// All images as tiles of one montage page, written to a PDF file.
+void ContactSheet(const Images& images, const char* tiles, const char* thumbnail, const std::string& path);
+// Montage pages of `perPage` images each, all pages into one PDF file.
+void Pages(const Images& images, size_t perPage, const char* tiles, const char* thumbnail, const std::string& path);
 
 }  // namespace bench_magick

@@ -3,6 +3,8 @@
 from the file's record tables, for the layout tests:
 
   pil_files.py <folder>
+  pil_files.py --read <file.pil>   one line a tile of a version 4 file:
+                                   "image|text left top right bottom"
 
 layout_v<N>.pil     a layout of one image tile and one text tile in version N
 expected_v<N>.pil   the same layout as version 4 writes it (older versions
@@ -135,4 +137,42 @@ def main():
         f.write(b"".join(b for _, b, _ in layout(5, modalities, 7, 3, "Arial", 900)))
 
 
-main()
+def read(path):
+    """Reads a version 4 file with the same tables; prints its tiles."""
+    data = open(path, "rb").read()
+    at = [0]
+
+    def take(fmt):
+        values = struct.unpack_from("<" + fmt, data, at[0])
+        at[0] += struct.calcsize("<" + fmt)
+        return values if len(values) > 1 else values[0]
+
+    def text():
+        n = take("i")
+        at[0] += n
+        return data[at[0] - n:at[0]].decode("latin-1")
+
+    assert take("I") == 4
+    text(), text()
+    take("IIII"), take("d")
+    for _ in range(take("I")):
+        kind = take("I")
+        rect = take("iiii")
+        take("Q"), take("I")
+        if kind == 0:
+            take("I")
+            size = take("I")
+            at[0] += size
+            text(), take("II")
+            for _ in range(take("I")):
+                text()
+        else:
+            take("QII"), text(), text(), take("I")
+        print("%s %d %d %d %d" % ((("image" if kind == 0 else "text"),) + rect))
+    assert at[0] == len(data)
+
+
+if len(sys.argv) == 3 and sys.argv[1] == "--read":
+    read(sys.argv[2])
+else:
+    main()
