@@ -1,8 +1,9 @@
 // Printed pages of many large images: 60 images of 2000 × 1500 printed at
 // 300 dpi into PDF files as one contact sheet (COPPPrintContactSheet) and as
 // 15 pages of 4 (COPPPrintMultipleImages), against ImageMagick's montage of
-// the same images to PDF through its own library in the same process: one
-// montage page of all 60 tiles, and 15 pages of 4 tiles.
+// the same images through its own library in the same process: one montage
+// page of all 60 tiles, and 15 pages of 4 tiles. Debian's ImageMagick policy
+// forbids its PDF writer, so its pages go into a multi-page TIFF file.
 #include <unistd.h>
 
 #include <algorithm>
@@ -92,9 +93,9 @@ int main()
     // Cells as ours: 8 × 8 thumbnails over the page, and 4 cells a page of
     // which the image takes the left 60 percent.
     const double peerSheet =
-        BestMs([&] { bench_magick::ContactSheet(sources, "8x8", "300x225+4+4", folder + "/magick-sheet.pdf"); });
+        BestMs([&] { bench_magick::ContactSheet(sources, "8x8", "300x225+4+4", folder + "/magick-sheet.tiff"); });
     const double peerPages =
-        BestMs([&] { bench_magick::Pages(sources, 4, "1x4", "930x700+10+10", folder + "/magick-pages.pdf"); });
+        BestMs([&] { bench_magick::Pages(sources, 4, "1x4", "930x700+10+10", folder + "/magick-pages.tiff"); });
     const long peakPeer = std::max(0L, PeakKibSinceReset() - basePeer);
     std::system(("rm -rf " + folder).c_str());
 

@@ -24,9 +24,9 @@ struct Images {
     std::vector<const unsigned char*> firstRows;
 };
 
-// All images as tiles of one montage page, written to a PDF file.
+// All images as tiles of one montage page, written to a file.
 void ContactSheet(const Images& images, const char* tiles, const char* thumbnail, const std::string& path);
-// Montage pages of `perPage` images each, all pages into one PDF file.
+// Montage pages of `perPage` images each, all pages into one file.
 void Pages(const Images& images, size_t perPage, const char* tiles, const char* thumbnail, const std::string& path);
 
 }  // namespace bench_magick
