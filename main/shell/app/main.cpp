@@ -8,6 +8,7 @@
 #include "annotations/install.h"
 #include "databases/administrator_password_dlg.h"
 #include "import_export/install.h"
+#include "preferences/install.h"
 #include "printing/install.h"
 #include "shell/data_root_preparation.h"
 #include "shell/find_data_servers_dlg.h"
@@ -18,6 +19,7 @@ int main()
     qm::annotations::InstallAnnotations();
     qm::printing::InstallPrinting();
     qm::import_export::InstallImportExport();
+    qm::preferences::InstallPreferences();
     KRMInstallAdministratorPasswordPrompt();
     InstallFindDataServers();
 

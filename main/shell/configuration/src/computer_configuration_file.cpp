@@ -1,5 +1,8 @@
 // The per-computer configuration file: "<Configs>/<NAME>_Configuration.CFG".
 #include "configuration/program_configuration.h"
+
+#include <cerrno>
+#include <cstring>
 #include "configuration_field_io.h"
 #include "configuration_layouts.h"
 #include "controls/teeth_selection_functions.h"
@@ -8,6 +11,7 @@
 #include "utility/network_adapters.h"
 #include "utility/paths_status.h"
 #include "utility/replacing_file.h"
+#include "utility/translator.h"
 
 namespace {
 constexpr int kFileBufferSize = 51200;
@@ -69,18 +73,29 @@ BOOL CProgramConfiguration::WriteComputerFile(const char* path)
     // Another workstation of the same name (or a second copy of the program)
     // holding the file keeps this one from overwriting its settings.
     if (m_lockingFile && !m_computerLock.IsLocked() && !LockComputerFile())
-        return FALSE;
+        return ConfigurationWriteFailed(path, errno ? errno : EBUSY);
     COSPReplacingFile file;
     if (!file.OpenReplace(path))
-        return FALSE;
+        return ConfigurationWriteFailed(path, errno);
     CConfigurationFieldWriter writer(file);
     VisitComputerFields(*this, writer);
     if (!writer.Succeeded())
-        return FALSE;
+        return ConfigurationWriteFailed(path, errno);
+    errno = 0;
     const BOOL replaced = file.Commit();
+    const int error = errno;
     // The old lock holds the replaced file; the new file takes it over.
     if (m_lockingFile)
         LockComputerFile();
     m_computerStatus.Set(path);
-    return replaced;
+    return replaced ? TRUE : ConfigurationWriteFailed(path, error);
+}
+
+BOOL ConfigurationWriteFailed(const char* path, int error)
+{
+    CString reason;
+    reason.Format(OSPTranslate("The file \"%s\" could not be written: %s.").GetString(), path,
+                  error ? std::strerror(error) : OSPTranslate("the write did not complete").GetString());
+    OSPLastError = reason;
+    return FALSE;
 }

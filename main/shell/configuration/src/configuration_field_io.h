@@ -9,6 +9,7 @@
 #include "configuration/mixed_modality_block.h"
 #include "imaging/image_viewer_control.h"
 #include "utility/buffered_file.h"
+#include "utility/last_error.h"
 
 // A field that cannot be read (end of file, a short read, a text of 65536
 // bytes or more, a block cut off) takes its default and reading goes on from
@@ -185,3 +186,8 @@ private:
     COSPBufferedFile& m_file;
     bool m_ok = true;
 };
+
+// A configuration file that could not be written: the reason (the system's
+// word for the last failure) goes into OSPLastError so that whoever asked for
+// the save can tell the user why the settings did not reach the file.
+BOOL ConfigurationWriteFailed(const char* path, int error);

@@ -2,6 +2,8 @@
 // for every workstation that shares the Configs folder. Not locked; a change
 // is noticed by its file status.
 #include "configuration/program_configuration.h"
+
+#include <cerrno>
 #include "configuration_field_io.h"
 #include "configuration_layouts.h"
 #include "platform/crt_file.h"
@@ -53,12 +55,14 @@ BOOL CProgramConfiguration::WriteSharedFile(const char* path)
 {
     COSPReplacingFile file;
     if (!file.OpenReplace(path))
-        return FALSE;
+        return ConfigurationWriteFailed(path, errno);
     CConfigurationFieldWriter writer(file);
     VisitSharedFields(*this, writer);
     if (!writer.Succeeded())
-        return FALSE;
+        return ConfigurationWriteFailed(path, errno);
+    errno = 0;
     const BOOL replaced = file.Commit();
+    const int error = errno;
     m_sharedStatus.Set(path);
-    return replaced;
+    return replaced ? TRUE : ConfigurationWriteFailed(path, error);
 }

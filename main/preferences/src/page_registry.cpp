@@ -1,0 +1,39 @@
+#include "preferences/page_registry.h"
+
+#include <vector>
+
+#include "databases/pref_page.h"
+#include "preferences/pages/pref_page_note.h"
+
+namespace qm::preferences {
+
+namespace {
+
+struct PageMaker {
+    const char* className;
+    PrefPageMaker maker;
+};
+
+// The page classes this library builds, each made by class name; the pages
+// take no parent (the options list they join makes their windows).
+const std::vector<PageMaker>& Makers()
+{
+    static const std::vector<PageMaker> makers = {};
+    return makers;
+}
+
+}  // namespace
+
+void RegisterPreferencePages()
+{
+    for (const PageMaker& page : Makers())
+        RegisterPrefPage(page.className, page.maker);
+    RegisterPrefPageNote([](LPCTSTR title, LPCTSTR text, COLORREF colour, BOOL largeText, BOOL bold,
+                            CWnd* parent) -> COCTRLPScrollableOptionsDialog* {
+        return new CPrefPageNote(title, text, colour, largeText, bold, parent);
+    });
+}
+
+int RegisteredPageClassCount() { return static_cast<int>(Makers().size()); }
+
+}  // namespace qm::preferences

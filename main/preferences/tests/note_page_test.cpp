@@ -1,0 +1,85 @@
+// The note page inside the first-run set-up, the host it is made for, and
+// made by its default constructor: title, note text, colour, weight and size
+// as the flags ask, and a save that stores nothing.
+#include <gtest/gtest.h>
+
+#include "databases/initial_setup_dlg.h"
+#include "preferences/page_registry.h"
+#include "preferences/pages/pref_page_note.h"
+#include "preferences_test_support.h"
+
+namespace {
+
+using namespace qm::test;
+
+CPrefPageNote* NoteOf(CInitialSettupDlg& dialog)
+{
+    std::vector<COCTRLPScrollableOptionsDialog*> pages;
+    dialog.GetOptionsList().GetAllPages(pages);
+    return pages.empty() ? nullptr : dynamic_cast<CPrefPageNote*>(pages.front());
+}
+
+CString HeaderTitle(CPrefPageNote& page)
+{
+    CString title;
+    page.headerBox.GetWindowText(title);
+    return title;
+}
+
+TEST(NotePage, TheFirstRunSetUpShowsItsNoteLargeBoldAndNavy)
+{
+    PreferencesRoot root;
+    qm::preferences::RegisterPreferencePages();
+    CInitialSettupDlg dialog;
+    RunModal<CInitialSettupDlg>(dialog, [&](CInitialSettupDlg& shown) {
+        CPrefPageNote* note = NoteOf(shown);
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->templateId, 13119);
+        EXPECT_STREQ(HeaderTitle(*note).GetString(), "Are you and advanced user or administrator?");
+        EXPECT_EQ(note->GetNote().text.Find("NOTE:  Unless you are an experienced user"), 0);
+        EXPECT_EQ(note->GetNote().textColor, 0x800000u);
+        EXPECT_EQ(note->GetNote().fontDescription.lfWeight, 800);
+        // Twelve points, the height left to the font.
+        EXPECT_EQ(note->GetNote().fontDescription.lfWidth, 120);
+        EXPECT_TRUE(note->IsWindowVisible());
+        EXPECT_TRUE(note->GetPicture().IsWindowVisible());
+        ClickButton(shown.GetOkButton());
+    });
+    // The note stores nothing, so OK saved only what the store held.
+    EXPECT_TRUE(root.boxes.empty());
+}
+
+TEST(NotePage, FlagsOtherThanOneAndTheDefaultConstructorGiveANormalNote)
+{
+    struct Case {
+        const char* name;
+        std::function<CPrefPageNote*()> make;
+        const char* title;
+        const char* text;
+        COLORREF colour;
+    } cases[] = {
+        {"default", [] { return new CPrefPageNote; }, "", "", 0x800000},
+        {"bold 2, small", [] { return new CPrefPageNote("Heads up", "Read this.", 0x0000FF, FALSE, 2, nullptr); },
+         "Heads up", "Read this.", 0x0000FF},
+    };
+    for (const Case& c : cases) {
+        PreferencesRoot root;
+        RegisterPrefPageNote([&c](LPCTSTR, LPCTSTR, COLORREF, BOOL, BOOL, CWnd*) -> COCTRLPScrollableOptionsDialog* {
+            return c.make();
+        });
+        CInitialSettupDlg dialog;
+        RunModal<CInitialSettupDlg>(dialog, [&](CInitialSettupDlg& shown) {
+            CPrefPageNote* note = NoteOf(shown);
+            ASSERT_NE(note, nullptr) << c.name;
+            EXPECT_STREQ(HeaderTitle(*note).GetString(), c.title) << c.name;
+            EXPECT_STREQ(note->GetNote().text.GetString(), c.text) << c.name;
+            EXPECT_EQ(note->GetNote().textColor, c.colour) << c.name;
+            EXPECT_EQ(note->GetNote().fontDescription.lfWeight, 400) << c.name;
+            EXPECT_NE(note->GetNote().fontDescription.lfWidth, 120) << c.name;
+            EXPECT_TRUE(note->SaveOptions());
+            ClickButton(shown.GetOkButton());
+        });
+    }
+}
+
+}  // namespace
