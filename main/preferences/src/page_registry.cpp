@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "databases/pref_page.h"
+#include "preferences/pages/pref_page_interface.h"
+#include "preferences/pages/pref_page_interface_tooltip_info_popups.h"
 #include "preferences/pages/pref_page_note.h"
 
 namespace qm::preferences {
@@ -14,11 +16,20 @@ struct PageMaker {
     PrefPageMaker maker;
 };
 
+template <class Page>
+PageMaker Maker(const char* className)
+{
+    return {className, [](CWnd*) -> COCTRLPScrollableOptionsDialog* { return new Page; }};
+}
+
 // The page classes this library builds, each made by class name; the pages
 // take no parent (the options list they join makes their windows).
 const std::vector<PageMaker>& Makers()
 {
-    static const std::vector<PageMaker> makers = {};
+    static const std::vector<PageMaker> makers = {
+        Maker<CPrefPageInterface>("CPrefPageInterface"),
+        Maker<CPrefPageInterface_TooltipInfoPopups>("CPrefPageInterface_TooltipInfoPopups"),
+    };
     return makers;
 }
 

@@ -1,7 +1,11 @@
-// The note page inside the first-run set-up, the host it is made for, and
-// made by its default constructor: title, note text, colour, weight and size
-// as the flags ask, and a save that stores nothing.
+// The note page inside the first-run set-up, the host it is made for, with
+// the library's registered pages after it, and made by its default
+// constructor: title, note text, colour, weight and size as the flags ask,
+// and a save that stores nothing. QM_PREFERENCES_DOC_DIR=docs writes
+// docs/initial-setup-pages.png.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "databases/initial_setup_dlg.h"
 #include "preferences/page_registry.h"
@@ -43,6 +47,15 @@ TEST(NotePage, TheFirstRunSetUpShowsItsNoteLargeBoldAndNavy)
         EXPECT_EQ(note->GetNote().fontDescription.lfWidth, 120);
         EXPECT_TRUE(note->IsWindowVisible());
         EXPECT_TRUE(note->GetPicture().IsWindowVisible());
+        // The library's registered pages follow the note, in the set-up's order.
+        std::vector<COCTRLPScrollableOptionsDialog*> pages;
+        shown.GetOptionsList().GetAllPages(pages);
+        ASSERT_EQ(pages.size(), 2u);
+        EXPECT_STREQ(pages[1]->templateName.GetString(), "CPrefPageInterface");
+        if (const char* folder = std::getenv("QM_PREFERENCES_DOC_DIR")) {
+            QCoreApplication::processEvents();
+            shown.GetWidget()->grab().save(QString::fromUtf8(folder) + "/initial-setup-pages.png");
+        }
         ClickButton(shown.GetOkButton());
     });
     // The note stores nothing, so OK saved only what the store held.

@@ -3,7 +3,6 @@
 // categories (a second click on the shown one changes nothing), OK stopping
 // at the first refusing page, Cancel asking no page, the save that cannot
 // reach a read-only Configs folder, and the layout at the smallest size.
-// QM_PREFERENCES_DOC_DIR=docs writes docs/preferences-interface.png.
 #include <gtest/gtest.h>
 
 #include <sys/fsuid.h>
@@ -153,10 +152,6 @@ TEST_F(PreferencesDialogTest, OpensOnInterfaceAndEachCategoryShowsItsOwnPages)
         EXPECT_EQ(VisiblePages(shown).size(), 17u);
         EXPECT_EQ(VisiblePages(shown), ClassesOf(1016));
         ASSERT_EQ(shown.GetCategoryList().GetCount(), 13);
-        if (const char* folder = std::getenv("QM_PREFERENCES_DOC_DIR")) {
-            QCoreApplication::processEvents();
-            shown.GetWidget()->grab().save(QString::fromUtf8(folder) + "/preferences-interface.png");
-        }
 
         // Categories by their buttons, last first, so that every switch is real.
         for (int i = 12; i >= 0; --i) {

@@ -1,0 +1,220 @@
+// The Interface category's pages against configuration files written by the
+// layouts' own python writer: each control changed by a click or keys, OK,
+// and the python reader finds exactly the expected fields changed against an
+// untouched OK; Cancel changes nothing. QM_PREFERENCES_DOC_DIR=docs writes
+// docs/preferences-interface.png with the real pages.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/ui/combo_box.h"
+#include "preferences/page_registry.h"
+#include "preferences/pages/pref_page_interface.h"
+#include "preferences/pages/pref_page_interface_tooltip_info_popups.h"
+#include "preferences/preferences_dlg.h"
+#include "preferences_test_support.h"
+#include "testsupport/key_events.h"
+#include "testsupport/peer_process.h"
+
+namespace {
+
+using namespace qm::test;
+namespace fs = std::filesystem;
+
+// What the fixture holds where the pages look.
+const char* const kComputerFixture =
+    "{\"values\": {\"4\": 1, \"10\": 3, \"11\": 0, \"12\": 1, \"13\": 1, \"24\": 0, \"96\": 1, \"101\": 2, "
+    "\"102\": 1}}";
+const char* const kSharedFixture = "{\"values\": {\"53\": 1}}";
+
+class InterfacePagesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qm::preferences::RegisterPreferencePages();
+        fs::create_directories(root.Configs());
+        ASSERT_EQ(Layouts({"make", "computer", root.computerFile}, kComputerFixture).exitCode, 0);
+        ASSERT_EQ(Layouts({"make", "shared", root.sharedFile}, kSharedFixture).exitCode, 0);
+        Load();
+        // An untouched OK: what every case is compared with.
+        RunDialog([](CPreferencesDlg& shown) { ClickButton(shown.GetOkButton()); });
+        fs::copy_file(root.computerFile, Baseline("computer"), fs::copy_options::overwrite_existing);
+        fs::copy_file(root.sharedFile, Baseline("shared"), fs::copy_options::overwrite_existing);
+        Load();
+    }
+    void Load()
+    {
+        theConfiguration.UnlockComputerFile();
+        ASSERT_TRUE(theConfiguration.ReadComputerConfiguration(root.computerFile.c_str(), FALSE));
+        ASSERT_TRUE(theConfiguration.ReadSharedConfiguration());
+    }
+    std::string Baseline(const char* kind) const { return (root.Root() / (std::string(kind) + ".baseline")).string(); }
+    CommandResult Layouts(std::vector<std::string> arguments, const std::string& spec)
+    {
+        const std::string specPath = (root.Root() / "spec.json").string();
+        std::ofstream(specPath) << spec;
+        arguments.insert(arguments.begin(), {"python3", std::string(QM_CONFIGURATION_LAYOUTS_DIR) + "/configuration_files.py"});
+        arguments.push_back(specPath);
+        return RunCommand(arguments);
+    }
+    // "number=value" of every field changed against the untouched OK, both files.
+    std::set<std::string> Changes()
+    {
+        theConfiguration.UnlockComputerFile();
+        std::set<std::string> changes;
+        for (const auto& [kind, file] : {std::pair<std::string, std::string>{"computer", root.computerFile},
+                                         {"shared", root.sharedFile}}) {
+            const auto result = RunCommand({"python3", std::string(QM_TEST_DATA_DIR) + "/field_changes.py",
+                                            QM_CONFIGURATION_LAYOUTS_DIR, kind, Baseline(kind.c_str()), file});
+            EXPECT_EQ(result.exitCode, 0) << result.output;
+            std::istringstream lines(result.output);
+            for (std::string line; std::getline(lines, line);)
+                if (!line.empty() && line.rfind("1=", 0) != 0)  // the load counter counts every read
+                    changes.insert(kind + " " + line);
+        }
+        return changes;
+    }
+    INT_PTR RunDialog(const std::function<void(CPreferencesDlg&)>& act)
+    {
+        CPreferencesDlg dialog;
+        return RunModal<CPreferencesDlg>(dialog, act);
+    }
+    static CWnd& Item(CPreferencesDlg& dialog, int templateId, UINT id)
+    {
+        COCTRLPScrollableOptionsDialog* page = dialog.GetOptionsList().FindPage(templateId);
+        EXPECT_NE(page, nullptr) << templateId;
+        CWnd* item = page ? page->GetDlgItem(id) : nullptr;
+        EXPECT_NE(item, nullptr) << id;
+        return *item;
+    }
+    // Moves the list's choice by keys, as a user does with the list focused.
+    static void ChooseByKeys(CWnd& combo, int index)
+    {
+        auto* box = qobject_cast<QComboBox*>(combo.GetWidget());
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        const int steps = index - box->currentIndex();
+        for (int i = 0; i < std::abs(steps); ++i)
+            PressKey(box, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_EQ(box->currentIndex(), index);
+    }
+
+    PreferencesRoot root;
+};
+
+TEST_F(InterfacePagesTest, EveryPageShowsTheStoredValues)
+{
+    RunDialog([&](CPreferencesDlg& shown) {
+        auto choice = [&](int page, UINT id) {
+            auto* box = dynamic_cast<CComboBox*>(&Item(shown, page, id));
+            return box ? box->GetCurSel() : -2;
+        };
+        auto check = [&](int page, UINT id) {
+            auto* box = dynamic_cast<COCTRLPCheckBox*>(&Item(shown, page, id));
+            return box ? box->GetCheck() : -1;
+        };
+        EXPECT_EQ(choice(134, CPrefPageInterface::IDC_WORKSTATION), 0);
+        EXPECT_EQ(choice(134, CPrefPageInterface::IDC_WORKLIST_FOCUS), 2);
+        EXPECT_EQ(choice(134, CPrefPageInterface::IDC_QUERY_FOCUS), 1);
+        // Field 13 keeps the size's place: 1 is "8".
+        EXPECT_EQ(choice(134, CPrefPageInterface::IDC_FONT_SIZE), 1);
+        EXPECT_EQ(check(134, CPrefPageInterface::IDC_SHOW_KEYBOARDS), 1);
+        EXPECT_EQ(choice(134, CPrefPageInterface::IDC_KEYBOARD_LANGUAGE), 3);
+        EXPECT_EQ(choice(134, CPrefPageInterface::IDC_KEYBOARD_KIND), 0);  // field 11: 0 is the block keyboard
+        EXPECT_TRUE(Item(shown, 134, CPrefPageInterface::IDC_KEYBOARD_KIND).IsWindowEnabled());
+        EXPECT_EQ(check(13124, CPrefPageInterface_TooltipInfoPopups::IDC_ALLOW_TOOLTIPS), 1);
+        EXPECT_EQ(check(13124, CPrefPageInterface_TooltipInfoPopups::IDC_THUMBNAIL_POPUPS), 1);
+        CString caption;
+        Item(shown, 13124, CPrefPageInterface_TooltipInfoPopups::IDC_THUMBNAIL_POPUPS).GetWindowText(caption);
+        EXPECT_STREQ(caption.GetString(), "Allow info pop-ups on image thumbnails*");  // kept in the shared file
+        if (const char* folder = std::getenv("QM_PREFERENCES_DOC_DIR")) {
+            QCoreApplication::processEvents();
+            shown.GetWidget()->grab().save(QString::fromUtf8(folder) + "/preferences-interface.png");
+        }
+        ClickButton(shown.GetCancelButton());
+    });
+}
+
+struct Row {
+    const char* name;
+    std::function<void(CPreferencesDlg&)> change;
+    std::set<std::string> expected;
+};
+
+TEST_F(InterfacePagesTest, EachControlChangesExactlyItsField)
+{
+    using P = CPrefPageInterface;
+    using T = CPrefPageInterface_TooltipInfoPopups;
+    auto choose = [](int page, UINT id, int index) {
+        return [=](CPreferencesDlg& shown) { ChooseByKeys(Item(shown, page, id), index); };
+    };
+    auto click = [](int page, UINT id) { return [=](CPreferencesDlg& shown) { ClickButton(Item(shown, page, id)); }; };
+    const Row rows[] = {
+        {"workstation", choose(134, P::IDC_WORKSTATION, 2), {"computer 24=2"}},
+        {"worklist focus", choose(134, P::IDC_WORKLIST_FOCUS, 5), {"computer 101=5"}},
+        {"query focus", choose(134, P::IDC_QUERY_FOCUS, 4), {"computer 102=4"}},
+        // "10" is 100 tenths of a point; the file keeps its place, 2.
+        {"font 10", choose(134, P::IDC_FONT_SIZE, 2), {"computer 13=2"}},
+        // "20", the last place, is 200 tenths.
+        {"font 20", choose(134, P::IDC_FONT_SIZE, 6), {"computer 13=6"}},
+        {"keyboard language", choose(134, P::IDC_KEYBOARD_LANGUAGE, 15), {"computer 10=15"}},
+        {"standard keyboard", choose(134, P::IDC_KEYBOARD_KIND, 1), {"computer 11=1"}},
+        {"keyboard updates", click(134, P::IDC_KEYBOARD_UPDATES), {"computer 12=0"}},
+        {"tooltips", click(13124, T::IDC_ALLOW_TOOLTIPS), {"computer 4=0"}},
+        {"thumbnail pop-ups", click(13124, T::IDC_THUMBNAIL_POPUPS), {"shared 53=0"}},
+        // Hidden keyboards disable their controls; their values are still saved.
+        {"keyboards off",
+         [&](CPreferencesDlg& shown) {
+             ClickButton(Item(shown, 134, P::IDC_SHOW_KEYBOARDS));
+             EXPECT_FALSE(Item(shown, 134, P::IDC_KEYBOARD_LANGUAGE).IsWindowEnabled());
+             EXPECT_FALSE(Item(shown, 134, P::IDC_KEYBOARD_KIND).IsWindowEnabled());
+             EXPECT_FALSE(Item(shown, 134, P::IDC_KEYBOARD_UPDATES).IsWindowEnabled());
+         },
+         {"computer 96=0"}},
+    };
+    for (const Row& row : rows) {
+        const INT_PTR result = RunDialog([&](CPreferencesDlg& shown) {
+            row.change(shown);
+            ClickButton(shown.GetOkButton());
+        });
+        EXPECT_EQ(result, IDOK) << row.name;
+        EXPECT_EQ(Changes(), row.expected) << row.name;
+        // Back to the fixture for the next row.
+        fs::copy_file(Baseline("computer"), root.computerFile, fs::copy_options::overwrite_existing);
+        fs::copy_file(Baseline("shared"), root.sharedFile, fs::copy_options::overwrite_existing);
+        Load();
+    }
+}
+
+TEST_F(InterfacePagesTest, CancelChangesNothing)
+{
+    const INT_PTR result = RunDialog([&](CPreferencesDlg& shown) {
+        ChooseByKeys(Item(shown, 134, CPrefPageInterface::IDC_FONT_SIZE), 6);
+        ClickButton(Item(shown, 13124, CPrefPageInterface_TooltipInfoPopups::IDC_ALLOW_TOOLTIPS));
+        ClickButton(shown.GetCancelButton());
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(Changes(), std::set<std::string>{});
+}
+
+TEST(InterfaceListFont, SizesAndTheirPlacesInTheList)
+{
+    struct Case {
+        int choice, size;
+    } cases[] = {{0, 0}, {1, 80}, {2, 100}, {3, 120}, {4, 140}, {5, 180}, {6, 200}, {-1, 200}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CPrefPageInterface::ListFontSizeOfChoice(c.choice), c.size) << c.choice;
+    struct Shown {
+        int size, choice;
+    } shown[] = {{0, 0}, {-5, 0}, {1, 1}, {80, 1}, {90, 2}, {100, 2}, {101, 3}, {140, 4}, {141, 5}, {180, 5},
+                 {181, 6}, {400, 6}};
+    for (const Shown& s : shown)
+        EXPECT_EQ(CPrefPageInterface::ChoiceOfListFontSize(s.size), s.choice) << s.size;
+}
+
+}  // namespace
