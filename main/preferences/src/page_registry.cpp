@@ -4,7 +4,11 @@
 
 #include "databases/pref_page.h"
 #include "preferences/pages/pref_page_interface.h"
+#include "preferences/pages/pref_page_interface_info_hidding.h"
+#include "preferences/pages/pref_page_interface_misc.h"
+#include "preferences/pages/pref_page_interface_multiple_image_display.h"
 #include "preferences/pages/pref_page_interface_tooltip_info_popups.h"
+#include "preferences/pages/pref_page_interface_viewing_and_capturing.h"
 #include "preferences/pages/pref_page_note.h"
 
 namespace qm::preferences {
@@ -28,7 +32,11 @@ const std::vector<PageMaker>& Makers()
 {
     static const std::vector<PageMaker> makers = {
         Maker<CPrefPageInterface>("CPrefPageInterface"),
+        Maker<CPrefPageInterface_MultipleImageDisplay>("CPrefPageInterface_MultipleImageDisplay"),
+        Maker<CPrefPageInterface_InfoHidding>("CPrefPageInterface_InfoHidding"),
         Maker<CPrefPageInterface_TooltipInfoPopups>("CPrefPageInterface_TooltipInfoPopups"),
+        Maker<CPrefPageInterface_Misc>("CPrefPageInterface_Misc"),
+        Maker<CPrefPageInterface_ViewingAndCapturing>("CPrefPageInterface_ViewingAndCapturing"),
     };
     return makers;
 }

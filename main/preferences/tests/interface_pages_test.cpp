@@ -15,11 +15,16 @@
 #include "platform/ui/combo_box.h"
 #include "preferences/page_registry.h"
 #include "preferences/pages/pref_page_interface.h"
+#include "preferences/pages/pref_page_interface_info_hidding.h"
+#include "preferences/pages/pref_page_interface_misc.h"
+#include "preferences/pages/pref_page_interface_multiple_image_display.h"
 #include "preferences/pages/pref_page_interface_tooltip_info_popups.h"
+#include "preferences/pages/pref_page_interface_viewing_and_capturing.h"
 #include "preferences/preferences_dlg.h"
 #include "preferences_test_support.h"
 #include "testsupport/key_events.h"
 #include "testsupport/peer_process.h"
+#include "utility/id_masker.h"
 
 namespace {
 
@@ -29,8 +34,10 @@ namespace fs = std::filesystem;
 // What the fixture holds where the pages look.
 const char* const kComputerFixture =
     "{\"values\": {\"4\": 1, \"10\": 3, \"11\": 0, \"12\": 1, \"13\": 1, \"24\": 0, \"96\": 1, \"101\": 2, "
-    "\"102\": 1}}";
-const char* const kSharedFixture = "{\"values\": {\"53\": 1}}";
+    "\"102\": 1, \"175\": 1, \"190\": 0, \"193\": 0, \"115\": 1, \"229\": 1, \"155\": 1, \"164\": 0, "
+    "\"234\": 0, \"242\": 0, \"250\": 0, \"253\": 1, \"168\": 0, \"167\": 0, \"220\": 1, \"196\": 0, "
+    "\"248\": 1}}";
+const char* const kSharedFixture = "{\"values\": {\"53\": 1, \"38\": 1, \"2\": 1, \"3\": 42, \"4\": 4}}";
 
 class InterfacePagesTest : public ::testing::Test {
 protected:
@@ -150,6 +157,10 @@ TEST_F(InterfacePagesTest, EachControlChangesExactlyItsField)
 {
     using P = CPrefPageInterface;
     using T = CPrefPageInterface_TooltipInfoPopups;
+    using M = CPrefPageInterface_Misc;
+    using D = CPrefPageInterface_MultipleImageDisplay;
+    using V = CPrefPageInterface_ViewingAndCapturing;
+    using H = CPrefPageInterface_InfoHidding;
     auto choose = [](int page, UINT id, int index) {
         return [=](CPreferencesDlg& shown) { ChooseByKeys(Item(shown, page, id), index); };
     };
@@ -167,6 +178,47 @@ TEST_F(InterfacePagesTest, EachControlChangesExactlyItsField)
         {"keyboard updates", click(134, P::IDC_KEYBOARD_UPDATES), {"computer 12=0"}},
         {"tooltips", click(13124, T::IDC_ALLOW_TOOLTIPS), {"computer 4=0"}},
         {"thumbnail pop-ups", click(13124, T::IDC_THUMBNAIL_POPUPS), {"shared 53=0"}},
+        {"descriptive modality names", click(13089, M::IDC_DESCRIPTIVE_MODALITIES), {"shared 38=0"}},
+        {"toolbar style", click(13089, M::IDC_TOOLBAR_STYLE), {"computer 115=0"}},
+        {"patient information", click(13089, M::IDC_PATIENT_INFORMATION), {"computer 229=0"}},
+        {"enhanced thumbnails", click(13089, M::IDC_ENHANCE_THUMBNAILS), {"computer 155=0"}},
+        {"vertical toolbars", click(13089, M::IDC_VERTICAL_TOOLBARS), {"computer 164=1"}},
+        {"horizontal image bar", click(13089, M::IDC_HORIZONTAL_IMAGE_BAR), {"computer 234=1"}},
+        {"enhancements in the filter menu", click(13089, M::IDC_ENHANCEMENTS_IN_FILTER_MENU), {"computer 242=1"}},
+        {"reversed bottom teeth", click(13089, M::IDC_REVERSE_BOTTOM_TEETH), {"computer 250=1"}},
+        {"tile borders", click(13089, M::IDC_TILE_BORDERS), {"computer 253=0"}},
+        {"floating views", choose(26047, D::IDC_FLOATING_VIEWS, 1), {"computer 190=1"}},
+        {"image desktop", choose(26047, D::IDC_IMAGE_DESKTOP, 1), {"computer 193=1"}},
+        // The viewing page saves after the multiple-image page: its mode stays.
+        {"multiple-image mode under the viewing page's", choose(26047, D::IDC_DISPLAY_MODE, 2), {}},
+        {"mixed-modality mode",
+         [&](CPreferencesDlg& shown) {
+             ChooseByKeys(Item(shown, 26021, V::IDC_DISPLAY_MODE), 3);
+             EXPECT_EQ(dynamic_cast<V*>(shown.GetOptionsList().FindPage(26021))->GetSelectedMode(), 3);
+         },
+         {"computer 175=3"}},
+        {"both pages' modes", [&](CPreferencesDlg& shown) {
+             ChooseByKeys(Item(shown, 26047, D::IDC_DISPLAY_MODE), 0);
+             ChooseByKeys(Item(shown, 26021, V::IDC_DISPLAY_MODE), 2);
+         },
+         {"computer 175=2"}},
+        {"confirm leaving view", click(26021, V::IDC_CONFIRM_VIEW), {"computer 168=1"}},
+        {"confirm leaving capture", click(26021, V::IDC_CONFIRM_CAPTURE), {"computer 167=1"}},
+        {"direct sub-images", click(26021, V::IDC_DIRECT_SUB_IMAGES), {"computer 220=0"}},
+        {"integrity checks", click(26021, V::IDC_INTEGRITY_CHECKS), {"computer 196=1"}},
+        {"display mode changes", click(26021, V::IDC_ALLOW_MODE_CHANGES), {"computer 248=0"}},
+        // Hiding off disables the count and the character; both are still saved.
+        {"hiding off",
+         [&](CPreferencesDlg& shown) {
+             ClickButton(Item(shown, 13088, H::IDC_HIDE_IDS));
+             EXPECT_FALSE(Item(shown, 13088, H::IDC_VISIBLE_DIGITS).IsWindowEnabled());
+             EXPECT_FALSE(Item(shown, 13088, H::IDC_MASK_CHARACTER).IsWindowEnabled());
+         },
+         {"shared 2=0"}},
+        // The digit count's place plus one.
+        {"eight digits", choose(13088, H::IDC_VISIBLE_DIGITS, 7), {"shared 4=8"}},
+        {"mask #", choose(13088, H::IDC_MASK_CHARACTER, 6), {"shared 3=35"}},
+        {"mask !", choose(13088, H::IDC_MASK_CHARACTER, 8), {"shared 3=33"}},
         // Hidden keyboards disable their controls; their values are still saved.
         {"keyboards off",
          [&](CPreferencesDlg& shown) {
@@ -200,6 +252,64 @@ TEST_F(InterfacePagesTest, CancelChangesNothing)
     });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(Changes(), std::set<std::string>{});
+}
+
+TEST_F(InterfacePagesTest, HidingWithEightDigitsAndTheHashMasksTheNineCharacterIds)
+{
+    using H = CPrefPageInterface_InfoHidding;
+    RunDialog([&](CPreferencesDlg& shown) {
+        EXPECT_TRUE(Item(shown, 13088, H::IDC_MASK_CHARACTER).IsWindowEnabled());
+        EXPECT_TRUE(Item(shown, 13088, H::IDC_VISIBLE_DIGITS).IsWindowEnabled());
+        ChooseByKeys(Item(shown, 13088, H::IDC_VISIBLE_DIGITS), 7);
+        ChooseByKeys(Item(shown, 13088, H::IDC_MASK_CHARACTER), 6);
+        ClickButton(shown.GetOkButton());
+    });
+    EXPECT_EQ(Changes(), (std::set<std::string>{"shared 3=35", "shared 4=8"}));
+    const CString database = theConfiguration.m_imageDatabaseFolder;
+    const CString supplemental = theConfiguration.m_supplementalDatabaseFolder;
+    theConfiguration.ApplyChanges(database, supplemental);
+    const COSPIDMasker& masker = OSPGetIDMasker();
+    EXPECT_STREQ(masker.MaskID("123-45-6789").GetString(), "#23-45-6789");
+    EXPECT_STREQ(masker.MaskID("123456789").GetString(), "#23456789");
+    EXPECT_STREQ(masker.MaskID("12345678").GetString(), "12345678");
+    EXPECT_STREQ(masker.MaskID("123456789A").GetString(), "123456789A");
+    OSPGetIDMasker().SetEnabled(FALSE);
+}
+
+TEST_F(InterfacePagesTest, TheViewingPagesModeIsTheOneThatStays)
+{
+    struct Case {
+        int stored;
+        int multipleShows;  // the multiple-image page's choice
+        int viewingShows;   // the viewing page's mode
+        int saved;
+    } cases[] = {{3, -1, 3, 3}, {7, -1, 2, 2}, {0, 0, 0, 0}};
+    for (const Case& c : cases) {
+        theConfiguration.Change([&](CProgramConfigurationFields& fields) { fields.m_retrievedImagesPageValue = c.stored; });
+        RunDialog([&](CPreferencesDlg& shown) {
+            auto* multiple = dynamic_cast<CComboBox*>(
+                &Item(shown, 26047, CPrefPageInterface_MultipleImageDisplay::IDC_DISPLAY_MODE));
+            ASSERT_NE(multiple, nullptr);
+            EXPECT_EQ(multiple->GetCurSel(), c.multipleShows) << c.stored;
+            auto* viewing = dynamic_cast<CPrefPageInterface_ViewingAndCapturing*>(
+                shown.GetOptionsList().FindPage(26021));
+            ASSERT_NE(viewing, nullptr);
+            EXPECT_EQ(viewing->GetSelectedMode(), c.viewingShows) << c.stored;
+            ClickButton(shown.GetOkButton());
+        });
+        EXPECT_EQ(theConfiguration.m_retrievedImagesPageValue, c.saved) << c.stored;
+    }
+}
+
+TEST(InterfaceMaskCharacters, CodesAndTheirPlacesInTheList)
+{
+    const int codes[] = {120, 88, 45, 95, 63, 42, 35, 126, 33};
+    for (int choice = 0; choice < 9; ++choice) {
+        EXPECT_EQ(CPrefPageInterface_InfoHidding::MaskCharacterOfChoice(choice), codes[choice]);
+        EXPECT_EQ(CPrefPageInterface_InfoHidding::ChoiceOfMaskCharacter(codes[choice]), choice);
+    }
+    EXPECT_EQ(CPrefPageInterface_InfoHidding::MaskCharacterOfChoice(-1), 'x');
+    EXPECT_EQ(CPrefPageInterface_InfoHidding::ChoiceOfMaskCharacter('A'), 0);
 }
 
 TEST(InterfaceListFont, SizesAndTheirPlacesInTheList)

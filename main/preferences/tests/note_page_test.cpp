@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "databases/initial_setup_dlg.h"
 #include "preferences/page_registry.h"
@@ -50,8 +52,12 @@ TEST(NotePage, TheFirstRunSetUpShowsItsNoteLargeBoldAndNavy)
         // The library's registered pages follow the note, in the set-up's order.
         std::vector<COCTRLPScrollableOptionsDialog*> pages;
         shown.GetOptionsList().GetAllPages(pages);
-        ASSERT_EQ(pages.size(), 2u);
-        EXPECT_STREQ(pages[1]->templateName.GetString(), "CPrefPageInterface");
+        std::vector<std::string> names;
+        for (auto* page : pages)
+            names.push_back(page->templateName.GetString());
+        EXPECT_EQ(names, (std::vector<std::string>{"CPrefPageNote", "CPrefPageInterface",
+                                                   "CPrefPageInterface_MultipleImageDisplay",
+                                                   "CPrefPageInterface_InfoHidding"}));
         if (const char* folder = std::getenv("QM_PREFERENCES_DOC_DIR")) {
             QCoreApplication::processEvents();
             shown.GetWidget()->grab().save(QString::fromUtf8(folder) + "/initial-setup-pages.png");

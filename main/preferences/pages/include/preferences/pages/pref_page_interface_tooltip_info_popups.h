@@ -3,26 +3,13 @@
 // thumbnails, which every workstation shares.
 #pragma once
 
-#include "controls/image_check_box.h"
-#include "controls/scrollable_options_dialog.h"
+#include "preferences/check_box_page.h"
 
-class CPrefPageInterface_TooltipInfoPopups : public COCTRLPScrollableOptionsDialog {
+class CPrefPageInterface_TooltipInfoPopups : public CPreferenceCheckBoxPage {
 public:
     static constexpr UINT IDD = 13124;
     static constexpr UINT IDC_ALLOW_TOOLTIPS = 1480;
     static constexpr UINT IDC_THUMBNAIL_POPUPS = 121;
 
     CPrefPageInterface_TooltipInfoPopups();
-    ~CPrefPageInterface_TooltipInfoPopups() override;
-
-    BOOL OnInitDialog() override;
-    BOOL SaveOptions() override;
-    void InitHeader(COCTRLPInformationBox* box) override;
-
-protected:
-    void CreateControls() override;
-
-private:
-    COCTRLPCheckBox m_allowTooltips;
-    COCTRLPCheckBox m_thumbnailPopups;
 };
