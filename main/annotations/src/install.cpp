@@ -4,6 +4,7 @@
 #include "annotations/label_ellipse.h"
 #include "annotations/label_line.h"
 #include "annotations/label_manager.h"
+#include "annotations/label_measurement.h"
 #include "annotations/label_pencil.h"
 #include "annotations/label_predef_text.h"
 #include "annotations/label_text.h"
@@ -30,6 +31,9 @@ void InstallAnnotations()
                            {&CLabelPencil::LoadClassDefaults, &CLabelPencil::SaveClassDefaults, nullptr});
     SetLabelDefaultsHolder(kDefaultsEllipse,
                            {&CLabelEllipse::LoadClassDefaults, &CLabelEllipse::SaveClassDefaults, nullptr});
+    SetLabelDefaultsHolder(kDefaultsMeasurement, {&CLabelMeasurement::LoadClassDefaults,
+                                                  &CLabelMeasurement::SaveClassDefaults,
+                                                  &CLabelMeasurement::PrepareClassDefaults});
     // Time and date and predefined text labels share the text kind's block.
     SetLabelDefaultsHolder(kDefaultsText, {&CLabelText::LoadClassDefaults, &CLabelText::SaveClassDefaults, nullptr});
 }

@@ -6,6 +6,7 @@
 #include "annotations/label_defaults.h"
 #include "annotations/label_ellipse.h"
 #include "annotations/label_line.h"
+#include "annotations/label_measurement.h"
 #include "annotations/label_pencil.h"
 #include "annotations/label_predef_text.h"
 #include "annotations/label_text.h"
@@ -121,6 +122,9 @@ CLabelObject* CreateLabelFromRecord(const BYTE* data, int size)
         break;
     case kLabelKindPredefinedText:
         label = new (std::nothrow) CLabelPredefText;
+        break;
+    case kLabelKindMeasurement:
+        label = new (std::nothrow) CLabelMeasurement;
         break;
     default:
         return nullptr;
@@ -340,9 +344,12 @@ CLabelObject* CLabelManager::GetSelectedLabel() const
 
 void CLabelManager::SetCalibration(double factor)
 {
-    // Only measurement and implant labels carry a factor; neither kind is
-    // made by this library yet, so no label takes it.
+    // Only measurement and implant labels carry a factor; implants are not
+    // made by this library yet.
     m_calibration = factor;
+    for (CLabelObject* label : m_labels)
+        if (auto* measurement = dynamic_cast<CLabelMeasurement*>(label))
+            measurement->SetCalibration(factor);
 }
 
 void CLabelManager::SetImplantView(CWnd*)

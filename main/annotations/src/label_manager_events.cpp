@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "annotations/label_ellipse.h"
+#include "annotations/calibrate_measurements_dlg.h"
 #include "annotations/label_line.h"
+#include "annotations/label_measurement.h"
 #include "annotations/label_manager.h"
 #include "annotations/label_pencil.h"
 #include "annotations/label_predef_text.h"
@@ -54,6 +56,27 @@ void PostAdded(uint32_t serial)
         ::PostMessage(main->GetSafeHwnd(), kLabelAddedMessage, 0, static_cast<LPARAM>(serial));
 }
 
+// The totals of a measurement being dragged, for the main window's status.
+void SendMeasurementStatus(const CLabelObject* label)
+{
+    const auto* measurement = dynamic_cast<const CLabelMeasurement*>(label);
+    CWnd* main = AfxGetMainWnd();
+    if (measurement == nullptr || main == nullptr || main->GetSafeHwnd() == nullptr)
+        return;
+    double inches = 0, centimeters = 0;
+    int segments = 0;
+    if (!measurement->GetLengths(inches, centimeters, segments, nullptr, nullptr))
+        return;
+    CString text;
+    if (measurement->IsInInches())
+        text.Format("Total distance %.2lf in", inches);
+    else if (measurement->IsInMillimeters())
+        text.Format("Total distance %.2lf mm", centimeters * 10);
+    else
+        text.Format("Total distance %.2lf cm", centimeters);
+    ::SendMessage(main->GetSafeHwnd(), kLabelStatusTextMessage, 0, reinterpret_cast<LPARAM>(text.GetString()));
+}
+
 }  // namespace
 
 CLabelObject* CLabelManager::CreateForTool(int tool) const
@@ -71,6 +94,9 @@ CLabelObject* CLabelManager::CreateForTool(int tool) const
         return new (std::nothrow) CLabelTimeDate;
     case kLabelToolPredefinedText:
         return new (std::nothrow) CLabelPredefText;
+    case kLabelToolMeasurement:
+    case kLabelToolCalibration:
+        return new (std::nothrow) CLabelMeasurement;
     default:
         // Kinds this library does not make yet, and tools without a kind.
         return nullptr;
@@ -206,6 +232,7 @@ void CLabelManager::OnMouseMove(CWnd* view, UINT flags, int x, int y)
             m_dragLast = CPoint(x, y);
             m_active->DrawTrackingOnView(view, zoom, origin + ZoomedDisplacement(zoom, m_dragStart, m_dragLast));
         }
+        SendMeasurementStatus(m_active);
         return;
     }
     if (m_constructing != nullptr && KindMatchesTool(m_constructing, tool) && tool != kLabelToolImplant &&
@@ -288,8 +315,26 @@ void CLabelManager::OnLButtonDblClk(CWnd* view, UINT flags, int x, int y)
             FinishConstruction(m_constructing, LabelNameOfTool(tool));
         else
             DestroyConstruction();
+    } else if (m_constructing != nullptr && KindMatchesTool(m_constructing, tool) && tool == kLabelToolCalibration) {
+        CalibrateFromConstruction(view, flags, x, y);
     }
     Redraw();
+}
+
+void CLabelManager::CalibrateFromConstruction(CWnd* view, UINT flags, int x, int y)
+{
+    // The calibration line is only a ruler: never added, always destroyed.
+    std::unique_ptr<CLabelObject, void (*)(CLabelObject*)> line(m_constructing, &DeleteLabelObject);
+    m_constructing = nullptr;
+    line->OnLButtonDblClk(view, flags, x, y);
+    oipCurrentTool.SetTool(kLabelToolMeasurement);
+    const auto* measurement = dynamic_cast<const CLabelMeasurement*>(line.get());
+    if (measurement == nullptr)
+        return;
+    CCalibrateMeasurementsDlg dialog;
+    dialog.reportedDistance = measurement->GetUncalibratedTotalLength().millimeters;
+    if (dialog.DoModal() == IDOK)
+        ApplyCalibration(dialog.calibrationFactor);
 }
 
 BOOL CLabelManager::OnRButtonDown(CWnd* view, UINT flags, int x, int y)

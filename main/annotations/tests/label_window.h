@@ -39,7 +39,7 @@ public:
     COIPImage* GetLabelViewImage() const override { return m_image; }
     double GetLabelViewScale() const override { return m_zoom; }
     CPoint GetLabelViewOrigin() const override { return m_origin; }
-    double GetLabelViewCalibration() const override { return 1.0; }
+    double GetLabelViewCalibration() const override { return m_manager.GetCalibration(); }
 
     COIPImage** GetLabelImageSlot() override { return &m_image; }
     CUndoRedoImgManager* GetLabelUndoManager() override { return &m_undo; }

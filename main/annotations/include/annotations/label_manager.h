@@ -154,6 +154,9 @@ protected:
     void Forget(const CLabelObject* label);
     void FinishConstruction(CLabelObject* label, const char* name);
     void DestroyConstruction();
+    // The calibration tool's double click: the line's length in the
+    // calibration dialog, the factor to ApplyCalibration.
+    void CalibrateFromConstruction(CWnd* view, UINT flags, int x, int y);
     CLabelObject* CreateForTool(int tool) const;
     void OutOfMemoryWarning() const;
 

@@ -16,6 +16,8 @@ fields "x", "y", "scheme", "level", "color", "pen", "freeze", and per kind
 the text fields and "moment", "options" (nine numbers in record order) or
 "style" (an old record of version 0x00020000), "tdversion" (time and date);
 the text fields and "pdversion" (predefined text, "predef");
+"unit", "factor", "rx", "ry", "points" (relative to x, y), "count" (a point
+count other than the points given) (measurement);
 "truncate": N writes the length but only N bytes of the record}.
 """
 import json
@@ -32,12 +34,18 @@ PENCIL_FMT = "<IIIIIIddI8sI"
 ELLIPSE_FMT = "<IIIIII"
 TEXT_FMT = "<IIii4048sI60sIII"
 LOGFONT_FMT = "<iiiiiBBBBBBBB32s"
+MEASURE_FMT = "<IIdIIIIII60sIIIII60sIII64sII8s"
 assert struct.calcsize(COMMON_FMT) == 44
 assert struct.calcsize(LINE_FMT) == 16
 assert struct.calcsize(PENCIL_FMT) == 56
 assert struct.calcsize(ELLIPSE_FMT) == 24
 assert struct.calcsize(TEXT_FMT) == 4140
 assert struct.calcsize(LOGFONT_FMT) == 60
+assert struct.calcsize(MEASURE_FMT) == 272
+
+
+def logfont(height):
+    return struct.pack(LOGFONT_FMT, height, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 5, 0, b"MS Shell Dlg")
 
 
 def common(label, kind):
@@ -84,6 +92,15 @@ def record(label):
                            label.get("height", 0), text, label.get("justify", 0), font,
                            label.get("transparent", 1), label.get("background", 0), label.get("dynamic", 0))
         return common(label, 1) + body
+    if kind == "measurement":
+        points = label["points"]
+        body = struct.pack(MEASURE_FMT, 0xAEBEEAEE, VERSION, label.get("factor", 1.0), label.get("rx", 96),
+                           label.get("ry", 96), label.get("unit", 1), 0xFF0000, 0xFFFFFF, 1, logfont(-19), 0, 0,
+                           0xFFFFFF, 3, 1, logfont(14), 0, 1, 0, b"\0" * 64, 0, label.get("count", len(points)),
+                           b"\0" * 8)
+        xs = struct.pack("<%di" % len(points), *[p[0] for p in points])
+        ys = struct.pack("<%di" % len(points), *[p[1] for p in points])
+        return common(label, 64) + body + xs + ys
     if kind == "raw":
         return common(label, label["kindbit"]) + b"\0" * label.get("extra", 0)
     raise ValueError(kind)
@@ -127,6 +144,16 @@ def read(path):
             xs = struct.unpack_from("<%di" % n, rec, 100)
             ys = struct.unpack_from("<%di" % n, rec, 100 + 4 * n)
             label.update(kind="pencil", hollow=t[2], fill=t[3], closed=t[4], sx=t[6], sy=t[7],
+                         points=[[a, b] for a, b in zip(xs, ys)])
+        elif c[4] == 64:
+            t = struct.unpack_from(MEASURE_FMT, rec, 44)
+            n = t[21]
+            assert len(rec) == 316 + 8 * n, (len(rec), n)
+            xs = struct.unpack_from("<%di" % n, rec, 316)
+            ys = struct.unpack_from("<%di" % n, rec, 316 + 4 * n)
+            label.update(kind="measurement", factor=t[2], rx=t[3], ry=t[4], unit=t[5], showtotal=t[8],
+                         position=t[13], totalface=t[9][28:].split(b"\0")[0].decode("latin-1"),
+                         totalheight=struct.unpack_from("<i", t[9])[0],
                          points=[[a, b] for a, b in zip(xs, ys)])
         elif c[4] in (1, 128, 1024):
             t = struct.unpack_from(TEXT_FMT, rec, 44)

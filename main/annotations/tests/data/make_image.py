@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes a small Secondary Capture image with pydicom.
 
-  make_image.py OUT rgb|grey [WIDTH HEIGHT]
+  make_image.py OUT rgb|grey [WIDTH HEIGHT [ROW_SPACING COLUMN_SPACING]]
 """
 import sys
 
@@ -25,6 +25,8 @@ ds.PatientName = "Label^Test"
 ds.PatientID = "LBL1"
 ds.Modality = "OT"
 ds.Rows, ds.Columns = height, width
+if len(sys.argv) > 6:
+    ds.PixelSpacing = [sys.argv[5], sys.argv[6]]
 ds.BitsAllocated = ds.BitsStored = 8
 ds.HighBit = 7
 ds.PixelRepresentation = 0
