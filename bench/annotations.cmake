@@ -8,3 +8,11 @@ if(OpenCV_FOUND)
   target_link_libraries(bench_annotations PRIVATE qm::annotations opencv_core opencv_imgproc)
   target_include_directories(bench_annotations PRIVATE ${OpenCV_INCLUDE_DIRS})
 endif()
+
+# Burning a 1000 x 800 24-bit graphic in Color with colour correct into a
+# 3000 x 2400 8-bit grey image against OpenCV's resize, cvtColor and copyTo.
+if(OpenCV_FOUND)
+  add_executable(bench_annotations_graphic ${CMAKE_CURRENT_LIST_DIR}/bench_annotations_graphic.cpp)
+  target_link_libraries(bench_annotations_graphic PRIVATE qm::annotations opencv_core opencv_imgproc)
+  target_include_directories(bench_annotations_graphic PRIVATE ${OpenCV_INCLUDE_DIRS})
+endif()

@@ -2,7 +2,8 @@
 // written into the record's kind field (so every kind's reader is reached
 // without guessing its bit), the rest is the record for CreateLabelFromRecord,
 // then GetRecord, Draw at two zooms, fitting text boxes, and RenderIntoImage
-// into 8- and 24-bit images. A first byte of 0xFF instead offers the rest
+// into 8- and 24-bit images (graphics burn by their own resize and paste
+// steps). A first byte of 0xFF instead offers the rest
 // on the clipboard as another program's picture (image/png, or image/bmp
 // when the second byte is odd) and pastes it through GetClipboardData and
 // OIPImageFromDIBBytes. No crash, hang or read outside a buffer.

@@ -2,6 +2,7 @@
 
 #include "annotations/label_defaults.h"
 #include "annotations/label_ellipse.h"
+#include "annotations/label_graphic.h"
 #include "annotations/label_line.h"
 #include "annotations/label_manager.h"
 #include "annotations/label_measurement.h"
@@ -34,6 +35,8 @@ void InstallAnnotations()
     SetLabelDefaultsHolder(kDefaultsMeasurement, {&CLabelMeasurement::LoadClassDefaults,
                                                   &CLabelMeasurement::SaveClassDefaults,
                                                   &CLabelMeasurement::PrepareClassDefaults});
+    SetLabelDefaultsHolder(kDefaultsGraphic,
+                           {&CLabelGraphic::LoadClassDefaults, &CLabelGraphic::SaveClassDefaults, nullptr});
     // Time and date and predefined text labels share the text kind's block.
     SetLabelDefaultsHolder(kDefaultsText, {&CLabelText::LoadClassDefaults, &CLabelText::SaveClassDefaults, nullptr});
 }

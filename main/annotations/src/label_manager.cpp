@@ -5,6 +5,7 @@
 
 #include "annotations/label_defaults.h"
 #include "annotations/label_ellipse.h"
+#include "annotations/label_graphic.h"
 #include "annotations/label_line.h"
 #include "annotations/label_measurement.h"
 #include "annotations/label_pencil.h"
@@ -125,6 +126,9 @@ CLabelObject* CreateLabelFromRecord(const BYTE* data, int size)
         break;
     case kLabelKindMeasurement:
         label = new (std::nothrow) CLabelMeasurement;
+        break;
+    case kLabelKindGraphic:
+        label = new (std::nothrow) CLabelGraphic;
         break;
     default:
         return nullptr;

@@ -4,6 +4,7 @@
 
 #include "annotations/label_ellipse.h"
 #include "annotations/calibrate_measurements_dlg.h"
+#include "annotations/label_graphic.h"
 #include "annotations/label_line.h"
 #include "annotations/label_measurement.h"
 #include "annotations/label_manager.h"
@@ -97,6 +98,8 @@ CLabelObject* CLabelManager::CreateForTool(int tool) const
     case kLabelToolMeasurement:
     case kLabelToolCalibration:
         return new (std::nothrow) CLabelMeasurement;
+    case kLabelToolGraphic:
+        return new (std::nothrow) CLabelGraphic;
     default:
         // Kinds this library does not make yet, and tools without a kind.
         return nullptr;

@@ -184,8 +184,8 @@ TEST(Geometry, DefaultsBlocksAndTheFileThatNeedsEveryHolder)
     qm::test::TempFolder folder;
     const std::string path = (folder / "Labels").string();
     qm::annotations::InstallAnnotations();
-    // Five of fourteen kinds: the file is neither written nor read.
-    EXPECT_EQ(CountLabelDefaultsHolders(), 5);
+    // Six of fourteen kinds: the file is neither written nor read.
+    EXPECT_EQ(CountLabelDefaultsHolders(), 6);
     EXPECT_FALSE(SaveLabelDefaults(path.c_str()));
     EXPECT_NE(::access(path.c_str(), F_OK), 0);
     EXPECT_FALSE(LoadLabelDefaults(path.c_str()));

@@ -18,6 +18,9 @@ the text fields and "moment", "options" (nine numbers in record order) or
 the text fields and "pdversion" (predefined text, "predef");
 "unit", "factor", "rx", "ry", "points" (relative to x, y), "count" (a point
 count other than the points given) (measurement);
+"width", "height", "cc", "pw", "ph", "bpp" (8: grey palette, 24, 1), "cutblock"
+(bytes cut off the picture block) (graphic: the picture's pixel (i, j) from the
+top is (3i + 7j) % 256 in each channel, or (i + j) % 2 for 1 bit);
 "truncate": N writes the length but only N bytes of the record}.
 """
 import json
@@ -101,9 +104,36 @@ def record(label):
         xs = struct.pack("<%di" % len(points), *[p[0] for p in points])
         ys = struct.pack("<%di" % len(points), *[p[1] for p in points])
         return common(label, 64) + body + xs + ys
+    if kind == "graphic":
+        return common(label, 32) + struct.pack("<IIIIII", 0xAEBEAC00, VERSION, label["width"], label["height"],
+                                               label.get("cc", 1), 0) + picture_block(label)
     if kind == "raw":
         return common(label, label["kindbit"]) + b"\0" * label.get("extra", 0)
     raise ValueError(kind)
+
+
+def picture_block(label):
+    w, h, bpp = label["pw"], label["ph"], label.get("bpp", 8)
+    stride = ((w * bpp + 31) // 32) * 4
+    rows = []
+    for j in reversed(range(h)):  # bottom-up
+        if bpp == 1:
+            bits = [(i + j) % 2 for i in range(w)]
+            row = bytearray(stride)
+            for i, b in enumerate(bits):
+                row[i // 8] |= b << (7 - i % 8)
+        else:
+            row = bytearray()
+            for i in range(w):
+                v = (3 * i + 7 * j) % 256
+                row += bytes([v]) * (bpp // 8)
+            row += b"\0" * (stride - len(row))
+        rows.append(bytes(row))
+    pixels = b"".join(rows)
+    count = {1: 2, 8: 256, 24: 0}[bpp]
+    palette = b"".join(struct.pack("<BBBB", v, v, v, 0) for v in ([0, 255] if bpp == 1 else range(count)))
+    block = struct.pack("<IIIIIIII", 0xAAEEAD00, w, h, 96, 96, bpp, count, len(pixels)) + pixels + palette
+    return block[:len(block) - label.get("cutblock", 0)]
 
 
 def write(path, labels):

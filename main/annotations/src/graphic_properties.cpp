@@ -1,0 +1,546 @@
+#include "annotations/graphic_properties.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "annotations/label_properties.h"
+#include "annotations/legacy_menu.h"
+#include "imaging/dib_conversions.h"
+#include "imaging/image.h"
+#include "imaging/image_files.h"
+#include "platform/global_memory.h"
+#include "platform/ui/control_styles.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/gdi_pen.h"
+#include "utility/clipboard.h"
+#include "utility/message_box.h"
+#include "utility/status_model.h"
+#include "utility/translator.h"
+#include "utility/window_translation.h"
+
+namespace {
+
+const CRect kAny(0, 0, 10, 10);
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+constexpr int kComboColor = 0;
+constexpr int kComboWatermark = 1;
+constexpr int kComboXor = 2;
+constexpr const char* kCaption = "Graphic Properties";
+
+CString Number(long value)
+{
+    CString text;
+    text.Format("%ld", value);
+    return text;
+}
+
+CString Percent(double fraction)
+{
+    CString text;
+    text.Format("%0.2lf", fraction * 100);
+    return text;
+}
+
+uint32_t Truncated(double v)
+{
+    if (!std::isfinite(v) || v < 0)
+        return 0;
+    return static_cast<uint32_t>(std::min(std::trunc(v), 4294967295.0));
+}
+
+}  // namespace
+
+CLabelGraphicDlg::CLabelGraphicDlg(COIPImage* labelPicture, const COIPImage* image, CWnd* parent)
+    : CDialog(362, parent), m_labelPicture(labelPicture), m_picture(labelPicture), m_image(image)
+{
+    SetTemplateCaption(kCaption);
+}
+
+CLabelGraphicDlg::~CLabelGraphicDlg()
+{
+    if (!m_taken && m_picture != m_labelPicture)
+        delete m_picture;
+}
+
+COIPImage* CLabelGraphicDlg::TakePicture()
+{
+    m_taken = true;
+    return m_picture;
+}
+
+void CLabelGraphicDlg::CreateControls()
+{
+    const DWORD edit = kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
+    const DWORD buddySpin = kChild | UDS_ARROWKEYS | UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ALIGNRIGHT;
+    const DWORD plainSpin = kChild | UDS_ARROWKEYS | UDS_ALIGNRIGHT;
+    const DWORD check = kChild | WS_TABSTOP | BS_AUTOCHECKBOX;
+    m_schemeLabel.Create("Color Scheme:", kChild, kAny, this, 1392);
+    m_scheme.Create(kChild | WS_TABSTOP | CBS_DROPDOWNLIST, kAny, this, kScheme);
+    m_levelButton.Create("Watermark Level:", kChild | WS_TABSTOP, kAny, this, kLevelButton);
+    m_level.Create(edit, kAny, this, kLevel);
+    m_levelSpin.Create(buddySpin, kAny, this, kLevelSpin);
+    m_colorCorrect.Create("Color Correct", check, kAny, this, kColorCorrect);
+    m_freeze.Create("Freeze Label", check, kAny, this, kFreeze);
+    m_fromClipboard.Create("Copy Image From Clipboard", kChild | WS_TABSTOP, kAny, this, kFromClipboard);
+    m_fromFile.Create("Get Image From File", kChild | WS_TABSTOP, kAny, this, kFromFile);
+    m_toClipboard.Create("Copy Image To Clipboard", kChild | WS_TABSTOP, kAny, this, kToClipboard);
+    m_widthLabel.Create("Width", kChild, kAny, this, 1458);
+    m_heightLabel.Create("Height", kChild, kAny, this, 1459);
+    m_percentLabel.Create("Percent:", kChild, kAny, this, 1460);
+    m_widthPercent.Create(edit, kAny, this, kWidthPercent);
+    m_widthPercentSpin.Create(plainSpin, kAny, this, kWidthPercentSpin);
+    m_heightPercent.Create(edit, kAny, this, kHeightPercent);
+    m_heightPercentSpin.Create(plainSpin, kAny, this, kHeightPercentSpin);
+    m_pixelsLabel.Create("Pixels:", kChild, kAny, this, 1461);
+    m_widthPixels.Create(edit, kAny, this, kWidthPixels);
+    m_widthPixelsSpin.Create(buddySpin, kAny, this, kWidthPixelsSpin);
+    m_heightPixels.Create(edit, kAny, this, kHeightPixels);
+    m_heightPixelsSpin.Create(buddySpin, kAny, this, kHeightPixelsSpin);
+    m_aspect.Create("Maintain Aspect Ratio", check, kAny, this, kAspect);
+    m_mergedGroup.Create("Merged Image Will Be:", kChild, kAny, this, kMergedGroup);
+    m_merged.Create("", kChild, kAny, this, kMerged);
+    m_sampleTitle.Create("Graphic Sample View", kChild, kAny, this, kSampleTitle);
+    m_sample.Create("", kChild, kAny, this, kSample);
+    m_ok.Create("OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, kAny, this, IDOK);
+    m_cancel.Create("Cancel", kChild | WS_TABSTOP, kAny, this, IDCANCEL);
+
+    CDialogLayout layout(this);
+    int row = 0;
+    layout.Add(&m_schemeLabel, row, 0);
+    layout.Add(&m_scheme, row++, 1, 1, 4);
+    layout.Add(&m_levelButton, row, 0);
+    layout.Add(&m_level, row, 1, 1, 3);
+    layout.Add(&m_levelSpin, row++, 4);
+    layout.Add(&m_colorCorrect, row++, 0, 1, 5);
+    layout.Add(&m_fromClipboard, row++, 0, 1, 5);
+    layout.Add(&m_fromFile, row++, 0, 1, 5);
+    layout.Add(&m_toClipboard, row++, 0, 1, 5);
+    layout.Add(&m_widthLabel, row, 1, 1, 2);
+    layout.Add(&m_heightLabel, row++, 3, 1, 2);
+    layout.Add(&m_percentLabel, row, 0);
+    layout.Add(&m_widthPercent, row, 1);
+    layout.Add(&m_widthPercentSpin, row, 2);
+    layout.Add(&m_heightPercent, row, 3);
+    layout.Add(&m_heightPercentSpin, row++, 4);
+    layout.Add(&m_pixelsLabel, row, 0);
+    layout.Add(&m_widthPixels, row, 1);
+    layout.Add(&m_widthPixelsSpin, row, 2);
+    layout.Add(&m_heightPixels, row, 3);
+    layout.Add(&m_heightPixelsSpin, row++, 4);
+    layout.Add(&m_aspect, row++, 0, 1, 5);
+    layout.Add(&m_mergedGroup, row, 0);
+    layout.Add(&m_merged, row++, 1, 1, 4);
+    layout.Add(&m_freeze, row++, 0, 1, 5);
+    layout.SetRowStretch(row, 1);
+    layout.Add(&m_sampleTitle, 0, 5);
+    layout.Add(&m_sample, 1, 5, row, 1);
+    layout.SetColumnStretch(5, 1);
+    layout.AddButtonRow(row + 1, {&m_ok, &m_cancel});
+    m_sample.SetMinimumTrackSize(260, 220);
+    m_levelButton.SetMinimumTrackSize(150, 24);
+    for (CWnd* b : {static_cast<CWnd*>(&m_fromClipboard), static_cast<CWnd*>(&m_fromFile)})
+        b->SetMinimumTrackSize(220, 26);
+    for (CEdit* e : {&m_widthPercent, &m_heightPercent, &m_widthPixels, &m_heightPixels})
+        e->SetMinimumTrackSize(70, 22);
+    m_merged.SetMinimumTrackSize(120, 18);
+    m_sample.paint = [this](CDC& dc, const CRect& client) { PaintSample(dc, client); };
+}
+
+BOOL CLabelGraphicDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    OSPTranslateWindow(this);
+    SetWindowText(OSPTranslate(kCaption));
+    m_scheme.ResetContent();
+    for (const char* item : {"Color", "Watermark", "Xor"})
+        m_scheme.AddString(item);
+    OSPTranslateComboBox(&m_scheme);
+    m_levelSpin.SetBuddy(&m_level);
+    m_levelSpin.SetRange32(-100, 100);
+    m_widthPixelsSpin.SetBuddy(&m_widthPixels);
+    m_heightPixelsSpin.SetBuddy(&m_heightPixels);
+    m_widthPixelsSpin.SetRange32(1, 10000);
+    m_heightPixelsSpin.SetRange32(1, 10000);
+    m_widthPercentSpin.SetRange32(0, 100000);
+    m_heightPercentSpin.SetRange32(0, 100000);
+    m_level.SetWindowText(Number(values.watermarkLevel));
+    m_scheme.SetCurSel(values.scheme == kLabelSchemeColor ? kComboColor
+                       : values.scheme == kLabelSchemeXor ? kComboXor
+                                                          : kComboWatermark);
+    m_colorCorrect.SetCheck(values.colorCorrect ? BST_CHECKED : BST_UNCHECKED);
+    m_freeze.SetCheck((values.freeze & 0xFF) ? BST_CHECKED : BST_UNCHECKED);
+    m_aspect.SetCheck(m_keepAspect ? BST_CHECKED : BST_UNCHECKED);
+    SetSizeFields();
+    if (std::fabs(ReadNumber(m_widthPercent) - ReadNumber(m_heightPercent)) <= 2) {
+        m_keepAspect = TRUE;
+        m_aspect.SetCheck(BST_CHECKED);
+    }
+    SchemeChanged();
+    m_live = true;
+    return TRUE;
+}
+
+void CLabelGraphicDlg::SchemeChanged()
+{
+    const int selection = m_scheme.GetCurSel();
+    if (selection == kComboWatermark && !values.watermarksAllowed) {
+        OSPMessageBoxWarning(
+            OSPTranslate(kCaption), "%s",
+            OSPTranslate("Watermarks are not available for this image!\n\nWatermarks can only be used on gray scale or\n"
+                         "24-bit images.")
+                .GetString());
+        m_scheme.SetCurSel(kComboColor);
+        SchemeChanged();
+        return;
+    }
+    values.scheme = selection == kComboXor         ? kLabelSchemeXor
+                    : selection == kComboWatermark ? kLabelSchemeWatermark
+                                                   : kLabelSchemeColor;
+    const BOOL watermark = selection == kComboWatermark;
+    m_levelButton.EnableWindow(watermark);
+    m_level.EnableWindow(watermark);
+    m_levelSpin.EnableWindow(watermark);
+    m_colorCorrect.EnableWindow(selection == kComboColor);
+    UpdateMerged();
+    m_sample.Invalidate(FALSE);
+}
+
+void CLabelGraphicDlg::UpdateMerged()
+{
+    m_merged.SetWindowText(OSPTranslate(GraphicMergedFormat(m_image, m_picture, values.scheme, values.colorCorrect)));
+}
+
+double CLabelGraphicDlg::ReadNumber(CEdit& edit) const
+{
+    CString text;
+    edit.GetWindowText(text);
+    const double v = std::strtod(text.GetString(), nullptr);
+    return std::isfinite(v) ? v : 0;
+}
+
+void CLabelGraphicDlg::SetField(CEdit& edit, const CString& text)
+{
+    const bool was = m_writing;
+    m_writing = true;
+    edit.SetWindowText(text);
+    m_writing = was;
+}
+
+void CLabelGraphicDlg::SetPercent(CEdit& edit, double fraction)
+{
+    SetField(edit, Percent(fraction));
+}
+
+void CLabelGraphicDlg::SetSizeFields()
+{
+    SetField(m_widthPixels, Number(static_cast<long>(values.width)));
+    SetField(m_heightPixels, Number(static_cast<long>(values.height)));
+    if (m_picture == nullptr || m_picture->GetWidth() == 0 || m_picture->GetHeight() == 0) {
+        SetPercent(m_widthPercent, 1.0);
+        SetPercent(m_heightPercent, 1.0);
+        return;
+    }
+    SetPercent(m_widthPercent, double(values.width) / m_picture->GetWidth());
+    SetPercent(m_heightPercent, double(values.height) / m_picture->GetHeight());
+}
+
+void CLabelGraphicDlg::SyncSizeFields(Field changed)
+{
+    if (m_writing || !m_live)
+        return;
+    const bool picture = m_picture != nullptr && m_picture->GetWidth() != 0 && m_picture->GetHeight() != 0;
+    if (changed == Field::WidthPixels || changed == Field::HeightPixels) {
+        values.width = Truncated(ReadNumber(m_widthPixels));
+        values.height = Truncated(ReadNumber(m_heightPixels));
+        if (!picture) {
+            SetPercent(m_widthPercent, 1.0);
+            SetPercent(m_heightPercent, 1.0);
+            return;
+        }
+        const double w = m_picture->GetWidth();
+        const double h = m_picture->GetHeight();
+        double rw = values.width / w;
+        double rh = values.height / h;
+        if (m_keepAspect) {
+            if (changed == Field::WidthPixels) {
+                rh = rw;
+                values.height = Truncated(h * rw);
+                SetField(m_heightPixels, Number(static_cast<long>(values.height)));
+            } else {
+                rw = rh;
+                values.width = Truncated(w * rh);
+                SetField(m_widthPixels, Number(static_cast<long>(values.width)));
+            }
+        }
+        SetPercent(m_widthPercent, rw);
+        SetPercent(m_heightPercent, rh);
+        return;
+    }
+    if (!picture)
+        return;
+    double rw = std::max(ReadNumber(m_widthPercent) / 100, 0.01);
+    double rh = std::max(ReadNumber(m_heightPercent) / 100, 0.01);
+    if (m_keepAspect) {
+        if (changed == Field::WidthPercent) {
+            rh = rw;
+            SetPercent(m_heightPercent, rh);
+        } else {
+            rw = rh;
+            SetPercent(m_widthPercent, rw);
+        }
+    }
+    values.width = Truncated(m_picture->GetWidth() * rw);
+    values.height = Truncated(m_picture->GetHeight() * rh);
+    SetField(m_widthPixels, Number(static_cast<long>(values.width)));
+    SetField(m_heightPixels, Number(static_cast<long>(values.height)));
+}
+
+void CLabelGraphicDlg::NewPicture(COIPImage* picture)
+{
+    if (picture == nullptr)
+        return;
+    if (m_picture != m_labelPicture)
+        delete m_picture;
+    m_picture = picture;
+    const double w = picture->GetWidth();
+    const double h = picture->GetHeight();
+    if (values.width == 0 && values.height == 0) {
+        // Nothing drawn to fit into: the picture's own size.
+        values.width = picture->GetWidth();
+        values.height = picture->GetHeight();
+    } else if (w > 0 && h > 0) {
+        if (values.width / w < values.height / h)
+            values.height = Truncated(values.width / w * h);
+        else
+            values.width = Truncated(w * values.height / h);
+    }
+    m_keepAspect = TRUE;
+    m_aspect.SetCheck(BST_CHECKED);
+    SetSizeFields();
+    UpdateMerged();
+    m_sample.Invalidate(FALSE);
+}
+
+void CLabelGraphicDlg::FromClipboard()
+{
+    if (!IsClipboardFormatAvailable(CF_DIB) || !OpenClipboard(GetSafeHwnd()))
+        return;
+    COIPImage* picture = nullptr;
+    if (HANDLE block = GetClipboardData(CF_DIB)) {
+        const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(block));
+        if (header != nullptr) {
+            picture = OIPImageFromDIBBytes(header, GlobalSize(block));
+            GlobalUnlock(block);
+        }
+    }
+    CloseClipboard();
+    NewPicture(picture);
+}
+
+void CLabelGraphicDlg::FromFile()
+{
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, "All Files (*.*) | *.*||",
+                       this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    auto picture = std::make_unique<COIPImage>();
+    const UINT level = COSPStatus::Global().BeginLevel(OSPTranslate("Reading Image ..."), 1.0, 0);
+    CString error;
+    const BOOL read = OIPOpenImageFile(picture.get(), dialog.GetPathName(), COSPStatus::GetPositionCallback(level), &error);
+    COSPStatus::Global().EndLevel(level);
+    if (read && picture->IsValid())
+        NewPicture(picture.release());
+}
+
+void CLabelGraphicDlg::ToClipboard()
+{
+    if (m_picture == nullptr || !OpenClipboard(GetSafeHwnd()))
+        return;
+    EmptyClipboard();
+    HGLOBAL dib = m_picture->CreateGlobalDIB(nullptr, 0);
+    if (dib != nullptr && SetClipboardData(CF_DIB, dib) == nullptr)
+        GlobalFree(dib);
+    CloseClipboard();
+}
+
+void CLabelGraphicDlg::PaintSample(CDC& dc, const CRect& client)
+{
+    PaintBuffered(dc, client, [this](CDC& memory, const CRect& area) {
+        memory.FillSolidRect(&area, RGB(255, 255, 255));
+        for (int x = area.left; x < area.right; x += 5) {
+            const int column = (x - area.left) / 5;
+            for (int y = area.top + (column % 2) * 5; y < area.bottom; y += 10)
+                memory.FillSolidRect(x, y, 5, 5, 0x00808080u);
+        }
+        if (m_picture == nullptr || m_picture->GetWidth() == 0 || m_picture->GetHeight() == 0) {
+            CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+            CPen* old = memory.SelectObject(&pen);
+            memory.MoveTo(area.left, area.top);
+            memory.LineTo(area.right, area.bottom);
+            memory.MoveTo(area.right, area.top);
+            memory.LineTo(area.left, area.bottom);
+            memory.SelectObject(old);
+            return;
+        }
+        const double w = m_picture->GetWidth();
+        const double h = m_picture->GetHeight();
+        const double scale = std::min(area.Width() / w, area.Height() / h);
+        const int drawnWidth = static_cast<int>(w * scale);
+        const int drawnHeight = static_cast<int>(h * scale);
+        const int left = area.left + (area.Width() - drawnWidth) / 2;
+        const int top = area.top + (area.Height() - drawnHeight) / 2;
+        const int previous = memory.SetStretchBltMode(HALFTONE);
+        m_picture->StretchBlt(&memory, left, top, drawnWidth, drawnHeight, 0, 0, static_cast<int>(w),
+                              static_cast<int>(h));
+        memory.SetStretchBltMode(previous);
+    });
+}
+
+void CLabelGraphicDlg::OnOK()
+{
+    values.freeze = m_freeze.GetCheck() == BST_CHECKED ? 1 : 0;
+    values.colorCorrect = m_colorCorrect.GetCheck() == BST_CHECKED;
+    values.width = std::max<uint32_t>(1, values.width);
+    values.height = std::max<uint32_t>(1, values.height);
+    CDialog::OnOK();
+}
+
+void CLabelGraphicDlg::OnCancel()
+{
+    CDialog::OnCancel();
+}
+
+BOOL CLabelGraphicDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = LOWORD(wParam);
+    const UINT code = HIWORD(wParam);
+    if (id == kScheme && code == CBN_SELCHANGE) {
+        SchemeChanged();
+        return TRUE;
+    }
+    if (code == EN_CHANGE) {
+        switch (id) {
+        case kLevel:
+            if (m_live) {
+                CString text;
+                m_level.GetWindowText(text);
+                values.watermarkLevel = static_cast<int32_t>(std::strtol(text.GetString(), nullptr, 10));
+            }
+            return TRUE;
+        case kWidthPixels:
+            SyncSizeFields(Field::WidthPixels);
+            return TRUE;
+        case kHeightPixels:
+            SyncSizeFields(Field::HeightPixels);
+            return TRUE;
+        case kWidthPercent:
+            SyncSizeFields(Field::WidthPercent);
+            return TRUE;
+        case kHeightPercent:
+            SyncSizeFields(Field::HeightPercent);
+            return TRUE;
+        default:
+            break;
+        }
+    }
+    if (code == BN_CLICKED) {
+        switch (id) {
+        case kLevelButton: {
+            const CPoint at = m_levelButton.GetDropPoint();
+            const int chosen = TheLegacyMenu().ShowWatermarkMenu(at.x, at.y, this);
+            if (chosen != -1) {
+                values.watermarkLevel = chosen;
+                m_level.SetWindowText(Number(chosen));
+            }
+            return TRUE;
+        }
+        case kColorCorrect:
+            values.colorCorrect = m_colorCorrect.GetCheck() == BST_CHECKED;
+            UpdateMerged();
+            return TRUE;
+        case kAspect:
+            m_keepAspect = m_aspect.GetCheck() == BST_CHECKED;
+            SyncSizeFields(Field::WidthPixels);
+            return TRUE;
+        case kFromClipboard:
+            FromClipboard();
+            return TRUE;
+        case kFromFile:
+            FromFile();
+            return TRUE;
+        case kToClipboard:
+            ToClipboard();
+            return TRUE;
+        default:
+            break;
+        }
+    }
+    return CDialog::OnCommand(wParam, lParam);
+}
+
+BOOL CLabelGraphicDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header != nullptr && header->code == UDN_DELTAPOS &&
+        (header->idFrom == kWidthPercentSpin || header->idFrom == kHeightPercentSpin)) {
+        const auto* change = reinterpret_cast<const NMUPDOWN*>(lParam);
+        CEdit& edit = header->idFrom == kWidthPercentSpin ? m_widthPercent : m_heightPercent;
+        double value = ReadNumber(edit) / 100 + (change->iDelta > 0 ? 0.05 : -0.05);
+        value = std::max(value, 0.01);
+        // Written as typed text, so the size fields follow.
+        edit.SetWindowText(Percent(value));
+        if (result)
+            *result = 1;
+        return TRUE;
+    }
+    return CDialog::OnNotify(wParam, lParam, result);
+}
+
+BOOL CLabelGraphicDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (message == WM_MEASUREITEM &&
+        TheLegacyMenu().MeasureMenuItem(static_cast<int>(wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam))) {
+        if (result)
+            *result = TRUE;
+        return TRUE;
+    }
+    if (message == WM_DRAWITEM &&
+        TheLegacyMenu().DrawMenuItem(static_cast<int>(wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(lParam))) {
+        if (result)
+            *result = TRUE;
+        return TRUE;
+    }
+    return CDialog::OnWndMsg(message, wParam, lParam, result);
+}
+
+BOOL RunGraphicProperties(CLabelGraphic& label, const COIPImage* image)
+{
+    CLabelGraphicDlg dialog(label.GetPicture(), image);
+    GraphicValues& v = dialog.values;
+    const LabelCommonRecord& common = label.Common();
+    v.scheme = common.colorScheme;
+    v.watermarkLevel = common.watermarkLevel;
+    v.watermarksAllowed = LabelImageAllowsWatermarks(image);
+    v.colorCorrect = label.Type().colorCorrect != 0;
+    v.freeze = static_cast<int>(common.freeze);
+    v.width = label.Type().width;
+    v.height = label.Type().height;
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    label.SetPicture(dialog.TakePicture());
+    if (label.GetPicture() == nullptr)
+        return FALSE;
+    LabelCommonRecord& record = label.Common();
+    record.colorScheme = v.scheme == kLabelSchemeColor ? kLabelSchemeColor
+                         : v.scheme == kLabelSchemeXor ? kLabelSchemeXor
+                                                       : kLabelSchemeWatermark;
+    record.watermarkLevel = v.watermarkLevel;
+    record.freeze = static_cast<uint32_t>(v.freeze) & 0xFF;
+    label.Type().colorCorrect = v.colorCorrect ? 1 : 0;
+    label.Type().width = v.width;
+    label.Type().height = v.height;
+    label.UpdateHandles();
+    return TRUE;
+}
