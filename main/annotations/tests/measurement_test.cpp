@@ -18,6 +18,9 @@
 #include "label_window.h"
 #include "platform/ui/ui_application.h"
 #include "testsupport/mouse_events.h"
+#include "platform/ui/dc.h"
+
+#include <QImage>
 
 namespace {
 
@@ -358,6 +361,90 @@ TEST_F(MeasurementInViewer, DoubleClickAfterTheFirstClickEndsTheLineAndDraggingS
     EXPECT_NE(main.texts.front(), "Total distance 25.40 mm");
     EXPECT_EQ(main.texts.back(), "Total distance 25.40 mm");
     EXPECT_EQ(label->GetPoint(1), CPoint(20, 354));
+}
+
+}  // namespace
+
+namespace {
+
+QImage DrawnMeasurement(CLabelMeasurement& label)
+{
+    QImage canvas(220, 160, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    CDC dc;
+    EXPECT_TRUE(dc.CreateCompatibleDC(nullptr));
+    dc.AttachImage(&canvas);
+    label.Draw(&dc, 0, 0, 1.0);
+    dc.DetachImage();
+    return canvas;
+}
+
+TEST(MeasurementDrawing, SegmentTextsOnlyFromThreePointsAndNothingInAnUnknownScheme)
+{
+    qm::platform::ui::EnsureApplication();
+    struct Case {
+        std::vector<int32_t> dx, dy;
+        bool segmentsShown;
+    };
+    const Case cases[] = {{{0, 150}, {0, 0}, false}, {{0, 150, 150}, {0, 0, 100}, true}};
+    for (const Case& c : cases) {
+        CLabelMeasurement label;
+        label.SetResolution(96, 96);
+        label.SetCalibration(1.0);
+        label.SetPoints(CPoint(30, 30), c.dx, c.dy);
+        label.Type().showSegments = 1;
+        const QImage with = DrawnMeasurement(label);
+        label.Type().showSegments = 0;
+        const QImage without = DrawnMeasurement(label);
+        EXPECT_EQ(with != without, c.segmentsShown) << c.dx.size();
+        label.Type().showTotal = 0;
+        const QImage bare = DrawnMeasurement(label);
+        EXPECT_NE(without, bare) << "the total is drawn";
+        label.Common().colorScheme = 2;
+        QImage blank(220, 160, QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        EXPECT_EQ(DrawnMeasurement(label), blank);
+    }
+    // A stored single point draws its dot and no text.
+    CLabelMeasurement single;
+    single.SetPoints(CPoint(50, 50), {0}, {0});
+    single.Common().penSize = 4;
+    single.Common().color = 0x0000FF;
+    const QImage dot = DrawnMeasurement(single);
+    EXPECT_EQ(dot.pixel(50, 50), qRgb(255, 0, 0));
+    single.Type().showTotal = 0;
+    EXPECT_EQ(DrawnMeasurement(single), dot);
+}
+
+TEST(MeasurementDrawing, XorBurnInvertsThePixelsUnderTheLine)
+{
+    qm::platform::ui::EnsureApplication();
+    COIPImage* slot = new COIPImage;
+    ASSERT_TRUE(slot->Create(100, 60, 24));
+    for (DWORD y = 0; y < 60; ++y)
+        for (DWORD x = 0; x < 100; ++x)
+            slot->SetPixelRGB(x, y, 40, 90, 200);
+    CLabelMeasurement label;
+    label.SetPoints(CPoint(10, 30), {0, 80}, {0, 0});
+    label.Common().colorScheme = kLabelSchemeXor;
+    label.Common().penSize = 0;
+    label.Type().showTotal = 0;
+    label.RenderIntoImage(&slot, nullptr, nullptr);
+    std::unique_ptr<COIPImage> result(slot);
+    int inverted = 0;
+    for (DWORD x = 10; x <= 90; ++x) {
+        RGBQUAD p{};
+        ASSERT_TRUE(result->GetPixelColor(x, 30, &p));
+        if (p.rgbRed == 215 && p.rgbGreen == 165 && p.rgbBlue == 55)
+            ++inverted;
+        else
+            EXPECT_EQ(std::make_tuple(p.rgbRed, p.rgbGreen, p.rgbBlue), std::make_tuple(40, 90, 200)) << x;
+    }
+    // A dotted line inverts about every other pixel.
+    EXPECT_GT(inverted, 20);
+    RGBQUAD away{};
+    ASSERT_TRUE(result->GetPixelColor(50, 10, &away));
+    EXPECT_EQ(away.rgbRed, 40);
 }
 
 }  // namespace
