@@ -67,6 +67,14 @@ TEST(IXDLLOnOffList, FailedSaveAnswersFalseAndKeepsTheOldFile)
 TEST(IXDLLOnOffList, LongNamesAreCutAndEnded)
 {
     qm::test::CaptureRoot root;
+    {
+        // A record whose name fills its field without an end.
+        const std::string path = (root.Root() / "unended.CFG").string();
+        ASSERT_EQ(OnOffFile({"write", path, "1", "1:" + std::string(1020, 'u')}).exitCode, 0);
+        CIXDLLManager manager;
+        manager.GetOnOffList().Read(path.c_str());
+        EXPECT_EQ(manager.GetOnOffList().GetCount(), 0);  // not installed: dropped, and nothing read past it
+    }
     CIXDLLManager manager;
     auto& list = manager.GetOnOffList();
     const std::string longName(1500, 'n');
