@@ -58,6 +58,7 @@ void CCaptureSession::Clear()
     m_patientFound = FALSE;
     std::memset(&m_patientRecord, 0, sizeof(m_patientRecord));
     m_imagesInCapture = 0;
+    m_referenceImage = nullptr;
     if (m_databaseInfo)
         m_databaseInfo->Clear();
 }

@@ -169,7 +169,7 @@ TEST_F(CaptureSession, ANewSessionIsClearedAndOwnsNoDatabaseInfoYet)
 TEST_F(CaptureSession, BeginResetsWhatAnEarlierCaptureLeft)
 {
     CCaptureSession session;
-    session.SetFlags(1, 2);
+    session.SetDateOverwriteFlags(1, 2);
     session.SetFirstEntry(77);
     session.SetImageNumber(9);
     session.SetImagesInCapture(4);

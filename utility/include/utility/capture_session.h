@@ -11,7 +11,9 @@
 
 namespace Ko::Dicom {
 struct IDataset;
-}
+class Dataset;
+}  // namespace Ko::Dicom
+class CKoDicomImageWrapper;
 class CKoDicomImageWrapperList;
 
 // The extra patient information database's answer: the record's slot
@@ -90,11 +92,25 @@ public:
     CCaptureSession& operator=(const CCaptureSession&) = delete;
 
     void Begin();
-    void SetFlags(BYTE flagA, BYTE flagB)
+    // Whether each image's study, respectively series, date and time are
+    // overwritten with the current study's.
+    void SetDateOverwriteFlags(BYTE overwriteStudyDateTime, BYTE overwriteSeriesDateTime)
     {
-        m_seriesFlagA = flagA;
-        m_seriesFlagB = flagB;
+        m_seriesFlagA = overwriteStudyDateTime;
+        m_seriesFlagB = overwriteSeriesDateTime;
     }
+    // The first image open when the capture began (borrowed), or null.
+    void SetReferenceImage(const Ko::Dicom::Dataset* image) { m_referenceImage = image; }
+    const Ko::Dicom::Dataset* GetReferenceImage() const { return m_referenceImage; }
+
+    // The saving road of each acquired image. These need the DICOM layer,
+    // the databases and the dialogs, so the capture layer (main/capture)
+    // defines them; only a program that links it calls them.
+    bool ProcessAcquiredImage(Ko::Dicom::Dataset* dataset);
+    bool SaveAcquiredImage(CKoDicomImageWrapper* image);
+    void StandardizeStudyDescriptions(CKoDicomImageWrapperList* list);
+    void CheckImageIntegrity(const Ko::Dicom::Dataset& dataset, CKoDicomImageWrapperList* list);
+    void CheckFallbinLeftovers();
     void SetFirstEntry(uint32_t value) { m_firstEntry = value; }
 
     CKoDicomImageWrapperList* GetOpenSeries() const { return m_openSeries; }
@@ -127,6 +143,7 @@ private:
     _KRMPatientExtraInfoSlot m_patientRecord{};
     CStringArray* m_textList = nullptr;
     uint32_t m_imagesInCapture = 0;
+    const Ko::Dicom::Dataset* m_referenceImage = nullptr;
 };
 
 // The one session of the program.

@@ -1,0 +1,284 @@
+// The capture road end to end, the test playing the capture page: a real
+// plug-in delivers images written by pydicom (the first through the
+// save-as-you-go callback with fall-bin copies around it, the rest through
+// IXDLLGetNextImage); each is stamped with the open patient's study, made
+// one study description, compressed, saved through the program's saving
+// chain into the image database, queued for two storage servers and taken
+// out of the fall bin.
+#include <gtest/gtest.h>
+
+#include <QFileDialog>
+
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../../databases/tests/transfer_queue_fixtures.h"
+#include "capture/capture_road.h"
+#include "capture/host_callbacks.h"
+#include "capture/ixdll_manager.h"
+#include "capture_test_support.h"
+#include "databases/failed_store_queue.h"
+#include "databases/image_database.h"
+#include "databases/patients_database.h"
+#include "databases/to_store_queue.h"
+#include "dicom_adapters/current_study_context.h"
+#include "dicom_adapters/dicom_values.h"
+#include "dicom_adapters/image_wrapper.h"
+#include "dicom_adapters/image_wrapper_list.h"
+#include "dicom_client/fall_bin.h"
+#include "import_export/install.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/ui_application.h"
+#include "testsupport/peer_process.h"
+#include "utility/capture_session.h"
+#include "utility/folders_names.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using qm::capture::CIXDLLManager;
+
+std::map<std::string, std::string> ReadImage(const fs::path& file)
+{
+    const auto result =
+        qm::test::RunCommand({"/usr/bin/python3", std::string(QM_TEST_DATA_DIR) + "/capture_images.py", "read", file});
+    std::map<std::string, std::string> fields;
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    size_t start = 0;
+    while (start < result.output.size()) {
+        const size_t end = result.output.find('\n', start);
+        const std::string line = result.output.substr(start, end - start);
+        const size_t equals = line.find('=');
+        if (equals != std::string::npos)
+            fields[line.substr(0, equals)] = line.substr(equals + 1);
+        start = end == std::string::npos ? result.output.size() : end + 1;
+    }
+    return fields;
+}
+
+class MainWindow : public ICaptureMainWindow {
+public:
+    CKoDicomImageWrapperList* GetOpenSeries() override { return &images; }
+    CStringArray* GetCaptureTextList() override { return &servers; }
+    CKoDicomImageWrapperList images;
+    CStringArray servers;
+};
+
+MainWindow* g_window = nullptr;
+ICaptureMainWindow* LookUpWindow() { return g_window; }
+
+class CaptureRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qm::platform::ui::EnsureApplication();
+        m_saved = static_cast<const CProgramConfigurationFields&>(theConfiguration);
+        theConfiguration.Change([this](CProgramConfigurationFields& f) {
+            f.m_databaseAccessScheme = 0;
+            f.m_databaseEngines = 1;
+            f.m_autoAddToStore = 0;
+            f.m_fallBinFolder = (root.Root() / "Fallbin").string().c_str();
+            f.m_autoSaveToFallBin = 1;
+            f.m_institutionName = "Quillmoss Clinic";
+            f.m_institutionAddress = "1 Moss Lane";
+            f.m_departmentName = "Imaging";
+            f.m_grayscaleCompression = 2;  // JPEG lossless
+            f.m_colorCompression = 3;      // JPEG baseline
+            f.m_externalUidGeneration = 0;
+        });
+        fs::create_directories(Database());
+        ASSERT_TRUE(thePatientsDatabase.OpenPath((Database() / CKRMDatabasePatients::kFileName).c_str()));
+        ASSERT_TRUE(theToStoreDatabase.OpenPath((Database() / CKRMDatabaseToStore::kFileName).c_str()));
+        ASSERT_TRUE(theFailedStoresDatabase.OpenPath((Database() / CKRMDatabaseFailedStores::kFileName).c_str()));
+        ASSERT_TRUE(theImageDatabase.Mount(Database().c_str()));
+        qm::import_export::InstallImportExport();
+        qm::capture::InstallHostCallbacks();
+        qm::capture::InstallCaptureSessionServices();
+        window.servers.Add("PACS1");
+        window.servers.Add("PACS2");
+        g_window = &window;
+        OSPSetCaptureMainWindowLookup(LookUpWindow);
+
+        Ko::Dicom::Dataset patient;
+        SetDicomString(patient, 0x00100020, "QM-7", TRUE);
+        SetDicomString(patient, 0x00100010, "Doe^Jane", TRUE);
+        SetDicomString(patient, 0x00100040, "F", TRUE);
+        theCurrentStudyContext().StartNewStudyForPatient(patient);
+        ASSERT_TRUE(theCurrentStudyContext().CompleteTemplate());
+    }
+    void TearDown() override
+    {
+        OSPSetCaptureMainWindowLookup(nullptr);
+        OSPSetCaptureSessionServices(nullptr);
+        g_window = nullptr;
+        theCurrentStudyContext().Reset();
+        thePatientsDatabase.Close();
+        theToStoreDatabase.Close();
+        theFailedStoresDatabase.Close();
+        theConfiguration.Change([this](CProgramConfigurationFields& f) { f = m_saved; });
+    }
+
+    fs::path Database() const { return root.Root() / "Database"; }
+    fs::path StoredFile(const std::string& uid) const { return Database() / "Images" / (uid + ".DIC"); }
+
+    // Writes the images, installs the plug-in and plays the page's capture.
+    std::vector<std::string> Capture(const std::vector<std::string>& specs)
+    {
+        const fs::path folder = root.Root() / "delivered";
+        fs::create_directories(folder);
+        std::vector<std::string> argv{"/usr/bin/python3", std::string(QM_TEST_DATA_DIR) + "/capture_images.py",
+                                      "write", folder.string()};
+        std::string files;
+        std::vector<std::string> uids;
+        for (size_t i = 0; i < specs.size(); ++i) {
+            argv.push_back(specs[i]);
+            files += (i ? ";" : "") + (folder / ("image" + std::to_string(i + 1) + ".dcm")).string();
+            uids.push_back(specs[i].substr(specs[i].rfind(':') + 1));
+        }
+        const auto written = qm::test::RunCommand(argv);
+        EXPECT_EQ(written.exitCode, 0) << written.output;
+        setenv("CAPTURE_TEST_IMAGES", files.c_str(), 1);
+
+        root.Install("SensorA");
+        CIXDLLManager manager;
+        manager.LoadExtensions();
+        qm::capture::CIXDLLObject* sensor = manager.FindByFileName("SensorA.IXDLL");
+        CCaptureSession& session = OSPGetCaptureSession();
+        session.Begin();
+        if (window.images.GetCount() > 0)
+            session.SetReferenceImage(window.images.GetAt(0));
+        _IXDLLCaptureRequest request{};
+        request.size = sizeof(request);
+        _IXDLLPatientInfo patient{};
+        patient.size = sizeof(patient);
+        const int status = sensor->CaptureImages(session.GetOpenSeries(), "", &request, &patient);
+        EXPECT_EQ(status, 0);
+        session.SetDateOverwriteFlags(1, 1);
+        sensor->GetNumberOfCapturedImages();
+        for (Ko::Dicom::Dataset image = sensor->GetNextImage(); !!image; image = sensor->GetNextImage())
+            session.ProcessAcquiredImage(&image);
+        return uids;
+    }
+
+    qm::test::CaptureRoot root;
+    qm::test::InstalledServers servers;
+    MainWindow window;
+
+private:
+    CProgramConfigurationFields m_saved;
+};
+
+TEST_F(CaptureRoad, EveryImageIsStampedDescribedCompressedSavedAndQueued)
+{
+    const auto uids = Capture({"gray:A:1.2.826.0.1.3680043.10.1.1", "color:B:1.2.826.0.1.3680043.10.1.2",
+                               "gray:A:1.2.826.0.1.3680043.10.1.3"});
+    EXPECT_NE(root.ReadLog().find("SENSOR-A saved 1"), std::string::npos) << root.ReadLog();
+    ASSERT_EQ(window.images.GetCount(), 3);
+    const std::string studyUid = theCurrentStudyContext().GetStudyInstanceUid().GetString();
+    std::vector<tagKRMToStoreRecordSnapshotEntry> queued;
+    ASSERT_TRUE(theToStoreDatabase.GetSnapshot(queued));
+    EXPECT_EQ(queued.size(), 6u);
+    for (size_t i = 0; i < uids.size(); ++i) {
+        SCOPED_TRACE(uids[i]);
+        ASSERT_TRUE(fs::exists(StoredFile(uids[i])));
+        const auto fields = ReadImage(StoredFile(uids[i]));
+        EXPECT_EQ(fields.at("PatientID"), "QM-7");
+        EXPECT_EQ(fields.at("PatientName"), "Doe^Jane");
+        EXPECT_EQ(fields.at("StudyInstanceUID"), studyUid);
+        EXPECT_FALSE(fields.at("SeriesInstanceUID").empty());
+        EXPECT_FALSE(fields.at("OperatorsName").empty());
+        EXPECT_EQ(fields.at("InstitutionName"), "Quillmoss Clinic");
+        EXPECT_EQ(fields.at("StudyDescription"), "A");
+        EXPECT_EQ(fields.at("TransferSyntaxUID"), i == 1 ? "1.2.840.10008.1.2.4.50" : "1.2.840.10008.1.2.4.70");
+        _KRMImageRecord record{};
+        EXPECT_TRUE(theImageDatabase.FindImage(uids[i].c_str(), &record));
+        EXPECT_FALSE(window.images.GetAt(static_cast<INT_PTR>(i))->modified);
+        int forUid = 0;
+        for (const auto& entry : queued)
+            forUid += std::string(entry.entry.sopInstanceUid) == uids[i];
+        EXPECT_EQ(forUid, 2);
+    }
+    EXPECT_FALSE(FallbinHasFiles());
+    EXPECT_TRUE(root.boxes.empty()) << root.boxes.front().text;
+}
+
+TEST_F(CaptureRoad, AnEarlierImageGivesItsDescriptionToTheNewOnes)
+{
+    auto* earlier = new CKoDicomImageWrapper;
+    Ko::Dicom::Dataset old;
+    SetDicomString(old, 0x00081030, "C", TRUE);
+    SetDicomString(old, 0x00100020, "QM-7", TRUE);
+    SetDicomString(old, 0x00100010, "Doe^Jane", TRUE);
+    SetDicomString(old, 0x00100040, "F", TRUE);
+    ASSERT_TRUE(earlier->Attach(old));
+    window.images.Add(earlier);
+    const auto uids = Capture({"gray:A:1.2.826.0.1.3680043.10.2.1", "gray:B:1.2.826.0.1.3680043.10.2.2"});
+    for (const auto& uid : uids)
+        EXPECT_EQ(ReadImage(StoredFile(uid)).at("StudyDescription"), "C");
+}
+
+TEST_F(CaptureRoad, ABrokenDatabaseKeepsTheImageInTheFallBin)
+{
+    fs::remove_all(Database() / "Images");
+    std::ofstream(Database() / "Images") << "not a folder";
+    const auto uids = Capture({"gray:A:1.2.826.0.1.3680043.10.3.1"});
+    EXPECT_TRUE(fs::exists(fs::path(GetFallbinFolder().GetString()) / (uids[0] + ".DIC")));
+    EXPECT_EQ(root.BoxesWithCaption("Unable To Save Images!!!"), 0);
+}
+
+TEST_F(CaptureRoad, WithEveryPlaceFailingEachImageReportsOnceAndStaysOpen)
+{
+    fs::remove_all(Database() / "Images");
+    std::ofstream(Database() / "Images") << "not a folder";
+    theConfiguration.Change([this](CProgramConfigurationFields& f) {
+        std::ofstream(root.Root() / "FallbinFile") << "x";
+        f.m_fallBinFolder = (root.Root() / "FallbinFile").string().c_str();
+    });
+    SetFileDialogHook([](QFileDialog& dialog) { static_cast<QDialog&>(dialog).reject(); });
+    Capture({"gray:A:1.2.826.0.1.3680043.10.4.1", "gray:A:1.2.826.0.1.3680043.10.4.2"});
+    SetFileDialogHook(nullptr);
+    EXPECT_EQ(root.BoxesWithCaption("Unable To Save Images!!!"), 2);
+    for (const auto& box : root.boxes)
+        if (box.caption == "Unable To Save Images!!!") {
+            EXPECT_EQ(box.text.rfind("The acquired images could not be saved!  ", 0), 0u) << box.text;
+        }
+    ASSERT_EQ(window.images.GetCount(), 2);
+    EXPECT_TRUE(window.images.GetAt(0)->modified);
+    EXPECT_TRUE(window.images.GetAt(1)->modified);
+}
+
+TEST_F(CaptureRoad, APatientIdMismatchIsLoggedAndWarnedButSaved)
+{
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_captureIntegrityChecks = 1; });
+    const std::string temp = OSPGetTempFolder().GetString();
+    auto logs = [&] {
+        int count = 0;
+        for (const auto& entry : fs::directory_iterator(temp))
+            count += entry.path().filename().string().find("KRMImageIntegrityError") != std::string::npos;
+        return count;
+    };
+    const int before = logs();
+    // The plug-in's image carries another patient's ID; the reference image
+    // then copies the open patient's over it, after the check has seen it.
+    Ko::Dicom::Dataset image;
+    SetDicomString(image, 0x00100020, "SOMEONE-ELSE", TRUE);
+    SetDicomString(image, 0x00080018, "1.2.826.0.1.3680043.10.5.1", TRUE);
+    SetDicomString(image, 0x00080016, "1.2.840.10008.5.1.4.1.1.7", TRUE);
+    CCaptureSession& session = OSPGetCaptureSession();
+    session.Begin();
+    session.SetDateOverwriteFlags(1, 1);
+    const std::string studyId = GetDicomString(theCurrentStudyContext(), 0x00100020).GetString();
+    ASSERT_EQ(studyId, "QM-7");
+    session.CheckImageIntegrity(image, session.GetOpenSeries());
+    EXPECT_EQ(root.BoxesWithCaption("Image Integrity Error Detected"), 1);
+    EXPECT_EQ(logs(), before + 1);
+    EXPECT_TRUE(qm::capture::ImagePatientDataMatches(theCurrentStudyContext(), nullptr));
+    EXPECT_FALSE(qm::capture::ImagePatientDataMatches(image, nullptr));
+}
+
+}  // namespace

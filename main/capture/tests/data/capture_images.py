@@ -1,0 +1,65 @@
+#!/usr/bin/python3
+"""DICOM images as a capture device delivers them, written and read with
+pydicom: no patient, study or series attributes.
+
+  capture_images.py write FOLDER KIND:DESCRIPTION:SOPUID ...
+      KIND gray (8-bit intra-oral, MONOCHROME2) or color (8-bit RGB);
+      files FOLDER/image1.dcm, image2.dcm ...
+  capture_images.py read FILE
+      prints "keyword=value" lines of the attributes the tests look at
+"""
+import sys
+
+import pydicom
+from pydicom.dataset import Dataset, FileMetaDataset
+from pydicom.uid import ExplicitVRLittleEndian
+
+
+def write(folder, specs):
+    for number, spec in enumerate(specs, 1):
+        kind, description, uid = spec.split(":")
+        meta = FileMetaDataset()
+        sop_class = "1.2.840.10008.5.1.4.1.1.1.3" if kind == "gray" else "1.2.840.10008.5.1.4.1.1.77.1.1"
+        meta.MediaStorageSOPClassUID = sop_class
+        meta.MediaStorageSOPInstanceUID = uid
+        meta.TransferSyntaxUID = ExplicitVRLittleEndian
+        ds = Dataset()
+        ds.file_meta = meta
+        ds.SOPClassUID = sop_class
+        ds.SOPInstanceUID = uid
+        ds.Modality = "IO" if kind == "gray" else "XC"
+        ds.Manufacturer = "Test Sensors"
+        if description:
+            ds.StudyDescription = description
+        ds.Rows = 48
+        ds.Columns = 64
+        ds.BitsAllocated = 8
+        ds.BitsStored = 8
+        ds.HighBit = 7
+        ds.PixelRepresentation = 0
+        if kind == "gray":
+            ds.SamplesPerPixel = 1
+            ds.PhotometricInterpretation = "MONOCHROME2"
+            ds.PixelData = bytes((x * 4 + y) % 256 for y in range(48) for x in range(64))
+        else:
+            ds.SamplesPerPixel = 3
+            ds.PlanarConfiguration = 0
+            ds.PhotometricInterpretation = "RGB"
+            ds.PixelData = bytes(v for y in range(48) for x in range(64) for v in (x * 4, y * 5, 128))
+        ds.is_little_endian = True
+        ds.is_implicit_VR = False
+        ds.save_as(f"{folder}/image{number}.dcm", write_like_original=False)
+
+
+def read(path):
+    ds = pydicom.dcmread(path)
+    for keyword in ("PatientID", "PatientName", "StudyInstanceUID", "SeriesInstanceUID", "OperatorsName",
+                    "InstitutionName", "StudyDescription", "SOPInstanceUID", "Modality"):
+        print(f"{keyword}={ds.get(keyword, '')}")
+    print(f"TransferSyntaxUID={ds.file_meta.TransferSyntaxUID}")
+
+
+if sys.argv[1] == "write":
+    write(sys.argv[2], sys.argv[3:])
+else:
+    read(sys.argv[2])
