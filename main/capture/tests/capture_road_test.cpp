@@ -7,6 +7,7 @@
 // out of the fall bin.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFileDialog>
 
 #include <deque>
@@ -159,6 +160,12 @@ protected:
         const int status = sensor->CaptureImages(session.GetOpenSeries(), "", &request, &patient);
         EXPECT_EQ(status, 0);
         session.SetDateOverwriteFlags(1, 1);
+        if (std::getenv("CAPTURE_TEST_THREAD")) {
+            // The page's window stays responsive while the plug-in works.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (root.ReadLog().find(" saved ") == std::string::npos && std::chrono::steady_clock::now() < until)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
         sensor->GetNumberOfCapturedImages();
         for (Ko::Dicom::Dataset image = sensor->GetNextImage(); !!image; image = sensor->GetNextImage())
             session.ProcessAcquiredImage(&image);
@@ -205,6 +212,17 @@ TEST_F(CaptureRoad, EveryImageIsStampedDescribedCompressedSavedAndQueued)
     }
     EXPECT_FALSE(FallbinHasFiles());
     EXPECT_TRUE(root.boxes.empty()) << root.boxes.front().text;
+}
+
+TEST_F(CaptureRoad, CallbacksFromThePlugInsOwnThreadRunOnTheInterfaceThread)
+{
+    setenv("CAPTURE_TEST_THREAD", "1", 1);
+    const auto uids = Capture({"gray:A:1.2.826.0.1.3680043.10.6.1", "gray::1.2.826.0.1.3680043.10.6.2"});
+    EXPECT_NE(root.ReadLog().find("SENSOR-A saved 1"), std::string::npos) << root.ReadLog();
+    ASSERT_EQ(window.images.GetCount(), 2);
+    for (const auto& uid : uids)
+        EXPECT_EQ(ReadImage(StoredFile(uid)).at("PatientID"), "QM-7");
+    EXPECT_FALSE(FallbinHasFiles());
 }
 
 TEST_F(CaptureRoad, AnEarlierImageGivesItsDescriptionToTheNewOnes)

@@ -32,6 +32,8 @@ IXDLLAdvancedImageDisplayCallback g_advancedDisplay;
 IXDLLCreateDisplayImageCallback g_createDisplay;
 IXDLLSaveAsYouGoCallback g_saveAsYouGo;
 std::deque<Ko::Dicom::Dataset> g_pending;
+std::thread g_worker;
+Ko::Dicom::Dataset g_threadImage(nullptr);
 
 void Log(const std::string& line, const void* record = nullptr, size_t size = 0)
 {
@@ -88,18 +90,22 @@ void Capture()
             continue;
         if (first && g_saveAsYouGo) {
             first = false;
-            auto handOver = [&image] {
+            auto handOver = [](Ko::Dicom::Dataset* held) {
                 if (g_fallbinAdd)
-                    g_fallbinAdd(&image);
-                const uint8_t saved = g_saveAsYouGo(&image);
-                Log(std::string("saved ") + (saved ? "1" : "0"));
+                    g_fallbinAdd(held);
+                const uint8_t saved = g_saveAsYouGo(held);
                 if (g_fallbinDelete)
-                    g_fallbinDelete(&image);
+                    g_fallbinDelete(held);
+                Log(std::string("saved ") + (saved ? "1" : "0"));
             };
-            if (std::getenv("CAPTURE_TEST_THREAD"))
-                std::thread(handOver).join();
-            else
-                handOver();
+            // From a thread of its own the hand-over runs while the capture
+            // call has returned; IXDLLGetNumberOfCapturedImages waits for it.
+            if (std::getenv("CAPTURE_TEST_THREAD")) {
+                g_threadImage = image;
+                g_worker = std::thread(handOver, &g_threadImage);
+            } else {
+                handOver(&image);
+            }
             continue;
         }
         g_pending.push_back(image);
@@ -194,7 +200,12 @@ EXPORT int IXDLLCaptureEndoSeriesFrom(Ko::Dicom::Dataset*, _IXDLLCaptureRequest*
     Capture();
     return Status();
 }
-EXPORT int IXDLLGetNumberOfCapturedImages() { return static_cast<int>(g_pending.size()); }
+EXPORT int IXDLLGetNumberOfCapturedImages()
+{
+    if (g_worker.joinable())
+        g_worker.join();
+    return static_cast<int>(g_pending.size());
+}
 EXPORT Ko::Dicom::Dataset IXDLLGetNextImage()
 {
     if (g_pending.empty())
