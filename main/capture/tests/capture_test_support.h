@@ -42,10 +42,11 @@ public:
     // Copies a test plug-in into the program folder, under another name when given.
     std::filesystem::path Install(const std::string& plugin, std::string as = {})
     {
+        const std::string suffix = plugin.rfind("Storage", 0) == 0 ? ".ISTDLL" : ".IXDLL";
         if (as.empty())
-            as = plugin + ".IXDLL";
+            as = plugin + suffix;
         const auto target = Bin() / as;
-        std::filesystem::copy_file(std::filesystem::path(CAPTURE_TEST_PLUGIN_DIR) / (plugin + ".IXDLL"), target,
+        std::filesystem::copy_file(std::filesystem::path(CAPTURE_TEST_PLUGIN_DIR) / (plugin + suffix), target,
                                    std::filesystem::copy_options::overwrite_existing);
         return target;
     }

@@ -33,3 +33,12 @@ target_link_libraries(MissingDependency PRIVATE capture_test_dependency)
 set_target_properties(MissingDependency PROPERTIES SKIP_BUILD_RPATH ON)
 list(APPEND capture_test_plugins capture_test_dependency)
 set(capture_test_plugins ${capture_test_plugins})
+
+# Storage plug-ins, named so that sorting them changes their order.
+function(capture_test_storage_plugin name caption)
+  capture_test_plugin(${name} storage_plugin.cpp STORAGE_NAME="${caption}")
+  set_target_properties(${name} PROPERTIES SUFFIX ".ISTDLL")
+  set(capture_test_plugins ${capture_test_plugins} PARENT_SCOPE)
+endfunction()
+capture_test_storage_plugin(StorageB "b")
+capture_test_storage_plugin(StorageA "a")
