@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "annotations/install.h"
+#include "capture/install.h"
 #include "databases/administrator_password_dlg.h"
 #include "import_export/install.h"
 #include "preferences/install.h"
@@ -19,6 +20,7 @@ int main()
     qm::annotations::InstallAnnotations();
     qm::printing::InstallPrinting();
     qm::import_export::InstallImportExport();
+    qm::capture::InstallCapture();
     qm::preferences::InstallPreferences();
     KRMInstallAdministratorPasswordPrompt();
     InstallFindDataServers();

@@ -1,0 +1,27 @@
+#include "capture/install.h"
+
+#include "capture/capture_road.h"
+#include "capture/host_callbacks.h"
+#include "capture/istdll_manager.h"
+#include "capture/ixdll_manager.h"
+#include "capture/retake_reasons.h"
+#include "configuration/ixdll_switches.h"
+#include "shell/startup_steps.h"
+
+namespace qm::capture {
+
+void InstallCapture()
+{
+    InstallCaptureSessionServices();
+    static CCaptureSwitchesOverOnOffList switches(GetIXDLLManager().GetOnOffList());
+    InstallCaptureSwitches(&switches);
+    // The steps run on the user-interface thread once the application exists.
+    qm::shell::SetStartupStepAction(qm::shell::kCaptureExtensionsStep, [] {
+        InstallHostCallbacks();
+        GetIXDLLManager().LoadExtensions();
+    });
+    qm::shell::SetStartupStepAction(qm::shell::kStorageExtensionsStep, [] { GetISTDLLManager().LoadExtensions(); });
+    qm::shell::SetStartupStepAction(qm::shell::kRetakeReasonsStep, [] { GetRetakeReasons().Initialize(); });
+}
+
+}  // namespace qm::capture
