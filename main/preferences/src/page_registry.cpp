@@ -7,8 +7,11 @@
 #include "preferences/pages/pref_page_interface_info_hidding.h"
 #include "preferences/pages/pref_page_interface_misc.h"
 #include "preferences/pages/pref_page_interface_multiple_image_display.h"
+#include "preferences/pages/pref_page_interface_server_selections.h"
 #include "preferences/pages/pref_page_interface_tooltip_info_popups.h"
 #include "preferences/pages/pref_page_interface_viewing_and_capturing.h"
+#include "preferences/pages/pref_page_interface_worklist_img_data_clearing.h"
+#include "preferences/pages/pref_page_interface_worklist_img_query.h"
 #include "preferences/pages/pref_page_note.h"
 
 namespace qm::preferences {
@@ -35,6 +38,9 @@ const std::vector<PageMaker>& Makers()
         Maker<CPrefPageInterface_MultipleImageDisplay>("CPrefPageInterface_MultipleImageDisplay"),
         Maker<CPrefPageInterface_InfoHidding>("CPrefPageInterface_InfoHidding"),
         Maker<CPrefPageInterface_TooltipInfoPopups>("CPrefPageInterface_TooltipInfoPopups"),
+        Maker<CPrefPageInterface_WorklistImgQuery>("CPrefPageInterface_WorklistImgQuery"),
+        Maker<CPrefPageInterface_WorklistImgDataClearing>("CPrefPageInterface_WorklistImgDataClearing"),
+        Maker<CPrefPageInterface_ServerSelections>("CPrefPageInterface_ServerSelections"),
         Maker<CPrefPageInterface_Misc>("CPrefPageInterface_Misc"),
         Maker<CPrefPageInterface_ViewingAndCapturing>("CPrefPageInterface_ViewingAndCapturing"),
     };

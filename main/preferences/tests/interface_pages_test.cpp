@@ -18,8 +18,11 @@
 #include "preferences/pages/pref_page_interface_info_hidding.h"
 #include "preferences/pages/pref_page_interface_misc.h"
 #include "preferences/pages/pref_page_interface_multiple_image_display.h"
+#include "preferences/pages/pref_page_interface_server_selections.h"
 #include "preferences/pages/pref_page_interface_tooltip_info_popups.h"
 #include "preferences/pages/pref_page_interface_viewing_and_capturing.h"
+#include "preferences/pages/pref_page_interface_worklist_img_data_clearing.h"
+#include "preferences/pages/pref_page_interface_worklist_img_query.h"
 #include "preferences/preferences_dlg.h"
 #include "preferences_test_support.h"
 #include "testsupport/key_events.h"
@@ -36,8 +39,9 @@ const char* const kComputerFixture =
     "{\"values\": {\"4\": 1, \"10\": 3, \"11\": 0, \"12\": 1, \"13\": 1, \"24\": 0, \"96\": 1, \"101\": 2, "
     "\"102\": 1, \"175\": 1, \"190\": 0, \"193\": 0, \"115\": 1, \"229\": 1, \"155\": 1, \"164\": 0, "
     "\"234\": 0, \"242\": 0, \"250\": 0, \"253\": 1, \"168\": 0, \"167\": 0, \"220\": 1, \"196\": 0, "
-    "\"248\": 1}}";
-const char* const kSharedFixture = "{\"values\": {\"53\": 1, \"38\": 1, \"2\": 1, \"3\": 42, \"4\": 4}}";
+    "\"248\": 1, \"79\": 0, \"120\": 1, \"108\": 0, \"77\": 1, \"209\": 2}}";
+const char* const kSharedFixture = "{\"values\": {\"53\": 1, \"38\": 1, \"2\": 1, \"3\": 42, \"4\": 4, \"37\": 0, "
+    "\"80\": 0, \"162\": 0, \"18\": 0, \"19\": 1, \"25\": 1, \"26\": 1, \"35\": 1}}";
 
 class InterfacePagesTest : public ::testing::Test {
 protected:
@@ -161,6 +165,9 @@ TEST_F(InterfacePagesTest, EachControlChangesExactlyItsField)
     using D = CPrefPageInterface_MultipleImageDisplay;
     using V = CPrefPageInterface_ViewingAndCapturing;
     using H = CPrefPageInterface_InfoHidding;
+    using W = CPrefPageInterface_WorklistImgQuery;
+    using C = CPrefPageInterface_WorklistImgDataClearing;
+    using S = CPrefPageInterface_ServerSelections;
     auto choose = [](int page, UINT id, int index) {
         return [=](CPreferencesDlg& shown) { ChooseByKeys(Item(shown, page, id), index); };
     };
@@ -207,6 +214,19 @@ TEST_F(InterfacePagesTest, EachControlChangesExactlyItsField)
         {"direct sub-images", click(26021, V::IDC_DIRECT_SUB_IMAGES), {"computer 220=0"}},
         {"integrity checks", click(26021, V::IDC_INTEGRITY_CHECKS), {"computer 196=1"}},
         {"display mode changes", click(26021, V::IDC_ALLOW_MODE_CHANGES), {"computer 248=0"}},
+        {"query warnings", click(13123, W::IDC_QUERY_WARNINGS), {"computer 79=1"}},
+        {"query for orders", click(13123, W::IDC_QUERY_FOR_ORDERS), {"shared 37=1"}},
+        {"worklist capture messages", click(13123, W::IDC_CAPTURE_MESSAGES), {"computer 120=0"}},
+        {"storage and transfer", click(13123, W::IDC_STORAGE_TRANSFER), {"shared 80=1"}},
+        {"advanced ID query", click(13123, W::IDC_ADVANCED_ID_QUERY), {"shared 162=1"}},
+        {"local recent patients", choose(13123, W::IDC_MRU_SCOPE, 0), {"computer 209=0"}},
+        {"clear results", click(13128, C::IDC_CLEAR_RESULTS), {"computer 108=1"}},
+        {"clear query criteria", click(13128, C::IDC_CLEAR_QUERY_CRITERIA), {"shared 18=1"}},
+        {"clear worklist criteria", click(13128, C::IDC_CLEAR_WORKLIST_CRITERIA), {"shared 19=0"}},
+        {"server selection changes", click(13126, S::IDC_ALLOW_CHANGES), {"computer 77=0"}},
+        {"global query servers", click(13126, S::IDC_GLOBAL_QUERY), {"shared 35=0"}},
+        {"global worklist servers", click(13126, S::IDC_GLOBAL_WORKLIST), {"shared 26=0"}},
+        {"global storage servers", click(13126, S::IDC_GLOBAL_STORAGE), {"shared 25=0"}},
         // Hiding off disables the count and the character; both are still saved.
         {"hiding off",
          [&](CPreferencesDlg& shown) {
@@ -299,6 +319,43 @@ TEST_F(InterfacePagesTest, TheViewingPagesModeIsTheOneThatStays)
         });
         EXPECT_EQ(theConfiguration.m_retrievedImagesPageValue, c.saved) << c.stored;
     }
+}
+
+TEST_F(InterfacePagesTest, ARecentPatientScopeWithoutAChoiceIsStoredAsGlobal)
+{
+    theConfiguration.Change([](CProgramConfigurationFields& fields) { fields.m_recentPatientScope = 9; });
+    RunDialog([&](CPreferencesDlg& shown) {
+        auto* scope = dynamic_cast<CComboBox*>(&Item(shown, 13123, CPrefPageInterface_WorklistImgQuery::IDC_MRU_SCOPE));
+        ASSERT_NE(scope, nullptr);
+        EXPECT_EQ(scope->GetCurSel(), -1);
+        ClickButton(shown.GetOkButton());
+    });
+    EXPECT_EQ(theConfiguration.m_recentPatientScope, 1);
+}
+
+TEST_F(InterfacePagesTest, SharedSettingsCarryTheirMark)
+{
+    struct Case {
+        int page;
+        UINT id;
+        const char* caption;
+    } cases[] = {
+        {13124, CPrefPageInterface_TooltipInfoPopups::IDC_THUMBNAIL_POPUPS, "Allow info pop-ups on image thumbnails*"},
+        {13124, CPrefPageInterface_TooltipInfoPopups::IDC_ALLOW_TOOLTIPS, "Allow tooltip display"},
+        {13128, CPrefPageInterface_WorklistImgDataClearing::IDC_CLEAR_QUERY_CRITERIA,
+         "Automatically clear image query search criteria (also clears previous query results)*"},
+        {13128, CPrefPageInterface_WorklistImgDataClearing::IDC_CLEAR_RESULTS, "Automatically clear last query results"},
+        {13126, CPrefPageInterface_ServerSelections::IDC_GLOBAL_WORKLIST, "Use global worlist server selections*"},
+        {13089, CPrefPageInterface_Misc::IDC_DESCRIPTIVE_MODALITIES, "Use descriptive modality names*"},
+    };
+    RunDialog([&](CPreferencesDlg& shown) {
+        for (const Case& c : cases) {
+            CString caption;
+            Item(shown, c.page, c.id).GetWindowText(caption);
+            EXPECT_STREQ(caption.GetString(), c.caption);
+        }
+        ClickButton(shown.GetCancelButton());
+    });
 }
 
 TEST(InterfaceMaskCharacters, CodesAndTheirPlacesInTheList)
