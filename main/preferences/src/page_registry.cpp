@@ -12,6 +12,7 @@
 #include "preferences/pages/pref_page_interface_viewing_and_capturing.h"
 #include "preferences/pages/pref_page_interface_worklist_img_data_clearing.h"
 #include "preferences/pages/pref_page_interface_worklist_img_query.h"
+#include "preferences/pages/pref_page_language.h"
 #include "preferences/pages/pref_page_note.h"
 
 namespace qm::preferences {
@@ -43,6 +44,7 @@ const std::vector<PageMaker>& Makers()
         Maker<CPrefPageInterface_ServerSelections>("CPrefPageInterface_ServerSelections"),
         Maker<CPrefPageInterface_Misc>("CPrefPageInterface_Misc"),
         Maker<CPrefPageInterface_ViewingAndCapturing>("CPrefPageInterface_ViewingAndCapturing"),
+        Maker<CPrefPageLanguage>("CPrefPageLanguage"),
     };
     return makers;
 }
