@@ -4,6 +4,7 @@
 
 #include "databases/pref_page.h"
 #include "preferences/pages/pref_page_interface.h"
+#include "preferences/pages/pref_page_interface_html_start_screen.h"
 #include "preferences/pages/pref_page_interface_info_hidding.h"
 #include "preferences/pages/pref_page_interface_misc.h"
 #include "preferences/pages/pref_page_interface_multiple_image_display.h"
@@ -44,6 +45,7 @@ const std::vector<PageMaker>& Makers()
         Maker<CPrefPageInterface_ServerSelections>("CPrefPageInterface_ServerSelections"),
         Maker<CPrefPageInterface_Misc>("CPrefPageInterface_Misc"),
         Maker<CPrefPageInterface_ViewingAndCapturing>("CPrefPageInterface_ViewingAndCapturing"),
+        Maker<CPrefPageInterface_HTMLStartScreen>("CPrefPageInterface_HTMLStartScreen"),
         Maker<CPrefPageLanguage>("CPrefPageLanguage"),
     };
     return makers;

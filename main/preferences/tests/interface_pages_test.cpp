@@ -24,6 +24,7 @@
 #include "preferences/pages/pref_page_interface_worklist_img_data_clearing.h"
 #include "preferences/pages/pref_page_interface_worklist_img_query.h"
 #include "preferences/preferences_dlg.h"
+#include "page_files_fixture.h"
 #include "preferences_test_support.h"
 #include "testsupport/key_events.h"
 #include "testsupport/peer_process.h"
@@ -32,91 +33,7 @@
 namespace {
 
 using namespace qm::test;
-namespace fs = std::filesystem;
-
-// What the fixture holds where the pages look.
-const char* const kComputerFixture =
-    "{\"values\": {\"4\": 1, \"10\": 3, \"11\": 0, \"12\": 1, \"13\": 1, \"24\": 0, \"96\": 1, \"101\": 2, "
-    "\"102\": 1, \"175\": 1, \"190\": 0, \"193\": 0, \"115\": 1, \"229\": 1, \"155\": 1, \"164\": 0, "
-    "\"234\": 0, \"242\": 0, \"250\": 0, \"253\": 1, \"168\": 0, \"167\": 0, \"220\": 1, \"196\": 0, "
-    "\"248\": 1, \"79\": 0, \"120\": 1, \"108\": 0, \"77\": 1, \"209\": 2}}";
-const char* const kSharedFixture = "{\"values\": {\"53\": 1, \"38\": 1, \"2\": 1, \"3\": 42, \"4\": 4, \"37\": 0, "
-    "\"80\": 0, \"162\": 0, \"18\": 0, \"19\": 1, \"25\": 1, \"26\": 1, \"35\": 1}}";
-
-class InterfacePagesTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        qm::preferences::RegisterPreferencePages();
-        fs::create_directories(root.Configs());
-        ASSERT_EQ(Layouts({"make", "computer", root.computerFile}, kComputerFixture).exitCode, 0);
-        ASSERT_EQ(Layouts({"make", "shared", root.sharedFile}, kSharedFixture).exitCode, 0);
-        Load();
-        // An untouched OK: what every case is compared with.
-        RunDialog([](CPreferencesDlg& shown) { ClickButton(shown.GetOkButton()); });
-        fs::copy_file(root.computerFile, Baseline("computer"), fs::copy_options::overwrite_existing);
-        fs::copy_file(root.sharedFile, Baseline("shared"), fs::copy_options::overwrite_existing);
-        Load();
-    }
-    void Load()
-    {
-        theConfiguration.UnlockComputerFile();
-        ASSERT_TRUE(theConfiguration.ReadComputerConfiguration(root.computerFile.c_str(), FALSE));
-        ASSERT_TRUE(theConfiguration.ReadSharedConfiguration());
-    }
-    std::string Baseline(const char* kind) const { return (root.Root() / (std::string(kind) + ".baseline")).string(); }
-    CommandResult Layouts(std::vector<std::string> arguments, const std::string& spec)
-    {
-        const std::string specPath = (root.Root() / "spec.json").string();
-        std::ofstream(specPath) << spec;
-        arguments.insert(arguments.begin(), {"python3", std::string(QM_CONFIGURATION_LAYOUTS_DIR) + "/configuration_files.py"});
-        arguments.push_back(specPath);
-        return RunCommand(arguments);
-    }
-    // "number=value" of every field changed against the untouched OK, both files.
-    std::set<std::string> Changes()
-    {
-        theConfiguration.UnlockComputerFile();
-        std::set<std::string> changes;
-        for (const auto& [kind, file] : {std::pair<std::string, std::string>{"computer", root.computerFile},
-                                         {"shared", root.sharedFile}}) {
-            const auto result = RunCommand({"python3", std::string(QM_TEST_DATA_DIR) + "/field_changes.py",
-                                            QM_CONFIGURATION_LAYOUTS_DIR, kind, Baseline(kind.c_str()), file});
-            EXPECT_EQ(result.exitCode, 0) << result.output;
-            std::istringstream lines(result.output);
-            for (std::string line; std::getline(lines, line);)
-                if (!line.empty() && line.rfind("1=", 0) != 0)  // the load counter counts every read
-                    changes.insert(kind + " " + line);
-        }
-        return changes;
-    }
-    INT_PTR RunDialog(const std::function<void(CPreferencesDlg&)>& act)
-    {
-        CPreferencesDlg dialog;
-        return RunModal<CPreferencesDlg>(dialog, act);
-    }
-    static CWnd& Item(CPreferencesDlg& dialog, int templateId, UINT id)
-    {
-        COCTRLPScrollableOptionsDialog* page = dialog.GetOptionsList().FindPage(templateId);
-        EXPECT_NE(page, nullptr) << templateId;
-        CWnd* item = page ? page->GetDlgItem(id) : nullptr;
-        EXPECT_NE(item, nullptr) << id;
-        return *item;
-    }
-    // Moves the list's choice by keys, as a user does with the list focused.
-    static void ChooseByKeys(CWnd& combo, int index)
-    {
-        auto* box = qobject_cast<QComboBox*>(combo.GetWidget());
-        ASSERT_NE(box, nullptr);
-        box->setFocus();
-        const int steps = index - box->currentIndex();
-        for (int i = 0; i < std::abs(steps); ++i)
-            PressKey(box, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
-        ASSERT_EQ(box->currentIndex(), index);
-    }
-
-    PreferencesRoot root;
-};
+using InterfacePagesTest = PageFilesTest;
 
 TEST_F(InterfacePagesTest, EveryPageShowsTheStoredValues)
 {
