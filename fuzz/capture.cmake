@@ -1,2 +1,8 @@
-# The capture layer's files: the plug-ins' on/off file and the retake reasons.
+# The capture layer's inputs from outside: the plug-ins' on/off file and the
+# retake reasons; the display images a plug-in hands over (its DIB blocks);
+# the datasets a plug-in delivers, through the saving road.
 qm_add_fuzz_target(fuzz_capture_files SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_capture_files.cpp LIBS qm::capture)
+qm_add_fuzz_target(fuzz_capture_display_images SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_capture_display_images.cpp
+  LIBS qm::capture)
+qm_add_fuzz_target(fuzz_capture_acquired_images SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_capture_acquired_images.cpp
+  LIBS qm::capture)
