@@ -84,10 +84,11 @@ inline fs::path MakeImage(const fs::path& folder, const std::string& patient, co
 }
 
 // dcmqrscp with AE title "QRSCP", loaded with the files by storescu; the
-// host table names the move destinations.
+// host table names the move destinations. "-d" logs every identifier.
 class Archive {
 public:
-    Archive(const std::vector<fs::path>& files, const std::vector<std::pair<std::string, int>>& destinations = {})
+    Archive(const std::vector<fs::path>& files, const std::vector<std::pair<std::string, int>>& destinations = {},
+            const char* verbosity = "-v")
     {
         fs::create_directories(m_folder.path() / "db");
         m_peer = StartListener(
@@ -100,8 +101,8 @@ public:
                 config << "HostTable END\n\nVendorTable BEGIN\nVendorTable END\n\nAETable BEGIN\n"
                        << "QRSCP " << (m_folder.path() / "db").string() << " RW (500, 1024mb) ANY\nAETable END\n";
                 config.close();
-                return std::vector<std::string>{"dcmqrscp", "-v", "-c", (m_folder.path() / "dcmqrscp.cfg").string(),
-                                                std::to_string(port)};
+                return std::vector<std::string>{"dcmqrscp", verbosity, "-c",
+                                                (m_folder.path() / "dcmqrscp.cfg").string(), std::to_string(port)};
             },
             m_port);
         if (!m_peer || files.empty())

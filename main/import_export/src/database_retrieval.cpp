@@ -19,12 +19,6 @@ BOOL NoneContacted()
     return FALSE;
 }
 
-BOOL NotBuilt()
-{
-    OSPLastError = OSPTranslate(kNoImageRetrievalInstalled);
-    return FALSE;
-}
-
 // Only files that are there; the caller's earlier entries stay in front.
 BOOL AppendExisting(const CStringArray& found, CStringArray& paths)
 {
@@ -44,19 +38,6 @@ DatabaseImageRetrieval& TheImageRetrieval()
 {
     static DatabaseImageRetrieval retrieval;
     return retrieval;
-}
-
-BOOL DatabaseImageRetrieval::RetrieveFromDICOMServer(const char*, const char*, const char*, const char*,
-                                                     CKoDicomImageWrapperList&, const CKoDicomServerEntry&, BOOL,
-                                                     BOOL, BOOL, BOOL)
-{
-    return NotBuilt();
-}
-
-BOOL DatabaseImageRetrieval::RetrieveThroughProxyServer(const char*, const char*, const char*,
-                                                        CKoDicomImageWrapperList&, const CKoDicomServerEntry&, BOOL)
-{
-    return NotBuilt();
 }
 
 BOOL DatabaseImageRetrieval::RetrieveFromLocalDatabase(const char* studyUid, const char* seriesUid,

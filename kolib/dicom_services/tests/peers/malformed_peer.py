@@ -18,6 +18,10 @@ MODE says:
   mute           never answers the association request (the peer of time-outs)
   slow           a proper response after five seconds (a C-MOVE's final
                  response with no sub-operations, while the caller listens)
+  get-one-then-fail
+                 a C-GET sends one CR image (study 1.2.826.0.1.3680043.10.1234.66,
+                 image .1.1) by C-STORE on the caller's association, then
+                 ends with the failure status 0xA702
 
 Usage: malformed_peer.py MODE [AFTER]. It prints "listening PORT" once it
 listens and one line per request it sees.
@@ -73,10 +77,12 @@ def accept(conn):
         raise ValueError("not an A-ASSOCIATE-RQ")
     called, calling = body[4:20], body[20:36]
     contexts = []
+    abstract = {}
     for kind, value in items(body[68:]):
         if kind != 0x20:
             continue
         context_id = value[0]
+        abstract.update({v.rstrip(b"\0").decode(): context_id for k, v in items(value[4:]) if k == 0x30})
         syntaxes = [v.rstrip(b"\0").decode() for k, v in items(value[4:]) if k == 0x40]
         chosen = next((s for s in (IMPLICIT, EXPLICIT) if s in syntaxes), syntaxes[0] if syntaxes else IMPLICIT)
         contexts.append((context_id, chosen))
@@ -86,6 +92,7 @@ def accept(conn):
         answer += item(0x21, struct.pack(">BBBB", context_id, 0, 0, 0) + item(0x40, uid(chosen)))
     answer += item(0x50, item(0x51, struct.pack(">I", 16384)) + item(0x52, uid("1.2.826.0.1.3680043.10.1234.9")))
     conn.sendall(struct.pack(">BBI", 0x02, 0, len(answer)) + answer)
+    return abstract
 
 
 def parse_command(data):
@@ -248,7 +255,8 @@ def main():
         conn.close()
         return
     try:
-        accept(conn)
+        abstract = accept(conn)
+        awaiting_store = None
         answered = 0
         event_id = 100
         for context_id, elements in messages(conn):
@@ -257,6 +265,9 @@ def main():
                 status = struct.unpack("<H", elements.get(0x00000900, b"\xff\xff"))[0]
                 to = struct.unpack("<H", elements.get(0x00000120, b"\xff\xff"))[0]
                 print("answer 0x%04x to %d status 0x%04x" % (field, to, status), flush=True)
+                if awaiting_store and field == 0x8001:
+                    send_command(conn, awaiting_store[0], response_to(awaiting_store[1], status=0xA702))
+                    awaiting_store = None
                 continue
             print("request 0x%04x" % field, flush=True)
             if mode == "events":
@@ -291,6 +302,18 @@ def main():
                 send_command(conn, context_id, response_to(elements))
             elif mode.startswith("status-"):
                 send_command(conn, context_id, response_to(elements, status=int(mode[7:], 16)))
+            elif mode == "get-one-then-fail" and field == 0x0010:
+                cr = "1.2.840.10008.5.1.4.1.1.1"
+                study = "1.2.826.0.1.3680043.10.1234.66"
+                image = b"".join(element(t, v) for t, v in sorted({
+                    0x00080016: cr, 0x00080018: study + ".1.1", 0x00080060: "CR",
+                    0x0020000D: study, 0x0020000E: study + ".1", 0x00280002: 1,
+                    0x00280004: "MONOCHROME2", 0x00280010: 2, 0x00280011: 2, 0x00280100: 16,
+                    0x00280101: 12, 0x00280102: 11, 0x00280103: 0,
+                    0x7FE00010: struct.pack("<4H", 1, 2, 3, 4)}.items()))
+                send_message(conn, abstract[cr], {0x00000002: cr, 0x00000100: 0x0001, 0x00000110: 7,
+                                                  0x00000700: 0, 0x00001000: study + ".1.1"}, image)
+                awaiting_store = (context_id, elements)
             elif mode == "pending":
                 send_command(conn, context_id, response_to(elements, status=0xFF00))
                 mode = "silent"

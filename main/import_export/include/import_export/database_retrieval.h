@@ -1,8 +1,10 @@
-// Fetching images from the local image database and from the additional
-// (mounted) databases, and listing their files, behind the retrieval seam
-// of import_export/image_retrieval.h. Each failure shows the one warning
-// "Server Communcation Error" and answers FALSE; found images are added to
-// the caller's list, found files appended to the caller's texts.
+// The retrieval behind the seam of import_export/image_retrieval.h: from
+// the local image database and the additional (mounted) databases, whose
+// failures show the one warning "Server Communcation Error"; from a DICOM
+// server, whose returned datasets become wrappers with the single-frame CTs
+// assembled (returned_images.h); and through the proxy server, which then
+// leaves the images in the local database or on a query server. Found
+// images are added to the caller's list, found files to the caller's texts.
 #pragma once
 
 #include "import_export/image_retrieval.h"
@@ -11,8 +13,6 @@ namespace qm::import_export {
 
 class DatabaseImageRetrieval : public IImageRetrieval {
 public:
-    // Retrieval from DICOM servers and through the proxy is not part of this
-    // library yet: those two answer as a program without a retrieval does.
     BOOL RetrieveFromDICOMServer(const char* studyUid, const char* seriesUid, const char* sopInstanceUid,
                                  const char* modalities, CKoDicomImageWrapperList& images,
                                  const CKoDicomServerEntry& server, BOOL privateKey, BOOL modal, BOOL stays,
