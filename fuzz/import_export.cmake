@@ -4,3 +4,6 @@ if(NOT TARGET qm_import_export)
 endif()
 qm_add_fuzz_target(fuzz_image_conversion SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_image_conversion.cpp
   LIBS qm::import_export)
+# What a DICOM retrieve returned, made into wrappers with CT assembly.
+qm_add_fuzz_target(fuzz_returned_images SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_returned_images.cpp
+  LIBS qm::import_export)
