@@ -2,7 +2,7 @@
 """Writes the study of the retrieval tests with pydicom: one 12-bit CR, one
 DX and a series of single-frame CT slices, each a DICOM file in OUT.
 
-  write_retrieve_study.py OUT STUDY_UID [CT_SLICES] [EXTRA_IMAGES]
+  write_retrieve_study.py OUT STUDY_UID [CT_SLICES] [EXTRA_IMAGES] [EXTRA_SIZE]
 
 Series UIDs are STUDY.1 (CR), STUDY.2 (DX), STUDY.3 (CT) and STUDY.4 (the
 extra secondary captures); image UIDs add ".<instance number>". Prints
@@ -59,6 +59,7 @@ def main():
     out, study = sys.argv[1], sys.argv[2]
     slices = int(sys.argv[3]) if len(sys.argv) > 3 else 10
     extras = int(sys.argv[4]) if len(sys.argv) > 4 else 0
+    extra_size = int(sys.argv[5]) if len(sys.argv) > 5 else 64
     os.makedirs(out, exist_ok=True)
     image(out, study, 1, 1, 'CR', 32, 12)
     image(out, study, 2, 1, 'DX', 24, 14)
@@ -67,7 +68,7 @@ def main():
               {'ImagePositionPatient': [0, 0, 2.5 * n], 'ImageOrientationPatient': [1, 0, 0, 0, 1, 0],
                'SliceThickness': 2.5, 'SliceLocation': 2.5 * n, 'PixelSpacing': [0.5, 0.5]})
     for n in range(1, extras + 1):
-        image(out, study, 4, n, 'OT', 64, 12)
+        image(out, study, 4, n, 'OT', extra_size, 12)
     print('wrote %d' % (2 + slices + extras), flush=True)
 
 
