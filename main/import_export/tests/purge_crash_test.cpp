@@ -1,0 +1,152 @@
+// The forwarding marks survive a crash: forwarding with the purge after it,
+// in a program of its own, is killed with SIGKILL at seeded moments while it
+// forwards to storescp and purges; after each kill the marks file reads as
+// whole UIDs of images that reached the server, and the next purge, here,
+// removes exactly the marked images that wait in neither queue, never an
+// image the server did not take or one that was never queued.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "../../dicom_client/tests/peer_support.h"
+#include "import_export/forwarded_images_purge.h"
+#include "import_export_test_support.h"
+#include "utility/last_error.h"
+
+namespace qm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PurgeCrashTest : public ImportExportTest {
+protected:
+    void SetUp() override
+    {
+        QM_REQUIRE_PEER(HavePeer("storescp") && HavePeer("dcmdump"), "DCMTK's storescp and dcmdump");
+        ImportExportTest::SetUp();
+        theConfiguration.m_enableImageForwarding = 1;
+        theConfiguration.m_enableImagePurging = 1;
+        theConfiguration.m_purgeToRecycleBin = 0;
+        theConfiguration.m_enableAuditTrails = 0;
+    }
+    bool Stored(const std::string& uid) const { return fs::exists(Database() / "Images" / (uid + ".DIC")); }
+    std::vector<std::string> MarkLines() const
+    {
+        std::vector<std::string> lines;
+        std::ifstream in(Database() / qm::import_export::kForwardedMarksFileName, std::ios::binary);
+        std::string line;
+        while (std::getline(in, line))
+            lines.push_back(line);
+        return lines;
+    }
+    std::set<std::string> Arrivals()
+    {
+        std::set<std::string> uids;
+        for (const auto& entry : fs::directory_iterator(received.path())) {
+            const auto dumped = RunCommand({"dcmdump", "+P", "0008,0018", entry.path().string()});
+            const size_t open = dumped.output.find('[');
+            if (open != std::string::npos)
+                uids.insert(dumped.output.substr(open + 1, dumped.output.find(']', open) - open - 1));
+        }
+        return uids;
+    }
+    void CloseQueues()
+    {
+        theToStoreDatabase.Close();
+        theFailedStoresDatabase.Close();
+    }
+    void OpenQueues()
+    {
+        ASSERT_TRUE(theToStoreDatabase.OpenPath((Database() / CKRMDatabaseToStore::kFileName).c_str()));
+        ASSERT_TRUE(theFailedStoresDatabase.OpenPath((Database() / CKRMDatabaseFailedStores::kFileName).c_str()));
+    }
+
+    TempFolder received{"qm-purge-crash-in"};
+};
+
+TEST_F(PurgeCrashTest, KilledWhileForwardingAndPurgingTheNextPurgeRemovesExactlyTheForwardedImagesLeft)
+{
+    int port = 0;
+    auto storescp = client_test::StartListener(
+        [&](int p) {
+            return std::vector<std::string>{"storescp", "+uf", "-od", received.path().string(), std::to_string(p)};
+        },
+        port);
+    ASSERT_TRUE(storescp);
+    std::vector<std::string> queued, unqueued;
+    for (int i = 1; i <= 40; ++i) {
+        queued.push_back("1.2.826.0.1.3680043.10.1234.61.5." + std::to_string(i));
+        ASSERT_TRUE(theImageDatabase.AddImage(MakeImage(queued.back())));
+        ASSERT_TRUE(theToStoreDatabase.QueueImageBySopUid(queued.back().c_str(), "A", nullptr, 0));
+    }
+    for (int i = 1; i <= 5; ++i) {
+        unqueued.push_back("1.2.826.0.1.3680043.10.1234.61.6." + std::to_string(i));
+        ASSERT_TRUE(theImageDatabase.AddImage(MakeImage(unqueued.back())));
+    }
+    CloseQueues();
+
+    std::mt19937 seeded(20261218);
+    std::uniform_int_distribution<int> moment(150, 1500);
+    int kills = 0;
+    for (int round = 0; round < 6; ++round) {
+        PeerProcess child({QM_FORWARD_AND_PURGE_CHILD, Database().string(), std::to_string(port)});
+        ASSERT_TRUE(child.Expect("running")) << child.Output();
+        std::this_thread::sleep_for(std::chrono::milliseconds(moment(seeded)));
+        if (child.Output().find("done") != std::string::npos)
+            break;
+        ::kill(child.Pid(), SIGKILL);
+        child.Stop();
+        ++kills;
+
+        SCOPED_TRACE("after kill " + std::to_string(kills));
+        const std::set<std::string> arrived = Arrivals();
+        const std::set<std::string> known(queued.begin(), queued.end());
+        for (const std::string& line : MarkLines()) {
+            EXPECT_TRUE(known.count(line)) << "a mark that is no whole UID of a queued image: '" << line << "'";
+            EXPECT_TRUE(arrived.count(line)) << line << " is marked but never reached the server";
+        }
+    }
+    EXPECT_GE(kills, 1);
+
+    // The restart: this process purges what the marks and queues say.
+    OpenQueues();
+    const std::set<std::string> marks = qm::import_export::TheForwardedImagePurgeList().ForwardedMarks();
+    std::set<std::string> expectedGone;
+    for (const std::string& uid : queued)
+        if (Stored(uid) && marks.count(uid) && !theToStoreDatabase.IsImageQueued(uid.c_str()) &&
+            !theFailedStoresDatabase.HasImage(uid.c_str()))
+            expectedGone.insert(uid);
+    std::set<std::string> before;
+    for (const std::string& uid : queued)
+        if (Stored(uid))
+            before.insert(uid);
+    RecordProperty("killed", kills);
+    RecordProperty("left_to_purge", static_cast<int>(expectedGone.size()));
+    RecordProperty("stored_before", static_cast<int>(before.size()));
+    RecordProperty("arrived", static_cast<int>(Arrivals().size()));
+    qm::import_export::ForwardedImagePurgeList restarted;
+    ASSERT_TRUE(restarted.PurgeForwardedImages(TRUE)) << OSPLastError.GetString();
+    const std::set<std::string> arrived = Arrivals();
+    for (const std::string& uid : queued) {
+        SCOPED_TRACE(uid);
+        if (expectedGone.count(uid)) {
+            EXPECT_FALSE(Stored(uid));
+        } else {
+            EXPECT_EQ(Stored(uid), before.count(uid) == 1);
+        }
+        if (!Stored(uid)) {
+            EXPECT_TRUE(arrived.count(uid)) << "purged without reaching the server";
+        }
+    }
+    for (const std::string& uid : unqueued)
+        EXPECT_TRUE(Stored(uid)) << uid << " was never forwarded";
+    EXPECT_TRUE(restarted.Pending().empty());
+}
+
+}  // namespace
+}  // namespace qm::test
