@@ -113,7 +113,7 @@ TEST_F(PurgeCrashTest, KilledWhileForwardingAndPurgingTheNextPurgeRemovesExactly
     }
     EXPECT_GE(kills, 1);
 
-    // The restart: this process purges what the marks and queues say.
+    // The next start: a new process purges what the marks and queues say.
     OpenQueues();
     const std::set<std::string> marks = qm::import_export::TheForwardedImagePurgeList().ForwardedMarks();
     std::set<std::string> expectedGone;
@@ -125,12 +125,16 @@ TEST_F(PurgeCrashTest, KilledWhileForwardingAndPurgingTheNextPurgeRemovesExactly
     for (const std::string& uid : queued)
         if (Stored(uid))
             before.insert(uid);
+    CloseQueues();
     RecordProperty("killed", kills);
     RecordProperty("left_to_purge", static_cast<int>(expectedGone.size()));
     RecordProperty("stored_before", static_cast<int>(before.size()));
-    RecordProperty("arrived", static_cast<int>(Arrivals().size()));
-    qm::import_export::ForwardedImagePurgeList restarted;
-    ASSERT_TRUE(restarted.PurgeForwardedImages(TRUE)) << OSPLastError.GetString();
+    {
+        PeerProcess next({QM_FORWARD_AND_PURGE_CHILD, Database().string(), "purge"});
+        const auto purged = next.Expect("purged ([0-9]+)", std::chrono::seconds(60));
+        ASSERT_TRUE(purged) << next.Output();
+        EXPECT_EQ(*purged, "0") << "images that could not be deleted";
+    }
     const std::set<std::string> arrived = Arrivals();
     for (const std::string& uid : queued) {
         SCOPED_TRACE(uid);
@@ -143,9 +147,11 @@ TEST_F(PurgeCrashTest, KilledWhileForwardingAndPurgingTheNextPurgeRemovesExactly
             EXPECT_TRUE(arrived.count(uid)) << "purged without reaching the server";
         }
     }
+    const std::set<std::string> known(queued.begin(), queued.end());
+    for (const std::string& line : MarkLines())
+        EXPECT_TRUE(known.count(line)) << "the rewritten marks hold '" << line << "'";
     for (const std::string& uid : unqueued)
         EXPECT_TRUE(Stored(uid)) << uid << " was never forwarded";
-    EXPECT_TRUE(restarted.Pending().empty());
 }
 
 }  // namespace

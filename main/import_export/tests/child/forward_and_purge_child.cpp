@@ -3,9 +3,10 @@
 // given, installs the program's purge list (so that each image a server
 // took is marked), defines the storage server "A" at the port given and runs
 // forwarding passes, each followed by the automatic purge, until the
-// to-store queue is empty.
+// to-store queue is empty. With "purge" in place of the port it is the
+// next start instead: one automatic purge, then "purged <pending left>".
 //
-//   forward_and_purge_child DATABASE_FOLDER PORT
+//   forward_and_purge_child DATABASE_FOLDER PORT|purge
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,11 +19,12 @@
 #include "dicom_client/server_list.h"
 #include "dicom_client/service_run.h"
 #include "import_export/forwarded_images_purge.h"
+#include "utility/last_error.h"
 
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: forward_and_purge_child DATABASE_FOLDER PORT\n");
+        std::fprintf(stderr, "usage: forward_and_purge_child DATABASE_FOLDER PORT|purge\n");
         return 2;
     }
     const std::string folder = argv[1];
@@ -40,6 +42,14 @@ int main(int argc, char** argv)
         !theImageDatabase.Mount(folder.c_str()))
         return 3;
     InstallForwardedImagePurgeList(&qm::import_export::TheForwardedImagePurgeList());
+    if (std::string(argv[2]) == "purge") {
+        if (!PurgeForwardedImages(TRUE)) {
+            std::printf("refused %s\n", OSPLastError.GetString());
+            return 4;
+        }
+        std::printf("purged %zu\n", qm::import_export::TheForwardedImagePurgeList().Pending().size());
+        return 0;
+    }
     ServiceTimeLimits limits = GetServiceTimeLimits();
     limits.connectMs = 3000;
     limits.acseMs = 3000;
