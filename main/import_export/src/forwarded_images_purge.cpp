@@ -185,23 +185,26 @@ BOOL ForwardedImagePurgeList::PurgeForwardedImages(BOOL automatic)
                                 OSPTranslate(automatic ? "Auto Purging images" : "Purging images"));
 
     const std::set<std::string> marks = ForwardedMarks();
+    // An empty database has no first entry: that is nothing to purge, not a
+    // walk that could not start.
     LONG cursor = -1;
-    if (!theImageDatabase.GetFirst(cursor)) {
+    if (theImageDatabase.GetFirst(cursor)) {
+        _KRMImageRecord record;
+        while (theImageDatabase.GetNext(cursor, &record)) {
+            const std::string uid = KRMFieldText(record.entry.sopInstanceUid).GetString();
+            if (uid.empty() || !marks.count(uid))
+                continue;
+            if (theToStoreDatabase.IsImageQueued(uid.c_str()) || theFailedStoresDatabase.HasImage(uid.c_str()))
+                continue;
+            if (std::find(m_pending.begin(), m_pending.end(), uid) == m_pending.end())
+                m_pending.push_back(uid);
+        }
+    } else if (!theImageDatabase.IsOpen()) {
         OSPLastError = OSPTranslate("Currently there is not valid access to the database.  Please check the database "
                                     "path in the preferences, check to be sure you have valid permissions to access "
                                     "the target database and possibily close and restart the application before "
                                     "continuing.");
         return FALSE;
-    }
-    _KRMImageRecord record;
-    while (theImageDatabase.GetNext(cursor, &record)) {
-        const std::string uid = KRMFieldText(record.entry.sopInstanceUid).GetString();
-        if (uid.empty() || !marks.count(uid))
-            continue;
-        if (theToStoreDatabase.IsImageQueued(uid.c_str()) || theFailedStoresDatabase.HasImage(uid.c_str()))
-            continue;
-        if (std::find(m_pending.begin(), m_pending.end(), uid) == m_pending.end())
-            m_pending.push_back(uid);
     }
     if (m_deferred)
         return TRUE;

@@ -75,6 +75,18 @@ TEST_F(PurgeTest, OnlyForwardedImagesInNeitherQueueGo)
     EXPECT_EQ(boxes.back(), "Purge Files: No image files needed to be purged");
 }
 
+// An empty database has no first entry to walk from: that is nothing to
+// purge, reported as such, not a silent failure.
+TEST_F(PurgeTest, AnEmptyDatabaseNeedsNothingPurged)
+{
+    answers = {IDYES, IDYES, IDOK};
+    ASSERT_TRUE(list.PurgeForwardedImages(FALSE)) << OSPLastError.GetString();
+    EXPECT_EQ(boxes, (std::vector<std::string>{kFirst, kSecond, "Purge Files: No image files needed to be purged"}));
+    boxes.clear();
+    EXPECT_TRUE(list.PurgeForwardedImages(TRUE));
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(PurgeTest, RefusalsAndTheirBoxes)
 {
     struct Case {
@@ -120,7 +132,7 @@ TEST_F(PurgeTest, DeferredPurgeCollectsAndFlushDeletes)
 {
     Add("1.9.6");
     Add("1.9.7");
-    Add("1.9.11");  // never forwarded: it stays, and the database is never empty
+    Add("1.9.11");  // never forwarded: it stays
     list.NoteForwarded("1.9.6");
     list.NoteForwarded("1.9.7");
     list.SetDeferred(TRUE);
