@@ -5,8 +5,12 @@
 // forwarding passes, each followed by the automatic purge, until the
 // to-store queue is empty. With "purge" in place of the port it is the
 // next start instead: one automatic purge, then "purged <pending left>".
+// With "prepare" it fills a program's database folder instead: QUEUED
+// images queued for "A" (defined in the folder's server definitions file at
+// PORT) and UNQUEUED images that never were, then "prepared".
 //
 //   forward_and_purge_child DATABASE_FOLDER PORT|purge
+//   forward_and_purge_child DATABASE_FOLDER prepare PORT QUEUED UNQUEUED
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,11 +19,53 @@
 #include "databases/failed_store_queue.h"
 #include "databases/image_database.h"
 #include "databases/to_store_queue.h"
+#include "dicom_adapters/dicom_values.h"
 #include "dicom_client/forwarding.h"
 #include "dicom_client/server_list.h"
 #include "dicom_client/service_run.h"
 #include "import_export/forwarded_images_purge.h"
 #include "utility/last_error.h"
+
+namespace {
+
+CKoDicomServerEntry StorageServer(int port)
+{
+    CKoDicomServerEntry server;
+    server.m_name = "A";
+    server.m_host = "127.0.0.1";
+    server.m_port = static_cast<uint32_t>(port);
+    server.m_serverAeTitle = "SCP";
+    server.m_clientAeTitle = "QMTEST";
+    server.m_serverType = CKoDicomServerEntry::DataStorage;
+    return server;
+}
+
+int Prepare(const std::string& folder, int port, int queued, int unqueued)
+{
+    for (int i = 1; i <= queued + unqueued; ++i) {
+        const std::string uid = "1.2.826.0.1.3680043.10.1234.61.4." + std::to_string(i);
+        Ko::Dicom::Dataset dataset;
+        SetDicomString(dataset, 0x00080016, "1.2.840.10008.5.1.4.1.1.7", TRUE);
+        SetDicomString(dataset, 0x00080018, uid.c_str(), TRUE);
+        SetDicomString(dataset, 0x0020000D, "1.2.826.0.1.3680043.10.1234.61.4", TRUE);
+        SetDicomString(dataset, 0x0020000E, "1.2.826.0.1.3680043.10.1234.61.4.0", TRUE);
+        SetDicomString(dataset, 0x00100010, "Forward^Fiona", TRUE);
+        SetDicomString(dataset, 0x00100020, "QM-FWD-1", TRUE);
+        if (!theImageDatabase.AddImage(dataset))
+            return 5;
+        if (i <= queued && !theToStoreDatabase.QueueImageBySopUid(uid.c_str(), "A", nullptr, 0))
+            return 6;
+    }
+    DicomServerList servers;
+    CKoDicomServerEntry server = StorageServer(port);
+    servers.Add(server, FALSE, FALSE);
+    if (!servers.SaveAs((folder + "/DICOMServersV16.DAT").c_str()))
+        return 7;
+    std::printf("prepared\n");
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -42,6 +88,8 @@ int main(int argc, char** argv)
         !theImageDatabase.Mount(folder.c_str()))
         return 3;
     InstallForwardedImagePurgeList(&qm::import_export::TheForwardedImagePurgeList());
+    if (std::string(argv[2]) == "prepare" && argc >= 6)
+        return Prepare(folder, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
     if (std::string(argv[2]) == "purge") {
         if (!PurgeForwardedImages(TRUE)) {
             std::printf("refused %s\n", OSPLastError.GetString());
@@ -55,13 +103,7 @@ int main(int argc, char** argv)
     limits.acseMs = 3000;
     limits.dimseMs = 5000;
     SetServiceTimeLimits(limits);
-    CKoDicomServerEntry server;
-    server.m_name = "A";
-    server.m_host = "127.0.0.1";
-    server.m_port = static_cast<uint32_t>(std::atoi(argv[2]));
-    server.m_serverAeTitle = "SCP";
-    server.m_clientAeTitle = "QMTEST";
-    server.m_serverType = CKoDicomServerEntry::DataStorage;
+    CKoDicomServerEntry server = StorageServer(std::atoi(argv[2]));
     theDicomServers().Add(server, FALSE, FALSE);
     std::printf("running\n");
     std::fflush(stdout);

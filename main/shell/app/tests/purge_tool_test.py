@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
-"""The start page's Purge Images tool in the real QuillmossKRM under Xvfb,
-clicked with xdotool on a data root whose computer has forwarding and
-purging switched on: No to the first question ends it; Yes to both
-questions purges and reports in "Purge Files"; the program goes on.
+"""Forwarding with the purge after it, and the start page's Purge Images
+tool, in the real QuillmossKRM under Xvfb driven with xdotool. The data
+root's database holds 10 images queued for a storescp on 127.0.0.1 and 5
+imported without queuing; its computer has forwarding, purging and the
+purge after forwarding (field 179) on. FORWARDNOW handed to the running
+program sends the 10, which then leave the database; the 5 stay. In the
+tools list, No to the first question ends the purge; Yes to both purges and
+reports in "Purge Files" that nothing needed purging; the program goes on.
 
-  purge_tool_test.py <QuillmossKRM> <source root>
+  purge_tool_test.py <QuillmossKRM> <source root> <forward_and_purge_child>
 
 With QM_SHELL_DOC_DIR set, the report's picture is written there. A missing
 Xvfb or xdotool fails the test under CI and skips it (exit 77) elsewhere."""
@@ -12,6 +16,7 @@ import glob
 import json
 import os
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -36,6 +41,37 @@ def gone(run, name, timeout=5):
     return False
 
 
+def start_storescp(folder):
+    """storescp on a port that was free a moment ago; retried on a clash."""
+    for _ in range(5):
+        probe = socket.socket()
+        probe.bind(("127.0.0.1", 0))
+        port = probe.getsockname()[1]
+        probe.close()
+        peer = subprocess.Popen(["storescp", "+uf", "-od", folder, str(port)], stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        deadline = time.time() + 10
+        while time.time() < deadline and peer.poll() is None:
+            try:
+                socket.create_connection(("127.0.0.1", port), 0.2).close()
+                return peer, port
+            except OSError:
+                time.sleep(0.1)
+        peer.kill()
+        peer.wait()
+    fail("storescp did not start")
+
+
+def arrivals(folder):
+    uids = set()
+    for name in os.listdir(folder):
+        dumped = subprocess.run(["dcmdump", "+P", "0008,0018", os.path.join(folder, name)], capture_output=True,
+                                text=True).stdout
+        if "[" in dumped:
+            uids.add(dumped[dumped.index("[") + 1:dumped.index("]")])
+    return uids
+
+
 def open_purge(run, main_window):
     run.xdotool("windowfocus", "--sync", main_window)
     run.xdotool("mousemove", "--window", main_window, *TOOLS_BUTTON, "click", "1")
@@ -45,30 +81,61 @@ def open_purge(run, main_window):
 
 
 def main():
-    program, source = sys.argv[1], sys.argv[2]
+    program, source, child = sys.argv[1], sys.argv[2], sys.argv[3]
     pictures = os.environ.get("QM_SHELL_DOC_DIR")
-    for tool in ("Xvfb", "xdotool", "import"):
+    for tool in ("Xvfb", "xdotool", "import", "storescp", "dcmdump"):
         if not shutil.which(tool):
             if os.environ.get("CI") == "true":
                 fail(tool + " is missing")
             print("SKIP: %s is missing" % tool)
             return smoke_test.SKIP
     display = smoke_test.Display()
+    storescp = None
     base = tempfile.mkdtemp(prefix="quillmoss-purge-")
     try:
         root = smoke_test.first_start(program, display, base, None)
         computer = glob.glob(os.path.join(root, "Configs", "*_Configuration.CFG"))[0]
         spec = os.path.join(base, "spec.json")
         with open(spec, "w") as f:
-            # set-up done, shortcut question answered, forwarding (94) and purging (106) on
-            json.dump({"values": {"48": 1, "49": 1, "94": 1, "106": 1}}, f)
+            # set-up done, shortcut question answered, forwarding (94), purging
+            # (106) and the purge after forwarding (179) on
+            json.dump({"values": {"48": 1, "49": 1, "94": 1, "106": 1, "179": 1}}, f)
         writer = os.path.join(source, "main", "shell", "configuration", "tests", "data", "configuration_files.py")
         subprocess.run([sys.executable, writer, "make", "computer", computer, spec], check=True)
+
+        received = os.path.join(base, "received")
+        os.makedirs(received)
+        storescp, port = start_storescp(received)
+        databases = os.path.join(root, "Databases")
+        prepared = subprocess.run([child, databases, "prepare", str(port), "10", "5"], capture_output=True, text=True)
+        if prepared.returncode != 0 or "prepared" not in prepared.stdout:
+            fail("the database could not be prepared: %d %s" % (prepared.returncode, prepared.stderr))
+        queued = ["1.2.826.0.1.3680043.10.1234.61.4.%d" % i for i in range(1, 11)]
+        unqueued = ["1.2.826.0.1.3680043.10.1234.61.4.%d" % i for i in range(11, 16)]
+
+        def stored(uid):
+            return os.path.exists(os.path.join(databases, "Images", uid + ".DIC"))
+
+        if not all(stored(uid) for uid in queued + unqueued):
+            fail("the prepared images are not in the database folder")
 
         env = smoke_test.environment_for(base, display, root)
         run = smoke_test.Program(program, display, env)
         main_window = run.wait_window("^RIZadiriv")
         time.sleep(0.5)
+
+        handed = subprocess.run([program, "/FORWARDNOW"], env=env, capture_output=True, timeout=60)
+        if handed.returncode != 0:
+            fail("the start with FORWARDNOW ended with %d" % handed.returncode)
+        deadline = time.time() + 60
+        while time.time() < deadline and (any(stored(uid) for uid in queued) or arrivals(received) != set(queued)):
+            time.sleep(0.3)
+        if arrivals(received) != set(queued):
+            fail("storescp received %s" % sorted(arrivals(received)))
+        if any(stored(uid) for uid in queued):
+            fail("forwarded images stayed: %s" % [uid for uid in queued if stored(uid)])
+        if not all(stored(uid) for uid in unqueued):
+            fail("images never forwarded were purged: %s" % [uid for uid in unqueued if not stored(uid)])
 
         first = open_purge(run, main_window)
         run.xdotool("windowfocus", "--sync", first)
@@ -92,6 +159,8 @@ def main():
         run.key("Return")
         if not gone(run, "^Purge Files$"):
             fail("the report stayed after OK")
+        if not all(stored(uid) for uid in unqueued):
+            fail("the Purge Images tool removed images never forwarded")
         if run.process.poll() is not None:
             fail("the program ended after the purge")
         run.xdotool("windowfocus", "--sync", main_window)
@@ -100,6 +169,9 @@ def main():
         if code != 0:
             fail("exit code %d after the purge" % code)
     finally:
+        if storescp:
+            storescp.terminate()
+            storescp.wait(10)
         display.close()
         shutil.rmtree(base, ignore_errors=True)
     print("PASS")
