@@ -8,7 +8,9 @@
 // the CT slices assembled into one volume) and movescu writing the files to
 // a folder (a process start included). Each side runs in a child process of
 // its own, so that its peak memory is its own; each time is the best of
-// three. The ratio is ours / DCMTK: below 1 means ours is faster.
+// three. The ratio is ours / DCMTK: below 1 means ours is faster. DCMTK
+// runs with TCP_NODELAY=1, as ours does. The parent itself is printed too:
+// a child's peak starts from what it inherited.
 //   bench_image_retrieval [images (200)]
 #include <algorithm>
 #include <atomic>
@@ -30,6 +32,7 @@
 #include <dcmtk/oflog/oflog.h>
 
 #include "bench_child_run.h"
+#include "bench_peak_memory.h"
 #include "dicom_client/server_entry.h"
 #include "dicom_client/service_run.h"
 #include "dicom_client/service_runners.h"
@@ -152,6 +155,7 @@ int main(int argc, char** argv)
     if (images < 12)
         Fail("a study needs at least 12 images");
     OFLog::configure(OFLogger::FATAL_LOG_LEVEL);
+    setenv("TCP_NODELAY", "1", 1);
     qm::test::TempFolder root{"qm-bench-retrieval"};
     const fs::path files = root / "files";
     const auto written = qm::test::RunCommand({"/usr/bin/python3", QM_SOURCE_DIR "/main/import_export/tests/data/write_retrieve_study.py",
@@ -212,6 +216,7 @@ int main(int argc, char** argv)
     std::printf("ratio ours/DCMTK: %.2f\n", oursRun.milliseconds / dcmtkRun.milliseconds);
     Report("extra: ours, wrappers and CT volume (RetrieveFromDICOMServer)", wholeRun);
     Report("extra: movescu -od (process start, files written)", movescuRun);
-    std::printf("peak memory: ours %.1f MiB, DCMTK %.1f MiB\n", oursRun.peakMiB, dcmtkRun.peakMiB);
+    std::printf("peak memory: ours %.1f MiB, DCMTK %.1f MiB (the parent at the forks: %.1f MiB)\n", oursRun.peakMiB,
+                dcmtkRun.peakMiB, static_cast<double>(PeakKb()) / 1024.0);
     return 0;
 }
