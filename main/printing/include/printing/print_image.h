@@ -23,6 +23,8 @@ public:
     ~COPPPrintImage();
 
     void AddTaggedText(const char* label, const char* value, int continuation);
+    // A row of the image page.
+    void AddTaggedText(const char* label, const char* value) { AddTaggedText(label, value, 0); }
     // The caller keeps the image alive until printing ends.
     void SetImage(COIPImage* image) { m_image = image; }
     void SetImageCallback(OPPPrintImageImageCallback function, uint32_t value);

@@ -1,0 +1,376 @@
+// The patient printout: pages composed from image datasets written by
+// pydicom (or built in memory) and the print settings, printed into PDF
+// files and read back with poppler, zbarimg and ZXingReader.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dicom_adapters/dicom_values.h"
+#include "dicom_adapters/image_wrapper.h"
+#include "pdf_pages.h"
+#include "printing/patient_printout.h"
+#include "printing/print_contact_sheet.h"
+#include "printing/print_image.h"
+#include "printing/print_multiple_images.h"
+#include "printing/replaceable_strings.h"
+#include "print_layout/print_image_layout.h"
+#include "utility/folders_names.h"
+#include "utility/id_masker.h"
+#include "utility/last_error.h"
+
+using namespace print_test;
+
+namespace {
+
+std::unique_ptr<COIPImage> Grey(int width, int height)
+{
+    auto image = std::make_unique<COIPImage>();
+    EXPECT_TRUE(image->Create(static_cast<DWORD>(width), static_cast<DWORD>(height), 100, 100, 24));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image->SetPixelRGB(static_cast<DWORD>(x), static_cast<DWORD>(y), 128, 128, 128);
+    return image;
+}
+
+class PatientPrintout : public PdfPages {
+protected:
+    void SetUp() override
+    {
+        PdfPages::SetUp();
+        QM_REQUIRE_PEER(std::system("/usr/bin/python3 -c 'import pydicom' >/dev/null 2>&1") == 0, "python3-pydicom");
+        const std::string script = std::string(QM_TEST_DATA_DIR) + "/printing_datasets.py";
+        const auto ran = qm::test::Shell("/usr/bin/python3 " + qm::test::Quote(script) + " " +
+                                         qm::test::Quote(m_data.path()));
+        ASSERT_EQ(ran.status, 0) << ran.output;
+        RegisterReplaceableStrings();
+        OPPPrintoutSettings() = COPPPrintoutSettings();
+        OSPGetIDMasker().SetVisibleDigits(4);
+    }
+    void TearDown() override { OPPPrintoutSettings() = COPPPrintoutSettings(); }
+    Ko::Dicom::Dataset Load(const char* name) const
+    {
+        return Ko::Dicom::Dataset(Ko::Path((m_data.path() / name).string().c_str()));
+    }
+    // A list of the named files, each with one frame of a grey image.
+    void Fill(CKoDicomImageWrapperList& list, std::vector<uint64_t>& frames, const std::vector<const char*>& names)
+    {
+        for (const char* name : names) {
+            CKoDicomImageWrapper* wrapper = list.AddFromFile((m_data.path() / name).string().c_str());
+            ASSERT_NE(wrapper, nullptr) << name;
+            ASSERT_TRUE(wrapper->SetImage(Grey(40, 30).release(), 0));
+            ASSERT_EQ(wrapper->GetFrameCount(), 1);
+            frames.push_back(wrapper->GetFrameId(0));
+        }
+    }
+    qm::test::TempFolder m_data{"qm-printout-data"};
+};
+
+}  // namespace
+
+TEST_F(PatientPrintout, SingleImageRowsFollowTheFlagsAndSettings)
+{
+    struct Case {
+        const char* name;
+        uint64_t information;
+        BOOL mask;
+        BOOL separate;
+        int pages;
+        std::vector<std::string> first;     // on the image page
+        std::vector<std::string> notFirst;  // not on it
+        std::vector<std::string> second;    // on the information page
+    } cases[] = {
+        {"default flags", 0x40F, FALSE, FALSE, 1,
+         {"Doe^Jane", "Patient Name", "Patient ID", "123456789", "Patient Gender", "Patient DOB/Age",
+          "1961/04/02 (065Y)", "Acquisition Date", "2024/03/05 14:30"},
+         {"Modality", "Study Date", "Study Instance UID"},
+         {}},
+        {"masked IDs", 0x3, TRUE, FALSE, 1, {"*****6789", "Patient ID"}, {"123456789"}, {}},
+        {"study and image rows", 0x20 | 0x40 | 0x80 | 0x100 | 0x200 | 0x1000 | 0x2000 | 0x4000 | 0x8000 | 0x10000,
+         FALSE, FALSE, 1,
+         {"Study Date", "2024/03/01 09:15", "Modality", "IO", "Accession Number", "<Not Speci", "ST-42",
+          "Bitewings", "Teeth", "<None>", "ORIGINAL; PRIMARY", "Instance Number", "left side", "Who^Doctor"},
+         {"Patient Name"},
+         {}},
+        {"separate information page", 0x1 | 0x10 | 0x40 | 0x20000 | 0x80000, FALSE, TRUE, 2,
+         {"Patient Name", "Patient Other IDs", "Page 1 of 2"},
+         {"Modality", "Study Instance UID", "SOP Instance UID"},
+         {"Patient Name", "Patient Other ID", "Modality", "IO", "Study Instance UID",
+          "1.2.826.0.1.3680043.9.7433.1.1", "SOP Instance UID", "1.2.826.0.1.3680043.9.7433.1.3"}},
+    };
+    const Ko::Dicom::Dataset jane = Load("jane.dcm");
+    ASSERT_FALSE(!jane);
+    auto image = Grey(200, 150);
+    for (const Case& c : cases) {
+        COPPPrintoutSettings& s = OPPPrintoutSettings();
+        s.information = c.information;
+        s.maskPatientIds = c.mask;
+        s.separateInformationPage = c.separate;
+        COPPPrintImage page;
+        const std::string pdf = NewPdf();
+        {
+            OPPDeviceMode mode;
+            CDC dc;
+            ASSERT_TRUE(dc.CreateDC("WINSPOOL", "Any", pdf.c_str(), &mode));
+            ASSERT_TRUE(PrintSingleImagePage(&page, &dc, &jane, image.get(), "A message", 36))
+                << c.name << ": " << OSPLastError.GetString();
+        }
+        ASSERT_EQ(Pages(pdf), c.pages) << c.name;
+        const std::string first = Text(pdf, 1);
+        EXPECT_TRUE(Has(first, "A message")) << c.name;
+        for (const std::string& t : c.first)
+            EXPECT_TRUE(Has(first, t)) << c.name << ": " << t << "\n" << first;
+        for (const std::string& t : c.notFirst)
+            EXPECT_FALSE(Has(first, t)) << c.name << ": " << t << "\n" << first;
+        if (c.pages > 1) {
+            const std::string second = Text(pdf, 2);
+            for (const std::string& t : c.second)
+                EXPECT_TRUE(Has(second, t)) << c.name << ": " << t << "\n" << second;
+        }
+    }
+    COPPPrintImage page;
+    EXPECT_FALSE(PrintSingleImagePage(&page, nullptr, nullptr, image.get(), "", 36)) << "no image record";
+}
+
+TEST_F(PatientPrintout, HeaderAndFooterTags)
+{
+    COPPPrintoutSettings& s = OPPPrintoutSettings();
+    s.signature = "Dr. Who, DDS";
+    struct Case {
+        const char* text;
+        BOOL realSize;
+        BOOL calibrated;
+        const char* layout;
+        std::string expected;
+    } cases[] = {
+        {"<SIGNATURE>|<LAYOUTNAME>", FALSE, FALSE, "Bitewings 4", "Dr. Who, DDS|Bitewings 4"},
+        {"<IMAGEMAG>", FALSE, TRUE, "", "<IMAGEMAG>"},
+        {"<IMAGEMAG>", TRUE, FALSE, "", "<IMAGEMAG> (Measurement not calibrated)"},
+        {"<IMAGEMAG>", TRUE, TRUE, "", "<IMAGEMAG> (Calibrated)"},
+        {"<PAGEOFPAGE> <PRINTEDDATE> <IMAGECOUNT>", TRUE, TRUE, "", "<PAGEOFPAGE> <PRINTEDDATE> <IMAGECOUNT>"},
+        {"<USER> %s%n", FALSE, FALSE, "", std::string(OSPGetUserName().GetString()) + " %s%n"},
+    };
+    for (const Case& c : cases) {
+        s.realSize = c.realSize;
+        EXPECT_EQ(std::string(ExpandPrintTags(c.text, c.calibrated, c.layout).GetString()), c.expected) << c.text;
+    }
+    // Printed: the page fills <IMAGEMAG> in at print time.
+    s.realSize = TRUE;
+    s.singleFooter[0] = "<IMAGEMAG>";
+    s.singleFooter[2] = "<SIGNATURE>";
+    const Ko::Dicom::Dataset jane = Load("jane.dcm");
+    auto image = Grey(100, 100);
+    COPPPrintImage page;
+    std::string pdf;
+    {
+        pdf = NewPdf();
+        OPPDeviceMode mode;
+        CDC dc;
+        ASSERT_TRUE(dc.CreateDC("WINSPOOL", "Any", pdf.c_str(), &mode));
+        ASSERT_TRUE(PrintSingleImagePage(&page, &dc, &jane, image.get(), "", 36));
+    }
+    const std::string text = Text(pdf);
+    EXPECT_TRUE(Has(text, "Image printed real size (Measurement not calibrated)")) << text;
+    EXPECT_TRUE(Has(text, "Dr. Who, DDS")) << text;
+}
+
+TEST_F(PatientPrintout, TitleFallsBackThroughThePatientsNames)
+{
+    struct Case {
+        const char* name;
+        const char* id;
+        const char* otherNames;
+        const char* otherIds;
+        BOOL mask;
+        const char* title;
+    } cases[] = {
+        {"Doe^Jane", "123456789", "", "", TRUE, "Doe^Jane"},
+        {"", "123456789", "Jane Doe", "", FALSE, "123456789"},
+        {"", "123456789", "Jane Doe", "", TRUE, "*****6789"},
+        {"", "", "Jane Doe", "555443333", TRUE, "Jane Doe"},
+        {"", "", "", "555443333", TRUE, "*****3333"},
+        {"", "", "", "", TRUE, "Patient Image Printout"},
+    };
+    for (const Case& c : cases) {
+        CKoDicomInfoPatient& p = OPPPrintoutPatient();
+        p.Clear();
+        p.name = c.name;
+        p.id = c.id;
+        p.otherNames = c.otherNames;
+        p.otherIds = c.otherIds;
+        OPPPrintoutSettings().maskPatientIds = c.mask;
+        EXPECT_STREQ(GetPrintoutPatientTitle().GetString(), c.title);
+    }
+}
+
+TEST_F(PatientPrintout, MultipleImagePagesForOneAndForSeveralPatients)
+{
+    struct Case {
+        std::vector<const char*> files;
+        std::vector<std::string> expected;
+        std::vector<std::string> absent;
+    } cases[] = {
+        {{"jane.dcm", "jane2.dcm"},
+         {"Doe^Jane", "Page 1 of 1", "Patient Name", "Patient DOB/Age", "1.2.826.0.1.3680043.9.7433.1.3",
+          "1.2.826.0.1.3680043.9.7433.1.4", "Acquisition Date", "2024/03/05 14:30", "Body Part", "JAW"},
+         {"Multiple Patient", "Patient #1"}},
+        {{"jane.dcm", "john.dcm"},
+         {"Multiple Patient Image Printout", "Patient #1", "Patient #2", "Name(Doe^Jane); ID(123456789); Gender(F)",
+          "Name(Roe^John); ID(987654321); Gender(M)", "Roe^John"},
+         {}},
+    };
+    OPPPrintoutSettings().information = 0x40F | 0x800;
+    for (const Case& c : cases) {
+        CKoDicomImageWrapperList list;
+        std::vector<uint64_t> frames;
+        Fill(list, frames, c.files);
+        COPPPrintMultipleImages page;
+        const std::string pdf = NewPdf();
+        {
+            OPPDeviceMode mode;
+            CDC dc;
+            ASSERT_TRUE(dc.CreateDC("WINSPOOL", "Any", pdf.c_str(), &mode));
+            ASSERT_TRUE(SetUpMultipleImagePage(&page, &dc, &list, "Several"));
+            for (uint64_t frame : frames)
+                ASSERT_TRUE(AddMultipleImageEntry(&page, &list, frame));
+            EXPECT_FALSE(AddMultipleImageEntry(&page, &list, 0xDEADBEEF)) << "an unknown frame";
+            ASSERT_TRUE(page.Print(&dc, "QuillmossKRM"));
+        }
+        const std::string text = Text(pdf);
+        for (const std::string& t : c.expected)
+            EXPECT_TRUE(Has(text, t)) << t << "\n" << text;
+        for (const std::string& t : c.absent)
+            EXPECT_FALSE(Has(text, t)) << t << "\n" << text;
+    }
+    COPPPrintMultipleImages page;
+    CKoDicomImageWrapperList empty;
+    EXPECT_FALSE(SetUpMultipleImagePage(&page, nullptr, &empty, ""));
+    EXPECT_FALSE(SetUpMultipleImagePage(&page, nullptr, nullptr, ""));
+}
+
+TEST_F(PatientPrintout, ContactSheetOfTheImages)
+{
+    CKoDicomImageWrapperList list;
+    std::vector<uint64_t> frames;
+    Fill(list, frames, {"jane.dcm", "jane2.dcm"});
+    COPPPrintContactSheet page;
+    const std::string pdf = NewPdf();
+    {
+        OPPDeviceMode mode;
+        CDC dc;
+        ASSERT_TRUE(dc.CreateDC("WINSPOOL", "Any", pdf.c_str(), &mode));
+        ASSERT_TRUE(SetUpContactSheetPage(&page, &dc, &list, ""));
+        for (uint64_t frame : frames)
+            ASSERT_TRUE(AddContactSheetEntry(&page, &list, frame));
+        ASSERT_TRUE(page.Print(&dc, "QuillmossKRM"));
+    }
+    EXPECT_EQ(Pages(pdf), 1);
+    const std::string text = Text(pdf);
+    for (const std::string t : {"Doe^Jane", "Contact Sheet", "Patient ID", "1.2.826.0.1.3680043.9.7433.1.4"})
+        EXPECT_TRUE(Has(text, t)) << t << "\n" << text;
+}
+
+// The title masked, the bar code with the unmasked patient ID, in each style.
+TEST_F(PatientPrintout, BarCodesCarryTheUnmaskedPatientId)
+{
+    QM_REQUIRE_PEER(qm::test::HaveTool("zbarimg") && qm::test::HaveTool("ZXingReader"), "zbarimg and ZXingReader");
+    Ko::Dicom::Dataset record;
+    SetDicomString(record, 0x00100020, "123456789", TRUE);
+    SetDicomString(record, 0x00100040, "F", TRUE);
+    SetDicomString(record, 0x00100030, "19610402", TRUE);
+    struct Case {
+        OPPBarcodeStyle style;
+        const char* reader;
+        std::string expected;
+    } cases[] = {
+        {OPPBarcodeStyle::OneDHorizontal, "zbarimg -q --raw -Sdisable -Scode39.enable", "A1/JANE/DOE/123456789/\n"},
+        {OPPBarcodeStyle::OneDVertical, "zbarimg -q --raw -Sdisable -Scode39.enable", "A1/JANE/DOE/123456789/\n"},
+        {OPPBarcodeStyle::TwoD, "ZXingReader -format PDF417 -1", "\"A2/JANE/DOE/123456789/F/19610402/\""},
+    };
+    // A narrow image: the bar code at the right edge keeps its quiet zones.
+    auto image = Grey(20, 200);
+    for (const Case& c : cases) {
+        COPPPrintoutSettings& s = OPPPrintoutSettings();
+        s.information = 0x2;
+        s.maskPatientIds = TRUE;
+        s.printBarcodes = TRUE;
+        s.barcodeStyle = c.style;
+        s.leftRightIndent = 0.5;
+        s.topIndent = 0.5;
+        COPPPrintImage page;
+        const std::string pdf = NewPdf();
+        {
+            OPPDeviceMode mode;
+            CDC dc;
+            ASSERT_TRUE(dc.CreateDC("WINSPOOL", "Any", pdf.c_str(), &mode));
+            // The name only in the bar code: the title shows the masked ID.
+            SetDicomString(record, 0x00100010, "", TRUE);
+            ASSERT_TRUE(PrintSingleImagePage(&page, &dc, &record, image.get(), "", 36));
+        }
+        const std::string text = Text(pdf);
+        EXPECT_TRUE(Has(text, "*****6789")) << text;
+        EXPECT_FALSE(Has(text, "123456789")) << text;
+        // Printed again with the name, for the bar code's name parts.
+        SetDicomString(record, 0x00100010, "DOE^JANE", TRUE);
+        const std::string named = NewPdf();
+        {
+            OPPDeviceMode mode;
+            CDC dc;
+            ASSERT_TRUE(dc.CreateDC("WINSPOOL", "Any", named.c_str(), &mode));
+            ASSERT_TRUE(PrintSingleImagePage(&page, &dc, &record, image.get(), "", 36));
+        }
+        const std::string png = named + "-page";
+        ASSERT_EQ(qm::test::Shell("pdftoppm -r 300 -png -singlefile " + qm::test::Quote(named) + " " +
+                                  qm::test::Quote(png))
+                      .status,
+                  0);
+        const std::string read =
+            qm::test::Shell("(" + std::string(c.reader) + " " + qm::test::Quote(png + ".png") + " 2>/dev/null)").output;
+        EXPECT_NE(read.find(c.expected), std::string::npos) << static_cast<int>(c.style) << ": " << read;
+    }
+}
+
+TEST_F(PatientPrintout, FramePagesAndLayoutPages)
+{
+    CKoDicomImageWrapperList list;
+    std::vector<uint64_t> frames;
+    Fill(list, frames, {"jane.dcm", "jane2.dcm"});
+    OPPPrintoutSettings().layoutFooter[0] = "Layout <LAYOUTNAME>";
+    {
+        COPPPrintImage page;
+        const std::string pdf = NewPdf();
+        {
+            OPPDeviceMode mode;
+            CDC dc;
+            ASSERT_TRUE(dc.CreateDC("WINSPOOL", "Any", pdf.c_str(), &mode));
+            EXPECT_FALSE(PrintFramePage(&page, &dc, &list, 0xDEADBEEF, "", 36)) << "an unknown frame";
+            ASSERT_TRUE(PrintFramePage(&page, &dc, &list, frames[1], "Second frame", 36));
+        }
+        EXPECT_EQ(Pages(pdf), 1);
+        const std::string text = Text(pdf);
+        EXPECT_TRUE(Has(text, "Second frame")) << text;
+        EXPECT_TRUE(Has(text, "Acquisition Date")) << text;
+        EXPECT_TRUE(Has(text, "<Not Speci")) << "jane2 has no acquisition date\n" << text;
+    }
+    {
+        const std::string script = std::string(QM_SOURCE_DIR) + "/print_layout/model/tests/data/pil_files.py";
+        ASSERT_EQ(qm::test::Shell("python3 " + qm::test::Quote(script) + " " + qm::test::Quote(m_data.path())).status, 0);
+        COPPPrintImageLayout layout;
+        ASSERT_TRUE(layout.LoadFromFile(CString((m_data.path() / "layout_v4.pil").string().c_str())));
+        const std::string pdf = NewPdf();
+        {
+            OPPDeviceMode mode;
+            CDC dc;
+            ASSERT_TRUE(dc.CreateDC("WINSPOOL", "Any", pdf.c_str(), &mode));
+            CKoDicomImageWrapperList empty;
+            EXPECT_FALSE(PrintLayoutPage(nullptr, &dc, &list, ""));
+            EXPECT_FALSE(PrintLayoutPage(&layout, &dc, &empty, ""));
+            ASSERT_TRUE(PrintLayoutPage(&layout, &dc, &list, "On a layout"));
+        }
+        EXPECT_EQ(Pages(pdf), 1);
+        const std::string text = Text(pdf);
+        for (const std::string t : {"Doe^Jane", "Mixed study", "Layout Mixed study", "On a layout", "Patient Name"})
+            EXPECT_TRUE(Has(text, t)) << t << "\n" << text;
+    }
+}
