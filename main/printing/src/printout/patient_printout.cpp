@@ -8,6 +8,9 @@
 #include "controls/teeth_selection_functions.h"
 #include "databases/calibrations_database.h"
 #include "dicom_adapters/dataset_fields.h"
+#include "dicom_adapters/revision_history.h"
+#include "dicom_client/server_entry.h"
+#include "dicom_client/server_list.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/patient_codes.h"
 #include "dicom_adapters/person_names.h"
@@ -83,6 +86,31 @@ CString Teeth(const Ko::Dicom::Dataset& record)
     if (teeth.adultTeeth != 0 || teeth.deciduousTeeth != 0)
         OSPGetTeethDescription(text, &teeth, "", "");
     return Or(text, kNone);
+}
+
+// The image's source server as the server list knows it.
+CString Server(const CString& sourceName)
+{
+    if (sourceName.IsEmpty())
+        return OSPTranslate(kNotSpecified);
+    const CKoDicomServerEntry* server = theDicomServers().FindByName(sourceName.GetString());
+    if (server == nullptr)
+        return OSPTranslate("<Unknown>");
+    CString text;
+    text.Format(OSPTranslateFormat("%s  AE(%s)  IP(%s port %lu)").GetString(), server->m_name.GetString(),
+                server->m_serverAeTitle.GetString(), server->m_host.GetString(),
+                static_cast<unsigned long>(server->m_port));
+    return text;
+}
+
+// One line a revision entry; false when the revisions cannot be read.
+bool Revisions(const Ko::Dicom::Dataset& record, CString* text)
+{
+    CKoDicomRevisionArray entries;
+    if (!CollectAllRevisions(record, entries))
+        return false;
+    *text = FormatRevisionAudit(record, "\n", Ko::Dicom::Dataset(nullptr));
+    return true;
 }
 
 // A row of the information table: which flag, the label, and where it goes
@@ -342,8 +370,10 @@ CString GetPrintoutPatientTitle()
     return OSPTranslate("Patient Image Printout");
 }
 
-BOOL PrintSingleImagePage(COPPPrintImage* page, CDC* dc, const Ko::Dicom::Dataset* record, COIPImage* image,
-                          const char* message, uint32_t alignment)
+namespace {
+
+BOOL PrintSingleImageWithSource(COPPPrintImage* page, CDC* dc, const Ko::Dicom::Dataset* record, COIPImage* image,
+                                const char* message, uint32_t alignment, const CString& sourceName)
 {
     if (page == nullptr || record == nullptr || !*record)
         return FALSE;
@@ -406,11 +436,23 @@ BOOL PrintSingleImagePage(COPPPrintImage* page, CDC* dc, const Ko::Dicom::Datase
     row(OPP_PRINT_STUDY_UID, Target::Separate, "Study Instance UID", Tag(*record, 0x0020000D, kNotSpecified));
     row(OPP_PRINT_SERIES_UID, Target::Separate, "Series Instance UID", Tag(*record, 0x0020000E, kNotSpecified));
     row(OPP_PRINT_SOP_UID, Target::Separate, "SOP Instance UID", Tag(*record, 0x00080018, kNotSpecified));
+    row(OPP_PRINT_SERVER, Target::Separate, "Server", Server(sourceName));
+    CString revisions;
+    if (Has(OPP_PRINT_REVISIONS) && Revisions(*record, &revisions))
+        add(Target::Separate, OSPTranslate("Revisions"), revisions, OSPTranslate("Revisions"));
 
     SetShrinking(page);
     if (s.printBarcodes)
         page->SetPageCallback(DrawPatientBarcode, 0);
     return page->Print(dc, kDocumentName);
+}
+
+}  // namespace
+
+BOOL PrintSingleImagePage(COPPPrintImage* page, CDC* dc, const Ko::Dicom::Dataset* record, COIPImage* image,
+                          const char* message, uint32_t alignment)
+{
+    return PrintSingleImageWithSource(page, dc, record, image, message, alignment, CString());
 }
 
 BOOL PrintFramePage(COPPPrintImage* page, CDC* dc, const CKoDicomImageWrapperList* list, uint64_t frameKey,
@@ -422,7 +464,8 @@ BOOL PrintFramePage(COPPPrintImage* page, CDC* dc, const CKoDicomImageWrapperLis
         return FALSE;
     const Ko::Dicom::Dataset& record = *wrapper;
     std::unique_ptr<COIPImage> labelled(LabelledCopy(record, image));
-    return PrintSingleImagePage(page, dc, &record, labelled ? labelled.get() : image, message, alignment);
+    return PrintSingleImageWithSource(page, dc, &record, labelled ? labelled.get() : image, message, alignment,
+                                      wrapper->sourceName);
 }
 
 BOOL PrintLayoutPage(COPPPrintImageLayout* layout, CDC* dc, const CKoDicomImageWrapperList* list,
@@ -515,6 +558,7 @@ BOOL AddMultipleImageEntry(COPPPrintMultipleImages* page, const CKoDicomImageWra
     row2(OPP_PRINT_IMAGE_TYPE, "Image Type", Tag(record, 0x00080008, kNotSpecified, TRUE));
     row2(OPP_PRINT_IMAGE_COMMENTS, "Image Comments", Tag(record, 0x00204000, kNone, TRUE));
     row2(OPP_PRINT_REFERRING_DOCTOR, "Referring Doctor", Tag(record, 0x00080090, kNone));
+    row2(OPP_PRINT_SERVER, "Server", Server(wrapper->sourceName));
     return TRUE;
 }
 

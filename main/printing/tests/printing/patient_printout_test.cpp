@@ -9,6 +9,10 @@
 
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/image_wrapper.h"
+#include "dicom_adapters/revision_history.h"
+#include "dicom_client/server_entry.h"
+#include "dicom_client/server_list.h"
+#include "platform/ole_date_time.h"
 #include "pdf_pages.h"
 #include "printing/patient_printout.h"
 #include "printing/print_contact_sheet.h"
@@ -371,6 +375,46 @@ TEST_F(PatientPrintout, FramePagesAndLayoutPages)
         EXPECT_EQ(Pages(pdf), 1);
         const std::string text = Text(pdf);
         for (const std::string t : {"Doe^Jane", "Mixed study", "Layout Mixed study", "On a layout", "Patient Name"})
+            EXPECT_TRUE(Has(text, t)) << t << "\n" << text;
+    }
+}
+
+TEST_F(PatientPrintout, ServerAndRevisionRows)
+{
+    CKoDicomServerEntry pacs;
+    pacs.m_name = "PACS-1";
+    pacs.m_serverAeTitle = "PACSAE";
+    pacs.m_host = "127.0.0.1";
+    pacs.m_port = 11112;
+    ASSERT_TRUE(theDicomServers().Add(pacs, FALSE, FALSE) || theDicomServers().FindByName("PACS-1") != nullptr);
+    CKoDicomImageWrapperList list;
+    std::vector<uint64_t> frames;
+    Fill(list, frames, {"jane.dcm", "jane2.dcm"});
+    list.GetAt(0)->sourceName = "PACS-1";
+    list.GetAt(1)->sourceName = "Elsewhere";
+    Ko::Dicom::Dataset item(nullptr);  // a new revision item in the image's record
+    ASSERT_TRUE(RecordPreviousValue(*list.GetAt(0), "alice", COleDateTime(2024, 3, 6, 10, 0, 0), 0x00100010,
+                                    "Old^Name", item));
+    OPPPrintoutSettings().information = OPP_PRINT_SERVER | OPP_PRINT_REVISIONS;
+    struct Case {
+        int frame;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {0, {"Server", "PACS-1 AE(PACSAE) IP(127.0.0.1 port 11112)", "Revisions", "2024/03/06", "User(alice)",
+             "OriginalValue(Old^Name)"}},
+        {1, {"Server", "<Unknown>"}},
+    };
+    for (const Case& c : cases) {
+        COPPPrintImage page;
+        const std::string pdf = NewPdf();
+        {
+            OPPDeviceMode mode;
+            CDC dc;
+            ASSERT_TRUE(dc.CreateDC("WINSPOOL", "Any", pdf.c_str(), &mode));
+            ASSERT_TRUE(PrintFramePage(&page, &dc, &list, frames[c.frame], "", 36));
+        }
+        const std::string text = Text(pdf);
+        for (const std::string& t : c.expected)
             EXPECT_TRUE(Has(text, t)) << t << "\n" << text;
     }
 }
