@@ -188,8 +188,8 @@ bool CCaptureSession::ProcessAcquiredImage(Dataset* pointer)
         qm::capture::CRetakeReasonDlg dialog;
         dialog.m_image = wrapper->GetFrameImage(0);
         dialog.DoModal();
+        // The frame's picture stays the wrapper's.
         SetRetakenReason(*wrapper, dialog.m_reason, FALSE);
-        delete dialog.m_image;
     }
     ++m_imageNumber;
     study.AdvanceInstanceNumber(1);

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
 
 #include <deque>
 #include <filesystem>
@@ -17,10 +19,12 @@
 #include <thread>
 #include <vector>
 
+#include "../../databases/tests/login_test_support.h"
 #include "../../databases/tests/transfer_queue_fixtures.h"
 #include "capture/capture_road.h"
 #include "capture/host_callbacks.h"
 #include "capture/ixdll_manager.h"
+#include "capture/retake_reason_dlg.h"
 #include "capture_test_support.h"
 #include "databases/failed_store_queue.h"
 #include "databases/image_database.h"
@@ -34,6 +38,7 @@
 #include "import_export/install.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/ui_application.h"
+#include "testsupport/mouse_events.h"
 #include "testsupport/peer_process.h"
 #include "utility/capture_session.h"
 #include "utility/folders_names.h"
@@ -223,6 +228,33 @@ TEST_F(CaptureRoad, CallbacksFromThePlugInsOwnThreadRunOnTheInterfaceThread)
     for (const auto& uid : uids)
         EXPECT_EQ(ReadImage(StoredFile(uid)).at("PatientID"), "QM-7");
     EXPECT_FALSE(FallbinHasFiles());
+}
+
+TEST_F(CaptureRoad, ARetakeAsksItsReasonTypedOrUnknownAfterEscape)
+{
+    theConfiguration.Change([](CProgramConfigurationFields& f) {
+        f.m_requireRetakeReasons = 1;
+        f.m_customRetakeReasons = 1;
+    });
+    qm::test::DialogScript script;
+    script.Add([](CDialog& dialog) {
+        auto& reason = static_cast<qm::capture::CRetakeReasonDlg&>(dialog);
+        EXPECT_NE(reason.m_image, nullptr);  // the image's first frame is shown
+        auto* box = qobject_cast<QComboBox*>(reason.GetCustomBox().GetWidget());
+        ASSERT_NE(box, nullptr);
+        box->lineEdit()->selectAll();
+        qm::test::PressKey(reason.GetCustomBox(), VK_DELETE);
+        qm::test::TypeInto(reason.GetCustomBox(), "Cone cut");
+        qm::test::ClickWindow(reason.GetOkButton());
+    });
+    script.Add([](CDialog& dialog) { qm::test::PressKey(dialog, VK_ESCAPE); });
+    const auto uids = Capture({"retaken:A:1.2.826.0.1.3680043.10.8.1", "retaken:A:1.2.826.0.1.3680043.10.8.2",
+                               "gray:A:1.2.826.0.1.3680043.10.8.3"});
+    EXPECT_EQ(script.Left(), 0u);
+    EXPECT_EQ(script.shown, 2);
+    EXPECT_EQ(ReadImage(StoredFile(uids[0])).at("ImageComments"), "Retaken for: 'Cone cut'");
+    EXPECT_EQ(ReadImage(StoredFile(uids[1])).at("ImageComments"), "Retaken for: <Unknown Reason>");
+    EXPECT_EQ(ReadImage(StoredFile(uids[2])).at("ImageComments"), "");
 }
 
 TEST_F(CaptureRoad, AnEarlierImageGivesItsDescriptionToTheNewOnes)

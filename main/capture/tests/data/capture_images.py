@@ -3,7 +3,8 @@
 pydicom: no patient, study or series attributes.
 
   capture_images.py write FOLDER KIND:DESCRIPTION:SOPUID ...
-      KIND gray (8-bit intra-oral, MONOCHROME2) or color (8-bit RGB);
+      KIND gray (8-bit intra-oral, MONOCHROME2), retaken (gray, its Image Type
+      marking a retake) or color (8-bit RGB);
       files FOLDER/image1.dcm, image2.dcm ...
   capture_images.py read FILE
       prints "keyword=value" lines of the attributes the tests look at
@@ -18,6 +19,9 @@ from pydicom.uid import ExplicitVRLittleEndian
 def write(folder, specs):
     for number, spec in enumerate(specs, 1):
         kind, description, uid = spec.split(":")
+        retaken = kind == "retaken"
+        if retaken:
+            kind = "gray"
         meta = FileMetaDataset()
         sop_class = "1.2.840.10008.5.1.4.1.1.1.3" if kind == "gray" else "1.2.840.10008.5.1.4.1.1.77.1.1"
         meta.MediaStorageSOPClassUID = sop_class
@@ -29,6 +33,8 @@ def write(folder, specs):
         ds.SOPInstanceUID = uid
         ds.Modality = "IO" if kind == "gray" else "XC"
         ds.Manufacturer = "Test Sensors"
+        if retaken:
+            ds.ImageType = ["ORIGINAL", "PRIMARY", "", "RETAKEN"]
         if description:
             ds.StudyDescription = description
         ds.Rows = 48
@@ -54,7 +60,7 @@ def write(folder, specs):
 def read(path):
     ds = pydicom.dcmread(path)
     for keyword in ("PatientID", "PatientName", "StudyInstanceUID", "SeriesInstanceUID", "OperatorsName",
-                    "InstitutionName", "StudyDescription", "SOPInstanceUID", "Modality"):
+                    "InstitutionName", "StudyDescription", "SOPInstanceUID", "Modality", "ImageComments"):
         print(f"{keyword}={ds.get(keyword, '')}")
     print(f"TransferSyntaxUID={ds.file_meta.TransferSyntaxUID}")
 
