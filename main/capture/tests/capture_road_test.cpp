@@ -26,6 +26,8 @@
 #include "capture/ixdll_manager.h"
 #include "capture/retake_reason_dlg.h"
 #include "capture_test_support.h"
+#include "databases/audit_trail_interface.h"
+#include "databases/audit_trail_send_queue.h"
 #include "databases/failed_store_queue.h"
 #include "databases/image_database.h"
 #include "databases/patients_database.h"
@@ -38,6 +40,7 @@
 #include "import_export/install.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/ui_application.h"
+#include "testsupport/event_loop.h"
 #include "testsupport/mouse_events.h"
 #include "testsupport/peer_process.h"
 #include "utility/capture_session.h"
@@ -255,6 +258,47 @@ TEST_F(CaptureRoad, ARetakeAsksItsReasonTypedOrUnknownAfterEscape)
     EXPECT_EQ(ReadImage(StoredFile(uids[0])).at("ImageComments"), "Retaken for: 'Cone cut'");
     EXPECT_EQ(ReadImage(StoredFile(uids[1])).at("ImageComments"), "Retaken for: <Unknown Reason>");
     EXPECT_EQ(ReadImage(StoredFile(uids[2])).at("ImageComments"), "");
+}
+
+TEST_F(CaptureRoad, TheAuditTrailServerReceivesOneCaptureEventPerImage)
+{
+    qm::test::PeerProcess listener(
+        {"python3", std::string(QM_SOURCE_DIR) + "/main/databases/tests/data/audit_listener.py", "read"});
+    const auto port = listener.Expect("PORT (\\d+)");
+    ASSERT_TRUE(port) << listener.Output();
+    theConfiguration.Change([&](CProgramConfigurationFields& f) {
+        f.m_enableAuditTrails = 1;
+        f.m_auditTrailMode = 0;
+        f.m_auditTrailAddress = "127.0.0.1";
+        f.m_auditTrailPort = std::stoi(*port);
+    });
+    theAuditTrailSendQueue.SetCachePath((root.Root() / "AuditCache.DAT").c_str());
+    theAuditTrailSendQueue.Clear();
+    ASSERT_TRUE(theAuditTrail.Start());
+    ASSERT_TRUE(qm::test::RunUntil([] { return theAuditTrail.IsActive() != FALSE; }, 20000));
+    const auto uids = Capture({"gray:A:1.2.826.0.1.3680043.10.10.1", "color:A:1.2.826.0.1.3680043.10.10.2"});
+    auto events = [&] {
+        const std::string output = listener.Output();
+        std::vector<std::string> lines;
+        size_t at = 0;
+        while ((at = output.find("PACKET ", at)) != std::string::npos) {
+            const size_t end = output.find('\n', at);
+            lines.push_back(output.substr(at, end - at));
+            at = end;
+        }
+        return lines;
+    };
+    EXPECT_TRUE(qm::test::RunUntil([&] { return events().size() >= 2; }, 30000)) << listener.Output();
+    const auto lines = events();
+    ASSERT_EQ(lines.size(), 2u) << listener.Output();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_NE(lines[i].find("\"type\": 10"), std::string::npos) << lines[i];
+        EXPECT_NE(lines[i].find("\"patient_id\": \"QM-7\""), std::string::npos) << lines[i];
+        EXPECT_NE(lines[i].find(uids[i] + "; " + (i == 0 ? "IO" : "XC")), std::string::npos) << lines[i];
+    }
+    theAuditTrail.Stop();
+    theAuditTrailSendQueue.Clear();
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_enableAuditTrails = 0; });
 }
 
 TEST_F(CaptureRoad, AnEarlierImageGivesItsDescriptionToTheNewOnes)
