@@ -81,9 +81,8 @@ struct COPPPrintoutSettings {
 
 // The settings the printout uses; the print dialogs refresh them from the
 // configuration (OPPPrintoutSettingsFromConfiguration) before they print.
-// The configuration has no fields yet for the bar code style, the minimum
-// coverage, the print size and "Print images labels": those keep the
-// defaults above until the print dialogs set them.
+// "Print images labels" is the print dialogs' own check box: it keeps its
+// default until they set it.
 COPPPrintoutSettings& OPPPrintoutSettings();
 COPPPrintoutSettings OPPPrintoutSettingsFromConfiguration();
 

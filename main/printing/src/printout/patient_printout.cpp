@@ -311,6 +311,13 @@ COPPPrintoutSettings OPPPrintoutSettingsFromConfiguration()
     s.fitTextFont = c.m_printAdjustFontToFit != 0;
     s.centerMarks = c.m_printCentreMarks != 0;
     s.printBarcodes = c.m_printBarcodes != 0;
+    // The print page's two bar code options: 2D first, else vertical.
+    s.barcodeStyle = c.m_printFirstRadioChoice != 0 ? OPPBarcodeStyle::TwoD
+                     : c.m_printPageOption != 0     ? OPPBarcodeStyle::OneDVertical
+                                                    : OPPBarcodeStyle::OneDHorizontal;
+    // The single image printing page: the coverage and the print size.
+    s.minimumCoverage = static_cast<uint32_t>(std::clamp(c.m_printExtendedValue, 25, 90));
+    s.realSize = c.m_printExtendedOption != 0;
     s.leftRightIndent = c.m_printIndent1;
     s.topIndent = c.m_printIndent2;
     s.bottomIndent = c.m_printIndent3;

@@ -12,6 +12,7 @@
 #include "dicom_adapters/revision_history.h"
 #include "dicom_client/server_entry.h"
 #include "dicom_client/server_list.h"
+#include "configuration/program_configuration.h"
 #include "platform/ole_date_time.h"
 #include "pdf_pages.h"
 #include "printing/patient_printout.h"
@@ -417,4 +418,41 @@ TEST_F(PatientPrintout, ServerAndRevisionRows)
         for (const std::string& t : c.expected)
             EXPECT_TRUE(Has(text, t)) << t << "\n" << text;
     }
+}
+
+TEST(PrintoutSettings, ReadFromTheConfiguration)
+{
+    struct Case {
+        int32_t first, second;
+        int32_t coverage, size;
+        OPPBarcodeStyle style;
+        uint32_t storedCoverage;
+        BOOL realSize;
+    } cases[] = {
+        {1, 1, 83, 0, OPPBarcodeStyle::TwoD, 83, FALSE},
+        {0, 1, 10, 1, OPPBarcodeStyle::OneDVertical, 25, TRUE},
+        {0, 0, 95, 0, OPPBarcodeStyle::OneDHorizontal, 90, FALSE},
+    };
+    const CProgramConfigurationFields saved = theConfiguration;
+    for (const Case& c : cases) {
+        theConfiguration.m_printFirstRadioChoice = c.first;
+        theConfiguration.m_printPageOption = c.second;
+        theConfiguration.m_printExtendedValue = c.coverage;
+        theConfiguration.m_printExtendedOption = c.size;
+        theConfiguration.m_printIndent1 = 0.25;
+        theConfiguration.m_printIndent2 = 0.5;
+        theConfiguration.m_printIndent3 = 0.75;
+        theConfiguration.m_printMaskPatientIds = 1;
+        theConfiguration.m_layoutFooterLeft = "<LAYOUTNAME>";
+        const COPPPrintoutSettings s = OPPPrintoutSettingsFromConfiguration();
+        EXPECT_EQ(s.barcodeStyle, c.style) << c.first << c.second;
+        EXPECT_EQ(s.minimumCoverage, c.storedCoverage);
+        EXPECT_EQ(s.realSize, c.realSize);
+        EXPECT_EQ(s.leftRightIndent, 0.25);
+        EXPECT_EQ(s.topIndent, 0.5);
+        EXPECT_EQ(s.bottomIndent, 0.75);
+        EXPECT_TRUE(s.maskPatientIds);
+        EXPECT_STREQ(s.layoutFooter[0].GetString(), "<LAYOUTNAME>");
+    }
+    static_cast<CProgramConfigurationFields&>(theConfiguration) = saved;
 }
