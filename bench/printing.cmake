@@ -1,7 +1,8 @@
 # Printed pages of many large images against ImageMagick's montage, in one
-# process through its own library (MagickWand; Debian has no Magick++ for
-# this version): 60 images of 2000 × 1500 as one contact sheet and as pages
-# of 4, ours to PDF, ImageMagick's to TIFF (its packaged policy forbids PDF). Prints the ratio (ours / ImageMagick) and each
+# process through its C library (MagickWand, whose MagickMontageImage is what
+# the montage tool runs): 60 images of 2000 × 1500 as one contact sheet and
+# as pages of 4, ours to PDF, ImageMagick's to TIFF (its packaged policy
+# forbids PDF). Prints the ratio (ours / ImageMagick) and each
 # side's peak memory.
 if(NOT TARGET qm::printing)
   return()
