@@ -93,17 +93,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         dc.DetachImage();
     }
     for (DWORD bits : {8u, 24u}) {
-        COIPImage image;
-        if (!image.Create(32, 24, bits))
+        // The slot owns its image: a burn may put a new one there.
+        auto* image = new COIPImage;
+        if (!image->Create(32, 24, bits)) {
+            delete image;
             continue;
+        }
         if (bits == 8) {
             auto* grey = new RGBQUAD[256];
             for (int i = 0; i < 256; ++i)
                 grey[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
-            image.SetPalette(256, grey);
+            image->SetPalette(256, grey);
         }
-        COIPImage* slot = &image;
+        COIPImage* slot = image;
         label->RenderIntoImage(&slot, nullptr, nullptr);
+        delete slot;
     }
     DeleteLabelObject(label);
     return 0;

@@ -381,10 +381,30 @@ void CLabelGraphic::Draw(CDC* dc, int dx, int dy, double zoom)
     const int top = LabelDeviceCoordinate(bounds.top, zoom, dy);
     const int right = LabelDeviceCoordinate(bounds.right, zoom, dx);
     const int bottom = LabelDeviceCoordinate(bounds.bottom, zoom, dy);
+    if (right <= left || bottom <= top)
+        return;
+    // Only the part inside the device is stretched: a stored rectangle may
+    // be far larger than any screen or page, and scaling the whole picture
+    // to it would take memory without bound.
+    CRect clip;
+    if (dc->GetClipBox(&clip) == RGN_ERROR || clip.IsRectEmpty())
+        return;
+    const CRect shown(std::max<int>(left, clip.left), std::max<int>(top, clip.top), std::min<int>(right, clip.right),
+                      std::min<int>(bottom, clip.bottom));
+    if (shown.IsRectEmpty())
+        return;
+    const double w = m_picture->GetWidth();
+    const double h = m_picture->GetHeight();
+    const double fx = w / (double(right) - left);
+    const double fy = h / (double(bottom) - top);
+    const int sourceLeft = static_cast<int>((double(shown.left) - left) * fx);
+    const int sourceTop = static_cast<int>((double(shown.top) - top) * fy);
+    const int sourceRight = std::max(sourceLeft + 1, static_cast<int>(std::ceil((double(shown.right) - left) * fx)));
+    const int sourceBottom = std::max(sourceTop + 1, static_cast<int>(std::ceil((double(shown.bottom) - top) * fy)));
     const int previous = dc->SetStretchBltMode(HALFTONE);
     dc->SetBrushOrg(0, 0);
-    m_picture->StretchBlt(dc, left, top, right - left, bottom - top, 0, 0, static_cast<int>(m_picture->GetWidth()),
-                          static_cast<int>(m_picture->GetHeight()));
+    m_picture->StretchBlt(dc, shown.left, shown.top, shown.Width(), shown.Height(), sourceLeft, sourceTop,
+                          std::min(sourceRight, int(w)) - sourceLeft, std::min(sourceBottom, int(h)) - sourceTop);
     dc->SetStretchBltMode(previous);
 }
 

@@ -9,6 +9,10 @@
 #include "annotations/label_manager.h"
 #include "blob_support.h"
 #include "imaging/image.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/ui_application.h"
+
+#include <QImage>
 
 namespace {
 
@@ -248,6 +252,51 @@ TEST(GraphicBurn, MergedFormatTable)
     for (const Case& c : cases)
         EXPECT_STREQ(GraphicMergedFormat(c.image, c.picture, c.scheme, c.correct), c.expected)
             << c.image->GetBitsPerPixel() << " " << c.picture->GetBitsPerPixel() << " " << c.scheme << c.correct;
+}
+
+}  // namespace
+
+namespace {
+
+COIPImage* UniformPicture(DWORD width, DWORD height, BYTE r, BYTE g, BYTE b)
+{
+    auto* picture = new COIPImage;
+    picture->Create(width, height, 24);
+    for (DWORD y = 0; y < height; ++y)
+        for (DWORD x = 0; x < width; ++x)
+            picture->SetPixelRGB(x, y, r, g, b);
+    return picture;
+}
+
+TEST(GraphicDrawing, StretchesIntoTheZoomedBoxAndOnlyTheVisiblePartOfAHugeOne)
+{
+    qm::platform::ui::EnsureApplication();
+    struct Case {
+        int x, y;
+        uint32_t w, h;
+        double zoom;
+        CRect covered;  // device pixels the picture covers on a 64 x 48 canvas
+    };
+    const Case cases[] = {
+        {5, 4, 10, 8, 2.0, {10, 8, 30, 24}},
+        {-20, -10, 30, 20, 1.0, {0, 0, 10, 10}},
+        // A stored rectangle of four thousand million pixels a side.
+        {0, 0, 4000000000u, 4000000000u, 1.0, {0, 0, 64, 48}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<CLabelGraphic> label(Graphic(c.x, c.y, c.w, c.h, UniformPicture(6, 4, 200, 30, 90)));
+        QImage canvas(64, 48, QImage::Format_RGB32);
+        canvas.fill(Qt::white);
+        CDC dc;
+        ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+        dc.AttachImage(&canvas);
+        label->Draw(&dc, 0, 0, c.zoom);
+        dc.DetachImage();
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+                ASSERT_EQ(canvas.pixel(x, y), c.covered.PtInRect(CPoint(x, y)) ? qRgb(200, 30, 90) : qRgb(255, 255, 255))
+                    << c.w << " at " << x << "," << y;
+    }
 }
 
 }  // namespace
