@@ -108,6 +108,11 @@ protected:
             ASSERT_NE(dialog, nullptr);
             opened = true;
             reported = qobject_cast<QLabel*>(Control(dialog, CCalibrateMeasurementsDlg::kReported))->text().toStdString();
+            if (!pictured) {
+                pictured = true;
+                EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(
+                    dialog, std::string(QM_SOURCE_DIR) + "/docs/calibrate-measurements.png"));
+            }
             for (const std::string& text : typed) {
                 TypeInto(Control(dialog, CCalibrateMeasurementsDlg::kActual), text);
                 const size_t before = boxes.size();
@@ -140,6 +145,7 @@ protected:
     }
 
     qm::test::TempFolder folder;
+    bool pictured = false;
 };
 
 TEST_F(Calibration, TypedDistanceIsStoredInTheDatasetAndLaterLinesShowIt)

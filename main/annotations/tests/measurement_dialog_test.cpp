@@ -222,3 +222,59 @@ TEST_F(MeasurementDialog, CancelLeavesLabelAndDefaultsAndACalibratedLabelShowsNo
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MeasurementDialog, MenusOnTheTextAndDotPagesSetColoursAndBoxes)
+{
+    qm::platform::ui::EnsureApplication();
+    CLabelMeasurement label;
+    label.SetResolution(96, 96);
+    label.SetCalibration(1.0);
+    label.SetPoints(CPoint(10, 10), {0, 96}, {0, 0});
+    ASSERT_EQ(label.Type().totalNoBox, 0u);
+    ASSERT_EQ(label.Type().segmentNoBox, 1u);
+    bool textColourEnabledUnderXor = true;
+    qm::test::WhenModal([&](QWidget* widget) {
+        auto* dialog = dynamic_cast<CLabelMeasurementDlg*>(DialogOf(widget));
+        ASSERT_NE(dialog, nullptr);
+        ClickTab(*dialog, 1);
+        CPropertyPage* page2 = dialog->Sheet().GetPage(1);
+        WhenMenu([](QMenu* menu) { ChooseMenuItem(menu, 32021); });  // "&Yellow"
+        ClickWidget(Control(page2, CLabelMeasurementTextPage::kTextColorButton));
+        WhenMenu([](QMenu* menu) { ChooseMenuItem(menu, 32246); });  // "&No Fill"
+        ClickWidget(Control(page2, CLabelMeasurementTextPage::kBackgroundButton));
+        // Hidden total, and the position "End" (second to last in the list).
+        ClickWidget(Control(page2, CLabelMeasurementTextPage::kShowTotal), QPoint(8, 8));
+        PickComboItem(Control(page2, CLabelMeasurementTextPage::kPosition), 3);
+
+        ClickTab(*dialog, 3);
+        CPropertyPage* page4 = dialog->Sheet().GetPage(3);
+        WhenMenu([](QMenu* menu) { ChooseMenuItem(menu, 32025); });  // "Dark Gree&n"
+        ClickWidget(Control(page4, CLabelMeasurementPage4::kDash1Button));
+        TypeInto(Control(page4, CLabelMeasurementPage4::kDotSize), "7");
+
+        // Under Xor the segment page's background menu is only "No Fill" / "Fill".
+        ClickTab(*dialog, 0);
+        PickComboItem(Control(dialog->Sheet().GetPage(0), CLabelMeasurementPage1::kScheme), 2);
+        ClickTab(*dialog, 2);
+        CPropertyPage* page3 = dialog->Sheet().GetPage(2);
+        textColourEnabledUnderXor = Control(page3, CLabelMeasurementTextPage::kTextColorButton)->isEnabled();
+        WhenMenu([](QMenu* menu) { ChooseMenuItem(menu, 32247); });  // "&Fill"
+        ClickWidget(Control(page3, CLabelMeasurementTextPage::kBackgroundButton));
+        ClickWidget(Control(dialog, IDOK));
+    });
+    ASSERT_TRUE(label.ShowProperties(nullptr));
+    EXPECT_EQ(label.Type().totalTextColor, 0x00FFFFu);
+    EXPECT_EQ(label.Type().totalNoBox, 1u);
+    EXPECT_EQ(label.Type().showTotal, 0u);
+    EXPECT_EQ(label.Type().totalPosition, kMeasurePositionEnd);
+    EXPECT_EQ(label.Type().lineColor1, 0x008000u);
+    EXPECT_EQ(label.Common().penSize, 7u);
+    EXPECT_EQ(label.Common().colorScheme, kLabelSchemeXor);
+    EXPECT_FALSE(textColourEnabledUnderXor);
+    EXPECT_EQ(label.Type().segmentNoBox, 0u);
+    EXPECT_EQ(label.Type().segmentBoxColor, 0u);
+}
+
+}  // namespace

@@ -448,3 +448,36 @@ TEST(MeasurementDrawing, XorBurnInvertsThePixelsUnderTheLine)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MeasurementEditing, FlipAndQuarterTurnMoveThePointsWithTheImage)
+{
+    COIPImage image, turned;
+    ASSERT_TRUE(image.Create(400, 300, 24));
+    ASSERT_TRUE(turned.Create(300, 400, 24));
+    CLabelMeasurement label;
+    label.SetResolution(100, 100);
+    label.SetCalibration(1.0);
+    label.SetPoints(CPoint(10, 10), {0, 100, 100}, {0, 20, 120});
+    const double length = label.GetTotalLength(false).inches;
+    label.Flip(&image, TRUE);
+    EXPECT_EQ(label.GetPoint(0), CPoint(390, 10));
+    EXPECT_EQ(label.GetPoint(2), CPoint(290, 130));
+    label.Flip(&image, FALSE);
+    EXPECT_EQ(label.GetPoint(1), CPoint(290, 270));
+    EXPECT_NEAR(label.GetTotalLength(false).inches, length, 1e-9);
+    label.Rotate(&image, &turned, 90);
+    EXPECT_NEAR(label.GetTotalLength(false).inches, length, 1e-9);
+    for (int i = 0; i < 3; ++i) {
+        const CPoint p = label.GetPoint(i);
+        EXPECT_TRUE(p.x >= 0 && p.x <= 300 && p.y >= 0 && p.y <= 400) << i;
+    }
+    // Nothing without the images.
+    const CPoint before = label.GetPoint(1);
+    label.Flip(nullptr, TRUE);
+    label.Rotate(&image, nullptr, 90);
+    EXPECT_EQ(label.GetPoint(1), before);
+}
+
+}  // namespace
