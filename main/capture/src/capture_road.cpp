@@ -46,6 +46,7 @@ constexpr uint32_t kSeriesDescription = 0x0008103E;
 constexpr uint32_t kStudyComments = 0x00324000;
 constexpr uint32_t kImageComments = 0x00204000;
 constexpr uint32_t kSopInstanceUid = 0x00080018;
+constexpr uint32_t kInstanceNumber = 0x00200013;
 constexpr uint32_t kInstitutionName = 0x00080080;
 constexpr uint32_t kOperatorsName = 0x00081070;
 constexpr uint32_t kPatientComments = 0x00104000;
@@ -138,6 +139,11 @@ bool CCaptureSession::ProcessAcquiredImage(Dataset* pointer)
 
     ApplyImageCompression(dataset);
     AddMissingCaptureElements(dataset);
+    // Mended: the study's filling would give a missing Instance Number the
+    // twelve-digit time, beyond an IS value's range; the image takes the
+    // series' next number instead, which step 19 then advances.
+    if (IsElementMissingOrEmpty(dataset, kInstanceNumber, TRUE))
+        SetDicomInt64(dataset, kInstanceNumber, study.GetNextInstanceNumber(), TRUE);
     study.ApplyToImage(dataset, m_seriesFlagA, m_seriesFlagB);
     // The study's own description wins; without one the images keep theirs
     // until the descriptions are made one below.

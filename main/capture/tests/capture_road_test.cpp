@@ -15,6 +15,7 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,6 +69,33 @@ std::map<std::string, std::string> ReadImage(const fs::path& file)
         start = end == std::string::npos ? result.output.size() : end + 1;
     }
     return fields;
+}
+
+// dciodvfy's error lines for one file.
+std::set<std::string> ValidatorErrors(const fs::path& file)
+{
+    const auto result = qm::test::RunCommand({"dciodvfy", file.string()});
+    std::set<std::string> errors;
+    size_t start = 0;
+    while (start < result.output.size()) {
+        size_t end = result.output.find('\n', start);
+        if (end == std::string::npos)
+            end = result.output.size();
+        const std::string line = result.output.substr(start, end - start);
+        if (line.rfind("Error", 0) == 0)
+            errors.insert(line);
+        start = end + 1;
+    }
+    return errors;
+}
+
+std::string DumpedTransferSyntax(const fs::path& file)
+{
+    const auto result = qm::test::RunCommand({"dcmdump", "-Un", "+P", "0002,0010", file.string()});
+    const size_t open = result.output.find('[');
+    const size_t close = result.output.find(']', open);
+    return open == std::string::npos || close == std::string::npos ? result.output
+                                                                     : result.output.substr(open + 1, close - open - 1);
 }
 
 class MainWindow : public ICaptureMainWindow {
@@ -210,6 +238,18 @@ TEST_F(CaptureRoad, EveryImageIsStampedDescribedCompressedSavedAndQueued)
         EXPECT_EQ(fields.at("InstitutionName"), "Quillmoss Clinic");
         EXPECT_EQ(fields.at("StudyDescription"), "A");
         EXPECT_EQ(fields.at("TransferSyntaxUID"), i == 1 ? "1.2.840.10008.1.2.4.50" : "1.2.840.10008.1.2.4.70");
+        EXPECT_EQ(DumpedTransferSyntax(StoredFile(uids[i])),
+                  i == 1 ? "1.2.840.10008.1.2.4.50" : "1.2.840.10008.1.2.4.70");
+        // The road adds no error the delivered image did not already have.
+        const auto delivered = ValidatorErrors(root.Root() / "delivered" / ("image" + std::to_string(i + 1) + ".dcm"));
+        for (const auto& error : ValidatorErrors(StoredFile(uids[i]))) {
+            // The JPEG baseline coder keeps the colour image's RGB label
+            // (the codec's, not the road's; noted).
+            if (i == 1 && error.find("<RGB> for value 1 of attribute <Photometric Interpretation>") != std::string::npos)
+                continue;
+            EXPECT_TRUE(delivered.count(error)) << error;
+        }
+        EXPECT_EQ(fields.at("InstanceNumber"), std::to_string(i + 1));
         _KRMImageRecord record{};
         EXPECT_TRUE(theImageDatabase.FindImage(uids[i].c_str(), &record));
         EXPECT_FALSE(window.images.GetAt(static_cast<INT_PTR>(i))->modified);

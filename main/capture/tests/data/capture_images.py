@@ -60,7 +60,7 @@ def write(folder, specs):
 def read(path):
     ds = pydicom.dcmread(path)
     for keyword in ("PatientID", "PatientName", "StudyInstanceUID", "SeriesInstanceUID", "OperatorsName",
-                    "InstitutionName", "StudyDescription", "SOPInstanceUID", "Modality", "ImageComments"):
+                    "InstitutionName", "StudyDescription", "SOPInstanceUID", "Modality", "ImageComments", "InstanceNumber"):
         print(f"{keyword}={ds.get(keyword, '')}")
     print(f"TransferSyntaxUID={ds.file_meta.TransferSyntaxUID}")
 
