@@ -3,7 +3,7 @@
 // given, installs the program's purge list (so that each image a server
 // took is marked), defines the storage server "A" at the port given and runs
 // forwarding passes, each followed by the automatic purge, until the
-// to-store queue is empty. With "purge" in place of the port it is the
+// to-store queue is empty; "purging" comes before each purge. With "purge" in place of the port it is the
 // next start instead: one automatic purge, then "purged <pending left>".
 // With "prepare" it fills a program's database folder instead: QUEUED
 // images queued for "A" (defined in the folder's server definitions file at
@@ -27,6 +27,25 @@
 #include "utility/last_error.h"
 
 namespace {
+
+// The program's list, saying "purging" before each purge so that a test can
+// kill the program while the purge deletes.
+class AnnouncingPurgeList final : public CForwardedImagePurgeList {
+public:
+    BOOL PurgeForwardedImages(BOOL silent) override
+    {
+        std::printf("purging\n");
+        std::fflush(stdout);
+        return List().PurgeForwardedImages(silent);
+    }
+    void SetDeferred(BOOL deferred) override { List().SetDeferred(deferred); }
+    BOOL HasPending() override { return List().HasPending(); }
+    BOOL FlushPending(BOOL deferred) override { return List().FlushPending(deferred); }
+    void NoteForwarded(const char* sopInstanceUid) override { List().NoteForwarded(sopInstanceUid); }
+
+private:
+    static qm::import_export::ForwardedImagePurgeList& List() { return qm::import_export::TheForwardedImagePurgeList(); }
+};
 
 CKoDicomServerEntry StorageServer(int port)
 {
@@ -87,7 +106,8 @@ int main(int argc, char** argv)
         !theFailedStoresDatabase.OpenPath((folder + "/" + CKRMDatabaseFailedStores::kFileName).c_str()) ||
         !theImageDatabase.Mount(folder.c_str()))
         return 3;
-    InstallForwardedImagePurgeList(&qm::import_export::TheForwardedImagePurgeList());
+    static AnnouncingPurgeList announcing;
+    InstallForwardedImagePurgeList(&announcing);
     if (std::string(argv[2]) == "prepare" && argc >= 6)
         return Prepare(folder, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
     if (std::string(argv[2]) == "purge") {
