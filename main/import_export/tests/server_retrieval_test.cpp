@@ -161,7 +161,7 @@ TEST_F(ServerRetrievalTest, LevelsByGetAndByMoveGiveTheStoredImagesWithTheSlices
         EXPECT_NE(log.find(std::string("(0008,0052) CS [") + level + "]"), std::string::npos) << level << "\n" << log;
 }
 
-TEST_F(ServerRetrievalTest, ModalitiesGoAsTwoValues)
+TEST_F(ServerRetrievalTest, TheIdentifierCarriesTheModalitiesAsTwoValuesAndThePrivateKeyWhenAsked)
 {
     QM_REQUIRE_PEER(HavePeers(), "dcmqrscp, storescu and pydicom");
     StoredStudy stored;
@@ -173,6 +173,11 @@ TEST_F(ServerRetrievalTest, ModalitiesGoAsTwoValues)
     const std::string log = archive.Output();
     EXPECT_NE(log.find("(0008,0060) CS [CR\\DX]"), std::string::npos) << log;
     EXPECT_NE(log.find("(0008,0061) CS [CR\\DX]"), std::string::npos) << log;
+    EXPECT_EQ(log.find("(c000,000e)"), std::string::npos) << log;
+
+    CKoDicomImageWrapperList more;
+    RetrieveFromDICOMServer(kStudy.c_str(), "", "", "", more, server, TRUE, TRUE, FALSE, FALSE);
+    EXPECT_NE(archive.Output().find("(c000,000e) SL 1"), std::string::npos) << archive.Output();
 }
 
 TEST_F(ServerRetrievalTest, NothingReturnedAndAServerThatCannotBeReached)
