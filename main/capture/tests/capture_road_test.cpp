@@ -37,6 +37,7 @@
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/image_wrapper.h"
 #include "dicom_adapters/image_wrapper_list.h"
+#include "dicom_adapters/uid_generation.h"
 #include "dicom_client/fall_bin.h"
 #include "import_export/install.h"
 #include "platform/ui/file_dialog.h"
@@ -339,6 +340,35 @@ TEST_F(CaptureRoad, TheAuditTrailServerReceivesOneCaptureEventPerImage)
     theAuditTrail.Stop();
     theAuditTrailSendQueue.Clear();
     theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_enableAuditTrails = 0; });
+}
+
+TEST_F(CaptureRoad, TheUidServersAnswerRootsTheImagesNewUids)
+{
+    const std::string base = "1.2.826.0.1.3680043.10.12";
+    qm::test::PeerProcess server(
+        {"python3", std::string(QM_SOURCE_DIR) + "/main/dicom_adapters/tests/data/uid_server.py", "good", base});
+    const auto port = server.Expect("^(\\d+)");
+    ASSERT_TRUE(port) << server.Output();
+    SaveUidServerSettings();
+    SetUidServerSettings(TRUE, "127.0.0.1", static_cast<uint32_t>(std::stoul(*port)), "");
+    theConfiguration.Change([&](CProgramConfigurationFields& f) {
+        f.m_externalUidGeneration = 1;
+        f.m_dicomBaseUid = base.c_str();
+    });
+    Capture({"gray:A:1.2.826.0.1.3680043.10.11.1", "color:A:1.2.826.0.1.3680043.10.11.2"});
+    RestoreUidServerSettings();
+    EXPECT_TRUE(server.Expect("(request ok)")) << server.Output();
+    ASSERT_EQ(window.images.GetCount(), 2);
+    for (int i = 1; i <= 2; ++i) {
+        const std::string uid = base + ".77.1." + std::to_string(i);
+        SCOPED_TRACE(uid);
+        ASSERT_TRUE(fs::exists(StoredFile(uid)));
+        EXPECT_EQ(ReadImage(StoredFile(uid)).at("SOPInstanceUID"), uid);
+        _KRMImageRecord record{};
+        EXPECT_TRUE(theImageDatabase.FindImage(uid.c_str(), &record));
+    }
+    EXPECT_FALSE(fs::exists(StoredFile("1.2.826.0.1.3680043.10.11.1")));
+    EXPECT_FALSE(FallbinHasFiles());
 }
 
 TEST_F(CaptureRoad, AnEarlierImageGivesItsDescriptionToTheNewOnes)
