@@ -10,6 +10,7 @@
 #include "databases/administrator_password_dlg.h"
 #include "import_export/install.h"
 #include "preferences/install.h"
+#include "pages/install.h"
 #include "printing/install.h"
 #include "shell/data_root_preparation.h"
 #include "shell/find_data_servers_dlg.h"
@@ -22,6 +23,7 @@ int main()
     qm::import_export::InstallImportExport();
     qm::capture::InstallCapture();
     qm::preferences::InstallPreferences();
+    qm::pages::InstallPages();
     KRMInstallAdministratorPasswordPrompt();
     InstallFindDataServers();
 

@@ -1,0 +1,13 @@
+// What the pages put into the layers below them at start-up: the program's
+// mixed-modality map as the configuration store's block, and the
+// retrieved-images page as the main dialog's page 156. The program's main
+// calls InstallPages before start-up.
+#pragma once
+
+namespace qm::pages {
+
+void InstallPages();
+// Puts back what the layers below have without the pages.
+void UninstallPages();
+
+}  // namespace qm::pages
