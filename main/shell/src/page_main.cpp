@@ -308,8 +308,8 @@ void CPageMain::UpdateMainButtons()
         m_countdown = -1;
     }
     // A road whose page is not in this program cannot be taken.
-    const BOOL capture = m_mainDialog && m_mainDialog->HasPage(kPageWorklist);
-    const BOOL view = m_mainDialog && m_mainDialog->HasPage(kPageViewQuery);
+    const BOOL capture = RoadPage(kPageWorklist) != 0;
+    const BOOL view = RoadPage(kPageViewQuery) != 0;
     m_capture.EnableWindow(capture);
     m_view.EnableWindow(view);
     m_start.EnableWindow(c.m_stationType == 2 ? capture : c.m_stationType == 1 ? view : FALSE);
@@ -481,6 +481,17 @@ BOOL CPageMain::CheckAuditConnection()
     return FALSE;
 }
 
+UINT CPageMain::RoadPage(UINT firstPage) const
+{
+    if (!m_mainDialog)
+        return 0;
+    if (m_mainDialog->HasPage(firstPage))
+        return firstPage;
+    // Until the query and worklist pages are in the program, the road leads
+    // straight to the retrieved-images page with the images already open.
+    return m_mainDialog->HasPage(kPageViewImages) ? static_cast<UINT>(kPageViewImages) : 0u;
+}
+
 void CPageMain::OnCaptureImages()
 {
     if (!CheckDatabaseAccess(kImages | kPatients | kToStore | kFailedStores))
@@ -489,8 +500,10 @@ void CPageMain::OnCaptureImages()
         return;
     if (!CheckAuditConnection() || !m_mainDialog)
         return;
-    m_mainDialog->SetViewingMode(FALSE);
-    m_mainDialog->ShowPage(kPageWorklist);
+    if (const UINT page = RoadPage(kPageWorklist)) {
+        m_mainDialog->SetViewingMode(FALSE);
+        m_mainDialog->ShowPage(page);
+    }
 }
 
 void CPageMain::OnViewImages()
@@ -501,8 +514,10 @@ void CPageMain::OnViewImages()
         return;
     if (!CheckAuditConnection() || !m_mainDialog)
         return;
-    m_mainDialog->SetViewingMode(TRUE);
-    m_mainDialog->ShowPage(kPageViewQuery);
+    if (const UINT page = RoadPage(kPageViewQuery)) {
+        m_mainDialog->SetViewingMode(TRUE);
+        m_mainDialog->ShowPage(page);
+    }
 }
 
 void CPageMain::OnStart()

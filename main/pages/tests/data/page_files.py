@@ -6,6 +6,11 @@ extraction DIR   16-bit multi-frame images in JPEG lossless, JPEG-LS and
                  compressed file NAME.plain.dcm, an uncompressed file of the
                  frames as pydicom reads the DCMTK-decoded file (the JPEG 2000
                  file: its uncompressed original).
+page DIR         about twenty files the retrieved-images page opens, listed in
+                 DIR/files.txt in order: pydicom's test files, img2dcm output
+                 re-encoded by dcmcjpeg, dcmcjpls and dcmcrle, a 30-frame
+                 image, a ghosted and a retaken image, a pdf2dcm PDF, an
+                 stl2dcm STL and a dataset without pixel data.
 """
 import os
 import shutil
@@ -89,5 +94,107 @@ def extraction(folder):
     shutil.copy(os.path.join(TEST_FILES, "CT_small.dcm"), os.path.join(folder, "ct.dcm"))
 
 
+def write_bmp(path, width, height, bits):
+    import struct
+    row = ((width * bits // 8) + 3) & ~3
+    palette = b"".join(struct.pack("<BBBB", i, i, i, 0) for i in range(256)) if bits == 8 else b""
+    offset = 14 + 40 + len(palette)
+    pixels = bytearray()
+    for y in range(height):
+        line = bytearray()
+        for x in range(width):
+            if bits == 8:
+                line.append((x * 4 + y * 2) % 256)
+            else:
+                line += bytes(((x * 3) % 256, (y * 5) % 256, ((x + y) * 2) % 256))
+        pixels += line + b"\0" * (row - len(line))
+    header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, len(pixels), 2835, 2835,
+                       256 if bits == 8 else 0, 0)
+    with open(path, "wb") as out:
+        out.write(header + info + palette + pixels)
+
+
+def write_pdf(path):
+    body = b"BT /F1 18 Tf 20 100 Td (Report) Tj ET"
+    objects = [b"<< /Type /Catalog /Pages 2 0 R >>", b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+               b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
+               b"<< /Length %d >>\nstream\n" % len(body) + body + b"\nendstream"]
+    out = bytearray(b"%PDF-1.4\n")
+    offsets = []
+    for number, obj in enumerate(objects, 1):
+        offsets.append(len(out))
+        out += b"%d 0 obj\n" % number + obj + b"\nendobj\n"
+    xref = len(out)
+    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
+    for offset in offsets:
+        out += b"%010d 00000 n \n" % offset
+    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+def write_stl(path):
+    import struct
+    triangles = [((0, 0, 1), (0, 0, 0), (10, 0, 0), (0, 10, 0)), ((0, 0, 1), (10, 0, 0), (10, 10, 0), (0, 10, 0))]
+    with open(path, "wb") as f:
+        f.write(b"\0" * 80 + struct.pack("<I", len(triangles)))
+        for triangle in triangles:
+            for vertex in triangle:
+                f.write(struct.pack("<fff", *vertex))
+            f.write(b"\0\0")
+
+
+def page(folder):
+    names = []
+    for name in ("CT_small.dcm", "MR_small.dcm", "MR_small_RLE.dcm", "MR_small_jpeg_ls_lossless.dcm",
+                 "MR_small_jp2klossless.dcm", "JPEG2000.dcm", "JPEG-lossy.dcm", "SC_rgb_small_odd.dcm",
+                 "SC_rgb_rle.dcm", "SC_rgb_jpeg_dcmtk.dcm", "SC_rgb_rle_2frame.dcm"):
+        shutil.copy(os.path.join(TEST_FILES, name), os.path.join(folder, name))
+        names.append(name)
+    study = generate_uid()
+    series = generate_uid()
+    for bits in (8, 24):
+        bmp = os.path.join(folder, "picture%d.bmp" % bits)
+        write_bmp(bmp, 48, 32, bits)
+        plain = os.path.join(folder, "img2dcm%d.dcm" % bits)
+        subprocess.run(["img2dcm", "-i", "BMP", "-k", "Modality=IO", "-k", "PatientName=PAGE^TEST",
+                        "-k", "StudyInstanceUID=" + study, "-k", "SeriesInstanceUID=" + series, bmp, plain],
+                       check=True)
+        names.append(os.path.basename(plain))
+        for tool in ("dcmcjpeg", "dcmcjpls", "dcmcrle"):
+            if bits == 24 and tool != "dcmcjpeg":
+                continue
+            target = os.path.join(folder, "%s%d.dcm" % (tool, bits))
+            subprocess.run([tool, plain, target], check=True)
+            names.append(os.path.basename(target))
+    new_dataset(os.path.join(folder, "frames30.dcm"), "XA", 24, 32, 30, 8)
+    names.append("frames30.dcm")
+    new_dataset(os.path.join(folder, "ghosted.dcm"), "IO", 20, 30, 1, 8,
+                extra={"ImageType": ["ORIGINAL", "PRIMARY", "", "GHOSTED"]})
+    names.append("ghosted.dcm")
+    new_dataset(os.path.join(folder, "retaken.dcm"), "IO", 20, 30, 1, 8,
+                extra={"ImageType": ["ORIGINAL", "PRIMARY", "", "RETAKEN"]})
+    names.append("retaken.dcm")
+    pdf = os.path.join(folder, "report.pdf")
+    write_pdf(pdf)
+    subprocess.run(["pdf2dcm", "--title", "Report", "--patient-name", "PAGE^TEST", pdf,
+                    os.path.join(folder, "pdf2dcm.dcm")], check=True)
+    names.append("pdf2dcm.dcm")
+    stl = os.path.join(folder, "model.stl")
+    write_stl(stl)
+    subprocess.run(["stl2dcm", "--title", "Model.STL", "--patient-name", "PAGE^TEST",
+                    "--manufacturer", "Test", "--manufacturer-model", "T1", "--device-serial", "1",
+                    "--software-versions", "1", stl, os.path.join(folder, "stl2dcm.dcm")], check=True)
+    names.append("stl2dcm.dcm")
+    no_pixels = os.path.join(folder, "no_pixels.dcm")
+    ds = new_dataset(no_pixels, "OT", 8, 8, 1, 8)
+    del ds.PixelData
+    ds.save_as(no_pixels, write_like_original=False)
+    names.append("no_pixels.dcm")
+    with open(os.path.join(folder, "files.txt"), "w") as listing:
+        listing.write("\n".join(names) + "\n")
+
+
 if __name__ == "__main__":
-    {"extraction": extraction}[sys.argv[1]](*sys.argv[2:])
+    {"extraction": extraction, "page": page}[sys.argv[1]](*sys.argv[2:])

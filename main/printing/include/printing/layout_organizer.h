@@ -65,6 +65,9 @@ public:
     COLPLayoutOrganizerEntry* AddImage(const char* key, double date, const char* description, BOOL portrait,
                                        const char* modality, int32_t key1, int32_t key2, uint64_t adultTeeth,
                                        uint64_t deciduousTeeth);
+    // Appends an entry the caller made (a predefined layout); the organizer
+    // owns it. Null for a null entry.
+    COLPLayoutOrganizerEntry* AddEntry(COLPLayoutOrganizerEntry* entry);
     int GetEntryCount() const { return static_cast<int>(m_entries.GetSize()); }
     COLPLayoutOrganizerEntry* GetEntryAt(int index) const;
     int FindEntryIndex(const char* key) const;

@@ -205,6 +205,13 @@ void COLPLayoutOrganizer::SelectImageByName(const char* name, BOOL exclusive)
     }
 }
 
+COLPLayoutOrganizerEntry* COLPLayoutOrganizer::AddEntry(COLPLayoutOrganizerEntry* entry)
+{
+    if (entry)
+        m_entries.Add(entry);
+    return entry;
+}
+
 void COLPLayoutOrganizer::RemoveAll()
 {
     for (int i = 0; i < GetEntryCount(); ++i)

@@ -76,6 +76,9 @@ public:
 
     void OnCaptureImages();
     void OnViewImages();
+    // The page a road of the start page opens: its first page, else the
+    // retrieved-images page; 0 when neither is in the program.
+    UINT RoadPage(UINT firstPage) const;
     void OnStart();
     void OnSelectDatabase();
     void OnAdvancedUserTools();

@@ -1,0 +1,155 @@
+// CPageViewImages: the main dialog's page 156 "Retrieved Images". It shows
+// every image of the main dialog's open image list as a collection, a
+// thumbnail list or, when a layout organizer and view can be made, as series
+// and mixed-modality study layouts; the selected flag of each wrapper is the
+// one truth for what is selected, and the counters, the header, the
+// information box and the command states follow it. The page owns no image
+// data: the list, its selection and its modified flags are the dialog's.
+//
+// The page's source is the main dialog's viewing mode: viewing means the
+// images were retrieved, otherwise they are being captured.
+#pragma once
+
+#include <memory>
+
+#include "controls/color_static.h"
+#include "controls/graphic_button_list.h"
+#include "controls/image_check_box.h"
+#include "controls/image_collection.h"
+#include "controls/information_box.h"
+#include "controls/multiple_window_control.h"
+#include "controls/button_with_help.h"
+#include "imaging/thumbnail_ctrl.h"
+#include "pages/clickable_bitmap.h"
+#include "platform/ui/property_sheet.h"
+#include "printing/layout_organizer.h"
+
+class CKoDicomImageWrapper;
+class CKoDicomImageWrapperList;
+class CQuillmossKRMDlg;
+
+class CPageViewImages : public CPropertyPage {
+public:
+    static constexpr UINT IDD = 156;
+    static constexpr UINT IDC_THUMBNAILS = 1136;
+    static constexpr UINT IDC_LAYOUT_STRIP = 1137;
+    static constexpr UINT IDC_COLLECTION = 1139;
+    static constexpr UINT IDC_INFORMATION = 1143;
+    static constexpr UINT IDC_COMMANDS = 1234;
+    static constexpr UINT IDC_LAYOUT_VIEW = 1486;
+    static constexpr UINT IDC_GHOST_TARGET = 1521;
+    static constexpr UINT IDC_RETAKE_TARGET = 1523;
+    static constexpr UINT IDC_DELETE_TARGET = 1524;
+    static constexpr UINT IDC_HEADER = 1571;
+    static constexpr UINT IDC_SHOW_GHOSTED = 1583;
+    static constexpr UINT IDC_LEAVE = 1027;
+    static constexpr UINT IDC_HOME_BACK = 1710;
+    // The views' posted notifications; the first parameter is the event code.
+    static constexpr UINT kThumbnailMessage = 0x400;
+    static constexpr UINT kCollectionMessage = 0x401;
+    static constexpr UINT kLayoutViewMessage = 0x402;
+    static constexpr UINT kLayoutStripMessage = 0x403;
+    // The floating progression window's shot: adult and deciduous masks.
+    static constexpr UINT kSelectByTeethMessage = 0x552;
+
+    explicit CPageViewImages(CQuillmossKRMDlg& dialog);
+    ~CPageViewImages() override;
+
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    BOOL OnKillActive() override;
+    BOOL DestroyWindow() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+    // The selection model.
+    CKoDicomImageWrapper* GetCurrentImage();
+    int GetSelectedCount();
+    int CollectSelectedImages(CArray<CKoDicomImageWrapper*>& images, BOOL allWhenNone);
+
+    void SuspendViews();
+    void ResumeViews();
+    void ClearViews();
+    void UpdateViewVisibility();
+    void UpdateInformationBox();
+    void UpdateTypeCounters();
+    void UpdateLeaveButton();
+    void UpdateCommandStates();
+    void UpdateHeader();
+    void BuildCommandList();
+
+    void RebuildImageViews(BOOL clearSelection);
+    // After a wrapper's dataset was replaced; tile is the tile showing it or null.
+    void RefreshLayoutImages(CKoDicomImageWrapper* wrapper, COLPLayoutTile* tile);
+    void BuildSeriesLayouts(BOOL clear);
+    void BuildStudyLayouts();
+    void ShowLayouts();
+    CKoDicomImageWrapper* GetImageOfTile(const COLPLayoutTile* tile);
+    CKoDicomImageWrapper* SelectImageOfTile(const COLPLayoutTile* tile, BOOL clearOthers);
+    void SelectImagesByTeeth(uint64_t adultMask, uint64_t deciduousMask);
+
+    // The stored view mode, or 1 for a layout mode while no organizer can be made.
+    int GetViewMode() const;
+    // A view-mode command: nothing when the mode is shown already.
+    void SetViewMode(int mode);
+    BOOL IsRetrievedSource() const;
+    BOOL AnyImageNotStored() const;
+    BOOL HasLayouts() const { return m_organizer && m_layoutView; }
+
+    CKoDicomImageWrapperList& GetImages() const;
+
+    // What the tests look at.
+    COIPThumbnailCtrl& GetThumbnails() { return m_thumbnails; }
+    COIPThumbnailCtrl& GetLayoutStrip() { return m_layoutStrip; }
+    COCTRLPImageCollection& GetCollection() { return m_collection; }
+    COCTRLPGraphicButtonListCtrl& GetCommands() { return m_commands; }
+    COCTRLPMultipleWindowControl& GetInformation() { return m_information; }
+    COCTRLPInformationBox& GetHeader() { return m_header; }
+    COCTRLPColorStatic& GetGhostTarget() { return m_ghostTarget; }
+    COCTRLPColorStatic& GetRetakeTarget() { return m_retakeTarget; }
+    COCTRLPButtonWithHelp& GetLeaveButton() { return m_leave; }
+    COCTRLPCheckBox& GetShowGhostedBox() { return m_showGhosted; }
+    COLPLayoutView* GetLayoutView() { return m_layoutView.get(); }
+    COLPLayoutOrganizer* GetOrganizer() { return m_organizer.get(); }
+    const CString& GetSelectedLayoutKey() const { return m_selectedLayoutKey; }
+    UINT GetLeaveBitmap() const { return m_leaveBitmap; }
+
+protected:
+    void CreateControls() override;
+    void OnSize(UINT type, int cx, int cy) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void LayoutControls();
+    void AddWrapperImages(INT_PTR index, BOOL severalPatients, BOOL& failed);
+    void PlaceInOrganizer(CKoDicomImageWrapper* wrapper, CArray<COIPImage*>& images, const CString& caption,
+                          const tagOSPTeethSelection& teeth, BOOL normal, BOOL alwaysSeries);
+    void OnThumbnailEvent(WPARAM code);
+    void OnCollectionEvent(WPARAM code);
+    void OnLayoutViewEvent(WPARAM code, LPARAM lParam);
+    void OnLayoutStripEvent(WPARAM code);
+    void SyncSelectionFromLayouts();
+    void SelectionChanged();
+    void Leave();
+    BOOL IsSaveFirst() const;
+    CKoDicomImageWrapper* WrapperOfKey(int32_t key) const;
+
+    CQuillmossKRMDlg& m_dialog;
+    CClickableBitmap m_deleteTarget;
+    COCTRLPCheckBox m_showGhosted;
+    COCTRLPColorStatic m_ghostTarget;
+    COCTRLPColorStatic m_retakeTarget;
+    COCTRLPMultipleWindowControl m_information;
+    COCTRLPImageCollection m_collection;
+    COCTRLPGraphicButtonListCtrl m_commands;
+    COIPThumbnailCtrl m_thumbnails;
+    COCTRLPInformationBox m_header;
+    COCTRLPButtonWithHelp m_leave;
+    CClickableBitmap m_homeBack;
+    std::unique_ptr<COLPLayoutView> m_layoutView;
+    COIPThumbnailCtrl m_layoutStrip;
+    std::unique_ptr<COLPLayoutOrganizer> m_organizer;
+    CString m_selectedLayoutKey;
+    UINT m_leaveBitmap = 137;
+    BOOL m_controlsMade = FALSE;
+};

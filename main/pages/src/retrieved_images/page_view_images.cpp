@@ -1,0 +1,981 @@
+#include "pages/page_view_images.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "configuration/program_configuration.h"
+#include "dicom_adapters/dicom_values.h"
+#include "dicom_adapters/image_wrapper_list.h"
+#include "imaging/image_information_box.h"
+#include "platform/ole_date_time.h"
+#include "platform/ui/dc.h"
+#include "pages/image_information_texts.h"
+#include "pages/image_standing.h"
+#include "pages/mixed_modality_map.h"
+#include "pages/retrieved_images_commands.h"
+#include "pages/retrieved_images_settings.h"
+#include "pages/thumbnail_captions.h"
+#include "pages/threaded_image_extraction.h"
+#include "pages/view_pictures.h"
+#include "shell/main_dialog.h"
+#include "shell/quillmoss_dlg.h"
+#include "utility/critical_processes.h"
+#include "utility/message_box.h"
+#include "utility/status_indicator.h"
+#include "utility/translator.h"
+
+using qm::pages::GetRetrievedImagesSettings;
+
+namespace {
+
+constexpr int kLayoutImageSide = 384;
+constexpr int kMiddleFrameOnlyFrom = 26;
+constexpr WPARAM kCollectionSelected = 1;
+constexpr WPARAM kCollectionUnselected = 5;
+constexpr WPARAM kLayoutSelectionChanged = 1;
+
+int GridValue(int32_t value) { return value < 1 ? 1 : value; }
+
+}  // namespace
+
+CPageViewImages::CPageViewImages(CQuillmossKRMDlg& dialog)
+    : CPropertyPage(IDD, "Retrieved Images"),
+      m_dialog(dialog),
+      m_thumbnails(1, 2, 4, TRUE, 128),
+      m_layoutView(qm::printing::NewLayoutView()),
+      m_layoutStrip(0, 4, 1, TRUE, 128),
+      m_organizer(qm::printing::NewLayoutOrganizer())
+{
+    SetTemplateCaption(OSPTranslate("Retrieved Images"));
+}
+
+CPageViewImages::~CPageViewImages() = default;
+
+CKoDicomImageWrapperList& CPageViewImages::GetImages() const { return m_dialog.GetCurrentImages(); }
+
+BOOL CPageViewImages::IsRetrievedSource() const { return m_dialog.IsViewingMode(); }
+
+int CPageViewImages::GetViewMode() const
+{
+    const int mode = GetRetrievedImagesSettings().viewMode;
+    if (mode < qm::pages::ViewCollection || mode > qm::pages::ViewMixedModality)
+        return qm::pages::ViewThumbnails;
+    if (mode >= qm::pages::ViewAnatomical && !HasLayouts())
+        return qm::pages::ViewThumbnails;
+    return mode;
+}
+
+void CPageViewImages::CreateControls()
+{
+    const CRect none(0, 0, 10, 10);
+    m_header.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 60), this, IDC_HEADER);
+    m_commands.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 170, 300), this, IDC_COMMANDS);
+    m_thumbnails.Create(WS_CHILD, none, this, IDC_THUMBNAILS);
+    m_collection.Create(none, this, IDC_COLLECTION, WS_CHILD);
+    if (m_layoutView) {
+        COLPLayoutView::RegisterWindowClass();
+        m_layoutView->Create(this, none, IDC_LAYOUT_VIEW);
+        m_layoutView->ShowWindow(SW_HIDE);
+    }
+    m_layoutStrip.Create(WS_CHILD, none, this, IDC_LAYOUT_STRIP);
+    m_information.CreateEx(0, "", "", WS_CHILD, CRect(0, 0, 400, 150), this, IDC_INFORMATION);
+    m_ghostTarget.Create("0", WS_CHILD | WS_VISIBLE, CRect(0, 0, 48, 48), this, IDC_GHOST_TARGET);
+    m_retakeTarget.Create("0", WS_CHILD | WS_VISIBLE, CRect(0, 0, 48, 48), this, IDC_RETAKE_TARGET);
+    m_deleteTarget.CreateEx(0, "", "", WS_CHILD, CRect(0, 0, 48, 48), this, IDC_DELETE_TARGET);
+    m_showGhosted.Create(OSPTranslate("Display ghosted and retakes"), WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX,
+                         CRect(0, 0, 220, 20), this, IDC_SHOW_GHOSTED);
+    m_leave.Create(OSPTranslate("Go Back"), WS_CHILD | WS_VISIBLE, CRect(0, 0, 150, 48), this, IDC_LEAVE);
+    m_homeBack.CreateEx(0, "", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 24, 48), this, IDC_HOME_BACK);
+    m_controlsMade = TRUE;
+}
+
+BOOL CPageViewImages::OnInitDialog()
+{
+    CPropertyPage::OnInitDialog();
+    m_leave.SetBitmap(137, OSP_NO_COLOR);
+    m_leave.SetHelpText(OSPTranslate("Go back to the query screen"));
+    BuildImageInformationBox(&m_information, FALSE, FALSE, FALSE);
+    m_homeBack.SetBitmap(324, 0xFF00FF);
+    m_commands.showSecondLine = FALSE;
+    m_commands.notifyWindow = GetSafeHwnd();
+    BuildCommandList();
+    m_thumbnails.SetMultipleSelection(TRUE);
+    m_thumbnails.SetNotifyWindow(this);
+    m_thumbnails.SetNotifyMessage(kThumbnailMessage);
+    m_thumbnails.SetGrid(GridValue(theConfiguration.m_thumbnailGridColumns),
+                         GridValue(theConfiguration.m_thumbnailGridRows));
+    m_collection.SetNotifyWindow(this);
+    m_collection.SetMultipleSelection(TRUE);
+    m_collection.SetSelectedNotify(kCollectionMessage, kCollectionSelected);
+    m_collection.SetUnselectedNotify(kCollectionMessage, kCollectionUnselected);
+    m_collection.SetDoubleClickNotify(kCollectionMessage, 2);
+    m_collection.SetMovedNotify(kCollectionMessage, 6);
+    m_collection.SetRightClickNotify(kCollectionMessage, 7);
+    m_collection.SetFrameColors(0xFFC8C8, 0x808080, 0xFF0000);
+    if (m_layoutView) {
+        CClientDC dc(this);
+        const int quarterInch = std::max(1, dc.GetDeviceCaps(LOGPIXELSY) / 4);
+        m_layoutView->SetReadOnly(FALSE);
+        m_layoutView->SetEditable(FALSE);
+        m_layoutView->SetAllowExtraTiles(TRUE);
+        m_layoutView->SetRightButtonMove(TRUE);
+        m_layoutView->SetMultipleSelection(TRUE);
+        m_layoutView->SetMargins(quarterInch, quarterInch, quarterInch, quarterInch);
+        m_layoutView->SetNotifyWindow(this);
+        m_layoutView->SetSelectionChangedNotification(kLayoutViewMessage, kLayoutSelectionChanged);
+        m_layoutView->SetSelectionClearedNotification(kLayoutViewMessage, kLayoutSelectionChanged);
+    }
+    m_layoutStrip.SetNotifyWindow(this);
+    m_layoutStrip.SetNotifyMessage(kLayoutStripMessage);
+    m_layoutStrip.SetGrid(GridValue(theConfiguration.m_thumbnailGridColumns), 1);
+    for (COCTRLPColorStatic* target : {&m_ghostTarget, &m_retakeTarget}) {
+        target->SetMargins(3, 3, 3, 3);
+        target->SetRightAlign();
+        target->SetBottomAlign();
+        target->SetTextAndFont(nullptr, 0xFFFFFF, TRUE);
+    }
+    // The colours show where the pictures behind the counters are missing.
+    m_ghostTarget.background.SetColor(0x505050);
+    m_ghostTarget.background.SetBitmap(13062);
+    m_retakeTarget.background.SetColor(0x000080);
+    m_retakeTarget.background.SetBitmap(13079);
+    m_deleteTarget.SetBitmap(13080, 0xFF00FF);
+    m_deleteTarget.SetAlignment(COCTRLPBitmap::kRight | COCTRLPBitmap::kBottom);
+    m_showGhosted.SetCheck(GetRetrievedImagesSettings().showGhostedAndRetakes ? BST_CHECKED : BST_UNCHECKED);
+    UpdateViewVisibility();
+    LayoutControls();
+    return TRUE;
+}
+
+BOOL CPageViewImages::OnSetActive()
+{
+    if (!CPropertyPage::OnSetActive())
+        return FALSE;
+    BuildCommandList();
+    UpdateLeaveButton();
+    UpdateViewVisibility();
+    RebuildImageViews(TRUE);
+    UpdateHeader();
+    UpdateInformationBox();
+    const int32_t deletion = GetRetrievedImagesSettings().imageDeletion;
+    const BOOL showDelete = deletion == 2 || (deletion == 1 && (!IsRetrievedSource() || AnyImageNotStored()));
+    m_deleteTarget.ShowWindow(showDelete ? SW_SHOW : SW_HIDE);
+    return TRUE;
+}
+
+BOOL CPageViewImages::OnKillActive()
+{
+    CString process;
+    if (OSPGetCriticalProcessManager().IsAnyActive(&process)) {
+        OSPMessageBoxWarning(OSPTranslate("Unable To Perform Action"),
+                             OSPTranslateFormat("There is currently a critical process open (%s).  You cannot "
+                                                "perform other actions until the critical process has completed.")
+                                 .GetString(),
+                             process.GetString());
+        return FALSE;
+    }
+    SuspendViews();
+    ClearViews();
+    return CPropertyPage::OnKillActive();
+}
+
+BOOL CPageViewImages::DestroyWindow()
+{
+    if (m_controlsMade) {
+        SuspendViews();
+        ClearViews();
+    }
+    return CPropertyPage::DestroyWindow();
+}
+
+BOOL CPageViewImages::PreTranslateMessage(MSG* msg) { return CPropertyPage::PreTranslateMessage(msg); }
+
+// ---- selection model ----
+
+CKoDicomImageWrapper* CPageViewImages::WrapperOfKey(int32_t key) const
+{
+    return key >= 0 && key < GetImages().GetCount() ? GetImages().GetAt(key) : nullptr;
+}
+
+int CPageViewImages::GetSelectedCount()
+{
+    switch (GetViewMode()) {
+    case qm::pages::ViewCollection: return m_collection.GetSelectedCount();
+    case qm::pages::ViewThumbnails: return m_thumbnails.GetSelectedCount();
+    default: return m_organizer ? m_organizer->GetSelectedCount() : 0;
+    }
+}
+
+CKoDicomImageWrapper* CPageViewImages::GetCurrentImage()
+{
+    if (GetSelectedCount() != 1)
+        return nullptr;
+    switch (GetViewMode()) {
+    case qm::pages::ViewCollection: {
+        int32_t key1 = -1, key2 = 0;
+        m_collection.GetFirstSelectedKeys(&key1, &key2);
+        return WrapperOfKey(key1);
+    }
+    case qm::pages::ViewThumbnails: {
+        const int index = m_thumbnails.GetFirstSelected();
+        int32_t key1 = -1, key2 = 0;
+        m_thumbnails.GetEntryKeys(index, -1, 0, &key1, &key2);
+        return WrapperOfKey(key1);
+    }
+    default: return GetImageOfTile(m_organizer->GetFirstSelectedTile(nullptr));
+    }
+}
+
+int CPageViewImages::CollectSelectedImages(CArray<CKoDicomImageWrapper*>& images, BOOL allWhenNone)
+{
+    images.RemoveAll();
+    CKoDicomImageWrapperList& list = GetImages();
+    const INT_PTR count = list.GetCount();
+    for (INT_PTR i = 0; i < count; ++i)
+        if (list[i]->selected)
+            images.Add(list[i]);
+    if (allWhenNone && images.IsEmpty() && GetSelectedCount() == 0)
+        for (INT_PTR i = 0; i < count; ++i)
+            images.Add(list[i]);
+    return static_cast<int>(images.GetSize());
+}
+
+void CPageViewImages::SelectionChanged()
+{
+    UpdateInformationBox();
+    UpdateCommandStates();
+    UpdateTypeCounters();
+}
+
+void CPageViewImages::OnThumbnailEvent(WPARAM code)
+{
+    if (code != OIP_TN_SELCHANGE)
+        return;
+    for (int i = 0; i < m_thumbnails.GetEntryCount(); ++i) {
+        int32_t key1 = -1, key2 = 0;
+        m_thumbnails.GetEntryKeys(i, -1, 0, &key1, &key2);
+        if (CKoDicomImageWrapper* wrapper = WrapperOfKey(key1))
+            wrapper->SetSelected(m_thumbnails.IsSelected(i) != FALSE, TRUE);
+    }
+    SelectionChanged();
+}
+
+void CPageViewImages::OnCollectionEvent(WPARAM code)
+{
+    if (code != kCollectionSelected && code != kCollectionUnselected)
+        return;
+    CKoDicomImageWrapperList& list = GetImages();
+    for (INT_PTR i = 0; i < list.GetCount(); ++i) {
+        const int index = m_collection.FindKeys(static_cast<int32_t>(i), 0);
+        list[i]->SetSelected(index >= 0 && m_collection.IsSelected(index), TRUE);
+    }
+    SelectionChanged();
+}
+
+void CPageViewImages::SyncSelectionFromLayouts()
+{
+    CKoDicomImageWrapperList& list = GetImages();
+    for (INT_PTR i = 0; i < list.GetCount(); ++i)
+        list[i]->SetSelected(false, TRUE);
+    if (!m_organizer)
+        return;
+    COLPLayoutTileArray tiles;
+    m_organizer->GetSelectedTiles(tiles);
+    for (COLPLayoutTile* tile : tiles)
+        if (CKoDicomImageWrapper* wrapper = GetImageOfTile(tile))
+            wrapper->SetSelected(true, TRUE);
+}
+
+void CPageViewImages::OnLayoutViewEvent(WPARAM code, LPARAM)
+{
+    if (code != kLayoutSelectionChanged)
+        return;
+    SyncSelectionFromLayouts();
+    SelectionChanged();
+}
+
+void CPageViewImages::OnLayoutStripEvent(WPARAM code)
+{
+    if (code != OIP_TN_SELCHANGE || !m_organizer)
+        return;
+    const int index = m_layoutStrip.GetFirstSelected();
+    int32_t key1 = -1, key2 = 0;
+    m_layoutStrip.GetEntryKeys(index, -1, 0, &key1, &key2);
+    if (COLPLayoutOrganizerEntry* entry = m_organizer->GetEntryAt(key1); entry && entry->Key != m_selectedLayoutKey) {
+        m_selectedLayoutKey = entry->Key;
+        ShowLayouts();
+        UpdateCommandStates();
+    }
+}
+
+CKoDicomImageWrapper* CPageViewImages::GetImageOfTile(const COLPLayoutTile* tile)
+{
+    if (!tile || !m_organizer)
+        return nullptr;
+    COLPLayoutOrganizerEntry* entry = m_organizer->FindEntryByTile(tile);
+    if (!entry)
+        return nullptr;
+    COLPLayoutImageTrackerAssociation* association = entry->Tracker.GetAssociation(tile->ID);
+    COLPLayoutImageTrackerItem* item = association ? association->GetFirstItem() : nullptr;
+    if (!item || !item->Image)
+        return nullptr;
+    return GetImages().FindBySopInstanceUid(item->Image->GetName());
+}
+
+CKoDicomImageWrapper* CPageViewImages::SelectImageOfTile(const COLPLayoutTile* tile, BOOL clearOthers)
+{
+    CKoDicomImageWrapperList& list = GetImages();
+    if (clearOthers)
+        for (INT_PTR i = 0; i < list.GetCount(); ++i)
+            list[i]->SetSelected(false, TRUE);
+    CKoDicomImageWrapper* wrapper = GetImageOfTile(tile);
+    if (wrapper)
+        wrapper->SetSelected(true, TRUE);
+    UpdateInformationBox();
+    UpdateCommandStates();
+    return wrapper;
+}
+
+void CPageViewImages::SelectImagesByTeeth(uint64_t adultMask, uint64_t deciduousMask)
+{
+    if (adultMask == 0 && deciduousMask == 0)
+        return;
+    m_thumbnails.ClearSelection();
+    m_collection.ClearSelection();
+    if (m_organizer)
+        m_organizer->ClearSelection();
+    m_layoutStrip.ClearSelection();
+    CKoDicomImageWrapperList& list = GetImages();
+    const int mode = GetViewMode();
+    for (INT_PTR i = 0; i < list.GetCount(); ++i) {
+        CKoDicomImageWrapper* wrapper = list[i];
+        wrapper->SetSelected(false, TRUE);
+        tagOSPTeethSelection teeth;
+        FormatImageAnatomyCaption(*wrapper, &teeth);
+        const BOOL hasTooth = teeth.adultTeeth != 0 || teeth.deciduousTeeth != 0;
+        if (!hasTooth || (adultMask != 0 && adultMask != teeth.adultTeeth) ||
+            (deciduousMask != 0 && deciduousMask != teeth.deciduousTeeth))
+            continue;
+        wrapper->SetSelected(true, TRUE);
+        if (mode == qm::pages::ViewThumbnails) {
+            const int index = m_thumbnails.FindEntryIndex(static_cast<int32_t>(i), 0);
+            m_thumbnails.SetSelected(index, TRUE);
+            m_thumbnails.EnsureVisible(index);
+        } else if (mode == qm::pages::ViewCollection) {
+            m_collection.SelectByKeys(static_cast<int32_t>(i), 0);
+        } else if (m_organizer) {
+            m_organizer->SelectImageByName(GetDicomString(*wrapper, 0x00080018), FALSE);
+        }
+    }
+    for (CWnd* view : {static_cast<CWnd*>(&m_thumbnails), static_cast<CWnd*>(&m_collection),
+                       static_cast<CWnd*>(m_layoutView.get()), static_cast<CWnd*>(&m_layoutStrip)})
+        if (view && view->GetSafeHwnd())
+            view->Invalidate(FALSE);
+    UpdateInformationBox();
+    UpdateCommandStates();
+}
+
+// ---- views ----
+
+void CPageViewImages::SuspendViews()
+{
+    m_thumbnails.SuspendLoading(TRUE);
+    m_layoutStrip.SuspendLoading(TRUE);
+    m_collection.PauseAnimation();
+}
+
+void CPageViewImages::ResumeViews()
+{
+    m_thumbnails.SuspendLoading(FALSE);
+    m_layoutStrip.SuspendLoading(FALSE);
+    m_collection.ResumeAnimation();
+}
+
+void CPageViewImages::ClearViews()
+{
+    m_thumbnails.RemoveAll();
+    m_collection.RemoveAll();
+    if (m_layoutView)
+        m_layoutView->ClearLayout();
+    m_layoutStrip.RemoveAll();
+    if (m_organizer)
+        m_organizer->RemoveAll();
+}
+
+void CPageViewImages::UpdateViewVisibility()
+{
+    const int mode = GetViewMode();
+    m_collection.ShowWindow(mode == qm::pages::ViewCollection ? SW_SHOW : SW_HIDE);
+    m_thumbnails.ShowWindow(mode == qm::pages::ViewThumbnails ? SW_SHOW : SW_HIDE);
+    const BOOL layouts = mode >= qm::pages::ViewAnatomical;
+    if (m_layoutView)
+        m_layoutView->ShowWindow(layouts ? SW_SHOW : SW_HIDE);
+    if (!layouts)
+        m_layoutStrip.ShowWindow(SW_HIDE);
+    const BOOL tips = theConfiguration.m_thumbnailInfoPopups != 0;
+    m_thumbnails.SetToolTipCallbackEx(
+        tips ? +[](uintptr_t context, COIPThumbnailCtrl*, int, int32_t key1, int32_t, CString* text) -> BOOL {
+            auto* page = reinterpret_cast<CPageViewImages*>(context);
+            return FormatImageToolTip(&page->GetImages(), page->WrapperOfKey(key1), *text);
+        }
+             : nullptr,
+        reinterpret_cast<uintptr_t>(this));
+}
+
+void CPageViewImages::UpdateInformationBox()
+{
+    ClearImageInformationWindows(&m_information, FALSE);
+    m_information.ShowWindow(SW_HIDE);
+    if (CKoDicomImageWrapper* current = GetCurrentImage()) {
+        FillImageInformationWindows(&m_information, *current);
+        m_information.ShowWindow(SW_SHOW);
+    }
+}
+
+void CPageViewImages::UpdateTypeCounters()
+{
+    CKoDicomImageWrapperList& list = GetImages();
+    int ghosted = 0, retaken = 0;
+    for (INT_PTR i = 0; i < list.GetCount(); ++i) {
+        ghosted += IsGhostedImage(*list[i]) ? 1 : 0;
+        retaken += HasRetakenTerm(*list[i]) ? 1 : 0;
+    }
+    CString text;
+    text.Format("%d", ghosted);
+    m_ghostTarget.SetTextNow(text);
+    text.Format("%d", retaken);
+    m_retakeTarget.SetTextNow(text);
+}
+
+BOOL CPageViewImages::IsSaveFirst() const { return !IsRetrievedSource() || GetImages().IsAnyModified(); }
+
+void CPageViewImages::UpdateLeaveButton()
+{
+    const BOOL saveFirst = IsSaveFirst();
+    const BOOL home = GetRetrievedImagesSettings().homeOrBack;
+    static const struct {
+        const char* caption;
+        const char* toolTip;
+        UINT bitmap;
+        COLORREF transparent;
+    } kRows[2][2] = {
+        {{"Go Back", "Go back to the query screen", 137, 0xC0C0C0},
+         {"Go Home", "Go back to the main screen", 323, 0xFF00FF}},
+        {{"Save & Go Back", "Saves the images and goes back to the query screen", 171, 0xC0C0C0},
+         {"Save & Go Home", "Saves the images and goes back to the main screen", 171, 0xC0C0C0}},
+    };
+    const auto& row = kRows[saveFirst ? 1 : 0][home ? 1 : 0];
+    m_leave.SetWindowText(OSPTranslate(row.caption));
+    m_leave.SetHelpText(OSPTranslate(row.toolTip));
+    m_leave.SetBitmap(row.bitmap, row.transparent);
+    m_leave.SetImageBoxMinSize(40, 40);
+    m_leaveBitmap = row.bitmap;
+    // Saving the images before leaving belongs to the page's saving, which
+    // is not in the program yet: leaving without it would lose them.
+    m_leave.EnableWindow(!saveFirst);
+}
+
+void CPageViewImages::UpdateHeader()
+{
+    if (IsRetrievedSource())
+        ShowSelectionInformationBox(&m_header, &GetImages());
+    else
+        ShowWorklistInformationBox(&m_header, GetImages().GetCount() > 0 ? Ko::Dicom::Dataset(*GetImages()[0])
+                                                                         : Ko::Dicom::Dataset(nullptr));
+}
+
+void CPageViewImages::BuildCommandList()
+{
+    m_commands.RemoveAllButtons();
+    qm::pages::RetrievedImagesCommandContext context;
+    context.retrieved = IsRetrievedSource();
+    context.allowViewChange = theConfiguration.m_allowDisplayChanges != 0;
+    context.layoutsAvailable = HasLayouts();
+    const std::vector<qm::pages::RetrievedImagesCommand> root = qm::pages::BuildRetrievedImagesCommands(context);
+    std::function<void(COCTRLPGraphicButtonListCtrl&, const std::vector<qm::pages::RetrievedImagesCommand>&)> fill =
+        [&](COCTRLPGraphicButtonListCtrl& list, const std::vector<qm::pages::RetrievedImagesCommand>& entries) {
+            for (const qm::pages::RetrievedImagesCommand& entry : entries) {
+                if (entry.IsSeparator()) {
+                    list.AddSeparator(10, entry.indent);
+                } else if (!entry.subList.empty()) {
+                    list.AddButtonWithSubList(entry.id, entry.bitmap, entry.caption, entry.toolTip, entry.indent,
+                                              TRUE, 0, 0x808080, nullptr, nullptr, 0xC0C0C0);
+                    if (COCTRLPGraphicButtonListCtrl* sub = list.GetSubList(entry.id)) {
+                        sub->showSecondLine = FALSE;
+                        sub->notifyWindow = GetSafeHwnd();
+                        fill(*sub, entry.subList);
+                    }
+                } else {
+                    list.AddButton(entry.id, entry.bitmap, entry.caption, entry.toolTip, entry.indent, TRUE, 0,
+                                   0x808080, nullptr, nullptr, 0xC0C0C0);
+                }
+            }
+        };
+    fill(m_commands, root);
+    UpdateTypeCounters();
+    UpdateCommandStates();
+}
+
+void CPageViewImages::UpdateCommandStates()
+{
+    // Every entry of the lists so far is enabled whatever the selection;
+    // the view-mode entry of the mode shown is shown as the current one.
+    COCTRLPGraphicButtonListCtrl* operations = m_commands.GetSubList(qm::pages::kCommandImageOperations);
+    COCTRLPGraphicButtonListCtrl* viewAs =
+        operations ? operations->GetSubList(qm::pages::kCommandViewCollection) : nullptr;
+    if (!viewAs)
+        return;
+    for (UINT id : {qm::pages::kCommandViewCollection, qm::pages::kCommandViewThumbnails,
+                    qm::pages::kCommandViewAnatomical, qm::pages::kCommandViewMixedModality})
+        viewAs->SetButtonTextColor(id, qm::pages::ViewModeOfCommand(id) == GetViewMode() ? 0x800000 : 0);
+}
+
+void CPageViewImages::SetViewMode(int mode)
+{
+    if (mode < qm::pages::ViewCollection || mode > qm::pages::ViewMixedModality || mode == GetViewMode())
+        return;
+    if (mode >= qm::pages::ViewAnatomical && !HasLayouts())
+        return;
+    GetRetrievedImagesSettings().viewMode = mode;
+    ClearViews();
+    UpdateViewVisibility();
+    UpdateCommandStates();
+    RebuildImageViews(TRUE);
+    UpdateInformationBox();
+}
+
+BOOL CPageViewImages::AnyImageNotStored() const
+{
+    // Without the image database's paths here, an image counts as stored
+    // when its own file exists.
+    CKoDicomImageWrapperList& list = GetImages();
+    for (INT_PTR i = 0; i < list.GetCount(); ++i)
+        if (list[i]->fileName.IsEmpty() || !std::filesystem::exists(std::string(list[i]->fileName)))
+            return TRUE;
+    return FALSE;
+}
+
+// ---- building the views ----
+
+void CPageViewImages::RebuildImageViews(BOOL clearSelection)
+{
+    COSPStatusIndicator status(OSPTranslate("Processing DICOM images"));
+    CKoDicomImageWrapperList& list = GetImages();
+    if (clearSelection)
+        for (INT_PTR i = 0; i < list.GetCount(); ++i)
+            list[i]->SetSelected(false, TRUE);
+    CRect full;
+    m_dialog.GetClientRect(&full);
+    full.right = full.left + static_cast<int>(full.Width() * 0.86);
+    full.bottom = full.top + static_cast<int>(full.Height() * 0.86);
+    SuspendViews();
+    ClearViews();
+    const int columns = GridValue(theConfiguration.m_thumbnailGridColumns);
+    const int rows = GridValue(theConfiguration.m_thumbnailGridRows);
+    const int size = full.IsRectEmpty() ? 256 : std::max(128, std::max(full.Width(), full.Height()) / 2);
+    m_thumbnails.SetGrid(columns, rows);
+    m_thumbnails.SetThumbnailSize(size);
+    m_layoutStrip.SetGrid(columns, 1);
+    m_layoutStrip.SetThumbnailSize(size);
+    ClearImageInformationWindows(&m_information, FALSE);
+    m_information.ShowWindow(SW_HIDE);
+
+    for (INT_PTR i = 0; i < list.GetCount(); ++i) {
+        list[i]->sameTeethSeries = false;
+        list[i]->marks = 0;
+    }
+    list.MarkSameTeethSeries();
+    const int mode = GetViewMode();
+    list.Sort(mode >= qm::pages::ViewAnatomical ? WrapperSortDescendingTeethReversed : WrapperSortDescending);
+    if (IsRetrievedSource() && list.GetCount() == 0)
+        OSPMessageBoxInfo(OSPTranslate("No Images Were Detected"), "%s",
+                          OSPTranslate("WARNING: No images were detected in the DICOM object.").GetString());
+    const BOOL several = ListHoldsSeveralPatients(&list);
+    if (mode == qm::pages::ViewAnatomical)
+        BuildSeriesLayouts(TRUE);
+    else if (mode == qm::pages::ViewMixedModality)
+        BuildStudyLayouts();
+    ExtractImagesThreaded(&list, FALSE);
+    BOOL failed = FALSE;
+    const INT_PTR count = list.GetCount();
+    for (INT_PTR i = 0; i < count; ++i) {
+        status.SetPosition(static_cast<float>(i) / static_cast<float>(count));
+        AddWrapperImages(i, several, failed);
+    }
+    if (failed)
+        OSPMessageBoxInfo(OSPTranslate("Unable To Process DICOM Images"), "%s",
+                          OSPTranslate("Please note that one or more images could not be processed in the "
+                                       "selected DICOM images.")
+                              .GetString());
+    if (mode >= qm::pages::ViewAnatomical)
+        ShowLayouts();
+    ResumeViews();
+    for (CWnd* view : {static_cast<CWnd*>(&m_thumbnails), static_cast<CWnd*>(&m_collection),
+                       static_cast<CWnd*>(m_layoutView.get()), static_cast<CWnd*>(&m_layoutStrip)})
+        if (view && view->GetSafeHwnd())
+            view->Invalidate(FALSE);
+    UpdateCommandStates();
+    UpdateTypeCounters();
+}
+
+void CPageViewImages::AddWrapperImages(INT_PTR index, BOOL severalPatients, BOOL& failed)
+{
+    CKoDicomImageWrapper* wrapper = GetImages()[index];
+    tagOSPTeethSelection teeth;
+    BOOL normal = TRUE;
+    CString caption = FormatThumbnailCaption(wrapper, severalPatients, &teeth, &normal);
+    const int mode = GetViewMode();
+    const int32_t key = static_cast<int32_t>(index);
+    const qm::pages::PictureKind kind = qm::pages::GetPictureKind(wrapper);
+    if (kind != qm::pages::PictureVolume)
+        wrapper->LoadImages(nullptr);
+    if (!normal && !GetRetrievedImagesSettings().showGhostedAndRetakes)
+        return;
+
+    if (kind == qm::pages::PictureVolume || kind == qm::pages::PictureDocument) {
+        std::unique_ptr<COIPImage> picture(kind == qm::pages::PictureVolume ? qm::pages::MakeVolumePicture()
+                                                                           : qm::pages::MakeDocumentPicture());
+        if (kind == qm::pages::PictureDocument) {
+            const CString name = qm::pages::GetDocumentFileName(wrapper);
+            if (!name.IsEmpty())
+                caption += "\n" + name;
+        }
+        if (mode == qm::pages::ViewThumbnails) {
+            m_thumbnails.AppendImage(picture.get(), caption, key, 0, TRUE, FALSE);
+        } else if (mode == qm::pages::ViewCollection) {
+            m_collection.AddImage(picture.release(), caption, key, 0, TRUE, FALSE);
+        } else if (m_organizer) {
+            CArray<COIPImage*> images;
+            images.Add(picture.release());
+            PlaceInOrganizer(wrapper, images, caption, teeth, normal, TRUE);
+        }
+        return;
+    }
+
+    const INT_PTR frames = wrapper->GetFrameCount();
+    if (frames <= 1) {
+        COIPImage* thumbnail = wrapper->GetFrameThumbnail(0);
+        if (!thumbnail) {
+            failed = TRUE;
+            return;
+        }
+        if (mode == qm::pages::ViewThumbnails) {
+            m_thumbnails.AppendImage(thumbnail, caption, key, 0, TRUE, FALSE);
+        } else if (mode == qm::pages::ViewCollection) {
+            m_collection.AddImage(thumbnail->Clone(TRUE), caption, key, 0, TRUE, FALSE);
+        } else if (m_organizer) {
+            CArray<COIPImage*> images;
+            wrapper->CollectResizedImages(&images, kLayoutImageSide, kLayoutImageSide);
+            PlaceInOrganizer(wrapper, images, caption, teeth, normal, FALSE);
+        }
+        return;
+    }
+
+    if (mode == qm::pages::ViewThumbnails) {
+        CArray<COIPImage*> shared;
+        wrapper->CollectThumbnails(&shared, FALSE);
+        std::vector<COIPImage*> images(shared.begin(), shared.end());
+        m_thumbnails.AppendImages(&images, caption, key, 0, FALSE, FALSE);
+    } else if (mode == qm::pages::ViewCollection) {
+        CArray<COIPImage*> copies;
+        wrapper->CollectThumbnails(&copies, TRUE);
+        m_collection.AddImages(std::vector<COIPImage*>(copies.begin(), copies.end()), caption, key, 0, TRUE, FALSE);
+    } else if (m_organizer) {
+        CArray<COIPImage*> images;
+        wrapper->CollectResizedImages(&images, kLayoutImageSide, kLayoutImageSide);
+        if (images.GetSize() >= kMiddleFrameOnlyFrom) {
+            const INT_PTR middle = images.GetSize() / 2;
+            COIPImage* kept = images[middle];
+            for (INT_PTR i = 0; i < images.GetSize(); ++i)
+                if (i != middle)
+                    delete images[i];
+            images.RemoveAll();
+            images.Add(kept);
+        }
+        PlaceInOrganizer(wrapper, images, caption, teeth, normal, FALSE);
+    }
+}
+
+void CPageViewImages::PlaceInOrganizer(CKoDicomImageWrapper* wrapper, CArray<COIPImage*>& images,
+                                       const CString& caption, const tagOSPTeethSelection& teeth, BOOL normal,
+                                       BOOL alwaysSeries)
+{
+    const CString uid = GetDicomString(*wrapper, 0x00080018);
+    for (COIPImage* image : images)
+        image->SetName(uid);
+    const BOOL study = !alwaysSeries && (wrapper->marks & 1) != 0;
+    const CString key = GetDicomString(*wrapper, study ? 0x0020000D : 0x0020000E);
+    const CString modality = study ? GetDicomString(*wrapper, 0x00080060) : CString();
+    const int32_t series = study ? static_cast<int32_t>(std::strtol(GetDicomString(*wrapper, 0x00200011), nullptr, 10)) : 0;
+    const int32_t instance =
+        study ? static_cast<int32_t>(std::strtol(GetDicomString(*wrapper, 0x00200013), nullptr, 10)) : 0;
+    (void)normal;
+    COLPImageArray array;
+    for (COIPImage* image : images)
+        array.Add(image);
+    const BOOL placed =
+        array.GetSize() == 1
+            ? m_organizer->PlaceImage(key, array[0], TRUE, caption, modality.IsEmpty() ? nullptr : modality.GetString(),
+                                      series, instance, teeth.adultTeeth, teeth.deciduousTeeth, FALSE) != nullptr
+            : m_organizer->PlaceImages(key, array, TRUE, caption, modality.IsEmpty() ? nullptr : modality.GetString(),
+                                       series, instance, teeth.adultTeeth, teeth.deciduousTeeth, FALSE) != nullptr;
+    if (!placed)
+        for (COIPImage* image : images)
+            delete image;
+    images.RemoveAll();
+}
+
+void CPageViewImages::RefreshLayoutImages(CKoDicomImageWrapper* wrapper, COLPLayoutTile* tile)
+{
+    const int mode = GetViewMode();
+    if (mode < qm::pages::ViewAnatomical)
+        return;
+    if (!wrapper) {
+        RebuildImageViews(FALSE);
+        return;
+    }
+    if (qm::pages::GetPictureKind(wrapper) != qm::pages::PictureImage)
+        return;
+    SuspendViews();
+    if (!tile || !m_organizer || !m_organizer->FindEntryByTile(tile)) {
+        RebuildImageViews(FALSE);
+    } else {
+        tile->Text1 = GetDicomString(*wrapper, 0x00080018);
+        tagOSPTeethSelection teeth;
+        BOOL normal = TRUE;
+        const CString caption = FormatThumbnailCaption(wrapper, ListHoldsSeveralPatients(&GetImages()), &teeth,
+                                                       &normal);
+        CArray<COIPImage*> images;
+        wrapper->CollectResizedImages(&images, kLayoutImageSide, kLayoutImageSide);
+        PlaceInOrganizer(wrapper, images, caption, teeth, normal, FALSE);
+        if (m_layoutView)
+            m_layoutView->Invalidate(TRUE);
+    }
+    ResumeViews();
+}
+
+// ---- layouts ----
+
+void CPageViewImages::BuildSeriesLayouts(BOOL clear)
+{
+    if (!m_organizer)
+        return;
+    if (clear)
+        m_organizer->RemoveAll();
+    CKoDicomImageWrapperList& list = GetImages();
+    const BOOL showAll = GetRetrievedImagesSettings().showGhostedAndRetakes;
+    for (INT_PTR i = 0; i < list.GetCount(); ++i) {
+        CKoDicomImageWrapper* wrapper = list[i];
+        if ((wrapper->marks & 1) || (!showAll && !IsNormalImage(*wrapper)))
+            continue;
+        tagOSPTeethSelection teeth;
+        FormatImageAnatomyCaption(*wrapper, &teeth);
+        const BOOL landscape = GetDicomInt64(*wrapper, 0x00280011) >= GetDicomInt64(*wrapper, 0x00280010);
+        CString caption;
+        auto line = [&](const char* format, const CString& value) {
+            if (value.IsEmpty())
+                return;
+            CString text;
+            text.Format(OSPTranslateFormat(format).GetString(), value.GetString());
+            if (!caption.IsEmpty())
+                caption += "\n";
+            caption += text;
+        };
+        line("Series Description: %s", GetDicomString(*wrapper, 0x0008103E));
+        const DATE seriesDate = GetDicomDateTime(*wrapper, 0x00080021, 0x00080031);
+        if (GetDicomDate(*wrapper, 0x00080021) != 0.0)
+            line("Date: %s", COleDateTime(seriesDate).Format("%Y/%m/%d  %H:%M:%S"));
+        line("Modality: %s", GetDicomString(*wrapper, 0x00080060));
+        m_organizer->AddImage(GetDicomString(*wrapper, 0x0020000E), seriesDate, caption, !landscape, nullptr, 0, 0,
+                              teeth.adultTeeth, teeth.deciduousTeeth);
+    }
+    m_organizer->SortByDate(FALSE);
+    m_organizer->BuildAll(TRUE, TRUE, 4, TRUE);
+}
+
+void CPageViewImages::BuildStudyLayouts()
+{
+    if (!m_organizer)
+        return;
+    m_organizer->RemoveAll();
+    CKoDicomImageWrapperList& list = GetImages();
+    CStringArray studies;
+    list.GetStudyUids(studies);
+    CDisplayStudyMixedModalities& map = GetDisplayStudyMixedModalities();
+    const CString bin = theConfiguration.GetBinFolder();
+    for (const CString& study : studies) {
+        CStringArray modalities;
+        list.GetStudyModalities(study, modalities);
+        BOOL excluded = FALSE;
+        for (const CString& modality : modalities)
+            for (const char* volume : {"CT", "DOC", "STL", "M3D"})
+                excluded = excluded || modality.CompareNoCase(volume) == 0;
+        if (excluded)
+            continue;
+        CDisplayStudyMixedModalities_MapEntry* row = map.Find(modalities);
+        if (!row || !row->LoadLayout(bin, FALSE))
+            continue;
+        COLPLayoutOrganizerEntry* entry = row->CreateOrganizerEntry();
+        if (!entry)
+            continue;
+        entry->Key = study;
+        entry->Date = list.GetStudyDateTime(study);
+        entry->Description.Format(OSPTranslateFormat("Study '%s'").GetString(), study.GetString());
+        m_organizer->AddEntry(entry);
+        for (INT_PTR i = 0; i < list.GetCount(); ++i)
+            if (GetDicomString(*list[i], 0x0020000D) == study)
+                list[i]->marks |= 1;
+    }
+    BuildSeriesLayouts(FALSE);
+}
+
+void CPageViewImages::ShowLayouts()
+{
+    if (!m_organizer || !m_layoutView)
+        return;
+    m_layoutStrip.RemoveAll();
+    const int count = m_organizer->GetEntryCount();
+    if (count == 0) {
+        m_layoutView->ClearLayout();
+        m_layoutStrip.ShowWindow(SW_HIDE);
+        LayoutControls();
+        return;
+    }
+    m_layoutStrip.ShowWindow(count >= 2 ? SW_SHOW : SW_HIDE);
+    LayoutControls();
+    int shown = m_organizer->FindEntryIndex(m_selectedLayoutKey);
+    if (shown < 0) {
+        shown = 0;
+        m_selectedLayoutKey = m_organizer->GetEntryAt(0)->Key;
+    }
+    COLPLayoutOrganizerEntry* entry = m_organizer->GetEntryAt(shown);
+    m_layoutView->SetLayout(&entry->Layout, FALSE);
+    m_layoutView->SetImageTracker(&entry->Tracker, FALSE);
+    m_layoutView->RecalcLayout();
+    if (count >= 2) {
+        for (int i = 0; i < count; ++i) {
+            std::unique_ptr<COIPImage> picture(m_organizer->GetEntryAt(i)->RenderImage(255, 255, 0xFFFFFF));
+            if (picture)
+                m_layoutStrip.AppendImage(picture.get(), "", i, 0, TRUE, FALSE);
+            else
+                m_layoutStrip.AppendText("", i, 0);
+        }
+        m_layoutStrip.SetSelected(shown, TRUE);
+        m_layoutStrip.EnsureVisible(shown);
+    }
+}
+
+// ---- commands, messages and layout ----
+
+void CPageViewImages::Leave()
+{
+    if (IsSaveFirst())
+        return;
+    const UINT previous = m_dialog.GetPreviousPageId();
+    UINT target = kPageMain;
+    if (!GetRetrievedImagesSettings().homeOrBack && previous != IDD && previous != kPageViewImage &&
+        m_dialog.HasPage(previous))
+        target = previous;
+    m_dialog.ShowPage(target);
+}
+
+BOOL CPageViewImages::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = LOWORD(wParam);
+    if (const int mode = qm::pages::ViewModeOfCommand(id); mode >= 0) {
+        SetViewMode(mode);
+        return TRUE;
+    }
+    switch (id) {
+    case IDC_SHOW_GHOSTED:
+        GetRetrievedImagesSettings().showGhostedAndRetakes = m_showGhosted.GetCheck() == BST_CHECKED;
+        RebuildImageViews(TRUE);
+        UpdateInformationBox();
+        return TRUE;
+    case IDC_HOME_BACK:
+        GetRetrievedImagesSettings().homeOrBack = !GetRetrievedImagesSettings().homeOrBack;
+        UpdateLeaveButton();
+        return TRUE;
+    case IDC_LEAVE:
+        Leave();
+        return TRUE;
+    default: return CPropertyPage::OnCommand(wParam, lParam);
+    }
+}
+
+LRESULT CPageViewImages::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case kThumbnailMessage: OnThumbnailEvent(wParam); return 0;
+    case kCollectionMessage: OnCollectionEvent(wParam); return 0;
+    case kLayoutViewMessage: OnLayoutViewEvent(wParam, lParam); return 0;
+    case kLayoutStripMessage: OnLayoutStripEvent(wParam); return 0;
+    case kSelectByTeethMessage:
+        SelectImagesByTeeth(static_cast<uint64_t>(static_cast<uint32_t>(wParam)),
+                            static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(lParam))));
+        return 0;
+    default: return CPropertyPage::WindowProc(message, wParam, lParam);
+    }
+}
+
+void CPageViewImages::OnSize(UINT type, int cx, int cy)
+{
+    CPropertyPage::OnSize(type, cx, cy);
+    LayoutControls();
+}
+
+void CPageViewImages::LayoutControls()
+{
+    if (!m_controlsMade || !m_header.GetSafeHwnd())
+        return;
+    CRect client;
+    GetClientRect(&client);
+    auto sizeOf = [](CWnd& window) {
+        CRect rect;
+        window.GetWindowRect(&rect);
+        return rect.Size();
+    };
+    const CSize header = sizeOf(m_header);
+    m_header.MoveWindow(client.right - 5 - header.cx, client.top + 5, header.cx, header.cy);
+    const CSize ghost = sizeOf(m_ghostTarget);
+    const CSize retake = sizeOf(m_retakeTarget);
+    const CSize remove = sizeOf(m_deleteTarget);
+    int x = client.left + 5;
+    const int bottom = client.bottom - 5;
+    m_ghostTarget.MoveWindow(x, bottom - ghost.cy, ghost.cx, ghost.cy);
+    x += ghost.cx + 3;
+    m_retakeTarget.MoveWindow(x, bottom - retake.cy, retake.cx, retake.cy);
+    x += retake.cx + 3;
+    m_deleteTarget.MoveWindow(x, bottom - remove.cy, remove.cx, remove.cy);
+    const CSize check = sizeOf(m_showGhosted);
+    m_showGhosted.MoveWindow(client.left + 5, bottom - ghost.cy - 4 - check.cy, check.cx, check.cy);
+    const CSize toggle = sizeOf(m_homeBack);
+    m_homeBack.MoveWindow(client.right - 5 - toggle.cx, bottom - toggle.cy, toggle.cx, toggle.cy);
+    const CSize leave = sizeOf(m_leave);
+    const int leaveLeft = client.right - 5 - toggle.cx - 1 - leave.cx;
+    m_leave.MoveWindow(leaveLeft, bottom - leave.cy, leave.cx, leave.cy);
+    const CSize commands = sizeOf(m_commands);
+    const CSize information = sizeOf(m_information);
+    const int informationLeft = client.left + 5 + commands.cx + 5;
+    const int informationTop = client.bottom - 3 - information.cy;
+    m_information.MoveWindow(informationLeft, informationTop, std::max(10, leaveLeft - 5 - informationLeft),
+                             information.cy);
+    const int top = client.top + 5 + header.cy + 5;
+    const int commandsBottom = std::min(informationTop - 3, bottom - ghost.cy - 4 - check.cy - 3);
+    m_commands.MoveWindow(client.left + 5, top, commands.cx, std::max(10, commandsBottom - top));
+    const CRect views(informationLeft, top, std::max(informationLeft + 10, client.right - 5),
+                      std::max(top + 10, informationTop - 3));
+    m_thumbnails.MoveWindow(views);
+    m_collection.MoveWindow(views);
+    CRect layout = views;
+    if (m_layoutStrip.IsWindowVisible()) {
+        CClientDC dc(this);
+        const int strip = std::min(views.Height() / 2, 2 * dc.GetDeviceCaps(LOGPIXELSX));
+        m_layoutStrip.MoveWindow(views.left, views.bottom - strip, views.Width(), strip);
+        layout.bottom -= strip;
+    }
+    if (m_layoutView)
+        m_layoutView->MoveWindow(layout);
+}

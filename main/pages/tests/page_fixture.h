@@ -1,0 +1,98 @@
+// The retrieved-images page inside a real main dialog (modeless, offscreen),
+// with its message boxes recorded and answered, a data root of its own, and
+// optionally a layout organizer and view made here from the study layout
+// library.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dicom_adapters/image_wrapper_list.h"
+#include "pages/install.h"
+#include "pages/page_view_images.h"
+#include "pages/retrieved_images_settings.h"
+#include "platform/known_folders.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/ui_application.h"
+#include "printing/layout_organizer.h"
+#include "shell/quillmoss_dlg.h"
+#include "testsupport/event_loop.h"
+#include "testsupport/isolated_folders.h"
+#include "testsupport/mouse_events.h"
+
+namespace qm::test {
+
+inline void Settle()
+{
+    for (int i = 0; i < 6; ++i)
+        QCoreApplication::processEvents();
+}
+
+// The test's own factory: the study layout library's organizer and view.
+inline void InstallTestLayouts()
+{
+    qm::printing::LayoutFactory factory;
+    factory.newOrganizer = [] { return std::make_unique<COLPLayoutOrganizer>(); };
+    factory.newView = [] { return std::make_unique<COLPLayoutView>(); };
+    qm::printing::InstallLayoutFactory(factory);
+}
+
+class PageFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qm::platform::ui::EnsureApplication();
+        qm::platform::SetDataRootOverride(root.path().string());
+        std::filesystem::create_directories(root.path() / "Bin");
+        qm::platform::ui::SetMessageBoxHook([this](const qm::platform::ui::MessageBoxRequest& request) {
+            boxes.push_back(request.caption);
+            return IDOK;
+        });
+        setenv("NUMBER_OF_PROCESSORS", "4", 1);
+        qm::pages::GetRetrievedImagesSettings() = qm::pages::RetrievedImagesSettings{};
+        qm::pages::InstallPages();
+    }
+    void TearDown() override
+    {
+        if (dialog && dialog->GetSafeHwnd())
+            dialog->DestroyWindow();
+        dialog.reset();
+        qm::pages::UninstallPages();
+        qm::printing::InstallLayoutFactory({});
+        qm::platform::ui::SetMessageBoxHook(nullptr);
+        qm::pages::GetRetrievedImagesSettings() = qm::pages::RetrievedImagesSettings{};
+    }
+
+    void MakeDialog()
+    {
+        dialog = std::make_unique<CQuillmossKRMDlg>();
+        ASSERT_TRUE(dialog->Create(CQuillmossKRMDlg::IDD, nullptr));
+        dialog->MoveWindow(0, 0, 1100, 760);
+        ASSERT_TRUE(dialog->HasPage(CPageViewImages::IDD));
+    }
+    // Shows the page over the dialog's open image list.
+    CPageViewImages& Show(BOOL retrieved)
+    {
+        dialog->SetViewingMode(retrieved);
+        EXPECT_TRUE(dialog->ShowPage(CPageViewImages::IDD));
+        Settle();
+        return Page();
+    }
+    CPageViewImages& Page() { return *dynamic_cast<CPageViewImages*>(dialog->GetSheet().GetActivePage()); }
+    CKoDicomImageWrapperList& Images() { return dialog->GetCurrentImages(); }
+    bool Saw(const std::string& caption) const
+    {
+        return std::find(boxes.begin(), boxes.end(), caption) != boxes.end();
+    }
+
+    TempFolder root{"qm-pages-root"};
+    SavedEnvironment saved{"NUMBER_OF_PROCESSORS"};
+    std::vector<std::string> boxes;
+    std::unique_ptr<CQuillmossKRMDlg> dialog;
+};
+
+}  // namespace qm::test
