@@ -78,7 +78,11 @@ protected:
     CPageViewImages& Show(BOOL retrieved)
     {
         dialog->SetViewingMode(retrieved);
-        EXPECT_TRUE(dialog->ShowPage(CPageViewImages::IDD));
+        // Shown again: the page is activated afresh, as after another page.
+        if (dialog->GetCurrentPageId() == CPageViewImages::IDD && dialog->GetSheet().GetActivePage())
+            Page().OnSetActive();
+        else
+            EXPECT_TRUE(dialog->ShowPage(CPageViewImages::IDD));
         Settle();
         return Page();
     }

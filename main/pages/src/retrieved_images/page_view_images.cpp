@@ -31,6 +31,7 @@ using qm::pages::GetRetrievedImagesSettings;
 namespace {
 
 constexpr int kLayoutImageSide = 384;
+constexpr uint32_t kThumbnailSide = 256;
 constexpr int kMiddleFrameOnlyFrom = 26;
 constexpr WPARAM kCollectionSelected = 1;
 constexpr WPARAM kCollectionUnselected = 5;
@@ -656,7 +657,8 @@ void CPageViewImages::AddWrapperImages(INT_PTR index, BOOL severalPatients, BOOL
 
     const INT_PTR frames = wrapper->GetFrameCount();
     if (frames <= 1) {
-        COIPImage* thumbnail = wrapper->GetFrameThumbnail(0);
+        CKoDicomImageWrapperIObject* frame = wrapper->GetFrame(0);
+        COIPImage* thumbnail = frame ? frame->GetThumbnail(kThumbnailSide) : nullptr;
         if (!thumbnail) {
             failed = TRUE;
             return;
