@@ -186,6 +186,13 @@ TEST_F(PageLayouts, AStudyOfTheMapsModalitiesGetsItsStudyLayout)
     EXPECT_EQ(std::string(GetDicomString(*current, 0x00080060)), "IO");
     EXPECT_TRUE(current->selected);
     EXPECT_TRUE(page.GetInformation().IsWindowVisible());
+    // The information box covers neither the check box nor the counters.
+    CRect information, check, counters, overlap;
+    page.GetInformation().GetWindowRect(&information);
+    page.GetShowGhostedBox().GetWindowRect(&check);
+    page.GetGhostTarget().GetWindowRect(&counters);
+    EXPECT_FALSE(overlap.IntersectRect(&information, &check));
+    EXPECT_FALSE(overlap.IntersectRect(&information, &counters));
 
     if (const char* docs = std::getenv("QM_PAGES_DOC_DIR")) {
         EXPECT_TRUE(

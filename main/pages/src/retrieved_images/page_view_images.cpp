@@ -72,7 +72,8 @@ void CPageViewImages::CreateControls()
 {
     const CRect none(0, 0, 10, 10);
     m_header.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 60), this, IDC_HEADER);
-    m_commands.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 170, 300), this, IDC_COMMANDS);
+    // As wide as the check box below it, which the information box must not cover.
+    m_commands.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 220, 300), this, IDC_COMMANDS);
     m_thumbnails.Create(WS_CHILD, none, this, IDC_THUMBNAILS);
     m_collection.Create(none, this, IDC_COLLECTION, WS_CHILD);
     if (m_layoutView) {
