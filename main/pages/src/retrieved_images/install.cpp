@@ -1,6 +1,8 @@
 #include "pages/install.h"
 
+#include "capture/ixdll_manager.h"
 #include "configuration/mixed_modality_block.h"
+#include "pages/capture_extension_lookup.h"
 #include "pages/mixed_modality_map.h"
 #include "pages/page_view_images.h"
 #include "shell/main_pages.h"
@@ -10,6 +12,14 @@ namespace qm::pages {
 void InstallPages()
 {
     InstallMixedModalityBlock(&GetDisplayStudyMixedModalities());
+    // An embedded file's name is a capture extension's identifier (its GUID).
+    InstallCaptureExtensionLookup([](const char* identifier, CString& descriptiveName) {
+        qm::capture::CIXDLLObject* found = nullptr;
+        if (!qm::capture::GetIXDLLManager().FindByGUID(identifier, found) || !found)
+            return false;
+        descriptiveName = found->GetDescriptiveName();
+        return true;
+    });
     qm::shell::SetMainPageFactory(CPageViewImages::IDD, [](CQuillmossKRMDlg& dialog) -> std::unique_ptr<CPropertyPage> {
         return std::make_unique<CPageViewImages>(dialog);
     });
@@ -18,6 +28,7 @@ void InstallPages()
 void UninstallPages()
 {
     InstallMixedModalityBlock(nullptr);
+    InstallCaptureExtensionLookup({});
     qm::shell::SetMainPageFactory(CPageViewImages::IDD, {});
 }
 
