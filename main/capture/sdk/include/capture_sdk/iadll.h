@@ -30,6 +30,16 @@ uint64_t IADLLGetGUID();
 // caller frees, or null with the reason in IADLLGetErrorMessage.
 HGLOBAL IADLLApplyToImage(HGLOBAL dib, const tagOSPTeethSelection* teeth, OSPPositionCallback progress);
 HGLOBAL IADLLApplyToStamp(HGLOBAL dib, const tagOSPTeethSelection* teeth, OSPPositionCallback progress);
+// The same with the whole 24,992-byte image attributes record, and with the
+// image's file name (may be empty or null). The host calls the first that a
+// plug-in exports of: WithFilenameEx, Ex, WithFilename, the plain form.
+HGLOBAL IADLLApplyToImageEx(HGLOBAL dib, const void* imageAttributes, OSPPositionCallback progress);
+HGLOBAL IADLLApplyToImageWithFilename(HGLOBAL dib, const char* fileName, const tagOSPTeethSelection* teeth,
+                                      OSPPositionCallback progress);
+HGLOBAL IADLLApplyToImageWithFilenameEx(HGLOBAL dib, const char* fileName, const void* imageAttributes,
+                                        OSPPositionCallback progress);
+HGLOBAL IADLLApplyToStampWithFilename(HGLOBAL dib, const char* fileName, const tagOSPTeethSelection* teeth,
+                                      OSPPositionCallback progress);
 int IADLLOptions();
 }
 
@@ -41,3 +51,7 @@ using IADLLSetStorageDirectoryProc = BOOL (*)(const char*, const char*);
 using IADLLGetGUIDProc = uint64_t (*)();
 using IADLLApplyProc = HGLOBAL (*)(HGLOBAL, const tagOSPTeethSelection*, OSPPositionCallback);
 using IADLLOptionsProc = int (*)();
+using IADLLApplyExProc = HGLOBAL (*)(HGLOBAL, const void*, OSPPositionCallback);
+using IADLLApplyWithFilenameProc = HGLOBAL (*)(HGLOBAL, const char*, const tagOSPTeethSelection*,
+                                               OSPPositionCallback);
+using IADLLApplyWithFilenameExProc = HGLOBAL (*)(HGLOBAL, const char*, const void*, OSPPositionCallback);
