@@ -1,6 +1,6 @@
 // CAutoEnhancements: the program's list of named filter chains that the user
-// applies in one step, in "AutoEnhancements.DAT" of the "Configs" folder
-// beside the program: a 32-bit count, then one filter set per chain. The
+// applies in one step, in "AutoEnhancements.DAT" of the configuration
+// folder: a 32-bit count, then one filter set per chain. The
 // list starts with seven standard chains when the user finds it empty.
 #pragma once
 
@@ -25,9 +25,6 @@ public:
     void GetFileName(CString& path) override;
     BOOL Write(COSPBufferedFile& file) override;
 
-    // The list's file; the folder may be set for a test.
-    void SetFolder(const char* folder) { m_folder = folder ? folder : ""; }
-
     void RemoveAll();
     int FindByName(const char* name) const;
     int IndexOf(const CImageFilters* chain) const;
@@ -51,7 +48,6 @@ public:
 
 private:
     CArray<CImageFilters*, CImageFilters*> m_chains;
-    CString m_folder;
 };
 
 // The program's one list.

@@ -19,9 +19,9 @@ public:
     CIADLLManager& operator=(const CIADLLManager&) = delete;
     virtual ~CIADLLManager() { UnloadAll(); }
 
-    // Finds "*.IADLL" in the program folder; nothing is loaded yet.
+    // Finds "*.IADLL" in the program folder; nothing is loaded yet. A
+    // second scan adds only new files and drops entries whose file is gone.
     void LoadExtensions();
-    // The same over another folder (the tests' program folders).
     void LoadExtensionsFrom(const char* folder);
     void UnloadAll();
 

@@ -6,7 +6,6 @@
 #include "configuration/program_configuration.h"
 #include "controls/graphic_button_list.h"
 #include "utility/buffered_file.h"
-#include "utility/folders_names.h"
 #include "utility/status_indicator.h"
 #include "utility/status_model.h"
 #include "utility/translator.h"
@@ -83,8 +82,8 @@ BOOL CAutoEnhancements::Read(COSPBufferedFile& file)
 
 void CAutoEnhancements::GetFileName(CString& path)
 {
-    const CString folder = m_folder.IsEmpty() ? OSPGetModuleFolder() + "/Configs" : m_folder;
-    path.Format("%s/%s", folder.GetString(), "AutoEnhancements.DAT");
+    // The "Configs" folder beside the program is the data root's.
+    path.Format("%s/%s", theConfiguration.GetConfigsFolder().GetString(), "AutoEnhancements.DAT");
 }
 
 BOOL CAutoEnhancements::Write(COSPBufferedFile& file)

@@ -7,7 +7,6 @@
 #include "configuration/program_configuration.h"
 #include "controls/graphic_button_list.h"
 #include "platform/ui/gdi_bitmap.h"
-#include "utility/folders_names.h"
 #include "utility/folders_scan.h"
 #include "utility/paths.h"
 #include "utility/paths_status.h"
@@ -39,7 +38,8 @@ void AddPluginButton(COCTRLPGraphicButtonListCtrl* list, UINT id, INT_PTR index,
 
 }  // namespace
 
-void CIADLLManager::LoadExtensions() { LoadExtensionsFrom(OSPGetApplicationFolder()); }
+// The program folder of this system is the data root's "Bin".
+void CIADLLManager::LoadExtensions() { LoadExtensionsFrom(theConfiguration.GetBinFolder()); }
 
 void CIADLLManager::LoadExtensionsFrom(const char* folder)
 {

@@ -73,6 +73,10 @@ KINDS = {
     "count-zero": lambda: filter_set("Nothing", 5, []),
     "unknown-type": lambda: filter_set("Skip", 5, [struct.pack("<i", 26), filter_record(11, "", b"", 4)]),
     "auto-enhancements": lambda: struct.pack("<I", 2) + chain_v(4) + filter_set("Second", 9, [filter_record(1, "", b"", 4)]),
+    # Keys as a reader derives them, so the file reads and writes back unchanged.
+    "auto-enhancements-derived": lambda: struct.pack("<I", 2)
+    + filter_set("Chain", 0x436861696E03, chain_filters(4))
+    + filter_set("Second", 0x5365636F6E6401, [filter_record(1, "", b"", 4)]),
     "auto-enhancements-huge-count": lambda: struct.pack("<I", 0xFFFFFFFF) + chain_v(4),
     "rules": lambda: RULES_HEADER + RULE_ONE + RULE_TWO,
     "rules-damaged": lambda: RULES_HEADER + RULE_ONE + RULE_TWO[:-5],
