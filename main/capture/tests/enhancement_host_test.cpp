@@ -7,6 +7,9 @@
 #include <memory>
 
 #include "capture/enhancement_filters.h"
+#include "capture/image_algorithm_install.h"
+#include "configuration/real_time_filter_lookup.h"
+#include "shell/startup_steps.h"
 #include "capture/real_time_filter.h"
 #include "dicom_adapters/image_attributes.h"
 #include "enhancement_host_support.h"
@@ -325,6 +328,33 @@ TEST_F(PluginHost, WhetherTheSelectedFilterApplies)
     }
     EXPECT_TRUE(IsLargeImage(wide.get()));
     EXPECT_FALSE(IsLargeImage(grey.get()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ImageAlgorithmInstall, StartUpStepsAndTheSiteDefaultLookup)
+{
+    qm::test::PluginRoot root;
+    root.Install("TestInverter");
+    std::filesystem::create_directories(root.Configs());
+    ASSERT_TRUE(qm::test::WriteRecordFixture("rules", root.Configs() / "IADLLRules.DAT"));
+    uint64_t identifier = 0;
+    InstallRealTimeFilterLookup(nullptr);
+    EXPECT_FALSE(FindRealTimeFilterId("TestInverter", identifier));
+
+    qm::capture::InstallImageAlgorithmHost();
+    EXPECT_TRUE(qm::shell::RunStartupStepAction(qm::shell::kAlgorithmExtensionsStep));
+    ASSERT_EQ(TheIADLLManager().GetCount(), 1);
+    EXPECT_TRUE(qm::shell::RunStartupStepAction(qm::shell::kFilterRulesStep));
+    EXPECT_EQ(TheIADLLRules().GetCount(), 2);
+    EXPECT_TRUE(FindRealTimeFilterId("TestInverter.IADLL", identifier));
+    EXPECT_EQ(identifier, TheIADLLManager().GetAt(0)->GetGUID());
+    EXPECT_FALSE(FindRealTimeFilterId("Other", identifier));
+
+    qm::shell::ClearStartupStepActions();
+    InstallRealTimeFilterLookup(nullptr);
 }
 
 }  // namespace

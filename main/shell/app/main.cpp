@@ -7,6 +7,7 @@
 
 #include "annotations/install.h"
 #include "capture/install.h"
+#include "capture/image_algorithm_install.h"
 #include "databases/administrator_password_dlg.h"
 #include "import_export/install.h"
 #include "preferences/install.h"
@@ -24,6 +25,7 @@ int main()
     qm::capture::InstallCapture();
     qm::preferences::InstallPreferences();
     qm::pages::InstallPages();
+    qm::capture::InstallImageAlgorithmHost();
     KRMInstallAdministratorPasswordPrompt();
     InstallFindDataServers();
 

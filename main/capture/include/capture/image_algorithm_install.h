@@ -1,0 +1,10 @@
+// Puts the image-algorithm host in its places of the start-up: the plug-in
+// scan (step 15), the real-time filter rules (step 33) and the lookup of a
+// filter by file name for the site defaults' [IMAGES] RTF.
+#pragma once
+
+namespace qm::capture {
+
+void InstallImageAlgorithmHost();
+
+}  // namespace qm::capture
