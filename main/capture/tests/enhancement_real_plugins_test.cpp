@@ -1,0 +1,104 @@
+// The system's own image-algorithm plug-ins (the intraoral filter, its
+// endodontic edition and Canalite) through the host: found in the program
+// folder, named and keyed, and applied through the selected-filter path with
+// the very result their export gives when called directly.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "capture/real_time_filter.h"
+#include "dicom_adapters/image_attributes.h"
+#include "enhancement_host_support.h"
+#include "enhancement_test_support.h"
+#include "imaging/dib_conversions.h"
+#include "platform/global_memory.h"
+#include "utility/paths.h"
+
+namespace {
+
+using qm::test::PluginRoot;
+
+const char* const kShipped[] = {"OrvaneIOFilter", "OrvaneEndoFilter", "Canalite"};
+
+class RealPlugins : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : kShipped) {
+            const auto source = std::filesystem::path(QM_SHIPPED_PLUGIN_DIR) / (std::string(name) + ".IADLL");
+            ASSERT_TRUE(std::filesystem::exists(source)) << source;
+            std::filesystem::copy_file(source, m_root.Bin() / source.filename());
+        }
+        TheIADLLManager().LoadExtensions();
+        ASSERT_EQ(TheIADLLManager().GetCount(), 3);
+    }
+
+    CIADLLEntry* Entry(const char* name)
+    {
+        for (INT_PTR i = 0; i < TheIADLLManager().GetCount(); ++i)
+            if (OSPGetBaseName(TheIADLLManager().GetAt(i)->GetPath()) == name)
+                return TheIADLLManager().GetAt(i);
+        return nullptr;
+    }
+
+    // The plug-in's own export, called on a block of the image.
+    static COIPImage* Direct(const CIADLLEntry* entry, const COIPImage* image, const tagImageAttributes& record)
+    {
+        HMODULE module = LoadLibrary(entry->GetPath());
+        auto apply = reinterpret_cast<IADLLApplyProc>(GetProcAddress(module, "IADLLApplyToImage"));
+        FreeLibrary(module);
+        if (!apply)
+            return nullptr;
+        HGLOBAL input = image->CreateGlobalDIB(nullptr, 0);
+        HGLOBAL output =
+            apply(input, reinterpret_cast<const tagOSPTeethSelection*>(record.GetPlugInPart()), nullptr);
+        GlobalFree(input);
+        COIPImage* result = output ? OIPImageFromGlobalDIB(output) : nullptr;
+        GlobalFree(output);
+        return result;
+    }
+
+    PluginRoot m_root;
+};
+
+TEST_F(RealPlugins, NamesKeysAndTheFilterThroughTheSelectedFilterPath)
+{
+    const struct {
+        const char* file;
+        const char* name;
+    } expected[] = {{"OrvaneIOFilter", "Orvane IO Filter"},
+                    {"OrvaneEndoFilter", "Orvane Endo Filter"},
+                    {"Canalite", "Canalite Enhancement"}};
+    std::unique_ptr<COIPImage> image(qm::test::MakeGradientImage(160, 120, 8));
+    tagImageAttributes record;
+    uint64_t keys[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(expected[i].file);
+        CIADLLEntry* entry = Entry(expected[i].file);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_STREQ(entry->GetName(), expected[i].name);
+        keys[i] = entry->GetGUID();
+        EXPECT_NE(keys[i], 0u);
+        EXPECT_EQ(TheIADLLManager().FindGUIDByFileName(expected[i].file), keys[i]);
+
+        CString outputName;
+        std::unique_ptr<COIPImage> filtered(ApplyRealTimeFilterOrAutoEnhancement(
+            keys[i], FALSE, image.get(), "image.dcm", &record, outputName, nullptr));
+        ASSERT_NE(filtered.get(), nullptr);
+        EXPECT_STREQ(outputName, expected[i].name);
+        EXPECT_FALSE(qm::test::SamePixels(filtered.get(), image.get()));
+        std::unique_ptr<COIPImage> direct(Direct(entry, image.get(), record));
+        EXPECT_TRUE(qm::test::SamePixels(filtered.get(), direct.get()));
+    }
+    EXPECT_NE(keys[0], keys[1]);
+    EXPECT_NE(keys[0], keys[2]);
+    EXPECT_TRUE(m_root.boxes.empty());
+
+    // Canalite has no options: the host says so.
+    EXPECT_FALSE(Entry("Canalite")->HasExport(CIADLLEntry::kOptions));
+    EXPECT_EQ(Entry("Canalite")->ShowOptions(), 0);
+    ASSERT_EQ(m_root.boxes.size(), 1u);
+    EXPECT_EQ(m_root.boxes[0].text, "The selected image algorithm extension does not have any options to display");
+}
+
+}  // namespace
