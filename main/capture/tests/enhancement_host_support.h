@@ -30,7 +30,7 @@ public:
         std::filesystem::create_directories(Bin());
         qm::platform::ui::SetMessageBoxHook([this](const qm::platform::ui::MessageBoxRequest& request) {
             boxes.push_back(request);
-            return IDOK;
+            return IDYES;  // warnings ignore the answer
         });
         Reset();
     }
