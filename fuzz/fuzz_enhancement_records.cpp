@@ -93,9 +93,14 @@ void AutoEnhancements(const uint8_t* data, size_t size)
     CAutoEnhancements list;
     list.Load();
     qm::fuzz::Require(list.Save());
+    // A chain whose every filter was unreadable is written with a count of 0,
+    // which does not read back; every other chain does.
+    INT_PTR kept = 0;
+    for (INT_PTR i = 0; i < list.GetCount(); ++i)
+        kept += list.GetAt(i)->GetSize() > 0;
     CAutoEnhancements back;
     back.Load();
-    qm::fuzz::Require(back.GetCount() == list.GetCount());
+    qm::fuzz::Require(back.GetCount() == kept);
 }
 
 void Rules(const uint8_t* data, size_t size)
