@@ -4,6 +4,7 @@
 
 #include "databases/pref_page.h"
 #include "preferences/pages/pref_page_interface.h"
+#include "preferences/pages/pref_page_interface_displayed_files.h"
 #include "preferences/pages/pref_page_interface_html_start_screen.h"
 #include "preferences/pages/pref_page_interface_info_hidding.h"
 #include "preferences/pages/pref_page_interface_misc.h"
@@ -46,6 +47,7 @@ const std::vector<PageMaker>& Makers()
         Maker<CPrefPageInterface_Misc>("CPrefPageInterface_Misc"),
         Maker<CPrefPageInterface_ViewingAndCapturing>("CPrefPageInterface_ViewingAndCapturing"),
         Maker<CPrefPageInterface_HTMLStartScreen>("CPrefPageInterface_HTMLStartScreen"),
+        Maker<CPrefPageInterface_DisplayedFiles>("CPrefPageInterface_DisplayedFiles"),
         Maker<CPrefPageLanguage>("CPrefPageLanguage"),
     };
     return makers;

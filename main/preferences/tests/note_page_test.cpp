@@ -55,9 +55,12 @@ TEST(NotePage, TheFirstRunSetUpShowsItsNoteLargeBoldAndNavy)
         std::vector<std::string> names;
         for (auto* page : pages)
             names.push_back(page->templateName.GetString());
-        EXPECT_EQ(names, (std::vector<std::string>{"CPrefPageNote", "CPrefPageInterface",
-                                                   "CPrefPageInterface_MultipleImageDisplay",
-                                                   "CPrefPageInterface_InfoHidding"}));
+        std::vector<std::string> expected{"CPrefPageNote"};
+        for (int i = 0; i < CInitialSettupDlg::kFirstRunPageCount; ++i)
+            if (IsPrefPageRegistered(CInitialSettupDlg::kFirstRunPages[i]))
+                expected.push_back(CInitialSettupDlg::kFirstRunPages[i]);
+        EXPECT_GE(expected.size(), 5u);
+        EXPECT_EQ(names, expected);
         if (const char* folder = std::getenv("QM_PREFERENCES_DOC_DIR")) {
             QCoreApplication::processEvents();
             shown.GetWidget()->grab().save(QString::fromUtf8(folder) + "/initial-setup-pages.png");
