@@ -1,4 +1,7 @@
 # The preferences over arbitrary input: the name a language file gives
-# itself, read by the language page.
+# itself, read by the language page, and the links file the user tools page
+# imports.
 qm_add_fuzz_target(fuzz_language_name SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_language_name.cpp
+  LIBS qm::preferences)
+qm_add_fuzz_target(fuzz_links_import SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_links_import.cpp
   LIBS qm::preferences)

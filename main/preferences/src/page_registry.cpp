@@ -4,6 +4,7 @@
 
 #include "databases/pref_page.h"
 #include "preferences/pages/pref_page_interface.h"
+#include "preferences/pages/pref_page_interface_advanced_user_tools.h"
 #include "preferences/pages/pref_page_interface_displayed_files.h"
 #include "preferences/pages/pref_page_interface_html_start_screen.h"
 #include "preferences/pages/pref_page_interface_info_hidding.h"
@@ -40,6 +41,7 @@ const std::vector<PageMaker>& Makers()
         Maker<CPrefPageInterface>("CPrefPageInterface"),
         Maker<CPrefPageInterface_MultipleImageDisplay>("CPrefPageInterface_MultipleImageDisplay"),
         Maker<CPrefPageInterface_InfoHidding>("CPrefPageInterface_InfoHidding"),
+        Maker<CPrefPageInterface_AdvancedUserTools>("CPrefPageInterface_AdvancedUserTools"),
         Maker<CPrefPageInterface_TooltipInfoPopups>("CPrefPageInterface_TooltipInfoPopups"),
         Maker<CPrefPageInterface_WorklistImgQuery>("CPrefPageInterface_WorklistImgQuery"),
         Maker<CPrefPageInterface_WorklistImgDataClearing>("CPrefPageInterface_WorklistImgDataClearing"),

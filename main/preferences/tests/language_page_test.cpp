@@ -20,7 +20,7 @@
 #include "testsupport/peer_process.h"
 #include "utility/translator.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+extern "C" int FuzzLanguageName(const uint8_t* data, size_t size);
 
 namespace {
 
@@ -77,7 +77,7 @@ TEST(LanguageName, TheFuzzTargetTakesItsSeeds)
     for (const auto& entry : fs::directory_iterator(fs::path(QM_FUZZ_CORPUS_DIR) / "fuzz_language_name")) {
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-        EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0);
+        EXPECT_EQ(FuzzLanguageName(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0);
         ++seeds;
     }
     EXPECT_GE(seeds, 3);

@@ -4,7 +4,9 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -28,6 +30,26 @@ QTreeWidgetItem* Row(const CWnd* w, int index)
     QTreeWidget* tree = Tree(w);
     return tree && index >= 0 && index < tree->topLevelItemCount() ? tree->topLevelItem(index) : nullptr;
 }
+
+// The editor of a label edited in place: a text the user changed reaches
+// the list's parent as a changed item, as Windows reports it.
+class LabelEditDelegate final : public QStyledItemDelegate {
+public:
+    LabelEditDelegate(QObject* owner, std::function<void(int row)> changed)
+        : QStyledItemDelegate(owner), m_changed(std::move(changed))
+    {
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        const QString before = index.data(Qt::DisplayRole).toString();
+        QStyledItemDelegate::setModelData(editor, model, index);
+        if (index.column() == 0 && index.data(Qt::DisplayRole).toString() != before)
+            m_changed(index.row());
+    }
+
+private:
+    std::function<void(int row)> m_changed;
+};
 
 // Mouse releases on the rows' area, which Qt reports only over a row: on
 // Windows a click below the last row is still a click (row -1).
@@ -132,6 +154,20 @@ BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
         NotifyParent(this, &nm.hdr, LVN_COLUMNCLICK);
     });
     tree->header()->setSectionsClickable(true);
+    if (style & LVS_EDITLABELS) {
+        tree->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+        // The tree owns its editor; the window may go first.
+        QPointer<QObject> window = internals();
+        tree->setItemDelegate(new LabelEditDelegate(tree, [this, window](int row) {
+            if (!window)
+                return;
+            NMLISTVIEW nm{};
+            nm.iItem = row;
+            nm.uChanged = LVIF_TEXT;
+            nm.lParam = static_cast<LPARAM>(GetItemData(row));
+            NotifyParent(this, &nm.hdr, LVN_ITEMCHANGED);
+        }));
+    }
     return TRUE;
 }
 
@@ -269,6 +305,8 @@ int CListCtrl::InsertItem(int index, LPCTSTR text)
     item->setData(0, kDataRole, QVariant::fromValue<qulonglong>(0));
     if (m_extendedStyle & LVS_EX_CHECKBOXES)
         item->setCheckState(0, Qt::Unchecked);
+    if (GetStyle() & LVS_EDITLABELS)
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
     tree->insertTopLevelItem(index, item);
     return index;
 }

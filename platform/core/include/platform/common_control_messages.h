@@ -41,6 +41,9 @@ constexpr DWORD LVS_SMALLICON = 0x0002;
 constexpr DWORD LVS_LIST = 0x0003;
 constexpr DWORD LVS_SINGLESEL = 0x0004;
 constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
+// Labels edited in place: F2 or a click on the selected row; a changed text
+// notifies LVN_ITEMCHANGED with LVIF_TEXT.
+constexpr DWORD LVS_EDITLABELS = 0x0200;
 constexpr DWORD LVS_NOCOLUMNHEADER = 0x4000;
 constexpr DWORD LVS_EX_GRIDLINES = 0x0001;
 constexpr DWORD LVS_EX_CHECKBOXES = 0x0004;
