@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -420,13 +421,23 @@ TEST_F(CaptureRoad, APatientIdMismatchIsLoggedAndWarnedButSaved)
 {
     theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_captureIntegrityChecks = 1; });
     const std::string temp = OSPGetTempFolder().GetString();
+    // The log keeps its newest 25 files: a new or rewritten one is the count.
+    auto snapshot = [&] {
+        std::map<std::string, fs::file_time_type> files;
+        for (const auto& entry : fs::directory_iterator(temp))
+            if (entry.path().filename().string().find("KRMImageIntegrityError") != std::string::npos)
+                files[entry.path().filename().string()] = entry.last_write_time();
+        return files;
+    };
+    const auto before = snapshot();
     auto logs = [&] {
         int count = 0;
-        for (const auto& entry : fs::directory_iterator(temp))
-            count += entry.path().filename().string().find("KRMImageIntegrityError") != std::string::npos;
+        for (const auto& [name, time] : snapshot()) {
+            const auto old = before.find(name);
+            count += old == before.end() || old->second != time;
+        }
         return count;
     };
-    const int before = logs();
     // The plug-in's image carries another patient's ID; the reference image
     // then copies the open patient's over it, after the check has seen it.
     Ko::Dicom::Dataset image;
@@ -440,7 +451,7 @@ TEST_F(CaptureRoad, APatientIdMismatchIsLoggedAndWarnedButSaved)
     ASSERT_EQ(studyId, "QM-7");
     session.CheckImageIntegrity(image, session.GetOpenSeries());
     EXPECT_EQ(root.BoxesWithCaption("Image Integrity Error Detected"), 1);
-    EXPECT_EQ(logs(), before + 1);
+    EXPECT_EQ(logs(), 1);
     EXPECT_TRUE(qm::capture::ImagePatientDataMatches(theCurrentStudyContext(), nullptr));
     EXPECT_FALSE(qm::capture::ImagePatientDataMatches(image, nullptr));
 }
