@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "capture/enhancement_filters.h"
+#include "capture/host_callbacks.h"
 #include "capture/image_algorithm_install.h"
 #include "configuration/real_time_filter_lookup.h"
 #include "shell/startup_steps.h"
@@ -14,6 +15,7 @@
 #include "dicom_adapters/image_attributes.h"
 #include "enhancement_host_support.h"
 #include "enhancement_test_support.h"
+#include "imaging/dib_conversions.h"
 #include "imaging/histogram_tone.h"
 #include "utility/paths.h"
 
@@ -293,6 +295,38 @@ TEST_F(PluginHost, TheSelectedKeyRunsAPluginARuleOrAChain)
     EXPECT_STREQ(GetRealTimeFilterName(chainKey), "Equalized");
     EXPECT_STREQ(GetRealTimeFilterName(CIADLLManager::kRulesKey), "Real-Time Filter Rules");
     EXPECT_STREQ(GetRealTimeFilterName(424242), "");
+}
+
+TEST_F(PluginHost, CapturePluginsDisplayImagesGoThroughTheSelectedFilter)
+{
+    m_root.Install("TestInverter");
+    Manager().LoadExtensions();
+    const uint64_t inverterKey = Entry("TestInverter")->GetGUID();
+    std::unique_ptr<COIPImage> image(qm::test::MakeGradientImage(20, 10, 24));
+    HGLOBAL dib = image->CreateGlobalDIB(nullptr, 0);
+    ASSERT_NE(dib, nullptr);
+    auto record = MakeRecord();
+    theConfiguration.m_defaultRealTimeFilterId = static_cast<int64_t>(inverterKey);
+
+    // Until the host is installed, the plug-in gets no display image.
+    qm::capture::InstallRealTimeFilterApplier(nullptr);
+    EXPECT_EQ(qm::capture::CreateDisplayImageCallback(dib, record.get()), nullptr);
+
+    qm::capture::InstallImageAlgorithmHost();
+    HGLOBAL shown = qm::capture::CreateDisplayImageCallback(dib, record.get());
+    ASSERT_NE(shown, nullptr);
+    std::unique_ptr<COIPImage> back(OIPImageFromGlobalDIB(shown));
+    ExpectInverted(back.get(), image.get());
+    GlobalFree(shown);
+
+    // No filter selected: nothing to show but the plug-in's own image.
+    theConfiguration.m_defaultRealTimeFilterId = 0;
+    EXPECT_EQ(qm::capture::CreateDisplayImageCallback(dib, record.get()), nullptr);
+
+    GlobalFree(dib);
+    qm::capture::InstallRealTimeFilterApplier(nullptr);
+    qm::shell::ClearStartupStepActions();
+    InstallRealTimeFilterLookup(nullptr);
 }
 
 TEST_F(PluginHost, WhetherTheSelectedFilterApplies)
