@@ -386,9 +386,15 @@ TEST(ImageAlgorithmInstall, StartUpStepsAndTheSiteDefaultLookup)
     EXPECT_TRUE(FindRealTimeFilterId("TestInverter.IADLL", identifier));
     EXPECT_EQ(identifier, TheIADLLManager().GetAt(0)->GetGUID());
     EXPECT_FALSE(FindRealTimeFilterId("Other", identifier));
+    // The main dialog's start-up filter is found by its display name.
+    identifier = 0;
+    EXPECT_TRUE(FindRealTimeFilterIdByDisplayName("inverter TESTINVERTER", identifier));
+    EXPECT_EQ(identifier, TheIADLLManager().GetAt(0)->GetGUID());
+    EXPECT_FALSE(FindRealTimeFilterIdByDisplayName("<Previously Selected>", identifier));
 
     qm::shell::ClearStartupStepActions();
     InstallRealTimeFilterLookup(nullptr);
+    InstallRealTimeFilterNameLookup(nullptr);
 }
 
 }  // namespace

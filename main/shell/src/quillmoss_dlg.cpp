@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "configuration/program_configuration.h"
+#include "configuration/real_time_filter_lookup.h"
 #include "configuration/teeth_selection_settings.h"
 #include "databases/failed_store_queue.h"
 #include "databases/image_database.h"
@@ -92,6 +93,12 @@ BOOL CQuillmossKRMDlg::OnInitDialog()
     display.SetMaxVisibleLevels(2);
     SetWindowText("RIZadiriv");
     GetWindowRect(&m_minimumRect);
+    // The start-up filter name, when it names a loaded filter, selects it.
+    uint64_t startupFilter = 0;
+    if (!theConfiguration.m_realTimeFilterText.IsEmpty() &&
+        FindRealTimeFilterIdByDisplayName(theConfiguration.m_realTimeFilterText, startupFilter) && startupFilter != 0)
+        theConfiguration.Change(
+            [startupFilter](CProgramConfigurationFields& f) { f.m_defaultRealTimeFilterId = static_cast<int64_t>(startupFilter); });
 
     m_positions.Add(&m_forwardingStatus, 0xA0001, 3);
     m_positions.Add(&m_statusArea, 0x90001, 3);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "configuration/program_configuration.h"
+#include "configuration/real_time_filter_lookup.h"
 #include "databases/image_database.h"
 #include "dicom_adapters/dicom_values.h"
 #include "databases/to_store_queue.h"
@@ -99,6 +100,40 @@ protected:
     bool reachedMainDialog = false;
     std::function<void(CQuillmossKRMDlg&)> inspect;
 };
+
+// The selected real-time filter key as the main dialog shows, started with
+// the key 7 and the start-up filter name given.
+int64_t SelectedFilterAfterStart(const char* startupName, std::function<void(std::function<void(CProgramConfigurationFields&)>)> configure,
+                                 std::function<void(CQuillmossKRMDlg&)>& inspect, CQuillmossKRMApp& app)
+{
+    // Stands in for the image-algorithm host, which lives above the shell.
+    InstallRealTimeFilterNameLookup([](const char* name, uint64_t& identifier) {
+        identifier = CString(name).CompareNoCase("Inverter One") == 0 ? 0x1234567890ull : 0;
+        return identifier != 0;
+    });
+    const std::string text = startupName;
+    configure([text](CProgramConfigurationFields& f) {
+        f.m_realTimeFilterText = text.c_str();
+        f.m_defaultRealTimeFilterId = 7;
+    });
+    int64_t selected = 0;
+    inspect = [&selected](CQuillmossKRMDlg&) { selected = theConfiguration.m_defaultRealTimeFilterId; };
+    app.InitInstance();
+    InstallRealTimeFilterNameLookup(nullptr);
+    return selected;
+}
+
+TEST_F(MainDialog, TheStartUpFilterNameSelectsTheFilterItNames)
+{
+    EXPECT_EQ(SelectedFilterAfterStart("inverter one", Configure, inspect, app), 0x1234567890);
+    EXPECT_TRUE(reachedMainDialog);
+}
+
+TEST_F(MainDialog, AStartUpFilterNameThatNamesNoFilterKeepsTheSelection)
+{
+    EXPECT_EQ(SelectedFilterAfterStart("<Previously Selected>", Configure, inspect, app), 7);
+    EXPECT_TRUE(reachedMainDialog);
+}
 
 TEST_F(MainDialog, EnterDoesNotCloseIt)
 {

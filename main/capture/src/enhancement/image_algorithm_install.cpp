@@ -30,6 +30,10 @@ void InstallImageAlgorithmHost()
         identifier = TheIADLLManager().FindGUIDByFileName(name);
         return identifier != 0;
     });
+    InstallRealTimeFilterNameLookup([](const char* name, uint64_t& identifier) {
+        identifier = TheIADLLManager().FindGUIDByDisplayName(name, "");
+        return identifier != 0;
+    });
     InstallRealTimeFilterApplier(ApplyToDisplayImage);
 }
 

@@ -6,6 +6,11 @@ RealTimeFilterLookup& Installed()
     static RealTimeFilterLookup lookup;
     return lookup;
 }
+RealTimeFilterLookup& InstalledByName()
+{
+    static RealTimeFilterLookup lookup;
+    return lookup;
+}
 }  // namespace
 
 bool FindRealTimeFilterId(const char* name, uint64_t& identifier)
@@ -15,3 +20,11 @@ bool FindRealTimeFilterId(const char* name, uint64_t& identifier)
 }
 
 void InstallRealTimeFilterLookup(RealTimeFilterLookup lookup) { Installed() = std::move(lookup); }
+
+bool FindRealTimeFilterIdByDisplayName(const char* name, uint64_t& identifier)
+{
+    const RealTimeFilterLookup& lookup = InstalledByName();
+    return lookup && name && lookup(name, identifier);
+}
+
+void InstallRealTimeFilterNameLookup(RealTimeFilterLookup lookup) { InstalledByName() = std::move(lookup); }

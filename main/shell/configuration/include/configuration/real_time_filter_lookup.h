@@ -1,6 +1,7 @@
 // Finding a real-time filter's 64-bit identifier by its file name, for the
-// site defaults' [IMAGES] RTF. The image-algorithm host installs the lookup;
-// without it no filter is known and the key is ignored.
+// site defaults' [IMAGES] RTF, and by its display name, for the main
+// dialog's start-up filter text. The image-algorithm host installs both
+// lookups; without them no filter is known and the key is ignored.
 #pragma once
 
 #include <cstdint>
@@ -13,3 +14,7 @@ using RealTimeFilterLookup = std::function<bool(const char* name, uint64_t& iden
 bool FindRealTimeFilterId(const char* name, uint64_t& identifier);
 // An empty function removes the lookup.
 void InstallRealTimeFilterLookup(RealTimeFilterLookup lookup);
+
+// The same by display name (without regard to case).
+bool FindRealTimeFilterIdByDisplayName(const char* name, uint64_t& identifier);
+void InstallRealTimeFilterNameLookup(RealTimeFilterLookup lookup);
