@@ -197,6 +197,28 @@ TEST_F(PluginHost, FailingPluginsGiveNullAndTheirReason)
     }
 }
 
+TEST_F(PluginHost, APluginOthersCouldHaveWrittenIsRefused)
+{
+    namespace fs = std::filesystem;
+    const auto path = m_root.Install("TestInverter");
+    fs::permissions(path, fs::perms::others_write, fs::perm_options::add);
+    Manager().LoadExtensions();
+    ASSERT_EQ(Manager().GetCount(), 1);
+    CIADLLEntry* entry = Manager().GetAt(0);
+    EXPECT_EQ(entry->GetGUID(), 0u);
+    EXPECT_FALSE(entry->IsMounted());
+    ASSERT_EQ(m_root.boxes.size(), 1u);
+    EXPECT_EQ(m_root.boxes[0].caption, "Mount IADLL File Error");
+    EXPECT_NE(m_root.boxes[0].text.find("could not be mounted!"), std::string::npos) << m_root.boxes[0].text;
+    EXPECT_NE(m_root.boxes[0].text.find("error #5"), std::string::npos) << m_root.boxes[0].text;
+
+    // Once only its owner may write it, the next use loads it, without a box.
+    fs::permissions(path, fs::perms::others_write, fs::perm_options::remove);
+    EXPECT_NE(entry->GetGUID(), 0u);
+    EXPECT_TRUE(entry->IsMounted());
+    EXPECT_EQ(m_root.boxes.size(), 1u);
+}
+
 TEST_F(PluginHost, AFileThatCannotBeMountedIsReportedOnce)
 {
     const auto path = m_root.Bin() / "Broken.IADLL";

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "capture/extension_library.h"
 #include "capture_sdk/iadll.h"
 #include "platform/afx.h"
 #include "platform/dynamic_library.h"
@@ -35,7 +36,7 @@ public:
         kExportCount
     };
 
-    explicit CIADLLEntry(const char* path) : m_path(path ? path : "") {}
+    explicit CIADLLEntry(const char* path) : m_library(path) {}
     CIADLLEntry(const CIADLLEntry&) = delete;
     CIADLLEntry& operator=(const CIADLLEntry&) = delete;
     virtual ~CIADLLEntry() { Unmount(); }
@@ -58,8 +59,8 @@ public:
     COIPImage* ApplyToImage(BOOL stamp, const COIPImage* image, const char* fileName,
                             const tagImageAttributes* record, OSPPositionCallback progress);
 
-    const CString& GetPath() const { return m_path; }
-    BOOL IsMounted() const { return m_module != nullptr; }
+    const CString& GetPath() const { return m_library.GetPath(); }
+    BOOL IsMounted() const { return m_library.IsLoaded(); }
     // As bound by the mounts so far.
     bool HasExport(Export which) const { return m_exports[which] != nullptr; }
 
@@ -71,8 +72,8 @@ private:
         return reinterpret_cast<Proc>(m_exports[which]);
     }
 
-    const CString m_path;
+    // Refuses files others could have written; warns once per file.
+    qm::capture::CExtensionLibrary m_library;
+    const CString& m_path = m_library.GetPath();
     FARPROC m_exports[kExportCount] = {};
-    HMODULE m_module = nullptr;
-    BOOL m_mountErrorReported = FALSE;
 };

@@ -1,7 +1,5 @@
 #include "capture/iadll_entry.h"
 
-#include <cerrno>
-#include <unistd.h>
 
 #include "dicom_adapters/image_attributes.h"
 #include "imaging/dib_conversions.h"
@@ -48,35 +46,19 @@ const tagOSPTeethSelection* TrailingBlock(const tagImageAttributes* record)
 
 BOOL CIADLLEntry::Mount()
 {
-    if (m_module)
+    if (m_library.IsLoaded())
         return TRUE;
     for (auto& entry : m_exports)
         entry = nullptr;
-    if (::access(m_path, F_OK) != 0) {
-        const unsigned long error = static_cast<unsigned long>(errno);
-        if (!m_mountErrorReported) {
-            OSPMessageBoxWarning(OSPTranslate("Mount IADLL File Error"),
-                                 OSPTranslate("The IADLL file '%s' could not be mounted!\n\nThe imaging device "
-                                              "definitions contained in this IADLL will be unavailable.\n\nOperating "
-                                              "system reported error #%lu"),
-                                 m_path.GetString(), error);
-            m_mountErrorReported = TRUE;
-        }
+    static const qm::capture::ExtensionMountTexts kTexts{
+        "Mount IADLL File Error",
+        "The IADLL file '%s' could not be mounted!\n\nThe imaging device definitions contained in this IADLL "
+        "will be unavailable.\n\nOperating system reported error #%lu",
+        "The IADLL file '%s' could not be loaded!\n\nThe imaging device contained in this IADLL will be "
+        "unavailable.\n\nOperating system reported error #%lu",
+    };
+    if (!m_library.Load(kTexts))
         return FALSE;
-    }
-    m_module = LoadLibrary(m_path);
-    if (!m_module) {
-        const unsigned long error = static_cast<unsigned long>(GetLastError());
-        if (!m_mountErrorReported) {
-            OSPMessageBoxWarning(OSPTranslate("Mount IADLL File Error"),
-                                 OSPTranslate("The IADLL file '%s' could not be loaded!\n\nThe imaging device "
-                                              "contained in this IADLL will be unavailable.\n\nOperating system "
-                                              "reported error #%lu"),
-                                 m_path.GetString(), error);
-            m_mountErrorReported = TRUE;
-        }
-        return FALSE;
-    }
     BindExports();
     if (auto setMainWindow = Bound<IADLLSetMainWindowProc>(kSetMainWindow))
         if (CWnd* main = AfxGetMainWnd())
@@ -90,20 +72,15 @@ BOOL CIADLLEntry::Mount()
 
 void CIADLLEntry::Unmount()
 {
-    if (!m_module)
-        return;
-    FreeLibrary(m_module);
-    m_module = nullptr;
+    m_library.Free();
     for (auto& entry : m_exports)
         entry = nullptr;
 }
 
 void CIADLLEntry::BindExports()
 {
-    for (auto& entry : m_exports)
-        entry = nullptr;
     for (int i = 0; i < kExportCount; ++i)
-        m_exports[i] = GetProcAddress(m_module, kExportNames[i]);
+        m_exports[i] = m_library.Bind(kExportNames[i]);
 }
 
 CString CIADLLEntry::GetText(Export which, const char* fallback)
