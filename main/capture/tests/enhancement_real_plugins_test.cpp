@@ -1,7 +1,8 @@
 // The system's own image-algorithm plug-ins (the intraoral filter, its
 // endodontic edition and Canalite) through the host: found in the program
 // folder, named and keyed, and applied through the selected-filter path with
-// the very result their export gives when called directly.
+// the very result their export gives when called directly; their settings
+// files are written when the manager lets them go.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -99,6 +100,26 @@ TEST_F(RealPlugins, NamesKeysAndTheFilterThroughTheSelectedFilterPath)
     EXPECT_EQ(Entry("Canalite")->ShowOptions(), 0);
     ASSERT_EQ(m_root.boxes.size(), 1u);
     EXPECT_EQ(m_root.boxes[0].text, "The selected image algorithm extension does not have any options to display");
+}
+
+TEST_F(RealPlugins, EachLeavesItsSettingsFileOnceTheManagerEnds)
+{
+    std::unique_ptr<COIPImage> image(qm::test::MakeGradientImage(64, 48, 8));
+    tagImageAttributes record;
+    for (const char* name : kShipped) {
+        CString outputName;
+        std::unique_ptr<COIPImage> filtered(ApplyRealTimeFilterOrAutoEnhancement(
+            Entry(name)->GetGUID(), FALSE, image.get(), "image.dcm", &record, outputName, nullptr));
+        EXPECT_NE(filtered.get(), nullptr) << name;
+    }
+    // The plug-ins write their settings as they are unloaded.
+    const std::string configuration = theConfiguration.GetConfigurationName().GetString();
+    auto settingsFile = [&](const char* name) { return m_root.Configs() / (configuration + "_" + name + "_IADLL.DAT"); };
+    for (const char* name : kShipped)
+        EXPECT_FALSE(std::filesystem::exists(settingsFile(name))) << name;
+    TheIADLLManager().UnloadAll();
+    for (const char* name : kShipped)
+        EXPECT_TRUE(std::filesystem::exists(settingsFile(name))) << settingsFile(name);
 }
 
 }  // namespace
