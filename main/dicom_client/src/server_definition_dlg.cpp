@@ -10,7 +10,9 @@
 #include <initializer_list>
 
 #include "dicom_adapters/dicom_vocabulary.h"
+#include "dicom_client/select_tags_dlg.h"
 #include "dicom_client/service_runners.h"
+#include "dicom_client/tag_value_pair_dlg.h"
 #include "platform/ui/control_styles.h"
 #include "platform/ui/file_dialog.h"
 #include "utility/message_box.h"
@@ -579,6 +581,8 @@ CServerDefinitionDlg::CServerDefinitionDlg(CWnd* parent)
       m_representation(m_server)
 {
     SetTemplateCaption("Server Definition");
+    m_editRule = EditServerRoutingRule;
+    m_selectTags = SelectServerTags;
 }
 
 void CServerDefinitionDlg::CreateControls()

@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QComboBox>
+#include <QLabel>
+#include <QHeaderView>
 #include <QTabBar>
+#include <QTreeWidget>
 
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +20,11 @@
 #include <vector>
 
 #include "../../databases/tests/login_test_support.h"
+#include "dicom_client/select_tags_dlg.h"
+#include "dicom_client/tag_value_pair_dlg.h"
+#include "nested_dialogs.h"
 #include "platform/ui/message_box.h"
+#include "testsupport/event_loop.h"
 #include "platform/ui/ui_application.h"
 #include "testsupport/isolated_folders.h"
 
@@ -253,6 +264,214 @@ TEST_F(ServerDialog, RoutingAndTagPages)
     EXPECT_STREQ(dialog.m_server.m_routingRules[0].value, "DX");
     EXPECT_EQ(dialog.m_server.m_tagsToRemove, std::vector<uint32_t>{0x00100020});
     EXPECT_TRUE(dialog.m_server.m_mandatoryTags.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Picks the combo's item carrying the tag by opening its list and clicking
+// the item there.
+void PickTag(COCTRLP2StringComboBox& combo, uint32_t tag)
+{
+    auto* box = qobject_cast<QComboBox*>(combo.GetWidget());
+    ASSERT_NE(box, nullptr);
+    int row = -1;
+    for (int i = 0; i < combo.GetCount() && row < 0; ++i)
+        if (combo.GetItemData64(i) == tag)
+            row = i;
+    ASSERT_GE(row, 0) << std::hex << tag;
+    box->showPopup();
+    // The list ignores a release that comes within a double-click time of
+    // its opening (the release of the click that opened it).
+    QElapsedTimer opened;
+    opened.start();
+    qm::test::RunUntil([&] { return opened.elapsed() > QApplication::doubleClickInterval() + 50; });
+    QAbstractItemView* view = box->view();
+    const QModelIndex index = view->model()->index(row, box->modelColumn(), view->rootIndex());
+    view->scrollTo(index);
+    const QPoint point = view->visualRect(index).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(point), view->viewport()->mapToGlobal(QPointF(point)), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &event);
+    }
+    ASSERT_EQ(combo.GetCurSel(), row);
+}
+
+// Checks or unchecks the tag's row with a click and the space bar.
+void ToggleTag(CListCtrl& list, uint32_t tag)
+{
+    auto* tree = qobject_cast<QTreeWidget*>(list.GetWidget());
+    ASSERT_NE(tree, nullptr);
+    int row = -1;
+    for (int i = 0; i < list.GetItemCount() && row < 0; ++i)
+        if (static_cast<uint32_t>(list.GetItemData(i)) == tag)
+            row = i;
+    ASSERT_GE(row, 0) << std::hex << tag;
+    QTreeWidgetItem* item = tree->topLevelItem(row);
+    tree->scrollToItem(item);
+    // On the code's text: the space bar checks the current cell's box, the
+    // first column's.
+    const QPoint point(tree->header()->sectionViewportPosition(0) + tree->header()->sectionSize(0) - 4,
+                       tree->visualItemRect(item).center().y());
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(point), tree->viewport()->mapToGlobal(QPointF(point)), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tree->viewport(), &event);
+    }
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, Qt::Key_Space, Qt::NoModifier, " ");
+        QCoreApplication::sendEvent(tree, &event);
+    }
+    ASSERT_EQ(tree->currentItem(), item);
+}
+
+void ClickRow(CListCtrl& list, int row)
+{
+    auto* tree = qobject_cast<QTreeWidget*>(list.GetWidget());
+    ASSERT_NE(tree, nullptr);
+    const QPoint point = tree->visualItemRect(tree->topLevelItem(row)).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(point), tree->viewport()->mapToGlobal(QPointF(point)), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tree->viewport(), &event);
+    }
+}
+
+constexpr uint32_t kModality = 0x00080060, kPatientName = 0x00100010, kPatientId = 0x00100020;
+
+TEST_F(ServerDialog, TheTagPagesPickTagsFromTheDictionary)
+{
+    CServerDefinitionDlg dialog;
+    dialog.m_server.m_name = "Tags";
+    dialog.m_server.m_serverAeTitle = "T";
+    dialog.m_server.m_host = "127.0.0.1";
+    dialog.m_server.m_port = 104;
+    // The private tag is not in the dictionary: it has no row to keep it.
+    dialog.m_server.m_mandatoryTags = {kPatientName, 0x00091234};
+    dialog.m_server.m_tagsToRemove = {kModality};
+    DialogScript script;
+    std::vector<uint32_t> presetChecked;
+    std::string prompt;
+    script.Add([&](CDialog&) {
+        client_test::NestedScript picks(
+            dialog, {[&](CDialog& opened) {
+                         auto* select = dynamic_cast<CSelectTagsDlg*>(&opened);
+                         ASSERT_NE(select, nullptr);
+                         for (int i = 0; i < select->m_list.GetItemCount(); ++i)
+                             if (select->m_list.GetCheck(i))
+                                 presetChecked.push_back(static_cast<uint32_t>(select->m_list.GetItemData(i)));
+                         prompt = select->GetWidget()->findChildren<QLabel*>().value(0)->text().toStdString();
+                         ToggleTag(select->m_list, kPatientId);
+                         if (const char* docs = std::getenv("QM_UI_DOC_DIR"); docs && *docs) {
+                             EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(select, std::string(docs) +
+                                                                                         "/select-tags-dialog.png"));
+                         }
+                         ClickWindow(select->m_ok);
+                     },
+                     [&](CDialog& opened) {
+                         auto* select = dynamic_cast<CSelectTagsDlg*>(&opened);
+                         ASSERT_NE(select, nullptr);
+                         ToggleTag(select->m_list, kModality);  // unchecked, then cancelled
+                         ClickWindow(select->m_cancel);
+                     }});
+        ClickTab(dialog, 4);
+        ClickWindow(dialog.MandatoryTags().m_modifyList);
+        ClickTab(dialog, 3);
+        ClickWindow(dialog.BlockedTags().m_modifyList);
+        EXPECT_EQ(picks.Left(), 0u);
+        ClickWindow(dialog.OkButton());
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(presetChecked, std::vector<uint32_t>{kPatientName});
+    EXPECT_EQ(prompt, "Please select the tags that require values before being submitted to the selected server.");
+    EXPECT_EQ(dialog.m_server.m_mandatoryTags, (std::vector<uint32_t>{kPatientName, kPatientId}));
+    EXPECT_EQ(dialog.m_server.m_tagsToRemove, std::vector<uint32_t>{kModality});
+}
+
+TEST_F(ServerDialog, ARoutingRuleNeedsATagAndConfirmsABlankValue)
+{
+    CTagValuePairDlg::s_viewTagsByName = TRUE;
+    CServerDefinitionDlg dialog;
+    dialog.m_server.m_name = "Router";
+    dialog.m_server.m_serverAeTitle = "R";
+    dialog.m_server.m_host = "127.0.0.1";
+    dialog.m_server.m_port = 104;
+    DialogScript script;
+    Answers answers;
+    answers.answers = {IDOK, IDNO};
+    script.Add([&](CDialog&) {
+        client_test::NestedScript editor(dialog, {[&](CDialog& opened) {
+            auto* pair = dynamic_cast<CTagValuePairDlg*>(&opened);
+            ASSERT_NE(pair, nullptr);
+            EXPECT_EQ(pair->m_byName.GetCheck(), BST_CHECKED);
+            EXPECT_EQ(pair->m_tags.GetCurSel(), -1);
+            ClickWindow(pair->m_ok);  // no tag: warned, stays
+            PickTag(pair->m_tags, kModality);
+                    ClickWindow(pair->m_ok);  // blank value: answered No, stays
+            EXPECT_FALSE(pair->HasEnded());
+            qm::test::TypeInto(pair->m_valueEdit, "CR;DX");
+            if (const char* docs = std::getenv("QM_UI_DOC_DIR"); docs && *docs) {
+                EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(pair, std::string(docs) + "/tag-value-dialog.png"));
+            }
+            ClickWindow(pair->m_ok);
+        }});
+        ClickTab(dialog, 2);
+        ClickWindow(dialog.Routing().m_add);
+        EXPECT_EQ(editor.Left(), 0u);
+        ClickWindow(dialog.OkButton());
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    ASSERT_EQ(answers.boxes.size(), 2u);
+    EXPECT_EQ(answers.boxes[0], "Invalid Tag Selected: You must select a valid tag before you may continue.");
+    EXPECT_EQ(answers.boxes[1].substr(0, 22), "Blank Value Specified:");
+    ASSERT_EQ(dialog.m_server.m_routingRules.size(), 1u);
+    EXPECT_EQ(dialog.m_server.m_routingRules[0].tag, kModality);
+    EXPECT_STREQ(dialog.m_server.m_routingRules[0].value, "CR;DX");
+}
+
+TEST_F(ServerDialog, SwitchingTheTagViewSelectsThePresetTagAgain)
+{
+    CTagValuePairDlg::s_viewTagsByName = TRUE;
+    CServerDefinitionDlg dialog;
+    dialog.m_server.m_name = "Router";
+    dialog.m_server.m_serverAeTitle = "R";
+    dialog.m_server.m_host = "127.0.0.1";
+    dialog.m_server.m_port = 104;
+    dialog.m_server.m_routingRules = {Rule(kPatientName, "SMITH*")};
+    DialogScript script;
+    CString byName, byCode;
+    uint64_t afterSwitch = 0;
+    script.Add([&](CDialog&) {
+        client_test::NestedScript editor(dialog, {[&](CDialog& opened) {
+            auto* pair = dynamic_cast<CTagValuePairDlg*>(&opened);
+            ASSERT_NE(pair, nullptr);
+            ASSERT_GE(pair->m_tags.GetCurSel(), 0);
+            EXPECT_EQ(pair->m_tags.GetItemData64(pair->m_tags.GetCurSel()), kPatientName);
+            pair->m_tags.GetItemText(pair->m_tags.GetCurSel(), byName);
+            PickTag(pair->m_tags, kModality);
+            qm::test::ClickWidget(pair->m_byValue.GetWidget());
+            afterSwitch = pair->m_tags.GetItemData64(pair->m_tags.GetCurSel());
+            pair->m_tags.GetItemText(pair->m_tags.GetCurSel(), byCode);
+            ClickWindow(pair->m_ok);
+        }});
+        ClickTab(dialog, 2);
+        ClickRow(dialog.Routing().m_list, 0);
+        ASSERT_TRUE(dialog.Routing().m_modify.IsWindowEnabled());
+        ClickWindow(dialog.Routing().m_modify);
+        EXPECT_EQ(editor.Left(), 0u);
+        ClickWindow(dialog.OkButton());
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(afterSwitch, kPatientName);
+    EXPECT_EQ(std::string(byName.GetString()), "PatientName");
+    EXPECT_EQ(std::string(byCode.GetString()), "0010:0010");
+    EXPECT_FALSE(CTagValuePairDlg::s_viewTagsByName);
+    ASSERT_EQ(dialog.m_server.m_routingRules.size(), 1u);
+    EXPECT_EQ(dialog.m_server.m_routingRules[0].tag, kPatientName);
+    EXPECT_STREQ(dialog.m_server.m_routingRules[0].value, "SMITH*");
+    CTagValuePairDlg::s_viewTagsByName = TRUE;
 }
 
 }  // namespace

@@ -6,10 +6,9 @@
 // active and stores them when left; OK and Verify store every page that was
 // made, then validate.
 //
-// The tag/value and tag selection dialogs are not in the
-// program yet: the routing page's Add and Modify and the tag pages' Modify
-// List call m_editRule and m_selectTags, which the opener (or a test) sets;
-// unset, the buttons change nothing.
+// The routing page's Add and Modify and the tag pages' Modify List call
+// m_editRule and m_selectTags, which open the tag/value and the tag selection
+// dialogs; an opener (or a test) may put others in their place.
 #pragma once
 
 #include <functional>
