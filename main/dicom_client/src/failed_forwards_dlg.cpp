@@ -5,11 +5,18 @@
 #include <algorithm>
 
 #include "controls/on_the_fly_dialog.h"
+#include "Ko/DicomDataset.h"
+#include "databases/image_database.h"
 #include "databases/record_text.h"
 #include "databases/to_store_queue.h"
+#include "dicom_adapters/ko_error_text.h"
+#include "dicom_client/mandatory_tags_dlg.h"
+#include "dicom_client/server_entry.h"
 #include "dicom_client/server_list.h"
 #include "platform/ui/menu.h"
 #include "utility/clipboard.h"
+#include "utility/paths_status.h"
+#include "utility/last_error.h"
 #include "utility/message_box.h"
 #include "utility/translator.h"
 
@@ -19,6 +26,14 @@ constexpr const char* kCorrection = "Submission Correction";
 
 CString UidOf(const _KRMFailedStoreRecord& record) { return KRMFieldText(record.entry.toStore.sopInstanceUid); }
 CString ServerOf(const _KRMFailedStoreRecord& record) { return KRMFieldText(record.entry.toStore.serverNickname); }
+
+// The same failure of the same image for the same server (a slot the worker
+// freed and filled again holds another).
+bool SameFailure(const _KRMFailedStoreRecord& a, const _KRMFailedStoreRecord& b)
+{
+    return UidOf(a) == UidOf(b) && ServerOf(a) == ServerOf(b) && a.entry.resultCode == b.entry.resultCode &&
+           a.entry.lastSubmitted == b.entry.lastSubmitted;
+}
 
 }  // namespace
 
@@ -183,24 +198,44 @@ void CFailedForwardsDlg::CopyMenu(int row, int column, POINT at)
     OSPCopyTextToClipboard(text, TRUE);
 }
 
+BOOL CFailedForwardsDlg::ReadListed(int row, _KRMFailedStoreRecord& record) const
+{
+    const auto number = static_cast<LONG>(m_list.GetItemData(row));
+    const auto listed = std::find_if(m_rows.begin(), m_rows.end(),
+                                     [number](const _KRMFailedStoreRecord& r) { return r.recordNumber == number; });
+    return listed != m_rows.end() && theFailedStoresDatabase.ReadRecord(number, &record) &&
+           SameFailure(record, *listed);
+}
+
 BOOL CFailedForwardsDlg::ReadSelected(std::vector<_KRMFailedStoreRecord>& records)
 {
     records.clear();
     POSITION position = m_list.GetFirstSelectedItemPosition();
     while (position) {
-        const int row = m_list.GetNextSelectedItem(position);
         _KRMFailedStoreRecord record;
-        if (!theFailedStoresDatabase.ReadRecord(static_cast<LONG>(m_list.GetItemData(row)), &record))
+        if (!ReadListed(m_list.GetNextSelectedItem(position), record))
             return FALSE;
         records.push_back(record);
     }
     return TRUE;
 }
 
-void CFailedForwardsDlg::Requeue(const _KRMFailedStoreRecord& record, const char* server)
+BOOL CFailedForwardsDlg::DeleteIfStillListed(const _KRMFailedStoreRecord& record)
 {
-    if (theToStoreDatabase.QueueImageBySopUid(UidOf(record), server, nullptr, 0))
-        theFailedStoresDatabase.DeleteRecord(record.recordNumber);
+    // The worker may have deleted the listed failure meanwhile and filed
+    // another one in its slot: that one is not the user's to delete.
+    _KRMFailedStoreRecord now;
+    if (!theFailedStoresDatabase.ReadRecord(record.recordNumber, &now) || !SameFailure(now, record))
+        return FALSE;
+    return theFailedStoresDatabase.DeleteRecord(record.recordNumber);
+}
+
+BOOL CFailedForwardsDlg::Requeue(const _KRMFailedStoreRecord& record, const char* server)
+{
+    if (!theToStoreDatabase.QueueImageBySopUid(UidOf(record), server, nullptr, 0))
+        return FALSE;
+    DeleteIfStillListed(record);
+    return TRUE;
 }
 
 void CFailedForwardsDlg::OnDelete()
@@ -210,8 +245,11 @@ void CFailedForwardsDlg::OnDelete()
                             OSPTranslate("Are you sure you want to delete the selected entries?").GetString()))
         return;
     POSITION position = m_list.GetFirstSelectedItemPosition();
-    while (position)
-        theFailedStoresDatabase.DeleteRecord(static_cast<LONG>(m_list.GetItemData(m_list.GetNextSelectedItem(position))));
+    while (position) {
+        _KRMFailedStoreRecord record;
+        if (ReadListed(m_list.GetNextSelectedItem(position), record))
+            theFailedStoresDatabase.DeleteRecord(record.recordNumber);
+    }
     Refill();
 }
 
@@ -224,14 +262,9 @@ void CFailedForwardsDlg::OnClearDuplicates()
         !OSPMessageBoxYesNo(OSPTranslate("Clear Duplicate Entries"), "%s",
                             OSPTranslate("Are you sure you want to remove all duplicate entry errors?").GetString()))
         return;
-    for (const _KRMFailedStoreRecord& row : m_rows) {
-        // Only while the slot still holds the listed failure: the worker may
-        // have reused it since the list was read.
-        _KRMFailedStoreRecord now;
-        if (duplicate(row) && theFailedStoresDatabase.ReadRecord(row.recordNumber, &now) && duplicate(now) &&
-            UidOf(now) == UidOf(row) && ServerOf(now) == ServerOf(row))
-            theFailedStoresDatabase.DeleteRecord(row.recordNumber);
-    }
+    for (const _KRMFailedStoreRecord& row : m_rows)
+        if (duplicate(row))
+            DeleteIfStillListed(row);
     Refill();
 }
 
@@ -245,8 +278,7 @@ void CFailedForwardsDlg::OnResubmit()
     POSITION position = m_list.GetFirstSelectedItemPosition();
     while (position) {
         _KRMFailedStoreRecord record;
-        if (theFailedStoresDatabase.ReadRecord(static_cast<LONG>(m_list.GetItemData(m_list.GetNextSelectedItem(position))),
-                                               &record))
+        if (ReadListed(m_list.GetNextSelectedItem(position), record))
             Requeue(record, ServerOf(record));
     }
     Refill();
@@ -324,11 +356,12 @@ void CFailedForwardsDlg::OnCorrectAndResubmit()
                                           "cannot be resubmitted to the server.")
                                  .GetString());
         break;
+    case Kind::MissingData: CorrectMissingData(records); break;
     case Kind::DuplicateInstance:
         if (OSPMessageBoxYesNo(OSPTranslate("Clear Duplicate Entries"), "%s",
                                OSPTranslate("Are you sure you want to remove these duplicate entry errors?").GetString()))
             for (const _KRMFailedStoreRecord& record : records)
-                theFailedStoresDatabase.DeleteRecord(record.recordNumber);
+                DeleteIfStillListed(record);
         break;
     case Kind::StorageCommitmentError:
         if (OSPMessageBoxYesNo(OSPTranslate("Storage Commitment Error"), "%s",
@@ -341,4 +374,49 @@ void CFailedForwardsDlg::OnCorrectAndResubmit()
     default: break;
     }
     Refill();
+}
+
+void CFailedForwardsDlg::CorrectMissingData(const std::vector<_KRMFailedStoreRecord>& records)
+{
+    for (const _KRMFailedStoreRecord& record : records) {
+        const CString uid = UidOf(record), serverName = ServerOf(record);
+        const CKoDicomServerEntry* server = theDicomServers().FindByName(serverName);
+        if (!server) {
+            OSPMessageBoxWarning(OSPTranslate("Server Entry No Longer Defined"),
+                                 OSPTranslate("The server entry '%s' is no longer defined.  This image cannot be "
+                                              "resubmitted to this server."),
+                                 serverName.GetString());
+            return;
+        }
+        const CString path = CKRMDatabase::GetImageFilePath(theImageDatabase.GetLocalImages(), uid);
+        if (path.IsEmpty() || !OSPFileExists(path)) {
+            OSPMessageBoxWarning(OSPTranslate("Image Entry No Longer Exists"),
+                                 OSPTranslate("The image entry for '%s' could no longer be located.  This image "
+                                              "cannot be resubmitted to the server."),
+                                 uid.GetString());
+            return;
+        }
+        const Ko::Dicom::Dataset dataset{Ko::Path(path.GetString())};
+        if (!dataset) {
+            OSPMessageBoxWarning(OSPTranslate("Image File Could Not Be Read"),
+                                 OSPTranslate("The corresponding image file could not be read. %s. Please retry the "
+                                              "operation at a later time."),
+                                 GetKoLastErrorMessage().GetString());
+            return;
+        }
+        server->AddMissingMandatoryTags(dataset);
+        CMandatoryTagsDlg tags(this);
+        tags.m_dataset = dataset;
+        tags.m_server = server;
+        if (tags.DoModal() != IDOK)
+            return;
+        if (!theImageDatabase.UpdateImage(dataset)) {
+            OSPMessageBoxWarning(OSPTranslate("Image File Could Not Be Saved"),
+                                 OSPTranslate("The corresponding image file could not be saved. %s. Please retry the "
+                                              "operation at a later time."),
+                                 OSPLastError.GetString());
+            return;
+        }
+        Requeue(record, serverName);
+    }
 }

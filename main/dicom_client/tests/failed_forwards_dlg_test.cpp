@@ -16,11 +16,17 @@
 #include <QTreeWidget>
 
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
 
 #include "../../databases/tests/login_test_support.h"
 #include "client_database_fixture.h"
 #include "nested_dialogs.h"
+#include "databases/image_database.h"
+#include "dicom_adapters/dicom_values.h"
+#include "dicom_client/mandatory_tags_dlg.h"
+#include "dicom_client/manual_field_entry_dlg.h"
 #include "dicom_client/server_list.h"
 #include "peer_support.h"
 #include "platform/ui/menu.h"
@@ -52,6 +58,18 @@ void ClickRow(CFailedForwardsDlg& dialog, const std::string& uid, bool add = fal
         return;
     }
     ADD_FAILURE() << "no row for " << uid;
+}
+
+void ClickRowOf(CListCtrl& list, int row)
+{
+    auto* tree = qobject_cast<QTreeWidget*>(list.GetWidget());
+    ASSERT_NE(tree, nullptr);
+    const QPoint at = tree->visualItemRect(tree->topLevelItem(row)).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(at), tree->viewport()->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tree->viewport(), &event);
+    }
 }
 
 // Presses the button with that caption in the dialog.
@@ -308,6 +326,184 @@ TEST_F(FailedForwardsTest, ARightClickCopiesTheCellOrTheWholeRow)
     qm::platform::ui::SetMenuChoiceHook(nullptr);
     ASSERT_EQ(menus.size(), 4u);
     EXPECT_EQ(copied, (std::vector<std::string>{"it failed", uid + ", PACS, General Failure, it failed"}));
+}
+
+}  // namespace
+
+namespace {
+
+constexpr uint32_t kStudyDescription = 0x00081030;
+
+class MissingDataTest : public FailedForwardsTest {
+protected:
+    // An image of the database for which PACS wants a study description.
+    std::string StoreImage(int number)
+    {
+        const std::string uid = "1.2.826.0.1.3680043.9.7.43." + std::to_string(number);
+        EXPECT_TRUE(theImageDatabase.AddImage(client_test::MakeDataset(uid, "CR")));
+        return uid;
+    }
+    void AddDemandingServer()
+    {
+        CKoDicomServerEntry server = client_test::ServerAt(104);
+        server.m_name = "PACS";
+        server.m_serverType = CKoDicomServerEntry::DataStorage;
+        server.m_mandatoryTags = {kStudyDescription};
+        ASSERT_TRUE(theDicomServers().Add(server, FALSE, FALSE));
+    }
+    CString StoredDescription(const std::string& uid)
+    {
+        const CString path = CKRMDatabase::GetImageFilePath(theImageDatabase.GetLocalImages(), uid.c_str());
+        return GetDicomString(Ko::Dicom::Dataset{Ko::Path(path.GetString())}, kStudyDescription);
+    }
+};
+
+TEST_F(MissingDataTest, TheEnteredValueIsSavedAndTheImageQueuedAgain)
+{
+    AddDemandingServer();
+    const std::string uid = StoreImage(1);
+    Fail(1, "PACS", Kind::MissingData, 4);
+    const std::string failed = "1.2.826.0.1.3680043.9.7.42.1";
+    ASSERT_TRUE(theFailedStoresDatabase.DeleteImage(failed.c_str()));
+    ASSERT_TRUE(theFailedStoresDatabase.AddFailure(uid.c_str(), "PACS", Kind::MissingData, "Missing tag", 4));
+    std::string summary;
+    Run(
+        [&](CFailedForwardsDlg& dialog) {
+            ClickRow(dialog, uid);
+            qm::test::ClickWindow(dialog.GetCorrectButton());
+        },
+        {[&](CDialog& opened) {
+            auto* tags = dynamic_cast<CMandatoryTagsDlg*>(&opened);
+            ASSERT_NE(tags, nullptr);
+            ASSERT_EQ(tags->m_list.GetItemCount(), 1);
+            EXPECT_STREQ(tags->m_list.GetItemText(0, 2), "0008:1030");
+            NestedScript editor(opened, {[](CDialog& field) {
+                                    auto* text = dynamic_cast<CManualFieldEntry_TextDlg*>(&field);
+                                    ASSERT_NE(text, nullptr);
+                                    qm::test::TypeInto(text->m_edit, "Chest");
+                                    qm::test::ClickWindow(text->m_ok);
+                                }});
+            ClickRowOf(tags->m_list, 0);
+            EXPECT_EQ(editor.Left(), 0u);
+            qm::test::ClickWindow(tags->m_ok);
+        }});
+    EXPECT_EQ(StoredDescription(uid), CString("Chest"));
+    uint16_t attempts = 99;
+    EXPECT_TRUE(Queued(uid, "PACS", &attempts));
+    EXPECT_EQ(attempts, 0);
+    EXPECT_FALSE(Failed(uid));
+    EXPECT_EQ(rows, 0);
+}
+
+TEST_F(MissingDataTest, ARunStopsAtTheFirstRecordThatCannotBeCorrected)
+{
+    AddDemandingServer();
+    struct Case {
+        const char* name;
+        const char* server;
+        bool imageStored;
+        bool cancelTags;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"server gone", "Gone", true, false, "Server Entry No Longer Defined"},
+        {"image gone", "PACS", false, false, "Image Entry No Longer Exists"},
+        {"tags cancelled", "PACS", true, true, nullptr},
+    };
+    int number = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        const std::string first = "1.2.826.0.1.3680043.9.7.43." + std::to_string(number++);
+        const std::string second = c.imageStored ? StoreImage(number++) : std::string();
+        if (c.imageStored) {
+            ASSERT_TRUE(theImageDatabase.AddImage(client_test::MakeDataset(first, "CR")));
+        }
+        ASSERT_TRUE(theFailedStoresDatabase.AddFailure(first.c_str(), c.server, Kind::MissingData, "Missing", 1));
+        if (!second.empty()) {
+            ASSERT_TRUE(theFailedStoresDatabase.AddFailure(second.c_str(), "PACS", Kind::MissingData, "Missing", 1));
+        }
+        std::vector<qm::test::DialogScript::Step> nested;
+        if (c.cancelTags)
+            nested.push_back([](CDialog& opened) {
+                auto* tags = dynamic_cast<CMandatoryTagsDlg*>(&opened);
+                ASSERT_NE(tags, nullptr);
+                qm::test::ClickWindow(tags->m_cancel);
+            });
+        Run(
+            [&](CFailedForwardsDlg& dialog) {
+                ClickRow(dialog, first);
+                if (!second.empty())
+                    ClickRow(dialog, second, true);
+                qm::test::ClickWindow(dialog.GetCorrectButton());
+            },
+            nested);
+        if (c.caption) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].substr(0, std::strlen(c.caption)), c.caption) << boxes[0];
+        } else {
+            EXPECT_TRUE(boxes.empty());
+        }
+        EXPECT_TRUE(Failed(first));
+        if (!second.empty()) {
+            EXPECT_TRUE(Failed(second));
+        }
+        EXPECT_EQ(theToStoreDatabase.GetRecordCount(), 0);
+        theFailedStoresDatabase.DeleteImage(first.c_str());
+        if (!second.empty()) {
+            theFailedStoresDatabase.DeleteImage(second.c_str());
+        }
+    }
+}
+
+// The worker may settle a listed failure and file a new one in its slot
+// while the dialog is open: the new one is not the user's to act on.
+TEST_F(FailedForwardsTest, ARefilledSlotIsNeitherClearedNorResubmitted)
+{
+    struct Case {
+        const char* name;
+        uint32_t kind;
+        std::function<void(CFailedForwardsDlg&)> act;
+    };
+    const std::vector<Case> cases{
+        {"clear duplicates", Kind::DuplicateInstance,
+         [](CFailedForwardsDlg& d) { qm::test::ClickWindow(d.GetClearDuplicatesButton()); }},
+        {"resubmit", Kind::GeneralFailure,
+         [](CFailedForwardsDlg& d) { qm::test::ClickWindow(d.GetResubmitButton()); }},
+        {"delete", Kind::GeneralFailure, [](CFailedForwardsDlg& d) { qm::test::ClickWindow(d.GetDeleteButton()); }},
+    };
+    int number = 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string listed = Fail(number++, "PACS", c.kind);
+        const std::string newcomer = "1.2.826.0.1.3680043.9.7.42." + std::to_string(number++);
+        const LONG slot = theFailedStoresDatabase.FindRecord(listed.c_str());
+        Run([&](CFailedForwardsDlg& dialog) {
+            ClickRow(dialog, listed);
+            ASSERT_TRUE(theFailedStoresDatabase.DeleteRecord(slot));
+            ASSERT_TRUE(theFailedStoresDatabase.AddFailure(newcomer.c_str(), "PACS", c.kind, "again", 1));
+            ASSERT_EQ(theFailedStoresDatabase.FindRecord(newcomer.c_str()), slot);
+            c.act(dialog);
+        });
+        EXPECT_TRUE(Failed(newcomer));
+        EXPECT_FALSE(Queued(newcomer, "PACS"));
+        EXPECT_FALSE(Queued(listed, "PACS"));
+        theFailedStoresDatabase.DeleteImage(newcomer.c_str());
+    }
+}
+
+// A resubmission that cannot be queued leaves the failure listed rather
+// than losing the image from both queues.
+TEST_F(FailedForwardsTest, AResubmissionThatCannotBeQueuedKeepsTheFailure)
+{
+    const std::string uid = Fail(80, "PACS", Kind::UnableToConnect);
+    Run([&](CFailedForwardsDlg& dialog) {
+        ClickRow(dialog, uid);
+        theToStoreDatabase.Close();
+        qm::test::ClickWindow(dialog.GetResubmitButton());
+    });
+    EXPECT_TRUE(Failed(uid));
+    EXPECT_EQ(rows, 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateEdit>
+#include <QTimeEdit>
 
 #include "control_support.h"
 
@@ -19,13 +20,17 @@ BOOL CDateTimeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
     // DTS_UPDOWN: spin arrows instead of the calendar, over a QDateTimeEdit
     // that keeps the time of day too (its display format is the owner's).
     QDateTimeEdit* editor = nullptr;
-    if (style & DTS_UPDOWN) {
+    if ((style & DTS_TIMEFORMAT) == DTS_TIMEFORMAT) {
+        editor = new QTimeEdit(QTime(0, 0));
+        editor->setDisplayFormat("HH:mm:ss");
+    } else if (style & DTS_UPDOWN) {
         editor = new QDateTimeEdit(QDateTime(QDate::currentDate(), QTime(0, 0)));
     } else {
         editor = new QDateEdit(QDate::currentDate());
         editor->setCalendarPopup(true);
     }
-    editor->setDateRange(QDate(1752, 1, 1), QDate(9999, 12, 31));
+    if (!qobject_cast<QTimeEdit*>(editor))
+        editor->setDateRange(QDate(1752, 1, 1), QDate(9999, 12, 31));
     if (!CreateOverWidget(editor, style, rect, parent, id, "SysDateTimePick32"))
         return FALSE;
     QObject::connect(editor, &QDateTimeEdit::dateTimeChanged, internals(), [this, editor] {
@@ -43,6 +48,12 @@ BOOL CDateTimeCtrl::SetTime(const COleDateTime& time)
     QDateTimeEdit* editor = Editor(this);
     if (!editor || time.GetStatus() != COleDateTime::valid)
         return FALSE;
+    if (qobject_cast<QTimeEdit*>(editor)) {
+        const bool blocked = editor->blockSignals(true);
+        editor->setTime(QTime(time.GetHour(), time.GetMinute(), time.GetSecond()));
+        editor->blockSignals(blocked);
+        return TRUE;
+    }
     const QDate date(time.GetYear(), time.GetMonth(), time.GetDay());
     if (!date.isValid() || date < editor->minimumDate() || date > editor->maximumDate())
         return FALSE;
@@ -57,6 +68,11 @@ DWORD CDateTimeCtrl::GetTime(COleDateTime& time) const
     QDateTimeEdit* editor = Editor(this);
     if (!editor)
         return GDT_ERROR;
+    if (qobject_cast<QTimeEdit*>(editor)) {
+        const QTime clock = editor->time();
+        time.SetTime(clock.hour(), clock.minute(), clock.second());
+        return GDT_VALID;
+    }
     const QDate date = editor->date();
     time.SetDate(date.year(), date.month(), date.day());
     return GDT_VALID;

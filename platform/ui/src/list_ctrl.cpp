@@ -439,6 +439,21 @@ int CListCtrl::GetNextSelectedItem(POSITION& position) const
     return current;
 }
 
+BOOL CListCtrl::GetItemRect(int index, LPRECT rect) const
+{
+    QTreeWidget* tree = Tree(this);
+    QTreeWidgetItem* item = Row(this, index);
+    if (!item || !rect)
+        return FALSE;
+    const QRect row = tree->visualItemRect(item);
+    const QPoint topLeft = tree->viewport()->mapTo(tree, row.topLeft());
+    rect->left = topLeft.x();
+    rect->top = topLeft.y();
+    rect->right = topLeft.x() + row.width();
+    rect->bottom = topLeft.y() + row.height();
+    return TRUE;
+}
+
 BOOL CListCtrl::EnsureVisible(int index, BOOL)
 {
     QTreeWidgetItem* item = Row(this, index);

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QTimeEdit>
 
 #include "platform/ui/date_time_ctrl.h"
 #include "platform/ui/dialog.h"
@@ -71,6 +72,25 @@ TEST_F(DateTimeCtrlTest, AUsersChangeIsToldToTheParent)
     COleDateTime out;
     picker.GetTime(out);
     EXPECT_EQ(out.GetDay(), 11);
+    EXPECT_EQ(owner.codes, std::vector<UINT>{DTN_DATETIMECHANGE});
+}
+
+TEST_F(DateTimeCtrlTest, ATimeEditKeepsTheTimeOfDayOnly)
+{
+    CDateTimeCtrl picker;
+    ASSERT_TRUE(picker.Create(WS_CHILD | WS_VISIBLE | DTS_TIMEFORMAT, CRect(10, 10, 160, 34), &owner, 100));
+    ASSERT_NE(qobject_cast<QTimeEdit*>(picker.GetWidget()), nullptr);
+    EXPECT_TRUE(picker.SetTime(COleDateTime(2024, 2, 29, 13, 45, 12)));
+    auto* editor = qobject_cast<QTimeEdit*>(picker.GetWidget());
+    editor->setCurrentSection(QDateTimeEdit::MinuteSection);
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor, &up);
+    COleDateTime out;
+    ASSERT_EQ(picker.GetTime(out), GDT_VALID);
+    EXPECT_EQ(out.GetHour(), 13);
+    EXPECT_EQ(out.GetMinute(), 46);
+    EXPECT_EQ(out.GetSecond(), 12);
+    EXPECT_EQ(out.GetYear(), 1899);  // day 0: no date comes back
     EXPECT_EQ(owner.codes, std::vector<UINT>{DTN_DATETIMECHANGE});
 }
 

@@ -1,7 +1,8 @@
 // CFailedForwardsDlg ("Failed Forwards"): the failed-store queue as a list,
 // from which the operator deletes entries, clears the duplicate-instance
 // errors, resubmits entries unchanged, or corrects and resubmits them by
-// their error kind (to the same or to another storage server). Every change
+// their error kind (to the same or to another storage server, or with the
+// missing mandatory values filled in). Every change
 // goes straight to the queues and the list is read again after it.
 #pragma once
 
@@ -53,12 +54,19 @@ private:
     void OnClearDuplicates();
     void OnResubmit();
     void OnCorrectAndResubmit();
-    // The selected rows' records as the queue holds them now; FALSE when
-    // one of them cannot be read.
+    // The row's listed record as its slot holds it now; FALSE when the slot
+    // cannot be read or holds another failure since the list was read.
+    BOOL ReadListed(int row, _KRMFailedStoreRecord& record) const;
+    // The selected rows' records; FALSE when one of them cannot be read.
     BOOL ReadSelected(std::vector<_KRMFailedStoreRecord>& records);
     // Back into the to-store queue with 0 attempts, then out of this one;
     // a record that could not be queued stays where it is.
-    static void Requeue(const _KRMFailedStoreRecord& record, const char* server);
+    static BOOL Requeue(const _KRMFailedStoreRecord& record, const char* server);
+    // Deletes the listed record only while its slot still holds it.
+    static BOOL DeleteIfStillListed(const _KRMFailedStoreRecord& record);
+    // Missing mandatory values: each image's values entered, the file saved,
+    // the image queued again; the first record that fails stops the run.
+    void CorrectMissingData(const std::vector<_KRMFailedStoreRecord>& records);
     // The right click's menu: the clicked cell or the whole row to the clipboard.
     void CopyMenu(int row, int column, POINT at);
 

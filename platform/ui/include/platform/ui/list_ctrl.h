@@ -42,6 +42,9 @@ public:
     POSITION GetFirstSelectedItemPosition() const;
     int GetNextSelectedItem(POSITION& position) const;
     BOOL EnsureVisible(int index, BOOL partialOK);
+    // The row's bounds in the list window's own coordinates (below the
+    // header, moved by scrolling); FALSE for a row that does not exist.
+    BOOL GetItemRect(int index, LPRECT rect) const;
     DWORD SetExtendedStyle(DWORD exStyle);
     DWORD GetExtendedStyle() const { return m_extendedStyle; }
     // Check boxes (LVS_EX_CHECKBOXES).
