@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "controls/on_the_fly_dialog.h"
 #include "Ko/DicomDataset.h"
+#include "controls/on_the_fly_dialog.h"
 #include "databases/image_database.h"
 #include "databases/record_text.h"
 #include "databases/to_store_queue.h"
@@ -13,11 +13,10 @@
 #include "dicom_client/mandatory_tags_dlg.h"
 #include "dicom_client/server_entry.h"
 #include "dicom_client/server_list.h"
-#include "platform/ui/menu.h"
-#include "utility/clipboard.h"
-#include "utility/paths_status.h"
+#include "row_copy_menu.h"
 #include "utility/last_error.h"
 #include "utility/message_box.h"
+#include "utility/paths_status.h"
 #include "utility/translator.h"
 
 namespace {
@@ -174,28 +173,11 @@ BOOL CFailedForwardsDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 
 void CFailedForwardsDlg::CopyMenu(int row, int column, POINT at)
 {
-    enum : UINT { kCopyCell = 1, kCopyRow = 2 };
-    CMenu menu;
-    if (!menu.CreatePopupMenu())
-        return;
-    menu.AppendMenu(MF_STRING, kCopyCell, OSPTranslate("Copy the column's text to the clipboard"));
-    menu.AppendMenu(MF_STRING, kCopyRow, OSPTranslate("Copy the entire row's text to the clipboard"));
+    std::vector<CString> cells;
+    for (int c = 0; c < m_list.GetColumnCount(); ++c)
+        cells.push_back(m_list.GetItemText(row, c));
     m_list.ClientToScreen(&at);
-    const UINT choice = static_cast<UINT>(
-        menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, this));
-    CString text;
-    if (choice == kCopyCell) {
-        text = m_list.GetItemText(row, column);
-    } else if (choice == kCopyRow) {
-        for (int c = 0; c < m_list.GetColumnCount(); ++c) {
-            if (c > 0)
-                text += ", ";
-            text += m_list.GetItemText(row, c);
-        }
-    } else {
-        return;
-    }
-    OSPCopyTextToClipboard(text, TRUE);
+    ShowRowCopyMenu(this, at, cells, column);
 }
 
 BOOL CFailedForwardsDlg::ReadListed(int row, _KRMFailedStoreRecord& record) const
