@@ -23,6 +23,10 @@ the processing box's picture and the bitmaps of the dialog styling.
       13026 the font button's picture of the text label dialogs (16 x 16 on
       light grey 0xC0C0C0, the button's transparent colour): a dark "A"
       over a blue baseline.
+  main/dicom_client/resources/animations/proxy_transfer.png
+      AVI 13016: 12 frames of 120 x 40, 80 ms each: the proxy retrieval
+      window's clip, packets running along a cable from a server cabinet
+      into a workstation.
   platform/ui/tests/data/numbered_clip.png and
   controls/tests/data/numbered_clip.png
       12 frames of 8 x 8, 40 ms each, frame i solid red (20 i + 10, 0, i):
@@ -234,6 +238,29 @@ def annotation_pictures():
     write("main/annotations/resources/bitmaps/annotation_pictures.txt", ("\n".join(description) + "\n").encode())
 
 
+def proxy_transfer():
+    width, height, count = 120, 40, 12
+    frames = []
+    for i in range(count):
+        f = canvas(width, height)
+        # The server cabinet at the left, the workstation at the right.
+        fill(f, 4, 4, 24, 36, (70, 70, 80, 255))
+        for slot in range(4):
+            fill(f, 7, 8 + slot * 7, 21, 11 + slot * 7, (150, 150, 160, 255))
+            fill(f, 18, 8 + slot * 7, 20, 10 + slot * 7, (80, 200, 90, 255))
+        fill(f, 88, 6, 116, 28, (60, 60, 70, 255))
+        fill(f, 91, 9, 113, 25, (90, 160, 230, 255))
+        fill(f, 98, 28, 106, 32, (60, 60, 70, 255))
+        fill(f, 92, 32, 112, 35, (60, 60, 70, 255))
+        # The cable and three packets moving along it.
+        fill(f, 24, 19, 88, 21, (120, 120, 120, 255))
+        for packet in range(3):
+            x = 26 + ((i * 5 + packet * 20) % 58)
+            fill(f, x, 16, x + 6, 24, (240, 200, 60, 255))
+        frames.append(f)
+    return strip(frames, width, height, 80)
+
+
 def write(relative, data):
     path = os.path.join(ROOT, relative)
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -244,6 +271,7 @@ def write(relative, data):
 def main():
     write("controls/resources/animations/file_to_computer.png", file_to_computer())
     write("controls/resources/bitmaps/processing_picture.bmp", processing_picture())
+    write("main/dicom_client/resources/animations/proxy_transfer.png", proxy_transfer())
     program_look()
     database_pictures()
     annotation_pictures()

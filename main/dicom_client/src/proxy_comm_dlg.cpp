@@ -53,16 +53,19 @@ void CProxyCommDlg::SetRequest(const char* studyUid, const char* seriesUid, cons
 void CProxyCommDlg::CreateControls()
 {
     CDialogLayout layout(this);
+    m_animation.Create(WS_CHILD | WS_VISIBLE | ACS_CENTER | ACS_TRANSPARENT, CRect(0, 0, 120, 40), this, 1002);
+    m_animation.GetWidget()->setMinimumSize(120, 40);
     m_heading.Create("", WS_CHILD | WS_VISIBLE | SS_LEFT, CRect(0, 0, 420, 50), this, 1096);
-    layout.Add(&m_heading, 0, 0, 1, 2);
+    layout.Add(&m_animation, 0, 0);
+    layout.Add(&m_heading, 0, 1, 1, 2);
     m_list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 420, 220), this, 1049);
-    layout.Add(&m_list, 1, 0, 1, 2);
+    layout.Add(&m_list, 1, 0, 1, 3);
     m_counter.Create("", WS_CHILD | WS_VISIBLE | SS_LEFT, CRect(0, 0, 200, 30), this, 1098);
     m_cancel.Create("Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 80, 26), this, IDCANCEL);
-    layout.Add(&m_counter, 2, 0);
-    layout.Add(&m_cancel, 2, 1);
+    layout.Add(&m_counter, 2, 0, 1, 2);
+    layout.Add(&m_cancel, 2, 2);
     layout.SetRowStretch(1, 1);
-    layout.SetColumnStretch(0, 1);
+    layout.SetColumnStretch(1, 1);
 }
 
 static CString Field(const char (&field)[64]) { return CString(field, static_cast<int>(strnlen(field, sizeof field))); }
@@ -78,6 +81,9 @@ BOOL CProxyCommDlg::OnInitDialog()
                    Field(m_request.serverName).GetString(), m_proxyAddress.GetString(),
                    static_cast<unsigned long>(m_proxyPort));
     m_heading.SetWindowText(heading);
+    // A program without the clip among its resources shows no animation.
+    if (m_animation.Open(13016))
+        m_animation.Play(0, static_cast<UINT>(-1), static_cast<UINT>(-1));
     m_list.SetStyle(OCTRLP_TVVS_HEADER, 0, 0, 0);
     m_list.InsertHeaderColumn(0, OSPTranslate("Item"), 130);
     m_list.InsertHeaderColumn(1, OSPTranslate("Status"), 390);

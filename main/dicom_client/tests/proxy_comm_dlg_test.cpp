@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "../../databases/tests/login_test_support.h"
@@ -147,14 +148,22 @@ TEST_F(ProxyWindow, AnErrorKeepsTheWindowOpenAndCancelGivesTheProxysText)
     Prepare(dialog, port);
     Rows rows;
     OSPLastError = "";
+    std::set<int> framesShown;
+    int clipFrames = 0;
     const int result = RunUntilRows(
         dialog, rows,
         [&](const Rows& r) {
-            // The proxy's close arrives after its error and changes nothing.
-            return Has(r, "Connection Closed") || (Has(r, "The Proxy Server Reported An Error") && PeerDone(*peer));
+            framesShown.insert(dialog.Animation().GetCurrentFrame());
+            clipFrames = dialog.Animation().GetFrameCount();
+            // The proxy's close arrives after its error and changes nothing;
+            // the clip goes on while the window waits.
+            return Has(r, "Connection Closed") ||
+                   (Has(r, "The Proxy Server Reported An Error") && PeerDone(*peer) && framesShown.size() > 3);
         },
         nullptr, "proxy-communication.png");
     EXPECT_EQ(result, IDCANCEL) << Dump(rows);
+    EXPECT_EQ(clipFrames, 12);
+    EXPECT_GT(framesShown.size(), 3u);
     EXPECT_TRUE(Has(rows, "The Proxy Server Reported An Error", "Archive offline 100%")) << Dump(rows);
     EXPECT_STREQ(OSPLastError, "The proxy server reported an error: Archive offline 100%");
     EXPECT_NE(Log().find("Text: Archive offline 100%"), std::string::npos);

@@ -15,6 +15,7 @@
 #include "controls/tree_view.h"
 #include "dicom_client/proxy_log.h"
 #include "dicom_client/proxy_packets.h"
+#include "platform/ui/animate_ctrl.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/static_ctrl.h"
@@ -57,6 +58,8 @@ public:
     BOOL IsConnected() const { return m_connected; }
     BOOL HasError() const { return m_error; }
     CButton& CancelButton() { return m_cancel; }
+    // The clip 13016, playing without end while the window is open.
+    CAnimateCtrl& Animation() { return m_animation; }
 
     tagProxyImageRequest m_request;
     CString m_proxyAddress;
@@ -81,6 +84,7 @@ private:
     BOOL m_connected = FALSE;
     BOOL m_error = FALSE;
     CStatic m_heading, m_counter;
+    CAnimateCtrl m_animation;
     COCTRLPTreeViewCtrl m_list;
     CButton m_cancel;
     HTREEITEM m_connectingRow = nullptr;
