@@ -26,6 +26,7 @@
 #include "dicom_client/service_runners.h"
 #include "import_export/image_retrieval.h"
 #include "client_database_fixture.h"
+#include "get_retrieval.h"
 #include "peer_support.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_application.h"
@@ -426,65 +427,7 @@ TEST_F(BackgroundDownload, SelectedStampsOnly)
 
 namespace {
 
-// Retrieves by C-GET at the image level with DicomRetrieveData, window-less.
-class GetRetrieval : public IImageRetrieval {
-public:
-    GetRetrieval() { InstallImageRetrieval(this); }
-    ~GetRetrieval() override { InstallImageRetrieval(nullptr); }
-
-    BOOL RetrieveFromDICOMServer(const char* study, const char* series, const char* sop, const char*,
-                                 CKoDicomImageWrapperList& images, const CKoDicomServerEntry& server, BOOL, BOOL,
-                                 BOOL, BOOL) override
-    {
-        // The unique keys of the study, series and image levels, without
-        // the Patient ID: the runner asks in the study root, where that is
-        // enough for the server to find the image.
-        Dataset identifier;
-        SetDicomString(identifier, 0x00080052, "IMAGE", TRUE);
-        SetDicomString(identifier, 0x0020000D, study, TRUE);
-        SetDicomString(identifier, 0x0020000E, series, TRUE);
-        SetDicomString(identifier, 0x00080018, sop, TRUE);
-        std::vector<Dataset> results;
-        if (DicomRetrieveData(&server, identifier, results, nullptr, nullptr, 0) != kServiceSucceeded) {
-            std::lock_guard lock(m_mutex);
-            m_lastError = OSPLastError.GetString();
-            return FALSE;
-        }
-        return images.AddDatasets(results, FALSE, false, true);
-    }
-    std::string LastError()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_lastError;
-    }
-    BOOL RetrieveThroughProxyServer(const char*, const char*, const char*, CKoDicomImageWrapperList&,
-                                    const CKoDicomServerEntry&, BOOL) override
-    {
-        return FALSE;
-    }
-    BOOL RetrieveFromLocalDatabase(const char*, const char*, const char*, CKoDicomImageWrapperList&, BOOL) override
-    {
-        return FALSE;
-    }
-    BOOL RetrieveFromAdditionalDatabases(const char*, const char*, const char*, const char*,
-                                         CKoDicomImageWrapperList&, BOOL) override
-    {
-        return FALSE;
-    }
-    BOOL ListImageFilesFromLocalDatabase(const char*, const char*, const char*, CStringArray&) override
-    {
-        return FALSE;
-    }
-    BOOL ListImageFilesFromAdditionalDatabase(const char*, const char*, const char*, const char*,
-                                              CStringArray&) override
-    {
-        return FALSE;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::string m_lastError;
-};
+using client_test::GetRetrieval;
 
 TEST(BackgroundDownloadPeer, FetchesByCGetLatestFirst)
 {
