@@ -15,6 +15,7 @@
 #include "imaging/image_information_box.h"
 #include "pages/image_information_texts.h"
 #include "pages/thumbnail_captions.h"
+#include "utility/teeth_selection.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
