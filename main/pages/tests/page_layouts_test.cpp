@@ -343,3 +343,24 @@ TEST_F(PageLayouts, AFloatingProgressionShotSelectsTheImagesOfItsTeeth)
 }
 
 }  // namespace
+
+TEST_F(PageLayouts, SeriesLayoutsComeNewestFirstAndEqualDatesKeepTheirOrder)
+{
+    Images().Add(MakeImage("IO", "7.1", "7.1.1", 0x3, "20240101"));
+    Images().Add(MakeImage("IO", "7.1", "7.1.2", 0xC, "20240101"));
+    Images().Add(MakeImage("IO", "7.1", "7.1.3", 0x30, "20240105"));
+    CPageViewImages& page = ShowMode(qm::pages::ViewAnatomical);
+    std::vector<std::string> order;
+    for (INT_PTR i = 0; i < Images().GetCount(); ++i) {
+        const std::string series(GetDicomString(*Images()[i], 0x0020000E));
+        if (series != "7.1.3")
+            order.push_back(series);
+    }
+    // The newer series first, then the other two in the open list's order.
+    std::vector<std::string> expected{"7.1.3"};
+    expected.insert(expected.end(), order.begin(), order.end());
+    EXPECT_EQ(Keys(page), expected);
+    // Each caption names the series date and the modality.
+    EXPECT_EQ(std::string(page.GetOrganizer()->GetEntryAt(0)->Description),
+              "Date: 2024/01/05  00:00:00\nModality: IO");
+}
