@@ -6,6 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QVariant>
+#include <QWidget>
 
 #include "capture/real_time_filter.h"
 #include "dicom_adapters/image_attributes.h"
@@ -13,6 +19,8 @@
 #include "enhancement_test_support.h"
 #include "imaging/dib_conversions.h"
 #include "platform/global_memory.h"
+#include "platform/ui/ui_application.h"
+#include "testsupport/modal_dialogs.h"
 #include "utility/paths.h"
 
 namespace {
@@ -57,6 +65,34 @@ protected:
         COIPImage* result = output ? OIPImageFromGlobalDIB(output) : nullptr;
         GlobalFree(output);
         return result;
+    }
+
+    // A window's text through this program's SendMessage: the plug-in's
+    // windows are guests of this program's window system.
+    static std::string TextOf(QWidget* widget)
+    {
+        char text[128] = {};
+        if (auto handle = reinterpret_cast<HWND>(widget->property("qmWindowHandle").value<quintptr>()))
+            SendMessage(handle, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+        return text;
+    }
+
+    // Clicks the dialog's button with the caption, by mouse events.
+    static bool ClickButton(QWidget* dialog, const std::string& caption)
+    {
+        for (QWidget* widget : dialog->findChildren<QWidget*>()) {
+            if (!widget->isVisible() || TextOf(widget) != caption)
+                continue;
+            const QPointF centre(widget->width() / 2.0, widget->height() / 2.0);
+            QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(widget, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton,
+                                Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(widget, &release);
+            return true;
+        }
+        return false;
     }
 
     PluginRoot m_root;
@@ -120,6 +156,25 @@ TEST_F(RealPlugins, EachLeavesItsSettingsFileOnceTheManagerEnds)
     TheIADLLManager().UnloadAll();
     for (const char* name : kShipped)
         EXPECT_TRUE(std::filesystem::exists(settingsFile(name))) << settingsFile(name);
+}
+
+TEST_F(RealPlugins, TheIntraoralOptionsOpenThroughTheHostAndAnswerTheirButton)
+{
+    qm::platform::ui::EnsureApplication();
+    for (const char* button : {"Cancel", "OK"}) {
+        SCOPED_TRACE(button);
+        std::string title;
+        bool clicked = false;
+        qm::test::WhenModal([&](QWidget* dialog) {
+            title = TextOf(dialog);
+            clicked = ClickButton(dialog, button);
+        });
+        const int result = Entry("OrvaneIOFilter")->ShowOptions();
+        EXPECT_EQ(title, "OrvaneIOFilter Options");
+        EXPECT_TRUE(clicked);
+        EXPECT_EQ(result, std::string(button) == "OK" ? 1 : 0);
+    }
+    EXPECT_TRUE(m_root.boxes.empty());
 }
 
 }  // namespace
