@@ -61,8 +61,8 @@ int main()
             picture8.GetBufferRow(DWORD(y))[x] = input8.at<uint8_t>(y, x) = static_cast<uint8_t>(sample >> 4);
         }
 
-    TheAutoEnhancements().AddDefaults();
-    const uint64_t equalizeKey = TheAutoEnhancements().GetAt(0)->m_identifier;
+    GetAutoEnhancements().AddDefaults();
+    const uint64_t equalizeKey = GetAutoEnhancements().GetAt(0)->m_identifier;
     tagImageAttributes record;
     CString name;
     const double oursEqualize = BestMs([&] {
@@ -83,7 +83,7 @@ int main()
     filter->m_level = 50;
     sharpen->Add(filter);
     const uint64_t sharpenKey = sharpen->m_identifier;
-    TheAutoEnhancements().AddIfNew(sharpen, TRUE);
+    GetAutoEnhancements().AddIfNew(sharpen, TRUE);
     COIPKernel kernel;
     kernel.SetSharpen(5, 5, 50);
     cv::Mat weights(5, 5, CV_64F);

@@ -47,8 +47,8 @@ TEST_F(FilterButtons, FortyFiveInstalledGiveFortyButtons)
         std::snprintf(name, sizeof name, "P%02d", i);
         m_root.Install("TestInverter", name);
     }
-    TheIADLLManager().LoadExtensions();
-    ASSERT_EQ(TheIADLLManager().GetCount(), 45);
+    GetIADLLManager().LoadExtensions();
+    ASSERT_EQ(GetIADLLManager().GetCount(), 45);
     BuildRealTimeFilterButtons(&m_list);
     for (UINT id : {329u, 330u, 339u, 125u, 164u})
         EXPECT_TRUE(Has(id)) << id;
@@ -59,17 +59,17 @@ TEST_F(FilterButtons, FortyFiveInstalledGiveFortyButtons)
     EXPECT_EQ(filterButtons, 40);
 
     // The captions follow the key and both permissions.
-    const uint64_t third = TheIADLLManager().GetAt(2)->GetGUID();
+    const uint64_t third = GetIADLLManager().GetAt(2)->GetGUID();
     EXPECT_EQ(GetFilterKeyForButton(127), third);
     EXPECT_EQ(GetFilterKeyForButton(339), ~0ull);
     EXPECT_EQ(GetFilterKeyForButton(400), 0u);
     theConfiguration.m_defaultRealTimeFilterId = static_cast<int64_t>(third);
     theConfiguration.m_realTimeFiltersOnColor = 1;
     UpdateRealTimeFilterButtons(&m_list);
-    const CString name = TheIADLLManager().GetAt(2)->GetName();
+    const CString name = GetIADLLManager().GetAt(2)->GetName();
     EXPECT_STREQ(Caption(127), "ON - " + name);
     EXPECT_TRUE(HasBackground(127));
-    EXPECT_STREQ(Caption(126), "OFF - " + TheIADLLManager().GetAt(1)->GetName());
+    EXPECT_STREQ(Caption(126), "OFF - " + GetIADLLManager().GetAt(1)->GetName());
     EXPECT_FALSE(HasBackground(126));
     EXPECT_STREQ(Caption(329), "ON - Allow Real Time Filters On Color Images");
     EXPECT_STREQ(Caption(330), "OFF - Allow Real Time Filters On Large Images");
@@ -92,13 +92,13 @@ TEST_F(FilterButtons, FortyFiveInstalledGiveFortyButtons)
 
 TEST_F(FilterButtons, NoPluginGivesOnlyTheEnhancementsWhenAsked)
 {
-    TheIADLLManager().LoadExtensions();
-    TheAutoEnhancements().AddDefaults();
+    GetIADLLManager().LoadExtensions();
+    GetAutoEnhancements().AddDefaults();
     BuildRealTimeFilterButtons(&m_list);
     EXPECT_EQ(m_list.GetCount(), 0);
 
     theConfiguration.m_autoEnhancementsInFilterMenu = 1;
-    const uint64_t key = TheAutoEnhancements().GetAt(1)->m_identifier;
+    const uint64_t key = GetAutoEnhancements().GetAt(1)->m_identifier;
     theConfiguration.m_defaultRealTimeFilterId = static_cast<int64_t>(key);
     BuildRealTimeFilterButtons(&m_list);
     for (UINT id : {329u, 330u, 339u, 125u})
@@ -117,11 +117,11 @@ TEST_F(FilterButtons, OptionsButtonsOnlyForPluginsWithOptions)
     m_root.Install("TestInverter", "A");
     m_root.Install("TestPlainOnly", "B");
     m_root.Install("TestInverter", "C");
-    TheIADLLManager().LoadExtensions();
+    GetIADLLManager().LoadExtensions();
     // The scan's order is the file system's; find where each landed.
     int withOptions[2] = {-1, -1}, without = -1, found = 0;
     for (int i = 0; i < 3; ++i) {
-        CIADLLEntry* entry = TheIADLLManager().GetAt(i);
+        CIADLLEntry* entry = GetIADLLManager().GetAt(i);
         entry->Mount();
         if (entry->HasExport(CIADLLEntry::kOptions))
             withOptions[found++] = i;
@@ -129,15 +129,15 @@ TEST_F(FilterButtons, OptionsButtonsOnlyForPluginsWithOptions)
             without = i;
     }
     ASSERT_EQ(found, 2);
-    TheIADLLManager().AddOptionsButtons(&m_list, 0, 0);
+    GetIADLLManager().AddOptionsButtons(&m_list, 0, 0);
     EXPECT_TRUE(Has(340));
     EXPECT_TRUE(Has(32929 + withOptions[0]));
     EXPECT_TRUE(Has(32929 + withOptions[1]));
     EXPECT_FALSE(Has(32929 + without));
-    const uint64_t key = TheIADLLManager().GetAt(withOptions[1])->GetGUID();
-    EXPECT_EQ(TheIADLLManager().ShowOptionsForButton(32929 + withOptions[1]), key);
-    EXPECT_EQ(TheIADLLManager().ShowOptionsForButton(32929 + 3), 0u);
-    EXPECT_EQ(TheIADLLManager().ShowOptionsForButton(125), 0u);
+    const uint64_t key = GetIADLLManager().GetAt(withOptions[1])->GetGUID();
+    EXPECT_EQ(GetIADLLManager().ShowOptionsForButton(32929 + withOptions[1]), key);
+    EXPECT_EQ(GetIADLLManager().ShowOptionsForButton(32929 + 3), 0u);
+    EXPECT_EQ(GetIADLLManager().ShowOptionsForButton(125), 0u);
 }
 
 }  // namespace

@@ -68,9 +68,9 @@ public:
 private:
     static void Reset()
     {
-        TheIADLLManager().UnloadAll();
-        TheIADLLRules().RemoveAll();
-        TheAutoEnhancements().RemoveAll();
+        GetIADLLManager().UnloadAll();
+        GetIADLLRules().RemoveAll();
+        GetAutoEnhancements().RemoveAll();
         theConfiguration.m_defaultRealTimeFilterId = 0;
         theConfiguration.m_realTimeFiltersOnColor = 0;
         theConfiguration.m_realTimeFiltersOnLarge = 0;

@@ -27,7 +27,7 @@ using qm::test::PluginRoot;
 
 class PluginHost : public ::testing::Test {
 protected:
-    CIADLLManager& Manager() { return TheIADLLManager(); }
+    CIADLLManager& Manager() { return GetIADLLManager(); }
 
     CIADLLEntry* Entry(const char* baseName)
     {
@@ -270,13 +270,13 @@ TEST_F(PluginHost, TheSelectedKeyRunsAPluginARuleOrAChain)
     chain->m_name = "Equalized";
     chain->AddFilter(CFilter_Equalize::kTypeId);
     const uint64_t chainKey = chain->m_identifier;
-    TheAutoEnhancements().AddIfNew(chain, TRUE);
+    GetAutoEnhancements().AddIfNew(chain, TRUE);
     // A chain whose key is also a plug-in's never runs: the plug-in does.
     auto* shadow = new CImageFilters;
     shadow->m_name = "Shadow";
     shadow->AddFilter(CFilter_Invert::kTypeId);
     shadow->m_identifier = inverterKey;
-    TheAutoEnhancements().AddIfNew(shadow, TRUE);
+    GetAutoEnhancements().AddIfNew(shadow, TRUE);
 
     CString name;
     std::unique_ptr<COIPImage> result(
@@ -291,7 +291,7 @@ TEST_F(PluginHost, TheSelectedKeyRunsAPluginARuleOrAChain)
 
     auto* rule = new CIADLLRuleEntry;
     rule->m_filterKey = inverterKey;
-    TheIADLLRules().Add(rule);
+    GetIADLLRules().Add(rule);
     result.reset(ApplyRealTimeFilterOrAutoEnhancement(CIADLLManager::kRulesKey, FALSE, image.get(), "", record.get(),
                                                       name, nullptr));
     ExpectInverted(result.get(), image.get());
@@ -402,16 +402,16 @@ TEST(ImageAlgorithmInstall, StartUpStepsAndTheSiteDefaultLookup)
 
     qm::capture::InstallImageAlgorithmHost();
     EXPECT_TRUE(qm::shell::RunStartupStepAction(qm::shell::kAlgorithmExtensionsStep));
-    ASSERT_EQ(TheIADLLManager().GetCount(), 1);
+    ASSERT_EQ(GetIADLLManager().GetCount(), 1);
     EXPECT_TRUE(qm::shell::RunStartupStepAction(qm::shell::kFilterRulesStep));
-    EXPECT_EQ(TheIADLLRules().GetCount(), 2);
+    EXPECT_EQ(GetIADLLRules().GetCount(), 2);
     EXPECT_TRUE(FindRealTimeFilterId("TestInverter.IADLL", identifier));
-    EXPECT_EQ(identifier, TheIADLLManager().GetAt(0)->GetGUID());
+    EXPECT_EQ(identifier, GetIADLLManager().GetAt(0)->GetGUID());
     EXPECT_FALSE(FindRealTimeFilterId("Other", identifier));
     // The main dialog's start-up filter is found by its display name.
     identifier = 0;
     EXPECT_TRUE(FindRealTimeFilterIdByDisplayName("inverter TESTINVERTER", identifier));
-    EXPECT_EQ(identifier, TheIADLLManager().GetAt(0)->GetGUID());
+    EXPECT_EQ(identifier, GetIADLLManager().GetAt(0)->GetGUID());
     EXPECT_FALSE(FindRealTimeFilterIdByDisplayName("<Previously Selected>", identifier));
 
     qm::shell::ClearStartupStepActions();

@@ -38,15 +38,15 @@ protected:
             ASSERT_TRUE(std::filesystem::exists(source)) << source;
             std::filesystem::copy_file(source, m_root.Bin() / source.filename());
         }
-        TheIADLLManager().LoadExtensions();
-        ASSERT_EQ(TheIADLLManager().GetCount(), 3);
+        GetIADLLManager().LoadExtensions();
+        ASSERT_EQ(GetIADLLManager().GetCount(), 3);
     }
 
     CIADLLEntry* Entry(const char* name)
     {
-        for (INT_PTR i = 0; i < TheIADLLManager().GetCount(); ++i)
-            if (OSPGetBaseName(TheIADLLManager().GetAt(i)->GetPath()) == name)
-                return TheIADLLManager().GetAt(i);
+        for (INT_PTR i = 0; i < GetIADLLManager().GetCount(); ++i)
+            if (OSPGetBaseName(GetIADLLManager().GetAt(i)->GetPath()) == name)
+                return GetIADLLManager().GetAt(i);
         return nullptr;
     }
 
@@ -116,7 +116,7 @@ TEST_F(RealPlugins, NamesKeysAndTheFilterThroughTheSelectedFilterPath)
         EXPECT_STREQ(entry->GetName(), expected[i].name);
         keys[i] = entry->GetGUID();
         EXPECT_NE(keys[i], 0u);
-        EXPECT_EQ(TheIADLLManager().FindGUIDByFileName(expected[i].file), keys[i]);
+        EXPECT_EQ(GetIADLLManager().FindGUIDByFileName(expected[i].file), keys[i]);
 
         CString outputName;
         std::unique_ptr<COIPImage> filtered(ApplyRealTimeFilterOrAutoEnhancement(
@@ -153,7 +153,7 @@ TEST_F(RealPlugins, EachLeavesItsSettingsFileOnceTheManagerEnds)
     auto settingsFile = [&](const char* name) { return m_root.Configs() / (configuration + "_" + name + "_IADLL.DAT"); };
     for (const char* name : kShipped)
         EXPECT_FALSE(std::filesystem::exists(settingsFile(name))) << name;
-    TheIADLLManager().UnloadAll();
+    GetIADLLManager().UnloadAll();
     for (const char* name : kShipped)
         EXPECT_TRUE(std::filesystem::exists(settingsFile(name))) << settingsFile(name);
 }

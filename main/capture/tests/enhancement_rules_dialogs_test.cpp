@@ -103,11 +103,11 @@ protected:
         theTeethDefinition().Load(QM_SOURCE_DIR "/controls/data/OSP_TeethDefinition.TDF");
         m_root.Install("TestInverter");
         m_root.Install("TestPlainOnly");
-        TheIADLLManager().LoadExtensions();
+        GetIADLLManager().LoadExtensions();
     }
     std::filesystem::path RulesPath() const { return m_root.Configs() / "IADLLRules.DAT"; }
-    uint64_t Key(int index) { return TheIADLLManager().GetAt(index)->GetGUID(); }
-    uint64_t KeyOf(const char* name) { return TheIADLLManager().FindGUIDByDisplayName(name, ""); }
+    uint64_t Key(int index) { return GetIADLLManager().GetAt(index)->GetGUID(); }
+    uint64_t KeyOf(const char* name) { return GetIADLLManager().FindGUIDByDisplayName(name, ""); }
 
     PluginRoot m_root;
 };
@@ -209,7 +209,7 @@ TEST_F(RulesDialogs, RulesMadeCopiedEditedDeletedAndSavedOnOk)
     EXPECT_EQ(rule.m_width, 0u);
     EXPECT_EQ(rule.m_teeth.adultTeeth, 1ull << 2);
     EXPECT_EQ(rule.m_takenDate, 44320.0);
-    EXPECT_EQ(TheIADLLRules().GetCount(), 1);
+    EXPECT_EQ(GetIADLLRules().GetCount(), 1);
 }
 
 TEST_F(RulesDialogs, CancelLeavesTheFileAndTheMenuActsOnTheClickedRule)
@@ -217,10 +217,10 @@ TEST_F(RulesDialogs, CancelLeavesTheFileAndTheMenuActsOnTheClickedRule)
     for (uint64_t key : {Key(0), Key(1), Key(0)}) {
         auto* rule = new CIADLLRuleEntry;
         rule->m_filterKey = key;
-        TheIADLLRules().Add(rule);
+        GetIADLLRules().Add(rule);
     }
-    TheIADLLRules().GetAt(2)->m_modalities.Add("IO");
-    TheIADLLRules().Save();
+    GetIADLLRules().GetAt(2)->m_modalities.Add("IO");
+    GetIADLLRules().Save();
     const auto before = FileBytes(RulesPath());
 
     std::vector<UINT> choices = {CIADLLRulesDlg::ID_MOVE_UP, CIADLLRulesDlg::ID_DELETE_ALL};
@@ -244,7 +244,7 @@ TEST_F(RulesDialogs, CancelLeavesTheFileAndTheMenuActsOnTheClickedRule)
     qm::platform::ui::SetMenuChoiceHook(nullptr);
     EXPECT_EQ(returned, 0u);
     EXPECT_EQ(FileBytes(RulesPath()), before);
-    EXPECT_EQ(TheIADLLRules().GetCount(), 3);
+    EXPECT_EQ(GetIADLLRules().GetCount(), 3);
 }
 
 TEST_F(RulesDialogs, ARuleWhosePluginVanishedIsToldAndGetsTheFirst)
@@ -261,7 +261,7 @@ TEST_F(RulesDialogs, ARuleWhosePluginVanishedIsToldAndGetsTheFirst)
     dialog.DestroyWindow();
 
     // Without any plug-in there is nothing to choose.
-    TheIADLLManager().UnloadAll();
+    GetIADLLManager().UnloadAll();
     CIADLLRuleDlg none{CIADLLRuleEntry()};
     ASSERT_TRUE(none.Create(CIADLLRuleDlg::IDD));
     none.OnOK();

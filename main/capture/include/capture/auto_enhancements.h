@@ -51,4 +51,4 @@ private:
 };
 
 // The program's one list.
-CAutoEnhancements& TheAutoEnhancements();
+CAutoEnhancements& GetAutoEnhancements();

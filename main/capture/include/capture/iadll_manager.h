@@ -50,4 +50,4 @@ private:
 };
 
 // The program's one manager.
-CIADLLManager& TheIADLLManager();
+CIADLLManager& GetIADLLManager();

@@ -111,4 +111,4 @@ private:
 };
 
 // The program's one rule list.
-CIADLLRules& TheIADLLRules();
+CIADLLRules& GetIADLLRules();

@@ -228,7 +228,7 @@ uint64_t CAutoEnhancements::GetKeyForButton(UINT id) const
     return 0;
 }
 
-CAutoEnhancements& TheAutoEnhancements()
+CAutoEnhancements& GetAutoEnhancements()
 {
     static CAutoEnhancements list;
     return list;

@@ -129,7 +129,7 @@ COIPImage* CIADLLManager::ApplyRealTimeFilter(uint64_t key, BOOL stamp, const CO
     outputName = OSPTranslate("<No applicable RTF Rule>");
     const bool byRule = key == kRulesKey;
     if (byRule)
-        key = TheIADLLRules().FindMatchingKey(image, record);
+        key = GetIADLLRules().FindMatchingKey(image, record);
     if (key == 0)
         return nullptr;
     const int index = FindIndexByGUID(key);
@@ -219,7 +219,7 @@ uint64_t CIADLLManager::ShowOptionsForButton(UINT id) const
     return entry->ShowOptions() ? entry->GetGUID() : 0;
 }
 
-CIADLLManager& TheIADLLManager()
+CIADLLManager& GetIADLLManager()
 {
     static CIADLLManager manager;
     return manager;

@@ -121,7 +121,7 @@ BOOL CIADLLRuleDlg::OnInitDialog()
     SetToolTip(m_ok, "Accepts the specified rule");
     SetToolTip(m_cancel, "Close this dialog");
 
-    CIADLLManager& manager = TheIADLLManager();
+    CIADLLManager& manager = GetIADLLManager();
     int selected = -1;
     for (INT_PTR i = 0; i < manager.GetCount(); ++i) {
         const int item = m_filter.AddString(manager.GetAt(i)->GetName());
@@ -189,7 +189,7 @@ void CIADLLRuleDlg::OnOK()
     }
     CIADLLRuleEntry rule;
     rule.Clear();
-    rule.m_filterKey = TheIADLLManager().GetAt(static_cast<INT_PTR>(m_filter.GetItemData(item)))->GetGUID();
+    rule.m_filterKey = GetIADLLManager().GetAt(static_cast<INT_PTR>(m_filter.GetItemData(item)))->GetGUID();
     for (int i = 0; i < 8; ++i)
         if (m_checks[i].GetCheck() == BST_CHECKED)
             rule.m_flags |= kChecks[i].bit;

@@ -165,7 +165,7 @@ BOOL CIADLLRuleEntry::Matches(const COIPImage* image, const tagImageAttributes* 
     return TRUE;
 }
 
-CString CIADLLRuleEntry::GetFilterText() const { return TheIADLLManager().GetFilterDisplayName(m_filterKey, ""); }
+CString CIADLLRuleEntry::GetFilterText() const { return GetIADLLManager().GetFilterDisplayName(m_filterKey, ""); }
 CString CIADLLRuleEntry::GetManufacturerText() const { return OSPJoinStrings(m_manufacturers, "; ", ""); }
 CString CIADLLRuleEntry::GetModelText() const { return OSPJoinStrings(m_models, "; ", ""); }
 CString CIADLLRuleEntry::GetModalityText() const { return OSPJoinStrings(m_modalities, "; ", ""); }
@@ -343,7 +343,7 @@ uint64_t CIADLLRules::FindMatchingKey(const COIPImage* image, const tagImageAttr
     return 0;
 }
 
-CIADLLRules& TheIADLLRules()
+CIADLLRules& GetIADLLRules()
 {
     static CIADLLRules rules;
     return rules;

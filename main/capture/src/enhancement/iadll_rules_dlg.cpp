@@ -245,11 +245,11 @@ uint64_t EditRealTimeFilterRules(CWnd* parent)
     INT_PTR result = -1;
     // A dialog that cannot be made the first time is tried once more.
     for (int attempt = 0; attempt < 2 && result == -1; ++attempt) {
-        CIADLLRulesDlg dialog(TheIADLLRules(), parent);
+        CIADLLRulesDlg dialog(GetIADLLRules(), parent);
         result = dialog.DoModal();
         if (result != -1 && result != IDCANCEL) {
-            TheIADLLRules().Assign(dialog.m_rules);
-            TheIADLLRules().Save();
+            GetIADLLRules().Assign(dialog.m_rules);
+            GetIADLLRules().Save();
             return CIADLLRules::kRulesKey;
         }
     }

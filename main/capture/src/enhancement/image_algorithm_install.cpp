@@ -24,14 +24,14 @@ COIPImage* ApplyToDisplayImage(BOOL stamp, COIPImage* image, const char* fileNam
 
 void InstallImageAlgorithmHost()
 {
-    qm::shell::SetStartupStepAction(qm::shell::kAlgorithmExtensionsStep, [] { TheIADLLManager().LoadExtensions(); });
-    qm::shell::SetStartupStepAction(qm::shell::kFilterRulesStep, [] { TheIADLLRules().Load(); });
+    qm::shell::SetStartupStepAction(qm::shell::kAlgorithmExtensionsStep, [] { GetIADLLManager().LoadExtensions(); });
+    qm::shell::SetStartupStepAction(qm::shell::kFilterRulesStep, [] { GetIADLLRules().Load(); });
     InstallRealTimeFilterLookup([](const char* name, uint64_t& identifier) {
-        identifier = TheIADLLManager().FindGUIDByFileName(name);
+        identifier = GetIADLLManager().FindGUIDByFileName(name);
         return identifier != 0;
     });
     InstallRealTimeFilterNameLookup([](const char* name, uint64_t& identifier) {
-        identifier = TheIADLLManager().FindGUIDByDisplayName(name, "");
+        identifier = GetIADLLManager().FindGUIDByDisplayName(name, "");
         return identifier != 0;
     });
     InstallRealTimeFilterApplier(ApplyToDisplayImage);

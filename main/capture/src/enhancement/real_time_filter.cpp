@@ -12,15 +12,15 @@ COIPImage* ApplyRealTimeFilterOrAutoEnhancement(uint64_t key, BOOL stamp, const 
                                                 CString& outputName, OSPPositionCallback progress)
 {
     if (COIPImage* filtered =
-            TheIADLLManager().ApplyRealTimeFilter(key, stamp, image, fileName, record, outputName, progress))
+            GetIADLLManager().ApplyRealTimeFilter(key, stamp, image, fileName, record, outputName, progress))
         return filtered;
-    return TheAutoEnhancements().ApplyByKey(key, image, outputName);
+    return GetAutoEnhancements().ApplyByKey(key, image, outputName);
 }
 
 CString GetRealTimeFilterName(uint64_t key)
 {
-    const CString name = TheIADLLManager().GetFilterDisplayName(key, "");
-    return name.IsEmpty() ? TheAutoEnhancements().GetNameForKey(key) : name;
+    const CString name = GetIADLLManager().GetFilterDisplayName(key, "");
+    return name.IsEmpty() ? GetAutoEnhancements().GetNameForKey(key) : name;
 }
 
 BOOL IsLargeImage(const COIPImage* image)

@@ -21,16 +21,16 @@ void BuildRealTimeFilterButtons(COCTRLPGraphicButtonListCtrl* list)
     list->RemoveButton(329);
     list->RemoveButton(330);
     list->RemoveRedundantSeparators();
-    TheIADLLManager().AddFilterButtons(list, RGB(55, 138, 219), 0);
+    GetIADLLManager().AddFilterButtons(list, RGB(55, 138, 219), 0);
     if (theConfiguration.m_autoEnhancementsInFilterMenu)
-        TheAutoEnhancements().AddFilterButtons(list, RGB(55, 138, 219), 0);
+        GetAutoEnhancements().AddFilterButtons(list, RGB(55, 138, 219), 0);
     UpdateRealTimeFilterButtons(list);
 }
 
 void UpdateRealTimeFilterButtons(COCTRLPGraphicButtonListCtrl* list)
 {
-    TheIADLLManager().UpdateFilterButtons(list, kOnColor);
-    TheAutoEnhancements().UpdateFilterButtons(list, kOnColor);
+    GetIADLLManager().UpdateFilterButtons(list, kOnColor);
+    GetAutoEnhancements().UpdateFilterButtons(list, kOnColor);
 }
 
 uint64_t GetFilterKeyForButton(UINT id)
@@ -38,8 +38,8 @@ uint64_t GetFilterKeyForButton(UINT id)
     if (id == 339)
         return CIADLLManager::kRulesKey;
     if (id >= 125 && id <= 164)
-        return TheIADLLManager().GetKeyForButton(id);
+        return GetIADLLManager().GetKeyForButton(id);
     if (id >= 165 && id <= 204)
-        return TheAutoEnhancements().GetKeyForButton(id);
+        return GetAutoEnhancements().GetKeyForButton(id);
     return 0;
 }
