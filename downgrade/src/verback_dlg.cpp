@@ -101,9 +101,8 @@ BOOL CVerbackDlg::OnInitDialog()
     m_title.background.SetSolid();
     m_title.SetCenter(TRUE);
     m_title.SetVerticalCenter(TRUE);
-    m_title.fontDescription.lfHeight = -16;  // 12 points
-    m_title.fontDescription.lfWeight = 700;
-    std::snprintf(m_title.fontDescription.lfFaceName, LF_FACESIZE, "%s", "MS Sans Serif");
+    m_titleFont.CreateFont(-16, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif");  // 12 points
+    m_title.CopyFont(&m_titleFont);
     m_title.SetColorAndWeight(kNavy, TRUE);
 
     if (OSPFolderExists(m_backupsFolder)) {

@@ -62,4 +62,5 @@ private:
     COCTRLPBitmapButton m_downgrade;
     COCTRLPBitmapButton m_close;
     CFont m_rowFont;
+    CFont m_titleFont;
 };
