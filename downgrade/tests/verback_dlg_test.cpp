@@ -110,7 +110,7 @@ protected:
         ADD_FAILURE() << name;
         return nullptr;
     }
-    void Settle() { qm::test::RunUntil([] { return false; }, 30); }
+    void Settle() { qm::test::RunUntil([] { return false; }, 60); }
 
     qm::test::SavedEnvironment timeZone{"TZ"};
     std::vector<qm::platform::ui::MessageBoxRequest> boxes;
@@ -157,6 +157,8 @@ TEST_F(VerbackWindow, RowsShowTheVersionsAndOnlyABackupRowEnablesDowngrade)
         for (const auto& c : clicks) {
             qm::test::Click(body, PointOfRow(list, c.row));
             Settle();
+            qm::test::RunUntil([&] { return (dialog.GetDowngradeButton().IsWindowEnabled() != FALSE) == c.enabled; },
+                               2000);
             EXPECT_EQ(dialog.GetDowngradeButton().IsWindowEnabled() != FALSE, c.enabled) << list.GetItemText(c.row);
         }
         // Double clicks on the header and file rows ask nothing.
@@ -184,6 +186,7 @@ TEST_F(VerbackWindow, ADoubleClickOnABackupAsksAtOnceAndYesRestoresIt)
         COCTRLPTreeViewCtrl& list = dialog.GetList();
         HTREEITEM versioned = list.GetChildItem(FileRow(dialog, "Main.cfg"));
         qm::test::DoubleClick(list.GetBodyTree(), PointOfRow(list, versioned));
+        qm::test::RunUntil([&] { return !boxes.empty(); }, 2000);
         Settle();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].caption, "Downgrade");
@@ -193,7 +196,7 @@ TEST_F(VerbackWindow, ADoubleClickOnABackupAsksAtOnceAndYesRestoresIt)
         EXPECT_EQ(Bytes(app / "Main.cfg"), "installed");
         // The selection stays: the Downgrade button asks again.
         ClickButton(dialog.GetDowngradeButton());
-        Settle();
+        qm::test::RunUntil([&] { return boxes.size() >= 3; }, 2000);
         ASSERT_EQ(boxes.size(), 3u);
         EXPECT_EQ(boxes[2].caption, "Orvane Verback");
         EXPECT_EQ(boxes[2].text, "\"Main.cfg\" downgraded to \"version 3.1  build 7\"");

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstdarg>
@@ -337,9 +338,24 @@ int COSPBufferedFile::ReadBytes(void* buffer, unsigned int count)
     // A byte that did not come leaves the caller's buffer untouched.
     BYTE* out = static_cast<BYTE*>(buffer);
     unsigned int done = 0;
-    BYTE byte = 0;
-    while (done < count && ReadByte(byte))
-        out[done++] = byte;
+    if (!m_buffer) {
+        BYTE byte = 0;
+        while (done < count && ReadByte(byte))
+            out[done++] = byte;
+        return static_cast<int>(done);
+    }
+    // Whole runs of the read-ahead at a time, as ReadByte would take them.
+    while (done < count) {
+        if (m_bufferIndex == -1 || m_bytesInBuffer == 0 || m_bufferIndex >= m_bytesInBuffer)
+            FillBuffer();
+        if (m_bufferIndex < 0 || m_bufferIndex >= m_bytesInBuffer)
+            break;
+        const unsigned int run = std::min(count - done, static_cast<unsigned int>(m_bytesInBuffer - m_bufferIndex));
+        std::memcpy(out + done, m_buffer + m_bufferIndex, run);
+        m_bufferIndex += static_cast<int>(run);
+        m_position += static_cast<int>(run);
+        done += run;
+    }
     return static_cast<int>(done);
 }
 
@@ -374,8 +390,31 @@ int COSPBufferedFile::WriteBytes(const void* bytes, unsigned int count)
         count = INT_MAX;
     const BYTE* in = static_cast<const BYTE*>(bytes);
     unsigned int done = 0;
-    while (done < count && WriteByte(in[done]))
-        ++done;
+    if (!m_buffer) {
+        while (done < count && WriteByte(in[done]))
+            ++done;
+        return static_cast<int>(done);
+    }
+    // Whole runs into the buffer, with WriteByte's accounting: the byte that
+    // fills the buffer counts only when the flush after it succeeds.
+    while (done < count) {
+        if (m_bufferIndex == -1)
+            m_bufferIndex = 0;
+        if (m_bufferIndex >= m_bufferSize) {
+            if (!FlushBuffer())
+                break;
+            if (m_bufferIndex == -1)
+                m_bufferIndex = 0;
+        }
+        const unsigned int run = std::min(count - done, static_cast<unsigned int>(m_bufferSize - m_bufferIndex));
+        std::memcpy(m_buffer + m_bufferIndex, in + done, run);
+        m_bufferIndex += static_cast<int>(run);
+        m_bytesInBuffer = m_bufferIndex;
+        m_position += static_cast<int>(run);
+        done += run;
+        if (m_bufferIndex >= m_bufferSize && !FlushBuffer())
+            return static_cast<int>(done - 1);
+    }
     return static_cast<int>(done);
 }
 
