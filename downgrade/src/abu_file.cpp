@@ -9,7 +9,7 @@
 #include <ctime>
 #include <string>
 
-#include "platform/file_system.h"
+#include "platform/file_times.h"
 #include "utility/buffered_file.h"
 #include "utility/folders.h"
 #include "utility/folders_scan.h"

@@ -488,18 +488,6 @@ BOOL SetFileAttributes(const char* path, DWORD attributes)
     return TRUE;
 }
 
-BOOL SetFileTimes(const char* path, int64_t /*created*/, int64_t accessed, int64_t modified)
-{
-    if (path == nullptr || *path == '\0')
-        return Fail(ERROR_PATH_NOT_FOUND);
-    timespec times[2] = {};
-    times[0].tv_sec = static_cast<time_t>(accessed);
-    times[1].tv_sec = static_cast<time_t>(modified);
-    if (utimensat(AT_FDCWD, path, times, 0) != 0)
-        return FailErrno(errno);
-    return TRUE;
-}
-
 BOOL GetFileAttributesEx(const char* path, WIN32_FILE_ATTRIBUTE_DATA* data)
 {
     if (data == nullptr)

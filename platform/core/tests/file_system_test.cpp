@@ -189,23 +189,6 @@ TEST_F(FileSystemTest, ReadOnlyIsTheOwnersWritePermission)
     EXPECT_FALSE(GetFileAttributesEx(file.c_str(), &data));
 }
 
-TEST_F(FileSystemTest, SetFileTimesSetsModificationAndAccessOnly)
-{
-    const std::string file = Make("timed");
-    // Beyond 2038 as well: the times are 64-bit seconds.
-    for (const int64_t when : {int64_t{86400}, int64_t{1700000000}, int64_t{4102444800}}) {
-        SCOPED_TRACE(when);
-        ASSERT_TRUE(SetFileTimes(file.c_str(), 5, when + 7, when));
-        struct stat info {};
-        ASSERT_EQ(stat(file.c_str(), &info), 0);
-        EXPECT_EQ(info.st_mtim.tv_sec, when);
-        EXPECT_EQ(info.st_atim.tv_sec, when + 7);
-    }
-    EXPECT_FALSE(SetFileTimes(Path("missing").c_str(), 0, 1, 1));
-    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
-    EXPECT_FALSE(SetFileTimes("", 0, 1, 1));
-}
-
 TEST_F(FileSystemTest, FoldersAreMadeAndRemovedWithWin32Errors)
 {
     EXPECT_TRUE(CreateDirectory(Path("d").c_str()));

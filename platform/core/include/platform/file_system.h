@@ -64,10 +64,6 @@ DWORD GetFileAttributes(const char* path);
 BOOL SetFileAttributes(const char* path, DWORD attributes);
 // Attributes, size and the three times of the entry.
 BOOL GetFileAttributesEx(const char* path, WIN32_FILE_ATTRIBUTE_DATA* data);
-// Sets the modification and last-access times of the entry a path names (a
-// link is followed), in seconds since 1970-01-01 UTC. The creation time
-// cannot be set on this system and is ignored.
-BOOL SetFileTimes(const char* path, int64_t created, int64_t accessed, int64_t modified);
 
 // Lists the folder part of `pattern` and returns the entries whose names match
 // its last part with the Windows rules (see MatchesFindPattern); "." and ".."
