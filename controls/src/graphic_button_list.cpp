@@ -1127,6 +1127,12 @@ void COCTRLPGraphicButtonListCtrl::OnCaptureChanged(CWnd*)
 void COCTRLPGraphicButtonListCtrl::OnKillFocus(CWnd* newWindow)
 {
     CWnd::OnKillFocus(newWindow);
+    // The UI layer does not name the window that takes the focus, so a pop-up
+    // that just opened one of its own pop-ups (which takes the focus) stays:
+    // that pop-up closes the chain when it goes.
+    for (const auto& list : subLists)
+        if (list->isPopup && list->ownerList == this && list->GetSafeHwnd())
+            return;
     if (isPopup && !dynamic_cast<COCTRLPGraphicButtonListCtrl*>(newWindow))
         ClosePopup(kNoEntry, CPoint(-10000, -10000));
 }

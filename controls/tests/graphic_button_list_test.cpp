@@ -123,6 +123,43 @@ TEST_F(GraphicButtonList, APopUpOfAPopUpClosesTheWholeChainAndTheRootPostsOnce)
     EXPECT_EQ(parent.commands.size(), 1u);
 }
 
+TEST_F(GraphicButtonList, APopUpStaysOpenWhileItsOwnPopUpHasTheFocus)
+{
+    // As the user clicks, with the events (the focus moving to each new
+    // pop-up) delivered between the clicks.
+    ASSERT_TRUE(list.AddButtonWithSubList(10, kPicture, "Open", "", 0, TRUE, 0, 0, nullptr, nullptr, 0xFFFFFFFF));
+    COCTRLPGraphicButtonListCtrl* first = list.GetSubList(10);
+    ASSERT_TRUE(first->AddButtonWithSubList(20, kPicture, "Deeper", "", 0, TRUE, 0, 0, nullptr, nullptr, 0xFFFFFFFF));
+    COCTRLPGraphicButtonListCtrl* second = first->GetSubList(20);
+    AddButtons(*second, {30, 31});
+    ClickEntry(list, 0);
+    qm::test::RunUntil([] { return false; }, 50);
+    ASSERT_TRUE(first->GetSafeHwnd());
+    ClickEntry(*first, 0);
+    qm::test::RunUntil([] { return false; }, 50);
+    ASSERT_TRUE(first->GetSafeHwnd()) << "the first pop-up closed when the second took the focus";
+    ASSERT_TRUE(second->GetSafeHwnd());
+    ClickEntry(*second, 1);
+    ASSERT_TRUE(qm::test::RunUntil([&] { return !parent.commands.empty(); }));
+    qm::test::RunUntil([] { return false; }, 50);
+    EXPECT_FALSE(first->GetSafeHwnd());
+    ASSERT_EQ(parent.commands.size(), 1u);
+    EXPECT_EQ(parent.commands[0].first, 31u);
+
+    // A release outside every pop-up still cancels the whole chain.
+    ClickEntry(list, 0);
+    qm::test::RunUntil([] { return false; }, 50);
+    ClickEntry(*first, 0);
+    qm::test::RunUntil([] { return false; }, 50);
+    ASSERT_TRUE(second->GetSafeHwnd());
+    qm::test::SendMouse(*second, QEvent::MouseButtonPress, CPoint(-500, -500));
+    qm::test::SendMouse(*second, QEvent::MouseButtonRelease, CPoint(-500, -500));
+    qm::test::RunUntil([&] { return !first->GetSafeHwnd(); }, 500);
+    EXPECT_FALSE(second->GetSafeHwnd());
+    EXPECT_FALSE(first->GetSafeHwnd());
+    EXPECT_EQ(parent.commands.size(), 1u);
+}
+
 TEST_F(GraphicButtonList, DraggingReordersAndADropBehindItselfMakesASeparator)
 {
     AddButtons(list, {1, 2, 3});

@@ -112,9 +112,7 @@ protected:
             keys.emplace_back(page.GetOrganizer()->GetEntryAt(i)->Key);
         return keys;
     }
-    // No events run between the clicks: once they run, the pop-up that
-    // opened a pop-up closes itself on losing the focus (offscreen, the
-    // focus-out names no new window), which breaks the chain to the root.
+    // The events run after each click, as between a user's clicks.
     void ClickCommand(COCTRLPGraphicButtonListCtrl& list, UINT id)
     {
         int index = -1;
@@ -125,6 +123,7 @@ protected:
         CRect rect = list.GetEntryScreenRect(index);
         list.ScreenToClient(&rect);
         Click(list, rect.CenterPoint());
+        Settle();
     }
 
     CDisplayStudyMixedModalities& map = GetDisplayStudyMixedModalities();
@@ -277,7 +276,6 @@ TEST_F(PageLayouts, TheCommandListSwitchesTheViewMode)
     ASSERT_NE(viewAs, nullptr);
     ASSERT_TRUE(viewAs->IsWindowVisible());
     ASSERT_NO_FATAL_FAILURE(ClickCommand(*viewAs, 32965));
-    Settle();
     EXPECT_EQ(qm::pages::GetRetrievedImagesSettings().viewMode, qm::pages::ViewAnatomical);
     EXPECT_EQ(page.GetViewMode(), qm::pages::ViewAnatomical);
     EXPECT_FALSE(page.GetThumbnails().IsWindowVisible());
