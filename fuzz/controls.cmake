@@ -1,21 +1,18 @@
 # The control library's readers of outside files: the teeth definition loader
 # fed arbitrary text and the tooth progression reader fed arbitrary bytes. The
-# readers' sources (and the utility code they parse with) are compiled into
-# the targets so that they are instrumented whatever flags the rest of the
-# tree was built with.
+# teeth reader's sources (and the utility code it parses with) are compiled
+# into its target.
 add_executable(fuzz_teeth_definition
   ${CMAKE_CURRENT_LIST_DIR}/fuzz_teeth_definition.cpp
   ${PROJECT_SOURCE_DIR}/controls/src/teeth_definition.cpp
   ${PROJECT_SOURCE_DIR}/utility/src/vector_shapes.cpp)
 target_include_directories(fuzz_teeth_definition PRIVATE ${PROJECT_SOURCE_DIR}/controls/include)
 target_link_libraries(fuzz_teeth_definition PRIVATE qm::utility)
-add_executable(fuzz_tooth_progression
-  ${CMAKE_CURRENT_LIST_DIR}/fuzz_tooth_progression.cpp
-  ${PROJECT_SOURCE_DIR}/controls/src/tooth_progression.cpp
-  ${PROJECT_SOURCE_DIR}/utility/src/buffered_file.cpp
-  ${PROJECT_SOURCE_DIR}/utility/src/text_associations.cpp)
-target_include_directories(fuzz_tooth_progression PRIVATE ${PROJECT_SOURCE_DIR}/controls/include)
-target_link_libraries(fuzz_tooth_progression PRIVATE qm::utility)
+# The progression target also writes what it read (through the replacing
+# file) and describes its steps with the teeth texts, so it links the control
+# library, which a fuzzing build instruments like the rest of the tree.
+add_executable(fuzz_tooth_progression ${CMAKE_CURRENT_LIST_DIR}/fuzz_tooth_progression.cpp)
+target_link_libraries(fuzz_tooth_progression PRIVATE qm::controls)
 foreach(target fuzz_teeth_definition fuzz_tooth_progression)
   target_compile_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
   target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)

@@ -217,7 +217,8 @@ BOOL RestoreBackup(const char* backupPath, const char* applicationFolder)
         std::memcmp(&again, &header, sizeof header) != 0)
         return FALSE;
 
-    std::string temporary = std::string(target.GetString(), target.GetLength()) + ".restore-XXXXXX";
+    // A short name of its own: the target's name may already be as long as a name can be.
+    std::string temporary = std::string(applicationFolder) + "/.verback-XXXXXX";
     const int fd = mkstemp(temporary.data());
     if (fd < 0)
         return FALSE;

@@ -9,6 +9,46 @@ COSPTextAssociationManager::~COSPTextAssociationManager()
     RemoveAll();
 }
 
+COSPTextAssociationManager::COSPTextAssociationManager(const COSPTextAssociationManager& other)
+{
+    *this = other;
+}
+
+COSPTextAssociationManager& COSPTextAssociationManager::operator=(const COSPTextAssociationManager& other)
+{
+    if (this == &other)
+        return *this;
+    RemoveAll();
+    for (INT_PTR i = 0; i < other.GetCount(); ++i)
+        Add(other.GetAt(i).key, other.GetAt(i).text);
+    return *this;
+}
+
+void COSPTextAssociationManager::Add(uint64_t key, const char* text)
+{
+    if (text == nullptr || *text == '\0')
+        return;
+    const size_t length = std::strlen(text);
+    _OSPTextAssociationEntry entry;
+    entry.key = key;
+    entry.text = new char[length + 1];
+    std::memcpy(entry.text, text, length + 1);
+    m_entries.Add(entry);
+}
+
+BOOL COSPTextAssociationManager::Save(COSPBufferedFile* file) const
+{
+    if (!file || !file->Write(static_cast<unsigned int>(m_entries.GetSize())))
+        return FALSE;
+    for (const _OSPTextAssociationEntry& entry : m_entries) {
+        if (std::strlen(entry.text) >= 65536)
+            return FALSE;
+        if (!file->Write(static_cast<ULONGLONG>(entry.key)) || !file->WriteString(entry.text))
+            return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL COSPTextAssociationManager::Load(COSPBufferedFile* file)
 {
     if (!file)
@@ -24,13 +64,7 @@ BOOL COSPTextAssociationManager::Load(COSPBufferedFile* file)
         CString text;
         if (!file->Read(key) || !file->ReadString(text))
             return FALSE;
-        if (text.IsEmpty())
-            continue;
-        _OSPTextAssociationEntry entry;
-        entry.key = key;
-        entry.text = new char[static_cast<size_t>(text.GetLength()) + 1];
-        std::memcpy(entry.text, text.GetString(), static_cast<size_t>(text.GetLength()) + 1);
-        m_entries.Add(entry);
+        Add(key, text);
     }
     return TRUE;
 }

@@ -36,6 +36,8 @@ static_assert(offsetof(_OSPToothProgressionEntry, action) == 8);
 static_assert(offsetof(_OSPToothProgressionEntry, teethSelection) == 16);
 static_assert(offsetof(_OSPToothProgressionEntry, sensorOrientation) == 56);
 
+class COSPBufferedFile;
+
 class COSPToothProgression {
 public:
     static constexpr uint32_t kMagic = 0x29859BBD;
@@ -43,13 +45,35 @@ public:
 
     COSPToothProgression() = default;
     ~COSPToothProgression();
-    COSPToothProgression(const COSPToothProgression&) = delete;
-    COSPToothProgression& operator=(const COSPToothProgression&) = delete;
+    // Copies are deep: file name, names, every step's 104 bytes and every
+    // association.
+    COSPToothProgression(const COSPToothProgression& other);
+    COSPToothProgression& operator=(const COSPToothProgression& other);
 
     void Reset();
     // FALSE, with the message in OSPLastError and the progression empty,
     // when the file cannot be opened or read in full.
     BOOL Read(const char* path);
+    // Writes version 2 and takes the path as the file name. The whole file
+    // goes to a temporary file beside it that replaces the old one only when
+    // complete, so a failed write leaves the previous progression in place;
+    // FALSE with "Unable to write to the tooth progression file: '<path>'"
+    // then (also for a name, description or text no reader would accept).
+    BOOL Write(const char* path);
+    // Write to the file name; FALSE, writing nothing, without one.
+    BOOL Save();
+
+    UINT CountShotsOfType(uint32_t action) const;
+    // Exchange the step with its neighbour; the new index, or the index
+    // unchanged when there is no neighbour on that side.
+    int MoveShotUp(int index);
+    int MoveShotDown(int index);
+    void ClearShotFlags(uint32_t mask);
+    // Ignored for an index outside the steps.
+    void SetShotFlags(int index, uint32_t mask, BOOL on);
+    // "Capture for teeth: Q1, 10", "Prompt user for teeth" ..., with
+    // "; Always Prompt" for a step that asks for a new sensor; empty for null.
+    static CString DescribeShot(const _OSPToothProgressionEntry* shot);
 
     BOOL HasAdultTeeth() const;
     BOOL HasDeciduousTeeth() const;
@@ -72,6 +96,11 @@ public:
     COSPTextAssociationManager textAssociations;
 
 private:
+    BOOL WriteTo(COSPBufferedFile& file) const;
     template <typename Test>
     BOOL AnyEntry(Test test) const;
 };
+
+// The name and description of a progression file; FALSE, leaving both
+// unchanged, when it cannot be read.
+BOOL ReadProgressionNames(const char* path, CString& name, CString& description);

@@ -3,6 +3,12 @@
 format alone, for the reader's tests:
 
     write_progressions.py <folder>
+    write_progressions.py --read <file>
+
+The reader prints a file as lines "key=value": magic, version, name,
+description (as hex), count, step_<i> (the 104 bytes as hex), pairs (the
+count written), pair_<i> ("<key>:<text>"), trailing (bytes after the last
+item), or error=<what> for a file it cannot read.
 
 Little-endian: u32 0x29859BBD, u32 version, string name, string
 description, u32 step count, 104-byte steps, and for version 2 a u32 pair
@@ -93,5 +99,51 @@ def main():
             listing.write("%d\n" % length)
 
 
+def read(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    at = 0
+
+    def take(count):
+        nonlocal at
+        if at + count > len(data):
+            raise ValueError("short")
+        chunk = data[at:at + count]
+        at += count
+        return chunk
+
+    def text():
+        (length,) = struct.unpack("<i", take(4))
+        if length < 0 or length >= 65536:
+            raise ValueError("string length %d" % length)
+        return take(length)
+
+    out = []
+    try:
+        magic, version = struct.unpack("<II", take(8))
+        out += ["magic=%08X" % magic, "version=%d" % version]
+        if magic != MAGIC or version > 2:
+            raise ValueError("header")
+        out.append("name=" + text().decode("latin-1"))
+        out.append("description=" + text().hex())
+        (count,) = struct.unpack("<I", take(4))
+        out.append("count=%d" % count)
+        for i in range(count):
+            out.append("step_%d=%s" % (i, take(104).hex()))
+        if version >= 2:
+            (pairs,) = struct.unpack("<I", take(4))
+            out.append("pairs=%d" % pairs)
+            for i in range(pairs):
+                (key,) = struct.unpack("<Q", take(8))
+                out.append("pair_%d=%d:%s" % (i, key, text().decode("latin-1")))
+        out.append("trailing=%d" % (len(data) - at))
+    except ValueError as problem:
+        out.append("error=%s" % problem)
+    print("\n".join(out))
+
+
 if __name__ == "__main__":
-    main()
+    if len(sys.argv) == 3 and sys.argv[1] == "--read":
+        read(sys.argv[2])
+    else:
+        main()

@@ -16,8 +16,9 @@ struct _OSPTextAssociationEntry {
 class COSPTextAssociationManager {
 public:
     COSPTextAssociationManager() = default;
-    COSPTextAssociationManager(const COSPTextAssociationManager&) = delete;
-    COSPTextAssociationManager& operator=(const COSPTextAssociationManager&) = delete;
+    // Copies are deep: every text is the copy's own.
+    COSPTextAssociationManager(const COSPTextAssociationManager& other);
+    COSPTextAssociationManager& operator=(const COSPTextAssociationManager& other);
     virtual ~COSPTextAssociationManager();
 
     // Replaces the entries with those of the block: a 32-bit count, then per
@@ -25,6 +26,11 @@ public:
     // text are not kept. FALSE at the first read that fails, keeping the
     // entries read before it.
     BOOL Load(COSPBufferedFile* file);
+    // Writes the block Load reads; FALSE when a write does not take all its
+    // bytes or a text is too long for a reader (65,536 bytes or more).
+    BOOL Save(COSPBufferedFile* file) const;
+    // Appends the pair; an empty text is not kept (a reader would skip it).
+    void Add(uint64_t key, const char* text);
     void RemoveAll();
 
     INT_PTR GetCount() const { return m_entries.GetSize(); }
