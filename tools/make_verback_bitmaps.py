@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the downgrade tool's pictures as 24-bit bitmaps: the band along the
 dialog's left edge (132, navy fading to white with three steps going down),
+the list's row pictures (129, two 16 x 16 cells: a page for a file row, the
+page with a green arrow for a backup row),
 the Close button's cross (133) and the Downgrade button's arrow (134), both
 16 x 16 on the transparent grey RGB(192,192,192). Output: downgrade/resources
 and "verback_bitmaps.txt".
@@ -53,11 +55,22 @@ def arrow(x, y):
     return GREY
 
 
+def rows(x, y):
+    cell, x = divmod(x, 16)
+    if 3 <= x <= 11 and 1 <= y <= 14:
+        edge = x in (3, 11) or y in (1, 14)
+        colour = (0, 0, 128) if edge else (255, 255, 255)
+        if cell == 1 and 6 <= x <= 9 and 6 <= y <= 12 and (x in (7, 8) or y >= 10 and abs(x - 7.5) <= 13 - y):
+            colour = (0, 128, 0)
+        return colour
+    return GREY
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "downgrade", "resources")
     os.makedirs(folder, exist_ok=True)
-    pictures = [(132, "verback_band.bmp", 82, 446, band), (133, "verback_close.bmp", 16, 16, cross),
+    pictures = [(129, "verback_rows.bmp", 32, 16, rows), (132, "verback_band.bmp", 82, 446, band), (133, "verback_close.bmp", 16, 16, cross),
                 (134, "verback_downgrade.bmp", 16, 16, arrow)]
     lines = ["# The downgrade tool's pictures, written by tools/make_verback_bitmaps.py."]
     for number, name, width, height, pixel in pictures:

@@ -96,6 +96,7 @@ BOOL CVerbackDlg::OnInitDialog()
     m_close.SetBitmap(133, kButtonTransparent);
     m_downgrade.SetBitmap(134, kButtonTransparent);
     m_band.SetBitmap(132, OSP_NO_COLOR);
+    OSPCreateImageList(&m_images, 129, 16, 0, kButtonTransparent);
     m_band.SetAlignment(COCTRLPBitmap::kCentre | COCTRLPBitmap::kMiddle);
     m_title.background.SetColor(RGB(255, 255, 255));
     m_title.background.SetSolid();
@@ -142,6 +143,7 @@ void CVerbackDlg::FillList()
     m_list.SetStyle(OCTRLP_TVS_HASBUTTONS | OCTRLP_TVS_LINESATROOT | OCTRLP_TVS_FULLROWSELECT |
                         OCTRLP_TVS_COLUMNLINES,
                     0, OCTRLP_TVVS_HEADER, 0);
+    m_list.SetImageList(&m_images);
     m_list.BeginUpdate();
     // The file rows in name order.
     std::vector<const ABUBackupGroup*> groups;
@@ -153,6 +155,7 @@ void CVerbackDlg::FillList()
     for (const ABUBackupGroup* group : groups) {
         HTREEITEM fileRow = m_list.InsertItem(group->fileName, TVI_ROOT, TVI_LAST);
         m_list.SetItemData(fileRow, 0, 0);
+        m_list.SetItemImage(fileRow, 0, 0, 0);
         tagOCTRLPTreeItemInfo info;
         info.font = static_cast<HFONT>(m_rowFont.GetSafeHandle());
         m_list.GetBodyTree().SetItem(OCTRLP_TIF_FONT, &info, fileRow);
@@ -169,6 +172,7 @@ void CVerbackDlg::FillList()
             m_list.SetItemText(row, 2, DowngradeVersionOf(&record));
             m_list.SetItemText(row, 3, VerbackDateText(record.header.backupTime));
             m_list.SetItemData(row, record.id, 0);
+            m_list.SetItemImage(row, 1, 1, 1);
         }
         m_list.Expand(fileRow, TRUE);
     }

@@ -147,6 +147,10 @@ TEST_F(VerbackWindow, RowsShowTheVersionsAndOnlyABackupRowEnablesDowngrade)
             for (int column = 0; column < 4; ++column)
                 EXPECT_EQ(list.GetItemText(r.row, column), r.texts[column]) << column;
         EXPECT_EQ(list.GetItemText(list.GetChildItem(FileRow(dialog, "Gone.dll")), 1), "<Unknown>");
+        // The row pictures: a page for the file, the page with an arrow for a backup.
+        EXPECT_EQ(list.GetBodyTree().Find(main)->image, 0);
+        EXPECT_EQ(list.GetBodyTree().Find(versioned)->image, 1);
+        EXPECT_EQ(list.GetBodyTree().Find(unversioned)->image, 1);
 
         COCTRLPTreeCtrl& body = list.GetBodyTree();
         EXPECT_FALSE(dialog.GetDowngradeButton().IsWindowEnabled());

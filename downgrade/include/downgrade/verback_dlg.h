@@ -13,6 +13,7 @@
 #include "controls/tree_view.h"
 #include "downgrade/backup_catalog.h"
 #include "platform/ui/gdi_font.h"
+#include "utility/image_list.h"
 
 // "version %lu.%lu  build %lu" when the major number is not 0, else the
 // modification time as date text.
@@ -63,4 +64,5 @@ private:
     COCTRLPBitmapButton m_close;
     CFont m_rowFont;
     CFont m_titleFont;
+    COSPImageList m_images;  // 0 a file row, 1 a backup row
 };
