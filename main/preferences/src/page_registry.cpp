@@ -5,6 +5,7 @@
 #include "databases/pref_page.h"
 #include "preferences/pages/pref_page_interface.h"
 #include "preferences/pages/pref_page_interface_advanced_user_tools.h"
+#include "preferences/pages/pref_page_interface_anatomy_and_discipline.h"
 #include "preferences/pages/pref_page_interface_branch_of_service.h"
 #include "preferences/pages/pref_page_interface_displayed_files.h"
 #include "preferences/pages/pref_page_interface_html_start_screen.h"
@@ -50,6 +51,7 @@ const std::vector<PageMaker>& Makers()
         Maker<CPrefPageInterface_Misc>("CPrefPageInterface_Misc"),
         Maker<CPrefPageInterface_ViewingAndCapturing>("CPrefPageInterface_ViewingAndCapturing"),
         Maker<CPrefPageInterface_HTMLStartScreen>("CPrefPageInterface_HTMLStartScreen"),
+        Maker<CPrefPageInterface_AnatomyAndDiscipline>("CPrefPageInterface_AnatomyAndDiscipline"),
         Maker<CPrefPageInterface_BranchOfService>("CPrefPageInterface_BranchOfService"),
         Maker<CPrefPageInterface_DisplayedFiles>("CPrefPageInterface_DisplayedFiles"),
         Maker<CPrefPageLanguage>("CPrefPageLanguage"),

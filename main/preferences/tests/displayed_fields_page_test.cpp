@@ -26,22 +26,6 @@ std::vector<std::string> Labels(CWnd& list)
     return labels;
 }
 
-// Clicks the row with the label, then ticks it with the space bar.
-void Tick(CWnd& list, const char* label)
-{
-    auto* tree = qobject_cast<QTreeWidget*>(list.GetWidget());
-    ASSERT_NE(tree, nullptr);
-    const auto found = tree->findItems(label, Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1) << label;
-    const QPoint centre = tree->visualItemRect(found.first()).center();
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, QPointF(centre), tree->viewport()->mapToGlobal(QPointF(centre)), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(tree->viewport(), &event);
-    }
-    PressKey(tree, Qt::Key_Space, " ");
-}
-
 TEST_F(DisplayedFieldsPageTest, EachListOffersItsOwnFieldsAndDropsTheOthersBits)
 {
     // The untouched OK of the fixture already dropped Teeth (0x400), 0x2000 and

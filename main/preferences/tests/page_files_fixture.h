@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QMouseEvent>
+#include <QTreeWidget>
 
 #include <cstdlib>
 #include <fstream>
@@ -35,7 +37,8 @@ const char* const kSharedFixture = "{\"values\": {\"53\": 1, \"38\": 1, \"2\": 1
     "\"80\": 0, \"162\": 0, \"18\": 0, \"19\": 1, \"25\": 1, \"26\": 1, \"35\": 1, \"81\": 0, \"82\": \"\", \"83\": 0, "
     "\"90\": 1099511637248, \"91\": 2818, "
     "\"72\": 1, \"78\": 1, \"126\": 1, \"118\": 1, \"119\": \"\", \"120\": 0, \"121\": 1, "
-    "\"122\": 0}}";
+    "\"122\": 0, "
+    "\"88\": 1, \"96\": 0, \"127\": \"\", \"188\": 1, \"189\": 1}}";
 
 class PageFilesTest : public ::testing::Test {
 protected:
@@ -112,5 +115,21 @@ protected:
     PreferencesRoot root;
 };
 
+
+// Clicks the row with the label, then ticks it with the space bar.
+inline void Tick(CWnd& list, const char* label)
+{
+    auto* tree = qobject_cast<QTreeWidget*>(list.GetWidget());
+    ASSERT_NE(tree, nullptr);
+    const auto found = tree->findItems(label, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << label;
+    const QPoint centre = tree->visualItemRect(found.first()).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(centre), tree->viewport()->mapToGlobal(QPointF(centre)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tree->viewport(), &event);
+    }
+    PressKey(tree, Qt::Key_Space, " ");
+}
 
 }  // namespace qm::test

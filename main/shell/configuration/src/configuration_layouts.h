@@ -479,4 +479,5 @@ void VisitSharedFields(CProgramConfigurationFields& c, Visitor& f)
     f.Text(c.m_proxyServerSetting, "");
     f.Int(c.m_addRetrievedToStore, 0);
     f.Int(c.m_noUserNameAtLogin, 0);
+    f.TextList(c.m_limitedSpeciesCodes);
 }

@@ -261,7 +261,7 @@ struct CProgramConfigurationFields {
     CConfigurationMRUList m_toothProgressions;
     CConfigurationMRUList m_printLayouts;
 
-    // ---- shared file, fields 1 to 203 ----
+    // ---- shared file, fields 1 to 204 ----
     int32_t m_keptSharedValue1 = 2;  // 1: value kept and written back
     int32_t m_maskIds = 0;  // 2: identifier masking: on when 1 (given to COSPIDMasker by ApplyChanges)
     int32_t m_maskCharacter = 42;  // 3: identifier masking: mask character code (42, the asterisk; a character
@@ -462,4 +462,6 @@ struct CProgramConfigurationFields {
     CString m_proxyServerSetting;  // 201: proxy server setting text
     int32_t m_addRetrievedToStore = 0;  // 202: add retrieved images to the to-store database
     int32_t m_noUserNameAtLogin = 0;  // 203: do not fill in the user name in the start-up authentication dialog
+    CStringArray m_limitedSpeciesCodes;  // 204: code values of the species offered in veterinary disciplines; empty
+    // offers every species
 };

@@ -491,6 +491,7 @@ SHARED = [
     (201, 'text', ''),
     (202, 'i32', 0),
     (203, 'i32', 0),
+    (204, 'list', None),
 ]
 
 LAYOUTS = {'computer': COMPUTER, 'shared': SHARED}
