@@ -19,6 +19,7 @@
 #include "preferences/pages/pref_page_interface_worklist_img_query.h"
 #include "preferences/pages/pref_page_language.h"
 #include "preferences/pages/pref_page_note.h"
+#include "preferences/pages/pref_page_tooth_control.h"
 
 namespace qm::preferences {
 
@@ -52,6 +53,7 @@ const std::vector<PageMaker>& Makers()
         Maker<CPrefPageInterface_ViewingAndCapturing>("CPrefPageInterface_ViewingAndCapturing"),
         Maker<CPrefPageInterface_HTMLStartScreen>("CPrefPageInterface_HTMLStartScreen"),
         Maker<CPrefPageInterface_AnatomyAndDiscipline>("CPrefPageInterface_AnatomyAndDiscipline"),
+        Maker<CPrefPage_ToothControl>("CPrefPage_ToothControl"),
         Maker<CPrefPageInterface_BranchOfService>("CPrefPageInterface_BranchOfService"),
         Maker<CPrefPageInterface_DisplayedFiles>("CPrefPageInterface_DisplayedFiles"),
         Maker<CPrefPageLanguage>("CPrefPageLanguage"),
