@@ -1301,8 +1301,10 @@ void COCTRLPGraphicButtonListCtrl::ClosePopup(UINT id, CPoint screen)
     COCTRLPGraphicButtonListCtrl* owner = ownerList;
     isPopup = FALSE;
     ownerList = nullptr;
+    // Sent, not posted: the owner learns the pick before this window goes
+    // and the focus moves, which would otherwise close the owner first.
     if (owner && owner->GetSafeHwnd())
-        owner->PostMessage(kClosePopupMessage, id,
+        owner->SendMessage(kClosePopupMessage, id,
                            static_cast<LPARAM>(MAKELONG(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y))));
     DestroyWindow();
 }

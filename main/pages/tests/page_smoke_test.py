@@ -4,7 +4,8 @@ xdotool: after the first start, a second start shows the start page; its
 "View Images" button opens the retrieved-images page (while the query page
 is missing), which first reports that no images were detected (the open image
 list is empty) and then shows its navy "Go Back" button at the bottom right of
-the window; a click on it brings the start page back, and Escape ends the
+the window; "View Images Grouped Anatomically", two pop-ups deep in its command
+list, rebuilds the views (the report comes again); a click on it brings the start page back, and Escape ends the
 program with exit code 0.
 
   page_smoke_test.py <QuillmossKRM> <source root>
@@ -27,6 +28,10 @@ import smoke_test  # noqa: E402  (the program and display helpers)
 fail = smoke_test.fail
 # The start page's "View Images" button in the main window (docs/main-dialog.png).
 VIEW_IMAGES = ("517", "377")
+# The page's command list and its pop-ups (docs/retrieved-images-program.png).
+IMAGE_OPERATIONS = ("100", "109")
+VIEW_IMAGES_AS = ("300", "105")
+GROUPED_ANATOMICALLY = ("540", "188")
 
 
 def pixels(run, window, folder):
@@ -102,6 +107,17 @@ def main():
             fail("the program ended on opening the page")
         if pictures:
             run.picture(main_window, os.path.join(os.path.abspath(pictures), "retrieved-images-program.png"))
+        # Image Operations, View Images As ..., View Images Grouped Anatomically:
+        # a pick two pop-ups deep. The views are rebuilt for the new mode,
+        # which reports the empty list again.
+        run.xdotool("mousemove", "--window", main_window, *IMAGE_OPERATIONS, "click", "1")
+        time.sleep(0.7)
+        run.xdotool("mousemove", "--window", main_window, *VIEW_IMAGES_AS, "click", "1")
+        time.sleep(0.7)
+        run.xdotool("mousemove", "--window", main_window, *GROUPED_ANATOMICALLY, "click", "1")
+        run.wait_window("^No Images Were Detected$", 10)
+        run.key("Return")
+        time.sleep(0.5)
         # Go Back sits 30 pixels left of the page's right edge and 5 above its bottom,
         # 150 by 48: find its centre as the centre of the navy pixels.
         width, height, rgb = pixels(run, main_window, base)
