@@ -27,6 +27,18 @@ the processing box's picture and the bitmaps of the dialog styling.
       AVI 13016: 12 frames of 120 x 40, 80 ms each: the proxy retrieval
       window's clip, packets running along a cable from a server cabinet
       into a workstation.
+  main/dicom_client/resources/bitmaps/*.bmp (dicom_client_buttons.txt)
+      the buttons of the DICOM client dialogs (16 x 16 on light grey
+      0xC0C0C0, the buttons' transparent colour): 146 OK (a green tick),
+      147 Cancel (a red cross), 1158 Verify (two stations joined, a green
+      light between), 1163 Update (a sheet with a pencil), 13015 Delete (a
+      waste bin), 1169 Add (a green plus), 225 Auto Discover (a magnifier).
+  main/shell/resources/bitmaps/*.bmp (start_page_pictures.txt)
+      the start page's buttons (48 x 48 on magenta 0xFF00FF, the buttons'
+      transparent colour): 215 Advanced User Tools (a wrench over a
+      cog), 135 Capture Images (a camera), 1177 View Images (a screen with
+      a tooth), 13021 Start (a green triangle), 13046 Forward Images (an
+      arrow into a server cabinet), 13068 Select Database (a database drum).
   platform/ui/tests/data/numbered_clip.png and
   controls/tests/data/numbered_clip.png
       12 frames of 8 x 8, 40 ms each, frame i solid red (20 i + 10, 0, i):
@@ -238,6 +250,170 @@ def annotation_pictures():
     write("main/annotations/resources/bitmaps/annotation_pictures.txt", ("\n".join(description) + "\n").encode())
 
 
+def dicom_client_buttons():
+    grey = (192, 192, 192)
+    green, red, ink, blue, paper, gold = (30, 150, 50), (200, 30, 30), (40, 40, 50), (40, 100, 200), \
+        (250, 250, 250), (220, 160, 40)
+
+    def picture(draw):
+        rows = [[grey] * 16 for _ in range(16)]
+
+        def dot(x, y, colour):
+            if 0 <= x < 16 and 0 <= y < 16:
+                rows[y][x] = colour
+
+        def box(x0, y0, x1, y1, colour):
+            for y in range(y0, y1):
+                for x in range(x0, x1):
+                    dot(x, y, colour)
+
+        draw(dot, box)
+        return bmp24(16, 16, rows)
+
+    def tick(dot, box):
+        for i in range(4):
+            box(2 + i, 8 + i, 4 + i, 10 + i, green)
+        for i in range(8):
+            box(6 + i, 10 - i, 8 + i, 12 - i, green)
+
+    def cross(dot, box):
+        for i in range(11):
+            box(2 + i, 2 + i, 4 + i, 4 + i, red)
+            box(12 - i, 2 + i, 14 - i, 4 + i, red)
+
+    def verify(dot, box):
+        for left in (1, 10):
+            box(left, 4, left + 5, 9, ink)
+            box(left + 1, 5, left + 4, 8, blue)
+            box(left + 1, 10, left + 4, 11, ink)
+        box(6, 6, 10, 7, ink)
+        box(6, 12, 10, 15, green)
+
+    def update(dot, box):
+        box(2, 1, 11, 15, ink)
+        box(3, 2, 10, 14, paper)
+        for line in range(4):
+            box(4, 4 + line * 2, 9, 5 + line * 2, (150, 150, 160))
+        for i in range(7):
+            box(8 + i // 2 + i % 2, 13 - i, 10 + i // 2 + i % 2, 14 - i, gold)
+
+    def bin_(dot, box):
+        box(3, 3, 13, 5, ink)
+        box(6, 1, 10, 3, ink)
+        box(4, 5, 12, 15, ink)
+        for x in (6, 8, 10):
+            box(x, 7, x + 1, 13, (150, 150, 160))
+
+    def plus(dot, box):
+        box(6, 2, 10, 14, green)
+        box(2, 6, 14, 10, green)
+
+    def magnifier(dot, box):
+        for y in range(16):
+            for x in range(16):
+                d = (x - 6.5) ** 2 + (y - 6.5) ** 2
+                if 12 <= d <= 25:
+                    dot(x, y, ink)
+                elif d < 12:
+                    dot(x, y, (170, 210, 245))
+        for i in range(4):
+            box(10 + i, 10 + i, 12 + i, 12 + i, gold)
+
+    pictures = {146: tick, 147: cross, 1158: verify, 1163: update, 13015: bin_, 1169: plus, 225: magnifier}
+    description = ["# The button pictures of the DICOM client dialogs, written by",
+                   "# tools/make_program_pictures.py; a program that shows those dialogs",
+                   "# includes this description."]
+    for number, draw in pictures.items():
+        name = f"dicom_client_buttons/picture_{number}.bmp"
+        write(f"main/dicom_client/resources/bitmaps/{name}", picture(draw))
+        description.append(f"BINARY BITMAP {number} {name}")
+    write("main/dicom_client/resources/bitmaps/dicom_client_buttons.txt", ("\n".join(description) + "\n").encode())
+
+
+def start_page_pictures():
+    size = 48
+    ink, steel, gold, green, blue, white, glass = (40, 40, 50), (140, 150, 165), (225, 170, 40), (40, 170, 60), \
+        (40, 100, 200), (250, 250, 250), (120, 190, 240)
+
+    def picture(draw):
+        rows = [[MAGENTA] * size for _ in range(size)]
+
+        def dot(x, y, colour):
+            if 0 <= x < size and 0 <= y < size:
+                rows[y][x] = colour
+
+        def box(x0, y0, x1, y1, colour):
+            for y in range(y0, y1):
+                for x in range(x0, x1):
+                    dot(x, y, colour)
+
+        def disc(cx, cy, r0, r1, colour):
+            for y in range(size):
+                for x in range(size):
+                    if r0 * r0 <= (x - cx) ** 2 + (y - cy) ** 2 <= r1 * r1:
+                        dot(x, y, colour)
+
+        draw(dot, box, disc)
+        return bmp24(size, size, rows)
+
+    def tools(dot, box, disc):
+        disc(30, 30, 8, 14, gold)
+        for x0, y0 in ((28, 13), (28, 43), (13, 28), (43, 28)):
+            box(x0 - 1, y0 - 3, x0 + 5, y0 + 3, gold)
+        for i in range(30):
+            box(4 + i, 6 + i, 10 + i, 10 + i, steel)
+        disc(7, 7, 0, 6, steel)
+        box(3, 3, 8, 8, MAGENTA)
+
+    def camera(dot, box, disc):
+        box(4, 14, 44, 40, ink)
+        box(16, 8, 32, 14, ink)
+        box(36, 17, 41, 21, gold)
+        disc(24, 27, 0, 10, steel)
+        disc(24, 27, 0, 7, glass)
+
+    def view(dot, box, disc):
+        box(3, 5, 45, 35, ink)
+        box(6, 8, 42, 32, (20, 20, 30))
+        box(18, 10, 31, 22, white)
+        box(18, 22, 22, 30, white)
+        box(27, 22, 31, 30, white)
+        box(20, 38, 28, 41, ink)
+        box(12, 41, 36, 44, ink)
+
+    def start(dot, box, disc):
+        for y in range(6, 42):
+            half = 18 - abs(y - 24)
+            box(12, y, 12 + half * 2 + 1, y + 1, green)
+
+    def forward(dot, box, disc):
+        box(30, 4, 46, 44, ink)
+        for slot in range(4):
+            box(33, 8 + slot * 9, 43, 12 + slot * 9, steel)
+            box(40, 9 + slot * 9, 42, 11 + slot * 9, green)
+        box(2, 20, 18, 28, blue)
+        for y in range(12, 36):
+            half = 12 - abs(y - 24)
+            box(18, y, 18 + half + 1, y + 1, blue)
+
+    def database(dot, box, disc):
+        for top in (6, 18, 30):
+            for y in range(top, top + 12):
+                for x in range(8, 40):
+                    dx = (x - 23.5) / 16.0
+                    if dx * dx <= 1.0:
+                        dot(x, y, (250, 215, 120) if y < top + 3 else gold)
+
+    pictures = {215: tools, 135: camera, 1177: view, 13021: start, 13046: forward, 13068: database}
+    description = ["# The start page's button pictures, written by tools/make_program_pictures.py;",
+                   "# a program that shows the start page includes this description."]
+    for number, draw in pictures.items():
+        name = f"start_page_pictures/picture_{number}.bmp"
+        write(f"main/shell/resources/bitmaps/{name}", picture(draw))
+        description.append(f"BINARY BITMAP {number} {name}")
+    write("main/shell/resources/bitmaps/start_page_pictures.txt", ("\n".join(description) + "\n").encode())
+
+
 def proxy_transfer():
     width, height, count = 120, 40, 12
     frames = []
@@ -275,6 +451,8 @@ def main():
     program_look()
     database_pictures()
     annotation_pictures()
+    dicom_client_buttons()
+    start_page_pictures()
     clip = numbered_clip()
     write("platform/ui/tests/data/numbered_clip.png", clip)
     write("controls/tests/data/numbered_clip.png", clip)

@@ -1,9 +1,12 @@
 // The server list dialog.
 #include "dicom_client/servers_dlg.h"
 
+#include <utility>
 #include <vector>
 
+#include "button_pictures.h"
 #include "configuration/program_configuration.h"
+#include "controls/dialog_styling.h"
 #include "controls/on_the_fly_dialog.h"
 #include "dicom_adapters/dicom_vocabulary.h"
 #include "dicom_client/data_server_discovery.h"
@@ -91,6 +94,11 @@ BOOL CServersDlg::OnInitDialog()
     int column = 0;
     for (const char* header : headers)
         m_list.InsertColumn(column++, OSPTranslate(header));
+    using namespace qm::dicom_client;
+    for (auto [button, picture] : {std::pair{&m_ok, kOkPicture}, {&m_verify, kVerifyPicture},
+                                   {&m_update, kUpdatePicture}, {&m_delete, kDeletePicture},
+                                   {&m_add, kAddPicture}, {&m_discover, kAutoDiscoverPicture}})
+        StyleImageButton(button, picture, kButtonPictureTransparent);
     // No discovery installed: nothing could be found.
     m_discover.EnableWindow(IsDataServerDiscoveryInstalled());
     OSPTranslateWindow(this);

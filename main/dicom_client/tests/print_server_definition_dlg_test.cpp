@@ -7,9 +7,11 @@
 #include <QTabBar>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 #include "../../databases/tests/login_test_support.h"
+#include "button_pictures.h"
 #include "platform/ui/ui_application.h"
 
 namespace {
@@ -192,6 +194,21 @@ TEST_F(PrinterDialog, ReadOnlyKeepsTheIdentityButStillChecksIt)
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(script.boxes,
               (std::vector<std::string>{"Print Server IP Address: You must specify the print server's IP address."}));
+}
+
+TEST_F(PrinterDialog, OkAndCancelShowTheirPictures)
+{
+    CPrintServerDefinitionDlg dialog;
+    dialog.m_printer.CopyFrom(Printer());
+    DialogScript script;
+    script.Add([&](CDialog&) {
+        EXPECT_GT(qm::test::PixelsOfColour(dialog.OkButton(), qm::test::kTickGreen), 0);
+        EXPECT_GT(qm::test::PixelsOfColour(dialog.CancelButton(), qm::test::kCrossRed), 0);
+        EXPECT_EQ(qm::test::PixelsOfColour(dialog.OkButton(), qm::test::kCrossRed), 0);
+        EXPECT_EQ(qm::test::PixelsOfColour(dialog.CancelButton(), qm::test::kTransparentGrey), 0);
+        ClickWindow(dialog.CancelButton());
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
 }  // namespace

@@ -16,10 +16,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "../../databases/tests/login_test_support.h"
+#include "button_pictures.h"
 #include "dicom_client/select_tags_dlg.h"
 #include "dicom_client/tag_value_pair_dlg.h"
 #include "nested_dialogs.h"
@@ -472,6 +474,23 @@ TEST_F(ServerDialog, SwitchingTheTagViewSelectsThePresetTagAgain)
     EXPECT_EQ(dialog.m_server.m_routingRules[0].tag, kPatientName);
     EXPECT_STREQ(dialog.m_server.m_routingRules[0].value, "SMITH*");
     CTagValuePairDlg::s_viewTagsByName = TRUE;
+}
+
+TEST_F(ServerDialog, OkVerifyAndCancelShowTheirPictures)
+{
+    CServerDefinitionDlg dialog;
+    DialogScript script;
+    script.Add([&](CDialog&) {
+        EXPECT_GT(qm::test::PixelsOfColour(dialog.OkButton(), qm::test::kTickGreen), 0);
+        EXPECT_GT(qm::test::PixelsOfColour(dialog.VerifyButton(), qm::test::kScreenBlue), 0);
+        EXPECT_GT(qm::test::PixelsOfColour(dialog.CancelButton(), qm::test::kCrossRed), 0);
+        EXPECT_EQ(qm::test::PixelsOfColour(dialog.CancelButton(), qm::test::kTickGreen), 0);
+        for (CWnd* button : std::initializer_list<CWnd*>{&dialog.OkButton(), &dialog.VerifyButton(),
+                                                         &dialog.CancelButton()})
+            EXPECT_EQ(qm::test::PixelsOfColour(*button, qm::test::kTransparentGrey), 0);
+        ClickWindow(dialog.CancelButton());
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../../databases/tests/login_test_support.h"
+#include "button_pictures.h"
 #include "dicom_client/data_server_discovery.h"
 #include "dicom_client/server_definition_dlg.h"
 #include "dicom_client/server_list.h"
@@ -239,6 +240,33 @@ TEST_F(ServersDialog, AutoDiscoverAddsOnlyNewHosts)
     EXPECT_EQ(found->m_port, 4242u);
     EXPECT_EQ(found->m_serverType, 3u);
     EXPECT_TRUE(found->m_enabled);
+}
+
+TEST_F(ServersDialog, EveryButtonShowsItsPicture)
+{
+    // Everything enabled, so each picture is drawn as it is, not greyed.
+    InstallDataServerDiscovery([](HWND) { return std::vector<DiscoveredDataServer>{}; });
+    CServersDlg dialog;
+    DialogScript script;
+    script.Add([&](CDialog&) {
+        Select(dialog, 0);
+        const struct {
+            CWnd* button;
+            QRgb colour;
+        } cases[] = {{&dialog.m_ok, qm::test::kTickGreen},      {&dialog.m_add, qm::test::kTickGreen},
+                     {&dialog.m_verify, qm::test::kScreenBlue}, {&dialog.m_update, qm::test::kPencilGold},
+                     {&dialog.m_delete, qm::test::kStripeGrey}, {&dialog.m_discover, qm::test::kLensBlue}};
+        for (const auto& c : cases) {
+            EXPECT_TRUE(c.button->IsWindowEnabled()) << c.button->GetDlgCtrlID();
+            EXPECT_GT(qm::test::PixelsOfColour(*c.button, c.colour), 0) << c.button->GetDlgCtrlID();
+            EXPECT_EQ(qm::test::PixelsOfColour(*c.button, qm::test::kTransparentGrey), 0)
+                << c.button->GetDlgCtrlID();
+        }
+        // Delete's bin is not Add's plus: each button has its own picture.
+        EXPECT_EQ(qm::test::PixelsOfColour(dialog.m_delete, qm::test::kTickGreen), 0);
+        ClickWindow(dialog.m_ok);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "platform/ui/property_sheet.h"
 #include "shell_test_support.h"
 #include "testsupport/event_loop.h"
+#include "testsupport/window_pixels.h"
 
 namespace fs = std::filesystem;
 
@@ -229,6 +230,41 @@ TEST_F(MainDialog, TheToolsListFollowsTheConfigurationAndDiscoveryRunsAsTheStart
     EXPECT_EQ(links, (std::vector<std::string>{"mailto:staff@clinic.example", "www.clinic.example"}));
     EXPECT_EQ(opened, (std::vector<std::string>{"www.clinic.example"}));
     EXPECT_GE(discoveries, 1);
+}
+
+TEST_F(MainDialog, TheStartPageButtonsShowTheirPictures)
+{
+    // Each picture's own colour (tools/make_program_pictures.py); the
+    // magenta around it is left transparent.
+    struct Shown {
+        const char* button;
+        int pixels;
+        int magenta;
+    };
+    std::vector<Shown> shown;
+    inspect = [&shown](CQuillmossKRMDlg& dialog) {
+        CPageMain& page = dialog.GetStartPage();
+        const struct {
+            const char* name;
+            COCTRLPButtonWithHelp& button;
+            QRgb colour;
+        } cases[] = {{"tools", page.GetToolsButton(), 0xE1AA28},
+                     {"capture", page.GetCaptureButton(), 0x78BEF0},
+                     {"view", page.GetViewButton(), 0x14141E},
+                     {"start", page.GetStartButton(), 0x28AA3C},
+                     {"forward", page.GetForwardButton(), 0x2864C8},
+                     {"select database", page.GetSelectDatabaseButton(), 0xFAD778}};
+        for (const auto& c : cases)
+            shown.push_back({c.name, qm::test::PixelsOfColour(c.button, c.colour),
+                             qm::test::PixelsOfColour(c.button, 0xFF00FF)});
+    };
+    EXPECT_FALSE(app.InitInstance());
+    ASSERT_TRUE(reachedMainDialog);
+    ASSERT_EQ(shown.size(), 6u);
+    for (const Shown& s : shown) {
+        EXPECT_GT(s.pixels, 0) << s.button;
+        EXPECT_EQ(s.magenta, 0) << s.button;
+    }
 }
 
 TEST_F(MainDialog, WithoutLinksOrDiscoveryTheirEntriesAreNotOffered)

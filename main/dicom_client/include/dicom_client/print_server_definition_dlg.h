@@ -7,6 +7,7 @@
 #pragma once
 
 #include "controls/dialog_base.h"
+#include "controls/owner_drawn_button.h"
 #include "controls/property_sheet_control.h"
 #include "dicom_client/print_server_entry.h"
 #include "platform/ui/button.h"
@@ -108,7 +109,7 @@ protected:
 
 private:
     CStatic m_placeholder;
-    CButton m_ok, m_cancel;
+    COCTRLPButton m_ok, m_cancel;
     CPrintServerPage1 m_general;
     CPrintServerPage2 m_image;
     CPrintServerPage3 m_annotations;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "controls/dialog_base.h"
+#include "controls/owner_drawn_button.h"
 #include "controls/property_sheet_control.h"
 #include "dicom_client/server_entry.h"
 #include "platform/ui/button.h"
@@ -203,7 +204,7 @@ private:
     void StorePages();
 
     CStatic m_placeholder;
-    CButton m_ok, m_verify, m_cancel;
+    COCTRLPButton m_ok, m_verify, m_cancel;
     CServerPage1 m_general;
     CServerPage2 m_encryption;
     CServerPage3 m_routing;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "controls/dialog_base.h"
+#include "controls/owner_drawn_button.h"
 #include "platform/ui/button.h"
 #include "platform/ui/list_ctrl.h"
 #include "platform/ui/static_ctrl.h"
@@ -36,7 +37,7 @@ public:
     DWORD m_flags = 0;
 
     CListCtrl m_list;
-    CButton m_discover, m_add, m_update, m_delete, m_verify, m_ok;
+    COCTRLPButton m_discover, m_add, m_update, m_delete, m_verify, m_ok;
 
 protected:
     void CreateControls() override;

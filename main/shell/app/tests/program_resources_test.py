@@ -38,7 +38,10 @@ def main():
     # proxy window's clip, the database dialogs' and label dialogs' pictures,
     # the processing box's picture and the dialog styling's.
     for key in [("AVI", 13016), ("BITMAP", 13059), ("BITMAP", 13133), ("BITMAP", 13134),
-                ("BITMAP", 13026), ("BITMAP", 206), ("BITMAP", 13062)]:
+                ("BITMAP", 13026), ("BITMAP", 206), ("BITMAP", 13062),
+                ("BITMAP", 146), ("BITMAP", 147), ("BITMAP", 1158), ("BITMAP", 1163), ("BITMAP", 13015),
+                ("BITMAP", 1169), ("BITMAP", 225), ("BITMAP", 215), ("BITMAP", 135), ("BITMAP", 1177),
+                ("BITMAP", 13021), ("BITMAP", 13046), ("BITMAP", 13068)]:
         if key not in entries:
             fail(f"the program's description lacks {key[0]} {key[1]}")
 
