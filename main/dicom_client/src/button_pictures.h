@@ -18,3 +18,13 @@ inline constexpr UINT kAutoDiscoverPicture = 225;
 inline constexpr COLORREF kButtonPictureTransparent = 0xC0C0C0;
 
 }  // namespace qm::dicom_client
+
+class COCTRLPButton;
+
+namespace qm::dicom_client {
+
+// Styles the button with its picture and widens it by the picture, so the
+// caption is not cut off beside it (the row sizes buttons by their captions).
+void ShowButtonPicture(COCTRLPButton& button, UINT picture);
+
+}  // namespace qm::dicom_client

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "button_pictures.h"
-#include "controls/dialog_styling.h"
 #include "platform/ui/control_styles.h"
 #include "utility/message_box.h"
 #include "utility/translator.h"
@@ -469,8 +468,8 @@ BOOL CPrintServerDefinitionDlg::OnInitDialog()
     m_sheet.TranslateTabs();
     OSPTranslateWindow(this);
     using namespace qm::dicom_client;
-    StyleImageButton(&m_ok, kOkPicture, kButtonPictureTransparent);
-    StyleImageButton(&m_cancel, kCancelPicture, kButtonPictureTransparent);
+    ShowButtonPicture(m_ok, kOkPicture);
+    ShowButtonPicture(m_cancel, kCancelPicture);
     if (m_readOnly) {
         CString caption;
         caption.Format(OSPTranslate("%s DICOM Printer").GetString(), m_printer.m_name.GetString());

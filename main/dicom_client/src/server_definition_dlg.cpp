@@ -10,7 +10,6 @@
 #include <initializer_list>
 
 #include "button_pictures.h"
-#include "controls/dialog_styling.h"
 #include "dicom_adapters/dicom_vocabulary.h"
 #include "dicom_client/select_tags_dlg.h"
 #include "dicom_client/service_runners.h"
@@ -614,9 +613,9 @@ BOOL CServerDefinitionDlg::OnInitDialog()
     m_sheet.TranslateTabs();
     OSPTranslateWindow(this);
     using namespace qm::dicom_client;
-    StyleImageButton(&m_ok, kOkPicture, kButtonPictureTransparent);
-    StyleImageButton(&m_cancel, kCancelPicture, kButtonPictureTransparent);
-    StyleImageButton(&m_verify, kVerifyPicture, kButtonPictureTransparent);
+    ShowButtonPicture(m_ok, kOkPicture);
+    ShowButtonPicture(m_cancel, kCancelPicture);
+    ShowButtonPicture(m_verify, kVerifyPicture);
     m_sheet.SetActivePage(0);
     m_general.Load();
     SetWindowPos(nullptr, 0, 0, 580, 580, SWP_NOMOVE | SWP_NOZORDER);

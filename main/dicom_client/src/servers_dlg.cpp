@@ -6,7 +6,6 @@
 
 #include "button_pictures.h"
 #include "configuration/program_configuration.h"
-#include "controls/dialog_styling.h"
 #include "controls/on_the_fly_dialog.h"
 #include "dicom_adapters/dicom_vocabulary.h"
 #include "dicom_client/data_server_discovery.h"
@@ -98,7 +97,7 @@ BOOL CServersDlg::OnInitDialog()
     for (auto [button, picture] : {std::pair{&m_ok, kOkPicture}, {&m_verify, kVerifyPicture},
                                    {&m_update, kUpdatePicture}, {&m_delete, kDeletePicture},
                                    {&m_add, kAddPicture}, {&m_discover, kAutoDiscoverPicture}})
-        StyleImageButton(button, picture, kButtonPictureTransparent);
+        ShowButtonPicture(*button, picture);
     // No discovery installed: nothing could be found.
     m_discover.EnableWindow(IsDataServerDiscoveryInstalled());
     OSPTranslateWindow(this);

@@ -259,7 +259,9 @@ TEST_F(ServersDialog, EveryButtonShowsItsPicture)
         for (const auto& c : cases) {
             EXPECT_TRUE(c.button->IsWindowEnabled()) << c.button->GetDlgCtrlID();
             EXPECT_GT(qm::test::PixelsOfColour(*c.button, c.colour), 0) << c.button->GetDlgCtrlID();
-            EXPECT_EQ(qm::test::PixelsOfColour(*c.button, qm::test::kTransparentGrey), 0)
+            // The picture's grey ground would fill well over a hundred pixels;
+            // the face's edge may carry one or two.
+            EXPECT_LT(qm::test::PixelsOfColour(*c.button, qm::test::kTransparentGrey), 16)
                 << c.button->GetDlgCtrlID();
         }
         // Delete's bin is not Add's plus: each button has its own picture.

@@ -235,9 +235,12 @@ TEST_F(MainDialog, TheToolsListFollowsTheConfigurationAndDiscoveryRunsAsTheStart
 TEST_F(MainDialog, TheStartPageButtonsShowTheirPictures)
 {
     // Each picture's own colour (tools/make_program_pictures.py); the
-    // magenta around it is left transparent.
+    // magenta around it is left transparent. A road without its page is
+    // disabled here and draws its picture greyed, so those only hold it.
     struct Shown {
         const char* button;
+        bool enabled;
+        long width, height;
         int pixels;
         int magenta;
     };
@@ -255,16 +258,26 @@ TEST_F(MainDialog, TheStartPageButtonsShowTheirPictures)
                      {"forward", page.GetForwardButton(), 0x2864C8},
                      {"select database", page.GetSelectDatabaseButton(), 0xFAD778}};
         for (const auto& c : cases)
-            shown.push_back({c.name, qm::test::PixelsOfColour(c.button, c.colour),
+            shown.push_back({c.name, c.button.IsWindowEnabled() != FALSE,
+                             c.button.picture ? c.button.pictureInfo.bmWidth : 0,
+                             c.button.picture ? c.button.pictureInfo.bmHeight : 0,
+                             qm::test::PixelsOfColour(c.button, c.colour),
                              qm::test::PixelsOfColour(c.button, 0xFF00FF)});
     };
     EXPECT_FALSE(app.InitInstance());
     ASSERT_TRUE(reachedMainDialog);
     ASSERT_EQ(shown.size(), 6u);
+    int drawn = 0;
     for (const Shown& s : shown) {
-        EXPECT_GT(s.pixels, 0) << s.button;
+        EXPECT_EQ(s.width, 48) << s.button;
+        EXPECT_EQ(s.height, 48) << s.button;
         EXPECT_EQ(s.magenta, 0) << s.button;
+        if (s.enabled) {
+            EXPECT_GT(s.pixels, 0) << s.button;
+            ++drawn;
+        }
     }
+    EXPECT_GE(drawn, 3);
 }
 
 TEST_F(MainDialog, WithoutLinksOrDiscoveryTheirEntriesAreNotOffered)
