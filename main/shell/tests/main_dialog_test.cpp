@@ -5,6 +5,7 @@
 // can end the start before the main dialog.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -395,4 +396,147 @@ TEST_F(MainDialog, ClosingDeletesOnlyThisRunsTemporaryCopiesInNeitherQueue)
     EXPECT_TRUE(theImageDatabase.FindImage(kLocal, &record));
     EXPECT_FALSE(theImageDatabase.FindImage(kTemporary, &record));
     EXPECT_TRUE(theImageDatabase.FindImage(kQueued, &record));
+}
+
+namespace {
+
+// What the start page did on one station type: the Start button's counted
+// seconds as its help text showed them, and the page it went to.
+struct StationRun {
+    bool startShown = false, captureShown = false, viewShown = false;
+    std::vector<int> seconds;
+    UINT page = 0;
+    int countdownAfter = 0;
+};
+
+int SecondsInHelpText(const CString& text)
+{
+    const int at = text.Find(" in ");
+    return at < 0 ? -1 : std::atoi(text.GetString() + at + 4);
+}
+
+// Pages for both roads, so that neither is disabled for want of its page.
+class RoadPages {
+public:
+    RoadPages()
+    {
+        for (UINT id : {static_cast<UINT>(kPageWorklist), static_cast<UINT>(kPageViewQuery)})
+            qm::shell::SetMainPageFactory(id, [id](CQuillmossKRMDlg&) {
+                return std::make_unique<CPropertyPage>(id, id == kPageWorklist ? "Capture" : "Query");
+            });
+    }
+    ~RoadPages()
+    {
+        qm::shell::SetMainPageFactory(kPageWorklist, nullptr);
+        qm::shell::SetMainPageFactory(kPageViewQuery, nullptr);
+    }
+};
+
+}  // namespace
+
+class StartPageStation : public MainDialog {
+protected:
+    // Runs the start page on the station type until it leaves for a road
+    // (or the limit passes), recording the counted seconds.
+    StationRun CountDown(int stationType, CString& lastText)
+    {
+        Configure([stationType](CProgramConfigurationFields& f) { f.m_stationType = stationType; });
+        StationRun run;
+        inspect = [&](CQuillmossKRMDlg& dialog) {
+            CPageMain& page = dialog.GetStartPage();
+            run.startShown = page.GetStartButton().IsWindowVisible();
+            run.captureShown = page.GetCaptureButton().IsWindowVisible();
+            run.viewShown = page.GetViewButton().IsWindowVisible();
+            qm::test::RunUntil(
+                [&] {
+                    if (dialog.GetCurrentPageId() != kPageMain)
+                        return true;
+                    const CString text = page.GetStartButton().GetHelpText();
+                    const int seconds = SecondsInHelpText(text);
+                    if (run.seconds.empty() || run.seconds.back() != seconds) {
+                        run.seconds.push_back(seconds);
+                        lastText = text;
+                    }
+                    return false;
+                },
+                8000);
+            run.page = dialog.GetCurrentPageId();
+            run.countdownAfter = page.GetCountdown();
+        };
+        EXPECT_FALSE(app.InitInstance());
+        EXPECT_TRUE(reachedMainDialog);
+        return run;
+    }
+    RoadPages pages;
+};
+
+TEST_F(StartPageStation, AViewingStationCountsDownThreeTwoOneAndOpensTheQueryPage)
+{
+    CString lastText;
+    const StationRun run = CountDown(1, lastText);
+    EXPECT_TRUE(run.startShown);
+    EXPECT_FALSE(run.captureShown);
+    EXPECT_FALSE(run.viewShown);
+    EXPECT_EQ(run.seconds, (std::vector<int>{4, 3, 2, 1}));
+    EXPECT_NE(lastText.Find("taken to image viewing in 1 second."), -1) << lastText.GetString();
+    EXPECT_EQ(run.page, static_cast<UINT>(kPageViewQuery));
+    EXPECT_EQ(run.countdownAfter, -1);
+}
+
+TEST_F(StartPageStation, ACaptureStationCountsDownThreeTwoOneAndOpensTheWorklist)
+{
+    CString lastText;
+    const StationRun run = CountDown(2, lastText);
+    EXPECT_TRUE(run.startShown);
+    EXPECT_FALSE(run.captureShown);
+    EXPECT_FALSE(run.viewShown);
+    EXPECT_EQ(run.seconds, (std::vector<int>{4, 3, 2, 1}));
+    EXPECT_NE(lastText.Find("taken to image capture in 1 second."), -1) << lastText.GetString();
+    EXPECT_EQ(run.page, static_cast<UINT>(kPageWorklist));
+    EXPECT_EQ(run.countdownAfter, -1);
+}
+
+TEST_F(StartPageStation, AClickOnStartTakesTheRoadAtOnce)
+{
+    Configure([](CProgramConfigurationFields& f) { f.m_stationType = 2; });
+    StationRun clicked;
+    inspect = [&](CQuillmossKRMDlg& dialog) {
+        CPageMain& page = dialog.GetStartPage();
+        // One tick, then the click: the road comes before the next tick.
+        qm::test::RunUntil([&page] { return page.GetCountdown() == 3; }, 3000);
+        shell_test::Click(page.GetStartButton());
+        clicked.page = dialog.GetCurrentPageId();
+        clicked.countdownAfter = page.GetCountdown();
+    };
+    EXPECT_FALSE(app.InitInstance());
+    ASSERT_TRUE(reachedMainDialog);
+    EXPECT_EQ(clicked.page, static_cast<UINT>(kPageWorklist));
+    EXPECT_EQ(clicked.countdownAfter, -1);
+}
+
+TEST_F(StartPageStation, AMixedStationNeverCountsDownAndOffersBothRoads)
+{
+    Configure([](CProgramConfigurationFields& f) { f.m_stationType = 0; });
+    StationRun mixed;
+    UINT afterClick = 0;
+    inspect = [&](CQuillmossKRMDlg& dialog) {
+        CPageMain& page = dialog.GetStartPage();
+        mixed.startShown = page.GetStartButton().IsWindowVisible();
+        mixed.captureShown = page.GetCaptureButton().IsWindowVisible() && page.GetCaptureButton().IsWindowEnabled();
+        mixed.viewShown = page.GetViewButton().IsWindowVisible() && page.GetViewButton().IsWindowEnabled();
+        // Past the first two ticks of a countdown, had there been one.
+        qm::test::RunUntil([] { return false; }, 2200);
+        mixed.page = dialog.GetCurrentPageId();
+        mixed.countdownAfter = page.GetCountdown();
+        shell_test::Click(page.GetViewButton());
+        afterClick = dialog.GetCurrentPageId();
+    };
+    EXPECT_FALSE(app.InitInstance());
+    ASSERT_TRUE(reachedMainDialog);
+    EXPECT_FALSE(mixed.startShown);
+    EXPECT_TRUE(mixed.captureShown);
+    EXPECT_TRUE(mixed.viewShown);
+    EXPECT_EQ(mixed.page, static_cast<UINT>(kPageMain));
+    EXPECT_EQ(mixed.countdownAfter, -1);
+    EXPECT_EQ(afterClick, static_cast<UINT>(kPageViewQuery));
 }
