@@ -8,6 +8,7 @@
 #include "annotations/install.h"
 #include "capture/install.h"
 #include "capture/image_algorithm_install.h"
+#include "capture/ixdll_manager.h"
 #include "databases/administrator_password_dlg.h"
 #include "import_export/install.h"
 #include "preferences/install.h"
@@ -28,6 +29,8 @@ int main()
     qm::capture::InstallImageAlgorithmHost();
     KRMInstallAdministratorPasswordPrompt();
     InstallFindDataServers();
+    CQuillmossKRMApp::SetExtensionMessageFilter(
+        [](MSG* message) { return qm::capture::GetIXDLLManager().PreTranslateMessage(message); });
 
     if (qm::shell::MakePrivateTempFolder().empty())
         std::fprintf(stderr, "QuillmossKRM: no private temporary folder could be made; using the inherited one\n");

@@ -31,6 +31,7 @@
 #include "dicom_client/fall_bin.h"
 #include "dicom_client/print_server_list.h"
 #include "dicom_client/server_list.h"
+#include "platform/ui/application_message_filter.h"
 #include "platform/ui/ui_application.h"
 #include "shell/application_command_line.h"
 #include "shell/command_hand_over.h"
@@ -197,10 +198,34 @@ CQuillmossKRMApp& theApp()
     return app;
 }
 
+namespace {
+
+CQuillmossKRMApp::ExtensionMessageFilter& ExtensionFilter()
+{
+    static CQuillmossKRMApp::ExtensionMessageFilter filter;
+    return filter;
+}
+
+}  // namespace
+
 CQuillmossKRMApp::CQuillmossKRMApp() = default;
-CQuillmossKRMApp::~CQuillmossKRMApp() = default;
+
+CQuillmossKRMApp::~CQuillmossKRMApp() { qm::platform::ui::SetApplicationMessageFilter(nullptr); }
 
 void CQuillmossKRMApp::SetMainDialogRunner(MainDialogRunner runner) { Runner() = std::move(runner); }
+
+void CQuillmossKRMApp::SetExtensionMessageFilter(ExtensionMessageFilter filter)
+{
+    ExtensionFilter() = std::move(filter);
+}
+
+BOOL CQuillmossKRMApp::PreTranslateMessage(MSG* message)
+{
+    // A copy: the extension may be unloaded (and the filter replaced) while
+    // it handles the message.
+    const ExtensionMessageFilter filter = ExtensionFilter();
+    return filter && filter(message) ? TRUE : FALSE;
+}
 
 int CQuillmossKRMApp::GetExitCode() const
 {
@@ -209,6 +234,7 @@ int CQuillmossKRMApp::GetExitCode() const
 
 int CQuillmossKRMApp::ExitInstance()
 {
+    qm::platform::ui::SetApplicationMessageFilter(nullptr);
     m_guard.Release();
     return GetExitCode();
 }
@@ -535,6 +561,7 @@ BOOL CQuillmossKRMApp::InitInstance()
     m_lastStep = 1;
     AfxSetAppName("RIZadiriv");
     qm::platform::ui::EnsureApplication();
+    qm::platform::ui::SetApplicationMessageFilter([this](MSG* message) { return PreTranslateMessage(message); });
     InstallConfigurationHooks();
     qm::shell::CStartupTimingLog log;
     log.Open(theConfiguration.GetBinFolder(), theConfiguration.GetConfigurationName());

@@ -5,6 +5,7 @@
 // can end the start before the main dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -539,4 +540,53 @@ TEST_F(StartPageStation, AMixedStationNeverCountsDownAndOffersBothRoads)
     EXPECT_EQ(mixed.page, static_cast<UINT>(kPageMain));
     EXPECT_EQ(mixed.countdownAfter, -1);
     EXPECT_EQ(afterClick, static_cast<UINT>(kPageViewQuery));
+}
+
+TEST_F(StartPageStation, TheCaptureExtensionSeesEveryClickFirstAndMaySwallowIt)
+{
+    struct Seen {
+        HWND window;
+        UINT message;
+    };
+    std::vector<Seen> seen;
+    // The set-up dialogs' clicks go through; the View Images button's
+    // presses are swallowed while asked to.
+    HWND swallowed = nullptr;
+    CQuillmossKRMApp::SetExtensionMessageFilter([&](MSG* message) {
+        seen.push_back({message->hwnd, message->message});
+        return swallowed && message->hwnd == swallowed && message->message == WM_LBUTTONDOWN ? TRUE : FALSE;
+    });
+    struct Reset {
+        ~Reset() { CQuillmossKRMApp::SetExtensionMessageFilter(nullptr); }
+    } reset;
+    Configure([](CProgramConfigurationFields& f) { f.m_stationType = 0; });
+    UINT whileSwallowed = 0, afterwards = 0;
+    HWND view = nullptr;
+    inspect = [&](CQuillmossKRMDlg& dialog) {
+        CWnd& button = dialog.GetStartPage().GetViewButton();
+        view = button.GetSafeHwnd();
+        swallowed = view;
+        shell_test::Click(button);
+        whileSwallowed = dialog.GetCurrentPageId();
+        swallowed = nullptr;
+        shell_test::Click(button);
+        afterwards = dialog.GetCurrentPageId();
+    };
+    EXPECT_FALSE(app.InitInstance());
+    ASSERT_TRUE(reachedMainDialog);
+    EXPECT_EQ(whileSwallowed, static_cast<UINT>(kPageMain));
+    EXPECT_EQ(afterwards, static_cast<UINT>(kPageViewQuery));
+    const auto onView = std::count_if(seen.begin(), seen.end(), [view](const Seen& s) {
+        return s.window == view && s.message == WM_LBUTTONDOWN;
+    });
+    EXPECT_EQ(onView, 2);
+
+    // Once the program ends, the extension is asked no more.
+    app.ExitInstance();
+    const size_t before = seen.size();
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, nullptr, "Other", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
+    shell_test::Click(other);
+    other.DestroyWindow();
+    EXPECT_EQ(seen.size(), before);
 }

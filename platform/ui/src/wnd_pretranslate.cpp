@@ -6,12 +6,29 @@
 #include <QVariant>
 
 #include <chrono>
+#include <utility>
 
+#include "platform/ui/application_message_filter.h"
 #include "platform/ui/posted_messages.h"
 #include "platform/ui/wnd.h"
 #include "wnd_internals.h"
 
 BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+
+namespace {
+
+qm::platform::ui::ApplicationMessageFilter& TheApplicationFilter()
+{
+    static qm::platform::ui::ApplicationMessageFilter filter;
+    return filter;
+}
+
+}  // namespace
+
+void qm::platform::ui::SetApplicationMessageFilter(ApplicationMessageFilter filter)
+{
+    TheApplicationFilter() = std::move(filter);
+}
 
 bool qm::platform::ui::detail::PreTranslateInput(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -32,6 +49,9 @@ bool qm::platform::ui::detail::PreTranslateInput(CWnd* window, UINT message, WPA
         msg.pt = POINT{cursor.x(), cursor.y()};
     }
     const HWND target = msg.hwnd;
+    // A copy: the filter may replace itself while it runs.
+    if (const qm::platform::ui::ApplicationMessageFilter filter = TheApplicationFilter(); filter && filter(&msg))
+        return true;
     // By handle: a window's PreTranslateMessage may destroy it or its parents.
     for (HWND handle = target; handle != nullptr;) {
         CWnd* current = CWnd::FromHandle(handle);

@@ -38,6 +38,10 @@ public:
     CQuillmossKRMApp& operator=(const CQuillmossKRMApp&) = delete;
 
     BOOL InitInstance();
+    // Every real input message comes here first while InitInstance runs:
+    // the capture extension registered for window messages sees it before
+    // any window; TRUE when that extension handled it.
+    BOOL PreTranslateMessage(MSG* message);
     int ExitInstance();
 
     void InitBackgrounds();
@@ -56,6 +60,11 @@ public:
     // themselves); the dialog is made and destroyed as usual.
     using MainDialogRunner = std::function<INT_PTR(CQuillmossKRMDlg& dialog)>;
     static void SetMainDialogRunner(MainDialogRunner runner);
+    // The capture extensions' look at window messages, installed by the
+    // program (the shell cannot reach the extension manager); none: every
+    // message goes on to the windows.
+    using ExtensionMessageFilter = std::function<BOOL(MSG* message)>;
+    static void SetExtensionMessageFilter(ExtensionMessageFilter filter);
 
     const Ko::IniToken& GetInitializationToken() const { return m_token; }
     // The single-instance guard; the main window registers itself there.
