@@ -7,6 +7,7 @@
 
 #include "controls/teeth_selection_functions.h"
 #include "dicom_adapters/dataset_emptiness.h"
+#include "dicom_adapters/dataset_images.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/dicom_vocabulary.h"
 #include "dicom_adapters/image_compression.h"
@@ -481,11 +482,66 @@ Ko::Dicom::Dataset CDicomSdkTest::ReadTestImage(const char* path)
     return dataset;
 }
 
+void CDicomSdkTest::PrepareReport(Report& report, const char* heading)
+{
+    report.printer.Empty();
+    report.pages = CShellImageReport{};
+    IShellPrinting* printing = GetShellPrinting();
+    if (!printing || !printing->ChooseImageReportPrinter(nullptr, report.printer)) {
+        report.printer.Empty();
+        return;
+    }
+    report.pages.headerLeft = heading;
+    report.pages.headerRight = "<PAGEOFPAGE>";
+    report.pages.imagesPerPage = 4;
+    report.pages.marginInches = 0.25;
+}
+
+void CDicomSdkTest::PrepareCompressionReport() { PrepareReport(m_compressionReport, "DICOM SDK Compression Test"); }
+
+void CDicomSdkTest::PrepareImageOpsReport() { PrepareReport(m_imageOpsReport, "DICOM SDK ImageOps Test"); }
+
+void CDicomSdkTest::AddReportEntry(Report& report, const Ko::Dicom::Dataset& dataset, const char* caption)
+{
+    if (report.printer.IsEmpty())
+        return;
+    CShellImageReportEntry entry;
+    entry.image.reset(GetDatasetImage(dataset, TRUE, 0));
+    entry.caption = caption;
+    entry.lines.emplace_back(OSPTranslate("Compression"), UidText(GetDicomString(dataset, 0x00020010)));
+    entry.lines.emplace_back(OSPTranslate("Image Info"), FormatImageSummary(dataset, "\n"));
+    report.pages.entries.push_back(std::move(entry));
+}
+
+void CDicomSdkTest::AddCompressionReportEntry(const Ko::Dicom::Dataset& dataset)
+{
+    AddReportEntry(m_compressionReport, dataset, GetDicomString(dataset, 0x00020010));
+}
+
+void CDicomSdkTest::AddImageOpsReportEntry(const Ko::Dicom::Dataset& dataset, const char* caption)
+{
+    AddReportEntry(m_imageOpsReport, dataset, caption);
+}
+
+void CDicomSdkTest::PrintReport(Report& report, const char* documentName)
+{
+    if (report.printer.IsEmpty())
+        return;
+    report.pages.documentName = documentName;
+    if (IShellPrinting* printing = GetShellPrinting())
+        printing->PrintImageReport(report.printer, report.pages);  // its result is ignored
+}
+
+void CDicomSdkTest::PrintCompressionReport() { PrintReport(m_compressionReport, "DICOM SDK Compression Test"); }
+
+void CDicomSdkTest::PrintImageOpsReport() { PrintReport(m_imageOpsReport, "DICOM SDK Image Ops Test"); }
+
 void CDicomSdkTest::TestCompression()
 {
-    // No report: the printing library is not in this program.
+    PrepareCompressionReport();
     for (const char* name : kTestImages)
         TestCompressionOnFile(JoinPath(OSPGetApplicationFolder(), name));
+    PrintCompressionReport();
 }
 
 void CDicomSdkTest::TestCompressionOnFile(const char* path)
@@ -514,12 +570,15 @@ void CDicomSdkTest::TestEncoding(const char* path, const Ko::Dicom::Dataset& dat
     CString file;
     file.Format("%s %s.DCM", OSPGetBaseName(path).GetString(), label);
     Ko_WriteDicomFile(dataset.Get(), Ko::Path(JoinPath(OSPGetTempFolder(), file).GetString()).Get());
+    AddCompressionReportEntry(dataset);
 }
 
 void CDicomSdkTest::TestImageOperations()
 {
+    PrepareImageOpsReport();
     for (const char* name : kTestImages)
         TestImageOperationsOnFile(JoinPath(OSPGetApplicationFolder(), name));
+    PrintImageOpsReport();
 }
 
 void CDicomSdkTest::TestImageOperationsOnFile(const char* path)
@@ -528,9 +587,11 @@ void CDicomSdkTest::TestImageOperationsOnFile(const char* path)
     const Ko::Dicom::Dataset dataset = ReadTestImage(path);
     if (!dataset)
         return;
+    AddImageOpsReportEntry(dataset, "Original");
     for (int operation = 0; operation < 7; ++operation)
         TestImageOperation(path, dataset, operation, "");
     ChangeImageEncoding(dataset, "1.2.840.10008.1.2.4.50");  // its result is ignored
+    AddImageOpsReportEntry(dataset, "Original (JPEG Baseline)");
     for (int operation = 0; operation < 7; ++operation)
         TestImageOperation(path, dataset, operation, "JPEGBaseline");
 }
@@ -569,4 +630,5 @@ void CDicomSdkTest::TestImageOperation(const char* path, const Ko::Dicom::Datase
     else
         file.Format("%s %s.DCM", OSPGetBaseName(path).GetString(), kNames[operation]);
     Ko_WriteDicomFile(clone.Get(), Ko::Path(JoinPath(OSPGetTempFolder(), file).GetString()).Get());
+    AddImageOpsReportEntry(clone, kNames[operation]);
 }

@@ -17,6 +17,8 @@
 #include "platform/ui/ui_application.h"
 #include "recording_main_dialog.h"
 #include "shell/application_command_line.h"
+#include "imaging/image.h"
+#include "shell/print_dlg.h"
 #include "testsupport/isolated_folders.h"
 #include "utility/folders_names.h"
 #include "utility/last_error.h"
@@ -43,6 +45,27 @@ std::string LogNamed(const fs::path& folder, const std::string& prefix)
 bool HavePydicom()
 {
     return qm::test::RunCommand({"/usr/bin/python3", "-c", "import pydicom"}).exitCode == 0;
+}
+
+// A 240 x 160 8-bit grey image by pydicom.
+bool MakeGreyImage(const fs::path& image)
+{
+    const auto made = qm::test::RunCommand(
+        {"/usr/bin/python3", "-c",
+         "import sys, pydicom\n"
+         "from pydicom.dataset import Dataset, FileMetaDataset\n"
+         "from pydicom.uid import ExplicitVRLittleEndian\n"
+         "m = FileMetaDataset(); m.MediaStorageSOPClassUID = '1.2.840.10008.5.1.4.1.1.7'\n"
+         "m.MediaStorageSOPInstanceUID = '1.2.3.4.5'; m.TransferSyntaxUID = ExplicitVRLittleEndian\n"
+         "d = Dataset(); d.file_meta = m; d.SOPClassUID = m.MediaStorageSOPClassUID\n"
+         "d.SOPInstanceUID = '1.2.3.4.5'; d.Modality = 'OT'; d.Rows = 160; d.Columns = 240\n"
+         "d.SamplesPerPixel = 1; d.PhotometricInterpretation = 'MONOCHROME2'\n"
+         "d.BitsAllocated = 8; d.BitsStored = 8; d.HighBit = 7; d.PixelRepresentation = 0\n"
+         "d.PixelData = bytes((x * 10 + y) % 256 for y in range(160) for x in range(240))\n"
+         "d.save_as(sys.argv[1], write_like_original=False)\n",
+         image.string()});
+    EXPECT_EQ(made.exitCode, 0) << made.output;
+    return made.exitCode == 0;
 }
 
 class DicomSdkTestTest : public ::testing::Test {
@@ -162,23 +185,8 @@ TEST_F(DicomSdkTestTest, ATestImageIsEncodedFiveWaysAndOperatedSevenTimesTwice)
 {
     if (!HavePydicom())
         GTEST_SKIP() << "pydicom is not installed";
-    // A 240 x 160 8-bit grey image by pydicom.
     const fs::path image = m_temp / "Grey.DCM";
-    const auto made = qm::test::RunCommand(
-        {"/usr/bin/python3", "-c",
-         "import sys, pydicom\n"
-         "from pydicom.dataset import Dataset, FileMetaDataset\n"
-         "from pydicom.uid import ExplicitVRLittleEndian\n"
-         "m = FileMetaDataset(); m.MediaStorageSOPClassUID = '1.2.840.10008.5.1.4.1.1.7'\n"
-         "m.MediaStorageSOPInstanceUID = '1.2.3.4.5'; m.TransferSyntaxUID = ExplicitVRLittleEndian\n"
-         "d = Dataset(); d.file_meta = m; d.SOPClassUID = m.MediaStorageSOPClassUID\n"
-         "d.SOPInstanceUID = '1.2.3.4.5'; d.Modality = 'OT'; d.Rows = 160; d.Columns = 240\n"
-         "d.SamplesPerPixel = 1; d.PhotometricInterpretation = 'MONOCHROME2'\n"
-         "d.BitsAllocated = 8; d.BitsStored = 8; d.HighBit = 7; d.PixelRepresentation = 0\n"
-         "d.PixelData = bytes((x * 10 + y) % 256 for y in range(160) for x in range(240))\n"
-         "d.save_as(sys.argv[1], write_like_original=False)\n",
-         image.string()});
-    ASSERT_EQ(made.exitCode, 0) << made.output;
+    ASSERT_TRUE(MakeGreyImage(image));
 
     OSPLastError = "";
     CDicomSdkTest test;
@@ -207,6 +215,115 @@ TEST_F(DicomSdkTestTest, ATestImageIsEncodedFiveWaysAndOperatedSevenTimesTwice)
                              "Rot180 160 240\n", "Rot270 - JPEGBaseline 240 160\n", "Stamp Creation 128 192\n",
                              "Stamp Creation - JPEGBaseline 128 192\n"})
         EXPECT_NE(check.output.find(line), std::string::npos) << line << check.output;
+}
+
+// Takes the reports the self-test prints, on the printer it chose.
+class RecordingPrinting : public IShellPrinting {
+public:
+    RecordingPrinting() { InstallShellPrinting(this); }
+    ~RecordingPrinting() override { InstallShellPrinting(nullptr); }
+    BOOL PrintColumnReport(CWnd*, const CShellColumnReport&) override { return FALSE; }
+    BOOL ChooseImageReportPrinter(CWnd*, CString& printer) override
+    {
+        ++choices;
+        if (cancel)
+            return FALSE;
+        printer = "Radiology";
+        return TRUE;
+    }
+    BOOL PrintImageReport(const CString& printer, const CShellImageReport& report) override
+    {
+        printers.emplace_back(printer.GetString());
+        reports.push_back(report);
+        return TRUE;
+    }
+    bool cancel = false;
+    int choices = 0;
+    std::vector<std::string> printers;
+    std::vector<CShellImageReport> reports;
+};
+
+std::vector<std::string> Captions(const CShellImageReport& report)
+{
+    std::vector<std::string> captions;
+    for (const auto& entry : report.entries)
+        captions.emplace_back(entry.caption.GetString());
+    return captions;
+}
+
+TEST_F(DicomSdkTestTest, EachImageTestPrintsItsPicturesFourToAPageOnThePrinterChosenFirst)
+{
+    if (!HavePydicom())
+        GTEST_SKIP() << "pydicom is not installed";
+    const fs::path image = m_temp / "Grey.DCM";
+    ASSERT_TRUE(MakeGreyImage(image));
+    RecordingPrinting printing;
+    CDicomSdkTest test;
+    test.PrepareTestValues();
+    test.PrepareCompressionReport();
+    test.TestCompressionOnFile(image.c_str());
+    test.PrintCompressionReport();
+    test.PrepareImageOpsReport();
+    test.TestImageOperationsOnFile(image.c_str());
+    test.PrintImageOpsReport();
+    EXPECT_EQ(test.GetErrorCount(), 0u) << OSPLastError.GetString();
+    EXPECT_EQ(printing.choices, 2);
+    ASSERT_EQ(printing.reports.size(), 2u);
+    EXPECT_EQ(printing.printers, (std::vector<std::string>{"Radiology", "Radiology"}));
+
+    const CShellImageReport& compression = printing.reports[0];
+    EXPECT_STREQ(compression.documentName, "DICOM SDK Compression Test");
+    EXPECT_STREQ(compression.headerLeft, "DICOM SDK Compression Test");
+    EXPECT_STREQ(compression.headerRight, "<PAGEOFPAGE>");
+    EXPECT_EQ(compression.imagesPerPage, 4u);
+    EXPECT_DOUBLE_EQ(compression.marginInches, 0.25);
+    // Captioned by the transfer syntax each encoding gave.
+    EXPECT_EQ(Captions(compression),
+              (std::vector<std::string>{"1.2.840.10008.1.2.1", "1.2.840.10008.1.2.4.70", "1.2.840.10008.1.2.4.50",
+                                        "1.2.840.10008.1.2.4.90", "1.2.840.10008.1.2.4.91"}));
+    for (const auto& entry : compression.entries) {
+        ASSERT_TRUE(entry.image) << entry.caption.GetString();
+        EXPECT_EQ(entry.image->GetWidth(), 240u);
+        ASSERT_EQ(entry.lines.size(), 2u);
+        EXPECT_STREQ(entry.lines[0].first, "Compression");
+        EXPECT_NE(entry.lines[0].second.Find(entry.caption), -1) << entry.lines[0].second.GetString();
+        EXPECT_STREQ(entry.lines[1].first, "Image Info");
+        EXPECT_FALSE(entry.lines[1].second.IsEmpty());
+    }
+
+    const CShellImageReport& operations = printing.reports[1];
+    EXPECT_STREQ(operations.documentName, "DICOM SDK Image Ops Test");
+    EXPECT_STREQ(operations.headerLeft, "DICOM SDK ImageOps Test");
+    const std::vector<std::string> pass = {"FlipV", "FlipH", "Invert", "Rot90", "Rot180", "Rot270", "Stamp Creation"};
+    std::vector<std::string> expected = {"Original"};
+    expected.insert(expected.end(), pass.begin(), pass.end());
+    expected.push_back("Original (JPEG Baseline)");
+    expected.insert(expected.end(), pass.begin(), pass.end());
+    EXPECT_EQ(Captions(operations), expected);
+    ASSERT_EQ(operations.entries.size(), expected.size());
+    // The pictures are the operated images: turned a quarter, 160 wide.
+    ASSERT_TRUE(operations.entries[4].image);
+    EXPECT_EQ(operations.entries[4].image->GetWidth(), 160u);
+    EXPECT_NE(operations.entries[9].lines[0].second.Find("(1.2.840.10008.1.2.4.50)"), -1)
+        << operations.entries[9].lines[0].second.GetString();
+}
+
+TEST_F(DicomSdkTestTest, ACancelledPrinterChoiceTestsAndPrintsNothing)
+{
+    if (!HavePydicom())
+        GTEST_SKIP() << "pydicom is not installed";
+    const fs::path image = m_temp / "Grey.DCM";
+    ASSERT_TRUE(MakeGreyImage(image));
+    RecordingPrinting printing;
+    printing.cancel = true;
+    CDicomSdkTest test;
+    test.PrepareCompressionReport();
+    test.TestCompressionOnFile(image.c_str());
+    test.PrintCompressionReport();
+    EXPECT_EQ(test.GetErrorCount(), 0u);
+    EXPECT_EQ(printing.choices, 1);
+    EXPECT_TRUE(printing.reports.empty());
+    EXPECT_TRUE(fs::exists(m_temp / "Grey JPEG Lossless.DCM"));
 }
 
 }  // namespace

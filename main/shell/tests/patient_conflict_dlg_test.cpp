@@ -53,6 +53,8 @@ public:
         reports.push_back(report);
         return TRUE;
     }
+    BOOL ChooseImageReportPrinter(CWnd*, CString&) override { return FALSE; }
+    BOOL PrintImageReport(const CString&, const CShellImageReport&) override { return FALSE; }
     std::vector<CShellColumnReport> reports;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/ui/dc.h"
 #include "printing/print_column_report.h"
 #include "printing/print_dlg.h"
+#include "printing/print_multiple_images.h"
 #include "printing/printer_setup_manager.h"
 #include "utility/message_box.h"
 #include "utility/translator.h"
@@ -49,4 +50,62 @@ BOOL COPPShellPrinting::PrintColumnReport(CWnd* owner, const CShellColumnReport&
     }
     dc.EndPage();
     return dc.EndDoc() > 0;
+}
+
+namespace {
+
+BOOL OpenPrinter(CDC& dc, const CString& printer)
+{
+    return dc.CreateDC("WINSPOOL", printer.GetString(), nullptr,
+                       OPPPrinterSetupManager().GetDevMode(printer.GetString()));
+}
+
+}  // namespace
+
+BOOL COPPShellPrinting::ChooseImageReportPrinter(CWnd* owner, CString& printer)
+{
+    COPPPrintDlg dialog(owner);
+    INT_PTR answer = dialog.DoModal();
+    if (answer < 0)
+        answer = dialog.DoModal();
+    if (answer != IDOK)
+        return FALSE;
+    CDC dc;
+    if (!OpenPrinter(dc, dialog.m_printerName)) {
+        OSPMessageBoxWarning(OSPTranslate("Print Error").GetString(), "%s",
+                             OSPTranslate("Unable to create printer DC.  The information can not be printed.")
+                                 .GetString());
+        return FALSE;
+    }
+    printer = dialog.m_printerName;
+    return TRUE;
+}
+
+BOOL COPPShellPrinting::PrintImageReport(const CString& printer, const CShellImageReport& report)
+{
+    CDC dc;
+    if (!OpenPrinter(dc, printer)) {
+        OSPMessageBoxWarning(OSPTranslate("Print Error").GetString(), "%s",
+                             OSPTranslate("Unable to create printer DC.  The information can not be printed.")
+                                 .GetString());
+        return FALSE;
+    }
+    COPPPrintMultipleImages pages;
+    pages.SetLeftMargin(report.marginInches);
+    pages.SetRightMargin(report.marginInches);
+    pages.SetTopMargin(report.marginInches);
+    pages.SetBottomMargin(report.marginInches);
+    pages.SetShrinkCommentFont(TRUE);
+    pages.SetShrinkRowFonts(TRUE);
+    pages.SetTitleLeft(report.headerLeft.GetString());
+    pages.SetTitleRight(report.headerRight.GetString());
+    pages.SetImagesPerPage(report.imagesPerPage);
+    // The report keeps its images; they outlive this print.
+    for (const CShellImageReportEntry& entry : report.entries) {
+        COPPPrintMultipleImagesImageEntry* added = pages.AddImage(entry.image.get(), entry.caption.GetString(), FALSE);
+        for (const auto& [label, value] : entry.lines)
+            pages.AddImageTaggedText(added, label.GetString(), value.GetString());
+    }
+    // Every print job of the program carries its name.
+    return pages.Print(&dc, "QuillmossKRM");
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "imaging/image.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_application.h"
 #include "printing/print_dlg.h"
@@ -139,6 +140,57 @@ TEST_F(SelectPrinter, TheShellsReportPrintsOnTheChosenQueue)
         }
     });
     EXPECT_FALSE(printing.PrintColumnReport(nullptr, report));
+}
+
+TEST_F(SelectPrinter, AnImageReportChosenFirstPrintsLaterFourToAPage)
+{
+    QM_REQUIRE_PEER(qm::test::HaveTool("pdftotext") && qm::test::HaveTool("pdfinfo"), "poppler-utils");
+    COPPShellPrinting printing;
+    CString printer;
+    qm::test::WhenModal([](QWidget* dialog) {
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+            if (button->text() == "Print") {
+                Click(button);
+                return;
+            }
+        ADD_FAILURE() << "no Print button";
+    });
+    ASSERT_TRUE(printing.ChooseImageReportPrinter(nullptr, printer));
+    EXPECT_STREQ(printer.GetString(), "Radiology");
+
+    CShellImageReport report;
+    report.documentName = "DICOM SDK Compression Test";
+    report.headerLeft = "DICOM SDK Compression Test";
+    report.headerRight = "<PAGEOFPAGE>";
+    for (int i = 0; i < 5; ++i) {
+        auto image = std::make_shared<COIPImage>();
+        ASSERT_TRUE(image->Create(120, 80, 72, 72, 24));
+        CShellImageReportEntry entry;
+        entry.image = image;
+        entry.caption.Format("1.2.840.10008.1.2.4.%d", 50 + i);
+        entry.lines.emplace_back("Compression", "JPEG entry " + std::to_string(i + 1));
+        report.entries.push_back(std::move(entry));
+    }
+    ASSERT_TRUE(printing.PrintImageReport(printer, report));
+    const std::string job = m_cups->WaitForJob("Radiology");
+    ASSERT_EQ(job.substr(0, 5), "%PDF-") << m_cups->ErrorLog();
+    const std::string pdf = qm::test::Quote(m_cups->JobFile("Radiology"));
+    const std::string info = qm::test::Shell("(pdfinfo " + pdf + " 2>/dev/null)").output;
+    EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+    const std::string text = qm::test::Shell("(pdftotext -layout " + pdf + " - 2>/dev/null)").output;
+    for (const char* expected : {"DICOM SDK Compression Test", "Page 1 of 2", "Page 2 of 2", "1.2.840.10008.1.2.4.54",
+                                 "JPEG entry 5"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+
+    // Cancelled: no printer, nothing to print on.
+    qm::test::WhenModal([](QWidget* dialog) {
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+            if (button->text() == "Cancel")
+                Click(button);
+    });
+    CString none;
+    EXPECT_FALSE(printing.ChooseImageReportPrinter(nullptr, none));
+    EXPECT_TRUE(none.IsEmpty());
 }
 
 TEST(SelectPrinterWithoutPrinters, PrintAsksForAPrinter)

@@ -5,17 +5,15 @@
 // re-encoding of the three test images of the program folder to five
 // transfer syntaxes and (on Yes) seven image operations on them. Every step
 // goes to an overview and a details log in the temporary folder; a message
-// box gives the error count.
-//
-// The picture reports are not built: the printing library (COPPPrintDlg,
-// COPPPrintMultipleImages) is not in this program, so the reports never get a
-// device context and nothing is printed, as when the print dialog is
-// cancelled.
+// box gives the error count. Each of the two image tests asks for a printer
+// first and prints its results as pages of four pictures (none when the
+// choice is cancelled or no printing is installed).
 #pragma once
 
 #include "dicom_adapters/dicom_logging.h"
 #include "platform/afx.h"
 #include "platform/ole_date_time.h"
+#include "shell/print_dlg.h"
 #include "utility/logging.h"
 #include "utility/teeth_selection.h"
 
@@ -41,6 +39,14 @@ public:
     void TestDatasetClone();
     void TestCompression();
     void TestImageOperations();
+
+    void PrepareCompressionReport();
+    void PrepareImageOpsReport();
+    void AddCompressionReportEntry(const Ko::Dicom::Dataset& dataset);
+    void AddImageOpsReportEntry(const Ko::Dicom::Dataset& dataset, const char* caption);
+    // The end of each image test: its report on the printer chosen.
+    void PrintCompressionReport();
+    void PrintImageOpsReport();
 
     void TestCompressionOnFile(const char* path);
     void TestImageOperationsOnFile(const char* path);
@@ -77,4 +83,15 @@ private:
     DATE m_end = 0;
     bool m_endValid = false;
     CStringArray m_mismatches;
+
+    // A report with its printer; no printer: nothing is added or printed.
+    struct Report {
+        CString printer;
+        CShellImageReport pages;
+    };
+    void PrepareReport(Report& report, const char* heading);
+    static void AddReportEntry(Report& report, const Ko::Dicom::Dataset& dataset, const char* caption);
+    static void PrintReport(Report& report, const char* documentName);
+    Report m_compressionReport;
+    Report m_imageOpsReport;
 };
