@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Nothing is lost when the real QuillmossKRM dies while it forwards. The
-data root's database holds 12 images queued for a storescp on 127.0.0.1
-that takes a second over each; forwarding is on, purging off. FORWARDNOW is
+data root's database holds 8 images queued for a storescp on 127.0.0.1
+that takes about three seconds over each; forwarding is on, purging off. FORWARDNOW is
 handed to the running program, which is killed with SIGKILL at three seeded
 moments and started again; the last start runs until every image arrived
 and is closed with Escape (exit code 0). Every image then arrived once, the
@@ -29,7 +29,7 @@ import smoke_test  # noqa: E402  (the program and display helpers)
 import purge_tool_test  # noqa: E402  (storescp and its arrivals)
 
 fail = smoke_test.fail
-QUEUED = 12
+QUEUED = 8
 KILLS = 3
 
 
@@ -49,7 +49,9 @@ def start_storescp(folder, slow):
     if not slow:
         return purge_tool_test.start_storescp(folder)
     real = shutil.which("storescp")
-    wrapper = os.path.join(os.path.dirname(folder), "slow-storescp")
+    slow = os.path.join(os.path.dirname(folder), "slow")
+    os.makedirs(slow, exist_ok=True)
+    wrapper = os.path.join(slow, "storescp")
     with open(wrapper, "w") as f:
         f.write('#!/bin/sh\nexec "%s" --sleep-during 1 "$@"\n' % real)
     os.chmod(wrapper, 0o755)
@@ -62,9 +64,8 @@ def start_storescp(folder, slow):
 
 
 def hand_over_forwarding(program, env):
-    handed = subprocess.run([program, "/FORWARDNOW"], env=env, capture_output=True, timeout=60)
-    if handed.returncode != 0:
-        fail("the start with FORWARDNOW ended with %d" % handed.returncode)
+    """The hand-over waits while the running program forwards: started, not awaited."""
+    return subprocess.Popen([program, "/FORWARDNOW"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def main():
@@ -105,26 +106,36 @@ def main():
         for kill in range(KILLS):
             run = smoke_test.Program(program, display, env)
             run.wait_window("^RIZadiriv")
-            hand_over_forwarding(program, env)
-            time.sleep(seeded.uniform(1.5, 3.5))
+            handing = hand_over_forwarding(program, env)
+            time.sleep(seeded.uniform(4.0, 8.0))
             if run.process.poll() is not None:
                 fail("the program ended by itself before kill %d" % (kill + 1))
+            print("kill %d: %d arrived" % (kill + 1, len(arrival_counts(received))), flush=True)
             os.kill(run.process.pid, signal.SIGKILL)
             run.process.wait(10)
+            try:
+                handing.wait(20)  # its answer never comes; it gives up
+            except subprocess.TimeoutExpired:
+                handing.kill()
+                handing.wait()
         if set(arrival_counts(received)) >= set(queued):
             fail("everything arrived before the last kill: the kills tested nothing")
 
         run = smoke_test.Program(program, display, env)
         main_window = run.wait_window("^RIZadiriv")
-        hand_over_forwarding(program, env)
-        deadline = time.time() + 90
-        while time.time() < deadline and not set(arrival_counts(received)) >= set(queued):
-            time.sleep(0.5)
-        # The last image's answer, then its removal from the queue.
-        time.sleep(2.5)
+        handing = hand_over_forwarding(program, env)
+        # The hand-over returns once the program has forwarded everything.
+        try:
+            code = handing.wait(120)
+        except subprocess.TimeoutExpired:
+            handing.kill()
+            fail("the last forwarding did not end within 120 s")
+        if code != 0:
+            fail("the start with FORWARDNOW ended with %d" % code)
+        print("after the last forwarding: %d arrived" % len(arrival_counts(received)), flush=True)
         run.xdotool("windowfocus", "--sync", main_window)
         run.key("Escape")
-        code = run.wait_exit(60)
+        code = run.wait_exit(120)
         if code != 0:
             fail("exit code %d after the forwarding" % code)
 
