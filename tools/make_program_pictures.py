@@ -38,7 +38,13 @@ the processing box's picture and the bitmaps of the dialog styling.
       transparent colour): 215 Advanced User Tools (a wrench over a
       cog), 135 Capture Images (a camera), 1177 View Images (a screen with
       a tooth), 13021 Start (a green triangle), 13046 Forward Images (an
-      arrow into a server cabinet), 13068 Select Database (a database drum).
+      arrow into a server cabinet), 13068 Select Database (a database drum);
+      and the tools list's pictures (32 x 32 on magenta): 193 log off, 24031
+      links and other files, 24032 help files, 24033 mail, 24034 web, 24035
+      folders, 13074 import, 13045 forward, 254 forwarding errors, 255
+      images for forwarding, 13073 purge, 258 data correction, 13081 patient
+      lists, 13087 monitor test pattern, 24022 image desktop, 24038
+      discovery, 13032 audit trail, 13072 preferences.
   platform/ui/tests/data/numbered_clip.png and
   controls/tests/data/numbered_clip.png
       12 frames of 8 x 8, 40 ms each, frame i solid red (20 i + 10, 0, i):
@@ -330,6 +336,84 @@ def dicom_client_buttons():
     write("main/dicom_client/resources/bitmaps/dicom_client_buttons.txt", ("\n".join(description) + "\n").encode())
 
 
+def tools_list_pictures():
+    size = 32
+    ink, steel, gold, green, blue, white, red, brown, glass = (40, 40, 50), (140, 150, 165), (225, 170, 40), \
+        (40, 170, 60), (40, 100, 200), (250, 250, 250), (200, 40, 40), (140, 90, 50), (120, 190, 240)
+
+    def picture(draw):
+        rows = [[MAGENTA] * size for _ in range(size)]
+
+        def box(x0, y0, x1, y1, colour):
+            for y in range(max(0, y0), min(size, y1)):
+                for x in range(max(0, x0), min(size, x1)):
+                    rows[y][x] = colour
+
+        def disc(cx, cy, r0, r1, colour):
+            for y in range(size):
+                for x in range(size):
+                    if r0 * r0 <= (x - cx) ** 2 + (y - cy) ** 2 <= r1 * r1:
+                        rows[y][x] = colour
+
+        def arrow_right(x0, y, length, colour):
+            box(x0, y - 3, x0 + length - 6, y + 3, colour)
+            for i in range(8):
+                box(x0 + length - 8 + i, y - 7 + i, x0 + length - 7 + i, y + 8 - i, colour)
+
+        draw(box, disc, arrow_right)
+        return bmp24(size, size, rows)
+
+    def sheet(box):
+        box(6, 3, 26, 29, ink)
+        box(7, 4, 25, 28, white)
+        for line in range(5):
+            box(10, 9 + line * 4, 22, 10 + line * 4, steel)
+
+    def monitor(box, inner):
+        box(2, 4, 30, 24, ink)
+        box(4, 6, 28, 22, inner)
+        box(13, 24, 19, 27, ink)
+        box(8, 27, 24, 29, ink)
+
+    def cog(box, disc, colour):
+        disc(16, 16, 5, 10, colour)
+        for x0, y0, x1, y1 in ((13, 2, 19, 8), (13, 24, 19, 30), (2, 13, 8, 19), (24, 13, 30, 19)):
+            box(x0, y0, x1, y1, colour)
+
+    drawings = {
+        193: lambda b, d, a: (b(4, 3, 18, 29, brown), b(14, 15, 16, 18, gold), a(14, 16, 17, green)),
+        24031: lambda b, d, a: (sheet(b), d(22, 22, 3, 5, blue), d(16, 22, 3, 5, blue)),
+        24032: lambda b, d, a: (d(16, 16, 0, 13, blue), b(13, 7, 19, 10, white), b(17, 10, 19, 16, white),
+                                b(14, 15, 18, 18, white), b(14, 21, 18, 25, white)),
+        24033: lambda b, d, a: (b(2, 7, 30, 25, ink), b(3, 8, 29, 24, white),
+                                *(b(3 + i, 8 + i // 2, 5 + i, 10 + i // 2, steel) for i in range(0, 13)),
+                                *(b(27 - i, 8 + i // 2, 29 - i, 10 + i // 2, steel) for i in range(0, 13))),
+        24034: lambda b, d, a: (d(16, 16, 0, 13, blue), b(8, 8, 15, 14, green), b(17, 17, 25, 24, green),
+                                b(18, 6, 22, 10, green)),
+        24035: lambda b, d, a: (b(3, 8, 13, 12, gold), b(3, 11, 29, 27, gold), b(3, 11, 29, 13, (250, 215, 120))),
+        13074: lambda b, d, a: (b(4, 22, 28, 29, steel), b(13, 2, 19, 14, blue),
+                                *(b(8 + i, 14 + i, 24 - i, 15 + i, blue) for i in range(8))),
+        13045: lambda b, d, a: a(3, 16, 26, blue),
+        254: lambda b, d, a: (*(b(16 - i // 2 - 1, 3 + i, 16 + i // 2 + 1, 4 + i, red) for i in range(26)),
+                              b(15, 10, 17, 21, white), b(15, 23, 17, 26, white)),
+        255: lambda b, d, a: tuple(c for row in range(4) for c in (b(3, 5 + row * 6, 8, 10 + row * 6, blue),
+                                                                   b(11, 6 + row * 6, 29, 9 + row * 6, ink))),
+        13073: lambda b, d, a: (b(6, 5, 26, 8, ink), b(12, 2, 20, 5, ink), b(8, 8, 24, 30, ink),
+                                *(b(x, 11, x + 2, 27, steel) for x in (11, 15, 19))),
+        258: lambda b, d, a: (sheet(b), *(b(14 + i, 26 - i, 18 + i, 28 - i, gold) for i in range(14))),
+        13081: lambda b, d, a: (d(10, 9, 0, 6, (230, 190, 150)), b(3, 16, 17, 29, blue),
+                                *(b(19, 8 + r * 6, 30, 11 + r * 6, ink) for r in range(4))),
+        13087: lambda b, d, a: (monitor(b, white), *(b(4 + i * 6, 6, 10 + i * 6, 22, (60 * i, 60 * i, 60 * i))
+                                                     for i in range(4))),
+        24022: lambda b, d, a: (monitor(b, glass), b(7, 14, 25, 22, green), d(22, 10, 0, 3, gold)),
+        24038: lambda b, d, a: (d(13, 13, 7, 10, ink), d(13, 13, 0, 7, glass),
+                                *(b(20 + i, 20 + i, 24 + i, 24 + i, gold) for i in range(7))),
+        13032: lambda b, d, a: (d(16, 12, 5, 8, steel), b(6, 14, 26, 29, gold), b(15, 19, 17, 25, ink)),
+        13072: lambda b, d, a: cog(b, d, steel),
+    }
+    return {number: picture(draw) for number, draw in drawings.items()}
+
+
 def start_page_pictures():
     size = 48
     ink, steel, gold, green, blue, white, glass = (40, 40, 50), (140, 150, 165), (225, 170, 40), (40, 170, 60), \
@@ -405,11 +489,16 @@ def start_page_pictures():
                         dot(x, y, (250, 215, 120) if y < top + 3 else gold)
 
     pictures = {215: tools, 135: camera, 1177: view, 13021: start, 13046: forward, 13068: database}
-    description = ["# The start page's button pictures, written by tools/make_program_pictures.py;",
-                   "# a program that shows the start page includes this description."]
+    description = ["# The start page's button and tools list pictures, written by",
+                   "# tools/make_program_pictures.py; a program that shows the start page",
+                   "# includes this description."]
     for number, draw in pictures.items():
         name = f"start_page_pictures/picture_{number}.bmp"
         write(f"main/shell/resources/bitmaps/{name}", picture(draw))
+        description.append(f"BINARY BITMAP {number} {name}")
+    for number, data in tools_list_pictures().items():
+        name = f"start_page_pictures/picture_{number}.bmp"
+        write(f"main/shell/resources/bitmaps/{name}", data)
         description.append(f"BINARY BITMAP {number} {name}")
     write("main/shell/resources/bitmaps/start_page_pictures.txt", ("\n".join(description) + "\n").encode())
 

@@ -44,6 +44,22 @@ namespace {
 
 constexpr const char* kPassword = "Quill#moss2026";
 
+// The entries of a list (and of its sub-lists) that show no picture.
+std::vector<std::string> WithoutPicture(COCTRLPGraphicButtonListCtrl* list)
+{
+    std::vector<std::string> captions;
+    if (list)
+        for (const auto& entry : list->entries) {
+            if (entry->IsSeparator())
+                continue;
+            if (!entry->bitmap || entry->bitmapInfo.bmWidth != 32)
+                captions.emplace_back(entry->caption.GetString());
+            for (const std::string& inner : WithoutPicture(list->GetSubList(entry->id)))
+                captions.push_back(inner);
+        }
+    return captions;
+}
+
 std::vector<std::string> Captions(COCTRLPGraphicButtonListCtrl* list)
 {
     std::vector<std::string> captions;
@@ -209,7 +225,7 @@ TEST_F(MainDialog, TheToolsListFollowsTheConfigurationAndDiscoveryRunsAsTheStart
         ++discoveries;
         return static_cast<INT_PTR>(IDCANCEL);
     });
-    std::vector<std::string> tools, links;
+    std::vector<std::string> tools, links, unpictured{"not inspected"};
     std::vector<std::string> opened;
     SetLinkOpener([&opened](const char* link) {
         opened.emplace_back(link);
@@ -220,6 +236,7 @@ TEST_F(MainDialog, TheToolsListFollowsTheConfigurationAndDiscoveryRunsAsTheStart
         COCTRLPGraphicButtonListCtrl* list = page.GetToolsList();
         tools = Captions(list);
         links = Captions(list ? list->GetSubList(CPageMain::ID_LINKS) : nullptr);
+        unpictured = WithoutPicture(list);
         page.SendMessage(WM_COMMAND, kFirstLinkCommand + 1, 0);
     };
     EXPECT_FALSE(app.InitInstance());
@@ -231,6 +248,7 @@ TEST_F(MainDialog, TheToolsListFollowsTheConfigurationAndDiscoveryRunsAsTheStart
     EXPECT_EQ(tools[tools.size() - 2], "Display Monitor Test Pattern");
     EXPECT_EQ(links, (std::vector<std::string>{"mailto:staff@clinic.example", "www.clinic.example"}));
     EXPECT_EQ(opened, (std::vector<std::string>{"www.clinic.example"}));
+    EXPECT_EQ(unpictured, std::vector<std::string>{});
     EXPECT_GE(discoveries, 1);
 }
 
