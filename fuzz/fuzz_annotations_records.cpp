@@ -66,7 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     static const uint32_t kinds[] = {kLabelKindText, kLabelKindTimeDate, kLabelKindLine,
                                      kLabelKindPencil, kLabelKindEllipse, kLabelKindPredefinedText,
-                                     kLabelKindMeasurement, kLabelKindGraphic};
+                                     kLabelKindMeasurement, kLabelKindGraphic, kLabelKindRectangle,
+                                     kLabelKindArrow, kLabelKindAngle, kLabelKindBisectingLine,
+                                     kLabelKindFourPointBisection};
     std::vector<BYTE> record(data + 1, data + size);
     const uint32_t kind = kinds[data[0] % (sizeof kinds / sizeof kinds[0])];
     const uint32_t signature = kLabelCommonSignature;

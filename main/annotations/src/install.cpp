@@ -1,12 +1,17 @@
 #include "annotations/install.h"
 
+#include "annotations/label_angle.h"
+#include "annotations/label_arrow.h"
+#include "annotations/label_bisecting_line.h"
 #include "annotations/label_defaults.h"
 #include "annotations/label_ellipse.h"
+#include "annotations/label_four_point.h"
 #include "annotations/label_graphic.h"
 #include "annotations/label_line.h"
 #include "annotations/label_manager.h"
 #include "annotations/label_measurement.h"
 #include "annotations/label_pencil.h"
+#include "annotations/label_rectangle.h"
 #include "annotations/label_predef_text.h"
 #include "annotations/label_text.h"
 #include "annotations/legacy_menu.h"
@@ -32,6 +37,14 @@ void InstallAnnotations()
                            {&CLabelPencil::LoadClassDefaults, &CLabelPencil::SaveClassDefaults, nullptr});
     SetLabelDefaultsHolder(kDefaultsEllipse,
                            {&CLabelEllipse::LoadClassDefaults, &CLabelEllipse::SaveClassDefaults, nullptr});
+    SetLabelDefaultsHolder(kDefaultsRectangle,
+                           {&CLabelRectangle::LoadClassDefaults, &CLabelRectangle::SaveClassDefaults, nullptr});
+    SetLabelDefaultsHolder(kDefaultsArrow, {&CLabelArrow::LoadClassDefaults, &CLabelArrow::SaveClassDefaults, nullptr});
+    SetLabelDefaultsHolder(kDefaultsAngle, {&CLabelAngle::LoadClassDefaults, &CLabelAngle::SaveClassDefaults, nullptr});
+    SetLabelDefaultsHolder(kDefaultsBisectingLine, {&CLabelBisectingLine::LoadClassDefaults,
+                                                    &CLabelBisectingLine::SaveClassDefaults, nullptr});
+    SetLabelDefaultsHolder(kDefaultsFourPointBisection, {&CLabelFourPointBisection::LoadClassDefaults,
+                                                         &CLabelFourPointBisection::SaveClassDefaults, nullptr});
     SetLabelDefaultsHolder(kDefaultsMeasurement, {&CLabelMeasurement::LoadClassDefaults,
                                                   &CLabelMeasurement::SaveClassDefaults,
                                                   &CLabelMeasurement::PrepareClassDefaults});

@@ -5,10 +5,15 @@
 
 #include "annotations/label_defaults.h"
 #include "annotations/label_ellipse.h"
+#include "annotations/label_four_point.h"
 #include "annotations/label_graphic.h"
+#include "annotations/label_angle.h"
+#include "annotations/label_arrow.h"
+#include "annotations/label_bisecting_line.h"
 #include "annotations/label_line.h"
 #include "annotations/label_measurement.h"
 #include "annotations/label_pencil.h"
+#include "annotations/label_rectangle.h"
 #include "annotations/label_predef_text.h"
 #include "annotations/label_text.h"
 #include "annotations/label_time_date.h"
@@ -114,6 +119,21 @@ CLabelObject* CreateLabelFromRecord(const BYTE* data, int size)
         break;
     case kLabelKindEllipse:
         label = new (std::nothrow) CLabelEllipse;
+        break;
+    case kLabelKindRectangle:
+        label = new (std::nothrow) CLabelRectangle;
+        break;
+    case kLabelKindArrow:
+        label = new (std::nothrow) CLabelArrow;
+        break;
+    case kLabelKindAngle:
+        label = new (std::nothrow) CLabelAngle;
+        break;
+    case kLabelKindBisectingLine:
+        label = new (std::nothrow) CLabelBisectingLine;
+        break;
+    case kLabelKindFourPointBisection:
+        label = new (std::nothrow) CLabelFourPointBisection;
         break;
     case kLabelKindText:
         label = new (std::nothrow) CLabelText;

@@ -3,12 +3,17 @@
 #include <algorithm>
 
 #include "annotations/label_ellipse.h"
+#include "annotations/label_four_point.h"
 #include "annotations/calibrate_measurements_dlg.h"
 #include "annotations/label_graphic.h"
+#include "annotations/label_angle.h"
+#include "annotations/label_arrow.h"
+#include "annotations/label_bisecting_line.h"
 #include "annotations/label_line.h"
 #include "annotations/label_measurement.h"
 #include "annotations/label_manager.h"
 #include "annotations/label_pencil.h"
+#include "annotations/label_rectangle.h"
 #include "annotations/label_predef_text.h"
 #include "annotations/label_text.h"
 #include "annotations/label_time_date.h"
@@ -57,6 +62,12 @@ void PostAdded(uint32_t serial)
         ::PostMessage(main->GetSafeHwnd(), kLabelAddedMessage, 0, static_cast<LPARAM>(serial));
 }
 
+bool IsFourPointComplete(const CLabelObject* label)
+{
+    const auto* fourPoint = dynamic_cast<const CLabelFourPointBisection*>(label);
+    return fourPoint != nullptr && fourPoint->IsComplete();
+}
+
 // The totals of a measurement being dragged, for the main window's status.
 void SendMeasurementStatus(const CLabelObject* label)
 {
@@ -89,6 +100,16 @@ CLabelObject* CLabelManager::CreateForTool(int tool) const
         return new (std::nothrow) CLabelPencil;
     case kLabelToolEllipse:
         return new (std::nothrow) CLabelEllipse;
+    case kLabelToolRectangle:
+        return new (std::nothrow) CLabelRectangle;
+    case kLabelToolArrow:
+        return new (std::nothrow) CLabelArrow;
+    case kLabelToolAngle:
+        return new (std::nothrow) CLabelAngle;
+    case kLabelToolBisectingLine:
+        return new (std::nothrow) CLabelBisectingLine;
+    case kLabelToolFourPointBisection:
+        return new (std::nothrow) CLabelFourPointBisection;
     case kLabelToolText:
         return new (std::nothrow) CLabelText;
     case kLabelToolTimeDate:
@@ -284,6 +305,10 @@ void CLabelManager::OnLButtonUp(CWnd* view, UINT flags, int x, int y)
         FinishConstruction(m_constructing, LabelNameOfTool(tool));
     } else if (IsMultiPointTool(tool)) {
         m_constructing->OnLButtonUp(view, flags, x, y);
+    } else if (tool == kLabelToolFourPointBisection) {
+        m_constructing->OnLButtonUp(view, flags, x, y);
+        if (IsFourPointComplete(m_constructing))
+            FinishConstruction(m_constructing, LabelNameOfTool(tool));
     }
 }
 
@@ -315,6 +340,12 @@ void CLabelManager::OnLButtonDblClk(CWnd* view, UINT flags, int x, int y)
     if (m_constructing != nullptr && KindMatchesTool(m_constructing, tool) &&
         (tool == kLabelToolMeasurement || tool == kLabelToolAngle || tool == kLabelToolBisectingLine)) {
         if (m_constructing->OnLButtonDblClk(view, flags, x, y))
+            FinishConstruction(m_constructing, LabelNameOfTool(tool));
+        else
+            DestroyConstruction();
+    } else if (m_constructing != nullptr && KindMatchesTool(m_constructing, tool) &&
+               tool == kLabelToolFourPointBisection) {
+        if (m_constructing->OnLButtonDblClk(view, flags, x, y) && IsFourPointComplete(m_constructing))
             FinishConstruction(m_constructing, LabelNameOfTool(tool));
         else
             DestroyConstruction();

@@ -11,6 +11,7 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/gdi_brush.h"
+#include "annotations/label_pen.h"
 #include "platform/ui/gdi_font.h"
 #include "platform/ui/gdi_pen.h"
 #include "platform/ui/wnd.h"
@@ -102,19 +103,6 @@ bool LookOf(const LabelCommonRecord& common, const LabelMeasurementRecord& type,
         return true;
     default:
         return false;
-    }
-}
-
-void TextColours(uint32_t scheme, COLORREF text, BOOL noBox, COLORREF box, COLORREF& outText, COLORREF& outBox)
-{
-    outText = text;
-    outBox = box;
-    if (scheme == kLabelSchemeXor) {
-        outText = noBox ? 0x000000u : 0xFFFFFFu;
-        outBox = 0x000000u;
-    } else if (scheme == kLabelSchemeWatermark) {
-        outText = noBox ? 0xFFFFFFu : 0x000000u;
-        outBox = 0xFFFFFFu;
     }
 }
 
@@ -793,41 +781,7 @@ void CLabelMeasurement::DrawCenteredText(CDC* dc, double scale, const CString& t
                                          const LOGFONTA& font, COLORREF textColor, BOOL noBox, COLORREF boxColor,
                                          CRect* textRect) const
 {
-    SchemeLook look{};
-    if (!LookOf(m_record, m_type, look))
-        return;
-    LOGFONTA scaled = font;
-    scaled.lfFaceName[LF_FACESIZE - 1] = '\0';
-    scaled.lfHeight = ClampInt(scale * scaled.lfHeight);
-    scaled.lfWidth = ClampInt(scale * scaled.lfWidth);
-    scaled.lfWeight = ClampInt(scale * scaled.lfWeight);
-    CFont created;
-    if (!created.CreateFontIndirect(&scaled))
-        return;
-    COLORREF shownText = 0, shownBox = 0;
-    TextColours(m_record.colorScheme, textColor, noBox, boxColor, shownText, shownBox);
-    CFont* oldFont = dc->SelectObject(&created);
-    const int mode = dc->SetBkMode(TRANSPARENT);
-    const COLORREF oldText = dc->SetTextColor(shownText);
-    const int previous = dc->SetROP2(look.rop);
-    if (textRect != nullptr || !noBox) {
-        CRect measured(0, 0, textRect != nullptr ? 10000 : 0, textRect != nullptr ? 10000 : 0);
-        dc->DrawText(text, &measured, DT_CALCRECT | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
-        const int w = measured.Width();
-        const int h = measured.Height();
-        CRect box(anchor.x - w / 2, anchor.y - h / 2, anchor.x - w / 2 + w, anchor.y - h / 2 + h);
-        box.InflateRect(1, 0);
-        if (!noBox)
-            dc->FillSolidRect(&box, shownBox);
-        if (textRect != nullptr)
-            *textRect = box;
-    }
-    CRect at(anchor.x, anchor.y, anchor.x, anchor.y);
-    dc->DrawText(text, &at, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
-    dc->SetROP2(previous);
-    dc->SetTextColor(oldText);
-    dc->SetBkMode(mode);
-    dc->SelectObject(oldFont);
+    DrawLabelCenteredText(dc, m_record.colorScheme, scale, text, anchor, font, textColor, noBox, boxColor, textRect);
 }
 
 void CLabelMeasurement::DrawSegmentLengths(CDC* dc, double scale, const std::vector<POINT>& points) const

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include "annotations/angle_properties.h"
+#include "annotations/label_angle.h"
+#include "annotations/label_arrow.h"
+#include "annotations/label_bisecting_line.h"
 #include "annotations/label_ellipse.h"
 #include "annotations/label_line.h"
 #include "annotations/label_pencil.h"
+#include "annotations/label_rectangle.h"
 #include "annotations/label_style_dlg.h"
 #include "imaging/image.h"
 
@@ -69,24 +74,52 @@ protected:
     }
 };
 
-class CLabelEllipseDlg : public CLabelStyleDlg {
+// The ellipse and rectangle dialogs: two sample boxes, tall and wide.
+template <class Shape>
+class CLabelBoxShapeDlg : public CLabelStyleDlg {
 public:
-    CLabelEllipseDlg() : CLabelStyleDlg(371, {"Ellipse Properties", "Ellipse Sample View", true, false}) {}
+    CLabelBoxShapeDlg(UINT resource, const char* caption, const char* sampleTitle)
+        : CLabelStyleDlg(resource, {caption, sampleTitle, true, false})
+    {
+    }
 
 protected:
     void DrawSamples(CDC& dc, const CRect& client) override
     {
         const int w = client.Width();
         const int h = client.Height();
-        CLabelEllipse tall, wide;
+        Shape tall, wide;
         tall.SetBox(w / 4, 10, static_cast<uint32_t>(std::max(w / 2, 1)), static_cast<uint32_t>(std::max(h - 20, 1)));
         wide.SetBox(10, h / 4, static_cast<uint32_t>(std::max(w - 20, 1)), static_cast<uint32_t>(std::max(h / 2, 1)));
-        for (CLabelEllipse* sample : {&tall, &wide}) {
+        for (Shape* sample : {&tall, &wide}) {
             ApplyStyle(*sample, values);
             sample->Type().hollow = values.filled ? 0 : 1;
             sample->Type().fillColor = values.fillColor;
             sample->Draw(&dc, 0, 0, 1.0);
         }
+    }
+};
+
+class CLabelArrowDlg : public CLabelStyleDlg {
+public:
+    CLabelArrowDlg() : CLabelStyleDlg(370, {"Arrow Properties", "Arrow Sample View", true, false, true}) {}
+
+protected:
+    void DrawSamples(CDC& dc, const CRect& client) override
+    {
+        const int w = client.Width();
+        const int h = client.Height();
+        CLabelArrow down, across;
+        for (CLabelArrow* sample : {&down, &across}) {
+            ApplyStyle(*sample, values);
+            sample->Type().width = values.arrowWidth == 0 ? 1u : values.arrowWidth;
+            sample->Type().hollow = values.filled ? 0 : 1;
+            sample->Type().fillColor = values.fillColor;
+        }
+        down.SetPoints(w / 2, 10, w / 2, h - 10);
+        across.SetPoints(10, h / 2, w - 10, h / 2);
+        down.Draw(&dc, 0, 0, 1.0);
+        across.Draw(&dc, 0, 0, 1.0);
     }
 };
 
@@ -129,9 +162,13 @@ BOOL RunPencilProperties(CLabelPencil& label, const COIPImage* image)
     return TRUE;
 }
 
-BOOL RunEllipseProperties(CLabelEllipse& label, const COIPImage* image)
+namespace {
+
+template <class Shape>
+BOOL RunBoxShapeProperties(Shape& label, const COIPImage* image, UINT resource, const char* caption,
+                           const char* sampleTitle)
 {
-    CLabelEllipseDlg dialog;
+    CLabelBoxShapeDlg<Shape> dialog(resource, caption, sampleTitle);
     dialog.values.TakeCommon(label.Common());
     dialog.values.filled = label.Type().hollow == 0;
     dialog.values.fillColor = label.Type().fillColor;
@@ -141,4 +178,47 @@ BOOL RunEllipseProperties(CLabelEllipse& label, const COIPImage* image)
     label.Type().fillColor = dialog.values.fillColor;
     label.CopyToDefaults();
     return TRUE;
+}
+
+}  // namespace
+
+BOOL RunEllipseProperties(CLabelEllipse& label, const COIPImage* image)
+{
+    return RunBoxShapeProperties(label, image, 371, "Ellipse Properties", "Ellipse Sample View");
+}
+
+BOOL RunArrowProperties(CLabelArrow& label, const COIPImage* image)
+{
+    CLabelArrowDlg dialog;
+    dialog.values.TakeCommon(label.Common());
+    dialog.values.filled = label.Type().hollow == 0;
+    dialog.values.fillColor = label.Type().fillColor;
+    dialog.values.arrowWidth = label.Type().width;
+    if (!RunStyleDialog(dialog, label, image))
+        return FALSE;
+    label.Type().hollow = dialog.values.filled ? 0 : 1;
+    label.Type().fillColor = dialog.values.fillColor;
+    label.Type().width = dialog.values.arrowWidth;
+    label.BuildOutline();
+    label.CopyToDefaults();
+    return TRUE;
+}
+
+BOOL RunRectangleProperties(CLabelRectangle& label, const COIPImage* image)
+{
+    return RunBoxShapeProperties(label, image, 372, "Rectangle Properties", "Rectangle Sample View");
+}
+
+BOOL RunAngleProperties(CLabelAngle& label, const COIPImage* image)
+{
+    const AngleDialogKind kind{319, 318, 317, "Angle Properties", "Angle Sample View",
+                               [] { return std::unique_ptr<CLabelAngleShape>(new CLabelAngle); }};
+    return RunAngleShapeProperties(label, image, kind);
+}
+
+BOOL RunBisectingLineProperties(CLabelBisectingLine& label, const COIPImage* image)
+{
+    const AngleDialogKind kind{639, 638, 637, "Bisecting Line Properties", "Bisecting Line Sample View",
+                               [] { return std::unique_ptr<CLabelAngleShape>(new CLabelBisectingLine); }};
+    return RunAngleShapeProperties(label, image, kind);
 }

@@ -135,6 +135,11 @@ void CLabelStyleDlg::CreateControls()
     m_penSizeButton.Create("Pen Size:", kChild | WS_TABSTOP, kAny, this, kPenSizeButton);
     m_penSize.Create(edit | ES_NUMBER, kAny, this, kPenSize);
     m_penSizeSpin.Create(spin, kAny, this, kPenSizeSpin);
+    if (m_texts.hasWidth) {
+        m_widthLabel.Create("Arrow Width:", kChild, kAny, this, kWidthLabel);
+        m_width.Create(edit | ES_NUMBER, kAny, this, kWidth);
+        m_widthSpin.Create(spin, kAny, this, kWidthSpin);
+    }
     m_levelButton.Create("Watermark Level:", kChild | WS_TABSTOP, kAny, this, kLevelButton);
     m_level.Create(edit, kAny, this, kLevel);
     m_levelSpin.Create(spin, kAny, this, kLevelSpin);
@@ -159,6 +164,11 @@ void CLabelStyleDlg::CreateControls()
     layout.Add(&m_penSizeButton, row, 0);
     layout.Add(&m_penSize, row, 1);
     layout.Add(&m_penSizeSpin, row++, 2);
+    if (m_texts.hasWidth) {
+        layout.Add(&m_widthLabel, row, 0);
+        layout.Add(&m_width, row, 1);
+        layout.Add(&m_widthSpin, row++, 2);
+    }
     layout.Add(&m_levelButton, row, 0);
     layout.Add(&m_level, row, 1);
     layout.Add(&m_levelSpin, row++, 2);
@@ -214,6 +224,12 @@ BOOL CLabelStyleDlg::OnInitDialog()
     OSPTranslateComboBox(&m_scheme);
     m_penSizeSpin.SetBuddy(&m_penSize);
     m_penSizeSpin.SetRange32(0, 32767);
+    if (m_texts.hasWidth) {
+        m_widthLabel.SetWindowText(OSPTranslate("Arrow Width:"));
+        m_widthSpin.SetBuddy(&m_width);
+        m_widthSpin.SetRange32(1, 1000);
+        m_width.SetWindowText(NumberText(static_cast<long>(values.arrowWidth)));
+    }
     m_levelSpin.SetBuddy(&m_level);
     m_levelSpin.SetRange32(-100, 100);
     m_penSize.SetWindowText(NumberText(static_cast<long>(values.penSize)));
@@ -330,6 +346,13 @@ BOOL CLabelStyleDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         }
         return TRUE;
     }
+    if (id == kWidth && code == EN_CHANGE && m_texts.hasWidth) {
+        if (m_live) {
+            values.arrowWidth = static_cast<uint32_t>(std::strtoul(TextOf(m_width).GetString(), nullptr, 10));
+            RedrawStyle();
+        }
+        return TRUE;
+    }
     if (id == kLevel && code == EN_CHANGE) {
         if (m_live) {
             values.watermarkLevel = static_cast<int32_t>(std::strtol(TextOf(m_level).GetString(), nullptr, 10));
@@ -379,17 +402,7 @@ BOOL CLabelStyleDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
 {
     // The style menus' owner-drawn items are measured and drawn first; the
     // drop-down buttons' own records go on to the default handling.
-    if (message == WM_MEASUREITEM &&
-        TheLegacyMenu().MeasureMenuItem(static_cast<int>(wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam))) {
-        if (result)
-            *result = TRUE;
+    if (RouteLegacyMenuMessage(message, wParam, lParam, result))
         return TRUE;
-    }
-    if (message == WM_DRAWITEM &&
-        TheLegacyMenu().DrawMenuItem(static_cast<int>(wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(lParam))) {
-        if (result)
-            *result = TRUE;
-        return TRUE;
-    }
     return CDialog::OnWndMsg(message, wParam, lParam, result);
 }

@@ -275,3 +275,20 @@ BOOL CLegacyMenu::DrawMenuItem(int controlId, LPDRAWITEMSTRUCT item) const
     dc->SetBkMode(oldMode);
     return TRUE;
 }
+
+BOOL RouteLegacyMenuMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (message == WM_MEASUREITEM &&
+        TheLegacyMenu().MeasureMenuItem(static_cast<int>(wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam))) {
+        if (result)
+            *result = TRUE;
+        return TRUE;
+    }
+    if (message == WM_DRAWITEM &&
+        TheLegacyMenu().DrawMenuItem(static_cast<int>(wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(lParam))) {
+        if (result)
+            *result = TRUE;
+        return TRUE;
+    }
+    return FALSE;
+}

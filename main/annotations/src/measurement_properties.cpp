@@ -34,23 +34,6 @@ CString Number(long value)
     return text;
 }
 
-BOOL LegacyMenuMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
-{
-    if (message == WM_MEASUREITEM &&
-        TheLegacyMenu().MeasureMenuItem(static_cast<int>(wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam))) {
-        if (result)
-            *result = TRUE;
-        return TRUE;
-    }
-    if (message == WM_DRAWITEM &&
-        TheLegacyMenu().DrawMenuItem(static_cast<int>(wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(lParam))) {
-        if (result)
-            *result = TRUE;
-        return TRUE;
-    }
-    return FALSE;
-}
-
 void PaintColourSwatch(CDC& dc, const CRect& client, bool coloured, COLORREF colour)
 {
     if (coloured)
@@ -222,7 +205,7 @@ BOOL CLabelMeasurementPage1::OnCommand(WPARAM wParam, LPARAM lParam)
 
 BOOL CLabelMeasurementPage1::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    return LegacyMenuMessage(message, wParam, lParam, result) ||
+    return RouteLegacyMenuMessage(message, wParam, lParam, result) ||
            CPropertyPage::OnWndMsg(message, wParam, lParam, result);
 }
 
@@ -391,7 +374,7 @@ BOOL CLabelMeasurementTextPage::OnCommand(WPARAM wParam, LPARAM lParam)
 
 BOOL CLabelMeasurementTextPage::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    return LegacyMenuMessage(message, wParam, lParam, result) ||
+    return RouteLegacyMenuMessage(message, wParam, lParam, result) ||
            CPropertyPage::OnWndMsg(message, wParam, lParam, result);
 }
 
@@ -513,7 +496,7 @@ BOOL CLabelMeasurementPage4::OnCommand(WPARAM wParam, LPARAM lParam)
 
 BOOL CLabelMeasurementPage4::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    return LegacyMenuMessage(message, wParam, lParam, result) ||
+    return RouteLegacyMenuMessage(message, wParam, lParam, result) ||
            CPropertyPage::OnWndMsg(message, wParam, lParam, result);
 }
 

@@ -13,6 +13,7 @@
 #include "annotations/label_ellipse.h"
 #include "annotations/label_line.h"
 #include "annotations/label_pencil.h"
+#include "annotations/label_rectangle.h"
 #include "imaging/image.h"
 #include "platform/ui/dc.h"
 #include "testsupport/isolated_folders.h"
@@ -110,6 +111,71 @@ TEST(Geometry, EllipseScaleFlipAndCornerDrags)
     }
 }
 
+TEST(Geometry, RectangleCornerDragsStopTwoPixelsShortAndScaleKeepsOnePixel)
+{
+    struct Drag {
+        uint32_t handle;
+        CPoint to;
+        CRect expected;
+    };
+    const Drag drags[] = {
+        {kLabelHandleTopLeft, {200, 5}, {48, 5, 50, 40}},
+        {kLabelHandleTopRight, {0, 100}, {10, 38, 12, 40}},
+        {kLabelHandleBottomRight, {70, 60}, {10, 20, 70, 60}},
+        {kLabelHandleBottomLeft, {0, 0}, {0, 20, 50, 22}},
+    };
+    for (const Drag& d : drags) {
+        CLabelRectangle box;
+        box.SetBox(10, 20, 40, 20);
+        box.ResizeByHandle(d.handle, 0, 0, d.to.x, d.to.y);
+        EXPECT_EQ(box.GetBounds(), d.expected) << d.handle;
+    }
+    CLabelRectangle small;
+    small.SetBox(10, 10, 5, 5);
+    small.Scale(0.1, 0.1);
+    EXPECT_EQ(small.GetBounds(), CRect(1, 1, 2, 2));
+    auto image = Image(100, 80);
+    CLabelRectangle flipped;
+    flipped.SetBox(10, 10, 30, 20);
+    flipped.Flip(image.get(), FALSE);
+    EXPECT_EQ(flipped.GetBounds(), CRect(10, 50, 40, 70));
+}
+
+TEST(Geometry, RectangleSchemesFillAndOutline)
+{
+    struct Case {
+        const char* name;
+        uint32_t scheme;
+        uint32_t hollow;
+        QColor centre;
+        QColor edge;
+    };
+    const Case cases[] = {
+        {"xor outline only", kLabelSchemeXor, 1, Qt::white, Qt::black},
+        {"xor filled inverts the area", kLabelSchemeXor, 0, Qt::black, Qt::black},
+        {"colour filled", kLabelSchemeColor, 0, QColor(255, 0, 0), QColor(0, 0, 255)},
+        {"scheme 2 draws nothing", 2, 0, Qt::white, Qt::white},
+    };
+    for (const Case& c : cases) {
+        QImage canvas(60, 40, QImage::Format_RGB32);
+        canvas.fill(Qt::white);
+        CDC dc;
+        ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+        dc.AttachImage(&canvas);
+        CLabelRectangle rectangle;
+        rectangle.SetBox(10, 5, 40, 30);
+        rectangle.Common().colorScheme = c.scheme;
+        rectangle.Common().penSize = 2;
+        rectangle.Type().hollow = c.hollow;
+        rectangle.Type().fillColor = 0x0000FFu;
+        rectangle.Draw(&dc, 0, 0, 1.0);
+        dc.DetachImage();
+        EXPECT_EQ(canvas.pixelColor(30, 20), c.centre) << c.name;
+        EXPECT_EQ(canvas.pixelColor(10, 20), c.edge) << c.name;
+        EXPECT_EQ(canvas.pixelColor(2, 2), QColor(Qt::white)) << c.name;
+    }
+}
+
 TEST(Geometry, PencilKeepsItsPointsThroughCornerDragsAndScalesOnce)
 {
     CLabelPencil pencil;
@@ -184,8 +250,8 @@ TEST(Geometry, DefaultsBlocksAndTheFileThatNeedsEveryHolder)
     qm::test::TempFolder folder;
     const std::string path = (folder / "Labels").string();
     qm::annotations::InstallAnnotations();
-    // Six of fourteen kinds: the file is neither written nor read.
-    EXPECT_EQ(CountLabelDefaultsHolders(), 6);
+    // Eleven of fourteen kinds: the file is neither written nor read.
+    EXPECT_EQ(CountLabelDefaultsHolders(), 11);
     EXPECT_FALSE(SaveLabelDefaults(path.c_str()));
     EXPECT_NE(::access(path.c_str(), F_OK), 0);
     EXPECT_FALSE(LoadLabelDefaults(path.c_str()));

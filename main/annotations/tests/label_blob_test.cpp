@@ -7,6 +7,7 @@
 #include "annotations/label_line.h"
 #include "annotations/label_manager.h"
 #include "annotations/label_pencil.h"
+#include "annotations/label_rectangle.h"
 #include "blob_support.h"
 
 namespace {
@@ -150,7 +151,9 @@ TEST(LabelRecords, RefusedRecordsOfEveryKind)
     pencil.AddPoint(1, 1);
     CLabelEllipse ellipse;
     ellipse.SetBox(1, 2, 3, 4);
-    CLabelObject* labels[] = {&line, &pencil, &ellipse};
+    CLabelRectangle rectangle;
+    rectangle.SetBox(1, 2, 3, 4);
+    CLabelObject* labels[] = {&line, &pencil, &ellipse, &rectangle};
     for (CLabelObject* label : labels) {
         int size = 0;
         const auto good = label->GetRecord(size);
@@ -200,9 +203,10 @@ TEST(LabelRecords, NewLabelsCarryTheirKindsDefaults)
     CLabelLine line;
     CLabelPencil pencil;
     CLabelEllipse ellipse;
-    const CLabelObject* labels[] = {&line, &pencil, &ellipse};
-    const uint32_t kinds[] = {kLabelKindLine, kLabelKindPencil, kLabelKindEllipse};
-    for (int i = 0; i < 3; ++i) {
+    CLabelRectangle rectangle;
+    const CLabelObject* labels[] = {&line, &pencil, &ellipse, &rectangle};
+    const uint32_t kinds[] = {kLabelKindLine, kLabelKindPencil, kLabelKindEllipse, kLabelKindRectangle};
+    for (int i = 0; i < 4; ++i) {
         const LabelCommonRecord& r = labels[i]->Common();
         EXPECT_EQ(r.signature, kLabelCommonSignature);
         EXPECT_EQ(r.version, kLabelRecordVersion);
@@ -219,6 +223,35 @@ TEST(LabelRecords, NewLabelsCarryTheirKindsDefaults)
     EXPECT_EQ(pencil.Type().hollow, 1u);
     EXPECT_EQ(pencil.Type().sx, 1.0);
     EXPECT_EQ(ellipse.Type().hollow, 1u);
+    EXPECT_EQ(rectangle.Type().hollow, 1u);
+    EXPECT_EQ(rectangle.Type().fillColor, 0u);
+}
+
+TEST(LabelBlob, PeerRectanglesLoadAndSaveBackToThePeersBytes)
+{
+    QM_REQUIRE_PEER(qm::test::HavePeer("python3"), "python3");
+    qm::test::TempFolder folder;
+    const std::string rectangles =
+        R"([{"kind":"rectangle","x":7,"y":8,"width":40,"height":25,"hollow":0,"fill":65535,"scheme":1,"pen":6},
+            {"kind":"rectangle","x":1,"y":2,"width":3,"height":4,"typesig":2931748352}])";
+    const auto blob = PeerBlob(folder.path().string(), rectangles);
+    ASSERT_FALSE(blob.empty());
+    CLabelManagerImg manager;
+    // The second carries the ellipse's type signature under the rectangle's kind: skipped.
+    EXPECT_TRUE(manager.LoadLabels(blob.data(), static_cast<UINT>(blob.size())));
+    ASSERT_EQ(manager.GetCount(), 1);
+    const auto* rectangle = dynamic_cast<const CLabelRectangle*>(manager.Labels().front());
+    ASSERT_NE(rectangle, nullptr);
+    EXPECT_EQ(rectangle->GetBounds(), CRect(7, 8, 47, 33));
+    EXPECT_EQ(rectangle->Type().hollow, 0u);
+    EXPECT_EQ(rectangle->Type().fillColor, 65535u);
+    EXPECT_EQ(rectangle->Common().colorScheme, kLabelSchemeXor);
+
+    const auto expected = PeerBlob(folder.path().string(), rectangles.substr(0, rectangles.find("},") + 1) + "]");
+    UINT size = 0;
+    const auto saved = manager.SaveLabels(size);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(std::vector<unsigned char>(saved.get(), saved.get() + size), expected);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "annotations/label_ellipse.h"
 #include "annotations/label_line.h"
 #include "annotations/label_pencil.h"
+#include "annotations/label_rectangle.h"
 #include "annotations/label_style_dlg.h"
 #include "annotations/legacy_menu.h"
 #include "imaging/current_tool.h"
@@ -71,6 +72,8 @@ protected:
         savedPencilType = CLabelPencil::DefaultType();
         savedEllipse = CLabelEllipse::DefaultCommon();
         savedEllipseType = CLabelEllipse::DefaultType();
+        savedRectangle = CLabelRectangle::DefaultCommon();
+        savedRectangleType = CLabelRectangle::DefaultType();
     }
     void TearDown() override
     {
@@ -82,6 +85,8 @@ protected:
         CLabelPencil::DefaultType() = savedPencilType;
         CLabelEllipse::DefaultCommon() = savedEllipse;
         CLabelEllipse::DefaultType() = savedEllipseType;
+        CLabelRectangle::DefaultCommon() = savedRectangle;
+        CLabelRectangle::DefaultType() = savedRectangleType;
         oipCurrentTool.SetTool(kLabelToolSelect);
     }
 
@@ -97,6 +102,8 @@ protected:
     LabelCommonRecord savedLine{}, savedPencil{}, savedEllipse{};
     LabelPencilRecord savedPencilType{};
     LabelEllipseRecord savedEllipseType{};
+    LabelCommonRecord savedRectangle{};
+    LabelRectangleRecord savedRectangleType{};
 };
 
 // --- the style menus ------------------------------------------------------
@@ -339,7 +346,48 @@ TEST_F(LabelDialogs, CancelLeavesTheLabelAndTheDefaultsAlone)
     EXPECT_EQ(CLabelEllipse::DefaultCommon().penSize, defaults.penSize);
 }
 
-// --- the pencil and ellipse dialogs ----------------------------------------
+// --- the pencil, ellipse and rectangle dialogs ------------------------------
+
+TEST_F(LabelDialogs, RectangleDialogTakesPenSizeAndFillAndMakesThemTheDefaults)
+{
+    LabelWindow window;
+    ASSERT_TRUE(window.Make());
+    window.SetImage(MakeImage(24).release());
+    CLabelObject* label = Draw(window, kLabelToolRectangle, {20, 20}, {120, 80});
+    auto* rectangle = dynamic_cast<CLabelRectangle*>(label);
+    ASSERT_NE(rectangle, nullptr);
+    ASSERT_EQ(rectangle->Type().hollow, 1u);
+    std::string caption, sampleTitle;
+    qm::test::WhenModal([&](QWidget* widget) {
+        caption = widget->windowTitle().toStdString();
+        CWnd* dialog = DialogOf(widget);
+        ASSERT_NE(dialog, nullptr);
+        CString title;
+        ASSERT_NE(dialog->GetDlgItem(1385), nullptr);
+        dialog->GetDlgItem(1385)->GetWindowText(title);
+        sampleTitle = title.GetString();
+        TypeInto(Control(dialog, CLabelStyleDlg::kPenSize), "9");
+        WhenMenu([](QMenu* menu) { ChooseMenuItem(menu, 32021); });  // "&Yellow"
+        ClickWidget(Control(dialog, CLabelStyleDlg::kFillColorButton));
+        ASSERT_TRUE(qm::platform::ui::RenderWindowToPng(dialog, DocPath("rectangle-properties.png")));
+        ClickWidget(Control(dialog, IDOK));
+    });
+    qm::test::DoubleClick(window, {70, 50});
+    EXPECT_EQ(caption, "Rectangle Properties");
+    EXPECT_EQ(sampleTitle, "Rectangle Sample View");
+    EXPECT_EQ(rectangle->Common().penSize, 9u);
+    EXPECT_EQ(rectangle->Type().hollow, 0u);
+    EXPECT_EQ(rectangle->Type().fillColor, 0x00FFFFu);
+    EXPECT_EQ(CLabelRectangle::DefaultCommon().penSize, 9u);
+    EXPECT_EQ(CLabelRectangle::DefaultType().fillColor, 0x00FFFFu);
+    // The ellipse's defaults are its own.
+    EXPECT_EQ(CLabelEllipse::DefaultType().fillColor, savedEllipseType.fillColor);
+    EXPECT_EQ(CLabelEllipse::DefaultCommon().penSize, savedEllipse.penSize);
+    // The next rectangle starts filled.
+    CLabelRectangle next;
+    EXPECT_EQ(next.Type().hollow, 0u);
+    EXPECT_EQ(next.Common().penSize, 9u);
+}
 
 TEST_F(LabelDialogs, EllipseFillFromTheRealFillColourMenuAndNoFillTakesItAway)
 {

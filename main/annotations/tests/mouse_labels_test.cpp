@@ -6,6 +6,7 @@
 #include "annotations/label_ellipse.h"
 #include "annotations/label_line.h"
 #include "annotations/label_pencil.h"
+#include "annotations/label_rectangle.h"
 #include "blob_support.h"
 #include "imaging/current_tool.h"
 #include "label_window.h"
@@ -43,6 +44,13 @@ TEST(MouseLabels, DragsMakeTheExpectedGeometry)
         {"ellipse with Ctrl down and left", kLabelToolEllipse, Qt::ControlModifier, {100, 100}, {60, 180},
          {60, 100, 100, 140}, {}},
         {"pencil", kLabelToolPencil, Qt::NoModifier, {10, 30}, {50, 10}, {10, 10, 50, 30}, {}},
+        {"rectangle", kLabelToolRectangle, Qt::NoModifier, {40, 30}, {10, 10}, {10, 10, 40, 30}, {}},
+        {"rectangle with Ctrl is a square toward the pointer", kLabelToolRectangle, Qt::ControlModifier, {100, 100},
+         {150, 20}, {100, 50, 150, 100}, {}},
+        {"rectangle with Shift is centred on the press", kLabelToolRectangle, Qt::ShiftModifier, {100, 100},
+         {130, 120}, {70, 80, 130, 120}, {}},
+        {"rectangle with Ctrl and Shift is a centred square", kLabelToolRectangle,
+         Qt::ControlModifier | Qt::ShiftModifier, {100, 100}, {130, 160}, {70, 70, 130, 130}, {}},
     };
     for (const DragCase& c : cases) {
         LabelWindow window;
@@ -64,6 +72,9 @@ TEST(MouseLabels, DragsMakeTheExpectedGeometry)
             EXPECT_EQ(pencil->Common().y, 10);
         }
         EXPECT_EQ(window.Undo().GetUndoCount(), 1) << c.name;
+        if (c.tool == kLabelToolRectangle) {
+            EXPECT_NE(dynamic_cast<CLabelRectangle*>(label), nullptr) << c.name;
+        }
     }
 }
 

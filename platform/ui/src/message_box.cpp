@@ -1,6 +1,7 @@
 #include "platform/ui/message_box.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMessageBox>
@@ -20,6 +21,12 @@ namespace {
 MessageBoxHook& hook()
 {
     static MessageBoxHook h;
+    return h;
+}
+
+MessageBeepHook& beepHook()
+{
+    static MessageBeepHook h;
     return h;
 }
 
@@ -94,6 +101,11 @@ void SetMessageBoxHook(MessageBoxHook h)
     hook() = std::move(h);
 }
 
+void SetMessageBeepHook(MessageBeepHook h)
+{
+    beepHook() = std::move(h);
+}
+
 int DefaultMessageBoxButton(UINT type)
 {
     const auto buttons = ButtonsOf(type);
@@ -152,4 +164,16 @@ int MessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type)
 int AfxMessageBox(LPCTSTR text, UINT type, UINT)
 {
     return MessageBox(nullptr, text, AfxGetAppName(), type);
+}
+
+BOOL MessageBeep(UINT type)
+{
+    if (qm::platform::ui::beepHook()) {
+        qm::platform::ui::beepHook()(type);
+        return TRUE;
+    }
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+        return FALSE;
+    QApplication::beep();
+    return TRUE;
 }

@@ -6,6 +6,7 @@
 
 #include "annotations/label_record.h"
 #include "platform/afx.h"
+#include "platform/ui/gdi_types.h"
 
 class CDC;
 class CPen;
@@ -34,3 +35,18 @@ private:
 };
 
 constexpr COLORREF kLabelWatermarkInk = 0x00E0E0E0u;
+
+// The colours a label's text and its box take in a scheme: Xor paints a
+// black box with white text (a transparent text black), Watermark a white
+// box with black text (a transparent text white), Color the label's own.
+void LabelTextColours(uint32_t scheme, COLORREF text, BOOL noBox, COLORREF box, COLORREF& outText,
+                      COLORREF& outBox);
+// Draws one line of text centred on the device anchor, in the font scaled
+// by the zoom (height, width and weight; the face forced to end in NUL),
+// over a box of its extent widened by a pixel each side unless noBox. The
+// box's device rectangle goes to textRect when asked for. Nothing in a
+// scheme that draws nothing, or when the scaled height and width are 0 and
+// skipWhenSizeless is set.
+void DrawLabelCenteredText(CDC* dc, uint32_t scheme, double scale, const CString& text, CPoint anchor,
+                           const LOGFONTA& font, COLORREF textColor, BOOL noBox, COLORREF boxColor,
+                           CRect* textRect = nullptr, bool skipWhenSizeless = false);

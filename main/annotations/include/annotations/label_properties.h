@@ -1,4 +1,4 @@
-// The property dialogs of the line, pencil and ellipse labels: each edits a
+// The property dialogs of the line, pencil, ellipse, rectangle and arrow labels: each edits a
 // working copy of the label's style and, when confirmed, writes it back and
 // makes the label's records its kind's defaults. TRUE when confirmed.
 #pragma once
@@ -9,6 +9,11 @@ class COIPImage;
 class CLabelLine;
 class CLabelPencil;
 class CLabelEllipse;
+class CLabelRectangle;
+class CLabelArrow;
+class CLabelAngle;
+class CLabelBisectingLine;
+class CLabelFourPointBisection;
 class CLabelText;
 struct LabelTimeDateRecord;
 class CLabelPredefTextDatabase;
@@ -20,6 +25,11 @@ BOOL LabelImageAllowsWatermarks(const COIPImage* image);
 BOOL RunLineProperties(CLabelLine& label, const COIPImage* image);
 BOOL RunPencilProperties(CLabelPencil& label, const COIPImage* image);
 BOOL RunEllipseProperties(CLabelEllipse& label, const COIPImage* image);
+BOOL RunRectangleProperties(CLabelRectangle& label, const COIPImage* image);
+BOOL RunArrowProperties(CLabelArrow& label, const COIPImage* image);
+BOOL RunAngleProperties(CLabelAngle& label, const COIPImage* image);
+BOOL RunBisectingLineProperties(CLabelBisectingLine& label, const COIPImage* image);
+BOOL RunFourPointProperties(CLabelFourPointBisection& label, const COIPImage* image);
 BOOL RunTextProperties(CLabelText& label, const COIPImage* image);
 // "Time/Date Properties" on a copy of the options; TRUE when confirmed.
 BOOL RunTimeDateFormat(LabelTimeDateRecord& options);

@@ -1,6 +1,7 @@
-// The property dialog shared by the line, pencil and ellipse labels: colour
-// scheme, pen size, watermark level, pen colour, freeze and, where the kind
-// has them, fill colour and "Close Pencil Object", with a sample view that
+// The property dialog shared by the line, pencil, ellipse, rectangle and
+// arrow labels: colour scheme, pen size, watermark level, pen colour, freeze
+// and, where the kind has them, fill colour, "Close Pencil Object" and the
+// arrow's width, with a sample view that
 // draws sample labels of the kind in the chosen style. It edits the values
 // below; the kind's dialog draws the samples.
 #pragma once
@@ -30,6 +31,7 @@ struct LabelStyleValues {
     BOOL filled = FALSE;
     COLORREF fillColor = 0;
     BOOL closed = FALSE;
+    uint32_t arrowWidth = 5;
     BOOL watermarksAllowed = FALSE;
 
     uint32_t Scheme() const;
@@ -66,6 +68,9 @@ public:
         kFillSwatch = 1405,
         kFreeze = 1398,
         kClose = 1415,
+        kWidthLabel = 1389,
+        kWidth = 1390,
+        kWidthSpin = 1391,
         kSample = 1007,
         kSampleTitle = 1385,
     };
@@ -74,6 +79,7 @@ public:
         const char* sampleTitle;  // "Line Sample View"
         bool hasFill;
         bool hasClose;
+        bool hasWidth = false;
     };
 
     CLabelStyleDlg(UINT templateId, const Texts& texts, CWnd* parent = nullptr);
@@ -114,6 +120,9 @@ private:
     CLabelPaintedStatic m_fillSwatch;
     CButton m_freeze;
     CButton m_close;
+    CStatic m_widthLabel;
+    CEdit m_width;
+    CSpinButtonCtrl m_widthSpin;
     CStatic m_sampleTitle;
     CLabelPaintedStatic m_sample;
     CButton m_ok;

@@ -41,3 +41,7 @@ private:
 
 // The program's one instance.
 CLegacyMenu& TheLegacyMenu();
+
+// Hands a WM_MEASUREITEM or WM_DRAWITEM for a style menu item to the one
+// instance; FALSE (message not taken) for anything else.
+BOOL RouteLegacyMenuMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);

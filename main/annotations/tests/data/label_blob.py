@@ -5,10 +5,15 @@ layouts alone: an independent peer of the C++ reader and writer.
   label_blob.py write OUT LABELS_JSON   write a blob of the labels
   label_blob.py read FILE               print the labels of a blob as JSON
 
-A label is a JSON object: {"kind": "line"|"pencil"|"ellipse"|"raw", common
+A label is a JSON object: {"kind": "line"|"pencil"|"ellipse"|"rectangle"|"arrow"|"angle"|"bisecting"|"raw", common
 fields "x", "y", "scheme", "level", "color", "pen", "freeze", and per kind
 "dx", "dy" (line); "hollow", "fill", "closed", "sx", "sy", "points"
-(pencil); "width", "height", "hollow", "fill" (ellipse); "kindbit",
+(pencil); "width", "height", "hollow", "fill" (ellipse, rectangle; "typesig" another
+type signature);
+"dx", "dy", "width", "hollow", "fill" (arrow: the outline is worked out here
+from the head size and the vector unless "outline" gives the seven points);
+"a1", "a2" (arm vectors), "places", "textcolor", "transparent", "background",
+"font" as for text (angle, bisecting; "face" may be 32 bytes without a NUL); "kindbit",
 "extra" (raw: a common record of any kind followed by extra zero bytes);
 "width", "height", "text", "justify", "font" (a dict of LOGFONTA fields,
 "face" as bytes in latin-1), "transparent", "background", "dynamic"
@@ -24,17 +29,21 @@ top is (3i + 7j) % 256 in each channel, or (i + j) % 2 for 1 bit);
 "truncate": N writes the length but only N bytes of the record}.
 """
 import json
+import math
 import struct
 import sys
 
 BLOB = 0x87345634
 COMMON = 0xAEBE0000
 VERSION = 0x00020000
-KINDS = {"line": 256, "pencil": 16, "ellipse": 2}
+KINDS = {"line": 256, "pencil": 16, "ellipse": 2, "rectangle": 4, "arrow": 8}
 COMMON_FMT = "<IIiiIIiIIII"
 LINE_FMT = "<IIii"
 PENCIL_FMT = "<IIIIIIddI8sI"
 ELLIPSE_FMT = "<IIIIII"
+ARROW_FMT = "<IIIiiII7i7i"
+ANGLE_FMT = "<II60sIIIiiiii"
+ANGLE_KINDS = {"angle": (2048, 0xAEBEEF00), "bisecting": (8192, 0xAEBECE01)}
 TEXT_FMT = "<IIii4048sI60sIII"
 LOGFONT_FMT = "<iiiiiBBBBBBBB32s"
 MEASURE_FMT = "<IIdIIIIII60sIIIII60sIII64sII8s"
@@ -42,6 +51,8 @@ assert struct.calcsize(COMMON_FMT) == 44
 assert struct.calcsize(LINE_FMT) == 16
 assert struct.calcsize(PENCIL_FMT) == 56
 assert struct.calcsize(ELLIPSE_FMT) == 24
+assert struct.calcsize(ARROW_FMT) == 84
+assert struct.calcsize(ANGLE_FMT) == 100
 assert struct.calcsize(TEXT_FMT) == 4140
 assert struct.calcsize(LOGFONT_FMT) == 60
 assert struct.calcsize(MEASURE_FMT) == 272
@@ -49,6 +60,31 @@ assert struct.calcsize(MEASURE_FMT) == 272
 
 def logfont(height):
     return struct.pack(LOGFONT_FMT, height, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 5, 0, b"MS Shell Dlg")
+
+
+def arrow_outline(e, dx, dy):
+    """The seven outline points of an arrow relative to its tip."""
+    def toward_zero(v):
+        return int(math.trunc(v))
+
+    turn = 6.2831853
+    length = math.sqrt(dx * dx + dy * dy)
+    phi = 0.0 if length == 0 else math.acos(dx / length)
+    if dy < 0:
+        phi = turn - phi
+    shaft = toward_zero(length + 0.5)
+    h = toward_zero(e * 1.4142136 + 0.5)
+    if shaft < 3 * e:
+        shaft = 3 * e
+    frame = [(0, 0), (3 * e, 3 * e), (3 * e, h), (shaft, h), (shaft, -h), (3 * e, -h), (3 * e, -3 * e)]
+    points = [(0, 0)]
+    for px, py in frame[1:]:
+        r = math.sqrt(px * px + py * py)
+        theta = 0.0 if r == 0 else math.acos(px / r)
+        if py < 0:
+            theta = turn - theta
+        points.append((toward_zero(math.cos(theta + phi) * r + 0.5), toward_zero(math.sin(theta + phi) * r + 0.5)))
+    return points
 
 
 def common(label, kind):
@@ -64,6 +100,24 @@ def record(label):
     if kind == "ellipse":
         return common(label, 2) + struct.pack(ELLIPSE_FMT, 0xAEBEEE00, VERSION, label["width"], label["height"],
                                               label.get("hollow", 1), label.get("fill", 0))
+    if kind in ANGLE_KINDS:
+        bit, signature = ANGLE_KINDS[kind]
+        font = label.get("font", {})
+        face = font.get("face", "MS Shell Dlg").encode("latin-1")
+        packed_font = struct.pack(LOGFONT_FMT, font.get("height", -19), font.get("width", 0), 0, 0,
+                                  font.get("weight", 400), 0, 0, 0, 0, 0, 0, 5, 0, face)
+        return common(label, bit) + struct.pack(ANGLE_FMT, signature, VERSION, packed_font,
+                                                label.get("textcolor", 0), label.get("transparent", 0),
+                                                label.get("background", 0xFFFFFF), label["a1"][0], label["a1"][1],
+                                                label["a2"][0], label["a2"][1], label.get("places", 2))
+    if kind == "arrow":
+        points = label.get("outline") or arrow_outline(label["width"], label["dx"], label["dy"])
+        return common(label, 8) + struct.pack(ARROW_FMT, 0xAEBEA000, VERSION, label["width"], label["dx"], label["dy"],
+                                              label.get("hollow", 1), label.get("fill", 0),
+                                              *[p[0] for p in points], *[p[1] for p in points])
+    if kind == "rectangle":
+        return common(label, 4) + struct.pack(ELLIPSE_FMT, label.get("typesig", 0xAEBEECAE), VERSION, label["width"],
+                                              label["height"], label.get("hollow", 1), label.get("fill", 0))
     if kind == "pencil":
         points = label["points"]
         body = struct.pack(PENCIL_FMT, 0xAEBEEC00, VERSION, label.get("hollow", 1), label.get("fill", 0),
@@ -168,6 +222,21 @@ def read(path):
         elif c[4] == 2:
             t = struct.unpack_from(ELLIPSE_FMT, rec, 44)
             label.update(kind="ellipse", width=t[2], height=t[3], hollow=t[4], fill=t[5])
+        elif c[4] in (2048, 8192):
+            t = struct.unpack_from(ANGLE_FMT, rec, 44)
+            f = struct.unpack_from(LOGFONT_FMT, t[2])
+            label.update(kind="angle" if c[4] == 2048 else "bisecting", signature=t[0], a1=[t[6], t[7]],
+                         a2=[t[8], t[9]], places=t[10], textcolor=t[3], transparent=t[4], background=t[5],
+                         font={"height": f[0], "face": f[13].split(b"\0")[0].decode("latin-1")})
+        elif c[4] == 8:
+            t = struct.unpack_from(ARROW_FMT, rec, 44)
+            assert t[0] == 0xAEBEA000 and len(rec) == 128, (hex(t[0]), len(rec))
+            label.update(kind="arrow", width=t[2], dx=t[3], dy=t[4], hollow=t[5], fill=t[6],
+                         outline=[[a, b] for a, b in zip(t[7:14], t[14:21])])
+        elif c[4] == 4:
+            t = struct.unpack_from(ELLIPSE_FMT, rec, 44)
+            assert t[0] == 0xAEBEECAE and len(rec) == 68, (hex(t[0]), len(rec))
+            label.update(kind="rectangle", width=t[2], height=t[3], hollow=t[4], fill=t[5])
         elif c[4] == 16:
             t = struct.unpack_from(PENCIL_FMT, rec, 44)
             n = t[8]

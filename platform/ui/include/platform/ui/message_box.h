@@ -40,6 +40,8 @@ constexpr UINT MB_TOPMOST = 0x00040000;
 int MessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type);
 // The application's name is the caption.
 int AfxMessageBox(LPCTSTR text, UINT type = MB_OK, UINT helpId = 0);
+// The system's alert sound (one sound for every type).
+BOOL MessageBeep(UINT type);
 
 namespace qm::platform::ui {
 
@@ -53,6 +55,9 @@ struct MessageBoxRequest {
 // so an unattended run never hangs on a box nobody can see.
 using MessageBoxHook = std::function<int(const MessageBoxRequest&)>;
 void SetMessageBoxHook(MessageBoxHook hook);
+// While set, MessageBeep calls the hook with its type instead of sounding.
+using MessageBeepHook = std::function<void(UINT)>;
+void SetMessageBeepHook(MessageBeepHook hook);
 // The default button's id for the style (MB_DEFBUTTONn of its buttons).
 int DefaultMessageBoxButton(UINT type);
 // Draws the box as it would show into a PNG file (for documentation).

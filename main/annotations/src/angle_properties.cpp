@@ -1,0 +1,456 @@
+#include "annotations/angle_properties.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "annotations/label_properties.h"
+#include "annotations/legacy_menu.h"
+#include "platform/ui/control_styles.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/font_dialog.h"
+#include "utility/message_box.h"
+#include "utility/translator.h"
+#include "utility/window_translation.h"
+
+namespace {
+
+const CRect kAny(0, 0, 10, 10);
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+constexpr int kComboColor = 0;
+constexpr int kComboWatermark = 1;
+constexpr int kComboXor = 2;
+constexpr UINT kFontPicture = 13026;
+// The watermark message of these pages names the measurement dialog.
+constexpr const char* kSchemeMessageCaption = "Measurement Properties";
+
+CString Number(long value)
+{
+    CString text;
+    text.Format("%ld", value);
+    return text;
+}
+
+CString WindowText(const CWnd& control)
+{
+    CString text;
+    control.GetWindowText(text);
+    return text;
+}
+
+bool IsColor(const AngleValues& v)
+{
+    return v.common.colorScheme == kLabelSchemeColor;
+}
+
+int ChooseColour(COCTRLPDropDownButton& button, COLORREF current, CWnd* owner)
+{
+    CLegacyMenu& menu = TheLegacyMenu();
+    menu.currentColor = current;
+    const CPoint at = button.GetDropPoint();
+    return menu.ShowColorMenu(at.x, at.y, owner);
+}
+
+}  // namespace
+
+// ---- the general page ------------------------------------------------------
+
+CLabelAngleGeneralPage::CLabelAngleGeneralPage(CLabelAngleDlg& owner, UINT resource)
+    : CPropertyPage(resource, "General Properties"), m_owner(owner)
+{
+}
+
+void CLabelAngleGeneralPage::CreateControls()
+{
+    const DWORD edit = kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
+    const DWORD spin = kChild | UDS_ARROWKEYS | UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ALIGNRIGHT;
+    m_schemeLabel.Create("Color Scheme:", kChild, kAny, this, 1392);
+    m_scheme.Create(kChild | WS_TABSTOP | CBS_DROPDOWNLIST, kAny, this, kScheme);
+    m_penSizeButton.Create("Pen Size:", kChild | WS_TABSTOP, kAny, this, kPenSizeButton);
+    m_penSize.Create(edit | ES_NUMBER, kAny, this, kPenSize);
+    m_penSizeSpin.Create(spin, kAny, this, kPenSizeSpin);
+    m_levelButton.Create("Watermark Level:", kChild | WS_TABSTOP, kAny, this, kLevelButton);
+    m_level.Create(edit, kAny, this, kLevel);
+    m_levelSpin.Create(spin, kAny, this, kLevelSpin);
+    m_penColorButton.Create("Pen Color:", kChild | WS_TABSTOP, kAny, this, kPenColorButton);
+    m_penSwatch.Create("", kChild, kAny, this, kPenSwatch);
+    CDialogLayout layout(this);
+    int row = 0;
+    layout.Add(&m_schemeLabel, row, 0);
+    layout.Add(&m_scheme, row++, 1, 1, 2);
+    layout.Add(&m_penSizeButton, row, 0);
+    layout.Add(&m_penSize, row, 1);
+    layout.Add(&m_penSizeSpin, row++, 2);
+    layout.Add(&m_levelButton, row, 0);
+    layout.Add(&m_level, row, 1);
+    layout.Add(&m_levelSpin, row++, 2);
+    layout.Add(&m_penColorButton, row, 0);
+    layout.Add(&m_penSwatch, row++, 1, 1, 2);
+    layout.SetRowStretch(row, 1);
+    for (CWnd* button : {static_cast<CWnd*>(&m_penSizeButton), static_cast<CWnd*>(&m_levelButton),
+                         static_cast<CWnd*>(&m_penColorButton)})
+        button->SetMinimumTrackSize(150, 24);
+    m_penSwatch.SetMinimumTrackSize(40, 18);
+    m_penSwatch.paint = [this](CDC& dc, const CRect& client) {
+        if (IsColor(m_owner.values))
+            dc.FillSolidRect(&client, m_owner.values.common.color);
+        else
+            DrawCrossedSwatch(dc, client);
+    };
+}
+
+BOOL CLabelAngleGeneralPage::OnInitDialog()
+{
+    CPropertyPage::OnInitDialog();
+    OSPTranslateWindow(this);
+    const AngleValues& v = m_owner.values;
+    m_scheme.ResetContent();
+    for (const char* item : {"Color", "Watermark", "Xor"})
+        m_scheme.AddString(item);
+    OSPTranslateComboBox(&m_scheme);
+    m_penSizeSpin.SetBuddy(&m_penSize);
+    m_penSizeSpin.SetRange32(0, 32767);
+    m_levelSpin.SetBuddy(&m_level);
+    m_levelSpin.SetRange32(-100, 100);
+    m_penSize.SetWindowText(Number(static_cast<long>(v.common.penSize)));
+    m_level.SetWindowText(Number(v.common.watermarkLevel));
+    m_scheme.SetCurSel(v.common.colorScheme == kLabelSchemeColor ? kComboColor
+                       : v.common.colorScheme == kLabelSchemeXor ? kComboXor
+                                                                 : kComboWatermark);
+    SchemeChanged();
+    m_live = true;
+    return TRUE;
+}
+
+void CLabelAngleGeneralPage::SchemeChanged()
+{
+    AngleValues& v = m_owner.values;
+    const int selection = m_scheme.GetCurSel();
+    if (selection == kComboWatermark && !v.watermarksAllowed) {
+        OSPMessageBoxWarning(
+            OSPTranslate(kSchemeMessageCaption), "%s",
+            OSPTranslate("Watermarks are not available for this image!\n\nWatermarks can only be used on gray scale or\n"
+                         "24-bit images.")
+                .GetString());
+        m_scheme.SetCurSel(kComboColor);
+        SchemeChanged();
+        return;
+    }
+    v.common.colorScheme = selection == kComboXor         ? kLabelSchemeXor
+                           : selection == kComboWatermark ? kLabelSchemeWatermark
+                                                          : kLabelSchemeColor;
+    const BOOL watermark = selection == kComboWatermark;
+    m_levelButton.EnableWindow(watermark);
+    m_level.EnableWindow(watermark);
+    m_levelSpin.EnableWindow(watermark);
+    m_penColorButton.EnableWindow(IsColor(v));
+    m_penSwatch.Invalidate(FALSE);
+    m_owner.RepaintSwatches();
+    m_owner.RepaintSample();
+}
+
+BOOL CLabelAngleGeneralPage::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    AngleValues& v = m_owner.values;
+    const UINT id = LOWORD(wParam);
+    const UINT code = HIWORD(wParam);
+    if (id == kScheme && code == CBN_SELCHANGE) {
+        SchemeChanged();
+        return TRUE;
+    }
+    if (id == kPenSize && code == EN_CHANGE) {
+        if (m_live) {
+            v.common.penSize = static_cast<uint32_t>(std::strtoul(WindowText(m_penSize).GetString(), nullptr, 10));
+            m_owner.RepaintSample();
+        }
+        return TRUE;
+    }
+    if (id == kLevel && code == EN_CHANGE) {
+        if (m_live) {
+            v.common.watermarkLevel = static_cast<int32_t>(std::strtol(WindowText(m_level).GetString(), nullptr, 10));
+            m_owner.RepaintSample();
+        }
+        return TRUE;
+    }
+    if (code == BN_CLICKED) {
+        CLegacyMenu& menu = TheLegacyMenu();
+        if (id == kPenSizeButton) {
+            const CPoint at = m_penSizeButton.GetDropPoint();
+            const int chosen = menu.ShowPenSizeMenu(at.x, at.y, this);
+            if (chosen >= 0)
+                m_penSize.SetWindowText(Number(chosen));
+            return TRUE;
+        }
+        if (id == kLevelButton) {
+            const CPoint at = m_levelButton.GetDropPoint();
+            const int chosen = menu.ShowWatermarkMenu(at.x, at.y, this);
+            if (chosen != -1)
+                m_level.SetWindowText(Number(chosen));
+            return TRUE;
+        }
+        if (id == kPenColorButton) {
+            const int chosen = ChooseColour(m_penColorButton, v.common.color, this);
+            if (chosen != -1) {
+                v.common.color = static_cast<COLORREF>(chosen);
+                m_penSwatch.Invalidate(FALSE);
+                m_owner.RepaintSample();
+            }
+            return TRUE;
+        }
+    }
+    return CPropertyPage::OnCommand(wParam, lParam);
+}
+
+BOOL CLabelAngleGeneralPage::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    return RouteLegacyMenuMessage(message, wParam, lParam, result) ||
+           CPropertyPage::OnWndMsg(message, wParam, lParam, result);
+}
+
+// ---- the text page ---------------------------------------------------------
+
+CLabelAngleTextPage::CLabelAngleTextPage(CLabelAngleDlg& owner, UINT resource)
+    : CPropertyPage(resource, "Text Properties"), m_owner(owner)
+{
+}
+
+void CLabelAngleTextPage::CreateControls()
+{
+    m_textColorButton.Create("Text Color:", kChild | WS_TABSTOP, kAny, this, kTextColorButton);
+    m_textSwatch.Create("", kChild, kAny, this, kTextSwatch);
+    m_backgroundButton.Create("Text Background  Color:", kChild | WS_TABSTOP, kAny, this, kBackgroundButton);
+    m_backgroundSwatch.Create("", kChild, kAny, this, kBackgroundSwatch);
+    m_placesLabel.Create("Decimal Places:", kChild, kAny, this, 1393);
+    m_places.Create(kChild | WS_TABSTOP | CBS_DROPDOWNLIST, kAny, this, kDecimalPlaces);
+    m_font.Create("Font", kChild | WS_TABSTOP, kAny, this, kFont);
+    CDialogLayout layout(this);
+    int row = 0;
+    layout.Add(&m_textColorButton, row, 0);
+    layout.Add(&m_textSwatch, row++, 1);
+    layout.Add(&m_backgroundButton, row, 0);
+    layout.Add(&m_backgroundSwatch, row++, 1);
+    layout.Add(&m_placesLabel, row, 0);
+    layout.Add(&m_places, row++, 1);
+    layout.Add(&m_font, row++, 0, 1, 2);
+    layout.SetRowStretch(row, 1);
+    for (CWnd* button : {static_cast<CWnd*>(&m_textColorButton), static_cast<CWnd*>(&m_backgroundButton)})
+        button->SetMinimumTrackSize(190, 24);
+    m_textSwatch.SetMinimumTrackSize(40, 18);
+    m_backgroundSwatch.SetMinimumTrackSize(40, 18);
+    m_textSwatch.paint = [this](CDC& dc, const CRect& client) {
+        if (IsColor(m_owner.values))
+            dc.FillSolidRect(&client, m_owner.values.type.textColor);
+        else
+            DrawCrossedSwatch(dc, client);
+    };
+    m_backgroundSwatch.paint = [this](CDC& dc, const CRect& client) {
+        const AngleValues& v = m_owner.values;
+        if (v.type.transparent != 0)
+            DrawCrossedSwatch(dc, client);
+        else
+            dc.FillSolidRect(&client, IsColor(v) ? v.type.backgroundColor : RGB(0, 0, 0));
+    };
+}
+
+BOOL CLabelAngleTextPage::OnInitDialog()
+{
+    CPropertyPage::OnInitDialog();
+    OSPTranslateWindow(this);
+    m_font.SetBitmap(kFontPicture, 0x00C0C0C0);
+    m_places.ResetContent();
+    for (const char* item : {"0", "1", "2", "3", "4", "5", "6", "7", "8"})
+        m_places.AddString(item);
+    const int32_t places = m_owner.values.type.decimalPlaces;
+    m_places.SetCurSel(places >= 0 && places <= 8 ? places : -1);
+    RepaintSwatches();
+    return TRUE;
+}
+
+void CLabelAngleTextPage::RepaintSwatches()
+{
+    if (GetSafeHwnd() == nullptr)
+        return;
+    m_textColorButton.EnableWindow(IsColor(m_owner.values));
+    m_textSwatch.Invalidate(FALSE);
+    m_backgroundSwatch.Invalidate(FALSE);
+}
+
+void CLabelAngleTextPage::ChooseBackground()
+{
+    AngleValues& v = m_owner.values;
+    const CPoint at = m_backgroundButton.GetDropPoint();
+    CLegacyMenu& menu = TheLegacyMenu();
+    menu.currentColor = v.type.backgroundColor;
+    const int chosen = IsColor(v) ? menu.ShowFillColorMenu(at.x, at.y, this) : menu.ShowFillMenu(at.x, at.y, this);
+    if (chosen == -1)
+        return;
+    if (chosen == kLegacyMenuNoFill) {
+        v.type.transparent = 1;
+    } else if (chosen == kLegacyMenuFill) {
+        v.type.transparent = 0;
+        v.type.backgroundColor = RGB(0, 0, 0);
+    } else {
+        v.type.transparent = 0;
+        v.type.backgroundColor = static_cast<COLORREF>(chosen);
+    }
+    RepaintSwatches();
+    m_owner.RepaintSample();
+}
+
+BOOL CLabelAngleTextPage::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    AngleValues& v = m_owner.values;
+    const UINT id = LOWORD(wParam);
+    const UINT code = HIWORD(wParam);
+    if (id == kDecimalPlaces && code == CBN_SELCHANGE) {
+        const int item = m_places.GetCurSel();
+        if (item >= 0)
+            v.type.decimalPlaces = item;
+        m_owner.RepaintSample();
+        return TRUE;
+    }
+    if (code != BN_CLICKED)
+        return CPropertyPage::OnCommand(wParam, lParam);
+    if (id == kTextColorButton) {
+        const int chosen = ChooseColour(m_textColorButton, v.type.textColor, this);
+        if (chosen != -1) {
+            v.type.textColor = static_cast<COLORREF>(chosen);
+            RepaintSwatches();
+            m_owner.RepaintSample();
+        }
+        return TRUE;
+    }
+    if (id == kBackgroundButton) {
+        ChooseBackground();
+        return TRUE;
+    }
+    if (id == kFont) {
+        CFontDialog dialog(&v.type.font, CF_SCREENFONTS | CF_EFFECTS, this);
+        if (dialog.DoModal() == IDOK) {
+            v.type.font = dialog.GetLogFont();
+            v.type.font.lfFaceName[LF_FACESIZE - 1] = '\0';
+            m_owner.RepaintSample();
+        }
+        return TRUE;
+    }
+    return CPropertyPage::OnCommand(wParam, lParam);
+}
+
+BOOL CLabelAngleTextPage::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    return RouteLegacyMenuMessage(message, wParam, lParam, result) ||
+           CPropertyPage::OnWndMsg(message, wParam, lParam, result);
+}
+
+// ---- the dialog ------------------------------------------------------------
+
+CLabelAngleDlg::CLabelAngleDlg(const AngleDialogKind& kind, CWnd* parent)
+    : CDialog(kind.dialog, parent), m_kind(kind), m_general(*this, kind.generalPage), m_text(*this, kind.textPage)
+{
+    SetTemplateCaption(kind.caption);
+}
+
+void CLabelAngleDlg::CreateControls()
+{
+    m_sheetPlace.Create("", WS_CHILD, CRect(0, 0, 420, 260), this, kSheetPlace);
+    m_freeze.Create("Freeze Label", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, kAny, this, kFreeze);
+    m_sampleTitle.Create(m_kind.sampleTitle, kChild | SS_CENTER, kAny, this, kSampleTitle);
+    m_sample.Create("", kChild, kAny, this, kSample);
+    m_ok.Create("OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, kAny, this, IDOK);
+    m_cancel.Create("Cancel", kChild | WS_TABSTOP, kAny, this, IDCANCEL);
+    m_layout = std::make_unique<CDialogLayout>(this);
+    CDialogLayout& layout = *m_layout;
+    layout.Add(&m_sampleTitle, 0, 1);
+    layout.Add(&m_sample, 1, 1);
+    layout.Add(&m_freeze, 2, 1);
+    layout.AddButtonRow(3, {&m_ok, &m_cancel});
+    layout.SetRowStretch(1, 1);
+    layout.SetColumnStretch(1, 1);
+    m_sheetPlace.SetMinimumTrackSize(420, 260);
+    m_sample.SetMinimumTrackSize(240, 200);
+    m_sample.paint = [this](CDC& dc, const CRect& client) { PaintSample(dc, client); };
+}
+
+BOOL CLabelAngleDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    OSPTranslateWindow(this);
+    SetWindowText(OSPTranslate(m_kind.caption));
+    m_sampleTitle.SetWindowText(OSPTranslate(m_kind.sampleTitle));
+    m_freeze.SetCheck((values.common.freeze & 0xFF) ? BST_CHECKED : BST_UNCHECKED);
+    m_sampleLabel = m_kind.makeSample ? m_kind.makeSample() : nullptr;
+    m_sheet.AddPage(&m_general);
+    m_sheet.AddPage(&m_text);
+    if (!m_sheet.Create(&m_sheetPlace, WS_CHILD | WS_VISIBLE)) {
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
+    m_sheet.TranslateTabs();
+    m_sheet.SetActivePage(0);
+    m_sheet.SetMinimumTrackSize(420, 260);
+    m_layout->Add(&m_sheet, 0, 0, 3, 1);
+    RepaintSample();
+    return TRUE;
+}
+
+void CLabelAngleDlg::OnOK()
+{
+    values.common.freeze = m_freeze.GetCheck() == BST_CHECKED ? 1 : 0;
+    CDialog::OnOK();
+}
+
+void CLabelAngleDlg::RepaintSwatches()
+{
+    m_text.RepaintSwatches();
+}
+
+void CLabelAngleDlg::RepaintSample()
+{
+    if (m_sample.GetSafeHwnd() != nullptr)
+        m_sample.Invalidate(FALSE);
+}
+
+void CLabelAngleDlg::PaintSample(CDC& dc, const CRect& client)
+{
+    PaintBuffered(dc, client, [this](CDC& memory, const CRect& area) {
+        DrawSampleBackground(memory, area);
+        if (!m_sampleLabel)
+            return;
+        const int w = area.Width();
+        const int h = area.Height();
+        LabelCommonRecord& common = m_sampleLabel->Common();
+        common.colorScheme = values.common.colorScheme;
+        common.watermarkLevel = values.common.watermarkLevel;
+        common.penSize = values.common.penSize;
+        common.color = values.common.color;
+        m_sampleLabel->SetFont(&values.type.font);
+        m_sampleLabel->SetTextColor(values.type.textColor);
+        m_sampleLabel->SetTextBackground(values.type.transparent != 0, values.type.backgroundColor);
+        m_sampleLabel->SetDecimalPlaces(values.type.decimalPlaces);
+        m_sampleLabel->SetPoints(CPoint(w / 6, 5 * h / 6), CPoint(w / 6, area.top + h / 6),
+                                 CPoint(w - w / 6, 5 * h / 6));
+        m_sampleLabel->Draw(&memory, 0, 0, 1.0);
+    });
+}
+
+BOOL RunAngleShapeProperties(CLabelAngleShape& label, const COIPImage* image, const AngleDialogKind& kind)
+{
+    CLabelAngleDlg dialog(kind);
+    dialog.values.common = label.Common();
+    dialog.values.type = label.Type();
+    dialog.values.watermarksAllowed = LabelImageAllowsWatermarks(image);
+    if (dialog.DoModal() == IDCANCEL)
+        return FALSE;
+    const AngleValues& v = dialog.values;
+    LabelCommonRecord& common = label.Common();
+    common.colorScheme = v.common.colorScheme;
+    common.watermarkLevel = v.common.watermarkLevel;
+    common.penSize = v.common.penSize;
+    common.color = v.common.color;
+    common.freeze = v.common.freeze & 0xFF;
+    label.SetFont(&v.type.font);
+    label.SetTextColor(v.type.textColor);
+    label.SetTextBackground(v.type.transparent != 0, v.type.backgroundColor);
+    label.SetDecimalPlaces(v.type.decimalPlaces);
+    label.CopyToDefaults();
+    return TRUE;
+}

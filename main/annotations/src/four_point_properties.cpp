@@ -1,0 +1,325 @@
+#include "annotations/four_point_properties.h"
+
+#include <cstdlib>
+
+#include "annotations/label_properties.h"
+#include "annotations/legacy_menu.h"
+#include "platform/ui/control_styles.h"
+#include "platform/ui/dc.h"
+#include "utility/message_box.h"
+#include "utility/translator.h"
+#include "utility/window_translation.h"
+
+namespace {
+
+const CRect kAny(0, 0, 10, 10);
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+constexpr int kComboColor = 0;
+constexpr int kComboWatermark = 1;
+constexpr int kComboXor = 2;
+constexpr const char* kCaption = "Four Point Bisection Properties";
+// The watermark message of this page names the measurement dialog.
+constexpr const char* kSchemeMessageCaption = "Measurement Properties";
+
+CString Number(long value)
+{
+    CString text;
+    text.Format("%ld", value);
+    return text;
+}
+
+CString WindowText(const CWnd& control)
+{
+    CString text;
+    control.GetWindowText(text);
+    return text;
+}
+
+}  // namespace
+
+CLabelFourPointPage::CLabelFourPointPage(CLabelFourPointDlg& owner)
+    : CPropertyPage(641, "General Properties"), m_owner(owner)
+{
+}
+
+void CLabelFourPointPage::CreateControls()
+{
+    const DWORD edit = kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
+    const DWORD spin = kChild | UDS_ARROWKEYS | UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ALIGNRIGHT;
+    m_schemeLabel.Create("Color Scheme:", kChild, kAny, this, 1392);
+    m_scheme.Create(kChild | WS_TABSTOP | CBS_DROPDOWNLIST, kAny, this, kScheme);
+    m_penSizeButton.Create("Pen Size:", kChild | WS_TABSTOP, kAny, this, kPenSizeButton);
+    m_penSize.Create(edit | ES_NUMBER, kAny, this, kPenSize);
+    m_penSizeSpin.Create(spin, kAny, this, kPenSizeSpin);
+    m_dotSizeButton.Create("Dot Size:", kChild | WS_TABSTOP, kAny, this, kDotSizeButton);
+    m_dotSize.Create(edit | ES_NUMBER, kAny, this, kDotSize);
+    m_dotSizeSpin.Create(spin, kAny, this, kDotSizeSpin);
+    m_levelButton.Create("Watermark Level:", kChild | WS_TABSTOP, kAny, this, kLevelButton);
+    m_level.Create(edit, kAny, this, kLevel);
+    m_levelSpin.Create(spin, kAny, this, kLevelSpin);
+    m_penColorButton.Create("Pen Color:", kChild | WS_TABSTOP, kAny, this, kPenColorButton);
+    m_penSwatch.Create("", kChild, kAny, this, kPenSwatch);
+    m_perpendicularColorButton.Create("Perpendicular Color", kChild | WS_TABSTOP, kAny, this,
+                                      kPerpendicularColorButton);
+    m_perpendicularSwatch.Create("", kChild, kAny, this, kPerpendicularSwatch);
+    m_showPerpendicular.Create("Show perpendicular line", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, kAny, this,
+                               kShowPerpendicular);
+    CDialogLayout layout(this);
+    int row = 0;
+    layout.Add(&m_schemeLabel, row, 0);
+    layout.Add(&m_scheme, row++, 1, 1, 2);
+    layout.Add(&m_penSizeButton, row, 0);
+    layout.Add(&m_penSize, row, 1);
+    layout.Add(&m_penSizeSpin, row++, 2);
+    layout.Add(&m_dotSizeButton, row, 0);
+    layout.Add(&m_dotSize, row, 1);
+    layout.Add(&m_dotSizeSpin, row++, 2);
+    layout.Add(&m_levelButton, row, 0);
+    layout.Add(&m_level, row, 1);
+    layout.Add(&m_levelSpin, row++, 2);
+    layout.Add(&m_penColorButton, row, 0);
+    layout.Add(&m_penSwatch, row++, 1, 1, 2);
+    layout.Add(&m_perpendicularColorButton, row, 0);
+    layout.Add(&m_perpendicularSwatch, row++, 1, 1, 2);
+    layout.Add(&m_showPerpendicular, row++, 0, 1, 3);
+    layout.SetRowStretch(row, 1);
+    for (CWnd* button : {static_cast<CWnd*>(&m_penSizeButton), static_cast<CWnd*>(&m_dotSizeButton),
+                         static_cast<CWnd*>(&m_levelButton), static_cast<CWnd*>(&m_penColorButton),
+                         static_cast<CWnd*>(&m_perpendicularColorButton)})
+        button->SetMinimumTrackSize(170, 24);
+    m_penSwatch.SetMinimumTrackSize(40, 18);
+    m_perpendicularSwatch.SetMinimumTrackSize(40, 18);
+    m_penSwatch.paint = [this](CDC& dc, const CRect& client) {
+        if (m_owner.values.common.colorScheme == kLabelSchemeColor)
+            dc.FillSolidRect(&client, m_owner.values.common.color);
+        else
+            DrawCrossedSwatch(dc, client);
+    };
+    m_perpendicularSwatch.paint = [this](CDC& dc, const CRect& client) {
+        if (m_owner.values.common.colorScheme == kLabelSchemeColor)
+            dc.FillSolidRect(&client, m_owner.values.type.perpendicularColor);
+        else
+            DrawCrossedSwatch(dc, client);
+    };
+}
+
+BOOL CLabelFourPointPage::OnInitDialog()
+{
+    CPropertyPage::OnInitDialog();
+    OSPTranslateWindow(this);
+    const FourPointValues& v = m_owner.values;
+    m_scheme.ResetContent();
+    for (const char* item : {"Color", "Watermark", "Xor"})
+        m_scheme.AddString(item);
+    OSPTranslateComboBox(&m_scheme);
+    m_penSizeSpin.SetBuddy(&m_penSize);
+    m_penSizeSpin.SetRange32(0, 32767);
+    m_dotSizeSpin.SetBuddy(&m_dotSize);
+    m_dotSizeSpin.SetRange32(0, 32767);
+    m_levelSpin.SetBuddy(&m_level);
+    m_levelSpin.SetRange32(-100, 100);
+    m_penSize.SetWindowText(Number(static_cast<long>(v.common.penSize)));
+    m_dotSize.SetWindowText(Number(static_cast<long>(v.type.dotSize)));
+    m_level.SetWindowText(Number(v.common.watermarkLevel));
+    m_scheme.SetCurSel(v.common.colorScheme == kLabelSchemeColor ? kComboColor
+                       : v.common.colorScheme == kLabelSchemeXor ? kComboXor
+                                                                 : kComboWatermark);
+    m_showPerpendicular.SetCheck(v.type.showPerpendicular != 0 ? BST_CHECKED : BST_UNCHECKED);
+    SchemeChanged();
+    m_live = true;
+    return TRUE;
+}
+
+void CLabelFourPointPage::SchemeChanged()
+{
+    FourPointValues& v = m_owner.values;
+    const int selection = m_scheme.GetCurSel();
+    if (selection == kComboWatermark && !v.watermarksAllowed) {
+        OSPMessageBoxWarning(
+            OSPTranslate(kSchemeMessageCaption), "%s",
+            OSPTranslate("Watermarks are not available for this image!\n\nWatermarks can only be used on gray scale or\n"
+                         "24-bit images.")
+                .GetString());
+        m_scheme.SetCurSel(kComboColor);
+        SchemeChanged();
+        return;
+    }
+    v.common.colorScheme = selection == kComboXor         ? kLabelSchemeXor
+                           : selection == kComboWatermark ? kLabelSchemeWatermark
+                                                          : kLabelSchemeColor;
+    const BOOL watermark = selection == kComboWatermark;
+    m_levelButton.EnableWindow(watermark);
+    m_level.EnableWindow(watermark);
+    m_levelSpin.EnableWindow(watermark);
+    m_penSwatch.Invalidate(FALSE);
+    m_perpendicularSwatch.Invalidate(FALSE);
+    m_owner.RepaintSample();
+}
+
+BOOL CLabelFourPointPage::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    FourPointValues& v = m_owner.values;
+    const UINT id = LOWORD(wParam);
+    const UINT code = HIWORD(wParam);
+    if (id == kScheme && code == CBN_SELCHANGE) {
+        SchemeChanged();
+        return TRUE;
+    }
+    if (code == EN_CHANGE && (id == kPenSize || id == kDotSize || id == kLevel)) {
+        if (m_live) {
+            if (id == kPenSize)
+                v.common.penSize = static_cast<uint32_t>(std::strtoul(WindowText(m_penSize).GetString(), nullptr, 10));
+            else if (id == kDotSize)
+                v.type.dotSize = static_cast<uint32_t>(std::strtoul(WindowText(m_dotSize).GetString(), nullptr, 10));
+            else
+                v.common.watermarkLevel =
+                    static_cast<int32_t>(std::strtol(WindowText(m_level).GetString(), nullptr, 10));
+            m_owner.RepaintSample();
+        }
+        return TRUE;
+    }
+    if (code != BN_CLICKED)
+        return CPropertyPage::OnCommand(wParam, lParam);
+    CLegacyMenu& menu = TheLegacyMenu();
+    if (id == kPenSizeButton || id == kDotSizeButton) {
+        COCTRLPDropDownButton& button = id == kPenSizeButton ? m_penSizeButton : m_dotSizeButton;
+        const CPoint at = button.GetDropPoint();
+        const int chosen = menu.ShowPenSizeMenu(at.x, at.y, this);
+        if (chosen >= 0)
+            (id == kPenSizeButton ? m_penSize : m_dotSize).SetWindowText(Number(chosen));
+        return TRUE;
+    }
+    if (id == kLevelButton) {
+        const CPoint at = m_levelButton.GetDropPoint();
+        const int chosen = menu.ShowWatermarkMenu(at.x, at.y, this);
+        if (chosen != -1)
+            m_level.SetWindowText(Number(chosen));
+        return TRUE;
+    }
+    if (id == kPenColorButton || id == kPerpendicularColorButton) {
+        const bool pen = id == kPenColorButton;
+        COCTRLPDropDownButton& button = pen ? m_penColorButton : m_perpendicularColorButton;
+        menu.currentColor = pen ? v.common.color : v.type.perpendicularColor;
+        const CPoint at = button.GetDropPoint();
+        const int chosen = menu.ShowColorMenu(at.x, at.y, this);
+        if (chosen != -1) {
+            (pen ? v.common.color : v.type.perpendicularColor) = static_cast<COLORREF>(chosen);
+            (pen ? m_penSwatch : m_perpendicularSwatch).Invalidate(FALSE);
+            m_owner.RepaintSample();
+        }
+        return TRUE;
+    }
+    if (id == kShowPerpendicular) {
+        v.type.showPerpendicular = m_showPerpendicular.GetCheck() == BST_CHECKED ? 1 : 0;
+        m_owner.RepaintSample();
+        return TRUE;
+    }
+    return CPropertyPage::OnCommand(wParam, lParam);
+}
+
+BOOL CLabelFourPointPage::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    return RouteLegacyMenuMessage(message, wParam, lParam, result) ||
+           CPropertyPage::OnWndMsg(message, wParam, lParam, result);
+}
+
+CLabelFourPointDlg::CLabelFourPointDlg(CWnd* parent) : CDialog(642, parent), m_page(*this)
+{
+    SetTemplateCaption(kCaption);
+}
+
+void CLabelFourPointDlg::CreateControls()
+{
+    m_sheetPlace.Create("", WS_CHILD, CRect(0, 0, 420, 300), this, kSheetPlace);
+    m_freeze.Create("Freeze Label", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, kAny, this, kFreeze);
+    m_sampleTitle.Create("Four Point Bisection Sample View", kChild | SS_CENTER, kAny, this, kSampleTitle);
+    m_sample.Create("", kChild, kAny, this, kSample);
+    m_ok.Create("OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, kAny, this, IDOK);
+    m_cancel.Create("Cancel", kChild | WS_TABSTOP, kAny, this, IDCANCEL);
+    m_layout = std::make_unique<CDialogLayout>(this);
+    CDialogLayout& layout = *m_layout;
+    layout.Add(&m_sampleTitle, 0, 1);
+    layout.Add(&m_sample, 1, 1);
+    layout.Add(&m_freeze, 2, 1);
+    layout.AddButtonRow(3, {&m_ok, &m_cancel});
+    layout.SetRowStretch(1, 1);
+    layout.SetColumnStretch(1, 1);
+    m_sample.SetMinimumTrackSize(240, 220);
+    m_sample.paint = [this](CDC& dc, const CRect& client) { PaintSample(dc, client); };
+}
+
+BOOL CLabelFourPointDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    OSPTranslateWindow(this);
+    SetWindowText(OSPTranslate(kCaption));
+    m_sampleTitle.SetWindowText(OSPTranslate("Four Point Bisection Sample View"));
+    m_freeze.SetCheck((values.common.freeze & 0xFF) ? BST_CHECKED : BST_UNCHECKED);
+    m_sheet.AddPage(&m_page);
+    if (!m_sheet.Create(&m_sheetPlace, WS_CHILD | WS_VISIBLE)) {
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
+    m_sheet.TranslateTabs();
+    m_sheet.SetActivePage(0);
+    m_sheet.SetMinimumTrackSize(420, 300);
+    m_layout->Add(&m_sheet, 0, 0, 3, 1);
+    RepaintSample();
+    return TRUE;
+}
+
+void CLabelFourPointDlg::OnOK()
+{
+    values.common.freeze = m_freeze.GetCheck() == BST_CHECKED ? 1 : 0;
+    CDialog::OnOK();
+}
+
+void CLabelFourPointDlg::RepaintSample()
+{
+    if (m_sample.GetSafeHwnd() != nullptr)
+        m_sample.Invalidate(FALSE);
+}
+
+void CLabelFourPointDlg::PaintSample(CDC& dc, const CRect& client)
+{
+    PaintBuffered(dc, client, [this](CDC& memory, const CRect& area) {
+        DrawSampleBackground(memory, area);
+        const int w = area.Width();
+        const int h = area.Height();
+        LabelCommonRecord& common = m_sampleLabel.Common();
+        common.colorScheme = values.common.colorScheme;
+        common.watermarkLevel = values.common.watermarkLevel;
+        common.penSize = values.common.penSize;
+        common.color = values.common.color;
+        // As specified, the sample hands these three to the kind's defaults
+        // as it shows them, so they stay there even when the dialog is cancelled.
+        m_sampleLabel.SetShowPerpendicular(values.type.showPerpendicular != 0);
+        m_sampleLabel.SetDotSize(values.type.dotSize);
+        m_sampleLabel.SetPerpendicularColor(values.type.perpendicularColor);
+        m_sampleLabel.SetPoints(CPoint(w / 4, h / 4), CPoint(3 * w / 4, h / 4), CPoint(3 * w / 4, 3 * h / 4),
+                                CPoint(w / 4, 3 * h / 4));
+        m_sampleLabel.Draw(&memory, 0, 0, 1.0);
+    });
+}
+
+BOOL RunFourPointProperties(CLabelFourPointBisection& label, const COIPImage* image)
+{
+    CLabelFourPointDlg dialog;
+    dialog.values.common = label.Common();
+    dialog.values.type = label.Type();
+    dialog.values.watermarksAllowed = LabelImageAllowsWatermarks(image);
+    if (dialog.DoModal() == IDCANCEL)
+        return FALSE;
+    const FourPointValues& v = dialog.values;
+    LabelCommonRecord& common = label.Common();
+    common.colorScheme = v.common.colorScheme;
+    common.watermarkLevel = v.common.watermarkLevel;
+    common.penSize = v.common.penSize;
+    common.color = v.common.color;
+    common.freeze = v.common.freeze & 0xFF;
+    label.Type().showPerpendicular = v.type.showPerpendicular;
+    label.Type().dotSize = v.type.dotSize;
+    label.Type().perpendicularColor = v.type.perpendicularColor;
+    label.CopyToDefaults();
+    return TRUE;
+}

@@ -1,0 +1,524 @@
+#include "annotations/label_angle_shape.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "annotations/label_pen.h"
+#include "imaging/image.h"
+#include "platform/ui/cursor.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/wnd.h"
+
+namespace {
+
+int32_t Saturated(int64_t v)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+int32_t Truncated(double v)
+{
+    v = std::trunc(v);
+    if (!std::isfinite(v))
+        return 0;
+    return static_cast<int32_t>(std::clamp(v, double(INT32_MIN), double(INT32_MAX)));
+}
+
+float ArmLength(int32_t x, int32_t y)
+{
+    return static_cast<float>(std::sqrt(double(x) * x + double(y) * y));
+}
+
+}  // namespace
+
+LabelAngleRecord MakeBuiltInAngleDefaults()
+{
+    LabelAngleRecord defaults{};
+    defaults.font.lfHeight = -19;
+    defaults.font.lfWeight = 400;
+    defaults.font.lfQuality = 5;
+    std::strncpy(defaults.font.lfFaceName, "MS Shell Dlg", LF_FACESIZE - 1);
+    defaults.textColor = 0;
+    defaults.transparent = 0;
+    defaults.backgroundColor = 0x00FFFFFFu;
+    defaults.decimalPlaces = 2;
+    return defaults;
+}
+
+double LabelAngleDegrees(int32_t ax, int32_t ay, int32_t bx, int32_t by)
+{
+    const double product = double(ArmLength(ax, ay)) * double(ArmLength(bx, by));
+    double cosine = 0;
+    if (product != 0) {
+        cosine = (double(ax) * bx + double(ay) * by) / product;
+        if (cosine < -1 || cosine > 1)
+            return 0;
+    }
+    return std::acos(cosine) * 180 / 3.141592653589793;
+}
+
+CString LabelAngleText(double degrees, int32_t decimalPlaces)
+{
+    CString text;
+    if (static_cast<uint32_t>(decimalPlaces) > 9)
+        text.Format(" %.02lf\xC2\xB0 ", degrees);
+    else
+        text.Format(" %.*lf\xC2\xB0 ", static_cast<int>(decimalPlaces), degrees);
+    return text;
+}
+
+double LabelDistanceFromLine(const POINT& a, const POINT& b, const POINT& p)
+{
+    const double dx = double(b.x) - a.x;
+    const double dy = double(b.y) - a.y;
+    const double px = double(p.x) - a.x;
+    const double py = double(p.y) - a.y;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    // A line of one point: the distance from that point.
+    if (length == 0)
+        return std::sqrt(px * px + py * py);
+    return std::fabs(px * dy - py * dx) / length;
+}
+
+CLabelAngleShape::CLabelAngleShape(uint32_t kind, uint32_t signature, LabelCommonRecord& commonDefaults,
+                                   LabelAngleRecord& typeDefaults)
+    : CLabelObject(kind), m_signature(signature), m_commonDefaults(commonDefaults), m_typeDefaults(typeDefaults)
+{
+    m_type = MakeBuiltInAngleDefaults();
+    m_type.signature = signature;
+    m_type.version = kLabelRecordVersion;
+    m_type.font = typeDefaults.font;
+    m_type.font.lfFaceName[LF_FACESIZE - 1] = '\0';
+    InitFromDefaults(kind, commonDefaults);
+}
+
+void CLabelAngleShape::CopyAngleFrom(const CLabelAngleShape& other)
+{
+    m_record = other.m_record;
+    m_type = other.m_type;
+    UpdateHandles();
+}
+
+LabelRecordBuffer CLabelAngleShape::GetRecord(int& size) const
+{
+    constexpr int kTotal = sizeof(LabelCommonRecord) + sizeof(LabelAngleRecord);
+    LabelRecordBuffer buffer(new (std::nothrow) BYTE[kTotal]);
+    if (!buffer)
+        return nullptr;
+    std::memcpy(buffer.get(), &m_record, sizeof m_record);
+    std::memcpy(buffer.get() + sizeof m_record, &m_type, sizeof m_type);
+    size = kTotal;
+    return buffer;
+}
+
+int CLabelAngleShape::SetRecord(const BYTE* data, int size)
+{
+    constexpr int kTotal = sizeof(LabelCommonRecord) + sizeof(LabelAngleRecord);
+    if (data == nullptr || size < kTotal)
+        return -1;
+    LabelAngleRecord type;
+    std::memcpy(&type, data + sizeof(LabelCommonRecord), sizeof type);
+    if (type.signature != m_signature || type.version != kLabelRecordVersion)
+        return -1;
+    if (SetCommonRecord(data, size) < 0)
+        return -1;
+    m_type = type;
+    m_type.font.lfFaceName[LF_FACESIZE - 1] = '\0';
+    UpdateHandles();
+    return kTotal;
+}
+
+BOOL CLabelAngleShape::LoadDefaults(int fd)
+{
+    if (!ReadLabelDefaultsRecord(fd, m_commonDefaults))
+        return FALSE;
+    LabelAngleRecord read;
+    if (!ReadFully(fd, &read, sizeof read))
+        return FALSE;
+    read.font.lfFaceName[LF_FACESIZE - 1] = '\0';
+    m_typeDefaults = read;
+    return TRUE;
+}
+
+BOOL CLabelAngleShape::SaveDefaults(int fd)
+{
+    return WriteLabelDefaultsRecord(fd, m_commonDefaults) && WriteFully(fd, &m_typeDefaults, sizeof m_typeDefaults);
+}
+
+void CLabelAngleShape::CopyToDefaults() const
+{
+    m_commonDefaults = m_record;
+    m_typeDefaults = m_type;
+}
+
+CPoint CLabelAngleShape::End1() const
+{
+    return CPoint(Saturated(int64_t(m_record.x) + m_type.arm1X), Saturated(int64_t(m_record.y) + m_type.arm1Y));
+}
+
+CPoint CLabelAngleShape::End2() const
+{
+    return CPoint(Saturated(int64_t(m_record.x) + m_type.arm2X), Saturated(int64_t(m_record.y) + m_type.arm2Y));
+}
+
+CPoint CLabelAngleShape::Mirrored(CPoint vertex, CPoint end)
+{
+    return CPoint(Saturated(2 * int64_t(vertex.x) - end.x), Saturated(2 * int64_t(vertex.y) - end.y));
+}
+
+CPoint CLabelAngleShape::Device(CPoint p, double zoom, int dx, int dy)
+{
+    return CPoint(LabelDeviceCoordinate(p.x, zoom, dx), LabelDeviceCoordinate(p.y, zoom, dy));
+}
+
+void CLabelAngleShape::SetArm1(CPoint end)
+{
+    m_type.arm1X = Saturated(int64_t(end.x) - m_record.x);
+    m_type.arm1Y = Saturated(int64_t(end.y) - m_record.y);
+}
+
+void CLabelAngleShape::SetArm2(CPoint end)
+{
+    m_type.arm2X = Saturated(int64_t(end.x) - m_record.x);
+    m_type.arm2Y = Saturated(int64_t(end.y) - m_record.y);
+}
+
+void CLabelAngleShape::SetPoints(CPoint vertex, CPoint end1, CPoint end2)
+{
+    m_record.x = vertex.x;
+    m_record.y = vertex.y;
+    SetArm1(end1);
+    SetArm2(end2);
+}
+
+void CLabelAngleShape::SetFont(const LOGFONTA* font)
+{
+    if (font == nullptr)
+        return;
+    m_type.font = *font;
+    m_type.font.lfFaceName[LF_FACESIZE - 1] = '\0';
+}
+
+void CLabelAngleShape::SetTextColor(COLORREF color)
+{
+    m_type.textColor = color;
+}
+
+void CLabelAngleShape::SetTextBackground(BOOL transparent, COLORREF color)
+{
+    m_type.transparent = transparent ? 1u : 0u;
+    m_type.backgroundColor = color;
+}
+
+void CLabelAngleShape::SetDecimalPlaces(int places)
+{
+    m_type.decimalPlaces = places;
+}
+
+BOOL CLabelAngleShape::IsNearerFirstLine(int x, int y) const
+{
+    POINT a1, b1, a2, b2;
+    GetFirstLine(&a1, &b1);
+    GetSecondLine(&a2, &b2);
+    const POINT p{x, y};
+    return LabelDistanceFromLine(a2, b2, p) >= LabelDistanceFromLine(a1, b1, p);
+}
+
+namespace {
+
+void Midpoint(const POINT& a, const POINT& b, POINT* out)
+{
+    const double x = a.x + 0.5 * (double(b.x) - a.x);
+    const double y = a.y + 0.5 * (double(b.y) - a.y);
+    out->x = Truncated(x + 0.5);
+    out->y = Truncated(y + 0.5);
+}
+
+}  // namespace
+
+void CLabelAngleShape::GetFirstLineMidpoint(POINT* out) const
+{
+    if (out == nullptr)
+        return;
+    POINT a, b;
+    GetFirstLine(&a, &b);
+    Midpoint(a, b, out);
+}
+
+void CLabelAngleShape::GetSecondLineMidpoint(POINT* out) const
+{
+    if (out == nullptr)
+        return;
+    POINT a, b;
+    GetSecondLine(&a, &b);
+    Midpoint(a, b, out);
+}
+
+double CLabelAngleShape::GetAngle() const
+{
+    return LabelAngleDegrees(m_type.arm1X, m_type.arm1Y, m_type.arm2X, m_type.arm2Y);
+}
+
+CString CLabelAngleShape::GetAngleText() const
+{
+    return LabelAngleText(GetAngle(), m_type.decimalPlaces);
+}
+
+void CLabelAngleShape::UpdateHandles()
+{
+    for (int i = 0; i < 4; ++i)
+        m_handles[i] = RECT{0, 0, 0, 0};
+    if (!m_selected)
+        return;
+    const CPoint e1 = End1();
+    const CPoint e2 = End2();
+    m_handles[0] = HandleAround(m_record.x, m_record.y);
+    m_handles[1] = HandleAround(e1.x, e1.y);
+    m_handles[2] = HandleAround(e2.x, e2.y);
+}
+
+void CLabelAngleShape::Scale(double sx, double sy)
+{
+    if (sx < 0 || sy < 0)
+        return;
+    m_record.x = Truncated(sx * m_record.x);
+    m_record.y = Truncated(sy * m_record.y);
+    m_type.arm1X = Truncated(sx * m_type.arm1X);
+    m_type.arm1Y = Truncated(sy * m_type.arm1Y);
+    m_type.arm2X = Truncated(sx * m_type.arm2X);
+    m_type.arm2Y = Truncated(sy * m_type.arm2Y);
+    m_record.penSize = static_cast<uint32_t>(std::min(std::trunc(sx * m_record.penSize + 0.5), 4294967295.0));
+    UpdateHandles();
+}
+
+void CLabelAngleShape::ResizeByHandle(uint32_t handle, int, int, int x, int y)
+{
+    if (handle == kLabelHandleTopLeft) {
+        const CPoint e1 = End1();
+        const CPoint e2 = End2();
+        SetPoints(CPoint(x, y), e1, e2);
+    } else if (handle == 0x100000u) {
+        SetArm1(CPoint(x, y));
+    } else if (handle == kLabelHandleTopRight) {
+        SetArm2(CPoint(x, y));
+    }
+    UpdateHandles();
+}
+
+void CLabelAngleShape::Flip(const COIPImage* image, BOOL horizontal)
+{
+    if (image == nullptr)
+        return;
+    SetPoints(FlipPoint(image, horizontal, Vertex()), FlipPoint(image, horizontal, End1()),
+              FlipPoint(image, horizontal, End2()));
+    UpdateHandles();
+}
+
+void CLabelAngleShape::Rotate(const COIPImage* source, const COIPImage* rotated, double degrees)
+{
+    if (source == nullptr || rotated == nullptr)
+        return;
+    SetPoints(RotatePoint(source, rotated, degrees, Vertex()), RotatePoint(source, rotated, degrees, End1()),
+              RotatePoint(source, rotated, degrees, End2()));
+    UpdateHandles();
+}
+
+BOOL CLabelAngleShape::HitTestHandles(CPoint point) const
+{
+    if (!m_selected)
+        return FALSE;
+    for (int i = 0; i < 3; ++i)
+        if (CRect(m_handles[i]).PtInRect(point))
+            return TRUE;
+    return FALSE;
+}
+
+void CLabelAngleShape::TrackOnView(CWnd* view)
+{
+    DrawTrackingOnView(view, GetViewScale(view), GetViewOrigin(view));
+}
+
+BOOL CLabelAngleShape::OnLButtonDown(CWnd* view, UINT, int x, int y)
+{
+    if (!m_constructing) {
+        if (view != nullptr)
+            view->SetCapture();
+        m_record.x = x;
+        m_record.y = y;
+        m_type.arm1X = m_type.arm1Y = m_type.arm2X = m_type.arm2Y = 0;
+        m_phase = 0;
+        m_constructing = TRUE;
+        TrackOnView(view);
+        return TRUE;
+    }
+    TrackOnView(view);
+    if (m_phase == 0) {
+        const CPoint first = Vertex();
+        m_record.x = x;
+        m_record.y = y;
+        SetArm1(first);
+        m_phase = 1;
+    } else if (m_phase == 1) {
+        SetArm2(CPoint(x, y));
+        m_phase = 2;
+    } else {
+        ::MessageBeep(MB_ICONASTERISK);
+    }
+    TrackOnView(view);
+    return TRUE;
+}
+
+BOOL CLabelAngleShape::OnLButtonUp(CWnd*, UINT, int, int)
+{
+    return TRUE;
+}
+
+BOOL CLabelAngleShape::OnLButtonDblClk(CWnd* view, UINT, int x, int y)
+{
+    if (!m_constructing) {
+        if (!HitTest(CPoint(x, y), nullptr))
+            return FALSE;
+        return EditProperties(GetViewImage(view));
+    }
+    ReleaseCapture();
+    m_constructing = FALSE;
+    TrackOnView(view);
+    if (m_phase == 0)
+        return FALSE;
+    if (m_phase == 1)
+        SetArm2(CPoint(x, y));
+    UpdateHandles();
+    return TRUE;
+}
+
+BOOL CLabelAngleShape::OnMouseMove(CWnd* view, UINT flags, int x, int y)
+{
+    const bool held = (flags & MK_LBUTTON) != 0;
+    if (m_constructing == held)
+        return FALSE;
+    TrackOnView(view);
+    if (m_phase == 0) {
+        m_type.arm1X = Saturated(int64_t(x) - m_record.x);
+        m_type.arm1Y = Saturated(int64_t(y) - m_record.y);
+    } else if (m_phase == 1) {
+        SetArm2(CPoint(x, y));
+    }
+    TrackOnView(view);
+    return TRUE;
+}
+
+BOOL CLabelAngleShape::OnRButtonDown(CWnd*, UINT, int, int)
+{
+    return TRUE;
+}
+
+BOOL CLabelAngleShape::SetCursorAt(CPoint point)
+{
+    if (!HitTestHandles(point))
+        return FALSE;
+    ::SetCursor(::LoadCursor(nullptr, IDC_UPARROW));
+    return TRUE;
+}
+
+CRect CLabelAngleShape::GetBounds() const
+{
+    CRect first(Vertex(), End1());
+    first.NormalizeRect();
+    CRect second(Vertex(), End2());
+    second.NormalizeRect();
+    const bool firstEmpty = first.Width() == 0 || first.Height() == 0;
+    const bool secondEmpty = second.Width() == 0 || second.Height() == 0;
+    if (firstEmpty && secondEmpty)
+        return CRect(0, 0, 0, 0);
+    if (firstEmpty)
+        return second;
+    if (secondEmpty)
+        return first;
+    return CRect(std::min(first.left, second.left), std::min(first.top, second.top),
+                 std::max(first.right, second.right), std::max(first.bottom, second.bottom));
+}
+
+BOOL CLabelAngleShape::HitTest(CPoint point, uint32_t* handle)
+{
+    if (handle != nullptr)
+        *handle = 0;
+    if (m_selected && handle != nullptr) {
+        const uint32_t codes[3] = {kLabelHandleTopLeft, 0x100000u, kLabelHandleTopRight};
+        for (int i = 0; i < 3; ++i) {
+            if (CRect(m_handles[i]).PtInRect(point)) {
+                *handle = codes[i];
+                return TRUE;
+            }
+        }
+    }
+    return GetBounds().PtInRect(point);
+}
+
+void CLabelAngleShape::DrawArc(CDC* dc, int dx, int dy, double zoom) const
+{
+    const float shorter = std::min(ArmLength(m_type.arm1X, m_type.arm1Y), ArmLength(m_type.arm2X, m_type.arm2Y));
+    double radius = double(shorter) * zoom * 0.25;
+    if (!(radius >= 1))
+        radius = 1;
+    const int r = static_cast<int>(std::min(std::trunc(radius + 0.5), double(kLabelDeviceLimit)));
+    const CPoint v = Device(Vertex(), zoom, dx, dy);
+    CPoint start = Device(End1(), zoom, dx, dy);
+    CPoint end = Device(End2(), zoom, dx, dy);
+    double u1x = double(start.x) - v.x, u1y = double(start.y) - v.y;
+    double u2x = double(end.x) - v.x, u2y = double(end.y) - v.y;
+    const double l1 = std::sqrt(u1x * u1x + u1y * u1y);
+    const double l2 = std::sqrt(u2x * u2x + u2y * u2y);
+    if (l1 != 0) {
+        u1x /= l1;
+        u1y /= l1;
+    }
+    if (l2 != 0) {
+        u2x /= l2;
+        u2y /= l2;
+    }
+    if (u1x * u2y - u1y * u2x > 0)
+        std::swap(start, end);
+    dc->Arc(v.x - r, v.y - r, v.x + r, v.y + r, start.x, start.y, end.x, end.y);
+}
+
+void CLabelAngleShape::Draw(CDC* dc, int dx, int dy, double zoom)
+{
+    {
+        CLabelSchemePen pen(dc, m_record, zoom, TRUE, 0);
+        if (!pen.Draws())
+            return;
+        DrawLines(dc, Vertex(), End1(), End2(), dx, dy, zoom);
+        DrawArc(dc, dx, dy, zoom);
+    }
+    const CPoint anchor(LabelDeviceCoordinate(m_record.x + 0.5 * m_type.arm2X, zoom, dx),
+                        LabelDeviceCoordinate(m_record.y + 0.5 * m_type.arm2Y, zoom, dy));
+    DrawLabelCenteredText(dc, m_record.colorScheme, zoom, GetAngleText(), anchor, m_type.font, m_type.textColor,
+                          m_type.transparent != 0, m_type.backgroundColor, nullptr, true);
+}
+
+void CLabelAngleShape::DrawHandlesInverted(CDC* dc, int dx, int dy, double zoom)
+{
+    if (!m_selected || dc == nullptr)
+        return;
+    for (int i = 0; i < 3; ++i) {
+        const RECT& h = m_handles[i];
+        CRect r(RoundedDevice(h.left, zoom, dx), RoundedDevice(h.top, zoom, dy), RoundedDevice(h.right, zoom, dx),
+                RoundedDevice(h.bottom, zoom, dy));
+        dc->InvertRect(&r);
+    }
+}
+
+void CLabelAngleShape::DrawTracking(CWnd*, CDC* dc, double zoom, int dx, int dy)
+{
+    if (dc == nullptr)
+        return;
+    const int previous = dc->SetROP2(R2_NOT);
+    CGdiObject* brush = dc->SelectStockObject(NULL_BRUSH);
+    DrawLines(dc, Vertex(), End1(), End2(), dx, dy, zoom);
+    DrawArc(dc, dx, dy, zoom);
+    dc->SelectObject(brush);
+    dc->SetROP2(previous);
+}
