@@ -12,6 +12,7 @@
 #include "annotations/label_measurement.h"
 #include "annotations/label_pencil.h"
 #include "annotations/label_rectangle.h"
+#include "annotations/label_relative_angle.h"
 #include "annotations/label_predef_text.h"
 #include "annotations/label_text.h"
 #include "annotations/legacy_menu.h"
@@ -45,6 +46,8 @@ void InstallAnnotations()
                                                     &CLabelBisectingLine::SaveClassDefaults, nullptr});
     SetLabelDefaultsHolder(kDefaultsFourPointBisection, {&CLabelFourPointBisection::LoadClassDefaults,
                                                          &CLabelFourPointBisection::SaveClassDefaults, nullptr});
+    SetLabelDefaultsHolder(kDefaultsRelativeAngle, {&CLabelRelativeAngle::LoadClassDefaults,
+                                                    &CLabelRelativeAngle::SaveClassDefaults, nullptr});
     SetLabelDefaultsHolder(kDefaultsMeasurement, {&CLabelMeasurement::LoadClassDefaults,
                                                   &CLabelMeasurement::SaveClassDefaults,
                                                   &CLabelMeasurement::PrepareClassDefaults});

@@ -460,7 +460,7 @@ BOOL CLabelAngleShape::HitTest(CPoint point, uint32_t* handle)
 void CLabelAngleShape::DrawArc(CDC* dc, int dx, int dy, double zoom) const
 {
     const float shorter = std::min(ArmLength(m_type.arm1X, m_type.arm1Y), ArmLength(m_type.arm2X, m_type.arm2Y));
-    double radius = double(shorter) * zoom * 0.25;
+    double radius = double(shorter) * zoom * ArcRadiusFactor();
     if (!(radius >= 1))
         radius = 1;
     const int r = static_cast<int>(std::min(std::trunc(radius + 0.5), double(kLabelDeviceLimit)));
@@ -493,10 +493,14 @@ void CLabelAngleShape::Draw(CDC* dc, int dx, int dy, double zoom)
         DrawLines(dc, Vertex(), End1(), End2(), dx, dy, zoom);
         DrawArc(dc, dx, dy, zoom);
     }
-    const CPoint anchor(LabelDeviceCoordinate(m_record.x + 0.5 * m_type.arm2X, zoom, dx),
-                        LabelDeviceCoordinate(m_record.y + 0.5 * m_type.arm2Y, zoom, dy));
-    DrawLabelCenteredText(dc, m_record.colorScheme, zoom, GetAngleText(), anchor, m_type.font, m_type.textColor,
+    DrawLabelCenteredText(dc, m_record.colorScheme, zoom, GetAngleText(), GetTextAnchor(zoom, dx, dy), m_type.font, m_type.textColor,
                           m_type.transparent != 0, m_type.backgroundColor, nullptr, true);
+}
+
+CPoint CLabelAngleShape::GetTextAnchor(double zoom, int dx, int dy) const
+{
+    return CPoint(LabelDeviceCoordinate(m_record.x + 0.5 * m_type.arm2X, zoom, dx),
+                  LabelDeviceCoordinate(m_record.y + 0.5 * m_type.arm2Y, zoom, dy));
 }
 
 void CLabelAngleShape::DrawHandlesInverted(CDC* dc, int dx, int dy, double zoom)

@@ -14,6 +14,7 @@
 #include "annotations/label_measurement.h"
 #include "annotations/label_pencil.h"
 #include "annotations/label_rectangle.h"
+#include "annotations/label_relative_angle.h"
 #include "annotations/label_predef_text.h"
 #include "annotations/label_text.h"
 #include "annotations/label_time_date.h"
@@ -134,6 +135,9 @@ CLabelObject* CreateLabelFromRecord(const BYTE* data, int size)
         break;
     case kLabelKindFourPointBisection:
         label = new (std::nothrow) CLabelFourPointBisection;
+        break;
+    case kLabelKindRelativeAngle:
+        label = new (std::nothrow) CLabelRelativeAngle;
         break;
     case kLabelKindText:
         label = new (std::nothrow) CLabelText;

@@ -14,6 +14,7 @@
 #include "annotations/label_manager.h"
 #include "annotations/label_pencil.h"
 #include "annotations/label_rectangle.h"
+#include "annotations/label_relative_angle.h"
 #include "annotations/label_predef_text.h"
 #include "annotations/label_text.h"
 #include "annotations/label_time_date.h"
@@ -68,6 +69,20 @@ bool IsFourPointComplete(const CLabelObject* label)
     return fourPoint != nullptr && fourPoint->IsComplete();
 }
 
+bool IsRelativeAngleComplete(const CLabelObject* label)
+{
+    const auto* relative = dynamic_cast<const CLabelRelativeAngle*>(label);
+    return relative != nullptr && relative->IsComplete();
+}
+
+// A relative angle whose picking ended (a picked label was deleted or
+// undone meanwhile) is no longer under construction.
+bool IsAbandonedRelativeAngle(const CLabelObject* label)
+{
+    const auto* relative = dynamic_cast<const CLabelRelativeAngle*>(label);
+    return relative != nullptr && !relative->IsPicking() && !relative->IsComplete();
+}
+
 // The totals of a measurement being dragged, for the main window's status.
 void SendMeasurementStatus(const CLabelObject* label)
 {
@@ -110,6 +125,8 @@ CLabelObject* CLabelManager::CreateForTool(int tool) const
         return new (std::nothrow) CLabelBisectingLine;
     case kLabelToolFourPointBisection:
         return new (std::nothrow) CLabelFourPointBisection;
+    case kLabelToolRelativeAngle:
+        return new (std::nothrow) CLabelRelativeAngle;
     case kLabelToolText:
         return new (std::nothrow) CLabelText;
     case kLabelToolTimeDate:
@@ -237,8 +254,13 @@ void CLabelManager::OnMouseMove(CWnd* view, UINT flags, int x, int y)
     const int tool = CurrentTool();
     if (!m_leftDown) {
         if (m_constructing != nullptr && KindMatchesTool(m_constructing, tool) &&
-            (IsMultiPointTool(tool) || tool == kLabelToolFourPointBisection || tool == kLabelToolRelativeAngle))
+            (IsMultiPointTool(tool) || tool == kLabelToolFourPointBisection || tool == kLabelToolRelativeAngle)) {
             m_constructing->OnMouseMove(view, flags, x, y);
+            if (IsAbandonedRelativeAngle(m_constructing)) {
+                DestroyConstruction();
+                Redraw();
+            }
+        }
         return;
     }
     if (m_dragging || tool == kLabelToolSelect) {
@@ -309,6 +331,12 @@ void CLabelManager::OnLButtonUp(CWnd* view, UINT flags, int x, int y)
         m_constructing->OnLButtonUp(view, flags, x, y);
         if (IsFourPointComplete(m_constructing))
             FinishConstruction(m_constructing, LabelNameOfTool(tool));
+    } else if (tool == kLabelToolRelativeAngle) {
+        if (!m_constructing->OnLButtonUp(view, flags, x, y))
+            DestroyConstruction();
+        else if (IsRelativeAngleComplete(m_constructing))
+            FinishConstruction(m_constructing, LabelNameOfTool(tool));
+        Redraw();
     }
 }
 
@@ -346,6 +374,12 @@ void CLabelManager::OnLButtonDblClk(CWnd* view, UINT flags, int x, int y)
     } else if (m_constructing != nullptr && KindMatchesTool(m_constructing, tool) &&
                tool == kLabelToolFourPointBisection) {
         if (m_constructing->OnLButtonDblClk(view, flags, x, y) && IsFourPointComplete(m_constructing))
+            FinishConstruction(m_constructing, LabelNameOfTool(tool));
+        else
+            DestroyConstruction();
+    } else if (m_constructing != nullptr && KindMatchesTool(m_constructing, tool) &&
+               tool == kLabelToolRelativeAngle) {
+        if (m_constructing->OnLButtonDblClk(view, flags, x, y) && IsRelativeAngleComplete(m_constructing))
             FinishConstruction(m_constructing, LabelNameOfTool(tool));
         else
             DestroyConstruction();

@@ -6,6 +6,7 @@
 #include "annotations/label_angle.h"
 #include "annotations/label_arrow.h"
 #include "annotations/label_bisecting_line.h"
+#include "annotations/label_relative_angle.h"
 #include "annotations/label_ellipse.h"
 #include "annotations/label_line.h"
 #include "annotations/label_pencil.h"
@@ -220,5 +221,12 @@ BOOL RunBisectingLineProperties(CLabelBisectingLine& label, const COIPImage* ima
 {
     const AngleDialogKind kind{639, 638, 637, "Bisecting Line Properties", "Bisecting Line Sample View",
                                [] { return std::unique_ptr<CLabelAngleShape>(new CLabelBisectingLine); }};
+    return RunAngleShapeProperties(label, image, kind);
+}
+
+BOOL RunRelativeAngleProperties(CLabelRelativeAngle& label, const COIPImage* image)
+{
+    const AngleDialogKind kind{319, 318, 317, "Angle Properties", "Angle Sample View",
+                               [] { return std::unique_ptr<CLabelAngleShape>(new CLabelRelativeAngle); }};
     return RunAngleShapeProperties(label, image, kind);
 }

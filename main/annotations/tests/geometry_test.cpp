@@ -250,8 +250,8 @@ TEST(Geometry, DefaultsBlocksAndTheFileThatNeedsEveryHolder)
     qm::test::TempFolder folder;
     const std::string path = (folder / "Labels").string();
     qm::annotations::InstallAnnotations();
-    // Eleven of fourteen kinds: the file is neither written nor read.
-    EXPECT_EQ(CountLabelDefaultsHolders(), 11);
+    // Twelve of fourteen kinds: the file is neither written nor read.
+    EXPECT_EQ(CountLabelDefaultsHolders(), 12);
     EXPECT_FALSE(SaveLabelDefaults(path.c_str()));
     EXPECT_NE(::access(path.c_str(), F_OK), 0);
     EXPECT_FALSE(LoadLabelDefaults(path.c_str()));

@@ -90,6 +90,11 @@ protected:
     // The lines of the kind through the vertex, device points, in the pen
     // already selected.
     virtual void DrawLines(CDC* dc, CPoint vertex, CPoint end1, CPoint end2, int dx, int dy, double zoom) = 0;
+    // The arc's radius as a part of the shorter arm.
+    virtual double ArcRadiusFactor() const { return 0.25; }
+    // Where the angle text is centred, in device pixels: the middle of the
+    // second arm.
+    virtual CPoint GetTextAnchor(double zoom, int dx, int dy) const;
     void CopyAngleFrom(const CLabelAngleShape& other);
     CPoint Vertex() const { return CPoint(m_record.x, m_record.y); }
     CPoint End1() const;
@@ -101,10 +106,13 @@ protected:
 
 private:
     void DrawArc(CDC* dc, int dx, int dy, double zoom) const;
+
+protected:
     void SetArm1(CPoint end);
     void SetArm2(CPoint end);
     void TrackOnView(CWnd* view);
 
+private:
     uint32_t m_signature;
     LabelCommonRecord& m_commonDefaults;
     LabelAngleRecord& m_typeDefaults;

@@ -14,6 +14,7 @@ class CLabelArrow;
 class CLabelAngle;
 class CLabelBisectingLine;
 class CLabelFourPointBisection;
+class CLabelRelativeAngle;
 class CLabelText;
 struct LabelTimeDateRecord;
 class CLabelPredefTextDatabase;
@@ -30,6 +31,7 @@ BOOL RunArrowProperties(CLabelArrow& label, const COIPImage* image);
 BOOL RunAngleProperties(CLabelAngle& label, const COIPImage* image);
 BOOL RunBisectingLineProperties(CLabelBisectingLine& label, const COIPImage* image);
 BOOL RunFourPointProperties(CLabelFourPointBisection& label, const COIPImage* image);
+BOOL RunRelativeAngleProperties(CLabelRelativeAngle& label, const COIPImage* image);
 BOOL RunTextProperties(CLabelText& label, const COIPImage* image);
 // "Time/Date Properties" on a copy of the options; TRUE when confirmed.
 BOOL RunTimeDateFormat(LabelTimeDateRecord& options);
