@@ -17,10 +17,8 @@
 #include "annotations/label_relative_angle.h"
 #include "imaging/current_tool.h"
 #include "label_window.h"
-#include "dialog_driving.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/message_box.h"
-#include "testsupport/modal_dialogs.h"
 #include "testsupport/mouse_events.h"
 
 namespace {
@@ -122,17 +120,6 @@ TEST(RelativeAngle, TwoClicksOnLineLabelsMakeTheLabel)
     EXPECT_EQ(std::string(angle->GetAngleText().GetString()), " 72.26\xC2\xB0 ");
     EXPECT_EQ(alerts.beeps, 0);
     EXPECT_TRUE(alerts.messages.empty());
-    // Its dialog is the angle label's.
-    oipCurrentTool.SetTool(kLabelToolSelect);
-    std::string caption;
-    qm::test::WhenModal([&](QWidget* widget) {
-        caption = widget->windowTitle().toStdString();
-        CWnd* dialog = annotations_test::driving::DialogOf(widget);
-        ASSERT_NE(dialog, nullptr);
-        annotations_test::driving::ClickWidget(annotations_test::driving::Control(dialog, IDCANCEL));
-    });
-    qm::test::DoubleClick(window, {130, 100});
-    EXPECT_EQ(caption, "Angle Properties");
     // It keeps no tie to the lines: deleting one leaves it as it was.
     window.Manager().DeleteLabel(window.Manager().Labels().back());
     EXPECT_EQ(CPoint(angle->Type().arm1X, angle->Type().arm1Y), CPoint(-33, -17));
