@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "annotations/label_line.h"
 
 #include <cmath>
@@ -280,7 +281,25 @@ BOOL CLabelLine::HitTest(CPoint point, uint32_t* handle)
             return TRUE;
         }
     }
-    return GetBounds().PtInRect(point);
+    if (GetBounds().PtInRect(point))
+        return TRUE;
+    // A level or upright line has an empty box, so the box alone would never
+    // let it be picked: a point close to the segment itself hits as well.
+    return IsNearSegment(point);
+}
+
+BOOL CLabelLine::IsNearSegment(CPoint point) const
+{
+    constexpr double kPickTolerance = 3.0;
+    const CPoint end = GetEndPoint();
+    const double ax = m_record.x, ay = m_record.y;
+    const double vx = double(end.x) - ax, vy = double(end.y) - ay;
+    const double wx = double(point.x) - ax, wy = double(point.y) - ay;
+    const double lengthSquared = vx * vx + vy * vy;
+    double t = lengthSquared > 0 ? (wx * vx + wy * vy) / lengthSquared : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    const double dx = wx - t * vx, dy = wy - t * vy;
+    return dx * dx + dy * dy <= kPickTolerance * kPickTolerance;
 }
 
 void CLabelLine::Draw(CDC* dc, int dx, int dy, double zoom)

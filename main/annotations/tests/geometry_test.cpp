@@ -75,10 +75,26 @@ TEST(Geometry, LineScaleFlipAndRotate)
     EXPECT_EQ(picked.Common().x, 50);
     EXPECT_EQ(picked.Type().dx, -40);
     EXPECT_EQ(picked.Type().dy, -20);
-    // A horizontal line has an empty box: only its handles hit.
-    CLabelLine flat;
-    flat.SetPoints(10, 10, 50, 10);
-    EXPECT_FALSE(flat.HitTest(CPoint(30, 10), nullptr));
+    // A level or upright line has an empty box; it is still picked on and
+    // close to its segment, and not beyond its ends or a few pixels away.
+    struct NearCase {
+        CPoint start, end, probe;
+        bool hits;
+    };
+    const NearCase nearCases[] = {
+        {{10, 10}, {50, 10}, {30, 10}, true},  {{10, 10}, {50, 10}, {30, 13}, true},
+        {{10, 10}, {50, 10}, {30, 14}, false}, {{10, 10}, {50, 10}, {55, 10}, false},
+        {{20, 5}, {20, 45}, {18, 30}, true},   {{20, 5}, {20, 45}, {20, 49}, false},
+        {{10, 10}, {50, 30}, {45, 12}, true},  // inside the box of a slanting line
+        {{10, 10}, {10, 10}, {12, 11}, true},  {{10, 10}, {10, 10}, {14, 10}, false},
+    };
+    for (const NearCase& c : nearCases) {
+        CLabelLine line;
+        line.SetPoints(c.start.x, c.start.y, c.end.x, c.end.y);
+        EXPECT_EQ(line.HitTest(c.probe, nullptr) != FALSE, c.hits)
+            << c.start.x << "," << c.start.y << " - " << c.end.x << "," << c.end.y << " at " << c.probe.x << ","
+            << c.probe.y;
+    }
 }
 
 TEST(Geometry, EllipseScaleFlipAndCornerDrags)

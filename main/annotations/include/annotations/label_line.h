@@ -60,6 +60,7 @@ public:
 
 private:
     void TrackOnView(CWnd* view);
+    BOOL IsNearSegment(CPoint point) const;
 
     LabelLineRecord m_type{};
 };
