@@ -45,6 +45,9 @@ the processing box's picture and the bitmaps of the dialog styling.
       images for forwarding, 13073 purge, 258 data correction, 13081 patient
       lists, 13087 monitor test pattern, 24022 image desktop, 24038
       discovery, 13032 audit trail, 13072 preferences.
+  main/shell/resources/icons/program_icon.png (program_icon.txt)
+      ICON 128, 32 x 32 with transparency: the program's window icon, a
+      white tooth on a blue rounded square.
   platform/ui/tests/data/numbered_clip.png and
   controls/tests/data/numbered_clip.png
       12 frames of 8 x 8, 40 ms each, frame i solid red (20 i + 10, 0, i):
@@ -414,6 +417,32 @@ def tools_list_pictures():
     return {number: picture(draw) for number, draw in drawings.items()}
 
 
+def program_icon():
+    size = 32
+    rows = canvas(size, size)
+    blue, white, shade = (30, 90, 190, 255), (250, 250, 250, 255), (200, 210, 225, 255)
+    for y in range(size):
+        for x in range(size):
+            # A square with corners rounded by 6 pixels.
+            cx = min(max(x, 6), size - 7)
+            cy = min(max(y, 6), size - 7)
+            if (x - cx) ** 2 + (y - cy) ** 2 <= 36:
+                rows[y][x] = blue
+    # The crown of a molar and its two roots.
+    fill(rows, 8, 6, 24, 18, white)
+    fill(rows, 9, 5, 15, 6, white)
+    fill(rows, 17, 5, 23, 6, white)
+    fill(rows, 8, 18, 13, 27, white)
+    fill(rows, 19, 18, 24, 27, white)
+    fill(rows, 13, 18, 19, 21, white)
+    fill(rows, 10, 14, 22, 15, shade)
+    write("main/shell/resources/icons/program_icon.png", png(size, size, rows, []))
+    write("main/shell/resources/icons/program_icon.txt",
+          b"# The program's window icon, written by tools/make_program_pictures.py; the\n"
+          b"# program's dialogs take the first icon of its resources.\n"
+          b"BINARY ICON 128 program_icon.png\n")
+
+
 def start_page_pictures():
     size = 48
     ink, steel, gold, green, blue, white, glass = (40, 40, 50), (140, 150, 165), (225, 170, 40), (40, 170, 60), \
@@ -542,6 +571,7 @@ def main():
     annotation_pictures()
     dicom_client_buttons()
     start_page_pictures()
+    program_icon()
     clip = numbered_clip()
     write("platform/ui/tests/data/numbered_clip.png", clip)
     write("controls/tests/data/numbered_clip.png", clip)

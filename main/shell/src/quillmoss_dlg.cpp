@@ -14,6 +14,7 @@
 #include "dicom_adapters/image_wrapper_list.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/icon.h"
 #include "platform/ui/message_pump.h"
 #include "controls/on_the_fly_dialog.h"
 #include "shell/main_pages.h"
@@ -42,6 +43,10 @@ CQuillmossKRMDlg::CQuillmossKRMDlg(CWnd* parent)
     SetTemplateStyle(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
     m_pageMain.SetMainDialog(this);
     m_sheet.AddPage(&m_pageMain);
+    // 1 stands for a file that holds no icons.
+    HICON icon = ExtractIcon(nullptr, "/proc/self/exe", 0);
+    if (icon && icon != reinterpret_cast<HICON>(static_cast<intptr_t>(1)))
+        m_icon = icon;
     for (UINT id : kOtherPageIds) {
         const qm::shell::MainPageFactory* factory = qm::shell::FindMainPageFactory(id);
         if (!factory)
@@ -59,6 +64,8 @@ CQuillmossKRMDlg::~CQuillmossKRMDlg()
     if (GetSafeHwnd())
         DestroyWindow();
     m_images->DeleteAll();
+    if (m_icon)
+        DestroyIcon(m_icon);
 }
 
 void CQuillmossKRMDlg::CreateControls()
@@ -92,6 +99,10 @@ BOOL CQuillmossKRMDlg::OnInitDialog()
     display.SetStatusWindow(&m_statusArea);
     display.SetMaxVisibleLevels(2);
     SetWindowText("RIZadiriv");
+    if (m_icon) {
+        SetIcon(m_icon, TRUE);
+        SetIcon(m_icon, FALSE);
+    }
     GetWindowRect(&m_minimumRect);
     // The start-up filter name, when it names a loaded filter, selects it.
     uint64_t startupFilter = 0;

@@ -300,6 +300,21 @@ TEST_F(MainDialog, TheStartPageButtonsShowTheirPictures)
     EXPECT_GE(drawn, 3);
 }
 
+TEST_F(MainDialog, ItCarriesTheProgramIcon)
+{
+    HICON big = nullptr, small = nullptr, program = nullptr;
+    inspect = [&](CQuillmossKRMDlg& dialog) {
+        program = dialog.GetProgramIcon();
+        big = dialog.GetIcon(TRUE);
+        small = dialog.GetIcon(FALSE);
+    };
+    EXPECT_FALSE(app.InitInstance());
+    ASSERT_TRUE(reachedMainDialog);
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(big, program);
+    EXPECT_EQ(small, program);
+}
+
 TEST_F(MainDialog, WithoutLinksOrDiscoveryTheirEntriesAreNotOffered)
 {
     Configure([](CProgramConfigurationFields& f) {

@@ -34,6 +34,7 @@ public:
 
     explicit CQuillmossKRMDlg(CWnd* parent = nullptr);
     ~CQuillmossKRMDlg() override;
+    HICON GetProgramIcon() const { return m_icon; }
 
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -94,4 +95,6 @@ private:
     COCTRLPPropertySheetControl m_sheet;
     BYTE m_viewingMode = 0;
     bool m_tornDown = false;
+    // The program's icon (its first icon resource), null when it has none.
+    HICON m_icon = nullptr;
 };
