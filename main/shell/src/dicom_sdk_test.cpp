@@ -15,6 +15,7 @@
 #include "dicom_adapters/ko_error_text.h"
 #include "dicom_adapters/person_names.h"
 #include "dicom_adapters/teeth_coding.h"
+#include "platform/known_folders.h"
 #include "utility/folders_names.h"
 #include "utility/hex_dump.h"
 #include "utility/last_error.h"
@@ -91,6 +92,10 @@ uint16_t RowVr(const Row& row)
 {
     return static_cast<uint16_t>(static_cast<uint8_t>(row.vr[0]) | (static_cast<uint8_t>(row.vr[1]) << 8));
 }
+
+// The test images ship in the shipped tree's Bin, which start-up copies into
+// the data root: they sit beside the plug-ins, not beside the executable.
+CString TestImageFolder() { return qm::platform::ProgramFolder(qm::platform::kBinFolderName).c_str(); }
 
 CString JoinPath(const CString& folder, const char* name)
 {
@@ -540,7 +545,7 @@ void CDicomSdkTest::TestCompression()
 {
     PrepareCompressionReport();
     for (const char* name : kTestImages)
-        TestCompressionOnFile(JoinPath(OSPGetApplicationFolder(), name));
+        TestCompressionOnFile(JoinPath(TestImageFolder(), name));
     PrintCompressionReport();
 }
 
@@ -577,7 +582,7 @@ void CDicomSdkTest::TestImageOperations()
 {
     PrepareImageOpsReport();
     for (const char* name : kTestImages)
-        TestImageOperationsOnFile(JoinPath(OSPGetApplicationFolder(), name));
+        TestImageOperationsOnFile(JoinPath(TestImageFolder(), name));
     PrintImageOpsReport();
 }
 
