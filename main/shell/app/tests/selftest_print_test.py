@@ -5,8 +5,8 @@ cupsd on 127.0.0.1: TESTDICOMSDK handed to the running program, Yes to the
 compression test, Print in "Select Printer", No to the image operations,
 OK to the result. The queue's job is a PDF of four pages (15 pictures, four
 to a page) headed "DICOM SDK Compression Test" with "Page 1 of 4"; the
-final box reports no errors. The three test images are made by pydicom in
-the program folder.
+final box reports no errors. The three test images are made by
+tools/make_selftest_images.py in the program folder.
 
   selftest_print_test.py <QuillmossKRM> <source root>
 
@@ -28,26 +28,7 @@ fail = smoke_test.fail
 # The Debian interpreter, where python3-pydicom is installed.
 PYTHON = "/usr/bin/python3"
 
-IMAGES = r'''
-import sys, os, pydicom
-from pydicom.dataset import Dataset, FileMetaDataset
-from pydicom.uid import ExplicitVRLittleEndian
-def save(name, bits, samples, photometric, data):
-    m = FileMetaDataset(); m.MediaStorageSOPClassUID = '1.2.840.10008.5.1.4.1.1.7'
-    m.MediaStorageSOPInstanceUID = '1.2.826.0.1.3680043.9.7.75.' + str(bits) + str(samples)
-    m.TransferSyntaxUID = ExplicitVRLittleEndian
-    d = Dataset(); d.file_meta = m; d.SOPClassUID = m.MediaStorageSOPClassUID
-    d.SOPInstanceUID = m.MediaStorageSOPInstanceUID; d.Modality = 'OT'; d.Rows = 96; d.Columns = 128
-    d.SamplesPerPixel = samples; d.PhotometricInterpretation = photometric
-    if samples == 3: d.PlanarConfiguration = 0
-    d.BitsAllocated = bits; d.BitsStored = bits; d.HighBit = bits - 1; d.PixelRepresentation = 0
-    d.PixelData = data
-    d.save_as(os.path.join(sys.argv[1], name), write_like_original=False)
-save('DICOMSDKTestImageGray8Bit.DCM', 8, 1, 'MONOCHROME2', bytes((x + y) % 256 for y in range(96) for x in range(128)))
-save('DICOMSDKTestImageGray16Bit.DCM', 16, 1, 'MONOCHROME2',
-     b''.join(((x * 300 + y * 7) % 65536).to_bytes(2, 'little') for y in range(96) for x in range(128)))
-save('DICOMSDKTestImageColor.DCM', 8, 3, 'RGB', bytes(v for y in range(96) for x in range(128) for v in (x * 2, y * 2, 90)))
-'''
+
 
 
 class Cups:
@@ -155,7 +136,8 @@ def main():
     cups = None
     try:
         root = smoke_test.first_start(program, display, base, None)
-        subprocess.run([PYTHON, "-c", IMAGES, os.path.join(root, "Bin")], check=True)
+        subprocess.run([PYTHON, os.path.join(source, "tools", "make_selftest_images.py"), os.path.join(root, "Bin")],
+                       check=True)
         cups = Cups(base)
         cups.add_queue("Radiology")
         env = smoke_test.environment_for(base, display, root)
