@@ -223,7 +223,8 @@ TEST_F(ServerRetrievalTest, ARetrieveThatFailsAfterOneImageKeepsThatImage)
         << peer->Output();
     EXPECT_EQ(Uids(images), std::set<std::string>{"1.2.826.0.1.3680043.10.1234.66.1.1"});
     EXPECT_TRUE(boxes.empty()) << boxes.front();
-    EXPECT_NE(peer->Output().find("answer 0x8001"), std::string::npos) << peer->Output();
+    // The peer logs its answer after sending it, so the log may trail the retrieve.
+    EXPECT_TRUE(peer->Expect("answer 0x8001")) << peer->Output();
 
     // The run itself reports the failure: the image is kept only because it came.
     auto second = client_test::StartScriptedPeer("get-one-then-fail", port);
