@@ -14,15 +14,9 @@
 #include "bench_best_of.h"
 #include "canalite/canalite_pipeline.h"
 #include "imaging/image.h"
+#include "bench_peak_memory.h"
 
 namespace {
-
-long PeakMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
 
 void OpenCvSteps(const cv::Mat& input, cv::Mat& output)
 {
@@ -74,6 +68,6 @@ int main()
     cv::Mat output;
     const double opencv = BestMs([] {}, [&] { OpenCvSteps(input, output); });
     std::printf("canalite 2000x1500 8-bit ours %8.2f ms  OpenCV %8.2f ms  ratio %5.2f  peak %ld MB\n", ours, opencv,
-                ours / opencv, PeakMb());
+                ours / opencv, PeakKb() / 1024);
     return 0;
 }

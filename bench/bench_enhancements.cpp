@@ -25,20 +25,14 @@
 #include "imaging/image16.h"
 #include "imaging/kernel.h"
 #include "imaging/palettes.h"
+#include "bench_peak_memory.h"
 
 namespace {
-
-long PeakMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
 
 void Report(const char* what, double ours, double opencv)
 {
     std::printf("%-44s ours %8.2f ms  OpenCV %8.2f ms  ratio %5.2f  peak %ld MB\n", what, ours, opencv,
-                ours / opencv, PeakMb());
+                ours / opencv, PeakKb() / 1024);
 }
 
 }  // namespace

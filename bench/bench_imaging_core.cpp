@@ -35,6 +35,7 @@
 #include "imaging/palettes.h"
 #include "imaging/qimage_bridge.h"
 #include "bench_best_of.h"
+#include "bench_peak_memory.h"
 
 
 namespace {
@@ -51,17 +52,10 @@ double BestMs(int rounds, const std::function<void()>& work)
     return best;
 }
 
-long PeakMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
-
 void Report(const char* what, double ours, const char* peer, double theirs)
 {
     std::printf("%-34s ours %8.1f ms  %-10s %8.1f ms  ratio %.2f  peak %ld MB\n", what, ours, peer, theirs,
-                ours / theirs, PeakMb());
+                ours / theirs, PeakKb() / 1024);
 }
 
 // A picture with smooth regions and noise, as photographs have.

@@ -34,15 +34,9 @@
 #include "imaging/resize.h"
 #include "imaging/rotate_custom.h"
 #include "bench_best_of.h"
+#include "bench_peak_memory.h"
 
 namespace {
-
-long PeakMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
 
 void Report(const char* what, double ours, double opencv, double vips)
 {
@@ -51,7 +45,7 @@ void Report(const char* what, double ours, double opencv, double vips)
         std::printf("  OpenCV %8.1f ms ratio %5.2f", opencv, ours / opencv);
     if (vips > 0)
         std::printf("  vips %8.1f ms ratio %5.2f", vips, ours / vips);
-    std::printf("  peak %ld MB\n", PeakMb());
+    std::printf("  peak %ld MB\n", PeakKb() / 1024);
 }
 
 // Lines whose name holds this text (the program's argument) run; all without one.

@@ -19,22 +19,16 @@
 #include "orvane_io_filter/aligned_buffer.h"
 #include "orvane_io_filter/enhancement.h"
 #include "orvane_io_filter/fast_imaging.h"
+#include "bench_peak_memory.h"
 
 namespace {
 
 using namespace FastImaging;
 
-long PeakMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
-
 void Report(const char* what, double ours, double opencv)
 {
     std::printf("%-34s ours %8.2f ms  OpenCV %8.2f ms  ratio %5.2f  peak %ld MB\n", what, ours, opencv,
-                ours / opencv, PeakMb());
+                ours / opencv, PeakKb() / 1024);
 }
 
 std::vector<float> Picture(uint32_t w, uint32_t h)
