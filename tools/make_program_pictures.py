@@ -339,6 +339,73 @@ def dicom_client_buttons():
     write("main/dicom_client/resources/bitmaps/dicom_client_buttons.txt", ("\n".join(description) + "\n").encode())
 
 
+def page_pictures():
+    """The retrieved-images page's leave, home-or-back and delete-target pictures."""
+    grey, magenta = (192, 192, 192), (255, 0, 255)
+    ink, blue, green, red, paper, roof = (40, 40, 50), (40, 100, 200), (30, 150, 50), (200, 30, 30), \
+        (250, 250, 250), (170, 60, 40)
+
+    def picture(size, ground, draw):
+        rows = [[ground] * size for _ in range(size)]
+
+        def box(x0, y0, x1, y1, colour):
+            for y in range(max(0, y0), min(size, y1)):
+                for x in range(max(0, x0), min(size, x1)):
+                    rows[y][x] = colour
+
+        draw(box)
+        return bmp24(size, size, rows)
+
+    def back_arrow(box):
+        box(12, 13, 28, 19, blue)
+        for i in range(10):
+            box(3 + i, 16 - i, 5 + i, 16 + i, blue)
+
+    def house(box):
+        for i in range(12):
+            box(16 - i - 1, 4 + i, 16 + i + 1, 5 + i, roof)
+        box(7, 16, 25, 28, paper)
+        box(7, 16, 8, 28, ink)
+        box(24, 16, 25, 28, ink)
+        box(7, 27, 25, 28, ink)
+        box(14, 20, 18, 27, ink)
+
+    def small_house_and_arrow(box):
+        for i in range(5):
+            box(11 - i, 2 + i, 12 + i, 3 + i, roof)
+        box(8, 7, 15, 13, paper)
+        box(0, 9, 6, 11, blue)
+        for i in range(3):
+            box(i, 10 - i, i + 1, 10 + i + 1, blue)
+
+    def disk_and_arrow(box):
+        box(4, 4, 22, 24, ink)
+        box(7, 5, 19, 12, paper)
+        box(8, 16, 18, 23, (150, 150, 160))
+        box(16, 25, 28, 29, green)
+        for i in range(5):
+            box(24 + i - 4, 22 + i, 26 + i - 4, 32 - i, green)
+
+    def bin_(box):
+        box(8, 6, 24, 9, ink)
+        box(13, 3, 19, 6, ink)
+        box(9, 9, 23, 29, ink)
+        for x in (12, 15, 18):
+            box(x, 11, x + 2, 27, (150, 150, 160))
+        box(21, 3, 27, 5, red)
+
+    pictures = {137: (32, grey, back_arrow), 323: (32, magenta, house), 324: (16, magenta, small_house_and_arrow),
+                171: (32, grey, disk_and_arrow), 13080: (32, magenta, bin_)}
+    description = ["# The pictures of the retrieved-images page, written by",
+                   "# tools/make_program_pictures.py; a program that shows the page includes",
+                   "# this description."]
+    for number, (size, ground, draw) in pictures.items():
+        name = f"page_pictures/picture_{number}.bmp"
+        write(f"main/pages/resources/bitmaps/{name}", picture(size, ground, draw))
+        description.append(f"BINARY BITMAP {number} {name}")
+    write("main/pages/resources/bitmaps/page_pictures.txt", ("\n".join(description) + "\n").encode())
+
+
 def tools_list_pictures():
     size = 32
     ink, steel, gold, green, blue, white, red, brown, glass = (40, 40, 50), (140, 150, 165), (225, 170, 40), \
@@ -570,6 +637,7 @@ def main():
     database_pictures()
     annotation_pictures()
     dicom_client_buttons()
+    page_pictures()
     start_page_pictures()
     program_icon()
     clip = numbered_clip()

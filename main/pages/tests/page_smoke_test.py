@@ -98,10 +98,11 @@ def main():
         run.key("Return")
         deadline = time.time() + 10
         shown = 0
-        while time.time() < deadline and shown < 2500:
+        # The button's navy ground less its caption and its 40 by 40 picture box.
+        while time.time() < deadline and shown < 1200:
             time.sleep(0.3)
             shown = navy_in_bottom_right(run, main_window, base)
-        if shown < 2500:
+        if shown < 1200:
             fail("no Go Back button after View Images (%d navy pixels)" % shown)
         if run.process.poll() is not None:
             fail("the program ended on opening the page")
