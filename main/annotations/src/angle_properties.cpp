@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "annotations/label_properties.h"
+#include "annotations/label_scheme_choice.h"
 #include "annotations/legacy_menu.h"
 #include "platform/ui/control_styles.h"
 #include "platform/ui/dc.h"
@@ -16,9 +17,6 @@ namespace {
 
 const CRect kAny(0, 0, 10, 10);
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr int kComboColor = 0;
-constexpr int kComboWatermark = 1;
-constexpr int kComboXor = 2;
 constexpr UINT kFontPicture = 13026;
 // The watermark message of these pages names the measurement dialog.
 constexpr const char* kSchemeMessageCaption = "Measurement Properties";
@@ -113,9 +111,7 @@ BOOL CLabelAngleGeneralPage::OnInitDialog()
     m_levelSpin.SetRange32(-100, 100);
     m_penSize.SetWindowText(Number(static_cast<long>(v.common.penSize)));
     m_level.SetWindowText(Number(v.common.watermarkLevel));
-    m_scheme.SetCurSel(v.common.colorScheme == kLabelSchemeColor ? kComboColor
-                       : v.common.colorScheme == kLabelSchemeXor ? kComboXor
-                                                                 : kComboWatermark);
+    m_scheme.SetCurSel(SchemeComboRow(v.common.colorScheme));
     SchemeChanged();
     m_live = true;
     return TRUE;
@@ -126,18 +122,12 @@ void CLabelAngleGeneralPage::SchemeChanged()
     AngleValues& v = m_owner.values;
     const int selection = m_scheme.GetCurSel();
     if (selection == kComboWatermark && !v.watermarksAllowed) {
-        OSPMessageBoxWarning(
-            OSPTranslate(kSchemeMessageCaption), "%s",
-            OSPTranslate("Watermarks are not available for this image!\n\nWatermarks can only be used on gray scale or\n"
-                         "24-bit images.")
-                .GetString());
+        WarnWatermarksNotAvailable(kSchemeMessageCaption);
         m_scheme.SetCurSel(kComboColor);
         SchemeChanged();
         return;
     }
-    v.common.colorScheme = selection == kComboXor         ? kLabelSchemeXor
-                           : selection == kComboWatermark ? kLabelSchemeWatermark
-                                                          : kLabelSchemeColor;
+    v.common.colorScheme = SchemeOfComboRow(selection);
     const BOOL watermark = selection == kComboWatermark;
     m_levelButton.EnableWindow(watermark);
     m_level.EnableWindow(watermark);

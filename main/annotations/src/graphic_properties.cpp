@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "annotations/label_properties.h"
+#include "annotations/label_scheme_choice.h"
 #include "annotations/legacy_menu.h"
 #include "imaging/dib_conversions.h"
 #include "imaging/image.h"
@@ -24,9 +25,6 @@ namespace {
 
 const CRect kAny(0, 0, 10, 10);
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr int kComboColor = 0;
-constexpr int kComboWatermark = 1;
-constexpr int kComboXor = 2;
 constexpr const char* kCaption = "Graphic Properties";
 
 CString Number(long value)
@@ -186,18 +184,12 @@ void CLabelGraphicDlg::SchemeChanged()
 {
     const int selection = m_scheme.GetCurSel();
     if (selection == kComboWatermark && !values.watermarksAllowed) {
-        OSPMessageBoxWarning(
-            OSPTranslate(kCaption), "%s",
-            OSPTranslate("Watermarks are not available for this image!\n\nWatermarks can only be used on gray scale or\n"
-                         "24-bit images.")
-                .GetString());
+        WarnWatermarksNotAvailable(kCaption);
         m_scheme.SetCurSel(kComboColor);
         SchemeChanged();
         return;
     }
-    values.scheme = selection == kComboXor         ? kLabelSchemeXor
-                    : selection == kComboWatermark ? kLabelSchemeWatermark
-                                                   : kLabelSchemeColor;
+    values.scheme = SchemeOfComboRow(selection);
     const BOOL watermark = selection == kComboWatermark;
     m_levelButton.EnableWindow(watermark);
     m_level.EnableWindow(watermark);

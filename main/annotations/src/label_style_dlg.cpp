@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "annotations/label_record.h"
+#include "annotations/label_scheme_choice.h"
 #include "platform/ui/control_styles.h"
 #include "platform/ui/dc_window.h"
 #include "platform/ui/gdi_bitmap.h"
@@ -17,9 +18,6 @@ namespace {
 const CRect kAny(0, 0, 10, 10);
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr COLORREF kGrey = 0x00C0C0C0;
-constexpr int kComboColor = 0;
-constexpr int kComboWatermark = 1;
-constexpr int kComboXor = 2;
 
 CString NumberText(long value)
 {
@@ -255,11 +253,7 @@ void CLabelStyleDlg::SchemeChanged()
     values.inverting = selection == kComboXor;
     values.normal = selection == kComboColor;
     if (selection == kComboWatermark && !values.watermarksAllowed) {
-        const CString caption = OSPTranslate(m_texts.caption);
-        const CString text = OSPTranslate(
-            "Watermarks are not available for this image!\n\nWatermarks can only be used on gray scale or\n"
-            "24-bit images.");
-        OSPMessageBoxWarning(caption, "%s", text.GetString());
+        WarnWatermarksNotAvailable(m_texts.caption);
         values.normal = TRUE;
         m_scheme.SetCurSel(kComboColor);
         SchemeChanged();

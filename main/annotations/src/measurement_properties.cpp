@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "annotations/label_properties.h"
+#include "annotations/label_scheme_choice.h"
 #include "annotations/legacy_menu.h"
 #include "platform/ui/control_styles.h"
 #include "platform/ui/dc.h"
@@ -17,9 +18,6 @@ namespace {
 
 const CRect kAny(0, 0, 10, 10);
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr int kComboColor = 0;
-constexpr int kComboWatermark = 1;
-constexpr int kComboXor = 2;
 constexpr COLORREF kGreyText = 0x808080u;
 constexpr const char* kCaption = "Measurement Properties";
 constexpr UINT kFontPicture = 13026;
@@ -121,9 +119,7 @@ BOOL CLabelMeasurementPage1::OnInitDialog()
     m_levelSpin.SetBuddy(&m_level);
     m_levelSpin.SetRange32(-100, 100);
     m_level.SetWindowText(Number(v.common.watermarkLevel));
-    m_scheme.SetCurSel(v.common.colorScheme == kLabelSchemeColor ? kComboColor
-                       : v.common.colorScheme == kLabelSchemeXor ? kComboXor
-                                                                 : kComboWatermark);
+    m_scheme.SetCurSel(SchemeComboRow(v.common.colorScheme));
     m_unit.SetCurSel(static_cast<int>(std::min<uint32_t>(v.type.unit, 2)));
     CString text;
     text.Format("%lf", v.type.calibration);
@@ -148,18 +144,12 @@ void CLabelMeasurementPage1::SchemeChanged()
     MeasurementValues& v = m_owner.values;
     const int selection = m_scheme.GetCurSel();
     if (selection == kComboWatermark && !v.watermarksAllowed) {
-        OSPMessageBoxWarning(
-            OSPTranslate(kCaption), "%s",
-            OSPTranslate("Watermarks are not available for this image!\n\nWatermarks can only be used on gray scale or\n"
-                         "24-bit images.")
-                .GetString());
+        WarnWatermarksNotAvailable(kCaption);
         m_scheme.SetCurSel(kComboColor);
         SchemeChanged();
         return;
     }
-    v.common.colorScheme = selection == kComboXor         ? kLabelSchemeXor
-                           : selection == kComboWatermark ? kLabelSchemeWatermark
-                                                          : kLabelSchemeColor;
+    v.common.colorScheme = SchemeOfComboRow(selection);
     const BOOL watermark = selection == kComboWatermark;
     m_levelButton.EnableWindow(watermark);
     m_level.EnableWindow(watermark);
