@@ -15,36 +15,8 @@ import sys
 import tempfile
 import time
 
-SKIP = 77
-
-
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
-
-
-class Display:
-    def __init__(self):
-        read, write = os.pipe()
-        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
-                                        "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = b""
-        deadline = time.time() + 20
-        while not number.endswith(b"\n") and time.time() < deadline:
-            chunk = os.read(read, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(read)
-        if not number.strip():
-            self.close()
-            fail("Xvfb gave no display")
-        self.name = ":" + number.decode().strip()
-
-    def close(self):
-        self.server.terminate()
-        self.server.wait(10)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "main", "shell", "app", "tests"))
+from smoke_test import SKIP, Display, fail  # noqa: E402  (the display and failure helpers)
 
 
 def run_case(program, display, base, with_backups, writer):
