@@ -203,6 +203,20 @@ CString GroupTitle(const CKoDicomImageWrapperList* list)
                                             : GetPrintoutPatientTitle();
 }
 
+// What the multiple-image page and the contact sheet set up alike: the list's
+// patient for the tags, the common settings, the comment, shrinking and the
+// group title.
+void SetUpGroupPage(COPPPrintPageFrame* page, const CKoDicomImageWrapperList* list, const char* message)
+{
+    CKoDicomInfoPatient& patient = OPPPrintoutPatient();
+    patient.Clear();
+    patient.FillFromWrappers(list, FALSE);
+    SetUpCommon(page);
+    page->SetComment(message);
+    SetShrinking(page);
+    page->SetTitleLeft(GroupTitle(list).GetString());
+}
+
 // The page rows of the pages of several images.
 template <typename Page>
 void AddGroupRows(Page* page, const CKoDicomImageWrapperList* list)
@@ -508,14 +522,8 @@ BOOL SetUpMultipleImagePage(COPPPrintMultipleImages* page, CDC*, const CKoDicomI
     if (page == nullptr || list == nullptr || list->GetCount() == 0)
         return FALSE;
     CWaitCursor wait;
-    CKoDicomInfoPatient& patient = OPPPrintoutPatient();
-    patient.Clear();
-    patient.FillFromWrappers(list, FALSE);
     page->Reset();
-    SetUpCommon(page);
-    page->SetComment(message);
-    SetShrinking(page);
-    page->SetTitleLeft(GroupTitle(list).GetString());
+    SetUpGroupPage(page, list, message);
     page->SetTitleRight("<PAGEOFPAGE>");
     SetHeaderAndFooter(page, Settings().multipleFooter, FALSE, "");
     if (Settings().printBarcodes && !list->HasMultiplePatients(FALSE))
@@ -575,14 +583,8 @@ BOOL SetUpContactSheetPage(COPPPrintContactSheet* page, CDC*, const CKoDicomImag
     if (page == nullptr || list == nullptr || list->GetCount() == 0)
         return FALSE;
     CWaitCursor wait;
-    CKoDicomInfoPatient& patient = OPPPrintoutPatient();
-    patient.Clear();
-    patient.FillFromWrappers(list, FALSE);
     page->Reset();
-    SetUpCommon(page);
-    page->SetComment(message);
-    SetShrinking(page);
-    page->SetTitleLeft(GroupTitle(list).GetString());
+    SetUpGroupPage(page, list, message);
     page->SetTitleRight(OSPTranslate("Contact Sheet").GetString());
     SetHeaderAndFooter(page, Settings().contactFooter, FALSE, "");
     if (Settings().printBarcodes && !list->HasMultiplePatients(FALSE))
