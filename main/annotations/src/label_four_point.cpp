@@ -446,7 +446,9 @@ CRect CLabelFourPointBisection::GetBounds() const
     for (int i = 1; i < 4; ++i) {
         CRect part(Point(0), Point(i));
         part.NormalizeRect();
-        if (part.Width() == 0 || part.Height() == 0)
+        // Sides are compared rather than subtracted: a stored record may hold
+        // points at opposite ends of the coordinate range.
+        if (part.left == part.right || part.top == part.bottom)
             continue;
         if (!any) {
             bounds = part;

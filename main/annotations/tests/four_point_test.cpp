@@ -141,6 +141,26 @@ TEST(FourPoint, RecordWithANaNFactorDrawsTheDegenerateLine)
     DeleteLabelObject(read);
 }
 
+TEST(FourPoint, PointsAtOppositeEndsOfTheRangeGiveBoundsAndBurnNothingOutside)
+{
+    // A stored record may hold any coordinates; the bounds must come out
+    // without overflowing and the burn must stay inside the image.
+    CLabelFourPointBisection label;
+    label.SetPoints(CPoint(20, 20), CPoint(std::numeric_limits<int>::min() + 20, 30),
+                    CPoint(30, std::numeric_limits<int>::max() - 5), CPoint(40, 40));
+    const CRect bounds = label.GetBounds();
+    EXPECT_EQ(bounds.left, std::numeric_limits<int>::min() + 20);
+    EXPECT_EQ(bounds.bottom, std::numeric_limits<int>::max() - 5);
+    auto* image = new COIPImage;
+    ASSERT_TRUE(image->Create(64, 48, 8));
+    COIPImage* slot = image;
+    label.RenderIntoImage(&slot, nullptr, nullptr);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->GetWidth(), 64u);
+    EXPECT_EQ(slot->GetHeight(), 48u);
+    delete slot;
+}
+
 TEST(FourPoint, DefaultsBlockCarriesTheSignatureAndTheDialogSampleWritesDefaultsEvenOnCancel)
 {
     qm::platform::ui::EnsureApplication();
