@@ -23,6 +23,11 @@ public:
     {
         return qm::import_export::SaveAcquiredImageToImagingPaths(dataset, nullptr);
     }
+    BOOL SaveAcquiredImageReportingPath(const Ko::Dicom::Dataset& dataset, CString& storedPath) override
+    {
+        storedPath.Empty();
+        return qm::import_export::SaveAcquiredImageToImagingPaths(dataset, &storedPath);
+    }
     // Folder import and single-file export are not part of this library yet:
     // they answer as a program without them does.
     BOOL ImportImages(const char*, const char*, BOOL, BOOL, BOOL, CString& result) override

@@ -92,6 +92,19 @@ protected:
     {
         return std::find(boxes.begin(), boxes.end(), caption) != boxes.end();
     }
+    // The events run after each click, as between a user's clicks.
+    void ClickCommand(COCTRLPGraphicButtonListCtrl& list, UINT id)
+    {
+        int index = -1;
+        for (int i = 0; i < list.GetCount(); ++i)
+            if (list.GetIdAt(i) == id)
+                index = i;
+        ASSERT_GE(index, 0) << "command " << id;
+        CRect rect = list.GetEntryScreenRect(index);
+        list.ScreenToClient(&rect);
+        Click(list, rect.CenterPoint());
+        Settle();
+    }
 
     TempFolder root{"qm-pages-root"};
     SavedEnvironment saved{"NUMBER_OF_PROCESSORS"};

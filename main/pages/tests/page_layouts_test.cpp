@@ -112,19 +112,6 @@ protected:
             keys.emplace_back(page.GetOrganizer()->GetEntryAt(i)->Key);
         return keys;
     }
-    // The events run after each click, as between a user's clicks.
-    void ClickCommand(COCTRLPGraphicButtonListCtrl& list, UINT id)
-    {
-        int index = -1;
-        for (int i = 0; i < list.GetCount(); ++i)
-            if (list.GetIdAt(i) == id)
-                index = i;
-        ASSERT_GE(index, 0) << "command " << id;
-        CRect rect = list.GetEntryScreenRect(index);
-        list.ScreenToClient(&rect);
-        Click(list, rect.CenterPoint());
-        Settle();
-    }
 
     CDisplayStudyMixedModalities& map = GetDisplayStudyMixedModalities();
 };

@@ -25,6 +25,11 @@ BOOL SaveAcquiredImageToImagingPaths(const Ko::Dicom::Dataset& dataset) {
     return g_services ? g_services->SaveAcquiredImageToImagingPaths(dataset) : NotInstalled();
 }
 
+BOOL SaveAcquiredImageReportingPath(const Ko::Dicom::Dataset& dataset, CString& storedPath) {
+    storedPath.Empty();
+    return g_services ? g_services->SaveAcquiredImageReportingPath(dataset, storedPath) : NotInstalled();
+}
+
 BOOL ImportImages(const char* sourceFolder, const char* target, BOOL firstFlag, BOOL secondFlag, BOOL thirdFlag,
                   CString& result) {
     if (g_services)

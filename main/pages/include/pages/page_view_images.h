@@ -95,6 +95,12 @@ public:
     BOOL AnyImageNotStored() const;
     BOOL HasLayouts() const { return m_organizer && m_layoutView; }
 
+    // Stores every new and modified image of the open list (queued for the
+    // capture's storage servers); TRUE when nothing was left unsaved by an error.
+    BOOL SaveImages();
+    // Save & Stay: saves, then shows the images as retrieved ones.
+    void OnSaveAndStay();
+
     CKoDicomImageWrapperList& GetImages() const;
 
     // What the tests look at.

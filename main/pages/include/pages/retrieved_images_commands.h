@@ -32,6 +32,8 @@ struct RetrievedImagesCommandContext {
 
 enum RetrievedImagesCommandId : UINT {
     kCommandImageOperations = 32776,
+    kCommandSaveAndExport = 32776,
+    kCommandSaveAndStay = 32987,
     kCommandViewCollection = 32963,
     kCommandViewThumbnails = 32964,
     kCommandViewAnatomical = 32965,

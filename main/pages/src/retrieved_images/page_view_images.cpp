@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "configuration/program_configuration.h"
+#include "dicom_adapters/current_study_context.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "imaging/image_information_box.h"
@@ -14,6 +15,7 @@
 #include "pages/image_information_texts.h"
 #include "pages/image_standing.h"
 #include "pages/mixed_modality_map.h"
+#include "pages/modified_image_saving.h"
 #include "pages/retrieved_images_commands.h"
 #include "pages/retrieved_images_settings.h"
 #include "pages/thumbnail_captions.h"
@@ -872,6 +874,34 @@ void CPageViewImages::ShowLayouts()
 
 // ---- commands, messages and layout ----
 
+BOOL CPageViewImages::SaveImages()
+{
+    qm::pages::ModifiedImageSaving saving;
+    saving.storageServers = m_dialog.GetCaptureStorageServers();
+    saving.clearUnsaved = [this] { m_dialog.SetCaptureInProgress(FALSE); };
+    return qm::pages::SaveModifiedImages(GetImages(), saving);
+}
+
+void CPageViewImages::OnSaveAndStay()
+{
+    CString process;
+    if (OSPGetCriticalProcessManager().IsAnyActive(&process)) {
+        OSPMessageBoxWarning(OSPTranslate("Unable To Perform Action"),
+                             OSPTranslateFormat("There is currently a critical process open (%s).  You cannot "
+                                                "perform other actions until the critical process has completed.")
+                                 .GetString(),
+                             process.GetString());
+        return;
+    }
+    if (!SaveImages())
+        return;
+    m_dialog.SetViewingMode(TRUE);
+    BuildCommandList();
+    UpdateLeaveButton();
+    UpdateHeader();
+    theCurrentStudyContext().Reset();
+}
+
 void CPageViewImages::Leave()
 {
     if (IsSaveFirst())
@@ -903,6 +933,9 @@ BOOL CPageViewImages::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     case IDC_LEAVE:
         Leave();
+        return TRUE;
+    case qm::pages::kCommandSaveAndStay:
+        OnSaveAndStay();
         return TRUE;
     default: return CPropertyPage::OnCommand(wParam, lParam);
     }

@@ -50,6 +50,16 @@ std::vector<RetrievedImagesCommand> ImageOperationsList(const RetrievedImagesCom
         button.subList = std::move(viewAs);
         list.push_back(std::move(button));
     }
+    // Images being captured can be stored without leaving the page.
+    if (!context.retrieved) {
+        RetrievedImagesCommand button =
+            Entry(kCommandSaveAndExport, 171, "Save and Export", "Save or export image options.");
+        button.subList.push_back(Entry(kCommandSaveAndStay, 171, "Save & Stay",
+                                       "Saves any new or modified images and stays on this screen (does not go back "
+                                       "to the previous screen).  Note that this will change the current view into "
+                                       "the 'View Images' view."));
+        list.push_back(std::move(button));
+    }
     return list;
 }
 

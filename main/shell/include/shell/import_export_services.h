@@ -21,6 +21,13 @@ public:
     // default. FALSE with OSPLastError.
     virtual BOOL ConvertImageFile(const char* source, const char* target, int width, int height, int quality) = 0;
     virtual BOOL SaveAcquiredImageToImagingPaths(const Ko::Dicom::Dataset& dataset) = 0;
+    // The same, telling the file the image database made for the image;
+    // storedPath is empty when the image went elsewhere or nothing says.
+    virtual BOOL SaveAcquiredImageReportingPath(const Ko::Dicom::Dataset& dataset, CString& storedPath)
+    {
+        storedPath.Empty();
+        return SaveAcquiredImageToImagingPaths(dataset);
+    }
     // result receives the text reported to an outside caller.
     virtual BOOL ImportImages(const char* sourceFolder, const char* target, BOOL firstFlag, BOOL secondFlag,
                               BOOL thirdFlag, CString& result) = 0;
@@ -35,6 +42,7 @@ void InstallImportExportServices(IImportExportServices* services);
 // The calls, failing with kImportExportNotInstalled when nothing is installed.
 BOOL ConvertImageFile(const char* source, const char* target, int width, int height, int quality);
 BOOL SaveAcquiredImageToImagingPaths(const Ko::Dicom::Dataset& dataset);
+BOOL SaveAcquiredImageReportingPath(const Ko::Dicom::Dataset& dataset, CString& storedPath);
 BOOL ImportImages(const char* sourceFolder, const char* target, BOOL firstFlag, BOOL secondFlag, BOOL thirdFlag,
                   CString& result);
 BOOL ExportImageFile(const char* source, const char* target);

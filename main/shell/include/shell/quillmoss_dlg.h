@@ -63,6 +63,10 @@ public:
     UINT GetPreviousPageId() const { return m_previousPage; }
 
     void SetCaptureInProgress(BOOL on) { m_captureInProgress = on ? 1 : 0; }
+    BOOL IsCaptureInProgress() const { return m_captureInProgress != 0; }
+    // The storage servers, by name, that the worklist capture page chose for
+    // the images of the next capture; saving queues each new image for them.
+    std::vector<CString>& GetCaptureStorageServers() { return m_captureStorageServers; }
 
     CKoDicomImageWrapperList& GetCurrentImages() { return *m_images; }
 
@@ -81,6 +85,7 @@ private:
     CPropertyPage* FindPage(UINT pageId) const;
 
     BYTE m_captureInProgress = 0;
+    std::vector<CString> m_captureStorageServers;
     std::unique_ptr<CKoDicomImageWrapperList> m_images;
     std::set<std::string> m_temporaryRetrieved;
     COCTRLPColorStatic m_statusArea;

@@ -1,0 +1,311 @@
+// Storing the new and modified images of the open list through the real
+// import and export services into a scratch image database, with the
+// to-store queue, the fall bin and the server definitions of that folder;
+// message boxes and the last-resort file dialog are answered by the test.
+#include <gtest/gtest.h>
+
+#include <QFileDialog>
+
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "configuration/program_configuration.h"
+#include "databases/failed_store_queue.h"
+#include "databases/image_database.h"
+#include "databases/patients_database.h"
+#include "databases/to_store_queue.h"
+#include "dicom_adapters/dicom_values.h"
+#include "dicom_adapters/image_type.h"
+#include "dicom_adapters/image_wrapper_list.h"
+#include "dicom_client/fall_bin.h"
+#include "dicom_client/server_entry.h"
+#include "dicom_client/server_list.h"
+#include "import_export/install.h"
+#include "pages/modified_image_saving.h"
+#include "pages/retrieved_images_commands.h"
+#include "page_fixture.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/message_box.h"
+#include "shell/import_export_services.h"
+#include "testsupport/isolated_folders.h"
+#include "utility/capture_session.h"
+
+namespace qm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+CKoDicomImageWrapper* MakeModified(const std::string& sop)
+{
+    auto* wrapper = new CKoDicomImageWrapper;
+    Ko::Dicom::Dataset dataset;
+    SetDicomString(dataset, 0x00080016, "1.2.840.10008.5.1.4.1.1.7", TRUE);
+    SetDicomString(dataset, 0x00080060, "IO", TRUE);
+    SetDicomString(dataset, 0x0020000D, "1.2.3.1", TRUE);
+    SetDicomString(dataset, 0x0020000E, "1.2.3.1.1", TRUE);
+    SetDicomString(dataset, 0x00080018, sop.c_str(), TRUE);
+    SetDicomString(dataset, 0x00100010, "Moss^Quill", TRUE);
+    SetDicomString(dataset, 0x00100020, "QM-1", TRUE);
+    SetImageType(dataset, "ORIGINAL", "PRIMARY", nullptr, nullptr);
+    wrapper->Attach(dataset);
+    wrapper->modified = true;
+    return wrapper;
+}
+
+class ModifiedImageSavingTest : public PageFixture {
+protected:
+    void SetUp() override
+    {
+        PageFixture::SetUp();
+        m_saved = static_cast<const CProgramConfigurationFields&>(theConfiguration);
+        theConfiguration.Change([this](CProgramConfigurationFields& f) {
+            f.m_databaseAccessScheme = 0;
+            f.m_databaseEngines = 1;
+            f.m_autoAddToStore = 0;
+            f.m_autoSaveToFallBin = 0;
+            f.m_captureIntegrityChecks = 0;
+            f.m_preventForwardingGhosted = 0;
+            f.m_preventForwardingRetaken = 0;
+            f.m_fallBinFolder = (data / "Fallbin").string().c_str();
+        });
+        fs::create_directories(Database());
+        qm::platform::ui::SetMessageBoxHook([this](const qm::platform::ui::MessageBoxRequest& request) {
+            texts.push_back(request.caption + ": " + request.text);
+            if (answers.empty())
+                return qm::platform::ui::DefaultMessageBoxButton(request.type);
+            const int answer = answers.front();
+            answers.pop_front();
+            return answer;
+        });
+        SetFileDialogHook([this](QFileDialog& dialog) {
+            ++fileDialogs;
+            static_cast<QDialog&>(dialog).reject();
+        });
+        ASSERT_TRUE(thePatientsDatabase.OpenPath((Database() / CKRMDatabasePatients::kFileName).c_str()));
+        ASSERT_TRUE(theToStoreDatabase.OpenPath((Database() / CKRMDatabaseToStore::kFileName).c_str()));
+        ASSERT_TRUE(theFailedStoresDatabase.OpenPath((Database() / CKRMDatabaseFailedStores::kFileName).c_str()));
+        ASSERT_TRUE(theImageDatabase.Mount(Database().c_str()));
+        for (const char* name : {"ALPHA", "BETA"}) {
+            CKoDicomServerEntry entry;
+            entry.m_name = name;
+            ASSERT_TRUE(servers.Add(entry, FALSE, FALSE));
+        }
+        servers.Install();
+        qm::import_export::InstallImportExport();
+        OSPGetCaptureSession().SetImagesInCapture(0);
+    }
+    void TearDown() override
+    {
+        InstallImportExportServices(nullptr);
+        SetFileDialogHook(nullptr);
+        qm::platform::ui::SetMessageBoxHook(nullptr);
+        thePatientsDatabase.Close();
+        theToStoreDatabase.Close();
+        theFailedStoresDatabase.Close();
+        OSPGetCaptureSession().SetImagesInCapture(0);
+        theConfiguration.Change([this](CProgramConfigurationFields& f) { f = m_saved; });
+        PageFixture::TearDown();
+    }
+
+    fs::path Database() const { return data / "Database"; }
+    std::vector<std::pair<std::string, std::string>> Queue()
+    {
+        std::vector<std::pair<std::string, std::string>> entries;
+        LONG cursor = 0;
+        _KRMToStoreRecord record;
+        while (theToStoreDatabase.GetNextRecord(cursor, &record))
+            entries.emplace_back(record.entry.sopInstanceUid, record.entry.serverNickname);
+        return entries;
+    }
+    qm::pages::ModifiedImageSaving Saving()
+    {
+        qm::pages::ModifiedImageSaving saving;
+        saving.storageServers = {"ALPHA", "BETA"};
+        saving.clearUnsaved = [this] { ++cleared; };
+        return saving;
+    }
+    bool Saw(const std::string& prefix) const
+    {
+        for (const std::string& box : texts)
+            if (box.rfind(prefix, 0) == 0)
+                return true;
+        return false;
+    }
+
+    TempFolder data{"qm-pages-saving"};
+    DicomServerList servers;
+    // Caption and text of every box shown.
+    std::vector<std::string> texts;
+    std::deque<int> answers;
+    int fileDialogs = 0;
+    int cleared = 0;
+
+private:
+    CProgramConfigurationFields m_saved;
+};
+
+TEST_F(ModifiedImageSavingTest, AFailedStoreStopsAtThatImageAndKeepsTheRestFlagged)
+{
+    CKoDicomImageWrapperList images;
+    // A UID longer than the database's field is refused by it.
+    const std::string refused = "1.2.3.4.5.6.7.8.9.10.11.12.13.14.15.16.17.18.19.20.21.22.23.24.25.26.27";
+    const std::vector<std::string> uids = {"1.2.3.1.1.1", "1.2.3.1.1.2", refused, "1.2.3.1.1.4", "1.2.3.1.1.5"};
+    for (const std::string& uid : uids)
+        images.Add(MakeModified(uid));
+    // The warning that no imaging path took it, then "discard?": Yes.
+    answers = {IDOK, IDYES};
+
+    EXPECT_FALSE(qm::pages::SaveModifiedImages(images, Saving()));
+
+    EXPECT_EQ(fileDialogs, 1) << "the operator was offered a file and cancelled";
+    EXPECT_TRUE(Saw("Unable To Save Images!!!: The acquired images could not be saved!  ")) << ::testing::PrintToString(texts);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const bool saved = i < 2;
+        EXPECT_EQ(images[i]->modified, !saved);
+        EXPECT_EQ(images[i]->fileName.IsEmpty(), !saved);
+        if (saved) {
+            EXPECT_TRUE(fs::exists(images[i]->fileName.GetString()));
+            EXPECT_TRUE(theImageDatabase.FindImage(uids[i].c_str(), nullptr));
+        }
+    }
+    EXPECT_FALSE(theImageDatabase.FindImage("1.2.3.1.1.4", nullptr)) << "nothing after the failure is stored";
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {uids[0], "ALPHA"}, {uids[0], "BETA"}, {uids[1], "ALPHA"}, {uids[1], "BETA"}};
+    EXPECT_EQ(Queue(), expected);
+    EXPECT_EQ(cleared, 0) << "the unsaved flag stays, so leaving asks again";
+}
+
+TEST_F(ModifiedImageSavingTest, ForwardingPreventionAndStampsDecideWhatIsQueued)
+{
+    struct Case {
+        const char* name;
+        const char* term;  // set on the image: "", GHOSTED or RETAKEN
+        int preventGhosted;
+        int preventRetaken;
+        bool stamp;
+        bool saved;
+        bool queued;
+    } cases[] = {
+        {"normal", "", 1, 1, false, true, true},
+        {"ghosted, prevention on", "GHOSTED", 1, 0, false, true, false},
+        {"ghosted, prevention off", "GHOSTED", 0, 1, false, true, true},
+        {"retaken, prevention on", "RETAKEN", 0, 1, false, true, false},
+        {"retaken, prevention off", "RETAKEN", 1, 0, false, true, true},
+        {"stamp image", "", 0, 0, true, false, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        theConfiguration.Change([&](CProgramConfigurationFields& f) {
+            f.m_preventForwardingGhosted = c.preventGhosted;
+            f.m_preventForwardingRetaken = c.preventRetaken;
+        });
+        const std::string uid = "1.2.3.1.2." + std::to_string(++n);
+        CKoDicomImageWrapperList images;
+        images.Add(MakeModified(uid));
+        CKoDicomImageWrapper* image = images[0];
+        if (*c.term)
+            SetImageTypeTerm(*image, c.term);
+        if (c.stamp)
+            SetStampOrThumbnail(*image, 1);
+        EXPECT_TRUE(qm::pages::SaveModifiedImages(images, Saving()));
+        EXPECT_EQ(theImageDatabase.FindImage(uid.c_str(), nullptr) != FALSE, c.saved);
+        EXPECT_EQ(image->modified, !c.saved);
+        EXPECT_EQ(theToStoreDatabase.IsImageQueued(uid.c_str()) != FALSE, c.queued);
+    }
+    EXPECT_TRUE(texts.empty()) << ::testing::PrintToString(texts);
+}
+
+TEST_F(ModifiedImageSavingTest, AServerThatRefusesTheImageIsNamedInOneWarning)
+{
+    CKoDicomImageWrapperList images;
+    images.Add(MakeModified("1.2.3.1.3.1"));
+    images.Add(MakeModified("1.2.3.1.3.2"));
+    qm::pages::ModifiedImageSaving saving = Saving();
+    saving.storageServers = {"ALPHA", "NOWHERE"};
+
+    EXPECT_TRUE(qm::pages::SaveModifiedImages(images, saving)) << "queueing never changes the result";
+
+    ASSERT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
+    EXPECT_NE(texts[0].find("Unable To Schedule Images To Be Stored"), std::string::npos);
+    EXPECT_NE(texts[0].find("1.2.3.1.3.1 -> NOWHERE"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find("1.2.3.1.3.2 -> NOWHERE"), std::string::npos) << texts[0];
+    EXPECT_EQ(texts[0].find("ALPHA"), std::string::npos);
+    const std::vector<std::pair<std::string, std::string>> expected = {{"1.2.3.1.3.1", "ALPHA"},
+                                                                       {"1.2.3.1.3.2", "ALPHA"}};
+    EXPECT_EQ(Queue(), expected);
+    EXPECT_EQ(cleared, 1);
+}
+
+TEST_F(ModifiedImageSavingTest, WithNothingModifiedOnlyAFinishedCaptureIsClosed)
+{
+    struct Case {
+        uint32_t imagesInCapture;
+        int cleared;
+    } cases[] = {{0, 0}, {3, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.imagesInCapture);
+        cleared = 0;
+        OSPGetCaptureSession().SetImagesInCapture(c.imagesInCapture);
+        CKoDicomImageWrapperList images;
+        images.Add(MakeModified("1.2.3.1.4.1"));
+        images[0]->modified = false;
+        EXPECT_TRUE(qm::pages::SaveModifiedImages(images, Saving()));
+        EXPECT_EQ(cleared, c.cleared);
+        EXPECT_FALSE(theImageDatabase.FindImage("1.2.3.1.4.1", nullptr)) << "nothing is written";
+        EXPECT_TRUE(Queue().empty());
+    }
+}
+
+TEST_F(ModifiedImageSavingTest, TheFallbinCopyGoesOnceTheDatabaseHoldsTheImage)
+{
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_autoSaveToFallBin = 1; });
+    CKoDicomImageWrapperList images;
+    images.Add(MakeModified("1.2.3.1.5.1"));
+    ASSERT_TRUE(SaveToFallbin(*images[0]));
+    const fs::path copy = GetFallbinFilePath(GetFallbinFolder(), *images[0]).GetString();
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_TRUE(qm::pages::SaveModifiedImages(images, Saving()));
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_TRUE(theImageDatabase.FindImage("1.2.3.1.5.1", nullptr));
+}
+
+TEST_F(ModifiedImageSavingTest, SaveAndStayStoresTheCaptureAndShowsItAsRetrieved)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeDialog());
+    dialog->GetCaptureStorageServers() = {"BETA"};
+    dialog->SetCaptureInProgress(TRUE);
+    Images().Add(MakeModified("1.2.3.1.6.1"));
+    CPageViewImages& page = Show(FALSE);
+    COCTRLPGraphicButtonListCtrl& root = page.GetCommands();
+    ASSERT_NO_FATAL_FAILURE(ClickCommand(root, qm::pages::kCommandImageOperations));
+    COCTRLPGraphicButtonListCtrl* operations = root.GetSubList(qm::pages::kCommandImageOperations);
+    ASSERT_NE(operations, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ClickCommand(*operations, qm::pages::kCommandSaveAndExport));
+    COCTRLPGraphicButtonListCtrl* saveList = operations->GetSubList(qm::pages::kCommandSaveAndExport);
+    ASSERT_NE(saveList, nullptr);
+    ASSERT_TRUE(saveList->IsWindowVisible());
+    ASSERT_NO_FATAL_FAILURE(ClickCommand(*saveList, qm::pages::kCommandSaveAndStay));
+
+    EXPECT_TRUE(theImageDatabase.FindImage("1.2.3.1.6.1", nullptr));
+    EXPECT_FALSE(Images()[0]->modified);
+    const std::vector<std::pair<std::string, std::string>> expected = {{"1.2.3.1.6.1", "BETA"}};
+    EXPECT_EQ(Queue(), expected);
+    EXPECT_TRUE(dialog->IsViewingMode());
+    EXPECT_FALSE(dialog->IsCaptureInProgress());
+    EXPECT_EQ(dialog->GetCurrentPageId(), CPageViewImages::IDD) << "the page stays";
+    CString leave;
+    page.GetLeaveButton().GetWindowText(leave);
+    EXPECT_EQ(std::string(leave), "Go Back");
+    COCTRLPGraphicButtonListCtrl* rebuilt = page.GetCommands().GetSubList(qm::pages::kCommandImageOperations);
+    ASSERT_NE(rebuilt, nullptr);
+    for (int i = 0; i < rebuilt->GetCount(); ++i)
+        EXPECT_NE(rebuilt->GetIdAt(i), static_cast<UINT>(qm::pages::kCommandSaveAndExport))
+            << "retrieved images are saved as they change";
+}
+
+}  // namespace
+}  // namespace qm::test
