@@ -1,6 +1,7 @@
 # The pages' readers of outside input: the mixed-modality block of the
 # per-computer configuration file, and the captions, tool-tips and
-# information texts over datasets decoded from arbitrary bytes.
-foreach(target fuzz_mixed_modality_block fuzz_image_information_texts)
+# information texts over datasets decoded from arbitrary bytes, and the
+# single-image page's calibration look-up over such datasets.
+foreach(target fuzz_mixed_modality_block fuzz_image_information_texts fuzz_single_image_calibration)
   qm_add_fuzz_target(${target} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${target}.cpp LIBS qm::pages)
 endforeach()

@@ -250,6 +250,14 @@ BOOL SetImageCalibrationScale(const Dataset& dataset, double scale)
     return !!element && element.Clear() && element.SetDouble(0, scale);
 }
 
+BOOL RemoveImageCalibrationScale(const Dataset& dataset)
+{
+    if (!dataset || !HasImageCalibrationScale(dataset))
+        return FALSE;
+    dataset.Remove(kCalibration);
+    return !HasImageCalibrationScale(dataset);
+}
+
 BOOL IsStampOrThumbnail(const Dataset& dataset)
 {
     const Element element = FindDicomElement(dataset, kStampOrThumbnail);

@@ -39,6 +39,8 @@ BOOL SetImageLabelData(const Ko::Dicom::Dataset& dataset, const void* data, UINT
 BOOL HasImageCalibrationScale(const Ko::Dicom::Dataset& dataset);
 double GetImageCalibrationScale(const Ko::Dicom::Dataset& dataset);
 BOOL SetImageCalibrationScale(const Ko::Dicom::Dataset& dataset, double scale);
+// TRUE when the image held a calibration element and no longer does.
+BOOL RemoveImageCalibrationScale(const Ko::Dicom::Dataset& dataset);
 BOOL IsStampOrThumbnail(const Ko::Dicom::Dataset& dataset);
 BOOL SetStampOrThumbnail(const Ko::Dicom::Dataset& dataset, BYTE flag);
 // Program elements go at every depth; sequences stay and lose theirs.
