@@ -15,6 +15,7 @@ using Ko::Dicom::Dataset;
 namespace {
 
 constexpr uint32_t kSopInstanceUid = 0x00080018;
+constexpr uint32_t kMediaStorageSopInstanceUid = 0x00020003;
 constexpr uint32_t kSopClassUid = 0x00080016;
 constexpr uint32_t kSourceImageSequence = 0x00082112;
 constexpr uint32_t kReferencedSopInstanceUid = 0x00081155;
@@ -46,7 +47,12 @@ BOOL MakeDerivedInstance(const Dataset& dataset, BOOL stampStationAndOperator, c
 {
     if (!dataset || !ReferenceSource(dataset, dataset))
         return FALSE;
-    SetDicomString(dataset, kSopInstanceUid, GenerateUidWithRoot(uidRoot), TRUE);
+    const CString uid = GenerateUidWithRoot(uidRoot);
+    SetDicomString(dataset, kSopInstanceUid, uid, TRUE);
+    // A file's meta header kept in the dataset must name the new instance
+    // too, or the written file says it is the source.
+    if (HasDicomElement(dataset, kMediaStorageSopInstanceUid))
+        SetDicomString(dataset, kMediaStorageSopInstanceUid, uid, TRUE);
     if (stampStationAndOperator) {
         SetDicomString(dataset, 0x00081010, OSPGetComputerName(TRUE), TRUE);
         SetDicomString(dataset, 0x00081070, OSPGetUserName(), TRUE);

@@ -28,6 +28,10 @@ struct RetrievedImagesSettings {
     BOOL homeOrBack = FALSE;
     // The single-image page's own choice.
     BOOL singleImageHomeOrBack = FALSE;
+    // The single-image page's saving: 0 never save labels, 1 ask, 2 always;
+    // and whether changes are kept only through Save Image.
+    int32_t imageLabelSaving = 2;
+    BOOL requireManualImageSave = FALSE;
     BOOL multiThreaded = TRUE;
     // 0 never, 1 only after acquisition, 2 always.
     int32_t imageDeletion = 1;

@@ -11,6 +11,11 @@ page DIR         about twenty files the retrieved-images page opens, listed in
                  re-encoded by dcmcjpeg, dcmcjpls and dcmcrle, a 30-frame
                  image, a ghosted and a retaken image, a pdf2dcm PDF, an
                  stl2dcm STL and a dataset without pixel data.
+saving DIR       original.dcm, an 8-bit intraoral image of equipment
+                 "Acme"/"X1" large enough for a stamp, and derived.dcm, a
+                 derived image of it.
+pixels FILE RAW  exits 0 when FILE's pixels as pydicom reads them equal the
+                 bytes of RAW (rows top down, no padding).
 """
 import os
 import shutil
@@ -196,5 +201,39 @@ def page(folder):
         listing.write("\n".join(names) + "\n")
 
 
+def saving(folder):
+    study, series = generate_uid(), generate_uid()
+    equipment = {"Manufacturer": "Acme", "ManufacturerModelName": "X1", "InstanceNumber": 1,
+                 "ContentDate": "20240102", "ContentTime": "101500"}
+    original = new_dataset(os.path.join(folder, "original.dcm"), "IO", 200, 256, 1, 8, study, series, equipment)
+    derived = dict(equipment)
+    derived["ImageType"] = ["DERIVED", "PRIMARY"]
+    ds = new_dataset(os.path.join(folder, "derived.dcm"), "IO", 200, 256, 1, 8, study, series, derived)
+    item = pydicom.Dataset()
+    item.ReferencedSOPClassUID = original.SOPClassUID
+    item.ReferencedSOPInstanceUID = original.SOPInstanceUID
+    ds.SourceImageSequence = [item]
+    ds.save_as(os.path.join(folder, "derived.dcm"), write_like_original=False)
+
+
+def pixels(path, raw):
+    with open(raw, "rb") as source:
+        expected = source.read()
+    ds = pydicom.dcmread(path)
+    if ds.file_meta.TransferSyntaxUID.is_compressed:
+        # pydicom decodes JPEG only with plug-ins Debian lacks: DCMTK decodes.
+        handle, plain = tempfile.mkstemp(suffix=".dcm")
+        os.close(handle)
+        try:
+            subprocess.run(["dcmdjpeg", path, plain], check=True)
+            ds = pydicom.dcmread(plain)
+        finally:
+            os.unlink(plain)
+    actual = ds.pixel_array.astype(numpy.uint8).tobytes()
+    if actual != expected:
+        print("pixels differ: %d bytes against %d" % (len(actual), len(expected)))
+        sys.exit(1)
+
+
 if __name__ == "__main__":
-    {"extraction": extraction, "page": page}[sys.argv[1]](*sys.argv[2:])
+    {"extraction": extraction, "page": page, "saving": saving, "pixels": pixels}[sys.argv[1]](*sys.argv[2:])
