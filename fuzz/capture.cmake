@@ -4,5 +4,7 @@
 qm_add_fuzz_target(fuzz_capture_files SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_capture_files.cpp LIBS qm::capture)
 qm_add_fuzz_target(fuzz_capture_display_images SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_capture_display_images.cpp
   LIBS qm::capture)
+# "CaptureScripts.DAT" read, validated, sorted, written and read back.
+qm_add_fuzz_target(fuzz_capture_scripts SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_capture_scripts.cpp LIBS qm::capture)
 qm_add_fuzz_target(fuzz_capture_acquired_images SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_capture_acquired_images.cpp
   LIBS qm::capture)

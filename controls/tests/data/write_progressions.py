@@ -4,6 +4,11 @@ format alone, for the reader's tests:
 
     write_progressions.py <folder>
     write_progressions.py --read <file>
+    write_progressions.py --named <folder> <file>=<name> ...
+
+The named form writes one version 2 progression of two steps per argument
+under the given file name, with the given progression name; a name of
+"!damaged" writes a file cut inside its name instead.
 
 The reader prints a file as lines "key=value": magic, version, name,
 description (as hex), count, step_<i> (the 104 bytes as hex), pairs (the
@@ -142,8 +147,21 @@ def read(path):
     print("\n".join(out))
 
 
+def named(folder, specs):
+    for spec in specs:
+        file_name, name = spec.split("=", 1)
+        if name == "!damaged":
+            data = struct.pack("<II", MAGIC, 2) + struct.pack("<i", 40) + b"cut"
+        else:
+            data = b"".join(progression(2, name, "Made for " + file_name, STEPS[:2], []))
+        with open(os.path.join(folder, file_name), "wb") as out:
+            out.write(data)
+
+
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "--read":
         read(sys.argv[2])
+    elif len(sys.argv) >= 3 and sys.argv[1] == "--named":
+        named(sys.argv[2], sys.argv[3:])
     else:
         main()

@@ -1,9 +1,11 @@
 #include "capture/install.h"
 
 #include "capture/capture_road.h"
+#include "capture/capture_scripts.h"
 #include "capture/host_callbacks.h"
 #include "capture/istdll_manager.h"
 #include "capture/ixdll_manager.h"
+#include "capture/progression_manager.h"
 #include "capture/retake_reasons.h"
 #include "configuration/ixdll_switches.h"
 #include "shell/startup_steps.h"
@@ -20,7 +22,9 @@ void InstallCapture()
         InstallHostCallbacks();
         GetIXDLLManager().LoadExtensions();
     });
+    qm::shell::SetStartupStepAction(qm::shell::kCaptureScriptsStep, [] { GetCaptureScripts().IsUnchanged(); });
     qm::shell::SetStartupStepAction(qm::shell::kStorageExtensionsStep, [] { GetISTDLLManager().LoadExtensions(); });
+    qm::shell::SetStartupStepAction(qm::shell::kProgressionManagerStep, [] { GetProgressionManager().Reload(); });
     qm::shell::SetStartupStepAction(qm::shell::kRetakeReasonsStep, [] { GetRetakeReasons().Initialize(); });
 }
 
