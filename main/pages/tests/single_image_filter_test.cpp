@@ -12,6 +12,7 @@
 #include "capture/iadll_manager.h"
 #include "capture/iadll_rules.h"
 #include "configuration/program_configuration.h"
+#include "controls/graphic_button_list.h"
 #include "imaging/image.h"
 #include "imaging/palettes.h"
 #include "pages/single_image_filter.h"
@@ -194,6 +195,44 @@ TEST_F(SingleImageFilterTest, TheSubListCommandsChangeTheProgramWideSelection)
     EXPECT_FALSE(qm::pages::RunRealTimeFilterCommand(32929, nullptr));
     Select(inverter);
     EXPECT_TRUE(qm::pages::RunRealTimeFilterCommand(32929, nullptr));
+}
+
+CString Caption(const COCTRLPGraphicButtonListCtrl& list, UINT id)
+{
+    for (const auto& entry : list.entries)
+        if (entry->id == id)
+            return entry->caption;
+    return "<none>";
+}
+
+std::vector<UINT> Ids(const COCTRLPGraphicButtonListCtrl& list)
+{
+    std::vector<UINT> ids;
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (list.GetIdAt(i) != COCTRLPGraphicButtonListCtrl::kSeparatorId)
+            ids.push_back(list.GetIdAt(i));
+    return ids;
+}
+
+TEST_F(SingleImageFilterTest, TheSubListHoldsTheFiltersAndTheirOptionsAndShowsTheSelection)
+{
+    COCTRLPGraphicButtonListCtrl list;
+    qm::pages::FillImageFiltersList(list);
+    qm::pages::FillImageFiltersList(list);
+    EXPECT_EQ(Ids(list), (std::vector<UINT>{329, 330, 339, 125, qm::pages::kImageFiltersOptionsList}))
+        << "filled twice, every entry once";
+    COCTRLPGraphicButtonListCtrl* options = list.GetSubList(qm::pages::kImageFiltersOptionsList);
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(Ids(*options), (std::vector<UINT>{340, 32929}));
+    EXPECT_EQ(std::string(Caption(list, 125)), "OFF - Inverter TestInverter");
+
+    EXPECT_TRUE(qm::pages::RunRealTimeFilterCommand(125, nullptr, &list));
+    EXPECT_EQ(std::string(Caption(list, 125)), "ON - Inverter TestInverter");
+    EXPECT_TRUE(qm::pages::RunRealTimeFilterCommand(329, nullptr, &list));
+    EXPECT_EQ(std::string(Caption(list, 329)), "ON - Allow Real Time Filters On Color Images");
+    EXPECT_TRUE(qm::pages::RunRealTimeFilterCommand(339, nullptr, &list));
+    EXPECT_EQ(std::string(Caption(list, 125)), "OFF - Inverter TestInverter");
+    EXPECT_EQ(std::string(Caption(list, 339)), "ON - Real-Time Filter Rules");
 }
 
 }  // namespace

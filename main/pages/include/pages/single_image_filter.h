@@ -10,6 +10,7 @@
 #include "Ko/DicomDataset.h"
 #include "platform/afx.h"
 
+class COCTRLPGraphicButtonListCtrl;
 class COIPImage;
 class CWnd;
 
@@ -37,11 +38,20 @@ struct RealTimeFilterButtonLook {
 std::unique_ptr<COIPImage> MakeDisplayedImage(const COIPImage* working, const Ko::Dicom::Dataset& dataset,
                                               const char* fileName, RealTimeFilterButtonLook& look);
 
+inline constexpr UINT kImageFiltersList = 32821;
+inline constexpr UINT kImageFiltersOptionsList = 32929;
+
+// Fills the "Image Filters" sub-list: the real-time filter entries, then
+// the "Image Filters Options" group with the rules' and each plug-in's
+// options. Filled again, it holds the same entries once.
+void FillImageFiltersList(COCTRLPGraphicButtonListCtrl& list);
+
 // Whether the id is a command of the "Image Filters" sub-list: 125-204 one
 // filter each, 339 the rule-chosen filter, 329 and 330 the colour and large
 // image switches, 340 the rules, 32929-32958 a plug-in's options.
 BOOL IsRealTimeFilterCommand(UINT id);
-// Runs one; TRUE when the page must make its shown image again.
-BOOL RunRealTimeFilterCommand(UINT id, CWnd* parent);
+// Runs one and updates the ON/OFF entries of the sub-list when given; TRUE
+// when the page must make its shown image again.
+BOOL RunRealTimeFilterCommand(UINT id, CWnd* parent, COCTRLPGraphicButtonListCtrl* filtersList = nullptr);
 
 }  // namespace qm::pages

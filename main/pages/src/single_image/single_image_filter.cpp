@@ -5,6 +5,7 @@
 #include "capture/real_time_filter.h"
 #include "capture/real_time_filter_buttons.h"
 #include "configuration/program_configuration.h"
+#include "controls/graphic_button_list.h"
 #include "dicom_adapters/image_attributes.h"
 #include "imaging/image.h"
 #include "utility/status_indicator.h"
@@ -70,13 +71,32 @@ std::unique_ptr<COIPImage> MakeDisplayedImage(const COIPImage* working, const Ko
     return shown;
 }
 
+void FillImageFiltersList(COCTRLPGraphicButtonListCtrl& list)
+{
+    list.RemoveButton(kImageFiltersOptionsList);
+    BuildRealTimeFilterButtons(&list);
+    list.RemoveRedundantSeparators();
+    if (list.GetCount() > 0)
+        list.AddSeparator(0, 0);
+    list.AddButtonWithSubList(kImageFiltersOptionsList, 240, OSPTranslate("Image Filters Options"),
+                              OSPTranslate("Enables you to modify the options associated with the various imaging "
+                                           "algorithms."),
+                              0, TRUE, 0, 0x808080, nullptr, nullptr, 0xC0C0C0);
+    if (COCTRLPGraphicButtonListCtrl* options = list.GetSubList(kImageFiltersOptionsList)) {
+        options->RemoveAllButtons();
+        GetIADLLManager().AddOptionsButtons(options, RGB(55, 138, 219), 0);
+    }
+}
+
 BOOL IsRealTimeFilterCommand(UINT id)
 {
     return (id >= 125 && id <= 204) || id == kRuleChosenFilter || id == kColourSwitch || id == kLargeSwitch ||
            id == kFilterRules || (id >= kFirstOptions && id <= kLastOptions);
 }
 
-BOOL RunRealTimeFilterCommand(UINT id, CWnd* parent)
+namespace {
+
+BOOL RunFilterCommand(UINT id, CWnd* parent)
 {
     if (id >= 125 && id <= 204) {
         const uint64_t key = GetFilterKeyForButton(id);
@@ -88,10 +108,12 @@ BOOL RunRealTimeFilterCommand(UINT id, CWnd* parent)
         SetCurrentKey(CurrentKey() == CIADLLManager::kRulesKey ? 0 : CIADLLManager::kRulesKey);
         return TRUE;
     case kColourSwitch:
-        theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_realTimeFiltersOnColor = !f.m_realTimeFiltersOnColor; });
+        theConfiguration.Change(
+            [](CProgramConfigurationFields& f) { f.m_realTimeFiltersOnColor = !f.m_realTimeFiltersOnColor; });
         return TRUE;
     case kLargeSwitch:
-        theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_realTimeFiltersOnLarge = !f.m_realTimeFiltersOnLarge; });
+        theConfiguration.Change(
+            [](CProgramConfigurationFields& f) { f.m_realTimeFiltersOnLarge = !f.m_realTimeFiltersOnLarge; });
         return TRUE;
     case kFilterRules: return EditRealTimeFilterRules(parent) == CurrentKey();
     default: break;
@@ -99,6 +121,16 @@ BOOL RunRealTimeFilterCommand(UINT id, CWnd* parent)
     if (id >= kFirstOptions && id <= kLastOptions)
         return GetIADLLManager().ShowOptionsForButton(id) == CurrentKey();
     return FALSE;
+}
+
+}  // namespace
+
+BOOL RunRealTimeFilterCommand(UINT id, CWnd* parent, COCTRLPGraphicButtonListCtrl* filtersList)
+{
+    const BOOL refresh = RunFilterCommand(id, parent);
+    if (filtersList)
+        UpdateRealTimeFilterButtons(filtersList);
+    return refresh;
 }
 
 }  // namespace qm::pages
