@@ -1,7 +1,7 @@
 // What the pages put into the layers below them at start-up: the program's
 // mixed-modality map as the configuration store's block, and the
-// retrieved-images page as the main dialog's page 156. The program's main
-// calls InstallPages before start-up.
+// retrieved-images page and the single-image page as the main dialog's pages
+// 156 and 157. The program's main calls InstallPages before start-up.
 #pragma once
 
 namespace qm::pages {

@@ -86,6 +86,8 @@ public:
     CKoDicomImageWrapper* GetImageOfTile(const COLPLayoutTile* tile);
     CKoDicomImageWrapper* SelectImageOfTile(const COLPLayoutTile* tile, BOOL clearOthers);
     void SelectImagesByTeeth(uint64_t adultMask, uint64_t deciduousMask);
+    // The first selected image on the single-image page (page 157).
+    void OpenSelectedImage();
 
     // The stored view mode, or 1 for a layout mode while no organizer can be made.
     int GetViewMode() const;

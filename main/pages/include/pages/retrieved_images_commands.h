@@ -8,20 +8,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "pages/command_tree.h"
 #include "platform/afx.h"
 
 namespace qm::pages {
 
-struct RetrievedImagesCommand {
-    UINT id = 0;  // 0: a separator
-    UINT bitmap = 0;
-    CString caption;
-    CString toolTip;
-    int indent = 0;
-    std::vector<RetrievedImagesCommand> subList;
-
-    bool IsSeparator() const { return id == 0; }
-};
+using RetrievedImagesCommand = PageCommand;
 
 struct RetrievedImagesCommandContext {
     BOOL retrieved = TRUE;

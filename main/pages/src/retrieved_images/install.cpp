@@ -5,6 +5,7 @@
 #include "pages/capture_extension_lookup.h"
 #include "pages/mixed_modality_map.h"
 #include "pages/page_view_images.h"
+#include "pages/single_image_page.h"
 #include "shell/main_pages.h"
 
 namespace qm::pages {
@@ -23,6 +24,9 @@ void InstallPages()
     qm::shell::SetMainPageFactory(CPageViewImages::IDD, [](CQuillmossKRMDlg& dialog) -> std::unique_ptr<CPropertyPage> {
         return std::make_unique<CPageViewImages>(dialog);
     });
+    qm::shell::SetMainPageFactory(CPageViewImage::IDD, [](CQuillmossKRMDlg& dialog) -> std::unique_ptr<CPropertyPage> {
+        return std::make_unique<CPageViewImage>(dialog);
+    });
 }
 
 void UninstallPages()
@@ -30,6 +34,7 @@ void UninstallPages()
     InstallMixedModalityBlock(nullptr);
     InstallCaptureExtensionLookup({});
     qm::shell::SetMainPageFactory(CPageViewImages::IDD, {});
+    qm::shell::SetMainPageFactory(CPageViewImage::IDD, {});
 }
 
 }  // namespace qm::pages

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 
 #include "configuration/program_configuration.h"
 #include "dicom_adapters/current_study_context.h"
@@ -37,6 +36,7 @@ constexpr uint32_t kThumbnailSide = 256;
 constexpr int kMiddleFrameOnlyFrom = 26;
 constexpr WPARAM kCollectionSelected = 1;
 constexpr WPARAM kCollectionUnselected = 5;
+constexpr WPARAM kCollectionDoubleClicked = 2;
 constexpr WPARAM kLayoutSelectionChanged = 1;
 
 int GridValue(int32_t value) { return value < 1 ? 1 : value; }
@@ -114,7 +114,7 @@ BOOL CPageViewImages::OnInitDialog()
     m_collection.SetMultipleSelection(TRUE);
     m_collection.SetSelectedNotify(kCollectionMessage, kCollectionSelected);
     m_collection.SetUnselectedNotify(kCollectionMessage, kCollectionUnselected);
-    m_collection.SetDoubleClickNotify(kCollectionMessage, 2);
+    m_collection.SetDoubleClickNotify(kCollectionMessage, kCollectionDoubleClicked);
     m_collection.SetMovedNotify(kCollectionMessage, 6);
     m_collection.SetRightClickNotify(kCollectionMessage, 7);
     m_collection.SetFrameColors(0xFFC8C8, 0x808080, 0xFF0000);
@@ -255,6 +255,10 @@ void CPageViewImages::SelectionChanged()
 
 void CPageViewImages::OnThumbnailEvent(WPARAM code)
 {
+    if (code == OIP_TN_ACTIVATE) {
+        OpenSelectedImage();
+        return;
+    }
     if (code != OIP_TN_SELCHANGE)
         return;
     for (int i = 0; i < m_thumbnails.GetEntryCount(); ++i) {
@@ -268,6 +272,10 @@ void CPageViewImages::OnThumbnailEvent(WPARAM code)
 
 void CPageViewImages::OnCollectionEvent(WPARAM code)
 {
+    if (code == kCollectionDoubleClicked) {
+        OpenSelectedImage();
+        return;
+    }
     if (code != kCollectionSelected && code != kCollectionUnselected)
         return;
     CKoDicomImageWrapperList& list = GetImages();
@@ -498,26 +506,7 @@ void CPageViewImages::BuildCommandList()
     context.allowViewChange = theConfiguration.m_allowDisplayChanges != 0;
     context.layoutsAvailable = HasLayouts();
     const std::vector<qm::pages::RetrievedImagesCommand> root = qm::pages::BuildRetrievedImagesCommands(context);
-    std::function<void(COCTRLPGraphicButtonListCtrl&, const std::vector<qm::pages::RetrievedImagesCommand>&)> fill =
-        [&](COCTRLPGraphicButtonListCtrl& list, const std::vector<qm::pages::RetrievedImagesCommand>& entries) {
-            for (const qm::pages::RetrievedImagesCommand& entry : entries) {
-                if (entry.IsSeparator()) {
-                    list.AddSeparator(10, entry.indent);
-                } else if (!entry.subList.empty()) {
-                    list.AddButtonWithSubList(entry.id, entry.bitmap, entry.caption, entry.toolTip, entry.indent,
-                                              TRUE, 0, 0x808080, nullptr, nullptr, 0xC0C0C0);
-                    if (COCTRLPGraphicButtonListCtrl* sub = list.GetSubList(entry.id)) {
-                        sub->showSecondLine = FALSE;
-                        sub->notifyWindow = GetSafeHwnd();
-                        fill(*sub, entry.subList);
-                    }
-                } else {
-                    list.AddButton(entry.id, entry.bitmap, entry.caption, entry.toolTip, entry.indent, TRUE, 0,
-                                   0x808080, nullptr, nullptr, 0xC0C0C0);
-                }
-            }
-        };
-    fill(m_commands, root);
+    qm::pages::FillCommandList(m_commands, root);
     UpdateTypeCounters();
     UpdateCommandStates();
 }
@@ -900,6 +889,26 @@ void CPageViewImages::OnSaveAndStay()
     UpdateLeaveButton();
     UpdateHeader();
     theCurrentStudyContext().Reset();
+}
+
+void CPageViewImages::OpenSelectedImage()
+{
+    CKoDicomImageWrapper* wrapper = GetImages().GetFirstSelectedWrapper();
+    if (!wrapper)
+        return;
+    CString process;
+    if (OSPGetCriticalProcessManager().IsAnyActive(&process)) {
+        OSPMessageBoxWarning(OSPTranslate("Unable To Perform Action"),
+                             OSPTranslateFormat("There is currently a critical process open (%s).  You cannot "
+                                                "perform other actions until the critical process has completed.")
+                                 .GetString(),
+                             process.GetString());
+        return;
+    }
+    // The single-image page takes the first selected wrapper as its image.
+    SuspendViews();
+    if (!m_dialog.ShowPage(kPageViewImage))
+        ResumeViews();
 }
 
 void CPageViewImages::Leave()

@@ -16,6 +16,10 @@ saving DIR       original.dcm, an 8-bit intraoral image of equipment
                  derived image of it.
 pixels FILE RAW  exits 0 when FILE's pixels as pydicom reads them equal the
                  bytes of RAW (rows top down, no padding).
+single DIR       six images of one patient for the single-image page, listed
+                 in DIR/files.txt: 8-bit grey images of an asymmetric ramp
+                 (40 x 64, 32 x 48), pydicom's 16-bit MR image, a ghosted and
+                 a retaken image between them, and an img2dcm colour image.
 """
 import os
 import shutil
@@ -235,5 +239,31 @@ def pixels(path, raw):
         sys.exit(1)
 
 
+def single(folder):
+    study = generate_uid()
+    series = generate_uid()
+    names = []
+
+    def add(name, **kwargs):
+        new_dataset(os.path.join(folder, name), "IO", study=study, series=series, **kwargs)
+        names.append(name)
+
+    add("first.dcm", rows=40, columns=64, frames=1, bits=8)
+    add("second.dcm", rows=32, columns=48, frames=1, bits=8)
+    add("ghosted.dcm", rows=20, columns=30, frames=1, bits=8,
+        extra={"ImageType": ["ORIGINAL", "PRIMARY", "", "GHOSTED"]})
+    shutil.copy(os.path.join(TEST_FILES, "MR_small.dcm"), os.path.join(folder, "MR_small.dcm"))
+    names.append("MR_small.dcm")
+    add("retaken.dcm", rows=20, columns=30, frames=1, bits=8,
+        extra={"ImageType": ["ORIGINAL", "PRIMARY", "", "RETAKEN"]})
+    bmp = os.path.join(folder, "colour.bmp")
+    write_bmp(bmp, 48, 32, 24)
+    subprocess.run(["img2dcm", "-i", "BMP", "-k", "Modality=IO", "-k", "PatientName=PAGE^TEST", "-k", "PatientID=P1",
+                    "-k", "ImageType=ORIGINAL\\PRIMARY", "-k", "StudyInstanceUID=" + study, bmp, os.path.join(folder, "colour.dcm")], check=True)
+    names.append("colour.dcm")
+    with open(os.path.join(folder, "files.txt"), "w") as listing:
+        listing.write("\n".join(names) + "\n")
+
+
 if __name__ == "__main__":
-    {"extraction": extraction, "page": page, "saving": saving, "pixels": pixels}[sys.argv[1]](*sys.argv[2:])
+    {"extraction": extraction, "page": page, "saving": saving, "pixels": pixels, "single": single}[sys.argv[1]](*sys.argv[2:])

@@ -1,0 +1,57 @@
+// The single-image page's command list and the toolbar buttons that open
+// its sub-lists.
+#include "configuration/program_configuration.h"
+#include "pages/single_image_page.h"
+
+using namespace qm::pages;
+
+namespace {
+
+COCTRLPGraphicButtonListCtrl* FindSubList(COCTRLPGraphicButtonListCtrl& list, UINT id)
+{
+    if (COCTRLPGraphicButtonListCtrl* sub = list.GetSubList(id))
+        return sub;
+    for (const auto& sub : list.subLists)
+        if (COCTRLPGraphicButtonListCtrl* found = FindSubList(*sub, id))
+            return found;
+    return nullptr;
+}
+
+}  // namespace
+
+SingleImageCommandContext CPageViewImage::MakeCommandContext() const
+{
+    SingleImageCommandContext context;
+    return context;
+}
+
+void CPageViewImage::BuildCommandList()
+{
+    m_commands.RemoveAllButtons();
+    FillCommandList(m_commands, BuildSingleImageCommands(MakeCommandContext()));
+    BuildUndoRedoList();
+}
+
+void CPageViewImage::BuildUndoRedoList()
+{
+    if (!m_commands.GetSafeHwnd())
+        return;
+    const BOOL toolbarStyle = theConfiguration.m_useToolbarStyleViewing != 0;
+    const BOOL present = m_commands.GetSubList(kSingleUndoRedo) != nullptr;
+    if (toolbarStyle && !present)
+        FillCommandList(m_commands, {BuildUndoRedoGroup()});
+    else if (!toolbarStyle && present)
+        m_commands.RemoveButton(kSingleUndoRedo);
+    UpdateUndoRedoButtons();
+}
+
+void CPageViewImage::ShowSubListBelow(UINT buttonId, UINT subListId)
+{
+    CWnd* button = GetDlgItem(static_cast<int>(buttonId));
+    COCTRLPGraphicButtonListCtrl* sub = FindSubList(m_commands, subListId);
+    if (!button || !sub)
+        return;
+    CRect rect;
+    button->GetWindowRect(&rect);
+    m_commands.OpenSubList(sub, rect.left, rect.bottom);
+}
