@@ -4,6 +4,8 @@
 // image, the thumbnails, the scroll bar and the arrow keys.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTimer>
 #include <fstream>
 
 #include "annotations/install.h"
@@ -22,6 +24,7 @@
 #include "page_test_files.h"
 #include "pages/single_image_page.h"
 #include "testsupport/peer.h"
+#include "utility/last_error.h"
 
 namespace {
 
@@ -279,6 +282,66 @@ TEST_F(SingleImagePage, EachDirectOperationRunsItsOperationWithItsDescription)
     }
     // Invert marks the stored image's display rule.
     EXPECT_EQ(std::string(GetDicomString(*Images()[0], 0x20500020)), "IDENTITY");
+}
+
+// Ends the operation dialog that runs while it lives, with the button.
+class DialogAnswer {
+public:
+    explicit DialogAnswer(UINT button)
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this, button] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            const auto handle = reinterpret_cast<HWND>(modal->property("qmWindowHandle").value<quintptr>());
+            if (CWnd* dialog = CWnd::FromHandle(handle)) {
+                m_shown = true;
+                dialog->SendMessage(WM_COMMAND, MAKELONG(button, BN_CLICKED), 0);
+            }
+        });
+        m_poll.start(5);
+    }
+    bool Shown() const { return m_shown; }
+
+private:
+    QTimer m_poll;
+    bool m_shown = false;
+};
+
+TEST_F(SingleImagePage, ParameterDialogsAddToTheHistoryOnlyWhenConfirmed)
+{
+    MakeDialogInStyle(FALSE);
+    ASSERT_NO_FATAL_FAILURE(OpenFiles());
+    CPageViewImage& page = ShowSingle(0);
+    const std::unique_ptr<COIPImage> stored = Stored(0);
+    const std::initializer_list<UINT> path = {qm::pages::kSingleEnhancements, qm::pages::kSingleAdvancedEnhancements};
+    {
+        DialogAnswer cancel(IDCANCEL);
+        ASSERT_NO_FATAL_FAILURE(ClickPath(page.GetCommands(), path, qm::pages::kSingleSharpenDialog));
+        EXPECT_TRUE(cancel.Shown());
+    }
+    EXPECT_EQ(page.GetUndoHistory().GetUndoCount(), 0) << "cancelled: nothing changes";
+    EXPECT_TRUE(qm::test::SamePixels(page.GetWorkingImage(), stored.get()));
+
+    {
+        DialogAnswer ok(IDOK);
+        ASSERT_NO_FATAL_FAILURE(ClickPath(page.GetCommands(), path, qm::pages::kSingleUnsharpMaskDialog));
+        EXPECT_TRUE(ok.Shown());
+    }
+    EXPECT_EQ(page.GetUndoHistory().GetUndoCount(), 1);
+    EXPECT_EQ(std::string(page.GetUndoHistory().GetUndoDescription()), "Guassian Edge Enhancement");
+    EXPECT_FALSE(qm::test::SamePixels(page.GetWorkingImage(), stored.get()));
+    EXPECT_TRUE(page.IsImageModified());
+
+    // Levels refuse a colour image before any dialog shows.
+    qm::test::PressKey(page.GetViewer(), VK_END);
+    Settle();
+    ASSERT_EQ(page.GetCurrentWrapper(), Images()[5]);
+    DialogAnswer cancel(IDCANCEL);
+    ASSERT_NO_FATAL_FAILURE(ClickPath(page.GetCommands(), path, qm::pages::kSingleLevelsDialog));
+    EXPECT_FALSE(cancel.Shown());
+    EXPECT_EQ(std::string(OSPLastError), "Level Adjustment can only be performed on grayscale images.");
+    EXPECT_EQ(page.GetUndoHistory().GetUndoCount(), 0);
 }
 
 TEST_F(SingleImagePage, ToolbarStyleOpensTheSubListsBelowItsButtons)
