@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                      kLabelKindPencil, kLabelKindEllipse, kLabelKindPredefinedText,
                                      kLabelKindMeasurement, kLabelKindGraphic, kLabelKindRectangle,
                                      kLabelKindArrow, kLabelKindAngle, kLabelKindBisectingLine,
-                                     kLabelKindFourPointBisection, kLabelKindRelativeAngle};
+                                     kLabelKindFourPointBisection, kLabelKindRelativeAngle, kLabelKindCallout};
     std::vector<BYTE> record(data + 1, data + size);
     const uint32_t kind = kinds[data[0] % (sizeof kinds / sizeof kinds[0])];
     const uint32_t signature = kLabelCommonSignature;

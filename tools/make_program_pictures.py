@@ -22,7 +22,8 @@ the processing box's picture and the bitmaps of the dialog styling.
   main/annotations/resources/bitmaps/*.bmp (annotation_pictures.txt)
       13026 the font button's picture of the text label dialogs (16 x 16 on
       light grey 0xC0C0C0, the button's transparent colour): a dark "A"
-      over a blue baseline.
+      over a blue baseline. 13230 to 13232 the callout's frame-style buttons
+      (32 x 24 on light grey): no frame, a bar facing the leader, a full frame.
   main/dicom_client/resources/animations/proxy_transfer.png
       AVI 13016: 12 frames of 120 x 40, 80 ms each: the proxy retrieval
       window's clip, packets running along a cable from a server cabinet
@@ -256,6 +257,35 @@ def annotation_pictures():
     description = ["# The pictures of the label dialogs, written by tools/make_program_pictures.py;",
                    "# a program that shows those dialogs includes this description.",
                    f"BINARY BITMAP 13026 {name}"]
+    # The callout's frame styles (32 x 24 on light grey): a text box with a
+    # leader from below-left, framed not at all, by a bar on the side facing
+    # the leader, or all round.
+    for number, style in ((13230, 0), (13231, 1), (13232, 2)):
+        frame = [[(192, 192, 192)] * 32 for _ in range(24)]
+        ink, paper = (0, 0, 128), (255, 255, 255)
+        for y in range(4, 14):
+            for x in range(10, 29):
+                frame[y][x] = paper
+        for x in range(13, 26):  # two lines of text
+            if x % 3:
+                frame[7][x] = (60, 60, 60)
+                frame[10][x] = (60, 60, 60)
+        for i in range(8):  # the leader, from the target up to the box
+            frame[22 - i][3 + i] = ink
+        if style == 1:
+            for y in range(4, 14):
+                frame[y][8] = ink
+                frame[y][7] = ink
+        elif style == 2:
+            for x in range(9, 30):
+                frame[3][x] = ink
+                frame[14][x] = ink
+            for y in range(3, 15):
+                frame[y][9] = ink
+                frame[y][29] = ink
+        name = f"annotation_pictures/picture_{number}.bmp"
+        write(f"main/annotations/resources/bitmaps/{name}", bmp24(32, 24, frame))
+        description.append(f"BINARY BITMAP {number} {name}")
     write("main/annotations/resources/bitmaps/annotation_pictures.txt", ("\n".join(description) + "\n").encode())
 
 

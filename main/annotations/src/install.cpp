@@ -3,6 +3,7 @@
 #include "annotations/label_angle.h"
 #include "annotations/label_arrow.h"
 #include "annotations/label_bisecting_line.h"
+#include "annotations/label_callout.h"
 #include "annotations/label_defaults.h"
 #include "annotations/label_ellipse.h"
 #include "annotations/label_four_point.h"
@@ -41,6 +42,8 @@ void InstallAnnotations()
     SetLabelDefaultsHolder(kDefaultsRectangle,
                            {&CLabelRectangle::LoadClassDefaults, &CLabelRectangle::SaveClassDefaults, nullptr});
     SetLabelDefaultsHolder(kDefaultsArrow, {&CLabelArrow::LoadClassDefaults, &CLabelArrow::SaveClassDefaults, nullptr});
+    SetLabelDefaultsHolder(kDefaultsCallout,
+                           {&CLabelCallout::LoadClassDefaults, &CLabelCallout::SaveClassDefaults, nullptr});
     SetLabelDefaultsHolder(kDefaultsAngle, {&CLabelAngle::LoadClassDefaults, &CLabelAngle::SaveClassDefaults, nullptr});
     SetLabelDefaultsHolder(kDefaultsBisectingLine, {&CLabelBisectingLine::LoadClassDefaults,
                                                     &CLabelBisectingLine::SaveClassDefaults, nullptr});

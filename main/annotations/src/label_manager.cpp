@@ -9,6 +9,7 @@
 #include "annotations/label_graphic.h"
 #include "annotations/label_angle.h"
 #include "annotations/label_arrow.h"
+#include "annotations/label_callout.h"
 #include "annotations/label_bisecting_line.h"
 #include "annotations/label_line.h"
 #include "annotations/label_measurement.h"
@@ -126,6 +127,9 @@ CLabelObject* CreateLabelFromRecord(const BYTE* data, int size)
         break;
     case kLabelKindArrow:
         label = new (std::nothrow) CLabelArrow;
+        break;
+    case kLabelKindCallout:
+        label = new (std::nothrow) CLabelCallout;
         break;
     case kLabelKindAngle:
         label = new (std::nothrow) CLabelAngle;

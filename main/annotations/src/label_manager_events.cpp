@@ -9,6 +9,7 @@
 #include "annotations/label_angle.h"
 #include "annotations/label_arrow.h"
 #include "annotations/label_bisecting_line.h"
+#include "annotations/label_callout.h"
 #include "annotations/label_line.h"
 #include "annotations/label_measurement.h"
 #include "annotations/label_manager.h"
@@ -119,6 +120,8 @@ CLabelObject* CLabelManager::CreateForTool(int tool) const
         return new (std::nothrow) CLabelRectangle;
     case kLabelToolArrow:
         return new (std::nothrow) CLabelArrow;
+    case kLabelToolCallout:
+        return new (std::nothrow) CLabelCallout;
     case kLabelToolAngle:
         return new (std::nothrow) CLabelAngle;
     case kLabelToolBisectingLine:

@@ -16,6 +16,7 @@ class CLabelBisectingLine;
 class CLabelFourPointBisection;
 class CLabelRelativeAngle;
 class CLabelText;
+class CLabelCallout;
 struct LabelTimeDateRecord;
 class CLabelPredefTextDatabase;
 class CString;
@@ -33,6 +34,7 @@ BOOL RunBisectingLineProperties(CLabelBisectingLine& label, const COIPImage* ima
 BOOL RunFourPointProperties(CLabelFourPointBisection& label, const COIPImage* image);
 BOOL RunRelativeAngleProperties(CLabelRelativeAngle& label, const COIPImage* image);
 BOOL RunTextProperties(CLabelText& label, const COIPImage* image);
+BOOL RunCalloutProperties(CLabelCallout& label, const COIPImage* image);
 // "Time/Date Properties" on a copy of the options; TRUE when confirmed.
 BOOL RunTimeDateFormat(LabelTimeDateRecord& options);
 // "Predefined Text": picks a phrase of the list (and edits the list); TRUE with a phrase.

@@ -15,6 +15,8 @@ from the head size and the vector unless "outline" gives the seven points);
 "a1", "a2" (arm vectors), "places", "textcolor", "transparent", "background",
 "font" as for text (angle, bisecting; "face" may be 32 bytes without a NUL); "kindbit",
 "extra" (raw: a common record of any kind followed by extra zero bytes);
+"tx", "ty" (target), "width", "height", "text" or "textbytes", "justify", "font", "textcolor",
+"nofill", "fill", "frame", "reserved" (callout);
 "width", "height", "text", "justify", "font" (a dict of LOGFONTA fields,
 "face" as bytes in latin-1), "transparent", "background", "dynamic"
 (text; "textbytes" gives the raw 4048-byte field, "typeversion" another version);
@@ -45,6 +47,7 @@ ARROW_FMT = "<IIIiiII7i7i"
 ANGLE_FMT = "<II60sIIIiiiii"
 ANGLE_KINDS = {"angle": (2048, 0xAEBEEF00), "bisecting": (8192, 0xAEBECE01)}
 TEXT_FMT = "<IIii4048sI60sIII"
+CALLOUT_FMT = "<IIiiII4048sI60sIIIII"
 LOGFONT_FMT = "<iiiiiBBBBBBBB32s"
 MEASURE_FMT = "<IIdIIIIII60sIIIII60sIII64sII8s"
 assert struct.calcsize(COMMON_FMT) == 44
@@ -54,6 +57,7 @@ assert struct.calcsize(ELLIPSE_FMT) == 24
 assert struct.calcsize(ARROW_FMT) == 84
 assert struct.calcsize(ANGLE_FMT) == 100
 assert struct.calcsize(TEXT_FMT) == 4140
+assert struct.calcsize(CALLOUT_FMT) == 4156
 assert struct.calcsize(LOGFONT_FMT) == 60
 assert struct.calcsize(MEASURE_FMT) == 272
 
@@ -149,6 +153,16 @@ def record(label):
                            label.get("height", 0), text, label.get("justify", 0), font,
                            label.get("transparent", 1), label.get("background", 0), label.get("dynamic", 0))
         return common(label, 1) + body
+    if kind == "callout":
+        f = label.get("font", {})
+        font = struct.pack(LOGFONT_FMT, f.get("height", -19), f.get("width", 0), 0, 0, f.get("weight", 400),
+                           0, 0, 0, 0, 0, 0, 5, 0, f.get("face", "MS Shell Dlg").encode("latin-1"))
+        text = label["textbytes"].encode("latin-1") if "textbytes" in label else label.get("text", "").encode()
+        body = struct.pack(CALLOUT_FMT, 0xAEBECA00, label.get("typeversion", VERSION), label["tx"], label["ty"],
+                           label.get("width", 50), label.get("height", 50), text, label.get("justify", 0), font,
+                           label.get("textcolor", 0), label.get("nofill", 1), label.get("fill", 0),
+                           label.get("frame", 1), label.get("reserved", 0))
+        return common(label, 512) + body
     if kind == "measurement":
         points = label["points"]
         body = struct.pack(MEASURE_FMT, 0xAEBEEAEE, VERSION, label.get("factor", 1.0), label.get("rx", 96),
@@ -254,6 +268,14 @@ def read(path):
                          position=t[13], totalface=t[9][28:].split(b"\0")[0].decode("latin-1"),
                          totalheight=struct.unpack_from("<i", t[9])[0],
                          points=[[a, b] for a, b in zip(xs, ys)])
+        elif c[4] == 512:
+            t = struct.unpack_from(CALLOUT_FMT, rec, 44)
+            assert t[0] == 0xAEBECA00 and len(rec) == 4200, (hex(t[0]), len(rec))
+            f = struct.unpack_from(LOGFONT_FMT, t[8])
+            label.update(kind="callout", tx=t[2], ty=t[3], width=t[4], height=t[5],
+                         text=t[6].split(b"\0")[0].decode(), justify=t[7], textcolor=t[9], nofill=t[10],
+                         fill=t[11], frame=t[12], font={"height": f[0], "width": f[1],
+                                                        "face": f[13].split(b"\0")[0].decode("latin-1")})
         elif c[4] in (1, 128, 1024):
             t = struct.unpack_from(TEXT_FMT, rec, 44)
             if c[4] == 128:
