@@ -463,7 +463,9 @@ void CLabelAngleShape::DrawArc(CDC* dc, int dx, int dy, double zoom) const
     double radius = double(shorter) * zoom * ArcRadiusFactor();
     if (!(radius >= 1))
         radius = 1;
-    const int r = static_cast<int>(std::min(std::trunc(radius + 0.5), double(kLabelDeviceLimit)));
+    // Half the device range: the vertex may sit at its end, and the arc's
+    // box (vertex +- radius, widened by the pen) must still fit in an int.
+    const int r = static_cast<int>(std::min(std::trunc(radius + 0.5), double(kLabelDeviceLimit / 2)));
     const CPoint v = Device(Vertex(), zoom, dx, dy);
     CPoint start = Device(End1(), zoom, dx, dy);
     CPoint end = Device(End2(), zoom, dx, dy);

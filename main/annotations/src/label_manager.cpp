@@ -7,6 +7,7 @@
 #include "annotations/label_ellipse.h"
 #include "annotations/label_four_point.h"
 #include "annotations/label_graphic.h"
+#include "annotations/label_implant.h"
 #include "annotations/label_angle.h"
 #include "annotations/label_arrow.h"
 #include "annotations/label_callout.h"
@@ -131,6 +132,9 @@ CLabelObject* CreateLabelFromRecord(const BYTE* data, int size)
     case kLabelKindCallout:
         label = new (std::nothrow) CLabelCallout;
         break;
+    case kLabelKindImplant:
+        label = new (std::nothrow) CLabelImplant;
+        break;
     case kLabelKindAngle:
         label = new (std::nothrow) CLabelAngle;
         break;
@@ -220,6 +224,8 @@ BOOL CLabelManager::AddLabel(CLabelObject* label)
 {
     if (label == nullptr)
         return TRUE;
+    if (auto* implant = dynamic_cast<CLabelImplant*>(label))
+        implant->SetView(m_implantView);
     try {
         m_labels.push_back(label);
     } catch (const std::bad_alloc&) {
@@ -376,17 +382,22 @@ CLabelObject* CLabelManager::GetSelectedLabel() const
 
 void CLabelManager::SetCalibration(double factor)
 {
-    // Only measurement and implant labels carry a factor; implants are not
-    // made by this library yet.
+    // Only measurement and implant labels carry a factor.
     m_calibration = factor;
-    for (CLabelObject* label : m_labels)
+    for (CLabelObject* label : m_labels) {
         if (auto* measurement = dynamic_cast<CLabelMeasurement*>(label))
             measurement->SetCalibration(factor);
+        else if (auto* implant = dynamic_cast<CLabelImplant*>(label))
+            implant->SetCalibration(factor);
+    }
 }
 
-void CLabelManager::SetImplantView(CWnd*)
+void CLabelManager::SetImplantView(CWnd* view)
 {
-    // Only implant labels keep a view; none is made by this library yet.
+    m_implantView = view;
+    for (CLabelObject* label : m_labels)
+        if (auto* implant = dynamic_cast<CLabelImplant*>(label))
+            implant->SetView(view);
 }
 
 void CLabelManager::SetAllKindsHidden(BOOL hidden)

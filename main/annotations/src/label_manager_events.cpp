@@ -5,7 +5,10 @@
 #include "annotations/label_ellipse.h"
 #include "annotations/label_four_point.h"
 #include "annotations/calibrate_measurements_dlg.h"
+#include "annotations/implant_dialogs.h"
+#include "annotations/implant_library.h"
 #include "annotations/label_graphic.h"
+#include "annotations/label_implant.h"
 #include "annotations/label_angle.h"
 #include "annotations/label_arrow.h"
 #include "annotations/label_bisecting_line.h"
@@ -26,6 +29,7 @@
 #include "platform/ui/ui_application.h"
 #include "platform/ui/win_messages.h"
 #include "platform/ui/wnd.h"
+#include "utility/message_box.h"
 #include "utility/translator.h"
 
 namespace {
@@ -145,6 +149,28 @@ CLabelObject* CLabelManager::CreateForTool(int tool) const
         // Kinds this library does not make yet, and tools without a kind.
         return nullptr;
     }
+}
+
+void CLabelManager::PlaceImplant(CWnd* view, int x, int y)
+{
+    CSelectImplantDlg choice;
+    if (choice.DoModal() != IDOK)
+        return;
+    auto* label = new (std::nothrow) CLabelImplant;
+    if (label == nullptr)
+        return;
+    label->Common().x = x;
+    label->Common().y = y;
+    label->SetView(view);
+    if (!label->SetImplant(GetImplant(choice.chosenIndex), choice.factor)) {
+        DeleteLabelObject(label);
+        OSPMessageBoxWarning(OSPTranslate("Implant Error"), "%s",
+                             OSPTranslate("Unable to load the selected implant file").GetString());
+        return;
+    }
+    label->SetCalibration(CLabelObject::GetViewCalibration(view));
+    label->UpdateHandles();
+    FinishConstruction(label, LabelNameOfTool(kLabelToolImplant));
 }
 
 void CLabelManager::DestroyConstruction()
@@ -317,6 +343,10 @@ void CLabelManager::OnLButtonUp(CWnd* view, UINT flags, int x, int y)
             }
             Redraw();
         }
+        return;
+    }
+    if (tool == kLabelToolImplant && m_constructing == nullptr) {
+        PlaceImplant(view, x, y);
         return;
     }
     if (m_constructing == nullptr || !KindMatchesTool(m_constructing, tool))

@@ -176,6 +176,7 @@ void CLabelStyleDlg::CreateControls()
         layout.Add(&m_fillColorButton, row, 0);
         layout.Add(&m_fillSwatch, row++, 1, 1, 2);
     }
+    CreateExtraControls(layout, row);
     layout.Add(&m_freeze, row++, 0, 1, 3);
     if (m_texts.hasClose)
         layout.Add(&m_close, row++, 0, 1, 3);
@@ -198,6 +199,8 @@ void CLabelStyleDlg::CreateControls()
     m_penSwatch.paint = [this](CDC& dc, const CRect& client) { PaintPenSwatch(dc, client); };
     m_fillSwatch.paint = [this](CDC& dc, const CRect& client) { PaintFillSwatch(dc, client); };
 }
+
+void CLabelStyleDlg::CreateExtraControls(CDialogLayout&, int&) {}
 
 BOOL CLabelStyleDlg::OnInitDialog()
 {

@@ -152,6 +152,8 @@ protected:
     bool IsVisible(const CLabelObject* label) const;
     // Clears `active` once its label is no longer in the list.
     void Forget(const CLabelObject* label);
+    // Tool 30: "Select Implant", then the chosen implant at the release point.
+    void PlaceImplant(CWnd* view, int x, int y);
     void FinishConstruction(CLabelObject* label, const char* name);
     void DestroyConstruction();
     // The calibration tool's double click: the line's length in the
@@ -173,6 +175,8 @@ protected:
     BOOL m_returnToSelectTool = TRUE;
     BOOL m_editingEnabled = TRUE;
     double m_calibration = 1.0;
+    // The view the implant labels size themselves from (not owned).
+    CWnd* m_implantView = nullptr;
 };
 
 class CLabelManagerImg : public CLabelManager {

@@ -17,6 +17,7 @@ class CLabelFourPointBisection;
 class CLabelRelativeAngle;
 class CLabelText;
 class CLabelCallout;
+class CLabelImplant;
 struct LabelTimeDateRecord;
 class CLabelPredefTextDatabase;
 class CString;
@@ -35,6 +36,7 @@ BOOL RunFourPointProperties(CLabelFourPointBisection& label, const COIPImage* im
 BOOL RunRelativeAngleProperties(CLabelRelativeAngle& label, const COIPImage* image);
 BOOL RunTextProperties(CLabelText& label, const COIPImage* image);
 BOOL RunCalloutProperties(CLabelCallout& label, const COIPImage* image);
+BOOL RunImplantProperties(CLabelImplant& label, const COIPImage* image);
 // "Time/Date Properties" on a copy of the options; TRUE when confirmed.
 BOOL RunTimeDateFormat(LabelTimeDateRecord& options);
 // "Predefined Text": picks a phrase of the list (and edits the list); TRUE with a phrase.

@@ -95,6 +95,8 @@ protected:
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     // Draws the kind's sample labels in the dialog's style into the view.
     virtual void DrawSamples(CDC& dc, const CRect& client) = 0;
+    // A kind's own controls, laid out in rows after the style rows.
+    virtual void CreateExtraControls(CDialogLayout& layout, int& row);
 
 private:
     void SchemeChanged();
