@@ -7,3 +7,6 @@ qm_add_fuzz_target(fuzz_annotations_blob SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_
 # Single records of each kind through their readers, drawing and burning.
 qm_add_fuzz_target(fuzz_annotations_records SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_annotations_records.cpp
   LIBS qm::annotations Qt6::Gui)
+# The implant catalogue's files and blocks, and implant label records.
+qm_add_fuzz_target(fuzz_annotations_implants SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_annotations_implants.cpp
+  LIBS qm::annotations Qt6::Gui)

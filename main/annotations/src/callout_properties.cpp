@@ -17,521 +17,528 @@ namespace {
 const CRect kAny(0, 0, 10, 10);
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr UINT kFontPicture = 13026;
-constexpr const char *kCaption = "Callout Properties";
+constexpr const char* kCaption = "Callout Properties";
 
-CString Number(long value) {
-  CString text;
-  text.Format("%ld", value);
-  return text;
+CString Number(long value)
+{
+    CString text;
+    text.Format("%ld", value);
+    return text;
 }
 
-CString WindowText(const CWnd &control) {
-  CString text;
-  control.GetWindowText(text);
-  return text;
+CString WindowText(const CWnd& control)
+{
+    CString text;
+    control.GetWindowText(text);
+    return text;
 }
 
-bool IsColor(const CalloutValues &v) {
-  return v.common.colorScheme == kLabelSchemeColor;
+bool IsColor(const CalloutValues& v)
+{
+    return v.common.colorScheme == kLabelSchemeColor;
 }
 
-int ChooseColour(COCTRLPDropDownButton &button, COLORREF current, CWnd *owner) {
-  CLegacyMenu &menu = TheLegacyMenu();
-  menu.currentColor = current;
-  const CPoint at = button.GetDropPoint();
-  return menu.ShowColorMenu(at.x, at.y, owner);
+int ChooseColour(COCTRLPDropDownButton& button, COLORREF current, CWnd* owner)
+{
+    CLegacyMenu& menu = TheLegacyMenu();
+    menu.currentColor = current;
+    const CPoint at = button.GetDropPoint();
+    return menu.ShowColorMenu(at.x, at.y, owner);
 }
 
-} // namespace
+}  // namespace
 
 // ---- page 1: scheme, watermark level, text ---------------------------------
 
-CLabelCalloutPage1::CLabelCalloutPage1(CLabelCalloutDlg &owner)
-    : CPropertyPage(380, "General Properties"), m_owner(owner) {}
-
-void CLabelCalloutPage1::CreateControls() {
-  const DWORD edit = kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
-  m_schemeLabel.Create("Color Scheme:", kChild, kAny, this, 1392);
-  m_scheme.Create(kChild | WS_TABSTOP | CBS_DROPDOWNLIST, kAny, this, kScheme);
-  m_levelButton.Create("Watermark Level:", kChild | WS_TABSTOP, kAny, this,
-                       kLevelButton);
-  m_level.Create(edit, kAny, this, kLevel);
-  m_levelSpin.Create(kChild | UDS_ARROWKEYS | UDS_SETBUDDYINT |
-                         UDS_NOTHOUSANDS | UDS_ALIGNRIGHT,
-                     kAny, this, kLevelSpin);
-  m_textLabel.Create("Text:", kChild, kAny, this, 1413);
-  m_text.Create(kChild | WS_TABSTOP | WS_BORDER | ES_MULTILINE | ES_WANTRETURN |
-                    WS_VSCROLL,
-                kAny, this, kText);
-  CDialogLayout layout(this);
-  int row = 0;
-  layout.Add(&m_schemeLabel, row, 0);
-  layout.Add(&m_scheme, row++, 1, 1, 2);
-  layout.Add(&m_levelButton, row, 0);
-  layout.Add(&m_level, row, 1);
-  layout.Add(&m_levelSpin, row++, 2);
-  layout.Add(&m_textLabel, row++, 0, 1, 3);
-  layout.Add(&m_text, row, 0, 1, 3);
-  layout.SetRowStretch(row, 1);
-  m_levelButton.SetMinimumTrackSize(150, 24);
-  m_text.SetMinimumTrackSize(300, 80);
+CLabelCalloutPage1::CLabelCalloutPage1(CLabelCalloutDlg& owner)
+    : CPropertyPage(380, "General Properties"), m_owner(owner)
+{
 }
 
-BOOL CLabelCalloutPage1::OnInitDialog() {
-  CPropertyPage::OnInitDialog();
-  OSPTranslateWindow(this);
-  const CalloutValues &v = m_owner.values;
-  m_scheme.ResetContent();
-  for (const char *item : {"Color", "Watermark", "Xor"})
-    m_scheme.AddString(item);
-  OSPTranslateComboBox(&m_scheme);
-  m_levelSpin.SetBuddy(&m_level);
-  m_levelSpin.SetRange32(-100, 100);
-  m_level.SetWindowText(Number(v.common.watermarkLevel));
-  m_text.SetWindowText(LabelTextToEdit(v.text).c_str());
-  m_scheme.SetCurSel(SchemeComboRow(v.common.colorScheme));
-  SchemeChanged();
-  m_live = true;
-  return TRUE;
+void CLabelCalloutPage1::CreateControls()
+{
+    const DWORD edit = kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
+    m_schemeLabel.Create("Color Scheme:", kChild, kAny, this, 1392);
+    m_scheme.Create(kChild | WS_TABSTOP | CBS_DROPDOWNLIST, kAny, this, kScheme);
+    m_levelButton.Create("Watermark Level:", kChild | WS_TABSTOP, kAny, this, kLevelButton);
+    m_level.Create(edit, kAny, this, kLevel);
+    m_levelSpin.Create(kChild | UDS_ARROWKEYS | UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ALIGNRIGHT, kAny, this,
+                       kLevelSpin);
+    m_textLabel.Create("Text:", kChild, kAny, this, 1413);
+    m_text.Create(kChild | WS_TABSTOP | WS_BORDER | ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL, kAny, this, kText);
+    CDialogLayout layout(this);
+    int row = 0;
+    layout.Add(&m_schemeLabel, row, 0);
+    layout.Add(&m_scheme, row++, 1, 1, 2);
+    layout.Add(&m_levelButton, row, 0);
+    layout.Add(&m_level, row, 1);
+    layout.Add(&m_levelSpin, row++, 2);
+    layout.Add(&m_textLabel, row++, 0, 1, 3);
+    layout.Add(&m_text, row, 0, 1, 3);
+    layout.SetRowStretch(row, 1);
+    m_levelButton.SetMinimumTrackSize(150, 24);
+    m_text.SetMinimumTrackSize(300, 80);
 }
 
-void CLabelCalloutPage1::SchemeChanged() {
-  CalloutValues &v = m_owner.values;
-  const int selection = m_scheme.GetCurSel();
-  if (selection == kComboWatermark && !v.watermarksAllowed) {
-    WarnWatermarksNotAvailable(kCaption);
-    m_scheme.SetCurSel(kComboColor);
+BOOL CLabelCalloutPage1::OnInitDialog()
+{
+    CPropertyPage::OnInitDialog();
+    OSPTranslateWindow(this);
+    const CalloutValues& v = m_owner.values;
+    m_scheme.ResetContent();
+    for (const char* item : {"Color", "Watermark", "Xor"})
+        m_scheme.AddString(item);
+    OSPTranslateComboBox(&m_scheme);
+    m_levelSpin.SetBuddy(&m_level);
+    m_levelSpin.SetRange32(-100, 100);
+    m_level.SetWindowText(Number(v.common.watermarkLevel));
+    m_text.SetWindowText(LabelTextToEdit(v.text).c_str());
+    m_scheme.SetCurSel(SchemeComboRow(v.common.colorScheme));
     SchemeChanged();
-    return;
-  }
-  v.common.colorScheme = SchemeOfComboRow(selection);
-  const BOOL watermark = selection == kComboWatermark;
-  m_levelButton.EnableWindow(watermark);
-  m_level.EnableWindow(watermark);
-  m_levelSpin.EnableWindow(watermark);
-  m_owner.RepaintSwatches();
-  m_owner.RepaintSample();
+    m_live = true;
+    return TRUE;
 }
 
-BOOL CLabelCalloutPage1::OnCommand(WPARAM wParam, LPARAM lParam) {
-  CalloutValues &v = m_owner.values;
-  const UINT id = LOWORD(wParam);
-  const UINT code = HIWORD(wParam);
-  if (id == kScheme && code == CBN_SELCHANGE) {
-    SchemeChanged();
-    return TRUE;
-  }
-  if (id == kLevel && code == EN_CHANGE) {
-    if (m_live) {
-      v.common.watermarkLevel = static_cast<int32_t>(
-          std::strtol(WindowText(m_level).GetString(), nullptr, 10));
-      m_owner.RepaintSample();
+void CLabelCalloutPage1::SchemeChanged()
+{
+    CalloutValues& v = m_owner.values;
+    const int selection = m_scheme.GetCurSel();
+    if (selection == kComboWatermark && !v.watermarksAllowed) {
+        WarnWatermarksNotAvailable(kCaption);
+        m_scheme.SetCurSel(kComboColor);
+        SchemeChanged();
+        return;
     }
-    return TRUE;
-  }
-  if (id == kText && code == EN_CHANGE) {
-    if (m_live) {
-      v.text = LabelTextToStored(WindowText(m_text).GetString());
-      m_owner.RepaintSample();
-    }
-    return TRUE;
-  }
-  if (id == kLevelButton && code == BN_CLICKED) {
-    const CPoint at = m_levelButton.GetDropPoint();
-    const int chosen = TheLegacyMenu().ShowWatermarkMenu(at.x, at.y, this);
-    if (chosen != -1)
-      m_level.SetWindowText(Number(chosen));
-    return TRUE;
-  }
-  return CPropertyPage::OnCommand(wParam, lParam);
+    v.common.colorScheme = SchemeOfComboRow(selection);
+    const BOOL watermark = selection == kComboWatermark;
+    m_levelButton.EnableWindow(watermark);
+    m_level.EnableWindow(watermark);
+    m_levelSpin.EnableWindow(watermark);
+    m_owner.RepaintSwatches();
+    m_owner.RepaintSample();
 }
 
-BOOL CLabelCalloutPage1::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam,
-                                  LRESULT *result) {
-  return RouteLegacyMenuMessage(message, wParam, lParam, result) ||
-         CPropertyPage::OnWndMsg(message, wParam, lParam, result);
+BOOL CLabelCalloutPage1::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    CalloutValues& v = m_owner.values;
+    const UINT id = LOWORD(wParam);
+    const UINT code = HIWORD(wParam);
+    if (id == kScheme && code == CBN_SELCHANGE) {
+        SchemeChanged();
+        return TRUE;
+    }
+    if (id == kLevel && code == EN_CHANGE) {
+        if (m_live) {
+            v.common.watermarkLevel = static_cast<int32_t>(std::strtol(WindowText(m_level).GetString(), nullptr, 10));
+            m_owner.RepaintSample();
+        }
+        return TRUE;
+    }
+    if (id == kText && code == EN_CHANGE) {
+        if (m_live) {
+            v.text = LabelTextToStored(WindowText(m_text).GetString());
+            m_owner.RepaintSample();
+        }
+        return TRUE;
+    }
+    if (id == kLevelButton && code == BN_CLICKED) {
+        const CPoint at = m_levelButton.GetDropPoint();
+        const int chosen = TheLegacyMenu().ShowWatermarkMenu(at.x, at.y, this);
+        if (chosen != -1)
+            m_level.SetWindowText(Number(chosen));
+        return TRUE;
+    }
+    return CPropertyPage::OnCommand(wParam, lParam);
+}
+
+BOOL CLabelCalloutPage1::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    return RouteLegacyMenuMessage(message, wParam, lParam, result) ||
+           CPropertyPage::OnWndMsg(message, wParam, lParam, result);
 }
 
 // ---- page 2: pen, fill and frame -------------------------------------------
 
-CLabelCalloutPage2::CLabelCalloutPage2(CLabelCalloutDlg &owner)
-    : CPropertyPage(381, "Appearance Properties"), m_owner(owner) {}
-
-void CLabelCalloutPage2::CreateControls() {
-  m_penSizeButton.Create("Pen Size:", kChild | WS_TABSTOP, kAny, this,
-                         kPenSizeButton);
-  m_penSize.Create(kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | ES_NUMBER,
-                   kAny, this, kPenSize);
-  m_penSizeSpin.Create(kChild | UDS_ARROWKEYS | UDS_SETBUDDYINT |
-                           UDS_NOTHOUSANDS | UDS_ALIGNRIGHT,
-                       kAny, this, kPenSizeSpin);
-  m_penColorButton.Create("Pen Color:", kChild | WS_TABSTOP, kAny, this,
-                          kPenColorButton);
-  m_penSwatch.Create("", kChild, kAny, this, kPenSwatch);
-  m_fillButton.Create("Fill Color:", kChild | WS_TABSTOP, kAny, this,
-                      kFillButton);
-  m_fillSwatch.Create("", kChild, kAny, this, kFillSwatch);
-  const UINT ids[3] = {kFrameNone, kFrameBar, kFrameFull};
-  for (int i = 0; i < 3; ++i) {
-    m_frames[i].Create("", kChild | WS_TABSTOP | BS_PUSHLIKE, kAny, this,
-                       ids[i]);
-    m_frames[i].SetMinimumTrackSize(56, 40);
-  }
-  CDialogLayout layout(this);
-  int row = 0;
-  layout.Add(&m_penSizeButton, row, 0);
-  layout.Add(&m_penSize, row, 1);
-  layout.Add(&m_penSizeSpin, row++, 2);
-  layout.Add(&m_penColorButton, row, 0);
-  layout.Add(&m_penSwatch, row++, 1, 1, 2);
-  layout.Add(&m_fillButton, row, 0);
-  layout.Add(&m_fillSwatch, row++, 1, 1, 2);
-  layout.Add(&m_frames[0], row, 0);
-  layout.Add(&m_frames[1], row, 1);
-  layout.Add(&m_frames[2], row++, 2);
-  layout.SetRowStretch(row, 1);
-  for (CWnd *button : {static_cast<CWnd *>(&m_penSizeButton),
-                       static_cast<CWnd *>(&m_penColorButton),
-                       static_cast<CWnd *>(&m_fillButton)})
-    button->SetMinimumTrackSize(150, 24);
-  m_penSwatch.SetMinimumTrackSize(40, 18);
-  m_fillSwatch.SetMinimumTrackSize(40, 18);
-  m_penSwatch.paint = [this](CDC &dc, const CRect &client) {
-    if (IsColor(m_owner.values))
-      dc.FillSolidRect(&client, m_owner.values.common.color);
-    else
-      DrawCrossedSwatch(dc, client);
-  };
-  m_fillSwatch.paint = [this](CDC &dc, const CRect &client) {
-    const CalloutValues &v = m_owner.values;
-    if (v.type.noFill != 0)
-      DrawCrossedSwatch(dc, client);
-    else
-      dc.FillSolidRect(&client, IsColor(v) ? v.type.fillColor : RGB(0, 0, 0));
-  };
+CLabelCalloutPage2::CLabelCalloutPage2(CLabelCalloutDlg& owner)
+    : CPropertyPage(381, "Appearance Properties"), m_owner(owner)
+{
 }
 
-BOOL CLabelCalloutPage2::OnInitDialog() {
-  CPropertyPage::OnInitDialog();
-  OSPTranslateWindow(this);
-  m_penSizeButton.SetWindowText(OSPTranslate("Pen Size:"));
-  m_penColorButton.SetWindowText(OSPTranslate("Pen Color:"));
-  m_fillButton.SetWindowText(OSPTranslate("Fill Color:"));
-  for (int i = 0; i < 3; ++i)
-    m_frames[i].SetBitmap(kCalloutFramePictures[i], 0x00C0C0C0);
-  m_penSizeSpin.SetBuddy(&m_penSize);
-  m_penSizeSpin.SetRange32(0, 32767);
-  m_penSize.SetWindowText(
-      Number(static_cast<long>(m_owner.values.common.penSize)));
-  MarkFrame(m_owner.values.type.frameStyle);
-  RepaintSwatches();
-  m_live = true;
-  return TRUE;
-}
-
-void CLabelCalloutPage2::MarkFrame(uint32_t style) {
-  for (uint32_t i = 0; i < 3; ++i) {
-    m_frames[i].checkFlags = i == style ? 1u : 0u;
-    m_frames[i].Invalidate(FALSE);
-  }
-}
-
-void CLabelCalloutPage2::RepaintSwatches() {
-  if (GetSafeHwnd() == nullptr)
-    return;
-  m_penColorButton.EnableWindow(IsColor(m_owner.values));
-  m_penSwatch.Invalidate(FALSE);
-  m_fillSwatch.Invalidate(FALSE);
-}
-
-void CLabelCalloutPage2::ChooseFill() {
-  CalloutValues &v = m_owner.values;
-  const CPoint at = m_fillButton.GetDropPoint();
-  CLegacyMenu &menu = TheLegacyMenu();
-  menu.currentColor = v.type.fillColor;
-  const int chosen = IsColor(v) ? menu.ShowFillColorMenu(at.x, at.y, this)
-                                : menu.ShowFillMenu(at.x, at.y, this);
-  if (chosen == -1)
-    return;
-  if (chosen == kLegacyMenuNoFill) {
-    v.type.noFill = 1;
-  } else if (chosen == kLegacyMenuFill) {
-    v.type.noFill = 0;
-    v.type.fillColor = RGB(0, 0, 0);
-  } else {
-    v.type.noFill = 0;
-    v.type.fillColor = static_cast<COLORREF>(chosen);
-  }
-  RepaintSwatches();
-  m_owner.RepaintSample();
-}
-
-BOOL CLabelCalloutPage2::OnCommand(WPARAM wParam, LPARAM lParam) {
-  CalloutValues &v = m_owner.values;
-  const UINT id = LOWORD(wParam);
-  const UINT code = HIWORD(wParam);
-  if (id == kPenSize && code == EN_CHANGE) {
-    if (m_live) {
-      v.common.penSize = static_cast<uint32_t>(
-          std::strtoul(WindowText(m_penSize).GetString(), nullptr, 10));
-      m_owner.RepaintSample();
+void CLabelCalloutPage2::CreateControls()
+{
+    m_penSizeButton.Create("Pen Size:", kChild | WS_TABSTOP, kAny, this, kPenSizeButton);
+    m_penSize.Create(kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | ES_NUMBER, kAny, this, kPenSize);
+    m_penSizeSpin.Create(kChild | UDS_ARROWKEYS | UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ALIGNRIGHT, kAny, this,
+                         kPenSizeSpin);
+    m_penColorButton.Create("Pen Color:", kChild | WS_TABSTOP, kAny, this, kPenColorButton);
+    m_penSwatch.Create("", kChild, kAny, this, kPenSwatch);
+    m_fillButton.Create("Fill Color:", kChild | WS_TABSTOP, kAny, this, kFillButton);
+    m_fillSwatch.Create("", kChild, kAny, this, kFillSwatch);
+    const UINT ids[3] = {kFrameNone, kFrameBar, kFrameFull};
+    for (int i = 0; i < 3; ++i) {
+        m_frames[i].Create("", kChild | WS_TABSTOP | BS_PUSHLIKE, kAny, this, ids[i]);
+        m_frames[i].SetMinimumTrackSize(56, 40);
     }
+    CDialogLayout layout(this);
+    int row = 0;
+    layout.Add(&m_penSizeButton, row, 0);
+    layout.Add(&m_penSize, row, 1);
+    layout.Add(&m_penSizeSpin, row++, 2);
+    layout.Add(&m_penColorButton, row, 0);
+    layout.Add(&m_penSwatch, row++, 1, 1, 2);
+    layout.Add(&m_fillButton, row, 0);
+    layout.Add(&m_fillSwatch, row++, 1, 1, 2);
+    layout.Add(&m_frames[0], row, 0);
+    layout.Add(&m_frames[1], row, 1);
+    layout.Add(&m_frames[2], row++, 2);
+    layout.SetRowStretch(row, 1);
+    for (CWnd* button : {static_cast<CWnd*>(&m_penSizeButton), static_cast<CWnd*>(&m_penColorButton),
+                         static_cast<CWnd*>(&m_fillButton)})
+        button->SetMinimumTrackSize(150, 24);
+    m_penSwatch.SetMinimumTrackSize(40, 18);
+    m_fillSwatch.SetMinimumTrackSize(40, 18);
+    m_penSwatch.paint = [this](CDC& dc, const CRect& client) {
+        if (IsColor(m_owner.values))
+            dc.FillSolidRect(&client, m_owner.values.common.color);
+        else
+            DrawCrossedSwatch(dc, client);
+    };
+    m_fillSwatch.paint = [this](CDC& dc, const CRect& client) {
+        const CalloutValues& v = m_owner.values;
+        if (v.type.noFill != 0)
+            DrawCrossedSwatch(dc, client);
+        else
+            dc.FillSolidRect(&client, IsColor(v) ? v.type.fillColor : RGB(0, 0, 0));
+    };
+}
+
+BOOL CLabelCalloutPage2::OnInitDialog()
+{
+    CPropertyPage::OnInitDialog();
+    OSPTranslateWindow(this);
+    m_penSizeButton.SetWindowText(OSPTranslate("Pen Size:"));
+    m_penColorButton.SetWindowText(OSPTranslate("Pen Color:"));
+    m_fillButton.SetWindowText(OSPTranslate("Fill Color:"));
+    for (int i = 0; i < 3; ++i)
+        m_frames[i].SetBitmap(kCalloutFramePictures[i], 0x00C0C0C0);
+    m_penSizeSpin.SetBuddy(&m_penSize);
+    m_penSizeSpin.SetRange32(0, 32767);
+    m_penSize.SetWindowText(Number(static_cast<long>(m_owner.values.common.penSize)));
+    MarkFrame(m_owner.values.type.frameStyle);
+    RepaintSwatches();
+    m_live = true;
     return TRUE;
-  }
-  if (code != BN_CLICKED)
-    return CPropertyPage::OnCommand(wParam, lParam);
-  if (id == kPenSizeButton) {
-    const CPoint at = m_penSizeButton.GetDropPoint();
-    const int chosen = TheLegacyMenu().ShowPenSizeMenu(at.x, at.y, this);
-    if (chosen >= 0)
-      m_penSize.SetWindowText(Number(chosen));
-    return TRUE;
-  }
-  if (id == kPenColorButton) {
-    const int chosen = ChooseColour(m_penColorButton, v.common.color, this);
-    if (chosen != -1) {
-      v.common.color = static_cast<COLORREF>(chosen);
-      RepaintSwatches();
-      m_owner.RepaintSample();
+}
+
+void CLabelCalloutPage2::MarkFrame(uint32_t style)
+{
+    for (uint32_t i = 0; i < 3; ++i) {
+        m_frames[i].checkFlags = i == style ? 1u : 0u;
+        m_frames[i].Invalidate(FALSE);
     }
-    return TRUE;
-  }
-  if (id == kFillButton) {
-    ChooseFill();
-    return TRUE;
-  }
-  if (id == kFrameNone || id == kFrameBar || id == kFrameFull) {
-    v.type.frameStyle = id == kFrameNone  ? kCalloutFrameNone
-                        : id == kFrameBar ? kCalloutFrameBar
-                                          : kCalloutFrameFull;
-    MarkFrame(v.type.frameStyle);
+}
+
+void CLabelCalloutPage2::RepaintSwatches()
+{
+    if (GetSafeHwnd() == nullptr)
+        return;
+    m_penColorButton.EnableWindow(IsColor(m_owner.values));
+    m_penSwatch.Invalidate(FALSE);
+    m_fillSwatch.Invalidate(FALSE);
+}
+
+void CLabelCalloutPage2::ChooseFill()
+{
+    CalloutValues& v = m_owner.values;
+    const CPoint at = m_fillButton.GetDropPoint();
+    CLegacyMenu& menu = TheLegacyMenu();
+    menu.currentColor = v.type.fillColor;
+    const int chosen = IsColor(v) ? menu.ShowFillColorMenu(at.x, at.y, this) : menu.ShowFillMenu(at.x, at.y, this);
+    if (chosen == -1)
+        return;
+    if (chosen == kLegacyMenuNoFill) {
+        v.type.noFill = 1;
+    } else if (chosen == kLegacyMenuFill) {
+        v.type.noFill = 0;
+        v.type.fillColor = RGB(0, 0, 0);
+    } else {
+        v.type.noFill = 0;
+        v.type.fillColor = static_cast<COLORREF>(chosen);
+    }
+    RepaintSwatches();
     m_owner.RepaintSample();
-    return TRUE;
-  }
-  return CPropertyPage::OnCommand(wParam, lParam);
 }
 
-BOOL CLabelCalloutPage2::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam,
-                                  LRESULT *result) {
-  return RouteLegacyMenuMessage(message, wParam, lParam, result) ||
-         CPropertyPage::OnWndMsg(message, wParam, lParam, result);
+BOOL CLabelCalloutPage2::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    CalloutValues& v = m_owner.values;
+    const UINT id = LOWORD(wParam);
+    const UINT code = HIWORD(wParam);
+    if (id == kPenSize && code == EN_CHANGE) {
+        if (m_live) {
+            v.common.penSize = static_cast<uint32_t>(std::strtoul(WindowText(m_penSize).GetString(), nullptr, 10));
+            m_owner.RepaintSample();
+        }
+        return TRUE;
+    }
+    if (code != BN_CLICKED)
+        return CPropertyPage::OnCommand(wParam, lParam);
+    if (id == kPenSizeButton) {
+        const CPoint at = m_penSizeButton.GetDropPoint();
+        const int chosen = TheLegacyMenu().ShowPenSizeMenu(at.x, at.y, this);
+        if (chosen >= 0)
+            m_penSize.SetWindowText(Number(chosen));
+        return TRUE;
+    }
+    if (id == kPenColorButton) {
+        const int chosen = ChooseColour(m_penColorButton, v.common.color, this);
+        if (chosen != -1) {
+            v.common.color = static_cast<COLORREF>(chosen);
+            RepaintSwatches();
+            m_owner.RepaintSample();
+        }
+        return TRUE;
+    }
+    if (id == kFillButton) {
+        ChooseFill();
+        return TRUE;
+    }
+    if (id == kFrameNone || id == kFrameBar || id == kFrameFull) {
+        v.type.frameStyle = id == kFrameNone  ? kCalloutFrameNone
+                            : id == kFrameBar ? kCalloutFrameBar
+                                              : kCalloutFrameFull;
+        MarkFrame(v.type.frameStyle);
+        m_owner.RepaintSample();
+        return TRUE;
+    }
+    return CPropertyPage::OnCommand(wParam, lParam);
+}
+
+BOOL CLabelCalloutPage2::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    return RouteLegacyMenuMessage(message, wParam, lParam, result) ||
+           CPropertyPage::OnWndMsg(message, wParam, lParam, result);
 }
 
 // ---- page 3: justification, text colour, font ------------------------------
 
-CLabelCalloutPage3::CLabelCalloutPage3(CLabelCalloutDlg &owner)
-    : CPropertyPage(382, "Text Properties"), m_owner(owner) {}
-
-void CLabelCalloutPage3::CreateControls() {
-  m_justifyLabel.Create("Justify:", kChild, kAny, this, kJustifyLabel);
-  m_justify.Create(kChild | WS_TABSTOP | CBS_DROPDOWNLIST, kAny, this,
-                   kJustify);
-  m_textColorButton.Create("Text Color:", kChild | WS_TABSTOP, kAny, this,
-                           kTextColorButton);
-  m_textSwatch.Create("", kChild, kAny, this, kTextSwatch);
-  m_font.Create("Font", kChild | WS_TABSTOP, kAny, this, kFont);
-  CDialogLayout layout(this);
-  int row = 0;
-  layout.Add(&m_justifyLabel, row, 0);
-  layout.Add(&m_justify, row++, 1);
-  layout.Add(&m_textColorButton, row, 0);
-  layout.Add(&m_textSwatch, row++, 1);
-  layout.Add(&m_font, row++, 0, 1, 2);
-  layout.SetRowStretch(row, 1);
-  m_textColorButton.SetMinimumTrackSize(150, 24);
-  m_textSwatch.SetMinimumTrackSize(40, 18);
-  m_textSwatch.paint = [this](CDC &dc, const CRect &client) {
-    if (IsColor(m_owner.values))
-      dc.FillSolidRect(&client, m_owner.values.type.textColor);
-    else
-      DrawCrossedSwatch(dc, client);
-  };
+CLabelCalloutPage3::CLabelCalloutPage3(CLabelCalloutDlg& owner) : CPropertyPage(382, "Text Properties"), m_owner(owner)
+{
 }
 
-BOOL CLabelCalloutPage3::OnInitDialog() {
-  CPropertyPage::OnInitDialog();
-  OSPTranslateWindow(this);
-  m_textColorButton.SetWindowText(OSPTranslate("Text Color:"));
-  m_justifyLabel.SetWindowText(OSPTranslate("Justify:"));
-  m_font.SetWindowText(OSPTranslate("Font"));
-  m_font.SetBitmap(kFontPicture, 0x00C0C0C0);
-  m_justify.ResetContent();
-  for (const char *item : {"Left", "Center", "Right"})
-    m_justify.AddString(item);
-  OSPTranslateComboBox(&m_justify);
-  const uint32_t justify = m_owner.values.type.justify;
-  m_justify.SetCurSel(justify == 0 ? 0 : justify == 1 ? 1 : 2);
-  RepaintSwatches();
-  return TRUE;
+void CLabelCalloutPage3::CreateControls()
+{
+    m_justifyLabel.Create("Justify:", kChild, kAny, this, kJustifyLabel);
+    m_justify.Create(kChild | WS_TABSTOP | CBS_DROPDOWNLIST, kAny, this, kJustify);
+    m_textColorButton.Create("Text Color:", kChild | WS_TABSTOP, kAny, this, kTextColorButton);
+    m_textSwatch.Create("", kChild, kAny, this, kTextSwatch);
+    m_font.Create("Font", kChild | WS_TABSTOP, kAny, this, kFont);
+    CDialogLayout layout(this);
+    int row = 0;
+    layout.Add(&m_justifyLabel, row, 0);
+    layout.Add(&m_justify, row++, 1);
+    layout.Add(&m_textColorButton, row, 0);
+    layout.Add(&m_textSwatch, row++, 1);
+    layout.Add(&m_font, row++, 0, 1, 2);
+    layout.SetRowStretch(row, 1);
+    m_textColorButton.SetMinimumTrackSize(150, 24);
+    m_textSwatch.SetMinimumTrackSize(40, 18);
+    m_textSwatch.paint = [this](CDC& dc, const CRect& client) {
+        if (IsColor(m_owner.values))
+            dc.FillSolidRect(&client, m_owner.values.type.textColor);
+        else
+            DrawCrossedSwatch(dc, client);
+    };
 }
 
-void CLabelCalloutPage3::RepaintSwatches() {
-  if (GetSafeHwnd() == nullptr)
-    return;
-  m_textColorButton.EnableWindow(IsColor(m_owner.values));
-  m_textSwatch.Invalidate(FALSE);
-}
-
-BOOL CLabelCalloutPage3::OnCommand(WPARAM wParam, LPARAM lParam) {
-  CalloutValues &v = m_owner.values;
-  const UINT id = LOWORD(wParam);
-  const UINT code = HIWORD(wParam);
-  if (id == kJustify && code == CBN_SELCHANGE) {
-    const int item = m_justify.GetCurSel();
-    v.type.justify = item == 0 ? 0u : item == 1 ? 1u : 2u;
-    m_owner.RepaintSample();
+BOOL CLabelCalloutPage3::OnInitDialog()
+{
+    CPropertyPage::OnInitDialog();
+    OSPTranslateWindow(this);
+    m_textColorButton.SetWindowText(OSPTranslate("Text Color:"));
+    m_justifyLabel.SetWindowText(OSPTranslate("Justify:"));
+    m_font.SetWindowText(OSPTranslate("Font"));
+    m_font.SetBitmap(kFontPicture, 0x00C0C0C0);
+    m_justify.ResetContent();
+    for (const char* item : {"Left", "Center", "Right"})
+        m_justify.AddString(item);
+    OSPTranslateComboBox(&m_justify);
+    const uint32_t justify = m_owner.values.type.justify;
+    m_justify.SetCurSel(justify == 0 ? 0 : justify == 1 ? 1 : 2);
+    RepaintSwatches();
     return TRUE;
-  }
-  if (code != BN_CLICKED)
+}
+
+void CLabelCalloutPage3::RepaintSwatches()
+{
+    if (GetSafeHwnd() == nullptr)
+        return;
+    m_textColorButton.EnableWindow(IsColor(m_owner.values));
+    m_textSwatch.Invalidate(FALSE);
+}
+
+BOOL CLabelCalloutPage3::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    CalloutValues& v = m_owner.values;
+    const UINT id = LOWORD(wParam);
+    const UINT code = HIWORD(wParam);
+    if (id == kJustify && code == CBN_SELCHANGE) {
+        const int item = m_justify.GetCurSel();
+        v.type.justify = item == 0 ? 0u : item == 1 ? 1u : 2u;
+        m_owner.RepaintSample();
+        return TRUE;
+    }
+    if (code != BN_CLICKED)
+        return CPropertyPage::OnCommand(wParam, lParam);
+    if (id == kTextColorButton) {
+        const int chosen = ChooseColour(m_textColorButton, v.type.textColor, this);
+        if (chosen != -1) {
+            v.type.textColor = static_cast<COLORREF>(chosen);
+            RepaintSwatches();
+            m_owner.RepaintSample();
+        }
+        return TRUE;
+    }
+    if (id == kFont) {
+        CFontDialog dialog(&v.type.font, CF_SCREENFONTS | CF_EFFECTS, this);
+        if (dialog.DoModal() == IDOK) {
+            v.type.font = dialog.GetLogFont();
+            v.type.font.lfFaceName[LF_FACESIZE - 1] = '\0';
+            m_owner.RepaintSample();
+        }
+        return TRUE;
+    }
     return CPropertyPage::OnCommand(wParam, lParam);
-  if (id == kTextColorButton) {
-    const int chosen = ChooseColour(m_textColorButton, v.type.textColor, this);
-    if (chosen != -1) {
-      v.type.textColor = static_cast<COLORREF>(chosen);
-      RepaintSwatches();
-      m_owner.RepaintSample();
-    }
-    return TRUE;
-  }
-  if (id == kFont) {
-    CFontDialog dialog(&v.type.font, CF_SCREENFONTS | CF_EFFECTS, this);
-    if (dialog.DoModal() == IDOK) {
-      v.type.font = dialog.GetLogFont();
-      v.type.font.lfFaceName[LF_FACESIZE - 1] = '\0';
-      m_owner.RepaintSample();
-    }
-    return TRUE;
-  }
-  return CPropertyPage::OnCommand(wParam, lParam);
 }
 
-BOOL CLabelCalloutPage3::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam,
-                                  LRESULT *result) {
-  return RouteLegacyMenuMessage(message, wParam, lParam, result) ||
-         CPropertyPage::OnWndMsg(message, wParam, lParam, result);
+BOOL CLabelCalloutPage3::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    return RouteLegacyMenuMessage(message, wParam, lParam, result) ||
+           CPropertyPage::OnWndMsg(message, wParam, lParam, result);
 }
 
 // ---- the dialog ------------------------------------------------------------
 
-CLabelCalloutDlg::CLabelCalloutDlg(CWnd *parent)
-    : CDialog(361, parent), m_page1(*this), m_page2(*this), m_page3(*this) {
-  SetTemplateCaption(kCaption);
+CLabelCalloutDlg::CLabelCalloutDlg(CWnd* parent) : CDialog(361, parent), m_page1(*this), m_page2(*this), m_page3(*this)
+{
+    SetTemplateCaption(kCaption);
 }
 
-void CLabelCalloutDlg::CreateControls() {
-  m_sheetPlace.Create("", WS_CHILD, CRect(0, 0, 420, 260), this, kSheetPlace);
-  m_freeze.Create("Freeze Label", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, kAny,
-                  this, kFreeze);
-  m_sampleTitle.Create("Callout Sample View", kChild | SS_CENTER, kAny, this,
-                       kSampleTitle);
-  m_sample.Create("", kChild, kAny, this, kSample);
-  m_ok.Create("OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, kAny, this, IDOK);
-  m_cancel.Create("Cancel", kChild | WS_TABSTOP, kAny, this, IDCANCEL);
-  m_layout = std::make_unique<CDialogLayout>(this);
-  CDialogLayout &layout = *m_layout;
-  layout.Add(&m_sampleTitle, 0, 1);
-  layout.Add(&m_sample, 1, 1);
-  layout.Add(&m_freeze, 2, 1);
-  layout.AddButtonRow(3, {&m_ok, &m_cancel});
-  layout.SetRowStretch(1, 1);
-  layout.SetColumnStretch(1, 1);
-  m_sheetPlace.SetMinimumTrackSize(420, 260);
-  m_sample.SetMinimumTrackSize(240, 200);
-  m_sample.paint = [this](CDC &dc, const CRect &client) {
-    PaintSample(dc, client);
-  };
+void CLabelCalloutDlg::CreateControls()
+{
+    m_sheetPlace.Create("", WS_CHILD, CRect(0, 0, 420, 260), this, kSheetPlace);
+    m_freeze.Create("Freeze Label", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, kAny, this, kFreeze);
+    m_sampleTitle.Create("Callout Sample View", kChild | SS_CENTER, kAny, this, kSampleTitle);
+    m_sample.Create("", kChild, kAny, this, kSample);
+    m_ok.Create("OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, kAny, this, IDOK);
+    m_cancel.Create("Cancel", kChild | WS_TABSTOP, kAny, this, IDCANCEL);
+    m_layout = std::make_unique<CDialogLayout>(this);
+    CDialogLayout& layout = *m_layout;
+    layout.Add(&m_sampleTitle, 0, 1);
+    layout.Add(&m_sample, 1, 1);
+    layout.Add(&m_freeze, 2, 1);
+    layout.AddButtonRow(3, {&m_ok, &m_cancel});
+    layout.SetRowStretch(1, 1);
+    layout.SetColumnStretch(1, 1);
+    m_sheetPlace.SetMinimumTrackSize(420, 260);
+    m_sample.SetMinimumTrackSize(240, 200);
+    m_sample.paint = [this](CDC& dc, const CRect& client) { PaintSample(dc, client); };
 }
 
-BOOL CLabelCalloutDlg::OnInitDialog() {
-  CDialog::OnInitDialog();
-  OSPTranslateWindow(this);
-  SetWindowText(OSPTranslate(kCaption));
-  m_sampleTitle.SetWindowText(OSPTranslate("Callout Sample View"));
-  m_freeze.SetWindowText(OSPTranslate("Freeze Label"));
-  m_freeze.SetCheck((values.common.freeze & 0xFF) ? BST_CHECKED
-                                                  : BST_UNCHECKED);
-  m_sampleLabel.SetText(OSPTranslate("Sample\nCallout").GetString());
-  m_sheet.AddPage(&m_page1);
-  m_sheet.AddPage(&m_page2);
-  m_sheet.AddPage(&m_page3);
-  if (!m_sheet.Create(&m_sheetPlace, WS_CHILD | WS_VISIBLE)) {
-    EndDialog(IDCANCEL);
+BOOL CLabelCalloutDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    OSPTranslateWindow(this);
+    SetWindowText(OSPTranslate(kCaption));
+    m_sampleTitle.SetWindowText(OSPTranslate("Callout Sample View"));
+    m_freeze.SetWindowText(OSPTranslate("Freeze Label"));
+    m_freeze.SetCheck((values.common.freeze & 0xFF) ? BST_CHECKED : BST_UNCHECKED);
+    m_sampleLabel.SetText(OSPTranslate("Sample\nCallout").GetString());
+    m_sheet.AddPage(&m_page1);
+    m_sheet.AddPage(&m_page2);
+    m_sheet.AddPage(&m_page3);
+    if (!m_sheet.Create(&m_sheetPlace, WS_CHILD | WS_VISIBLE)) {
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
+    m_sheet.TranslateTabs();
+    m_sheet.SetActivePage(0);
+    m_sheet.SetMinimumTrackSize(420, 260);
+    m_layout->Add(&m_sheet, 0, 0, 3, 1);
+    RepaintSample();
     return TRUE;
-  }
-  m_sheet.TranslateTabs();
-  m_sheet.SetActivePage(0);
-  m_sheet.SetMinimumTrackSize(420, 260);
-  m_layout->Add(&m_sheet, 0, 0, 3, 1);
-  RepaintSample();
-  return TRUE;
 }
 
-void CLabelCalloutDlg::OnOK() {
-  values.common.freeze = m_freeze.GetCheck() == BST_CHECKED ? 1 : 0;
-  CDialog::OnOK();
+void CLabelCalloutDlg::OnOK()
+{
+    values.common.freeze = m_freeze.GetCheck() == BST_CHECKED ? 1 : 0;
+    CDialog::OnOK();
 }
 
-void CLabelCalloutDlg::RepaintSwatches() {
-  m_page2.RepaintSwatches();
-  m_page3.RepaintSwatches();
+void CLabelCalloutDlg::RepaintSwatches()
+{
+    m_page2.RepaintSwatches();
+    m_page3.RepaintSwatches();
 }
 
-void CLabelCalloutDlg::RepaintSample() {
-  if (m_sample.GetSafeHwnd() != nullptr)
-    m_sample.Invalidate(FALSE);
+void CLabelCalloutDlg::RepaintSample()
+{
+    if (m_sample.GetSafeHwnd() != nullptr)
+        m_sample.Invalidate(FALSE);
 }
 
-void CLabelCalloutDlg::PaintSample(CDC &dc, const CRect &client) {
-  PaintBuffered(dc, client, [this](CDC &memory, const CRect &area) {
-    DrawSampleBackground(memory, area);
-    CRect inner = area;
-    const int margin = static_cast<int>(area.Height() * 0.1);
-    inner.DeflateRect(25, margin);
-    LabelCommonRecord &common = m_sampleLabel.Common();
-    common.colorScheme = values.common.colorScheme;
-    common.watermarkLevel = values.common.watermarkLevel;
-    common.color = values.common.color;
-    common.penSize = values.common.penSize;
-    common.x = inner.left;
-    common.y = inner.top;
-    LabelCalloutRecord &type = m_sampleLabel.Type();
-    m_sampleLabel.SetText(values.text);
-    type.justify = values.type.justify > 2 ? 0 : values.type.justify;
-    type.font = values.type.font;
-    type.textColor = values.type.textColor;
-    type.noFill = values.type.noFill;
-    type.fillColor = values.type.fillColor;
-    type.frameStyle = values.type.frameStyle;
-    m_sampleLabel.SetTarget(
-        CPoint(inner.left + inner.Width() / 2, inner.bottom));
-    m_sampleLabel.Draw(&memory, 0, 0, 1.0);
-  });
+void CLabelCalloutDlg::PaintSample(CDC& dc, const CRect& client)
+{
+    PaintBuffered(dc, client, [this](CDC& memory, const CRect& area) {
+        DrawSampleBackground(memory, area);
+        CRect inner = area;
+        const int margin = static_cast<int>(area.Height() * 0.1);
+        inner.DeflateRect(25, margin);
+        LabelCommonRecord& common = m_sampleLabel.Common();
+        common.colorScheme = values.common.colorScheme;
+        common.watermarkLevel = values.common.watermarkLevel;
+        common.color = values.common.color;
+        common.penSize = values.common.penSize;
+        common.x = inner.left;
+        common.y = inner.top;
+        LabelCalloutRecord& type = m_sampleLabel.Type();
+        m_sampleLabel.SetText(values.text);
+        type.justify = values.type.justify > 2 ? 0 : values.type.justify;
+        type.font = values.type.font;
+        type.textColor = values.type.textColor;
+        type.noFill = values.type.noFill;
+        type.fillColor = values.type.fillColor;
+        type.frameStyle = values.type.frameStyle;
+        m_sampleLabel.SetTarget(CPoint(inner.left + inner.Width() / 2, inner.bottom));
+        m_sampleLabel.Draw(&memory, 0, 0, 1.0);
+    });
 }
 
-BOOL RunCalloutProperties(CLabelCallout &label, const COIPImage *image) {
-  CLabelCalloutDlg dialog;
-  CalloutValues &v = dialog.values;
-  v.common = label.Common();
-  v.type = label.Type();
-  v.text = label.GetText();
-  v.watermarksAllowed = LabelImageAllowsWatermarks(image);
-  if (dialog.DoModal() == IDCANCEL)
-    return FALSE;
-  LabelCommonRecord &common = label.Common();
-  common.colorScheme = v.common.colorScheme;
-  common.watermarkLevel = v.common.watermarkLevel;
-  common.penSize = v.common.penSize;
-  common.color = v.common.color;
-  common.freeze = v.common.freeze & 0xFF;
-  LabelCalloutRecord &type = label.Type();
-  label.StoreText(v.text);
-  type.justify = v.type.justify;
-  type.font = v.type.font;
-  type.font.lfFaceName[LF_FACESIZE - 1] = '\0';
-  type.textColor = v.type.textColor;
-  type.noFill = v.type.noFill & 0xFF;
-  type.fillColor = v.type.fillColor;
-  type.frameStyle = v.type.frameStyle;
-  label.CopyToDefaults();
-  return TRUE;
+BOOL RunCalloutProperties(CLabelCallout& label, const COIPImage* image)
+{
+    CLabelCalloutDlg dialog;
+    CalloutValues& v = dialog.values;
+    v.common = label.Common();
+    v.type = label.Type();
+    v.text = label.GetText();
+    v.watermarksAllowed = LabelImageAllowsWatermarks(image);
+    if (dialog.DoModal() == IDCANCEL)
+        return FALSE;
+    LabelCommonRecord& common = label.Common();
+    common.colorScheme = v.common.colorScheme;
+    common.watermarkLevel = v.common.watermarkLevel;
+    common.penSize = v.common.penSize;
+    common.color = v.common.color;
+    common.freeze = v.common.freeze & 0xFF;
+    LabelCalloutRecord& type = label.Type();
+    label.StoreText(v.text);
+    type.justify = v.type.justify;
+    type.font = v.type.font;
+    type.font.lfFaceName[LF_FACESIZE - 1] = '\0';
+    type.textColor = v.type.textColor;
+    type.noFill = v.type.noFill & 0xFF;
+    type.fillColor = v.type.fillColor;
+    type.frameStyle = v.type.frameStyle;
+    label.CopyToDefaults();
+    return TRUE;
 }

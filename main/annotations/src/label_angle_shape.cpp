@@ -429,8 +429,10 @@ CRect CLabelAngleShape::GetBounds() const
     first.NormalizeRect();
     CRect second(Vertex(), End2());
     second.NormalizeRect();
-    const bool firstEmpty = first.Width() == 0 || first.Height() == 0;
-    const bool secondEmpty = second.Width() == 0 || second.Height() == 0;
+    // Sides are compared rather than subtracted: a stored record may hold
+    // points at opposite ends of the coordinate range.
+    const bool firstEmpty = first.left == first.right || first.top == first.bottom;
+    const bool secondEmpty = second.left == second.right || second.top == second.bottom;
     if (firstEmpty && secondEmpty)
         return CRect(0, 0, 0, 0);
     if (firstEmpty)

@@ -266,11 +266,14 @@ TEST(Geometry, DefaultsBlocksAndTheFileThatNeedsEveryHolder)
     qm::test::TempFolder folder;
     const std::string path = (folder / "Labels").string();
     qm::annotations::InstallAnnotations();
-    // Twelve of fourteen kinds: the file is neither written nor read.
-    EXPECT_EQ(CountLabelDefaultsHolders(), 12);
+    EXPECT_EQ(CountLabelDefaultsHolders(), 14);
+    // Thirteen of fourteen kinds: the file is neither written nor read.
+    SetLabelDefaultsHolder(kDefaultsImplant, LabelDefaultsHolder{});
+    EXPECT_EQ(CountLabelDefaultsHolders(), 13);
     EXPECT_FALSE(SaveLabelDefaults(path.c_str()));
     EXPECT_NE(::access(path.c_str(), F_OK), 0);
     EXPECT_FALSE(LoadLabelDefaults(path.c_str()));
+    qm::annotations::InstallAnnotations();
     EXPECT_EQ(LabelDefaultsPath("/etc/station/KRM.ini"), CString("/etc/station/KRM.iniLabels"));
     int total = 0;
     for (int bytes : kLabelDefaultsBlockBytes)

@@ -15,7 +15,8 @@
 
 namespace {
 
-// Blocks of kinds this library does not make: zeros of the block's size.
+// Blocks of the other kinds: zeros of the block's size, so that reading the
+// file back changes only the three kinds under test.
 template <int Block>
 BOOL WriteZeros(int fd)
 {
@@ -55,7 +56,11 @@ TEST(SaveLabelProperties, SelectedLineBecomesTheDefaultsAndItsBlockLandsInPlace)
     manager.SelectLabel(line);
     ASSERT_TRUE(manager.CanSaveLabelProperties());
     ClearLabelDefaultsHolders();
-    qm::annotations::InstallAnnotations();
+    SetLabelDefaultsHolder(kDefaultsLine, {&CLabelLine::LoadClassDefaults, &CLabelLine::SaveClassDefaults, nullptr});
+    SetLabelDefaultsHolder(kDefaultsPencil,
+                           {&CLabelPencil::LoadClassDefaults, &CLabelPencil::SaveClassDefaults, nullptr});
+    SetLabelDefaultsHolder(kDefaultsEllipse,
+                           {&CLabelEllipse::LoadClassDefaults, &CLabelEllipse::SaveClassDefaults, nullptr});
     // Three kinds only: the defaults change, the file is not written.
     EXPECT_FALSE(manager.SaveLabelProperties(path.c_str()));
     EXPECT_EQ(CLabelLine().Common().penSize, 9u);
@@ -92,9 +97,12 @@ TEST(SaveLabelProperties, SelectedLineBecomesTheDefaultsAndItsBlockLandsInPlace)
     CLabelLine::DefaultCommon().penSize = 1;
     EXPECT_TRUE(LoadLabelDefaults(path.c_str()));
     EXPECT_EQ(CLabelLine::DefaultCommon().penSize, 9u);
-    // A short file: the blocks that cannot be read answer FALSE.
+    // A file cut right after the line's common record: that much is still
+    // taken, and the file was read.
     ::truncate(path.c_str(), 4900);
-    EXPECT_FALSE(LoadLabelDefaults(path.c_str()));
+    CLabelLine::DefaultCommon().penSize = 1;
+    EXPECT_TRUE(LoadLabelDefaults(path.c_str()));
+    EXPECT_EQ(CLabelLine::DefaultCommon().penSize, 9u);
 
     ClearLabelDefaultsHolders();
     qm::annotations::InstallAnnotations();

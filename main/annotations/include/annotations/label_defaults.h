@@ -41,8 +41,11 @@ int CountLabelDefaultsHolders();
 
 // The file beside the station's configuration file ("%sLabels").
 CString LabelDefaultsPath(const char* configurationFilePath);
-// FALSE without all fourteen holders (the file is then not touched), when
-// the file cannot be opened, or when a block is short (the remaining
-// blocks are still read from where the reading stopped).
+// FALSE without all fourteen holders (the file is then not touched) or
+// when the file cannot be opened; TRUE otherwise, whatever was read (a
+// short file gives its complete blocks and the common fields of the block
+// cut short).
 BOOL LoadLabelDefaults(const char* path);
+// The fourteen blocks are put together in memory and replace the file
+// whole; FALSE (the file as it was) when any of it cannot be written.
 BOOL SaveLabelDefaults(const char* path);
