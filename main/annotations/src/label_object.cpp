@@ -183,7 +183,11 @@ void CLabelObject::ClearHandles()
 
 RECT CLabelObject::HandleAround(int x, int y)
 {
-    return RECT{x - 4, y - 4, x + 4, y + 4};
+    // Held within the coordinate range: a point from a record may sit at its end.
+    const auto side = [](int v, int d) {
+        return static_cast<LONG>(std::clamp<int64_t>(int64_t(v) + d, INT32_MIN, INT32_MAX));
+    };
+    return RECT{side(x, -4), side(y, -4), side(x, 4), side(y, 4)};
 }
 
 void CLabelObject::UpdateHandles()

@@ -231,6 +231,12 @@ TEST(ImplantLabel, BoundsTruncateTheWidthAndRoundTheHeight)
     // An empty outline collapses to the point.
     implant->outline->RemoveAll();
     EXPECT_EQ(Text(label.GetBounds()), "100,100,100,100");
+    // Handles of a point at the ends of the range stay inside it.
+    CLabelImplant edge;
+    edge.Common().x = INT32_MIN;
+    edge.Common().y = INT32_MAX;
+    edge.SetSelected(TRUE);
+    EXPECT_EQ(Text(CRect(edge.GetHandle(0))), Text(CRect(INT32_MIN, INT32_MAX - 4, INT32_MIN + 4, INT32_MAX)));
     CLabelImplant none;
     none.Common().x = -7;
     EXPECT_EQ(Text(none.GetBounds()), "-7,0,-7,0");
