@@ -472,6 +472,53 @@ TEST_F(SingleImagePage, ScrollBarSkipsHiddenImagesWhileKeysAndThumbnailsDoNot)
     EXPECT_TRUE(strip->IsSelected(entry));
 }
 
+TEST_F(SingleImagePage, LayoutModesShowOneLayoutViewPerSeriesAndATileClickLoadsItsImage)
+{
+    qm::test::InstallTestLayouts();
+    qm::pages::GetRetrievedImagesSettings().viewMode = qm::pages::ViewAnatomical;
+    MakeDialogInStyle(FALSE);
+    theConfiguration.Change([](CProgramConfigurationFields& fields) { fields.m_allowSubImageSelection = 1; });
+    ASSERT_NO_FATAL_FAILURE(OpenFiles());
+    CPageViewImage& page = ShowSingle(0);
+    ASSERT_TRUE(page.IsSeriesLayoutView());
+    EXPECT_EQ(page.GetThumbnailStrip(), nullptr) << "tab 7 holds the series strip";
+    ASSERT_NE(page.GetSeriesStrip(), nullptr);
+    // The ramps share a series; the MR image and the colour image have their own.
+    const std::vector<COLPLayoutView*> views = page.GetLayoutViews();
+    ASSERT_EQ(views.size(), 3u);
+    EXPECT_EQ(page.GetOrganizer()->GetEntryCount(), 3);
+    for (UINT id : {CPageViewImage::IDC_NAV_LEFT, CPageViewImage::IDC_NAV_PAGE_DOWN})
+        EXPECT_TRUE(page.GetNavigationButton(id)->IsWindowVisible()) << id;
+    EXPECT_FALSE(page.GetScrollBar().IsWindowVisible());
+    const int first = page.CurrentLayoutViewIndex();
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(page.GetOrganizer()->GetSelectedCount(), 1) << "the current image's tile is selected";
+
+    // A click on the MR image's tile loads it.
+    const COLPLayoutTile* tile = page.GetOrganizer()->FindTileByImageName(GetDicomString(*Images()[3], 0x00080018));
+    ASSERT_NE(tile, nullptr);
+    COLPLayoutOrganizerEntry* entry = page.GetOrganizer()->FindEntryByTile(tile);
+    COLPLayoutView* view = nullptr;
+    for (COLPLayoutView* candidate : views)
+        if (candidate->GetLayout() == &entry->Layout)
+            view = candidate;
+    ASSERT_NE(view, nullptr);
+    page.GetSeriesStrip()->EnsureVisibleWindow(view, TRUE);
+    view->RecalcLayout();
+    COLPLayoutDrawerTileEntry* drawn = view->GetDrawer().FindEntry(tile);
+    ASSERT_NE(drawn, nullptr);
+    Click(*view, drawn->TileRect.CenterPoint());
+    Settle();
+    EXPECT_EQ(page.GetCurrentWrapper(), Images()[3]);
+    EXPECT_TRUE(qm::test::SamePixels(page.GetWorkingImage(), Stored(3).get()));
+
+    // The navigation buttons step from layout view to layout view.
+    const int mr = page.CurrentLayoutViewIndex();
+    ClickWindow(*page.GetNavigationButton(mr + 1 < 3 ? CPageViewImage::IDC_NAV_PAGE_DOWN : CPageViewImage::IDC_NAV_PAGE_UP));
+    EXPECT_EQ(page.CurrentLayoutViewIndex(), mr + 1 < 3 ? mr + 1 : mr - 1);
+    EXPECT_NE(page.GetCurrentWrapper(), Images()[3]);
+}
+
 TEST_F(SingleImagePage, MovingOnOrLeavingDiscardsTheChangesAndTheHistory)
 {
     MakeDialogInStyle(FALSE);

@@ -31,6 +31,7 @@
 #include "controls/graphic_button_list.h"
 #include "controls/information_box.h"
 #include "controls/multiple_window_control.h"
+#include "controls/multiple_window_thumbnail_control.h"
 #include "imaging/thumbnail_ctrl.h"
 #include "pages/clickable_bitmap.h"
 #include "pages/label_viewer_control.h"
@@ -38,6 +39,7 @@
 #include "platform/ui/property_sheet.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/tool_tip_ctrl.h"
+#include "printing/layout_organizer.h"
 
 class CKoDicomImageWrapper;
 class CKoDicomImageWrapperList;
@@ -122,6 +124,27 @@ public:
     void OnScroll(UINT code, int position);
     void OnThumbnailNotify(WPARAM code, LPARAM item);
     int CountHiddenImages() const;
+    // The retrieved-images page's view mode; the list modes' thumbnails stand
+    // in for the layout modes when no organizer can be made.
+    int GetViewMode() const;
+    // A layout mode with direct selection of sub-images: one layout view per
+    // series in the Series tab.
+    BOOL IsSeriesLayoutView() const;
+    // Tab 7 rebuilt when it holds the other kind of strip.
+    void EnsureImagesTab();
+    COCTRLPMultipleWindowThumbnailControl* GetSeriesStrip() const;
+    std::vector<COLPLayoutView*> GetLayoutViews() const;
+    CKoDicomImageWrapper* GetImageOfTile(const COLPLayoutTile* tile) const;
+    // The layout view whose series holds the current image, -1 when none.
+    int CurrentLayoutViewIndex() const;
+    void BuildSeriesLayouts();
+    void PlaceImagesInSeries();
+    void CreateSeriesViews();
+    void SelectCurrentSeries();
+    void MoveToLayoutView(int index);
+    void OnSeriesKey(UINT key);
+    void OnLayoutViewNotify(WPARAM code, LPARAM lParam);
+    COLPLayoutOrganizer* GetOrganizer() const { return m_organizer.get(); }
 
     // ---- saving, filter and calibration ----
     // The save prompt for the image being left; afterwards the working
@@ -189,6 +212,8 @@ private:
     INT_PTR StepToNormal(INT_PTR from, int direction) const;
 
     CQuillmossKRMDlg& m_dialog;
+    // Before the controls: the layout views in the Series tab show its layouts.
+    std::unique_ptr<COLPLayoutOrganizer> m_organizer;
     COCTRLPButtonWithHelp m_goBack;
     COCTRLPGraphicButtonListCtrl m_commands;
     COCTRLPMultipleWindowControl m_information;

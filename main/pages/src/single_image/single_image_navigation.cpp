@@ -51,6 +51,9 @@ INT_PTR CPageViewImage::CurrentIndex() const { return GetImages().GetFirstSelect
 
 void CPageViewImage::ResetThumbnailStrips()
 {
+    // The layout views show the organizer's layouts: they go first.
+    if (COCTRLPMultipleWindowThumbnailControl* series = GetSeriesStrip())
+        series->RemoveAllWindows();
     COIPThumbnailCtrl* strip = GetThumbnailStrip();
     if (!strip)
         return;
@@ -63,10 +66,17 @@ void CPageViewImage::ResetThumbnailStrips()
 void CPageViewImage::BuildThumbnails()
 {
     COIPThumbnailCtrl* strip = GetThumbnailStrip();
-    if (!strip)
+    if (!strip && !GetSeriesStrip())
         return;
     ResetThumbnailStrips();
     CKoDicomImageWrapperList& list = GetImages();
+    if (GetViewMode() >= qm::pages::ViewAnatomical) {
+        COSPStatusIndicator status(OSPTranslate("Generating thumbnails"));
+        BuildSeriesLayouts();
+        PlaceImagesInSeries();
+        CreateSeriesViews();
+        return;
+    }
     const BOOL severalPatients = ListHoldsSeveralPatients(&list);
     COSPStatusIndicator status(OSPTranslate("Generating thumbnails"));
     status.Restart(OSPTranslate("Generating thumbnails"), static_cast<int32_t>(list.GetCount()));
@@ -93,6 +103,10 @@ void CPageViewImage::BuildThumbnails()
 
 void CPageViewImage::SelectCurrentThumbnail()
 {
+    if (GetViewMode() >= qm::pages::ViewAnatomical) {
+        SelectCurrentSeries();
+        return;
+    }
     COIPThumbnailCtrl* strip = GetThumbnailStrip();
     if (!strip || !m_wrapper)
         return;
@@ -179,6 +193,10 @@ void CPageViewImage::OnScroll(UINT code, int position)
 void CPageViewImage::OnNavigationKey(UINT key)
 {
     const CKoDicomImageWrapperList& list = GetImages();
+    if (IsSeriesLayoutView()) {
+        OnSeriesKey(key);
+        return;
+    }
     if (!GetThumbnailStrip() || list.GetCount() == 0)
         return;
     const INT_PTR current = std::max<INT_PTR>(0, CurrentIndex());
@@ -210,6 +228,21 @@ void CPageViewImage::OnThumbnailNotify(WPARAM code, LPARAM item)
         return;
     int32_t key1 = -1, key2 = 0;
     strip->GetEntryKeys(entry, -1, 0, &key1, &key2);
+    if (IsSeriesLayoutView())
+        return;
+    if (GetViewMode() >= qm::pages::ViewAnatomical) {
+        // The series' first image: the choice among its images needs the
+        // tile selection dialog, which the program does not have yet.
+        COLPLayoutOrganizerEntry* entry = m_organizer->GetEntryAt(key1);
+        COLPLayoutImageTrackerAssociation* association = entry ? entry->Tracker.GetAssociationAt(0) : nullptr;
+        COLPLayoutImageTrackerItem* first = association ? association->GetFirstItem() : nullptr;
+        if (CKoDicomImageWrapper* wrapper =
+                first && first->Image ? GetImages().FindBySopInstanceUid(first->Image->GetName()) : nullptr)
+            for (INT_PTR k = 0; k < GetImages().GetCount(); ++k)
+                if (GetImages()[k] == wrapper && wrapper != m_wrapper)
+                    MoveTo(k, 0);
+        return;
+    }
     CKoDicomImageWrapper* wrapper = WrapperOfKey(key1);
     if (!wrapper)
         return;

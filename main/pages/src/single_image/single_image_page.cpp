@@ -55,7 +55,10 @@ CSize SizeOf(CWnd& window)
 }  // namespace
 
 CPageViewImage::CPageViewImage(CQuillmossKRMDlg& dialog)
-    : CPropertyPage(IDD, "View Image"), m_dialog(dialog), m_labels(CreateLabelManager(this))
+    : CPropertyPage(IDD, "View Image"),
+      m_dialog(dialog),
+      m_organizer(qm::printing::NewLayoutOrganizer()),
+      m_labels(CreateLabelManager(this))
 {
     SetTemplateCaption(OSPTranslate("View Image"));
 }
@@ -155,6 +158,7 @@ BOOL CPageViewImage::OnSetActive()
 {
     if (!CPropertyPage::OnSetActive())
         return FALSE;
+    EnsureImagesTab();
     ClearLabels();
     m_labelsHidden = FALSE;
     if (m_labels)
@@ -173,8 +177,9 @@ BOOL CPageViewImage::OnSetActive()
     m_fitOnNextResize = TRUE;
     UpdateGoBackButton();
     // The six buttons step through layouts; the list's modes use the scroll bar.
-    const int mode = GetRetrievedImagesSettings().viewMode;
-    const BOOL layouts = mode == qm::pages::ViewAnatomical || mode == qm::pages::ViewMixedModality;
+    const BOOL layouts = GetViewMode() >= qm::pages::ViewAnatomical;
+    if (IsSeriesLayoutView())
+        SelectCurrentSeries();
     for (COCTRLPBitmapButton& button : m_navigation)
         button.ShowWindow(layouts ? SW_SHOW : SW_HIDE);
     m_scroll.ShowWindow(layouts ? SW_HIDE : SW_SHOW);
@@ -204,6 +209,8 @@ BOOL CPageViewImage::DestroyWindow()
 {
     if (m_controlsMade)
         ResetThumbnailStrips();
+    if (m_organizer)
+        m_organizer->RemoveAll();
     m_viewer.AttachLabelManager(nullptr);
     m_viewer.ClearImage();
     return CPropertyPage::DestroyWindow();
@@ -436,6 +443,7 @@ LRESULT CPageViewImage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case kThumbnailMessage: OnThumbnailNotify(wParam, lParam); return 0;
     case kViewerMessage: OnViewerNotify(wParam, lParam); return 0;
+    case kLayoutViewMessage: OnLayoutViewNotify(wParam, lParam); return 0;
     case WM_HSCROLL:
         if (reinterpret_cast<HWND>(lParam) == m_scroll.GetSafeHwnd()) {
             OnScroll(LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
