@@ -519,6 +519,63 @@ TEST_F(SingleImagePage, LayoutModesShowOneLayoutViewPerSeriesAndATileClickLoadsI
     EXPECT_NE(page.GetCurrentWrapper(), Images()[3]);
 }
 
+TEST_F(SingleImagePage, ARightClickOnAThumbnailShowsItsImageFullScreenAndKeepsTheCurrentOne)
+{
+    MakeDialogInStyle(FALSE);
+    ASSERT_NO_FATAL_FAILURE(OpenFiles());
+    CPageViewImage& page = ShowSingle(0);
+    COIPThumbnailCtrl* strip = page.GetThumbnailStrip();
+    ASSERT_NE(strip, nullptr);
+    const int entry = strip->FindEntry(3, 0);
+    ASSERT_GE(entry, 0);
+    strip->EnsureVisible(entry);
+    strip->AssignEntriesToCells();
+    int cell = -1;
+    ASSERT_TRUE(strip->FindCell(entry, &cell));
+    CRect rect;
+    strip->GetCell(cell)->GetClientRect(&rect);
+    Click(*strip->GetCell(cell), rect.CenterPoint(), Qt::NoModifier, Qt::RightButton);
+    Settle();
+    COIPImageViewerControlFullScreenWnd* frame = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        const auto handle = reinterpret_cast<HWND>(widget->property("qmWindowHandle").value<quintptr>());
+        if (auto* candidate = dynamic_cast<COIPImageViewerControlFullScreenWnd*>(CWnd::FromHandle(handle));
+            candidate && widget->isVisible())
+            frame = candidate;
+    }
+    ASSERT_NE(frame, nullptr) << "a full-screen window shows";
+    EXPECT_TRUE(qm::test::SamePixels(frame->GetViewer()->GetDisplayImage(), Stored(3).get()));
+    EXPECT_EQ(page.GetCurrentWrapper(), Images()[0]) << "the current image stays";
+    frame->DestroyWindow();
+    Settle();
+}
+
+TEST_F(SingleImagePage, WithoutTheSummaryTheToolbarRowMovesToTheTop)
+{
+    MakeDialogInStyle(TRUE);
+    ASSERT_NO_FATAL_FAILURE(OpenFiles());
+    CPageViewImage& page = ShowSingle(0);
+    const auto topOf = [&page](CWnd& window) {
+        CRect rect;
+        window.GetWindowRect(&rect);
+        page.ScreenToClient(&rect);
+        return rect.top;
+    };
+    CRect summary;
+    page.GetSummary().GetWindowRect(&summary);
+    EXPECT_EQ(topOf(*page.GetToolbarButton(CPageViewImage::IDC_OPTIONS)), 1 + summary.Height() + 5);
+    theConfiguration.Change([](CProgramConfigurationFields& fields) { fields.m_displayViewImageInformation = 0; });
+    page.OnSetActive();
+    Settle();
+    EXPECT_FALSE(page.GetSummary().IsWindowVisible());
+    for (UINT id : {CPageViewImage::IDC_OPTIONS, CPageViewImage::IDC_UNDO_REDO, CPageViewImage::IDC_FILTER})
+        EXPECT_EQ(topOf(*page.GetToolbarButton(id)), 1) << id;
+    CRect viewer, options;
+    page.GetViewer().GetWindowRect(&viewer);
+    page.GetToolbarButton(CPageViewImage::IDC_OPTIONS)->GetWindowRect(&options);
+    EXPECT_EQ(viewer.top, options.bottom + 5) << "the viewer starts 5 below the toolbar row";
+}
+
 TEST_F(SingleImagePage, MovingOnOrLeavingDiscardsTheChangesAndTheHistory)
 {
     MakeDialogInStyle(FALSE);
