@@ -7,3 +7,6 @@ qm_add_fuzz_target(fuzz_image_conversion SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_
 # What a DICOM retrieve returned, made into wrappers with CT assembly.
 qm_add_fuzz_target(fuzz_returned_images SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_returned_images.cpp
   LIBS qm::import_export)
+# Export file names over arbitrary patient names, IDs and typed bases.
+qm_add_fuzz_target(fuzz_export_file_names SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_export_file_names.cpp
+  LIBS qm::import_export)

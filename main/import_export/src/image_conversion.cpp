@@ -17,6 +17,7 @@
 #include "imaging/image_files.h"
 #include "imaging/jpeg_file.h"
 #include "imaging/resize.h"
+#include "import_export/temporary_target.h"
 #include "utility/last_error.h"
 #include "utility/translator.h"
 
@@ -25,49 +26,6 @@ namespace qm::import_export {
 namespace {
 
 constexpr unsigned kXmlDetail = 7;
-
-// A unique, still empty file beside the target that the result is written
-// to before it takes the target's name.
-class TemporaryTarget {
-public:
-    explicit TemporaryTarget(const char* target) : m_target(target)
-    {
-        const std::string folder =
-            m_target.find('/') == std::string::npos ? "." : m_target.substr(0, m_target.rfind('/'));
-        std::string pattern = folder + "/.~convert-XXXXXX";
-        const int fd = mkstemp(pattern.data());
-        if (fd >= 0) {
-            // mkstemp's 0600 would outlive the rename; the result gets the
-            // mode any new file of this process gets.
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            ::fchmod(fd, 0666 & ~mask);
-            ::close(fd);
-            m_path = pattern;
-        }
-    }
-    ~TemporaryTarget()
-    {
-        if (!m_path.empty())
-            ::unlink(m_path.c_str());
-    }
-    TemporaryTarget(const TemporaryTarget&) = delete;
-    TemporaryTarget& operator=(const TemporaryTarget&) = delete;
-
-    bool IsReady() const { return !m_path.empty(); }
-    const char* Path() const { return m_path.c_str(); }
-    bool Commit()
-    {
-        if (::rename(m_path.c_str(), m_target.c_str()) != 0)
-            return false;
-        m_path.clear();
-        return true;
-    }
-
-private:
-    std::string m_target;
-    std::string m_path;
-};
 
 BOOL CopyFileBytes(const char* source, const char* target)
 {

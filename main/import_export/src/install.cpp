@@ -2,6 +2,8 @@
 
 #include "import_export/acquired_image_saving.h"
 #include "import_export/database_retrieval.h"
+#include "import_export/export_image_saving.h"
+#include "dicom_adapters/image_wrapper.h"
 #include "import_export/forwarded_images_purge.h"
 #include "import_export/image_conversion.h"
 #include "shell/start_page_tools.h"
@@ -28,18 +30,22 @@ public:
         storedPath.Empty();
         return qm::import_export::SaveAcquiredImageToImagingPaths(dataset, &storedPath);
     }
-    // Folder import and single-file export are not part of this library yet:
-    // they answer as a program without them does.
+    // Folder import is not part of this library yet: it answers as a program
+    // without it does.
     BOOL ImportImages(const char*, const char*, BOOL, BOOL, BOOL, CString& result) override
     {
         OSPLastError = OSPTranslate(kImportExportNotInstalled);
         result = OSPLastError;
         return FALSE;
     }
-    BOOL ExportImageFile(const char*, const char*) override
+    // The source DICOM file written for another program in the format its
+    // extension names.
+    BOOL ExportImageFile(const char* source, const char* target) override
     {
-        OSPLastError = OSPTranslate(kImportExportNotInstalled);
-        return FALSE;
+        CKoDicomImageWrapper wrapper;
+        if (!source || !wrapper.LoadFromFile(source))
+            return FALSE;
+        return SaveImageFileOfWrapper(target, &wrapper, GetExportFormatForPath(target));
     }
 };
 

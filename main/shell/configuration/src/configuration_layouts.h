@@ -270,6 +270,12 @@ void VisitComputerFields(CProgramConfigurationFields& c, Visitor& f)
     f.Int(c.m_drawTileBorders, 1);
     f.Int(c.m_autoDisableMissingExtensions, 0);
     f.Text(c.m_lastImageSaveAsPath, "");
+    f.Int(c.m_exportXmlImageInformation, 0);
+    f.Int(c.m_exportAllowedImageKinds, -1);
+    f.Int(c.m_exportShowAdvancedOptions, 1);
+    f.Int(c.m_includeLabelsInDocumentTemplates, 0);
+    f.Text(c.m_lastImportFolder, "");
+    f.Int(c.m_importRecurseSubfolders, 0);
 }
 
 template <class Visitor>

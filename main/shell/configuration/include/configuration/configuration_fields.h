@@ -256,6 +256,13 @@ struct CProgramConfigurationFields {
     int32_t m_drawTileBorders = 1;  // 253: draw layout tile borders
     int32_t m_autoDisableMissingExtensions = 0;  // 254: auto disable an extension whose hardware driver or
     CString m_lastImageSaveAsPath;  // 255: the file last chosen when no imaging path took a new image
+    int32_t m_exportXmlImageInformation = 0;  // 256: export: write the XML image information file
+    int32_t m_exportAllowedImageKinds = -1;  // 257: export: kinds that may be exported (1 standard, 2 ghosted,
+                                             // 4 retaken, 8 derived sources; all bits by default)
+    int32_t m_exportShowAdvancedOptions = 1;  // 258: export dialog: show the advanced options
+    int32_t m_includeLabelsInDocumentTemplates = 0;  // 259: document templates: draw the image labels
+    CString m_lastImportFolder;  // 260: the folder last imported from
+    int32_t m_importRecurseSubfolders = 0;  // 261: import: include the subfolders
 
     // Stored right after field 96 and field 136.
     CConfigurationMRUList m_toothProgressions;
