@@ -10,3 +10,6 @@ qm_add_fuzz_target(fuzz_returned_images SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_r
 # Export file names over arbitrary patient names, IDs and typed bases.
 qm_add_fuzz_target(fuzz_export_file_names SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_export_file_names.cpp
   LIBS qm::import_export)
+# An unattended import over a folder of fuzzed files.
+qm_add_fuzz_target(fuzz_image_import SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_image_import.cpp
+  LIBS qm::import_export)

@@ -2,7 +2,9 @@
 
 #include "import_export/acquired_image_saving.h"
 #include "import_export/database_retrieval.h"
+#include "import_export/copy_images_dlg.h"
 #include "import_export/export_image_saving.h"
+#include "import_export/image_import.h"
 #include "dicom_adapters/image_wrapper.h"
 #include "import_export/forwarded_images_purge.h"
 #include "import_export/image_conversion.h"
@@ -30,13 +32,22 @@ public:
         storedPath.Empty();
         return qm::import_export::SaveAcquiredImageToImagingPaths(dataset, &storedPath);
     }
-    // Folder import is not part of this library yet: it answers as a program
-    // without it does.
-    BOOL ImportImages(const char*, const char*, BOOL, BOOL, BOOL, CString& result) override
+    // IMPORT: unattended, no subfolders, no ID updates; the report goes to
+    // the caller's result file.
+    BOOL ImportImages(const char* folder, const char* pattern, BOOL keepAddingToStore, BOOL updateCompression,
+                      BOOL asIs, CString& result) override
     {
-        OSPLastError = OSPTranslate(kImportExportNotInstalled);
-        result = OSPLastError;
-        return FALSE;
+        ImageImportRequest request;
+        request.folder = folder ? folder : "";
+        request.pattern = pattern && *pattern ? pattern : "*.*";
+        request.keepAddingToStore = keepAddingToStore;
+        request.updateCompression = updateCompression;
+        request.asIs = asIs;
+        request.unattended = TRUE;
+        result.Empty();
+        request.report = &result;
+        qm::import_export::ImportImages(request);
+        return TRUE;
     }
     // The source DICOM file written for another program in the format its
     // extension names.
@@ -57,7 +68,13 @@ void InstallImportExport()
     InstallImportExportServices(&services);
     InstallForwardedImagePurgeList(&TheForwardedImagePurgeList());
     InstallImageRetrieval(&TheImageRetrieval());
-    qm::shell::GetStartPageTools().purgeImages = [](CWnd*) { ::PurgeForwardedImages(FALSE); };
+    auto& tools = qm::shell::GetStartPageTools();
+    tools.purgeImages = [](CWnd*) { ::PurgeForwardedImages(FALSE); };
+    // The page has asked for the options; the folder is asked here.
+    tools.importImages = [](CWnd* owner, const char*, const char* pattern, BOOL,
+                            const qm::shell::ImportImageOptions& options) {
+        RunImportImagesCommand(owner, pattern, options);
+    };
 }
 
 }  // namespace qm::import_export
