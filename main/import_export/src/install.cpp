@@ -3,6 +3,8 @@
 #include "import_export/acquired_image_saving.h"
 #include "import_export/database_retrieval.h"
 #include "import_export/copy_images_dlg.h"
+#include "import_export/export_commands.h"
+#include "import_export/export_images.h"
 #include "import_export/export_image_saving.h"
 #include "import_export/image_import.h"
 #include "dicom_adapters/image_wrapper.h"
@@ -60,11 +62,29 @@ public:
     }
 };
 
+// The page's export commands. Saving a layout as one picture waits for the
+// print dialogs' layout dialog: it answers as a program without it does.
+class ImageExport final : public CImageExport {
+public:
+    BOOL ExportImage(const COIPImage* image, CKoDicomImageWrapper* wrapper, RECT selection) override
+    {
+        return qm::import_export::ExportImage(image, wrapper, selection);
+    }
+    BOOL ExportImages(CKoDicomImageWrapperList* list) override { return qm::import_export::ExportImages(list); }
+    BOOL SaveImagesAsSingleImage(CKoDicomImageWrapperList*, BOOL) override
+    {
+        OSPLastError = OSPTranslate(kNoImageExportInstalled);
+        return FALSE;
+    }
+};
+
 }  // namespace
 
 void InstallImportExport()
 {
     static ImportExportServices services;
+    static ImageExport imageExport;
+    InstallImageExport(&imageExport);
     InstallImportExportServices(&services);
     InstallForwardedImagePurgeList(&TheForwardedImagePurgeList());
     InstallImageRetrieval(&TheImageRetrieval());
