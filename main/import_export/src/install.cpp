@@ -3,6 +3,7 @@
 #include "import_export/acquired_image_saving.h"
 #include "import_export/database_retrieval.h"
 #include "import_export/copy_images_dlg.h"
+#include "import_export/document_template.h"
 #include "import_export/export_commands.h"
 #include "import_export/export_images.h"
 #include "import_export/export_image_saving.h"
@@ -10,7 +11,9 @@
 #include "dicom_adapters/image_wrapper.h"
 #include "import_export/forwarded_images_purge.h"
 #include "import_export/image_conversion.h"
+#include "pages/document_templates.h"
 #include "shell/start_page_tools.h"
+#include "shell/startup_steps.h"
 #include "shell/import_export_services.h"
 #include "utility/last_error.h"
 #include "utility/translator.h"
@@ -78,6 +81,25 @@ public:
     }
 };
 
+// The viewing pages' document templates over the program's one list.
+class DocumentTemplates final : public IDocumentTemplates {
+public:
+    void AddButtons(COCTRLPGraphicButtonListCtrl* list) override { TheDocumentTemplates().AddTemplateMenu(list); }
+    void UpdateIncludeLabelsButton(COCTRLPGraphicButtonListCtrl* list, COLORREF mark) override
+    {
+        TheDocumentTemplates().UpdateLabelMenuItem(list, mark);
+    }
+    CString GetName(int index) override { return TheDocumentTemplates().GetTemplateName(index); }
+    BOOL Spawn(int index, CKoDicomImageWrapper* wrapper) override
+    {
+        return TheDocumentTemplates().SpawnDocumentForImage(index, wrapper);
+    }
+    BOOL SpawnForList(int index, CKoDicomImageWrapperList* list) override
+    {
+        return TheDocumentTemplates().SpawnDocumentForList(index, list, TRUE, TRUE);
+    }
+};
+
 }  // namespace
 
 void InstallImportExport()
@@ -85,6 +107,9 @@ void InstallImportExport()
     static ImportExportServices services;
     static ImageExport imageExport;
     InstallImageExport(&imageExport);
+    static DocumentTemplates documentTemplates;
+    InstallDocumentTemplates(&documentTemplates);
+    qm::shell::SetStartupStepAction(qm::shell::kDocumentTemplatesStep, [] { TheDocumentTemplates().LoadTemplates(); });
     InstallImportExportServices(&services);
     InstallForwardedImagePurgeList(&TheForwardedImagePurgeList());
     InstallImageRetrieval(&TheImageRetrieval());
