@@ -18,6 +18,7 @@
 #include "imaging/histogram_tone.h"
 #include "imaging/kernel.h"
 #include "imaging/noise_filters.h"
+#include "imaging/point_tone.h"
 #include "imaging/rotate_custom.h"
 #include "imaging/thumbnail_button.h"
 #include "page_fixture.h"
@@ -342,6 +343,28 @@ TEST_F(SingleImagePage, ParameterDialogsAddToTheHistoryOnlyWhenConfirmed)
     EXPECT_FALSE(cancel.Shown());
     EXPECT_EQ(std::string(OSPLastError), "Level Adjustment can only be performed on grayscale images.");
     EXPECT_EQ(page.GetUndoHistory().GetUndoCount(), 0);
+}
+
+TEST_F(SingleImagePage, TheViewersAdjustmentsBecomeOperationsWithTheirOwnDescriptions)
+{
+    MakeDialogInStyle(FALSE);
+    ASSERT_NO_FATAL_FAILURE(OpenFiles());
+    CPageViewImage& page = ShowSingle(1);
+    const std::unique_ptr<COIPImage> stored = Stored(1);
+    page.AdjustBrightnessContrast(20, -30);
+    const std::unique_ptr<COIPImage> adjusted(OIPBrightnessContrast(stored.get(), 20, -30, kOIPNoKeyColor, nullptr));
+    EXPECT_TRUE(qm::test::SamePixels(page.GetWorkingImage(), adjusted.get()));
+    EXPECT_EQ(std::string(page.GetUndoHistory().GetUndoDescription()), "Adjust Brightness/Contrast");
+    page.AdjustGamma(1.8);
+    const std::unique_ptr<COIPImage> gamma(OIPGamma(adjusted.get(), 1.8, 1.8, 1.8, kOIPNoKeyColor, nullptr));
+    EXPECT_TRUE(qm::test::SamePixels(page.GetWorkingImage(), gamma.get()));
+    EXPECT_EQ(std::string(page.GetUndoHistory().GetUndoDescription()), "Adjust Gamma");
+    CStringArray descriptions;
+    EXPECT_EQ(page.GetUndoHistory().GetUndoDescriptions(descriptions, TRUE), 2);
+    ASSERT_EQ(descriptions.GetSize(), 2);
+    EXPECT_EQ(std::string(descriptions[0]), "Adjust Gamma") << "newest first";
+    EXPECT_TRUE(page.IsImageModified());
+    EXPECT_TRUE(EnabledOf(page.GetCommands(), qm::pages::kSingleUndo));
 }
 
 TEST_F(SingleImagePage, ToolbarStyleOpensTheSubListsBelowItsButtons)

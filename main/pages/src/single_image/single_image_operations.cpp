@@ -184,7 +184,7 @@ void CPageViewImage::AdjustBrightnessContrast(int brightness, int contrast)
     COSPStatusIndicator status(OSPTranslate("Adjust B/C"));
     if (!m_workingImage)
         return;
-    COIPImage* result = OIPBrightnessContrast(m_workingImage, brightness, contrast, 0xFFFFFFFF,
+    COIPImage* result = OIPBrightnessContrast(m_workingImage, brightness, contrast, kOIPNoKeyColor,
                                               COSPStatus::GetPositionCallback(status.GetLevel()));
     if (!result)
         return;
@@ -199,7 +199,7 @@ void CPageViewImage::AdjustGamma(double gamma)
     if (!m_workingImage)
         return;
     COIPImage* result =
-        OIPGamma(m_workingImage, gamma, gamma, gamma, 0xFFFFFFFF, COSPStatus::GetPositionCallback(status.GetLevel()));
+        OIPGamma(m_workingImage, gamma, gamma, gamma, kOIPNoKeyColor, COSPStatus::GetPositionCallback(status.GetLevel()));
     if (!result)
         return;
     ReplaceWorkingImage(result, OSPTranslate("Adjust Gamma"));
