@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the image viewer's toolbar pictures as 32 x 32, 24-bit BMP files.
+"""Draws the image viewer's toolbar pictures, and the label viewer's four tool
+buttons (pointer, measurement, calibrate, pen), as 32 x 32, 24-bit BMP files.
 
 The ground is light grey 0xC0C0C0, the colour the viewer's buttons treat as
 transparent; the glyphs are black strokes with a few coloured parts. Writes
@@ -174,6 +175,48 @@ def draw_pan(c):
     c.disc(16, 16, 3, BLACK)
 
 
+def draw_pointer(c):
+    # The label viewer's pointer: an arrow cursor.
+    outline = [(8, 4), (8, 26), (13, 21), (17, 29), (20, 28), (16, 20), (23, 20), (8, 4)]
+    for y in range(4, 27):
+        for x in range(8, 24):
+            inside = False
+            for (x0, y0), (x1, y1) in zip(outline, outline[1:]):
+                if (y0 > y) != (y1 > y) and x < x0 + (y - y0) * (x1 - x0) / (y1 - y0):
+                    inside = not inside
+            if inside:
+                c.dot(x, y, WHITE)
+    c.polyline(outline, BLACK)
+
+
+def ruler(c, y, colour):
+    c.fill_rect(3, y, 28, y + 7, colour)
+    c.rect(3, y, 28, y + 7, BLACK)
+    for i, x in enumerate(range(5, 28, 3)):
+        c.line(x, y, x, y + (4 if i % 2 == 0 else 2), BLACK)
+
+
+def draw_measurement(c):
+    ruler(c, 20, YELLOW)
+    c.arrow(16, 12, 4, 12, RED, 2, 4)
+    c.arrow(16, 12, 27, 12, RED, 2, 4)
+
+
+def draw_calibrate(c):
+    ruler(c, 20, YELLOW)
+    c.line(4, 6, 4, 16, BLUE, 2)
+    c.line(27, 6, 27, 16, BLUE, 2)
+    c.arrow(15, 11, 6, 11, BLUE, 2, 3)
+    c.arrow(16, 11, 25, 11, BLUE, 2, 3)
+
+
+def draw_pen(c):
+    c.line(8, 24, 24, 8, BLUE, 5)
+    c.line(24, 8, 27, 5, RED, 5)
+    c.polyline([(5, 27), (8, 24)], BLACK, 2)
+    c.polyline([(3, 29), (10, 29), (14, 27)], GREEN, 1)
+
+
 PICTURES = [
     ("IDB_OIPIMAGEVIEWERCTRL_FREEZOOM", "free_zoom.bmp", draw_free_zoom),
     ("IDB_OIPIMAGEVIEWERCTRL_ZOOMOUT", "zoom_out.bmp", draw_zoom_out),
@@ -187,6 +230,10 @@ PICTURES = [
     ("IDB_OIPIMAGEVIEWERCTRL_SPOTENHANCE", "spot_enhance.bmp", draw_spot_enhance),
     ("IDB_OIPIMAGEVIEWERCTRL_IMAGEOP", "image_operations.bmp", draw_image_operations),
     ("IDB_OIPIMAGEVIEWERCTRL_PAN", "pan.bmp", draw_pan),
+    ("IDB_OIPIMAGEVIEWERCTRL_POINTER", "pointer.bmp", draw_pointer),
+    ("IDB_OIPIMAGEVIEWERCTRL_MEASUREMENT", "measurement.bmp", draw_measurement),
+    ("IDB_OIPIMAGEVIEWERCTRL_CALIBRATE", "calibrate.bmp", draw_calibrate),
+    ("IDB_OIPIMAGEVIEWERCTRL_PEN", "pen.bmp", draw_pen),
 ]
 
 
