@@ -343,6 +343,31 @@ TEST_F(SingleImageSavingTest, AfterSaveImageTheSavedImageIsWorkedOnWithoutAsking
     EXPECT_EQ(open.GetCount(), 2) << "one derivative and its original";
 }
 
+TEST_F(SingleImageSavingTest, RemovingEveryLabelRemovesThemFromTheFile)
+{
+    CKoDicomImageWrapper* wrapper = Open("original.dcm", 1);
+    ASSERT_NE(wrapper, nullptr);
+    history.ClearAll();
+    imageModified = FALSE;
+    ASSERT_TRUE(labels.AddLabel(new CLabelRectangle));
+    labels.SetModified(TRUE);
+    answers = {IDYES};
+    ASSERT_EQ(qm::pages::SaveSingleImageChanges(saving, TRUE, FALSE), SingleImageSaveResult::Overwritten);
+    CKoDicomImageWrapper first;
+    ASSERT_TRUE(first.LoadFromFile(stored.c_str()));
+    ASSERT_TRUE(HasImageLabelData(first));
+
+    labels.DeleteAllLabels(FALSE);
+    labels.SetModified(TRUE);
+    answers = {IDYES};
+    ASSERT_EQ(qm::pages::SaveSingleImageChanges(saving, TRUE, FALSE), SingleImageSaveResult::Overwritten);
+    CKoDicomImageWrapper second;
+    ASSERT_TRUE(second.LoadFromFile(stored.c_str()));
+    CLabelManagerImg reloaded;
+    ASSERT_TRUE(LoadImageLabels(second, reloaded));
+    EXPECT_EQ(reloaded.GetCount(), 0) << "the deleted labels must not come back";
+}
+
 TEST_F(SingleImageSavingTest, PendingBrightnessAloneSavesOneHistoryEntry)
 {
     CKoDicomImageWrapper* wrapper = Open("original.dcm", 1);

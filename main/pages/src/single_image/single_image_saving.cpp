@@ -82,9 +82,11 @@ BOOL WriteLabels(SingleImageSaving& saving)
     theAuditTrail.RecordDatasetEvent(kAuditLabelsModified, wrapper, "Saving modified labels");
     UINT size = 0;
     const std::unique_ptr<BYTE[]> blob = saving.labels->SaveLabels(size);
-    // No blob after an edit means every label was removed: the element goes
-    // too, or the removed labels would come back with the image.
-    if (!SetImageLabelData(wrapper, blob ? blob.get() : nullptr, blob ? size : 0) && blob) {
+    // No labels still give the blob's signature; no blob at all means it
+    // could not be made, and the stored labels are kept rather than lost.
+    if (!blob)
+        return FALSE;
+    if (!SetImageLabelData(wrapper, blob.get(), size)) {
         OSPMessageBoxWarning(OSPTranslate("Unable To Save The Labels"), "%s",
                              OSPTranslate("The image's labels could not be added to the DICOM image.").GetString());
         return FALSE;
