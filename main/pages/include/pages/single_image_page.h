@@ -35,6 +35,7 @@
 #include "imaging/thumbnail_ctrl.h"
 #include "pages/clickable_bitmap.h"
 #include "pages/label_viewer_control.h"
+#include "pages/single_image_calibration.h"
 #include "pages/single_image_commands.h"
 #include "platform/ui/property_sheet.h"
 #include "platform/ui/scroll_bar.h"
@@ -76,6 +77,7 @@ public:
     static constexpr UINT kLayoutViewMessage = 0x402;
     // The information box's tab of the other images.
     static constexpr int kImagesTab = 7;
+    static constexpr int kCalibrationTab = 6;
 
     explicit CPageViewImage(CQuillmossKRMDlg& dialog);
     ~CPageViewImage() override;
@@ -163,6 +165,15 @@ public:
     // The commands of saving, the real-time filter and the labels; FALSE
     // for an id they do not handle.
     BOOL OnSavingCommand(UINT id);
+    // Save Image (32776 while saving is manual).
+    void OnSaveImage();
+    // The looked-up calibration to the labels, the viewer and the Calibration tab.
+    void ShowCalibration();
+    // Caption, tool-tip and picture of "Hide Labels" / "Show Labels".
+    void UpdateLabelsButton();
+    // The Image Filters sub-list, filled once the command list is built.
+    COCTRLPGraphicButtonListCtrl* GetImageFiltersList();
+    const qm::pages::SingleImageCalibration& GetCalibration() const { return m_calibration; }
 
     // ILabelManagerOwner
     COIPImage** GetLabelImageSlot() override { return &m_workingImage; }
@@ -235,6 +246,7 @@ private:
     CUndoRedoImgManager m_undo;
     std::unique_ptr<CLabelManagerImg> m_labels;
     double m_calibrationFactor = 1.0;
+    qm::pages::SingleImageCalibration m_calibration;
     BOOL m_scaleFromImage = FALSE;
     int m_hiddenCount = 0;
     BOOL m_labelsHidden = FALSE;

@@ -1,6 +1,8 @@
 // The single-image page's command list and the toolbar buttons that open
 // its sub-lists.
 #include "configuration/program_configuration.h"
+#include "pages/retrieved_images_settings.h"
+#include "pages/single_image_filter.h"
 #include "pages/single_image_page.h"
 
 using namespace qm::pages;
@@ -22,6 +24,10 @@ COCTRLPGraphicButtonListCtrl* FindSubList(COCTRLPGraphicButtonListCtrl& list, UI
 SingleImageCommandContext CPageViewImage::MakeCommandContext() const
 {
     SingleImageCommandContext context;
+    context.manualSave = GetRetrievedImagesSettings().requireManualImageSave;
+    context.savingAvailable = TRUE;
+    context.imageFiltersAvailable = TRUE;
+    context.labelsAvailable = m_labels != nullptr;
     return context;
 }
 
@@ -29,6 +35,9 @@ void CPageViewImage::BuildCommandList()
 {
     m_commands.RemoveAllButtons();
     FillCommandList(m_commands, BuildSingleImageCommands(MakeCommandContext()));
+    if (COCTRLPGraphicButtonListCtrl* filters = GetImageFiltersList())
+        qm::pages::FillImageFiltersList(*filters);
+    UpdateLabelsButton();
     BuildUndoRedoList();
 }
 

@@ -4,11 +4,14 @@
 
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
+#include "databases/calibrations_database.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "dicom_client/full_images.h"
+#include "imaging/current_tool.h"
 #include "imaging/image_information_box.h"
 #include "pages/image_information_texts.h"
 #include "pages/retrieved_images_settings.h"
+#include "pages/single_image_labels.h"
 #include "shell/quillmoss_dlg.h"
 #include "utility/translator.h"
 
@@ -296,10 +299,15 @@ bool CPageViewImage::LoadCurrentImage()
 
 void CPageViewImage::ApplyCalibrationFactor(double factor)
 {
+    if (m_wrapper && qm::pages::ApplyImageCalibrationFactor(m_calibration, *m_wrapper, factor, theCalibrationsDatabase))
+        m_datasetModified = TRUE;
+    m_scaleFromImage = m_calibration.scaleFromImage;
     m_calibrationFactor = factor;
     m_viewer.SetCalibration(factor);
     if (m_labels)
         m_labels->SetCalibration(factor);
+    FillCalibrationTab();
+    m_viewer.Invalidate(FALSE);
 }
 
 void CPageViewImage::UpdateGoBackButton()
@@ -407,6 +415,9 @@ void CPageViewImage::OnViewerNotify(WPARAM code, LPARAM value)
 {
     if (code == OIPIV_NOTIFY_KEY)
         OnNavigationKey(static_cast<UINT>(value));
+    // A measuring tool on an uncalibrated image: the Calibration tab first.
+    if (code == OIPIV_NOTIFY_MOUSE_MODE && qm::pages::ToolNeedsCalibrationTab(oipCurrentTool.m_toolId, m_calibration))
+        m_information.Activate(kCalibrationTab);
 }
 
 BOOL CPageViewImage::OnCommand(WPARAM wParam, LPARAM lParam)

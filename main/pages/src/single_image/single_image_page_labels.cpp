@@ -1,36 +1,31 @@
-// The labels and calibration factor a loaded image brings to the
-// single-image page.
-#include <cmath>
-
-#include "dicom_adapters/image_type.h"
+// The labels and calibration a loaded image brings to the single-image page.
+#include "databases/calibrations_database.h"
 #include "dicom_adapters/image_wrapper.h"
 #include "pages/image_information_texts.h"
+#include "pages/single_image_labels.h"
 #include "pages/single_image_page.h"
 
 void CPageViewImage::LoadImageLabels()
 {
     if (!m_labels || !m_wrapper)
         return;
-    ::LoadImageLabels(*m_wrapper, *m_labels);
-    m_labels->SetModified(FALSE);
+    qm::pages::LoadPageImageLabels(*m_labels, *m_wrapper, m_calibrationFactor, m_labelsHidden, &m_viewer);
 }
 
 double CPageViewImage::LookupCalibration()
 {
-    m_scaleFromImage = FALSE;
-    if (!m_wrapper || !HasImageCalibrationScale(*m_wrapper))
-        return 1.0;
-    // Outside data: only a finite factor above 0 measures anything.
-    const double factor = GetImageCalibrationScale(*m_wrapper);
-    if (!std::isfinite(factor) || factor <= 0.0)
-        return 1.0;
-    m_scaleFromImage = TRUE;
-    return factor;
+    const Ko::Dicom::Dataset none(nullptr);
+    qm::pages::UpdateImageCalibration(m_calibration,
+                                      m_wrapper ? static_cast<const Ko::Dicom::Dataset&>(*m_wrapper) : none,
+                                      m_workingImage, FALSE, theCalibrationsDatabase);
+    m_scaleFromImage = m_calibration.scaleFromImage;
+    return m_calibration.GetScale();
 }
 
 void CPageViewImage::FillCalibrationTab()
 {
     if (!m_wrapper)
         return;
-    ShowCalibrationNoteInWindows(&m_information, "", "", m_calibrationFactor, m_scaleFromImage);
+    ShowCalibrationNoteInWindows(&m_information, m_calibration.record.manufacturer, m_calibration.record.model,
+                                 m_calibrationFactor, m_scaleFromImage);
 }

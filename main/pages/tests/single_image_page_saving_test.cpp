@@ -1,0 +1,194 @@
+// The single-image page's saving, real-time filter and calibration entries
+// driven by clicks inside a real main dialog over a scratch image database:
+// a change saved when the page is left, the filter button's sub-list, and
+// the removal of an image's calibration with its question.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "annotations/install.h"
+#include "capture/iadll_manager.h"
+#include "dicom_adapters/image_type.h"
+#include "imaging/image.h"
+#include "page_test_files.h"
+#include "pages/retrieved_images_settings.h"
+#include "pages/single_image_filter.h"
+#include "pages/single_image_labels.h"
+#include "pages/single_image_page.h"
+#include "saving_world.h"
+#include "testsupport/peer.h"
+
+namespace qm::test {
+namespace {
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Inverted(const COIPImage* a, const COIPImage* b)
+{
+    if (!a || !b || a->GetWidth() != b->GetWidth() || a->GetHeight() != b->GetHeight())
+        return false;
+    for (DWORD y = 0; y < a->GetHeight(); y += 7)
+        for (DWORD x = 0; x < a->GetWidth(); x += 5) {
+            RGBQUAD p{}, q{};
+            a->GetPixelColor(x, y, &p);
+            b->GetPixelColor(x, y, &q);
+            if (q.rgbRed != 255 - p.rgbRed)
+                return false;
+        }
+    return true;
+}
+
+class SingleImagePageSaving : public SavingWorld {
+protected:
+    void SetUp() override
+    {
+        SavingWorld::SetUp();
+        qm::annotations::InstallAnnotations();
+        QM_REQUIRE_PEER(HavePageFilePeers(), "dcmtk and python3-pydicom");
+        ASSERT_TRUE(MakePageFiles("saving", files.path().string()));
+        GetIADLLManager().UnloadAll();
+        theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_defaultRealTimeFilterId = 0; });
+    }
+    void TearDown() override
+    {
+        if (dialog && dialog->GetSafeHwnd())
+            dialog->DestroyWindow();
+        dialog.reset();
+        GetIADLLManager().UnloadAll();
+        SetLabelManagerFactory(nullptr);
+        SavingWorld::TearDown();
+    }
+    // The stored copy of a file of the set, open as the page's only image.
+    CPageViewImage& Open(const char* name, double calibration = 0)
+    {
+        MakeDialog();
+        theConfiguration.Change([](CProgramConfigurationFields& f) {
+            f.m_useToolbarStyleViewing = 0;
+            f.m_modifiedImageSaving = 1;
+        });
+        fs::path source = files / name;
+        if (calibration != 0) {
+            CKoDicomImageWrapper copy;
+            EXPECT_TRUE(copy.LoadFromFile(source.c_str()));
+            SetImageCalibrationScale(copy, calibration);
+            source = files / "calibrated.dcm";
+            EXPECT_TRUE(copy.SaveAs(source.c_str()));
+        }
+        EXPECT_TRUE(theImageDatabase.AddImageFromFile(source.c_str()));
+        CKoDicomImageWrapper probe;
+        EXPECT_TRUE(probe.LoadFromFile(source.c_str()));
+        stored = CKRMDatabase::GetImageFilePath(theImageDatabase.GetLocalImages(),
+                                                GetDicomString(probe, 0x00080018))
+                     .GetString();
+        original = ReadBytes(stored);
+        EXPECT_NE(Images().AddFromFile(stored.c_str()), nullptr);
+        Images().Select(0, true, TRUE);
+        dialog->SetViewingMode(TRUE);
+        EXPECT_TRUE(dialog->ShowPage(CPageViewImage::IDD));
+        Settle();
+        return *dynamic_cast<CPageViewImage*>(dialog->GetSheet().GetActivePage());
+    }
+    void ClickPath(COCTRLPGraphicButtonListCtrl& root, std::initializer_list<UINT> groups, UINT id)
+    {
+        COCTRLPGraphicButtonListCtrl* list = &root;
+        for (UINT group : groups) {
+            ASSERT_NO_FATAL_FAILURE(ClickCommand(*list, group));
+            list = list->GetSubList(group);
+            ASSERT_NE(list, nullptr) << group;
+            ASSERT_TRUE(list->IsWindowVisible()) << "the sub-list " << group << " pops up";
+        }
+        ASSERT_NO_FATAL_FAILURE(ClickCommand(*list, id));
+    }
+    void ClickWindow(CWnd& window)
+    {
+        CRect rect;
+        window.GetClientRect(&rect);
+        Click(window, rect.CenterPoint());
+        Settle();
+    }
+
+    TempFolder files{"qm-single-page-saving"};
+    fs::path stored;
+    std::string original;
+};
+
+TEST_F(SingleImagePageSaving, AChangeIsSavedIntoTheFileWhenThePageIsLeftWithYes)
+{
+    CPageViewImage& page = Open("original.dcm");
+    ASSERT_NE(page.GetWorkingImage(), nullptr);
+    const std::unique_ptr<COIPImage> before(page.GetWorkingImage()->Clone(TRUE));
+    ASSERT_NO_FATAL_FAILURE(ClickPath(page.GetCommands(), {qm::pages::kSingleEnhancements}, qm::pages::kSingleInvert));
+    ASSERT_TRUE(page.IsImageModified());
+    answers = {IDYES};
+    ClickWindow(page.GetGoBack());
+    ASSERT_EQ(dialog->GetCurrentPageId(), CPageViewImages::IDD);
+    EXPECT_TRUE(Saw("The Image Was Modified: ")) << ::testing::PrintToString(texts);
+    EXPECT_NE(ReadBytes(stored), original) << "overwritten";
+    CKoDicomImageWrapper reread;
+    ASSERT_TRUE(reread.LoadFromFile(stored.c_str()));
+    ASSERT_EQ(reread.LoadImages(nullptr), 1u);
+    EXPECT_TRUE(Inverted(before.get(), reread.GetFrameImage(0)));
+}
+
+TEST_F(SingleImagePageSaving, TheFilterButtonsSubListFiltersOnlyTheShownImage)
+{
+    fs::create_directories(files / "Bin");
+    fs::copy_file(QM_TEST_INVERTER_PLUGIN, files / "Bin" / "TestInverter.IADLL");
+    GetIADLLManager().LoadExtensionsFrom((files / "Bin").c_str());
+    ASSERT_EQ(GetIADLLManager().GetCount(), 1);
+    CPageViewImage& page = Open("original.dcm");
+    COCTRLPBitmapButton* button = page.GetToolbarButton(CPageViewImage::IDC_FILTER);
+    ASSERT_NE(button, nullptr);
+    CString caption;
+    button->GetWindowText(caption);
+    EXPECT_EQ(std::string(caption), "<No Real-Time Filter>");
+
+    ClickWindow(*button);
+    COCTRLPGraphicButtonListCtrl* filters = page.GetImageFiltersList();
+    ASSERT_NE(filters, nullptr);
+    ASSERT_TRUE(filters->IsWindowVisible()) << "the sub-list opens below the button";
+    ASSERT_NO_FATAL_FAILURE(ClickCommand(*filters, 125));
+    EXPECT_TRUE(Inverted(page.GetWorkingImage(), page.GetDisplayedImage()));
+    button->GetWindowText(caption);
+    EXPECT_EQ(std::string(caption), "Inverter TestInverter");
+    EXPECT_TRUE(button->checkFlags & 1u) << "drawn pressed";
+    EXPECT_FALSE(page.IsImageModified()) << "the working image is untouched";
+
+    ClickWindow(*button);
+    ASSERT_NO_FATAL_FAILURE(ClickCommand(*filters, 125));
+    button->GetWindowText(caption);
+    EXPECT_EQ(std::string(caption), "<No Real-Time Filter>");
+    EXPECT_FALSE(Inverted(page.GetWorkingImage(), page.GetDisplayedImage()));
+}
+
+TEST_F(SingleImagePageSaving, RemovingTheCalibrationAsksAndMarksTheDatasetChanged)
+{
+    CPageViewImage& page = Open("original.dcm", 2.5);
+    EXPECT_DOUBLE_EQ(page.GetCalibrationFactor(), 2.5);
+    EXPECT_TRUE(page.GetCalibration().scaleFromImage);
+    answers = {IDYES};
+    ASSERT_NO_FATAL_FAILURE(ClickPath(page.GetCommands(), {qm::pages::kSingleLabels, 32804}, 32991));
+    EXPECT_TRUE(Saw("Remove Calibration Factor: The image currently has a calibration of 2.500000")) << ::testing::PrintToString(texts);
+    EXPECT_FALSE(HasImageCalibrationScale(*page.GetCurrentWrapper()));
+    EXPECT_DOUBLE_EQ(page.GetCalibrationFactor(), 1.0);
+    EXPECT_TRUE(page.IsDatasetModified());
+
+    ASSERT_NO_FATAL_FAILURE(ClickPath(page.GetCommands(), {qm::pages::kSingleLabels}, qm::pages::kCommandHideLabels));
+    EXPECT_TRUE(page.AreLabelsHidden());
+    COCTRLPGraphicButtonListCtrl* owner = page.GetCommands().FindListOfId(qm::pages::kCommandHideLabels);
+    ASSERT_NE(owner, nullptr);
+    bool shown = false;
+    for (const auto& entry : owner->entries)
+        if (entry->id == qm::pages::kCommandHideLabels)
+            shown = std::string(entry->caption) == "Show Labels";
+    EXPECT_TRUE(shown) << "the entry offers to show them again";
+}
+
+}  // namespace
+}  // namespace qm::test
