@@ -542,6 +542,53 @@ TEST_F(SingleImagePage, LayoutModesShowOneLayoutViewPerSeriesAndATileClickLoadsI
     EXPECT_NE(page.GetCurrentWrapper(), Images()[3]);
 }
 
+// A loop of more than 25 frames goes to its layout as its middle frame alone;
+// a shorter loop as all its frames.
+TEST_F(SingleImagePage, LongLoopsShowTheirMiddleFrameInTheLayoutShortOnesEveryFrame)
+{
+    QM_REQUIRE_PEER(qm::test::HavePageFilePeers(), "dcmtk and python3-pydicom");
+    qm::test::InstallTestLayouts();
+    qm::pages::GetRetrievedImagesSettings().viewMode = qm::pages::ViewAnatomical;
+    MakeDialogInStyle(FALSE);
+    ASSERT_TRUE(qm::test::MakePageFiles("cine", files.path().string()));
+    for (const char* name : {"frames30.dcm", "frames25.dcm"})
+        ASSERT_NE(Images().AddFromFile((files.path() / name).c_str()), nullptr) << name;
+    CPageViewImage& page = ShowSingle(0);
+    ASSERT_TRUE(page.IsSeriesLayoutView());
+    COLPLayoutOrganizer* organizer = page.GetOrganizer();
+    ASSERT_NE(organizer, nullptr);
+    ASSERT_EQ(organizer->GetEntryCount(), 2);
+    const struct {
+        INT_PTR index;
+        int placed;
+        INT_PTR frame;
+    } cases[] = {{0, 1, 15}, {1, 25, 0}};
+    for (const auto& c : cases) {
+        CKoDicomImageWrapper* wrapper = Images()[c.index];
+        const CString uid = GetDicomString(*wrapper, 0x00080018);
+        const COLPLayoutTile* tile = organizer->FindTileByImageName(uid);
+        ASSERT_NE(tile, nullptr) << c.index;
+        COLPLayoutOrganizerEntry* entry = organizer->FindEntryByTile(tile);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->Tracker.GetTotalImageCount(), c.placed) << c.index;
+        COLPImageArray placed;
+        entry->Tracker.CollectAllImages(placed);
+        ASSERT_FALSE(placed.IsEmpty());
+        // The first image placed is the expected frame: each frame has its own grey.
+        wrapper->LoadImages(nullptr);
+        RGBQUAD shown{}, expected{}, neighbour{};
+        placed[0]->GetPixelColor(placed[0]->GetWidth() / 2, placed[0]->GetHeight() / 2, &shown);
+        COIPImage* frame = wrapper->GetFrame(c.frame)->GetThumbnail(256);
+        ASSERT_NE(frame, nullptr);
+        frame->GetPixelColor(frame->GetWidth() / 2, frame->GetHeight() / 2, &expected);
+        COIPImage* next = wrapper->GetFrame(c.frame + 1)->GetThumbnail(256);
+        ASSERT_NE(next, nullptr);
+        next->GetPixelColor(next->GetWidth() / 2, next->GetHeight() / 2, &neighbour);
+        EXPECT_EQ(shown.rgbRed, expected.rgbRed) << c.index;
+        EXPECT_NE(shown.rgbRed, neighbour.rgbRed) << c.index;
+    }
+}
+
 TEST_F(SingleImagePage, ARightClickOnAThumbnailShowsItsImageFullScreenAndKeepsTheCurrentOne)
 {
     MakeDialogInStyle(FALSE);

@@ -16,6 +16,8 @@ saving DIR       original.dcm, an 8-bit intraoral image of equipment
                  derived image of it.
 pixels FILE RAW  exits 0 when FILE's pixels as pydicom reads them equal the
                  bytes of RAW (rows top down, no padding).
+cine DIR         frames30.dcm and frames25.dcm, two cine loops of their own series,
+                 each frame of its own grey (frame i: 8 i + 7).
 single DIR       six images of one patient for the single-image page, listed
                  in DIR/files.txt: 8-bit grey images of an asymmetric ramp
                  (40 x 64, 32 x 48), pydicom's 16-bit MR image, a ghosted and
@@ -239,6 +241,13 @@ def pixels(path, raw):
         sys.exit(1)
 
 
+def cine(folder):
+    for frames in (30, 25):
+        ds = new_dataset(os.path.join(folder, "frames%d.dcm" % frames), "XA", 16, 24, frames, 8)
+        ds.PixelData = b"".join(bytes([8 * f + 7]) * (16 * 24) for f in range(frames))
+        ds.save_as(os.path.join(folder, "frames%d.dcm" % frames), write_like_original=False)
+
+
 def single(folder):
     study = generate_uid()
     series = generate_uid()
@@ -266,4 +275,4 @@ def single(folder):
 
 
 if __name__ == "__main__":
-    {"extraction": extraction, "page": page, "saving": saving, "pixels": pixels, "single": single}[sys.argv[1]](*sys.argv[2:])
+    {"extraction": extraction, "page": page, "saving": saving, "pixels": pixels, "single": single, "cine": cine}[sys.argv[1]](*sys.argv[2:])
