@@ -106,7 +106,7 @@ void* NewRecord(uint32_t width, uint32_t height, uint32_t bits)
     return record;
 }
 
-void Send(HWND window, UINT message, WPARAM value)
+[[maybe_unused]] void Send(HWND window, UINT message, WPARAM value)
 {
     QCoreApplication* application = QCoreApplication::instance();
     if (!application)
