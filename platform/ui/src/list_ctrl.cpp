@@ -1,5 +1,6 @@
 #include "platform/ui/list_ctrl.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -52,16 +53,37 @@ private:
 };
 
 // Mouse releases on the rows' area, which Qt reports only over a row: on
-// Windows a click below the last row is still a click (row -1).
+// Windows a click below the last row is still a click (row -1). A press on
+// a row followed by a move of the drag distance with the left button down
+// begins a drag (LVN_BEGINDRAG, once per press).
 class ReleaseFilter final : public QObject {
 public:
     using Handler = std::function<void(Qt::MouseButton, QPoint)>;
-    ReleaseFilter(QObject* owner, Handler handler) : QObject(owner), m_handler(std::move(handler)) {}
+    using DragHandler = std::function<void(QPoint pressedAt)>;
+    ReleaseFilter(QObject* owner, Handler handler, DragHandler drag)
+        : QObject(owner), m_handler(std::move(handler)), m_drag(std::move(drag))
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseButtonRelease) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            m_pressed = mouse->button() == Qt::LeftButton;
+            m_dragging = false;
+            m_pressedAt = mouse->position().toPoint();
+        } else if (event->type() == QEvent::MouseMove) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (m_pressed && !m_dragging && (mouse->buttons() & Qt::LeftButton) &&
+                (mouse->position().toPoint() - m_pressedAt).manhattanLength() >= QApplication::startDragDistance()) {
+                m_dragging = true;
+                const DragHandler drag = m_drag;
+                drag(m_pressedAt);
+                return true;
+            }
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            m_pressed = m_dragging = false;
             auto* mouse = static_cast<QMouseEvent*>(event);
             // The handler may end the list (and this filter) with it.
             const Handler handler = m_handler;
@@ -73,6 +95,10 @@ protected:
 
 private:
     Handler m_handler;
+    DragHandler m_drag;
+    bool m_pressed = false;
+    bool m_dragging = false;
+    QPoint m_pressedAt;
 };
 
 }  // namespace
@@ -138,6 +164,16 @@ BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
                 return;
         }
         activate(item, std::max(0, column), button == Qt::LeftButton ? NM_CLICK : NM_RCLICK, at);
+    }, [this, tree](QPoint at) {
+        QTreeWidgetItem* item = tree->itemAt(at);
+        if (!item)
+            return;
+        NMLISTVIEW nm{};
+        nm.iItem = tree->indexOfTopLevelItem(item);
+        const QPoint client = tree->viewport()->mapTo(tree, at);
+        nm.ptAction = POINT{client.x(), client.y()};
+        nm.lParam = static_cast<LPARAM>(GetItemData(nm.iItem));
+        NotifyParent(this, &nm.hdr, LVN_BEGINDRAG);
     }));
     QObject::connect(tree, &QTreeWidget::itemDoubleClicked, internals(), [activate, tree](QTreeWidgetItem* item, int column) {
         activate(item, column, NM_DBLCLK, tree->viewport()->mapFromGlobal(QCursor::pos()));

@@ -4,6 +4,7 @@
 #include "capture_sdk/iadll.h"
 #include "orvane_general_enhancement/chain_apply.h"
 #include "orvane_general_enhancement/general_configuration.h"
+#include "orvane_general_enhancement/options_dialog.h"
 #include "plugin_frame/export_guard.h"
 #include "plugin_frame/identifier.h"
 #include "plugin_frame/plugin_module.h"
@@ -47,6 +48,21 @@ HGLOBAL Apply(HGLOBAL dib, bool stamp)
 {
     qm::plugin_frame::ExportGuard guard;
     return ApplyChain(dib, theApp.configuration.chain, theApp.configuration.invert != 0, stamp);
+}
+
+int Options()
+{
+    qm::plugin_frame::ExportGuard guard;
+    // The host's window (this copy of the window layer is the host's guest)
+    // owns the dialog.
+    CWnd* owner = CWnd::FromHandle(theApp.module.GetMainWindow());
+    INT_PTR result = -1;
+    // A dialog that could not be made is tried once more.
+    for (int attempt = 0; attempt < 2 && result == -1; ++attempt) {
+        COptionsDlg dialog(theApp.configuration, theApp.module.GetInternalName(), owner);
+        result = dialog.DoModal();
+    }
+    return result != IDCANCEL ? 1 : 0;
 }
 
 }  // namespace
@@ -102,6 +118,11 @@ __attribute__((visibility("default"))) HGLOBAL IADLLApplyToStamp(HGLOBAL dib, co
                                                                 OSPPositionCallback)
 {
     return orvane_general_enhancement::Apply(dib, true);
+}
+
+__attribute__((visibility("default"))) int IADLLOptions()
+{
+    return orvane_general_enhancement::Options();
 }
 
 }  // extern "C"

@@ -51,7 +51,7 @@ void Run(double* p, size_t n, const XIMG_FILTER& f)
     switch (f.type) {
     case 6:  // Clamp
         for (size_t i = 0; i < n; ++i)
-            p[i] = std::clamp(p[i], a, b);
+            p[i] = std::min(std::max(p[i], a), b);
         break;
     case 8: {  // Normalize: the plane's range onto a..b
         const auto [lo, hi] = std::minmax_element(p, p + n);

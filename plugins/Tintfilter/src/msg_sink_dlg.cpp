@@ -1,5 +1,7 @@
 #include "tintfilter/msg_sink_dlg.h"
 
+#include <QCoreApplication>
+
 #include "plugin_frame/plugin_module.h"
 #include "tintfilter/vendor_texts.h"
 #include "tintfilter/vis_sdk.h"
@@ -19,6 +21,10 @@ CMsgSinkDlg::CMsgSinkDlg() : CDialog(IDD, nullptr)
 
 BOOL CMsgSinkDlg::CreateHidden()
 {
+    // The plug-in's windows are guests of the host's window system; it never
+    // makes the process's application itself (the host's would then be the guest).
+    if (!QCoreApplication::instance())
+        return FALSE;
     if (!Create(IDD, nullptr))
         return FALSE;
     ShowWindow(SW_HIDE);

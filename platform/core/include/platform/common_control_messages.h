@@ -129,6 +129,9 @@ constexpr UINT LVM_SETITEMTEXTW = LVM_FIRST + 116;  // wParam row, LVITEMW iSubI
 constexpr UINT LVN_FIRST = 0u - 100u;
 constexpr UINT LVN_ITEMCHANGED = LVN_FIRST - 1;
 constexpr UINT LVN_COLUMNCLICK = LVN_FIRST - 8;
+// A row pressed with the left button and moved by the drag distance:
+// NMLISTVIEW with the row and the press point (list client coordinates).
+constexpr UINT LVN_BEGINDRAG = LVN_FIRST - 9;
 struct NMLISTVIEW {
     NMHDR hdr;
     int iItem;

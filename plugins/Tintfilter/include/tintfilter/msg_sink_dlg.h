@@ -13,7 +13,8 @@ public:
     static constexpr UINT IDD = 11001;
 
     CMsgSinkDlg();
-    // Makes the dialog, hidden, without a parent; FALSE without a window system.
+    // Makes the dialog, hidden, without a parent; FALSE when the host has
+    // no window system.
     BOOL CreateHidden();
 
     static bool SdkFailed() { return s_sdkFailed; }

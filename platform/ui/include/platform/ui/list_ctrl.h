@@ -1,7 +1,8 @@
 // CListCtrl: the report view of a list control (rows of columns). Selection
 // changes send LVN_ITEMCHANGED, clicks NM_CLICK/NM_DBLCLK/NM_RCLICK (as
 // NMITEMACTIVATE, iItem -1 below the rows; a right click selects the row
-// first), header clicks LVN_COLUMNCLICK, all as WM_NOTIFY. The window
+// first), a left-button drag from a row LVN_BEGINDRAG, header clicks
+// LVN_COLUMNCLICK, all as WM_NOTIFY. The window
 // answers the LVM_ messages of platform/common_control_messages.h (UTF-16
 // texts) as the methods do; a column's LVCF_MINWIDTH holds for every later
 // width, the user's included.
