@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fuzz_scratch_file.h"
+#include "imaging/image.h"
 #include "orvane_general_enhancement/chain_apply.h"
 #include "orvane_general_enhancement/general_configuration.h"
 #include "platform/dib_records.h"
@@ -26,27 +27,19 @@ const std::string& Folder()
     return folder;
 }
 
+// An 8-bit grey picture with a grey palette, as the image library makes one.
 HGLOBAL GreyBlock(int width, int height)
 {
-    const int stride = (width + 3) & ~3;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT,
-                                sizeof(BITMAPINFOHEADER) + 256 * 4 + size_t(stride) * height);
-    auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(block));
-    header->biSize = sizeof(BITMAPINFOHEADER);
-    header->biWidth = width;
-    header->biHeight = height;
-    header->biPlanes = 1;
-    header->biBitCount = 8;
-    header->biClrUsed = 256;
-    auto* palette = reinterpret_cast<RGBQUAD*>(header + 1);
+    COIPImage image;
+    if (!image.Create(static_cast<DWORD>(width), static_cast<DWORD>(height), 8))
+        abort();
+    RGBQUAD palette[256];
     for (int i = 0; i < 256; ++i)
         palette[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
-    auto* pixels = reinterpret_cast<BYTE*>(palette + 256);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            pixels[size_t(y) * stride + x] = static_cast<BYTE>((x * 11 + y * 3) ^ (x * y));
-    GlobalUnlock(block);
-    return block;
+    for (DWORD y = 0; y < image.GetHeight(); ++y)
+        for (DWORD x = 0; x < image.GetWidth(); ++x)
+            image.GetBufferRow(y)[x] = static_cast<BYTE>((x * 11 + y * 3) ^ (x * y));
+    return image.CreateGlobalDIB(palette, 256);
 }
 
 }  // namespace

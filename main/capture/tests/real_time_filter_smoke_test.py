@@ -8,9 +8,17 @@ identifier, and "Configs" holds the plug-in's settings file, written as the
 host let the plug-in go.
 
   real_time_filter_smoke_test.py <QuillmossKRM> <source root>
+      [--plugin NAME --base HEX] [--install FILE]... [--reader SCRIPT]
+
+--plugin names the site default's plug-in (OrvaneIOFilter unless given) and
+--base its identifier's constant; --install copies a file into the data
+root's "Bin" before the first start (plug-ins installed on request and
+their outside libraries); --reader is a Python reader of the plug-in's
+settings file, run on it after the close.
 
 Uses the start-up smoke test's display and program drivers. A missing Xvfb
 or xdotool fails the test under CI and skips it (exit 77) elsewhere."""
+import argparse
 import glob
 import json
 import os
@@ -22,8 +30,20 @@ import tempfile
 SKIP = 77
 
 
+def arguments():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("program")
+    parser.add_argument("source")
+    parser.add_argument("--plugin", default="OrvaneIOFilter")
+    parser.add_argument("--base", default="0xCFEE7600DFD4E810")
+    parser.add_argument("--install", action="append", default=[])
+    parser.add_argument("--reader")
+    return parser.parse_args()
+
+
 def main():
-    program, source = sys.argv[1], sys.argv[2]
+    args = arguments()
+    program, source = args.program, args.source
     sys.path.insert(0, os.path.join(source, "main", "shell", "app", "tests"))
     import smoke_test
 
@@ -36,7 +56,7 @@ def main():
 
     # The plug-in's identifier: its constant plus the character sum of its
     # file name (unsigned 64-bit).
-    expected = (0xCFEE7600DFD4E810 + sum(ord(c) for c in "OrvaneIOFilter.IADLL")) % (1 << 64)
+    expected = (int(args.base, 16) + sum(ord(c) for c in args.plugin + ".IADLL")) % (1 << 64)
 
     display = smoke_test.Display()
     base = tempfile.mkdtemp(prefix="quillmoss-rtf-")
@@ -45,7 +65,9 @@ def main():
         # The operator's site defaults stay when the shipped tree is copied.
         os.makedirs(os.path.join(root, "Bin"))
         with open(os.path.join(root, "Bin", "ConfigurationDefaults.INI"), "w") as f:
-            f.write("[IMAGES]\nRTF=OrvaneIOFilter\n")
+            f.write("[IMAGES]\nRTF=%s\n" % args.plugin)
+        for path in args.install:
+            shutil.copy(path, os.path.join(root, "Bin"))
         env = smoke_test.environment_for(base, display, root)
         run = smoke_test.Program(program, display, env)
         run.wait_window("^RIZadiriv Initial Setup$")
@@ -73,11 +95,16 @@ def main():
                                          capture_output=True, text=True, check=True).stdout)
         selected = dump["fields"].get("145")
         if selected is None or selected % (1 << 64) != expected:
-            smoke_test.fail("field 145 is %r, not the intraoral filter's 0x%016X" % (selected, expected))
+            smoke_test.fail("field 145 is %r, not %s's 0x%016X" % (selected, args.plugin, expected))
         name = os.path.basename(computer[0])[:-len("_Configuration.CFG")]
-        settings = os.path.join(configs, name + "_OrvaneIOFilter_IADLL.DAT")
+        settings = os.path.join(configs, name + "_" + args.plugin + "_IADLL.DAT")
         if not os.path.isfile(settings):
             smoke_test.fail("no %s among %s" % (os.path.basename(settings), sorted(os.listdir(configs))))
+        if args.reader:
+            read = subprocess.run([sys.executable, args.reader, settings], capture_output=True, text=True)
+            if read.returncode != 0:
+                smoke_test.fail("the reader refused %s: %s" % (os.path.basename(settings), read.stderr))
+            print(read.stdout, end="")
     finally:
         display.close()
         shutil.rmtree(base, ignore_errors=True)

@@ -4,6 +4,7 @@
 // messages and real mouse events.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTabBar>
@@ -42,6 +43,11 @@ public:
             auto* activate = reinterpret_cast<NMITEMACTIVATE*>(lp);
             note.item = activate->iItem;
             note.at = activate->ptAction;
+        }
+        if (header->code == LVN_BEGINDRAG) {
+            auto* view = reinterpret_cast<NMLISTVIEW*>(lp);
+            note.item = view->iItem;
+            note.at = view->ptAction;
         }
         notes.push_back(note);
         *result = header->code == TCN_SELCHANGING ? refuseTabChange : 0;
@@ -290,6 +296,60 @@ TEST_F(ListTabMessagesTest, ListViewClicksReachTheParent)
         EXPECT_EQ(note->item, c.row);
         EXPECT_EQ(note->at.x, at.x());
         EXPECT_EQ(note->at.y, at.y());
+    }
+}
+
+TEST_F(ListTabMessagesTest, ListViewDragFromARowBeginsOncePerPress)
+{
+    const HWND list = Make("SysListView32", LVS_REPORT | LVS_SINGLESEL, 44);
+    InsertColumn(list, 0, u"Name", LVCF_WIDTH, 200, 0);
+    for (int i = 0; i < 3; ++i)
+        InsertRow(list, i, u"row " + std::u16string(1, static_cast<char16_t>(u'0' + i)), i + 100);
+    QTreeWidget* tree = Tree(list);
+    QWidget* viewport = tree->viewport();
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(at), viewport->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &event);
+    };
+    auto drags = [&] {
+        std::vector<Note> found;
+        for (const Note& n : host.notes)
+            if (n.code == LVN_BEGINDRAG)
+                found.push_back(n);
+        return found;
+    };
+    const QPoint row1 = tree->visualItemRect(tree->topLevelItem(1)).center();
+    const int distance = QApplication::startDragDistance();
+    struct Case {
+        const char* name;
+        QPoint pressAt;
+        Qt::MouseButton button;
+        int moveBy;
+        size_t drags;
+    } cases[] = {
+        {"short of the distance", row1, Qt::LeftButton, distance - 2, 0},
+        {"left button from a row", row1, Qt::LeftButton, distance + 2, 1},
+        {"right button", row1, Qt::RightButton, distance + 2, 0},
+        {"below the rows", QPoint(5, tree->visualItemRect(tree->topLevelItem(2)).bottom() + 30), Qt::LeftButton,
+         distance + 2, 0},
+    };
+    for (const Case& c : cases) {
+        host.notes.clear();
+        send(QEvent::MouseButtonPress, c.pressAt, c.button, c.button);
+        // Moves of a third, two thirds and the whole way, then one more.
+        for (int step = 1; step <= 3; ++step)
+            send(QEvent::MouseMove, c.pressAt + QPoint(0, step * c.moveBy / 3), Qt::NoButton, c.button);
+        send(QEvent::MouseMove, c.pressAt + QPoint(0, c.moveBy), Qt::NoButton, c.button);
+        send(QEvent::MouseButtonRelease, c.pressAt + QPoint(0, c.moveBy), c.button, Qt::NoButton);
+        const auto found = drags();
+        ASSERT_EQ(found.size(), c.drags) << c.name;
+        if (!found.empty()) {
+            EXPECT_EQ(found[0].id, 44u);
+            EXPECT_EQ(found[0].item, 1);
+            const QPoint at = viewport->mapTo(tree, c.pressAt);
+            EXPECT_EQ(found[0].at.x, at.x());
+            EXPECT_EQ(found[0].at.y, at.y());
+        }
     }
 }
 

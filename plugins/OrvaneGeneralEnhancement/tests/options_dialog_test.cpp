@@ -318,6 +318,32 @@ TEST_F(GeneralOptions, EditingGaussBlurWithAnEvenWidthStoresTheNextOddOne)
     EXPECT_EQ(call.entries[0].mask, 9u);
 }
 
+TEST_F(GeneralOptions, AnUnreadableMaskSizeWarnsAndKeepsTheEditorOpen)
+{
+    folder.WriteSettings("items() + chain(masked(2, 7, 0.25))");
+    bool stayedOpen = false;
+    const int result = RunOptions([&](QWidget* dialog) {
+        WhenNextModal(dialog, [&](QWidget* editor) {
+            EXPECT_EQ(TextOf(editor), "Median Mask");
+            for (QComboBox* box : editor->findChildren<QComboBox*>())
+                if (box->isVisible())
+                    Retype(box, "abc");
+            ClickButton(editor, "OK");
+            stayedOpen = editor->isVisible();
+            ClickButton(editor, "Cancel");
+        });
+        DoubleClickRow(dialog, 0);
+        EXPECT_EQ(Rows(dialog)[0], "Median Mask: Mask size = (7 x 7); Threshold = 0.25");
+        ClickButton(dialog, "OK");
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(stayedOpen);
+    const std::vector<std::pair<std::string, std::string>> warned{
+        {"Invalid Mask Size Specified", "An invalid mask size was specified.  Please check the values entered for the "
+                                        "various mask sizes before clicking on the 'OK' button."}};
+    EXPECT_EQ(boxes, warned);
+}
+
 TEST_F(GeneralOptions, CancellingTheSecondSliderKeepsBothValues)
 {
     folder.WriteSettings("items() + chain(real(9, 0.02, 0.03), real(16, 1.5))");

@@ -30,30 +30,14 @@ public:
     ~CTintfilterApp()
     {
         sdk.Reset();
-        if (sink && sink->GetSafeHwnd())
-            sink->DestroyWindow();
-        sink.reset();
         // Settings never loaded (no storage folder given) are not written anywhere.
         if (storageSet)
             configuration.Save();
     }
 
-    HWND__* NotifyWindow()
-    {
-        if (!sinkTried) {
-            sinkTried = true;
-            auto made = std::make_unique<CMsgSinkDlg>();
-            if (made->CreateHidden())
-                sink = std::move(made);
-        }
-        return sink && sink->GetSafeHwnd() ? sink->GetSafeHwnd() : module.GetMainWindow();
-    }
-
     qm::plugin_frame::PluginModule module;
     CConfiguration configuration;
     CVendorSdkIFACE sdk;
-    std::unique_ptr<CMsgSinkDlg> sink;
-    bool sinkTried = false;
     bool storageSet = false;
 };
 
@@ -66,7 +50,20 @@ HGLOBAL ApplyCommon(HGLOBAL dib, const char* kind, bool stamp)
         return nullptr;
     }
     const auto* resources = qm::platform::ThisModuleResources();
-    if (!theApp.sdk.Initialise(theApp.NotifyWindow(), const_cast<void*>(static_cast<const void*>(resources))))
+    // The SDK reports to its window while it initialises. The window is made
+    // for that and goes right after: a window of this module that outlived
+    // the call would have to be destroyed at unload, which may come after
+    // the host's window system is gone (at the end of the process).
+    BOOL initialised = FALSE;
+    {
+        CMsgSinkDlg sink;
+        const bool made = !theApp.sdk.IsInitialised() && sink.CreateHidden();
+        initialised = theApp.sdk.Initialise(made ? sink.GetSafeHwnd() : theApp.module.GetMainWindow(),
+                                            const_cast<void*>(static_cast<const void*>(resources)));
+        if (made)
+            sink.DestroyWindow();
+    }
+    if (!initialised)
         return nullptr;
     if (CMsgSinkDlg::SdkFailed()) {
         const CString previous = OSPLastError;

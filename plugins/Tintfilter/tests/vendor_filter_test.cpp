@@ -2,7 +2,9 @@
 // is found and how it is loaded, the record handed to it (fields by the
 // layout header, samples, resolution), the SDK's notifications, every
 // failure text, the stamp rules, the settings file and the image kinds.
+#include <cctype>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,18 +100,19 @@ TEST_F(VendorFilter, FoundOnlyInVendorSdkAndLoadedByThatPathWithTheEnvironmentUn
     EXPECT_TRUE(host.boxes.empty());
 }
 
-TEST_F(VendorFilter, OneTableOfSdkVariantsScriptsAndPictures)
-{
-    const std::string notSupported = "An unsupported version of the vendor interface was detected.  The ";
-    const std::string notFound = " function could not be found in the vendor SDK.";
-    struct Case {
-        const char* name;
-        const char* variant;  // null: no SDK
-        const char* script;
-        std::function<HGLOBAL()> picture;
-        std::string error;  // empty: a picture comes back
-        const char* call;   // a line the stand-in must have written
-    } cases[] = {
+// One table of SDK variants, scripts and pictures; each case is a test of
+// its own, so that each process holds one copy of the module.
+struct SdkCase {
+    const char* name;
+    const char* variant;  // null: no SDK
+    const char* script;
+    std::function<HGLOBAL()> picture;
+    std::string error;  // empty: a picture comes back
+    const char* call;   // a line the stand-in must have written
+};
+const std::string notSupported = "An unsupported version of the vendor interface was detected.  The ";
+const std::string notFound = " function could not be found in the vendor SDK.";
+const SdkCase kSdkCases[] = {
         {"no SDK", nullptr, "", [] { return MakeDibAt(GreyPicture8(40, 30), k100Dpi, k100Dpi); },
          "The vendor SDK DLL could not be located on this computer.  Please check your vendor SDK installation and "
          "then retry the operation.",
@@ -148,29 +151,42 @@ TEST_F(VendorFilter, OneTableOfSdkVariantsScriptsAndPictures)
          "The computer\u2019s USB stack is blocked. The computer needs to be rebooted.",
          nullptr},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        VendorHost host(c.variant);
-        host.StartUi();
-        host.Script(c.script);
-        auto plugin = host.Load();
-        ASSERT_TRUE(plugin->Loaded());
-        HGLOBAL input = c.picture();
-        const std::vector<uint8_t> before = BlockBytes(input);
-        HGLOBAL output = plugin->applyToImage(input, nullptr, nullptr);
-        EXPECT_EQ(output != nullptr, c.error.empty());
-        if (!c.error.empty()) {
-            EXPECT_EQ(plugin->ErrorMessage(), c.error);
-        }
-        if (c.call) {
-            EXPECT_GE(host.Count(c.call), 1u) << c.call;
-        }
-        EXPECT_EQ(BlockBytes(input), before);
-        GlobalFree(output);
-        GlobalFree(input);
-        host.Stop();
+
+
+class VendorSdkCase : public ::testing::TestWithParam<SdkCase> {};
+
+TEST_P(VendorSdkCase, AnswersAsTheTableSays)
+{
+    const SdkCase& c = GetParam();
+    VendorHost host(c.variant);
+    host.StartUi();
+    host.Script(c.script);
+    auto plugin = host.Load();
+    ASSERT_TRUE(plugin->Loaded());
+    HGLOBAL input = c.picture();
+    const std::vector<uint8_t> before = BlockBytes(input);
+    HGLOBAL output = plugin->applyToImage(input, nullptr, nullptr);
+    EXPECT_EQ(output != nullptr, c.error.empty());
+    if (!c.error.empty()) {
+        EXPECT_EQ(plugin->ErrorMessage(), c.error);
     }
+    if (c.call) {
+        EXPECT_GE(host.Count(c.call), 1u) << c.call;
+    }
+    EXPECT_EQ(BlockBytes(input), before);
+    GlobalFree(output);
+    GlobalFree(input);
+    host.Stop();
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, VendorSdkCase, ::testing::ValuesIn(kSdkCases),
+                         [](const ::testing::TestParamInfo<SdkCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.name; *p; ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p)))
+                                     name += *p;
+                             return name;
+                         });
 
 TEST_F(VendorFilter, WithoutPanoTwoOneWarningAndEveryKindFilters)
 {

@@ -1,7 +1,8 @@
 // The hidden window the vendor SDK reports to while it initialises: a
 // companion library that failed to load (0x900) and vendor error codes
 // (0x901). It keeps the reports in the last error and a failure flag that
-// the apply exports read and clear.
+// the apply exports read and clear. It exists for the SDK's initialisation
+// only.
 #pragma once
 
 #include "platform/ui/dialog.h"

@@ -44,6 +44,7 @@ public:
     void Unload();
 
     BOOL IsLoaded() const { return m_library != nullptr; }
+    BOOL IsInitialised() const { return m_initialised; }
     const CString& GetSdkPath() const { return m_sdkPath; }
     const VendorIdentity& GetIdentity() const { return m_identity; }
 
