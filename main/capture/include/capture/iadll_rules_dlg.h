@@ -50,9 +50,13 @@ protected:
     void CreateControls() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    // While a row is dragged the dialog holds the mouse; the release
+    // drops the rule on the row under it.
+    void OnLButtonUp(UINT flags, CPoint point) override;
 
 private:
     int SelectedRule() const;
+    int RowAt(CPoint screen) const;
     void UpdateButtons();
     void ShowRuleMenu(int rule);
 
@@ -63,6 +67,7 @@ private:
     CButton m_ok;
     CButton m_cancel;
     CStatic m_note;
+    int m_dragSource = -1;  // the rule being dragged, -1 when none
 };
 
 // Runs the list dialog over a copy of the program's rules; after anything

@@ -224,6 +224,14 @@ BOOL CIADLLRulesDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
         case NM_DBLCLK:
             OnEditRule();
             return TRUE;
+        case LVN_BEGINDRAG: {
+            const auto* nm = reinterpret_cast<const NMLISTVIEW*>(header);
+            if (m_dragSource < 0 && nm->iItem >= 0 && nm->iItem < m_list.GetItemCount()) {
+                m_dragSource = static_cast<int>(m_list.GetItemData(nm->iItem));
+                SetCapture();
+            }
+            return TRUE;
+        }
         case NM_RCLICK: {
             UpdateButtons();
             const int rule = SelectedRule();
@@ -236,6 +244,34 @@ BOOL CIADLLRulesDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
         }
     }
     return CDialog::OnNotify(wParam, lParam, result);
+}
+
+int CIADLLRulesDlg::RowAt(CPoint screen) const
+{
+    CPoint at = screen;
+    m_list.ScreenToClient(&at);
+    for (int row = 0; row < m_list.GetItemCount(); ++row) {
+        CRect r;
+        if (m_list.GetItemRect(row, &r) && r.PtInRect(at))
+            return row;
+    }
+    return -1;
+}
+
+void CIADLLRulesDlg::OnLButtonUp(UINT flags, CPoint point)
+{
+    if (m_dragSource < 0) {
+        CDialog::OnLButtonUp(flags, point);
+        return;
+    }
+    const int source = m_dragSource;
+    m_dragSource = -1;
+    ReleaseCapture();
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    const int row = RowAt(screen);
+    const int target = row < 0 ? -1 : static_cast<int>(m_list.GetItemData(row));
+    MoveRuleTo(source, target);
 }
 
 uint64_t EditRealTimeFilterRules(CWnd* parent)
