@@ -3,6 +3,7 @@
 #include "capture/capture_road.h"
 #include "capture/capture_scripts.h"
 #include "capture/host_callbacks.h"
+#include "capture/install_dialogs.h"
 #include "capture/istdll_manager.h"
 #include "capture/ixdll_manager.h"
 #include "capture/progression_manager.h"
@@ -15,6 +16,7 @@ namespace qm::capture {
 void InstallCapture()
 {
     InstallCaptureSessionServices();
+    InstallCaptureDialogs();
     static CCaptureSwitchesOverOnOffList switches(GetIXDLLManager().GetOnOffList());
     InstallCaptureSwitches(&switches);
     // The steps run on the user-interface thread once the application exists.

@@ -1,0 +1,39 @@
+#include "capture/custom_rotate_dlg.h"
+
+#include "imaging/rotate_custom.h"
+#include "utility/status_indicator.h"
+#include "utility/status_model.h"
+#include "utility/translator.h"
+
+namespace qm::capture {
+
+namespace {
+
+CustomRotateDialog& Installed()
+{
+    static CustomRotateDialog dialog;
+    return dialog;
+}
+
+}  // namespace
+
+void InstallCustomRotateDialog(CustomRotateDialog dialog) { Installed() = std::move(dialog); }
+
+BOOL IsCustomRotateDialogInstalled() { return Installed() ? TRUE : FALSE; }
+
+COIPImage* RunCustomRotateDialog(CWnd* parent, const COIPImage* image, CustomRotation* chosen)
+{
+    if (!image || !Installed())
+        return nullptr;
+    CustomRotation rotation;
+    if (!Installed()(parent, image, rotation))
+        return nullptr;
+    if (chosen)
+        *chosen = rotation;
+    COSPStatusIndicator status(OSPTranslate("Rotating Image ... "));
+    return OIPRotateCustom(image, rotation.angle, rotation.clockwise != FALSE, rotation.maintainImage != FALSE,
+                           rotation.antiAlias != FALSE, static_cast<COLORREF>(-1), false,
+                           COSPStatus::GetPositionCallback(status.GetLevel()));
+}
+
+}  // namespace qm::capture
