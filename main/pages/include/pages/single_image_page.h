@@ -103,6 +103,8 @@ public:
     void ReplaceWorkingImage(COIPImage* image, const CString& description);
     void AdjustBrightnessContrast(int brightness, int contrast);
     void AdjustGamma(double gamma);
+    // "Custom Rotate": the installed dialog chooses; the labels turn along.
+    void RotateCustom();
     void Undo();
     void Redo();
     void RevertToOriginal();

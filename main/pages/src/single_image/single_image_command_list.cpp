@@ -1,5 +1,6 @@
 // The single-image page's command list and the toolbar buttons that open
 // its sub-lists.
+#include "capture/custom_rotate_dlg.h"
 #include "configuration/program_configuration.h"
 #include "pages/retrieved_images_settings.h"
 #include "pages/single_image_filter.h"
@@ -28,6 +29,7 @@ SingleImageCommandContext CPageViewImage::MakeCommandContext() const
     context.savingAvailable = TRUE;
     context.imageFiltersAvailable = TRUE;
     context.labelsAvailable = m_labels != nullptr;
+    context.customRotateAvailable = qm::capture::IsCustomRotateDialogInstalled();
     return context;
 }
 

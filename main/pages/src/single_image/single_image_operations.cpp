@@ -1,6 +1,7 @@
 // The image operations of the single-image page and its undo history.
 #include <functional>
 
+#include "capture/custom_rotate_dlg.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/image_wrapper.h"
 #include "imaging/convolution.h"
@@ -167,6 +168,7 @@ BOOL CPageViewImage::RunImageCommand(UINT id)
         return TRUE;
     }
     switch (id) {
+    case kSingleCustomRotate: RotateCustom(); return TRUE;
     case kSingleHistogram:
         if (m_displayImage && m_wrapper)
             OIPRunHistogramDialog(this, m_displayImage, FALSE, kOkBitmap, kButtonTransparent, kCancelBitmap,
@@ -177,6 +179,21 @@ BOOL CPageViewImage::RunImageCommand(UINT id)
     case kSingleOriginal: RevertToOriginal(); return TRUE;
     default: return FALSE;
     }
+}
+
+void CPageViewImage::RotateCustom()
+{
+    if (!m_workingImage)
+        return;
+    qm::capture::CustomRotation chosen;
+    COIPImage* result = qm::capture::RunCustomRotateDialog(this, m_workingImage, &chosen);
+    if (!result)
+        return;
+    ReplaceWorkingImage(result, OSPTranslate("Custom Rotate"));
+    if (m_labels && m_labels->GetCount() > 0)
+        m_labels->RotateLabels(m_workingImage, chosen.clockwise ? chosen.angle : -chosen.angle);
+    RefreshDisplayImage();
+    UpdateUndoRedoButtons();
 }
 
 void CPageViewImage::AdjustBrightnessContrast(int brightness, int contrast)

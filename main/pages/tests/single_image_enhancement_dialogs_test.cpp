@@ -1,0 +1,144 @@
+// The single-image page with the capture layer's dialogs installed, driven
+// by clicks: "Custom Rotate" listed only with its dialog, and the angle typed
+// in the real dialog turning the page's image as the rotation library does.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <fstream>
+#include <memory>
+
+#include "annotations/install.h"
+#include "capture/custom_rotate_dlg.h"
+#include "capture/imgop_custom_rotate_dlg.h"
+#include "capture/install_dialogs.h"
+#include "configuration/program_configuration.h"
+#include "imaging/rotate_custom.h"
+#include "page_fixture.h"
+#include "page_test_files.h"
+#include "pages/single_image_page.h"
+#include "testsupport/key_events.h"
+#include "testsupport/modal_dialogs.h"
+#include "testsupport/peer.h"
+
+namespace {
+
+using qm::test::Click;
+using qm::test::Settle;
+
+template <typename Dialog>
+Dialog* ActiveModal()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        return nullptr;
+    return dynamic_cast<Dialog*>(
+        CWnd::FromHandle(reinterpret_cast<HWND>(modal->property("qmWindowHandle").value<quintptr>())));
+}
+
+void ClickCentre(CWnd& window)
+{
+    const QRect rect = window.GetWidget()->rect();
+    Click(window, CPoint(rect.center().x(), rect.center().y()));
+}
+
+class SingleImageEnhancementDialogs : public qm::test::PageFixture {
+protected:
+    void SetUp() override
+    {
+        PageFixture::SetUp();
+        qm::annotations::InstallAnnotations();
+    }
+    void TearDown() override
+    {
+        PageFixture::TearDown();
+        qm::capture::InstallCustomRotateDialog(nullptr);
+    }
+    CPageViewImage& OpenSingle()
+    {
+        MakeDialog();
+        theConfiguration.Change([](CProgramConfigurationFields& fields) { fields.m_useToolbarStyleViewing = 0; });
+        EXPECT_TRUE(qm::test::MakePageFiles("single", files.path().string()));
+        std::ifstream listing(files.path() / "files.txt");
+        for (std::string name; std::getline(listing, name);)
+            if (!name.empty()) {
+                EXPECT_NE(Images().AddFromFile((files.path() / name).c_str()), nullptr) << name;
+            }
+        Images().Select(0, true, TRUE);
+        dialog->SetViewingMode(TRUE);
+        EXPECT_TRUE(dialog->ShowPage(CPageViewImage::IDD));
+        Settle();
+        return *dynamic_cast<CPageViewImage*>(dialog->GetSheet().GetActivePage());
+    }
+    void ClickPath(COCTRLPGraphicButtonListCtrl& root, UINT group, UINT id)
+    {
+        ASSERT_NO_FATAL_FAILURE(ClickCommand(root, group));
+        COCTRLPGraphicButtonListCtrl* list = root.GetSubList(group);
+        ASSERT_NE(list, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ClickCommand(*list, id));
+    }
+    static bool Lists(COCTRLPGraphicButtonListCtrl& root, UINT group, UINT id)
+    {
+        COCTRLPGraphicButtonListCtrl* list = root.GetSubList(group);
+        if (!list)
+            return false;
+        for (int i = 0; i < list->GetCount(); ++i)
+            if (list->GetIdAt(i) == id)
+                return true;
+        return false;
+    }
+
+    qm::test::TempFolder files{"qm-single-enhancement"};
+};
+
+TEST_F(SingleImageEnhancementDialogs, CustomRotateIsListedOnlyWithItsDialog)
+{
+    QM_REQUIRE_PEER(qm::test::HavePageFilePeers(), "dcmtk and python3-pydicom");
+    CPageViewImage& page = OpenSingle();
+    EXPECT_FALSE(Lists(page.GetCommands(), qm::pages::kSingleRotate, qm::pages::kSingleCustomRotate));
+    dialog->DestroyWindow();
+    dialog.reset();
+
+    qm::capture::InstallCaptureDialogs();
+    CPageViewImage& installed = OpenSingle();
+    EXPECT_TRUE(Lists(installed.GetCommands(), qm::pages::kSingleRotate, qm::pages::kSingleCustomRotate));
+}
+
+TEST_F(SingleImageEnhancementDialogs, CustomRotateTurnsTheImageAsTypedAndUndoes)
+{
+    QM_REQUIRE_PEER(qm::test::HavePageFilePeers(), "dcmtk and python3-pydicom");
+    qm::capture::InstallCaptureDialogs();
+    CPageViewImage& page = OpenSingle();
+    const std::unique_ptr<COIPImage> before(page.GetWorkingImage()->Clone(TRUE));
+    bool shown = false;
+    qm::test::WhenModal([&](QWidget*) {
+        CIMGOPCustomRotateDlg* rotate = ActiveModal<CIMGOPCustomRotateDlg>();
+        ASSERT_NE(rotate, nullptr);
+        shown = true;
+        rotate->GetAngleEdit().SetWindowText("");
+        qm::test::TypeText(rotate->GetAngleEdit().GetWidget(), "12.5");
+        ClickCentre(rotate->GetButton(IDOK));
+    });
+    ASSERT_NO_FATAL_FAILURE(ClickPath(page.GetCommands(), qm::pages::kSingleRotate, qm::pages::kSingleCustomRotate));
+    ASSERT_TRUE(qm::test::RunUntil([&] { return shown && !ActiveModal<CIMGOPCustomRotateDlg>(); }, 10000));
+    Settle();
+    const std::unique_ptr<COIPImage> expected(
+        OIPRotateCustom(before.get(), 12.5, true, true, true, static_cast<COLORREF>(-1), false, nullptr));
+    ASSERT_NE(expected, nullptr);
+    EXPECT_TRUE(qm::test::SamePixels(page.GetWorkingImage(), expected.get()));
+    EXPECT_EQ(std::string(page.GetUndoHistory().GetUndoDescription()), "Custom Rotate");
+    ASSERT_NO_FATAL_FAILURE(ClickCommand(page.GetCommands(), qm::pages::kSingleUndo));
+    EXPECT_TRUE(qm::test::SamePixels(page.GetWorkingImage(), before.get()));
+
+    // Cancel leaves the image and the history as they were.
+    qm::test::WhenModal([&](QWidget*) {
+        if (CIMGOPCustomRotateDlg* rotate = ActiveModal<CIMGOPCustomRotateDlg>())
+            ClickCentre(rotate->GetButton(IDCANCEL));
+    });
+    ASSERT_NO_FATAL_FAILURE(ClickPath(page.GetCommands(), qm::pages::kSingleRotate, qm::pages::kSingleCustomRotate));
+    ASSERT_TRUE(qm::test::RunUntil([&] { return !ActiveModal<CIMGOPCustomRotateDlg>(); }, 10000));
+    EXPECT_TRUE(qm::test::SamePixels(page.GetWorkingImage(), before.get()));
+    EXPECT_EQ(page.GetUndoHistory().GetUndoCount(), 0);
+}
+
+}  // namespace
