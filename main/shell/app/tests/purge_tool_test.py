@@ -27,9 +27,10 @@ import smoke_test  # noqa: E402  (the program and display helpers)
 
 fail = smoke_test.fail
 # Where the tools list shows its entries on the 1280 x 1024 screen, with
-# forwarding on and no sign-in: "Forward images" first, "Purge Images" next.
+# forwarding on and no sign-in: "Import Images" first, "Forward images" next,
+# then "Purge Images".
 TOOLS_BUTTON = ("150", "633")
-PURGE_ENTRY = ("400", "675")
+PURGE_ENTRY = ("400", "729")
 
 
 def gone(run, name, timeout=5):
