@@ -26,6 +26,7 @@
 #include "imaging/image.h"
 #include "implant_support.h"
 #include "label_window.h"
+#include "platform/known_folders.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/ui_application.h"
 #include "testsupport/modal_dialogs.h"
@@ -510,6 +511,57 @@ TEST(ImplantMagnification, TextsAndFactors)
         EXPECT_DOUBLE_EQ(ParseImplantMagnification(c.text), c.factor) << c.text;
     EXPECT_EQ(std::string(FormatImplantMagnification(1.44).GetString()), "144%");
     EXPECT_EQ(std::string(FormatImplantMagnification(1.0).GetString()), "100%");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImplantPlacing, EmptyCatalogueFallbackOfTheRememberedMakerAndUpdateList)
+{
+    QM_REQUIRE_PEER(qm::test::HavePeer("python3"), "python3");
+    // The catalogue folder of a data root of the test's own.
+    qm::platform::SetDataRootOverride(folder.path().string());
+    const std::string implants = (folder / "Bin" / "Implants").string();
+    EXPECT_EQ(std::string(GetImplantFolder().GetString()), implants);
+    LoadImplantLibrary();  // no folder, no implants
+    EXPECT_EQ(GetImplantCount(), 0);
+    RememberedImplantManufacturer() = "Gone Dental";
+    RememberedImplantFamily() = "Gone";
+    std::filesystem::create_directories(implants);
+    int manufacturersBefore = -1, buttonsBefore = -1, buttonsAfter = -1;
+    std::string chosenAfter, familyAfter;
+    qm::test::WhenModal([&](QWidget* widget) {
+        auto* dialog = dynamic_cast<CSelectImplantDlg*>(DialogOf(widget));
+        ASSERT_NE(dialog, nullptr);
+        auto* makers = qobject_cast<QComboBox*>(Control(dialog, CSelectImplantDlg::kManufacturers));
+        ASSERT_NE(makers, nullptr);
+        manufacturersBefore = makers->count();
+        buttonsBefore = dialog->ImplantList().GetCount();
+        // A library appears on the disk; "Update List" reads it.
+        EXPECT_TRUE(annotations_test::PeerLibrary(
+            implants + "/new.IPlantLib",
+            R"({"manufacturer":"Bravo","implants":[{"name":"B1","family":"Short","length":6,"shapes":[[[0,0],[1,2]]]},
+                {"name":"B2","family":"Long","length":12,"shapes":[[[0,0],[1,5]]]}]})"));
+        ClickWidget(Control(dialog, CSelectImplantDlg::kUpdateList));
+        chosenAfter = makers->currentText().toStdString();
+        familyAfter = qobject_cast<QComboBox*>(Control(dialog, CSelectImplantDlg::kFamilies))->currentText().toStdString();
+        buttonsAfter = dialog->ImplantList().GetCount();
+        ClickWidget(Control(dialog, IDCANCEL));
+    });
+    CSelectImplantDlg dialog;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    qm::platform::SetDataRootOverride("");
+    EXPECT_EQ(manufacturersBefore, 0);
+    EXPECT_EQ(buttonsBefore, 0);
+    EXPECT_EQ(GetImplantCount(), 2);
+    // The remembered maker is gone: the first one, and its first family (sorted).
+    EXPECT_EQ(chosenAfter, "Bravo");
+    EXPECT_EQ(familyAfter, "Long");
+    EXPECT_EQ(buttonsAfter, 1);
+    EXPECT_EQ(RememberedImplantManufacturer(), CString("Bravo"));
+    EXPECT_EQ(RememberedImplantFamily(), CString("Long"));
+    EXPECT_EQ(dialog.chosenIndex, -1);
 }
 
 }  // namespace
