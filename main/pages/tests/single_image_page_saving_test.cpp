@@ -4,13 +4,17 @@
 // the removal of an image's calibration with its question.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "annotations/install.h"
+#include "annotations/label_manager.h"
+#include "annotations/label_rectangle.h"
 #include "capture/iadll_manager.h"
 #include "dicom_adapters/image_type.h"
+#include "imaging/current_tool.h"
 #include "imaging/image.h"
 #include "page_test_files.h"
 #include "pages/retrieved_images_settings.h"
@@ -188,6 +192,45 @@ TEST_F(SingleImagePageSaving, RemovingTheCalibrationAsksAndMarksTheDatasetChange
         if (entry->id == qm::pages::kCommandHideLabels)
             shown = std::string(entry->caption) == "Show Labels";
     EXPECT_TRUE(shown) << "the entry offers to show them again";
+}
+
+TEST_F(SingleImagePageSaving, ARectangleDrawnWithTheMouseIsSavedWithTheImage)
+{
+    CPageViewImage& page = Open("original.dcm");
+    CLabelManagerImg* labels = page.GetLabelManager();
+    ASSERT_NE(labels, nullptr);
+    ASSERT_EQ(labels->GetCount(), 0);
+    ASSERT_NO_FATAL_FAILURE(ClickPath(page.GetCommands(), {qm::pages::kSingleLabels}, 32842));
+    EXPECT_EQ(oipCurrentTool.m_toolId, kLabelToolRectangle);
+    CLabelViewerControl& viewer = page.GetViewer();
+    Drag(viewer, viewer.ImageToClient(8, 6), viewer.ImageToClient(40, 30));
+    Settle();
+    ASSERT_EQ(labels->GetCount(), 1) << "the drag drew a rectangle";
+    const CRect drawn = labels->Labels().front()->GetBounds();
+    EXPECT_NEAR(drawn.left, 8, 1);
+    EXPECT_NEAR(drawn.bottom, 30, 1);
+    EXPECT_FALSE(page.IsImageModified()) << "a label leaves the pixels alone";
+    if (const char* docs = std::getenv("QM_PAGES_DOC_DIR")) {
+        EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(dialog.get(), std::string(docs) + "/single-image-labels.png"));
+    }
+
+    // Labels are saved with the image without a question of their own.
+    answers = {IDYES};
+    ClickWindow(page.GetGoBack());
+    ASSERT_EQ(dialog->GetCurrentPageId(), CPageViewImages::IDD);
+    ASSERT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
+    EXPECT_TRUE(Saw("The Image Was Modified: "));
+    CKoDicomImageWrapper reread;
+    ASSERT_TRUE(reread.LoadFromFile(stored.c_str()));
+    ASSERT_TRUE(HasImageLabelData(reread)) << "the labels went into the file";
+    UINT size = 0;
+    const std::unique_ptr<BYTE[]> blob = GetImageLabelData(reread, size);
+    ASSERT_NE(blob, nullptr);
+    CLabelManagerImg back;
+    ASSERT_TRUE(back.LoadLabels(blob.get(), size));
+    ASSERT_EQ(back.GetCount(), 1);
+    EXPECT_NE(dynamic_cast<CLabelRectangle*>(back.Labels().front()), nullptr);
+    EXPECT_EQ(back.Labels().front()->GetBounds(), drawn);
 }
 
 }  // namespace
