@@ -558,6 +558,12 @@ TEST_F(SingleImagePage, LongLoopsShowTheirMiddleFrameInTheLayoutShortOnesEveryFr
     COLPLayoutOrganizer* organizer = page.GetOrganizer();
     ASSERT_NE(organizer, nullptr);
     ASSERT_EQ(organizer->GetEntryCount(), 2);
+    // Newest series first, each with its description, date and modality.
+    EXPECT_EQ(organizer->GetEntryAt(0)->Key, GetDicomString(*Images()[1], 0x0020000E));
+    EXPECT_EQ(std::string(organizer->GetEntryAt(0)->Description),
+              "Series Description: LOOP 25\nDate: 2024/03/05  08:30:00\nModality: XA");
+    EXPECT_EQ(std::string(organizer->GetEntryAt(1)->Description),
+              "Series Description: LOOP 30\nDate: 2024/01/02  12:00:00\nModality: XA");
     const struct {
         INT_PTR index;
         int placed;
@@ -586,6 +592,46 @@ TEST_F(SingleImagePage, LongLoopsShowTheirMiddleFrameInTheLayoutShortOnesEveryFr
         next->GetPixelColor(next->GetWidth() / 2, next->GetHeight() / 2, &neighbour);
         EXPECT_EQ(shown.rgbRed, expected.rgbRed) << c.index;
         EXPECT_NE(shown.rgbRed, neighbour.rgbRed) << c.index;
+    }
+}
+
+// CT images stay out of the series layouts but have thumbnails in the
+// thumbnail modes, one per frame of every image.
+TEST_F(SingleImagePage, CtImagesAppearOnlyInTheThumbnailModes)
+{
+    QM_REQUIRE_PEER(qm::test::HavePageFilePeers(), "dcmtk and python3-pydicom");
+    qm::test::InstallTestLayouts();
+    ASSERT_TRUE(qm::test::MakePageFiles("cine", files.path().string()));
+    const struct {
+        qm::pages::ViewMode mode;
+        bool series;
+    } cases[] = {{qm::pages::ViewCollection, false},
+                 {qm::pages::ViewThumbnails, false},
+                 {qm::pages::ViewAnatomical, true},
+                 {qm::pages::ViewMixedModality, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        qm::pages::GetRetrievedImagesSettings().viewMode = c.mode;
+        MakeDialogInStyle(FALSE);
+        for (const char* name : {"frames25.dcm", "ct.dcm"})
+            ASSERT_NE(Images().AddFromFile((files.path() / name).c_str()), nullptr) << name;
+        CPageViewImage& page = ShowSingle(0);
+        const CString ct = GetDicomString(*Images()[1], 0x00080018);
+        if (c.series) {
+            ASSERT_TRUE(page.IsSeriesLayoutView());
+            ASSERT_NE(page.GetOrganizer(), nullptr);
+            EXPECT_EQ(page.GetOrganizer()->GetEntryCount(), 1);
+            EXPECT_EQ(page.GetOrganizer()->FindTileByImageName(ct), nullptr);
+            EXPECT_NE(page.GetOrganizer()->FindTileByImageName(GetDicomString(*Images()[0], 0x00080018)), nullptr);
+        } else {
+            COIPThumbnailCtrl* strip = page.GetThumbnailStrip();
+            ASSERT_NE(strip, nullptr);
+            EXPECT_EQ(strip->GetEntryCount(), 26);
+            EXPECT_GE(strip->FindEntry(1, 0), 0) << "the CT image's frame";
+            EXPECT_GE(strip->FindEntry(0, 24), 0) << "the loop's last frame";
+        }
+        dialog->DestroyWindow();
+        dialog.reset();
     }
 }
 

@@ -17,7 +17,9 @@ saving DIR       original.dcm, an 8-bit intraoral image of equipment
 pixels FILE RAW  exits 0 when FILE's pixels as pydicom reads them equal the
                  bytes of RAW (rows top down, no padding).
 cine DIR         frames30.dcm and frames25.dcm, two cine loops of their own series,
-                 each frame of its own grey (frame i: 8 i + 7).
+                 each frame of its own grey (frame i: 8 i + 7), series dated
+                 2024-01-02 12:00 and 2024-03-05 08:30, and ct.dcm, a
+                 one-frame CT image.
 single DIR       six images of one patient for the single-image page, listed
                  in DIR/files.txt: 8-bit grey images of an asymmetric ramp
                  (40 x 64, 32 x 48), pydicom's 16-bit MR image, a ghosted and
@@ -242,10 +244,13 @@ def pixels(path, raw):
 
 
 def cine(folder):
-    for frames in (30, 25):
-        ds = new_dataset(os.path.join(folder, "frames%d.dcm" % frames), "XA", 16, 24, frames, 8)
+    for frames, date, time in ((30, "20240102", "120000"), (25, "20240305", "083000")):
+        extra = {"SeriesDate": date, "SeriesTime": time, "SeriesDescription": "LOOP %d" % frames}
+        ds = new_dataset(os.path.join(folder, "frames%d.dcm" % frames), "XA", 16, 24, frames, 8, extra=extra)
         ds.PixelData = b"".join(bytes([8 * f + 7]) * (16 * 24) for f in range(frames))
         ds.save_as(os.path.join(folder, "frames%d.dcm" % frames), write_like_original=False)
+    new_dataset(os.path.join(folder, "ct.dcm"), "CT", 16, 16, 1, 8).save_as(os.path.join(folder, "ct.dcm"),
+                                                                          write_like_original=False)
 
 
 def single(folder):
