@@ -14,6 +14,8 @@
 #include "annotations/label_manager.h"
 #include "annotations/label_rectangle.h"
 #include "annotations/undo_redo.h"
+#include "databases/audit_trail_interface.h"
+#include "databases/audit_trail_packet.h"
 #include "databases/permissions.h"
 #include "dicom_adapters/derived_instances.h"
 #include "dicom_adapters/stamp_images.h"
@@ -245,6 +247,63 @@ TEST_F(SingleImageSavingTest, EachSavingOptionOverwritesOrDerives)
             ASSERT_EQ(wrapper->GetFrameCount(), 1);
             EXPECT_TRUE(SamePixels(reread.GetFrameImage(0), wrapper->GetFrameImage(0)));
         }
+    }
+}
+
+TEST_F(SingleImageSavingTest, TheSaveIsRecordedInTheAuditTrail)
+{
+    struct Case {
+        const char* name;
+        int32_t option;
+        bool derived;
+    } cases[] = {
+        {"overwritten", 1, false},
+        {"derived", 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        for (const auto& entry : fs::directory_iterator(data.path()))
+            fs::remove_all(entry.path());
+        open.DeleteAll();
+        history.ClearAll();
+        SetUp();
+        const fs::path logs = files / "Logs" / c.name;
+        fs::create_directories(logs);
+        theAuditTrail.Stop();
+        theAuditTrail.SetLogFolder(logs.c_str());
+        theConfiguration.Change([](CProgramConfigurationFields& f) {
+            f.m_enableAuditTrails = 1;
+            f.m_auditTrailMode = 1;
+        });
+        CKoDicomImageWrapper* wrapper = Open("original.dcm", c.option);
+        ASSERT_NE(wrapper, nullptr);
+        ASSERT_TRUE(labels.AddLabel(new CLabelRectangle));
+        labels.SetModified(TRUE);
+        answers = {IDYES};
+        const SingleImageSaveResult result = qm::pages::SaveSingleImageChanges(saving, FALSE, FALSE);
+        const std::string saved = GetDicomString(*wrapper, 0x00080018).GetString();
+        theAuditTrail.Stop();
+        theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_enableAuditTrails = 0; });
+        EXPECT_EQ(result, c.derived ? SingleImageSaveResult::Derived : SingleImageSaveResult::Overwritten);
+        EXPECT_EQ(saved != uid, c.derived);
+
+        std::string text;
+        for (const auto& entry : fs::directory_iterator(logs))
+            text += ReadBytes(entry.path());
+        const std::string modified = GetAuditTrailEventTypeName(26).GetString();
+        const std::string labelled = GetAuditTrailEventTypeName(25).GetString();
+        const std::string lines[] = {
+            modified,
+            labelled,
+            uid + "; Saving modified labels",
+            saved + "; Invert; Sharpen",
+            saved + (c.derived ? "; Save derivative image" : "; Save modified image"),
+        };
+        for (const std::string& line : lines)
+            EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+        EXPECT_LT(text.find("Saving modified labels"), text.find("Invert; Sharpen")) << text;
+        EXPECT_EQ(text.find(c.derived ? "Save modified image" : "Save derivative image"), std::string::npos) << text;
     }
 }
 
