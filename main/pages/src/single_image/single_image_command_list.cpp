@@ -1,5 +1,6 @@
 // The single-image page's command list and the toolbar buttons that open
 // its sub-lists.
+#include "annotations/implant_library.h"
 #include "capture/custom_rotate_dlg.h"
 #include "configuration/program_configuration.h"
 #include "pages/retrieved_images_settings.h"
@@ -30,6 +31,7 @@ SingleImageCommandContext CPageViewImage::MakeCommandContext() const
     context.imageFiltersAvailable = TRUE;
     context.labelsAvailable = m_labels != nullptr;
     context.customRotateAvailable = qm::capture::IsCustomRotateDialogInstalled();
+    context.implantsAvailable = GetImplantCount() > 0;
     return context;
 }
 
