@@ -9,10 +9,12 @@
 #include <memory>
 
 #include "annotations/install.h"
+#include "annotations/label_manager.h"
 #include "capture/custom_rotate_dlg.h"
 #include "capture/imgop_custom_rotate_dlg.h"
 #include "capture/install_dialogs.h"
 #include "configuration/program_configuration.h"
+#include "imaging/current_tool.h"
 #include "imaging/rotate_custom.h"
 #include "page_fixture.h"
 #include "page_test_files.h"
@@ -110,6 +112,18 @@ TEST_F(SingleImageEnhancementDialogs, CustomRotateTurnsTheImageAsTypedAndUndoes)
     qm::capture::InstallCaptureDialogs();
     CPageViewImage& page = OpenSingle();
     const std::unique_ptr<COIPImage> before(page.GetWorkingImage()->Clone(TRUE));
+    // A rectangle drawn on the image first: the rotation leaves it in place.
+    CLabelManagerImg* labels = page.GetLabelManager();
+    ASSERT_NE(labels, nullptr);
+    CLabelViewerControl& viewer = page.GetViewer();
+    oipCurrentTool.SetTool(kLabelToolRectangle);
+    viewer.SetMouseMode(CLabelViewerControl::kLabelMouseMode, TRUE);
+    qm::test::Drag(viewer, viewer.ImageToClient(5, 5), viewer.ImageToClient(20, 15));
+    Settle();
+    oipCurrentTool.SetTool(kLabelToolSelect);
+    ASSERT_EQ(labels->GetCount(), 1);
+    const CRect drawn = labels->Labels().front()->GetBounds();
+    const int drawnSteps = page.GetUndoHistory().GetUndoCount();
     bool shown = false;
     qm::test::WhenModal([&](QWidget*) {
         CIMGOPCustomRotateDlg* rotate = ActiveModal<CIMGOPCustomRotateDlg>();
@@ -126,7 +140,9 @@ TEST_F(SingleImageEnhancementDialogs, CustomRotateTurnsTheImageAsTypedAndUndoes)
         OIPRotateCustom(before.get(), 12.5, true, true, true, static_cast<COLORREF>(-1), false, nullptr));
     ASSERT_NE(expected, nullptr);
     EXPECT_TRUE(qm::test::SamePixels(page.GetWorkingImage(), expected.get()));
-    EXPECT_EQ(std::string(page.GetUndoHistory().GetUndoDescription()), "Custom Rotate");
+    EXPECT_EQ(std::string(page.GetUndoHistory().GetUndoDescription()), "Rotate Custom");
+    EXPECT_EQ(page.GetUndoHistory().GetUndoCount(), drawnSteps + 1) << "no label step";
+    EXPECT_EQ(labels->Labels().front()->GetBounds(), drawn);
     ASSERT_NO_FATAL_FAILURE(ClickCommand(page.GetCommands(), qm::pages::kSingleUndo));
     EXPECT_TRUE(qm::test::SamePixels(page.GetWorkingImage(), before.get()));
 
@@ -138,7 +154,8 @@ TEST_F(SingleImageEnhancementDialogs, CustomRotateTurnsTheImageAsTypedAndUndoes)
     ASSERT_NO_FATAL_FAILURE(ClickPath(page.GetCommands(), qm::pages::kSingleRotate, qm::pages::kSingleCustomRotate));
     ASSERT_TRUE(qm::test::RunUntil([&] { return !ActiveModal<CIMGOPCustomRotateDlg>(); }, 10000));
     EXPECT_TRUE(qm::test::SamePixels(page.GetWorkingImage(), before.get()));
-    EXPECT_EQ(page.GetUndoHistory().GetUndoCount(), 0);
+    EXPECT_EQ(page.GetUndoHistory().GetUndoCount(), drawnSteps);
+    EXPECT_EQ(labels->Labels().front()->GetBounds(), drawn);
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ public:
     void ReplaceWorkingImage(COIPImage* image, const CString& description);
     void AdjustBrightnessContrast(int brightness, int contrast);
     void AdjustGamma(double gamma);
-    // "Custom Rotate": the installed dialog chooses; the labels turn along.
+    // "Custom Rotate": the installed dialog chooses; the labels stay where they are.
     void RotateCustom();
     void Undo();
     void Redo();

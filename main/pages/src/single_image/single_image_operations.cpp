@@ -183,15 +183,14 @@ BOOL CPageViewImage::RunImageCommand(UINT id)
 
 void CPageViewImage::RotateCustom()
 {
+    COSPStatusIndicator status(OSPTranslate("Rotate Custom"));
     if (!m_workingImage)
         return;
-    qm::capture::CustomRotation chosen;
-    COIPImage* result = qm::capture::RunCustomRotateDialog(this, m_workingImage, &chosen);
+    COIPImage* result = qm::capture::RunCustomRotateDialog(this, m_workingImage);
     if (!result)
         return;
-    ReplaceWorkingImage(result, OSPTranslate("Custom Rotate"));
-    if (m_labels && m_labels->GetCount() > 0)
-        m_labels->RotateLabels(m_workingImage, chosen.clockwise ? chosen.angle : -chosen.angle);
+    // The labels keep their places.
+    ReplaceWorkingImage(result, OSPTranslate("Rotate Custom"));
     RefreshDisplayImage();
     UpdateUndoRedoButtons();
 }
