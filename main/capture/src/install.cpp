@@ -1,14 +1,19 @@
 #include "capture/install.h"
 
+#include "capture/bcdll_manager.h"
 #include "capture/capture_road.h"
 #include "capture/capture_scripts.h"
+#include "capture/epldll_manager.h"
 #include "capture/host_callbacks.h"
 #include "capture/install_dialogs.h"
 #include "capture/istdll_manager.h"
 #include "capture/ixdll_manager.h"
 #include "capture/progression_manager.h"
 #include "capture/retake_reasons.h"
+#include "capture/wkldll_manager.h"
+#include "capture/worklist_server_list.h"
 #include "configuration/ixdll_switches.h"
+#include "databases/bcdll_manager.h"
 #include "shell/startup_steps.h"
 
 namespace qm::capture {
@@ -26,6 +31,12 @@ void InstallCapture()
     });
     qm::shell::SetStartupStepAction(qm::shell::kCaptureScriptsStep, [] { GetCaptureScripts().IsUnchanged(); });
     qm::shell::SetStartupStepAction(qm::shell::kStorageExtensionsStep, [] { GetISTDLLManager().LoadExtensions(); });
+    qm::shell::SetStartupStepAction(qm::shell::kPatientListExtensionsStep, [] { GetEPLDLLManager().LoadExtensions(); });
+    qm::shell::SetStartupStepAction(qm::shell::kWorklistExtensionsStep, [] { GetWKLDLLManager().LoadExtensions(); });
+    KRMInstallBCDLLManager(&GetBCDLLManager());
+    qm::shell::SetStartupStepAction(qm::shell::kBarcodeExtensionsStep, [] { GetBCDLLManager().LoadExtensions(); });
+    // After the server definitions, which the list refills itself from.
+    qm::shell::SetStartupStepAction(qm::shell::kWorklistServersStep, [] { theWorklistServerList().Load(); });
     qm::shell::SetStartupStepAction(qm::shell::kProgressionManagerStep, [] { GetProgressionManager().Reload(); });
     qm::shell::SetStartupStepAction(qm::shell::kRetakeReasonsStep, [] { GetRetakeReasons().Initialize(); });
 }

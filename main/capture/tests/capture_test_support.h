@@ -27,6 +27,8 @@ public:
         unsetenv("CAPTURE_TEST_THREAD");
         unsetenv("CAPTURE_TEST_FILL");
         unsetenv("CAPTURE_TEST_STATUS");
+        unsetenv("CAPTURE_TEST_ENTRIES");
+        unsetenv("CAPTURE_TEST_NAME");
         std::filesystem::create_directories(Bin());
         qm::platform::ui::SetMessageBoxHook([this](const qm::platform::ui::MessageBoxRequest& request) {
             boxes.push_back(request);
@@ -42,7 +44,10 @@ public:
     // Copies a test plug-in into the program folder, under another name when given.
     std::filesystem::path Install(const std::string& plugin, std::string as = {})
     {
-        const std::string suffix = plugin.rfind("Storage", 0) == 0 ? ".ISTDLL" : ".IXDLL";
+        std::string suffix = ".IXDLL";
+        for (const char* kind : {".ISTDLL", ".WKLDLL", ".EPLDLL", ".BCDLL"})
+            if (std::filesystem::exists(std::filesystem::path(CAPTURE_TEST_PLUGIN_DIR) / (plugin + kind)))
+                suffix = kind;
         if (as.empty())
             as = plugin + suffix;
         const auto target = Bin() / as;
@@ -74,7 +79,8 @@ public:
 
 private:
     SavedEnvironment m_environment{qm::platform::kDataRootVariable, "CAPTURE_TEST_LOG", "CAPTURE_TEST_IMAGES",
-                                   "CAPTURE_TEST_THREAD", "CAPTURE_TEST_FILL", "CAPTURE_TEST_STATUS"};
+                                   "CAPTURE_TEST_THREAD", "CAPTURE_TEST_FILL", "CAPTURE_TEST_STATUS",
+                                   "CAPTURE_TEST_ENTRIES", "CAPTURE_TEST_NAME"};
     TempFolder m_folder{"qm-capture"};
 };
 

@@ -4,6 +4,7 @@
 #include "utility/buffered_file.h"
 #include "utility/folders.h"
 #include "utility/last_error.h"
+#include "utility/memory_file.h"
 #include "utility/paths_status.h"
 #include "utility/translator.h"
 
@@ -24,6 +25,43 @@ void CServerNameList::Clear()
 {
     m_names.RemoveAll();
     m_fileTime = 0;
+}
+
+BOOL CServerNameList::Find(const char* name, int* index) const
+{
+    for (INT_PTR i = 0; i < m_names.GetSize(); ++i) {
+        if (m_names[i].CompareNoCase(name ? name : "") == 0) {
+            if (index)
+                *index = static_cast<int>(i);
+            return TRUE;
+        }
+    }
+    if (index)
+        *index = -1;
+    return FALSE;
+}
+
+void CServerNameList::Add(const char* name)
+{
+    if (!Find(name))
+        m_names.Add(name ? name : "");
+}
+
+void CServerNameList::Remove(const char* name)
+{
+    int index = -1;
+    if (Find(name, &index))
+        m_names.RemoveAt(index);
+}
+
+BOOL CServerNameList::WriteNames(COSPMemoryFile& file) const
+{
+    if (!file.Write(static_cast<unsigned int>(m_names.GetSize())))
+        return FALSE;
+    for (INT_PTR i = 0; i < m_names.GetSize(); ++i)
+        if (!file.WriteString(m_names[i]))
+            return FALSE;
+    return TRUE;
 }
 
 BOOL CServerNameList::ReadFrom(COSPBufferedFile& file)

@@ -9,6 +9,7 @@
 #include "platform/afx.h"
 
 class COSPBufferedFile;
+class COSPMemoryFile;
 
 // The "Configs" folder under the data root, created when missing; FALSE,
 // with the reason in the last error, when it cannot be made.
@@ -17,8 +18,17 @@ BOOL GetServerListsFolder(CString& folder);
 class CServerNameList {
 public:
     void Clear();
+    // Names compare without regard to case; index is -1 when absent.
+    BOOL Find(const char* name, int* index = nullptr) const;
+    // Appends the name unless Find finds it.
+    void Add(const char* name);
+    // Removes the first equal name.
+    void Remove(const char* name);
     // TRUE when the count and every text were read (a count of 0 is TRUE).
     BOOL ReadFrom(COSPBufferedFile& file);
+    // The count and every name; FALSE at the first failed write.
+    BOOL WriteNames(COSPMemoryFile& file) const;
+    void SetFileTime(int64_t time) { m_fileTime = time; }
     // "StorageServers.CFG" in the configuration folder, with the
     // configuration name and "_" in front unless the global selection is on.
     static CString GetStorageServersPath();

@@ -1,0 +1,74 @@
+// The list from which the operator picks the worklist or patient-list
+// plug-in to import from: one row per plug-in (name, description, version);
+// a click on a row ends the dialog with that plug-in's index at once.
+#pragma once
+
+#include <vector>
+
+#include "controls/color_static.h"
+#include "platform/ui/button.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/list_ctrl.h"
+#include "platform/ui/tool_tip_ctrl.h"
+
+namespace qm::capture {
+
+class CImportExtensionObject;
+
+class CSelectImportExtensionDlg : public CDialog {
+public:
+    static constexpr UINT IDC_LIST = 1049;
+    static constexpr UINT IDC_TITLE = 1021;
+    static constexpr UINT IDC_HINT = 1008;
+
+    struct Texts {
+        const char* caption;
+        const char* title;
+        const char* hint;
+    };
+
+    CSelectImportExtensionDlg(UINT templateId, const Texts& texts, std::vector<CImportExtensionObject*> extensions,
+                              CWnd* parent = nullptr);
+
+    BOOL OnInitDialog() override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+    // After IDOK: the chosen plug-in's index in the list given.
+    int m_selected = -1;
+    // The main window's placement is taken when the dialog opens.
+    BOOL m_takeMainWindowPlacement = FALSE;
+
+    CListCtrl& GetList() { return m_list; }
+    CButton& GetCancelButton() { return m_cancel; }
+
+protected:
+    void CreateControls() override;
+    void OnSize(UINT type, int cx, int cy) override;
+
+private:
+    void Layout();
+
+    Texts m_texts;
+    std::vector<CImportExtensionObject*> m_extensions;
+    COCTRLPColorStatic m_title, m_hint;
+    CListCtrl m_list;
+    CButton m_cancel;
+    CToolTipCtrl m_tips;
+    CSize m_minimum;
+};
+
+// The worklist plug-ins' dialog 13079 and the patient lists' dialog 207.
+class CSelectWKLExtensionDlg : public CSelectImportExtensionDlg {
+public:
+    static constexpr UINT IDD = 13079;
+    explicit CSelectWKLExtensionDlg(std::vector<CImportExtensionObject*> extensions, CWnd* parent = nullptr);
+};
+
+class CSelectEPLExtensionDlg : public CSelectImportExtensionDlg {
+public:
+    static constexpr UINT IDD = 207;
+    explicit CSelectEPLExtensionDlg(std::vector<CImportExtensionObject*> extensions, CWnd* parent = nullptr);
+};
+
+}  // namespace qm::capture
