@@ -44,6 +44,11 @@ Ko::Dicom::Dataset ConvertWorklistEntryToDataset(const WKLDLLWorklistEntry& entr
     Ko::Dicom::Dataset dataset = CreateDatasetForClass(kModalityWorklistClassUid, 2);
     if (!dataset)
         return dataset;
+    // A class without an image IOD gets no class element from the library;
+    // the item file names its class all the same.
+    if (GetDicomString(dataset, 0x00080016).IsEmpty())
+        SetText(dataset, 0x00080016, kModalityWorklistClassUid);
+    SetText(dataset, 0x00020002, kModalityWorklistClassUid);
     SetText(dataset, 0x00020016, "ORVANE-2");
     SetText(dataset, 0x00020013, "ORVANE-2");
     SetText(dataset, 0x00020012, GetOrganisationUidRoot());

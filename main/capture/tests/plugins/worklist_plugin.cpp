@@ -95,7 +95,7 @@ EXPORT void WKLDLLSetExtensionDirectory(const char* folder) { Log(std::string("e
 EXPORT void WKLDLLDisplayOptions() { Log("options"); }
 EXPORT WKLDLLImportResult WKLDLLImportWorklistEntries()
 {
-    Log("import");
+    Log("import " PLUGIN_NAME);
     const char* count = std::getenv("CAPTURE_TEST_ENTRIES");
     const int entries = count ? std::atoi(count) : 3;
     WKLDLLImportResult result{};
