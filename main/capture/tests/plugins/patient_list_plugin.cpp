@@ -1,6 +1,6 @@
 // A patient-list plug-in for the tests: CAPTURE_TEST_ENTRIES (default 2)
 // patients; the first with a 70-character patient ID, the others
-// "PAT-<n>" named from CAPTURE_TEST_NAME (default "Jones"). Logs "import".
+// "PAT-<n>" named "Jones" unless CAPTURE_TEST_NAME says otherwise. Logs "import".
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
