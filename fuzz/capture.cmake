@@ -8,3 +8,6 @@ qm_add_fuzz_target(fuzz_capture_display_images SOURCES ${CMAKE_CURRENT_LIST_DIR}
 qm_add_fuzz_target(fuzz_capture_scripts SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_capture_scripts.cpp LIBS qm::capture)
 qm_add_fuzz_target(fuzz_capture_acquired_images SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_capture_acquired_images.cpp
   LIBS qm::capture)
+# The records worklist, patient-list and barcode plug-ins fill.
+qm_add_fuzz_target(fuzz_capture_plugin_records SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_capture_plugin_records.cpp
+  LIBS qm::capture)

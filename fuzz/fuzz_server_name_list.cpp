@@ -1,5 +1,6 @@
 // libFuzzer target for a server name list file: the input is the file. A
-// list read whole holds exactly the count's names; a failed load is empty.
+// list read whole holds exactly the count's names and writes back the
+// bytes it came from; a failed load is empty.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "dicom_client/server_name_list.h"
 #include "fuzz_scratch_file.h"
 #include "utility/buffered_file.h"
+#include "utility/memory_file.h"
 
 namespace {
 
@@ -39,6 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::memcpy(&count, data, 4);
     if (read && static_cast<uint32_t>(list.GetNames().GetSize()) != count)
         abort();
+    // A list read whole writes back the bytes it was read from.
+    if (read) {
+        COSPMemoryFile written;
+        if (!list.WriteNames(written))
+            abort();
+        unsigned int length = 0;
+        const BYTE* bytes = written.GetData(&length);
+        if (length > size || std::memcmp(bytes, data, length) != 0)
+            abort();
+    }
     CServerNameList loaded;
     loaded.LoadFrom(path.c_str());
     if (!read && loaded.GetNames().GetSize() != 0)

@@ -11,7 +11,7 @@
 TEST(CaptureFuzzCorpus, EverySeedRunsCleanly)
 {
     for (const char* target : {"fuzz_capture_files", "fuzz_capture_display_images", "fuzz_capture_acquired_images",
-                               "fuzz_capture_scripts"}) {
+                               "fuzz_capture_scripts", "fuzz_capture_plugin_records"}) {
         SCOPED_TRACE(target);
         std::vector<std::string> argv{std::string(CAPTURE_FUZZ_REPLAY_DIR) + "/" + target + "_replay"};
         for (const auto& seed : std::filesystem::directory_iterator(std::string(CAPTURE_FUZZ_CORPUS) + "/" + target))

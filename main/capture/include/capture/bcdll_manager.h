@@ -68,6 +68,9 @@ private:
 
 CBCDLLManager& GetBCDLLManager();
 
+// The person's fields of a filled record, each read within its room.
+void ReadScannedPerson(const BCDLLScannedData& record, tagBCScannedPerson& person);
+
 inline constexpr ExtensionMountTexts kBCDLLMountTexts{
     "Mount BCDLL File Error",
     "The BCDLL file '%s' could not be mounted!\n\nThe imaging device definitions contained in this BCDLL will be "

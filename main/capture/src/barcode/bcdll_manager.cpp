@@ -89,11 +89,16 @@ BOOL CBCDLLManager::FindScannerForData(const char* text, tagBCScannedPerson& per
     BCDLLScannedData record{};
     if (!scanner->GetData(text, record))
         return FALSE;
+    ReadScannedPerson(record, person);
+    return TRUE;
+}
+
+void ReadScannedPerson(const BCDLLScannedData& record, tagBCScannedPerson& person)
+{
     person.primaryId = FieldText(record.primaryId);
     person.otherId = FieldText(record.otherId);
     person.firstName = FieldText(record.firstName);
     person.lastName = FieldText(record.lastName);
-    return TRUE;
 }
 
 CBCDLLManager& GetBCDLLManager()
