@@ -24,15 +24,15 @@ CWorklistImportListDlg::CWorklistImportListDlg(const WKLDLLImportResult& result,
 void CWorklistImportListDlg::CreateControls()
 {
     const DWORD child = WS_CHILD | WS_VISIBLE;
-    m_question.Create("Does the imported worklist information look correct?", child, CRect(10, 8, 760, 30), this,
+    m_question.Create("Does the imported worklist information look correct?", child, CRect(10, 8, 950, 30), this,
                       IDC_QUESTION);
-    m_list.Create(child | WS_BORDER | WS_TABSTOP | LVS_REPORT, CRect(10, 36, 760, 330), this, IDC_LIST);
+    m_list.Create(child | WS_BORDER | WS_TABSTOP | LVS_REPORT, CRect(10, 36, 950, 330), this, IDC_LIST);
     m_status.Create("", child, CRect(10, 340, 500, 370), this, IDC_STATUS);
-    m_ok.Create("Everything Looks Good", child | WS_TABSTOP | BS_DEFPUSHBUTTON, CRect(510, 340, 640, 370), this,
+    m_ok.Create("Everything Looks Good", child | WS_TABSTOP | BS_DEFPUSHBUTTON, CRect(510, 340, 700, 370), this,
                 IDOK);
-    m_cancel.Create("Information Imported Incorrectly", child | WS_TABSTOP, CRect(645, 340, 760, 370), this,
+    m_cancel.Create("Information Imported Incorrectly", child | WS_TABSTOP, CRect(710, 340, 950, 370), this,
                     IDCANCEL);
-    SetWindowPos(nullptr, 0, 0, 770, 380, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(nullptr, 0, 0, 960, 380, SWP_NOMOVE | SWP_NOZORDER);
 }
 
 BOOL CWorklistImportListDlg::OnInitDialog()
