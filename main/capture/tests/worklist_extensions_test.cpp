@@ -179,6 +179,35 @@ TEST_F(WorklistExtensions, RejectedListStoresNothing)
     EXPECT_TRUE(StoredFiles().empty());
 }
 
+TEST_F(WorklistExtensions, AnEntryTheDatabaseRefusesIsNotCountedAndTheRestAreStored)
+{
+    root.Install("WorklistA");
+    setenv("CAPTURE_TEST_STATUS", "1", 1);
+    qm::test::DialogScript script;
+    script.Add([](CDialog& shown) { qm::test::ClickWindow(static_cast<CWorklistImportListDlg&>(shown).GetOkButton()); });
+    EXPECT_EQ(manager.ImportWorklistEntries(), 2u);
+    EXPECT_EQ(script.boxes, (std::vector<std::string>{"Import Patient List: 2 of the 3 records where imported."}));
+    EXPECT_EQ(theWorklistDatabase.GetRecordCount(), 2);
+    EXPECT_EQ(StoredFiles().size(), 2u);
+}
+
+TEST_F(WorklistExtensions, AnEmptyImportListSaysSo)
+{
+    qm::test::DialogScript script;
+    std::string first, status;
+    script.Add([&](CDialog& shown) {
+        auto& dialog = static_cast<CWorklistImportListDlg&>(shown);
+        EXPECT_EQ(dialog.GetList().GetItemCount(), 1);
+        first = dialog.GetList().GetItemText(0, 0).GetString();
+        status = dialog.GetStatusText().GetString();
+        qm::test::ClickWindow(dialog.GetCancelButton());
+    });
+    CWorklistImportListDlg dialog(WKLDLLImportResult{});
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(first, "<No Worklist Entries Could Be Imported>");
+    EXPECT_EQ(status, "");
+}
+
 TEST_F(WorklistExtensions, NothingToImportEndsWithoutAWord)
 {
     qm::test::DialogScript script;

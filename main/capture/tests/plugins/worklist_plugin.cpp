@@ -1,7 +1,8 @@
 // A worklist plug-in for the tests. CAPTURE_TEST_ENTRIES (default 3) entries
 // are returned: the first has no study UID and a scheduled start of 0, the
 // second a pregnancy status of 7 and ";"-separated lists, the third a
-// patient ID that fills its whole room without a terminator. Every
+// patient ID that fills its whole room without a terminator. With
+// CAPTURE_TEST_STATUS set the second's study UID names no file. Every
 // hand-over is logged to CAPTURE_TEST_LOG ("main", "translate", "storage
 // <folder> <name>", "extension <folder>", "options", "import").
 #include <cstdio>
@@ -69,6 +70,9 @@ WKLDLLWorklistEntry* MakeEntry(int index)
     } else if (index == 2) {
         std::memset(entry->patientId, 'Q', sizeof(entry->patientId));
     }
+    if (index == 1 && std::getenv("CAPTURE_TEST_STATUS"))
+        Put(entry->studyInstanceUid, "1.2/../../3");  // no file can be named by it
+
     return entry;
 }
 
