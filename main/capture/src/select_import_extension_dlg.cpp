@@ -59,8 +59,20 @@ BOOL CSelectImportExtensionDlg::OnInitDialog()
         if (CWnd* main = AfxGetMainWnd())
             OSPCopyWindowPlacement(main->GetSafeHwnd(), GetSafeHwnd());
     }
+    CRect initial;
+    GetWindowRect(&initial);
+    m_minimum = initial.Size();
     Layout();
     return TRUE;
+}
+
+void CSelectImportExtensionDlg::OnSizing(UINT side, LPRECT rect)
+{
+    CDialog::OnSizing(side, rect);
+    if (rect->right - rect->left < m_minimum.cx)
+        rect->right = rect->left + m_minimum.cx;
+    if (rect->bottom - rect->top < m_minimum.cy)
+        rect->bottom = rect->top + m_minimum.cy;
 }
 
 void CSelectImportExtensionDlg::OnSize(UINT type, int cx, int cy)

@@ -237,6 +237,13 @@ TEST_F(WorklistExtensions, WithTwoPlugInsAClickOnARowChoosesOne)
         EXPECT_EQ(std::string(caption.GetString()), "Select Worklist Extension");
         for (int row = 0; row < dialog.GetList().GetItemCount(); ++row)
             names.emplace_back(dialog.GetList().GetItemText(row, 0).GetString());
+        // A drag to a smaller frame stops at the size it opened with.
+        CRect opened;
+        shown.GetWindowRect(&opened);
+        RECT smaller{opened.left, opened.top, opened.left + 100, opened.top + 80};
+        shown.SendMessage(WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&smaller));
+        EXPECT_EQ(smaller.right - smaller.left, opened.Width());
+        EXPECT_EQ(smaller.bottom - smaller.top, opened.Height());
         ClickRow(dialog.GetList(), hospital);
     });
     script.Add([](CDialog& shown) { qm::test::ClickWindow(static_cast<CWorklistImportListDlg&>(shown).GetOkButton()); });

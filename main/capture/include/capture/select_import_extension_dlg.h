@@ -45,6 +45,8 @@ public:
 protected:
     void CreateControls() override;
     void OnSize(UINT type, int cx, int cy) override;
+    // Never smaller than it opened.
+    void OnSizing(UINT side, LPRECT rect) override;
 
 private:
     void Layout();
