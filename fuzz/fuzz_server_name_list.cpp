@@ -1,6 +1,6 @@
 // libFuzzer target for a server name list file: the input is the file. A
-// list read whole holds exactly the count's names and writes back the
-// bytes it came from; a failed load is empty.
+// list read whole holds exactly the count's names and writes a file that
+// reads as the same names; a failed load is empty.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -41,15 +41,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::memcpy(&count, data, 4);
     if (read && static_cast<uint32_t>(list.GetNames().GetSize()) != count)
         abort();
-    // A list read whole writes back the bytes it was read from.
+    // A list read whole writes back what it holds: the file it writes reads
+    // as the same names (a name cut at a zero byte is written cut).
     if (read) {
         COSPMemoryFile written;
         if (!list.WriteNames(written))
             abort();
         unsigned int length = 0;
         const BYTE* bytes = written.GetData(&length);
-        if (length > size || std::memcmp(bytes, data, length) != 0)
+        const std::string copy = Folder() + "/WorklistServers.CFG";
+        {
+            std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(length));
+        }
+        CServerNameList again;
+        COSPBufferedFile reread(51200);
+        if (!reread.OpenRead(copy.c_str(), _SH_DENYNO) || !again.ReadFrom(reread))
             abort();
+        reread.Close();
+        if (again.GetNames().GetSize() != list.GetNames().GetSize())
+            abort();
+        for (INT_PTR i = 0; i < list.GetNames().GetSize(); ++i)
+            if (again.GetNames()[i] != list.GetNames()[i])
+                abort();
     }
     CServerNameList loaded;
     loaded.LoadFrom(path.c_str());
