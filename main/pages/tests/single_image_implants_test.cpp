@@ -1,26 +1,37 @@
 // The single-image page's "Implants" label entry follows the implant
 // catalogue read from the program's Bin/Implants folder: offered only while
-// the catalogue holds an implant.
+// the catalogue holds an implant, and a click on the image after it places
+// the implant picked in the Select Implant dialog.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include "annotations/implant_dialogs.h"
 #include "annotations/implant_library.h"
 #include "annotations/install.h"
+#include "annotations/label_implant.h"
 #include "configuration/program_configuration.h"
+#include "imaging/current_tool.h"
 #include "page_fixture.h"
 #include "page_test_files.h"
 #include "pages/single_image_commands.h"
 #include "pages/single_image_page.h"
 #include "testsupport/peer.h"
+#include "testsupport/modal_dialogs.h"
+#include "testsupport/mouse_events.h"
 #include "testsupport/peer_process.h"
 
 namespace {
 
+using qm::test::Click;
 using qm::test::Settle;
+
+constexpr const char* kOneImplant = R"({"manufacturer":"Bravo","implants":[{"name":"B1","family":"Short",)"
+                                    R"("diameter":4,"length":6,"shapes":[[[0,0],[4,0],[4,6],[0,6]]]}]})";
 
 constexpr UINT kAdvancedLabels = 32840;
 constexpr UINT kImplants = 32846;
@@ -53,6 +64,15 @@ protected:
         Settle();
         return *dynamic_cast<CPageViewImage*>(dialog->GetSheet().GetActivePage());
     }
+    void WriteLibrary(const char* library)
+    {
+        const std::filesystem::path folder = root.path() / "Bin" / "Implants";
+        std::filesystem::create_directories(folder);
+        const std::string peer = std::string(QM_SOURCE_DIR) + "/main/annotations/tests/data/implant_peer.py";
+        const auto written =
+            qm::test::RunCommand({"python3", peer, "library", (folder / "one.IPlantLib").string(), library});
+        ASSERT_EQ(written.exitCode, 0) << written.output;
+    }
     // The entry's enabled flag; -1 when the page does not list it.
     static int ImplantsEnabled(COCTRLPGraphicButtonListCtrl& commands)
     {
@@ -72,7 +92,6 @@ protected:
 TEST_F(SingleImageImplants, TheEntryIsOfferedOnlyWithAnImplantInTheCatalogue)
 {
     QM_REQUIRE_PEER(qm::test::HavePageFilePeers(), "dcmtk and python3-pydicom");
-    const std::filesystem::path folder = root.path() / "Bin" / "Implants";
     struct Case {
         const char* name;
         const char* library;  // nullptr: none written
@@ -80,18 +99,12 @@ TEST_F(SingleImageImplants, TheEntryIsOfferedOnlyWithAnImplantInTheCatalogue)
     } cases[] = {
         {"no folder", nullptr, 0},
         {"a library without implants", R"({"manufacturer":"Empty","implants":[]})", 0},
-        {"one implant", R"({"manufacturer":"Bravo","implants":[{"name":"B1","family":"Short","length":6,)"
-                        R"("shapes":[[[0,0],[1,2]]]}]})",
-         1},
+        {"one implant", kOneImplant, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.library) {
-            std::filesystem::create_directories(folder);
-            const std::string peer = std::string(QM_SOURCE_DIR) + "/main/annotations/tests/data/implant_peer.py";
-            const auto written =
-                qm::test::RunCommand({"python3", peer, "library", (folder / "one.IPlantLib").string(), c.library});
-            ASSERT_EQ(written.exitCode, 0) << written.output;
+            ASSERT_NO_FATAL_FAILURE(WriteLibrary(c.library));
         }
         LoadImplantLibrary();
         CPageViewImage& page = OpenSingle();
@@ -99,6 +112,57 @@ TEST_F(SingleImageImplants, TheEntryIsOfferedOnlyWithAnImplantInTheCatalogue)
         dialog->DestroyWindow();
         dialog.reset();
     }
+}
+
+TEST_F(SingleImageImplants, ImplantsThenAClickOnTheImagePlacesThePickedImplant)
+{
+    QM_REQUIRE_PEER(qm::test::HavePageFilePeers(), "dcmtk and python3-pydicom");
+    ASSERT_NO_FATAL_FAILURE(WriteLibrary(kOneImplant));
+    LoadImplantLibrary();
+    CPageViewImage& page = OpenSingle();
+    CLabelManagerImg* labels = page.GetLabelManager();
+    ASSERT_NE(labels, nullptr);
+    ASSERT_EQ(labels->GetCount(), 0);
+    COCTRLPGraphicButtonListCtrl* list = &page.GetCommands();
+    for (UINT group : {static_cast<UINT>(qm::pages::kSingleLabels), kAdvancedLabels}) {
+        ASSERT_NO_FATAL_FAILURE(ClickCommand(*list, group));
+        list = list->GetSubList(group);
+        ASSERT_NE(list, nullptr) << group;
+    }
+    ASSERT_NO_FATAL_FAILURE(ClickCommand(*list, kImplants));
+    EXPECT_EQ(oipCurrentTool.m_toolId, kLabelToolImplant);
+
+    bool picked = false;
+    qm::test::WhenModal([&](QWidget* widget) {
+        const QVariant handle = widget->property("qmWindowHandle");
+        auto* select = dynamic_cast<CSelectImplantDlg*>(
+            handle.isValid() ? CWnd::FromHandle(reinterpret_cast<HWND>(handle.value<quintptr>())) : nullptr);
+        if (!select) {
+            widget->close();
+            return;
+        }
+        QApplication::processEvents();
+        COCTRLPGraphicButtonListCtrl& implants = select->ImplantList();
+        ASSERT_EQ(implants.GetCount(), 1);
+        CRect rect = implants.GetEntryScreenRect(0);
+        implants.ScreenToClient(&rect);
+        picked = true;
+        Click(implants, rect.CenterPoint());
+    });
+    CLabelViewerControl& viewer = page.GetViewer();
+    Click(viewer, viewer.ImageToClient(30, 20));
+    Settle();
+    EXPECT_TRUE(picked) << "the click asked which implant";
+    ASSERT_EQ(labels->GetCount(), 1);
+    auto* implant = dynamic_cast<CLabelImplant*>(labels->Labels().front());
+    ASSERT_NE(implant, nullptr);
+    ASSERT_TRUE(implant->GetImplant());
+    EXPECT_EQ(implant->GetImplant()->name, CString("B1"));
+    const CPoint centre = implant->GetBounds().CenterPoint();
+    EXPECT_NEAR(centre.x, 30, 1);
+    EXPECT_NEAR(centre.y, 20, 1);
+    EXPECT_EQ(oipCurrentTool.m_toolId, kLabelToolSelect) << "placing one returns to the select tool";
+    EXPECT_TRUE(labels->IsModified());
 }
 
 }  // namespace
