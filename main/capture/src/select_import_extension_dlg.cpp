@@ -12,7 +12,8 @@ namespace qm::capture {
 
 namespace {
 constexpr int kMargin = 5;
-constexpr int kButtonSize = 44;
+constexpr int kButtonWidth = 80;
+constexpr int kButtonHeight = 32;
 constexpr int kTitleHeight = 24;
 }  // namespace
 
@@ -90,10 +91,10 @@ void CSelectImportExtensionDlg::Layout()
     const int width = client.Width() - 2 * kMargin;
     const int bottom = client.bottom - kMargin;
     m_title.MoveWindow(kMargin, kMargin, width, kTitleHeight);
-    m_cancel.MoveWindow(client.right - kMargin - kButtonSize, bottom - kButtonSize, kButtonSize, kButtonSize);
-    m_hint.MoveWindow(kMargin, bottom - kButtonSize, width - kButtonSize - kMargin, kButtonSize);
+    m_cancel.MoveWindow(client.right - kMargin - kButtonWidth, bottom - kButtonHeight, kButtonWidth, kButtonHeight);
+    m_hint.MoveWindow(kMargin, bottom - kButtonHeight, width - kButtonWidth - kMargin, kButtonHeight);
     const int listTop = 2 * kMargin + kTitleHeight;
-    m_list.MoveWindow(kMargin, listTop, width, bottom - kButtonSize - kMargin - listTop);
+    m_list.MoveWindow(kMargin, listTop, width, bottom - kButtonHeight - kMargin - listTop);
 }
 
 BOOL CSelectImportExtensionDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)

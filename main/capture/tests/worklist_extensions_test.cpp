@@ -1,7 +1,8 @@
 // Worklist plug-ins built by the tests (tests/plugins/worklist_plugin.cpp)
 // in a fresh data root: the hand-overs, the texts, the import with its two
 // dialogs driven by real clicks, and the stored items as pydicom reads them.
-// QM_UI_DOC_DIR=docs writes docs/worklist-import-list.png.
+// QM_UI_DOC_DIR=docs writes docs/worklist-import-list.png and
+// docs/select-worklist-extension.png.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -237,6 +238,11 @@ TEST_F(WorklistExtensions, WithTwoPlugInsAClickOnARowChoosesOne)
         EXPECT_EQ(std::string(caption.GetString()), "Select Worklist Extension");
         for (int row = 0; row < dialog.GetList().GetItemCount(); ++row)
             names.emplace_back(dialog.GetList().GetItemText(row, 0).GetString());
+        const char* docs = std::getenv("QM_UI_DOC_DIR");
+        if (docs && *docs) {
+            EXPECT_TRUE(
+                qm::platform::ui::RenderWindowToPng(&shown, std::string(docs) + "/select-worklist-extension.png"));
+        }
         // A drag to a smaller frame stops at the size it opened with.
         CRect opened;
         shown.GetWindowRect(&opened);
