@@ -1,8 +1,10 @@
 // The filter option dialogs driven by typing and clicks, offscreen: what each
 // shows for its filter, which values OK stores, and which it refuses with the
-// dialog left open and the filter unchanged.
+// dialog left open and the filter unchanged. QM_CAPTURE_DOC_DIR=docs writes
+// docs/filter-options-levels.png, -mask.png and -trim.png.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +22,13 @@ namespace {
 using qm::test::ClearAndType;
 using qm::test::ClickButton;
 using qm::test::InDialog;
+
+void Screenshot(CWnd& dialog, const char* name)
+{
+    if (const char* docs = std::getenv("QM_CAPTURE_DOC_DIR")) {
+        EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(&dialog, std::string(docs) + "/" + name));
+    }
+}
 
 CString Parameters(const CFilterBaseObject& filter)
 {
@@ -160,6 +169,7 @@ TEST_F(FilterOptions, LevelsDialogLabelsAndRangesFollowTheType)
             dialog.GetRangeText(row).GetText(label);
             EXPECT_EQ(std::string(label.GetString()), "Level ranges from 0 to 255");
         }
+        Screenshot(dialog, "filter-options-levels.png");
         ClickButton(dialog.GetCancelButton());
     });
 }
@@ -183,6 +193,7 @@ TEST_F(FilterOptions, MaskSizesMapBothWays)
         dialog.GetMaskCombo().SetCurSel(-1);
         EXPECT_EQ(dialog.GetSelectedMaskSize(), 3) << "no selection";
         EXPECT_FALSE(dialog.GetLevelEdit().IsWindowVisible()) << "Gaussian blur has no level";
+        Screenshot(dialog, "filter-options-mask.png");
         dialog.SelectMaskSize(3);
         // Two steps down the list by keyboard: 7 x 7.
         qm::test::PressKey(dialog.GetMaskCombo().GetWidget(), Qt::Key_Down);
@@ -306,6 +317,8 @@ TEST_F(FilterOptions, TrimColoursAndToleranceMapBothWays)
             for (int i = 0; i < c.keyDowns; ++i)
                 qm::test::PressKey(dialog.GetColorCombo().GetWidget(), Qt::Key_Down);
             ClearAndType(dialog.GetToleranceEdit(), c.typedTolerance);
+            if (c.colourBefore == 0 && c.keyDowns == 0)
+                Screenshot(dialog, "filter-options-trim.png");
             ClickButton(dialog.GetOkButton());
         });
         EXPECT_EQ(trim->m_colour, c.colourAfter);

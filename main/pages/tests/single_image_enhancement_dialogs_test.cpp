@@ -1,6 +1,8 @@
 // The single-image page with the capture layer's dialogs installed, driven
-// by clicks: "Custom Rotate" listed only with its dialog, and the angle typed
-// in the real dialog turning the page's image as the rotation library does.
+// by clicks: "Custom Rotate" and "Automatic Enhancements" listed only with
+// their dialogs, the angle typed in the real dialog turning the page's image
+// as the rotation library does, and the enhancement chosen in the real
+// dialog applied as its chain applies it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,11 +12,15 @@
 
 #include "annotations/install.h"
 #include "annotations/label_manager.h"
+#include "capture/auto_enhancement_dlg.h"
+#include "capture/auto_enhancement_select_dlg.h"
+#include "capture/auto_enhancements.h"
 #include "capture/custom_rotate_dlg.h"
 #include "capture/imgop_custom_rotate_dlg.h"
 #include "capture/install_dialogs.h"
 #include "configuration/program_configuration.h"
 #include "imaging/current_tool.h"
+#include "imaging/thumbnail_button.h"
 #include "imaging/rotate_custom.h"
 #include "page_fixture.h"
 #include "page_test_files.h"
@@ -55,6 +61,8 @@ protected:
     {
         PageFixture::TearDown();
         qm::capture::InstallCustomRotateDialog(nullptr);
+        qm::capture::InstallAutoEnhancementDialog(nullptr);
+        GetAutoEnhancements().RemoveAll();
     }
     CPageViewImage& OpenSingle()
     {
@@ -98,12 +106,15 @@ TEST_F(SingleImageEnhancementDialogs, CustomRotateIsListedOnlyWithItsDialog)
     QM_REQUIRE_PEER(qm::test::HavePageFilePeers(), "dcmtk and python3-pydicom");
     CPageViewImage& page = OpenSingle();
     EXPECT_FALSE(Lists(page.GetCommands(), qm::pages::kSingleRotate, qm::pages::kSingleCustomRotate));
+    EXPECT_FALSE(Lists(page.GetCommands(), qm::pages::kSingleEnhancements, qm::pages::kSingleAutomaticEnhancements));
     dialog->DestroyWindow();
     dialog.reset();
 
     qm::capture::InstallCaptureDialogs();
     CPageViewImage& installed = OpenSingle();
     EXPECT_TRUE(Lists(installed.GetCommands(), qm::pages::kSingleRotate, qm::pages::kSingleCustomRotate));
+    EXPECT_TRUE(
+        Lists(installed.GetCommands(), qm::pages::kSingleEnhancements, qm::pages::kSingleAutomaticEnhancements));
 }
 
 TEST_F(SingleImageEnhancementDialogs, CustomRotateTurnsTheImageAsTypedAndUndoes)
@@ -156,6 +167,42 @@ TEST_F(SingleImageEnhancementDialogs, CustomRotateTurnsTheImageAsTypedAndUndoes)
     EXPECT_TRUE(qm::test::SamePixels(page.GetWorkingImage(), before.get()));
     EXPECT_EQ(page.GetUndoHistory().GetUndoCount(), drawnSteps);
     EXPECT_EQ(labels->Labels().front()->GetBounds(), drawn);
+}
+
+TEST_F(SingleImageEnhancementDialogs, AutomaticEnhancementAppliesTheChosenChainWithItsName)
+{
+    QM_REQUIRE_PEER(qm::test::HavePageFilePeers(), "dcmtk and python3-pydicom");
+    qm::capture::InstallCaptureDialogs();
+    CPageViewImage& page = OpenSingle();
+    const std::unique_ptr<COIPImage> before(page.GetWorkingImage()->Clone(TRUE));
+    bool shown = false;
+    std::string chosenName;
+    qm::test::WhenModal([&](QWidget*) {
+        CAutoEnhancementDlg* choose = ActiveModal<CAutoEnhancementDlg>();
+        ASSERT_NE(choose, nullptr);
+        shown = true;
+        ASSERT_GE(choose->GetGrid().GetEntryCount(), 3);
+        COIPThumbnailButton* cell = choose->GetGrid().GetCell(2);
+        ASSERT_NE(cell, nullptr);
+        CRect rect;
+        cell->GetClientRect(&rect);
+        Click(*cell, rect.CenterPoint());
+        Settle();
+        ASSERT_NE(choose->GetSelected(), nullptr);
+        chosenName = choose->GetSelected()->m_name.GetString();
+        ClickCentre(choose->GetOkButton());
+    });
+    ASSERT_NO_FATAL_FAILURE(
+        ClickPath(page.GetCommands(), qm::pages::kSingleEnhancements, qm::pages::kSingleAutomaticEnhancements));
+    ASSERT_TRUE(qm::test::RunUntil([&] { return shown && !ActiveModal<CAutoEnhancementDlg>(); }, 20000));
+    Settle();
+    ASSERT_EQ(GetAutoEnhancements().GetCount(), 7) << "the standard list made on first use";
+    CImageFilters* chain = GetAutoEnhancements().GetAt(2);
+    EXPECT_EQ(chosenName, std::string(chain->m_name));
+    const std::unique_ptr<COIPImage> expected(chain->ApplyToCopy(before.get(), "", "", nullptr));
+    EXPECT_TRUE(qm::test::SamePixels(page.GetWorkingImage(), expected.get()));
+    EXPECT_FALSE(qm::test::SamePixels(page.GetWorkingImage(), before.get()));
+    EXPECT_EQ(std::string(page.GetUndoHistory().GetUndoDescription()), chosenName);
 }
 
 }  // namespace

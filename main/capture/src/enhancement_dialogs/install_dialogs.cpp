@@ -1,7 +1,14 @@
 #include "capture/install_dialogs.h"
 
+#include "capture/auto_enhancement_dlg.h"
+#include "capture/auto_enhancement_select_dlg.h"
+#include "capture/auto_enhancements.h"
 #include "capture/custom_rotate_dlg.h"
 #include "capture/imgop_custom_rotate_dlg.h"
+#include "platform/ui/ui_application.h"
+#include "utility/status_indicator.h"
+#include "utility/status_model.h"
+#include "utility/translator.h"
 
 namespace qm::capture {
 
@@ -24,11 +31,38 @@ BOOL ShowCustomRotateDialog(CWnd* parent, const COIPImage* image, CustomRotation
     return TRUE;
 }
 
+COIPImage* ShowAutoEnhancementDialog(const COIPImage* image, CString& name)
+{
+    if (!image)
+        return nullptr;
+    CAutoEnhancements& list = GetAutoEnhancements();
+    list.IsUnchanged();
+    if (list.GetCount() == 0) {
+        list.AddDefaults();
+        list.Save();
+    }
+    INT_PTR result = -1;
+    CImageFilters* chosen = nullptr;
+    // A dialog that cannot be made the first time is tried once more.
+    for (int attempt = 0; attempt < 2 && result == -1; ++attempt) {
+        CAutoEnhancementDlg dialog(AfxGetMainWnd());
+        dialog.SetImage(image, FALSE);
+        result = dialog.DoModal();
+        chosen = dialog.GetSelected();
+    }
+    if (result != IDOK || !chosen)
+        return nullptr;
+    COSPStatusIndicator status(OSPTranslate("Applying filter"));
+    name = chosen->m_name;
+    return chosen->ApplyToCopy(image, "", "", COSPStatus::GetPositionCallback(status.GetLevel()));
+}
+
 }  // namespace
 
 void InstallCaptureDialogs()
 {
     InstallCustomRotateDialog(ShowCustomRotateDialog);
+    InstallAutoEnhancementDialog(ShowAutoEnhancementDialog);
 }
 
 }  // namespace qm::capture

@@ -105,6 +105,9 @@ public:
     void AdjustGamma(double gamma);
     // "Custom Rotate": the installed dialog chooses; the labels stay where they are.
     void RotateCustom();
+    // "Automatic Enhancements": the installed dialog chooses; its name
+    // describes the step in the history.
+    void ChooseAutomaticEnhancement();
     void Undo();
     void Redo();
     void RevertToOriginal();

@@ -1,6 +1,7 @@
 // The single-image page's command list and the toolbar buttons that open
 // its sub-lists.
 #include "annotations/implant_library.h"
+#include "capture/auto_enhancement_dlg.h"
 #include "capture/custom_rotate_dlg.h"
 #include "configuration/program_configuration.h"
 #include "pages/retrieved_images_settings.h"
@@ -32,6 +33,7 @@ SingleImageCommandContext CPageViewImage::MakeCommandContext() const
     context.labelsAvailable = m_labels != nullptr;
     context.customRotateAvailable = qm::capture::IsCustomRotateDialogInstalled();
     context.implantsAvailable = GetImplantCount() > 0;
+    context.autoEnhancementAvailable = qm::capture::IsAutoEnhancementDialogInstalled();
     return context;
 }
 

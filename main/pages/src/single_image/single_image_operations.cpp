@@ -1,6 +1,7 @@
 // The image operations of the single-image page and its undo history.
 #include <functional>
 
+#include "capture/auto_enhancement_dlg.h"
 #include "capture/custom_rotate_dlg.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/image_wrapper.h"
@@ -169,6 +170,7 @@ BOOL CPageViewImage::RunImageCommand(UINT id)
     }
     switch (id) {
     case kSingleCustomRotate: RotateCustom(); return TRUE;
+    case kSingleAutomaticEnhancements: ChooseAutomaticEnhancement(); return TRUE;
     case kSingleHistogram:
         if (m_displayImage && m_wrapper)
             OIPRunHistogramDialog(this, m_displayImage, FALSE, kOkBitmap, kButtonTransparent, kCancelBitmap,
@@ -191,6 +193,19 @@ void CPageViewImage::RotateCustom()
         return;
     // The labels keep their places.
     ReplaceWorkingImage(result, OSPTranslate("Rotate Custom"));
+    RefreshDisplayImage();
+    UpdateUndoRedoButtons();
+}
+
+void CPageViewImage::ChooseAutomaticEnhancement()
+{
+    if (!m_workingImage)
+        return;
+    CString name;
+    COIPImage* result = qm::capture::RunAutoEnhancementDialog(m_workingImage, name);
+    if (!result)
+        return;
+    ReplaceWorkingImage(result, name);
     RefreshDisplayImage();
     UpdateUndoRedoButtons();
 }
