@@ -1,8 +1,11 @@
 #include "shell/page_main.h"
 
+#include <vector>
+
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
 #include "controls/monitor_test_pattern.h"
+#include "controls/on_the_fly_dialog.h"
 #include "databases/audit_trail_interface.h"
 #include "databases/database_info.h"
 #include "databases/failed_store_queue.h"
@@ -581,6 +584,51 @@ BOOL CPageMain::EnsureLogin()
     return TRUE;
 }
 
+void CPageMain::OnImportImages()
+{
+    const qm::shell::StartPageTools& tools = qm::shell::GetStartPageTools();
+    if (!tools.importImages)
+        return;
+    if (!CheckPermission(theConfiguration.m_imageImportNeedsPermission, KRM_PERM_IMPORT_IMAGES, FALSE))
+        return;
+    if (!CheckAuditConnection())
+        return;
+    struct Defaults {
+        int32_t toStore, validate, updateIds, prompt;
+    };
+    const Defaults d = theConfiguration.Read([](const CProgramConfigurationFields& f) {
+        return Defaults{f.m_autoAddToStore, f.m_importValidateByDefault, f.m_importUpdatePatientIdByDefault,
+                        f.m_importPromptForOptions};
+    });
+    std::vector<tagOCTRLPOnTheFlyDialogOptionListEntry> options = {
+        {d.toStore ? 1 : 0, OSPTranslate("Add the images to the ToStore database")},
+        {1, OSPTranslate("Update the image compression (ignored if the 'as is' import option is enabled)")},
+        {d.validate ? 0 : 1, OSPTranslate("Import the images, as is, without validating, handling compression and/or "
+                                          "updating the images (fastest importing)")},
+        {d.updateIds ? 1 : 0, OSPTranslate("Update patient IDs for imported images (current IDs will be saved under "
+                                           "Other IDs)")}};
+    if (d.prompt &&
+        !COCTRLPOnTheFlyDialog::ShowCheckBoxList(
+            GetTopLevelParent(), OSPTranslate("Import Images"),
+            OSPTranslate("What update options did you want to enable during the import process?"), 13032,
+            RGB(255, 0, 255), options, CRect(0, 0, 400, 250), 100))
+        return;
+    qm::shell::ImportImageOptions chosen;
+    chosen.addToStore = options[0].state == 1;
+    chosen.updateCompression = options[1].state == 1;
+    chosen.asIs = options[2].state == 1;
+    chosen.updatePatientIds = options[3].state == 1;
+    if (chosen.asIs &&
+        !OSPMessageBoxYesNo(OSPTranslate("Import Images As Is"), "%s",
+                            OSPTranslate("Are you sure you want to import the images as is?  This is the fastest "
+                                         "import option BUT it does not allow for: updating patient names; updating "
+                                         "image compression; validating image content.\n\nAre you sure that you want "
+                                         "to import the images as is?")
+                                .GetString()))
+        return;
+    tools.importImages(GetTopLevelParent(), "", "*.*", FALSE, chosen);
+}
+
 void CPageMain::RunTool(UINT id)
 {
     const qm::shell::StartPageTools& tools = qm::shell::GetStartPageTools();
@@ -620,6 +668,9 @@ void CPageMain::RunTool(UINT id)
         dialog.DoModal();
         break;
     }
+    case ID_IMPORT_IMAGES:
+        OnImportImages();
+        break;
     case ID_PURGE_IMAGES:
         if (tools.purgeImages)
             tools.purgeImages(GetTopLevelParent());

@@ -32,7 +32,9 @@
 #include "shell/quillmoss_app.h"
 #include "shell/quillmoss_dlg.h"
 #include "shell/shortcut_setup.h"
+#include "shell/start_page_tools.h"
 #include "shell/startup_steps.h"
+#include "controls/on_the_fly_dialog.h"
 #include "platform/ui/property_sheet.h"
 #include "shell_test_support.h"
 #include "testsupport/event_loop.h"
@@ -334,6 +336,129 @@ TEST_F(MainDialog, WithoutLinksOrDiscoveryTheirEntriesAreNotOffered)
     EXPECT_EQ(std::find(tools.begin(), tools.end(), "Links"), tools.end());
     EXPECT_EQ(std::find(tools.begin(), tools.end(), "Auto-Discover KRM Servers"), tools.end());
     EXPECT_EQ(discoveries, 0);
+}
+
+// The Import Images tool over the tools' import: the update options from the
+// settings, asked for with their list (ticked by clicks) when the prompt is
+// on, the as-is question, and Cancel or No ending the command.
+TEST_F(MainDialog, ImportImagesAsksForTheOptionsAndTheAsIsImport)
+{
+    struct Case {
+        const char* name;
+        int32_t prompt, toStore, validate, updateIds;
+        std::vector<int> ticks;  // list rows clicked
+        UINT listButton;
+        int asIsAnswer;  // 0: no as-is question expected
+        bool imported;
+        qm::shell::ImportImageOptions expected;
+    };
+    const std::vector<Case> cases = {
+        {"no prompt, validated", 0, 0, 1, 1, {}, 0, 0, true, {FALSE, TRUE, FALSE, TRUE}},
+        {"no prompt, as is, Yes", 0, 1, 0, 0, {}, 0, IDYES, true, {TRUE, TRUE, TRUE, FALSE}},
+        {"no prompt, as is, No", 0, 1, 0, 0, {}, 0, IDNO, false, {}},
+        {"the list: as-is off, compression off, to-store on", 1, 0, 0, 0, {0, 1, 2}, IDOK, 0, true,
+         {TRUE, FALSE, FALSE, FALSE}},
+        {"the list: IDs on, as-is kept, Yes", 1, 0, 0, 0, {3}, IDOK, IDYES, true, {FALSE, TRUE, TRUE, TRUE}},
+        {"the list cancelled", 1, 1, 1, 0, {0, 3}, IDCANCEL, 0, false, {}},
+    };
+    qm::shell::StartPageTools& tools = qm::shell::GetStartPageTools();
+    const auto kept = tools.importImages;
+    std::vector<qm::shell::ImportImageOptions> calls;
+    std::vector<std::string> patterns;
+    tools.importImages = [&](CWnd*, const char*, const char* pattern, BOOL, const qm::shell::ImportImageOptions& o) {
+        calls.push_back(o);
+        patterns.emplace_back(pattern);
+    };
+    const Case* current = nullptr;
+    std::vector<std::string> listTexts;
+    int listsShown = 0;
+    // The options list runs its own modal loop: found among the windows.
+    std::function<void()> answerList = [&] {
+        struct Search {
+            COCTRLPOnTheFlyDialog* found = nullptr;
+        } search;
+        EnumWindows(
+            [](HWND window, LPARAM lParam) -> BOOL {
+                auto* dialog = dynamic_cast<COCTRLPOnTheFlyDialog*>(CWnd::FromHandle(window));
+                CString text;
+                if (dialog && dialog->IsWindowVisible() && dialog->ContinueModal()) {
+                    dialog->GetWindowText(text);
+                    if (text == "Import Images") {
+                        reinterpret_cast<Search*>(lParam)->found = dialog;
+                        return FALSE;
+                    }
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (!search.found) {
+            QTimer::singleShot(5, answerList);
+            return;
+        }
+        ++listsShown;
+        COCTRLPOnTheFlyDialog& dialog = *search.found;
+        auto control = [&dialog](int id) -> CWnd& {
+            COCTRLPOnTheFlyDialogControlBASE* found = dialog.FindControl(id);
+            EXPECT_NE(found, nullptr) << id;
+            return *found->GetWindow();
+        };
+        CString text;
+        for (int row = 0; row < 4; ++row) {
+            control(kOnTheFlyFirstCheckBoxId + row).GetWindowText(text);
+            listTexts.emplace_back(text.GetString());
+        }
+        for (int row : current->ticks)
+            shell_test::Tick(control(kOnTheFlyFirstCheckBoxId + row));
+        shell_test::Click(control(static_cast<int>(current->listButton)));
+    };
+    std::vector<bool> offered;
+    inspect = [&](CQuillmossKRMDlg& dialog) {
+        CPageMain& page = dialog.GetStartPage();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            current = &c;
+            theConfiguration.Change([&c](CProgramConfigurationFields& f) {
+                f.m_importPromptForOptions = c.prompt;
+                f.m_autoAddToStore = c.toStore;
+                f.m_importValidateByDefault = c.validate;
+                f.m_importUpdatePatientIdByDefault = c.updateIds;
+            });
+            const size_t callsBefore = calls.size(), boxesBefore = boxes.shown.size();
+            const int listsBefore = listsShown;
+            if (c.prompt)
+                QTimer::singleShot(0, answerList);
+            boxes.answers.assign(boxes.next, IDOK);
+            if (c.asIsAnswer)
+                boxes.answers.push_back(c.asIsAnswer);
+            page.SendMessage(WM_COMMAND, CPageMain::ID_IMPORT_IMAGES, 0);
+            EXPECT_EQ(listsShown - listsBefore, c.prompt ? 1 : 0);
+            ASSERT_EQ(boxes.shown.size() - boxesBefore, c.asIsAnswer ? 1u : 0u);
+            if (c.asIsAnswer) {
+                EXPECT_EQ(boxes.shown.back().rfind("Import Images As Is: Are you sure you want to import the images "
+                                                   "as is?",
+                                                   0),
+                          0u);
+            }
+            ASSERT_EQ(calls.size() - callsBefore, c.imported ? 1u : 0u);
+            if (c.imported) {
+                const qm::shell::ImportImageOptions& o = calls.back();
+                EXPECT_EQ(o.addToStore, c.expected.addToStore);
+                EXPECT_EQ(o.updateCompression, c.expected.updateCompression);
+                EXPECT_EQ(o.asIs, c.expected.asIs);
+                EXPECT_EQ(o.updatePatientIds, c.expected.updatePatientIds);
+                EXPECT_EQ(patterns.back(), "*.*");
+            }
+        }
+        const std::vector<std::string> tools = Captions(page.GetToolsList());
+        offered.push_back(std::find(tools.begin(), tools.end(), "Import Images") != tools.end());
+    };
+    EXPECT_FALSE(app.InitInstance());
+    tools.importImages = kept;
+    ASSERT_TRUE(reachedMainDialog);
+    EXPECT_EQ(offered, std::vector<bool>{true});
+    ASSERT_GE(listTexts.size(), 4u);
+    EXPECT_EQ(listTexts[0], "Add the images to the ToStore database");
+    EXPECT_EQ(listTexts[2].rfind("Import the images, as is, without validating", 0), 0u);
 }
 
 TEST_F(MainDialog, CancellingTheDatabaseSelectionAtStartEndsTheStart)

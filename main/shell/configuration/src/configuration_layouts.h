@@ -276,6 +276,7 @@ void VisitComputerFields(CProgramConfigurationFields& c, Visitor& f)
     f.Int(c.m_includeLabelsInDocumentTemplates, 0);
     f.Text(c.m_lastImportFolder, "");
     f.Int(c.m_importRecurseSubfolders, 0);
+    f.Int(c.m_importPromptForOptions, 0);
 }
 
 template <class Visitor>
@@ -486,4 +487,6 @@ void VisitSharedFields(CProgramConfigurationFields& c, Visitor& f)
     f.Int(c.m_addRetrievedToStore, 0);
     f.Int(c.m_noUserNameAtLogin, 0);
     f.TextList(c.m_limitedSpeciesCodes);
+    f.Int(c.m_importValidateByDefault, 0);
+    f.Int(c.m_importUpdatePatientIdByDefault, 0);
 }

@@ -82,6 +82,10 @@ public:
     void OnStart();
     void OnSelectDatabase();
     void OnAdvancedUserTools();
+    // The Import Images tool: the checks, the update options (asked for when
+    // the import options prompt is on), the as-is question, then the tools'
+    // import with the file pattern "*.*".
+    void OnImportImages();
 
     int GetCountdown() const { return m_countdown; }
     COCTRLPButtonWithHelp& GetCaptureButton() { return m_capture; }

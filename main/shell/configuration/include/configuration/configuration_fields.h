@@ -263,6 +263,7 @@ struct CProgramConfigurationFields {
     int32_t m_includeLabelsInDocumentTemplates = 0;  // 259: document templates: draw the image labels
     CString m_lastImportFolder;  // 260: the folder last imported from
     int32_t m_importRecurseSubfolders = 0;  // 261: import: include the subfolders
+    int32_t m_importPromptForOptions = 0;  // 262: import: ask for the update options first
 
     // Stored right after field 96 and field 136.
     CConfigurationMRUList m_toothProgressions;
@@ -471,4 +472,6 @@ struct CProgramConfigurationFields {
     int32_t m_noUserNameAtLogin = 0;  // 203: do not fill in the user name in the start-up authentication dialog
     CStringArray m_limitedSpeciesCodes;  // 204: code values of the species offered in veterinary disciplines; empty
     // offers every species
+    int32_t m_importValidateByDefault = 0;  // 205: import: validate by default (as-is import off)
+    int32_t m_importUpdatePatientIdByDefault = 0;  // 206: import: update patient IDs by default
 };

@@ -291,6 +291,7 @@ COMPUTER = [
     (259, 'i32', 0),
     (260, 'text', ''),
     (261, 'i32', 0),
+    (262, 'i32', 0),
 ]
 
 SHARED = [
@@ -498,6 +499,8 @@ SHARED = [
     (202, 'i32', 0),
     (203, 'i32', 0),
     (204, 'list', None),
+    (205, 'i32', 0),
+    (206, 'i32', 0),
 ]
 
 LAYOUTS = {'computer': COMPUTER, 'shared': SHARED}
