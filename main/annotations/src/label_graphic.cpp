@@ -422,16 +422,30 @@ void CLabelGraphic::DrawTracking(CWnd*, CDC* dc, double zoom, int dx, int dy)
     dc->SetROP2(previous);
 }
 
+bool CLabelGraphic::BurnSizeIsSound() const
+{
+    // An outside record may ask for any size; nothing empty, larger than a
+    // DICOM image side or of more pixels than the limit is made.
+    return m_type.width != 0 && m_type.height != 0 && m_type.width <= kLabelGraphicLargestSide &&
+           m_type.height <= kLabelGraphicLargestSide &&
+           uint64_t(m_type.width) * m_type.height <= kLabelGraphicLargestArea;
+}
+
+bool CLabelGraphic::ReachesImage(const COIPImage& target) const
+{
+    // A picture wholly off the image leaves every pixel as it was.
+    const int64_t left = m_record.x, top = m_record.y;
+    return left < int64_t(target.GetWidth()) && top < int64_t(target.GetHeight()) &&
+           left + int64_t(m_type.width) > 0 && top + int64_t(m_type.height) > 0;
+}
+
 void CLabelGraphic::RenderNormal(COIPImage** image, CPalette*, OSPPositionCallback progress)
 {
     if (image == nullptr || *image == nullptr || !(*image)->IsValid() || !m_picture)
         return;
-    // An outside record may ask for any size; nothing larger than a DICOM
-    // image side (or empty) is made.
-    if (m_type.width == 0 || m_type.height == 0 || m_type.width > kLabelGraphicLargestSide ||
-        m_type.height > kLabelGraphicLargestSide)
-        return;
     const COIPImage& target = **image;
+    if (!BurnSizeIsSound() || !ReachesImage(target))
+        return;
     const GraphicTarget format = GraphicMergedTarget(target, *m_picture, m_type.colorCorrect != 0);
     std::unique_ptr<COIPImage> resized;
     {
@@ -479,8 +493,7 @@ void CLabelGraphic::RenderNormal(COIPImage** image, CPalette*, OSPPositionCallba
 
 std::unique_ptr<COIPImage> CLabelGraphic::MakeMask() const
 {
-    if (!m_picture || m_type.width == 0 || m_type.height == 0 || m_type.width > kLabelGraphicLargestSide ||
-        m_type.height > kLabelGraphicLargestSide)
+    if (!m_picture || !BurnSizeIsSound())
         return nullptr;
     // The mask's 0 pixels are the picture's dark ones.
     std::unique_ptr<COIPImage> mask;
@@ -511,6 +524,8 @@ void CLabelGraphic::RenderInverted(COIPImage** image, OSPPositionCallback progre
 {
     if (image == nullptr || *image == nullptr || !(*image)->IsValid() || !m_picture)
         return;
+    if (!ReachesImage(**image))
+        return;
     const std::unique_ptr<COIPImage> mask = MakeMask();
     if (mask)
         OIPInvertThroughMask(mask.get(), *image, m_record.x, m_record.y, progress);
@@ -522,6 +537,8 @@ void CLabelGraphic::RenderWatermark(COIPImage** image, OSPPositionCallback progr
         return;
     const COIPImage& target = **image;
     if (!(target.GetBitsPerPixel() == 24 || IsGrey(target)))
+        return;
+    if (!ReachesImage(target))
         return;
     const std::unique_ptr<COIPImage> mask = MakeMask();
     if (mask)

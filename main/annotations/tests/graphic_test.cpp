@@ -3,6 +3,8 @@
 // the image's new format checked pixel for pixel.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstring>
 
 #include "annotations/label_graphic.h"
@@ -204,16 +206,25 @@ TEST(GraphicBurn, XorInvertsExactlyUnderTheBlackPixelsAndHugeSizesChangeNothing)
             ASSERT_EQ(result->GetBufferRow(19 - y)[x], black ? 255 - before : before) << x << "," << y;
         }
     }
-    // An outside record asking for a picture of 70000 x 2 pixels: nothing is made.
-    for (uint32_t scheme : {kLabelSchemeColor, kLabelSchemeXor, kLabelSchemeWatermark}) {
-        COIPImage* kept = GreyImage(30, 20, 10).release();
-        COIPImage* original = kept;
-        std::unique_ptr<CLabelGraphic> huge(Graphic(0, 0, 70000, 2, ColourPicture(4, 4)));
-        huge->Common().colorScheme = scheme;
-        huge->RenderIntoImage(&kept, nullptr, nullptr);
-        EXPECT_EQ(kept, original) << scheme;
-        EXPECT_EQ(kept->GetBufferRow(19)[5], 15) << scheme;
-        delete kept;
+    // Outside records asking for a picture wider than a DICOM side, one of
+    // too many pixels (a 65535-pixel square would need gigabytes), or one
+    // wholly off the image: nothing is made and the image stays as it was.
+    const struct {
+        int x, y;
+        uint32_t width, height;
+    } refused[] = {{0, 0, 70000, 2}, {0, 0, 65535, 65535}, {30, 0, 8, 8}, {0, 20, 8, 8}, {-8, 0, 8, 8},
+                   {0, -8, 8, 8}, {std::numeric_limits<int>::max(), 0, 8, 8}};
+    for (const auto& r : refused) {
+        for (uint32_t scheme : {kLabelSchemeColor, kLabelSchemeXor, kLabelSchemeWatermark}) {
+            COIPImage* kept = GreyImage(30, 20, 10).release();
+            COIPImage* original = kept;
+            std::unique_ptr<CLabelGraphic> huge(Graphic(r.x, r.y, r.width, r.height, ColourPicture(4, 4)));
+            huge->Common().colorScheme = scheme;
+            huge->RenderIntoImage(&kept, nullptr, nullptr);
+            EXPECT_EQ(kept, original) << scheme << " at " << r.x << "," << r.y << " " << r.width;
+            EXPECT_EQ(kept->GetBufferRow(19)[5], 15) << scheme;
+            delete kept;
+        }
     }
 }
 

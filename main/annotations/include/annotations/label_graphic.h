@@ -12,6 +12,9 @@
 constexpr uint32_t kLabelGraphicSignature = 0xAEBEAC00u;
 // DICOM's largest image side: a burn never makes a picture larger.
 constexpr uint32_t kLabelGraphicLargestSide = 65535;
+// Nor one of more pixels than this (8192 x 8192): a record asking for a
+// 65535-pixel square would otherwise need gigabytes for one burn.
+constexpr uint64_t kLabelGraphicLargestArea = uint64_t(1) << 26;
 
 #pragma pack(push, 1)
 struct LabelGraphicRecord {
@@ -74,6 +77,9 @@ private:
     void TrackOnView(CWnd* view);
     // The picture as a 1-bit mask at the label's size; null on failure.
     std::unique_ptr<COIPImage> MakeMask() const;
+    // The record's size can be burnt / its picture overlaps the image.
+    bool BurnSizeIsSound() const;
+    bool ReachesImage(const COIPImage& target) const;
 
     LabelGraphicRecord m_type{};
     std::unique_ptr<COIPImage> m_picture;
