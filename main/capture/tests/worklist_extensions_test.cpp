@@ -46,10 +46,11 @@ void ClickRow(CListCtrl& list, int row)
     }
 }
 
-// "<file> <keyword>" -> value, from pydicom.
+// "<file> <keyword>" -> value, from pydicom (the system interpreter's, from
+// the Debian package).
 std::map<std::string, std::string> ReadWithPydicom(const std::vector<fs::path>& files)
 {
-    std::vector<std::string> argv{"python3", std::string(QM_TEST_DATA_DIR) + "/worklist_files.py"};
+    std::vector<std::string> argv{"/usr/bin/python3", std::string(QM_TEST_DATA_DIR) + "/worklist_files.py"};
     for (const fs::path& file : files)
         argv.push_back(file.string());
     const auto result = qm::test::RunCommand(argv);
