@@ -7,6 +7,7 @@
 // docs/enhancement-chain-editor.png and docs/auto-image-enhancement.png.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTimer>
 
 #include <algorithm>
@@ -85,10 +86,21 @@ void ClickCommand(COCTRLPGraphicButtonListCtrl& list, UINT id)
 
 void ClickCell(COIPThumbnailCtrl& grid, int cell, bool twice = false)
 {
-    COIPThumbnailButton* button = grid.GetCell(cell);
-    ASSERT_NE(button, nullptr) << "cell " << cell;
+    // A pause as between a user's clicks: a press soon after another one
+    // counts toward a double click.
+    qm::test::RunUntil([] { return false; }, QApplication::doubleClickInterval() + 100);
+    // The grid lays its cells out once it is shown at its size.
     CRect rect;
-    button->GetClientRect(&rect);
+    ASSERT_TRUE(qm::test::RunUntil(
+        [&] {
+            COIPThumbnailButton* shown = grid.GetCell(cell);
+            if (!shown || !shown->IsWindowVisible())
+                return false;
+            shown->GetClientRect(&rect);
+            return rect.Width() > 0 && rect.Height() > 0;
+        },
+        5000));
+    COIPThumbnailButton* button = grid.GetCell(cell);
     if (twice)
         qm::test::DoubleClick(*button, rect.CenterPoint());
     else
@@ -373,7 +385,9 @@ TEST_F(AutoEnhancementDialogs, AChainMadeInTheEditorIsSavedPreviewedAndApplied)
 
             // Delete asks first; then the cell and the entry are gone and saved.
             ClickCell(dialog.GetGrid(), 0);
-            ASSERT_EQ(dialog.GetSelected(), GetAutoEnhancements().GetAt(0));
+            // The grid posts its notification.
+            ASSERT_TRUE(qm::test::RunUntil([&] { return dialog.GetSelected() == GetAutoEnhancements().GetAt(0); },
+                                           5000));
             const std::string first = GetAutoEnhancements().GetAt(0)->m_name.GetString();
             ClickCommand(dialog.GetButtons(), CAutoEnhancementDlg::ID_DELETE);
             EXPECT_EQ(m_root.boxes.back().caption, "Delete Enhancement");
@@ -404,7 +418,10 @@ TEST_F(AutoEnhancementDialogs, EditingAnEnhancementMovesItsCellToTheEnd)
                                   [&](CAutoEnhancementDlg& dialog) {
         CImageFilters* second = GetAutoEnhancements().GetAt(1);
         ClickCell(dialog.GetGrid(), 1);
-        ASSERT_EQ(dialog.GetSelected(), second);
+        ASSERT_TRUE(qm::test::RunUntil([&] { return dialog.GetSelected() == second; }, 5000))
+            << (dialog.GetSelected() ? dialog.GetSelected()->m_name.GetString() : "none") << " entries "
+            << dialog.GetGrid().GetEntryCount() << " cells " << dialog.GetGrid().GetCellCount() << " selected "
+            << dialog.GetGrid().GetFirstSelected();
         InNested<CImageFiltersDlg>([&] { ClickCommand(dialog.GetButtons(), CAutoEnhancementDlg::ID_EDIT); },
                                    [&](CImageFiltersDlg& editor) {
             ASSERT_GT(editor.GetList().GetItemCount(), 0);

@@ -187,8 +187,7 @@ TEST_F(SingleImageEnhancementDialogs, AutomaticEnhancementAppliesTheChosenChainW
         CRect rect;
         cell->GetClientRect(&rect);
         Click(*cell, rect.CenterPoint());
-        Settle();
-        ASSERT_NE(choose->GetSelected(), nullptr);
+        ASSERT_TRUE(qm::test::RunUntil([&] { return choose->GetSelected() != nullptr; }, 5000));
         chosenName = choose->GetSelected()->m_name.GetString();
         ClickCentre(choose->GetOkButton());
     });
