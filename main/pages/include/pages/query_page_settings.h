@@ -1,0 +1,38 @@
+// The query page's own settings. The configuration store keeps most of what
+// the page reads; the values below have no field in the configuration files,
+// so they are program-wide values of this run with the defaults a new
+// installation has. User-interface thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/afx.h"
+
+namespace qm::pages {
+
+enum QueryMode : int32_t {
+    QueryNormally = 0,
+    QueryOnlyPatientIDs = 1,
+    QueryIgnoringPatientIDs = 2,
+};
+
+struct QueryPageSettings {
+    BOOL keyboardShown = FALSE;
+    BOOL groupStamps = FALSE;
+    // Client coordinates; empty until first remembered.
+    CRect splitter;
+    int32_t queryMode = QueryNormally;
+    // Per result level: patients, studies, series, images.
+    std::array<uint64_t, 4> columnMasks = {~0ull, ~0ull, ~0ull, ~0ull};
+    std::array<uint64_t, 4> sortStates = {0, 0, 0, 0};
+    // "If available retrieve images from local database" when set, else
+    // "Always retrieve images from DICOM server if available".
+    BOOL retrieveLocalFirst = TRUE;
+    // "Use stamps as much as possible in the application to speed up image display".
+    BOOL useStampsForViewing = FALSE;
+};
+
+QueryPageSettings& GetQueryPageSettings();
+
+}  // namespace qm::pages

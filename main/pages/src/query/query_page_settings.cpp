@@ -1,0 +1,11 @@
+#include "pages/query_page_settings.h"
+
+namespace qm::pages {
+
+QueryPageSettings& GetQueryPageSettings()
+{
+    static QueryPageSettings settings;
+    return settings;
+}
+
+}  // namespace qm::pages
