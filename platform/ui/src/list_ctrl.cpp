@@ -20,6 +20,8 @@ using namespace qm::platform::ui::detail;
 namespace {
 
 constexpr int kDataRole = Qt::UserRole + 1;
+// The tick last notified, so that only a change of it is reported.
+constexpr int kNotifiedCheckRole = Qt::UserRole + 2;
 
 QTreeWidget* Tree(const CWnd* w)
 {
@@ -150,6 +152,24 @@ BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
         nm.ptAction = POINT{client.x(), client.y()};
         NotifyParent(this, &nm.hdr, code);
     };
+    QObject::connect(tree, &QTreeWidget::itemChanged, internals(), [this, tree](QTreeWidgetItem* item, int column) {
+        if (column != 0 || !(item->flags() & Qt::ItemIsUserCheckable))
+            return;
+        const bool checked = item->checkState(0) == Qt::Checked;
+        const QVariant notified = item->data(0, kNotifiedCheckRole);
+        if (notified.isValid() && notified.toBool() == checked)
+            return;
+        item->setData(0, kNotifiedCheckRole, checked);
+        if (!notified.isValid() && !checked)
+            return;  // a new row's first, unticked state is no change
+        NMLISTVIEW nm{};
+        nm.iItem = tree->indexOfTopLevelItem(item);
+        nm.uChanged = LVIF_STATE;
+        nm.uNewState = INDEXTOSTATEIMAGEMASK(checked ? 2 : 1);
+        nm.uOldState = INDEXTOSTATEIMAGEMASK(checked ? 1 : 2);
+        nm.lParam = static_cast<LPARAM>(GetItemData(nm.iItem));
+        NotifyParent(this, &nm.hdr, LVN_ITEMCHANGED);
+    });
     // Owned by the window, so that it goes with it (the widget may outlive it).
     tree->viewport()->installEventFilter(new ReleaseFilter(internals(), [this, tree, activate](Qt::MouseButton button, QPoint at) {
         if (button != Qt::LeftButton && button != Qt::RightButton)

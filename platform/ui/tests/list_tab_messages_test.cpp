@@ -446,3 +446,39 @@ TEST_F(ListTabMessagesTest, ComboFindsExactTextAndEditTurnsReadOnly)
 }
 
 }  // namespace
+
+// A tick changed by the user or by SetCheck notifies the parent once with
+// the new and old state images (2 ticked, 1 unticked); a new row does not.
+TEST_F(ListTabMessagesTest, TickChangesNotifyTheirStateImages)
+{
+    struct TickHost : Host {
+        std::vector<std::pair<int, UINT>> ticks;
+        BOOL OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) override
+        {
+            auto* change = reinterpret_cast<NMLISTVIEW*>(lp);
+            if (change->hdr.code == LVN_ITEMCHANGED && (change->uChanged & LVIF_STATE) &&
+                (change->uNewState & LVIS_STATEIMAGEMASK))
+                ticks.emplace_back(change->iItem, (change->uNewState & LVIS_STATEIMAGEMASK) >> 12);
+            return Host::OnNotify(wp, lp, result);
+        }
+    } ticking;
+    ASSERT_TRUE(ticking.CreateEx(0, "", "Ticks", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), &ticking, 41));
+    list.SetExtendedStyle(LVS_EX_CHECKBOXES);
+    list.InsertColumn(0, "Name");
+    list.InsertItem(0, "alpha");
+    list.InsertItem(1, "beta");
+    EXPECT_TRUE(ticking.ticks.empty());
+    list.SetCheck(1, TRUE);
+    list.SetCheck(1, TRUE);  // no change, no notification
+    list.SetCheck(1, FALSE);
+    const std::vector<std::pair<int, UINT>> expected{{1, 2u}, {1, 1u}};
+    EXPECT_EQ(ticking.ticks, expected);
+    ticking.ticks.clear();
+    // The user's click on the tick box of the first row.
+    qm::test::ClickListCheckBox(list, 0);
+    EXPECT_TRUE(list.GetCheck(0));
+    ASSERT_EQ(ticking.ticks.size(), 1u);
+    EXPECT_EQ(ticking.ticks[0], (std::pair<int, UINT>{0, 2u}));
+}

@@ -7,9 +7,13 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include "platform/ui/key_input.h"
+#include "platform/ui/list_ctrl.h"
 #include "platform/ui/wnd.h"
 
 namespace qm::test {
@@ -30,6 +34,25 @@ inline void Click(CWnd& window, CPoint point, Qt::KeyboardModifiers modifiers = 
 {
     SendMouse(window, QEvent::MouseButtonPress, point, button, modifiers);
     SendMouse(window, QEvent::MouseButtonRelease, point, button, modifiers);
+}
+
+// A click on the tick box of a row of a list control with check boxes.
+inline void ClickListCheckBox(CListCtrl& list, int row)
+{
+    auto* tree = qobject_cast<QTreeWidget*>(list.GetWidget());
+    if (!tree || !tree->topLevelItem(row))
+        return;
+    QStyleOptionViewItem option;
+    option.initFrom(tree);
+    option.rect = tree->visualItemRect(tree->topLevelItem(row));
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QPointF at = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, at, Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton) : Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(tree->viewport(), &event);
+    }
 }
 
 // What a double click delivers: press, release, double click, release.

@@ -51,6 +51,10 @@ constexpr DWORD LVS_EX_FULLROWSELECT = 0x0020;
 constexpr DWORD LVS_EX_DOUBLEBUFFER = 0x00010000;
 constexpr UINT LVIS_FOCUSED = 0x0001;
 constexpr UINT LVIS_SELECTED = 0x0002;
+// A check box's state image: 1 unticked, 2 ticked; a tick the user or
+// SetCheck changes notifies LVN_ITEMCHANGED with LVIF_STATE and these bits.
+constexpr UINT LVIS_STATEIMAGEMASK = 0xF000;
+constexpr UINT INDEXTOSTATEIMAGEMASK(UINT index) { return index << 12; }
 constexpr UINT LVNI_ALL = 0x0000;
 constexpr UINT LVNI_FOCUSED = 0x0001;
 constexpr UINT LVNI_SELECTED = 0x0002;
