@@ -57,9 +57,10 @@ inline std::unique_ptr<qm::test::PeerProcess> StartScriptedPeer(const std::strin
     return peer;
 }
 
-// One secondary capture image made by dump2dcm.
+// One secondary capture image made by dump2dcm; extra holds further dump
+// lines ("(0008,0023) DA [20260105]\n").
 inline fs::path MakeImage(const fs::path& folder, const std::string& patient, const std::string& studyUid, int series,
-                          int number)
+                          int number, const std::string& extra = {})
 {
     const std::string seriesUid = studyUid + "." + std::to_string(series);
     const std::string instanceUid = seriesUid + "." + std::to_string(number);
@@ -72,7 +73,7 @@ inline fs::path MakeImage(const fs::path& folder, const std::string& patient, co
                              std::to_string(series) + "]\n(0020,0013) IS [" + std::to_string(number) +
                              "]\n(0028,0002) US 1\n(0028,0004) CS [MONOCHROME2]\n(0028,0010) US 2\n"
                              "(0028,0011) US 2\n(0028,0100) US 8\n(0028,0101) US 8\n(0028,0102) US 7\n"
-                             "(0028,0103) US 0\n(7fe0,0010) OB 1\\2\\3\\4\n";
+                             "(0028,0103) US 0\n" + extra + "(7fe0,0010) OB 1\\2\\3\\4\n";
     const std::string name = "i" + std::to_string(std::hash<std::string>{}(instanceUid));
     const fs::path text = folder / (name + ".txt");
     std::ofstream(text) << dump;

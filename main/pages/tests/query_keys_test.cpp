@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dicom_adapters/dicom_values.h"
+#include "pages/field_list.h"
 #include "pages/query_keys.h"
 #include "pages/query_page_settings.h"
 #include "platform/ui/message_box.h"
@@ -120,7 +121,7 @@ TEST_F(QueryKeysTest, StopsOnEmptyIdInIdOnlyModeAndOnInvalidBirthDate)
 
     boxes.clear();
     options.mode = 0;
-    criteria.birthDate = -1;
+    criteria.birthDate = kInvalidBirthDate;
     EXPECT_FALSE(BuildPatientKeys(identifier, criteria, options));
     EXPECT_TRUE(boxes.empty());  // the field page told the operator already
 }
@@ -167,6 +168,21 @@ TEST_F(QueryKeysTest, BirthDateSexAndStudyKeys)
     criteria.studyDateFrom = 0;
     BuildStudyKeys(identifier, criteria);
     EXPECT_EQ(Value(identifier, kStudyDate), "20260201");  // one open end: that date
+}
+
+// A confirmed birth date before 1900 is a negative OLE date and is sent.
+TEST_F(QueryKeysTest, BirthDatesBefore1900AreSent)
+{
+    QueryCriteria criteria;
+    criteria.birthDate = COleDateTime(1850, 6, 1, 0, 0, 0).m_dt;
+    ASSERT_LT(criteria.birthDate, 0);
+    Ko::Dicom::Dataset identifier = qm::pages::NewStudyQueryIdentifier();
+    ASSERT_TRUE(BuildPatientKeys(identifier, criteria, QueryKeyOptions{}));
+    EXPECT_EQ(Value(identifier, kBirthDate), "18500601");
+    criteria.birthDate = COleDateTime(1899, 12, 29, 0, 0, 0).m_dt;
+    ASSERT_EQ(criteria.birthDate, -1.0);
+    ASSERT_TRUE(BuildPatientKeys(identifier, criteria, QueryKeyOptions{}));
+    EXPECT_EQ(Value(identifier, kBirthDate), "18991229");
 }
 
 TEST(QueryKeyBlank, NothingTypedIsBlank)

@@ -66,7 +66,11 @@ void FitControlHeight(CWnd* parent, COCTRLPScrollableOptionsList* control, int m
 CString FieldListGetPatientID(COCTRLPScrollableOptionsList* list);
 CString FieldListGetLastName(COCTRLPScrollableOptionsList* list);
 CString FieldListGetFirstName(COCTRLPScrollableOptionsList* list);
-// 0 none, -1 invalid (the operator has been told), else the date.
+// What FieldListGetBirthDate answers for an entry it refused. Not -1: a
+// birth date before 30 December 1899 is a negative OLE date, and the day
+// before it is -1 itself. This value lies below every OLE date.
+constexpr DATE kInvalidBirthDate = -1000000.0;
+// 0 none, kInvalidBirthDate (the operator has been told), else the date.
 DATE FieldListGetBirthDate(COCTRLPScrollableOptionsList* list);
 CString FieldListGetSex(COCTRLPScrollableOptionsList* list);
 CString FieldListGetText(COCTRLPScrollableOptionsList* list, int32_t key);

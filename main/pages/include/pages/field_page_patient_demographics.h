@@ -56,7 +56,7 @@ public:
     CString ReadPatientID();
     CString ReadLastName();
     CString ReadFirstName();
-    // 0 none, -1 invalid (the operator has been told), else the date.
+    // 0 none, kInvalidBirthDate (the operator has been told), else the date.
     DATE ReadBirthDate();
     CString ReadSex();
 

@@ -19,7 +19,7 @@ struct QueryCriteria {
     CString patientId;
     CString firstName;
     CString lastName;
-    // 0 none, negative when the entry was invalid (the operator was told).
+    // 0 none, kInvalidBirthDate when the entry was refused (the operator was told).
     DATE birthDate = 0;
     CString sex;
     CString otherPatientIds;

@@ -11,7 +11,6 @@
 #include "pages/field_list.h"
 #include "shell/patient_id_rules.h"
 #include "shell/select_date_dlg.h"
-#include "utility/date_parser.h"
 #include "utility/date_time_text.h"
 #include "utility/message_box.h"
 #include "utility/translator.h"
@@ -276,37 +275,35 @@ DATE CFieldPage_PatientDemographics::ReadBirthDate()
     if (year < 100) {
         OSPMessageBoxWarning(OSPTranslate("Invalid DOB Year Specified"), "%s",
                              OSPTranslate("You must enter a full four digit year for the patient DOB").GetString());
-        return -1;
+        return kInvalidBirthDate;
     }
     if (year < 1900 &&
         !OSPMessageBoxYesNo(OSPTranslate("Valid Patient DOB?"), "%s",
                             OSPTranslate("You entered a patient DOB that was earlier than 1900.  Is this correct?")
                                 .GetString()))
-        return -1;
+        return kInvalidBirthDate;
     if (year > COleDateTime::GetCurrentTime().GetYear() &&
         !OSPMessageBoxYesNo(OSPTranslate("Valid Patient DOB?"), "%s",
                             OSPTranslate("You entered a patient DOB that is in the future.  Is this correct?")
                                 .GetString()))
-        return -1;
+        return kInvalidBirthDate;
     if (month < 1 || month > 12) {
         OSPMessageBoxWarning(OSPTranslate("Invalid DOB Month Specified"), "%s",
                              OSPTranslate("You must enter a valid month for the patient DOB").GetString());
-        return -1;
+        return kInvalidBirthDate;
     }
     if (day < 1 || day > OSPDaysInMonth(month, year)) {
         OSPMessageBoxWarning(OSPTranslate("Invalid DOB Day Specified"), "%s",
                              OSPTranslate("You must enter a valid day for the patient DOB").GetString());
-        return -1;
+        return kInvalidBirthDate;
     }
-    CString typed;
-    typed.Format("%s/%s/%s", yearText.GetString(), monthText.GetString(), dayText.GetString());
-    const DATE date = OSPParseNumericDate(typed);
-    if (date <= 0) {
-        // What the checks let through always names a day; a parser that
-        // still refuses it must not hand on a date nobody typed.
+    // The numbers checked above name a day; the date is made from them, so
+    // "100" is the year 100 and never a two-digit year of a date parser.
+    const DATE date = COleDateTime(year, month, day, 0, 0, 0).m_dt;
+    if (date == 0) {
         OSPMessageBoxWarning(OSPTranslate("Invalid DOB Day Specified"), "%s",
                              OSPTranslate("You must enter a valid day for the patient DOB").GetString());
-        return -1;
+        return kInvalidBirthDate;
     }
     SetBirthDateFields(date);
     return date;
@@ -364,7 +361,7 @@ void CFieldPage_PatientDemographics::OnScannedData()
 void CFieldPage_PatientDemographics::OnCalendar()
 {
     DATE date = ReadBirthDate();
-    if (date == 0 || date == -1)
+    if (date == 0 || date == kInvalidBirthDate)
         date = COleDateTime::GetCurrentTime().m_dt;
     CSelectDateDlg dialog(this);
     dialog.m_date = COleDateTime(date);

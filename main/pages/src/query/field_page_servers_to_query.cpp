@@ -28,9 +28,6 @@ BOOL CFieldPage_ServersToQuery::OnInitDialog()
     CFieldPage_BASE::OnInitDialog();
     StyleNormalStatic(&m_caption, FALSE, FALSE);
     m_caption.background.Assign(background);
-    m_list.InsertColumn(0, OSPTranslate("Data Source"));
-    m_list.InsertColumn(1, OSPTranslate("Notes"));
-    OSPListSetCheckBoxes(&m_list);
     FillList();
     return TRUE;
 }
@@ -46,7 +43,11 @@ void CFieldPage_ServersToQuery::FillList()
     if (!m_list.GetSafeHwnd())
         return;
     m_filling = TRUE;
+    // Rows and columns go; the check boxes are set up again with the columns.
     OSPListDeleteAll(&m_list);
+    OSPListSetCheckBoxes(&m_list);
+    m_list.InsertColumn(0, OSPTranslate("Data Source"));
+    m_list.InsertColumn(1, OSPTranslate("Notes"));
     const CString folder = theConfiguration.GetDatabaseFolder(TRUE);
     CString notes;
     notes.Format("'%s'  Path = '%s'", ReadConfiguredDatabaseName(folder).GetString(), folder.GetString());

@@ -1,6 +1,7 @@
 #include "pages/query_keys.h"
 
 #include "configuration/program_configuration.h"
+#include "pages/field_list.h"
 #include "pages/query_page_settings.h"
 #include "dicom_client/query_identifiers.h"
 #include "shell/patient_id_rules.h"
@@ -89,7 +90,7 @@ BOOL BuildPatientKeys(const Ko::Dicom::Dataset& identifier, const QueryCriteria&
     const CString first = ApplyWildcards(criteria.firstName, options.nameFront, options.nameEnd);
     const CString last = ApplyWildcards(criteria.lastName, options.nameFront, options.nameEnd);
     SetQueryKeyPatientName(identifier, BuildQueryPatientName(last, first));
-    if (criteria.birthDate < 0)
+    if (criteria.birthDate == kInvalidBirthDate)
         return FALSE;
     SetQueryKeyPatientBirthDate(identifier, criteria.birthDate);
     SetQueryKeyOtherPatientIDs(identifier, criteria.otherPatientIds);

@@ -5,6 +5,7 @@
 #include "pages/capture_extension_lookup.h"
 #include "pages/mixed_modality_map.h"
 #include "pages/page_view_images.h"
+#include "pages/page_view_query.h"
 #include "pages/single_image_page.h"
 #include "shell/main_pages.h"
 
@@ -27,6 +28,9 @@ void InstallPages()
     qm::shell::SetMainPageFactory(CPageViewImage::IDD, [](CQuillmossKRMDlg& dialog) -> std::unique_ptr<CPropertyPage> {
         return std::make_unique<CPageViewImage>(dialog);
     });
+    qm::shell::SetMainPageFactory(CPageViewQuery::IDD, [](CQuillmossKRMDlg& dialog) -> std::unique_ptr<CPropertyPage> {
+        return std::make_unique<CPageViewQuery>(dialog);
+    });
 }
 
 void UninstallPages()
@@ -35,6 +39,7 @@ void UninstallPages()
     InstallCaptureExtensionLookup({});
     qm::shell::SetMainPageFactory(CPageViewImages::IDD, {});
     qm::shell::SetMainPageFactory(CPageViewImage::IDD, {});
+    qm::shell::SetMainPageFactory(CPageViewQuery::IDD, {});
 }
 
 }  // namespace qm::pages

@@ -1,0 +1,191 @@
+// CPageViewQuery: the main dialog's page 153 "View Images Query". The
+// operator types criteria into the query field pages, ticks the sources and
+// queries the local image database, the mounted additional databases and
+// the DICOM servers; the answers are merged by UID into one study map and
+// shown as a tree of patients, studies, series and images. View retrieves
+// the chosen results into the main dialog's open image list, copies newer
+// images into the local image database, records the audit event and shows
+// the retrieved-images page. The stamps beside the tree show the images of
+// the selected rows.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Ko/DicomDataset.h"
+#include "controls/bitmap_button.h"
+#include "controls/button_with_help.h"
+#include "controls/color_static.h"
+#include "controls/scrollable_options_list.h"
+#include "controls/tree_view.h"
+#include "dicom_adapters/dicom_logging.h"
+#include "dicom_client/query_results.h"
+#include "imaging/thumbnail_ctrl.h"
+#include "platform/ui/combo_box.h"
+#include "platform/ui/property_sheet.h"
+#include "utility/image_list.h"
+#include "utility/window_timer.h"
+
+class CKoDicomImageWrapperList;
+class CQuillmossKRMDlg;
+struct tagOSPTeethSelection;
+
+namespace qm::pages {
+struct QueryCriteria;
+}
+
+class CPageViewQuery : public CPropertyPage {
+public:
+    static constexpr UINT IDD = 153;
+    static constexpr UINT IDC_FIELD_LIST = 1000;
+    static constexpr UINT IDC_TITLE = 1021;
+    static constexpr UINT IDC_SPECIFICATION = 1125;
+    static constexpr UINT IDC_CLEAR = 1278;
+    static constexpr UINT IDC_RECENT = 1279;
+    static constexpr UINT IDC_QUERY = 1046;
+    static constexpr UINT IDC_MODE = 1694;
+    static constexpr UINT IDC_QUERY_ALL = 1053;
+    static constexpr UINT IDC_RESULTS = 1049;
+    static constexpr UINT IDC_STAMPS = 1136;
+    static constexpr UINT IDC_SHOW_STAMPS = 1675;
+    static constexpr UINT IDC_GROUP_STAMPS = 1676;
+    static constexpr UINT IDC_DISPLAY_STUDIES = 1028;
+    static constexpr UINT IDC_VIEW = 1007;
+    static constexpr UINT IDC_BURN_EXPORT = 1008;
+    static constexpr UINT IDC_GO_BACK = 1027;
+    static constexpr UINT kStampMessage = 0x400;
+    static constexpr WPARAM kStampDoubleClicked = 0xCCDD;
+    static constexpr UINT kRunQueryMessage = 0x428;
+
+    explicit CPageViewQuery(CQuillmossKRMDlg& dialog);
+    ~CPageViewQuery() override;
+
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    BOOL OnKillActive() override;
+    BOOL DestroyWindow() override;
+
+    // Bridged patient data for the field pages.
+    void SetBridgedPatient(const char* firstName, const char* lastName, const char* patientId, DATE birthDate,
+                           const char* sex, const char* species, const char* breed);
+
+    // Running a query.
+    void RunQuery(BOOL interactive, BOOL allSources);
+    BOOL BuildPatientKeys();
+    BOOL BuildStudyKeys();
+    void ClearQuery();
+    void ClearAll();
+    void ChooseRecentPatient();
+    void ExpandSelected();
+    void QuerySeries(HTREEITEM item, QueryStudy* study);
+    void QueryImages(HTREEITEM item, CKoDicomQueryRetrieveResults_SeriesEntry* series);
+
+    // The result tree.
+    void FillResults();
+    void SetupPatientColumns();
+    void CountSelectedByLevel(int& patients, int& studies, int& series, int& images);
+    void UpdateCommandButtons();
+    // The entry a row shows, or null for a header cell or no row.
+    CKoDicomQueryRetrieveResults_BaseEntry* EntryOf(HTREEITEM item);
+    HTREEITEM FindRow(const CKoDicomQueryRetrieveResults_BaseEntry* entry);
+
+    // Retrieval and View.
+    const _KoDICOMServerIdentifier* ChooseRetrievalSource(const CKoDicomQueryRetrieveResults_BaseEntry* result);
+    void RetrieveEntry(CKoDicomQueryRetrieveResults_BaseEntry* result, CKoDicomImageWrapperList& target,
+                       BOOL light);
+    void RetrievePatient(QueryPatient* patient, CKoDicomImageWrapperList& target, BOOL light);
+    void ViewSelectedItems();
+    BOOL ViewRetrievedImages();
+    BOOL ConfirmMultipleSelection();
+
+    // Stamps.
+    void ToggleStamps();
+    void RefreshStamps();
+    void BuildStamps();
+    void ClearStamps();
+    BOOL TakeSelectionSnapshot();
+    void DisplaySelectedStudies();
+    void OpenStampStudy(int entryIndex);
+
+    // What the tests look at.
+    COCTRLPScrollableOptionsList& GetFieldList() { return m_fieldList; }
+    COCTRLPTreeViewCtrl& GetResults() { return m_results; }
+    COCTRLPButtonWithHelp& GetQueryButton() { return m_query; }
+    COCTRLPButtonWithHelp& GetQueryAllButton() { return m_queryAll; }
+    COCTRLPButtonWithHelp& GetViewButton() { return m_view; }
+    COCTRLPButtonWithHelp& GetBurnExportButton() { return m_burnExport; }
+    COCTRLPButtonWithHelp& GetDisplayStudiesButton() { return m_displayStudies; }
+    COCTRLPBitmapButton& GetShowStampsButton() { return m_showStamps; }
+    COCTRLPBitmapButton& GetGroupButton() { return m_groupStamps; }
+    COCTRLPBitmapButton& GetClearButton() { return m_clear; }
+    COIPThumbnailCtrl& GetStamps() { return m_stamps; }
+    CComboBox& GetModeBox() { return m_mode; }
+    CKoDicomImageWrapperList& GetStampList() { return *m_stampList; }
+    QueryResultsMap& GetStudyMap() { return m_studyMap; }
+    QueryPatients& GetPatients() { return m_patients; }
+    const Ko::Dicom::Dataset& GetIdentifier() const { return m_identifier; }
+    CString GetViewCaption() const { return m_viewCaption; }
+    CString GetViewHelp() const { return m_viewHelp; }
+    CString GetBurnExportCaption() const { return m_burnExportCaption; }
+    BOOL AreStampsShown() const { return m_stampsShown; }
+
+protected:
+    void CreateControls() override;
+    void OnSize(UINT type, int cx, int cy) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnTimer(UINT_PTR id) override;
+
+private:
+    void LayoutControls();
+    void AddPatientRows(HTREEITEM parent);
+    void AddStudyRows(HTREEITEM patientItem, QueryPatient* patient, BOOL expand);
+    void AddSeriesRows(HTREEITEM studyItem, QueryStudy* study, BOOL expand);
+    void AddImageRows(HTREEITEM seriesItem, CKoDicomQueryRetrieveResults_SeriesEntry* series, BOOL expand);
+    HTREEITEM InsertRow(HTREEITEM parent, CKoDicomQueryRetrieveResults_BaseEntry* entry, int icon);
+    void ApplyLevelSort(HTREEITEM parent, int level);
+    int LevelOf(HTREEITEM item);
+    void NormaliseSelection();
+    std::vector<HTREEITEM> SelectedRows();
+    void OnTreeDoubleClick(HTREEITEM item);
+    void OnTreeClick(HTREEITEM item);
+    void OnColumnsChanged(HTREEITEM item);
+    void OnSelectionChanged();
+    qm::pages::QueryCriteria ReadCriteria(BOOL& stop);
+    QueryStudy* StudyOfSeries(const CKoDicomQueryRetrieveResults_SeriesEntry* series);
+    CString StampStudyUid(int entryIndex);
+    void RetrieveStudyForView(const CString& studyUid);
+    void SetViewButtons(const char* view, const char* viewHelp, const char* burn, const char* burnHelp, BOOL enable);
+
+    CQuillmossKRMDlg& m_dialog;
+    COCTRLPColorStatic m_title;
+    COCTRLPColorStatic m_specification;
+    COCTRLPBitmapButton m_clear;
+    COCTRLPBitmapButton m_recent;
+    COCTRLPButtonWithHelp m_query;
+    CComboBox m_mode;
+    COCTRLPButtonWithHelp m_queryAll;
+    COCTRLPTreeViewCtrl m_results;
+    COIPThumbnailCtrl m_stamps;
+    COCTRLPBitmapButton m_showStamps;
+    COCTRLPBitmapButton m_groupStamps;
+    COCTRLPButtonWithHelp m_displayStudies;
+    COCTRLPButtonWithHelp m_view;
+    COCTRLPButtonWithHelp m_burnExport;
+    COCTRLPButtonWithHelp m_goBack;
+    COSPImageList m_icons;
+    COSPTimer m_timer;
+    Ko::Dicom::Dataset m_identifier;
+    QueryResultsMap m_studyMap;
+    QueryPatients m_patients;
+    COCTRLPScrollableOptionsList m_fieldList;
+    std::unique_ptr<CKoDicomImageWrapperList> m_stampList;
+    CKoDicomLogging m_log;
+    int m_veterinaryColumns = -1;
+    BOOL m_stampsShown = FALSE;
+    std::vector<HTREEITEM> m_snapshot;
+    BOOL m_hasSnapshot = FALSE;
+    BOOL m_bridgedPending = FALSE;
+    CString m_viewCaption, m_viewHelp, m_burnExportCaption;
+    BOOL m_controlsMade = FALSE;
+};

@@ -1,0 +1,201 @@
+// The query field pages on the query page, by typing and clicks: the birth
+// date checks, the focus order of the patient fields, the enable rule, the
+// rebuild check, and the data sources page whose ticks are the program's
+// data-source selection.
+#include <gtest/gtest.h>
+
+#include "pages/field_page_servers_to_query.h"
+#include "platform/ole_date_time.h"
+#include "query_page_fixture.h"
+
+namespace qm::test {
+namespace {
+
+class QueryFieldPagesTest : public QueryPageFixture {};
+
+TEST_F(QueryFieldPagesTest, BirthDateChecksAsTyped)
+{
+    Show();
+    const int thisYear = COleDateTime::GetCurrentTime().GetYear();
+    const std::string future = std::to_string(thisYear + 1);
+    const std::string laterThisYear = std::to_string(thisYear);
+    struct Case {
+        std::string year, month, day;
+        std::vector<int> answers;
+        double expected;  // -1 refused, 0 none, 1 a date
+        const char* box;
+        const char* shownMonth;
+    } cases[] = {
+        {"0099", "01", "01", {}, -1, "Invalid DOB Year Specified", nullptr},
+        {"100", "01", "01", {IDNO}, -1, "Valid Patient DOB?", nullptr},
+        {"100", "01", "01", {IDYES}, 1, "Valid Patient DOB?", "01"},
+        {"", "03", "07", {}, 0, nullptr, nullptr},
+        {"2024", "02", "29", {}, 1, nullptr, "02"},
+        {"2023", "02", "29", {}, -1, "Invalid DOB Day Specified", nullptr},
+        {"2023", "13", "01", {}, -1, "Invalid DOB Month Specified", nullptr},
+        {"2023", "0", "01", {}, -1, "Invalid DOB Month Specified", nullptr},
+        {"2023", "5", "0", {}, -1, "Invalid DOB Day Specified", nullptr},
+        {"1980", "3", "7", {}, 1, nullptr, "03"},
+        {future, "01", "01", {IDNO}, -1, "Valid Patient DOB?", nullptr},
+        {laterThisYear, "12", "31", {}, 1, nullptr, "12"},
+    };
+    for (const Case& c : cases) {
+        CFieldPage_PatientDemographics& page = Demographics();
+        Type(page.GetYearEdit(), c.year);
+        Type(page.GetMonthEdit(), c.month);
+        Type(page.GetDayEdit(), c.day);
+        boxes.clear();
+        answers.assign(c.answers.begin(), c.answers.end());
+        const DATE date = FieldListGetBirthDate(&Page().GetFieldList());
+        const std::string label = c.year + "/" + c.month + "/" + c.day;
+        if (c.expected < 0)
+            EXPECT_EQ(date, kInvalidBirthDate) << label;
+        else if (c.expected == 0)
+            EXPECT_EQ(date, 0) << label;
+        else
+            EXPECT_TRUE(date != 0 && date != kInvalidBirthDate) << label;
+        if (c.box)
+            EXPECT_TRUE(Saw(c.box)) << label;
+        else
+            EXPECT_TRUE(boxes.empty()) << label << ": " << (boxes.empty() ? "" : boxes[0]);
+        if (c.shownMonth) {
+            CString month;
+            page.GetMonthEdit().GetWindowText(month);
+            EXPECT_EQ(std::string(month.GetString()), c.shownMonth) << label;  // rewritten two digits wide
+        }
+    }
+}
+
+TEST_F(QueryFieldPagesTest, FocusOrderFollowsTheDefaultFocus)
+{
+    struct Case {
+        int focus;
+        std::vector<UINT> order;
+    } cases[] = {
+        {0, {13089, 1267, 1269, 1304, 1043, 1458, 1171}},
+        {1, {1267, 1269, 13089, 1304, 1043, 1458, 1171}},
+        {2, {1269, 1267, 13089, 1304, 1043, 1458, 1171}},
+        {3, {1304, 1043, 1458, 13089, 1267, 1269, 1171}},
+        {4, {1171, 13089, 1267, 1269, 1304, 1043, 1458}},
+        // No accession page on the query page: the patient ID.
+        {5, {13089, 1267, 1269, 1304, 1043, 1458, 1171}},
+    };
+    Show();
+    for (const Case& c : cases) {
+        theConfiguration.m_queryDefaultFocus = c.focus;
+        // A changed focus setting rebuilds the list on the next activation.
+        Page().OnSetActive();
+        SettleQuery();
+        CFieldPage_PatientDemographics& page = Demographics();
+        std::vector<UINT> order;
+        for (CWnd* child : page.GetChildren()) {
+            const UINT id = static_cast<UINT>(child->GetDlgCtrlID());
+            if (std::find(c.order.begin(), c.order.end(), id) != c.order.end())
+                order.push_back(id);
+        }
+        EXPECT_EQ(order, c.order) << "focus " << c.focus;
+        // The rebuilt pages' pop-ups come and go as tool windows; the
+        // operator's window is the active one again.
+        dialog->GetWidget()->activateWindow();
+        RunUntil([&] { return dialog->GetWidget()->isActiveWindow() && CWnd::GetFocus() != nullptr; }, 3000);
+        CWnd* focused = CWnd::GetFocus();
+        ASSERT_NE(focused, nullptr) << "focus " << c.focus;
+        EXPECT_EQ(static_cast<UINT>(focused->GetDlgCtrlID()), c.order.front()) << "focus " << c.focus;
+    }
+}
+
+TEST_F(QueryFieldPagesTest, EnableRuleAndRebuildCheck)
+{
+    Show();
+    struct Case {
+        BOOL dataEntry, enable, serverOption;
+        BOOL patientOn, sourcesOn;
+    } cases[] = {
+        {TRUE, TRUE, TRUE, TRUE, TRUE},
+        {FALSE, TRUE, TRUE, FALSE, TRUE},
+        {TRUE, FALSE, TRUE, FALSE, FALSE},
+        {TRUE, TRUE, FALSE, TRUE, FALSE},
+    };
+    for (const Case& c : cases) {
+        theConfiguration.m_allowServerAndDatabaseSelectionChanges = c.serverOption;
+        FieldListEnable(&Page().GetFieldList(), c.dataEntry, c.enable);
+        EXPECT_EQ(Demographics().GetIdEdit().IsWindowEnabled(), c.patientOn);
+        EXPECT_EQ(Demographics().GetSexBox().IsWindowEnabled(), c.patientOn);
+        auto* sources = dynamic_cast<CFieldPage_ServersToQuery*>(
+            FieldListFindPage(&Page().GetFieldList(), kServersToQueryPage));
+        ASSERT_NE(sources, nullptr);
+        EXPECT_EQ(sources->GetSourceList().IsWindowEnabled(), c.sourcesOn);
+    }
+    // Typed values go with a rebuild; the same settings keep the pages.
+    Type(Demographics().GetLastNameEdit(), "LEE");
+    EXPECT_FALSE(FieldListRebuildIfChanged(&Page().GetFieldList(), TRUE));
+    EXPECT_EQ(std::string(FieldListGetLastName(&Page().GetFieldList()).GetString()), "LEE");
+    // Only the second word of the displayed fields changes.
+    theConfiguration.m_queryEntryFields = 0x200 | (int64_t{1} << 40);
+    EXPECT_TRUE(FieldListRebuildIfChanged(&Page().GetFieldList(), TRUE));
+    EXPECT_EQ(std::string(FieldListGetLastName(&Page().GetFieldList()).GetString()), "");
+    // Between the two veterinary disciplines nothing is rebuilt.
+    theConfiguration.m_discipline = 2;
+    EXPECT_TRUE(FieldListRebuildIfChanged(&Page().GetFieldList(), TRUE));
+    theConfiguration.m_discipline = 3;
+    EXPECT_FALSE(FieldListRebuildIfChanged(&Page().GetFieldList(), TRUE));
+    // Without the server list bit the sources page is not built.
+    theConfiguration.m_queryEntryFields = 0;
+    EXPECT_TRUE(FieldListRebuildIfChanged(&Page().GetFieldList(), TRUE));
+    EXPECT_EQ(FieldListFindPage(&Page().GetFieldList(), kServersToQueryPage), nullptr);
+    EXPECT_NE(FieldListFindPage(&Page().GetFieldList(), kPatientDemographicsPage), nullptr);
+    // Lists that are not there answer empty.
+    EXPECT_EQ(FieldListGetPatientID(nullptr), CString());
+    EXPECT_EQ(FieldListGetBirthDate(nullptr), 0);
+}
+
+TEST_F(QueryFieldPagesTest, SourcesPageListsRetrievalServersAndKeepsTicks)
+{
+    CKoDicomServerEntry server;
+    server.m_name = "Archive";
+    server.m_host = "127.0.0.1";
+    server.m_port = 104;
+    server.m_enabled = TRUE;
+    AddServer(server, FALSE);
+    CKoDicomServerEntry disabled = server;
+    disabled.m_name = "Disabled";
+    disabled.m_enabled = FALSE;
+    AddServer(disabled, TRUE);
+    CKoDicomServerEntry storeOnly = server;
+    storeOnly.m_name = "StoreOnly";
+    storeOnly.m_serverType = CKoDicomServerEntry::DataStorage;
+    AddServer(storeOnly, TRUE);
+    Show();
+    auto* sources =
+        dynamic_cast<CFieldPage_ServersToQuery*>(FieldListFindPage(&Page().GetFieldList(), kServersToQueryPage));
+    ASSERT_NE(sources, nullptr);
+    CListCtrl& list = sources->GetSourceList();
+    ASSERT_EQ(list.GetItemCount(), 2);  // the local row always, the retrieval server; not the others
+    EXPECT_EQ(list.GetItemText(0, 0), CString("<Local Database>"));
+    EXPECT_EQ(list.GetItemText(1, 0), CString("Archive"));
+    EXPECT_FALSE(list.GetCheck(0));
+    EXPECT_FALSE(list.GetCheck(1));
+
+    ClickListCheckBox(list, 1);
+    ClickListCheckBox(list, 0);
+    SettleQuery();
+    EXPECT_GE(theDataSources.Find("Archive"), 0);
+    EXPECT_GE(theDataSources.Find("<Local Database>"), 0);
+    ClickListCheckBox(list, 0);
+    SettleQuery();
+    EXPECT_LT(theDataSources.Find("<Local Database>"), 0);
+
+    // Leaving the page and coming back shows the saved selection.
+    dialog->ShowPage(129);
+    SettleQuery();
+    theDataSources.Clear();
+    ASSERT_TRUE(theDataSources.ReloadIfChanged());
+    Show();
+    sources = dynamic_cast<CFieldPage_ServersToQuery*>(FieldListFindPage(&Page().GetFieldList(), kServersToQueryPage));
+    ASSERT_NE(sources, nullptr);
+    EXPECT_FALSE(sources->GetSourceList().GetCheck(0));
+    EXPECT_TRUE(sources->GetSourceList().GetCheck(1));
+}
+
+}  // namespace
+}  // namespace qm::test
