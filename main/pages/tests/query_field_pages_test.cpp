@@ -82,7 +82,7 @@ TEST_F(QueryFieldPagesTest, FocusOrderFollowsTheDefaultFocus)
     };
     Show();
     for (const Case& c : cases) {
-        theConfiguration.m_queryDefaultFocus = c.focus;
+        theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_queryDefaultFocus = c.focus; });
         // A changed focus setting rebuilds the list on the next activation.
         Page().OnSetActive();
         SettleQuery();
@@ -117,7 +117,7 @@ TEST_F(QueryFieldPagesTest, EnableRuleAndRebuildCheck)
         {TRUE, TRUE, FALSE, TRUE, FALSE},
     };
     for (const Case& c : cases) {
-        theConfiguration.m_allowServerAndDatabaseSelectionChanges = c.serverOption;
+        theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_allowServerAndDatabaseSelectionChanges = c.serverOption; });
         FieldListEnable(&Page().GetFieldList(), c.dataEntry, c.enable);
         EXPECT_EQ(Demographics().GetIdEdit().IsWindowEnabled(), c.patientOn);
         EXPECT_EQ(Demographics().GetSexBox().IsWindowEnabled(), c.patientOn);
@@ -131,16 +131,16 @@ TEST_F(QueryFieldPagesTest, EnableRuleAndRebuildCheck)
     EXPECT_FALSE(FieldListRebuildIfChanged(&Page().GetFieldList(), TRUE));
     EXPECT_EQ(std::string(FieldListGetLastName(&Page().GetFieldList()).GetString()), "LEE");
     // Only the second word of the displayed fields changes.
-    theConfiguration.m_queryEntryFields = 0x200 | (int64_t{1} << 40);
+    theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_queryEntryFields = 0x200 | (int64_t{1} << 40); });
     EXPECT_TRUE(FieldListRebuildIfChanged(&Page().GetFieldList(), TRUE));
     EXPECT_EQ(std::string(FieldListGetLastName(&Page().GetFieldList()).GetString()), "");
     // Between the two veterinary disciplines nothing is rebuilt.
-    theConfiguration.m_discipline = 2;
+    theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_discipline = 2; });
     EXPECT_TRUE(FieldListRebuildIfChanged(&Page().GetFieldList(), TRUE));
-    theConfiguration.m_discipline = 3;
+    theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_discipline = 3; });
     EXPECT_FALSE(FieldListRebuildIfChanged(&Page().GetFieldList(), TRUE));
     // Without the server list bit the sources page is not built.
-    theConfiguration.m_queryEntryFields = 0;
+    theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_queryEntryFields = 0; });
     EXPECT_TRUE(FieldListRebuildIfChanged(&Page().GetFieldList(), TRUE));
     EXPECT_EQ(FieldListFindPage(&Page().GetFieldList(), kServersToQueryPage), nullptr);
     EXPECT_NE(FieldListFindPage(&Page().GetFieldList(), kPatientDemographicsPage), nullptr);

@@ -1018,7 +1018,7 @@ void CPageViewQuery::RetrieveEntry(Entry* result, CKoDicomImageWrapperList& targ
             RetrieveThroughProxyServer(studyUid, seriesUid, sopUid, target, *server, light);
         } else {
             RetrieveFromDICOMServer(studyUid, seriesUid, sopUid, FieldListGetDownloadModalities(&m_fieldList),
-                                    target, *server, TRUE, FALSE, TRUE, TRUE);
+                                    target, *server, light, TRUE, FALSE, TRUE);
         }
     } else if (name.CompareNoCase("<Local Database>") == 0) {
         if (!RetrieveFromLocalDatabase(studyUid, seriesUid, sopUid, target, light))

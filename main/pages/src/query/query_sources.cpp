@@ -19,6 +19,7 @@ namespace {
 
 constexpr uint32_t kStudyUidTag = 0x0020000D;
 constexpr uint32_t kSeriesUidTag = 0x0020000E;
+constexpr uint32_t kPatientIdTag = 0x00100020;
 
 BOOL NamesTooth(const tagOSPTeethSelection* teeth)
 {
@@ -76,6 +77,14 @@ BOOL AskServer(const CString& name, const Ko::Dicom::Dataset& identifier, std::v
     return outcome == kServiceSucceeded || !results.empty();
 }
 
+// The queries below the study level run in the Patient Root model, whose
+// hierarchy needs the patient's unique key: without Patient ID a strict
+// server refuses the series and image queries.
+void AddPatientUniqueKey(const Ko::Dicom::Dataset& identifier, const QueryStudy& study)
+{
+    SetQueryKeyPatientID(identifier, GetDicomString(study.m_dataset, kPatientIdTag));
+}
+
 DeferredQueryOutcome Outcome(BOOL answered)
 {
     return answered ? DeferredQueryOutcome::Answered : DeferredQueryOutcome::Failed;
@@ -112,7 +121,10 @@ BOOL QueryAllSources(const Ko::Dicom::Dataset& identifier, const QuerySourceSele
 {
     BOOL answered = FALSE;
     if (sources.local) {
-        if (theImageDatabase.QueryStudyFromDataset(identifier, &map, nullptr, options.fast, progress))
+        // An open database that holds no match has still answered: its query
+        // reports FALSE for an empty database.
+        if (theImageDatabase.QueryStudyFromDataset(identifier, &map, nullptr, options.fast, progress) ||
+            theImageDatabase.IsOpen())
             answered = TRUE;
         if (options.additionalEnabled && options.additionalQueried) {
             _KRMImageEntry filter;
@@ -140,6 +152,7 @@ DeferredQueryOutcome QueryStudySeries(QueryStudy& study, QueryResultsMap& map, c
         return DeferredQueryOutcome::NotAsked;
     Ko::Dicom::Dataset identifier(nullptr);
     SetSeriesLevelKeysForStudy(identifier, study.m_dataset);
+    AddPatientUniqueKey(identifier, study);
     if (NamesTooth(teeth))
         SetQueryKeyTeeth(identifier, teeth);
     CString name;
@@ -176,6 +189,7 @@ DeferredQueryOutcome QuerySeriesImages(QueryStudy& study, QuerySeries& series, Q
         return DeferredQueryOutcome::NotAsked;
     Ko::Dicom::Dataset identifier(nullptr);
     SetImageLevelKeysForUIDs(identifier, study.m_studyUid, series.m_seriesUid);
+    AddPatientUniqueKey(identifier, study);
     if (NamesTooth(teeth))
         SetQueryKeyTeeth(identifier, teeth);
     CString name;

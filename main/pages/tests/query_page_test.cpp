@@ -1,0 +1,429 @@
+// The query page against real peers, driven by typing and clicks: a
+// dcmqrscp on 127.0.0.1 at a run-time port holding about 200 files stored by
+// storescu, some of the same patients in the local image database; findscu
+// and dcmqrscp's own log as the judges of what was sent; View through the
+// program's real retrieval over C-GET and over C-MOVE, the local copies read
+// back by dcmdump and pydicom.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+
+#include "../../dicom_client/tests/peer_support.h"
+#include "Ko/DicomFile.h"
+#include "dicom_adapters/dicom_values.h"
+#include "dicom_adapters/image_wrapper_list.h"
+#include "import_export/forwarded_image_purge_list.h"
+#include "import_export/image_retrieval.h"
+#include "import_export/install.h"
+#include "pages/page_view_images.h"
+#include "query_page_fixture.h"
+#include "testsupport/peer.h"
+#include "testsupport/peer_process.h"
+
+namespace qm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kPython = "/usr/bin/python3";
+const std::string kLeeStudy = "1.2.826.0.1.3680043.10.1234.66.1";
+const std::string kLeeSecondStudy = "1.2.826.0.1.3680043.10.1234.66.2";
+const std::string kLeedsStudy = "1.2.826.0.1.3680043.10.1234.66.3";
+const std::string kMarkerStudy = "11.22.33.44.55.66.77.88.99.123456789";
+
+bool HavePeers()
+{
+    for (const char* tool : {"dcmqrscp", "storescu", "findscu", "dump2dcm", "dcmdump", kPython})
+        if (!HavePeer(tool))
+            return false;
+    return RunCommand({kPython, "-c", "import pydicom"}).exitCode == 0;
+}
+
+std::string Text(const CString& text) { return text.GetString(); }
+
+// The archive's files: LEE^ANN with two studies, LEEDS^KAY, and enough
+// other patients to make about 200 files.
+struct ArchiveFiles {
+    TempFolder folder{"qm-query-archive-files"};
+    std::vector<fs::path> files;
+    std::vector<fs::path> leeStudy;
+    ArchiveFiles()
+    {
+        // Original primary images: without an image type an image counts as ghosted.
+        const std::string dated = "(0008,0008) CS [ORIGINAL\\PRIMARY]\n(0008,0023) DA [20260105]\n";
+        for (int i = 1; i <= 4; ++i)
+            leeStudy.push_back(client_test::MakeImage(folder.path(), "LEE^ANN", kLeeStudy, 1 + (i > 2), i, dated));
+        files = leeStudy;
+        files.push_back(client_test::MakeImage(folder.path(), "LEE^ANN", kLeeSecondStudy, 1, 1, dated));
+        files.push_back(client_test::MakeImage(folder.path(), "LEEDS^KAY", kLeedsStudy, 1, 1, dated));
+        for (int patient = 0; patient < 19; ++patient)
+            for (int image = 1; image <= 10; ++image)
+                files.push_back(client_test::MakeImage(folder.path(), "OTHER" + std::to_string(patient) + "^PAT",
+                                                       "1.2.826.0.1.3680043.10.1234.66.100." + std::to_string(patient),
+                                                       1, image, dated));
+    }
+};
+
+class QueryPageTest : public QueryPageFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!HavePeers())
+            return;
+        s_files = new ArchiveFiles;
+        s_clientPort = FreeLoopbackPort();
+        s_archive = new client_test::Archive(s_files->files, {{"QMTEST", s_clientPort}}, "-d");
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_archive;
+        delete s_files;
+        s_archive = nullptr;
+        s_files = nullptr;
+    }
+    void SetUp() override
+    {
+        QueryPageFixture::SetUp();
+        qm::import_export::InstallImportExport();
+    }
+    void TearDown() override
+    {
+        QueryPageFixture::TearDown();
+        InstallImageRetrieval(nullptr);
+        InstallForwardedImagePurgeList(nullptr);
+    }
+    bool Ready()
+    {
+        return HavePeers() && s_archive && s_archive->Running();
+    }
+    void AddArchive(BOOL moveOnly = FALSE)
+    {
+        CKoDicomServerEntry server = client_test::ServerAt(s_archive->Port(), "QRSCP", "QMTEST");
+        server.m_name = "Archive";
+        server.m_clientPort = static_cast<uint32_t>(s_clientPort);
+        if (moveOnly)
+            server.m_options |= CKoDicomServerEntry::MoveOnly;
+        AddServer(server);
+    }
+    void QueryLastName(const std::string& name)
+    {
+        Show();
+        Type(Demographics().GetLastNameEdit(), name);
+        Press(Page().GetQueryButton());
+    }
+    std::vector<std::string> PatientIds()
+    {
+        std::vector<std::string> ids;
+        for (HTREEITEM row : Children(TVI_ROOT))
+            ids.push_back(Text(Page().GetResults().GetItemText(row, 0)));
+        return ids;
+    }
+    HTREEITEM PatientRow(const std::string& id)
+    {
+        for (HTREEITEM row : Children(TVI_ROOT))
+            if (Text(Page().GetResults().GetItemText(row, 0)) == id)
+                return row;
+        return nullptr;
+    }
+    HTREEITEM StudyRow(HTREEITEM patient, const std::string& uid)
+    {
+        for (HTREEITEM row : Children(patient))
+            if (Text(Page().GetResults().GetItemText(row, 6)) == uid)
+                return row;
+        return nullptr;
+    }
+    static int Count(const std::string& text, const std::string& what)
+    {
+        int count = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++count;
+        return count;
+    }
+    void AddLocalCopy(const fs::path& file, const std::string& description = {})
+    {
+        Ko::Dicom::Dataset dataset{Ko::Path(file.c_str())};
+        ASSERT_TRUE(!!dataset);
+        if (!description.empty())
+            SetDicomString(dataset, 0x00081030, description.c_str(), TRUE);
+        ASSERT_TRUE(theImageDatabase.AddImage(dataset));
+    }
+    std::string LocalFile(const std::string& sop) const { return (Database() / "Images" / (sop + ".DIC")).string(); }
+
+    static ArchiveFiles* s_files;
+    static client_test::Archive* s_archive;
+    static int s_clientPort;
+};
+
+ArchiveFiles* QueryPageTest::s_files = nullptr;
+client_test::Archive* QueryPageTest::s_archive = nullptr;
+int QueryPageTest::s_clientPort = 0;
+
+std::string SopOf(const fs::path& file)
+{
+    Ko::Dicom::Dataset dataset{Ko::Path(file.c_str())};
+    return GetDicomString(dataset, 0x00080018).GetString();
+}
+
+TEST_F(QueryPageTest, FamilyNameWithTheEndOptionSendsLeeStarCaretStarAndMatchesFindscu)
+{
+    QM_REQUIRE_PEER(Ready(), "dcmqrscp, storescu, findscu, dcmdump and pydicom");
+    theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_autoWildcards = 2; });  // "Automatically wildcard end of patient names"
+    AddArchive();
+    const size_t logBefore = s_archive->Output().size();
+    QueryLastName("lee");
+    EXPECT_EQ(std::string(GetDicomString(Page().GetIdentifier(), 0x00100010).GetString()), "LEE*^*");
+    ASSERT_TRUE(RunUntil([&] { return s_archive->Output().size() > logBefore; }, 5000));
+    const std::string log = s_archive->Output().substr(logBefore);
+    EXPECT_NE(log.find("(0010,0010) PN [LEE*^*]"), std::string::npos) << log;
+
+    // The same Patient Root identifier through findscu: the same studies.
+    const auto found = RunCommand({"findscu", "-P", "-aet", "PEERQ", "-aec", "QRSCP", "-k", "QueryRetrieveLevel=STUDY",
+                                   "-k", "PatientName=LEE*^*", "-k", "PatientID", "-k", "StudyInstanceUID", "127.0.0.1",
+                                   std::to_string(s_archive->Port())});
+    ASSERT_EQ(found.exitCode, 0) << found.output;
+    const int findscuStudies = Count(found.output, "(0020,000d) UI [");
+    EXPECT_GE(findscuStudies, 3) << found.output;
+    int studies = 0;
+    for (HTREEITEM patient : Children(TVI_ROOT))
+        studies += static_cast<int>(Children(patient).size());
+    EXPECT_EQ(studies, findscuStudies);
+    // Patients by ID text whatever the saved sort: ID-LEE before ID-LEEDS, ID-OTHER10 before ID-OTHER9.
+    const std::vector<std::string> ids = PatientIds();
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end())) << ids.size();
+    ASSERT_GE(ids.size(), 2u);
+    EXPECT_EQ(ids[0], "ID-LEE");
+    EXPECT_EQ(ids[1], "ID-LEEDS");
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+TEST_F(QueryPageTest, LocalAndServerAnswersMergeAndTheSeriesQueryRunsOnceOnADoubleClick)
+{
+    QM_REQUIRE_PEER(Ready(), "dcmqrscp, storescu, findscu, dcmdump and pydicom");
+    AddArchive();
+    SelectLocalDatabase();
+    AddLocalCopy(s_files->leeStudy[0]);
+    QueryLastName("LEE");
+    EXPECT_EQ(std::string(GetDicomString(Page().GetIdentifier(), 0x00100010).GetString()), "LEE^*");
+    HTREEITEM patient = PatientRow("ID-LEE");
+    ASSERT_NE(patient, nullptr);
+    const std::vector<std::string> ids = PatientIds();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "ID-LEE"), 1);  // one row for both sources
+    Page().GetResults().Expand(patient, FALSE);
+    SettleQuery();
+    HTREEITEM merged = StudyRow(patient, kLeeStudy);
+    HTREEITEM remote = StudyRow(patient, kLeeSecondStudy);
+    ASSERT_NE(merged, nullptr);
+    ASSERT_NE(remote, nullptr);
+    EXPECT_EQ(Text(Page().GetResults().GetItemText(merged, 7)), "<Local Database>, Archive");
+    EXPECT_EQ(Text(Page().GetResults().GetItemText(remote, 7)), "Archive");
+
+    // A double click on the text of the server-only study asks for its series once.
+    const size_t before = s_archive->Output().size();
+    ClickRow(remote);
+    DoubleClickRow(remote);
+    EXPECT_EQ(Children(remote).size(), 1u);
+    DoubleClickRow(remote);
+    EXPECT_EQ(Children(remote).size(), 1u);
+    const std::string log = s_archive->Output().substr(before);
+    // One C-FIND request; its identifier and the one answer each name the level.
+    EXPECT_EQ(Count(log, "Message Type                  : C-FIND RQ"), 1) << log;
+    EXPECT_EQ(Count(log, "(0008,0052) CS [SERIES]"), 2) << log;
+    // The merged study's series come from the local database: the one local series.
+    ClickRow(merged);
+    DoubleClickRow(merged);
+    EXPECT_EQ(Children(merged).size(), 1u);
+    EXPECT_EQ(Text(Page().GetViewCaption()), "View Study");
+}
+
+TEST_F(QueryPageTest, TheRecordLimitMarkerIsReportedAndGivesNoRow)
+{
+    QM_REQUIRE_PEER(Ready(), "dcmqrscp, storescu, findscu, dcmdump and pydicom");
+    // An archive of its own: the marker study and one ordinary study.
+    TempFolder marker{"qm-query-marker"};
+    client_test::Archive limited({client_test::MakeImage(marker.path(), "MARKER^ROW", kMarkerStudy, 1, 1),
+                                  client_test::MakeImage(marker.path(), "KEPT^ROW", "1.2.826.0.1.3680043.10.1234.66.9",
+                                                         1, 1)});
+    ASSERT_TRUE(limited.Running());
+    CKoDicomServerEntry server = client_test::ServerAt(limited.Port(), "QRSCP", "QMTEST");
+    server.m_name = "Limited";
+    AddServer(server);
+    QueryLastName("MARKER");
+    EXPECT_TRUE(Saw("Not All Records Were Returned"));
+    EXPECT_EQ(PatientIds(), (std::vector<std::string>{"ID-KEPT"}));
+    EXPECT_EQ(FindStudy(&Page().GetStudyMap(), kMarkerStudy.c_str()), nullptr);
+}
+
+TEST_F(QueryPageTest, NoSelectedSourceWarnsOnlyAnInteractiveQuery)
+{
+    // A selection that names only a server that is not defined.
+    theDataSources.AddServer("Gone");
+    theDataSources.Save();
+    Show();
+    Type(Demographics().GetLastNameEdit(), "LEE");
+    Page().SendMessage(CPageViewQuery::kRunQueryMessage, 0, 0);  // as a field page posts it
+    EXPECT_TRUE(boxes.empty()) << boxes.front() << ": " << texts.front();
+    Press(Page().GetQueryButton());
+    EXPECT_TRUE(Saw("No Data Sources Or DICOM Data Server Selected"));
+}
+
+TEST_F(QueryPageTest, AnEmptyLocalDatabaseAnswersWithNoRows)
+{
+    SelectLocalDatabase();
+    QueryLastName("NOBODY");
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_TRUE(Children(TVI_ROOT).empty());
+}
+
+TEST_F(QueryPageTest, ViewRetrievesByGetAndByMoveAndKeepsCopiesThatPassDcmdumpAndPydicom)
+{
+    QM_REQUIRE_PEER(Ready(), "dcmqrscp, storescu, findscu, dcmdump and pydicom");
+    for (BOOL moveOnly : {FALSE, TRUE}) {
+        SCOPED_TRACE(moveOnly ? "C-MOVE" : "C-GET");
+        if (moveOnly) {
+            TearDown();
+            for (const auto& entry : fs::directory_iterator(root.path()))
+                fs::remove_all(entry.path());
+            SetUp();
+        }
+        AddArchive(moveOnly);
+        QueryLastName("LEE");
+        HTREEITEM study = StudyRow(PatientRow("ID-LEE"), kLeeStudy);
+        ASSERT_NE(study, nullptr);
+        Page().GetResults().Expand(PatientRow("ID-LEE"), FALSE);
+        SettleQuery();
+        ClickRow(study);
+        Press(Page().GetViewButton());
+        ASSERT_EQ(dialog->GetCurrentPageId(), CPageViewImages::IDD) << (boxes.empty() ? "" : texts.front());
+        CKoDicomImageWrapperList& images = dialog->GetCurrentImages();
+        ASSERT_EQ(images.GetCount(), 4);
+        TempFolder server{"qm-query-served"};
+        for (const fs::path& file : s_files->leeStudy)
+            fs::copy(file, server / file.filename());
+        for (INT_PTR i = 0; i < images.GetCount(); ++i) {
+            const std::string sop = GetDicomString(*images[i], 0x00080018).GetString();
+            EXPECT_EQ(std::string(images[i]->fileName.GetString()), LocalFile(sop));
+            const auto dumped = RunCommand({"dcmdump", "-q", LocalFile(sop)});
+            EXPECT_EQ(dumped.exitCode, 0) << dumped.output;
+        }
+        const std::string script =
+            "import sys, os, pydicom\n"
+            "served = {}\n"
+            "for name in os.listdir(sys.argv[1]):\n"
+            "    d = pydicom.dcmread(os.path.join(sys.argv[1], name))\n"
+            "    served[d.SOPInstanceUID] = d\n"
+            "copies = [f for f in os.listdir(sys.argv[2]) if f.endswith('.DIC')]\n"
+            "assert len(copies) == len(served), (copies, list(served))\n"
+            "for name in copies:\n"
+            "    c = pydicom.dcmread(os.path.join(sys.argv[2], name))\n"
+            "    s = served[c.SOPInstanceUID]\n"
+            "    assert str(c.PatientName) == str(s.PatientName), c.PatientName\n"
+            "    assert c.StudyInstanceUID == s.StudyInstanceUID\n"
+            "    assert c.SeriesInstanceUID == s.SeriesInstanceUID\n"
+            "    assert c.PixelData == s.PixelData\n"
+            "print('same', len(copies))\n";
+        const auto compared = RunCommand({kPython, "-c", script, server.path().string(), (Database() / "Images").string()});
+        EXPECT_EQ(compared.exitCode, 0) << compared.output;
+        EXPECT_NE(compared.output.find("same 4"), std::string::npos) << compared.output;
+    }
+}
+
+TEST_F(QueryPageTest, ALaterContentDateIsStoredAgainAnEqualOneIsNot)
+{
+    QM_REQUIRE_PEER(Ready(), "dcmqrscp, storescu, findscu, dcmdump and pydicom");
+    AddArchive();
+    // The local copies: the first with an earlier Content Date, the second with the server's.
+    TempFolder earlier{"qm-query-earlier"};
+    const fs::path older = client_test::MakeImage(earlier.path(), "LEE^ANN", kLeeStudy, 1, 1,
+                                                  "(0008,0023) DA [20251201]\n");
+    AddLocalCopy(older, "OLDER LOCAL COPY");
+    AddLocalCopy(s_files->leeStudy[1], "SAME DATE LOCAL COPY");
+    QueryLastName("LEE");
+    HTREEITEM study = StudyRow(PatientRow("ID-LEE"), kLeeStudy);
+    ASSERT_NE(study, nullptr);
+    Page().GetResults().Expand(PatientRow("ID-LEE"), FALSE);
+    SettleQuery();
+    ClickRow(study);
+    Press(Page().GetViewButton());
+    ASSERT_EQ(dialog->GetCurrentPageId(), CPageViewImages::IDD);
+    auto description = [&](const fs::path& file) {
+        Ko::Dicom::Dataset stored{Ko::Path(LocalFile(SopOf(file)).c_str())};
+        return std::string(GetDicomString(stored, 0x00081030).GetString());
+    };
+    EXPECT_EQ(description(s_files->leeStudy[0]), "Study of LEE^ANN");      // stored again
+    EXPECT_EQ(description(s_files->leeStudy[1]), "SAME DATE LOCAL COPY");  // kept
+    CKoDicomImageWrapper* kept = dialog->GetCurrentImages().FindBySopInstanceUid(SopOf(s_files->leeStudy[1]).c_str());
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(std::string(kept->fileName.GetString()), LocalFile(SopOf(s_files->leeStudy[1])));
+}
+
+TEST_F(QueryPageTest, DecliningTheMultipleSelectionQuestionLeavesThePageAndAnEmptyList)
+{
+    QM_REQUIRE_PEER(Ready(), "dcmqrscp, storescu, findscu, dcmdump and pydicom");
+    AddArchive();
+    Show();  // the start page reloads a changed configuration file: the option goes in after it
+    theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_allowQueryWarnings = 1; });
+    QueryLastName("LEE");
+    HTREEITEM patient = PatientRow("ID-LEE");
+    ASSERT_NE(patient, nullptr);
+    ClickRow(patient);  // a patient of two studies
+    answers = {IDNO};
+    Press(Page().GetViewButton());
+    EXPECT_TRUE(Saw("Multiple Image Selection Warning"));
+    EXPECT_EQ(dialog->GetCurrentPageId(), CPageViewQuery::IDD);
+    EXPECT_EQ(dialog->GetCurrentImages().GetCount(), 0);
+}
+
+TEST_F(QueryPageTest, StampsOfTwoStudiesAskShowAndDisplayBothStudiesOnce)
+{
+    QM_REQUIRE_PEER(Ready(), "dcmqrscp, storescu, findscu, dcmdump and pydicom");
+    // Stamps ask for the private stamp key, which dcmqrscp matches as an
+    // ordinary key and so answers nothing: the studies come from the local
+    // database, which answers the stamp request with its files.
+    for (size_t i = 0; i < 5; ++i)
+        AddLocalCopy(s_files->files[i]);
+    SelectLocalDatabase();
+    Show();  // the start page reloads a changed configuration file: the option goes in after it
+    theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_allowQueryWarnings = 1; });
+    QueryLastName("LEE");
+    Press(Page().GetShowStampsButton());
+    ASSERT_TRUE(Page().AreStampsShown());
+    HTREEITEM patient = PatientRow("ID-LEE");
+    HTREEITEM first = StudyRow(patient, kLeeStudy);
+    HTREEITEM second = StudyRow(patient, kLeeSecondStudy);
+    ASSERT_TRUE(first && second);
+    Page().GetResults().Expand(patient, FALSE);
+    SettleQuery();
+    // The first study alone holds two series: that already asks.
+    answers = {IDYES};
+    ClickRow(first);
+    EXPECT_TRUE(Saw("Multiple Image Selection Warning"));
+    EXPECT_EQ(Page().GetStamps().GetEntryCount(), 4);
+    boxes.clear();
+    answers = {IDYES};
+    ClickRow(second, Qt::ControlModifier);
+    EXPECT_TRUE(Saw("Multiple Image Selection Warning"));
+    ASSERT_EQ(Page().GetStamps().GetEntryCount(), 5);
+    // The same selection again does not rebuild (and does not ask again).
+    boxes.clear();
+    Page().RefreshStamps();
+    EXPECT_TRUE(boxes.empty());
+    if (const char* docs = std::getenv("QM_PAGES_DOC_DIR")) {
+        EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(dialog.get(), std::string(docs) + "/query-page.png"));
+    }
+    // Every stamp clicked: five stamps of two studies.
+    COIPThumbnailCtrl& stamps = Page().GetStamps();
+    for (int i = 0; i < stamps.GetEntryCount(); ++i)
+        stamps.SetSelected(i, TRUE);
+    Press(Page().GetDisplayStudiesButton());
+    ASSERT_EQ(dialog->GetCurrentPageId(), CPageViewImages::IDD);
+    CKoDicomImageWrapperList& images = dialog->GetCurrentImages();
+    EXPECT_EQ(images.GetCount(), 5);  // each study once
+    CStringArray studies;
+    images.GetStudyUids(studies);
+    EXPECT_EQ(studies.GetSize(), 2);
+}
+
+}  // namespace
+}  // namespace qm::test
