@@ -1,12 +1,9 @@
 #!/usr/bin/env python3
-"""The retrieved-images page in the real QuillmossKRM under Xvfb, driven with
-xdotool: after the first start, a second start shows the start page; its
-"View Images" button opens the retrieved-images page (while the query page
-is missing), which first reports that no images were detected (the open image
-list is empty) and then shows its navy "Go Back" button at the bottom right of
-the window; "View Images Grouped Anatomically", two pop-ups deep in its command
-list, rebuilds the views (the report comes again); a click on it brings the start page back, and Escape ends the
-program with exit code 0.
+"""The query page in the real QuillmossKRM under Xvfb, driven with xdotool:
+after the first start, a second start shows the start page; its "View Images"
+button opens the query page, which shows its navy "Go Back" button at the
+bottom right of the window; a click on it brings the start page back, and
+Escape ends the program with exit code 0.
 
   page_smoke_test.py <QuillmossKRM> <source root>
 
@@ -28,10 +25,6 @@ import smoke_test  # noqa: E402  (the program and display helpers)
 fail = smoke_test.fail
 # The start page's "View Images" button in the main window (docs/main-dialog.png).
 VIEW_IMAGES = ("517", "377")
-# The page's command list and its pop-ups (docs/retrieved-images-program.png).
-IMAGE_OPERATIONS = ("100", "109")
-VIEW_IMAGES_AS = ("300", "105")
-GROUPED_ANATOMICALLY = ("540", "188")
 
 
 def pixels(run, window, folder):
@@ -93,12 +86,9 @@ def main():
         if before > 500:
             fail("the start page already shows %d navy pixels at the bottom right" % before)
         run.xdotool("mousemove", "--window", main_window, *VIEW_IMAGES, "click", "1")
-        # The open image list is empty: the page says so before it shows.
-        run.wait_window("^No Images Were Detected$", 10)
-        run.key("Return")
         deadline = time.time() + 10
         shown = 0
-        # The button's navy ground less its caption and its 40 by 40 picture box.
+        # The button's navy ground less its caption.
         while time.time() < deadline and shown < 1200:
             time.sleep(0.3)
             shown = navy_in_bottom_right(run, main_window, base)
@@ -107,18 +97,7 @@ def main():
         if run.process.poll() is not None:
             fail("the program ended on opening the page")
         if pictures:
-            run.picture(main_window, os.path.join(os.path.abspath(pictures), "retrieved-images-program.png"))
-        # Image Operations, View Images As ..., View Images Grouped Anatomically:
-        # a pick two pop-ups deep. The views are rebuilt for the new mode,
-        # which reports the empty list again.
-        run.xdotool("mousemove", "--window", main_window, *IMAGE_OPERATIONS, "click", "1")
-        time.sleep(0.7)
-        run.xdotool("mousemove", "--window", main_window, *VIEW_IMAGES_AS, "click", "1")
-        time.sleep(0.7)
-        run.xdotool("mousemove", "--window", main_window, *GROUPED_ANATOMICALLY, "click", "1")
-        run.wait_window("^No Images Were Detected$", 10)
-        run.key("Return")
-        time.sleep(0.5)
+            run.picture(main_window, os.path.join(os.path.abspath(pictures), "query-page-program.png"))
         # Go Back sits 30 pixels left of the page's right edge and 5 above its bottom,
         # 150 by 48: find its centre as the centre of the navy pixels.
         width, height, rgb = pixels(run, main_window, base)

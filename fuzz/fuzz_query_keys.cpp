@@ -1,0 +1,104 @@
+// libFuzzer target for the query page's keys: typed field values cut from
+// arbitrary bytes become a study-level identifier under option bits from the
+// first byte; a server answer decoded from the same bytes gives the keys of
+// its series and image queries. Never a crash, and the wildcard and blank
+// rules hold.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Ko/DicomDataset.h"
+#include "Ko/Path.h"
+#include "dicom_adapters/dicom_values.h"
+#include "dicom_client/query_identifiers.h"
+#include "fuzz_scratch_file.h"
+#include "pages/query_keys.h"
+#include "platform/ui/ui_application.h"
+
+namespace {
+
+// Up to count texts separated by zero bytes.
+std::vector<CString> Fields(const uint8_t* data, size_t size, size_t count)
+{
+    std::vector<CString> fields(count);
+    size_t field = 0;
+    std::string text;
+    for (size_t i = 0; i < size && field < count; ++i) {
+        if (data[i] == 0) {
+            fields[field++] = text.c_str();
+            text.clear();
+        } else {
+            text.push_back(static_cast<char>(data[i]));
+        }
+    }
+    if (field < count)
+        fields[field] = text.c_str();
+    return fields;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool hooked = [] {
+        qm::platform::ui::SetMessageBoxHook([](const qm::platform::ui::MessageBoxRequest&) { return IDNO; });
+        return true;
+    }();
+    (void)hooked;
+    const uint8_t bits = size > 0 ? data[0] : 0;
+    const std::vector<CString> f = Fields(size > 0 ? data + 1 : data, size > 0 ? size - 1 : 0, 12);
+
+    for (const CString& text : f) {
+        const CString both = qm::pages::ApplyWildcards(text, TRUE, TRUE);
+        qm::fuzz::Require(both.GetLength() <= text.GetLength() + 2);
+        if (!text.IsEmpty())
+            qm::fuzz::Require(both[0] == '*' && both[both.GetLength() - 1] == '*');
+        else
+            qm::fuzz::Require(both.IsEmpty());
+    }
+    qm::pages::BuildQueryPatientName(f[1], f[2]);
+
+    qm::pages::QueryCriteria criteria;
+    criteria.patientId = f[0];
+    criteria.lastName = f[1];
+    criteria.firstName = f[2];
+    criteria.sex = f[3];
+    criteria.otherPatientIds = f[4];
+    criteria.accession = f[5];
+    criteria.studyId = f[6];
+    criteria.studyDescription = f[7];
+    criteria.studyInstanceUid = f[8];
+    criteria.modalities = f[9];
+    criteria.referringDoctor = f[10];
+    criteria.imageUid = f[11];
+    if (size > 2)
+        criteria.birthDate = static_cast<DATE>(static_cast<int8_t>(data[1])) * 1000.0;
+    qm::pages::QueryKeyOptions options;
+    options.advancedModes = (bits & 1) != 0;
+    options.mode = (bits >> 1) & 3;
+    options.nameFront = (bits & 8) != 0;
+    options.nameEnd = (bits & 16) != 0;
+    options.idFront = (bits & 32) != 0;
+    options.idEnd = (bits & 64) != 0;
+    Ko::Dicom::Dataset identifier = qm::pages::NewStudyQueryIdentifier();
+    qm::fuzz::Require(!!identifier);
+    qm::fuzz::Require(qm::pages::IsBlankQueryIdentifier(identifier));
+    if (qm::pages::BuildPatientKeys(identifier, criteria, options)) {
+        qm::pages::BuildStudyKeys(identifier, criteria);
+        if (!criteria.accession.IsEmpty())
+            qm::fuzz::Require(!qm::pages::IsBlankQueryIdentifier(identifier));
+    }
+
+    // The same bytes as a server's study answer.
+    const char* path = qm::fuzz::ScratchPath("qm-fuzz-query-keys");
+    qm::fuzz::WriteScratch(path, data, size);
+    Ko::Dicom::Dataset answer{Ko::Path(path)};
+    if (!answer)
+        return 0;
+    Ko::Dicom::Dataset series(nullptr);
+    SetSeriesLevelKeysForStudy(series, answer);
+    Ko::Dicom::Dataset images(nullptr);
+    SetImageLevelKeysForUIDs(images, GetDicomString(answer, 0x0020000D), GetDicomString(answer, 0x0020000E));
+    return 0;
+}
