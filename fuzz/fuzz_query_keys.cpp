@@ -14,7 +14,8 @@
 #include "dicom_client/query_identifiers.h"
 #include "fuzz_scratch_file.h"
 #include "pages/query_keys.h"
-#include "platform/ui/ui_application.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/win_messages.h"
 
 namespace {
 
