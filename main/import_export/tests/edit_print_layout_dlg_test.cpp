@@ -1,0 +1,121 @@
+// The print layout edit dialog over a real layout file (written by the
+// layout tests' struct writer): a tile dragged with the mouse in the running
+// dialog, then Cancel or OK; the caller's layout changes only after OK.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <string>
+
+#include "../../databases/tests/login_test_support.h"
+#include "import_export/edit_print_layout_dlg.h"
+#include "platform/ui/ui_application.h"
+#include "testsupport/isolated_folders.h"
+#include "testsupport/mouse_events.h"
+#include "testsupport/peer.h"
+#include "testsupport/shell.h"
+
+namespace qm::test {
+namespace {
+
+void Pump()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+class EditPrintLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qm::platform::ui::EnsureApplication();
+        QM_REQUIRE_PEER(HaveTool("python3"), "python3");
+        const auto ran = qm::test::Shell("python3 " + Quote(std::string(QM_SOURCE_DIR) +
+                                                            "/print_layout/model/tests/data/pil_files.py") +
+                                         " " + Quote(folder.path()));
+        ASSERT_EQ(ran.status, 0) << ran.output;
+        ASSERT_TRUE(layout.LoadFromFile(CString((folder.path() / "layout_v4.pil").string().c_str())));
+        ASSERT_EQ(layout.m_tiles.GetSize(), 2);
+        original = layout.m_tiles[0]->m_rect;
+    }
+
+    // Drags the first tile of the running dialog's layout right by about
+    // 40 layout units; the tile's rectangle in the dialog's copy afterwards.
+    static CRect DragFirstTile(CEditPrintLayoutDlg& dialog)
+    {
+        COCTRLPPrintImageLayout& control = dialog.GetLayoutControl();
+        control.Invalidate(FALSE);
+        control.UpdateWindow();
+        Pump();
+        const CRect before = dialog.m_layout.m_tiles[0]->m_rect;
+        const CPoint from = dialog.m_layout.LayoutToDevice(before.CenterPoint().x, before.CenterPoint().y);
+        const CPoint to = dialog.m_layout.LayoutToDevice(before.CenterPoint().x + 40, before.CenterPoint().y);
+        Click(control, from);
+        Drag(control, from, to);
+        Pump();
+        const CRect after = dialog.m_layout.m_tiles[0]->m_rect;
+        EXPECT_GT(after.left, before.left) << "the drag moved nothing";
+        EXPECT_EQ(after.Width(), before.Width());
+        return after;
+    }
+
+    TempFolder folder{"qm-edit-layout"};
+    COPPPrintImageLayout layout;
+    CRect original;
+};
+
+TEST_F(EditPrintLayoutTest, CancelLeavesTheCallersLayoutHoweverMuchWasMoved)
+{
+    DialogScript script;
+    script.Add([&](CDialog& running) {
+        auto& dialog = dynamic_cast<CEditPrintLayoutDlg&>(running);
+        CString caption;
+        dialog.GetWindowText(caption);
+        EXPECT_EQ(std::string(caption.GetString()), "Print Image Layout");
+        DragFirstTile(dialog);
+        DragFirstTile(dialog);
+        ClickWindow(dialog.GetCancelButton());
+    });
+    EXPECT_FALSE(qm::import_export::RunEditPrintLayout(nullptr, layout));
+    EXPECT_EQ(script.Left(), 0u);
+    EXPECT_EQ(layout.m_tiles[0]->m_rect, original);
+    EXPECT_EQ(layout.m_tiles.GetSize(), 2);
+}
+
+TEST_F(EditPrintLayoutTest, OkHandsTheMovedLayoutBack)
+{
+    CRect moved;
+    DialogScript script;
+    script.Add([&](CDialog& running) {
+        auto& dialog = dynamic_cast<CEditPrintLayoutDlg&>(running);
+        // The layout control fills the space above and left of the buttons.
+        CRect client, control, cancel, ok;
+        dialog.GetClientRect(&client);
+        dialog.GetLayoutControl().GetWindowRect(&control);
+        dialog.GetCancelButton().GetWindowRect(&cancel);
+        dialog.GetOkButton().GetWindowRect(&ok);
+        dialog.ScreenToClient(&control);
+        dialog.ScreenToClient(&cancel);
+        dialog.ScreenToClient(&ok);
+        EXPECT_EQ(cancel.right, client.right - 5);
+        EXPECT_EQ(cancel.bottom, client.bottom - 5);
+        EXPECT_EQ(ok.right, cancel.left - 5);
+        EXPECT_EQ(control.left, 5);
+        EXPECT_EQ(control.top, 5);
+        EXPECT_EQ(control.right, client.right - 5);
+        EXPECT_EQ(control.bottom, cancel.top - 5);
+        moved = DragFirstTile(dialog);
+        if (const char* docs = std::getenv("QM_IMPORT_EXPORT_DOC_DIR")) {
+            EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(&dialog, std::string(docs) + "/edit-print-layout.png"));
+        }
+        ClickWindow(dialog.GetOkButton());
+    });
+    EXPECT_TRUE(qm::import_export::RunEditPrintLayout(nullptr, layout));
+    EXPECT_EQ(script.Left(), 0u);
+    EXPECT_EQ(layout.m_tiles.GetSize(), 2);
+    EXPECT_EQ(layout.m_tiles[0]->m_rect, moved);
+    EXPECT_NE(layout.m_tiles[0]->m_rect, original);
+}
+
+}  // namespace
+}  // namespace qm::test
