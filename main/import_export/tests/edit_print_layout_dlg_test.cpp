@@ -3,7 +3,9 @@
 // dialog, then Cancel or OK; the caller's layout changes only after OK.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QThread>
 
 #include <string>
 
@@ -36,24 +38,37 @@ protected:
         ASSERT_EQ(ran.status, 0) << ran.output;
         ASSERT_TRUE(layout.LoadFromFile(CString((folder.path() / "layout_v4.pil").string().c_str())));
         ASSERT_EQ(layout.m_tiles.GetSize(), 2);
-        original = layout.m_tiles[0]->m_rect;
+        original = layout.m_tiles[1]->m_rect;
     }
 
-    // Drags the first tile of the running dialog's layout right by about
-    // 40 layout units; the tile's rectangle in the dialog's copy afterwards.
-    static CRect DragFirstTile(CEditPrintLayoutDlg& dialog)
+    static void Paint(COCTRLPPrintImageLayout& control)
     {
-        COCTRLPPrintImageLayout& control = dialog.GetLayoutControl();
         control.Invalidate(FALSE);
         control.UpdateWindow();
         Pump();
-        const CRect before = dialog.m_layout.m_tiles[0]->m_rect;
+    }
+    // Drags the text tile (the right-most, free to move right) of the running
+    // dialog's layout right by 40 layout units; the tile's rectangle in the dialog's
+    // copy afterwards.
+    static CRect DragTextTile(CEditPrintLayoutDlg& dialog)
+    {
+        COCTRLPPrintImageLayout& control = dialog.GetLayoutControl();
+        Paint(control);
+        const CRect before = dialog.m_layout.m_tiles[1]->m_rect;
         const CPoint from = dialog.m_layout.LayoutToDevice(before.CenterPoint().x, before.CenterPoint().y);
         const CPoint to = dialog.m_layout.LayoutToDevice(before.CenterPoint().x + 40, before.CenterPoint().y);
         Click(control, from);
-        Drag(control, from, to);
+        EXPECT_TRUE(dialog.m_layout.m_tiles[1]->m_selected);
+        Paint(control);
+        // A second press soon after the click would be a double click.
+        QThread::msleep(QApplication::doubleClickInterval() + 50);
+        SendMouse(control, QEvent::MouseButtonPress, from, Qt::LeftButton);
+        EXPECT_EQ(control.GetDragMode(), COCTRLPPrintImageLayout::MoveDrag);
+        for (int i = 1; i <= 4; ++i)
+            SendMouse(control, QEvent::MouseMove, CPoint(from.x + (to.x - from.x) * i / 4, from.y), Qt::LeftButton);
+        SendMouse(control, QEvent::MouseButtonRelease, to, Qt::LeftButton);
         Pump();
-        const CRect after = dialog.m_layout.m_tiles[0]->m_rect;
+        const CRect after = dialog.m_layout.m_tiles[1]->m_rect;
         EXPECT_GT(after.left, before.left) << "the drag moved nothing";
         EXPECT_EQ(after.Width(), before.Width());
         return after;
@@ -72,13 +87,13 @@ TEST_F(EditPrintLayoutTest, CancelLeavesTheCallersLayoutHoweverMuchWasMoved)
         CString caption;
         dialog.GetWindowText(caption);
         EXPECT_EQ(std::string(caption.GetString()), "Print Image Layout");
-        DragFirstTile(dialog);
-        DragFirstTile(dialog);
+        DragTextTile(dialog);
+        DragTextTile(dialog);
         ClickWindow(dialog.GetCancelButton());
     });
     EXPECT_FALSE(qm::import_export::RunEditPrintLayout(nullptr, layout));
     EXPECT_EQ(script.Left(), 0u);
-    EXPECT_EQ(layout.m_tiles[0]->m_rect, original);
+    EXPECT_EQ(layout.m_tiles[1]->m_rect, original);
     EXPECT_EQ(layout.m_tiles.GetSize(), 2);
 }
 
@@ -104,7 +119,7 @@ TEST_F(EditPrintLayoutTest, OkHandsTheMovedLayoutBack)
         EXPECT_EQ(control.top, 5);
         EXPECT_EQ(control.right, client.right - 5);
         EXPECT_EQ(control.bottom, cancel.top - 5);
-        moved = DragFirstTile(dialog);
+        moved = DragTextTile(dialog);
         if (const char* docs = std::getenv("QM_IMPORT_EXPORT_DOC_DIR")) {
             EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(&dialog, std::string(docs) + "/edit-print-layout.png"));
         }
@@ -113,8 +128,8 @@ TEST_F(EditPrintLayoutTest, OkHandsTheMovedLayoutBack)
     EXPECT_TRUE(qm::import_export::RunEditPrintLayout(nullptr, layout));
     EXPECT_EQ(script.Left(), 0u);
     EXPECT_EQ(layout.m_tiles.GetSize(), 2);
-    EXPECT_EQ(layout.m_tiles[0]->m_rect, moved);
-    EXPECT_NE(layout.m_tiles[0]->m_rect, original);
+    EXPECT_EQ(layout.m_tiles[1]->m_rect, moved);
+    EXPECT_NE(layout.m_tiles[1]->m_rect, original);
 }
 
 }  // namespace
