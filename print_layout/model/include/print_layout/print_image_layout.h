@@ -139,6 +139,11 @@ public:
     static COPPPrintImageLayoutTileBase* CloneTile(const COPPPrintImageLayoutTileBase* tile);
 
     BOOL Draw(CDC* dc, const CRect& target, UINT flags);
+    // The filled layout as a new 8-bit grey image (the caller owns it) no
+    // larger than the target and in the layout's proportions, for printers
+    // that take a whole film; null with the reason in OSPLastError. The
+    // tiles are normalised to start at the origin and stay so.
+    COIPImage* RenderToImage(int targetWidth, int targetHeight, UINT flags);
     void SetGrid(COLORREF color, int spacing);
     CPoint DeviceToLayout(int x, int y) const;
     CPoint LayoutToDevice(int x, int y) const;
