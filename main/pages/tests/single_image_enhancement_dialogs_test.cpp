@@ -181,13 +181,21 @@ TEST_F(SingleImageEnhancementDialogs, AutomaticEnhancementAppliesTheChosenChainW
         CAutoEnhancementDlg* choose = ActiveModal<CAutoEnhancementDlg>();
         ASSERT_NE(choose, nullptr);
         shown = true;
-        ASSERT_GE(choose->GetGrid().GetEntryCount(), 3);
-        COIPThumbnailButton* cell = choose->GetGrid().GetCell(2);
-        ASSERT_NE(cell, nullptr);
+        // A failure here must still end the dialog, or the page's run never returns.
+        auto fail = [choose](const char* what) {
+            ADD_FAILURE() << what;
+            choose->EndDialog(IDCANCEL);
+        };
+        COIPThumbnailButton* cell = choose->GetGrid().GetEntryCount() >= 3 ? choose->GetGrid().GetCell(2) : nullptr;
+        if (!cell)
+            return fail("no third cell");
+        // A pause as between a user's clicks, so the click is not taken for half a double click.
+        qm::test::RunUntil([] { return false; }, QApplication::doubleClickInterval() + 100);
         CRect rect;
         cell->GetClientRect(&rect);
         Click(*cell, rect.CenterPoint());
-        ASSERT_TRUE(qm::test::RunUntil([&] { return choose->GetSelected() != nullptr; }, 5000));
+        if (!qm::test::RunUntil([&] { return choose->GetSelected() != nullptr; }, 5000))
+            return fail("the click selected nothing");
         chosenName = choose->GetSelected()->m_name.GetString();
         ClickCentre(choose->GetOkButton());
     });
