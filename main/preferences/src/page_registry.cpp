@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "databases/pref_page.h"
+#include "preferences/pages/pref_page_advanced_misc.h"
+#include "preferences/pages/pref_page_audit_trail.h"
 #include "preferences/pages/pref_page_interface.h"
 #include "preferences/pages/pref_page_interface_advanced_user_tools.h"
 #include "preferences/pages/pref_page_interface_anatomy_and_discipline.h"
@@ -57,6 +59,8 @@ const std::vector<PageMaker>& Makers()
         Maker<CPrefPageInterface_BranchOfService>("CPrefPageInterface_BranchOfService"),
         Maker<CPrefPageInterface_DisplayedFiles>("CPrefPageInterface_DisplayedFiles"),
         Maker<CPrefPageLanguage>("CPrefPageLanguage"),
+        Maker<CPrefPageAuditTrail>("CPrefPageAuditTrail"),
+        Maker<CPrefPageAdvanced_Misc>("CPrefPageAdvanced_Misc"),
     };
     return makers;
 }
