@@ -228,3 +228,10 @@ CString OSPResolveAddressSpecification(const char* specification)
         return OSPFindLocalAddress(specification);
     return trimmed;
 }
+
+void OSPSetPrimaryNetworkAddress(const char* specification, DWORD port)
+{
+    OSPAddressSpecification& local = OSPGetLocalAddressSpecification();
+    local.address = OSPResolveAddressSpecification(specification);
+    OSPSetPortNumber(local, port);
+}

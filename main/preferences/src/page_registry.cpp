@@ -4,6 +4,8 @@
 
 #include "databases/pref_page.h"
 #include "preferences/pages/pref_page_advanced_misc.h"
+#include "preferences/pages/pref_page_advanced_multi_homed.h"
+#include "preferences/pages/pref_page_advanced_operations.h"
 #include "preferences/pages/pref_page_audit_trail.h"
 #include "preferences/pages/pref_page_interface.h"
 #include "preferences/pages/pref_page_interface_advanced_user_tools.h"
@@ -60,7 +62,9 @@ const std::vector<PageMaker>& Makers()
         Maker<CPrefPageInterface_DisplayedFiles>("CPrefPageInterface_DisplayedFiles"),
         Maker<CPrefPageLanguage>("CPrefPageLanguage"),
         Maker<CPrefPageAuditTrail>("CPrefPageAuditTrail"),
+        Maker<CPrefPageAdvanced_MultiHomed>("CPrefPageAdvanced_MultiHomed"),
         Maker<CPrefPageAdvanced_Misc>("CPrefPageAdvanced_Misc"),
+        Maker<CPrefPageAdvanced_Operations>("CPrefPageAdvanced_Operations"),
     };
     return makers;
 }

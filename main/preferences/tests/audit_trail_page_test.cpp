@@ -8,7 +8,6 @@
 #include <cstdlib>
 
 #include "page_files_fixture.h"
-#include "preferences/pages/pref_page_advanced_misc.h"
 #include "preferences/pages/pref_page_audit_trail.h"
 
 namespace {
@@ -16,31 +15,7 @@ namespace {
 using namespace qm::test;
 using P = CPrefPageAuditTrail;
 
-// Replaces the edit's text the way a user does: select all, then type.
-void Retype(CWnd& edit, const std::string& text)
-{
-    edit.GetWidget()->setFocus();
-    PressKey(edit.GetWidget(), Qt::Key_A, QString(), Qt::ControlModifier);
-    PressKey(edit.GetWidget(), Qt::Key_Delete);
-    TypeText(edit.GetWidget(), text);
-}
-
 constexpr UINT kAuditTrailCategory = 1018;
-constexpr UINT kAdvancedCategory = 1028;
-
-// Shows the category's pages, as the user does before working on them.
-void Show(CPreferencesDlg& dialog, UINT category)
-{
-    ClickListButton(dialog.GetCategoryList(), category);
-    ASSERT_EQ(dialog.GetCurrentCategory(), category);
-}
-
-// A plain check box takes a click only on its box and caption, not on the
-// empty rest of its row.
-void Tick(CWnd& checkBox)
-{
-    Click(checkBox, CPoint(6, checkBox.GetWidget()->height() / 2));
-}
 
 // The baseline has audit trails on, towards a server with an address and
 // the default port, so that every control can be used.
@@ -51,7 +26,7 @@ protected:
         PageFilesTest::SetUp();
         RunDialog([](CPreferencesDlg& shown) {
             Show(shown, kAuditTrailCategory);
-            Tick(Item(shown, P::IDD, P::IDC_ENABLE));
+            TickBox(Item(shown, P::IDD, P::IDC_ENABLE));
             Retype(Item(shown, P::IDD, P::IDC_ADDRESS), "10.0.0.1");
             ClickButton(shown.GetOkButton());
         });
@@ -60,15 +35,6 @@ protected:
         fs::copy_file(root.computerFile, Baseline("computer"), fs::copy_options::overwrite_existing);
         fs::copy_file(root.sharedFile, Baseline("shared"), fs::copy_options::overwrite_existing);
         Load();
-    }
-    // The files of the baseline again, read into the store.
-    void Reset()
-    {
-        theConfiguration.UnlockComputerFile();
-        fs::copy_file(Baseline("computer"), root.computerFile, fs::copy_options::overwrite_existing);
-        fs::copy_file(Baseline("shared"), root.sharedFile, fs::copy_options::overwrite_existing);
-        Load();
-        root.boxes.clear();
     }
 };
 
@@ -85,7 +51,7 @@ TEST_F(AuditTrailPageTest, EachControlChangesExactlyItsField)
         std::function<void(CPreferencesDlg&)> act;
         std::set<std::string> changes;
     } cases[] = {
-        {"disable", kAuditTrailCategory, [](CPreferencesDlg& d) { Tick(Item(d, P::IDD, P::IDC_ENABLE)); },
+        {"disable", kAuditTrailCategory, [](CPreferencesDlg& d) { TickBox(Item(d, P::IDD, P::IDC_ENABLE)); },
          {"shared 99=0"}},
         {"address, trimmed", kAuditTrailCategory,
          [](CPreferencesDlg& d) { Retype(Item(d, P::IDD, P::IDC_ADDRESS), "  10.1.2.3 "); },
@@ -97,12 +63,9 @@ TEST_F(AuditTrailPageTest, EachControlChangesExactlyItsField)
          [](CPreferencesDlg& d) { Retype(Item(d, P::IDD, P::IDC_STATION_ID), " Room 4 "); },
          {"computer 171=Room 4"}},
         {"connection required off", kAuditTrailCategory,
-         [](CPreferencesDlg& d) { Tick(Item(d, P::IDD, P::IDC_CONNECTION_REQUIRED)); }, {"shared 100=0"}},
-        {"communication window on", kAuditTrailCategory, [](CPreferencesDlg& d) { Tick(Item(d, P::IDD, P::IDC_SHOW_WINDOW)); },
+         [](CPreferencesDlg& d) { TickBox(Item(d, P::IDD, P::IDC_CONNECTION_REQUIRED)); }, {"shared 100=0"}},
+        {"communication window on", kAuditTrailCategory, [](CPreferencesDlg& d) { TickBox(Item(d, P::IDD, P::IDC_SHOW_WINDOW)); },
          {"shared 101=1"}},
-        {"weekly clean-up off", kAdvancedCategory,
-         [](CPreferencesDlg& d) { ClickButton(Item(d, CPrefPageAdvanced_Misc::IDD, CPrefPageAdvanced_Misc::IDC_WEEKLY_CLEAN_UP)); },
-         {"computer 230=0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,7 +97,7 @@ TEST_F(AuditTrailPageTest, TheCheckBoxEnablesEveryOtherControlAtOnceAndKeepsThei
         }
         Retype(Item(shown, P::IDD, P::IDC_ADDRESS), "audit.example");
         Retype(Item(shown, P::IDD, P::IDC_PORT), "0");
-        Tick(Item(shown, P::IDD, P::IDC_ENABLE));
+        TickBox(Item(shown, P::IDD, P::IDC_ENABLE));
         for (UINT id : others)
             EXPECT_FALSE(Item(shown, P::IDD, id).IsWindowEnabled()) << id;
         // Off: port 0 is accepted and both values are still stored.
@@ -147,7 +110,7 @@ TEST_F(AuditTrailPageTest, TheCheckBoxEnablesEveryOtherControlAtOnceAndKeepsThei
     RunDialog([&](CPreferencesDlg& shown) {
         Show(shown, kAuditTrailCategory);
         EXPECT_FALSE(Item(shown, P::IDD, P::IDC_ADDRESS).IsWindowEnabled());
-        Tick(Item(shown, P::IDD, P::IDC_ENABLE));
+        TickBox(Item(shown, P::IDD, P::IDC_ENABLE));
         for (UINT id : others)
             EXPECT_TRUE(Item(shown, P::IDD, id).IsWindowEnabled()) << id;
         ClickButton(shown.GetCancelButton());

@@ -61,6 +61,15 @@ protected:
         ASSERT_TRUE(theConfiguration.ReadComputerConfiguration(root.computerFile.c_str(), FALSE));
         ASSERT_TRUE(theConfiguration.ReadSharedConfiguration());
     }
+    // The files of the baseline again, read into the store.
+    void Reset()
+    {
+        theConfiguration.UnlockComputerFile();
+        fs::copy_file(Baseline("computer"), root.computerFile, fs::copy_options::overwrite_existing);
+        fs::copy_file(Baseline("shared"), root.sharedFile, fs::copy_options::overwrite_existing);
+        Load();
+        root.boxes.clear();
+    }
     std::string Baseline(const char* kind) const { return (root.Root() / (std::string(kind) + ".baseline")).string(); }
     CommandResult Layouts(std::vector<std::string> arguments, const std::string& spec)
     {
@@ -130,6 +139,29 @@ inline void Tick(CWnd& list, const char* label)
         QCoreApplication::sendEvent(tree->viewport(), &event);
     }
     PressKey(tree, Qt::Key_Space, " ");
+}
+
+// Replaces the edit's text the way a user does: select all, then type.
+inline void Retype(CWnd& edit, const std::string& text)
+{
+    edit.GetWidget()->setFocus();
+    PressKey(edit.GetWidget(), Qt::Key_A, QString(), Qt::ControlModifier);
+    PressKey(edit.GetWidget(), Qt::Key_Delete);
+    TypeText(edit.GetWidget(), text);
+}
+
+// Shows the category's pages, as the user does before working on them.
+inline void Show(CPreferencesDlg& dialog, UINT category)
+{
+    ClickListButton(dialog.GetCategoryList(), category);
+    ASSERT_EQ(dialog.GetCurrentCategory(), category);
+}
+
+// A plain check box takes a click only on its box and caption, not on the
+// empty rest of its row.
+inline void TickBox(CWnd& checkBox)
+{
+    Click(checkBox, CPoint(6, checkBox.GetWidget()->height() / 2));
 }
 
 }  // namespace qm::test

@@ -53,3 +53,6 @@ CString OSPFindLocalAddress(const char* pattern);
 // An adapter description gives its address, a pattern the matching local
 // address (possibly empty), anything else the text trimmed.
 CString OSPResolveAddressSpecification(const char* specification);
+// Makes the resolved specification and the port (0 above 65535) the
+// process's local address record.
+void OSPSetPrimaryNetworkAddress(const char* specification, DWORD port);

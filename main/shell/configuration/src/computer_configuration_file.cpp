@@ -15,14 +15,6 @@
 
 namespace {
 constexpr int kFileBufferSize = 51200;
-
-// The primary address of a multi-homed computer, as the utility selects it.
-void SetPrimaryNetworkAddress(const CString& specification, int32_t number)
-{
-    OSPAddressSpecification& local = OSPGetLocalAddressSpecification();
-    local.address = OSPResolveAddressSpecification(specification);
-    OSPSetPortNumber(local, static_cast<DWORD>(number));
-}
 }  // namespace
 
 BOOL CProgramConfiguration::ReadComputerConfiguration(const char* path, BOOL forUse)
@@ -52,7 +44,7 @@ BOOL CProgramConfiguration::ReadComputerConfiguration(const char* path, BOOL for
 
     ++fields.m_loadCounter;
     if (forUse)
-        SetPrimaryNetworkAddress(fields.m_primaryNetworkAddress, fields.m_primaryNetworkNumber);
+        OSPSetPrimaryNetworkAddress(fields.m_primaryNetworkAddress, static_cast<DWORD>(fields.m_primaryNetworkNumber));
     if (fields.m_imageDatabaseFolder.IsEmpty())
         fields.m_imageDatabaseFolder.Format("%s/%s", GetRootFolder().GetString(), qm::platform::kDatabasesFolderName);
     if (fields.m_fallBinFolder.CompareNoCase("%App%\\KRMFallbin") == 0)
