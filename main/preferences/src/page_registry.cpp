@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "databases/pref_page.h"
+#include "preferences/pages/pref_page_advanced_default_configs.h"
 #include "preferences/pages/pref_page_advanced_misc.h"
 #include "preferences/pages/pref_page_advanced_multi_homed.h"
 #include "preferences/pages/pref_page_advanced_operations.h"
@@ -62,6 +63,7 @@ const std::vector<PageMaker>& Makers()
         Maker<CPrefPageInterface_DisplayedFiles>("CPrefPageInterface_DisplayedFiles"),
         Maker<CPrefPageLanguage>("CPrefPageLanguage"),
         Maker<CPrefPageAuditTrail>("CPrefPageAuditTrail"),
+        Maker<CPrefPageAdvanced_DefaultConfigs>("CPrefPageAdvanced_DefaultConfigs"),
         Maker<CPrefPageAdvanced_MultiHomed>("CPrefPageAdvanced_MultiHomed"),
         Maker<CPrefPageAdvanced_Misc>("CPrefPageAdvanced_Misc"),
         Maker<CPrefPageAdvanced_Operations>("CPrefPageAdvanced_Operations"),

@@ -1,6 +1,7 @@
 // The Advanced category's pages: the multi-homed address offered from the
 // computer's cards and addresses, stored as typed and applied resolved at
-// once; the weekly clean-up switch; and the shortcuts made from the
+// once; the weekly clean-up switch; the default configuration set from all
+// pages saved and taken back with no page saved; and the shortcuts made from the
 // operations page, checked by desktop-file-validate.
 // QM_PREFERENCES_DOC_DIR=docs writes docs/preferences-advanced.png.
 #include <gtest/gtest.h>
@@ -9,7 +10,10 @@
 
 #include "page_files_fixture.h"
 #include "platform/network_adapters.h"
+#include "configuration/default_records.h"
+#include "preferences/pages/pref_page_advanced_default_configs.h"
 #include "preferences/pages/pref_page_advanced_misc.h"
+#include "preferences/pages/pref_page_audit_trail.h"
 #include "preferences/pages/pref_page_advanced_multi_homed.h"
 #include "preferences/pages/pref_page_advanced_operations.h"
 #include "testsupport/isolated_folders.h"
@@ -23,6 +27,17 @@ using H = CPrefPageAdvanced_MultiHomed;
 class AdvancedPagesTest : public PageFilesTest {
 protected:
     // The drop-down passes the typing on to its own edit part.
+    void SetUp() override
+    {
+        // The default configuration is only handled once the store is set up for use.
+        theConfiguration.PreInitialize(FALSE);
+        PageFilesTest::SetUp();
+    }
+    static std::string FileText(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
     static CWnd& AddressEdit(CPreferencesDlg& dialog) { return Item(dialog, H::IDD, H::IDC_ADDRESS); }
 };
 
@@ -157,6 +172,108 @@ TEST_F(AdvancedPagesTest, CreateLocalShortcutsWritesValidDesktopEntries)
     }
     // Nothing was stored: the dialog was cancelled and the page keeps no settings.
     EXPECT_TRUE(Changes().empty());
+}
+
+using D = CPrefPageAdvanced_DefaultConfigs;
+
+const char* const kSetQuestion = "Set As Default Configuration: Are you sure that you want to set this configuration as "
+                                 "the default?  Any changes you just made to the preferences will be applied before "
+                                 "the configuration defaults are set.";
+const char* const kUseQuestion =
+    "Assign The Default Configuration?: Are you sure that you want to use the default configuration?";
+
+TEST_F(AdvancedPagesTest, SetAsDefaultSavesEveryPageFirstAndThenEnablesUseDefault)
+{
+    const std::string defaults = GetDefaultConfigurationPath().GetString();
+    root.answer = IDYES;
+    const INT_PTR result = RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kAdvancedCategory);
+        EXPECT_FALSE(Item(shown, D::IDD, D::IDC_USE_DEFAULT).IsWindowEnabled());
+        // Disabled, a click does nothing.
+        ClickButton(Item(shown, D::IDD, D::IDC_USE_DEFAULT));
+        EXPECT_TRUE(root.boxes.empty());
+        Retype(Item(shown, H::IDD, H::IDC_PORT), "555");
+        ClickButton(Item(shown, D::IDD, D::IDC_SET_AS_DEFAULT));
+        EXPECT_EQ(root.boxes, std::vector<std::string>{kSetQuestion});
+        EXPECT_TRUE(Item(shown, D::IDD, D::IDC_USE_DEFAULT).IsWindowEnabled());
+        EXPECT_FALSE(shown.HasEnded());
+        ClickButton(shown.GetCancelButton());
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    ASSERT_TRUE(fs::exists(defaults));
+    theConfiguration.UnlockComputerFile();
+    EXPECT_EQ(FileText(defaults), FileText(root.computerFile));
+    // The typed port was saved before the copy.
+    EXPECT_EQ(root.ReadBack()->m_primaryNetworkNumber, 555);
+}
+
+TEST_F(AdvancedPagesTest, NoOrARefusingPageCopiesNothing)
+{
+    const std::string defaults = GetDefaultConfigurationPath().GetString();
+    struct Case {
+        const char* name;
+        int answer;
+        bool refuse;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"answered No", IDNO, false, {kSetQuestion}},
+        {"a page refuses", IDYES, true,
+         {kSetQuestion, "Invalid Audit Trail Server IP Specified: If Audit Trails are enabled you must specify a "
+                        "valid server IP address."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        root.answer = c.answer;
+        RunDialog([&](CPreferencesDlg& shown) {
+            if (c.refuse) {
+                Show(shown, 1018);
+                TickBox(Item(shown, CPrefPageAuditTrail::IDD, CPrefPageAuditTrail::IDC_ENABLE));
+                Retype(Item(shown, CPrefPageAuditTrail::IDD, CPrefPageAuditTrail::IDC_ADDRESS), "");
+            }
+            Show(shown, kAdvancedCategory);
+            Retype(Item(shown, H::IDD, H::IDC_PORT), "555");
+            ClickButton(Item(shown, D::IDD, D::IDC_SET_AS_DEFAULT));
+            EXPECT_FALSE(Item(shown, D::IDD, D::IDC_USE_DEFAULT).IsWindowEnabled());
+            ClickButton(shown.GetCancelButton());
+        });
+        EXPECT_EQ(root.boxes, c.boxes);
+        EXPECT_FALSE(fs::exists(defaults));
+        EXPECT_NE(root.ReadBack()->m_primaryNetworkNumber, 555);
+    }
+}
+
+TEST_F(AdvancedPagesTest, UseDefaultSettingsClosesWithNoPageSaved)
+{
+    // A default made from this computer's files with a port of its own.
+    Reset();
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_primaryNetworkNumber = 808; });
+    ASSERT_TRUE(theConfiguration.Save());
+    root.answer = IDYES;
+    ASSERT_TRUE(SetDefaultConfiguration());
+    Reset();
+    ASSERT_NE(theConfiguration.m_primaryNetworkNumber, 808);
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        root.boxes.clear();
+        root.answer = answer;
+        const INT_PTR result = RunDialog([&](CPreferencesDlg& shown) {
+            Show(shown, kAdvancedCategory);
+            ASSERT_TRUE(Item(shown, D::IDD, D::IDC_USE_DEFAULT).IsWindowEnabled());
+            // Typed but never saved: the page would store 4321 on OK.
+            Retype(Item(shown, H::IDD, H::IDC_PORT), "4321");
+            ClickButton(Item(shown, D::IDD, D::IDC_USE_DEFAULT));
+            QCoreApplication::processEvents();
+            if (answer == IDNO) {
+                EXPECT_FALSE(shown.HasEnded());
+                ClickButton(shown.GetCancelButton());
+            }
+        });
+        EXPECT_EQ(result, IDCANCEL);
+        EXPECT_EQ(root.boxes, std::vector<std::string>{kUseQuestion});
+        EXPECT_EQ(theConfiguration.m_primaryNetworkNumber, answer == IDYES ? 808 : 0);
+        EXPECT_EQ(root.ReadBack()->m_primaryNetworkNumber, answer == IDYES ? 808 : 0);
+    }
 }
 
 }  // namespace
