@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "databases/pref_page.h"
+#include "preferences/pages/pref_page_advanced_about.h"
 #include "preferences/pages/pref_page_advanced_default_configs.h"
 #include "preferences/pages/pref_page_advanced_misc.h"
 #include "preferences/pages/pref_page_advanced_multi_homed.h"
@@ -67,6 +68,7 @@ const std::vector<PageMaker>& Makers()
         Maker<CPrefPageAdvanced_MultiHomed>("CPrefPageAdvanced_MultiHomed"),
         Maker<CPrefPageAdvanced_Misc>("CPrefPageAdvanced_Misc"),
         Maker<CPrefPageAdvanced_Operations>("CPrefPageAdvanced_Operations"),
+        Maker<CPrefPageAdvanced_About>("CPrefPageAdvanced_About"),
     };
     return makers;
 }

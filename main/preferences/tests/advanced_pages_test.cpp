@@ -1,6 +1,6 @@
 // The Advanced category's pages: the multi-homed address offered from the
 // computer's cards and addresses, stored as typed and applied resolved at
-// once; the weekly clean-up switch; the default configuration set from all
+// once; the weekly clean-up switch; the program information; the default configuration set from all
 // pages saved and taken back with no page saved; and the shortcuts made from the
 // operations page, checked by desktop-file-validate.
 // QM_PREFERENCES_DOC_DIR=docs writes docs/preferences-advanced.png.
@@ -11,6 +11,7 @@
 #include "page_files_fixture.h"
 #include "platform/network_adapters.h"
 #include "configuration/default_records.h"
+#include "preferences/pages/pref_page_advanced_about.h"
 #include "preferences/pages/pref_page_advanced_default_configs.h"
 #include "preferences/pages/pref_page_advanced_misc.h"
 #include "preferences/pages/pref_page_audit_trail.h"
@@ -18,6 +19,7 @@
 #include "preferences/pages/pref_page_advanced_operations.h"
 #include "testsupport/isolated_folders.h"
 #include "utility/network_adapters.h"
+#include "utility/version_info.h"
 
 namespace {
 
@@ -274,6 +276,25 @@ TEST_F(AdvancedPagesTest, UseDefaultSettingsClosesWithNoPageSaved)
         EXPECT_EQ(theConfiguration.m_primaryNetworkNumber, answer == IDYES ? 808 : 0);
         EXPECT_EQ(root.ReadBack()->m_primaryNetworkNumber, answer == IDYES ? 808 : 0);
     }
+}
+
+TEST_F(AdvancedPagesTest, TheProgramInformationNamesTheVersionAndTheWarning)
+{
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kAdvancedCategory);
+        auto* about = dynamic_cast<CPrefPageAdvanced_About*>(shown.GetOptionsList().FindPage(CPrefPageAdvanced_About::IDD));
+        ASSERT_NE(about, nullptr);
+        CString text;
+        about->GetInformation().GetText(text);
+        const std::string version = OSPGetApplicationVersionText().GetString();
+        ASSERT_FALSE(version.empty());
+        EXPECT_EQ(std::string(text.GetString()),
+                  "QuillmossKRM " + version +
+                      "\n\nWarnings\nWarnings: This software is strictly prohibited for use with mammography or "
+                      "digital breast tomography imaging");
+        ClickButton(shown.GetOkButton());
+    });
+    EXPECT_TRUE(Changes().empty());
 }
 
 }  // namespace
