@@ -40,6 +40,8 @@ struct RetrievedImagesSettings {
     // 0 do not allow, 1 prompt if different day, 2 only on the same day, 3 always.
     int32_t intoSeriesRule = 1;
     BOOL progressionWindow = FALSE;
+    // The floating progression's last screen rectangle (empty: never placed).
+    RECT progressionWindowRect = {};
     BOOL includeLabelsInTemplates = FALSE;
 };
 
