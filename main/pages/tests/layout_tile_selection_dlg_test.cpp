@@ -1,0 +1,226 @@
+// The tile selection dialog over a layout made here and wrappers with real
+// frames: one image chosen without a window, an unmatched item showing the
+// dialog, a real click on a tile choosing its image, a click beside the tiles
+// leaving the dialog open, the name lookup, the placement kept, and no
+// layout view installed ending cancelled.
+#include "pages/layout_tile_selection_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <memory>
+#include <string>
+
+#include "dicom_adapters/dicom_values.h"
+#include "dicom_adapters/image_wrapper.h"
+#include "dicom_adapters/image_wrapper_list.h"
+#include "imaging/image.h"
+#include "platform/ui/ui_application.h"
+#include "printing/layout_drawer.h"
+#include "printing/layout_organizer.h"
+#include "printing/layout_tile.h"
+#include "testsupport/mouse_events.h"
+#include "viewing_test_support.h"
+
+namespace {
+
+void Settle()
+{
+    for (int i = 0; i < 6; ++i)
+        QCoreApplication::processEvents();
+}
+
+CKoDicomImageWrapper* FrameWrapper(int number)
+{
+    auto* image = new COIPImage;
+    EXPECT_TRUE(image->Create(60, 40, 24));
+    auto* wrapper = new CKoDicomImageWrapper;
+    const std::string sop = "1.2.826.0.1.3680043.10.4444.100" + std::to_string(number);
+    tagKoDicomImageFromImage record;
+    record.image = image;
+    record.sopClassUid = "1.2.840.10008.5.1.4.1.1.7";
+    record.studyInstanceUid = "1.2.826.0.1.3680043.10.4444.1";
+    record.seriesInstanceUid = "1.2.826.0.1.3680043.10.4444.2";
+    record.sopInstanceUidOrRoot = sop.c_str();
+    wrapper->CreateFromImage(record);
+    return wrapper;
+}
+
+class TileSelection : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qm::platform::ui::EnsureApplication();
+        qm::printing::LayoutFactory factory;
+        factory.newOrganizer = [] { return std::make_unique<COLPLayoutOrganizer>(); };
+        factory.newView = [] { return std::make_unique<COLPLayoutView>(); };
+        qm::printing::InstallLayoutFactory(factory);
+        CLayoutTileSelectionDlg::LastPlacement() = WINDOWPLACEMENT{};
+        for (int i = 0; i < 3; ++i)
+            images.Add(FrameWrapper(i));
+        entry.Text = "Bitewings\nLeft";
+    }
+    void TearDown() override
+    {
+        qm::printing::InstallLayoutFactory({});
+        entry.Tracker.RemoveAll();
+        images.DeleteAll();
+    }
+    // Tiles in a row; tile i shows frame 0 of image i.
+    void Tiles(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            entry.Layout.AddTile(i * 110, 0, 100, 100);
+        for (int i = 0; i < count && i < images.GetCount(); ++i)
+            entry.Tracker.AddImage(entry.Layout.GetTileAt(i)->GetID(), FALSE, images[i]->GetFrameImage(0), FALSE,
+                                   "", FALSE);
+    }
+    CPoint TileCentre(CLayoutTileSelectionDlg& dialog, int i)
+    {
+        const CRect r = dialog.GetView()->GetDrawer().GetEntryAt(i)->ImageArea;
+        return r.CenterPoint();
+    }
+
+    CKoDicomImageWrapperList images;
+    COLPLayoutOrganizerEntry entry;
+};
+
+TEST_F(TileSelection, OneImageIsChosenWithoutAWindow)
+{
+    Tiles(1);
+    images[2]->SetSelected(true, TRUE);
+    CLayoutTileSelectionDlg dialog;
+    dialog.entry = &entry;
+    dialog.images = &images;
+    // Watches for the window for as long as this test runs.
+    bool shown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (dialog.GetSafeHwnd() && dialog.IsWindowVisible()) {
+            shown = true;
+            dialog.EndDialog(IDABORT);
+        }
+    });
+    watch.start(1);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    Settle();
+    watch.stop();
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(dialog.chosen, images[0]);
+    EXPECT_TRUE(images[0]->selected);
+    EXPECT_FALSE(images[2]->selected);
+}
+
+TEST_F(TileSelection, AnItemNoImageHoldsShowsTheDialog)
+{
+    entry.Layout.AddTile(0, 0, 100, 100);
+    COIPImage stranger;
+    ASSERT_TRUE(stranger.Create(20, 20, 24));
+    stranger.SetName("1.2.826.0.1.3680043.10.4444.999");
+    entry.Tracker.AddImage(entry.Layout.GetTileAt(0)->GetID(), FALSE, &stranger, FALSE, "", FALSE);
+    CLayoutTileSelectionDlg dialog;
+    dialog.entry = &entry;
+    dialog.images = &images;
+    CString title;
+    qm::test::WhenShown(dialog, [&] {
+        dialog.GetWindowText(title);
+        dialog.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(title, "Bitewings; Left");
+    EXPECT_EQ(dialog.chosen, nullptr);
+    entry.Tracker.RemoveAll();
+}
+
+TEST_F(TileSelection, ClickingATileChoosesItsImageAndTheEmptyAreaDoesNot)
+{
+    Tiles(3);
+    CLayoutTileSelectionDlg dialog;
+    dialog.entry = &entry;
+    dialog.images = &images;
+    bool openAfterEmptyClick = false;
+    qm::test::WhenShown(dialog, [&] {
+        COLPLayoutView& view = *dialog.GetView();
+        Settle();
+        CRect client;
+        view.GetClientRect(&client);
+        QImage shot(client.Width(), client.Height(), QImage::Format_RGB32);
+        view.GetWidget()->render(&shot);
+        // Below the row of tiles: no tile.
+        qm::test::Click(view, CPoint(client.CenterPoint().x, client.bottom - 3));
+        Settle();
+        openAfterEmptyClick = dialog.GetSafeHwnd() && dialog.IsWindowVisible();
+        qm::test::Click(view, TileCentre(dialog, 1));
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(openAfterEmptyClick);
+    EXPECT_EQ(dialog.chosen, images[1]);
+    EXPECT_TRUE(images[1]->selected);
+    EXPECT_FALSE(images[0]->selected);
+}
+
+TEST_F(TileSelection, AnItemIsFoundByItsFrameOrElseByItsName)
+{
+    COLPLayoutImageTrackerItem byFrame;
+    byFrame.Kind = OLP_ITEM_IMAGE;
+    byFrame.Image = images[2]->GetFrameImage(0);
+    EXPECT_EQ(FindImageOfTrackerItem(images, &byFrame), images[2]);
+
+    COIPImage copy;
+    ASSERT_TRUE(copy.Create(10, 10, 24));
+    COLPLayoutImageTrackerItem byName;
+    byName.Kind = OLP_ITEM_IMAGE;
+    byName.Image = &copy;
+    EXPECT_EQ(FindImageOfTrackerItem(images, &byName), nullptr);  // no name
+    copy.SetName(GetDicomString(*images[1], 0x00080018));
+    EXPECT_EQ(FindImageOfTrackerItem(images, &byName), images[1]);
+    EXPECT_EQ(FindImageOfTrackerItem(images, nullptr), nullptr);
+    byFrame.Image = nullptr;
+    byName.Image = nullptr;
+}
+
+TEST_F(TileSelection, ReopeningRestoresTheLastPlacement)
+{
+    Tiles(2);
+    CRect first;
+    {
+        CLayoutTileSelectionDlg dialog;
+        dialog.entry = &entry;
+        dialog.images = &images;
+        qm::test::WhenShown(dialog, [&] {
+            dialog.SetWindowPos(nullptr, 70, 60, 700, 500, SWP_NOZORDER);
+            dialog.GetWindowRect(&first);
+            dialog.EndDialog(IDCANCEL);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    }
+    CRect second;
+    CLayoutTileSelectionDlg again;
+    again.entry = &entry;
+    again.images = &images;
+    qm::test::WhenShown(again, [&] {
+        again.GetWindowRect(&second);
+        again.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(again.DoModal(), IDCANCEL);
+    EXPECT_EQ(second, first);
+}
+
+TEST_F(TileSelection, WithoutALayoutViewOrInputsTheDialogEndsCancelled)
+{
+    Tiles(1);
+    {
+        CLayoutTileSelectionDlg dialog;
+        dialog.images = &images;
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    }
+    qm::printing::InstallLayoutFactory({});
+    CLayoutTileSelectionDlg dialog;
+    dialog.entry = &entry;
+    dialog.images = &images;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(dialog.chosen, nullptr);
+}
+
+}  // namespace
