@@ -7,6 +7,7 @@
 #include "dicom_adapters/image_wrapper_list.h"
 #include "dicom_client/full_images.h"
 #include "pages/image_standing.h"
+#include "pages/layout_tile_selection_dlg.h"
 #include "pages/retrieved_images_settings.h"
 #include "pages/single_image_page.h"
 #include "pages/thumbnail_captions.h"
@@ -231,16 +232,15 @@ void CPageViewImage::OnThumbnailNotify(WPARAM code, LPARAM item)
     if (IsSeriesLayoutView())
         return;
     if (GetViewMode() >= qm::pages::ViewAnatomical) {
-        // The series' first image: the choice among its images needs the
-        // tile selection dialog, which the program does not have yet.
-        COLPLayoutOrganizerEntry* entry = m_organizer->GetEntryAt(key1);
-        COLPLayoutImageTrackerAssociation* association = entry ? entry->Tracker.GetAssociationAt(0) : nullptr;
-        COLPLayoutImageTrackerItem* first = association ? association->GetFirstItem() : nullptr;
-        if (CKoDicomImageWrapper* wrapper =
-                first && first->Image ? GetImages().FindBySopInstanceUid(first->Image->GetName()) : nullptr)
-            for (INT_PTR k = 0; k < GetImages().GetCount(); ++k)
-                if (GetImages()[k] == wrapper && wrapper != m_wrapper)
-                    MoveTo(k, 0);
+        // The thumbnail stands for a whole layout: the user picks one of its images.
+        CLayoutTileSelectionDlg choose(this);
+        choose.entry = m_organizer ? m_organizer->GetEntryAt(key1) : nullptr;
+        choose.images = &GetImages();
+        if (choose.DoModal() != IDOK || !choose.chosen)
+            return;
+        for (INT_PTR k = 0; k < GetImages().GetCount(); ++k)
+            if (GetImages()[k] == choose.chosen && choose.chosen != m_wrapper)
+                MoveTo(k, 0);
         return;
     }
     CKoDicomImageWrapper* wrapper = WrapperOfKey(key1);
