@@ -12,6 +12,7 @@
 #include "import_export/forwarded_images_purge.h"
 #include "import_export/image_conversion.h"
 #include "pages/document_templates.h"
+#include "pages/order_images_dlg.h"
 #include "shell/start_page_tools.h"
 #include "shell/startup_steps.h"
 #include "shell/import_export_services.h"
@@ -109,6 +110,12 @@ void InstallImportExport()
     InstallImageExport(&imageExport);
     static DocumentTemplates documentTemplates;
     InstallDocumentTemplates(&documentTemplates);
+    // Several images go into a document in the order the user drags them to.
+    TheDocumentTemplates().SetOrderImages([](CKoDicomImageWrapperList& images) {
+        COrderImagesDlg order;
+        order.SetImages(&images);
+        return order.DoModal() == IDOK;
+    });
     qm::shell::SetStartupStepAction(qm::shell::kDocumentTemplatesStep, [] { TheDocumentTemplates().LoadTemplates(); });
     InstallImportExportServices(&services);
     InstallForwardedImagePurgeList(&TheForwardedImagePurgeList());

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,9 @@ TEST_F(FloatingProgression, ClickingAnEntryPostsItsMasksToTheOwner)
     QImage shot(client.Width(), client.Height(), QImage::Format_RGB32);
     chart.GetWidget()->render(&shot);
     ASSERT_EQ(chart.hitAreas.GetCount(), 2);
+    if (const char* docs = std::getenv("QM_PAGES_DOC_DIR")) {
+        EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(&window, std::string(docs) + "/floating-progression.png"));
+    }
     for (int i = 0; i < 2; ++i) {
         const _OSPRectangleTrackerEntry& area = chart.hitAreas.GetAt(i);
         if (area.values[0] != 1)

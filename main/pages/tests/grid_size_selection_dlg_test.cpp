@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "platform/ui/ui_application.h"
 #include "testsupport/mouse_events.h"
 #include "viewing_test_support.h"
@@ -42,6 +45,9 @@ TEST_F(GridSizeDialog, HoverShowsTheSizeAndAClickEndsWithIt)
         const CPoint cell = CellPoint(dialog, 2, 1);
         qm::test::SendMouse(picker, QEvent::MouseMove, cell, Qt::NoButton);
         dialog.GetSizeText().GetWindowText(hovered);
+        if (const char* docs = std::getenv("QM_PAGES_DOC_DIR")) {
+            EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(&dialog, std::string(docs) + "/thumbnail-rows-and-columns.png"));
+        }
         qm::test::Click(picker, cell);
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,10 @@ CKoDicomImageWrapper* FrameWrapper(int number)
 {
     auto* image = new COIPImage;
     EXPECT_TRUE(image->Create(60, 40, 24));
+    // A gradient, so the pictures show something.
+    for (DWORD y = 0; y < image->GetHeight(); ++y)
+        for (DWORD x = 0; x < image->GetWidth() * 3; ++x)
+            image->GetPixels()[y * image->GetStride() + x] = static_cast<BYTE>((x / 3 * 5 + y * 3 + x % 3 * 60) & 0xFF);
     auto* wrapper = new CKoDicomImageWrapper;
     const std::string sop = "1.2.826.0.1.3680043.10.4444.100" + std::to_string(number);
     tagKoDicomImageFromImage record;
@@ -147,6 +152,9 @@ TEST_F(TileSelection, ClickingATileChoosesItsImageAndTheEmptyAreaDoesNot)
         view.GetClientRect(&client);
         QImage shot(client.Width(), client.Height(), QImage::Format_RGB32);
         view.GetWidget()->render(&shot);
+        if (const char* docs = std::getenv("QM_PAGES_DOC_DIR")) {
+            EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(&dialog, std::string(docs) + "/layout-tile-selection.png"));
+        }
         // Below the row of tiles: no tile.
         qm::test::Click(view, CPoint(client.CenterPoint().x, client.bottom - 3));
         Settle();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,10 @@ CKoDicomImageWrapper* ImageWrapper(int number, DWORD width, DWORD height)
 {
     auto* image = new COIPImage;
     EXPECT_TRUE(image->Create(width, height, 24));
+    // A gradient, so the pictures show something.
+    for (DWORD y = 0; y < image->GetHeight(); ++y)
+        for (DWORD x = 0; x < image->GetWidth() * 3; ++x)
+            image->GetPixels()[y * image->GetStride() + x] = static_cast<BYTE>((x / 3 * 5 + y * 3 + x % 3 * 60) & 0xFF);
     auto* wrapper = new CKoDicomImageWrapper;
     const std::string study = std::string(kUidRoot) + "1", series = std::string(kUidRoot) + "2";
     const std::string sop = std::string(kUidRoot) + "100" + std::to_string(number);
@@ -105,6 +110,9 @@ TEST_F(OrderImages, ButtonsShowEveryImageInListOrder)
     EXPECT_EQ(info.bmWidth, inch);
     EXPECT_EQ(info.bmHeight, inch / 2);
     EXPECT_EQ(list.entries[2]->bitmap, nullptr);
+    if (const char* docs = std::getenv("QM_PAGES_DOC_DIR")) {
+        EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(&dialog, std::string(docs) + "/order-images.png"));
+    }
     dialog.DestroyWindow();
 }
 

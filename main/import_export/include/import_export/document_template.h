@@ -18,8 +18,8 @@ class CKoDicomImageWrapperList;
 class CDocumentTemplate {
 public:
     // Lets the operator change the order of several images; false cancels.
-    // Until the viewing windows install their ordering dialog, the images
-    // go in acquisition order.
+    // The program installs the "Order Images" dialog; without one the
+    // images go in acquisition order.
     using OrderImages = std::function<bool(CKoDicomImageWrapperList& images)>;
 
     CDocumentTemplate();
