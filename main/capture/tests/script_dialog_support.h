@@ -38,7 +38,20 @@ void InDialog(const std::function<void()>& start, const std::function<void(Dialo
 {
     bool acted = false;
     auto returned = std::make_shared<bool>(false);
-    WhenModal([&, returned](QWidget*) {
+    // Opened from inside another dialog, the outer one is the active modal
+    // until the new one shows: only a newly shown modal counts, however
+    // slowly it comes up.
+    QWidget* const outer = QApplication::activeModalWidget();
+    auto* poll = new QTimer;
+    auto polling = std::make_shared<bool>(true);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [&, poll, outer, returned, polling] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == outer || !modal->isVisible())
+            return;
+        *polling = false;
+        poll->stop();
+        poll->deleteLater();
         Dialog* dialog = ActiveModal<Dialog>();
         ASSERT_NE(dialog, nullptr) << "another dialog is running";
         acted = true;
@@ -50,8 +63,11 @@ void InDialog(const std::function<void()>& start, const std::function<void(Dialo
             }
         });
     });
+    poll->start();
     start();
     *returned = true;
+    if (*polling)
+        delete poll;  // no dialog came: the poll must not outlive this call
     EXPECT_TRUE(acted);
 }
 
