@@ -73,8 +73,6 @@ protected:
         theConfiguration.m_toothProgressions.RemoveAll();
         for (INT_PTR i = m_savedRecent.GetSize() - 1; i >= 0; --i)
             theConfiguration.m_toothProgressions.Add(m_savedRecent[i]);
-        std::error_code ignored;
-        fs::remove(Designer(), ignored);
     }
     // Progressions "P<i>" in "P<i>.Progression" of the program folder.
     void WriteProgressions(int first, int count)
@@ -175,6 +173,16 @@ TEST_F(SelectProgression, TheDesignerCommandRunsStagewrightAndReloads)
 {
     ASSERT_NO_FATAL_FAILURE(WriteProgressions(0, 4));
     const fs::path marker = m_root.Bin() / "designer-ran";
+    // The designer lies beside the test program, which the other tests of
+    // this fixture share while they run side by side: only this test
+    // writes it, and only this test takes it away.
+    struct RemoveDesigner {
+        ~RemoveDesigner()
+        {
+            std::error_code ignored;
+            fs::remove(Designer(), ignored);
+        }
+    } removeDesigner;
     {
         // The test's designer: leaves a fifth progression behind and a marker.
         std::ofstream script(Designer());
