@@ -161,6 +161,7 @@ public:
     virtual void SetOverlayBottomLeft(const char* text);
     virtual void SetOverlayTopRight(const char* text);
     virtual COCTRLPTextOverlay* GetOverlay() { return &m_overlay; }
+    BOOL IsOverlayShown() const { return m_overlayShown; }
     virtual BOOL GetBrightnessContrast(int* brightness, int* contrast) const;
     virtual BOOL GetGamma(double* gamma, double* gamma2) const;
     virtual void SyncScrollFrom(COIPImageViewerControl* other, BOOL notify);

@@ -45,3 +45,38 @@ inline CKoDicomImageWrapper* MakeWrapper(Attributes attributes)
 }
 
 }  // namespace qm::test
+
+#include <string>
+
+#include "imaging/image.h"
+#include "imaging/palettes.h"
+
+namespace qm::test {
+
+// A wrapper around a new 8-bit grey image of the size (a gradient, so that
+// the pictures show something) whose SOP Instance UID ends in the number,
+// an original primary image with the attributes; the caller owns it.
+inline CKoDicomImageWrapper* MakeImageWrapper(int number, DWORD width, DWORD height, Attributes attributes = {})
+{
+    auto* image = new COIPImage;
+    image->Create(width, height, 96, 96, 8);
+    image->SetPalette(256, OIPCreateGrayscalePalette());
+    for (DWORD y = 0; y < height; ++y)
+        for (DWORD x = 0; x < width; ++x)
+            image->SetPixelIndex(x, y, static_cast<BYTE>((x * 3 + y * 2 + number * 40) & 0xFF));
+    const std::string root = "1.2.826.0.1.3680043.10.1111.";
+    const std::string study = root + "1", series = root + "2", sop = root + "700" + std::to_string(number);
+    tagKoDicomImageFromImage record;
+    record.image = image;
+    record.sopClassUid = "1.2.840.10008.5.1.4.1.1.7";
+    record.studyInstanceUid = study.c_str();
+    record.seriesInstanceUid = series.c_str();
+    record.sopInstanceUidOrRoot = sop.c_str();
+    auto* wrapper = new CKoDicomImageWrapper;
+    wrapper->CreateFromImage(record);
+    SetAttributes(*wrapper, {{0x00080008, "ORIGINAL\\PRIMARY"}});
+    SetAttributes(*wrapper, attributes);
+    return wrapper;
+}
+
+}  // namespace qm::test

@@ -20,6 +20,12 @@ struct RetrievedImagesCommandContext {
     BOOL allowViewChange = TRUE;
     // An organizer and a layout view can be made: the two layout view modes exist.
     BOOL layoutsAvailable = FALSE;
+    // "Display "Image Desktop" option": the desktop's group, which then
+    // holds the image bar's entry too.
+    BOOL showImageDesktop = TRUE;
+    // A quarter inch in the page's vertical pixels per inch: the indent of
+    // the desktop's add entries.
+    int quarterInch = 24;
 };
 
 enum RetrievedImagesCommandId : UINT {
@@ -30,6 +36,14 @@ enum RetrievedImagesCommandId : UINT {
     kCommandViewThumbnails = 32964,
     kCommandViewAnatomical = 32965,
     kCommandViewMixedModality = 32992,
+    kCommandCompareImages = 32814,
+    kCommandCompareSelected = 32814,
+    kCommandImageDesktop = 1127,
+    kCommandDisplayImageDesktop = 1127,
+    kCommandAddSelectedToDesktop = 338,
+    kCommandAddSeriesToDesktop = 337,
+    kCommandAddAllToDesktop = 336,
+    kCommandDisplayImageBar = 334,
 };
 
 // The root list; an entry whose sub-list would be empty is left out.

@@ -16,6 +16,8 @@
 #include "pages/mixed_modality_map.h"
 #include "pages/modified_image_saving.h"
 #include "pages/retrieved_images_commands.h"
+#include "pages/retrieved_images_viewing_commands.h"
+#include "utility/drawing_helpers.h"
 #include "pages/retrieved_images_settings.h"
 #include "pages/thumbnail_captions.h"
 #include "pages/threaded_image_extraction.h"
@@ -505,6 +507,8 @@ void CPageViewImages::BuildCommandList()
     context.retrieved = IsRetrievedSource();
     context.allowViewChange = theConfiguration.m_allowDisplayChanges != 0;
     context.layoutsAvailable = HasLayouts();
+    context.showImageDesktop = theConfiguration.m_displayImageDesktop != 0;
+    context.quarterInch = OSPInchesToPixels(0.25, this, FALSE);
     const std::vector<qm::pages::RetrievedImagesCommand> root = qm::pages::BuildRetrievedImagesCommands(context);
     qm::pages::FillCommandList(m_commands, root);
     UpdateTypeCounters();
@@ -513,6 +517,7 @@ void CPageViewImages::BuildCommandList()
 
 void CPageViewImages::UpdateCommandStates()
 {
+    qm::pages::UpdateViewingCommandStates(*this);
     // Every entry of the lists so far is enabled whatever the selection;
     // the view-mode entry of the mode shown is shown as the current one.
     COCTRLPGraphicButtonListCtrl* operations = m_commands.GetSubList(qm::pages::kCommandImageOperations);
@@ -946,8 +951,11 @@ BOOL CPageViewImages::OnCommand(WPARAM wParam, LPARAM lParam)
     case qm::pages::kCommandSaveAndStay:
         OnSaveAndStay();
         return TRUE;
-    default: return CPropertyPage::OnCommand(wParam, lParam);
+    default: break;
     }
+    if (qm::pages::RunViewingCommand(*this, id))
+        return TRUE;
+    return CPropertyPage::OnCommand(wParam, lParam);
 }
 
 LRESULT CPageViewImages::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

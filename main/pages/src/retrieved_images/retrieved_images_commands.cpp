@@ -63,11 +63,56 @@ std::vector<RetrievedImagesCommand> ImageOperationsList(const RetrievedImagesCom
     return list;
 }
 
+RetrievedImagesCommand DisplayImageBarEntry()
+{
+    return Entry(kCommandDisplayImageBar, 651, "Display Image Bar",
+                 "Displays a floating image bar with the current set of images.");
+}
+
+RetrievedImagesCommand CompareImagesGroup()
+{
+    RetrievedImagesCommand button =
+        Entry(kCommandCompareImages, 219, "Compare Images", "Allows you to compare several images.");
+    button.subList.push_back(Entry(kCommandCompareSelected, 219, "Compare Selected Images",
+                                   "Enables the viewing of 2, 3 or 4 images at the same time."));
+    return button;
+}
+
+RetrievedImagesCommand ImageDesktopGroup(int indent)
+{
+    RetrievedImagesCommand button = Entry(kCommandImageDesktop, 24022, "Image Desktop and ImageBar",
+                                          "Options related to the Image Desktop and the ImageBar.");
+    button.subList.push_back(Entry(kCommandDisplayImageDesktop, 24022, "Display Image Desktop Window",
+                                   "Enables you to display the secondary image desktop window that can be used to "
+                                   "drag-and-drop images for display."));
+    const struct {
+        UINT id;
+        const char* caption;
+        const char* toolTip;
+    } adds[] = {
+        {kCommandAddSelectedToDesktop, "Add the currently selected images",
+         "Adds the images that are selected on this screen to the image desktop."},
+        {kCommandAddSeriesToDesktop, "Add all the images from the currently selected layout/series",
+         "Adds every image of the selected layout or series to the image desktop."},
+        {kCommandAddAllToDesktop, "Add all images", "Adds every image shown on this screen to the image desktop."},
+    };
+    for (const auto& add : adds) {
+        RetrievedImagesCommand entry = Entry(add.id, 24019, add.caption, add.toolTip);
+        entry.indent = indent;
+        button.subList.push_back(std::move(entry));
+    }
+    button.subList.push_back(Separator());
+    button.subList.push_back(DisplayImageBarEntry());
+    return button;
+}
+
 }  // namespace
 
 std::vector<RetrievedImagesCommand> BuildRetrievedImagesCommands(const RetrievedImagesCommandContext& context)
 {
     std::vector<RetrievedImagesCommand> root;
+    root.push_back(CompareImagesGroup());
+    root.push_back(context.showImageDesktop ? ImageDesktopGroup(context.quarterInch) : DisplayImageBarEntry());
     std::vector<RetrievedImagesCommand> operations = ImageOperationsList(context);
     if (!operations.empty()) {
         root.push_back(Separator());

@@ -1,0 +1,21 @@
+// The retrieved-images page's commands that open the viewing windows: the
+// compare of the selected images, the image desktop with the entries that
+// feed it, and the image bar. The page runs them from its command list and
+// lets them set their entries' states after every selection change.
+#pragma once
+
+#include "platform/afx.h"
+
+class CPageViewImages;
+
+namespace qm::pages {
+
+// TRUE when the id is one of these commands (run then).
+BOOL RunViewingCommand(CPageViewImages& page, UINT id);
+// "Compare Selected Images" only with 2, 3 or 4 images selected.
+void UpdateViewingCommandStates(CPageViewImages& page);
+
+// The compare of the selected images: nothing unless 2 to 4 are selected.
+void CompareSelectedImages(CPageViewImages& page);
+
+}  // namespace qm::pages
