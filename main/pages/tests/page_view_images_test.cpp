@@ -232,7 +232,12 @@ TEST(RetrievedImagesCommands, TreeFollowsTheSettingsAndTheOrganizer)
         qm::pages::RetrievedImagesCommandContext context;
         context.allowViewChange = c.allowViewChange;
         context.layoutsAvailable = c.layouts;
-        const auto root = qm::pages::BuildRetrievedImagesCommands(context);
+        auto root = qm::pages::BuildRetrievedImagesCommands(context);
+        // The compare and image desktop groups come first, always.
+        ASSERT_GE(root.size(), 2u);
+        EXPECT_EQ(root[0].id, 32814u);
+        EXPECT_EQ(root[1].id, 1127u);
+        root.erase(root.begin(), root.begin() + 2);
         if (c.viewAs.empty()) {
             EXPECT_TRUE(root.empty()) << "no entry without an action";
             continue;
@@ -251,6 +256,37 @@ TEST(RetrievedImagesCommands, TreeFollowsTheSettingsAndTheOrganizer)
         EXPECT_EQ(std::string(viewAs.subList[1].caption), "View Images As A List Of Thumbnails");
         EXPECT_EQ(std::string(viewAs.subList[1].toolTip),
                   "Organizes the display of the images into a list of thumbnail images.");
+    }
+}
+
+TEST(RetrievedImagesCommands, TheViewingWindowsHaveTheirEntries)
+{
+    struct Case {
+        BOOL showImageDesktop;
+        UINT second;
+        std::vector<UINT> desktop;  // the second entry's sub-list, 0 a separator
+    } const cases[] = {
+        {TRUE, 1127, {1127, 338, 337, 336, 0, 334}},
+        {FALSE, 334, {}},
+    };
+    for (const Case& c : cases) {
+        qm::pages::RetrievedImagesCommandContext context;
+        context.showImageDesktop = c.showImageDesktop;
+        context.quarterInch = 25;
+        const auto root = qm::pages::BuildRetrievedImagesCommands(context);
+        ASSERT_GE(root.size(), 2u);
+        EXPECT_EQ(std::string(root[0].caption), "Compare Images");
+        ASSERT_EQ(root[0].subList.size(), 1u);
+        EXPECT_EQ(root[0].subList[0].id, 32814u);
+        EXPECT_EQ(std::string(root[0].subList[0].caption), "Compare Selected Images");
+        EXPECT_EQ(root[1].id, c.second);
+        std::vector<UINT> ids;
+        for (const auto& entry : root[1].subList) {
+            ids.push_back(entry.id);
+            const bool added = entry.id >= 336 && entry.id <= 338;
+            EXPECT_EQ(entry.indent, added ? 25 : 0) << entry.id;
+        }
+        EXPECT_EQ(ids, c.desktop);
     }
 }
 

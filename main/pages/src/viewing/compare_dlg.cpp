@@ -48,9 +48,9 @@ void CCompareDlg::AddImage(COIPImage* image, CKoDicomImageWrapper* wrapper, DWOR
 void CCompareDlg::CreateControls()
 {
     SetWindowPos(nullptr, 0, 0, 880, 500, SWP_NOMOVE | SWP_NOZORDER);
-    m_done.Create("Done", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(720, 440, 870, 490), this, IDC_DONE);
-    m_showText.Create("Show Text", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(5, 440, 155, 490), this, IDC_SHOW_TEXT);
-    m_linkViews.Create("Link Views", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(160, 440, 310, 490), this,
+    m_done.Create("Done", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(690, 440, 870, 490), this, IDC_DONE);
+    m_showText.Create("Show Text", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(5, 440, 185, 490), this, IDC_SHOW_TEXT);
+    m_linkViews.Create("Link Views", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(190, 440, 370, 490), this,
                        IDC_LINK_VIEWS);
     m_filter.Create("<No Real-Time Filter>", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(320, 460, 710, 484), this,
                     IDC_FILTER);
