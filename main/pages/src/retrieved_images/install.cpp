@@ -3,6 +3,7 @@
 #include "capture/ixdll_manager.h"
 #include "configuration/mixed_modality_block.h"
 #include "pages/capture_extension_lookup.h"
+#include "pages/image_bar_manager.h"
 #include "pages/mixed_modality_map.h"
 #include "pages/page_view_images.h"
 #include "pages/page_view_query.h"
@@ -13,6 +14,7 @@ namespace qm::pages {
 
 void InstallPages()
 {
+    qm::shell::GetMainDialogTeardownSlots().closeImageBar = [] { GetImageBarManager().Close(); };
     InstallMixedModalityBlock(&GetDisplayStudyMixedModalities());
     // An embedded file's name is a capture extension's identifier (its GUID).
     InstallCaptureExtensionLookup([](const char* identifier, CString& descriptiveName) {
@@ -35,6 +37,8 @@ void InstallPages()
 
 void UninstallPages()
 {
+    GetImageBarManager().Close();
+    qm::shell::GetMainDialogTeardownSlots().closeImageBar = {};
     InstallMixedModalityBlock(nullptr);
     InstallCaptureExtensionLookup({});
     qm::shell::SetMainPageFactory(CPageViewImages::IDD, {});

@@ -16,6 +16,7 @@
 #include "pages/mixed_modality_map.h"
 #include "pages/modified_image_saving.h"
 #include "pages/retrieved_images_commands.h"
+#include "pages/image_bar_manager.h"
 #include "pages/retrieved_images_viewing_commands.h"
 #include "utility/drawing_helpers.h"
 #include "pages/retrieved_images_settings.h"
@@ -925,6 +926,8 @@ void CPageViewImages::Leave()
     if (!GetRetrievedImagesSettings().homeOrBack && previous != IDD && previous != kPageViewImage &&
         m_dialog.HasPage(previous))
         target = previous;
+    // The bar borrows the list this page shows.
+    GetImageBarManager().Close();
     m_dialog.ShowPage(target);
 }
 

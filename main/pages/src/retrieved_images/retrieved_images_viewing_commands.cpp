@@ -4,6 +4,7 @@
 #include "dicom_adapters/image_wrapper_list.h"
 #include "dicom_client/full_images.h"
 #include "pages/compare_dlg.h"
+#include "pages/image_bar_manager.h"
 #include "pages/page_view_images.h"
 #include "pages/retrieved_images_commands.h"
 #include "platform/ui/cursor.h"
@@ -52,6 +53,9 @@ BOOL RunViewingCommand(CPageViewImages& page, UINT id)
 {
     switch (id) {
     case kCommandCompareSelected: CompareSelectedImages(page); return TRUE;
+    // The main dialog keeps no background downloader: referenced images
+    // are fetched from their source when a tile is chosen.
+    case kCommandDisplayImageBar: GetImageBarManager().Show(&page.GetImages(), nullptr); return TRUE;
     default: return FALSE;
     }
 }

@@ -1,12 +1,15 @@
-// The retrieved-images page's "Compare Selected Images", driven by clicks:
-// enabled only with two to four images selected, and, clicked, the compare
-// with the selected images from the last to the first; Done ends it.
+// The retrieved-images page's commands of the viewing windows, driven by
+// clicks: "Compare Selected Images" enabled only with two to four images
+// selected and, clicked, the compare of them from the last to the first;
+// "Display Image Bar" over the page's images, closed when the page is left.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "imaging/thumbnail_button.h"
 #include "pages/compare_dlg.h"
+#include "pages/image_bar_dlg.h"
+#include "pages/image_bar_manager.h"
 #include "pages/retrieved_images_commands.h"
 #include "page_fixture.h"
 #include "test_datasets.h"
@@ -16,7 +19,7 @@ namespace {
 
 using qm::test::Settle;
 
-class CompareCommand : public qm::test::PageFixture {
+class ViewingCommands : public qm::test::PageFixture {
 protected:
     void ClickEntry(CPageViewImages& page, int index, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -43,7 +46,7 @@ protected:
     }
 };
 
-TEST_F(CompareCommand, TwoToFourSelectedImagesOpenTheCompareLastFirst)
+TEST_F(ViewingCommands, TwoToFourSelectedImagesOpenTheCompareLastFirst)
 {
     ASSERT_NO_FATAL_FAILURE(MakeDialog());
     for (int i = 0; i < 5; ++i)
@@ -94,6 +97,30 @@ TEST_F(CompareCommand, TwoToFourSelectedImagesOpenTheCompareLastFirst)
             expected.push_back(Images()[i]);
     EXPECT_EQ(expected.size(), 3u);
     EXPECT_EQ(shown, expected);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewingCommands, DisplayImageBarOpensTheBarOverThePagesImagesAndLeavingClosesIt)
+{
+    qm::test::InstallTestLayouts();
+    ASSERT_NO_FATAL_FAILURE(MakeDialog());
+    for (int i = 0; i < 2; ++i)
+        Images().Add(qm::test::MakeImageWrapper(i + 1, 64, 48, {{0x00100010, "Page^Patient"}, {0x00080060, "IO"}}));
+    CPageViewImages& page = Show(TRUE);
+    COCTRLPGraphicButtonListCtrl& root = page.GetCommands();
+    ASSERT_NO_FATAL_FAILURE(ClickCommand(root, qm::pages::kCommandImageDesktop));
+    COCTRLPGraphicButtonListCtrl* desktop = root.GetSubList(qm::pages::kCommandImageDesktop);
+    ASSERT_NE(desktop, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ClickCommand(*desktop, qm::pages::kCommandDisplayImageBar));
+    CImageBarDlg* bar = GetImageBarManager().GetBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->IsWindowVisible());
+    EXPECT_EQ(bar->GetViews().size(), 1u) << "one series";
+    qm::test::ClickWindowCentre(page.GetLeaveButton());
+    EXPECT_EQ(GetImageBarManager().GetBar(), nullptr);
 }
 
 }  // namespace
