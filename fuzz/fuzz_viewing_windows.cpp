@@ -1,5 +1,6 @@
 // Datasets read from arbitrary bytes through the viewing windows' rules: the
-// image bar's series and image rules (its content built over the image, then
+// image desktop's filter test under filters made of the bytes, the image
+// bar's series and image rules (its content built over the image, then
 // again under a teeth filter) and the detailed image text of its tool tips.
 // Never a crash, hang or read outside a buffer.
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include "fuzz_scratch_file.h"
 #include "pages/image_bar_dlg.h"
 #include "pages/image_bar_manager.h"
+#include "pages/image_desktop_dlg.h"
 #include "printing/layout_organizer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -32,6 +34,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!wrapper)
         return 0;
     FormatImageDetailsText(*wrapper);
+    ImageDesktopFilter filter;
+    filter.teeth.adultTeeth = size > 3 ? data[3] : 0;
+    filter.teeth.deciduousTeeth = size > 4 ? data[4] : 0;
+    if (size > 5 && (data[5] & 1))
+        filter.modalities = {"", "IO", "px"};
+    if (size > 6 && (data[6] & 1)) {
+        filter.start = data[6] * 100.0;
+        filter.end = filter.start + (size > 7 ? data[7] : 1);
+    }
+    ImageDesktopPassesFilter(*wrapper, filter);
+    ImageDesktopAcquisitionTime(*wrapper);
     GetImageBarManager().Show(&list, nullptr);
     if (CImageBarDlg* bar = GetImageBarManager().GetBar()) {
         bar->PassesTeethFilter(*wrapper);

@@ -676,7 +676,7 @@ void CPageMain::RunTool(UINT id)
             tools.purgeImages(GetTopLevelParent());
         break;
     case ID_IMAGE_DESKTOP:
-        theConfiguration.Change([](CProgramConfigurationFields& fields) { fields.m_displayImageDesktop = 1; });
+        theConfiguration.Change([](CProgramConfigurationFields& fields) { fields.m_imageDesktopOption = 1; });
         if (tools.refreshImageDesktop)
             tools.refreshImageDesktop();
         break;

@@ -18,4 +18,10 @@ void UpdateViewingCommandStates(CPageViewImages& page);
 // The compare of the selected images: nothing unless 2 to 4 are selected.
 void CompareSelectedImages(CPageViewImages& page);
 
+// The image desktop's add commands: the selected images, every image (asked
+// first from 11 images on), the images of a series in study and series order.
+void AddSelectedToImageDesktop(CPageViewImages& page);
+void AddAllToImageDesktop(CPageViewImages& page);
+void AddSeriesToImageDesktop(CPageViewImages& page, const CString& series);
+
 }  // namespace qm::pages

@@ -4,17 +4,22 @@
 #include "configuration/mixed_modality_block.h"
 #include "pages/capture_extension_lookup.h"
 #include "pages/image_bar_manager.h"
+#include "pages/image_desktop_launcher.h"
 #include "pages/mixed_modality_map.h"
 #include "pages/page_view_images.h"
 #include "pages/page_view_query.h"
 #include "pages/single_image_page.h"
+#include "platform/ui/ui_application.h"
 #include "shell/main_pages.h"
+#include "shell/start_page_tools.h"
 
 namespace qm::pages {
 
 void InstallPages()
 {
     qm::shell::GetMainDialogTeardownSlots().closeImageBar = [] { GetImageBarManager().Close(); };
+    qm::shell::GetMainDialogTeardownSlots().closeImageDesktop = [] { CImageDesktopLauncher::Close(); };
+    qm::shell::GetStartPageTools().refreshImageDesktop = [] { CImageDesktopLauncher::Refresh(AfxGetMainWnd()); };
     InstallMixedModalityBlock(&GetDisplayStudyMixedModalities());
     // An embedded file's name is a capture extension's identifier (its GUID).
     InstallCaptureExtensionLookup([](const char* identifier, CString& descriptiveName) {
@@ -38,7 +43,10 @@ void InstallPages()
 void UninstallPages()
 {
     GetImageBarManager().Close();
+    CImageDesktopLauncher::Close();
     qm::shell::GetMainDialogTeardownSlots().closeImageBar = {};
+    qm::shell::GetMainDialogTeardownSlots().closeImageDesktop = {};
+    qm::shell::GetStartPageTools().refreshImageDesktop = {};
     InstallMixedModalityBlock(nullptr);
     InstallCaptureExtensionLookup({});
     qm::shell::SetMainPageFactory(CPageViewImages::IDD, {});

@@ -4,7 +4,13 @@
 #include "dicom_adapters/image_wrapper_list.h"
 #include "dicom_client/full_images.h"
 #include "pages/compare_dlg.h"
+#include "configuration/program_configuration.h"
+#include "dicom_adapters/dicom_values.h"
 #include "pages/image_bar_manager.h"
+#include "pages/image_desktop_launcher.h"
+#include "platform/ui/ui_application.h"
+#include "utility/message_box.h"
+#include "utility/translator.h"
 #include "pages/page_view_images.h"
 #include "pages/retrieved_images_commands.h"
 #include "platform/ui/cursor.h"
@@ -49,9 +55,76 @@ void CompareSelectedImages(CPageViewImages& page)
     page.ResumeViews();
 }
 
+void AddSelectedToImageDesktop(CPageViewImages& page)
+{
+    CArray<CKoDicomImageWrapper*> selected;
+    page.CollectSelectedImages(selected, FALSE);
+    if (selected.IsEmpty()) {
+        OSPMessageBoxInfo(OSPTranslate("Add Selected Images To Image Desktop"), "%s",
+                          OSPTranslate("No images have been selected.  You must select at least one image before you "
+                                       "can add images to the Image Desktop")
+                              .GetString());
+        return;
+    }
+    for (INT_PTR i = 0; i < selected.GetSize(); ++i)
+        if (EnsureFullImage(selected[i]))
+            CImageDesktopLauncher::AddImage(selected[i]);
+}
+
+void AddAllToImageDesktop(CPageViewImages& page)
+{
+    CKoDicomImageWrapperList& images = page.GetImages();
+    if (images.GetCount() >= 11 &&
+        OSPMessageBoxYesNoResult(OSPTranslate("Add All Images To Image Desktop"), "%s",
+                                 OSPTranslate("Are you sure that you want to add all of the current images to the image "
+                                              "Desktop?  It could take some time to add all of the images.")
+                                     .GetString()) != IDYES)
+        return;
+    for (INT_PTR i = 0; i < images.GetCount(); ++i)
+        if (EnsureFullImage(images[i]))
+            CImageDesktopLauncher::AddImage(images[i]);
+}
+
+void AddSeriesToImageDesktop(CPageViewImages& page, const CString& series)
+{
+    if (series.IsEmpty()) {
+        OSPMessageBoxInfo(OSPTranslate("Add Selected Series To Image Desktop"), "%s",
+                          OSPTranslate("No series has been selected.  You must select at least one series before you "
+                                       "can add images to the Image Desktop")
+                              .GetString());
+        return;
+    }
+    CKoDicomImageWrapperList ofSeries;
+    CKoDicomImageWrapperList& images = page.GetImages();
+    for (INT_PTR i = 0; i < images.GetCount(); ++i)
+        if (GetDicomString(*images[i], 0x0020000E).CompareNoCase(series) == 0)
+            ofSeries.Add(images[i]);
+    ofSeries.Sort(WrapperSortStudySeries);
+    for (INT_PTR i = 0; i < ofSeries.GetCount(); ++i)
+        if (EnsureFullImage(ofSeries[i]))
+            CImageDesktopLauncher::AddImage(ofSeries[i]);
+    // The wrappers stay the page's.
+    ofSeries.RemoveAll();
+}
+
 BOOL RunViewingCommand(CPageViewImages& page, UINT id)
 {
     switch (id) {
+    case kCommandDisplayImageDesktop:
+        theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_imageDesktopOption = 1; });
+        CImageDesktopLauncher::Refresh(AfxGetMainWnd());
+        return TRUE;
+    case kCommandAddSelectedToDesktop: AddSelectedToImageDesktop(page); return TRUE;
+    case kCommandAddAllToDesktop: AddAllToImageDesktop(page); return TRUE;
+    case kCommandAddSeriesToDesktop: {
+        // The layout shown, else the series of the current image.
+        CString series = page.GetSelectedLayoutKey();
+        if (series.IsEmpty())
+            if (CKoDicomImageWrapper* current = page.GetCurrentImage())
+                series = GetDicomString(*current, 0x0020000E);
+        AddSeriesToImageDesktop(page, series);
+        return TRUE;
+    }
     case kCommandCompareSelected: CompareSelectedImages(page); return TRUE;
     // The main dialog keeps no background downloader: referenced images
     // are fetched from their source when a tile is chosen.
