@@ -1,7 +1,8 @@
 // The retrieved-images page's commands of the viewing windows, driven by
 // clicks: "Compare Selected Images" enabled only with two to four images
 // selected and, clicked, the compare of them from the last to the first;
-// "Display Image Bar" over the page's images, closed when the page is left.
+// "Display Image Bar" over the page's images, closed when the page is left
+// and when the query page becomes active.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -10,6 +11,7 @@
 #include "pages/compare_dlg.h"
 #include "pages/image_bar_dlg.h"
 #include "pages/image_bar_manager.h"
+#include "pages/page_view_query.h"
 #include "pages/retrieved_images_commands.h"
 #include "page_fixture.h"
 #include "test_datasets.h"
@@ -120,6 +122,13 @@ TEST_F(ViewingCommands, DisplayImageBarOpensTheBarOverThePagesImagesAndLeavingCl
     EXPECT_TRUE(bar->IsWindowVisible());
     EXPECT_EQ(bar->GetViews().size(), 1u) << "one series";
     qm::test::ClickWindowCentre(page.GetLeaveButton());
+    EXPECT_EQ(GetImageBarManager().GetBar(), nullptr);
+
+    // The query page, as it becomes active, closes a bar left open.
+    GetImageBarManager().Show(&Images(), nullptr);
+    ASSERT_NE(GetImageBarManager().GetBar(), nullptr);
+    ASSERT_TRUE(dialog->ShowPage(CPageViewQuery::IDD));
+    Settle();
     EXPECT_EQ(GetImageBarManager().GetBar(), nullptr);
 }
 

@@ -21,6 +21,7 @@
 #include "dicom_client/server_list.h"
 #include "import_export/image_retrieval.h"
 #include "pages/field_list.h"
+#include "pages/image_bar_manager.h"
 #include "pages/query_keys.h"
 #include "pages/query_page_settings.h"
 #include "pages/query_sources.h"
@@ -163,6 +164,8 @@ BOOL CPageViewQuery::OnInitDialog()
 BOOL CPageViewQuery::OnSetActive()
 {
     m_timer.Stop();
+    // A new query replaces the list the image bar borrows.
+    GetImageBarManager().Close();
     theDataSources.ReloadIfChanged();
     theDicomServers().ReloadIfChanged();
     m_specification.SetWindowText(theConfiguration.m_autoProceedWithImageDisplay

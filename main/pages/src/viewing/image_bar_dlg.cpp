@@ -393,11 +393,8 @@ std::vector<COLPLayoutView*> CImageBarDlg::GetViews() const
 void CImageBarDlg::ClearOtherSelections(COLPLayoutView* keep)
 {
     for (COLPLayoutView* view : GetViews())
-        if (view != keep) {
-            if (COLPLayout* layout = view->GetLayout())
-                layout->ClearSelection();
-            view->Invalidate(FALSE);
-        }
+        if (view != keep)
+            view->DeselectAll();
 }
 
 CKoDicomImageWrapper* CImageBarDlg::FindImageOfTile(const COLPLayoutTile* tile) const
