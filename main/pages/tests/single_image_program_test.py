@@ -301,6 +301,20 @@ def check_line(blob, decoded, start, end, rectangle, zoom):
         fail("the peer reads %r" % decoded)
 
 
+def check_measurement(blob, decoded, first_column):
+    found = records(blob)
+    # 316 bytes and 8 for each point.
+    if len(found) != 1 or len(found[0]) != 316 + 8 * 2:
+        fail("measurement records: %r" % [len(r) for r in found])
+    label = decoded[0]
+    if label["kind"] != "measurement" or (label["rx"], label["ry"], label["factor"]) != (254, 254, 1.0):
+        fail("the measurement reads %r" % label)
+    points = [[label["x"] + dx, label["y"] + dy] for dx, dy in label["points"]]
+    if len(points) != 2 or points[1][0] - points[0][0] != 254 or points[1][1] != points[0][1] or \
+            points[0][0] != first_column:
+        fail("the measurement's points are %r, from column %d" % (points, first_column))
+
+
 def main():
     program, case = sys.argv[1], sys.argv[3]
     pictures = os.environ.get("QM_PAGES_DOC_DIR")
@@ -344,6 +358,20 @@ def main():
             save_and_close(run, window, folder)
             blob, _, decoded = stored_labels(python, root, files, folder)
             check_line(blob, decoded, start, end, rectangle[:2], zoom)
+        elif case == "measurement":
+            open_menu_entry(run, window, folder, [LABELS_ENTRY["Measure"]])
+            # 254 image pixels at 0.1 mm are one inch.
+            x1, x2 = steady_points(rectangle[0], zoom, rectangle[0] + 60, 254)
+            y = (rectangle[1] + rectangle[3]) // 2
+            click(run, window, (x1, y))
+            time.sleep(0.3)
+            click(run, window, (x2, y), repeat=2)
+            wait_for(run, window, folder, "the measurement", lambda s: s.at((x1 + x2) // 2, y) != (96, 96, 96))
+            if pictures:
+                run.picture(window, os.path.join(os.path.abspath(pictures), "single-image-program-measurement.png"))
+            save_and_close(run, window, folder)
+            blob, _, decoded = stored_labels(python, root, files, folder)
+            check_measurement(blob, decoded, int(image_point(rectangle[0], zoom, x1)))
         else:
             fail("unknown case " + case)
     finally:
