@@ -315,6 +315,38 @@ def check_measurement(blob, decoded, first_column):
         fail("the measurement's points are %r, from column %d" % (points, first_column))
 
 
+def check_implant_and_arrow(blob, path, decoded, spec):
+    found = records(blob)
+    kinds = [struct.unpack_from("<I", record, 16)[0] for record in found]
+    if kinds != [4096, 8]:
+        fail("the records' kinds are %r" % kinds)
+    implants = json.loads(subprocess.run([sys.executable, os.path.join(LABELS_DATA, "implant_peer.py"), "blocks", path,
+                                          spec], capture_output=True, text=True, check=True).stdout)
+    implant = implants[0].get("implant", {})
+    if implant.get("name") != "Conical 4.3" or implant.get("manufacturer") != "Nordic Dental" or \
+            not implant.get("sameshape") or implant.get("error", 1) > 1e-12 or not implants[0].get("blockend"):
+        fail("the implant block reads %r" % implants)
+    arrow = decoded[1]
+    if arrow["kind"] != "arrow" or arrow["width"] != 9:
+        fail("the arrow reads %r" % arrow)
+
+
+def check_defaults_file(root):
+    """The label defaults the program wrote back when it closed."""
+    labels = glob.glob(os.path.join(root, "Configs", "*_Configuration.CFG"))[0] + "Labels"
+    content = open(labels, "rb").read()
+    if len(content) != 9800:
+        fail("the label defaults file has %d bytes" % len(content))
+    for offset, signature in ((9356, 0xAEBEA001), (9448, 0xAEBECE01), (9592, 0xFBEC0000), (9700, 0xEAEAE000)):
+        word = struct.unpack_from("<I", content, offset)[0]
+        if word != signature:
+            fail("0x%08X at %d of the label defaults, not 0x%08X" % (word, offset, signature))
+    account = json.loads(subprocess.run([sys.executable, os.path.join(LABELS_DATA, "label_defaults_peer.py"), "read",
+                                         labels], capture_output=True, text=True, check=True).stdout)
+    if account["arrow"]["width"] != 9:
+        fail("the label defaults written back: %r" % account["arrow"])
+
+
 def main():
     program, case = sys.argv[1], sys.argv[3]
     pictures = os.environ.get("QM_PAGES_DOC_DIR")
@@ -372,6 +404,52 @@ def main():
             save_and_close(run, window, folder)
             blob, _, decoded = stored_labels(python, root, files, folder)
             check_measurement(blob, decoded, int(image_point(rectangle[0], zoom, x1)))
+        elif case == "implant":
+            # The catalogue holds implants, so the entry is written black, not greyed.
+            click(run, window, LABELS_BUTTON)
+            wait_for(run, window, folder, "the Labels list", lambda s: s.at(LABELS_ENTRY["Advanced Labels"][0] + 60,
+                                                                           LABELS_ENTRY["Advanced Labels"][1] - 8)
+                     == (255, 255, 255))
+            click(run, window, LABELS_ENTRY["Advanced Labels"])
+            entry = ADVANCED_ENTRY["Implants"]
+            listed = wait_for(run, window, folder, "the Advanced Labels list",
+                              lambda s: s.at(entry[0] + 60, entry[1] - 8) == (255, 255, 255))
+            if not any(max(listed.at(x, y)) < 60 for x in range(entry[0] - 30, entry[0] + 30)
+                       for y in range(entry[1] - 6, entry[1] + 6)):
+                fail("the Implants entry is greyed")
+            click(run, window, entry)
+            time.sleep(0.3)
+            implant_at = (rectangle[0] + 150, rectangle[1] + 150)
+            click(run, window, implant_at)
+            chooser = run.wait_window("^Select Implant$")
+            # The first implant's button, under the manufacturer and family boxes
+            # (docs/select-implant.png): its blue name shows once the list is filled.
+            button = (108, 101)
+            deadline = time.time() + 10
+            while True:
+                listing = Screen(run, chooser, folder)
+                if any(max(listing.at(x, y)[:2]) < 60 and listing.at(x, y)[2] > 150
+                       for x in range(70, 150, 2) for y in range(96, 106)):
+                    break
+                if time.time() > deadline:
+                    fail("no implant listed in Select Implant")
+                time.sleep(0.2)
+            click(run, chooser, button)
+            wait_for(run, window, folder, "the implant", lambda s: any(
+                s.at(implant_at[0] + dx, implant_at[1] + dy) != (96, 96, 96)
+                for dx in range(-60, 61, 3) for dy in range(-100, 101, 3)))
+            open_menu_entry(run, window, folder, [LABELS_ENTRY["Arrow"]])
+            start = (rectangle[0] + 300, rectangle[1] + 300)
+            end = (rectangle[0] + 420, rectangle[1] + 200)
+            drag(run, window, start, end)
+            wait_for(run, window, folder, "the arrow", lambda s: s.at((start[0] + end[0]) // 2,
+                                                                     (start[1] + end[1]) // 2) != (96, 96, 96))
+            if pictures:
+                run.picture(window, os.path.join(os.path.abspath(pictures), "single-image-program-implant.png"))
+            save_and_close(run, window, folder)
+            blob, path, decoded = stored_labels(python, root, files, folder)
+            check_implant_and_arrow(blob, path, decoded, os.path.join(base, "implants.json"))
+            check_defaults_file(root)
         else:
             fail("unknown case " + case)
     finally:
