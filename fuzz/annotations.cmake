@@ -10,3 +10,6 @@ qm_add_fuzz_target(fuzz_annotations_records SOURCES ${CMAKE_CURRENT_LIST_DIR}/fu
 # The implant catalogue's files and blocks, and implant label records.
 qm_add_fuzz_target(fuzz_annotations_implants SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_annotations_implants.cpp
   LIBS qm::annotations Qt6::Gui)
+# The label defaults file as any bytes, read and written back.
+qm_add_fuzz_target(fuzz_label_defaults SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_label_defaults.cpp
+  LIBS qm::annotations Qt6::Gui)

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "annotations/implant_dialogs.h"
 #include "annotations/implant_library.h"
@@ -20,6 +21,7 @@
 #include "page_test_files.h"
 #include "pages/single_image_commands.h"
 #include "pages/single_image_page.h"
+#include "platform/ui/dc_window.h"
 #include "testsupport/peer.h"
 #include "testsupport/modal_dialogs.h"
 #include "testsupport/mouse_events.h"
@@ -150,12 +152,34 @@ TEST_F(SingleImageImplants, ImplantsThenAClickOnTheImagePlacesThePickedImplant)
         Click(implants, rect.CenterPoint());
     });
     CLabelViewerControl& viewer = page.GetViewer();
+    // The viewer's pixels before the click: the implant must show on them
+    // once it is placed, without anything else asking the viewer to paint.
+    CRect client;
+    viewer.GetClientRect(&client);
+    std::vector<COLORREF> before;
+    {
+        CClientDC dc(&viewer);
+        for (int y = 0; y < client.Height(); ++y)
+            for (int x = 0; x < client.Width(); ++x)
+                before.push_back(dc.GetPixel(x, y));
+    }
     Click(viewer, viewer.ImageToClient(30, 20));
     Settle();
     EXPECT_TRUE(picked) << "the click asked which implant";
     ASSERT_EQ(labels->GetCount(), 1);
     auto* implant = dynamic_cast<CLabelImplant*>(labels->Labels().front());
     ASSERT_NE(implant, nullptr);
+    {
+        const CRect bounds = implant->GetBounds();
+        const CPoint from = viewer.ImageToClient(bounds.left, bounds.top);
+        const CPoint to = viewer.ImageToClient(bounds.right, bounds.bottom);
+        CClientDC dc(&viewer);
+        int changed = 0;
+        for (int y = std::max(0, from.y - 2); y <= std::min(client.Height() - 1, to.y + 2); ++y)
+            for (int x = std::max(0, from.x - 2); x <= std::min(client.Width() - 1, to.x + 2); ++x)
+                changed += dc.GetPixel(x, y) != before[static_cast<size_t>(y * client.Width() + x)] ? 1 : 0;
+        EXPECT_GT(changed, 10) << "the placed implant is drawn on the viewer";
+    }
     ASSERT_TRUE(implant->GetImplant());
     EXPECT_EQ(implant->GetImplant()->name, CString("B1"));
     const CPoint centre = implant->GetBounds().CenterPoint();

@@ -184,7 +184,8 @@ public:
     COIPImage** GetLabelImageSlot() override { return &m_workingImage; }
     CUndoRedoImgManager* GetLabelUndoManager() override { return &m_undo; }
     CLabelManagerImg* GetLabelManager() override { return m_labels.get(); }
-    CWnd* GetLabelWindow() override { return this; }
+    // The viewer draws the labels: invalidating the page would not repaint it.
+    CWnd* GetLabelWindow() override { return &m_viewer; }
     void ApplyCalibrationFactor(double factor) override;
 
     CKoDicomImageWrapperList& GetImages() const;
