@@ -139,7 +139,11 @@ def open_menu_entry(run, window, folder, entries):
                  lambda s, p=place: s.at(p[0] + 60, p[1] - 8) == (255, 255, 255) or
                  s.at(p[0] - 60, p[1] - 8) == (255, 255, 255))
         click(run, window, place)
-        time.sleep(0.3)
+    # The lists close once the entry is taken, and the tool is then the entry's.
+    last = entries[-1]
+    wait_for(run, window, folder, "the pop-up lists to close",
+             lambda s: s.at(last[0] + 60, last[1] - 8) != (255, 255, 255) and
+             s.at(last[0] - 60, last[1] - 8) != (255, 255, 255))
 
 
 def prepare(program, display, base, case, python):
@@ -274,12 +278,13 @@ def records(blob):
     if struct.unpack_from("<I", blob, 0)[0] != 0x87345634:
         fail("the blob starts %s" % blob[:4].hex())
     position, found = 4, []
-    while position < len(blob):
+    while len(blob) - position >= 4:
         (length,) = struct.unpack_from("<I", blob, position)
         found.append(blob[position + 4:position + 4 + length])
         position += 4 + length
-    if position != len(blob):
-        fail("the blob's last record runs past its end")
+    # DICOM pads an odd-length value with one zero byte.
+    if position > len(blob) or blob[position:] not in (b"", b"\0") or (len(blob) - position) != position % 2:
+        fail("the blob's records end at %d of %d bytes" % (position, len(blob)))
     return found
 
 
@@ -317,16 +322,17 @@ def check_measurement(blob, decoded, first_column):
 
 def check_implant_and_arrow(blob, path, decoded, spec):
     found = records(blob)
+    # Newest first: the arrow, then the implant.
     kinds = [struct.unpack_from("<I", record, 16)[0] for record in found]
-    if kinds != [4096, 8]:
-        fail("the records' kinds are %r" % kinds)
+    if kinds != [8, 4096] or len(found[0]) != 128:
+        fail("the records' kinds are %r, sizes %r" % (kinds, [len(r) for r in found]))
     implants = json.loads(subprocess.run([sys.executable, os.path.join(LABELS_DATA, "implant_peer.py"), "blocks", path,
                                           spec], capture_output=True, text=True, check=True).stdout)
     implant = implants[0].get("implant", {})
     if implant.get("name") != "Conical 4.3" or implant.get("manufacturer") != "Nordic Dental" or \
             not implant.get("sameshape") or implant.get("error", 1) > 1e-12 or not implants[0].get("blockend"):
         fail("the implant block reads %r" % implants)
-    arrow = decoded[1]
+    arrow = decoded[0]
     if arrow["kind"] != "arrow" or arrow["width"] != 9:
         fail("the arrow reads %r" % arrow)
 
@@ -418,7 +424,8 @@ def main():
                        for y in range(entry[1] - 6, entry[1] + 6)):
                 fail("the Implants entry is greyed")
             click(run, window, entry)
-            time.sleep(0.3)
+            wait_for(run, window, folder, "the pop-up lists to close",
+                     lambda s: s.at(entry[0] + 60, entry[1] - 8) != (255, 255, 255))
             implant_at = (rectangle[0] + 150, rectangle[1] + 150)
             click(run, window, implant_at)
             chooser = run.wait_window("^Select Implant$")
@@ -435,6 +442,12 @@ def main():
                     fail("no implant listed in Select Implant")
                 time.sleep(0.2)
             click(run, chooser, button)
+            deadline = time.time() + 10
+            while run.xdotool("search", "--onlyvisible", "--name", "^Select Implant$", check=False):
+                if time.time() > deadline:
+                    fail("Select Implant stayed open after the implant's button")
+                time.sleep(0.1)
+            # Drawn on the image without anything else asking the page to paint.
             wait_for(run, window, folder, "the implant", lambda s: any(
                 s.at(implant_at[0] + dx, implant_at[1] + dy) != (96, 96, 96)
                 for dx in range(-60, 61, 3) for dy in range(-100, 101, 3)))
