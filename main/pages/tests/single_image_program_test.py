@@ -15,7 +15,8 @@ CASE is line-rgb, line-grey (a straight line on a 24-bit or an 8-bit grey
 image), measurement (two points 254 image pixels apart on a 254 dpi image)
 or implant (an implant from the catalogue in <data root>/Bin/Implants and an
 arrow whose width comes from a label defaults file written by the peer, on a
-300 dpi image). With QM_PAGES_DOC_DIR set, the page is pictured there. A
+300 dpi image). With QM_PAGES_DOC_DIR set, the page is pictured there; with
+QM_PICTURE_ON_FAILURE_DIR set, a wait that fails leaves its picture there. A
 missing Xvfb, xdotool, ImageMagick or a Python with pydicom fails the test
 under CI and skips it (exit 77) elsewhere."""
 import glob
@@ -100,22 +101,18 @@ def wait_for(run, window, folder, what, condition, timeout=20):
 
 
 def click(run, window, place, button="1", repeat=1):
-    run.xdotool("mousemove", "--window", window, str(place[0]), str(place[1]))
-    time.sleep(0.1)
+    run.xdotool("mousemove", "--sync", "--window", window, str(place[0]), str(place[1]))
     run.xdotool("click", "--repeat", str(repeat), "--delay", "80", button)
 
 
 def drag(run, window, start, end, steps=12):
-    run.xdotool("mousemove", "--window", window, str(start[0]), str(start[1]))
-    time.sleep(0.1)
+    run.xdotool("mousemove", "--sync", "--window", window, str(start[0]), str(start[1]))
     run.xdotool("mousedown", "1")
     for i in range(1, steps + 1):
         x = start[0] + (end[0] - start[0]) * i // steps
         y = start[1] + (end[1] - start[1]) * i // steps
-        run.xdotool("mousemove", "--window", window, str(x), str(y))
-        time.sleep(0.02)
+        run.xdotool("mousemove", "--sync", "--window", window, str(x), str(y))
     run.xdotool("mouseup", "1")
-    time.sleep(0.2)
 
 
 def image_rectangle(screen):
@@ -214,9 +211,10 @@ def open_single_image_page(run, window, folder):
     return screen
 
 
-def image_point(rectangle, zoom, x):
-    """The image column the viewer maps a screen column to, as the viewer rounds it."""
-    return (x - rectangle) / zoom + 0.5
+def image_point(edge, zoom, x):
+    """The image column (or row) the viewer maps a screen column (or row) to,
+    before the viewer drops the fraction; edge is the image's first one on screen."""
+    return (x - edge) / zoom + 0.5
 
 
 def steady_points(left, zoom, start, image_distance):
@@ -379,6 +377,8 @@ def main():
             fail("IMPORT answered %r" % answer)
         screen = open_single_image_page(run, window, folder)
         rectangle = image_rectangle(screen)
+        if rectangle is None:
+            fail("no image in the viewer")
         width, height = CASES[case][1], CASES[case][2]
         zoom = (rectangle[3] - rectangle[1] + 1) / height
         if abs((rectangle[2] - rectangle[0] + 1) / width - zoom) > 2.0 / width:
@@ -402,9 +402,13 @@ def main():
             x1, x2 = steady_points(rectangle[0], zoom, rectangle[0] + 60, 254)
             y = (rectangle[1] + rectangle[3]) // 2
             click(run, window, (x1, y))
-            time.sleep(0.3)
+            # The first point is taken once the line follows the pointer.
+            run.xdotool("mousemove", "--sync", "--window", window, str(x2), str(y))
+            # (The viewer draws at the image point's place, which may lie a row off the pointer's.)
+            wait_for(run, window, folder, "the measuring line",
+                     lambda s: any(s.at((x1 + x2) // 2, y + d) != (96, 96, 96) for d in range(-2, 3)))
+            # The double click ends the measurement before Go Back's click is read.
             click(run, window, (x2, y), repeat=2)
-            wait_for(run, window, folder, "the measurement", lambda s: s.at((x1 + x2) // 2, y) != (96, 96, 96))
             if pictures:
                 run.picture(window, os.path.join(os.path.abspath(pictures), "single-image-program-measurement.png"))
             save_and_close(run, window, folder)
