@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/auto_enhancements.h"
 #include "capture/iadll_manager.h"
 #include "capture/iadll_rules.h"
 #include "configuration/program_configuration.h"
@@ -108,6 +109,7 @@ protected:
     void TearDown() override
     {
         CImageDesktopLauncher::Close();
+        GetAutoEnhancements().RemoveAll();
         GetIADLLManager().UnloadAll();
         GetIADLLRules().RemoveAll();
         images.DeleteAll();
@@ -316,6 +318,31 @@ TEST_F(ImageDesktop, LinkedZoomReachesEveryViewerAndTheFilterChosenAgainGoesOff)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(desktop.GetEntry(i).viewer->GetSourceImage(), desktop.GetEntry(i).image.get()) << i;
     EXPECT_EQ(Text(desktop.GetFilterButton()), "<No Real-Time Filter>");
+}
+
+TEST_F(ImageDesktop, AnAutomaticEnhancementChosenAgainGoesOff)
+{
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_autoEnhancementsInFilterMenu = 1; });
+    // The program's enhancement list, saved in the test's data root: the
+    // desktop reads it as it opens.
+    GetAutoEnhancements().RemoveAll();
+    GetAutoEnhancements().AddDefaults();
+    ASSERT_TRUE(GetAutoEnhancements().Save());
+    CImageDesktopDlg& desktop = Open(2);
+    COCTRLPGraphicButtonListCtrl* list = desktop.GetFilterList();
+    ASSERT_NE(list, nullptr);
+    qm::test::ClickWindowCentre(desktop.GetFilterButton());
+    ASSERT_TRUE(qm::test::ClickListEntry(*list, 165)) << "the first automatic enhancement";
+    const uint64_t key = static_cast<uint64_t>(theConfiguration.m_defaultRealTimeFilterId);
+    EXPECT_NE(key, 0u);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_NE(desktop.GetEntry(i).viewer->GetSourceImage(), desktop.GetEntry(i).image.get()) << i;
+    EXPECT_NE(Text(desktop.GetFilterButton()), "<No Real-Time Filter>");
+    qm::test::ClickWindowCentre(desktop.GetFilterButton());
+    ASSERT_TRUE(qm::test::ClickListEntry(*list, 165));
+    EXPECT_EQ(theConfiguration.m_defaultRealTimeFilterId, 0);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(desktop.GetEntry(i).viewer->GetSourceImage(), desktop.GetEntry(i).image.get()) << i;
 }
 
 TEST_F(ImageDesktop, ACopyNeedsThePermissionAndIsAuditedWithItsPatient)
