@@ -1,0 +1,49 @@
+// What Stagewright's dialogs share: the folders of the progression files and
+// of the teeth definition (the main program's "Bin" folder under the data
+// root, so both programs see the same files), the teeth definition loaded
+// once at start, the species the charts carry from one dialog to the next,
+// and the program background every dialog and control paints.
+#pragma once
+
+#include "controls/teeth_definition.h"
+#include "platform/afx.h"
+#include "platform/ui/dialog.h"
+
+// <data root>/Bin.
+CString GetProgressionFolder();
+// <data root>/Bin/OSP_TeethDefinition.TDF.
+CString GetTeethDefinitionPath();
+// A path in the progression folder that no file has yet: the name made safe
+// for a file name (spaces and dots kept) with ".Progression", else with
+// "_2", "_3", ... before the extension.
+CString MakeNewProgressionPath(const char* name);
+
+// The teeth definition of every chart; the list dialog's chart uses it
+// itself, the other dialogs take copies.
+COSPTeethDefinition& theStagewrightTeethDefinition();
+// The species the charts show: 0 human, 1 general veterinary, 2 feline,
+// 3 canine, 4 equine. Human at every start; never stored.
+UINT& theStagewrightSpecies();
+
+// Start-up: the teeth definition from GetTeethDefinitionPath (a missing or
+// bad file only leaves the charts without teeth) and the program background
+// (identifier pair 1, 0: picture 136 tiled over RGB(192,192,192)), which,
+// being the only one, is also the default every window asks for.
+void StartStagewright();
+// The program background over the control's own.
+class COSPBackground;
+void TakeProgramBackground(COSPBackground& background);
+
+// A rectangle given in dialog units (x, y, width, height), in pixels.
+CRect DialogUnits(const CDialog& dialog, int left, int top, int width, int height);
+// Makes the client area width x height dialog units.
+void SizeClientInUnits(CDialog& dialog, int width, int height);
+
+// Opens the dialog maximised: it fills the work area even where no window
+// manager maximises windows.
+void ShowMaximised(CDialog& dialog);
+
+// The colours the designer's dialogs share.
+inline constexpr COLORREF kStagewrightNavy = RGB(0, 0, 128);
+inline constexpr COLORREF kStagewrightBlue = RGB(0, 0, 255);
+inline constexpr COLORREF kStagewrightGrey = RGB(192, 192, 192);
