@@ -66,5 +66,12 @@ void ShowMaximised(CDialog& dialog)
     if (SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0) && work.right > work.left && work.bottom > work.top)
         dialog.SetWindowPos(nullptr, work.left, work.top, work.right - work.left, work.bottom - work.top,
                             SWP_NOZORDER);
-    dialog.ShowWindow(SW_SHOWMAXIMIZED);
+    // Maximised once shown: a modal dialog is shown as it starts its run,
+    // and showing it earlier would make it modeless.
+    constexpr UINT kMaximise = WM_APP + 0x51;
+    dialog.MapMessage(kMaximise, [&dialog](WPARAM, LPARAM) -> LRESULT {
+        dialog.ShowWindow(SW_SHOWMAXIMIZED);
+        return 0;
+    });
+    dialog.PostMessage(kMaximise);
 }

@@ -33,7 +33,7 @@
 #include "imaging/thumbnail_entry.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/ui_application.h"
-#include "script_dialog_support.h"
+#include "testsupport/modal_dialog_driving.h"
 #include "testsupport/event_loop.h"
 
 namespace {

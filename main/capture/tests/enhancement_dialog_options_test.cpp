@@ -15,7 +15,7 @@
 #include "capture/image_filters.h"
 #include "enhancement_host_support.h"
 #include "platform/ui/ui_application.h"
-#include "script_dialog_support.h"
+#include "testsupport/modal_dialog_driving.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "configuration/program_configuration.h"
 #include "enhancement_host_support.h"
 #include "platform/ui/ui_application.h"
-#include "script_dialog_support.h"
+#include "testsupport/modal_dialog_driving.h"
 #include "shell/program_globals.h"
 #include "testsupport/event_loop.h"
 #include "testsupport/peer_process.h"

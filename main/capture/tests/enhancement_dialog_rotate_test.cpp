@@ -20,7 +20,7 @@
 #include "imaging/reduced_copy.h"
 #include "imaging/rotate_custom.h"
 #include "platform/ui/ui_application.h"
-#include "script_dialog_support.h"
+#include "testsupport/modal_dialog_driving.h"
 #include "testsupport/event_loop.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "configuration/teeth_selection_settings.h"
 #include "enhancement_host_support.h"
 #include "platform/ui/ui_application.h"
-#include "script_dialog_support.h"
+#include "testsupport/modal_dialog_driving.h"
 #include "shell/program_globals.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "dicom_adapters/modality_tables.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/ui_application.h"
-#include "script_dialog_support.h"
+#include "testsupport/modal_dialog_driving.h"
 #include "script_test_support.h"
 #include "utility/translator.h"
 

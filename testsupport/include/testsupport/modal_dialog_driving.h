@@ -1,6 +1,7 @@
-// Driving the capture script dialogs: the running modal dialog of a type,
-// an action run inside a dialog that `start` opens, clicks on buttons and
-// list rows, typing and drags over the list's rows.
+// Driving modal dialogs from a test: the running modal dialog of a type, an
+// action run inside a dialog that `start` opens, clicks on buttons and list
+// rows, typing and drags over a list's rows. Only tests that link Qt
+// Widgets include it.
 #pragma once
 
 #include <gtest/gtest.h>
