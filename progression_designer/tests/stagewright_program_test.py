@@ -148,8 +148,16 @@ def run(program, source):
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "--make":
         driver = Driver(sys.argv[2])
-        driver.make_progression(sys.argv[3], [(2, 3), (14, 15)])
-        driver.close()
+        try:
+            driver.make_progression(sys.argv[3], [(2, 3), (14, 15)])
+        finally:
+            # Whatever happened, the program that waits for the designer gets it back.
+            driver.close()
+            deadline = time.time() + 10
+            while driver.window("Stagewright") and time.time() < deadline:
+                time.sleep(0.1)
+            for window in driver.xdotool("search", "--name", ".").split():
+                driver.xdotool("windowkill", window)
         return
     run(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]))
 

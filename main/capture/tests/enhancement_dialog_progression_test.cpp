@@ -2,8 +2,9 @@
 // control library's independent Python writer, driven by clicks offscreen:
 // the previews four at a time with the scroll bar by rows, a click choosing
 // a progression (its name then first in the recently used list), and the
-// hidden designer command running a test program named "Stagewright" from
-// the program's folder and loading the list again after it ends.
+// hidden designer command running a program named "Stagewright" from the
+// program's folder (a test script, then the real designer under Xvfb driven
+// by xdotool) and loading the list again after it ends.
 // QM_CAPTURE_DOC_DIR=docs writes docs/select-progression.png.
 #include <gtest/gtest.h>
 
@@ -13,15 +14,19 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "capture/select_progression_dlg.h"
 #include "configuration/program_configuration.h"
 #include "enhancement_host_support.h"
+#include "platform/process.h"
 #include "platform/ui/ui_application.h"
 #include "testsupport/modal_dialog_driving.h"
 #include "shell/program_globals.h"
 #include "testsupport/event_loop.h"
+#include "testsupport/isolated_folders.h"
+#include "testsupport/peer.h"
 #include "testsupport/peer_process.h"
 #include "utility/folders_names.h"
 
@@ -85,6 +90,73 @@ protected:
         ASSERT_EQ(result.exitCode, 0) << result.output;
     }
     static fs::path Designer() { return fs::path(CSelectProgressionDlg::GetDesignerPath().GetString()); }
+    // The real designer under a private Xvfb: the command starts it on the
+    // data root, xdotool makes a progression there by clicking teeth and
+    // closes it, and the list then offers that progression.
+    void RealDesignerOffersWhatWasMadeThere()
+    {
+        QM_REQUIRE_PEER(qm::test::HavePeer("Xvfb") && qm::test::HavePeer("xdotool"), "Xvfb or xdotool");
+        std::vector<fs::path> earlier;
+        for (const fs::directory_entry& file : fs::directory_iterator(m_root.Bin()))
+            earlier.push_back(file.path());
+        for (const fs::path& file : earlier)
+            fs::remove(file);
+        ASSERT_NO_FATAL_FAILURE(WriteProgressions(0, 1));
+        fs::copy_file(QM_SOURCE_DIR "/controls/data/OSP_TeethDefinition.TDF", m_root.Bin() / "OSP_TeethDefinition.TDF");
+        qm::test::SavedEnvironment environment{"DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"};
+        qm::test::TempFolder runtime{"qm-designer-runtime"};
+        fs::permissions(runtime.path(), fs::perms::owner_all, fs::perm_options::replace);
+        setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+        qm::platform::ChildProcess server;
+        std::string display;
+        for (int number = 130 + static_cast<int>(getpid() % 60); number < 250 && display.empty(); ++number) {
+            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+                fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+                continue;
+            const std::string name = ":" + std::to_string(number);
+            if (server.Start({"/usr/bin/Xvfb", name, "-nolisten", "tcp", "-screen", "0", "1280x1024x24"}) != ERROR_SUCCESS)
+                break;
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+            if (qm::test::RunUntil([&] { return fs::exists(socket) || server.Wait(0) == WAIT_OBJECT_0; }, 20000) &&
+                server.Wait(0) != WAIT_OBJECT_0)
+                display = name;
+        }
+        ASSERT_FALSE(display.empty()) << "no Xvfb display";
+        struct StopServer {
+            qm::platform::ChildProcess& server;
+            ~StopServer()
+            {
+                kill(server.GetId(), SIGTERM);
+                server.Wait(20000);
+            }
+        } stopServer{server};
+        // The designer shows on that display; this program stays offscreen.
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        fs::remove(Designer());
+        fs::create_symlink(QM_STAGEWRIGHT, Designer());
+
+        CSelectProgressionDlg dialog;
+        InDialog<CSelectProgressionDlg>([&] { dialog.DoModal(); }, [&](CSelectProgressionDlg& running) {
+            ASSERT_EQ(running.GetProgressionCount(), 1);
+            qm::test::CommandResult driven;
+            std::thread driver([&] {
+                driven = qm::test::RunCommand({"python3", QM_STAGEWRIGHT_DRIVER, "--make", display, "Made in Stagewright"},
+                                              {}, std::chrono::seconds(120));
+            });
+            running.SendMessage(WM_COMMAND, MAKELONG(CSelectProgressionDlg::ID_DESIGNER, BN_CLICKED), 0);
+            driver.join();
+            EXPECT_EQ(driven.exitCode, 0) << driven.output;
+            ASSERT_EQ(running.GetProgressionCount(), 2) << "the progression made in the designer is offered";
+            std::vector<std::string> names;
+            for (int i = 0; i < 2; ++i)
+                names.emplace_back(running.GetProgression(i)->name.GetString());
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, (std::vector<std::string>{"Made in Stagewright", "P0"}));
+            EXPECT_TRUE(fs::exists(m_root.Bin() / "Made in Stagewright.Progression"));
+            running.EndDialog(IDCANCEL);
+        });
+    }
 
     qm::test::PluginRoot m_root;
     CStringArray m_savedRecent;
@@ -205,6 +277,10 @@ TEST_F(SelectProgression, TheDesignerCommandRunsStagewrightAndReloads)
         EXPECT_EQ(running.GetProgressionCount(), 5);
         running.EndDialog(IDCANCEL);
     });
+
+    // The real designer in its place.
+    RealDesignerOffersWhatWasMadeThere();
 }
+
 
 }  // namespace

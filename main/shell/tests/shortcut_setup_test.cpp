@@ -1,6 +1,7 @@
 // The first-run shortcut offer in a private home: the question by clicks,
-// the desktop entries checked by desktop-file-validate, and an existing
-// start menu entry of the user's own enough to stop the question.
+// the desktop entries checked by desktop-file-validate (the companion
+// designer's too, once it lies beside the program), and an existing start
+// menu entry of the user's own enough to stop the question.
 #include "shell/shortcut_setup.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "platform/known_folders.h"
 #include "shell_test_support.h"
 #include "testsupport/shell.h"
+#include "utility/folders_names.h"
 #include "utility/shortcuts.h"
 
 namespace fs = std::filesystem;
@@ -79,6 +81,30 @@ TEST_F(ShortcutSetUp, YesMakesValidEntriesAndLeavesTheSettingAsItWas)
         EXPECT_NE(text.find(GetShortcutTarget().GetString()), std::string::npos) << text;
     }
     EXPECT_TRUE(ShortcutsExist());
+}
+
+TEST_F(ShortcutSetUp, TheDesignerBesideTheProgramGetsAValidStartMenuEntry)
+{
+    const fs::path designer = fs::path(OSPGetApplicationFolder().GetString()) / "Stagewright";
+    const fs::path entry = Menu().parent_path() / "Stagewright.desktop";
+    // Without the designer no entry is made for it.
+    ASSERT_FALSE(fs::exists(designer));
+    ASSERT_TRUE(CreateShortcuts());
+    EXPECT_FALSE(fs::exists(entry));
+
+    fs::create_symlink(QM_STAGEWRIGHT, designer);
+    struct RemoveDesigner {
+        fs::path path;
+        ~RemoveDesigner() { fs::remove(path); }
+    } removeDesigner{designer};
+    ASSERT_TRUE(CreateShortcuts());
+    ASSERT_TRUE(fs::exists(entry));
+    const qm::test::Ran ran = qm::test::Shell("desktop-file-validate " + qm::test::Quote(entry));
+    EXPECT_EQ(ran.status, 0) << ran.output;
+    std::ifstream in(entry);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("Name=Stagewright"), std::string::npos) << text;
+    EXPECT_NE(text.find(designer.string()), std::string::npos) << text;
 }
 
 TEST_F(ShortcutSetUp, AStartMenuEntryOfTheUsersOwnIsEnough)

@@ -1,9 +1,11 @@
 #include "capture/select_progression_dlg.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "configuration/program_configuration.h"
 #include "configuration/teeth_selection_settings.h"
+#include "platform/known_folders.h"
 #include "platform/ui/cursor.h"
 #include "shell/program_globals.h"
 #include "utility/folders_names.h"
@@ -202,6 +204,10 @@ void CSelectProgressionDlg::Choose(int preview)
 
 void CSelectProgressionDlg::RunDesigner()
 {
+    // The designer works in the data root's "Bin" folder, this program's own
+    // (a data root given on the command line included): it reads the root
+    // from the environment it inherits.
+    setenv(qm::platform::kDataRootVariable, qm::platform::DataRoot().c_str(), 1);
     COSPShellExecute shell;
     // A program that cannot be started leaves the list as it was.
     if (shell.OpenAndWait(GetDesignerPath(), nullptr, nullptr, SW_SHOWNORMAL, INFINITE))
