@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "capture/progression_manager.h"
 #include "capture/select_progression_dlg.h"
 #include "configuration/program_configuration.h"
 #include "enhancement_host_support.h"
@@ -156,6 +157,15 @@ protected:
             EXPECT_TRUE(fs::exists(m_root.Bin() / "Made in Stagewright.Progression"));
             running.EndDialog(IDCANCEL);
         });
+        // The capture road's list reads the same file, with the two shots drawn from its teeth.
+        qm::capture::CProgressionManager manager;
+        manager.Load();
+        const int made = manager.IndexOfName("Made in Stagewright");
+        ASSERT_GE(made, 0);
+        const COSPToothProgression* progression = manager.GetAt(made);
+        ASSERT_EQ(progression->entries.size(), 2u);
+        EXPECT_EQ(progression->entries[0].teethSelection.adultTeeth, 0x6u);
+        EXPECT_EQ(progression->entries[1].teethSelection.adultTeeth, 0x6000u);
     }
 
     qm::test::PluginRoot m_root;
