@@ -75,6 +75,13 @@ TEST_F(ListDialog, TwoBiteWingsMadeByClickingTeethSaveAsTwoFiles)
         EXPECT_EQ(running.GetList().GetItemCount(), 2);
         ExpectNothingSelected(running);
         EXPECT_EQ(std::string(running.GetList().GetItemText(0, 2)), (Bin() / "Bite wings.Progression").string());
+        // Picked, the saved progression is drawn: a numbered mark for each shot.
+        ClickListRow(running.GetList(), 0);
+        COCTRLPToothControl_HumanProgression& chart = running.GetChart();
+        chart.UpdateWindow();
+        EXPECT_TRUE(qm::test::RunUntil([&] { return chart.hitAreas.GetCount() == 2; }, 5000));
+        EXPECT_EQ(std::string(StaticText(running.GetSummaryStatic())),
+                  "Progression contains 2 entries\nAdult dentition specification only");
     });
     EXPECT_EQ(ProgressionFiles(), (std::vector<std::string>{"Bite wings.Progression", "Bite wings_2.Progression"}));
     for (const char* file : {"Bite wings.Progression", "Bite wings_2.Progression"}) {
