@@ -10,8 +10,10 @@
 #include "capture/ixdll_manager.h"
 #include "capture/progression_manager.h"
 #include "capture/retake_reasons.h"
+#include "capture/shell_ixdll_manager.h"
 #include "capture/wkldll_manager.h"
 #include "capture/worklist_server_list.h"
+#include "configuration/apply_hooks.h"
 #include "configuration/ixdll_switches.h"
 #include "databases/bcdll_manager.h"
 #include "shell/startup_steps.h"
@@ -24,6 +26,7 @@ void InstallCapture()
     InstallCaptureDialogs();
     static CCaptureSwitchesOverOnOffList switches(GetIXDLLManager().GetOnOffList());
     InstallCaptureSwitches(&switches);
+    InstallShellIXDLLManager(&GetShellIXDLLManagerOverCapture());
     // The steps run on the user-interface thread once the application exists.
     qm::shell::SetStartupStepAction(qm::shell::kCaptureExtensionsStep, [] {
         InstallHostCallbacks();
@@ -37,6 +40,9 @@ void InstallCapture()
     qm::shell::SetStartupStepAction(qm::shell::kBarcodeExtensionsStep, [] { GetBCDLLManager().LoadExtensions(); });
     // After the server definitions, which the list refills itself from.
     qm::shell::SetStartupStepAction(qm::shell::kWorklistServersStep, [] { theWorklistServerList().Load(); });
+    // A changed configuration may name another selection file: the emptied
+    // list reloads at its next use.
+    GetConfigurationApplyHooks().clearWorklistServers = [] { theWorklistServerList().Clear(); };
     qm::shell::SetStartupStepAction(qm::shell::kProgressionManagerStep, [] { GetProgressionManager().Reload(); });
     qm::shell::SetStartupStepAction(qm::shell::kRetakeReasonsStep, [] { GetRetakeReasons().Initialize(); });
 }

@@ -27,6 +27,7 @@ public:
         unsetenv("CAPTURE_TEST_THREAD");
         unsetenv("CAPTURE_TEST_FILL");
         unsetenv("CAPTURE_TEST_STATUS");
+        unsetenv("CAPTURE_TEST_CT_CHANGE");
         unsetenv("CAPTURE_TEST_ENTRIES");
         unsetenv("CAPTURE_TEST_NAME");
         std::filesystem::create_directories(Bin());

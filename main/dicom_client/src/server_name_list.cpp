@@ -1,4 +1,5 @@
 #include "dicom_client/server_name_list.h"
+#include "dicom_client/storage_server_list.h"
 
 #include "configuration/program_configuration.h"
 #include "utility/buffered_file.h"
@@ -109,8 +110,15 @@ BOOL CServerNameList::LoadFrom(const char* path)
 
 BOOL CServerNameList::LoadStorageServers() { return LoadFrom(GetStorageServersPath()); }
 
-CServerNameList& theStorageServerNames()
+BOOL StorageServerList::ReloadIfChanged()
 {
-    static CServerNameList list;
+    if (GetFileTime() != 0 && GetFileTime() == OSPGetFileModifiedTime(GetFilePath()))
+        return TRUE;
+    return Load();
+}
+
+StorageServerList& theStorageServerList()
+{
+    static StorageServerList list;
     return list;
 }

@@ -18,6 +18,7 @@
 #include "import_export/image_retrieval.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/wnd.h"
 #include "utility/date_time_text.h"
 #include "databases/patients_database.h"
 #include "databases/record_text.h"
@@ -26,9 +27,11 @@
 #include "dicom_adapters/patient_codes.h"
 #include "shell/command_line_dicom_query.h"
 #include "shell/import_export_services.h"
+#include "shell/ixdll_manager.h"
 #include "shell/main_dialog.h"
 #include "shell/patient_id_rules.h"
 #include "shell/patient_test_directives.h"
+#include "shell/process_ct_command.h"
 #include "utility/command_line_args.h"
 #include "utility/date_parser.h"
 #include "utility/folders_names.h"
@@ -459,13 +462,9 @@ BOOL CApplicationCommandLine::RunBridgedCapture(const CString& value) {
         return FALSE;
     }
     if (progression.CompareNoCase("PROGRESSION") == 0) {
-        // The progression choice belongs to the capture extensions, which
-        // this program does not hold yet.
-        m_result.WriteResult(OSPTranslate("The progression selection is not available"));
-        MinimizeUnlessKept();
-        return FALSE;
-    }
-    if (theConfiguration.m_descriptiveModalityNames && IsKnownModality(progression, true))
+        if (!ChooseProgression())
+            return FALSE;
+    } else if (theConfiguration.m_descriptiveModalityNames && IsKnownModality(progression, true))
         m_progression = GetModalityDescription(progression);
     else
         m_progression = progression;
@@ -477,6 +476,34 @@ BOOL CApplicationCommandLine::RunBridgedCapture(const CString& value) {
         m_result.WriteResult(OSPTranslate(kCancelled));
         return FALSE;
     }
+    return TRUE;
+}
+
+BOOL CApplicationCommandLine::ChooseProgression() {
+    // The progression choice belongs to the capture layer; without it the
+    // caller is told so rather than left waiting.
+    IShellIXDLLManager* extensions = GetShellIXDLLManager();
+    if (!extensions) {
+        m_result.WriteResult(OSPTranslate("The progression selection is not available"));
+        MinimizeUnlessKept();
+        return FALSE;
+    }
+    IQuillmossKRMDlg* dialog = QMGetMainDialog();
+    CString path;
+    if (extensions->SelectProgression(dialog ? CWnd::FromHandle(dialog->GetMainWindow()) : nullptr, path) != IDOK) {
+        m_result.WriteResult(OSPTranslate(kCancelled));
+        MinimizeUnlessKept();
+        return FALSE;
+    }
+    CString name;
+    if (!extensions->LoadProgression(path, name)) {
+        CString text;
+        text.Format(OSPTranslateFormat("An invalid progression was specified '%s'"), path.GetString());
+        m_result.WriteResult(text);
+        MinimizeUnlessKept();
+        return FALSE;
+    }
+    m_progression = name;
     return TRUE;
 }
 
@@ -756,6 +783,8 @@ BOOL CApplicationCommandLine::Dispatch(const char* commandName, const char* comm
         return RunUidDiagnostics(value);
     if (Is(name, "FORWARDNOW"))
         return RunForwardNow();
+    if (Is(name, "PROCESSCT"))
+        return RunProcessCT(value);
     if (Is(name, "TEST"))
         return RunTestDirectives(*this, value);
     if (Is(name, "TESTDICOMSDK"))

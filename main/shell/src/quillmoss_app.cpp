@@ -31,6 +31,7 @@
 #include "dicom_client/fall_bin.h"
 #include "dicom_client/print_server_list.h"
 #include "dicom_client/server_list.h"
+#include "dicom_client/storage_server_list.h"
 #include "platform/ui/application_message_filter.h"
 #include "platform/ui/ui_application.h"
 #include "shell/application_command_line.h"
@@ -185,6 +186,7 @@ void InstallConfigurationHooks()
     CConfigurationApplyHooks& hooks = GetConfigurationApplyHooks();
     hooks.reloadServerLists = [](const char* serversPath, const char*) { theDicomServers().Load(serversPath); };
     hooks.reopenDatabases = [] { MountDatabases(nullptr); };
+    hooks.clearStorageServers = [] { theStorageServerList().Clear(); };
     hooks.setDicomLog = SetDicomLog;
     hooks.reloadTeethDefinitions = ReloadTeethDefinitions;
     hooks.confirmDatabaseSetup = [] { return ConfirmDatabaseSetup() != FALSE; };
@@ -494,7 +496,11 @@ BOOL CQuillmossKRMApp::RunSequence(qm::shell::CStartupTimingLog& log)
              theDataSources.Load();
              return TRUE;
          }},
-        {36, "Storage server manager initialization", [] { return TRUE; }},
+        {36, "Storage server manager initialization",
+         [] {
+             theStorageServerList().Load();
+             return TRUE;
+         }},
         {37, "Tooth definitions initialization",
          [] {
              theTeethDefinition().Load(theConfiguration.GetTeethDefinitionFilePath());

@@ -13,7 +13,10 @@
 
 #include "configuration/program_configuration.h"
 #include "databases/users.h"
+#include "Ko/DicomFile.h"
 #include "recording_main_dialog.h"
+#include "shell/ixdll_manager.h"
+#include "shell_test_support.h"
 #include "shell/import_export_services.h"
 #include "testsupport/isolated_folders.h"
 #include "utility/folders_names.h"
@@ -354,6 +357,63 @@ TEST_F(CommandLineTest, BridgedCapture)
     theConfiguration.m_descriptiveModalityNames = 1;
     ASSERT_TRUE(commandLine.Dispatch("BRIDGEDCAPTURE", ("SMITH;" + event + ";" + result + ";io").c_str()));
     EXPECT_STRNE(commandLine.GetProgression(), "io");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommandLineTest, ProcessCTWithoutCaptureExtensionsReportsEachFailure)
+{
+    RecordingMainDialog dialog;
+    shell_test::MessageBoxes boxes;
+    ASSERT_EQ(GetShellIXDLLManager(), nullptr);
+    const std::filesystem::path empty = folder / "empty";
+    std::filesystem::create_directories(empty);
+    std::ofstream(empty / "notes.txt") << std::string(300, 'n');
+    const std::filesystem::path ct = folder / "ct.dcm";
+    {
+        Ko::Dicom::Dataset dataset;
+        dataset.GetOrCreate(0x00080016).SetString(0, "1.2.840.10008.5.1.4.1.1.2");
+        dataset.GetOrCreate(0x00080018).SetString(0, "1.2.826.0.1.3680043.2.1143.80.1");
+        dataset.GetOrCreate(0x00080060).SetString(0, "CT");
+        ASSERT_EQ(Ko_WriteDicomFile(dataset.Get(), Ko::Path(ct.c_str()).Get()), 0);
+    }
+    struct Case {
+        std::filesystem::path input;
+        std::string box;     // the warning's text begins so
+        std::string status;  // the status file's second line begins so
+    };
+    const Case cases[] = {
+        {empty, "Process CT: Error!  There were no DICOM CT files to process in '" + empty.string() + "'.",
+         "There were no DICOM CT files to process"},
+        {folder / "missing.dcm", "Process CT: The DICOM file could not be loaded.  ",
+         "The DICOM file could not be loaded.  "},
+        {ct, "Process CT: A viable IXDLL could not be located to process the DICOM CT image",
+         "A viable IXDLL could not be located to process the DICOM CT image"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input.string());
+        boxes.shown.clear();
+        const std::filesystem::path status = folder / "status.txt";
+        std::filesystem::remove(status);
+        EXPECT_TRUE(commandLine.Dispatch("PROCESSCT", (c.input.string() + ";;" + status.string()).c_str()));
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].rfind(c.box, 0), 0u) << boxes.shown[0];
+        const std::string written = ReadFile(status);
+        EXPECT_EQ(written.rfind("ERROR\n" + c.status, 0), 0u) << written;
+        EXPECT_EQ(written.substr(written.size() - 3), "\n\n\n");
+    }
+    // Without a status file only the warning tells.
+    boxes.shown.clear();
+    EXPECT_TRUE(commandLine.Dispatch("PROCESSCT", ct.c_str()));
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    // The run goes on with the next command.
+    commandLine.m_ordered.clear();
+    commandLine.m_ordered.push_back({"PROCESSCT", ct.c_str()});
+    commandLine.m_ordered.push_back({"QUERYDICOM", "3"});
+    EXPECT_TRUE(commandLine.RunCommands(TRUE));
+    EXPECT_TRUE(commandLine.IsDicomQueryPending());
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 //                         the plug-in's own
 //   CAPTURE_TEST_FILL     when set, text getters fill all of the buffer
 //   CAPTURE_TEST_STATUS   the capture calls' answer (default 0)
+//   CAPTURE_TEST_CT_CHANGE when set, processing embedded files writes Image
+//                         Comments "Processed by <GUID>" and says it changed
+//                         the dataset; otherwise it changes nothing
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -215,9 +218,13 @@ EXPORT Ko::Dicom::Dataset IXDLLGetNextImage()
     return next;
 }
 EXPORT void IXDLLPurgeImages() {}
-EXPORT int IXDLLProcessEmbeddedFiles(Ko::Dicom::Dataset*)
+EXPORT int IXDLLProcessEmbeddedFiles(Ko::Dicom::Dataset* dataset)
 {
     Log("IXDLLProcessEmbeddedFiles");
+    if (!std::getenv("CAPTURE_TEST_CT_CHANGE"))
+        return 0;
+    // Image Comments tell a reader of the file which plug-in changed it.
+    dataset->GetOrCreate(0x00204000).SetString(0, "Processed by " PLUGIN_GUID);
     return 1;
 }
 EXPORT int IXDLLProcessApplicationMessage(MSG* message) { return message && message->message == 0x0400 + 77; }

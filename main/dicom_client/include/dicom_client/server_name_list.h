@@ -43,6 +43,3 @@ private:
     CStringArray m_names;
     int64_t m_fileTime = 0;
 };
-
-// The storage-server list of this workstation.
-CServerNameList& theStorageServerNames();

@@ -91,6 +91,9 @@ private:
     void MinimizeUnlessKept();
     BOOL RunDatabaseAnswer(const CStringArray& fields, int kind);
     BOOL RunBridgedCapture(const CString& value);
+    // The progression dialog of a bridged capture: TRUE with the chosen
+    // progression's name taken, FALSE after the result was reported.
+    BOOL ChooseProgression();
     BOOL RunConvert(const CStringArray& fields);
     BOOL RunImport(const CStringArray& fields);
     BOOL RunBatchCommands(const CStringArray& fields);
