@@ -9,6 +9,7 @@
 
 #include "configuration/program_configuration.h"
 #include "dicom_client/server_name_list.h"
+#include "dicom_client/storage_server_list.h"
 #include "testsupport/isolated_folders.h"
 #include "testsupport/peer_process.h"
 #include "utility/buffered_file.h"
@@ -100,6 +101,36 @@ TEST_F(ServerNameListTest, StorageListFileFollowsTheGlobalSwitch)
     CServerNameList list;
     EXPECT_TRUE(list.LoadStorageServers());
     EXPECT_EQ(list.GetNames().GetSize(), 3);
+}
+
+// The workstation's list: emptied when the configuration changes (it may now
+// name the other file) and loaded again at its next use, from the file the
+// switch now names; an unchanged file is not read again.
+TEST_F(ServerNameListTest, TheStorageListReloadsAfterItWasEmptied)
+{
+    CString folder;
+    ASSERT_TRUE(GetServerListsFolder(folder));
+    const std::string name = theConfiguration.GetConfigurationName().GetString();
+    fs::copy_file(fixtures / "three.CFG", root / "Configs" / "StorageServers.CFG");
+    fs::copy_file(fixtures / "empty.CFG", root / "Configs" / (name + "_StorageServers.CFG"));
+
+    StorageServerList list;
+    theConfiguration.m_sharedStorageServerList = 1;
+    EXPECT_TRUE(list.Load());
+    ASSERT_EQ(list.GetNames().GetSize(), 3);
+    list.Remove("Backup");  // as held in memory; the file is unchanged
+    EXPECT_TRUE(list.ReloadIfChanged());
+    EXPECT_EQ(list.GetNames().GetSize(), 2) << "an unchanged file is not read again";
+
+    theConfiguration.m_sharedStorageServerList = 0;
+    list.Clear();
+    EXPECT_TRUE(list.ReloadIfChanged());
+    EXPECT_EQ(list.GetNames().GetSize(), 0) << "this workstation's own, empty file";
+    theConfiguration.m_sharedStorageServerList = 1;
+    list.Clear();
+    EXPECT_TRUE(list.ReloadIfChanged());
+    EXPECT_EQ(list.GetNames().GetSize(), 3);
+    EXPECT_EQ(fs::path(StorageServerList::GetFilePath().GetString()), root / "Configs" / "StorageServers.CFG");
 }
 
 // A workstation named ROOM2 (a host name of its own in a new UTS namespace)

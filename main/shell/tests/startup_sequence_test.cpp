@@ -16,6 +16,7 @@
 #include "configuration/program_configuration.h"
 #include "databases/image_database.h"
 #include "databases/users.h"
+#include "dicom_client/storage_server_list.h"
 #include "shell/quillmoss_app.h"
 #include "shell/quillmoss_dlg.h"
 #include "shell/shortcut_setup.h"
@@ -196,6 +197,46 @@ TEST_F(StartupSequence, AFolderWithoutADatabaseOffersThreeChoices)
         theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_imageDatabaseFolder.Empty(); });
         theConfiguration.WriteComputerConfiguration();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The count and counted texts of a server name list file.
+std::string NameListBytes(const std::vector<std::string>& names)
+{
+    auto u32 = [](uint32_t value) {
+        std::string bytes(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+        return bytes;
+    };
+    std::string bytes = u32(static_cast<uint32_t>(names.size()));
+    for (const std::string& name : names)
+        bytes += u32(static_cast<uint32_t>(name.size())) + name;
+    return bytes;
+}
+
+TEST_F(StartupSequence, TheStorageServerListIsLoadedAndEmptiedByAChangedConfiguration)
+{
+    theStorageServerList().Clear();
+    fs::create_directories(isolated.root() / "Configs");
+    std::ofstream(isolated.root() / "Configs" / "StorageServers.CFG", std::ios::binary)
+        << NameListBytes({"Archive", "PACS East"});
+
+    EXPECT_FALSE(app.InitInstance());
+    ASSERT_TRUE(reachedMainDialog);
+    const CStringArray& names = theStorageServerList().GetNames();
+    ASSERT_EQ(names.GetSize(), 2);
+    EXPECT_STREQ(names[0], "Archive");
+    EXPECT_STREQ(names[1], "PACS East");
+
+    const CString folder = theConfiguration.m_imageDatabaseFolder;
+    EXPECT_TRUE(theConfiguration.ApplyChanges(folder, theConfiguration.m_supplementalDatabaseFolder));
+    EXPECT_EQ(theStorageServerList().GetNames().GetSize(), 0);
+    EXPECT_TRUE(theStorageServerList().ReloadIfChanged());
+    EXPECT_EQ(theStorageServerList().GetNames().GetSize(), 2);
 }
 
 }  // namespace
