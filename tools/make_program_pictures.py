@@ -46,6 +46,10 @@ the processing box's picture and the bitmaps of the dialog styling.
       images for forwarding, 13073 purge, 258 data correction, 13081 patient
       lists, 13087 monitor test pattern, 24022 image desktop, 24038
       discovery, 13032 audit trail, 13072 preferences.
+  main/shell/resources/animations/start_page.png (start_page_clip.txt)
+      AVI 153: 24 frames of 96 x 96, 60 ms each: the start page's clip, a
+      white tooth that a bright sensor line sweeps down and back up, drawn
+      on nothing (the page paints the clip's blue background under it).
   main/shell/resources/icons/program_icon.png (program_icon.txt)
       ICON 128, 32 x 32 with transparency: the program's window icon, a
       white tooth on a blue rounded square.
@@ -652,6 +656,33 @@ def proxy_transfer():
     return strip(frames, width, height, 80)
 
 
+def start_page_clip():
+    width, height, count = 96, 96, 24
+    white, shade = (250, 250, 250, 255), (200, 215, 235, 255)
+    frames = []
+    for i in range(count):
+        f = canvas(width, height)
+        # A molar: the crown, then two roots parting below it.
+        for y in range(16, 52):
+            half = 26 if y > 22 else 20 + (y - 16)
+            fill(f, 48 - half, y, 48 + half, y + 1, white)
+        for y in range(52, 84):
+            spread = (y - 52) // 4
+            fill(f, 26 - spread, y, 42 - spread, y + 1, white)
+            fill(f, 54 + spread, y, 70 + spread, y + 1, white)
+        fill(f, 36, 16, 60, 20, shade)
+        # The sensor line sweeping down over the first half, back up after.
+        t = i / (count // 2) if i < count // 2 else (count - i) / (count // 2)
+        line = int(10 + t * 76)
+        for x in range(6, 90):
+            under = f[line][x][3] != 0
+            f[line][x] = (255, 235, 90, 255) if under else (120, 200, 255, 255)
+            if line + 1 < height:
+                f[line + 1][x] = (255, 235, 90, 160) if under else (120, 200, 255, 120)
+        frames.append(f)
+    return strip(frames, width, height, 60)
+
+
 def write(relative, data):
     path = os.path.join(ROOT, relative)
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -670,6 +701,7 @@ def main():
     page_pictures()
     start_page_pictures()
     program_icon()
+    write("main/shell/resources/animations/start_page.png", start_page_clip())
     clip = numbered_clip()
     write("platform/ui/tests/data/numbered_clip.png", clip)
     write("controls/tests/data/numbered_clip.png", clip)

@@ -1,5 +1,6 @@
 #include "shell/page_main.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "configuration/program_configuration.h"
@@ -77,6 +78,20 @@ void CPageMain::CreateControls()
     SetWindowPos(nullptr, 0, 0, 800, 560, SWP_NOMOVE | SWP_NOZORDER);
 }
 
+void CPageMain::OpenClip()
+{
+    // The clip rests on its first frame and now and then sweeps once.
+    m_animation.Open(kClipResource);
+    m_animation.GetBackground().SetColor(0xB65D00);
+    m_animation.SetRestFrame(0);
+    m_animation.SetPauseRange(2, 6);
+    if (m_animation.GetFrameCount() > 1)
+        m_animation.AddSegment(0, m_animation.GetFrameCount() - 1);
+    m_animation.SetFrameDuration(60);
+    m_animation.SetWindowPos(nullptr, 0, 0, kClipSize, kClipSize, SWP_NOMOVE | SWP_NOZORDER);
+    m_animation.ShowWindow(m_animation.GetFrameCount() > 0 ? SW_SHOW : SW_HIDE);
+}
+
 void CPageMain::ApplyButtonStyles()
 {
     const COLORREF face = RGB(0xC0, 0xC0, 0xC0);
@@ -101,7 +116,7 @@ BOOL CPageMain::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
     OSPTranslateWindow(this);
-    m_animation.GetBackground().SetColor(0xB65D00);
+    OpenClip();
     ApplyButtonStyles();
     CreateToolsList();
     BuildToolsList();
@@ -343,6 +358,9 @@ void CPageMain::ArrangeMainButtons()
         const int below = single ? top + start.Height() : top + capture.Height() + 5 + view.Height();
         m_forward.SetWindowPos(nullptr, left, below + 15, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     }
+    // The clip above the buttons, centred over them.
+    m_animation.SetWindowPos(nullptr, (client.Width() - kClipSize) / 2, std::max(0, top - kClipSize - 15), 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER);
 }
 
 void CPageMain::UpdateStartButtonText()

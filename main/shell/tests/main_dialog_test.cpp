@@ -748,3 +748,94 @@ TEST_F(StartPageStation, TheCaptureExtensionSeesEveryClickFirstAndMaySwallowIt)
     other.DestroyWindow();
     EXPECT_EQ(seen.size(), before);
 }
+
+TEST_F(MainDialog, TheStartPageClipRestsAboveTheRoadsAndPlaysWhileThePageIsShown)
+{
+    int frames = 0;
+    bool visible = false, above = false;
+    UINT pause = 0, pauseAway = 1;
+    inspect = [&](CQuillmossKRMDlg& dialog) {
+        CPageMain& page = dialog.GetStartPage();
+        COCTRLPAnimationControl& clip = page.GetAnimation();
+        frames = clip.GetFrameCount();
+        visible = clip.IsWindowVisible() != FALSE;
+        CRect clipRect, capture;
+        clip.GetWindowRect(&clipRect);
+        page.GetCaptureButton().GetWindowRect(&capture);
+        above = clipRect.bottom <= capture.top && clipRect.left > capture.left && clipRect.right < capture.right;
+        pause = clip.GetIdleTimerElapse();
+        dialog.ShowPage(kPageViewImages);
+        pauseAway = clip.GetIdleTimerElapse() + clip.GetSegmentTimerElapse();
+    };
+    qm::shell::SetMainPageFactory(kPageViewImages, [](CQuillmossKRMDlg&) {
+        return std::make_unique<CPropertyPage>(static_cast<UINT>(kPageViewImages), "Images");
+    });
+    EXPECT_FALSE(app.InitInstance());
+    ASSERT_TRUE(reachedMainDialog);
+    EXPECT_EQ(frames, 24);
+    EXPECT_TRUE(visible);
+    EXPECT_TRUE(above);
+    EXPECT_GE(pause, 2000u);
+    EXPECT_LE(pause, 6000u);
+    EXPECT_EQ(pauseAway, 0u) << "the clip stops when the page is left";
+}
+
+struct RoadCase {
+    const char* name;
+    std::vector<UINT> pages;  // the page slots filled
+    bool capture, view;
+};
+
+class StartPageRoads : public MainDialog, public ::testing::WithParamInterface<RoadCase> {
+protected:
+    void TearDown() override
+    {
+        MainDialog::TearDown();
+        qm::shell::SetMainPageFactory(kPageWorklist, nullptr);
+        qm::shell::SetMainPageFactory(kPageViewQuery, nullptr);
+    }
+};
+
+// A road's button is enabled exactly when a page of that road is installed,
+// so that a page filled in later enables its button without more ado.
+TEST_P(StartPageRoads, EachRoadButtonFollowsItsPageSlot)
+{
+    const RoadCase& c = GetParam();
+    for (UINT id : c.pages)
+        qm::shell::SetMainPageFactory(id, [id](CQuillmossKRMDlg&) {
+            return std::make_unique<CPropertyPage>(id, "Road");
+        });
+    bool capture = !c.capture, view = !c.view;
+    UINT afterCapture = 0;
+    inspect = [&](CQuillmossKRMDlg& dialog) {
+        CPageMain& page = dialog.GetStartPage();
+        capture = page.GetCaptureButton().IsWindowEnabled() != FALSE;
+        view = page.GetViewButton().IsWindowEnabled() != FALSE;
+        if (capture) {
+            shell_test::Click(page.GetCaptureButton());
+            afterCapture = dialog.GetCurrentPageId();
+        }
+    };
+    EXPECT_FALSE(app.InitInstance());
+    ASSERT_TRUE(reachedMainDialog);
+    EXPECT_EQ(capture, c.capture);
+    EXPECT_EQ(view, c.view);
+    if (c.capture) {
+        EXPECT_NE(afterCapture, static_cast<UINT>(kPageMain));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Slots, StartPageRoads,
+    ::testing::Values(RoadCase{"none", {}, false, false},
+                      RoadCase{"worklist", {kPageWorklist}, true, false},
+                      RoadCase{"query", {kPageViewQuery}, false, true},
+                      RoadCase{"both", {kPageWorklist, kPageViewQuery}, true, true},
+                      RoadCase{"retrieved images only", {kPageViewImages}, true, true}),
+    [](const ::testing::TestParamInfo<RoadCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (ch == ' ')
+                ch = '_';
+        return name;
+    });

@@ -23,6 +23,9 @@ class CPageMain : public CPropertyPage {
 public:
     static constexpr UINT IDD = kPageMain;
     static constexpr UINT IDC_ANIMATION = 1002;
+    // The clip (resource type "AVI") and the square it plays in.
+    static constexpr UINT kClipResource = 153;
+    static constexpr int kClipSize = 96;
     static constexpr UINT IDC_CAPTURE_IMAGES = 1005;
     static constexpr UINT IDC_SELECT_DATABASE = 1006;
     static constexpr UINT IDC_VIEW_IMAGES = 1007;
@@ -94,6 +97,7 @@ public:
     COCTRLPButtonWithHelp& GetForwardButton() { return m_forward; }
     COCTRLPButtonWithHelp& GetSelectDatabaseButton() { return m_selectDatabase; }
     COCTRLPButtonWithHelp& GetToolsButton() { return m_tools; }
+    COCTRLPAnimationControl& GetAnimation() { return m_animation; }
     COCTRLPColorStatic& GetSummary() { return m_summary; }
     // Null when the pop-up could not be made.
     COCTRLPGraphicButtonListCtrl* GetToolsList() const { return m_toolsPopup.GetList(); }
@@ -122,6 +126,7 @@ private:
     void ArrangeMainButtons();
     void CreateToolsList();
     void RunTool(UINT id);
+    void OpenClip();
     void ApplyButtonStyles();
 
     COCTRLPButtonWithHelp m_tools, m_selectDatabase, m_forward, m_start;
