@@ -128,6 +128,12 @@ def first_start(program, display, base, pictures):
     run.type(PASSWORD)
     run.key("Return")
     main = run.wait_window("^RIZadiriv")
+    # Under X11 a minimised window is not painted by the program: the window
+    # manager shows the icon the window carries, so the program icon must be
+    # on the window itself.
+    icon = subprocess.run(["xprop", "-id", main, "_NET_WM_ICON"], env=env, capture_output=True, text=True)
+    if "Icon (32 x 32)" not in icon.stdout:
+        fail("the main window carries no 32 x 32 icon for the window manager: %s" % icon.stdout[:200])
     time.sleep(0.5)  # let the first paint finish
     run.picture(main, pictures and os.path.join(pictures, "main-dialog.png"))
     run.key("Return")  # Enter must not close the main window
@@ -223,7 +229,7 @@ def main():
     pictures = os.environ.get("QM_SHELL_DOC_DIR")
     if pictures:
         pictures = os.path.abspath(pictures)
-    for tool in ("Xvfb", "xdotool", "import"):
+    for tool in ("Xvfb", "xdotool", "import", "xprop"):
         if not shutil.which(tool):
             if os.environ.get("CI") == "true":
                 fail(tool + " is missing")
