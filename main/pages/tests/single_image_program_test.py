@@ -353,6 +353,8 @@ def check_defaults_file(root):
 
 def main():
     program, case = sys.argv[1], sys.argv[3]
+    if case not in CASES:
+        fail("unknown case %r: %s" % (case, ", ".join(CASES)))
     pictures = os.environ.get("QM_PAGES_DOC_DIR")
     python = import_test.python_with_pydicom()
     for tool, present in [(t, shutil.which(t)) for t in ("Xvfb", "xdotool", "import")] + \
@@ -367,113 +369,126 @@ def main():
     folder = os.path.join(base, "work")
     os.makedirs(folder)
     try:
-        root, files = prepare(program, display, base, case, python)
-        env = smoke_test.environment_for(base, display, root)
-        run = smoke_test.Program(program, display, env)
-        window = sign_in(run)
-        answer = import_test.run_import(program, env, [files, "*.dcm", "TRUE", "FALSE"],
-                                        os.path.join(base, "result.txt"))
-        if answer != os.path.join(files, "image.dcm") + " - Imported":
-            fail("IMPORT answered %r" % answer)
-        screen = open_single_image_page(run, window, folder)
-        rectangle = image_rectangle(screen)
-        if rectangle is None:
-            fail("no image in the viewer")
-        width, height = CASES[case][1], CASES[case][2]
-        zoom = (rectangle[3] - rectangle[1] + 1) / height
-        if abs((rectangle[2] - rectangle[0] + 1) / width - zoom) > 2.0 / width:
-            fail("the image shows as %r, not in its proportions" % (rectangle,))
-
-        if case.startswith("line"):
-            open_menu_entry(run, window, folder, [LABELS_ENTRY["Advanced Labels"], ADVANCED_ENTRY["Straight line"]])
-            start = (rectangle[0] + 100, rectangle[1] + 80)
-            end = (rectangle[0] + 300, rectangle[1] + 200)
-            drag(run, window, start, end)
-            wait_for(run, window, folder, "the line", lambda s: s.at((start[0] + end[0]) // 2,
-                                                                    (start[1] + end[1]) // 2) != (96, 96, 96))
-            if pictures and case == "line-rgb":
-                run.picture(window, os.path.join(os.path.abspath(pictures), "single-image-program.png"))
-            save_and_close(run, window, folder)
-            blob, _, decoded = stored_labels(python, root, files, folder)
-            check_line(blob, decoded, start, end, rectangle[:2], zoom)
-        elif case == "measurement":
-            open_menu_entry(run, window, folder, [LABELS_ENTRY["Measure"]])
-            # 254 image pixels at 0.1 mm are one inch.
-            x1, x2 = steady_points(rectangle[0], zoom, rectangle[0] + 60, 254)
-            y = (rectangle[1] + rectangle[3]) // 2
-            click(run, window, (x1, y))
-            # The first point is taken once the line follows the pointer.
-            run.xdotool("mousemove", "--sync", "--window", window, str(x2), str(y))
-            # (The viewer draws at the image point's place, which may lie a row off the pointer's.)
-            wait_for(run, window, folder, "the measuring line",
-                     lambda s: any(s.at((x1 + x2) // 2, y + d) != (96, 96, 96) for d in range(-2, 3)))
-            # The double click ends the measurement before Go Back's click is read.
-            click(run, window, (x2, y), repeat=2)
-            if pictures:
-                run.picture(window, os.path.join(os.path.abspath(pictures), "single-image-program-measurement.png"))
-            save_and_close(run, window, folder)
-            blob, _, decoded = stored_labels(python, root, files, folder)
-            check_measurement(blob, decoded, int(image_point(rectangle[0], zoom, x1)))
-        elif case == "implant":
-            # The catalogue holds implants, so the entry is written black, not greyed.
-            click(run, window, LABELS_BUTTON)
-            wait_for(run, window, folder, "the Labels list", lambda s: s.at(LABELS_ENTRY["Advanced Labels"][0] + 60,
-                                                                           LABELS_ENTRY["Advanced Labels"][1] - 8)
-                     == (255, 255, 255))
-            click(run, window, LABELS_ENTRY["Advanced Labels"])
-            entry = ADVANCED_ENTRY["Implants"]
-            listed = wait_for(run, window, folder, "the Advanced Labels list",
-                              lambda s: s.at(entry[0] + 60, entry[1] - 8) == (255, 255, 255))
-            if not any(max(listed.at(x, y)) < 60 for x in range(entry[0] - 30, entry[0] + 30)
-                       for y in range(entry[1] - 6, entry[1] + 6)):
-                fail("the Implants entry is greyed")
-            click(run, window, entry)
-            wait_for(run, window, folder, "the pop-up lists to close",
-                     lambda s: s.at(entry[0] + 60, entry[1] - 8) != (255, 255, 255))
-            implant_at = (rectangle[0] + 150, rectangle[1] + 150)
-            click(run, window, implant_at)
-            chooser = run.wait_window("^Select Implant$")
-            # The first implant's button, under the manufacturer and family boxes
-            # (docs/select-implant.png): its blue name shows once the list is filled.
-            button = (108, 101)
-            deadline = time.time() + 10
-            while True:
-                listing = Screen(run, chooser, folder)
-                if any(max(listing.at(x, y)[:2]) < 60 and listing.at(x, y)[2] > 150
-                       for x in range(70, 150, 2) for y in range(96, 106)):
-                    break
-                if time.time() > deadline:
-                    fail("no implant listed in Select Implant")
-                time.sleep(0.2)
-            click(run, chooser, button)
-            deadline = time.time() + 10
-            while run.xdotool("search", "--onlyvisible", "--name", "^Select Implant$", check=False):
-                if time.time() > deadline:
-                    fail("Select Implant stayed open after the implant's button")
-                time.sleep(0.1)
-            # Drawn on the image without anything else asking the page to paint.
-            wait_for(run, window, folder, "the implant", lambda s: any(
-                s.at(implant_at[0] + dx, implant_at[1] + dy) != (96, 96, 96)
-                for dx in range(-60, 61, 3) for dy in range(-100, 101, 3)))
-            open_menu_entry(run, window, folder, [LABELS_ENTRY["Arrow"]])
-            start = (rectangle[0] + 300, rectangle[1] + 300)
-            end = (rectangle[0] + 420, rectangle[1] + 200)
-            drag(run, window, start, end)
-            wait_for(run, window, folder, "the arrow", lambda s: s.at((start[0] + end[0]) // 2,
-                                                                     (start[1] + end[1]) // 2) != (96, 96, 96))
-            if pictures:
-                run.picture(window, os.path.join(os.path.abspath(pictures), "single-image-program-implant.png"))
-            save_and_close(run, window, folder)
-            blob, path, decoded = stored_labels(python, root, files, folder)
-            check_implant_and_arrow(blob, path, decoded, os.path.join(base, "implants.json"))
-            check_defaults_file(root)
-        else:
-            fail("unknown case " + case)
+        try:
+            run_case(program, display, base, folder, case, python, pictures)
+        except SystemExit as failure:
+            # What the program said before it failed or ended.
+            log = os.path.join(base, "home", "program.log")
+            if failure.code and os.path.exists(log):
+                with open(log, errors="replace") as f:
+                    print("program log:\n" + "".join(f.readlines()[-40:]))
+            raise
     finally:
         display.close()
         shutil.rmtree(base, ignore_errors=True)
     print("PASS")
     return 0
+
+
+def run_case(program, display, base, folder, case, python, pictures):
+    """Prepares, drives and checks one case."""
+    root, files = prepare(program, display, base, case, python)
+    env = smoke_test.environment_for(base, display, root)
+    run = smoke_test.Program(program, display, env)
+    window = sign_in(run)
+    answer = import_test.run_import(program, env, [files, "*.dcm", "TRUE", "FALSE"],
+                                    os.path.join(base, "result.txt"))
+    if answer != os.path.join(files, "image.dcm") + " - Imported":
+        fail("IMPORT answered %r" % answer)
+    screen = open_single_image_page(run, window, folder)
+    rectangle = image_rectangle(screen)
+    if rectangle is None:
+        fail("no image in the viewer")
+    width, height = CASES[case][1], CASES[case][2]
+    zoom = (rectangle[3] - rectangle[1] + 1) / height
+    if abs((rectangle[2] - rectangle[0] + 1) / width - zoom) > 2.0 / width:
+        fail("the image shows as %r, not in its proportions" % (rectangle,))
+
+    if case.startswith("line"):
+        open_menu_entry(run, window, folder, [LABELS_ENTRY["Advanced Labels"], ADVANCED_ENTRY["Straight line"]])
+        start = (rectangle[0] + 100, rectangle[1] + 80)
+        end = (rectangle[0] + 300, rectangle[1] + 200)
+        drag(run, window, start, end)
+        wait_for(run, window, folder, "the line", lambda s: s.at((start[0] + end[0]) // 2,
+                                                                (start[1] + end[1]) // 2) != (96, 96, 96))
+        if pictures and case == "line-rgb":
+            run.picture(window, os.path.join(os.path.abspath(pictures), "single-image-program.png"))
+        save_and_close(run, window, folder)
+        blob, _, decoded = stored_labels(python, root, files, folder)
+        check_line(blob, decoded, start, end, rectangle[:2], zoom)
+    elif case == "measurement":
+        open_menu_entry(run, window, folder, [LABELS_ENTRY["Measure"]])
+        # 254 image pixels at 0.1 mm are one inch.
+        x1, x2 = steady_points(rectangle[0], zoom, rectangle[0] + 60, 254)
+        y = (rectangle[1] + rectangle[3]) // 2
+        click(run, window, (x1, y))
+        # The first point is taken once the line follows the pointer.
+        run.xdotool("mousemove", "--sync", "--window", window, str(x2), str(y))
+        # (The viewer draws at the image point's place, which may lie a row off the pointer's.)
+        wait_for(run, window, folder, "the measuring line",
+                 lambda s: any(s.at((x1 + x2) // 2, y + d) != (96, 96, 96) for d in range(-2, 3)))
+        # The double click ends the measurement before Go Back's click is read.
+        click(run, window, (x2, y), repeat=2)
+        if pictures:
+            run.picture(window, os.path.join(os.path.abspath(pictures), "single-image-program-measurement.png"))
+        save_and_close(run, window, folder)
+        blob, _, decoded = stored_labels(python, root, files, folder)
+        check_measurement(blob, decoded, int(image_point(rectangle[0], zoom, x1)))
+    elif case == "implant":
+        # The catalogue holds implants, so the entry is written black, not greyed.
+        click(run, window, LABELS_BUTTON)
+        wait_for(run, window, folder, "the Labels list", lambda s: s.at(LABELS_ENTRY["Advanced Labels"][0] + 60,
+                                                                       LABELS_ENTRY["Advanced Labels"][1] - 8)
+                 == (255, 255, 255))
+        click(run, window, LABELS_ENTRY["Advanced Labels"])
+        entry = ADVANCED_ENTRY["Implants"]
+        listed = wait_for(run, window, folder, "the Advanced Labels list",
+                          lambda s: s.at(entry[0] + 60, entry[1] - 8) == (255, 255, 255))
+        if not any(max(listed.at(x, y)) < 60 for x in range(entry[0] - 30, entry[0] + 30)
+                   for y in range(entry[1] - 6, entry[1] + 6)):
+            fail("the Implants entry is greyed")
+        click(run, window, entry)
+        wait_for(run, window, folder, "the pop-up lists to close",
+                 lambda s: s.at(entry[0] + 60, entry[1] - 8) != (255, 255, 255))
+        implant_at = (rectangle[0] + 150, rectangle[1] + 150)
+        click(run, window, implant_at)
+        chooser = run.wait_window("^Select Implant$")
+        # The first implant's button, under the manufacturer and family boxes
+        # (docs/select-implant.png): its blue name shows once the list is filled.
+        button = (108, 101)
+        deadline = time.time() + 10
+        while True:
+            listing = Screen(run, chooser, folder)
+            if any(max(listing.at(x, y)[:2]) < 60 and listing.at(x, y)[2] > 150
+                   for x in range(70, 150, 2) for y in range(96, 106)):
+                break
+            if time.time() > deadline:
+                fail("no implant listed in Select Implant")
+            time.sleep(0.2)
+        click(run, chooser, button)
+        deadline = time.time() + 10
+        while run.xdotool("search", "--onlyvisible", "--name", "^Select Implant$", check=False):
+            if time.time() > deadline:
+                fail("Select Implant stayed open after the implant's button")
+            time.sleep(0.1)
+        # Drawn on the image without anything else asking the page to paint.
+        wait_for(run, window, folder, "the implant", lambda s: any(
+            s.at(implant_at[0] + dx, implant_at[1] + dy) != (96, 96, 96)
+            for dx in range(-60, 61, 3) for dy in range(-100, 101, 3)))
+        open_menu_entry(run, window, folder, [LABELS_ENTRY["Arrow"]])
+        start = (rectangle[0] + 300, rectangle[1] + 300)
+        end = (rectangle[0] + 420, rectangle[1] + 200)
+        drag(run, window, start, end)
+        wait_for(run, window, folder, "the arrow", lambda s: s.at((start[0] + end[0]) // 2,
+                                                                 (start[1] + end[1]) // 2) != (96, 96, 96))
+        if pictures:
+            run.picture(window, os.path.join(os.path.abspath(pictures), "single-image-program-implant.png"))
+        save_and_close(run, window, folder)
+        blob, path, decoded = stored_labels(python, root, files, folder)
+        check_implant_and_arrow(blob, path, decoded, os.path.join(base, "implants.json"))
+        check_defaults_file(root)
+    else:
+        fail("unknown case " + case)
 
 
 if __name__ == "__main__":
