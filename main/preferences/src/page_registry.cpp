@@ -9,6 +9,10 @@
 #include "preferences/pages/pref_page_advanced_multi_homed.h"
 #include "preferences/pages/pref_page_advanced_operations.h"
 #include "preferences/pages/pref_page_audit_trail.h"
+#include "preferences/pages/pref_page_image_calibrations.h"
+#include "preferences/pages/pref_page_image_clipboard.h"
+#include "preferences/pages/pref_page_image_compression.h"
+#include "preferences/pages/pref_page_image_deletion.h"
 #include "preferences/pages/pref_page_interface.h"
 #include "preferences/pages/pref_page_interface_advanced_user_tools.h"
 #include "preferences/pages/pref_page_interface_anatomy_and_discipline.h"
@@ -63,6 +67,10 @@ const std::vector<PageMaker>& Makers()
         Maker<CPrefPageInterface_BranchOfService>("CPrefPageInterface_BranchOfService"),
         Maker<CPrefPageInterface_DisplayedFiles>("CPrefPageInterface_DisplayedFiles"),
         Maker<CPrefPageLanguage>("CPrefPageLanguage"),
+        Maker<CPrefPageImageCompression>("CPrefPageImageCompression"),
+        Maker<CPrefPageImageDeletion>("CPrefPageImageDeletion"),
+        Maker<CPrefPageImageCalibrations>("CPrefPageImageCalibrations"),
+        Maker<CPrefPageImageClipboard>("CPrefPageImageClipboard"),
         Maker<CPrefPageAuditTrail>("CPrefPageAuditTrail"),
         Maker<CPrefPageAdvanced_DefaultConfigs>("CPrefPageAdvanced_DefaultConfigs"),
         Maker<CPrefPageAdvanced_MultiHomed>("CPrefPageAdvanced_MultiHomed"),

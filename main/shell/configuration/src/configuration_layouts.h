@@ -211,9 +211,9 @@ void VisitComputerFields(CProgramConfigurationFields& c, Visitor& f)
     f.Text(c.m_ctCapturePlugin, "");
     f.Int(c.m_captureIntegrityChecks, 0);
     f.Int(c.m_queryGroupImages, 1);
-    f.Int(c.m_imagesGeneralOption1698, 1);
+    f.Int(c.m_multiThreadedDicomProcessing, 1);
     f.Int(c.m_commandLineSinglePageOption, 0);
-    f.Int(c.m_imagesGeneralOption1700, 0);
+    f.Int(c.m_warnWhenManyImagesLoad, 0);
     f.Bytes(c.m_mainWindowPlacement);
     f.Text(c.m_printSignature, "");
     f.ReservedInt();
@@ -221,7 +221,7 @@ void VisitComputerFields(CProgramConfigurationFields& c, Visitor& f)
     f.Int(c.m_autoProceedWithImageDisplay, 0);
     f.Int(c.m_autoDisplayStudyCutoff, 10);
     f.Int(c.m_warnMultipleMatches, 1);
-    f.Int(c.m_imagesGeneralOption208, 0);
+    f.Int(c.m_useImageStamps, 0);
     f.Int(c.m_recentPatientScope, 2);
     f.TextList(c.m_queryFieldList);
     f.Bytes(c.m_layoutTileSelectionPlacement);
@@ -241,7 +241,7 @@ void VisitComputerFields(CProgramConfigurationFields& c, Visitor& f)
     f.Int(c.m_realTimeFiltersOnColor, 0);
     f.Int(c.m_realTimeFiltersOnLarge, 0);
     f.Int(c.m_realTimeFilterSizeLimit, 2000);
-    f.Int(c.m_imagesGeneralOption228, 0);
+    f.Int(c.m_downloadFullImagesInBackground, 0);
     f.Int(c.m_displayViewImageInformation, 1);
     f.Int(c.m_weeklyCleanUp, 1);
     f.Double(c.m_lastCleanUpTime, 0.0);
@@ -264,7 +264,7 @@ void VisitComputerFields(CProgramConfigurationFields& c, Visitor& f)
     f.Int(c.m_allowDisplayChanges, 1);
     f.Int(c.m_hideEmptyDicomElements, 0);
     f.Int(c.m_listLowerTeethReversed, 0);
-    f.Int(c.m_imagesGeneralOption1706, 0);
+    f.Int(c.m_markEndoImagesPrimary, 0);
     f.TextList(c.m_downloadRestrictionModalities);
     f.MixedModalities();
     f.Int(c.m_drawTileBorders, 1);
@@ -351,14 +351,14 @@ void VisitSharedFields(CProgramConfigurationFields& c, Visitor& f)
     f.Int(c.m_databaseClearingOption1, 1);
     f.Int(c.m_databaseClearingOption2, 0);
     f.Int(c.m_imageSelectionOption, 0);
-    f.Int(c.m_imageDeletionOption1, 0);
-    f.Int(c.m_imageDeletionOption2, 1);
+    f.Int(c.m_imageDeletionPolicy, 0);
+    f.Int(c.m_imageDeletionConfirmation, 1);
     f.Int(c.m_imageDeletionNeedsPermission, 0);
     f.Int(c.m_displayMonitorTestPattern, 1);
     f.Int(c.m_calibrationNeedsPermission, 0);
     f.Int(c.m_modifiedImageSaving, 4);
     f.Int(c.m_modifiedSavingNeedsPermission, 0);
-    f.Int(c.m_modifiedSavingValue, 2);
+    f.Int(c.m_imageLabelSaving, 2);
     f.Int(c.m_doctorListNeedsPermission, 0);
     f.Int(c.m_displayImageImport, 1);
     f.Int(c.m_imageImportNeedsPermission, 0);
@@ -450,7 +450,7 @@ void VisitSharedFields(CProgramConfigurationFields& c, Visitor& f)
     f.Int(c.m_bridgedQueryIdOnly, 0);
     f.TextList(c.m_anatomyList);
     f.Int(c.m_toStoreScheme, 0);
-    f.Int(c.m_imagesGeneralOption168, 0);
+    f.Int(c.m_requireManualImageSave, 0);
     f.Int(c.m_keptSharedValue169, 0);
     f.Int(c.m_differentAuthenticationUsers, 0);
     f.Int(c.m_clipboardFootnote, 0);
@@ -467,9 +467,9 @@ void VisitSharedFields(CProgramConfigurationFields& c, Visitor& f)
     f.Int(c.m_queryModalityRestriction, 0);
     f.Int(c.m_queryModalityRestrictionPage, 0);
     f.Int(c.m_allowEditDatabases, 0);
-    f.Int(c.m_imagesGeneralOption185, 0);
+    f.Int(c.m_saveImagesImmediatelyAfterCapture, 0);
     f.Text(c.m_realTimeFilterText, "");
-    f.Int(c.m_imagesGeneralOption187, 0);
+    f.Int(c.m_imageDeletionAction, 0);
     f.Int(c.m_dicomBreedCodes, 1);
     f.Int(c.m_extendedBreedCodes, 1);
     f.Int(c.m_auditTrailMode, 0);

@@ -201,15 +201,15 @@ struct CProgramConfigurationFields {
     CString m_ctCapturePlugin;  // 195: capture plug-in used for CT images
     int32_t m_captureIntegrityChecks = 0;  // 196: perform captured image data integrity checks
     int32_t m_queryGroupImages = 1;  // 197: query page: group images
-    int32_t m_imagesGeneralOption1698 = 1;  // 198: images general page option (checkbox 1698)
+    int32_t m_multiThreadedDicomProcessing = 1;  // 198: use multi-threading to process DICOM images
     int32_t m_commandLineSinglePageOption = 0;  // 199: option read by the command line and the single image
-    int32_t m_imagesGeneralOption1700 = 0;  // 200: images general page option (checkbox 1700)
+    int32_t m_warnWhenManyImagesLoad = 0;  // 200: warn when numerous images need to be loaded
     std::array<BYTE, 44> m_mainWindowPlacement = {};  // 201: window placement of the main window
     CString m_printSignature;  // 202: print signature text (the value of the <SIGNATURE> token)
     int32_t m_autoProceedWithImageDisplay = 0;  // 205: automatically proceed with image display when a single
     int32_t m_autoDisplayStudyCutoff = 10;  // 206: study count cut-off for the automatic image display
     int32_t m_warnMultipleMatches = 1;  // 207: display a warning when multiple patient matches prevent the
-    int32_t m_imagesGeneralOption208 = 0;  // 208: images general page option
+    int32_t m_useImageStamps = 0;  // 208: use image stamps to speed up image display
     int32_t m_recentPatientScope = 2;  // 209: scope of the recently-used patient list : 0 this computer only, 1
     CStringArray m_queryFieldList;  // 210: list used by the query field pages and the modality page
     std::array<BYTE, 44> m_layoutTileSelectionPlacement = {};  // 211: window placement of the layout tile
@@ -229,7 +229,7 @@ struct CProgramConfigurationFields {
     int32_t m_realTimeFiltersOnColor = 0;  // 225: allow real-time filters on color images
     int32_t m_realTimeFiltersOnLarge = 0;  // 226: allow real-time filters on large images
     int32_t m_realTimeFilterSizeLimit = 2000;  // 227: real-time filter size limit (2000 by default)
-    int32_t m_imagesGeneralOption228 = 0;  // 228: images general page option
+    int32_t m_downloadFullImagesInBackground = 0;  // 228: download full images in the background when using stamps
     int32_t m_displayViewImageInformation = 1;  // 229: display patient/image information on the view image
     int32_t m_weeklyCleanUp = 1;  // 230: automatically clean up the program data folder once a week
     double m_lastCleanUpTime = 0.0;  // 231: time of the last weekly clean-up (OLE date)
@@ -251,7 +251,7 @@ struct CProgramConfigurationFields {
     int32_t m_allowDisplayChanges = 1;  // 248: allow users to change the way images are displayed
     int32_t m_hideEmptyDicomElements = 0;  // 249: DICOM information dialog: hide elements that do not contain
     int32_t m_listLowerTeethReversed = 0;  // 250: list bottom teeth in reverse order (also handed to the tooth
-    int32_t m_imagesGeneralOption1706 = 0;  // 251: images general page option (checkbox 1706), read by capture
+    int32_t m_markEndoImagesPrimary = 0;  // 251: mark all Endo images as Primary images, read by capture
     CStringArray m_downloadRestrictionModalities;  // 252: modalities of the download restriction field page
     int32_t m_drawTileBorders = 1;  // 253: draw layout tile borders
     int32_t m_autoDisableMissingExtensions = 0;  // 254: auto disable an extension whose hardware driver or
@@ -337,14 +337,14 @@ struct CProgramConfigurationFields {
     int32_t m_databaseClearingOption1 = 1;  // 66: database clearing option
     int32_t m_databaseClearingOption2 = 0;  // 67: database clearing option
     int32_t m_imageSelectionOption = 0;  // 68: image selection option read by the image pages
-    int32_t m_imageDeletionOption1 = 0;  // 69: image deletion option
-    int32_t m_imageDeletionOption2 = 1;  // 70: image deletion option
+    int32_t m_imageDeletionPolicy = 0;  // 69: image deletion: 0 never, 1 only right after acquisition, 2 always
+    int32_t m_imageDeletionConfirmation = 1;  // 70: image deletion confirmation: 0 a warning message, 1 a validation code
     int32_t m_imageDeletionNeedsPermission = 0;  // 71: image deletion requires permission
     int32_t m_displayMonitorTestPattern = 1;  // 72: display the Monitor Test Pattern option
     int32_t m_calibrationNeedsPermission = 0;  // 73: calibration requires permission
     int32_t m_modifiedImageSaving = 4;  // 74: modified image saving: 1 overwrite, 2 derivative, 3 derivative
     int32_t m_modifiedSavingNeedsPermission = 0;  // 75: modified image saving requires permission
-    int32_t m_modifiedSavingValue = 2;  // 76: images general page value used with field 74
+    int32_t m_imageLabelSaving = 2;  // 76: image label saving: 0 never, 1 ask, 2 always
     int32_t m_doctorListNeedsPermission = 0;  // 77: modifying the doctor list requires permission
     int32_t m_displayImageImport = 1;  // 78: display the Image Import option
     int32_t m_imageImportNeedsPermission = 0;  // 79: image import requires permission
@@ -434,7 +434,7 @@ struct CProgramConfigurationFields {
     int32_t m_bridgedQueryIdOnly = 0;  // 165: when querying for images with bridged data, only use the patient
     CStringArray m_anatomyList;  // 166: list used by the anatomy and discipline page
     int32_t m_toStoreScheme = 0;  // 167: to-store database scheme ("Should KRM use a different ToStore
-    int32_t m_imagesGeneralOption168 = 0;  // 168: images general page option
+    int32_t m_requireManualImageSave = 0;  // 168: the user must save images by hand (unsaved changes are discarded)
     int32_t m_keptSharedValue169 = 0;  // 169: value kept and written back
     int32_t m_differentAuthenticationUsers = 0;  // 170: allow entry of different user names when authenticating
     int32_t m_clipboardFootnote = 0;  // 171: add an informational footnote when copying images to the clipboard
@@ -451,9 +451,9 @@ struct CProgramConfigurationFields {
     int32_t m_queryModalityRestriction = 0;  // 182: query modality restriction option
     int32_t m_queryModalityRestrictionPage = 0;  // 183: query modality restriction option read by the query
     int32_t m_allowEditDatabases = 0;  // 184: allow the Edit Databases option on the selection dialog
-    int32_t m_imagesGeneralOption185 = 0;  // 185: images general page option
+    int32_t m_saveImagesImmediatelyAfterCapture = 0;  // 185: save images immediately after they are captured
     CString m_realTimeFilterText;  // 186: real-time filter text (also used by the main dialog)
-    int32_t m_imagesGeneralOption187 = 0;  // 187: images general page option
+    int32_t m_imageDeletionAction = 0;  // 187: image deletion action: 0 to the Recycle Bin, 1 the file destroyed
     int32_t m_dicomBreedCodes = 1;  // 188: include DICOM breed codes for veterinary disciplines
     int32_t m_extendedBreedCodes = 1;  // 189: include extended breed codes for veterinary disciplines
     int32_t m_auditTrailMode = 0;  // 190: audit trail mode: 0 audit trail server, 1 local text log
