@@ -13,6 +13,12 @@
 #include "preferences/pages/pref_page_image_clipboard.h"
 #include "preferences/pages/pref_page_image_compression.h"
 #include "preferences/pages/pref_page_image_deletion.h"
+#include "preferences/pages/pref_page_image_document_templates.h"
+#include "preferences/pages/pref_page_image_retake_reasons.h"
+#include "preferences/pages/pref_page_image_rtfs.h"
+#include "preferences/pages/pref_page_images_ct.h"
+#include "preferences/pages/pref_page_images_general.h"
+#include "preferences/pages/pref_page_images_other_apps.h"
 #include "preferences/pages/pref_page_interface.h"
 #include "preferences/pages/pref_page_interface_advanced_user_tools.h"
 #include "preferences/pages/pref_page_interface_anatomy_and_discipline.h"
@@ -67,8 +73,14 @@ const std::vector<PageMaker>& Makers()
         Maker<CPrefPageInterface_BranchOfService>("CPrefPageInterface_BranchOfService"),
         Maker<CPrefPageInterface_DisplayedFiles>("CPrefPageInterface_DisplayedFiles"),
         Maker<CPrefPageLanguage>("CPrefPageLanguage"),
+        Maker<CPrefPageImagesGeneral>("CPrefPageImagesGeneral"),
+        Maker<CPrefPageImageRetakeReasons>("CPrefPageImageRetakeReasons"),
         Maker<CPrefPageImageCompression>("CPrefPageImageCompression"),
         Maker<CPrefPageImageDeletion>("CPrefPageImageDeletion"),
+        Maker<CPrefPageImagesOtherApps>("CPrefPageImagesOtherApps"),
+        Maker<CPrefPageImagesCT>("CPrefPageImagesCT"),
+        Maker<CPrefPageImageDocumentTemplates>("CPrefPageImageDocumentTemplates"),
+        Maker<CPrefPageImageRTFs>("CPrefPageImageRTFs"),
         Maker<CPrefPageImageCalibrations>("CPrefPageImageCalibrations"),
         Maker<CPrefPageImageClipboard>("CPrefPageImageClipboard"),
         Maker<CPrefPageAuditTrail>("CPrefPageAuditTrail"),

@@ -90,8 +90,9 @@ public:
     // A missing file is an empty list; FALSE (with a warning) only for a
     // wrong file header. A damaged record ends the list there.
     BOOL Load();
-    // Replaces the file as a whole; failures are silent but for a log line.
-    void Save() const;
+    // Replaces the file as a whole. A failure leaves the old file, logs a
+    // line and puts the reason in OSPLastError for whoever can tell the user.
+    BOOL Save() const;
     void RemoveAll();
     void Assign(const CIADLLRules& other);
     INT_PTR MoveUp(INT_PTR index);

@@ -1,6 +1,7 @@
 #include "capture/iadll_rules.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -248,10 +249,11 @@ BOOL CIADLLRules::Load()
     return TRUE;
 }
 
-void CIADLLRules::Save() const
+BOOL CIADLLRules::Save() const
 {
     const CString path = GetFilePath();
     const CString temporary = path + theConfiguration.GetConfigurationName() + "temp";
+    errno = 0;
     bool written = false;
     {
         COSPBufferedFile file(51200);
@@ -280,8 +282,12 @@ void CIADLLRules::Save() const
         if (replaced)
             OSPDeleteFile(temporary);
     }
-    if (!replaced)
-        std::fprintf(stderr, "Real-time filter rules not saved to %s\n", path.GetString());
+    if (replaced)
+        return TRUE;
+    const int reason = errno ? errno : EIO;
+    std::fprintf(stderr, "Real-time filter rules not saved to %s\n", path.GetString());
+    OSPLastError = std::strerror(reason);
+    return FALSE;
 }
 
 void CIADLLRules::RemoveAll()

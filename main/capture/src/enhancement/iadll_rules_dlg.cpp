@@ -8,6 +8,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/system_metrics.h"
 #include "platform/ui/ui_application.h"
+#include "utility/last_error.h"
 #include "utility/list_control.h"
 #include "utility/message_box.h"
 #include "utility/translator.h"
@@ -285,6 +286,9 @@ uint64_t EditRealTimeFilterRules(CWnd* parent)
         result = dialog.DoModal();
         if (result != -1 && result != IDCANCEL) {
             GetIADLLRules().Assign(dialog.m_rules);
+            // The rules stay replaced in memory; a failed write leaves its
+            // reason in OSPLastError for the caller to tell.
+            OSPLastError.Empty();
             GetIADLLRules().Save();
             return CIADLLRules::kRulesKey;
         }
