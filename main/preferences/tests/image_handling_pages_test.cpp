@@ -163,27 +163,6 @@ TEST_F(PageFilesTest, ImageHandlingPagesStoreAStartupFilterNoLongerInstalledEmpt
     EXPECT_EQ(Changes(), (std::set<std::string>{}));
 }
 
-// The Configs folder made unwritable: its mode, and for root, whom modes do
-// not stop, file-system checks as an unprivileged user (this thread only).
-class UnwritableFolder {
-public:
-    explicit UnwritableFolder(const fs::path& folder) : m_folder(folder)
-    {
-        chmod(m_folder.c_str(), 0555);
-        if (geteuid() == 0)
-            setfsuid(65534);
-    }
-    ~UnwritableFolder()
-    {
-        if (geteuid() == 0)
-            setfsuid(0);
-        chmod(m_folder.c_str(), 0755);
-    }
-
-private:
-    fs::path m_folder;
-};
-
 TEST_F(PageFilesTest, ImageHandlingPagesWriteTheRulesAtOnceAndReportAFailedWrite)
 {
     const fs::path rules = root.Configs() / "IADLLRules.DAT";
@@ -201,7 +180,7 @@ TEST_F(PageFilesTest, ImageHandlingPagesWriteTheRulesAtOnceAndReportAFailedWrite
     RunDialog([&](CPreferencesDlg& shown) {
         Show(shown, kImagesCategory);
         {
-            UnwritableFolder unwritable(root.Configs());
+            ReadOnlyFolder unwritable(root.Configs());
             WhenShown<CIADLLRulesDlg>([](CIADLLRulesDlg& dialog) { ClickButton(*dialog.GetDlgItem(IDOK)); });
             ClickButton(Item(shown, F::IDD, F::IDC_EDIT_RULES));
         }

@@ -238,27 +238,6 @@ TEST_F(OtherAppPagesTest, TheCTControlsFollowTheModeAndTheViewerIsAskedAbout)
     }
 }
 
-// The Configs folder made unwritable: its mode, and for root, whom modes do
-// not stop, file-system checks as an unprivileged user (this thread only).
-class UnwritableConfigs {
-public:
-    explicit UnwritableConfigs(const fs::path& folder) : m_folder(folder)
-    {
-        chmod(m_folder.c_str(), 0555);
-        if (geteuid() == 0)
-            setfsuid(65534);
-    }
-    ~UnwritableConfigs()
-    {
-        if (geteuid() == 0)
-            setfsuid(0);
-        chmod(m_folder.c_str(), 0755);
-    }
-
-private:
-    fs::path m_folder;
-};
-
 TEST_F(OtherAppPagesTest, ADefinitionsFileThatCannotBeWrittenIsReported)
 {
     RunDialog([&](CPreferencesDlg& shown) {
@@ -266,7 +245,7 @@ TEST_F(OtherAppPagesTest, ADefinitionsFileThatCannotBeWrittenIsReported)
         DefineWhenShown("Viewer", "/bin/true");
         ClickButton(Item(shown, O::IDD, O::IDC_ADD));
         {
-            UnwritableConfigs unwritable(root.Configs());
+            ReadOnlyFolder unwritable(root.Configs());
             // The page saves alone here, so that the configuration files are not part of it.
             EXPECT_TRUE(shown.GetOptionsList().SavePage(O::IDD));
         }

@@ -101,28 +101,6 @@ CRect ClientRectOf(CWnd& parent, CWnd& child)
     return rect;
 }
 
-// The Configs folder made unwritable: its mode for everyone, and for root,
-// whom modes do not stop, file-system checks as an unprivileged user while
-// it lasts (this thread only: the one that saves).
-class ReadOnlyFolder {
-public:
-    explicit ReadOnlyFolder(const std::filesystem::path& folder) : m_folder(folder)
-    {
-        chmod(m_folder.c_str(), 0555);
-        if (geteuid() == 0)
-            setfsuid(65534);
-    }
-    ~ReadOnlyFolder()
-    {
-        if (geteuid() == 0)
-            setfsuid(0);
-        chmod(m_folder.c_str(), 0755);
-    }
-
-private:
-    std::filesystem::path m_folder;
-};
-
 class PreferencesDialogTest : public ::testing::Test {
 protected:
     void SetUp() override

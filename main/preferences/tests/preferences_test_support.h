@@ -9,6 +9,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -81,6 +85,30 @@ INT_PTR RunModal(Dialog& dialog, const std::function<void(Dialog&)>& act)
     EXPECT_TRUE(acted);
     return result;
 }
+
+// A folder made unwritable: its mode for everyone, and for root, whom modes
+// do not stop, file-system checks as an unprivileged user while it lasts
+// (this thread only: the one that saves).
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const std::filesystem::path& folder) : m_folder(folder)
+    {
+        chmod(m_folder.c_str(), 0555);
+        if (geteuid() == 0)
+            setfsuid(65534);
+    }
+    ~ReadOnlyFolder()
+    {
+        if (geteuid() == 0)
+            setfsuid(0);
+        chmod(m_folder.c_str(), 0755);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+private:
+    std::filesystem::path m_folder;
+};
 
 // A data root of the test's own, the program's store reset to defaults,
 // no page makers registered and message boxes answered and recorded.
