@@ -238,8 +238,8 @@ TEST_F(PageFilesTest, ImageHandlingPagesFindTheWordProcessorByABoundedSearch)
 
 TEST_F(PageFilesTest, ImageHandlingPagesChooseTheWordProcessorFromAnEmptyPathAsWinword)
 {
-    // With an extension of its own, so that the dialog adds none.
-    const fs::path program = root.Root() / "writer.sh";
+    // Without an extension, as programs are here: taken as it is.
+    const fs::path program = root.Root() / "writer";
     std::ofstream(program) << "#!/bin/sh\n";
     chmod(program.c_str(), 0755);
     QStringList proposed;

@@ -105,8 +105,9 @@ void CPrefPageImageDocumentTemplates::OnChooseWordProcessor()
     CString start = TrimmedText(m_word);
     if (start.IsEmpty())
         start = "Winword.EXE";
-    // The program may be any executable here, not only a Windows one.
-    CFileDialog dialog(TRUE, "EXE", start, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY,
+    // The program may be any executable here, not only a Windows one; no
+    // default extension, which would turn "soffice" into a missing "soffice.EXE".
+    CFileDialog dialog(TRUE, nullptr, start, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY,
                        "Executable File (*.exe)|*.exe|All Files (*)|*||", this);
     if (dialog.DoModal() != IDOK)
         return;
