@@ -44,3 +44,38 @@ private:
     std::vector<CDicomServerDefinition> m_servers;
     BOOL m_filling = FALSE;
 };
+
+// CFieldPage_ServersToQueryWorklist: the last page of the worklist field
+// list, the worklist servers a worklist query asks. Its ticks edit the
+// program's worklist server selection, saved at once.
+class CFieldPage_ServersToQueryWorklist : public CFieldPage_BASE {
+public:
+    static constexpr UINT IDD = 26035;
+    static constexpr UINT IDC_CAPTION = 1036;
+    static constexpr UINT IDC_SERVERS = 1049;
+
+    explicit CFieldPage_ServersToQueryWorklist(CWnd* parent);
+    ~CFieldPage_ServersToQueryWorklist() override;
+
+    BOOL OnInitDialog() override;
+    BOOL Refresh() override;
+    void Deactivate() override {}
+    void EnableFields(BOOL dataEntryAllowed, BOOL enable) override;
+    void ClearFields() override {}
+
+    void FillList();
+    CListCtrl& GetServerList() { return m_list; }
+
+protected:
+    void CreateControls() override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+private:
+    void OnTickChanged(int row, UINT stateImage);
+
+    COCTRLPColorStatic m_caption;
+    CListCtrl m_list;
+    // Row item data: index here plus 1; 0 for the placeholder row.
+    std::vector<CDicomServerDefinition> m_servers;
+    BOOL m_filling = FALSE;
+};

@@ -6,15 +6,29 @@
 #include "configuration/program_configuration.h"
 #include "controls/scrollable_options_list.h"
 #include "pages/field_page_base.h"
+#include "pages/field_page_coded_values.h"
+#include "pages/field_page_modalities.h"
 #include "pages/field_page_patient_demographics.h"
 #include "pages/field_page_servers_to_query.h"
+#include "pages/field_page_text_and_dates.h"
 #include "utility/background_set.h"
 
 namespace {
 
-constexpr int64_t kOtherPatientIdsField = 0x40;
-constexpr int64_t kServerListField = 0x200;
 constexpr int64_t kAccessionField = 0x1;
+constexpr int64_t kStudyDateField = 0x2;
+constexpr int64_t kReferringDoctorField = 0x4;
+constexpr int64_t kStudyIdField = 0x8;
+constexpr int64_t kStudyInstanceUidField = 0x10;
+constexpr int64_t kStudyDescriptionField = 0x20;
+constexpr int64_t kOtherPatientIdsField = 0x40;
+constexpr int64_t kImageUidField = 0x80;
+constexpr int64_t kModalityField = 0x100;  // the capture choice on the worklist
+constexpr int64_t kServerListField = 0x200;
+constexpr int64_t kTeethField = 0x400;
+constexpr int64_t kScheduledStationField = 0x800;
+constexpr int64_t kResponsiblePersonField = 0x1000;
+constexpr int64_t kDownloadRestrictionsField = 0x2000;
 constexpr int32_t kAccessionFocus = 5;
 constexpr double kSixteenth = 1.0 / 16.0;
 constexpr int64_t kGroup = 1;
@@ -36,6 +50,47 @@ Page* FindPageOf(COCTRLPScrollableOptionsList* list, UINT templateId)
 CFieldPage_PatientDemographics* Demographics(COCTRLPScrollableOptionsList* list)
 {
     return FindPageOf<CFieldPage_PatientDemographics>(list, kPatientDemographicsPage);
+}
+
+CFieldPage_String* TextPage(COCTRLPScrollableOptionsList* list, int32_t key)
+{
+    if (!list)
+        return nullptr;
+    std::vector<COCTRLPScrollableOptionsDialog*> all;
+    list->GetAllPages(all);
+    for (COCTRLPScrollableOptionsDialog* page : all)
+        if (auto* text = dynamic_cast<CFieldPage_String*>(page); text && text->GetFieldKey() == key)
+            return text;
+    return nullptr;
+}
+
+CFieldPage_DateRange* DatePage(COCTRLPScrollableOptionsList* list, int32_t key)
+{
+    if (!list)
+        return nullptr;
+    std::vector<COCTRLPScrollableOptionsDialog*> all;
+    list->GetAllPages(all);
+    for (COCTRLPScrollableOptionsDialog* page : all)
+        if (auto* dates = dynamic_cast<CFieldPage_DateRange*>(page); dates && dates->GetFieldKey() == key)
+            return dates;
+    return nullptr;
+}
+
+template <class Page>
+void Add(COCTRLPScrollableOptionsList* list, Page* page, double above = -1, double below = -1)
+{
+    const UINT id = Page::IDD;
+    list->AddPage(kGroup, page);
+    if (above >= 0 || below >= 0)
+        list->SetPageSpacing(id, above < 0 ? 0.0 : above, below < 0 ? 0.0 : below);
+}
+
+FieldCaptionLook Look(const char* caption, const char* cue = "")
+{
+    FieldCaptionLook look;
+    look.caption = caption;
+    look.cue = cue;
+    return look;
 }
 
 std::vector<CFieldPage_BASE*> Pages(COCTRLPScrollableOptionsList* list)
@@ -77,8 +132,7 @@ FieldListSnapshot CurrentFieldListSnapshot(BOOL isQuery)
     snapshot.fields = isQuery ? theConfiguration.m_queryEntryFields : theConfiguration.m_fieldPageMask;
     snapshot.veterinary = IsVeterinary(theConfiguration.m_discipline);
     snapshot.focus = isQuery ? theConfiguration.m_queryDefaultFocus : theConfiguration.m_worklistDefaultFocus;
-    // The branch of service page comes with the worklist's own pages.
-    snapshot.branchOfService = FALSE;
+    snapshot.branchOfService = isQuery ? FALSE : theConfiguration.m_enableBranchOfService != 0;
     return snapshot;
 }
 
@@ -96,21 +150,44 @@ void FieldListInitWorklist(COCTRLPScrollableOptionsList* list)
     FieldListBuildWorklist(list);
 }
 
-// The pages of the criteria that have no page in this program yet are left
-// out; their value functions answer empty.
 void FieldListBuildQuery(COCTRLPScrollableOptionsList* list)
 {
     if (!list)
         return;
     RemoveAll(list);
     const FieldListSnapshot snapshot = CurrentFieldListSnapshot(TRUE);
-    list->AddPage(kGroup, new CFieldPage_PatientDemographics(list, CFieldPage_PatientDemographics::QuerySet));
-    list->SetPageSpacing(kPatientDemographicsPage, kSixteenth,
-                         (snapshot.fields & kOtherPatientIdsField) ? 0.0 : kSixteenth);
-    if (snapshot.fields & kServerListField) {
-        list->AddPage(kGroup, new CFieldPage_ServersToQuery(list));
-        list->SetPageSpacing(kServersToQueryPage, kSixteenth, 0.0);
-    }
+    const int64_t fields = snapshot.fields;
+    const BOOL otherIds = (fields & kOtherPatientIdsField) != 0;
+    Add(list, new CFieldPage_PatientDemographics(list, CFieldPage_PatientDemographics::QuerySet), kSixteenth,
+        otherIds ? 0.0 : kSixteenth);
+    if (otherIds)
+        Add(list, new CFieldPage_String(list, kFieldKeyOtherPatientIds, Look("Other Patient IDs:")), 0.0, kSixteenth);
+    if (fields & kResponsiblePersonField)
+        Add(list, new CFieldPage_ResponsiblePerson(list), 0.0, kSixteenth);
+    if (snapshot.veterinary)
+        Add(list, new CFieldPage_SpeciesBreed(list, FALSE), 0.0, kSixteenth);
+    if (fields & kModalityField)
+        Add(list, new CFieldPage_Modality(list), 0.0, kSixteenth);
+    if (fields & kDownloadRestrictionsField)
+        Add(list, new CFieldPage_ModalityDownloadRestrictions(list), 0.0, kSixteenth);
+    if (fields & kStudyDateField)
+        Add(list, new CFieldPage_DateRange(list, kFieldKeyStudyDate, Look("Study Date:", "YYYY/MM/DD")));
+    if (fields & kAccessionField)
+        Add(list, new CFieldPage_String(list, kFieldKeyAccession, Look("Accession #:")));
+    if (fields & kReferringDoctorField)
+        Add(list, new CFieldPage_ReferringDoctor(list));
+    if (fields & kStudyIdField)
+        Add(list, new CFieldPage_String(list, kFieldKeyStudyId, Look("Study ID:")));
+    if (fields & kStudyDescriptionField)
+        Add(list, new CFieldPage_StudyDesc(list, FALSE));
+    if (fields & kStudyInstanceUidField)
+        Add(list, new CFieldPage_String(list, kFieldKeyStudyInstanceUid, Look("Study Instance UID:")));
+    if (fields & kImageUidField)
+        Add(list, new CFieldPage_String(list, kFieldKeyImageUid, Look("Image UID:")));
+    if (fields & kTeethField)
+        Add(list, new CFieldPage_Teeth(list));
+    if (fields & kServerListField)
+        Add(list, new CFieldPage_ServersToQuery(list), kSixteenth, 0.0);
     list->RecalcLayout();
     Snapshot(TRUE) = snapshot;
     FieldListSetFocusOrder(list, TRUE);
@@ -122,10 +199,42 @@ void FieldListBuildWorklist(COCTRLPScrollableOptionsList* list)
         return;
     RemoveAll(list);
     const FieldListSnapshot snapshot = CurrentFieldListSnapshot(FALSE);
-    const BOOL otherIds = (snapshot.fields & kOtherPatientIdsField) != 0;
-    list->AddPage(kGroup, new CFieldPage_PatientDemographics(list, otherIds ? CFieldPage_PatientDemographics::QuerySet
-                                                                            : CFieldPage_PatientDemographics::WorklistSet));
-    list->SetPageSpacing(kPatientDemographicsPage, kSixteenth, otherIds ? 0.0 : kSixteenth);
+    const int64_t fields = snapshot.fields;
+    const BOOL otherIds = (fields & kOtherPatientIdsField) != 0;
+    const BOOL accessionFirst = snapshot.focus == kAccessionFocus && (fields & kAccessionField) != 0;
+    if (accessionFirst)
+        Add(list, new CFieldPage_Accession(list), kSixteenth, kSixteenth);
+    Add(list,
+        new CFieldPage_PatientDemographics(list, otherIds ? CFieldPage_PatientDemographics::QuerySet
+                                                          : CFieldPage_PatientDemographics::WorklistSet),
+        accessionFirst ? 0.0 : kSixteenth, otherIds ? 0.0 : kSixteenth);
+    if (otherIds)
+        Add(list, new CFieldPage_String(list, kFieldKeyOtherPatientIds, Look("Other Patient IDs:")), 0.0, kSixteenth);
+    if (fields & kResponsiblePersonField)
+        Add(list, new CFieldPage_ResponsiblePerson(list), 0.0, kSixteenth);
+    if (snapshot.branchOfService)
+        Add(list, new CFieldPage_BranchOfService(list), 0.0, kSixteenth);
+    if (snapshot.veterinary)
+        Add(list, new CFieldPage_SpeciesBreed(list, TRUE), 0.0, kSixteenth);
+    if ((fields & kAccessionField) && !accessionFirst)
+        Add(list, new CFieldPage_Accession(list), 0.0, kSixteenth);
+    if (fields & kModalityField)
+        Add(list, new CFieldPage_ModalityProgressionLayout(list), 0.0, kSixteenth);
+    if (fields & kStudyDateField)
+        Add(list, new CFieldPage_DateRange(list, kFieldKeyStudyDate, Look("Study Date:", "YYYY/MM/DD")));
+    if (fields & kReferringDoctorField)
+        Add(list, new CFieldPage_ReferringDoctor(list));
+    if (fields & kStudyIdField)
+        Add(list, new CFieldPage_String(list, kFieldKeyStudyId, Look("Study ID:")));
+    if (fields & kStudyDescriptionField)
+        Add(list, new CFieldPage_StudyDesc(list, TRUE));
+    if (fields & kStudyInstanceUidField)
+        Add(list, new CFieldPage_String(list, kFieldKeyStudyInstanceUid, Look("Study Instance UID:")));
+    if (fields & kScheduledStationField)
+        Add(list, new CFieldPage_String(list, kFieldKeyScheduledStationAe, Look("Scheduled Station AE:")));
+    if (fields & kServerListField) {
+        Add(list, new CFieldPage_ServersToQueryWorklist(list), kSixteenth, 0.0);
+    }
     list->RecalcLayout();
     Snapshot(FALSE) = snapshot;
     FieldListSetFocusOrder(list, FALSE);
@@ -189,9 +298,9 @@ void FieldListSetFocusOrder(COCTRLPScrollableOptionsList* list, BOOL isQuery)
         if (!control->GetSafeHwnd())
             return;
     int32_t focus = isQuery ? theConfiguration.m_queryDefaultFocus : theConfiguration.m_worklistDefaultFocus;
-    // The accession page comes with the worklist's own pages; without it a
-    // focus on the accession number is the patient ID.
-    CWnd* accession = nullptr;
+    // Without an accession page a focus on the accession number is the patient ID.
+    auto* accessionPage = isQuery ? nullptr : FindPageOf<CFieldPage_Accession>(list, kAccessionPage);
+    CWnd* accession = accessionPage && accessionPage->GetEdit().GetSafeHwnd() ? &accessionPage->GetEdit() : nullptr;
     if (focus == kAccessionFocus && !accession)
         focus = 0;
     if (focus < 0 || focus > kAccessionFocus)
@@ -204,12 +313,16 @@ void FieldListSetFocusOrder(COCTRLPScrollableOptionsList* list, BOOL isQuery)
     case 4: order = {sex, id, last, first, year, month, day}; break;
     default: order = {id, last, first, year, month, day, sex}; break;
     }
+    if (focus == kAccessionFocus) {
+        ::SetWindowPos(accession->GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        order = {id, last, first, year, month, day, sex};
+    }
     HWND previous = HWND_TOP;
     for (CWnd* control : order) {
         ::SetWindowPos(control->GetSafeHwnd(), previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         previous = control->GetSafeHwnd();
     }
-    order.front()->SetFocus();
+    (focus == kAccessionFocus ? accession : order.front())->SetFocus();
 }
 
 CFieldPage_BASE* FieldListFindPage(COCTRLPScrollableOptionsList* list, UINT templateId)
@@ -263,10 +376,21 @@ CString FieldListGetSex(COCTRLPScrollableOptionsList* list)
     return page ? page->ReadSex() : CString();
 }
 
-// The text, date, modality, doctor, responsible person, species, branch and
-// teeth pages have not been built in this program yet: their values are empty.
-CString FieldListGetText(COCTRLPScrollableOptionsList*, int32_t) { return CString(); }
-BOOL FieldListSetText(COCTRLPScrollableOptionsList*, int32_t, const char*) { return FALSE; }
+CString FieldListGetText(COCTRLPScrollableOptionsList* list, int32_t key)
+{
+    CFieldPage_String* page = TextPage(list, key);
+    return page ? page->ReadText() : CString();
+}
+
+BOOL FieldListSetText(COCTRLPScrollableOptionsList* list, int32_t key, const char* text)
+{
+    CFieldPage_String* page = TextPage(list, key);
+    if (!page)
+        return FALSE;
+    page->SetText(text);
+    return TRUE;
+}
+
 CString FieldListGetOtherPatientIDs(COCTRLPScrollableOptionsList* list)
 {
     return FieldListGetText(list, kFieldKeyOtherPatientIds);
@@ -281,31 +405,112 @@ CString FieldListGetScheduledStationAE(COCTRLPScrollableOptionsList* list)
 {
     return FieldListGetText(list, kFieldKeyScheduledStationAe);
 }
-CString FieldListGetAccession(COCTRLPScrollableOptionsList* list) { return FieldListGetText(list, kFieldKeyAccession); }
-void FieldListGetDateRange(COCTRLPScrollableOptionsList*, int32_t, DATE& from, DATE& to) { from = to = 0; }
+
+CString FieldListGetAccession(COCTRLPScrollableOptionsList* list)
+{
+    if (auto* page = FindPageOf<CFieldPage_Accession>(list, kAccessionPage))
+        return page->ReadAccession();
+    return FieldListGetText(list, kFieldKeyAccession);
+}
+
+void FieldListGetDateRange(COCTRLPScrollableOptionsList* list, int32_t key, DATE& from, DATE& to)
+{
+    from = to = 0;
+    if (CFieldPage_DateRange* page = DatePage(list, key))
+        page->ReadRange(from, to);
+}
+
 void FieldListGetStudyDate(COCTRLPScrollableOptionsList* list, DATE& from, DATE& to)
 {
     FieldListGetDateRange(list, kFieldKeyStudyDate, from, to);
 }
-CString FieldListGetStudyDescription(COCTRLPScrollableOptionsList*) { return CString(); }
-CString FieldListGetModality(COCTRLPScrollableOptionsList*) { return CString(); }
-void FieldListSetModality(COCTRLPScrollableOptionsList*, const char*) {}
-CString FieldListGetDownloadModalities(COCTRLPScrollableOptionsList*) { return CString(); }
-CString FieldListGetCaptureChoice(COCTRLPScrollableOptionsList*) { return CString(); }
-void FieldListSelectCaptureChoice(COCTRLPScrollableOptionsList*, const char*) {}
-CString FieldListGetReferringDoctor(COCTRLPScrollableOptionsList*) { return CString(); }
-CString FieldListGetResponsiblePerson(COCTRLPScrollableOptionsList*) { return CString(); }
-CString FieldListGetResponsibleRole(COCTRLPScrollableOptionsList*) { return CString(); }
-CString FieldListGetBranchOfService(COCTRLPScrollableOptionsList*) { return CString(); }
-CString FieldListGetSpecies(COCTRLPScrollableOptionsList*) { return CString(); }
-CString FieldListGetBreed(COCTRLPScrollableOptionsList*) { return CString(); }
-tagOSPTeethSelection FieldListGetTeeth(COCTRLPScrollableOptionsList*) { return tagOSPTeethSelection{}; }
+
+CString FieldListGetStudyDescription(COCTRLPScrollableOptionsList* list)
+{
+    auto* page = FindPageOf<CFieldPage_StudyDesc>(list, kStudyDescriptionPage);
+    return page ? page->ReadDescription() : CString();
+}
+
+CString FieldListGetModality(COCTRLPScrollableOptionsList* list)
+{
+    auto* page = FindPageOf<CFieldPage_Modality>(list, kModalityPage);
+    return page ? page->ReadModality() : CString();
+}
+
+void FieldListSetModality(COCTRLPScrollableOptionsList* list, const char* code)
+{
+    if (auto* page = FindPageOf<CFieldPage_Modality>(list, kModalityPage))
+        page->SetModality(code);
+}
+
+CString FieldListGetDownloadModalities(COCTRLPScrollableOptionsList* list)
+{
+    auto* page = FindPageOf<CFieldPage_ModalityDownloadRestrictions>(list, kModalityDownloadRestrictionsPage);
+    return page ? page->ReadSetting() : CString();
+}
+
+CString FieldListGetCaptureChoice(COCTRLPScrollableOptionsList* list)
+{
+    auto* page = FindPageOf<CFieldPage_ModalityProgressionLayout>(list, kModalityProgressionLayoutPage);
+    return page ? page->ReadChoice() : CString();
+}
+
+void FieldListSelectCaptureChoice(COCTRLPScrollableOptionsList* list, const char* text)
+{
+    if (auto* page = FindPageOf<CFieldPage_ModalityProgressionLayout>(list, kModalityProgressionLayoutPage))
+        page->SelectChoice(text);
+}
+
+CString FieldListGetReferringDoctor(COCTRLPScrollableOptionsList* list)
+{
+    auto* page = FindPageOf<CFieldPage_ReferringDoctor>(list, kReferringDoctorPage);
+    return page ? page->ReadDoctor() : CString();
+}
+
+CString FieldListGetResponsiblePerson(COCTRLPScrollableOptionsList* list)
+{
+    auto* page = FindPageOf<CFieldPage_ResponsiblePerson>(list, kResponsiblePersonPage);
+    return page ? page->ReadName() : CString();
+}
+
+CString FieldListGetResponsibleRole(COCTRLPScrollableOptionsList* list)
+{
+    auto* page = FindPageOf<CFieldPage_ResponsiblePerson>(list, kResponsiblePersonPage);
+    return page ? page->ReadRole() : CString();
+}
+
+CString FieldListGetBranchOfService(COCTRLPScrollableOptionsList* list)
+{
+    auto* page = FindPageOf<CFieldPage_BranchOfService>(list, kBranchOfServicePage);
+    return page ? page->ReadBranch() : CString();
+}
+
+CString FieldListGetSpecies(COCTRLPScrollableOptionsList* list)
+{
+    auto* page = FindPageOf<CFieldPage_SpeciesBreed>(list, kSpeciesBreedPage);
+    return page ? page->ReadSpecies() : CString();
+}
+
+CString FieldListGetBreed(COCTRLPScrollableOptionsList* list)
+{
+    auto* page = FindPageOf<CFieldPage_SpeciesBreed>(list, kSpeciesBreedPage);
+    return page ? page->ReadBreed() : CString();
+}
+
+tagOSPTeethSelection FieldListGetTeeth(COCTRLPScrollableOptionsList* list)
+{
+    auto* page = FindPageOf<CFieldPage_Teeth>(list, kTeethPage);
+    return page ? page->ReadTeeth() : tagOSPTeethSelection{};
+}
 
 void FieldListSetPatient(COCTRLPScrollableOptionsList* list, const char* firstName, const char* lastName,
-                         const char* patientId, DATE birthDate, const char* sex, const char*, const char*)
+                         const char* patientId, DATE birthDate, const char* sex, const char* species,
+                         const char* breed)
 {
     if (CFieldPage_PatientDemographics* page = Demographics(list))
         page->SetPatient(firstName, lastName, patientId, birthDate, sex);
+    if (auto* page = FindPageOf<CFieldPage_SpeciesBreed>(list, kSpeciesBreedPage))
+        page->SetSpeciesAndBreed(species, breed);
 }
 
 void FieldListSetPatientAndOtherIDs(COCTRLPScrollableOptionsList* list, const char* firstName,
