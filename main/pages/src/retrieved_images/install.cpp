@@ -8,6 +8,7 @@
 #include "pages/mixed_modality_map.h"
 #include "pages/page_view_images.h"
 #include "pages/page_view_query.h"
+#include "pages/page_worklist.h"
 #include "pages/single_image_page.h"
 #include "platform/ui/ui_application.h"
 #include "shell/main_pages.h"
@@ -38,6 +39,9 @@ void InstallPages()
     qm::shell::SetMainPageFactory(CPageViewQuery::IDD, [](CQuillmossKRMDlg& dialog) -> std::unique_ptr<CPropertyPage> {
         return std::make_unique<CPageViewQuery>(dialog);
     });
+    qm::shell::SetMainPageFactory(CPageWorklist::IDD, [](CQuillmossKRMDlg& dialog) -> std::unique_ptr<CPropertyPage> {
+        return std::make_unique<CPageWorklist>(dialog);
+    });
 }
 
 void UninstallPages()
@@ -52,6 +56,7 @@ void UninstallPages()
     qm::shell::SetMainPageFactory(CPageViewImages::IDD, {});
     qm::shell::SetMainPageFactory(CPageViewImage::IDD, {});
     qm::shell::SetMainPageFactory(CPageViewQuery::IDD, {});
+    qm::shell::SetMainPageFactory(CPageWorklist::IDD, {});
 }
 
 }  // namespace qm::pages
