@@ -42,5 +42,11 @@ CString CombineRequestedAndScheduled(const CString& requested, const CString& sc
 // The text of the attribute, all values joined by "; "; top level first.
 CString FindWorklistText(const Ko::Dicom::Dataset& answer, uint32_t tag);
 BOOL IsWorklistMarkerEntry(const Ko::Dicom::Dataset& answer);
+// Asks for every attribute the columns show: an empty key for each one the
+// query does not match on. The scheduled procedure step keys (modality,
+// station, start date and time, step ID, description, location) go into
+// the step sequence's item, where worklist servers match and answer them;
+// values typed for them move there too.
+void AddWorklistReturnKeys(const Ko::Dicom::Dataset& identifier);
 
 }  // namespace qm::pages

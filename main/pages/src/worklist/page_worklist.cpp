@@ -584,6 +584,7 @@ void CPageWorklist::RunWorklistQuery(BOOL reportNoServer)
         ShowResults();
         return;
     }
+    qm::pages::AddWorklistReturnKeys(identifier);
     std::vector<CKoDicomServerEntry*> servers;
     qm::capture::theWorklistServerList().GetSelectedServers(servers);
     if (servers.empty()) {

@@ -1,5 +1,6 @@
 #include "pages/worklist_result_cells.h"
 
+#include "dicom_adapters/dataset_fields.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/patient_alerts.h"
 #include "dicom_adapters/patient_codes.h"
@@ -125,6 +126,34 @@ BOOL IsWorklistMarkerEntry(const Ko::Dicom::Dataset& answer)
 {
     return FindWorklistText(answer, 0x0020000D) == kMarkerStudyUid ||
            FindWorklistText(answer, 0x00100010) == kMarkerName;
+}
+
+void AddWorklistReturnKeys(const Ko::Dicom::Dataset& identifier)
+{
+    constexpr uint32_t kStepSequence = 0x00400100;
+    const uint32_t top[] = {0x00080005, 0x00100010, 0x00100020, 0x00100030, 0x00100040, 0x00101000,
+                            0x00080050, 0x00401001, 0x00321060, 0x00080090, 0x00401005, 0x00102110,
+                            0x00102000, 0x001021C0, 0x00380050, 0x00104000, 0x0020000D, 0x00102201,
+                            0x00102292, 0x00081030, 0x00200010, 0x00102297, 0x00102298, 0x00101081};
+    const uint32_t step[] = {0x00080060, 0x00400001, 0x00400002, 0x00400003, 0x00400009, 0x00400007, 0x00400011};
+    Ko::Dicom::Dataset item = AddSequenceItem(identifier, kStepSequence);
+    for (uint32_t tag : step) {
+        Ko::Dicom::Element typed = identifier.Remove(tag);
+        if (typed.GetTag() != 0) {
+            CStringArray values;
+            GetElementStrings(typed, values);
+            SetDicomStrings(item, tag, values, TRUE);
+        } else {
+            SetDicomString(item, tag, "", TRUE);
+        }
+    }
+    for (uint32_t tag : top)
+        if (!identifier.Contains(tag))
+            SetDicomString(identifier, tag, "", TRUE);
+    // The coded species and breed: an empty sequence asks for all of it.
+    for (uint32_t tag : {0x00102202u, 0x00102293u})
+        if (!identifier.Contains(tag))
+            identifier.GetOrCreate(tag);
 }
 
 }  // namespace qm::pages

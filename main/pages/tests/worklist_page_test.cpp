@@ -1,0 +1,410 @@
+// The worklist page inside a real main dialog, against DCMTK's wlmscpfs on
+// 127.0.0.1 at ports picked at run time: criteria typed into the field
+// pages, "Query For Orders" clicked, the rows compared with the items the
+// server holds; the server failures; the query that is built from typing;
+// and going on to capture with a chosen entry or typed data.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "capture/worklist_server_list.h"
+#include "dicom_adapters/current_study_context.h"
+#include "dicom_adapters/dicom_values.h"
+#include "dicom_adapters/patient_codes.h"
+#include "pages/field_page_text_and_dates.h"
+#include "pages/page_worklist.h"
+#include "pages/worklist_result_cells.h"
+#include "platform/ui/ui_application.h"
+#include "query_page_fixture.h"
+#include "testsupport/peer.h"
+#include "testsupport/peer_process.h"
+
+namespace qm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What wlmscpfs needs of an item before it offers it: the step sequence.
+std::string Step(const char* modality)
+{
+    return std::string("(0032,1060) LO [Bitewings]\n(0040,1001) SH [RP1]\n"
+                       "(0040,0100) SQ (Sequence with undefined length #=1)\n"
+                       "(fffe,e000) na (Item with undefined length #=3)\n(0008,0060) CS [") +
+           modality +
+           "]\n(0040,0001) AE [STATION1]\n(0040,0002) DA [20260105]\n(0040,0003) TM [101500]\n"
+           "(0040,0006) PN [DR^NO]\n(0040,0007) LO [Four bitewings]\n(0040,0009) SH [SPS1]\n"
+           "(fffe,e00d) na (ItemDelimitationItem)\n(fffe,e0dd) na (SequenceDelimitationItem)\n";
+}
+
+struct Item {
+    const char* patientId;
+    const char* name;
+    const char* accession;
+    const char* studyUid;
+    const char* modality;
+    const char* extra;  // more attributes, dump form
+};
+
+const Item kItems[] = {
+    {"W1", "SMITH^ANN", "ACC-1", "1.2.826.0.1.3680043.2.1143.61", "IO", ""},
+    {"W2", "SMITH^BOB", "", "1.2.826.0.1.3680043.2.1143.62", "PX", "(0010,0040) CS [M]\n"},
+    // A veterinary patient: a dog.
+    {"V7", "SMITH^REX", "ACC-7", "1.2.826.0.1.3680043.2.1143.67", "IO",
+     "(0010,2201) LO [Canine]\n(0010,2202) SQ (Sequence with undefined length #=1)\n"
+     "(fffe,e000) na (Item with undefined length #=3)\n(0008,0100) SH [L-80700]\n(0008,0102) SH [SRT]\n"
+     "(0008,0104) LO [Canine species]\n(fffe,e00d) na (ItemDelimitationItem)\n"
+     "(fffe,e0dd) na (SequenceDelimitationItem)\n"},
+    // The marker of an answer cut short at the record limit.
+    {"W9", "SMITH^MARK", "ACC-9", "11.22.33.44.55.66.77.88.99.123456789", "IO", ""},
+};
+
+class WorklistPageTest : public QueryPageFixture {
+protected:
+    void SetUp() override
+    {
+        QueryPageFixture::SetUp();
+        theConfiguration.Change([](CProgramConfigurationFields& f) {
+            f.m_fieldPageMask = 0x1 | 0x200;
+            f.m_worklistDefaultFocus = 0;
+            f.m_displayQueryForOrders = 1;
+            f.m_autoClearWorklistQuery = 0;
+            f.m_autoClearQueryResults = 0;
+            f.m_autoWildcards = 0;
+            f.m_worklistManualEntryFields = 0;
+            f.m_worklistOptionMask = 0;
+            f.m_requireSpecies = 0;
+        });
+        qm::capture::theWorklistServerList().Clear();
+        qm::capture::theWorklistServerList().Save();
+    }
+    void TearDown() override
+    {
+        qm::capture::theWorklistServerList().Clear();
+        theCurrentStudyContext().Reset();
+        QueryPageFixture::TearDown();
+    }
+    bool HaveWorklistPeer()
+    {
+        return HavePeer("dump2dcm") && HavePeer("wlmscpfs");
+    }
+    // A worklist folder with the items, served by wlmscpfs.
+    int StartServer()
+    {
+        const fs::path folder = root.path() / "worklists";
+        fs::create_directories(folder / "WLSCP");
+        std::ofstream(folder / "WLSCP" / "lockfile");
+        int n = 0;
+        for (const Item& item : kItems) {
+            std::string dump = std::string("(0008,0005) CS [ISO_IR 100]\n(0010,0010) PN [") + item.name +
+                               "]\n(0010,0020) LO [" + item.patientId + "]\n(0008,0050) SH [" + item.accession +
+                               "]\n(0020,000d) UI [" + item.studyUid + "]\n" + item.extra + Step(item.modality);
+            const fs::path text = folder / ("item" + std::to_string(++n) + ".txt");
+            std::ofstream(text) << dump;
+            const CommandResult made =
+                RunCommand({"dump2dcm", text.string(), (folder / "WLSCP" / ("item" + std::to_string(n) + ".wl")).string()});
+            EXPECT_EQ(made.exitCode, 0) << made.output;
+        }
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const int port = FreeLoopbackPort();
+            auto peer = std::make_unique<PeerProcess>(
+                std::vector<std::string>{"wlmscpfs", "-dfp", folder.string(), std::to_string(port)});
+            if (peer->WaitForPort(port)) {
+                peers.push_back(std::move(peer));
+                return port;
+            }
+        }
+        ADD_FAILURE() << "wlmscpfs did not listen";
+        return 0;
+    }
+    void AddWorklistServer(const char* name, int port)
+    {
+        CKoDicomServerEntry server;
+        server.m_name = name;
+        server.m_host = "127.0.0.1";
+        server.m_port = static_cast<uint32_t>(port);
+        server.m_serverAeTitle = "WLSCP";
+        server.m_clientAeTitle = "QMTEST";
+        server.m_enabled = TRUE;
+        server.m_serverType = CKoDicomServerEntry::Worklist;
+        AddServer(server, FALSE);
+        qm::capture::theWorklistServerList().Add(name);
+        qm::capture::theWorklistServerList().Save();
+    }
+    CPageWorklist& ShowWorklist()
+    {
+        if (!dialog)
+            MakeDialog();
+        EXPECT_TRUE(dialog->ShowPage(CPageWorklist::IDD));
+        SettleQuery();
+        worklist = dynamic_cast<CPageWorklist*>(dialog->GetSheet().GetActivePage());
+        EXPECT_NE(worklist, nullptr);
+        return *worklist;
+    }
+    CFieldPage_PatientDemographics& WorklistDemographics()
+    {
+        return *dynamic_cast<CFieldPage_PatientDemographics*>(
+            FieldListFindPage(&worklist->GetFieldList(), kPatientDemographicsPage));
+    }
+    std::vector<HTREEITEM> Rows()
+    {
+        std::vector<HTREEITEM> rows;
+        COCTRLPTreeViewCtrl& tree = worklist->GetResults();
+        for (HTREEITEM row = tree.GetChildItem(TVI_ROOT); row; row = tree.GetNextSiblingItem(row))
+            if (!tree.IsCellItem(row))
+                rows.push_back(row);
+        return rows;
+    }
+    HTREEITEM RowOf(const char* patientId)
+    {
+        for (HTREEITEM row : Rows())
+            if (worklist->GetResults().GetItemText(row, 0) == patientId)
+                return row;
+        return nullptr;
+    }
+    CPoint PointOf(HTREEITEM row, int x = 40)
+    {
+        COCTRLPTreeCtrl& body = worklist->GetResults().GetBodyTree();
+        CRect client;
+        body.GetClientRect(client);
+        for (int y = 1; y < client.bottom; ++y) {
+            tagOCTRLPTreeHitInfo hit;
+            if (body.HitTest(x, y, &hit) == row)
+                return CPoint(x, y);
+        }
+        return CPoint(-1, -1);
+    }
+    int Count(const std::string& caption) const { return static_cast<int>(std::count(boxes.begin(), boxes.end(), caption)); }
+
+    std::vector<std::unique_ptr<PeerProcess>> peers;
+    CPageWorklist* worklist = nullptr;
+};
+
+TEST_F(WorklistPageTest, QueryForOrdersShowsTheItemsButNotTheMarker)
+{
+    QM_REQUIRE_PEER(HaveWorklistPeer(), "DCMTK's wlmscpfs and dump2dcm");
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_discipline = 3; });
+    AddWorklistServer("Orders", StartServer());
+    CPageWorklist& page = ShowWorklist();
+    Type(WorklistDemographics().GetLastNameEdit(), "smith*");
+    boxes.clear();
+    Press(page.GetQueryButton());
+    ASSERT_EQ(Rows().size(), 3u) << (boxes.empty() ? "" : boxes[0]);
+    EXPECT_EQ(Count("Not All Records Were Returned"), 1);
+    EXPECT_EQ(Count("Server Communcation Error"), 0);
+    EXPECT_EQ(RowOf("W9"), nullptr);
+    struct Expected {
+        const char* id;
+        std::vector<std::pair<int, const char*>> cells;
+    } expected[] = {
+        {"W1",
+         {{qm::pages::kWorklistName, "SMITH^ANN"},
+          {qm::pages::kWorklistGender, "Not Provided"},
+          {qm::pages::kWorklistAccession, "ACC-1"},
+          {qm::pages::kWorklistModality, "IO"},
+          {qm::pages::kWorklistProcedureId, "R(RP1) S(SPS1)"},
+          {qm::pages::kWorklistProcedureDescription, "R(Bitewings) S(Four bitewings)"},
+          {qm::pages::kWorklistStationAe, "STATION1"},
+          {qm::pages::kWorklistStudyUid, "1.2.826.0.1.3680043.2.1143.61"},
+          {qm::pages::kWorklistSpecies, "-"},
+          {qm::pages::kWorklistBreed, "-"}}},
+        {"W2",
+         {{qm::pages::kWorklistGender, "M"},
+          {qm::pages::kWorklistAccession, "Not Provided"},
+          {qm::pages::kWorklistModality, "PX"}}},
+        // wlmscpfs answers no species keys: the column shows "-".
+        {"V7", {{qm::pages::kWorklistName, "SMITH^REX"}, {qm::pages::kWorklistSpecies, "-"}}},
+    };
+    for (const Expected& e : expected) {
+        HTREEITEM row = RowOf(e.id);
+        ASSERT_NE(row, nullptr) << e.id;
+        for (const auto& [column, text] : e.cells)
+            EXPECT_EQ(std::string(page.GetResults().GetItemText(row, column).GetString()), text)
+                << e.id << " column " << column;
+    }
+    EXPECT_FALSE(page.GetContinueButton().IsWindowEnabled());
+    Click(page.GetResults().GetBodyTree(), PointOf(RowOf("W1")));
+    SettleQuery();
+    EXPECT_TRUE(page.GetContinueButton().IsWindowEnabled());
+    if (const char* docs = std::getenv("QM_PAGES_DOC_DIR")) {
+        EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(dialog.get(), std::string(docs) + "/worklist-page.png"));
+    }
+}
+
+TEST_F(WorklistPageTest, CellsOfAnswersMadeByDump2dcm)
+{
+    QM_REQUIRE_PEER(HavePeer("dump2dcm"), "DCMTK's dump2dcm");
+    const std::string dog = kItems[2].extra;
+    struct Case {
+        const char* name;
+        std::string dump;
+        int column;
+        const char* cell;
+    } cases[] = {
+        {"both procedure IDs", Step("IO"), qm::pages::kWorklistProcedureId, "R(RP1) S(SPS1)"},
+        {"the requested ID alone", "(0040,1001) SH [RP1]\n", qm::pages::kWorklistProcedureId, "RP1"},
+        {"the step ID alone, inside its sequence",
+         "(0040,0100) SQ (Sequence with undefined length #=1)\n(fffe,e000) na (Item with undefined length #=1)\n"
+         "(0040,0009) SH [SPS4]\n(fffe,e00d) na (ItemDelimitationItem)\n(fffe,e0dd) na (SequenceDelimitationItem)\n",
+         qm::pages::kWorklistProcedureId, "SPS4"},
+        {"the top level before the sequence",
+         "(0008,0060) CS [PX]\n" + Step("IO"), qm::pages::kWorklistModality, "PX"},
+        {"every modality value", "(0008,0060) CS [IO\\PX]\n", qm::pages::kWorklistModality, "IO; PX"},
+        {"no location", "", qm::pages::kWorklistLocation, "Not Provided"},
+        {"no notes", "", qm::pages::kWorklistNotes, ""},
+        {"a dog", dog, qm::pages::kWorklistSpecies, "Canine"},
+        {"no species", "", qm::pages::kWorklistSpecies, "-"},
+        {"no breed", dog, qm::pages::kWorklistBreed, "-"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path text = root.path() / ("cell" + std::to_string(++n) + ".txt");
+        const fs::path file = root.path() / ("cell" + std::to_string(n) + ".dcm");
+        std::ofstream(text) << "(0008,0005) CS [ISO_IR 100]\n" << c.dump;
+        const CommandResult made = RunCommand({"dump2dcm", text.string(), file.string()});
+        ASSERT_EQ(made.exitCode, 0) << made.output;
+        Ko::Dicom::Dataset answer(Ko::Path(file.string().c_str()));
+        ASSERT_TRUE(!!answer) << c.name;
+        EXPECT_EQ(std::string(qm::pages::WorklistCellText(answer, c.column).GetString()), c.cell) << c.name;
+    }
+}
+
+TEST_F(WorklistPageTest, ServerFailuresAndNoServer)
+{
+    QM_REQUIRE_PEER(HaveWorklistPeer(), "DCMTK's wlmscpfs and dump2dcm");
+    struct Case {
+        const char* name;
+        bool firstOpen, secondOpen;
+        int rows;
+        bool error;
+    } cases[] = {
+        {"a closed first server and an answering second", false, true, 3, false},
+        {"both closed", false, false, 0, true},
+    };
+    const int open = StartServer();
+    CPageWorklist* page = nullptr;
+    int index = 0;
+    for (const Case& c : cases) {
+        qm::capture::theWorklistServerList().Clear();
+        const std::string first = "First" + std::to_string(index), second = "Second" + std::to_string(index++);
+        AddWorklistServer(first.c_str(), c.firstOpen ? open : FreeLoopbackPort());
+        AddWorklistServer(second.c_str(), c.secondOpen ? open : FreeLoopbackPort());
+        page = &ShowWorklist();
+        Type(WorklistDemographics().GetLastNameEdit(), "SMITH*");
+        boxes.clear();
+        Press(page->GetQueryButton());
+        EXPECT_EQ(static_cast<int>(Rows().size()), c.rows) << c.name;
+        EXPECT_EQ(Count("Server Communcation Error"), c.error ? 1 : 0) << c.name;
+    }
+    // No server selected: the warning, nothing asked.
+    qm::capture::theWorklistServerList().Clear();
+    qm::capture::theWorklistServerList().Save();
+    boxes.clear();
+    Press(page->GetQueryButton());
+    EXPECT_TRUE(Saw("No DICOM Worklist Server Selected"));
+    EXPECT_TRUE(Rows().empty());
+}
+
+TEST_F(WorklistPageTest, TypedCriteriaMakeTheQuery)
+{
+    struct Case {
+        const char* name;
+        const char* first;
+        const char* last;
+        const char* id;
+        int wildcards;
+        const char* expectedName;  // nullptr: no name attribute
+        const char* expectedId;
+    } cases[] = {
+        {"given only", "ANN", "", "", 0, "*^ANN", nullptr},
+        {"family only", "", "SMITH", "", 0, "SMITH^*", nullptr},
+        {"neither", "", "", "P1", 0, nullptr, "P1"},
+        {"both wildcards on the names", "", "SMITH", "", 1 | 2, "*SMITH*^*", nullptr},
+        {"an ID that ends with an asterisk", "", "", "P1*", 4 | 8, nullptr, "*P1*"},
+    };
+    CPageWorklist& page = ShowWorklist();
+    for (const Case& c : cases) {
+        theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_autoWildcards = c.wildcards; });
+        Type(WorklistDemographics().GetFirstNameEdit(), c.first);
+        Type(WorklistDemographics().GetLastNameEdit(), c.last);
+        Type(WorklistDemographics().GetIdEdit(), c.id);
+        Ko::Dicom::Dataset query;
+        ASSERT_TRUE(page.BuildWorklistQuery(query, true, true)) << c.name;
+        EXPECT_EQ(query.Contains(0x00100010), c.expectedName != nullptr) << c.name;
+        if (c.expectedName) {
+            EXPECT_EQ(std::string(GetDicomString(query, 0x00100010).GetString()), c.expectedName) << c.name;
+        }
+        if (c.expectedId) {
+            EXPECT_EQ(std::string(GetDicomString(query, 0x00100020).GetString()), c.expectedId) << c.name;
+        }
+    }
+    // A blank query asks first; No sends nothing.
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_allowQueryWarnings = 1; });
+    FieldListClear(&page.GetFieldList(), FALSE);
+    boxes.clear();
+    answers.push_back(IDNO);
+    Ko::Dicom::Dataset blank;
+    EXPECT_FALSE(page.BuildWorklistQuery(blank, true, true));
+    EXPECT_TRUE(Saw("Blank Query Specified"));
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_allowQueryWarnings = 0; });
+    boxes.clear();
+    EXPECT_TRUE(page.BuildWorklistQuery(blank, true, true));
+    EXPECT_FALSE(Saw("Blank Query Specified"));
+    // Typed data for a capture is always family^given.
+    Type(WorklistDemographics().GetLastNameEdit(), "LEE");
+    Ko::Dicom::Dataset typed;
+    ASSERT_TRUE(page.BuildWorklistQuery(typed, false, false));
+    EXPECT_EQ(std::string(GetDicomString(typed, 0x00100010).GetString()), "LEE^");
+}
+
+TEST_F(WorklistPageTest, EntryOrTypedDataGoOnToCapture)
+{
+    QM_REQUIRE_PEER(HaveWorklistPeer(), "DCMTK's wlmscpfs and dump2dcm");
+    AddWorklistServer("Orders", StartServer());
+    CPageWorklist& page = ShowWorklist();
+    Type(WorklistDemographics().GetLastNameEdit(), "SMITH*");
+    Press(page.GetQueryButton());
+    HTREEITEM row = RowOf("W2");
+    ASSERT_NE(row, nullptr);
+    DoubleClick(page.GetResults().GetBodyTree(), PointOf(row));
+    SettleQuery();
+    EXPECT_EQ(dialog->GetCurrentPageId(), 156u);
+    EXPECT_EQ(std::string(theCurrentStudyContext().GetStudyInstanceUid().GetString()), "1.2.826.0.1.3680043.2.1143.62");
+    EXPECT_EQ(std::string(GetDicomString(theCurrentStudyContext(), 0x00100020).GetString()), "W2");
+    // Back on the page the open patient is closed.
+    ShowWorklist();
+    EXPECT_FALSE(theCurrentStudyContext().HasTemplate());
+    // Typed data: family^given in the context.
+    FieldListClear(&page.GetFieldList(), FALSE);
+    Type(WorklistDemographics().GetLastNameEdit(), "LEE");
+    Type(WorklistDemographics().GetFirstNameEdit(), "KIM");
+    Type(WorklistDemographics().GetIdEdit(), "T1");
+    Press(page.GetCaptureButton());
+    EXPECT_EQ(dialog->GetCurrentPageId(), 156u);
+    EXPECT_EQ(std::string(GetDicomString(theCurrentStudyContext(), 0x00100010).GetString()), "LEE^KIM");
+    EXPECT_EQ(std::string(GetDicomString(theCurrentStudyContext(), 0x00100020).GetString()), "T1");
+}
+
+TEST_F(WorklistPageTest, ScannedAccessionRunsTheQuery)
+{
+    QM_REQUIRE_PEER(HaveWorklistPeer(), "DCMTK's wlmscpfs and dump2dcm");
+    theConfiguration.Change([](CProgramConfigurationFields& f) {
+        f.m_autoQueryOnAccession = 1;
+        f.m_minimumAccessionLength = 5;
+    });
+    AddWorklistServer("Orders", StartServer());
+    CPageWorklist& page = ShowWorklist();
+    auto* accession = dynamic_cast<CFieldPage_Accession*>(FieldListFindPage(&page.GetFieldList(), kAccessionPage));
+    ASSERT_NE(accession, nullptr);
+    accession->GetEdit().SetFocus();
+    TypeText(accession->GetEdit().GetWidget(), "ACC-1");
+    SettleQuery();
+    ASSERT_TRUE(accession->GetQueryTimer().IsRunning());
+    accession->SendMessage(WM_TIMER, accession->GetQueryTimer().GetTimerID(), 0);
+    RunUntil([&] { return !Rows().empty(); }, 10000);
+    ASSERT_EQ(Rows().size(), 1u);
+    EXPECT_NE(RowOf("W1"), nullptr);
+}
+
+}  // namespace
+}  // namespace qm::test
