@@ -16,6 +16,7 @@
 #include "pages/field_page_text_and_dates.h"
 #include "field_list_fixture.h"
 #include "platform/ole_date_time.h"
+#include "platform/ui/ui_application.h"
 #include "shell/study_descriptions.h"
 #include "testsupport/peer_process.h"
 
@@ -336,6 +337,13 @@ TEST_F(FieldPagesTest, CaptureChoiceKeepsAProgressionAcrossARefresh)
 
     FieldListSelectCaptureChoice(list.get(), "Full Mouth");
     EXPECT_EQ(combo.GetCurSel(), progression);
+    if (const char* docs = std::getenv("QM_PAGES_DOC_DIR")) {
+        combo.ShowDropDown(TRUE);
+        SettleFields();
+        EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(&host, std::string(docs) + "/capture-choice-list.png"));
+        combo.ShowDropDown(FALSE);
+        SettleFields();
+    }
     FieldListSelectCaptureChoice(list.get(), "Nothing Like It");
     EXPECT_EQ(combo.GetCurSel(), 0);
     EXPECT_EQ(FieldListGetCaptureChoice(list.get()), CString());

@@ -385,6 +385,24 @@ TEST_F(WorklistPageTest, EntryOrTypedDataGoOnToCapture)
     EXPECT_EQ(std::string(GetDicomString(theCurrentStudyContext(), 0x00100020).GetString()), "T1");
 }
 
+TEST_F(WorklistPageTest, BridgedCaptureRequestCapturesWithTheTypedPatient)
+{
+    MakeDialog();
+    dialog->SetPatientFields(CPageWorklist::IDD, "KIM", "LEE", "B1", 0, "F", "", "");
+    dialog->SetModalityProgressionField(CPageWorklist::IDD, "");
+    CPageWorklist& page = ShowWorklist();
+    ASSERT_TRUE(page.GetAutoCaptureTimer().IsRunning());
+    EXPECT_EQ(std::string(FieldListGetPatientID(&page.GetFieldList()).GetString()), "B1");
+    page.SendMessage(WM_TIMER, page.GetAutoCaptureTimer().GetTimerID(), 0);
+    SettleQuery();
+    EXPECT_FALSE(page.GetAutoCaptureTimer().IsRunning());
+    EXPECT_EQ(dialog->GetCurrentPageId(), 156u);
+    EXPECT_EQ(std::string(GetDicomString(theCurrentStudyContext(), 0x00100010).GetString()), "LEE^KIM");
+    // Shown again without a request, nothing is armed.
+    ShowWorklist();
+    EXPECT_FALSE(page.GetAutoCaptureTimer().IsRunning());
+}
+
 TEST_F(WorklistPageTest, ScannedAccessionRunsTheQuery)
 {
     QM_REQUIRE_PEER(HaveWorklistPeer(), "DCMTK's wlmscpfs and dump2dcm");

@@ -19,11 +19,12 @@
 #include "platform/ui/list_ctrl.h"
 #include "platform/ui/property_sheet.h"
 #include "utility/image_list.h"
+#include "shell/main_pages.h"
 #include "utility/window_timer.h"
 
 class CQuillmossKRMDlg;
 
-class CPageWorklist : public CPropertyPage {
+class CPageWorklist : public CPropertyPage, public qm::shell::IMainPagePatientFields {
 public:
     static constexpr UINT IDD = 132;
     static constexpr UINT IDC_FIELD_LIST = 1000;
@@ -61,6 +62,18 @@ public:
     void SetPatientData(const char* firstName, const char* lastName, const char* patientId, DATE birthDate,
                         const char* sex, const char* species, const char* breed);
     void SetCaptureSelection(const char* text);
+    // Data bridged from another application, through the main dialog; a
+    // capture choice handed over this way is a capture request.
+    void SetPatientFields(const char* firstName, const char* lastName, const char* patientId, double birthDate,
+                          const char* sex, const char* species, const char* breed) override
+    {
+        SetPatientData(firstName, lastName, patientId, birthDate, sex, species, breed);
+    }
+    void SetModalityProgressionField(const char* text) override
+    {
+        SetCaptureSelection(text);
+        RequestAutomaticCapture();
+    }
     void EnableDataEntry(BOOL dataEntryAllowed, BOOL enable);
     void ClearAll();
     void ChooseRecentPatient();

@@ -262,9 +262,9 @@ void CFieldPage_SpeciesBreed::CreateControls()
     const DWORD visible = WS_CHILD | WS_VISIBLE;
     const DWORD combo = visible | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
     m_speciesCaption.Create("Species", visible, Units(0, 1, 85, 13), this, IDC_SPECIES_CAPTION);
-    m_species.Create(combo, Units(90, 1, 165, 160), this, IDC_SPECIES);
+    m_species.Create(combo, Units(90, 1, 165, 13), this, IDC_SPECIES);
     m_breedCaption.Create("Breed:", visible, Units(0, 16, 85, 13), this, IDC_BREED_CAPTION);
-    m_breed.Create(combo, Units(90, 16, 165, 160), this, IDC_BREED);
+    m_breed.Create(combo, Units(90, 16, 165, 13), this, IDC_BREED);
 }
 
 BOOL CFieldPage_SpeciesBreed::OnInitDialog()

@@ -87,7 +87,7 @@ void CFieldPage_Modality::CreateControls()
     SizePage(1);
     m_caption.Create("Modality:", WS_CHILD | WS_VISIBLE, Units(0, 1, 85, 13), this, IDC_CAPTION);
     m_combo.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT,
-                   Units(90, 1, 165, 160), this, IDC_COMBO);
+                   Units(90, 1, 165, 13), this, IDC_COMBO);
 }
 
 BOOL CFieldPage_Modality::OnInitDialog()
@@ -239,7 +239,7 @@ void CFieldPage_ModalityProgressionLayout::CreateControls()
 {
     SizePage(1);
     m_caption.Create("Modality / Progression:", WS_CHILD | WS_VISIBLE, Units(0, 1, 85, 13), this, IDC_CAPTION);
-    m_combo.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, Units(90, 1, 165, 200), this,
+    m_combo.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, Units(90, 1, 165, 13), this,
                    IDC_COMBO);
 }
 
