@@ -16,6 +16,7 @@
 #include "pages/page_worklist.h"
 #include "pages/worklist_result_cells.h"
 #include "platform/ui/ui_application.h"
+#include "shell/page_main.h"
 #include "query_page_fixture.h"
 #include "testsupport/peer.h"
 #include "testsupport/peer_process.h"
@@ -401,6 +402,22 @@ TEST_F(WorklistPageTest, BridgedCaptureRequestCapturesWithTheTypedPatient)
     // Shown again without a request, nothing is armed.
     ShowWorklist();
     EXPECT_FALSE(page.GetAutoCaptureTimer().IsRunning());
+}
+
+TEST_F(WorklistPageTest, TheStartPagesCaptureButtonOpensThePageAndGoBackReturns)
+{
+    MakeDialog();
+    ASSERT_TRUE(dialog->ShowPage(129));
+    SettleQuery();
+    auto* start = dynamic_cast<CPageMain*>(dialog->GetSheet().GetActivePage());
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(start->GetCaptureButton().IsWindowEnabled());
+    Press(start->GetCaptureButton());
+    ASSERT_EQ(dialog->GetCurrentPageId(), static_cast<UINT>(CPageWorklist::IDD));
+    worklist = dynamic_cast<CPageWorklist*>(dialog->GetSheet().GetActivePage());
+    ASSERT_NE(worklist, nullptr);
+    Press(worklist->GetGoBackButton());
+    EXPECT_EQ(dialog->GetCurrentPageId(), 129u);
 }
 
 TEST_F(WorklistPageTest, ScannedAccessionRunsTheQuery)
