@@ -23,7 +23,9 @@
 #include "pages/thumbnail_captions.h"
 #include "pages/threaded_image_extraction.h"
 #include "pages/view_pictures.h"
+#include "import_export/forwarded_image_purge_list.h"
 #include "shell/main_dialog.h"
+#include "shell/main_pages.h"
 #include "shell/quillmoss_dlg.h"
 #include "utility/critical_processes.h"
 #include "utility/message_box.h"
@@ -169,6 +171,8 @@ BOOL CPageViewImages::OnSetActive()
     const int32_t deletion = GetRetrievedImagesSettings().imageDeletion;
     const BOOL showDelete = deletion == 2 || (deletion == 1 && (!IsRetrievedSource() || AnyImageNotStored()));
     m_deleteTarget.ShowWindow(showDelete ? SW_SHOW : SW_HIDE);
+    // Forwarded images of the open patient are purged when it is left.
+    SetForwardedImagePurgeDeferred(TRUE);
     return TRUE;
 }
 
@@ -487,9 +491,8 @@ void CPageViewImages::UpdateLeaveButton()
     m_leave.SetBitmap(row.bitmap, row.transparent);
     m_leave.SetImageBoxMinSize(40, 40);
     m_leaveBitmap = row.bitmap;
-    // Saving the images before leaving belongs to the page's saving, which
-    // is not in the program yet: leaving without it would lose them.
-    m_leave.EnableWindow(!saveFirst);
+    // Leaving saves the new and modified images first (Leave).
+    m_leave.EnableWindow(TRUE);
 }
 
 void CPageViewImages::UpdateHeader()
@@ -919,15 +922,45 @@ void CPageViewImages::OpenSelectedImage()
 
 void CPageViewImages::Leave()
 {
-    if (IsSaveFirst())
+    CString process;
+    if (OSPGetCriticalProcessManager().IsAnyActive(&process)) {
+        OSPMessageBoxWarning(OSPTranslate("Unable To Perform Action"),
+                             OSPTranslateFormat("There is currently a critical process open (%s).  You cannot "
+                                                "perform other actions until the critical process has completed.")
+                                 .GetString(),
+                             process.GetString());
         return;
-    const UINT previous = m_dialog.GetPreviousPageId();
-    UINT target = kPageMain;
-    if (!GetRetrievedImagesSettings().homeOrBack && previous != IDD && previous != kPageViewImage &&
-        m_dialog.HasPage(previous))
-        target = previous;
+    }
+    const BOOL captured = !IsRetrievedSource();
+    const char* question = nullptr;
+    if (captured && theConfiguration.m_confirmLeavingCapture)
+        question = "You are about to close this patient.  Are you sure that you want to stop capturing images for "
+                   "this patient?";
+    else if (!captured && theConfiguration.m_confirmLeavingView)
+        question = "You are about to close this patient.  Are you sure that you want to stop viewing images for "
+                   "this patient?";
+    if (question &&
+        !OSPMessageBoxYesNo(OSPTranslate("You Are About To Leave This Patient"), "%s", OSPTranslate(question).GetString()))
+        return;
+    // The patient stays open when its new images could not be saved.
+    if (!SaveImages())
+        return;
+    if (HasPendingForwardedImagePurge())
+        FlushPendingForwardedImagePurge(FALSE);
+    else
+        SetForwardedImagePurgeDeferred(FALSE);
+    SuspendViews();
+    ClearViews();
     // The bar borrows the list this page shows.
     GetImageBarManager().Close();
+    GetImages().DeleteAll();
+    UINT target = captured ? kPageWorklist : kPageViewQuery;
+    if (GetRetrievedImagesSettings().homeOrBack) {
+        const int32_t station = theConfiguration.m_stationType;
+        target = station == 2 ? kPageWorklist : station == 1 ? kPageViewQuery : kPageMain;
+    }
+    if (!m_dialog.HasPage(target))
+        target = kPageMain;
     m_dialog.ShowPage(target);
 }
 
