@@ -21,6 +21,7 @@
 #include "controls/button_with_help.h"
 #include "imaging/thumbnail_ctrl.h"
 #include "pages/clickable_bitmap.h"
+#include "pages/retrieved_images_commands.h"
 #include "platform/ui/property_sheet.h"
 #include "printing/layout_organizer.h"
 
@@ -102,6 +103,14 @@ public:
     BOOL SaveImages();
     // Save & Stay: saves, then shows the images as retrieved ones.
     void OnSaveAndStay();
+    // Queues the selected images (all of them after Yes when none is
+    // selected) for the named storage server, or for every storage server
+    // whose routing accepts each; the number of images handled, 0 when
+    // nothing was done.
+    int QueueSelectedForForwarding(const char* serverName);
+    void OnAddToBeForwarded(const char* serverName);
+    void OnForwardNow();
+    BOOL WereImagesForwarded() const { return m_forwarded; }
 
     CKoDicomImageWrapperList& GetImages() const;
 
@@ -140,6 +149,8 @@ private:
     void SelectionChanged();
     void Leave();
     BOOL IsSaveFirst() const;
+    BOOL m_forwarded = FALSE;
+    qm::pages::RetrievedImagesCommandContext m_commandContext;
     CKoDicomImageWrapper* WrapperOfKey(int32_t key) const;
 
     CQuillmossKRMDlg& m_dialog;

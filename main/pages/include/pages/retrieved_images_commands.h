@@ -26,6 +26,20 @@ struct RetrievedImagesCommandContext {
     // A quarter inch in the page's vertical pixels per inch: the indent of
     // the desktop's add entries.
     int quarterInch = 24;
+    // "Add Image Forwarding options to the 'Image Operations' menu ...".
+    BOOL forwardingMenu = FALSE;
+    // "Enable imaging forwarding on this computer." and "Continuously forward images as soon as possible".
+    BOOL forwardingEnabled = FALSE;
+    BOOL continuousForwarding = FALSE;
+    // The storage servers for the per-server entries: name, host, port and
+    // the position in the server definition list.
+    struct StorageServer {
+        CString name;
+        CString host;
+        uint32_t port = 0;
+        int index = 0;
+    };
+    std::vector<StorageServer> storageServers;
 };
 
 enum RetrievedImagesCommandId : UINT {
@@ -44,10 +58,19 @@ enum RetrievedImagesCommandId : UINT {
     kCommandAddSeriesToDesktop = 337,
     kCommandAddAllToDesktop = 336,
     kCommandDisplayImageBar = 334,
+    kCommandAddToBeForwarded = 32834,
+    kCommandForwardNow = 32833,
+    // One per storage server, sorted by name: 275 up to 298.
+    kCommandForwardToServerFirst = 275,
+    kCommandForwardToServerLast = 298,
 };
 
 // The root list; an entry whose sub-list would be empty is left out.
 std::vector<RetrievedImagesCommand> BuildRetrievedImagesCommands(const RetrievedImagesCommandContext& context);
+// The storage server a per-server forwarding command stands for (the
+// servers sorted by name, as the list shows them); null for other ids.
+const RetrievedImagesCommandContext::StorageServer* ForwardingServerOfCommand(
+    const RetrievedImagesCommandContext& context, UINT id);
 // The view mode a view-mode command chooses, -1 for other ids.
 int ViewModeOfCommand(UINT id);
 

@@ -23,7 +23,14 @@
 #include "pages/thumbnail_captions.h"
 #include "pages/threaded_image_extraction.h"
 #include "pages/view_pictures.h"
+#include "configuration/dicom_server_list.h"
+#include "databases/failed_store_queue.h"
+#include "databases/image_database.h"
+#include "databases/patients_database.h"
+#include "databases/to_store_queue.h"
+#include "dicom_client/forwarding.h"
 #include "import_export/forwarded_image_purge_list.h"
+#include "utility/last_error.h"
 #include "shell/main_dialog.h"
 #include "shell/main_pages.h"
 #include "shell/quillmoss_dlg.h"
@@ -513,6 +520,14 @@ void CPageViewImages::BuildCommandList()
     context.layoutsAvailable = HasLayouts();
     context.showImageDesktop = theConfiguration.m_displayImageDesktop != 0;
     context.quarterInch = OSPInchesToPixels(0.25, this, FALSE);
+    context.forwardingMenu = theConfiguration.m_forwardingInImageMenu != 0;
+    context.forwardingEnabled = theConfiguration.m_enableImageForwarding != 0;
+    context.continuousForwarding = theConfiguration.m_continuouslyForwardImages != 0;
+    const std::vector<CDicomServerDefinition> definitions = GetDicomServerList().GetDefinitions();
+    for (size_t i = 0; i < definitions.size(); ++i)
+        if (definitions[i].IsStorageServer())
+            context.storageServers.push_back({definitions[i].name, definitions[i].host, definitions[i].port, static_cast<int>(i)});
+    m_commandContext = context;
     const std::vector<qm::pages::RetrievedImagesCommand> root = qm::pages::BuildRetrievedImagesCommands(context);
     qm::pages::FillCommandList(m_commands, root);
     UpdateTypeCounters();
@@ -920,6 +935,85 @@ void CPageViewImages::OpenSelectedImage()
         ResumeViews();
 }
 
+namespace {
+
+BOOL ReportDatabaseAccess()
+{
+    if (theImageDatabase.IsOpen() && thePatientsDatabase.IsOpen())
+        return TRUE;
+    OSPMessageBoxWarning(OSPTranslate("Invalid Database Access"), "%s",
+                         OSPTranslate("Currently there is not valid access to the database.  Please check the "
+                                      "database path in the preferences, check to be sure you have valid "
+                                      "permissions to access the target database and possibily close and restart "
+                                      "the application before continuing.")
+                             .GetString());
+    return FALSE;
+}
+
+int CountFailedStores()
+{
+    int count = 0;
+    LONG cursor = 0;
+    _KRMFailedStoreRecord record{};
+    while (theFailedStoresDatabase.GetNextRecord(cursor, &record))
+        ++count;
+    return count;
+}
+
+}  // namespace
+
+int CPageViewImages::QueueSelectedForForwarding(const char* serverName)
+{
+    if (GetSelectedCount() == 0 &&
+        !OSPMessageBoxYesNo(OSPTranslate("No Images Were Selected"), "%s",
+                            OSPTranslate("No images were selected.  Did you want to select all of the images?")
+                                .GetString()))
+        return 0;
+    CArray<CKoDicomImageWrapper*> images;
+    CollectSelectedImages(images, TRUE);
+    if (images.IsEmpty())
+        return 0;
+    CString failures;
+    for (INT_PTR i = 0; i < images.GetSize(); ++i) {
+        if (theToStoreDatabase.QueueImage(*images[i], serverName, nullptr, 0))
+            continue;
+        if (!failures.IsEmpty())
+            failures += "\n";
+        failures += OSPLastError;
+    }
+    if (!failures.IsEmpty())
+        OSPMessageBoxInfo(OSPTranslate("Formward Images"),
+                          OSPTranslate("WARNING! Not all images could be added to the list of images to "
+                                       "forward.\n\n%s").GetString(),
+                          failures.GetString());
+    m_forwarded = TRUE;
+    return static_cast<int>(images.GetSize());
+}
+
+void CPageViewImages::OnAddToBeForwarded(const char* serverName)
+{
+    if (ReportDatabaseAccess())
+        QueueSelectedForForwarding(serverName);
+}
+
+void CPageViewImages::OnForwardNow()
+{
+    const int failedBefore = CountFailedStores();
+    if (!ReportDatabaseAccess())
+        return;
+    if (QueueSelectedForForwarding(nullptr) == 0)
+        return;
+    SuspendViews();
+    ForwardImagesInteractive(0);
+    ResumeViews();
+    if (CountFailedStores() != failedBefore)
+        OSPMessageBoxWarning(OSPTranslate("Forward Images"), "%s",
+                             OSPTranslate("WARNING!! Not all of the image could be forwarded to the target DICOM "
+                                          "servers.  Please check the image forwarding errors from the main screen "
+                                          "to correct DICOM storage errors.")
+                                 .GetString());
+}
+
 void CPageViewImages::Leave()
 {
     CString process;
@@ -967,6 +1061,10 @@ void CPageViewImages::Leave()
 BOOL CPageViewImages::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
+    if (const auto* server = qm::pages::ForwardingServerOfCommand(m_commandContext, id)) {
+        OnAddToBeForwarded(server->name);
+        return TRUE;
+    }
     if (const int mode = qm::pages::ViewModeOfCommand(id); mode >= 0) {
         SetViewMode(mode);
         return TRUE;
@@ -986,6 +1084,12 @@ BOOL CPageViewImages::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     case qm::pages::kCommandSaveAndStay:
         OnSaveAndStay();
+        return TRUE;
+    case qm::pages::kCommandAddToBeForwarded:
+        OnAddToBeForwarded(nullptr);
+        return TRUE;
+    case qm::pages::kCommandForwardNow:
+        OnForwardNow();
         return TRUE;
     default: break;
     }

@@ -1,5 +1,7 @@
 #include "pages/retrieved_images_commands.h"
 
+#include <algorithm>
+
 #include "pages/retrieved_images_settings.h"
 #include "utility/translator.h"
 
@@ -60,6 +62,34 @@ std::vector<RetrievedImagesCommand> ImageOperationsList(const RetrievedImagesCom
                                        "the 'View Images' view."));
         list.push_back(std::move(button));
     }
+    if (context.forwardingMenu) {
+        RetrievedImagesCommand button =
+            Entry(kCommandAddToBeForwarded, 141, "Add To Be Forwarded",
+                  "Adds the currently selected image(s) to the list of images that will be forwarded to the selected "
+                  "Vaultrix.");
+        button.subList.push_back(Entry(kCommandAddToBeForwarded, 141, "Add To Be Forwarded",
+                                       "Adds the currently selected image(s) to the list of images that will be "
+                                       "forwarded by the associated Vaultrix(s)."));
+        std::vector<RetrievedImagesCommandContext::StorageServer> servers = context.storageServers;
+        std::stable_sort(servers.begin(), servers.end(),
+                         [](const auto& a, const auto& b) { return a.name.Compare(b.name) < 0; });
+        if (!servers.empty())
+            button.subList.push_back(Separator());
+        UINT id = kCommandForwardToServerFirst;
+        for (const auto& server : servers) {
+            if (id > kCommandForwardToServerLast)
+                break;
+            RetrievedImagesCommand entry = Entry(id++, 141, server.name, "");
+            entry.caption = server.name;
+            entry.toolTip.Format("IP '%s'  port %lu", server.host.GetString(), static_cast<unsigned long>(server.port));
+            button.subList.push_back(std::move(entry));
+        }
+        list.push_back(std::move(button));
+    }
+    if (context.forwardingEnabled && !context.continuousForwarding)
+        list.push_back(Entry(kCommandForwardNow, 13045, "Forward Selected Images Now",
+                             "Forwards the selected image(s) to the target DICOM servers specified in the "
+                             "perferences."));
     return list;
 }
 
@@ -122,6 +152,19 @@ std::vector<RetrievedImagesCommand> BuildRetrievedImagesCommands(const Retrieved
         root.push_back(std::move(button));
     }
     return root;
+}
+
+const RetrievedImagesCommandContext::StorageServer* ForwardingServerOfCommand(
+    const RetrievedImagesCommandContext& context, UINT id)
+{
+    if (id < kCommandForwardToServerFirst || id > kCommandForwardToServerLast)
+        return nullptr;
+    std::vector<const RetrievedImagesCommandContext::StorageServer*> sorted;
+    for (const auto& server : context.storageServers)
+        sorted.push_back(&server);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->name.Compare(b->name) < 0; });
+    const size_t position = id - kCommandForwardToServerFirst;
+    return position < sorted.size() ? sorted[position] : nullptr;
 }
 
 int ViewModeOfCommand(UINT id)

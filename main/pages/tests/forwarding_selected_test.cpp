@@ -1,0 +1,130 @@
+// Forwarding from the retrieved-images page through its command list: the
+// images queued for the storage servers (all of them after Yes when none is
+// selected), the per-server entries, and a database that cannot be used.
+#include <gtest/gtest.h>
+
+#include "databases/to_store_queue.h"
+#include "dicom_adapters/image_wrapper_list.h"
+#include "pages/page_view_images.h"
+#include "pages/retrieved_images_commands.h"
+#include "query_page_fixture.h"
+#include "test_datasets.h"
+
+namespace qm::test {
+namespace {
+
+class ForwardingSelectedImages : public QueryPageFixture {
+protected:
+    void SetUp() override
+    {
+        QueryPageFixture::SetUp();
+        theConfiguration.Change([](CProgramConfigurationFields& f) {
+            f.m_forwardingInImageMenu = 1;
+            f.m_enableImageForwarding = 1;
+            f.m_continuouslyForwardImages = 0;
+        });
+        CKoDicomServerEntry store;
+        store.m_name = "Archive";
+        store.m_host = "127.0.0.1";
+        store.m_port = 11112;
+        store.m_enabled = TRUE;
+        store.m_serverType = CKoDicomServerEntry::DataStorage;
+        AddServer(store, FALSE);
+    }
+    CPageViewImages& ShowImages()
+    {
+        if (!dialog)
+            MakeDialog();
+        // Making the dialog reads the per-computer forwarding switches.
+        theConfiguration.Change([](CProgramConfigurationFields& f) {
+            f.m_forwardingInImageMenu = 1;
+            f.m_enableImageForwarding = 1;
+            f.m_continuouslyForwardImages = 0;
+        });
+        for (int i = 1; i <= 3; ++i) {
+            const std::string uid = "1.2.826.0.1.3680043.2.1143.9." + std::to_string(i);
+            dialog->GetCurrentImages().Add(
+                MakeWrapper({{0x00080060, "IO"}, {0x00080008, "ORIGINAL\\PRIMARY"}, {0x00080018, uid.c_str()},
+                             {0x00100020, "F1"}, {0x0020000D, "1.2.826.0.1.3680043.2.1143.9"}}));
+        }
+        dialog->SetViewingMode(TRUE);
+        EXPECT_TRUE(dialog->ShowPage(CPageViewImages::IDD));
+        SettleQuery();
+        return *dynamic_cast<CPageViewImages*>(dialog->GetSheet().GetActivePage());
+    }
+    void ClickCommand(COCTRLPGraphicButtonListCtrl& list, UINT id)
+    {
+        int index = -1;
+        for (int i = 0; i < list.GetCount(); ++i)
+            if (list.GetIdAt(i) == id)
+                index = i;
+        std::string ids;
+        for (int i = 0; i < list.GetCount(); ++i)
+            ids += std::to_string(list.GetIdAt(i)) + " ";
+        ASSERT_GE(index, 0) << "command " << id << " in " << ids;
+        CRect rect = list.GetEntryScreenRect(index);
+        list.ScreenToClient(&rect);
+        Click(list, rect.CenterPoint());
+        SettleQuery();
+    }
+    COCTRLPGraphicButtonListCtrl* Operations(CPageViewImages& page)
+    {
+        ClickCommand(page.GetCommands(), qm::pages::kCommandImageOperations);
+        return page.GetCommands().GetSubList(qm::pages::kCommandImageOperations);
+    }
+    int Queued()
+    {
+        int count = 0;
+        for (int i = 1; i <= 3; ++i)
+            if (theToStoreDatabase.IsImageQueued(("1.2.826.0.1.3680043.2.1143.9." + std::to_string(i)).c_str()))
+                ++count;
+        return count;
+    }
+};
+
+TEST_F(ForwardingSelectedImages, NoSelectionQueuesEveryImageAfterYes)
+{
+    struct Case {
+        int answer;
+        int queued;
+    } cases[] = {{IDNO, 0}, {IDYES, 3}};
+    for (const Case& c : cases) {
+        CPageViewImages& page = ShowImages();
+        COCTRLPGraphicButtonListCtrl* operations = Operations(page);
+        ASSERT_NE(operations, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ClickCommand(*operations, qm::pages::kCommandAddToBeForwarded));
+        COCTRLPGraphicButtonListCtrl* forward = operations->GetSubList(qm::pages::kCommandAddToBeForwarded);
+        ASSERT_NE(forward, nullptr);
+        // The per-server entry names the storage server.
+        bool listed = false;
+        for (int i = 0; i < forward->GetCount(); ++i)
+            listed = listed || forward->GetIdAt(i) == qm::pages::kCommandForwardToServerFirst;
+        EXPECT_TRUE(listed);
+        boxes.clear();
+        answers.assign({c.answer});
+        ASSERT_NO_FATAL_FAILURE(ClickCommand(*forward, qm::pages::kCommandAddToBeForwarded));
+        EXPECT_TRUE(Saw("No Images Were Selected"));
+        EXPECT_EQ(Queued(), c.queued) << c.answer;
+        EXPECT_EQ(page.WereImagesForwarded() == TRUE, c.queued > 0);
+        dialog->GetCurrentImages().DeleteAll();
+        dialog->ShowPage(129);
+        SettleQuery();
+    }
+}
+
+TEST_F(ForwardingSelectedImages, AnUnusableDatabaseQueuesNothing)
+{
+    CPageViewImages& page = ShowImages();
+    COCTRLPGraphicButtonListCtrl* operations = Operations(page);
+    ASSERT_NE(operations, nullptr);
+    thePatientsDatabase.Close();
+    boxes.clear();
+    answers.assign({IDYES});
+    ASSERT_NO_FATAL_FAILURE(ClickCommand(*operations, qm::pages::kCommandForwardNow));
+    EXPECT_TRUE(Saw("Invalid Database Access"));
+    EXPECT_FALSE(Saw("No Images Were Selected"));
+    EXPECT_EQ(Queued(), 0);
+}
+
+}  // namespace
+}  // namespace qm::test
