@@ -23,13 +23,15 @@ protected:
             f.m_enableImageForwarding = 1;
             f.m_continuouslyForwardImages = 0;
         });
+        // The archive takes intraoral images only.
         CKoDicomServerEntry store;
         store.m_name = "Archive";
         store.m_host = "127.0.0.1";
         store.m_port = 11112;
         store.m_enabled = TRUE;
         store.m_serverType = CKoDicomServerEntry::DataStorage;
-        AddServer(store, FALSE);
+        store.AddRoutingRule(0x00080060, "IO");
+        ASSERT_TRUE(theDicomServers().Add(store, FALSE, TRUE));
     }
     CPageViewImages& ShowImages()
     {
@@ -44,7 +46,7 @@ protected:
         for (int i = 1; i <= 3; ++i) {
             const std::string uid = "1.2.826.0.1.3680043.2.1143.9." + std::to_string(i);
             dialog->GetCurrentImages().Add(
-                MakeWrapper({{0x00080060, "IO"}, {0x00080008, "ORIGINAL\\PRIMARY"}, {0x00080018, uid.c_str()},
+                MakeWrapper({{0x00080060, i == 2 ? "PX" : "IO"}, {0x00080008, "ORIGINAL\\PRIMARY"}, {0x00080018, uid.c_str()},
                              {0x00100020, "F1"}, {0x0020000D, "1.2.826.0.1.3680043.2.1143.9"}}));
         }
         dialog->SetViewingMode(TRUE);
@@ -110,6 +112,27 @@ TEST_F(ForwardingSelectedImages, NoSelectionQueuesEveryImageAfterYes)
         dialog->ShowPage(129);
         SettleQuery();
     }
+}
+
+TEST_F(ForwardingSelectedImages, AnImageTheChosenServerRefusesIsNamedOnce)
+{
+    CPageViewImages& page = ShowImages();
+    COCTRLPGraphicButtonListCtrl* operations = Operations(page);
+    ASSERT_NE(operations, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ClickCommand(*operations, qm::pages::kCommandAddToBeForwarded));
+    COCTRLPGraphicButtonListCtrl* forward = operations->GetSubList(qm::pages::kCommandAddToBeForwarded);
+    ASSERT_NE(forward, nullptr);
+    boxes.clear();
+    texts.clear();
+    answers.assign({IDYES});
+    ASSERT_NO_FATAL_FAILURE(ClickCommand(*forward, qm::pages::kCommandForwardToServerFirst));
+    ASSERT_TRUE(Saw("Formward Images"));
+    const std::string text = texts.back();
+    EXPECT_NE(text.find("WARNING! Not all images could be added to the list of images to forward."), std::string::npos);
+    const std::string reasons = text.substr(text.find("\n\n") + 2);
+    EXPECT_EQ(std::count(reasons.begin(), reasons.end(), '\n'), 0) << reasons;  // one line
+    EXPECT_NE(reasons.find("'Archive' does not accept this image"), std::string::npos) << reasons;
+    EXPECT_EQ(Queued(), 2);
 }
 
 TEST_F(ForwardingSelectedImages, AnUnusableDatabaseQueuesNothing)
