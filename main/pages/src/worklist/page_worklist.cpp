@@ -20,6 +20,7 @@
 #include "dicom_client/server_name_list.h"
 #include "dicom_client/service_runners.h"
 #include "pages/field_list.h"
+#include "pages/image_bar_manager.h"
 #include "pages/pending_capture_choice.h"
 #include "pages/query_keys.h"
 #include "pages/worklist_result_cells.h"
@@ -186,8 +187,8 @@ BOOL CPageWorklist::DestroyWindow()
 
 void CPageWorklist::CloseOpenPatient()
 {
-    if (const auto& close = qm::shell::GetMainDialogTeardownSlots().closeImageBar)
-        close();
+    // The bar borrows the open image list.
+    GetImageBarManager().Close();
     m_dialog.GetCurrentImages().DeleteAll();
     theCurrentStudyContext().Reset();
     qm::pages::ClearPendingCaptureChoice();
@@ -701,8 +702,7 @@ void CPageWorklist::ProceedToCapture()
         thePatientMRUList.Add(id, name, GetDicomDate(dataset, kBirthDate), GetDicomString(dataset, kOtherIds, TRUE, "\\"),
                               GetDicomString(dataset, kSex), GetPatientSpeciesDescription(dataset),
                               GetPatientBreedDescription(dataset), FALSE);
-    if (const auto& close = qm::shell::GetMainDialogTeardownSlots().closeImageBar)
-        close();
+    GetImageBarManager().Close();
     m_dialog.GetCurrentImages().DeleteAll();
     m_dialog.SetViewingMode(FALSE);
     m_dialog.ShowPage(156);
