@@ -124,7 +124,11 @@ TEST_F(ViewingCommands, DisplayImageBarOpensTheBarOverThePagesImagesAndLeavingCl
     qm::test::ClickWindowCentre(page.GetLeaveButton());
     EXPECT_EQ(GetImageBarManager().GetBar(), nullptr);
 
-    // The query page, as it becomes active, closes a bar left open.
+    // The query page, as it becomes active, closes a bar left open. Going
+    // back from retrieved images has shown the query page already: it is
+    // left first, so that it becomes active again.
+    ASSERT_TRUE(dialog->ShowPage(129));
+    Settle();
     GetImageBarManager().Show(&Images(), nullptr);
     ASSERT_NE(GetImageBarManager().GetBar(), nullptr);
     ASSERT_TRUE(dialog->ShowPage(CPageViewQuery::IDD));
