@@ -17,7 +17,7 @@
 #include "dicom_client/client_logging.h"
 #include "dicom_client/server_entry.h"
 #include "dicom_client/server_list.h"
-#include "dicom_client/server_name_list.h"
+#include "dicom_client/storage_server_list.h"
 #include "dicom_client/service_runners.h"
 #include "pages/field_list.h"
 #include "pages/image_bar_manager.h"
@@ -201,8 +201,8 @@ void CPageWorklist::FillStorageServers()
     m_storageLabel.ShowWindow(shown ? SW_SHOW : SW_HIDE);
     m_storage.ShowWindow(shown ? SW_SHOW : SW_HIDE);
     m_storage.DeleteAllItems();
-    CServerNameList& names = theStorageServerNames();
-    names.LoadStorageServers();
+    StorageServerList& names = theStorageServerList();
+    names.ReloadIfChanged();
     int added = 0;
     for (int i = 0; i < names.GetNames().GetSize(); ++i) {
         const CKoDicomServerEntry* server = theDicomServers().FindByName(names.GetNames()[i]);
