@@ -4,7 +4,11 @@
 #include <QCursor>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -34,25 +38,81 @@ QTreeWidgetItem* Row(const CWnd* w, int index)
     return tree && index >= 0 && index < tree->topLevelItemCount() ? tree->topLevelItem(index) : nullptr;
 }
 
-// The editor of a label edited in place: a text the user changed reaches
-// the list's parent as a changed item, as Windows reports it.
-class LabelEditDelegate final : public QStyledItemDelegate {
+// A cell's small image index (every column) and a row's state image index
+// (column 0, 1-based, 0 for none; check boxes keep theirs in the tick).
+constexpr int kImageRole = Qt::UserRole + 3;
+constexpr int kStateImageRole = Qt::UserRole + 4;
+
+// The rows' delegate: the image lists' pictures in front of the texts, and
+// the editor of a label edited in place, whose changed text reaches the
+// list's parent as a changed item, as Windows reports it.
+class RowDelegate final : public QStyledItemDelegate {
 public:
-    LabelEditDelegate(QObject* owner, std::function<void(int row)> changed)
-        : QStyledItemDelegate(owner), m_changed(std::move(changed))
-    {
-    }
+    using Pictures = std::function<QPixmap(const QModelIndex&)>;
+    using Changed = std::function<void(int row)>;
+    RowDelegate(QObject* owner, Pictures pictures) : QStyledItemDelegate(owner), m_pictures(std::move(pictures)) {}
+    void SetLabelChanged(Changed changed) { m_changed = std::move(changed); }
+
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         const QString before = index.data(Qt::DisplayRole).toString();
         QStyledItemDelegate::setModelData(editor, model, index);
-        if (index.column() == 0 && index.data(Qt::DisplayRole).toString() != before)
+        if (m_changed && index.column() == 0 && index.data(Qt::DisplayRole).toString() != before)
             m_changed(index.row());
     }
 
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QPixmap picture = m_pictures(index);
+        if (picture.isNull())
+            return;
+        // The same picture selected or not: the style would tint a
+        // generated selected one, which hides the picture's colours.
+        QIcon icon;
+        icon.addPixmap(picture, QIcon::Normal);
+        icon.addPixmap(picture, QIcon::Selected);
+        option->icon = icon;
+        option->decorationSize = picture.size();
+        option->features |= QStyleOptionViewItem::HasDecoration;
+    }
+
 private:
-    std::function<void(int row)> m_changed;
+    Pictures m_pictures;
+    Changed m_changed;
 };
+
+// The picture in front of a cell: the state image, then the small image;
+// a cell of the first column keeps the small image's room even without a
+// picture, so that the texts stay in line. Null when the cell shows none.
+QPixmap CellPicture(IImageListSource* const lists[3], DWORD extendedStyle, const QModelIndex& index)
+{
+    IImageListSource* small = IImageListSource::IsAlive(lists[LVSIL_SMALL]) ? lists[LVSIL_SMALL] : nullptr;
+    IImageListSource* state = IImageListSource::IsAlive(lists[LVSIL_STATE]) ? lists[LVSIL_STATE] : nullptr;
+    const bool first = index.column() == 0;
+    const QVariant imageValue = index.data(kImageRole);
+    const int image = imageValue.isValid() ? imageValue.toInt() : (first ? 0 : -1);
+    const bool smallRoom = small && small->GetImageSize().cx > 0 && small->GetImageSize().cy > 0 &&
+                           (first || ((extendedStyle & LVS_EX_SUBITEMIMAGES) && image >= 0));
+    const int stateIndex =
+        first && state && !(extendedStyle & LVS_EX_CHECKBOXES) ? index.data(kStateImageRole).toInt() : 0;
+    const bool stateRoom = stateIndex > 0 && state->GetImageSize().cx > 0 && state->GetImageSize().cy > 0;
+    if (!smallRoom && !stateRoom)
+        return {};
+    const CSize stateSize = stateRoom ? state->GetImageSize() : CSize(0, 0);
+    const CSize smallSize = smallRoom ? small->GetImageSize() : CSize(0, 0);
+    QImage canvas(stateSize.cx + smallSize.cx, std::max(stateSize.cy, smallSize.cy), QImage::Format_ARGB32);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    QImage picture;
+    if (stateRoom && state->GetPicture(stateIndex - 1, &picture))
+        painter.drawImage(0, (canvas.height() - picture.height()) / 2, picture);
+    if (smallRoom && image >= 0 && small->GetPicture(image, &picture))
+        painter.drawImage(stateSize.cx, (canvas.height() - picture.height()) / 2, picture);
+    painter.end();
+    return QPixmap::fromImage(canvas);
+}
 
 // Mouse releases on the rows' area, which Qt reports only over a row: on
 // Windows a click below the last row is still a click (row -1). A press on
@@ -120,6 +180,12 @@ BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
     tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     if (!CreateOverWidget(tree, style, rect, parent, id, "SysListView32"))
         return FALSE;
+    // The tree owns its delegate; the window may go first.
+    QPointer<QObject> window = internals();
+    auto* delegate = new RowDelegate(tree, [this, window](const QModelIndex& index) -> QPixmap {
+        return window ? CellPicture(m_imageLists, m_extendedStyle, index) : QPixmap();
+    });
+    tree->setItemDelegate(delegate);
     QObject::connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, internals(),
                      [this](const QItemSelection& selected, const QItemSelection& deselected) {
                          // One notification per row; any of them may end the list.
@@ -212,9 +278,7 @@ BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
     tree->header()->setSectionsClickable(true);
     if (style & LVS_EDITLABELS) {
         tree->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
-        // The tree owns its editor; the window may go first.
-        QPointer<QObject> window = internals();
-        tree->setItemDelegate(new LabelEditDelegate(tree, [this, window](int row) {
+        delegate->SetLabelChanged([this, window](int row) {
             if (!window)
                 return;
             NMLISTVIEW nm{};
@@ -222,7 +286,7 @@ BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
             nm.uChanged = LVIF_TEXT;
             nm.lParam = static_cast<LPARAM>(GetItemData(row));
             NotifyParent(this, &nm.hdr, LVN_ITEMCHANGED);
-        }));
+        });
     }
     return TRUE;
 }
@@ -242,9 +306,12 @@ int CListCtrl::InsertColumn(int column, LPCTSTR heading, int format, int width, 
     // Existing rows move their texts right of the new column.
     for (int r = 0; r < tree->topLevelItemCount(); ++r) {
         QTreeWidgetItem* item = tree->topLevelItem(r);
-        for (int c = count; c > column; --c)
+        for (int c = count; c > column; --c) {
             item->setText(c, item->text(c - 1));
+            item->setData(c, kImageRole, item->data(c - 1, kImageRole));
+        }
         item->setText(column, QString());
+        item->setData(column, kImageRole, QVariant());
     }
     tree->setHeaderLabels(labels);
     m_minWidths.insert(m_minWidths.begin() + std::min<size_t>(column, m_minWidths.size()), 0);
@@ -269,8 +336,10 @@ BOOL CListCtrl::DeleteColumn(int column)
             labels << tree->headerItem()->text(i);
     for (int r = 0; r < tree->topLevelItemCount(); ++r) {
         QTreeWidgetItem* item = tree->topLevelItem(r);
-        for (int c = column; c + 1 < count; ++c)
+        for (int c = column; c + 1 < count; ++c) {
             item->setText(c, item->text(c + 1));
+            item->setData(c, kImageRole, item->data(c + 1, kImageRole));
+        }
     }
     tree->setColumnCount(count - 1);
     tree->setHeaderLabels(labels);
@@ -331,6 +400,10 @@ int CListCtrl::AutoWidth(int column, bool withHeading) const
         width = std::max(width, metrics.horizontalAdvance(tree->topLevelItem(r)->text(column)) + kPadding);
     if (column == 0 && (m_extendedStyle & LVS_EX_CHECKBOXES))
         width += tree->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 4;
+    // The row pictures stand in front of the texts.
+    if (const IImageListSource* small = GetImageList(LVSIL_SMALL);
+        small && (column == 0 || (m_extendedStyle & LVS_EX_SUBITEMIMAGES)))
+        width += small->GetImageSize().cx + 4;
     if (!withHeading)
         return width;
     width = std::max(width, tree->header()->sectionSizeHint(column));
@@ -365,6 +438,123 @@ int CListCtrl::InsertItem(int index, LPCTSTR text)
         item->setFlags(item->flags() | Qt::ItemIsEditable);
     tree->insertTopLevelItem(index, item);
     return index;
+}
+
+int CListCtrl::InsertItem(int index, LPCTSTR text, int image)
+{
+    const int at = InsertItem(index, text);
+    if (at >= 0)
+        SetCellImage(at, 0, image);
+    return at;
+}
+
+int CListCtrl::InsertItem(const LVITEM* item)
+{
+    if (!item || item->iSubItem != 0)
+        return -1;
+    const int at = InsertItem(item->iItem, (item->mask & LVIF_TEXT) ? item->pszText : "");
+    if (at < 0)
+        return -1;
+    LVITEM rest = *item;
+    rest.iItem = at;
+    rest.mask &= ~LVIF_TEXT;
+    SetItem(&rest);
+    return at;
+}
+
+BOOL CListCtrl::SetItem(const LVITEM* item)
+{
+    if (!item || !Row(this, item->iItem) || item->iSubItem < 0 || item->iSubItem >= std::max(1, GetColumnCount()))
+        return FALSE;
+    if ((item->mask & LVIF_TEXT) && !SetItemText(item->iItem, item->iSubItem, item->pszText))
+        return FALSE;
+    if (item->mask & LVIF_IMAGE)
+        SetCellImage(item->iItem, item->iSubItem, item->iImage);
+    // The row's own members belong to its first column, as on Windows.
+    if ((item->mask & LVIF_PARAM) && item->iSubItem == 0)
+        SetItemData(item->iItem, static_cast<DWORD_PTR>(item->lParam));
+    if ((item->mask & LVIF_STATE) && item->iSubItem == 0)
+        SetItemState(item->iItem, item->state, item->stateMask);
+    return TRUE;
+}
+
+BOOL CListCtrl::SetItem(int index, int subItem, UINT mask, LPCTSTR text, int image, UINT state, UINT stateMask,
+                        LPARAM data)
+{
+    LVITEM item{};
+    item.mask = mask;
+    item.iItem = index;
+    item.iSubItem = subItem;
+    item.pszText = const_cast<LPSTR>(text);
+    item.iImage = image;
+    item.state = state;
+    item.stateMask = stateMask;
+    item.lParam = data;
+    return SetItem(&item);
+}
+
+BOOL CListCtrl::GetItem(LVITEM* item) const
+{
+    if (!item || !Row(this, item->iItem) || item->iSubItem < 0 || item->iSubItem >= std::max(1, GetColumnCount()))
+        return FALSE;
+    if (item->mask & LVIF_TEXT) {
+        if (!item->pszText || item->cchTextMax < 1)
+            return FALSE;
+        CopyToBuffer(ToQt(GetItemText(item->iItem, item->iSubItem)), item->pszText, item->cchTextMax);
+    }
+    if (item->mask & LVIF_IMAGE)
+        item->iImage = GetCellImage(item->iItem, item->iSubItem);
+    if (item->mask & LVIF_PARAM)
+        item->lParam = static_cast<LPARAM>(GetItemData(item->iItem));
+    if (item->mask & LVIF_STATE)
+        item->state = GetItemState(item->iItem, item->stateMask);
+    return TRUE;
+}
+
+BOOL CListCtrl::SetCellImage(int index, int subItem, int image)
+{
+    QTreeWidgetItem* item = Row(this, index);
+    if (!item || subItem < 0 || subItem >= std::max(1, GetColumnCount()))
+        return FALSE;
+    item->setData(subItem, kImageRole, std::max(-1, image));
+    return TRUE;
+}
+
+int CListCtrl::GetCellImage(int index, int subItem) const
+{
+    QTreeWidgetItem* item = Row(this, index);
+    if (!item)
+        return -1;
+    const QVariant image = item->data(subItem, kImageRole);
+    // A row shows the first picture until it is given another, as on Windows.
+    return image.isValid() ? image.toInt() : (subItem == 0 ? 0 : -1);
+}
+
+IImageListSource* CListCtrl::SetImageList(IImageListSource* list, int kind)
+{
+    if (kind < LVSIL_NORMAL || kind > LVSIL_STATE)
+        return nullptr;
+    IImageListSource* previous = GetImageList(kind);
+    m_imageLists[kind] = list;
+    RelayoutRows();
+    return previous;
+}
+
+IImageListSource* CListCtrl::GetImageList(int kind) const
+{
+    // A list destroyed while attached counts as none.
+    return kind >= LVSIL_NORMAL && kind <= LVSIL_STATE && IImageListSource::IsAlive(m_imageLists[kind])
+               ? m_imageLists[kind]
+               : nullptr;
+}
+
+// Row heights follow the pictures' height.
+void CListCtrl::RelayoutRows()
+{
+    if (QTreeWidget* tree = Tree(this)) {
+        tree->doItemsLayout();
+        tree->viewport()->update();
+    }
 }
 
 BOOL CListCtrl::DeleteItem(int index)
@@ -442,7 +632,21 @@ BOOL CListCtrl::SetItemState(int index, UINT state, UINT mask)
         }
         if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED))
             tree->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+        if (mask & LVIS_STATEIMAGEMASK) {
+            const UINT stateImage = (state & LVIS_STATEIMAGEMASK) >> 12;
+            if (m_extendedStyle & LVS_EX_CHECKBOXES) {
+                // Ticking notifies the parent, whose handler may end the list.
+                if (stateImage == 1 || stateImage == 2)
+                    item->setCheckState(0, stateImage == 2 ? Qt::Checked : Qt::Unchecked);
+                if (watch.Gone())
+                    return TRUE;
+            } else {
+                item->setData(0, kStateImageRole, static_cast<int>(stateImage));
+            }
+        }
     }
+    if ((mask & LVIS_STATEIMAGEMASK) && !(m_extendedStyle & LVS_EX_CHECKBOXES))
+        RelayoutRows();
     return TRUE;
 }
 
@@ -456,6 +660,10 @@ UINT CListCtrl::GetItemState(int index, UINT mask) const
         state |= LVIS_SELECTED;
     if (Tree(this)->currentItem() == item)
         state |= LVIS_FOCUSED;
+    if (m_extendedStyle & LVS_EX_CHECKBOXES)
+        state |= INDEXTOSTATEIMAGEMASK(item->checkState(0) == Qt::Checked ? 2 : 1);
+    else
+        state |= INDEXTOSTATEIMAGEMASK(static_cast<UINT>(item->data(0, kStateImageRole).toInt()) & 0xF);
     return state & mask;
 }
 
@@ -609,6 +817,8 @@ BOOL CListCtrl::ReadItem(LVITEMW* item) const
             return FALSE;
         CopyToWide(ToQt(GetItemText(item->iItem, item->iSubItem)), item->pszText, item->cchTextMax);
     }
+    if (item->mask & LVIF_IMAGE)
+        item->iImage = GetCellImage(item->iItem, item->iSubItem);
     if (item->mask & LVIF_PARAM)
         item->lParam = static_cast<LPARAM>(GetItemData(item->iItem));
     if (item->mask & LVIF_STATE)
@@ -621,6 +831,8 @@ BOOL CListCtrl::WriteItem(const LVITEMW* item)
     if (!item || !Row(this, item->iItem))
         return FALSE;
     if ((item->mask & LVIF_TEXT) && !SetItemText(item->iItem, item->iSubItem, FromQt(FromUtf16(item->pszText))))
+        return FALSE;
+    if ((item->mask & LVIF_IMAGE) && !SetCellImage(item->iItem, item->iSubItem, item->iImage))
         return FALSE;
     if ((item->mask & LVIF_PARAM) && item->iSubItem == 0)
         SetItemData(item->iItem, static_cast<DWORD_PTR>(item->lParam));
@@ -647,6 +859,8 @@ LRESULT CListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const int at = InsertItem(item->iItem, FromQt((item->mask & LVIF_TEXT) ? FromUtf16(item->pszText) : QString()));
         if (at < 0)
             return -1;
+        if (item->mask & LVIF_IMAGE)
+            SetCellImage(at, 0, item->iImage);
         if (item->mask & LVIF_PARAM)
             SetItemData(at, static_cast<DWORD_PTR>(item->lParam));
         if (item->mask & LVIF_STATE)

@@ -1,8 +1,12 @@
 #include "utility/image_list.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <algorithm>
 
 #include "platform/ui/dc.h"
+#include "platform/ui/gdi_qt.h"
 #include "utility/background_bitmaps.h"
 #include "utility/background_drawing.h"
 #include "utility/module_state.h"
@@ -49,11 +53,92 @@ int COSPImageList::Add(CBitmap* bitmap, COLORREF mask)
     return GetImageCount() > first ? first : -1;
 }
 
+int COSPImageList::Add(HICON icon)
+{
+    QImage picture;
+    if (!IsCreated() || !qm::ui::IconPicture(icon, &picture))
+        return -1;
+    // Icons keep their transparency through a key colour no icon of the
+    // program uses, as the bitmap strips do.
+    constexpr COLORREF kKey = RGB(255, 0, 255);
+    const COLORREF ground = m_background == CLR_NONE ? kKey : m_background;
+    QImage cell(m_cellWidth, m_cellHeight, QImage::Format_RGB32);
+    cell.fill(qRgb(GetRValue(ground), GetGValue(ground), GetBValue(ground)));
+    QPainter painter(&cell);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(0, 0, m_cellWidth, m_cellHeight), picture);
+    painter.end();
+    auto bitmap = std::make_unique<CBitmap>();
+    if (!qm::ui::CreateBitmapFromImage(*bitmap, cell))
+        return -1;
+    m_images.push_back({std::move(bitmap), m_background == CLR_NONE ? kKey : CLR_NONE});
+    return GetImageCount() - 1;
+}
+
+COLORREF COSPImageList::SetBkColor(COLORREF colour)
+{
+    const COLORREF previous = m_background;
+    m_background = colour;
+    return previous;
+}
+
+BOOL COSPImageList::Remove(int image)
+{
+    if (image == -1) {
+        m_images.clear();
+        return TRUE;
+    }
+    if (image < 0 || image >= GetImageCount())
+        return FALSE;
+    m_images.erase(m_images.begin() + image);
+    return TRUE;
+}
+
+BOOL COSPImageList::DeleteImageList()
+{
+    m_images.clear();
+    m_cellWidth = m_cellHeight = 0;
+    m_flags = 0;
+    m_background = CLR_NONE;
+    return TRUE;
+}
+
+bool COSPImageList::GetPicture(int image, QImage* picture) const
+{
+    if (picture == nullptr || image < 0 || image >= GetImageCount())
+        return false;
+    const Image& entry = m_images[static_cast<size_t>(image)];
+    const QImage* pixels = qm::ui::BitmapImage(*entry.bitmap);
+    if (pixels == nullptr || pixels->isNull())
+        return false;
+    QImage result = pixels->convertToFormat(QImage::Format_ARGB32);
+    if (entry.mask != CLR_NONE) {
+        const QRgb masked = qRgb(GetRValue(entry.mask), GetGValue(entry.mask), GetBValue(entry.mask));
+        for (int y = 0; y < result.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(result.scanLine(y));
+            for (int x = 0; x < result.width(); ++x)
+                if ((row[x] & 0x00FFFFFFu) == (masked & 0x00FFFFFFu))
+                    row[x] = 0;
+        }
+    }
+    *picture = std::move(result);
+    return true;
+}
+
 BOOL COSPImageList::Draw(CDC* dc, int image, const POINT& point) const
 {
     if (dc == nullptr || image < 0 || image >= GetImageCount())
         return FALSE;
     const Image& entry = m_images[static_cast<size_t>(image)];
+    if (entry.mask == CLR_NONE) {
+        CDC source;
+        if (!source.CreateCompatibleDC(dc))
+            return FALSE;
+        CBitmap* previous = source.SelectObject(entry.bitmap.get());
+        dc->BitBlt(point.x, point.y, m_cellWidth, m_cellHeight, &source, 0, 0, SRCCOPY);
+        source.SelectObject(previous);
+        return TRUE;
+    }
     OSPDrawTransparentBitmap(dc, entry.bitmap.get(), point.x, point.y, entry.mask);
     return TRUE;
 }
@@ -72,4 +157,10 @@ BOOL OSPCreateImageList(COSPImageList* list, UINT bitmapId, int cellWidth, int g
         return FALSE;
     list->Add(&bitmap, mask);
     return TRUE;
+}
+
+void ReleaseImageList(COSPImageList* list)
+{
+    if (list != nullptr)
+        list->DeleteImageList();
 }

@@ -81,20 +81,9 @@ BOOL COSPImageList::BeginDrag(int image, CPoint hotSpot)
     if (drag.picture || image < 0 || image >= GetImageCount())
         return FALSE;
     qm::platform::ui::EnsureApplication();
-    const Image& entry = m_images[static_cast<size_t>(image)];
-    const QImage* pixels = qm::ui::BitmapImage(*entry.bitmap);
-    if (pixels == nullptr || pixels->isNull())
+    QImage picture;
+    if (!GetPicture(image, &picture))
         return FALSE;
-    QImage picture = pixels->convertToFormat(QImage::Format_ARGB32);
-    if (entry.mask != CLR_NONE) {
-        const QRgb masked = qRgb(GetRValue(entry.mask), GetGValue(entry.mask), GetBValue(entry.mask));
-        for (int y = 0; y < picture.height(); ++y) {
-            auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-            for (int x = 0; x < picture.width(); ++x)
-                if ((row[x] & 0x00FFFFFFu) == (masked & 0x00FFFFFFu))
-                    row[x] = 0;
-        }
-    }
     drag.picture = std::make_unique<DragPicture>(std::move(picture));
     drag.hotSpot = QPoint(hotSpot.x, hotSpot.y);
     drag.lock = nullptr;

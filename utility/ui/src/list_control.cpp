@@ -35,14 +35,14 @@ int StringWidth(CListCtrl* list, const CString& text)
     return view != nullptr ? QFontMetrics(view->font()).horizontalAdvance(QString::fromUtf8(text.GetString())) : 0;
 }
 
-// The width of the small icon the first row shows, 0 when it shows none.
+// The width of the small picture the first row shows, 0 when it shows none.
 int FirstIconWidth(CListCtrl* list)
 {
     QTreeWidget* view = View(list);
-    if (view == nullptr || view->topLevelItemCount() == 0 || view->topLevelItem(0)->icon(0).isNull())
+    const IImageListSource* small = list->GetImageList(LVSIL_SMALL);
+    if (view == nullptr || view->topLevelItemCount() == 0 || small == nullptr)
         return 0;
-    return view->iconSize().isValid() ? view->iconSize().width()
-                                      : view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+    return small->GetImageSize().cx;
 }
 
 bool Usable(CListCtrl* list)

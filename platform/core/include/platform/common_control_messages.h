@@ -46,6 +46,8 @@ constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
 constexpr DWORD LVS_EDITLABELS = 0x0200;
 constexpr DWORD LVS_NOCOLUMNHEADER = 0x4000;
 constexpr DWORD LVS_EX_GRIDLINES = 0x0001;
+// Subitems show their own iImage from the small image list.
+constexpr DWORD LVS_EX_SUBITEMIMAGES = 0x0002;
 constexpr DWORD LVS_EX_CHECKBOXES = 0x0004;
 constexpr DWORD LVS_EX_FULLROWSELECT = 0x0020;
 constexpr DWORD LVS_EX_DOUBLEBUFFER = 0x00010000;
@@ -67,8 +69,15 @@ constexpr UINT LVCF_TEXT = 0x0004;
 constexpr UINT LVCF_SUBITEM = 0x0008;
 constexpr UINT LVCF_MINWIDTH = 0x0080;  // cxMin: the narrowest the column is ever made, by anyone
 constexpr UINT LVIF_TEXT = 0x0001;
+constexpr UINT LVIF_IMAGE = 0x0002;  // iImage: the index in the small image list, -1 none
 constexpr UINT LVIF_PARAM = 0x0004;
 constexpr UINT LVIF_STATE = 0x0008;
+// Image lists of a list view: large icons (kept; the report view shows
+// none), the rows' small pictures and the state pictures (image n - 1 of
+// the state list for state image index n, 0 for none).
+constexpr int LVSIL_NORMAL = 0;
+constexpr int LVSIL_SMALL = 1;
+constexpr int LVSIL_STATE = 2;
 // LVM_SETCOLUMNWIDTH: the widest cell text, or that and the heading (the
 // last column then also fills what is left of the list's width).
 constexpr int LVSCW_AUTOSIZE = -1;

@@ -8,6 +8,8 @@
 
 #include "platform/afx.h"
 #include "platform/ui/gdi_bitmap.h"
+#include "platform/ui/icon.h"
+#include "platform/ui/image_list_source.h"
 
 class CDC;
 class CWnd;
@@ -17,7 +19,8 @@ constexpr UINT OSP_ILC_MASK = 0x0001;
 constexpr UINT OSP_ILC_COLOR8 = 0x0008;
 constexpr UINT OSP_ILC_COLOR24 = 0x0018;
 
-class COSPImageList {
+// The list controls draw the images through IImageListSource.
+class COSPImageList : public IImageListSource {
 public:
     COSPImageList() = default;
     COSPImageList(const COSPImageList&) = delete;
@@ -29,8 +32,21 @@ public:
     // pixels of the mask colour stay transparent. The index of the first
     // new image, -1 when nothing could be added.
     int Add(CBitmap* bitmap, COLORREF mask);
-    int GetImageCount() const { return static_cast<int>(m_images.size()); }
-    CSize GetImageSize() const { return CSize(m_cellWidth, m_cellHeight); }
+    // Appends the icon at the cell size, over the background colour (with
+    // CLR_NONE, the default, its own transparent parts stay transparent);
+    // the caller keeps the icon. Its index, -1 for no icon or no list.
+    int Add(HICON icon);
+    // The colour that icons added later are drawn over; the previous one.
+    COLORREF SetBkColor(COLORREF colour);
+    COLORREF GetBkColor() const { return m_background; }
+    // Removes one image, or every image for -1; FALSE for a bad index.
+    BOOL Remove(int image);
+    // Removes every image and forgets the cell size, as before Create.
+    BOOL DeleteImageList();
+    int GetImageCount() const override { return static_cast<int>(m_images.size()); }
+    CSize GetImageSize() const override { return CSize(m_cellWidth, m_cellHeight); }
+    // The image with its mask colour transparent.
+    bool GetPicture(int image, QImage* picture) const override;
     UINT GetFlags() const { return m_flags; }
     BOOL IsCreated() const { return m_cellWidth > 0; }
     // Draws an image at the point; FALSE for a bad index or no context.
@@ -67,6 +83,7 @@ private:
     int m_cellHeight = 0;
     UINT m_flags = 0;
     int m_grow = 0;
+    COLORREF m_background = CLR_NONE;
 };
 
 // Loads the bitmap resource (from the module holding it) and makes a list
@@ -74,3 +91,5 @@ private:
 // images and the growth count, adding the strip with the mask colour.
 // FALSE without a list, without the bitmap or when the list cannot be made.
 BOOL OSPCreateImageList(COSPImageList* list, UINT bitmapId, int cellWidth, int grow, COLORREF mask);
+// Removes every image of the list and deletes it (nothing for null).
+void ReleaseImageList(COSPImageList* list);

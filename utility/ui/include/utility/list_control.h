@@ -7,6 +7,7 @@
 #include "platform/afx.h"
 
 class CListCtrl;
+class COSPImageList;
 
 using OSPItemDataArray = CArray<DWORD_PTR, DWORD_PTR>;
 
@@ -40,3 +41,8 @@ void OSPListCheckAll(CListCtrl* list);
 void OSPListUncheckAll(CListCtrl* list);
 // No items and no columns afterwards.
 void OSPListDeleteAll(CListCtrl* list);
+
+// The row's drag image, as Windows draws one: the row's small picture and
+// its first column's text on a see-through ground, made the one image of
+// the list (created again at that size). FALSE for a row that does not exist.
+BOOL OSPListCreateDragImage(CListCtrl* list, int row, COSPImageList* image);

@@ -86,6 +86,19 @@ struct LVCOLUMN {
     int cchTextMax;
     int iSubItem;
 };
+// An item record of the list control's SetItem, GetItem and InsertItem
+// (LVIF_TEXT, LVIF_IMAGE, LVIF_PARAM, LVIF_STATE).
+struct LVITEM {
+    UINT mask;
+    int iItem;
+    int iSubItem;
+    UINT state;
+    UINT stateMask;
+    LPSTR pszText;
+    int cchTextMax;
+    int iImage;
+    LPARAM lParam;
+};
 struct TCITEM {
     UINT mask;
     DWORD dwState;

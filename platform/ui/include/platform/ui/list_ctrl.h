@@ -5,12 +5,17 @@
 // LVN_COLUMNCLICK, all as WM_NOTIFY. The window
 // answers the LVM_ messages of platform/common_control_messages.h (UTF-16
 // texts) as the methods do; a column's LVCF_MINWIDTH holds for every later
-// width, the user's included.
+// width, the user's included. Image lists (LVSIL_SMALL, LVSIL_STATE) give
+// the rows their pictures: a row's iImage left of its first column's text
+// (of every column's with LVS_EX_SUBITEMIMAGES), its state image left of
+// that; the list keeps the pointers, the caller the lists, which must stay
+// alive while attached.
 #pragma once
 
 #include <vector>
 
 #include "platform/ui/control_styles.h"
+#include "platform/ui/image_list_source.h"
 #include "platform/ui/wnd.h"
 
 class CListCtrl : public CWnd {
@@ -27,6 +32,19 @@ public:
     int GetColumnWidth(int column) const;
     // The new item's index, -1 on failure; index past the end appends.
     int InsertItem(int index, LPCTSTR text);
+    int InsertItem(int index, LPCTSTR text, int image);
+    // iItem, iSubItem 0 and the members the mask names.
+    int InsertItem(const LVITEM* item);
+    // The members the mask names, of the cell iItem, iSubItem; a text read
+    // is cut to cchTextMax - 1 bytes. FALSE for a cell that does not exist.
+    BOOL SetItem(const LVITEM* item);
+    BOOL SetItem(int index, int subItem, UINT mask, LPCTSTR text, int image, UINT state, UINT stateMask,
+                 LPARAM data);
+    BOOL GetItem(LVITEM* item) const;
+    // LVSIL_NORMAL, LVSIL_SMALL or LVSIL_STATE; the list attached before
+    // (null for none or another kind). Null detaches.
+    IImageListSource* SetImageList(IImageListSource* list, int kind);
+    IImageListSource* GetImageList(int kind) const;
     BOOL DeleteItem(int index);
     BOOL DeleteAllItems();
     int GetItemCount() const;
@@ -34,7 +52,8 @@ public:
     CString GetItemText(int index, int subItem) const;
     BOOL SetItemData(int index, DWORD_PTR data);
     DWORD_PTR GetItemData(int index) const;
-    // LVIS_SELECTED and LVIS_FOCUSED.
+    // LVIS_SELECTED, LVIS_FOCUSED and LVIS_STATEIMAGEMASK (with check
+    // boxes the tick: 1 unticked, 2 ticked).
     BOOL SetItemState(int index, UINT state, UINT mask);
     UINT GetItemState(int index, UINT mask) const;
     // The next item after `start` (-1 from the top) with the LVNI_ flags.
@@ -61,7 +80,11 @@ private:
     int AutoWidth(int column, bool withHeading) const;
     BOOL ReadItem(LVITEMW* item) const;
     BOOL WriteItem(const LVITEMW* item);
+    BOOL SetCellImage(int index, int subItem, int image);
+    int GetCellImage(int index, int subItem) const;
+    void RelayoutRows();
 
     DWORD m_extendedStyle = 0;
     std::vector<int> m_minWidths;  // per column; 0 for none
+    IImageListSource* m_imageLists[3] = {};  // by LVSIL_ kind
 };
