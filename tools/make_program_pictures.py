@@ -50,6 +50,14 @@ the processing box's picture and the bitmaps of the dialog styling.
       AVI 153: 24 frames of 96 x 96, 60 ms each: the start page's clip, a
       white tooth that a bright sensor line sweeps down and back up, drawn
       on nothing (the page paints the clip's blue background under it).
+  main/capture/resources/bitmaps/*.bmp (capture_pictures.txt)
+      the capture and extension dialogs' pictures, on magenta 0xFF00FF, the
+      lists' and buttons' transparent colour: 674 the capture script rows
+      (16 x 16, a sheet with three blue steps), 24018 the filter rows
+      (16 x 16, an orange funnel with a blue drop), 13025 the plug-ins'
+      own picture where their file has no icon (32 x 32, a green puzzle
+      piece), and the buttons (32 x 32) 24019 New (a sheet with a green
+      plus) and 13089 Delete (a sheet with a red cross).
   main/shell/resources/icons/program_icon.png (program_icon.txt)
       ICON 128, 32 x 32 with transparency: the program's window icon, a
       white tooth on a blue rounded square.
@@ -440,6 +448,71 @@ def page_pictures():
     write("main/pages/resources/bitmaps/page_pictures.txt", ("\n".join(description) + "\n").encode())
 
 
+def capture_pictures():
+    """The rows' and buttons' pictures of the capture and extension dialogs."""
+    magenta = (255, 0, 255)
+    ink, blue, green, red, paper, orange = (40, 40, 50), (40, 100, 200), (30, 150, 50), (200, 30, 30), \
+        (250, 250, 250), (235, 130, 20)
+
+    def picture(size, draw):
+        rows = [[magenta] * size for _ in range(size)]
+
+        def box(x0, y0, x1, y1, colour):
+            for y in range(max(0, y0), min(size, y1)):
+                for x in range(max(0, x0), min(size, x1)):
+                    rows[y][x] = colour
+
+        draw(box)
+        return bmp24(size, size, rows)
+
+    def script(box):
+        box(2, 1, 14, 15, ink)
+        box(3, 2, 13, 14, paper)
+        for step in range(3):
+            box(4, 3 + step * 4, 7, 6 + step * 4, blue)
+            box(8, 4 + step * 4, 12, 5 + step * 4, (150, 150, 160))
+
+    def funnel(box):
+        for i in range(7):
+            box(1 + i, 2 + i, 15 - i, 3 + i, orange)
+        box(7, 9, 9, 13, orange)
+        box(7, 13, 9, 15, blue)
+
+    def puzzle(box):
+        box(4, 8, 26, 28, green)
+        box(12, 3, 18, 8, green)
+        box(26, 15, 31, 21, green)
+        box(4, 8, 26, 9, ink)
+        box(4, 27, 26, 28, ink)
+
+    def sheet(box):
+        box(5, 2, 23, 30, ink)
+        box(6, 3, 22, 29, paper)
+        for line in range(4):
+            box(8, 7 + line * 4, 20, 8 + line * 4, (150, 150, 160))
+
+    def new(box):
+        sheet(box)
+        box(21, 14, 25, 30, green)
+        box(15, 20, 31, 24, green)
+
+    def delete(box):
+        sheet(box)
+        for i in range(12):
+            box(16 + i, 16 + i, 19 + i, 19 + i, red)
+            box(28 - i, 16 + i, 31 - i, 19 + i, red)
+
+    pictures = {674: (16, script), 24018: (16, funnel), 13025: (32, puzzle), 24019: (32, new), 13089: (32, delete)}
+    description = ["# The pictures of the capture and extension dialogs, written by",
+                   "# tools/make_program_pictures.py; a program that shows those dialogs",
+                   "# includes this description."]
+    for number, (size, draw) in pictures.items():
+        name = f"capture_pictures/picture_{number}.bmp"
+        write(f"main/capture/resources/bitmaps/{name}", picture(size, draw))
+        description.append(f"BINARY BITMAP {number} {name}")
+    write("main/capture/resources/bitmaps/capture_pictures.txt", ("\n".join(description) + "\n").encode())
+
+
 def tools_list_pictures():
     size = 32
     ink, steel, gold, green, blue, white, red, brown, glass = (40, 40, 50), (140, 150, 165), (225, 170, 40), \
@@ -699,6 +772,7 @@ def main():
     annotation_pictures()
     dicom_client_buttons()
     page_pictures()
+    capture_pictures()
     start_page_pictures()
     program_icon()
     write("main/shell/resources/animations/start_page.png", start_page_clip())

@@ -1,5 +1,6 @@
 #include "capture/select_import_extension_dlg.h"
 
+#include "capture/import_extension_icons.h"
 #include "capture/import_extension_object.h"
 #include "controls/dialog_styling.h"
 #include "platform/ui/ui_application.h"
@@ -12,8 +13,10 @@ namespace qm::capture {
 
 namespace {
 constexpr int kMargin = 5;
-constexpr int kButtonWidth = 80;
-constexpr int kButtonHeight = 32;
+constexpr int kButtonWidth = 130;
+constexpr int kButtonHeight = 40;
+// The Cancel picture is drawn on this grey, which stays see-through.
+constexpr COLORREF kButtonGrey = RGB(192, 192, 192);
 constexpr int kTitleHeight = 24;
 }  // namespace
 
@@ -41,16 +44,21 @@ BOOL CSelectImportExtensionDlg::OnInitDialog()
     OSPTranslateWindow(this);
     StyleTitleStatic(&m_title, FALSE, TRUE, 0);
     StyleLabelStatic(&m_hint, FALSE, TRUE);
+    StyleHelpButton(&m_cancel, 147, kButtonGrey, nullptr, FALSE, kButtonGrey);
+    m_cancel.SetHelpText(OSPTranslate("Abort importing of patient lists."));
     m_tips.Create(this);
     m_tips.AddTool(&m_cancel, OSPTranslate("Abort importing of patient lists."));
     m_tips.Activate(TRUE);
-    m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
     int column = 0;
     for (const char* heading : {"Extension", "Description", "Version"})
         m_list.InsertColumn(column++, OSPTranslate(heading));
+    BuildImportExtensionImageList(&m_icons, m_extensions);
+    m_list.SetImageList(&m_icons, LVSIL_SMALL);
+    m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
     for (size_t i = 0; i < m_extensions.size(); ++i) {
         CImportExtensionObject* extension = m_extensions[i];
-        const int row = m_list.InsertItem(static_cast<int>(i), extension->GetDescriptiveName());
+        // A plug-in's image is its position in the manager.
+        const int row = m_list.InsertItem(static_cast<int>(i), extension->GetDescriptiveName(), static_cast<int>(i) + 1);
         m_list.SetItemData(row, static_cast<DWORD_PTR>(i));
         m_list.SetItemText(row, 1, extension->GetDescription());
         m_list.SetItemText(row, 2, extension->GetVersionText());

@@ -11,6 +11,7 @@
 #include "platform/ui/edit.h"
 #include "platform/ui/list_ctrl.h"
 #include "platform/ui/static_ctrl.h"
+#include "utility/image_list.h"
 
 class QObject;
 
@@ -48,9 +49,10 @@ public:
     // once the step is out when dragged downwards); on no row, to the end.
     void MoveStepTo(int from, int target);
 
-    // Drag state, driven by the list's mouse events.
-    void BeginDrag(int step);
-    void DragOver(int row);
+    // Drag state, driven by the list's mouse events: the dragged row's
+    // picture follows the pointer (screen coordinates) until the drop.
+    void BeginDrag(int step, CPoint screen);
+    void DragOver(int row, CPoint screen);
     void EndDrag(int row);
     bool IsDragging() const { return m_dragging; }
     int GetDropTarget() const { return m_dropIndex; }
@@ -58,6 +60,9 @@ public:
     CCaptureScript m_script;
 
     CListCtrl& GetList() { return m_list; }
+    const COSPImageList& GetRowImages() const { return m_rowImages; }
+    // The picture of the step being dragged (empty before the first drag).
+    const COSPImageList& GetDragImage() const { return m_dragImage; }
     CEdit& GetNameEdit() { return m_name; }
     CEdit& GetDescriptionEdit() { return m_description; }
     COCTRLPButtonWithHelp& GetNewButton() { return m_new; }
@@ -77,6 +82,8 @@ private:
     void ShowStepMenu(int step);
 
     CEdit m_name, m_description;
+    COSPImageList m_rowImages;  // outlives the list, which draws from it
+    COSPImageList m_dragImage;
     CListCtrl m_list;
     CStatic m_nameLabel, m_descriptionLabel, m_note;
     COCTRLPButtonWithHelp m_new, m_edit, m_delete, m_ok, m_cancel;

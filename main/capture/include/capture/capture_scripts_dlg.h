@@ -8,6 +8,7 @@
 #include "controls/button_with_help.h"
 #include "controls/dialog_base.h"
 #include "platform/ui/list_ctrl.h"
+#include "utility/image_list.h"
 
 namespace qm::capture {
 
@@ -40,6 +41,7 @@ public:
     BOOL m_changed = FALSE;
 
     CListCtrl& GetList() { return m_list; }
+    const COSPImageList& GetRowImages() const { return m_rowImages; }
     COCTRLPButtonWithHelp& GetNewButton() { return m_new; }
     COCTRLPButtonWithHelp& GetEditButton() { return m_edit; }
     COCTRLPButtonWithHelp& GetDeleteButton() { return m_delete; }
@@ -56,6 +58,7 @@ private:
     void UpdateButtons();
     void ShowScriptMenu(int script);
 
+    COSPImageList m_rowImages;  // outlives the list, which draws from it
     CListCtrl m_list;
     COCTRLPButtonWithHelp m_new, m_edit, m_delete, m_ok, m_cancel;
 };

@@ -10,6 +10,7 @@
 #include "capture_sdk/epldll.h"
 #include "platform/afx.h"
 
+class COSPImageList;
 class CWnd;
 struct _KRMPatientEntry;
 
@@ -43,6 +44,9 @@ public:
     void UnloadAll();
     int GetCount() const { return static_cast<int>(m_extensions.size()); }
     CEPLDLLObject* GetAt(int index) const { return m_extensions[static_cast<size_t>(index)].get(); }
+    // The selection dialog's icons: image 0 the program's plug-in picture,
+    // then one per plug-in in array order.
+    void BuildImageList(COSPImageList* list) const;
     int GetPosition(const CEPLDLLObject* extension) const;
 
     // The import command; the number of patients stored. Every returned

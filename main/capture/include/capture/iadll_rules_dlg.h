@@ -11,6 +11,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/list_ctrl.h"
 #include "platform/ui/static_ctrl.h"
+#include "utility/image_list.h"
 
 class CIADLLRulesDlg : public CDialog {
 public:
@@ -40,6 +41,8 @@ public:
     CIADLLRules m_rules;
 
     CListCtrl& GetList() { return m_list; }
+    // The rows' pictures (bitmap 24018).
+    const COSPImageList& GetRowImages() const { return m_rowImages; }
     CButton& GetNewButton() { return m_new; }
     CButton& GetEditButton() { return m_edit; }
     CButton& GetDeleteButton() { return m_delete; }
@@ -60,6 +63,7 @@ private:
     void UpdateButtons();
     void ShowRuleMenu(int rule);
 
+    COSPImageList m_rowImages;  // outlives the list, which draws from it
     CListCtrl m_list;
     CButton m_new;
     CButton m_edit;

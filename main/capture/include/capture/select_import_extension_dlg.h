@@ -5,11 +5,13 @@
 
 #include <vector>
 
+#include "controls/button_with_help.h"
 #include "controls/color_static.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/list_ctrl.h"
 #include "platform/ui/tool_tip_ctrl.h"
+#include "utility/image_list.h"
 
 namespace qm::capture {
 
@@ -40,7 +42,9 @@ public:
     BOOL m_takeMainWindowPlacement = FALSE;
 
     CListCtrl& GetList() { return m_list; }
-    CButton& GetCancelButton() { return m_cancel; }
+    // The plug-ins' icons: image i + 1 is plug-in i's.
+    const COSPImageList& GetIcons() const { return m_icons; }
+    COCTRLPButtonWithHelp& GetCancelButton() { return m_cancel; }
 
 protected:
     void CreateControls() override;
@@ -54,8 +58,9 @@ private:
     Texts m_texts;
     std::vector<CImportExtensionObject*> m_extensions;
     COCTRLPColorStatic m_title, m_hint;
+    COSPImageList m_icons;  // outlives the list, which draws from it
     CListCtrl m_list;
-    CButton m_cancel;
+    COCTRLPButtonWithHelp m_cancel;
     CToolTipCtrl m_tips;
     CSize m_minimum;
 };

@@ -9,6 +9,7 @@
 #include "capture/wkldll_object.h"
 #include "platform/afx.h"
 
+class COSPImageList;
 class CWnd;
 
 namespace qm::capture {
@@ -26,6 +27,9 @@ public:
     int GetCount() const { return static_cast<int>(m_extensions.size()); }
     CWKLDLLObject* GetAt(int index) const { return m_extensions[static_cast<size_t>(index)].get(); }
     // 1-based; -1 when not held.
+    // The selection dialog's icons: image 0 the program's plug-in picture,
+    // then one per plug-in in array order.
+    void BuildImageList(COSPImageList* list) const;
     int GetPosition(const CWKLDLLObject* extension) const;
 
     // The import command; the number of entries stored (0 also when it

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "capture_sdk/wkldll.h"
+#include "controls/button_with_help.h"
 #include "controls/color_static.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dialog.h"
@@ -26,8 +27,8 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
 
     CListCtrl& GetList() { return m_list; }
-    CButton& GetOkButton() { return m_ok; }
-    CButton& GetCancelButton() { return m_cancel; }
+    COCTRLPButtonWithHelp& GetOkButton() { return m_ok; }
+    COCTRLPButtonWithHelp& GetCancelButton() { return m_cancel; }
     CString GetStatusText() const;
 
 protected:
@@ -39,7 +40,7 @@ private:
     WKLDLLImportResult m_result;
     COCTRLPColorStatic m_question, m_status;
     CListCtrl m_list;
-    CButton m_ok, m_cancel;
+    COCTRLPButtonWithHelp m_ok, m_cancel;
     CToolTipCtrl m_tips;
 };
 

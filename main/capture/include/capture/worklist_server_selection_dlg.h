@@ -2,6 +2,7 @@
 // each one the worklist page should query; OK saves the selection.
 #pragma once
 
+#include "controls/button_with_help.h"
 #include "controls/color_static.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dialog.h"
@@ -25,8 +26,8 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
 
     CListCtrl& GetList() { return m_list; }
-    CButton& GetOkButton() { return m_ok; }
-    CButton& GetCancelButton() { return m_cancel; }
+    COCTRLPButtonWithHelp& GetOkButton() { return m_ok; }
+    COCTRLPButtonWithHelp& GetCancelButton() { return m_cancel; }
 
 protected:
     void CreateControls() override;
@@ -37,7 +38,7 @@ private:
     WorklistServerList& m_servers;
     COCTRLPColorStatic m_title;
     CListCtrl m_list;
-    CButton m_ok, m_cancel;
+    COCTRLPButtonWithHelp m_ok, m_cancel;
     CToolTipCtrl m_tips;
 };
 

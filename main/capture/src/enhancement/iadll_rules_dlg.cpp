@@ -17,6 +17,8 @@
 namespace {
 
 constexpr DWORD_PTR kNoRule = static_cast<DWORD_PTR>(-1);
+constexpr UINT kRowPicture = 24018;
+constexpr COLORREF kTransparent = RGB(255, 0, 255);
 
 void SetToolTip(CWnd& control, const char* text)
 {
@@ -68,6 +70,8 @@ BOOL CIADLLRulesDlg::OnInitDialog()
                                 "Teeth", "Species", "Taken Date", "Image Color Schemes"})
         m_list.InsertColumn(m_list.GetColumnCount(), OSPTranslate(heading));
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+    if (OSPCreateImageList(&m_rowImages, kRowPicture, 16, 0, kTransparent))
+        m_list.SetImageList(&m_rowImages, LVSIL_SMALL);
     FillList();
     SetWindowPos(nullptr, 0, 0, 900, 360, SWP_NOMOVE | SWP_NOZORDER);
     return TRUE;
@@ -78,7 +82,7 @@ void CIADLLRulesDlg::FillList(int select)
     m_list.DeleteAllItems();
     for (INT_PTR i = 0; i < m_rules.GetCount(); ++i) {
         const CIADLLRuleEntry& rule = *m_rules.GetAt(i);
-        const int row = m_list.InsertItem(m_list.GetItemCount(), rule.GetFilterText());
+        const int row = m_list.InsertItem(m_list.GetItemCount(), rule.GetFilterText(), 0);
         m_list.SetItemData(row, static_cast<DWORD_PTR>(i));
         const CString texts[] = {rule.GetManufacturerText(), rule.GetModelText(),     rule.GetModalityText(),
                                  rule.GetDimensionText(),    rule.GetTeethText(),     rule.GetSpeciesText(),

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "capture/import_extension_icons.h"
 #include "capture/plugin_texts.h"
 #include "capture/select_import_extension_dlg.h"
 #include "configuration/program_configuration.h"
@@ -79,6 +80,14 @@ void CEPLDLLManager::UnloadAll()
         m_extensions.front()->Unload();
         m_extensions.erase(m_extensions.begin());
     }
+}
+
+void CEPLDLLManager::BuildImageList(COSPImageList* list) const
+{
+    std::vector<CImportExtensionObject*> extensions;
+    for (int i = 0; i < GetCount(); ++i)
+        extensions.push_back(GetAt(i));
+    BuildImportExtensionImageList(list, extensions);
 }
 
 int CEPLDLLManager::GetPosition(const CEPLDLLObject* extension) const

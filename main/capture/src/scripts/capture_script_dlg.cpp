@@ -26,6 +26,7 @@ constexpr DWORD_PTR kNoStep = static_cast<DWORD_PTR>(-1);
 constexpr COLORREF kTransparent = 0xFF00FF;
 constexpr COLORREF kButtonFace = RGB(0xC0, 0xC0, 0xC0);
 constexpr SIZE kButtonSize{172, 48};
+constexpr UINT kRowPicture = 674;
 
 // Turns the list's mouse events into the dialog's drag: a press on a row
 // and a move past the drag distance start it, moves pick the row under the
@@ -54,9 +55,9 @@ protected:
             if (!m_dialog.IsDragging()) {
                 if (m_pressRow < 0 || (at - m_pressAt).manhattanLength() < QApplication::startDragDistance())
                     return false;
-                m_dialog.BeginDrag(m_pressRow);
+                m_dialog.BeginDrag(m_pressRow, Screen(mouse));
             }
-            m_dialog.DragOver(RowAt(at));
+            m_dialog.DragOver(RowAt(at), Screen(mouse));
             return true;
         }
         case QEvent::MouseButtonRelease: {
@@ -72,6 +73,11 @@ protected:
     }
 
 private:
+    static CPoint Screen(const QMouseEvent* mouse)
+    {
+        const QPoint global = mouse->globalPosition().toPoint();
+        return CPoint(global.x(), global.y());
+    }
     int RowAt(QPoint at) const
     {
         QTreeWidgetItem* item = m_tree->itemAt(at);
@@ -146,6 +152,8 @@ BOOL CCaptureScriptDlg::OnInitDialog()
     m_list.InsertColumn(0, OSPTranslate("Step"));
     m_list.InsertColumn(1, OSPTranslate("Description"));
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+    if (OSPCreateImageList(&m_rowImages, kRowPicture, 16, 0, kTransparent))
+        m_list.SetImageList(&m_rowImages, LVSIL_SMALL);
     MapMessage(kShowMenuMessage, [this](WPARAM step, LPARAM) -> LRESULT {
         ShowStepMenu(static_cast<int>(step));
         return 0;
@@ -164,7 +172,7 @@ void CCaptureScriptDlg::FillList(int select)
     for (int i = 0; i < m_script.GetStepCount(); ++i) {
         CString text;
         text.Format(format.GetString(), static_cast<unsigned long>(i + 1));
-        const int row = m_list.InsertItem(m_list.GetItemCount(), text);
+        const int row = m_list.InsertItem(m_list.GetItemCount(), text, 0);
         m_list.SetItemData(row, static_cast<DWORD_PTR>(i));
         m_list.SetItemText(row, 1, m_script.GetStep(i)->Describe());
     }
@@ -238,17 +246,30 @@ void CCaptureScriptDlg::MoveStepTo(int from, int target)
     FillList(std::min(target, m_script.GetStepCount() - 1));
 }
 
-void CCaptureScriptDlg::BeginDrag(int step)
+void CCaptureScriptDlg::BeginDrag(int step, CPoint screen)
 {
     m_dragging = step >= 0 && step < m_script.GetStepCount();
     m_dragIndex = m_dragging ? step : -1;
     m_dropIndex = m_dragIndex;
+    if (!m_dragging)
+        return;
+    // The row's picture, held where the press took it.
+    CRect row;
+    CPoint at = screen;
+    m_list.ScreenToClient(&at);
+    CPoint hotSpot(0, 0);
+    if (m_list.GetItemRect(step, &row))
+        hotSpot = CPoint(std::max(0, static_cast<int>(at.x - row.left)), std::max(0, static_cast<int>(at.y - row.top)));
+    if (OSPListCreateDragImage(&m_list, step, &m_dragImage) && m_dragImage.BeginDrag(0, hotSpot))
+        COSPImageList::DragEnter(nullptr, screen);
 }
 
-void CCaptureScriptDlg::DragOver(int row)
+void CCaptureScriptDlg::DragOver(int row, CPoint screen)
 {
-    if (m_dragging)
-        m_dropIndex = row;
+    if (!m_dragging)
+        return;
+    m_dropIndex = row;
+    COSPImageList::DragMove(screen);
 }
 
 void CCaptureScriptDlg::EndDrag(int row)
@@ -256,6 +277,8 @@ void CCaptureScriptDlg::EndDrag(int row)
     if (!m_dragging)
         return;
     m_dragging = false;
+    COSPImageList::DragLeave(nullptr);
+    COSPImageList::EndDrag();
     const int from = m_dragIndex;
     m_dragIndex = m_dropIndex = -1;
     MoveStepTo(from, row);

@@ -22,6 +22,7 @@ constexpr DWORD_PTR kNoScript = static_cast<DWORD_PTR>(-1);
 constexpr COLORREF kTransparent = 0xFF00FF;
 constexpr COLORREF kButtonFace = RGB(0xC0, 0xC0, 0xC0);
 constexpr SIZE kButtonSize{172, 48};
+constexpr UINT kRowPicture = 674;
 
 void StyleButton(COCTRLPButtonWithHelp& button, UINT picture, const char* help)
 {
@@ -68,6 +69,8 @@ BOOL CCaptureScriptsDlg::OnInitDialog()
     for (const char* heading : {"Capture Script Name", "Description", "Notes"})
         m_list.InsertColumn(m_list.GetColumnCount(), OSPTranslate(heading));
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+    if (OSPCreateImageList(&m_rowImages, kRowPicture, 16, 0, kTransparent))
+        m_list.SetImageList(&m_rowImages, LVSIL_SMALL);
     MapMessage(kShowMenuMessage, [this](WPARAM script, LPARAM) -> LRESULT {
         ShowScriptMenu(script == kNoScript ? -1 : static_cast<int>(script));
         return 0;
@@ -82,7 +85,7 @@ void CCaptureScriptsDlg::FillList(int select)
     m_list.DeleteAllItems();
     for (int i = 0; i < m_working.GetCount(); ++i) {
         const CCaptureScript& script = *m_working.GetAt(i);
-        const int row = m_list.InsertItem(m_list.GetItemCount(), script.m_name);
+        const int row = m_list.InsertItem(m_list.GetItemCount(), script.m_name, 0);
         m_list.SetItemData(row, static_cast<DWORD_PTR>(i));
         m_list.SetItemText(row, 1, script.m_description);
         m_list.SetItemText(row, 2, script.Describe("; "));

@@ -1,5 +1,6 @@
 #include "capture/wkldll_manager.h"
 
+#include "capture/import_extension_icons.h"
 #include "capture/select_import_extension_dlg.h"
 #include "capture/worklist_entry_dataset.h"
 #include "capture/worklist_import_list_dlg.h"
@@ -24,6 +25,14 @@ void CWKLDLLManager::UnloadAll()
         m_extensions.front()->Unload();
         m_extensions.erase(m_extensions.begin());
     }
+}
+
+void CWKLDLLManager::BuildImageList(COSPImageList* list) const
+{
+    std::vector<CImportExtensionObject*> extensions;
+    for (int i = 0; i < GetCount(); ++i)
+        extensions.push_back(GetAt(i));
+    BuildImportExtensionImageList(list, extensions);
 }
 
 int CWKLDLLManager::GetPosition(const CWKLDLLObject* extension) const

@@ -11,6 +11,8 @@ namespace qm::capture {
 
 namespace {
 constexpr int kDateStyle = 3328;  // "%Y/%m/%d"
+// The buttons' pictures are drawn on this grey, which stays see-through.
+constexpr COLORREF kButtonGrey = RGB(192, 192, 192);
 
 CString DateText(DATE date) { return date != 0 ? OSPFormatDate(kDateStyle, date) : CString(); }
 }  // namespace
@@ -27,12 +29,12 @@ void CWorklistImportListDlg::CreateControls()
     m_question.Create("Does the imported worklist information look correct?", child, CRect(10, 8, 950, 30), this,
                       IDC_QUESTION);
     m_list.Create(child | WS_BORDER | WS_TABSTOP | LVS_REPORT, CRect(10, 36, 950, 330), this, IDC_LIST);
-    m_status.Create("", child, CRect(10, 340, 500, 370), this, IDC_STATUS);
-    m_ok.Create("Everything Looks Good", child | WS_TABSTOP | BS_DEFPUSHBUTTON, CRect(510, 340, 700, 370), this,
+    m_status.Create("", child, CRect(10, 340, 420, 380), this, IDC_STATUS);
+    m_ok.Create("Everything Looks Good", child | WS_TABSTOP | BS_DEFPUSHBUTTON, CRect(430, 336, 670, 380), this,
                 IDOK);
-    m_cancel.Create("Information Imported Incorrectly", child | WS_TABSTOP, CRect(710, 340, 950, 370), this,
+    m_cancel.Create("Information Imported Incorrectly", child | WS_TABSTOP, CRect(680, 336, 950, 380), this,
                     IDCANCEL);
-    SetWindowPos(nullptr, 0, 0, 960, 380, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(nullptr, 0, 0, 960, 390, SWP_NOMOVE | SWP_NOZORDER);
 }
 
 BOOL CWorklistImportListDlg::OnInitDialog()
@@ -41,6 +43,10 @@ BOOL CWorklistImportListDlg::OnInitDialog()
     OSPTranslateWindow(this);
     StyleTitleStatic(&m_question, FALSE, TRUE, 0);
     StyleLabelStatic(&m_status, FALSE, TRUE);
+    StyleHelpButton(&m_ok, 146, kButtonGrey, nullptr, FALSE, kButtonGrey);
+    m_ok.SetHelpText(OSPTranslate("The imported data looks good and was imported correctly"));
+    StyleHelpButton(&m_cancel, 147, kButtonGrey, nullptr, FALSE, kButtonGrey);
+    m_cancel.SetHelpText(OSPTranslate("The imported data looks bad and was not imported correctly"));
     m_tips.Create(this);
     m_tips.AddTool(&m_ok, OSPTranslate("The imported data looks good and was imported correctly"));
     m_tips.AddTool(&m_cancel, OSPTranslate("The imported data looks bad and was not imported correctly"));

@@ -10,6 +10,11 @@
 
 namespace qm::capture {
 
+namespace {
+// The buttons' pictures are drawn on this grey, which stays see-through.
+constexpr COLORREF kButtonGrey = RGB(192, 192, 192);
+}  // namespace
+
 CWorklistServerSelectionDlg::CWorklistServerSelectionDlg(WorklistServerList& list, CWnd* parent)
     : CDialog(IDD, parent), m_servers(list)
 {
@@ -21,9 +26,9 @@ void CWorklistServerSelectionDlg::CreateControls()
     const DWORD child = WS_CHILD | WS_VISIBLE;
     m_title.Create("DICOM Worklist Servers That Should Be Queried", child, CRect(10, 8, 610, 30), this, IDC_TITLE);
     m_list.Create(child | WS_BORDER | WS_TABSTOP | LVS_REPORT, CRect(10, 36, 610, 300), this, IDC_LIST);
-    m_ok.Create("OK", child | WS_TABSTOP | BS_DEFPUSHBUTTON, CRect(440, 310, 520, 340), this, IDOK);
-    m_cancel.Create("Cancel", child | WS_TABSTOP, CRect(530, 310, 610, 340), this, IDCANCEL);
-    SetWindowPos(nullptr, 0, 0, 620, 350, SWP_NOMOVE | SWP_NOZORDER);
+    m_ok.Create("OK", child | WS_TABSTOP | BS_DEFPUSHBUTTON, CRect(350, 306, 476, 346), this, IDOK);
+    m_cancel.Create("Cancel", child | WS_TABSTOP, CRect(484, 306, 610, 346), this, IDCANCEL);
+    SetWindowPos(nullptr, 0, 0, 620, 356, SWP_NOMOVE | SWP_NOZORDER);
 }
 
 BOOL CWorklistServerSelectionDlg::OnInitDialog()
@@ -31,6 +36,10 @@ BOOL CWorklistServerSelectionDlg::OnInitDialog()
     CDialog::OnInitDialog();
     OSPTranslateWindow(this);
     StyleTitleStatic(&m_title, FALSE, TRUE, 0);
+    StyleHelpButton(&m_ok, 146, kButtonGrey, nullptr, FALSE, kButtonGrey);
+    m_ok.SetHelpText(OSPTranslate("Accept the current settings."));
+    StyleHelpButton(&m_cancel, 147, kButtonGrey, nullptr, FALSE, kButtonGrey);
+    m_cancel.SetHelpText(OSPTranslate("Do not change anything."));
     m_tips.Create(this);
     m_tips.AddTool(&m_ok, OSPTranslate("Accept the current settings."));
     m_tips.AddTool(&m_cancel, OSPTranslate("Do not change anything."));
