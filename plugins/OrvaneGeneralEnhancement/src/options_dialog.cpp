@@ -1,5 +1,6 @@
 #include "orvane_general_enhancement/options_dialog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <climits>
 #include <iterator>
@@ -54,6 +55,7 @@ struct ButtonPlace {
     COLORREF transparent;
 };
 constexpr COLORREF kGrey = RGB(192, 192, 192), kMagenta = RGB(255, 0, 255);
+constexpr UINT kRowPicture = 24018;
 const ButtonPlace kButtons[] = {
     {COptionsDlg::kSharpening, "Use Default Sharpening", 5, 5, 150, 26, 10003, kMagenta},
     {COptionsDlg::kMaker, "Use Default Orvane Filter", 160, 5, 150, 26, 10003, kMagenta},
@@ -219,6 +221,8 @@ BOOL COptionsDlg::OnInitDialog()
     m_list.InsertColumn(0, OSPTranslate("Macro"));
     m_list.InsertColumn(1, OSPTranslate("Parameters"));
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+    if (OSPCreateImageList(&m_rowImages, kRowPicture, 16, 0, kMagenta))
+        m_list.SetImageList(&m_rowImages, LVSIL_SMALL);
     OSPListAutoSizeColumns(&m_list, 0, 0);
     FillList();
     m_invert.SetCheck(m_configuration.invert ? 1 : 0);
@@ -229,7 +233,7 @@ void COptionsDlg::FillList()
 {
     m_list.DeleteAllItems();
     for (size_t i = 0; i < m_working.size(); ++i) {
-        const int row = m_list.InsertItem(static_cast<int>(i), FilterName(m_working[i].type));
+        const int row = m_list.InsertItem(static_cast<int>(i), FilterName(m_working[i].type), 0);
         m_list.SetItemData(row, static_cast<DWORD_PTR>(i));
         m_list.SetItemText(row, 1, FilterParameterText(m_working[i]));
     }
@@ -435,17 +439,15 @@ void COptionsDlg::BeginDrag(int row, CPoint screen)
     m_dragSource = row;
     m_dragData = m_list.GetItemData(row);
     m_dragTarget = -1;
-    if (!m_dragImage.IsCreated() && m_dragImage.Create(16, 16, OSP_ILC_COLOR24 | OSP_ILC_MASK, 1, 1)) {
-        // A small grey row marker; magenta is see-through.
-        std::vector<uint32_t> pixels(16 * 16, 0x00FF00FFu);
-        for (int y = 4; y < 12; ++y)
-            for (int x = 1; x < 15; ++x)
-                pixels[size_t(y) * 16 + x] = 0x00808080u;
-        CBitmap picture;
-        if (picture.CreateBitmap(16, 16, 1, 32, pixels.data()))
-            m_dragImage.Add(&picture, RGB(255, 0, 255));
-    }
-    if (m_dragImage.BeginDrag(0, CPoint(8, 8)))
+    // The row's picture and name follow the pointer, held where the press took them.
+    CRect rowRect;
+    CPoint at = screen;
+    m_list.ScreenToClient(&at);
+    CPoint hotSpot(0, 0);
+    if (m_list.GetItemRect(row, &rowRect))
+        hotSpot = CPoint(std::max(0, static_cast<int>(at.x - rowRect.left)),
+                         std::max(0, static_cast<int>(at.y - rowRect.top)));
+    if (OSPListCreateDragImage(&m_list, row, &m_dragImage) && m_dragImage.BeginDrag(0, hotSpot))
         COSPImageList::DragEnter(nullptr, screen);
     m_dragging = true;
     SetCapture();

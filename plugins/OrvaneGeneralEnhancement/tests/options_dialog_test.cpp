@@ -141,6 +141,36 @@ void DragRow(QWidget* dialog, int row, QPoint to)
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }
 
+// Pixels near the colour in the rectangle of the picture (every channel
+// within 40, any alpha above 0; translucent pictures are compared
+// unpremultiplied).
+int CountNear(const QImage& picture, const QRect& area, QRgb colour)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    int n = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            n += qAlpha(p) > 0 && std::abs(qRed(p) - qRed(colour)) < 40 && std::abs(qGreen(p) - qGreen(colour)) < 40 &&
+                 std::abs(qBlue(p) - qBlue(colour)) < 40;
+        }
+    return n;
+}
+
+// The filter rows' picture (bitmap 24018): an orange funnel.
+const QRgb kFunnel = qRgb(235, 130, 20);
+
+// The picture that follows the pointer during a drag: a top-level window
+// that takes no input.
+QWidget* DragPicture()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (w->windowFlags() & Qt::WindowTransparentForInput))
+            return w;
+    return nullptr;
+}
+
 void Retype(QWidget* box, const std::string& text)
 {
     box->setFocus();
@@ -405,6 +435,46 @@ TEST_F(GeneralOptions, DraggingRowsReordersTheChain)
     EXPECT_EQ(call.entries[0].type, 16u);
     EXPECT_EQ(call.entries[1].type, 8u);
     EXPECT_EQ(call.entries[2].type, 6u);
+}
+
+TEST_F(GeneralOptions, EachRowShowsTheFilterPictureAndADraggedRowCarriesIt)
+{
+    folder.WriteSettings("items() + chain(real(16, 0.5), real(6, 0.1, 0.9), real(8, 0.0, 1.0))");
+    const int result = RunOptions([&](QWidget* dialog) {
+        QTreeWidget* list = ListOf(dialog);
+        ASSERT_NE(list, nullptr);
+        const QImage painted = list->viewport()->grab().toImage();
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            SCOPED_TRACE(row);
+            const QRect rect = list->visualItemRect(list->topLevelItem(row));
+            const int split = list->columnWidth(0);
+            // The funnel in front of the name, none beside the parameters.
+            EXPECT_GT(CountNear(painted, QRect(rect.left(), rect.top(), 24, rect.height()), kFunnel), 30);
+            EXPECT_EQ(CountNear(painted, QRect(split, rect.top(), rect.width() - split, rect.height()), kFunnel), 0);
+            EXPECT_EQ(CountNear(painted, rect, qRgb(255, 0, 255)), 0);
+        }
+        // While a row is dragged its picture and name follow the pointer.
+        QWidget* viewport = list->viewport();
+        const QPoint from = RowCentre(list, 0);
+        EXPECT_EQ(DragPicture(), nullptr);
+        Mouse(viewport, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        Mouse(viewport, QEvent::MouseMove, from + QPoint(0, QApplication::startDragDistance() + 2), Qt::NoButton,
+              Qt::LeftButton);
+        QWidget* grabber = QWidget::mouseGrabber();
+        ASSERT_NE(grabber, nullptr);
+        QWidget* picture = DragPicture();
+        ASSERT_NE(picture, nullptr);
+        const QImage dragged = picture->grab().toImage();
+        EXPECT_GT(CountNear(dragged, QRect(0, 0, 16, dragged.height()), kFunnel), 30);
+        EXPECT_GT(dragged.width(), 16 + 20);  // the name follows the picture
+        const QPoint to = grabber->mapFromGlobal(viewport->mapToGlobal(RowCentre(list, 2)));
+        Mouse(grabber, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        Mouse(grabber, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(DragPicture(), nullptr);
+        EXPECT_EQ(Rows(dialog)[1], "Gamma: Value = 0.50");
+        ClickButton(dialog, "OK");
+    });
+    EXPECT_EQ(result, 1);
 }
 
 TEST_F(GeneralOptions, EachBuiltInChainAsksItsQuestion)

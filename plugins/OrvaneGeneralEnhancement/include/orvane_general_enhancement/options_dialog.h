@@ -54,6 +54,7 @@ private:
     CConfiguration& m_configuration;
     CString m_internalName;
     FilterChain m_working;
+    COSPImageList m_rowImages;  // outlives the list, which draws from it
     CListCtrl m_list;
     COCTRLPBitmapButton m_buttons[11];
     CButton m_invert;
