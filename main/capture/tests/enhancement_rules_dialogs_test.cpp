@@ -17,6 +17,7 @@
 #include "capture/iadll_rules_dlg.h"
 #include "enhancement_host_support.h"
 #include "enhancement_test_support.h"
+#include "picture_test_support.h"
 #include "platform/ui/menu.h"
 #include "shell/program_globals.h"
 #include "platform/ui/ui_application.h"
@@ -211,6 +212,14 @@ TEST_F(RulesDialogs, RulesMadeCopiedEditedDeletedAndSavedOnOk)
         EXPECT_STREQ(list.GetItemText(1, 0), "Inverter TestInverter");
         EXPECT_STREQ(list.GetItemText(1, 4), "-");
         EXPECT_STREQ(list.GetItemText(1, 7), "On 2021/05/04");
+        // Every row shows the filter picture in front of its plug-in's name.
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            EXPECT_EQ(qm::test::RowPictureCount(list, row, qm::test::kFunnelOrange),
+                      qm::test::ImageColourCount(rules.GetRowImages(), 0, qm::test::kFunnelOrange))
+                << row;
+            EXPECT_EQ(qm::test::RowOtherColumnsCount(list, row, qm::test::kFunnelOrange), 0) << row;
+            EXPECT_EQ(qm::test::RowPictureCount(list, row, qm::test::kSeeThrough, 400), 0) << row;
+        }
         if (const char* docs = std::getenv("QM_CAPTURE_DOC_DIR")) {
             EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(&rules, std::string(docs) + "/real-time-filter-rules.png"));
         }

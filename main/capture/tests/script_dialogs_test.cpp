@@ -18,6 +18,7 @@
 #include "capture_test_support.h"
 #include "configuration/program_configuration.h"
 #include "dicom_adapters/modality_tables.h"
+#include "picture_test_support.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/ui_application.h"
 #include "testsupport/modal_dialog_driving.h"
@@ -141,6 +142,21 @@ TEST_F(ScriptDialogs, ScriptsMadeFromACopyDeletedAndSavedOnOk)
         EXPECT_STREQ(list.GetItemText(3, 0), "Copied exam");
         EXPECT_STREQ(list.GetItemText(3, 2), list.GetItemText(0, 2));
         EXPECT_STRNE(scripts.m_working.GetAt(3)->m_identifier, scripts.m_working.GetAt(0)->m_identifier);
+        // Each row shows the script picture in front of its name, and the
+        // buttons their pictures.
+        const int stepBlue = qm::test::ImageColourCount(scripts.GetRowImages(), 0, qm::test::kScriptStepBlue);
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            EXPECT_EQ(qm::test::RowPictureCount(list, row, qm::test::kScriptStepBlue), stepBlue) << row;
+            EXPECT_EQ(qm::test::RowOtherColumnsCount(list, row, qm::test::kScriptStepBlue), 0) << row;
+        }
+        for (COCTRLPButtonWithHelp* button : {&scripts.GetNewButton(), &scripts.GetEditButton(),
+                                              &scripts.GetDeleteButton(), &scripts.GetOkButton(),
+                                              &scripts.GetCancelButton()})
+            EXPECT_NE(button->picture, nullptr);
+        EXPECT_GT(qm::test::WindowColourCount(scripts.GetOkButton(), qm::test::kPluginGreen), 20);
+        EXPECT_GT(qm::test::WindowColourCount(scripts.GetCancelButton(), qm::test::kCrossRed), 20);
+        EXPECT_GT(qm::test::WindowColourCount(scripts.GetNewButton(), qm::test::kPluginGreen), 20);
+        EXPECT_GT(qm::test::WindowColourCount(scripts.GetDeleteButton(), qm::test::kCrossRed), 20);
         Screenshot(scripts, "capture-scripts.png");
 
         // Edit Script by double click keeps the identifier.
@@ -252,6 +268,34 @@ TEST_F(ScriptDialogs, DraggedStepsLandWhereTheyAreDropped)
     }
 }
 
+TEST_F(ScriptDialogs, ADraggedStepCarriesItsRowsPictureUntilTheDrop)
+{
+    std::unique_ptr<CCaptureScript> script(qm::test::MakeScript("Drag", {{"PX", "", ""}, {"IO", "", ""}}));
+    CCaptureScriptDlg dialog(*script);
+    ASSERT_TRUE(dialog.Create(CCaptureScriptDlg::IDD));
+    dialog.ShowWindow(SW_SHOW);
+    CListCtrl& list = dialog.GetList();
+    const QPoint start = qm::test::RowPoint(list, 0);
+    const QPoint end = qm::test::RowPoint(list, 1);
+    CRect shown;
+    EXPECT_FALSE(COSPImageList::GetDragImageScreenRect(&shown));
+    qm::test::SendToRows(list, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    for (int i = 1; i <= 4; ++i)
+        qm::test::SendToRows(list, QEvent::MouseMove, start + (end - start) * i / 4, Qt::LeftButton);
+    ASSERT_TRUE(dialog.IsDragging());
+    // The picture shows the row's picture and follows the pointer.
+    EXPECT_TRUE(COSPImageList::GetDragImageScreenRect(&shown));
+    EXPECT_EQ(qm::test::ImageColourCount(dialog.GetDragImage(), 0, qm::test::kScriptStepBlue),
+              qm::test::ImageColourCount(dialog.GetRowImages(), 0, qm::test::kScriptStepBlue));
+    const QPoint pointer = qm::test::TreeOf(list)->viewport()->mapToGlobal(end);
+    EXPECT_TRUE(shown.PtInRect(CPoint(pointer.x(), pointer.y())));
+    qm::test::SendToRows(list, QEvent::MouseButtonRelease, end, Qt::LeftButton);
+    EXPECT_FALSE(dialog.IsDragging());
+    EXPECT_FALSE(COSPImageList::GetDragImageScreenRect(&shown));
+    EXPECT_EQ(Order(dialog.m_script), "PX IO ");  // dropped on the next row: just before it, where it was
+    dialog.DestroyWindow();
+}
+
 TEST_F(ScriptDialogs, StepMenuMovesAndDeletesAndOkChecksTheScript)
 {
     std::unique_ptr<CCaptureScript> script(
@@ -295,6 +339,8 @@ TEST_F(ScriptDialogs, StepMenuMovesAndDeletesAndOkChecksTheScript)
         });
         ASSERT_EQ(shown.m_script.GetStepCount(), 1);
         EXPECT_FALSE(shown.m_script.GetStep(0)->m_modality.IsEmpty());
+        EXPECT_EQ(qm::test::RowPictureCount(shown.GetList(), 0, qm::test::kScriptStepBlue),
+                  qm::test::ImageColourCount(shown.GetRowImages(), 0, qm::test::kScriptStepBlue));
         Screenshot(shown, "capture-script.png");
         ClickButton(shown.GetOkButton());
     });

@@ -25,6 +25,7 @@
 #include "databases/patients_database.h"
 #include "databases/worklist_database.h"
 #include "dicom_adapters/dicom_values.h"
+#include "picture_test_support.h"
 #include "platform/ui/ui_application.h"
 #include "testsupport/peer_process.h"
 
@@ -113,6 +114,12 @@ TEST_F(WorklistExtensions, ConfirmedEntriesBecomeWorklistItems)
         EXPECT_EQ(std::string(dialog.GetList().GetItemText(2, 2).GetString()), "1980/01/01");
         EXPECT_EQ(std::string(dialog.GetList().GetItemText(2, 4).GetString()), "") << "no scheduled date";
         EXPECT_EQ(std::string(dialog.GetList().GetItemText(1, 4).GetString()), "2023/03/15");
+        // The buttons are picture buttons: the tick and the cross.
+        EXPECT_NE(dialog.GetOkButton().picture, nullptr);
+        EXPECT_NE(dialog.GetCancelButton().picture, nullptr);
+        EXPECT_GT(qm::test::WindowColourCount(dialog.GetOkButton(), qm::test::kPluginGreen), 20);
+        EXPECT_GT(qm::test::WindowColourCount(dialog.GetCancelButton(), qm::test::kCrossRed), 20);
+        EXPECT_STREQ(dialog.GetOkButton().GetHelpText(), "The imported data looks good and was imported correctly");
         const char* docs = std::getenv("QM_UI_DOC_DIR");
         if (docs && *docs) {
             EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(&dialog, std::string(docs) + "/worklist-import-list.png"));
@@ -239,6 +246,25 @@ TEST_F(WorklistExtensions, WithTwoPlugInsAClickOnARowChoosesOne)
         EXPECT_EQ(std::string(caption.GetString()), "Select Worklist Extension");
         for (int row = 0; row < dialog.GetList().GetItemCount(); ++row)
             names.emplace_back(dialog.GetList().GetItemText(row, 0).GetString());
+        // The icons: the program's plug-in picture first, then one per
+        // plug-in (theirs have no icon, so the picture again); each row
+        // shows its plug-in's, 32 pixels high.
+        EXPECT_EQ(dialog.GetIcons().GetImageCount(), 3);
+        EXPECT_EQ(dialog.GetIcons().GetImageSize(), CSize(32, 32));
+        const int green = qm::test::ImageColourCount(dialog.GetIcons(), 1, qm::test::kPluginGreen);
+        for (int row = 0; row < dialog.GetList().GetItemCount(); ++row) {
+            LVITEM item{};
+            item.mask = LVIF_IMAGE;
+            item.iItem = row;
+            ASSERT_TRUE(dialog.GetList().GetItem(&item));
+            EXPECT_EQ(item.iImage, row + 1);
+            EXPECT_EQ(qm::test::RowPictureCount(dialog.GetList(), row, qm::test::kPluginGreen, 48), green) << row;
+            CRect r;
+            ASSERT_TRUE(dialog.GetList().GetItemRect(row, &r));
+            EXPECT_GE(r.Height(), 32);
+        }
+        EXPECT_NE(dialog.GetCancelButton().picture, nullptr);
+        EXPECT_GT(qm::test::WindowColourCount(dialog.GetCancelButton(), qm::test::kCrossRed), 20);
         const char* docs = std::getenv("QM_UI_DOC_DIR");
         if (docs && *docs) {
             EXPECT_TRUE(

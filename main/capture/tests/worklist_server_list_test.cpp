@@ -24,6 +24,7 @@
 #include "configuration/program_configuration.h"
 #include "dicom_client/server_entry.h"
 #include "dicom_client/server_list.h"
+#include "picture_test_support.h"
 #include "platform/ui/ui_application.h"
 #include "testsupport/mouse_events.h"
 #include "testsupport/peer_process.h"
@@ -275,6 +276,11 @@ TEST_F(WorklistServerDialog, ClicksChooseTheServersAndOkSavesThem)
         EXPECT_EQ(std::string(rowsCtrl.GetItemText(0, 3).GetString()), "127.0.0.1 (108)");
         ClickCheckBox(rowsCtrl, 0);  // Ward Three off
         ClickCheckBox(rowsCtrl, 1);  // Archive Two on
+        // The buttons are picture buttons with their help texts.
+        EXPECT_GT(qm::test::WindowColourCount(dialog.GetOkButton(), qm::test::kPluginGreen), 20);
+        EXPECT_GT(qm::test::WindowColourCount(dialog.GetCancelButton(), qm::test::kCrossRed), 20);
+        EXPECT_STREQ(dialog.GetOkButton().GetHelpText(), "Accept the current settings.");
+        EXPECT_STREQ(dialog.GetCancelButton().GetHelpText(), "Do not change anything.");
         const char* docs = std::getenv("QM_UI_DOC_DIR");
         if (docs && *docs) {
             EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(&dialog, std::string(docs) + "/worklist-servers.png"));

@@ -440,14 +440,10 @@ void COptionsDlg::BeginDrag(int row, CPoint screen)
     m_dragData = m_list.GetItemData(row);
     m_dragTarget = -1;
     // The row's picture and name follow the pointer, held where the press took them.
-    CRect rowRect;
     CPoint at = screen;
     m_list.ScreenToClient(&at);
     CPoint hotSpot(0, 0);
-    if (m_list.GetItemRect(row, &rowRect))
-        hotSpot = CPoint(std::max(0, static_cast<int>(at.x - rowRect.left)),
-                         std::max(0, static_cast<int>(at.y - rowRect.top)));
-    if (OSPListCreateDragImage(&m_list, row, &m_dragImage) && m_dragImage.BeginDrag(0, hotSpot))
+    if (OSPListCreateDragImage(&m_list, row, &m_dragImage, at, &hotSpot) && m_dragImage.BeginDrag(0, hotSpot))
         COSPImageList::DragEnter(nullptr, screen);
     m_dragging = true;
     SetCapture();

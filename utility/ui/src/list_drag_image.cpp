@@ -16,7 +16,7 @@ constexpr COLORREF kGround = RGB(255, 0, 255);
 constexpr int kGap = 2;
 }  // namespace
 
-BOOL OSPListCreateDragImage(CListCtrl* list, int row, COSPImageList* image)
+BOOL OSPListCreateDragImage(CListCtrl* list, int row, COSPImageList* image, POINT pressedAt, POINT* hotSpot)
 {
     if (list == nullptr || image == nullptr || row < 0 || row >= list->GetItemCount() || !list->GetWidget())
         return FALSE;
@@ -44,7 +44,13 @@ BOOL OSPListCreateDragImage(CListCtrl* list, int row, COSPImageList* image)
     if (!qm::ui::CreateBitmapFromImage(bitmap, canvas))
         return FALSE;
     image->DeleteImageList();
-    if (!image->Create(width, height, OSP_ILC_COLOR24 | OSP_ILC_MASK, 1, 1))
+    if (!image->Create(width, height, OSP_ILC_COLOR24 | OSP_ILC_MASK, 1, 1) || image->Add(&bitmap, kGround) != 0)
         return FALSE;
-    return image->Add(&bitmap, kGround) == 0;
+    if (hotSpot != nullptr) {
+        RECT cell{};
+        list->GetItemRect(row, &cell);
+        hotSpot->x = std::clamp(static_cast<int>(pressedAt.x - cell.left), 0, width - 1);
+        hotSpot->y = std::clamp(static_cast<int>(pressedAt.y - cell.top), 0, height - 1);
+    }
+    return TRUE;
 }

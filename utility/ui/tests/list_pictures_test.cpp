@@ -218,6 +218,16 @@ TEST_F(ListPictures, ADragImageShowsTheRowsPictureAndText)
     EXPECT_EQ(blue, 14 * 14);
     EXPECT_GT(ink, 10);
     EXPECT_GT(clear, 0);
+    // The hot spot is the pressed point of the row, kept inside the picture.
+    CRect row;
+    ASSERT_TRUE(list.GetItemRect(0, &row));
+    POINT hot{};
+    ASSERT_TRUE(OSPListCreateDragImage(&list, 0, &drag, POINT{row.left + 5, row.top + 3}, &hot));
+    EXPECT_EQ(hot.x, 5);
+    EXPECT_EQ(hot.y, 3);
+    ASSERT_TRUE(OSPListCreateDragImage(&list, 0, &drag, POINT{row.right - 1, row.bottom + 40}, &hot));
+    EXPECT_EQ(hot.x, picture.width() - 1);
+    EXPECT_EQ(hot.y, picture.height() - 1);
     EXPECT_FALSE(OSPListCreateDragImage(&list, 1, &drag));
     EXPECT_FALSE(OSPListCreateDragImage(nullptr, 0, &drag));
 }

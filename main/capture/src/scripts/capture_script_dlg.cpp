@@ -254,13 +254,10 @@ void CCaptureScriptDlg::BeginDrag(int step, CPoint screen)
     if (!m_dragging)
         return;
     // The row's picture, held where the press took it.
-    CRect row;
     CPoint at = screen;
     m_list.ScreenToClient(&at);
     CPoint hotSpot(0, 0);
-    if (m_list.GetItemRect(step, &row))
-        hotSpot = CPoint(std::max(0, static_cast<int>(at.x - row.left)), std::max(0, static_cast<int>(at.y - row.top)));
-    if (OSPListCreateDragImage(&m_list, step, &m_dragImage) && m_dragImage.BeginDrag(0, hotSpot))
+    if (OSPListCreateDragImage(&m_list, step, &m_dragImage, at, &hotSpot) && m_dragImage.BeginDrag(0, hotSpot))
         COSPImageList::DragEnter(nullptr, screen);
 }
 

@@ -44,5 +44,8 @@ void OSPListDeleteAll(CListCtrl* list);
 
 // The row's drag image, as Windows draws one: the row's small picture and
 // its first column's text on a see-through ground, made the one image of
-// the list (created again at that size). FALSE for a row that does not exist.
-BOOL OSPListCreateDragImage(CListCtrl* list, int row, COSPImageList* image);
+// the list (created again at that size). With a hot spot, the point of the
+// picture under pressedAt (a point of the list's client area), kept inside
+// the picture. FALSE for a row that does not exist.
+BOOL OSPListCreateDragImage(CListCtrl* list, int row, COSPImageList* image, POINT pressedAt = POINT{0, 0},
+                            POINT* hotSpot = nullptr);
