@@ -25,7 +25,7 @@ constexpr UINT kShowMenuMessage = WM_APP + 0x51;
 constexpr DWORD_PTR kNoStep = static_cast<DWORD_PTR>(-1);
 constexpr COLORREF kTransparent = 0xFF00FF;
 constexpr COLORREF kButtonFace = RGB(0xC0, 0xC0, 0xC0);
-constexpr SIZE kButtonSize{172, 48};
+constexpr SIZE kButtonSize{196, 48};
 constexpr UINT kRowPicture = 674;
 
 // Turns the list's mouse events into the dialog's drag: a press on a row
@@ -161,7 +161,7 @@ BOOL CCaptureScriptDlg::OnInitDialog()
     m_name.SetWindowText(m_script.m_name);
     m_description.SetWindowText(m_script.m_description);
     FillList();
-    SetWindowPos(nullptr, 0, 0, 920, 420, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(nullptr, 0, 0, 1040, 420, SWP_NOMOVE | SWP_NOZORDER);
     return TRUE;
 }
 

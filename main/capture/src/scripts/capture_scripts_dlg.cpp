@@ -21,7 +21,7 @@ constexpr UINT kShowMenuMessage = WM_APP + 0x51;
 constexpr DWORD_PTR kNoScript = static_cast<DWORD_PTR>(-1);
 constexpr COLORREF kTransparent = 0xFF00FF;
 constexpr COLORREF kButtonFace = RGB(0xC0, 0xC0, 0xC0);
-constexpr SIZE kButtonSize{172, 48};
+constexpr SIZE kButtonSize{196, 48};
 constexpr UINT kRowPicture = 674;
 
 void StyleButton(COCTRLPButtonWithHelp& button, UINT picture, const char* help)
@@ -76,7 +76,7 @@ BOOL CCaptureScriptsDlg::OnInitDialog()
         return 0;
     });
     FillList();
-    SetWindowPos(nullptr, 0, 0, 920, 380, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(nullptr, 0, 0, 1040, 380, SWP_NOMOVE | SWP_NOZORDER);
     return TRUE;
 }
 

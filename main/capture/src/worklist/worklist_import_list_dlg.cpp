@@ -26,15 +26,15 @@ CWorklistImportListDlg::CWorklistImportListDlg(const WKLDLLImportResult& result,
 void CWorklistImportListDlg::CreateControls()
 {
     const DWORD child = WS_CHILD | WS_VISIBLE;
-    m_question.Create("Does the imported worklist information look correct?", child, CRect(10, 8, 950, 30), this,
+    m_question.Create("Does the imported worklist information look correct?", child, CRect(10, 8, 1030, 30), this,
                       IDC_QUESTION);
-    m_list.Create(child | WS_BORDER | WS_TABSTOP | LVS_REPORT, CRect(10, 36, 950, 330), this, IDC_LIST);
-    m_status.Create("", child, CRect(10, 340, 420, 380), this, IDC_STATUS);
-    m_ok.Create("Everything Looks Good", child | WS_TABSTOP | BS_DEFPUSHBUTTON, CRect(430, 336, 670, 380), this,
+    m_list.Create(child | WS_BORDER | WS_TABSTOP | LVS_REPORT, CRect(10, 36, 1030, 330), this, IDC_LIST);
+    m_status.Create("", child, CRect(10, 340, 300, 384), this, IDC_STATUS);
+    m_ok.Create("Everything Looks Good", child | WS_TABSTOP | BS_DEFPUSHBUTTON, CRect(310, 336, 640, 384), this,
                 IDOK);
-    m_cancel.Create("Information Imported Incorrectly", child | WS_TABSTOP, CRect(680, 336, 950, 380), this,
+    m_cancel.Create("Information Imported Incorrectly", child | WS_TABSTOP, CRect(650, 336, 1030, 384), this,
                     IDCANCEL);
-    SetWindowPos(nullptr, 0, 0, 960, 390, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(nullptr, 0, 0, 1040, 394, SWP_NOMOVE | SWP_NOZORDER);
 }
 
 BOOL CWorklistImportListDlg::OnInitDialog()
