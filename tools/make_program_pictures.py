@@ -56,8 +56,11 @@ the processing box's picture and the bitmaps of the dialog styling.
       (16 x 16, a sheet with three blue steps), 24018 the filter rows
       (16 x 16, an orange funnel with a blue drop), 13025 the plug-ins'
       own picture where their file has no icon (32 x 32, a green puzzle
-      piece), and the buttons (32 x 32) 24019 New (a sheet with a green
-      plus) and 13089 Delete (a sheet with a red cross).
+      piece), the buttons (32 x 32) 24019 New (a sheet with a green
+      plus) and 13089 Delete (a sheet with a red cross), and the capture
+      step boxes' entries (24 x 24) 239 modality (a film with a white
+      tooth), 321 capture extension (a sensor with its cable) and 13052
+      progression (three teeth in a row, the first blue).
   main/shell/resources/icons/program_icon.png (program_icon.txt)
       ICON 128, 32 x 32 with transparency: the program's window icon, a
       white tooth on a blue rounded square.
@@ -502,7 +505,29 @@ def capture_pictures():
             box(16 + i, 16 + i, 19 + i, 19 + i, red)
             box(28 - i, 16 + i, 31 - i, 19 + i, red)
 
-    pictures = {674: (16, script), 24018: (16, funnel), 13025: (32, puzzle), 24019: (32, new), 13089: (32, delete)}
+    def tooth(box, x, y, colour):
+        box(x, y, x + 6, y + 6, colour)
+        box(x, y + 6, x + 2, y + 10, colour)
+        box(x + 4, y + 6, x + 6, y + 10, colour)
+
+    def film(box):
+        box(2, 2, 22, 22, ink)
+        box(4, 4, 20, 20, (70, 70, 80))
+        tooth(box, 9, 7, paper)
+
+    def sensor(box):
+        box(3, 5, 17, 17, (150, 150, 160))
+        box(5, 7, 15, 15, blue)
+        box(17, 10, 23, 12, ink)
+
+    def teeth(box):
+        tooth(box, 1, 7, blue)
+        tooth(box, 9, 7, paper)
+        tooth(box, 17, 7, paper)
+        box(0, 19, 24, 20, ink)
+
+    pictures = {674: (16, script), 24018: (16, funnel), 13025: (32, puzzle), 24019: (32, new), 13089: (32, delete),
+                239: (24, film), 321: (24, sensor), 13052: (24, teeth)}
     description = ["# The pictures of the capture and extension dialogs, written by",
                    "# tools/make_program_pictures.py; a program that shows those dialogs",
                    "# includes this description."]
