@@ -58,7 +58,7 @@ the processing box's picture and the bitmaps of the dialog styling.
       own picture where their file has no icon (32 x 32, a green puzzle
       piece), the buttons (32 x 32) 24019 New (a sheet with a green
       plus) and 13089 Delete (a sheet with a red cross), and the capture
-      step boxes' entries (24 x 24) 239 modality (a film with a white
+      step boxes' entries (16 x 16) 239 modality (a film with a white
       tooth), 321 capture extension (a sensor with its cable) and 13052
       progression (three teeth in a row, the first blue).
   main/shell/resources/icons/program_icon.png (program_icon.txt)
@@ -506,28 +506,28 @@ def capture_pictures():
             box(28 - i, 16 + i, 31 - i, 19 + i, red)
 
     def tooth(box, x, y, colour):
-        box(x, y, x + 6, y + 6, colour)
-        box(x, y + 6, x + 2, y + 10, colour)
-        box(x + 4, y + 6, x + 6, y + 10, colour)
+        box(x, y, x + 4, y + 4, colour)
+        box(x, y + 4, x + 1, y + 7, colour)
+        box(x + 3, y + 4, x + 4, y + 7, colour)
 
     def film(box):
-        box(2, 2, 22, 22, ink)
-        box(4, 4, 20, 20, (70, 70, 80))
-        tooth(box, 9, 7, paper)
+        box(1, 1, 15, 15, ink)
+        box(2, 2, 14, 14, (70, 70, 80))
+        tooth(box, 6, 4, paper)
 
     def sensor(box):
-        box(3, 5, 17, 17, (150, 150, 160))
-        box(5, 7, 15, 15, blue)
-        box(17, 10, 23, 12, ink)
+        box(1, 3, 11, 13, (150, 150, 160))
+        box(3, 5, 9, 11, blue)
+        box(11, 7, 16, 9, ink)
 
     def teeth(box):
-        tooth(box, 1, 7, blue)
-        tooth(box, 9, 7, paper)
-        tooth(box, 17, 7, paper)
-        box(0, 19, 24, 20, ink)
+        tooth(box, 1, 4, blue)
+        tooth(box, 6, 4, (150, 150, 160))
+        tooth(box, 11, 4, (150, 150, 160))
+        box(0, 13, 16, 14, ink)
 
     pictures = {674: (16, script), 24018: (16, funnel), 13025: (32, puzzle), 24019: (32, new), 13089: (32, delete),
-                239: (24, film), 321: (24, sensor), 13052: (24, teeth)}
+                239: (16, film), 321: (16, sensor), 13052: (16, teeth)}
     description = ["# The pictures of the capture and extension dialogs, written by",
                    "# tools/make_program_pictures.py; a program that shows those dialogs",
                    "# includes this description."]
