@@ -4,7 +4,7 @@
 file(GLOB kolib_ui_layer_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/tests/ui_layer/*.cpp)
 if(kolib_ui_layer_tests AND QM_BUILD_TESTS AND TARGET qm::platform_ui)
   qm_add_gtest(kolib_ui_layer_tests LABEL kolib SOURCES ${kolib_ui_layer_tests}
-    LIBS kolib_impl qm::platform_ui ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+    LIBS kolib_impl qm::platform_ui ENVIRONMENT QT_QPA_PLATFORM=offscreen QT)
   get_target_property(defs kolib_ui_layer_tests COMPILE_DEFINITIONS)
   list(FILTER defs EXCLUDE REGEX "^QM_TEST_DATA_DIR=")
   list(APPEND defs QM_TEST_DATA_DIR="${CMAKE_CURRENT_LIST_DIR}/tests/data")
@@ -15,7 +15,7 @@ endif()
 file(GLOB kolib_ui_client_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/tests/client/*.cpp)
 if(kolib_ui_client_tests AND QM_BUILD_TESTS AND TARGET qm::platform_ui)
   qm_add_gtest(kolib_ui_client_tests LABEL kolib SOURCES ${kolib_ui_client_tests}
-    LIBS KoLib qm::platform_ui ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+    LIBS KoLib qm::platform_ui ENVIRONMENT QT_QPA_PLATFORM=offscreen QT)
 endif()
 
 # The stand-ins of the shell's dialogs (task dialog, file browser) are Qt
