@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int kMargin = 5;
+constexpr UINT kShotRowPicture = 24014;
 constexpr uint32_t kHighlighted = 1;
 
 CString Trimmed(const CWnd& edit)
@@ -106,6 +107,8 @@ BOOL CProgressionDlg::OnInitDialog()
     m_shots.InsertColumn(1, OSPTranslate("Capture Type"));
     m_shots.InsertColumn(2, OSPTranslate("Sensor Orientation"));
     OSPListSetFullRowSelect(&m_shots);
+    if (OSPCreateImageList(&m_shotImages, kShotRowPicture, 16, 0, kStagewrightGrey))
+        m_shots.SetImageList(&m_shotImages, LVSIL_SMALL);
 
     for (COCTRLPColorStatic* label : {&m_nameLabel, &m_descriptionLabel}) {
         TakeProgramBackground(label->background);

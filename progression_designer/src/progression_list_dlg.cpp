@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int kMargin = 5;
+constexpr UINT kProgressionRowPicture = 129;
 
 // The reason of the failed save is the last error the progression left.
 void ReportSaveFailure()
@@ -108,6 +109,8 @@ BOOL CProgressionListDlg::OnInitDialog()
     m_list.InsertColumn(1, OSPTranslate("Description"));
     m_list.InsertColumn(2, OSPTranslate("Filename"));
     OSPListSetFullRowSelect(&m_list);
+    if (OSPCreateImageList(&m_rowImages, kProgressionRowPicture, 16, 0, kStagewrightGrey))
+        m_list.SetImageList(&m_rowImages, LVSIL_SMALL);
     Refresh();
     return TRUE;
 }

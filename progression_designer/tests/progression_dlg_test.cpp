@@ -1,6 +1,7 @@
 // The progression dialog by clicks and typing: the shot list and its
 // commands, the chart's highlighted shot and the checks of OK.
 #include "stagewright_test_support.h"
+#include "testsupport/window_pixels.h"
 
 namespace {
 
@@ -67,6 +68,8 @@ TEST_F(ProgressionDialog, AnEmptyProgressionShowsTheNoShotsRowAndAddsAShotByClic
         EXPECT_EQ(Rows(shots, 1), std::vector<std::string>{"Capture for teeth: 14"});
         EXPECT_EQ(Rows(shots, 2), std::vector<std::string>{"N/A"});
         EXPECT_EQ(running.SelectedShot(), 0) << "the new shot is selected";
+        // The shot's row shows the shot picture (a navy ring) before its number.
+        EXPECT_GT(qm::test::RowPictureCount(shots, 0, qRgb(0, 0, 128), 24), 0);
         ExpectShotCommands(running, true);
         EXPECT_EQ(running.m_progression.entries[0].flags & 1u, 1u) << "highlighted on the chart";
 

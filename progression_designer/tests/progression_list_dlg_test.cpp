@@ -2,6 +2,7 @@
 // progressions made by clicking teeth are saved at once into "Bin" and read
 // back by the Python reader; duplicate, edit, delete and the selection rules.
 #include "stagewright_test_support.h"
+#include "testsupport/window_pixels.h"
 
 namespace {
 
@@ -74,6 +75,9 @@ TEST_F(ListDialog, TwoBiteWingsMadeByClickingTeethSaveAsTwoFiles)
         EXPECT_TRUE(boxes.empty());
         EXPECT_EQ(running.GetList().GetItemCount(), 2);
         ExpectNothingSelected(running);
+        // Each row shows the progression picture (a navy-edged page) before its name.
+        for (int row = 0; row < 2; ++row)
+            EXPECT_GT(qm::test::RowPictureCount(running.GetList(), row, qRgb(0, 0, 128), 24), 0) << row;
         EXPECT_EQ(std::string(running.GetList().GetItemText(0, 2)), (Bin() / "Bite wings.Progression").string());
         // Picked, the saved progression is drawn: a numbered mark for each shot.
         ClickListRow(running.GetList(), 0);

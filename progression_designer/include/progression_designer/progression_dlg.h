@@ -13,6 +13,7 @@
 #include "controls/tooth_progression.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/list_ctrl.h"
+#include "utility/image_list.h"
 
 class CProgressionDlg : public COCTRLPDialog {
 public:
@@ -46,6 +47,7 @@ public:
     COSPToothProgression m_progression;
 
     CListCtrl& GetShotList() { return m_shots; }
+    const COSPImageList& GetShotImages() const { return m_shotImages; }
     CEdit& GetNameEdit() { return m_name; }
     CEdit& GetDescriptionEdit() { return m_description; }
     COCTRLPGraphicButtonListCtrl& GetButtons() { return m_buttons; }
@@ -80,6 +82,7 @@ private:
     COCTRLPColorStatic m_nameLabel, m_descriptionLabel;
     CEdit m_name, m_description;
     COCTRLPToothControl_HumanProgression m_chart;
+    COSPImageList m_shotImages;  // declared first: the list draws from it until it goes
     CListCtrl m_shots;
     COCTRLPButtonWithHelp m_options, m_ok, m_cancel;
 };

@@ -12,6 +12,7 @@
 #include "controls/progression_tooth_chart.h"
 #include "controls/tooth_progression.h"
 #include "platform/ui/list_ctrl.h"
+#include "utility/image_list.h"
 
 class CProgressionListDlg : public COCTRLPDialog {
 public:
@@ -38,6 +39,7 @@ public:
     void Refresh();
 
     CListCtrl& GetList() { return m_list; }
+    const COSPImageList& GetRowImages() const { return m_rowImages; }
     COCTRLPGraphicButtonListCtrl& GetButtons() { return m_buttons; }
     COCTRLPColorStatic& GetNameStatic() { return m_name; }
     COCTRLPColorStatic& GetDescriptionStatic() { return m_description; }
@@ -71,6 +73,7 @@ private:
     CStringArray m_files;
     tagOSPTeethSelection m_chartSelection{};
     COCTRLPGraphicButtonListCtrl m_buttons;
+    COSPImageList m_rowImages;  // declared first: the list draws from it until it goes
     CListCtrl m_list;
     COCTRLPColorStatic m_name, m_description, m_summary;
     COCTRLPToothControl_HumanProgression m_chart;
