@@ -4,6 +4,10 @@
 // through the installed manager.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <string>
 
 #include "capture/bcdll_manager.h"
@@ -11,6 +15,8 @@
 #include "capture_test_support.h"
 #include "databases/bcdll_manager.h"
 #include "shell/startup_steps.h"
+
+extern char** environ;
 
 namespace {
 
@@ -119,6 +125,39 @@ TEST_F(BarcodeExtensions, StartUpInstallsTheManagerForTheDatabases)
     qm::capture::GetBCDLLManager().UnloadAll();
     KRMInstallBCDLLManager(nullptr);
     qm::shell::ClearStartupStepActions();
+}
+
+// A process that loaded two barcode plug-ins (the first is kept by the
+// loader for good: it holds a unique symbol the later ones bind to, the
+// vendor SDK among them) and the vendor filter with its SDK ends with
+// status 0: the filter's static objects, destroyed by the exit handlers,
+// must not close the SDK, which would unmap the filter under them.
+TEST(PlugInsAtExit, AProcessThatLoadedBarcodeAndFilterPlugInsExitsCleanly)
+{
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    struct Case {
+        const char* tests;
+    };
+    const Case cases[] = {
+        {"--gtest_filter=BarcodeExtensions.TheFirstPlugInFoundDecodesIntoAZeroedRecord:"
+         "OutsidePlugins.VendorFilterAppliesWithTheSdkInItsFolder"},
+        {"--gtest_filter=BarcodeExtensions.ARefusedDecodeLeavesTheTypedTextAndRoomsAreRespected:"
+         "BarcodeExtensions.StartUpInstallsTheManagerForTheDatabases:OutsidePlugins.*"},
+    };
+    for (const Case& c : cases) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(c.tests), nullptr};
+        pid_t child = 0;
+        ASSERT_EQ(posix_spawn(&child, self.c_str(), &actions, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status)) << c.tests << " ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << c.tests;
+    }
 }
 
 }  // namespace

@@ -53,7 +53,17 @@ int SvisKindCode(const char* kind)
     return 1;
 }
 
-CVendorSdkIFACE::~CVendorSdkIFACE() { Unload(); }
+// The SDK is not closed here: this object is a static of the module, so it
+// is destroyed while the loader unloads the module or while the exit
+// handlers run, and closing another library from there lets the loader
+// unmap this module (kept so far only by the SDK it opened) before this
+// code has returned. The SDK stays mapped until the process ends.
+CVendorSdkIFACE::~CVendorSdkIFACE()
+{
+    std::memset(m_entries, 0, sizeof m_entries);
+    m_library = nullptr;
+    m_initialised = false;
+}
 
 BOOL CVendorSdkIFACE::Load()
 {
