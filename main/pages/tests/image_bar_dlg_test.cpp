@@ -2,8 +2,10 @@
 // the strip's grid rule and the detailed image text as tables, an empty
 // list, series newest first without CT and without ghosted images unless
 // asked, the middle frame of a long cine loop and every frame of a short
-// one, the teeth filter, docking or the remembered place, and a tile click
-// that shows its image full screen.
+// one, the teeth filter, docking or the remembered place, a tile click
+// that shows its image full screen, and a stamp's tile click that shows the
+// full image fetched by C-GET from a dcmqrscp archive, through the bar's
+// background downloader or, when that holds nothing, from the stamp's origin.
 #include "pages/image_bar_dlg.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -20,6 +24,11 @@
 #include "capture/select_teeth_dlg.h"
 #include "configuration/program_configuration.h"
 #include "dicom_client/background_downloader.h"
+#include "dicom_client/server_list.h"
+#include "dicom_adapters/dicom_values.h"
+#include "dicom_adapters/image_type.h"
+#include "get_retrieval.h"
+#include "peer_support.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "imaging/image_viewer_control.h"
 #include "pages/image_bar_manager.h"
@@ -325,6 +334,107 @@ TEST_F(ImageBar, ATileClickShowsItsImageFullScreen)
     EXPECT_EQ(frames[0]->GetViewer()->GetSourceImage(), second->GetFrameImage(0));
     qm::test::PressKey(*frames[0], VK_ESCAPE);
     qm::test::SettleEvents();
+}
+
+// The C-GET requests in dcmqrscp's log, by SOP instance UID.
+std::vector<std::string> CGetRequests(const std::string& log)
+{
+    std::vector<std::string> uids;
+    for (size_t at = log.find("C-GET RQ"); at != std::string::npos; at = log.find("C-GET RQ", at + 1)) {
+        const size_t uid = log.find("SOPInstanceUID", at);
+        if (uid == std::string::npos)
+            break;
+        const size_t open = log.rfind('[', uid);
+        uids.push_back(log.substr(open + 1, log.find(']', open) - open - 1));
+    }
+    return uids;
+}
+
+TEST_F(ImageBar, AStampsTileShowsItsFullImageFetchedFromTheArchive)
+{
+    for (const char* tool : {"dcmqrscp", "storescu", "dump2dcm"})
+        QM_REQUIRE_PEER(qm::test::HavePeer(tool), "DCMTK's dcmqrscp, storescu and dump2dcm");
+    qm::test::TempFolder folder{"qm-bar-stamps"};
+    const std::string study = "1.2.826.0.1.3680043.9.7.69";
+    // The archive's images are 2 x 2 pixels, the stamps 60 x 40.
+    client_test::Archive archive({client_test::MakeImage(folder.path(), "FULL^ARCHIVE", study, 1, 1),
+                                  client_test::MakeImage(folder.path(), "FULL^ARCHIVE", study, 2, 1)});
+    ASSERT_TRUE(archive.Running());
+    client_test::GetRetrieval retrieval;
+    CKoDicomServerEntry server = client_test::ServerAt(archive.Port(), "QRSCP", "QMTEST");
+    server.m_name = "Bar Archive";
+    ASSERT_TRUE(theDicomServers().Add(server, FALSE, FALSE));
+
+    struct Case {
+        const char* what;
+        int series;
+        const char* date;
+        bool queued;  // fetched by the downloader before the click
+    };
+    const Case cases[] = {{"held by the downloader", 1, "20240102", true},
+                          {"fetched from its origin", 2, "20240101", false}};
+    std::vector<CKoDicomImageWrapper*> stamps;
+    for (const Case& c : cases) {
+        const std::string series = study + "." + std::to_string(c.series);
+        CKoDicomImageWrapper* stamp = Add(c.series, series.c_str(), c.date, "IO");
+        SetDicomString(*stamp, 0x0020000D, study.c_str(), TRUE);
+        SetDicomString(*stamp, 0x00080018, (series + ".1").c_str(), TRUE);
+        SetStampOrThumbnail(*stamp, 1);
+        stamp->sourceName = "Bar Archive";
+        stamps.push_back(stamp);
+    }
+    // The downloader is handed its own stamp of the first image, as the page
+    // queues the stamps of a retrieval.
+    CKoDicomImageWrapperList queued;
+    {
+        Ko::Dicom::Dataset copy;
+        SetDicomString(copy, 0x0020000D, study.c_str(), TRUE);
+        SetDicomString(copy, 0x0020000E, (study + ".1").c_str(), TRUE);
+        SetDicomString(copy, 0x00080018, (study + ".1.1").c_str(), TRUE);
+        SetStampOrThumbnail(copy, 1);
+        queued.AddDataset(copy)->sourceName = "Bar Archive";
+    }
+    downloader.QueueStamps(&queued, TRUE);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (downloader.GetDownloadedCount() != 1 && std::chrono::steady_clock::now() < until)
+        qm::test::SettleEvents();
+    ASSERT_EQ(downloader.GetDownloadedCount(), 1) << retrieval.LastError() << "\n" << archive.Output();
+    queued.DeleteAll();
+
+    CImageBarDlg& bar = Open();
+    bar.SetWindowPos(nullptr, 0, 0, 700, 240, SWP_NOZORDER);
+    qm::test::SettleEvents();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        COLPLayoutView* view = nullptr;
+        for (COLPLayoutView* candidate : bar.GetViews())
+            if (candidate->GetLayout()->GetTileCount() > 0 &&
+                bar.FindImageOfTile(candidate->GetLayout()->GetTileAt(0)) == stamps[i])
+                view = candidate;
+        ASSERT_NE(view, nullptr) << c.what;
+        CRect client;
+        view->GetClientRect(&client);
+        const std::vector<COIPImageViewerControlFullScreenWnd*> before = FullScreenFrames();
+        qm::test::Click(*view, client.CenterPoint());
+        qm::test::SettleEvents();
+        std::vector<COIPImageViewerControlFullScreenWnd*> frames;
+        for (COIPImageViewerControlFullScreenWnd* frame : FullScreenFrames())
+            if (std::find(before.begin(), before.end(), frame) == before.end())
+                frames.push_back(frame);
+        ASSERT_EQ(frames.size(), 1u) << c.what;
+        const COIPImage* shown = frames[0]->GetViewer()->GetSourceImage();
+        ASSERT_NE(shown, nullptr) << c.what;
+        EXPECT_EQ(shown->GetWidth(), 2u) << c.what;
+        EXPECT_FALSE(IsStampOrThumbnail(*stamps[i])) << c.what;
+        EXPECT_EQ(std::string(GetDicomString(*stamps[i], 0x00100010)), "FULL^ARCHIVE") << c.what;
+        EXPECT_EQ(downloader.GetDownloadedCount(), 0) << c.what;
+        qm::test::PressKey(*frames[0], VK_ESCAPE);
+        qm::test::SettleEvents();
+    }
+    // One C-GET for each stamp: the held one was not fetched again.
+    EXPECT_EQ(CGetRequests(archive.Output()), (std::vector<std::string>{study + ".1.1", study + ".2.1"}))
+        << archive.Output();
+    theDicomServers().Remove(theDicomServers().IndexOf(theDicomServers().FindByName("Bar Archive")), FALSE);
 }
 
 }  // namespace
