@@ -1,7 +1,8 @@
 // The main window of the shell's fuzz targets: answers every call and keeps
 // nothing, so that the dispatcher runs every command road. Commands run in a
 // scratch folder; the targets turn every "/" of the input into "-" (the
-// other switch character), so no path can leave that folder.
+// other switch character), so no path can leave that folder. Each shell
+// target includes this header from its one source file.
 #pragma once
 
 #include <semaphore.h>
@@ -10,9 +11,9 @@
 
 #include <string>
 
+#include "fuzz_offscreen_ui.h"
 #include "platform/shared_memory.h"
 #include "platform/ui/message_box.h"
-#include "platform/ui/ui_application.h"
 #include "shell/application_command_line.h"
 #include "shell/main_dialog.h"
 
@@ -48,7 +49,8 @@ inline void PrepareShellFuzzing()
     std::string folder = "/tmp/qm-fuzz-shell-XXXXXX";
     if (mkdtemp(folder.data()) && chdir(folder.c_str()) == 0)
         setenv("TMPDIR", folder.c_str(), 1);
-    qm::platform::ui::EnsureApplication();
+    // Commands such as PROCESSCT show a processing window, which draws text.
+    StartOffscreenUi();
     // Boxes (diagnostics, test directives) are answered, never shown.
     qm::platform::ui::SetMessageBoxHook([](const qm::platform::ui::MessageBoxRequest&) { return IDOK; });
     static QuietMainDialog dialog;
