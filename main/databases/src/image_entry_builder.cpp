@@ -87,8 +87,10 @@ BOOL BuildImageEntryFromDataset(const Ko::Dicom::Dataset& dataset, _KRMImageEntr
     };
     for (const Uid& uid : uids) {
         const CString value = GetDicomString(dataset, uid.tag);
-        // A longer UID would be cut in its field and then name another file.
-        if (value.IsEmpty() || value.GetLength() > 64 || (uid.fileName && !IsUidUsableAsFileName(value))) {
+        // A longer UID would be cut in its field and then name another file;
+        // so would one holding a NUL, which ends the text in its field.
+        const bool cut = std::memchr(value.GetString(), 0, static_cast<size_t>(value.GetLength())) != nullptr;
+        if (value.IsEmpty() || value.GetLength() > 64 || cut || (uid.fileName && !IsUidUsableAsFileName(value))) {
             OSPLastError = OSPTranslate(uid.error);
             return FALSE;
         }

@@ -257,6 +257,31 @@ TEST_F(ImageDatabaseTest, MissingUidsStopTheBuildInOrder)
     EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/Images"));
 }
 
+TEST_F(ImageDatabaseTest, UidsHoldingANulAreRefusedBeforeTheirFieldCutsThem)
+{
+    struct Case {
+        uint32_t tag;
+        const char* error;
+    } cases[] = {
+        {0x0020000D, "Unable to process DICOM image: study instance UID error."},
+        {0x0020000E, "Unable to process DICOM image: series instance UID error."},
+        {0x00080018, "Unable to process DICOM image: sop instance UID error."},
+        {0x00080016, "Unable to process DICOM image: sop class UID error."},
+    };
+    static const char kLeadingNuls[] = {0, 0, 0, '.', '3', '.', '4', '.', '1', 0};
+    static const char kInnerNul[] = {'1', '.', '2', 0, '.', '7'};
+    for (const Case& c : cases) {
+        for (const auto& [bytes, length] : {std::pair{kLeadingNuls, sizeof kLeadingNuls}, std::pair{kInnerNul, sizeof kInnerNul}}) {
+            Ko::Dicom::Dataset dataset = MakeImage("1.2.11");
+            ASSERT_TRUE(dataset.GetElement(c.tag).SetString(0, Ko::String(bytes, static_cast<UINT>(length))));
+            OSPLastError.Empty();
+            _KRMImageEntry entry;
+            EXPECT_FALSE(BuildImageEntryFromDataset(dataset, &entry)) << std::hex << c.tag << " " << length;
+            EXPECT_STREQ(OSPLastError, c.error);
+        }
+    }
+}
+
 TEST_F(ImageDatabaseTest, StudyDateFallsBackToTheAcquisitionDate)
 {
     _KRMImageEntry entry;
