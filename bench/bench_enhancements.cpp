@@ -17,8 +17,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include "bench_best_of.h"
+#include "bench_sharpen_chain.h"
 #include "capture/auto_enhancements.h"
-#include "capture/enhancement_filters.h"
 #include "capture/real_time_filter.h"
 #include "dicom_adapters/image_attributes.h"
 #include "imaging/image.h"
@@ -70,12 +70,7 @@ int main()
     });
     Report("Standard Equalize, 8-bit 3000x2400", oursEqualize, cvEqualize);
 
-    auto* sharpen = new CImageFilters;
-    sharpen->m_name = "Sharpen 5 x 5";
-    auto* filter = new CFilter_SharpenSpacial;
-    filter->m_maskSize = 5;
-    filter->m_level = 50;
-    sharpen->Add(filter);
+    CImageFilters* sharpen = qm::bench::NewSharpenChain();
     const uint64_t sharpenKey = sharpen->m_identifier;
     GetAutoEnhancements().AddIfNew(sharpen, TRUE);
     COIPKernel kernel;

@@ -13,8 +13,8 @@
 
 #include "bench_best_of.h"
 #include "bench_peak_memory.h"
+#include "bench_sharpen_chain.h"
 #include "capture/auto_enhancements.h"
-#include "capture/enhancement_filters.h"
 #include "capture/real_time_filter.h"
 #include "configuration/program_configuration.h"
 #include "dicom_adapters/dicom_values.h"
@@ -53,14 +53,10 @@ int main(int, char** argv)
     if (!desktop.Create(CImageDesktopDlg::IDD, nullptr))
         return 1;
     // The desktop reloads the enhancement list as it opens: the chain joins it afterwards.
-    auto* sharpen = new CImageFilters;
-    sharpen->m_name = "Sharpen 5 x 5";
-    auto* filter = new CFilter_SharpenSpacial;
-    filter->m_maskSize = 5;
-    filter->m_level = 50;
-    sharpen->Add(filter);
-    GetAutoEnhancements().AddIfNew(sharpen, TRUE);
+    CImageFilters* sharpen = qm::bench::NewSharpenChain();
+    // Read first: the list deletes a chain whose name it holds already.
     const uint64_t key = sharpen->m_identifier;
+    GetAutoEnhancements().AddIfNew(sharpen, TRUE);
     theConfiguration.Change([key](CProgramConfigurationFields& f) {
         f.m_defaultRealTimeFilterId = static_cast<int64_t>(key);
         f.m_realTimeFiltersOnLarge = 1;
