@@ -12,6 +12,7 @@
 #include "platform/ui/gdi_pen.h"
 #include "platform/ui/gdi_sys_colors.h"
 #include "platform/ui/system_metrics.h"
+#include "platform/ui/window_map.h"
 #include "utility/background_drawing.h"
 #include "utility/font_sizes.h"
 #include "utility/window_class.h"
@@ -83,6 +84,18 @@ COCTRLPGraphicButtonListCtrl::COCTRLPGraphicButtonListCtrl()
 {
     background.SetSolid();
     background.SetColor(RGB(255, 255, 255));
+    // Program tests find a button by its caption where the last paint put it.
+    qm::platform::ui::RegisterWindowMapSource(this, "commands", [this](std::vector<qm::platform::ui::WindowMapEntry>& out) {
+        for (const auto& entry : entries) {
+            if (entry->IsSeparator() || entry->drawOffset.x <= -100000)
+                continue;
+            CRect r = entry->entryRect;
+            r.OffsetRect(entry->drawOffset);
+            if (r.IsRectEmpty())
+                continue;
+            out.push_back({entry->caption, r, entry->enabled != FALSE, false});
+        }
+    });
     MapMessage(kMouseEnter, [this](WPARAM, LPARAM) -> LRESULT {
         hotIndex = -1;
         return 0;
@@ -106,6 +119,7 @@ COCTRLPGraphicButtonListCtrl::COCTRLPGraphicButtonListCtrl()
 
 COCTRLPGraphicButtonListCtrl::~COCTRLPGraphicButtonListCtrl()
 {
+    qm::platform::ui::UnregisterWindowMapSource(this);
     if (GetSafeHwnd())
         DestroyWindow();
 }

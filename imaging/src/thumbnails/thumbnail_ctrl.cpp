@@ -11,6 +11,7 @@
 #include "platform/ui/gdi_sys_colors.h"
 #include "platform/ui/posted_messages.h"
 #include "platform/ui/shell_drop.h"
+#include "platform/ui/window_map.h"
 #include "thumbnail_job.h"
 #include "utility/colour_helpers.h"
 #include "utility/font_sizes.h"
@@ -32,11 +33,27 @@ COIPThumbnailCtrl::COIPThumbnailCtrl(int orientation, int columns, int rows, BOO
       m_rows(std::max(1, rows)),
       m_thumbnailSize(thumbnailSize)
 {
+    // Program tests find a cell by its entry's keys.
+    qm::platform::ui::RegisterWindowMapSource(this, "thumbnails", [this](std::vector<qm::platform::ui::WindowMapEntry>& out) {
+        for (const auto& cell : m_cells) {
+            if (!cell || cell->entryIndex < 0 || !cell->GetSafeHwnd() || !cell->IsWindowVisible())
+                continue;
+            int32_t key1 = -1, key2 = 0;
+            GetEntryKeys(cell->entryIndex, -1, 0, &key1, &key2);
+            CRect r;
+            cell->GetWindowRect(&r);
+            ScreenToClient(&r);
+            CString keys;
+            keys.Format("%d %d", key1, key2);
+            out.push_back({keys, r, true, IsSelected(cell->entryIndex) != FALSE});
+        }
+    });
     // Displays here are true colour: the 256-colour palette is never needed.
 }
 
 COIPThumbnailCtrl::~COIPThumbnailCtrl()
 {
+    qm::platform::ui::UnregisterWindowMapSource(this);
     if (GetSafeHwnd())
         DestroyWindow();
     StopAnimation();

@@ -542,6 +542,40 @@ TEST_F(SingleImagePage, LayoutModesShowOneLayoutViewPerSeriesAndATileClickLoadsI
     EXPECT_NE(page.GetCurrentWrapper(), Images()[3]);
 }
 
+// In the anatomical view of the retrieved-images page a tile's double click
+// opens that tile's image on the single-image page, as a thumbnail's does in
+// the flat views.
+TEST_F(SingleImagePage, ATilesDoubleClickOnTheRetrievedImagesPageOpensItsImage)
+{
+    qm::test::InstallTestLayouts();
+    MakeDialogInStyle(FALSE);
+    ASSERT_NO_FATAL_FAILURE(OpenFiles());
+    qm::pages::GetRetrievedImagesSettings().viewMode = qm::pages::ViewAnatomical;
+    CPageViewImages& images = Show(TRUE);
+    COLPLayoutView* view = images.GetLayoutView();
+    ASSERT_NE(view, nullptr);
+    // The MR image has a series of its own: its layout is shown first.
+    const CString uid = GetDicomString(*Images()[3], 0x00080018);
+    COLPLayoutOrganizerEntry* entry = nullptr;
+    for (int i = 0; i < images.GetOrganizer()->GetEntryCount() && !entry; ++i)
+        if (images.GetOrganizer()->GetEntryAt(i)->Tracker.FindTileByImageName(
+                &images.GetOrganizer()->GetEntryAt(i)->Layout, uid))
+            entry = images.GetOrganizer()->GetEntryAt(i);
+    ASSERT_NE(entry, nullptr);
+    view->SetLayout(&entry->Layout, FALSE);
+    view->SetImageTracker(&entry->Tracker, FALSE);
+    view->RecalcLayout();
+    const COLPLayoutTile* tile = entry->Tracker.FindTileByImageName(&entry->Layout, uid);
+    COLPLayoutDrawerTileEntry* drawn = view->GetDrawer().FindEntry(tile);
+    ASSERT_NE(drawn, nullptr);
+    qm::test::DoubleClick(*view, drawn->TileRect.CenterPoint());
+    Settle();
+
+    ASSERT_EQ(dialog->GetCurrentPageId(), CPageViewImage::IDD);
+    EXPECT_EQ(Single().GetCurrentWrapper(), Images()[3]);
+    EXPECT_TRUE(qm::test::SamePixels(Single().GetWorkingImage(), Stored(3).get()));
+}
+
 // A loop of more than 25 frames goes to its layout as its middle frame alone;
 // a shorter loop as all its frames.
 TEST_F(SingleImagePage, LongLoopsShowTheirMiddleFrameInTheLayoutShortOnesEveryFrame)

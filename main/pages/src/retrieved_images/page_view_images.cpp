@@ -50,6 +50,7 @@ constexpr WPARAM kCollectionSelected = 1;
 constexpr WPARAM kCollectionUnselected = 5;
 constexpr WPARAM kCollectionDoubleClicked = 2;
 constexpr WPARAM kLayoutSelectionChanged = 1;
+constexpr WPARAM kLayoutTileOpened = 2;
 
 int GridValue(int32_t value) { return value < 1 ? 1 : value; }
 
@@ -142,6 +143,7 @@ BOOL CPageViewImages::OnInitDialog()
         m_layoutView->SetNotifyWindow(this);
         m_layoutView->SetSelectionChangedNotification(kLayoutViewMessage, kLayoutSelectionChanged);
         m_layoutView->SetSelectionClearedNotification(kLayoutViewMessage, kLayoutSelectionChanged);
+        m_layoutView->SetTileDoubleClickNotification(kLayoutViewMessage, kLayoutTileOpened);
     }
     m_layoutStrip.SetNotifyWindow(this);
     m_layoutStrip.SetNotifyMessage(kLayoutStripMessage);
@@ -314,8 +316,16 @@ void CPageViewImages::SyncSelectionFromLayouts()
             wrapper->SetSelected(true, TRUE);
 }
 
-void CPageViewImages::OnLayoutViewEvent(WPARAM code, LPARAM)
+void CPageViewImages::OnLayoutViewEvent(WPARAM code, LPARAM lParam)
 {
+    if (code == kLayoutTileOpened) {
+        // The tile may have gone since the double click was posted.
+        const COLPLayoutTile* tile = m_layoutView ? m_layoutView->ResolveNotifiedTile(lParam) : nullptr;
+        if (tile && GetImageOfTile(tile))
+            SelectImageOfTile(tile, TRUE);
+        OpenSelectedImage();
+        return;
+    }
     if (code != kLayoutSelectionChanged)
         return;
     SyncSelectionFromLayouts();

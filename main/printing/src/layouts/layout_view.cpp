@@ -11,6 +11,8 @@
 #include "platform/ui/system_metrics.h"
 #include "platform/ui/wnd_class.h"
 #include "printing/layout.h"
+#include "imaging/image.h"
+#include "platform/ui/window_map.h"
 #include "printing/layout_image_tracker.h"
 #include "utility/image_list.h"
 #include "utility/tool_tip_ctrl.h"
@@ -27,6 +29,21 @@ COLPLayoutView::COLPLayoutView()
 {
     m_background.SetSolid();
     m_background.SetColor(0);
+    // Program tests find a tile by the names of the images it holds.
+    qm::platform::ui::RegisterWindowMapSource(this, "tiles", [this](std::vector<qm::platform::ui::WindowMapEntry>& out) {
+        for (int i = 0; i < m_drawer.GetEntryCount(); ++i) {
+            const COLPLayoutDrawerTileEntry* entry = m_drawer.GetEntryAt(i);
+            if (!entry || !entry->Tile)
+                continue;
+            CString names;
+            const COLPLayoutImageTrackerAssociation* association =
+                m_tracker ? m_tracker->GetAssociation(entry->Tile->GetID()) : nullptr;
+            for (int j = 0; association && j < association->GetItemCount(); ++j)
+                if (const COLPLayoutImageTrackerItem* item = association->GetItemAt(j); item && item->Image)
+                    names += (names.IsEmpty() ? "" : " ") + item->Image->GetName();
+            out.push_back({names, entry->TileRect, true, entry->Tile->IsSelected() != FALSE});
+        }
+    });
     MapMessage(kEnterMessage, [this](WPARAM, LPARAM) {
         OnMouseEnter();
         return LRESULT{0};
@@ -35,6 +52,7 @@ COLPLayoutView::COLPLayoutView()
 
 COLPLayoutView::~COLPLayoutView()
 {
+    qm::platform::ui::UnregisterWindowMapSource(this);
     EndDragImage();
     DestroyWindow();
     if (m_ownsLayout)

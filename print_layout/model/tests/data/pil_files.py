@@ -12,6 +12,11 @@ expected_v<N>.pil   the same layout as version 4 writes it (older versions
                     instance and group 1, font "MS Shell Dlg" at 1200)
 cuts.txt            "<length> <message>" lines: layout_v4.pil cut to that
                     length must fail with the message (empty: it reads)
+
+  pil_files.py --study <file.pil> <name> MOD:left,top,right,bottom:adultmask ...
+                                   a version 4 layout of one image tile per
+                                   argument, for a program's mixed-modality
+                                   study display
 """
 import struct
 import sys
@@ -45,9 +50,9 @@ def strings(items):
     return u32(len(items)) + b"".join(string(s) for s in items)
 
 
-def teeth():
+def teeth(adult=(1 << 7) | (1 << 8)):
     # size word 40, species, adult format, reserved, adult mask, deciduous format, reserved, deciduous mask
-    record = struct.pack("<IIIIQIIQ", 40, 0, 0, 0, (1 << 7) | (1 << 8), 0, 0, 0)
+    record = struct.pack("<IIIIQIIQ", 40, 0, 0, 0, adult, 0, 0, 0)
     assert len(record) == 40
     return u32(40) + record
 
@@ -137,6 +142,19 @@ def main():
         f.write(b"".join(b for _, b, _ in layout(5, modalities, 7, 3, "Arial", 900)))
 
 
+def study(path, name, tiles):
+    """A version 4 layout of image tiles only, each "MOD:l,t,r,b:adultmask"."""
+    out = [u32(4), string(name), string(name), u32(0x00FFFFFF), u32(0), u32(0), u32(0), f64(0.0), u32(len(tiles))]
+    for number, tile in enumerate(tiles, 1):
+        modality, rect, adult = tile.split(":")
+        left, top, right, bottom = (int(v) for v in rect.split(","))
+        code = {"IO": 1, "PX": 2, "DX": 3}.get(modality.upper(), 0)
+        out += [u32(0), i32(left), i32(top), i32(right), i32(bottom), u64(number), u32(0), u32(code),
+                teeth(int(adult, 0)), string(modality), u32(1), u32(1), strings([modality])]
+    with open(path, "wb") as f:
+        f.write(b"".join(out))
+
+
 def read(path):
     """Reads a version 4 file with the same tables; prints its tiles."""
     data = open(path, "rb").read()
@@ -174,5 +192,7 @@ def read(path):
 
 if len(sys.argv) == 3 and sys.argv[1] == "--read":
     read(sys.argv[2])
+elif len(sys.argv) >= 4 and sys.argv[1] == "--study":
+    study(sys.argv[2], sys.argv[3], sys.argv[4:])
 else:
     main()
