@@ -85,7 +85,8 @@ COCTRLPGraphicButtonListCtrl::COCTRLPGraphicButtonListCtrl()
     background.SetSolid();
     background.SetColor(RGB(255, 255, 255));
     // Program tests find a button by its caption where the last paint put it.
-    qm::platform::ui::RegisterWindowMapSource(this, "commands", [this](std::vector<qm::platform::ui::WindowMapEntry>& out) {
+    using qm::platform::ui::WindowMapEntry;
+    qm::platform::ui::RegisterWindowMapSource(this, "commands", [this](std::vector<WindowMapEntry>& out) {
         for (const auto& entry : entries) {
             if (entry->IsSeparator() || entry->drawOffset.x <= -100000)
                 continue;

@@ -34,7 +34,8 @@ COIPThumbnailCtrl::COIPThumbnailCtrl(int orientation, int columns, int rows, BOO
       m_thumbnailSize(thumbnailSize)
 {
     // Program tests find a cell by its entry's keys.
-    qm::platform::ui::RegisterWindowMapSource(this, "thumbnails", [this](std::vector<qm::platform::ui::WindowMapEntry>& out) {
+    using qm::platform::ui::WindowMapEntry;
+    qm::platform::ui::RegisterWindowMapSource(this, "thumbnails", [this](std::vector<WindowMapEntry>& out) {
         for (const auto& cell : m_cells) {
             if (!cell || cell->entryIndex < 0 || !cell->GetSafeHwnd() || !cell->IsWindowVisible())
                 continue;

@@ -554,8 +554,8 @@ TEST_F(SingleImagePage, ATilesDoubleClickOnTheRetrievedImagesPageOpensItsImage)
     CPageViewImages& images = Show(TRUE);
     COLPLayoutView* view = images.GetLayoutView();
     ASSERT_NE(view, nullptr);
-    // The MR image has a series of its own: its layout is shown first.
-    const CString uid = GetDicomString(*Images()[3], 0x00080018);
+    // The colour image has a series of its own, not the first layout.
+    const CString uid = GetDicomString(*Images()[5], 0x00080018);
     COLPLayoutOrganizerEntry* entry = nullptr;
     for (int i = 0; i < images.GetOrganizer()->GetEntryCount() && !entry; ++i)
         if (images.GetOrganizer()->GetEntryAt(i)->Tracker.FindTileByImageName(
@@ -572,8 +572,8 @@ TEST_F(SingleImagePage, ATilesDoubleClickOnTheRetrievedImagesPageOpensItsImage)
     Settle();
 
     ASSERT_EQ(dialog->GetCurrentPageId(), CPageViewImage::IDD);
-    EXPECT_EQ(Single().GetCurrentWrapper(), Images()[3]);
-    EXPECT_TRUE(qm::test::SamePixels(Single().GetWorkingImage(), Stored(3).get()));
+    EXPECT_EQ(Single().GetCurrentWrapper(), Images()[5]);
+    EXPECT_TRUE(qm::test::SamePixels(Single().GetWorkingImage(), Stored(5).get()));
 }
 
 // A loop of more than 25 frames goes to its layout as its middle frame alone;

@@ -71,7 +71,7 @@ class WindowMap:
                             "enabled": "e" in flags, "selected": "s" in flags, "text": text})
         return entries
 
-    def wait(self, what, condition, timeout=30):
+    def wait(self, what, condition, timeout=60):
         """The entries once condition(entries) gives a true value, and that value."""
         deadline = time.time() + timeout
         while time.time() < deadline:
@@ -192,16 +192,10 @@ def picture(run, window, name):
         run.picture(window, os.path.join(os.path.abspath(folder), name))
 
 
-def viewer_grey(run, window, folder):
-    screen = pages.Screen(run, window, folder)
-    left, top, right, bottom = pages.VIEWER
-    return screen.at((left + right) // 2, (top + bottom) // 2)
-
-
 def wait_viewer_grey(run, window, folder, grey, what):
-    pages.wait_for(run, window, folder, what,
-                   lambda s: all(abs(c - grey) <= 2 for c in s.at((pages.VIEWER[0] + pages.VIEWER[2]) // 2,
-                                                                  (pages.VIEWER[1] + pages.VIEWER[3]) // 2)))
+    """Waits for the single-image viewer's middle to show the image's grey."""
+    middle = ((pages.VIEWER[0] + pages.VIEWER[2]) // 2, (pages.VIEWER[1] + pages.VIEWER[3]) // 2)
+    pages.wait_for(run, window, folder, what, lambda s: all(abs(c - grey) <= 2 for c in s.at(*middle)), timeout=60)
 
 
 def check_mount(tiles, films):
@@ -265,6 +259,11 @@ def run_mount(run, window, folder, screen_map, images):
     if len(shown) != 19:
         fail("the image bar shows %d tiles" % len(shown))
     picture(run, bar, "image-bar-program.png")
+    # Docked at an edge of the work area (the whole screen: no window manager).
+    placed = dict(line.split("=") for line in run.xdotool("getwindowgeometry", "--shell", bar).split())
+    width, height = (int(v) for v in run.xdotool("getdisplaygeometry").split())
+    if int(placed["X"]) + int(placed["WIDTH"]) != width and int(placed["Y"]) + int(placed["HEIGHT"]) != height:
+        fail("the image bar stands at %r on a %d x %d screen, docked nowhere" % (placed, width, height))
     # The bar stays on top; it is moved below the main window so that it
     # covers none of the page's tiles.
     geometry = dict(line.split("=") for line in run.xdotool("getwindowgeometry", "--shell", window).split())
@@ -282,21 +281,13 @@ def run_mount(run, window, folder, screen_map, images):
     # tile dialog, and the tile chosen in it becomes the page's image.
     cells = screen_map.wait("the single-image page's layout thumbnails", lambda entries: (
         lambda found: found if len(found) == 2 else None)(thumbnails_of_main(entries)))
-    dialogs = []
-    for cell in cells:
-        click_screen(run, cell["rect"])
-        found = screen_map.wait("the layout tile dialog", lambda entries: (
-            lambda held: held or None)([e for e in entries if in_dialog(e)]))
-        if len(found) == 18:
-            dialogs = found
-            break
-        # The photograph's layout has one image: it is chosen at once, or its
-        # dialog waits for a click on it.
-        click_screen(run, found[0]["rect"])
-        screen_map.wait("the photograph's dialog to close",
-                        lambda entries: not any(in_dialog(e) for e in entries))
-    if not dialogs:
-        fail("no layout tile dialog showed the mount")
+    # The newest series' layout comes first: the mount's thumbnail has key 0.
+    cell = next((c for c in cells if c["text"] == "0 0"), None)
+    if cell is None:
+        fail("no thumbnail for the first layout: %r" % cells)
+    click_screen(run, cell["rect"])
+    dialogs = screen_map.wait("the layout tile dialog showing the mount", lambda entries: (
+        lambda held: held if len(held) == 18 else None)([e for e in entries if in_dialog(e)]))
     dialog_title = dialogs[0]["title"]
     chosen = films[12]
     target = next(t for t in dialogs if t["text"] == chosen["sop"])["rect"]

@@ -30,7 +30,8 @@ COLPLayoutView::COLPLayoutView()
     m_background.SetSolid();
     m_background.SetColor(0);
     // Program tests find a tile by the names of the images it holds.
-    qm::platform::ui::RegisterWindowMapSource(this, "tiles", [this](std::vector<qm::platform::ui::WindowMapEntry>& out) {
+    using qm::platform::ui::WindowMapEntry;
+    qm::platform::ui::RegisterWindowMapSource(this, "tiles", [this](std::vector<WindowMapEntry>& out) {
         for (int i = 0; i < m_drawer.GetEntryCount(); ++i) {
             const COLPLayoutDrawerTileEntry* entry = m_drawer.GetEntryAt(i);
             if (!entry || !entry->Tile)

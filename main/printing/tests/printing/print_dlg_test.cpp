@@ -18,6 +18,8 @@
 #include "printing/print_dlg.h"
 #include "printing/printer_list.h"
 #include "printing/shell_printing.h"
+#include "shell/patient_conflict_dlg.h"
+#include "shell/patient_matcher.h"
 #include "testsupport/cups_queue.h"
 #include "testsupport/key_events.h"
 #include "testsupport/modal_dialogs.h"
@@ -140,6 +142,54 @@ TEST_F(SelectPrinter, TheShellsReportPrintsOnTheChosenQueue)
         }
     });
     EXPECT_FALSE(printing.PrintColumnReport(nullptr, report));
+}
+
+// The shell's conflict list with this library's printing installed: its Print
+// button, then Print in "Select Printer", puts the list on the default queue.
+TEST_F(SelectPrinter, TheConflictListsPrintButtonPrintsItOnTheChosenQueue)
+{
+    QM_REQUIRE_PEER(qm::test::HaveTool("pdftotext"), "poppler-utils");
+    CArray<tagPatientMatcherConflict> conflicts;
+    tagPatientMatcherConflict conflict{};
+    SetPatientEntryFields(&conflict.record.entry, "A1", "SMITH^JOHN", 25569.0, "M", "", "", "");
+    conflict.kind = 1;
+    conflicts.Add(conflict);
+    _KRMPatientEntry entered{};
+    SetPatientEntryFields(&entered, "A1", "SMYTHE^JANE", 25569.0, "F", "", "", "");
+    COPPShellPrinting printing;
+    InstallShellPrinting(&printing);
+    CPatientConflictListDlg dialog;
+    dialog.SetConflicts(conflicts);
+    dialog.SetEnteredPatient(entered);
+    ASSERT_TRUE(dialog.Create(CPatientConflictListDlg::IDD));
+    dialog.ShowWindow(SW_SHOW);
+    std::string title;
+    qm::test::WhenModal([&title](QWidget* chooser) {
+        title = chooser->windowTitle().toStdString();
+        for (QAbstractButton* button : chooser->findChildren<QAbstractButton*>())
+            if (button->text() == "Print") {
+                Click(button);
+                return;
+            }
+        ADD_FAILURE() << "no Print button";
+    });
+    Click(dialog.GetPrintButton().GetWidget());
+    InstallShellPrinting(nullptr);
+    EXPECT_EQ(title, "Select Printer");
+    const std::string job = m_cups->WaitForJob("Radiology");
+    ASSERT_EQ(job.substr(0, 5), "%PDF-") << m_cups->ErrorLog();
+    const std::string text =
+        qm::test::Shell("(pdftotext -layout " + qm::test::Quote(m_cups->JobFile("Radiology")) + " - 2>/dev/null)")
+            .output;
+    const std::string summary = GetPatientRecordSummaryLine(&conflict.record).GetString();
+    std::string entry = GetPatientSummaryText(&entered).GetString();
+    entry = entry.substr(0, entry.find_first_of("\r\n"));
+    // (The PDF's text joins "fl" into one ligature.)
+    for (const std::string& expected : {std::string("Potential Patient Con"), std::string("With Patient"),
+                                        std::string(GetPatientConflictText(1)), summary.substr(0, 20),
+                                        entry.substr(0, 20)})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    dialog.DestroyWindow();
 }
 
 TEST_F(SelectPrinter, AnImageReportChosenFirstPrintsLaterFourToAPage)
