@@ -678,7 +678,10 @@ void CKoDicomImageWrapperList::SeparateSharedStudies(BOOL strict)
                 key.Format("%s::%s::%lf", keys.id.GetString(), keys.name.GetString(), keys.birth);
             auto found = newUids.find(key);
             if (found == newUids.end())
-                found = newUids.emplace(key, AppendTimeToUid(studyUid)).first;
+                // A UID of its own for each further patient: a time-stamped
+                // form of the shared UID is the same for all of them within
+                // one second, which would merge them again.
+                found = newUids.emplace(key, GenerateUid()).first;
             SetDicomString(*other, kStudyUid, found->second, TRUE);
         }
 }

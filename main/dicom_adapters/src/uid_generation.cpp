@@ -414,7 +414,9 @@ CString AppendTimeToUid(const char* uid)
     CString joined;
     joined.Format("%s.%lu%02lu%02lu", uid, static_cast<unsigned long>(local.tm_hour),
                   static_cast<unsigned long>(local.tm_min), static_cast<unsigned long>(local.tm_sec));
-    if (joined.GetLength() > kMaxUidLength)
+    // At hour 0 the time component begins with a zero, which no UID
+    // component may: a new UID then, as for one too long.
+    if (joined.GetLength() > kMaxUidLength || !ValidateUid(joined))
         return GenerateUid();
     return joined;
 }

@@ -106,14 +106,19 @@ TEST(ImageWrapperList, GroupByPatientPutsAnEmptyIdIntoTheFirstGroup)
 TEST(ImageWrapperList, SeparateSharedStudiesGivesEachOtherPatientOneNewStudy)
 {
     CKoDicomImageWrapperList list;
-    WithPatients(list, {{"A", "Smith"}, {"B", "Jones"}, {"B", "Jones"}});
+    WithPatients(list, {{"A", "Smith"}, {"B", "Jones"}, {"B", "Jones"}, {"C", "Brown"}});
     list.SeparateSharedStudies(TRUE);
     const CString first = GetDicomString(*list[0], 0x0020000D);
     const CString second = GetDicomString(*list[1], 0x0020000D);
+    const CString third = GetDicomString(*list[3], 0x0020000D);
     EXPECT_EQ(first, CString("1.2.3"));
     EXPECT_NE(second, first);
-    EXPECT_EQ(second.Find("1.2.3."), 0);
+    EXPECT_TRUE(ValidateUid(second));
     EXPECT_EQ(GetDicomString(*list[2], 0x0020000D), second);
+    // Split within the same second, two further patients still get two studies.
+    EXPECT_NE(third, second);
+    EXPECT_NE(third, first);
+    EXPECT_TRUE(ValidateUid(third));
     EXPECT_FALSE(list.IsAnyModified());
     EXPECT_FALSE(list.StudySharedByPatients(TRUE));
 }

@@ -158,6 +158,15 @@ TEST_F(UidGenerationTest, AppendTimeToUidStaysWithin64Characters)
     EXPECT_EQ(AppendTimeToUid("").Find(kRoot), 0);
 }
 
+TEST_F(UidGenerationTest, AppendTimeToUidAtHourZeroGivesANewValidUid)
+{
+    // "1.2.3.00507" would have a component with a leading zero.
+    Inject(UtcTime(2024, 3, 1, 0, 5, 7), "1A2B3C4D", 0x12345);
+    const CString uid = AppendTimeToUid("1.2.3");
+    EXPECT_TRUE(DicomValid(uid)) << uid.GetString();
+    EXPECT_EQ(uid.Find(kRoot), 0) << uid.GetString();
+}
+
 TEST_F(UidGenerationTest, ManyUidsFromOneAndFourThreadsAreUniqueAndValid)
 {
     SetOrganisationUidRoot("1.2.826.0.1.3680043.9.7433");

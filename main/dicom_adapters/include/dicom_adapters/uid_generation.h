@@ -16,7 +16,8 @@ CString GenerateUid();
 // A null or empty root means the organisation UID root.
 CString GenerateUidWithRoot(const char* root);
 // uid, ".", and the time of day "%lu%02lu%02lu"; a new UID under the
-// organisation root when that would pass 64 characters or uid is empty.
+// organisation root when that would pass 64 characters, would not be a
+// valid UID (hour 0) or uid is empty.
 CString AppendTimeToUid(const char* uid);
 
 void SetUidServerSettings(BOOL enabled, const char* host, uint32_t port, const char* stationName);
