@@ -4,6 +4,7 @@
 #include "import_export/database_retrieval.h"
 #include "import_export/copy_images_dlg.h"
 #include "import_export/document_template.h"
+#include "import_export/edit_image_information_dlg.h"
 #include "import_export/export_commands.h"
 #include "import_export/export_images.h"
 #include "import_export/export_image_saving.h"
@@ -101,10 +102,29 @@ public:
     }
 };
 
+// The pages' edit image information command: the dialog borrows the
+// caller's wrappers for its run.
+class EditImageInformation final : public CEditImageInformation {
+public:
+    INT_PTR Run(CWnd* parent, CKoDicomImageWrapperList& images, const EditingRights& rights, BOOL& changed) override
+    {
+        CEditImageInformationDlg dialog(parent);
+        for (INT_PTR i = 0; i < images.GetCount(); ++i)
+            dialog.m_images.Add(images[i]);
+        dialog.m_rights = rights;
+        const INT_PTR result = dialog.DoModal();
+        changed = dialog.m_changed;
+        dialog.m_images.RemoveAll();
+        return result;
+    }
+};
+
 }  // namespace
 
 void InstallImportExport()
 {
+    static EditImageInformation editImageInformation;
+    InstallEditImageInformation(&editImageInformation);
     static ImportExportServices services;
     static ImageExport imageExport;
     InstallImageExport(&imageExport);

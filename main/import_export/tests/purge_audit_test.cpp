@@ -10,6 +10,7 @@
 #include "databases/audit_trail_interface.h"
 #include "databases/audit_trail_send_queue.h"
 #include "import_export/forwarded_images_purge.h"
+#include "audit_listener.h"
 #include "import_export_test_support.h"
 #include "platform/ui/ui_application.h"
 #include "testsupport/event_loop.h"
@@ -21,35 +22,6 @@ namespace qm::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Packet {
-    std::string type, text;
-};
-
-class AuditListener {
-public:
-    explicit AuditListener(const char* mode)
-        : m_peer({"/usr/bin/python3", QM_SOURCE_DIR "/main/databases/tests/data/audit_listener.py", mode})
-    {
-        if (const auto port = m_peer.Expect("PORT (\\d+)"))
-            m_port = std::stoi(*port);
-    }
-    int Port() const { return m_port; }
-    std::vector<Packet> Packets()
-    {
-        std::vector<Packet> packets;
-        const std::string output = m_peer.Output();
-        const std::regex line("PACKET \\d+ \\{[^\\n]*\"type\": (\\d+), \"text\": \"([^\"]*)\"");
-        for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it)
-            packets.push_back({(*it)[1].str(), (*it)[2].str()});
-        return packets;
-    }
-    std::string Output() { return m_peer.Output(); }
-
-private:
-    PeerProcess m_peer;
-    int m_port = 0;
-};
 
 class PurgeAuditTest : public ImportExportTest {
 protected:
