@@ -5,6 +5,8 @@
 #include "import_export/copy_images_dlg.h"
 #include "import_export/document_template.h"
 #include "import_export/edit_image_information_dlg.h"
+#include "import_export/image_selection.h"
+#include "import_export/image_selection_dlg.h"
 #include "import_export/export_commands.h"
 #include "import_export/export_images.h"
 #include "import_export/export_image_saving.h"
@@ -119,10 +121,31 @@ public:
     }
 };
 
+// The pages' image selection: the dialog borrows the request's images.
+class ImageSelection final : public CImageSelection {
+public:
+    INT_PTR Run(CWnd* parent, ImageSelectionRequest& request) override
+    {
+        CImageSelectionDlg dialog(parent);
+        dialog.m_images.Copy(request.images);
+        dialog.m_informationText = request.informationText;
+        dialog.m_operationMode = request.operationMode;
+        dialog.m_deletionAllowed = request.deletionAllowed;
+        dialog.m_ownerList = request.ownerList;
+        const INT_PTR result = dialog.DoModal();
+        request.selectedIndex = dialog.m_selectedIndex;
+        request.changed = dialog.m_changed;
+        request.images.Copy(dialog.m_images);
+        return result;
+    }
+};
+
 }  // namespace
 
 void InstallImportExport()
 {
+    static ImageSelection imageSelection;
+    InstallImageSelection(&imageSelection);
     static EditImageInformation editImageInformation;
     InstallEditImageInformation(&editImageInformation);
     static ImportExportServices services;
