@@ -113,7 +113,8 @@ TEST_F(LeavingThePatient, QuestionsAndTheNextPage)
         if (c.retrieved)
             Images().Add(MakeWrapper({{0x00080060, "IO"}, {0x00080008, "ORIGINAL\\PRIMARY"}}));
         const int open = Images().GetCount();
-        Show(c.retrieved);
+        // These cases leave before a capture the activation arms would start.
+        Show(c.retrieved).CancelAutomaticCapture();
         answers.assign(c.answers.begin(), c.answers.end());
         boxes.clear();
         PressLeave();
@@ -142,6 +143,34 @@ TEST_F(LeavingThePatient, PurgesWaitWhileThePatientIsOpen)
     PressLeave();
     EXPECT_EQ(purges.flushes, 1);
     EXPECT_FALSE(purges.deferred);
+    EXPECT_EQ(Images().GetCount(), 0);
+}
+
+// Obtaining full images waits for downloads while dispatching messages, as
+// the nested loop below does: a "Go Back" click or the posted pass-through
+// arriving inside it must leave the wrappers alone, since the waiting call
+// still uses them.
+TEST_F(LeavingThePatient, NothingLeavesWhileAFullImageIsAwaited)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeDialog());
+    Images().Add(MakeWrapper({{0x00080060, "IO"}, {0x00080008, "ORIGINAL\\PRIMARY"}}));
+    Show(TRUE);
+    CKoDicomImageWrapper* awaited = Images()[0];
+    {
+        CPageViewImages::FullImageWait wait(Page());
+        Page().PostMessage(WM_COMMAND, CPageViewImages::IDC_LEAVE, 0);
+        PressLeave();
+        EXPECT_FALSE(dialog->ShowPage(129)) << "the page cannot be left either";
+        RunUntil([] { return false; }, 50);
+        ASSERT_EQ(Images().GetCount(), 1);
+        EXPECT_EQ(Images()[0], awaited);
+        EXPECT_EQ(GetDicomString(*awaited, 0x00080060), "IO");
+    }
+    dialog->ShowPage(CPageViewImages::IDD);
+    Settle();
+    EXPECT_EQ(dialog->GetCurrentPageId(), static_cast<UINT>(CPageViewImages::IDD));
+    PressLeave();
+    EXPECT_EQ(dialog->GetCurrentPageId(), static_cast<UINT>(CPageViewQuery::IDD));
     EXPECT_EQ(Images().GetCount(), 0);
 }
 

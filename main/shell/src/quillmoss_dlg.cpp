@@ -263,12 +263,22 @@ BOOL CQuillmossKRMDlg::HasPage(UINT pageId) const { return FindPage(pageId) != n
 
 BOOL CQuillmossKRMDlg::ShowPage(UINT pageId)
 {
+    const UINT previous = m_previousPage;
+    const UINT current = m_currentPage;
     m_previousPage = m_currentPage;
     m_currentPage = pageId;
     CPropertyPage* page = FindPage(pageId);
     if (!page || !m_sheet.GetSafeHwnd())
         return FALSE;
-    return m_sheet.SetActivePage(page);
+    CPropertyPage* shown = m_sheet.GetActivePage();
+    if (m_sheet.SetActivePage(page))
+        return TRUE;
+    // The page shown refused to be left: it is still the current one.
+    if (shown && m_sheet.GetActivePage() == shown) {
+        m_previousPage = previous;
+        m_currentPage = current;
+    }
+    return FALSE;
 }
 
 BOOL CQuillmossKRMDlg::IsStartPageCurrent() const

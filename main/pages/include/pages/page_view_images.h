@@ -24,6 +24,8 @@
 #include "pages/retrieved_images_commands.h"
 #include "platform/ui/property_sheet.h"
 #include "printing/layout_organizer.h"
+#include "capture/capture_script.h"
+#include "utility/window_timer.h"
 
 class CKoDicomImageWrapper;
 class CKoDicomImageWrapperList;
@@ -52,6 +54,9 @@ public:
     static constexpr UINT kLayoutStripMessage = 0x403;
     // The floating progression window's shot: adult and deciduous masks.
     static constexpr UINT kSelectByTeethMessage = 0x552;
+    // The automatic capture of a patient handed over for capture starts this
+    // long after the page shows.
+    static constexpr UINT kAutoCaptureDelay = 100;
 
     explicit CPageViewImages(CQuillmossKRMDlg& dialog);
     ~CPageViewImages() override;
@@ -114,6 +119,47 @@ public:
 
     CKoDicomImageWrapperList& GetImages() const;
 
+    // Held around every call of the page that obtains full images
+    // (GetFullImage*, ReplaceStampsOfSeries): those wait for downloads while
+    // dispatching messages, so a "Go Back" click or a posted pass-through
+    // could otherwise free the wrappers the waiting call still uses. While
+    // one is held, leaving the patient and leaving the page do nothing.
+    class FullImageWait {
+    public:
+        explicit FullImageWait(CPageViewImages& page) : m_page(page) { ++m_page.m_fullImageWaits; }
+        ~FullImageWait() { --m_page.m_fullImageWaits; }
+        FullImageWait(const FullImageWait&) = delete;
+        FullImageWait& operator=(const FullImageWait&) = delete;
+
+    private:
+        CPageViewImages& m_page;
+    };
+    BOOL IsWaitingForFullImages() const { return m_fullImageWaits > 0; }
+
+    // Capture. A run goes into a new series or study of the open patient
+    // (new), continues the selected series (into series), starts a
+    // continuous series from the selected intraoral image (continuous), or
+    // is one step of a capture script (script: the steps run one after the
+    // other until one stops).
+    enum CaptureKind : int { kCaptureNew = 0, kCaptureIntoSeries = 1, kCaptureContinuous = 2, kCaptureScript = 3 };
+    void CaptureImages(int kind);
+    BOOL CheckContinuousSeriesSource(CKoDicomImageWrapper* image, BOOL showMessages);
+    CKoDicomImageWrapper* GetSeriesToCaptureInto(BOOL showMessages, const char* caption);
+    BOOL CheckCaptureIntoSeries();
+    // The current-study context for a run of the kind, with the two flags
+    // that say whether the images get the context's study and series dates;
+    // FALSE when the run may not go on (after a message or a refused check).
+    BOOL PrepareCaptureContext(int kind, CKoDicomImageWrapper* seriesImage, BOOL& stampStudyDate,
+                               BOOL& stampSeriesDate);
+    // The capture commands: a remembered script runs step by step, else a new capture.
+    void OnCaptureNew();
+    void OnCaptureScript();
+    BOOL WereImagesCaptured() const { return m_captured; }
+    const COSPTimer& GetAutoCaptureTimer() const { return m_autoCapture; }
+    int GetCaptureScriptStep() const { return m_scriptStep; }
+    // The capture the activation armed does not start.
+    void CancelAutomaticCapture();
+
     // What the tests look at.
     COIPThumbnailCtrl& GetThumbnails() { return m_thumbnails; }
     COIPThumbnailCtrl& GetLayoutStrip() { return m_layoutStrip; }
@@ -149,7 +195,20 @@ private:
     void SelectionChanged();
     void Leave();
     BOOL IsSaveFirst() const;
+    // One run of CaptureImages; TRUE when it went through to the images.
+    BOOL RunCapture(int kind);
+    void OnTimer(UINT_PTR id) override;
+    int m_fullImageWaits = 0;
     BOOL m_forwarded = FALSE;
+    BOOL m_captured = FALSE;
+    // Set while the page is passed straight through after the single-image page.
+    BOOL m_passThrough = FALSE;
+    COSPTimer m_autoCapture;
+    // The automatic capture's run is under way (the timer fired).
+    BOOL m_autoCaptureRunning = FALSE;
+    qm::capture::CCaptureScript m_script;
+    qm::capture::CCaptureScript* m_rememberedScript = nullptr;
+    int m_scriptStep = 0;
     qm::pages::RetrievedImagesCommandContext m_commandContext;
     CKoDicomImageWrapper* WrapperOfKey(int32_t key) const;
 

@@ -40,9 +40,22 @@ struct RetrievedImagesCommandContext {
         int index = 0;
     };
     std::vector<StorageServer> storageServers;
+    // The capture group: shown for a capture, or when the workstation
+    // captures at all; its entries follow the into-series rule (0 "Do not
+    // allow" ... 3), the script entry needs a defined script, and the group
+    // is disabled while the open images hold more than one patient.
+    BOOL captureAllowed = FALSE;
+    int32_t intoSeriesRule = 1;
+    BOOL captureScriptsDefined = FALSE;
+    BOOL severalPatients = FALSE;
 };
 
 enum RetrievedImagesCommandId : UINT {
+    kCommandCapture = 32798,
+    kCommandCaptureNew = 32798,
+    kCommandCaptureIntoSeries = 32981,
+    kCommandCaptureContinuous = 32986,
+    kCommandCaptureScript = 32993,
     kCommandImageOperations = 32776,
     kCommandSaveAndExport = 32776,
     kCommandSaveAndStay = 32987,

@@ -39,6 +39,8 @@ struct RetrievedImagesSettings {
     int32_t printSetting = 0;
     // 0 do not allow, 1 prompt if different day, 2 only on the same day, 3 always.
     int32_t intoSeriesRule = 1;
+    // "Require the user to authenticate before each image capture".
+    BOOL authenticateBeforeEachCapture = FALSE;
     BOOL progressionWindow = FALSE;
     // The floating progression's last screen rectangle (empty: never placed).
     RECT progressionWindowRect = {};

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "capture/capture_scripts.h"
 #include "configuration/program_configuration.h"
 #include "dicom_adapters/current_study_context.h"
 #include "dicom_adapters/dicom_values.h"
@@ -171,6 +172,8 @@ BOOL CPageViewImages::OnSetActive()
 {
     if (!CPropertyPage::OnSetActive())
         return FALSE;
+    if (m_dialog.IsPreviousPage(kPageViewQuery))
+        m_selectedLayoutKey.Empty();
     BuildCommandList();
     UpdateLeaveButton();
     UpdateViewVisibility();
@@ -180,13 +183,32 @@ BOOL CPageViewImages::OnSetActive()
     const int32_t deletion = GetRetrievedImagesSettings().imageDeletion;
     const BOOL showDelete = deletion == 2 || (deletion == 1 && (!IsRetrievedSource() || AnyImageNotStored()));
     m_deleteTarget.ShowWindow(showDelete ? SW_SHOW : SW_HIDE);
+    // Coming back from the single-image page continues the visit; anything
+    // else starts it, and a patient handed over for capture is captured as
+    // soon as the page shows.
+    const BOOL fromSingleImage = m_dialog.IsPreviousPage(kPageViewImage);
+    if (IsRetrievedSource() || !fromSingleImage) {
+        m_captured = FALSE;
+        m_forwarded = FALSE;
+    }
+    if (!IsRetrievedSource() && !fromSingleImage)
+        m_autoCapture.Start(this, kAutoCaptureDelay);
+    if (fromSingleImage && GetRetrievedImagesSettings().singleImageHomeOrBack) {
+        m_passThrough = TRUE;
+        PostMessage(WM_COMMAND, IDC_LEAVE, 0);
+    }
     // Forwarded images of the open patient are purged when it is left.
     SetForwardedImagePurgeDeferred(TRUE);
     return TRUE;
 }
 
+void CPageViewImages::CancelAutomaticCapture() { m_autoCapture.Stop(); }
+
 BOOL CPageViewImages::OnKillActive()
 {
+    // Inside a wait for full images the wrappers are in use.
+    if (IsWaitingForFullImages())
+        return FALSE;
     CString process;
     if (OSPGetCriticalProcessManager().IsAnyActive(&process)) {
         OSPMessageBoxWarning(OSPTranslate("Unable To Perform Action"),
@@ -196,6 +218,8 @@ BOOL CPageViewImages::OnKillActive()
                              process.GetString());
         return FALSE;
     }
+    // An automatic capture never starts after the page was left.
+    m_autoCapture.Stop();
     SuspendViews();
     ClearViews();
     return CPropertyPage::OnKillActive();
@@ -203,6 +227,7 @@ BOOL CPageViewImages::OnKillActive()
 
 BOOL CPageViewImages::DestroyWindow()
 {
+    m_autoCapture.Stop();
     if (m_controlsMade) {
         SuspendViews();
         ClearViews();
@@ -533,6 +558,12 @@ void CPageViewImages::BuildCommandList()
     context.forwardingMenu = theConfiguration.m_forwardingInImageMenu != 0;
     context.forwardingEnabled = theConfiguration.m_enableImageForwarding != 0;
     context.continuousForwarding = theConfiguration.m_continuouslyForwardImages != 0;
+    const int32_t station = theConfiguration.m_stationType;
+    context.captureAllowed = station == 0 || station == 2;
+    context.intoSeriesRule = GetRetrievedImagesSettings().intoSeriesRule;
+    qm::capture::GetCaptureScripts().IsUnchanged();
+    context.captureScriptsDefined = qm::capture::GetCaptureScripts().GetCount() > 0;
+    context.severalPatients = ListHoldsSeveralPatients(&GetImages());
     const std::vector<CDicomServerDefinition> definitions = GetDicomServerList().GetDefinitions();
     for (size_t i = 0; i < definitions.size(); ++i)
         if (definitions[i].IsStorageServer())
@@ -547,6 +578,8 @@ void CPageViewImages::BuildCommandList()
 void CPageViewImages::UpdateCommandStates()
 {
     qm::pages::UpdateViewingCommandStates(*this);
+    if (COCTRLPGraphicButtonListCtrl* capture = m_commands.GetSubList(qm::pages::kCommandCapture))
+        capture->EnableButton(qm::pages::kCommandCaptureContinuous, CheckContinuousSeriesSource(GetCurrentImage(), FALSE));
     // Every entry of the lists so far is enabled whatever the selection;
     // the view-mode entry of the mode shown is shown as the current one.
     COCTRLPGraphicButtonListCtrl* operations = m_commands.GetSubList(qm::pages::kCommandImageOperations);
@@ -1026,6 +1059,13 @@ void CPageViewImages::OnForwardNow()
 
 void CPageViewImages::Leave()
 {
+    // Inside a wait for full images the wrappers are in use: a click or the
+    // posted pass-through arriving then is dropped.
+    if (IsWaitingForFullImages()) {
+        m_passThrough = FALSE;
+        return;
+    }
+    const BOOL passThrough = m_passThrough;
     CString process;
     if (OSPGetCriticalProcessManager().IsAnyActive(&process)) {
         OSPMessageBoxWarning(OSPTranslate("Unable To Perform Action"),
@@ -1035,6 +1075,7 @@ void CPageViewImages::Leave()
                              process.GetString());
         return;
     }
+    m_passThrough = FALSE;
     const BOOL captured = !IsRetrievedSource();
     const char* question = nullptr;
     if (captured && theConfiguration.m_confirmLeavingCapture)
@@ -1045,6 +1086,15 @@ void CPageViewImages::Leave()
                    "this patient?";
     if (question &&
         !OSPMessageBoxYesNo(OSPTranslate("You Are About To Leave This Patient"), "%s", OSPTranslate(question).GetString()))
+        return;
+    if (captured && m_captured && !m_forwarded && !theConfiguration.m_autoAddToStore &&
+        theConfiguration.m_warnNotAddedToStore &&
+        !OSPMessageBoxYesNo(OSPTranslate("You Are About To Leave This Patient And Images Were Not Added To Be Forwarded"),
+                            "%s",
+                            OSPTranslate("You are about to close this patient.  You have not added any of the images "
+                                         "to be forwared to a server.  Are you sure that you want to close this patient "
+                                         "without sending any of these images?")
+                                .GetString()))
         return;
     // The patient stays open when its new images could not be saved.
     if (!SaveImages())
@@ -1059,7 +1109,7 @@ void CPageViewImages::Leave()
     GetImageBarManager().Close();
     GetImages().DeleteAll();
     UINT target = captured ? kPageWorklist : kPageViewQuery;
-    if (GetRetrievedImagesSettings().homeOrBack) {
+    if (passThrough || GetRetrievedImagesSettings().homeOrBack) {
         const int32_t station = theConfiguration.m_stationType;
         target = station == 2 ? kPageWorklist : station == 1 ? kPageViewQuery : kPageMain;
     }
@@ -1094,6 +1144,19 @@ BOOL CPageViewImages::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     case qm::pages::kCommandSaveAndStay:
         OnSaveAndStay();
+        return TRUE;
+    case qm::pages::kCommandCaptureNew:
+        OnCaptureNew();
+        return TRUE;
+    case qm::pages::kCommandCaptureScript:
+        OnCaptureScript();
+        return TRUE;
+    case qm::pages::kCommandCaptureIntoSeries:
+        CaptureImages(kCaptureIntoSeries);
+        return TRUE;
+    case qm::pages::kCommandCaptureContinuous:
+        if (CheckContinuousSeriesSource(GetCurrentImage(), TRUE))
+            CaptureImages(kCaptureContinuous);
         return TRUE;
     case qm::pages::kCommandAddToBeForwarded:
         OnAddToBeForwarded(nullptr);

@@ -136,11 +136,52 @@ RetrievedImagesCommand ImageDesktopGroup(int indent)
     return button;
 }
 
+RetrievedImagesCommand CaptureGroup(const RetrievedImagesCommandContext& context)
+{
+    RetrievedImagesCommand button =
+        Entry(kCommandCapture, 135, "Capture Additional Images", "Various options for acquiring additional images.");
+    const char* continuousTip = "Captures new continuous series of images based on the selected image.  The selected "
+                                "image must be an IO image, have teeth associated with it, and be less than a year old.";
+    if (context.intoSeriesRule != 0) {
+        button.subList.push_back(
+            Entry(kCommandCaptureNew, 135, "Capture New Study/Series", "Captures new studies or series of images."));
+        button.subList.push_back(Separator());
+        button.subList.push_back(
+            Entry(kCommandCaptureContinuous, 135, "Capture New Continuous Series From Selected Image", continuousTip));
+        button.subList.push_back(Separator());
+        button.subList.push_back(Entry(kCommandCaptureIntoSeries, 135, "Capture Additional Images Into This Series",
+                                       "Allows capture of additional images into the currently selected series of "
+                                       "images."));
+    } else {
+        button.subList.push_back(Entry(kCommandCaptureNew, 135, "Capture Additional Images",
+                                       "Permits additional image capture for this study."));
+        button.subList.push_back(Separator());
+        button.subList.push_back(
+            Entry(kCommandCaptureContinuous, 135, "Capture New Continuous Series From Selected Image", continuousTip));
+    }
+    if (context.captureScriptsDefined) {
+        button.subList.push_back(Separator());
+        button.subList.push_back(Entry(kCommandCaptureScript, 666, "Capture New Study/Series Script",
+                                       "Captures new studies or series of images based on a Capture Script.  Capture "
+                                       "Scripts can be defined in the Preferences of this application."));
+    }
+    if (context.severalPatients) {
+        button.enabled = FALSE;
+        button.toolTip = OSPTranslate("Additional images cannot be captured because more than one patient is currently "
+                                      "opened");
+    }
+    return button;
+}
+
 }  // namespace
 
 std::vector<RetrievedImagesCommand> BuildRetrievedImagesCommands(const RetrievedImagesCommandContext& context)
 {
     std::vector<RetrievedImagesCommand> root;
+    if (!context.retrieved || context.captureAllowed) {
+        root.push_back(CaptureGroup(context));
+        root.push_back(Separator());
+    }
     root.push_back(CompareImagesGroup());
     root.push_back(context.showImageDesktop ? ImageDesktopGroup(context.quarterInch) : DisplayImageBarEntry());
     std::vector<RetrievedImagesCommand> operations = ImageOperationsList(context);

@@ -1,0 +1,650 @@
+// Capture from the retrieved-images page inside a real main dialog: the
+// context a run prepares for each kind and situation, the checks of the
+// capture-into-series and continuous-series commands, and whole runs started
+// by clicks on the capture commands, through the capture road's test
+// plug-ins (chosen in the device dialog by a click, or named by a script
+// step). The plug-ins write the records they were handed to a log, read back
+// with python3's struct; the images they deliver are made by pydicom.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "capture/capture_road.h"
+#include "capture/capture_scripts.h"
+#include "capture/capture_scripts_dlg.h"
+#include "capture/host_callbacks.h"
+#include "capture/ixdll_manager.h"
+#include "capture/select_capture_device_dlg.h"
+#include "controls/tree_control.h"
+#include "dicom_adapters/current_study_context.h"
+#include "dicom_adapters/dicom_values.h"
+#include "dicom_adapters/image_wrapper_list.h"
+#include "import_export/install.h"
+#include "pages/page_view_images.h"
+#include "pages/page_worklist.h"
+#include "pages/pending_capture_choice.h"
+#include "pages/retrieved_images_commands.h"
+#include "pages/retrieved_images_settings.h"
+#include "platform/ole_date_time.h"
+#include "page_fixture.h"
+#include "query_page_fixture.h"
+#include "test_datasets.h"
+#include "testsupport/modal_dialog_driving.h"
+#include "testsupport/peer_process.h"
+#include "utility/critical_processes.h"
+
+namespace qm::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Record = std::map<std::string, std::string>;
+
+constexpr const char* kStudy = "1.2.826.0.1.3680043.10.1111.1";
+constexpr const char* kSeries = "1.2.826.0.1.3680043.10.1111.2";
+
+std::string DateText(const COleDateTime& date) { return std::string(date.Format("%Y%m%d").GetString()); }
+
+class CaptureOnThePage : public QueryPageFixture {
+protected:
+    void SetUp() override
+    {
+        QueryPageFixture::SetUp();
+        setenv("CAPTURE_TEST_LOG", Log().c_str(), 1);
+        unsetenv("CAPTURE_TEST_IMAGES");
+        unsetenv("CAPTURE_TEST_STATUS");
+        unsetenv("CAPTURE_TEST_THREAD");
+        Configure();
+        qm::pages::GetRetrievedImagesSettings() = qm::pages::RetrievedImagesSettings{};
+        qm::import_export::InstallImportExport();
+        qm::capture::InstallHostCallbacks();
+        qm::capture::InstallCaptureSessionServices();
+    }
+    void Configure()
+    {
+        theConfiguration.Change([](CProgramConfigurationFields& f) {
+            f.m_stationType = 0;
+            f.m_autoSaveToFallBin = 0;
+            f.m_saveImagesImmediatelyAfterCapture = 0;
+            f.m_newStudiesForExisting = 0;
+            f.m_externalUidGeneration = 0;
+            f.m_captureIntegrityChecks = 0;
+            f.m_requireRetakeReasons = 0;
+            f.m_discipline = 1;
+            f.m_requireLogin = 0;
+        });
+    }
+    // Making the dialog reads the per-computer settings again: the test's come back after it.
+    void MakeCaptureDialog(const std::function<void(CProgramConfigurationFields&)>& settings = {})
+    {
+        MakeDialog();
+        Configure();
+        if (settings)
+            theConfiguration.Change(settings);
+    }
+    void TearDown() override
+    {
+        qm::capture::GetIXDLLManager().UnloadAll();
+        qm::capture::GetCaptureScripts().RemoveAll();
+        theCurrentStudyContext().Reset();
+        qm::pages::ClearPendingCaptureChoice();
+        qm::pages::GetRetrievedImagesSettings() = qm::pages::RetrievedImagesSettings{};
+        QueryPageFixture::TearDown();
+    }
+
+    fs::path Log() const { return root.path() / "plugin.log"; }
+    void Install(std::initializer_list<const char*> plugins)
+    {
+        for (const char* plugin : plugins)
+            fs::copy_file(fs::path(CAPTURE_TEST_PLUGIN_DIR) / (std::string(plugin) + ".IXDLL"),
+                          root.path() / "Bin" / (std::string(plugin) + ".IXDLL"), fs::copy_options::overwrite_existing);
+        qm::capture::GetIXDLLManager().LoadExtensions();
+    }
+    // Images the plug-ins deliver: the first through the save-as-you-go
+    // callback, the others one by one afterwards.
+    void Deliver(const std::vector<std::string>& uids)
+    {
+        const fs::path folder = root.path() / "delivered";
+        fs::create_directories(folder);
+        std::vector<std::string> argv{"/usr/bin/python3", std::string(QM_CAPTURE_TEST_DATA_DIR) + "/capture_images.py",
+                                      "write", folder.string()};
+        std::string files;
+        for (size_t i = 0; i < uids.size(); ++i) {
+            argv.push_back("gray::" + uids[i]);
+            files += (i ? ";" : "") + (folder / ("image" + std::to_string(i + 1) + ".dcm")).string();
+        }
+        const CommandResult written = RunCommand(argv);
+        ASSERT_EQ(written.exitCode, 0) << written.output;
+        setenv("CAPTURE_TEST_IMAGES", files.c_str(), 1);
+    }
+    // The capture calls the plug-ins logged, with their records.
+    std::vector<Record> Records()
+    {
+        std::vector<Record> records;
+        if (!fs::exists(Log()))
+            return records;
+        const CommandResult read =
+            RunCommand({"/usr/bin/python3", std::string(QM_TEST_DATA_DIR) + "/capture_records.py", Log().string()});
+        EXPECT_EQ(read.exitCode, 0) << read.output;
+        std::istringstream lines(read.output);
+        for (std::string line; std::getline(lines, line);) {
+            Record record;
+            std::istringstream fields(line);
+            for (std::string field; std::getline(fields, field, '\t');) {
+                const size_t equals = field.find('=');
+                record[field.substr(0, equals)] = field.substr(equals + 1);
+            }
+            records.push_back(record);
+        }
+        return records;
+    }
+    CPageViewImages& ShowImages(BOOL retrieved)
+    {
+        if (!dialog)
+            MakeCaptureDialog();
+        dialog->SetViewingMode(retrieved);
+        EXPECT_TRUE(dialog->ShowPage(CPageViewImages::IDD));
+        SettleQuery();
+        page = dynamic_cast<CPageViewImages*>(dialog->GetSheet().GetActivePage());
+        EXPECT_NE(page, nullptr);
+        return *page;
+    }
+    CKoDicomImageWrapperList& Images() { return dialog->GetCurrentImages(); }
+    // An open image of the study and series above; the number makes its SOP Instance UID.
+    CKoDicomImageWrapper* OpenImage(int number, Attributes attributes = {})
+    {
+        CKoDicomImageWrapper* wrapper = MakeImageWrapper(number, 64, 48, {{0x00080060, "IO"}, {0x00100010, "MOSS^ANN"},
+                                                                         {0x00100020, "P-7"}, {0x00200011, "2"},
+                                                                         {0x00200013, "4"}});
+        SetAttributes(*wrapper, attributes);
+        Images().Add(wrapper);
+        return wrapper;
+    }
+    void ClickCommand(COCTRLPGraphicButtonListCtrl& list, UINT id)
+    {
+        int index = -1;
+        for (int i = 0; i < list.GetCount(); ++i)
+            if (list.GetIdAt(i) == id)
+                index = i;
+        ASSERT_GE(index, 0) << "command " << id;
+        CRect rect = list.GetEntryScreenRect(index);
+        list.ScreenToClient(&rect);
+        Click(list, rect.CenterPoint());
+        SettleQuery();
+    }
+    // Opens the capture group and clicks the entry.
+    void ClickCapture(UINT id)
+    {
+        ASSERT_NO_FATAL_FAILURE(ClickCommand(page->GetCommands(), qm::pages::kCommandCapture));
+        COCTRLPGraphicButtonListCtrl* capture = page->GetCommands().GetSubList(qm::pages::kCommandCapture);
+        ASSERT_NE(capture, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ClickCommand(*capture, id));
+    }
+    static HTREEITEM PlugInRow(COCTRLPTreeViewCtrl& tree, const char* name)
+    {
+        for (HTREEITEM group = tree.GetChildItem(TVI_ROOT); group; group = tree.GetNextSiblingItem(group))
+            for (HTREEITEM item = tree.GetChildItem(group); item; item = tree.GetNextSiblingItem(item))
+                if (tree.GetItemText(item) == name) {
+                    // The groups come collapsed: the row shows once its group is open.
+                    tree.Expand(group, FALSE);
+                    return item;
+                }
+        return nullptr;
+    }
+    // Clicks the plug-in's row in whichever group of the device dialog holds it.
+    static void ChooseDevice(qm::capture::CSelectCaptureDeviceDlg& device, const char* name)
+    {
+        for (COCTRLPTreeViewCtrl* tree : {&device.GetCompliantTree(), &device.GetOtherTree()}) {
+            HTREEITEM row = PlugInRow(*tree, name);
+            if (!row)
+                continue;
+            COCTRLPTreeCtrl& body = tree->GetBodyTree();
+            body.EnsureLayout();
+            CRect client;
+            body.GetClientRect(client);
+            for (int y = 0; y < client.bottom; ++y)
+                if (body.HitTest(40, y, nullptr) == row) {
+                    Click(body, CPoint(40, y + 2));
+                    EXPECT_TRUE(RunUntil([&] { return device.HasEnded() != FALSE; }, 5000));
+                    return;
+                }
+        }
+        std::string offered;
+        for (COCTRLPTreeViewCtrl* tree : {&device.GetCompliantTree(), &device.GetOtherTree()})
+            for (HTREEITEM group = tree->GetChildItem(TVI_ROOT); group; group = tree->GetNextSiblingItem(group)) {
+                offered += std::string("[") + tree->GetItemText(group).GetString() + "]";
+                for (HTREEITEM item = tree->GetChildItem(group); item; item = tree->GetNextSiblingItem(item))
+                    offered += std::string(" ") + tree->GetItemText(item).GetString();
+            }
+        ADD_FAILURE() << name << " is not offered: " << offered;
+    }
+    int CriticalProcesses() { return OSPGetCriticalProcessManager().GetCount("Processing Images"); }
+
+    CPageViewImages* page = nullptr;
+    SavedEnvironment environment{"CAPTURE_TEST_LOG", "CAPTURE_TEST_IMAGES", "CAPTURE_TEST_STATUS", "CAPTURE_TEST_THREAD"};
+};
+
+TEST_F(CaptureOnThePage, TheContextEachKindPrepares)
+{
+    MakeCaptureDialog();
+    enum Start { Untouched, NewStudy, NewSeriesInStudy, ContinueSeries, NewSeriesInContext };
+    struct Case {
+        const char* name;
+        int kind;
+        BOOL retrieved;
+        int images;            // open images of the one patient, in the first study unless secondStudy
+        bool secondStudy;      // the second image is of another study
+        bool contextFirst;     // the context already holds a capture of this visit
+        int newStudiesOption;  // "Create new studies when capturing new images into an existing study"
+        Start start;
+        int seriesNumber;      // -1: not looked at
+        int nextInstance;      // -1: not looked at
+        BOOL stampStudy, stampSeries;
+    } cases[] = {
+        {"into series", 1, TRUE, 2, false, false, 0, ContinueSeries, 2, 5, TRUE, TRUE},
+        {"continuous, no context", 2, TRUE, 1, false, false, 0, NewStudy, 1, -1, FALSE, FALSE},
+        {"continuous, in the context", 2, TRUE, 2, false, true, 0, NewSeriesInContext, 3, -1, TRUE, FALSE},
+        {"script over open images", 3, FALSE, 2, false, false, 0, NewSeriesInStudy, 3, -1, TRUE, FALSE},
+        {"script, nothing open", 3, FALSE, 0, false, false, 0, Untouched, -1, -1, FALSE, FALSE},
+        {"new, captured, nothing open", 0, FALSE, 0, false, false, 0, Untouched, -1, -1, FALSE, FALSE},
+        {"new, captured over open images", 0, FALSE, 1, false, false, 0, NewSeriesInStudy, 3, -1, TRUE, FALSE},
+        {"new, two studies, no context", 0, TRUE, 2, true, false, 0, NewStudy, 1, -1, FALSE, FALSE},
+        {"new, two studies, in the context", 0, TRUE, 2, true, true, 0, NewSeriesInContext, -1, -1, TRUE, FALSE},
+        {"new, one study, new studies on", 0, TRUE, 1, false, false, 1, NewStudy, 1, -1, FALSE, FALSE},
+        {"new, one study, new studies off", 0, TRUE, 2, false, false, 0, NewSeriesInStudy, 3, -1, TRUE, FALSE},
+        {"new, one study, off, in the context", 0, TRUE, 1, false, true, 0, NewSeriesInContext, -1, -1, TRUE, FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Images().DeleteAll();
+        theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_newStudiesForExisting = c.newStudiesOption; });
+        CCurrentStudyContext& context = theCurrentStudyContext();
+        context.Reset();
+        for (int i = 1; i <= c.images; ++i)
+            OpenImage(i, {{0x00200013, i == 2 ? "4" : "1"}});
+        if (c.secondStudy)
+            SetAttributes(*Images()[1], {{0x0020000D, "1.2.826.0.1.3680043.10.1111.9"}});
+        Ko::Dicom::Dataset worklist = MakeDataset({{0x00100010, "MOSS^ANN"}, {0x00100020, "P-7"}});
+        if (c.contextFirst)
+            context.StartNewStudyForPatient(*Images()[0]);
+        else if (c.images == 0)
+            context.StartFromDataset(worklist);
+        const CString studyBefore = context.GetStudyInstanceUid();
+        const CString seriesBefore = context.GetSeriesInstanceUid();
+        const int32_t seriesNumberBefore = context.GetSeriesNumber();
+        ShowImages(c.retrieved).CancelAutomaticCapture();
+        CKoDicomImageWrapper* seriesImage = c.images > 0 ? Images()[c.images - 1] : nullptr;
+        BOOL stampStudy = 2, stampSeries = 2;
+        ASSERT_TRUE(page->PrepareCaptureContext(c.kind, seriesImage, stampStudy, stampSeries));
+        EXPECT_EQ(stampStudy, c.stampStudy);
+        EXPECT_EQ(stampSeries, c.stampSeries);
+        const std::string study = context.GetStudyInstanceUid().GetString();
+        const std::string series = context.GetSeriesInstanceUid().GetString();
+        switch (c.start) {
+        case Untouched:
+            EXPECT_EQ(study, studyBefore.GetString());
+            EXPECT_EQ(series, seriesBefore.GetString());
+            EXPECT_EQ(context.GetSeriesNumber(), seriesNumberBefore);
+            break;
+        case NewStudy:
+            EXPECT_NE(study, kStudy);
+            EXPECT_NE(series, kSeries);
+            break;
+        case NewSeriesInStudy:
+            EXPECT_EQ(study, kStudy);
+            EXPECT_NE(series, kSeries);
+            break;
+        case ContinueSeries:
+            EXPECT_EQ(study, kStudy);
+            EXPECT_EQ(series, kSeries);
+            break;
+        case NewSeriesInContext:
+            EXPECT_EQ(study, studyBefore.GetString());
+            EXPECT_NE(series, seriesBefore.GetString());
+            break;
+        }
+        if (c.start != Untouched) {
+            EXPECT_EQ(std::string(GetDicomString(context, 0x00100020).GetString()), "P-7");
+        }
+        if (c.seriesNumber >= 0) {
+            EXPECT_EQ(context.GetSeriesNumber(), c.seriesNumber);
+        }
+        if (c.nextInstance >= 0) {
+            EXPECT_EQ(context.GetNextInstanceNumber(), c.nextInstance);
+        }
+    }
+    // Two patients open: refused with the warning, the context untouched.
+    Images().DeleteAll();
+    OpenImage(1);
+    OpenImage(2, {{0x00100020, "P-8"}, {0x00100010, "MOSS^BOB"}});
+    theCurrentStudyContext().Reset();
+    ShowImages(TRUE);
+    boxes.clear();
+    BOOL stampStudy = FALSE, stampSeries = FALSE;
+    EXPECT_FALSE(page->PrepareCaptureContext(0, nullptr, stampStudy, stampSeries));
+    EXPECT_TRUE(Saw("More Than One Patient Is Opened"));
+    EXPECT_FALSE(theCurrentStudyContext().HasTemplate());
+}
+
+TEST_F(CaptureOnThePage, TheChecksOfTheSeriesCommands)
+{
+    MakeCaptureDialog();
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    const std::string today = DateText(now);
+    const std::string lastYear = DateText(COleDateTime(now.GetYear() - 1, now.GetMonth(), 1, 12, 0, 0));
+    const COleDateTime elevenMonths(now.m_dt - 11 * 30.4);
+    const COleDateTime thirteenMonths(now.m_dt - 13 * 30.44);
+    struct IntoSeries {
+        const char* name;
+        std::string acquired;  // empty: no acquisition date
+        int rule;
+        std::vector<int> answers;
+        BOOL allowed;
+        const char* box;  // nullptr: none
+    } intoSeries[] = {
+        {"no acquisition date", "", 3, {}, FALSE, nullptr},
+        {"do not allow", today, 0, {}, FALSE, "Capture Additional Images Into This Series"},
+        {"prompt, today", today, 1, {}, TRUE, nullptr},
+        {"prompt, last year, Yes", lastYear, 1, {IDYES}, TRUE, "Capture Additional Images Into This Series"},
+        {"prompt, last year, No", lastYear, 1, {IDNO}, FALSE, "Capture Additional Images Into This Series"},
+        {"same day only, today", today, 2, {}, TRUE, nullptr},
+        {"same day only, last year", lastYear, 2, {}, FALSE, "Capture Additional Images Into This Series"},
+        {"always", lastYear, 3, {}, TRUE, nullptr},
+        {"an unknown rule", today, 7, {}, FALSE, nullptr},
+    };
+    for (const IntoSeries& c : intoSeries) {
+        SCOPED_TRACE(c.name);
+        Images().DeleteAll();
+        CKoDicomImageWrapper* image = OpenImage(1);
+        if (!c.acquired.empty())
+            SetAttributes(*image, {{0x00080022, c.acquired.c_str()}, {0x00080021, c.acquired.c_str()},
+                                   {0x00080032, "101500"}, {0x00080031, "101500"}});
+        ShowImages(TRUE);
+        image->SetSelected(true, TRUE);
+        qm::pages::GetRetrievedImagesSettings().intoSeriesRule = c.rule;
+        boxes.clear();
+        answers.assign(c.answers.begin(), c.answers.end());
+        EXPECT_EQ(page->CheckCaptureIntoSeries(), c.allowed);
+        EXPECT_EQ(boxes.empty() ? std::string() : boxes.front(), c.box ? std::string(c.box) : std::string());
+    }
+
+    struct Continuous {
+        const char* name;
+        const char* modality;
+        bool teeth;
+        std::string acquired;
+        BOOL allowed;
+        const char* text;  // a part of the message
+    } continuous[] = {
+        {"an intraoral image of 11 months", "io", true, DateText(elevenMonths), TRUE, ""},
+        {"of 13 months", "IO", true, DateText(thirteenMonths), FALSE, "too old (1.1 years)"},
+        {"without a date", "IO", true, "", TRUE, ""},
+        {"a panoramic image", "PX", true, "", FALSE, "NOT an IO image"},
+        {"without teeth", "IO", false, "", FALSE, "does not have any teeth"},
+    };
+    for (const Continuous& c : continuous) {
+        SCOPED_TRACE(c.name);
+        Images().DeleteAll();
+        CKoDicomImageWrapper* image = OpenImage(1, {{0x00080060, c.modality}});
+        if (c.teeth)
+            SetTeeth(*image, 0x3);
+        if (!c.acquired.empty())
+            SetAttributes(*image, {{0x00080022, c.acquired.c_str()}, {0x00080032, "090000"}});
+        ShowImages(TRUE);
+        boxes.clear();
+        texts.clear();
+        EXPECT_EQ(page->CheckContinuousSeriesSource(image, FALSE), c.allowed);
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(page->CheckContinuousSeriesSource(image, TRUE), c.allowed);
+        if (!c.allowed) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0], "Capture New Continuous Series From An Image");
+            EXPECT_NE(texts[0].find(c.text), std::string::npos) << texts[0];
+        }
+    }
+
+    // Two selected images of different series, in the mixed-modality view.
+    InstallTestLayouts();
+    Images().DeleteAll();
+    dialog->DestroyWindow();
+    dialog.reset();
+    MakeCaptureDialog();
+    qm::pages::GetRetrievedImagesSettings().viewMode = qm::pages::ViewMixedModality;
+    OpenImage(1);
+    OpenImage(2, {{0x0020000E, "1.2.826.0.1.3680043.10.1111.3"}});
+    ShowImages(TRUE);
+    ASSERT_EQ(page->GetViewMode(), qm::pages::ViewMixedModality);
+    Images()[0]->SetSelected(true, TRUE);
+    Images()[1]->SetSelected(true, TRUE);
+    boxes.clear();
+    texts.clear();
+    EXPECT_EQ(page->GetSeriesToCaptureInto(TRUE, "Capture Additional Images Into Series"), nullptr);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("You have more than one series selected."), std::string::npos);
+    Images()[1]->SetSelected(false, TRUE);
+    EXPECT_EQ(page->GetSeriesToCaptureInto(TRUE, "Capture Additional Images Into Series"), Images()[0]);
+}
+
+TEST_F(CaptureOnThePage, ANewSeriesThroughThePlugInChosenByAClick)
+{
+    Install({"SensorA", "SensorB"});
+    MakeCaptureDialog();
+    OpenImage(1, {{0x00200011, "2"}, {0x00101000, "OLD-7"}, {0x00100040, "F"}});
+    ShowImages(TRUE);
+    ASSERT_NO_FATAL_FAILURE(Deliver({"1.2.826.0.1.3680043.10.1111.801", "1.2.826.0.1.3680043.10.1111.802"}));
+    InDialog<qm::capture::CSelectCaptureDeviceDlg>(
+        [&] { ClickCapture(qm::pages::kCommandCaptureNew); },
+        [&](qm::capture::CSelectCaptureDeviceDlg& device) {
+            EXPECT_EQ(CriticalProcesses(), 1);
+            ChooseDevice(device, "Sensor B");
+        });
+    SettleQuery();
+    EXPECT_EQ(CriticalProcesses(), 0);
+    const std::vector<Record> records = Records();
+    ASSERT_EQ(records.size(), 1u);
+    const Record& call = records[0];
+    EXPECT_EQ(call.at("call"), "IXDLLCaptureImagesInto");
+    EXPECT_EQ(call.at("study"), kStudy);
+    EXPECT_NE(call.at("series"), kSeries);
+    EXPECT_FALSE(call.at("series").empty());
+    EXPECT_EQ(call.at("number"), "3");
+    EXPECT_EQ(call.at("next"), std::to_string(theCurrentStudyContext().GetNextInstanceNumber() - 2));
+    EXPECT_EQ(call.at("modality"), "");
+    EXPECT_EQ(call.at("discipline"), "1");
+    EXPECT_EQ(call.at("name"), "MOSS^ANN");
+    EXPECT_EQ(call.at("id"), "P-7");
+    EXPECT_EQ(call.at("others"), "OLD-7");
+    EXPECT_EQ(call.at("sex"), "F");
+    // Both images joined the open list in the new series of the patient's study.
+    ASSERT_EQ(Images().GetCount(), 3);
+    for (const char* uid : {"1.2.826.0.1.3680043.10.1111.801", "1.2.826.0.1.3680043.10.1111.802"}) {
+        CKoDicomImageWrapper* captured = Images().FindBySopInstanceUid(uid);
+        ASSERT_NE(captured, nullptr) << uid;
+        EXPECT_EQ(std::string(GetDicomString(*captured, 0x0020000E).GetString()), call.at("series"));
+        EXPECT_EQ(std::string(GetDicomString(*captured, 0x00100020).GetString()), "P-7");
+        EXPECT_TRUE(theImageDatabase.FindImage(uid, nullptr)) << uid;
+    }
+    EXPECT_TRUE(page->WereImagesCaptured());
+    EXPECT_TRUE(dialog->IsCaptureInProgress()) << "not saved by the setting: the capture is unsaved";
+
+    // Cancel in the device dialog: nothing is captured, nothing is left running.
+    fs::remove(Log());
+    InDialog<qm::capture::CSelectCaptureDeviceDlg>([&] { ClickCapture(qm::pages::kCommandCaptureNew); },
+                                                   [&](qm::capture::CSelectCaptureDeviceDlg& device) {
+                                                       ClickButton(device.GetCancelButton());
+                                                   });
+    EXPECT_TRUE(Records().empty());
+    EXPECT_EQ(Images().GetCount(), 3);
+    EXPECT_EQ(CriticalProcesses(), 0);
+}
+
+TEST_F(CaptureOnThePage, SavedStraightAfterTheCaptureByTheSetting)
+{
+    Install({"SensorA"});
+    for (int saveAtOnce : {0, 1}) {
+        SCOPED_TRACE(saveAtOnce ? "saved at once" : "left unsaved");
+        if (dialog) {
+            dialog->DestroyWindow();
+            dialog.reset();
+        }
+        MakeCaptureDialog(
+            [&](CProgramConfigurationFields& f) { f.m_saveImagesImmediatelyAfterCapture = saveAtOnce; });
+        theCurrentStudyContext().StartFromDataset(MakeDataset({{0x00100010, "MOSS^ANN"}, {0x00100020, "P-7"}}));
+        // The one plug-in is used without asking.
+        const std::string uid = "1.2.826.0.1.3680043.10.1111.9" + std::to_string(saveAtOnce);
+        ASSERT_NO_FATAL_FAILURE(Deliver({uid + "1", uid + "2"}));
+        ShowImages(FALSE).CancelAutomaticCapture();
+        ClickCapture(qm::pages::kCommandCaptureNew);
+        ASSERT_EQ(Images().GetCount(), 2);
+        EXPECT_EQ(dialog->IsCaptureInProgress(), saveAtOnce == 0);
+        for (const std::string& sop : {uid + "1", uid + "2"})
+            EXPECT_TRUE(theImageDatabase.FindImage(sop.c_str(), nullptr)) << sop;
+    }
+}
+
+TEST_F(CaptureOnThePage, AThreeStepScriptCapturesThreeTimesWithItsPlugIns)
+{
+    Install({"SensorA", "SensorB", "Camera"});
+    qm::capture::CCaptureScripts& scripts = qm::capture::GetCaptureScripts();
+    scripts.IsUnchanged();
+    scripts.RemoveAll();
+    auto* script = new qm::capture::CCaptureScript;
+    script->m_name = "Exam";
+    script->AddStep("IO", "", "sensora.ixdll");
+    script->AddStep("PX", "", "SensorB.IXDLL");
+    script->AddStep("XC", "", "Camera.IXDLL");
+    scripts.Add(script);
+    ASSERT_TRUE(scripts.Save());
+    MakeCaptureDialog();
+    OpenImage(1);
+    ShowImages(TRUE);
+    InDialog<qm::capture::CCaptureScriptsDlg>([&] { ClickCapture(qm::pages::kCommandCaptureScript); },
+                                              [&](qm::capture::CCaptureScriptsDlg& chooser) {
+                                                  ClickListRow(chooser.GetList(), 0);
+                                                  ClickButton(chooser.GetOkButton());
+                                              });
+    SettleQuery();
+    // No device dialog was shown: a modal one would have stopped the script here.
+    const std::vector<Record> records = Records();
+    ASSERT_EQ(records.size(), 3u);
+    const char* modalities[] = {"IO", "PX", "XC"};
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(records[i].at("modality"), modalities[i]) << i;
+    const std::string log = [&] {
+        std::ifstream in(Log(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    for (const char* guid : {"SENSOR-A IXDLLCapture", "SENSOR-B IXDLLCapture",
+                             "56371e46-e3be-4fb1-834e-b30010fb3abe IXDLLCapture"})
+        EXPECT_NE(log.find(guid), std::string::npos) << guid;
+    EXPECT_EQ(page->GetCaptureScriptStep(), 3);
+    EXPECT_EQ(CriticalProcesses(), 0);
+
+    // A step the plug-in ends with an error ends the script there.
+    fs::remove(Log());
+    setenv("CAPTURE_TEST_STATUS", "2", 1);
+    InDialog<qm::capture::CCaptureScriptsDlg>([&] { ClickCapture(qm::pages::kCommandCaptureScript); },
+                                              [&](qm::capture::CCaptureScriptsDlg& chooser) {
+                                                  ClickListRow(chooser.GetList(), 0);
+                                                  ClickButton(chooser.GetOkButton());
+                                              });
+    SettleQuery();
+    EXPECT_EQ(Records().size(), 1u);
+    EXPECT_EQ(page->GetCaptureScriptStep(), 0);
+    EXPECT_EQ(CriticalProcesses(), 0);
+}
+
+TEST_F(CaptureOnThePage, APatientForCaptureIsCapturedAsThePageShowsButNotAfterTheSingleImagePage)
+{
+    Install({"SensorA"});
+    MakeCaptureDialog();
+    theCurrentStudyContext().StartFromDataset(
+        MakeDataset({{0x00100010, "MOSS^ANN"}, {0x00100020, "P-7"}, {0x00080060, "IO"}}));
+    ASSERT_NO_FATAL_FAILURE(Deliver({"1.2.826.0.1.3680043.10.1111.811"}));
+    ShowImages(FALSE);
+    ASSERT_TRUE(page->GetAutoCaptureTimer().IsRunning());
+    RunUntil([&] { return Images().GetCount() == 1; }, 10000);
+    ASSERT_EQ(Images().GetCount(), 1);
+    EXPECT_FALSE(page->GetAutoCaptureTimer().IsRunning());
+    const std::vector<Record> records = Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].at("modality"), "IO") << "the automatic capture takes the worklist's modality";
+    EXPECT_EQ(records[0].at("study"), theCurrentStudyContext().GetStudyInstanceUid().GetString());
+    EXPECT_TRUE(page->WereImagesCaptured());
+
+    // On the single-image page and back: the visit goes on, nothing is armed.
+    Images()[0]->SetSelected(true, TRUE);
+    page->OpenSelectedImage();
+    SettleQuery();
+    ASSERT_EQ(dialog->GetCurrentPageId(), 157u);
+    ASSERT_TRUE(dialog->ShowPage(CPageViewImages::IDD));
+    SettleQuery();
+    EXPECT_FALSE(page->GetAutoCaptureTimer().IsRunning());
+    EXPECT_TRUE(page->WereImagesCaptured());
+
+    // Leaving with images not added to be forwarded asks first; No keeps the patient.
+    theConfiguration.Change([](CProgramConfigurationFields& f) {
+        f.m_autoAddToStore = 0;
+        f.m_warnNotAddedToStore = 1;
+        f.m_confirmLeavingCapture = 0;
+    });
+    boxes.clear();
+    answers = {IDNO};
+    CRect leave;
+    page->GetLeaveButton().GetClientRect(&leave);
+    Click(page->GetLeaveButton(), leave.CenterPoint());
+    SettleQuery();
+    EXPECT_TRUE(Saw("You Are About To Leave This Patient And Images Were Not Added To Be Forwarded"));
+    EXPECT_EQ(dialog->GetCurrentPageId(), static_cast<UINT>(CPageViewImages::IDD));
+    EXPECT_EQ(Images().GetCount(), 1);
+    // Once added to be forwarded, nothing is asked.
+    answers = {IDYES};
+    page->OnAddToBeForwarded(nullptr);
+    boxes.clear();
+    Click(page->GetLeaveButton(), leave.CenterPoint());
+    SettleQuery();
+    EXPECT_FALSE(Saw("You Are About To Leave This Patient And Images Were Not Added To Be Forwarded"));
+    EXPECT_EQ(dialog->GetCurrentPageId(), static_cast<UINT>(CPageWorklist::IDD));
+    EXPECT_EQ(Images().GetCount(), 0);
+}
+
+TEST_F(CaptureOnThePage, HomeOnTheSingleImagePagePassesStraightThrough)
+{
+    struct Case {
+        const char* name;
+        int station;
+        UINT next;
+    } cases[] = {
+        {"viewing only", 1, 153},
+        {"capture only", 2, 132},
+        {"capture and viewing", 0, 129},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!dialog)
+            MakeCaptureDialog();
+        theConfiguration.Change([&](CProgramConfigurationFields& f) {
+            f.m_stationType = c.station;
+            f.m_confirmLeavingView = 1;
+        });
+        OpenImage(1);
+        ShowImages(TRUE);
+        qm::pages::GetRetrievedImagesSettings().singleImageHomeOrBack = TRUE;
+        Images()[0]->SetSelected(true, TRUE);
+        page->OpenSelectedImage();
+        SettleQuery();
+        ASSERT_EQ(dialog->GetCurrentPageId(), 157u);
+        answers = {IDYES};
+        ASSERT_TRUE(dialog->ShowPage(CPageViewImages::IDD));
+        RunUntil([&] { return dialog->GetCurrentPageId() != CPageViewImages::IDD; }, 5000);
+        EXPECT_EQ(dialog->GetCurrentPageId(), c.next) << ::testing::PrintToString(boxes);
+        EXPECT_EQ(Images().GetCount(), 0);
+        qm::pages::GetRetrievedImagesSettings().singleImageHomeOrBack = FALSE;
+    }
+}
+
+}  // namespace
+}  // namespace qm::test
