@@ -174,6 +174,8 @@ BOOL CPageViewImages::OnSetActive()
         return FALSE;
     if (m_dialog.IsPreviousPage(kPageViewQuery))
         m_selectedLayoutKey.Empty();
+    // The script entry follows the scripts file as it is now.
+    qm::capture::GetCaptureScripts().IsUnchanged();
     BuildCommandList();
     UpdateLeaveButton();
     UpdateViewVisibility();
@@ -561,7 +563,6 @@ void CPageViewImages::BuildCommandList()
     const int32_t station = theConfiguration.m_stationType;
     context.captureAllowed = station == 0 || station == 2;
     context.intoSeriesRule = GetRetrievedImagesSettings().intoSeriesRule;
-    qm::capture::GetCaptureScripts().IsUnchanged();
     context.captureScriptsDefined = qm::capture::GetCaptureScripts().GetCount() > 0;
     context.severalPatients = ListHoldsSeveralPatients(&GetImages());
     const std::vector<CDicomServerDefinition> definitions = GetDicomServerList().GetDefinitions();
