@@ -1,5 +1,6 @@
 #include "databases/password_requirements.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -100,11 +101,17 @@ BOOL CKRMPasswordRequirements::Save(const char* path) const
     PutLittleEndian(bytes + 24, static_cast<uint32_t>(m_expiryDays), 4);
     PutLittleEndian(bytes + 28, m_historyCount, 4);
     PutLittleEndian(bytes + 32, m_maximumAttempts, 4);
+    errno = 0;
     FILE* file = path ? std::fopen(path, "wb") : nullptr;
     bool ok = file != nullptr && std::fwrite(bytes, 1, sizeof(bytes), file) == sizeof(bytes);
     if (file != nullptr)
         ok = std::fclose(file) == 0 && ok;
-    if (!ok)
+    // The system's reason goes with the message, so that whoever reports the
+    // failure can say why (a read-only folder, a full disk).
+    const int reason = errno;
+    if (!ok && reason != 0)
+        OSPSetLastErrorFormatted("Unable to write password requirements (%s)", std::strerror(reason));
+    else if (!ok)
         OSPSetLastErrorFormatted("Unable to write password requirements");
     return ok ? TRUE : FALSE;
 }

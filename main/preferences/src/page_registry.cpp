@@ -35,6 +35,7 @@
 #include "preferences/pages/pref_page_interface_worklist_img_query.h"
 #include "preferences/pages/pref_page_language.h"
 #include "preferences/pages/pref_page_note.h"
+#include "preferences/pages/pref_page_password_policies.h"
 #include "preferences/pages/pref_page_tooth_control.h"
 
 namespace qm::preferences {
@@ -89,6 +90,7 @@ const std::vector<PageMaker>& Makers()
         Maker<CPrefPageAdvanced_Misc>("CPrefPageAdvanced_Misc"),
         Maker<CPrefPageAdvanced_Operations>("CPrefPageAdvanced_Operations"),
         Maker<CPrefPageAdvanced_About>("CPrefPageAdvanced_About"),
+        Maker<CPrefPagePasswordPolicies>("CPrefPagePasswordPolicies"),
     };
     return makers;
 }
