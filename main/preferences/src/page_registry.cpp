@@ -36,6 +36,8 @@
 #include "preferences/pages/pref_page_language.h"
 #include "preferences/pages/pref_page_note.h"
 #include "preferences/pages/pref_page_password_policies.h"
+#include "preferences/pages/pref_page_permissions_other.h"
+#include "preferences/pages/pref_page_requires_permissions.h"
 #include "preferences/pages/pref_page_tooth_control.h"
 
 namespace qm::preferences {
@@ -90,6 +92,8 @@ const std::vector<PageMaker>& Makers()
         Maker<CPrefPageAdvanced_Misc>("CPrefPageAdvanced_Misc"),
         Maker<CPrefPageAdvanced_Operations>("CPrefPageAdvanced_Operations"),
         Maker<CPrefPageAdvanced_About>("CPrefPageAdvanced_About"),
+        Maker<CPrefPageRequiresPermissions>("CPrefPageRequiresPermissions"),
+        Maker<CPrefPagePermissionsOther>("CPrefPagePermissionsOther"),
         Maker<CPrefPagePasswordPolicies>("CPrefPagePasswordPolicies"),
     };
     return makers;

@@ -413,7 +413,7 @@ void VisitSharedFields(CProgramConfigurationFields& c, Visitor& f)
     f.Int(c.m_displayOptionalServerList, 0);
     f.TextList(c.m_imageMenuServers);
     f.Int(c.m_primaryIdTakesPrecedence, 1);
-    f.Int(c.m_permissionsOption131, 0);
+    f.Int(c.m_authenticateBeforeEachCapture, 0);
     f.Int(c.m_recompressImages, 1);
     f.Int(c.m_ctCompression, 6);
     f.Int(c.m_grayscaleCompression, 6);

@@ -398,7 +398,7 @@ struct CProgramConfigurationFields {
     int32_t m_displayOptionalServerList = 0;  // 128: display the optional storage server list when acquiring
     CStringArray m_imageMenuServers;  // 129: storage servers offered in the images menu (INI IMAGEFORWARDING
     int32_t m_primaryIdTakesPrecedence = 1;  // 130: when bridging two ID numbers, the Primary ID takes
-    int32_t m_permissionsOption131 = 0;  // 131: permissions option
+    int32_t m_authenticateBeforeEachCapture = 0;  // 131: the user must authenticate before each image capture
     int32_t m_recompressImages = 1;  // 132: recompress already compressed images with the current settings
     int32_t m_ctCompression = 6;  // 133: CT image compression kind
     int32_t m_grayscaleCompression = 6;  // 134: grayscale image compression kind
