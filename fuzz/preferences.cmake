@@ -5,3 +5,5 @@ qm_add_fuzz_target(fuzz_language_name SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_lan
   LIBS qm::preferences)
 qm_add_fuzz_target(fuzz_links_import SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_links_import.cpp
   LIBS qm::preferences)
+qm_add_fuzz_target(fuzz_scanned_barcode SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_scanned_barcode.cpp
+  LIBS qm::preferences)

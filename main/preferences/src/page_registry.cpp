@@ -9,6 +9,14 @@
 #include "preferences/pages/pref_page_advanced_multi_homed.h"
 #include "preferences/pages/pref_page_advanced_operations.h"
 #include "preferences/pages/pref_page_audit_trail.h"
+#include "preferences/pages/pref_page_data_entry.h"
+#include "preferences/pages/pref_page_data_entry_auto_match.h"
+#include "preferences/pages/pref_page_data_entry_auto_view_images.h"
+#include "preferences/pages/pref_page_data_entry_command_line.h"
+#include "preferences/pages/pref_page_data_entry_doctor_list.h"
+#include "preferences/pages/pref_page_data_entry_patient_data_checking.h"
+#include "preferences/pages/pref_page_data_entry_patient_id_prefix.h"
+#include "preferences/pages/pref_page_data_entry_scanning.h"
 #include "preferences/pages/pref_page_image_calibrations.h"
 #include "preferences/pages/pref_page_image_clipboard.h"
 #include "preferences/pages/pref_page_image_compression.h"
@@ -92,6 +100,14 @@ const std::vector<PageMaker>& Makers()
         Maker<CPrefPageAdvanced_Misc>("CPrefPageAdvanced_Misc"),
         Maker<CPrefPageAdvanced_Operations>("CPrefPageAdvanced_Operations"),
         Maker<CPrefPageAdvanced_About>("CPrefPageAdvanced_About"),
+        Maker<CPrefPageDataEntry>("CPrefPageDataEntry"),
+        Maker<CPrefPageDataEntry_PatientIDPrefix>("CPrefPageDataEntry_PatientIDPrefix"),
+        Maker<CPrefPageDataEntry_PatientDataChecking>("CPrefPageDataEntry_PatientDataChecking"),
+        Maker<CPrefPageDataEntry_AutoMatch>("CPrefPageDataEntry_AutoMatch"),
+        Maker<CPrefPageDataEntry_DoctorList>("CPrefPageDataEntry_DoctorList"),
+        Maker<CPrefPageDataEntry_Scanning>("CPrefPageDataEntry_Scanning"),
+        Maker<CPrefPageDataEntry_AutoViewImages>("CPrefPageDataEntry_AutoViewImages"),
+        Maker<CPrefPageDataEntry_CommandLine>("CPrefPageDataEntry_CommandLine"),
         Maker<CPrefPageRequiresPermissions>("CPrefPageRequiresPermissions"),
         Maker<CPrefPagePermissionsOther>("CPrefPagePermissionsOther"),
         Maker<CPrefPagePasswordPolicies>("CPrefPagePasswordPolicies"),

@@ -40,6 +40,18 @@ const char* const kSharedFixture = "{\"values\": {\"53\": 1, \"38\": 1, \"2\": 1
     "\"122\": 0, "
     "\"88\": 1, \"96\": 0, \"127\": \"\", \"188\": 1, \"189\": 1}}";
 
+// Moves the list's choice by keys, as a user does with the list focused.
+inline void ChooseByKeysIn(CWnd& combo, int index)
+{
+    auto* box = qobject_cast<QComboBox*>(combo.GetWidget());
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    const int steps = index - box->currentIndex();
+    for (int i = 0; i < std::abs(steps); ++i)
+        PressKey(box, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(box->currentIndex(), index);
+}
+
 class PageFilesTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -109,17 +121,7 @@ protected:
         EXPECT_NE(item, nullptr) << id;
         return *item;
     }
-    // Moves the list's choice by keys, as a user does with the list focused.
-    static void ChooseByKeys(CWnd& combo, int index)
-    {
-        auto* box = qobject_cast<QComboBox*>(combo.GetWidget());
-        ASSERT_NE(box, nullptr);
-        box->setFocus();
-        const int steps = index - box->currentIndex();
-        for (int i = 0; i < std::abs(steps); ++i)
-            PressKey(box, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
-        ASSERT_EQ(box->currentIndex(), index);
-    }
+    static void ChooseByKeys(CWnd& combo, int index) { ChooseByKeysIn(combo, index); }
 
     PreferencesRoot root;
 };

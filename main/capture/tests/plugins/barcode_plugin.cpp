@@ -2,7 +2,8 @@
 // BARCODE_PREFIX and decodes "<prefix><primary>/<other>/<last>/<first>".
 // GetData logs "<name> record <size> <clean|dirty>" (clean: every byte but
 // the first word is zero) and answers CAPTURE_TEST_STATUS (default 1);
-// with CAPTURE_TEST_FILL the family name fills its whole room unterminated.
+// with CAPTURE_TEST_FILL the family name fills its whole room unterminated,
+// with CAPTURE_TEST_NO_BIRTH_DATE the record has no birth date.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,7 +61,8 @@ EXPORT int BCDLL_GetData(const char* text, BCDLLScannedData* record)
     Put(record->firstName, fields[3]);
     if (std::getenv("CAPTURE_TEST_FILL"))
         std::memset(record->lastName, 'L', sizeof(record->lastName));
-    record->birthDate = 30000.0;
+    if (!std::getenv("CAPTURE_TEST_NO_BIRTH_DATE"))
+        record->birthDate = 30000.0;
     Put(record->sex, "F");
     return 1;
 }

@@ -463,7 +463,7 @@ void VisitSharedFields(CProgramConfigurationFields& c, Visitor& f)
     f.Text(c.m_patientIdPrefixFormat, "");
     f.Int(c.m_searchOtherPatientIds, 0);
     f.Int(c.m_authenticationPersistence, 0);
-    f.Int(c.m_patientIdOption, 0);
+    f.Int(c.m_checkNewPatientConflicts, 0);
     f.Int(c.m_queryModalityRestriction, 0);
     f.Int(c.m_queryModalityRestrictionPage, 0);
     f.Int(c.m_allowEditDatabases, 0);

@@ -447,7 +447,7 @@ struct CProgramConfigurationFields {
     CString m_patientIdPrefixFormat;  // 178: patient ID prefix format
     int32_t m_searchOtherPatientIds = 0;  // 179: when searching for images, also search Other Patient IDs
     int32_t m_authenticationPersistence = 0;  // 180: start-up user authentication persistence
-    int32_t m_patientIdOption = 0;  // 181: patient ID option
+    int32_t m_checkNewPatientConflicts = 0;  // 181: check new patient data for conflicts with existing patients
     int32_t m_queryModalityRestriction = 0;  // 182: query modality restriction option
     int32_t m_queryModalityRestrictionPage = 0;  // 183: query modality restriction option read by the query
     int32_t m_allowEditDatabases = 0;  // 184: allow the Edit Databases option on the selection dialog
