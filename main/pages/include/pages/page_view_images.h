@@ -95,6 +95,26 @@ public:
     // The first selected image on the single-image page (page 157).
     void OpenSelectedImage();
 
+    // The drop targets' operations, on the dragged image with the selected
+    // ones; deletion may go without a dragged image.
+    void ToggleGhosted(CKoDicomImageWrapper* dragged);
+    void ToggleRetaken(CKoDicomImageWrapper* dragged);
+    void DeleteImages(CKoDicomImageWrapper* dragged);
+    // The selected images plus the dragged one when it is not among them;
+    // several are confirmed in the image selection dialog. FALSE: none, or
+    // the operator did not go on.
+    BOOL ConfirmOperationOnSelection(CKoDicomImageWrapper* dragged, const char* title,
+                                     CArray<CKoDicomImageWrapper*>& images);
+    // An image of a view dropped on a window: the drop targets' operations,
+    // else the image desktop. FALSE when a stamp's full image could not be had.
+    BOOL RouteDrop(CKoDicomImageWrapper* wrapper, HWND target);
+    // A layout strip entry (a series or study key) dropped on a window.
+    void DropSeries(const CString& key, HWND target);
+    // While a handler waits for full images (messages are dispatched), the
+    // views' selection changes are deferred and their other notifications
+    // dropped, so that nothing deletes or replaces the wrapper it holds.
+    BOOL IsWaitingForImages() const { return m_waitDepth > 0; }
+
     // The stored view mode, or 1 for a layout mode while no organizer can be made.
     int GetViewMode() const;
     // A view-mode command: nothing when the mode is shown already.
@@ -169,6 +189,7 @@ public:
     COCTRLPInformationBox& GetHeader() { return m_header; }
     COCTRLPColorStatic& GetGhostTarget() { return m_ghostTarget; }
     COCTRLPColorStatic& GetRetakeTarget() { return m_retakeTarget; }
+    CWnd& GetDeleteTarget() { return m_deleteTarget; }
     COCTRLPButtonWithHelp& GetLeaveButton() { return m_leave; }
     COCTRLPCheckBox& GetShowGhostedBox() { return m_showGhosted; }
     COLPLayoutView* GetLayoutView() { return m_layoutView.get(); }
@@ -183,14 +204,34 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    class WaitGuard {
+    public:
+        explicit WaitGuard(CPageViewImages& page) : m_page(page) { ++m_page.m_waitDepth; }
+        ~WaitGuard() { m_page.EndWait(); }
+        WaitGuard(const WaitGuard&) = delete;
+        WaitGuard& operator=(const WaitGuard&) = delete;
+
+    private:
+        CPageViewImages& m_page;
+    };
+    void EndWait();
+    // A stamp's full image, refreshed in the views when it was replaced.
+    BOOL EnsureFullImageOf(CKoDicomImageWrapper* wrapper, COLPLayoutTile* tile);
+    // The changed dataset to its file and database entry; FALSE when the
+    // file could not be written.
+    BOOL WriteBackImage(CKoDicomImageWrapper* wrapper);
+    void ToggleStanding(CKoDicomImageWrapper* dragged, BOOL retake);
+    void RegisterDropTargets();
     void LayoutControls();
     void AddWrapperImages(INT_PTR index, BOOL severalPatients, BOOL& failed);
     void PlaceInOrganizer(CKoDicomImageWrapper* wrapper, CArray<COIPImage*>& images, const CString& caption,
                           const tagOSPTeethSelection& teeth, BOOL normal, BOOL alwaysSeries);
-    void OnThumbnailEvent(WPARAM code);
-    void OnCollectionEvent(WPARAM code);
-    void OnLayoutViewEvent(WPARAM code, LPARAM lParam);
-    void OnLayoutStripEvent(WPARAM code);
+    LRESULT OnThumbnailEvent(WPARAM code, LPARAM lParam);
+    LRESULT OnCollectionEvent(WPARAM code, LPARAM lParam);
+    LRESULT OnLayoutViewEvent(WPARAM code, LPARAM lParam);
+    void OnLayoutStripEvent(WPARAM code, LPARAM lParam);
+    void SyncSelectionFromThumbnails();
+    void SyncSelectionFromCollection();
     void SyncSelectionFromLayouts();
     void SelectionChanged();
     void Leave();
@@ -229,5 +270,13 @@ private:
     std::unique_ptr<COLPLayoutOrganizer> m_organizer;
     CString m_selectedLayoutKey;
     UINT m_leaveBitmap = 137;
+    int m_waitDepth = 0;
+    // Selection changes of the views that arrived while waiting, by message.
+    BOOL m_deferredThumbnails = FALSE;
+    BOOL m_deferredCollection = FALSE;
+    BOOL m_layoutBusy = FALSE;
+    BOOL m_deferredLayout = FALSE;
+    WPARAM m_deferredLayoutCode = 0;
+    LPARAM m_deferredLayoutItem = 0;
     BOOL m_controlsMade = FALSE;
 };

@@ -50,8 +50,11 @@ constexpr int kMiddleFrameOnlyFrom = 26;
 constexpr WPARAM kCollectionSelected = 1;
 constexpr WPARAM kCollectionUnselected = 5;
 constexpr WPARAM kCollectionDoubleClicked = 2;
+constexpr WPARAM kCollectionFullScreen = 6;
+constexpr WPARAM kCollectionDropped = 7;
 constexpr WPARAM kLayoutSelectionChanged = 1;
 constexpr WPARAM kLayoutTileOpened = 2;
+constexpr WPARAM kLayoutDropped = 5;
 
 int GridValue(int32_t value) { return value < 1 ? 1 : value; }
 
@@ -120,6 +123,8 @@ BOOL CPageViewImages::OnInitDialog()
     m_commands.notifyWindow = GetSafeHwnd();
     BuildCommandList();
     m_thumbnails.SetMultipleSelection(TRUE);
+    m_thumbnails.SetDragEnabled(TRUE);
+    m_layoutStrip.SetDragEnabled(TRUE);
     m_thumbnails.SetNotifyWindow(this);
     m_thumbnails.SetNotifyMessage(kThumbnailMessage);
     m_thumbnails.SetGrid(GridValue(theConfiguration.m_thumbnailGridColumns),
@@ -129,8 +134,8 @@ BOOL CPageViewImages::OnInitDialog()
     m_collection.SetSelectedNotify(kCollectionMessage, kCollectionSelected);
     m_collection.SetUnselectedNotify(kCollectionMessage, kCollectionUnselected);
     m_collection.SetDoubleClickNotify(kCollectionMessage, kCollectionDoubleClicked);
-    m_collection.SetMovedNotify(kCollectionMessage, 6);
-    m_collection.SetRightClickNotify(kCollectionMessage, 7);
+    m_collection.SetRightClickNotify(kCollectionMessage, kCollectionFullScreen);
+    m_collection.SetDroppedNotify(kCollectionMessage, kCollectionDropped);
     m_collection.SetFrameColors(0xFFC8C8, 0x808080, 0xFF0000);
     if (m_layoutView) {
         CClientDC dc(this);
@@ -145,6 +150,7 @@ BOOL CPageViewImages::OnInitDialog()
         m_layoutView->SetSelectionChangedNotification(kLayoutViewMessage, kLayoutSelectionChanged);
         m_layoutView->SetSelectionClearedNotification(kLayoutViewMessage, kLayoutSelectionChanged);
         m_layoutView->SetTileDoubleClickNotification(kLayoutViewMessage, kLayoutTileOpened);
+        m_layoutView->SetExternalDropNotification(kLayoutViewMessage, kLayoutDropped);
     }
     m_layoutStrip.SetNotifyWindow(this);
     m_layoutStrip.SetNotifyMessage(kLayoutStripMessage);
@@ -182,7 +188,7 @@ BOOL CPageViewImages::OnSetActive()
     RebuildImageViews(TRUE);
     UpdateHeader();
     UpdateInformationBox();
-    const int32_t deletion = GetRetrievedImagesSettings().imageDeletion;
+    const int32_t deletion = theConfiguration.m_imageDeletionPolicy;
     const BOOL showDelete = deletion == 2 || (deletion == 1 && (!IsRetrievedSource() || AnyImageNotStored()));
     m_deleteTarget.ShowWindow(showDelete ? SW_SHOW : SW_HIDE);
     // Coming back from the single-image page continues the visit; anything
@@ -199,6 +205,7 @@ BOOL CPageViewImages::OnSetActive()
         m_passThrough = TRUE;
         PostMessage(WM_COMMAND, IDC_LEAVE, 0);
     }
+    RegisterDropTargets();
     // Forwarded images of the open patient are purged when it is left.
     SetForwardedImagePurgeDeferred(TRUE);
     return TRUE;
@@ -296,37 +303,86 @@ void CPageViewImages::SelectionChanged()
     UpdateTypeCounters();
 }
 
-void CPageViewImages::OnThumbnailEvent(WPARAM code)
+void CPageViewImages::SyncSelectionFromThumbnails()
 {
-    if (code == OIP_TN_ACTIVATE) {
-        OpenSelectedImage();
-        return;
-    }
-    if (code != OIP_TN_SELCHANGE)
-        return;
     for (int i = 0; i < m_thumbnails.GetEntryCount(); ++i) {
         int32_t key1 = -1, key2 = 0;
         m_thumbnails.GetEntryKeys(i, -1, 0, &key1, &key2);
         if (CKoDicomImageWrapper* wrapper = WrapperOfKey(key1))
             wrapper->SetSelected(m_thumbnails.IsSelected(i) != FALSE, TRUE);
     }
-    SelectionChanged();
 }
 
-void CPageViewImages::OnCollectionEvent(WPARAM code)
+void CPageViewImages::SyncSelectionFromCollection()
 {
-    if (code == kCollectionDoubleClicked) {
-        OpenSelectedImage();
-        return;
-    }
-    if (code != kCollectionSelected && code != kCollectionUnselected)
-        return;
     CKoDicomImageWrapperList& list = GetImages();
     for (INT_PTR i = 0; i < list.GetCount(); ++i) {
         const int index = m_collection.FindKeys(static_cast<int32_t>(i), 0);
         list[i]->SetSelected(index >= 0 && m_collection.IsSelected(index), TRUE);
     }
+}
+
+void CPageViewImages::EndWait()
+{
+    if (--m_waitDepth > 0)
+        return;
+    if (m_deferredThumbnails || m_deferredCollection) {
+        if (m_deferredThumbnails)
+            SyncSelectionFromThumbnails();
+        if (m_deferredCollection)
+            SyncSelectionFromCollection();
+        m_deferredThumbnails = m_deferredCollection = FALSE;
+        SelectionChanged();
+    }
+    if (m_deferredLayout && !m_layoutBusy) {
+        m_deferredLayout = FALSE;
+        PostMessage(kLayoutViewMessage, m_deferredLayoutCode, m_deferredLayoutItem);
+    }
+}
+
+LRESULT CPageViewImages::OnThumbnailEvent(WPARAM code, LPARAM lParam)
+{
+    if (IsWaitingForImages()) {
+        m_deferredThumbnails = m_deferredThumbnails || code == OIP_TN_SELCHANGE;
+        return 1;
+    }
+    if (code == OIP_TN_ACTIVATE) {
+        OpenSelectedImage();
+        return 1;
+    }
+    if (code == OIP_TN_DROPPED) {
+        int32_t key1 = -1, key2 = 0;
+        m_thumbnails.GetEntryKeys(static_cast<int>(lParam), -1, 0, &key1, &key2);
+        RouteDrop(WrapperOfKey(key1), m_thumbnails.GetDropWindow());
+        return 1;
+    }
+    if (code != OIP_TN_SELCHANGE)
+        return 1;
+    SyncSelectionFromThumbnails();
     SelectionChanged();
+    return 1;
+}
+
+LRESULT CPageViewImages::OnCollectionEvent(WPARAM code, LPARAM lParam)
+{
+    if (IsWaitingForImages()) {
+        m_deferredCollection = m_deferredCollection || code == kCollectionSelected || code == kCollectionUnselected;
+        return 0;
+    }
+    if (code == kCollectionDoubleClicked) {
+        OpenSelectedImage();
+        return 0;
+    }
+    if (code == kCollectionDropped) {
+        int32_t key1 = -1, key2 = 0;
+        m_collection.GetKeys(static_cast<int>(lParam), -1, 0, &key1, &key2);
+        return RouteDrop(WrapperOfKey(key1), m_collection.lastDropWindow) ? 0 : 1;
+    }
+    if (code != kCollectionSelected && code != kCollectionUnselected)
+        return 0;
+    SyncSelectionFromCollection();
+    SelectionChanged();
+    return 0;
 }
 
 void CPageViewImages::SyncSelectionFromLayouts()
@@ -339,29 +395,59 @@ void CPageViewImages::SyncSelectionFromLayouts()
     COLPLayoutTileArray tiles;
     m_organizer->GetSelectedTiles(tiles);
     for (COLPLayoutTile* tile : tiles)
-        if (CKoDicomImageWrapper* wrapper = GetImageOfTile(tile))
+        if (CKoDicomImageWrapper* wrapper = GetImageOfTile(tile)) {
+            EnsureFullImageOf(wrapper, tile);
             wrapper->SetSelected(true, TRUE);
+        }
 }
 
-void CPageViewImages::OnLayoutViewEvent(WPARAM code, LPARAM lParam)
+LRESULT CPageViewImages::OnLayoutViewEvent(WPARAM code, LPARAM lParam)
 {
+    // Obtaining full images dispatches messages: a second notification
+    // waits for the first, and only the newest one is kept.
+    if (m_layoutBusy || IsWaitingForImages()) {
+        m_deferredLayout = TRUE;
+        m_deferredLayoutCode = code;
+        m_deferredLayoutItem = lParam;
+        return 1;
+    }
     if (code == kLayoutTileOpened) {
         // The tile may have gone since the double click was posted.
         const COLPLayoutTile* tile = m_layoutView ? m_layoutView->ResolveNotifiedTile(lParam) : nullptr;
         if (tile && GetImageOfTile(tile))
             SelectImageOfTile(tile, TRUE);
         OpenSelectedImage();
-        return;
+        return 0;
+    }
+    if (code == kLayoutDropped) {
+        COLPLayoutTile* tile = m_layoutView ? m_layoutView->GetFocusTile() : nullptr;
+        return RouteDrop(GetImageOfTile(tile), reinterpret_cast<HWND>(lParam)) ? 0 : 1;
     }
     if (code != kLayoutSelectionChanged)
-        return;
+        return 0;
+    m_layoutBusy = TRUE;
     SyncSelectionFromLayouts();
     SelectionChanged();
+    m_layoutBusy = FALSE;
+    if (m_deferredLayout && !IsWaitingForImages()) {
+        m_deferredLayout = FALSE;
+        PostMessage(kLayoutViewMessage, m_deferredLayoutCode, m_deferredLayoutItem);
+    }
+    return 0;
 }
 
-void CPageViewImages::OnLayoutStripEvent(WPARAM code)
+void CPageViewImages::OnLayoutStripEvent(WPARAM code, LPARAM lParam)
 {
-    if (code != OIP_TN_SELCHANGE || !m_organizer)
+    if (!m_organizer || IsWaitingForImages())
+        return;
+    if (code == OIP_TN_DROPPED) {
+        int32_t key1 = -1, key2 = 0;
+        m_layoutStrip.GetEntryKeys(static_cast<int>(lParam), -1, 0, &key1, &key2);
+        if (COLPLayoutOrganizerEntry* entry = m_organizer->GetEntryAt(key1))
+            DropSeries(entry->Key, m_layoutStrip.GetDropWindow());
+        return;
+    }
+    if (code != OIP_TN_SELCHANGE)
         return;
     const int index = m_layoutStrip.GetFirstSelected();
     int32_t key1 = -1, key2 = 0;
@@ -578,6 +664,8 @@ void CPageViewImages::BuildCommandList()
 
 void CPageViewImages::UpdateCommandStates()
 {
+    // The image desktop may have opened since: it takes drops too.
+    RegisterDropTargets();
     qm::pages::UpdateViewingCommandStates(*this);
     if (COCTRLPGraphicButtonListCtrl* capture = m_commands.GetSubList(qm::pages::kCommandCapture))
         capture->EnableButton(qm::pages::kCommandCaptureContinuous, CheckContinuousSeriesSource(GetCurrentImage(), FALSE));
@@ -1175,10 +1263,10 @@ BOOL CPageViewImages::OnCommand(WPARAM wParam, LPARAM lParam)
 LRESULT CPageViewImages::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case kThumbnailMessage: OnThumbnailEvent(wParam); return 0;
-    case kCollectionMessage: OnCollectionEvent(wParam); return 0;
-    case kLayoutViewMessage: OnLayoutViewEvent(wParam, lParam); return 0;
-    case kLayoutStripMessage: OnLayoutStripEvent(wParam); return 0;
+    case kThumbnailMessage: return OnThumbnailEvent(wParam, lParam);
+    case kCollectionMessage: return OnCollectionEvent(wParam, lParam);
+    case kLayoutViewMessage: return OnLayoutViewEvent(wParam, lParam);
+    case kLayoutStripMessage: OnLayoutStripEvent(wParam, lParam); return 1;
     case kSelectByTeethMessage:
         SelectImagesByTeeth(static_cast<uint64_t>(static_cast<uint32_t>(wParam)),
                             static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(lParam))));

@@ -24,6 +24,10 @@ single DIR       six images of one patient for the single-image page, listed
                  in DIR/files.txt: 8-bit grey images of an asymmetric ramp
                  (40 x 64, 32 x 48), pydicom's 16-bit MR image, a ghosted and
                  a retaken image between them, and an img2dcm colour image.
+standings DIR    normal.dcm, localizer.dcm, retaken.dcm and ghosted.dcm:
+                 intraoral images of one series whose Image Type is
+                 ORIGINAL\\PRIMARY, ORIGINAL\\LOCALIZER, and PRIMARY with
+                 the term RETAKEN or GHOSTED.
 """
 import os
 import shutil
@@ -279,5 +283,19 @@ def single(folder):
         listing.write("\n".join(names) + "\n")
 
 
+def standings(folder):
+    study = generate_uid()
+    series = generate_uid()
+    kinds = {
+        "normal.dcm": ["ORIGINAL", "PRIMARY"],
+        "localizer.dcm": ["ORIGINAL", "LOCALIZER"],
+        "retaken.dcm": ["ORIGINAL", "PRIMARY", "", "RETAKEN"],
+        "ghosted.dcm": ["ORIGINAL", "PRIMARY", "", "GHOSTED"],
+    }
+    for number, (name, image_type) in enumerate(kinds.items(), 1):
+        new_dataset(os.path.join(folder, name), "IO", 24, 32, 1, 8, study=study, series=series,
+                    extra={"ImageType": image_type, "InstanceNumber": number})
+
+
 if __name__ == "__main__":
-    {"extraction": extraction, "page": page, "saving": saving, "pixels": pixels, "single": single, "cine": cine}[sys.argv[1]](*sys.argv[2:])
+    {"standings": standings, "extraction": extraction, "page": page, "saving": saving, "pixels": pixels, "single": single, "cine": cine}[sys.argv[1]](*sys.argv[2:])

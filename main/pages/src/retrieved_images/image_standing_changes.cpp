@@ -1,0 +1,216 @@
+// The drop targets' operations of the retrieved-images page: toggling the
+// ghosted and retaken standing of images and deleting images. Each works on
+// the dragged image together with the selected ones, writes what it changed
+// back to the image's file and database entry, and records its audit event.
+#include <filesystem>
+
+#include "capture/retake_reason_dlg.h"
+#include "configuration/program_configuration.h"
+#include "databases/audit_trail_interface.h"
+#include "databases/image_database.h"
+#include "databases/permissions.h"
+#include "dicom_adapters/dicom_values.h"
+#include "dicom_adapters/image_type.h"
+#include "dicom_adapters/image_wrapper_list.h"
+#include "dicom_client/fall_bin.h"
+#include "dicom_client/full_images.h"
+#include "import_export/image_selection_dialog.h"
+#include "pages/image_standing.h"
+#include "pages/page_view_images.h"
+#include "shell/quillmoss_dlg.h"
+#include "shell/validation_box_dlg.h"
+#include "utility/last_error.h"
+#include "utility/message_box.h"
+#include "utility/status_indicator.h"
+#include "utility/translator.h"
+
+namespace {
+
+constexpr DWORD kAuditImageGhosted = 21;
+constexpr DWORD kAuditImageRetaken = 22;
+constexpr DWORD kAuditImageStandard = 23;
+constexpr DWORD kAuditImageDeleted = 24;
+
+enum class Standing { Normal, Ghosted, Retaken };
+
+// Value 2 becomes PRIMARY unless it is PRIMARY or SECONDARY already, an
+// empty value 1 ORIGINAL; the extra terms are replaced by the standing's one.
+BOOL WriteStanding(const Ko::Dicom::Dataset& dataset, Standing standing)
+{
+    CString value1, value2, value3;
+    CStringArray extra;
+    ParseImageType(dataset, value1, value2, value3, extra);
+    if (value1.IsEmpty())
+        value1 = "ORIGINAL";
+    if (value2.CompareNoCase("PRIMARY") != 0 && value2.CompareNoCase("SECONDARY") != 0)
+        value2 = "PRIMARY";
+    CStringArray terms;
+    terms.Add(standing == Standing::Ghosted ? "GHOSTED" : standing == Standing::Retaken ? "RETAKEN" : "");
+    return WriteImageType(dataset, value1, value2, value3, terms);
+}
+
+}  // namespace
+
+BOOL CPageViewImages::ConfirmOperationOnSelection(CKoDicomImageWrapper* dragged, const char* title,
+                                                  CArray<CKoDicomImageWrapper*>& images)
+{
+    CollectSelectedImages(images, FALSE);
+    BOOL present = FALSE;
+    for (INT_PTR i = 0; i < images.GetSize(); ++i)
+        present = present || images[i] == dragged;
+    if (dragged && !present)
+        images.Add(dragged);
+    if (images.IsEmpty())
+        return FALSE;
+    if (images.GetSize() == 1)
+        return TRUE;
+    CKoDicomImageWrapperList borrowed;
+    for (INT_PTR i = 0; i < images.GetSize(); ++i)
+        borrowed.Add(images[i]);
+    CString text;
+    text.Format(OSPTranslateFormat("You have multiple images selected.  Are you sure you want to perform '%s' on all "
+                                   "of these images?")
+                    .GetString(),
+                OSPTranslate(title).GetString());
+    const BOOL confirmed = ConfirmImageOperation(this, text, borrowed);
+    borrowed.RemoveAll();
+    return confirmed;
+}
+
+BOOL CPageViewImages::EnsureFullImageOf(CKoDicomImageWrapper* wrapper, COLPLayoutTile* tile)
+{
+    if (!IsImageStamp(*wrapper))
+        return TRUE;
+    WaitGuard guard(*this);
+    BOOL replaced = FALSE;
+    if (!ReplaceStampWithFullImage(nullptr, wrapper, TRUE, replaced, TRUE))
+        return FALSE;
+    if (replaced)
+        RefreshLayoutImages(wrapper, tile);
+    return TRUE;
+}
+
+BOOL CPageViewImages::WriteBackImage(CKoDicomImageWrapper* wrapper)
+{
+    // A newly captured image not saved yet changes in memory only.
+    if (wrapper->fileName.IsEmpty())
+        return TRUE;
+    if (!wrapper->Save()) {
+        OSPMessageBoxWarning(OSPTranslate("Unable To Save File"),
+                             OSPTranslate("The target image file could not be saved.\n\n%s").GetString(),
+                             OSPLastError.GetString());
+        return FALSE;
+    }
+    if (!theImageDatabase.UpdateImage(*wrapper))
+        OSPMessageBoxWarning(OSPTranslate("Unable To Update Database Entry"), "%s",
+                             OSPTranslate("The corresponding database entry could not be updated.  You may be "
+                                          "required to update the patient database manually before the changes "
+                                          "will taken effect.")
+                                 .GetString());
+    COSPStatusIndicator indicator(OSPTranslate("Updating Images"));
+    wrapper->ReloadImages(COSPStatus::GetPositionCallback(indicator.GetLevel()), TRUE);
+    return TRUE;
+}
+
+void CPageViewImages::ToggleStanding(CKoDicomImageWrapper* dragged, BOOL retake)
+{
+    if (!dragged)
+        return;
+    if (!CheckPermission(theConfiguration.m_imageTypeNeedsPermission, KRM_PERM_IMAGE_TYPE_CHANGES, FALSE))
+        return;
+    CArray<CKoDicomImageWrapper*> images;
+    if (!ConfirmOperationOnSelection(dragged, retake ? "Toggle Retaken" : "Toggle Ghosting", images))
+        return;
+    for (INT_PTR i = 0; i < images.GetSize(); ++i) {
+        CKoDicomImageWrapper* wrapper = images[i];
+        if (!EnsureFullImageOf(wrapper, nullptr))
+            return;
+        // Decided on the standing before any change.
+        const BOOL makeNormal = retake ? HasRetakenTerm(*wrapper) : IsGhostedImage(*wrapper);
+        if (makeNormal) {
+            theAuditTrail.RecordDatasetEvent(kAuditImageStandard, *wrapper, "");
+            WriteStanding(*wrapper, Standing::Normal);
+        } else if (!retake) {
+            theAuditTrail.RecordDatasetEvent(kAuditImageGhosted, *wrapper, "");
+            WriteStanding(*wrapper, Standing::Ghosted);
+        } else {
+            theAuditTrail.RecordDatasetEvent(kAuditImageRetaken, *wrapper, "");
+            if (theConfiguration.m_requireRetakeReasons) {
+                qm::capture::CRetakeReasonDlg dialog(this);
+                dialog.m_image = wrapper->GetFrameImage(0);
+                dialog.DoModal();
+                CString reason;
+                reason.Format(OSPTranslateFormat("Retaken for: '%s'").GetString(), dialog.m_reason.GetString());
+                SetRetakenReason(*wrapper,
+                                 dialog.m_reason.IsEmpty() ? OSPTranslate("Retaken for: <Unknown Reason>").GetString()
+                                                           : reason.GetString(),
+                                 FALSE);
+            }
+            WriteStanding(*wrapper, Standing::Retaken);
+        }
+        if (!WriteBackImage(wrapper))
+            return;
+    }
+    RebuildImageViews(TRUE);
+    UpdateInformationBox();
+}
+
+void CPageViewImages::ToggleGhosted(CKoDicomImageWrapper* dragged) { ToggleStanding(dragged, FALSE); }
+
+void CPageViewImages::ToggleRetaken(CKoDicomImageWrapper* dragged) { ToggleStanding(dragged, TRUE); }
+
+void CPageViewImages::DeleteImages(CKoDicomImageWrapper* dragged)
+{
+    const int32_t setting = theConfiguration.m_imageDeletionPolicy;
+    if (setting == 0) {
+        OSPMessageBoxInfo(OSPTranslate("Delete Image"), "%s",
+                          OSPTranslate("Deletion of images is currently disabled.  To enable deletion of images, you "
+                                       "need to enable the 'Image Deletion' options in the Preferences.")
+                              .GetString());
+        return;
+    }
+    if (!CheckPermission(theConfiguration.m_imageDeletionNeedsPermission, KRM_PERM_IMAGE_DELETION, FALSE))
+        return;
+    CArray<CKoDicomImageWrapper*> images;
+    if (!ConfirmOperationOnSelection(dragged, "Delete Image", images))
+        return;
+    const CString question = OSPTranslate("Are you absolutely sure you want to delete this image or images?");
+    if (theConfiguration.m_imageDeletionConfirmation == 1) {
+        CValidationBoxDlg validation(CWnd::FromHandle(m_dialog.GetMainWindow()));
+        validation.m_question = question;
+        if (validation.DoModal() == IDCANCEL)
+            return;
+    } else if (!OSPMessageBoxYesNo(OSPTranslate("Delete Image"), "%s", question.GetString())) {
+        return;
+    }
+    const BOOL recycle = theConfiguration.m_imageDeletionAction == 0;
+    for (INT_PTR i = 0; i < images.GetSize(); ++i) {
+        CKoDicomImageWrapper* wrapper = images[i];
+        const CString uid = GetDicomString(*wrapper, 0x00080018);
+        const CString stored = CKRMDatabase::GetImageFilePath(theImageDatabase.GetLocalImages(), uid);
+        if (setting == 1 && !stored.IsEmpty() && std::filesystem::exists(stored.GetString())) {
+            OSPMessageBoxInfo(OSPTranslate("Delete Image"),
+                              OSPTranslate("Image '%s' cannot be deleted (only newly acquired images can currently be "
+                                           "deleted).  To enable deletion of images, you need to enable the 'Image "
+                                           "Deletion' options in the Preferences.")
+                                  .GetString(),
+                              uid.GetString());
+            continue;
+        }
+        RemoveFromFallbin(*wrapper, recycle, FALSE);
+        const CString file = !stored.IsEmpty() ? stored : wrapper->fileName;
+        OSPLastError.Empty();
+        theImageDatabase.DeleteImage(uid, recycle);
+        // The database answers success even when the file stays; an image
+        // whose file is still there would come back on the next rebuild.
+        if (!file.IsEmpty() && std::filesystem::exists(file.GetString())) {
+            OSPMessageBoxWarning(OSPTranslate("Delete Image"), "%s",
+                                 OSPLastError.IsEmpty() ? file.GetString() : OSPLastError.GetString());
+            continue;
+        }
+        theAuditTrail.RecordDatasetEvent(kAuditImageDeleted, *wrapper, "");
+        GetImages().Delete(wrapper);
+    }
+    RebuildImageViews(TRUE);
+    UpdateInformationBox();
+}
