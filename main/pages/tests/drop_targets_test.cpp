@@ -213,12 +213,17 @@ TEST_F(DropTargets, EachStandingTogglesByADragWithItsAuditEvent)
 TEST_F(DropTargets, SelectedImagesAndTheDraggedOneAreConfirmedTogether)
 {
     ASSERT_NO_FATAL_FAILURE(OpenStored());
+    // Deletion always allowed: the picture shows all three targets.
+    Configure(2, 0, 0);
     qm::pages::GetRetrievedImagesSettings().showGhostedAndRetakes = TRUE;
     CPageViewImages& page = ShowStored();
     ClickThumbnail(page, wrappers["normal.dcm"], Qt::NoModifier);
     ClickThumbnail(page, wrappers["localizer.dcm"], Qt::ControlModifier);
     ClickThumbnail(page, wrappers["retaken.dcm"], Qt::ControlModifier);
     ASSERT_EQ(page.GetSelectedCount(), 3);
+    if (const char* docs = std::getenv("QM_PAGES_DOC_DIR")) {
+        EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(dialog.get(), std::string(docs) + "/drop-targets.png"));
+    }
     selection.answer = FALSE;
     ASSERT_NO_FATAL_FAILURE(DragOnto(page, wrappers["ghosted.dcm"], page.GetRetakeTarget()));
     EXPECT_EQ(selection.listed, 4);

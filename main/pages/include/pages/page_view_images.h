@@ -94,6 +94,8 @@ public:
     void SelectImagesByTeeth(uint64_t adultMask, uint64_t deciduousMask);
     // The first selected image on the single-image page (page 157).
     void OpenSelectedImage();
+    // Frame 0 of the image full screen on the page's monitor.
+    void ShowImageFullScreen(CKoDicomImageWrapper* wrapper);
 
     // The drop targets' operations, on the dragged image with the selected
     // ones; deletion may go without a dragged image.
@@ -222,6 +224,10 @@ private:
     BOOL WriteBackImage(CKoDicomImageWrapper* wrapper);
     void ToggleStanding(CKoDicomImageWrapper* dragged, BOOL retake);
     void RegisterDropTargets();
+    void OnLayoutKey(UINT key);
+    void ChoosePrimaryImage(COLPLayoutTile* tile);
+    // An intraoral image moved into a tile takes the tile's teeth after a question.
+    void ChangeTeethToTile(COLPLayoutTile* tile);
     void LayoutControls();
     void AddWrapperImages(INT_PTR index, BOOL severalPatients, BOOL& failed);
     void PlaceInOrganizer(CKoDicomImageWrapper* wrapper, CArray<COIPImage*>& images, const CString& caption,

@@ -38,6 +38,7 @@ BOOL CPageViewImages::RouteDrop(CKoDicomImageWrapper* wrapper, HWND target)
 {
     if (!wrapper)
         return TRUE;
+    WaitGuard guard(*this);
     if (!EnsureFullImageOf(wrapper, nullptr))
         return FALSE;
     if (target == m_ghostTarget.GetSafeHwnd())
@@ -60,14 +61,12 @@ void CPageViewImages::DropSeries(const CString& key, HWND target)
     for (INT_PTR i = 0; i < list.GetCount() && study.IsEmpty(); ++i)
         if (GetDicomString(*list[i], 0x0020000E) == key)
             study = GetDicomString(*list[i], 0x0020000D);
-    {
-        WaitGuard guard(*this);
-        BOOL replaced = FALSE;
-        if (!study.IsEmpty() && !ReplaceStampsOfSeries(nullptr, &list, study, key, TRUE, replaced))
-            return;
-        if (replaced)
-            RebuildImageViews(FALSE);
-    }
+    WaitGuard guard(*this);
+    BOOL replaced = FALSE;
+    if (!study.IsEmpty() && !ReplaceStampsOfSeries(nullptr, &list, study, key, TRUE, replaced))
+        return;
+    if (replaced)
+        RebuildImageViews(FALSE);
     const char* refusal = nullptr;
     if (target == m_ghostTarget.GetSafeHwnd())
         refusal = "You cannot ghost an entire series directly.  If you want to ghost all of the images in this "

@@ -24,6 +24,10 @@
 #include "pages/thumbnail_captions.h"
 #include "pages/threaded_image_extraction.h"
 #include "pages/view_pictures.h"
+#include "controls/teeth_selection_functions.h"
+#include "databases/permissions.h"
+#include "dicom_adapters/teeth_coding.h"
+#include "import_export/image_selection_dialog.h"
 #include "configuration/dicom_server_list.h"
 #include "databases/failed_store_queue.h"
 #include "databases/image_database.h"
@@ -54,7 +58,12 @@ constexpr WPARAM kCollectionFullScreen = 6;
 constexpr WPARAM kCollectionDropped = 7;
 constexpr WPARAM kLayoutSelectionChanged = 1;
 constexpr WPARAM kLayoutTileOpened = 2;
+constexpr WPARAM kLayoutFullScreen = 3;
+constexpr WPARAM kLayoutPrimaryChoice = 4;
 constexpr WPARAM kLayoutDropped = 5;
+constexpr WPARAM kLayoutCleared = 6;
+constexpr WPARAM kLayoutImageMoved = 7;
+constexpr WPARAM kLayoutKey = 8;
 
 int GridValue(int32_t value) { return value < 1 ? 1 : value; }
 
@@ -145,12 +154,18 @@ BOOL CPageViewImages::OnInitDialog()
         m_layoutView->SetAllowExtraTiles(TRUE);
         m_layoutView->SetRightButtonMove(TRUE);
         m_layoutView->SetMultipleSelection(TRUE);
+        // Images are dragged between tiles and onto the drop targets.
+        m_layoutView->SetImageDrag(TRUE);
         m_layoutView->SetMargins(quarterInch, quarterInch, quarterInch, quarterInch);
         m_layoutView->SetNotifyWindow(this);
         m_layoutView->SetSelectionChangedNotification(kLayoutViewMessage, kLayoutSelectionChanged);
-        m_layoutView->SetSelectionClearedNotification(kLayoutViewMessage, kLayoutSelectionChanged);
+        m_layoutView->SetSelectionClearedNotification(kLayoutViewMessage, kLayoutCleared);
         m_layoutView->SetTileDoubleClickNotification(kLayoutViewMessage, kLayoutTileOpened);
+        m_layoutView->SetRightClickNotification(kLayoutViewMessage, kLayoutFullScreen);
+        m_layoutView->SetStackClickNotification(kLayoutViewMessage, kLayoutPrimaryChoice);
         m_layoutView->SetExternalDropNotification(kLayoutViewMessage, kLayoutDropped);
+        m_layoutView->SetDropNotification(kLayoutViewMessage, kLayoutImageMoved);
+        m_layoutView->SetKeyNotification(kLayoutViewMessage, kLayoutKey);
     }
     m_layoutStrip.SetNotifyWindow(this);
     m_layoutStrip.SetNotifyMessage(kLayoutStripMessage);
@@ -326,6 +341,9 @@ void CPageViewImages::EndWait()
 {
     if (--m_waitDepth > 0)
         return;
+    // Views emptied because the page was left hold no selection to take over.
+    if (m_dialog.GetCurrentPageId() != IDD)
+        m_deferredThumbnails = m_deferredCollection = m_deferredLayout = FALSE;
     if (m_deferredThumbnails || m_deferredCollection) {
         if (m_deferredThumbnails)
             SyncSelectionFromThumbnails();
@@ -346,14 +364,21 @@ LRESULT CPageViewImages::OnThumbnailEvent(WPARAM code, LPARAM lParam)
         m_deferredThumbnails = m_deferredThumbnails || code == OIP_TN_SELCHANGE;
         return 1;
     }
+    int32_t key1 = -1, key2 = 0;
+    m_thumbnails.GetEntryKeys(static_cast<int>(lParam), -1, 0, &key1, &key2);
+    CKoDicomImageWrapper* item = WrapperOfKey(key1);
     if (code == OIP_TN_ACTIVATE) {
+        if (item)
+            GetImages().SelectWrapper(item, true, TRUE);
         OpenSelectedImage();
         return 1;
     }
+    if (code == OIP_TN_RCLICK) {
+        ShowImageFullScreen(item);
+        return 1;
+    }
     if (code == OIP_TN_DROPPED) {
-        int32_t key1 = -1, key2 = 0;
-        m_thumbnails.GetEntryKeys(static_cast<int>(lParam), -1, 0, &key1, &key2);
-        RouteDrop(WrapperOfKey(key1), m_thumbnails.GetDropWindow());
+        RouteDrop(item, m_thumbnails.GetDropWindow());
         return 1;
     }
     if (code != OIP_TN_SELCHANGE)
@@ -369,15 +394,21 @@ LRESULT CPageViewImages::OnCollectionEvent(WPARAM code, LPARAM lParam)
         m_deferredCollection = m_deferredCollection || code == kCollectionSelected || code == kCollectionUnselected;
         return 0;
     }
+    int32_t key1 = -1, key2 = 0;
+    m_collection.GetKeys(static_cast<int>(lParam), -1, 0, &key1, &key2);
+    CKoDicomImageWrapper* item = WrapperOfKey(key1);
     if (code == kCollectionDoubleClicked) {
+        if (item)
+            GetImages().SelectWrapper(item, true, TRUE);
         OpenSelectedImage();
         return 0;
     }
-    if (code == kCollectionDropped) {
-        int32_t key1 = -1, key2 = 0;
-        m_collection.GetKeys(static_cast<int>(lParam), -1, 0, &key1, &key2);
-        return RouteDrop(WrapperOfKey(key1), m_collection.lastDropWindow) ? 0 : 1;
+    if (code == kCollectionFullScreen) {
+        ShowImageFullScreen(item);
+        return 0;
     }
+    if (code == kCollectionDropped)
+        return RouteDrop(item, m_collection.lastDropWindow) ? 0 : 1;
     if (code != kCollectionSelected && code != kCollectionUnselected)
         return 0;
     SyncSelectionFromCollection();
@@ -411,20 +442,41 @@ LRESULT CPageViewImages::OnLayoutViewEvent(WPARAM code, LPARAM lParam)
         m_deferredLayoutItem = lParam;
         return 1;
     }
-    if (code == kLayoutTileOpened) {
+    COLPLayoutTile* tile = m_layoutView ? m_layoutView->ResolveNotifiedTile(lParam) : nullptr;
+    switch (code) {
+    case kLayoutSelectionChanged:
+        break;
+    case kLayoutTileOpened:
         // The tile may have gone since the double click was posted.
-        const COLPLayoutTile* tile = m_layoutView ? m_layoutView->ResolveNotifiedTile(lParam) : nullptr;
         if (tile && GetImageOfTile(tile))
             SelectImageOfTile(tile, TRUE);
         OpenSelectedImage();
         return 0;
-    }
-    if (code == kLayoutDropped) {
-        COLPLayoutTile* tile = m_layoutView ? m_layoutView->GetFocusTile() : nullptr;
-        return RouteDrop(GetImageOfTile(tile), reinterpret_cast<HWND>(lParam)) ? 0 : 1;
-    }
-    if (code != kLayoutSelectionChanged)
+    case kLayoutFullScreen:
+        ShowImageFullScreen(GetImageOfTile(tile));
         return 0;
+    case kLayoutPrimaryChoice:
+        ChoosePrimaryImage(tile);
+        return 0;
+    case kLayoutDropped: {
+        COLPLayoutTile* dragged = m_layoutView ? m_layoutView->GetFocusTile() : nullptr;
+        return RouteDrop(GetImageOfTile(dragged), reinterpret_cast<HWND>(lParam)) ? 0 : 1;
+    }
+    case kLayoutCleared:
+        GetImages().ClearSelection();
+        if (m_organizer)
+            m_organizer->ClearSelection();
+        SelectionChanged();
+        return 0;
+    case kLayoutImageMoved:
+        ChangeTeethToTile(tile);
+        return 1;
+    case kLayoutKey:
+        OnLayoutKey(static_cast<UINT>(lParam));
+        return 0;
+    default:
+        return 0;
+    }
     m_layoutBusy = TRUE;
     SyncSelectionFromLayouts();
     SelectionChanged();
@@ -434,6 +486,125 @@ LRESULT CPageViewImages::OnLayoutViewEvent(WPARAM code, LPARAM lParam)
         PostMessage(kLayoutViewMessage, m_deferredLayoutCode, m_deferredLayoutItem);
     }
     return 0;
+}
+
+void CPageViewImages::OnLayoutKey(UINT key)
+{
+    if (key == VK_RETURN) {
+        OpenSelectedImage();
+        return;
+    }
+    if ((key != VK_NEXT && key != VK_PRIOR) || !m_layoutStrip.IsWindowVisible())
+        return;
+    const int count = m_layoutStrip.GetEntryCount();
+    const int current = m_layoutStrip.GetFirstSelected();
+    const int next = key == VK_NEXT ? current + 1 : current - 1;
+    GetImages().ClearSelection();
+    if (m_organizer)
+        m_organizer->ClearSelection();
+    if (next >= 0 && next < count) {
+        m_layoutStrip.ClearSelection();
+        m_layoutStrip.SetSelected(next, TRUE);
+        m_layoutStrip.EnsureVisible(next);
+        OnLayoutStripEvent(OIP_TN_SELCHANGE, next);
+    }
+    UpdateInformationBox();
+    UpdateCommandStates();
+}
+
+void CPageViewImages::ChoosePrimaryImage(COLPLayoutTile* tile)
+{
+    if (!tile || !m_organizer)
+        return;
+    COLPLayoutOrganizerEntry* entry = m_organizer->FindEntryByTile(tile);
+    COLPLayoutImageTrackerAssociation* association = entry ? entry->Tracker.GetAssociation(tile->ID) : nullptr;
+    if (!association)
+        return;
+    CKoDicomImageWrapperList borrowed;
+    CArray<COIPImage*> pictures;
+    for (int i = 0; i < association->GetItemCount(); ++i) {
+        COLPLayoutImageTrackerItem* item = association->GetItemAt(i);
+        CKoDicomImageWrapper* wrapper = item && item->Image ? GetImages().FindBySopInstanceUid(item->Image->GetName())
+                                                            : nullptr;
+        if (wrapper) {
+            borrowed.Add(wrapper);
+            pictures.Add(item->Image);
+        }
+    }
+    if (borrowed.GetCount() < 2) {
+        borrowed.RemoveAll();
+        return;
+    }
+    const int32_t deletion = theConfiguration.m_imageDeletionPolicy;
+    const BOOL deleteTarget = deletion == 2 || (deletion == 1 && (!IsRetrievedSource() || AnyImageNotStored()));
+    BOOL changed = FALSE;
+    const int chosen = ChooseImageOfList(this, OSPTranslate("Please select which image should be the primary image "
+                                                            "for this entry"),
+                                         borrowed, deleteTarget, changed);
+    borrowed.RemoveAll();
+    if (changed) {
+        RebuildImageViews(TRUE);
+        return;
+    }
+    if (chosen < 0 || chosen >= pictures.GetSize())
+        return;
+    entry->Tracker.BringImageToFront(tile->ID, pictures[chosen]);
+    if (m_layoutView)
+        m_layoutView->RedrawTile(tile);
+    SelectImageOfTile(tile, TRUE);
+}
+
+void CPageViewImages::ChangeTeethToTile(COLPLayoutTile* tile)
+{
+    CKoDicomImageWrapper* wrapper = GetImageOfTile(tile);
+    if (!tile || !wrapper || GetDicomString(*wrapper, 0x00080060).CompareNoCase("IO") != 0 ||
+        (tile->AdultTeeth == 0 && tile->DeciduousTeeth == 0))
+        return;
+    WaitGuard guard(*this);
+    if (!EnsureFullImageOf(wrapper, tile))
+        return;
+    tagOSPTeethSelection teeth = GetTeethSelectionFromDataset(*wrapper);
+    if (teeth.adultTeeth == tile->AdultTeeth && teeth.deciduousTeeth == tile->DeciduousTeeth)
+        return;
+    CString imageTeeth, tileTeeth;
+    OSPGetTeethDescriptionFromMasks(imageTeeth, teeth.adultTeeth, teeth.deciduousTeeth, teeth.species, nullptr,
+                                    teeth.adultFormat, teeth.deciduousFormat);
+    OSPGetTeethDescriptionFromMasks(tileTeeth, tile->AdultTeeth, tile->DeciduousTeeth, teeth.species, nullptr,
+                                    teeth.adultFormat, teeth.deciduousFormat);
+    if (!OSPMessageBoxYesNo(OSPTranslate("Change The Teeth Associated With The Image?"),
+                            OSPTranslate("Did you want to change the teeth currently associated with the image (%s) "
+                                         "to the teeth associated with the tile (%s)?")
+                                .GetString(),
+                            imageTeeth.GetString(), tileTeeth.GetString()))
+        return;
+    if (!CheckPermission(theConfiguration.m_dataCorrectionNeedsPermission, KRM_PERM_DATA_CORRECTION, FALSE))
+        return;
+    if (!EnsureFullImageOf(wrapper, nullptr)) {
+        ResumeViews();
+        return;
+    }
+    teeth.adultTeeth = tile->AdultTeeth;
+    teeth.deciduousTeeth = tile->DeciduousTeeth;
+    WriteTeethSelectionToDataset(*wrapper, &teeth);
+    if (!wrapper->fileName.IsEmpty()) {
+        if (!wrapper->Save()) {
+            OSPMessageBoxWarning(OSPTranslate("Unable To Save File"),
+                                 OSPTranslate("The target image file could not be saved.\n\n%s").GetString(),
+                                 OSPLastError.GetString());
+            return;
+        }
+        if (!theImageDatabase.UpdateImage(*wrapper))
+            OSPMessageBoxWarning(OSPTranslate("Unable To Update Database Entry"), "%s",
+                                 OSPTranslate("The corresponding database entry could not be updated.  You may be "
+                                              "required to update the patient database manually before the changes "
+                                              "will taken effect.")
+                                     .GetString());
+    }
+    const CString caption = FormatThumbnailCaption(wrapper, ListHoldsSeveralPatients(&GetImages()), nullptr, nullptr);
+    if (COLPLayoutOrganizerEntry* entry = m_organizer ? m_organizer->FindEntryByTile(tile) : nullptr)
+        entry->Tracker.SetCaption(tile->ID, caption);
+    if (m_layoutView)
+        m_layoutView->RedrawTile(tile);
 }
 
 void CPageViewImages::OnLayoutStripEvent(WPARAM code, LPARAM lParam)
@@ -447,7 +618,7 @@ void CPageViewImages::OnLayoutStripEvent(WPARAM code, LPARAM lParam)
             DropSeries(entry->Key, m_layoutStrip.GetDropWindow());
         return;
     }
-    if (code != OIP_TN_SELCHANGE)
+    if (code != OIP_TN_SELCHANGE && code != OIP_TN_ACTIVATE)
         return;
     const int index = m_layoutStrip.GetFirstSelected();
     int32_t key1 = -1, key2 = 0;
@@ -456,6 +627,15 @@ void CPageViewImages::OnLayoutStripEvent(WPARAM code, LPARAM lParam)
         m_selectedLayoutKey = entry->Key;
         ShowLayouts();
         UpdateCommandStates();
+    }
+    // A double click on a layout of one tile with an image opens that image.
+    COLPLayoutOrganizerEntry* shown = m_organizer->FindEntry(m_selectedLayoutKey);
+    if (code != OIP_TN_ACTIVATE || !shown || shown->Layout.GetTileCount() != 1 ||
+        shown->Tracker.GetTotalImageCount() < 1)
+        return;
+    if (CKoDicomImageWrapper* wrapper = GetImageOfTile(shown->Layout.GetTileAt(0))) {
+        GetImages().SelectWrapper(wrapper, true, TRUE);
+        OpenSelectedImage();
     }
 }
 
@@ -1045,26 +1225,6 @@ void CPageViewImages::OnSaveAndStay()
     UpdateLeaveButton();
     UpdateHeader();
     theCurrentStudyContext().Reset();
-}
-
-void CPageViewImages::OpenSelectedImage()
-{
-    CKoDicomImageWrapper* wrapper = GetImages().GetFirstSelectedWrapper();
-    if (!wrapper)
-        return;
-    CString process;
-    if (OSPGetCriticalProcessManager().IsAnyActive(&process)) {
-        OSPMessageBoxWarning(OSPTranslate("Unable To Perform Action"),
-                             OSPTranslateFormat("There is currently a critical process open (%s).  You cannot "
-                                                "perform other actions until the critical process has completed.")
-                                 .GetString(),
-                             process.GetString());
-        return;
-    }
-    // The single-image page takes the first selected wrapper as its image.
-    SuspendViews();
-    if (!m_dialog.ShowPage(kPageViewImage))
-        ResumeViews();
 }
 
 namespace {
