@@ -12,7 +12,7 @@
 #include "databases/users.h"
 #include "dicom_client/fall_bin.h"
 #include "imaging/thumbnail_button.h"
-#include "import_export/image_selection_dialog.h"
+#include "import_export/image_selection.h"
 #include "page_test_files.h"
 #include "pages/image_desktop_dlg.h"
 #include "pages/image_desktop_launcher.h"
@@ -36,18 +36,14 @@ std::string ImageTypeOf(const fs::path& file)
 }
 
 // Answers the confirmation of several images and remembers how many it listed.
-class RecordingSelection : public CImageSelection {
+class RecordingSelection : public qm::import_export::CImageSelection {
 public:
-    BOOL ConfirmOperation(CWnd*, const char* text, CKoDicomImageWrapperList& images) override
+    INT_PTR Run(CWnd*, qm::import_export::ImageSelectionRequest& request) override
     {
-        listed = static_cast<int>(images.GetCount());
-        question = text;
-        return answer;
-    }
-    int ChooseImage(CWnd*, const char*, CKoDicomImageWrapperList&, BOOL, BOOL& changed) override
-    {
-        changed = FALSE;
-        return -1;
+        EXPECT_TRUE(request.operationMode);
+        listed = static_cast<int>(request.images.GetSize());
+        question = request.informationText.GetString();
+        return answer ? IDOK : IDCANCEL;
     }
     BOOL answer = TRUE;
     int listed = 0;
@@ -61,11 +57,11 @@ protected:
         SavingWorld::SetUp();
         QM_REQUIRE_PEER(HavePageFilePeers() && HavePeer("dcmdump"), "dcmtk and python3-pydicom");
         setenv("XDG_DATA_HOME", (data / "share").c_str(), 1);
-        InstallImageSelection(&selection);
+        qm::import_export::InstallImageSelection(&selection);
     }
     void TearDown() override
     {
-        InstallImageSelection(nullptr);
+        qm::import_export::InstallImageSelection(nullptr);
         CImageDesktopLauncher::Close();
         SavingWorld::TearDown();
     }

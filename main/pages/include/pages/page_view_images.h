@@ -112,10 +112,6 @@ public:
     BOOL RouteDrop(CKoDicomImageWrapper* wrapper, HWND target);
     // A layout strip entry (a series or study key) dropped on a window.
     void DropSeries(const CString& key, HWND target);
-    // While a handler waits for full images (messages are dispatched), the
-    // views' selection changes are deferred and their other notifications
-    // dropped, so that nothing deletes or replaces the wrapper it holds.
-    BOOL IsWaitingForImages() const { return m_waitDepth > 0; }
 
     // The stored view mode, or 1 for a layout mode while no organizer can be made.
     int GetViewMode() const;
@@ -145,11 +141,14 @@ public:
     // (GetFullImage*, ReplaceStampsOfSeries): those wait for downloads while
     // dispatching messages, so a "Go Back" click or a posted pass-through
     // could otherwise free the wrappers the waiting call still uses. While
-    // one is held, leaving the patient and leaving the page do nothing.
+    // one is held, leaving the patient and leaving the page do nothing, the
+    // views' selection changes are deferred until the last one ends, and
+    // their other notifications are dropped, so that nothing deletes or
+    // replaces a wrapper the waiting call holds.
     class FullImageWait {
     public:
         explicit FullImageWait(CPageViewImages& page) : m_page(page) { ++m_page.m_fullImageWaits; }
-        ~FullImageWait() { --m_page.m_fullImageWaits; }
+        ~FullImageWait() { m_page.EndFullImageWait(); }
         FullImageWait(const FullImageWait&) = delete;
         FullImageWait& operator=(const FullImageWait&) = delete;
 
@@ -206,17 +205,7 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    class WaitGuard {
-    public:
-        explicit WaitGuard(CPageViewImages& page) : m_page(page) { ++m_page.m_waitDepth; }
-        ~WaitGuard() { m_page.EndWait(); }
-        WaitGuard(const WaitGuard&) = delete;
-        WaitGuard& operator=(const WaitGuard&) = delete;
-
-    private:
-        CPageViewImages& m_page;
-    };
-    void EndWait();
+    void EndFullImageWait();
     // A stamp's full image, refreshed in the views when it was replaced.
     BOOL EnsureFullImageOf(CKoDicomImageWrapper* wrapper, COLPLayoutTile* tile);
     // The changed dataset to its file and database entry; FALSE when the
@@ -276,7 +265,6 @@ private:
     std::unique_ptr<COLPLayoutOrganizer> m_organizer;
     CString m_selectedLayoutKey;
     UINT m_leaveBitmap = 137;
-    int m_waitDepth = 0;
     // Selection changes of the views that arrived while waiting, by message.
     BOOL m_deferredThumbnails = FALSE;
     BOOL m_deferredCollection = FALSE;

@@ -38,7 +38,7 @@ BOOL CPageViewImages::RouteDrop(CKoDicomImageWrapper* wrapper, HWND target)
 {
     if (!wrapper)
         return TRUE;
-    WaitGuard guard(*this);
+    FullImageWait wait(*this);
     if (!EnsureFullImageOf(wrapper, nullptr))
         return FALSE;
     if (target == m_ghostTarget.GetSafeHwnd())
@@ -61,7 +61,7 @@ void CPageViewImages::DropSeries(const CString& key, HWND target)
     for (INT_PTR i = 0; i < list.GetCount() && study.IsEmpty(); ++i)
         if (GetDicomString(*list[i], 0x0020000E) == key)
             study = GetDicomString(*list[i], 0x0020000D);
-    WaitGuard guard(*this);
+    FullImageWait wait(*this);
     BOOL replaced = FALSE;
     if (!study.IsEmpty() && !ReplaceStampsOfSeries(nullptr, &list, study, key, TRUE, replaced))
         return;

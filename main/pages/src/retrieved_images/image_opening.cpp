@@ -34,7 +34,7 @@ void CPageViewImages::ShowImageFullScreen(CKoDicomImageWrapper* wrapper)
 {
     if (!wrapper)
         return;
-    WaitGuard guard(*this);
+    FullImageWait wait(*this);
     SuspendViews();
     if (EnsureFullImageOf(wrapper, nullptr))
         if (COIPImage* image = wrapper->GetFrameImage(0)) {

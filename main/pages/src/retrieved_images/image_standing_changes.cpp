@@ -14,7 +14,7 @@
 #include "dicom_adapters/image_wrapper_list.h"
 #include "dicom_client/fall_bin.h"
 #include "dicom_client/full_images.h"
-#include "import_export/image_selection_dialog.h"
+#include "import_export/image_selection.h"
 #include "pages/image_standing.h"
 #include "pages/page_view_images.h"
 #include "shell/quillmoss_dlg.h"
@@ -64,24 +64,21 @@ BOOL CPageViewImages::ConfirmOperationOnSelection(CKoDicomImageWrapper* dragged,
         return FALSE;
     if (images.GetSize() == 1)
         return TRUE;
-    CKoDicomImageWrapperList borrowed;
-    for (INT_PTR i = 0; i < images.GetSize(); ++i)
-        borrowed.Add(images[i]);
-    CString text;
-    text.Format(OSPTranslateFormat("You have multiple images selected.  Are you sure you want to perform '%s' on all "
-                                   "of these images?")
-                    .GetString(),
-                OSPTranslate(title).GetString());
-    const BOOL confirmed = ConfirmImageOperation(this, text, borrowed);
-    borrowed.RemoveAll();
-    return confirmed;
+    qm::import_export::ImageSelectionRequest request;
+    request.images.Copy(images);
+    request.operationMode = TRUE;
+    request.informationText.Format(OSPTranslateFormat("You have multiple images selected.  Are you sure you want to "
+                                                      "perform '%s' on all of these images?")
+                                       .GetString(),
+                                   OSPTranslate(title).GetString());
+    return qm::import_export::RunImageSelection(this, request) == IDOK;
 }
 
 BOOL CPageViewImages::EnsureFullImageOf(CKoDicomImageWrapper* wrapper, COLPLayoutTile* tile)
 {
     if (!IsImageStamp(*wrapper))
         return TRUE;
-    WaitGuard guard(*this);
+    FullImageWait wait(*this);
     BOOL replaced = FALSE;
     if (!ReplaceStampWithFullImage(nullptr, wrapper, TRUE, replaced, TRUE))
         return FALSE;

@@ -27,7 +27,7 @@
 #include "controls/teeth_selection_functions.h"
 #include "databases/permissions.h"
 #include "dicom_adapters/teeth_coding.h"
-#include "import_export/image_selection_dialog.h"
+#include "import_export/image_selection.h"
 #include "configuration/dicom_server_list.h"
 #include "databases/failed_store_queue.h"
 #include "databases/image_database.h"
@@ -337,9 +337,9 @@ void CPageViewImages::SyncSelectionFromCollection()
     }
 }
 
-void CPageViewImages::EndWait()
+void CPageViewImages::EndFullImageWait()
 {
-    if (--m_waitDepth > 0)
+    if (--m_fullImageWaits > 0)
         return;
     // Views emptied because the page was left hold no selection to take over.
     if (m_dialog.GetCurrentPageId() != IDD)
@@ -360,7 +360,7 @@ void CPageViewImages::EndWait()
 
 LRESULT CPageViewImages::OnThumbnailEvent(WPARAM code, LPARAM lParam)
 {
-    if (IsWaitingForImages()) {
+    if (IsWaitingForFullImages()) {
         m_deferredThumbnails = m_deferredThumbnails || code == OIP_TN_SELCHANGE;
         return 1;
     }
@@ -390,7 +390,7 @@ LRESULT CPageViewImages::OnThumbnailEvent(WPARAM code, LPARAM lParam)
 
 LRESULT CPageViewImages::OnCollectionEvent(WPARAM code, LPARAM lParam)
 {
-    if (IsWaitingForImages()) {
+    if (IsWaitingForFullImages()) {
         m_deferredCollection = m_deferredCollection || code == kCollectionSelected || code == kCollectionUnselected;
         return 0;
     }
@@ -436,7 +436,7 @@ LRESULT CPageViewImages::OnLayoutViewEvent(WPARAM code, LPARAM lParam)
 {
     // Obtaining full images dispatches messages: a second notification
     // waits for the first, and only the newest one is kept.
-    if (m_layoutBusy || IsWaitingForImages()) {
+    if (m_layoutBusy || IsWaitingForFullImages()) {
         m_deferredLayout = TRUE;
         m_deferredLayoutCode = code;
         m_deferredLayoutItem = lParam;
@@ -481,7 +481,7 @@ LRESULT CPageViewImages::OnLayoutViewEvent(WPARAM code, LPARAM lParam)
     SyncSelectionFromLayouts();
     SelectionChanged();
     m_layoutBusy = FALSE;
-    if (m_deferredLayout && !IsWaitingForImages()) {
+    if (m_deferredLayout && !IsWaitingForFullImages()) {
         m_deferredLayout = FALSE;
         PostMessage(kLayoutViewMessage, m_deferredLayoutCode, m_deferredLayoutItem);
     }
@@ -520,33 +520,30 @@ void CPageViewImages::ChoosePrimaryImage(COLPLayoutTile* tile)
     COLPLayoutImageTrackerAssociation* association = entry ? entry->Tracker.GetAssociation(tile->ID) : nullptr;
     if (!association)
         return;
-    CKoDicomImageWrapperList borrowed;
+    qm::import_export::ImageSelectionRequest request;
     CArray<COIPImage*> pictures;
     for (int i = 0; i < association->GetItemCount(); ++i) {
         COLPLayoutImageTrackerItem* item = association->GetItemAt(i);
         CKoDicomImageWrapper* wrapper = item && item->Image ? GetImages().FindBySopInstanceUid(item->Image->GetName())
                                                             : nullptr;
         if (wrapper) {
-            borrowed.Add(wrapper);
+            request.images.Add(wrapper);
             pictures.Add(item->Image);
         }
     }
-    if (borrowed.GetCount() < 2) {
-        borrowed.RemoveAll();
+    if (request.images.GetSize() < 2)
         return;
-    }
     const int32_t deletion = theConfiguration.m_imageDeletionPolicy;
-    const BOOL deleteTarget = deletion == 2 || (deletion == 1 && (!IsRetrievedSource() || AnyImageNotStored()));
-    BOOL changed = FALSE;
-    const int chosen = ChooseImageOfList(this, OSPTranslate("Please select which image should be the primary image "
-                                                            "for this entry"),
-                                         borrowed, deleteTarget, changed);
-    borrowed.RemoveAll();
-    if (changed) {
+    request.deletionAllowed = deletion == 2 || (deletion == 1 && (!IsRetrievedSource() || AnyImageNotStored()));
+    request.ownerList = &GetImages();
+    request.informationText = OSPTranslate("Please select which image should be the primary image for this entry");
+    const INT_PTR result = qm::import_export::RunImageSelection(this, request);
+    if (request.changed) {
         RebuildImageViews(TRUE);
         return;
     }
-    if (chosen < 0 || chosen >= pictures.GetSize())
+    const int chosen = request.selectedIndex;
+    if (result != IDOK || chosen < 0 || chosen >= pictures.GetSize())
         return;
     entry->Tracker.BringImageToFront(tile->ID, pictures[chosen]);
     if (m_layoutView)
@@ -560,7 +557,7 @@ void CPageViewImages::ChangeTeethToTile(COLPLayoutTile* tile)
     if (!tile || !wrapper || GetDicomString(*wrapper, 0x00080060).CompareNoCase("IO") != 0 ||
         (tile->AdultTeeth == 0 && tile->DeciduousTeeth == 0))
         return;
-    WaitGuard guard(*this);
+    FullImageWait wait(*this);
     if (!EnsureFullImageOf(wrapper, tile))
         return;
     tagOSPTeethSelection teeth = GetTeethSelectionFromDataset(*wrapper);
@@ -609,7 +606,7 @@ void CPageViewImages::ChangeTeethToTile(COLPLayoutTile* tile)
 
 void CPageViewImages::OnLayoutStripEvent(WPARAM code, LPARAM lParam)
 {
-    if (!m_organizer || IsWaitingForImages())
+    if (!m_organizer || IsWaitingForFullImages())
         return;
     if (code == OIP_TN_DROPPED) {
         int32_t key1 = -1, key2 = 0;
