@@ -30,6 +30,7 @@
 #include "pages/retrieved_images_commands.h"
 #include "pages/retrieved_images_settings.h"
 #include "platform/ole_date_time.h"
+#include "capture_plugins.h"
 #include "page_fixture.h"
 #include "query_page_fixture.h"
 #include "test_datasets.h"
@@ -41,7 +42,7 @@ namespace qm::test {
 namespace {
 
 namespace fs = std::filesystem;
-using Record = std::map<std::string, std::string>;
+using Record = CaptureRecord;
 
 constexpr const char* kStudy = "1.2.826.0.1.3680043.10.1111.1";
 constexpr const char* kSeries = "1.2.826.0.1.3680043.10.1111.2";
@@ -96,51 +97,9 @@ protected:
     }
 
     fs::path Log() const { return root.path() / "plugin.log"; }
-    void Install(std::initializer_list<const char*> plugins)
-    {
-        for (const char* plugin : plugins)
-            fs::copy_file(fs::path(CAPTURE_TEST_PLUGIN_DIR) / (std::string(plugin) + ".IXDLL"),
-                          root.path() / "Bin" / (std::string(plugin) + ".IXDLL"), fs::copy_options::overwrite_existing);
-        qm::capture::GetIXDLLManager().LoadExtensions();
-    }
-    // Images the plug-ins deliver: the first through the save-as-you-go
-    // callback, the others one by one afterwards.
-    void Deliver(const std::vector<std::string>& uids)
-    {
-        const fs::path folder = root.path() / "delivered";
-        fs::create_directories(folder);
-        std::vector<std::string> argv{"/usr/bin/python3", std::string(QM_CAPTURE_TEST_DATA_DIR) + "/capture_images.py",
-                                      "write", folder.string()};
-        std::string files;
-        for (size_t i = 0; i < uids.size(); ++i) {
-            argv.push_back("gray::" + uids[i]);
-            files += (i ? ";" : "") + (folder / ("image" + std::to_string(i + 1) + ".dcm")).string();
-        }
-        const CommandResult written = RunCommand(argv);
-        ASSERT_EQ(written.exitCode, 0) << written.output;
-        setenv("CAPTURE_TEST_IMAGES", files.c_str(), 1);
-    }
-    // The capture calls the plug-ins logged, with their records.
-    std::vector<Record> Records()
-    {
-        std::vector<Record> records;
-        if (!fs::exists(Log()))
-            return records;
-        const CommandResult read =
-            RunCommand({"/usr/bin/python3", std::string(QM_TEST_DATA_DIR) + "/capture_records.py", Log().string()});
-        EXPECT_EQ(read.exitCode, 0) << read.output;
-        std::istringstream lines(read.output);
-        for (std::string line; std::getline(lines, line);) {
-            Record record;
-            std::istringstream fields(line);
-            for (std::string field; std::getline(fields, field, '\t');) {
-                const size_t equals = field.find('=');
-                record[field.substr(0, equals)] = field.substr(equals + 1);
-            }
-            records.push_back(record);
-        }
-        return records;
-    }
+    void Install(std::initializer_list<const char*> plugins) { InstallCapturePlugIns(root.path(), plugins); }
+    void Deliver(const std::vector<std::string>& uids) { DeliverCaptureImages(root.path() / "delivered", uids); }
+    std::vector<Record> Records() { return ReadCaptureRecords(Log()); }
     CPageViewImages& ShowImages(BOOL retrieved)
     {
         if (!dialog)
@@ -183,43 +142,9 @@ protected:
         ASSERT_NE(capture, nullptr);
         ASSERT_NO_FATAL_FAILURE(ClickCommand(*capture, id));
     }
-    static HTREEITEM PlugInRow(COCTRLPTreeViewCtrl& tree, const char* name)
-    {
-        for (HTREEITEM group = tree.GetChildItem(TVI_ROOT); group; group = tree.GetNextSiblingItem(group))
-            for (HTREEITEM item = tree.GetChildItem(group); item; item = tree.GetNextSiblingItem(item))
-                if (tree.GetItemText(item) == name) {
-                    // The groups come collapsed: the row shows once its group is open.
-                    tree.Expand(group, FALSE);
-                    return item;
-                }
-        return nullptr;
-    }
-    // Clicks the plug-in's row in whichever group of the device dialog holds it.
     static void ChooseDevice(qm::capture::CSelectCaptureDeviceDlg& device, const char* name)
     {
-        for (COCTRLPTreeViewCtrl* tree : {&device.GetCompliantTree(), &device.GetOtherTree()}) {
-            HTREEITEM row = PlugInRow(*tree, name);
-            if (!row)
-                continue;
-            COCTRLPTreeCtrl& body = tree->GetBodyTree();
-            body.EnsureLayout();
-            CRect client;
-            body.GetClientRect(client);
-            for (int y = 0; y < client.bottom; ++y)
-                if (body.HitTest(40, y, nullptr) == row) {
-                    Click(body, CPoint(40, y + 2));
-                    EXPECT_TRUE(RunUntil([&] { return device.HasEnded() != FALSE; }, 5000));
-                    return;
-                }
-        }
-        std::string offered;
-        for (COCTRLPTreeViewCtrl* tree : {&device.GetCompliantTree(), &device.GetOtherTree()})
-            for (HTREEITEM group = tree->GetChildItem(TVI_ROOT); group; group = tree->GetNextSiblingItem(group)) {
-                offered += std::string("[") + tree->GetItemText(group).GetString() + "]";
-                for (HTREEITEM item = tree->GetChildItem(group); item; item = tree->GetNextSiblingItem(item))
-                    offered += std::string(" ") + tree->GetItemText(item).GetString();
-            }
-        ADD_FAILURE() << name << " is not offered: " << offered;
+        ChooseCaptureDevice(device, name);
     }
     int CriticalProcesses() { return OSPGetCriticalProcessManager().GetCount("Processing Images"); }
 

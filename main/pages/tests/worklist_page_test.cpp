@@ -7,10 +7,23 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 
+#include "capture/capture_road.h"
+#include "capture/host_callbacks.h"
 #include "capture/worklist_server_list.h"
+#include "capture_plugins.h"
+#include "databases/to_store_queue.h"
+#include "dicom_client/storage_server_list.h"
+#include "import_export/install.h"
+#include "pages/page_view_images.h"
+#include "pages/retrieved_images_commands.h"
+#include "testsupport/modal_dialog_driving.h"
+#include "utility/buffered_file.h"
 #include "dicom_adapters/current_study_context.h"
 #include "dicom_adapters/dicom_values.h"
+#include "dicom_adapters/image_wrapper_list.h"
 #include "dicom_adapters/patient_codes.h"
 #include "pages/field_page_text_and_dates.h"
 #include "pages/page_worklist.h"
@@ -439,6 +452,170 @@ TEST_F(WorklistPageTest, ScannedAccessionRunsTheQuery)
     RunUntil([&] { return !Rows().empty(); }, 10000);
     ASSERT_EQ(Rows().size(), 1u);
     EXPECT_NE(RowOf("W1"), nullptr);
+}
+
+// The capture road end to end: an order chosen by a double click is captured
+// 100 ms after page 156 shows, through the test plug-in chosen by a click,
+// which writes the records it was handed; the two images it returns are
+// saved at once, queued for the storage server ticked on the worklist page
+// and delivered to storescp by "Forward Selected Images Now".
+TEST_F(WorklistPageTest, AnOrderIsCapturedSavedAndForwardedToStorescp)
+{
+    QM_REQUIRE_PEER(HaveWorklistPeer() && HavePeer("storescp") && HavePeer("dcmdump") && HavePeer("dciodvfy"),
+                    "DCMTK's wlmscpfs, dump2dcm, storescp and dcmdump, and dicom3tools' dciodvfy");
+    SavedEnvironment environment{"CAPTURE_TEST_LOG", "CAPTURE_TEST_IMAGES", "CAPTURE_TEST_STATUS"};
+    const fs::path log = root.path() / "plugin.log";
+    setenv("CAPTURE_TEST_LOG", log.c_str(), 1);
+    unsetenv("CAPTURE_TEST_STATUS");
+    qm::import_export::InstallImportExport();
+    qm::capture::InstallHostCallbacks();
+    qm::capture::InstallCaptureSessionServices();
+    InstallCapturePlugIns(root.path(), {"SensorA", "SensorB"});
+
+    // storescp as the storage server the order's images go to.
+    const fs::path received = root.path() / "received";
+    fs::create_directories(received);
+    int storePort = 0;
+    for (int attempt = 0; attempt < 5 && !storePort; ++attempt) {
+        const int port = FreeLoopbackPort();
+        auto peer = std::make_unique<PeerProcess>(
+            std::vector<std::string>{"storescp", "-od", received.string(), std::to_string(port)});
+        if (peer->WaitForPort(port)) {
+            peers.push_back(std::move(peer));
+            storePort = port;
+        }
+    }
+    ASSERT_NE(storePort, 0) << "storescp did not listen";
+    CKoDicomServerEntry archive;
+    archive.m_name = "Archive";
+    archive.m_host = "127.0.0.1";
+    archive.m_port = static_cast<uint32_t>(storePort);
+    archive.m_serverAeTitle = "STORESCP";
+    archive.m_clientAeTitle = "QMTEST";
+    archive.m_enabled = TRUE;
+    archive.m_serverType = CKoDicomServerEntry::DataStorage;
+    AddServer(archive, FALSE);
+    {
+        // The workstation's storage server choice offers it on the worklist page.
+        const CString path = StorageServerList::GetFilePath();
+        fs::create_directories(fs::path(path.GetString()).parent_path());
+        COSPBufferedFile names(4096);
+        ASSERT_TRUE(names.OpenWrite(path, _SH_DENYNO, TRUE)) << path.GetString();
+        ASSERT_TRUE(names.Write(static_cast<uint32_t>(1)));
+        ASSERT_TRUE(names.WriteString("Archive"));
+        names.Close();
+    }
+    AddWorklistServer("Orders", StartServer());
+    MakeDialog();
+    theConfiguration.Change([](CProgramConfigurationFields& f) {
+        f.m_requireLogin = 0;
+        f.m_discipline = 3;
+        f.m_displayOptionalServerList = 1;
+        f.m_saveImagesImmediatelyAfterCapture = 1;
+        f.m_autoSaveToFallBin = 0;
+        f.m_newStudiesForExisting = 0;
+        f.m_enableImageForwarding = 1;
+        f.m_continuouslyForwardImages = 0;
+        f.m_autoAddToStore = 0;
+        f.m_externalUidGeneration = 0;
+    });
+    CPageWorklist& page = ShowWorklist();
+    Type(WorklistDemographics().GetLastNameEdit(), "SMITH*");
+    Press(page.GetQueryButton());
+    HTREEITEM row = RowOf("W1");
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(page.GetStorageList().GetItemText(0, 0), "Archive");
+    ClickListCheckBox(page.GetStorageList(), 0);
+    SettleQuery();
+    ASSERT_TRUE(page.GetStorageList().GetCheck(0));
+
+    const std::vector<fs::path> delivered = DeliverCaptureImages(
+        root.path() / "delivered", {"1.2.826.0.1.3680043.10.1111.901", "1.2.826.0.1.3680043.10.1111.902"}, "sensor");
+    CPageViewImages* images = nullptr;
+    InDialog<qm::capture::CSelectCaptureDeviceDlg>(
+        [&] {
+            DoubleClick(page.GetResults().GetBodyTree(), PointOf(row));
+            SettleQuery();
+            images = dynamic_cast<CPageViewImages*>(dialog->GetSheet().GetActivePage());
+            RunUntil([&] { return dialog->GetCurrentImages().GetCount() == 2; }, 15000);
+        },
+        [&](qm::capture::CSelectCaptureDeviceDlg& device) {
+            EXPECT_EQ(dialog->GetCurrentPageId(), 156u);
+            ChooseCaptureDevice(device, "Sensor A");
+        });
+    ASSERT_NE(images, nullptr);
+    ASSERT_EQ(dialog->GetCurrentImages().GetCount(), 2);
+
+    const std::vector<CaptureRecord> records = ReadCaptureRecords(log);
+    ASSERT_EQ(records.size(), 1u);
+    const CaptureRecord& call = records[0];
+    EXPECT_EQ(call.at("study"), kItems[0].studyUid);
+    EXPECT_EQ(call.at("number"), std::to_string(theCurrentStudyContext().GetSeriesNumber()));
+    EXPECT_EQ(call.at("next"), "1");
+    EXPECT_EQ(call.at("discipline"), "3");
+    EXPECT_EQ(call.at("name"), "SMITH^ANN");
+    EXPECT_EQ(call.at("id"), "W1");
+    EXPECT_EQ(call.at("modality"), std::string(GetDicomString(theCurrentStudyContext(), 0x00080060).GetString()))
+        << "the automatic capture takes the order's modality";
+    // Saved at once, and queued for the server ticked on the worklist page.
+    for (const char* uid : {"1.2.826.0.1.3680043.10.1111.901", "1.2.826.0.1.3680043.10.1111.902"}) {
+        EXPECT_TRUE(theImageDatabase.FindImage(uid, nullptr)) << uid;
+        EXPECT_TRUE(theToStoreDatabase.IsImageQueued(uid)) << uid;
+    }
+    EXPECT_FALSE(dialog->IsCaptureInProgress());
+
+    // "Forward Selected Images Now" with nothing selected: all of them, after Yes.
+    theConfiguration.Change([](CProgramConfigurationFields& f) {
+        f.m_enableImageForwarding = 1;
+        f.m_continuouslyForwardImages = 0;
+    });
+    images->BuildCommandList();
+    auto clickCommand = [&](COCTRLPGraphicButtonListCtrl& list, UINT id) {
+        int index = -1;
+        for (int i = 0; i < list.GetCount(); ++i)
+            if (list.GetIdAt(i) == id)
+                index = i;
+        ASSERT_GE(index, 0) << "command " << id;
+        CRect rect = list.GetEntryScreenRect(index);
+        list.ScreenToClient(&rect);
+        Click(list, rect.CenterPoint());
+        SettleQuery();
+    };
+    ASSERT_NO_FATAL_FAILURE(clickCommand(images->GetCommands(), qm::pages::kCommandImageOperations));
+    COCTRLPGraphicButtonListCtrl* operations = images->GetCommands().GetSubList(qm::pages::kCommandImageOperations);
+    ASSERT_NE(operations, nullptr);
+    answers.push_back(IDYES);
+    ASSERT_NO_FATAL_FAILURE(clickCommand(*operations, qm::pages::kCommandForwardNow));
+    auto receivedFiles = [&] {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(received))
+            files.push_back(entry.path());
+        return files;
+    };
+    RunUntil([&] { return receivedFiles().size() == 2; }, 20000);
+    const std::vector<fs::path> files = receivedFiles();
+    ASSERT_EQ(files.size(), 2u) << ::testing::PrintToString(boxes);
+    auto errors = [](const fs::path& file) {
+        const CommandResult result = RunCommand({"dciodvfy", file.string()});
+        std::set<std::string> lines;
+        std::istringstream text(result.output);
+        for (std::string line; std::getline(text, line);)
+            if (line.rfind("Error", 0) == 0)
+                lines.insert(line);
+        return lines;
+    };
+    const std::set<std::string> made = errors(delivered[0]);
+    for (const fs::path& file : files) {
+        const CommandResult dump = RunCommand({"dcmdump", "+P", "0010,0010", "+P", "0010,0020", "+P", "0008,0050",
+                                               "+P", "0020,000d", file.string()});
+        EXPECT_NE(dump.output.find("[SMITH^ANN]"), std::string::npos) << dump.output;
+        EXPECT_NE(dump.output.find("[W1]"), std::string::npos) << dump.output;
+        EXPECT_NE(dump.output.find("[ACC-1]"), std::string::npos) << dump.output;
+        EXPECT_NE(dump.output.find(std::string("[") + kItems[0].studyUid + "]"), std::string::npos) << dump.output;
+        for (const std::string& error : errors(file))
+            EXPECT_TRUE(made.count(error)) << file << ": " << error;
+
+    }
 }
 
 }  // namespace

@@ -4,7 +4,8 @@ pydicom: no patient, study or series attributes.
 
   capture_images.py write FOLDER KIND:DESCRIPTION:SOPUID ...
       KIND gray (8-bit intra-oral, MONOCHROME2), retaken (gray, its Image Type
-      marking a retake) or color (8-bit RGB);
+      marking a retake), sensor (gray as a calibrated sensor delivers it: pixel
+      spacing and the anatomic region with its modifier) or color (8-bit RGB);
       files FOLDER/image1.dcm, image2.dcm ...
   capture_images.py read FILE
       prints "keyword=value" lines of the attributes the tests look at
@@ -20,7 +21,8 @@ def write(folder, specs):
     for number, spec in enumerate(specs, 1):
         kind, description, uid = spec.split(":")
         retaken = kind == "retaken"
-        if retaken:
+        sensor = kind == "sensor"
+        if retaken or sensor:
             kind = "gray"
         meta = FileMetaDataset()
         sop_class = "1.2.840.10008.5.1.4.1.1.1.3" if kind == "gray" else "1.2.840.10008.5.1.4.1.1.77.1.1"
@@ -37,6 +39,19 @@ def write(folder, specs):
             ds.ImageType = ["ORIGINAL", "PRIMARY", "", "RETAKEN"]
         if description:
             ds.StudyDescription = description
+        if sensor:
+            ds.ImagerPixelSpacing = [0.02, 0.02]
+            ds.PixelSpacing = [0.02, 0.02]
+            modifier = Dataset()
+            modifier.CodeValue = "T-D1217"
+            modifier.CodingSchemeDesignator = "SNM3"
+            modifier.CodeMeaning = "Maxilla and mandible"
+            region = Dataset()
+            region.CodeValue = "T-D1217"
+            region.CodingSchemeDesignator = "SNM3"
+            region.CodeMeaning = "Maxilla and mandible"
+            region.AnatomicRegionModifierSequence = [modifier]
+            ds.AnatomicRegionSequence = [region]
         ds.Rows = 48
         ds.Columns = 64
         ds.BitsAllocated = 8

@@ -696,6 +696,10 @@ void CPageWorklist::ProceedToCapture()
     const Ko::Dicom::Dataset& dataset = theCurrentStudyContext();
     if (theConfiguration.m_prefixWhenCapturing && IsPatientIDPrefixRuleDefined())
         SetDicomString(dataset, kPatientId, ApplyPatientIDPrefix(GetDicomString(dataset, kPatientId)), TRUE);
+    // The role goes with a responsible person only: an answer that returned
+    // the key empty would otherwise make every captured image invalid.
+    if (GetDicomString(dataset, kResponsiblePerson).IsEmpty())
+        dataset.Remove(kResponsibleRole);
     const CString id = GetDicomString(dataset, kPatientId);
     const CString name = GetDicomString(dataset, kPatientName);
     if (!id.IsEmpty() && !name.IsEmpty())
