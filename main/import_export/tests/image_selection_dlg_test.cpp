@@ -64,11 +64,22 @@ protected:
             dialog.m_images.Add(owner[i]);
         dialog.m_ownerList = &owner;
     }
+    // Clicks the cell once the strip has laid its entries out, and waits
+    // for the selection: under load the first layout comes late.
     static void ClickThumbnail(Dlg& dialog, int cell)
     {
-        ASSERT_NE(dialog.GetStrip().GetCell(cell), nullptr);
-        ClickButton(*dialog.GetStrip().GetCell(cell));
-        Settle();
+        COIPThumbnailCtrl& strip = dialog.GetStrip();
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                return strip.IsLayoutValid() && strip.GetCell(cell) && strip.GetCell(cell)->IsWindowVisible() &&
+                       strip.GetCell(cell)->GetWidget()->width() > 20;
+            },
+            10000));
+        for (int attempt = 0; attempt < 3 && !strip.IsSelected(cell); ++attempt) {
+            ClickButton(*strip.GetCell(cell));
+            RunUntil([&] { return strip.IsSelected(cell) != FALSE; }, 2000);
+        }
+        ASSERT_TRUE(strip.IsSelected(cell));
     }
     static fs::path Stored(const std::string& uid)
     {
