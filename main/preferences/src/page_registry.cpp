@@ -47,6 +47,13 @@
 #include "preferences/pages/pref_page_permissions_other.h"
 #include "preferences/pages/pref_page_requires_permissions.h"
 #include "preferences/pages/pref_page_tooth_control.h"
+#include "preferences/pages/pref_page_print.h"
+#include "preferences/pages/pref_page_print_indents.h"
+#include "preferences/pages/pref_page_print_signature.h"
+#include "preferences/pages/pref_page_print_header_footer.h"
+#include "preferences/pages/pref_page_print_include_info.h"
+#include "preferences/pages/pref_page_print_ex.h"
+#include "preferences/pages/pref_page_print_ex_multiple_image.h"
 
 namespace qm::preferences {
 
@@ -94,6 +101,13 @@ const std::vector<PageMaker>& Makers()
         Maker<CPrefPageImageRTFs>("CPrefPageImageRTFs"),
         Maker<CPrefPageImageCalibrations>("CPrefPageImageCalibrations"),
         Maker<CPrefPageImageClipboard>("CPrefPageImageClipboard"),
+        Maker<CPrefPagePrint>("CPrefPagePrint"),
+        Maker<CPrefPagePrint_Indents>("CPrefPagePrint_Indents"),
+        Maker<CPrefPagePrint_Signature>("CPrefPagePrint_Signature"),
+        Maker<CPrefPagePrint_HeaderFooter>("CPrefPagePrint_HeaderFooter"),
+        Maker<CPrefPagePrint_IncludeInfo>("CPrefPagePrint_IncludeInfo"),
+        Maker<CPrefPagePrintEx>("CPrefPagePrintEx"),
+        Maker<CPrefPagePrintEx_MultipleImage>("CPrefPagePrintEx_MultipleImage"),
         Maker<CPrefPageAuditTrail>("CPrefPageAuditTrail"),
         Maker<CPrefPageAdvanced_DefaultConfigs>("CPrefPageAdvanced_DefaultConfigs"),
         Maker<CPrefPageAdvanced_MultiHomed>("CPrefPageAdvanced_MultiHomed"),

@@ -308,7 +308,7 @@ void VisitSharedFields(CProgramConfigurationFields& c, Visitor& f)
     f.Int64(c.m_worklistManualEntryFields, 1031);
     f.Int(c.m_sharedDataSourceList, 1);
     f.Int(c.m_sharedWorklistServerList, 1);
-    f.Int(c.m_printOptionBits, 1);
+    f.Int(c.m_supportedPrinterTypes, 1);
     f.TextList(c.m_defaultWorklistModalities);
     f.TextList(c.m_defaultQueryModalities);
     f.Int(c.m_rightJustifyCephalometric, 0);

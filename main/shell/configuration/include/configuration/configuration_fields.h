@@ -296,7 +296,7 @@ struct CProgramConfigurationFields {
     int64_t m_worklistManualEntryFields = 1031;  // 24: worklist manual data entry fields (64-bit mask)
     int32_t m_sharedDataSourceList = 1;  // 25: one data source list for all workstations: when on, the data
     int32_t m_sharedWorklistServerList = 1;  // 26: one worklist server list for all workstations (its file
-    int32_t m_printOptionBits = 1;  // 27: print option bits read by the image pages (bit 1 and others)
+    int32_t m_supportedPrinterTypes = 1;  // 27: printer kinds offered: 1 Windows printers, 2 DICOM printers
     CStringArray m_defaultWorklistModalities;  // 28: shared default of the per-computer worklist modality list
     CStringArray m_defaultQueryModalities;  // 29: shared default of the per-computer query modality list
     int32_t m_rightJustifyCephalometric = 0;  // 30: right justify cephalometric printouts
