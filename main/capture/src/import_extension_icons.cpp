@@ -19,6 +19,14 @@ const HICON kNoIconInFile = reinterpret_cast<HICON>(static_cast<intptr_t>(1));
 
 void BuildImportExtensionImageList(COSPImageList* list, const std::vector<CImportExtensionObject*>& extensions)
 {
+    CStringArray paths;
+    for (CImportExtensionObject* extension : extensions)
+        paths.Add(extension ? extension->GetPath() : CString());
+    BuildExtensionImageList(list, paths);
+}
+
+void BuildExtensionImageList(COSPImageList* list, const CStringArray& paths)
+{
     if (list == nullptr)
         return;
     ReleaseImageList(list);
@@ -33,8 +41,8 @@ void BuildImportExtensionImageList(COSPImageList* list, const std::vector<CImpor
             list->Add(&picture, kPictureMask);
     };
     addPicture();
-    for (CImportExtensionObject* extension : extensions) {
-        HICON icon = extension ? ExtractIcon(nullptr, extension->GetPath(), 0) : nullptr;
+    for (INT_PTR i = 0; i < paths.GetSize(); ++i) {
+        HICON icon = paths[i].IsEmpty() ? nullptr : ExtractIcon(nullptr, paths[i], 0);
         if (icon != nullptr && icon != kNoIconInFile) {
             list->Add(icon);
             DestroyIcon(icon);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "capture/import_extension_icons.h"
 #include "configuration/program_configuration.h"
 #include "controls/graphic_button_list.h"
 #include "dicom_adapters/image_wrapper.h"
@@ -340,6 +341,14 @@ int CISTDLLManager::GetPosition(const CISTDLLObject* extension) const
         if (GetAt(i) == extension)
             return i + 1;
     return -1;
+}
+
+void CISTDLLManager::BuildImageList(COSPImageList* list) const
+{
+    CStringArray paths;
+    for (int i = 0; i < GetCount(); ++i)
+        paths.Add(GetAt(i)->GetPath());
+    BuildExtensionImageList(list, paths);
 }
 
 void CISTDLLManager::SortByDescriptiveName()

@@ -42,6 +42,9 @@
 #include "preferences/pages/pref_page_interface_worklist_img_data_clearing.h"
 #include "preferences/pages/pref_page_interface_worklist_img_query.h"
 #include "preferences/pages/pref_page_language.h"
+#include "preferences/pages/pref_page_other_extension.h"
+#include "preferences/pages/pref_page_other_extension_eple.h"
+#include "preferences/pages/pref_page_other_extension_ewe.h"
 #include "preferences/pages/pref_page_note.h"
 #include "preferences/pages/pref_page_password_policies.h"
 #include "preferences/pages/pref_page_permissions_other.h"
@@ -108,6 +111,9 @@ const std::vector<PageMaker>& Makers()
         Maker<CPrefPagePrint_IncludeInfo>("CPrefPagePrint_IncludeInfo"),
         Maker<CPrefPagePrintEx>("CPrefPagePrintEx"),
         Maker<CPrefPagePrintEx_MultipleImage>("CPrefPagePrintEx_MultipleImage"),
+        Maker<CPrefPageOtherExtension>("CPrefPageOtherExtension"),
+        Maker<CPrefPageOtherExtension_EPLE>("CPrefPageOtherExtension_EPLE"),
+        Maker<CPrefPageOtherExtension_EWE>("CPrefPageOtherExtension_EWE"),
         Maker<CPrefPageAuditTrail>("CPrefPageAuditTrail"),
         Maker<CPrefPageAdvanced_DefaultConfigs>("CPrefPageAdvanced_DefaultConfigs"),
         Maker<CPrefPageAdvanced_MultiHomed>("CPrefPageAdvanced_MultiHomed"),

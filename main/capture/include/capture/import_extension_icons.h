@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "platform/afx.h"
+
 class COSPImageList;
 
 namespace qm::capture {
@@ -18,5 +20,7 @@ inline constexpr unsigned kExtensionPicture = 13025;
 // Releases what the list held, then fills it; with no list nothing happens,
 // and a list that cannot be made stays empty. The plug-ins are not loaded.
 void BuildImportExtensionImageList(COSPImageList* list, const std::vector<CImportExtensionObject*>& extensions);
+// The same from the plug-ins' files, for kinds of plug-in of other classes.
+void BuildExtensionImageList(COSPImageList* list, const CStringArray& paths);
 
 }  // namespace qm::capture

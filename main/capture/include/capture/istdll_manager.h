@@ -13,6 +13,7 @@
 class CKoDicomImageWrapper;
 class CKoDicomImageWrapperList;
 class COCTRLPGraphicButtonListCtrl;
+class COSPImageList;
 
 namespace qm::capture {
 
@@ -74,6 +75,8 @@ public:
     int GetCount() const { return static_cast<int>(m_extensions.size()); }
     CISTDLLObject* GetAt(int index) const { return m_extensions[static_cast<size_t>(index)].get(); }
     int GetPosition(const CISTDLLObject* extension) const;
+    // Image 0 the program's plug-in picture, image i + 1 plug-in i's icon.
+    void BuildImageList(COSPImageList* list) const;
     void SortByDescriptiveName();
     // Buttons 32900 + i, one per plug-in, sorted by name; the button's data
     // is the plug-in's position.

@@ -38,6 +38,7 @@ void Put(char (&field)[N], const char* text)
 
 EXPORT int EPLDLLGetDescriptiveName(char* buffer, int size) { return Text(PLUGIN_NAME, buffer, size); }
 EXPORT int EPLDLLGetDescription(char* buffer, int size) { return Text("Patients from " PLUGIN_NAME, buffer, size); }
+EXPORT void EPLDLLDisplayOptions() { Log("options " PLUGIN_NAME); }
 EXPORT void EPLDLLSetExtensionDirectory(const char* folder) { Log(std::string("extension ") + folder); }
 EXPORT EPLDLLImportResult EPLDLLImportPatients()
 {

@@ -1,7 +1,8 @@
 // A storage plug-in for the tests: it lists what it was handed in the file
 // named by CAPTURE_TEST_LOG ("folder <path>", then "file <name>" per file
 // found there, or "path <path>" per listed file), and answers
-// CAPTURE_TEST_STATUS (default 1) with "Disc full" as its error text.
+// CAPTURE_TEST_STATUS (default 1) with "Disc full" as its error text; its
+// options log "options <name>".
 #include <dirent.h>
 
 #include <algorithm>
@@ -43,6 +44,7 @@ int Text(const char* text, char* buffer, int size)
 
 EXPORT int ISTDLLGetDescriptiveName(char* buffer, int size) { return Text(STORAGE_NAME, buffer, size); }
 EXPORT int ISTDLLGetDescription(char* buffer, int size) { return Text("Burns " STORAGE_NAME, buffer, size); }
+EXPORT void ISTDLLDisplayOptions() { Log("options " STORAGE_NAME); }
 EXPORT int ISTDLLGetErrorMessage(char* buffer, int size)
 {
     // The length counts the terminator.

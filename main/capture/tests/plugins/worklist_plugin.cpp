@@ -96,7 +96,7 @@ EXPORT void WKLDLLSetStorageDirectory(const char* folder, const char* name)
     Log(std::string("storage ") + folder + " " + name);
 }
 EXPORT void WKLDLLSetExtensionDirectory(const char* folder) { Log(std::string("extension ") + folder); }
-EXPORT void WKLDLLDisplayOptions() { Log("options"); }
+EXPORT void WKLDLLDisplayOptions() { Log("options " PLUGIN_NAME); }
 EXPORT WKLDLLImportResult WKLDLLImportWorklistEntries()
 {
     Log("import " PLUGIN_NAME);
