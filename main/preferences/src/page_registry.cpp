@@ -27,6 +27,9 @@
 #include "preferences/pages/pref_page_images_ct.h"
 #include "preferences/pages/pref_page_images_general.h"
 #include "preferences/pages/pref_page_images_other_apps.h"
+#include "preferences/pages/pref_page_imaging_ext.h"
+#include "preferences/pages/pref_page_imaging_ext_ix_list.h"
+#include "preferences/pages/pref_page_imaging_ext_enable_disable.h"
 #include "preferences/pages/pref_page_interface.h"
 #include "preferences/pages/pref_page_interface_advanced_user_tools.h"
 #include "preferences/pages/pref_page_interface_anatomy_and_discipline.h"
@@ -111,6 +114,9 @@ const std::vector<PageMaker>& Makers()
         Maker<CPrefPagePrint_IncludeInfo>("CPrefPagePrint_IncludeInfo"),
         Maker<CPrefPagePrintEx>("CPrefPagePrintEx"),
         Maker<CPrefPagePrintEx_MultipleImage>("CPrefPagePrintEx_MultipleImage"),
+        Maker<CPrefPageImagingExt>("CPrefPageImagingExt"),
+        Maker<CPrefPageImagingExt_IXList>("CPrefPageImagingExt_IXList"),
+        Maker<CPrefPageImagingExt_EnableDisable>("CPrefPageImagingExt_EnableDisable"),
         Maker<CPrefPageOtherExtension>("CPrefPageOtherExtension"),
         Maker<CPrefPageOtherExtension_EPLE>("CPrefPageOtherExtension_EPLE"),
         Maker<CPrefPageOtherExtension_EWE>("CPrefPageOtherExtension_EWE"),

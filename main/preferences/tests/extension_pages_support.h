@@ -56,13 +56,13 @@ public:
     {
         std::ofstream(std::filesystem::path(Bin()) / name, std::ios::binary) << bytes;
     }
-    // The lines the plug-ins logged that begin with the prefix.
-    std::string Log(const std::string& prefix = "options") const
+    // The lines the plug-ins logged that hold the text.
+    std::string Log(const std::string& text = "options") const
     {
         std::ifstream in(m_log, std::ios::binary);
         std::string lines;
         for (std::string line; std::getline(in, line);)
-            if (line.rfind(prefix, 0) == 0)
+            if (line.find(text) != std::string::npos)
                 lines += line + "\n";
         return lines;
     }
