@@ -53,6 +53,11 @@
 #include "preferences/pages/pref_page_permissions_other.h"
 #include "preferences/pages/pref_page_requires_permissions.h"
 #include "preferences/pages/pref_page_tooth_control.h"
+#include "preferences/pages/pref_page_worklist.h"
+#include "preferences/pages/pref_page_worklist_modality_restrictions.h"
+#include "preferences/pages/pref_page_worklist_misc.h"
+#include "preferences/pages/pref_page_query_modality_restriction.h"
+#include "preferences/pages/pref_page_query_misc.h"
 #include "preferences/pages/pref_page_print.h"
 #include "preferences/pages/pref_page_print_indents.h"
 #include "preferences/pages/pref_page_print_signature.h"
@@ -97,6 +102,11 @@ const std::vector<PageMaker>& Makers()
         Maker<CPrefPageInterface_BranchOfService>("CPrefPageInterface_BranchOfService"),
         Maker<CPrefPageInterface_DisplayedFiles>("CPrefPageInterface_DisplayedFiles"),
         Maker<CPrefPageLanguage>("CPrefPageLanguage"),
+        Maker<CPrefPageWorklist>("CPrefPageWorklist"),
+        Maker<CPrefPageWorklist_ModalityRestrictions>("CPrefPageWorklist_ModalityRestrictions"),
+        Maker<CPrefPageWorklist_Misc>("CPrefPageWorklist_Misc"),
+        Maker<CPrefPageQuery_ModalityRestriction>("CPrefPageQuery_ModalityRestriction"),
+        Maker<CPrefPageQuery_Misc>("CPrefPageQuery_Misc"),
         Maker<CPrefPageImagesGeneral>("CPrefPageImagesGeneral"),
         Maker<CPrefPageImageRetakeReasons>("CPrefPageImageRetakeReasons"),
         Maker<CPrefPageImageCompression>("CPrefPageImageCompression"),

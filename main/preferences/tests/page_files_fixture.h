@@ -134,6 +134,8 @@ inline void Tick(CWnd& list, const char* label)
     ASSERT_NE(tree, nullptr);
     const auto found = tree->findItems(label, Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1) << label;
+    // A row below the shown part is scrolled to first, as a user does.
+    tree->scrollToItem(found.first());
     const QPoint centre = tree->visualItemRect(found.first()).center();
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         QMouseEvent event(type, QPointF(centre), tree->viewport()->mapToGlobal(QPointF(centre)), Qt::LeftButton,

@@ -11,7 +11,18 @@
 
 #include <cstdlib>
 
+#include <QImage>
+
 #include "controls/on_the_fly_dialog.h"
+#include "imaging/image.h"
+#include "Ko/DicomDataset.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/printer_settings.h"
+#include "printing/patient_printout.h"
+#include "printing/print_image.h"
+#include "printing/replaceable_strings.h"
+#include "testsupport/peer.h"
+#include "utility/folders_names.h"
 #include "image_pages_support.h"
 #include "platform/ui/font_dialog.h"
 #include "platform/ui/list_box.h"
@@ -396,6 +407,72 @@ TEST_F(PrintingPages, AFontIsStoredAsItsSizeInTenthsAndCancelKeepsIt)
             EXPECT_EQ(changes.begin()->rfind("shared 152=", 0), 0u);
         }
     }
+}
+
+// The composer prints with what the pages stored: a page printed into a
+// PDF shows the typed header with the computer's name, and its left edge
+// starts at the indent.
+// The composer prints with what the pages stored: a page printed into a
+// PDF shows the typed header with the computer's name, and its left edge
+// moves with the indent typed on the page.
+TEST_F(PrintingPages, APrintedPageShowsTheHeaderAndTheIndentChosenOnThePages)
+{
+    QM_REQUIRE_PEER(HavePeer("pdftotext") && HavePeer("pdftoppm") && HavePeer("/usr/bin/python3"),
+                    "poppler-utils and pydicom");
+    const fs::path folder = root.Root() / "print";
+    fs::create_directories(folder);
+    const auto written = RunCommand({"/usr/bin/python3", std::string(QM_TEST_DATA_DIR) + "/compression_images.py",
+                                     folder.string()});
+    ASSERT_EQ(written.exitCode, 0) << written.output;
+    RegisterReplaceableStrings();
+    const Ko::Dicom::Dataset record(Ko::Path((folder / "ct.dcm").string().c_str()));
+    COIPImage image;
+    ASSERT_TRUE(image.Create(200, 200, 100, 100, 24));
+    for (DWORD y = 0; y < 200; ++y)
+        for (DWORD x = 0; x < 200; ++x)
+            image.SetPixelRGB(x, y, 0, 0, 0);
+    // The left edge of what is printed, in dots at 100 dots an inch, and the page's text.
+    auto print = [&](const char* indent, std::string& text) {
+        Reset();
+        RunDialog([&](CPreferencesDlg& shown) {
+            Show(shown, kPrintingCategory);
+            Retype(Item(shown, I::IDD, I::IDC_LEFT_RIGHT), indent);
+            Retype(Item(shown, H::IDD, H::IDC_HEADER_LEFT), "Clinic <COMPUTERNAME>");
+            AnswerFont(12, true);
+            ClickButton(Item(shown, H::IDD, H::IDC_HEADER_FONT));
+            ClickButton(shown.GetOkButton());
+        });
+        EXPECT_EQ(theConfiguration.m_headerFont.lfWidth, 120);
+        OPPPrintoutSettings() = OPPPrintoutSettingsFromConfiguration();
+        const std::string pdf = (folder / (std::string("page") + indent + ".pdf")).string();
+        {
+            OPPDeviceMode mode;
+            CDC dc;
+            EXPECT_TRUE(dc.CreateDC("WINSPOOL", "Any", pdf.c_str(), &mode));
+            COPPPrintImage page;
+            EXPECT_TRUE(PrintSingleImagePage(&page, &dc, &record, &image, "", 36));
+        }
+        OPPPrintoutSettings() = COPPPrintoutSettings();
+        text = RunCommand({"pdftotext", "-layout", pdf, "-"}).output;
+        const std::string raster = (folder / (std::string("page") + indent)).string();
+        EXPECT_EQ(RunCommand({"pdftoppm", "-r", "100", "-png", "-singlefile", pdf, raster}).exitCode, 0);
+        QImage page(QString::fromStdString(raster + ".png"));
+        EXPECT_FALSE(page.isNull());
+        int left = page.width();
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < left; ++x)
+                if (qGray(page.pixel(x, y)) < 128)
+                    left = x;
+        return left;
+    };
+    std::string narrow, wide;
+    const int narrowLeft = print("0.5", narrow);
+    const int wideLeft = print("1.5", wide);
+    const std::string header = "Clinic " + std::string(OSPGetComputerName(TRUE).GetString());
+    EXPECT_NE(narrow.find(header), std::string::npos) << narrow;
+    EXPECT_NE(wide.find(header), std::string::npos) << wide;
+    // One inch more of indent moves the left edge by 100 dots.
+    EXPECT_NEAR(wideLeft - narrowLeft, 100, 3);
 }
 
 }  // namespace

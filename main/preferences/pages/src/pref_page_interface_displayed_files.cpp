@@ -5,6 +5,7 @@
 
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
+#include "preferences/checked_rows.h"
 #include "platform/ui/control_styles.h"
 #include "utility/list_control.h"
 #include "utility/translator.h"
@@ -93,21 +94,12 @@ void CPrefPageInterface_DisplayedFiles::FillFieldList(CListCtrl& list, BOOL work
     OSPListAutoSizeColumns(&list, 50, 0);
 }
 
-int64_t CPrefPageInterface_DisplayedFiles::CheckedMask(const CListCtrl& list)
-{
-    uint32_t mask = 0;
-    for (int row = 0; row < list.GetItemCount(); ++row)
-        if (list.GetCheck(row))
-            mask |= static_cast<uint32_t>(list.GetItemData(row));
-    return static_cast<int64_t>(mask);
-}
-
 BOOL CPrefPageInterface_DisplayedFiles::SaveOptions()
 {
     if (!GetSafeHwnd())
         return TRUE;
-    const int64_t worklist = CheckedMask(m_worklistFields);
-    const int64_t query = CheckedMask(m_queryFields);
+    const int64_t worklist = GetCheckedRowsMask(m_worklistFields);
+    const int64_t query = GetCheckedRowsMask(m_queryFields);
     theConfiguration.Change([&](CProgramConfigurationFields& fields) {
         fields.m_fieldPageMask = worklist;
         fields.m_queryEntryFields = query;

@@ -24,9 +24,6 @@ public:
     BOOL SaveOptions() override;
     void InitHeader(COCTRLPInformationBox* box) override;
 
-    // The OR of the checked rows' bits, the high 32 bits clear.
-    static int64_t CheckedMask(const CListCtrl& list);
-
 protected:
     void CreateControls() override;
     void FillFieldList(CListCtrl& list, BOOL worklist, int64_t mask);
