@@ -5,6 +5,7 @@
 #include "import_export/copy_images_dlg.h"
 #include "import_export/document_template.h"
 #include "import_export/edit_image_information_dlg.h"
+#include "import_export/image_data_correction_dlg.h"
 #include "import_export/image_selection.h"
 #include "import_export/image_selection_dlg.h"
 #include "import_export/export_commands.h"
@@ -164,6 +165,13 @@ void InstallImportExport()
     InstallForwardedImagePurgeList(&TheForwardedImagePurgeList());
     InstallImageRetrieval(&TheImageRetrieval());
     auto& tools = qm::shell::GetStartPageTools();
+    // The page has checked the permission and worked out the five rights.
+    tools.dataCorrection = [](CWnd* owner, const qm::shell::DataCorrectionAllowances& allowances) {
+        CImageDataCorrectionDlg dialog(owner);
+        dialog.m_rights = {allowances.patient, allowances.imageInformation, allowances.imageOperations,
+                           allowances.takenDates, allowances.imageTypeChanges};
+        dialog.DoModal();
+    };
     tools.purgeImages = [](CWnd*) { ::PurgeForwardedImages(FALSE); };
     // The page has asked for the options; the folder is asked here.
     tools.importImages = [](CWnd* owner, const char*, const char* pattern, BOOL,

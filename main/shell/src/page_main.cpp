@@ -693,6 +693,23 @@ void CPageMain::RunTool(UINT id)
         if (tools.purgeImages)
             tools.purgeImages(GetTopLevelParent());
         break;
+    case ID_DATA_CORRECTION: {
+        if (!tools.dataCorrection ||
+            !CheckPermission(theConfiguration.m_dataCorrectionNeedsPermission, KRM_PERM_DATA_CORRECTION, TRUE))
+            break;
+        // Without the permission requirement every right is the operator's.
+        qm::shell::DataCorrectionAllowances allowances;
+        const BOOL all = !theConfiguration.m_dataCorrectionNeedsPermission;
+        const uint64_t mask = all ? 0 : GetCurrentUserPermissions();
+        allowances.patient = all || (mask & KRM_PERM_DATA_CORRECTION_PATIENT) != 0;
+        allowances.imageInformation = all || (mask & KRM_PERM_DATA_CORRECTION_IMAGE_INFO) != 0;
+        allowances.imageOperations = all || (mask & KRM_PERM_DATA_CORRECTION_IMAGE_OPS) != 0;
+        allowances.takenDates = all || (mask & KRM_PERM_DATA_CORRECTION_TAKEN_DATES) != 0;
+        allowances.imageTypeChanges =
+            all || !theConfiguration.m_imageTypeNeedsPermission || (mask & KRM_PERM_IMAGE_TYPE_CHANGES) != 0;
+        tools.dataCorrection(GetTopLevelParent(), allowances);
+        break;
+    }
     case ID_IMAGE_DESKTOP:
         theConfiguration.Change([](CProgramConfigurationFields& fields) { fields.m_imageDesktopOption = 1; });
         if (tools.refreshImageDesktop)

@@ -1,0 +1,174 @@
+#include "import_export/image_merging.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "databases/image_database.h"
+#include "databases/permissions.h"
+#include "dicom_adapters/attribute_copy.h"
+#include "dicom_adapters/dataset_fields.h"
+#include "dicom_adapters/dicom_values.h"
+#include "dicom_adapters/revision_history.h"
+#include "utility/last_error.h"
+#include "utility/string_array.h"
+#include "utility/message_box.h"
+#include "utility/translator.h"
+
+namespace qm::import_export {
+
+namespace {
+
+constexpr uint32_t kStudyDate = 0x00080020;
+constexpr uint32_t kStudyTime = 0x00080030;
+constexpr uint32_t kSeriesDate = 0x00080021;
+constexpr uint32_t kSeriesTime = 0x00080031;
+constexpr uint32_t kStudyUid = 0x0020000D;
+constexpr uint32_t kSeriesUid = 0x0020000E;
+constexpr uint32_t kSeriesNumber = 0x00200011;
+constexpr uint32_t kInstanceNumber = 0x00200013;
+
+// The first image with the smallest date-time; no date-time counts as 0.
+INT_PTR FindOldest(const CKoDicomImageWrapperList& images, uint32_t dateTag, uint32_t timeTag)
+{
+    INT_PTR oldest = -1;
+    DATE oldestWhen = 0;
+    for (INT_PTR i = 0; i < images.GetCount(); ++i) {
+        if (!images[i] || !images[i]->Get())
+            continue;
+        const DATE when = GetDicomDateTime(*images[i], dateTag, timeTag);
+        if (oldest < 0 || when < oldestWhen) {
+            oldest = i;
+            oldestWhen = when;
+        }
+    }
+    return oldest;
+}
+
+// Copies of every dataset before the merge: the revision of each changed
+// image is their difference, and an unchanged image is not written.
+std::vector<Ko::Dicom::Dataset> Snapshot(const CKoDicomImageWrapperList& images)
+{
+    std::vector<Ko::Dicom::Dataset> copies;
+    for (INT_PTR i = 0; i < images.GetCount(); ++i)
+        copies.push_back(images[i] && images[i]->Get() ? static_cast<const Ko::Dicom::Dataset&>(*images[i]).Clone()
+                                                       : Ko::Dicom::Dataset(nullptr));
+    return copies;
+}
+
+INT_PTR RecordAndWrite(CKoDicomImageWrapperList& images, const std::vector<Ko::Dicom::Dataset>& before,
+                       OSPPositionCallback progress)
+{
+    const CString user = GetCurrentUserName();
+    std::vector<INT_PTR> changed;
+    for (INT_PTR i = 0; i < images.GetCount(); ++i) {
+        if (!before[static_cast<size_t>(i)])
+            continue;
+        Ko::Dicom::Dataset item(nullptr);
+        if (RecordDatasetChangesInItem(before[static_cast<size_t>(i)], *images[i], user, 0, item) && !!item)
+            changed.push_back(i);
+    }
+    INT_PTR written = 0;
+    for (size_t n = 0; n < changed.size(); ++n) {
+        if (progress)
+            progress(static_cast<double>(n) / static_cast<double>(changed.size()));
+        if (WriteCorrectedImage(images[changed[n]]))
+            ++written;
+    }
+    if (progress)
+        progress(1.0);
+    return written;
+}
+
+}  // namespace
+
+BOOL WriteCorrectedImage(CKoDicomImageWrapper* wrapper)
+{
+    if (!wrapper)
+        return FALSE;
+    if (!wrapper->Save()) {
+        OSPMessageBoxWarning(OSPTranslate("Unable To Save File"), OSPTranslate("The target image file could not be saved (%s)."),
+                             OSPLastError.GetString());
+        return FALSE;
+    }
+    if (!theImageDatabase.UpdateImage(*wrapper)) {
+        OSPMessageBoxWarning(OSPTranslate("Unable To Update Database Entry"), "%s",
+                             OSPTranslate("The corresponding database entry could not be updated.  You may be required "
+                                          "to update the patient database manually before the changes will taken "
+                                          "effect.")
+                                 .GetString());
+        return FALSE;
+    }
+    wrapper->modified = false;
+    return TRUE;
+}
+
+INT_PTR MergeIntoOldestStudy(CKoDicomImageWrapperList& images, OSPPositionCallback progress)
+{
+    const INT_PTR survivorIndex = FindOldest(images, kStudyDate, kStudyTime);
+    if (survivorIndex < 0)
+        return 0;
+    const std::vector<Ko::Dicom::Dataset> before = Snapshot(images);
+    CKoDicomImageWrapper* survivor = images[survivorIndex];
+    const CString targetStudy = GetDicomString(*survivor, kStudyUid);
+
+    CStringArray uids;
+    for (INT_PTR i = 0; i < images.GetCount(); ++i)
+        if (images[i] && images[i]->Get())
+            OSPAddUniqueString(GetDicomString(*images[i], kSeriesUid), uids, TRUE);
+    std::vector<CString> series(uids.GetData(), uids.GetData() + uids.GetSize());
+    std::sort(series.begin(), series.end(), [](const CString& a, const CString& b) { return a.Compare(b) < 0; });
+    auto numberOf = [&](const CString& uid) {
+        for (size_t n = 0; n < series.size(); ++n)
+            if (series[n].CompareNoCase(uid) == 0)
+                return static_cast<int64_t>(n + 1);
+        return static_cast<int64_t>(0);
+    };
+
+    for (INT_PTR i = 0; i < images.GetCount(); ++i) {
+        CKoDicomImageWrapper* image = images[i];
+        if (!image || !image->Get())
+            continue;
+        if (image != survivor) {
+            CopyStudyAttributes(*survivor, *image, FALSE, TRUE);
+            SetDicomString(*image, kStudyUid, targetStudy, TRUE);
+        }
+        // The survivor is numbered by the same rule: otherwise its series
+        // would carry its old number beside the new one of its other images.
+        SetDicomInt64(*image, kSeriesNumber, numberOf(GetDicomString(*image, kSeriesUid)), TRUE);
+    }
+    return RecordAndWrite(images, before, progress);
+}
+
+INT_PTR MergeIntoOldestSeries(CKoDicomImageWrapperList& images, OSPPositionCallback progress)
+{
+    const INT_PTR survivorIndex = FindOldest(images, kSeriesDate, kSeriesTime);
+    if (survivorIndex < 0)
+        return 0;
+    const std::vector<Ko::Dicom::Dataset> before = Snapshot(images);
+    CKoDicomImageWrapper* survivor = images[survivorIndex];
+    const CString targetStudy = GetDicomString(*survivor, kStudyUid);
+    const CString targetSeries = GetDicomString(*survivor, kSeriesUid);
+    // Integer strings are read by their text: the number as the image shows it.
+    const int64_t targetNumber = std::atoll(GetDicomString(*survivor, kSeriesNumber));
+
+    for (INT_PTR i = 0; i < images.GetCount(); ++i) {
+        CKoDicomImageWrapper* image = images[i];
+        if (!image || !image->Get() || image == survivor)
+            continue;
+        CopyStudyAttributes(*survivor, *image, FALSE, TRUE);
+        CopySeriesIdentity(*survivor, *image, FALSE, TRUE);
+        SetDicomString(*image, kStudyUid, targetStudy, TRUE);
+        SetDicomString(*image, kSeriesUid, targetSeries, TRUE);
+        SetDicomInt64(*image, kSeriesNumber, targetNumber, TRUE);
+    }
+    CKoDicomImageWrapperList merged;
+    images.SelectBySeries(merged, targetStudy, targetSeries, 0);
+    for (INT_PTR i = 0; i < merged.GetCount(); ++i)
+        SetDicomInt64(*merged[i], kInstanceNumber, static_cast<int64_t>(i + 1), TRUE);
+    merged.RemoveAll();
+    images.RenameMixedModalitySeries(FALSE);
+    return RecordAndWrite(images, before, progress);
+}
+
+}  // namespace qm::import_export
