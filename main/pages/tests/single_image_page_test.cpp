@@ -23,7 +23,9 @@
 #include "imaging/thumbnail_button.h"
 #include "page_fixture.h"
 #include "page_test_files.h"
+#include "pages/image_bar_dlg.h"
 #include "pages/single_image_page.h"
+#include "testsupport/event_loop.h"
 #include "testsupport/peer.h"
 #include "utility/last_error.h"
 
@@ -667,6 +669,115 @@ TEST_F(SingleImagePage, CtImagesAppearOnlyInTheThumbnailModes)
         dialog->DestroyWindow();
         dialog.reset();
     }
+}
+
+// The thumbnails' information pop-ups follow their option: the image's
+// details in the list modes, the series description in the layout modes.
+TEST_F(SingleImagePage, ThumbnailPopUpsShowTheImageDetailsOrTheSeriesTextWhenAllowed)
+{
+    QM_REQUIRE_PEER(qm::test::HavePageFilePeers(), "dcmtk and python3-pydicom");
+    qm::test::InstallTestLayouts();
+    ASSERT_TRUE(qm::test::MakePageFiles("cine", files.path().string()));
+    const struct {
+        qm::pages::ViewMode mode;
+        int popUps;
+        // The item hovered: the wrapper (list modes) or the organizer entry.
+        int32_t key;
+        const char* text;  // null: the image details of the wrapper
+    } cases[] = {
+        {qm::pages::ViewThumbnails, 1, 1, nullptr},
+        {qm::pages::ViewCollection, 1, 0, nullptr},
+        {qm::pages::ViewThumbnails, 0, 1, ""},
+        {qm::pages::ViewAnatomical, 1, 0, "Series Description: LOOP 25\nDate: 2024/03/05  08:30:00\nModality: XA"},
+        {qm::pages::ViewMixedModality, 1, 1, "Series Description: LOOP 30\nDate: 2024/01/02  12:00:00\nModality: XA"},
+        {qm::pages::ViewAnatomical, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", pop-ups " << c.popUps);
+        qm::pages::GetRetrievedImagesSettings().viewMode = c.mode;
+        MakeDialogInStyle(FALSE);
+        theConfiguration.Change([&c](CProgramConfigurationFields& fields) {
+            fields.m_allowSubImageSelection = 0;
+            fields.m_thumbnailInfoPopups = c.popUps;
+        });
+        for (const char* name : {"frames30.dcm", "frames25.dcm"})
+            ASSERT_NE(Images().AddFromFile((files.path() / name).c_str()), nullptr) << name;
+        CPageViewImage& page = ShowSingle(0);
+        ASSERT_FALSE(page.IsSeriesLayoutView());
+        COIPThumbnailCtrl* strip = page.GetThumbnailStrip();
+        ASSERT_NE(strip, nullptr);
+        const int entry = strip->FindEntry(c.key, 0);
+        ASSERT_GE(entry, 0);
+        strip->EnsureVisible(entry);
+        strip->AssignEntriesToCells();
+        int cell = -1;
+        ASSERT_TRUE(strip->FindCell(entry, &cell));
+        CRect rect;
+        strip->GetCell(cell)->GetWindowRect(&rect);
+        CString text;
+        const BOOL shown = strip->GetToolTipTextAt(rect.CenterPoint(), &text);
+        const std::string expected = c.text ? c.text : std::string(FormatImageDetailsText(*Images()[c.key]));
+        EXPECT_EQ(shown != FALSE, !expected.empty());
+        if (shown) {
+            EXPECT_EQ(std::string(text), expected);
+        }
+        if (!c.text) {
+            EXPECT_NE(expected.find("XA"), std::string::npos) << expected;
+        }
+        dialog->DestroyWindow();
+        dialog.reset();
+    }
+    theConfiguration.Change([](CProgramConfigurationFields& fields) { fields.m_thumbnailInfoPopups = 1; });
+}
+
+// In the series layouts the tiles tell their image's details, and the arrow,
+// Home and End keys given to the viewer move through the current layout.
+TEST_F(SingleImagePage, SeriesLayoutTilesShowTheirDetailsAndTheKeysMoveThroughTheLayout)
+{
+    qm::test::InstallTestLayouts();
+    qm::pages::GetRetrievedImagesSettings().viewMode = qm::pages::ViewAnatomical;
+    MakeDialogInStyle(FALSE);
+    theConfiguration.Change([](CProgramConfigurationFields& fields) { fields.m_allowSubImageSelection = 1; });
+    ASSERT_NO_FATAL_FAILURE(OpenFiles());
+    CPageViewImage& page = ShowSingle(0);
+    ASSERT_TRUE(page.IsSeriesLayoutView());
+    const int ramps = page.CurrentLayoutViewIndex();
+    ASSERT_GE(ramps, 0);
+    COLPLayoutView* view = page.GetLayoutViews()[static_cast<size_t>(ramps)];
+    page.GetSeriesStrip()->EnsureVisibleWindow(view, TRUE);
+    view->RecalcLayout();
+
+    // The pop-up of the second image's tile.
+    const COLPLayoutTile* tile = page.GetOrganizer()->FindTileByImageName(GetDicomString(*Images()[1], 0x00080018));
+    ASSERT_NE(tile, nullptr);
+    COLPLayoutDrawerTileEntry* drawn = view->GetDrawer().FindEntry(tile);
+    ASSERT_NE(drawn, nullptr);
+    qm::test::Hover(*view, drawn->TileRect.CenterPoint());
+    Settle();
+    qm::test::Hover(*view, drawn->TileRect.CenterPoint() + CPoint(1, 1));
+    const std::string details(FormatImageDetailsText(*Images()[1]));
+    ASSERT_FALSE(details.empty());
+    EXPECT_EQ(std::string(view->GetToolTipText()), details);
+
+    // End and Home choose the layout's ends, the arrows step between its
+    // tiles; each choice loads its image, and the focus stays with the viewer.
+    dialog->GetWidget()->activateWindow();
+    qm::test::RunUntil([&] { return dialog->GetWidget()->isActiveWindow(); }, 3000);
+    const auto press = [&](UINT key) {
+        page.GetViewer().SetFocus();
+        qm::test::PressKey(page.GetViewer(), key);
+        Settle();
+        return page.GetCurrentWrapper();
+    };
+    CKoDicomImageWrapper* first = press(VK_END);
+    ASSERT_TRUE(first == Images()[0] || first == Images()[1]);
+    CKoDicomImageWrapper* second = first == Images()[0] ? Images()[1] : Images()[0];
+    EXPECT_EQ(press(VK_RIGHT), second);
+    EXPECT_TRUE(qm::test::SamePixels(page.GetWorkingImage(), Stored(second == Images()[0] ? 0 : 1).get()));
+    EXPECT_EQ(press(VK_LEFT), first);
+    EXPECT_EQ(press(VK_HOME), second);
+    EXPECT_EQ(page.CurrentLayoutViewIndex(), ramps) << "the keys stay in the layout";
+    EXPECT_EQ(CWnd::GetFocus(), &page.GetViewer());
 }
 
 TEST_F(SingleImagePage, ARightClickOnAThumbnailShowsItsImageFullScreenAndKeepsTheCurrentOne)

@@ -142,6 +142,12 @@ public:
     COCTRLPMultipleWindowThumbnailControl* GetSeriesStrip() const;
     std::vector<COLPLayoutView*> GetLayoutViews() const;
     CKoDicomImageWrapper* GetImageOfTile(const COLPLayoutTile* tile) const;
+    // The information pop-ups: a thumbnail's (with "Allow info pop-ups on
+    // image thumbnails") and a layout view tile's.
+    static BOOL ThumbnailInfoText(uintptr_t context, COIPThumbnailCtrl* strip, int index, int32_t key1, int32_t key2,
+                                  CString* text);
+    static BOOL TileInfoText(void* data, COLPLayoutView* view, COLPLayoutTile* tile, int screenX, int screenY,
+                             CString& text);
     // The layout view whose series holds the current image, -1 when none.
     int CurrentLayoutViewIndex() const;
     void BuildSeriesLayouts();

@@ -5,7 +5,9 @@
 
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/image_wrapper_list.h"
+#include "configuration/program_configuration.h"
 #include "dicom_client/full_images.h"
+#include "pages/image_bar_dlg.h"
 #include "pages/image_standing.h"
 #include "pages/layout_tile_selection_dlg.h"
 #include "pages/retrieved_images_settings.h"
@@ -62,6 +64,27 @@ void CPageViewImage::ResetThumbnailStrips()
     strip->RemoveAllEntries();
     strip->SetNotifyWindow(this);
     strip->SetNotifyMessage(kThumbnailMessage);
+    strip->SetToolTipCallback(nullptr);
+    strip->SetToolTipCallbackEx(theConfiguration.m_thumbnailInfoPopups != 0 ? &CPageViewImage::ThumbnailInfoText : nullptr,
+                                reinterpret_cast<uintptr_t>(this));
+}
+
+BOOL CPageViewImage::ThumbnailInfoText(uintptr_t context, COIPThumbnailCtrl*, int, int32_t key1, int32_t, CString* text)
+{
+    const auto* page = reinterpret_cast<const CPageViewImage*>(context);
+    if (page->GetViewMode() >= qm::pages::ViewAnatomical) {
+        // An item stands for a whole series layout: its entry's description.
+        COLPLayoutOrganizerEntry* entry = page->m_organizer ? page->m_organizer->GetEntryAt(key1) : nullptr;
+        if (!entry)
+            return FALSE;
+        *text = entry->Description;
+    } else {
+        const CKoDicomImageWrapper* wrapper = page->WrapperOfKey(key1);
+        if (!wrapper || !wrapper->Get())
+            return FALSE;
+        *text = FormatImageDetailsText(*wrapper);
+    }
+    return !text->IsEmpty();
 }
 
 void CPageViewImage::BuildThumbnails()

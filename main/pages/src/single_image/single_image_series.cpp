@@ -8,6 +8,7 @@
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "imaging/image_information_box.h"
+#include "pages/image_bar_dlg.h"
 #include "pages/image_information_texts.h"
 #include "pages/retrieved_images_settings.h"
 #include "pages/single_image_page.h"
@@ -99,6 +100,15 @@ CKoDicomImageWrapper* CPageViewImage::GetImageOfTile(const COLPLayoutTile* tile)
     if (!item || !item->Image)
         return nullptr;
     return GetImages().FindBySopInstanceUid(item->Image->GetName());
+}
+
+BOOL CPageViewImage::TileInfoText(void* data, COLPLayoutView*, COLPLayoutTile* tile, int, int, CString& text)
+{
+    const CKoDicomImageWrapper* wrapper = static_cast<const CPageViewImage*>(data)->GetImageOfTile(tile);
+    if (!wrapper || !wrapper->Get())
+        return FALSE;
+    text = FormatImageDetailsText(*wrapper);
+    return !text.IsEmpty();
 }
 
 int CPageViewImage::CurrentLayoutViewIndex() const
@@ -216,6 +226,7 @@ void CPageViewImage::CreateSeriesViews()
             view->SetAllowExtraTiles(FALSE);
             view->SetNotifyWindow(this);
             view->SetSelectionChangedNotification(kLayoutViewMessage, kLayoutSelectionChanged);
+            view->EnableToolTips(TRUE, &CPageViewImage::TileInfoText, this);
             view->SetLayout(&entry->Layout);
             view->SetImageTracker(&entry->Tracker);
             strip->AddWindow(view.release());

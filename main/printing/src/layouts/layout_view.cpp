@@ -700,7 +700,15 @@ void COLPLayoutView::HandleNavigationKey(UINT key)
 
 void COLPLayoutView::OnKeyDown(UINT key, UINT repeat, UINT flags)
 {
-    if (!m_layout || m_readOnly || !IsEditingKey(key)) {
+    // A key posted to the view (an owner handing on its navigation keys)
+    // never passes PreTranslateMessage: it moves the selection here as a
+    // typed one does there.
+    if (!IsEditingKey(key)) {
+        HandleNavigationKey(key);
+        Post(m_key, static_cast<LPARAM>(key));
+        return;
+    }
+    if (!m_layout || m_readOnly) {
         CWnd::OnKeyDown(key, repeat, flags);
         return;
     }
