@@ -14,6 +14,15 @@
 #include "test_datasets.h"
 #include "pages/image_standing.h"
 #include "dicom_adapters/dicom_values.h"
+#include "configuration/program_configuration.h"
+#include "dicom_adapters/dicom_logging.h"
+#include "dicom_adapters/teeth_coding.h"
+#include "pages/floating_progression_dlg.h"
+#include "pages/grid_size_selection_dlg.h"
+#include "pages/retrieved_images_settings.h"
+#include "shell/program_globals.h"
+#include "viewing_test_support.h"
+#include <iterator>
 
 namespace {
 
@@ -217,45 +226,270 @@ TEST_F(RetrievedImagesPage, LeaveButtonFollowsSourceModificationAndHomeOrBack)
     EXPECT_TRUE(dialog->IsStartPageCurrent());
 }
 
-TEST(RetrievedImagesCommands, TreeFollowsTheSettingsAndTheOrganizer)
+// "Display/Hide Progression Floating View" and "Thumbnails" by clicks: the
+// progression of the open images' teeth, a pick selecting by teeth, the
+// grid chosen in the dialog and kept.
+TEST_F(RetrievedImagesPage, TheProgressionWindowAndTheThumbnailGridFollowTheirCommands)
 {
+    static const bool loaded =
+        theTeethDefinition().Load((std::string(QM_SOURCE_DIR) + "/controls/data/OSP_TeethDefinition.TDF").c_str());
+    ASSERT_TRUE(loaded);
+    ASSERT_NO_FATAL_FAILURE(MakeDialog());
+    const uint64_t teeth[] = {uint64_t{1} << 3, uint64_t{1} << 3, uint64_t{1} << 10, 0};
+    for (uint64_t adult : teeth) {
+        CKoDicomImageWrapper* wrapper = qm::test::MakeWrapper({{0x00080060, "IO"}, {0x00080008, "ORIGINAL\\PRIMARY"}});
+        if (adult)
+            qm::test::SetTeeth(*wrapper, adult, 0);
+        Images().Add(wrapper);
+    }
+    CPageViewImages& page = Show(TRUE);
+    EXPECT_EQ(page.GetProgressionWindow(), nullptr) << "off at start";
+    COCTRLPGraphicButtonListCtrl& root = page.GetCommands();
+    const auto openViewAs = [&]() -> COCTRLPGraphicButtonListCtrl* {
+        ClickCommand(root, qm::pages::kCommandImageOperations);
+        COCTRLPGraphicButtonListCtrl* operations = root.GetSubList(qm::pages::kCommandImageOperations);
+        if (!operations)
+            return nullptr;
+        ClickCommand(*operations, qm::pages::kCommandViewCollection);
+        return operations->GetSubList(qm::pages::kCommandViewCollection);
+    };
+    COCTRLPGraphicButtonListCtrl* viewAs = openViewAs();
+    ASSERT_NE(viewAs, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ClickCommand(*viewAs, qm::pages::kCommandProgressionWindow));
+    CFloatingProgressionDlg* window = page.GetProgressionWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(qm::pages::GetRetrievedImagesSettings().progressionWindow);
+    EXPECT_TRUE(window->IsWindowVisible());
+    ASSERT_EQ(window->GetProgression().entries.size(), 2u) << "one entry per distinct teeth";
+    // A pick on the second entry selects the image of tooth 10 alone.
+    window->OnChartPick(1);
+    Settle();
+    int chosen = 0;
+    for (INT_PTR i = 0; i < Images().GetCount(); ++i)
+        if (Images()[i]->selected) {
+            ++chosen;
+            EXPECT_EQ(GetTeethSelectionFromDataset(*Images()[i]).adultTeeth, uint64_t{1} << 10);
+        }
+    EXPECT_EQ(chosen, 1);
+    // Leaving hides it; coming back shows it again; the command takes it away.
+    window->ShowWindow(SW_HIDE);
+    page.OnSetActive();
+    Settle();
+    ASSERT_EQ(page.GetProgressionWindow(), window);
+    EXPECT_TRUE(window->IsWindowVisible());
+    viewAs = openViewAs();
+    ASSERT_NE(viewAs, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ClickCommand(*viewAs, qm::pages::kCommandProgressionWindow));
+    EXPECT_EQ(page.GetProgressionWindow(), nullptr);
+    EXPECT_FALSE(qm::pages::GetRetrievedImagesSettings().progressionWindow);
+
+    // The grid: Cancel keeps it, a pick of 3 columns by 2 rows is kept and shown.
+    const int32_t columns = theConfiguration.m_thumbnailGridColumns;
+    const int32_t rows = theConfiguration.m_thumbnailGridRows;
     struct Case {
-        BOOL allowViewChange;
-        BOOL layouts;
-        std::vector<UINT> viewAs;
-    } cases[] = {
-        {TRUE, TRUE, {32963, 32964, 32965, 32992}},
-        {TRUE, FALSE, {32963, 32964}},
-        {FALSE, TRUE, {}},
+        bool pick;
+        int32_t columns, rows;
+    } const cases[] = {{false, columns, rows}, {true, 3, 2}};
+    for (const Case& c : cases) {
+        viewAs = openViewAs();
+        ASSERT_NE(viewAs, nullptr);
+        qm::test::WhenModalDialog<CGridSizeSelectionDlg>([&c](CGridSizeSelectionDlg& grid) {
+            if (!c.pick) {
+                qm::test::ClickWindowCentre(grid.GetCancelButton());
+                return;
+            }
+            COCTRLPGridSizeSelection& picker = grid.GetPicker();
+            picker.ComputeLayout();
+            CPoint cell(-1, -1);
+            if (!qm::test::FindPoint(picker.gridRect, [&](CPoint p) { return picker.HitTest(p) == CPoint(2, 1); },
+                                     cell)) {
+                ADD_FAILURE() << "no cell 3 x 2";
+                grid.EndDialog(IDCANCEL);
+                return;
+            }
+            qm::test::SendMouse(picker, QEvent::MouseMove, cell, Qt::NoButton);
+            qm::test::Click(picker, cell);
+        });
+        ASSERT_NO_FATAL_FAILURE(ClickCommand(*viewAs, qm::pages::kCommandThumbnailGrid));
+        EXPECT_EQ(theConfiguration.m_thumbnailGridColumns, c.columns);
+        EXPECT_EQ(theConfiguration.m_thumbnailGridRows, c.rows);
+        EXPECT_EQ(page.GetThumbnails().GetColumns(), std::max(1, c.columns));
+        EXPECT_EQ(page.GetThumbnails().GetRows(), std::max(1, c.rows));
+    }
+    theConfiguration.Change([&](CProgramConfigurationFields& fields) {
+        fields.m_thumbnailGridColumns = columns;
+        fields.m_thumbnailGridRows = rows;
+    });
+}
+
+// The drop targets tell what a drop does, while tool-tips are allowed.
+TEST_F(RetrievedImagesPage, TheDropTargetsExplainThemselvesWhileTipsAreAllowed)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeDialog());
+    qm::pages::GetRetrievedImagesSettings().imageDeletion = 2;
+    Images().Add(qm::test::MakeWrapper({{0x00080060, "IO"}, {0x00080008, "ORIGINAL\\PRIMARY"}}));
+    CPageViewImages& page = Show(TRUE);
+    const std::string ghost =
+        "Dropping images on this control will label an image as 'ghosted'.  Dropping an already ghosted image will "
+        "return it back to normal.  The number in the lower corner indicates how many of each image type there are "
+        "in the currently selected image group.";
+    const std::string retake =
+        "Dropping images on this control will label an image as 'retaken'.  Dropping an already retaken image will "
+        "return it back to normal.  The number in the lower corner indicates how many of each image type there are "
+        "in the currently selected image group.";
+    const std::string remove = "Dropping images on this control will delete them from the database.";
+    struct Case {
+        UINT id;
+        int allowed;
+        std::string text;  // empty: no tip
+    } const cases[] = {
+        {CPageViewImages::IDC_GHOST_TARGET, 1, ghost},   {CPageViewImages::IDC_RETAKE_TARGET, 1, retake},
+        {CPageViewImages::IDC_DELETE_TARGET, 1, remove}, {CPageViewImages::IDC_GHOST_TARGET, 0, ""},
+        {CPageViewImages::IDC_DELETE_TARGET, 0, ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "control " << c.id << ", allowed " << c.allowed);
+        theConfiguration.Change([&c](CProgramConfigurationFields& fields) { fields.m_allowToolTips = c.allowed; });
+        CWnd* target = page.GetDlgItem(static_cast<int>(c.id));
+        ASSERT_NE(target, nullptr);
+        ASSERT_TRUE(target->IsWindowVisible());
+        page.GetToolTip().Pop();
+        qm::test::Hover(*target, CPoint(10, 10));
+        qm::test::Hover(*target, CPoint(12, 12));
+        page.GetToolTip().SendMessage(WM_TIMER, CToolTipCtrl::kShowTimer);
+        EXPECT_EQ(std::string(page.GetToolTip().GetShownText()), c.text);
+        if (!c.text.empty()) {
+            EXPECT_EQ(page.GetToolTip().GetMaxTipWidth(), 600);
+        }
+    }
+    theConfiguration.Change([](CProgramConfigurationFields& fields) { fields.m_allowToolTips = 1; });
+}
+
+// With the DICOM log open, each rebuild writes what every image holds.
+TEST_F(RetrievedImagesPage, TheOpenDicomLogReceivesEveryImageOfARebuild)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeDialog());
+    for (const char* modality : {"IO", "PX"})
+        Images().Add(qm::test::MakeWrapper({{0x00080060, modality}, {0x00080008, "ORIGINAL\\PRIMARY"}}));
+    qm::test::TempFolder logs{"qm-page-logs"};
+    CKoDicomLogging& log = theDicomCommunicationLog();
+    log.OpenFile(logs.path().string().c_str(), "TEST_DICOM.LOG");
+    ASSERT_TRUE(log.IsOpen());
+    Show(TRUE);
+    log.Close();
+    std::ifstream file(logs.path() / "TEST_DICOM.LOG");
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    for (const char* title : {"Image Information for DS #1", "Image Information for DS #2"})
+        EXPECT_NE(text.find(title), std::string::npos) << title << " in\n" << text;
+    EXPECT_EQ(text.find("Image Information for DS #3"), std::string::npos);
+    EXPECT_NE(text.find("Frames: "), std::string::npos);
+    // A closed log receives nothing.
+    Show(TRUE);
+    std::ifstream again(logs.path() / "TEST_DICOM.LOG");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), text);
+}
+
+// A captured session's "Save and Export" repeats the leave button, with its caption.
+TEST_F(RetrievedImagesPage, TheSaveListRepeatsTheLeaveButtonOfACapturedSession)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeDialog());
+    Images().Add(qm::test::MakeWrapper({{0x00080060, "IO"}, {0x00080008, "ORIGINAL\\PRIMARY"}}));
+    CPageViewImages& page = Show(FALSE);
+    COCTRLPGraphicButtonListCtrl& root = page.GetCommands();
+    ASSERT_NO_FATAL_FAILURE(ClickCommand(root, qm::pages::kCommandImageOperations));
+    COCTRLPGraphicButtonListCtrl* operations = root.GetSubList(qm::pages::kCommandImageOperations);
+    ASSERT_NE(operations, nullptr);
+    COCTRLPGraphicButtonListCtrl* saving = operations->GetSubList(qm::pages::kCommandSaveAndExport);
+    ASSERT_NE(saving, nullptr);
+    const auto captionOf = [saving](UINT id) {
+        for (const auto& entry : saving->entries)
+            if (entry->id == id && !entry->IsSeparator())
+                return std::string(entry->caption);
+        return std::string("(missing)");
+    };
+    EXPECT_EQ(captionOf(qm::pages::kCommandLeave), "Save & Go Back");
+    CWnd* toggle = page.GetDlgItem(CPageViewImages::IDC_HOME_BACK);
+    ASSERT_NE(toggle, nullptr);
+    Click(*toggle, CPoint(5, 5));
+    Settle();
+    EXPECT_EQ(captionOf(qm::pages::kCommandLeave), "Save & Go Home");
+    EXPECT_EQ(captionOf(qm::pages::kCommandSaveAndStay), "Save & Stay");
+}
+
+TEST(RetrievedImagesCommands, TreeFollowsTheSourceTheSettingsAndTheOrganizer)
+{
+    // Ids of the "Image Operations" sub-list and of its sub-lists, 0 a separator.
+    struct Case {
+        BOOL retrieved;
+        BOOL captureAllowed;
+        BOOL allowViewChange;
+        BOOL layouts;
+        std::vector<UINT> operations;
+        std::vector<UINT> saving;
+        std::vector<UINT> viewAs;
+    } cases[] = {
+        {TRUE, FALSE, TRUE, TRUE, {32963}, {}, {32963, 32964, 32965, 32992, 0, 32966, 0, 32797}},
+        {TRUE, FALSE, TRUE, FALSE, {32963}, {}, {32963, 32964, 0, 32966, 0, 32797}},
+        {TRUE, FALSE, FALSE, TRUE, {32963}, {}, {32966, 0, 32797}},
+        // A retrieved session on a capturing workstation stores new and
+        // modified images without leaving; a captured one also repeats the
+        // leave button.
+        {TRUE, TRUE, TRUE, FALSE, {32776, 0, 32963}, {32987}, {32963, 32964, 0, 32966, 0, 32797}},
+        {FALSE, TRUE, FALSE, FALSE, {32776, 0, 32963}, {1027, 0, 32987}, {32966, 0, 32797}},
+        {FALSE, FALSE, FALSE, FALSE, {32776, 0, 32963}, {1027, 0, 32987}, {32966, 0, 32797}},
+    };
+    const auto ids = [](const std::vector<qm::pages::RetrievedImagesCommand>& list) {
+        std::vector<UINT> found;
+        for (const auto& entry : list)
+            found.push_back(entry.IsSeparator() ? 0 : entry.id);
+        return found;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "retrieved " << c.retrieved << ", capture " << c.captureAllowed
+                                        << ", view change " << c.allowViewChange << ", layouts " << c.layouts);
         qm::pages::RetrievedImagesCommandContext context;
+        context.retrieved = c.retrieved;
+        context.captureAllowed = c.captureAllowed;
         context.allowViewChange = c.allowViewChange;
         context.layoutsAvailable = c.layouts;
+        context.leaveCaption = "Save & Go Back";
+        context.leaveToolTip = "Saves the images and goes back to the query screen";
         auto root = qm::pages::BuildRetrievedImagesCommands(context);
         // The compare and image desktop groups come first, always.
         ASSERT_GE(root.size(), 2u);
         EXPECT_EQ(root[0].id, 32814u);
         EXPECT_EQ(root[1].id, 1127u);
         root.erase(root.begin(), root.begin() + 2);
-        if (c.viewAs.empty()) {
-            EXPECT_TRUE(root.empty()) << "no entry without an action";
-            continue;
-        }
         ASSERT_EQ(root.size(), 2u);
         EXPECT_TRUE(root[0].IsSeparator());
         EXPECT_EQ(root[1].id, 32776u);
         EXPECT_EQ(std::string(root[1].caption), "Image Operations");
-        ASSERT_EQ(root[1].subList.size(), 1u);
-        const auto& viewAs = root[1].subList[0];
+        const auto& operations = root[1].subList;
+        EXPECT_EQ(ids(operations), c.operations);
+        const auto& viewAs = operations.back();
         EXPECT_EQ(std::string(viewAs.caption), "View Images As ...");
-        std::vector<UINT> ids;
-        for (const auto& entry : viewAs.subList)
-            ids.push_back(entry.id);
-        EXPECT_EQ(ids, c.viewAs);
-        EXPECT_EQ(std::string(viewAs.subList[1].caption), "View Images As A List Of Thumbnails");
-        EXPECT_EQ(std::string(viewAs.subList[1].toolTip),
-                  "Organizes the display of the images into a list of thumbnail images.");
+        EXPECT_EQ(ids(viewAs.subList), c.viewAs);
+        const auto& progression = viewAs.subList[viewAs.subList.size() - 3];
+        EXPECT_EQ(std::string(progression.caption), "Display/Hide Progression Floating View");
+        EXPECT_EQ(progression.bitmap, 308u);
+        EXPECT_EQ(std::string(viewAs.subList.back().caption), "Thumbnails");
+        EXPECT_EQ(std::string(viewAs.subList.back().toolTip),
+                  "Sets the number of rows and columns of thumbnails that should be displayed simultaneously.");
+        if (c.allowViewChange) {
+            EXPECT_EQ(std::string(viewAs.subList[1].caption), "View Images As A List Of Thumbnails");
+            EXPECT_EQ(std::string(viewAs.subList[1].toolTip),
+                      "Organizes the display of the images into a list of thumbnail images.");
+        }
+        if (c.saving.empty())
+            continue;
+        EXPECT_EQ(std::string(operations[0].caption), "Save and Export");
+        EXPECT_EQ(ids(operations[0].subList), c.saving);
+        const auto& first = operations[0].subList[0];
+        if (first.id == 1027) {
+            EXPECT_EQ(std::string(first.caption), "Save & Go Back");
+            EXPECT_EQ(std::string(first.toolTip), "Saves the images and goes back to the query screen");
+            EXPECT_EQ(first.bitmap, 137u);
+        }
     }
 }
 

@@ -23,6 +23,7 @@
 #include "pages/clickable_bitmap.h"
 #include "pages/retrieved_images_commands.h"
 #include "platform/ui/property_sheet.h"
+#include "platform/ui/tool_tip_ctrl.h"
 #include "printing/layout_organizer.h"
 #include "capture/capture_script.h"
 #include "utility/window_timer.h"
@@ -30,6 +31,7 @@
 class CKoDicomImageWrapper;
 class CKoDicomImageWrapperList;
 class CQuillmossKRMDlg;
+class CFloatingProgressionDlg;
 
 class CPageViewImages : public CPropertyPage {
 public:
@@ -92,6 +94,18 @@ public:
     CKoDicomImageWrapper* GetImageOfTile(const COLPLayoutTile* tile);
     CKoDicomImageWrapper* SelectImageOfTile(const COLPLayoutTile* tile, BOOL clearOthers);
     void SelectImagesByTeeth(uint64_t adultMask, uint64_t deciduousMask);
+    // The floating progression window after its switch: made, placed and
+    // filled from the open images while the switch is on, destroyed when off.
+    void UpdateProgressionWindow();
+    // The window's selection cleared and its species group that of the first image.
+    void RefreshFloatingProgression();
+    CFloatingProgressionDlg* GetProgressionWindow() const { return m_progression.get(); }
+    // "Thumbnails": the rows and columns of the thumbnail views, chosen in
+    // the grid size dialog; the views are rebuilt with that grid.
+    void ChooseThumbnailGrid();
+    // The drop targets' tip for the window asked about; empty: no tip.
+    CString DropTargetToolTip(HWND window);
+    CToolTipCtrl& GetToolTip() { return m_toolTip; }
     // The first selected image on the single-image page (page 157).
     void OpenSelectedImage();
     // Frame 0 of the image full screen on the page's monitor.
@@ -202,6 +216,7 @@ protected:
     void CreateControls() override;
     void OnSize(UINT type, int cx, int cy) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
@@ -273,4 +288,8 @@ private:
     WPARAM m_deferredLayoutCode = 0;
     LPARAM m_deferredLayoutItem = 0;
     BOOL m_controlsMade = FALSE;
+    std::unique_ptr<CFloatingProgressionDlg> m_progression;
+    CToolTipCtrl m_toolTip;
+    // The tip text handed out, valid after the request.
+    char m_toolTipText[1024] = {};
 };

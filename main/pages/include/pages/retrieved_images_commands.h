@@ -17,6 +17,11 @@ using RetrievedImagesCommand = PageCommand;
 
 struct RetrievedImagesCommandContext {
     BOOL retrieved = TRUE;
+    // The workstation captures images ("Image capture and viewing" or "Image capture only").
+    BOOL captureAllowed = FALSE;
+    // The leave button's current caption and tool-tip, repeated in "Save and Export".
+    CString leaveCaption;
+    CString leaveToolTip;
     BOOL allowViewChange = TRUE;
     // An organizer and a layout view can be made: the two layout view modes exist.
     BOOL layoutsAvailable = FALSE;
@@ -59,10 +64,13 @@ enum RetrievedImagesCommandId : UINT {
     kCommandImageOperations = 32776,
     kCommandSaveAndExport = 32776,
     kCommandSaveAndStay = 32987,
+    kCommandLeave = 1027,
     kCommandViewCollection = 32963,
     kCommandViewThumbnails = 32964,
     kCommandViewAnatomical = 32965,
     kCommandViewMixedModality = 32992,
+    kCommandProgressionWindow = 32966,
+    kCommandThumbnailGrid = 32797,
     kCommandCompareImages = 32814,
     kCommandCompareSelected = 32814,
     kCommandImageDesktop = 1127,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "capture/capture_scripts.h"
@@ -12,7 +13,13 @@
 #include "imaging/image_information_box.h"
 #include "platform/ole_date_time.h"
 #include "platform/ui/dc.h"
+#include "dicom_adapters/dicom_logging.h"
+#include "dicom_adapters/patient_codes.h"
+#include "pages/floating_progression_dlg.h"
+#include "pages/grid_size_selection_dlg.h"
 #include "pages/image_information_texts.h"
+#include "shell/program_globals.h"
+#include "utility/window_placement.h"
 #include "pages/image_standing.h"
 #include "pages/mixed_modality_map.h"
 #include "pages/modified_image_saving.h"
@@ -186,6 +193,13 @@ BOOL CPageViewImages::OnInitDialog()
     m_showGhosted.SetCheck(GetRetrievedImagesSettings().showGhostedAndRetakes ? BST_CHECKED : BST_UNCHECKED);
     UpdateViewVisibility();
     LayoutControls();
+    // The drop targets explain themselves; their texts are asked for when shown.
+    if (m_toolTip.Create(this, TTS_ALWAYSTIP | TTS_NOPREFIX | TTS_BALLOON)) {
+        for (CWnd* target : {static_cast<CWnd*>(&m_ghostTarget), static_cast<CWnd*>(&m_retakeTarget),
+                             static_cast<CWnd*>(&m_deleteTarget)})
+            m_toolTip.AddTool(target);
+        m_toolTip.Activate(TRUE);
+    }
     return TRUE;
 }
 
@@ -197,8 +211,9 @@ BOOL CPageViewImages::OnSetActive()
         m_selectedLayoutKey.Empty();
     // The script entry follows the scripts file as it is now.
     qm::capture::GetCaptureScripts().IsUnchanged();
-    BuildCommandList();
+    // The command list repeats the leave button's caption.
     UpdateLeaveButton();
+    BuildCommandList();
     UpdateViewVisibility();
     RebuildImageViews(TRUE);
     UpdateHeader();
@@ -223,6 +238,7 @@ BOOL CPageViewImages::OnSetActive()
     RegisterDropTargets();
     // Forwarded images of the open patient are purged when it is left.
     SetForwardedImagePurgeDeferred(TRUE);
+    UpdateProgressionWindow();
     return TRUE;
 }
 
@@ -246,6 +262,8 @@ BOOL CPageViewImages::OnKillActive()
     m_autoCapture.Stop();
     SuspendViews();
     ClearViews();
+    if (m_progression && m_progression->GetSafeHwnd())
+        m_progression->ShowWindow(SW_HIDE);
     return CPropertyPage::OnKillActive();
 }
 
@@ -256,10 +274,54 @@ BOOL CPageViewImages::DestroyWindow()
         SuspendViews();
         ClearViews();
     }
+    if (m_progression) {
+        if (m_progression->GetSafeHwnd())
+            m_progression->DestroyWindow();
+        m_progression.reset();
+    }
     return CPropertyPage::DestroyWindow();
 }
 
-BOOL CPageViewImages::PreTranslateMessage(MSG* msg) { return CPropertyPage::PreTranslateMessage(msg); }
+BOOL CPageViewImages::PreTranslateMessage(MSG* msg)
+{
+    if (msg && m_toolTip.GetSafeHwnd())
+        m_toolTip.RelayEvent(msg);
+    return CPropertyPage::PreTranslateMessage(msg);
+}
+
+CString CPageViewImages::DropTargetToolTip(HWND window)
+{
+    if (!theConfiguration.m_allowToolTips)
+        return CString();
+    if (window == m_ghostTarget.GetSafeHwnd())
+        return OSPTranslate("Dropping images on this control will label an image as 'ghosted'.  Dropping an already "
+                            "ghosted image will return it back to normal.  The number in the lower corner indicates "
+                            "how many of each image type there are in the currently selected image group.");
+    if (window == m_retakeTarget.GetSafeHwnd())
+        return OSPTranslate("Dropping images on this control will label an image as 'retaken'.  Dropping an already "
+                            "retaken image will return it back to normal.  The number in the lower corner indicates "
+                            "how many of each image type there are in the currently selected image group.");
+    if (window == m_deleteTarget.GetSafeHwnd())
+        return OSPTranslate("Dropping images on this control will delete them from the database.");
+    return CString();
+}
+
+BOOL CPageViewImages::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (!header || header->code != TTN_NEEDTEXT || header->hwndFrom != m_toolTip.GetSafeHwnd())
+        return CPropertyPage::OnNotify(wParam, lParam, result);
+    auto* info = reinterpret_cast<NMTTDISPINFO*>(lParam);
+    const CString text = DropTargetToolTip(reinterpret_cast<HWND>(header->idFrom));
+    m_toolTip.SetMaxTipWidth(600);
+    const size_t length = std::min(sizeof(m_toolTipText) - 1, static_cast<size_t>(text.GetLength()));
+    std::memcpy(m_toolTipText, text.GetString(), length);
+    m_toolTipText[length] = '\0';
+    info->lpszText = m_toolTipText;
+    if (result)
+        *result = 0;
+    return TRUE;
+}
 
 // ---- selection model ----
 
@@ -800,6 +862,12 @@ void CPageViewImages::UpdateLeaveButton()
     m_leaveBitmap = row.bitmap;
     // Leaving saves the new and modified images first (Leave).
     m_leave.EnableWindow(TRUE);
+    COCTRLPGraphicButtonListCtrl* operations = m_commands.GetSubList(qm::pages::kCommandImageOperations);
+    if (COCTRLPGraphicButtonListCtrl* saving =
+            operations ? operations->GetSubList(qm::pages::kCommandSaveAndExport) : nullptr) {
+        saving->SetButtonText(qm::pages::kCommandLeave, OSPTranslate(row.caption));
+        saving->SetButtonSubText(qm::pages::kCommandLeave, OSPTranslate(row.toolTip));
+    }
 }
 
 void CPageViewImages::UpdateHeader()
@@ -816,6 +884,9 @@ void CPageViewImages::BuildCommandList()
     m_commands.RemoveAllButtons();
     qm::pages::RetrievedImagesCommandContext context;
     context.retrieved = IsRetrievedSource();
+    context.captureAllowed = theConfiguration.m_stationType != 1;
+    m_leave.GetWindowText(context.leaveCaption);
+    context.leaveToolTip = m_leave.GetHelpText();
     context.allowViewChange = theConfiguration.m_allowDisplayChanges != 0;
     context.layoutsAvailable = HasLayouts();
     context.showImageDesktop = theConfiguration.m_displayImageDesktop != 0;
@@ -907,6 +978,13 @@ void CPageViewImages::RebuildImageViews(BOOL clearSelection)
     m_layoutStrip.SetThumbnailSize(size);
     ClearImageInformationWindows(&m_information, FALSE);
     m_information.ShowWindow(SW_HIDE);
+    // With "Log DICOM communications" the log tells what each image holds.
+    if (CKoDicomLogging& log = theDicomCommunicationLog(); log.IsOpen())
+        for (INT_PTR i = 0; i < list.GetCount(); ++i) {
+            CString title;
+            title.Format("Image Information for DS #%lu", static_cast<unsigned long>(i + 1));
+            log.LogImageInfo(title, *list[i]);
+        }
 
     for (INT_PTR i = 0; i < list.GetCount(); ++i) {
         list[i]->sameTeethSeries = false;
@@ -915,6 +993,7 @@ void CPageViewImages::RebuildImageViews(BOOL clearSelection)
     list.MarkSameTeethSeries();
     const int mode = GetViewMode();
     list.Sort(mode >= qm::pages::ViewAnatomical ? WrapperSortDescendingTeethReversed : WrapperSortDescending);
+    RefreshFloatingProgression();
     if (IsRetrievedSource() && list.GetCount() == 0)
         OSPMessageBoxInfo(OSPTranslate("No Images Were Detected"), "%s",
                           OSPTranslate("WARNING: No images were detected in the DICOM object.").GetString());
@@ -942,8 +1021,65 @@ void CPageViewImages::RebuildImageViews(BOOL clearSelection)
                        static_cast<CWnd*>(m_layoutView.get()), static_cast<CWnd*>(&m_layoutStrip)})
         if (view && view->GetSafeHwnd())
             view->Invalidate(FALSE);
+    // Every image's teeth, hidden ones too, stand in the progression.
+    if (m_progression && m_progression->GetSafeHwnd())
+        FillFloatingProgression(*m_progression, list);
     UpdateCommandStates();
     UpdateTypeCounters();
+}
+
+void CPageViewImages::RefreshFloatingProgression()
+{
+    if (!m_progression || !m_progression->GetSafeHwnd())
+        return;
+    m_progression->ResetProgression();
+    const CKoDicomImageWrapperList& list = GetImages();
+    const int group = list.GetCount() > 0 && !!*list[0] ? GetPatientSpeciesGroupIndex(*list[0]) : 0;
+    m_progression->SetSpeciesGroup(group > 0 ? static_cast<UINT>(group) : 0u);
+}
+
+void CPageViewImages::UpdateProgressionWindow()
+{
+    if (m_progression && !m_progression->GetSafeHwnd())
+        m_progression.reset();
+    if (!GetRetrievedImagesSettings().progressionWindow) {
+        if (m_progression)
+            m_progression->DestroyWindow();
+        m_progression.reset();
+        return;
+    }
+    if (!m_progression) {
+        auto window = std::make_unique<CFloatingProgressionDlg>();
+        window->SetOwnerWindow(this);
+        if (!window->CreateFloating(this))
+            return;
+        // Where it was last left, on the screen and at least 100 x 50.
+        if (CRect placed = GetRetrievedImagesSettings().progressionWindowRect; !placed.IsRectEmpty()) {
+            RECT fitted = placed;
+            const SIZE smallest{100, 50};
+            OSPFitRectToWindowMonitor(window->GetSafeHwnd(), fitted, &smallest);
+            window->SetWindowPos(nullptr, fitted.left, fitted.top, fitted.right - fitted.left,
+                                 fitted.bottom - fitted.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        m_progression = std::move(window);
+    }
+    FillFloatingProgression(*m_progression, GetImages());
+}
+
+void CPageViewImages::ChooseThumbnailGrid()
+{
+    SuspendViews();
+    CGridSizeSelectionDlg dialog(this);
+    const BOOL chosen = dialog.DoModal() == IDOK;
+    ResumeViews();
+    if (!chosen)
+        return;
+    theConfiguration.Change([&dialog](CProgramConfigurationFields& fields) {
+        fields.m_thumbnailGridColumns = static_cast<int32_t>(dialog.columns);
+        fields.m_thumbnailGridRows = static_cast<int32_t>(dialog.rows);
+    });
+    RebuildImageViews(TRUE);
+    UpdateInformationBox();
 }
 
 void CPageViewImages::AddWrapperImages(INT_PTR index, BOOL severalPatients, BOOL& failed)
@@ -1403,6 +1539,15 @@ BOOL CPageViewImages::OnCommand(WPARAM wParam, LPARAM lParam)
     case qm::pages::kCommandCaptureContinuous:
         if (CheckContinuousSeriesSource(GetCurrentImage(), TRUE))
             CaptureImages(kCaptureContinuous);
+        return TRUE;
+    case qm::pages::kCommandProgressionWindow: {
+        BOOL& shown = GetRetrievedImagesSettings().progressionWindow;
+        shown = shown != 1;
+        UpdateProgressionWindow();
+        return TRUE;
+    }
+    case qm::pages::kCommandThumbnailGrid:
+        ChooseThumbnailGrid();
         return TRUE;
     case qm::pages::kCommandAddToBeForwarded:
         OnAddToBeForwarded(nullptr);

@@ -24,44 +24,62 @@ RetrievedImagesCommand Separator() { return RetrievedImagesCommand{}; }
 std::vector<RetrievedImagesCommand> ViewImagesAsList(const RetrievedImagesCommandContext& context)
 {
     std::vector<RetrievedImagesCommand> list;
-    if (!context.allowViewChange)
-        return list;
-    list.push_back(Entry(kCommandViewCollection, 26004, "View Images As A Collection Of images",
-                         "Organizes the display of the images into a collection of images displaying all of the "
-                         "images at the same time."));
-    list.push_back(Entry(kCommandViewThumbnails, 30006, "View Images As A List Of Thumbnails",
-                         "Organizes the display of the images into a list of thumbnail images."));
-    if (context.layoutsAvailable) {
-        list.push_back(Entry(kCommandViewAnatomical, 30006, "View Images Grouped Anatomically",
-                             "Organizes the display of the images into one or more anatomically organized layouts "
-                             "that contain the various images."));
-        list.push_back(Entry(kCommandViewMixedModality, 30006, "View Images Grouped As Mixed Modality Studies",
-                             "Organizes the display of the images into a defined layout for mixed modality "
-                             "studies."));
+    if (context.allowViewChange) {
+        list.push_back(Entry(kCommandViewCollection, 26004, "View Images As A Collection Of images",
+                             "Organizes the display of the images into a collection of images displaying all of the "
+                             "images at the same time."));
+        list.push_back(Entry(kCommandViewThumbnails, 30006, "View Images As A List Of Thumbnails",
+                             "Organizes the display of the images into a list of thumbnail images."));
+        if (context.layoutsAvailable) {
+            list.push_back(Entry(kCommandViewAnatomical, 30006, "View Images Grouped Anatomically",
+                                 "Organizes the display of the images into one or more anatomically organized "
+                                 "layouts that contain the various images."));
+            list.push_back(Entry(kCommandViewMixedModality, 30006, "View Images Grouped As Mixed Modality Studies",
+                                 "Organizes the display of the images into a defined layout for mixed modality "
+                                 "studies."));
+        }
+        list.push_back(Separator());
     }
+    list.push_back(Entry(kCommandProgressionWindow, 308, "Display/Hide Progression Floating View",
+                         "Displays or hides the floating progression view dialog."));
+    list.push_back(Separator());
+    list.push_back(Entry(kCommandThumbnailGrid, 154, "Thumbnails",
+                         "Sets the number of rows and columns of thumbnails that should be displayed "
+                         "simultaneously."));
     return list;
 }
 
 std::vector<RetrievedImagesCommand> ImageOperationsList(const RetrievedImagesCommandContext& context)
 {
     std::vector<RetrievedImagesCommand> list;
-    std::vector<RetrievedImagesCommand> viewAs = ViewImagesAsList(context);
-    if (!viewAs.empty()) {
-        RetrievedImagesCommand button = Entry(kCommandViewCollection, 30006, "View Images As ...",
-                                              "Allows you to change how the various images are displayed.");
-        button.subList = std::move(viewAs);
-        list.push_back(std::move(button));
-    }
-    // Images being captured can be stored without leaving the page.
+    std::vector<RetrievedImagesCommand> saving;
+    // The leave button again, for a session of captured images.
     if (!context.retrieved) {
+        RetrievedImagesCommand leave = Entry(kCommandLeave, 137, "", "");
+        leave.caption = context.leaveCaption;
+        leave.toolTip = context.leaveToolTip;
+        saving.push_back(std::move(leave));
+    }
+    // New or modified images can be stored without leaving the page.
+    if (!context.retrieved || context.captureAllowed) {
+        if (!saving.empty())
+            saving.push_back(Separator());
+        saving.push_back(Entry(kCommandSaveAndStay, 171, "Save & Stay",
+                               "Saves any new or modified images and stays on this screen (does not go back to the "
+                               "previous screen).  Note that this will change the current view into the 'View "
+                               "Images' view."));
+    }
+    if (!saving.empty()) {
         RetrievedImagesCommand button =
             Entry(kCommandSaveAndExport, 171, "Save and Export", "Save or export image options.");
-        button.subList.push_back(Entry(kCommandSaveAndStay, 171, "Save & Stay",
-                                       "Saves any new or modified images and stays on this screen (does not go back "
-                                       "to the previous screen).  Note that this will change the current view into "
-                                       "the 'View Images' view."));
+        button.subList = std::move(saving);
         list.push_back(std::move(button));
+        list.push_back(Separator());
     }
+    RetrievedImagesCommand viewAs = Entry(kCommandViewCollection, 30006, "View Images As ...",
+                                          "Allows you to change how the various images are displayed.");
+    viewAs.subList = ViewImagesAsList(context);
+    list.push_back(std::move(viewAs));
     if (context.forwardingMenu) {
         RetrievedImagesCommand button =
             Entry(kCommandAddToBeForwarded, 141, "Add To Be Forwarded",
