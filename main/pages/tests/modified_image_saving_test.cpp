@@ -167,11 +167,24 @@ TEST_F(ModifiedImageSavingTest, SaveAndStayStoresTheCaptureAndShowsItAsRetrieved
     CString leave;
     page.GetLeaveButton().GetWindowText(leave);
     EXPECT_EQ(std::string(leave), "Go Back");
+    // Now a retrieved session: the save list no longer repeats the leave
+    // button; on this capturing workstation Save & Stay stays.
     COCTRLPGraphicButtonListCtrl* rebuilt = page.GetCommands().GetSubList(qm::pages::kCommandImageOperations);
     ASSERT_NE(rebuilt, nullptr);
+    COCTRLPGraphicButtonListCtrl* saving = rebuilt->GetSubList(qm::pages::kCommandSaveAndExport);
+    ASSERT_NE(saving, nullptr);
+    std::vector<UINT> ids;
+    for (int i = 0; i < saving->GetCount(); ++i)
+        ids.push_back(saving->GetIdAt(i));
+    EXPECT_EQ(ids, std::vector<UINT>{qm::pages::kCommandSaveAndStay});
+    // On a viewing-only workstation retrieved images are saved as they change.
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_stationType = 1; });
+    page.BuildCommandList();
+    rebuilt = page.GetCommands().GetSubList(qm::pages::kCommandImageOperations);
+    ASSERT_NE(rebuilt, nullptr);
     for (int i = 0; i < rebuilt->GetCount(); ++i)
-        EXPECT_NE(rebuilt->GetIdAt(i), static_cast<UINT>(qm::pages::kCommandSaveAndExport))
-            << "retrieved images are saved as they change";
+        EXPECT_NE(rebuilt->GetIdAt(i), static_cast<UINT>(qm::pages::kCommandSaveAndExport));
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_stationType = 0; });
 }
 
 }  // namespace

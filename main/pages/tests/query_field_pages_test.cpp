@@ -4,7 +4,9 @@
 // data-source selection.
 #include <gtest/gtest.h>
 
+#include "capture/worklist_server_list.h"
 #include "pages/field_page_servers_to_query.h"
+#include "pages/page_worklist.h"
 #include "platform/ole_date_time.h"
 #include "query_page_fixture.h"
 
@@ -195,6 +197,92 @@ TEST_F(QueryFieldPagesTest, SourcesPageListsRetrievalServersAndKeepsTicks)
     ASSERT_NE(sources, nullptr);
     EXPECT_FALSE(sources->GetSourceList().GetCheck(0));
     EXPECT_TRUE(sources->GetSourceList().GetCheck(1));
+}
+
+// The worklist page's last field page: enabled worklist servers with their
+// ticks, the placeholder row without one, and ticks kept in the selection.
+TEST_F(QueryFieldPagesTest, WorklistServersPageListsEnabledWorklistServersAndKeepsTicks)
+{
+    theConfiguration.Change([](CProgramConfigurationFields& f) {
+        f.m_fieldPageMask = 0x1 | 0x200;
+        f.m_allowServerAndDatabaseSelectionChanges = 1;
+    });
+    qm::capture::theWorklistServerList().Clear();
+    qm::capture::theWorklistServerList().Save();
+    const auto serversPage = [this]() -> CFieldPage_ServersToQueryWorklist* {
+        if (!dialog)
+            MakeDialog();
+        EXPECT_TRUE(dialog->ShowPage(CPageWorklist::IDD));
+        SettleQuery();
+        auto* worklist = dynamic_cast<CPageWorklist*>(dialog->GetSheet().GetActivePage());
+        if (!worklist)
+            return nullptr;
+        return dynamic_cast<CFieldPage_ServersToQueryWorklist*>(
+            FieldListFindPage(&worklist->GetFieldList(), kServersToQueryWorklistPage));
+    };
+    // No worklist server: the placeholder, whose tick changes nothing.
+    CFieldPage_ServersToQueryWorklist* page = serversPage();
+    ASSERT_NE(page, nullptr);
+    CListCtrl& empty = page->GetServerList();
+    ASSERT_EQ(empty.GetItemCount(), 1);
+    EXPECT_EQ(empty.GetItemText(0, 0), CString("<No Worklist Servers Specified>"));
+    ClickListCheckBox(empty, 0);
+    SettleQuery();
+    EXPECT_EQ(qm::capture::theWorklistServerList().GetNames().GetSize(), 0);
+    dialog->ShowPage(129);
+    SettleQuery();
+
+    CKoDicomServerEntry server;
+    server.m_name = "Orders";
+    server.m_host = "127.0.0.1";
+    server.m_port = 104;
+    server.m_enabled = TRUE;
+    server.m_serverType = CKoDicomServerEntry::Worklist;
+    AddServer(server, FALSE);
+    CKoDicomServerEntry disabled = server;
+    disabled.m_name = "Disabled";
+    disabled.m_enabled = FALSE;
+    AddServer(disabled, FALSE);
+    CKoDicomServerEntry archive = server;
+    archive.m_name = "Archive";
+    archive.m_serverType = CKoDicomServerEntry::DataRetrieval;
+    AddServer(archive, FALSE);
+    // A name still selected is not listed when its server is disabled.
+    qm::capture::theWorklistServerList().Add("Disabled");
+    qm::capture::theWorklistServerList().Save();
+    page = serversPage();
+    ASSERT_NE(page, nullptr);
+    CListCtrl& list = page->GetServerList();
+    ASSERT_EQ(list.GetItemCount(), 1);
+    EXPECT_EQ(list.GetItemText(0, 0), CString("Orders"));
+    EXPECT_FALSE(list.GetCheck(0));
+    EXPECT_TRUE(list.IsWindowEnabled());
+    ClickListCheckBox(list, 0);
+    SettleQuery();
+    EXPECT_TRUE(qm::capture::theWorklistServerList().Find("Orders"));
+
+    // Leaving and coming back shows the saved tick; unticking removes the name.
+    dialog->ShowPage(129);
+    SettleQuery();
+    qm::capture::theWorklistServerList().Clear();
+    qm::capture::theWorklistServerList().Load();
+    page = serversPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->GetServerList().GetCheck(0));
+    ClickListCheckBox(page->GetServerList(), 0);
+    SettleQuery();
+    EXPECT_FALSE(qm::capture::theWorklistServerList().Find("Orders"));
+    EXPECT_TRUE(qm::capture::theWorklistServerList().Find("Disabled"));
+
+    // Without the option the list cannot be changed.
+    dialog->ShowPage(129);
+    SettleQuery();
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_allowServerAndDatabaseSelectionChanges = 0; });
+    page = serversPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->GetServerList().IsWindowEnabled());
+    qm::capture::theWorklistServerList().Clear();
+    qm::capture::theWorklistServerList().Save();
 }
 
 }  // namespace
