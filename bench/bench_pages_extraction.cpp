@@ -1,11 +1,12 @@
 // The retrieved-images page's threaded image extraction
 // (ExtractImagesThreaded: one worker per processor, NUMBER_OF_PROCESSORS)
 // against DCMTK's DicomImage decoding the same files on the same number of
-// threads, in the same process: 48 intraoral-sized images (1000 x 1400 x 16
-// bits, JPEG-LS lossless), every frame to an 8-bit image, the files already
-// read in on both sides. Once with one worker, once with one per processor.
-// Prints each ratio (ours / peer; below 1 is faster) and the peak memory.
-//   bench_pages_extraction [images (default 48)]
+// threads, in the same process: 300 compressed 16-bit images (600 x 800,
+// every other one JPEG lossless, the rest JPEG-LS lossless), every frame to
+// an 8-bit image, the files already read in on both sides. Once with one
+// worker, once with one per processor. Prints each ratio (ours / peer; below
+// 1 is faster) and the peak memory.
+//   bench_pages_extraction [images (default 300)]
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -40,7 +41,7 @@ void Fail(const char* what)
 
 std::string MakeImage(const fs::path& folder, int index)
 {
-    constexpr UINT kWidth = 1000, kHeight = 1400;
+    constexpr UINT kWidth = 600, kHeight = 800;
     const Ko::Dicom::Dataset d;
     SetDicomString(d, 0x00080016, "1.2.840.10008.5.1.4.1.1.1.3", TRUE);
     const std::string sop = "1.2.826.0.1.3680043.2.1143.9." + std::to_string(index);
@@ -55,8 +56,8 @@ std::string MakeImage(const fs::path& folder, int index)
         CreateBitmapFromPixels(kWidth, kHeight, Ko::Gray16, 96, 96, samples.data(), samples.size() * 2);
     if (!image.SetFrame(0, frame))
         Fail("cannot store a frame");
-    if (!ChangeImageCompression(d, CompressionLsLosslessJpeg))
-        Fail("no JPEG-LS image");
+    if (!ChangeImageCompression(d, index % 2 == 0 ? CompressionLosslessJpeg : CompressionLsLosslessJpeg))
+        Fail("no compressed image");
     const std::string path = (folder / ("image" + std::to_string(index) + ".dcm")).string();
     if (Ko_WriteDicomFile(d.Get(), Ko::Path(path.c_str()).Get()) != 0)
         Fail("cannot write a file");
@@ -88,7 +89,7 @@ double Ours(const std::vector<std::string>& paths, int workers)
 
 int main(int argc, char** argv)
 {
-    const int images = argc > 1 ? std::atoi(argv[1]) : 48;
+    const int images = argc > 1 ? std::atoi(argv[1]) : 300;
     void* module = dlopen(QM_PAGES_EXTRACTION_PEER_MODULE, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
     if (!module)
         Fail(dlerror());
@@ -105,7 +106,7 @@ int main(int argc, char** argv)
     for (const std::string& path : paths)
         names.push_back(path.c_str());
     const int processors = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-    std::printf("%d images of 1000 x 1400 x 16 bits, JPEG-LS lossless\n", images);
+    std::printf("%d images of 600 x 800 x 16 bits, JPEG lossless and JPEG-LS lossless in turn\n", images);
     for (const int workers : {1, processors}) {
         const double ours = Ours(paths, workers);
         const double theirs = peer(names.data(), images, workers);

@@ -7,6 +7,8 @@
 #include "capture/worklist_server_list.h"
 #include "pages/field_page_servers_to_query.h"
 #include "pages/page_worklist.h"
+#include "pages/keyboard_area.h"
+#include "pages/query_page_settings.h"
 #include "platform/ole_date_time.h"
 #include "query_page_fixture.h"
 
@@ -283,6 +285,73 @@ TEST_F(QueryFieldPagesTest, WorklistServersPageListsEnabledWorklistServersAndKee
     EXPECT_FALSE(page->GetServerList().IsWindowEnabled());
     qm::capture::theWorklistServerList().Clear();
     qm::capture::theWorklistServerList().Save();
+}
+
+// The "KEYBOARD" tab under "Show on-screen keyboards": a click shows the
+// keyboard in the lowest quarter with the tab above it, the bottom row moves
+// up onto the tab, a key typed on it reaches the focused field, and a second
+// click hides it again; with the option off neither is shown.
+TEST_F(QueryFieldPagesTest, TheKeyboardTabShowsTheKeyboardThatTypesIntoTheFocusedField)
+{
+    const auto rectOf = [this](CWnd& window) {
+        CRect rect;
+        window.GetWindowRect(rect);
+        Page().ScreenToClient(rect);
+        return rect;
+    };
+    // The start page reloads a changed configuration file: the option goes in after it.
+    Show();
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_showOnScreenKeyboards = 0; });
+    Page().OnSetActive();
+    SettleQuery();
+    CRect client;
+    Page().GetClientRect(client);
+    CPageKeyboardArea& area = Page().GetKeyboardArea();
+    EXPECT_FALSE(area.GetTab().IsWindowVisible());
+    EXPECT_FALSE(area.GetKeyboard().IsWindowVisible());
+    EXPECT_EQ(rectOf(Page().GetViewButton()).bottom, client.bottom - 5);
+
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_showOnScreenKeyboards = 1; });
+    Page().OnSetActive();
+    SettleQuery();
+    ASSERT_TRUE(area.GetTab().IsWindowVisible());
+    EXPECT_FALSE(area.GetKeyboard().IsWindowVisible());
+    EXPECT_EQ(rectOf(area.GetTab()).bottom, client.bottom - 5);
+    EXPECT_EQ(rectOf(Page().GetViewButton()).bottom, rectOf(area.GetTab()).top - 5);
+
+    Press(area.GetTab());
+    ASSERT_TRUE(area.GetKeyboard().IsWindowVisible());
+    EXPECT_TRUE(qm::pages::GetQueryPageSettings().keyboardShown);
+    const CRect keyboard = rectOf(area.GetKeyboard());
+    EXPECT_EQ(keyboard.top, client.top + client.Height() * 3 / 4);
+    EXPECT_EQ(keyboard.bottom, client.bottom);
+    EXPECT_EQ(keyboard.Width(), client.Width());
+    EXPECT_EQ(rectOf(area.GetTab()).bottom, keyboard.top);
+    EXPECT_EQ(rectOf(Page().GetGoBackButton()).bottom, rectOf(area.GetTab()).top - 5);
+
+    // The "Q" key, clicked, types into the last name field.
+    CWnd& lastName = Demographics().GetLastNameEdit();
+    lastName.SetWindowText("");
+    lastName.SetFocus();
+    SettleQuery();
+    COCTRLPOnScreenKeyboard& keys = area.GetKeyboard();
+    keys.RebuildLayout();
+    int q = -1;
+    for (INT_PTR i = 0; i < keys.keys.GetSize(); ++i)
+        if (keys.keys[i].virtualKey == 'Q')
+            q = static_cast<int>(i);
+    ASSERT_GE(q, 0);
+    const CRect key(keys.keys[q].rectangle);
+    Click(keys, key.CenterPoint());
+    SettleQuery();
+    CString typed;
+    lastName.GetWindowText(typed);
+    EXPECT_EQ(typed.MakeUpper(), CString("Q"));
+
+    Press(area.GetTab());
+    EXPECT_FALSE(area.GetKeyboard().IsWindowVisible());
+    EXPECT_FALSE(qm::pages::GetQueryPageSettings().keyboardShown);
+    EXPECT_EQ(rectOf(area.GetTab()).bottom, client.bottom - 5);
 }
 
 }  // namespace

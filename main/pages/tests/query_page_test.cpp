@@ -19,8 +19,16 @@
 #include "import_export/install.h"
 #include "pages/page_view_images.h"
 #include "query_page_fixture.h"
+#include "printing/layout_organizer.h"
+#include "printing/layout_view.h"
+#include "imaging/thumbnail_button.h"
+#include "pages/query_page_settings.h"
+#include "viewing_peers.h"
 #include "testsupport/peer.h"
 #include "testsupport/peer_process.h"
+#include "platform/ui/menu.h"
+#include <QClipboard>
+#include <QGuiApplication>
 
 namespace qm::test {
 namespace {
@@ -91,6 +99,7 @@ protected:
     void TearDown() override
     {
         QueryPageFixture::TearDown();
+        qm::printing::InstallLayoutFactory({});
         InstallImageRetrieval(nullptr);
         InstallForwardedImagePurgeList(nullptr);
     }
@@ -423,6 +432,218 @@ TEST_F(QueryPageTest, StampsOfTwoStudiesAskShowAndDisplayBothStudiesOnce)
     CStringArray studies;
     images.GetStudyUids(studies);
     EXPECT_EQ(studies.GetSize(), 2);
+}
+
+// The copy menu of a row, by a right click: the clicked column's text, or
+// every column of the row joined by ", ", reaches the clipboard.
+TEST_F(QueryPageTest, TheCopyMenuPutsTheColumnOrTheWholeRowOnTheClipboard)
+{
+    QM_REQUIRE_PEER(Ready(), "dcmqrscp, storescu, findscu, dcmdump and pydicom");
+    AddLocalCopy(s_files->files[0]);
+    SelectLocalDatabase();
+    QueryLastName("LEE");
+    HTREEITEM patient = PatientRow("ID-LEE");
+    ASSERT_NE(patient, nullptr);
+    COCTRLPTreeViewCtrl& tree = Page().GetResults();
+    std::vector<std::string> columns;
+    const int count = tree.GetBodyTree().GetColumnCount(tree.GetBodyTree().GetCellItem(patient));
+    for (int column = 0; column < count; ++column)
+        columns.push_back(Text(tree.GetItemText(patient, column)));
+    ASSERT_GE(columns.size(), 3u);
+    std::string row;
+    for (const std::string& column : columns)
+        row += (row.empty() ? "" : ", ") + column;
+    struct Case {
+        UINT choice;
+        std::string clipboard;
+    } const cases[] = {{1, "ID-LEE"}, {2, row}, {0, "untouched"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        QGuiApplication::clipboard()->setText("untouched");
+        std::vector<std::string> offered;
+        qm::platform::ui::SetMenuChoiceHook([&](CMenu& menu) -> UINT {
+            for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+                CString text;
+                menu.GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+                offered.push_back(Text(text));
+            }
+            return c.choice;
+        });
+        const CPoint at = RowPoint(patient, 40);
+        ASSERT_GE(at.y, 0);
+        Click(tree.GetBodyTree(), at, Qt::NoModifier, Qt::RightButton);
+        SettleQuery();
+        qm::platform::ui::SetMenuChoiceHook(nullptr);
+        EXPECT_EQ(offered, (std::vector<std::string>{"Copy the column's text to the clipboard",
+                                                     "Copy the entire row's text to the clipboard"}));
+        EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), c.clipboard);
+    }
+}
+
+// The local files of the selection for the operations on local images: the
+// local study's files at once; a study only on the server after the
+// question, pulled into the image database with Yes, nothing with No or
+// Cancel; a patient row collects its studies.
+TEST_F(QueryPageTest, SelectedLocalFilesComeFromTheDatabaseOrArePulledAfterTheQuestion)
+{
+    QM_REQUIRE_PEER(Ready(), "dcmqrscp, storescu, findscu, dcmdump and pydicom");
+    AddArchive();
+    SelectLocalDatabase();
+    for (const fs::path& file : s_files->leeStudy)
+        AddLocalCopy(file);
+    QueryLastName("LEE");
+    HTREEITEM patient = PatientRow("ID-LEE");
+    ASSERT_NE(patient, nullptr);
+    Page().GetResults().Expand(patient, FALSE);
+    SettleQuery();
+    HTREEITEM local = StudyRow(patient, kLeeStudy);
+    HTREEITEM remote = StudyRow(patient, kLeeSecondStudy);
+    ASSERT_TRUE(local && remote);
+    std::vector<std::string> localFiles;
+    for (const fs::path& file : s_files->leeStudy)
+        localFiles.push_back(LocalFile(SopOf(file)));
+    std::sort(localFiles.begin(), localFiles.end());
+    const std::string pulled = LocalFile(SopOf(s_files->files[4]));
+    struct Case {
+        HTREEITEM row;
+        int answer;  // 0: no question expected
+        BOOL collected;
+        std::vector<std::string> files;
+    } const cases[] = {
+        {local, 0, TRUE, localFiles},
+        {remote, IDCANCEL, FALSE, {}},
+        {remote, IDNO, TRUE, {}},
+        {remote, IDYES, TRUE, {pulled}},
+        // Pulled once already: collected from the image database again, not stored twice.
+        {patient, IDYES, TRUE, [&] {
+             std::vector<std::string> all = localFiles;
+             all.push_back(pulled);
+             std::sort(all.begin(), all.end());
+             return all;
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "answer " << c.answer);
+        ClickRow(c.row);
+        boxes.clear();
+        answers.clear();
+        if (c.answer)
+            answers = {c.answer};
+        EXPECT_EQ(Page().CollectSelectedLocalFiles(), c.collected);
+        EXPECT_EQ(Saw("Non-Local Images Selected"), c.answer != 0);
+        std::vector<std::string> files;
+        for (INT_PTR i = 0; i < Page().GetLocalFiles().GetSize(); ++i)
+            files.push_back(Page().GetLocalFiles()[i].GetString());
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, c.files);
+        for (const std::string& file : files)
+            EXPECT_TRUE(fs::exists(file)) << file;
+        EXPECT_EQ(Page().GetLocalFilePatients().GetCount(), c.collected ? 1 : 0);
+    }
+    EXPECT_TRUE(theImageDatabase.FindImage(SopOf(s_files->files[4]).c_str(), nullptr));
+    // The pulled copy is the server's image.
+    const CommandResult dump = RunCommand({"dcmdump", "+P", "0008,0018", pulled});
+    EXPECT_EQ(dump.exitCode, 0) << dump.output;
+    EXPECT_NE(dump.output.find(SopOf(s_files->files[4])), std::string::npos) << dump.output;
+}
+
+// View records "Open Patient Image" once per patient of the images shown,
+// with that patient, on the audit trail server.
+TEST_F(QueryPageTest, ViewRecordsOneOpenPatientImageEventPerPatient)
+{
+    QM_REQUIRE_PEER(Ready(), "dcmqrscp, storescu, findscu, dcmdump and pydicom");
+    TempFolder cache{"qm-query-audit"};
+    AuditPeer audit(cache.path().string());
+    ASSERT_GT(audit.Port(), 0) << audit.Output();
+    ASSERT_TRUE(audit.Connect()) << audit.Output();
+    SelectLocalDatabase();
+    for (const fs::path& file : s_files->leeStudy)
+        AddLocalCopy(file);
+    AddLocalCopy(s_files->files[5]);  // LEEDS^KAY
+    // "Automatically wildcard end of patient names": LEE finds LEEDS too.
+    theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_autoWildcards = 2; });
+    QueryLastName("LEE");
+    const std::vector<HTREEITEM> patients = Children(TVI_ROOT);
+    ASSERT_EQ(patients.size(), 2u);
+    ClickRow(patients[0]);
+    ClickRow(patients[1], Qt::ControlModifier);
+    answers = {IDYES, IDYES};
+    Press(Page().GetViewButton());
+    ASSERT_EQ(dialog->GetCurrentPageId(), CPageViewImages::IDD);
+    EXPECT_EQ(dialog->GetCurrentImages().GetCount(), 5);
+    ASSERT_TRUE(RunUntil([&] { return audit.PacketsOfType(1).size() >= 2; }, 30000)) << audit.Output();
+    const std::vector<std::string> events = audit.PacketsOfType(1);
+    ASSERT_EQ(events.size(), 2u) << audit.Output();
+    std::vector<std::string> names;
+    for (const std::string& event : events) {
+        names.push_back(PacketField(event, "patient_name"));
+        EXPECT_NE(PacketField(event, "text").find("Images viewed"), std::string::npos) << event;
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"LEEDS^KAY", "LEE^ANN"}));
+}
+
+// With a layout organizer, "Group Images" gives the single-frame images of
+// each series one grouped stamp that tells its series, newest series first,
+// and a double click on a grouped stamp opens the whole study.
+TEST_F(QueryPageTest, GroupedStampsShowOneStampPerSeriesAndOpenTheirStudy)
+{
+    QM_REQUIRE_PEER(Ready(), "dcmqrscp, storescu, findscu, dcmdump and pydicom");
+    qm::printing::LayoutFactory factory;
+    factory.newOrganizer = [] { return std::make_unique<COLPLayoutOrganizer>(); };
+    factory.newView = [] { return std::make_unique<COLPLayoutView>(); };
+    qm::printing::InstallLayoutFactory(factory);
+    for (const fs::path& file : s_files->leeStudy)
+        AddLocalCopy(file);
+    SelectLocalDatabase();
+    QueryLastName("LEE");
+    ASSERT_TRUE(Page().CanGroupStamps());
+    Press(Page().GetShowStampsButton());
+    ASSERT_TRUE(Page().GetGroupButton().IsWindowVisible());
+    CString caption;
+    Page().GetGroupButton().GetWindowText(caption);
+    EXPECT_EQ(Text(caption), "Group Images");
+    HTREEITEM patient = PatientRow("ID-LEE");
+    ASSERT_NE(patient, nullptr);
+    Page().GetResults().Expand(patient, FALSE);
+    SettleQuery();
+    HTREEITEM study = StudyRow(patient, kLeeStudy);
+    ASSERT_NE(study, nullptr);
+    ClickRow(study);
+    COIPThumbnailCtrl& stamps = Page().GetStamps();
+    EXPECT_EQ(stamps.GetEntryCount(), 4) << "one stamp per image";
+
+    Press(Page().GetGroupButton());
+    Page().GetGroupButton().GetWindowText(caption);
+    EXPECT_EQ(Text(caption), "Ungroup Images");
+    ASSERT_EQ(stamps.GetEntryCount(), 2) << "one grouped stamp per series";
+    COLPLayoutOrganizer* groups = Page().GetStampGroups();
+    ASSERT_NE(groups, nullptr);
+    ASSERT_EQ(groups->GetEntryCount(), 2);
+    for (int i = 0; i < stamps.GetEntryCount(); ++i) {
+        int32_t key1 = -1, key2 = -1;
+        stamps.GetEntryKeys(i, -1, -1, &key1, &key2);
+        EXPECT_EQ(key2, 1) << i;
+        COLPLayoutOrganizerEntry* entry = groups->GetEntryAt(key1);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->Tracker.GetTotalImageCount(), 2) << "two images in each series";
+        EXPECT_NE(std::string(entry->Description).find("Modality: "), std::string::npos) << entry->Description;
+        EXPECT_EQ(Text(Page().StampStudyUid(i)), kLeeStudy);
+    }
+    EXPECT_GE(groups->GetEntryAt(0)->Date, groups->GetEntryAt(1)->Date) << "newest series first";
+
+    // A double click on a grouped stamp opens its whole study.
+    stamps.EnsureVisible(1);
+    stamps.AssignEntriesToCells();
+    int cell = -1;
+    ASSERT_TRUE(stamps.FindCell(1, &cell));
+    CRect rect;
+    stamps.GetCell(cell)->GetClientRect(&rect);
+    DoubleClick(*stamps.GetCell(cell), rect.CenterPoint());
+    SettleQuery();
+    ASSERT_EQ(dialog->GetCurrentPageId(), CPageViewImages::IDD);
+    EXPECT_EQ(dialog->GetCurrentImages().GetCount(), 4);
+    qm::pages::GetQueryPageSettings().groupStamps = FALSE;
 }
 
 }  // namespace

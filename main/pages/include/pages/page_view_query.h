@@ -12,6 +12,10 @@
 #include <memory>
 #include <vector>
 
+#include "dicom_adapters/patient_study_summaries.h"
+#include "pages/keyboard_area.h"
+#include "printing/layout_organizer.h"
+#include <map>
 #include "Ko/DicomDataset.h"
 #include "controls/bitmap_button.h"
 #include "controls/button_with_help.h"
@@ -97,11 +101,34 @@ public:
     void ViewSelectedItems();
     BOOL ViewRetrievedImages();
     BOOL ConfirmMultipleSelection();
+    // Whether a selected result (a patient's studies for a patient row) has
+    // a DICOM server among its sources; with onlyRemote, results that are
+    // also in a local or additional database do not count.
+    BOOL HasRemoteOnlySelection(BOOL onlyRemote);
+    // The local files of the selected results and their patients, for the
+    // operations on local images. Results known only from servers are
+    // pulled in first when the user says so; FALSE when the user cancelled.
+    BOOL CollectSelectedLocalFiles();
+    void CollectPatientLocalFiles(QueryPatient* patient, BOOL pull);
+    void CollectLocalFiles(CKoDicomQueryRetrieveResults_BaseEntry* result, BOOL pull);
+    const CStringArray& GetLocalFiles() const { return m_localFiles; }
+    CKoDicomInfoPatientList& GetLocalFilePatients() { return m_localFilePatients; }
 
     // Stamps.
     void ToggleStamps();
     void RefreshStamps();
     void BuildStamps();
+    // The organizer's series entries of the stamp list's images, and their
+    // pictures added as grouped stamps.
+    void BuildStampGroups();
+    void AddStampGroups();
+    void ToggleGrouping();
+    // Whether stamps can be grouped: a layout organizer is installed.
+    BOOL CanGroupStamps() const { return m_stampGroups != nullptr; }
+    COLPLayoutOrganizer* GetStampGroups() const { return m_stampGroups.get(); }
+    // The Study Instance UID of a stamp: its wrapper's, or for a grouped
+    // stamp that of the images of its series.
+    CString StampStudyUid(int entryIndex);
     void ClearStamps();
     BOOL TakeSelectionSnapshot();
     void DisplaySelectedStudies();
@@ -115,6 +142,7 @@ public:
     COCTRLPButtonWithHelp& GetViewButton() { return m_view; }
     COCTRLPButtonWithHelp& GetBurnExportButton() { return m_burnExport; }
     COCTRLPButtonWithHelp& GetDisplayStudiesButton() { return m_displayStudies; }
+    COCTRLPButtonWithHelp& GetGoBackButton() { return m_goBack; }
     COCTRLPBitmapButton& GetShowStampsButton() { return m_showStamps; }
     COCTRLPBitmapButton& GetGroupButton() { return m_groupStamps; }
     COCTRLPBitmapButton& GetClearButton() { return m_clear; }
@@ -128,6 +156,7 @@ public:
     CString GetViewHelp() const { return m_viewHelp; }
     CString GetBurnExportCaption() const { return m_burnExportCaption; }
     BOOL AreStampsShown() const { return m_stampsShown; }
+    CPageKeyboardArea& GetKeyboardArea() { return m_keyboardArea; }
 
 protected:
     void CreateControls() override;
@@ -148,12 +177,14 @@ private:
     void NormaliseSelection();
     std::vector<HTREEITEM> SelectedRows();
     void OnTreeDoubleClick(HTREEITEM item);
+    // The copy menu of a row: the clicked column's text or the whole row's
+    // to the clipboard.
+    void CopyFromResults(HTREEITEM item);
     void OnTreeClick(HTREEITEM item);
     void OnColumnsChanged(HTREEITEM item);
     void OnSelectionChanged();
     qm::pages::QueryCriteria ReadCriteria(BOOL& stop);
     QueryStudy* StudyOfSeries(const CKoDicomQueryRetrieveResults_SeriesEntry* series);
-    CString StampStudyUid(int entryIndex);
     void RetrieveStudyForView(const CString& studyUid);
     void SetViewButtons(const char* view, const char* viewHelp, const char* burn, const char* burnHelp, BOOL enable);
 
@@ -188,4 +219,10 @@ private:
     BOOL m_bridgedPending = FALSE;
     CString m_viewCaption, m_viewHelp, m_burnExportCaption;
     BOOL m_controlsMade = FALSE;
+    CPageKeyboardArea m_keyboardArea;
+    std::unique_ptr<COLPLayoutOrganizer> m_stampGroups;
+    // Series Instance UID of a group -> the Study Instance UID of its images.
+    std::map<CString, CString> m_groupStudies;
+    CStringArray m_localFiles;
+    CKoDicomInfoPatientList m_localFilePatients;
 };

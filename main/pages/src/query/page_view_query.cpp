@@ -22,6 +22,7 @@
 #include "import_export/image_retrieval.h"
 #include "pages/field_list.h"
 #include "pages/image_bar_manager.h"
+#include "pages/keyboard_area.h"
 #include "pages/query_keys.h"
 #include "pages/query_page_settings.h"
 #include "pages/query_sources.h"
@@ -30,6 +31,9 @@
 #include "pages/thumbnail_captions.h"
 #include "pages/threaded_image_extraction.h"
 #include "platform/ui/cursor.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/system_metrics.h"
+#include "utility/clipboard.h"
 #include "shell/quillmoss_dlg.h"
 #include "utility/date_time_text.h"
 #include "utility/id_masker.h"
@@ -47,6 +51,9 @@ constexpr uint32_t kStudyUid = 0x0020000D;
 constexpr uint32_t kSeriesUid = 0x0020000E;
 constexpr uint32_t kSopUid = 0x00080018;
 constexpr uint32_t kServerNameTag = 0xC0000001;
+// A grouped stamp's second key; its first is the organizer entry's index.
+constexpr int32_t kGroupedStamp = 1;
+constexpr int kGroupPictureSide = 255;
 constexpr const char* kMarkerStudy = "11.22.33.44.55.66.77.88.99.123456789";
 constexpr const char* kNotProvided = "Not Provided";
 constexpr const char* kDash = "-";
@@ -73,7 +80,8 @@ CPageViewQuery::CPageViewQuery(CQuillmossKRMDlg& dialog)
       m_dialog(dialog),
       m_stamps(1, 1, 2, TRUE, 128),
       m_identifier(nullptr),
-      m_stampList(std::make_unique<CKoDicomImageWrapperList>())
+      m_stampList(std::make_unique<CKoDicomImageWrapperList>()),
+      m_stampGroups(qm::printing::NewLayoutOrganizer())
 {
     SetTemplateCaption(OSPTranslate("View Images Query"));
 }
@@ -111,6 +119,7 @@ void CPageViewQuery::CreateControls()
     m_burnExport.Create(OSPTranslate("Image Storage And Transfer"), WS_CHILD, CRect(0, 0, 200, 48), this,
                         IDC_BURN_EXPORT);
     m_goBack.Create(OSPTranslate("Go Back"), visible | WS_TABSTOP, CRect(0, 0, 150, 48), this, IDC_GO_BACK);
+    m_keyboardArea.Create(this);
     m_controlsMade = TRUE;
 }
 
@@ -136,6 +145,7 @@ BOOL CPageViewQuery::OnInitDialog()
     m_recent.SetBitmap(316, OSP_NO_COLOR);
     m_showStamps.SetBitmap(309, 0xFF00FF);
     m_groupStamps.SetBitmap(310, 0xFF00FF);
+    m_keyboardArea.Style();
     if (OSPCreateImageList(&m_icons, 13018, 16, 0, 0xFF00FF))
         m_results.SetImageList(&m_icons);
     m_stamps.SetMultipleSelection(TRUE);
@@ -143,16 +153,30 @@ BOOL CPageViewQuery::OnInitDialog()
     m_stamps.SetNotifyMessage(kStampMessage);
     if (theConfiguration.m_thumbnailInfoPopups)
         m_stamps.SetToolTipCallbackEx(
-            +[](uintptr_t context, COIPThumbnailCtrl*, int, int32_t key1, int32_t, CString* text) -> BOOL {
-                auto* list = reinterpret_cast<CKoDicomImageWrapperList*>(context);
-                if (!list || !text || key1 < 0 || key1 >= list->GetCount())
+            +[](uintptr_t context, COIPThumbnailCtrl*, int, int32_t key1, int32_t key2, CString* text) -> BOOL {
+                auto* page = reinterpret_cast<CPageViewQuery*>(context);
+                if (!page || !text)
+                    return FALSE;
+                // A grouped stamp tells its series.
+                if (key2 == kGroupedStamp) {
+                    COLPLayoutOrganizerEntry* entry =
+                        page->m_stampGroups ? page->m_stampGroups->GetEntryAt(key1) : nullptr;
+                    if (!entry)
+                        return FALSE;
+                    *text = entry->Description;
+                    return !text->IsEmpty();
+                }
+                CKoDicomImageWrapperList* list = page->m_stampList.get();
+                if (!list || key1 < 0 || key1 >= list->GetCount())
                     return FALSE;
                 return FormatImageToolTip(list, list->GetAt(key1), *text);
             },
-            reinterpret_cast<uintptr_t>(m_stampList.get()));
+            reinterpret_cast<uintptr_t>(this));
     // Grouping needs a layout organizer for the grouped stamps; without one
     // every image keeps its own stamp.
-    GetQueryPageSettings().groupStamps = FALSE;
+    if (!m_stampGroups)
+        GetQueryPageSettings().groupStamps = FALSE;
+    m_groupStamps.SetWindowText(OSPTranslate(GetQueryPageSettings().groupStamps ? "Ungroup Images" : "Group Images"));
     SetupPatientColumns();
     FillResults();
     LayoutControls();
@@ -283,7 +307,8 @@ void CPageViewQuery::LayoutControls()
     CRect title = placeOf(m_title);
     m_title.MoveWindow(title.left, title.top, client.right - 5 - title.left, title.Height());
 
-    const int base = client.bottom;
+    // The keyboard area takes the bottom; the bottom row stands on it.
+    const int base = m_keyboardArea.Arrange(client, GetQueryPageSettings().keyboardShown);
     auto bottomRow = [&](CWnd& control, int left) {
         const CRect rect = placeOf(control);
         control.MoveWindow(left, base - 5 - rect.Height(), rect.Width(), rect.Height());
@@ -316,6 +341,7 @@ void CPageViewQuery::LayoutControls()
         m_groupStamps.MoveWindow(splitLeft + 2 + showButton.Width() + 3, stampsTop - 5 - showButton.Height(),
                                  showButton.Width(), showButton.Height());
         m_showStamps.SetWindowText(OSPTranslate("Hide Thumbnails"));
+        m_groupStamps.ShowWindow(m_stampGroups ? SW_SHOW : SW_HIDE);
         m_stamps.ShowWindow(SW_SHOW);
         m_displayStudies.ShowWindow(SW_SHOW);
         treeRight = splitLeft - 2;
@@ -348,6 +374,11 @@ BOOL CPageViewQuery::OnCommand(WPARAM wParam, LPARAM lParam)
     case IDC_VIEW: ViewSelectedItems(); return TRUE;
     case IDC_DISPLAY_STUDIES: DisplaySelectedStudies(); return TRUE;
     case IDC_SHOW_STAMPS: ToggleStamps(); return TRUE;
+    case IDC_GROUP_STAMPS: ToggleGrouping(); return TRUE;
+    case CPageKeyboardArea::IDC_TAB:
+        GetQueryPageSettings().keyboardShown = !GetQueryPageSettings().keyboardShown;
+        LayoutControls();
+        return TRUE;
     case IDC_MODE:
         if (code == CBN_SELCHANGE) {
             const int mode = m_mode.GetCurSel();
@@ -375,6 +406,10 @@ LRESULT CPageViewQuery::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case OCTRLP_TVN_DBLCLK:
         if (fromTree)
             OnTreeDoubleClick(reinterpret_cast<HTREEITEM>(wParam));
+        return 0;
+    case OCTRLP_TVN_RCLICK:
+        if (fromTree)
+            CopyFromResults(reinterpret_cast<HTREEITEM>(wParam));
         return 0;
     case OCTRLP_TVN_COLUMNSHOWN:
         if (fromTree)
@@ -960,6 +995,40 @@ void CPageViewQuery::OnTreeDoubleClick(HTREEITEM)
     ExpandSelected();
 }
 
+void CPageViewQuery::CopyFromResults(HTREEITEM item)
+{
+    if (!item)
+        return;
+    // The column of the click that opened the menu.
+    tagOCTRLPTreeHitInfo hit;
+    m_results.GetColumnInfo(&hit);
+    enum : UINT { kCopyColumn = 1, kCopyRow = 2 };
+    CMenu menu;
+    if (!menu.CreatePopupMenu())
+        return;
+    menu.AppendMenu(MF_STRING, kCopyColumn, OSPTranslate("Copy the column's text to the clipboard"));
+    menu.AppendMenu(MF_STRING, kCopyRow, OSPTranslate("Copy the entire row's text to the clipboard"));
+    CPoint at;
+    GetCursorPos(&at);
+    const UINT command = menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, this);
+    CString text;
+    if (command == kCopyColumn) {
+        text = m_results.GetItemText(item, hit.column);
+    } else if (command == kCopyRow) {
+        // As many columns as the row's level has.
+        COCTRLPTreeCtrl& body = m_results.GetBodyTree();
+        const int columns = body.GetColumnCount(body.GetCellItem(item));
+        for (int column = 0; column < columns; ++column) {
+            if (column > 0)
+                text += ", ";
+            text += m_results.GetItemText(item, column);
+        }
+    } else {
+        return;
+    }
+    OSPCopyTextToClipboard(text, TRUE);
+}
+
 void CPageViewQuery::OnSelectionChanged()
 {
     UpdateCommandButtons();
@@ -985,31 +1054,41 @@ const _KoDICOMServerIdentifier* CPageViewQuery::ChooseRetrievalSource(const Entr
     return result->GetServerRecordByName("<Local Database Ex>");
 }
 
-void CPageViewQuery::RetrieveEntry(Entry* result, CKoDicomImageWrapperList& target, BOOL light)
+// The UIDs a result restricts a retrieval to: a study its own, a series its
+// study's and its own, an image all three. An empty UID reads as "any", so a
+// result missing one of its level (or a patient) gives FALSE.
+static BOOL ResultUids(const Entry* result, CString& studyUid, CString& seriesUid, CString& sopUid)
 {
+    studyUid.Empty();
+    seriesUid.Empty();
+    sopUid.Empty();
     if (!result || !result->m_dataset)
-        return;
-    CString studyUid, seriesUid, sopUid;
+        return FALSE;
     if (result->IsStudy()) {
-        studyUid = static_cast<QueryStudy*>(result)->m_studyUid;
+        studyUid = static_cast<const QueryStudy*>(result)->m_studyUid;
     } else if (result->IsSeries()) {
-        auto* series = static_cast<SeriesEntry*>(result);
+        const auto* series = static_cast<const SeriesEntry*>(result);
         studyUid = series->m_studyUid;
         seriesUid = series->m_seriesUid;
-        // An empty UID would ask for everything: a series needs both.
         if (seriesUid.IsEmpty())
-            return;
+            return FALSE;
     } else if (result->IsImage()) {
-        auto* image = static_cast<QueryImage*>(result);
+        const auto* image = static_cast<const QueryImage*>(result);
         studyUid = image->m_studyUid;
         seriesUid = image->m_seriesUid;
         sopUid = image->m_sopInstanceUid;
         if (seriesUid.IsEmpty() || sopUid.IsEmpty())
-            return;
+            return FALSE;
     } else {
-        return;
+        return FALSE;
     }
-    if (studyUid.IsEmpty())
+    return !studyUid.IsEmpty();
+}
+
+void CPageViewQuery::RetrieveEntry(Entry* result, CKoDicomImageWrapperList& target, BOOL light)
+{
+    CString studyUid, seriesUid, sopUid;
+    if (!ResultUids(result, studyUid, seriesUid, sopUid))
         return;
     const _KoDICOMServerIdentifier* source = ChooseRetrievalSource(result);
     if (!source || source->name.IsEmpty())
@@ -1104,6 +1183,135 @@ void CPageViewQuery::ViewSelectedItems()
             RetrieveEntry(entry, images, light);
     }
     ViewRetrievedImages();
+}
+
+BOOL CPageViewQuery::HasRemoteOnlySelection(BOOL onlyRemote)
+{
+    const auto remote = [onlyRemote](const Entry* result) {
+        if (!result)
+            return false;
+        if (onlyRemote && result->HasServerInMask(qm::pages::kLocalDatabaseSource | qm::pages::kAdditionalDatabaseSource))
+            return false;
+        return result->HasServerInMask(qm::pages::kDicomServerSource) != FALSE;
+    };
+    for (HTREEITEM row : SelectedRows()) {
+        Entry* entry = EntryOf(row);
+        if (!entry)
+            continue;
+        if (entry->IsPatient()) {
+            for (QueryStudy* study : static_cast<QueryPatient*>(entry)->m_studies)
+                if (remote(study))
+                    return TRUE;
+        } else if (remote(entry)) {
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+BOOL CPageViewQuery::CollectSelectedLocalFiles()
+{
+    m_localFiles.RemoveAll();
+    m_localFilePatients.DeleteAll();
+    NormaliseSelection();
+    BOOL pull = FALSE;
+    if (HasRemoteOnlySelection(TRUE)) {
+        const int answer = OSPMessageBoxYesNoCancel(
+            OSPTranslate("Non-Local Images Selected"), "%s",
+            OSPTranslate("Please note that at least one non-local image was selected.  Before this image can be "
+                         "processed, it must be stored locally.  Did you want to pull all remote files locally when "
+                         "processing these images?")
+                .GetString());
+        if (answer == IDCANCEL)
+            return FALSE;
+        pull = answer == IDYES;
+    }
+    for (HTREEITEM row : SelectedRows()) {
+        Entry* entry = EntryOf(row);
+        if (!entry)
+            continue;
+        if (entry->IsPatient())
+            CollectPatientLocalFiles(static_cast<QueryPatient*>(entry), pull);
+        else
+            CollectLocalFiles(entry, pull);
+    }
+    return TRUE;
+}
+
+void CPageViewQuery::CollectPatientLocalFiles(QueryPatient* patient, BOOL pull)
+{
+    if (!patient)
+        return;
+    for (QueryStudy* study : patient->m_studies)
+        CollectLocalFiles(study, pull);
+}
+
+void CPageViewQuery::CollectLocalFiles(Entry* result, BOOL pull)
+{
+    if (!result || !result->m_dataset)
+        return;
+    m_localFilePatients.AddFromDataset(result->m_dataset);
+    CString studyUid, seriesUid, sopUid;
+    if (!ResultUids(result, studyUid, seriesUid, sopUid))
+        return;
+    if (result->GetServerRecordByName("<Local Database>")) {
+        ListImageFilesFromLocalDatabase(studyUid, seriesUid, sopUid, m_localFiles);
+        return;
+    }
+    if (result->GetServerRecordByName("<Local Database Ex>")) {
+        const _KoDICOMServerIdentifier* additional = result->GetServerByMask(qm::pages::kAdditionalDatabaseSource);
+        ListImageFilesFromAdditionalDatabase(additional ? additional->aeTitle.GetString() : "", studyUid, seriesUid,
+                                             sopUid, m_localFiles);
+        return;
+    }
+    const _KoDICOMServerIdentifier* first = result->GetFirstServer();
+    if (!pull || !first)
+        return;
+    COSPStatusIndicator status(OSPTranslate("Retrieving images"));
+    const CKoDicomServerEntry* server = theDicomServers().FindByName(first->name);
+    if (!server)
+        return;
+    CKoDicomImageWrapperList retrieved;
+    if (!RetrieveFromDICOMServer(studyUid, seriesUid, sopUid, "", retrieved, *server, FALSE, TRUE, FALSE, TRUE)) {
+        retrieved.DeleteAll();
+        OSPMessageBoxWarning(OSPTranslate("Could Not Retrieve Remote Image"), "%s",
+                             OSPTranslate("Error!  A remote image could not be retrieved from a remote server.")
+                                 .GetString());
+        return;
+    }
+    retrieved.NormaliseAnatomicCodes(FALSE);
+    const BOOL keep = theConfiguration.m_keepRetrievedImages != 0;
+    const BOOL addToStore = theConfiguration.m_addRetrievedToStore != 0;
+    status.Restart(OSPTranslate("Retrieving images"), static_cast<int32_t>(retrieved.GetCount()));
+    for (INT_PTR i = 0; i < retrieved.GetCount(); ++i) {
+        status.SetPosition(static_cast<int32_t>(i));
+        CKoDicomImageWrapper* wrapper = retrieved[i];
+        if (!wrapper || !*wrapper)
+            continue;
+        const CString uid = GetDicomString(*wrapper, kSopUid);
+        if (uid.IsEmpty())
+            continue;
+        if (!theImageDatabase.FindImage(uid, nullptr)) {
+            qm::pages::RetrievedCopiesMark mark(!keep);
+            if (!theImageDatabase.AddImage(*wrapper)) {
+                OSPMessageBoxInfo(OSPTranslate("Unable To Store Image Warning"), "%s", OSPLastError.GetString());
+                continue;
+            }
+            const CString from = GetDicomString(*wrapper, kServerNameTag);
+            if (!from.IsEmpty())
+                theToStoreDatabase.DeleteImageForServer(uid, from);
+            if (mark.IsRaised()) {
+                m_dialog.AddTemporaryRetrievedImage(uid);
+                if (!addToStore)
+                    theToStoreDatabase.DeleteImage(uid);
+            }
+        }
+        thePatientsDatabase.AddOrUpdateFromDataset(*wrapper);
+        const CString path = CKRMDatabase::GetImageFilePath(theImageDatabase.GetLocalImages(), uid);
+        if (!path.IsEmpty() && std::filesystem::exists(path.GetString()))
+            m_localFiles.Add(path);
+    }
+    retrieved.DeleteAll();
 }
 
 BOOL CPageViewQuery::ViewRetrievedImages()
@@ -1230,11 +1438,14 @@ void CPageViewQuery::BuildStamps()
     COSPStatusIndicator status(OSPTranslate("Processing stamps"), 1);
     CWaitCursor wait;
     CKoDicomImageWrapperList& list = *m_stampList;
+    const BOOL grouping = GetQueryPageSettings().groupStamps && m_stampGroups;
     list.ClearSelection();
     list.MarkSameTeethSeries();
-    list.Sort(WrapperSortDescending);
+    list.Sort(grouping ? WrapperSortDescendingTeethReversed : WrapperSortDescending);
     const BOOL several = ListHoldsSeveralPatients(&list);
     m_stamps.SuspendLoading(TRUE);
+    if (grouping)
+        BuildStampGroups();
     ExtractImagesThreaded(&list, FALSE);
     const INT_PTR count = list.GetCount();
     for (INT_PTR i = 0; i < count; ++i) {
@@ -1250,11 +1461,88 @@ void CPageViewQuery::BuildStamps()
         wrapper->CollectThumbnails(&shared, FALSE);
         if (shared.GetSize() == 0)
             continue;
+        // A single-frame image joins its series' grouped stamp.
+        if (grouping && wrapper->GetFrameCount() < 2) {
+            const CString series = GetDicomString(*wrapper, kSeriesUid);
+            if (COIPImage* copy = shared[0]->Clone(TRUE)) {
+                copy->SetName(GetDicomString(*wrapper, kSopUid));
+                if (m_stampGroups->PlaceImage(series, copy, TRUE, caption, nullptr, 0, 0, teeth.adultTeeth,
+                                              teeth.deciduousTeeth, FALSE)) {
+                    m_groupStudies[series] = GetDicomString(*wrapper, kStudyUid);
+                    continue;
+                }
+                delete copy;
+            }
+        }
         std::vector<COIPImage*> pictures(shared.begin(), shared.end());
         m_stamps.AppendImages(&pictures, caption, static_cast<int32_t>(i), 0, FALSE, FALSE);
     }
+    if (grouping)
+        AddStampGroups();
     m_stamps.SuspendLoading(FALSE);
     Invalidate(FALSE);
+}
+
+void CPageViewQuery::BuildStampGroups()
+{
+    m_groupStudies.clear();
+    if (!m_stampGroups)
+        return;
+    m_stampGroups->RemoveAll();
+    CKoDicomImageWrapperList& list = *m_stampList;
+    for (INT_PTR i = 0; i < list.GetCount(); ++i) {
+        CKoDicomImageWrapper* wrapper = list[i];
+        if (!wrapper || !*wrapper)
+            continue;
+        tagOSPTeethSelection teeth;
+        BOOL normal = TRUE;
+        FormatThumbnailCaption(wrapper, FALSE, &teeth, &normal);
+        if (!normal && !qm::pages::GetRetrievedImagesSettings().showGhostedAndRetakes)
+            continue;
+        CString text;
+        const auto line = [&text](const char* format, const CString& value) {
+            if (value.IsEmpty())
+                return;
+            CString formatted;
+            formatted.Format(OSPTranslateFormat(format).GetString(), value.GetString());
+            text += (text.IsEmpty() ? "" : "\n") + formatted;
+        };
+        const DATE date = GetDicomDateTime(*wrapper, 0x00080021, 0x00080031);
+        line("Series Description: %s", GetDicomString(*wrapper, 0x0008103E));
+        if (date != 0)
+            line("Date: %s", OSPFormatDateTime(12, date));
+        line("Modality: %s", GetDicomString(*wrapper, 0x00080060));
+        const BOOL portrait = GetDicomInt64(*wrapper, 0x00280010) > GetDicomInt64(*wrapper, 0x00280011);
+        m_stampGroups->AddImage(GetDicomString(*wrapper, kSeriesUid), date, text, portrait, nullptr, 0, 0,
+                                teeth.adultTeeth, teeth.deciduousTeeth);
+    }
+    m_stampGroups->SortByDate(FALSE);
+    m_stampGroups->BuildAll(TRUE, TRUE, 4, TRUE);
+}
+
+void CPageViewQuery::AddStampGroups()
+{
+    if (!m_stampGroups)
+        return;
+    for (int i = 0; i < m_stampGroups->GetEntryCount(); ++i) {
+        COLPLayoutOrganizerEntry* entry = m_stampGroups->GetEntryAt(i);
+        if (!entry || entry->Tracker.GetTotalImageCount() == 0)
+            continue;
+        std::unique_ptr<COIPImage> picture(entry->RenderImage(kGroupPictureSide, kGroupPictureSide, 0x000000));
+        if (picture)
+            m_stamps.AppendImage(picture.get(), "", i, kGroupedStamp, TRUE, FALSE);
+    }
+}
+
+void CPageViewQuery::ToggleGrouping()
+{
+    if (!m_stampGroups)
+        return;
+    GetQueryPageSettings().groupStamps = !GetQueryPageSettings().groupStamps;
+    m_hasSnapshot = FALSE;
+    m_snapshot.clear();
+    RefreshStamps();
+    m_groupStamps.SetWindowText(OSPTranslate(GetQueryPageSettings().groupStamps ? "Ungroup Images" : "Group Images"));
 }
 
 void CPageViewQuery::ClearStamps()
@@ -1266,12 +1554,20 @@ void CPageViewQuery::ClearStamps()
     }
     if (m_stampList)
         m_stampList->DeleteAll();
+    if (m_stampGroups)
+        m_stampGroups->RemoveAll();
+    m_groupStudies.clear();
 }
 
 CString CPageViewQuery::StampStudyUid(int entryIndex)
 {
     int32_t key1 = -1, key2 = 0;
     m_stamps.GetEntryKeys(entryIndex, -1, 0, &key1, &key2);
+    if (key2 == kGroupedStamp) {
+        COLPLayoutOrganizerEntry* entry = m_stampGroups ? m_stampGroups->GetEntryAt(key1) : nullptr;
+        const auto found = entry ? m_groupStudies.find(entry->Key) : m_groupStudies.end();
+        return found != m_groupStudies.end() ? found->second : CString();
+    }
     if (key1 < 0 || key1 >= m_stampList->GetCount())
         return CString();
     return GetDicomString(*m_stampList->GetAt(key1), kStudyUid);
