@@ -455,7 +455,14 @@ TEST(RetrievedImagesCommands, TreeFollowsTheSourceTheSettingsAndTheOrganizer)
         context.leaveCaption = "Save & Go Back";
         context.leaveToolTip = "Saves the images and goes back to the query screen";
         auto root = qm::pages::BuildRetrievedImagesCommands(context);
-        // The compare and image desktop groups come first, always.
+        // The capture group leads a capture or a capturing workstation's list.
+        if (!c.retrieved || c.captureAllowed) {
+            ASSERT_GE(root.size(), 2u);
+            EXPECT_EQ(root[0].id, 32798u);
+            EXPECT_TRUE(root[1].IsSeparator());
+            root.erase(root.begin(), root.begin() + 2);
+        }
+        // The compare and image desktop groups come next, always.
         ASSERT_GE(root.size(), 2u);
         EXPECT_EQ(root[0].id, 32814u);
         EXPECT_EQ(root[1].id, 1127u);

@@ -17,8 +17,6 @@ using RetrievedImagesCommand = PageCommand;
 
 struct RetrievedImagesCommandContext {
     BOOL retrieved = TRUE;
-    // The workstation captures images ("Image capture and viewing" or "Image capture only").
-    BOOL captureAllowed = FALSE;
     // The leave button's current caption and tool-tip, repeated in "Save and Export".
     CString leaveCaption;
     CString leaveToolTip;

@@ -884,7 +884,6 @@ void CPageViewImages::BuildCommandList()
     m_commands.RemoveAllButtons();
     qm::pages::RetrievedImagesCommandContext context;
     context.retrieved = IsRetrievedSource();
-    context.captureAllowed = theConfiguration.m_stationType != 1;
     m_leave.GetWindowText(context.leaveCaption);
     context.leaveToolTip = m_leave.GetHelpText();
     context.allowViewChange = theConfiguration.m_allowDisplayChanges != 0;
