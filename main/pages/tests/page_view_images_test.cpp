@@ -326,7 +326,7 @@ TEST_F(RetrievedImagesPage, TheProgressionWindowAndTheThumbnailGridFollowTheirCo
 TEST_F(RetrievedImagesPage, TheDropTargetsExplainThemselvesWhileTipsAreAllowed)
 {
     ASSERT_NO_FATAL_FAILURE(MakeDialog());
-    qm::pages::GetRetrievedImagesSettings().imageDeletion = 2;
+    theConfiguration.Change([](CProgramConfigurationFields& fields) { fields.m_imageDeletionPolicy = 2; });
     Images().Add(qm::test::MakeWrapper({{0x00080060, "IO"}, {0x00080008, "ORIGINAL\\PRIMARY"}}));
     CPageViewImages& page = Show(TRUE);
     const std::string ghost =
@@ -362,7 +362,10 @@ TEST_F(RetrievedImagesPage, TheDropTargetsExplainThemselvesWhileTipsAreAllowed)
             EXPECT_EQ(page.GetToolTip().GetMaxTipWidth(), 600);
         }
     }
-    theConfiguration.Change([](CProgramConfigurationFields& fields) { fields.m_allowToolTips = 1; });
+    theConfiguration.Change([](CProgramConfigurationFields& fields) {
+        fields.m_allowToolTips = 1;
+        fields.m_imageDeletionPolicy = 0;
+    });
 }
 
 // With the DICOM log open, each rebuild writes what every image holds.

@@ -88,9 +88,19 @@ class WindowMap:
              (what, timeout, os.path.abspath(path), "\n".join(str(e) for e in self.read())))
 
     def command(self, caption):
-        """Waits for the enabled command of that caption and clicks it."""
-        entry = self.wait("the command '%s'" % caption, lambda entries: next(
-            (e for e in entries if e["kind"] == "commands" and e["text"] == caption and e["enabled"]), None))
+        """Waits for the enabled command of that caption, at rest where a pop-up list placed it, and clicks it."""
+        last = []
+
+        def settled(entries):
+            entry = next((e for e in entries if e["kind"] == "commands" and e["text"] == caption and e["enabled"]),
+                         None)
+            # A list that has just popped up may still be moved under its button:
+            # the same place in two readings in a row.
+            seen = entry is not None and last and last[-1] == entry["rect"]
+            last.append(entry["rect"] if entry else None)
+            return entry if seen else None
+
+        entry = self.wait("the command '%s'" % caption, settled)
         click_screen(self.run, entry["rect"])
 
     def has_command(self, caption):
