@@ -1,0 +1,163 @@
+// The merges' write-back: a file that cannot be written is reported with
+// its reason, its database entry is left alone and the other images are
+// still written; and a study merge of 500 images in a program of its own
+// (tests/child/merge_child.cpp), killed with SIGKILL at seeded points of its
+// write-back, loses no image: every SOP Instance UID keeps its entry and a
+// readable file (dcmdump), each file either as before or as merged, and the
+// merge run again ends with every image merged and its entry agreeing.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <random>
+
+#include "databases/image_file_paths.h"
+#include "dicom_adapters/dicom_values.h"
+#include "editing_test_support.h"
+#include "import_export/image_merging.h"
+#include "testsupport/peer_process.h"
+
+namespace qm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kOld = "1.2.826.0.1.3680043.9.7777.80";
+const char* const kNew = "1.2.826.0.1.3680043.9.7777.81";
+
+class ImageMergingTest : public ImportExportTest {
+protected:
+    void SetUp() override
+    {
+        RequireEditingPeers();
+        ImportExportTest::SetUp();
+    }
+    // An image of the study, its own series ".1", stored in the database.
+    std::string Store(const char* study, int n, const char* date)
+    {
+        const std::string sop = std::string(study) + ".1." + std::to_string(n);
+        Ko::Dicom::Dataset dataset = MakeImage(sop, "Smith^John");
+        SetDicomString(dataset, 0x0020000D, study, TRUE);
+        SetDicomString(dataset, 0x0020000E, (std::string(study) + ".1").c_str(), TRUE);
+        SetDicomString(dataset, 0x00080020, date, TRUE);
+        SetDicomString(dataset, 0x00200011, "1", TRUE);
+        SetDicomString(dataset, 0x00080060, "IO", TRUE);
+        EXPECT_TRUE(theImageDatabase.AddImage(dataset)) << sop;
+        return sop;
+    }
+    static fs::path Stored(const std::string& sop)
+    {
+        return fs::path(CKRMDatabase::GetImageFilePath(theImageDatabase.GetLocalImages(), sop.c_str()).GetString());
+    }
+    static _KRMImageEntry Entry(const std::string& sop)
+    {
+        _KRMImageRecord record{};
+        EXPECT_TRUE(theImageDatabase.FindImage(sop.c_str(), &record)) << sop;
+        return record.entry;
+    }
+    void Load(CKoDicomImageWrapperList& images)
+    {
+        ASSERT_GE(theImageDatabase.RetrieveStudy(kOld, "", "", &images, FALSE), 0);
+        ASSERT_GE(theImageDatabase.RetrieveStudy(kNew, "", "", &images, FALSE), 0);
+        ResolveImageFilePaths(images);
+    }
+};
+
+TEST_F(ImageMergingTest, AFileThatCannotBeWrittenIsReportedAndTheOthersStillFollow)
+{
+    std::vector<std::string> sops;
+    for (int n = 1; n <= 2; ++n)
+        sops.push_back(Store(kOld, n, "20190501"));
+    for (int n = 1; n <= 3; ++n)
+        sops.push_back(Store(kNew, n, "20200101"));
+    CKoDicomImageWrapperList images;
+    Load(images);
+    ASSERT_EQ(images.GetCount(), 5);
+    // The second image of the newer study goes to a place that cannot hold a file.
+    CKoDicomImageWrapper* blocked = images.FindBySopInstanceUid(sops[3].c_str());
+    ASSERT_NE(blocked, nullptr);
+    blocked->fileName = (data / "no-such-folder" / "x.DIC").c_str();
+    EXPECT_EQ(qm::import_export::MergeIntoOldestStudy(images), 2);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Unable To Save File: The target image file could not be saved (", 0), 0u) << boxes[0];
+    EXPECT_GT(boxes[0].size(), std::string("Unable To Save File: The target image file could not be saved ().").size());
+    EXPECT_STREQ(Entry(sops[3]).studyInstanceUid, kNew);
+    EXPECT_EQ(Pydicom(Stored(sops[3]), "d.StudyInstanceUID"), kNew);
+    for (size_t i : {2u, 4u}) {
+        EXPECT_STREQ(Entry(sops[i]).studyInstanceUid, kOld);
+        EXPECT_EQ(Pydicom(Stored(sops[i]), "d.StudyInstanceUID"), kOld);
+        EXPECT_EQ(Pydicom(Stored(sops[i]), "d.SeriesNumber"), "2");
+    }
+    // The survivor's study keeps its series number 1: nothing to write there.
+    EXPECT_EQ(Pydicom(Stored(sops[0]), "len(d[0x04000561].value) if 0x04000561 in d else 0"), "0");
+}
+
+TEST_F(ImageMergingTest, KilledWhileWritingBackLosesNoImageAndARunAgainCompletesTheMerge)
+{
+    std::vector<std::string> sops;
+    for (int n = 1; n <= 250; ++n)
+        sops.push_back(Store(kOld, n, "20190501"));
+    for (int n = 1; n <= 250; ++n)
+        sops.push_back(Store(kNew, n, "20200101"));
+
+    auto check = [&](bool complete) {
+        std::string files;
+        for (const std::string& sop : sops) {
+            SCOPED_TRACE(sop);
+            const _KRMImageEntry entry = Entry(sop);
+            const fs::path file = Stored(sop);
+            ASSERT_TRUE(fs::exists(file));
+            files += " " + file.string();
+            const Ko::Dicom::Dataset read(Ko::Path(file.c_str()));
+            ASSERT_TRUE(!!read);
+            const std::string study = GetDicomString(read, 0x0020000D).GetString();
+            const std::string number = GetDicomString(read, 0x00200011).GetString();
+            const bool older = sop.rfind(std::string(kOld) + ".", 0) == 0;
+            if (older) {
+                EXPECT_EQ(study, kOld);
+                EXPECT_EQ(number, "1");
+            } else if (complete || study == kOld) {
+                EXPECT_EQ(study, kOld);  // merged
+                EXPECT_EQ(number, "2");
+            } else {
+                EXPECT_EQ(study, kNew);  // as before
+                EXPECT_EQ(number, "1");
+            }
+            if (complete) {
+                EXPECT_STREQ(entry.studyInstanceUid, kOld);
+                EXPECT_STREQ(entry.seriesNumber, older ? "1" : "2");
+            }
+        }
+        int status = -1;
+        const std::string dump = RunCommand("dcmdump -q" + files + " >/dev/null", &status);
+        EXPECT_EQ(status, 0) << dump;
+    };
+
+    std::mt19937 seeded(20261219);
+    std::uniform_int_distribution<int> point(1, 240);
+    int kills = 0;
+    for (int round = 0; round < 3; ++round) {
+        const int at = point(seeded);
+        PeerProcess child({QM_MERGE_CHILD, Database().string(), kOld, kNew});
+        if (!child.Expect("writing " + std::to_string(at) + "\n", std::chrono::seconds(120))) {
+            ASSERT_TRUE(child.Expect("done", std::chrono::seconds(120))) << child.Output();
+            break;
+        }
+        ::kill(child.Pid(), SIGKILL);
+        child.Stop();
+        ++kills;
+        SCOPED_TRACE("after a kill at image " + std::to_string(at));
+        ASSERT_TRUE(theImageDatabase.Mount(Database().c_str()));
+        check(false);
+    }
+    EXPECT_GE(kills, 1);
+    {
+        PeerProcess again({QM_MERGE_CHILD, Database().string(), kOld, kNew});
+        ASSERT_TRUE(again.Expect("done [0-9]+", std::chrono::seconds(180))) << again.Output();
+        EXPECT_EQ(again.Output().find("box "), std::string::npos) << again.Output();
+    }
+    ASSERT_TRUE(theImageDatabase.Mount(Database().c_str()));
+    check(true);
+}
+
+}  // namespace
+}  // namespace qm::test
