@@ -256,12 +256,16 @@ TEST_F(ImageDataCorrectionTest, TwoStudiesMergeIntoTheOldest)
         ClickRow(shown, rows[0]);
         ClickRow(shown, rows[1], true);
         EXPECT_TRUE(shown.GetCombineButton().IsWindowEnabled());
+        if (const char* docs = std::getenv("QM_IMPORT_EXPORT_DOC_DIR")) {
+            shown.GetResults().GetBodyTree().UpdateWindow();
+            EXPECT_TRUE(
+                qm::platform::ui::RenderWindowToPng(&shown, std::string(docs) + "/image-data-correction.png"));
+        }
         ClickButton(shown.GetCombineButton());
         for (HTREEITEM row : rows)
             EXPECT_EQ(std::string(shown.GetResults().GetItemText(row, 0).GetString()), "<Item Changed>");
-        if (const char* docs = std::getenv("QM_IMPORT_EXPORT_DOC_DIR")) {
-            EXPECT_TRUE(
-                qm::platform::ui::RenderWindowToPng(&shown, std::string(docs) + "/image-data-correction.png"));
+        if (const char* after = std::getenv("QM_CORRECTION_AFTER_PNG")) {
+            EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(&shown, after));
         }
         ClickButton(Item(shown, IDCANCEL));
     });

@@ -520,6 +520,8 @@ void CImageDataCorrectionDlg::MarkSelectedRowsChanged(const std::vector<HTREEITE
 {
     for (HTREEITEM row : rows)
         m_results.SetItemText(row, 0, OSPTranslate(kItemChanged));
+    m_results.RecalcLayout();
+    m_results.GetBodyTree().Invalidate();
 }
 
 void CImageDataCorrectionDlg::OnCorrectSelectedItem()
