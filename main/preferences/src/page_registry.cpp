@@ -38,6 +38,7 @@
 #include "preferences/pages/pref_page_interface_html_start_screen.h"
 #include "preferences/pages/pref_page_interface_info_hidding.h"
 #include "preferences/pages/pref_page_interface_misc.h"
+#include "preferences/pages/pref_page_interface_modality_progression_drop_list.h"
 #include "preferences/pages/pref_page_interface_multiple_image_display.h"
 #include "preferences/pages/pref_page_interface_server_selections.h"
 #include "preferences/pages/pref_page_interface_tooltip_info_popups.h"
@@ -87,6 +88,7 @@ const std::vector<PageMaker>& Makers()
 {
     static const std::vector<PageMaker> makers = {
         Maker<CPrefPageInterface>("CPrefPageInterface"),
+        Maker<CPrefPageInterface_ModalityProgressionDropList>("CPrefPageInterface_ModalityProgressionDropList"),
         Maker<CPrefPageInterface_MultipleImageDisplay>("CPrefPageInterface_MultipleImageDisplay"),
         Maker<CPrefPageInterface_InfoHidding>("CPrefPageInterface_InfoHidding"),
         Maker<CPrefPageInterface_AdvancedUserTools>("CPrefPageInterface_AdvancedUserTools"),

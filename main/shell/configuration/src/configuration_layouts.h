@@ -277,6 +277,8 @@ void VisitComputerFields(CProgramConfigurationFields& c, Visitor& f)
     f.Text(c.m_lastImportFolder, "");
     f.Int(c.m_importRecurseSubfolders, 0);
     f.Int(c.m_importPromptForOptions, 0);
+    f.Int(c.m_captureDropListContents, 11);
+    f.TextList(c.m_captureExtensionLimit);
 }
 
 template <class Visitor>

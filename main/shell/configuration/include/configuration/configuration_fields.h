@@ -264,6 +264,10 @@ struct CProgramConfigurationFields {
     CString m_lastImportFolder;  // 260: the folder last imported from
     int32_t m_importRecurseSubfolders = 0;  // 261: import: include the subfolders
     int32_t m_importPromptForOptions = 0;  // 262: import: ask for the update options first
+    int32_t m_captureDropListContents = 11;  // 263: what the capture drop-down lists offer: 1 modalities, 2
+                                             // progressions, 4 capture plug-ins, 8 capture scripts
+    CStringArray m_captureExtensionLimit;  // 264: file titles of the capture plug-ins the capture lists offer;
+                                           // empty offers every switched-on one
 
     // Stored right after field 96 and field 136.
     CConfigurationMRUList m_toothProgressions;
