@@ -285,4 +285,42 @@ TEST_F(ImagingExtensionPages, SwitchingAndTheSiteDefaultAreWrittenAtOnce)
     EXPECT_EQ(Changes(), (std::set<std::string>{}));
 }
 
+// The site default names the plug-ins of the computer that made it: taking
+// it adds this computer's other plug-ins switched on.
+TEST_F(ImagingExtensionPages, TakingTheSiteDefaultAddsThisComputersOtherPlugInsSwitchedOn)
+{
+    for (const char* file : {"SensorA.IXDLL", "SensorB.IXDLL"})
+        plugins.Install(file);
+    root.answer = IDYES;
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kImagingExtensionsCategory);
+        WhenShown<qm::capture::CIXDLLSelectionDlg>([](qm::capture::CIXDLLSelectionDlg& dialog) {
+            ClickCheckBoxOf(dialog.GetList(), "Sensor B");
+            ClickButton(dialog.GetOkButton());
+        });
+        ClickButton(Item(shown, D::IDD, D::IDC_SWITCH));
+        ClickButton(Item(shown, D::IDD, D::IDC_SET_AS_DEFAULT));
+        ClickButton(shown.GetCancelButton());
+    });
+    // A plug-in installed later, switched off here, then the default taken.
+    plugins.Install("Camera.IXDLL");
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kImagingExtensionsCategory);
+        EXPECT_EQ(Summary(shown), "Enabled IXDLLs: Sensor A, Camera\r\n\r\nDisabled IXDLLs: Sensor B");
+        WhenShown<qm::capture::CIXDLLSelectionDlg>([](qm::capture::CIXDLLSelectionDlg& dialog) {
+            ClickCheckBoxOf(dialog.GetList(), "Camera");
+            ClickButton(dialog.GetOkButton());
+        });
+        ClickButton(Item(shown, D::IDD, D::IDC_SWITCH));
+        EXPECT_EQ(Summary(shown), "Enabled IXDLLs: Sensor A\r\n\r\nDisabled IXDLLs: Sensor B, Camera");
+        ClickButton(Item(shown, D::IDD, D::IDC_USE_DEFAULT));
+        EXPECT_EQ(Summary(shown), "Enabled IXDLLs: Sensor A, Camera\r\n\r\nDisabled IXDLLs: Sensor B");
+        ClickButton(shown.GetCancelButton());
+    });
+    qm::capture::CIXDLLOnOffList reread(GetIXDLLManager());
+    ASSERT_TRUE(reread.Read(theConfiguration.GetCaptureSwitchFilePath()));
+    EXPECT_TRUE(reread.IsEnabled("Camera.IXDLL"));
+    EXPECT_TRUE(reread.IsDisabled("SensorB.IXDLL"));
+}
+
 }  // namespace
