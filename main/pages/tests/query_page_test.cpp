@@ -646,5 +646,63 @@ TEST_F(QueryPageTest, GroupedStampsShowOneStampPerSeriesAndOpenTheirStudy)
     qm::pages::GetQueryPageSettings().groupStamps = FALSE;
 }
 
+// A result missing the UID of its level (an empty UID reads as "any") opens
+// and collects nothing, where the same result with its UIDs finds its images.
+TEST_F(QueryPageTest, AResultMissingTheUidOfItsLevelRetrievesAndCollectsNothing)
+{
+    QM_REQUIRE_PEER(Ready(), "dcmqrscp, storescu, findscu, dcmdump and pydicom");
+    for (const fs::path& file : s_files->leeStudy)
+        AddLocalCopy(file);
+    AddLocalCopy(s_files->files[4]);  // another study of the same patient
+    SelectLocalDatabase();
+    Show();
+    Ko::Dicom::Dataset first{Ko::Path(s_files->leeStudy[0].c_str())};
+    const std::string series = GetDicomString(first, 0x0020000E).GetString();
+    const std::string sop = GetDicomString(first, 0x00080018).GetString();
+    struct Case {
+        const char* what;
+        uint32_t kind;
+        std::string study, series, sop;
+        INT_PTR images;
+    } const cases[] = {
+        {"study", CKoDicomQueryRetrieveResults_BaseEntry::kStudyKind, kLeeStudy, "", "", 4},
+        {"study without its UID", CKoDicomQueryRetrieveResults_BaseEntry::kStudyKind, "", "", "", 0},
+        {"series", CKoDicomQueryRetrieveResults_BaseEntry::kSeriesKind, kLeeStudy, series, "", 2},
+        {"series without its UID", CKoDicomQueryRetrieveResults_BaseEntry::kSeriesKind, kLeeStudy, "", "", 0},
+        {"series without its study's", CKoDicomQueryRetrieveResults_BaseEntry::kSeriesKind, "", series, "", 0},
+        {"image", CKoDicomQueryRetrieveResults_BaseEntry::kImageKind, kLeeStudy, series, sop, 1},
+        {"image without its UID", CKoDicomQueryRetrieveResults_BaseEntry::kImageKind, kLeeStudy, series, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<CKoDicomQueryRetrieveResults_BaseEntry> result;
+        if (c.kind == CKoDicomQueryRetrieveResults_BaseEntry::kStudyKind) {
+            auto study = std::make_unique<CKoDicomQueryRetrieveResults_StudyEntry>();
+            study->m_studyUid = c.study.c_str();
+            result = std::move(study);
+        } else if (c.kind == CKoDicomQueryRetrieveResults_BaseEntry::kSeriesKind) {
+            auto entry = std::make_unique<CKoDicomQueryRetrieveResults_SeriesEntry>();
+            entry->m_studyUid = c.study.c_str();
+            entry->m_seriesUid = c.series.c_str();
+            result = std::move(entry);
+        } else {
+            auto image = std::make_unique<CKoDicomQueryRetrieveResults_ImageEntry>();
+            image->m_studyUid = c.study.c_str();
+            image->m_seriesUid = c.series.c_str();
+            image->m_sopInstanceUid = c.sop.c_str();
+            result = std::move(image);
+        }
+        result->m_dataset = Ko::Dicom::Dataset();
+        result->AddServer(1, "<Local Database>", "");
+        CKoDicomImageWrapperList retrieved;
+        Page().RetrieveEntry(result.get(), retrieved, FALSE);
+        EXPECT_EQ(retrieved.GetCount(), c.images);
+        retrieved.DeleteAll();
+        const INT_PTR before = Page().GetLocalFiles().GetSize();
+        Page().CollectLocalFiles(result.get(), FALSE);
+        EXPECT_EQ(Page().GetLocalFiles().GetSize() - before, c.images);
+    }
+}
+
 }  // namespace
 }  // namespace qm::test
