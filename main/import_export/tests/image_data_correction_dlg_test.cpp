@@ -7,6 +7,9 @@
 // dialog; the refusals; the screenshot docs/image-data-correction.png.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <map>
 
 #include "dicom_adapters/dicom_values.h"
@@ -430,6 +433,76 @@ TEST_F(ImageDataCorrectionTest, ASeriesIsCorrectedThroughTheEditDialogAndWritten
         EXPECT_STREQ(Entry(sop).seriesDescription, "Bitewings right");
     }
     EXPECT_EQ(Pydicom(Stored(std::string(kNewStudy) + ".2.1"), "d.SeriesDescription"), "Left");
+}
+
+TEST_F(ImageDataCorrectionTest, TheRowMenuCopiesACellOrTheWholeRow)
+{
+    AddTwoStudies();
+    Dlg dialog;
+    std::vector<std::vector<UINT>> offers;
+    UINT choice = Dlg::kCopyRow;
+    dialog.m_menuChoice = [&](const std::vector<UINT>& offered) {
+        offers.push_back(offered);
+        return choice;
+    };
+    RunModal<Dlg>(dialog, [&](Dlg& shown) {
+        Query(shown, "smith", "");
+        HTREEITEM study = RowWithText(shown, TopRows(shown), 12, kOldStudy);
+        COCTRLPTreeViewCtrl& tree = shown.GetResults();
+        Click(tree.GetBodyTree(), PointOfRow(tree, study), Qt::NoModifier, Qt::RightButton);
+        Settle();
+        ASSERT_EQ(offers.size(), 1u);
+        EXPECT_EQ(offers[0], (std::vector<UINT>{Dlg::kCopyColumn, Dlg::kCopyRow, Dlg::kViewQueryItem}));
+        const std::string row = QGuiApplication::clipboard()->text().toStdString();
+        EXPECT_EQ(row.rfind("P-100, Smith^John, M, 1970/01/01, ", 0), 0u) << row;
+        EXPECT_NE(row.find(", First visit, " + std::string(kOldStudy) + ", "), std::string::npos) << row;
+        choice = Dlg::kCopyColumn;
+        Click(tree.GetBodyTree(), PointOfRow(tree, study), Qt::NoModifier, Qt::RightButton);
+        Settle();
+        EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "P-100");
+        // An image row also offers its file's tags.
+        DoubleClickRow(shown, study);
+        HTREEITEM series = ChildRows(shown, study).at(0);
+        DoubleClickRow(shown, series);
+        choice = 0;
+        Click(tree.GetBodyTree(), PointOfRow(tree, ChildRows(shown, series).at(0)), Qt::NoModifier, Qt::RightButton);
+        Settle();
+        ASSERT_EQ(offers.size(), 3u);
+        EXPECT_EQ(offers[2], (std::vector<UINT>{Dlg::kCopyColumn, Dlg::kCopyRow, Dlg::kViewQueryItem, Dlg::kViewFile}));
+        ClickButton(Item(shown, IDCANCEL));
+    });
+}
+
+TEST_F(ImageDataCorrectionTest, AnEditAtOddsWithTheRestOfItsStudyIsAskedAboutAndNoWritesNothing)
+{
+    AddTwoStudies();
+    const std::string sop = std::string(kOldStudy) + ".3.1";
+    const std::string before = ShellOutput("md5sum < " + Stored(sop).string());
+    Dlg dialog;
+    RunModal<Dlg>(dialog, [&](Dlg& shown) {
+        Query(shown, "smith", "");
+        HTREEITEM study = RowWithText(shown, TopRows(shown), 12, kOldStudy);
+        DoubleClickRow(shown, study);
+        HTREEITEM series = ChildRows(shown, study).at(0);
+        DoubleClickRow(shown, series);
+        HTREEITEM image = RowWithText(shown, ChildRows(shown, series), 5, sop);
+        ClickRow(shown, image);
+        answers = {IDNO};
+        boxes.clear();
+        InDialog<CEditImageInformationDlg>([&] { ClickButton(shown.GetCorrectButton()); },
+                                           [&](CEditImageInformationDlg& edit) {
+                                               ASSERT_EQ(edit.m_images.GetCount(), 1);
+                                               ClearAndType(Item(edit, CEditImageInformationDlg::IDC_ACCESSION),
+                                                            "OTHER");
+                                               ClickButton(Item(edit, IDOK));
+                                           });
+        EXPECT_NE(std::string(shown.GetResults().GetItemText(image, 0).GetString()), "<Item Changed>");
+        ClickButton(Item(shown, IDCANCEL));
+    });
+    ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+    EXPECT_EQ(boxes[0].rfind("Edit Image(s): Please note that a potential problem was detected", 0), 0u) << boxes[0];
+    EXPECT_EQ(ShellOutput("md5sum < " + Stored(sop).string()), before);
+    EXPECT_STREQ(Entry(sop).accessionNumber, "OLD");
 }
 
 TEST_F(ImageDataCorrectionTest, TheStartPageToolOpensTheDialogWithTheFiveRights)
