@@ -13,7 +13,7 @@
 #include "dicom_client/mandatory_tags_dlg.h"
 #include "dicom_client/server_entry.h"
 #include "dicom_client/server_list.h"
-#include "row_copy_menu.h"
+#include "dicom_client/row_copy_menu.h"
 #include "utility/last_error.h"
 #include "utility/message_box.h"
 #include "utility/paths_status.h"

@@ -11,7 +11,7 @@
 #include "imaging/image_viewer_control.h"
 #include "platform/ole_date_time.h"
 #include "platform/ui/cursor.h"
-#include "row_copy_menu.h"
+#include "dicom_client/row_copy_menu.h"
 #include "utility/byte_size_text.h"
 #include "utility/message_box.h"
 #include "utility/paths_status.h"

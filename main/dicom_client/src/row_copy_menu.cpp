@@ -1,4 +1,4 @@
-#include "row_copy_menu.h"
+#include "dicom_client/row_copy_menu.h"
 
 #include "platform/ui/menu.h"
 #include "utility/clipboard.h"

@@ -7,6 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <set>
 #include <sstream>
 
@@ -20,6 +24,8 @@
 #include "pages/page_view_images.h"
 #include "pages/retrieved_images_commands.h"
 #include "testsupport/modal_dialog_driving.h"
+#include "databases/record_text.h"
+#include "platform/ui/menu.h"
 #include "utility/buffered_file.h"
 #include "dicom_adapters/current_study_context.h"
 #include "dicom_adapters/dicom_values.h"
@@ -615,6 +621,160 @@ TEST_F(WorklistPageTest, AnOrderIsCapturedSavedAndForwardedToStorescp)
         for (const std::string& error : errors(file))
             EXPECT_TRUE(made.count(error)) << file << ": " << error;
 
+    }
+}
+
+TEST_F(WorklistPageTest, TheKeyboardTabOpensTheKeyboardThatTypesIntoTheFields)
+{
+    MakeDialog();
+    struct Case {
+        const char* name;
+        int keyboards;  // "Show on-screen keyboards"
+        int clicks;     // on the tab
+        bool tab, keyboard;
+    } cases[] = {
+        {"no on-screen keyboards", 0, 0, false, false},
+        {"the tab alone", 1, 0, true, false},
+        {"opened", 1, 1, true, true},
+        {"closed again", 1, 2, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_showOnScreenKeyboards = c.keyboards; });
+        // Shown afresh, the page lays itself out by the setting.
+        dialog->ShowPage(129);
+        CPageWorklist& page = ShowWorklist();
+        if (page.IsKeyboardAreaOpen())
+            page.ToggleKeyboardArea();
+        for (int i = 0; i < c.clicks; ++i)
+            Press(page.GetKeyboardTab());
+        EXPECT_EQ(page.GetKeyboardTab().IsWindowVisible() != FALSE, c.tab);
+        EXPECT_EQ(page.GetKeyboard().IsWindowVisible() != FALSE, c.keyboard);
+        CRect client, tab, keyboard, back;
+        page.GetClientRect(client);
+        auto place = [&](CWnd& control, CRect& rect) {
+            control.GetWindowRect(rect);
+            page.ScreenToClient(rect);
+        };
+        place(page.GetKeyboardTab(), tab);
+        place(page.GetKeyboard(), keyboard);
+        place(page.GetGoBackButton(), back);
+        if (c.keyboard) {
+            EXPECT_EQ(keyboard.top, client.bottom - client.Height() / 4);
+            EXPECT_EQ(keyboard.Width(), client.Width());
+            EXPECT_EQ(tab.bottom, keyboard.top);
+        } else if (c.tab) {
+            EXPECT_EQ(tab.bottom, client.bottom - 5);
+        }
+        EXPECT_EQ(back.bottom, (c.tab ? tab.top : client.bottom) - 5);
+    }
+    // The open keyboard types into the focused field.
+    CPageWorklist& page = ShowWorklist();
+    CWnd& last = WorklistDemographics().GetLastNameEdit();
+    last.SetFocus();
+    last.SetWindowText("");
+    page.GetKeyboard().RebuildLayout();
+    for (int code : {'L', 'E', 'E'}) {
+        const _OCTRLPOSK_KeyEntry* key = nullptr;
+        for (INT_PTR i = 0; i < page.GetKeyboard().keys.GetSize() && !key; ++i)
+            if (page.GetKeyboard().keys[i].virtualKey == code)
+                key = &page.GetKeyboard().keys[i];
+        ASSERT_NE(key, nullptr) << code;
+        Click(page.GetKeyboard(), CRect(key->rectangle).CenterPoint());
+        SettleQuery();
+    }
+    CString typed;
+    last.GetWindowText(typed);
+    EXPECT_EQ(std::string(typed.GetString()), "lee");
+}
+
+TEST_F(WorklistPageTest, ARightClickCopiesTheCellOrTheRow)
+{
+    QM_REQUIRE_PEER(HaveWorklistPeer(), "DCMTK's wlmscpfs and dump2dcm");
+    AddWorklistServer("Orders", StartServer());
+    CPageWorklist& page = ShowWorklist();
+    Type(WorklistDemographics().GetLastNameEdit(), "SMITH*");
+    Press(page.GetQueryButton());
+    HTREEITEM row = RowOf("W1");
+    ASSERT_NE(row, nullptr);
+    std::string row_text;
+    ASSERT_GT(page.GetResults().GetColumnCount(TVI_ROOT), 1);
+    for (int column = 0; column < page.GetResults().GetColumnCount(TVI_ROOT); ++column)
+        row_text += (column ? ", " : "") + std::string(page.GetResults().GetItemText(row, column).GetString());
+    std::vector<std::string> offered;
+    std::string choice;
+    qm::platform::ui::SetMenuChoiceHook([&](CMenu& menu) -> UINT {
+        UINT picked = 0;
+        for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+            CString text;
+            menu.GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+            offered.push_back(text.GetString());
+            if (choice == text.GetString())
+                picked = menu.GetMenuItemID(i);
+        }
+        return picked;
+    });
+    std::vector<std::string> copied;
+    for (const char* item : {"Copy the column's text to the clipboard", "Copy the entire row's text to the clipboard"}) {
+        choice = item;
+        QGuiApplication::clipboard()->clear();
+        Click(page.GetResults().GetBodyTree(), PointOf(row, 10), Qt::NoModifier, Qt::RightButton);
+        SettleQuery();
+        copied.push_back(QGuiApplication::clipboard()->text().toStdString());
+    }
+    qm::platform::ui::SetMenuChoiceHook(nullptr);
+    ASSERT_EQ(offered.size(), 4u);
+    EXPECT_EQ(copied, (std::vector<std::string>{"W1", row_text}));
+    EXPECT_EQ(row_text.rfind("W1, SMITH^ANN", 0), 0u) << row_text;
+}
+
+TEST_F(WorklistPageTest, APatientLikeAStoredOneIsShownBeforeTheCapture)
+{
+    _KRMPatientEntry stored{};
+    KRMSetFieldText(stored.patientId, "A1");
+    KRMSetFieldText(stored.patientName, "SMITH^JOHN");
+    ASSERT_TRUE(thePatientsDatabase.AddPatient(&stored));
+    MakeDialog();
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_checkNewPatientConflicts = 1; });
+    struct Case {
+        const char* name;
+        const char* family;
+        const char* button;  // nullptr: no conflict list
+        UINT next;
+    } cases[] = {
+        {"the stored patient itself", "SMITH", nullptr, 156},
+        {"cancelled", "SMYTHE", "Cancel", CPageWorklist::IDD},
+        {"accepted", "SMYTHE", "OK", 156},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPageWorklist& page = ShowWorklist();
+        FieldListClear(&page.GetFieldList(), FALSE);
+        Type(WorklistDemographics().GetLastNameEdit(), c.family);
+        Type(WorklistDemographics().GetFirstNameEdit(), "JOHN");
+        Type(WorklistDemographics().GetIdEdit(), "A1");
+        bool listed = false;
+        if (c.button)
+            WhenModal([&](QWidget* modal) {
+                listed = modal->windowTitle() == "Patient Conflict List";
+                for (QAbstractButton* button : modal->findChildren<QAbstractButton*>())
+                    if (button->text() == c.button) {
+                        const QPoint at = button->rect().center();
+                        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                            QMouseEvent event(type, QPointF(at), button->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                                              Qt::NoModifier);
+                            QCoreApplication::sendEvent(button, &event);
+                        }
+                        return;
+                    }
+                ADD_FAILURE() << "no button " << c.button;
+            });
+        Press(page.GetCaptureButton());
+        EXPECT_EQ(listed, c.button != nullptr);
+        EXPECT_EQ(dialog->GetCurrentPageId(), c.next);
+        if (dialog->GetCurrentPageId() == 156)
+            dynamic_cast<CPageViewImages*>(dialog->GetSheet().GetActivePage())->CancelAutomaticCapture();
     }
 }
 

@@ -13,6 +13,8 @@
 #include "controls/bitmap_button.h"
 #include "controls/button_with_help.h"
 #include "controls/color_static.h"
+#include "controls/color_tab.h"
+#include "controls/on_screen_keyboard.h"
 #include "controls/scrollable_options_list.h"
 #include "controls/tree_view.h"
 #include "platform/ole_date_time.h"
@@ -40,6 +42,8 @@ public:
     static constexpr UINT IDC_RESULTS = 1049;
     static constexpr UINT IDC_STORAGE_LABEL = 1064;
     static constexpr UINT IDC_STORAGE = 1693;
+    static constexpr UINT IDC_KEYBOARD_TAB = 1087;
+    static constexpr UINT IDC_KEYBOARD = 1090;
     static constexpr UINT kAccessionScannedMessage = 0x429;
     static constexpr UINT kAutoCaptureDelay = 100;
 
@@ -94,6 +98,11 @@ public:
     COCTRLPBitmapButton& GetAllowEntryButton() { return m_allowEntry; }
     CListCtrl& GetStorageList() { return m_storage; }
     const COSPTimer& GetAutoCaptureTimer() const { return m_autoCapture; }
+    COCTRLPColorTab& GetKeyboardTab() { return m_keyboardTab; }
+    COCTRLPOnScreenKeyboard& GetKeyboard() { return m_keyboard; }
+    // The keyboard area is open (the "KEYBOARD" tab toggles it).
+    BOOL IsKeyboardAreaOpen() const { return m_keyboardArea; }
+    void ToggleKeyboardArea();
 
 protected:
     void CreateControls() override;
@@ -108,6 +117,7 @@ private:
     void FillStorageServers();
     void CloseOpenPatient();
     void OnResultClicked();
+    void OnResultRightClicked(HTREEITEM row);
     HTREEITEM SelectedRow();
 
     CQuillmossKRMDlg& m_dialog;
@@ -117,6 +127,14 @@ private:
     COCTRLPBitmapButton m_clear, m_recent, m_allowEntry;
     COCTRLPButtonWithHelp m_query, m_capture, m_continue, m_goBack;
     COCTRLPTreeViewCtrl m_results;
+    // The tab tells the page of a click on it.
+    class KeyboardTab : public COCTRLPColorTab {
+    protected:
+        void OnLButtonDown(UINT flags, CPoint point) override;
+    };
+    KeyboardTab m_keyboardTab;
+    COCTRLPOnScreenKeyboard m_keyboard;
+    BOOL m_keyboardArea = FALSE;
     CListCtrl m_storage;
     COSPImageList m_icons;
     std::vector<Ko::Dicom::Dataset> m_answers;

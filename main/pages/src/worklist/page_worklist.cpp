@@ -15,6 +15,7 @@
 #include "dicom_adapters/patient_codes.h"
 #include "dicom_adapters/person_names.h"
 #include "dicom_client/client_logging.h"
+#include "dicom_client/row_copy_menu.h"
 #include "dicom_client/server_entry.h"
 #include "dicom_client/server_list.h"
 #include "dicom_client/storage_server_list.h"
@@ -24,6 +25,7 @@
 #include "pages/pending_capture_choice.h"
 #include "pages/query_keys.h"
 #include "pages/worklist_result_cells.h"
+#include "platform/ui/system_metrics.h"
 #include "shell/main_pages.h"
 #include "shell/patient_conflict_dlg.h"
 #include "shell/patient_id_rules.h"
@@ -103,6 +105,8 @@ void CPageWorklist::CreateControls()
     m_continue.Create(OSPTranslate("Continue Using Selected Entry"), visible | WS_TABSTOP, CRect(0, 0, 300, 48), this,
                       IDC_CONTINUE);
     m_goBack.Create(OSPTranslate("Go Back"), visible | WS_TABSTOP, CRect(0, 0, 150, 48), this, IDC_GO_BACK);
+    m_keyboardTab.Create(OSPTranslate("KEYBOARD"), WS_CHILD, CRect(0, 0, 120, 22), this, IDC_KEYBOARD_TAB);
+    m_keyboard.CreateEx(0, "", "", WS_CHILD, CRect(0, 0, 10, 10), this, IDC_KEYBOARD);
     m_controlsMade = TRUE;
 }
 
@@ -115,6 +119,8 @@ BOOL CPageWorklist::OnInitDialog()
     StyleTitleStaticText(&m_title, FALSE, TRUE, FALSE);
     StyleTitleStaticText(&m_specification, FALSE, TRUE, FALSE);
     StyleTitleStaticText(&m_storageLabel, FALSE, TRUE, FALSE);
+    StyleColorTab(&m_keyboardTab);
+    StyleOnScreenKeyboard(&m_keyboard);
     m_clear.SetBitmap(202, OSP_NO_COLOR);
     m_recent.SetBitmap(316, OSP_NO_COLOR);
     m_allowEntry.SetBitmap(24037, OSP_NO_COLOR);
@@ -281,9 +287,25 @@ void CPageWorklist::LayoutControls()
     const CRect title = placeOf(m_title);
     m_title.MoveWindow(title.left, title.top, client.right - 5 - title.left, title.Height());
 
+    // The keyboard takes the lowest quarter when its area is open, with its
+    // tab right above it; closed, the tab stands at the bottom margin.
+    int bottom = client.bottom;
+    const BOOL keyboards = theConfiguration.m_showOnScreenKeyboards != 0;
+    const BOOL keyboardShown = keyboards && m_keyboardArea;
+    const CRect tab = placeOf(m_keyboardTab);
+    if (keyboardShown) {
+        const int keyboardTop = client.bottom - client.Height() / 4;
+        m_keyboard.MoveWindow(client.left, keyboardTop, client.Width(), client.bottom - keyboardTop);
+        m_keyboardTab.MoveWindow(client.left + 5, keyboardTop - tab.Height(), tab.Width(), tab.Height());
+        bottom = keyboardTop - tab.Height();
+    } else if (keyboards) {
+        m_keyboardTab.MoveWindow(client.left + 5, client.bottom - 5 - tab.Height(), tab.Width(), tab.Height());
+        bottom = client.bottom - 5 - tab.Height();
+    }
+    m_keyboard.ShowWindow(keyboardShown ? SW_SHOW : SW_HIDE);
+    m_keyboardTab.ShowWindow(keyboards ? SW_SHOW : SW_HIDE);
     const CRect back = placeOf(m_goBack);
-    m_goBack.MoveWindow(client.right - 5 - back.Width(), client.bottom - 5 - back.Height(), back.Width(),
-                        back.Height());
+    m_goBack.MoveWindow(client.right - 5 - back.Width(), bottom - 5 - back.Height(), back.Width(), back.Height());
     const CRect goBack = placeOf(m_goBack);
     const CRect cont = placeOf(m_continue);
     m_continue.MoveWindow(client.left + 5, goBack.top, cont.Width(), cont.Height());
@@ -296,6 +318,33 @@ void CPageWorklist::LayoutControls()
         control->MoveWindow(storageLeft, rect.top, std::max(10, client.right - 5 - storageLeft), rect.Height());
     }
     Invalidate(FALSE);
+}
+
+void CPageWorklist::ToggleKeyboardArea()
+{
+    m_keyboardArea = !m_keyboardArea;
+    LayoutControls();
+}
+
+void CPageWorklist::KeyboardTab::OnLButtonDown(UINT flags, CPoint point)
+{
+    COCTRLPColorTab::OnLButtonDown(flags, point);
+    if (auto* page = dynamic_cast<CPageWorklist*>(GetParent()))
+        page->ToggleKeyboardArea();
+}
+
+void CPageWorklist::OnResultRightClicked(HTREEITEM row)
+{
+    if (!row || m_results.IsCellItem(row))
+        return;
+    std::vector<CString> cells;
+    // The items share the header's columns.
+    const int columns = m_results.GetColumnCount(TVI_ROOT);
+    for (int column = 0; column < columns; ++column)
+        cells.push_back(m_results.GetItemText(row, column));
+    POINT at{};
+    GetCursorPos(&at);
+    ShowRowCopyMenu(this, at, cells, m_results.GetBodyTree().GetLastHitInfo().column);
 }
 
 // ------------------------------------------------------------ commands
@@ -334,6 +383,10 @@ LRESULT CPageWorklist::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case OCTRLP_TVN_DBLCLK:
         if (fromTree)
             OnContinueWithSelectedEntry();
+        return 0;
+    case OCTRLP_TVN_RCLICK:
+        if (fromTree)
+            OnResultRightClicked(reinterpret_cast<HTREEITEM>(wParam));
         return 0;
     case OCTRLP_TVN_COLUMNSHOWN:
         if (fromTree) {
@@ -696,6 +749,13 @@ void CPageWorklist::ProceedToCapture()
     const Ko::Dicom::Dataset& dataset = theCurrentStudyContext();
     if (theConfiguration.m_prefixWhenCapturing && IsPatientIDPrefixRuleDefined())
         SetDicomString(dataset, kPatientId, ApplyPatientIDPrefix(GetDicomString(dataset, kPatientId)), TRUE);
+    // A typed or ordered patient that looks like another stored one is shown
+    // to the operator, who may stop here.
+    if (theConfiguration.m_checkNewPatientConflicts &&
+        !CheckPatientConflicts(GetDicomString(dataset, kPatientId), GetDicomString(dataset, kOtherIds, TRUE, "\\"),
+                               GetDicomString(dataset, kPatientName), GetDicomDate(dataset, kBirthDate),
+                               GetDicomString(dataset, kSex)))
+        return;
     // The role goes with a responsible person only: an answer that returned
     // the key empty would otherwise make every captured image invalid.
     if (GetDicomString(dataset, kResponsiblePerson).IsEmpty())

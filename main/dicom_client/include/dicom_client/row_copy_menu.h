@@ -1,5 +1,6 @@
-// The queue dialogs' right-click menu: the clicked cell's text or the whole
-// row's (cells joined with ", ") to the clipboard.
+// The right-click menu of the queue dialogs and of the worklist results: the
+// clicked cell's text or the whole row's (cells joined with ", ") to the
+// clipboard.
 #pragma once
 
 #include <vector>
