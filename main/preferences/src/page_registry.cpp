@@ -51,6 +51,7 @@
 #include "preferences/pages/pref_page_other_extension_ewe.h"
 #include "preferences/pages/pref_page_note.h"
 #include "preferences/pages/pref_page_password_policies.h"
+#include "preferences/pages/pref_page_permissions.h"
 #include "preferences/pages/pref_page_permissions_other.h"
 #include "preferences/pages/pref_page_requires_permissions.h"
 #include "preferences/pages/pref_page_tooth_control.h"
@@ -148,6 +149,7 @@ const std::vector<PageMaker>& Makers()
         Maker<CPrefPageDataEntry_CommandLine>("CPrefPageDataEntry_CommandLine"),
         Maker<CPrefPageRequiresPermissions>("CPrefPageRequiresPermissions"),
         Maker<CPrefPagePermissionsOther>("CPrefPagePermissionsOther"),
+        Maker<CPrefPagePermissions>("CPrefPagePermissions"),
         Maker<CPrefPagePasswordPolicies>("CPrefPagePasswordPolicies"),
     };
     return makers;

@@ -27,6 +27,7 @@
 #include "platform/ui/ui_application.h"
 #include "testsupport/event_loop.h"
 #include "testsupport/isolated_folders.h"
+#include "testsupport/modal_dialog_driving.h"
 #include "testsupport/mouse_events.h"
 
 namespace qm::test {
@@ -41,10 +42,7 @@ Dialog* RunningDialog()
     return dynamic_cast<Dialog*>(CWnd::FromHandle(handle));
 }
 
-inline void ClickButton(CWnd& button)
-{
-    Click(button, CPoint(button.GetWidget()->width() / 2, button.GetWidget()->height() / 2));
-}
+// ClickButton is the shared one of testsupport/modal_dialog_driving.h.
 
 // Clicks the list's button of that id and lets the posted command arrive.
 inline void ClickListButton(COCTRLPGraphicButtonListCtrl& list, UINT id)
