@@ -176,14 +176,23 @@ TEST_F(ModifiedImageSavingTest, SaveAndStayStoresTheCaptureAndShowsItAsRetrieved
     std::vector<UINT> ids;
     for (int i = 0; i < saving->GetCount(); ++i)
         ids.push_back(saving->GetIdAt(i));
-    EXPECT_EQ(ids, std::vector<UINT>{qm::pages::kCommandSaveAndStay});
+    // The exports, then Save & Stay; the leave button only while capturing.
+    const std::vector<UINT> exports = {qm::pages::kCommandExportImages, qm::pages::kCommandExportAsSingleImage, 0,
+                                       qm::pages::kCommandExportDicomDir};
+    std::vector<UINT> expected = exports;
+    expected.insert(expected.end(), {0, qm::pages::kCommandSaveAndStay});
+    EXPECT_EQ(ids, expected);
     // On a viewing-only workstation retrieved images are saved as they change.
     theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_stationType = 1; });
     page.BuildCommandList();
     rebuilt = page.GetCommands().GetSubList(qm::pages::kCommandImageOperations);
     ASSERT_NE(rebuilt, nullptr);
-    for (int i = 0; i < rebuilt->GetCount(); ++i)
-        EXPECT_NE(rebuilt->GetIdAt(i), static_cast<UINT>(qm::pages::kCommandSaveAndExport));
+    saving = rebuilt->GetSubList(qm::pages::kCommandSaveAndExport);
+    ASSERT_NE(saving, nullptr);
+    ids.clear();
+    for (int i = 0; i < saving->GetCount(); ++i)
+        ids.push_back(saving->GetIdAt(i));
+    EXPECT_EQ(ids, exports);
     theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_stationType = 0; });
 }
 

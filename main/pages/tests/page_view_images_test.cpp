@@ -421,7 +421,15 @@ TEST_F(RetrievedImagesPage, TheSaveListRepeatsTheLeaveButtonOfACapturedSession)
 
 TEST(RetrievedImagesCommands, TreeFollowsTheSourceTheSettingsAndTheOrganizer)
 {
-    // Ids of the "Image Operations" sub-list and of its sub-lists, 0 a separator.
+    // Ids of the "Image Operations" sub-list and of its sub-lists, 0 a separator:
+    // printing, "Save and Export", "View Images As ..." and "View DICOM Tags".
+    const std::vector<UINT> kOperations = {32796, 0, 32776, 0, 32963, 0, 32795, 0, 0};
+    const std::vector<UINT> kExports = {32776, 32851, 0, 32817};
+    const auto Exports = [&](std::vector<UINT> more) {
+        std::vector<UINT> all = kExports;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
     struct Case {
         BOOL retrieved;
         BOOL captureAllowed;
@@ -431,15 +439,15 @@ TEST(RetrievedImagesCommands, TreeFollowsTheSourceTheSettingsAndTheOrganizer)
         std::vector<UINT> saving;
         std::vector<UINT> viewAs;
     } cases[] = {
-        {TRUE, FALSE, TRUE, TRUE, {32963}, {}, {32963, 32964, 32965, 32992, 0, 32966, 0, 32797}},
-        {TRUE, FALSE, TRUE, FALSE, {32963}, {}, {32963, 32964, 0, 32966, 0, 32797}},
-        {TRUE, FALSE, FALSE, TRUE, {32963}, {}, {32966, 0, 32797}},
+        {TRUE, FALSE, TRUE, TRUE, kOperations, kExports, {32963, 32964, 32965, 32992, 0, 32966, 0, 32797}},
+        {TRUE, FALSE, TRUE, FALSE, kOperations, kExports, {32963, 32964, 0, 32966, 0, 32797}},
+        {TRUE, FALSE, FALSE, TRUE, kOperations, kExports, {32966, 0, 32797}},
         // A retrieved session on a capturing workstation stores new and
         // modified images without leaving; a captured one also repeats the
         // leave button.
-        {TRUE, TRUE, TRUE, FALSE, {32776, 0, 32963}, {32987}, {32963, 32964, 0, 32966, 0, 32797}},
-        {FALSE, TRUE, FALSE, FALSE, {32776, 0, 32963}, {1027, 0, 32987}, {32966, 0, 32797}},
-        {FALSE, FALSE, FALSE, FALSE, {32776, 0, 32963}, {1027, 0, 32987}, {32966, 0, 32797}},
+        {TRUE, TRUE, TRUE, FALSE, kOperations, Exports({0, 32987}), {32963, 32964, 0, 32966, 0, 32797}},
+        {FALSE, TRUE, FALSE, FALSE, kOperations, Exports({0, 1027, 0, 32987}), {32966, 0, 32797}},
+        {FALSE, FALSE, FALSE, FALSE, kOperations, Exports({0, 1027, 0, 32987}), {32966, 0, 32797}},
     };
     const auto ids = [](const std::vector<qm::pages::RetrievedImagesCommand>& list) {
         std::vector<UINT> found;
@@ -465,18 +473,19 @@ TEST(RetrievedImagesCommands, TreeFollowsTheSourceTheSettingsAndTheOrganizer)
             EXPECT_TRUE(root[1].IsSeparator());
             root.erase(root.begin(), root.begin() + 2);
         }
-        // The compare and image desktop groups come next, always.
-        ASSERT_GE(root.size(), 2u);
-        EXPECT_EQ(root[0].id, 32814u);
-        EXPECT_EQ(root[1].id, 1127u);
-        root.erase(root.begin(), root.begin() + 2);
+        // Image Enhancements, the compare and image desktop groups come next, always.
+        ASSERT_GE(root.size(), 3u);
+        EXPECT_EQ(root[0].id, 32802u);
+        EXPECT_EQ(root[1].id, 32814u);
+        EXPECT_EQ(root[2].id, 1127u);
+        root.erase(root.begin(), root.begin() + 3);
         ASSERT_EQ(root.size(), 2u);
         EXPECT_TRUE(root[0].IsSeparator());
         EXPECT_EQ(root[1].id, 32776u);
         EXPECT_EQ(std::string(root[1].caption), "Image Operations");
         const auto& operations = root[1].subList;
         EXPECT_EQ(ids(operations), c.operations);
-        const auto& viewAs = operations.back();
+        const auto& viewAs = operations[4];
         EXPECT_EQ(std::string(viewAs.caption), "View Images As ...");
         EXPECT_EQ(ids(viewAs.subList), c.viewAs);
         const auto& progression = viewAs.subList[viewAs.subList.size() - 3];
@@ -490,16 +499,14 @@ TEST(RetrievedImagesCommands, TreeFollowsTheSourceTheSettingsAndTheOrganizer)
             EXPECT_EQ(std::string(viewAs.subList[1].toolTip),
                       "Organizes the display of the images into a list of thumbnail images.");
         }
-        if (c.saving.empty())
-            continue;
-        EXPECT_EQ(std::string(operations[0].caption), "Save and Export");
-        EXPECT_EQ(ids(operations[0].subList), c.saving);
-        const auto& first = operations[0].subList[0];
-        if (first.id == 1027) {
-            EXPECT_EQ(std::string(first.caption), "Save & Go Back");
-            EXPECT_EQ(std::string(first.toolTip), "Saves the images and goes back to the query screen");
-            EXPECT_EQ(first.bitmap, 137u);
-        }
+        EXPECT_EQ(std::string(operations[2].caption), "Save and Export");
+        EXPECT_EQ(ids(operations[2].subList), c.saving);
+        for (const auto& entry : operations[2].subList)
+            if (entry.id == 1027) {
+                EXPECT_EQ(std::string(entry.caption), "Save & Go Back");
+                EXPECT_EQ(std::string(entry.toolTip), "Saves the images and goes back to the query screen");
+                EXPECT_EQ(entry.bitmap, 137u);
+            }
     }
 }
 
@@ -518,14 +525,14 @@ TEST(RetrievedImagesCommands, TheViewingWindowsHaveTheirEntries)
         context.showImageDesktop = c.showImageDesktop;
         context.quarterInch = 25;
         const auto root = qm::pages::BuildRetrievedImagesCommands(context);
-        ASSERT_GE(root.size(), 2u);
-        EXPECT_EQ(std::string(root[0].caption), "Compare Images");
-        ASSERT_EQ(root[0].subList.size(), 1u);
-        EXPECT_EQ(root[0].subList[0].id, 32814u);
-        EXPECT_EQ(std::string(root[0].subList[0].caption), "Compare Selected Images");
-        EXPECT_EQ(root[1].id, c.second);
+        ASSERT_GE(root.size(), 3u);
+        EXPECT_EQ(std::string(root[1].caption), "Compare Images");
+        ASSERT_EQ(root[1].subList.size(), 1u);
+        EXPECT_EQ(root[1].subList[0].id, 32814u);
+        EXPECT_EQ(std::string(root[1].subList[0].caption), "Compare Selected Images");
+        EXPECT_EQ(root[2].id, c.second);
         std::vector<UINT> ids;
-        for (const auto& entry : root[1].subList) {
+        for (const auto& entry : root[2].subList) {
             ids.push_back(entry.id);
             const bool added = entry.id >= 336 && entry.id <= 338;
             EXPECT_EQ(entry.indent, added ? 25 : 0) << entry.id;

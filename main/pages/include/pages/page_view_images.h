@@ -127,6 +127,17 @@ public:
     // A layout strip entry (a series or study key) dropped on a window.
     void DropSeries(const CString& key, HWND target);
 
+    // The print dialogs, the export engine, the images as one picture and a
+    // DICOMDIR folder, each over the selected images (all when none is).
+    void OnPrintImages(BOOL dicom);
+    void OnExportImages();
+    void OnExportAsSingleImage();
+    void OnExportDicomDir();
+    // "Image Enhancements": the current image alone, opened.
+    void OnImageEnhancements();
+    // "View DICOM Tags": the current image's dataset.
+    void OnViewDicomTags();
+
     // The stored view mode, or 1 for a layout mode while no organizer can be made.
     int GetViewMode() const;
     // A view-mode command: nothing when the mode is shown already.
@@ -221,6 +232,8 @@ protected:
 
 private:
     void EndFullImageWait();
+    // The full images of the selected stamps (all when none is selected).
+    BOOL GetFullImagesOfSelection();
     // A stamp's full image, refreshed in the views when it was replaced.
     BOOL EnsureFullImageOf(CKoDicomImageWrapper* wrapper, COLPLayoutTile* tile);
     // The changed dataset to its file and database entry; FALSE when the

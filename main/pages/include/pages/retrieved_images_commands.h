@@ -51,6 +51,10 @@ struct RetrievedImagesCommandContext {
     int32_t intoSeriesRule = 1;
     BOOL captureScriptsDefined = FALSE;
     BOOL severalPatients = FALSE;
+    // 0 Windows printers only, 1 DICOM printers only, 2 both.
+    int32_t printSetting = 0;
+    // Display "Data Correction" option.
+    BOOL showDataCorrection = FALSE;
 };
 
 enum RetrievedImagesCommandId : UINT {
@@ -77,6 +81,15 @@ enum RetrievedImagesCommandId : UINT {
     kCommandAddSeriesToDesktop = 337,
     kCommandAddAllToDesktop = 336,
     kCommandDisplayImageBar = 334,
+    kCommandPrintImages = 32796,
+    kCommandDicomPrintImages = 32815,
+    kCommandEditImageInformation = 32823,
+    kCommandReorganizeImages = 32990,
+    kCommandExportImages = 32776,
+    kCommandExportAsSingleImage = 32851,
+    kCommandExportDicomDir = 32817,
+    kCommandViewDicomTags = 32795,
+    kCommandImageEnhancements = 32802,
     kCommandAddToBeForwarded = 32834,
     kCommandForwardNow = 32833,
     // One per storage server, sorted by name: 275 up to 298.

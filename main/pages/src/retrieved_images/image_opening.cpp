@@ -3,7 +3,9 @@
 #include "dicom_adapters/image_wrapper_list.h"
 #include "imaging/image.h"
 #include "imaging/image_viewer_control.h"
+#include "pages/dicom_information_dlg.h"
 #include "pages/page_view_images.h"
+#include "platform/ui/cursor.h"
 #include "shell/main_pages.h"
 #include "shell/quillmoss_dlg.h"
 #include "utility/critical_processes.h"
@@ -43,5 +45,29 @@ void CPageViewImages::ShowImageFullScreen(CKoDicomImageWrapper* wrapper)
             if (copy && !COIPImageViewerControlFullScreenWnd::ShowFullScreen(copy, nullptr, this, nullptr, TRUE))
                 delete copy;
         }
+    ResumeViews();
+}
+
+void CPageViewImages::OnImageEnhancements()
+{
+    CKoDicomImageWrapper* current = GetCurrentImage();
+    if (!current)
+        return;
+    GetImages().SelectWrapper(current, true, TRUE);
+    OpenSelectedImage();
+}
+
+void CPageViewImages::OnViewDicomTags()
+{
+    CKoDicomImageWrapper* current = GetCurrentImage();
+    if (!current)
+        return;
+    SuspendViews();
+    {
+        CWaitCursor wait;
+        CDICOMInformationDlg dialog(this);
+        dialog.dataset = *current;
+        dialog.DoModal();
+    }
     ResumeViews();
 }

@@ -898,6 +898,8 @@ void CPageViewImages::BuildCommandList()
     context.intoSeriesRule = GetRetrievedImagesSettings().intoSeriesRule;
     context.captureScriptsDefined = qm::capture::GetCaptureScripts().GetCount() > 0;
     context.severalPatients = ListHoldsSeveralPatients(&GetImages());
+    context.printSetting = GetRetrievedImagesSettings().printSetting;
+    context.showDataCorrection = theConfiguration.m_displayDataCorrection != 0;
     const std::vector<CDicomServerDefinition> definitions = GetDicomServerList().GetDefinitions();
     for (size_t i = 0; i < definitions.size(); ++i)
         if (definitions[i].IsStorageServer())
@@ -916,6 +918,20 @@ void CPageViewImages::UpdateCommandStates()
     qm::pages::UpdateViewingCommandStates(*this);
     if (COCTRLPGraphicButtonListCtrl* capture = m_commands.GetSubList(qm::pages::kCommandCapture))
         capture->EnableButton(qm::pages::kCommandCaptureContinuous, CheckContinuousSeriesSource(GetCurrentImage(), FALSE));
+    const BOOL current = GetCurrentImage() != nullptr;
+    const int selected = GetSelectedCount();
+    const int mode = GetViewMode();
+    m_commands.EnableButton(qm::pages::kCommandImageEnhancements, current);
+    if (COCTRLPGraphicButtonListCtrl* operations = m_commands.GetSubList(qm::pages::kCommandImageOperations)) {
+        operations->EnableButton(qm::pages::kCommandViewDicomTags, current && selected == 1);
+        operations->EnableButton(qm::pages::kCommandEditImageInformation,
+                                 theConfiguration.m_displayDataCorrection && current && selected == 1);
+        if (COCTRLPGraphicButtonListCtrl* save = operations->GetSubList(qm::pages::kCommandSaveAndExport))
+            save->EnableButton(qm::pages::kCommandExportAsSingleImage,
+                               selected > 1 || ((mode == qm::pages::ViewAnatomical ||
+                                                 mode == qm::pages::ViewMixedModality) &&
+                                                !m_selectedLayoutKey.IsEmpty()));
+    }
     // Every entry of the lists so far is enabled whatever the selection;
     // the view-mode entry of the mode shown is shown as the current one.
     COCTRLPGraphicButtonListCtrl* operations = m_commands.GetSubList(qm::pages::kCommandImageOperations);
@@ -1551,6 +1567,13 @@ BOOL CPageViewImages::OnCommand(WPARAM wParam, LPARAM lParam)
     case qm::pages::kCommandAddToBeForwarded:
         OnAddToBeForwarded(nullptr);
         return TRUE;
+    case qm::pages::kCommandPrintImages: OnPrintImages(FALSE); return TRUE;
+    case qm::pages::kCommandDicomPrintImages: OnPrintImages(TRUE); return TRUE;
+    case qm::pages::kCommandExportImages: OnExportImages(); return TRUE;
+    case qm::pages::kCommandExportAsSingleImage: OnExportAsSingleImage(); return TRUE;
+    case qm::pages::kCommandExportDicomDir: OnExportDicomDir(); return TRUE;
+    case qm::pages::kCommandImageEnhancements: OnImageEnhancements(); return TRUE;
+    case qm::pages::kCommandViewDicomTags: OnViewDicomTags(); return TRUE;
     case qm::pages::kCommandForwardNow:
         OnForwardNow();
         return TRUE;

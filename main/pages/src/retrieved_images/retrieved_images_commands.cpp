@@ -52,34 +52,63 @@ std::vector<RetrievedImagesCommand> ViewImagesAsList(const RetrievedImagesComman
 std::vector<RetrievedImagesCommand> ImageOperationsList(const RetrievedImagesCommandContext& context)
 {
     std::vector<RetrievedImagesCommand> list;
-    std::vector<RetrievedImagesCommand> saving;
-    // The leave button again, for a session of captured images.
-    if (!context.retrieved) {
-        RetrievedImagesCommand leave = Entry(kCommandLeave, 137, "", "");
-        leave.caption = context.leaveCaption;
-        leave.toolTip = context.leaveToolTip;
-        saving.push_back(std::move(leave));
-    }
-    // New or modified images can be stored without leaving the page.
-    if (!context.retrieved || context.captureAllowed) {
-        if (!saving.empty())
-            saving.push_back(Separator());
-        saving.push_back(Entry(kCommandSaveAndStay, 171, "Save & Stay",
-                               "Saves any new or modified images and stays on this screen (does not go back to the "
-                               "previous screen).  Note that this will change the current view into the 'View "
-                               "Images' view."));
-    }
-    if (!saving.empty()) {
+    if (context.printSetting == 2) {
         RetrievedImagesCommand button =
-            Entry(kCommandSaveAndExport, 171, "Save and Export", "Save or export image options.");
-        button.subList = std::move(saving);
+            Entry(kCommandPrintImages, 165, "Print Images",
+                  "Permits selection of printing to either a DICOM or Window's based printer.");
+        button.subList.push_back(
+            Entry(kCommandDicomPrintImages, 165, "DICOM Print Images", "Prints all of the listed images to a DICOM printer."));
+        button.subList.push_back(Entry(kCommandPrintImages, 165, "Windows Print Images",
+                                       "Prints all of the listed images to a Window's printer."));
         list.push_back(std::move(button));
+    } else if (context.printSetting == 1) {
+        list.push_back(
+            Entry(kCommandDicomPrintImages, 165, "DICOM Print Images", "Prints all of the listed images to a DICOM printer."));
+    } else {
+        list.push_back(Entry(kCommandPrintImages, 165, "Print Images", "Prints all of the listed images to a Window's printer."));
+    }
+    list.push_back(Separator());
+    if (context.showDataCorrection) {
+        list.push_back(Entry(kCommandEditImageInformation, 204, "Edit Image Information",
+                             "Permits modification of the DICOM information associated with the image."));
         list.push_back(Separator());
     }
+    {
+        RetrievedImagesCommand button =
+            Entry(kCommandSaveAndExport, 171, "Save and Export", "Save or export image options.");
+        button.subList.push_back(Entry(kCommandExportImages, 171, "Save / Export Image", "Saves the selected images to a file."));
+        button.subList.push_back(Entry(kCommandExportAsSingleImage, 171, "Save / Export All Images As A Single Image",
+                                       "Merges all of the images into a single layout and then saves the single "
+                                       "image to a file."));
+        button.subList.push_back(Separator());
+        button.subList.push_back(
+            Entry(kCommandExportDicomDir, 171, "Export DICOMDIR", "Exports a DICOMDIR of the selected images."));
+        if (!context.retrieved) {
+            button.subList.push_back(Separator());
+            RetrievedImagesCommand leave = Entry(kCommandLeave, 137, "", "");
+            leave.caption = context.leaveCaption;
+            leave.toolTip = context.leaveToolTip;
+            button.subList.push_back(std::move(leave));
+        }
+        // Images being captured can be stored without leaving the page.
+        if (!context.retrieved || context.captureAllowed) {
+            button.subList.push_back(Separator());
+            button.subList.push_back(Entry(kCommandSaveAndStay, 171, "Save & Stay",
+                                           "Saves any new or modified images and stays on this screen (does not go "
+                                           "back to the previous screen).  Note that this will change the current "
+                                           "view into the 'View Images' view."));
+        }
+        list.push_back(std::move(button));
+    }
+    list.push_back(Separator());
     RetrievedImagesCommand viewAs = Entry(kCommandViewCollection, 30006, "View Images As ...",
                                           "Allows you to change how the various images are displayed.");
     viewAs.subList = ViewImagesAsList(context);
     list.push_back(std::move(viewAs));
+    list.push_back(Separator());
+    list.push_back(Entry(kCommandViewDicomTags, 182, "View DICOM Tags", "Displays all of the DICOM information for the image."));
+    list.push_back(Separator());
+    list.push_back(Separator());
     if (context.forwardingMenu) {
         RetrievedImagesCommand button =
             Entry(kCommandAddToBeForwarded, 141, "Add To Be Forwarded",
@@ -200,10 +229,13 @@ std::vector<RetrievedImagesCommand> BuildRetrievedImagesCommands(const Retrieved
         root.push_back(CaptureGroup(context));
         root.push_back(Separator());
     }
+    root.push_back(Entry(kCommandImageEnhancements, 176, "Image Enhancements",
+                         "Accesses image enhancements such as brightness/contrast, noise reduction and "
+                         "measurements."));
     root.push_back(CompareImagesGroup());
     root.push_back(context.showImageDesktop ? ImageDesktopGroup(context.quarterInch) : DisplayImageBarEntry());
     std::vector<RetrievedImagesCommand> operations = ImageOperationsList(context);
-    if (!operations.empty()) {
+    {
         root.push_back(Separator());
         RetrievedImagesCommand button = Entry(kCommandImageOperations, 156, "Image Operations",
                                               "Contains various viewing, saving, exporting and transfer options.");

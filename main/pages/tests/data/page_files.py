@@ -28,6 +28,10 @@ standings DIR    normal.dcm, localizer.dcm, retaken.dcm and ghosted.dcm:
                  intraoral images of one series whose Image Type is
                  ORIGINAL\\PRIMARY, ORIGINAL\\LOCALIZER, and PRIMARY with
                  the term RETAKEN or GHOSTED.
+dicomdir DIR     ten images of one patient for the DICOMDIR export, listed in
+                 DIR/files.txt: eight CR images (Modalities in Study CR), a CT
+                 image whose Modalities in Study is CT\\PR and an OT image
+                 without Modalities in Study.
 """
 import os
 import shutil
@@ -297,5 +301,41 @@ def standings(folder):
                     extra={"ImageType": image_type, "InstanceNumber": number})
 
 
+def dicomdir(folder):
+    study = generate_uid()
+    names = []
+    # What the study and series records of a DICOMDIR require.
+    records = {"StudyDate": "20240102", "StudyTime": "101500", "StudyID": "7", "AccessionNumber": "A7",
+               "StudyDescription": "Export", "SeriesNumber": 1}
+    for number in range(1, 9):
+        name = "cr%d.dcm" % number
+        new_dataset(os.path.join(folder, name), "CR", 20 + number, 30, 1, 8, study=study,
+                    extra=dict(records, ModalitiesInStudy=["CR"], InstanceNumber=number))
+        names.append(name)
+    new_dataset(os.path.join(folder, "ct.dcm"), "CT", 32, 32, 1, 12, study=study,
+                extra=dict(records, ModalitiesInStudy=["CT", "PR"], InstanceNumber=9))
+    names.append("ct.dcm")
+    new_dataset(os.path.join(folder, "other.dcm"), "OT", 16, 24, 1, 8, study=study,
+                extra=dict(records, InstanceNumber=10))
+    names.append("other.dcm")
+    with open(os.path.join(folder, "files.txt"), "w") as listing:
+        listing.write("\n".join(names) + "\n")
+
+
+def fileset(dicomdir_path):
+    """Prints each instance of the DICOMDIR's file set: its SOP Instance UID
+    and the file it names, one per line."""
+    from pydicom.fileset import FileSet
+    for instance in FileSet(pydicom.dcmread(dicomdir_path)):
+        print(instance.SOPInstanceUID, instance.path)
+
+
+def samepixels(first, second):
+    """Exits 0 when both files' pixels, as pydicom decodes them, are equal."""
+    a = pydicom.dcmread(first).pixel_array
+    b = pydicom.dcmread(second).pixel_array
+    sys.exit(0 if a.shape == b.shape and (a == b).all() else 1)
+
+
 if __name__ == "__main__":
-    {"standings": standings, "extraction": extraction, "page": page, "saving": saving, "pixels": pixels, "single": single, "cine": cine}[sys.argv[1]](*sys.argv[2:])
+    {"dicomdir": dicomdir, "fileset": fileset, "samepixels": samepixels, "standings": standings, "extraction": extraction, "page": page, "saving": saving, "pixels": pixels, "single": single, "cine": cine}[sys.argv[1]](*sys.argv[2:])
