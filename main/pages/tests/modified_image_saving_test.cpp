@@ -175,13 +175,13 @@ TEST_F(ModifiedImageSavingTest, SaveAndStayStoresTheCaptureAndShowsItAsRetrieved
     ASSERT_NE(saving, nullptr);
     std::vector<UINT> ids;
     for (int i = 0; i < saving->GetCount(); ++i)
-        ids.push_back(saving->GetIdAt(i));
+        ids.push_back(saving->GetIdAt(i) == COCTRLPGraphicButtonListCtrl::kSeparatorId ? 0 : saving->GetIdAt(i));
     // The exports, then Save & Stay; the leave button only while capturing.
     const std::vector<UINT> exports = {qm::pages::kCommandExportImages, qm::pages::kCommandExportAsSingleImage, 0,
                                        qm::pages::kCommandExportDicomDir};
-    std::vector<UINT> expected = exports;
-    expected.insert(expected.end(), {0, qm::pages::kCommandSaveAndStay});
-    EXPECT_EQ(ids, expected);
+    std::vector<UINT> withStay = exports;
+    withStay.insert(withStay.end(), {0, qm::pages::kCommandSaveAndStay});
+    EXPECT_EQ(ids, withStay);
     // On a viewing-only workstation retrieved images are saved as they change.
     theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_stationType = 1; });
     page.BuildCommandList();
@@ -191,7 +191,7 @@ TEST_F(ModifiedImageSavingTest, SaveAndStayStoresTheCaptureAndShowsItAsRetrieved
     ASSERT_NE(saving, nullptr);
     ids.clear();
     for (int i = 0; i < saving->GetCount(); ++i)
-        ids.push_back(saving->GetIdAt(i));
+        ids.push_back(saving->GetIdAt(i) == COCTRLPGraphicButtonListCtrl::kSeparatorId ? 0 : saving->GetIdAt(i));
     EXPECT_EQ(ids, exports);
     theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_stationType = 0; });
 }
