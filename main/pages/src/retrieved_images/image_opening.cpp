@@ -1,6 +1,17 @@
 // Opening an image of the retrieved-images page: on the single-image page,
 // or full screen over the page's monitor.
+#include <filesystem>
+
+#include "configuration/program_configuration.h"
+#include "dicom_adapters/dicom_values.h"
+#include "dicom_adapters/encapsulated_documents.h"
 #include "dicom_adapters/image_wrapper_list.h"
+#include "pages/retrieved_images_settings.h"
+#include "platform/ui/file_dialog.h"
+#include "shell/other_applications.h"
+#include "utility/last_error.h"
+#include "utility/shell_open.h"
+#include "utility/viewer_3d_launcher.h"
 #include "imaging/image.h"
 #include "imaging/image_viewer_control.h"
 #include "pages/dicom_information_dlg.h"
@@ -11,6 +22,47 @@
 #include "utility/critical_processes.h"
 #include "utility/message_box.h"
 #include "utility/translator.h"
+
+namespace {
+
+constexpr const char* kStlClassUid = "1.2.840.10008.5.1.4.1.1.104.3";
+constexpr const char* kPdfClassUid = "1.2.840.10008.5.1.4.1.1.104.1";
+// The explorer-style dialog flag, which the file dialog layer has no name for.
+constexpr DWORD kExplorerStyle = 0x80000;
+
+// Asks, chooses the file, writes the document and opens it with the
+// program the desktop associates with it.
+void ExtractAndOpenDocument(CWnd* owner, const Ko::Dicom::Dataset& dataset, BOOL stl)
+{
+    const char* kind = stl ? "STL" : "PDF";
+    CString question, caption, failure;
+    question.Format(OSPTranslateFormat("Are you sure you want to extract this %s file to your drive?").GetString(), kind);
+    caption.Format(OSPTranslateFormat("Extract %s File").GetString(), kind);
+    failure.Format(OSPTranslateFormat("Unable to Extract %s File").GetString(), kind);
+    if (!OSPMessageBoxYesNo(caption, "%s", question.GetString()))
+        return;
+    CString filter;
+    filter.Format("All Files (*.*)|*.*|%s Files (*.%s)|*.%s||", kind, stl ? "stl" : "pdf", kind);
+    CFileDialog dialog(FALSE, kind, GetEncapsulatedDocumentFileName(dataset),
+                       OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | kExplorerStyle, filter, owner);
+    if (dialog.DoModal() != IDOK)
+        return;
+    const CString path = dialog.GetPathName();
+    if (!(stl ? ExtractEncapsulatedStl(dataset, path) : ExtractEncapsulatedPdf(dataset, path))) {
+        OSPMessageBoxWarning(failure, "%s", OSPLastError.GetString());
+        return;
+    }
+    const CString folder = std::filesystem::path(path.GetString()).parent_path().c_str();
+    COSPShellExecute shell;
+    if (!shell.Open(path, nullptr, folder, SW_SHOWNORMAL))
+        OSPMessageBoxWarning(OSPTranslate("Unable to Open Document"),
+                             OSPTranslate("The document '%s' was saved but could not be opened in a supported "
+                                          "application.  %s")
+                                 .GetString(),
+                             dialog.GetFileName().GetString(), OSPLastError.GetString());
+}
+
+}  // namespace
 
 void CPageViewImages::OpenSelectedImage()
 {
@@ -26,8 +78,47 @@ void CPageViewImages::OpenSelectedImage()
                              process.GetString());
         return;
     }
-    // The single-image page takes the first selected wrapper as its image.
     SuspendViews();
+    {
+        FullImageWait wait(*this);
+        if (!EnsureFullImageOf(wrapper, nullptr)) {
+            ResumeViews();
+            return;
+        }
+        if (qm::pages::IsVolumeImage(wrapper)) {
+            const int32_t display = qm::pages::GetCtVolumeDisplay();
+            if (wrapper->fileName.IsEmpty()) {
+                OSPMessageBoxWarning(OSPTranslate("New CT Volume"), "%s",
+                                     OSPTranslate("The selected CT volume is a new image and cannot be viewed until "
+                                                  "it has been saved to the database.")
+                                         .GetString());
+            } else if (display == 1 && !OSPLaunchLumbrite(wrapper->fileName, TRUE)) {
+                OSPMessageBoxWarning(OSPTranslate("Unable To Invoke 3D Application"),
+                                     OSPTranslate("The Orvane 3D viewing application '%s' could not be invoked.  "
+                                                  "Please check the installation and then retry the "
+                                                  "operation.\n\n%s")
+                                         .GetString(),
+                                     kOSPLumbriteProgramName, OSPLastError.GetString());
+            } else if (display == 2) {
+                const CString name = theConfiguration.m_ctExternalApplication;
+                if (!theOtherApplications.LaunchByName(name, wrapper))
+                    OSPMessageBoxWarning(OSPTranslate("Unable To Invoke 3D Application"),
+                                         OSPTranslate("The selected 3D application '%s' could not be invoked.  Please "
+                                                      "check the definition and then retry the operation.\n\n%s")
+                                             .GetString(),
+                                         name.GetString(), OSPLastError.GetString());
+            }
+            ResumeViews();
+            return;
+        }
+        const CString sopClass = GetDicomString(*wrapper, 0x00080016);
+        if (sopClass == kStlClassUid || sopClass == kPdfClassUid) {
+            ExtractAndOpenDocument(this, *wrapper, sopClass == kStlClassUid);
+            ResumeViews();
+            return;
+        }
+    }
+    // The single-image page takes the first selected wrapper as its image.
     if (!m_dialog.ShowPage(kPageViewImage))
         ResumeViews();
 }
