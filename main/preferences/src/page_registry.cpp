@@ -9,6 +9,7 @@
 #include "preferences/pages/pref_page_advanced_multi_homed.h"
 #include "preferences/pages/pref_page_advanced_operations.h"
 #include "preferences/pages/pref_page_audit_trail.h"
+#include "preferences/pages/pref_page_data_correction.h"
 #include "preferences/pages/pref_page_data_entry.h"
 #include "preferences/pages/pref_page_data_entry_auto_match.h"
 #include "preferences/pages/pref_page_data_entry_auto_view_images.h"
@@ -151,6 +152,7 @@ const std::vector<PageMaker>& Makers()
         Maker<CPrefPagePermissionsOther>("CPrefPagePermissionsOther"),
         Maker<CPrefPagePermissions>("CPrefPagePermissions"),
         Maker<CPrefPagePasswordPolicies>("CPrefPagePasswordPolicies"),
+        Maker<CPrefPageDataCorrection>("CPrefPageDataCorrection"),
     };
     return makers;
 }
