@@ -9,6 +9,7 @@
 #include "capture/install.h"
 #include "capture/image_algorithm_install.h"
 #include "capture/ixdll_manager.h"
+#include "capture_dialogs/install.h"
 #include "databases/administrator_password_dlg.h"
 #include "import_export/install.h"
 #include "preferences/install.h"
@@ -24,6 +25,7 @@ int main()
     qm::printing::InstallPrinting();
     qm::import_export::InstallImportExport();
     qm::capture::InstallCapture();
+    qm::capture_dialogs::InstallCaptureDialogs();
     qm::preferences::InstallPreferences();
     qm::pages::InstallPages();
     qm::capture::InstallImageAlgorithmHost();

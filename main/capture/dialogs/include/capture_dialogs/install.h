@@ -1,0 +1,10 @@
+// Start-up of the capture dialogs that need the pages' windows: installs the
+// advanced image display behind the capture plug-ins' host callback. The
+// program's main calls it; tests that want the dialog call it themselves.
+#pragma once
+
+namespace qm::capture_dialogs {
+
+void InstallCaptureDialogs();
+
+}  // namespace qm::capture_dialogs

@@ -1,0 +1,215 @@
+// The "Image Display" a capture plug-in opens, driven by clicks on its
+// command list: three operations undone in reverse order and redone
+// forward, "Original" enabled exactly while something can be undone, the
+// copy that needs the export permission and reaches the audit trail
+// server, and the caller's image left as it was.
+#include "capture_dialogs/advanced_image_display_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "annotations/install.h"
+#include "configuration/program_configuration.h"
+#include "dicom_adapters/image_wrapper.h"
+#include "imaging/flips.h"
+#include "imaging/point_tone.h"
+#include "imaging/rotate_custom.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/ui_application.h"
+#include "test_datasets.h"
+#include "viewing_peers.h"
+#include "viewing_test_support.h"
+
+namespace {
+
+using Dlg = CAdvancedImageDisplayDlg;
+
+bool SamePixels(const COIPImage* a, const COIPImage* b)
+{
+    if (!a || !b || a->GetWidth() != b->GetWidth() || a->GetHeight() != b->GetHeight() ||
+        a->GetBitsPerPixel() != b->GetBitsPerPixel())
+        return false;
+    const size_t row = (size_t(a->GetWidth()) * a->GetBitsPerPixel() + 7) / 8;
+    for (DWORD y = 0; y < a->GetHeight(); ++y)
+        if (std::memcmp(a->GetPixels() + size_t(y) * a->GetStride(), b->GetPixels() + size_t(y) * b->GetStride(), row))
+            return false;
+    return true;
+}
+
+class AdvancedImageDisplay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qm::platform::ui::EnsureApplication();
+        qm::annotations::InstallAnnotations();
+        saved = static_cast<const CProgramConfigurationFields&>(theConfiguration);
+        theConfiguration.Change([](CProgramConfigurationFields& f) {
+            f.m_defaultRealTimeFilterId = 0;
+            f.m_clipboardFootnote = 0;
+        });
+        qm::platform::ui::SetMessageBoxHook([this](const qm::platform::ui::MessageBoxRequest& request) {
+            boxes.push_back(request.caption);
+            return IDYES;
+        });
+        image.reset(qm::test::MakeImageWrapper(1, 140, 90, {{0x00100010, "Display^Patient"}, {0x00080060, "IO"}}));
+        ASSERT_NE(image, nullptr);
+        original.reset(image->GetFrameImage(0)->Clone(TRUE));
+    }
+    void TearDown() override
+    {
+        if (dialog && dialog->GetSafeHwnd())
+            dialog->DestroyWindow();
+        dialog.reset();
+        qm::platform::ui::SetMessageBoxHook(nullptr);
+        theConfiguration.Change([this](CProgramConfigurationFields& f) { f = saved; });
+    }
+    Dlg& Open()
+    {
+        dialog = std::make_unique<Dlg>(nullptr, image.get());
+        EXPECT_TRUE(dialog->Create(Dlg::IDD, nullptr));
+        dialog->ShowWindow(SW_SHOW);
+        qm::test::SettleEvents();
+        return *dialog;
+    }
+    // A click on each group of the path, then on the command.
+    void ClickPath(std::initializer_list<UINT> groups, UINT id)
+    {
+        COCTRLPGraphicButtonListCtrl* list = &dialog->GetCommands();
+        for (UINT group : groups) {
+            ASSERT_TRUE(qm::test::ClickListEntry(*list, group)) << group;
+            list = list->GetSubList(group);
+            ASSERT_NE(list, nullptr) << group;
+            ASSERT_TRUE(list->IsWindowVisible()) << "the sub-list " << group << " pops up";
+        }
+        ASSERT_TRUE(qm::test::ClickListEntry(*list, id)) << id;
+    }
+    bool Enabled(UINT id)
+    {
+        COCTRLPGraphicButtonListCtrl& list = dialog->GetCommands();
+        for (int i = 0; i < list.GetCount(); ++i)
+            if (list.GetIdAt(i) == id)
+                return list.entries[static_cast<size_t>(i)]->enabled;
+        ADD_FAILURE() << "no entry " << id;
+        return false;
+    }
+
+    CProgramConfigurationFields saved;
+    std::vector<CString> boxes;
+    std::unique_ptr<CKoDicomImageWrapper> image;
+    std::unique_ptr<COIPImage> original;
+    std::unique_ptr<Dlg> dialog;
+};
+
+TEST_F(AdvancedImageDisplay, ThreeOperationsAreUndoneInReverseAndRedoneForwardOriginalOnlyWhileUndoable)
+{
+    Open();
+    ASSERT_TRUE(SamePixels(dialog->GetWorkingImage(), original.get()));
+    EXPECT_FALSE(Enabled(Dlg::kUndo));
+    EXPECT_FALSE(Enabled(Dlg::kOriginal));
+    EXPECT_FALSE(Enabled(Dlg::kRedo));
+
+    struct Step {
+        std::initializer_list<UINT> path;
+        UINT id;
+        const char* undoText;
+    };
+    const Step steps[] = {
+        {{Dlg::kFlipGroup}, Dlg::kFlipHorizontal, "Flip Horizontally"},
+        {{Dlg::kEnhancementsGroup}, Dlg::kInvert, "Invert"},
+        {{Dlg::kRotateGroup}, Dlg::kRotate90, "Rotate 90"},
+    };
+    std::vector<std::unique_ptr<COIPImage>> after;  // the working image after each step
+    for (const Step& step : steps) {
+        ASSERT_NO_FATAL_FAILURE(ClickPath(step.path, step.id));
+        after.emplace_back(dialog->GetWorkingImage()->Clone(TRUE));
+        EXPECT_EQ(std::string(dialog->GetUndoHistory().GetUndoDescription()), step.undoText);
+        EXPECT_TRUE(Enabled(Dlg::kUndo));
+        EXPECT_TRUE(Enabled(Dlg::kOriginal));
+    }
+    // Each step really changed the image, as its operation does.
+    std::unique_ptr<COIPImage> flipped(OIPFlipHorizontal(original.get(), nullptr));
+    std::unique_ptr<COIPImage> inverted(OIPInvert(flipped.get(), nullptr));
+    std::unique_ptr<COIPImage> rotated(OIPRotate90(inverted.get(), nullptr));
+    EXPECT_TRUE(SamePixels(after[0].get(), flipped.get()));
+    EXPECT_TRUE(SamePixels(after[1].get(), inverted.get()));
+    EXPECT_TRUE(SamePixels(after[2].get(), rotated.get()));
+
+    const COIPImage* undone[] = {after[1].get(), after[0].get(), original.get()};
+    for (const COIPImage* expected : undone) {
+        ASSERT_TRUE(qm::test::ClickListEntry(dialog->GetCommands(), Dlg::kUndo));
+        EXPECT_TRUE(SamePixels(dialog->GetWorkingImage(), expected));
+        EXPECT_TRUE(SamePixels(dialog->GetDisplayedImage(), expected)) << "the viewer shows the working image";
+        EXPECT_TRUE(Enabled(Dlg::kRedo));
+    }
+    EXPECT_FALSE(Enabled(Dlg::kUndo));
+    EXPECT_FALSE(Enabled(Dlg::kOriginal)) << "nothing left to undo";
+    for (const auto& expected : after) {
+        ASSERT_TRUE(qm::test::ClickListEntry(dialog->GetCommands(), Dlg::kRedo));
+        EXPECT_TRUE(SamePixels(dialog->GetWorkingImage(), expected.get()));
+    }
+    EXPECT_FALSE(Enabled(Dlg::kRedo));
+
+    // Original: the first frame again, the history gone.
+    ASSERT_TRUE(qm::test::ClickListEntry(dialog->GetCommands(), Dlg::kOriginal));
+    EXPECT_TRUE(SamePixels(dialog->GetWorkingImage(), original.get()));
+    EXPECT_FALSE(Enabled(Dlg::kUndo));
+    EXPECT_FALSE(Enabled(Dlg::kOriginal));
+    EXPECT_TRUE(boxes.empty()) << "without labels Original asks nothing";
+
+    if (const char* docs = std::getenv("QM_CAPTURE_DOC_DIR")) {
+        ASSERT_NO_FATAL_FAILURE(ClickPath({Dlg::kEnhancementsGroup}, Dlg::kSharpen));
+        EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(dialog.get(), std::string(docs) + "/advanced-image-display.png"));
+    }
+
+    // Closing leaves the caller's image as it was.
+    dialog->OnCancel();
+    EXPECT_TRUE(SamePixels(image->GetFrameImage(0), original.get()));
+}
+
+TEST_F(AdvancedImageDisplay, AnOperationWithoutAnImageDoesNothing)
+{
+    dialog = std::make_unique<Dlg>(nullptr, nullptr);
+    ASSERT_TRUE(dialog->Create(Dlg::IDD, nullptr));
+    dialog->ShowWindow(SW_SHOW);
+    qm::test::SettleEvents();
+    ASSERT_NO_FATAL_FAILURE(ClickPath({Dlg::kFlipGroup}, Dlg::kFlipVertical));
+    EXPECT_EQ(dialog->GetWorkingImage(), nullptr);
+    EXPECT_FALSE(Enabled(Dlg::kUndo));
+    EXPECT_EQ(std::string(dialog->GetTitleText()), "MEASUREMENT NOT CALIBRATED!");
+}
+
+TEST_F(AdvancedImageDisplay, ACopyNeedsThePermissionPutsTheWholeImageAndIsAudited)
+{
+    QM_REQUIRE_PEER(qm::test::HavePeer("python3"), "python3");
+    qm::test::TempFolder folder{"qm-advanced-display"};
+    qm::test::CopyPermissionUsers users;
+    ASSERT_TRUE(users.opened);
+    qm::test::AuditPeer audit(folder.path().string());
+    ASSERT_GT(audit.Port(), 0) << audit.Output();
+    ASSERT_TRUE(audit.Connect()) << audit.Output();
+    Open();
+
+    ASSERT_TRUE(users.LogIn("clerk", "Clerk#1"));
+    QGuiApplication::clipboard()->clear();
+    ASSERT_NO_FATAL_FAILURE(ClickPath({Dlg::kImageOperations}, Dlg::kCopy));
+    EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull()) << "nothing copied without 0x200";
+
+    ASSERT_TRUE(users.LogIn("tech", "Tech#1"));
+    ASSERT_NO_FATAL_FAILURE(ClickPath({Dlg::kImageOperations}, Dlg::kCopy));
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(140, 90)) << "an empty selection copies it all";
+    ASSERT_TRUE(qm::test::RunUntil([&] { return !audit.PacketsOfType(7).empty(); }, 30000)) << audit.Output();
+    const std::vector<std::string> copies = audit.PacketsOfType(7);
+    ASSERT_EQ(copies.size(), 1u) << audit.Output();
+    EXPECT_EQ(qm::test::PacketField(copies[0], "patient_name"), "Display^Patient");
+    EXPECT_NE(qm::test::PacketField(copies[0], "text").find("Copy image to clipboard"), std::string::npos);
+}
+
+}  // namespace
