@@ -12,11 +12,15 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "annotations/install.h"
+#include "import_export/export_images_dlg.h"
+#include "import_export/install.h"
 #include "configuration/program_configuration.h"
 #include "dicom_adapters/image_wrapper.h"
 #include "imaging/flips.h"
@@ -42,6 +46,23 @@ bool SamePixels(const COIPImage* a, const COIPImage* b)
         if (std::memcmp(a->GetPixels() + size_t(y) * a->GetStride(), b->GetPixels() + size_t(y) * b->GetStride(), row))
             return false;
     return true;
+}
+
+
+// Every element of the dataset as text, by tag.
+std::map<uint32_t, std::string> ElementTexts(const Ko::Dicom::Dataset& dataset)
+{
+    std::map<uint32_t, std::string> texts;
+    for (UINT i = 0; i < dataset.GetCount(); ++i) {
+        const Ko::Dicom::Element element = dataset.GetAt(i);
+        std::string text = std::to_string(element.GetVR()) + ":" + std::to_string(element.GetCount());
+        for (UINT v = 0; v < element.GetCount(); ++v) {
+            const Ko::String value = element.GetString(v);
+            text += "|" + value.ToStdString();
+        }
+        texts[element.GetTag()] = text;
+    }
+    return texts;
 }
 
 class AdvancedImageDisplay : public ::testing::Test {
@@ -210,6 +231,53 @@ TEST_F(AdvancedImageDisplay, ACopyNeedsThePermissionPutsTheWholeImageAndIsAudite
     ASSERT_EQ(copies.size(), 1u) << audit.Output();
     EXPECT_EQ(qm::test::PacketField(copies[0], "patient_name"), "Display^Patient");
     EXPECT_NE(qm::test::PacketField(copies[0], "text").find("Copy image to clipboard"), std::string::npos);
+}
+
+TEST_F(AdvancedImageDisplay, OperationsAndACalibrationChangeTheCallersDatasetOnlyInItsCalibration)
+{
+    const std::map<uint32_t, std::string> before = ElementTexts(*image);
+    Open();
+    ASSERT_NO_FATAL_FAILURE(ClickPath({Dlg::kFlipGroup}, Dlg::kFlipVertical));
+    ASSERT_NO_FATAL_FAILURE(ClickPath({Dlg::kEnhancementsGroup}, Dlg::kInvert));
+    EXPECT_EQ(std::string(dialog->GetTitleText()), "MEASUREMENT NOT CALIBRATED!");
+    // What the calibration tool calls once the operator calibrated.
+    dialog->ApplyCalibrationFactor(0.125);
+    EXPECT_EQ(std::string(dialog->GetTitleText()), "Calibrated");
+    EXPECT_DOUBLE_EQ(dialog->GetViewer().GetCalibration(), 0.125);
+    dialog->OnCancel();
+
+    const std::map<uint32_t, std::string> after = ElementTexts(*image);
+    // The scale element, and the content date and time that say when it changed.
+    const std::set<uint32_t> mayChange = {0xC0000006, 0x00080023, 0x00080033};
+    for (const auto& [tag, text] : after) {
+        if (mayChange.count(tag))
+            continue;
+        const auto found = before.find(tag);
+        ASSERT_NE(found, before.end()) << std::hex << tag << " was added";
+        EXPECT_EQ(found->second, text) << std::hex << tag;
+    }
+    for (const auto& [tag, text] : before)
+        EXPECT_TRUE(mayChange.count(tag) || after.count(tag)) << std::hex << tag << " was removed";
+    double stored = 0;
+    ASSERT_TRUE(qm::pages::GetUsableImageCalibration(*image, stored));
+    EXPECT_DOUBLE_EQ(stored, 0.125);
+    EXPECT_TRUE(SamePixels(image->GetFrameImage(0), original.get())) << "the pixels stay the dialog's";
+}
+
+TEST_F(AdvancedImageDisplay, SaveExportOpensTheRealExportWithTheDisplayedImage)
+{
+    qm::import_export::InstallImportExport();
+    Open();
+    ASSERT_NO_FATAL_FAILURE(ClickPath({Dlg::kEnhancementsGroup}, Dlg::kInvert));
+    const COIPImage* shown = dialog->GetDisplayedImage();
+    bool reached = false;
+    qm::test::WhenModalDialog<CExportImagesDlg>([&](CExportImagesDlg& exporter) {
+        reached = true;
+        EXPECT_EQ(exporter.previewImage, shown) << "the export takes what is displayed";
+        qm::test::ClickWindowCentre(exporter.GetCancelButton());
+    });
+    ASSERT_NO_FATAL_FAILURE(ClickPath({Dlg::kImageOperations}, Dlg::kExport));
+    EXPECT_TRUE(reached);
 }
 
 }  // namespace
