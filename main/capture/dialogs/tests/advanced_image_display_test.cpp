@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "annotations/install.h"
+#include "capture/host_callbacks.h"
+#include "capture_dialogs/install.h"
 #include "import_export/export_images_dlg.h"
 #include "import_export/install.h"
 #include "configuration/program_configuration.h"
@@ -278,6 +280,27 @@ TEST_F(AdvancedImageDisplay, SaveExportOpensTheRealExportWithTheDisplayedImage)
     });
     ASSERT_NO_FATAL_FAILURE(ClickPath({Dlg::kImageOperations}, Dlg::kExport));
     EXPECT_TRUE(reached);
+}
+
+TEST_F(AdvancedImageDisplay, ThePluginsCallbackShowsImageDisplayOnceInstalledAndNothingForNoImage)
+{
+    qm::capture_dialogs::InstallCaptureDialogs();
+    CString caption;
+    bool showedImage = false;
+    qm::test::WhenModalDialog<Dlg>([&](Dlg& running) {
+        running.GetWindowText(caption);
+        showedImage = running.GetWorkingImage() != nullptr;
+        CWnd* close = running.GetDlgItem(IDCANCEL);
+        ASSERT_NE(close, nullptr);
+        qm::test::ClickWindowCentre(*close);
+    });
+    qm::capture::AdvancedImageDisplayCallback(image.get());
+    EXPECT_EQ(std::string(caption), "Image Display");
+    EXPECT_TRUE(showedImage);
+    EXPECT_TRUE(SamePixels(image->GetFrameImage(0), original.get()));
+    // A null image shows nothing (a dialog would never close here).
+    qm::capture::AdvancedImageDisplayCallback(nullptr);
+    qm::capture::InstallAdvancedImageDisplay(nullptr);
 }
 
 }  // namespace
