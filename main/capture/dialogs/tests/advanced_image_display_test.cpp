@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "annotations/install.h"
+#include "annotations/label_rectangle.h"
 #include "capture/host_callbacks.h"
 #include "capture_dialogs/install.h"
 #include "import_export/export_images_dlg.h"
@@ -301,6 +302,37 @@ TEST_F(AdvancedImageDisplay, ThePluginsCallbackShowsImageDisplayOnceInstalledAnd
     // A null image shows nothing (a dialog would never close here).
     qm::capture::AdvancedImageDisplayCallback(nullptr);
     qm::capture::InstallAdvancedImageDisplay(nullptr);
+}
+
+TEST_F(AdvancedImageDisplay, RevertingWithLabelsAsksFirstAndLeavesTheLabelsWhereTheyAre)
+{
+    struct Case {
+        const char* what;
+        int answer;
+        bool reverted;
+    } const cases[] = {
+        {"No keeps the working image", IDNO, false},
+        {"Yes takes the first frame again", IDYES, true},
+    };
+    for (const Case& c : cases) {
+        Open();
+        ASSERT_TRUE(dialog->GetLabelManager()->AddLabel(new CLabelRectangle));
+        ASSERT_NO_FATAL_FAILURE(ClickPath({Dlg::kFlipGroup}, Dlg::kFlipVertical));
+        std::unique_ptr<COIPImage> flipped(dialog->GetWorkingImage()->Clone(TRUE));
+        std::vector<CString> asked;
+        qm::platform::ui::SetMessageBoxHook([&](const qm::platform::ui::MessageBoxRequest& request) {
+            asked.push_back(request.caption);
+            return c.answer;
+        });
+        ASSERT_TRUE(qm::test::ClickListEntry(dialog->GetCommands(), Dlg::kOriginal));
+        ASSERT_EQ(asked.size(), 1u) << c.what;
+        EXPECT_EQ(std::string(asked[0]), "Revert To Original") << c.what;
+        EXPECT_TRUE(SamePixels(dialog->GetWorkingImage(), c.reverted ? original.get() : flipped.get())) << c.what;
+        EXPECT_EQ(Enabled(Dlg::kUndo), !c.reverted) << c.what;
+        EXPECT_EQ(dialog->GetLabelManager()->GetCount(), 1) << c.what << ": the labels stay";
+        dialog->DestroyWindow();
+        dialog.reset();
+    }
 }
 
 }  // namespace
