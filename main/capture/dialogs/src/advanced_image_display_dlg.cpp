@@ -1,5 +1,6 @@
 #include "capture_dialogs/advanced_image_display_dlg.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -46,6 +47,23 @@ constexpr int kListWidth = 200;
 // What the viewer sends: it copied its image, or asks whether it may.
 constexpr WPARAM kViewerCopied = 9;
 constexpr WPARAM kViewerMayCopy = 10;
+
+struct ToolbarButton {
+    UINT id;
+    const char* caption;
+    UINT bitmap;
+    UINT group;
+};
+constexpr ToolbarButton kToolbarButtons[6] = {
+    {Dlg::IDC_OPTIONS, "Options", 13055, Dlg::kImageOperations},
+    {Dlg::IDC_FLIP, "Flip", 13056, Dlg::kFlipGroup},
+    {Dlg::IDC_ROTATE, "Rotate", 13054, Dlg::kRotateGroup},
+    {Dlg::IDC_ENHANCE, "Enhance", 13057, Dlg::kEnhancementsGroup},
+    {Dlg::IDC_UNDO_REDO, "Undo/Redo", 13058, Dlg::kUndoRedoGroup},
+    {Dlg::IDC_MEASURE, "Measure", 13066, Dlg::kLabelsGroup},
+};
+constexpr int kToolbarWidth = 112;
+constexpr int kToolbarHeight = 28;
 
 struct ImageOperation {
     UINT id;
@@ -189,6 +207,14 @@ std::vector<PageCommand> CommandTable()
     };
 }
 
+PageCommand UndoRedoGroup()
+{
+    return Entry(Dlg::kUndoRedoGroup, 176, "Undo / Redo", "Undo, redo and revert to original operations.",
+                 {Entry(Dlg::kUndo, 168, "Undo", "Undoes the previous operation"),
+                  Entry(Dlg::kRedo, 167, "Redo", "Redoes the previously undone operation"),
+                  Entry(Dlg::kOriginal, 169, "Original", "Reverts back to the original image.")});
+}
+
 COIPImage* CopyOfFirstFrame(CKoDicomImageWrapper* image)
 {
     if (!image)
@@ -222,6 +248,28 @@ void CAdvancedImageDisplayDlg::CreateControls()
     m_status.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 20), this, IDC_STATUS);
     m_close.Create(OSPTranslate("Close"), WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 100, 28), this, IDCANCEL);
     m_viewer.Create(CRect(0, 0, 10, 10), this, IDC_VIEWER, WS_CHILD | WS_VISIBLE, WS_EX_CLIENTEDGE);
+    for (int i = 0; i < 6; ++i)
+        m_toolbar[i].Create(OSPTranslate(kToolbarButtons[i].caption), WS_CHILD | BS_OWNERDRAW,
+                            CRect(0, 0, kToolbarWidth, kToolbarHeight), this, kToolbarButtons[i].id);
+}
+
+COCTRLPBitmapButton* CAdvancedImageDisplayDlg::GetToolbarButton(UINT id)
+{
+    for (int i = 0; i < 6; ++i)
+        if (kToolbarButtons[i].id == id)
+            return &m_toolbar[i];
+    return nullptr;
+}
+
+void CAdvancedImageDisplayDlg::ShowSubListBelow(UINT buttonId, UINT group)
+{
+    COCTRLPBitmapButton* button = GetToolbarButton(buttonId);
+    COCTRLPGraphicButtonListCtrl* sub = m_commands.GetSubList(group);
+    if (!button || !sub)
+        return;
+    CRect rect;
+    button->GetWindowRect(&rect);
+    m_commands.OpenSubList(sub, rect.left, rect.bottom);
 }
 
 BOOL CAdvancedImageDisplayDlg::OnInitDialog()
@@ -234,8 +282,14 @@ BOOL CAdvancedImageDisplayDlg::OnInitDialog()
     StyleGraphicButtonList(&m_commands);
     m_commands.showSecondLine = FALSE;
     m_commands.notifyWindow = GetSafeHwnd();
+    for (int i = 0; i < 6; ++i)
+        m_toolbar[i].SetBitmap(kToolbarButtons[i].bitmap, RGB(192, 192, 192));
+    m_toolbarStyle = theConfiguration.m_useToolbarStyleViewing != 0;
     BuildCommandList();
     ResetImage();
+    m_commands.ShowWindow(m_toolbarStyle ? SW_HIDE : SW_SHOW);
+    for (COCTRLPBitmapButton& button : m_toolbar)
+        button.ShowWindow(m_toolbarStyle ? SW_SHOW : SW_HIDE);
     MoveWindow(0, 0, 1000, 720);
     return TRUE;
 }
@@ -249,6 +303,8 @@ void CAdvancedImageDisplayDlg::BuildCommandList()
             qm::pages::FillImageFiltersList(*filters);
         break;
     }
+    if (m_toolbarStyle)
+        qm::pages::FillCommandList(m_commands, {UndoRedoGroup()});
 }
 
 void CAdvancedImageDisplayDlg::OnSize(UINT type, int cx, int cy)
@@ -265,6 +321,14 @@ void CAdvancedImageDisplayDlg::OnSize(UINT type, int cx, int cy)
     const int bottom = cy - 2 * kMargin - statusHeight;
     m_commands.MoveWindow(kMargin, kMargin, kListWidth, bottom - kMargin);
     const int top = 2 * kMargin + closeHeight;
+    if (m_toolbarStyle) {
+        for (int i = 0; i < 6; ++i)
+            m_toolbar[i].MoveWindow(kMargin + i * (kToolbarWidth + kMargin), kMargin, kToolbarWidth, kToolbarHeight);
+        const int titleLeft = kMargin + 6 * (kToolbarWidth + kMargin);
+        m_title.MoveWindow(titleLeft, kMargin, std::max(0, cx - titleLeft - closeWidth - 2 * kMargin), closeHeight);
+        m_viewer.MoveWindow(kMargin, top, cx - 2 * kMargin, bottom - top);
+        return;
+    }
     m_viewer.MoveWindow(kListWidth + 2 * kMargin, top, cx - kListWidth - 3 * kMargin, bottom - top);
 }
 
@@ -388,12 +452,18 @@ void CAdvancedImageDisplayDlg::UpdateUndoState()
         return;
     const BOOL canUndo = m_undo.CanUndo();
     const BOOL canRedo = m_undo.CanRedo();
-    m_commands.SetButtonSubText(kUndo, canUndo ? m_undo.GetUndoDescription() : OSPTranslate("Undoes the previous operation"));
-    m_commands.EnableButton(kUndo, canUndo);
-    m_commands.EnableButton(kOriginal, canUndo);
-    m_commands.SetButtonSubText(kRedo,
-                                canRedo ? m_undo.GetRedoDescription() : OSPTranslate("Redoes the previously undone operation"));
-    m_commands.EnableButton(kRedo, canRedo);
+    const CString undoTip = canUndo ? m_undo.GetUndoDescription() : OSPTranslate("Undoes the previous operation");
+    const CString redoTip = canRedo ? m_undo.GetRedoDescription() : OSPTranslate("Redoes the previously undone operation");
+    // The toolbar style's "Undo / Redo" list carries the same state.
+    for (COCTRLPGraphicButtonListCtrl* list : {&m_commands, m_commands.GetSubList(kUndoRedoGroup)}) {
+        if (!list)
+            continue;
+        list->SetButtonSubText(kUndo, undoTip);
+        list->EnableButton(kUndo, canUndo);
+        list->EnableButton(kOriginal, canUndo);
+        list->SetButtonSubText(kRedo, redoTip);
+        list->EnableButton(kRedo, canRedo);
+    }
 }
 
 void CAdvancedImageDisplayDlg::DetermineCalibration()
@@ -544,6 +614,13 @@ BOOL CAdvancedImageDisplayDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         OnCancel();
         return TRUE;
     }
+    for (const ToolbarButton& button : kToolbarButtons)
+        if (button.id == id) {
+            if (id == IDC_UNDO_REDO)
+                UpdateUndoState();
+            ShowSubListBelow(id, button.group);
+            return TRUE;
+        }
     if (RunOperation(id))
         return TRUE;
     if (qm::pages::IsRealTimeFilterCommand(id)) {

@@ -78,6 +78,7 @@ protected:
         theConfiguration.Change([](CProgramConfigurationFields& f) {
             f.m_defaultRealTimeFilterId = 0;
             f.m_clipboardFootnote = 0;
+            f.m_useToolbarStyleViewing = 0;
         });
         qm::platform::ui::SetMessageBoxHook([this](const qm::platform::ui::MessageBoxRequest& request) {
             boxes.push_back(request.caption);
@@ -333,6 +334,50 @@ TEST_F(AdvancedImageDisplay, RevertingWithLabelsAsksFirstAndLeavesTheLabelsWhere
         dialog->DestroyWindow();
         dialog.reset();
     }
+}
+
+TEST_F(AdvancedImageDisplay, InToolbarStyleTheButtonsOpenTheGroupsAndUndoRedoCarriesTheListsState)
+{
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_useToolbarStyleViewing = 1; });
+    Open();
+    ASSERT_TRUE(dialog->IsToolbarStyle());
+    EXPECT_FALSE(dialog->GetCommands().IsWindowVisible()) << "the buttons stand in for the list";
+    COCTRLPBitmapButton* flip = dialog->GetToolbarButton(Dlg::IDC_FLIP);
+    COCTRLPBitmapButton* undoRedo = dialog->GetToolbarButton(Dlg::IDC_UNDO_REDO);
+    ASSERT_TRUE(flip && undoRedo);
+    ASSERT_TRUE(flip->IsWindowVisible());
+
+    auto entryOf = [](COCTRLPGraphicButtonListCtrl& list, UINT id) -> COCTRLP_GBLCEntry* {
+        for (int i = 0; i < list.GetCount(); ++i)
+            if (list.GetIdAt(i) == id)
+                return list.entries[static_cast<size_t>(i)].get();
+        return nullptr;
+    };
+    qm::test::ClickWindowCentre(*undoRedo);
+    COCTRLPGraphicButtonListCtrl* history = dialog->GetCommands().GetSubList(Dlg::kUndoRedoGroup);
+    ASSERT_NE(history, nullptr);
+    EXPECT_TRUE(history->IsWindowVisible());
+    ASSERT_TRUE(entryOf(*history, Dlg::kUndo) && entryOf(*history, Dlg::kOriginal));
+    EXPECT_FALSE(entryOf(*history, Dlg::kUndo)->enabled);
+    EXPECT_FALSE(entryOf(*history, Dlg::kOriginal)->enabled);
+    history->ShowWindow(SW_HIDE);
+
+    qm::test::ClickWindowCentre(*flip);
+    COCTRLPGraphicButtonListCtrl* flips = dialog->GetCommands().GetSubList(Dlg::kFlipGroup);
+    ASSERT_NE(flips, nullptr);
+    ASSERT_TRUE(flips->IsWindowVisible());
+    ASSERT_TRUE(qm::test::ClickListEntry(*flips, Dlg::kFlipHorizontal));
+    std::unique_ptr<COIPImage> flipped(OIPFlipHorizontal(original.get(), nullptr));
+    EXPECT_TRUE(SamePixels(dialog->GetWorkingImage(), flipped.get()));
+
+    qm::test::ClickWindowCentre(*undoRedo);
+    ASSERT_TRUE(history->IsWindowVisible());
+    EXPECT_TRUE(entryOf(*history, Dlg::kUndo)->enabled);
+    EXPECT_TRUE(entryOf(*history, Dlg::kOriginal)->enabled);
+    EXPECT_FALSE(entryOf(*history, Dlg::kRedo)->enabled);
+    EXPECT_EQ(std::string(entryOf(*history, Dlg::kUndo)->secondLine), "Flip Horizontally");
+    ASSERT_TRUE(qm::test::ClickListEntry(*history, Dlg::kUndo));
+    EXPECT_TRUE(SamePixels(dialog->GetWorkingImage(), original.get()));
 }
 
 }  // namespace

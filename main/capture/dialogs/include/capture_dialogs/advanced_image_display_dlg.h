@@ -12,6 +12,7 @@
 
 #include "annotations/label_manager.h"
 #include "annotations/undo_redo.h"
+#include "controls/bitmap_button.h"
 #include "controls/color_static.h"
 #include "controls/graphic_button_list.h"
 #include "pages/label_viewer_control.h"
@@ -29,6 +30,13 @@ public:
     static constexpr UINT IDC_VIEWER = 1007;
     static constexpr UINT IDC_COMMANDS = 1234;
     static constexpr UINT IDC_TITLE = 1427;
+    // The toolbar style's buttons, each opening a group of the command list.
+    static constexpr UINT IDC_OPTIONS = 1032;
+    static constexpr UINT IDC_FLIP = 1033;
+    static constexpr UINT IDC_ROTATE = 1520;
+    static constexpr UINT IDC_ENHANCE = 1521;
+    static constexpr UINT IDC_UNDO_REDO = 1522;
+    static constexpr UINT IDC_MEASURE = 1523;
     // The viewer's notifications (the first user message plus one).
     static constexpr UINT kViewerMessage = 0x401;
 
@@ -73,6 +81,7 @@ public:
         kUndo = 32772,
         kRedo = 32773,
         kOriginal = 32793,
+        kUndoRedoGroup = 32824,  // toolbar style only
     };
 
     // The image is the caller's and may be null (every image command then
@@ -101,6 +110,8 @@ public:
     CUndoRedoImgManager& GetUndoHistory() { return m_undo; }
     CLabelViewerControl& GetViewer() { return m_viewer; }
     COCTRLPGraphicButtonListCtrl& GetCommands() { return m_commands; }
+    COCTRLPBitmapButton* GetToolbarButton(UINT id);
+    BOOL IsToolbarStyle() const { return m_toolbarStyle; }
     CString GetTitleText() const;
     double GetCalibrationFactor() const { return m_calibration.GetScale(); }
 
@@ -112,6 +123,7 @@ protected:
 
 private:
     void BuildCommandList();
+    void ShowSubListBelow(UINT buttonId, UINT group);
     void ResetImage();
     void RegenerateDisplayedImage();
     void ReplaceWorkingImage(COIPImage* image, const CString& description);
@@ -142,6 +154,8 @@ private:
     COCTRLPColorStatic m_title;
     CStatic m_status;
     CButton m_close;
+    COCTRLPBitmapButton m_toolbar[6];
+    BOOL m_toolbarStyle = FALSE;
 };
 
 namespace qm::capture_dialogs {
