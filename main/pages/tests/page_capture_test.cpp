@@ -430,6 +430,26 @@ TEST_F(CaptureOnThePage, SavedStraightAfterTheCaptureByTheSetting)
     }
 }
 
+// With external UIDs configured but the UID server not reached, the operator
+// decides whether the capture goes on with a local UID.
+TEST_F(CaptureOnThePage, AnUnreachedUidServerAsksFirst)
+{
+    Install({"SensorA"});
+    MakeCaptureDialog([](CProgramConfigurationFields& f) { f.m_externalUidGeneration = 1; });
+    OpenImage(1);
+    ShowImages(TRUE);
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDNO ? "No" : "Yes");
+        fs::remove(Log());
+        boxes.clear();
+        answers = {answer};
+        ClickCapture(qm::pages::kCommandCaptureNew);
+        EXPECT_TRUE(Saw("WARNING! External UID Generator Could Not Be Reached"));
+        EXPECT_EQ(Records().size(), answer == IDYES ? 1u : 0u);
+        EXPECT_EQ(CriticalProcesses(), 0);
+    }
+}
+
 TEST_F(CaptureOnThePage, AThreeStepScriptCapturesThreeTimesWithItsPlugIns)
 {
     Install({"SensorA", "SensorB", "Camera"});
