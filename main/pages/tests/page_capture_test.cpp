@@ -556,6 +556,23 @@ TEST_F(CaptureOnThePage, APatientForCaptureIsCapturedAsThePageShowsButNotAfterTh
     EXPECT_EQ(Images().GetCount(), 0);
 }
 
+TEST_F(CaptureOnThePage, TheCaptureMessagesOfTheOrderShowAsTheVisitStarts)
+{
+    MakeCaptureDialog([](CProgramConfigurationFields& f) { f.m_displayWorklistCaptureMessages = 1; });
+    theCurrentStudyContext().StartFromDataset(
+        MakeDataset({{0x00100010, "MOSS^ANN"}, {0x00100020, "P-7"}, {0x00102110, "Latex"}}));
+    ShowImages(FALSE).CancelAutomaticCapture();
+    CCaptureMessagesDlg* messages = page->GetCaptureMessages().GetDialog();
+    ASSERT_NE(messages, nullptr);
+    EXPECT_TRUE(messages->IsWindowVisible());
+    // The patient left, the box goes with it.
+    CRect leave;
+    page->GetLeaveButton().GetClientRect(&leave);
+    Click(page->GetLeaveButton(), leave.CenterPoint());
+    SettleQuery();
+    EXPECT_EQ(page->GetCaptureMessages().GetDialog(), nullptr);
+}
+
 TEST_F(CaptureOnThePage, HomeOnTheSingleImagePagePassesStraightThrough)
 {
     struct Case {

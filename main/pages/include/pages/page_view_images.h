@@ -26,6 +26,7 @@
 #include "platform/ui/tool_tip_ctrl.h"
 #include "printing/layout_organizer.h"
 #include "capture/capture_script.h"
+#include "shell/capture_messages_box.h"
 #include "utility/window_timer.h"
 
 class CKoDicomImageWrapper;
@@ -205,6 +206,8 @@ public:
     int GetCaptureScriptStep() const { return m_scriptStep; }
     // The capture the activation armed does not start.
     void CancelAutomaticCapture();
+    // The open patient's capture messages, shown as a capture visit starts.
+    CCaptureMessagesBox& GetCaptureMessages() { return m_captureMessages; }
 
     // What the tests look at.
     COIPThumbnailCtrl& GetThumbnails() { return m_thumbnails; }
@@ -268,6 +271,7 @@ private:
     // Set while the page is passed straight through after the single-image page.
     BOOL m_passThrough = FALSE;
     COSPTimer m_autoCapture;
+    CCaptureMessagesBox m_captureMessages;
     // The automatic capture's run is under way (the timer fired).
     BOOL m_autoCaptureRunning = FALSE;
     qm::capture::CCaptureScript m_script;

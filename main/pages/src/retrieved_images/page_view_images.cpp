@@ -225,6 +225,9 @@ BOOL CPageViewImages::OnSetActive()
     // else starts it, and a patient handed over for capture is captured as
     // soon as the page shows.
     const BOOL fromSingleImage = m_dialog.IsPreviousPage(kPageViewImage);
+    // The operator reads the patient's allergies, alerts and the procedure before the exposure.
+    if (!IsRetrievedSource())
+        m_captureMessages.Show(&theCurrentStudyContext());
     if (IsRetrievedSource() || !fromSingleImage) {
         m_captured = FALSE;
         m_forwarded = FALSE;
@@ -270,6 +273,7 @@ BOOL CPageViewImages::OnKillActive()
 BOOL CPageViewImages::DestroyWindow()
 {
     m_autoCapture.Stop();
+    m_captureMessages.Close();
     if (m_controlsMade) {
         SuspendViews();
         ClearViews();
@@ -1502,6 +1506,7 @@ void CPageViewImages::Leave()
         SetForwardedImagePurgeDeferred(FALSE);
     SuspendViews();
     ClearViews();
+    m_captureMessages.Close();
     // The bar borrows the list this page shows.
     GetImageBarManager().Close();
     GetImages().DeleteAll();
