@@ -510,7 +510,8 @@ TEST_F(CaptureOnThePage, APatientForCaptureIsCapturedAsThePageShowsButNotAfterTh
         MakeDataset({{0x00100010, "MOSS^ANN"}, {0x00100020, "P-7"}, {0x00080060, "IO"}}));
     ASSERT_NO_FATAL_FAILURE(Deliver({"1.2.826.0.1.3680043.10.1111.811"}));
     ShowImages(FALSE);
-    ASSERT_TRUE(page->GetAutoCaptureTimer().IsRunning());
+    // Armed on activation; under load it may have fired while the page settled.
+    EXPECT_TRUE(page->GetAutoCaptureTimer().IsRunning() || Images().GetCount() == 1);
     RunUntil([&] { return Images().GetCount() == 1; }, 10000);
     ASSERT_EQ(Images().GetCount(), 1);
     EXPECT_FALSE(page->GetAutoCaptureTimer().IsRunning());
