@@ -30,6 +30,8 @@
 #include "imaging/point_tone.h"
 #include "imaging/rotate_custom.h"
 #include "platform/ui/message_box.h"
+#include "printing/install.h"
+#include "printing/print_images_dlg.h"
 #include "platform/ui/ui_application.h"
 #include "test_datasets.h"
 #include "viewing_peers.h"
@@ -378,6 +380,35 @@ TEST_F(AdvancedImageDisplay, InToolbarStyleTheButtonsOpenTheGroupsAndUndoRedoCar
     EXPECT_EQ(std::string(entryOf(*history, Dlg::kUndo)->secondLine), "Flip Horizontally");
     ASSERT_TRUE(qm::test::ClickListEntry(*history, Dlg::kUndo));
     EXPECT_TRUE(SamePixels(dialog->GetWorkingImage(), original.get()));
+}
+
+TEST_F(AdvancedImageDisplay, TheFootnoteFilledForTheImageGoesBelowTheCopy)
+{
+    qm::printing::InstallPrinting();
+    ASSERT_EQ(std::string(GetReplacedStringForImage("<PATIENTNAME>", *image, "<Not Provided>")), "Display^Patient")
+        << "the footnote's placeholders are the printing library's";
+    struct Case {
+        const char* what;
+        int on;
+        const char* text;
+        bool taller;
+    } const cases[] = {
+        {"off: the image alone", 0, "<PATIENTNAME>", false},
+        {"on with an empty text: the image alone", 1, "", false},
+        {"on: a caption band below", 1, "<PATIENTNAME>\r\n<PATIENTDOB>", true},
+    };
+    Open();
+    for (const Case& c : cases) {
+        theConfiguration.Change([&](CProgramConfigurationFields& f) {
+            f.m_clipboardFootnote = c.on;
+            f.m_clipboardFootnoteText = c.text;
+        });
+        QGuiApplication::clipboard()->clear();
+        ASSERT_NO_FATAL_FAILURE(ClickPath({Dlg::kImageOperations}, Dlg::kCopy));
+        const QImage pasted = QGuiApplication::clipboard()->image();
+        EXPECT_EQ(pasted.width(), 140) << c.what;
+        EXPECT_EQ(pasted.height() > 90, c.taller) << c.what << ": " << pasted.height();
+    }
 }
 
 }  // namespace
