@@ -25,6 +25,7 @@
 #include "import_export/export_images_dlg.h"
 #include "import_export/install.h"
 #include "configuration/program_configuration.h"
+#include "dicom_adapters/image_type.h"
 #include "dicom_adapters/image_wrapper.h"
 #include "imaging/flips.h"
 #include "imaging/point_tone.h"
@@ -408,6 +409,34 @@ TEST_F(AdvancedImageDisplay, TheFootnoteFilledForTheImageGoesBelowTheCopy)
         const QImage pasted = QGuiApplication::clipboard()->image();
         EXPECT_EQ(pasted.width(), 140) << c.what;
         EXPECT_EQ(pasted.height() > 90, c.taller) << c.what << ": " << pasted.height();
+    }
+}
+
+TEST_F(AdvancedImageDisplay, AnImagesOwnCalibrationScaleIsKeptAndShownAsCalibrated)
+{
+    struct Case {
+        const char* what;
+        double stored;  // 0: none stored
+        const char* title;
+        double factor;
+    } const cases[] = {
+        {"no scale and no database entry", 0, "MEASUREMENT NOT CALIBRATED!", 1.0},
+        {"a stored scale", 0.25, "Calibrated", 0.25},
+    };
+    for (const Case& c : cases) {
+        if (c.stored != 0) {
+            ASSERT_TRUE(SetImageCalibrationScale(*image, c.stored));
+        }
+        Open();
+        EXPECT_EQ(std::string(dialog->GetTitleText()), c.title) << c.what;
+        EXPECT_DOUBLE_EQ(dialog->GetCalibrationFactor(), c.factor) << c.what;
+        EXPECT_DOUBLE_EQ(dialog->GetViewer().GetCalibration(), c.factor) << c.what;
+        EXPECT_DOUBLE_EQ(dialog->GetLabelManager()->GetCalibration(), c.factor) << c.what;
+        if (c.stored != 0) {
+            EXPECT_DOUBLE_EQ(GetImageCalibrationScale(*image), c.stored) << c.what << ": kept";
+        }
+        dialog->DestroyWindow();
+        dialog.reset();
     }
 }
 
