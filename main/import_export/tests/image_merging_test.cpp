@@ -32,12 +32,14 @@ protected:
         ImportExportTest::SetUp();
     }
     // An image of the study, its own series ".1", stored in the database.
-    std::string Store(const char* study, int n, const char* date)
+    std::string Store(const char* study, int n, const char* date, std::string series = "")
     {
-        const std::string sop = std::string(study) + ".1." + std::to_string(n);
+        if (series.empty())
+            series = std::string(study) + ".1";
+        const std::string sop = series + "." + std::to_string(n);
         Ko::Dicom::Dataset dataset = MakeImage(sop, "Smith^John");
         SetDicomString(dataset, 0x0020000D, study, TRUE);
-        SetDicomString(dataset, 0x0020000E, (std::string(study) + ".1").c_str(), TRUE);
+        SetDicomString(dataset, 0x0020000E, series.c_str(), TRUE);
         SetDicomString(dataset, 0x00080020, date, TRUE);
         SetDicomString(dataset, 0x00200011, "1", TRUE);
         SetDicomString(dataset, 0x00080060, "IO", TRUE);
@@ -89,6 +91,29 @@ TEST_F(ImageMergingTest, AFileThatCannotBeWrittenIsReportedAndTheOthersStillFoll
     }
     // The survivor's study keeps its series number 1: nothing to write there.
     EXPECT_EQ(Pydicom(Stored(sops[0]), "len(d[0x04000561].value) if 0x04000561 in d else 0"), "0");
+}
+
+TEST_F(ImageMergingTest, TheSurvivorsSeriesIsNumberedByTheSameRule)
+{
+    // The survivor's series sorts after the other study's: it becomes
+    // series 2 like every other image of it, and the survivor is written
+    // with its revision, so that the series carries one number.
+    const std::string late = "1.2.826.0.1.3680043.9.7777.89.1";
+    const std::string survivor = Store(kOld, 1, "20190501", late);
+    const std::string other = Store(kOld, 2, "20190501", late);
+    const std::string joining = Store(kNew, 1, "20200101");
+    CKoDicomImageWrapperList images;
+    Load(images);
+    ASSERT_EQ(images.GetCount(), 3);
+    EXPECT_EQ(qm::import_export::MergeIntoOldestStudy(images), 3);
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+    for (const std::string& sop : {survivor, other}) {
+        EXPECT_EQ(Pydicom(Stored(sop), "d.SeriesNumber"), "2");
+        EXPECT_STREQ(Entry(sop).seriesNumber, "2");
+        EXPECT_EQ(Pydicom(Stored(sop), "len(d[0x04000561].value) if 0x04000561 in d else 0"), "1");
+    }
+    EXPECT_EQ(Pydicom(Stored(joining), "d.SeriesNumber"), "1");
+    EXPECT_EQ(Pydicom(Stored(joining), "d.StudyInstanceUID"), kOld);
 }
 
 TEST_F(ImageMergingTest, KilledWhileWritingBackLosesNoImageAndARunAgainCompletesTheMerge)
