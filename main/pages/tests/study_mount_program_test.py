@@ -51,66 +51,9 @@ ANATOMICAL = "View Images Grouped Anatomically"
 MIXED = "View Images Grouped As Mixed Modality Studies"
 
 
-class WindowMap:
-    """The entries the program says its self-drawn windows show now."""
-
-    def __init__(self, run, path, folder):
-        self.run, self.path, self.folder = run, path, folder
-
-    def read(self):
-        try:
-            with open(self.path, encoding="latin-1") as f:
-                lines = f.read().splitlines()
-        except FileNotFoundError:
-            return []
-        entries = []
-        for line in lines:
-            kind, title, rect, flags, text = line.split("\t", 4)
-            left, top, right, bottom = (int(v) for v in rect.split())
-            entries.append({"kind": kind, "title": title, "rect": (left, top, right, bottom),
-                            "enabled": "e" in flags, "selected": "s" in flags, "text": text})
-        return entries
-
-    def wait(self, what, condition, timeout=60):
-        """The entries once condition(entries) gives a true value, and that value."""
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            if self.run.process.poll() is not None:
-                fail("the program ended (exit code %d) waiting for %s" % (self.run.process.returncode, what))
-            entries = self.read()
-            found = condition(entries)
-            if found:
-                return found
-            time.sleep(0.15)
-        path = os.path.join(os.environ.get("QM_PICTURE_ON_FAILURE_DIR", self.folder), "failed.png")
-        subprocess.run(["import", "-window", "root", path], env=self.run.environment, check=False)
-        fail("no %s within %d s (picture %s); the map shows:\n%s" %
-             (what, timeout, os.path.abspath(path), "\n".join(str(e) for e in self.read())))
-
-    def command(self, caption):
-        """Waits for the enabled command of that caption, at rest where a pop-up list placed it, and clicks it."""
-        last = []
-
-        def settled(entries):
-            entry = next((e for e in entries if e["kind"] == "commands" and e["text"] == caption and e["enabled"]),
-                         None)
-            # A list that has just popped up may still be moved under its button:
-            # the same place in two readings in a row.
-            seen = entry is not None and last and last[-1] == entry["rect"]
-            last.append(entry["rect"] if entry else None)
-            return entry if seen else None
-
-        entry = self.wait("the command '%s'" % caption, settled)
-        click_screen(self.run, entry["rect"])
-
-    def has_command(self, caption):
-        return any(e["kind"] == "commands" and e["text"] == caption for e in self.read())
-
-
-def click_screen(run, rect, repeat=1):
-    x, y = (rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2
-    run.xdotool("mousemove", "--sync", str(x), str(y))
-    run.xdotool("click", "--repeat", str(repeat), "--delay", "80", "1")
+# The program's map of its self-drawn windows and the click at an entry's middle.
+WindowMap = smoke_test.WindowMap
+click_screen = smoke_test.click_screen
 
 
 def is_main(title):

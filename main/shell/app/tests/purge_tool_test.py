@@ -5,7 +5,8 @@ root's database holds 10 images queued for a storescp on 127.0.0.1 and 5
 imported without queuing; its computer has forwarding, purging and the
 purge after forwarding (field 179) on. FORWARDNOW handed to the running
 program sends the 10, which then leave the database; the 5 stay. In the
-tools list, No to the first question ends the purge; Yes to both purges and
+tools list, its button and entry found by caption in the program's window
+map (QUILLMOSS_WINDOW_MAP), No to the first question ends the purge; Yes to both purges and
 reports in "Purge Files" that nothing needed purging; the program goes on.
 
   purge_tool_test.py <QuillmossKRM> <source root> <forward_and_purge_child>
@@ -26,13 +27,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import smoke_test  # noqa: E402  (the program and display helpers)
 
 fail = smoke_test.fail
-# Where the tools list shows its entries on the 1280 x 1024 screen, with
-# forwarding on and no sign-in: "Import Images" first, "Forward images" next,
-# then "Purge Images".
-TOOLS_BUTTON = ("150", "633")
-PURGE_ENTRY = ("400", "729")
-
-
 def gone(run, name, timeout=5):
     deadline = time.time() + timeout
     while time.time() < deadline:
@@ -73,11 +67,10 @@ def arrivals(folder):
     return uids
 
 
-def open_purge(run, main_window):
-    run.xdotool("windowfocus", "--sync", main_window)
-    run.xdotool("mousemove", "--window", main_window, *TOOLS_BUTTON, "click", "1")
-    time.sleep(0.8)
-    run.xdotool("mousemove", *PURGE_ENTRY, "click", "1")
+def open_purge(run, screen_map):
+    """The tools list opened from its button and its Purge Images entry clicked, both found by caption."""
+    screen_map.command("Advanced User Tools")
+    screen_map.command("Purge Images")
     return run.wait_window("^Purge Images$", 15)
 
 
@@ -121,7 +114,9 @@ def main():
             fail("the prepared images are not in the database folder")
 
         env = smoke_test.environment_for(base, display, root)
+        env["QUILLMOSS_WINDOW_MAP"] = os.path.join(base, "window.map")
         run = smoke_test.Program(program, display, env)
+        screen_map = smoke_test.WindowMap(run, env["QUILLMOSS_WINDOW_MAP"], base)
         main_window = run.wait_window("^RIZadiriv")
         time.sleep(0.5)
 
@@ -138,7 +133,7 @@ def main():
         if not all(stored(uid) for uid in unqueued):
             fail("images never forwarded were purged: %s" % [uid for uid in unqueued if not stored(uid)])
 
-        first = open_purge(run, main_window)
+        first = open_purge(run, screen_map)
         run.xdotool("windowfocus", "--sync", first)
         run.key("n")  # No: nothing more is asked
         if not gone(run, "^Purge Images$"):
@@ -147,7 +142,7 @@ def main():
         if run.xdotool("search", "--onlyvisible", "--name", "^ARE YOU SURE YOU WANT TO PURGE IMAGES$", check=False):
             fail("No to the first question still asked the second")
 
-        first = open_purge(run, main_window)
+        first = open_purge(run, screen_map)
         run.xdotool("windowfocus", "--sync", first)
         run.key("y")
         second = run.wait_window("^ARE YOU SURE YOU WANT TO PURGE IMAGES$", 15)

@@ -128,6 +128,7 @@ private:
     void RunTool(UINT id);
     void OpenClip();
     void ApplyButtonStyles();
+    void RegisterButtonsInWindowMap();
 
     COCTRLPButtonWithHelp m_tools, m_selectDatabase, m_forward, m_start;
     COCTRLPColorStatic m_summary;
