@@ -249,7 +249,9 @@ def start_with_sign_in(program, display, base, source, first_root, pictures):
                    check=True)
 
     env = environment_for(base, display, root)
+    env["QUILLMOSS_WINDOW_MAP"] = os.path.join(base, "window.map")
     run = Program(program, display, env)
+    screen_map = WindowMap(run, env["QUILLMOSS_WINDOW_MAP"], base)
     run.wait_window("^Enter User ID$")
     run.key("ctrl+a")
     run.type("admin")
@@ -261,8 +263,10 @@ def start_with_sign_in(program, display, base, source, first_root, pictures):
     run.picture(main, pictures and os.path.join(pictures, "main-dialog-after-login.png"))
 
     # The start page's tools list opens under its button and closes again.
-    run.xdotool("mousemove", "--window", main, "150", "633", "click", "1")
-    time.sleep(0.7)
+    screen_map.command("Advanced User Tools")
+    screen_map.wait("the tools list", lambda entries: any(
+        e["kind"] == "commands" and e["text"] == "Logoff Current User" for e in entries))
+    time.sleep(0.3)
     run.picture("root", pictures and os.path.join(pictures, "start-page.png"), "1040x820+0+0")
     run.xdotool("mousemove", "--window", main, "700", "150", "click", "1")
     time.sleep(0.3)
