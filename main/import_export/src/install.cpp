@@ -70,8 +70,7 @@ public:
     }
 };
 
-// The page's export commands. Saving a layout as one picture waits for the
-// print dialogs' layout dialog: it answers as a program without it does.
+// The page's export commands.
 class ImageExport final : public CImageExport {
 public:
     BOOL ExportImage(const COIPImage* image, CKoDicomImageWrapper* wrapper, RECT selection) override
@@ -79,10 +78,9 @@ public:
         return qm::import_export::ExportImage(image, wrapper, selection);
     }
     BOOL ExportImages(CKoDicomImageWrapperList* list) override { return qm::import_export::ExportImages(list); }
-    BOOL SaveImagesAsSingleImage(CKoDicomImageWrapperList*, BOOL) override
+    BOOL SaveImagesAsSingleImage(CKoDicomImageWrapperList* list, BOOL framesChosen) override
     {
-        OSPLastError = OSPTranslate(kNoImageExportInstalled);
-        return FALSE;
+        return qm::import_export::ExportImagesAsSingleImage(list, framesChosen);
     }
 };
 

@@ -27,6 +27,8 @@
 #include "import_export/export_images_dlg.h"
 #include "import_export/install.h"
 #include "import_export_test_support.h"
+#include "printing/print_layout_list.h"
+#include "printing/save_multiple_images_dlg.h"
 #include "platform/ui/ui_application.h"
 #include "testsupport/key_events.h"
 #include "testsupport/peer.h"
@@ -490,6 +492,51 @@ TEST_F(ExportCommandsTest, ShownImageWithItsSelectionThroughTheSeam)
     EXPECT_FALSE(::ExportImage(wrapper->GetFrameImage(0), wrapper, RECT{}));
     EXPECT_EQ(Files(), 1u);
     EXPECT_FALSE(::ExportImage(nullptr, wrapper, RECT{}));
+}
+
+// The seam's save as one image: a 1000 x 500 layout of one image tile
+// filled automatically in the layout dialog, then exported as one JPEG.
+TEST_F(ExportCommandsTest, SeveralImagesSavedAsOneThroughTheLayoutDialog)
+{
+    InstallImportExport();
+    const fs::path bin = data / "Bin";
+    fs::create_directories(bin);
+    const auto wrote = Shell(std::string(kPython) + " " QM_SOURCE_DIR "/print_layout/model/tests/data/pil_files.py --write " +
+                             (bin / "wide.PIL").string() +
+                             " '{\"name\": \"Wide\", \"tiles\": [{\"type\": \"image\", \"rect\": [0, 0, 1000, 500], "
+                             "\"id\": 1, \"modalities\": [\"CR\"]}]}'");
+    ASSERT_TRUE(wrote.empty()) << wrote;
+    ThePrintLayouts().Load(bin.c_str());
+    ASSERT_EQ(ThePrintLayouts().GetCount(), 1);
+    theConfiguration.Change([](CProgramConfigurationFields& f) {
+        f.m_saveAsOneLayoutFormat = "Wide";
+        f.m_saveAsOneAutoPopulate = 1;
+        f.m_saveAsOnePrintLabels = 0;
+    });
+    CKoDicomImageWrapperList list;
+    ASSERT_NE(Add(list, "cr12", "width=200 height=100 name=Doe^John"), nullptr);
+    DialogScript script;
+    KeepBoxHook();
+    script.Add([](CDialog& dialog) {
+        auto* layout = dynamic_cast<CSaveMultipleImagesAsSingleImage*>(&dialog);
+        ASSERT_NE(layout, nullptr);
+        EXPECT_NE(static_cast<COPPPrintImageLayoutImageTile*>(layout->m_layout.m_tiles[0])->m_image, nullptr);
+        ClickWindow(layout->m_save);
+    });
+    ClickOk(script, [](CExportImagesDlg& dialog) { EXPECT_EQ(Text(dialog.GetSizeEdit()), "2044 x 1032"); });
+    EXPECT_TRUE(::SaveImagesAsSingleImage(&list, FALSE));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_EQ(Files(), 1u);
+    const fs::path written = fs::directory_iterator(out)->path();
+    EXPECT_EQ(Shell("identify -format '%wx%h %[type]' " + written.string()), "2044x1032 Grayscale");
+    // The border is white and the image fills the drawn area.
+    EXPECT_EQ(Shell("convert " + written.string() + " -format '%[fx:int(255*p{3,3}.r)]' info:"), "255");
+    EXPECT_NE(Shell("convert " + written.string() + " -format '%[fx:int(255*p{1000,500}.r)]' info:"), "255");
+    ThePrintLayouts().RemoveAll();
+
+    // An empty list opens nothing.
+    CKoDicomImageWrapperList none;
+    EXPECT_FALSE(::SaveImagesAsSingleImage(&none, FALSE));
 }
 
 TEST(SingleImageCanvas, ScaledLayoutWithItsBorder)

@@ -59,28 +59,55 @@ COIPImage* COPPPrintImageLayout::RenderToImage(int targetWidth, int targetHeight
     if (ramp == nullptr)
         return nullptr;
     image->SetPalette(256, ramp);
+    return RenderIntoImage(image.get(), rect, flags) ? image.release() : nullptr;
+}
 
+BOOL COPPPrintImageLayout::RenderIntoImage(COIPImage* image, const CRect& area, UINT flags)
+{
+    if (image == nullptr || image->GetWidth() == 0 || image->GetHeight() == 0 || area.IsRectEmpty()) {
+        Fail("An empty target rectangle was specified.");
+        return FALSE;
+    }
+    const int width = static_cast<int>(image->GetWidth());
+    const int height = static_cast<int>(image->GetHeight());
     CDC memory;
     if (!memory.CreateCompatibleDC(nullptr))
-        return nullptr;
-    QImage white(rect.Width(), rect.Height(), QImage::Format_RGB32);
+        return FALSE;
+    QImage white(width, height, QImage::Format_RGB32);
     if (white.isNull())
-        return nullptr;
+        return FALSE;
     white.fill(0xFFFFFFFFu);
     CBitmap canvas;
     if (!canvas.CreateFromImage(white))
-        return nullptr;
+        return FALSE;
     white = QImage();
     // The window layer keeps no logical palettes: colours are drawn as they
     // are and become grey when they are stored back.
     CBitmap* previous = memory.SelectObject(&canvas);
-    const BOOL drawn = Draw(&memory, rect, flags);
+    const BOOL drawn = Draw(&memory, area, flags);
     memory.SelectObject(previous);
     if (!drawn)
-        return nullptr;
+        return FALSE;
     const QImage* pixels = qm::ui::BitmapImage(canvas);
     if (pixels == nullptr)
-        return nullptr;
-    StoreAsGrey(*pixels, image.get());
-    return image.release();
+        return FALSE;
+    if (image->GetBitsPerPixel() == 8) {
+        StoreAsGrey(*pixels, image);
+        return TRUE;
+    }
+    if (image->GetBitsPerPixel() != 24) {
+        Fail("The target image must have 8 or 24 bits per pixel.");
+        return FALSE;
+    }
+    const QImage rgb = pixels->convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < std::min(height, rgb.height()); ++y) {
+        const QRgb* source = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        BYTE* target = image->GetBufferRow(image->GetHeight() - 1 - static_cast<DWORD>(y));
+        for (int x = 0; x < std::min(width, rgb.width()); ++x) {
+            target[3 * x] = static_cast<BYTE>(qBlue(source[x]));
+            target[3 * x + 1] = static_cast<BYTE>(qGreen(source[x]));
+            target[3 * x + 2] = static_cast<BYTE>(qRed(source[x]));
+        }
+    }
+    return TRUE;
 }

@@ -12,7 +12,7 @@
 class COIPImage;
 class CKoDicomImageWrapper;
 class CKoDicomImageWrapperList;
-class COIPImage;
+class COPPPrintImageLayout;
 
 namespace qm::import_export {
 
@@ -20,6 +20,14 @@ class CExportRunNames;
 
 BOOL ExportImage(const COIPImage* image, CKoDicomImageWrapper* wrapper, RECT selection);
 BOOL ExportImages(CKoDicomImageWrapperList* list);
+// The list's images placed in a print layout (the save as one image dialog)
+// and the filled layout drawn 2024 pixels on its longer side inside a
+// 10-pixel white border, then exported as one image. TRUE when the picture
+// was drawn, whatever its export answered.
+BOOL ExportImagesAsSingleImage(CKoDicomImageWrapperList* list, BOOL framesChosen);
+// The picture of a filled layout as that export draws it: 8-bit grey when
+// every placed picture is grey, else 24-bit. Null for an empty layout.
+COIPImage* RenderLayoutAsSingleImage(COPPPrintImageLayout& layout);
 // FALSE only when the operator chose to stop after a failure.
 BOOL ExportImageWrapper(CKoDicomImageWrapper* wrapper, CExportRunNames* run);
 

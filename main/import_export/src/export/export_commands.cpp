@@ -16,6 +16,8 @@
 #include "import_export/export_image_saving.h"
 #include "import_export/export_images_dlg.h"
 #include "platform/ui/ui_application.h"
+#include "print_layout/print_image_layout.h"
+#include "printing/save_multiple_images_dlg.h"
 #include "utility/last_error.h"
 #include "utility/message_box.h"
 #include "utility/status_indicator.h"
@@ -192,6 +194,56 @@ COIPImage* CreateSingleImageCanvas(uint32_t layoutWidth, uint32_t layoutHeight, 
     if (drawnArea)
         *drawnArea = RECT{10, 10, 10 + width, 10 + height};
     return image.release();
+}
+
+COIPImage* RenderLayoutAsSingleImage(COPPPrintImageLayout& layout)
+{
+    const CRect bounds = layout.GetBounds();
+    if (bounds.Width() <= 0 || bounds.Height() <= 0)
+        return nullptr;
+    // A grey picture only when nothing placed has colour: a colour image or
+    // a copy with labels burnt in would otherwise lose it.
+    BOOL grey = TRUE;
+    for (INT_PTR i = 0; i < layout.m_tiles.GetSize(); ++i) {
+        if (layout.m_tiles[i]->m_type != COPPPrintImageLayoutTileBase::TypeImage)
+            continue;
+        const COIPImage* image = static_cast<COPPPrintImageLayoutImageTile*>(layout.m_tiles[i])->m_image;
+        if (image && image->GetBitsPerPixel() == 24)
+            grey = FALSE;
+    }
+    RECT drawn{};
+    std::unique_ptr<COIPImage> canvas(CreateSingleImageCanvas(static_cast<uint32_t>(bounds.Width()),
+                                                              static_cast<uint32_t>(bounds.Height()), grey, &drawn));
+    if (!canvas || !layout.RenderIntoImage(canvas.get(), CRect(drawn), COPPPrintImageLayout::DrawContentView))
+        return nullptr;
+    return canvas.release();
+}
+
+BOOL ExportImagesAsSingleImage(CKoDicomImageWrapperList* list, BOOL framesChosen)
+{
+    if (!list || list->GetCount() == 0)
+        return FALSE;
+    CSaveMultipleImagesAsSingleImage dialog(AfxGetMainWnd());
+    dialog.m_images = list;
+    dialog.m_framesChosen = framesChosen;
+    INT_PTR result = dialog.DoModal();
+    if (result < 0)
+        result = dialog.DoModal();  // once more, as a dialog that could not be made may be made the second time
+    if (result < 0) {
+        OSPMessageBoxWarning(OSPTranslate("Unable To Export Image"),
+                             OSPTranslateFormat("The dialog for the Save as single image could not be created "
+                                                "(error = %ld, %ld)"),
+                             static_cast<long>(result), 0L);
+        return FALSE;
+    }
+    if (result != IDOK)
+        return FALSE;
+    COSPStatusIndicator level(OSPTranslate("Saving Images"));
+    std::unique_ptr<COIPImage> image(RenderLayoutAsSingleImage(dialog.m_layout));
+    if (!image)
+        return FALSE;
+    ExportImage(image.get(), list->GetAt(0), RECT{0, 0, 0, 0});
+    return TRUE;
 }
 
 }  // namespace qm::import_export

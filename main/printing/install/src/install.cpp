@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "printing/layout_organizer.h"
+#include "printing/print_layout_list.h"
 #include "printing/replaceable_strings.h"
 #include "printing/shell_printing.h"
+#include "shell/startup_steps.h"
 
 namespace {
 
@@ -25,4 +27,6 @@ void qm::printing::InstallPrinting()
     InstallImageTemplateFilling(&templateFilling);
     static COPPShellPrinting shellPrinting;
     InstallShellPrinting(&shellPrinting);
+    // The layouts of the program's "Bin" folder, read once at start-up.
+    qm::shell::SetStartupStepAction(qm::shell::kPrintLayoutsStep, [] { LoadPrintLayouts(); });
 }

@@ -6,6 +6,7 @@
 #include "dicom_adapters/dicom_values.h"
 #include "printing/replaceable_strings.h"
 #include "shell/print_dlg.h"
+#include "shell/startup_steps.h"
 
 // One process, in this order: nothing installed, then the program's start-up.
 TEST(PrintingInstall, NothingInstalledGivesNoneAndStartUpGivesWorkingObjects)
@@ -14,6 +15,7 @@ TEST(PrintingInstall, NothingInstalledGivesNoneAndStartUpGivesWorkingObjects)
     EXPECT_EQ(qm::printing::NewLayoutView(), nullptr);
     EXPECT_EQ(OPPReplaceableStrings().GetCount(), 0);
     EXPECT_EQ(GetShellPrinting(), nullptr);
+    EXPECT_FALSE(qm::shell::HasStartupStepAction(qm::shell::kPrintLayoutsStep));
     Ko::Dicom::Dataset image;
     SetDicomString(image, 0x00100010, "Doe^Jane", TRUE);
     // Without the printing library a footnote stays as typed and no print
@@ -27,6 +29,8 @@ TEST(PrintingInstall, NothingInstalledGivesNoneAndStartUpGivesWorkingObjects)
     EXPECT_STREQ(GetReplacedStringForImage("Name: <PATIENTNAME>", image, "?").GetString(), "Name: Doe^Jane");
     EXPECT_STREQ(GetReplacedStringForImage("<MODALITY>", image, "?").GetString(), "?");
     EXPECT_NE(GetShellPrinting(), nullptr);
+    // Step 27 reads the layouts of the program's folder.
+    EXPECT_TRUE(qm::shell::HasStartupStepAction(qm::shell::kPrintLayoutsStep));
     std::unique_ptr<COLPLayoutOrganizer> organizer = qm::printing::NewLayoutOrganizer();
     ASSERT_NE(organizer, nullptr);
     COLPLayoutOrganizerEntry* entry = organizer->AddImage("1.2.3", 0.0, "", TRUE, "IO", 0, 0, 1, 0);

@@ -144,6 +144,9 @@ public:
     // that take a whole film; null with the reason in OSPLastError. The
     // tiles are normalised to start at the origin and stay so.
     COIPImage* RenderToImage(int targetWidth, int targetHeight, UINT flags);
+    // The layout drawn into the area of an 8-bit grey or 24-bit image, the
+    // rest of it white; FALSE with the reason in OSPLastError.
+    BOOL RenderIntoImage(COIPImage* image, const CRect& area, UINT flags);
     void SetGrid(COLORREF color, int spacing);
     CPoint DeviceToLayout(int x, int y) const;
     CPoint LayoutToDevice(int x, int y) const;

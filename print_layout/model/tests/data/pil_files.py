@@ -5,6 +5,14 @@ from the file's record tables, for the layout tests:
   pil_files.py <folder>
   pil_files.py --read <file.pil>   one line a tile of a version 4 file:
                                    "image|text left top right bottom"
+  pil_files.py --write <file.pil> <json>
+                                   a version 4 file of the layout the JSON
+                                   describes: {"name", "description", "tiles":
+                                   [{"type": "image", "rect", "id",
+                                   "modalities", "teeth" (adult tooth
+                                   numbers), "instance", "group"} or
+                                   {"type": "text", "rect", "id",
+                                   "reference", "template"}]}
 
 layout_v<N>.pil     a layout of one image tile and one text tile in version N
 expected_v<N>.pil   the same layout as version 4 writes it (older versions
@@ -190,7 +198,32 @@ def read(path):
     assert at[0] == len(data)
 
 
-if len(sys.argv) == 3 and sys.argv[1] == "--read":
+def write(path, description):
+    import json
+    spec = json.loads(description)
+    out = [u32(4), string(spec["name"]), string(spec.get("description", "")), u32(0x00FFFFFF), u32(1), u32(1),
+           u32(0x00C0C0C0), f64(0.03125), u32(len(spec["tiles"]))]
+    for tile in spec["tiles"]:
+        rect = b"".join(i32(v) for v in tile["rect"])
+        if tile["type"] == "image":
+            mask = 0
+            for tooth in tile.get("teeth", []):
+                mask |= 1 << (tooth - 1)
+            modalities = tile.get("modalities", [])
+            out += [u32(0), rect, u64(tile["id"]), u32(0), u32(0),
+                    u32(40) + struct.pack("<IIIIQIIQ", 40, 0, 0, 0, mask, 0, 0, 0),
+                    string(modalities[0] if modalities else ""), u32(tile.get("instance", 1)),
+                    u32(tile.get("group", 1)), strings(modalities)]
+        else:
+            out += [u32(1), rect, u64(tile["id"]), u32(1), u64(tile.get("reference", 0)), u32(0x815), u32(0),
+                    string(tile.get("template", "")), string("Arial"), u32(900)]
+    with open(path, "wb") as f:
+        f.write(b"".join(out))
+
+
+if len(sys.argv) == 4 and sys.argv[1] == "--write":
+    write(sys.argv[2], sys.argv[3])
+elif len(sys.argv) == 3 and sys.argv[1] == "--read":
     read(sys.argv[2])
 elif len(sys.argv) >= 4 and sys.argv[1] == "--study":
     study(sys.argv[2], sys.argv[3], sys.argv[4:])
