@@ -34,6 +34,13 @@ the processing box's picture and the bitmaps of the dialog styling.
       147 Cancel (a red cross), 1158 Verify (two stations joined, a green
       light between), 1163 Update (a sheet with a pencil), 13015 Delete (a
       waste bin), 1169 Add (a green plus), 225 Auto Discover (a magnifier).
+  main/printing/resources/bitmaps/*.bmp (print_dialog_pictures.txt)
+      the print and layout dialogs' buttons (32 x 32 on light grey): 165
+      Print (a printer), 229 Auto Populate (a layout with a green arrow),
+      264 Clear Associations (a layout crossed out), 234 Edit Layout (a
+      layout with a pencil), 13022 Setup Printer, 1174 Select All (ticked
+      rows); 263 the layout combo box's icon (16 x 16 on light grey) and
+      13038 the text tile prompt's picture (32 x 32 on magenta).
   main/shell/resources/bitmaps/*.bmp (start_page_pictures.txt)
       the start page's buttons (48 x 48 on magenta 0xFF00FF, the buttons'
       transparent colour): 215 Advanced User Tools (a wrench over a
@@ -451,6 +458,99 @@ def page_pictures():
     write("main/pages/resources/bitmaps/page_pictures.txt", ("\n".join(description) + "\n").encode())
 
 
+def print_dialog_pictures():
+    """The buttons and list icons of the print and layout dialogs (32 x 32 on
+    light grey, the buttons' transparent colour; 263 the layout combo box's
+    16 x 16 icon and 13038 the text tile prompt's 32 x 32 picture on
+    magenta)."""
+    grey, magenta = (192, 192, 192), (255, 0, 255)
+    ink, blue, green, red, paper = (40, 40, 50), (40, 100, 200), (30, 150, 50), (200, 30, 30), (250, 250, 250)
+    tile, tile2 = (120, 160, 220), (170, 200, 240)
+
+    def picture(size, ground, draw):
+        rows = [[ground] * size for _ in range(size)]
+
+        def box(x0, y0, x1, y1, colour):
+            for y in range(max(0, y0), min(size, y1)):
+                for x in range(max(0, x0), min(size, x1)):
+                    rows[y][x] = colour
+
+        draw(box)
+        return bmp24(size, size, rows)
+
+    def printer(box):
+        box(9, 3, 23, 12, paper)
+        box(4, 12, 28, 24, ink)
+        box(6, 14, 26, 22, (90, 90, 100))
+        box(9, 20, 23, 30, paper)
+        box(11, 23, 21, 24, ink)
+        box(11, 26, 19, 27, ink)
+        box(23, 15, 25, 17, green)
+
+    def layout_grid(box):
+        box(3, 3, 29, 29, ink)
+        box(4, 4, 28, 28, paper)
+        box(6, 6, 15, 15, tile)
+        box(17, 6, 26, 15, tile2)
+        box(6, 17, 15, 26, tile2)
+        box(17, 17, 26, 26, tile)
+
+    def auto_populate(box):
+        layout_grid(box)
+        for i in range(6):
+            box(20 + i, 20 + i, 30, 21 + i, green)
+
+    def clear(box):
+        layout_grid(box)
+        for i in range(22):
+            box(5 + i, 5 + i, 8 + i, 7 + i, red)
+            box(5 + i, 25 - i, 8 + i, 27 - i, red)
+
+    def edit_layout(box):
+        layout_grid(box)
+        for i in range(14):
+            box(14 + i, 28 - i - 3, 17 + i, 28 - i, blue)
+
+    def small_layout(box):
+        box(1, 1, 15, 15, ink)
+        box(2, 2, 14, 14, paper)
+        box(3, 3, 8, 8, tile)
+        box(9, 3, 13, 8, tile2)
+        box(3, 9, 13, 13, tile2)
+
+    def text_tile(box):
+        box(3, 8, 29, 24, ink)
+        box(4, 9, 28, 23, paper)
+        box(7, 12, 10, 20, ink)
+        box(6, 12, 11, 13, ink)
+        box(13, 15, 25, 16, ink)
+        box(13, 18, 22, 19, ink)
+
+    def setup_printer(box):
+        printer(box)
+        box(22, 22, 31, 31, blue)
+        box(25, 25, 28, 28, grey)
+
+    def select_all(box):
+        for y in (5, 13, 21):
+            box(4, y, 10, y + 6, ink)
+            box(5, y + 1, 9, y + 5, paper)
+            box(6, y + 2, 8, y + 4, green)
+            box(13, y + 2, 28, y + 4, ink)
+
+    pictures = {165: (32, grey, printer), 229: (32, grey, auto_populate), 264: (32, grey, clear),
+                234: (32, grey, edit_layout), 263: (16, grey, small_layout), 13038: (32, magenta, text_tile),
+                13022: (32, grey, setup_printer), 1174: (32, grey, select_all)}
+    description = ["# The pictures of the print and layout dialogs, written by",
+                   "# tools/make_program_pictures.py; a program that shows the dialogs includes",
+                   "# this description."]
+    for number, (size, ground, draw) in pictures.items():
+        name = f"print_dialog_pictures/picture_{number}.bmp"
+        write(f"main/printing/resources/bitmaps/{name}", picture(size, ground, draw))
+        description.append(f"BINARY BITMAP {number} {name}")
+    write("main/printing/resources/bitmaps/print_dialog_pictures.txt", ("\n".join(description) + "\n").encode())
+
+
 def capture_pictures():
     """The rows' and buttons' pictures of the capture and extension dialogs."""
     magenta = (255, 0, 255)
@@ -797,6 +897,7 @@ def main():
     annotation_pictures()
     dicom_client_buttons()
     page_pictures()
+    print_dialog_pictures()
     capture_pictures()
     start_page_pictures()
     program_icon()

@@ -8,6 +8,7 @@
 #include "import_export/image_data_correction_dlg.h"
 #include "import_export/image_selection.h"
 #include "import_export/image_selection_dlg.h"
+#include "import_export/edit_print_layout_dlg.h"
 #include "import_export/export_commands.h"
 #include "import_export/export_images.h"
 #include "import_export/export_image_saving.h"
@@ -17,6 +18,7 @@
 #include "import_export/image_conversion.h"
 #include "pages/document_templates.h"
 #include "pages/order_images_dlg.h"
+#include "printing/edit_print_layout.h"
 #include "shell/start_page_tools.h"
 #include "shell/startup_steps.h"
 #include "shell/import_export_services.h"
@@ -150,6 +152,8 @@ void InstallImportExport()
     static ImportExportServices services;
     static ImageExport imageExport;
     InstallImageExport(&imageExport);
+    // The print layout dialog's "Edit Layout".
+    InstallEditPrintLayout([](CWnd* owner, COPPPrintImageLayout& layout) { return RunEditPrintLayout(owner, layout); });
     static DocumentTemplates documentTemplates;
     InstallDocumentTemplates(&documentTemplates);
     // Several images go into a document in the order the user drags them to.

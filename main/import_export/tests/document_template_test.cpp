@@ -23,6 +23,11 @@
 #include "import_export/install.h"
 #include "import_export_test_support.h"
 #include "pages/document_templates.h"
+#include "pages/install.h"
+#include "pages/page_view_images.h"
+#include "platform/ui/message_box.h"
+#include "shell/quillmoss_dlg.h"
+#include "testsupport/mouse_events.h"
 #include "platform/known_folders.h"
 #include "platform/ui/ui_application.h"
 #include "shell/startup_steps.h"
@@ -288,6 +293,95 @@ TEST_F(DocumentTemplateTest, ButtonGroupAndTheSeam)
     EXPECT_EQ(caption(), "ON - Include Image Labels In Document Templates");
     list.DestroyWindow();
     parent.DestroyWindow();
+}
+
+// The retrieved-images page's "Document Template" sub-list in a real main
+// dialog: the switch flips the choice and its caption, a template entry
+// spawns the document with the page's images; without the export right the
+// entry does nothing.
+TEST_F(DocumentTemplateTest, TheImagesPagesEntriesFlipTheSwitchAndSpawnTheDocument)
+{
+    qm::import_export::InstallImportExport();
+    ASSERT_TRUE(qm::shell::RunStartupStepAction(qm::shell::kDocumentTemplatesStep));
+    qm::pages::InstallPages();
+    std::vector<std::string> boxes;
+    qm::platform::ui::SetMessageBoxHook([&boxes](const qm::platform::ui::MessageBoxRequest& request) {
+        boxes.push_back(request.caption + ": " + request.text);
+        return IDOK;
+    });
+    auto dialog = std::make_unique<CQuillmossKRMDlg>();
+    ASSERT_TRUE(dialog->Create(CQuillmossKRMDlg::IDD, nullptr));
+    dialog->MoveWindow(0, 0, 1100, 760);
+    ASSERT_NE(Add(dialog->GetCurrentImages(), "width=3500 height=2000 name=Moss^Quill id=QM-1"), nullptr);
+    dialog->SetViewingMode(TRUE);
+    ASSERT_TRUE(dialog->ShowPage(CPageViewImages::IDD));
+    auto settle = [] {
+        for (int i = 0; i < 6; ++i)
+            QCoreApplication::processEvents();
+    };
+    settle();
+    auto* page = dynamic_cast<CPageViewImages*>(dialog->GetSheet().GetActivePage());
+    ASSERT_NE(page, nullptr);
+    auto click = [&](COCTRLPGraphicButtonListCtrl& list, UINT id) {
+        int index = -1;
+        for (int i = 0; i < list.GetCount(); ++i)
+            if (list.GetIdAt(i) == id)
+                index = i;
+        ASSERT_GE(index, 0) << "command " << id;
+        CRect rect = list.GetEntryScreenRect(index);
+        list.ScreenToClient(&rect);
+        Click(list, rect.CenterPoint());
+        settle();
+    };
+    COCTRLPGraphicButtonListCtrl& root = page->GetCommands();
+    COCTRLPGraphicButtonListCtrl* operations = root.GetSubList(qm::pages::kCommandImageOperations);
+    ASSERT_NE(operations, nullptr);
+    // The group closes the operations, after a separator.
+    ASSERT_GE(operations->GetCount(), 2);
+    EXPECT_EQ(operations->GetIdAt(operations->GetCount() - 1), kDocumentTemplateGroupId);
+    COCTRLPGraphicButtonListCtrl* templates = operations->GetSubList(kDocumentTemplateGroupId);
+    ASSERT_NE(templates, nullptr);
+
+    ASSERT_NO_FATAL_FAILURE(click(root, qm::pages::kCommandImageOperations));
+    ASSERT_NO_FATAL_FAILURE(click(*operations, kDocumentTemplateGroupId));
+    ASSERT_NO_FATAL_FAILURE(click(*templates, kIncludeLabelsInDocumentsId));
+    EXPECT_EQ(theConfiguration.m_includeLabelsInDocumentTemplates, 1);
+    EXPECT_EQ(std::string(templates->entries[0]->caption.GetString()), "ON - Include Image Labels In Document Templates");
+    EXPECT_FALSE(fs::exists(argv)) << "the switch spawns nothing";
+
+    // "Report.DOC" is the third template by name.
+    ASSERT_NO_FATAL_FAILURE(click(root, qm::pages::kCommandImageOperations));
+    ASSERT_NO_FATAL_FAILURE(click(*operations, kDocumentTemplateGroupId));
+    ASSERT_NO_FATAL_FAILURE(click(*templates, kDocumentTemplateGroupId + 2));
+    ASSERT_TRUE(WaitFor(argv));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    const std::vector<std::string> args = Lines(argv);
+    ASSERT_EQ(args.size(), 4u);
+    const fs::path work(TheDocumentTemplates().GetWorkingFolder().GetString());
+    EXPECT_EQ(args[1], (work / "Report.DOC").string());
+    EXPECT_EQ(args[2], "/m");
+    EXPECT_EQ(args[3], "OrvaneAutoRun");
+    EXPECT_EQ(Shell("identify -format '%wx%h' " + (work / "Item1.BMP").string()), "1750x1000");
+    EXPECT_EQ(Lines(work / "Item1.DAT").at(1), "Quill");
+
+    // A word processor that cannot be started: the warning names the reason.
+    fs::remove(argv);
+    theConfiguration.Change([this](CProgramConfigurationFields& f) {
+        f.m_documentTemplateFileName = (data / "missing" / "WINWORD.EXE").c_str();
+    });
+    ASSERT_NO_FATAL_FAILURE(click(root, qm::pages::kCommandImageOperations));
+    ASSERT_NO_FATAL_FAILURE(click(*operations, kDocumentTemplateGroupId));
+    ASSERT_NO_FATAL_FAILURE(click(*templates, kDocumentTemplateGroupId + 2));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Unable To Spawn Document: The selected document could not be created.  ", 0), 0u)
+        << boxes[0];
+    EXPECT_FALSE(fs::exists(argv));
+
+    dialog->DestroyWindow();
+    dialog.reset();
+    qm::pages::UninstallPages();
+    qm::platform::ui::SetMessageBoxHook(nullptr);
+    InstallDocumentTemplates(nullptr);
 }
 
 }  // namespace

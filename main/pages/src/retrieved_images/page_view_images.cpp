@@ -17,6 +17,7 @@
 #include "dicom_adapters/patient_codes.h"
 #include "pages/floating_progression_dlg.h"
 #include "pages/grid_size_selection_dlg.h"
+#include "pages/document_template_commands.h"
 #include "pages/image_information_texts.h"
 #include "shell/program_globals.h"
 #include "utility/window_placement.h"
@@ -911,6 +912,8 @@ void CPageViewImages::BuildCommandList()
     m_commandContext = context;
     const std::vector<qm::pages::RetrievedImagesCommand> root = qm::pages::BuildRetrievedImagesCommands(context);
     qm::pages::FillCommandList(m_commands, root);
+    // The templates close the "Image Operations" sub-list.
+    qm::pages::AddDocumentTemplateGroup(m_commands.GetSubList(qm::pages::kCommandImageOperations));
     UpdateTypeCounters();
     UpdateCommandStates();
 }
@@ -1583,6 +1586,12 @@ BOOL CPageViewImages::OnCommand(WPARAM wParam, LPARAM lParam)
         OnForwardNow();
         return TRUE;
     default: break;
+    }
+    BOOL replaced = FALSE;
+    if (qm::pages::RunDocumentTemplateCommand(id, m_commands, &GetImages(), nullptr, &replaced)) {
+        if (replaced)
+            RebuildImageViews(FALSE);
+        return TRUE;
     }
     if (qm::pages::RunViewingCommand(*this, id))
         return TRUE;

@@ -4,6 +4,7 @@
 #include "capture/auto_enhancement_dlg.h"
 #include "capture/custom_rotate_dlg.h"
 #include "configuration/program_configuration.h"
+#include "pages/document_template_commands.h"
 #include "pages/retrieved_images_settings.h"
 #include "pages/single_image_filter.h"
 #include "pages/single_image_page.h"
@@ -41,6 +42,8 @@ void CPageViewImage::BuildCommandList()
 {
     m_commands.RemoveAllButtons();
     FillCommandList(m_commands, BuildSingleImageCommands(MakeCommandContext()));
+    // The templates close the "Image Operations" sub-list.
+    AddDocumentTemplateGroup(m_commands.GetSubList(kSingleImageOperations));
     if (COCTRLPGraphicButtonListCtrl* filters = GetImageFiltersList())
         qm::pages::FillImageFiltersList(*filters);
     UpdateLabelsButton();

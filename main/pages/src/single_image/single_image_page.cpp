@@ -7,6 +7,7 @@
 #include "databases/calibrations_database.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "dicom_client/full_images.h"
+#include "pages/document_template_commands.h"
 #include "imaging/current_tool.h"
 #include "imaging/image_information_box.h"
 #include "pages/image_information_texts.h"
@@ -445,6 +446,8 @@ BOOL CPageViewImage::OnCommand(WPARAM wParam, LPARAM lParam)
     default: break;
     }
     if (RunImageCommand(id) || OnSavingCommand(id))
+        return TRUE;
+    if (m_wrapper && qm::pages::RunDocumentTemplateCommand(id, m_commands, nullptr, m_wrapper))
         return TRUE;
     return CPropertyPage::OnCommand(wParam, lParam);
 }

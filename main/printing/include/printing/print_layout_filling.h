@@ -78,3 +78,8 @@ struct PrintLayoutMatchKeys {
     int instance = 0;
 };
 PrintLayoutMatchKeys GetImageMatchKeys(const CKoDicomImageWrapper& wrapper);
+
+// The layout dialogs take the main window's place and size while they are
+// set up. Only moved, not shown: a window shown before its modal run starts
+// would not be made modal.
+void CoverMainWindow(CWnd* dialog);

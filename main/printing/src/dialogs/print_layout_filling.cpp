@@ -9,6 +9,7 @@
 #include "dicom_adapters/teeth_coding.h"
 #include "pages/image_information_texts.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/ui_application.h"
 #include "print_layout/print_image_layout.h"
 #include "printing/replaceable_strings.h"
 #include "utility/translator.h"
@@ -36,6 +37,17 @@ PrintLayoutMatchKeys GetImageMatchKeys(const CKoDicomImageWrapper& wrapper)
     keys.series = NumberOf(wrapper, kSeriesNumberTag);
     keys.instance = NumberOf(wrapper, kInstanceNumberTag);
     return keys;
+}
+
+void CoverMainWindow(CWnd* dialog)
+{
+    CWnd* main = AfxGetMainWnd();
+    if (!dialog || !main || main == dialog || !main->GetSafeHwnd() || !main->IsWindowVisible())
+        return;
+    CRect rect;
+    main->GetWindowRect(&rect);
+    if (!rect.IsRectEmpty())
+        dialog->MoveWindow(rect, FALSE);
 }
 
 void CPrintLayoutFilling::Attach(COPPPrintImageLayout* layout, CKoDicomImageWrapperList* images,

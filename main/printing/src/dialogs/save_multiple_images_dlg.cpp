@@ -13,12 +13,10 @@
 #include "dicom_adapters/image_type.h"
 #include "imaging/dib_conversions.h"
 #include "imaging/image.h"
-#include "platform/ui/ui_application.h"
 #include "printing/print_layout_list.h"
 #include "utility/message_box.h"
 #include "utility/status_indicator.h"
 #include "utility/translator.h"
-#include "utility/window_placement.h"
 #include "utility/window_translation.h"
 
 namespace {
@@ -88,8 +86,8 @@ void CSaveMultipleImagesAsSingleImage::CreateControls()
                    CRect(5, 90, 795, 112), this, IDC_TITLE);
     m_strip.Create(CRect(5, 118, 398, 500), this, IDC_STRIP);
     m_layoutControl.Create(this, CRect(402, 118, 795, 500), IDC_LAYOUT);
-    m_autoPopulate.Create("Auto Populate", push, CRect(5, 505, 185, 553), this, IDC_AUTO_POPULATE);
-    m_clearAssociations.Create("Clear Associations", push, CRect(190, 505, 370, 553), this,
+    m_autoPopulate.Create("Auto Populate", push, CRect(5, 505, 215, 553), this, IDC_AUTO_POPULATE);
+    m_clearAssociations.Create("Clear Associations", push, CRect(220, 505, 430, 553), this,
                                IDC_CLEAR_ASSOCIATIONS);
     m_save.Create("Save", push | BS_DEFPUSHBUTTON, CRect(470, 505, 630, 553), this, IDOK);
     m_cancel.Create("Cancel", push, CRect(635, 505, 795, 553), this, IDCANCEL);
@@ -121,8 +119,7 @@ BOOL CSaveMultipleImagesAsSingleImage::OnInitDialog()
     m_filling.Attach(&m_layout, m_images, &m_strip, &m_layoutControl);
     m_filling.ConfigureControls(this);
 
-    if (CWnd* main = AfxGetMainWnd(); main && main != this && main->GetSafeHwnd())
-        OSPCopyWindowPlacement(main->GetSafeHwnd(), GetSafeHwnd());
+    CoverMainWindow(this);
     OnSize(0, 0, 0);
 
     m_filling.FillImageStrip();

@@ -1,22 +1,31 @@
-// The program's print layout list and the save as one image dialog, over
-// layout files from the Python PIL writer and images from pydicom, driven
-// offscreen by clicks and drags. QM_UI_DOC_DIR=docs writes
-// docs/save-multiple-images-dialog.png.
+// The program's print layout list, the save as one image dialog and the
+// print layout dialog, over layout files from the Python PIL writer and
+// images from pydicom, driven offscreen by clicks, drags and typing.
+// QM_UI_DOC_DIR=docs writes docs/save-multiple-images-dialog.png and
+// docs/print-layout-dialog.png.
+#include "controls/on_the_fly_dialog.h"
+#include "printing/edit_print_layout.h"
+#include "printing/print_layout_dlg.h"
 #include "printing/save_multiple_images_dlg.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTimer>
+
+#include <functional>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "../../../databases/tests/login_test_support.h"
 #include "configuration/program_configuration.h"
 #include "dicom_adapters/teeth_coding.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_application.h"
+#include "platform/ui/window_list.h"
 #include "printing/print_layout_list.h"
 #include "testsupport/isolated_folders.h"
 #include "testsupport/modal_dialog_driving.h"
@@ -37,6 +46,37 @@ void Pump()
 {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
+}
+
+// Runs the action once in the first shown on-the-fly dialog (which runs its
+// own modal loop, found among the windows) while start runs.
+void InOnTheFlyDialog(const std::function<void()>& start, const std::function<void(COCTRLPOnTheFlyDialog&)>& act)
+{
+    bool acted = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        COCTRLPOnTheFlyDialog* found = nullptr;
+        EnumWindows(
+            [](HWND window, LPARAM lParam) -> BOOL {
+                auto* dialog = dynamic_cast<COCTRLPOnTheFlyDialog*>(CWnd::FromHandle(window));
+                if (dialog && dialog->IsWindowVisible() && dialog->ContinueModal()) {
+                    *reinterpret_cast<COCTRLPOnTheFlyDialog**>(lParam) = dialog;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        if (!found || acted)
+            return;
+        acted = true;
+        poll.stop();
+        act(*found);
+    });
+    poll.start();
+    start();
+    poll.stop();
+    EXPECT_TRUE(acted) << "no on-the-fly dialog showed";
 }
 
 void RunTool(const std::string& command)
@@ -129,7 +169,8 @@ protected:
                 return static_cast<COPPPrintImageLayoutTextTile*>(layout.m_tiles[i]);
         return nullptr;
     }
-    static CPoint TileCentre(CSaveMultipleImagesAsSingleImage& dialog, ULONGLONG id)
+    template <typename Dialog>
+    static CPoint TileCentre(Dialog& dialog, ULONGLONG id)
     {
         for (INT_PTR i = 0; i < dialog.m_layout.m_tiles.GetSize(); ++i) {
             if (dialog.m_layout.m_tiles[i]->m_id == id) {
@@ -146,7 +187,8 @@ protected:
         Pump();
     }
     // A strip entry dragged onto a point of the layout control.
-    static void DragEntryTo(CSaveMultipleImagesAsSingleImage& dialog, int entry, CPoint layoutPoint)
+    template <typename Dialog>
+    static void DragEntryTo(Dialog& dialog, int entry, CPoint layoutPoint)
     {
         Paint(dialog.m_strip);
         const CPoint from = dialog.m_strip.GetEntry(entry)->cellRect.CenterPoint();
@@ -322,6 +364,87 @@ TEST_F(LayoutDialogs, LabelsAreBurntIntoColourCopiesTheTilesOwn)
     // The second image has no labels: its tile keeps the borrowed frame.
     EXPECT_EQ(ImageTile(dialog.m_layout, 11)->m_image, images.GetAt(1)->GetFrameImage(0));
     EXPECT_FALSE(ImageTile(dialog.m_layout, 11)->m_ownsImage);
+}
+
+// The print layout dialog: nothing chosen shows every image and fills
+// nothing; a standalone text tile typed "<PATIENTNAME>" is filled at once
+// and kept by Print; a drop fills a tile and its text tile; labels are
+// burnt into copies the tiles own; Edit Layout needs the editing dialog.
+TEST_F(LayoutDialogs, PrintLayoutTextTilesDropsAndLabels)
+{
+    WriteImages(true);
+    WriteLayout(bin / "teeth.PIL", kTeethLayout);
+    ThePrintLayouts().Load(bin.string().c_str());
+    ASSERT_EQ(ThePrintLayouts().GetCount(), 1);
+    InstallEditPrintLayout(nullptr);
+
+    CPrintLayoutDlg dialog;
+    dialog.m_layout.CopyFrom(*ThePrintLayouts().GetAt(0));
+    dialog.m_images = &images;
+    dialog.m_autoPopulate = TRUE;
+    dialog.m_printLabels = TRUE;
+    qm::test::InDialog<CPrintLayoutDlg>([&] { EXPECT_EQ(dialog.DoModal(), IDOK); }, [&](CPrintLayoutDlg& d) {
+        Pump();
+        EXPECT_FALSE(d.m_editLayout.IsWindowEnabled());
+        // No frame is chosen: the strip offers both, automatic filling none.
+        EXPECT_EQ(d.m_strip.GetCount(), 2);
+        EXPECT_EQ(ImageTile(d.m_layout, 11)->m_image, nullptr);
+        EXPECT_EQ(ImageTile(d.m_layout, 12)->m_image, nullptr);
+        ASSERT_NO_FATAL_FAILURE(DragEntryTo(d, 0, TileCentre(d, 12)));
+        EXPECT_EQ(ImageTile(d.m_layout, 12)->m_image, images.GetAt(0)->GetFrameImage(0));
+        EXPECT_STREQ(TextTile(d.m_layout, 13)->m_filledText, "Doe^Jane");
+
+        InOnTheFlyDialog(
+            [&] {
+                qm::test::Click(d.m_layoutControl, TileCentre(d, 14));
+                Pump();
+            },
+            [&](COCTRLPOnTheFlyDialog& text) {
+                CString caption;
+                text.GetWindowText(caption);
+                EXPECT_STREQ(caption, "Please Enter The Text For This Text Tile");
+                COCTRLPOnTheFlyDialogControlBASE* edit = text.FindControl(1000);
+                COCTRLPOnTheFlyDialogControlBASE* ok = text.FindControl(IDOK);
+                ASSERT_TRUE(edit && ok);
+                edit->GetWindow()->SetWindowText("");
+                qm::test::TypeInto(*edit->GetWindow(), "<PATIENTNAME>");
+                CString typed;
+                edit->GetWindow()->GetWindowText(typed);
+                EXPECT_STREQ(typed, "<PATIENTNAME>");
+                qm::test::ClickButton(*ok->GetWindow());
+                EXPECT_TRUE(text.HasEnded());
+            });
+        EXPECT_STREQ(TextTile(d.m_layout, 14)->m_template, "<PATIENTNAME>");
+        EXPECT_STREQ(TextTile(d.m_layout, 14)->m_filledText, "Doe^Jane");
+        Paint(d.m_layoutControl);
+        if (const char* docs = std::getenv("QM_UI_DOC_DIR"); docs && *docs) {
+            EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(&d, std::string(docs) + "/print-layout-dialog.png"));
+        }
+        qm::test::ClickButton(d.m_print);
+    });
+    EXPECT_STREQ(TextTile(dialog.m_layout, 14)->m_filledText, "Doe^Jane");
+    COPPPrintImageLayoutImageTile* labelled = ImageTile(dialog.m_layout, 12);
+    ASSERT_NE(labelled->m_image, nullptr);
+    EXPECT_NE(labelled->m_image, images.GetAt(0)->GetFrameImage(0));
+    EXPECT_TRUE(labelled->m_ownsImage);
+    // The line crosses row 20 of the copy; the rows far from it and the
+    // frame itself stay as they were.
+    const COIPImage* copy = labelled->m_image;
+    const COIPImage* frame = images.GetAt(0)->GetFrameImage(0);
+    const DWORD bytes = copy->GetBitsPerPixel() / 8;
+    auto changed = [&](const COIPImage* image, DWORD row) {
+        const BYTE* pixels = image->GetBufferRow(image->GetHeight() - 1 - row);
+        const BYTE* original = frame->GetBufferRow(frame->GetHeight() - 1 - row);
+        const DWORD step = image->GetBitsPerPixel() / 8;
+        int count = 0;
+        for (DWORD x = 0; x < image->GetWidth(); ++x)
+            count += pixels[step * x] != original[x];
+        return count;
+    };
+    EXPECT_GE(bytes, 1u);
+    EXPECT_GE(changed(copy, 20), 30);
+    EXPECT_EQ(changed(copy, 35), 0);
+    EXPECT_EQ(frame->GetBitsPerPixel(), 8u);
 }
 
 }  // namespace
