@@ -52,3 +52,5 @@ COPPPrintLayoutList& ThePrintLayouts();
 void LoadPrintLayouts();
 int FindPrintLayoutByName(const char* name);
 void FillLayoutComboBox(COCTRLPComboBox* comboBox, const char* nameToSelect);
+// With the layout printed last selected: the most recently used one.
+void FillLayoutComboBoxWithLastLayout(COCTRLPComboBox* comboBox);

@@ -2,7 +2,12 @@
 
 #include <memory>
 
+#include "dicom_adapters/image_wrapper.h"
+
 #include "printing/layout_organizer.h"
+#include "printing/print_image_dlg.h"
+#include "printing/print_images_dlg.h"
+#include "printing/print_multiple_images_dlg.h"
 #include "printing/print_layout_list.h"
 #include "printing/replaceable_strings.h"
 #include "printing/shell_printing.h"
@@ -12,6 +17,31 @@ namespace {
 
 std::unique_ptr<COLPLayoutOrganizer> NewOrganizer() { return std::make_unique<COLPLayoutOrganizer>(); }
 std::unique_ptr<COLPLayoutView> NewView() { return std::make_unique<COLPLayoutView>(); }
+
+// The Windows print dialogs; DICOM printing from the pages is not offered
+// yet and answers as a program without it.
+class PrintImagesDialogs final : public IPrintImagesDialogs {
+public:
+    INT_PTR PrintImages(CWnd* owner, CKoDicomImageWrapperList* images, CBackgroundImageDownloader* downloader) override
+    {
+        CPrintImagesDlg dialog(owner);
+        dialog.m_images = images;
+        dialog.m_downloader = downloader;
+        return dialog.DoModal();
+    }
+    INT_PTR PrintDICOMImages(CWnd*, CKoDicomImageWrapperList*, CBackgroundImageDownloader*) override
+    {
+        return IDCANCEL;
+    }
+    INT_PTR PrintImage(CWnd* owner, COIPImage* image, CKoDicomImageWrapper* wrapper) override
+    {
+        CPrintImageDlg dialog(owner);
+        dialog.m_image = image;
+        dialog.m_record = wrapper;
+        return dialog.DoModal();
+    }
+    INT_PTR PrintDICOMImage(CWnd*, COIPImage*, CKoDicomImageWrapper*) override { return IDCANCEL; }
+};
 
 }  // namespace
 
@@ -27,6 +57,8 @@ void qm::printing::InstallPrinting()
     InstallImageTemplateFilling(&templateFilling);
     static COPPShellPrinting shellPrinting;
     InstallShellPrinting(&shellPrinting);
+    static PrintImagesDialogs printDialogs;
+    InstallPrintImagesDialogs(&printDialogs);
     // The layouts of the program's "Bin" folder, read once at start-up.
     qm::shell::SetStartupStepAction(qm::shell::kPrintLayoutsStep, [] { LoadPrintLayouts(); });
 }

@@ -132,3 +132,11 @@ void FillLayoutComboBox(COCTRLPComboBox* comboBox, const char* nameToSelect)
 {
     ThePrintLayouts().FillLayoutComboBox(comboBox, nameToSelect);
 }
+
+void FillLayoutComboBoxWithLastLayout(COCTRLPComboBox* comboBox)
+{
+    const CString last = theConfiguration.Read([](const CProgramConfigurationFields& f) {
+        return f.m_printLayouts.GetCount() > 0 ? f.m_printLayouts.GetAt(0) : CString();
+    });
+    FillLayoutComboBox(comboBox, last);
+}
