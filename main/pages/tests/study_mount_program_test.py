@@ -39,6 +39,7 @@ SOURCE = sys.argv[2]
 sys.path.insert(0, os.path.join(SOURCE, "main", "shell", "app", "tests"))
 sys.path.insert(0, os.path.join(SOURCE, "main", "pages", "tests"))
 import import_test  # noqa: E402  (IMPORT through the command line)
+import page_smoke_test  # noqa: E402  (screen pixels)
 import single_image_program_test as pages  # noqa: E402  (the query road and screen helpers)
 import smoke_test  # noqa: E402  (the program and display helpers)
 
@@ -139,6 +140,41 @@ def choose_view_mode(screen_map, caption):
     screen_map.command(caption)
 
 
+class WholeScreen:
+    """The whole screen's pixels."""
+
+    def __init__(self, run, folder):
+        self.width, self.height, self.rgb = page_smoke_test.pixels(run, "root", folder)
+
+    def at(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.rgb[i:i + 3])
+
+
+def full_screen_windows(run, width, height):
+    """The visible windows that cover the whole screen."""
+    found = set()
+    for window in run.xdotool("search", "--onlyvisible", "--name", "", check=False).split():
+        geometry = run.xdotool("getwindowgeometry", "--shell", window, check=False)
+        values = dict(line.split("=") for line in geometry.split() if "=" in line)
+        if values.get("WIDTH") == str(width) and values.get("HEIGHT") == str(height):
+            found.add(window)
+    return found
+
+
+def wait_until(run, folder, what, condition, timeout=60):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if run.process.poll() is not None:
+            fail("the program ended (exit code %d) waiting for %s" % (run.process.returncode, what))
+        if condition():
+            return
+        time.sleep(0.2)
+    path = os.path.join(os.environ.get("QM_PICTURE_ON_FAILURE_DIR", folder), "failed.png")
+    subprocess.run(["import", "-window", "root", path], env=run.environment, check=False)
+    fail("no %s within %d s (picture %s)" % (what, timeout, os.path.abspath(path)))
+
+
 def picture(run, window, name):
     folder = os.environ.get("QM_PAGES_DOC_DIR")
     if folder:
@@ -217,6 +253,18 @@ def run_mount(run, window, folder, screen_map, images):
     width, height = (int(v) for v in run.xdotool("getdisplaygeometry").split())
     if int(placed["X"]) + int(placed["WIDTH"]) != width and int(placed["Y"]) + int(placed["HEIGHT"]) != height:
         fail("the image bar stands at %r on a %d x %d screen, docked nowhere" % (placed, width, height))
+    # A tile of the bar shows its image full screen, in a new window over the
+    # whole screen, until Escape.
+    before = full_screen_windows(run, width, height)
+    click_screen(run, next(t for t in shown if t["text"] == photo["sop"])["rect"])
+    wait_until(run, folder, "the photograph full screen", lambda: all(
+        abs(c - photo["grey"]) <= 2 for c in WholeScreen(run, folder).at(width // 2, height // 2)) and
+        full_screen_windows(run, width, height) - before)
+    frame = (full_screen_windows(run, width, height) - before).pop()
+    run.xdotool("windowfocus", "--sync", frame, check=False)
+    run.key("Escape")
+    wait_until(run, folder, "the full-screen view to close",
+               lambda: frame not in full_screen_windows(run, width, height))
     # The bar stays on top; it is moved below the main window so that it
     # covers none of the page's tiles.
     geometry = dict(line.split("=") for line in run.xdotool("getwindowgeometry", "--shell", window).split())
