@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "control_support.h"
+#include "platform/ui/window_map.h"
 
 using namespace qm::platform::ui::detail;
 
@@ -134,6 +135,17 @@ BOOL CButton::Create(LPCTSTR caption, DWORD style, const RECT& rect, CWnd* paren
             NotifyCommand(this, BN_CLICKED);
         });
     }
+    // Program tests find a button by its caption (the window goes from the
+    // map when it is destroyed).
+    using qm::platform::ui::WindowMapEntry;
+    qm::platform::ui::RegisterWindowMapSource(this, "buttons", [this](std::vector<WindowMapEntry>& out) {
+        CString text;
+        GetWindowText(text);
+        text.Remove('&');
+        CRect client;
+        GetClientRect(&client);
+        out.push_back({text, client, IsWindowEnabled() != FALSE, GetCheck() == BST_CHECKED});
+    });
     return TRUE;
 }
 

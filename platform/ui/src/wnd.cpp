@@ -1,4 +1,5 @@
 #include "platform/ui/wnd.h"
+#include "platform/ui/window_map.h"
 #include "platform/ui/owner_draw.h"
 #include "platform/ui/owner_draw_items.h"
 
@@ -65,6 +66,8 @@ CWnd::CWnd() : m_internals(std::make_unique<Internals>(this)) {}
 
 CWnd::~CWnd()
 {
+    // A window that described itself to the test map stops at once.
+    qm::platform::ui::UnregisterWindowMapSource(this);
     if (m_hWnd)
         DestroyWindow();
     *m_internals->alive = false;
