@@ -1,12 +1,14 @@
 // The window map of program tests: the entries of the windows visible now, in
 // screen pixels, with the title of their top-level window; a hidden window
-// or one whose parent is hidden, and a window that has gone, say nothing.
+// or one whose parent is hidden, and a window that has gone, say nothing;
+// buttons list themselves by caption.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "platform/ui/button.h"
 #include "platform/ui/window_map.h"
 #include "platform/ui/wnd.h"
 #include "testsupport/isolated_folders.h"
@@ -58,6 +60,22 @@ TEST(WindowMap, ListsTheEntriesOfVisibleWindowsInScreenPixelsAndWritesThemToTheF
     child.DestroyWindow();
     EXPECT_EQ(std::string(qm::platform::ui::FormatWindowMap()), "") << "a destroyed window says nothing";
     qm::platform::ui::UnregisterWindowMapSource(&child);
+
+    // Buttons describe themselves: the caption without its mnemonic mark, and
+    // a button deleted with its window says nothing afterwards.
+    {
+        CButton print;
+        ASSERT_TRUE(print.Create("&Print", WS_CHILD | WS_VISIBLE, CRect(10, 20, 90, 44), &top, 8));
+        print.EnableWindow(FALSE);
+        CRect screen;
+        print.GetClientRect(&screen);
+        print.ClientToScreen(&screen);
+        CString line;
+        line.Format("buttons\tMount of today\t%d %d %d %d\t-\tPrint\n", screen.left, screen.top, screen.right,
+                    screen.bottom);
+        EXPECT_EQ(std::string(qm::platform::ui::FormatWindowMap()), std::string(line));
+    }
+    EXPECT_EQ(std::string(qm::platform::ui::FormatWindowMap()), "");
     top.DestroyWindow();
 }
 
