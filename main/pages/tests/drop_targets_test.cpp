@@ -2,7 +2,8 @@
 // image database: thumbnails dragged by the mouse onto the ghost, retake and
 // delete targets, the Image Type read back by dcmdump, the audit events at
 // the Python audit listener, deletion's file, entry, queue and fall-bin
-// records, and the refusals.
+// records, and the refusals. The same stored images go through "Edit Image
+// Information" of Image Operations, read back by dcmdump.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include "databases/users.h"
 #include "dicom_client/fall_bin.h"
 #include "imaging/thumbnail_button.h"
+#include "import_export/edit_image_information_dlg.h"
 #include "import_export/image_selection.h"
 #include "page_test_files.h"
 #include "pages/image_desktop_dlg.h"
@@ -427,6 +429,90 @@ TEST_F(DropTargets, AThumbnailDraggedOntoTheImageDesktopIsAddedThere)
     ASSERT_NO_FATAL_FAILURE(DragOnto(page, wrappers["normal.dcm"], *desktop));
     EXPECT_EQ(desktop->GetEntryCount(), before + 1);
     EXPECT_EQ(ImageTypeOf(paths["normal.dcm"]), "ORIGINAL\\PRIMARY");
+}
+
+std::string ElementOf(const fs::path& file, const char* tag)
+{
+    const CommandResult result = RunCommand({"dcmdump", "+P", tag, "-q", file.string()});
+    const size_t open = result.output.find('[');
+    const size_t close = result.output.find(']', open);
+    return open == std::string::npos || close == std::string::npos ? "<" + result.output + ">"
+                                                                    : result.output.substr(open + 1, close - open - 1);
+}
+
+// "Edit Image Information" clicked in Image Operations over the one stored
+// image selected by a click; `act` works in the running editor.
+class EditImageInformationCommand : public DropTargets {
+protected:
+    void SetUp() override
+    {
+        DropTargets::SetUp();
+        theConfiguration.Change([](CProgramConfigurationFields& f) {
+            f.m_displayDataCorrection = 1;
+            f.m_dataCorrectionNeedsPermission = 0;
+            // The stored set carries no birth date for the editor to demand.
+            f.m_worklistManualEntryFields = 0;
+        });
+    }
+    // The editor refuses a study, series or acquisition without a date; the
+    // stored set has none.
+    void OpenDated()
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenStored());
+        for (const auto& [name, wrapper] : wrappers)
+            for (uint32_t tag : {0x00080020u, 0x00080021u, 0x00080022u})
+                ASSERT_TRUE(SetElementText(wrapper->GetOrCreate(tag), "20240102")) << name;
+    }
+    void EditNormal(CPageViewImages& page, const std::function<void(CEditImageInformationDlg&)>& act)
+    {
+        ASSERT_NO_FATAL_FAILURE(ClickThumbnail(page, wrappers["normal.dcm"], Qt::NoModifier));
+        ASSERT_EQ(page.GetSelectedCount(), 1);
+        COCTRLPGraphicButtonListCtrl& root = page.GetCommands();
+        ASSERT_NO_FATAL_FAILURE(ClickCommand(root, qm::pages::kCommandImageOperations));
+        COCTRLPGraphicButtonListCtrl* operations = root.GetSubList(qm::pages::kCommandImageOperations);
+        ASSERT_NE(operations, nullptr);
+        InDialog<CEditImageInformationDlg>(
+            [&] { ClickCommand(*operations, qm::pages::kCommandEditImageInformation); }, act);
+        Settle();
+    }
+    static void TypeInto(CEditImageInformationDlg& dialog, UINT id, const std::string& text)
+    {
+        CWnd* edit = dialog.GetDlgItem(static_cast<int>(id));
+        ASSERT_NE(edit, nullptr) << id;
+        ClearAndType(*edit, text);
+    }
+};
+
+TEST_F(EditImageInformationCommand, AnEditIsSavedToTheFileAndThePageIsRebuilt)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenDated());
+    CPageViewImages& page = ShowStored();
+    ASSERT_NO_FATAL_FAILURE(EditNormal(page, [](CEditImageInformationDlg& dialog) {
+        TypeInto(dialog, CEditImageInformationDlg::IDC_IMAGE_COMMENTS, "Edited on the page");
+        ClickButton(*dialog.GetDlgItem(IDOK));
+    }));
+    EXPECT_EQ(ElementOf(paths["normal.dcm"], "0020,4000"), "Edited on the page");
+    EXPECT_EQ(std::string(GetDicomString(*wrappers["normal.dcm"], 0x00204000)), "Edited on the page");
+    // The views are rebuilt with the selection cleared, the image still shown.
+    EXPECT_EQ(page.GetSelectedCount(), 0);
+    EXPECT_NE(CellOf(page, wrappers["normal.dcm"]), nullptr);
+    EXPECT_TRUE(texts.empty()) << texts.front();
+}
+
+TEST_F(EditImageInformationCommand, APatientNameDifferingFromTheStudyIsAskedAboutAndNoKeepsTheImage)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenDated());
+    CPageViewImages& page = ShowStored();
+    const std::string before = ElementOf(paths["normal.dcm"], "0010,0010");
+    answers.push_back(IDNO);
+    ASSERT_NO_FATAL_FAILURE(EditNormal(page, [](CEditImageInformationDlg& dialog) {
+        TypeInto(dialog, CEditImageInformationDlg::IDC_LAST_NAME, "Othername");
+        ClickButton(*dialog.GetDlgItem(IDOK));
+    }));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("Edit Image(s): Please note that a potential problem was detected", 0), 0u) << texts[0];
+    EXPECT_EQ(ElementOf(paths["normal.dcm"], "0010,0010"), before);
+    EXPECT_EQ(std::string(GetDicomString(*wrappers["normal.dcm"], 0x00100010)), before);
 }
 
 }  // namespace

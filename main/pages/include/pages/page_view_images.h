@@ -138,6 +138,7 @@ public:
     void OnImageEnhancements();
     // "View DICOM Tags": the current image's dataset.
     void OnViewDicomTags();
+    void OnEditImage();
 
     // The stored view mode, or 1 for a layout mode while no organizer can be made.
     int GetViewMode() const;

@@ -1582,6 +1582,7 @@ BOOL CPageViewImages::OnCommand(WPARAM wParam, LPARAM lParam)
     case qm::pages::kCommandExportDicomDir: OnExportDicomDir(); return TRUE;
     case qm::pages::kCommandImageEnhancements: OnImageEnhancements(); return TRUE;
     case qm::pages::kCommandViewDicomTags: OnViewDicomTags(); return TRUE;
+    case qm::pages::kCommandEditImageInformation: OnEditImage(); return TRUE;
     case qm::pages::kCommandForwardNow:
         OnForwardNow();
         return TRUE;

@@ -10,6 +10,7 @@
 #include "configuration/program_configuration.h"
 #include "databases/permissions.h"
 #include "platform/afx.h"
+#include "platform/win_messages.h"
 #include "utility/last_error.h"
 
 class CWnd;
