@@ -5,11 +5,14 @@
 // and going on to capture with a chosen entry or typed data.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <set>
 #include <sstream>
@@ -410,11 +413,18 @@ TEST_F(WorklistPageTest, BridgedCaptureRequestCapturesWithTheTypedPatient)
     MakeDialog();
     dialog->SetPatientFields(CPageWorklist::IDD, "KIM", "LEE", "B1", 0, "F", "", "");
     dialog->SetModalityProgressionField(CPageWorklist::IDD, "");
-    CPageWorklist& page = ShowWorklist();
+    // The page is looked at before any event is pumped: the armed timer may
+    // fire as soon as the loop runs, and the capture leaves the page.
+    ASSERT_TRUE(dialog->ShowPage(CPageWorklist::IDD));
+    worklist = dynamic_cast<CPageWorklist*>(dialog->GetSheet().GetActivePage());
+    ASSERT_NE(worklist, nullptr);
+    CPageWorklist& page = *worklist;
     ASSERT_TRUE(page.GetAutoCaptureTimer().IsRunning());
     EXPECT_EQ(std::string(FieldListGetPatientID(&page.GetFieldList()).GetString()), "B1");
-    page.SendMessage(WM_TIMER, page.GetAutoCaptureTimer().GetTimerID(), 0);
-    SettleQuery();
+    // The timer itself starts the capture, however late the loop gets to it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (dialog->GetCurrentPageId() != 156u && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_FALSE(page.GetAutoCaptureTimer().IsRunning());
     EXPECT_EQ(dialog->GetCurrentPageId(), 156u);
     EXPECT_EQ(std::string(GetDicomString(theCurrentStudyContext(), 0x00100010).GetString()), "LEE^KIM");
