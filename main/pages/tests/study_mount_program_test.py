@@ -131,12 +131,31 @@ def open_retrieved_images(run, window, folder, screen_map):
                     lambda entries: any(e["kind"] == "commands" and e["text"] == "Image Operations" for e in entries))
 
 
+def visible_window(run, name, timeout):
+    """Whether a window of that name shows within the time, without failing."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if run.xdotool("search", "--onlyvisible", "--name", name, check=False):
+            return True
+        time.sleep(0.2)
+    return False
+
+
 def choose_view_mode(screen_map, caption):
-    screen_map.command("Image Operations")
-    screen_map.command("View Images As ...")
+    def offered(entries):
+        return all(any(e["kind"] == "commands" and e["text"] == c for e in entries) for c in (ANATOMICAL, MIXED))
+
+    # A pop-up list that first showed under the pointer may have opened the
+    # sub-list of the entry it put there, and then the click on "View Images
+    # As ..." only closes that sub-list: open the way again.
+    for attempt in range(3):
+        if not screen_map.has_command("View Images As ..."):
+            screen_map.command("Image Operations")
+        screen_map.command("View Images As ...")
+        if screen_map.poll(offered, 15):
+            break
     # Both layout modes are offered.
-    screen_map.wait("both layout modes", lambda entries: all(
-        any(e["kind"] == "commands" and e["text"] == c for e in entries) for c in (ANATOMICAL, MIXED)))
+    screen_map.wait("both layout modes", offered)
     screen_map.command(caption)
 
 
@@ -238,9 +257,13 @@ def run_mount(run, window, folder, screen_map, images):
         lambda shown: shown if len(shown) == 18 else None)(tiles_of(entries, title)))
 
     # The image bar holds both series' layouts.
-    if not screen_map.has_command("Display Image Bar"):
-        screen_map.command("Image Desktop and ImageBar")
-    screen_map.command("Display Image Bar")
+    # As with the view modes, a click that only closed a sub-list is given again.
+    for attempt in range(3):
+        if not screen_map.has_command("Display Image Bar"):
+            screen_map.command("Image Desktop and ImageBar")
+        screen_map.command("Display Image Bar")
+        if visible_window(run, "^Image Bar$", 15):
+            break
     bar = run.wait_window("^Image Bar$")
     shown = screen_map.wait("the image bar's mounts", lambda entries: (
         lambda held: held if sorted(t["text"] for t in held) == sorted(i["sop"] for i in images) else None)(

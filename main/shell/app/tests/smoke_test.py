@@ -131,18 +131,32 @@ class WindowMap:
         fail("no %s within %d s (picture %s); the map shows:\n%s" %
              (what, timeout, os.path.abspath(path), "\n".join(str(e) for e in self.read())))
 
-    def command(self, caption):
+    def poll(self, condition, timeout):
+        """Like wait, but None when the time is up instead of failing."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.run.process.poll() is not None:
+                fail("the program ended (exit code %d)" % self.run.process.returncode)
+            found = condition(self.read())
+            if found:
+                return found
+            time.sleep(0.15)
+        return None
+
+    def command(self, caption, rest=0.5):
         """Waits for the enabled command of that caption, at rest where a pop-up list placed it, and clicks it."""
-        last = []
+        since = {}
 
         def settled(entries):
             entry = next((e for e in entries if e["kind"] == "commands" and e["text"] == caption and e["enabled"]),
                          None)
             # A list that has just popped up may still be moved under its button:
-            # the same place in two readings in a row.
-            seen = entry is not None and last and last[-1] == entry["rect"]
-            last.append(entry["rect"] if entry else None)
-            return entry if seen else None
+            # the same place for a while. Two readings alone may both be of one
+            # writing of the map, which is rewritten only a few times a second.
+            if entry is None or since.get("rect") != entry["rect"]:
+                since.update(rect=entry["rect"] if entry else None, time=time.time())
+                return None
+            return entry if time.time() - since["time"] >= rest else None
 
         entry = self.wait("the command '%s'" % caption, settled)
         click_screen(self.run, entry["rect"])
