@@ -54,8 +54,17 @@ class Program:
     def __init__(self, program, display, environment, arguments=()):
         self.display = display
         self.environment = environment
-        log = open(os.path.join(environment["HOME"], "program.log"), "ab")
+        self.log_path = os.path.join(environment["HOME"], "program.log")
+        log = open(self.log_path, "ab")
         self.process = subprocess.Popen([program, *arguments], env=environment, stdout=log, stderr=log)
+
+    def log_tail(self, lines=40):
+        """The end of what the program printed, for a failure that follows its early end."""
+        try:
+            with open(self.log_path, encoding="utf-8", errors="replace") as f:
+                return "".join(f.readlines()[-lines:])
+        except OSError:
+            return ""
 
     def xdotool(self, *arguments, check=True):
         result = subprocess.run(["xdotool", *arguments], env=self.environment, capture_output=True, text=True)
@@ -67,7 +76,8 @@ class Program:
         deadline = time.time() + timeout
         while time.time() < deadline:
             if self.process.poll() is not None:
-                fail("the program ended (exit code %d) before the window '%s'" % (self.process.returncode, name))
+                fail("the program ended (exit code %d) before the window '%s'; it printed:\n%s" %
+                     (self.process.returncode, name, self.log_tail()))
             found = self.xdotool("search", "--onlyvisible", "--name", name, check=False)
             if found:
                 window = found.splitlines()[0]
@@ -120,7 +130,8 @@ class WindowMap:
         deadline = time.time() + timeout
         while time.time() < deadline:
             if self.run.process.poll() is not None:
-                fail("the program ended (exit code %d) waiting for %s" % (self.run.process.returncode, what))
+                fail("the program ended (exit code %d) waiting for %s; it printed:\n%s" %
+                     (self.run.process.returncode, what, self.run.log_tail()))
             entries = self.read()
             found = condition(entries)
             if found:
