@@ -132,13 +132,20 @@ TEST_F(LoggingTest, TimePrefixIsUniversalTime)
     const std::string saved = oldZone ? oldZone : "";
     setenv("TZ", "QMT-5:30", 1);
     tzset();
-    const time_t before = time(nullptr);
+    // The log reads the precise clock; time() reads the coarse one, which may
+    // still show the second before, so the bounds read the same clock as the log.
+    const auto now = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        return ts.tv_sec;
+    };
+    const time_t before = now();
     {
         COSPLogging log;
         Open(log);
         log.LogText("now");
     }
-    const time_t after = time(nullptr);
+    const time_t after = now();
     if (oldZone)
         setenv("TZ", saved.c_str(), 1);
     else
