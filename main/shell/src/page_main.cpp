@@ -21,7 +21,6 @@
 #include "databases/worklist_database.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dc.h"
-#include "platform/ui/window_map.h"
 #include "utility/version_info.h"
 #include "shell/application_command_line.h"
 #include "shell/find_data_servers_dlg.h"
@@ -63,7 +62,7 @@ CString CountText(LONG count, const char* none, const char* one, const char* man
 
 CPageMain::CPageMain() : CPropertyPage(IDD) {}
 
-CPageMain::~CPageMain() { qm::platform::ui::UnregisterWindowMapSource(this); }
+CPageMain::~CPageMain() = default;
 
 void CPageMain::CreateControls()
 {
@@ -111,28 +110,6 @@ void CPageMain::ApplyButtonStyles()
     m_forward.SetHelpText(OSPTranslate("Forwards images to the target DICOM servers."));
     StyleHelpButton(&m_selectDatabase, 13068, face, nullptr, FALSE, kTransparent);
     m_selectDatabase.SetHelpText(OSPTranslate("Permits selection of another database."));
-    RegisterButtonsInWindowMap();
-}
-
-void CPageMain::RegisterButtonsInWindowMap()
-{
-    // The page's buttons draw their own faces and move with the page's size;
-    // program tests find them by caption where they are now.
-    using qm::platform::ui::WindowMapEntry;
-    qm::platform::ui::RegisterWindowMapSource(this, "commands", [this](std::vector<WindowMapEntry>& out) {
-        for (CButton* button : {static_cast<CButton*>(&m_tools), static_cast<CButton*>(&m_selectDatabase),
-                                static_cast<CButton*>(&m_forward), static_cast<CButton*>(&m_start),
-                                static_cast<CButton*>(&m_view), static_cast<CButton*>(&m_capture)}) {
-            if (!button->GetSafeHwnd() || !button->IsWindowVisible())
-                continue;
-            CString caption;
-            button->GetWindowText(caption);
-            CRect place;
-            button->GetWindowRect(&place);
-            ScreenToClient(&place);
-            out.push_back({caption, place, button->IsWindowEnabled() != FALSE, false});
-        }
-    });
 }
 
 BOOL CPageMain::OnInitDialog()

@@ -159,8 +159,9 @@ class WindowMap:
         since = {}
 
         def settled(entries):
-            entry = next((e for e in entries if e["kind"] == "commands" and e["text"] == caption and e["enabled"]),
-                         None)
+            # A command is an entry of a command list or a push button.
+            entry = next((e for e in entries if e["kind"] in ("commands", "buttons") and e["text"] == caption and
+                          e["enabled"]), None)
             # A list that has just popped up may still be moved under its button:
             # the same place for a while. Two readings alone may both be of one
             # writing of the map, which is rewritten only a few times a second.
@@ -173,7 +174,7 @@ class WindowMap:
         click_screen(self.run, entry["rect"])
 
     def has_command(self, caption):
-        return any(e["kind"] == "commands" and e["text"] == caption for e in self.read())
+        return any(e["kind"] in ("commands", "buttons") and e["text"] == caption for e in self.read())
 
 
 def click_screen(run, rect, repeat=1):

@@ -128,7 +128,6 @@ private:
     void RunTool(UINT id);
     void OpenClip();
     void ApplyButtonStyles();
-    void RegisterButtonsInWindowMap();
 
     COCTRLPButtonWithHelp m_tools, m_selectDatabase, m_forward, m_start;
     COCTRLPColorStatic m_summary;
