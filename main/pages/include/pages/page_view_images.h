@@ -33,6 +33,9 @@ class CKoDicomImageWrapper;
 class CKoDicomImageWrapperList;
 class CQuillmossKRMDlg;
 class CFloatingProgressionDlg;
+namespace qm::capture {
+class CIXDLLObject;
+}
 
 class CPageViewImages : public CPropertyPage {
 public:
@@ -111,6 +114,17 @@ public:
     void OpenSelectedImage();
     // Frame 0 of the image full screen on the page's monitor.
     void ShowImageFullScreen(CKoDicomImageWrapper* wrapper);
+    // The loaded capture extension one of the image's embedded files is
+    // named after (the first found); FALSE when none is.
+    static BOOL FindCaptureExtensionOfImage(const CKoDicomImageWrapper* wrapper,
+                                            qm::capture::CIXDLLObject*& extension);
+    // A CT volume shown by the capture extension the CT settings name.
+    void ViewCTVolumeViaExtension(CKoDicomImageWrapper* wrapper);
+    // The extension works on the dataset (forced: even without an embedded
+    // file of its own); a change is written to the image's stored file
+    // after the operator agrees.
+    void ProcessEmbeddedFilesAndSave(CKoDicomImageWrapper* wrapper, qm::capture::CIXDLLObject* extension,
+                                     BOOL force);
 
     // The drop targets' operations, on the dragged image with the selected
     // ones; deletion may go without a dragged image.

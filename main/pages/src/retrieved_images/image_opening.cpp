@@ -1,8 +1,17 @@
-// Opening an image of the retrieved-images page: on the single-image page,
-// or full screen over the page's monitor.
+// Opening an image of the retrieved-images page: by the capture extension
+// of its embedded files, a CT volume in the configured 3D viewer, a document
+// in its desktop program, any other image on the single-image page, or full
+// screen over the page's monitor.
 #include <filesystem>
 
+#include "capture/ixdll_manager.h"
 #include "configuration/program_configuration.h"
+#include "databases/audit_trail_interface.h"
+#include "databases/image_database.h"
+#include "databases/permissions.h"
+#include "databases/to_store_queue.h"
+#include "dicom_adapters/dataset_fields.h"
+#include "dicom_adapters/embedded_files.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/encapsulated_documents.h"
 #include "dicom_adapters/image_wrapper_list.h"
@@ -25,6 +34,7 @@
 
 namespace {
 
+constexpr DWORD kAuditImageModified = 26;
 constexpr const char* kStlClassUid = "1.2.840.10008.5.1.4.1.1.104.3";
 constexpr const char* kPdfClassUid = "1.2.840.10008.5.1.4.1.1.104.1";
 // The explorer-style dialog flag, which the file dialog layer has no name for.
@@ -85,6 +95,12 @@ void CPageViewImages::OpenSelectedImage()
             ResumeViews();
             return;
         }
+        qm::capture::CIXDLLObject* extension = nullptr;
+        if (FindCaptureExtensionOfImage(wrapper, extension)) {
+            ProcessEmbeddedFilesAndSave(wrapper, extension, FALSE);
+            ResumeViews();
+            return;
+        }
         if (qm::pages::IsVolumeImage(wrapper)) {
             const int32_t display = qm::pages::GetCtVolumeDisplay();
             if (wrapper->fileName.IsEmpty()) {
@@ -107,6 +123,8 @@ void CPageViewImages::OpenSelectedImage()
                                                       "check the definition and then retry the operation.\n\n%s")
                                              .GetString(),
                                          name.GetString(), OSPLastError.GetString());
+            } else if (display == 3) {
+                ViewCTVolumeViaExtension(wrapper);
             }
             ResumeViews();
             return;
@@ -121,6 +139,87 @@ void CPageViewImages::OpenSelectedImage()
     // The single-image page takes the first selected wrapper as its image.
     if (!m_dialog.ShowPage(kPageViewImage))
         ResumeViews();
+}
+
+BOOL CPageViewImages::FindCaptureExtensionOfImage(const CKoDicomImageWrapper* wrapper,
+                                                  qm::capture::CIXDLLObject*& extension)
+{
+    extension = nullptr;
+    if (!wrapper || !*wrapper || !DatasetHasEmbeddedFiles(*wrapper))
+        return FALSE;
+    // An embedded file is named by the identifier of the extension that wrote it.
+    CStringArray names;
+    ListEmbeddedFileNames(*wrapper, names);
+    for (INT_PTR i = 0; i < names.GetSize(); ++i)
+        if (qm::capture::GetIXDLLManager().FindByGUID(names[i], extension) && extension)
+            return TRUE;
+    extension = nullptr;
+    return FALSE;
+}
+
+void CPageViewImages::ViewCTVolumeViaExtension(CKoDicomImageWrapper* wrapper)
+{
+    const CString name = theConfiguration.m_ctCapturePlugin;
+    qm::capture::CIXDLLObject* extension = qm::capture::GetIXDLLManager().FindByFileName(name);
+    if (!extension) {
+        OSPMessageBoxWarning(OSPTranslate("View CT Volume Via IXDLL"),
+                             OSPTranslateFormat("Error!  The specified IXDLL '%s' that is to be used to view CTs is "
+                                                "not available.  Please check your CT settings under the 'Image "
+                                                "Handling' preferences.")
+                                 .GetString(),
+                             name.GetString());
+        return;
+    }
+    FullImageWait wait(*this);
+    if (!EnsureFullImageOf(wrapper, nullptr))
+        return;
+    ProcessEmbeddedFilesAndSave(wrapper, extension, TRUE);
+}
+
+void CPageViewImages::ProcessEmbeddedFilesAndSave(CKoDicomImageWrapper* wrapper,
+                                                  qm::capture::CIXDLLObject* extension, BOOL force)
+{
+    if (!wrapper || !extension)
+        return;
+    {
+        FullImageWait wait(*this);
+        if (!EnsureFullImageOf(wrapper, nullptr))
+            return;
+    }
+    BOOL changed = FALSE;
+    if (!extension->ProcessEmbeddedFiles(wrapper, changed, force) || !changed)
+        return;
+    if (!OSPMessageBoxYesNo(OSPTranslate("The Image Was Modified"), "%s",
+                            OSPTranslate("You applied one or more changes to this image.  Did you want to save the "
+                                         "changes you made to this image?\n\nPlease note that once these changes "
+                                         "have been applied, they cannot be undone.")
+                                .GetString()))
+        return;
+    // A capture session saves what it made without the right to change stored images.
+    if (IsRetrievedSource() &&
+        !CheckPermission(theConfiguration.m_modifiedSavingNeedsPermission, KRM_PERM_SAVING_MODIFIED_IMAGES, FALSE))
+        return;
+    SetContentDateTimeToNow(*wrapper);
+    const CString path =
+        CKRMDatabase::GetImageFilePath(theImageDatabase.GetLocalImages(), GetDicomString(*wrapper, 0x00080018));
+    if (path.IsEmpty()) {
+        OSPMessageBoxWarning(OSPTranslate("Unable To Save File"), "%s",
+                             OSPTranslate("The target image file name could not be determined!").GetString());
+        return;
+    }
+    if (!wrapper->SaveAs(path)) {
+        const CString reason = OSPLastError;
+        OSPMessageBoxWarning(OSPTranslate("Unable To Save File"),
+                             OSPTranslate("The target image file could not be saved.\n\n%s").GetString(),
+                             reason.GetString());
+        return;
+    }
+    if (theConfiguration.IsAutoStoreEnabled() && !theToStoreDatabase.QueueImage(*wrapper, nullptr, nullptr, 0))
+        OSPMessageBoxWarning(OSPTranslate("Unable To Schedule Modified Image To Be Stored"), "%s",
+                             OSPTranslate("The image could not be added to the list of images that is to be "
+                                          "stored.  This image entry will have to be added manually.")
+                                 .GetString());
+    theAuditTrail.RecordDatasetEvent(kAuditImageModified, *wrapper, "Save modified image");
 }
 
 void CPageViewImages::ShowImageFullScreen(CKoDicomImageWrapper* wrapper)
