@@ -8,6 +8,7 @@
 #include "databases/record_text.h"
 #include "dicom_adapters/dataset_images.h"
 #include "dicom_adapters/dicom_values.h"
+#include "dicom_adapters/image_compression.h"
 #include "imaging/image.h"
 #include "utility/last_error.h"
 #include "utility/scoped_lock.h"
@@ -221,4 +222,16 @@ Ko::Dicom::Dataset CalibrateDatasetCopy(CKRMDatabaseCalibrations& calibrations, 
     image->GetResolution(&x, &y);
     SetPixelSpacingFromDpi(calibrated, Calibrated(x, factor), Calibrated(y, factor));
     return calibrated;
+}
+
+Ko::Dicom::Dataset BuildCalibratedPrintDataset(CKRMDatabaseCalibrations& calibrations, const COIPImage* image,
+                                               const Ko::Dicom::Dataset& dataset)
+{
+    if (!dataset || image == nullptr)
+        return Ko::Dicom::Dataset(nullptr);
+    Ko::Dicom::Dataset print = dataset.Clone();
+    // The shown image is already windowed: its full range is what prints.
+    if (!print || !SetDatasetImage(print, image, kExplicitVrLittleEndianUid, TRUE))
+        return Ko::Dicom::Dataset(nullptr);
+    return CalibrateDatasetCopy(calibrations, print, image, FALSE);
 }

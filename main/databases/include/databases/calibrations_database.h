@@ -77,6 +77,12 @@ COIPImage* CalibrateImageCopy(CKRMDatabaseCalibrations& calibrations, COIPImage*
 // and Imager Pixel Spacing.
 Ko::Dicom::Dataset CalibrateDatasetCopy(CKRMDatabaseCalibrations& calibrations, const Ko::Dicom::Dataset& dataset,
                                         const COIPImage* image, BOOL copy);
+// A dataset for DICOM printing: a clone of the record whose pixels are the
+// image's (so the labels a caller drew in reach the film) with the same
+// calibration applied. Empty when either is missing or the pixels cannot be
+// written.
+Ko::Dicom::Dataset BuildCalibratedPrintDataset(CKRMDatabaseCalibrations& calibrations, const COIPImage* image,
+                                               const Ko::Dicom::Dataset& dataset);
 
 // The program's calibrations.
 extern CKRMDatabaseCalibrations theCalibrationsDatabase;

@@ -5,6 +5,8 @@
 #include "dicom_adapters/image_wrapper.h"
 
 #include "printing/layout_organizer.h"
+#include "printing/print_dicom_image_dlg.h"
+#include "printing/print_dicom_images_dlg.h"
 #include "printing/print_image_dlg.h"
 #include "printing/print_images_dlg.h"
 #include "printing/print_multiple_images_dlg.h"
@@ -18,8 +20,7 @@ namespace {
 std::unique_ptr<COLPLayoutOrganizer> NewOrganizer() { return std::make_unique<COLPLayoutOrganizer>(); }
 std::unique_ptr<COLPLayoutView> NewView() { return std::make_unique<COLPLayoutView>(); }
 
-// The Windows print dialogs; DICOM printing from the pages is not offered
-// yet and answers as a program without it.
+// The Windows and DICOM print dialogs the pages open.
 class PrintImagesDialogs final : public IPrintImagesDialogs {
 public:
     INT_PTR PrintImages(CWnd* owner, CKoDicomImageWrapperList* images, CBackgroundImageDownloader* downloader) override
@@ -29,9 +30,13 @@ public:
         dialog.m_downloader = downloader;
         return dialog.DoModal();
     }
-    INT_PTR PrintDICOMImages(CWnd*, CKoDicomImageWrapperList*, CBackgroundImageDownloader*) override
+    INT_PTR PrintDICOMImages(CWnd* owner, CKoDicomImageWrapperList* images,
+                             CBackgroundImageDownloader* downloader) override
     {
-        return IDCANCEL;
+        CPrintDICOMImagesDlg dialog(owner);
+        dialog.m_images = images;
+        dialog.m_downloader = downloader;
+        return dialog.DoModal();
     }
     INT_PTR PrintImage(CWnd* owner, COIPImage* image, CKoDicomImageWrapper* wrapper) override
     {
@@ -40,7 +45,13 @@ public:
         dialog.m_record = wrapper;
         return dialog.DoModal();
     }
-    INT_PTR PrintDICOMImage(CWnd*, COIPImage*, CKoDicomImageWrapper*) override { return IDCANCEL; }
+    INT_PTR PrintDICOMImage(CWnd* owner, COIPImage* image, CKoDicomImageWrapper* wrapper) override
+    {
+        CPrintDICOMImageDlg dialog(owner);
+        dialog.m_image = image;
+        dialog.m_record = wrapper;
+        return dialog.DoModal();
+    }
 };
 
 }  // namespace

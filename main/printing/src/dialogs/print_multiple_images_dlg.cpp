@@ -13,6 +13,7 @@
 #include "printing/print_layout_dlg.h"
 #include "printing/print_layout_list.h"
 #include "printing/print_multiple_images.h"
+#include "printing/print_thumbnail_strip.h"
 #include "utility/last_error.h"
 #include "utility/message_box.h"
 #include "utility/status_indicator.h"
@@ -67,10 +68,7 @@ BOOL CPrintImagesDlg::OnInitDialog()
                              "4 images per page", "Contact sheet", "Layout"})
         m_format.AddString(OSPTranslate(item));
 
-    const int rows = std::max(1, static_cast<int>(theConfiguration.m_thumbnailGridRows));
-    m_thumbnails.SetGrid(1, rows);
-    m_thumbnails.SetMultipleSelection(TRUE);
-    m_thumbnails.SetCheckBoxes(TRUE);
+    ConfigurePrintThumbnails(m_thumbnails);
     FillThumbnails();
     FillLayoutComboBoxWithLastLayout(&m_layout);
     struct Remembered {
@@ -131,56 +129,13 @@ void CPrintImagesDlg::OnSelectAll()
     m_thumbnails.Invalidate(FALSE);
 }
 
-void CPrintImagesDlg::FillThumbnails()
-{
-    COSPStatusIndicator level(OSPTranslate("Processing DICOM images"));
-    m_thumbnails.StopLoading(5000);
-    m_thumbnails.RemoveAllEntries();
-    m_frames.RemoveAll();
-    if (m_images)
-        m_images->LoadAllImages(&m_frames, WrapperSortNone, nullptr);
-    bool anyChecked = false;
-    for (INT_PTR i = 0; i < m_frames.GetSize(); ++i) {
-        const int index = m_thumbnails.AppendImage(m_frames[i].frame->image, "", static_cast<int32_t>(i), 0, TRUE, TRUE);
-        if (index >= 0 && m_frames[i].frame->selected) {
-            m_thumbnails.SetSelected(index, TRUE);
-            anyChecked = true;
-        }
-    }
-    if (!anyChecked)
-        m_thumbnails.SelectAll();
-    m_thumbnails.Invalidate(FALSE);
-}
+void CPrintImagesDlg::FillThumbnails() { FillPrintThumbnails(m_thumbnails, m_images, m_frames); }
 
-int CPrintImagesDlg::CountChecked()
-{
-    int count = 0;
-    for (int i = 0; i < m_thumbnails.GetEntryCount(); ++i)
-        count += m_thumbnails.IsSelected(i) ? 1 : 0;
-    return count;
-}
+int CPrintImagesDlg::CountChecked() { return CountCheckedThumbnails(m_thumbnails); }
 
-std::vector<uint64_t> CPrintImagesDlg::CheckedFrameKeys()
-{
-    std::vector<uint64_t> keys;
-    for (int i = 0; i < m_thumbnails.GetEntryCount(); ++i) {
-        int32_t key = -1, unused = 0;
-        m_thumbnails.GetEntryKeys(i, -1, 0, &key, &unused);
-        if (m_thumbnails.IsSelected(i) && key >= 0 && key < m_frames.GetSize())
-            keys.push_back(m_frames[key].frame->frameId);
-    }
-    return keys;
-}
+std::vector<uint64_t> CPrintImagesDlg::CheckedFrameKeys() { return CheckedThumbnailFrameKeys(m_thumbnails, m_frames); }
 
-void CPrintImagesDlg::CopyChecksToSelection()
-{
-    for (int i = 0; i < m_thumbnails.GetEntryCount(); ++i) {
-        int32_t key = -1, unused = 0;
-        m_thumbnails.GetEntryKeys(i, -1, 0, &key, &unused);
-        if (key >= 0 && key < m_frames.GetSize())
-            m_frames[key].frame->selected = m_thumbnails.IsSelected(i) != FALSE;
-    }
-}
+void CPrintImagesDlg::CopyChecksToSelection() { CopyThumbnailChecksToSelection(m_thumbnails, m_frames); }
 
 void CPrintImagesDlg::OnOK()
 {
@@ -314,11 +269,7 @@ BOOL CPrintImagesDlg::PrintLayout()
 
 BOOL CPrintImagesDlg::DestroyWindow()
 {
-    m_thumbnails.StopLoading(5000);
-    m_thumbnails.RemoveAllEntries();
-    m_thumbnails.Reset();
-    if (m_images)
-        m_images->SyncFrameSelection();
+    ReleasePrintThumbnails(m_thumbnails, m_images);
     return CPrintDialogBase::DestroyWindow();
 }
 
