@@ -527,9 +527,12 @@ TEST(RetrievedImagesCommands, TheViewingWindowsHaveTheirEntries)
         const auto root = qm::pages::BuildRetrievedImagesCommands(context);
         ASSERT_GE(root.size(), 3u);
         EXPECT_EQ(std::string(root[1].caption), "Compare Images");
-        ASSERT_EQ(root[1].subList.size(), 1u);
-        EXPECT_EQ(root[1].subList[0].id, 32814u);
+        std::vector<UINT> compares;
+        for (const auto& entry : root[1].subList)
+            compares.push_back(entry.id);
+        EXPECT_EQ(compares, (std::vector<UINT>{32814, 0, 32982, 0, 32983, 0, 32985}));
         EXPECT_EQ(std::string(root[1].subList[0].caption), "Compare Selected Images");
+        EXPECT_EQ(std::string(root[1].subList[6].caption), "Compare Bitewing Series and Panorals");
         EXPECT_EQ(root[2].id, c.second);
         std::vector<UINT> ids;
         for (const auto& entry : root[2].subList) {

@@ -14,3 +14,9 @@ BOOL IsRetakenImage(const Ko::Dicom::Dataset& dataset);
 BOOL HasRetakenTerm(const Ko::Dicom::Dataset& dataset);
 BOOL IsNormalImage(const Ko::Dicom::Dataset& dataset);
 BOOL IsDerivedImage(const Ko::Dicom::Dataset& dataset);
+
+enum class ImageStanding { Normal, Ghosted, Retaken };
+// Writes the standing into the Image Type: value 2 becomes PRIMARY unless it
+// is PRIMARY or SECONDARY already, an empty value 1 ORIGINAL, and the extra
+// terms are replaced by the standing's one.
+BOOL WriteImageStanding(const Ko::Dicom::Dataset& dataset, ImageStanding standing);

@@ -17,6 +17,11 @@ void UpdateViewingCommandStates(CPageViewImages& page);
 
 // The compare of the selected images: nothing unless 2 to 4 are selected.
 void CompareSelectedImages(CPageViewImages& page);
+// The bitewing series of the open images compared, with their panoramic
+// images as series of their own when asked.
+void CompareBitewingSeries(CPageViewImages& page, BOOL includePanoramic);
+// The images of the first selected image's teeth over time.
+void CompareHistory(CPageViewImages& page);
 
 // The image desktop's add commands: the selected images, every image (asked
 // first from 11 images on), the images of a series in study and series order.

@@ -31,24 +31,6 @@ constexpr DWORD kAuditImageRetaken = 22;
 constexpr DWORD kAuditImageStandard = 23;
 constexpr DWORD kAuditImageDeleted = 24;
 
-enum class Standing { Normal, Ghosted, Retaken };
-
-// Value 2 becomes PRIMARY unless it is PRIMARY or SECONDARY already, an
-// empty value 1 ORIGINAL; the extra terms are replaced by the standing's one.
-BOOL WriteStanding(const Ko::Dicom::Dataset& dataset, Standing standing)
-{
-    CString value1, value2, value3;
-    CStringArray extra;
-    ParseImageType(dataset, value1, value2, value3, extra);
-    if (value1.IsEmpty())
-        value1 = "ORIGINAL";
-    if (value2.CompareNoCase("PRIMARY") != 0 && value2.CompareNoCase("SECONDARY") != 0)
-        value2 = "PRIMARY";
-    CStringArray terms;
-    terms.Add(standing == Standing::Ghosted ? "GHOSTED" : standing == Standing::Retaken ? "RETAKEN" : "");
-    return WriteImageType(dataset, value1, value2, value3, terms);
-}
-
 }  // namespace
 
 BOOL CPageViewImages::ConfirmOperationOnSelection(CKoDicomImageWrapper* dragged, const char* title,
@@ -126,10 +108,10 @@ void CPageViewImages::ToggleStanding(CKoDicomImageWrapper* dragged, BOOL retake)
         const BOOL makeNormal = retake ? HasRetakenTerm(*wrapper) : IsGhostedImage(*wrapper);
         if (makeNormal) {
             theAuditTrail.RecordDatasetEvent(kAuditImageStandard, *wrapper, "");
-            WriteStanding(*wrapper, Standing::Normal);
+            WriteImageStanding(*wrapper, ImageStanding::Normal);
         } else if (!retake) {
             theAuditTrail.RecordDatasetEvent(kAuditImageGhosted, *wrapper, "");
-            WriteStanding(*wrapper, Standing::Ghosted);
+            WriteImageStanding(*wrapper, ImageStanding::Ghosted);
         } else {
             theAuditTrail.RecordDatasetEvent(kAuditImageRetaken, *wrapper, "");
             if (theConfiguration.m_requireRetakeReasons) {
@@ -143,7 +125,7 @@ void CPageViewImages::ToggleStanding(CKoDicomImageWrapper* dragged, BOOL retake)
                                                            : reason.GetString(),
                                  FALSE);
             }
-            WriteStanding(*wrapper, Standing::Retaken);
+            WriteImageStanding(*wrapper, ImageStanding::Retaken);
         }
         if (!WriteBackImage(wrapper))
             return;

@@ -17,6 +17,7 @@
 #include "dicom_adapters/ko_error_text.h"
 #include "dicom_client/full_images.h"
 #include "import_export/export_images.h"
+#include "pages/media_export.h"
 #include "pages/page_view_images.h"
 #include "pages/retrieved_images_settings.h"
 #include "printing/print_images_dlg.h"
@@ -44,6 +45,24 @@ CString& LastDicomDirFolder()
 BOOL MayExport() { return CheckPermission(theConfiguration.m_imageExportNeedsPermission, KRM_PERM_EXPORT_IMAGES, FALSE); }
 
 }  // namespace
+
+namespace qm::pages {
+
+MediaExportResult ExportImageToMedia(const char* folder, const Ko::Dicom::Directory& held,
+                                     const Ko::Dicom::Dataset& image, int32_t compression)
+{
+    if (!!held && IsInstanceInDirectory(held, GetDicomString(image, 0x00080018)))
+        return MediaExportResult::Held;
+    const CString file = NewMediaFileName(folder, image);
+    Ko::Dicom::Dataset copy = image.Clone();
+    if (!copy)
+        return MediaExportResult::NoCopy;
+    if (!ChangeImageCompression(copy, compression) || Ko_WriteDicomFile(copy.Get(), Ko::Path(file.GetString()).Get()) != 0)
+        return MediaExportResult::WriteFailed;
+    return MediaExportResult::Exported;
+}
+
+}  // namespace qm::pages
 
 BOOL CPageViewImages::GetFullImagesOfSelection()
 {
@@ -172,12 +191,11 @@ void CPageViewImages::OnExportDicomDir()
     const INT_PTR count = chosen.GetCount();
     for (INT_PTR i = 0; i < count; ++i) {
         status.SetPosition(static_cast<double>(i) / static_cast<double>(count));
-        CKoDicomImageWrapper* wrapper = chosen[i];
-        if (!!held && IsInstanceInDirectory(held, GetDicomString(*wrapper, 0x00080018)))
+        const qm::pages::MediaExportResult result =
+            qm::pages::ExportImageToMedia(folder, held, *chosen[i], kind);
+        if (result == qm::pages::MediaExportResult::Held)
             continue;
-        const CString file = NewMediaFileName(folder, *wrapper);
-        Ko::Dicom::Dataset copy = wrapper->Clone();
-        if (!copy) {
+        if (result == qm::pages::MediaExportResult::NoCopy) {
             if (!OSPMessageBoxYesNo(OSPTranslate("Export DICOMDIR Error"), "%s",
                                     OSPTranslate("An image could not be exported to the target directory.  A copy of "
                                                  "the image could not be created?")
@@ -189,7 +207,7 @@ void CPageViewImages::OnExportDicomDir()
             }
             continue;
         }
-        if (!ChangeImageCompression(copy, kind) || Ko_WriteDicomFile(copy.Get(), Ko::Path(file.GetString()).Get()) != 0) {
+        if (result == qm::pages::MediaExportResult::WriteFailed) {
             ++failed;
             if (!OSPMessageBoxYesNo(OSPTranslate("Export DICOMDIR Error"),
                                     OSPTranslate("An image could not be exported to the target directory.  %s\n\nDo "

@@ -152,6 +152,18 @@ RetrievedImagesCommand CompareImagesGroup()
         Entry(kCommandCompareImages, 219, "Compare Images", "Allows you to compare several images.");
     button.subList.push_back(Entry(kCommandCompareSelected, 219, "Compare Selected Images",
                                    "Enables the viewing of 2, 3 or 4 images at the same time."));
+    button.subList.push_back(Separator());
+    button.subList.push_back(Entry(kCommandCompareHistory, 219, "Compare History",
+                                   "Enables comparing historical images associated with teeth."));
+    button.subList.push_back(Separator());
+    button.subList.push_back(Entry(kCommandCompareBitewingSeries, 219, "Compare Bitewing Series",
+                                   "Enables comparing historical bitewing series.  If possible, BWS are extracted "
+                                   "from all series that are currently viewed."));
+    button.subList.push_back(Separator());
+    button.subList.push_back(Entry(kCommandCompareBitewingSeriesAndPanorals, 219,
+                                   "Compare Bitewing Series and Panorals",
+                                   "Enables comparing historical bitewing series and panoral images.  If possible, "
+                                   "BWS are extracted from all series that are currently viewed."));
     return button;
 }
 

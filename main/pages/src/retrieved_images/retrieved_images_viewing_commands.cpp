@@ -1,9 +1,15 @@
 #include "pages/retrieved_images_viewing_commands.h"
 
+#include <algorithm>
+
 #include "dicom_adapters/image_wrapper.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "dicom_client/full_images.h"
+#include "pages/compare_bws_dlg.h"
 #include "pages/compare_dlg.h"
+#include "pages/compare_historical_dlg.h"
+#include "dicom_adapters/patient_codes.h"
+#include "dicom_adapters/teeth_coding.h"
 #include "configuration/program_configuration.h"
 #include "dicom_adapters/dicom_values.h"
 #include "pages/image_bar_manager.h"
@@ -52,6 +58,49 @@ void CompareSelectedImages(CPageViewImages& page)
     }
     if (complete)
         dialog.DoModal();
+    page.ResumeViews();
+}
+
+void CompareBitewingSeries(CPageViewImages& page, BOOL includePanoramic)
+{
+    page.SuspendViews();
+    CKoDicomImageWrapperList& images = page.GetImages();
+    BOOL complete = TRUE;
+    for (INT_PTR i = 0; i < images.GetCount() && complete; ++i)
+        complete = EnsureFullImage(images[i]);
+    if (complete) {
+        CCompareBWSDlg dialog;
+        dialog.imageList = &images;
+        dialog.includePanoramic = includePanoramic ? 1 : 0;
+        // A first showing that fails is tried once more.
+        if (dialog.DoModal() == -1)
+            dialog.DoModal();
+    }
+    page.ResumeViews();
+}
+
+void CompareHistory(CPageViewImages& page)
+{
+    page.SuspendViews();
+    CKoDicomImageWrapperList& images = page.GetImages();
+    BOOL complete = TRUE;
+    for (INT_PTR i = 0; i < images.GetCount() && complete; ++i)
+        complete = EnsureFullImage(images[i]);
+    if (complete) {
+        CCompareHistoricalDlg dialog;
+        dialog.imageList = &images;
+        if (CKoDicomImageWrapper* selected = images.GetFirstSelectedWrapper()) {
+            const tagOSPTeethSelection teeth = GetTeethSelectionFromDataset(*selected);
+            dialog.adultTeeth = teeth.adultTeeth;
+            dialog.deciduousTeeth = teeth.deciduousTeeth;
+            dialog.speciesGroup = static_cast<uint32_t>(std::max(0, GetPatientSpeciesGroupIndex(*selected)));
+        } else if (images.GetCount() > 0) {
+            dialog.speciesGroup = static_cast<uint32_t>(std::max(0, GetPatientSpeciesGroupIndex(*images[0])));
+        }
+        // A first showing that fails is tried once more.
+        if (dialog.DoModal() == -1)
+            dialog.DoModal();
+    }
     page.ResumeViews();
 }
 
@@ -126,6 +175,9 @@ BOOL RunViewingCommand(CPageViewImages& page, UINT id)
         return TRUE;
     }
     case kCommandCompareSelected: CompareSelectedImages(page); return TRUE;
+    case kCommandCompareHistory: CompareHistory(page); return TRUE;
+    case kCommandCompareBitewingSeries: CompareBitewingSeries(page, FALSE); return TRUE;
+    case kCommandCompareBitewingSeriesAndPanorals: CompareBitewingSeries(page, TRUE); return TRUE;
     // The main dialog keeps no background downloader: referenced images
     // are fetched from their source when a tile is chosen.
     case kCommandDisplayImageBar: GetImageBarManager().Show(&page.GetImages(), nullptr); return TRUE;
