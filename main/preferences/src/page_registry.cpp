@@ -10,6 +10,14 @@
 #include "preferences/pages/pref_page_advanced_operations.h"
 #include "preferences/pages/pref_page_audit_trail.h"
 #include "preferences/pages/pref_page_data_correction.h"
+#include "preferences/pages/pref_page_database_engine.h"
+#include "preferences/pages/pref_page_database_engine_orvane.h"
+#include "preferences/pages/pref_page_database_engine_sql.h"
+#include "preferences/pages/pref_page_dicom.h"
+#include "preferences/pages/pref_page_dicom_external_uid_generation.h"
+#include "preferences/pages/pref_page_img_forwarding.h"
+#include "preferences/pages/pref_page_img_forwarding_ghosted.h"
+#include "preferences/pages/pref_page_img_forwarding_to_store.h"
 #include "preferences/pages/pref_page_data_entry.h"
 #include "preferences/pages/pref_page_data_entry_auto_match.h"
 #include "preferences/pages/pref_page_data_entry_auto_view_images.h"
@@ -103,6 +111,14 @@ const std::vector<PageMaker>& Makers()
         Maker<CPrefPageInterface_HTMLStartScreen>("CPrefPageInterface_HTMLStartScreen"),
         Maker<CPrefPageInterface_AnatomyAndDiscipline>("CPrefPageInterface_AnatomyAndDiscipline"),
         Maker<CPrefPage_ToothControl>("CPrefPage_ToothControl"),
+        Maker<CPrefPageDatabaseEngine>("CPrefPageDatabaseEngine"),
+        Maker<CPrefPageDatabaseEngine_Orvane>("CPrefPageDatabaseEngine_Orvane"),
+        Maker<CPrefPageDatabaseEngine_SQL>("CPrefPageDatabaseEngine_SQL"),
+        Maker<CPrefPageDICOM>("CPrefPageDICOM"),
+        Maker<CPrefPageDICOM_ExternalUIDGeneration>("CPrefPageDICOM_ExternalUIDGeneration"),
+        Maker<CPrefPageImgForwarding>("CPrefPageImgForwarding"),
+        Maker<CPrefPageImgForwarding_ToStore>("CPrefPageImgForwarding_ToStore"),
+        Maker<CPrefPageImgForwarding_Ghosted>("CPrefPageImgForwarding_Ghosted"),
         Maker<CPrefPageInterface_BranchOfService>("CPrefPageInterface_BranchOfService"),
         Maker<CPrefPageInterface_DisplayedFiles>("CPrefPageInterface_DisplayedFiles"),
         Maker<CPrefPageLanguage>("CPrefPageLanguage"),

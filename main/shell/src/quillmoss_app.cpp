@@ -10,6 +10,7 @@
 #include "configuration/program_configuration.h"
 #include "configuration/site_defaults.h"
 #include "configuration/teeth_selection_settings.h"
+#include "configuration/uid_server_setting.h"
 #include "controls/on_the_fly_dialog.h"
 #include "controls/teeth_definition.h"
 #include "databases/audit_trail_send_queue.h"
@@ -76,27 +77,11 @@ CString Joined(const CString& folder, const char* name)
     return path;
 }
 
-// "host:port" (the port after the last colon); a missing or bad port is 0.
-void SplitUidServer(const CString& setting, CString& host, uint32_t& port)
-{
-    host = setting;
-    port = 0;
-    const int colon = setting.ReverseFind(':');
-    if (colon < 0)
-        return;
-    host = setting.Left(colon);
-    const CString digits = setting.Mid(colon + 1);
-    char* end = nullptr;
-    const unsigned long value = strtoul(digits, &end, 10);
-    if (!digits.IsEmpty() && end && *end == '\0' && value >= 1 && value <= 65535)
-        port = static_cast<uint32_t>(value);
-}
-
 void ApplyUidServerSettings()
 {
     CString host;
     uint32_t port = 0;
-    SplitUidServer(theConfiguration.m_externalUidSetting, host, port);
+    SplitUidServerSetting(theConfiguration.m_externalUidSetting, host, port);
     SetUidServerSettings(theConfiguration.m_externalUidGeneration == 1, host, port, "");
 }
 

@@ -1,0 +1,300 @@
+// The Database Engine category without the SQL plug-in: the engine list
+// shows the own engine, disabled, and keeps whatever engine the shared file
+// holds; the SQL page says the extension is missing. The own-engine page
+// stores each control in its field, creates the folders it is given
+// (expanded, stored as typed), refuses what it cannot create, describes the
+// database of the typed folder and edits that description in place.
+// QM_PREFERENCES_DOC_DIR=docs writes docs/preferences-database-engine.png.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "databases/database_info_dlg.h"
+#include "page_files_fixture.h"
+#include "preferences/pages/pref_page_database_engine.h"
+#include "preferences/pages/pref_page_database_engine_orvane.h"
+#include "preferences/pages/pref_page_database_engine_sql.h"
+#include "utility/path_variables.h"
+
+namespace {
+
+using namespace qm::test;
+using E = CPrefPageDatabaseEngine;
+using O = CPrefPageDatabaseEngine_Orvane;
+using S = CPrefPageDatabaseEngine_SQL;
+
+constexpr UINT kEngineCategory = 1013;
+
+const char* const kAccessNotice =
+    "Database Access: The database access scheme will not take effect until the application has been restarted.";
+const char* const kToStoreNotice =
+    "ToStore Database: The ToStore database scheme will not take effect until the application has been restarted.";
+
+std::string CreateWarning(const std::string& typed)
+{
+    return "Create Directory Warning: Could not create the database in directory '" + typed +
+           "'. Please be sure that you have the proper read/write permissions.";
+}
+
+// The program-data folder, where "%ProgramData%" leads, is this run's own,
+// set before anything asks for it (the folder is kept for the process).
+struct PrivateProgramData {
+    PrivateProgramData()
+    {
+        char pattern[] = "/tmp/qm-pref-data-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        folder = made ? made : "";
+        if (made)
+            setenv("XDG_DATA_HOME", made, 1);
+    }
+    ~PrivateProgramData()
+    {
+        std::error_code ignored;
+        if (!folder.empty())
+            fs::remove_all(folder, ignored);
+    }
+    std::string folder;
+} const kProgramData;
+
+class DatabaseEnginePagesTest : public PageFilesTest {
+protected:
+    void SetUp() override
+    {
+        PageFilesTest::SetUp();
+        // A read-only folder is made by checking as another user, who must
+        // still reach the folders beside it.
+        fs::permissions(root.Root(), fs::perms(0755));
+        database = (root.Root() / "Site db").string();
+        MakeDatabase(database);
+    }
+    // A database folder as the record engine and the information writer of
+    // their own layouts make it.
+    void MakeDatabase(const std::string& folder)
+    {
+        fs::create_directories(folder);
+        const std::string readers = QM_ACCOUNTS_READERS_DIR;
+        ASSERT_EQ(RunCommand({"python3", readers + "/krmdb.py", "new", folder + "/KRMDatabase.KRMDB", "1024"}).exitCode,
+                  0);
+        ASSERT_EQ(RunCommand({"python3", readers + "/database_info.py", "make", folder + "/KRMDatabaseInfo.DAT", "2",
+                              "1", "0"})
+                      .exitCode,
+                  0);
+    }
+    static CListCtrl& InformationList(CPreferencesDlg& dialog)
+    {
+        return static_cast<CListCtrl&>(Item(dialog, O::IDD, O::IDC_INFORMATION));
+    }
+    static std::vector<std::pair<std::string, std::string>> Rows(CPreferencesDlg& dialog)
+    {
+        CListCtrl& list = InformationList(dialog);
+        std::vector<std::pair<std::string, std::string>> rows;
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            rows.emplace_back(list.GetItemText(i, 0).GetString(), list.GetItemText(i, 1).GetString());
+        return rows;
+    }
+    std::string database;
+};
+
+TEST_F(DatabaseEnginePagesTest, EachControlChangesExactlyItsField)
+{
+    const std::string fresh = (root.Root() / "new" / "deeper").string();
+    const std::string supplemental = (root.Root() / "supplemental").string();
+    const std::string withVariable = "%ProgramData%/Variable db";
+    const std::string expanded = OSPExpandPathVariables(withVariable.c_str()).GetString();
+    ASSERT_NE(expanded, withVariable);
+    ASSERT_FALSE(kProgramData.folder.empty());
+    ASSERT_EQ(expanded.rfind(kProgramData.folder, 0), 0u) << expanded;
+    struct Case {
+        const char* name;
+        std::function<void(CPreferencesDlg&)> act;
+        std::set<std::string> changes;
+        std::vector<std::string> boxes;
+        std::string created;  // a folder the OK must have made
+    } cases[] = {
+        {"database folder, trimmed", [&](CPreferencesDlg& d) { Retype(Item(d, O::IDD, O::IDC_FOLDER), "  " + database + " "); },
+         {"computer 2=" + database}, {}, database},
+        {"a new database folder is created with its parents",
+         [&](CPreferencesDlg& d) { Retype(Item(d, O::IDD, O::IDC_FOLDER), fresh); }, {"computer 2=" + fresh}, {}, fresh},
+        {"a path variable is created expanded and stored as typed",
+         [&](CPreferencesDlg& d) { Retype(Item(d, O::IDD, O::IDC_FOLDER), withVariable); },
+         {"computer 2=" + withVariable}, {}, expanded},
+        {"supplemental folder", [&](CPreferencesDlg& d) { Retype(Item(d, O::IDD, O::IDC_SUPPLEMENTAL), supplemental + "  "); },
+         {"computer 181=" + supplemental}, {}, supplemental},
+        {"standard access, with its notice", [](CPreferencesDlg& d) { ChooseByKeys(Item(d, O::IDD, O::IDC_ACCESS), 0); },
+         {"computer 99=0"}, {kAccessNotice}, ""},
+        {"standalone ToStore database, with its notice",
+         [](CPreferencesDlg& d) { ChooseByKeys(Item(d, O::IDD, O::IDC_TO_STORE), 2); }, {"shared 167=2"},
+         {kToStoreNotice}, ""},
+        {"exclusive ToStore access", [](CPreferencesDlg& d) { TickBox(Item(d, O::IDD, O::IDC_EXCLUSIVE_TO_STORE)); },
+         {"shared 157=1"}, {}, ""},
+        {"exclusive images access", [](CPreferencesDlg& d) { TickBox(Item(d, O::IDD, O::IDC_EXCLUSIVE_IMAGES)); },
+         {"shared 158=1"}, {}, ""},
+        {"exclusive worklist access", [](CPreferencesDlg& d) { TickBox(Item(d, O::IDD, O::IDC_EXCLUSIVE_WORKLIST)); },
+         {"shared 159=1"}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        const INT_PTR result = RunDialog([&](CPreferencesDlg& shown) {
+            Show(shown, kEngineCategory);
+            c.act(shown);
+            ClickButton(shown.GetOkButton());
+        });
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ(root.boxes, c.boxes);
+        EXPECT_EQ(Changes(), c.changes);
+        if (!c.created.empty()) {
+            EXPECT_TRUE(fs::is_directory(c.created)) << c.created;
+        }
+    }
+}
+
+TEST_F(DatabaseEnginePagesTest, FoldersThatCannotBeMadeRefuseTheSave)
+{
+    const fs::path locked = root.Root() / "locked";
+    fs::create_directories(locked);
+    const std::string uncreatable = (locked / "db").string();
+    struct Case {
+        const char* name;
+        std::string folder, supplemental;
+        std::string box;
+        // The database folder in the store after the refusal.
+        std::string storedFolder;
+        // Closing writes the per-computer file with what was stored.
+        std::set<std::string> changes;
+    } cases[] = {
+        {"database folder", uncreatable, "", CreateWarning(uncreatable), "", {}},
+        {"empty database folder with the own engine", "", "",
+         "Invalid Database Path Specified: You must specify a valid database path before you can accept these options.",
+         "", {}},
+        {"supplemental folder, after the database folder", database, uncreatable, CreateWarning(uncreatable), database,
+         {"computer 2=" + database}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        const CString before = theConfiguration.m_imageDatabaseFolder;
+        RunDialog([&](CPreferencesDlg& shown) {
+            Show(shown, kEngineCategory);
+            Retype(Item(shown, O::IDD, O::IDC_FOLDER), c.folder);
+            Retype(Item(shown, O::IDD, O::IDC_SUPPLEMENTAL), c.supplemental);
+            {
+                ReadOnlyFolder readOnly(locked);
+                ClickButton(shown.GetOkButton());
+            }
+            EXPECT_FALSE(shown.HasEnded());
+            EXPECT_STREQ(theConfiguration.m_imageDatabaseFolder.GetString(),
+                         c.storedFolder.empty() ? before.GetString() : c.storedFolder.c_str());
+            ClickButton(shown.GetCancelButton());
+        });
+        EXPECT_EQ(root.boxes, std::vector<std::string>{c.box});
+        EXPECT_FALSE(fs::exists(uncreatable));
+        EXPECT_EQ(Changes(), c.changes);
+    }
+}
+
+TEST_F(DatabaseEnginePagesTest, TheListDescribesTheTypedFolderAndTheUpdateFollowsTheStoredOne)
+{
+    const std::vector<std::pair<std::string, std::string>> described = {
+        {"Name", "Name \xC3\xA9"},  {"Description", "description"}, {"Address", "address"},
+        {"Department", "department"}, {"Contact Info", "contact"},   {"Notes", "notes"},
+        {"Add To DICOM Images", "Yes"}, {"Overwrite Existing Info", "No"}};
+    const std::vector<std::pair<std::string, std::string>> invalid = {
+        {"Database", "<Invalid database directory specified>"}};
+    const std::string stored = theConfiguration.m_imageDatabaseFolder.GetString();
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kEngineCategory);
+        CWnd& folder = Item(shown, O::IDD, O::IDC_FOLDER);
+        CWnd& update = Item(shown, O::IDD, O::IDC_UPDATE_DATABASE);
+        CWnd& edit = Item(shown, O::IDD, O::IDC_EDIT_INFORMATION);
+        EXPECT_TRUE(update.IsWindowEnabled());
+        // At the opening the engine choice enables the edit button, whatever the folder.
+        EXPECT_EQ(Rows(shown), invalid);
+        Retype(folder, database);
+        auto rows = Rows(shown);
+        ASSERT_EQ(rows.size(), described.size());
+        // The name's last letter is Latin-1 in the file; only the rest is compared.
+        EXPECT_EQ(rows[0].second.rfind("Name ", 0), 0u) << rows[0].second;
+        rows[0].second = described[0].second;
+        EXPECT_EQ(rows, described);
+        EXPECT_TRUE(edit.IsWindowEnabled());
+        EXPECT_FALSE(update.IsWindowEnabled());
+        // The same folder written another way is the stored one.
+        Retype(folder, stored + "/");
+        EXPECT_TRUE(update.IsWindowEnabled());
+        // A path variable is not expanded for the description.
+        Retype(folder, "%ProgramData%/../" + fs::path(database).filename().string());
+        EXPECT_EQ(Rows(shown), invalid);
+        EXPECT_FALSE(edit.IsWindowEnabled());
+        ClickButton(shown.GetCancelButton());
+    });
+    EXPECT_TRUE(root.boxes.empty());
+}
+
+TEST_F(DatabaseEnginePagesTest, EditingTheInformationWritesItIntoTheFolderAtOnce)
+{
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kEngineCategory);
+        Retype(Item(shown, O::IDD, O::IDC_FOLDER), database);
+        InDialog<CDatabaseInfoDlg>([&] { ClickButton(Item(shown, O::IDD, O::IDC_EDIT_INFORMATION)); },
+                                   [&](CDatabaseInfoDlg& info) {
+                                       CString path;
+                                       info.GetPathEdit().GetWindowText(path);
+                                       EXPECT_STREQ(path.GetString(), database.c_str());
+                                       Retype(info.GetEdit(0), "Clinic North");
+                                       ClickButton(info.GetOkButton());
+                                   });
+        EXPECT_EQ(Rows(shown)[0], (std::pair<std::string, std::string>{"Name", "Clinic North"}));
+        // Cancel of the preferences does not take it back.
+        ClickButton(shown.GetCancelButton());
+    });
+    const auto dump = RunCommand({"python3", std::string(QM_ACCOUNTS_READERS_DIR) + "/database_info.py", "dump",
+                                  database + "/KRMDatabaseInfo.DAT"});
+    EXPECT_EQ(dump.exitCode, 0) << dump.output;
+    EXPECT_NE(dump.output.find("Clinic North"), std::string::npos) << dump.output;
+    EXPECT_TRUE(root.boxes.empty());
+    EXPECT_TRUE(Changes().empty());
+}
+
+TEST_F(DatabaseEnginePagesTest, UpdatingThePatientDatabaseAsksFirst)
+{
+    root.answer = IDNO;
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kEngineCategory);
+        ClickButton(Item(shown, O::IDD, O::IDC_UPDATE_DATABASE));
+        ClickButton(shown.GetCancelButton());
+    });
+    EXPECT_EQ(root.boxes, std::vector<std::string>{"Update Patient Database: Are you sure that you want to update the "
+                                                   "patient database?  This option could take several minutes to "
+                                                   "complete."});
+}
+
+TEST_F(DatabaseEnginePagesTest, WithoutThePluginTheOwnEngineIsShownAndTheStoredChoiceKept)
+{
+    // Another workstation of the shared file chose both engines.
+    theConfiguration.Change([](CProgramConfigurationFields& fields) { fields.m_databaseEngines = 3; });
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kEngineCategory);
+        auto* engine = qobject_cast<QComboBox*>(Item(shown, E::IDD, E::IDC_ENGINE).GetWidget());
+        ASSERT_NE(engine, nullptr);
+        EXPECT_EQ(engine->currentText().toStdString(), "Orvane Database");
+        EXPECT_FALSE(engine->isEnabled());
+        CString status;
+        Item(shown, S::IDD, S::IDC_STATUS).GetWindowText(status);
+        EXPECT_STREQ(status.GetString(), "Extension is not available");
+        for (UINT id : {S::IDC_STATUS, S::IDC_SQL_OPTIONS, S::IDC_UPDATE_DATABASE})
+            EXPECT_FALSE(Item(shown, S::IDD, id).IsWindowEnabled()) << id;
+        // The own engine's controls are there to use.
+        for (UINT id : {O::IDC_ACCESS, O::IDC_TO_STORE, O::IDC_INFORMATION})
+            EXPECT_TRUE(Item(shown, O::IDD, id).IsWindowEnabled()) << id;
+        if (const char* folder = std::getenv("QM_PREFERENCES_DOC_DIR")) {
+            QCoreApplication::processEvents();
+            shown.GetWidget()->grab().save(QString::fromUtf8(folder) + "/preferences-database-engine.png");
+        }
+        ClickButton(shown.GetOkButton());
+    });
+    EXPECT_TRUE(root.boxes.empty());
+    EXPECT_EQ(root.ReadBack()->m_databaseEngines, 3);
+}
+
+}  // namespace

@@ -1,0 +1,312 @@
+// The image forwarding page: each control into its own field, the questions
+// before switching forwarding or purging on (in their order, a No keeping
+// the dialog open), the controls following the enable box at once, and the
+// storage servers' forward marks written into the definitions file that the
+// communication window's writer made, re-read by a list of its own. A file
+// that cannot be written is reported with its reason.
+// QM_PREFERENCES_DOC_DIR=docs writes docs/preferences-image-forwarding.png.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "configuration/dicom_server_list.h"
+#include "dicom_client/server_list.h"
+#include "dicom_client/servers_dlg.h"
+#include "page_files_fixture.h"
+#include "preferences/pages/pref_page_img_forwarding.h"
+#include "shell/program_globals.h"
+
+namespace {
+
+using namespace qm::test;
+using F = CPrefPageImgForwarding;
+
+constexpr UINT kForwardingCategory = 1054;
+
+const char* const kEnableQuestion =
+    "Enable Image Forwarding?: The image forwarding feature is an advanced option that should only be enabled by a "
+    "qualified technician.  Are you sure you want to enable image forwarding?";
+const char* const kAutoPurgeQuestion =
+    "Auto-Purge Images Warning: Warning!  It is highly recommend that you set image purging to move images to the "
+    "Recycle bin instead of deleting images.  Are you sure that you want to permanently delete images when they are "
+    "purged from the database?";
+const char* const kPurgeQuestion =
+    "Purge Images Warning: Warning!  Any existing images in the database can be purged.  Please make sure all images "
+    "have already been forwarded or are in queue to be forwarded before continuing.  Are you sure you want to enable "
+    "Image Purging now?";
+
+// Clicks the server's name and ticks its row with the space bar (the
+// key acts on the column clicked, and only the first has the box).
+void TickServer(CListCtrl& list, const char* name)
+{
+    auto* tree = qobject_cast<QTreeWidget*>(list.GetWidget());
+    ASSERT_NE(tree, nullptr);
+    const auto found = tree->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << name;
+    tree->scrollToItem(found.first());
+    const QPoint centre = tree->visualRect(tree->indexFromItem(found.first(), 0)).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(centre), tree->viewport()->mapToGlobal(QPointF(centre)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tree->viewport(), &event);
+    }
+    PressKey(tree, Qt::Key_Space, " ");
+}
+
+// The baseline has forwarding on, so that every control can be used, and
+// two storage servers, "PACS" and "Archive", both forward targets.
+class ImageForwardingPageTest : public PageFilesTest {
+protected:
+    void SetUp() override
+    {
+        PageFilesTest::SetUp();
+        // A read-only folder is made by checking as another user, who must
+        // still reach the folders beside it.
+        fs::permissions(root.Root(), fs::perms(0755));
+        servers = root.Root() / "servers" / "DICOMServersV16.DAT";
+        fs::create_directories(servers.parent_path());
+        const auto written = RunCommand({"python3", QM_SERVER_DEFINITIONS_SCRIPT, "current", servers.string()});
+        ASSERT_EQ(written.exitCode, 0) << written.output;
+        ASSERT_TRUE(theDicomServers().Load(servers.c_str()));
+        root.answer = IDYES;
+        RunDialog([](CPreferencesDlg& shown) {
+            Show(shown, kForwardingCategory);
+            TickBox(Item(shown, F::IDD, F::IDC_ENABLE));
+            ClickButton(shown.GetOkButton());
+        });
+        ASSERT_EQ(root.boxes, std::vector<std::string>{kEnableQuestion});
+        ASSERT_EQ(Changes(), std::set<std::string>{"computer 94=1"});
+        fs::copy_file(root.computerFile, Baseline("computer"), fs::copy_options::overwrite_existing);
+        fs::copy_file(root.sharedFile, Baseline("shared"), fs::copy_options::overwrite_existing);
+        Load();
+        root.boxes.clear();
+    }
+    void TearDown() override
+    {
+        theDicomServers().Clear();
+        PageFilesTest::TearDown();
+    }
+    // The forward marks as a list of its own reads them from the file.
+    std::map<std::string, bool> MarksOnDisk() const
+    {
+        std::map<std::string, bool> marks;
+        {
+            DicomServerList fresh;
+            EXPECT_TRUE(fresh.Load(servers.c_str()));
+            for (int i = 0; i < fresh.GetCount(); ++i)
+                marks[fresh.GetAt(i)->m_name.GetString()] = fresh.GetAt(i)->m_forwardingTarget != FALSE;
+        }
+        // Loading installed the fresh list; the program's own is put back.
+        theDicomServers().Install();
+        return marks;
+    }
+    static CListCtrl& Servers(CPreferencesDlg& dialog) { return static_cast<CListCtrl&>(Item(dialog, F::IDD, F::IDC_SERVERS)); }
+    fs::path servers;
+};
+
+TEST_F(ImageForwardingPageTest, EachControlChangesExactlyItsField)
+{
+    auto purgingOn = [](CPreferencesDlg& d) { TickBox(Item(d, F::IDD, F::IDC_PURGING)); };
+    struct Case {
+        const char* name;
+        std::function<void(CPreferencesDlg&)> act;
+        std::set<std::string> changes;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"image operations menu", [](CPreferencesDlg& d) { TickBox(Item(d, F::IDD, F::IDC_IMAGE_MENU)); },
+         {"shared 102=1"}, {}},
+        {"forwarding off asks nothing", [](CPreferencesDlg& d) { TickBox(Item(d, F::IDD, F::IDC_ENABLE)); },
+         {"computer 94=0"}, {}},
+        {"continuous forwarding", [](CPreferencesDlg& d) { TickBox(Item(d, F::IDD, F::IDC_CONTINUOUS)); },
+         {"computer 98=1"}, {}},
+        {"no forwarding button", [](CPreferencesDlg& d) { TickBox(Item(d, F::IDD, F::IDC_HIDE_BUTTON)); },
+         {"computer 180=1"}, {}},
+        {"resubmit failed stores", [](CPreferencesDlg& d) { TickBox(Item(d, F::IDD, F::IDC_RESUBMIT)); },
+         {"shared 154=1"}, {}},
+        {"attempts", [](CPreferencesDlg& d) { Retype(Item(d, F::IDD, F::IDC_ATTEMPTS), "3"); }, {"shared 155=3"}, {}},
+        {"attempts left empty mean infinite", [](CPreferencesDlg& d) { Retype(Item(d, F::IDD, F::IDC_ATTEMPTS), ""); },
+         {}, {}},
+        {"delay of five minutes", [](CPreferencesDlg& d) { ChooseByKeys(Item(d, F::IDD, F::IDC_DELAY), 2); },
+         {"shared 156=300"}, {}},
+        {"a week's delay", [](CPreferencesDlg& d) { ChooseByKeys(Item(d, F::IDD, F::IDC_DELAY), 16); },
+         {"shared 156=604800"}, {}},
+        {"purging asks", purgingOn, {"computer 106=1"}, {kPurgeQuestion}},
+        {"purging into the recycle bin",
+         [&](CPreferencesDlg& d) {
+             purgingOn(d);
+             ChooseByKeys(Item(d, F::IDD, F::IDC_PURGE_ACTION), 0);
+         },
+         {"computer 106=1", "computer 107=1"}, {kPurgeQuestion}},
+        {"deleting auto-purge asks first, then purging",
+         [&](CPreferencesDlg& d) {
+             purgingOn(d);
+             TickBox(Item(d, F::IDD, F::IDC_AUTO_PURGE));
+         },
+         {"computer 106=1", "computer 179=1"}, {kAutoPurgeQuestion, kPurgeQuestion}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        const INT_PTR result = RunDialog([&](CPreferencesDlg& shown) {
+            Show(shown, kForwardingCategory);
+            c.act(shown);
+            ClickButton(shown.GetOkButton());
+        });
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ(root.boxes, c.boxes);
+        EXPECT_EQ(Changes(), c.changes);
+    }
+    // Forwarding on at the opening: OK never asked for it again.
+}
+
+TEST_F(ImageForwardingPageTest, ANoToAQuestionKeepsTheDialogOpenWithWhatWasStoredBeforeIt)
+{
+    struct Case {
+        const char* name;
+        bool forwardingOff;  // switched off first and saved, so that switching on asks
+        std::vector<int> answers;
+        std::vector<std::string> boxes;
+        int storedPurging;  // in the store after the refusal
+    } cases[] = {
+        {"forwarding switched on", true, {IDNO}, {kEnableQuestion}, 0},
+        {"auto-purge deleting", false, {IDNO}, {kAutoPurgeQuestion}, 1},
+        {"purging switched on", false, {IDYES, IDNO}, {kAutoPurgeQuestion, kPurgeQuestion}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        if (c.forwardingOff)
+            theConfiguration.Change([](CProgramConfigurationFields& fields) { fields.m_enableImageForwarding = 0; });
+        size_t asked = 0;
+        qm::platform::ui::SetMessageBoxHook([&](const qm::platform::ui::MessageBoxRequest& request) {
+            root.boxes.push_back(request.caption + ": " + request.text);
+            return asked < c.answers.size() ? c.answers[asked++] : IDYES;
+        });
+        RunDialog([&](CPreferencesDlg& shown) {
+            Show(shown, kForwardingCategory);
+            if (c.forwardingOff)
+                TickBox(Item(shown, F::IDD, F::IDC_ENABLE));
+            TickBox(Item(shown, F::IDD, F::IDC_PURGING));
+            TickBox(Item(shown, F::IDD, F::IDC_AUTO_PURGE));
+            TickServer(Servers(shown), "PACS");
+            ClickButton(shown.GetOkButton());
+            EXPECT_FALSE(shown.HasEnded());
+            EXPECT_EQ(theConfiguration.m_enableImagePurging, c.storedPurging);
+            ClickButton(shown.GetCancelButton());
+        });
+        EXPECT_EQ(root.boxes, c.boxes);
+        // The marks and their file are written only once every question is answered Yes.
+        EXPECT_EQ(MarksOnDisk(), (std::map<std::string, bool>{{"PACS", true}, {"Archive", true}}));
+    }
+}
+
+TEST_F(ImageForwardingPageTest, ForwardMarksGoIntoTheDefinitionsFileOnOk)
+{
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kForwardingCategory);
+        CListCtrl& list = Servers(shown);
+        ASSERT_EQ(list.GetItemCount(), 2);
+        const std::vector<std::string> pacs = {"PACS", "PACS_AE", "WS1", "10.0.0.5 (104)", "1 Defined"};
+        const std::vector<std::string> archive = {"Archive", "PACS_AE", "WS1", "10.0.0.5 (104)", "2 Defined"};
+        for (int column = 0; column < 5; ++column) {
+            EXPECT_EQ(list.GetItemText(0, column).GetString(), pacs[column]);
+            EXPECT_EQ(list.GetItemText(1, column).GetString(), archive[column]);
+        }
+        EXPECT_TRUE(list.GetCheck(0));
+        EXPECT_TRUE(list.GetCheck(1));
+        TickServer(list, "PACS");
+        // Cancel writes nothing.
+        ClickButton(shown.GetCancelButton());
+    });
+    EXPECT_EQ(MarksOnDisk(), (std::map<std::string, bool>{{"PACS", true}, {"Archive", true}}));
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kForwardingCategory);
+        TickServer(Servers(shown), "PACS");
+        EXPECT_FALSE(Servers(shown).GetCheck(0));
+        EXPECT_EQ(GetDicomServerList().GetDefinitions().size(), 2u);
+        ClickButton(shown.GetOkButton());
+    });
+    EXPECT_FALSE(theDicomServers().FindByName("PACS")->m_forwardingTarget);
+    EXPECT_TRUE(root.boxes.empty()) << root.boxes[0];
+    EXPECT_EQ(MarksOnDisk(), (std::map<std::string, bool>{{"PACS", false}, {"Archive", true}}));
+    EXPECT_TRUE(Changes().empty());
+}
+
+TEST_F(ImageForwardingPageTest, AFileThatCannotBeWrittenIsReportedWithItsReason)
+{
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kForwardingCategory);
+        TickServer(Servers(shown), "Archive");
+        // A folder where the file was: it cannot be replaced.
+        fs::remove(servers);
+        fs::create_directory(servers);
+        ClickButton(shown.GetOkButton());
+    });
+    EXPECT_EQ(root.boxes, std::vector<std::string>{"Unable To Save: The file '" + servers.string() +
+                                                   "' could not be written.  Unable to open the specified file '" +
+                                                   servers.string() + "'."});
+    // The list in memory carries the new mark all the same.
+    EXPECT_FALSE(theDicomServers().FindByName("Archive")->m_forwardingTarget);
+}
+
+TEST_F(ImageForwardingPageTest, TheControlsFollowTheEnableBoxAtOnce)
+{
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kForwardingCategory);
+        const UINT following[] = {F::IDC_CONTINUOUS, F::IDC_SERVERS_LABEL, F::IDC_SERVERS, F::IDC_SERVER_DEFINITIONS,
+                                  F::IDC_PURGING, F::IDC_RESUBMIT, F::IDC_ATTEMPTS_LABEL, F::IDC_ATTEMPTS};
+        const UINT always[] = {F::IDC_IMAGE_MENU, F::IDC_ENABLE, F::IDC_HIDE_BUTTON, F::IDC_DELAY, F::IDC_DELAY_LABEL};
+        auto enabled = [&](UINT id) { return Item(shown, F::IDD, id).IsWindowEnabled() != FALSE; };
+        for (UINT id : following)
+            EXPECT_TRUE(enabled(id)) << id;
+        // The purging choices need purging too.
+        EXPECT_FALSE(enabled(F::IDC_PURGE_ACTION));
+        EXPECT_FALSE(enabled(F::IDC_AUTO_PURGE));
+        TickBox(Item(shown, F::IDD, F::IDC_PURGING));
+        EXPECT_TRUE(enabled(F::IDC_PURGE_ACTION));
+        EXPECT_TRUE(enabled(F::IDC_AUTO_PURGE));
+        if (const char* folder = std::getenv("QM_PREFERENCES_DOC_DIR")) {
+            QCoreApplication::processEvents();
+            shown.GetWidget()->grab().save(QString::fromUtf8(folder) + "/preferences-image-forwarding.png");
+        }
+        TickBox(Item(shown, F::IDD, F::IDC_ENABLE));
+        for (UINT id : following)
+            EXPECT_FALSE(enabled(id)) << id;
+        EXPECT_FALSE(enabled(F::IDC_PURGE_ACTION));
+        EXPECT_FALSE(enabled(F::IDC_AUTO_PURGE));
+        for (UINT id : always)
+            EXPECT_TRUE(enabled(id)) << id;
+        ClickButton(shown.GetCancelButton());
+    });
+}
+
+TEST_F(ImageForwardingPageTest, ADelayNotInTheListOpensAsNoWaitAndIsSavedSo)
+{
+    theConfiguration.Change([](CProgramConfigurationFields& fields) { fields.m_resubmitDelay = 120; });
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kForwardingCategory);
+        auto* delay = qobject_cast<QComboBox*>(Item(shown, F::IDD, F::IDC_DELAY).GetWidget());
+        ASSERT_NE(delay, nullptr);
+        EXPECT_EQ(delay->currentText().toStdString(), "Do not wait to resubmit");
+        ClickButton(shown.GetOkButton());
+    });
+    EXPECT_EQ(root.ReadBack()->m_resubmitDelay, 0);
+}
+
+TEST_F(ImageForwardingPageTest, TheServerDefinitionsButtonOpensTheEditorAndRebuildsTheRows)
+{
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kForwardingCategory);
+        // An unsaved mark is rebuilt from the definitions when the editor closes.
+        TickServer(Servers(shown), "PACS");
+        InDialog<CServersDlg>([&] { ClickButton(Item(shown, F::IDD, F::IDC_SERVER_DEFINITIONS)); },
+                              [&](CServersDlg& editor) {
+                                  EXPECT_EQ(editor.m_log, &theDicomCommunicationLog());
+                                  ClickButton(editor.m_ok);
+                              });
+        EXPECT_TRUE(Servers(shown).GetCheck(0));
+        ClickButton(shown.GetCancelButton());
+    });
+}
+
+}  // namespace
