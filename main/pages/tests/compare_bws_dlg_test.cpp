@@ -9,12 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "capture/iadll_manager.h"
+#include "configuration/program_configuration.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "dicom_adapters/teeth_coding.h"
@@ -28,6 +33,8 @@
 #include "test_datasets.h"
 #include "testsupport/peer.h"
 #include "testsupport/peer_process.h"
+#include "platform/ui/menu.h"
+#include "viewing_peers.h"
 #include "viewing_test_support.h"
 
 namespace {
@@ -149,7 +156,14 @@ protected:
     void SetUp() override
     {
         PageFixture::SetUp();
+        savedFilter = theConfiguration.m_defaultRealTimeFilterId;
         ASSERT_NO_FATAL_FAILURE(MakeDialog());
+    }
+    void TearDown() override
+    {
+        GetIADLLManager().UnloadAll();
+        theConfiguration.Change([this](CProgramConfigurationFields& f) { f.m_defaultRealTimeFilterId = savedFilter; });
+        PageFixture::TearDown();
     }
     CKoDicomImageWrapper* AddGrey(int number, DWORD width, DWORD height, const char* series, uint64_t adult,
                                   const char* modality = "IO", const char* imageType = "ORIGINAL\\PRIMARY",
@@ -222,6 +236,7 @@ protected:
     }
 
     qm::test::TempFolder files{"qm-bws"};
+    int32_t savedFilter = 0;
     CKoDicomImageWrapper *leftMolar = nullptr, *rightPremolar = nullptr, *leftPremolar = nullptr,
                          *rightMolar = nullptr, *colour = nullptr, *panoramic = nullptr;
 };
@@ -335,6 +350,62 @@ TEST_F(CompareBitewingSeries, WithoutBitewingsTheDialogSaysSo)
         CString text;
         compare.GetNoSeriesText().GetWindowText(text);
         EXPECT_EQ(std::string(text), "No series to display");
+    });
+}
+
+TEST_F(CompareBitewingSeries, ACopiedSeriesPictureIsAuditedWithoutAPatient)
+{
+    QM_REQUIRE_PEER(qm::test::HavePeer("python3"), "python3");
+    qm::test::CopyPermissionUsers users;
+    ASSERT_TRUE(users.opened);
+    ASSERT_TRUE(users.LogIn("tech", "Tech#1"));
+    qm::test::AuditPeer audit(files.path().string());
+    ASSERT_TRUE(audit.Connect()) << audit.Output();
+    AddImages();
+    RunCompare(qm::pages::kCommandCompareBitewingSeries, [&](CCompareBWSDlg& compare) {
+        QGuiApplication::clipboard()->clear();
+        // "Copy" of the viewer's image operations menu.
+        qm::platform::ui::SetMenuChoiceHook([](CMenu&) { return UINT(5); });
+        qm::test::ClickViewerButton(*compare.GetSeries(0).viewer, OIPIV_CMD_IMAGE_OPERATIONS);
+        qm::platform::ui::SetMenuChoiceHook(nullptr);
+        EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
+    });
+    ASSERT_TRUE(qm::test::RunUntil([&] { return !audit.PacketsOfType(7).empty(); }, 30000)) << audit.Output();
+    const std::vector<std::string> copies = audit.PacketsOfType(7);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(qm::test::PacketField(copies[0], "text"), "Copy BWS to clipboard");
+    EXPECT_EQ(qm::test::PacketField(copies[0], "patient_name"), "");
+}
+
+TEST_F(CompareBitewingSeries, TheRealTimeFilterReachesEveryImageOfThePicture)
+{
+    fs::copy_file(QM_TEST_INVERTER_PLUGIN, root.path() / "Bin" / "TestInverter.IADLL");
+    GetIADLLManager().LoadExtensionsFrom((root.path() / "Bin").c_str());
+    ASSERT_EQ(GetIADLLManager().GetCount(), 1);
+    AddImages();
+    RunCompare(qm::pages::kCommandCompareBitewingSeries, [&](CCompareBWSDlg& compare) {
+        const int grey = SeriesUids(compare)[0] == kSeriesColour ? 1 : 0;
+        CImageDesktopControl& viewer = *compare.GetSeries(grey).viewer;
+        // A pixel of each stitched image: right molar at x 0, left molar at 45 + 50 + 40.
+        const auto pixel = [](const COIPImage* image, DWORD x, DWORD y) {
+            RGBQUAD colour{};
+            image->GetPixelColor(x, y, &colour);
+            return colour.rgbRed;
+        };
+        const BYTE molar = pixel(rightMolar->GetFrameImage(0), 7, 5), last = pixel(leftMolar->GetFrameImage(0), 7, 5);
+        EXPECT_EQ(pixel(viewer.GetSourceImage(), 7, 5), molar);
+        COCTRLPGraphicButtonListCtrl* list = compare.GetFilterList();
+        ASSERT_NE(list, nullptr);
+        qm::test::ClickWindowCentre(compare.GetFilterButton());
+        ASSERT_TRUE(qm::test::ClickListEntry(*list, 125));
+        EXPECT_EQ(pixel(viewer.GetSourceImage(), 7, 5), 255 - molar);
+        EXPECT_EQ(pixel(viewer.GetSourceImage(), 45 + 50 + 40 + 7, 5), 255 - last);
+        CString caption;
+        compare.GetFilterButton().GetWindowText(caption);
+        EXPECT_EQ(std::string(caption), "Inverter TestInverter");
+        qm::test::ClickWindowCentre(compare.GetFilterButton());
+        ASSERT_TRUE(qm::test::ClickListEntry(*list, 125));
+        EXPECT_EQ(pixel(viewer.GetSourceImage(), 7, 5), molar);
     });
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -19,6 +20,7 @@
 #include "pages/bitewing_series.h"
 #include "pages/retrieved_images_commands.h"
 #include "pages/viewer_group.h"
+#include "platform/ui/menu.h"
 #include "page_fixture.h"
 #include "shell/program_globals.h"
 #include "test_datasets.h"
@@ -206,6 +208,29 @@ TEST_F(CompareHistory, WithoutASelectionTheChartStartsEmpty)
         ClickTooth(compare, 3);
         EXPECT_EQ(Shown(compare), (std::vector<int>{1, 2}));
         EXPECT_FALSE(compare.GetNoImagesText().IsWindowVisible());
+
+        // The chart's menu from its button: its choices reach the dialog as a chart click does.
+        std::vector<UINT> offered;
+        UINT choice = 0;
+        qm::platform::ui::SetMenuChoiceHook([&](CMenu& menu) {
+            for (int i = 0; i < menu.GetMenuItemCount(); ++i)
+                offered.push_back(menu.GetMenuItemID(i));
+            return choice;
+        });
+        for (const UINT command : {101u, 102u}) {
+            choice = command;
+            qm::test::ClickWindowCentre(compare.GetChartMenuButton());
+            qm::test::SettleEvents();
+            if (command == 101) {
+                EXPECT_EQ(compare.GetChosenTeeth().adultTeeth, 0u) << "Clear Selections";
+                EXPECT_TRUE(Shown(compare).empty());
+            } else {
+                EXPECT_EQ(compare.GetChosenTeeth().adultTeeth, 0xFFFFFFFFu) << "Select All";
+                EXPECT_EQ(Shown(compare), (std::vector<int>{1, 2}));
+            }
+        }
+        qm::platform::ui::SetMenuChoiceHook(nullptr);
+        EXPECT_NE(std::find(offered.begin(), offered.end(), 101u), offered.end());
     });
 }
 
