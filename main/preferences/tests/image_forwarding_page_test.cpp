@@ -14,6 +14,8 @@
 #include "dicom_client/servers_dlg.h"
 #include "page_files_fixture.h"
 #include "preferences/pages/pref_page_img_forwarding.h"
+#include "preferences/pages/pref_page_img_forwarding_ghosted.h"
+#include "preferences/pages/pref_page_img_forwarding_to_store.h"
 #include "shell/program_globals.h"
 
 namespace {
@@ -305,6 +307,103 @@ TEST_F(ImageForwardingPageTest, TheServerDefinitionsButtonOpensTheEditorAndRebui
                                   ClickButton(editor.m_ok);
                               });
         EXPECT_TRUE(Servers(shown).GetCheck(0));
+        ClickButton(shown.GetCancelButton());
+    });
+}
+
+}  // namespace
+
+namespace {
+
+using G = CPrefPageImgForwarding_Ghosted;
+using T = CPrefPageImgForwarding_ToStore;
+
+const char* const kDisableToStoreQuestion =
+    "Disable ToStore Additions?: Storing of acquired images to the ToStore database feature is an advanced option "
+    "that should only be enabled/disabled by a qualified technician.  Are you sure you want to disable this option?";
+const char* const kNoOptionalServerWarning =
+    "Optional Storage Server List Warning: Warning!  You enabled Optional Storage Server Display but you did not "
+    "select any servers to be listed.  You must either disable this option or select at least one storage server.";
+
+TEST_F(ImageForwardingPageTest, TheOtherPagesControlsChangeExactlyTheirFields)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CPreferencesDlg&)> act;
+        std::set<std::string> changes;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"no ghosted images", [](CPreferencesDlg& d) { TickBox(Item(d, G::IDD, G::IDC_PREVENT_GHOSTED)); },
+         {"shared 57=1"}, {}},
+        {"no retaken images", [](CPreferencesDlg& d) { TickBox(Item(d, G::IDD, G::IDC_PREVENT_RETAKEN)); },
+         {"shared 161=1"}, {}},
+        {"acquired images left out of the ToStore database, asked",
+         [](CPreferencesDlg& d) { TickBox(Item(d, T::IDD, T::IDC_ADD_ACQUIRED)); }, {"shared 103=0"},
+         {kDisableToStoreQuestion}},
+        {"no warnings about them", [](CPreferencesDlg& d) { TickBox(Item(d, T::IDD, T::IDC_WARN_NOT_ADDED)); },
+         {"shared 104=0"}, {}},
+        {"the optional list with one server",
+         [](CPreferencesDlg& d) {
+             TickBox(Item(d, T::IDD, T::IDC_SHOW_OPTIONAL_LIST));
+             TickServer(static_cast<CListCtrl&>(Item(d, T::IDD, T::IDC_SERVERS)), "Archive");
+         },
+         {"shared 128=1", "shared 129=['Archive']"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        const INT_PTR result = RunDialog([&](CPreferencesDlg& shown) {
+            Show(shown, kForwardingCategory);
+            c.act(shown);
+            ClickButton(shown.GetOkButton());
+        });
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ(root.boxes, c.boxes);
+        EXPECT_EQ(Changes(), c.changes);
+    }
+}
+
+TEST_F(ImageForwardingPageTest, TheToStorePageRefusesAsItSays)
+{
+    // A No keeps every ToStore setting as it was.
+    root.answer = IDNO;
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kForwardingCategory);
+        TickBox(Item(shown, T::IDD, T::IDC_ADD_ACQUIRED));
+        TickBox(Item(shown, T::IDD, T::IDC_WARN_NOT_ADDED));
+        ClickButton(shown.GetOkButton());
+        EXPECT_FALSE(shown.HasEnded());
+        EXPECT_EQ(theConfiguration.m_autoAddToStore, 1);
+        EXPECT_EQ(theConfiguration.m_warnNotAddedToStore, 1);
+        ClickButton(shown.GetCancelButton());
+    });
+    EXPECT_EQ(root.boxes, std::vector<std::string>{kDisableToStoreQuestion});
+    // The list shown with no server ticked: refused after the values were stored.
+    Reset();
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kForwardingCategory);
+        CWnd& servers = Item(shown, T::IDD, T::IDC_SERVERS);
+        EXPECT_FALSE(servers.IsWindowEnabled());
+        TickBox(Item(shown, T::IDD, T::IDC_SHOW_OPTIONAL_LIST));
+        EXPECT_TRUE(servers.IsWindowEnabled());
+        ClickButton(shown.GetOkButton());
+        EXPECT_FALSE(shown.HasEnded());
+        EXPECT_EQ(theConfiguration.m_displayOptionalServerList, 1);
+        ClickButton(shown.GetCancelButton());
+    });
+    EXPECT_EQ(root.boxes, std::vector<std::string>{kNoOptionalServerWarning});
+}
+
+TEST_F(ImageForwardingPageTest, TheGhostedBoxFollowsTheForwardingBoxAtOnce)
+{
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kForwardingCategory);
+        EXPECT_TRUE(Item(shown, G::IDD, G::IDC_PREVENT_GHOSTED).IsWindowEnabled());
+        TickBox(Item(shown, F::IDD, F::IDC_ENABLE));
+        EXPECT_FALSE(Item(shown, G::IDD, G::IDC_PREVENT_GHOSTED).IsWindowEnabled());
+        EXPECT_TRUE(Item(shown, G::IDD, G::IDC_PREVENT_RETAKEN).IsWindowEnabled());
+        TickBox(Item(shown, F::IDD, F::IDC_ENABLE));
+        EXPECT_TRUE(Item(shown, G::IDD, G::IDC_PREVENT_GHOSTED).IsWindowEnabled());
         ClickButton(shown.GetCancelButton());
     });
 }
