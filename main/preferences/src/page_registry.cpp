@@ -14,7 +14,10 @@
 #include "preferences/pages/pref_page_database_engine_orvane.h"
 #include "preferences/pages/pref_page_database_engine_sql.h"
 #include "preferences/pages/pref_page_dicom.h"
+#include "preferences/pages/pref_page_dicom_auto_discover.h"
 #include "preferences/pages/pref_page_dicom_external_uid_generation.h"
+#include "preferences/pages/pref_page_dicom_operations.h"
+#include "preferences/pages/pref_page_dicom_proxy.h"
 #include "preferences/pages/pref_page_img_forwarding.h"
 #include "preferences/pages/pref_page_img_forwarding_ghosted.h"
 #include "preferences/pages/pref_page_img_forwarding_to_store.h"
@@ -116,6 +119,9 @@ const std::vector<PageMaker>& Makers()
         Maker<CPrefPageDatabaseEngine_SQL>("CPrefPageDatabaseEngine_SQL"),
         Maker<CPrefPageDICOM>("CPrefPageDICOM"),
         Maker<CPrefPageDICOM_ExternalUIDGeneration>("CPrefPageDICOM_ExternalUIDGeneration"),
+        Maker<CPrefPageDICOM_Proxy>("CPrefPageDICOM_Proxy"),
+        Maker<CPrefPageDICOM_Operations>("CPrefPageDICOM_Operations"),
+        Maker<CPrefPageDICOM_AutoDiscover>("CPrefPageDICOM_AutoDiscover"),
         Maker<CPrefPageImgForwarding>("CPrefPageImgForwarding"),
         Maker<CPrefPageImgForwarding_ToStore>("CPrefPageImgForwarding_ToStore"),
         Maker<CPrefPageImgForwarding_Ghosted>("CPrefPageImgForwarding_Ghosted"),

@@ -13,7 +13,14 @@
 
 #include "dicom_adapters/uid_generation.h"
 #include "page_files_fixture.h"
+#include "dicom_client/server_list.h"
+#include "dicom_client/servers_dlg.h"
 #include "preferences/pages/pref_page_dicom.h"
+#include "preferences/pages/pref_page_dicom_auto_discover.h"
+#include "preferences/pages/pref_page_dicom_operations.h"
+#include "preferences/pages/pref_page_dicom_proxy.h"
+#include "printing/print_servers_dlg.h"
+#include "shell/program_globals.h"
 #include "preferences/pages/pref_page_dicom_external_uid_generation.h"
 #include "testsupport/peer.h"
 
@@ -262,6 +269,237 @@ TEST_F(DicomPagesTest, TestAsksTheTypedServerAndLeavesTheProgramsSettingsAsTheyW
     EXPECT_STREQ(GenerateUid().GetString(), (std::string(kRoot) + ".77.1").c_str());
     EXPECT_TRUE(WasUidServerReached());
     EXPECT_EQ(programs.Verdict(), "request ok\n");
+}
+
+using P = CPrefPageDICOM_Proxy;
+using A = CPrefPageDICOM_AutoDiscover;
+using O = CPrefPageDICOM_Operations;
+
+// Clicks the server's name and ticks its row with the space bar (the key
+// acts on the column clicked, and only the first has the box).
+void TickServer(CWnd& list, const char* name)
+{
+    auto* tree = qobject_cast<QTreeWidget*>(list.GetWidget());
+    ASSERT_NE(tree, nullptr);
+    const auto found = tree->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << name;
+    tree->scrollToItem(found.first());
+    const QPoint centre = tree->visualRect(tree->indexFromItem(found.first(), 0)).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(centre), tree->viewport()->mapToGlobal(QPointF(centre)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tree->viewport(), &event);
+    }
+    PressKey(tree, Qt::Key_Space, " ");
+}
+
+// The server definitions the communication window's writer makes: "PACS",
+// a storage server only, and "Archive", which retrieves too.
+class ProxyPagesTest : public DicomPagesTest {
+protected:
+    void SetUp() override
+    {
+        DicomPagesTest::SetUp();
+        Servers("current");
+    }
+    void TearDown() override
+    {
+        theDicomServers().Clear();
+        DicomPagesTest::TearDown();
+    }
+    void Servers(const char* kind)
+    {
+        const std::string file = (root.Root() / (std::string(kind) + ".DAT")).string();
+        const auto written = RunCommand({"python3", QM_SERVER_DEFINITIONS_SCRIPT, kind, file});
+        ASSERT_EQ(written.exitCode, 0) << written.output;
+        ASSERT_TRUE(theDicomServers().Load(file.c_str()));
+    }
+    static std::vector<std::string> QueryServers(CPreferencesDlg& dialog)
+    {
+        auto* box = qobject_cast<QComboBox*>(Item(dialog, P::IDD, P::IDC_QUERY_SERVER).GetWidget());
+        std::vector<std::string> items;
+        for (int i = 0; box && i < box->count(); ++i)
+            items.push_back(box->itemText(i).toStdString());
+        return items;
+    }
+    static std::string QueryServer(CPreferencesDlg& dialog)
+    {
+        auto* box = qobject_cast<QComboBox*>(Item(dialog, P::IDD, P::IDC_QUERY_SERVER).GetWidget());
+        return box ? box->currentText().toStdString() : "?";
+    }
+};
+
+const char* const kProxyAddressMessage = "Invalid Proxy IP Specified: An invalid proxy IP address was specified.  "
+                                         "Please specify the IP address that is to be used for proxy communications.";
+const char* const kProxyPortMessage = "Invalid Proxy Port Specified: An invalid proxy port number was specified.  "
+                                      "Please specify the port number that is to be used for proxy communications.";
+const char* const kServerListMessage =
+    "Server List Warning: Warning!  You enabled Proxy for Select Servers but you did not select any servers.  You must "
+    "either disable this option or select at least one storage server.";
+const char* const kQueryServerMessage =
+    "Query Server Selection Warning: Warning!  You enabled Proxy query after retrieval but you did not select any "
+    "servers.  You must either disable this option or select a query server.";
+const char* const kDiscoveryPortMessage =
+    "Invalid Auto-Discovery Port Specified: An invalid auto-discovery port number was specified.  Please specify the "
+    "port number that is to be used when pinging for KRM Data Servers.";
+
+TEST_F(ProxyPagesTest, EachControlChangesExactlyItsFieldOrIsRefusedWithItsMessage)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CPreferencesDlg&)> act;
+        std::set<std::string> changes;  // when accepted
+        const char* message;            // null: accepted
+        UINT focusPage = 0, focus = 0;
+    } cases[] = {
+        {"proxy retrieval",
+         [](CPreferencesDlg& d) {
+             TickBox(Item(d, P::IDD, P::IDC_ENABLE));
+             Retype(Item(d, P::IDD, P::IDC_ADDRESS), " 10.0.0.9 ");
+         },
+         {"computer 50=1", "shared 21=10.0.0.9"}, nullptr},
+        {"proxy port",
+         [](CPreferencesDlg& d) {
+             TickBox(Item(d, P::IDD, P::IDC_ENABLE));
+             Retype(Item(d, P::IDD, P::IDC_ADDRESS), "10.0.0.9");
+             Retype(Item(d, P::IDD, P::IDC_PORT), "65535");
+         },
+         {"computer 50=1", "shared 21=10.0.0.9", "shared 22=65535"}, nullptr},
+        {"select servers",
+         [](CPreferencesDlg& d) {
+             TickBox(Item(d, P::IDD, P::IDC_SELECT_SERVERS));
+             TickServer(Item(d, P::IDD, P::IDC_SERVERS), "Archive");
+         },
+         {"shared 198=1", "shared 199=['Archive']"}, nullptr},
+        {"query after retrieval",
+         [](CPreferencesDlg& d) {
+             TickBox(Item(d, P::IDD, P::IDC_QUERY_AFTER));
+             ChooseByKeys(Item(d, P::IDD, P::IDC_QUERY_SERVER), 1);
+         },
+         {"shared 200=1", "shared 201=Archive"}, nullptr},
+        {"a query server alone", [](CPreferencesDlg& d) { ChooseByKeys(Item(d, P::IDD, P::IDC_QUERY_SERVER), 1); },
+         {"shared 201=Archive"}, nullptr},
+        {"no proxy address",
+         [](CPreferencesDlg& d) { TickBox(Item(d, P::IDD, P::IDC_ENABLE)); }, {}, kProxyAddressMessage, P::IDD,
+         P::IDC_ADDRESS},
+        {"proxy port above 65535",
+         [](CPreferencesDlg& d) {
+             TickBox(Item(d, P::IDD, P::IDC_ENABLE));
+             Retype(Item(d, P::IDD, P::IDC_ADDRESS), "10.0.0.9");
+             Retype(Item(d, P::IDD, P::IDC_PORT), "70000");
+         },
+         {}, kProxyPortMessage, P::IDD, P::IDC_PORT},
+        {"select servers with none ticked, proxy off",
+         [](CPreferencesDlg& d) { TickBox(Item(d, P::IDD, P::IDC_SELECT_SERVERS)); }, {}, kServerListMessage},
+        {"query after retrieval without a server", [](CPreferencesDlg& d) { TickBox(Item(d, P::IDD, P::IDC_QUERY_AFTER)); },
+         {}, kQueryServerMessage},
+        {"auto-discovery on the default port", [](CPreferencesDlg& d) { TickBox(Item(d, A::IDD, A::IDC_ENABLE)); },
+         {"shared 87=1"}, nullptr},
+        {"auto-discovery port",
+         [](CPreferencesDlg& d) {
+             TickBox(Item(d, A::IDD, A::IDC_ENABLE));
+             Retype(Item(d, A::IDD, A::IDC_PORT), "4000");
+         },
+         {"shared 87=1", "shared 86=4000"}, nullptr},
+        {"auto-discovery port 0",
+         [](CPreferencesDlg& d) {
+             TickBox(Item(d, A::IDD, A::IDC_ENABLE));
+             Retype(Item(d, A::IDD, A::IDC_PORT), "0");
+         },
+         {}, kDiscoveryPortMessage, A::IDD, A::IDC_PORT},
+        {"auto-discovery port above 65535",
+         [](CPreferencesDlg& d) {
+             TickBox(Item(d, A::IDD, A::IDC_ENABLE));
+             Retype(Item(d, A::IDD, A::IDC_PORT), "70000");
+         },
+         {}, kDiscoveryPortMessage, A::IDD, A::IDC_PORT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        bool refused = false;
+        RunDialog([&](CPreferencesDlg& shown) {
+            Show(shown, kDicomCategory);
+            c.act(shown);
+            ClickButton(shown.GetOkButton());
+            refused = !shown.HasEnded();
+            if (refused) {
+                if (c.focus) {
+                    EXPECT_EQ(QApplication::focusWidget(), Item(shown, c.focusPage, c.focus).GetWidget());
+                }
+                ClickButton(shown.GetCancelButton());
+            }
+        });
+        if (c.message) {
+            EXPECT_TRUE(refused);
+            EXPECT_EQ(root.boxes, std::vector<std::string>{c.message});
+        } else {
+            EXPECT_FALSE(refused);
+            EXPECT_TRUE(root.boxes.empty()) << root.boxes[0];
+            EXPECT_EQ(Changes(), c.changes);
+        }
+    }
+}
+
+TEST_F(ProxyPagesTest, ServerListsHoldTheRetrievalServersAndMatchTheirStoredNames)
+{
+    theConfiguration.Change([](CProgramConfigurationFields& fields) {
+        fields.m_proxyServerSetting = "archive";
+        fields.m_proxyServers.RemoveAll();
+        fields.m_proxyServers.Add("archive");
+    });
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kDicomCategory);
+        auto& list = static_cast<CListCtrl&>(Item(shown, P::IDD, P::IDC_SERVERS));
+        ASSERT_EQ(list.GetItemCount(), 1);
+        const std::vector<std::string> archive = {"Archive", "PACS_AE", "WS1", "10.0.0.5 (104)", "2 Defined"};
+        for (int column = 0; column < 5; ++column)
+            EXPECT_EQ(list.GetItemText(0, column).GetString(), archive[column]);
+        // The server list compares names exactly, the query server without regard to case.
+        EXPECT_FALSE(list.GetCheck(0));
+        EXPECT_EQ(QueryServers(shown), (std::vector<std::string>{"", "Archive"}));
+        EXPECT_EQ(QueryServer(shown), "Archive");
+        EXPECT_FALSE(list.IsWindowEnabled());
+        TickBox(Item(shown, P::IDD, P::IDC_SELECT_SERVERS));
+        EXPECT_TRUE(list.IsWindowEnabled());
+        ClickButton(shown.GetCancelButton());
+    });
+    // Without a retrieval server: the placeholder row, which selects nothing.
+    theDicomServers().Clear();
+    Servers("empty_list");
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kDicomCategory);
+        auto& list = static_cast<CListCtrl&>(Item(shown, P::IDD, P::IDC_SERVERS));
+        ASSERT_EQ(list.GetItemCount(), 1);
+        EXPECT_STREQ(list.GetItemText(0, 0).GetString(), "<No Data Storage Servers Specified>");
+        EXPECT_EQ(QueryServers(shown), std::vector<std::string>{""});
+        TickBox(Item(shown, P::IDD, P::IDC_SELECT_SERVERS));
+        TickServer(list, "<No Data Storage Servers Specified>");
+        EXPECT_TRUE(list.GetCheck(0));
+        ClickButton(shown.GetOkButton());
+        EXPECT_FALSE(shown.HasEnded());
+        ClickButton(shown.GetCancelButton());
+    });
+    EXPECT_EQ(root.boxes, std::vector<std::string>{kServerListMessage});
+}
+
+TEST_F(ProxyPagesTest, TheOperationsButtonsOpenTheRealEditors)
+{
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kDicomCategory);
+        InDialog<CServersDlg>([&] { ClickButton(Item(shown, O::IDD, O::IDC_SERVERS)); },
+                              [&](CServersDlg& editor) {
+                                  EXPECT_EQ(editor.m_log, &theDicomCommunicationLog());
+                                  EXPECT_EQ(editor.m_list.GetItemCount(), 2);
+                                  ClickButton(editor.m_ok);
+                              });
+        InDialog<CPrintServersDlg>([&] { ClickButton(Item(shown, O::IDD, O::IDC_PRINTERS)); },
+                                   [&](CPrintServersDlg& editor) {
+                                       EXPECT_EQ(editor.m_log, &theDicomCommunicationLog());
+                                       ClickButton(editor.m_ok);
+                                   });
+        ClickButton(shown.GetCancelButton());
+    });
 }
 
 }  // namespace
