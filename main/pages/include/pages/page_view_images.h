@@ -153,6 +153,7 @@ public:
     // "View DICOM Tags": the current image's dataset.
     void OnViewDicomTags();
     void OnEditImage();
+    void OnReorganizeLayoutImages();
 
     // The stored view mode, or 1 for a layout mode while no organizer can be made.
     int GetViewMode() const;

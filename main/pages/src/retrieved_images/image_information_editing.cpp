@@ -3,14 +3,20 @@
 // against the other open images of its study and series, written back to
 // the image's file and database entry (or the fall bin for an image not
 // stored yet), and the views are rebuilt over the decoded frames.
+// "Reorganize Images" hands the shown layout's series to the reorganise
+// dialog and writes back every image it changed in the same way.
+#include "capture/reorganize_layout_images_dlg.h"
 #include "configuration/program_configuration.h"
 #include "databases/image_database.h"
 #include "databases/permissions.h"
 #include "dicom_adapters/image_wrapper_list.h"
+#include "dicom_adapters/teeth_coding.h"
 #include "dicom_client/fall_bin.h"
+#include "dicom_client/full_images.h"
 #include "dicom_client/query_results.h"
 #include "import_export/edit_image_information.h"
 #include "pages/page_view_images.h"
+#include "pages/retrieved_images_settings.h"
 #include "utility/last_error.h"
 #include "utility/message_box.h"
 #include "utility/status_indicator.h"
@@ -93,5 +99,82 @@ void CPageViewImages::OnEditImage()
     RebuildImageViews(TRUE);
     if (saved)
         UpdateLeaveButton();
+    ResumeViews();
+}
+
+void CPageViewImages::OnReorganizeLayoutImages()
+{
+    if (!theConfiguration.m_displayDataCorrection || GetViewMode() != qm::pages::ViewAnatomical ||
+        m_selectedLayoutKey.IsEmpty())
+        return;
+    if (!CheckPermission(theConfiguration.m_dataCorrectionNeedsPermission, KRM_PERM_DATA_CORRECTION, FALSE))
+        return;
+    SuspendViews();
+    CKoDicomImageWrapperList series;
+    GetImages().SelectBySeries(series, nullptr, m_selectedLayoutKey, 0);
+    CArray<CKoDicomImageWrapper*> images;
+    for (INT_PTR i = 0; i < series.GetCount(); ++i)
+        images.Add(series[i]);
+    // The list borrows the page's wrappers: it must not delete them.
+    series.RemoveAll();
+    for (INT_PTR i = 0; i < images.GetSize(); ++i)
+        if (IsImageStamp(*images[i]) && !EnsureFullImageOf(images[i], nullptr)) {
+            ResumeViews();
+            return;
+        }
+    if (images.GetSize() == 0) {
+        ResumeViews();
+        return;
+    }
+    BOOL allHaveTeeth = TRUE;
+    for (INT_PTR i = 0; i < images.GetSize() && allHaveTeeth; ++i) {
+        const tagOSPTeethSelection teeth = GetTeethSelectionFromDataset(*images[i]);
+        allHaveTeeth = teeth.adultTeeth != 0 || teeth.deciduousTeeth != 0;
+    }
+    if (!allHaveTeeth &&
+        !OSPMessageBoxYesNo(OSPTranslate("Not All Images Currently have Teeth Associatdd With Them"), "%s",
+                            OSPTranslate("Note that not all images currently have teeth associated with them.  If "
+                                         "you perform this function, it may associated teeth with these images no "
+                                         "matter what the image's modalities are.\n\nAre you sure you want to "
+                                         "continue?")
+                                .GetString())) {
+        ResumeViews();
+        return;
+    }
+    CArray<CKoDicomImageWrapper*> changed;
+    // A dialog that could not be shown is given the images once more.
+    if (qm::capture::RunReorganizeLayoutImages(this, images, changed) < 0)
+        qm::capture::RunReorganizeLayoutImages(this, images, changed);
+    if (changed.GetSize() == 0) {
+        ResumeViews();
+        return;
+    }
+    {
+        COSPStatusIndicator saving(OSPTranslate("Saving image changes"));
+        for (INT_PTR i = 0; i < changed.GetSize(); ++i) {
+            CKoDicomImageWrapper* image = changed[i];
+            saving.SetPosition(static_cast<double>(i) / static_cast<double>(changed.GetSize()));
+            if (!image->fileName.IsEmpty()) {
+                if (!image->Save()) {
+                    // Kept in memory only; the next image is written all the same.
+                    OSPMessageBoxWarning(OSPTranslate("Unable To Save File"),
+                                         OSPTranslate("The target image file could not be saved.\n\n%s").GetString(),
+                                         OSPLastError.GetString());
+                    continue;
+                }
+                if (!theImageDatabase.UpdateImage(*image))
+                    OSPMessageBoxWarning(OSPTranslate("Unable To Update Database Entry"), "%s",
+                                         OSPTranslate("The corresponding database entry could not be updated.  You "
+                                                      "may be required to update the patient database manually "
+                                                      "before the changes will taken effect.")
+                                             .GetString());
+            } else if (theConfiguration.m_autoSaveToFallBin) {
+                SaveToFallbin(*image);
+            }
+            COSPStatusIndicator looking(OSPTranslate("Looking for changes"));
+            image->ReloadImages(COSPStatus::GetPositionCallback(looking.GetLevel()), TRUE);
+        }
+        RebuildImageViews(TRUE);
+    }
     ResumeViews();
 }

@@ -933,6 +933,8 @@ void CPageViewImages::UpdateCommandStates()
         operations->EnableButton(qm::pages::kCommandViewDicomTags, current && selected == 1);
         operations->EnableButton(qm::pages::kCommandEditImageInformation,
                                  theConfiguration.m_displayDataCorrection && current && selected == 1);
+        operations->EnableButton(qm::pages::kCommandReorganizeImages,
+                                 mode == qm::pages::ViewAnatomical && !m_selectedLayoutKey.IsEmpty());
         if (COCTRLPGraphicButtonListCtrl* save = operations->GetSubList(qm::pages::kCommandSaveAndExport))
             save->EnableButton(qm::pages::kCommandExportAsSingleImage,
                                selected > 1 || ((mode == qm::pages::ViewAnatomical ||
@@ -1583,6 +1585,7 @@ BOOL CPageViewImages::OnCommand(WPARAM wParam, LPARAM lParam)
     case qm::pages::kCommandImageEnhancements: OnImageEnhancements(); return TRUE;
     case qm::pages::kCommandViewDicomTags: OnViewDicomTags(); return TRUE;
     case qm::pages::kCommandEditImageInformation: OnEditImage(); return TRUE;
+    case qm::pages::kCommandReorganizeImages: OnReorganizeLayoutImages(); return TRUE;
     case qm::pages::kCommandForwardNow:
         OnForwardNow();
         return TRUE;

@@ -71,6 +71,9 @@ std::vector<RetrievedImagesCommand> ImageOperationsList(const RetrievedImagesCom
     if (context.showDataCorrection) {
         list.push_back(Entry(kCommandEditImageInformation, 204, "Edit Image Information",
                              "Permits modification of the DICOM information associated with the image."));
+        list.push_back(Entry(kCommandReorganizeImages, 13081, "Reorganize Images",
+                             "Permits you to drag-and-drop images around in the layout and to easily modify the "
+                             "tooth information associated with the images."));
         list.push_back(Separator());
     }
     {

@@ -1,5 +1,6 @@
 // Start-up of the capture dialogs that need the pages' windows: installs the
-// advanced image display behind the capture plug-ins' host callback. The
+// advanced image display behind the capture plug-ins' host callback and the
+// reorganise layout images dialog behind capture/reorganize_layout_images_dlg.h. The
 // program's main calls it; tests that want the dialog call it themselves.
 #pragma once
 
