@@ -5,34 +5,13 @@
 // main dialog or a hand-over to a running instance, 1 when start-up ended.
 #include <cstdio>
 
-#include "annotations/install.h"
-#include "capture/install.h"
-#include "capture/image_algorithm_install.h"
-#include "capture/ixdll_manager.h"
-#include "capture_dialogs/install.h"
-#include "databases/administrator_password_dlg.h"
-#include "import_export/install.h"
-#include "preferences/install.h"
-#include "pages/install.h"
-#include "printing/install.h"
+#include "install_program_parts.h"
 #include "shell/data_root_preparation.h"
-#include "shell/find_data_servers_dlg.h"
 #include "shell/quillmoss_app.h"
 
 int main()
 {
-    qm::annotations::InstallAnnotations();
-    qm::printing::InstallPrinting();
-    qm::import_export::InstallImportExport();
-    qm::capture::InstallCapture();
-    qm::capture_dialogs::InstallCaptureDialogs();
-    qm::preferences::InstallPreferences();
-    qm::pages::InstallPages();
-    qm::capture::InstallImageAlgorithmHost();
-    KRMInstallAdministratorPasswordPrompt();
-    InstallFindDataServers();
-    CQuillmossKRMApp::SetExtensionMessageFilter(
-        [](MSG* message) { return qm::capture::GetIXDLLManager().PreTranslateMessage(message); });
+    InstallProgramParts();
 
     if (qm::shell::MakePrivateTempFolder().empty())
         std::fprintf(stderr, "QuillmossKRM: no private temporary folder could be made; using the inherited one\n");

@@ -703,9 +703,19 @@ namespace qm::capture_dialogs {
 
 void ShowAdvancedImageDisplay(Ko::Dicom::Dataset* image)
 {
-    auto* wrapper = dynamic_cast<CKoDicomImageWrapper*>(image);
-    if (!wrapper)
+    if (!image || !*image)
         return;
+    CKoDicomImageWrapper* wrapper = dynamic_cast<CKoDicomImageWrapper*>(image);
+    // A plug-in may hand over a dataset of its own rather than a wrapper: a
+    // wrapper sharing that dataset shows it, so the calibration still goes
+    // back into the plug-in's image.
+    CKoDicomImageWrapper shared;
+    if (!wrapper) {
+        shared.Attach(*image);
+        if (shared.LoadImages(nullptr) == 0)
+            return;
+        wrapper = &shared;
+    }
     CAdvancedImageDisplayDlg dialog(nullptr, wrapper);
     dialog.DoModal();
 }

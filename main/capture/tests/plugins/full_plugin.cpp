@@ -153,6 +153,16 @@ EXPORT void IXDLLSetAdvancedImageDisplayCallback(IXDLLAdvancedImageDisplayCallba
     g_advancedDisplay = callback;
     Log("IXDLLSetAdvancedImageDisplayCallback");
 }
+// The tests' way to have the plug-in open the host's image display on a
+// file, as a plug-in does with an image it holds.
+EXPORT int TestPluginShowAdvancedDisplay(const char* path)
+{
+    Ko::Dicom::Dataset image{Ko::Path(path)};
+    if (!image || !g_advancedDisplay)
+        return 0;
+    g_advancedDisplay(&image);
+    return 1;
+}
 EXPORT int IXDLLSupportsModality(const char* modality)
 {
     const std::string list = Modalities();
