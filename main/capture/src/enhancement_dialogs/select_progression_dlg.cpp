@@ -7,6 +7,7 @@
 #include "configuration/teeth_selection_settings.h"
 #include "platform/known_folders.h"
 #include "platform/ui/cursor.h"
+#include "platform/ui/window_map.h"
 #include "shell/program_globals.h"
 #include "utility/folders_names.h"
 #include "utility/folders_scan.h"
@@ -63,9 +64,23 @@ CSelectProgressionDlg::CSelectProgressionDlg(CWnd* parent) : COCTRLPDialog(IDD, 
 {
     SetTemplateCaption("Select Progression");
     SetTemplateStyle(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME);
+    // Program tests choose a progression by the name its preview shows.
+    using qm::platform::ui::WindowMapEntry;
+    qm::platform::ui::RegisterWindowMapSource(this, "progressions", [this](std::vector<WindowMapEntry>& out) {
+        for (int k = 0; k < 4; ++k) {
+            if (!m_charts[k].GetSafeHwnd() || !m_charts[k].IsWindowVisible())
+                continue;
+            CRect rect;
+            m_charts[k].GetWindowRect(&rect);
+            ScreenToClient(&rect);
+            CString name;
+            m_titles[k].GetWindowText(name);
+            out.push_back({name, rect, m_charts[k].IsWindowEnabled() != FALSE, false});
+        }
+    });
 }
 
-CSelectProgressionDlg::~CSelectProgressionDlg() = default;
+CSelectProgressionDlg::~CSelectProgressionDlg() { qm::platform::ui::UnregisterWindowMapSource(this); }
 
 void CSelectProgressionDlg::CreateControls()
 {
