@@ -31,6 +31,7 @@
 #include "enhancement_test_support.h"
 #include "imaging/thumbnail_button.h"
 #include "imaging/thumbnail_entry.h"
+#include "list_row_drag.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/ui_application.h"
 #include "testsupport/modal_dialog_driving.h"
@@ -301,6 +302,43 @@ TEST_F(AutoEnhancementDialogs, RightClickMenuDeletesAndDoubleClickEdits)
         ClickButton(dialog.GetCancelButton());
     });
     EXPECT_EQ(editor.m_filters.GetSize(), 0);
+}
+
+TEST_F(AutoEnhancementDialogs, AFilterDraggedInTheChainMovesAsTheListShowsItAndThePreviewFollows)
+{
+    // Invert 1, flip vertically 2, rotate 90 degrees 8: each order turns the picture differently.
+    const struct {
+        int from, onto;
+        int32_t order[3];
+    } cases[] = {
+        {0, 2, {2, 1, 8}},   // onto a later row: that row's place once the dragged one is out
+        {2, 0, {8, 1, 2}},
+        {0, -1, {2, 8, 1}},  // below the rows: to the end
+        {1, 1, {1, 2, 8}},   // onto itself: nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " onto " + std::to_string(c.onto));
+        CImageFiltersDlg editor;
+        editor.m_image = m_image.get();
+        for (int32_t type : {1, 2, 8})
+            editor.m_filters.AddFilter(type);
+        ASSERT_TRUE(editor.Create(CImageFiltersDlg::IDD, nullptr));
+        editor.ShowWindow(SW_SHOW);
+        for (int i = 0; i < 6; ++i)
+            QCoreApplication::processEvents();
+        const int previews = editor.GetPreviewCount();
+        qm::test::DragRow(editor.GetList(), c.from, c.onto);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(editor.m_filters[i]->GetTypeId(), c.order[i]) << i;
+        const bool moved = c.from != c.onto;
+        EXPECT_EQ(editor.GetPreviewCount(), previews + (moved ? 1 : 0));
+        std::unique_ptr<COIPImage> expected(editor.m_filters.ApplyToCopy(m_image.get(), "", "", nullptr));
+        ASSERT_NE(editor.GetPreviewResult(), nullptr);
+        EXPECT_TRUE(qm::test::SamePixels(editor.GetPreviewResult(), expected.get())) << "the preview of the new order";
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(static_cast<int>(editor.GetList().GetItemData(row)), row);
+        editor.DestroyWindow();
+    }
 }
 
 TEST_F(AutoEnhancementDialogs, FirstUseFillsTheStandardListAndOkNeedsASelection)

@@ -17,6 +17,7 @@
 #include "capture/iadll_rules_dlg.h"
 #include "enhancement_host_support.h"
 #include "enhancement_test_support.h"
+#include "list_row_drag.h"
 #include "picture_test_support.h"
 #include "platform/ui/menu.h"
 #include "shell/program_globals.h"
@@ -52,35 +53,6 @@ void ClickRow(CListCtrl& list, int row, Qt::MouseButton button = Qt::LeftButton)
                           Qt::NoModifier);
         QCoreApplication::sendEvent(tree->viewport(), &event);
     }
-}
-
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &event);
-}
-
-// Presses on the row, moves past the drag distance and releases where the
-// window system would send it: to the widget holding the mouse. Row -1
-// drops below the last row.
-void DragRow(CListCtrl& list, int row, int onto)
-{
-    auto* tree = qobject_cast<QTreeWidget*>(list.GetWidget());
-    ASSERT_NE(tree, nullptr);
-    QWidget* viewport = tree->viewport();
-    const QPoint from = tree->visualItemRect(tree->topLevelItem(row)).center();
-    const QRect last = tree->visualItemRect(tree->topLevelItem(tree->topLevelItemCount() - 1));
-    const QPoint to = onto >= 0 ? tree->visualItemRect(tree->topLevelItem(onto)).center() + QPoint(0, 1)
-                                : QPoint(last.center().x(), last.bottom() + 2 * last.height());
-    SendMouse(viewport, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(viewport, QEvent::MouseMove, from + QPoint(0, QApplication::startDragDistance() + 2), Qt::NoButton,
-              Qt::LeftButton);
-    QWidget* grabber = QWidget::mouseGrabber();
-    ASSERT_NE(grabber, nullptr) << "the drag did not begin";
-    const QPoint release = grabber->mapFromGlobal(viewport->mapToGlobal(to));
-    SendMouse(grabber, QEvent::MouseMove, release, Qt::NoButton, Qt::LeftButton);
-    SendMouse(grabber, QEvent::MouseButtonRelease, release, Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }
 
 void Type(CWnd& edit, const std::string& text) { qm::test::TypeText(edit.GetWidget(), text); }
@@ -330,7 +302,7 @@ TEST(RulesDrop, ARuleDraggedWithTheMouseMovesAsTheListShowsIt)
         CIADLLRulesDlg dialog(start);
         ASSERT_TRUE(dialog.Create(CIADLLRulesDlg::IDD));
         dialog.ShowWindow(SW_SHOW);
-        DragRow(dialog.GetList(), c.from, c.target);
+        qm::test::DragRow(dialog.GetList(), c.from, c.target);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(dialog.m_rules.GetAt(i)->m_filterKey, c.order[i]) << c.from << " to " << c.target;
         dialog.DestroyWindow();

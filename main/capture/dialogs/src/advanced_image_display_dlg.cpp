@@ -6,6 +6,7 @@
 
 #include "capture/auto_enhancement_dlg.h"
 #include "capture/custom_rotate_dlg.h"
+#include "capture/istdll_manager.h"
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
 #include "databases/audit_trail_interface.h"
@@ -41,6 +42,7 @@ using Dlg = CAdvancedImageDisplayDlg;
 using qm::pages::PageCommand;
 using Operation = std::function<COIPImage*(const COIPImage*, OSPPositionCallback)>;
 
+constexpr DWORD kAuditGeneralMessage = 0;
 constexpr DWORD kAuditExportImage = 5;
 constexpr int kMargin = 5;
 constexpr int kListWidth = 200;
@@ -305,6 +307,9 @@ void CAdvancedImageDisplayDlg::BuildCommandList()
     }
     if (m_toolbarStyle)
         qm::pages::FillCommandList(m_commands, {UndoRedoGroup()});
+    // The storage and transfer plug-ins take the image from here too.
+    if (COCTRLPGraphicButtonListCtrl* operations = m_commands.GetSubList(kImageOperations))
+        qm::capture::GetISTDLLManager().BuildMenu(*operations, FALSE);
 }
 
 void CAdvancedImageDisplayDlg::OnSize(UINT type, int cx, int cy)
@@ -590,6 +595,40 @@ void CAdvancedImageDisplayDlg::Export(BOOL withLabels)
     ExportImage(image, m_image, m_viewer.GetSelection());
 }
 
+void CAdvancedImageDisplayDlg::ManageCalibrationFactors()
+{
+    if (!m_image)
+        return;
+    BOOL changed = FALSE;
+    // The factors list, then the image's factor looked up again.
+    if (!qm::pages::ManageCalibrationFactors(this, m_calibration, *m_image, m_workingImage, theCalibrationsDatabase,
+                                             changed))
+        return;
+    const double factor = m_calibration.GetScale();
+    if (m_labels)
+        m_labels->SetCalibration(factor);
+    m_viewer.SetCalibration(factor);
+    UpdateCalibrationIndicator();
+    m_viewer.Invalidate(FALSE);
+}
+
+void CAdvancedImageDisplayDlg::HandToStorageExtension(UINT id)
+{
+    if (!m_image || !CheckPermission(theConfiguration.m_imageExportNeedsPermission, KRM_PERM_EXPORT_IMAGES, FALSE))
+        return;
+    qm::capture::CISTDLLManager& extensions = qm::capture::GetISTDLLManager();
+    // The entry's data is the plug-in's position in the sorted list.
+    COCTRLPGraphicButtonListCtrl* list = m_commands.FindListOfId(id);
+    const int position = list ? static_cast<int>(list->GetButtonData(id)) : 0;
+    if (position < 1 || position > extensions.GetCount())
+        return;
+    qm::capture::CISTDLLObject* extension = extensions.GetAt(position - 1);
+    CString text;
+    text.Format("Access extension: %s", extension->GetDescriptiveName().GetString());
+    theAuditTrail.RecordDatasetEvent(kAuditGeneralMessage, *m_image, text);
+    extension->ProcessImage(m_image);
+}
+
 void CAdvancedImageDisplayDlg::ClearLabels()
 {
     if (m_labels)
@@ -631,6 +670,10 @@ BOOL CAdvancedImageDisplayDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         RegenerateDisplayedImage();
         return TRUE;
     }
+    if (id >= kFirstStorageExtension && id <= kLastStorageExtension) {
+        HandToStorageExtension(id);
+        return TRUE;
+    }
     switch (id) {
     case kCustomRotate: RotateCustom(); return TRUE;
     case kAutomaticEnhancements: ChooseAutomaticEnhancement(); return TRUE;
@@ -654,6 +697,7 @@ BOOL CAdvancedImageDisplayDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case kCalibrate:
         m_viewer.SelectCalibrationTool();
         return TRUE;
+    case kCalibrationManagement: ManageCalibrationFactors(); return TRUE;
     case kRemoveSelected:
         if (m_labels)
             if (CLabelObject* selected = m_labels->GetSelectedLabel()) {

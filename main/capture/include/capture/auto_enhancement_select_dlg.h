@@ -45,6 +45,8 @@ public:
 
     void AddPreview(CImageFilters* chain);
     void RefreshPreviews();
+    // "Thumbnails": the grid's rows and columns picked in the grid size picker.
+    void ChooseGridSize();
     void UpdateButtons();
     void BuildButtons();
 

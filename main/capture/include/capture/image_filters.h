@@ -33,6 +33,9 @@ public:
     void ResetToDefault();
     INT_PTR MoveFilterUp(INT_PTR index);
     INT_PTR MoveFilterDown(INT_PTR index);
+    // Takes the filter out and puts it at `to` of what is left (past the
+    // end: last); the filter's new index.
+    INT_PTR MoveFilter(INT_PTR from, INT_PTR to);
 
     void Apply(COIPImage*& image, const char* firstSubject, const char* secondSubject,
                OSPPositionCallback progress);

@@ -61,6 +61,7 @@ protected:
     void CreateControls() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
     void OnDestroy() override;
 
 private:
@@ -68,6 +69,8 @@ private:
     void ShowFilterMenu(int filter);
     void RunMenuCommand(UINT command, int filter);
     void AddFilter(int typeId);
+    // A dragged filter dropped on the row (-1: outside the rows, to the end).
+    void DropFilter(int from, int row);
 
     CStatic m_nameLabel, m_listLabel, m_status;
     CEdit m_name;
@@ -76,4 +79,5 @@ private:
     COIPImageViewerControl m_viewer;
     std::unique_ptr<COIPImage> m_result;
     int m_previewCount = 0;
+    int m_dragSource = -1;  // the filter being dragged, -1 when none
 };

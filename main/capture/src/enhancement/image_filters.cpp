@@ -215,6 +215,18 @@ INT_PTR CImageFilters::MoveFilterUp(INT_PTR index)
     return index - 1;
 }
 
+INT_PTR CImageFilters::MoveFilter(INT_PTR from, INT_PTR to)
+{
+    if (from < 0 || from >= GetSize())
+        return from;
+    CFilterBaseObject* moved = GetAt(from);
+    RemoveAt(from);
+    if (to < 0 || to > GetSize())
+        to = GetSize();
+    InsertAt(to, moved);
+    return to;
+}
+
 INT_PTR CImageFilters::MoveFilterDown(INT_PTR index)
 {
     const auto at = static_cast<size_t>(index);

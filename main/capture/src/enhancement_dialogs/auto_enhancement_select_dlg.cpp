@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "capture/auto_enhancements.h"
+#include "capture/grid_size_choice.h"
 #include "capture/image_filters_dlg.h"
 #include "configuration/program_configuration.h"
 #include "imaging/image.h"
@@ -71,8 +72,13 @@ void CAutoEnhancementDlg::BuildButtons()
         m_buttons.AddButton(id, bitmap, OSPTranslate(caption), OSPTranslate(tip), 0, TRUE, kCaptionColour, kTipColour,
                             nullptr, nullptr, kTransparent);
     };
-    // The grid size choice needs the viewing windows' grid dialog, which
-    // this program does not have yet: the entry waits for it.
+    // The grid size picker is the viewing windows': without it installed
+    // there is nothing to pick a size with.
+    if (qm::capture::IsGridSizeChoiceInstalled()) {
+        add(ID_THUMBNAILS, 154, "Thumbnails",
+            "Sets the number of rows and columns of thumbnails that should be displayed simultaneously.");
+        m_buttons.AddSeparator(8, 0);
+    }
     add(ID_THUMBNAIL_MODE, 13035, "", "");
     m_buttons.AddSeparator(8, 0);
     add(ID_ADD, 24019, "Add New Enhancement", "Enables you to create your own enhancement.");
@@ -150,6 +156,18 @@ void CAutoEnhancementDlg::AddPreview(CImageFilters* chain)
         entry->SetText(caption, key, 0);
     m_grid.AssignEntriesToCells();
     m_grid.Invalidate();
+}
+
+void CAutoEnhancementDlg::ChooseGridSize()
+{
+    int columns = 0, rows = 0;
+    if (!qm::capture::RunGridSizeChoice(this, columns, rows))
+        return;
+    theConfiguration.Change([&](CProgramConfigurationFields& fields) {
+        fields.m_autoEnhancementValue1 = rows;
+        fields.m_autoEnhancementValue2 = columns;
+    });
+    RefreshPreviews();
 }
 
 void CAutoEnhancementDlg::RefreshPreviews()
@@ -264,6 +282,7 @@ void CAutoEnhancementDlg::OnAddDefaults()
 BOOL CAutoEnhancementDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     switch (LOWORD(wParam)) {
+    case ID_THUMBNAILS: ChooseGridSize(); return TRUE;
     case ID_THUMBNAIL_MODE:
         theConfiguration.Change([](CProgramConfigurationFields& fields) {
             fields.m_autoEnhanceThumbnails = fields.m_autoEnhanceThumbnails ? 0 : 1;

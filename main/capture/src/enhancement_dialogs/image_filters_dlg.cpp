@@ -288,8 +288,50 @@ BOOL CImageFiltersDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
                 ShowFilterMenu(filter);
             return TRUE;
         }
+        if (header->code == LVN_BEGINDRAG) {
+            const auto* item = reinterpret_cast<const NMLISTVIEW*>(header);
+            if (m_dragSource < 0 && item->iItem >= 0 && item->iItem < m_list.GetItemCount()) {
+                m_dragSource = static_cast<int>(m_list.GetItemData(item->iItem));
+                SetCapture();
+            }
+            return TRUE;
+        }
     }
     return COCTRLPDialog::OnNotify(wParam, lParam, result);
+}
+
+void CImageFiltersDlg::OnLButtonUp(UINT flags, CPoint point)
+{
+    if (m_dragSource < 0) {
+        COCTRLPDialog::OnLButtonUp(flags, point);
+        return;
+    }
+    const int source = m_dragSource;
+    m_dragSource = -1;
+    ReleaseCapture();
+    CPoint at = point;
+    ClientToScreen(&at);
+    m_list.ScreenToClient(&at);
+    int row = -1;
+    for (int i = 0; i < m_list.GetItemCount() && row < 0; ++i) {
+        CRect rect;
+        if (m_list.GetItemRect(i, &rect) && rect.PtInRect(at))
+            row = i;
+    }
+    DropFilter(source, row < 0 ? -1 : static_cast<int>(m_list.GetItemData(row)));
+}
+
+void CImageFiltersDlg::DropFilter(int from, int target)
+{
+    if (from < 0 || from >= m_filters.GetSize() || from == target)
+        return;
+    if (target < 0 || target >= m_filters.GetSize())
+        target = static_cast<int>(m_filters.GetSize());
+    else if (from < target)
+        --target;  // the dragged filter is taken out first
+    const INT_PTR moved = m_filters.MoveFilter(from, target);
+    FillList(static_cast<int>(moved));
+    UpdatePreview();
 }
 
 void CImageFiltersDlg::OnOK()

@@ -82,6 +82,9 @@ public:
         kRedo = 32773,
         kOriginal = 32793,
         kUndoRedoGroup = 32824,  // toolbar style only
+        // One per storage and transfer plug-in, after the image operations.
+        kFirstStorageExtension = 32900,
+        kLastStorageExtension = 32928,
     };
 
     // The image is the caller's and may be null (every image command then
@@ -136,6 +139,8 @@ private:
     void UpdateUndoState();
     void DetermineCalibration();
     void UpdateCalibrationIndicator();
+    void ManageCalibrationFactors();
+    void HandToStorageExtension(UINT id);
     void CopyToClipboard(BOOL withLabels);
     void Export(BOOL withLabels);
     // A 24-bit copy of the displayed image, the labels drawn in when asked.
