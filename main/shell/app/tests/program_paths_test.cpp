@@ -34,6 +34,7 @@
 #include "pages/single_image_page.h"
 #include "platform/dynamic_library.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/message_box.h"
 #include "printing/layout_drawer.h"
 #include "shell/program_globals.h"
 #include "shell/startup_steps.h"
@@ -185,6 +186,68 @@ TEST_F(ProgramPaths, ReorganizeImagesOpensItsDialogOverTheShownSeriesAndKeepsThe
         }));
     EXPECT_EQ(GetTeethSelectionFromDataset(*molars).adultTeeth, kFront) << "the page keeps the dialog's change";
     EXPECT_EQ(dialog->GetCurrentPageId(), static_cast<UINT>(CPageViewImages::IDD));
+}
+
+TEST_F(ProgramPaths, ReorganizeImagesAsksFirstWhenAnImageHasNoTeethAndWritesTheChangedFile)
+{
+    theConfiguration.Change([&](CProgramConfigurationFields& f) {
+        f.m_displayDataCorrection = 1;
+        f.m_dataCorrectionNeedsPermission = 0;
+    });
+    COSPToothProgression progression;
+    progression.name = "Front";
+    _OSPToothProgressionEntry shot{};
+    shot.teethSelection.adultTeeth = kFront;
+    progression.entries.push_back(shot);
+    const fs::path path = Bin() / "Front.Progression";
+    ASSERT_TRUE(progression.Write(path.c_str()));
+    theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_reorganizeLayoutText = path.c_str(); });
+    // Stored images: the changed one is written back to its file.
+    CKoDicomImageWrapper* molars = AddImage(kRightMolars);
+    CKoDicomImageWrapper* none = qm::test::MakeImageWrapper(7, 120, 90, {{0x00080060, "IO"}});
+    Images().Add(none);
+    const fs::path file = root.path() / "molars.dcm";
+    ASSERT_TRUE(molars->SaveAs(file.c_str()));
+    molars->fileName = file.c_str();
+    qm::pages::GetRetrievedImagesSettings().viewMode = qm::pages::ViewAnatomical;
+    CPageViewImages& page = Show(TRUE);
+    ASSERT_FALSE(page.GetSelectedLayoutKey().IsEmpty());
+
+    // The fixture answers the question with OK, which is not Yes: nothing opens.
+    const char* question = "Not All Images Currently have Teeth Associatdd With Them";
+    ASSERT_NO_FATAL_FAILURE(
+        ClickPath(page.GetCommands(), {qm::pages::kCommandImageOperations}, qm::pages::kCommandReorganizeImages));
+    EXPECT_TRUE(Saw(question));
+    EXPECT_EQ(qm::test::RunningModalDialog(), nullptr);
+
+    boxes.clear();
+    qm::platform::ui::SetMessageBoxHook([this](const qm::platform::ui::MessageBoxRequest& request) {
+        boxes.push_back(request.caption);
+        return IDYES;
+    });
+    EXPECT_TRUE(Opens<CReorganizeLayoutImagesDlg>(
+        [&] { ClickPath(page.GetCommands(), {qm::pages::kCommandImageOperations}, qm::pages::kCommandReorganizeImages); },
+        [](CReorganizeLayoutImagesDlg& reorganize) {
+            // The shot, one tile for no teeth and one for the molars.
+            ASSERT_EQ(reorganize.GetLayout().GetTileCount(), 3);
+            COLPLayoutDrawer& drawer = reorganize.GetView().GetDrawer();
+            CPoint from, to;
+            for (int i = 0; i < drawer.GetEntryCount(); ++i) {
+                const uint64_t teeth = drawer.GetEntryAt(i)->Tile->AdultTeeth;
+                if (teeth == kRightMolars)
+                    from = drawer.GetEntryAt(i)->ImageArea.CenterPoint();
+                else if (teeth == kFront)
+                    to = drawer.GetEntryAt(i)->ImageArea.CenterPoint();
+            }
+            qm::test::Drag(reorganize.GetView(), from, to);
+            Settle();
+            qm::test::ClickListEntry(reorganize.GetButtons(), CReorganizeLayoutImagesDlg::kDone);
+        }));
+    EXPECT_TRUE(Saw(question));
+    CKoDicomImageWrapper written;
+    ASSERT_TRUE(written.LoadFromFile(file.c_str()));
+    EXPECT_EQ(GetTeethSelectionFromDataset(written).adultTeeth, kFront) << "the file holds the new teeth";
+    EXPECT_EQ(GetTeethSelectionFromDataset(*none).adultTeeth, 0u) << "the image left alone keeps none";
 }
 
 TEST_F(ProgramPaths, TheTeethPageButtonOpensTheTeethDialog)
