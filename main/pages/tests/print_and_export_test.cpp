@@ -262,7 +262,8 @@ TEST_F(PrintAndExport, PrintAndExportNeedTheirPermissionsAndRecordWhatTheyDid)
     InstallPrintImagesDialogs(&printer);
     RecordingExport exporter;
     InstallImageExport(&exporter);
-    qm::pages::GetRetrievedImagesSettings().printSetting = 1;
+    // DICOM printers only.
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_supportedPrinterTypes = 2; });
     CPageViewImages& page = Show(TRUE);
     for (int i = 0; i < 2; ++i) {
         COIPThumbnailCtrl& strip = page.GetThumbnails();

@@ -33,8 +33,6 @@ struct RetrievedImagesSettings {
     int32_t imageLabelSaving = 2;
     BOOL requireManualImageSave = FALSE;
     BOOL multiThreaded = TRUE;
-    // 0 Windows printers only, 1 DICOM printers only, 2 both.
-    int32_t printSetting = 0;
     // 0 do not allow, 1 prompt if different day, 2 only on the same day, 3 always.
     int32_t intoSeriesRule = 1;
     // "Require the user to authenticate before each image capture".

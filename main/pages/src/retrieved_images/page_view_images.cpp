@@ -903,7 +903,9 @@ void CPageViewImages::BuildCommandList()
     context.intoSeriesRule = GetRetrievedImagesSettings().intoSeriesRule;
     context.captureScriptsDefined = qm::capture::GetCaptureScripts().GetCount() > 0;
     context.severalPatients = ListHoldsSeveralPatients(&GetImages());
-    context.printSetting = GetRetrievedImagesSettings().printSetting;
+    // The printer kinds the site offers (bit 1 Windows, bit 2 DICOM).
+    const int32_t printers = theConfiguration.m_supportedPrinterTypes;
+    context.printSetting = (printers & 3) == 3 ? 2 : (printers & 3) == 2 ? 1 : 0;
     context.showDataCorrection = theConfiguration.m_displayDataCorrection != 0;
     const std::vector<CDicomServerDefinition> definitions = GetDicomServerList().GetDefinitions();
     for (size_t i = 0; i < definitions.size(); ++i)
