@@ -329,9 +329,15 @@ QM_ROW_KERNEL void BilinearColour(uint32_t* __restrict out, const uint32_t* __re
 namespace oip_detail {
 
 // Not vectorised: without a byte gather the vectoriser's emulation is
-// slower than the plain loads.
-__attribute__((optimize("no-tree-vectorize"))) void LookUpRow(uint8_t* __restrict out, const uint8_t* __restrict in,
-                                                              const uint8_t* __restrict table, size_t n)
+// slower than the plain loads. Only GCC takes the switch per function.
+#if defined(__GNUC__) && !defined(__clang__)
+#define QM_NOT_VECTORISED __attribute__((optimize("no-tree-vectorize")))
+#else
+#define QM_NOT_VECTORISED
+#endif
+
+QM_NOT_VECTORISED void LookUpRow(uint8_t* __restrict out, const uint8_t* __restrict in,
+                                 const uint8_t* __restrict table, size_t n)
 {
     // Eight values gathered into one word and stored at once: the loads of
     // the table, not the stores, set the pace.
@@ -346,11 +352,9 @@ __attribute__((optimize("no-tree-vectorize"))) void LookUpRow(uint8_t* __restric
         out[t] = table[in[t]];
 }
 
-__attribute__((optimize("no-tree-vectorize"))) void LookUpPixels(uint8_t* __restrict out,
-                                                                 const uint8_t* __restrict in,
-                                                                 const uint8_t* __restrict blue,
-                                                                 const uint8_t* __restrict green,
-                                                                 const uint8_t* __restrict red, size_t pixels)
+QM_NOT_VECTORISED void LookUpPixels(uint8_t* __restrict out, const uint8_t* __restrict in,
+                                    const uint8_t* __restrict blue, const uint8_t* __restrict green,
+                                    const uint8_t* __restrict red, size_t pixels)
 {
     for (size_t x = 0; x < pixels; ++x) {
         out[3 * x] = blue[in[3 * x]];

@@ -20,7 +20,6 @@ namespace Vu::Dicom::Services {
 
 namespace {
 
-constexpr HRESULT kFileNotFound = static_cast<HRESULT>(0x80070002u);
 constexpr HRESULT kNotADirectory = static_cast<HRESULT>(0x8007010Bu);
 
 HRESULT OutText(std::string_view text, KoString** out)

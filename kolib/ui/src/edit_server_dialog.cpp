@@ -30,7 +30,6 @@ constexpr UINT kFirstParameterCommand = 101;
 
 constexpr int kDicom = 0;
 constexpr int kDicomTls = 1;
-constexpr int kHttp = 2;
 constexpr int kHttps = 3;
 const char* const kSchemes[] = {"dicom", "dicoms", "http", "https"};
 

@@ -402,11 +402,11 @@ void CLabelMeasurementPage4::CreateControls()
                     static_cast<CWnd*>(&m_dash1Button), static_cast<CWnd*>(&m_dash2Button)})
         b->SetMinimumTrackSize(150, 24);
     const MeasurementValues& v = m_owner.values;
-    m_dotSwatch.paint = [this, &v](CDC& dc, const CRect& c) { PaintColourSwatch(dc, c, IsColor(v), v.common.color); };
-    m_dash1Swatch.paint = [this, &v](CDC& dc, const CRect& c) {
+    m_dotSwatch.paint = [&v](CDC& dc, const CRect& c) { PaintColourSwatch(dc, c, IsColor(v), v.common.color); };
+    m_dash1Swatch.paint = [&v](CDC& dc, const CRect& c) {
         PaintColourSwatch(dc, c, IsColor(v), v.type.lineColor1);
     };
-    m_dash2Swatch.paint = [this, &v](CDC& dc, const CRect& c) {
+    m_dash2Swatch.paint = [&v](CDC& dc, const CRect& c) {
         PaintColourSwatch(dc, c, IsColor(v), v.type.lineColor2);
     };
 }

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr uint32_t kPatientName = 0x00100010;
 
 bool SamePair(const _KoDICOMTagValuePair& a, const _KoDICOMTagValuePair& b)
 {

@@ -22,7 +22,6 @@ namespace {
 const CRect kAny(0, 0, 10, 10);
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kPush = kChild | WS_TABSTOP;
-constexpr UINT kStaticId = 0xFFFF;
 
 CString YesNo(bool value)
 {

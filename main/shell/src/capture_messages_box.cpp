@@ -18,7 +18,6 @@ namespace {
 
 constexpr UINT kInformationImage = 251;
 constexpr UINT kWarningImage = 13061;
-constexpr UINT kAcknowledgeImage = 146;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 LOGFONT Font(int tenths, int weight)

@@ -59,8 +59,8 @@ const char* const kFormatLines[] = {
     "%? = any alphabetic (any case) or numeric",
     "%% = percent character ('%')",
     "punctuation = punctuation",
-    "anything not starting with a '%' will match itself (e.g. 'a%a' will match any lower case string starting with "
-    "an 'a')",
+    ("anything not starting with a '%' will match itself (e.g. 'a%a' will match any lower case string starting with "
+     "an 'a')"),
 };
 const char* const kExampleLines[] = {
     "'%?%?%?%?%?-' = '12345-', '00012-', 'ABCDE-', 'ABC12-', 'abcde-', 'abc12-'",

@@ -71,7 +71,7 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void PlaceWindow();
+    void PlaceWindow() override;
     void Arrange();
     void UpdateHeaderText();
     void AddSeriesEntries(BOOL severalPatients);

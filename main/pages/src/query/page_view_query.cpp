@@ -54,11 +54,9 @@ constexpr uint32_t kServerNameTag = 0xC0000001;
 // A grouped stamp's second key; its first is the organizer entry's index.
 constexpr int32_t kGroupedStamp = 1;
 constexpr int kGroupPictureSide = 255;
-constexpr const char* kMarkerStudy = "11.22.33.44.55.66.77.88.99.123456789";
 constexpr const char* kNotProvided = "Not Provided";
 constexpr const char* kDash = "-";
 constexpr int kColumnWidth = 100;
-constexpr COLORREF kGrey = 0xC0C0C0;
 
 using Entry = CKoDicomQueryRetrieveResults_BaseEntry;
 using SeriesEntry = CKoDicomQueryRetrieveResults_SeriesEntry;

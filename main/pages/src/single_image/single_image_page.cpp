@@ -21,7 +21,6 @@ using qm::pages::GetRetrievedImagesSettings;
 namespace {
 
 constexpr UINT kPageRetrievedImages = 156;
-constexpr UINT kPageMain = 129;
 
 struct ToolbarButton {
     UINT id;

@@ -10,8 +10,12 @@ public:
     CSize() : SIZE{0, 0} {}
     CSize(int x, int y) : SIZE{x, y} {}
     CSize(SIZE s) : SIZE(s) {}  // NOLINT
+    // The same-class overloads keep C++20's reversed candidates from tying
+    // with the base-class ones when two CSize values are compared.
     bool operator==(const SIZE& o) const { return cx == o.cx && cy == o.cy; }
+    bool operator==(const CSize& o) const { return *this == static_cast<const SIZE&>(o); }
     bool operator!=(const SIZE& o) const { return !(*this == o); }
+    bool operator!=(const CSize& o) const { return !(*this == o); }
     CSize operator+(SIZE o) const { return CSize(cx + o.cx, cy + o.cy); }
     CSize operator-(SIZE o) const { return CSize(cx - o.cx, cy - o.cy); }
     CSize operator-() const { return CSize(-cx, -cy); }
@@ -30,7 +34,9 @@ public:
     void Offset(SIZE s) { Offset(s.cx, s.cy); }
     void SetPoint(int nx, int ny) { x = nx, y = ny; }
     bool operator==(const POINT& o) const { return x == o.x && y == o.y; }
+    bool operator==(const CPoint& o) const { return *this == static_cast<const POINT&>(o); }
     bool operator!=(const POINT& o) const { return !(*this == o); }
+    bool operator!=(const CPoint& o) const { return !(*this == o); }
     CPoint operator+(SIZE s) const { return CPoint(x + s.cx, y + s.cy); }
     CPoint operator-(SIZE s) const { return CPoint(x - s.cx, y - s.cy); }
     CPoint operator+(POINT p) const { return CPoint(x + p.x, y + p.y); }
@@ -124,7 +130,9 @@ public:
     {
         return left == r.left && top == r.top && right == r.right && bottom == r.bottom;
     }
+    bool operator==(const CRect& r) const { return *this == static_cast<const RECT&>(r); }
     bool operator!=(const RECT& r) const { return !(*this == r); }
+    bool operator!=(const CRect& r) const { return !(*this == r); }
     void operator+=(POINT p) { OffsetRect(p); }
     void operator-=(POINT p) { OffsetRect(-p.x, -p.y); }
     CRect operator+(POINT p) const
