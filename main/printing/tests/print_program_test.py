@@ -2,10 +2,14 @@
 """Printing from the retrieved-images page through the real QuillmossKRM
 under Xvfb, driven with xdotool as an operator would: a sign-in, IMPORT of the
 full-mouth series written by pydicom, a query of the patient, View, then
-"Image Operations" and "Print Images", whose dialog's Print sends every
-image, each on its own page, as one job to the raw queue of a private cupsd
-on 127.0.0.1. The job has a page an image (pdfinfo); the python3 audit
-listener on 127.0.0.1 receives the print event (19) with the images; the
+"Image Operations", "Print Images" and "Windows Print Images", whose
+dialog's Print sends every image, each on its own page, as one job to the raw
+queue of a private cupsd on 127.0.0.1, then "DICOM Print Images", whose
+dialog's Print sends each image as a film to DCMTK's dcmprscp on 127.0.0.1 at
+a run-time port (the site's printer list written by the printer definitions'
+writer). The job has a page an image (pdfinfo), the print server stores a
+hardcopy image an image (dcmdump); the python3 audit listener on 127.0.0.1
+receives the print events (19 and 20) with the images' patient; the
 start-up's timing log names the print layouts' step.
 
   print_program_test.py <QuillmossKRM> <source root>
@@ -18,6 +22,7 @@ import json
 import os
 import re
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -36,7 +41,87 @@ import study_mount_program_test as mount  # noqa: E402  (the images and the quer
 fail = smoke_test.fail
 CONFIGURATION = os.path.join(SOURCE, "main", "shell", "configuration", "tests", "data", "configuration_files.py")
 AUDIT_LISTENER = os.path.join(SOURCE, "main", "databases", "tests", "data", "audit_listener.py")
+PRINTER_WRITER = os.path.join(SOURCE, "main", "dicom_client", "tests", "data", "printer_definitions.py")
 PRINT_EVENT = 19
+DICOM_PRINT_EVENT = 20
+HARDCOPY = "(0008,0016) UI [1.2.840.10008.5.1.1.29]"
+
+
+class FilmPrinter:
+    """dcmprscp with a configuration of its own, storing what it prints."""
+
+    def __init__(self, base):
+        self.root = os.path.join(base, "printer")
+        for sub in ("db", "spool"):
+            os.makedirs(os.path.join(self.root, sub))
+        for attempt in range(5):
+            probe = socket.socket()
+            probe.bind(("127.0.0.1", 0))
+            self.port = probe.getsockname()[1]
+            probe.close()
+            config = os.path.join(self.root, "dcmpstat.cfg")
+            with open(config, "w") as f:
+                f.write("[[GENERAL]]\n[PRINT]\nDirectory = %s\n[DATABASE]\nDirectory = %s\n[[COMMUNICATION]]\n"
+                        "[QMPRINTER]\nAetitle = QMPRINT\nDescription = test\nHostname = localhost\nPort = %d\n"
+                        "Type = LOCALPRINTER\nDisplayFormat = 1,1\nFilmSizeID = 8INX10IN\\8_5INX11IN\n"
+                        "MagnificationType = REPLICATE\\NONE\nMediumType = PAPER\\CLEAR FILM\n"
+                        "FilmDestination = MAGAZINE\\PROCESSOR\nMaxDensity = 320\nMinDensity = 20\n"
+                        "MaxPDU = 32768\nImplicitOnly = false\nSupports12Bit = true\n"
+                        "SupportsPresentationLUT = false\nPresentationLUTinFilmSession = false\n"
+                        "PresentationLUTMatchRequired = false\nSupportsTrim = true\nSupportsImageSize = true\n"
+                        "SupportsDecimateCrop = true\n" % (os.path.join(self.root, "spool"),
+                                                         os.path.join(self.root, "db"), self.port))
+            self.process = subprocess.Popen(["dcmprscp", "-c", config, "-p", "QMPRINTER"], cwd=self.root,
+                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            deadline = time.time() + 10
+            while time.time() < deadline and self.process.poll() is None:
+                try:
+                    socket.create_connection(("127.0.0.1", self.port), 0.2).close()
+                    return
+                except OSError:
+                    time.sleep(0.1)
+            self.close()
+        fail("dcmprscp did not start")
+
+    def hardcopies(self):
+        found = 0
+        db = os.path.join(self.root, "db")
+        for name in os.listdir(db):
+            if name.endswith(".dcm"):
+                dump = subprocess.run(["dcmdump", "-q", "-Un", os.path.join(db, name)], capture_output=True,
+                                      text=True).stdout
+                found += HARDCOPY in dump
+        return found
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(10)
+
+
+def print_command(run, screen_map, caption, title):
+    """"Print Images" and its entry, until the dialog of that title shows."""
+    for attempt in range(3):
+        if not screen_map.has_command(caption):
+            if not screen_map.has_command("Print Images"):
+                screen_map.command("Image Operations")
+            screen_map.command("Print Images")
+        screen_map.command(caption)
+        if mount.visible_window(run, "^%s$" % title, 15):
+            break
+    return run.wait_window("^%s$" % title, 30)
+
+
+def audit_event(received, kind):
+    deadline = time.time() + 30
+    while time.time() < deadline:
+        for line in list(received):
+            if line.startswith("PACKET "):
+                packet = json.loads(line.split(" ", 2)[2])
+                if packet.get("type") == kind:
+                    return packet
+        time.sleep(0.2)
+    fail("the audit listener received no event %d:\n%s" % (kind, "".join(received)[-2000:]))
 
 
 def button(screen_map, title, caption):
@@ -50,7 +135,7 @@ def main():
     program = sys.argv[1]
     python = import_test.python_with_pydicom()
     for tool, present in [(t, shutil.which(t)) for t in ("Xvfb", "xdotool", "import", "/usr/sbin/cupsd", "lpadmin",
-                                                         "pdfinfo")] + [("a Python with pydicom", python)]:
+                                                         "pdfinfo", "dcmprscp", "dcmdump")] + [("a Python with pydicom", python)]:
         if not present:
             if os.environ.get("CI") == "true":
                 fail(tool + " is missing")
@@ -61,6 +146,7 @@ def main():
     folder = os.path.join(base, "work")
     os.makedirs(folder)
     cups = None
+    printer = None
     audit = None
     run = None
     try:
@@ -74,18 +160,22 @@ def main():
         # Audit trails to the listener; Windows printers offered; every
         # operator signs in (as the images' preparation asked).
         with open(spec, "w") as f:
-            json.dump({"values": {"93": 1, "27": 1, "97": "127.0.0.1", "98": port, "99": 1, "190": 0}}, f)
+            json.dump({"values": {"93": 1, "27": 3, "97": "127.0.0.1", "98": port, "99": 1, "190": 0}}, f)
         subprocess.run([sys.executable, CONFIGURATION, "make", "shared", os.path.join(configs, "Configuration.PUBCFG"),
                         spec], check=True)
         computer = [p for p in os.listdir(configs) if p.endswith("_Configuration.CFG")][0]
         with open(spec, "w") as f:
             # Each image on its own page, on the queue below.
-            json.dump({"values": {"48": 1, "49": 1, "44": "Radiology", "70": 0}}, f)
+            json.dump({"values": {"48": 1, "49": 1, "44": "Radiology", "70": 0, "78": "Film room"}}, f)
         subprocess.run([sys.executable, CONFIGURATION, "make", "computer", os.path.join(configs, computer), spec],
                        check=True)
         bin_folder = os.path.join(root, "Bin")
         os.makedirs(bin_folder, exist_ok=True)
         open(os.path.join(bin_folder, "OrvaneDiagnostic.TXT"), "w").close()
+        printer = FilmPrinter(base)
+        subprocess.run([sys.executable, PRINTER_WRITER, "peer",
+                        os.path.join(root, "Databases", "DICOMPrintServersV16.DAT"), "Film room", "QMPRINT",
+                        "127.0.0.1", str(printer.port)], check=True)
         cups = selftest_print_test.Cups(base)
         cups.add_queue("Radiology")
         env = smoke_test.environment_for(base, display, root)
@@ -110,13 +200,7 @@ def main():
             fail("IMPORT answered %r" % answer)
         screen_map = mount.WindowMap(run, env["QUILLMOSS_WINDOW_MAP"], folder)
         mount.open_retrieved_images(run, window, folder, screen_map)
-        for attempt in range(3):
-            if not screen_map.has_command("Print Images"):
-                screen_map.command("Image Operations")
-            screen_map.command("Print Images")
-            if mount.visible_window(run, "^Print Images$", 15):
-                break
-        dialog = run.wait_window("^Print Images$", 30)
+        dialog = print_command(run, screen_map, "Windows Print Images", "Print Images")
         if os.environ.get("QM_PAGES_DOC_DIR"):
             time.sleep(0.5)
             run.picture(dialog, os.path.join(os.path.abspath(os.environ["QM_PAGES_DOC_DIR"]),
@@ -137,19 +221,24 @@ def main():
         mount.wait_until(run, folder, "the print dialog to close", lambda: not run.xdotool(
             "search", "--onlyvisible", "--name", "^Print Images$", check=False))
         # The print event with the images' patient.
-        deadline = time.time() + 30
-        event = None
-        while time.time() < deadline and event is None:
-            for line in list(received):
-                if line.startswith("PACKET "):
-                    packet = json.loads(line.split(" ", 2)[2])
-                    if packet.get("type") == PRINT_EVENT:
-                        event = packet
-            time.sleep(0.2)
-        if event is None:
-            fail("the audit listener received no print event:\n" + "".join(received)[-2000:])
+        event = audit_event(received, PRINT_EVENT)
         if event["patient_id"] != mount.PATIENT_ID or "Print image(s)" not in event["text"]:
             fail("the print event is %r" % event)
+
+        dialog = print_command(run, screen_map, "DICOM Print Images", "Print Dicom Images")
+        if os.environ.get("QM_PAGES_DOC_DIR"):
+            time.sleep(0.5)
+            run.picture(dialog, os.path.join(os.path.abspath(os.environ["QM_PAGES_DOC_DIR"]),
+                                             "dicom-print-images-program.png"))
+        button(screen_map, "Print Dicom Images", "Print")
+        mount.wait_until(run, folder, "a film an image", lambda: printer.hardcopies() >= len(images), timeout=120)
+        mount.wait_until(run, folder, "the DICOM print dialog to close", lambda: not run.xdotool(
+            "search", "--onlyvisible", "--name", "^Print Dicom Images$", check=False))
+        event = audit_event(received, DICOM_PRINT_EVENT)
+        if event["patient_id"] != mount.PATIENT_ID:
+            fail("the DICOM print event is %r" % event)
+        if printer.hardcopies() != len(images):
+            fail("the print server stored %d films for %d images" % (printer.hardcopies(), len(images)))
     finally:
         if run and run.process.poll() is None:
             run.process.kill()
@@ -159,6 +248,8 @@ def main():
             audit.wait(10)
         if cups:
             cups.close()
+        if printer:
+            printer.close()
         display.close()
         if not os.environ.get("QM_KEEP"):
             shutil.rmtree(base, ignore_errors=True)

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes printer definition files from the documented layouts, independently
-of the C++ reader: python3 printer_definitions.py <case> <output file>."""
+of the C++ reader: python3 printer_definitions.py <case> <output file>; the
+case "peer" takes a name, the called AE title, the host and the port after
+the file."""
 import os
 import struct
 import sys
@@ -35,9 +37,28 @@ def current_printer(name, **kw):
     return base.current_entry(name, rules=(), server_type=8, options=0) + printer_fields(**kw)
 
 
+def peer_printer(name, called, host, port):
+    """A printer on a test peer: no encryption, no rules, and the settings a
+    DCMTK dcmprscp configured for paper takes (the definition's defaults
+    otherwise)."""
+    out = u32(base.LIST_MAGIC) + u32(16) + u32(8) + base.u64(0) + base.u64(0) + u32(1) + u32(0)
+    out += text(name) + text(called) + text(host) + u32(port) + text('QMTEST') + u32(0) + u32(0) + text('')
+    out += text('') + u32(16384) + text('') + text('') + text('') + u32(0) + base.block(b'\0' * 28)
+    out += base.tags([]) + base.tags([]) + u32(0)
+    out += u32(1) + text('STANDARD\\1,1') + text('MED') + text('PAPER') + u32(1) + text('PORTRAIT')
+    out += text('8INX10IN') + text('MAGAZINE') + text('') + text('<DO NOT SPECIFY>') + text('NONE') + text('')
+    out += text('YES') + u32(-1) + u32(-1) + text('') + u32(-1) + text('') + u32(-1) + text('NORMAL')
+    out += text('<DO NOT SPECIFY>') + u32(0) + u32(0) + text('') + u32(1) + u32(0) + u32(1) + u32(0) + u32(0)
+    out += u32(12) + u32(1) + u32(1)
+    return out
+
+
 def main():
     case, path = sys.argv[1], sys.argv[2]
-    if case == 'current':
+    if case == 'peer':
+        # peer <path> <name> <called AE> <host> <port>
+        data = base.header(PRINTER_MAGIC, 1, 1) + peer_printer(sys.argv[3], sys.argv[4], sys.argv[5], int(sys.argv[6]))
+    elif case == 'current':
         data = base.header(PRINTER_MAGIC, 1, 2) + current_printer('Laser') + current_printer('Paper', medium='PAPER')
     elif case == 'older_magic':
         data = base.header(OLDER_MAGIC, 7, 1) + current_printer('Older')
