@@ -8,7 +8,10 @@
 // to the same name, then the DICOMDIR made by DicomDirInterface. Each run is
 // a child process of its own, so that each side's peak memory can be told
 // apart; the page cache is warm for both. Prints the best of five times, the
-// ratio ours / DCMTK (below 1 is faster) and each side's peak memory.
+// ratio ours / DCMTK (below 1 is faster) and each side's peak memory. Most
+// of our time is the kernel's: every file is written through an unnamed
+// temporary file linked in when complete (Ko_WriteDicomFile), which DCMTK's
+// plain copies do not do.
 //   bench_dicomdir_export [images (default 1000)]
 #include <dlfcn.h>
 #include <unistd.h>
@@ -132,8 +135,9 @@ int main(int argc, char** argv)
                 return false;
         // The folder holds no DICOMDIR yet: nothing is held.
         const Ko::Dicom::Directory held;
+        MediaFileNumbers numbers;
         for (INT_PTR i = 0; i < images.GetCount(); ++i)
-            if (qm::pages::ExportImageToMedia(medium.c_str(), held, *images[i], 0) !=
+            if (qm::pages::ExportImageToMedia(medium.c_str(), held, *images[i], 0, numbers) !=
                 qm::pages::MediaExportResult::Exported)
                 return false;
         BOOL renamed = FALSE;

@@ -48,18 +48,26 @@ CString OSPMakeUniqueFilePath(const char* folder, const char* name, const char* 
 
 CString OSPMakeUniqueShortFilePath(const char* folder, const char* name, const char* extension)
 {
+    unsigned long next = 1;
+    return OSPMakeUniqueShortFilePath(folder, name, extension, next);
+}
+
+CString OSPMakeUniqueShortFilePath(const char* folder, const char* name, const char* extension, unsigned long& next)
+{
     CString stem = OSPMakeSafeFileName(name, TRUE, TRUE).Left(4);
     while (stem.GetLength() < 4)
         stem.AppendChar('0');
     const char* base = folder ? folder : "";
     CString candidate;
-    for (unsigned long number = 1; number != 0; ++number) {
+    for (unsigned long number = next == 0 ? 1 : next; number != 0; ++number) {
         if (HasExtension(extension))
             candidate.Format("%s/%s%04lu.%s", base, stem.GetString(), number, extension);
         else
             candidate.Format("%s/%s%04lu", base, stem.GetString(), number);
-        if (!OSPFileExists(candidate))
+        if (!OSPFileExists(candidate)) {
+            next = number;
             break;
+        }
     }
     return candidate;
 }

@@ -202,6 +202,17 @@ TEST_F(TempFolder, UniqueNamesSkipTakenCandidates)
     Make("long0001.ext");
     EXPECT_STREQ(OSPMakeUniqueShortFilePath(m_folder.c_str(), "longname", "ext"), In("long0002.ext").c_str());
     EXPECT_STREQ(OSPMakeUniqueShortFilePath(m_folder.c_str(), "ab", nullptr), In("ab000001").c_str());
+    // From a number on: the number found is kept, and is tried again first
+    // (a name given but never written is still free).
+    Make("run00001");
+    Make("run00002");
+    unsigned long next = 0;
+    EXPECT_STREQ(OSPMakeUniqueShortFilePath(m_folder.c_str(), "run", nullptr, next), In("run00003").c_str());
+    EXPECT_EQ(next, 3u);
+    EXPECT_STREQ(OSPMakeUniqueShortFilePath(m_folder.c_str(), "run", nullptr, next), In("run00003").c_str());
+    Make("run00003");
+    EXPECT_STREQ(OSPMakeUniqueShortFilePath(m_folder.c_str(), "run", nullptr, next), In("run00004").c_str());
+    EXPECT_EQ(next, 4u);
 
     fs::create_directory(In("Study"));
     const CString made = OSPMakeUniqueFolderPath(m_folder.c_str(), "Study", TRUE);

@@ -316,12 +316,27 @@ BOOL ShortenTextValues(const Dataset& dataset, uint32_t tag, int maximumLength)
     return changed && SetElementStrings(element, values);
 }
 
-CString NewMediaFileName(const char* folder, const Dataset& dataset)
+namespace {
+
+CString MediaFilePrefix(const Dataset& dataset)
 {
     CString prefix = !dataset ? CString() : GetDicomString(dataset, kModalitiesInStudy);
     if (prefix.IsEmpty())
         prefix = "IMG";
-    return OSPMakeUniqueShortFilePath(folder, prefix, "");
+    return prefix;
+}
+
+}  // namespace
+
+CString NewMediaFileName(const char* folder, const Dataset& dataset)
+{
+    return OSPMakeUniqueShortFilePath(folder, MediaFilePrefix(dataset), "");
+}
+
+CString NewMediaFileName(const char* folder, const Dataset& dataset, MediaFileNumbers& numbers)
+{
+    const CString prefix = MediaFilePrefix(dataset);
+    return OSPMakeUniqueShortFilePath(folder, prefix, "", numbers[prefix.GetString()]);
 }
 
 BOOL IsStorageCommitmentSuccess(const Dataset& report) { return GetDicomInt64(report, 0x00001002) == 1; }

@@ -115,6 +115,18 @@ TEST(DatasetFields, MediaNamesAndCommitmentReports)
                   .filename()
                   .string(),
               "IMG00001");
+    // A run's numbers: each prefix goes on from its own, the files taken so far not tried again.
+    MediaFileNumbers numbers;
+    const auto name = [&](const Dataset& dataset) {
+        const CString path = NewMediaFileName(folder.path().string().c_str(), dataset, numbers);
+        std::ofstream(path.GetString()) << "x";
+        return std::filesystem::path(path.GetString()).filename().string();
+    };
+    EXPECT_EQ(name(d), "DX000002");
+    EXPECT_EQ(name(Dataset(nullptr)), "IMG00001");
+    EXPECT_EQ(name(d), "DX000003");
+    EXPECT_EQ(numbers["DX"], 3u);
+    EXPECT_EQ(name(Dataset(nullptr)), "IMG00002");
 
     Dataset report;
     SetDicomInt64(report, 0x00001002, int64_t{1}, TRUE);

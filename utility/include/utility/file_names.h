@@ -12,6 +12,10 @@ CString OSPMakeUniqueFilePath(const char* folder, const char* name, const char* 
 // The safe name cut or padded with "0" to 4 characters, then "0001", "0002",
 // ... until the candidate is free.
 CString OSPMakeUniqueShortFilePath(const char* folder, const char* name, const char* extension);
+// The same, looked for from number `next` on (from 1 when it is 0), which
+// then holds the number given: a caller naming many new files in one folder
+// does not test the names it took already again for each file.
+CString OSPMakeUniqueShortFilePath(const char* folder, const char* name, const char* extension, unsigned long& next);
 // OSPMakeUniqueFilePath without extension; with create, the folder is made
 // (empty text when that fails).
 CString OSPMakeUniqueFolderPath(const char* parentFolder, const char* name, BOOL create);

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "Ko/DicomDataset.h"
@@ -45,6 +47,11 @@ Ko::Dicom::Dataset AddSequenceItem(const Ko::Dicom::Dataset& dataset, uint32_t t
 BOOL ShortenTextValues(const Ko::Dicom::Dataset& dataset, uint32_t tag, int maximumLength);
 
 CString NewMediaFileName(const char* folder, const Ko::Dicom::Dataset& dataset);
+// The numbers a run of new media file names in one folder has reached, per
+// prefix: each name is looked for from there on, since the run's own files
+// hold the numbers below it.
+using MediaFileNumbers = std::map<std::string, unsigned long>;
+CString NewMediaFileName(const char* folder, const Ko::Dicom::Dataset& dataset, MediaFileNumbers& numbers);
 
 BOOL IsStorageCommitmentSuccess(const Ko::Dicom::Dataset& report);
 CString GetCommitmentFailureText(const Ko::Dicom::Dataset& report);

@@ -7,14 +7,16 @@
 
 #include "Ko/DicomDirectory.h"
 #include "Ko/DicomDataset.h"
+#include "dicom_adapters/dataset_fields.h"
 #include "platform/afx.h"
 
 namespace qm::pages {
 
 enum class MediaExportResult { Held, Exported, NoCopy, WriteFailed };
 
-// held may be null (no DICOMDIR, or one that could not be read).
+// held may be null (no DICOMDIR, or one that could not be read); numbers
+// are the run's media file numbers (dicom_adapters/dataset_fields.h).
 MediaExportResult ExportImageToMedia(const char* folder, const Ko::Dicom::Directory& held,
-                                     const Ko::Dicom::Dataset& image, int32_t compression);
+                                     const Ko::Dicom::Dataset& image, int32_t compression, MediaFileNumbers& numbers);
 
 }  // namespace qm::pages

@@ -49,11 +49,11 @@ BOOL MayExport() { return CheckPermission(theConfiguration.m_imageExportNeedsPer
 namespace qm::pages {
 
 MediaExportResult ExportImageToMedia(const char* folder, const Ko::Dicom::Directory& held,
-                                     const Ko::Dicom::Dataset& image, int32_t compression)
+                                     const Ko::Dicom::Dataset& image, int32_t compression, MediaFileNumbers& numbers)
 {
     if (!!held && IsInstanceInDirectory(held, GetDicomString(image, 0x00080018)))
         return MediaExportResult::Held;
-    const CString file = NewMediaFileName(folder, image);
+    const CString file = NewMediaFileName(folder, image, numbers);
     Ko::Dicom::Dataset copy = image.Clone();
     if (!copy)
         return MediaExportResult::NoCopy;
@@ -188,11 +188,12 @@ void CPageViewImages::OnExportDicomDir()
     const int32_t kind = compression.m_compression;
     theConfiguration.Change([kind](CProgramConfigurationFields& f) { f.m_exportCompression = kind; });
     unsigned long exported = 0, failed = 0;
+    MediaFileNumbers numbers;
     const INT_PTR count = chosen.GetCount();
     for (INT_PTR i = 0; i < count; ++i) {
         status.SetPosition(static_cast<double>(i) / static_cast<double>(count));
         const qm::pages::MediaExportResult result =
-            qm::pages::ExportImageToMedia(folder, held, *chosen[i], kind);
+            qm::pages::ExportImageToMedia(folder, held, *chosen[i], kind, numbers);
         if (result == qm::pages::MediaExportResult::Held)
             continue;
         if (result == qm::pages::MediaExportResult::NoCopy) {
