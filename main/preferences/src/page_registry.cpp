@@ -10,9 +10,13 @@
 #include "preferences/pages/pref_page_advanced_operations.h"
 #include "preferences/pages/pref_page_audit_trail.h"
 #include "preferences/pages/pref_page_data_correction.h"
+#include "preferences/pages/pref_page_database.h"
+#include "preferences/pages/pref_page_database_clearing.h"
 #include "preferences/pages/pref_page_database_engine.h"
 #include "preferences/pages/pref_page_database_engine_orvane.h"
 #include "preferences/pages/pref_page_database_engine_sql.h"
+#include "preferences/pages/pref_page_database_fallbin.h"
+#include "preferences/pages/pref_page_database_wildcarding.h"
 #include "preferences/pages/pref_page_dicom.h"
 #include "preferences/pages/pref_page_dicom_auto_discover.h"
 #include "preferences/pages/pref_page_dicom_external_uid_generation.h"
@@ -117,6 +121,10 @@ const std::vector<PageMaker>& Makers()
         Maker<CPrefPageDatabaseEngine>("CPrefPageDatabaseEngine"),
         Maker<CPrefPageDatabaseEngine_Orvane>("CPrefPageDatabaseEngine_Orvane"),
         Maker<CPrefPageDatabaseEngine_SQL>("CPrefPageDatabaseEngine_SQL"),
+        Maker<CPrefPageDatabase>("CPrefPageDatabase"),
+        Maker<CPrefPageDatabase_Fallbin>("CPrefPageDatabase_Fallbin"),
+        Maker<CPrefPageDatabase_Wildcarding>("CPrefPageDatabase_Wildcarding"),
+        Maker<CPrefPageDatabase_DatabaseClearing>("CPrefPageDatabase_DatabaseClearing"),
         Maker<CPrefPageDICOM>("CPrefPageDICOM"),
         Maker<CPrefPageDICOM_ExternalUIDGeneration>("CPrefPageDICOM_ExternalUIDGeneration"),
         Maker<CPrefPageDICOM_Proxy>("CPrefPageDICOM_Proxy"),

@@ -36,25 +36,6 @@ std::string CreateWarning(const std::string& typed)
            "'. Please be sure that you have the proper read/write permissions.";
 }
 
-// The program-data folder, where "%ProgramData%" leads, is this run's own,
-// set before anything asks for it (the folder is kept for the process).
-struct PrivateProgramData {
-    PrivateProgramData()
-    {
-        char pattern[] = "/tmp/qm-pref-data-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        folder = made ? made : "";
-        if (made)
-            setenv("XDG_DATA_HOME", made, 1);
-    }
-    ~PrivateProgramData()
-    {
-        std::error_code ignored;
-        if (!folder.empty())
-            fs::remove_all(folder, ignored);
-    }
-    std::string folder;
-} const kProgramData;
 
 class DatabaseEnginePagesTest : public PageFilesTest {
 protected:

@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -41,6 +43,28 @@ Dialog* RunningDialog()
     const auto handle = reinterpret_cast<HWND>(modal->property("qmWindowHandle").value<quintptr>());
     return dynamic_cast<Dialog*>(CWnd::FromHandle(handle));
 }
+
+// The program-data folder, where "%ProgramData%" leads (the fall bin's
+// default among others), is this test program's own, set before anything
+// asks for it: the folder is kept for the process once asked.
+struct PrivateProgramData {
+    PrivateProgramData()
+    {
+        char pattern[] = "/tmp/qm-pref-data-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        folder = made ? made : "";
+        if (made)
+            setenv("XDG_DATA_HOME", made, 1);
+    }
+    ~PrivateProgramData()
+    {
+        std::error_code ignored;
+        if (!folder.empty())
+            std::filesystem::remove_all(folder, ignored);
+    }
+    std::string folder;
+};
+inline const PrivateProgramData kProgramData;
 
 // ClickButton is the shared one of testsupport/modal_dialog_driving.h.
 
