@@ -12,6 +12,7 @@
 #include "controls/dialog_base.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "imaging/thumbnail_ctrl.h"
+#include "pages/image_standing_changes.h"
 #include "platform/ui/button.h"
 #include "platform/ui/static_ctrl.h"
 
@@ -63,9 +64,7 @@ protected:
 private:
     void FillStrip();
     void ClearStrip();
-    // Writes the changed image to its file and its database entry.
-    void SaveChangedImage(CKoDicomImageWrapper* wrapper);
-    void MakeStandardPrimary(CKoDicomImageWrapper* wrapper);
+    void ToggleStanding(int index, ImageStanding standing);
     int SelectedStripIndex();
 
     int m_columns = 2;

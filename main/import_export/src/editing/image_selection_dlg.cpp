@@ -2,40 +2,23 @@
 
 #include <QWidget>
 
-#include "capture/retake_reason_dlg.h"
 #include "configuration/program_configuration.h"
-#include "databases/audit_trail_interface.h"
-#include "databases/image_database.h"
 #include "databases/permissions.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/image_type.h"
-#include "dicom_client/fall_bin.h"
 #include "pages/image_information_texts.h"
+#include "pages/image_standing.h"
+#include "pages/image_standing_changes.h"
 #include "platform/ui/ui_application.h"
-#include "shell/validation_box_dlg.h"
-#include "utility/last_error.h"
 #include "utility/message_box.h"
 #include "utility/translator.h"
 #include "utility/window_translation.h"
 
 namespace {
 
-constexpr uint32_t kSopInstanceUid = 0x00080018;
 constexpr uint32_t kReferencedSopInstanceUid = 0x00081155;
-constexpr DWORD kImageGhostedEvent = 21;
-constexpr DWORD kImageMadeRetakeEvent = 22;
-constexpr DWORD kImageMadeStandardEvent = 23;
-constexpr DWORD kImageDeletedEvent = 24;
 constexpr int kStripHeight = 180;
 constexpr int kMargin = 10;
-
-BOOL IsStandardType(const Ko::Dicom::Dataset& dataset) { return HasPrimaryOrSecondaryImageType(dataset); }
-
-// Hidden: value 2 neither PRIMARY nor SECONDARY, or marked ghosted.
-BOOL IsShownGhosted(const Ko::Dicom::Dataset& dataset)
-{
-    return !IsStandardType(dataset) || IsImageGhosted(dataset);
-}
 
 }  // namespace
 
@@ -141,7 +124,7 @@ void CImageSelectionDlg::FillStrip()
             line.Format(OSPTranslate("Taken: %s"), taken.GetString());
             lines.Add(line);
         }
-        if (IsShownGhosted(*wrapper))
+        if (IsGhostedImage(*wrapper))
             lines.Add(OSPTranslate("Ghosted"));
         else if (IsImageRetaken(*wrapper))
             lines.Add(OSPTranslate("Retaken"));
@@ -162,13 +145,7 @@ void CImageSelectionDlg::FillStrip()
 
 int CImageSelectionDlg::SelectedStripIndex() { return m_strip.GetFirstSelected(); }
 
-void CImageSelectionDlg::MakeStandardPrimary(CKoDicomImageWrapper* wrapper)
-{
-    if (!IsStandardType(*wrapper))
-        SetImageType(*wrapper, nullptr, "PRIMARY", nullptr, nullptr);
-}
-
-void CImageSelectionDlg::ToggleGhosted(int index)
+void CImageSelectionDlg::ToggleStanding(int index, ImageStanding standing)
 {
     if (m_operationMode || index < 0 || index >= m_images.GetSize())
         return;
@@ -176,108 +153,24 @@ void CImageSelectionDlg::ToggleGhosted(int index)
         return;
     CKoDicomImageWrapper* wrapper = m_images[index];
     m_changed = TRUE;
-    const BOOL wasHidden = IsShownGhosted(*wrapper);
-    MakeStandardPrimary(wrapper);
-    const CString uid = GetDicomString(*wrapper, kSopInstanceUid);
-    if (wasHidden) {
-        theAuditTrail.RecordDatasetEvent(kImageMadeStandardEvent, *wrapper, nullptr);
-        SetImageTypeTerm(*wrapper, "");
-    } else {
-        theAuditTrail.RecordDatasetEvent(kImageGhostedEvent, *wrapper, nullptr);
-        SetImageGhosted(*wrapper);
-    }
-    SaveChangedImage(wrapper);
-}
-
-void CImageSelectionDlg::ToggleRetaken(int index)
-{
-    if (m_operationMode || index < 0 || index >= m_images.GetSize())
-        return;
-    if (!CheckPermission(theConfiguration.m_imageTypeNeedsPermission, KRM_PERM_IMAGE_TYPE_CHANGES, TRUE))
-        return;
-    CKoDicomImageWrapper* wrapper = m_images[index];
-    m_changed = TRUE;
-    MakeStandardPrimary(wrapper);
-    if (IsImageRetaken(*wrapper)) {
-        theAuditTrail.RecordDatasetEvent(kImageMadeStandardEvent, *wrapper, nullptr);
-        SetImageTypeTerm(*wrapper, "");
-    } else {
-        theAuditTrail.RecordDatasetEvent(kImageMadeRetakeEvent, *wrapper, nullptr);
-        if (theConfiguration.m_requireRetakeReasons) {
-            qm::capture::CRetakeReasonDlg reason(this);
-            reason.m_image = wrapper->GetFrameImage(0);
-            reason.DoModal();
-            SetRetakenReason(*wrapper, reason.m_reason, FALSE);
-        }
-        SetImageRetaken(*wrapper);
-    }
-    SaveChangedImage(wrapper);
-}
-
-void CImageSelectionDlg::SaveChangedImage(CKoDicomImageWrapper* wrapper)
-{
-    if (!wrapper->fileName.IsEmpty()) {
-        if (!wrapper->Save()) {
-            OSPMessageBoxWarning(OSPTranslate("Unable To Save File"),
-                                 OSPTranslate("The target image file could not be saved.\n\n%s"),
-                                 OSPLastError.GetString());
-            return;
-        }
-        if (!theImageDatabase.UpdateImage(*wrapper))
-            OSPMessageBoxWarning(OSPTranslate("Unable To Update Database Entry"), "%s",
-                                 OSPTranslate("The corresponding database entry could not be updated.  You may be "
-                                              "required to update the patient database manually before the changes "
-                                              "will taken effect.")
-                                     .GetString());
-    }
+    qm::pages::ToggleImageStanding(*wrapper, standing, this);
+    qm::pages::WriteBackChangedImage(*wrapper);
     FillStrip();
 }
+
+void CImageSelectionDlg::ToggleGhosted(int index) { ToggleStanding(index, ImageStanding::Ghosted); }
+
+void CImageSelectionDlg::ToggleRetaken(int index) { ToggleStanding(index, ImageStanding::Retaken); }
 
 void CImageSelectionDlg::DeleteImage(int index)
 {
     if (m_operationMode || !m_ownerList || index < 0 || index >= m_images.GetSize())
         return;
-    const int policy = theConfiguration.m_imageDeletionPolicy;
-    if (policy == 0) {
-        OSPMessageBoxInfo(OSPTranslate("Delete Image"), "%s",
-                          OSPTranslate("Deletion of images is currently disabled.  To enable deletion of images, you "
-                                       "need to enable the 'Image Deletion' options in the Preferences.")
-                              .GetString());
+    if (!qm::pages::MayDeleteImages(TRUE) || !qm::pages::ConfirmImageDeletion(AfxGetMainWnd()))
         return;
-    }
-    if (!CheckPermission(theConfiguration.m_imageDeletionNeedsPermission, KRM_PERM_IMAGE_DELETION, TRUE))
-        return;
-    const CString question = OSPTranslate("Are you absolutely sure you want to delete this image or images?");
-    if (theConfiguration.m_imageDeletionConfirmation) {
-        CValidationBoxDlg validation(AfxGetMainWnd());
-        validation.m_question = question;
-        if (validation.DoModal() != IDOK)
-            return;
-    } else if (!OSPMessageBoxYesNo(OSPTranslate("Delete Image"), "%s", question.GetString())) {
-        return;
-    }
     CKoDicomImageWrapper* wrapper = m_images[index];
-    const CString uid = GetDicomString(*wrapper, kSopInstanceUid);
-    _KRMImageRecord record{};
-    const BOOL inDatabase = !uid.IsEmpty() && theImageDatabase.FindImage(uid, &record);
-    if (policy == 1 && inDatabase) {
-        OSPMessageBoxInfo(OSPTranslate("Delete Image"),
-                          OSPTranslate("Image '%s' cannot be deleted (only newly acquired images can currently be "
-                                       "deleted).  To enable deletion of images, you need to enable the 'Image "
-                                       "Deletion' options in the Preferences."),
-                          uid.GetString());
+    if (!qm::pages::DeleteImageEverywhere(*wrapper))
         return;
-    }
-    const BOOL recycle = theConfiguration.m_imageDeletionAction == 0;
-    // An image the database holds is deleted there first: when that fails
-    // the image, its fall bin copy and the wrapper all stay, and nothing is
-    // recorded as deleted.
-    if (inDatabase && !theImageDatabase.DeleteImage(uid, recycle)) {
-        OSPMessageBoxWarning(OSPTranslate("Delete Image"), "%s", OSPLastError.GetString());
-        return;
-    }
-    RemoveFromFallbin(*wrapper, recycle, FALSE);
-    theAuditTrail.RecordDatasetEvent(kImageDeletedEvent, *wrapper, nullptr);
     m_changed = TRUE;
     m_selectedIndex = 0;
     m_images.RemoveAt(index);

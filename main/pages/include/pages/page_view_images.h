@@ -255,9 +255,6 @@ private:
     BOOL GetFullImagesOfSelection();
     // A stamp's full image, refreshed in the views when it was replaced.
     BOOL EnsureFullImageOf(CKoDicomImageWrapper* wrapper, COLPLayoutTile* tile);
-    // The changed dataset to its file and database entry; FALSE when the
-    // file could not be written.
-    BOOL WriteBackImage(CKoDicomImageWrapper* wrapper);
     void ToggleStanding(CKoDicomImageWrapper* dragged, BOOL retake);
     void RegisterDropTargets();
     void OnLayoutKey(UINT key);

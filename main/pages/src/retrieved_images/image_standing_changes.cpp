@@ -16,6 +16,7 @@
 #include "dicom_client/full_images.h"
 #include "import_export/image_selection.h"
 #include "pages/image_standing.h"
+#include "pages/image_standing_changes.h"
 #include "pages/page_view_images.h"
 #include "shell/quillmoss_dlg.h"
 #include "shell/validation_box_dlg.h"
@@ -26,12 +27,119 @@
 
 namespace {
 
+constexpr uint32_t kSopInstanceUid = 0x00080018;
 constexpr DWORD kAuditImageGhosted = 21;
 constexpr DWORD kAuditImageRetaken = 22;
 constexpr DWORD kAuditImageStandard = 23;
 constexpr DWORD kAuditImageDeleted = 24;
 
 }  // namespace
+
+namespace qm::pages {
+
+void ToggleImageStanding(CKoDicomImageWrapper& wrapper, ::ImageStanding toggled, CWnd* parent)
+{
+    const BOOL retake = toggled == ::ImageStanding::Retaken;
+    // Decided on the standing before any change.
+    const BOOL makeNormal = retake ? HasRetakenTerm(wrapper) : IsGhostedImage(wrapper);
+    if (makeNormal) {
+        theAuditTrail.RecordDatasetEvent(kAuditImageStandard, wrapper, "");
+        WriteImageStanding(wrapper, ::ImageStanding::Normal);
+    } else if (!retake) {
+        theAuditTrail.RecordDatasetEvent(kAuditImageGhosted, wrapper, "");
+        WriteImageStanding(wrapper, ::ImageStanding::Ghosted);
+    } else {
+        theAuditTrail.RecordDatasetEvent(kAuditImageRetaken, wrapper, "");
+        if (theConfiguration.m_requireRetakeReasons) {
+            qm::capture::CRetakeReasonDlg dialog(parent);
+            dialog.m_image = wrapper.GetFrameImage(0);
+            dialog.DoModal();
+            // The comment's own wording ("Retaken for: ...") is added there.
+            SetRetakenReason(wrapper, dialog.m_reason, FALSE);
+        }
+        WriteImageStanding(wrapper, ::ImageStanding::Retaken);
+    }
+}
+
+BOOL WriteBackChangedImage(CKoDicomImageWrapper& wrapper)
+{
+    // A newly captured image not saved yet changes in memory only.
+    if (wrapper.fileName.IsEmpty())
+        return TRUE;
+    if (!wrapper.Save()) {
+        OSPMessageBoxWarning(OSPTranslate("Unable To Save File"),
+                             OSPTranslate("The target image file could not be saved.\n\n%s").GetString(),
+                             OSPLastError.GetString());
+        return FALSE;
+    }
+    if (!theImageDatabase.UpdateImage(wrapper))
+        OSPMessageBoxWarning(OSPTranslate("Unable To Update Database Entry"), "%s",
+                             OSPTranslate("The corresponding database entry could not be updated.  You may be "
+                                          "required to update the patient database manually before the changes "
+                                          "will taken effect.")
+                                 .GetString());
+    COSPStatusIndicator indicator(OSPTranslate("Updating Images"));
+    wrapper.ReloadImages(COSPStatus::GetPositionCallback(indicator.GetLevel()), TRUE);
+    return TRUE;
+}
+
+BOOL MayDeleteImages(BOOL confirmPermission)
+{
+    if (theConfiguration.m_imageDeletionPolicy == 0) {
+        OSPMessageBoxInfo(OSPTranslate("Delete Image"), "%s",
+                          OSPTranslate("Deletion of images is currently disabled.  To enable deletion of images, you "
+                                       "need to enable the 'Image Deletion' options in the Preferences.")
+                              .GetString());
+        return FALSE;
+    }
+    return CheckPermission(theConfiguration.m_imageDeletionNeedsPermission, KRM_PERM_IMAGE_DELETION,
+                           confirmPermission);
+}
+
+BOOL ConfirmImageDeletion(CWnd* parent)
+{
+    const CString question = OSPTranslate("Are you absolutely sure you want to delete this image or images?");
+    if (theConfiguration.m_imageDeletionConfirmation == 1) {
+        CValidationBoxDlg validation(parent);
+        validation.m_question = question;
+        return validation.DoModal() == IDOK;
+    }
+    return OSPMessageBoxYesNo(OSPTranslate("Delete Image"), "%s", question.GetString());
+}
+
+BOOL DeleteImageEverywhere(CKoDicomImageWrapper& wrapper)
+{
+    const CString uid = GetDicomString(wrapper, kSopInstanceUid);
+    _KRMImageRecord record{};
+    const BOOL inDatabase = !uid.IsEmpty() && theImageDatabase.FindImage(uid, &record);
+    if (theConfiguration.m_imageDeletionPolicy == 1 && inDatabase) {
+        OSPMessageBoxInfo(OSPTranslate("Delete Image"),
+                          OSPTranslate("Image '%s' cannot be deleted (only newly acquired images can currently be "
+                                       "deleted).  To enable deletion of images, you need to enable the 'Image "
+                                       "Deletion' options in the Preferences.")
+                              .GetString(),
+                          uid.GetString());
+        return FALSE;
+    }
+    const BOOL recycle = theConfiguration.m_imageDeletionAction == 0;
+    if (inDatabase) {
+        const CString file = CKRMDatabase::GetImageFilePath(theImageDatabase.GetLocalImages(), uid);
+        OSPLastError.Empty();
+        const BOOL deleted = theImageDatabase.DeleteImage(uid, recycle);
+        // The database may answer success while the file stays; an image
+        // whose file is still there would come back on the next rebuild.
+        if (!deleted || (!file.IsEmpty() && std::filesystem::exists(file.GetString()))) {
+            OSPMessageBoxWarning(OSPTranslate("Delete Image"), "%s",
+                                 OSPLastError.IsEmpty() ? file.GetString() : OSPLastError.GetString());
+            return FALSE;
+        }
+    }
+    RemoveFromFallbin(wrapper, recycle, FALSE);
+    theAuditTrail.RecordDatasetEvent(kAuditImageDeleted, wrapper, "");
+    return TRUE;
+}
+
+}  // namespace qm::pages
 
 BOOL CPageViewImages::ConfirmOperationOnSelection(CKoDicomImageWrapper* dragged, const char* title,
                                                   CArray<CKoDicomImageWrapper*>& images)
@@ -69,28 +177,6 @@ BOOL CPageViewImages::EnsureFullImageOf(CKoDicomImageWrapper* wrapper, COLPLayou
     return TRUE;
 }
 
-BOOL CPageViewImages::WriteBackImage(CKoDicomImageWrapper* wrapper)
-{
-    // A newly captured image not saved yet changes in memory only.
-    if (wrapper->fileName.IsEmpty())
-        return TRUE;
-    if (!wrapper->Save()) {
-        OSPMessageBoxWarning(OSPTranslate("Unable To Save File"),
-                             OSPTranslate("The target image file could not be saved.\n\n%s").GetString(),
-                             OSPLastError.GetString());
-        return FALSE;
-    }
-    if (!theImageDatabase.UpdateImage(*wrapper))
-        OSPMessageBoxWarning(OSPTranslate("Unable To Update Database Entry"), "%s",
-                             OSPTranslate("The corresponding database entry could not be updated.  You may be "
-                                          "required to update the patient database manually before the changes "
-                                          "will taken effect.")
-                                 .GetString());
-    COSPStatusIndicator indicator(OSPTranslate("Updating Images"));
-    wrapper->ReloadImages(COSPStatus::GetPositionCallback(indicator.GetLevel()), TRUE);
-    return TRUE;
-}
-
 void CPageViewImages::ToggleStanding(CKoDicomImageWrapper* dragged, BOOL retake)
 {
     if (!dragged)
@@ -104,30 +190,8 @@ void CPageViewImages::ToggleStanding(CKoDicomImageWrapper* dragged, BOOL retake)
         CKoDicomImageWrapper* wrapper = images[i];
         if (!EnsureFullImageOf(wrapper, nullptr))
             return;
-        // Decided on the standing before any change.
-        const BOOL makeNormal = retake ? HasRetakenTerm(*wrapper) : IsGhostedImage(*wrapper);
-        if (makeNormal) {
-            theAuditTrail.RecordDatasetEvent(kAuditImageStandard, *wrapper, "");
-            WriteImageStanding(*wrapper, ImageStanding::Normal);
-        } else if (!retake) {
-            theAuditTrail.RecordDatasetEvent(kAuditImageGhosted, *wrapper, "");
-            WriteImageStanding(*wrapper, ImageStanding::Ghosted);
-        } else {
-            theAuditTrail.RecordDatasetEvent(kAuditImageRetaken, *wrapper, "");
-            if (theConfiguration.m_requireRetakeReasons) {
-                qm::capture::CRetakeReasonDlg dialog(this);
-                dialog.m_image = wrapper->GetFrameImage(0);
-                dialog.DoModal();
-                CString reason;
-                reason.Format(OSPTranslateFormat("Retaken for: '%s'").GetString(), dialog.m_reason.GetString());
-                SetRetakenReason(*wrapper,
-                                 dialog.m_reason.IsEmpty() ? OSPTranslate("Retaken for: <Unknown Reason>").GetString()
-                                                           : reason.GetString(),
-                                 FALSE);
-            }
-            WriteImageStanding(*wrapper, ImageStanding::Retaken);
-        }
-        if (!WriteBackImage(wrapper))
+        qm::pages::ToggleImageStanding(*wrapper, retake ? ImageStanding::Retaken : ImageStanding::Ghosted, this);
+        if (!qm::pages::WriteBackChangedImage(*wrapper))
             return;
     }
     RebuildImageViews(TRUE);
@@ -140,56 +204,16 @@ void CPageViewImages::ToggleRetaken(CKoDicomImageWrapper* dragged) { ToggleStand
 
 void CPageViewImages::DeleteImages(CKoDicomImageWrapper* dragged)
 {
-    const int32_t setting = theConfiguration.m_imageDeletionPolicy;
-    if (setting == 0) {
-        OSPMessageBoxInfo(OSPTranslate("Delete Image"), "%s",
-                          OSPTranslate("Deletion of images is currently disabled.  To enable deletion of images, you "
-                                       "need to enable the 'Image Deletion' options in the Preferences.")
-                              .GetString());
-        return;
-    }
-    if (!CheckPermission(theConfiguration.m_imageDeletionNeedsPermission, KRM_PERM_IMAGE_DELETION, FALSE))
+    if (!qm::pages::MayDeleteImages(FALSE))
         return;
     CArray<CKoDicomImageWrapper*> images;
     if (!ConfirmOperationOnSelection(dragged, "Delete Image", images))
         return;
-    const CString question = OSPTranslate("Are you absolutely sure you want to delete this image or images?");
-    if (theConfiguration.m_imageDeletionConfirmation == 1) {
-        CValidationBoxDlg validation(CWnd::FromHandle(m_dialog.GetMainWindow()));
-        validation.m_question = question;
-        if (validation.DoModal() == IDCANCEL)
-            return;
-    } else if (!OSPMessageBoxYesNo(OSPTranslate("Delete Image"), "%s", question.GetString())) {
+    if (!qm::pages::ConfirmImageDeletion(CWnd::FromHandle(m_dialog.GetMainWindow())))
         return;
-    }
-    const BOOL recycle = theConfiguration.m_imageDeletionAction == 0;
-    for (INT_PTR i = 0; i < images.GetSize(); ++i) {
-        CKoDicomImageWrapper* wrapper = images[i];
-        const CString uid = GetDicomString(*wrapper, 0x00080018);
-        const CString stored = CKRMDatabase::GetImageFilePath(theImageDatabase.GetLocalImages(), uid);
-        if (setting == 1 && !stored.IsEmpty() && std::filesystem::exists(stored.GetString())) {
-            OSPMessageBoxInfo(OSPTranslate("Delete Image"),
-                              OSPTranslate("Image '%s' cannot be deleted (only newly acquired images can currently be "
-                                           "deleted).  To enable deletion of images, you need to enable the 'Image "
-                                           "Deletion' options in the Preferences.")
-                                  .GetString(),
-                              uid.GetString());
-            continue;
-        }
-        RemoveFromFallbin(*wrapper, recycle, FALSE);
-        const CString file = !stored.IsEmpty() ? stored : wrapper->fileName;
-        OSPLastError.Empty();
-        theImageDatabase.DeleteImage(uid, recycle);
-        // The database answers success even when the file stays; an image
-        // whose file is still there would come back on the next rebuild.
-        if (!file.IsEmpty() && std::filesystem::exists(file.GetString())) {
-            OSPMessageBoxWarning(OSPTranslate("Delete Image"), "%s",
-                                 OSPLastError.IsEmpty() ? file.GetString() : OSPLastError.GetString());
-            continue;
-        }
-        theAuditTrail.RecordDatasetEvent(kAuditImageDeleted, *wrapper, "");
-        GetImages().Delete(wrapper);
-    }
+    for (INT_PTR i = 0; i < images.GetSize(); ++i)
+        if (qm::pages::DeleteImageEverywhere(*images[i]))
+            GetImages().Delete(images[i]);
     RebuildImageViews(TRUE);
     UpdateInformationBox();
 }
