@@ -13,7 +13,7 @@ qm_add_fuzz_target(fuzz_export_file_names SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz
 # An unattended import over a folder of fuzzed files.
 qm_add_fuzz_target(fuzz_image_import SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_image_import.cpp
   LIBS qm::import_export)
-# The edit image information dialog and the merges over a dataset of
-# arbitrary bytes.
+# The edit image information dialog, the merges and the data correction
+# dialog's result rows over a dataset of arbitrary bytes.
 qm_add_fuzz_target(fuzz_image_editing SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_image_editing.cpp
   LIBS qm::import_export)

@@ -8,13 +8,18 @@
 
 #include <sys/stat.h>
 
+#include <QComboBox>
+#include <QLineEdit>
+
 #include <fstream>
 
+#include "capture/retake_reason_dlg.h"
 #include "databases/users.h"
 #include "dicom_client/fall_bin.h"
 #include "imaging/thumbnail_button.h"
 #include "import_export/edit_image_information_dlg.h"
 #include "import_export/image_selection.h"
+#include "import_export/image_selection_dlg.h"
 #include "page_test_files.h"
 #include "pages/image_desktop_dlg.h"
 #include "pages/image_desktop_launcher.h"
@@ -413,6 +418,82 @@ TEST_F(DropTargets, TheValidationCodeConfirmsDeletion)
                                 });
     EXPECT_FALSE(fs::exists(paths["normal.dcm"]));
     EXPECT_EQ(Images().FindBySopInstanceUid(uids["normal.dcm"].c_str()), nullptr);
+}
+
+// The page's targets and the Image Selection dialog's buttons change an image
+// alike: a retake writes the typed reason as the same comment, and each
+// retake and deletion records the same event for its image.
+TEST_F(DropTargets, ThePageAndTheImageSelectionDialogRetakeAndDeleteAlike)
+{
+    QM_REQUIRE_PEER(HavePeer("python3"), "python3");
+    AuditPeer audit(data.path().string());
+    ASSERT_TRUE(audit.Connect()) << audit.Output();
+    ASSERT_NO_FATAL_FAILURE(OpenStored());
+    Configure(2, 1, 0);
+    theConfiguration.Change([](CProgramConfigurationFields& f) {
+        f.m_requireRetakeReasons = 1;
+        f.m_customRetakeReasons = 1;
+    });
+    const auto typeReason = [](qm::capture::CRetakeReasonDlg& reason) {
+        auto* box = qobject_cast<QComboBox*>(reason.GetCustomBox().GetWidget());
+        ASSERT_NE(box, nullptr);
+        box->lineEdit()->selectAll();
+        TypeText(box->lineEdit(), "Cone cut");
+        ClickButton(reason.GetOkButton());
+    };
+
+    CPageViewImages& page = ShowStored();
+    page.GetDeleteTarget().ShowWindow(SW_SHOW);
+    InDialog<qm::capture::CRetakeReasonDlg>(
+        [&] { DragOnto(page, wrappers["normal.dcm"], page.GetRetakeTarget()); }, typeReason);
+    answers = {IDYES};
+    ASSERT_NO_FATAL_FAILURE(DragOnto(page, wrappers["retaken.dcm"], page.GetDeleteTarget()));
+
+    // The dialog over wrappers of its own, as the page would hand it a tile's images.
+    CKoDicomImageWrapperList own;
+    for (const char* name : {"localizer.dcm", "ghosted.dcm"})
+        ASSERT_NE(own.AddFromFile(paths[name].c_str()), nullptr) << name;
+    CImageSelectionDlg selection;
+    selection.m_images.Add(own[0]);
+    selection.m_images.Add(own[1]);
+    selection.m_ownerList = &own;
+    const auto clickCell = [](CImageSelectionDlg& shown, int cell) {
+        COIPThumbnailCtrl& strip = shown.GetStrip();
+        ASSERT_TRUE(RunUntil(
+            [&] { return strip.IsLayoutValid() && strip.GetCell(cell) && strip.GetCell(cell)->IsWindowVisible(); },
+            10000));
+        for (int attempt = 0; attempt < 3 && !strip.IsSelected(cell); ++attempt) {
+            ClickButton(*strip.GetCell(cell));
+            RunUntil([&] { return strip.IsSelected(cell) != FALSE; }, 2000);
+        }
+        ASSERT_TRUE(strip.IsSelected(cell));
+    };
+    InDialog<CImageSelectionDlg>([&] { selection.DoModal(); }, [&](CImageSelectionDlg& shown) {
+        ASSERT_NO_FATAL_FAILURE(clickCell(shown, 0));
+        InDialog<qm::capture::CRetakeReasonDlg>([&] { ClickButton(shown.GetRetakeButton()); }, typeReason);
+        ASSERT_NO_FATAL_FAILURE(clickCell(shown, 1));
+        answers = {IDYES};
+        ClickButton(shown.GetDeleteButton());
+        shown.EndDialog(IDCANCEL);
+    });
+
+    for (const char* name : {"normal.dcm", "localizer.dcm"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ImageTypeOf(paths[name]), "ORIGINAL\\PRIMARY\\\\RETAKEN");
+        CKoDicomImageWrapper reread;
+        ASSERT_TRUE(reread.LoadFromFile(paths[name].c_str()));
+        EXPECT_STREQ(GetDicomString(reread, 0x00204000, TRUE, "|"), "Retaken for: 'Cone cut'");
+    }
+    for (const char* name : {"retaken.dcm", "ghosted.dcm"}) {
+        EXPECT_FALSE(fs::exists(paths[name])) << name;
+        _KRMImageRecord record{};
+        EXPECT_FALSE(theImageDatabase.FindImage(uids[name].c_str(), &record)) << name;
+    }
+    // A later event proves everything before it reached the listener.
+    theAuditTrail.RecordMessage(99, "end");
+    ASSERT_TRUE(RunUntil([&] { return !audit.PacketsOfType(99).empty(); }, 30000)) << audit.Output();
+    EXPECT_EQ(EventUids(audit, 22), (std::vector<std::string>{uids["normal.dcm"], uids["localizer.dcm"]}));
+    EXPECT_EQ(EventUids(audit, 24), (std::vector<std::string>{uids["retaken.dcm"], uids["ghosted.dcm"]}));
 }
 
 TEST_F(DropTargets, AThumbnailDraggedOntoTheImageDesktopIsAddedThere)
