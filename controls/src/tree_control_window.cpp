@@ -1,8 +1,11 @@
 // The tree's window: creation, style switches, the image list, its own
 // messages and the tool tip for rows cut off by the client edge.
+#include <algorithm>
+
 #include "controls/tool_tip.h"
 #include "controls/tree_control.h"
 #include "platform/ui/posted_messages.h"
+#include "platform/ui/window_map.h"
 #include "utility/image_list.h"
 
 BOOL COCTRLPTreeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent)
@@ -26,6 +29,25 @@ BOOL COCTRLPTreeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent)
             ShowScrollBar(static_cast<UINT>(bar), FALSE);
     }
     RecalcLayout();
+    // Program tests find a row by its texts: each shown row but the column
+    // captions, its columns joined by " | ", where it is drawn now.
+    using qm::platform::ui::WindowMapEntry;
+    qm::platform::ui::RegisterWindowMapSource(this, "rows", [this](std::vector<WindowMapEntry>& out) {
+        EnsureLayout();
+        CRect client;
+        GetClientRect(client);
+        int y = -scrollY;
+        for (COCTRLPTreeItem* item = root.nextDisplay; item != nullptr && y < client.bottom; item = NextShown(item)) {
+            if (!item->IsCellRow() && y + item->rowHeight > 0) {
+                CString text = GetItemText(item->handle, 0);
+                for (int column = 1; column < GetColumnCount(item->handle); ++column)
+                    text += " | " + GetItemText(item->handle, column);
+                out.push_back({text, CRect(client.left, std::max(y, 0), client.right, y + item->rowHeight),
+                               IsWindowEnabled() != FALSE, item->IsSelected()});
+            }
+            y += item->rowHeight;
+        }
+    });
     return TRUE;
 }
 

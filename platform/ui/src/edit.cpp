@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "control_support.h"
+#include "platform/ui/window_map.h"
 
 using namespace qm::platform::ui::detail;
 
@@ -89,6 +90,16 @@ BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
         QObject::connect(plain, &QPlainTextEdit::textChanged, internals(), [this] { NotifyCommand(this, EN_CHANGE); });
     }
+    // Program tests find a field by its control id, which stays whatever the
+    // field shows (the window goes from the map when it is destroyed).
+    using qm::platform::ui::WindowMapEntry;
+    qm::platform::ui::RegisterWindowMapSource(this, "edits", [this](std::vector<WindowMapEntry>& out) {
+        CString text;
+        text.Format("%d", GetDlgCtrlID());
+        CRect client;
+        GetClientRect(&client);
+        out.push_back({text, client, IsWindowEnabled() != FALSE, false});
+    });
     return TRUE;
 }
 

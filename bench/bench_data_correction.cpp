@@ -1,0 +1,300 @@
+// The data correction's two costly steps against their peers' libraries in
+// the same process:
+//  - the series merge of 500 stored DX images of one patient (five series)
+//    into the oldest series: ours is MergeIntoOldestSeries over wrappers of
+//    the images in a scratch image database (the attributes, one revision
+//    item per image, each file rewritten and its entry updated); the peer is
+//    DCMTK (what dcmodify does, in a module loaded here) setting the same
+//    attributes in copies of the same files and saving them;
+//  - the study query of the dialog over 100,000 entries (a patient name
+//    pattern, the study rows with their return keys): ours is
+//    QueryStudyFromDataset into a result map; the peer is the sqlite3 C API
+//    over the same rows (GLOB on the name, grouped by study).
+// Prints each time, the ratio (ours / peer; below 1 is faster) and the peak
+// memory.
+//   bench_data_correction [folder (default /tmp)]
+#include <dlfcn.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Ko/DicomFile.h"
+#include "Ko/Path.h"
+#include "bench_best_of.h"
+#include "bench_peak_memory.h"
+#include "configuration/program_configuration.h"
+#include "databases/image_database.h"
+#include "databases/record_text.h"
+#include "dicom_adapters/dicom_values.h"
+#include "dicom_adapters/image_wrapper_list.h"
+#include "dicom_adapters/pixel_holders.h"
+#include "dicom_client/query_results.h"
+#include "import_export/image_merging.h"
+#include "platform/ui/message_box.h"
+#include "utility/last_error.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMergedImages = 500;
+constexpr int kSeries = 5;
+constexpr int kEntries = 100000;
+constexpr int kImagesPerStudy = 5;
+constexpr int kStudiesPerPatient = 10;
+const char* const kMergeStudy = "1.2.826.0.1.3680043.2.1143.79.1";
+
+void Fail(const char* what, const char* detail = "")
+{
+    std::fprintf(stderr, "bench_data_correction: %s %s\n", what, detail);
+    std::exit(1);
+}
+
+std::string SeriesUid(int series) { return std::string(kMergeStudy) + "." + std::to_string(series + 1); }
+
+// One 256 x 256 12-bit DX of the merge's patient; series 0 is the oldest.
+void WriteMergeImage(const fs::path& path, int index)
+{
+    const int series = index % kSeries;
+    const Ko::Dicom::Dataset d;
+    SetDicomString(d, 0x00080016, "1.2.840.10008.5.1.4.1.1.1.1", TRUE);
+    SetDicomString(d, 0x00080018, (SeriesUid(series) + "." + std::to_string(index + 1)).c_str(), TRUE);
+    SetDicomString(d, 0x0020000D, kMergeStudy, TRUE);
+    SetDicomString(d, 0x0020000E, SeriesUid(series).c_str(), TRUE);
+    SetDicomString(d, 0x00200011, std::to_string(series + 1).c_str(), TRUE);
+    SetDicomString(d, 0x00200013, std::to_string(index / kSeries + 1).c_str(), TRUE);
+    SetDicomString(d, 0x00080020, "20240102", TRUE);
+    SetDicomString(d, 0x00080030, "101500", TRUE);
+    SetDicomString(d, 0x00080021, ("2024010" + std::to_string(series + 2)).c_str(), TRUE);
+    SetDicomString(d, 0x00080031, "101500", TRUE);
+    SetDicomString(d, 0x0008103E, ("Series " + std::to_string(series + 1)).c_str(), TRUE);
+    SetDicomString(d, 0x00080060, "DX", TRUE);
+    SetDicomString(d, 0x00100010, "SMITH^JOHN", TRUE);
+    SetDicomString(d, 0x00100020, "B79", TRUE);
+    const UINT side = 256;
+    const Ko::Dicom::Image image = CreateDatasetImage(d, kExplicitVrLittleEndianUid, side, side, Ko::Gray16, 96, 96);
+    std::vector<uint8_t> bytes(static_cast<size_t>(side) * side * 2);
+    for (size_t at = 0; at < bytes.size() / 2; ++at) {
+        const uint16_t v = static_cast<uint16_t>((at * 7 + static_cast<size_t>(index) * 13) & 0xFFF);
+        bytes[at * 2] = static_cast<uint8_t>(v & 0xFF);
+        bytes[at * 2 + 1] = static_cast<uint8_t>(v >> 8);
+    }
+    const Ko::Bitmap frame = CreateBitmapFromPixels(side, side, Ko::Gray16, 96, 96, bytes.data(), bytes.size());
+    if (!image.SetFrame(0, frame))
+        Fail("cannot store a frame");
+    if (Ko_WriteDicomFile(d.Get(), Ko::Path(path.c_str()).Get()) != 0)
+        Fail("cannot write a source file", path.c_str());
+}
+
+void MountFresh(const fs::path& folder)
+{
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    if (!theImageDatabase.Mount(folder.c_str()))
+        Fail("mount", OSPLastError);
+}
+
+// Ours: the images stored in a fresh database and their wrappers loaded
+// (not timed), then the merge with its write-back (timed).
+double OurMerge(const fs::path& base, const std::vector<fs::path>& sources, INT_PTR& written)
+{
+    CKoDicomImageWrapperList images;
+    return BestMs(
+        [&] {
+            images.DeleteAll();
+            MountFresh(base / "merge-db");
+            for (const fs::path& source : sources) {
+                if (!theImageDatabase.AddImageFromFile(source.c_str()))
+                    Fail("add", OSPLastError);
+                CKoDicomImageWrapper probe;
+                probe.LoadFromFile(source.c_str());
+                const CString stored =
+                    CKRMDatabase::GetImageFilePath(theImageDatabase.GetLocalImages(), GetDicomString(probe, 0x00080018));
+                if (!images.AddFromFile(stored))
+                    Fail("load", stored);
+            }
+        },
+        [&] { written = qm::import_export::MergeIntoOldestSeries(images); });
+}
+
+// The study rows the dialog asks for: its return keys empty, the name a pattern.
+Ko::Dicom::Dataset StudyQueryKeys()
+{
+    const Ko::Dicom::Dataset keys;
+    SetDicomString(keys, 0x00080052, "STUDY", TRUE);
+    for (uint32_t tag : {0x00100020u, 0x00100030u, 0x00100040u, 0x0020000Du, 0x00080020u, 0x00080030u, 0x00080061u,
+                         0x00080050u, 0x00200010u, 0x00080090u, 0x00101000u, 0x00104000u, 0x00081030u})
+        SetDicomString(keys, tag, "", TRUE);
+    SetDicomString(keys, 0x00100010, "SMITH^*", TRUE);
+    return keys;
+}
+
+std::string PatientName(int patient)
+{
+    return std::string(patient % 7 == 0 ? "SMITH" : patient % 7 == 1 ? "JONES" : "MOSS") + "^JOHN" +
+           std::to_string(patient);
+}
+
+_KRMImageEntry MakeEntry(int i)
+{
+    const int study = i / kImagesPerStudy, patient = study / kStudiesPerPatient;
+    _KRMImageEntry entry{};
+    const std::string studyUid = "1.2.826.0.1.3680043.2.1143.79.2." + std::to_string(study);
+    KRMSetUidField(entry.studyInstanceUid, studyUid.c_str());
+    KRMSetUidField(entry.seriesInstanceUid, (studyUid + ".1").c_str());
+    KRMSetUidField(entry.sopInstanceUid, (studyUid + ".1." + std::to_string(i)).c_str());
+    KRMSetUidField(entry.sopClassUid, "1.2.840.10008.5.1.4.1.1.1.1");
+    KRMSetFieldText(entry.patientId, ("PID" + std::to_string(patient)).c_str());
+    KRMSetFieldText(entry.patientName, PatientName(patient).c_str());
+    KRMSetFieldText(entry.patientSex, patient % 2 ? "F" : "M");
+    KRMSetFieldText(entry.accessionNumber, ("A" + std::to_string(study)).c_str());
+    KRMSetFieldText(entry.studyId, std::to_string(study % 1000).c_str());
+    KRMSetFieldText(entry.studyDescription, "Bitewings");
+    KRMSetFieldText(entry.modality, i % 2 ? "DX" : "IO");
+    KRMSetFieldText(entry.seriesNumber, "1");
+    KRMSetFieldText(entry.instanceNumber, std::to_string(i % kImagesPerStudy + 1).c_str());
+    entry.patientBirthDate = 29000.0 + patient % 5000;
+    entry.studyDateTime = 45000.0 + study % 300 + 0.25;
+    entry.seriesDateTime = entry.studyDateTime;
+    return entry;
+}
+
+void Exec(sqlite3* db, const char* sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK)
+        Fail(sql, error ? error : "");
+}
+
+// The peer's rows: the same entries' study-level columns.
+sqlite3* MakePeerTable(const fs::path& folder)
+{
+    sqlite3* db = nullptr;
+    fs::remove(folder / "entries.sqlite");
+    if (sqlite3_open((folder / "entries.sqlite").c_str(), &db) != SQLITE_OK)
+        Fail("sqlite3_open");
+    Exec(db,
+         "create table images (sop text primary key, study text, series text, patient_id text, patient_name text, "
+         "sex text, birth real, study_date real, modality text, accession text, study_id text, description text)");
+    Exec(db, "begin");
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "insert into images values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", -1, &insert, nullptr);
+    for (int i = 0; i < kEntries; ++i) {
+        const _KRMImageEntry e = MakeEntry(i);
+        const char* texts[] = {e.sopInstanceUid, e.studyInstanceUid, e.seriesInstanceUid, e.patientId, e.patientName,
+                               e.patientSex};
+        for (int c = 0; c < 6; ++c)
+            sqlite3_bind_text(insert, c + 1, texts[c], -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(insert, 7, e.patientBirthDate);
+        sqlite3_bind_double(insert, 8, e.studyDateTime);
+        sqlite3_bind_text(insert, 9, e.modality, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 10, e.accessionNumber, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 11, e.studyId, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 12, e.studyDescription, -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(insert) != SQLITE_DONE)
+            Fail("sqlite insert");
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    Exec(db, "commit");
+    return db;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const fs::path base = fs::path(argc > 1 ? argv[1] : "/tmp") / ("qm-bench-data-correction-" +
+                                                                    std::to_string(getpid()));
+    fs::create_directories(base);
+    qm::platform::ui::SetMessageBoxHook([](const qm::platform::ui::MessageBoxRequest& request) {
+        std::fprintf(stderr, "box %s: %s\n", request.caption.c_str(), request.text.c_str());
+        return IDOK;
+    });
+    theConfiguration.m_databaseAccessScheme = 0;
+    theConfiguration.m_databaseEngines = 1;
+    theConfiguration.m_autoAddToStore = 0;
+    theConfiguration.m_enableAuditTrails = 0;
+
+    void* module = dlopen(QM_DATA_CORRECTION_PEER_MODULE, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+    if (!module)
+        Fail("cannot load the peer module", dlerror());
+    using MergePeer = double (*)(const char* const* files, int count, const char* studyUid, const char* seriesUid,
+                                 const char* seriesNumber, const char* seriesDate, const char* seriesTime,
+                                 const char* seriesDescription, const char* copies);
+    const auto peerMerge = reinterpret_cast<MergePeer>(dlsym(module, "peer_set_series_attributes"));
+    if (!peerMerge)
+        Fail("the peer module has no peer_set_series_attributes");
+
+    // The series merge.
+    const fs::path sources = base / "sources";
+    fs::create_directories(sources);
+    std::vector<fs::path> files;
+    std::vector<std::string> names;
+    for (int i = 0; i < kMergedImages; ++i) {
+        files.push_back(sources / ("image" + std::to_string(i) + ".dcm"));
+        WriteMergeImage(files.back(), i);
+        names.push_back(files.back().string());
+    }
+    ResetPeakMemory();
+    INT_PTR written = 0;
+    const double ours = OurMerge(base, files, written);
+    if (written != kMergedImages)
+        Fail("the merge wrote", std::to_string(written).c_str());
+    const long ourPeak = PeakKb();
+    std::vector<const char*> paths;
+    for (const std::string& name : names)
+        paths.push_back(name.c_str());
+    const fs::path copies = base / "copies";
+    const double peer = peerMerge(paths.data(), kMergedImages, kMergeStudy, SeriesUid(0).c_str(), "1", "20240102",
+                                  "101500", "Series 1", copies.c_str());
+    if (peer < 0)
+        Fail("the peer failed");
+    std::printf("series merge, %d images       ours %9.2f ms  peer (DCMTK, as dcmodify) %9.2f ms  ratio %.2f\n",
+                kMergedImages, ours, peer, ours / peer);
+    std::printf("  peak memory of the merge: %.1f MiB\n", static_cast<double>(ourPeak) / 1024.0);
+
+    // The study query.
+    MountFresh(base / "query-db");
+    for (int i = 0; i < kEntries; ++i) {
+        const _KRMImageEntry entry = MakeEntry(i);
+        if (!theImageDatabase.AddImageEntry(&entry))
+            Fail("add entry", OSPLastError);
+    }
+    const Ko::Dicom::Dataset keys = StudyQueryKeys();
+    size_t ourStudies = 0;
+    const double ourQuery = BestMs([&] {
+        QueryResultsMap map;
+        theImageDatabase.QueryStudyFromDataset(keys, &map, nullptr, theConfiguration.m_useFastDatabaseSearching,
+                                               nullptr);
+        ourStudies = map.m_studies.size();
+    });
+    sqlite3* db = MakePeerTable(base);
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(db,
+                       "select study, patient_id, patient_name, sex, birth, min(study_date), "
+                       "group_concat(distinct modality), accession, study_id, description from images "
+                       "where patient_name glob 'SMITH^*' group by study",
+                       -1, &query, nullptr);
+    size_t peerStudies = 0;
+    const double peerQuery = BestMs([&] {
+        peerStudies = 0;
+        while (sqlite3_step(query) == SQLITE_ROW)
+            ++peerStudies;
+        sqlite3_reset(query);
+    });
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    if (ourStudies != peerStudies || ourStudies == 0)
+        Fail("the study counts differ", (std::to_string(ourStudies) + " / " + std::to_string(peerStudies)).c_str());
+    std::printf("study query, %d entries (%zu studies)  ours %9.2f ms  peer (sqlite3) %9.2f ms  ratio %.2f\n", kEntries,
+                ourStudies, ourQuery, peerQuery, ourQuery / peerQuery);
+    PrintPeakMemory();
+    fs::remove_all(base);
+    return 0;
+}

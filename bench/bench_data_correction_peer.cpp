@@ -1,0 +1,59 @@
+// The peer of the data correction benchmark's series merge: DCMTK doing what
+// dcmodify does to copies of the same files, each loaded, given the
+// survivor's study and series attributes and its instance number, and
+// saved. Built as a module that the benchmark loads with deep binding
+// (DCMTK's libraries export names that KoLib's forwarders export too).
+// Returns the best timed run in milliseconds, or a negative number on
+// failure.
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/oflog/oflog.h>
+
+#include <filesystem>
+#include <string>
+
+#include "bench_best_of.h"
+
+#define PEER_ENTRY extern "C" __attribute__((visibility("default")))
+
+PEER_ENTRY double peer_set_series_attributes(const char* const* files, int count, const char* studyUid,
+                                             const char* seriesUid, const char* seriesNumber, const char* seriesDate,
+                                             const char* seriesTime, const char* seriesDescription, const char* copies)
+{
+    namespace fs = std::filesystem;
+    OFLog::configure(OFLogger::FATAL_LOG_LEVEL);
+    bool failed = false;
+    const double ms = BestMs(
+        [&] {
+            fs::remove_all(copies);
+            fs::create_directories(copies);
+            for (int i = 0; i < count; ++i)
+                fs::copy_file(files[i], fs::path(copies) / fs::path(files[i]).filename());
+        },
+        [&] {
+            for (int i = 0; i < count; ++i) {
+                const std::string path = (fs::path(copies) / fs::path(files[i]).filename()).string();
+                DcmFileFormat file;
+                if (file.loadFile(path.c_str()).bad()) {
+                    failed = true;
+                    return;
+                }
+                DcmDataset* d = file.getDataset();
+                const std::string instance = std::to_string(i + 1);
+                const bool set = d->putAndInsertString(DCM_StudyInstanceUID, studyUid).good() &&
+                                 d->putAndInsertString(DCM_SeriesInstanceUID, seriesUid).good() &&
+                                 d->putAndInsertString(DCM_SeriesNumber, seriesNumber).good() &&
+                                 d->putAndInsertString(DCM_SeriesDate, seriesDate).good() &&
+                                 d->putAndInsertString(DCM_SeriesTime, seriesTime).good() &&
+                                 d->putAndInsertString(DCM_SeriesDescription, seriesDescription).good() &&
+                                 d->putAndInsertString(DCM_InstanceNumber, instance.c_str()).good();
+                if (!set || file.saveFile(path.c_str(), EXS_Unknown).bad()) {
+                    failed = true;
+                    return;
+                }
+            }
+        });
+    fs::remove_all(copies);
+    return failed ? -1 : ms;
+}
