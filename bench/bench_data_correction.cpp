@@ -246,7 +246,7 @@ int main(int argc, char** argv)
     const double ours = OurMerge(base, files, written);
     if (written != kMergedImages)
         Fail("the merge wrote", std::to_string(written).c_str());
-    const long ourPeak = PeakKb();
+    const long ourPeak = PeakKibSinceReset();
     std::vector<const char*> paths;
     for (const std::string& name : names)
         paths.push_back(name.c_str());
