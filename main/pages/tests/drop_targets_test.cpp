@@ -442,6 +442,7 @@ TEST_F(DropTargets, ThePageAndTheImageSelectionDialogRetakeAndDeleteAlike)
         ClickButton(reason.GetOkButton());
     };
 
+    qm::pages::GetRetrievedImagesSettings().showGhostedAndRetakes = TRUE;
     CPageViewImages& page = ShowStored();
     page.GetDeleteTarget().ShowWindow(SW_SHOW);
     InDialog<qm::capture::CRetakeReasonDlg>(

@@ -122,17 +122,18 @@ BOOL DeleteImageEverywhere(CKoDicomImageWrapper& wrapper)
         return FALSE;
     }
     const BOOL recycle = theConfiguration.m_imageDeletionAction == 0;
-    if (inDatabase) {
-        const CString file = CKRMDatabase::GetImageFilePath(theImageDatabase.GetLocalImages(), uid);
-        OSPLastError.Empty();
-        const BOOL deleted = theImageDatabase.DeleteImage(uid, recycle);
-        // The database may answer success while the file stays; an image
-        // whose file is still there would come back on the next rebuild.
-        if (!deleted || (!file.IsEmpty() && std::filesystem::exists(file.GetString()))) {
-            OSPMessageBoxWarning(OSPTranslate("Delete Image"), "%s",
-                                 OSPLastError.IsEmpty() ? file.GetString() : OSPLastError.GetString());
-            return FALSE;
-        }
+    const CString file =
+        inDatabase ? CKRMDatabase::GetImageFilePath(theImageDatabase.GetLocalImages(), uid) : CString();
+    OSPLastError.Empty();
+    // Also takes the image out of the forwarding queues, where a capture not
+    // stored yet may stand too.
+    const BOOL deleted = theImageDatabase.DeleteImage(uid, recycle);
+    // The database may answer success while the file stays; an image whose
+    // file is still there would come back on the next rebuild.
+    if (inDatabase && (!deleted || (!file.IsEmpty() && std::filesystem::exists(file.GetString())))) {
+        OSPMessageBoxWarning(OSPTranslate("Delete Image"), "%s",
+                             OSPLastError.IsEmpty() ? file.GetString() : OSPLastError.GetString());
+        return FALSE;
     }
     RemoveFromFallbin(wrapper, recycle, FALSE);
     theAuditTrail.RecordDatasetEvent(kAuditImageDeleted, wrapper, "");
