@@ -39,9 +39,13 @@ BOOL COCTRLPTreeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent)
         int y = -scrollY;
         for (COCTRLPTreeItem* item = root.nextDisplay; item != nullptr && y < client.bottom; item = NextShown(item)) {
             if (!item->IsCellRow() && y + item->rowHeight > 0) {
-                CString text = GetItemText(item->handle, 0);
-                for (int column = 1; column < GetColumnCount(item->handle); ++column)
-                    text += " | " + GetItemText(item->handle, column);
+                CString text = item->text;
+                int joined = 0;
+                for (int column = 1; joined < item->cellCount && column < 1024; ++column)
+                    if (const COCTRLPTreeSubItem* cell = item->FindCell(column)) {
+                        text += " | " + cell->text;
+                        ++joined;
+                    }
                 out.push_back({text, CRect(client.left, std::max(y, 0), client.right, y + item->rowHeight),
                                IsWindowEnabled() != FALSE, item->IsSelected()});
             }

@@ -1,6 +1,7 @@
 #include "import_export/database_retrieval.h"
 
 #include "databases/image_database.h"
+#include "databases/image_file_paths.h"
 #include "databases/mounted_image_databases.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "utility/last_error.h"
@@ -46,6 +47,9 @@ BOOL DatabaseImageRetrieval::RetrieveFromLocalDatabase(const char* studyUid, con
 {
     if (theImageDatabase.RetrieveStudy(studyUid, seriesUid, sopInstanceUid, &images, loadOption) <= 0)
         return NoneContacted();
+    // The images are the database's own files: a change made to one (an
+    // edit, a ghost or retake) is written back there, not only to the fall bin.
+    ResolveImageFilePaths(images);
     return TRUE;
 }
 

@@ -37,7 +37,7 @@ import import_test  # noqa: E402  (IMPORT through the command line)
 import smoke_test  # noqa: E402  (the program, display and window map helpers)
 
 fail = smoke_test.fail
-WRITER = os.path.join(SOURCE, "main", "import_export", "tests", "data", "write_export_sources.py")
+WRITER = os.path.join(SOURCE, "main", "import_export", "tests", "data", "write_correction_image.py")
 ENTRIES = os.path.join(SOURCE, "main", "databases", "tests", "data", "image_entries.py")
 PATIENT_ID = "QM-79"
 STUDIES = ["1.2.826.0.1.3680043.9.7777.79.1", "1.2.826.0.1.3680043.9.7777.79.2"]
@@ -52,10 +52,10 @@ def prepare(program, display, base, python):
     os.makedirs(files)
     for s, study in enumerate(STUDIES):
         for n in (1, 2):
-            made = subprocess.run([python, WRITER, "cr12", os.path.join(files, "s%d-%d.dcm" % (s, n)),
-                                   "sop=%s.1.%d" % (study, n), "study=" + study, "series=%s.1" % study,
-                                   "name=Smith^John", "id=" + PATIENT_ID, "width=64", "height=48"],
-                                  capture_output=True, text=True)
+            made = subprocess.run([python, WRITER, os.path.join(files, "s%d-%d.dcm" % (s, n)),
+                                   "SOPInstanceUID=%s.1.%d" % (study, n), "StudyInstanceUID=" + study,
+                                   "SeriesInstanceUID=%s.1" % study, "InstanceNumber=%d" % n,
+                                   "PatientID=" + PATIENT_ID], capture_output=True, text=True)
             if made.returncode != 0:
                 fail("writing the images: " + made.stderr)
     return root, files
@@ -101,16 +101,18 @@ def entry_of(entries, kind, title, text):
 
 
 def click_field_and_type(run, screen_map, title, field, text):
-    entry = screen_map.wait("the field %s of '%s'" % (field, title), lambda entries: entry_of(
-        entries, "edits", title, field))
+    # (On the screen: the map may still show where a moved dialog stood.)
+    entry = screen_map.wait("the field %s of '%s'" % (field, title), lambda entries: (
+        lambda found: found if found and min(found["rect"]) >= 0 else None)(entry_of(entries, "edits", title, field)))
     smoke_test.click_screen(run, entry["rect"])
     run.key("ctrl+a")
     run.type(text)
 
 
 def study_rows(entries):
+    """The rows of the two studies, by the study UID in their texts."""
     return [e for e in entries if e["kind"] == "rows" and e["title"] == "Image Data Correction" and
-            e["text"].startswith(PATIENT_ID + " | ")]
+            any(" | %s | " % study in e["text"] for study in STUDIES)]
 
 
 def run_merge(program, run, python, root, files, screen_map):
@@ -118,6 +120,8 @@ def run_merge(program, run, python, root, files, screen_map):
     screen_map.command("Advanced User Tools")
     screen_map.command("Data Correction")
     dialog = run.wait_window("^Image Data Correction$")
+    # Centred over the main window it would stand partly off the screen.
+    run.xdotool("windowmove", "--sync", dialog, "0", "0", check=False)
     click_field_and_type(run, screen_map, "Image Data Correction", CORRECTION_PATIENT_ID, PATIENT_ID)
     screen_map.command("Query For Images")
     rows = screen_map.wait("both studies' rows", lambda entries: (
@@ -167,13 +171,14 @@ def run_edit(program, run, python, root, files, screen_map, env):
     handed = subprocess.run([program, "/DISPLAY", STUDIES[0]], env=env, capture_output=True, timeout=60)
     if handed.returncode != 0:
         fail("the start with DISPLAY ended with %d" % handed.returncode)
-    uid = STUDIES[0] + ".1.1"
-    tile = screen_map.wait("the image's tile", lambda entries: next(
-        (e for e in entries if e["kind"] == "tiles" and e["title"].startswith("RIZadiriv") and e["text"] == uid),
-        None))
-    smoke_test.click_screen(run, tile["rect"])
-    screen_map.wait("the tile selected", lambda entries: any(
-        e["kind"] == "tiles" and e["text"] == uid and e["selected"] for e in entries))
+    # The page shows the study's two images as thumbnails; the first is chosen.
+    cell = screen_map.wait("the study's thumbnails", lambda entries: (
+        lambda cells: cells[0] if len(cells) == 2 else None)(sorted(
+            (e for e in entries if e["kind"] == "thumbnails" and e["title"].startswith("RIZadiriv")),
+            key=lambda e: e["text"])))
+    smoke_test.click_screen(run, cell["rect"])
+    screen_map.wait("the thumbnail selected", lambda entries: any(
+        e["kind"] == "thumbnails" and e["text"] == cell["text"] and e["selected"] for e in entries))
     for attempt in range(3):
         if not screen_map.has_command("Edit Image Information"):
             screen_map.command("Image Operations")
@@ -186,30 +191,21 @@ def run_edit(program, run, python, root, files, screen_map, env):
     picture(run, dialog, "edit-image-information.png")
     run.xdotool("windowfocus", "--sync", dialog, check=False)
     screen_map.command("OK")
-    # The other image of the study keeps its name: the question whether to
-    # edit this one alone is answered Yes.
-    deadline = time.time() + 30
-    while time.time() < deadline:
-        if not run.xdotool("search", "--onlyvisible", "--name", "^Edit Image Information$", check=False):
-            break
-        time.sleep(0.2)
+    # The other image of the study keeps its former name: the question
+    # whether to go on all the same is answered Yes.
+    question = run.wait_window("^Edit Image\\(s\\)$")
+    run.xdotool("windowfocus", "--sync", question, check=False)
+    run.key("Return")
     images = {}
     deadline = time.time() + 30
     while time.time() < deadline:
-        boxes = run.xdotool("search", "--onlyvisible", "--name", ".", check=False).split()
-        for box in boxes:
-            name = run.xdotool("getwindowname", box, check=False)
-            if name and not name.startswith("RIZadiriv") and name not in ("Image Bar",):
-                run.xdotool("windowfocus", "--sync", box, check=False)
-                run.key("Return")
         images = stored(python, root, files)
-        if images.get(uid, [None, None, ""])[2] == "FERN^JOHN":
+        if any(name == "FERN^JOHN" for _, _, name in images.values()):
             break
         time.sleep(0.3)
-    if images.get(uid, [None, None, ""])[2] != "FERN^JOHN":
-        fail("the edited image's stored name is %r" % (images.get(uid),))
-    if images.get(STUDIES[0] + ".1.2", [None, None, ""])[2] != "SMITH^JOHN":
-        fail("the other image of the study became %r" % (images.get(STUDIES[0] + ".1.2"),))
+    renamed = sorted(uid for uid, (_, _, name) in images.items() if name == "FERN^JOHN")
+    if len(renamed) != 1 or not renamed[0].startswith(STUDIES[0] + ".1."):
+        fail("after the edit the stored names are %r" % images)
     entries_agree(python, root, [path for path, _, _ in images.values()])
     run.xdotool("windowfocus", "--sync", main_window, check=False)
 

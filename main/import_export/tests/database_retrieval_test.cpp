@@ -74,6 +74,10 @@ TEST_F(DatabaseRetrievalTest, LocalDatabaseByLevel)
         const BOOL found = RetrieveFromLocalDatabase(c.study, c.series, c.sop, images, FALSE);
         EXPECT_EQ(found != FALSE, !c.uids.empty());
         EXPECT_EQ(Uids(images), c.uids);
+        // Each image knows its stored file, so that a change is written back there.
+        for (INT_PTR i = 0; i < images.GetCount(); ++i)
+            EXPECT_EQ(fs::path(images[i]->fileName.GetString()),
+                      Database() / "Images" / (std::string(GetDicomString(*images[i], 0x00080018)) + ".DIC"));
         EXPECT_EQ(boxes, c.uids.empty() ? std::vector<std::string>{kNoneContacted} : std::vector<std::string>{});
 
         CStringArray paths;
