@@ -205,7 +205,9 @@ def run_edit(program, run, python, root, files, screen_map, env):
         time.sleep(0.3)
     renamed = sorted(uid for uid, (_, _, name) in images.items() if name == "FERN^JOHN")
     if len(renamed) != 1 or not renamed[0].startswith(STUDIES[0] + ".1."):
-        fail("after the edit the stored names are %r" % images)
+        path = os.path.join(os.environ.get("QM_PICTURE_ON_FAILURE_DIR", root), "failed.png")
+        subprocess.run(["import", "-window", "root", path], env=run.environment, check=False)
+        fail("after the edit (picture %s) the stored names are %r" % (path, images))
     entries_agree(python, root, [path for path, _, _ in images.values()])
     run.xdotool("windowfocus", "--sync", main_window, check=False)
 
