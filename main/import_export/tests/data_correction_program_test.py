@@ -101,9 +101,17 @@ def entry_of(entries, kind, title, text):
 
 
 def click_field_and_type(run, screen_map, title, field, text):
-    # (On the screen: the map may still show where a moved dialog stood.)
-    entry = screen_map.wait("the field %s of '%s'" % (field, title), lambda entries: (
-        lambda found: found if found and min(found["rect"]) >= 0 else None)(entry_of(entries, "edits", title, field)))
+    # At rest for a while: the map may still show where a moved dialog stood.
+    since = {}
+
+    def settled(entries):
+        found = entry_of(entries, "edits", title, field)
+        if found is None or since.get("rect") != found["rect"]:
+            since.update(rect=found["rect"] if found else None, time=time.time())
+            return None
+        return found if time.time() - since["time"] >= 1.0 else None
+
+    entry = screen_map.wait("the field %s of '%s'" % (field, title), settled)
     smoke_test.click_screen(run, entry["rect"])
     run.key("ctrl+a")
     run.type(text)
