@@ -347,6 +347,14 @@ BOOL CKRMUsers::AddUser(const char* userId, const char* userName, const char* pa
         OSPSetLastErrorFormatted("You cannot specify a blank user name");
         return FALSE;
     }
+    // The record holds 127 characters of the ID. A longer ID would be stored
+    // cut, past the duplicate check, so two IDs sharing their first 127
+    // characters would become one account that neither can log in to.
+    if (std::strlen(userId) >= sizeof(_OUPWDUserPasswordEntry::userId)) {
+        OSPSetLastErrorFormatted("The username cannot be longer than %d characters.",
+                                 static_cast<int>(sizeof(_OUPWDUserPasswordEntry::userId) - 1));
+        return FALSE;
+    }
     if (FindUser(userId)) {
         OSPSetLastErrorFormatted("The username '%s' already exists.", userId);
         return FALSE;

@@ -270,6 +270,23 @@ TEST_F(Users, AccountsAreAddedChangedAndDeletedWithTheirMessages)
     EXPECT_EQ(users.GetCurrentUserPermissionMask(), ~uint64_t(0));
 }
 
+TEST_F(Users, AnIdLongerThanItsFieldIsRefusedSoTwoLongIdsNeverBecomeOneAccount)
+{
+    OpenWithAdministrator();
+    const std::string kept(127, 'u');
+    ASSERT_TRUE(users.AddUser(kept.c_str(), "Longest", "pw1", FALSE, FALSE, NoPermissions()));
+    // IDs that share the stored 127 characters: the first cut would have
+    // passed the duplicate check and landed on the same account.
+    for (const std::string& longer : {kept + "a", kept + std::string(73, 'b')}) {
+        SCOPED_TRACE(longer.size());
+        EXPECT_FALSE(users.AddUser(longer.c_str(), "Longer", "pw2", FALSE, FALSE, NoPermissions()));
+        EXPECT_EQ(std::string(OSPLastError.GetString()), "The username cannot be longer than 127 characters.");
+    }
+    EXPECT_EQ(users.GetUserCount(), 2);
+    EXPECT_TRUE(users.Login(kept.c_str(), "pw1"));
+    EXPECT_NE(Dump().find(kept), std::string::npos);
+}
+
 TEST_F(Users, RequirementsOfAnUnknownVersionGiveWayToTheDefaults)
 {
     RunUsers("pwreq " + path + "PWREQ 0x1BE 14 60 10 5");
