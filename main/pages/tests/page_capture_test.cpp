@@ -20,6 +20,14 @@
 #include "capture/ixdll_manager.h"
 #include "capture/select_capture_device_dlg.h"
 #include "controls/tree_control.h"
+#include "databases/enter_user_dlg.h"
+#include "databases/permissions.h"
+#include "databases/users.h"
+#include "dicom_adapters/image_type.h"
+#include "dicom_client/background_downloader.h"
+#include "dicom_client/server_list.h"
+#include "../../dicom_client/tests/get_retrieval.h"
+#include "../../dicom_client/tests/peer_support.h"
 #include "dicom_adapters/current_study_context.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/image_wrapper_list.h"
@@ -509,12 +517,15 @@ TEST_F(CaptureOnThePage, APatientForCaptureIsCapturedAsThePageShowsButNotAfterTh
     theCurrentStudyContext().StartFromDataset(
         MakeDataset({{0x00100010, "MOSS^ANN"}, {0x00100020, "P-7"}, {0x00080060, "IO"}}));
     ASSERT_NO_FATAL_FAILURE(Deliver({"1.2.826.0.1.3680043.10.1111.811"}));
+    const DATE before = static_cast<DATE>(COleDateTime::GetCurrentTime());
     ShowImages(FALSE);
-    // Armed on activation; under load it may have fired while the page settled.
-    EXPECT_TRUE(page->GetAutoCaptureTimer().IsRunning() || Images().GetCount() == 1);
-    RunUntil([&] { return Images().GetCount() == 1; }, 10000);
-    ASSERT_EQ(Images().GetCount(), 1);
-    EXPECT_FALSE(page->GetAutoCaptureTimer().IsRunning());
+    const DATE after = static_cast<DATE>(COleDateTime::GetCurrentTime());
+    // Nothing is clicked: the capture that comes is the one the activation armed.
+    ASSERT_TRUE(RunUntil([&] { return Images().GetCount() == 1 && !page->GetAutoCaptureTimer().IsRunning(); },
+                         10000));
+    const DATE started = page->GetCaptureStartTime();
+    EXPECT_GE(started, before);
+    EXPECT_LE(started, after);
     const std::vector<Record> records = Records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].at("modality"), "IO") << "the automatic capture takes the worklist's modality";
@@ -530,6 +541,7 @@ TEST_F(CaptureOnThePage, APatientForCaptureIsCapturedAsThePageShowsButNotAfterTh
     SettleQuery();
     EXPECT_FALSE(page->GetAutoCaptureTimer().IsRunning());
     EXPECT_TRUE(page->WereImagesCaptured());
+    EXPECT_EQ(page->GetCaptureStartTime(), started) << "the visit goes on";
 
     // Leaving with images not added to be forwarded asks first; No keeps the patient.
     theConfiguration.Change([](CProgramConfigurationFields& f) {
@@ -555,6 +567,165 @@ TEST_F(CaptureOnThePage, APatientForCaptureIsCapturedAsThePageShowsButNotAfterTh
     EXPECT_FALSE(Saw("You Are About To Leave This Patient And Images Were Not Added To Be Forwarded"));
     EXPECT_EQ(dialog->GetCurrentPageId(), static_cast<UINT>(CPageWorklist::IDD));
     EXPECT_EQ(Images().GetCount(), 0);
+}
+
+// "Require the user to authenticate before each image capture": the logged-in
+// user confirms the password before the run; a wrong password, Cancel or a
+// user without the capture permission captures nothing, and the
+// authentication setting the check forces on is the configured one again.
+TEST_F(CaptureOnThePage, EachCaptureAsksTheLoggedInUserToAuthenticateFirst)
+{
+    Install({"SensorA"});
+    TempFolder users{"qm-capture-users"};
+    MakeCaptureDialog([](CProgramConfigurationFields& f) {
+        f.m_requireLogin = 1;
+        f.m_activeDirectory = 0;
+        f.m_capturingNeedsPermission = 0;
+        f.m_authenticatePermissions = 0;
+    });
+    ASSERT_TRUE(theUsers.Open((users.path() / "KRMDatabaseUsers.KRMDB").c_str(), "Admin#1", FALSE, 0));
+    const uint64_t capture[4] = {KRM_PERM_CAPTURE_IMAGES, 0, 0, 0};
+    const uint64_t other[4] = {KRM_PERM_IMAGE_DELETION, 0, 0, 0};
+    ASSERT_TRUE(theUsers.AddUser("tech", "Tech", "Tech#1", FALSE, FALSE, capture));
+    ASSERT_TRUE(theUsers.AddUser("clerk", "Clerk", "Clerk#1", FALSE, FALSE, other));
+    qm::pages::GetRetrievedImagesSettings().authenticateBeforeEachCapture = TRUE;
+    OpenImage(1);
+    ShowImages(TRUE);
+    struct Case {
+        const char* what;
+        const char* user;
+        const char* password;  // typed into the confirmation; null: Cancel; "": no confirmation is asked
+        const char* box;       // the warning shown, if any
+        bool captured;
+    } cases[] = {
+        {"a wrong password", "tech", "Wrong#1", "Invalid User Password Provided", false},
+        {"Cancel", "tech", nullptr, nullptr, false},
+        {"no capture permission", "clerk", "", "Invalid User ID Provided", false},
+        {"the right password", "tech", "Tech#1", nullptr, true},
+    };
+    int number = 820;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(Log());
+        boxes.clear();
+        const std::string uid = "1.2.826.0.1.3680043.10.1111." + std::to_string(++number);
+        ASSERT_NO_FATAL_FAILURE(Deliver({uid}));
+        ASSERT_TRUE(theUsers.Login(c.user, std::string(c.user) == "tech" ? "Tech#1" : "Clerk#1"));
+        const INT_PTR before = Images().GetCount();
+        if (c.password && !*c.password) {
+            ClickCapture(qm::pages::kCommandCaptureNew);
+        } else {
+            InDialog<CEnterUserDlg>([&] { ClickCapture(qm::pages::kCommandCaptureNew); },
+                                    [&](CEnterUserDlg& confirm) {
+                                        EXPECT_EQ(std::string(confirm.m_userId.GetString()), c.user);
+                                        if (!c.password) {
+                                            ClickButton(confirm.GetCancelButton());
+                                            return;
+                                        }
+                                        ClearAndType(confirm.GetPasswordEdit(), c.password);
+                                        ClickButton(confirm.GetOkButton());
+                                    });
+        }
+        SettleQuery();
+        if (c.box) {
+            EXPECT_TRUE(Saw(c.box));
+        }
+        EXPECT_EQ(Records().size(), c.captured ? 1u : 0u);
+        EXPECT_EQ(Images().GetCount(), before + (c.captured ? 1 : 0));
+        EXPECT_EQ(CriticalProcesses(), 0);
+        EXPECT_EQ(theConfiguration.m_authenticatePermissions, 0);
+    }
+    theUsers.Reset();
+}
+
+// The delete target: with "Allow image deletion only after acquisition" it
+// is hidden over stored retrieved images and shows as a capture starts; a
+// deletion setting another workstation saved applies at the next activation.
+TEST_F(CaptureOnThePage, TheDeleteTargetShowsForACaptureAndFollowsSettingsSavedElsewhere)
+{
+    Install({"SensorA", "SensorB"});
+    MakeCaptureDialog([](CProgramConfigurationFields& f) { f.m_imageDeletionPolicy = 1; });
+    CKoDicomImageWrapper* stored = OpenImage(1);
+    stored->fileName = (root.path() / "stored.dcm").string().c_str();
+    std::ofstream(root.path() / "stored.dcm") << "stored";
+    ShowImages(TRUE);
+    EXPECT_FALSE(page->GetDeleteTarget().IsWindowVisible());
+    InDialog<qm::capture::CSelectCaptureDeviceDlg>(
+        [&] { ClickCapture(qm::pages::kCommandCaptureNew); },
+        [&](qm::capture::CSelectCaptureDeviceDlg& device) {
+            EXPECT_TRUE(page->GetDeleteTarget().IsWindowVisible());
+            ClickButton(device.GetCancelButton());
+        });
+    EXPECT_EQ(CriticalProcesses(), 0);
+
+    // The deletion setting is shared by the workstations: another one saves
+    // "Always allow image deletion" in the shared settings file.
+    ASSERT_TRUE(theConfiguration.WriteSharedConfiguration());
+    CProgramConfiguration other;
+    static_cast<CProgramConfigurationFields&>(other) = theConfiguration;
+    other.m_imageDeletionPolicy = 2;
+    ASSERT_TRUE(other.WriteSharedConfiguration());
+    // A later write time, whatever the clock's grain.
+    const fs::path file = theConfiguration.GetSharedConfigurationFilePath().GetString();
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
+    ASSERT_TRUE(dialog->ShowPage(CPageViewQuery::IDD));
+    SettleQuery();
+    ShowImages(TRUE);
+    EXPECT_EQ(theConfiguration.m_imageDeletionPolicy, 2);
+    EXPECT_TRUE(page->GetDeleteTarget().IsWindowVisible());
+}
+
+// "Download full images in background when working with stamps": the
+// activation hands the open stamps to the main dialog's downloader, which
+// fetches their full images from the archive; leaving the patient empties it.
+TEST_F(CaptureOnThePage, TheStampsFullImagesAreFetchedInTheBackgroundByTheSetting)
+{
+    for (const char* tool : {"dcmqrscp", "storescu", "dump2dcm"})
+        QM_REQUIRE_PEER(HavePeer(tool), "DCMTK's dcmqrscp, storescu and dump2dcm");
+    TempFolder folder{"qm-capture-stamps"};
+    const std::string study = "1.2.826.0.1.3680043.9.7.168";
+    client_test::Archive archive({client_test::MakeImage(folder.path(), "FULL^ARCHIVE", study, 1, 1),
+                                  client_test::MakeImage(folder.path(), "FULL^ARCHIVE", study, 1, 2)});
+    ASSERT_TRUE(archive.Running());
+    client_test::GetRetrieval retrieval;
+    CKoDicomServerEntry server = client_test::ServerAt(archive.Port(), "QRSCP", "QMTEST");
+    server.m_name = "Stamp Archive";
+    ASSERT_TRUE(theDicomServers().Add(server, FALSE, FALSE));
+    for (int background : {0, 1}) {
+        SCOPED_TRACE(background ? "on" : "off");
+        if (dialog) {
+            dialog->DestroyWindow();
+            dialog.reset();
+        }
+        MakeCaptureDialog([&](CProgramConfigurationFields& f) {
+            f.m_downloadFullImagesInBackground = background;
+            f.m_confirmLeavingView = 0;
+        });
+        const std::string series = study + ".1";
+        for (int number : {1, 2}) {
+            const std::string sop = series + "." + std::to_string(number);
+            CKoDicomImageWrapper* stamp =
+                OpenImage(number, {{0x0020000D, study.c_str()}, {0x0020000E, series.c_str()}, {0x00080018, sop.c_str()}});
+            SetStampOrThumbnail(*stamp, 1);
+            stamp->sourceName = "Stamp Archive";
+        }
+        ShowImages(TRUE);
+        CBackgroundImageDownloader& downloader = dialog->GetBackgroundDownloader();
+        if (background) {
+            EXPECT_TRUE(RunUntil([&] { return downloader.GetDownloadedCount() == 2; }, 30000))
+                << retrieval.LastError() << "\n" << archive.Output();
+        } else {
+            SettleQuery();
+            EXPECT_EQ(downloader.GetQueueCount() + downloader.GetDownloadedCount(), 0);
+        }
+        CRect leave;
+        page->GetLeaveButton().GetClientRect(&leave);
+        Click(page->GetLeaveButton(), leave.CenterPoint());
+        SettleQuery();
+        EXPECT_EQ(Images().GetCount(), 0);
+        EXPECT_EQ(downloader.GetQueueCount() + downloader.GetDownloadedCount(), 0);
+        EXPECT_FALSE(downloader.HasWorker());
+    }
 }
 
 TEST_F(CaptureOnThePage, TheCaptureMessagesOfTheOrderShowAsTheVisitStarts)

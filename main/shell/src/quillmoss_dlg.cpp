@@ -8,6 +8,7 @@
 #include "databases/failed_store_queue.h"
 #include "databases/image_database.h"
 #include "databases/to_store_queue.h"
+#include "dicom_client/background_downloader.h"
 #include "dicom_client/background_threads.h"
 #include "import_export/forwarded_image_purge_list.h"
 #include "dicom_adapters/current_study_context.h"
@@ -37,7 +38,9 @@ const UINT kOtherPageIds[] = {kPageWorklist, kPageViewQuery, kPageViewImages, kP
 }  // namespace
 
 CQuillmossKRMDlg::CQuillmossKRMDlg(CWnd* parent)
-    : CDialog(IDD, parent), m_images(std::make_unique<CKoDicomImageWrapperList>())
+    : CDialog(IDD, parent),
+      m_images(std::make_unique<CKoDicomImageWrapperList>()),
+      m_downloader(std::make_unique<CBackgroundImageDownloader>())
 {
     SetTemplateCaption("RIZadiriv");
     SetTemplateStyle(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
@@ -63,6 +66,8 @@ CQuillmossKRMDlg::~CQuillmossKRMDlg()
 {
     if (GetSafeHwnd())
         DestroyWindow();
+    // A download still running ends before the images it serves go.
+    m_downloader->Reset();
     m_images->DeleteAll();
     if (m_icon)
         DestroyIcon(m_icon);

@@ -22,6 +22,7 @@
 #include "imaging/thumbnail_ctrl.h"
 #include "pages/clickable_bitmap.h"
 #include "pages/retrieved_images_commands.h"
+#include "platform/ole_date_time.h"
 #include "platform/ui/property_sheet.h"
 #include "platform/ui/tool_tip_ctrl.h"
 #include "printing/layout_organizer.h"
@@ -29,6 +30,7 @@
 #include "shell/capture_messages_box.h"
 #include "utility/window_timer.h"
 
+class CBackgroundImageDownloader;
 class CKoDicomImageWrapper;
 class CKoDicomImageWrapperList;
 class CQuillmossKRMDlg;
@@ -178,6 +180,8 @@ public:
     BOOL WereImagesForwarded() const { return m_forwarded; }
 
     CKoDicomImageWrapperList& GetImages() const;
+    // The main dialog's, fed from the open stamps on activation.
+    CBackgroundImageDownloader& GetBackgroundDownloader() const;
 
     // Held around every call of the page that obtains full images
     // (GetFullImage*, ReplaceStampsOfSeries): those wait for downloads while
@@ -218,6 +222,10 @@ public:
     void OnCaptureNew();
     void OnCaptureScript();
     BOOL WereImagesCaptured() const { return m_captured; }
+    // When the visit of the patient handed over for capture began on this
+    // page (an OLE date); 0 for retrieved images. Returning from the
+    // single-image page continues the visit and keeps it.
+    DATE GetCaptureStartTime() const { return m_captureStartTime; }
     const COSPTimer& GetAutoCaptureTimer() const { return m_autoCapture; }
     int GetCaptureScriptStep() const { return m_scriptStep; }
     // The capture the activation armed does not start.
@@ -281,6 +289,7 @@ private:
     int m_fullImageWaits = 0;
     BOOL m_forwarded = FALSE;
     BOOL m_captured = FALSE;
+    DATE m_captureStartTime = 0;
     // Set while the page is passed straight through after the single-image page.
     BOOL m_passThrough = FALSE;
     COSPTimer m_autoCapture;

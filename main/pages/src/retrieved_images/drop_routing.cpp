@@ -11,6 +11,7 @@
 #include "platform/ui/ui_application.h"
 #include "utility/message_box.h"
 #include "utility/translator.h"
+#include "shell/quillmoss_dlg.h"
 
 void CPageViewImages::RegisterDropTargets()
 {
@@ -63,7 +64,7 @@ void CPageViewImages::DropSeries(const CString& key, HWND target)
             study = GetDicomString(*list[i], 0x0020000D);
     FullImageWait wait(*this);
     BOOL replaced = FALSE;
-    if (!study.IsEmpty() && !ReplaceStampsOfSeries(nullptr, &list, study, key, TRUE, replaced))
+    if (!study.IsEmpty() && !ReplaceStampsOfSeries(&m_dialog.GetBackgroundDownloader(), &list, study, key, TRUE, replaced))
         return;
     if (replaced)
         RebuildImageViews(FALSE);

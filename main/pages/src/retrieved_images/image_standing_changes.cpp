@@ -171,7 +171,7 @@ BOOL CPageViewImages::EnsureFullImageOf(CKoDicomImageWrapper* wrapper, COLPLayou
         return TRUE;
     FullImageWait wait(*this);
     BOOL replaced = FALSE;
-    if (!ReplaceStampWithFullImage(nullptr, wrapper, TRUE, replaced, TRUE))
+    if (!ReplaceStampWithFullImage(&m_dialog.GetBackgroundDownloader(), wrapper, TRUE, replaced, TRUE))
         return FALSE;
     if (replaced)
         RefreshLayoutImages(wrapper, tile);

@@ -340,6 +340,9 @@ BOOL CPageViewImages::RunCapture(int kind)
     COSPCriticalProcess critical("Processing Images");
     qm::capture::CIXDLLManager& manager = qm::capture::GetIXDLLManager();
     qm::capture::CSelectCaptureDeviceDlg deviceDialog(manager, this);
+    // "Allow image deletion only after acquisition": what this run captures may be deleted.
+    if (theConfiguration.m_imageDeletionPolicy == 1)
+        m_deleteTarget.ShowWindow(SW_SHOW);
 
     CKoDicomImageWrapper* seriesImage = nullptr;
     if (kind == kCaptureIntoSeries) {

@@ -41,6 +41,7 @@
 #include "databases/image_database.h"
 #include "databases/patients_database.h"
 #include "databases/to_store_queue.h"
+#include "dicom_client/background_downloader.h"
 #include "dicom_client/forwarding.h"
 #include "import_export/forwarded_image_purge_list.h"
 #include "utility/last_error.h"
@@ -89,6 +90,11 @@ CPageViewImages::CPageViewImages(CQuillmossKRMDlg& dialog)
 }
 
 CPageViewImages::~CPageViewImages() = default;
+
+CBackgroundImageDownloader& CPageViewImages::GetBackgroundDownloader() const
+{
+    return m_dialog.GetBackgroundDownloader();
+}
 
 CKoDicomImageWrapperList& CPageViewImages::GetImages() const { return m_dialog.GetCurrentImages(); }
 
@@ -208,6 +214,8 @@ BOOL CPageViewImages::OnSetActive()
 {
     if (!CPropertyPage::OnSetActive())
         return FALSE;
+    // Preferences saved on another computer, or by another instance, apply from here on.
+    theConfiguration.ReloadIfChanged();
     if (m_dialog.IsPreviousPage(kPageViewQuery))
         m_selectedLayoutKey.Empty();
     // The script entry follows the scripts file as it is now.
@@ -232,6 +240,7 @@ BOOL CPageViewImages::OnSetActive()
     if (IsRetrievedSource() || !fromSingleImage) {
         m_captured = FALSE;
         m_forwarded = FALSE;
+        m_captureStartTime = IsRetrievedSource() ? 0 : static_cast<DATE>(COleDateTime::GetCurrentTime());
     }
     if (!IsRetrievedSource() && !fromSingleImage)
         m_autoCapture.Start(this, kAutoCaptureDelay);
@@ -239,6 +248,9 @@ BOOL CPageViewImages::OnSetActive()
         m_passThrough = TRUE;
         PostMessage(WM_COMMAND, IDC_LEAVE, 0);
     }
+    // The stamps' full images are fetched while the operator looks at the stamps.
+    if (theConfiguration.m_downloadFullImagesInBackground)
+        m_dialog.GetBackgroundDownloader().QueueStamps(&GetImages(), TRUE);
     RegisterDropTargets();
     // Forwarded images of the open patient are purged when it is left.
     SetForwardedImagePurgeDeferred(TRUE);
@@ -1516,6 +1528,8 @@ void CPageViewImages::Leave()
     m_captureMessages.Close();
     // The bar borrows the list this page shows.
     GetImageBarManager().Close();
+    // A download still running ends before the wrappers it serves go.
+    m_dialog.GetBackgroundDownloader().Reset();
     GetImages().DeleteAll();
     UINT target = captured ? kPageWorklist : kPageViewQuery;
     if (passThrough || GetRetrievedImagesSettings().homeOrBack) {

@@ -27,6 +27,7 @@
 #include "utility/message_box.h"
 #include "utility/status_indicator.h"
 #include "utility/translator.h"
+#include "shell/quillmoss_dlg.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ BOOL CPageViewImages::GetFullImagesOfSelection()
 {
     FullImageWait wait(*this);
     BOOL replaced = FALSE;
-    if (!GetFullImagesForStamps(nullptr, &GetImages(), TRUE, TRUE, FALSE, TRUE, replaced))
+    if (!GetFullImagesForStamps(&m_dialog.GetBackgroundDownloader(), &GetImages(), TRUE, TRUE, FALSE, TRUE, replaced))
         return FALSE;
     if (replaced)
         RefreshLayoutImages(nullptr, nullptr);

@@ -178,9 +178,11 @@ BOOL RunViewingCommand(CPageViewImages& page, UINT id)
     case kCommandCompareHistory: CompareHistory(page); return TRUE;
     case kCommandCompareBitewingSeries: CompareBitewingSeries(page, FALSE); return TRUE;
     case kCommandCompareBitewingSeriesAndPanorals: CompareBitewingSeries(page, TRUE); return TRUE;
-    // The main dialog keeps no background downloader: referenced images
-    // are fetched from their source when a tile is chosen.
-    case kCommandDisplayImageBar: GetImageBarManager().Show(&page.GetImages(), nullptr); return TRUE;
+    // A tile's full image comes from what the background download fetched,
+    // else from its source.
+    case kCommandDisplayImageBar:
+        GetImageBarManager().Show(&page.GetImages(), &page.GetBackgroundDownloader());
+        return TRUE;
     default: return FALSE;
     }
 }

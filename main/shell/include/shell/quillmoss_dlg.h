@@ -20,6 +20,7 @@
 #include "shell/page_main.h"
 #include "utility/control_position_manager.h"
 
+class CBackgroundImageDownloader;
 class CKoDicomImageWrapperList;
 
 class CQuillmossKRMDlg : public CDialog, public IQuillmossKRMDlg {
@@ -69,6 +70,9 @@ public:
     std::vector<CString>& GetCaptureStorageServers() { return m_captureStorageServers; }
 
     CKoDicomImageWrapperList& GetCurrentImages() { return *m_images; }
+    // Fetches the full images of the open stamps ahead of their use; the
+    // pages take what it fetched and empty it when the patient is left.
+    CBackgroundImageDownloader& GetBackgroundDownloader() { return *m_downloader; }
 
     CPageMain& GetStartPage() { return m_pageMain; }
     COCTRLPColorStatic& GetForwardingStatusLine() { return m_forwardingStatus; }
@@ -87,6 +91,7 @@ private:
     BYTE m_captureInProgress = 0;
     std::vector<CString> m_captureStorageServers;
     std::unique_ptr<CKoDicomImageWrapperList> m_images;
+    std::unique_ptr<CBackgroundImageDownloader> m_downloader;
     std::set<std::string> m_temporaryRetrieved;
     COCTRLPColorStatic m_statusArea;
     COCTRLPColorStatic m_forwardingStatus;
