@@ -1,8 +1,11 @@
-// libFuzzer target for the query page's keys: typed field values cut from
-// arbitrary bytes become a study-level identifier under option bits from the
-// first byte; a server answer decoded from the same bytes gives the keys of
-// its series and image queries. Never a crash, and the wildcard and blank
-// rules hold.
+// libFuzzer target for the query page's keys and results: typed field values
+// cut from arbitrary bytes become a study-level identifier under option bits
+// from the first byte; a server answer decoded from the same bytes gives the
+// keys of its series and image queries, joins the merged results as a study,
+// series and image answer of two servers, is grouped into patients, and
+// gives every result cell, the stamp's caption and tip and its group's
+// caption. Never a crash; the wildcard and blank rules hold and every cell
+// has a text.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,11 +14,16 @@
 #include "Ko/DicomDataset.h"
 #include "Ko/Path.h"
 #include "dicom_adapters/dicom_values.h"
+#include "dicom_adapters/image_wrapper_list.h"
 #include "dicom_client/query_identifiers.h"
+#include "dicom_client/query_results.h"
 #include "fuzz_scratch_file.h"
 #include "pages/query_keys.h"
+#include "pages/query_result_cells.h"
+#include "pages/thumbnail_captions.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/win_messages.h"
+#include "utility/teeth_selection.h"
 
 namespace {
 
@@ -101,5 +109,51 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SetSeriesLevelKeysForStudy(series, answer);
     Ko::Dicom::Dataset images(nullptr);
     SetImageLevelKeysForUIDs(images, GetDicomString(answer, 0x0020000D), GetDicomString(answer, 0x0020000E));
+
+    // The answer from two servers at each level, merged and grouped as the tree shows it.
+    const CString studyUid = GetDicomString(answer, 0x0020000D);
+    const CString seriesUid = GetDicomString(answer, 0x0020000E);
+    QueryResultsMap* map = CreateQueryResultsMap();
+    for (uint32_t server : {1u, 2u}) {
+        const char* name = server == 1 ? "First" : "Second";
+        AddStudyResult(map, answer, server, name, "AE");
+        AddSeriesResult(map, studyUid, answer, server, name, "AE");
+        AddImageResult(map, studyUid, seriesUid, answer, server, name, "AE");
+    }
+    const auto filled = [](const std::vector<CString>& cells, size_t columns) {
+        qm::fuzz::Require(cells.size() == columns);
+        for (const CString& cell : cells)
+            qm::fuzz::Require(!cell.IsEmpty());
+    };
+    QueryPatients patients;
+    BuildPatients(patients, map);
+    for (const std::unique_ptr<QueryPatient>& patient : patients) {
+        filled(qm::pages::QueryPatientCells(*patient, (bits & 128) != 0), (bits & 128) ? 8 : 6);
+        for (QueryStudy* study : patient->m_studies) {
+            if (!study || !study->IsStudy())
+                continue;
+            filled(qm::pages::QueryStudyCells(*study), 8);
+            for (const auto& series : study->m_series) {
+                filled(qm::pages::QuerySeriesCells(*series), 6);
+                for (const auto& image : series->m_images)
+                    filled(qm::pages::QueryImageCells(*image), 6);
+            }
+        }
+    }
+    FreePatients(patients);
+    FreeQueryResultsMap(map);
+
+    // The answer as an image stamp.
+    CKoDicomImageWrapperList stamps;
+    CKoDicomImageWrapper* stamp = stamps.AddDataset(answer);
+    if (stamp) {
+        tagOSPTeethSelection teeth;
+        BOOL normal = TRUE;
+        FormatThumbnailCaption(stamp, (bits & 4) != 0, &teeth, &normal);
+        CString tip;
+        FormatImageToolTip(&stamps, stamp, tip);
+        qm::pages::StampGroupCaption(*stamp);
+    }
+    stamps.DeleteAll();
     return 0;
 }

@@ -24,6 +24,7 @@
 #include "pages/image_bar_manager.h"
 #include "pages/keyboard_area.h"
 #include "pages/query_keys.h"
+#include "pages/query_result_cells.h"
 #include "pages/query_page_settings.h"
 #include "pages/query_sources.h"
 #include "pages/retrieved_copies.h"
@@ -54,14 +55,10 @@ constexpr uint32_t kServerNameTag = 0xC0000001;
 // A grouped stamp's second key; its first is the organizer entry's index.
 constexpr int32_t kGroupedStamp = 1;
 constexpr int kGroupPictureSide = 255;
-constexpr const char* kNotProvided = "Not Provided";
-constexpr const char* kDash = "-";
 constexpr int kColumnWidth = 100;
 
 using Entry = CKoDicomQueryRetrieveResults_BaseEntry;
 using SeriesEntry = CKoDicomQueryRetrieveResults_SeriesEntry;
-
-CString Or(const CString& value, const char* empty) { return value.IsEmpty() ? CString(OSPTranslate(empty)) : value; }
 
 CString All(const Ko::Dicom::Dataset& dataset, uint32_t tag) { return GetDicomString(dataset, tag, TRUE, "; "); }
 
@@ -747,18 +744,9 @@ void CPageViewQuery::AddPatientRows(HTREEITEM parent)
         HTREEITEM row = InsertRow(parent, patient.get(), plainSpecies ? 4 : 5);
         if (!row)
             continue;
-        m_results.SetItemText(row, 0, Or(OSPGetIDMasker().MaskID(patient->m_patientId), kNotProvided));
-        m_results.SetItemText(row, 1, Or(patient->m_patientName, kNotProvided));
-        m_results.SetItemText(row, 2, Or(patient->m_patientSex, kNotProvided));
-        m_results.SetItemText(row, 3,
-                              patient->m_birthDate != 0 ? OSPFormatDate(0xD00, patient->m_birthDate)
-                                                         : CString(OSPTranslate(kNotProvided)));
-        m_results.SetItemText(row, 4, Or(OSPGetIDMasker().MaskID(patient->m_otherPatientIds), kDash));
-        m_results.SetItemText(row, 5, Or(patient->m_patientComments, kDash));
-        if (veterinary) {
-            m_results.SetItemText(row, 6, Or(patient->m_species, kDash));
-            m_results.SetItemText(row, 7, Or(patient->m_breed, kDash));
-        }
+        const std::vector<CString> cells = qm::pages::QueryPatientCells(*patient, veterinary);
+        for (size_t column = 0; column < cells.size(); ++column)
+            m_results.SetItemText(row, static_cast<int>(column), cells[column]);
         if (!patient->m_studies.empty())
             AddStudyRows(row, patient.get(), FALSE);
     }
@@ -786,18 +774,9 @@ void CPageViewQuery::AddStudyRows(HTREEITEM patientItem, QueryPatient* patient, 
         HTREEITEM row = InsertRow(patientItem, study, local ? 1 : 0);
         if (!row)
             continue;
-        const Ko::Dicom::Dataset& ds = study->m_dataset;
-        m_results.SetItemText(row, 0, FormatDicomDateTime(ds, 0x00080020, 0x00080030, OSPTranslate(kNotProvided), TRUE));
-        CString modalities = All(ds, 0x00080061);
-        if (modalities.IsEmpty())
-            modalities = All(ds, 0x00080060);
-        m_results.SetItemText(row, 1, Or(modalities, kDash));
-        m_results.SetItemText(row, 2, Or(GetDicomString(ds, 0x00080050), kDash));
-        m_results.SetItemText(row, 3, Or(GetDicomString(ds, 0x00200010), kDash));
-        m_results.SetItemText(row, 4, Or(GetDicomString(ds, 0x00080090), kDash));
-        m_results.SetItemText(row, 5, Or(All(ds, 0x00081030), kDash));
-        m_results.SetItemText(row, 6, Or(GetDicomString(ds, kStudyUid), kNotProvided));
-        m_results.SetItemText(row, 7, Or(study->GetServerNames(), kNotProvided));
+        const std::vector<CString> cells = qm::pages::QueryStudyCells(*study);
+        for (size_t column = 0; column < cells.size(); ++column)
+            m_results.SetItemText(row, static_cast<int>(column), cells[column]);
         if (!study->m_series.empty())
             AddSeriesRows(row, study, expand);
     }
@@ -825,13 +804,9 @@ void CPageViewQuery::AddSeriesRows(HTREEITEM studyItem, QueryStudy* study, BOOL 
         HTREEITEM row = InsertRow(studyItem, series.get(), 2);
         if (!row)
             continue;
-        const Ko::Dicom::Dataset& ds = series->m_dataset;
-        m_results.SetItemText(row, 0, Or(GetDicomString(ds, 0x00200011), kNotProvided));
-        m_results.SetItemText(row, 1, FormatDicomDateTime(ds, 0x00080021, 0x00080031, OSPTranslate(kDash), TRUE));
-        m_results.SetItemText(row, 2, Or(All(ds, 0x00080060), kDash));
-        m_results.SetItemText(row, 3, Or(All(ds, 0x00180015), kDash));
-        m_results.SetItemText(row, 4, Or(All(ds, 0x0008103E), kDash));
-        m_results.SetItemText(row, 5, Or(GetDicomString(ds, kSeriesUid), kNotProvided));
+        const std::vector<CString> cells = qm::pages::QuerySeriesCells(*series);
+        for (size_t column = 0; column < cells.size(); ++column)
+            m_results.SetItemText(row, static_cast<int>(column), cells[column]);
         if (!series->m_images.empty())
             AddImageRows(row, series.get(), expand);
     }
@@ -859,13 +834,9 @@ void CPageViewQuery::AddImageRows(HTREEITEM seriesItem, SeriesEntry* series, BOO
         HTREEITEM row = InsertRow(seriesItem, image.get(), 3);
         if (!row)
             continue;
-        const Ko::Dicom::Dataset& ds = image->m_dataset;
-        m_results.SetItemText(row, 0, Or(GetDicomString(ds, 0x00200013), kNotProvided));
-        m_results.SetItemText(row, 1, Or(All(ds, 0x00080008), kDash));
-        m_results.SetItemText(row, 2, FormatDicomDateTime(ds, 0x00080022, 0x00080032, OSPTranslate(kDash), TRUE));
-        m_results.SetItemText(row, 3, Or(All(ds, 0x00200012), kDash));
-        m_results.SetItemText(row, 4, Or(All(ds, 0x00204000), kDash));
-        m_results.SetItemText(row, 5, Or(All(ds, kSopUid), kNotProvided));
+        const std::vector<CString> cells = qm::pages::QueryImageCells(*image);
+        for (size_t column = 0; column < cells.size(); ++column)
+            m_results.SetItemText(row, static_cast<int>(column), cells[column]);
     }
     ApplyLevelSort(seriesItem, 3);
     if (expand)
@@ -1497,19 +1468,8 @@ void CPageViewQuery::BuildStampGroups()
         FormatThumbnailCaption(wrapper, FALSE, &teeth, &normal);
         if (!normal && !qm::pages::GetRetrievedImagesSettings().showGhostedAndRetakes)
             continue;
-        CString text;
-        const auto line = [&text](const char* format, const CString& value) {
-            if (value.IsEmpty())
-                return;
-            CString formatted;
-            formatted.Format(OSPTranslateFormat(format).GetString(), value.GetString());
-            text += (text.IsEmpty() ? "" : "\n") + formatted;
-        };
         const DATE date = GetDicomDateTime(*wrapper, 0x00080021, 0x00080031);
-        line("Series Description: %s", GetDicomString(*wrapper, 0x0008103E));
-        if (date != 0)
-            line("Date: %s", OSPFormatDateTime(12, date));
-        line("Modality: %s", GetDicomString(*wrapper, 0x00080060));
+        const CString text = qm::pages::StampGroupCaption(*wrapper);
         const BOOL portrait = GetDicomInt64(*wrapper, 0x00280010) > GetDicomInt64(*wrapper, 0x00280011);
         m_stampGroups->AddImage(GetDicomString(*wrapper, kSeriesUid), date, text, portrait, nullptr, 0, 0,
                                 teeth.adultTeeth, teeth.deciduousTeeth);
