@@ -16,6 +16,8 @@
 #include "dicom_adapters/image_wrapper.h"
 #include "import_export/forwarded_images_purge.h"
 #include "import_export/image_conversion.h"
+#include "import_export/edit_image_notes_dlg.h"
+#include "import_export/edit_image_notes.h"
 #include "pages/document_templates.h"
 #include "pages/order_images_dlg.h"
 #include "printing/edit_print_layout.h"
@@ -141,6 +143,17 @@ public:
     }
 };
 
+class EditImageNotes : public CEditImageNotes {
+public:
+    INT_PTR Run(CWnd* parent, COIPImage* image, const Ko::Dicom::Dataset& dataset) override
+    {
+        CEditImageNotesDlg dialog(parent);
+        dialog.m_image = image;
+        dialog.m_dataset = dataset;
+        return dialog.DoModal();
+    }
+};
+
 }  // namespace
 
 void InstallImportExport()
@@ -149,6 +162,8 @@ void InstallImportExport()
     InstallImageSelection(&imageSelection);
     static EditImageInformation editImageInformation;
     InstallEditImageInformation(&editImageInformation);
+    static EditImageNotes editImageNotes;
+    InstallEditImageNotes(&editImageNotes);
     static ImportExportServices services;
     static ImageExport imageExport;
     InstallImageExport(&imageExport);

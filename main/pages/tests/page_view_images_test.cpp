@@ -21,6 +21,12 @@
 #include "pages/grid_size_selection_dlg.h"
 #include "pages/retrieved_images_settings.h"
 #include "shell/program_globals.h"
+#include "dicom_client/fall_bin.h"
+#include "import_export/edit_image_notes.h"
+#include "import_export/edit_image_notes_dlg.h"
+#include "import_export/install.h"
+#include "Ko/Path.h"
+#include "testsupport/modal_dialog_driving.h"
 #include "viewing_test_support.h"
 #include <iterator>
 
@@ -392,6 +398,54 @@ TEST_F(RetrievedImagesPage, TheOpenDicomLogReceivesEveryImageOfARebuild)
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), text);
 }
 
+// "Edit Comments" on a capture: the notes typed into the real dialog become
+// the current image's Image Comments and, with the fall bin on, its fall-bin
+// copy; Cancel changes nothing.
+TEST_F(RetrievedImagesPage, EditCommentsWritesTheTypedNotesIntoTheCurrentImage)
+{
+    qm::test::TempFolder fallbin{"qm-page-notes-fallbin"};
+    theConfiguration.Change([&](CProgramConfigurationFields& f) {
+        f.m_autoSaveToFallBin = 1;
+        f.m_fallBinFolder = fallbin.path().string().c_str();
+    });
+    qm::import_export::InstallImportExport();
+    ASSERT_NO_FATAL_FAILURE(MakeDialog());
+    CKoDicomImageWrapper* image = qm::test::MakeImageWrapper(
+        1, 64, 48, {{0x00080060, "IO"}, {0x00080008, "ORIGINAL\\PRIMARY"}, {0x00204000, "before"}});
+    Images().Add(image);
+    CPageViewImages& page = Show(FALSE);
+    page.CancelAutomaticCapture();
+    ASSERT_NO_FATAL_FAILURE(ClickEntry(page, EntryOf(page, image)));
+    ASSERT_EQ(page.GetCurrentImage(), image);
+    const std::filesystem::path copy = GetFallbinFilePath(GetFallbinFolder(), *image).GetString();
+    struct Case {
+        const char* what;
+        bool ok;
+        const char* expected;
+    } const cases[] = {{"Cancel", false, "before"}, {"OK", true, "after one;after two"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The dialog shows itself while it initialises, so it is found as the running dialog.
+        bool acted = false;
+        qm::test::WhenModalDialog<CEditImageNotesDlg>([&](CEditImageNotesDlg& notes) {
+            acted = true;
+            qm::test::ClearAndType(notes.GetNotesEdit(), "after one;after two");
+            qm::test::ClickButton(c.ok ? notes.GetOkButton() : notes.GetCancelButton());
+        });
+        ClickCommand(page.GetCommands(), qm::pages::kCommandEditComments);
+        ASSERT_TRUE(acted);
+        EXPECT_EQ(std::string(GetDicomString(*image, 0x00204000, TRUE, ";").GetString()), c.expected);
+        EXPECT_EQ(std::filesystem::exists(copy), c.ok);
+    }
+    Ko::Dicom::Dataset saved{Ko::Path(copy.c_str())};
+    ASSERT_TRUE(!!saved);
+    const std::string kept = GetDicomString(saved, 0x00204000, TRUE, ";").GetString();
+    EXPECT_NE(kept.find("after one"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("after two"), std::string::npos) << kept;
+    qm::import_export::InstallEditImageNotes(nullptr);
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_autoSaveToFallBin = 0; });
+}
+
 // A captured session's "Save and Export" repeats the leave button, with its caption.
 TEST_F(RetrievedImagesPage, TheSaveListRepeatsTheLeaveButtonOfACapturedSession)
 {
@@ -417,6 +471,34 @@ TEST_F(RetrievedImagesPage, TheSaveListRepeatsTheLeaveButtonOfACapturedSession)
     Settle();
     EXPECT_EQ(captionOf(qm::pages::kCommandLeave), "Save & Go Home");
     EXPECT_EQ(captionOf(qm::pages::kCommandSaveAndStay), "Save & Stay");
+}
+
+// "Edit Comments" follows the compare group, for a capture only and only
+// with the image notes dialog in the program.
+TEST(RetrievedImagesCommands, EditCommentsIsOfferedForACaptureWithTheNotesDialog)
+{
+    struct Case {
+        BOOL retrieved;
+        BOOL notes;
+        bool offered;
+    } const cases[] = {{FALSE, TRUE, true}, {FALSE, FALSE, false}, {TRUE, TRUE, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "retrieved " << c.retrieved << ", notes dialog " << c.notes);
+        qm::pages::RetrievedImagesCommandContext context;
+        context.retrieved = c.retrieved;
+        context.imageNotesEditing = c.notes;
+        const auto root = qm::pages::BuildRetrievedImagesCommands(context);
+        size_t compare = root.size();
+        for (size_t i = 0; i < root.size(); ++i)
+            if (root[i].id == qm::pages::kCommandCompareImages)
+                compare = i;
+        ASSERT_LT(compare + 1, root.size());
+        EXPECT_EQ(root[compare + 1].id == qm::pages::kCommandEditComments, c.offered);
+        if (c.offered) {
+            EXPECT_EQ(std::string(root[compare + 1].caption), "Edit Comments");
+            EXPECT_EQ(root[compare + 1].bitmap, 184u);
+        }
+    }
 }
 
 TEST(RetrievedImagesCommands, TreeFollowsTheSourceTheSettingsAndTheOrganizer)

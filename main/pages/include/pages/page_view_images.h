@@ -177,6 +177,8 @@ public:
     int QueueSelectedForForwarding(const char* serverName);
     void OnAddToBeForwarded(const char* serverName);
     void OnForwardNow();
+    // "Edit Comments": the notes of the current captured image.
+    void OnEditComments();
     BOOL WereImagesForwarded() const { return m_forwarded; }
 
     CKoDicomImageWrapperList& GetImages() const;

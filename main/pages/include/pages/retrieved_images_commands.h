@@ -55,6 +55,8 @@ struct RetrievedImagesCommandContext {
     int32_t printSetting = 0;
     // Display "Data Correction" option.
     BOOL showDataCorrection = FALSE;
+    // The image notes dialog is in the program: a capture offers "Edit Comments".
+    BOOL imageNotesEditing = FALSE;
 };
 
 enum RetrievedImagesCommandId : UINT {
@@ -93,6 +95,7 @@ enum RetrievedImagesCommandId : UINT {
     kCommandExportDicomDir = 32817,
     kCommandViewDicomTags = 32795,
     kCommandImageEnhancements = 32802,
+    kCommandEditComments = 32800,
     kCommandAddToBeForwarded = 32834,
     kCommandForwardNow = 32833,
     // One per storage server, sorted by name: 275 up to 298.

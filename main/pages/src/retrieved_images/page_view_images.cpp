@@ -42,7 +42,9 @@
 #include "databases/patients_database.h"
 #include "databases/to_store_queue.h"
 #include "dicom_client/background_downloader.h"
+#include "dicom_client/fall_bin.h"
 #include "dicom_client/forwarding.h"
+#include "import_export/edit_image_notes.h"
 #include "import_export/forwarded_image_purge_list.h"
 #include "utility/last_error.h"
 #include "shell/main_dialog.h"
@@ -919,6 +921,7 @@ void CPageViewImages::BuildCommandList()
     const int32_t printers = theConfiguration.m_supportedPrinterTypes;
     context.printSetting = (printers & 3) == 3 ? 2 : (printers & 3) == 2 ? 1 : 0;
     context.showDataCorrection = theConfiguration.m_displayDataCorrection != 0;
+    context.imageNotesEditing = qm::import_export::IsEditImageNotesInstalled();
     const std::vector<CDicomServerDefinition> definitions = GetDicomServerList().GetDefinitions();
     for (size_t i = 0; i < definitions.size(); ++i)
         if (definitions[i].IsStorageServer())
@@ -943,6 +946,7 @@ void CPageViewImages::UpdateCommandStates()
     const int selected = GetSelectedCount();
     const int mode = GetViewMode();
     m_commands.EnableButton(qm::pages::kCommandImageEnhancements, current);
+    m_commands.EnableButton(qm::pages::kCommandEditComments, current);
     if (COCTRLPGraphicButtonListCtrl* operations = m_commands.GetSubList(qm::pages::kCommandImageOperations)) {
         operations->EnableButton(qm::pages::kCommandViewDicomTags, current && selected == 1);
         operations->EnableButton(qm::pages::kCommandEditImageInformation,
@@ -1541,6 +1545,19 @@ void CPageViewImages::Leave()
     m_dialog.ShowPage(target);
 }
 
+void CPageViewImages::OnEditComments()
+{
+    CKoDicomImageWrapper* current = GetCurrentImage();
+    if (IsRetrievedSource() || !current)
+        return;
+    SuspendViews();
+    const INT_PTR result = qm::import_export::RunEditImageNotes(this, current->GetFrameImage(0), *current);
+    // The fall bin's copy keeps what a crash would otherwise lose: the new notes.
+    if (result == IDOK && theConfiguration.m_autoSaveToFallBin)
+        SaveToFallbin(*current);
+    ResumeViews();
+}
+
 BOOL CPageViewImages::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
@@ -1602,6 +1619,7 @@ BOOL CPageViewImages::OnCommand(WPARAM wParam, LPARAM lParam)
     case qm::pages::kCommandViewDicomTags: OnViewDicomTags(); return TRUE;
     case qm::pages::kCommandEditImageInformation: OnEditImage(); return TRUE;
     case qm::pages::kCommandReorganizeImages: OnReorganizeLayoutImages(); return TRUE;
+    case qm::pages::kCommandEditComments: OnEditComments(); return TRUE;
     case qm::pages::kCommandForwardNow:
         OnForwardNow();
         return TRUE;

@@ -248,6 +248,9 @@ std::vector<RetrievedImagesCommand> BuildRetrievedImagesCommands(const Retrieved
                          "Accesses image enhancements such as brightness/contrast, noise reduction and "
                          "measurements."));
     root.push_back(CompareImagesGroup());
+    if (!context.retrieved && context.imageNotesEditing)
+        root.push_back(Entry(kCommandEditComments, 184, "Edit Comments",
+                             "Allows you to modify the comments associated with this image."));
     root.push_back(context.showImageDesktop ? ImageDesktopGroup(context.quarterInch) : DisplayImageBarEntry());
     std::vector<RetrievedImagesCommand> operations = ImageOperationsList(context);
     {
