@@ -17,8 +17,10 @@ struct ChildRun {
     double peakMiB;
 };
 
-// The side returns false on failure, which ends the benchmark.
-inline ChildRun RunInChild(const std::function<bool()>& side)
+// A side that times its own work (its set-up left out) answers the
+// milliseconds of that work, or a negative number on failure, which ends
+// the benchmark.
+inline ChildRun RunTimedInChild(const std::function<double()>& side)
 {
     const auto fail = [](const char* what) {
         std::fprintf(stderr, "benchmark: %s\n", what);
@@ -33,10 +35,9 @@ inline ChildRun RunInChild(const std::function<bool()>& side)
         fail("fork");
     if (child == 0) {
         close(channel[0]);
-        const auto start = std::chrono::steady_clock::now();
-        if (!side())
+        const double took = side();
+        if (took < 0)
             _exit(3);
-        const double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         _exit(write(channel[1], &took, sizeof took) == sizeof took ? 0 : 2);
     }
     close(channel[1]);
@@ -51,12 +52,36 @@ inline ChildRun RunInChild(const std::function<bool()>& side)
     return {took, usage.ru_maxrss / 1024.0};
 }
 
+// The side returns false on failure, which ends the benchmark; its whole
+// run is timed.
+inline ChildRun RunInChild(const std::function<bool()>& side)
+{
+    return RunTimedInChild([&] {
+        const auto start = std::chrono::steady_clock::now();
+        if (!side())
+            return -1.0;
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    });
+}
+
 // The best time of several child runs, with that run's peak memory.
 inline ChildRun BestChildRun(int rounds, const std::function<bool()>& side)
 {
     ChildRun best{1e300, 0};
     for (int i = 0; i < rounds; ++i) {
         const ChildRun run = RunInChild(side);
+        if (run.milliseconds < best.milliseconds)
+            best = run;
+    }
+    return best;
+}
+
+
+inline ChildRun BestTimedChildRun(int rounds, const std::function<double()>& side)
+{
+    ChildRun best{1e300, 0};
+    for (int i = 0; i < rounds; ++i) {
+        const ChildRun run = RunTimedInChild(side);
         if (run.milliseconds < best.milliseconds)
             best = run;
     }

@@ -17,3 +17,11 @@ target_link_libraries(bench_pages_extraction PRIVATE qm::pages ${CMAKE_DL_LIBS})
 target_compile_definitions(bench_pages_extraction PRIVATE
   QM_PAGES_EXTRACTION_PEER_MODULE="$<TARGET_FILE:bench_pages_extraction_peer>")
 add_dependencies(bench_pages_extraction bench_pages_extraction_peer)
+# The query page in a real main dialog, driven by clicks: image-level answers
+# against DcmFindSCU (findscu's library) and View against DcmSCU's C-GET
+# (getscu's library), each in the same process as its side.
+if(TARGET qm::import_export)
+  add_executable(bench_query_page ${CMAKE_CURRENT_LIST_DIR}/bench_query_page.cpp)
+  target_link_libraries(bench_query_page PRIVATE qm::pages qm::import_export qm::testsupport DCMTK::dcmnet
+    DCMTK::dcmdata DCMTK::oflog DCMTK::ofstd)
+endif()

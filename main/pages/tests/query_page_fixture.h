@@ -31,16 +31,9 @@
 #include "shell/quillmoss_dlg.h"
 #include "testsupport/event_loop.h"
 #include "testsupport/isolated_folders.h"
-#include "testsupport/key_events.h"
-#include "testsupport/mouse_events.h"
+#include "query_page_driving.h"
 
 namespace qm::test {
-
-inline void SettleQuery()
-{
-    for (int i = 0; i < 8; ++i)
-        QCoreApplication::processEvents();
-}
 
 class QueryPageFixture : public ::testing::Test {
 protected:
@@ -156,56 +149,16 @@ protected:
             FieldListFindPage(&Page().GetFieldList(), kPatientDemographicsPage));
     }
     // Replaces the field's text by typing.
-    static void Type(CWnd& edit, const std::string& text)
-    {
-        edit.SetFocus();
-        edit.SetWindowText("");
-        TypeText(edit.GetWidget(), text);
-        SettleQuery();
-    }
-    static void Press(CWnd& button)
-    {
-        CRect rect;
-        button.GetClientRect(rect);
-        Click(button, rect.CenterPoint());
-        SettleQuery();
-    }
+    static void Type(CWnd& edit, const std::string& text) { TypeIntoField(edit, text); }
+    static void Press(CWnd& button) { PressButton(button); }
     // A point on the row in the tree's body, or (-1, -1).
-    CPoint RowPoint(HTREEITEM row, int x = 40)
-    {
-        COCTRLPTreeCtrl& body = Page().GetResults().GetBodyTree();
-        CRect client;
-        body.GetClientRect(client);
-        for (int y = 1; y < client.bottom; ++y) {
-            tagOCTRLPTreeHitInfo hit;
-            if (body.HitTest(x, y, &hit) == row)
-                return CPoint(x, y);
-        }
-        return CPoint(-1, -1);
-    }
+    CPoint RowPoint(HTREEITEM row, int x = 40) { return ResultRowPoint(Page(), row, x); }
     void ClickRow(HTREEITEM row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        const CPoint at = RowPoint(row);
-        ASSERT_GE(at.y, 0);
-        Click(Page().GetResults().GetBodyTree(), at, modifiers);
-        SettleQuery();
+        ASSERT_TRUE(ClickResultRow(Page(), row, modifiers));
     }
-    void DoubleClickRow(HTREEITEM row, int x = 120)
-    {
-        const CPoint at = RowPoint(row, x);
-        ASSERT_GE(at.y, 0);
-        DoubleClick(Page().GetResults().GetBodyTree(), at);
-        SettleQuery();
-    }
-    std::vector<HTREEITEM> Children(HTREEITEM parent)
-    {
-        COCTRLPTreeViewCtrl& tree = Page().GetResults();
-        std::vector<HTREEITEM> rows;
-        for (HTREEITEM row = tree.GetChildItem(parent); row; row = tree.GetNextSiblingItem(row))
-            if (!tree.IsCellItem(row))
-                rows.push_back(row);
-        return rows;
-    }
+    void DoubleClickRow(HTREEITEM row, int x = 120) { ASSERT_TRUE(DoubleClickResultRow(Page(), row, x)); }
+    std::vector<HTREEITEM> Children(HTREEITEM parent) { return ResultChildren(Page(), parent); }
     bool Saw(const std::string& caption) const
     {
         return std::find(boxes.begin(), boxes.end(), caption) != boxes.end();
