@@ -36,7 +36,6 @@
 
 #include "../main/pages/tests/query_page_driving.h"
 #include "bench_child_run.h"
-#include "bench_peak_memory.h"
 #include "configuration/data_sources.h"
 #include "configuration/program_configuration.h"
 #include "databases/failed_store_queue.h"
@@ -415,7 +414,10 @@ int main(int argc, char** argv)
                                    << "\nMaxPDUSize = 16384\nMaxAssociations = 16\n\nHostTable BEGIN\nHostTable END\n\n"
                                       "VendorTable BEGIN\nVendorTable END\n\nAETable BEGIN\nQRSCP "
                                    << (root / "db").string() << " RW (500, 4096mb) ANY\nAETable END\n";
-    qm::test::PeerProcess archive({"dcmqrscp", "-c", (root / "qr.cfg").string(), std::to_string(port)});
+    // Only fatal messages: with a series this large dcmqrscp reports each
+    // read past its index's end, gigabytes of text that this process would keep.
+    qm::test::PeerProcess archive(
+        {"dcmqrscp", "-ll", "fatal", "-c", (root / "qr.cfg").string(), std::to_string(port)});
     if (!archive.WaitForPort(port))
         return 1;
     for (const char* folder : {"answers", "view"})
@@ -423,7 +425,6 @@ int main(int argc, char** argv)
                   (root / folder).string()},
                  "loading the archive"))
             return 1;
-    std::fprintf(stderr, "parent peak before the runs: %.1f MiB\n", PeakKb() / 1024.0);
     const ChildRun oursAnswers = BestTimedChildRun(3, [&] { return OursAnswers(port, answers); });
     const ChildRun dcmtkAnswers = BestTimedChildRun(3, [&] { return DcmtkAnswers(port, answers); });
     std::printf("query page, %d image-level answers from dcmqrscp, double click to filled tree: ours %.1f ms, DCMTK "
