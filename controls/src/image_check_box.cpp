@@ -5,6 +5,7 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/dc_window.h"
 #include "platform/ui/gdi_sys_colors.h"
+#include "platform/ui/window_map.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ BOOL COCTRLPCheckBox::Create(LPCTSTR caption, DWORD style, const RECT& rect, CWn
     if (!CButton::Create(caption, style, rect, parent, id))
         return FALSE;
     SetOwnMouseInput(TRUE);
+    RegisterInWindowMap();
     return TRUE;
 }
 
@@ -60,6 +62,22 @@ void COCTRLPCheckBox::PreSubclassWindow()
 {
     SetOwnMouseInput(TRUE);
     CButton::PreSubclassWindow();
+    RegisterInWindowMap();
+}
+
+void COCTRLPCheckBox::RegisterInWindowMap()
+{
+    // The box draws its own state, which the plain button's entry would not
+    // show: program tests read whether it is ticked from here.
+    using qm::platform::ui::WindowMapEntry;
+    qm::platform::ui::RegisterWindowMapSource(this, "buttons", [this](std::vector<WindowMapEntry>& out) {
+        CString text;
+        GetWindowText(text);
+        text.Remove('&');
+        CRect client;
+        GetClientRect(&client);
+        out.push_back({text, client, IsWindowEnabled() != FALSE, state != 0});
+    });
 }
 
 void COCTRLPCheckBox::SetImages(UINT checkedImageId, UINT uncheckedImageId, COLORREF boxColour)

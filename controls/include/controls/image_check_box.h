@@ -52,6 +52,7 @@ protected:
     void PreSubclassWindow() override;
 
 private:
+    void RegisterInWindowMap();
     void Press();
     void RedrawImage();
     void ApplyOwnerDraw();

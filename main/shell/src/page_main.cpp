@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "configuration/program_configuration.h"
+#include "configuration/teeth_selection_settings.h"
 #include "controls/dialog_styling.h"
 #include "controls/monitor_test_pattern.h"
 #include "controls/on_the_fly_dialog.h"
+#include "controls/teeth_selection_functions.h"
 #include "databases/audit_trail_interface.h"
 #include "databases/database_info.h"
 #include "databases/failed_store_queue.h"
@@ -19,6 +21,10 @@
 #include "databases/to_store_queue.h"
 #include "databases/users.h"
 #include "databases/worklist_database.h"
+#include "dicom_adapters/current_study_context.h"
+#include "dicom_client/background_threads.h"
+#include "dicom_client/forwarding.h"
+#include "dicom_client/server_list.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dc.h"
 #include "utility/version_info.h"
@@ -28,6 +34,7 @@
 #include "shell/select_database_dlg.h"
 #include "shell/quillmoss_dlg.h"
 #include "shell/start_page_tools.h"
+#include "shell/uid_server_settings.h"
 #include "utility/background_set.h"
 #include "utility/folders_names.h"
 #include "utility/id_masker.h"
@@ -647,6 +654,70 @@ void CPageMain::OnImportImages()
     tools.importImages(GetTopLevelParent(), "", "*.*", FALSE, chosen);
 }
 
+void CPageMain::OnPreferences()
+{
+    const qm::shell::StartPageTools& tools = qm::shell::GetStartPageTools();
+    if (!tools.preferences)
+        return;
+    const CString previousFolder = theConfiguration.m_imageDatabaseFolder;
+    const CString previousSupplemental = theConfiguration.m_supplementalDatabaseFolder;
+    const int32_t previousWildcards = theConfiguration.m_wildcardSupport;
+    m_countdown = -1;
+    if (!IsDirectoryUserAllowedPreferences() && !AdministratorLoginForPreferences()) {
+        // The administrator's sign-in has already logged the operator off.
+        theUsers.Logout();
+        UpdateSummary();
+        EnsureLogin();
+        return;
+    }
+    UnmountImageDatabases();
+    theAuditTrail.RecordMessage(11, "Editing preferences");
+    theAuditTrail.Stop();
+    if (tools.reloadMixedModalityLayouts)
+        tools.reloadMixedModalityLayouts();
+    m_animation.Stop();
+    theConfiguration.ReloadIfChanged();
+    // Discovery runs again afterwards; what it found before is not kept as
+    // if it had been configured.
+    theDicomServers().RemoveTemporary();
+
+    tools.preferences(GetTopLevelParent());
+
+    theConfiguration.ApplyChanges(previousFolder, previousSupplemental);
+    theAuditTrail.Start();
+    theAuditTrail.RecordMessage(11, "Preferences edited");
+    if (theConfiguration.m_wildcardSupport != previousWildcards)
+        theImageDatabase.ForceRefresh();
+    theCurrentStudyContext().SetUidRoot(theConfiguration.m_dicomBaseUid);
+    UpdateMainButtons();
+    UpdateStartButtonText();
+    UpdateForwardingStatus();
+    UpdatePurgeToolTip();
+    UpdateSelectDatabaseButton();
+    BuildToolsList();
+    RunDataServerDiscovery();
+    theTeethSelection.SaveIfChanged();
+    OnSize(0, 0, 0);
+    qm::shell::ApplyUidServerSettings();
+
+    // The administrator's session ends with the preferences.
+    theUsers.Logout();
+    UpdateSummary();
+    if (!EnsureLogin())
+        return;
+    if (tools.refreshImageDesktop)
+        tools.refreshImageDesktop();
+    UpdateSummary();
+    listLowerTeethReversed = theConfiguration.m_listLowerTeethReversed != 0;
+    CTHREAD_StoreImages& store = theBackgroundThreads().StoreImages();
+    if (theConfiguration.m_enableImageForwarding && theConfiguration.m_continuouslyForwardImages) {
+        if (!store.IsRunning())
+            store.Start(3);
+    } else if (store.IsRunning()) {
+        store.RequestStop(0);
+    }
+}
+
 void CPageMain::RunTool(UINT id)
 {
     const qm::shell::StartPageTools& tools = qm::shell::GetStartPageTools();
@@ -716,10 +787,7 @@ void CPageMain::RunTool(UINT id)
             tools.refreshImageDesktop();
         break;
     case ID_PREFERENCES:
-        m_countdown = -1;
-        if (tools.preferences)
-            tools.preferences(GetTopLevelParent());
-        RunDataServerDiscovery();
+        OnPreferences();
         break;
     case ID_AUTO_DISCOVER:
         RunDataServerDiscovery();

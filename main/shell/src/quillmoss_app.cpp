@@ -10,7 +10,6 @@
 #include "configuration/program_configuration.h"
 #include "configuration/site_defaults.h"
 #include "configuration/teeth_selection_settings.h"
-#include "configuration/uid_server_setting.h"
 #include "controls/on_the_fly_dialog.h"
 #include "controls/teeth_definition.h"
 #include "databases/audit_trail_send_queue.h"
@@ -29,6 +28,7 @@
 #include "dicom_adapters/current_study_context.h"
 #include "dicom_adapters/dicom_logging.h"
 #include "dicom_adapters/uid_generation.h"
+#include "shell/uid_server_settings.h"
 #include "dicom_client/fall_bin.h"
 #include "dicom_client/print_server_list.h"
 #include "dicom_client/server_list.h"
@@ -75,14 +75,6 @@ CString Joined(const CString& folder, const char* name)
         path += "/";
     path += name;
     return path;
-}
-
-void ApplyUidServerSettings()
-{
-    CString host;
-    uint32_t port = 0;
-    SplitUidServerSetting(theConfiguration.m_externalUidSetting, host, port);
-    SetUidServerSettings(theConfiguration.m_externalUidGeneration == 1, host, port, "");
 }
 
 // With directory integration and start-up restricted to groups, a user
@@ -436,7 +428,7 @@ BOOL CQuillmossKRMApp::RunSequence(qm::shell::CStartupTimingLog& log)
          }},
         {21, "",
          [] {
-             ApplyUidServerSettings();
+             qm::shell::ApplyUidServerSettings();
              return TRUE;
          }},
         {22, "Temporary file tracking initialization",

@@ -37,7 +37,13 @@
 #include "controls/on_the_fly_dialog.h"
 #include "platform/ui/property_sheet.h"
 #include "shell_test_support.h"
+#include "databases/enter_user_dlg.h"
+#include "databases/mounted_image_databases.h"
+#include "databases/permissions.h"
+#include "controls/teeth_selection_functions.h"
+#include "platform/known_folders.h"
 #include "testsupport/event_loop.h"
+#include "testsupport/key_events.h"
 #include "testsupport/window_pixels.h"
 
 namespace fs = std::filesystem;
@@ -459,6 +465,176 @@ TEST_F(MainDialog, ImportImagesAsksForTheOptionsAndTheAsIsImport)
     ASSERT_GE(listTexts.size(), 4u);
     EXPECT_EQ(listTexts[0], "Add the images to the ToStore database");
     EXPECT_EQ(listTexts[2].rfind("Import the images, as is, without validating", 0), 0u);
+}
+
+// Everything the audit trail's local logs hold, oldest file first.
+std::string AuditLogText()
+{
+    std::vector<fs::path> files;
+    const fs::path logs = qm::platform::ProgramFolder(qm::platform::kLogsFolderName);
+    if (fs::exists(logs))
+        for (const auto& entry : fs::recursive_directory_iterator(logs))
+            if (entry.is_regular_file() && entry.path().filename().string().find("AUDITTRAIL") != std::string::npos)
+                files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::string text;
+    for (const fs::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return text;
+}
+
+size_t Occurrences(const std::string& text, const std::string& what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+// The sign-in dialog typed into and confirmed, or cancelled (empty user).
+struct SignIn {
+    std::string user, password;
+};
+
+// Preferences open only after the administrator signs in again; a refused
+// or cancelled sign-in opens nothing and leaves the operator to sign in as
+// anyone. While the dialog runs, the additional databases are let go, the
+// audit trail has recorded that preferences are being edited and is
+// stopped, and the servers found by discovery are gone. Afterwards the
+// changes are applied, the edit is recorded, and the administrator is
+// signed off: the next operator signs in.
+TEST_F(MainDialog, PreferencesAreTheAdministratorsAndTheirChangesApplyBeforeTheNextSignIn)
+{
+    Configure([](CProgramConfigurationFields& f) {
+        f.m_enableAuditTrails = 1;
+        f.m_auditTrailMode = 1;
+        f.m_requireAuditTrailConnection = 0;
+        f.m_requireLogin = 1;
+        f.m_displayMonitorTestPattern = 0;
+        f.m_listLowerTeethReversed = 0;
+        f.m_discoveryOption = 0;
+    });
+    std::vector<SignIn> script;
+    size_t nextSignIn = 0;
+    std::vector<std::string> fixedUsers;  // the user ID each dialog showed, "*" when it could be typed
+    answers->Set("Enter User ID", [&](CDialog& dialog) {
+        CWnd& user = *dialog.GetDlgItem(CEnterUserDlg::IDC_USER_ID);
+        CString shown;
+        user.GetWindowText(shown);
+        const bool editable = user.IsWindowEnabled() && !(user.GetStyle() & ES_READONLY);
+        fixedUsers.push_back(editable ? "*" : shown.GetString());
+        if (nextSignIn >= script.size()) {
+            shell_test::Click(*dialog.GetDlgItem(IDCANCEL));
+            return;
+        }
+        const SignIn& next = script[nextSignIn++];
+        if (next.user.empty()) {
+            shell_test::Click(*dialog.GetDlgItem(IDCANCEL));
+            return;
+        }
+        if (editable) {
+            user.SetWindowText("");
+            qm::test::TypeText(user.GetWidget(), next.user);
+        }
+        qm::test::TypeText(dialog.GetDlgItem(CEnterUserDlg::IDC_PASSWORD)->GetWidget(), next.password);
+        shell_test::Click(*dialog.GetDlgItem(IDOK));
+    });
+    qm::shell::StartPageTools& tools = qm::shell::GetStartPageTools();
+    const auto kept = tools.preferences;
+    struct During {
+        bool mounted = true, discoveredServer = true, editingRecorded = false, editedRecorded = true;
+    };
+    std::vector<During> runs;
+    tools.preferences = [&](CWnd*) {
+        During during;
+        during.mounted = HasMountedImageDatabases() != FALSE;
+        during.discoveredServer = theDicomServers().FindByHost("10.0.0.77") != nullptr;
+        const std::string log = AuditLogText();
+        during.editingRecorded = log.find("Editing preferences") != std::string::npos;
+        during.editedRecorded = log.find("Preferences edited") != std::string::npos;
+        runs.push_back(during);
+        theConfiguration.Change([](CProgramConfigurationFields& f) {
+            f.m_displayMonitorTestPattern = 1;
+            f.m_listLowerTeethReversed = 1;
+        });
+    };
+    struct Step {
+        const char* name;
+        std::vector<SignIn> signIns;
+        size_t runsAfter;
+        std::vector<std::string> dialogsShown;
+        const char* boxCaption;  // nullptr: none expected
+    };
+    const std::vector<Step> steps = {
+        {"the administrator's sign-in cancelled", {{}, {"jdoe", "Second#User1"}}, 0, {"admin", "*"}, nullptr},
+        {"a wrong administrator password",
+         {{"admin", "Second#User1"}, {}, {"jdoe", "Second#User1"}},
+         0,
+         {"admin", "admin", "*"},
+         "Invalid User Login Provided"},
+        {"the administrator's password", {{"admin", kPassword}, {"jdoe", "Second#User1"}}, 1, {"admin", "*"}, nullptr},
+    };
+    std::vector<std::string> users, toolsAfter;
+    BOOL reversedAfter = FALSE;
+    inspect = [&](CQuillmossKRMDlg& dialog) {
+        const uint64_t permissions[4] = {KRM_PERM_VIEW_IMAGES, 0, 0, 0};
+        ASSERT_TRUE(theUsers.AddUser("jdoe", "Jane Doe", "Second#User1", FALSE, FALSE, permissions));
+        ASSERT_TRUE(theUsers.Login("jdoe", "Second#User1"));
+        ASSERT_TRUE(IsUserLoginEnabled());
+        // A second database beside the primary one, mounted as the query
+        // page mounts it.
+        const fs::path second = isolated.root() / "SecondDatabase";
+        fs::copy(fs::path(theConfiguration.GetDatabaseFolder(TRUE).GetString()), second, fs::copy_options::recursive);
+        CStringArray folders;
+        folders.Add(second.c_str());
+        CPageMain& page = dialog.GetStartPage();
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            MountImageDatabases(folders);
+            EXPECT_TRUE(HasMountedImageDatabases());
+            CKoDicomServerEntry found;
+            found.m_name = "Found";
+            found.m_host = "10.0.0.77";
+            found.m_port = 104;
+            theDicomServers().AddTemporary(found, TRUE);
+            script = step.signIns;
+            nextSignIn = 0;
+            fixedUsers.clear();
+            const size_t boxesBefore = boxes.shown.size();
+            page.SendMessage(WM_COMMAND, CPageMain::ID_PREFERENCES, 0);
+            EXPECT_EQ(runs.size(), step.runsAfter);
+            EXPECT_EQ(fixedUsers, step.dialogsShown);
+            const bool sawBox = std::any_of(boxes.shown.begin() + static_cast<std::ptrdiff_t>(boxesBefore),
+                                            boxes.shown.end(), [&](const std::string& box) {
+                                                return step.boxCaption && box.rfind(step.boxCaption, 0) == 0;
+                                            });
+            EXPECT_EQ(sawBox, step.boxCaption != nullptr);
+            users.emplace_back(theUsers.GetCurrentUserID().GetString());
+        }
+        toolsAfter = Captions(page.GetToolsList());
+        reversedAfter = listLowerTeethReversed;
+    };
+    EXPECT_FALSE(app.InitInstance());
+    tools.preferences = kept;
+    listLowerTeethReversed = FALSE;
+    ASSERT_TRUE(reachedMainDialog);
+    // Whoever signs in after each attempt is the next operator.
+    EXPECT_EQ(users, (std::vector<std::string>{"jdoe", "jdoe", "jdoe"}));
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_FALSE(runs[0].mounted);
+    EXPECT_FALSE(runs[0].discoveredServer);
+    EXPECT_TRUE(runs[0].editingRecorded);
+    EXPECT_FALSE(runs[0].editedRecorded);
+    EXPECT_NE(std::find(toolsAfter.begin(), toolsAfter.end(), "Display Monitor Test Pattern"), toolsAfter.end());
+    EXPECT_TRUE(reversedAfter);
+    const std::string log = AuditLogText();
+    EXPECT_EQ(Occurrences(log, "Editing preferences"), 1u);
+    EXPECT_EQ(Occurrences(log, "Preferences edited"), 1u);
+    EXPECT_LT(log.find("Editing preferences"), log.find("Preferences edited"));
+    // Each attempt ends with a sign-in of its own.
+    EXPECT_GE(Occurrences(log, "User logged in"), 3u);
 }
 
 TEST_F(MainDialog, CancellingTheDatabaseSelectionAtStartEndsTheStart)

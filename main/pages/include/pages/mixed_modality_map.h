@@ -87,6 +87,9 @@ public:
     void RefreshLayoutList(const char* binFolder);
     // RefreshLayoutList over the configuration's "Bin" folder.
     void RefreshLayoutList();
+    // Lists the layout files again when they changed and rereads each
+    // row's layout from its file.
+    void ReloadLayouts();
     const tagDisplayLayoutEntry* FindLayout(const char* fileName) const;
     void GetLayoutFileNames(CStringArray& names) const;
     const CArray<tagDisplayLayoutEntry>& GetAvailableLayouts() const { return m_layouts; }

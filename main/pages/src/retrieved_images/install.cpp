@@ -21,6 +21,9 @@ void InstallPages()
     qm::shell::GetMainDialogTeardownSlots().closeImageBar = [] { GetImageBarManager().Close(); };
     qm::shell::GetMainDialogTeardownSlots().closeImageDesktop = [] { CImageDesktopLauncher::Close(); };
     qm::shell::GetStartPageTools().refreshImageDesktop = [] { CImageDesktopLauncher::Refresh(AfxGetMainWnd()); };
+    qm::shell::GetStartPageTools().reloadMixedModalityLayouts = [] {
+        GetDisplayStudyMixedModalities().ReloadLayouts();
+    };
     InstallMixedModalityBlock(&GetDisplayStudyMixedModalities());
     // An embedded file's name is a capture extension's identifier (its GUID).
     InstallCaptureExtensionLookup([](const char* identifier, CString& descriptiveName) {
@@ -51,6 +54,7 @@ void UninstallPages()
     qm::shell::GetMainDialogTeardownSlots().closeImageBar = {};
     qm::shell::GetMainDialogTeardownSlots().closeImageDesktop = {};
     qm::shell::GetStartPageTools().refreshImageDesktop = {};
+    qm::shell::GetStartPageTools().reloadMixedModalityLayouts = {};
     InstallMixedModalityBlock(nullptr);
     InstallCaptureExtensionLookup({});
     qm::shell::SetMainPageFactory(CPageViewImages::IDD, {});

@@ -277,6 +277,15 @@ void CDisplayStudyMixedModalities::RefreshLayoutList(const char* binFolder)
 
 void CDisplayStudyMixedModalities::RefreshLayoutList() { RefreshLayoutList(theConfiguration.GetBinFolder()); }
 
+void CDisplayStudyMixedModalities::ReloadLayouts()
+{
+    const CString bin = theConfiguration.GetBinFolder();
+    RefreshLayoutList(bin);
+    for (CDisplayStudyMixedModalities_MapEntry* row : m_rows)
+        if (row)
+            row->LoadLayout(bin, TRUE);
+}
+
 const tagDisplayLayoutEntry* CDisplayStudyMixedModalities::FindLayout(const char* fileName) const
 {
     const CString wanted = FileNamePart(fileName ? CString(fileName) : CString());

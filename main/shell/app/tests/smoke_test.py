@@ -265,8 +265,10 @@ def start_with_sign_in(program, display, base, source, first_root, pictures):
     with open(spec, "w") as f:
         f.write('{"values": {"48": 1, "49": 1}}')
     subprocess.run([sys.executable, writer, "make", "computer", computer, spec], check=True)
+    # Audit trails on, written to the local log, so the preferences' events
+    # can be read back.
     with open(spec, "w") as f:
-        f.write('{"values": {"93": 1}}')
+        f.write('{"values": {"93": 1, "99": 1, "100": 0, "190": 1}}')
     subprocess.run([sys.executable, writer, "make", "shared", os.path.join(configs, "Configuration.PUBCFG"), spec],
                    check=True)
     users = os.path.join(source, "main", "databases", "tests", "data", "users.py")
@@ -310,10 +312,76 @@ def start_with_sign_in(program, display, base, source, first_root, pictures):
     if run.process.poll() is not None:
         fail("the running program ended on the hand-over")
     run.xdotool("windowfocus", "--sync", main)
+    edit_preferences(run, screen_map, main, pictures)
+    run.xdotool("windowfocus", "--sync", main)
     run.key("Escape")
     code = run.wait_exit()
     if code != 0:
         fail("exit code %d after the signed-in run" % code)
+    dump = json.loads(subprocess.run([sys.executable, writer, "dump", "computer", computer],
+                                     capture_output=True, text=True, check=True).stdout)
+    if dump["fields"].get("4") != 0:
+        fail("per-computer field 4 (tooltips) is %r after unticking it" % dump["fields"].get("4"))
+    log = ""
+    for path in sorted(glob.glob(os.path.join(root, "**", "*AUDITTRAIL*"), recursive=True)):
+        with open(path, encoding="latin-1") as f:
+            log += f.read()
+    editing, edited = log.find("Editing preferences"), log.find("Preferences edited")
+    if editing < 0 or edited < editing:
+        fail("the audit log does not hold 'Editing preferences' then 'Preferences edited':\n" + log[-2000:])
+
+
+def sign_in(run, user, password):
+    """Answers the sign-in dialog; a fixed user ID (the administrator's) is left as it is."""
+    run.wait_window("^Enter User ID$")
+    if user:
+        run.key("ctrl+a")
+        run.type(user)
+        run.key("Tab")
+    run.type(password)
+    run.key("Return")
+
+
+def button(entries, title, caption):
+    return next((e for e in entries if e["kind"] == "buttons" and e["title"] == title and e["text"] == caption), None)
+
+
+def edit_preferences(run, screen_map, main, pictures):
+    """Preferences from the tools list: the administrator signs in again, unticks the tooltips, OK, and the
+    next operator signs in."""
+    title = "Preferences and Options"
+    screen_map.command("Advanced User Tools")
+    screen_map.command("Preferences")
+    sign_in(run, None, PASSWORD)
+    dialog = run.wait_window("^%s$" % title)
+    ok = screen_map.wait("the preferences' OK", lambda entries: button(entries, title, "OK"))
+    # The page's check box may lie below the options list's visible part:
+    # the list is scrolled until the box is above the OK button.
+    for _ in range(60):
+        # Ticked once the page has read the settings (a fresh start allows tooltips).
+        box = screen_map.wait("the tooltip box ticked", lambda entries: (
+            lambda found: found if found and found["selected"] else None)(
+                button(entries, title, "Allow tooltip display")))
+        if box["rect"][3] < ok["rect"][1] - 40 and box["rect"][1] > 0:
+            break
+        run.xdotool("mousemove", "--sync", str((box["rect"][0] + ok["rect"][2]) // 2), str(ok["rect"][1] - 60))
+        run.xdotool("click", "5")
+        time.sleep(0.2)
+    else:
+        fail("the tooltip box was never scrolled into view")
+    time.sleep(0.3)
+    box = screen_map.wait("the tooltip box at rest", lambda entries: button(entries, title, "Allow tooltip display"))
+    click_screen(run, (box["rect"][0], box["rect"][1], box["rect"][0] + 16, box["rect"][3]))
+    screen_map.wait("the tooltip box unticked", lambda entries: (button(entries, title, "Allow tooltip display") or
+                                                                  {"selected": True})["selected"] is False)
+    if pictures:
+        run.picture(dialog, os.path.join(pictures, "preferences-program.png"))
+    click_screen(run, button(screen_map.read(), title, "OK")["rect"])
+    # The administrator's session ends with the preferences.
+    sign_in(run, "admin", PASSWORD)
+    run.wait_window("^RIZadiriv")
+    if run.xdotool("search", "--onlyvisible", "--name", "^%s$" % title, check=False):
+        fail("the preferences dialog is still shown")
 
 
 def main():

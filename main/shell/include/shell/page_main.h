@@ -89,6 +89,12 @@ public:
     // the import options prompt is on), the as-is question, then the tools'
     // import with the file pattern "*.*".
     void OnImportImages();
+    // Preferences: only a directory user holding "Preferences" or the
+    // administrator (signed in again) opens the dialog; the additional
+    // databases, the audit trail and the discovered servers are let go while
+    // it runs, its changes are applied afterwards, and the operator signs
+    // in again under the new settings.
+    void OnPreferences();
 
     int GetCountdown() const { return m_countdown; }
     COCTRLPButtonWithHelp& GetCaptureButton() { return m_capture; }

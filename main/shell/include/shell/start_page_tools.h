@@ -1,7 +1,7 @@
 // The start page's tools that later subsystems do the work of: the
 // preferences dialog, data correction, image import, the purge of forwarded
 // images and the image desktop. A tool whose slot is empty is left out of
-// the tools list. The start page opens the auto-match and recently used
+// the tools list (the layout reload is only skipped). The start page opens the auto-match and recently used
 // patient lists itself.
 #pragma once
 
@@ -43,6 +43,9 @@ struct StartPageTools {
     std::function<void(CWnd* owner)> purgeImages;
     // Shows (refreshes) the image desktop after its display option is on.
     std::function<void()> refreshImageDesktop;
+    // Rereads the study layouts the mixed-modality map names, so layout
+    // files changed on disk are what the preferences show and use.
+    std::function<void()> reloadMixedModalityLayouts;
 };
 
 StartPageTools& GetStartPageTools();
