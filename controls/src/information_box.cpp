@@ -8,6 +8,7 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/gdi_qt.h"
 #include "platform/ui/gdi_sys_colors.h"
+#include "platform/ui/window_map.h"
 #include "utility/background_drawing.h"
 #include "utility/font_sizes.h"
 #include "utility/text_measure.h"
@@ -63,7 +64,18 @@ BOOL COCTRLPInformationBox::Create(LPCTSTR title, DWORD style, const RECT& rect,
 {
     const LPCTSTR className = OWPRegisterWindowClass(kInformationBoxClass, CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS,
                                                      nullptr, nullptr, nullptr, nullptr);
-    return CreateEx(0, className, title ? title : "", style, rect, parent, id);
+    if (!CreateEx(0, className, title ? title : "", style, rect, parent, id))
+        return FALSE;
+    // Program tests find a dialog's or page's header by its title.
+    using qm::platform::ui::WindowMapEntry;
+    qm::platform::ui::RegisterWindowMapSource(this, "headers", [this](std::vector<WindowMapEntry>& out) {
+        CString text;
+        GetWindowText(text);
+        CRect client;
+        GetClientRect(&client);
+        out.push_back({text, client, IsWindowEnabled() != FALSE, false});
+    });
+    return TRUE;
 }
 
 void COCTRLPInformationBox::Repaint(BOOL erase)

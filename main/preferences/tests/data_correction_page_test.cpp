@@ -19,27 +19,48 @@ constexpr UINT kPermissionsCategory = 1055;
 
 TEST_F(AccountPagesTest, CorrectDataOpensTheDialogWithTheRightsTheUnsavedOptionGives)
 {
-    // A signed-in user without any data correction right: unticked, the
-    // option asks for none, so every right is granted without a prompt.
-    const uint64_t permissions[4] = {0, 0, 0, 0};
-    ASSERT_TRUE(theUsers.AddUser("dora", "Dora", "Dora#2024", FALSE, FALSE, permissions));
-    ASSERT_TRUE(theUsers.Login("dora", "Dora#2024"));
+    // Unticked, the option asks for no right, so a user without any data
+    // correction right gets every right without a prompt. Ticked, the
+    // rights are the signed-in user's bits, the image type right its own
+    // "Image Type Changes" bit.
+    const uint64_t none[4] = {0, 0, 0, 0};
+    ASSERT_TRUE(theUsers.AddUser("dora", "Dora", "Dora#2024", FALSE, FALSE, none));
+    const uint64_t patientAndDates[4] = {KRM_PERM_DATA_CORRECTION | KRM_PERM_DATA_CORRECTION_PATIENT |
+                                             KRM_PERM_DATA_CORRECTION_TAKEN_DATES | KRM_PERM_IMAGE_TYPE_CHANGES,
+                                         0, 0, 0};
+    ASSERT_TRUE(theUsers.AddUser("eve", "Eve", "Eve#20245", FALSE, FALSE, patientAndDates));
+    const uint64_t imagesOnly[4] = {
+        KRM_PERM_DATA_CORRECTION | KRM_PERM_DATA_CORRECTION_IMAGE_INFO | KRM_PERM_DATA_CORRECTION_IMAGE_OPS, 0, 0, 0};
+    ASSERT_TRUE(theUsers.AddUser("fay", "Fay", "Fay#20245", FALSE, FALSE, imagesOnly));
     struct Case {
         const char* name;
+        const char* user;
+        const char* password;
         int32_t stored;
         bool untick;
+        int32_t imageTypeNeedsPermission;
         qm::import_export::EditingRights rights;
         int32_t keptAtOnce;
     } cases[] = {
-        {"unticked before OK: every right, no prompt", 1, true, {TRUE, TRUE, TRUE, TRUE, TRUE}, 0},
+        {"unticked before OK: every right, no prompt", "dora", "Dora#2024", 1, true, 0,
+         {TRUE, TRUE, TRUE, TRUE, TRUE}, 0},
+        {"ticked: patient and taken dates, image type by its own bit", "eve", "Eve#20245", 1, false, 1,
+         {TRUE, FALSE, FALSE, TRUE, TRUE}, 1},
+        {"ticked: image information and operations, no image type bit", "fay", "Fay#20245", 1, false, 1,
+         {FALSE, TRUE, TRUE, FALSE, FALSE}, 1},
+        {"ticked, image type free of its own permission", "fay", "Fay#20245", 1, false, 0,
+         {FALSE, TRUE, TRUE, FALSE, TRUE}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Reset();
         theConfiguration.Change([&](CProgramConfigurationFields& fields) {
             fields.m_dataCorrectionNeedsPermission = c.stored;
-            fields.m_imageTypeNeedsPermission = 0;
+            fields.m_imageTypeNeedsPermission = c.imageTypeNeedsPermission;
+            fields.m_requireLogin = 1;
         });
+        theUsers.Logout();
+        ASSERT_TRUE(theUsers.Login(c.user, c.password));
         qm::import_export::EditingRights shownRights;
         RunDialog([&](CPreferencesDlg& shown) {
             Show(shown, kPermissionsCategory);

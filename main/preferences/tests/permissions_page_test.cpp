@@ -25,6 +25,13 @@
 #include "platform/ui/window_list.h"
 #include "preferences/user_list_file.h"
 #include "testsupport/modal_dialog_driving.h"
+#include "testsupport/peer.h"
+#include "testsupport/slapd_directory.h"
+#include "databases/permissions.h"
+#include "databases/windows_sign_in.h"
+#include "utility/folders_names.h"
+#include "utility/installation_secrets.h"
+#include "utility/last_error.h"
 
 extern "C" int FuzzUserListImport(const uint8_t* data, size_t size);
 
@@ -613,6 +620,211 @@ TEST_F(PermissionsPageTest, EmptyUserListsAndBlankPasswordsRefusedByTheRules)
         ++seeds;
     }
     EXPECT_GE(seeds, 3);
+}
+
+// The directory's side of the page against slapd started here: a group's
+// members imported as users, the start restriction's check of the signed-in
+// user's groups, and the current user's information on the clipboard.
+qm::test::SlapdDirectory& Directory()
+{
+    static qm::test::SlapdDirectory directory;
+    return directory;
+}
+
+// libldap reads ldap.conf at its first use in the process.
+const bool kLdapConfPrepared = (Directory().Prepare(), true);
+
+const char* const kTechs = "cn=Techs,ou=Groups,dc=example,dc=test";
+const char* const kStarters = "cn=Starters,ou=Groups,dc=example,dc=test";
+
+class PermissionsPageDirectoryTest : public PermissionsPageTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!qm::test::SlapdDirectory::Available())
+            return;
+        me = OSPGetUserName().GetString();
+        ready = Directory().Start({{"me", me, "me-pw"},
+                                   {"dana", "dana", "dana-pw"},
+                                   {"erin", "erin", "erin-pw"},
+                                   {"frank", "frank", "frank-pw"},
+                                   {"boss", "boss", "boss-pw"}},
+                                  std::string("dn: ") + kTechs +
+                                      "\nobjectClass: groupOfNames\ncn: Techs\n"
+                                      "member: uid=dana,ou=People,dc=example,dc=test\n"
+                                      "member: uid=erin,ou=People,dc=example,dc=test\n"
+                                      "member: uid=frank,ou=People,dc=example,dc=test\n\n"
+                                      "dn: " + kStarters +
+                                      "\nobjectClass: groupOfNames\ncn: Starters\n"
+                                      "member: uid=me,ou=People,dc=example,dc=test\n");
+    }
+    static void TearDownTestSuite() { Directory().Stop(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(kLdapConfPrepared);
+        QM_REQUIRE_PEER(qm::test::SlapdDirectory::Available(), "slapd, ldap-utils and openssl");
+        ASSERT_TRUE(ready) << "slapd did not start";
+        PermissionsPageTest::SetUp();
+        const std::string service =
+            std::string(qm::test::SlapdDirectory::kServiceDn) + "\n" + qm::test::SlapdDirectory::kServicePassword;
+        ASSERT_TRUE(OSPWriteInstallationSecret(kKRMDirectoryServiceSecret, "directory service account",
+                                               reinterpret_cast<const BYTE*>(service.data()),
+                                               static_cast<DWORD>(service.size())))
+            << OSPLastError;
+    }
+    // Types the domain and the group into the import's question and confirms.
+    static void AnswerDomainAndGroup(const char* domain, const char* group)
+    {
+        WhenListShown("Please Provide Domain And User Group", [domain, group](COCTRLPOnTheFlyDialog& ask) {
+            COCTRLPOnTheFlyDialogControlBASE* domainEdit = ask.FindControl(100);
+            COCTRLPOnTheFlyDialogControlBASE* groupEdit = ask.FindControl(101);
+            ASSERT_NE(domainEdit, nullptr);
+            ASSERT_NE(groupEdit, nullptr);
+            Retype(*domainEdit->GetWindow(), domain);
+            Retype(*groupEdit->GetWindow(), group);
+            ClickListOk(ask);
+        });
+    }
+
+    static inline std::string me;
+    static inline bool ready = false;
+};
+
+TEST_F(PermissionsPageDirectoryTest, AGroupsMembersBecomeTheUsersAndTheOthersAreOfferedForRemoval)
+{
+    root.answer = IDYES;
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kPermissionsCategory);
+        AnswerDomainAndGroup("example.test", "Techs");
+        WhenListShown("Please Verify The List Of Users", [](COCTRLPOnTheFlyDialog& verify) {
+            WhenListShown("Users Have Been Removed From The User Group", [](COCTRLPOnTheFlyDialog& removal) {
+                WhenShown<CUserPermissionsDlg>([](CUserPermissionsDlg& e) {
+                    Tick(e.GetPermissionList(), "Capture Images");
+                    ClickButton(e.GetOkButton());
+                });
+                ClickListOk(removal);
+            });
+            ClickListOk(verify);
+        });
+        Press(shown, P::IDC_COORDINATE_WITH_DOMAIN);
+        ClickButton(shown.GetCancelButton());
+    });
+    root.answer = IDOK;
+    EXPECT_EQ(root.boxes, std::vector<std::string>{"Users Have Been Removed From The User Group: Are you sure that you "
+                                                   "want to remove these users?"});
+    // The three members, with an empty password and the reset flag, and
+    // the ticked permission; bob and carol, not in the group, removed.
+    std::map<std::string, std::string> users = Users();
+    ASSERT_EQ(users.size(), 4u);
+    EXPECT_EQ(users.count("admin"), 1u);
+    for (const char* member : {"dana", "erin", "frank"})
+        EXPECT_EQ(users[member], std::string("flags 4 name ") + member + " perms 16384 password ") << member;
+
+}
+
+TEST_F(PermissionsPageDirectoryTest, RestrictingTheStartWarnsWhenTheSignedInUserIsOutsideTheGroupsThatMayStart)
+{
+    struct Case {
+        const char* name;
+        const char* startingGroup;  // the group record that grants Start Application
+        std::vector<int> answers;
+        std::vector<std::string> boxes;
+        bool accepted;
+    } cases[] = {
+        {"the user is in the starting group", kStarters, {IDYES},
+         {"Restrict Application Startup: Are you sure that you want to restrict the startup of the application to "
+          "certain groups?"},
+         true},
+        {"the user is outside it, answered No", kTechs, {IDYES, IDNO},
+         {"Restrict Application Startup: Are you sure that you want to restrict the startup of the application to "
+          "certain groups?",
+          "Restrict Application Startup: Warning!!!  You are currently not included in the groups that can start this "
+          "program.  If you exit the program, you will be unable to start the program again.  Are you sure that you "
+          "want to restrict the startup of the application to certain groups?"},
+         false},
+        {"the user is outside it, answered Yes", kTechs, {IDYES, IDYES},
+         {"Restrict Application Startup: Are you sure that you want to restrict the startup of the application to "
+          "certain groups?",
+          "Restrict Application Startup: Warning!!!  You are currently not included in the groups that can start this "
+          "program.  If you exit the program, you will be unable to start the program again.  Are you sure that you "
+          "want to restrict the startup of the application to certain groups?"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        theGroups.Close();
+        std::filesystem::remove(groupsPath);
+        ASSERT_TRUE(theGroups.OpenPath(groupsPath.c_str()));
+        ASSERT_TRUE(theGroups.AddGroup(c.startingGroup, "Starting", KRM_PERM_START_APPLICATION, 0));
+        std::vector<std::string> boxes;
+        size_t next = 0;
+        qm::platform::ui::SetMessageBoxHook([&](const qm::platform::ui::MessageBoxRequest& request) {
+            boxes.push_back(request.caption + ": " + request.text);
+            return next < c.answers.size() ? c.answers[next++] : IDOK;
+        });
+        bool refused = false;
+        RunDialog([&](CPreferencesDlg& shown) {
+            Show(shown, kPermissionsCategory);
+            TickBox(Item(shown, P::IDD, P::IDC_ACTIVE_DIRECTORY));
+            TickBox(Item(shown, P::IDD, P::IDC_RESTRICT_STARTUP));
+            ClickButton(shown.GetOkButton());
+            refused = !shown.HasEnded();
+            if (refused)
+                ClickButton(shown.GetCancelButton());
+        });
+        qm::platform::ui::SetMessageBoxHook([this](const qm::platform::ui::MessageBoxRequest& request) {
+            root.boxes.push_back(request.caption + ": " + request.text);
+            return root.answer;
+        });
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(refused, !c.accepted);
+        if (c.accepted) {
+            const std::set<std::string> changes = Changes();
+            EXPECT_EQ(changes.count("shared 109=1"), 1u);
+        }
+    }
+}
+
+TEST_F(PermissionsPageDirectoryTest, TheCurrentUsersDirectoryInformationGoesToTheClipboardWithoutPasswords)
+{
+    std::string text;
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kPermissionsCategory);
+        // Offered with directory integration ticked.
+        EXPECT_FALSE(Item(shown, P::IDD, P::IDC_COPY_CURRENT_USER).IsWindowEnabled());
+        TickBox(Item(shown, P::IDD, P::IDC_ACTIVE_DIRECTORY));
+        EXPECT_TRUE(Item(shown, P::IDD, P::IDC_COPY_CURRENT_USER).IsWindowEnabled());
+        Press(shown, P::IDC_COPY_CURRENT_USER);
+        text = QGuiApplication::clipboard()->text().toStdString();
+        ClickButton(shown.GetCancelButton());
+    });
+    EXPECT_NE(text.find("     User: " + me + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("     User DN: uid=me,ou=People,dc=example,dc=test"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string("     1: ") + kStarters), std::string::npos) << text;
+    EXPECT_EQ(text.find("LDAP://"), std::string::npos) << text;
+    EXPECT_EQ(text.find("-pw"), std::string::npos) << text;
+    EXPECT_EQ(text.find(qm::test::SlapdDirectory::kServicePassword), std::string::npos) << text;
+}
+
+// Last of its suite: libldap keeps the server's address for the process,
+// so the directory is not started again once stopped.
+TEST_F(PermissionsPageDirectoryTest, WithoutTheDirectoryNothingIsImportedAndNothingChanges)
+{
+    const std::map<std::string, std::string> users = Users();
+    Directory().Stop();
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kPermissionsCategory);
+        AnswerDomainAndGroup("example.test", "Techs");
+        Press(shown, P::IDC_COORDINATE_WITH_DOMAIN);
+        ClickButton(shown.GetCancelButton());
+    });
+    ASSERT_EQ(root.boxes.size(), 1u);
+    const std::string prefix = "Unable To Obtain List Of Users: A list of users could not be obtained from the specified "
+                               "domain 'example.test' and user group 'Techs'. ";
+    EXPECT_EQ(root.boxes[0].rfind(prefix, 0), 0u) << root.boxes[0];
+    EXPECT_GT(root.boxes[0].size(), prefix.size()) << "no reason given";
+    EXPECT_EQ(Users(), users);
 }
 
 }  // namespace

@@ -204,8 +204,10 @@ def environment_for(base, display, root):
 def first_start(program, display, base, pictures):
     root = os.path.join(base, "root")
     env = environment_for(base, display, root)
+    env["QUILLMOSS_WINDOW_MAP"] = os.path.join(base, "first.map")
     run = Program(program, display, env)
-    run.wait_window("^RIZadiriv Initial Setup$")
+    setup = run.wait_window("^RIZadiriv Initial Setup$")
+    check_setup_pages(run, WindowMap(run, env["QUILLMOSS_WINDOW_MAP"], base), setup, pictures)
     run.key("Return")  # OK keeps the defaults
     prompt = run.wait_window("^Setup Application Shortcuts\\?$")
     run.xdotool("mousemove", "--window", prompt, "16", "215", "click", "1")  # "Do not display this message again"
@@ -252,6 +254,66 @@ def first_start(program, display, base, pictures):
         if dump["fields"].get(field) != 1:
             fail("per-computer field %s is %r after the first start" % (field, dump["fields"].get(field)))
     return root
+
+
+# The first-run set-up's headers from the top: its heading, the note, then one for each of its twenty pages.
+# None stands for a page whose header may not be shown yet (its page is still being built); any other
+# header is required, in this order.
+SETUP_HEADERS = [
+    "Initial RIZadiriv Setup: Confirm Default Options",
+    "Are you and advanced user or administrator?",
+    "Interface Display Options",
+    "Multiple Image Display Options",
+    "Patient Information Hiding",
+    "Anatomy And Discipline Options",
+    "Displayed Data Entry Fields",
+    None,  # CPrefPageDatabaseEngine_Orvane
+    "Data Entry",
+    "Barcode Scanning",
+    "Command Line Support",
+    "Worklist Mandatory Data Fields",
+    "Worklist Modality Restrictions",
+    "Query Modality Restrictions",
+    "General Image Based Options",
+    "Retake Reasons",
+    "Image Compression",
+    "Image Deletion",
+    "Audit Trail Options",
+    None,  # CPrefPageImgForwarding
+    None,  # CPrefPageDICOM_ExternalUIDGeneration
+    "Printing Options",
+]
+
+
+def setup_headers_match(texts):
+    """Whether the headers are SETUP_HEADERS, each None slot taken by at most one header of its own."""
+    at = 0
+    for expected in SETUP_HEADERS:
+        if expected is None:
+            if at < len(texts) and texts[at] not in SETUP_HEADERS:
+                at += 1
+            continue
+        if at >= len(texts) or texts[at] != expected:
+            return False
+        at += 1
+    return at == len(texts)
+
+
+def check_setup_pages(run, screen_map, setup, pictures):
+    """The set-up lists its heading, the note and every page it offers, in order; the picture shows its top."""
+    title = "RIZadiriv Initial Setup"
+    required = [t for t in SETUP_HEADERS if t]
+
+    def headers(entries):
+        found = [e for e in entries if e["kind"] == "headers" and e["title"] == title]
+        return found if len(found) >= len(required) else None
+
+    found = screen_map.wait("the set-up's page headers", headers)
+    texts = [e["text"] for e in sorted(found, key=lambda e: e["rect"][1])]
+    if not setup_headers_match(texts):
+        fail("the set-up shows the headers %s" % texts)
+    time.sleep(0.5)  # let the first paint finish
+    run.picture(setup, pictures and os.path.join(pictures, "initial-setup-complete.png"))
 
 
 def start_with_sign_in(program, display, base, source, first_root, pictures):

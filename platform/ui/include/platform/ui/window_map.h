@@ -35,7 +35,7 @@ bool WindowMapWanted();
 
 // The window describes its entries through the source while it lives; kind
 // names what the entries are ("commands", "tiles", "thumbnails", "rows",
-// "buttons", "edits"). Both calls do nothing when no map is wanted.
+// "buttons", "edits", "headers"). Both calls do nothing when no map is wanted.
 void RegisterWindowMapSource(CWnd* window, const char* kind, WindowMapSource source);
 void UnregisterWindowMapSource(CWnd* window);
 
