@@ -257,8 +257,6 @@ def first_start(program, display, base, pictures):
 
 
 # The first-run set-up's headers from the top: its heading, the note, then one for each of its twenty pages.
-# None stands for a page whose header may not be shown yet (its page is still being built); any other
-# header is required, in this order.
 SETUP_HEADERS = [
     "Initial RIZadiriv Setup: Confirm Default Options",
     "Are you and advanced user or administrator?",
@@ -267,7 +265,7 @@ SETUP_HEADERS = [
     "Patient Information Hiding",
     "Anatomy And Discipline Options",
     "Displayed Data Entry Fields",
-    None,  # CPrefPageDatabaseEngine_Orvane
+    "Orvane Database Engine*",
     "Data Entry",
     "Barcode Scanning",
     "Command Line Support",
@@ -279,38 +277,23 @@ SETUP_HEADERS = [
     "Image Compression",
     "Image Deletion",
     "Audit Trail Options",
-    None,  # CPrefPageImgForwarding
-    None,  # CPrefPageDICOM_ExternalUIDGeneration
+    "Image Forwarding",
+    "Dicom External UID Generation Options",
     "Printing Options",
 ]
-
-
-def setup_headers_match(texts):
-    """Whether the headers are SETUP_HEADERS, each None slot taken by at most one header of its own."""
-    at = 0
-    for expected in SETUP_HEADERS:
-        if expected is None:
-            if at < len(texts) and texts[at] not in SETUP_HEADERS:
-                at += 1
-            continue
-        if at >= len(texts) or texts[at] != expected:
-            return False
-        at += 1
-    return at == len(texts)
 
 
 def check_setup_pages(run, screen_map, setup, pictures):
     """The set-up lists its heading, the note and every page it offers, in order; the picture shows its top."""
     title = "RIZadiriv Initial Setup"
-    required = [t for t in SETUP_HEADERS if t]
 
     def headers(entries):
         found = [e for e in entries if e["kind"] == "headers" and e["title"] == title]
-        return found if len(found) >= len(required) else None
+        return found if len(found) >= len(SETUP_HEADERS) else None
 
-    found = screen_map.wait("the set-up's page headers", headers)
+    found = screen_map.wait("the set-up's %d headers" % len(SETUP_HEADERS), headers)
     texts = [e["text"] for e in sorted(found, key=lambda e: e["rect"][1])]
-    if not setup_headers_match(texts):
+    if texts != SETUP_HEADERS:
         fail("the set-up shows the headers %s" % texts)
     time.sleep(0.5)  # let the first paint finish
     run.picture(setup, pictures and os.path.join(pictures, "initial-setup-complete.png"))
