@@ -31,6 +31,7 @@
 #include "databases/image_database.h"
 #include "databases/record_text.h"
 #include "dicom_adapters/dicom_values.h"
+#include "dicom_adapters/image_compression.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "dicom_adapters/pixel_holders.h"
 #include "dicom_client/query_results.h"
@@ -244,7 +245,8 @@ int main(int argc, char** argv)
     ResetPeakMemory();
     INT_PTR written = 0;
     const double ours = OurMerge(base, files, written);
-    if (written != kMergedImages)
+    // The oldest series' first image is the survivor itself and stays as it was.
+    if (written != kMergedImages - 1)
         Fail("the merge wrote", std::to_string(written).c_str());
     const long ourPeak = PeakKibSinceReset();
     std::vector<const char*> paths;

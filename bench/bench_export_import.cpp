@@ -32,6 +32,7 @@
 #include "configuration/program_configuration.h"
 #include "databases/image_database.h"
 #include "dicom_adapters/dicom_values.h"
+#include "dicom_adapters/image_compression.h"
 #include "dicom_adapters/image_wrapper.h"
 #include "dicom_adapters/pixel_holders.h"
 #include "imaging/image.h"
