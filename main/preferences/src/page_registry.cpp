@@ -24,6 +24,7 @@
 #include "preferences/pages/pref_page_dicom_proxy.h"
 #include "preferences/pages/pref_page_img_forwarding.h"
 #include "preferences/pages/pref_page_img_forwarding_ghosted.h"
+#include "preferences/pages/pref_page_img_forwarding_operations.h"
 #include "preferences/pages/pref_page_img_forwarding_to_store.h"
 #include "preferences/pages/pref_page_data_entry.h"
 #include "preferences/pages/pref_page_data_entry_auto_match.h"
@@ -133,6 +134,7 @@ const std::vector<PageMaker>& Makers()
         Maker<CPrefPageImgForwarding>("CPrefPageImgForwarding"),
         Maker<CPrefPageImgForwarding_ToStore>("CPrefPageImgForwarding_ToStore"),
         Maker<CPrefPageImgForwarding_Ghosted>("CPrefPageImgForwarding_Ghosted"),
+        Maker<CPrefPageImgForwarding_Operations>("CPrefPageImgForwarding_Operations"),
         Maker<CPrefPageInterface_BranchOfService>("CPrefPageInterface_BranchOfService"),
         Maker<CPrefPageInterface_DisplayedFiles>("CPrefPageInterface_DisplayedFiles"),
         Maker<CPrefPageLanguage>("CPrefPageLanguage"),

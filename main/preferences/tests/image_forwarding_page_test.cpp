@@ -10,11 +10,16 @@
 #include <map>
 
 #include "configuration/dicom_server_list.h"
+#include "databases/failed_store_queue.h"
+#include "databases/to_store_queue.h"
+#include "dicom_client/failed_forwards_dlg.h"
+#include "dicom_client/select_for_storage_dlg.h"
 #include "dicom_client/server_list.h"
 #include "dicom_client/servers_dlg.h"
 #include "page_files_fixture.h"
 #include "preferences/pages/pref_page_img_forwarding.h"
 #include "preferences/pages/pref_page_img_forwarding_ghosted.h"
+#include "preferences/pages/pref_page_img_forwarding_operations.h"
 #include "preferences/pages/pref_page_img_forwarding_to_store.h"
 #include "shell/program_globals.h"
 
@@ -406,6 +411,82 @@ TEST_F(ImageForwardingPageTest, TheGhostedBoxFollowsTheForwardingBoxAtOnce)
         EXPECT_TRUE(Item(shown, G::IDD, G::IDC_PREVENT_GHOSTED).IsWindowEnabled());
         ClickButton(shown.GetCancelButton());
     });
+}
+
+}  // namespace
+
+namespace {
+
+using Ops = CPrefPageImgForwarding_Operations;
+
+// The queues of the program, opened on files of this test's own.
+class ForwardingOperationsTest : public ImageForwardingPageTest {
+protected:
+    void SetUp() override
+    {
+        ImageForwardingPageTest::SetUp();
+        ASSERT_TRUE(theToStoreDatabase.OpenPath((root.Root() / "ToStore.KRMDB").c_str()));
+        ASSERT_TRUE(theFailedStoresDatabase.OpenPath((root.Root() / "FailedStores.KRMDB").c_str()));
+    }
+    void TearDown() override
+    {
+        theToStoreDatabase.Close();
+        theFailedStoresDatabase.Close();
+        ImageForwardingPageTest::TearDown();
+    }
+    static std::string Text(CPreferencesDlg& dialog, UINT id)
+    {
+        CString text;
+        Item(dialog, Ops::IDD, id).GetWindowText(text);
+        return text.GetString();
+    }
+};
+
+TEST_F(ForwardingOperationsTest, CountsAndButtonsFollowTheQueuesAndTheForwardingBox)
+{
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kForwardingCategory);
+        EXPECT_EQ(Text(shown, Ops::IDC_TO_FORWARD), "<No Files To Forward>");
+        EXPECT_EQ(Text(shown, Ops::IDC_FAILURES), "<No Failures>");
+        const UINT following[] = {Ops::IDC_SELECT_IMAGES, Ops::IDC_TO_FORWARD, Ops::IDC_HANDLE_ERRORS,
+                                  Ops::IDC_FAILURES};
+        for (UINT id : following)
+            EXPECT_TRUE(Item(shown, Ops::IDD, id).IsWindowEnabled()) << id;
+        TickBox(Item(shown, F::IDD, F::IDC_ENABLE));
+        for (UINT id : following)
+            EXPECT_FALSE(Item(shown, Ops::IDD, id).IsWindowEnabled()) << id;
+        EXPECT_TRUE(Item(shown, Ops::IDD, Ops::IDC_EXPORT).IsWindowEnabled());
+        ClickButton(shown.GetCancelButton());
+    });
+    struct Case {
+        int queued;
+        const char* text;
+    } cases[] = {{1, "1 File To Forward"}, {3, "3 Files To Forward"}};
+    int done = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (; done < c.queued; ++done)
+            ASSERT_TRUE(theToStoreDatabase.QueueImageBySopUid(("1.2.3." + std::to_string(done + 1)).c_str(), "PACS",
+                                                              nullptr, 0));
+        RunDialog([&](CPreferencesDlg& shown) {
+            Show(shown, kForwardingCategory);
+            EXPECT_EQ(Text(shown, Ops::IDC_TO_FORWARD), c.text);
+            ClickButton(shown.GetCancelButton());
+        });
+    }
+}
+
+TEST_F(ForwardingOperationsTest, TheButtonsOpenTheRealDialogs)
+{
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kForwardingCategory);
+        InDialog<CSelectForStorageDlg>([&] { ClickButton(Item(shown, Ops::IDD, Ops::IDC_SELECT_IMAGES)); },
+                                       [&](CSelectForStorageDlg& select) { ClickButton(select.m_cancel); });
+        InDialog<CFailedForwardsDlg>([&] { ClickButton(Item(shown, Ops::IDD, Ops::IDC_HANDLE_ERRORS)); },
+                                     [&](CFailedForwardsDlg& failures) { failures.EndDialog(IDOK); });
+        ClickButton(shown.GetCancelButton());
+    });
+    EXPECT_EQ(theToStoreDatabase.GetRecordCount(), 0);
 }
 
 }  // namespace
