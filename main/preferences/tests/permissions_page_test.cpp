@@ -561,8 +561,13 @@ TEST_F(PermissionsPageTest, AUserListFileIsReconciledWithTheUsers)
         ClickButton(shown.GetCancelButton());
     });
     root.answer = IDOK;
-    EXPECT_EQ(root.boxes, std::vector<std::string>{"Users Have Been Removed From The User Group: Are you sure that you "
-                                                   "want to remove these users?"});
+    // The two over-long lines are refused one by one, with the reason; the
+    // rest of the list still goes in.
+    const std::string tooLong = "Unable To Add New User: The specified user could not be added to the databaes.  The "
+                                "username cannot be longer than 127 characters.";
+    EXPECT_EQ(root.boxes, (std::vector<std::string>{"Users Have Been Removed From The User Group: Are you sure that "
+                                                    "you want to remove these users?",
+                                                    tooLong, tooLong}));
     const auto users = Users();
     EXPECT_EQ(users.count("bob"), 0u);
     EXPECT_EQ(users.count("carol"), 0u);
@@ -573,9 +578,8 @@ TEST_F(PermissionsPageTest, AUserListFileIsReconciledWithTheUsers)
     std::string ids;
     for (const auto& [id, line] : users)
         ids += "[" + id.substr(0, 8) + "]";
-    // admin, erin, \xE9ric and the long line's pieces, which the users
-    // database cuts to the same 127-character ID.
-    EXPECT_EQ(users.size(), 4u) << ids;
+    // admin, erin and \xE9ric: no long line became an account under a cut ID.
+    EXPECT_EQ(users.size(), 3u) << ids;
 }
 
 TEST_F(PermissionsPageTest, EmptyUserListsAndBlankPasswordsRefusedByTheRules)
