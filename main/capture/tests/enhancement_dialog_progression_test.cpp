@@ -115,7 +115,7 @@ protected:
                 fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
                 continue;
             const std::string name = ":" + std::to_string(number);
-            if (server.Start({"/usr/bin/Xvfb", name, "-nolisten", "tcp", "-screen", "0", "1280x1024x24"}) != ERROR_SUCCESS)
+            if (server.Start({"/usr/bin/Xvfb", name, "-nolisten", "tcp", "-noreset", "-screen", "0", "1280x1024x24"}) != ERROR_SUCCESS)
                 break;
             const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
             if (qm::test::RunUntil([&] { return fs::exists(socket) || server.Wait(0) == WAIT_OBJECT_0; }, 20000) &&

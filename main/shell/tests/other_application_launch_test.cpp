@@ -342,7 +342,7 @@ protected:
                 continue;
             const std::string name = ":" + std::to_string(display);
             qm::platform::ChildProcess server;
-            if (server.Start({"/usr/bin/Xvfb", name, "-nolisten", "tcp", "-screen", "0", "320x240x24"}) !=
+            if (server.Start({"/usr/bin/Xvfb", name, "-nolisten", "tcp", "-noreset", "-screen", "0", "320x240x24"}) !=
                 ERROR_SUCCESS)
                 break;
             const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);

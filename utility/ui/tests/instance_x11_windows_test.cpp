@@ -42,7 +42,7 @@ protected:
                 fs::exists("/tmp/.X" + std::to_string(display) + "-lock"))
                 continue;
             qm::platform::ChildProcess server;
-            if (server.Start({"/usr/bin/Xvfb", name, "-nolisten", "tcp", "-screen", "0", "320x240x24"}) !=
+            if (server.Start({"/usr/bin/Xvfb", name, "-nolisten", "tcp", "-noreset", "-screen", "0", "320x240x24"}) !=
                 ERROR_SUCCESS)
                 break;
             std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);

@@ -53,7 +53,7 @@ public:
                 fs::exists("/tmp/.X" + std::to_string(display) + "-lock"))
                 continue;
             qm::platform::ChildProcess server;
-            if (server.Start({"/usr/bin/Xvfb", name, "-nolisten", "tcp", "-screen", "0", "1280x1024x24"}) !=
+            if (server.Start({"/usr/bin/Xvfb", name, "-nolisten", "tcp", "-noreset", "-screen", "0", "1280x1024x24"}) !=
                 ERROR_SUCCESS)
                 break;
             const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);

@@ -29,8 +29,13 @@ def fail(message):
 class Display:
     def __init__(self):
         read, write = os.pipe()
+        # -noreset: an X server whose last client leaves resets itself, and a
+        # client connecting during that reset is refused. Each xdotool run is a
+        # client of its own, so without it a program started while the test
+        # polls for a window can fail to open the display (Qt then aborts).
         self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
-                                        "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
+                                        "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
+                                       stderr=subprocess.DEVNULL)
         os.close(write)
         number = b""
         deadline = time.time() + 20
