@@ -233,5 +233,21 @@ TEST_F(SingleImagePageSaving, ARectangleDrawnWithTheMouseIsSavedWithTheImage)
     EXPECT_EQ(back.Labels().front()->GetBounds(), drawn);
 }
 
+// Esc closes the main window from the page too; the changed image still
+// gets the question that leaving the page asks, and Yes writes it into the
+// file before the program ends.
+TEST_F(SingleImagePageSaving, EscapeAsksTheSaveQuestionBeforeTheProgramCloses)
+{
+    CPageViewImage& page = Open("original.dcm");
+    ASSERT_NO_FATAL_FAILURE(ClickPath(page.GetCommands(), {qm::pages::kSingleEnhancements}, qm::pages::kSingleInvert));
+    ASSERT_TRUE(page.IsImageModified());
+    answers = {IDYES};
+    PressKey(page.GetViewer(), VK_ESCAPE);
+    Settle();
+    EXPECT_TRUE(Saw("The Image Was Modified: ")) << ::testing::PrintToString(texts);
+    EXPECT_TRUE(dialog->HasEnded()) << "Esc closed the main window";
+    EXPECT_NE(ReadBytes(stored), original) << "the changed image went into the file";
+}
+
 }  // namespace
 }  // namespace qm::test

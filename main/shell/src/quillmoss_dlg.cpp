@@ -211,6 +211,12 @@ void CQuillmossKRMDlg::OnCancel()
                                          "will not complete their operation.")
                                 .GetString()))
         return;
+    // The single-image page keeps its changes only in memory until it is
+    // left: closing leaves it the way choosing another page does, so that
+    // its save question comes before the program ends.
+    if (CPropertyPage* shown = m_sheet.GetSafeHwnd() ? m_sheet.GetActivePage() : nullptr;
+        shown && shown == FindPage(kPageViewImage) && shown->GetSafeHwnd() && !shown->OnKillActive())
+        return;
     if (theConfiguration.m_autoPurgeAfterForward && IsForwardedImagePurgeListInstalled())
         PurgeForwardedImages(TRUE);
     // Images a deferred purge collected while a patient was open go now.
