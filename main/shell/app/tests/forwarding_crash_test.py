@@ -3,7 +3,7 @@
 data root's database holds 8 images queued for a storescp on 127.0.0.1
 that takes about three seconds over each; forwarding is on, purging off. FORWARDNOW is
 handed to the running program, which is killed with SIGKILL at three seeded
-moments and started again; the last start runs until every image arrived
+moments (after a seeded number of arrivals) and started again; the last start runs until every image arrived
 and is closed with Escape (exit code 0). Every image then arrived once, the
 one in flight at a kill at most twice, and the program's to-store queue is
 empty: the forwarding child, run over the same database afterwards towards
@@ -103,11 +103,25 @@ def main():
 
         env = smoke_test.environment_for(base, display, root)
         seeded = random.Random(20261218)
+        # Each kill waits for its seeded number of arrivals, not for a time: a
+        # loaded machine starts the program and forwards slower, and a kill
+        # at a fixed moment could then fall before forwarding began, or after
+        # it ended on an idle one. A seeded fraction of a store later the
+        # next image is in flight.
+        targets = sorted(seeded.sample(range(1, QUEUED - 1), KILLS))
         for kill in range(KILLS):
             run = smoke_test.Program(program, display, env)
             run.wait_window("^RIZadiriv")
             handing = hand_over_forwarding(program, env)
-            time.sleep(seeded.uniform(4.0, 8.0))
+            deadline = time.time() + 180
+            while len(arrival_counts(received)) < targets[kill]:
+                if run.process.poll() is not None:
+                    fail("the program ended by itself before kill %d; it printed:\n%s" % (kill + 1, run.log_tail()))
+                if time.time() > deadline:
+                    fail("%d of %d images arrived before kill %d within 180 s" %
+                         (len(arrival_counts(received)), targets[kill], kill + 1))
+                time.sleep(0.2)
+            time.sleep(seeded.uniform(0.2, 2.0))
             if run.process.poll() is not None:
                 fail("the program ended by itself before kill %d" % (kill + 1))
             print("kill %d: %d arrived" % (kill + 1, len(arrival_counts(received))), flush=True)
