@@ -1,4 +1,5 @@
 #include "pages/page_view_images.h"
+#include "pages/hand_over_commands.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -929,7 +930,8 @@ void CPageViewImages::BuildCommandList()
     m_commandContext = context;
     const std::vector<qm::pages::RetrievedImagesCommand> root = qm::pages::BuildRetrievedImagesCommands(context);
     qm::pages::FillCommandList(m_commands, root);
-    // The templates close the "Image Operations" sub-list.
+    // The plug-ins, the other applications and the templates close the "Image Operations" sub-list.
+    qm::pages::AddHandOverGroups(m_commands.GetSubList(qm::pages::kCommandImageOperations));
     qm::pages::AddDocumentTemplateGroup(m_commands.GetSubList(qm::pages::kCommandImageOperations));
     UpdateTypeCounters();
     UpdateCommandStates();
@@ -1625,6 +1627,8 @@ BOOL CPageViewImages::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     default: break;
     }
+    if (qm::pages::RunImagesPageHandOver(*this, id))
+        return TRUE;
     BOOL replaced = FALSE;
     if (qm::pages::RunDocumentTemplateCommand(id, m_commands, &GetImages(), nullptr, &replaced)) {
         if (replaced)
