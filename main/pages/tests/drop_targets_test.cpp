@@ -24,6 +24,7 @@
 #include "pages/image_desktop_dlg.h"
 #include "pages/image_desktop_launcher.h"
 #include "pages/image_standing.h"
+#include "pages/single_image_page.h"
 #include "saving_world.h"
 #include "shell/validation_box_dlg.h"
 #include "testsupport/modal_dialog_driving.h"
@@ -595,6 +596,65 @@ TEST_F(EditImageInformationCommand, APatientNameDifferingFromTheStudyIsAskedAbou
     EXPECT_EQ(texts[0].rfind("Edit Image(s): Please note that a potential problem was detected", 0), 0u) << texts[0];
     EXPECT_EQ(ElementOf(paths["normal.dcm"], "0010,0010"), before);
     EXPECT_EQ(std::string(GetDicomString(*wrappers["normal.dcm"], 0x00100010)), before);
+}
+
+TEST_F(EditImageInformationCommand, YesToTheConsistencyQuestionSavesTheEdit)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenDated());
+    CPageViewImages& page = ShowStored();
+    answers.push_back(IDYES);
+    ASSERT_NO_FATAL_FAILURE(EditNormal(page, [](CEditImageInformationDlg& dialog) {
+        TypeInto(dialog, CEditImageInformationDlg::IDC_LAST_NAME, "Othername");
+        ClickButton(*dialog.GetDlgItem(IDOK));
+    }));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("Edit Image(s): Please note that a potential problem was detected", 0), 0u) << texts[0];
+    EXPECT_EQ(ElementOf(paths["normal.dcm"], "0010,0010").rfind("OTHERNAME", 0), 0u)
+        << ElementOf(paths["normal.dcm"], "0010,0010");
+}
+
+// The single-image page's "Edit Image Information": the stored image shown
+// there, edited in the same dialog, written to its file (dcmdump) and its
+// database entry, and shown again.
+TEST_F(EditImageInformationCommand, TheSingleImagePageEditsItsImageAndWritesItBack)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenDated());
+    ASSERT_NO_FATAL_FAILURE(ShowStored());
+    Images().ClearSelection();
+    Images().SelectWrapper(wrappers["normal.dcm"], true, TRUE);
+    ASSERT_TRUE(dialog->ShowPage(CPageViewImage::IDD));
+    Settle();
+    auto* page = dynamic_cast<CPageViewImage*>(dialog->GetSheet().GetActivePage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetCurrentWrapper(), wrappers["normal.dcm"]);
+    COCTRLPGraphicButtonListCtrl& root = page->GetCommands();
+    ASSERT_NO_FATAL_FAILURE(ClickCommand(root, qm::pages::kSingleImageOperations));
+    COCTRLPGraphicButtonListCtrl* operations = root.GetSubList(qm::pages::kSingleImageOperations);
+    ASSERT_NE(operations, nullptr);
+    InDialog<CEditImageInformationDlg>(
+        [&] { ClickCommand(*operations, qm::pages::kSingleEditImageInformation); },
+        [](CEditImageInformationDlg& dialog) {
+            TypeInto(dialog, CEditImageInformationDlg::IDC_IMAGE_COMMENTS, "Edited on the single page");
+            ClickButton(*dialog.GetDlgItem(IDOK));
+        });
+    Settle();
+    EXPECT_EQ(ElementOf(paths["normal.dcm"], "0020,4000"), "Edited on the single page");
+    EXPECT_EQ(page->GetCurrentWrapper(), wrappers["normal.dcm"]);
+    EXPECT_NE(page->GetWorkingImage(), nullptr) << "the image is shown again";
+    EXPECT_TRUE(texts.empty()) << texts.front();
+
+    // Cancelled: nothing is written.
+    const auto written = fs::last_write_time(paths["normal.dcm"]);
+    ASSERT_NO_FATAL_FAILURE(ClickCommand(root, qm::pages::kSingleImageOperations));
+    InDialog<CEditImageInformationDlg>(
+        [&] { ClickCommand(*operations, qm::pages::kSingleEditImageInformation); },
+        [](CEditImageInformationDlg& dialog) {
+            TypeInto(dialog, CEditImageInformationDlg::IDC_IMAGE_COMMENTS, "Not kept");
+            ClickButton(*dialog.GetDlgItem(IDCANCEL));
+        });
+    Settle();
+    EXPECT_EQ(fs::last_write_time(paths["normal.dcm"]), written);
+    EXPECT_EQ(ElementOf(paths["normal.dcm"], "0020,4000"), "Edited on the single page");
 }
 
 }  // namespace

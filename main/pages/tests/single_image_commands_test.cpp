@@ -31,8 +31,16 @@ const std::vector<PageCommand>& SubListOf(const std::vector<PageCommand>& list, 
 TEST(SingleImageCommands, TheFixedTreeWithoutOptionalParts)
 {
     const std::vector<PageCommand> root = BuildSingleImageCommands({});
-    EXPECT_EQ(Ids(root), (std::vector<UINT>{kSingleFlip, kSingleRotate, kSingleEnhancements, 0, kSingleUndo, kSingleRedo,
-                                            kSingleOriginal}));
+    EXPECT_EQ(Ids(root), (std::vector<UINT>{kSingleImageOperations, 0, kSingleFlip, kSingleRotate, kSingleEnhancements,
+                                            0, kSingleUndo, kSingleRedo, kSingleOriginal}));
+    const std::vector<PageCommand>& operations = SubListOf(root, kSingleImageOperations);
+    EXPECT_EQ(Ids(operations), (std::vector<UINT>{kSinglePrint, 0, kSingleCopy, kSingleCopyWithLabels, 0, kSingleExport,
+                                                  kSingleExportWithLabels, kSingleNewImageFromSelection, 0,
+                                                  kSingleViewDicomTags}));
+    EXPECT_EQ(Ids(SubListOf(operations, kSinglePrint)),
+              (std::vector<UINT>{kSingleWindowsPrint, kSingleWindowsPrintWithLabels}));
+    EXPECT_EQ(std::string(FindCommand(root, kSingleCopyWithLabels)->caption), "Copy To Clipboard With Labels");
+    EXPECT_EQ(FindCommand(root, kSingleNewImageFromSelection)->transparent, 0xFF00FFu);
     EXPECT_EQ(Ids(SubListOf(root, kSingleFlip)), (std::vector<UINT>{kSingleFlipVertical, kSingleFlipHorizontal}));
     EXPECT_EQ(Ids(SubListOf(root, kSingleRotate)),
               (std::vector<UINT>{kSingleRotate90, kSingleRotate180, kSingleRotate90CounterClockwise}));
@@ -73,12 +81,25 @@ TEST(SingleImageCommands, OptionalEntriesJoinTheirSubLists)
     filters.imageFiltersAvailable = TRUE;
     SingleImageCommandContext labels;
     labels.labelsAvailable = TRUE;
+    SingleImageCommandContext dicomPrinters;
+    dicomPrinters.printSetting = 1;
+    SingleImageCommandContext bothPrinters;
+    bothPrinters.printSetting = 2;
+    SingleImageCommandContext correction;
+    correction.showDataCorrection = TRUE;
     const OptionCase cases[] = {
-        {"manual save", save, 0,
-         {kSingleImageOperations, 0, kSingleFlip, kSingleRotate, kSingleEnhancements, 0, kSingleUndo, kSingleRedo,
-          kSingleOriginal}},
-        {"saving without the manual option", saveWithoutManual, 0,
-         {kSingleFlip, kSingleRotate, kSingleEnhancements, 0, kSingleUndo, kSingleRedo, kSingleOriginal}},
+        {"manual save", save, kSingleImageOperations,
+         {kSinglePrint, 0, kSingleCopy, kSingleCopyWithLabels, 0, kSingleSaveImage, kSingleExport,
+          kSingleExportWithLabels, kSingleNewImageFromSelection, 0, kSingleViewDicomTags}},
+        {"saving without the manual option", saveWithoutManual, kSingleImageOperations,
+         {kSinglePrint, 0, kSingleCopy, kSingleCopyWithLabels, 0, kSingleExport, kSingleExportWithLabels,
+          kSingleNewImageFromSelection, 0, kSingleViewDicomTags}},
+        {"data correction", correction, kSingleImageOperations,
+         {kSinglePrint, 0, kSingleCopy, kSingleCopyWithLabels, 0, kSingleExport, kSingleExportWithLabels,
+          kSingleNewImageFromSelection, 0, kSingleViewDicomTags, kSingleEditImageInformation}},
+        {"DICOM printers", dicomPrinters, kSinglePrint, {kSingleDicomPrint, kSingleDicomPrintWithLabels}},
+        {"both printer kinds", bothPrinters, kSinglePrint,
+         {kSingleDicomPrint, kSingleDicomPrintWithLabels, 0, kSingleWindowsPrint, kSingleWindowsPrintWithLabels}},
         {"custom rotation", rotate, kSingleRotate,
          {kSingleRotate90, kSingleRotate180, kSingleRotate90CounterClockwise, 0, kSingleCustomRotate}},
         {"labels", labels, kSingleLabels,
@@ -87,7 +108,10 @@ TEST(SingleImageCommands, OptionalEntriesJoinTheirSubLists)
     for (const OptionCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<PageCommand> root = BuildSingleImageCommands(c.context);
-        EXPECT_EQ(Ids(c.group ? SubListOf(root, c.group) : root), c.ids);
+        const std::vector<PageCommand>& list = c.group == kSinglePrint
+                                                    ? SubListOf(SubListOf(root, kSingleImageOperations), kSinglePrint)
+                                                    : c.group ? SubListOf(root, c.group) : root;
+        EXPECT_EQ(Ids(list), c.ids);
     }
     const std::vector<PageCommand> root = BuildSingleImageCommands(filters);
     const std::vector<UINT> enhancements = Ids(SubListOf(root, kSingleEnhancements));

@@ -24,7 +24,9 @@
 #include "imaging/point_tone.h"
 #include "imaging/rotate_custom.h"
 #include "import_export/export_images.h"
+#include "annotations/labelled_copy.h"
 #include "pages/command_tree.h"
+#include "pages/image_clipboard_copy.h"
 #include "pages/dicom_information_dlg.h"
 #include "pages/single_image_filter.h"
 #include "pages/viewer_group.h"
@@ -539,13 +541,7 @@ CString CAdvancedImageDisplayDlg::GetTitleText() const
 
 std::unique_ptr<COIPImage> CAdvancedImageDisplayDlg::PrepareOutput(BOOL withLabels) const
 {
-    std::unique_ptr<COIPImage> image(OIPConvertTo24Bit(m_displayImage, nullptr));
-    if (image && withLabels && m_labels) {
-        COIPImage* drawn = image.release();
-        m_labels->RenderIntoImage(&drawn, nullptr);
-        image.reset(drawn);
-    }
-    return image;
+    return qm::annotations::MakeLabelledCopy(m_displayImage, withLabels ? m_labels.get() : nullptr, TRUE);
 }
 
 void CAdvancedImageDisplayDlg::CopyToClipboard(BOOL withLabels)
@@ -556,26 +552,7 @@ void CAdvancedImageDisplayDlg::CopyToClipboard(BOOL withLabels)
         !CheckPermission(theConfiguration.m_imageExportNeedsPermission, KRM_PERM_EXPORT_IMAGES, FALSE))
         return;
     qm::pages::RecordClipboardCopy(m_image, withLabels ? "Copy image with labels to clipboard" : "Copy image to clipboard");
-    std::unique_ptr<COIPImage> image = PrepareOutput(withLabels);
-    if (!image)
-        return;
-    if (!selection.IsRectEmpty())
-        if (COIPImage* cropped = OIPCrop(image.get(), selection.left, selection.top, selection.right, selection.bottom,
-                                         nullptr))
-            image.reset(cropped);
-    const CString footnote = theConfiguration.m_clipboardFootnoteText;
-    if (theConfiguration.m_clipboardFootnote && !footnote.IsEmpty()) {
-        const Ko::Dicom::Dataset none(nullptr);
-        const CString text = GetReplacedStringForImage(
-            footnote, m_image ? static_cast<const Ko::Dicom::Dataset&>(*m_image) : none, "<Not Provided>");
-        COIPImageCaption caption;
-        caption.font.lfWeight = 800;
-        if (COIPImage* captioned = caption.AddCaption(image.get(), text, nullptr))
-            image.reset(captioned);
-    }
-    if (HGLOBAL dib = image->CreateGlobalDIB(nullptr, 0))
-        if (!OSPCopyDIBToClipboard(dib, TRUE))
-            GlobalFree(dib);
+    qm::pages::CopyImageToClipboard(PrepareOutput(withLabels), selection, m_image);
 }
 
 void CAdvancedImageDisplayDlg::Export(BOOL withLabels)

@@ -13,6 +13,18 @@ namespace qm::pages {
 enum SingleImageCommandId : UINT {
     kSingleImageOperations = 32776,  // group; also "Save Image"
     kSingleSaveImage = 32776,
+    kSinglePrint = 32774,  // group; also "Windows Print Image"
+    kSingleWindowsPrint = 32774,
+    kSingleWindowsPrintWithLabels = 32829,
+    kSingleDicomPrint = 32816,
+    kSingleDicomPrintWithLabels = 32830,
+    kSingleCopy = 32775,
+    kSingleCopyWithLabels = 32828,
+    kSingleExport = 32984,
+    kSingleExportWithLabels = 32831,
+    kSingleNewImageFromSelection = 32961,
+    kSingleViewDicomTags = 32795,
+    kSingleEditImageInformation = 32823,
     kSingleFlip = 32779,  // group; also "Flip Horizontally"
     kSingleFlipHorizontal = 32779,
     kSingleFlipVertical = 32778,
@@ -68,6 +80,11 @@ struct SingleImageCommandContext {
     BOOL labelsAvailable = FALSE;
     // The implant library holds at least one implant.
     BOOL implantsAvailable = FALSE;
+    // "Support the following printer types:": 0 Window's printers, 1 DICOM
+    // printers, 2 both.
+    int printSetting = 0;
+    // "Display "Data Correction" option".
+    BOOL showDataCorrection = FALSE;
 };
 
 // The root list; a group whose sub-list would be empty is left out.

@@ -186,6 +186,23 @@ public:
     COCTRLPGraphicButtonListCtrl* GetImageFiltersList();
     const qm::pages::SingleImageCalibration& GetCalibration() const { return m_calibration; }
 
+    // ---- copy, print, export, hand-overs and image information ----
+    // The "Image Operations" entries that take the shown image out of the
+    // page (the plug-ins', applications' and templates' too); FALSE for other ids.
+    BOOL OnOutputCommand(UINT id);
+    // Copies of the shown image, filtered when a real-time filter applies,
+    // with the labels burnt in when asked; the viewer's selection cuts them.
+    void CopyToClipboard(BOOL withLabels);
+    void PrintShownImage(BOOL dicom, BOOL withLabels);
+    void ExportShownImage(BOOL withLabels);
+    void ViewDicomTags();
+    // "Create New Image From Selection": the selected portion of the shown
+    // image with the labels on it becomes a new derived image of the list.
+    void OnCreateImageFromSelection();
+    // "Edit Image Information": the current image's data through the editor,
+    // written back to its file and database entry.
+    void OnEditImageInformation();
+
     // ILabelManagerOwner
     COIPImage** GetLabelImageSlot() override { return &m_workingImage; }
     CUndoRedoImgManager* GetLabelUndoManager() override { return &m_undo; }
@@ -227,7 +244,9 @@ protected:
 private:
     void DeleteWorkingImages();
     void ClearLabels();
-    void OnViewerNotify(WPARAM code, LPARAM value);
+    // The answer matters only for the viewer's question whether it may copy.
+    LRESULT OnViewerNotify(WPARAM code, LPARAM value);
+    std::unique_ptr<COIPImage> MakeOutputImage(BOOL withLabels, BOOL to24Bit) const;
     void GoBack();
     // The wrappers the thumbnails show, by entry keys (wrapper index, frame).
     CKoDicomImageWrapper* WrapperOfKey(int32_t key) const;

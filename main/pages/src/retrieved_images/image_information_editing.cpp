@@ -32,7 +32,7 @@ void CPageViewImages::OnEditImage()
     if (!EnsureFullImageOf(current, nullptr))
         return;
     if (current->fileName.IsEmpty() && !current->modified && !theConfiguration.m_keepRetrievedImages &&
-        OSPMessageBoxYesNo(OSPTranslate("Saving Image Modifications Disabled"), "%s",
+        OSPMessageBoxYesNoResult(OSPTranslate("Saving Image Modifications Disabled"), "%s",
                            OSPTranslate("Due to your current preference settings, modifications to this image may "
                                         "not be saved or forwarded.  Are you sure that you want to edit the image "
                                         "anyway?")
@@ -57,7 +57,7 @@ void CPageViewImages::OnEditImage()
 
     CString problems;
     if (!CheckLocalConsistency(*current, GetImages(), problems, "\n") &&
-        OSPMessageBoxYesNo(OSPTranslate("Edit Image(s)"),
+        OSPMessageBoxYesNoResult(OSPTranslate("Edit Image(s)"),
                            OSPTranslate("Please note that a potential problem was detected with the information you "
                                         "edited with regards to other images in the study/series.  Did you still "
                                         "want to continue with making these modifications?\n\nThe potential "

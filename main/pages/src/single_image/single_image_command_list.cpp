@@ -5,6 +5,7 @@
 #include "capture/custom_rotate_dlg.h"
 #include "configuration/program_configuration.h"
 #include "pages/document_template_commands.h"
+#include "pages/hand_over_commands.h"
 #include "pages/retrieved_images_settings.h"
 #include "pages/single_image_filter.h"
 #include "pages/single_image_page.h"
@@ -35,6 +36,8 @@ SingleImageCommandContext CPageViewImage::MakeCommandContext() const
     context.customRotateAvailable = qm::capture::IsCustomRotateDialogInstalled();
     context.implantsAvailable = GetImplantCount() > 0;
     context.autoEnhancementAvailable = qm::capture::IsAutoEnhancementDialogInstalled();
+    context.printSetting = GetRetrievedImagesSettings().printSetting;
+    context.showDataCorrection = theConfiguration.m_displayDataCorrection != 0;
     return context;
 }
 
@@ -42,7 +45,8 @@ void CPageViewImage::BuildCommandList()
 {
     m_commands.RemoveAllButtons();
     FillCommandList(m_commands, BuildSingleImageCommands(MakeCommandContext()));
-    // The templates close the "Image Operations" sub-list.
+    // The plug-ins, the other applications and the templates close the "Image Operations" sub-list.
+    AddHandOverGroups(m_commands.GetSubList(kSingleImageOperations));
     AddDocumentTemplateGroup(m_commands.GetSubList(kSingleImageOperations));
     if (COCTRLPGraphicButtonListCtrl* filters = GetImageFiltersList())
         qm::pages::FillImageFiltersList(*filters);

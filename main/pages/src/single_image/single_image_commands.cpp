@@ -39,11 +39,56 @@ PageCommand White(PageCommand command)
 
 PageCommand Separator() { return PageCommand{}; }
 
+PageCommand Magenta(PageCommand command)
+{
+    command.transparent = 0xFF00FF;
+    return command;
+}
+
+std::vector<PageCommand> PrintEntries(const SingleImageCommandContext& context)
+{
+    std::vector<PageCommand> list;
+    const BOOL dicom = context.printSetting == 1 || context.printSetting == 2;
+    const BOOL windows = context.printSetting != 1;
+    if (dicom) {
+        list.push_back(Entry(kSingleDicomPrint, 165, "DICOM Print Image", "Prints the image to a DICOM printer."));
+        list.push_back(Entry(kSingleDicomPrintWithLabels, 165, "DICOM Print Image With Labels",
+                             "Prints the image and labels to a DICOM printer."));
+    }
+    if (dicom && windows)
+        list.push_back(Separator());
+    if (windows) {
+        list.push_back(Entry(kSingleWindowsPrint, 165, "Windows Print Image", "Prints the image to a Window's printer."));
+        list.push_back(Entry(kSingleWindowsPrintWithLabels, 165, "Windows Print Image With Labels",
+                             "Prints the image and labels to a Window's printer."));
+    }
+    return list;
+}
+
 std::vector<PageCommand> ImageOperations(const SingleImageCommandContext& context)
 {
     std::vector<PageCommand> list;
+    list.push_back(Group(kSinglePrint, 165, "Print Image",
+                         "Permits selection of printing to either a DICOM or Window's based printer.",
+                         PrintEntries(context)));
+    list.push_back(Separator());
+    list.push_back(Entry(kSingleCopy, 170, "Copy To Clipboard", "Copies the image to the clipboard."));
+    list.push_back(
+        Entry(kSingleCopyWithLabels, 170, "Copy To Clipboard With Labels", "Copies the image and labels to the clipboard."));
+    list.push_back(Separator());
     if (context.savingAvailable && context.manualSave)
         list.push_back(Entry(kSingleSaveImage, 171, "Save Image", "Saves the image back to the database."));
+    list.push_back(Entry(kSingleExport, 171, "Save As / Export Image", "Saves the image to a file."));
+    list.push_back(Entry(kSingleExportWithLabels, 171, "Save As / Export Image With Labels",
+                         "Saves the image and labels to a file."));
+    list.push_back(Magenta(Entry(kSingleNewImageFromSelection, 305, "Create New Image From Selection",
+                                 "Creates a new image based on the selected section of the image.")));
+    list.push_back(Separator());
+    list.push_back(
+        Entry(kSingleViewDicomTags, 182, "View DICOM Tags", "Displays all of the DICOM information for the image."));
+    if (context.showDataCorrection)
+        list.push_back(Entry(kSingleEditImageInformation, 204, "Edit Image Information",
+                             "Permits modification of the DICOM information associated with the image."));
     return list;
 }
 

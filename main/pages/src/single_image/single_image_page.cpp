@@ -1,4 +1,5 @@
 #include "pages/single_image_page.h"
+#include "pages/viewer_group.h"
 
 #include <algorithm>
 
@@ -411,13 +412,19 @@ void CPageViewImage::OnSize(UINT type, int cx, int cy)
     }
 }
 
-void CPageViewImage::OnViewerNotify(WPARAM code, LPARAM value)
+LRESULT CPageViewImage::OnViewerNotify(WPARAM code, LPARAM value)
 {
+    // The viewer's own copy (its menu or Ctrl+C) needs the copy permission and is recorded.
+    if (code == OIPIV_NOTIFY_BEFORE_COPY)
+        return qm::pages::AnswerCopyPermission();
+    if (code == OIPIV_NOTIFY_COPIED)
+        qm::pages::RecordClipboardCopy(m_wrapper, "Copy image to clipboard");
     if (code == OIPIV_NOTIFY_KEY)
         OnNavigationKey(static_cast<UINT>(value));
     // A measuring tool on an uncalibrated image: the Calibration tab first.
     if (code == OIPIV_NOTIFY_MOUSE_MODE && qm::pages::ToolNeedsCalibrationTab(oipCurrentTool.m_toolId, m_calibration))
         m_information.Activate(kCalibrationTab);
+    return 0;
 }
 
 BOOL CPageViewImage::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -446,8 +453,13 @@ BOOL CPageViewImage::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     if (RunImageCommand(id) || OnSavingCommand(id))
         return TRUE;
-    if (m_wrapper && qm::pages::RunDocumentTemplateCommand(id, m_commands, nullptr, m_wrapper))
+    if (OnOutputCommand(id))
         return TRUE;
+    switch (id) {
+    case qm::pages::kSingleNewImageFromSelection: OnCreateImageFromSelection(); return TRUE;
+    case qm::pages::kSingleEditImageInformation: OnEditImageInformation(); return TRUE;
+    default: break;
+    }
     return CPropertyPage::OnCommand(wParam, lParam);
 }
 
@@ -455,7 +467,7 @@ LRESULT CPageViewImage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case kThumbnailMessage: OnThumbnailNotify(wParam, lParam); return 0;
-    case kViewerMessage: OnViewerNotify(wParam, lParam); return 0;
+    case kViewerMessage: return OnViewerNotify(wParam, lParam);
     case kLayoutViewMessage: OnLayoutViewNotify(wParam, lParam); return 0;
     case WM_HSCROLL:
         if (reinterpret_cast<HWND>(lParam) == m_scroll.GetSafeHwnd()) {
