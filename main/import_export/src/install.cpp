@@ -7,6 +7,7 @@
 #include "import_export/edit_image_information_dlg.h"
 #include "import_export/image_data_correction_dlg.h"
 #include "import_export/image_selection.h"
+#include "import_export/local_file_correction_run.h"
 #include "import_export/image_selection_dlg.h"
 #include "import_export/edit_print_layout_dlg.h"
 #include "import_export/export_commands.h"
@@ -164,6 +165,8 @@ void InstallImportExport()
     InstallEditImageInformation(&editImageInformation);
     static EditImageNotes editImageNotes;
     InstallEditImageNotes(&editImageNotes);
+    static CLocalFileCorrectionRun localFileCorrection;
+    InstallLocalFileCorrection(&localFileCorrection);
     static ImportExportServices services;
     static ImageExport imageExport;
     InstallImageExport(&imageExport);

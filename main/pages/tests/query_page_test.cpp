@@ -27,6 +27,10 @@
 #include "testsupport/peer.h"
 #include "testsupport/peer_process.h"
 #include "platform/ui/menu.h"
+#include "capture/istdll_manager.h"
+#include "import_export/edit_image_information_dlg.h"
+#include "testsupport/modal_dialog_driving.h"
+#include <fstream>
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -702,6 +706,106 @@ TEST_F(QueryPageTest, AResultMissingTheUidOfItsLevelRetrievesAndCollectsNothing)
         Page().CollectLocalFiles(result.get(), FALSE);
         EXPECT_EQ(Page().GetLocalFiles().GetSize() - before, c.images);
     }
+}
+
+// The data correction icon over the local files of the selected study: the
+// real edit dialog typed into, the files read back by dcmdump, the rows
+// marked; a selection with no local file gets the warning and no dialog.
+TEST_F(QueryPageTest, DataCorrectionEditsTheLocalFilesOfTheSelectionAndMarksTheRows)
+{
+    QM_REQUIRE_PEER(Ready(), "dcmqrscp, storescu, findscu, dcmdump and pydicom");
+    theConfiguration.Change([](CProgramConfigurationFields& f) {
+        f.m_displayDataCorrection = 1;
+        f.m_dataCorrectionNeedsPermission = 0;
+        f.m_worklistManualEntryFields = 0;
+    });
+    AddArchive();
+    SelectLocalDatabase();
+    for (const fs::path& file : s_files->leeStudy)
+        AddLocalCopy(file);
+    QueryLastName("LEE");
+    ASSERT_TRUE(Page().GetDataCorrectionButton().IsWindowVisible());
+    HTREEITEM patient = PatientRow("ID-LEE");
+    ASSERT_NE(patient, nullptr);
+    Page().GetResults().Expand(patient, FALSE);
+    SettleQuery();
+    HTREEITEM local = StudyRow(patient, kLeeStudy);
+    HTREEITEM remote = StudyRow(patient, kLeeSecondStudy);
+    ASSERT_TRUE(local && remote);
+
+    // Only on the server, not pulled: nothing to correct.
+    ClickRow(remote);
+    answers = {IDNO};
+    Press(Page().GetDataCorrectionButton());
+    EXPECT_TRUE(Saw("No Local Images Selected"));
+
+    ClickRow(local);
+    boxes.clear();
+    int listed = 0;
+    InDialog<CEditImageInformationDlg>([&] { Press(Page().GetDataCorrectionButton()); },
+                                       [&](CEditImageInformationDlg& dialog) {
+                                           listed = static_cast<int>(dialog.m_images.GetCount());
+                                           CWnd* comments = dialog.GetDlgItem(CEditImageInformationDlg::IDC_STUDY_DESCRIPTION);
+                                           ASSERT_NE(comments, nullptr);
+                                           ClearAndType(*comments, "Corrected from the query");
+                                           ClickButton(*dialog.GetDlgItem(IDOK));
+                                       });
+    SettleQuery();
+    EXPECT_EQ(listed, static_cast<int>(s_files->leeStudy.size()));
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(texts);
+    for (const fs::path& file : s_files->leeStudy) {
+        const CommandResult dump = RunCommand({"dcmdump", "-q", "+P", "0008,1030", LocalFile(SopOf(file))});
+        EXPECT_NE(dump.output.find("[Corrected from the query]"), std::string::npos) << dump.output;
+    }
+    EXPECT_FALSE(Saw("Unable To Save File"));
+    EXPECT_FALSE(Saw("Unable To Update Database Entry"));
+    EXPECT_EQ(Text(Page().GetResults().GetItemText(local, 0)), "<Item Changed>");
+    EXPECT_EQ(Page().GetResults().GetFirstSelectedItem(), nullptr) << "nothing stays selected";
+    // The server's copy is untouched: the query's other study is not a local file.
+    EXPECT_NE(Text(Page().GetResults().GetItemText(remote, 0)), "<Item Changed>");
+}
+
+// The burn/export button lists the storage plug-ins; an entry hands the
+// selection's local files to the plug-in, which logs them.
+TEST_F(QueryPageTest, TheStoragePlugInGetsTheLocalFilesOfTheSelection)
+{
+    QM_REQUIRE_PEER(Ready(), "dcmqrscp, storescu, findscu, dcmdump and pydicom");
+    TempFolder logs{"qm-query-plugin"};
+    SavedEnvironment environment{"CAPTURE_TEST_LOG"};
+    setenv("CAPTURE_TEST_LOG", (logs.path() / "plugin.log").c_str(), 1);
+    fs::copy_file(fs::path(CAPTURE_TEST_PLUGIN_DIR) / "StorageA.ISTDLL", root.path() / "Bin" / "StorageA.ISTDLL",
+                  fs::copy_options::overwrite_existing);
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_displayStorageAndTransfer = 1; });
+    SelectLocalDatabase();
+    for (const fs::path& file : s_files->leeStudy)
+        AddLocalCopy(file);
+    QueryLastName("LEE");
+    ASSERT_TRUE(Page().GetBurnExportButton().IsWindowVisible());
+    HTREEITEM patient = PatientRow("ID-LEE");
+    ASSERT_NE(patient, nullptr);
+    ClickRow(patient);
+    Press(Page().GetBurnExportButton());
+    COCTRLPGraphicButtonPopup* popup = Page().GetExtensionPopup();
+    ASSERT_NE(popup, nullptr);
+    COCTRLPGraphicButtonListCtrl* list = popup->GetList();
+    ASSERT_TRUE(list && list->IsWindowVisible());
+    ASSERT_GE(list->GetCount(), 1);
+    const UINT id = list->GetIdAt(0);
+    EXPECT_EQ(Text(list->GetButtonName(id)), "a");
+    CRect rect = list->GetEntryScreenRect(0);
+    list->ScreenToClient(&rect);
+    Click(*list, rect.CenterPoint());
+    SettleQuery();
+    std::vector<std::string> lines;
+    std::ifstream log(logs.path() / "plugin.log");
+    for (std::string line; std::getline(log, line);)
+        lines.push_back(line);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "files " + std::to_string(s_files->leeStudy.size()) + " 1");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find(" present") != std::string::npos; }),
+              static_cast<long>(s_files->leeStudy.size()));
+    qm::capture::GetISTDLLManager().UnloadAll();
 }
 
 }  // namespace

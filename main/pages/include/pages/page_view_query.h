@@ -19,6 +19,7 @@
 #include "Ko/DicomDataset.h"
 #include "controls/bitmap_button.h"
 #include "controls/button_with_help.h"
+#include "controls/graphic_button_list.h"
 #include "controls/color_static.h"
 #include "controls/scrollable_options_list.h"
 #include "controls/tree_view.h"
@@ -56,6 +57,7 @@ public:
     static constexpr UINT IDC_DISPLAY_STUDIES = 1028;
     static constexpr UINT IDC_VIEW = 1007;
     static constexpr UINT IDC_BURN_EXPORT = 1008;
+    static constexpr UINT IDC_DATA_CORRECTION = 1363;
     static constexpr UINT IDC_GO_BACK = 1027;
     static constexpr UINT kStampMessage = 0x400;
     static constexpr WPARAM kStampDoubleClicked = 0xCCDD;
@@ -112,6 +114,19 @@ public:
     void CollectPatientLocalFiles(QueryPatient* patient, BOOL pull);
     void CollectLocalFiles(CKoDicomQueryRetrieveResults_BaseEntry* result, BOOL pull);
     const CStringArray& GetLocalFiles() const { return m_localFiles; }
+
+    // The operations on the local files: the storage and transfer plug-ins
+    // (button 1008, shown with "Display the Image Storage And Transfer
+    // option when querying for images" and a plug-in loaded) and the data
+    // correction (icon 1363, with "Display "Data Correction" option").
+    void CreateExtensionPopup();
+    BOOL HasExtensionButton() const;
+    void OpenExtensions();
+    // TRUE for a plug-in's command (then run on the collected files).
+    BOOL RunExtension(UINT id);
+    void CorrectData();
+    COCTRLPGraphicButtonPopup* GetExtensionPopup() const { return m_extensions.get(); }
+    COCTRLPBitmapButton& GetDataCorrectionButton() { return m_correctData; }
     CKoDicomInfoPatientList& GetLocalFilePatients() { return m_localFilePatients; }
 
     // Stamps.
@@ -225,4 +240,6 @@ private:
     std::map<CString, CString> m_groupStudies;
     CStringArray m_localFiles;
     CKoDicomInfoPatientList m_localFilePatients;
+    COCTRLPBitmapButton m_correctData;
+    std::unique_ptr<COCTRLPGraphicButtonPopup> m_extensions;
 };

@@ -114,6 +114,7 @@ void CPageViewQuery::CreateControls()
     m_burnExport.Create(OSPTranslate("Image Storage And Transfer"), WS_CHILD, CRect(0, 0, 200, 48), this,
                         IDC_BURN_EXPORT);
     m_goBack.Create(OSPTranslate("Go Back"), visible | WS_TABSTOP, CRect(0, 0, 150, 48), this, IDC_GO_BACK);
+    m_correctData.Create("", WS_CHILD | BS_PUSHBUTTON, CRect(0, 0, 48, 48), this, IDC_DATA_CORRECTION);
     m_keyboardArea.Create(this);
     m_controlsMade = TRUE;
 }
@@ -140,6 +141,8 @@ BOOL CPageViewQuery::OnInitDialog()
     m_recent.SetBitmap(316, OSP_NO_COLOR);
     m_showStamps.SetBitmap(309, 0xFF00FF);
     m_groupStamps.SetBitmap(310, 0xFF00FF);
+    m_correctData.SetBitmap(204, OSP_NO_COLOR);
+    CreateExtensionPopup();
     m_keyboardArea.Style();
     if (OSPCreateImageList(&m_icons, 13018, 16, 0, 0xFF00FF))
         m_results.SetImageList(&m_icons);
@@ -201,8 +204,8 @@ BOOL CPageViewQuery::OnSetActive()
         theConfiguration.m_enableMultipleDatabases != 0 && theConfiguration.m_enableMultipleDatabaseSearch != 0;
     if (additional && !HasMountedImageDatabases())
         MountImageDatabases(theConfiguration.m_additionalDatabaseFolders);
-    // The storage-and-transfer extensions are not part of this page yet.
-    m_burnExport.ShowWindow(SW_HIDE);
+    m_burnExport.ShowWindow(HasExtensionButton() && m_extensions ? SW_SHOW : SW_HIDE);
+    m_correctData.ShowWindow(theConfiguration.m_displayDataCorrection ? SW_SHOW : SW_HIDE);
     m_queryAll.ShowWindow(additional && !theConfiguration.m_queryAllDatabases ? SW_SHOW : SW_HIDE);
     m_hasSnapshot = FALSE;
     m_snapshot.clear();
@@ -313,7 +316,8 @@ void CPageViewQuery::LayoutControls()
     m_goBack.MoveWindow(client.right - 5 - back.Width(), base - 5 - back.Height(), back.Width(), back.Height());
     const CRect goBack = placeOf(m_goBack);
     const CRect view = bottomRow(m_view, client.left + 5);
-    bottomRow(m_burnExport, view.right + 5);
+    const CRect burn = bottomRow(m_burnExport, view.right + 5);
+    bottomRow(m_correctData, (m_burnExport.IsWindowVisible() ? burn.right : view.right) + 5);
 
     const int top = list.bottom + 5;
     int treeRight = client.right - 5;
@@ -370,6 +374,8 @@ BOOL CPageViewQuery::OnCommand(WPARAM wParam, LPARAM lParam)
     case IDC_DISPLAY_STUDIES: DisplaySelectedStudies(); return TRUE;
     case IDC_SHOW_STAMPS: ToggleStamps(); return TRUE;
     case IDC_GROUP_STAMPS: ToggleGrouping(); return TRUE;
+    case IDC_BURN_EXPORT: OpenExtensions(); return TRUE;
+    case IDC_DATA_CORRECTION: CorrectData(); return TRUE;
     case CPageKeyboardArea::IDC_TAB:
         GetQueryPageSettings().keyboardShown = !GetQueryPageSettings().keyboardShown;
         LayoutControls();
@@ -382,6 +388,8 @@ BOOL CPageViewQuery::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     default: break;
     }
+    if (RunExtension(id))
+        return TRUE;
     return CPropertyPage::OnCommand(wParam, lParam);
 }
 
