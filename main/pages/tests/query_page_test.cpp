@@ -24,9 +24,13 @@
 #include "imaging/thumbnail_button.h"
 #include "pages/query_page_settings.h"
 #include "viewing_peers.h"
+#include "viewing_test_support.h"
+#include "controls/on_the_fly_dialog.h"
+#include "utility/installation_secrets.h"
 #include "testsupport/peer.h"
 #include "testsupport/peer_process.h"
 #include "platform/ui/menu.h"
+#include "databases/permissions.h"
 #include "capture/istdll_manager.h"
 #include "import_export/edit_image_information_dlg.h"
 #include "testsupport/modal_dialog_driving.h"
@@ -806,6 +810,71 @@ TEST_F(QueryPageTest, TheStoragePlugInGetsTheLocalFilesOfTheSelection)
                             [](const std::string& line) { return line.find(" present") != std::string::npos; }),
               static_cast<long>(s_files->leeStudy.size()));
     qm::capture::GetISTDLLManager().UnloadAll();
+}
+
+// "Prevent users from manually entering query data when viewing images"
+// locks the field pages; "Allow Data Entry" unlocks them at once, or after
+// the day's override code (a wrong one is refused).
+TEST_F(QueryPageTest, AllowDataEntryUnlocksTheFieldPagesAfterTheOverrideCode)
+{
+    const struct {
+        const char* name;
+        int32_t prevent;
+        int32_t overrideCode;
+    } cases[] = {{"entry allowed", 0, 0}, {"unlocked at once", 1, 0}, {"unlocked by the code", 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        theConfiguration.Change([&](CProgramConfigurationFields& f) {
+            f.m_preventManualEntryView = c.prevent;
+            f.m_manualEntryNeedsPermission = 0;
+            f.m_requireOverrideCode = c.overrideCode;
+        });
+        // Each case comes to the page afresh, from the start page.
+        if (dialog)
+            dialog->ShowPage(129);
+        Show();
+        CWnd& lastName = Demographics().GetLastNameEdit();
+        CWnd& allow = Page().GetAllowDataEntryButton();
+        EXPECT_EQ(allow.IsWindowVisible() != FALSE, c.prevent != 0);
+        EXPECT_EQ(lastName.IsWindowEnabled() != FALSE, c.prevent == 0);
+        if (!c.prevent)
+            continue;
+        if (c.overrideCode) {
+            boxes.clear();
+            // The override prompt answered with a typed code and OK.
+            auto answer = [](const std::string& typed) {
+                WhenModalDialog<COCTRLPOnTheFlyDialog>([typed](COCTRLPOnTheFlyDialog& prompt) {
+                    COCTRLPOnTheFlyDialogControlBASE* edit = prompt.FindControl(1000);
+                    COCTRLPOnTheFlyDialogControlBASE* ok = prompt.FindControl(IDOK);
+                    if (!edit || !ok) {
+                        ADD_FAILURE() << "no code field";
+                        prompt.EndDialog(IDCANCEL);
+                        return;
+                    }
+                    ClearAndType(*edit->GetWindow(), typed);
+                    ClickButton(*ok->GetWindow());
+                });
+            };
+            answer("wrong");
+            Press(allow);
+            EXPECT_TRUE(Saw("Allow data entry"));
+            EXPECT_FALSE(lastName.IsWindowEnabled());
+            // The installation's constants, in the test's own data root.
+            const DWORD constants[4] = {7, 31, 977, 3};
+            ASSERT_TRUE(OSPWriteInstallationSecret("OverrideCode.key", "override code",
+                                                   reinterpret_cast<const BYTE*>(constants), sizeof constants));
+            const COleDateTime today = COleDateTime::GetCurrentTime();
+            CString code;
+            ASSERT_TRUE(GetOverrideCodeOfDay(today.GetYear(), today.GetMonth(), today.GetDay(), code));
+            answer(code.GetString());
+            Press(allow);
+        } else {
+            Press(allow);
+        }
+        SettleQuery();
+        EXPECT_TRUE(lastName.IsWindowEnabled());
+        EXPECT_FALSE(allow.IsWindowVisible());
+    }
 }
 
 }  // namespace

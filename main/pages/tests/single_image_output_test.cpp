@@ -193,7 +193,14 @@ TEST_F(SingleImageOutput, TheCopiesWithLabelsDifferFromThePlainOnesOnlyUnderTheL
     CPageViewImage& page = ShowFirst();
     const CRect label = DrawRectangle(page, CPoint(5, 5), CPoint(40, 30));
 
-    ASSERT_NO_FATAL_FAILURE(RunOperation(page, {}, kSingleCopy));
+    // The first copy by hand, with a look at the sub-list on the way.
+    ASSERT_NO_FATAL_FAILURE(ClickCommand(page.GetCommands(), kSingleImageOperations));
+    COCTRLPGraphicButtonListCtrl* operations = page.GetCommands().GetSubList(kSingleImageOperations);
+    ASSERT_TRUE(operations && operations->IsWindowVisible());
+    if (const char* docs = std::getenv("QM_PAGES_DOC_DIR")) {
+        EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(operations, std::string(docs) + "/single-image-operations.png"));
+    }
+    ASSERT_NO_FATAL_FAILURE(ClickCommand(*operations, kSingleCopy));
     const QImage plain = Pasted();
     ASSERT_EQ(plain.size(), QSize(64, 40));
     for (int y = 0; y < plain.height(); ++y)

@@ -58,6 +58,7 @@ public:
     static constexpr UINT IDC_VIEW = 1007;
     static constexpr UINT IDC_BURN_EXPORT = 1008;
     static constexpr UINT IDC_DATA_CORRECTION = 1363;
+    static constexpr UINT IDC_ALLOW_DATA_ENTRY = 1648;
     static constexpr UINT IDC_GO_BACK = 1027;
     static constexpr UINT kStampMessage = 0x400;
     static constexpr WPARAM kStampDoubleClicked = 0xCCDD;
@@ -127,6 +128,13 @@ public:
     void CorrectData();
     COCTRLPGraphicButtonPopup* GetExtensionPopup() const { return m_extensions.get(); }
     COCTRLPBitmapButton& GetDataCorrectionButton() { return m_correctData; }
+
+    // Manual data entry: the field pages take typing only while it is
+    // allowed; "Allow Data Entry" (shown unless both flags are set) unlocks
+    // them after the "Manual Data Entry" permission or the override code.
+    void EnableDataEntry(BOOL dataEntryAllowed, BOOL enable);
+    void AllowDataEntry();
+    COCTRLPBitmapButton& GetAllowDataEntryButton() { return m_allowEntry; }
     CKoDicomInfoPatientList& GetLocalFilePatients() { return m_localFilePatients; }
 
     // Stamps.
@@ -241,5 +249,6 @@ private:
     CStringArray m_localFiles;
     CKoDicomInfoPatientList m_localFilePatients;
     COCTRLPBitmapButton m_correctData;
+    COCTRLPBitmapButton m_allowEntry;
     std::unique_ptr<COCTRLPGraphicButtonPopup> m_extensions;
 };

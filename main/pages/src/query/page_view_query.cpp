@@ -98,6 +98,8 @@ void CPageViewQuery::CreateControls()
     m_fieldList.Create(CRect(5, 58, 560, 300), this, IDC_FIELD_LIST, visible | WS_VSCROLL);
     m_clear.Create("", visible | WS_TABSTOP | BS_PUSHBUTTON, CRect(570, 58, 602, 90), this, IDC_CLEAR);
     m_recent.Create("", visible | WS_TABSTOP | BS_PUSHBUTTON, CRect(606, 58, 638, 90), this, IDC_RECENT);
+    m_allowEntry.Create(OSPTranslate("Allow Data Entry"), WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON,
+                        CRect(642, 58, 820, 90), this, IDC_ALLOW_DATA_ENTRY);
     m_query.Create(OSPTranslate("Query For Images"), visible | WS_TABSTOP, CRect(570, 96, 820, 146), this, IDC_QUERY);
     m_mode.Create(WS_CHILD | WS_TABSTOP | CBS_DROPDOWNLIST, CRect(570, 150, 820, 250), this, IDC_MODE);
     m_queryAll.Create(OSPTranslate("Query For Images From All Sources"), WS_CHILD | WS_TABSTOP,
@@ -142,6 +144,7 @@ BOOL CPageViewQuery::OnInitDialog()
     m_showStamps.SetBitmap(309, 0xFF00FF);
     m_groupStamps.SetBitmap(310, 0xFF00FF);
     m_correctData.SetBitmap(204, OSP_NO_COLOR);
+    m_allowEntry.SetBitmap(24037, OSP_NO_COLOR);
     CreateExtensionPopup();
     m_keyboardArea.Style();
     if (OSPCreateImageList(&m_icons, 13018, 16, 0, 0xFF00FF))
@@ -223,7 +226,7 @@ BOOL CPageViewQuery::OnSetActive()
     m_fieldList.SetFocus();
     FieldListRefresh(&m_fieldList, TRUE);
     LayoutControls();
-    FieldListEnable(&m_fieldList, !theConfiguration.m_preventManualEntryView, TRUE);
+    EnableDataEntry(!theConfiguration.m_preventManualEntryView, TRUE);
     if (m_bridgedPending && theConfiguration.m_autoImageQueryOnBridge) {
         if (!theConfiguration.m_bridgedQueryIdOnly || !FieldListGetPatientID(&m_fieldList).IsEmpty())
             m_timer.Start(this, 250);
@@ -376,6 +379,7 @@ BOOL CPageViewQuery::OnCommand(WPARAM wParam, LPARAM lParam)
     case IDC_GROUP_STAMPS: ToggleGrouping(); return TRUE;
     case IDC_BURN_EXPORT: OpenExtensions(); return TRUE;
     case IDC_DATA_CORRECTION: CorrectData(); return TRUE;
+    case IDC_ALLOW_DATA_ENTRY: AllowDataEntry(); return TRUE;
     case CPageKeyboardArea::IDC_TAB:
         GetQueryPageSettings().keyboardShown = !GetQueryPageSettings().keyboardShown;
         LayoutControls();
