@@ -264,7 +264,8 @@ TEST_F(SingleImageOutput, PrintsGetTheShownImageOrALabelledCopyAndExportsWriteTh
     qm::import_export::InstallImportExport();
     AuditPeer audit(files.path().string());
     ASSERT_TRUE(audit.Connect()) << audit.Output();
-    qm::pages::GetRetrievedImagesSettings().printSetting = 2;
+    // Windows and DICOM printers.
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_supportedPrinterTypes = 3; });
     CPageViewImage& page = ShowFirst();
     DrawRectangle(page, CPoint(5, 5), CPoint(40, 30));
 

@@ -36,7 +36,9 @@ SingleImageCommandContext CPageViewImage::MakeCommandContext() const
     context.customRotateAvailable = qm::capture::IsCustomRotateDialogInstalled();
     context.implantsAvailable = GetImplantCount() > 0;
     context.autoEnhancementAvailable = qm::capture::IsAutoEnhancementDialogInstalled();
-    context.printSetting = GetRetrievedImagesSettings().printSetting;
+    // The printer kinds the site offers (bit 1 Windows, bit 2 DICOM).
+    const int32_t printers = theConfiguration.m_supportedPrinterTypes;
+    context.printSetting = (printers & 3) == 3 ? 2 : (printers & 3) == 2 ? 1 : 0;
     context.showDataCorrection = theConfiguration.m_displayDataCorrection != 0;
     return context;
 }
