@@ -58,6 +58,9 @@ protected:
     {
         qm::platform::ui::EnsureApplication();
         qm::annotations::InstallAnnotations();
+        // Other suites in this program install the capture dialogs, and the
+        // picker with them; each test here starts without one.
+        qm::capture::InstallGridSizeChoice(nullptr);
         saved = static_cast<const CProgramConfigurationFields&>(theConfiguration);
         setenv(qm::platform::kDataRootVariable, root.path().c_str(), 1);
         fs::create_directories(Bin());
