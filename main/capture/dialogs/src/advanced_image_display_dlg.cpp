@@ -8,6 +8,7 @@
 #include "capture/custom_rotate_dlg.h"
 #include "capture/istdll_manager.h"
 #include "configuration/program_configuration.h"
+#include "configuration/teeth_selection_settings.h"
 #include "controls/dialog_styling.h"
 #include "databases/audit_trail_interface.h"
 #include "databases/calibrations_database.h"
@@ -603,6 +604,8 @@ void CAdvancedImageDisplayDlg::HandToStorageExtension(UINT id)
     CString text;
     text.Format("Access extension: %s", extension->GetDescriptiveName().GetString());
     theAuditTrail.RecordDatasetEvent(kAuditGeneralMessage, *m_image, text);
+    // The plug-in may read the tooth definitions from their file.
+    theTeethSelection.SaveIfChanged();
     extension->ProcessImage(m_image);
 }
 

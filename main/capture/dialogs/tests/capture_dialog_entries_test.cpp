@@ -23,6 +23,7 @@
 #include "capture_dialogs/advanced_image_display_dlg.h"
 #include "capture_dialogs/install.h"
 #include "configuration/program_configuration.h"
+#include "configuration/teeth_selection_settings.h"
 #include "databases/calibration_factors_dlg.h"
 #include "databases/permissions.h"
 #include "databases/users.h"
@@ -201,6 +202,11 @@ TEST_F(CaptureDialogEntries, StorageEntriesAreSortedByNameAndHandTheImageToTheCl
     setenv("CAPTURE_TEST_LOG", log.c_str(), 1);
     qm::capture::GetISTDLLManager().LoadExtensions();
     ASSERT_EQ(qm::capture::GetISTDLLManager().GetCount(), 2);
+    // A changed tooth chart choice reaches its file before the plug-in runs.
+    const fs::path teethFile = Bin() / "ConfigurationTEETHDEF.DAT";
+    fs::remove(teethFile);
+    const int chartOption = theTeethSelection.m_chartOption;
+    theTeethSelection.m_chartOption = chartOption + 1;
     std::unique_ptr<CAdvancedImageDisplayDlg> display = OpenDisplay();
     using Dlg = CAdvancedImageDisplayDlg;
     ASSERT_TRUE(qm::test::ClickListEntry(display->GetCommands(), Dlg::kImageOperations));
@@ -215,6 +221,11 @@ TEST_F(CaptureDialogEntries, StorageEntriesAreSortedByNameAndHandTheImageToTheCl
     text << in.rdbuf();
     EXPECT_NE(text.str().find("folder "), std::string::npos) << text.str();
     EXPECT_NE(text.str().find("file "), std::string::npos) << "the image handed over as a file: " << text.str();
+    ASSERT_TRUE(fs::exists(teethFile));
+    theTeethSelection.m_chartOption = chartOption;
+    ASSERT_TRUE(theTeethSelection.Load());
+    EXPECT_EQ(theTeethSelection.m_chartOption, chartOption + 1);
+    theTeethSelection.m_chartOption = chartOption;
     ASSERT_TRUE(qm::test::RunUntil([&] { return !audit.PacketsOfType(0).empty(); }, 30000)) << audit.Output();
     const std::vector<std::string> accesses = audit.PacketsOfType(0);
     ASSERT_EQ(accesses.size(), 1u) << audit.Output();
