@@ -34,6 +34,7 @@
 #include "capture/istdll_manager.h"
 #include "import_export/edit_image_information_dlg.h"
 #include "testsupport/modal_dialog_driving.h"
+#include "testsupport/mouse_events.h"
 #include <fstream>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -283,6 +284,32 @@ TEST_F(QueryPageTest, NoSelectedSourceWarnsOnlyAnInteractiveQuery)
     EXPECT_TRUE(boxes.empty()) << boxes.front() << ": " << texts.front();
     Press(Page().GetQueryButton());
     EXPECT_TRUE(Saw("No Data Sources Or DICOM Data Server Selected"));
+}
+
+// The data correction icon says what it does while tool-tips are allowed.
+TEST_F(QueryPageTest, TheDataCorrectionIconExplainsItselfWhileTipsAreAllowed)
+{
+    const std::string tip = "Clicking on this icon will perform a data correction on the selected patients, studies, "
+                            "series and/or images.";
+    for (const int allowed : {1, 0}) {
+        SCOPED_TRACE(testing::Message() << "tips allowed " << allowed);
+        theConfiguration.Change([allowed](CProgramConfigurationFields& f) {
+            f.m_displayDataCorrection = 1;
+            f.m_allowToolTips = allowed;
+        });
+        Show();
+        CWnd& icon = Page().GetDataCorrectionButton();
+        ASSERT_TRUE(icon.IsWindowVisible());
+        Page().GetToolTip().Pop();
+        qm::test::Hover(icon, CPoint(10, 10));
+        qm::test::Hover(icon, CPoint(12, 12));
+        Page().GetToolTip().SendMessage(WM_TIMER, CToolTipCtrl::kShowTimer);
+        EXPECT_EQ(std::string(Page().GetToolTip().GetShownText()), allowed ? tip : "");
+        if (allowed) {
+            EXPECT_EQ(Page().GetToolTip().GetMaxTipWidth(), 600);
+        }
+    }
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_allowToolTips = 1; });
 }
 
 TEST_F(QueryPageTest, AnEmptyLocalDatabaseAnswersWithNoRows)

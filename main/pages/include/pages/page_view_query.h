@@ -28,6 +28,7 @@
 #include "imaging/thumbnail_ctrl.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/property_sheet.h"
+#include "platform/ui/tool_tip_ctrl.h"
 #include "utility/image_list.h"
 #include "utility/window_timer.h"
 
@@ -128,6 +129,10 @@ public:
     void CorrectData();
     COCTRLPGraphicButtonPopup* GetExtensionPopup() const { return m_extensions.get(); }
     COCTRLPBitmapButton& GetDataCorrectionButton() { return m_correctData; }
+    // The data correction icon says what a click does, while tips are allowed.
+    CString DataCorrectionToolTip(HWND window) const;
+    CToolTipCtrl& GetToolTip() { return m_toolTip; }
+    BOOL PreTranslateMessage(MSG* msg) override;
 
     // Manual data entry: the field pages take typing only while it is
     // allowed; "Allow Data Entry" (shown unless both flags are set) unlocks
@@ -187,6 +192,7 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnTimer(UINT_PTR id) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
     void LayoutControls();
@@ -250,5 +256,8 @@ private:
     CKoDicomInfoPatientList m_localFilePatients;
     COCTRLPBitmapButton m_correctData;
     COCTRLPBitmapButton m_allowEntry;
+    CToolTipCtrl m_toolTip;
+    // The tip's text outlives the request that asked for it.
+    char m_toolTipText[1024] = {};
     std::unique_ptr<COCTRLPGraphicButtonPopup> m_extensions;
 };

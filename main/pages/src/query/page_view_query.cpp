@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "configuration/data_sources.h"
@@ -117,8 +118,45 @@ void CPageViewQuery::CreateControls()
                         IDC_BURN_EXPORT);
     m_goBack.Create(OSPTranslate("Go Back"), visible | WS_TABSTOP, CRect(0, 0, 150, 48), this, IDC_GO_BACK);
     m_correctData.Create("", WS_CHILD | BS_PUSHBUTTON, CRect(0, 0, 48, 48), this, IDC_DATA_CORRECTION);
+    // The icon's text is asked for when the tip shows.
+    if (m_toolTip.Create(this, TTS_ALWAYSTIP | TTS_NOPREFIX)) {
+        m_toolTip.AddTool(&m_correctData);
+        m_toolTip.Activate(TRUE);
+    }
     m_keyboardArea.Create(this);
     m_controlsMade = TRUE;
+}
+
+BOOL CPageViewQuery::PreTranslateMessage(MSG* msg)
+{
+    if (msg && m_toolTip.GetSafeHwnd())
+        m_toolTip.RelayEvent(msg);
+    return CPropertyPage::PreTranslateMessage(msg);
+}
+
+CString CPageViewQuery::DataCorrectionToolTip(HWND window) const
+{
+    if (!theConfiguration.m_allowToolTips || window != m_correctData.GetSafeHwnd())
+        return CString();
+    return OSPTranslate("Clicking on this icon will perform a data correction on the selected patients, studies, "
+                        "series and/or images.");
+}
+
+BOOL CPageViewQuery::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (!header || header->code != TTN_NEEDTEXT || header->hwndFrom != m_toolTip.GetSafeHwnd())
+        return CPropertyPage::OnNotify(wParam, lParam, result);
+    auto* info = reinterpret_cast<NMTTDISPINFO*>(lParam);
+    const CString text = DataCorrectionToolTip(reinterpret_cast<HWND>(header->idFrom));
+    m_toolTip.SetMaxTipWidth(600);
+    const size_t length = std::min(sizeof(m_toolTipText) - 1, static_cast<size_t>(text.GetLength()));
+    std::memcpy(m_toolTipText, text.GetString(), length);
+    m_toolTipText[length] = '\0';
+    info->lpszText = m_toolTipText;
+    if (result)
+        *result = 0;
+    return TRUE;
 }
 
 BOOL CPageViewQuery::OnInitDialog()
