@@ -27,6 +27,7 @@
 #include "Ko/DicomFile.h"
 #include "Ko/Path.h"
 #include "bench_child_run.h"
+#include "bench_synthetic_dicom_files.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/dicomdir_writing.h"
 #include "dicom_adapters/image_wrapper_list.h"
@@ -36,78 +37,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Fail(const char* what)
-{
-    std::fprintf(stderr, "bench_dicomdir_export: %s\n", what);
-    std::exit(1);
-}
-
-void MakeStore(const fs::path& folder, int count)
-{
-    const std::string root = "1.2.826.0.1.3680043.10.4711.79";
-    std::vector<uint16_t> pixels(128 * 128);
-    for (int i = 0; i < count; ++i) {
-        const int series = i / 5, study = series / 5, patient = study / 2;
-        const std::string studyUid = root + "." + std::to_string(study);
-        const std::string seriesUid = studyUid + "." + std::to_string(series);
-        const std::string instanceUid = seriesUid + "." + std::to_string(i);
-        const Ko::Dicom::Dataset d;
-        const uint8_t version[2] = {0, 1};
-        d.GetOrCreate(0x00020001, 0x424F).Get()->SetBytes(version, 2);
-        SetDicomString(d, 0x00020002, "1.2.840.10008.5.1.4.1.1.1.3", TRUE);
-        SetDicomString(d, 0x00020003, instanceUid.c_str(), TRUE);
-        SetDicomString(d, 0x00020010, "1.2.840.10008.1.2.1", TRUE);
-        SetDicomString(d, 0x00020012, (root + ".1").c_str(), TRUE);
-        SetDicomString(d, 0x00080008, "ORIGINAL\\PRIMARY", TRUE);
-        SetDicomString(d, 0x00080016, "1.2.840.10008.5.1.4.1.1.1.3", TRUE);
-        SetDicomString(d, 0x00080018, instanceUid.c_str(), TRUE);
-        SetDicomString(d, 0x00080020, "20240101", TRUE);
-        SetDicomString(d, 0x00080030, "101010", TRUE);
-        SetDicomString(d, 0x00080050, ("ACC" + std::to_string(study)).c_str(), TRUE);
-        SetDicomString(d, 0x00080060, "IO", TRUE);
-        SetDicomString(d, 0x00100010, ("Patient^" + std::to_string(patient)).c_str(), TRUE);
-        SetDicomString(d, 0x00100020, ("ID" + std::to_string(patient)).c_str(), TRUE);
-        SetDicomString(d, 0x0020000D, studyUid.c_str(), TRUE);
-        SetDicomString(d, 0x0020000E, seriesUid.c_str(), TRUE);
-        SetDicomString(d, 0x00200010, std::to_string(study).c_str(), TRUE);
-        SetDicomString(d, 0x00200011, std::to_string(series).c_str(), TRUE);
-        SetDicomString(d, 0x00200013, std::to_string(i + 1).c_str(), TRUE);
-        SetDicomString(d, 0x00280004, "MONOCHROME2", TRUE);
-        SetDicomInt64(d, 0x00280002, static_cast<int64_t>(1), TRUE);
-        SetDicomInt64(d, 0x00280010, static_cast<int64_t>(128), TRUE);
-        SetDicomInt64(d, 0x00280011, static_cast<int64_t>(128), TRUE);
-        SetDicomInt64(d, 0x00280100, static_cast<int64_t>(16), TRUE);
-        SetDicomInt64(d, 0x00280101, static_cast<int64_t>(12), TRUE);
-        SetDicomInt64(d, 0x00280102, static_cast<int64_t>(11), TRUE);
-        SetDicomInt64(d, 0x00280103, static_cast<int64_t>(0), TRUE);
-        for (size_t p = 0; p < pixels.size(); ++p)
-            pixels[p] = static_cast<uint16_t>((p * 7 + static_cast<size_t>(i)) & 0x0FFF);
-        d.GetOrCreate(0x7FE00010, 0x574F)
-            .Get()
-            ->SetFragment(0, reinterpret_cast<const uint8_t*>(pixels.data()), static_cast<UINT>(pixels.size() * 2));
-        const fs::path file = folder / (instanceUid + ".dcm");
-        if (FAILED(Ko_WriteDicomFile(d.Get(), Ko::Path(file.string().c_str()).Get())))
-            Fail("cannot write a stored image");
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const int count = argc > 1 ? std::atoi(argv[1]) : 1000;
-    void* module = dlopen(QM_DICOMDIR_WRITING_PEER_MODULE, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
-    if (!module)
-        Fail(dlerror());
-    using WriteDicomdir = int (*)(const char*, const char*, const char* const*, int);
-    const auto peerWrite = reinterpret_cast<WriteDicomdir>(dlsym(module, "peer_write_dicomdir"));
-    if (!peerWrite)
-        Fail("the peer module lacks its entry");
+    const qm::bench::PeerWriteDicomdir peerWrite =
+        qm::bench::LoadDicomdirPeer("bench_dicomdir_export", QM_DICOMDIR_WRITING_PEER_MODULE);
     char pattern[] = "/tmp/qm-bench-dicomdir-export-XXXXXX";
     const fs::path scratch = mkdtemp(pattern);
     const fs::path store = scratch / "store", medium = scratch / "medium";
     fs::create_directories(store);
-    MakeStore(store, count);
+    qm::bench::SyntheticDicomFiles images;
+    images.uidRoot = "1.2.826.0.1.3680043.10.4711.79";
+    images.sopClassUid = "1.2.840.10008.5.1.4.1.1.1.3";
+    images.imageType = "ORIGINAL\\PRIMARY";
+    images.imagesPerSeries = 5;
+    images.side = 128;
+    images.bitsAllocated = 16;
+    images.bitsStored = 12;
+    images.pixel = [](size_t p, int i) { return static_cast<uint16_t>((p * 7 + static_cast<size_t>(i)) & 0x0FFF); };
+    images.fileName = [](int, const std::string& instanceUid) { return instanceUid + ".dcm"; };
+    if (!qm::bench::WriteSyntheticDicomFiles(store, count, images))
+        qm::bench::FailBenchmark("bench_dicomdir_export", "cannot write a stored image");
     std::vector<fs::path> stored;
     for (const auto& entry : fs::directory_iterator(store))
         stored.push_back(entry.path());
