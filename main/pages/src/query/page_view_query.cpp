@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 
 #include "configuration/data_sources.h"
@@ -32,6 +31,7 @@
 #include "pages/retrieved_images_settings.h"
 #include "pages/thumbnail_captions.h"
 #include "pages/threaded_image_extraction.h"
+#include "pages/tool_tip_answer.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/system_metrics.h"
@@ -147,15 +147,8 @@ BOOL CPageViewQuery::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
     auto* header = reinterpret_cast<NMHDR*>(lParam);
     if (!header || header->code != TTN_NEEDTEXT || header->hwndFrom != m_toolTip.GetSafeHwnd())
         return CPropertyPage::OnNotify(wParam, lParam, result);
-    auto* info = reinterpret_cast<NMTTDISPINFO*>(lParam);
-    const CString text = DataCorrectionToolTip(reinterpret_cast<HWND>(header->idFrom));
-    m_toolTip.SetMaxTipWidth(600);
-    const size_t length = std::min(sizeof(m_toolTipText) - 1, static_cast<size_t>(text.GetLength()));
-    std::memcpy(m_toolTipText, text.GetString(), length);
-    m_toolTipText[length] = '\0';
-    info->lpszText = m_toolTipText;
-    if (result)
-        *result = 0;
+    qm::pages::AnswerToolTipText(m_toolTip, lParam, DataCorrectionToolTip(reinterpret_cast<HWND>(header->idFrom)), m_toolTipText,
+                                 result);
     return TRUE;
 }
 

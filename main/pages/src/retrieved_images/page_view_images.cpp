@@ -32,6 +32,7 @@
 #include "pages/retrieved_images_settings.h"
 #include "pages/thumbnail_captions.h"
 #include "pages/threaded_image_extraction.h"
+#include "pages/tool_tip_answer.h"
 #include "pages/view_pictures.h"
 #include "controls/teeth_selection_functions.h"
 #include "databases/permissions.h"
@@ -331,15 +332,8 @@ BOOL CPageViewImages::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
     auto* header = reinterpret_cast<NMHDR*>(lParam);
     if (!header || header->code != TTN_NEEDTEXT || header->hwndFrom != m_toolTip.GetSafeHwnd())
         return CPropertyPage::OnNotify(wParam, lParam, result);
-    auto* info = reinterpret_cast<NMTTDISPINFO*>(lParam);
-    const CString text = DropTargetToolTip(reinterpret_cast<HWND>(header->idFrom));
-    m_toolTip.SetMaxTipWidth(600);
-    const size_t length = std::min(sizeof(m_toolTipText) - 1, static_cast<size_t>(text.GetLength()));
-    std::memcpy(m_toolTipText, text.GetString(), length);
-    m_toolTipText[length] = '\0';
-    info->lpszText = m_toolTipText;
-    if (result)
-        *result = 0;
+    qm::pages::AnswerToolTipText(m_toolTip, lParam, DropTargetToolTip(reinterpret_cast<HWND>(header->idFrom)), m_toolTipText,
+                                 result);
     return TRUE;
 }
 
