@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -65,6 +66,15 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
+// Every import clears the deciphered copies a crashed run left in the
+// temporary folder, and tests run in parallel processes; so each test that
+// looks at that folder points TMPDIR at one of its own.
+struct PrivateTemporaryFolder {
+    PrivateTemporaryFolder() { ::setenv("TMPDIR", folder.path().c_str(), 1); }
+    SavedEnvironment saved{"TMPDIR"};
+    TempFolder folder{"qm-tmpdir"};
+};
+
 class ImageImportTest : public ImportExportTest {
 protected:
     void SetUp() override
@@ -76,6 +86,7 @@ protected:
             QM_REQUIRE_PEER(HaveTool(tool), tool);
         source = data / "Source";
         fs::create_directories(source);
+        privateTemporary.emplace();
         LastImportPassword().Empty();
         theConfiguration.Change([](CProgramConfigurationFields& f) {
             f.m_autoAddToStore = 1;
@@ -88,6 +99,7 @@ protected:
     void TearDown() override
     {
         OSPSetFolderPickerHook(nullptr);
+        privateTemporary.reset();
         ImportExportTest::TearDown();
     }
     void Write(const std::string& kind, const fs::path& out, const std::string& options)
@@ -147,6 +159,7 @@ protected:
         return latest.empty() ? std::string() : Contents(latest);
     }
     fs::path source;
+    std::optional<PrivateTemporaryFolder> privateTemporary;
 };
 
 TEST_F(ImageImportTest, FolderWithMediaTreeContainersAndNonImages)
@@ -429,6 +442,7 @@ TEST_F(ImageImportTest, CopyImagesDialogByClicksAndTyping)
 
 TEST(DecipheredCopies, PrivateExclusiveAndRemovedWhenStale)
 {
+    PrivateTemporaryFolder privateTemporary;
     const CString folder = GetDecipheredCopyFolder();
     ASSERT_FALSE(folder.IsEmpty());
     struct stat status;
