@@ -1,5 +1,7 @@
 #include "progression_designer/progression_dlg.h"
 
+#include "controls/designer_dialog_helpers.h"
+
 #include <algorithm>
 
 #include "progression_designer/shot_definition_dlg.h"
@@ -7,6 +9,11 @@
 #include "utility/list_control.h"
 #include "utility/message_box.h"
 #include "utility/translator.h"
+
+using qm::controls::AddDesignerButton;
+using qm::controls::DialogUnits;
+using qm::controls::ShowMaximised;
+using qm::controls::SizeClientInUnits;
 
 namespace {
 
@@ -23,13 +30,6 @@ CString Trimmed(const CWnd& edit)
 }
 
 }  // namespace
-
-void AddDesignerButton(COCTRLPGraphicButtonListCtrl& list, UINT id, UINT bitmap, const char* caption,
-                       const char* tip, BOOL enabled)
-{
-    list.AddButton(id, bitmap, OSPTranslate(caption), OSPTranslate(tip), 0, enabled, kStagewrightBlue,
-                   kStagewrightNavy, nullptr, nullptr, kStagewrightGrey);
-}
 
 void SizeDesignerColumns(CListCtrl& list) { OSPListAutoSizeColumns(&list, 30, 16); }
 

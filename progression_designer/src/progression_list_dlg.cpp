@@ -1,5 +1,7 @@
 #include "progression_designer/progression_list_dlg.h"
 
+#include "controls/designer_dialog_helpers.h"
+
 #include <algorithm>
 
 #include "progression_designer/progression_dlg.h"
@@ -12,6 +14,11 @@
 #include "utility/message_box.h"
 #include "utility/last_error.h"
 #include "utility/translator.h"
+
+using qm::controls::AddDesignerButton;
+using qm::controls::DialogUnits;
+using qm::controls::ShowMaximised;
+using qm::controls::SizeClientInUnits;
 
 namespace {
 

@@ -1,8 +1,13 @@
 #include "progression_designer/shot_definition_dlg.h"
 
+#include "controls/designer_dialog_helpers.h"
+
 #include "progression_designer/stagewright_globals.h"
 #include "utility/message_box.h"
 #include "utility/translator.h"
+
+using qm::controls::DialogUnits;
+using qm::controls::SizeClientInUnits;
 
 namespace {
 

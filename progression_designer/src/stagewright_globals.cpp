@@ -1,7 +1,6 @@
 #include "progression_designer/stagewright_globals.h"
 
 #include "platform/known_folders.h"
-#include "platform/ui/system_metrics.h"
 #include "utility/background_set.h"
 #include "utility/file_names.h"
 
@@ -40,38 +39,4 @@ void StartStagewright()
 void TakeProgramBackground(COSPBackground& background)
 {
     background.CopyFrom(OSPGetBackgroundSet().Find(-1, 0x7FFFFFFF));
-}
-
-CRect DialogUnits(const CDialog& dialog, int left, int top, int width, int height)
-{
-    CRect rect(left, top, left + width, top + height);
-    dialog.MapDialogRect(rect);
-    return rect;
-}
-
-void SizeClientInUnits(CDialog& dialog, int width, int height)
-{
-    CRect frame = DialogUnits(dialog, 0, 0, width, height);
-    CRect client, window;
-    dialog.GetClientRect(client);
-    dialog.GetWindowRect(window);
-    frame.right += window.Width() - client.Width();
-    frame.bottom += window.Height() - client.Height();
-    dialog.SetWindowPos(nullptr, 0, 0, frame.Width(), frame.Height(), SWP_NOMOVE | SWP_NOZORDER);
-}
-
-void ShowMaximised(CDialog& dialog)
-{
-    RECT work{};
-    if (SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0) && work.right > work.left && work.bottom > work.top)
-        dialog.SetWindowPos(nullptr, work.left, work.top, work.right - work.left, work.bottom - work.top,
-                            SWP_NOZORDER);
-    // Maximised once shown: a modal dialog is shown as it starts its run,
-    // and showing it earlier would make it modeless.
-    constexpr UINT kMaximise = WM_APP + 0x51;
-    dialog.MapMessage(kMaximise, [&dialog](WPARAM, LPARAM) -> LRESULT {
-        dialog.ShowWindow(SW_SHOWMAXIMIZED);
-        return 0;
-    });
-    dialog.PostMessage(kMaximise);
 }

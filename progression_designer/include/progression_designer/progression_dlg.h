@@ -87,9 +87,6 @@ private:
     COCTRLPButtonWithHelp m_options, m_ok, m_cancel;
 };
 
-// The designer's graphic buttons share their colours and transparent grey.
-void AddDesignerButton(COCTRLPGraphicButtonListCtrl& list, UINT id, UINT bitmap, const char* caption,
-                       const char* tip, BOOL enabled);
 // Every column as wide as its widest text, at least 30, plus 20 (the first
 // one adds 16 for its picture).
 void SizeDesignerColumns(CListCtrl& list);

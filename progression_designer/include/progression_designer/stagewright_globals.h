@@ -5,6 +5,7 @@
 // and the program background every dialog and control paints.
 #pragma once
 
+#include "controls/designer_dialog_helpers.h"
 #include "controls/teeth_definition.h"
 #include "platform/afx.h"
 #include "platform/ui/dialog.h"
@@ -34,16 +35,7 @@ void StartStagewright();
 class COSPBackground;
 void TakeProgramBackground(COSPBackground& background);
 
-// A rectangle given in dialog units (x, y, width, height), in pixels.
-CRect DialogUnits(const CDialog& dialog, int left, int top, int width, int height);
-// Makes the client area width x height dialog units.
-void SizeClientInUnits(CDialog& dialog, int width, int height);
-
-// Opens the dialog maximised: it fills the work area even where no window
-// manager maximises windows.
-void ShowMaximised(CDialog& dialog);
-
 // The colours the designer's dialogs share.
-inline constexpr COLORREF kStagewrightNavy = RGB(0, 0, 128);
-inline constexpr COLORREF kStagewrightBlue = RGB(0, 0, 255);
-inline constexpr COLORREF kStagewrightGrey = RGB(192, 192, 192);
+inline constexpr COLORREF kStagewrightNavy = qm::controls::kDesignerNavy;
+inline constexpr COLORREF kStagewrightBlue = qm::controls::kDesignerBlue;
+inline constexpr COLORREF kStagewrightGrey = qm::controls::kDesignerGrey;
