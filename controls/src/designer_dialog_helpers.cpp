@@ -1,6 +1,7 @@
 #include "controls/designer_dialog_helpers.h"
 
 #include "platform/ui/system_metrics.h"
+#include "utility/background_set.h"
 #include "utility/translator.h"
 
 namespace qm::controls {
@@ -44,6 +45,19 @@ void AddDesignerButton(COCTRLPGraphicButtonListCtrl& list, UINT id, UINT bitmap,
 {
     list.AddButton(id, bitmap, OSPTranslate(caption), OSPTranslate(tip), 0, enabled, kDesignerBlue, kDesignerNavy,
                    nullptr, nullptr, kDesignerGrey);
+}
+
+void SetUpDesignerButton(COCTRLPButtonWithHelp& button, UINT bitmap, const char* help)
+{
+    button.SetBitmap(bitmap, kDesignerGrey);
+    button.SetImageBoxColor(kDesignerGrey);
+    button.SetImageBoxMinSize(40, 40);
+    button.SetHelpText(help);
+}
+
+void TakeProgramBackground(COSPBackground& background)
+{
+    background.CopyFrom(OSPGetBackgroundSet().Find(-1, 0x7FFFFFFF));
 }
 
 }  // namespace qm::controls

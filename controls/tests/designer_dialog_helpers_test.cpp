@@ -1,6 +1,7 @@
 // The designers' shared dialog helpers: a dialog placed in dialog units
 // opens filling the work area, maximised once its modal run shows it, and
-// the button bar's entries carry the designers' colours and translations.
+// the button bar's entries carry the designers' colours and translations,
+// the command buttons their help and the controls the program background.
 #include <gtest/gtest.h>
 
 #include <QWidget>
@@ -11,6 +12,7 @@
 #include "controls/dialog_base.h"
 #include "dialog_test_support.h"
 #include "platform/ui/system_metrics.h"
+#include "utility/background_set.h"
 #include "utility/translator.h"
 
 namespace {
@@ -20,6 +22,7 @@ using qm::test::Soon;
 class PlacedDialog : public COCTRLPDialog {
 public:
     COCTRLPGraphicButtonListCtrl buttons;
+    COCTRLPButtonWithHelp ok;
     CRect sizedWindow, unitRect;
     PlacedDialog() : COCTRLPDialog(500, nullptr)
     {
@@ -34,8 +37,16 @@ protected:
         buttons.Create(WS_CHILD | WS_VISIBLE, unitRect, this, 1087);
         qm::controls::AddDesignerButton(buttons, 1009, 0, "Create", "Makes one.", TRUE);
         qm::controls::AddDesignerButton(buttons, 1010, 0, "Delete", "Removes one.", FALSE);
+        ok.Create("OK", WS_CHILD | WS_VISIBLE, qm::controls::DialogUnits(*this, 110, 5, 60, 30), this, IDOK);
         qm::controls::SizeClientInUnits(*this, 300, 250);
         GetWindowRect(sizedWindow);
+    }
+    BOOL OnInitDialog() override
+    {
+        COCTRLPDialog::OnInitDialog();
+        qm::controls::SetUpDesignerButton(ok, 0, "Accept the current settings.");
+        qm::controls::TakeProgramBackground(buttons.background);
+        return TRUE;
     }
     void PlaceWindow() override { qm::controls::ShowMaximised(*this); }
 };
@@ -43,6 +54,13 @@ protected:
 TEST(DesignerDialogHelpers, PlaceInDialogUnitsOpenMaximisedAndColourTheButtons)
 {
     qm::platform::ui::EnsureApplication();
+    // The program's only background, which is also the default every window asks for.
+    OSPGetBackgroundSet().RemoveAll();
+    COSPBackground* program = OSPGetBackgroundSet().Add(1, 0);
+    program->SetColor(RGB(10, 20, 30));
+    struct Removal {
+        ~Removal() { OSPGetBackgroundSet().RemoveAll(); }
+    } removal;
     PlacedDialog dialog;
     RECT work{};
     ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
@@ -78,6 +96,8 @@ TEST(DesignerDialogHelpers, PlaceInDialogUnitsOpenMaximisedAndColourTheButtons)
     EXPECT_EQ(dialog.buttons.entries[1]->secondLine, OSPTranslate("Removes one."));
     EXPECT_TRUE(dialog.buttons.entries[0]->enabled);
     EXPECT_FALSE(dialog.buttons.entries[1]->enabled);
+    EXPECT_EQ(dialog.ok.GetHelpText(), "Accept the current settings.");
+    EXPECT_EQ(dialog.buttons.background.m_color, RGB(10, 20, 30));
 }
 
 }  // namespace

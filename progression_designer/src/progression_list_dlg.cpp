@@ -17,8 +17,10 @@
 
 using qm::controls::AddDesignerButton;
 using qm::controls::DialogUnits;
+using qm::controls::SetUpDesignerButton;
 using qm::controls::ShowMaximised;
 using qm::controls::SizeClientInUnits;
+using qm::controls::TakeProgramBackground;
 
 namespace {
 

@@ -7,7 +7,9 @@
 #include "utility/translator.h"
 
 using qm::controls::DialogUnits;
+using qm::controls::SetUpDesignerButton;
 using qm::controls::SizeClientInUnits;
+using qm::controls::TakeProgramBackground;
 
 namespace {
 
@@ -32,14 +34,6 @@ const char* const kAdditional[] = {
 constexpr uint32_t kPromptForNewSensor = 2;
 
 }  // namespace
-
-void SetUpDesignerButton(COCTRLPButtonWithHelp& button, UINT bitmap, const char* help)
-{
-    button.SetBitmap(bitmap, kStagewrightGrey);
-    button.SetImageBoxColor(kStagewrightGrey);
-    button.SetImageBoxMinSize(40, 40);
-    button.SetHelpText(help);
-}
 
 CShotDefinitionDlg::CShotDefinitionDlg(CWnd* parent)
     : COCTRLPDialog(IDD, parent), m_definition(theStagewrightTeethDefinition())

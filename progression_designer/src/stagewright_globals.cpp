@@ -36,7 +36,3 @@ void StartStagewright()
     }
 }
 
-void TakeProgramBackground(COSPBackground& background)
-{
-    background.CopyFrom(OSPGetBackgroundSet().Find(-1, 0x7FFFFFFF));
-}

@@ -3,9 +3,11 @@
 // vertical button bar's entries in the designers' colours.
 #pragma once
 
+#include "controls/button_with_help.h"
 #include "controls/graphic_button_list.h"
 #include "platform/afx.h"
 #include "platform/ui/dialog.h"
+#include "utility/background.h"
 
 namespace qm::controls {
 
@@ -28,5 +30,13 @@ void ShowMaximised(CDialog& dialog);
 // as its second line (navy), both translated, the picture's grey transparent.
 void AddDesignerButton(COCTRLPGraphicButtonListCtrl& list, UINT id, UINT bitmap, const char* caption,
                        const char* tip, BOOL enabled);
+
+// The command buttons of the designers' dialogs look alike: a picture on
+// the grey box of 40 x 40 and a help text.
+void SetUpDesignerButton(COCTRLPButtonWithHelp& button, UINT bitmap, const char* help);
+
+// The program background (the background set's default entry) over a
+// control's own.
+void TakeProgramBackground(COSPBackground& background);
 
 }  // namespace qm::controls

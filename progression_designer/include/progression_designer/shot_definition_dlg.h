@@ -62,7 +62,3 @@ private:
     COCTRLPButtonWithHelp m_options, m_ok, m_cancel;
     CFont m_titleFont;
 };
-
-// The three command buttons of the designer's dialogs look alike: a picture
-// on the grey box of 40 x 40 and a help text.
-void SetUpDesignerButton(COCTRLPButtonWithHelp& button, UINT bitmap, const char* help);

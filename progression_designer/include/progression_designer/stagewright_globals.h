@@ -31,9 +31,6 @@ UINT& theStagewrightSpecies();
 // (identifier pair 1, 0: picture 136 tiled over RGB(192,192,192)), which,
 // being the only one, is also the default every window asks for.
 void StartStagewright();
-// The program background over the control's own.
-class COSPBackground;
-void TakeProgramBackground(COSPBackground& background);
 
 // The colours the designer's dialogs share.
 inline constexpr COLORREF kStagewrightNavy = qm::controls::kDesignerNavy;
