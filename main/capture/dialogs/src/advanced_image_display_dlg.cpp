@@ -15,14 +15,13 @@
 #include "databases/permissions.h"
 #include "dicom_adapters/image_wrapper.h"
 #include "imaging/dib_conversions.h"
-#include "imaging/convolution.h"
 #include "imaging/crop.h"
 #include "imaging/flips.h"
 #include "imaging/histogram_tone.h"
 #include "imaging/image_caption.h"
-#include "imaging/kernel.h"
 #include "imaging/noise_filters.h"
 #include "imaging/point_tone.h"
+#include "imaging/preset_filters.h"
 #include "imaging/rotate_custom.h"
 #include "import_export/export_images.h"
 #include "annotations/labelled_copy.h"
@@ -77,46 +76,25 @@ struct ImageOperation {
     Operation run;
 };
 
-COIPImage* Convolve(const COIPImage* image, OSPPositionCallback progress, bool sharpen)
-{
-    COIPKernel kernel;
-    if (!(sharpen ? kernel.SetSharpen(3, 50) : kernel.SetSmooth(3, 100)))
-        return nullptr;
-    return OIPConvolve(image, &kernel, progress);
-}
-
-COIPImage* Neighbourhood(const COIPImage* image, OSPPositionCallback progress, bool despeckle)
-{
-    COIPKernel kernel;
-    if (!kernel.SetIdentity(3))
-        return nullptr;
-    return despeckle ? OIPDespeckle(image, &kernel, progress) : OIPMedian(image, &kernel, progress);
-}
-
 const std::vector<ImageOperation>& Operations()
 {
     static const std::vector<ImageOperation> operations = {
         {Dlg::kAutoBrightnessContrast, "Auto B/C", "Automatic Brightness/Contrast", OIPAutoBrightnessContrast},
         {Dlg::kEdgeEnhance, "Edge Enhancement", "Edge Enhancement",
-         [](const COIPImage* image, OSPPositionCallback progress) -> COIPImage* {
-             COIPKernel kernel;
-             if (!kernel.SetLaplace(3, 3, 3.0))
-                 return nullptr;
-             return OIPLaplaceEdge(image, &kernel, progress);
-         }},
+         OIPPresetEdgeEnhance},
         {Dlg::kEqualize, "Equalize", "Equalize",
          [](const COIPImage* image, OSPPositionCallback progress) { return OIPEqualize(image, nullptr, progress); }},
         {Dlg::kFastNoiseReduction, "Fast NR", "Fast Noise Reduction", OIPFastNoiseRemoval},
         {Dlg::kNoiseReduction, "Noise Reduction", "Noise Reduction",
-         [](const COIPImage* image, OSPPositionCallback progress) { return Neighbourhood(image, progress, false); }},
+         OIPPresetNoiseReduction},
         {Dlg::kDespeckle, "Despeckle", "Despeckle Noise Reduction",
-         [](const COIPImage* image, OSPPositionCallback progress) { return Neighbourhood(image, progress, true); }},
+         OIPPresetDespeckle},
         {Dlg::kNormalize, "Normalize", "Normalize",
          [](const COIPImage* image, OSPPositionCallback progress) { return OIPNormalize(image, nullptr, progress); }},
         {Dlg::kSharpen, "Sharpen", "Sharpen",
-         [](const COIPImage* image, OSPPositionCallback progress) { return Convolve(image, progress, true); }},
+         OIPPresetSharpen},
         {Dlg::kSmooth, "Smooth", "Smooth",
-         [](const COIPImage* image, OSPPositionCallback progress) { return Convolve(image, progress, false); }},
+         OIPPresetSmooth},
         {Dlg::kFlipHorizontal, "Flip Horz", "Flip Horizontally", OIPFlipHorizontal},
         {Dlg::kFlipVertical, "Flip Vert", "Flip Vertically", OIPFlipVertical},
         {Dlg::kRotate180, "Rotate 180", "Rotate 180", OIPRotate180},

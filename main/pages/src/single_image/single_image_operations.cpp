@@ -5,13 +5,12 @@
 #include "capture/custom_rotate_dlg.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/image_wrapper.h"
-#include "imaging/convolution.h"
 #include "imaging/flips.h"
 #include "imaging/histogram_tone.h"
-#include "imaging/kernel.h"
-#include "imaging/noise_filters.h"
 #include "imaging/operation_dialogs.h"
+#include "imaging/noise_filters.h"
 #include "imaging/point_tone.h"
+#include "imaging/preset_filters.h"
 #include "imaging/rotate_custom.h"
 #include "pages/single_image_page.h"
 #include "utility/status_indicator.h"
@@ -39,22 +38,6 @@ struct DirectOperation {
     LabelChange labels = LabelChange::None;
 };
 
-COIPImage* Convolve(const COIPImage* image, OSPPositionCallback progress, bool sharpen)
-{
-    COIPKernel kernel;
-    if (!(sharpen ? kernel.SetSharpen(3, 50) : kernel.SetSmooth(3, 100)))
-        return nullptr;
-    return OIPConvolve(image, &kernel, progress);
-}
-
-COIPImage* Neighbourhood(const COIPImage* image, OSPPositionCallback progress, bool despeckle)
-{
-    COIPKernel kernel;
-    if (!kernel.SetIdentity(3))
-        return nullptr;
-    return despeckle ? OIPDespeckle(image, &kernel, progress) : OIPMedian(image, &kernel, progress);
-}
-
 const std::vector<DirectOperation>& DirectOperations()
 {
     static const std::vector<DirectOperation> operations = {
@@ -64,21 +47,16 @@ const std::vector<DirectOperation>& DirectOperations()
         {kSingleNormalize, "Normalize", "Normalize",
          [](const COIPImage* image, OSPPositionCallback progress) { return OIPNormalize(image, nullptr, progress); }},
         {kSingleSmooth, "Smooth", "Smooth",
-         [](const COIPImage* image, OSPPositionCallback progress) { return Convolve(image, progress, false); }},
+         OIPPresetSmooth},
         {kSingleSharpen, "Sharpen", "Sharpen",
-         [](const COIPImage* image, OSPPositionCallback progress) { return Convolve(image, progress, true); }},
+         OIPPresetSharpen},
         {kSingleEdgeEnhance, "Edge Enhancement", "Edge Enhancement",
-         [](const COIPImage* image, OSPPositionCallback progress) -> COIPImage* {
-             COIPKernel kernel;
-             if (!kernel.SetLaplace(3, 3, 3.0))
-                 return nullptr;
-             return OIPLaplaceEdge(image, &kernel, progress);
-         }},
+         OIPPresetEdgeEnhance},
         {kSingleFastNoiseReduction, "Fast NR", "Fast Noise Reduction", OIPFastNoiseRemoval},
         {kSingleNoiseReduction, "Noise Reduction", "Noise Reduction",
-         [](const COIPImage* image, OSPPositionCallback progress) { return Neighbourhood(image, progress, false); }},
+         OIPPresetNoiseReduction},
         {kSingleDespeckle, "Despeckle", "Despeckle Noise Reduction",
-         [](const COIPImage* image, OSPPositionCallback progress) { return Neighbourhood(image, progress, true); }},
+         OIPPresetDespeckle},
         {kSingleFlipHorizontal, "Flip Horz", "Flip Horizontally", OIPFlipHorizontal, LabelChange::FlipHorizontal},
         {kSingleFlipVertical, "Flip Vert", "Flip Vertically", OIPFlipVertical, LabelChange::FlipVertical},
         {kSingleRotate180, "Rotate 180", "Rotate 180", OIPRotate180, LabelChange::Rotate180},
