@@ -84,6 +84,13 @@ protected:
         ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
         ASSERT_TRUE(seen.WaitFor([&] { return seen.accepted != nullptr; }));
         accepted = seen.accepted;
+        // The worker drops the pending accept's reference on the listener
+        // only after the callback returns; wait for it, so that the count is
+        // the creation's and the accepted socket's link alone.
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (listening->References() != 2 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        ASSERT_EQ(listening->References(), 2);
     }
 
     void TearDown() override {
