@@ -10,23 +10,15 @@
 #include "utility/string_functions_trim.h"
 #include "utility/translator.h"
 
+#include "child_placement.h"
+
+using namespace qm::printing;
+
 namespace {
 
 constexpr COLORREF kLightGrey = 0xC0C0C0;
 constexpr COLORREF kSignatureColour = 0xDB8A37;
 constexpr int kMargin = 5;
-
-void Place(CWnd& child, int left, int top, int right, int bottom)
-{
-    child.MoveWindow(left, top, std::max(0, right - left), std::max(0, bottom - top), TRUE);
-}
-
-CSize SizeOf(CWnd& child)
-{
-    CRect rect;
-    child.GetWindowRect(&rect);
-    return rect.Size();
-}
 
 }  // namespace
 

@@ -21,6 +21,10 @@
 #include "utility/translator.h"
 #include "utility/window_translation.h"
 
+#include "image_list_print_layout.h"
+
+using namespace qm::printing;
+
 namespace {
 
 constexpr COLORREF kLightGrey = 0xC0C0C0;
@@ -28,11 +32,6 @@ constexpr COLORREF kLightGrey = 0xC0C0C0;
 constexpr int32_t kLayoutPrintFormat = 2;
 // RenderToImage's drawing flags for a film: 8-bit grey at 150 dots per inch.
 constexpr UINT kFilmRendering = 1;
-
-void Place(CWnd& child, int left, int top, int right, int bottom)
-{
-    child.MoveWindow(left, top, std::max(0, right - left), std::max(0, bottom - top), TRUE);
-}
 
 }  // namespace
 
@@ -101,31 +100,10 @@ void CPrintDICOMImagesDlg::OnSize(UINT type, int cx, int cy)
     COCTRLPDialog::OnSize(type, cx, cy);
     if (!m_selectAll.GetSafeHwnd())
         return;
-    const CRect left = LayOutShared(104);
-    CRect client;
-    GetClientRect(&client);
-    const int right = client.right - 5, x = left.right + 5;
-    int y = left.top + 3;
-    Place(m_formatTitle, x, y, right, y + 20);
-    Place(m_format, x, y + 22, right - 200, y + 48);
-    Place(m_printLabels, right - 195, y + 22, right, y + 44);
-    y += 52;
-    Place(m_layoutTitle, x, y, right, y + 20);
-    Place(m_layout, x, y + 22, right - 200, y + 48);
-    Place(m_autoPopulate, right - 195, y + 22, right, y + 44);
-    CRect select;
-    m_selectAll.GetWindowRect(&select);
-    Place(m_selectAll, left.left, left.bottom - select.Height(), left.left + select.Width(), left.bottom);
-    Place(m_thumbnails, left.left, left.top, left.right, left.bottom - select.Height() - 5);
+    LayOutImageListControls(*this, LayOutShared(104), ImageListControlsOf(*this));
 }
 
-void CPrintDICOMImagesDlg::OnFormatChanged()
-{
-    const BOOL layout = m_format.GetCurSel() == kLayout;
-    for (CWnd* control : {static_cast<CWnd*>(&m_layoutTitle), static_cast<CWnd*>(&m_layout),
-                          static_cast<CWnd*>(&m_autoPopulate)})
-        control->EnableWindow(layout);
-}
+void CPrintDICOMImagesDlg::OnFormatChanged() { EnableLayoutChoice(ImageListControlsOf(*this), m_format.GetCurSel() == kLayout); }
 
 void CPrintDICOMImagesDlg::OnSelectAll()
 {

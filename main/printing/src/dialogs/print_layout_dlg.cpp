@@ -13,24 +13,16 @@
 #include "utility/translator.h"
 #include "utility/window_translation.h"
 
+#include "child_placement.h"
+
+using namespace qm::printing;
+
 namespace {
 
 constexpr int kMargin = 5;
 constexpr COLORREF kLightGrey = 0xC0C0C0;
 // Clear of IDOK and IDCANCEL, which the prompt's buttons carry.
 constexpr int kTextEditId = 1000;
-
-void Place(CWnd& child, int left, int top, int right, int bottom)
-{
-    child.MoveWindow(left, top, std::max(0, right - left), std::max(0, bottom - top), TRUE);
-}
-
-CSize SizeOf(CWnd& child)
-{
-    CRect rect;
-    child.GetWindowRect(&rect);
-    return rect.Size();
-}
 
 }  // namespace
 

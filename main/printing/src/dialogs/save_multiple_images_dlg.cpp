@@ -19,6 +19,10 @@
 #include "utility/translator.h"
 #include "utility/window_translation.h"
 
+#include "child_placement.h"
+
+using namespace qm::printing;
+
 namespace {
 
 constexpr int kMargin = 5;
@@ -32,11 +36,6 @@ CRect ChildRect(CWnd& parent, CWnd& child)
     child.GetWindowRect(&rect);
     parent.ScreenToClient(&rect);
     return rect;
-}
-
-void Place(CWnd& child, int left, int top, int right, int bottom)
-{
-    child.MoveWindow(left, top, std::max(0, right - left), std::max(0, bottom - top), TRUE);
 }
 
 }  // namespace
