@@ -20,7 +20,7 @@
 #include "controls/multiple_window_control.h"
 #include "controls/button_with_help.h"
 #include "imaging/thumbnail_ctrl.h"
-#include "pages/clickable_bitmap.h"
+#include "controls/clickable_bitmap.h"
 #include "pages/retrieved_images_commands.h"
 #include "platform/ole_date_time.h"
 #include "platform/ui/property_sheet.h"

@@ -33,7 +33,7 @@
 #include "controls/multiple_window_control.h"
 #include "controls/multiple_window_thumbnail_control.h"
 #include "imaging/thumbnail_ctrl.h"
-#include "pages/clickable_bitmap.h"
+#include "controls/clickable_bitmap.h"
 #include "pages/label_viewer_control.h"
 #include "pages/single_image_calibration.h"
 #include "pages/single_image_commands.h"

@@ -1,6 +1,6 @@
 // A bitmap control that tells its parent of a click as WM_COMMAND with its
-// own id (BN_CLICKED), as the page's home/back toggle and its drop targets
-// need.
+// own id (BN_CLICKED): the pages' home/back toggle and drop targets, the
+// layout designer's help picture.
 #pragma once
 
 #include "controls/bitmap_window.h"

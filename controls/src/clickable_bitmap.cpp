@@ -1,4 +1,4 @@
-#include "pages/clickable_bitmap.h"
+#include "controls/clickable_bitmap.h"
 
 void CClickableBitmap::OnLButtonUp(UINT flags, CPoint point)
 {
