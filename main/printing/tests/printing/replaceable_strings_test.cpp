@@ -108,6 +108,20 @@ TEST_F(ReplaceableStrings, GeneralValuesAndNothingLeftOver)
     EXPECT_STREQ(second.GetString(), "");
 }
 
+TEST_F(ReplaceableStrings, TheDesignersStandaloneTextTileDateIsFilled)
+{
+    // The template the layout designer gives a new standalone text tile.
+    const COleDateTime before = COleDateTime::GetCurrentTime();
+    CString text = "Date: <DATELONG>";
+    ReplaceGeneralStrings(&text);
+    EXPECT_STREQ(text.GetString(), ("Date: " + before.Format("%B %d, %Y")).GetString());
+    // "<LONGDATE>" is no tag: a template holding it prints it as it is.
+    EXPECT_EQ(OPPReplaceableStrings().FindTag("<LONGDATE>"), -1);
+    CString old = "Date: <LONGDATE>";
+    ReplaceGeneralStrings(&old);
+    EXPECT_STREQ(old.GetString(), "Date: <LONGDATE>");
+}
+
 TEST_F(ReplaceableStrings, ForPatients)
 {
     struct Case {
