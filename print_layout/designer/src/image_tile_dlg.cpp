@@ -3,12 +3,14 @@
 #include <cstdlib>
 
 #include "controls/teeth_selection_functions.h"
-#include "designer_look.h"
+#include "controls/designer_dialog_helpers.h"
 #include "plotwright/program_teeth_definition.h"
 #include "utility/message_box.h"
 #include "utility/translator.h"
 
 namespace plotwright {
+
+using namespace qm::controls;
 
 namespace {
 

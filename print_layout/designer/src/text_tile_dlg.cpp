@@ -2,13 +2,15 @@
 
 #include "controls/teeth_selection_functions.h"
 #include "platform/ui/cursor.h"
-#include "designer_look.h"
+#include "controls/designer_dialog_helpers.h"
 #include "plotwright/topic_help_dlg.h"
 #include "utility/background_set.h"
 #include "utility/message_box.h"
 #include "utility/translator.h"
 
 namespace plotwright {
+
+using namespace qm::controls;
 
 namespace {
 

@@ -3,10 +3,12 @@
 #include <cstring>
 
 #include "platform/ui/system_metrics.h"
-#include "designer_look.h"
+#include "controls/designer_dialog_helpers.h"
 #include "utility/translator.h"
 
 namespace plotwright {
+
+using namespace qm::controls;
 
 namespace {
 
