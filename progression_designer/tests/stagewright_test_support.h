@@ -21,6 +21,7 @@
 #include "progression_designer/shot_definition_dlg.h"
 #include "progression_designer/stagewright_globals.h"
 #include "testsupport/event_loop.h"
+#include "testsupport/graphic_button_driving.h"
 #include "testsupport/isolated_folders.h"
 #include "testsupport/modal_dialog_driving.h"
 #include "testsupport/shell.h"
@@ -30,31 +31,8 @@ namespace stagewright_test {
 
 namespace fs = std::filesystem;
 
-// A graphic button of the list, clicked where it is drawn; the command it
-// posts arrives before this returns.
-inline void ClickGraphicButton(COCTRLPGraphicButtonListCtrl& list, UINT id)
-{
-    for (int i = 0; i < list.GetCount(); ++i) {
-        if (list.GetIdAt(i) != id)
-            continue;
-        CRect rect = list.GetEntryScreenRect(i);
-        list.ScreenToClient(&rect);
-        qm::test::Click(list, rect.CenterPoint());
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        return;
-    }
-    ADD_FAILURE() << "no button " << id;
-}
-
-inline bool IsGraphicButtonEnabled(COCTRLPGraphicButtonListCtrl& list, UINT id)
-{
-    for (const auto& entry : list.entries)
-        if (entry->id == id)
-            return entry->enabled;
-    ADD_FAILURE() << "no button " << id;
-    return false;
-}
+using qm::test::ClickGraphicButton;
+using qm::test::IsGraphicButtonEnabled;
 
 // A click on the tooth at the position of the chart's dentition shown
 // (position n is bit n of the mask).

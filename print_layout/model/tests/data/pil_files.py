@@ -5,6 +5,11 @@ from the file's record tables, for the layout tests:
   pil_files.py <folder>
   pil_files.py --read <file.pil>   one line a tile of a version 4 file:
                                    "image|text left top right bottom"
+  pil_files.py --dump <file.pil>   a version 4 file as "key=value" lines: the
+                                   layout's fields, then per tile i
+                                   "tile_i=image|text left top right bottom"
+                                   and its fields (a text tile's reference
+                                   as the index of the tile it names)
   pil_files.py --write <file.pil> <json>
                                    a version 4 file of the layout the JSON
                                    describes: {"name", "description", "tiles":
@@ -163,8 +168,8 @@ def study(path, name, tiles):
         f.write(b"".join(out))
 
 
-def read(path):
-    """Reads a version 4 file with the same tables; prints its tiles."""
+def parse(path):
+    """Reads a version 4 file with the same tables: the layout's fields and its tiles."""
     data = open(path, "rb").read()
     at = [0]
 
@@ -179,23 +184,69 @@ def read(path):
         return data[at[0] - n:at[0]].decode("latin-1")
 
     assert take("I") == 4
-    text(), text()
-    take("IIII"), take("d")
+    layout = {"name": text(), "description": text()}
+    layout["background"], layout["orientation"], layout["lines"], layout["line_colour"] = take("IIII")
+    layout["line_width"] = take("d")
+    layout["tiles"] = []
     for _ in range(take("I")):
         kind = take("I")
-        rect = take("iiii")
-        take("Q"), take("I")
+        tile = {"kind": "image" if kind == 0 else "text", "rect": take("iiii")}
+        tile["id"], written_kind = take("Q"), take("I")
+        assert written_kind == kind
         if kind == 0:
-            take("I")
+            tile["code"] = take("I")
             size = take("I")
+            record = data[at[0]:at[0] + size]
             at[0] += size
-            text(), take("II")
-            for _ in range(take("I")):
-                text()
+            tile["adult"] = struct.unpack_from("<Q", record, 16)[0] if size >= 24 else 0
+            tile["primary"] = text()
+            tile["instance"], tile["group"] = take("II")
+            tile["modalities"] = [text() for _ in range(take("I"))]
         else:
-            take("QII"), text(), text(), take("I")
-        print("%s %d %d %d %d" % ((("image" if kind == 0 else "text"),) + rect))
+            tile["reference"], tile["format"], tile["colour"] = take("QII")
+            tile["template"], tile["face"] = text(), text()
+            tile["size"] = take("I")
+        layout["tiles"].append(tile)
     assert at[0] == len(data)
+    return layout
+
+
+def read(path):
+    """Prints the tiles of a version 4 file."""
+    for tile in parse(path)["tiles"]:
+        print("%s %d %d %d %d" % ((tile["kind"],) + tile["rect"]))
+
+
+def dump(path):
+    """Prints a version 4 file as key=value lines; a text tile's reference as
+    the index of the tile it names (-1 standalone, ? when no tile has it)."""
+    layout = parse(path)
+    for key in ("name", "description"):
+        print("%s=%s" % (key, layout[key]))
+    for key in ("background", "line_colour"):
+        print("%s=0x%08X" % (key, layout[key]))
+    for key in ("orientation", "lines", "line_width"):
+        print("%s=%s" % (key, layout[key]))
+    tiles = layout["tiles"]
+    print("tiles=%d" % len(tiles))
+    ids = [tile["id"] for tile in tiles]
+    for i, tile in enumerate(tiles):
+        print("tile_%d=%s %d %d %d %d" % ((i, tile["kind"]) + tile["rect"]))
+        if tile["kind"] == "image":
+            print("modalities_%d=%s" % (i, ";".join(tile["modalities"])))
+            print("adult_%d=0x%X" % (i, tile["adult"]))
+            print("instance_%d=%d" % (i, tile["instance"]))
+            print("group_%d=%d" % (i, tile["group"]))
+        else:
+            reference = -1 if tile["reference"] == 0 else (ids.index(tile["reference"]) if tile["reference"] in ids
+                                                           else "?")
+            print("reference_%d=%s" % (i, reference))
+            print("template_%d=%s" % (i, tile["template"].replace("\r", "\\r").replace("\n", "\\n")))
+            print("face_%d=%s" % (i, tile["face"]))
+            print("size_%d=%d" % (i, tile["size"]))
+            print("format_%d=0x%X" % (i, tile["format"]))
+            print("colour_%d=0x%06X" % (i, tile["colour"]))
+    print("distinct_ids=%d" % len(set(ids)))
 
 
 def write(path, description):
@@ -225,6 +276,8 @@ if len(sys.argv) == 4 and sys.argv[1] == "--write":
     write(sys.argv[2], sys.argv[3])
 elif len(sys.argv) == 3 and sys.argv[1] == "--read":
     read(sys.argv[2])
+elif len(sys.argv) == 3 and sys.argv[1] == "--dump":
+    dump(sys.argv[2])
 elif len(sys.argv) >= 4 and sys.argv[1] == "--study":
     study(sys.argv[2], sys.argv[3], sys.argv[4:])
 else:
