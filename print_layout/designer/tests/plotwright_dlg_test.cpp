@@ -332,3 +332,65 @@ TEST_F(PlotwrightWindow, AFailedSaveIsToldAndTheListIsRefreshed)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace plotwright_test;
+using plotwright::CPlotwrightDlg;
+using plotwright::CPrintLayoutDlg;
+
+CRect PlaceIn(CWnd& dialog, CWnd& control)
+{
+    CRect rect;
+    control.GetWindowRect(rect);
+    dialog.ScreenToClient(rect);
+    return rect;
+}
+
+class DesignerResizing : public PlotwrightTest {};
+
+// Resized, the windows keep their 5-pixel margins: the list, texts and
+// preview reach the right edge, the preview and buttons the bottom; in the
+// layout dialog Cancel sits in the corner with OK beside it and the layout
+// control fills down to above them.
+TEST_F(DesignerResizing, TheControlsFollowTheWindowsEdges)
+{
+    CPlotwrightDlg main;
+    qm::test::InDialog<CPlotwrightDlg>([&] { main.DoModal(); }, [&](CPlotwrightDlg& running) {
+        for (const CSize size : {CSize(1400, 1000), CSize(1200, 900)}) {
+            running.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+            Pump();
+            CRect client;
+            running.GetClientRect(client);
+            for (CWnd* control : {static_cast<CWnd*>(&running.GetList()), static_cast<CWnd*>(&running.GetNameText()),
+                                  static_cast<CWnd*>(&running.GetDescriptionText()),
+                                  static_cast<CWnd*>(&running.GetPreview())})
+                EXPECT_EQ(PlaceIn(running, *control).right, client.right - 5);
+            EXPECT_EQ(PlaceIn(running, running.GetPreview()).bottom, client.bottom - 5);
+            EXPECT_EQ(PlaceIn(running, running.GetButtons()).bottom, client.bottom - 5);
+        }
+        ClickGraphicButton(running.GetButtons(), IDCANCEL);
+    });
+    CPrintLayoutDlg layout;
+    qm::test::InDialog<CPrintLayoutDlg>([&] { layout.DoModal(); }, [&](CPrintLayoutDlg& running) {
+        const CRect okBefore = PlaceIn(running, running.GetOkButton());
+        running.SetWindowPos(nullptr, 0, 0, 1500, 1100, SWP_NOMOVE | SWP_NOZORDER);
+        Pump();
+        CRect client;
+        running.GetClientRect(client);
+        const CRect cancel = PlaceIn(running, running.GetCancelButton());
+        const CRect ok = PlaceIn(running, running.GetOkButton());
+        EXPECT_EQ(cancel.BottomRight(), CPoint(client.right - 5, client.bottom - 5));
+        EXPECT_EQ(ok.right, cancel.left - 5);
+        EXPECT_EQ(ok.top, cancel.top);
+        EXPECT_EQ(ok.Size(), okBefore.Size());
+        EXPECT_EQ(PlaceIn(running, running.GetButtons()).bottom, client.bottom - 5);
+        EXPECT_EQ(PlaceIn(running, running.GetDescriptionEdit()).right, client.right - 5);
+        const CRect control = PlaceIn(running, running.GetLayoutControl());
+        EXPECT_EQ(control.right, client.right - 5);
+        EXPECT_EQ(control.bottom, ok.top - 5);
+        qm::test::ClickButton(running.GetCancelButton());
+    });
+}
+
+}  // namespace

@@ -70,9 +70,12 @@ def main():
         os.makedirs(bin_folder)
         write_layout(os.path.join(bin_folder, "beta.PIL"), "Beta")
         write_layout(os.path.join(bin_folder, "alpha.PIL"), "alpha")
+        # The two files of the in-process test's new layouts "a/b:c".
+        write_layout(os.path.join(bin_folder, "a_b_c.PIL"), "a/b:c")
+        write_layout(os.path.join(bin_folder, "a_b_c_2.PIL"), "a/b:c")
         with open(os.path.join(bin_folder, "damaged.PIL"), "wb") as damaged:
             damaged.write(b"not a layout")
-        run_once(display, base, root, ["Beta", "alpha"])
+        run_once(display, base, root, ["Beta", "a/b:c", "a/b:c", "alpha"])
         teeth = os.path.join(bin_folder, "OSP_TeethDefinition.TDF")
         shipped = os.path.join(SOURCE, "controls", "data", "OSP_TeethDefinition.TDF")
         if not os.path.exists(teeth) or open(teeth, "rb").read() != open(shipped, "rb").read():
