@@ -99,7 +99,9 @@ TEST_F(TextTileDialog, ANewReferencedTileDescribesItsImage)
             EXPECT_EQ(Template(dialog), c.expected);
             ClickButton(dialog.GetOkButton());
         }));
-        EXPECT_EQ(std::regex_replace(std::string(tile.m_template.GetString()), std::regex("\r\n"), "\n"), c.expected);
+        // Stored with the carriage returns and line feeds of the printed text.
+        EXPECT_EQ(std::string(tile.m_template.GetString()),
+                  std::regex_replace(std::string(c.expected), std::regex("\n"), "\r\n"));
         EXPECT_EQ(tile.m_reference, image.m_id);
     }
 }
