@@ -7,6 +7,7 @@
 #include <regex>
 #include <set>
 
+#include "platform/ui/system_metrics.h"
 #include "plotwright/topic_help_dlg.h"
 #include "tile_dialogs_test_support.h"
 
@@ -259,6 +260,13 @@ TEST_F(TextTileDialog, TheHelpPictureOpensTheTextVariablesOnTop)
                                     help.GetTitle().GetText(title);
                                     EXPECT_STREQ(title, "Text Format Definitions");
                                     EXPECT_TRUE(help.GetExStyle() & WS_EX_TOPMOST);
+                                    // Centred on the desktop, not on the tile dialog.
+                                    RECT work{};
+                                    ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
+                                    CRect window;
+                                    help.GetWindowRect(window);
+                                    EXPECT_NEAR(window.CenterPoint().x, (work.left + work.right) / 2, 1);
+                                    EXPECT_NEAR(window.CenterPoint().y, (work.top + work.bottom) / 2, 1);
                                     COCTRLPWhitePageNotes& notes = help.GetNotes();
                                     ASSERT_GE(notes.GetEntryCount(), 4);
                                     EXPECT_STREQ(notes.GetEntry(0).text,
