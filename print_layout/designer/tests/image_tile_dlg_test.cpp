@@ -5,7 +5,7 @@
 
 #include "controls/teeth_selection_functions.h"
 #include "platform/ui/menu.h"
-#include "tile_dialogs_test_support.h"
+#include "plotwright_test_support.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ using qm::test::ClearAndType;
 using qm::test::ClickButton;
 using qm::test::InDialog;
 
-class ImageTileDialog : public TileDialogTest {
+class ImageTileDialog : public PlotwrightTest {
 protected:
     // Edits the tile as the layout dialog does, running the steps inside.
     BOOL Edit(COPPPrintImageLayoutImageTile& tile, const std::function<void(CImageTileDlg&)>& steps)
@@ -69,7 +69,7 @@ TEST_F(ImageTileDialog, ShowsTheTileAndOkWritesWhatWasChosenAndTyped)
         EXPECT_EQ(TextOf(dialog.GetGroupEdit()), "2");
         Screenshot(dialog, "plotwright-image-tile.png");
 
-        PickListItem(list, IndexOf(list, "IO"));
+        PickComboItem(list, IndexOf(list, "IO"));
         ClearAndType(dialog.GetOthersEdit(), " CR; XC ");
         ClearAndType(dialog.GetInstanceEdit(), "7");
         ClearAndType(dialog.GetGroupEdit(), "12");
@@ -156,7 +156,7 @@ TEST_F(ImageTileDialog, AnIoTileWithoutTeethIsRefusedUntilTeethAreChosen)
             ClickButton(dialog.GetOkButton());
             EXPECT_FALSE(dialog.HasEnded());
             EXPECT_EQ(LastBox(), "Invalid Specification");
-            EXPECT_EQ(LastBox(false), "You must select one or more teeth for IO modality tiles.");
+            EXPECT_EQ(LastBox("text"), "You must select one or more teeth for IO modality tiles.");
             // The chart's options menu opens at the options button; its
             // "Select All" chooses every adult tooth.
             std::vector<std::string> items;
@@ -186,7 +186,7 @@ TEST_F(ImageTileDialog, CancelLeavesTheTileAsItWas)
     tile.m_teeth.adultTeeth = 0x6;
     tile.m_instance = 2;
     const BOOL ok = Edit(tile, [&](CImageTileDlg& dialog) {
-        PickListItem(dialog.GetModalityList(), IndexOf(dialog.GetModalityList(), "PX"));
+        PickComboItem(dialog.GetModalityList(), IndexOf(dialog.GetModalityList(), "PX"));
         ClearAndType(dialog.GetInstanceEdit(), "5");
         ClickTooth(dialog.GetChart(), 1);  // takes tooth 2 away from the dialog's copy
         ClickTooth(dialog.GetChart(), 8);

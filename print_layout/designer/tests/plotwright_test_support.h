@@ -113,6 +113,32 @@ inline void DoubleClickTile(COCTRLPPrintImageLayout& control, int tile)
     Pump();
 }
 
+// A click on the tooth at that position of the chart's dentition (position
+// n is bit n of the mask).
+inline void ClickTooth(COCTRLPToothSelectionControl& chart, UINT position)
+{
+    chart.ComputeLayout();
+    _OSPTeethDefinitionSection* section = chart.GetSection();
+    ASSERT_NE(section, nullptr);
+    ASSERT_LT(position, section->toothCount);
+    qm::test::Click(chart, section->teeth[position].toothRect.CenterPoint());
+}
+
+inline std::string TextOf(const CWnd& window)
+{
+    CString text;
+    window.GetWindowText(text);
+    return text.GetString();
+}
+
+// A picture of the window in docs/, only with QM_UI_DOC_DIR set.
+inline void Screenshot(CWnd& window, const char* name)
+{
+    if (const char* folder = std::getenv("QM_UI_DOC_DIR"); folder && *folder) {
+        EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(&window, ScreenshotPath(name)));
+    }
+}
+
 inline int RowWithText(CListCtrl& list, int column, const CString& text)
 {
     for (int i = 0; i < list.GetItemCount(); ++i)

@@ -9,7 +9,7 @@
 
 #include "platform/ui/system_metrics.h"
 #include "plotwright/topic_help_dlg.h"
-#include "tile_dialogs_test_support.h"
+#include "plotwright_test_support.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ using qm::test::InDialog;
 constexpr UINT kBoxes[] = {CTextTileDlg::IDC_LEFT, CTextTileDlg::IDC_CENTERED,  CTextTileDlg::IDC_RIGHT,
                            CTextTileDlg::IDC_TOP,  CTextTileDlg::IDC_VCENTERED, CTextTileDlg::IDC_BOTTOM};
 
-class TextTileDialog : public TileDialogTest {
+class TextTileDialog : public PlotwrightTest {
 protected:
     BOOL Edit(COPPPrintImageLayoutTextTile& tile, const COPPPrintImageLayoutImageTile* referenced,
               const std::function<void(CTextTileDlg&)>& steps)
@@ -172,8 +172,8 @@ TEST_F(TextTileDialog, OkWritesTheTextColourFontAndSizeAndCancelNothing)
                 Screenshot(dialog, "plotwright-text-tile.png");
 
             ClearAndType(dialog.GetTemplateEdit(), "Study: <STUDYDATE>");
-            PickListItem(dialog.GetColorList(), 0);
-            PickListItem(sizes, sizes.GetCurSel() + 3);
+            PickComboItem(dialog.GetColorList(), 0);
+            PickComboItem(sizes, sizes.GetCurSel() + 3);
             ClickBox(dialog, CTextTileDlg::IDC_RIGHT);
             // The next face by the picker's own key.
             dialog.GetFontPicker().GetWidget()->setFocus();
@@ -237,7 +237,7 @@ TEST_F(TextTileDialog, AnEmptyTextIsRefusedAndTheDialogStaysOpen)
         ClickButton(dialog.GetOkButton());
         EXPECT_FALSE(dialog.HasEnded());
         EXPECT_EQ(LastBox(), "Invalid Specification");
-        EXPECT_EQ(LastBox(false), "You must provide formatting text for this text tile.");
+        EXPECT_EQ(LastBox("text"), "You must provide formatting text for this text tile.");
         ClearAndType(dialog.GetTemplateEdit(), "New");
         ClickButton(dialog.GetOkButton());
     }));
