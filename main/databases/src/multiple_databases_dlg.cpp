@@ -1,18 +1,17 @@
 #include "databases/multiple_databases_dlg.h"
 
-#include <time.h>
-
 #include <QWidget>
 
 #include "configuration/program_configuration.h"
 #include "configuration/select_directory_dlg.h"
 #include "controls/dialog_styling.h"
+#include "databases/database_creation.h"
+#include "databases/database_file_texts.h"
 #include "databases/database_info.h"
 #include "databases/database_info_dlg.h"
 #include "databases/image_database.h"
 #include "databases/mounted_image_databases.h"
 #include "platform/file_system.h"
-#include "utility/byte_size_text.h"
 #include "utility/file_names.h"
 #include "utility/folders.h"
 #include "utility/message_box.h"
@@ -33,16 +32,6 @@ CRect& KeptRect()
 {
     static CRect rect;
     return rect;
-}
-
-CString FormatFileDate(const FILETIME& time)
-{
-    const time_t seconds = static_cast<time_t>(qm::platform::UnixSecondsFromFileTime(time));
-    struct tm local {};
-    localtime_r(&seconds, &local);
-    char text[128] = {};
-    strftime(text, sizeof(text), "%B %d, %Y", &local);
-    return text;
 }
 
 const char* kNotCreatedText =
@@ -190,11 +179,11 @@ void COptionsMultipleDatabasesDlg::Fill()
                                   &info.m_generalNotes, &entered};
         for (int c = 0; c < 6; ++c)
             m_list.SetItemText(row, c + 1, *texts[c]);
-        qm::platform::FileStatus status;
-        if (KRMDatabaseExists(folder) && qm::platform::GetFileStatus(KRMDatabaseFilePath(folder), status)) {
-            m_list.SetItemText(row, kSizeColumn, OSPFormatByteSize64(status.size, FALSE));
-            m_list.SetItemText(row, 8, FormatFileDate(status.created));
-            m_list.SetItemText(row, 9, FormatFileDate(status.modified));
+        CString size, created, modified;
+        if (GetDatabaseFileTexts(folder, size, created, modified)) {
+            m_list.SetItemText(row, kSizeColumn, size);
+            m_list.SetItemText(row, 8, created);
+            m_list.SetItemText(row, 9, modified);
         } else {
             m_list.SetItemText(row, kSizeColumn, OSPTranslate("<Invalid Database Path>"));
         }
@@ -387,35 +376,8 @@ BOOL COptionsMultipleDatabasesDlg::CreateByName(const CString& root)
 BOOL COptionsMultipleDatabasesDlg::MakeDatabase(const CString& folder, const CKRMDatabaseInfo& info)
 {
     const CString expanded = OSPExpandPathVariables(folder);
-    if (!OSPCreateFolderPath(expanded)) {
-        OSPMessageBoxWarning(OSPTranslate("Unable To Create Database"),
-                             OSPTranslateFormat("The new database could not be created.  The following path could "
-                                                "not be created.\n\n%s"),
-                             expanded.GetString());
+    if (!CreateImageDatabaseFolder(expanded, expanded, info))
         return FALSE;
-    }
-    CString images;
-    images.Format("%s/Images", expanded.GetString());
-    if (GetFileAttributes(images) == INVALID_FILE_ATTRIBUTES && !OSPCreateFolderPath(images)) {
-        OSPMessageBoxWarning(OSPTranslate("Read/Write Permission Error"),
-                             OSPTranslateFormat("Unable to create the directory '%s'.  Please check the read/write "
-                                                "permissions for this drive and then retry the operation."),
-                             images.GetString());
-        return FALSE;
-    }
-    {
-        CKRMDatabase database;
-        if (!database.Mount(expanded))
-            return FALSE;
-        CKRMDatabaseInfo written = info;
-        if (!written.Write(expanded)) {
-            OSPMessageBoxWarning(OSPTranslate("Save Database Information"), "%s",
-                                 OSPTranslate("Error! The database information file could not be written.  Please "
-                                              "check your user permissions on the target directory and then retry "
-                                              "the operation.")
-                                     .GetString());
-        }
-    }
     m_databases.Add(folder);
     LastChosenFolder() = folder;
     m_newDatabase = folder;

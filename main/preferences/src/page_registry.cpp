@@ -17,6 +17,8 @@
 #include "preferences/pages/pref_page_database_engine_sql.h"
 #include "preferences/pages/pref_page_database_fallbin.h"
 #include "preferences/pages/pref_page_database_wildcarding.h"
+#include "preferences/pages/pref_page_multiple_database.h"
+#include "preferences/pages/pref_page_multiple_database_easy_creation.h"
 #include "preferences/pages/pref_page_dicom.h"
 #include "preferences/pages/pref_page_dicom_auto_discover.h"
 #include "preferences/pages/pref_page_dicom_external_uid_generation.h"
@@ -125,6 +127,8 @@ const std::vector<PageMaker>& Makers()
         Maker<CPrefPageDatabase>("CPrefPageDatabase"),
         Maker<CPrefPageDatabase_Fallbin>("CPrefPageDatabase_Fallbin"),
         Maker<CPrefPageDatabase_Wildcarding>("CPrefPageDatabase_Wildcarding"),
+        Maker<CPrefPageMultipleDatabase>("CPrefPageMultipleDatabase"),
+        Maker<CPrefPageMultipleDatabase_EasyCreation>("CPrefPageMultipleDatabase_EasyCreation"),
         Maker<CPrefPageDatabase_DatabaseClearing>("CPrefPageDatabase_DatabaseClearing"),
         Maker<CPrefPageDICOM>("CPrefPageDICOM"),
         Maker<CPrefPageDICOM_ExternalUIDGeneration>("CPrefPageDICOM_ExternalUIDGeneration"),
