@@ -35,6 +35,7 @@
 #include "testsupport/event_loop.h"
 #include "testsupport/isolated_folders.h"
 #include "testsupport/key_events.h"
+#include "testsupport/modal_dialog_driving.h"
 #include "testsupport/mouse_events.h"
 
 namespace {
@@ -49,28 +50,6 @@ Dialog* RunningDialog()
         return nullptr;
     const auto handle = reinterpret_cast<HWND>(modal->property("qmWindowHandle").value<quintptr>());
     return dynamic_cast<Dialog*>(CWnd::FromHandle(handle));
-}
-
-// Runs `act` in the next run of a dialog of that kind once it shows.
-template <typename Dialog>
-void WhenRunning(std::function<void(Dialog&)> act, int* runs = nullptr)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    auto ticks = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, act, runs, ticks] {
-        Dialog* dialog = RunningDialog<Dialog>();
-        if (++*ticks > 2000 || (dialog && !dialog->HasEnded() && dialog->IsWindowVisible())) {
-            poll->stop();
-            poll->deleteLater();
-            if (*ticks > 2000)
-                return;
-            if (runs)
-                ++*runs;
-            act(*dialog);
-        }
-    });
-    poll->start();
 }
 
 // Near the left edge: a check box stretched across the dialog takes clicks
@@ -90,7 +69,7 @@ void Retype(CEdit& edit, const std::string& text)
 // The folder dialog answered with the folder typed in.
 void ChooseFolder(const std::string& folder)
 {
-    WhenRunning<CSelectDirectoryDlg>([folder](CSelectDirectoryDlg& chooser) {
+    qm::test::WhenModalShown<CSelectDirectoryDlg>([folder](CSelectDirectoryDlg& chooser) {
         Retype(chooser.GetPathEdit(), folder);
         ClickButton(chooser.GetOkButton());
     });
@@ -102,7 +81,7 @@ void DescribeDatabase(const char* name, int* runs = nullptr, std::function<void(
 {
     const std::string text = name ? name : "";
     const bool cancel = name == nullptr;
-    WhenRunning<CDatabaseInfoDlg>(
+    qm::test::WhenModalShown<CDatabaseInfoDlg>(
         [text, cancel, then](CDatabaseInfoDlg& information) {
             if (cancel) {
                 ClickButton(information.GetCancelButton());

@@ -32,6 +32,31 @@ Dialog* ActiveModal()
         CWnd::FromHandle(reinterpret_cast<HWND>(modal->property("qmWindowHandle").value<quintptr>())));
 }
 
+// `act` runs in the next showing of a dialog of that type, however it is
+// opened (also a dialog shown again by the code under test, or one opened
+// from inside another `act`); `runs` counts the showings acted on. Gives up
+// unseen after ten seconds.
+template <typename Dialog>
+void WhenModalShown(std::function<void(Dialog&)> act, int* runs = nullptr)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, act, runs, ticks] {
+        Dialog* dialog = ActiveModal<Dialog>();
+        if (++*ticks > 2000 || (dialog && !dialog->HasEnded() && dialog->IsWindowVisible())) {
+            poll->stop();
+            poll->deleteLater();
+            if (*ticks > 2000)
+                return;
+            if (runs)
+                ++*runs;
+            act(*dialog);
+        }
+    });
+    poll->start();
+}
+
 // `act` runs once the dialog that `start` opens shows; a dialog still open
 // after it is a failure (and is cancelled).
 template <typename Dialog>

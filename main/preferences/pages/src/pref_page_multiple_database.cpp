@@ -1,5 +1,7 @@
 #include "preferences/pages/pref_page_multiple_database.h"
 
+#include <algorithm>
+
 #include "configuration/program_configuration.h"
 #include "configuration/select_directory_dlg.h"
 #include "controls/dialog_styling.h"
@@ -516,6 +518,13 @@ void CPrefPageMultipleDatabase::LayOut()
         ScreenToClient(rect);
         return rect;
     };
+    // The captions are long: the check boxes take the whole width there is.
+    for (CWnd* box : std::initializer_list<CWnd*>{&m_enable, &m_keepSupplemental, &m_prompt, &m_allowEdit, &m_search,
+                                                  &m_queryAll}) {
+        CRect rect = placeOf(*box);
+        rect.right = std::max(rect.left + 1, client.right - kMargin);
+        box->MoveWindow(rect);
+    }
     // The button column keeps its widths and ends inside the right edge.
     int columnLeft = client.right;
     for (CWnd* button : std::initializer_list<CWnd*>{&m_addExisting, &m_addNew, &m_delete, &m_down}) {
