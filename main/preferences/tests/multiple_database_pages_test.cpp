@@ -11,6 +11,9 @@
 // and docs/preferences-easy-database-creation.png.
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QFileDialog>
+
 #include <algorithm>
 #include <fstream>
 
@@ -24,6 +27,7 @@
 #include "preferences/pages/pref_page_multiple_database.h"
 #include "preferences/pages/pref_page_multiple_database_easy_creation.h"
 #include "testsupport/modal_dialog_driving.h"
+#include "utility/folder_picker.h"
 #include "utility/path_variables.h"
 
 namespace {
@@ -791,6 +795,36 @@ TEST_F(MultipleDatabasePagesTest, ADoubleClickEditsTheInformationOnDiskAtOnce)
         EXPECT_EQ(InformationDump(alpha).find("\nthe second site\n") != std::string::npos, c.describe);
         EXPECT_TRUE(Changes().empty());
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MultipleDatabasePagesTest, BrowseStartsAtTheRootAndPutsTheChosenFolderIntoIt)
+{
+    const std::string start = (root.Root() / "Start").string();
+    const std::string chosen = (root.Root() / "Chosen").string();
+    fs::create_directories(start);
+    fs::create_directories(chosen);
+    QString startedAt, title;
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kDatabaseCategory);
+        TickBox(Item(shown, E::IDD, E::IDC_ENABLE));
+        Retype(Item(shown, E::IDD, E::IDC_ROOT), start);
+        OSPSetFolderPickerHook([&](QFileDialog& picker) {
+            startedAt = picker.directory().absolutePath();
+            title = picker.windowTitle();
+            picker.selectFile(QString::fromStdString(chosen));
+            static_cast<QDialog&>(picker).accept();
+        });
+        ClickPageButton(shown, E::IDD, E::IDC_BROWSE);
+        OSPSetFolderPickerHook(nullptr);
+        ClickButton(shown.GetOkButton());
+    });
+    EXPECT_EQ(startedAt.toStdString(), start);
+    EXPECT_EQ(title.toStdString(), "Select the target directory where the database can be found");
+    EXPECT_EQ(Changes(), (std::set<std::string>{"shared 54=1", "shared 55=" + chosen}));
 }
 
 }  // namespace
