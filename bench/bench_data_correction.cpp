@@ -12,7 +12,13 @@
 //    over the same rows (GLOB on the name, grouped by study).
 // Prints each time, the ratio (ours / peer; below 1 is faster) and the peak
 // memory.
-//   bench_data_correction [folder (default /tmp)]
+// The images database is used with its exclusive-access option, as one
+// workstation's own database: with shared access every add of the 100,000
+// entries would rebuild the indexes on the next call, so that filling it
+// grows with the square of the count (see bench_image_database). The folder
+// is in memory by default, so that the figures are of the work, not of the
+// disk's flushes (ours flushes each file and entry, DCMTK's saves do not).
+//   bench_data_correction [folder (default /dev/shm, else /tmp)]
 #include <dlfcn.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -210,14 +216,18 @@ sqlite3* MakePeerTable(const fs::path& folder)
 
 int main(int argc, char** argv)
 {
-    const fs::path base = fs::path(argc > 1 ? argv[1] : "/tmp") / ("qm-bench-data-correction-" +
-                                                                    std::to_string(getpid()));
+    const char* folder = argc > 1 ? argv[1] : access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    const fs::path base = fs::path(folder) / ("qm-bench-data-correction-" + std::to_string(getpid()));
+    // Each figure as soon as it is had, also when the output is a pipe.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     fs::create_directories(base);
+    std::printf("in %s, the images database with exclusive access\n", folder);
     qm::platform::ui::SetMessageBoxHook([](const qm::platform::ui::MessageBoxRequest& request) {
         std::fprintf(stderr, "box %s: %s\n", request.caption.c_str(), request.text.c_str());
         return IDOK;
     });
     theConfiguration.m_databaseAccessScheme = 0;
+    theConfiguration.m_exclusiveImagesDatabase = 1;
     theConfiguration.m_databaseEngines = 1;
     theConfiguration.m_autoAddToStore = 0;
     theConfiguration.m_enableAuditTrails = 0;
