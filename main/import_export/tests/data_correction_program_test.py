@@ -195,6 +195,8 @@ def run_edit(program, run, python, root, files, screen_map, env):
             break
     screen_map.command("Edit Image Information")
     dialog = run.wait_window("^Edit Image Information$")
+    # Centred over the main window it would stand partly off the screen.
+    run.xdotool("windowmove", "--sync", dialog, "0", "0", check=False)
     click_field_and_type(run, screen_map, "Edit Image Information", EDIT_LAST_NAME, "Fern")
     picture(run, dialog, "edit-image-information.png")
     run.xdotool("windowfocus", "--sync", dialog, check=False)

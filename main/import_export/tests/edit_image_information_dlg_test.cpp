@@ -4,7 +4,8 @@
 // changed image, none for comments); the date checks; the multiple-selection
 // groups; the image type boxes; the image operations applied once in their
 // fixed order; the audit events at a Python audit trail server; and the
-// screenshot docs/edit-image-information.png.
+// screenshot docs/edit-image-information-revisions.png (the dialog listing
+// an earlier edit; the real program's run pictures it as a page opens it).
 #include <gtest/gtest.h>
 
 #include "audit_listener.h"
@@ -543,7 +544,7 @@ TEST_F(EditImageInformationTest, RevisionsOfEarlierEditsAreListedAndTheWindowIsS
         EXPECT_NE(revisions.find("OriginalValue(1)"), std::string::npos) << revisions;
         if (const char* docs = std::getenv("QM_IMPORT_EXPORT_DOC_DIR")) {
             EXPECT_TRUE(
-                qm::platform::ui::RenderWindowToPng(&dialog, std::string(docs) + "/edit-image-information.png"));
+                qm::platform::ui::RenderWindowToPng(&dialog, std::string(docs) + "/edit-image-information-revisions.png"));
         }
         ClickButton(Item(dialog, IDCANCEL));
     });

@@ -4,7 +4,8 @@
 // once), studies and series merged by clicks and checked by pydicom (study
 // UID, series numbers by sorted UID, instances 1 to 12, DX under "<uid>.2"),
 // every file's database entry agreeing; a correction through the edit
-// dialog; the refusals; the screenshot docs/image-data-correction.png.
+// dialog; the refusals; the screenshot docs/image-data-correction-offscreen.png
+// (docs/image-data-correction.png is the real program's, under Xvfb).
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -262,7 +263,7 @@ TEST_F(ImageDataCorrectionTest, TwoStudiesMergeIntoTheOldest)
         if (const char* docs = std::getenv("QM_IMPORT_EXPORT_DOC_DIR")) {
             shown.GetResults().GetBodyTree().UpdateWindow();
             EXPECT_TRUE(
-                qm::platform::ui::RenderWindowToPng(&shown, std::string(docs) + "/image-data-correction.png"));
+                qm::platform::ui::RenderWindowToPng(&shown, std::string(docs) + "/image-data-correction-offscreen.png"));
         }
         ClickButton(shown.GetCombineButton());
         for (HTREEITEM row : rows)
