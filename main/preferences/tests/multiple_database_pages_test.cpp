@@ -256,14 +256,15 @@ protected:
         ClickButton(Item(dialog, page, id));
         QCoreApplication::processEvents();
     }
-    // The magic of the database file's header, read with python's struct.
+    // The magic of the database file's header, as the record engine's own
+    // python reader finds it.
     static std::string DatabaseMagic(const std::string& folder)
     {
-        const auto result = RunCommand({"python3", "-c",
-                                        "import struct,sys;print(hex(struct.unpack('<I',open(sys.argv[1],'rb')."
-                                        "read(4))[0]))",
+        const auto result = RunCommand({"python3", std::string(QM_ACCOUNTS_READERS_DIR) + "/krmdb.py", "dump",
                                         folder + "/KRMDatabase.KRMDB"});
-        return result.output;
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        const size_t at = result.output.find(" magic ");
+        return at == std::string::npos ? result.output : result.output.substr(at + 7, 8);
     }
     static std::string InformationDump(const std::string& folder)
     {
@@ -566,7 +567,7 @@ TEST_F(MultipleDatabasePagesTest, AddNewMakesTheDatabaseInTheChosenFolderAtOnce)
     EXPECT_EQ(shownFolder, fresh);
     EXPECT_TRUE(Changes().empty());
     EXPECT_TRUE(fs::is_directory(fresh + "/Images"));
-    EXPECT_EQ(DatabaseMagic(fresh), "0x68688686\n");
+    EXPECT_EQ(DatabaseMagic(fresh), "68688686");
     const std::string information = InformationDump(fresh);
     EXPECT_NE(information.find("\nFresh Start\n"), std::string::npos) << information;
     EXPECT_STREQ(COptionsMultipleDatabasesDlg::LastChosenFolder(), fresh.c_str());
@@ -605,7 +606,7 @@ TEST_F(MultipleDatabasePagesTest, EasyCreationNamesTheFolderAfterTheDatabaseAndA
                   "a valid database.  A new database cannot be specified in the target directory.\n\n" +
                       easyRoot + "/Taken",
                   kNotCreated}));
-    EXPECT_EQ(DatabaseMagic(made), "0x68688686\n");
+    EXPECT_EQ(DatabaseMagic(made), "68688686");
     EXPECT_TRUE(fs::is_directory(made + "/Images"));
     EXPECT_NE(InformationDump(made).find("\nMy db.2\n"), std::string::npos);
     EXPECT_TRUE(KRMDatabaseExists((easyRoot + "/___").c_str()));
@@ -825,6 +826,48 @@ TEST_F(MultipleDatabasePagesTest, BrowseStartsAtTheRootAndPutsTheChosenFolderInt
     EXPECT_EQ(startedAt.toStdString(), start);
     EXPECT_EQ(title.toStdString(), "Select the target directory where the database can be found");
     EXPECT_EQ(Changes(), (std::set<std::string>{"shared 54=1", "shared 55=" + chosen}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MultipleDatabasePagesTest, TheButtonColumnsKeepToTheRightEdgeWhenTheDialogIsResized)
+{
+    std::vector<int> pageWidths;
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kDatabaseCategory);
+        for (const int width : {900, 1200}) {
+            SCOPED_TRACE(width);
+            shown.SetWindowPos(nullptr, 0, 0, width, 760, SWP_NOMOVE | SWP_NOZORDER);
+            QCoreApplication::processEvents();
+            auto placeIn = [&](int page, UINT id) {
+                CWnd& item = Item(shown, page, id);
+                CRect rect;
+                item.GetWindowRect(rect);
+                item.GetParent()->ScreenToClient(rect);
+                return rect;
+            };
+            CRect client;
+            Item(shown, M::IDD, M::IDC_LIST).GetParent()->GetClientRect(client);
+            pageWidths.push_back(client.Width());
+            for (UINT id : {M::IDC_ADD_EXISTING, M::IDC_ADD_NEW, M::IDC_DELETE, M::IDC_DOWN})
+                EXPECT_EQ(placeIn(M::IDD, id).right, client.right - 5) << id;
+            const CRect addNew = placeIn(M::IDD, M::IDC_ADD_NEW);
+            EXPECT_EQ(placeIn(M::IDD, M::IDC_UP).left, addNew.left);
+            EXPECT_EQ(placeIn(M::IDD, M::IDC_LIST).right, addNew.left - 5);
+            EXPECT_EQ(placeIn(M::IDD, M::IDC_NOTE).right, addNew.left - 5);
+            CRect easyClient;
+            Item(shown, E::IDD, E::IDC_ROOT).GetParent()->GetClientRect(easyClient);
+            const CRect browse = placeIn(E::IDD, E::IDC_BROWSE);
+            EXPECT_EQ(browse.right, easyClient.right - 5);
+            EXPECT_EQ(placeIn(E::IDD, E::IDC_ROOT).right, browse.left - 5);
+        }
+        ClickButton(shown.GetCancelButton());
+    });
+    // The pages took the dialog's width, so the places above were moved.
+    ASSERT_EQ(pageWidths.size(), 2u);
+    EXPECT_LT(pageWidths[0], pageWidths[1]);
 }
 
 }  // namespace
