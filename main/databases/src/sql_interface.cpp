@@ -195,11 +195,14 @@ void CSQLInterface::SetMainWindow(uintptr_t window)
         m_pSetMainWindow(window);
 }
 
-CString CSQLInterface::GetText(KRMSqlGetText getter)
+CString CSQLInterface::GetText(KRMSqlGetText CSQLInterface::*entry)
 {
     Lock lock(m_callLock);
-    if (!Load() || getter == nullptr)
+    // The entry point is read after the load: a plug-in not loaded yet has
+    // none bound, and its first answer would be lost.
+    if (!Load() || this->*entry == nullptr)
         return CString();
+    const KRMSqlGetText getter = this->*entry;
     const uint32_t length = getter(nullptr, 0);
     if (length == 0)
         return CString();
@@ -211,17 +214,17 @@ CString CSQLInterface::GetText(KRMSqlGetText getter)
 
 CString CSQLInterface::GetErrorMessage()
 {
-    return GetText(m_pGetErrorMessage);
+    return GetText(&CSQLInterface::m_pGetErrorMessage);
 }
 
 CString CSQLInterface::GetOptionsDescription()
 {
-    return GetText(m_pGetOptionsDescription);
+    return GetText(&CSQLInterface::m_pGetOptionsDescription);
 }
 
 CString CSQLInterface::GetDatabaseDescription()
 {
-    return GetText(m_pGetDatabaseDescription);
+    return GetText(&CSQLInterface::m_pGetDatabaseDescription);
 }
 
 BOOL CSQLInterface::CheckedMountCalls(const char* databaseFolder, const char* imagesFolder)

@@ -372,6 +372,18 @@ TEST_F(SqlTest, AMissingPluginIsReportedOnceAndAnUnopenableDatabaseSaysWhy)
     EXPECT_NE(boxes[0].find("Unknown provider 'nosuchdb'"), std::string::npos) << boxes[0];
 }
 
+TEST_F(SqlTest, TheFirstTextAskedOfAPluginNotYetLoadedIsItsAnswer)
+{
+    // The text is the first call of a binding of its own, which loads the plug-in.
+    WriteConfig({});
+    CSQLInterface sql;
+    sql.SetPluginPath(kFull.path);
+    EXPECT_FALSE(sql.IsLoaded());
+    EXPECT_STREQ(sql.GetOptionsDescription().GetString(), ("Provider " + provider).c_str());
+    EXPECT_TRUE(sql.IsLoaded());
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+}
+
 TEST_F(SqlTest, ThreadsFindingAtOnceGetTheirOwnRecords)
 {
     Use(kFull, CKRMDatabase::kSqlEngine);

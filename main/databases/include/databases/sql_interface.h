@@ -123,7 +123,7 @@ private:
     enum class Level { Study, Series, Image };
     BOOL RunQuery(Level level, const _KRMImageEntry* filter, IQueryResultSink* results,
                   std::vector<_KRMImageEntry>* entries, const CImageQueryExtras* extras);
-    CString GetText(KRMSqlGetText getter);
+    CString GetText(KRMSqlGetText CSQLInterface::*entry);
     BOOL CheckedMountCalls(const char* databaseFolder, const char* imagesFolder);
 
     KRMSqlSetMainWindow m_pSetMainWindow = nullptr;

@@ -3,7 +3,8 @@
 // "SQLConnection.CFG" in the Configs folder the host names gives, one
 // "key=value" a line, the provider ("sqlite" or "odbc"), the connection text
 // and, for the tests, answers the plug-in gives on purpose (a query status
-// of 0, a record size other than 1032, the options dialog's result).
+// of 0, a record size other than 1032, the options dialog's result) and a
+// "call_log" file where the calls a host's buttons make are written down.
 // Built twice: with DBGetFirst/DBGetNext and DBDeleteImage, and without them
 // (the host then walks record numbers and names the missing entry point).
 #include <cctype>
@@ -276,6 +277,14 @@ tagSQLQueryResult Query(const _KRMImageEntry* filter)
     return Block(found);
 }
 
+// One line a call, so that a test sees which of its clicks reached the plug-in.
+void LogCall(const std::string& line)
+{
+    const std::string log = Setting("call_log");
+    if (!log.empty())
+        std::ofstream(log, std::ios::app) << line << "\n";
+}
+
 uint32_t CopyText(const std::string& text, char* buffer, uint32_t size)
 {
     if (buffer != nullptr && size > 0) {
@@ -310,11 +319,16 @@ EXPORT uint32_t DBGetDatabaseDescription(char* buffer, uint32_t size)
 {
     return CopyText("Images of " + g.databasePath, buffer, size);
 }
-EXPORT int64_t DBDisplayOptions(uintptr_t) { return std::stoll(Setting("options_answer", "2")); }
+EXPORT int64_t DBDisplayOptions(uintptr_t parent)
+{
+    LogCall(std::string("DBDisplayOptions ") + (parent != 0 ? "with its parent" : "without a parent"));
+    return std::stoll(Setting("options_answer", "2"));
+}
 
 EXPORT int64_t DBMountDB()
 {
     ReadSettings();
+    LogCall("DBMountDB " + g.databasePath);
     g.db = Ko::Handle<Ko::Data::IDatabase>();
     Ko::Handle<Ko::Data::IProvider> provider;
     Ko::String name(Setting("provider"));
@@ -375,6 +389,7 @@ EXPORT uint32_t DBGetNumberOfRecords()
 
 EXPORT void DBUpdateDatabase(KRMSqlProgress)
 {
+    LogCall("DBUpdateDatabase " + g.imagesPath);
     std::error_code failed;
     for (const auto& item : std::filesystem::directory_iterator(g.imagesPath, failed)) {
         const std::filesystem::path path = item.path();
