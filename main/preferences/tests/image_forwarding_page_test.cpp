@@ -9,19 +9,24 @@
 
 #include <map>
 
+#include <QFileDialog>
+
 #include "configuration/dicom_server_list.h"
+#include "controls/on_the_fly_dialog.h"
 #include "databases/failed_store_queue.h"
 #include "databases/to_store_queue.h"
 #include "dicom_client/failed_forwards_dlg.h"
 #include "dicom_client/select_for_storage_dlg.h"
 #include "dicom_client/server_list.h"
 #include "dicom_client/servers_dlg.h"
+#include "image_pages_support.h"
 #include "page_files_fixture.h"
 #include "preferences/pages/pref_page_img_forwarding.h"
 #include "preferences/pages/pref_page_img_forwarding_ghosted.h"
 #include "preferences/pages/pref_page_img_forwarding_operations.h"
 #include "preferences/pages/pref_page_img_forwarding_to_store.h"
 #include "shell/program_globals.h"
+#include "utility/folder_picker.h"
 
 namespace {
 
@@ -487,6 +492,122 @@ TEST_F(ForwardingOperationsTest, TheButtonsOpenTheRealDialogs)
         ClickButton(shown.GetCancelButton());
     });
     EXPECT_EQ(theToStoreDatabase.GetRecordCount(), 0);
+}
+
+// The rows of a CSV file as Python's csv reads them, one "a|b|c" line a row.
+std::vector<std::string> CsvRows(const fs::path& file)
+{
+    const auto read = RunCommand({"python3", "-c",
+                                  "import csv, sys\n"
+                                  "with open(sys.argv[1], newline='') as f:\n"
+                                  "    for row in csv.reader(f, skipinitialspace=True):\n"
+                                  "        print('|'.join(row))\n",
+                                  file.string()});
+    EXPECT_EQ(read.exitCode, 0) << read.output;
+    std::vector<std::string> rows;
+    std::istringstream lines(read.output);
+    for (std::string line; std::getline(lines, line);)
+        rows.push_back(line);
+    return rows;
+}
+
+// Answers the export's folder dialog: checks the folder it starts at, then
+// chooses `target` with its browse button (or types nothing) and presses OK
+// or Cancel.
+void AnswerExportFolder(const std::string& startsAt, const std::string& target, bool ok)
+{
+    WhenShown<COCTRLPOnTheFlyDialog>([=](COCTRLPOnTheFlyDialog& dialog) {
+        CString title, shown;
+        dialog.GetWindowText(title);
+        EXPECT_STREQ(title.GetString(), "Select The Target Directory For The Exported Files");
+        COCTRLPOnTheFlyDialogControlBASE* edit = dialog.FindControl(Ops::IDC_EXPORT_FOLDER);
+        ASSERT_NE(edit, nullptr);
+        edit->GetWindow()->GetWindowText(shown);
+        EXPECT_STREQ(shown.GetString(), startsAt.c_str());
+        if (!target.empty()) {
+            COCTRLPOnTheFlyDialogControl_BrowseButton* browse = nullptr;
+            for (const auto& control : dialog.controls)
+                if (auto* found = dynamic_cast<COCTRLPOnTheFlyDialogControl_BrowseButton*>(control.get()))
+                    browse = found;
+            ASSERT_NE(browse, nullptr);
+            OSPSetFolderPickerHook([target](QFileDialog& picker) {
+                picker.selectFile(QString::fromStdString(target));
+                static_cast<QDialog&>(picker).accept();
+            });
+            ClickButton(*browse->GetWindow());
+            OSPSetFolderPickerHook(nullptr);
+            edit->GetWindow()->GetWindowText(shown);
+            EXPECT_STREQ(shown.GetString(), target.c_str());
+        }
+        COCTRLPOnTheFlyDialogControlBASE* button = dialog.FindControl(ok ? IDOK : IDCANCEL);
+        ASSERT_NE(button, nullptr);
+        ClickButton(*button->GetWindow());
+    });
+}
+
+TEST_F(ForwardingOperationsTest, TheExportWritesBothQueuesIntoTheChosenFolderOneRowAnEntry)
+{
+    const fs::path target = root.Root() / "export, here";
+    fs::create_directories(target);
+    const std::string awkward = "Main \"East\", 2";
+    ASSERT_TRUE(theToStoreDatabase.QueueImageBySopUid("1.2.3.1", "PACS", nullptr, 0));
+    ASSERT_TRUE(theToStoreDatabase.QueueImageBySopUid("1.2.3.2", "PACS", nullptr, 0));
+    ASSERT_TRUE(theToStoreDatabase.QueueImageBySopUid("1.2.3.2", awkward.c_str(), nullptr, 0));
+    ASSERT_TRUE(theFailedStoresDatabase.AddFailure("1.2.3.9", "Archive", 0xA700, "Out of resources, \"disk\" full", 2));
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kForwardingCategory);
+        AnswerExportFolder(GetToStoreExportFolder().GetString(), target.string(), true);
+        ClickButton(Item(shown, Ops::IDD, Ops::IDC_EXPORT));
+        // Cancel writes nothing; the next dialog starts at the folder chosen before.
+        fs::remove(target / CKRMDatabaseToStore::kCsvFileName);
+        AnswerExportFolder(target.string(), "", false);
+        ClickButton(Item(shown, Ops::IDD, Ops::IDC_EXPORT));
+        EXPECT_FALSE(fs::exists(target / CKRMDatabaseToStore::kCsvFileName));
+        ClickButton(shown.GetCancelButton());
+    });
+    EXPECT_TRUE(root.boxes.empty()) << ::testing::PrintToString(root.boxes);
+    EXPECT_STREQ(GetToStoreExportFolder().GetString(), target.c_str());
+    const std::vector<std::string> failed = CsvRows(target / CKRMDatabaseFailedStores::kCsvFileName);
+    ASSERT_EQ(failed.size(), 2u) << ::testing::PrintToString(failed);
+    EXPECT_EQ(failed[0], "Image UID|Server Nickname|Submission Attempts|Error|Error Details|Last Submitted");
+    EXPECT_EQ(failed[1].rfind("1.2.3.9|Archive|2|", 0), 0u) << failed[1];
+    EXPECT_NE(failed[1].find("|Out of resources, \"disk\" full|"), std::string::npos) << failed[1];
+    // The ToStore file again, exported by a dialog of its own.
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kForwardingCategory);
+        AnswerExportFolder(target.string(), target.string(), true);
+        ClickButton(Item(shown, Ops::IDD, Ops::IDC_EXPORT));
+        ClickButton(shown.GetCancelButton());
+    });
+    EXPECT_EQ(CsvRows(target / CKRMDatabaseToStore::kCsvFileName),
+              (std::vector<std::string>{"Image UID|Server Nickname|Submission Attempts", "1.2.3.1|PACS|0",
+                                        "1.2.3.2|PACS|0", "1.2.3.2|" + awkward + "|0"}));
+    EXPECT_TRUE(Changes().empty());
+}
+
+TEST_F(ForwardingOperationsTest, AnExportThatCannotBeWrittenNamesEachFileAndWhy)
+{
+    const fs::path target = root.Root() / "locked";
+    fs::create_directories(target);
+    ASSERT_TRUE(theToStoreDatabase.QueueImageBySopUid("1.2.3.1", "PACS", nullptr, 0));
+    ASSERT_TRUE(theFailedStoresDatabase.AddFailure("1.2.3.9", "Archive", 0xA700, "Out of resources", 1));
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kForwardingCategory);
+        AnswerExportFolder(GetToStoreExportFolder().GetString(), target.string(), true);
+        ReadOnlyFolder readOnly(target);
+        ClickButton(Item(shown, Ops::IDD, Ops::IDC_EXPORT));
+        ClickButton(shown.GetCancelButton());
+    });
+    ASSERT_EQ(root.boxes.size(), 2u) << ::testing::PrintToString(root.boxes);
+    for (int i = 0; i < 2; ++i) {
+        const std::string file =
+            (target / (i == 0 ? CKRMDatabaseToStore::kCsvFileName : CKRMDatabaseFailedStores::kCsvFileName)).string();
+        const std::string start = "Unable To Save: The file '" + file + "' could not be written.  ";
+        EXPECT_EQ(root.boxes[i].rfind(start, 0), 0u) << root.boxes[i];
+        // The reason follows.
+        EXPECT_GT(root.boxes[i].size(), start.size()) << root.boxes[i];
+    }
+    EXPECT_TRUE(fs::is_empty(target));
 }
 
 }  // namespace
