@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -18,6 +16,7 @@
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_client/server_list.h"
 #include "peer_support.h"
+#include "select_for_storage_clicks.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_application.h"
 #include "testsupport/event_loop.h"
@@ -57,11 +56,7 @@ protected:
     }
     static HTREEITEM Find(COCTRLPTreeViewCtrl& tree, HTREEITEM parent, const char* text)
     {
-        for (HTREEITEM row = tree.GetChildItem(parent); row; row = tree.GetNextSiblingItem(row))
-            if (tree.GetItemText(row, 0) == text)
-                return row;
-        ADD_FAILURE() << "no row " << text;
-        return nullptr;
+        return qm::test::FindTreeRow(tree, parent, text);
     }
     static std::vector<std::string> Texts(COCTRLPTreeViewCtrl& tree, HTREEITEM parent, int column)
     {
@@ -71,36 +66,8 @@ protected:
                 texts.push_back(tree.GetItemText(row, column).GetString());
         return texts;
     }
-    // A point of the row in the zone (the row's label or its check box).
-    static CPoint PointOf(COCTRLPTreeViewCtrl& tree, HTREEITEM row, int zone)
-    {
-        COCTRLPTreeCtrl& body = tree.GetBodyTree();
-        body.EnsureLayout();
-        CRect client;
-        body.GetClientRect(client);
-        for (int y = 0; y < client.bottom; ++y) {
-            for (int x = 0; x < 300; ++x) {
-                tagOCTRLPTreeHitInfo hit;
-                if (body.HitTest(x, y, &hit) == row && (zone == 0 || hit.zone == zone))
-                    return CPoint(x + 1, y + 2);
-            }
-        }
-        ADD_FAILURE() << "row not on the list";
-        return CPoint(0, 0);
-    }
-    static void Open(COCTRLPTreeViewCtrl& tree, HTREEITEM row)
-    {
-        qm::test::DoubleClick(tree.GetBodyTree(), PointOf(tree, row, OCTRLP_TREE_HIT_LABEL));
-        // The list posts its double click on to the dialog.
-        QElapsedTimer posted;
-        posted.start();
-        qm::test::RunUntil([&] { return posted.elapsed() > 50; });
-    }
-    static void CheckBox(COCTRLPTreeViewCtrl& tree, HTREEITEM row)
-    {
-        qm::test::Click(tree.GetBodyTree(), PointOf(tree, row, OCTRLP_TREE_HIT_CHECK));
-        ASSERT_TRUE(tree.GetCheck(row));
-    }
+    static void Open(COCTRLPTreeViewCtrl& tree, HTREEITEM row) { qm::test::OpenTreeRow(tree, row); }
+    static void CheckBox(COCTRLPTreeViewCtrl& tree, HTREEITEM row) { qm::test::CheckTreeRow(tree, row); }
     // Runs the dialog; the step acts in it (and ends it, else Cancel does).
     int Run(const std::function<void(CSelectForStorageDlg&)>& step, const char* picture = nullptr)
     {

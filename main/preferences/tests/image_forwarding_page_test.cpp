@@ -13,12 +13,16 @@
 
 #include "configuration/dicom_server_list.h"
 #include "controls/on_the_fly_dialog.h"
+#include "../../dicom_client/tests/select_for_storage_clicks.h"
 #include "databases/failed_store_queue.h"
+#include "databases/image_database.h"
+#include "databases/record_text.h"
 #include "databases/to_store_queue.h"
 #include "dicom_client/failed_forwards_dlg.h"
 #include "dicom_client/select_for_storage_dlg.h"
 #include "dicom_client/server_list.h"
 #include "dicom_client/servers_dlg.h"
+#include "dicom_adapters/dicom_values.h"
 #include "image_pages_support.h"
 #include "page_files_fixture.h"
 #include "preferences/pages/pref_page_img_forwarding.h"
@@ -492,6 +496,80 @@ TEST_F(ForwardingOperationsTest, TheButtonsOpenTheRealDialogs)
         ClickButton(shown.GetCancelButton());
     });
     EXPECT_EQ(theToStoreDatabase.GetRecordCount(), 0);
+}
+
+TEST_F(ForwardingOperationsTest, ImagesCheckedInTheSelectionAreQueuedForEachCheckedServer)
+{
+    const fs::path images = root.Root() / "images db";
+    fs::create_directories(images);
+    ASSERT_TRUE(theImageDatabase.Mount(images.c_str()));
+    auto add = [](const std::string& uid, const char* date) {
+        Ko::Dicom::Dataset dataset;
+        SetDicomString(dataset, 0x00080016, "1.2.840.10008.5.1.4.1.1.7", TRUE);
+        SetDicomString(dataset, 0x00080018, uid.c_str(), TRUE);
+        SetDicomString(dataset, 0x00080020, date, TRUE);
+        SetDicomString(dataset, 0x00080060, "CR", TRUE);
+        SetDicomString(dataset, 0x0020000D, "1.2.826.0.1.3680043.9.7.81", TRUE);
+        SetDicomString(dataset, 0x0020000E, "1.2.826.0.1.3680043.9.7.81.1", TRUE);
+        SetDicomString(dataset, 0x00100010, "Doe^Jane", TRUE);
+        SetDicomString(dataset, 0x00100020, "P-81", TRUE);
+        EXPECT_TRUE(theImageDatabase.AddImage(dataset));
+    };
+    const std::string march1 = "1.2.826.0.1.3680043.9.7.81.1.1", march2 = "1.2.826.0.1.3680043.9.7.81.1.2",
+                      july = "1.2.826.0.1.3680043.9.7.81.1.3";
+    add(march1, "20240315");
+    add(march2, "20240315");
+    add(july, "20230701");
+    struct Case {
+        const char* name;
+        std::function<void(CSelectForStorageDlg&)> choose;
+        std::vector<std::pair<std::string, std::string>> queued;  // in the queue's order
+        const char* count;
+    } cases[] = {
+        {"a year for both servers, server by server",
+         [](CSelectForStorageDlg& d) { CheckTreeRow(d.m_tree, FindTreeRow(d.m_tree, TVI_ROOT, "2024")); },
+         {{march1, "PACS"}, {march2, "PACS"}, {march1, "Archive"}, {march2, "Archive"}}, "4 Files To Forward"},
+        {"one image of an opened day for the server left checked",
+         [&](CSelectForStorageDlg& d) {
+             COCTRLPTreeViewCtrl& tree = d.m_tree;
+             OpenTreeRow(tree, FindTreeRow(tree, TVI_ROOT, "2023"));
+             const HTREEITEM month = FindTreeRow(tree, FindTreeRow(tree, TVI_ROOT, "2023"), "July 2023");
+             OpenTreeRow(tree, month);
+             const HTREEITEM day = FindTreeRow(tree, month, "1 July 2023");
+             OpenTreeRow(tree, day);
+             CheckTreeRow(tree, FindTreeRow(tree, day, july.c_str()));
+             TickServer(d.m_servers, "PACS");
+         },
+         {{july, "Archive"}}, "1 File To Forward"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Adding an image may queue it already (the automatic ToStore addition); each case starts empty.
+        for (const std::string& uid : {march1, march2, july})
+            theToStoreDatabase.DeleteImage(uid.c_str());
+        ASSERT_EQ(theToStoreDatabase.GetRecordCount(), 0);
+        RunDialog([&](CPreferencesDlg& shown) {
+            Show(shown, kForwardingCategory);
+            InDialog<CSelectForStorageDlg>([&] { ClickButton(Item(shown, Ops::IDD, Ops::IDC_SELECT_IMAGES)); },
+                                           [&](CSelectForStorageDlg& select) {
+                                               c.choose(select);
+                                               ClickButton(select.m_ok);
+                                           });
+            EXPECT_EQ(Text(shown, Ops::IDC_TO_FORWARD), c.count);
+            ClickButton(shown.GetCancelButton());
+        });
+        std::vector<std::pair<std::string, std::string>> queued;
+        LONG cursor = -1;
+        _KRMToStoreRecord record;
+        if (theToStoreDatabase.GetFirst(cursor))
+            while (theToStoreDatabase.GetNextRecord(cursor, &record))
+                queued.emplace_back(KRMFieldText(record.entry.sopInstanceUid).GetString(),
+                                    KRMFieldText(record.entry.serverNickname).GetString());
+        EXPECT_EQ(queued, c.queued);
+    }
+    EXPECT_TRUE(root.boxes.empty()) << ::testing::PrintToString(root.boxes);
+    // The queue is the page's doing, not a preference.
+    EXPECT_TRUE(Changes().empty());
 }
 
 // The rows of a CSV file as Python's csv reads them, one "a|b|c" line a row.
