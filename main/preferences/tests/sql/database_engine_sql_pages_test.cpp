@@ -46,8 +46,9 @@ const UINT kOwnEngineAlways[] = {O::IDC_FOLDER, O::IDC_BROWSE_FOLDER, O::IDC_SUP
                                  O::IDC_EXCLUSIVE_TO_STORE, O::IDC_EXCLUSIVE_IMAGES, O::IDC_EXCLUSIVE_WORKLIST};
 const UINT kSqlControls[] = {S::IDC_STATUS, S::IDC_SQL_OPTIONS, S::IDC_UPDATE_DATABASE};
 // With clearing switched on, these follow the engine choice too.
-const UINT kClearingFollowing[] = {C::IDC_NOTE,         C::IDC_SELECTION_LABEL, C::IDC_SELECTION, C::IDC_MOVE_MODE_LABEL,
-                                   C::IDC_MOVE_MODE,    C::IDC_TARGET_LABEL,    C::IDC_TARGET,    C::IDC_BROWSE};
+const UINT kClearingFollowing[] = {C::IDC_NOTE,       C::IDC_SELECTION_LABEL, C::IDC_SELECTION,
+                                   C::IDC_MOVE_MODE_LABEL, C::IDC_MOVE_MODE, C::IDC_TARGET_LABEL,
+                                   C::IDC_TARGET,     C::IDC_BROWSE};
 
 std::string ReadFile(const fs::path& path)
 {
