@@ -193,10 +193,6 @@ TEST_F(DatabaseEngineSqlPagesTest, TheStatusShowsThePluginsVersionAndDescription
         const std::string version = OSPGetFileVersionText(CSQLInterface::GetPluginPath()).GetString();
         // Not mounted: the plug-in was given no database folder.
         EXPECT_EQ(Status(shown), version + "\nImages of \nProvider sqlite");
-        if (const char* folder = std::getenv("QM_PREFERENCES_DOC_DIR")) {
-            QCoreApplication::processEvents();
-            shown.GetWidget()->grab().save(QString::fromUtf8(folder) + "/preferences-database-engine-sql.png");
-        }
         ClickButton(shown.GetCancelButton());
     });
     EXPECT_TRUE(root.boxes.empty()) << ::testing::PrintToString(root.boxes);
