@@ -123,8 +123,15 @@ def main():
         listener = Listener()
         write_fields("computer", computer, {"48": 1, "49": 1}, base)
         # Off, towards the listener: 99 on/off, 97 address, 98 port, 190 the
-        # destination (0 the server), 100 the connection not required.
-        write_fields("shared", shared, {"99": 0, "97": "127.0.0.1", "98": listener.port, "190": 0, "100": 0}, base)
+        # destination (0 the server); 93 and 100 as the smoke test's signed-in start.
+        write_fields("shared", shared, {"93": 1, "99": 0, "97": "127.0.0.1", "98": listener.port, "190": 0, "100": 0},
+                     base)
+
+        # A second user, so that the program asks who signs in (as the smoke test's second start).
+        users = os.path.join(SOURCE, "main", "databases", "tests", "data", "users.py")
+        subprocess.run([sys.executable, users, "write", os.path.join(root, "Databases", "KRMDatabaseUsers.KRMDB"),
+                        os.path.join(configs, "UsersRecord.key"), "1", "0", "jdoe", "Jane Doe", "Second#User1",
+                        "0x8000"], check=True)
 
         env = smoke_test.environment_for(base, display, root)
         env["QUILLMOSS_WINDOW_MAP"] = os.path.join(base, "audit.map")

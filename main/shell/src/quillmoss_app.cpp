@@ -12,6 +12,7 @@
 #include "configuration/teeth_selection_settings.h"
 #include "controls/on_the_fly_dialog.h"
 #include "controls/teeth_definition.h"
+#include "databases/audit_trail_interface.h"
 #include "databases/audit_trail_send_queue.h"
 #include "databases/calibrations_database.h"
 #include "databases/doctors_database.h"
@@ -213,6 +214,10 @@ int CQuillmossKRMApp::GetExitCode() const
 
 int CQuillmossKRMApp::ExitInstance()
 {
+    // The audit server's client owns a window: left to the program-wide
+    // object's destructor, it would be destroyed after the windowing system
+    // is gone, and the program would crash on its way out.
+    theAuditTrail.Stop();
     qm::platform::ui::SetApplicationMessageFilter(nullptr);
     m_guard.Release();
     return GetExitCode();
