@@ -4,7 +4,9 @@
 // (tests/child/merge_child.cpp), killed with SIGKILL at seeded points of its
 // write-back, loses no image: every SOP Instance UID keeps its entry and a
 // readable file (dcmdump), each file either as before or as merged, and the
-// merge run again ends with every image merged and its entry agreeing.
+// merge run again ends with every image merged and its entry agreeing; also
+// for an image whose file was merged and whose entry was not (a kill
+// between the two writes), made here without the kill's timing.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -14,6 +16,7 @@
 #include "dicom_adapters/dicom_values.h"
 #include "editing_test_support.h"
 #include "import_export/image_merging.h"
+#include "Ko/DicomFile.h"
 #include "testsupport/peer_process.h"
 
 namespace qm::test {
@@ -114,6 +117,42 @@ TEST_F(ImageMergingTest, TheSurvivorsSeriesIsNumberedByTheSameRule)
     }
     EXPECT_EQ(Pydicom(Stored(joining), "d.SeriesNumber"), "1");
     EXPECT_EQ(Pydicom(Stored(joining), "d.StudyInstanceUID"), kOld);
+}
+
+TEST_F(ImageMergingTest, AnImageWhoseFileWasMergedButNotItsEntryIsCompletedByARunAgain)
+{
+    // The state a write-back ended between an image's file and its entry
+    // leaves: the file holds the merged values, the entry the old ones.
+    std::vector<std::string> sops;
+    for (int n = 1; n <= 2; ++n)
+        sops.push_back(Store(kOld, n, "20190501"));
+    for (int n = 1; n <= 2; ++n)
+        sops.push_back(Store(kNew, n, "20200101"));
+    const std::string lagging = sops[2];
+    Ko::Dicom::Dataset before(Ko::Path(Stored(lagging).c_str()));
+    before = before.Clone();
+    {
+        CKoDicomImageWrapperList images;
+        Load(images);
+        ASSERT_EQ(qm::import_export::MergeIntoOldestStudy(images), 2);
+    }
+    const Ko::Dicom::Dataset merged = Ko::Dicom::Dataset(Ko::Path(Stored(lagging).c_str())).Clone();
+    ASSERT_TRUE(theImageDatabase.UpdateImage(before));
+    ASSERT_EQ(Ko_WriteDicomFile(merged.Get(), Ko::Path(Stored(lagging).c_str()).Get()), S_OK);
+    ASSERT_STREQ(Entry(lagging).studyInstanceUid, kNew);
+
+    CKoDicomImageWrapperList images;
+    Load(images);
+    ASSERT_EQ(images.GetCount(), 4);
+    // Only the lagging image is written again: the others agree already.
+    EXPECT_EQ(qm::import_export::MergeIntoOldestStudy(images), 1);
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+    for (const std::string& sop : sops) {
+        SCOPED_TRACE(sop);
+        EXPECT_STREQ(Entry(sop).studyInstanceUid, kOld);
+        EXPECT_STREQ(Entry(sop).seriesNumber, sop == sops[0] || sop == sops[1] ? "1" : "2");
+    }
+    EXPECT_EQ(Pydicom(Stored(lagging), "d.StudyInstanceUID"), kOld);
 }
 
 TEST_F(ImageMergingTest, KilledWhileWritingBackLosesNoImageAndARunAgainCompletesTheMerge)

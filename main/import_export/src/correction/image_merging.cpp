@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "databases/image_database.h"
+#include "databases/image_entry_builder.h"
 #include "databases/permissions.h"
 #include "dicom_adapters/attribute_copy.h"
 #include "dicom_adapters/dataset_fields.h"
@@ -27,6 +29,7 @@ constexpr uint32_t kStudyUid = 0x0020000D;
 constexpr uint32_t kSeriesUid = 0x0020000E;
 constexpr uint32_t kSeriesNumber = 0x00200011;
 constexpr uint32_t kInstanceNumber = 0x00200013;
+constexpr uint32_t kSopInstanceUid = 0x00080018;
 
 // The first image with the smallest date-time; no date-time counts as 0.
 INT_PTR FindOldest(const CKoDicomImageWrapperList& images, uint32_t dateTag, uint32_t timeTag)
@@ -56,6 +59,25 @@ std::vector<Ko::Dicom::Dataset> Snapshot(const CKoDicomImageWrapperList& images)
     return copies;
 }
 
+// Whether the image's database entry says something else than its dataset.
+// A write-back ended (killed, power lost) after an image's file was written
+// and before its entry was leaves the merged values in the file only; the
+// merge run again changes nothing in that dataset, so without this the entry
+// would go on listing the image under its old study.
+bool EntryLagsBehindDataset(const CKoDicomImageWrapper& image)
+{
+    _KRMImageEntry wanted{};
+    if (!BuildImageEntryFromDataset(image, &wanted))
+        return false;
+    _KRMImageRecord stored{};
+    if (!theImageDatabase.FindImage(GetDicomString(image, kSopInstanceUid), &stored))
+        return false;
+    // The two reserved words are the caller's, not the dataset's.
+    wanted.reservedA = stored.entry.reservedA;
+    wanted.reservedB = stored.entry.reservedB;
+    return std::memcmp(&wanted, &stored.entry, sizeof wanted) != 0;
+}
+
 INT_PTR RecordAndWrite(CKoDicomImageWrapperList& images, const std::vector<Ko::Dicom::Dataset>& before,
                        OSPPositionCallback progress)
 {
@@ -65,7 +87,8 @@ INT_PTR RecordAndWrite(CKoDicomImageWrapperList& images, const std::vector<Ko::D
         if (!before[static_cast<size_t>(i)])
             continue;
         Ko::Dicom::Dataset item(nullptr);
-        if (RecordDatasetChangesInItem(before[static_cast<size_t>(i)], *images[i], user, 0, item) && !!item)
+        if ((RecordDatasetChangesInItem(before[static_cast<size_t>(i)], *images[i], user, 0, item) && !!item) ||
+            EntryLagsBehindDataset(*images[i]))
             changed.push_back(i);
     }
     INT_PTR written = 0;
