@@ -303,8 +303,13 @@ def run_mount(run, window, folder, screen_map, images):
 
     # There the strip holds one thumbnail a layout; the mount's opens the
     # tile dialog, and the tile chosen in it becomes the page's image.
+    # The map is rewritten a few times a second, so for a moment after the
+    # screen shows the image it may still be the retrieved-images page's: its
+    # strip too holds two layout thumbnails with these keys, elsewhere. Only
+    # a map without that page's mount is the single-image page's.
     cells = screen_map.wait("the single-image page's layout thumbnails", lambda entries: (
-        lambda found: found if len(found) == 2 else None)(thumbnails_of_main(entries)))
+        lambda found: found if len(found) == 2 and not tiles_of(entries, title) else None)(
+        thumbnails_of_main(entries)))
     # The newest series' layout comes first: the mount's thumbnail has key 0.
     cell = next((c for c in cells if c["text"] == "0 0"), None)
     if cell is None:
