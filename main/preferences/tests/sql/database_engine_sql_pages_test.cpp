@@ -2,8 +2,8 @@
 // program's folder holds the databases library's test plug-in as
 // "SQL.KRMDBDLL", over KoLib's data access into an SQLite file. The engine
 // list opens at the stored choice and stores each choice; a change switches
-// the own engine's and the clearing page's controls and the SQL page's at
-// once, before OK; the SQL page shows the plug-in's status lines and its two
+// the own engine's, the clearing and multiple-database pages' controls and
+// the SQL page's at once, before OK; the SQL page shows the plug-in's status lines and its two
 // buttons reach the plug-in, which writes each call it gets into a log.
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "controls/image_check_box.h"
 #include "databases/image_database.h"
 #include "databases/sql_interface.h"
 #include "page_files_fixture.h"
@@ -19,6 +20,8 @@
 #include "preferences/pages/pref_page_database_engine.h"
 #include "preferences/pages/pref_page_database_engine_orvane.h"
 #include "preferences/pages/pref_page_database_engine_sql.h"
+#include "preferences/pages/pref_page_multiple_database.h"
+#include "preferences/pages/pref_page_multiple_database_easy_creation.h"
 #include "utility/version_info.h"
 
 namespace {
@@ -28,6 +31,8 @@ using E = CPrefPageDatabaseEngine;
 using O = CPrefPageDatabaseEngine_Orvane;
 using S = CPrefPageDatabaseEngine_SQL;
 using C = CPrefPageDatabase_DatabaseClearing;
+using M = CPrefPageMultipleDatabase;
+using N = CPrefPageMultipleDatabase_EasyCreation;
 
 constexpr UINT kEngineCategory = 1013;
 constexpr UINT kDatabaseCategory = 1012;
@@ -49,6 +54,11 @@ const UINT kSqlControls[] = {S::IDC_STATUS, S::IDC_SQL_OPTIONS, S::IDC_UPDATE_DA
 const UINT kClearingFollowing[] = {C::IDC_NOTE,       C::IDC_SELECTION_LABEL, C::IDC_SELECTION,
                                    C::IDC_MOVE_MODE_LABEL, C::IDC_MOVE_MODE, C::IDC_TARGET_LABEL,
                                    C::IDC_TARGET,     C::IDC_BROWSE};
+// With multiple databases and easy creation switched on, these follow it as well.
+const std::pair<UINT, UINT> kMultipleFollowing[] = {
+    {M::IDD, M::IDC_ENABLE}, {M::IDD, M::IDC_NOTE},    {M::IDD, M::IDC_PROMPT}, {M::IDD, M::IDC_SEARCH},
+    {M::IDD, M::IDC_LIST},   {M::IDD, M::IDC_ADD_NEW}, {N::IDD, N::IDC_ENABLE}, {N::IDD, N::IDC_ROOT},
+    {N::IDD, N::IDC_BROWSE}};
 
 std::string ReadFile(const fs::path& path)
 {
@@ -137,13 +147,20 @@ TEST_F(DatabaseEngineSqlPagesTest, TheListOpensAtTheStoredEnginesAndStoresEachCh
 
 TEST_F(DatabaseEngineSqlPagesTest, AnEngineChangeSwitchesTheDependentControlsBeforeOk)
 {
-    // Clearing on, so that its controls follow the engine and not only its own box.
-    theConfiguration.Change([](CProgramConfigurationFields& fields) { fields.m_enableDatabaseClearing = 1; });
+    // Clearing, multiple databases and easy creation on, so that their controls
+    // follow the engine and not only their own boxes.
+    theConfiguration.Change([](CProgramConfigurationFields& fields) {
+        fields.m_enableDatabaseClearing = 1;
+        fields.m_enableMultipleDatabases = 1;
+        fields.m_easyDatabaseNaming = 1;
+    });
     struct Case {
         int chosen;
         bool own, sql;
     } cases[] = {{1, false, true}, {2, true, true}, {0, true, false}};
     RunDialog([&](CPreferencesDlg& shown) {
+        for (const auto& [page, id] : {std::pair<UINT, UINT>{M::IDD, M::IDC_ENABLE}, {N::IDD, N::IDC_ENABLE}})
+            ASSERT_TRUE(static_cast<COCTRLPCheckBox&>(Item(shown, page, id)).GetCheck()) << id;
         Show(shown, kEngineCategory);
         for (const Case& c : cases) {
             SCOPED_TRACE(c.chosen);
@@ -154,6 +171,8 @@ TEST_F(DatabaseEngineSqlPagesTest, AnEngineChangeSwitchesTheDependentControlsBef
                 EXPECT_TRUE(Item(shown, O::IDD, id).IsWindowEnabled()) << id;
             for (UINT id : kClearingFollowing)
                 EXPECT_EQ(Item(shown, C::IDD, id).IsWindowEnabled() != FALSE, c.own) << id;
+            for (const auto& [page, id] : kMultipleFollowing)
+                EXPECT_EQ(Item(shown, page, id).IsWindowEnabled() != FALSE, c.own) << page << " " << id;
             EXPECT_TRUE(Item(shown, C::IDD, C::IDC_ENABLE).IsWindowEnabled());
             for (UINT id : kSqlControls)
                 EXPECT_EQ(Item(shown, S::IDD, id).IsWindowEnabled() != FALSE, c.sql) << id;
