@@ -6,13 +6,16 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QWheelEvent>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
 #include "capture/bcdll_manager.h"
 #include "page_files_fixture.h"
+#include "shell/topic_help_dlg.h"
 #include "preferences/pages/pref_page_data_entry_patient_id_prefix.h"
 #include "preferences/pages/pref_page_data_entry_scanning.h"
 #include "testsupport/window_pixels.h"
@@ -178,6 +181,68 @@ TEST_F(PageFilesTest, PatientIDPrefixCheckBoxesAndTheListsChoices)
         ClickButton(shown.GetOkButton());
     });
     EXPECT_EQ(Changes(), (std::set<std::string>{"shared 173=12345-", "shared 178=%n%n%n%n%n-"}));
+}
+
+// TRUE when the whole of the window shows in the client area of `outer`.
+bool Within(CWnd& window, CWnd& outer)
+{
+    CRect rect, client;
+    window.GetWindowRect(rect);
+    outer.GetClientRect(client);
+    outer.ClientToScreen(client);
+    CRect common;
+    common.IntersectRect(rect, client);
+    return common == rect;
+}
+
+void TurnWheel(CWnd& window, int delta)
+{
+    const QPointF at(window.GetWidget()->width() / 2.0, window.GetWidget()->height() / 2.0);
+    QWheelEvent wheel(at, window.GetWidget()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window.GetWidget(), &wheel);
+}
+
+// The Definitions button lies inside its page and, scrolled to, inside the
+// list; a click opens the string formats' help as a modal window of its own
+// (the preferences take no clicks meanwhile), which OK closes.
+TEST_F(PageFilesTest, PatientIDPrefixDefinitionsShowTheStringFormats)
+{
+    CString title;
+    std::vector<std::string> lines;
+    bool ownWindow = false;
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kDataEntryCategory);
+        CWnd& button = Item(shown, Prefix::IDD, Prefix::IDC_DEFINITIONS);
+        COCTRLPScrollableOptionsList& list = shown.GetOptionsList();
+        // The page sits below the category's first page: the wheel brings the button into view.
+        for (int turns = 0; turns < 40 && !Within(button, list); ++turns)
+            TurnWheel(list, -120);
+        EXPECT_TRUE(Within(button, list));
+        EXPECT_TRUE(Within(button, *list.FindPage(Prefix::IDD)));
+        if (const char* folder = std::getenv("QM_PREFERENCES_DOC_DIR")) {
+            QCoreApplication::processEvents();
+            shown.GetWidget()->grab().save(QString::fromUtf8(folder) + "/preferences-patient-id-prefix.png");
+        }
+        InDialog<CTopicHelpDlg>([&] { ClickButton(button); }, [&](CTopicHelpDlg& help) {
+            title = help.m_title;
+            ownWindow = help.GetWidget()->isWindow();
+            COCTRLPWhitePageNotes& notes = help.GetNotes();
+            for (int i = 0; i < notes.GetEntryCount(); ++i)
+                if (notes.GetEntry(i).kind == COCTRLPWhitePageNotesEntry::kText)
+                    lines.emplace_back(notes.GetEntry(i).text.GetString());
+            ClickButton(help.GetOkButton());
+        });
+        ClickButton(shown.GetCancelButton());
+    });
+    EXPECT_STREQ(title, "String Formatting Definitions");
+    EXPECT_TRUE(ownWindow);
+    ASSERT_EQ(lines.size(), 1u + 1u + 9u + 1u + 6u);
+    EXPECT_EQ(lines[0], "The following character definitions can be used when defining string formats.");
+    EXPECT_EQ(lines[1], "String Formats:");
+    EXPECT_EQ(lines[11], "Examples:");
+    EXPECT_EQ(lines.back(), "'XYZ%?%?%?%?%?-' = 'XYZ12345-', 'XYZ00012-', 'XYZABCDE-', 'XYZABC12-', 'XYZabcde-', 'XYZabc12-'");
+    EXPECT_TRUE(root.boxes.empty());
 }
 
 class BarcodeScanningPageTest : public PageFilesTest {

@@ -172,6 +172,11 @@ INT_PTR CTopicHelpDlg::Show(Topic topic, CWnd* parent)
         return IDCANCEL;
     dialog.BuildTopic(topic);
     dialog.CenterWindow();
+    // Modal for the whole program: the window it was opened from takes no
+    // clicks (its OK or a second Definitions) while the help is read. Qt
+    // takes a window's modality only while it is hidden.
+    dialog.ShowWindow(SW_HIDE);
+    dialog.GetWidget()->setWindowModality(Qt::ApplicationModal);
     ::SetWindowPos(dialog.GetSafeHwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
     return dialog.RunModalLoop(0);
 }

@@ -20,6 +20,8 @@ constexpr const char* kNoFormat = "<None>";
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 constexpr COLORREF kDarkRed = RGB(128, 0, 0);
 constexpr COLORREF kNavy = RGB(0, 0, 128);
+constexpr COLORREF kMagenta = RGB(255, 0, 255);
+constexpr UINT kDefinitionsPicture = 734;
 
 CString FormatOf(CString text)
 {
@@ -98,6 +100,7 @@ BOOL CPrefPageDataEntry_PatientIDPrefix::OnInitDialog()
     CPreferenceCheckBoxPage::OnInitDialog();
     StyleBoldStatic(&m_formatLabel, FALSE, TRUE);
     StyleBoldStatic(&m_prefixLabel, FALSE, TRUE);
+    StyleBitmapButton(&m_definitions, kDefinitionsPicture, kMagenta);
     for (COCTRLPColorStatic* label : {&m_formatAssessment, &m_prefixAssessment}) {
         StyleBoldStatic(label, TRUE, TRUE);
         label->SetCenter(TRUE);

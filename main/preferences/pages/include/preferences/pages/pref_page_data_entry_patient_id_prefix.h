@@ -4,9 +4,9 @@
 // one and a prefix that does not match its format.
 #pragma once
 
+#include "controls/bitmap_button.h"
 #include "controls/color_static.h"
 #include "controls/cue_edit.h"
-#include "platform/ui/button.h"
 #include "platform/ui/combo_box.h"
 #include "preferences/check_box_page.h"
 
@@ -45,7 +45,7 @@ protected:
 private:
     COCTRLPColorStatic m_formatLabel;
     CComboBox m_format;
-    CButton m_definitions;
+    COCTRLPBitmapButton m_definitions;
     COCTRLPColorStatic m_formatAssessment;
     COCTRLPColorStatic m_prefixLabel;
     COCTRLPEdit m_prefix;
