@@ -268,7 +268,7 @@ void COCTRLPScrollableOptionsList::RecalcLayout()
     const int gap = InchPixels(pageGapInches);
     int layoutWidth = client.Width();
     for (COCTRLPScrollableOptionsDialog* page : currentGroup->pages)
-        layoutWidth = std::max(layoutWidth, margin + page->initialClientRect.Width());
+        layoutWidth = std::max(layoutWidth, page->GetRequiredWidth(client.Width(), margin));
     if (cachedPixels[0] == 0) {
         cachedPixels[0] = InchPixels(1.0);
         cachedPixels[1] = InchPixels(0.5);

@@ -71,6 +71,60 @@ TEST(NotePage, TheFirstRunSetUpShowsItsNoteLargeBoldAndNavy)
     EXPECT_TRUE(root.boxes.empty());
 }
 
+// At the set-up's own size every page, the note's included, fits the list's
+// width: no horizontal scroll bar, no page or header past the right edge,
+// and the note's wrapped text inside its label. Wider, the note widens.
+TEST(NotePage, AtTheSetUpsDefaultSizeNoPageNeedsAHorizontalScrollBar)
+{
+    PreferencesRoot root;
+    qm::preferences::RegisterPreferencePages();
+    CInitialSettupDlg dialog;
+    RunModal<CInitialSettupDlg>(dialog, [&](CInitialSettupDlg& shown) {
+        QCoreApplication::processEvents();
+        CRect size(0, 0, 400, 300);
+        shown.MapDialogRect(size);
+        CRect window;
+        shown.GetWindowRect(window);
+        EXPECT_EQ(window.Width(), size.Width());
+        COCTRLPScrollableOptionsList& list = shown.GetOptionsList();
+        EXPECT_FALSE(list.GetStyle() & WS_HSCROLL);
+        EXPECT_TRUE(list.GetStyle() & WS_VSCROLL);  // the pages are many: the list scrolls down only
+        CRect client;
+        list.GetClientRect(client);
+        EXPECT_LE(list.GetTotalSize().cx, client.Width());
+        list.ClientToScreen(client);
+        std::vector<COCTRLPScrollableOptionsDialog*> pages;
+        list.GetAllPages(pages);
+        EXPECT_GE(pages.size(), 15u);
+        for (COCTRLPScrollableOptionsDialog* page : pages) {
+            SCOPED_TRACE(page->templateName.GetString());
+            CRect rect, header;
+            page->GetWindowRect(rect);
+            page->headerBox.GetWindowRect(header);
+            EXPECT_LE(rect.right, client.right);
+            EXPECT_LE(header.right, client.right);
+        }
+        CPrefPageNote* note = NoteOf(shown);
+        ASSERT_NE(note, nullptr);
+        auto noteFits = [&] {
+            CRect label, page;
+            note->GetNote().GetWindowRect(label);
+            note->GetWindowRect(page);
+            const CSize text = note->GetNote().GetTextSize(TRUE, nullptr);
+            EXPECT_LE(label.right, page.right);
+            EXPECT_LE(text.cx, label.Width());
+            EXPECT_LE(text.cy, label.Height());
+            return label.Width();
+        };
+        const int narrow = noteFits();
+        shown.SetWindowPos(nullptr, 0, 0, window.Width() + 200, window.Height(), SWP_NOMOVE | SWP_NOZORDER);
+        QCoreApplication::processEvents();
+        EXPECT_GT(noteFits(), narrow);
+        EXPECT_FALSE(list.GetStyle() & WS_HSCROLL);
+        ClickButton(shown.GetCancelButton());
+    });
+}
+
 TEST(NotePage, FlagsOtherThanOneAndTheDefaultConstructorGiveANormalNote)
 {
     struct Case {

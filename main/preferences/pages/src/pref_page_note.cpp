@@ -1,5 +1,7 @@
 #include "preferences/pages/pref_page_note.h"
 
+#include <algorithm>
+
 #include "utility/translator.h"
 #include "utility/window_translation.h"
 
@@ -18,17 +20,53 @@ CPrefPageNote::CPrefPageNote(LPCTSTR title, LPCTSTR note, COLORREF colour, BOOL 
 
 CPrefPageNote::~CPrefPageNote() = default;
 
+namespace {
+
+// Dialog units: the design width, the note's left edge and the gap on its
+// right, and the narrowest page that still reads well (about the width of
+// the option pages beside it).
+constexpr int kDesignWidth = 480;
+constexpr int kNoteLeft = 46;
+constexpr int kNoteRightGap = 4;
+constexpr int kNarrowestWidth = 300;
+
+}  // namespace
+
+CRect CPrefPageNote::Units(int left, int top, int width, int height)
+{
+    CRect rect(left, top, left + width, top + height);
+    MapDialogRect(rect);
+    return rect;
+}
+
 void CPrefPageNote::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
-    const CRect size = units(0, 0, 480, 70);
+    const CRect size = Units(0, 0, kDesignWidth, 70);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
-    m_picture.Create("", "", WS_CHILD | WS_VISIBLE, units(2, 2, 40, 65), this, IDC_PICTURE);
-    m_note.Create("", WS_CHILD | WS_VISIBLE, units(46, 2, 430, 65), this, IDC_NOTE);
+    m_picture.Create("", "", WS_CHILD | WS_VISIBLE, Units(2, 2, 40, 65), this, IDC_PICTURE);
+    m_note.Create("", WS_CHILD | WS_VISIBLE, Units(kNoteLeft, 2, kDesignWidth - kNoteLeft - kNoteRightGap, 65), this,
+                  IDC_NOTE);
+}
+
+int CPrefPageNote::GetRequiredWidth(int, int leftOffset)
+{
+    return leftOffset + Units(0, 0, kNarrowestWidth, 0).Width();
+}
+
+CPoint CPrefPageNote::Layout(int x, int y, int width, const CRect& listClient)
+{
+    const int fitted = std::clamp(width - x, Units(0, 0, kNarrowestWidth, 0).Width(),
+                                  Units(0, 0, kDesignWidth, 0).Width());
+    // The base places the page by its design rectangle: it becomes the fitted one.
+    initialClientRect.right = initialClientRect.left + fitted;
+    if (m_note.GetSafeHwnd()) {
+        CRect note;
+        m_note.GetWindowRect(note);
+        const CRect edges = Units(kNoteLeft, 0, kNoteRightGap, 0);
+        m_note.SetWindowPos(nullptr, 0, 0, std::max(0, fitted - edges.left - edges.Width()), note.Height(),
+                            SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return COCTRLPScrollableOptionsDialog::Layout(x, y, width, listClient);
 }
 
 BOOL CPrefPageNote::OnInitDialog()

@@ -1,6 +1,8 @@
 // CPrefPageNote: an option page with only a picture and a note, for hosts
 // that build their own list of option pages (the first-run set-up puts one
-// in front of its pages). It stores nothing.
+// in front of its pages). It stores nothing. Its note takes the width the
+// list offers, up to its design width, and wraps: the host's list need not
+// be as wide as the note's one line.
 #pragma once
 
 #include "controls/bitmap_window.h"
@@ -21,6 +23,10 @@ public:
     BOOL OnInitDialog() override;
     BOOL SaveOptions() override;
     void InitHeader(COCTRLPInformationBox* box) override;
+    // The narrowest the page wraps its note to, after the left offset.
+    int GetRequiredWidth(int clientWidth, int leftOffset) override;
+    // The page and its note as wide as the layout allows, at most the design width.
+    CPoint Layout(int x, int y, int width, const CRect& listClient) override;
 
     const CString& GetTitle() const { return m_title; }
     COCTRLPColorStatic& GetNote() { return m_note; }
@@ -28,6 +34,7 @@ public:
 
 protected:
     void CreateControls() override;
+    CRect Units(int left, int top, int width, int height);
 
 private:
     CString m_noteText;
