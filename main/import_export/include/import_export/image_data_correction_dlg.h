@@ -84,6 +84,8 @@ protected:
     void CreateControls() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnSize(UINT type, int cx, int cy) override;
+    // Centred over its opener, then kept inside the work area of its screen.
+    void PlaceWindow() override;
 
 private:
     void BuildQueryIdentifier();

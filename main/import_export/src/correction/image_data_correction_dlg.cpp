@@ -19,6 +19,7 @@
 #include "utility/date_parser.h"
 #include "utility/message_box.h"
 #include "utility/translator.h"
+#include "utility/window_docking.h"
 #include "utility/window_translation.h"
 
 namespace {
@@ -180,6 +181,17 @@ BOOL CImageDataCorrectionDlg::OnInitDialog()
     SetupResultColumns();
     UpdateButtons();
     return TRUE;
+}
+
+void CImageDataCorrectionDlg::PlaceWindow()
+{
+    CDialog::PlaceWindow();
+    // The dialog is wider than most main windows: centred over one near a
+    // screen edge it would reach past that edge, its buttons out of reach.
+    CRect rect;
+    GetWindowRect(rect);
+    OWPFitRectToMonitor(this, rect);
+    SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CImageDataCorrectionDlg::OnSize(UINT type, int cx, int cy)
