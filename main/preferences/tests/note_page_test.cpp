@@ -95,7 +95,8 @@ TEST(NotePage, AtTheSetUpsDefaultSizeNoPageNeedsAHorizontalScrollBar)
         list.ClientToScreen(client);
         std::vector<COCTRLPScrollableOptionsDialog*> pages;
         list.GetAllPages(pages);
-        EXPECT_GE(pages.size(), 15u);
+        // The note and every page of the first run.
+        EXPECT_EQ(pages.size(), 1u + CInitialSettupDlg::kFirstRunPageCount);
         for (COCTRLPScrollableOptionsDialog* page : pages) {
             SCOPED_TRACE(page->templateName.GetString());
             CRect rect, header;
