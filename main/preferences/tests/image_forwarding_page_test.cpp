@@ -31,6 +31,7 @@
 #include "preferences/pages/pref_page_img_forwarding_to_store.h"
 #include "shell/program_globals.h"
 #include "utility/folder_picker.h"
+#include "utility/status_model.h"
 
 namespace {
 
@@ -451,6 +452,16 @@ protected:
     }
 };
 
+// The captions of the status levels in use now.
+std::vector<std::string> StatusCaptions()
+{
+    std::vector<std::string> captions;
+    for (UINT level = 0; level < OSP_STATUS_LEVEL_COUNT; ++level)
+        if (const tagOSPStatusLevel* shown = COSPStatus::Global().GetLevel(level); shown && shown->inUse)
+            captions.emplace_back(shown->caption);
+    return captions;
+}
+
 TEST_F(ForwardingOperationsTest, CountsAndButtonsFollowTheQueuesAndTheForwardingBox)
 {
     RunDialog([&](CPreferencesDlg& shown) {
@@ -490,7 +501,12 @@ TEST_F(ForwardingOperationsTest, TheButtonsOpenTheRealDialogs)
     RunDialog([&](CPreferencesDlg& shown) {
         Show(shown, kForwardingCategory);
         InDialog<CSelectForStorageDlg>([&] { ClickButton(Item(shown, Ops::IDD, Ops::IDC_SELECT_IMAGES)); },
-                                       [&](CSelectForStorageDlg& select) { ClickButton(select.m_cancel); });
+                                       [&](CSelectForStorageDlg& select) {
+                                           EXPECT_EQ(StatusCaptions(), std::vector<std::string>{"Adding Entries"});
+                                           ClickButton(select.m_cancel);
+                                       });
+        // The level ends with a cancelled selection too.
+        EXPECT_TRUE(StatusCaptions().empty()) << ::testing::PrintToString(StatusCaptions());
         InDialog<CFailedForwardsDlg>([&] { ClickButton(Item(shown, Ops::IDD, Ops::IDC_HANDLE_ERRORS)); },
                                      [&](CFailedForwardsDlg& failures) { failures.EndDialog(IDOK); });
         ClickButton(shown.GetCancelButton());
@@ -552,9 +568,12 @@ TEST_F(ForwardingOperationsTest, ImagesCheckedInTheSelectionAreQueuedForEachChec
             Show(shown, kForwardingCategory);
             InDialog<CSelectForStorageDlg>([&] { ClickButton(Item(shown, Ops::IDD, Ops::IDC_SELECT_IMAGES)); },
                                            [&](CSelectForStorageDlg& select) {
+                                               EXPECT_EQ(StatusCaptions(),
+                                                         std::vector<std::string>{"Adding Entries"});
                                                c.choose(select);
                                                ClickButton(select.m_ok);
                                            });
+            EXPECT_TRUE(StatusCaptions().empty()) << ::testing::PrintToString(StatusCaptions());
             EXPECT_EQ(Text(shown, Ops::IDC_TO_FORWARD), c.count);
             ClickButton(shown.GetCancelButton());
         });
