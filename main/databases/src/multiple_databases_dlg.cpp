@@ -8,11 +8,8 @@
 #include "databases/database_creation.h"
 #include "databases/database_file_texts.h"
 #include "databases/database_info.h"
-#include "databases/database_info_dlg.h"
-#include "databases/image_database.h"
-#include "databases/mounted_image_databases.h"
+#include "databases/database_list_editing.h"
 #include "platform/file_system.h"
-#include "utility/file_names.h"
 #include "utility/folders.h"
 #include "utility/message_box.h"
 #include "utility/path_variables.h"
@@ -37,7 +34,6 @@ CRect& KeptRect()
 const char* kNotCreatedText =
     "The new database was not created.  You must specify database information before a new database can be "
     "created.";
-const char* kAlreadyListedText = "The selected directory already existed in the databases list.";
 
 }  // namespace
 
@@ -51,19 +47,7 @@ COptionsMultipleDatabasesDlg::COptionsMultipleDatabasesDlg(CWnd* parent) : CDial
 {
     SetTemplateCaption("Multiple Databases");
     SetTemplateStyle(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME);
-    // The list tells of selection changes and double clicks by posted messages.
-    MapMessage(OCTRLP_TVN_SELCHANGED, [this](WPARAM, LPARAM) -> LRESULT {
-        ApplyEnableRule();
-        return 0;
-    });
-    MapMessage(OCTRLP_TVN_RELEASED, [this](WPARAM, LPARAM) -> LRESULT {
-        ApplyEnableRule();
-        return 0;
-    });
-    MapMessage(OCTRLP_TVN_DBLCLK, [this](WPARAM, LPARAM) -> LRESULT {
-        EditSelected();
-        return 0;
-    });
+    MapDatabaseListMessages(*this, [this] { ApplyEnableRule(); }, [this] { EditSelected(); });
 }
 
 CButton& COptionsMultipleDatabasesDlg::GetButton(UINT id)
@@ -170,20 +154,13 @@ void COptionsMultipleDatabasesDlg::Fill()
     m_list.DeleteAllItems();
     for (INT_PTR i = 0; i < m_databases.GetSize(); ++i) {
         const CString& entered = m_databases[i];
-        const CString folder = OSPExpandPathVariables(entered);
-        CKRMDatabaseInfo info;
-        info.Read(folder);
-        const HTREEITEM row = m_list.InsertItem(info.m_databaseName.IsEmpty() ? entered : info.m_databaseName);
-        m_list.SetItemData(row, static_cast<DWORD>(i), 0);
-        const CString* texts[] = {&info.m_description, &info.m_address, &info.m_department, &info.m_contactInformation,
-                                  &info.m_generalNotes, &entered};
-        for (int c = 0; c < 6; ++c)
-            m_list.SetItemText(row, c + 1, *texts[c]);
-        CString size, created, modified;
-        if (GetDatabaseFileTexts(folder, size, created, modified)) {
-            m_list.SetItemText(row, kSizeColumn, size);
-            m_list.SetItemText(row, 8, created);
-            m_list.SetItemText(row, 9, modified);
+        const DatabaseRowTexts texts = ReadDatabaseRowTexts(entered);
+        const HTREEITEM row = InsertDatabaseRow(m_list, static_cast<int>(i), texts);
+        m_list.SetItemText(row, 6, entered);
+        if (texts.valid) {
+            m_list.SetItemText(row, kSizeColumn, texts.size);
+            m_list.SetItemText(row, 8, texts.created);
+            m_list.SetItemText(row, 9, texts.modified);
         } else {
             m_list.SetItemText(row, kSizeColumn, OSPTranslate("<Invalid Database Path>"));
         }
@@ -197,20 +174,12 @@ void COptionsMultipleDatabasesDlg::Fill()
 
 HTREEITEM COptionsMultipleDatabasesDlg::FindRow(int index)
 {
-    for (HTREEITEM row = m_list.GetChildItem(TVI_ROOT); row; row = m_list.GetNextSiblingItem(row)) {
-        if (static_cast<int>(m_list.GetItemData(row) & 0xFFFFFFFFu) == index)
-            return row;
-    }
-    return nullptr;
+    return FindDatabaseRow(m_list, index);
 }
 
 int COptionsMultipleDatabasesDlg::SelectedIndex()
 {
-    const HTREEITEM row = m_list.GetFirstSelectedItem();
-    if (!row)
-        return -1;
-    const int index = static_cast<int>(m_list.GetItemData(row) & 0xFFFFFFFFu);
-    return index < m_databases.GetSize() ? index : -1;
+    return SelectedDatabaseIndex(m_list, m_databases);
 }
 
 void COptionsMultipleDatabasesDlg::ApplyEnableRule()
@@ -227,11 +196,7 @@ void COptionsMultipleDatabasesDlg::ApplyEnableRule()
 
 BOOL COptionsMultipleDatabasesDlg::Contains(const char* folder) const
 {
-    for (INT_PTR i = 0; i < m_databases.GetSize(); ++i) {
-        if (IsSameDatabaseFolder(m_databases[i], folder))
-            return TRUE;
-    }
-    return FALSE;
+    return IsDatabaseListed(m_databases, folder);
 }
 
 BOOL COptionsMultipleDatabasesDlg::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -275,24 +240,10 @@ void COptionsMultipleDatabasesDlg::OnEnableClicked()
 
 void COptionsMultipleDatabasesDlg::AddExisting()
 {
-    CSelectDirectoryDlg chooser(this);
-    chooser.prompt = OSPTranslate("Select the target directory where the database can be found");
-    chooser.directory = LastChosenFolder();
-    if (chooser.DoModal() != IDOK)
+    CString folder;
+    if (!ChooseExistingDatabaseFolder(this, m_databases, LastChosenFolder(), folder))
         return;
-    const CString folder = chooser.directory;
-    if (!KRMDatabaseExists(OSPExpandPathVariables(folder))) {
-        OSPMessageBoxInfo(OSPTranslate("Selected Directory Not A Valid Database"), "%s",
-                          OSPTranslate("The selected directory does not seem to contain a valid database.").GetString());
-        return;
-    }
-    if (Contains(folder)) {
-        OSPMessageBoxInfo(OSPTranslate("Selected Directory Already Exists"), "%s",
-                          OSPTranslate(kAlreadyListedText).GetString());
-        return;
-    }
     m_databases.Add(folder);
-    LastChosenFolder() = folder;
     Fill();
 }
 
@@ -314,63 +265,26 @@ void COptionsMultipleDatabasesDlg::AddNew()
 
 BOOL COptionsMultipleDatabasesDlg::CreateByFolder()
 {
-    CSelectDirectoryDlg chooser(this);
-    chooser.prompt = OSPTranslate("Enter the directory for the new database");
-    chooser.directory = LastChosenFolder();
-    chooser.mustExist = FALSE;
-    if (chooser.DoModal() != IDOK)
+    CString folder;
+    if (!ChooseNewDatabaseFolder(this, m_databases, LastChosenFolder(), folder))
         return FALSE;
-    const CString folder = chooser.directory;
-    if (Contains(folder)) {
-        OSPMessageBoxInfo(OSPTranslate("Selected Directory Already Exists"), "%s",
-                          OSPTranslate(kAlreadyListedText).GetString());
-        return FALSE;
-    }
-    if (KRMDatabaseExists(OSPExpandPathVariables(folder))) {
-        OSPMessageBoxInfo(OSPTranslate("Selected Directory Already Contains A Database"), "%s",
-                          OSPTranslate("The selected directory seems to contain a valid database.  A new database "
-                                       "cannot be specified in the target directory.")
-                              .GetString());
-        return FALSE;
-    }
-    CDatabaseInfoDlg information(this);
-    information.m_folder = folder;
-    if (information.DoModal() != IDOK) {
+    CKRMDatabaseInfo info;
+    if (!AskDatabaseInformation(this, folder, info)) {
         OSPMessageBoxInfo(OSPTranslate("User Cancelled"), "%s", OSPTranslate(kNotCreatedText).GetString());
         return FALSE;
     }
-    return MakeDatabase(folder, information.m_info);
+    return MakeDatabase(folder, info);
 }
 
 BOOL COptionsMultipleDatabasesDlg::CreateByName(const CString& root)
 {
-    CDatabaseInfoDlg information(this);
-    information.m_folder = root;
-    for (;;) {
-        if (information.DoModal() != IDOK) {
-            OSPMessageBoxInfo(OSPTranslate("User Cancelled"), "%s", OSPTranslate(kNotCreatedText).GetString());
-            return FALSE;
-        }
-        // Spaces and dots are replaced too: the name can never climb out of the root.
-        CString folder;
-        folder.Format("%s/%s", root.GetString(),
-                      OSPMakeSafeFileName(information.m_info.m_databaseName, FALSE, FALSE).GetString());
-        if (Contains(folder)) {
-            OSPMessageBoxInfo(OSPTranslate("Specified Database/Directory Already Exists"),
-                              OSPTranslateFormat("The specified database/directory already existed in the databases "
-                                                 "list.\n\n%s"),
-                              folder.GetString());
-            continue;
-        }
-        if (KRMDatabaseExists(OSPExpandPathVariables(folder))) {
-            OSPMessageBoxInfo(OSPTranslate("Specified Directory Already Contains A Database"),
-                              OSPTranslateFormat("The specified database/directory seems to contain a valid database. "
-                                                 " A new database cannot be specified in the target directory.\n\n%s"),
-                              folder.GetString());
-            continue;
-        }
-        return MakeDatabase(folder, information.m_info);
+    CKRMDatabaseInfo info;
+    CString folder;
+    if (!AskNamedDatabaseFolder(this, m_databases, root, info, folder)) {
+        OSPMessageBoxInfo(OSPTranslate("User Cancelled"), "%s", OSPTranslate(kNotCreatedText).GetString());
+        return FALSE;
     }
+    return MakeDatabase(folder, info);
 }
 
 BOOL COptionsMultipleDatabasesDlg::MakeDatabase(const CString& folder, const CKRMDatabaseInfo& info)
@@ -387,46 +301,15 @@ BOOL COptionsMultipleDatabasesDlg::MakeDatabase(const CString& folder, const CKR
 void COptionsMultipleDatabasesDlg::EditSelected()
 {
     const int index = SelectedIndex();
-    if (index < 0)
+    if (index < 0 || !EditDatabaseInformation(this, m_databases[index], FALSE))
         return;
-    const CString entered = m_databases[index];
-    if (!OSPMessageBoxYesNo(OSPTranslate("Edit Database Information"),
-                            OSPTranslateFormat("Are you sure that you want to edit the information associated with "
-                                               "this database?\n\n%s"),
-                            entered.GetString()))
-        return;
-    const CString folder = OSPExpandPathVariables(entered);
-    if (!KRMDatabaseExists(folder)) {
-        OSPMessageBoxInfo(OSPTranslate("Edit Database Information"), "%s",
-                          OSPTranslate("An invalid database path was specified.  Please select a valid database path "
-                                       "and then retry the operation.")
-                              .GetString());
-        return;
-    }
-    CDatabaseInfoDlg information(this);
-    information.m_folder = entered;
-    information.m_info.Read(folder);
-    if (information.DoModal() != IDOK)
-        return;
-    if (!information.m_info.Write(folder)) {
-        OSPMessageBoxWarning(OSPTranslate("Edit Database Information"), "%s",
-                             OSPTranslate("Error! The database information file could not be written.  Please check "
-                                          "your user permissions on the target directory and then retry the "
-                                          "operation.")
-                                 .GetString());
-    }
     Fill();
 }
 
 void COptionsMultipleDatabasesDlg::DeleteSelected()
 {
     const int index = SelectedIndex();
-    if (index < 0)
-        return;
-    if (!OSPMessageBoxYesNo(OSPTranslate("Remove Database Search"),
-                            OSPTranslateFormat("Are you sure you want to remove the following database from your "
-                                               "search list?\n\n%s"),
-                            m_databases[index].GetString()))
+    if (index < 0 || !ConfirmRemoveDatabase(m_databases[index]))
         return;
     m_databases.RemoveAt(index);
     Fill();
@@ -434,14 +317,8 @@ void COptionsMultipleDatabasesDlg::DeleteSelected()
 
 void COptionsMultipleDatabasesDlg::Move(int delta)
 {
-    const int index = SelectedIndex();
-    const int target = index + delta;
-    if (m_databases.GetSize() < 2 || index < 0 || target < 0 || target >= m_databases.GetSize())
-        return;
-    const CString moved = m_databases[index];
-    m_databases[index] = m_databases[target];
-    m_databases[target] = moved;
-    Fill();
+    if (MoveListedDatabase(m_databases, SelectedIndex(), delta))
+        Fill();
 }
 
 void COptionsMultipleDatabasesDlg::KeepWindowRect()
@@ -454,15 +331,8 @@ void COptionsMultipleDatabasesDlg::KeepWindowRect()
 void COptionsMultipleDatabasesDlg::OnOK()
 {
     const BOOL enabled = m_enable.GetCheck() == BST_CHECKED;
-    const CString primary = theConfiguration.m_imageDatabaseFolder;
-    if (enabled && !primary.IsEmpty() && !Contains(primary)) {
-        OSPMessageBoxInfo(OSPTranslate("Primary Database Will Be Added"), "%s",
-                          OSPTranslate("The primary database selected in the Database Engine settings does not "
-                                       "appear in this list.  It will automatically be added to the list of viable "
-                                       "datbases.")
-                              .GetString());
-        m_databases.Add(primary);
-    }
+    if (enabled)
+        AddMissingPrimaryDatabase(m_databases, theConfiguration.m_imageDatabaseFolder);
     theConfiguration.Change([&](CProgramConfigurationFields& fields) {
         fields.m_enableMultipleDatabases = enabled ? 1 : 0;
         fields.m_promptForDatabase = m_prompt.GetCheck() == BST_CHECKED ? 1 : 0;

@@ -3,19 +3,14 @@
 #include <algorithm>
 
 #include "configuration/program_configuration.h"
-#include "configuration/select_directory_dlg.h"
 #include "controls/dialog_styling.h"
 #include "databases/database_creation.h"
-#include "databases/database_file_texts.h"
 #include "databases/database_info.h"
-#include "databases/database_info_dlg.h"
-#include "databases/image_database.h"
-#include "databases/mounted_image_databases.h"
+#include "databases/database_list_editing.h"
 #include "databases/multiple_databases_dlg.h"
 #include "platform/ui/control_styles.h"
 #include "preferences/pages/pref_page_database_engine.h"
 #include "preferences/pages/pref_page_multiple_database_easy_creation.h"
-#include "utility/file_names.h"
 #include "utility/message_box.h"
 #include "utility/path_variables.h"
 #include "utility/paths_status.h"
@@ -41,31 +36,11 @@ static_assert(kColumnCount == 11);
 const char* const kNotCreatedText =
     "The new database was not created.  You must specify database information before a new database can be "
     "created.";
-const char* const kInfoNotWrittenText =
-    "Error! The database information file could not be written.  Please check your user permissions on the target "
-    "directory and then retry the operation.";
-
-void Information(const char* caption, const char* text)
-{
-    OSPMessageBoxInfo(OSPTranslate(caption), "%s", OSPTranslate(text).GetString());
-}
 
 CPrefPageMultipleDatabase_EasyCreation* FindEasyCreationPage(COCTRLPScrollableOptionsDialog* page)
 {
     return dynamic_cast<CPrefPageMultipleDatabase_EasyCreation*>(
         page->FindPage(CPrefPageMultipleDatabase_EasyCreation::IDD));
-}
-
-// The information dialog for a database in `folder`; FALSE on Cancel.
-BOOL AskDatabaseInformation(CWnd* parent, const CString& folder, CKRMDatabaseInfo& info)
-{
-    CDatabaseInfoDlg dialog(parent);
-    dialog.m_folder = folder;
-    dialog.m_info = info;
-    if (dialog.DoModal() != IDOK)
-        return FALSE;
-    info = dialog.m_info;
-    return TRUE;
 }
 
 void WarnNotCreated()
@@ -78,19 +53,7 @@ void WarnNotCreated()
 CPrefPageMultipleDatabase::CPrefPageMultipleDatabase() : COCTRLPScrollableOptionsDialog(IDD, nullptr)
 {
     templateName = "CPrefPageMultipleDatabase";
-    // The list tells of clicks and double clicks by posted messages.
-    MapMessage(OCTRLP_TVN_RELEASED, [this](WPARAM, LPARAM) -> LRESULT {
-        UpdateControlStates();
-        return 0;
-    });
-    MapMessage(OCTRLP_TVN_SELCHANGED, [this](WPARAM, LPARAM) -> LRESULT {
-        UpdateControlStates();
-        return 0;
-    });
-    MapMessage(OCTRLP_TVN_DBLCLK, [this](WPARAM, LPARAM) -> LRESULT {
-        OnDatabaseDoubleClicked();
-        return 0;
-    });
+    MapDatabaseListMessages(*this, [this] { UpdateControlStates(); }, [this] { OnDatabaseDoubleClicked(); });
 }
 
 CPrefPageMultipleDatabase::~CPrefPageMultipleDatabase() = default;
@@ -174,24 +137,13 @@ void CPrefPageMultipleDatabase::RefreshDatabaseList()
     m_list.DeleteAllItems();
     for (INT_PTR i = 0; i < m_databases.GetSize(); ++i) {
         const CString& entered = m_databases[i];
-        const CString folder = OSPExpandPathVariables(entered);
-        CKRMDatabaseInfo info;
-        if (!info.Read(folder))
-            info.Clear();
-        const HTREEITEM row = m_list.InsertItem(info.m_databaseName.IsEmpty() ? entered : info.m_databaseName);
-        m_list.SetItemData(row, static_cast<DWORD>(i), 0);
-        const CString* texts[] = {&info.m_description, &info.m_address, &info.m_department, &info.m_contactInformation,
-                                  &info.m_generalNotes};
-        for (int c = 0; c < 5; ++c)
-            m_list.SetItemText(row, c + 1, *texts[c]);
-        CString size, created, modified;
-        if (!GetDatabaseFileTexts(folder, size, created, modified))
-            size = OSPTranslate("<Invalid Database Path>");
-        m_list.SetItemText(row, kSizeColumn, size);
-        m_list.SetItemText(row, kSizeColumn + 1, created);
-        m_list.SetItemText(row, kSizeColumn + 2, modified);
+        const DatabaseRowTexts texts = ReadDatabaseRowTexts(entered);
+        const HTREEITEM row = InsertDatabaseRow(m_list, static_cast<int>(i), texts);
+        m_list.SetItemText(row, kSizeColumn, texts.valid ? texts.size : OSPTranslate("<Invalid Database Path>"));
+        m_list.SetItemText(row, kSizeColumn + 1, texts.created);
+        m_list.SetItemText(row, kSizeColumn + 2, texts.modified);
         m_list.SetItemText(row, kPathColumn, entered);
-        m_list.SetItemText(row, kResolvedPathColumn, folder);
+        m_list.SetItemText(row, kResolvedPathColumn, texts.folder);
     }
     m_list.SortChildren(TVI_ROOT, TRUE, 0, nullptr);
     m_list.EndUpdate();
@@ -201,31 +153,14 @@ void CPrefPageMultipleDatabase::RefreshDatabaseList()
 
 HTREEITEM CPrefPageMultipleDatabase::FindRow(int index)
 {
-    for (HTREEITEM row = m_list.GetChildItem(TVI_ROOT); row; row = m_list.GetNextSiblingItem(row)) {
-        if (static_cast<int>(m_list.GetItemData(row) & 0xFFFFFFFFu) == index)
-            return row;
-    }
-    return nullptr;
+    return FindDatabaseRow(m_list, index);
 }
 
 int CPrefPageMultipleDatabase::SelectedIndex()
 {
     if (!m_list.GetSafeHwnd())
         return -1;
-    const HTREEITEM row = m_list.GetFirstSelectedItem();
-    if (!row)
-        return -1;
-    const int index = static_cast<int>(m_list.GetItemData(row) & 0xFFFFFFFFu);
-    return index < m_databases.GetSize() ? index : -1;
-}
-
-BOOL CPrefPageMultipleDatabase::IsListed(const CString& folder) const
-{
-    for (INT_PTR i = 0; i < m_databases.GetSize(); ++i) {
-        if (IsSameDatabaseFolder(m_databases[i], folder))
-            return TRUE;
-    }
-    return FALSE;
+    return SelectedDatabaseIndex(m_list, m_databases);
 }
 
 BOOL CPrefPageMultipleDatabase::IsMultipleDatabaseSupportChecked() const
@@ -297,25 +232,10 @@ BOOL CPrefPageMultipleDatabase::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CPrefPageMultipleDatabase::OnAddExisting()
 {
-    CSelectDirectoryDlg chooser(this);
-    chooser.prompt = OSPTranslate("Select the target directory where the database can be found");
-    chooser.directory = COptionsMultipleDatabasesDlg::LastChosenFolder();
-    chooser.mustExist = TRUE;
-    if (chooser.DoModal() != IDOK)
+    CString folder;
+    if (!ChooseExistingDatabaseFolder(this, m_databases, COptionsMultipleDatabasesDlg::LastChosenFolder(), folder))
         return;
-    const CString folder = chooser.directory;
-    if (!KRMDatabaseExists(OSPExpandPathVariables(folder))) {
-        Information("Selected Directory Not A Valid Database",
-                    "The selected directory does not seem to contain a valid database.");
-        return;
-    }
-    if (IsListed(folder)) {
-        Information("Selected Directory Already Exists",
-                    "The selected directory already existed in the databases list.");
-        return;
-    }
     m_databases.Add(folder);
-    COptionsMultipleDatabasesDlg::LastChosenFolder() = folder;
     RefreshDatabaseList();
 }
 
@@ -345,31 +265,15 @@ BOOL CPrefPageMultipleDatabase::CreateAndList(const CString& listed, const CStri
 
 void CPrefPageMultipleDatabase::AddNewDatabase()
 {
-    CSelectDirectoryDlg chooser(this);
-    chooser.prompt = OSPTranslate("Enter the directory for the new database");
-    chooser.directory = COptionsMultipleDatabasesDlg::LastChosenFolder();
-    chooser.mustExist = FALSE;
-    if (chooser.DoModal() != IDOK)
+    CString typed;
+    if (!ChooseNewDatabaseFolder(this, m_databases, COptionsMultipleDatabasesDlg::LastChosenFolder(), typed))
         return;
-    const CString typed = chooser.directory;
-    if (IsListed(typed)) {
-        Information("Selected Directory Already Exists",
-                    "The selected directory already existed in the databases list.");
-        return;
-    }
-    const CString folder = OSPExpandPathVariables(typed);
-    if (KRMDatabaseExists(folder)) {
-        Information("Selected Directory Already Contains A Database",
-                    "The selected directory seems to contain a valid database.  A new database cannot be specified "
-                    "in the target directory.");
-        return;
-    }
     CKRMDatabaseInfo info;
     if (!AskDatabaseInformation(this, typed, info)) {
         WarnNotCreated();
         return;
     }
-    CreateAndList(typed, folder, info);
+    CreateAndList(typed, OSPExpandPathVariables(typed), info);
 }
 
 void CPrefPageMultipleDatabase::AddNewDatabaseEasy()
@@ -377,44 +281,19 @@ void CPrefPageMultipleDatabase::AddNewDatabaseEasy()
     CPrefPageMultipleDatabase_EasyCreation* easy = FindEasyCreationPage(this);
     const CString root = easy ? easy->GetRootPathText() : CString();
     CKRMDatabaseInfo info;
-    for (;;) {
-        if (!AskDatabaseInformation(this, root, info)) {
-            WarnNotCreated();
-            return;
-        }
-        // Spaces and dots become "_" too, so the name can never lead out of
-        // the root. The list keeps the root as typed; the disk sees it expanded.
-        CString listed;
-        listed.Format("%s/%s", root.GetString(), OSPMakeSafeFileName(info.m_databaseName, FALSE, FALSE).GetString());
-        const CString folder = OSPExpandPathVariables(listed);
-        if (IsListed(listed)) {
-            OSPMessageBoxInfo(OSPTranslate("Specified Database/Directory Already Exists"),
-                              OSPTranslateFormat("The specified database/directory already existed in the databases "
-                                                 "list.\n\n%s"),
-                              listed.GetString());
-            continue;
-        }
-        if (KRMDatabaseExists(folder)) {
-            OSPMessageBoxInfo(OSPTranslate("Specified Directory Already Contains A Database"),
-                              OSPTranslateFormat("The specified database/directory seems to contain a valid database. "
-                                                 " A new database cannot be specified in the target directory.\n\n%s"),
-                              listed.GetString());
-            continue;
-        }
-        CreateAndList(listed, folder, info);
+    CString listed;
+    if (!AskNamedDatabaseFolder(this, m_databases, root, info, listed)) {
+        WarnNotCreated();
         return;
     }
+    // The list keeps the root as typed; the disk sees it expanded.
+    CreateAndList(listed, OSPExpandPathVariables(listed), info);
 }
 
 void CPrefPageMultipleDatabase::OnDelete()
 {
     const int index = SelectedIndex();
-    if (index < 0)
-        return;
-    if (!OSPMessageBoxYesNo(OSPTranslate("Remove Database Search"),
-                            OSPTranslateFormat("Are you sure you want to remove the following database from your "
-                                               "search list?\n\n%s"),
-                            m_databases[index].GetString()))
+    if (index < 0 || !ConfirmRemoveDatabase(m_databases[index]))
         return;
     m_databases.RemoveAt(index);
     RefreshDatabaseList();
@@ -422,44 +301,16 @@ void CPrefPageMultipleDatabase::OnDelete()
 
 void CPrefPageMultipleDatabase::OnMove(int delta)
 {
-    const int index = SelectedIndex();
-    const int target = index + delta;
-    if (m_databases.GetSize() < 2 || index < 0 || target < 0 || target >= m_databases.GetSize())
-        return;
-    const CString moved = m_databases[index];
-    m_databases.RemoveAt(index);
-    m_databases.InsertAt(target, moved);
-    RefreshDatabaseList();
+    if (MoveListedDatabase(m_databases, SelectedIndex(), delta))
+        RefreshDatabaseList();
 }
 
 void CPrefPageMultipleDatabase::OnDatabaseDoubleClicked()
 {
     UpdateControlStates();
     const int index = SelectedIndex();
-    if (index < 0)
+    if (index < 0 || !EditDatabaseInformation(this, m_databases[index], TRUE))
         return;
-    const CString entered = m_databases[index];
-    if (!OSPMessageBoxYesNo(OSPTranslate("Edit Database Information"),
-                            OSPTranslateFormat("Are you sure that you want to edit the information associated with "
-                                               "this database?\n\n%s"),
-                            entered.GetString()))
-        return;
-    const CString folder = OSPExpandPathVariables(entered);
-    if (!KRMDatabaseExists(folder)) {
-        OSPMessageBoxWarning(OSPTranslate("Edit Database Information"), "%s",
-                             OSPTranslate("An invalid database path was specified.  Please select a valid database "
-                                          "path and then retry the operation.")
-                                 .GetString());
-        return;
-    }
-    CKRMDatabaseInfo info;
-    if (!info.Read(folder))
-        info.Clear();
-    if (!AskDatabaseInformation(this, entered, info))
-        return;
-    if (!info.Write(folder))
-        OSPMessageBoxWarning(OSPTranslate("Edit Database Information"), "%s",
-                             OSPTranslate(kInfoNotWrittenText).GetString());
     RefreshDatabaseList();
 }
 
@@ -478,14 +329,8 @@ BOOL CPrefPageMultipleDatabase::SaveOptions()
         fields.m_queryAllDatabases = m_queryAll.GetCheck() ? 1 : 0;
     });
     // The engine pages saved before this one, so this is the folder just chosen.
-    const CString primary = theConfiguration.m_imageDatabaseFolder;
-    if (enabled && !primary.IsEmpty() && !IsListed(primary)) {
-        Information("Primary Database Will Be Added",
-                    "The primary database selected in the Database Engine settings does not appear in this list.  It "
-                    "will automatically be added to the list of viable datbases.");
-        m_databases.Add(primary);
+    if (enabled && AddMissingPrimaryDatabase(m_databases, theConfiguration.m_imageDatabaseFolder))
         RefreshDatabaseList();
-    }
     theConfiguration.Change([&](CProgramConfigurationFields& fields) { fields.m_additionalDatabaseFolders.Copy(m_databases); });
     if (IsOwnEngineSelectedOnEnginePage(this) && search && !m_searchWasOn &&
         !OSPMessageBoxYesNo(OSPTranslate("Additional Database Querying"), "%s",

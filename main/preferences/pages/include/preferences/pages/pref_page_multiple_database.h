@@ -69,7 +69,6 @@ protected:
 
 private:
     int SelectedIndex();
-    BOOL IsListed(const CString& folder) const;
     // The steps shared by both ways of Add New once the folder is settled.
     BOOL CreateAndList(const CString& listed, const CString& onDisk, const CKRMDatabaseInfo& info);
     void LayOut();
