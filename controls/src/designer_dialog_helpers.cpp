@@ -24,6 +24,44 @@ void SizeClientInUnits(CDialog& dialog, int width, int height)
     dialog.SetWindowPos(nullptr, 0, 0, frame.Width(), frame.Height(), SWP_NOMOVE | SWP_NOZORDER);
 }
 
+CRect ChildRect(CWnd& parent, CWnd& control)
+{
+    CRect rect;
+    control.GetWindowRect(rect);
+    parent.ScreenToClient(rect);
+    return rect;
+}
+
+void PlaceChild(CWnd& control, const CRect& rect)
+{
+    control.SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER);
+}
+
+CRect PlaceOkCancel(CWnd& parent, CWnd& ok, CWnd& cancel, int cx, int cy, int margin)
+{
+    CRect cancelRect = ChildRect(parent, cancel);
+    cancelRect.MoveToXY(cx - margin - cancelRect.Width(), cy - margin - cancelRect.Height());
+    PlaceChild(cancel, cancelRect);
+    CRect okRect = ChildRect(parent, ok);
+    okRect.MoveToXY(cancelRect.left - margin - okRect.Width(), cy - margin - okRect.Height());
+    PlaceChild(ok, okRect);
+    return okRect;
+}
+
+BOOL HandleDesignerListNotify(LPARAM lParam, UINT listId, const std::function<void()>& selectionChanged,
+                              const std::function<void()>& open)
+{
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header == nullptr || header->idFrom != listId)
+        return FALSE;
+    switch (header->code) {
+    case NM_CLICK:
+    case LVN_ITEMCHANGED: selectionChanged(); return TRUE;
+    case NM_DBLCLK: open(); return TRUE;
+    default: return FALSE;
+    }
+}
+
 void ShowMaximised(CDialog& dialog)
 {
     RECT work{};

@@ -11,7 +11,11 @@
 #include "utility/translator.h"
 
 using qm::controls::AddDesignerButton;
+using qm::controls::ChildRect;
 using qm::controls::DialogUnits;
+using qm::controls::HandleDesignerListNotify;
+using qm::controls::PlaceChild;
+using qm::controls::PlaceOkCancel;
 using qm::controls::SetUpDesignerButton;
 using qm::controls::ShowMaximised;
 using qm::controls::SizeClientInUnits;
@@ -259,15 +263,8 @@ BOOL CProgressionDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 
 BOOL CProgressionDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header != nullptr && header->idFrom == IDC_SHOTS) {
-        switch (header->code) {
-        case NM_CLICK:
-        case LVN_ITEMCHANGED: UpdateSelection(); return TRUE;
-        case NM_DBLCLK: EditShot(); return TRUE;
-        default: break;
-        }
-    }
+    if (HandleDesignerListNotify(lParam, IDC_SHOTS, [this] { UpdateSelection(); }, [this] { EditShot(); }))
+        return TRUE;
     return COCTRLPDialog::OnNotify(wParam, lParam, result);
 }
 
@@ -295,40 +292,26 @@ void CProgressionDlg::OnSize(UINT type, int cx, int cy)
     COCTRLPDialog::OnSize(type, cx, cy);
     if (!m_shots.GetSafeHwnd() || type == SIZE_MINIMIZED || cx <= 0 || cy <= 0)
         return;
-    const auto placeOf = [this](CWnd& control) {
-        CRect rect;
-        control.GetWindowRect(rect);
-        ScreenToClient(rect);
-        return rect;
-    };
-    const auto place = [](CWnd& control, const CRect& rect) {
-        control.SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER);
-    };
-    CRect cancel = placeOf(m_cancel);
-    cancel.MoveToXY(cx - kMargin - cancel.Width(), cy - kMargin - cancel.Height());
-    place(m_cancel, cancel);
-    CRect ok = placeOf(m_ok);
-    ok.MoveToXY(cancel.left - kMargin - ok.Width(), cy - kMargin - ok.Height());
-    place(m_ok, ok);
-    CRect options = placeOf(m_options);
+    const CRect ok = PlaceOkCancel(*this, m_ok, m_cancel, cx, cy, kMargin);
+    CRect options = ChildRect(*this, m_options);
     options.MoveToY(cy - kMargin - options.Height());
-    place(m_options, options);
-    CRect buttons = placeOf(m_buttons);
+    PlaceChild(m_options, options);
+    CRect buttons = ChildRect(*this, m_buttons);
     buttons.bottom = cy - kMargin;
-    place(m_buttons, buttons);
-    CRect description = placeOf(m_description);
+    PlaceChild(m_buttons, buttons);
+    CRect description = ChildRect(*this, m_description);
     description.right = cx - kMargin;
-    place(m_description, description);
-    const int middle = (description.bottom + cancel.top) / 2;
-    CRect shots = placeOf(m_shots);
+    PlaceChild(m_description, description);
+    const int middle = (description.bottom + ok.top) / 2;
+    CRect shots = ChildRect(*this, m_shots);
     shots.top = description.bottom + kMargin;
     shots.right = cx - kMargin;
     shots.bottom = std::max(shots.top, middle - 1);
-    place(m_shots, shots);
-    CRect chart = placeOf(m_chart);
+    PlaceChild(m_shots, shots);
+    CRect chart = ChildRect(*this, m_chart);
     chart.top = middle + 1;
     chart.right = cx - kMargin;
     chart.bottom = std::max(chart.top, ok.top - kMargin);
-    place(m_chart, chart);
+    PlaceChild(m_chart, chart);
     m_chart.InvalidateLayout();
 }

@@ -16,7 +16,10 @@
 #include "utility/translator.h"
 
 using qm::controls::AddDesignerButton;
+using qm::controls::ChildRect;
 using qm::controls::DialogUnits;
+using qm::controls::HandleDesignerListNotify;
+using qm::controls::PlaceChild;
 using qm::controls::SetUpDesignerButton;
 using qm::controls::ShowMaximised;
 using qm::controls::SizeClientInUnits;
@@ -271,15 +274,8 @@ BOOL CProgressionListDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 
 BOOL CProgressionListDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header != nullptr && header->idFrom == IDC_LIST) {
-        switch (header->code) {
-        case NM_CLICK:
-        case LVN_ITEMCHANGED: SelectionChanged(); return TRUE;
-        case NM_DBLCLK: Edit(); return TRUE;
-        default: break;
-        }
-    }
+    if (HandleDesignerListNotify(lParam, IDC_LIST, [this] { SelectionChanged(); }, [this] { Edit(); }))
+        return TRUE;
     return COCTRLPDialog::OnNotify(wParam, lParam, result);
 }
 
@@ -288,36 +284,27 @@ void CProgressionListDlg::OnSize(UINT type, int cx, int cy)
     COCTRLPDialog::OnSize(type, cx, cy);
     if (!m_list.GetSafeHwnd() || type == SIZE_MINIMIZED || cx <= 0 || cy <= 0)
         return;
-    const auto placeOf = [this](CWnd& control) {
-        CRect rect;
-        control.GetWindowRect(rect);
-        ScreenToClient(rect);
-        return rect;
-    };
-    const auto place = [](CWnd& control, const CRect& rect) {
-        control.SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER);
-    };
-    CRect options = placeOf(m_options);
+    CRect options = ChildRect(*this, m_options);
     options.MoveToXY(cx - kMargin - options.Width(), cy - kMargin - options.Height());
-    place(m_options, options);
-    CRect list = placeOf(m_list);
+    PlaceChild(m_options, options);
+    CRect list = ChildRect(*this, m_list);
     list.right = cx - kMargin;
-    place(m_list, list);
-    CRect summary = placeOf(m_summary);
+    PlaceChild(m_list, list);
+    CRect summary = ChildRect(*this, m_summary);
     summary.MoveToY(cy - kMargin - summary.Height());
     summary.right = std::max(summary.left, options.left - kMargin);
-    place(m_summary, summary);
-    CRect chart = placeOf(m_chart);
+    PlaceChild(m_summary, summary);
+    CRect chart = ChildRect(*this, m_chart);
     chart.right = cx - kMargin;
     chart.bottom = std::max(chart.top, options.top - kMargin);
-    place(m_chart, chart);
-    CRect buttons = placeOf(m_buttons);
+    PlaceChild(m_chart, chart);
+    CRect buttons = ChildRect(*this, m_buttons);
     buttons.bottom = cy - kMargin;
-    place(m_buttons, buttons);
+    PlaceChild(m_buttons, buttons);
     for (COCTRLPColorStatic* text : {&m_name, &m_description}) {
-        CRect rect = placeOf(*text);
+        CRect rect = ChildRect(*this, *text);
         rect.right = cx - kMargin;
-        place(*text, rect);
+        PlaceChild(*text, rect);
     }
     m_chart.InvalidateLayout();
 }

@@ -1,7 +1,10 @@
 // What the two designer programs' dialogs share: placing controls in dialog
-// units, opening maximised where no window manager maximises, and the
-// vertical button bar's entries in the designers' colours.
+// units and again on every resize, opening maximised where no window manager
+// maximises, the vertical button bar's entries in the designers' colours,
+// and what their lists' notifications mean.
 #pragma once
+
+#include <functional>
 
 #include "controls/button_with_help.h"
 #include "controls/graphic_button_list.h"
@@ -21,6 +24,23 @@ inline constexpr COLORREF kDesignerGrey = RGB(192, 192, 192);
 CRect DialogUnits(const CDialog& dialog, int left, int top, int width, int height);
 // Makes the client area width x height dialog units.
 void SizeClientInUnits(CDialog& dialog, int width, int height);
+
+// Where `control` stands in `parent`'s client area.
+CRect ChildRect(CWnd& parent, CWnd& control);
+// Moves and sizes `control` to `rect` (its parent's client coordinates),
+// keeping its place in the z-order.
+void PlaceChild(CWnd& control, const CRect& rect);
+// Keeps OK and Cancel in the bottom right corner of a client area of cx x cy,
+// Cancel last, `margin` from the edges and from each other. Returns where OK
+// now stands, for what sits above the pair.
+CRect PlaceOkCancel(CWnd& parent, CWnd& ok, CWnd& cancel, int cx, int cy, int margin);
+
+// A designer's list tells of a click or a changed item (the selection may
+// have changed) and of a double click (open the entry). TRUE, having called
+// the matching one, where the notification in `lParam` is one of those from
+// the list `listId`.
+BOOL HandleDesignerListNotify(LPARAM lParam, UINT listId, const std::function<void()>& selectionChanged,
+                              const std::function<void()>& open);
 
 // Opens the dialog maximised: it fills the work area even where no window
 // manager maximises windows.

@@ -19,9 +19,12 @@
 namespace plotwright {
 
 using qm::controls::AddDesignerButton;
+using qm::controls::ChildRect;
 using qm::controls::DialogUnits;
+using qm::controls::HandleDesignerListNotify;
 using qm::controls::kDesignerGrey;
 using qm::controls::kDesignerNavy;
+using qm::controls::PlaceChild;
 using qm::controls::ShowMaximised;
 using qm::controls::SizeClientInUnits;
 using qm::controls::TakeProgramBackground;
@@ -292,15 +295,8 @@ BOOL CPlotwrightDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 
 BOOL CPlotwrightDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header != nullptr && header->idFrom == IDC_LIST) {
-        switch (header->code) {
-        case NM_CLICK:
-        case LVN_ITEMCHANGED: OnListClick(); return TRUE;
-        case NM_DBLCLK: OnEdit(); return TRUE;
-        default: break;
-        }
-    }
+    if (HandleDesignerListNotify(lParam, IDC_LIST, [this] { OnListClick(); }, [this] { OnEdit(); }))
+        return TRUE;
     return COCTRLPDialog::OnNotify(wParam, lParam, result);
 }
 
@@ -309,26 +305,17 @@ void CPlotwrightDlg::OnSize(UINT type, int cx, int cy)
     COCTRLPDialog::OnSize(type, cx, cy);
     if (!m_list.GetSafeHwnd() || type == SIZE_MINIMIZED || cx <= 0 || cy <= 0)
         return;
-    const auto placeOf = [this](CWnd& control) {
-        CRect rect;
-        control.GetWindowRect(rect);
-        ScreenToClient(rect);
-        return rect;
-    };
-    const auto place = [](CWnd& control, const CRect& rect) {
-        control.SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER);
-    };
     for (CWnd* control : {static_cast<CWnd*>(&m_list), static_cast<CWnd*>(&m_name),
                           static_cast<CWnd*>(&m_description), static_cast<CWnd*>(&m_preview)}) {
-        CRect rect = placeOf(*control);
+        CRect rect = ChildRect(*this, *control);
         rect.right = std::max(rect.left, static_cast<LONG>(cx - kMargin));
         if (control == &m_preview)
             rect.bottom = std::max(rect.top, static_cast<LONG>(cy - kMargin));
-        place(*control, rect);
+        PlaceChild(*control, rect);
     }
-    CRect buttons = placeOf(m_buttons);
+    CRect buttons = ChildRect(*this, m_buttons);
     buttons.bottom = std::max(buttons.top, static_cast<LONG>(cy - kMargin));
-    place(m_buttons, buttons);
+    PlaceChild(m_buttons, buttons);
 }
 
 }  // namespace plotwright

@@ -13,8 +13,11 @@
 namespace plotwright {
 
 using qm::controls::AddDesignerButton;
+using qm::controls::ChildRect;
 using qm::controls::DialogUnits;
 using qm::controls::kDesignerNavy;
+using qm::controls::PlaceChild;
+using qm::controls::PlaceOkCancel;
 using qm::controls::SetUpDesignerButton;
 using qm::controls::ShowMaximised;
 using qm::controls::SizeClientInUnits;
@@ -302,31 +305,17 @@ void CPrintLayoutDlg::OnSize(UINT type, int cx, int cy)
     COCTRLPDialog::OnSize(type, cx, cy);
     if (!m_layoutControl.GetSafeHwnd() || type == SIZE_MINIMIZED || cx <= 0 || cy <= 0)
         return;
-    const auto placeOf = [this](CWnd& control) {
-        CRect rect;
-        control.GetWindowRect(rect);
-        ScreenToClient(rect);
-        return rect;
-    };
-    const auto place = [](CWnd& control, const CRect& rect) {
-        control.SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER);
-    };
-    CRect cancel = placeOf(m_cancel);
-    cancel.MoveToXY(cx - kMargin - cancel.Width(), cy - kMargin - cancel.Height());
-    place(m_cancel, cancel);
-    CRect ok = placeOf(m_ok);
-    ok.MoveToXY(cancel.left - kMargin - ok.Width(), cancel.top);
-    place(m_ok, ok);
-    CRect buttons = placeOf(m_buttons);
+    const CRect ok = PlaceOkCancel(*this, m_ok, m_cancel, cx, cy, kMargin);
+    CRect buttons = ChildRect(*this, m_buttons);
     buttons.bottom = std::max(buttons.top, static_cast<LONG>(cy - kMargin));
-    place(m_buttons, buttons);
-    CRect description = placeOf(m_description);
+    PlaceChild(m_buttons, buttons);
+    CRect description = ChildRect(*this, m_description);
     description.right = std::max(description.left, static_cast<LONG>(cx - kMargin));
-    place(m_description, description);
-    CRect layout = placeOf(m_layoutControl);
+    PlaceChild(m_description, description);
+    CRect layout = ChildRect(*this, m_layoutControl);
     layout.right = std::max(layout.left, static_cast<LONG>(cx - kMargin));
     layout.bottom = std::max(layout.top, ok.top - kMargin);
-    place(m_layoutControl, layout);
+    PlaceChild(m_layoutControl, layout);
 }
 
 }  // namespace plotwright
