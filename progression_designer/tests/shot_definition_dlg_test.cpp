@@ -45,8 +45,8 @@ TEST_F(ShotDialog, ANewShotCapturesTeethAndNeedsOneTooth)
         ClickTooth(running.GetChart(), 2);
         ClickTooth(running.GetChart(), 30);
         ClickTooth(running.GetChart(), 30);  // a second click takes it away again
-        PickListItem(running.GetOrientationList(), 3);
-        PickListItem(running.GetAdditionalList(), 1);
+        PickComboItem(running.GetOrientationList(), 3);
+        PickComboItem(running.GetAdditionalList(), 1);
         ClickButton(running.GetOkButton());
         EXPECT_TRUE(running.HasEnded());
     });
@@ -67,12 +67,12 @@ TEST_F(ShotDialog, EveryOtherActionTurnsTheTeethOffAndNeedsNone)
         CShotDefinitionDlg dialog;
         dialog.m_shot.teethSelection.adultTeeth = 0;
         const INT_PTR result = Run(dialog, [&](CShotDefinitionDlg& running) {
-            PickListItem(running.GetActionList(), action);
+            PickComboItem(running.GetActionList(), action);
             EXPECT_FALSE(running.GetChart().IsWindowEnabled());
             EXPECT_FALSE(running.GetOrientationList().IsWindowEnabled());
-            PickListItem(running.GetActionList(), 0);
+            PickComboItem(running.GetActionList(), 0);
             EXPECT_TRUE(running.GetChart().IsWindowEnabled()) << "back to given teeth";
-            PickListItem(running.GetActionList(), action);
+            PickComboItem(running.GetActionList(), action);
             ClickButton(running.GetOkButton());
         });
         EXPECT_EQ(result, IDOK);

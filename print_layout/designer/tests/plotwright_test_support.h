@@ -25,6 +25,7 @@
 #include "plotwright/print_layout_dlg.h"
 #include "plotwright/program_teeth_definition.h"
 #include "plotwright/text_tile_dlg.h"
+#include "testsupport/designer_driving.h"
 #include "testsupport/event_loop.h"
 #include "testsupport/graphic_button_driving.h"
 #include "testsupport/isolated_folders.h"
@@ -37,7 +38,11 @@ namespace plotwright_test {
 namespace fs = std::filesystem;
 
 using qm::test::ClickGraphicButton;
+using qm::test::ClickTooth;
 using qm::test::IsGraphicButtonEnabled;
+using qm::test::PickComboItem;
+using qm::test::ScreenshotPath;
+using qm::test::StaticText;
 
 inline void Pump()
 {
@@ -52,35 +57,7 @@ inline std::map<std::string, std::string> DumpWithPython(const fs::path& file)
 {
     const qm::test::Ran ran = qm::test::Shell("python3 " + qm::test::Quote(PilScript()) + " --dump " + qm::test::Quote(file));
     EXPECT_EQ(ran.status, 0) << ran.output;
-    std::map<std::string, std::string> fields;
-    std::istringstream lines(ran.output);
-    for (std::string line; std::getline(lines, line);)
-        if (const size_t equals = line.find('='); equals != std::string::npos)
-            fields[line.substr(0, equals)] = line.substr(equals + 1);
-    return fields;
-}
-
-// Moves the list's selection by the arrow keys, as a user picks an item.
-inline void PickComboItem(CComboBox& combo, int index)
-{
-    combo.GetWidget()->setFocus();
-    const int steps = index - combo.GetCurSel();
-    for (int i = 0; i < (steps < 0 ? -steps : steps); ++i)
-        qm::test::PressKey(combo.GetWidget(), steps > 0 ? Qt::Key_Down : Qt::Key_Up);
-}
-
-// docs/ with QM_UI_DOC_DIR set, else a scratch folder.
-inline std::string ScreenshotPath(const char* name)
-{
-    const char* folder = std::getenv("QM_UI_DOC_DIR");
-    return std::string(folder && *folder ? folder : "/tmp") + "/" + name;
-}
-
-inline CString StaticText(const COCTRLPColorStatic& text)
-{
-    CString out;
-    text.GetText(out);
-    return out;
+    return qm::test::KeyValueLines(ran.output);
 }
 
 // The layout control drawn now, so that its tiles' places are known.
@@ -113,17 +90,6 @@ inline void DoubleClickTile(COCTRLPPrintImageLayout& control, int tile)
     Pump();
 }
 
-// A click on the tooth at that position of the chart's dentition (position
-// n is bit n of the mask).
-inline void ClickTooth(COCTRLPToothSelectionControl& chart, UINT position)
-{
-    chart.ComputeLayout();
-    _OSPTeethDefinitionSection* section = chart.GetSection();
-    ASSERT_NE(section, nullptr);
-    ASSERT_LT(position, section->toothCount);
-    qm::test::Click(chart, section->teeth[position].toothRect.CenterPoint());
-}
-
 inline std::string TextOf(const CWnd& window)
 {
     CString text;
@@ -148,28 +114,17 @@ inline int RowWithText(CListCtrl& list, int column, const CString& text)
     return -1;
 }
 
-class PlotwrightTest : public ::testing::Test {
+class PlotwrightTest : public qm::test::DesignerDataRootTest {
 protected:
+    PlotwrightTest() : DesignerDataRootTest("qm-plotwright") {}
+
     void SetUp() override
     {
-        setenv("QUILLMOSS_DATA_ROOT", root.path().c_str(), 1);
-        fs::create_directories(Bin());
-        fs::copy_file(QM_SOURCE_DIR "/controls/data/OSP_TeethDefinition.TDF", Bin() / "OSP_TeethDefinition.TDF");
-        qm::platform::ui::EnsureApplication();
+        DesignerDataRootTest::SetUp();
         ASSERT_TRUE(plotwright::LoadProgramTeethDefinition());
         plotwright::RegisterProgramBackground();
-        qm::platform::ui::SetMessageBoxHook([this](const qm::platform::ui::MessageBoxRequest& request) {
-            boxes.push_back(request);
-            if (answers.empty())
-                return IDOK;
-            const int answer = answers.front();
-            answers.pop_front();
-            return answer;
-        });
     }
-    void TearDown() override { qm::platform::ui::SetMessageBoxHook(nullptr); }
 
-    fs::path Bin() const { return root.path() / "Bin"; }
     std::vector<std::string> LayoutFiles() const
     {
         std::vector<std::string> names;
@@ -186,17 +141,6 @@ protected:
                                                   qm::test::Quote(Bin() / file) + " " + qm::test::Quote(json));
         ASSERT_EQ(ran.status, 0) << ran.output;
     }
-    std::string LastBox(const char* what = "caption") const
-    {
-        if (boxes.empty())
-            return "<no box>";
-        return std::string(what) == "caption" ? boxes.back().caption : boxes.back().text;
-    }
-
-    qm::test::SavedEnvironment environment{"QUILLMOSS_DATA_ROOT"};
-    qm::test::TempFolder root{"qm-plotwright"};
-    std::vector<qm::platform::ui::MessageBoxRequest> boxes;
-    std::deque<int> answers;
 };
 
 }  // namespace plotwright_test
