@@ -3,6 +3,7 @@
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
 #include "platform/ui/control_styles.h"
+#include "preferences/browse_row_layout.h"
 #include "preferences/network_folder.h"
 #include "preferences/pages/pref_page_database_engine.h"
 #include "utility/folder_picker.h"
@@ -226,22 +227,7 @@ void CPrefPageDatabase_DatabaseClearing::OnSize(UINT type, int cx, int cy)
 
 void CPrefPageDatabase_DatabaseClearing::LayOut()
 {
-    if (!m_target.GetSafeHwnd())
-        return;
-    CRect client;
-    GetClientRect(client);
-    if (client.IsRectEmpty())
-        return;
-    CRect button;
-    m_browse.GetWindowRect(button);
-    ScreenToClient(button);
-    button.OffsetRect(client.right - kMargin - button.right, 0);
-    m_browse.MoveWindow(button);
-    CRect edit;
-    m_target.GetWindowRect(edit);
-    ScreenToClient(edit);
-    edit.right = button.left - kMargin;
-    m_target.MoveWindow(edit);
+    KeepBrowseRowAtRightEdge(*this, m_target, m_browse, kMargin);
 }
 
 void CPrefPageDatabase_DatabaseClearing::InitHeader(COCTRLPInformationBox* box)

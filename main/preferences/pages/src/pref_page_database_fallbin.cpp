@@ -4,6 +4,7 @@
 #include "controls/dialog_styling.h"
 #include "dicom_client/fall_bin.h"
 #include "platform/ui/control_styles.h"
+#include "preferences/browse_row_layout.h"
 #include "utility/folder_picker.h"
 #include "utility/folders.h"
 #include "utility/message_box.h"
@@ -130,22 +131,7 @@ void CPrefPageDatabase_Fallbin::OnSize(UINT type, int cx, int cy)
 
 void CPrefPageDatabase_Fallbin::LayOut()
 {
-    if (!m_folder.GetSafeHwnd())
-        return;
-    CRect client;
-    GetClientRect(client);
-    if (client.IsRectEmpty())
-        return;
-    CRect button;
-    m_browse.GetWindowRect(button);
-    ScreenToClient(button);
-    button.OffsetRect(client.right - kMargin - button.right, 0);
-    m_browse.MoveWindow(button);
-    CRect edit;
-    m_folder.GetWindowRect(edit);
-    ScreenToClient(edit);
-    edit.right = button.left - kMargin;
-    m_folder.MoveWindow(edit);
+    KeepBrowseRowAtRightEdge(*this, m_folder, m_browse, kMargin);
 }
 
 void CPrefPageDatabase_Fallbin::InitHeader(COCTRLPInformationBox* box)

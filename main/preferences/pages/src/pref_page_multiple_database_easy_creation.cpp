@@ -3,6 +3,7 @@
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
 #include "platform/ui/control_styles.h"
+#include "preferences/browse_row_layout.h"
 #include "preferences/pages/pref_page_database_engine.h"
 #include "preferences/pages/pref_page_multiple_database.h"
 #include "utility/folder_picker.h"
@@ -187,22 +188,7 @@ void CPrefPageMultipleDatabase_EasyCreation::OnSize(UINT type, int cx, int cy)
 
 void CPrefPageMultipleDatabase_EasyCreation::LayOut()
 {
-    if (!m_root.GetSafeHwnd())
-        return;
-    CRect client;
-    GetClientRect(client);
-    if (client.IsRectEmpty())
-        return;
-    CRect button;
-    m_browse.GetWindowRect(button);
-    ScreenToClient(button);
-    button.OffsetRect(client.right - kMargin - button.right, 0);
-    m_browse.MoveWindow(button);
-    CRect edit;
-    m_root.GetWindowRect(edit);
-    ScreenToClient(edit);
-    edit.right = button.left - kMargin;
-    m_root.MoveWindow(edit);
+    KeepBrowseRowAtRightEdge(*this, m_root, m_browse, kMargin);
 }
 
 void CPrefPageMultipleDatabase_EasyCreation::InitHeader(COCTRLPInformationBox* box)
