@@ -45,8 +45,19 @@ struct HandleState {
     unsigned char pending = 0;
 };
 
-std::mutex g_tableLock;
-std::unordered_map<int, std::shared_ptr<HandleState>> g_handles;
+struct HandleTable {
+    std::mutex lock;
+    std::unordered_map<int, std::shared_ptr<HandleState>> handles;
+};
+
+// Never destroyed: objects of other files (a plug-in's application object
+// saving its settings, say) still open and close files while the statics are
+// destroyed at exit, in an order no file can rely on.
+HandleTable& Handles()
+{
+    static HandleTable* const table = new HandleTable;
+    return *table;
+}
 
 int Fail(int err)
 {
@@ -64,9 +75,10 @@ int FailSharing()
 
 std::shared_ptr<HandleState> Find(int handle)
 {
-    std::lock_guard<std::mutex> guard(g_tableLock);
-    auto it = g_handles.find(handle);
-    return it == g_handles.end() ? nullptr : it->second;
+    HandleTable& table = Handles();
+    std::lock_guard<std::mutex> guard(table.lock);
+    auto it = table.handles.find(handle);
+    return it == table.handles.end() ? nullptr : it->second;
 }
 
 bool SetMarkerLock(int fd, off_t marker, short type, int command)
@@ -383,8 +395,9 @@ int _sopen(const char* path, int openFlags, int shareFlag, int permission)
         return Fail(err);
     }
 
-    std::lock_guard<std::mutex> guard(g_tableLock);
-    g_handles[fd] = std::move(state);
+    HandleTable& table = Handles();
+    std::lock_guard<std::mutex> guard(table.lock);
+    table.handles[fd] = std::move(state);
     SetLastError(ERROR_SUCCESS);
     return fd;
 }
@@ -509,12 +522,13 @@ int _close(int handle)
 {
     std::shared_ptr<HandleState> state;
     {
-        std::lock_guard<std::mutex> guard(g_tableLock);
-        auto it = g_handles.find(handle);
-        if (it == g_handles.end())
+        HandleTable& table = Handles();
+        std::lock_guard<std::mutex> guard(table.lock);
+        auto it = table.handles.find(handle);
+        if (it == table.handles.end())
             return Fail(EBADF);
         state = it->second;
-        g_handles.erase(it);
+        table.handles.erase(it);
     }
     std::lock_guard<std::mutex> guard(state->lock);
     if (state->lockFd != -1 && state->lockFd != state->fd)

@@ -13,7 +13,9 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/process.h"
 #include "platform/win_error.h"
 
 namespace {
@@ -340,6 +342,78 @@ TEST_F(CrtFileTest, FileWithoutWritePermissionStillHonoursShareModes)
     int second = _sopen(m_path.c_str(), _O_RDONLY | _O_BINARY, _SH_DENYWR);
     EXPECT_GE(second, 0);
     _close(second);
+}
+
+// A static object whose destructor saves a file, as a plug-in's application
+// object saves its settings when the plug-in is unloaded or the program
+// ends. It is constructed before the file layer's own statics (this file is
+// linked first), so it is destroyed after them.
+struct SavedAtExit {
+    ~SavedAtExit()
+    {
+        const char* path = std::getenv("QM_CRT_SAVE_AT_EXIT");
+        if (!path)
+            return;
+        // Several files open at once, as a save through a temporary file
+        // and a backup has them.
+        std::vector<int> others;
+        for (int i = 0; i < 32; ++i) {
+            const std::string other = std::string(path) + ".other" + std::to_string(i);
+            others.push_back(_sopen(other.c_str(), _O_WRONLY | _O_CREAT | _O_BINARY, _SH_DENYNO, _S_IREAD | _S_IWRITE));
+            if (others.back() < 0)
+                _exit(6);
+        }
+        for (const int other : others)
+            if (_close(other) != 0)
+                _exit(7);
+        const int handle = _sopen(path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _SH_DENYRW, _S_IREAD | _S_IWRITE);
+        if (handle < 0)
+            _exit(3);
+        if (_write(handle, "saved", 5) != 5)
+            _exit(4);
+        _exit(_close(handle) == 0 ? 0 : 5);
+    }
+} savedAtExit;
+
+// The other process: opens and closes a few files so the file layer's table
+// is in use, then lets the program end normally.
+TEST(CrtFileAtExitChild, DISABLED_Role)
+{
+    const char* path = std::getenv("QM_CRT_SAVE_AT_EXIT");
+    if (!path)
+        GTEST_SKIP();
+    for (int i = 0; i < 64; ++i) {
+        const std::string scratch = std::string(path) + ".scratch" + std::to_string(i);
+        const int handle = _sopen(scratch.c_str(), _O_WRONLY | _O_CREAT | _O_BINARY, _SH_DENYNO, _S_IREAD | _S_IWRITE);
+        ASSERT_GE(handle, 0);
+        if (i % 2 == 0)
+            _close(handle);
+    }
+}
+
+TEST(CrtFileAtExit, AFileSavedWhileTheProgramsStaticsAreDestroyedIsWritten)
+{
+    const fs::path folder = fs::temp_directory_path() / ("qm-crt-exit-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path path = folder / "settings.ini";
+    SetEnvironmentVariable("QM_CRT_SAVE_AT_EXIT", path.c_str());
+    // Freed memory filled with a pattern, so that a table already destroyed
+    // is not found intact by luck.
+    SetEnvironmentVariable("MALLOC_PERTURB_", "165");
+    qm::platform::ChildProcess child;
+    const DWORD started =
+        child.Start({"/proc/self/exe", "--gtest_filter=CrtFileAtExitChild.DISABLED_Role", "--gtest_also_run_disabled_tests"});
+    SetEnvironmentVariable("QM_CRT_SAVE_AT_EXIT", nullptr);
+    SetEnvironmentVariable("MALLOC_PERTURB_", nullptr);
+    ASSERT_EQ(started, static_cast<DWORD>(ERROR_SUCCESS));
+    DWORD code = 0xFFFF;
+    ASSERT_EQ(child.Wait(60000), static_cast<DWORD>(WAIT_OBJECT_0));
+    ASSERT_TRUE(child.GetExitCode(code));
+    EXPECT_EQ(code, 0u);
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "saved");
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
 }
 
 }  // namespace
