@@ -46,8 +46,18 @@ struct HandleLocks {
     std::vector<HeldRange> ranges;
 };
 
-std::mutex g_lock;
-std::unordered_map<int, HandleLocks> g_handles;
+struct LockTable {
+    std::mutex lock;
+    std::unordered_map<int, HandleLocks> handles;
+};
+
+// Never destroyed, like the file layer's table: files are still unlocked and
+// closed by other statics' destructors at exit.
+LockTable& Locks()
+{
+    static LockTable* const table = new LockTable;
+    return *table;
+}
 
 bool Overlaps(const HeldRange& a, uint64_t start, uint64_t end)
 {
@@ -129,21 +139,21 @@ HandleLocks* RecordOf(int file, bool create)
 {
     struct stat st {};
     if (file < 0 || fstat(file, &st) == -1) {
-        g_handles.erase(file);
+        Locks().handles.erase(file);
         return nullptr;
     }
-    auto it = g_handles.find(file);
-    if (it != g_handles.end() && (it->second.device != st.st_dev || it->second.inode != st.st_ino)) {
-        g_handles.erase(it);
-        it = g_handles.end();
+    auto it = Locks().handles.find(file);
+    if (it != Locks().handles.end() && (it->second.device != st.st_dev || it->second.inode != st.st_ino)) {
+        Locks().handles.erase(it);
+        it = Locks().handles.end();
     }
-    if (it == g_handles.end()) {
+    if (it == Locks().handles.end()) {
         if (!create)
             return nullptr;
         HandleLocks fresh;
         fresh.device = st.st_dev;
         fresh.inode = st.st_ino;
-        it = g_handles.emplace(file, std::move(fresh)).first;
+        it = Locks().handles.emplace(file, std::move(fresh)).first;
     }
     return &it->second;
 }
@@ -192,7 +202,7 @@ bool LockByteRange(int file, uint64_t offset, uint64_t length, bool exclusive, b
     const uint64_t end = length == 0 ? offset : offset + std::min(length, kLockableLimit - offset);
     HeldRange range{offset, length, end, exclusive};
 
-    std::unique_lock<std::mutex> guard(g_lock);
+    std::unique_lock<std::mutex> guard(Locks().lock);
     HandleLocks* record = RecordOf(file, true);
     if (!record) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -237,7 +247,7 @@ bool LockByteRange(int file, uint64_t offset, uint64_t length, bool exclusive, b
         }
         if (ranges.empty()) {
             ForgetMarker(file, *record);
-            g_handles.erase(file);
+            Locks().handles.erase(file);
         }
     }
     ReportKernelFailure(file, err);
@@ -246,7 +256,7 @@ bool LockByteRange(int file, uint64_t offset, uint64_t length, bool exclusive, b
 
 bool UnlockByteRange(int file, uint64_t offset, uint64_t length)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(Locks().lock);
     HandleLocks* record = RecordOf(file, false);
     if (!record) {
         struct stat st {};
@@ -272,7 +282,7 @@ bool UnlockByteRange(int file, uint64_t offset, uint64_t length)
         ReleaseUncovered(file, *record, released.offset, released.end);
     if (ranges.empty()) {
         ForgetMarker(file, *record);
-        g_handles.erase(file);
+        Locks().handles.erase(file);
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "platform/crt_file.h"
 
+#include "platform/byte_range_lock.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -360,7 +362,7 @@ struct SavedAtExit {
         for (int i = 0; i < 32; ++i) {
             const std::string other = std::string(path) + ".other" + std::to_string(i);
             others.push_back(_sopen(other.c_str(), _O_WRONLY | _O_CREAT | _O_BINARY, _SH_DENYNO, _S_IREAD | _S_IWRITE));
-            if (others.back() < 0)
+            if (others.back() < 0 || !LockFile(others.back(), 0, 0, 1, 0))
                 _exit(6);
         }
         for (const int other : others)
@@ -369,8 +371,13 @@ struct SavedAtExit {
         const int handle = _sopen(path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _SH_DENYRW, _S_IREAD | _S_IWRITE);
         if (handle < 0)
             _exit(3);
+        // Settings files are locked while they are written.
+        if (!LockFile(handle, 0, 0, 5, 0))
+            _exit(8);
         if (_write(handle, "saved", 5) != 5)
             _exit(4);
+        if (!UnlockFile(handle, 0, 0, 5, 0))
+            _exit(9);
         _exit(_close(handle) == 0 ? 0 : 5);
     }
 } savedAtExit;
