@@ -11,7 +11,11 @@
 // ratio ours / DCMTK (below 1 is faster) and each side's peak memory. Most
 // of our time is the kernel's: every file is written through an unnamed
 // temporary file linked in when complete (Ko_WriteDicomFile), which DCMTK's
-// plain copies do not do.
+// plain copies do not do. Each run writes into a folder of its own and none
+// is removed before the last run: ext4 without a journal (as here) gives out
+// no inode freed in the last minute, and scans past every such inode for
+// each file it makes, so removing the last run's medium made every run dearer
+// than the one before, by the square of the number of images.
 //   bench_dicomdir_export [images (default 1000)]
 #include <dlfcn.h>
 #include <unistd.h>
@@ -46,7 +50,8 @@ int main(int argc, char** argv)
         qm::bench::LoadDicomdirPeer("bench_dicomdir_export", QM_DICOMDIR_WRITING_PEER_MODULE);
     char pattern[] = "/tmp/qm-bench-dicomdir-export-XXXXXX";
     const fs::path scratch = mkdtemp(pattern);
-    const fs::path store = scratch / "store", medium = scratch / "medium";
+    const fs::path store = scratch / "store";
+    fs::path medium;
     fs::create_directories(store);
     qm::bench::SyntheticDicomFiles images;
     images.uidRoot = "1.2.826.0.1.3680043.10.4711.79";
@@ -74,9 +79,9 @@ int main(int argc, char** argv)
     std::vector<const char*> cnames;
     for (const std::string& n : names)
         cnames.push_back(n.c_str());
+    int runs = 0;
     const auto fresh = [&] {
-        std::error_code ignored;
-        fs::remove_all(medium, ignored);
+        medium = scratch / ("medium-" + std::to_string(++runs));
         fs::create_directories(medium);
     };
 
