@@ -19,6 +19,19 @@ void Information(const char* caption, const char* text)
     OSPMessageBoxInfo(OSPTranslate(caption), "%s", OSPTranslate(text).GetString());
 }
 
+// The folder dialog, starting in `start`; FALSE on Cancel.
+BOOL AskFolder(CWnd* parent, const char* prompt, const CString& start, BOOL mustExist, CString& folder)
+{
+    CSelectDirectoryDlg chooser(parent);
+    chooser.prompt = OSPTranslate(prompt);
+    chooser.directory = start;
+    chooser.mustExist = mustExist;
+    if (chooser.DoModal() != IDOK)
+        return FALSE;
+    folder = chooser.directory;
+    return TRUE;
+}
+
 }  // namespace
 
 DatabaseRowTexts ReadDatabaseRowTexts(const CString& entered)
@@ -98,13 +111,8 @@ BOOL AskDatabaseInformation(CWnd* parent, const CString& folder, CKRMDatabaseInf
 
 BOOL ChooseExistingDatabaseFolder(CWnd* parent, const CStringArray& listed, CString& lastChosen, CString& folder)
 {
-    CSelectDirectoryDlg chooser(parent);
-    chooser.prompt = OSPTranslate("Select the target directory where the database can be found");
-    chooser.directory = lastChosen;
-    chooser.mustExist = TRUE;
-    if (chooser.DoModal() != IDOK)
+    if (!AskFolder(parent, "Select the target directory where the database can be found", lastChosen, TRUE, folder))
         return FALSE;
-    folder = chooser.directory;
     if (!KRMDatabaseExists(OSPExpandPathVariables(folder))) {
         Information("Selected Directory Not A Valid Database",
                     "The selected directory does not seem to contain a valid database.");
@@ -120,13 +128,8 @@ BOOL ChooseExistingDatabaseFolder(CWnd* parent, const CStringArray& listed, CStr
 
 BOOL ChooseNewDatabaseFolder(CWnd* parent, const CStringArray& listed, const CString& lastChosen, CString& folder)
 {
-    CSelectDirectoryDlg chooser(parent);
-    chooser.prompt = OSPTranslate("Enter the directory for the new database");
-    chooser.directory = lastChosen;
-    chooser.mustExist = FALSE;
-    if (chooser.DoModal() != IDOK)
+    if (!AskFolder(parent, "Enter the directory for the new database", lastChosen, FALSE, folder))
         return FALSE;
-    folder = chooser.directory;
     if (IsDatabaseListed(listed, folder)) {
         Information("Selected Directory Already Exists", kAlreadyListedText);
         return FALSE;
@@ -198,12 +201,16 @@ BOOL EditDatabaseInformation(CWnd* parent, const CString& entered, BOOL warnInva
     return TRUE;
 }
 
-BOOL ConfirmRemoveDatabase(const CString& entered)
+BOOL RemoveListedDatabase(CStringArray& listed, int index)
 {
-    return OSPMessageBoxYesNo(OSPTranslate("Remove Database Search"),
-                              OSPTranslateFormat("Are you sure you want to remove the following database from your "
-                                                 "search list?\n\n%s"),
-                              entered.GetString());
+    if (index < 0 || index >= listed.GetSize() ||
+        !OSPMessageBoxYesNo(OSPTranslate("Remove Database Search"),
+                            OSPTranslateFormat("Are you sure you want to remove the following database from your "
+                                               "search list?\n\n%s"),
+                            listed[index].GetString()))
+        return FALSE;
+    listed.RemoveAt(index);
+    return TRUE;
 }
 
 BOOL MoveListedDatabase(CStringArray& listed, int index, int delta)

@@ -308,11 +308,8 @@ void COptionsMultipleDatabasesDlg::EditSelected()
 
 void COptionsMultipleDatabasesDlg::DeleteSelected()
 {
-    const int index = SelectedIndex();
-    if (index < 0 || !ConfirmRemoveDatabase(m_databases[index]))
-        return;
-    m_databases.RemoveAt(index);
-    Fill();
+    if (RemoveListedDatabase(m_databases, SelectedIndex()))
+        Fill();
 }
 
 void COptionsMultipleDatabasesDlg::Move(int delta)

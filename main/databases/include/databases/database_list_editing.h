@@ -69,8 +69,9 @@ BOOL AskNamedDatabaseFolder(CWnd* parent, const CStringArray& listed, const CStr
 // new texts then, even where writing them failed and was told).
 BOOL EditDatabaseInformation(CWnd* parent, const CString& entered, BOOL warnInvalid);
 
-// Asks before `entered` leaves the search list.
-BOOL ConfirmRemoveDatabase(const CString& entered);
+// Takes entry `index` out of `listed` once the operator agrees; FALSE
+// (nothing removed) without an entry there or on No.
+BOOL RemoveListedDatabase(CStringArray& listed, int index);
 
 // Moves entry `index` of `listed` by `delta` places; FALSE (nothing moved)
 // where either end would be outside the list.

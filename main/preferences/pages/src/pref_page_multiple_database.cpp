@@ -292,11 +292,8 @@ void CPrefPageMultipleDatabase::AddNewDatabaseEasy()
 
 void CPrefPageMultipleDatabase::OnDelete()
 {
-    const int index = SelectedIndex();
-    if (index < 0 || !ConfirmRemoveDatabase(m_databases[index]))
-        return;
-    m_databases.RemoveAt(index);
-    RefreshDatabaseList();
+    if (RemoveListedDatabase(m_databases, SelectedIndex()))
+        RefreshDatabaseList();
 }
 
 void CPrefPageMultipleDatabase::OnMove(int delta)
