@@ -88,9 +88,10 @@ BOOL CKRMDatabaseImages::RunQuery(QueryLevel level, const _KRMImageEntry* filter
     flags.Set(*filter);
     const LONG total = GetNumberOfRecords();
 
+    CImageEntryDatasetBuilder datasets;
     auto deliver = [&](const _KRMImageEntry& entry) {
         if (results != nullptr) {
-            const Ko::Dicom::Dataset dataset = BuildDatasetFromImageEntry(entry);
+            const Ko::Dicom::Dataset dataset = datasets.Build(entry);
             const CString study = KRMFieldText(entry.studyInstanceUid);
             const CString series = KRMFieldText(entry.seriesInstanceUid);
             switch (level) {

@@ -312,14 +312,20 @@ BOOL MatchImageEntry(const _KRMImageEntry* filter, const CImageEntryFilter* flag
     return TRUE;
 }
 
-Ko::Dicom::Dataset BuildDatasetFromImageEntry(const _KRMImageEntry& entry)
+namespace {
+
+CString EntryClassUid(const _KRMImageEntry& entry)
 {
     CString sopClass = KRMFieldText(entry.sopClassUid);
     if (sopClass.IsEmpty())
         sopClass = GetModalitySopClassUid(KRMFieldText(entry.modality));
-    if (sopClass.IsEmpty())
-        return Ko::Dicom::Dataset(nullptr);
-    Ko::Dicom::Dataset dataset = CreateDatasetForClass(sopClass, 1);
+    return sopClass;
+}
+
+// The entry's fields set in the prepared dataset of its class.
+Ko::Dicom::Dataset FillDatasetFromImageEntry(Ko::Dicom::Dataset dataset, const CString& sopClass,
+                                             const _KRMImageEntry& entry)
+{
     if (!dataset)
         return dataset;
     auto text = [&dataset](uint32_t tag, const CString& value) { SetDicomString(dataset, tag, value, TRUE); };
@@ -377,6 +383,28 @@ Ko::Dicom::Dataset BuildDatasetFromImageEntry(const _KRMImageEntry& entry)
         WriteTeethSelectionToDataset(dataset, &teeth);
     }
     return dataset;
+}
+
+}  // namespace
+
+Ko::Dicom::Dataset BuildDatasetFromImageEntry(const _KRMImageEntry& entry)
+{
+    const CString sopClass = EntryClassUid(entry);
+    if (sopClass.IsEmpty())
+        return Ko::Dicom::Dataset(nullptr);
+    return FillDatasetFromImageEntry(CreateDatasetForClass(sopClass, 1), sopClass, entry);
+}
+
+Ko::Dicom::Dataset CImageEntryDatasetBuilder::Build(const _KRMImageEntry& entry)
+{
+    const CString sopClass = EntryClassUid(entry);
+    if (sopClass.IsEmpty())
+        return Ko::Dicom::Dataset(nullptr);
+    auto prepared = m_prepared.find(sopClass.GetString());
+    if (prepared == m_prepared.end())
+        prepared = m_prepared.emplace(sopClass.GetString(), CreateDatasetForClass(sopClass, 1)).first;
+    const Ko::Dicom::Dataset& original = prepared->second;
+    return FillDatasetFromImageEntry(!original ? Ko::Dicom::Dataset(nullptr) : original.Clone(), sopClass, entry);
 }
 
 BOOL AddImageToWrapperList(CKRMDatabaseImages* images, const _KRMImageEntry* entry, CKoDicomImageWrapperList* list,

@@ -448,9 +448,10 @@ BOOL CSQLInterface::RunQuery(Level level, const _KRMImageEntry* filter, IQueryRe
         VersionWarning();
     if (state != BlockState::Ok)
         return FALSE;
+    CImageEntryDatasetBuilder datasets;
     for (const _KRMImageEntry& entry : found) {
         if (results != nullptr) {
-            const Ko::Dicom::Dataset dataset = BuildDatasetFromImageEntry(entry);
+            const Ko::Dicom::Dataset dataset = datasets.Build(entry);
             const CString study = KRMFieldText(entry.studyInstanceUid);
             const CString series = KRMFieldText(entry.seriesInstanceUid);
             if (level == Level::Study)

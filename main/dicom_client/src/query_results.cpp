@@ -322,6 +322,69 @@ QueryImage* FindImageOf(const QuerySeries* series, const Dataset& dataset)
     return !!dataset ? FindImage(series, GetDicomString(dataset, kSopInstanceUid)) : nullptr;
 }
 
+namespace {
+
+// The image node of a series for an answer that names the image. When the
+// answer is one of a level above (fromAbove), the node keeps a copy of it that
+// speaks for the image level; the copy is made only for a new node, as an
+// existing one takes from the answer just the image attributes, which the
+// copy would hold the same.
+BOOL AddImageNode(QuerySeries* series, const char* studyUid, const char* seriesUid, const Dataset& dataset,
+                  bool fromAbove, uint32_t id, const char* name, const char* aeTitle)
+{
+    const CString sopUid = GetDicomString(dataset, kSopInstanceUid);
+    if (sopUid.IsEmpty())
+        return FALSE;
+    QueryImage* image = FindImage(series, sopUid);
+    const bool isNew = !image;
+    if (isNew) {
+        auto created = std::make_unique<QueryImage>();
+        created->m_studyUid = studyUid;
+        created->m_seriesUid = seriesUid;
+        created->m_sopInstanceUid = sopUid;
+        created->m_dataset = fromAbove ? CopyForLevel(dataset, "IMAGE") : dataset;
+        image = created.get();
+        series->m_imageIndex[Key(sopUid)] = series->m_images.size();
+        series->m_images.push_back(std::move(created));
+    }
+    if (!isNew)
+        MergeAttributes(dataset, image->m_dataset, kImageAttributes);
+    image->AddServer(id, name, aeTitle);
+    return TRUE;
+}
+
+// The series node of a study, and below it the image the answer names; as
+// AddImageNode for an answer of the level above.
+BOOL AddSeriesNode(QueryStudy* study, const char* studyUid, const Dataset& dataset, bool fromAbove, uint32_t id,
+                   const char* name, const char* aeTitle)
+{
+    const CString seriesUid = GetDicomString(dataset, kSeriesUid);
+    if (seriesUid.IsEmpty())
+        return FALSE;
+    QuerySeries* series = FindSeries(study, seriesUid);
+    const bool isNew = !series;
+    if (isNew) {
+        auto created = std::make_unique<QuerySeries>();
+        created->m_studyUid = studyUid;
+        created->m_seriesUid = seriesUid;
+        created->m_dataset = fromAbove ? CopyForLevel(dataset, "SERIES") : dataset;
+        series = created.get();
+        study->m_seriesIndex[Key(seriesUid)] = study->m_series.size();
+        study->m_series.push_back(std::move(created));
+    }
+    // Each node keeps its own level's attributes merged from every answer
+    // (a new node holds this one's already).
+    if (!isNew)
+        MergeAttributes(dataset, series->m_dataset, kSeriesAttributes);
+    series->AddServer(id, name, aeTitle);
+    // The study's modalities already have this answer's (the same dataset).
+    if (!GetDicomString(dataset, kSopInstanceUid).IsEmpty())
+        AddImageNode(series, studyUid, seriesUid, dataset, true, id, name, aeTitle);
+    return TRUE;
+}
+
+}  // namespace
+
 BOOL AddStudyResult(QueryResultsMap* map, const Dataset& dataset, uint32_t id, const char* name, const char* aeTitle)
 {
     if (!map || !dataset || !LevelAllows(dataset, "STUDY"))
@@ -343,7 +406,7 @@ BOOL AddStudyResult(QueryResultsMap* map, const Dataset& dataset, uint32_t id, c
     AddModalityToStudy(study, dataset);
     study->AddServer(id, name, aeTitle);
     if (!GetDicomString(dataset, kSeriesUid).IsEmpty())
-        AddSeriesResult(map, studyUid, CopyForLevel(dataset, "SERIES"), id, name, aeTitle);
+        AddSeriesNode(study, studyUid, dataset, true, id, name, aeTitle);
     return TRUE;
 }
 
@@ -356,25 +419,7 @@ BOOL AddSeriesResult(QueryResultsMap* map, const char* studyUid, const Dataset& 
     if (!study)
         return FALSE;
     AddModalityToStudy(study, dataset);
-    const CString seriesUid = GetDicomString(dataset, kSeriesUid);
-    if (seriesUid.IsEmpty())
-        return FALSE;
-    QuerySeries* series = FindSeries(study, seriesUid);
-    if (!series) {
-        auto created = std::make_unique<QuerySeries>();
-        created->m_studyUid = studyUid;
-        created->m_seriesUid = seriesUid;
-        created->m_dataset = dataset;
-        series = created.get();
-        study->m_seriesIndex[Key(seriesUid)] = study->m_series.size();
-        study->m_series.push_back(std::move(created));
-    }
-    // Each node keeps its own level's attributes merged from every answer.
-    MergeAttributes(dataset, series->m_dataset, kSeriesAttributes);
-    series->AddServer(id, name, aeTitle);
-    if (!GetDicomString(dataset, kSopInstanceUid).IsEmpty())
-        AddImageResult(map, studyUid, seriesUid, CopyForLevel(dataset, "IMAGE"), id, name, aeTitle);
-    return TRUE;
+    return AddSeriesNode(study, studyUid, dataset, false, id, name, aeTitle);
 }
 
 BOOL AddImageResult(QueryResultsMap* map, const char* studyUid, const char* seriesUid, const Dataset& dataset,
@@ -389,23 +434,7 @@ BOOL AddImageResult(QueryResultsMap* map, const char* studyUid, const char* seri
     QuerySeries* series = FindSeries(study, seriesUid);
     if (!series)
         return FALSE;
-    const CString sopUid = GetDicomString(dataset, kSopInstanceUid);
-    if (sopUid.IsEmpty())
-        return FALSE;
-    QueryImage* image = FindImage(series, sopUid);
-    if (!image) {
-        auto created = std::make_unique<QueryImage>();
-        created->m_studyUid = studyUid;
-        created->m_seriesUid = seriesUid;
-        created->m_sopInstanceUid = sopUid;
-        created->m_dataset = dataset;
-        image = created.get();
-        series->m_imageIndex[Key(sopUid)] = series->m_images.size();
-        series->m_images.push_back(std::move(created));
-    }
-    MergeAttributes(dataset, image->m_dataset, kImageAttributes);
-    image->AddServer(id, name, aeTitle);
-    return TRUE;
+    return AddImageNode(series, studyUid, seriesUid, dataset, false, id, name, aeTitle);
 }
 
 BOOL AddStudyResults(QueryResultsMap* map, const std::vector<Dataset>& datasets, uint32_t id, const char* name,

@@ -5,6 +5,9 @@
 // whole modality list).
 #pragma once
 
+#include <string>
+#include <unordered_map>
+
 #include "Ko/DicomDataset.h"
 #include "databases/image_entry.h"
 #include "platform/afx.h"
@@ -61,5 +64,17 @@ BOOL MatchImageEntry(const _KRMImageEntry* filter, const CImageEntryFilter* flag
 // A dataset of the entry's class with its fields; empty when the entry
 // gives no class.
 Ko::Dicom::Dataset BuildDatasetFromImageEntry(const _KRMImageEntry& entry);
+
+// The same datasets for the many entries of one query: each class's dataset
+// as its IOD prepares it is made once and copied for every entry, since
+// preparing it costs more than setting all the entry's own values. One
+// query's own, not shared between threads.
+class CImageEntryDatasetBuilder {
+public:
+    Ko::Dicom::Dataset Build(const _KRMImageEntry& entry);
+
+private:
+    std::unordered_map<std::string, Ko::Dicom::Dataset> m_prepared;
+};
 BOOL AddImageToWrapperList(CKRMDatabaseImages* images, const _KRMImageEntry* entry, CKoDicomImageWrapperList* list,
                            const char* serverTitle, const char* folder, BOOL stamps);
