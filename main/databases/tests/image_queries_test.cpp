@@ -413,4 +413,33 @@ TEST(ImageDatabaseUtilities, ModalityOnlyEntriesTakeTheModalityClass)
     }
 }
 
+// One query's builder hands out datasets equal to those made one by one, for
+// entries of several classes in turn, each its own: a caller changing one
+// (as the results list does, merging answers into it) changes no later one.
+TEST(ImageDatabaseUtilities, OneQuerysDatasetsEqualThoseMadeOneByOne)
+{
+    std::vector<_KRMImageEntry> entries;
+    for (const Row& row : kRows)
+        entries.push_back(EntryOf(row));
+    for (const char* modality : {"CR", "io", "ZZ", "CR"}) {
+        _KRMImageEntry entry = EntryOf(kRows[4]);
+        KRMSetUidField(entry.sopClassUid, "");
+        KRMSetFieldText(entry.modality, modality);
+        entries.push_back(entry);
+    }
+    KRMSetUidField(entries[1].sopClassUid, "1.2.840.10008.5.1.4.1.1.1.1");
+    CImageEntryDatasetBuilder builder;
+    for (const _KRMImageEntry& entry : entries) {
+        SCOPED_TRACE(KRMFieldText(entry.sopInstanceUid).GetString());
+        const Ko::Dicom::Dataset alone = BuildDatasetFromImageEntry(entry);
+        const Ko::Dicom::Dataset built = builder.Build(entry);
+        ASSERT_EQ(!alone, !built);
+        if (!alone)
+            continue;
+        EXPECT_TRUE(built.Equals(alone));
+        SetDicomString(built, 0x00100010, "CHANGED^BY^THE^CALLER", TRUE);
+        SetDicomString(built, 0x00081030, "Changed", TRUE);
+    }
+}
+
 }  // namespace
