@@ -190,24 +190,20 @@ LONG CKRMDatabaseFile::RefreshIndex()
     if (!m_File.IsModified(TRUE))
         return m_nRecordCount;
 
-    LONG count = 0;
     m_KeyIndex.RemoveAll();
     m_keyFolds.clear();
     OnIndexesCleared();
-    LONG cursor = m_File.FindFirstRecord();
-    if (cursor != -1) {
-        std::vector<BYTE> record(m_recordSize);
-        LONG found = -1;
-        while (m_File.FindNextRecord(cursor, record.data(), &found) == 1) {
-            ++count;
-            OnRecordIndexed(found, record.data());
-            if (m_keyWidth != 0) {
-                const CString key = KeyOf(record.data());
-                m_KeyIndex.Add(IndexKey(key), static_cast<DWORD>(found));
-                RememberKey(found, key);
-            }
+    // IsModified above took the counter as seen, so one pass suffices: a
+    // change another process makes during it is rebuilt at the next refresh.
+    const LONG count = m_File.ScanAllRecords([this](LONG found, const void* stored) {
+        const BYTE* record = static_cast<const BYTE*>(stored);
+        OnRecordIndexed(found, record);
+        if (m_keyWidth != 0) {
+            const CString key = KeyOf(record);
+            m_KeyIndex.Add(IndexKey(key), static_cast<DWORD>(found));
+            RememberKey(found, key);
         }
-    }
+    });
     m_nRecordCount = count;
     return count;
 }

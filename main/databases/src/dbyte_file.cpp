@@ -322,7 +322,10 @@ BOOL CDbyteFile::IsSlotEmpty(const BYTE* slot) const
     std::memcpy(&flags, slot, sizeof(flags));
     if (flags & kSlotFlagEmpty)
         return TRUE;
-    return std::all_of(slot, slot + m_slotSize, [](BYTE b) { return b == 0; });
+    // All zero: the first byte is zero and every byte equals the next one.
+    // A refresh of a grown file tests thousands of pre-allocated slots, so
+    // this is compared a word at a time rather than byte by byte.
+    return m_slotSize == 0 || (slot[0] == 0 && std::memcmp(slot, slot + 1, m_slotSize - 1) == 0);
 }
 
 void CDbyteFile::FillSlotBuffer(const void* record, uint32_t flags)
@@ -629,11 +632,12 @@ int CDbyteFile::ScanFrom(LONG start, void* destination, LONG* found)
     BYTE* slot = m_slotBuffer.data();
     if (CacheIsUsable()) {
         const COSPSegmentedMemoryObject& memory = m_cache.Memory();
+        auto hint = m_freeCandidates.end();
         for (LONG n = start; IsValidRecordNumber(n) && SlotOffset(n) + m_slotSize <= memory.GetSize(); ++n) {
             if (!memory.Read(slot, SlotOffset(n), m_slotSize))
                 return 0;
             if (IsSlotEmpty(slot)) {
-                m_freeCandidates.insert(n);
+                hint = AddFreeCandidate(n, hint);
                 continue;
             }
             if (found)
@@ -649,6 +653,7 @@ int CDbyteFile::ScanFrom(LONG start, void* destination, LONG* found)
     if (m_scanSlots > 0 && !ScanBufferIsCurrent())
         ForgetScanBuffer();
     LONG n = start;
+    auto hint = m_freeCandidates.end();
     for (;;) {
         if (!IsValidRecordNumber(n))
             return 0;
@@ -660,7 +665,7 @@ int CDbyteFile::ScanFrom(LONG start, void* destination, LONG* found)
         }
         const BYTE* s = m_scanBuffer.data() + uint64_t(n - m_scanFirst) * m_slotSize;
         if (IsSlotEmpty(s)) {
-            m_freeCandidates.insert(n);
+            hint = AddFreeCandidate(n, hint);
             ++n;
             continue;
         }
@@ -691,10 +696,44 @@ BOOL CDbyteFile::FillScanBuffer(LONG first)
 
 BOOL CDbyteFile::ScanBufferIsCurrent()
 {
+    if (!m_scanCounterKnown)
+        return FALSE;
+    // Within one pass the caller took the counter as seen before it began,
+    // so a change made meanwhile is found at its next look anyway; the
+    // chunk is read again only when this object itself wrote.
+    if (m_onePass)
+        return TRUE;
     // Every change steps the counter: a buffer read before the last change
     // is read again, so mode 1 never serves a slot older than the file's.
     uint32_t counter = 0;
-    return m_scanCounterKnown && ReadCounter(counter) && counter == m_scanCounter;
+    return ReadCounter(counter) && counter == m_scanCounter;
+}
+
+std::set<LONG>::iterator CDbyteFile::AddFreeCandidate(LONG recordNumber, std::set<LONG>::iterator hint)
+{
+    // A scan meets the empty slots in rising order: each goes in just after
+    // the previous one, without a search of the whole set each time.
+    return std::next(m_freeCandidates.insert(hint, recordNumber));
+}
+
+LONG CDbyteFile::ScanAllRecords(const std::function<void(LONG, const void*)>& visit)
+{
+    LONG cursor = FindFirstRecord();
+    if (cursor == -1)
+        return 0;
+    struct OnePass {
+        explicit OnePass(BOOL& flag) : m_flag(flag) { m_flag = TRUE; }
+        ~OnePass() { m_flag = FALSE; }
+        BOOL& m_flag;
+    } pass(m_onePass);
+    std::vector<BYTE> record(m_recordSize);
+    LONG visited = 0;
+    LONG found = -1;
+    while (FindNextRecord(cursor, record.data(), &found) == 1) {
+        ++visited;
+        visit(found, record.data());
+    }
+    return visited;
 }
 
 void CDbyteFile::ForgetScanBuffer() { m_scanSlots = 0; }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -81,6 +82,12 @@ public:
     // 1 with the record copied and position moved past it, 0 at the end or on
     // a read failure, -1 when the database is not open.
     int FindNextRecord(LONG& position, void* destination, LONG* foundRecordNumber = nullptr);
+    // Every record in one pass from slot 0, as FindFirstRecord and then
+    // FindNextRecord to the end, for a caller that took the change counter
+    // as seen (IsModified with remember) just before: the file is read a
+    // chunk at a time without asking the counter at each record. The number
+    // of records visited.
+    LONG ScanAllRecords(const std::function<void(LONG, const void*)>& visit);
 
     BOOL IsModified(BOOL remember);
     BOOL LockDatabase();
@@ -131,6 +138,8 @@ private:
     BOOL FillScanBuffer(LONG first);
     BOOL ScanBufferIsCurrent();
     void ForgetScanBuffer();
+    // The position after the new (or present) candidate, the hint for the next.
+    std::set<LONG>::iterator AddFreeCandidate(LONG recordNumber, std::set<LONG>::iterator hint);
 
     CString m_path;
     int m_file = COSPFileLocking::kNoHandle;
@@ -156,4 +165,6 @@ private:
     uint64_t m_scanSlots = 0;
     uint32_t m_scanCounter = 0;
     BOOL m_scanCounterKnown = FALSE;
+    // Inside ScanAllRecords.
+    BOOL m_onePass = FALSE;
 };
