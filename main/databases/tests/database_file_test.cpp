@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "configuration/program_configuration.h"
@@ -204,6 +206,39 @@ TEST_F(DatabaseFileTest, RefreshFlagZeroKeepsTheCountAndOneRecounts)
     // Flag 1: the next refresh recounts and finds the slipped-in record.
     EXPECT_EQ(database.RefreshIndex(), 4);
     EXPECT_EQ(database.Candidates("two"), 1u);
+}
+
+// A database whose rebuild lets a second file object add a record while
+// the pass is under way, as another workstation may.
+class InterruptedDatabase : public KeyedDatabase {
+public:
+    std::function<void()> duringPass;
+
+protected:
+    void OnRecordIndexed(LONG, const BYTE*) override
+    {
+        if (duringPass)
+            std::exchange(duringPass, nullptr)();
+    }
+};
+
+TEST_F(DatabaseFileTest, ARecordAddedDuringARebuildIsFoundByTheNextRefresh)
+{
+    const std::string path = folder.File("keyed.KRMDB");
+    InterruptedDatabase database;
+    KeyedDatabase other;
+    ASSERT_TRUE(database.Open(path));
+    ASSERT_TRUE(other.Open(path));
+    ASSERT_NE(database.Add("one", 1, TRUE), -1);
+    ASSERT_NE(database.Add("two", 2, TRUE), -1);
+    // The other object learns the free slots, so its add lands in slot 2,
+    // inside the part of the file the pass has already read.
+    ASSERT_EQ(other.RefreshIndex(), 2);
+    database.duringPass = [&] { ASSERT_EQ(other.Add("three", 3, TRUE), 2); };
+    const LONG during = database.RefreshIndex();
+    EXPECT_TRUE(during == 2 || during == 3) << during;
+    EXPECT_EQ(database.RefreshIndex(), 3);
+    EXPECT_EQ(database.Candidates("three"), 1u);
 }
 
 // RC4 as the Python side knows it, over the stored slot.
