@@ -10,6 +10,10 @@
 //    database as they are (ours: ImportImages, each file read, stored and
 //    entered) against what dcmqridx does over copies of the files (DCMTK's
 //    index database handle, each copy read and entered into its index).
+//    The peer flushes nothing to disk, while ours syncs each image file, its
+//    stamp and the database file's slot, change byte and counter (five
+//    fsyncs an image); a second peer run syncs each copy and the index
+//    after each entry (two an image) for a nearer durability.
 // The images are big and J2K encoding is slow, so each side makes one run
 // over all files after a warm-up on one. Prints each time, the ratio
 // (ours / peer; below 1 is faster) and the peak memory.
@@ -110,7 +114,7 @@ void ExportOne(const fs::path& source, const fs::path& target, int32_t compressi
 }
 
 using ChangePeer = int (*)(const char* source, const char* target, int kind);
-using IndexPeer = int (*)(const char* storage, const char* const* files, int count);
+using IndexPeer = int (*)(const char* storage, const char* const* files, int count, int durable);
 
 }  // namespace
 
@@ -205,15 +209,20 @@ int main(int argc, char** argv)
     std::vector<const char*> paths;
     for (const std::string& name : names)
         paths.push_back(name.c_str());
-    ResetPeakMemory();
-    int indexed = 0;
-    const double peer = Ms([&] { indexed = index((base / "storage").c_str(), paths.data(), crCount); });
-    const long peerPeak = PeakKibSinceReset();
-    if (indexed != crCount)
-        Fail("the peer indexed", std::to_string(indexed).c_str());
-    std::printf("%d CR 512 x 512 imported         ours %9.0f ms  peer (DCMTK index, as dcmqridx over copies) %9.0f ms"
-                "  ratio %.2f  peak ours %.0f MiB, peer %.0f MiB\n",
-                crCount, our, peer, our / peer, ourPeak / 1024.0, peerPeak / 1024.0);
+    for (const int durable : {0, 1}) {
+        const fs::path storage = base / (durable ? "storage-synced" : "storage");
+        ResetPeakMemory();
+        int indexed = 0;
+        const double peer = Ms([&] { indexed = index(storage.c_str(), paths.data(), crCount, durable); });
+        const long peerPeak = PeakKibSinceReset();
+        if (indexed != crCount)
+            Fail("the peer indexed", std::to_string(indexed).c_str());
+        std::printf("%d CR 512 x 512 imported         ours %9.0f ms  peer (DCMTK index, as dcmqridx over copies%s) "
+                    "%9.0f ms  ratio %.2f  peak ours %.0f MiB, peer %.0f MiB\n",
+                    crCount, our, durable ? ", each copy and the index synced" : ", nothing synced", peer, our / peer,
+                    ourPeak / 1024.0, peerPeak / 1024.0);
+        std::fflush(stdout);
+    }
     PrintPeakMemory();
     fs::remove_all(base);
     return 0;

@@ -7,7 +7,9 @@
 //    source and writing the target;
 //  - peer_index_files: what dcmqridx does over copies, each file copied
 //    into the storage area, read for its SOP class and instance UIDs and
-//    entered into DCMTK's index database.
+//    entered into DCMTK's index database. Neither the copy nor the index is
+//    flushed to disk; with durable set, each copy and then the index file
+//    are synced after each entry, as our import syncs what it writes.
 // Each returns 0 (the number indexed) or a negative number on failure.
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -19,6 +21,9 @@
 #include <gdcmImageChangeTransferSyntax.h>
 #include <gdcmImageReader.h>
 #include <gdcmImageWriter.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -58,7 +63,21 @@ PEER_ENTRY int peer_change_syntax(const char* source, const char* target, int ki
     return file.saveFile(target, EXS_RLELossless).good() ? 0 : -1;
 }
 
-PEER_ENTRY int peer_index_files(const char* storage, const char* const* files, int count)
+namespace {
+
+bool SyncFile(const std::string& path)
+{
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool synced = fsync(descriptor) == 0;
+    close(descriptor);
+    return synced;
+}
+
+}  // namespace
+
+PEER_ENTRY int peer_index_files(const char* storage, const char* const* files, int count, int durable)
 {
     namespace fs = std::filesystem;
     OFLog::configure(OFLogger::FATAL_LOG_LEVEL);
@@ -78,8 +97,12 @@ PEER_ENTRY int peer_index_files(const char* storage, const char* const* files, i
         file.getDataset()->findAndGetOFString(DCM_SOPClassUID, sopClass);
         file.getDataset()->findAndGetOFString(DCM_SOPInstanceUID, sopInstance);
         DcmQueryRetrieveDatabaseStatus status;
+        if (durable && !SyncFile(copy))
+            return -1;
         if (index.storeRequest(sopClass.c_str(), sopInstance.c_str(), copy.c_str(), &status).good())
             ++indexed;
+        if (durable && !SyncFile((fs::path(storage) / "index.dat").string()))
+            return -1;
     }
     return indexed;
 }
