@@ -21,9 +21,12 @@ namespace qm::pages {
 // becomes PRIMARY unless it is PRIMARY or SECONDARY already.
 void ToggleImageStanding(CKoDicomImageWrapper& wrapper, ::ImageStanding toggled, CWnd* parent);
 
-// The changed image to its file, then to its database entry, each failure
-// told to the operator; FALSE when the file could not be saved. An image
-// never saved (no file name) changes in memory only.
+// The image saved to its file, then to its database entry, each failure told
+// to the operator; FALSE when the file could not be saved. The image must
+// have a file name.
+BOOL SaveImageFileAndEntry(CKoDicomImageWrapper& wrapper);
+// The changed image written back as above and its frames read again; an
+// image never saved (no file name) changes in memory only.
 BOOL WriteBackChangedImage(CKoDicomImageWrapper& wrapper);
 
 // Whether images may be deleted at all: the settings' policy (told when

@@ -15,6 +15,7 @@
 #include "dicom_client/full_images.h"
 #include "dicom_client/query_results.h"
 #include "import_export/edit_image_information.h"
+#include "pages/image_standing_changes.h"
 #include "pages/page_view_images.h"
 #include "pages/retrieved_images_settings.h"
 #include "utility/last_error.h"
@@ -79,18 +80,8 @@ void CPageViewImages::OnEditImage()
     if (current->fileName.IsEmpty()) {
         if (theConfiguration.m_autoSaveToFallBin)
             SaveToFallbin(*current);
-    } else if (current->Save()) {
-        saved = TRUE;
-        if (!theImageDatabase.UpdateImage(*current))
-            OSPMessageBoxWarning(OSPTranslate("Unable To Update Database Entry"), "%s",
-                                 OSPTranslate("The corresponding database entry could not be updated.  You may be "
-                                              "required to update the patient database manually before the changes "
-                                              "will taken effect.")
-                                     .GetString());
     } else {
-        OSPMessageBoxWarning(OSPTranslate("Unable To Save File"),
-                             OSPTranslate("The target image file could not be saved.\n\n%s").GetString(),
-                             OSPLastError.GetString());
+        saved = qm::pages::SaveImageFileAndEntry(*current);
     }
     {
         COSPStatusIndicator indicator(OSPTranslate("Looking for changes"));
@@ -155,19 +146,10 @@ void CPageViewImages::OnReorganizeLayoutImages()
             CKoDicomImageWrapper* image = changed[i];
             saving.SetPosition(static_cast<double>(i) / static_cast<double>(changed.GetSize()));
             if (!image->fileName.IsEmpty()) {
-                if (!image->Save()) {
-                    // Kept in memory only; the next image is written all the same.
-                    OSPMessageBoxWarning(OSPTranslate("Unable To Save File"),
-                                         OSPTranslate("The target image file could not be saved.\n\n%s").GetString(),
-                                         OSPLastError.GetString());
+                // Kept in memory only when it cannot be saved; the next image
+                // is written all the same.
+                if (!qm::pages::SaveImageFileAndEntry(*image))
                     continue;
-                }
-                if (!theImageDatabase.UpdateImage(*image))
-                    OSPMessageBoxWarning(OSPTranslate("Unable To Update Database Entry"), "%s",
-                                         OSPTranslate("The corresponding database entry could not be updated.  You "
-                                                      "may be required to update the patient database manually "
-                                                      "before the changes will taken effect.")
-                                             .GetString());
             } else if (theConfiguration.m_autoSaveToFallBin) {
                 SaveToFallbin(*image);
             }

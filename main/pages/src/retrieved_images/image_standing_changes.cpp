@@ -61,11 +61,8 @@ void ToggleImageStanding(CKoDicomImageWrapper& wrapper, ::ImageStanding toggled,
     }
 }
 
-BOOL WriteBackChangedImage(CKoDicomImageWrapper& wrapper)
+BOOL SaveImageFileAndEntry(CKoDicomImageWrapper& wrapper)
 {
-    // A newly captured image not saved yet changes in memory only.
-    if (wrapper.fileName.IsEmpty())
-        return TRUE;
     if (!wrapper.Save()) {
         OSPMessageBoxWarning(OSPTranslate("Unable To Save File"),
                              OSPTranslate("The target image file could not be saved.\n\n%s").GetString(),
@@ -78,6 +75,16 @@ BOOL WriteBackChangedImage(CKoDicomImageWrapper& wrapper)
                                           "required to update the patient database manually before the changes "
                                           "will taken effect.")
                                  .GetString());
+    return TRUE;
+}
+
+BOOL WriteBackChangedImage(CKoDicomImageWrapper& wrapper)
+{
+    // A newly captured image not saved yet changes in memory only.
+    if (wrapper.fileName.IsEmpty())
+        return TRUE;
+    if (!SaveImageFileAndEntry(wrapper))
+        return FALSE;
     COSPStatusIndicator indicator(OSPTranslate("Updating Images"));
     wrapper.ReloadImages(COSPStatus::GetPositionCallback(indicator.GetLevel()), TRUE);
     return TRUE;

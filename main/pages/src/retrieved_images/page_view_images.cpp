@@ -17,6 +17,7 @@
 #include "dicom_adapters/dicom_logging.h"
 #include "dicom_adapters/patient_codes.h"
 #include "pages/floating_progression_dlg.h"
+#include "pages/image_standing_changes.h"
 #include "pages/grid_size_selection_dlg.h"
 #include "pages/document_template_commands.h"
 #include "pages/image_information_texts.h"
@@ -659,20 +660,8 @@ void CPageViewImages::ChangeTeethToTile(COLPLayoutTile* tile)
     teeth.adultTeeth = tile->AdultTeeth;
     teeth.deciduousTeeth = tile->DeciduousTeeth;
     WriteTeethSelectionToDataset(*wrapper, &teeth);
-    if (!wrapper->fileName.IsEmpty()) {
-        if (!wrapper->Save()) {
-            OSPMessageBoxWarning(OSPTranslate("Unable To Save File"),
-                                 OSPTranslate("The target image file could not be saved.\n\n%s").GetString(),
-                                 OSPLastError.GetString());
-            return;
-        }
-        if (!theImageDatabase.UpdateImage(*wrapper))
-            OSPMessageBoxWarning(OSPTranslate("Unable To Update Database Entry"), "%s",
-                                 OSPTranslate("The corresponding database entry could not be updated.  You may be "
-                                              "required to update the patient database manually before the changes "
-                                              "will taken effect.")
-                                     .GetString());
-    }
+    if (!wrapper->fileName.IsEmpty() && !qm::pages::SaveImageFileAndEntry(*wrapper))
+        return;
     const CString caption = FormatThumbnailCaption(wrapper, ListHoldsSeveralPatients(&GetImages()), nullptr, nullptr);
     if (COLPLayoutOrganizerEntry* entry = m_organizer ? m_organizer->FindEntryByTile(tile) : nullptr)
         entry->Tracker.SetCaption(tile->ID, caption);

@@ -16,6 +16,7 @@
 #include "imaging/crop.h"
 #include "imaging/image.h"
 #include "import_export/edit_image_information.h"
+#include "pages/image_standing_changes.h"
 #include "pages/single_image_page.h"
 #include "utility/last_error.h"
 #include "utility/message_box.h"
@@ -138,18 +139,8 @@ void CPageViewImage::OnEditImageInformation()
     // An image held only in memory keeps the edit there.
     if (current->fileName.IsEmpty())
         return;
-    if (!current->Save()) {
-        OSPMessageBoxWarning(OSPTranslate("Unable To Save File"),
-                             OSPTranslate("The target image file could not be saved.\n\n%s").GetString(),
-                             OSPLastError.GetString());
+    if (!qm::pages::SaveImageFileAndEntry(*current))
         return;
-    }
-    if (!theImageDatabase.UpdateImage(*current))
-        OSPMessageBoxWarning(OSPTranslate("Unable To Update Database Entry"), "%s",
-                             OSPTranslate("The corresponding database entry could not be updated.  You may be "
-                                          "required to update the patient database manually before the changes "
-                                          "will taken effect.")
-                                 .GetString());
     {
         COSPStatusIndicator indicator(OSPTranslate("Looking for changes"));
         current->ReloadImages(COSPStatus::GetPositionCallback(indicator.GetLevel()), TRUE);
