@@ -36,6 +36,7 @@
 #include "kodicom/dataset.h"
 #include "kodicom/element.h"
 #include "kodicom/vr.h"
+#include "bench_set_up_command.h"
 #include "testsupport/peer_process.h"
 
 namespace {
@@ -161,10 +162,7 @@ double Seconds(Clock::time_point since)
 
 bool Run(const std::vector<std::string>& argv, const char* what)
 {
-    const auto ran = qm::test::RunCommand(argv, {}, std::chrono::seconds(1800));
-    if (ran.exitCode != 0)
-        std::fprintf(stderr, "%s failed: %s\n", what, ran.output.substr(0, 2000).c_str());
-    return ran.exitCode == 0;
+    return RunSetUpCommand(argv, what, std::chrono::seconds(1800));
 }
 
 struct Outcome {

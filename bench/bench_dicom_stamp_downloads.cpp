@@ -36,6 +36,7 @@
 #include "dicom_client/background_downloader.h"
 #include "dicom_client/server_list.h"
 #include "platform/ui/ui_application.h"
+#include "bench_set_up_command.h"
 #include "testsupport/peer_process.h"
 #include "utility/message_pump.h"
 
@@ -83,10 +84,7 @@ std::string Uid(int n) { return kStudy + ".1." + std::to_string(n); }
 
 bool Run(const std::vector<std::string>& argv, const char* what)
 {
-    const auto ran = qm::test::RunCommand(argv, {}, std::chrono::seconds(600));
-    if (ran.exitCode != 0)
-        std::fprintf(stderr, "%s failed: %s\n", what, ran.output.substr(0, 2000).c_str());
-    return ran.exitCode == 0;
+    return RunSetUpCommand(argv, what, std::chrono::seconds(600));
 }
 
 bool Ours(int port, int stamps)

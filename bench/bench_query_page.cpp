@@ -55,6 +55,7 @@
 #include "platform/ui/ui_application.h"
 #include "shell/quillmoss_dlg.h"
 #include "testsupport/event_loop.h"
+#include "bench_set_up_command.h"
 #include "testsupport/peer_process.h"
 #include "utility/last_error.h"
 
@@ -108,10 +109,7 @@ for n in range(count):
 
 bool Run(const std::vector<std::string>& argv, const char* what)
 {
-    const auto ran = qm::test::RunCommand(argv, {}, std::chrono::seconds(1200));
-    if (ran.exitCode != 0)
-        std::fprintf(stderr, "%s failed: %s\n", what, ran.output.substr(0, 2000).c_str());
-    return ran.exitCode == 0;
+    return RunSetUpCommand(argv, what, std::chrono::seconds(1200));
 }
 
 double MsSince(Clock::time_point start)
