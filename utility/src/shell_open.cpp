@@ -33,10 +33,16 @@ BOOL COSPShellExecute::Open(const char* path, const char* parameters, const char
 }
 
 BOOL COSPShellExecute::OpenAndWait(const char* path, const char* parameters, const char* folder,
+                                   int showCommand, DWORD milliseconds)
+{
+    return OpenAndWait(path, SplitParameters(parameters), folder, showCommand, milliseconds);
+}
+
+BOOL COSPShellExecute::OpenAndWait(const char* path, const std::vector<std::string>& arguments, const char* folder,
                                    int /*showCommand*/, DWORD milliseconds)
 {
     qm::platform::ChildProcess process;
-    m_result = qm::platform::ShellOpen(Text(path), SplitParameters(parameters), Text(folder), &process);
+    m_result = qm::platform::ShellOpen(Text(path), arguments, Text(folder), &process);
     if (m_result <= 32) {
         SetErrorText(path);
         return FALSE;

@@ -16,6 +16,7 @@
 #include "configuration/apply_hooks.h"
 #include "configuration/ixdll_switches.h"
 #include "databases/bcdll_manager.h"
+#include "shell/start_page_tools.h"
 #include "shell/startup_steps.h"
 
 namespace qm::capture {
@@ -45,6 +46,19 @@ void InstallCapture()
     GetConfigurationApplyHooks().clearWorklistServers = [] { theWorklistServerList().Clear(); };
     qm::shell::SetStartupStepAction(qm::shell::kProgressionManagerStep, [] { GetProgressionManager().Reload(); });
     qm::shell::SetStartupStepAction(qm::shell::kRetakeReasonsStep, [] { GetRetakeReasons().Initialize(); });
+    // The start page's imports over the patient-list and worklist plug-ins,
+    // the rescan of both on every activation of the page and the
+    // progression files added meanwhile.
+    qm::shell::StartPageTools& tools = qm::shell::GetStartPageTools();
+    tools.importPatientList = [](CWnd* owner) { GetEPLDLLManager().ImportPatients(owner); };
+    tools.importWorklist = [](CWnd* owner) { GetWKLDLLManager().ImportWorklistEntries(owner); };
+    tools.patientListExtensionCount = [] { return GetEPLDLLManager().GetCount(); };
+    tools.worklistExtensionCount = [] { return GetWKLDLLManager().GetCount(); };
+    tools.rescanImportExtensions = [] {
+        GetEPLDLLManager().LoadExtensions();
+        GetWKLDLLManager().LoadExtensions();
+    };
+    tools.reloadProgressions = [] { GetProgressionManager().Load(); };
 }
 
 }  // namespace qm::capture

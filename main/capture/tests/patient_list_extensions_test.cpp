@@ -14,12 +14,18 @@
 
 #include "../../databases/tests/login_test_support.h"
 #include "capture/epldll_manager.h"
+#include "capture/install.h"
+#include "capture/wkldll_manager.h"
 #include "capture/select_import_extension_dlg.h"
 #include "capture_test_support.h"
 #include "configuration/program_configuration.h"
 #include "databases/patients_database.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/wnd.h"
+#include "configuration/ixdll_switches.h"
+#include "shell/start_page_tools.h"
+#include "utility/capture_session.h"
+#include "shell/startup_steps.h"
 
 namespace {
 
@@ -89,6 +95,32 @@ TEST_F(PatientListExtensions, ImportsPatientsAndUpdatesKnownOnes)
     setenv("CAPTURE_TEST_ENTRIES", "0", 1);
     EXPECT_EQ(manager.ImportPatients(), 0u);
     EXPECT_EQ(script.boxes.back(), "Import Patient List: 0 of the 0 records where imported.");
+}
+
+// The start page's Import Patient List reaches the plug-in through what the
+// capture layer installs: a plug-in copied into the program folder is found
+// by the page's rescan, counted, and imports into the patients database.
+TEST_F(PatientListExtensions, TheStartPagesImportRunsThroughTheInstalledManager)
+{
+    qm::capture::InstallCapture();
+    const qm::shell::StartPageTools tools = qm::shell::GetStartPageTools();
+    ASSERT_TRUE(tools.rescanImportExtensions && tools.patientListExtensionCount && tools.importPatientList);
+    tools.rescanImportExtensions();
+    const int before = tools.patientListExtensionCount();
+    root.Install("PatientsA");
+    tools.rescanImportExtensions();
+    EXPECT_EQ(tools.patientListExtensionCount(), before + 1);
+    qm::test::DialogScript script;
+    setenv("CAPTURE_TEST_ENTRIES", "2", 1);
+    tools.importPatientList(nullptr);
+    EXPECT_EQ(script.boxes, (std::vector<std::string>{"Import Patient List: 2 of the 2 records where imported."}));
+    EXPECT_EQ(std::string(Find("PAT-1").entry.patientName), "JONES^BOB");
+    qm::shell::ClearStartupStepActions();
+    qm::shell::GetStartPageTools() = {};
+    InstallCaptureSwitches(nullptr);
+    OSPSetCaptureSessionServices(nullptr);
+    qm::capture::GetEPLDLLManager().UnloadAll();
+    qm::capture::GetWKLDLLManager().UnloadAll();
 }
 
 TEST(PatientListEntry, RecordFieldsAreCutToTheirRoomAndTheRestIsZero)

@@ -10,6 +10,7 @@
 #include "controls/on_the_fly_dialog.h"
 #include "controls/teeth_selection_functions.h"
 #include "databases/audit_trail_interface.h"
+#include "databases/database_cleaning.h"
 #include "databases/database_info.h"
 #include "databases/failed_store_queue.h"
 #include "databases/image_database.h"
@@ -22,7 +23,11 @@
 #include "databases/users.h"
 #include "databases/worklist_database.h"
 #include "dicom_adapters/current_study_context.h"
+#include "dicom_adapters/uid_generation.h"
 #include "dicom_client/background_threads.h"
+#include "dicom_client/failed_forwards_dlg.h"
+#include "dicom_client/fall_bin.h"
+#include "dicom_client/forwarded_image_list_dlg.h"
 #include "dicom_client/forwarding.h"
 #include "dicom_client/server_list.h"
 #include "platform/ui/cursor.h"
@@ -38,6 +43,8 @@
 #include "utility/background_set.h"
 #include "utility/folders_names.h"
 #include "utility/id_masker.h"
+#include "utility/paths_status.h"
+#include "utility/shell_open.h"
 #include "utility/message_box.h"
 #include "utility/translator.h"
 #include "utility/window_translation.h"
@@ -200,6 +207,11 @@ void CPageMain::BuildToolsList()
             sub->notifyWindow = GetSafeHwnd();
         }
     }
+    if (tools.importPatientList && tools.patientListExtensionCount && tools.patientListExtensionCount() > 0)
+        add(ID_IMPORT_PATIENT_LIST, 13074, "Import Patient List",
+            "Permits you to import patients from an external patient list.");
+    if (tools.importWorklist && tools.worklistExtensionCount && tools.worklistExtensionCount() > 0)
+        add(ID_IMPORT_WORKLIST, 13074, "Import Worklist", "Permits you to import worklist entries from an external list.");
     if (tools.importImages && c.m_displayImageImport)
         add(ID_IMPORT_IMAGES, 13074, "Import Images", "Enables you to import images into the database.");
     if (c.m_enableImageForwarding) {
@@ -227,11 +239,17 @@ void CPageMain::BuildToolsList()
     if (tools.dataCorrection && c.m_displayDataCorrection)
         add(ID_DATA_CORRECTION, 258, "Data Correction",
             "Permits you to correct data associated with one or more images.");
+    if (c.m_displayReportGeneratorLink && OSPFileExists(GetReportGeneratorPath()))
+        add(ID_REPORT_GENERATOR, 259, "Report Generator",
+            "Launches the report generator with the currently selected database.");
     if (c.m_displayAutoMatchList) {
         add(ID_AUTO_MATCH_LIST, 13081, "Manage Auto-Match List", "Enables you to manage the auto-match patient list.");
         add(ID_MRU_PATIENT_LIST, 13081, "Manage MRU Patient List",
             "Enables you to manage the most-recently-used patient list.", false, false);
     }
+    if (c.m_enableDatabaseClearing)
+        add(ID_CLEAN_DATABASE, 13078, "Clean Database",
+            "Cleans the images out of the database based on the current cleaning settings.");
     if (c.m_displayMonitorTestPattern)
         add(ID_MONITOR_TEST_PATTERN, 13087, "Display Monitor Test Pattern",
             "Enables you to display the monitor test pattern that will permit you to calibrate your display.");
@@ -425,11 +443,23 @@ BOOL CPageMain::OnSetActive()
     theAuditTrail.Start();
     theCommandLine.SetResult("The user cancelled the operation");
     UpdateSummary();
+    // Copies an abnormal end left in the fall bin are offered for storing.
+    RecoverFallbinImages();
+    if (theConfiguration.m_externalUidGeneration && !WasUidServerReached())
+        OSPMessageBoxInfo(OSPTranslate("External UID Generation Server Could Not Be Reached"), "%s",
+                          OSPTranslate("Warning!  The external UID Generation Server that is specified in the "
+                                       "preferences could not be contacted.  Please check the server settings.")
+                              .GetString());
+    const qm::shell::StartPageTools& tools = qm::shell::GetStartPageTools();
+    if (tools.rescanImportExtensions)
+        tools.rescanImportExtensions();
     UpdateMainButtons();
     UpdateStartButtonText();
     UpdateForwardingStatus();
     UpdatePurgeToolTip();
     BuildToolsList();
+    if (tools.reloadProgressions)
+        tools.reloadProgressions();
     m_animation.Start();
     SetTimer(kCountdownTimer, 1000);
     if (m_firstActivation == 1)
@@ -718,6 +748,129 @@ void CPageMain::OnPreferences()
     }
 }
 
+void CPageMain::OnDataCorrection()
+{
+    const qm::shell::StartPageTools& tools = qm::shell::GetStartPageTools();
+    if (!tools.dataCorrection ||
+        !CheckPermission(theConfiguration.m_dataCorrectionNeedsPermission, KRM_PERM_DATA_CORRECTION, TRUE))
+        return;
+    if (!CheckAuditConnection())
+        return;
+    // Without the permission requirement every right is the operator's.
+    qm::shell::DataCorrectionAllowances allowances;
+    const BOOL all = !theConfiguration.m_dataCorrectionNeedsPermission;
+    const uint64_t mask = all ? 0 : GetCurrentUserPermissions();
+    allowances.patient = all || (mask & KRM_PERM_DATA_CORRECTION_PATIENT) != 0;
+    allowances.imageInformation = all || (mask & KRM_PERM_DATA_CORRECTION_IMAGE_INFO) != 0;
+    allowances.imageOperations = all || (mask & KRM_PERM_DATA_CORRECTION_IMAGE_OPS) != 0;
+    allowances.takenDates = all || (mask & KRM_PERM_DATA_CORRECTION_TAKEN_DATES) != 0;
+    allowances.imageTypeChanges =
+        all || !theConfiguration.m_imageTypeNeedsPermission || (mask & KRM_PERM_IMAGE_TYPE_CHANGES) != 0;
+    tools.dataCorrection(GetTopLevelParent(), allowances);
+}
+
+void CPageMain::OnForwardImages()
+{
+    if (!CheckDatabaseAccess(kImages | kPatients))
+        return;
+    if (theBackgroundThreads().StoreImages().IsRunning()) {
+        OSPMessageBoxInfo(OSPTranslate("Store DICOM Images"), "%s",
+                          OSPTranslate("The background storage process is already running.  Please wait for the "
+                                       "process to complete before attempting to perform this operation.")
+                              .GetString());
+        return;
+    }
+    if (!CheckAuditConnection())
+        return;
+    theAuditTrail.RecordMessage(14, "Forwarding images");
+    ForwardImagesInteractive(0);
+    UpdateForwardingStatus();
+}
+
+void CPageMain::OnFixForwardingErrors()
+{
+    if (!CheckDatabaseAccess(kImages | kPatients) || !CheckAuditConnection())
+        return;
+    theAuditTrail.RecordMessage(15, "Fixing forwarding errors");
+    // The background forwarding waits while entries are corrected and sent
+    // back into the queue, so it never sends one half-corrected.
+    ForwardingPaused().store(true);
+    {
+        CFailedForwardsDlg dialog(GetTopLevelParent());
+        dialog.DoModal();
+    }
+    UpdateForwardingStatus();
+    ForwardingPaused().store(false);
+}
+
+void CPageMain::OnListImagesForForwarding()
+{
+    const CTHREAD_StoreImages& store = theBackgroundThreads().StoreImages();
+    if (store.IsRunning() && store.IsStoring()) {
+        OSPMessageBoxInfo(OSPTranslate("Store DICOM Images"), "%s",
+                          OSPTranslate("A storage process is already running.  Please wait for the process to "
+                                       "complete before attempting to perform this operation.")
+                              .GetString());
+        return;
+    }
+    if (!CheckDatabaseAccess(kImages | kPatients) || !CheckAuditConnection())
+        return;
+    theAuditTrail.RecordMessage(16, "Selecting images to forward");
+    {
+        CForwardedImageListDlg dialog(GetTopLevelParent());
+        dialog.DoModal();
+    }
+    UpdateForwardingStatus();
+}
+
+void CPageMain::OnImportPatientList()
+{
+    const qm::shell::StartPageTools& tools = qm::shell::GetStartPageTools();
+    if (!tools.importPatientList || !CheckDatabaseAccess(kPatients) || !CheckAuditConnection())
+        return;
+    theAuditTrail.RecordMessage(12, "Importing patient list");
+    tools.importPatientList(GetTopLevelParent());
+}
+
+void CPageMain::OnImportWorklist()
+{
+    const qm::shell::StartPageTools& tools = qm::shell::GetStartPageTools();
+    if (!tools.importWorklist || !CheckDatabaseAccess(kWorklist) || !CheckAuditConnection())
+        return;
+    theAuditTrail.RecordMessage(13, "Importing worklist list");
+    tools.importWorklist(GetTopLevelParent());
+}
+
+void CPageMain::OnCleanDatabase()
+{
+    if (!CheckAuditConnection())
+        return;
+    theAuditTrail.RecordMessage(17, "Cleaning the database");
+    CleanDatabase();
+}
+
+CString CPageMain::GetReportGeneratorPath()
+{
+    CString path;
+    path.Format("%s/%s", theConfiguration.GetBinFolder().GetString(), "KRM Report Generator.exe");
+    return path;
+}
+
+void CPageMain::OnReportGenerator()
+{
+    if (!CheckPermission(theConfiguration.m_reportGeneratorNeedsPermission, KRM_PERM_REPORT_GENERATOR, FALSE))
+        return;
+    if (!CheckAuditConnection())
+        return;
+    theAuditTrail.RecordMessage(0, "Invoked Report Generator");
+    // The folder goes over as one argument whatever it holds, so a blank
+    // or a quotation mark in a path never splits it into more.
+    const std::vector<std::string> arguments = {"/d", theConfiguration.GetDatabaseFolder(TRUE).GetString()};
+    COSPShellExecute shell;
+    shell.OpenAndWait(GetReportGeneratorPath(), arguments, theConfiguration.GetBinFolder(), SW_SHOWNORMAL,
+                      INFINITE);
+}
+
 void CPageMain::RunTool(UINT id)
 {
     const qm::shell::StartPageTools& tools = qm::shell::GetStartPageTools();
@@ -764,23 +917,30 @@ void CPageMain::RunTool(UINT id)
         if (tools.purgeImages)
             tools.purgeImages(GetTopLevelParent());
         break;
-    case ID_DATA_CORRECTION: {
-        if (!tools.dataCorrection ||
-            !CheckPermission(theConfiguration.m_dataCorrectionNeedsPermission, KRM_PERM_DATA_CORRECTION, TRUE))
-            break;
-        // Without the permission requirement every right is the operator's.
-        qm::shell::DataCorrectionAllowances allowances;
-        const BOOL all = !theConfiguration.m_dataCorrectionNeedsPermission;
-        const uint64_t mask = all ? 0 : GetCurrentUserPermissions();
-        allowances.patient = all || (mask & KRM_PERM_DATA_CORRECTION_PATIENT) != 0;
-        allowances.imageInformation = all || (mask & KRM_PERM_DATA_CORRECTION_IMAGE_INFO) != 0;
-        allowances.imageOperations = all || (mask & KRM_PERM_DATA_CORRECTION_IMAGE_OPS) != 0;
-        allowances.takenDates = all || (mask & KRM_PERM_DATA_CORRECTION_TAKEN_DATES) != 0;
-        allowances.imageTypeChanges =
-            all || !theConfiguration.m_imageTypeNeedsPermission || (mask & KRM_PERM_IMAGE_TYPE_CHANGES) != 0;
-        tools.dataCorrection(GetTopLevelParent(), allowances);
+    case ID_DATA_CORRECTION:
+        OnDataCorrection();
         break;
-    }
+    case IDC_FORWARD_IMAGES:
+        OnForwardImages();
+        break;
+    case ID_FIX_FORWARDING_ERRORS:
+        OnFixForwardingErrors();
+        break;
+    case ID_LIST_FORWARDING:
+        OnListImagesForForwarding();
+        break;
+    case ID_IMPORT_PATIENT_LIST:
+        OnImportPatientList();
+        break;
+    case ID_IMPORT_WORKLIST:
+        OnImportWorklist();
+        break;
+    case ID_CLEAN_DATABASE:
+        OnCleanDatabase();
+        break;
+    case ID_REPORT_GENERATOR:
+        OnReportGenerator();
+        break;
     case ID_IMAGE_DESKTOP:
         theConfiguration.Change([](CProgramConfigurationFields& fields) { fields.m_imageDesktopOption = 1; });
         if (tools.refreshImageDesktop)

@@ -36,6 +36,7 @@
 #include "shell/startup_steps.h"
 #include "controls/on_the_fly_dialog.h"
 #include "platform/ui/property_sheet.h"
+#include "main_dialog_fixture.h"
 #include "shell_test_support.h"
 #include "databases/enter_user_dlg.h"
 #include "databases/mounted_image_databases.h"
@@ -47,86 +48,9 @@
 #include "testsupport/window_pixels.h"
 
 namespace fs = std::filesystem;
+using namespace main_dialog_test;
 
 namespace {
-
-constexpr const char* kPassword = "Quill#moss2026";
-
-// The entries of a list (and of its sub-lists) that show no picture.
-std::vector<std::string> WithoutPicture(COCTRLPGraphicButtonListCtrl* list)
-{
-    std::vector<std::string> captions;
-    if (list)
-        for (const auto& entry : list->entries) {
-            if (entry->IsSeparator())
-                continue;
-            if (!entry->bitmap || entry->bitmapInfo.bmWidth != 32)
-                captions.emplace_back(entry->caption.GetString());
-            for (const std::string& inner : WithoutPicture(list->GetSubList(entry->id)))
-                captions.push_back(inner);
-        }
-    return captions;
-}
-
-std::vector<std::string> Captions(COCTRLPGraphicButtonListCtrl* list)
-{
-    std::vector<std::string> captions;
-    if (list)
-        for (const auto& entry : list->entries)
-            if (!entry->IsSeparator())
-                captions.emplace_back(entry->caption.GetString());
-    return captions;
-}
-
-class MainDialog : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        qm::platform::ui::EnsureApplication();
-        answers = std::make_unique<shell_test::DialogAnswers>();
-        answers->Set("RIZadiriv Initial Setup", [](CDialog& dialog) { shell_test::Click(*dialog.GetDlgItem(IDOK)); });
-        answers->Set("Setup Application Shortcuts?", [](CDialog& dialog) {
-            shell_test::Tick(*dialog.GetDlgItem(CShortcutPromptDlg::IDC_DO_NOT_ASK));
-            shell_test::Click(*dialog.GetDlgItem(IDCANCEL));
-        });
-        CKRMUsers::SetInitialPasswordPrompt([](CString& password) {
-            password = kPassword;
-            return TRUE;
-        });
-        CQuillmossKRMApp::SetMainDialogRunner([this](CQuillmossKRMDlg& dialog) {
-            shell_test::WhenShown(dialog, [this, &dialog] {
-                reachedMainDialog = true;
-                if (inspect)
-                    inspect(dialog);
-                dialog.OnCancel();
-            });
-            return dialog.DoModal();
-        });
-    }
-    void TearDown() override
-    {
-        app.ExitInstance();
-        CQuillmossKRMApp::SetMainDialogRunner(nullptr);
-        CKRMUsers::SetInitialPasswordPrompt(nullptr);
-        SetFindDataServersRunner(nullptr);
-        SetLinkOpener(nullptr);
-        qm::shell::SetMainPageFactory(kPageViewImages, nullptr);
-        qm::shell::ClearStartupStepActions();
-    }
-    // Changes the configuration once it is loaded, before the steps that read it.
-    static void Configure(std::function<void(CProgramConfigurationFields&)> change)
-    {
-        qm::shell::SetStartupStepAction(qm::shell::kCaptureScriptsStep,
-                                        [change] { theConfiguration.Change(change); });
-    }
-
-    shell_test::IsolatedRoot isolated;
-    std::unique_ptr<shell_test::DialogAnswers> answers;
-    shell_test::MessageBoxes boxes;
-    CQuillmossKRMApp app;
-    bool reachedMainDialog = false;
-    std::function<void(CQuillmossKRMDlg&)> inspect;
-};
 
 // The selected real-time filter key as the main dialog shows, started with
 // the key 7 and the start-up filter name given.
@@ -467,31 +391,6 @@ TEST_F(MainDialog, ImportImagesAsksForTheOptionsAndTheAsIsImport)
     EXPECT_EQ(listTexts[2].rfind("Import the images, as is, without validating", 0), 0u);
 }
 
-// Everything the audit trail's local logs hold, oldest file first.
-std::string AuditLogText()
-{
-    std::vector<fs::path> files;
-    const fs::path logs = qm::platform::ProgramFolder(qm::platform::kLogsFolderName);
-    if (fs::exists(logs))
-        for (const auto& entry : fs::recursive_directory_iterator(logs))
-            if (entry.is_regular_file() && entry.path().filename().string().find("AUDITTRAIL") != std::string::npos)
-                files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    std::string text;
-    for (const fs::path& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return text;
-}
-
-size_t Occurrences(const std::string& text, const std::string& what)
-{
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
-}
 
 // The sign-in dialog typed into and confirmed, or cancelled (empty user).
 struct SignIn {

@@ -2,6 +2,9 @@
 // and turns a failure into a translated message in OSPLastError.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/afx.h"
 
 class COSPShellExecute {
@@ -15,6 +18,10 @@ public:
     // started process; TRUE once started, whether or not it ended in time.
     BOOL OpenAndWait(const char* path, const char* parameters, const char* folder, int showCommand,
                      DWORD milliseconds);
+    // The same with the arguments handed over one by one, as they stand: a
+    // quotation mark or blank inside one never splits it.
+    BOOL OpenAndWait(const char* path, const std::vector<std::string>& arguments, const char* folder,
+                     int showCommand, DWORD milliseconds);
     // Sets OSPLastError from the stored result (unchanged for a success or a
     // result without a text); the path fills a "%s".
     void SetErrorText(const char* path);

@@ -89,6 +89,25 @@ public:
     // the import options prompt is on), the as-is question, then the tools'
     // import with the file pattern "*.*".
     void OnImportImages();
+    // Forward Images: the queue sent now unless the background storing runs,
+    // then the status read again.
+    void OnForwardImages();
+    // Fix Forwarding Errors: the failed forwards listed while the background
+    // forwarding holds still.
+    void OnFixForwardingErrors();
+    // List Images For Forwarding: the to-store queue listed, unless a
+    // background pass is storing.
+    void OnListImagesForForwarding();
+    void OnImportPatientList();
+    void OnImportWorklist();
+    void OnDataCorrection();
+    // Clean Database: the cleaning settings' questions, then the move.
+    void OnCleanDatabase();
+    // Report Generator: the outside program over the current database,
+    // waited for until it ends.
+    void OnReportGenerator();
+    // The report generator's program file in the program folder.
+    static CString GetReportGeneratorPath();
     // Preferences: only a directory user holding "Preferences" or the
     // administrator (signed in again) opens the dialog; the additional
     // databases, the audit trail and the discovered servers are let go while

@@ -1,7 +1,9 @@
 // The start page's tools that later subsystems do the work of: the
-// preferences dialog, data correction, image import, the purge of forwarded
-// images and the image desktop. A tool whose slot is empty is left out of
-// the tools list (the layout reload is only skipped). The start page opens the auto-match and recently used
+// preferences dialog, data correction, image import, the patient-list and
+// worklist imports through their plug-ins, the purge of forwarded images and
+// the image desktop. A tool whose slot is empty is left out of the tools
+// list (the layout reload, the plug-in rescan and the progression reload are
+// only skipped). The start page opens the auto-match and recently used
 // patient lists itself.
 #pragma once
 
@@ -43,6 +45,19 @@ struct StartPageTools {
     std::function<void(CWnd* owner)> purgeImages;
     // Shows (refreshes) the image desktop after its display option is on.
     std::function<void()> refreshImageDesktop;
+    // The patient-list and worklist imports: the plug-in chosen when there
+    // are several, its entries stored in the patients or worklist database.
+    std::function<void(CWnd* owner)> importPatientList;
+    std::function<void(CWnd* owner)> importWorklist;
+    // How many patient-list and worklist plug-ins are loaded: the tools list
+    // offers an import only while one is.
+    std::function<int()> patientListExtensionCount;
+    std::function<int()> worklistExtensionCount;
+    // Scans the program folder for patient-list and worklist plug-ins added
+    // since the last scan.
+    std::function<void()> rescanImportExtensions;
+    // Adds the progression files added to the Bin folder since the last scan.
+    std::function<void()> reloadProgressions;
     // Rereads the study layouts the mixed-modality map names, so layout
     // files changed on disk are what the preferences show and use.
     std::function<void()> reloadMixedModalityLayouts;
