@@ -84,6 +84,9 @@ protected:
             f.m_autoQueryOnAccession = 1;
             f.m_minimumAccessionLength = 5;
             f.m_enableBranchOfService = 0;
+            f.m_captureDropListContents = qm::pages::kDropDownModalities | qm::pages::kDropDownProgressions |
+                                          qm::pages::kDropDownCaptureExtensions | qm::pages::kDropDownCaptureScripts;
+            f.m_captureExtensionLimit.RemoveAll();
         });
         qm::platform::ui::SetMessageBoxHook([this](const qm::platform::ui::MessageBoxRequest& request) {
             boxes.push_back(request.caption);

@@ -309,8 +309,8 @@ TEST_F(FieldPagesTest, CaptureChoiceKeepsAProgressionAcrossARefresh)
     theConfiguration.Change([](CProgramConfigurationFields& f) {
         f.m_worklistModalityChoice = 1;
         f.m_descriptiveModalityNames = 0;
+        f.m_captureDropListContents = qm::pages::kDropDownModalities | qm::pages::kDropDownProgressions;
     });
-    qm::pages::GetFieldPageSettings().captureDropDown = qm::pages::kDropDownModalities | qm::pages::kDropDownProgressions;
     Build(FALSE, 0x100);
     auto& page = Find<CFieldPage_ModalityProgressionLayout>(kModalityProgressionLayoutPage);
     COCTRLPComboBox& combo = page.GetCombo();

@@ -84,6 +84,7 @@ protected:
             f.m_requireRetakeReasons = 0;
             f.m_discipline = 1;
             f.m_requireLogin = 0;
+            f.m_authenticateBeforeEachCapture = 0;
         });
     }
     // Making the dialog reads the per-computer settings again: the test's come back after it.
@@ -297,7 +298,7 @@ TEST_F(CaptureOnThePage, TheChecksOfTheSeriesCommands)
                                    {0x00080032, "101500"}, {0x00080031, "101500"}});
         ShowImages(TRUE);
         image->SetSelected(true, TRUE);
-        qm::pages::GetRetrievedImagesSettings().intoSeriesRule = c.rule;
+        theConfiguration.Change([&c](CProgramConfigurationFields& f) { f.m_imagingExtensionOption = c.rule; });
         boxes.clear();
         answers.assign(c.answers.begin(), c.answers.end());
         EXPECT_EQ(page->CheckCaptureIntoSeries(), c.allowed);
@@ -582,13 +583,13 @@ TEST_F(CaptureOnThePage, EachCaptureAsksTheLoggedInUserToAuthenticateFirst)
         f.m_activeDirectory = 0;
         f.m_capturingNeedsPermission = 0;
         f.m_authenticatePermissions = 0;
+        f.m_authenticateBeforeEachCapture = 1;
     });
     ASSERT_TRUE(theUsers.Open((users.path() / "KRMDatabaseUsers.KRMDB").c_str(), "Admin#1", FALSE, 0));
     const uint64_t capture[4] = {KRM_PERM_CAPTURE_IMAGES, 0, 0, 0};
     const uint64_t other[4] = {KRM_PERM_IMAGE_DELETION, 0, 0, 0};
     ASSERT_TRUE(theUsers.AddUser("tech", "Tech", "Tech#1", FALSE, FALSE, capture));
     ASSERT_TRUE(theUsers.AddUser("clerk", "Clerk", "Clerk#1", FALSE, FALSE, other));
-    qm::pages::GetRetrievedImagesSettings().authenticateBeforeEachCapture = TRUE;
     OpenImage(1);
     ShowImages(TRUE);
     struct Case {

@@ -86,8 +86,10 @@ protected:
         SavingWorld::SetUp();
         QM_REQUIRE_PEER(HaveSavingPeers(), "dcmtk, dicom3tools and python3-pydicom");
         ASSERT_TRUE(MakePageFiles("saving", files.path().string()));
-        qm::pages::GetRetrievedImagesSettings().imageLabelSaving = 2;
-        qm::pages::GetRetrievedImagesSettings().requireManualImageSave = FALSE;
+        theConfiguration.Change([](CProgramConfigurationFields& f) {
+            f.m_imageLabelSaving = 2;
+            f.m_requireManualImageSave = 0;
+        });
     }
     void TearDown() override
     {
@@ -345,8 +347,10 @@ TEST_F(SingleImageSavingTest, TheQuestionsDecideWhatIsKept)
         history.ClearAll();
         labels.DeleteAllLabels(FALSE);
         SetUp();
-        qm::pages::GetRetrievedImagesSettings().imageLabelSaving = c.labelSaving;
-        qm::pages::GetRetrievedImagesSettings().requireManualImageSave = c.manualSave;
+        theConfiguration.Change([&c](CProgramConfigurationFields& f) {
+            f.m_imageLabelSaving = c.labelSaving;
+            f.m_requireManualImageSave = c.manualSave ? 1 : 0;
+        });
         CKoDicomImageWrapper* wrapper = Open("original.dcm", c.option);
         ASSERT_NE(wrapper, nullptr);
         saving.retrievedSource = c.retrieved;

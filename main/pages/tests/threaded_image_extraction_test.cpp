@@ -56,7 +56,7 @@ protected:
     {
         theConfiguration.m_ctImageOption = savedCt;
         theConfiguration.m_preventCtProcessing = savedPrevent;
-        GetRetrievedImagesSettings().multiThreaded = TRUE;
+        theConfiguration.m_multiThreadedDicomProcessing = 1;
     }
     std::string File(const char* name) const { return (folder.path() / name).string(); }
 
@@ -123,7 +123,7 @@ TEST_F(ThreadedExtractionFiles, WhatIsLeftUndecoded)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GetRetrievedImagesSettings().multiThreaded = c.multiThreaded;
+        theConfiguration.m_multiThreadedDicomProcessing = c.multiThreaded ? 1 : 0;
         theConfiguration.m_ctImageOption = c.ctDisplay;
         theConfiguration.m_preventCtProcessing = c.preventCt;
         CKoDicomImageWrapperList list;

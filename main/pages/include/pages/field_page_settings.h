@@ -1,6 +1,8 @@
-// Options the field pages read that have no field in the configuration
-// files: program-wide values of this run with the defaults a new
-// installation has. User-interface thread only.
+// Options the field pages read: program-wide values of this run with the
+// defaults a new installation has, not yet joined to the configuration fields
+// that carry them (the "All Dental Modalities" options). What the capture
+// drop-down lists include and the capture extension limit are read from the
+// configuration. User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +11,8 @@
 
 namespace qm::pages {
 
-// "Include In Drop-Down Lists:" of the capture choice.
+// "Include In Drop-Down Lists:" of the capture choice, the bits of the
+// configuration's drop-list contents.
 enum CaptureDropDownBits : uint32_t {
     kDropDownModalities = 1,
     kDropDownProgressions = 2,
@@ -22,10 +25,6 @@ struct FieldPageSettings {
     BOOL includeAllDentalModalities = FALSE;
     // "Default selection to the 'All Dental Modalities' option".
     BOOL defaultToAllDentalModalities = FALSE;
-    uint32_t captureDropDown = kDropDownModalities | kDropDownProgressions | kDropDownCaptureExtensions |
-                               kDropDownCaptureScripts;
-    // "Limit IXDLLs To:": file names; empty offers every extension.
-    CStringArray limitCaptureExtensionsTo;
 };
 
 FieldPageSettings& GetFieldPageSettings();

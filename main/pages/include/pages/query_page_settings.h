@@ -1,7 +1,9 @@
 // The query page's own settings. The configuration store keeps most of what
-// the page reads; the values below have no field in the configuration files,
-// so they are program-wide values of this run with the defaults a new
-// installation has. User-interface thread only.
+// the page reads, the image stamps among them. The values below are still
+// program-wide values of this run with the defaults a new installation has,
+// not yet joined to the configuration fields that carry some of them (the
+// column masks and orders, the page's rectangle, the grouping of images and
+// the retrieval source). User-interface thread only.
 #pragma once
 
 #include <array>
@@ -29,8 +31,6 @@ struct QueryPageSettings {
     // "If available retrieve images from local database" when set, else
     // "Always retrieve images from DICOM server if available".
     BOOL retrieveLocalFirst = TRUE;
-    // "Use stamps as much as possible in the application to speed up image display".
-    BOOL useStampsForViewing = FALSE;
 };
 
 QueryPageSettings& GetQueryPageSettings();

@@ -1,9 +1,12 @@
-// The retrieved-images page's settings. Most live in the configuration
-// store and are read from it where they are needed; the values below have no
-// field in the configuration files yet, so they are program-wide values of
-// this run with the defaults a new installation has. Read and changed on the
-// user-interface thread, except multiThreaded and the CT values, which the
-// extraction reads before it starts its workers.
+// The retrieved-images page's settings. The configuration store keeps them
+// and they are read from it where they are needed (label saving, manual
+// saving, multi-threaded processing, the series rule, the authentication
+// before each capture). The values below are still program-wide values of
+// this run with the defaults a new installation has, not yet joined to the
+// configuration fields that carry some of them (the image display mode, the
+// floating views and the progression window's rectangle among them). Read and changed on the
+// user-interface thread, except the CT values, which the extraction reads
+// before it starts its workers.
 #pragma once
 
 #include <cstdint>
@@ -28,15 +31,6 @@ struct RetrievedImagesSettings {
     BOOL homeOrBack = FALSE;
     // The single-image page's own choice.
     BOOL singleImageHomeOrBack = FALSE;
-    // The single-image page's saving: 0 never save labels, 1 ask, 2 always;
-    // and whether changes are kept only through Save Image.
-    int32_t imageLabelSaving = 2;
-    BOOL requireManualImageSave = FALSE;
-    BOOL multiThreaded = TRUE;
-    // 0 do not allow, 1 prompt if different day, 2 only on the same day, 3 always.
-    int32_t intoSeriesRule = 1;
-    // "Require the user to authenticate before each image capture".
-    BOOL authenticateBeforeEachCapture = FALSE;
     BOOL progressionWindow = FALSE;
     // The floating progression's last screen rectangle (empty: never placed).
     RECT progressionWindowRect = {};

@@ -300,7 +300,11 @@ void CFieldPage_ModalityProgressionLayout::Fill()
     // what the refilled list selects again.
     const CString keptText = ReadChoice();
     const qm::pages::PendingCaptureChoice pending = qm::pages::GetPendingCaptureChoice();
-    const qm::pages::FieldPageSettings& settings = qm::pages::GetFieldPageSettings();
+    // What the drop-down list includes and which capture plug-ins it may
+    // offer, as the modality and progression preferences stored them.
+    const uint32_t contents = static_cast<uint32_t>(theConfiguration.m_captureDropListContents);
+    CStringArray limit;
+    theConfiguration.Read([&limit](const CProgramConfigurationFields& f) { limit.Copy(f.m_captureExtensionLimit); });
     const bool descriptive = theConfiguration.m_descriptiveModalityNames != 0;
 
     m_combo.ResetContent();
@@ -312,7 +316,7 @@ void CFieldPage_ModalityProgressionLayout::Fill()
     int select = -1;
     bool group = false;
 
-    if (settings.captureDropDown & qm::pages::kDropDownModalities) {
+    if (contents & qm::pages::kDropDownModalities) {
         const int restriction =
             Restriction(theConfiguration.m_worklistModalityChoice, theConfiguration.m_defaultWorklistModalityChoice);
         KRMModalityEntryArray entries;
@@ -334,15 +338,15 @@ void CFieldPage_ModalityProgressionLayout::Fill()
     }
 
     CIXDLLManager& extensions = GetIXDLLManager();
-    if ((settings.captureDropDown & qm::pages::kDropDownCaptureExtensions) && extensions.GetCount() > 0) {
+    if ((contents & qm::pages::kDropDownCaptureExtensions) && extensions.GetCount() > 0) {
         if (group)
             AddObjectEntry(kSeparator, "", "", 0, 0);
         for (int i = 0; i < extensions.GetCount(); ++i) {
             CIXDLLObject* extension = extensions.GetAt(i);
             if (extensions.IsSwitchedOff(*extension))
                 continue;
-            if (settings.limitCaptureExtensionsTo.GetSize() > 0 &&
-                !Contains(settings.limitCaptureExtensionsTo, extension->GetFileTitle()))
+            if (limit.GetSize() > 0 &&
+                !Contains(limit, extension->GetFileTitle()))
                 continue;
             m_extensions.push_back(extension);
             const int row =
@@ -353,7 +357,7 @@ void CFieldPage_ModalityProgressionLayout::Fill()
         group = true;
     }
 
-    if (settings.captureDropDown & qm::pages::kDropDownProgressions) {
+    if (contents & qm::pages::kDropDownProgressions) {
         CProgressionManager& progressions = GetProgressionManager();
         progressions.ApplyRecentOrder();
         if (progressions.GetCount() > 0) {
@@ -374,7 +378,7 @@ void CFieldPage_ModalityProgressionLayout::Fill()
     }
 
     CCaptureScripts& scripts = GetCaptureScripts();
-    if ((settings.captureDropDown & qm::pages::kDropDownCaptureScripts) && scripts.GetCount() > 0) {
+    if ((contents & qm::pages::kDropDownCaptureScripts) && scripts.GetCount() > 0) {
         if (group)
             AddObjectEntry(kSeparator, "", "", 0, 0);
         for (int i = 0; i < scripts.GetCount(); ++i) {

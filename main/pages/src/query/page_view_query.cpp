@@ -1184,7 +1184,7 @@ void CPageViewQuery::ViewSelectedItems()
     NormaliseSelection();
     if (!ConfirmMultipleSelection())
         return;
-    const BOOL light = GetQueryPageSettings().useStampsForViewing;
+    const BOOL light = theConfiguration.m_useImageStamps != 0;
     for (HTREEITEM row : SelectedRows()) {
         Entry* entry = EntryOf(row);
         if (!entry)
@@ -1577,7 +1577,7 @@ CString CPageViewQuery::StampStudyUid(int entryIndex)
 void CPageViewQuery::RetrieveStudyForView(const CString& studyUid)
 {
     if (QueryStudy* study = FindStudy(&m_studyMap, studyUid))
-        RetrieveEntry(study, m_dialog.GetCurrentImages(), GetQueryPageSettings().useStampsForViewing);
+        RetrieveEntry(study, m_dialog.GetCurrentImages(), theConfiguration.m_useImageStamps != 0);
 }
 
 void CPageViewQuery::OpenStampStudy(int entryIndex)

@@ -185,7 +185,7 @@ BOOL CPageViewImages::CheckCaptureIntoSeries()
     const BOOL sameDay = SameDay(GetDicomDate(*image, kAcquisitionDate), today) &&
                          SameDay(GetDicomDate(*image, kSeriesDate), today);
     const char* caption = "Capture Additional Images Into This Series";
-    switch (qm::pages::GetRetrievedImagesSettings().intoSeriesRule) {
+    switch (theConfiguration.m_imagingExtensionOption) {
     case 0:
         OSPMessageBoxWarning(OSPTranslate(caption), "%s",
                              OSPTranslate("You cannot capture into an existing series.  The preferences are currently "
@@ -364,7 +364,7 @@ BOOL CPageViewImages::RunCapture(int kind)
         ~Resume() { page->ResumeViews(); }
     } resume{this};
     const BOOL laterStep = kind == kCaptureScript && m_scriptStep > 0;
-    if (qm::pages::GetRetrievedImagesSettings().authenticateBeforeEachCapture && !laterStep) {
+    if (theConfiguration.m_authenticateBeforeEachCapture && !laterStep) {
         const int32_t configured = theConfiguration.m_authenticatePermissions;
         theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_authenticatePermissions = 1; });
         const BOOL granted = CheckPermission(TRUE, KRM_PERM_CAPTURE_IMAGES, TRUE);

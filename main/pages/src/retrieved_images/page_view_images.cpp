@@ -898,7 +898,7 @@ void CPageViewImages::BuildCommandList()
     context.continuousForwarding = theConfiguration.m_continuouslyForwardImages != 0;
     const int32_t station = theConfiguration.m_stationType;
     context.captureAllowed = station == 0 || station == 2;
-    context.intoSeriesRule = GetRetrievedImagesSettings().intoSeriesRule;
+    context.intoSeriesRule = theConfiguration.m_imagingExtensionOption;
     context.captureScriptsDefined = qm::capture::GetCaptureScripts().GetCount() > 0;
     context.severalPatients = ListHoldsSeveralPatients(&GetImages());
     // The printer kinds the site offers (bit 1 Windows, bit 2 DICOM).

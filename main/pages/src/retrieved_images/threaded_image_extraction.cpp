@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "configuration/program_configuration.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "pages/retrieved_images_settings.h"
 #include "platform/sync.h"
@@ -60,7 +61,7 @@ int GetExtractionWorkerCount()
 
 void ExtractImagesThreaded(CKoDicomImageWrapperList* list, BOOL reload)
 {
-    if (!list || !qm::pages::GetRetrievedImagesSettings().multiThreaded)
+    if (!list || !theConfiguration.m_multiThreadedDicomProcessing)
         return;
     COSPStatusIndicator status(OSPTranslate("Extracting Images"));
     COTHREADPThreadedFunctionBank bank;

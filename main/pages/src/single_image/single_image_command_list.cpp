@@ -29,7 +29,7 @@ COCTRLPGraphicButtonListCtrl* FindSubList(COCTRLPGraphicButtonListCtrl& list, UI
 SingleImageCommandContext CPageViewImage::MakeCommandContext() const
 {
     SingleImageCommandContext context;
-    context.manualSave = GetRetrievedImagesSettings().requireManualImageSave;
+    context.manualSave = theConfiguration.m_requireManualImageSave != 0;
     context.savingAvailable = TRUE;
     context.imageFiltersAvailable = TRUE;
     context.labelsAvailable = m_labels != nullptr;

@@ -100,7 +100,7 @@ void CPageViewImage::UpdateLabelsButton()
 
 BOOL CPageViewImage::OnSavingCommand(UINT id)
 {
-    if (id == qm::pages::kSingleSaveImage && qm::pages::GetRetrievedImagesSettings().requireManualImageSave) {
+    if (id == qm::pages::kSingleSaveImage && theConfiguration.m_requireManualImageSave) {
         OnSaveImage();
         return TRUE;
     }

@@ -118,10 +118,9 @@ void Reload(SingleImageSaving& saving)
 
 BOOL CommitViewerAdjustments(SingleImageSaving& saving, BOOL explicitSave)
 {
-    const RetrievedImagesSettings& settings = GetRetrievedImagesSettings();
-    if (!explicitSave && settings.requireManualImageSave)
+    if (!explicitSave && theConfiguration.m_requireManualImageSave)
         return FALSE;
-    const BOOL labelChange = settings.imageLabelSaving != 0 && LabelsModified(saving);
+    const BOOL labelChange = theConfiguration.m_imageLabelSaving != 0 && LabelsModified(saving);
     if (!Flag(saving.datasetModified) && !Flag(saving.imageModified) && !saving.pendingBrightnessContrast &&
         !saving.pendingGamma && !labelChange)
         return FALSE;
@@ -197,7 +196,7 @@ SingleImageSaveResult SaveSingleImageChanges(SingleImageSaving& saving, BOOL noR
         }
     }
 
-    const int32_t labelSaving = GetRetrievedImagesSettings().imageLabelSaving;
+    const int32_t labelSaving = theConfiguration.m_imageLabelSaving;
     if (LabelsModified(saving) &&
         (labelSaving == 2 ||
          (labelSaving == 1 &&
