@@ -87,12 +87,13 @@ protected:
             f.m_captureDropListContents = qm::pages::kDropDownModalities | qm::pages::kDropDownProgressions |
                                           qm::pages::kDropDownCaptureExtensions | qm::pages::kDropDownCaptureScripts;
             f.m_captureExtensionLimit.RemoveAll();
+            f.m_queryModalityRestriction = 0;
+            f.m_queryModalityRestrictionPage = 0;
         });
         qm::platform::ui::SetMessageBoxHook([this](const qm::platform::ui::MessageBoxRequest& request) {
             boxes.push_back(request.caption);
             return qm::platform::ui::DefaultMessageBoxButton(request.type);
         });
-        qm::pages::GetFieldPageSettings() = qm::pages::FieldPageSettings{};
         qm::pages::ClearPendingCaptureChoice();
         ASSERT_TRUE(host.CreateEx(0, "", "Fields", WS_POPUP, CRect(0, 0, 700, 900), nullptr, 0));
         host.ShowWindow(SW_SHOW);
@@ -103,7 +104,6 @@ protected:
         if (host.GetSafeHwnd())
             host.DestroyWindow();
         qm::platform::ui::SetMessageBoxHook(nullptr);
-        qm::pages::GetFieldPageSettings() = qm::pages::FieldPageSettings{};
         qm::pages::ClearPendingCaptureChoice();
         theConfiguration.Change([this](CProgramConfigurationFields& f) { f = m_saved; });
     }

@@ -239,8 +239,8 @@ TEST_F(FieldPagesTest, ModalityCriterionByRestriction)
             f.m_queryModalities.RemoveAll();
             for (const char* code : c.listed)
                 f.m_queryModalities.Add(code);
+            f.m_queryModalityRestriction = c.allDental ? 1 : 0;
         });
-        qm::pages::GetFieldPageSettings().includeAllDentalModalities = c.allDental;
         Build(TRUE, 0x100);
         auto& page = Find<CFieldPage_Modality>(kModalityPage);
         EXPECT_EQ(page.GetCombo().GetCount(), c.expectedCount) << c.restriction;
@@ -265,7 +265,7 @@ TEST_F(FieldPagesTest, ModalityCriterionByRestriction)
     FieldListSetModality(list.get(), nullptr);
     EXPECT_EQ(FieldListGetModality(list.get()), CString(kAllDentalModalityCodes));
     // Without the entry a null code leaves the selection as it was.
-    qm::pages::GetFieldPageSettings().includeAllDentalModalities = FALSE;
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_queryModalityRestriction = 0; });
     FieldListRefresh(list.get(), TRUE);
     FieldListSetModality(list.get(), "IO");
     FieldListSetModality(list.get(), nullptr);

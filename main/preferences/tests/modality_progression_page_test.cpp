@@ -8,6 +8,9 @@
 #include "capture/capture_scripts_dlg.h"
 #include "extension_pages_support.h"
 #include "image_pages_support.h"
+#include "controls/scrollable_options_list.h"
+#include "pages/field_list.h"
+#include "pages/field_page_modalities.h"
 #include "preferences/pages/pref_page_interface_modality_progression_drop_list.h"
 
 namespace {
@@ -94,6 +97,59 @@ TEST_F(DropListPage, TheDefaultsAndASwitchedOffPlugInDroppedFromTheLimit)
         ClickButton(shown.GetOkButton());
     });
     EXPECT_EQ(Changes(), (std::set<std::string>{"computer 264=['SensorA.IXDLL']"}));
+}
+
+// What the page chose, once OK saved it and the files are read again, is
+// what the worklist page's capture list offers.
+TEST_F(DropListPage, TheCaptureListOffersWhatThePageChoseAfterTheFilesAreReadAgain)
+{
+    InstallPlugIns();
+    struct Case {
+        const char* name;
+        std::function<void(CPreferencesDlg&)> act;
+        std::vector<std::string> offered, notOffered;
+    } cases[] = {
+        {"by default no capture plug-in", [](CPreferencesDlg&) {}, {"PX"}, {"Sensor A", "Sensor B", "Camera"}},
+        {"capture plug-ins, limited to Sensor B",
+         [](CPreferencesDlg& d) {
+             Tick(Item(d, P::IDD, P::IDC_CONTENTS), "IXDLLs");
+             Tick(Item(d, P::IDD, P::IDC_LIMIT), "Sensor B");
+         },
+         {"PX", "Sensor B"}, {"Sensor A", "Camera"}},
+        {"capture plug-ins without modalities",
+         [](CPreferencesDlg& d) {
+             Tick(Item(d, P::IDD, P::IDC_CONTENTS), "IXDLLs");
+             Tick(Item(d, P::IDD, P::IDC_CONTENTS), "Modalities");
+         },
+         {"Sensor A", "Sensor B", "Camera"}, {"PX"}},
+    };
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, "", "Fields", WS_POPUP, CRect(0, 0, 700, 900), nullptr, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        RunDialog([&](CPreferencesDlg& shown) {
+            Show(shown, kInterfaceCategory);
+            c.act(shown);
+            ClickButton(shown.GetOkButton());
+        });
+        Load();
+        theConfiguration.Change([](CProgramConfigurationFields& f) {
+            f.m_fieldPageMask = 0x100;
+            f.m_descriptiveModalityNames = 0;
+        });
+        COCTRLPScrollableOptionsList list;
+        ASSERT_TRUE(list.Create(0, 0, 660, 880, &host, 1000, WS_CHILD | WS_VISIBLE | WS_VSCROLL));
+        FieldListInitWorklist(&list);
+        auto* page = dynamic_cast<CFieldPage_ModalityProgressionLayout*>(
+            FieldListFindPage(&list, kModalityProgressionLayoutPage));
+        ASSERT_NE(page, nullptr);
+        for (const std::string& text : c.offered)
+            EXPECT_GE(page->GetCombo().FindText(0, text.c_str()), 0) << text;
+        for (const std::string& text : c.notOffered)
+            EXPECT_EQ(page->GetCombo().FindText(0, text.c_str()), -1) << text;
+    }
+    host.DestroyWindow();
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 // of the configuration files, read back by the layouts' python reader.
 #include <gtest/gtest.h>
 
+#include "controls/scrollable_options_list.h"
 #include "page_files_fixture.h"
+#include "pages/field_list.h"
+#include "pages/field_page_modalities.h"
 #include "preferences/pages/pref_page_query_misc.h"
 #include "preferences/pages/pref_page_query_modality_restriction.h"
 #include "preferences/pages/pref_page_worklist.h"
@@ -24,6 +27,35 @@ using QM = CPrefPageQuery_Misc;
 constexpr UINT kDataEntryCategory = 1050;
 
 class QueryWorklistPages : public PageFilesTest {};
+
+// Ticked on the page, saved by OK and read again from the files, the "All
+// Dental Modalities" option is an entry of the query's modality list.
+TEST_F(QueryWorklistPages, TheAllDentalModalitiesOptionIsOfferedByTheQuerysModalityList)
+{
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, "", "Fields", WS_POPUP, CRect(0, 0, 700, 900), nullptr, 0));
+    for (const bool ticked : {false, true}) {
+        SCOPED_TRACE(ticked);
+        Reset();
+        RunDialog([&](CPreferencesDlg& shown) {
+            Show(shown, kDataEntryCategory);
+            if (ticked)
+                TickBox(Item(shown, Q::IDD, Q::IDC_ALL_DENTAL_OPTION));
+            ClickButton(shown.GetOkButton());
+        });
+        Load();
+        theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_queryEntryFields = 0x100; });
+        COCTRLPScrollableOptionsList list;
+        ASSERT_TRUE(list.Create(0, 0, 660, 880, &host, 1000, WS_CHILD | WS_VISIBLE | WS_VSCROLL));
+        FieldListInitQuery(&list);
+        auto* page = dynamic_cast<CFieldPage_Modality*>(FieldListFindPage(&list, kModalityPage));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->GetCombo().FindString(0, "All Dental Modalities") >= 0, ticked);
+        FieldListSetModality(&list, nullptr);
+        EXPECT_EQ(FieldListGetModality(&list) == kAllDentalModalityCodes, ticked);
+    }
+    host.DestroyWindow();
+}
 
 TEST_F(QueryWorklistPages, EachControlChangesExactlyItsField)
 {

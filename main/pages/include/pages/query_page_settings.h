@@ -2,8 +2,8 @@
 // the page reads, the image stamps among them. The values below are still
 // program-wide values of this run with the defaults a new installation has,
 // not yet joined to the configuration fields that carry some of them (the
-// column masks and orders, the page's rectangle, the grouping of images and
-// the retrieval source). User-interface thread only.
+// column masks and orders, the page's rectangle, and the grouping of images).
+// The retrieval source is the configuration's. User-interface thread only.
 #pragma once
 
 #include <array>
@@ -28,9 +28,6 @@ struct QueryPageSettings {
     // Per result level: patients, studies, series, images.
     std::array<uint64_t, 4> columnMasks = {~0ull, ~0ull, ~0ull, ~0ull};
     std::array<uint64_t, 4> sortStates = {0, 0, 0, 0};
-    // "If available retrieve images from local database" when set, else
-    // "Always retrieve images from DICOM server if available".
-    BOOL retrieveLocalFirst = TRUE;
 };
 
 QueryPageSettings& GetQueryPageSettings();

@@ -117,7 +117,7 @@ void CFieldPage_Modality::Fill()
     for (const CString& code : RestrictedCodes(restriction == 3 ? 1 : restriction, theConfiguration.m_queryModalities))
         if (IsKnownModality(code, false))
             AddModalityComboItem(&m_combo, code, descriptive);
-    if (qm::pages::GetFieldPageSettings().includeAllDentalModalities) {
+    if (theConfiguration.m_queryModalityRestriction) {
         const int index = m_combo.AddItem(OSPTranslate("All Dental Modalities"), "");
         m_combo.SetItemData64(index, 0, 0);
     }

@@ -4,12 +4,6 @@
 
 namespace qm::pages {
 
-FieldPageSettings& GetFieldPageSettings()
-{
-    static FieldPageSettings settings;
-    return settings;
-}
-
 PendingCaptureChoice& GetPendingCaptureChoice()
 {
     static PendingCaptureChoice choice;

@@ -256,6 +256,9 @@ BOOL CPageViewQuery::OnSetActive()
     }
     m_fieldList.SetFocus();
     FieldListRefresh(&m_fieldList, TRUE);
+    // Coming from the start page, a new query starts on the dental set.
+    if (theConfiguration.m_queryModalityRestrictionPage && m_dialog.IsPreviousPage(kPageMain))
+        FieldListSetModality(&m_fieldList, nullptr);
     LayoutControls();
     EnableDataEntry(!theConfiguration.m_preventManualEntryView, TRUE);
     if (m_bridgedPending && theConfiguration.m_autoImageQueryOnBridge) {
@@ -596,6 +599,8 @@ void CPageViewQuery::RunQuery(BOOL interactive, BOOL allSources)
 void CPageViewQuery::ClearAll()
 {
     FieldListClear(&m_fieldList, TRUE);
+    if (theConfiguration.m_queryModalityRestrictionPage)
+        FieldListSetModality(&m_fieldList, nullptr);
     ClearQuery();
     FillResults();
     ClearStamps();
@@ -1053,7 +1058,7 @@ const _KoDICOMServerIdentifier* CPageViewQuery::ChooseRetrievalSource(const Entr
 {
     if (!result)
         return nullptr;
-    if (GetQueryPageSettings().retrieveLocalFirst) {
+    if (theConfiguration.m_databasePageOption == 0) {
         if (const _KoDICOMServerIdentifier* local = result->GetServerRecordByName("<Local Database>"))
             return local;
         if (const _KoDICOMServerIdentifier* additional = result->GetServerRecordByName("<Local Database Ex>"))

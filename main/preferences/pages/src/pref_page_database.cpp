@@ -2,7 +2,6 @@
 
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
-#include "pages/query_page_settings.h"
 #include "platform/ui/control_styles.h"
 #include "utility/translator.h"
 #include "utility/window_translation.h"
@@ -57,8 +56,6 @@ BOOL CPrefPageDatabase::SaveOptions()
         fields.m_keepRetrievedImages = m_keepLocally.GetCheck() ? 1 : 0;
         fields.m_addRetrievedToStore = m_addToStore.GetCheck() ? 1 : 0;
     });
-    // The query page retrieves by its own setting for the run.
-    qm::pages::GetQueryPageSettings().retrieveLocalFirst = source == 0;
     return TRUE;
 }
 
