@@ -45,6 +45,7 @@ constexpr uint32_t kStudyDescription = 0x00081030;
 constexpr uint32_t kSeriesDescription = 0x0008103E;
 constexpr uint32_t kStudyComments = 0x00324000;
 constexpr uint32_t kImageComments = 0x00204000;
+constexpr uint32_t kImageTypeTag = 0x00080008;
 constexpr uint32_t kSopInstanceUid = 0x00080018;
 constexpr uint32_t kInstanceNumber = 0x00200013;
 constexpr uint32_t kOperatorsName = 0x00081070;
@@ -177,6 +178,16 @@ bool CCaptureSession::ProcessAcquiredImage(Dataset* pointer)
     qm::capture::ApplyCalibrationScale(dataset);
     if (Settings().m_captureIntegrityChecks)
         CheckImageIntegrity(dataset, m_openSeries);
+    // "Mark all Endo images as Primary images": a ghosted intra-oral image
+    // of teeth keeps its first three Image Type values and one empty one,
+    // so it no longer counts as ghosted.
+    if (Settings().m_markEndoImagesPrimary && IsGhostedIntraoralWithTeeth(dataset)) {
+        CStringArray values;
+        GetDicomStrings(dataset, kImageTypeTag, values);
+        values.SetSize(std::min<INT_PTR>(values.GetSize(), 3));
+        values.Add("");
+        SetDicomStrings(dataset, kImageTypeTag, values, TRUE);
+    }
 
     auto* wrapper = new CKoDicomImageWrapper;
     if (!wrapper->Attach(dataset)) {

@@ -302,6 +302,25 @@ TEST_F(CaptureRoad, ARetakeAsksItsReasonTypedOrUnknownAfterEscape)
     EXPECT_EQ(ReadImage(StoredFile(uids[2])).at("ImageComments"), "");
 }
 
+TEST_F(CaptureRoad, WithMarkEndoImagesPrimaryAGhostedToothImageIsStoredAsPrimary)
+{
+    struct Case {
+        int32_t option;
+        const char* uid;
+        const char* imageType;
+    } cases[] = {
+        {0, "1.2.826.0.1.3680043.10.8.21", "ORIGINAL\\PRIMARY\\\\GHOSTED"},
+        {1, "1.2.826.0.1.3680043.10.8.22", "ORIGINAL\\PRIMARY\\\\"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        theConfiguration.Change([&c](CProgramConfigurationFields& f) { f.m_markEndoImagesPrimary = c.option; });
+        const auto uids = Capture({std::string("endo:A:") + c.uid});
+        ASSERT_EQ(uids.size(), 1u);
+        EXPECT_EQ(ReadImage(StoredFile(uids[0])).at("ImageType"), c.imageType);
+    }
+}
+
 TEST_F(CaptureRoad, TheAuditTrailServerReceivesOneCaptureEventPerImage)
 {
     qm::test::PeerProcess listener(

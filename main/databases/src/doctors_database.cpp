@@ -120,7 +120,8 @@ int CKRMDatabaseDoctors::GetDoctorNames(CStringArray& names)
 
 BOOL CKRMDatabaseDoctors::ShowDoctorList(CWnd* parent)
 {
-    if (!CheckPermission(TRUE, KRM_PERM_DOCTOR_LIST, FALSE))
+    // "Modifying the doctor list" decides whether the permission is asked for.
+    if (!CheckPermission(theConfiguration.m_doctorListNeedsPermission, KRM_PERM_DOCTOR_LIST, FALSE))
         return FALSE;
     CDoctorListDlg dialog(parent, *this);
     dialog.DoModal();

@@ -197,6 +197,21 @@ TEST_F(PermissionCheck, TheDoctorListShowsBehindItsPermission)
 {
     CKRMDatabaseDoctors doctors;
     ASSERT_TRUE(doctors.OpenPath(folder.File(CKRMDatabaseDoctors::kFileName).c_str()));
+    theConfiguration.m_doctorListNeedsPermission = 0;
+    {
+        // Without "Modifying the doctor list" among the options that need
+        // permission, the list opens without a sign-in.
+        DialogScript script;
+        bool listShown = false;
+        script.Add([&](CDialog& dialog) {
+            listShown = dialog.GetTemplateId() != CEnterUserDlg::IDD;
+            dialog.EndDialog(IDCANCEL);
+        });
+        EXPECT_TRUE(doctors.ShowDoctorList());
+        EXPECT_TRUE(listShown);
+        EXPECT_EQ(script.Left(), 0u);
+    }
+    theConfiguration.m_doctorListNeedsPermission = 1;
     {
         DialogScript script;
         script.Add(LogIn("clerk", "Clerk#1"));
@@ -213,6 +228,7 @@ TEST_F(PermissionCheck, TheDoctorListShowsBehindItsPermission)
     });
     EXPECT_TRUE(doctors.ShowDoctorList());
     EXPECT_TRUE(listShown);
+    theConfiguration.m_doctorListNeedsPermission = 0;
 }
 
 struct CodeCase {

@@ -58,12 +58,6 @@ BOOL IsImageStamp(const Ko::Dicom::Dataset& dataset)
     return dataset.Get() != nullptr && IsStampOrThumbnail(dataset);
 }
 
-FullImageOptions& TheFullImageOptions()
-{
-    static FullImageOptions options;
-    return options;
-}
-
 Ko::Dicom::Dataset GetFullImageFromSource(const char* studyUid, const char* seriesUid, const char* sopInstanceUid,
                                           const char* source, const char* additionalFolder, BOOL flag1, BOOL flag2,
                                           BOOL flag3)
@@ -183,9 +177,16 @@ BOOL ReplaceStampsInList(CBackgroundImageDownloader* downloader, CKoDicomImageWr
 {
     if (!list)
         return FALSE;
-    const FullImageOptions options = TheFullImageOptions();
-    const BOOL decodeNow = !options.multiThreadedProcessing;
-    if (options.warnWhenManyImagesLoad && list->GetCount() > 10) {
+    // "Use multi-threading to speed up the processing of DICOM images" and
+    // "Display a warning message when numerous images need to be loaded".
+    struct Options {
+        BOOL multiThreaded, warn;
+    };
+    const Options options = theConfiguration.Read([](const CProgramConfigurationFields& f) {
+        return Options{f.m_multiThreadedDicomProcessing != 0, f.m_warnWhenManyImagesLoad != 0};
+    });
+    const BOOL decodeNow = !options.multiThreaded;
+    if (options.warn && list->GetCount() > 10) {
         if (!OSPMessageBoxYesNo("Multiple Image Download Warning",
                                 "Warning: The operation you are attempting requires downloading of %lu images.  This "
                                 "may take some time complete.  Did you want to download the images and continue?",

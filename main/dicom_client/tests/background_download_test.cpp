@@ -190,7 +190,10 @@ protected:
     void TearDown() override
     {
         qm::platform::ui::SetMessageBoxHook(nullptr);
-        TheFullImageOptions() = FullImageOptions{};
+        theConfiguration.Change([](CProgramConfigurationFields& f) {
+            f.m_warnWhenManyImagesLoad = 0;
+            f.m_multiThreadedDicomProcessing = 1;
+        });
     }
 
     // 2020-01-01, 2021-06-01 and 2019-03-01; a plain image and a stamp
@@ -374,7 +377,7 @@ TEST_F(BackgroundDownload, StampCases)
 
 TEST_F(BackgroundDownload, ManyImagesAskFirst)
 {
-    TheFullImageOptions().warnWhenManyImagesLoad = TRUE;
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_warnWhenManyImagesLoad = 1; });
     for (const int count : {10, 11}) {
         boxes.clear();
         CKoDicomImageWrapperList list;

@@ -50,10 +50,22 @@ void AddLine(CString& tip, const char* format, const CString& value)
 
 }  // namespace
 
-CRect& CSelectDatabaseDlg::LastRect()
+CRect CSelectDatabaseDlg::GetLastRect()
 {
-    static CRect last(0, 0, 0, 0);
-    return last;
+    RECT rect{};
+    theConfiguration.Read([&rect](const CProgramConfigurationFields& f) {
+        static_assert(sizeof f.m_databaseSelectionRect == sizeof rect);
+        std::memcpy(&rect, f.m_databaseSelectionRect.data(), sizeof rect);
+    });
+    return CRect(rect);
+}
+
+void CSelectDatabaseDlg::SetLastRect(const CRect& rect)
+{
+    const RECT kept = rect;
+    theConfiguration.Change([&kept](CProgramConfigurationFields& f) {
+        std::memcpy(f.m_databaseSelectionRect.data(), &kept, sizeof kept);
+    });
 }
 
 void CSelectDatabaseDlg::SetEditorRunner(EditorRunner runner)
@@ -93,7 +105,8 @@ BOOL CSelectDatabaseDlg::OnInitDialog()
     m_edit.ShowWindow(theConfiguration.m_allowEditDatabases ? SW_SHOW : SW_HIDE);
 
     GetWindowRect(&m_minimumRect);
-    RECT placed = LastRect().IsRectEmpty() ? static_cast<RECT>(m_minimumRect) : static_cast<RECT>(LastRect());
+    const CRect last = GetLastRect();
+    RECT placed = last.IsRectEmpty() ? static_cast<RECT>(m_minimumRect) : static_cast<RECT>(last);
     const SIZE minimum{m_minimumRect.Width(), m_minimumRect.Height()};
     OSPFitRectToWindowMonitor(GetSafeHwnd(), placed, &minimum);
     SetWindowPos(nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
@@ -267,7 +280,7 @@ BOOL CSelectDatabaseDlg::DestroyWindow()
     if (GetSafeHwnd() && !(GetStyle() & WS_MINIMIZE)) {
         CRect rect;
         GetWindowRect(&rect);
-        LastRect() = rect;
+        SetLastRect(rect);
     }
     return CDialog::DestroyWindow();
 }

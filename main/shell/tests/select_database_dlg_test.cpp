@@ -12,6 +12,7 @@
 
 #include "configuration/program_configuration.h"
 #include "databases/database_info.h"
+#include "platform/ui/system_metrics.h"
 #include "platform/ui/ui_application.h"
 #include "shell_test_support.h"
 #include "utility/path_variables.h"
@@ -33,7 +34,7 @@ protected:
             f.m_allowEditDatabases = 0;
             f.m_additionalDatabaseFolders.RemoveAll();
         });
-        CSelectDatabaseDlg::LastRect().SetRectEmpty();
+        CSelectDatabaseDlg::SetLastRect(CRect(0, 0, 0, 0));
     }
     void TearDown() override
     {
@@ -120,7 +121,7 @@ TEST_F(SelectDatabase, ListsTheFoldersSortedWithoutRegardToCaseAndMarksCurrentAn
         EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(&dialog, std::string(docs) + "/select-database.png"));
     }
     dialog.DestroyWindow();
-    EXPECT_FALSE(CSelectDatabaseDlg::LastRect().IsRectEmpty());
+    EXPECT_FALSE(CSelectDatabaseDlg::GetLastRect().IsRectEmpty());
 }
 
 TEST_F(SelectDatabase, AFolderWithAPathVariableShowsItsResolvedPath)
@@ -195,6 +196,47 @@ TEST_F(SelectDatabase, AnEditorWithoutANewDatabaseRefillsTheList)
     dialog.OnEditDatabases();
     EXPECT_EQ(dialog.GetList().GetCount(), 2);
     EXPECT_TRUE(dialog.GetSafeHwnd());
+    dialog.DestroyWindow();
+}
+
+// Moved and closed, the dialog opens there again, also after the
+// configuration files are read again; a rectangle off every screen is
+// brought back onto one.
+TEST_F(SelectDatabase, ItReopensWhereItWasLeftAndOnAScreen)
+{
+    // The configuration files written and read again are this test's own.
+    shell_test::IsolatedRoot isolated;
+    Configure({Database("One", "One")}, "");
+    CRect moved;
+    {
+        CSelectDatabaseDlg dialog;
+        ASSERT_TRUE(dialog.Create(CSelectDatabaseDlg::IDD, nullptr));
+        CRect shown;
+        dialog.GetWindowRect(&shown);
+        moved = CRect(shown.left + 40, shown.top + 30, shown.right + 100, shown.bottom + 60);
+        dialog.MoveWindow(&moved);
+        dialog.GetWindowRect(&moved);
+        dialog.DestroyWindow();
+    }
+    ASSERT_TRUE(theConfiguration.Save());
+    ASSERT_TRUE(theConfiguration.Load());
+    {
+        CSelectDatabaseDlg dialog;
+        ASSERT_TRUE(dialog.Create(CSelectDatabaseDlg::IDD, nullptr));
+        CRect reopened;
+        dialog.GetWindowRect(&reopened);
+        EXPECT_EQ(reopened, moved);
+        dialog.DestroyWindow();
+    }
+    // Left on a screen that is gone.
+    CSelectDatabaseDlg::SetLastRect(CRect(20000, 15000, 20500, 15400));
+    CSelectDatabaseDlg dialog;
+    ASSERT_TRUE(dialog.Create(CSelectDatabaseDlg::IDD, nullptr));
+    CRect placed, screen(0, 0, GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    dialog.GetWindowRect(&placed);
+    CRect inside;
+    EXPECT_TRUE(inside.IntersectRect(&placed, &screen));
+    EXPECT_EQ(inside, placed);
     dialog.DestroyWindow();
 }
 

@@ -20,6 +20,7 @@
 #include "dicom_client/forwarded_image_list_dlg.h"
 #include "dicom_client/forwarding.h"
 #include "databases/audit_trail_interface.h"
+#include "dicom_adapters/uid_generation.h"
 #include "main_dialog_fixture.h"
 #include "platform/ui/property_sheet.h"
 #include "shell/main_pages.h"
@@ -340,6 +341,28 @@ TEST_F(StartPageCommands, ActivationOffersTheFallBinsLeftoversForStoring)
     ASSERT_TRUE(reachedMainDialog);
     EXPECT_TRUE(asked);
     EXPECT_TRUE(fs::exists(copy));
+}
+
+TEST_F(StartPageCommands, ActivationWarnsWhenTheUidServerCouldNotBeReached)
+{
+    // A UID server where nothing answers: the next UID is made locally.
+    const int port = qm::test::FreeLoopbackPort();
+    Configure([port](CProgramConfigurationFields& f) {
+        f.m_externalUidGeneration = 1;
+        f.m_externalUidSetting.Format("127.0.0.1:%d", port);
+        f.m_discoveryOption = 0;
+    });
+    std::vector<bool> warned;
+    inspect = [&](CQuillmossKRMDlg& dialog) {
+        warned.push_back(boxes.Saw("External UID Generation Server Could Not Be Reached"));
+        EXPECT_FALSE(GenerateUid().IsEmpty());
+        ASSERT_NO_FATAL_FAILURE(ComeBack(dialog));
+        warned.push_back(boxes.Saw("External UID Generation Server Could Not Be Reached"));
+    };
+    EXPECT_FALSE(app.InitInstance());
+    ASSERT_TRUE(reachedMainDialog);
+    // Not before any UID was asked for; once one was made without the server.
+    EXPECT_EQ(warned, (std::vector<bool>{false, true}));
 }
 
 }  // namespace

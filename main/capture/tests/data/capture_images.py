@@ -5,7 +5,8 @@ pydicom: no patient, study or series attributes.
   capture_images.py write FOLDER KIND:DESCRIPTION:SOPUID ...
       KIND gray (8-bit intra-oral, MONOCHROME2), retaken (gray, its Image Type
       marking a retake), sensor (gray as a calibrated sensor delivers it: pixel
-      spacing and the anatomic region with its modifier) or color (8-bit RGB);
+      spacing and the anatomic region with its modifier), endo (gray, ghosted,
+      of one tooth) or color (8-bit RGB);
       files FOLDER/image1.dcm, image2.dcm ...
   capture_images.py read FILE
       prints "keyword=value" lines of the attributes the tests look at
@@ -22,7 +23,8 @@ def write(folder, specs):
         kind, description, uid = spec.split(":")
         retaken = kind == "retaken"
         sensor = kind == "sensor"
-        if retaken or sensor:
+        endo = kind == "endo"
+        if retaken or sensor or endo:
             kind = "gray"
         meta = FileMetaDataset()
         sop_class = "1.2.840.10008.5.1.4.1.1.1.3" if kind == "gray" else "1.2.840.10008.5.1.4.1.1.77.1.1"
@@ -37,6 +39,13 @@ def write(folder, specs):
         ds.Manufacturer = "Test Sensors"
         if retaken:
             ds.ImageType = ["ORIGINAL", "PRIMARY", "", "RETAKEN"]
+        if endo:
+            ds.ImageType = ["ORIGINAL", "PRIMARY", "", "GHOSTED"]
+            tooth = Dataset()
+            tooth.CodeValue = "T-54210"
+            tooth.CodingSchemeDesignator = "SNM3"
+            tooth.CodeMeaning = "Maxillary right third molar tooth"
+            ds.PrimaryAnatomicStructureSequence = [tooth]
         if description:
             ds.StudyDescription = description
         if sensor:
@@ -78,6 +87,8 @@ def read(path):
                     "InstitutionName", "StudyDescription", "SOPInstanceUID", "Modality", "ImageComments", "InstanceNumber"):
         print(f"{keyword}={ds.get(keyword, '')}")
     print(f"TransferSyntaxUID={ds.file_meta.TransferSyntaxUID}")
+    image_type = ds.get("ImageType", "")
+    print("ImageType=" + ("\\".join(image_type) if not isinstance(image_type, str) else image_type))
 
 
 if sys.argv[1] == "write":

@@ -18,17 +18,6 @@ class CKoDicomImageWrapperList;
 // The stamp test: the dataset carries the program's stamp flag.
 BOOL IsImageStamp(const Ko::Dicom::Dataset& dataset);
 
-// The two image options that the configuration store does not hold
-// yet ("Use multi-threading to speed up the processing of DICOM images",
-// default on, and "Display a warning message when numerous images need to
-// be loaded in response to an operation", default off); the program sets
-// them from its preferences.
-struct FullImageOptions {
-    BOOL multiThreadedProcessing = TRUE;
-    BOOL warnWhenManyImagesLoad = FALSE;
-};
-FullImageOptions& TheFullImageOptions();
-
 // From the server definition of that name (through the proxy when proxy
 // retrieval is on and the configuration uses it for the server), the local
 // database or an additional database; null with OSPLastError on failure.

@@ -47,8 +47,11 @@ public:
     COCTRLPColorStatic& GetHeading() { return m_heading; }
     const CRect& GetMinimumRect() const { return m_minimumRect; }
 
-    // The rectangle the dialog had when it last closed, for this program run.
-    static CRect& LastRect();
+    // The rectangle the dialog had when it last closed, kept in the
+    // configuration so the dialog reopens there in a later run too (empty
+    // until it first closed).
+    static CRect GetLastRect();
+    static void SetLastRect(const CRect& rect);
 
     // How "Edit Databases" runs the editor; tests replace it. It gives the
     // editor's result and the folder of a database it created.
