@@ -321,7 +321,7 @@ TEST_F(QueryFieldPagesTest, TheKeyboardTabShowsTheKeyboardThatTypesIntoTheFocuse
 
     Press(area.GetTab());
     ASSERT_TRUE(area.GetKeyboard().IsWindowVisible());
-    EXPECT_TRUE(qm::pages::GetQueryPageSettings().keyboardShown);
+    EXPECT_TRUE(qm::pages::IsQueryKeyboardShown());
     const CRect keyboard = rectOf(area.GetKeyboard());
     EXPECT_EQ(keyboard.top, client.top + client.Height() * 3 / 4);
     EXPECT_EQ(keyboard.bottom, client.bottom);
@@ -350,7 +350,7 @@ TEST_F(QueryFieldPagesTest, TheKeyboardTabShowsTheKeyboardThatTypesIntoTheFocuse
 
     Press(area.GetTab());
     EXPECT_FALSE(area.GetKeyboard().IsWindowVisible());
-    EXPECT_FALSE(qm::pages::GetQueryPageSettings().keyboardShown);
+    EXPECT_FALSE(qm::pages::IsQueryKeyboardShown());
     EXPECT_EQ(rectOf(area.GetTab()).bottom, client.bottom - 5);
 }
 

@@ -56,6 +56,16 @@ protected:
             f.m_discipline = 1;
             f.m_queryDefaultFocus = 0;
             f.m_fallBinFolder = (root.path() / "Fallbin").string().c_str();
+            // The page's own settings as a new installation has them, stamps ungrouped.
+            f.m_queryPageSwitch = 0;
+            f.m_queryGroupImages = 0;
+            f.m_queryPageRect = RECT{};
+            for (int64_t* mask : {&f.m_queryColumnMask1, &f.m_queryColumnMask2, &f.m_queryColumnMask3,
+                                  &f.m_queryColumnMask4})
+                *mask = -1;
+            for (int64_t* order : {&f.m_queryColumnOrder1, &f.m_queryColumnOrder2, &f.m_queryColumnOrder3,
+                                   &f.m_queryColumnOrder4})
+                *order = 0;
         });
         qm::platform::ui::SetMessageBoxHook([this](const qm::platform::ui::MessageBoxRequest& request) {
             boxes.push_back(request.caption);

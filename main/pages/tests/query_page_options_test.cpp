@@ -68,4 +68,23 @@ TEST_F(QueryPageOptions, AllDentalModalitiesIsTheDefaultAfterClearAndFromTheStar
     }
 }
 
+// The keyboard opened by its tab and the configuration files written and
+// read again (as at the next start): the page shows it again.
+TEST_F(QueryPageOptions, TheShownKeyboardStaysShownAfterTheFilesAreReadAgain)
+{
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_showOnScreenKeyboards = 1; });
+    CPageViewQuery& page = Show();
+    CPageKeyboardArea& area = page.GetKeyboardArea();
+    ASSERT_TRUE(area.GetTab().IsWindowVisible());
+    EXPECT_FALSE(area.GetKeyboard().IsWindowVisible());
+    Press(area.GetTab());
+    ASSERT_TRUE(area.GetKeyboard().IsWindowVisible());
+    ASSERT_TRUE(theConfiguration.Save());
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_queryPageSwitch = 0; });
+    ASSERT_TRUE(theConfiguration.Load());
+    ASSERT_TRUE(dialog->ShowPage(kPageMain));
+    Show();
+    EXPECT_TRUE(area.GetKeyboard().IsWindowVisible());
+}
+
 }  // namespace

@@ -678,7 +678,7 @@ TEST_F(QueryPageTest, GroupedStampsShowOneStampPerSeriesAndOpenTheirStudy)
     SettleQuery();
     ASSERT_EQ(dialog->GetCurrentPageId(), CPageViewImages::IDD);
     EXPECT_EQ(dialog->GetCurrentImages().GetCount(), 4);
-    qm::pages::GetQueryPageSettings().groupStamps = FALSE;
+    qm::pages::SetQueryStampsGrouped(FALSE);
 }
 
 // A result missing the UID of its level (an empty UID reads as "any") opens

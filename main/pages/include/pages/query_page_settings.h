@@ -1,12 +1,11 @@
-// The query page's own settings. The configuration store keeps most of what
-// the page reads, the image stamps among them. The values below are still
-// program-wide values of this run with the defaults a new installation has,
-// not yet joined to the configuration fields that carry some of them (the
-// column masks and orders, the page's rectangle, and the grouping of images).
-// The retrieval source is the configuration's. User-interface thread only.
+// The query page's own settings. The page keeps them in the configuration
+// store, so they last from one run to the next: whether the on-screen
+// keyboard is shown, the grouping of stamps, the splitter between the result
+// tree and the stamps, and per result level (0 patients, 1 studies, 2 series,
+// 3 images) the tree's column mask and sort state. The query mode is a
+// program-wide value of this run. User-interface thread only.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "platform/afx.h"
@@ -20,16 +19,22 @@ enum QueryMode : int32_t {
 };
 
 struct QueryPageSettings {
-    BOOL keyboardShown = FALSE;
-    BOOL groupStamps = FALSE;
-    // Client coordinates; empty until first remembered.
-    CRect splitter;
     int32_t queryMode = QueryNormally;
-    // Per result level: patients, studies, series, images.
-    std::array<uint64_t, 4> columnMasks = {~0ull, ~0ull, ~0ull, ~0ull};
-    std::array<uint64_t, 4> sortStates = {0, 0, 0, 0};
 };
 
 QueryPageSettings& GetQueryPageSettings();
+
+BOOL IsQueryKeyboardShown();
+void SetQueryKeyboardShown(BOOL shown);
+BOOL AreQueryStampsGrouped();
+void SetQueryStampsGrouped(BOOL grouped);
+// Client coordinates; empty until first remembered.
+CRect GetQuerySplitter();
+void SetQuerySplitter(const CRect& splitter);
+// Levels outside 0 to 3 read all columns and no sort, and store nothing.
+uint64_t GetQueryColumnMask(int level);
+void SetQueryColumnMask(int level, uint64_t mask);
+uint64_t GetQuerySortState(int level);
+void SetQuerySortState(int level, uint64_t state);
 
 }  // namespace qm::pages

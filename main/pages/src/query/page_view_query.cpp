@@ -46,6 +46,16 @@
 #include "utility/translator.h"
 
 using qm::pages::GetQueryPageSettings;
+using qm::pages::AreQueryStampsGrouped;
+using qm::pages::GetQueryColumnMask;
+using qm::pages::GetQuerySortState;
+using qm::pages::GetQuerySplitter;
+using qm::pages::IsQueryKeyboardShown;
+using qm::pages::SetQueryColumnMask;
+using qm::pages::SetQueryKeyboardShown;
+using qm::pages::SetQuerySortState;
+using qm::pages::SetQuerySplitter;
+using qm::pages::SetQueryStampsGrouped;
 
 namespace {
 
@@ -206,9 +216,8 @@ BOOL CPageViewQuery::OnInitDialog()
             reinterpret_cast<uintptr_t>(this));
     // Grouping needs a layout organizer for the grouped stamps; without one
     // every image keeps its own stamp.
-    if (!m_stampGroups)
-        GetQueryPageSettings().groupStamps = FALSE;
-    m_groupStamps.SetWindowText(OSPTranslate(GetQueryPageSettings().groupStamps ? "Ungroup Images" : "Group Images"));
+    m_groupStamps.SetWindowText(
+        OSPTranslate(AreQueryStampsGrouped() && m_stampGroups ? "Ungroup Images" : "Group Images"));
     SetupPatientColumns();
     FillResults();
     LayoutControls();
@@ -343,7 +352,7 @@ void CPageViewQuery::LayoutControls()
     m_title.MoveWindow(title.left, title.top, client.right - 5 - title.left, title.Height());
 
     // The keyboard area takes the bottom; the bottom row stands on it.
-    const int base = m_keyboardArea.Arrange(client, GetQueryPageSettings().keyboardShown);
+    const int base = m_keyboardArea.Arrange(client, IsQueryKeyboardShown());
     auto bottomRow = [&](CWnd& control, int left) {
         const CRect rect = placeOf(control);
         control.MoveWindow(left, base - 5 - rect.Height(), rect.Width(), rect.Height());
@@ -360,7 +369,7 @@ void CPageViewQuery::LayoutControls()
     int treeRight = client.right - 5;
     const CRect showButton = placeOf(m_showStamps);
     if (m_stampsShown) {
-        CRect splitter = GetQueryPageSettings().splitter;
+        CRect splitter = GetQuerySplitter();
         int splitLeft = splitter.IsRectEmpty() ? client.Width() / 2 : splitter.left;
         splitLeft = std::max(client.Width() / 2, std::min(splitLeft, client.right - 110));
         const CRect display = placeOf(m_displayStudies);
@@ -415,7 +424,7 @@ BOOL CPageViewQuery::OnCommand(WPARAM wParam, LPARAM lParam)
     case IDC_DATA_CORRECTION: CorrectData(); return TRUE;
     case IDC_ALLOW_DATA_ENTRY: AllowDataEntry(); return TRUE;
     case CPageKeyboardArea::IDC_TAB:
-        GetQueryPageSettings().keyboardShown = !GetQueryPageSettings().keyboardShown;
+        SetQueryKeyboardShown(!IsQueryKeyboardShown());
         LayoutControls();
         return TRUE;
     case IDC_MODE:
@@ -706,7 +715,7 @@ void CPageViewQuery::SetupPatientColumns()
     }
     for (size_t i = 0; i < captions.size(); ++i)
         m_results.InsertHeaderColumn(static_cast<int>(i), OSPTranslate(captions[i]), kColumnWidth);
-    const uint64_t mask = GetQueryPageSettings().columnMasks[0];
+    const uint64_t mask = GetQueryColumnMask(0);
     m_results.SetColumnVisibility(static_cast<DWORD>(mask), static_cast<DWORD>(mask >> 32), TVI_ROOT);
     m_results.SetStyle(OCTRLP_TVS_HASBUTTONS | OCTRLP_TVS_LINESATROOT | OCTRLP_TVS_FULLROWSELECT |
                            OCTRLP_TVS_COLUMNLINES | OCTRLP_TVS_ALTERNATEROWS | OCTRLP_TVS_RANGEREPLACES |
@@ -756,7 +765,7 @@ int CPageViewQuery::LevelOf(HTREEITEM item)
 
 void CPageViewQuery::ApplyLevelSort(HTREEITEM parent, int level)
 {
-    const uint64_t state = GetQueryPageSettings().sortStates[static_cast<size_t>(level)];
+    const uint64_t state = GetQuerySortState(level);
     if (state == 0)
         return;
     HTREEITEM header = level == 0 ? TVI_ROOT : m_results.GetCellItem(parent);
@@ -813,7 +822,7 @@ void CPageViewQuery::AddStudyRows(HTREEITEM patientItem, QueryPatient* patient, 
                               "Referring Doctor", "Study Description", "Study Instance UID", "From Server"};
     for (int i = 0; i < 8; ++i)
         m_results.InsertColumn(i, header, OSPTranslate(captions[i]), kColumnWidth);
-    const uint64_t mask = GetQueryPageSettings().columnMasks[1];
+    const uint64_t mask = GetQueryColumnMask(1);
     m_results.SetColumnVisibility(static_cast<DWORD>(mask), static_cast<DWORD>(mask >> 32), header);
     for (QueryStudy* study : patient->m_studies) {
         if (!study || !study->IsStudy())
@@ -845,7 +854,7 @@ void CPageViewQuery::AddSeriesRows(HTREEITEM studyItem, QueryStudy* study, BOOL 
                                   "Series Instance UID"};
         for (int i = 0; i < 6; ++i)
             m_results.InsertColumn(i, header, OSPTranslate(captions[i]), kColumnWidth);
-        const uint64_t mask = GetQueryPageSettings().columnMasks[2];
+        const uint64_t mask = GetQueryColumnMask(2);
         m_results.SetColumnVisibility(static_cast<DWORD>(mask), static_cast<DWORD>(mask >> 32), header);
     }
     for (const std::unique_ptr<SeriesEntry>& series : study->m_series) {
@@ -875,7 +884,7 @@ void CPageViewQuery::AddImageRows(HTREEITEM seriesItem, SeriesEntry* series, BOO
                                   "Acquisition Number",    "Comments", "SOP Instance UID"};
         for (int i = 0; i < 6; ++i)
             m_results.InsertColumn(i, header, OSPTranslate(captions[i]), kColumnWidth);
-        const uint64_t mask = GetQueryPageSettings().columnMasks[3];
+        const uint64_t mask = GetQueryColumnMask(3);
         m_results.SetColumnVisibility(static_cast<DWORD>(mask), static_cast<DWORD>(mask >> 32), header);
     }
     for (const std::unique_ptr<QueryImage>& image : series->m_images) {
@@ -987,7 +996,7 @@ void CPageViewQuery::OnTreeClick(HTREEITEM item)
         HTREEITEM owner = m_results.GetParentItem(item);
         const int level = owner ? LevelOf(owner) + 1 : 0;
         if (level >= 0 && level <= 3)
-            GetQueryPageSettings().sortStates[static_cast<size_t>(level)] = m_results.GetSortState(item);
+            SetQuerySortState(level, m_results.GetSortState(item));
     }
 }
 
@@ -998,7 +1007,7 @@ void CPageViewQuery::OnColumnsChanged(HTREEITEM item)
     int level = owner ? LevelOf(owner) + 1 : 0;
     if (level < 0 || level > 3)
         level = 0;
-    GetQueryPageSettings().columnMasks[static_cast<size_t>(level)] = m_results.GetColumnVisibility(header);
+    SetQueryColumnMask(level, m_results.GetColumnVisibility(header));
 }
 
 void CPageViewQuery::OnTreeDoubleClick(HTREEITEM)
@@ -1404,7 +1413,7 @@ void CPageViewQuery::ToggleStamps()
         CRect splitter;
         m_stamps.GetWindowRect(splitter);
         ScreenToClient(splitter);
-        GetQueryPageSettings().splitter = CRect(splitter.left - 2, splitter.top, splitter.left, splitter.bottom);
+        SetQuerySplitter(CRect(splitter.left - 2, splitter.top, splitter.left, splitter.bottom));
     }
     LayoutControls();
     if (m_stampsShown) {
@@ -1455,7 +1464,7 @@ void CPageViewQuery::BuildStamps()
     COSPStatusIndicator status(OSPTranslate("Processing stamps"), 1);
     CWaitCursor wait;
     CKoDicomImageWrapperList& list = *m_stampList;
-    const BOOL grouping = GetQueryPageSettings().groupStamps && m_stampGroups;
+    const BOOL grouping = AreQueryStampsGrouped() && m_stampGroups;
     list.ClearSelection();
     list.MarkSameTeethSeries();
     list.Sort(grouping ? WrapperSortDescendingTeethReversed : WrapperSortDescending);
@@ -1544,11 +1553,11 @@ void CPageViewQuery::ToggleGrouping()
 {
     if (!m_stampGroups)
         return;
-    GetQueryPageSettings().groupStamps = !GetQueryPageSettings().groupStamps;
+    SetQueryStampsGrouped(!AreQueryStampsGrouped());
     m_hasSnapshot = FALSE;
     m_snapshot.clear();
     RefreshStamps();
-    m_groupStamps.SetWindowText(OSPTranslate(GetQueryPageSettings().groupStamps ? "Ungroup Images" : "Group Images"));
+    m_groupStamps.SetWindowText(OSPTranslate(AreQueryStampsGrouped() ? "Ungroup Images" : "Group Images"));
 }
 
 void CPageViewQuery::ClearStamps()
