@@ -182,6 +182,22 @@ BOOL CKRMDatabaseFile::MayHoldKey(LONG recordNumber, const char* key) const
     return known == 0 || known == FoldedKeyHash(key);
 }
 
+LONG CKRMDatabaseFile::ReadEachRecord(const std::vector<LONG>& numbers, BOOL locked,
+                                      const std::function<void(const void* inMemoryRecord)>& visit)
+{
+    COSPCriticalSectionLock lock(this);
+    if (!m_bOpen)
+        return 0;
+    std::vector<BYTE> inMemory(kDefaultPrefix + m_recordSize, 0);
+    const LONG visited = m_File.ReadRecordRuns(numbers, locked, [&](LONG number, const void* stored) {
+        const int32_t prefix = number;
+        std::memcpy(inMemory.data(), &prefix, sizeof(prefix));
+        std::memcpy(inMemory.data() + kDefaultPrefix, stored, m_recordSize);
+        visit(inMemory.data());
+    });
+    return visited < 0 ? 0 : visited;
+}
+
 LONG CKRMDatabaseFile::RefreshIndex()
 {
     COSPCriticalSectionLock lock(this);
@@ -254,6 +270,21 @@ BOOL CKRMDatabaseFile::GetRecordWithPrefix(LONG recordNumber, void* inMemoryReco
     const int32_t number = recordNumber;
     std::memcpy(bytes, &number, sizeof(number));
     return TRUE;
+}
+
+LONG CKRMDatabaseFile::GetNextRun(LONG& cursor, LONG most, const std::function<void(const void* inMemoryRecord)>& visit)
+{
+    COSPCriticalSectionLock lock(this);
+    if (cursor == -1 || !m_bOpen)
+        return 0;
+    std::vector<BYTE> inMemory(kDefaultPrefix + m_recordSize, 0);
+    const LONG visited = m_File.FindNextRecords(cursor, most, [&](LONG number, const void* stored) {
+        const int32_t prefix = number;
+        std::memcpy(inMemory.data(), &prefix, sizeof(prefix));
+        std::memcpy(inMemory.data() + kDefaultPrefix, stored, m_recordSize);
+        visit(inMemory.data());
+    });
+    return visited < 0 ? 0 : visited;
 }
 
 BOOL CKRMDatabaseFile::GetNext(LONG& cursor, void* inMemoryRecord)

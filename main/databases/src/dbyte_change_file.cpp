@@ -46,6 +46,7 @@ BOOL CDbyteChangeFile::Open(const char* path)
 
 void CDbyteChangeFile::Close()
 {
+    DeferFlushes(FALSE);
     m_locks.UnlockAll();
     m_locks.ClearFileHandle();
     if (m_file != COSPFileLocking::kNoHandle)
@@ -143,11 +144,23 @@ BOOL CDbyteChangeFile::Step(uint32_t recordNumber)
                 ok = pwrite(m_file, &value, 1, static_cast<off_t>(recordNumber)) == 1;
             }
         }
-        if (ok)
+        if (ok && m_deferFlushes)
+            m_flushPending = TRUE;
+        else if (ok)
             ok = _commit(m_file) == 0;
     }
     UnlockFile();
     return ok;
+}
+
+void CDbyteChangeFile::DeferFlushes(BOOL defer)
+{
+    m_deferFlushes = defer;
+    if (!defer && m_flushPending) {
+        m_flushPending = FALSE;
+        if (IsOpen())
+            _commit(m_file);
+    }
 }
 
 BOOL CDbyteChangeFile::ReportsChange(uint32_t recordNumber) const

@@ -240,6 +240,7 @@ BOOL CDbyteFile::TakeOpenMarker(MarkerLock marker)
 
 void CDbyteFile::Close()
 {
+    DeferFlushes(FALSE);
     m_locks.UnlockAll();
     m_locks.ClearFileHandle();
     if (m_file != COSPFileLocking::kNoHandle) {
@@ -354,11 +355,37 @@ BOOL CDbyteFile::ReadSlotFromFile(LONG recordNumber, BOOL locked, BYTE* slot, BO
     return whole;
 }
 
+BOOL CDbyteFile::Commit()
+{
+    if (m_deferFlushes) {
+        m_flushPending = TRUE;
+        return TRUE;
+    }
+    return _commit(m_file) == 0;
+}
+
+void CDbyteFile::DeferFlushes(BOOL defer)
+{
+    m_deferFlushes = defer;
+    m_changeFile.DeferFlushes(defer);
+    if (!defer && m_flushPending) {
+        m_flushPending = FALSE;
+        if (IsOpen())
+            _commit(m_file);
+    }
+}
+
 BOOL CDbyteFile::WriteSlot(LONG recordNumber, const BYTE* slot)
 {
     ForgetScanBuffer();
     const BOOL written = WriteAt(m_file, SlotOffset(recordNumber), slot, m_slotSize);
-    return _commit(m_file) == 0 && written;
+    // The memory copy takes this object's own change at once, so that its
+    // next read of the slot answers what it wrote, whether or not it asked
+    // to be told of its own changes; the change file still makes every
+    // other process reload the slot.
+    if (written && CacheIsUsable() && SlotOffset(recordNumber) + m_slotSize <= m_cache.Memory().GetSize())
+        m_cache.Memory().Write(SlotOffset(recordNumber), slot, m_slotSize);
+    return Commit() && written;
 }
 
 BOOL CDbyteFile::CacheIsUsable() const
@@ -443,7 +470,7 @@ BOOL CDbyteFile::StepChangeCounter(BOOL notifySelf)
         m_lastSeenCounter = kUnknownCounter;
     }
     m_locks.Unlock(kHeaderLockKey);
-    if (_commit(m_file) != 0)
+    if (!Commit())
         ok = FALSE;
     return ok;
 }
@@ -733,6 +760,83 @@ LONG CDbyteFile::ScanAllRecords(const std::function<void(LONG, const void*)>& vi
         ++visited;
         visit(found, record.data());
     }
+    return visited;
+}
+
+LONG CDbyteFile::ReadRecordRuns(const std::vector<LONG>& numbers, BOOL locked,
+                                const std::function<void(LONG, const void*)>& visit)
+{
+    if (!IsOpen()) {
+        SetError(kNotOpened);
+        return -1;
+    }
+    if (!AllocateSlotBuffer())
+        return 0;
+    LONG visited = 0;
+    auto offer = [&](LONG n, const BYTE* slot) {
+        if (!IsSlotEmpty(slot)) {
+            ++visited;
+            visit(n, slot + 4);
+        }
+    };
+    // Numbers at most this many slots apart share one read; the slots
+    // between them are read and passed over.
+    constexpr LONG kNearSlots = 8;
+    const LONG slotsPerChunk = static_cast<LONG>(std::max<uint64_t>(1, kScanChunkBytes / m_slotSize));
+    std::vector<BYTE> run;
+    for (size_t i = 0; i < numbers.size();) {
+        const LONG first = numbers[i];
+        if (!IsValidRecordNumber(first)) {
+            ++i;
+            continue;
+        }
+        if (CacheIsUsable() && SlotOffset(first) + m_slotSize <= m_cache.Memory().GetSize()) {
+            if (m_cache.Memory().Read(m_slotBuffer.data(), SlotOffset(first), m_slotSize))
+                offer(first, m_slotBuffer.data());
+            ++i;
+            continue;
+        }
+        size_t last = i;
+        while (last + 1 < numbers.size() && numbers[last + 1] > numbers[last] &&
+               numbers[last + 1] - numbers[last] <= kNearSlots && numbers[last + 1] - first < slotsPerChunk &&
+               IsValidRecordNumber(numbers[last + 1]))
+            ++last;
+        const uint64_t span = uint64_t(numbers[last] - first) + 1;
+        run.resize(span * m_slotSize);
+        uint64_t slots = 0;
+        if (!locked || LockWithTimeout(SlotOffset(first), span * m_slotSize, first)) {
+            slots = ReadAt(m_file, SlotOffset(first), run.data(), run.size()) / m_slotSize;
+            if (locked)
+                m_locks.Unlock(first);
+        }
+        for (size_t k = i; k <= last; ++k) {
+            const uint64_t at = uint64_t(numbers[k] - first);
+            if (at < slots)
+                offer(numbers[k], run.data() + at * m_slotSize);
+        }
+        i = last + 1;
+    }
+    return visited;
+}
+
+LONG CDbyteFile::FindNextRecords(LONG& position, LONG most, const std::function<void(LONG, const void*)>& visit)
+{
+    if (!IsOpen()) {
+        SetError(kNotOpened);
+        return -1;
+    }
+    if (m_scanSlots > 0 && !ScanBufferIsCurrent())
+        ForgetScanBuffer();
+    const BOOL wasOnePass = m_onePass;
+    m_onePass = TRUE;
+    std::vector<BYTE> record(m_recordSize);
+    LONG visited = 0;
+    LONG found = -1;
+    while (visited < most && FindNextRecord(position, record.data(), &found) == 1) {
+        ++visited;
+        visit(found, record.data());
+    }
+    m_onePass = wasOnePass;
     return visited;
 }
 

@@ -93,7 +93,13 @@ void CKRMDatabaseImages::ListImageFiles(CStringArray& paths) const
 
 BOOL CKRMDatabaseImages::AddRefreshFlag()
 {
-    return theConfiguration.m_databaseAccessScheme != 1 && theConfiguration.m_exclusiveImagesDatabase ? FALSE : TRUE;
+    // This object indexes its own adds in place, and the engine forgets the
+    // counter it saw when it finds that another writer stepped it first, so
+    // its own adds are taken as seen in every scheme: a later refresh
+    // rescans only after another process wrote. Taking them as unseen made
+    // every add rescan the whole file, so that adding grew with the square
+    // of the entries under shared access.
+    return FALSE;
 }
 
 void CKRMDatabaseImages::WarnOffline(BOOL setLastError)

@@ -128,6 +128,14 @@ void CKRMDatabaseImages::UpdateDatabase()
     }
 
     m_bAutoQueue = FALSE;
+    // The entries are made again from the files whenever the run is
+    // repeated, so they are flushed to the disk once, at its end, rather
+    // than record by record.
+    struct DeferredFlushes {
+        explicit DeferredFlushes(CDbyteFile& file) : m_file(file) { m_file.DeferFlushes(TRUE); }
+        ~DeferredFlushes() { m_file.DeferFlushes(FALSE); }
+        CDbyteFile& m_file;
+    } deferred(m_File);
     CStringArray files;
     ListImageFiles(files);
     const INT_PTR fileCount = files.GetSize();

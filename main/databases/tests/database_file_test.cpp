@@ -241,6 +241,34 @@ TEST_F(DatabaseFileTest, ARecordAddedDuringARebuildIsFoundByTheNextRefresh)
     EXPECT_EQ(database.Candidates("three"), 1u);
 }
 
+// Own adds taken as seen keep the index without a rescan, yet an add by
+// another writer before, between or after them is still found.
+TEST_F(DatabaseFileTest, AnotherWritersAddIsSeenAfterOwnAddsTakenAsSeen)
+{
+    for (int theirs = 0; theirs < 3; ++theirs) {
+        SCOPED_TRACE(theirs);
+        const std::string path = folder.File("keyed" + std::to_string(theirs) + ".KRMDB");
+        KeyedDatabase database;
+        KeyedDatabase other;
+        ASSERT_TRUE(database.Open(path));
+        ASSERT_TRUE(other.Open(path));
+        ASSERT_EQ(database.RefreshIndex(), 0);
+        for (int mine = 0; mine < 3; ++mine) {
+            if (mine == theirs) {
+                ASSERT_NE(other.Add("theirs", 9, TRUE), -1);
+            }
+            ASSERT_NE(database.Add(("mine" + std::to_string(mine)).c_str(), static_cast<uint32_t>(mine), FALSE), -1);
+        }
+        EXPECT_EQ(database.RefreshIndex(), 4);
+        EXPECT_EQ(database.Candidates("theirs"), 1u);
+        EXPECT_EQ(database.Candidates("mine2"), 1u);
+        // And one after all of them, with nothing of its own since.
+        ASSERT_NE(other.Add("later", 10, TRUE), -1);
+        EXPECT_EQ(database.RefreshIndex(), 5);
+        EXPECT_EQ(database.Candidates("later"), 1u);
+    }
+}
+
 // RC4 as the Python side knows it, over the stored slot.
 const char kRc4[] =
     "import sys\n"

@@ -398,6 +398,34 @@ TEST_F(ImageDatabaseTest, TwoObjectsOnOneFolderSeeEachOthersAdditions)
     EXPECT_EQ(database.GetNumberOfRecords(), 1);
 }
 
+// Our own adds need no rescan to be found, in either access scheme, and an
+// image another workstation added before or between them is found all the
+// same: its change of the counter makes the next lookup rescan.
+TEST_F(ImageDatabaseTest, AnotherWorkstationsImageIsFoundAmongOurOwnAdds)
+{
+    for (int scheme : {0, 1}) {
+        SCOPED_TRACE(scheme);
+        theConfiguration.m_databaseAccessScheme = scheme;
+        const std::string prefix = "1.2.5" + std::to_string(scheme) + ".";
+        ASSERT_TRUE(database.Mount(folder.Path().c_str()));
+        CKRMDatabase other;
+        ASSERT_TRUE(other.Mount(folder.Path().c_str()));
+        const LONG before = database.GetNumberOfRecords();
+        for (int i = 0; i < 4; ++i) {
+            if (i == 1 || i == 3) {
+                ASSERT_TRUE(other.AddImage(MakeImage(prefix + "9" + std::to_string(i))));
+            }
+            ASSERT_TRUE(database.AddImage(MakeImage(prefix + std::to_string(i))));
+            EXPECT_TRUE(database.FindImage((prefix + std::to_string(i)).c_str(), nullptr)) << i;
+        }
+        EXPECT_TRUE(database.FindImage((prefix + "91").c_str(), nullptr));
+        EXPECT_TRUE(database.FindImage((prefix + "93").c_str(), nullptr));
+        EXPECT_EQ(database.GetNumberOfRecords(), before + 6);
+        EXPECT_TRUE(other.FindImage((prefix + "3").c_str(), nullptr));
+        EXPECT_EQ(other.GetNumberOfRecords(), before + 6);
+    }
+}
+
 TEST_F(ImageDatabaseTest, RecordFilesOfOtherSizesAreRefusedOrConverted)
 {
     using qm::test::RunKrmdb;

@@ -68,6 +68,10 @@ public:
     BOOL GetFirst(LONG& cursor);
     // The in-memory record is the 8-byte prefix then the stored record.
     BOOL GetNext(LONG& cursor, void* inMemoryRecord);
+    // Up to `most` records in one step of the lock, as that many GetNext
+    // calls would give them, each handed over as an in-memory record; the
+    // number handed over (0 where GetNext would answer FALSE).
+    LONG GetNextRun(LONG& cursor, LONG most, const std::function<void(const void* inMemoryRecord)>& visit);
     BOOL GetRecord(LONG recordNumber, void* inMemoryRecord);
     BOOL DeleteRecord(LONG recordNumber);
 
@@ -108,6 +112,12 @@ protected:
     // key even ignoring case, so a lookup need not read it. Valid right after
     // RefreshIndex, like the index itself.
     BOOL MayHoldKey(LONG recordNumber, const char* key) const;
+    // Reads the used records of the given numbers (rising), a run of near
+    // numbers at a time (locked as ReadRecord locks, or not as a scan
+    // reads), and hands each over with the in-memory prefix filled; the
+    // number handed over.
+    LONG ReadEachRecord(const std::vector<LONG>& numbers, BOOL locked,
+                        const std::function<void(const void* inMemoryRecord)>& visit);
 
     // A database with indexes of its own beyond the key index keeps them in
     // step through these: every rebuild clears them and then offers each used

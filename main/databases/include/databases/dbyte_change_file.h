@@ -39,6 +39,9 @@ public:
     const std::vector<BYTE>& GetCurrentCopy() const { return m_current; }
     BOOL HasReadFailed() const { return m_readFailed; }
     void SetLockTimeout(int milliseconds) { m_lockTimeout = milliseconds; }
+    // While deferred, steps are written at once but flushed to the disk only
+    // when the deferral ends or the file closes.
+    void DeferFlushes(BOOL defer);
 
 private:
     BOOL LockFile(int timeout);
@@ -54,4 +57,6 @@ private:
     BOOL m_hasCurrent = FALSE;
     std::vector<BYTE> m_previous;
     BOOL m_hasPrevious = FALSE;
+    BOOL m_deferFlushes = FALSE;
+    BOOL m_flushPending = FALSE;
 };

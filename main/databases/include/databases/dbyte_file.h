@@ -88,9 +88,30 @@ public:
     // chunk at a time without asking the counter at each record. The number
     // of records visited.
     LONG ScanAllRecords(const std::function<void(LONG, const void*)>& visit);
+    // The records of the given numbers (in rising order): from the memory
+    // copy in mode 2, else a run of near numbers in one read of the file,
+    // under one lock of the run's slots when `locked` (as ReadRecord locks
+    // one slot) or without locks as a scan reads. Each used one is visited
+    // with its number and bytes; empty slots, numbers past the end and runs
+    // that cannot be locked or read are passed over. The number of records
+    // visited, -1 when the database is not open.
+    LONG ReadRecordRuns(const std::vector<LONG>& numbers, BOOL locked,
+                        const std::function<void(LONG, const void*)>& visit);
+    // Up to `most` records from the position on, as that many calls of
+    // FindNextRecord would give them, but asking the change counter once:
+    // what was read ahead of the file before the call is read again when
+    // the file changed, what is read within the call is used as read. The
+    // number of records visited; position moves past the last.
+    LONG FindNextRecords(LONG& position, LONG most, const std::function<void(LONG, const void*)>& visit);
 
     BOOL IsModified(BOOL remember);
     BOOL LockDatabase();
+    // While deferred, writes reach the files (and every other process sees
+    // them) at once but are flushed to the disk only when the deferral ends
+    // or the file closes: one flush for a run of many records instead of
+    // three for each. For work that is repeated from its sources after a
+    // crash, such as the rebuild of an index from the image files.
+    void DeferFlushes(BOOL defer);
     BOOL UnlockDatabase();
 
     // The header's record size of a file that need not be open; 0 when it
@@ -167,4 +188,7 @@ private:
     BOOL m_scanCounterKnown = FALSE;
     // Inside ScanAllRecords.
     BOOL m_onePass = FALSE;
+    BOOL m_deferFlushes = FALSE;
+    BOOL m_flushPending = FALSE;
+    BOOL Commit();
 };
