@@ -3,6 +3,7 @@
 // count, candidate lookup), never for the whole search.
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "configuration/program_configuration.h"
@@ -53,25 +54,40 @@ LONG CKRMDatabaseImages::FindByPatientID(const char* patientId, const CImageEntr
     const uint64_t fold = PatientFold(key);
     std::unordered_set<DWORD> seen;
     seen.reserve(bucket.GetSize());
+    // The candidates in the bucket's order; an entry indexed under its ID
+    // and an other ID of the same key is one candidate.
+    std::vector<LONG> order;
     for (DWORD i = 0; i < bucket.GetSize(); ++i) {
         const DWORD slot = bucket.GetAt(i);
-        // An entry indexed under its ID and an other ID of the same key is
-        // one candidate.
-        if (!MayHoldPatientKey(slot, fold) || !seen.insert(slot).second)
-            continue;
-        _KRMImageRecord record;
-        BOOL empty = FALSE;
-        if (!m_File.ReadRecord(static_cast<LONG>(slot), &record.entry, &empty) || empty)
-            continue;
+        if (MayHoldPatientKey(slot, fold) && seen.insert(slot).second)
+            order.push_back(static_cast<LONG>(slot));
+    }
+    // One patient's entries mostly lie side by side: they are read a run of
+    // slots at a time, each run under one lock, and kept in the bucket's order.
+    std::vector<LONG> rising(order);
+    std::sort(rising.begin(), rising.end());
+    std::vector<_KRMImageRecord> read;
+    read.reserve(rising.size());
+    ReadEachRecord(rising, TRUE, [&](const void* inMemory) {
+        const _KRMImageRecord& record = *static_cast<const _KRMImageRecord*>(inMemory);
         const BOOL byId = OSPUnformatID(KRMFieldText(record.entry.patientId)).CompareNoCase(wanted) == 0;
         const BOOL byOther = !byId && theConfiguration.m_searchOtherPatientIds &&
                              IdListContains(KRMFieldText(record.entry.otherPatientIds), reduced);
-        if (!byId && !byOther)
-            continue;
-        record.recordNumber = static_cast<int32_t>(slot);
-        record.reserved = 0;
-        candidates.push_back(record);
+        if (byId || byOther) {
+            read.push_back(record);
+            read.back().reserved = 0;
+        }
+    });
+    if (read.size() > 1) {
+        std::unordered_map<LONG, size_t> position;
+        position.reserve(order.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            position.emplace(order[i], i);
+        std::sort(read.begin(), read.end(), [&](const _KRMImageRecord& a, const _KRMImageRecord& b) {
+            return position[a.recordNumber] < position[b.recordNumber];
+        });
     }
+    candidates = std::move(read);
     return static_cast<LONG>(candidates.size());
 }
 
@@ -79,14 +95,18 @@ BOOL CKRMDatabaseImages::RunQuery(QueryLevel level, const _KRMImageEntry* filter
                                   std::vector<_KRMImageEntry>* entries, BOOL fast, const CImageQueryExtras* extras,
                                   OSPPositionCallback progress)
 {
-    LONG cursor = -1;
-    if (!IsOpen() || filter == nullptr || !GetFirst(cursor))
+    // The count (after a refresh) says whether the database holds an entry;
+    // the scan's first slot is looked for only when the patient index
+    // cannot answer, since finding it reads the file from its start.
+    if (!IsOpen() || filter == nullptr)
+        return FALSE;
+    const LONG total = GetNumberOfRecords();
+    if (total <= 0)
         return FALSE;
     COSPEscapeMonitor& escape = OIPGetEscapeMonitor();
     escape.Reset();
     CImageEntryFilter flags;
     flags.Set(*filter);
-    const LONG total = GetNumberOfRecords();
 
     CImageEntryDatasetBuilder datasets;
     auto deliver = [&](const _KRMImageEntry& entry) {
@@ -123,12 +143,24 @@ BOOL CKRMDatabaseImages::RunQuery(QueryLevel level, const _KRMImageEntry* filter
         return TRUE;
     }
 
-    _KRMImageRecord record;
+    LONG cursor = -1;
+    if (!GetFirst(cursor))
+        return FALSE;
+    // The entries come a run at a time, each run one step of the lock and
+    // one look at the change counter, rather than one of each per entry.
+    constexpr LONG kRun = 256;
+    std::vector<_KRMImageRecord> run;
+    run.reserve(kRun);
     BOOL incomplete = FALSE;
     BOOL skipped = FALSE;
+    BOOL stopped = FALSE;
     LONG visited = 0;
-    for (;;) {
-        if (!GetNext(cursor, &record)) {
+    while (!stopped) {
+        run.clear();
+        GetNextRun(cursor, kRun, [&](const void* inMemory) {
+            run.push_back(*static_cast<const _KRMImageRecord*>(inMemory));
+        });
+        if (run.empty()) {
             // Fewer entries than counted: a slot could not be read (locked by
             // another computer past the wait). Go on past it; the results then
             // say they are incomplete.
@@ -143,12 +175,16 @@ BOOL CKRMDatabaseImages::RunQuery(QueryLevel level, const _KRMImageEntry* filter
             incomplete = TRUE;
             skipped = FALSE;
         }
-        ++visited;
-        Report(progress, total > 0 ? static_cast<double>(cursor) / total : 1.0);
-        if (escape.CheckEscape())
-            break;
-        if (MatchImageEntry(filter, &flags, &record.entry, fast, extras))
-            deliver(record.entry);
+        for (const _KRMImageRecord& record : run) {
+            ++visited;
+            Report(progress, total > 0 ? static_cast<double>(record.recordNumber + 1) / total : 1.0);
+            if (escape.CheckEscape()) {
+                stopped = TRUE;
+                break;
+            }
+            if (MatchImageEntry(filter, &flags, &record.entry, fast, extras))
+                deliver(record.entry);
+        }
     }
     if (incomplete)
         OSPLastError = OSPTranslate("The search is incomplete: some image records could not be read.");
