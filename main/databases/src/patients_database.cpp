@@ -1,5 +1,6 @@
 #include "databases/patients_database.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "configuration/program_configuration.h"
@@ -31,6 +32,43 @@ BOOL EmptyOrEqualNoCase(const CString& a, const CString& b)
     return a.IsEmpty() || b.IsEmpty() || a.CompareNoCase(b) == 0;
 }
 
+// Letter case goes as the searches' comparisons drop it (ASCII letters).
+std::string Folded(const char* text)
+{
+    std::string folded(text ? text : "");
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
+
+// The parts of an Other Patient IDs text as the conflict check splits it:
+// at commas, semicolons and tabs, each trimmed, empty ones left out.
+template <class Visit>
+void ForEachOtherIdPart(const CString& otherIds, Visit visit)
+{
+    int start = 0;
+    while (start <= otherIds.GetLength()) {
+        int end = start;
+        while (end < otherIds.GetLength() && otherIds[end] != ',' && otherIds[end] != ';' && otherIds[end] != '\t')
+            ++end;
+        CString part = otherIds.Mid(start, end - start);
+        part.Trim();
+        if (!part.IsEmpty())
+            visit(part);
+        start = end + 1;
+    }
+}
+
+bool FoldedListHolds(const std::string& foldedList, const std::string& foldedPart)
+{
+    bool found = false;
+    ForEachOtherIdPart(CString(foldedList.c_str()), [&](const CString& part) {
+        found = found || foldedPart == part.GetString();
+    });
+    return found;
+}
+
 }  // namespace
 
 CKRMDatabasePatients::CKRMDatabasePatients()
@@ -58,6 +96,52 @@ BOOL CKRMDatabasePatients::OpenPath(const char* path)
     options.growth = TRUE;
     options.progress = TRUE;
     return OpenFile(path, kRecordSize, options);
+}
+
+void CKRMDatabasePatients::OnIndexesCleared()
+{
+    m_searchTexts.clear();
+    m_OtherIdIndex.RemoveAll();
+}
+
+void CKRMDatabasePatients::OnRecordIndexed(LONG recordNumber, const BYTE* storedRecord)
+{
+    IndexSearchTexts(recordNumber, *reinterpret_cast<const _KRMPatientEntry*>(storedRecord));
+}
+
+void CKRMDatabasePatients::IndexSearchTexts(LONG recordNumber, const _KRMPatientEntry& entry)
+{
+    if (recordNumber < 0)
+        return;
+    const size_t at = static_cast<size_t>(recordNumber);
+    if (at >= m_searchTexts.size())
+        m_searchTexts.resize(at + 1);
+    SearchTexts& texts = m_searchTexts[at];
+    const std::string otherIds = Folded(KRMFieldText(entry.otherPatientIds));
+    // Parts already indexed for this record stay: a stale number costs a
+    // comparison in memory, never a wrong answer.
+    if (!texts.used || texts.otherIds != otherIds)
+        ForEachOtherIdPart(CString(otherIds.c_str()), [&](const CString& part) {
+            m_OtherIdIndex.Add(part, static_cast<DWORD>(recordNumber));
+        });
+    texts.id = Folded(KRMFieldText(entry.patientId));
+    texts.name = Folded(KRMFieldText(entry.patientName));
+    texts.otherIds = otherIds;
+    texts.used = true;
+}
+
+INT_PTR CKRMDatabasePatients::AppendRecords(std::vector<LONG>& numbers, std::vector<_KRMPatientRecord>& records,
+                                            const std::function<bool(const _KRMPatientEntry&)>& accept)
+{
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    records.reserve(records.size() + numbers.size());
+    ReadEachRecord(numbers, FALSE, [&](const void* inMemory) {
+        const _KRMPatientRecord& record = *static_cast<const _KRMPatientRecord*>(inMemory);
+        if (accept(record.entry))
+            records.push_back(record);
+    });
+    return static_cast<INT_PTR>(records.size());
 }
 
 LONG CKRMDatabasePatients::FindPatient(const _KRMPatientEntry* entry, _KRMPatientRecord* record)
@@ -141,12 +225,22 @@ BOOL CKRMDatabasePatients::UpdatePatient(const _KRMPatientEntry* entry)
             sizeof(entry->breedDescription));
     if (!changed)
         return TRUE;
-    return WriteFileRecord(number, &target, FALSE);
+    if (!WriteFileRecord(number, &target, FALSE))
+        return FALSE;
+    IndexSearchTexts(number, target);
+    return TRUE;
 }
 
 BOOL CKRMDatabasePatients::AddNew(const _KRMPatientEntry& entry)
 {
-    return AddFileRecord(&entry, TRUE) != -1;
+    // The key index takes the new record in place; the next refresh rescans
+    // only when another process wrote meanwhile (the engine notices it when
+    // it steps the counter), not after every patient this object adds.
+    const LONG number = AddFileRecord(&entry, FALSE);
+    if (number == -1)
+        return FALSE;
+    IndexSearchTexts(number, entry);
+    return TRUE;
 }
 
 BOOL CKRMDatabasePatients::AddOrUpdatePatient(const _KRMPatientEntry* entry)
@@ -198,7 +292,11 @@ BOOL CKRMDatabasePatients::AddOrUpdateFromWorklistEntry(const _KRMWorklistEntry*
 BOOL CKRMDatabasePatients::DeletePatient(LONG recordNumber)
 {
     COSPCriticalSectionLock lock(this);
-    return DeleteFileRecord(recordNumber, TRUE);
+    if (!DeleteFileRecord(recordNumber, FALSE))
+        return FALSE;
+    if (recordNumber >= 0 && static_cast<size_t>(recordNumber) < m_searchTexts.size())
+        m_searchTexts[static_cast<size_t>(recordNumber)].used = false;
+    return TRUE;
 }
 
 BOOL CKRMDatabasePatients::DeletePatients(const std::vector<LONG>& recordNumbers)
@@ -209,35 +307,86 @@ BOOL CKRMDatabasePatients::DeletePatients(const std::vector<LONG>& recordNumbers
     return TRUE;
 }
 
+// The searches compare the folded texts in memory and read only the records
+// that match there; each read record is compared once more as stored.
 INT_PTR CKRMDatabasePatients::FindByIdPrefix(const char* text, std::vector<_KRMPatientRecord>& records)
 {
     if (text == nullptr || *text == 0)
         return 0;
+    COSPCriticalSectionLock lock(this);
+    if (!IsOpen())
+        return static_cast<INT_PTR>(records.size());
+    RefreshIndex();
+    const std::string prefix = Folded(text);
+    std::vector<LONG> numbers;
+    for (size_t n = 0; n < m_searchTexts.size(); ++n)
+        if (m_searchTexts[n].used && m_searchTexts[n].id.compare(0, prefix.size(), prefix) == 0)
+            numbers.push_back(static_cast<LONG>(n));
     const size_t length = std::strlen(text);
-    LONG cursor = -1;
-    if (GetFirst(cursor)) {
-        _KRMPatientRecord record;
-        while (GetNext(cursor, &record)) {
-            const CString id = KRMFieldText(record.entry.patientId);
-            if (static_cast<size_t>(id.GetLength()) >= length && id.Left(static_cast<int>(length)).CompareNoCase(text) == 0)
-                records.push_back(record);
-        }
-    }
-    return static_cast<INT_PTR>(records.size());
+    return AppendRecords(numbers, records, [&](const _KRMPatientEntry& entry) {
+        const CString id = KRMFieldText(entry.patientId);
+        return static_cast<size_t>(id.GetLength()) >= length &&
+               id.Left(static_cast<int>(length)).CompareNoCase(text) == 0;
+    });
 }
 
 INT_PTR CKRMDatabasePatients::FindByName(const char* text, std::vector<_KRMPatientRecord>& records)
 {
     if (text == nullptr || *text == 0)
         return 0;
-    LONG cursor = -1;
-    if (GetFirst(cursor)) {
-        _KRMPatientRecord record;
-        while (GetNext(cursor, &record))
-            if (OSPFindNoCase(KRMFieldText(record.entry.patientName), text) != nullptr)
-                records.push_back(record);
+    COSPCriticalSectionLock lock(this);
+    if (!IsOpen())
+        return static_cast<INT_PTR>(records.size());
+    RefreshIndex();
+    const std::string part = Folded(text);
+    std::vector<LONG> numbers;
+    for (size_t n = 0; n < m_searchTexts.size(); ++n)
+        if (m_searchTexts[n].used && m_searchTexts[n].name.find(part) != std::string::npos)
+            numbers.push_back(static_cast<LONG>(n));
+    return AppendRecords(numbers, records, [&](const _KRMPatientEntry& entry) {
+        return OSPFindNoCase(KRMFieldText(entry.patientName), text) != nullptr;
+    });
+}
+
+std::vector<_KRMPatientRecord> CKRMDatabasePatients::FindConflictCandidates(const char* patientId,
+                                                                           const char* otherPatientIds,
+                                                                           BOOL searchOtherIds)
+{
+    std::vector<_KRMPatientRecord> records;
+    COSPCriticalSectionLock lock(this);
+    if (!IsOpen())
+        return records;
+    RefreshIndex();
+    const std::string id = Folded(patientId);
+    const std::string other = Folded(otherPatientIds);
+    std::vector<LONG> numbers;
+    // A number this object holds no texts for is read and compared as stored.
+    auto known = [&](DWORD n) { return n < m_searchTexts.size() && m_searchTexts[n].used; };
+    auto withId = [&](const std::string& wanted) {
+        const COTPHashTable::Bucket& bucket = KeyCandidates(wanted.c_str());
+        for (DWORD i = 0; i < bucket.GetSize(); ++i) {
+            const DWORD n = bucket.GetAt(i);
+            if (!known(n) || m_searchTexts[n].id == wanted)
+                numbers.push_back(static_cast<LONG>(n));
+        }
+    };
+    auto holdingPart = [&](const std::string& wanted) {
+        const COTPHashTable::Bucket& bucket = m_OtherIdIndex.GetBucket(wanted.c_str());
+        for (DWORD i = 0; i < bucket.GetSize(); ++i) {
+            const DWORD n = bucket.GetAt(i);
+            if (!known(n) || FoldedListHolds(m_searchTexts[n].otherIds, wanted))
+                numbers.push_back(static_cast<LONG>(n));
+        }
+    };
+    withId(id);
+    if (!other.empty()) {
+        withId(other);
+        holdingPart(other);
     }
-    return static_cast<INT_PTR>(records.size());
+    if (searchOtherIds && !id.empty())
+        holdingPart(id);
+    AppendRecords(numbers, records, [](const _KRMPatientEntry&) { return true; });
+    return records;
 }
 
 void CKRMDatabasePatients::UpdateFromImageDatabase(CKRMDatabaseImages& images)

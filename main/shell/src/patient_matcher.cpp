@@ -108,18 +108,16 @@ BOOL CPatientMatcher::FindConflicts(const char* patientId, const char* otherPati
     const bool hasOther = !enteredOther.IsEmpty();
 
     bool any = false;
-    LONG cursor = -1;
-    if (!m_database.GetFirst(cursor))
-        return FALSE;
-    // Compared in place: the walk reads every patient, and copies of four
-    // texts per patient would cost more than the comparisons.
+    // Only a patient whose Patient ID or Other Patient IDs meet the entered
+    // ones can match or conflict (every rule below asks one of those); the
+    // database hands those over in record order from its indexes.
     const size_t idLength = strlen(patientId), nameLength = strlen(patientName), sexLength = strlen(sex);
     const size_t otherLength = static_cast<size_t>(enteredOther.GetLength());
     auto sameField = [](const char* entered, size_t length, const char* field, size_t size) {
         return length <= size && strnlen(field, size) == length && strncasecmp(entered, field, length) == 0;
     };
-    _KRMPatientRecord record;
-    while (m_database.GetNext(cursor, &record)) {
+    for (const _KRMPatientRecord& record :
+         m_database.FindConflictCandidates(patientId, enteredOther, searchOtherIds)) {
         const _KRMPatientEntry& entry = record.entry;
         const bool idEqual = sameField(patientId, idLength, entry.patientId, sizeof entry.patientId);
         const bool nameEqual = sameField(patientName, nameLength, entry.patientName, sizeof entry.patientName);

@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "Ko/DicomDataset.h"
@@ -74,9 +76,39 @@ public:
     INT_PTR FindByName(const char* text, std::vector<_KRMPatientRecord>& records);
     // Merges the patient of every image entry the images database holds.
     void UpdateFromImageDatabase(CKRMDatabaseImages& images);
+    // In record order, every patient that can conflict with the entered one
+    // (the conflict check reads only these): those whose Patient ID equals the entered
+    // Patient ID or Other Patient IDs, and those whose Other Patient IDs hold
+    // the entered Other Patient IDs (or, with searchOtherIds, the entered
+    // Patient ID) as one part; all compared without regard to case.
+    std::vector<_KRMPatientRecord> FindConflictCandidates(const char* patientId, const char* otherPatientIds,
+                                                          BOOL searchOtherIds);
+
+protected:
+    void OnIndexesCleared() override;
+    void OnRecordIndexed(LONG recordNumber, const BYTE* storedRecord) override;
 
 private:
     BOOL AddNew(const _KRMPatientEntry& entry);
+    // What the searches compare, per record number, folded to lower case as
+    // they compare it (letter case aside): rebuilt with the key index and
+    // kept in step by this object's own adds and merges, so that a search
+    // reads only the records that match instead of every record.
+    struct SearchTexts {
+        std::string id;
+        std::string name;
+        std::string otherIds;
+        bool used = false;
+    };
+    std::vector<SearchTexts> m_searchTexts;
+    // Each part of the Other Patient IDs (split at commas, semicolons and
+    // tabs, trimmed), folded, to record numbers.
+    COTPHashTable m_OtherIdIndex;
+    void IndexSearchTexts(LONG recordNumber, const _KRMPatientEntry& entry);
+    // The records of the numbers in rising order that `accept` takes, read
+    // and appended to `records`; the array's size.
+    INT_PTR AppendRecords(std::vector<LONG>& numbers, std::vector<_KRMPatientRecord>& records,
+                          const std::function<bool(const _KRMPatientEntry&)>& accept);
 };
 
 // The program's one patients database.
