@@ -2,6 +2,7 @@
 // teeth, hidden without entries, the chart's dentition by species group, a
 // real click on an entry's circle posting the masks to the owner, Cancel and
 // the remembered placement.
+#include "configuration/program_configuration.h"
 #include "pages/floating_progression_dlg.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,11 @@ protected:
             theTeethDefinition().Load((std::string(QM_SOURCE_DIR) + "/controls/data/OSP_TeethDefinition.TDF").c_str());
         ASSERT_TRUE(loaded);
         qm::pages::GetRetrievedImagesSettings() = qm::pages::RetrievedImagesSettings{};
+        theConfiguration.Change([](CProgramConfigurationFields& f) {
+            f.m_retrievedImagesPageValue = qm::pages::ViewThumbnails;
+            f.m_floatingViews = 0;
+            f.m_retrievedImagesPageRect = RECT{};
+        });
         ASSERT_TRUE(owner.CreateEx(0, "", "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
     }
     void TearDown() override
@@ -62,6 +68,11 @@ protected:
         owner.DestroyWindow();
         images.DeleteAll();
         qm::pages::GetRetrievedImagesSettings() = qm::pages::RetrievedImagesSettings{};
+        theConfiguration.Change([](CProgramConfigurationFields& f) {
+            f.m_retrievedImagesPageValue = qm::pages::ViewThumbnails;
+            f.m_floatingViews = 0;
+            f.m_retrievedImagesPageRect = RECT{};
+        });
     }
     void AddImage(uint64_t adult, uint64_t deciduous)
     {
@@ -172,17 +183,17 @@ TEST_F(FloatingProgression, ClickingAnEntryPostsItsMasksToTheOwner)
 
 TEST_F(FloatingProgression, CancelClearsTheFlagAndTheNextWindowTakesTheLastPlace)
 {
-    qm::pages::GetRetrievedImagesSettings().progressionWindow = TRUE;
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_floatingViews = 1; });
     Open();
     window.ShowWindow(SW_SHOWNOACTIVATE);
     window.SetWindowPos(nullptr, 120, 90, 400, 240, SWP_NOZORDER);
     Settle();
     CRect placed;
     window.GetWindowRect(&placed);
-    EXPECT_EQ(CRect(qm::pages::GetRetrievedImagesSettings().progressionWindowRect), placed);
+    EXPECT_EQ(CRect(theConfiguration.m_retrievedImagesPageRect), placed);
     qm::test::PressKey(window, VK_ESCAPE);
     Settle();
-    EXPECT_FALSE(qm::pages::GetRetrievedImagesSettings().progressionWindow);
+    EXPECT_FALSE(theConfiguration.m_floatingViews);
     EXPECT_FALSE(window.IsWindowVisible());
     window.DestroyWindow();
 

@@ -150,7 +150,7 @@ TEST_F(HandOverCommands, ThePlugInGetsTheSelectedImagesAndTheApplicationTheFirst
     ASSERT_NO_FATAL_FAILURE(OpenImages());
     AuditPeer audit(data.path().string());
     ASSERT_TRUE(audit.Connect()) << audit.Output();
-    qm::pages::GetRetrievedImagesSettings().viewMode = qm::pages::ViewThumbnails;
+    theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_retrievedImagesPageValue = qm::pages::ViewThumbnails; });
     CPageViewImages& page = ShowSelecting({0, 1});
 
     // The plug-in's folder holds the two selected images, which dcmdump reads.
@@ -203,7 +203,7 @@ TEST_F(HandOverCommands, AUserWithoutTheExportPermissionHandsNothingOver)
     ASSERT_TRUE(users.opened);
     ASSERT_NO_FATAL_FAILURE(MakeDialog());
     ASSERT_NO_FATAL_FAILURE(OpenImages());
-    qm::pages::GetRetrievedImagesSettings().viewMode = qm::pages::ViewThumbnails;
+    theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_retrievedImagesPageValue = qm::pages::ViewThumbnails; });
     CPageViewImages& page = ShowSelecting({0});
     const struct {
         const char* user;

@@ -68,6 +68,11 @@ protected:
         unsetenv("CAPTURE_TEST_THREAD");
         Configure();
         qm::pages::GetRetrievedImagesSettings() = qm::pages::RetrievedImagesSettings{};
+        theConfiguration.Change([](CProgramConfigurationFields& f) {
+            f.m_retrievedImagesPageValue = qm::pages::ViewThumbnails;
+            f.m_floatingViews = 0;
+            f.m_retrievedImagesPageRect = RECT{};
+        });
         qm::import_export::InstallImportExport();
         qm::capture::InstallHostCallbacks();
         qm::capture::InstallCaptureSessionServices();
@@ -102,6 +107,11 @@ protected:
         theCurrentStudyContext().Reset();
         qm::pages::ClearPendingCaptureChoice();
         qm::pages::GetRetrievedImagesSettings() = qm::pages::RetrievedImagesSettings{};
+        theConfiguration.Change([](CProgramConfigurationFields& f) {
+            f.m_retrievedImagesPageValue = qm::pages::ViewThumbnails;
+            f.m_floatingViews = 0;
+            f.m_retrievedImagesPageRect = RECT{};
+        });
         QueryPageFixture::TearDown();
     }
 
@@ -346,7 +356,7 @@ TEST_F(CaptureOnThePage, TheChecksOfTheSeriesCommands)
     dialog->DestroyWindow();
     dialog.reset();
     MakeCaptureDialog();
-    qm::pages::GetRetrievedImagesSettings().viewMode = qm::pages::ViewMixedModality;
+    theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_retrievedImagesPageValue = qm::pages::ViewMixedModality; });
     OpenImage(1);
     OpenImage(2, {{0x0020000E, "1.2.826.0.1.3680043.10.1111.3"}});
     ShowImages(TRUE);

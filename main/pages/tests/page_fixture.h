@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "configuration/program_configuration.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "pages/install.h"
 #include "pages/page_view_images.h"
@@ -54,6 +55,11 @@ protected:
         });
         setenv("NUMBER_OF_PROCESSORS", "4", 1);
         qm::pages::GetRetrievedImagesSettings() = qm::pages::RetrievedImagesSettings{};
+        theConfiguration.Change([](CProgramConfigurationFields& f) {
+            f.m_retrievedImagesPageValue = qm::pages::ViewThumbnails;
+            f.m_floatingViews = 0;
+            f.m_retrievedImagesPageRect = RECT{};
+        });
         qm::pages::InstallPages();
     }
     void TearDown() override
@@ -65,6 +71,11 @@ protected:
         qm::printing::InstallLayoutFactory({});
         qm::platform::ui::SetMessageBoxHook(nullptr);
         qm::pages::GetRetrievedImagesSettings() = qm::pages::RetrievedImagesSettings{};
+        theConfiguration.Change([](CProgramConfigurationFields& f) {
+            f.m_retrievedImagesPageValue = qm::pages::ViewThumbnails;
+            f.m_floatingViews = 0;
+            f.m_retrievedImagesPageRect = RECT{};
+        });
     }
 
     void MakeDialog()

@@ -102,7 +102,7 @@ protected:
     }
     CPageViewImages& ShowMode(int mode)
     {
-        qm::pages::GetRetrievedImagesSettings().viewMode = mode;
+        theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_retrievedImagesPageValue = mode; });
         return Show(TRUE);
     }
     std::vector<std::string> Keys(CPageViewImages& page)
@@ -263,7 +263,7 @@ TEST_F(PageLayouts, TheCommandListSwitchesTheViewMode)
     ASSERT_NE(viewAs, nullptr);
     ASSERT_TRUE(viewAs->IsWindowVisible());
     ASSERT_NO_FATAL_FAILURE(ClickCommand(*viewAs, 32965));
-    EXPECT_EQ(qm::pages::GetRetrievedImagesSettings().viewMode, qm::pages::ViewAnatomical);
+    EXPECT_EQ(theConfiguration.m_retrievedImagesPageValue, qm::pages::ViewAnatomical);
     EXPECT_EQ(page.GetViewMode(), qm::pages::ViewAnatomical);
     EXPECT_FALSE(page.GetThumbnails().IsWindowVisible());
     EXPECT_TRUE(page.GetLayoutView()->IsWindowVisible());

@@ -264,7 +264,7 @@ TEST_F(RetrievedImagesPage, TheProgressionWindowAndTheThumbnailGridFollowTheirCo
     ASSERT_NO_FATAL_FAILURE(ClickCommand(*viewAs, qm::pages::kCommandProgressionWindow));
     CFloatingProgressionDlg* window = page.GetProgressionWindow();
     ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(qm::pages::GetRetrievedImagesSettings().progressionWindow);
+    EXPECT_TRUE(theConfiguration.m_floatingViews);
     EXPECT_TRUE(window->IsWindowVisible());
     ASSERT_EQ(window->GetProgression().entries.size(), 2u) << "one entry per distinct teeth";
     // A pick on the second entry selects the image of tooth 10 alone.
@@ -287,7 +287,7 @@ TEST_F(RetrievedImagesPage, TheProgressionWindowAndTheThumbnailGridFollowTheirCo
     ASSERT_NE(viewAs, nullptr);
     ASSERT_NO_FATAL_FAILURE(ClickCommand(*viewAs, qm::pages::kCommandProgressionWindow));
     EXPECT_EQ(page.GetProgressionWindow(), nullptr);
-    EXPECT_FALSE(qm::pages::GetRetrievedImagesSettings().progressionWindow);
+    EXPECT_FALSE(theConfiguration.m_floatingViews);
 
     // The grid: Cancel keeps it, a pick of 3 columns by 2 rows is kept and shown.
     const int32_t columns = theConfiguration.m_thumbnailGridColumns;

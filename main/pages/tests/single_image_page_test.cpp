@@ -142,7 +142,7 @@ TEST_F(SingleImagePage, OpensFromTheRetrievedImagesPageByDoubleClickAndGoesBack)
 {
     MakeDialogInStyle(FALSE);
     ASSERT_NO_FATAL_FAILURE(OpenFiles());
-    qm::pages::GetRetrievedImagesSettings().viewMode = qm::pages::ViewThumbnails;
+    theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_retrievedImagesPageValue = qm::pages::ViewThumbnails; });
     CPageViewImages& images = Show(TRUE);
     COIPThumbnailCtrl& strip = images.GetThumbnails();
     const int entry = strip.FindEntry(1, 0);
@@ -500,7 +500,7 @@ TEST_F(SingleImagePage, ScrollBarSkipsHiddenImagesWhileKeysAndThumbnailsDoNot)
 TEST_F(SingleImagePage, LayoutModesShowOneLayoutViewPerSeriesAndATileClickLoadsItsImage)
 {
     qm::test::InstallTestLayouts();
-    qm::pages::GetRetrievedImagesSettings().viewMode = qm::pages::ViewAnatomical;
+    theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_retrievedImagesPageValue = qm::pages::ViewAnatomical; });
     MakeDialogInStyle(FALSE);
     theConfiguration.Change([](CProgramConfigurationFields& fields) { fields.m_allowSubImageSelection = 1; });
     ASSERT_NO_FATAL_FAILURE(OpenFiles());
@@ -552,7 +552,7 @@ TEST_F(SingleImagePage, ATilesDoubleClickOnTheRetrievedImagesPageOpensItsImage)
     qm::test::InstallTestLayouts();
     MakeDialogInStyle(FALSE);
     ASSERT_NO_FATAL_FAILURE(OpenFiles());
-    qm::pages::GetRetrievedImagesSettings().viewMode = qm::pages::ViewAnatomical;
+    theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_retrievedImagesPageValue = qm::pages::ViewAnatomical; });
     CPageViewImages& images = Show(TRUE);
     COLPLayoutView* view = images.GetLayoutView();
     ASSERT_NE(view, nullptr);
@@ -584,7 +584,7 @@ TEST_F(SingleImagePage, LongLoopsShowTheirMiddleFrameInTheLayoutShortOnesEveryFr
 {
     QM_REQUIRE_PEER(qm::test::HavePageFilePeers(), "dcmtk and python3-pydicom");
     qm::test::InstallTestLayouts();
-    qm::pages::GetRetrievedImagesSettings().viewMode = qm::pages::ViewAnatomical;
+    theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_retrievedImagesPageValue = qm::pages::ViewAnatomical; });
     MakeDialogInStyle(FALSE);
     ASSERT_TRUE(qm::test::MakePageFiles("cine", files.path().string()));
     for (const char* name : {"frames30.dcm", "frames25.dcm"})
@@ -647,7 +647,7 @@ TEST_F(SingleImagePage, CtImagesAppearOnlyInTheThumbnailModes)
                  {qm::pages::ViewMixedModality, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
-        qm::pages::GetRetrievedImagesSettings().viewMode = c.mode;
+        theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_retrievedImagesPageValue = c.mode; });
         MakeDialogInStyle(FALSE);
         for (const char* name : {"frames25.dcm", "ct.dcm"})
             ASSERT_NE(Images().AddFromFile((files.path() / name).c_str()), nullptr) << name;
@@ -694,7 +694,7 @@ TEST_F(SingleImagePage, ThumbnailPopUpsShowTheImageDetailsOrTheSeriesTextWhenAll
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", pop-ups " << c.popUps);
-        qm::pages::GetRetrievedImagesSettings().viewMode = c.mode;
+        theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_retrievedImagesPageValue = c.mode; });
         MakeDialogInStyle(FALSE);
         theConfiguration.Change([&c](CProgramConfigurationFields& fields) {
             fields.m_allowSubImageSelection = 0;
@@ -735,7 +735,7 @@ TEST_F(SingleImagePage, ThumbnailPopUpsShowTheImageDetailsOrTheSeriesTextWhenAll
 TEST_F(SingleImagePage, SeriesLayoutTilesShowTheirDetailsAndTheKeysMoveThroughTheLayout)
 {
     qm::test::InstallTestLayouts();
-    qm::pages::GetRetrievedImagesSettings().viewMode = qm::pages::ViewAnatomical;
+    theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_retrievedImagesPageValue = qm::pages::ViewAnatomical; });
     MakeDialogInStyle(FALSE);
     theConfiguration.Change([](CProgramConfigurationFields& fields) { fields.m_allowSubImageSelection = 1; });
     ASSERT_NO_FATAL_FAILURE(OpenFiles());

@@ -135,7 +135,7 @@ protected:
     }
     CPageViewImages& ShowMode(int mode)
     {
-        qm::pages::GetRetrievedImagesSettings().viewMode = mode;
+        theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_retrievedImagesPageValue = mode; });
         return Show(TRUE);
     }
     bool SawText(const std::string& text) const

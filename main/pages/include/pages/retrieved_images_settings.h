@@ -1,10 +1,9 @@
 // The retrieved-images page's settings. The configuration store keeps them
 // and they are read from it where they are needed (label saving, manual
 // saving, multi-threaded processing, the series rule, the authentication
-// before each capture). The values below are still program-wide values of
-// this run with the defaults a new installation has, not yet joined to the
-// configuration fields that carry some of them (the image display mode, the
-// floating views and the progression window's rectangle among them). Read and changed on the
+// before each capture, the image display mode, the floating progression view
+// and its window's rectangle). The values below are still program-wide
+// values of this run with the defaults a new installation has. Read and changed on the
 // user-interface thread, except the CT values, which the extraction reads
 // before it starts its workers.
 #pragma once
@@ -25,15 +24,11 @@ enum ViewMode : int32_t {
 };
 
 struct RetrievedImagesSettings {
-    int32_t viewMode = ViewThumbnails;
     BOOL showGhostedAndRetakes = FALSE;
     // Leaving goes to the start page instead of the page the images came from.
     BOOL homeOrBack = FALSE;
     // The single-image page's own choice.
     BOOL singleImageHomeOrBack = FALSE;
-    BOOL progressionWindow = FALSE;
-    // The floating progression's last screen rectangle (empty: never placed).
-    RECT progressionWindowRect = {};
     BOOL includeLabelsInTemplates = FALSE;
 };
 

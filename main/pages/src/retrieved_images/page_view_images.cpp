@@ -107,7 +107,8 @@ BOOL CPageViewImages::IsRetrievedSource() const { return m_dialog.IsViewingMode(
 
 int CPageViewImages::GetViewMode() const
 {
-    const int mode = GetRetrievedImagesSettings().viewMode;
+    // "Display Images As:" / "Multiple Image Display" of the preferences.
+    const int mode = theConfiguration.m_retrievedImagesPageValue;
     if (mode < qm::pages::ViewCollection || mode > qm::pages::ViewMixedModality)
         return qm::pages::ViewThumbnails;
     if (mode >= qm::pages::ViewAnatomical && !HasLayouts())
@@ -962,7 +963,7 @@ void CPageViewImages::SetViewMode(int mode)
         return;
     if (mode >= qm::pages::ViewAnatomical && !HasLayouts())
         return;
-    GetRetrievedImagesSettings().viewMode = mode;
+    theConfiguration.Change([mode](CProgramConfigurationFields& f) { f.m_retrievedImagesPageValue = mode; });
     ClearViews();
     UpdateViewVisibility();
     UpdateCommandStates();
@@ -1069,7 +1070,8 @@ void CPageViewImages::UpdateProgressionWindow()
 {
     if (m_progression && !m_progression->GetSafeHwnd())
         m_progression.reset();
-    if (!GetRetrievedImagesSettings().progressionWindow) {
+    // "Floating Views" of the preferences, which the page's command toggles.
+    if (!theConfiguration.m_floatingViews) {
         if (m_progression)
             m_progression->DestroyWindow();
         m_progression.reset();
@@ -1081,7 +1083,8 @@ void CPageViewImages::UpdateProgressionWindow()
         if (!window->CreateFloating(this))
             return;
         // Where it was last left, on the screen and at least 100 x 50.
-        if (CRect placed = GetRetrievedImagesSettings().progressionWindowRect; !placed.IsRectEmpty()) {
+        if (CRect placed = theConfiguration.Read([](const CProgramConfigurationFields& f) { return f.m_retrievedImagesPageRect; });
+            !placed.IsRectEmpty()) {
             RECT fitted = placed;
             const SIZE smallest{100, 50};
             OSPFitRectToWindowMonitor(window->GetSafeHwnd(), fitted, &smallest);
@@ -1584,8 +1587,7 @@ BOOL CPageViewImages::OnCommand(WPARAM wParam, LPARAM lParam)
             CaptureImages(kCaptureContinuous);
         return TRUE;
     case qm::pages::kCommandProgressionWindow: {
-        BOOL& shown = GetRetrievedImagesSettings().progressionWindow;
-        shown = shown != 1;
+        theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_floatingViews = f.m_floatingViews != 1; });
         UpdateProgressionWindow();
         return TRUE;
     }

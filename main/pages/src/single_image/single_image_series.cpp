@@ -41,7 +41,7 @@ bool IsCtOrDocument(const CKoDicomImageWrapper& wrapper)
 
 int CPageViewImage::GetViewMode() const
 {
-    const int mode = GetRetrievedImagesSettings().viewMode;
+    const int mode = theConfiguration.m_retrievedImagesPageValue;
     if (mode < qm::pages::ViewCollection || mode > qm::pages::ViewMixedModality)
         return qm::pages::ViewThumbnails;
     // Without the layout library the layout modes show the images as in the list modes.

@@ -37,7 +37,7 @@ BOOL CFloatingProgressionDlg::CreateFloating(CWnd* parent)
 {
     if (!Create(IDD, parent))
         return FALSE;
-    RECT placed = qm::pages::GetRetrievedImagesSettings().progressionWindowRect;
+    RECT placed = theConfiguration.Read([](const CProgramConfigurationFields& f) { return f.m_retrievedImagesPageRect; });
     if (placed.right > placed.left && placed.bottom > placed.top) {
         OSPFitRectToWindowMonitor(GetSafeHwnd(), placed, nullptr);
         SetWindowPos(nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
@@ -97,12 +97,15 @@ void CFloatingProgressionDlg::RememberPlacement()
     CRect rect;
     GetWindowRect(&rect);
     if (!rect.IsRectEmpty())
-        qm::pages::GetRetrievedImagesSettings().progressionWindowRect = rect;
+    {
+        const RECT kept = rect;
+        theConfiguration.Change([&kept](CProgramConfigurationFields& f) { f.m_retrievedImagesPageRect = kept; });
+    }
 }
 
 void CFloatingProgressionDlg::OnCancel()
 {
-    qm::pages::GetRetrievedImagesSettings().progressionWindow = FALSE;
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_floatingViews = 0; });
     ShowWindow(SW_HIDE);
 }
 

@@ -167,7 +167,7 @@ TEST_F(ProgramPaths, ReorganizeImagesOpensItsDialogOverTheShownSeriesAndKeepsThe
     theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_reorganizeLayoutText = path.c_str(); });
     CKoDicomImageWrapper* molars = AddImage(kRightMolars);
     AddImage(kFront);
-    qm::pages::GetRetrievedImagesSettings().viewMode = qm::pages::ViewAnatomical;
+    theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_retrievedImagesPageValue = qm::pages::ViewAnatomical; });
     CPageViewImages& page = Show(TRUE);
     ASSERT_FALSE(page.GetSelectedLayoutKey().IsEmpty());
 
@@ -209,7 +209,7 @@ TEST_F(ProgramPaths, ReorganizeImagesAsksFirstWhenAnImageHasNoTeethAndWritesTheC
     const fs::path file = root.path() / "molars.dcm";
     ASSERT_TRUE(molars->SaveAs(file.c_str()));
     molars->fileName = file.c_str();
-    qm::pages::GetRetrievedImagesSettings().viewMode = qm::pages::ViewAnatomical;
+    theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_retrievedImagesPageValue = qm::pages::ViewAnatomical; });
     CPageViewImages& page = Show(TRUE);
     ASSERT_FALSE(page.GetSelectedLayoutKey().IsEmpty());
 
