@@ -309,6 +309,9 @@ TEST_F(DocumentTemplateTest, TheImagesPagesEntriesFlipTheSwitchAndSpawnTheDocume
         boxes.push_back(request.caption + ": " + request.text);
         return IDOK;
     });
+    // The start page offers what is left in the fall bin: this test's own, empty.
+    theConfiguration.Change(
+        [this](CProgramConfigurationFields& f) { f.m_fallBinFolder = (data.path() / "Fallbin").string().c_str(); });
     auto dialog = std::make_unique<CQuillmossKRMDlg>();
     ASSERT_TRUE(dialog->Create(CQuillmossKRMDlg::IDD, nullptr));
     dialog->MoveWindow(0, 0, 1100, 760);

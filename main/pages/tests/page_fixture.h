@@ -55,7 +55,9 @@ protected:
         });
         setenv("NUMBER_OF_PROCESSORS", "4", 1);
         qm::pages::GetRetrievedImagesSettings() = qm::pages::RetrievedImagesSettings{};
-        theConfiguration.Change([](CProgramConfigurationFields& f) {
+        theConfiguration.Change([this](CProgramConfigurationFields& f) {
+            // The start page offers what is left in the fall bin: this test's own.
+            f.m_fallBinFolder = (root.path() / "Fallbin").string().c_str();
             f.m_retrievedImagesPageValue = qm::pages::ViewThumbnails;
             f.m_floatingViews = 0;
             f.m_retrievedImagesPageRect = RECT{};
