@@ -221,7 +221,10 @@ TEST_F(VerbackWindow, ARestoreThatFailsSaysSoAndLeavesTheFile)
         COCTRLPTreeViewCtrl& list = dialog.GetList();
         HTREEITEM versioned = list.GetChildItem(FileRow(dialog, "Main.cfg"));
         qm::test::Click(list.GetBodyTree(), PointOfRow(list, versioned));
-        Settle();
+        // The selection reaches the button through the window's messages,
+        // which the first window of a process takes longer to deliver.
+        qm::test::RunUntil([&] { return dialog.GetDowngradeButton().IsWindowEnabled() != FALSE; }, 2000);
+        ASSERT_TRUE(dialog.GetDowngradeButton().IsWindowEnabled());
         // A full disk while the installed file is saved: writes past 64 KB fail.
         rlimit saved{};
         getrlimit(RLIMIT_FSIZE, &saved);

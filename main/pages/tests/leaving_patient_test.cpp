@@ -114,7 +114,7 @@ TEST_F(LeavingThePatient, QuestionsAndTheNextPage)
             Images().Add(MakeWrapper({{0x00080060, "IO"}, {0x00080008, "ORIGINAL\\PRIMARY"}}));
         const int open = Images().GetCount();
         // These cases leave before a capture the activation arms would start.
-        Show(c.retrieved).CancelAutomaticCapture();
+        Show(c.retrieved, false);
         answers.assign(c.answers.begin(), c.answers.end());
         boxes.clear();
         PressLeave();

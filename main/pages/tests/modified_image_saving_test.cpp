@@ -145,8 +145,7 @@ TEST_F(ModifiedImageSavingTest, SaveAndStayStoresTheCaptureAndShowsItAsRetrieved
     dialog->GetCaptureStorageServers() = {"BETA"};
     dialog->SetCaptureInProgress(TRUE);
     Images().Add(MakeModified("1.2.3.1.6.1"));
-    CPageViewImages& page = Show(FALSE);
-    page.CancelAutomaticCapture();
+    CPageViewImages& page = Show(FALSE, false);
     COCTRLPGraphicButtonListCtrl& root = page.GetCommands();
     ASSERT_NO_FATAL_FAILURE(ClickCommand(root, qm::pages::kCommandImageOperations));
     COCTRLPGraphicButtonListCtrl* operations = root.GetSubList(qm::pages::kCommandImageOperations);

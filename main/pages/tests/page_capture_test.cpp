@@ -119,15 +119,20 @@ protected:
     void Install(std::initializer_list<const char*> plugins) { InstallCapturePlugIns(root.path(), plugins); }
     void Deliver(const std::vector<std::string>& uids) { DeliverCaptureImages(root.path() / "delivered", uids); }
     std::vector<Record> Records() { return ReadCaptureRecords(Log()); }
-    CPageViewImages& ShowImages(BOOL retrieved)
+    // Without automaticCapture the capture the page starts 100 ms after it
+    // shows is stopped before the events run, which on a busy machine can
+    // take longer.
+    CPageViewImages& ShowImages(BOOL retrieved, bool automaticCapture = true)
     {
         if (!dialog)
             MakeCaptureDialog();
         dialog->SetViewingMode(retrieved);
         EXPECT_TRUE(dialog->ShowPage(CPageViewImages::IDD));
-        SettleQuery();
         page = dynamic_cast<CPageViewImages*>(dialog->GetSheet().GetActivePage());
         EXPECT_NE(page, nullptr);
+        if (page && !automaticCapture)
+            page->CancelAutomaticCapture();
+        SettleQuery();
         return *page;
     }
     CKoDicomImageWrapperList& Images() { return dialog->GetCurrentImages(); }
@@ -219,7 +224,7 @@ TEST_F(CaptureOnThePage, TheContextEachKindPrepares)
         const CString studyBefore = context.GetStudyInstanceUid();
         const CString seriesBefore = context.GetSeriesInstanceUid();
         const int32_t seriesNumberBefore = context.GetSeriesNumber();
-        ShowImages(c.retrieved).CancelAutomaticCapture();
+        ShowImages(c.retrieved, false);
         CKoDicomImageWrapper* seriesImage = c.images > 0 ? Images()[c.images - 1] : nullptr;
         BOOL stampStudy = 2, stampSeries = 2;
         ASSERT_TRUE(page->PrepareCaptureContext(c.kind, seriesImage, stampStudy, stampSeries));
@@ -440,7 +445,7 @@ TEST_F(CaptureOnThePage, SavedStraightAfterTheCaptureByTheSetting)
         // The one plug-in is used without asking.
         const std::string uid = "1.2.826.0.1.3680043.10.1111.9" + std::to_string(saveAtOnce);
         ASSERT_NO_FATAL_FAILURE(Deliver({uid + "1", uid + "2"}));
-        ShowImages(FALSE).CancelAutomaticCapture();
+        ShowImages(FALSE, false);
         ClickCapture(qm::pages::kCommandCaptureNew);
         ASSERT_EQ(Images().GetCount(), 2);
         EXPECT_EQ(dialog->IsCaptureInProgress(), saveAtOnce == 0);
@@ -744,7 +749,7 @@ TEST_F(CaptureOnThePage, TheCaptureMessagesOfTheOrderShowAsTheVisitStarts)
     MakeCaptureDialog([](CProgramConfigurationFields& f) { f.m_displayWorklistCaptureMessages = 1; });
     theCurrentStudyContext().StartFromDataset(
         MakeDataset({{0x00100010, "MOSS^ANN"}, {0x00100020, "P-7"}, {0x00102110, "Latex"}}));
-    ShowImages(FALSE).CancelAutomaticCapture();
+    ShowImages(FALSE, false);
     CCaptureMessagesDlg* messages = page->GetCaptureMessages().GetDialog();
     ASSERT_NE(messages, nullptr);
     EXPECT_TRUE(messages->IsWindowVisible());

@@ -87,8 +87,10 @@ protected:
         dialog->MoveWindow(0, 0, 1100, 760);
         ASSERT_TRUE(dialog->HasPage(CPageViewImages::IDD));
     }
-    // Shows the page over the dialog's open image list.
-    CPageViewImages& Show(BOOL retrieved)
+    // Shows the page over the dialog's open image list. Without
+    // automaticCapture the capture the page starts 100 ms after it shows is
+    // stopped before the events run, which on a busy machine can take longer.
+    CPageViewImages& Show(BOOL retrieved, bool automaticCapture = true)
     {
         dialog->SetViewingMode(retrieved);
         // Shown again: the page is activated afresh, as after another page.
@@ -96,6 +98,8 @@ protected:
             Page().OnSetActive();
         else
             EXPECT_TRUE(dialog->ShowPage(CPageViewImages::IDD));
+        if (!automaticCapture)
+            Page().CancelAutomaticCapture();
         Settle();
         return Page();
     }

@@ -413,8 +413,7 @@ TEST_F(RetrievedImagesPage, EditCommentsWritesTheTypedNotesIntoTheCurrentImage)
     CKoDicomImageWrapper* image = qm::test::MakeImageWrapper(
         1, 64, 48, {{0x00080060, "IO"}, {0x00080008, "ORIGINAL\\PRIMARY"}, {0x00204000, "before"}});
     Images().Add(image);
-    CPageViewImages& page = Show(FALSE);
-    page.CancelAutomaticCapture();
+    CPageViewImages& page = Show(FALSE, false);
     ASSERT_NO_FATAL_FAILURE(ClickEntry(page, EntryOf(page, image)));
     ASSERT_EQ(page.GetCurrentImage(), image);
     const std::filesystem::path copy = GetFallbinFilePath(GetFallbinFolder(), *image).GetString();
