@@ -86,7 +86,8 @@ void Dump(const std::string& suffix, const void* bytes, size_t size)
     }
 }
 
-std::string OwnPath()
+// Only the variants that export VIS_LoadLibrary log their own path.
+[[maybe_unused]] std::string OwnPath()
 {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&OwnPath), &info) && info.dli_fname)
