@@ -2,7 +2,8 @@
 // 12-bit intra-oral images (pydicom, uncompressed) taken through
 // CCaptureSession::ProcessAcquiredImage into an open patient's study with
 // JPEG lossless (process 14, first-order prediction) for grey images; the
-// saving chain writes each result as a Part 10 file. Against it DCMTK's
+// store writes each result as a Part 10 file of a scratch image database,
+// with its entry. Against it DCMTK's
 // dcmcjpeg, run on the same files in the same run, with its default, the
 // same transfer syntax. Each side runs in its own child process: best of
 // three, with that run's peak resident memory (dcmcjpeg: its largest run).
@@ -27,8 +28,8 @@
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "platform/known_folders.h"
-#include "shell/import_export_services.h"
-#include "utility/capture_session.h"
+#include <unistd.h>
+#include "capture/capture_session.h"
 
 extern char** environ;
 
@@ -38,20 +39,6 @@ namespace {
 
 constexpr int kImages = 20;
 fs::path g_out;
-int g_written = 0;
-
-// The saving chain as a file writer: what dcmcjpeg's side writes too.
-class FileSaves : public IImportExportServices {
-public:
-    BOOL ConvertImageFile(const char*, const char*, int, int, int) override { return FALSE; }
-    BOOL SaveAcquiredImageToImagingPaths(const Ko::Dicom::Dataset& dataset) override
-    {
-        const fs::path file = g_out / ("ours" + std::to_string(++g_written) + ".dcm");
-        return SUCCEEDED(Ko_WriteDicomFile(dataset.Get(), Ko::Path(file.c_str()).Get()));
-    }
-    BOOL ImportImages(const char*, const char*, BOOL, BOOL, BOOL, CString&) override { return FALSE; }
-    BOOL ExportImageFile(const char*, const char*) override { return FALSE; }
-};
 
 class Window : public ICaptureMainWindow {
 public:
@@ -81,13 +68,14 @@ bool Ours(const std::vector<fs::path>& files)
     theConfiguration.m_autoSaveToFallBin = 0;
     theConfiguration.m_captureIntegrityChecks = 0;
     theConfiguration.m_grayscaleCompression = 2;  // JPEG lossless
-    // The road counts the database's images before each save.
-    const fs::path database = g_out.parent_path() / "database";
+    // A database of this run's own: the images go into its Images folder.
+    const fs::path database = g_out / ("database" + std::to_string(getpid()));
     fs::create_directories(database);
+    theConfiguration.m_databaseAccessScheme = 0;
+    theConfiguration.m_databaseEngines = 1;
+    theConfiguration.m_autoAddToStore = 0;
     if (!theImageDatabase.Mount(database.c_str()))
         return false;
-    static FileSaves saves;
-    InstallImportExportServices(&saves);
     qm::capture::InstallCaptureSessionServices();
     g_window = new Window;
     OSPSetCaptureMainWindowLookup(LookUp);
@@ -104,7 +92,7 @@ bool Ours(const std::vector<fs::path>& files)
         if (!image || !session.ProcessAcquiredImage(&image))
             return false;
     }
-    return g_written == kImages;
+    return theImageDatabase.GetNumberOfRecords() == kImages;
 }
 
 struct Spawned {
@@ -133,6 +121,22 @@ uintmax_t Bytes(const fs::path& folder, const std::string& prefix)
     for (const auto& entry : fs::directory_iterator(folder))
         if (entry.path().filename().string().rfind(prefix, 0) == 0)
             total += entry.file_size();
+    return total;
+}
+
+// The image files of one of our runs' databases (the last one's).
+uintmax_t OurBytes()
+{
+    uintmax_t total = 0;
+    for (const auto& database : fs::directory_iterator(g_out)) {
+        if (database.path().filename().string().rfind("database", 0) != 0)
+            continue;
+        uintmax_t run = 0;
+        for (const auto& entry : fs::directory_iterator(database.path() / "Images"))
+            if (entry.path().extension() == ".DIC")
+                run += entry.file_size();
+        total = run;
+    }
     return total;
 }
 
@@ -174,7 +178,7 @@ int main()
     std::printf("capture road, %d delivered 3000x2400 12-bit images, JPEG lossless SV1 (1.2.840.10008.1.2.4.70)\n",
                 kImages);
     std::printf("  ours     %8.1f ms  %7.1f MiB peak  output %.2f:1\n", ours.milliseconds, ours.peakMiB,
-                input / static_cast<double>(Bytes(g_out, "ours")));
+                input / static_cast<double>(OurBytes()));
     std::printf("  dcmcjpeg %8.1f ms  %7.1f MiB peak (one run)  output %.2f:1\n", dcmtk.milliseconds, dcmtkPeak,
                 input / static_cast<double>(Bytes(g_out, "dcmtk")));
     std::printf("  ratio ours/dcmcjpeg: time %.2f\n", ours.milliseconds / dcmtk.milliseconds);

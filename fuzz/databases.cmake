@@ -21,3 +21,6 @@ qm_add_fuzz_target(fuzz_sql_result_blocks SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz
 qm_add_fuzz_target(fuzz_audit_trail_cache SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_audit_trail_cache.cpp LIBS qm::databases)
 # The recently used patients file: read, menu texts, saved and read back.
 qm_add_fuzz_target(fuzz_patient_mru_file SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_patient_mru_file.cpp LIBS qm::databases)
+# The notes of interrupted stores and deletions over arbitrary text, with
+# and without the image's file and entry, through the start-up repair.
+qm_add_fuzz_target(fuzz_image_store_notes SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_image_store_notes.cpp LIBS qm::databases)

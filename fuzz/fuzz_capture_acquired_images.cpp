@@ -1,9 +1,12 @@
 // libFuzzer target for the images capture plug-ins deliver: the input is
 // read as a DICOM file and taken through CCaptureSession::ProcessAcquiredImage
 // into an open patient's study (compression, stamping, descriptions, text
-// limits, the wrapper), with the saving chain installed as a recorder. No
-// crash, hang or read outside a buffer.
+// limits, the wrapper) and stored in a scratch image database, each image
+// deleted again after its run. Boxes and file dialogs are answered (the
+// image discarded). No crash, hang or read outside a buffer.
 #include <stdlib.h>
+
+#include <QFileDialog>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,25 +21,17 @@
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "platform/known_folders.h"
-#include "shell/import_export_services.h"
-#include "utility/capture_session.h"
+#include "databases/failed_store_queue.h"
+#include "databases/image_database.h"
+#include "databases/patients_database.h"
+#include "databases/to_store_queue.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/message_box.h"
+#include "capture/capture_session.h"
 
 namespace {
 
 std::filesystem::path g_root;
-int g_saved = 0;
-
-class RecordingSaves : public IImportExportServices {
-public:
-    BOOL ConvertImageFile(const char*, const char*, int, int, int) override { return FALSE; }
-    BOOL SaveAcquiredImageToImagingPaths(const Ko::Dicom::Dataset& dataset) override
-    {
-        g_saved += !!dataset;
-        return TRUE;
-    }
-    BOOL ImportImages(const char*, const char*, BOOL, BOOL, BOOL, CString&) override { return FALSE; }
-    BOOL ExportImageFile(const char*, const char*) override { return FALSE; }
-};
 
 class Window : public ICaptureMainWindow {
 public:
@@ -57,8 +52,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     setenv(qm::platform::kDataRootVariable, g_root.c_str(), 1);
     theConfiguration.m_autoSaveToFallBin = 0;
     theConfiguration.m_captureIntegrityChecks = 0;
-    static RecordingSaves saves;
-    InstallImportExportServices(&saves);
+    qm::platform::ui::SetMessageBoxHook([](const qm::platform::ui::MessageBoxRequest&) { return IDYES; });
+    SetFileDialogHook([](QFileDialog& dialog) { static_cast<QDialog&>(dialog).reject(); });
+    const std::string database = (g_root / "Database").string();
+    std::filesystem::create_directories(database);
+    theConfiguration.m_databaseAccessScheme = 0;
+    theConfiguration.m_databaseEngines = 1;
+    theConfiguration.m_autoAddToStore = 0;
+    thePatientsDatabase.OpenPath((database + "/" + CKRMDatabasePatients::kFileName).c_str());
+    theToStoreDatabase.OpenPath((database + "/" + CKRMDatabaseToStore::kFileName).c_str());
+    theFailedStoresDatabase.OpenPath((database + "/" + CKRMDatabaseFailedStores::kFileName).c_str());
+    theImageDatabase.Mount(database.c_str());
     qm::capture::InstallCaptureSessionServices();
     g_window = new Window;
     OSPSetCaptureMainWindowLookup(LookUp);
@@ -79,6 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     session.Begin();
     session.SetDateOverwriteFlags(1, 1);
     session.ProcessAcquiredImage(&image);
+    for (INT_PTR i = 0; i < g_window->images.GetCount(); ++i)
+        theImageDatabase.DeleteImage(GetDicomString(*g_window->images[i], 0x00080018), FALSE);
     g_window->images.DeleteAll();
     return 0;
 }

@@ -30,8 +30,8 @@
 #include "dicom_adapters/uid_generation.h"
 #include "dicom_client/fall_bin.h"
 #include "imaging/image.h"
-#include "shell/import_export_services.h"
-#include "utility/capture_session.h"
+#include "dicom_client/acquired_image_saving.h"
+#include "capture/capture_session.h"
 #include "utility/folders_names.h"
 #include "utility/last_error.h"
 #include "utility/message_box.h"
@@ -131,6 +131,11 @@ void StandardizeOpenStudyDescriptions()
 
 bool CCaptureSession::ProcessAcquiredImage(Dataset* pointer)
 {
+    return ProcessAcquiredImage(pointer, CaptureDateRules{m_seriesFlagA, m_seriesFlagB});
+}
+
+bool CCaptureSession::ProcessAcquiredImage(Dataset* pointer, const CaptureDateRules& dates)
+{
     if (!pointer || !*pointer || !m_openSeries)
         return false;
     const Dataset& dataset = *pointer;
@@ -143,7 +148,7 @@ bool CCaptureSession::ProcessAcquiredImage(Dataset* pointer)
     // series' next number instead, which step 19 then advances.
     if (IsElementMissingOrEmpty(dataset, kInstanceNumber, TRUE))
         SetDicomInt64(dataset, kInstanceNumber, study.GetNextInstanceNumber(), TRUE);
-    study.ApplyToImage(dataset, m_seriesFlagA, m_seriesFlagB);
+    study.ApplyToImage(dataset, dates.overwriteStudyDateTime, dates.overwriteSeriesDateTime);
     // The study's own description wins; without one the images keep theirs
     // until the descriptions are made one below.
     const CString description = GetDicomString(study, kStudyDescription, TRUE, ";");
@@ -160,8 +165,9 @@ bool CCaptureSession::ProcessAcquiredImage(Dataset* pointer)
         RenameInFallbin(dataset, uid);
         SetDicomString(dataset, kSopInstanceUid, uid, TRUE);
     }
-    if (auto* info = dynamic_cast<CKRMDatabaseInfo*>(m_databaseInfo.get()); info && info->m_addToImages)
-        SetDicomInstitution(dataset, info->m_databaseName, info->m_address, info->m_department, TRUE);
+    if (auto* held = dynamic_cast<qm::capture::CaptureDatabaseInfo*>(m_databaseInfo.get());
+        held && held->info.m_addToImages)
+        SetDicomInstitution(dataset, held->info.m_databaseName, held->info.m_address, held->info.m_department, TRUE);
     if (!Settings().m_institutionName.IsEmpty())
         SetDicomInstitution(dataset, Settings().m_institutionName, Settings().m_institutionAddress,
                             Settings().m_departmentName, TRUE);
@@ -220,7 +226,19 @@ bool CCaptureSession::SaveAcquiredImage(CKoDicomImageWrapper* image)
     (void)theImageDatabase.GetNumberOfRecords();
     StandardizeStudyDescriptions(m_openSeries);
     theAuditTrail.RecordDatasetEvent(kAuditCaptureImages, *image, GetModality(*image));
-    if (!SaveAcquiredImageToImagingPaths(*image)) {
+    // A ghosted or retaken image that may not be forwarded is queued for no
+    // server at all; the others also for the servers the capture names.
+    const bool prevented = (Settings().m_preventForwardingGhosted && IsImageGhosted(*image)) ||
+                           (Settings().m_preventForwardingRetaken && IsImageRetaken(*image));
+    ImageStoreRequest request;
+    request.dataset = *image;
+    request.origin = ImageOrigin::Capture;
+    if (prevented)
+        request.forwarding = ImageForwarding::Never;
+    else if (m_textList)
+        for (INT_PTR i = 0; i < m_textList->GetSize(); ++i)
+            request.extraServers.push_back((*m_textList)[i]);
+    if (!SaveAcquiredImageToImagingPaths(request)) {
         OSPMessageBoxWarning(OSPTranslate("Unable To Save Images!!!"),
                              OSPTranslate("The acquired images could not be saved!  %s").GetString(),
                              OSPLastError.GetString());
@@ -233,12 +251,6 @@ bool CCaptureSession::SaveAcquiredImage(CKoDicomImageWrapper* image)
     if (FallbinOn() && theImageDatabase.FindImage(uid, &stored))
         RemoveFromFallbin(*image, FALSE, TRUE);
     image->modified = false;
-    if (m_textList)
-        for (INT_PTR i = 0; i < m_textList->GetSize(); ++i)
-            theToStoreDatabase.QueueImage(*image, (*m_textList)[i], "", 0);
-    if ((Settings().m_preventForwardingGhosted && IsImageGhosted(*image)) ||
-        (Settings().m_preventForwardingRetaken && IsImageRetaken(*image)))
-        theToStoreDatabase.DeleteImage(uid);
     return true;
 }
 
@@ -336,7 +348,10 @@ public:
         std::memcpy(&found, &record, sizeof(found));
         return static_cast<int>(index);
     }
-    std::unique_ptr<ICaptureDatabaseInfo> CreateDatabaseInfo() override { return std::make_unique<CKRMDatabaseInfo>(); }
+    std::unique_ptr<ICaptureDatabaseInfo> CreateDatabaseInfo() override
+    {
+        return std::make_unique<qm::capture::CaptureDatabaseInfo>();
+    }
 };
 
 }  // namespace

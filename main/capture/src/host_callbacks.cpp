@@ -14,7 +14,7 @@
 #include "imaging/image.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/wnd.h"
-#include "utility/capture_session.h"
+#include "capture/capture_session.h"
 #include "platform/resources.h"
 #include "utility/module_state.h"
 
@@ -134,11 +134,7 @@ uint8_t SaveAsYouGoCallback(Ko::Dicom::Dataset* image)
             return;
         CCaptureSession& session = OSPGetCaptureSession();
         // Handed over during the capture call: the images keep their own dates.
-        const BYTE study = session.GetSeriesFlagA();
-        const BYTE series = session.GetSeriesFlagB();
-        session.SetDateOverwriteFlags(0, 0);
-        saved = session.ProcessAcquiredImage(&copy) ? TRUE : FALSE;
-        session.SetDateOverwriteFlags(study, series);
+        saved = session.ProcessAcquiredImage(&copy, CaptureDateRules{}) ? TRUE : FALSE;
     });
     return saved;
 }

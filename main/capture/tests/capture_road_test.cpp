@@ -46,7 +46,7 @@
 #include "testsupport/event_loop.h"
 #include "testsupport/mouse_events.h"
 #include "testsupport/peer_process.h"
-#include "utility/capture_session.h"
+#include "capture/capture_session.h"
 #include "utility/folders_names.h"
 
 namespace fs = std::filesystem;

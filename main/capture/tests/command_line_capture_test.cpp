@@ -17,12 +17,14 @@
 #include "capture/shell_ixdll_manager.h"
 #include "capture_test_support.h"
 #include "configuration/program_configuration.h"
+#include "databases/image_database.h"
+#include "databases/patients_database.h"
+#include "databases/to_store_queue.h"
 #include "controls/teeth_definition.h"
 #include "dicom_adapters/dicom_values.h"
 #include "platform/ui/ui_application.h"
 #include "testsupport/modal_dialog_driving.h"
 #include "shell/application_command_line.h"
-#include "shell/import_export_services.h"
 #include "shell/main_dialog.h"
 #include "shell/program_globals.h"
 #include "testsupport/peer_process.h"
@@ -77,24 +79,38 @@ private:
     IQuillmossKRMDlg* m_previous = nullptr;
 };
 
-// Stores what PROCESSCT hands to the imaging paths.
-class RecordingImagingPaths : public IImportExportServices {
+// The image database PROCESSCT stores into: a scratch folder with its
+// patients database and transfer queues.
+class ScratchImageDatabase {
 public:
-    RecordingImagingPaths() { InstallImportExportServices(this); }
-    ~RecordingImagingPaths() override { InstallImportExportServices(nullptr); }
-    BOOL ConvertImageFile(const char*, const char*, int, int, int) override { return FALSE; }
-    BOOL SaveAcquiredImageToImagingPaths(const Ko::Dicom::Dataset& dataset) override
+    explicit ScratchImageDatabase(const fs::path& folder) : m_folder(folder)
     {
-        stored.push_back(GetDicomString(dataset, 0x00204000).GetString());
-        if (!accept)
-            OSPLastError = "The image database is not open";
-        return accept;
+        fs::create_directories(folder);
+        theConfiguration.m_databaseAccessScheme = 0;
+        theConfiguration.m_databaseEngines = 1;
+        theConfiguration.m_autoAddToStore = 0;
+        EXPECT_TRUE(thePatientsDatabase.OpenPath((folder / CKRMDatabasePatients::kFileName).c_str()));
+        EXPECT_TRUE(theToStoreDatabase.OpenPath((folder / CKRMDatabaseToStore::kFileName).c_str()));
+        EXPECT_TRUE(theImageDatabase.Mount(folder.c_str()));
     }
-    BOOL ImportImages(const char*, const char*, BOOL, BOOL, BOOL, CString&) override { return FALSE; }
-    BOOL ExportImageFile(const char*, const char*) override { return FALSE; }
+    ~ScratchImageDatabase()
+    {
+        theImageDatabase.GetLocalImages().Close();
+        thePatientsDatabase.Close();
+        theToStoreDatabase.Close();
+        theConfiguration.m_databaseAccessScheme = 1;
+    }
+    // The Image Comments of the stored image, empty when it is not stored.
+    std::string StoredComments(const std::string& uid) const
+    {
+        if (!theImageDatabase.FindImage(uid.c_str(), nullptr))
+            return "";
+        const Ko::Dicom::Dataset stored{Ko::Path((m_folder / "Images" / (uid + ".DIC")).c_str())};
+        return !stored ? "" : GetDicomString(stored, 0x00204000).GetString();
+    }
 
-    std::vector<std::string> stored;
-    BOOL accept = TRUE;
+private:
+    fs::path m_folder;
 };
 
 class CaptureCommandLine : public ::testing::Test {
@@ -213,7 +229,7 @@ TEST_F(CaptureCommandLine, ProcessCTTakesTheFirstDicomFileOfAFolderAndStoresWhen
     root.Install("SensorA");
     manager.LoadExtensions();
     setenv("CAPTURE_TEST_CT_CHANGE", "1", 1);
-    RecordingImagingPaths imaging;
+    ScratchImageDatabase database(root.Root() / "Database");
     const fs::path folder = root.Root() / "volume";
     fs::create_directories(folder);
     std::ofstream(folder / "a_readme.txt") << "not an image, long enough to be looked at twice over and more "
@@ -226,14 +242,19 @@ TEST_F(CaptureCommandLine, ProcessCTTakesTheFirstDicomFileOfAFolderAndStoresWhen
     EXPECT_TRUE(commandLine.Dispatch("PROCESSCT", (folder.string() + ";Y;" + status.string() + ";;yes").c_str()));
     EXPECT_EQ(Comments(first), "Processed by SENSOR-A");
     EXPECT_EQ(Comments(second), "");
-    EXPECT_EQ(imaging.stored, std::vector<std::string>{"Processed by SENSOR-A"});
+    EXPECT_EQ(database.StoredComments("1.2.826.0.1.3680043.2.1143.78.1"), "Processed by SENSOR-A");
+    EXPECT_EQ(database.StoredComments("1.2.826.0.1.3680043.2.1143.78.2"), "");
     EXPECT_EQ(ReadFile(status), "SUCCESS\n\n\n\n");
 
-    imaging.accept = FALSE;
+    // A database that cannot take the image: the status says why, and no
+    // window waits for someone to choose another place.
+    theImageDatabase.GetLocalImages().Close();
+    root.boxes.clear();
     EXPECT_TRUE(commandLine.Dispatch("PROCESSCT", (first.string() + ";;" + status.string() + ";;Y").c_str()));
-    EXPECT_EQ(ReadFile(status),
-              "ERROR\nThe modified CT image could not be saved to the database!  The image database is not open\n\n\n");
+    EXPECT_EQ(ReadFile(status), "ERROR\nThe modified CT image could not be saved to the database!  " +
+                                    std::string(CKRMDatabaseImages::kOfflineText) + "\n\n\n");
     EXPECT_EQ(root.BoxesWithCaption("Process CT"), 1);
+    EXPECT_EQ(root.boxes.size(), 1u);
 }
 
 TEST_F(CaptureCommandLine, ProcessCTWithAPlugInThatTakesNoEmbeddedFilesIsAnError)

@@ -10,7 +10,7 @@
 #include "capture_test_support.h"
 #include "configuration/ixdll_switches.h"
 #include "shell/startup_steps.h"
-#include "utility/capture_session.h"
+#include "capture/capture_session.h"
 
 TEST(CaptureInstall, TheStartupStepsLoadThePlugInsAndSeedTheRetakeReasons)
 {

@@ -9,7 +9,7 @@
 #include "script_test_support.h"
 #include "shell/startup_steps.h"
 #include "configuration/ixdll_switches.h"
-#include "utility/capture_session.h"
+#include "capture/capture_session.h"
 
 TEST(CaptureScriptStartup, TheStepsReadTheScriptsAndTheProgressions)
 {

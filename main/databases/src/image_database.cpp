@@ -5,12 +5,15 @@
 #include "configuration/program_configuration.h"
 #include "databases/failed_store_queue.h"
 #include "databases/image_query_filter.h"
+#include "databases/image_store_notes.h"
+#include "databases/image_entry_builder.h"
 #include "databases/record_text.h"
 #include "databases/to_store_queue.h"
 #include "dicom_adapters/person_names.h"
 #include "platform/ole_date_time.h"
 #include "utility/date_accumulator.h"
 #include "utility/date_time_text.h"
+#include "utility/folders.h"
 #include "utility/folders_names.h"
 #include "utility/id_masker.h"
 #include "utility/paths_status.h"
@@ -139,15 +142,32 @@ BOOL CKRMDatabase::GetNext(LONG& cursor, _KRMImageRecord* record)
 
 BOOL CKRMDatabase::DeleteImage(const char* uid, BOOL recycle)
 {
+    // The note stands from before the entry goes until the file and the
+    // queue records are gone: a kill in between leaves the start-up to
+    // finish the deletion (or, while the entry still stands, to forget it).
+    const BOOL namesFile = IsUidUsableAsFileName(uid);
+    const CString notePath = namesFile ? ImageDeletionNotePath(m_Images.GetImagesFolder(), uid) : CString();
+    AnnounceImageStoreStep(image_store_step::kDeleteNote, uid);
+    if (namesFile && OSPFolderExists(m_Images.GetImagesFolder())) {
+        ImageStoreNote note = MakeImageStoreNote();
+        note.recycle = recycle;
+        WriteImageStoreNote(notePath, note);
+    }
     BOOL result = TRUE;
+    AnnounceImageStoreStep(image_store_step::kDeleteRecord, uid);
     if (LocalOn() && !m_Images.DeleteImage(uid, recycle))
         result = FALSE;
+    AnnounceImageStoreStep(image_store_step::kDeleteSql, uid);
     if (SqlOn() && !m_SQL.DeleteImage(uid, recycle))
         result = FALSE;
     if (!LocalOn() && !SqlOn())
         result = FALSE;
+    AnnounceImageStoreStep(image_store_step::kDeleteQueue, uid);
     theToStoreDatabase.DeleteImage(uid);
     theFailedStoresDatabase.DeleteImage(uid);
+    AnnounceImageStoreStep(image_store_step::kDeleteDone, uid);
+    if (!notePath.IsEmpty())
+        OSPDeleteFile(notePath);
     return result;
 }
 

@@ -4,10 +4,9 @@
 
 #include "configuration/program_configuration.h"
 #include "databases/image_entry_builder.h"
-#include "databases/image_file_saving.h"
+#include "databases/image_store.h"
 #include "databases/patients_database.h"
 #include "databases/record_text.h"
-#include "databases/to_store_queue.h"
 #include "dicom_adapters/stamp_images.h"
 #include "utility/file_names.h"
 #include "utility/file_operations.h"
@@ -40,16 +39,6 @@ CString PatientKey(const char* text)
 CString SopKeyOf(const _KRMImageEntry& entry)
 {
     return KRMFieldText(entry.sopInstanceUid);
-}
-
-BOOL CreateImageFolder(const char* path)
-{
-    CString fileName, folder;
-    OSPSplitPath(path, fileName, folder);
-    if (OSPFolderExists(folder) || OSPCreateFolderPath(folder))
-        return TRUE;
-    OSPSetLastErrorFormatted("Unable to create target image path %s", folder.GetString());
-    return FALSE;
 }
 
 }  // namespace
@@ -321,141 +310,74 @@ LONG CKRMDatabaseImages::GetImageEntry_ByImageUID(const char* uid, _KRMImageReco
     return -1;
 }
 
-void CKRMDatabaseImages::RecordPatient(const _KRMImageEntry& entry)
-{
-    thePatientsDatabase.AddOrUpdateFromImageEntry(&entry);
-}
-
-void CKRMDatabaseImages::QueueForStoring(const Ko::Dicom::Dataset& dataset)
-{
-    if (m_bAutoQueue && theConfiguration.IsAutoStoreEnabled())
-        theToStoreDatabase.QueueImage(dataset, nullptr, nullptr, 0);
-}
-
-BOOL CKRMDatabaseImages::AddEntryRecord(const _KRMImageEntry& entry, const Ko::Dicom::Dataset* queueDataset)
+LONG CKRMDatabaseImages::EnterEntry(const _KRMImageEntry& entry, BOOL* replaced)
 {
     COSPCriticalSectionLock lock(this);
-    const LONG slot = AddFileRecord(&entry, AddRefreshFlag());
-    if (slot == -1)
-        return FALSE;
-    AddIndexKeys(entry, slot);
-    if (queueDataset != nullptr)
-        QueueForStoring(*queueDataset);
-    return TRUE;
+    if (replaced != nullptr)
+        *replaced = FALSE;
+    if (!m_bOpen) {
+        OSPLastError = OSPTranslate(kOfflineText);
+        return -1;
+    }
+    RefreshIndex();
+    _KRMImageRecord old;
+    const LONG known = GetImageEntry_ByImageUID(SopKeyOf(entry), &old, FALSE);
+    if (known == -1) {
+        const LONG slot = AddFileRecord(&entry, AddRefreshFlag());
+        if (slot != -1)
+            AddIndexKeys(entry, slot);
+        return slot;
+    }
+    if (!WriteFileRecord(known, &entry, FALSE))
+        return -1;
+    RemoveIndexKeys(old.entry, known);
+    AddIndexKeys(entry, known);
+    if (replaced != nullptr)
+        *replaced = TRUE;
+    return known;
 }
 
 BOOL CKRMDatabaseImages::AddImage(const Ko::Dicom::Dataset& dataset, uint32_t wordA, uint32_t wordB)
+{
+    ImageStoreRequest request;
+    request.dataset = dataset;
+    return StoreImageInEngines(*this, TRUE, nullptr, request, wordA, wordB).Stored();
+}
+
+BOOL CKRMDatabaseImages::UpdateImage(const Ko::Dicom::Dataset& dataset, uint32_t wordA, uint32_t wordB)
+{
+    return AddImage(dataset, wordA, wordB);
+}
+
+BOOL CKRMDatabaseImages::EnterDataset(const Ko::Dicom::Dataset& dataset, uint32_t wordA, uint32_t wordB,
+                                      BOOL mustExist)
 {
     COSPCriticalSectionLock lock(this);
     if (!m_bOpen) {
         WarnOffline(TRUE);
         return FALSE;
     }
-    if (!dataset)
-        return FALSE;
-    _KRMImageEntry entry;
-    if (!BuildImageEntryFromDataset(dataset, &entry))
-        return FALSE;
-    entry.reservedA = wordA;
-    entry.reservedB = wordB;
-    RefreshIndex();
-    const CString uid = SopKeyOf(entry);
-    if (GetImageEntry_ByImageUID(uid, nullptr, FALSE) != -1)
-        return UpdateImage(dataset, wordA, wordB);
-    const CString path = GetImagePath(uid);
-    // A file already there without an entry is an image whose entry was
-    // lost: write it from this dataset and give it its entry.
-    if (!CreateImageFolder(path))
-        return FALSE;
-    RecordPatient(entry);
-    if (!KRMSaveImageDataset(dataset, path))
-        return FALSE;
-    if (theConfiguration.m_stampImages)
-        KRMWriteStampOfImageFile(path);
-    return AddEntryRecord(entry, &dataset);
-}
-
-BOOL CKRMDatabaseImages::UpdateImage(const Ko::Dicom::Dataset& dataset, uint32_t wordA, uint32_t wordB)
-{
-    COSPCriticalSectionLock lock(this);
-    if (!m_bOpen) {
-        WarnOffline(FALSE);
-        return FALSE;
-    }
     _KRMImageEntry entry;
     if (!dataset || !BuildImageEntryFromDataset(dataset, &entry))
         return FALSE;
-    RefreshIndex();
-    const CString uid = SopKeyOf(entry);
-    _KRMImageRecord old;
-    const LONG slot = GetImageEntry_ByImageUID(uid, &old, FALSE);
-    if (slot == -1)
-        return AddImage(dataset, wordA, wordB);
     entry.reservedA = wordA;
     entry.reservedB = wordB;
-    const CString path = GetImagePath(uid);
-    if (!CreateImageFolder(path))
+    if (mustExist && GetImageEntry_ByImageUID(SopKeyOf(entry), nullptr, TRUE) == -1)
         return FALSE;
-    const Ko::Path target(path);
-    if (target.Get() == nullptr || FAILED(Ko_WriteDicomFile(dataset.Get(), target.Get()))) {
-        OSPSetLastErrorFormatted("The corresponding image file could not be saved. %s. Please retry the operation at "
-                                 "a later time.",
-                                 GetKoLastErrorMessage().GetString());
+    if (EnterEntry(entry, nullptr) == -1)
         return FALSE;
-    }
-    RecordPatient(entry);
-    if (theConfiguration.m_stampImages)
-        KRMWriteStampOfImageFile(path);
-    if (!WriteFileRecord(slot, &entry, FALSE))
-        return FALSE;
-    RemoveIndexKeys(old.entry, slot);
-    AddIndexKeys(entry, slot);
-    RecordPatient(entry);
-    QueueForStoring(dataset);
+    thePatientsDatabase.AddOrUpdateFromImageEntry(&entry);
     return TRUE;
 }
 
 BOOL CKRMDatabaseImages::AddToDatabase(const Ko::Dicom::Dataset& dataset, uint32_t wordA, uint32_t wordB)
 {
-    COSPCriticalSectionLock lock(this);
-    if (!m_bOpen) {
-        WarnOffline(TRUE);
-        return FALSE;
-    }
-    _KRMImageEntry entry;
-    if (!dataset || !BuildImageEntryFromDataset(dataset, &entry))
-        return FALSE;
-    entry.reservedA = wordA;
-    entry.reservedB = wordB;
-    RefreshIndex();
-    if (GetImageEntry_ByImageUID(SopKeyOf(entry), nullptr, FALSE) != -1)
-        return UpdateImage(dataset, wordA, wordB);
-    return AddEntryRecord(entry, nullptr);
+    return EnterDataset(dataset, wordA, wordB, FALSE);
 }
 
 BOOL CKRMDatabaseImages::UpdateImageEntry(const Ko::Dicom::Dataset& dataset, uint32_t wordA, uint32_t wordB)
 {
-    COSPCriticalSectionLock lock(this);
-    if (!m_bOpen) {
-        WarnOffline(FALSE);
-        return FALSE;
-    }
-    _KRMImageEntry entry;
-    if (!dataset || !BuildImageEntryFromDataset(dataset, &entry))
-        return FALSE;
-    RefreshIndex();
-    _KRMImageRecord old;
-    const LONG slot = GetImageEntry_ByImageUID(SopKeyOf(entry), &old, FALSE);
-    if (slot == -1)
-        return FALSE;
-    entry.reservedA = wordA;
-    entry.reservedB = wordB;
-    if (!WriteFileRecord(slot, &entry, FALSE))
-        return FALSE;
-    RemoveIndexKeys(old.entry, slot);
-    AddIndexKeys(entry, slot);
-    RecordPatient(entry);
-    return TRUE;
+    return EnterDataset(dataset, wordA, wordB, TRUE);
 }
 
 BOOL CKRMDatabaseImages::AddImageEntry(const _KRMImageEntry* entry)
@@ -470,7 +392,11 @@ BOOL CKRMDatabaseImages::AddImageEntry(const _KRMImageEntry* entry)
     RefreshIndex();
     if (GetImageEntry_ByImageUID(SopKeyOf(*entry), nullptr, FALSE) != -1)
         return FALSE;
-    return AddEntryRecord(*entry, nullptr);
+    const LONG slot = AddFileRecord(entry, AddRefreshFlag());
+    if (slot == -1)
+        return FALSE;
+    AddIndexKeys(*entry, slot);
+    return TRUE;
 }
 
 BOOL CKRMDatabaseImages::DeleteRecord(LONG slot, BOOL recycle)
@@ -496,6 +422,7 @@ BOOL CKRMDatabaseImages::DeleteRecord(LONG slot, BOOL recycle)
         return FALSE;
     }
     const CString path = GetImagePath(SopKeyOf(entry));
+    AnnounceImageStoreStep(image_store_step::kDeleteFile, SopKeyOf(entry));
     if (recycle)
         OSPRecycleFile(path, nullptr);
     else

@@ -85,13 +85,9 @@ BOOL CKRMDatabaseImages::AddExistingImageFile(const Ko::Dicom::Dataset& dataset,
         return FALSE;
     entry.reservedA = wordA;
     entry.reservedB = wordB;
-    RefreshIndex();
-    const CString uid = KRMFieldText(entry.sopInstanceUid);
-    if (GetImageEntry_ByImageUID(uid, nullptr, FALSE) != -1)
-        return UpdateImage(dataset, wordA, wordB);
-    if (!OSPFileExists(GetImagePath(uid)))
+    if (!OSPFileExists(GetImagePath(KRMFieldText(entry.sopInstanceUid))))
         return TRUE;
-    return AddEntryRecord(entry, &dataset);
+    return EnterEntry(entry, nullptr) != -1;
 }
 
 void CKRMDatabaseImages::UpdateDatabase()
@@ -127,7 +123,6 @@ void CKRMDatabaseImages::UpdateDatabase()
         return;
     }
 
-    m_bAutoQueue = FALSE;
     // The entries are made again from the files whenever the run is
     // repeated, so they are flushed to the disk once, at its end, rather
     // than record by record.
@@ -192,7 +187,6 @@ void CKRMDatabaseImages::UpdateDatabase()
                 addExtra(dataset);
         }
     }
-    m_bAutoQueue = TRUE;
     RefreshIndex();
     finish();
 }

@@ -15,6 +15,7 @@
 
 #include "controls/on_the_fly_dialog.h"
 #include "image_database_fixture.h"
+#include "transfer_queue_fixtures.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/window_list.h"
 #include "platform/ui/wnd.h"
@@ -118,6 +119,8 @@ TEST_F(RebuildTest, ADeletedRecordFileComesBackFromTheFiles)
     std::filesystem::remove(folder.File(std::string(CKRMDatabaseImages::kFileName) + "Dbyte"));
     ASSERT_TRUE(database.Mount(folder.Path().c_str()));
     ASSERT_EQ(database.GetNumberOfRecords(), 0);
+    theConfiguration.m_autoAddToStore = 1;
+    qm::test::InstalledServers servers;
     Rebuild(IDOK);
     EXPECT_EQ(SortedUids(), before);
     EXPECT_TRUE(std::filesystem::exists(ImagePath("1.7.3")));  // moved flat
@@ -125,7 +128,11 @@ TEST_F(RebuildTest, ADeletedRecordFileComesBackFromTheFiles)
     _KRMImageRecord record;
     ASSERT_TRUE(database.FindImage("1.7.2", &record));
     EXPECT_STREQ(KRMFieldText(record.entry.patientId), "R1");
-    EXPECT_TRUE(database.GetLocalImages().GetAutoQueue());
+    // The files found were not queued for forwarding; an image stored
+    // after the rebuild is.
+    EXPECT_FALSE(theToStoreDatabase.IsImageQueued("1.7.2"));
+    ASSERT_TRUE(database.AddImage(MakeImage("1.7.4")));
+    EXPECT_TRUE(theToStoreDatabase.IsImageQueued("1.7.4"));
 }
 
 TEST_F(RebuildTest, EntriesOfDeletedFilesGoAndNewFilesComeIn)

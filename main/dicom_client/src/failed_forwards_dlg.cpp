@@ -392,7 +392,13 @@ void CFailedForwardsDlg::CorrectMissingData(const std::vector<_KRMFailedStoreRec
         tags.m_server = server;
         if (tags.DoModal() != IDOK)
             return;
-        if (!theImageDatabase.UpdateImage(dataset)) {
+        ImageStoreRequest request;
+        request.dataset = dataset;
+        request.origin = ImageOrigin::Correction;
+        request.mode = ImageStoreMode::ReplaceOnly;
+        // The image goes back to the server it failed on, below, not to all.
+        request.forwarding = ImageForwarding::Never;
+        if (!theImageDatabase.StoreImage(request).Stored()) {
             OSPMessageBoxWarning(OSPTranslate("Image File Could Not Be Saved"),
                                  OSPTranslate("The corresponding image file could not be saved. %s. Please retry the "
                                               "operation at a later time."),

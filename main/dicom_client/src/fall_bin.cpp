@@ -311,7 +311,10 @@ void RecoverFallbinImages()
                 SetDicomString(dataset, kSopInstanceUid, uid, TRUE);
         }
         RecordRecoveryEvent(dataset);
-        if (theImageDatabase.AddImage(dataset))
+        ImageStoreRequest request;
+        request.dataset = dataset;
+        request.origin = ImageOrigin::FallBinRecovery;
+        if (theImageDatabase.StoreImage(request).Stored())
             OSPDeleteFile(file);
         else
             ++failures;

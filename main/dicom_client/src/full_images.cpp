@@ -151,13 +151,15 @@ BOOL ReplaceStampWithFullImage(CBackgroundImageDownloader* downloader, CKoDicomI
             if (IsFile(path))
                 wrapper->fileName = path;
         } else {
-            CString path;
-            if (theImageDatabase.AddImage(*wrapper, &path)) {
-                if (!path.IsEmpty())
-                    wrapper->fileName = path;
+            ImageStoreRequest request;
+            request.dataset = *wrapper;
+            request.origin = ImageOrigin::Retrieval;
+            const ImageStoreResult result = theImageDatabase.StoreImage(request);
+            if (result.Stored()) {
+                wrapper->fileName = result.path;
                 theToStoreDatabase.DeleteImageForServer(uid, GetDicomString(*wrapper, 0xC0000001));
             } else {
-                OSPMessageBoxInfo("Unable To Store Image Warning", "%s", OSPLastError.GetString());
+                OSPMessageBoxInfo("Unable To Store Image Warning", "%s", result.message.GetString());
             }
         }
     } else {

@@ -82,7 +82,11 @@ void CTHREAD_UpdatePatientInfo::ReportStatus(char* statusBuffer, const char* tex
 }
 
 BOOL CTHREAD_UpdatePatientInfo::UpdateEntry(const Ko::Dicom::Dataset& dataset) {
-    return m_database.UpdateImage(dataset);
+    ImageStoreRequest request;
+    request.dataset = dataset;
+    request.origin = ImageOrigin::Correction;
+    request.mode = ImageStoreMode::ReplaceOnly;
+    return m_database.StoreImage(request).Stored();
 }
 
 BOOL CTHREAD_UpdatePatientInfo::UpdateImage(const tagPatientInfoUpdate& request, const CString& path) {

@@ -1,6 +1,5 @@
 #include "import_export/install.h"
 
-#include "import_export/acquired_image_saving.h"
 #include "import_export/database_retrieval.h"
 #include "import_export/copy_images_dlg.h"
 #include "import_export/document_template.h"
@@ -37,15 +36,6 @@ public:
     BOOL ConvertImageFile(const char* source, const char* target, int width, int height, int quality) override
     {
         return CopyOrConvertImageFile(source, target, width, height, quality);
-    }
-    BOOL SaveAcquiredImageToImagingPaths(const Ko::Dicom::Dataset& dataset) override
-    {
-        return qm::import_export::SaveAcquiredImageToImagingPaths(dataset, nullptr);
-    }
-    BOOL SaveAcquiredImageReportingPath(const Ko::Dicom::Dataset& dataset, CString& storedPath) override
-    {
-        storedPath.Empty();
-        return qm::import_export::SaveAcquiredImageToImagingPaths(dataset, &storedPath);
     }
     // IMPORT: unattended, no subfolders, no ID updates; the report goes to
     // the caller's result file.

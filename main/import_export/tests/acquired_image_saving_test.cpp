@@ -11,18 +11,25 @@
 
 #include "dicom_adapters/image_wrapper.h"
 #include "dicom_client/fall_bin.h"
-#include "import_export/acquired_image_saving.h"
-#include "import_export/install.h"
+#include "dicom_client/acquired_image_saving.h"
+#include "databases/to_store_queue.h"
 #include "import_export_test_support.h"
 #include "platform/ui/file_dialog.h"
-#include "shell/import_export_services.h"
 #include "utility/last_error.h"
 
 namespace qm::test {
 namespace {
 
 namespace fs = std::filesystem;
-using qm::import_export::SaveAcquiredImageToImagingPaths;
+
+// The chain with the request a capture makes of the dataset.
+BOOL Save(const Ko::Dicom::Dataset& dataset, CString* stored = nullptr)
+{
+    ImageStoreRequest request;
+    request.dataset = dataset;
+    request.origin = ImageOrigin::Capture;
+    return SaveAcquiredImageToImagingPaths(request, stored);
+}
 
 const std::string kWarning =
     "Unable To Save Image: The image could not be saved to any of the imaging paths.  Please specify where this "
@@ -109,7 +116,7 @@ TEST_F(AcquiredImageSavingTest, EachPlaceIsTriedOnlyWhenTheOneBeforeFailed)
         FileDialogScript dialog(steps);
 
         CString stored = "untouched";
-        const BOOL result = SaveAcquiredImageToImagingPaths(MakeImage(c.uid), &stored);
+        const BOOL result = Save(MakeImage(c.uid), &stored);
         EXPECT_EQ(result != FALSE, c.saved) << OSPLastError.GetString();
         EXPECT_EQ(boxes, c.expectedBoxes);
         EXPECT_EQ(dialog.shown, static_cast<int>(c.dialog.size()));
@@ -146,8 +153,8 @@ TEST_F(AcquiredImageSavingTest, FallbinNamesWithoutUidNeverReplaceEachOther)
 {
     BreakImageDatabase();
     theConfiguration.m_autoSaveToFallBin = 1;
-    ASSERT_TRUE(SaveAcquiredImageToImagingPaths(MakeImage("", "First^One")));
-    ASSERT_TRUE(SaveAcquiredImageToImagingPaths(MakeImage("", "Second^Two")));
+    ASSERT_TRUE(Save(MakeImage("", "First^One")));
+    ASSERT_TRUE(Save(MakeImage("", "Second^Two")));
     const fs::path folder(GetFallbinFolder().GetString());
     EXPECT_TRUE(fs::exists(folder / "DICOM.DIC"));
     EXPECT_TRUE(fs::exists(folder / "DICOM_2.DIC"));
@@ -161,7 +168,7 @@ TEST_F(AcquiredImageSavingTest, LastChosenFileIsOfferedAgain)
     const fs::path first = data / "first.DIC";
     theConfiguration.m_lastImageSaveAsPath = first.c_str();
     FileDialogScript dialog({(data / "second.DIC").string()});
-    ASSERT_TRUE(SaveAcquiredImageToImagingPaths(MakeImage("1.2.3.9")));
+    ASSERT_TRUE(Save(MakeImage("1.2.3.9")));
     ASSERT_EQ(dialog.initialNames.size(), 1u);
     EXPECT_EQ(fs::path(dialog.initialNames[0]).filename(), "first.DIC");
     EXPECT_STREQ(theConfiguration.m_lastImageSaveAsPath.GetString(), (data / "second.DIC").c_str());
@@ -172,18 +179,23 @@ TEST_F(AcquiredImageSavingTest, EmptyDatasetIsRefusedWithoutAsking)
     BreakImageDatabase();
     theConfiguration.m_autoSaveToFallBin = 0;
     FileDialogScript dialog({});
-    EXPECT_FALSE(SaveAcquiredImageToImagingPaths(Ko::Dicom::Dataset()));
+    EXPECT_FALSE(Save(Ko::Dicom::Dataset()));
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(dialog.shown, 0);
 }
 
-TEST_F(AcquiredImageSavingTest, TheShellSeamSavesOnceInstalled)
+TEST_F(AcquiredImageSavingTest, TheRequestsForwardingReachesTheQueue)
 {
-    qm::import_export::InstallImportExport();
-    EXPECT_TRUE(::SaveAcquiredImageToImagingPaths(MakeImage("1.2.3.8")));
+    theConfiguration.m_autoAddToStore = 1;
+    ImageStoreRequest request;
+    request.dataset = MakeImage("1.2.3.8");
+    request.forwarding = ImageForwarding::Never;
+    ASSERT_TRUE(SaveAcquiredImageToImagingPaths(request));
     EXPECT_TRUE(fs::exists(Database() / "Images" / "1.2.3.8.DIC"));
-    InstallImportExportServices(nullptr);
-    EXPECT_FALSE(::SaveAcquiredImageToImagingPaths(MakeImage("1.2.3.7")));
+    EXPECT_FALSE(theToStoreDatabase.IsImageQueued("1.2.3.8"));
+    ASSERT_TRUE(Save(MakeImage("1.2.3.7")));
+    EXPECT_TRUE(theToStoreDatabase.IsImageQueued("1.2.3.7"));
+    theConfiguration.m_autoAddToStore = 0;
 }
 
 }  // namespace

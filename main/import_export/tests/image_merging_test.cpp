@@ -13,6 +13,7 @@
 #include <random>
 
 #include "databases/image_file_paths.h"
+#include "databases/image_store.h"
 #include "dicom_adapters/dicom_values.h"
 #include "editing_test_support.h"
 #include "import_export/image_merging.h"
@@ -221,6 +222,49 @@ TEST_F(ImageMergingTest, KilledWhileWritingBackLosesNoImageAndARunAgainCompletes
     }
     ASSERT_TRUE(theImageDatabase.Mount(Database().c_str()));
     check(true);
+}
+
+TEST_F(ImageMergingTest, AKillAtEachStepOfAMergedImagesStoreLeavesFileAndEntryAgreeingAfterTheRepair)
+{
+    const char* steps[] = {image_store_step::kNote, image_store_step::kFile,  image_store_step::kStamp,
+                           image_store_step::kRecord, image_store_step::kQueue, image_store_step::kDone};
+    int round = 0;
+    for (const char* step : steps) {
+        SCOPED_TRACE(step);
+        // Two studies of their own for each round, three images each.
+        const std::string older = std::string(kOld) + "." + std::to_string(++round);
+        const std::string newer = std::string(kNew) + "." + std::to_string(round);
+        std::vector<std::string> sops;
+        for (int n = 1; n <= 3; ++n)
+            sops.push_back(Store(older.c_str(), n, "20190501"));
+        for (int n = 1; n <= 3; ++n)
+            sops.push_back(Store(newer.c_str(), n, "20200101"));
+        setenv("QM_MERGE_STOP_STEP", step, 1);
+        setenv("QM_MERGE_STOP_IMAGE", "2", 1);  // the second image written back
+        PeerProcess child({QM_MERGE_CHILD, Database().string(), older, newer});
+        unsetenv("QM_MERGE_STOP_STEP");
+        unsetenv("QM_MERGE_STOP_IMAGE");
+        ASSERT_TRUE(child.Expect("stopped", std::chrono::seconds(120))) << child.Output();
+        ::kill(child.Pid(), SIGKILL);
+        child.Stop();
+        ASSERT_TRUE(theImageDatabase.Mount(Database().c_str()));
+        theImageDatabase.FinishInterruptedWork();
+        int merged = 0;
+        for (const std::string& sop : sops) {
+            SCOPED_TRACE(sop);
+            const Ko::Dicom::Dataset read(Ko::Path(Stored(sop).c_str()));
+            ASSERT_TRUE(!!read);
+            EXPECT_STREQ(Entry(sop).studyInstanceUid, GetDicomString(read, 0x0020000D));
+            EXPECT_STREQ(Entry(sop).seriesNumber, GetDicomString(read, 0x00200011));
+            merged += sop.rfind(newer + ".", 0) == 0 && GetDicomString(read, 0x0020000D) == older.c_str();
+        }
+        // The first image written back is merged; the second is merged
+        // once its file was written before the kill.
+        const bool fileWritten = step != std::string(image_store_step::kNote) && step != std::string(image_store_step::kFile);
+        EXPECT_EQ(merged, fileWritten ? 2 : 1);
+        for (const auto& item : fs::directory_iterator(Database() / "Images"))
+            EXPECT_NE(item.path().extension(), ".INTAKE") << item.path();
+    }
 }
 
 }  // namespace

@@ -31,7 +31,7 @@
 #include "platform/ui/message_box.h"
 #include "shell/import_export_services.h"
 #include "testsupport/isolated_folders.h"
-#include "utility/capture_session.h"
+#include "capture/capture_session.h"
 
 namespace qm::test {
 

@@ -167,7 +167,10 @@ DWORD RunDicomQuery(const CKoDicomServerEntry& server, const char* firstName, co
             continue;
         }
         retrieved.NormaliseAnatomicCodes(FALSE);
-        if (theImageDatabase.AddImage(*retrieved.GetAt(0)))
+        ImageStoreRequest store;
+        store.dataset = *retrieved.GetAt(0);
+        store.origin = ImageOrigin::Retrieval;
+        if (theImageDatabase.StoreImage(store).Stored())
             ++downloaded;
         log.Log("%lu: Downloaded - '%s'", n, image.sop.GetString());
     }

@@ -21,15 +21,6 @@ BOOL ConvertImageFile(const char* source, const char* target, int width, int hei
     return g_services ? g_services->ConvertImageFile(source, target, width, height, quality) : NotInstalled();
 }
 
-BOOL SaveAcquiredImageToImagingPaths(const Ko::Dicom::Dataset& dataset) {
-    return g_services ? g_services->SaveAcquiredImageToImagingPaths(dataset) : NotInstalled();
-}
-
-BOOL SaveAcquiredImageReportingPath(const Ko::Dicom::Dataset& dataset, CString& storedPath) {
-    storedPath.Empty();
-    return g_services ? g_services->SaveAcquiredImageReportingPath(dataset, storedPath) : NotInstalled();
-}
-
 BOOL ImportImages(const char* sourceFolder, const char* target, BOOL firstFlag, BOOL secondFlag, BOOL thirdFlag,
                   CString& result) {
     if (g_services)

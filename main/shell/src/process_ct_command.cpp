@@ -11,11 +11,11 @@
 #include "configuration/program_configuration.h"
 #include "controls/processing_dialog.h"
 #include "databases/audit_trail_interface.h"
+#include "databases/image_database.h"
 #include "dicom_adapters/embedded_files.h"
 #include "dicom_adapters/ko_error_text.h"
 #include "dicom_adapters/person_names.h"
 #include "shell/application_command_line.h"
-#include "shell/import_export_services.h"
 #include "shell/ixdll_manager.h"
 #include "shell/main_dialog.h"
 #include "platform/ui/message_box.h"
@@ -170,8 +170,14 @@ BOOL RunProcessCT(const char* value)
     }
     if (addToDatabase) {
         theAuditTrail.RecordDatasetEvent(26, dataset, "Save ProcessCT modified image");
-        if (!SaveAcquiredImageToImagingPaths(dataset)) {
-            run.Fail(WithDetail("The modified CT image could not be saved to the database!  %s", OSPLastError));
+        // Straight into the store: a command-line run asks nobody where to
+        // put an image the database refused (the file stays where it is).
+        ImageStoreRequest request;
+        request.dataset = dataset;
+        request.origin = ImageOrigin::ProcessCt;
+        const ImageStoreResult stored = theImageDatabase.StoreImage(request);
+        if (!stored.Stored()) {
+            run.Fail(WithDetail("The modified CT image could not be saved to the database!  %s", stored.message));
             return TRUE;
         }
     }

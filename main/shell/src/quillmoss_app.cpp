@@ -146,6 +146,10 @@ void MountDatabases(qm::shell::CStartupTimingLog* log)
         if (log)
             log->Step(step.label);
     }
+    // With the image database, the patients database and the transfer
+    // queues open: what a killed run left half-done is finished or undone
+    // before anyone sees the images.
+    theImageDatabase.FinishInterruptedWork();
 }
 
 // The initial set-up dialog (first-run or database mode); TRUE for OK.

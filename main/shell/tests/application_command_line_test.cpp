@@ -238,7 +238,6 @@ public:
         }
         return TRUE;
     }
-    BOOL SaveAcquiredImageToImagingPaths(const Ko::Dicom::Dataset&) override { return FALSE; }
     BOOL ImportImages(const char*, const char*, BOOL, BOOL, BOOL, CString&) override { return FALSE; }
     BOOL ExportImageFile(const char*, const char*) override { return FALSE; }
     std::vector<std::string> asked;

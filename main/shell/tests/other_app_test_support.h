@@ -62,7 +62,6 @@ public:
         delete image;
         return written;
     }
-    BOOL SaveAcquiredImageToImagingPaths(const Ko::Dicom::Dataset&) override { return FALSE; }
     BOOL ImportImages(const char*, const char*, BOOL, BOOL, BOOL, CString&) override { return FALSE; }
     BOOL ExportImageFile(const char*, const char*) override { return FALSE; }
 

@@ -1,10 +1,12 @@
 // The free parts of the saving road every acquired image takes (the
-// session's own steps are CCaptureSession's, utility/capture_session.h):
+// session's own steps are CCaptureSession's, capture/capture_session.h):
 // the patient-data comparison, the calibration scale and the study
 // descriptions of the main dialog's open images.
 #pragma once
 
 #include "Ko/DicomDataset.h"
+#include "capture/capture_session.h"
+#include "databases/database_info.h"
 
 class CKoDicomImageWrapperList;
 
@@ -19,6 +21,13 @@ bool ImagePatientDataMatches(const Ko::Dicom::Dataset& dataset, const CKoDicomIm
 void ApplyCalibrationScale(const Ko::Dicom::Dataset& dataset);
 // StandardizeStudyDescriptions of the session's open images.
 void StandardizeOpenStudyDescriptions();
+
+// The database folder's description as the session holds it.
+struct CaptureDatabaseInfo : ICaptureDatabaseInfo {
+    void Clear() override { info.Clear(); }
+    BOOL Read(const char* folder) override { return info.Read(folder); }
+    CKRMDatabaseInfo info;
+};
 
 // The capture session's services over the program's configuration,
 // DICOM layer and databases; installed at start-up.

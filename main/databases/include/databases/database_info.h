@@ -10,9 +10,8 @@
 #include <cstdint>
 
 #include "platform/afx.h"
-#include "utility/capture_session.h"
 
-class CKRMDatabaseInfo : public ICaptureDatabaseInfo {
+class CKRMDatabaseInfo {
 public:
     static constexpr DWORD kFileIdentifier1 = 0x21349123;
     static constexpr DWORD kFileIdentifier2 = 0x03921740;
@@ -20,9 +19,9 @@ public:
     static constexpr const char* kFileName = "KRMDatabaseInfo.DAT";
 
     CKRMDatabaseInfo() = default;
-    ~CKRMDatabaseInfo() override = default;
+    virtual ~CKRMDatabaseInfo() = default;
 
-    void Clear() override;
+    void Clear();
     // Clear, then the file. FALSE (the file class's reason in OSPLastError)
     // when it cannot be opened, its header is not this file's or a text
     // cannot be read; the members read so far stay filled.
@@ -31,7 +30,7 @@ public:
     // only by a complete new one.
     BOOL WriteFile(const char* path);
     // The description in a database folder; FALSE when the folder does not exist.
-    BOOL Read(const char* folder) override;
+    BOOL Read(const char* folder);
     BOOL Write(const char* folder);
 
     CString m_identifier;

@@ -13,6 +13,8 @@
 
 #include "Ko/DicomDataset.h"
 #include "databases/image_entry.h"
+#include "databases/image_store.h"
+#include "databases/image_store_repair.h"
 #include "databases/images_database.h"
 #include "databases/sql_interface.h"
 #include "platform/afx.h"
@@ -57,7 +59,14 @@ public:
     BOOL GetFirst(LONG& cursor);
     BOOL GetNext(LONG& cursor, _KRMImageRecord* record);
     BOOL DeleteImage(const char* uid, BOOL recycle);
-    BOOL SaveImageFile(const Ko::Dicom::Dataset& dataset, CString* sopInstanceUid, CString* filePath);
+    // The start-up's finishing of interrupted stores and deletions
+    // (image_store_repair.h).
+    ImageStoreRepairReport FinishInterruptedWork();
+    // The one intake (image_store.h): every engine that is on, in order.
+    ImageStoreResult StoreImage(const ImageStoreRequest& request);
+    // Shorthands of StoreImage with the settings' forwarding: AddImage adds
+    // the image or rewrites it when it is already stored; UpdateImage only
+    // rewrites an image already stored.
     BOOL AddImage(const Ko::Dicom::Dataset& dataset, CString* filePath = nullptr);
     BOOL UpdateImage(const Ko::Dicom::Dataset& dataset);
     BOOL AddImageFromFile(const char* path);
@@ -85,7 +94,6 @@ private:
     static int Engines();
     static BOOL LocalOn() { return (Engines() & kLocalEngine) != 0; }
     static BOOL SqlOn() { return (Engines() & kSqlEngine) != 0; }
-    BOOL EnterImage(const Ko::Dicom::Dataset& dataset, BOOL update, CString* filePath);
 
     CKRMDatabaseImages m_Images;
     CSQLInterface m_SQL;

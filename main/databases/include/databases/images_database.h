@@ -49,8 +49,6 @@ public:
     // "<images folder>/<uid>.DIC"; no lookup, no check that it exists.
     CString GetImagePath(const char* sopInstanceUid) const;
     void ListImageFiles(CStringArray& paths) const;
-    BOOL GetAutoQueue() const { return m_bAutoQueue; }
-    void SetAutoQueue(BOOL on) { m_bAutoQueue = on; }
 
     BOOL MountDB(const char* folder, int ignored, BOOL localEngine);
 
@@ -61,10 +59,18 @@ public:
     BOOL GetFirst(LONG& cursor);
     LONG GetImageEntry_ByImageUID(const char* uid, _KRMImageRecord* record, BOOL refresh);
 
+    // Stores the image through the one intake (image_store.h) with this
+    // engine alone; an image already stored is rewritten either way.
     BOOL AddImage(const Ko::Dicom::Dataset& dataset, uint32_t wordA, uint32_t wordB);
     BOOL UpdateImage(const Ko::Dicom::Dataset& dataset, uint32_t wordA, uint32_t wordB);
+    // The entry alone (the file is the caller's): added, or rewritten when
+    // the image is known; UpdateImageEntry refuses an image not yet known.
     BOOL AddToDatabase(const Ko::Dicom::Dataset& dataset, uint32_t wordA, uint32_t wordB);
     BOOL UpdateImageEntry(const Ko::Dicom::Dataset& dataset, uint32_t wordA, uint32_t wordB);
+    // Under the lock, one step: the entry's slot is found by its SOP
+    // Instance UID and rewritten, or a slot is added; the indexes follow.
+    // The slot, or -1 with OSPLastError (no window opens).
+    LONG EnterEntry(const _KRMImageEntry& entry, BOOL* replaced);
     BOOL AddImageEntry(const _KRMImageEntry* entry);
 
     BOOL DeleteRecord(LONG slot, BOOL recycle);
@@ -99,6 +105,8 @@ public:
     // The rebuild from the image files.
     void UpdateDatabase();
     BOOL PlaceImageFile(const char* path, Ko::Dicom::Dataset& dataset);
+    // The entry of a file already in its place (never queued, the file
+    // untouched); TRUE when the file is gone too.
     BOOL AddExistingImageFile(const Ko::Dicom::Dataset& dataset, uint32_t wordA, uint32_t wordB);
 
     // The refresh flag of this database's adds (exclusive access, standard scheme: 0).
@@ -118,15 +126,12 @@ private:
     template <class Visit>
     void ForEachUidMatch(const char* studyUid, const char* seriesUid, const char* sopUid, Visit visit);
     void WarnOffline(BOOL setLastError);
-    BOOL AddEntryRecord(const _KRMImageEntry& entry, const Ko::Dicom::Dataset* queueDataset);
-    void QueueForStoring(const Ko::Dicom::Dataset& dataset);
-    void RecordPatient(const _KRMImageEntry& entry);
+    BOOL EnterDataset(const Ko::Dicom::Dataset& dataset, uint32_t wordA, uint32_t wordB, BOOL mustExist);
 
     BOOL m_bFlatImages = FALSE;
     CString m_strFolder;
     CString m_strServerTitle;
     int m_nKind = 1;
-    BOOL m_bAutoQueue = TRUE;
     COTPHashTable m_PatientIndex;
     // Per slot, two bits of each of its patient keys (0: not known). A bucket
     // of the patient index holds the slots of many keys; this lets a lookup

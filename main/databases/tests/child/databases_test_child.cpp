@@ -14,6 +14,11 @@
 //   failed-delete PATH UID              deletes every failure of UID
 //   mru-add ROOT SCOPE ID NAME          adds a recently used patient to the
 //                                       list of the scope under data root ROOT
+//   store FOLDER UID NAME STEP          stores an image of patient NAME in the
+//                                       image database of FOLDER (forwarding
+//                                       on); at the step named it prints
+//                                       "ready" and waits on stdin
+//   delete FOLDER UID STEP              deletes the image the same way
 // Exit status 0 on success; the engine's message goes to stderr otherwise.
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +30,9 @@
 #include "databases/dbyte_file.h"
 #include "configuration/program_configuration.h"
 #include "databases/failed_store_queue.h"
+#include "databases/image_database.h"
+#include "databases/patients_database.h"
+#include "dicom_adapters/dicom_values.h"
 #include "databases/patient_mru_list.h"
 #include "databases/record_text.h"
 #include "databases/to_store_queue.h"
@@ -93,6 +101,50 @@ int RunQueueCommand(const std::string& command, const char* path, int argc, char
     return 2;
 }
 
+std::string g_stopStep;
+
+void StopAtStep(const char* step, const char*)
+{
+    if (g_stopStep == step)
+        WaitForLine();
+}
+
+// The image database of the folder with the program's patients database and
+// transfer queues beside it, as the tests' fixture opens them.
+int RunImageCommand(const std::string& command, const std::string& folder, int argc, char** argv)
+{
+    theConfiguration.m_databaseAccessScheme = 0;
+    theConfiguration.m_databaseEngines = 1;
+    theConfiguration.m_autoAddToStore = 1;
+    if (!thePatientsDatabase.OpenPath((folder + "/" + CKRMDatabasePatients::kFileName).c_str()) ||
+        !theToStoreDatabase.OpenPath((folder + "/" + CKRMDatabaseToStore::kFileName).c_str()) ||
+        !theFailedStoresDatabase.OpenPath((folder + "/" + CKRMDatabaseFailedStores::kFileName).c_str()) ||
+        !theImageDatabase.Mount(folder.c_str()))
+        return Failed("open");
+    const char* uid = argv[3];
+    if (command == "store" && argc >= 6) {
+        g_stopStep = argv[5];
+        SetImageStoreStepHook(StopAtStep);
+        Ko::Dicom::Dataset dataset;
+        SetDicomString(dataset, 0x00080016, "1.2.840.10008.5.1.4.1.1.7", TRUE);
+        SetDicomString(dataset, 0x0020000D, "1.2.3.1", TRUE);
+        SetDicomString(dataset, 0x0020000E, "1.2.3.1.1", TRUE);
+        SetDicomString(dataset, 0x00080018, uid, TRUE);
+        SetDicomString(dataset, 0x00100020, "KILL-1", TRUE);
+        SetDicomString(dataset, 0x00100010, argv[4], TRUE);
+        ImageStoreRequest request;
+        request.dataset = dataset;
+        request.origin = ImageOrigin::Import;
+        return theImageDatabase.StoreImage(request).Stored() ? 0 : Failed("store");
+    }
+    if (command == "delete" && argc >= 5) {
+        g_stopStep = argv[4];
+        SetImageStoreStepHook(StopAtStep);
+        return theImageDatabase.DeleteImage(uid, FALSE) ? 0 : Failed("delete");
+    }
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -101,6 +153,8 @@ int main(int argc, char** argv)
         return 2;
     const std::string command = argv[1];
     const char* path = argv[2];
+    if ((command == "store" || command == "delete") && argc >= 5)
+        return RunImageCommand(command, path, argc, argv);
     if (command == "convert" && argc >= 4) {
         const uint32_t newSize = static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10));
         return CDbyteFile::ConvertRecordSize(path, newSize, 1, PauseOnFirstStep) ? 0 : Failed("convert");

@@ -109,12 +109,20 @@ BOOL WriteCorrectedImage(CKoDicomImageWrapper* wrapper)
 {
     if (!wrapper)
         return FALSE;
-    if (!wrapper->Save()) {
+    // The store writes the database's own file; a file elsewhere that the
+    // image came from is written too.
+    const CString stored =
+        CKRMDatabase::GetImageFilePath(theImageDatabase.GetLocalImages(), GetDicomString(*wrapper, kSopInstanceUid));
+    if (wrapper->fileName.CompareNoCase(stored) != 0 && !wrapper->Save()) {
         OSPMessageBoxWarning(OSPTranslate("Unable To Save File"), OSPTranslate("The target image file could not be saved (%s)."),
                              OSPLastError.GetString());
         return FALSE;
     }
-    if (!theImageDatabase.UpdateImage(*wrapper)) {
+    ImageStoreRequest request;
+    request.dataset = *wrapper;
+    request.origin = ImageOrigin::Correction;
+    request.mode = ImageStoreMode::ReplaceOnly;
+    if (!theImageDatabase.StoreImage(request).Stored()) {
         OSPMessageBoxWarning(OSPTranslate("Unable To Update Database Entry"), "%s",
                              OSPTranslate("The corresponding database entry could not be updated.  You may be required "
                                           "to update the patient database manually before the changes will taken "

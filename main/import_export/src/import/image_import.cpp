@@ -13,7 +13,6 @@
 #include "databases/audit_trail_interface.h"
 #include "databases/image_database.h"
 #include "databases/permissions.h"
-#include "dicom_adapters/apply_image_compression.h"
 #include "dicom_adapters/dataset_fields.h"
 #include "dicom_adapters/derived_instances.h"
 #include "dicom_adapters/dicom_values.h"
@@ -121,6 +120,10 @@ private:
     void ImportFile(const CString& file);
     // 1 stored, 0 failed, -1 unreadable (logged and reported here).
     int UpdateAndStore(const CString& file);
+    // Through the store, forwarded unless the request asks otherwise; 1
+    // stored, 0 not (OSPLastError says why).
+    int Store(const Ko::Dicom::Dataset& dataset, BOOL updateCompression);
+    int StoreAsIs(const CString& file);
 
     const ImageImportRequest& m_request;
     CStringArray m_files;
@@ -236,11 +239,33 @@ int Import::UpdateAndStore(const CString& file)
         }
     }
     NormalisePatientName(wrapper);
-    if (m_request.updateCompression)
-        ApplyImageCompression(wrapper);
     NormaliseAnatomicCodes(wrapper);
     SetAcquisitionDateTimeIfNoDate(wrapper);
-    return theImageDatabase.AddImage(wrapper, nullptr) ? 1 : 0;
+    return Store(wrapper, m_request.updateCompression);
+}
+
+int Import::Store(const Ko::Dicom::Dataset& dataset, BOOL updateCompression)
+{
+    ImageStoreRequest request;
+    request.dataset = dataset;
+    request.origin = ImageOrigin::Import;
+    request.updateCompression = updateCompression;
+    if (!m_request.keepAddingToStore)
+        request.forwarding = ImageForwarding::Never;
+    const ImageStoreResult result = theImageDatabase.StoreImage(request);
+    if (!result.Stored())
+        OSPLastError = result.message;
+    return result.Stored() ? 1 : 0;
+}
+
+int Import::StoreAsIs(const CString& file)
+{
+    const Ko::Dicom::Dataset dataset{Ko::Path(file.GetString())};
+    if (!dataset) {
+        OSPSetLastErrorFormatted("Unable to read DICOM file '%s'", file.GetString());
+        return 0;
+    }
+    return Store(dataset, FALSE);
 }
 
 void Import::ImportFile(const CString& file)
@@ -250,7 +275,7 @@ void Import::ImportFile(const CString& file)
         return;
     }
     OSPLastError.Empty();
-    const int stored = m_request.asIs ? (theImageDatabase.AddImageFromFile(file) ? 1 : 0) : UpdateAndStore(file);
+    const int stored = m_request.asIs ? StoreAsIs(file) : UpdateAndStore(file);
     if (stored < 0)
         return;
     if (stored) {
@@ -318,11 +343,6 @@ UINT Import::Run()
             m_log.Log("%s: %s", key.GetString(), id.GetString());
     }
 
-    const int32_t kept =
-        theConfiguration.Read([](const CProgramConfigurationFields& f) { return f.m_autoAddToStore; });
-    if (!m_request.keepAddingToStore)
-        theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_autoAddToStore = 0; });
-
     level.SetCaption(OSPTranslate("Importing Files"));
     const INT_PTR count = m_files.GetSize();
     for (INT_PTR i = 0; i < count; ++i) {
@@ -330,7 +350,6 @@ UINT Import::Run()
         ImportFile(m_files[i]);
     }
 
-    theConfiguration.Change([kept](CProgramConfigurationFields& f) { f.m_autoAddToStore = kept; });
     m_log.Close();
     m_copies.DeleteAll();
     if (!m_request.unattended)

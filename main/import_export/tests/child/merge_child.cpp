@@ -3,10 +3,16 @@
 // database given, loads the images of the two studies given (in that
 // order), merges them into the oldest study and says "writing <n>" before
 // the n-th image is written, then "done <written>". Warning boxes are
-// printed instead of shown.
+// printed instead of shown. With QM_MERGE_STOP_STEP set to a step of the
+// image store (image_store.h) it prints "stopped" when that step comes for
+// the QM_MERGE_STOP_IMAGE-th time (1 when unset) and waits to be killed.
 //
 //   merge_child DATABASE_FOLDER STUDY_UID STUDY_UID
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "configuration/program_configuration.h"
 #include "databases/image_database.h"
@@ -15,6 +21,20 @@
 #include "platform/ui/message_box.h"
 
 namespace {
+
+std::string g_stopStep;
+int g_stopAt = 1;
+
+void StopAtStep(const char* step, const char*)
+{
+    static int seen = 0;
+    if (g_stopStep != step || ++seen != g_stopAt)
+        return;
+    std::printf("stopped\n");
+    std::fflush(stdout);
+    for (;;)
+        pause();
+}
 
 int32_t Announce(double position)
 {
@@ -36,6 +56,12 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         return IDOK;
     });
+    if (const char* step = std::getenv("QM_MERGE_STOP_STEP")) {
+        g_stopStep = step;
+        if (const char* at = std::getenv("QM_MERGE_STOP_IMAGE"))
+            g_stopAt = std::atoi(at);
+        SetImageStoreStepHook(StopAtStep);
+    }
     theConfiguration.m_databaseAccessScheme = 0;
     theConfiguration.m_databaseEngines = 1;
     if (!theImageDatabase.Mount(argv[1]))

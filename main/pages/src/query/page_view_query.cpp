@@ -1319,18 +1319,21 @@ void CPageViewQuery::CollectLocalFiles(Entry* result, BOOL pull)
             continue;
         if (!theImageDatabase.FindImage(uid, nullptr)) {
             qm::pages::RetrievedCopiesMark mark(!keep);
-            if (!theImageDatabase.AddImage(*wrapper)) {
-                OSPMessageBoxInfo(OSPTranslate("Unable To Store Image Warning"), "%s", OSPLastError.GetString());
+            ImageStoreRequest request;
+            request.dataset = *wrapper;
+            request.origin = ImageOrigin::Retrieval;
+            if (mark.IsRaised() && !addToStore)
+                request.forwarding = ImageForwarding::Never;
+            const ImageStoreResult result = theImageDatabase.StoreImage(request);
+            if (!result.Stored()) {
+                OSPMessageBoxInfo(OSPTranslate("Unable To Store Image Warning"), "%s", result.message.GetString());
                 continue;
             }
             const CString from = GetDicomString(*wrapper, kServerNameTag);
             if (!from.IsEmpty())
                 theToStoreDatabase.DeleteImageForServer(uid, from);
-            if (mark.IsRaised()) {
+            if (mark.IsRaised())
                 m_dialog.AddTemporaryRetrievedImage(uid);
-                if (!addToStore)
-                    theToStoreDatabase.DeleteImage(uid);
-            }
         }
         thePatientsDatabase.AddOrUpdateFromDataset(*wrapper);
         const CString path = CKRMDatabase::GetImageFilePath(theImageDatabase.GetLocalImages(), uid);
@@ -1374,21 +1377,22 @@ BOOL CPageViewQuery::ViewRetrievedImages()
             if (uid.IsEmpty())
                 continue;
             qm::pages::RetrievedCopiesMark mark(!keep || !addToStore);
-            CString stored;
-            if (!theImageDatabase.AddImage(*wrapper, &stored)) {
-                OSPMessageBoxInfo(OSPTranslate("Unable To Store Image Warning"), "%s", OSPLastError.GetString());
+            ImageStoreRequest request;
+            request.dataset = *wrapper;
+            request.origin = ImageOrigin::Retrieval;
+            if (!addToStore)
+                request.forwarding = ImageForwarding::Never;
+            const ImageStoreResult result = theImageDatabase.StoreImage(request);
+            if (!result.Stored()) {
+                OSPMessageBoxInfo(OSPTranslate("Unable To Store Image Warning"), "%s", result.message.GetString());
                 continue;
             }
-            if (!stored.IsEmpty())
-                wrapper->fileName = stored;
+            wrapper->fileName = result.path;
             const CString server = GetDicomString(*wrapper, kServerNameTag);
             if (!server.IsEmpty())
                 theToStoreDatabase.DeleteImageForServer(uid, server);
-            if (mark.IsRaised()) {
+            if (mark.IsRaised())
                 m_dialog.AddTemporaryRetrievedImage(uid);
-                if (!addToStore)
-                    theToStoreDatabase.DeleteImage(uid);
-            }
         }
     }
     theAuditTrail.RecordImageListEvent(1, &images, OSPTranslate("Images viewed"));

@@ -63,13 +63,21 @@ void ToggleImageStanding(CKoDicomImageWrapper& wrapper, ::ImageStanding toggled,
 
 BOOL SaveImageFileAndEntry(CKoDicomImageWrapper& wrapper)
 {
-    if (!wrapper.Save()) {
+    // The store writes the database's own file; a file elsewhere that the
+    // image came from is written too.
+    const CString stored =
+        CKRMDatabase::GetImageFilePath(theImageDatabase.GetLocalImages(), GetDicomString(wrapper, 0x00080018));
+    if (wrapper.fileName.CompareNoCase(stored) != 0 && !wrapper.Save()) {
         OSPMessageBoxWarning(OSPTranslate("Unable To Save File"),
                              OSPTranslate("The target image file could not be saved.\n\n%s").GetString(),
                              OSPLastError.GetString());
         return FALSE;
     }
-    if (!theImageDatabase.UpdateImage(wrapper))
+    ImageStoreRequest request;
+    request.dataset = wrapper;
+    request.origin = ImageOrigin::EditedImage;
+    request.mode = ImageStoreMode::ReplaceOnly;
+    if (!theImageDatabase.StoreImage(request).Stored())
         OSPMessageBoxWarning(OSPTranslate("Unable To Update Database Entry"), "%s",
                              OSPTranslate("The corresponding database entry could not be updated.  You may be "
                                           "required to update the patient database manually before the changes "

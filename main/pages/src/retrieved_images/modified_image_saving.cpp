@@ -9,8 +9,8 @@
 #include "dicom_client/fall_bin.h"
 #include "pages/image_standing.h"
 #include "shell/application_command_line.h"
-#include "shell/import_export_services.h"
-#include "utility/capture_session.h"
+#include "dicom_client/acquired_image_saving.h"
+#include "capture/capture_session.h"
 #include "utility/last_error.h"
 #include "utility/message_box.h"
 #include "utility/status_indicator.h"
@@ -70,8 +70,14 @@ BOOL SaveModifiedImages(CKoDicomImageWrapperList& images, const ModifiedImageSav
         if (!wrapper || !wrapper->modified || IsStampOrThumbnail(*wrapper))
             continue;
         theAuditTrail.RecordDatasetEvent(kAuditCaptureImages, *wrapper, GetDicomString(*wrapper, kModality));
+        const BOOL prevented = ForwardingPrevented(*wrapper);
+        ImageStoreRequest request;
+        request.dataset = *wrapper;
+        request.origin = ImageOrigin::EditedImage;
+        if (prevented)
+            request.forwarding = ImageForwarding::Never;
         CString stored;
-        if (!SaveAcquiredImageReportingPath(*wrapper, stored)) {
+        if (!SaveAcquiredImageToImagingPaths(request, &stored)) {
             const CString reason = OSPLastError;
             OSPMessageBoxWarning(OSPTranslate("Unable To Save Images!!!"),
                                  OSPTranslate("The acquired images could not be saved!  %s").GetString(),
@@ -83,14 +89,12 @@ BOOL SaveModifiedImages(CKoDicomImageWrapperList& images, const ModifiedImageSav
         wrapper->modified = false;
         wrapper->fileName = stored;
         const CString uid = GetDicomString(*wrapper, kSopInstanceUid);
-        for (const CString& server : saving.storageServers) {
+        for (const CString& server : prevented ? std::vector<CString>{} : saving.storageServers) {
             // The queue's own reason stays in OSPLastError; the operator
             // still has to learn that this image will not reach the server.
             if (!theToStoreDatabase.QueueImage(*wrapper, server, nullptr, 0))
                 queueFailures.AppendFormat("\n%s -> %s", uid.GetString(), server.GetString());
         }
-        if (ForwardingPrevented(*wrapper))
-            theToStoreDatabase.DeleteImage(uid);
     }
     indicator.SetPosition(1.0);
     if (!queueFailures.IsEmpty())

@@ -26,7 +26,7 @@
 #include "pages/thumbnail_captions.h"
 #include "platform/ole_date_time.h"
 #include "shell/quillmoss_dlg.h"
-#include "utility/capture_session.h"
+#include "capture/capture_session.h"
 #include "utility/critical_processes.h"
 #include "utility/last_error.h"
 #include "utility/message_box.h"

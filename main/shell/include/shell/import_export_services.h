@@ -1,6 +1,7 @@
 // The image import and export operations the shell and the pages call:
-// converting an image file, storing a newly acquired image through the
-// imaging paths, importing a folder of images and exporting one image file.
+// converting an image file, importing a folder of images and exporting one
+// image file. (A new image is stored through dicom_client/
+// acquired_image_saving.h, which the callers reach directly.)
 // The import and export library fills them at start-up (InstallImportExport
 // Services); until then every call fails with the last error
 // kImportExportNotInstalled, so that a caller's result file reports why.
@@ -20,14 +21,6 @@ public:
     // width and height 0 keep the image's size; quality 0 takes the writer's
     // default. FALSE with OSPLastError.
     virtual BOOL ConvertImageFile(const char* source, const char* target, int width, int height, int quality) = 0;
-    virtual BOOL SaveAcquiredImageToImagingPaths(const Ko::Dicom::Dataset& dataset) = 0;
-    // The same, telling the file the image database made for the image;
-    // storedPath is empty when the image went elsewhere or nothing says.
-    virtual BOOL SaveAcquiredImageReportingPath(const Ko::Dicom::Dataset& dataset, CString& storedPath)
-    {
-        storedPath.Empty();
-        return SaveAcquiredImageToImagingPaths(dataset);
-    }
     // result receives the text reported to an outside caller.
     virtual BOOL ImportImages(const char* sourceFolder, const char* target, BOOL firstFlag, BOOL secondFlag,
                               BOOL thirdFlag, CString& result) = 0;
@@ -41,8 +34,6 @@ void InstallImportExportServices(IImportExportServices* services);
 
 // The calls, failing with kImportExportNotInstalled when nothing is installed.
 BOOL ConvertImageFile(const char* source, const char* target, int width, int height, int quality);
-BOOL SaveAcquiredImageToImagingPaths(const Ko::Dicom::Dataset& dataset);
-BOOL SaveAcquiredImageReportingPath(const Ko::Dicom::Dataset& dataset, CString& storedPath);
 BOOL ImportImages(const char* sourceFolder, const char* target, BOOL firstFlag, BOOL secondFlag, BOOL thirdFlag,
                   CString& result);
 BOOL ExportImageFile(const char* source, const char* target);

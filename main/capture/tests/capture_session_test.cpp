@@ -1,4 +1,4 @@
-#include "utility/capture_session.h"
+#include "capture/capture_session.h"
 
 #include <gtest/gtest.h>
 

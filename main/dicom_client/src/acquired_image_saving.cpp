@@ -1,4 +1,4 @@
-#include "import_export/acquired_image_saving.h"
+#include "dicom_client/acquired_image_saving.h"
 
 #include "configuration/program_configuration.h"
 #include "databases/image_database.h"
@@ -9,8 +9,6 @@
 #include "utility/last_error.h"
 #include "utility/message_box.h"
 #include "utility/translator.h"
-
-namespace qm::import_export {
 
 namespace {
 
@@ -24,11 +22,6 @@ BOOL WriteDataset(const Ko::Dicom::Dataset& dataset, const char* path)
 }
 
 }  // namespace
-
-BOOL SaveImageToImageDatabase(const Ko::Dicom::Dataset& dataset, CString* storedPath)
-{
-    return theImageDatabase.AddImage(dataset, storedPath);
-}
 
 BOOL SaveImageToFallbinFolder(const Ko::Dicom::Dataset& dataset)
 {
@@ -65,16 +58,20 @@ BOOL AskWhereToSaveImage(const Ko::Dicom::Dataset& dataset)
     }
 }
 
-BOOL SaveAcquiredImageToImagingPaths(const Ko::Dicom::Dataset& dataset, CString* storedPath)
+BOOL SaveAcquiredImageToImagingPaths(const ImageStoreRequest& request, CString* storedPath)
 {
+    const Ko::Dicom::Dataset& dataset = request.dataset;
     // A wrapper that never got an image holds a dataset without values.
     if (!dataset || IsDatasetEmpty(dataset, TRUE))
         return FALSE;
-    if (SaveImageToImageDatabase(dataset, storedPath))
+    const ImageStoreResult stored = theImageDatabase.StoreImage(request);
+    if (stored.Stored()) {
+        if (storedPath)
+            *storedPath = stored.path;
         return TRUE;
+    }
+    OSPLastError = stored.message;
     if (SaveImageToFallbinFolder(dataset))
         return TRUE;
     return AskWhereToSaveImage(dataset);
 }
-
-}  // namespace qm::import_export

@@ -79,6 +79,13 @@ inline constexpr DWORD kTagPatientID = 0x00100020;
 inline constexpr DWORD kTagPatientBirthDate = 0x00100030;
 inline constexpr DWORD kTagPatientSex = 0x00100040;
 
+// Whether each image's study, respectively series, date and time are
+// overwritten with the current study's.
+struct CaptureDateRules {
+    BYTE overwriteStudyDateTime = 0;
+    BYTE overwriteSeriesDateTime = 0;
+};
+
 // The first value of (0008,0018) / (0008,0060), empty when absent or when
 // no DICOM layer is installed.
 CString GetDicomSOPInstanceUID(Ko::Dicom::IDataset* dataset);
@@ -103,10 +110,11 @@ public:
     void SetReferenceImage(const Ko::Dicom::Dataset* image) { m_referenceImage = image; }
     const Ko::Dicom::Dataset* GetReferenceImage() const { return m_referenceImage; }
 
-    // The saving road of each acquired image. These need the DICOM layer,
-    // the databases and the dialogs, so the capture layer (main/capture)
-    // defines them; only a program that links it calls them.
+    // The saving road of each acquired image (capture_road.cpp).
+    // With the session's date rules, or with the ones given (the session's
+    // stay as they are).
     bool ProcessAcquiredImage(Ko::Dicom::Dataset* dataset);
+    bool ProcessAcquiredImage(Ko::Dicom::Dataset* dataset, const CaptureDateRules& dates);
     bool SaveAcquiredImage(CKoDicomImageWrapper* image);
     void StandardizeStudyDescriptions(CKoDicomImageWrapperList* list);
     void CheckImageIntegrity(const Ko::Dicom::Dataset& dataset, CKoDicomImageWrapperList* list);

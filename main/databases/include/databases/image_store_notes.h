@@ -1,0 +1,35 @@
+// The notes an image store or deletion leaves beside the image file while
+// it runs ("<Images>/<uid>.INTAKE", "<Images>/<uid>.DELETE"): who wrote it
+// (process and computer, so that the start-up of another workstation on a
+// shared folder leaves a running one alone), and what the rest of the run
+// still has to do (the forwarding queue's servers, the recycling of the
+// file). A note that outlives its process is finished or undone at the
+// next start (image_store_repair.h).
+#pragma once
+
+#include <vector>
+
+#include "platform/afx.h"
+
+struct ImageStoreNote {
+    long processId = 0;
+    CString computer;
+    // Intake: queued for every forwarding server, and for these besides.
+    BOOL queueForForwarding = FALSE;
+    std::vector<CString> servers;
+    // Deletion: the file goes to the recycle folder rather than away.
+    BOOL recycle = FALSE;
+};
+
+CString ImageIntakeNotePath(const char* imagesFolder, const char* sopInstanceUid);
+CString ImageDeletionNotePath(const char* imagesFolder, const char* sopInstanceUid);
+// The note for this process (its id and the computer's name filled in).
+ImageStoreNote MakeImageStoreNote();
+// Written whole, readable by this user alone; FALSE with OSPLastError.
+BOOL WriteImageStoreNote(const char* path, const ImageStoreNote& note);
+// FALSE when the file cannot be read; lines it does not know are skipped.
+BOOL ReadImageStoreNote(const char* path, ImageStoreNote& note);
+// Whether the note's writer may still be running: a note younger than the
+// age (in seconds) whose process still exists, or that another computer
+// wrote. A store holds its note for a moment, so an old note is dead.
+BOOL IsImageStoreNoteLive(const char* path, const ImageStoreNote& note, double seconds);

@@ -1,0 +1,173 @@
+#include "databases/image_store_repair.h"
+
+#include <set>
+#include <string>
+
+#include "configuration/program_configuration.h"
+#include "databases/failed_store_queue.h"
+#include "databases/image_database.h"
+#include "databases/image_entry_builder.h"
+#include "databases/image_store_notes.h"
+#include "databases/patients_database.h"
+#include "databases/record_text.h"
+#include "databases/to_store_queue.h"
+#include "dicom_adapters/stamp_images.h"
+#include "utility/file_operations.h"
+#include "utility/folders.h"
+#include "utility/folders_scan.h"
+#include "utility/last_error.h"
+#include "utility/translator.h"
+#include "utility/logging.h"
+#include "utility/paths.h"
+#include "utility/paths_status.h"
+
+namespace {
+
+CString UidOfNote(const CString& notePath)
+{
+    CString folder, base, extension;
+    OSPSplitPathParts(notePath, folder, base, extension);
+    return base;
+}
+
+// The writer's temporary files of an interrupted file write
+// (".<name>.<process>-<n>.tmp" beside the target).
+void RemoveTemporaryFiles(const CString& imagesFolder, const CString& uid)
+{
+    CStringArray leftovers;
+    OSPFindFiles(imagesFolder, "." + uid + ".DIC.*.tmp", leftovers, FALSE, TRUE);
+    for (INT_PTR i = 0; i < leftovers.GetSize(); ++i)
+        OSPDeleteFile(leftovers[i]);
+}
+
+void Say(ImageStoreRepairReport& report, const char* format, const char* uid, const char* more = "")
+{
+    CString line;
+    line.Format(format, uid, more);
+    report.lines.push_back(line);
+}
+
+}  // namespace
+
+ImageStoreRepairReport CKRMDatabase::FinishInterruptedWork()
+{
+    ImageStoreRepairReport report;
+    const CString folder = m_Images.GetImagesFolder();
+    if (m_Images.GetDatabaseFolder().IsEmpty() || !OSPFolderExists(folder))
+        return report;
+    if (LocalOn() && !m_Images.IsOpen())
+        return report;
+
+    CStringArray notes;
+    OSPFindFiles(folder, "*.INTAKE", notes, FALSE, TRUE);
+    for (INT_PTR i = 0; i < notes.GetSize(); ++i) {
+        ImageStoreNote note;
+        if (!ReadImageStoreNote(notes[i], note) || IsImageStoreNoteLive(notes[i], note, kImageStoreNoteLiveSeconds))
+            continue;
+        const CString uid = UidOfNote(notes[i]);
+        RemoveTemporaryFiles(folder, uid);
+        const CString path = m_Images.GetImagePath(uid);
+        const Ko::Dicom::Dataset dataset = OSPFileExists(path) ? Ko::Dicom::Dataset(Ko::Path(path)) : Ko::Dicom::Dataset(nullptr);
+        _KRMImageEntry entry;
+        if (!dataset || !BuildImageEntryFromDataset(dataset, &entry) ||
+            KRMFieldText(entry.sopInstanceUid).CompareNoCase(uid) != 0) {
+            // The file was never written (or is not this image's): the old
+            // state stands.
+            OSPDeleteFile(notes[i]);
+            ++report.intakesUndone;
+            Say(report, "%s: the interrupted store had not written the image; nothing was kept of it.", uid);
+            continue;
+        }
+        thePatientsDatabase.AddOrUpdateFromImageEntry(&entry);
+        if (!OSPFileExists(GetStampImagePath(path)))
+            SaveStampImage(dataset, GetStampImagePath(path), 192);
+        BOOL replaced = FALSE;
+        if (LocalOn() && m_Images.EnterEntry(entry, &replaced) == -1) {
+            Say(report, "%s: the interrupted store's entry could not be written: %s", uid, OSPLastError.GetString());
+            continue;
+        }
+        if (SqlOn()) {
+            if (!LocalOn())
+                replaced = m_SQL.GetImageEntryByImageUID(uid, nullptr, 0);
+            if (!(replaced ? m_SQL.UpdateImageEntry(uid, path) : m_SQL.AddToDatabase(uid, path))) {
+                Say(report, "%s: the interrupted store's SQL entry could not be written: %s", uid,
+                    OSPLastError.GetString());
+                continue;
+            }
+        }
+        if (note.queueForForwarding && !theToStoreDatabase.IsImageQueued(uid))
+            theToStoreDatabase.QueueImage(dataset, nullptr, nullptr, 0);
+        for (const CString& server : note.servers)
+            if (theToStoreDatabase.FindRecord(uid, server) == -1)
+                theToStoreDatabase.QueueImage(dataset, server, "", 0);
+        OSPDeleteFile(notes[i]);
+        ++report.intakesFinished;
+        Say(report, "%s: the interrupted store was finished (entry and forwarding queue).", uid);
+    }
+
+    OSPFindFiles(folder, "*.DELETE", notes, FALSE, TRUE);
+    for (INT_PTR i = 0; i < notes.GetSize(); ++i) {
+        ImageStoreNote note;
+        if (!ReadImageStoreNote(notes[i], note) || IsImageStoreNoteLive(notes[i], note, kImageStoreNoteLiveSeconds))
+            continue;
+        const CString uid = UidOfNote(notes[i]);
+        if (LocalOn() && m_Images.GetImageEntry_ByImageUID(uid, nullptr, TRUE) != -1) {
+            OSPDeleteFile(notes[i]);
+            ++report.deletionsUndone;
+            Say(report, "%s: the interrupted deletion had not removed the entry; the image stays.", uid);
+            continue;
+        }
+        const CString path = m_Images.GetImagePath(uid);
+        if (OSPFileExists(path)) {
+            if (note.recycle)
+                OSPRecycleFile(path, nullptr);
+            else
+                OSPDeleteFile(path);
+        }
+        OSPDeleteFile(GetStampImagePath(path));
+        if (SqlOn())
+            m_SQL.DeleteImage(uid, note.recycle);
+        theToStoreDatabase.DeleteImage(uid);
+        theFailedStoresDatabase.DeleteImage(uid);
+        OSPDeleteFile(notes[i]);
+        ++report.deletionsFinished;
+        Say(report, "%s: the interrupted deletion was finished (file and queue records removed).", uid);
+    }
+
+    // Forwarding records of images that are neither entered nor on disk
+    // would be tried, and fail, for ever.
+    if (theToStoreDatabase.IsOpen()) {
+        std::set<std::string> missing;
+        LONG cursor = -1;
+        _KRMToStoreRecord record;
+        const BOOL any = theToStoreDatabase.GetFirst(cursor);
+        while (any && theToStoreDatabase.GetNextRecord(cursor, &record)) {
+            const CString uid = KRMFieldText(record.entry.sopInstanceUid);
+            if (missing.count(uid.GetString()) != 0 || uid.IsEmpty())
+                continue;
+            if (FindImage(uid, nullptr) || OSPFileExists(m_Images.GetImagePath(uid)))
+                continue;
+            missing.insert(uid.GetString());
+        }
+        for (const std::string& uid : missing) {
+            std::vector<LONG> records;
+            const int count = theToStoreDatabase.FindRecordsOfImage(uid.c_str(), records);
+            theToStoreDatabase.DeleteImage(uid.c_str());
+            report.queueRecordsDropped += count;
+            CString more;
+            more.Format("%d", count);
+            Say(report, "%s: %s forwarding queue record(s) of an image that is not stored were dropped.", uid.c_str(),
+                more);
+        }
+    }
+
+    if (!report.lines.empty()) {
+        COSPLogging log;
+        OSPStartLogFile(&log, "", theConfiguration.GetLogsFolder(), "ImageDatabaseRepairLOG", "LOG", TRUE, 10, TRUE,
+                        TRUE, TRUE);
+        for (const CString& line : report.lines)
+            log.Log("%s", line.GetString());
+        log.Close();
+    }
+    return report;
+}

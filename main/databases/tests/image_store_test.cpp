@@ -1,0 +1,249 @@
+// The one intake: what a request asks is what happens, and a program killed
+// (SIGKILL) at any step of a store or a deletion leaves, after the next
+// start's repair, either the state before or the state after, never a file
+// without its entry, an entry without its file or a queue record of an image
+// that is nowhere.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "databases/image_store.h"
+#include "image_database_fixture.h"
+#include "transfer_queue_fixtures.h"
+#include "utility/last_error.h"
+
+namespace {
+
+using qm::test::Child;
+using qm::test::ImageDatabaseTest;
+using qm::test::MakeImage;
+
+namespace fs = std::filesystem;
+
+class ImageStoreTest : public ImageDatabaseTest {
+protected:
+    // Every handle of this process on the folder goes, as when the program ends.
+    void CloseAll()
+    {
+        database.GetLocalImages().Close();
+        thePatientsDatabase.Close();
+        theToStoreDatabase.Close();
+        theFailedStoresDatabase.Close();
+    }
+    // A new start: the databases opened again and the repair run.
+    ImageStoreRepairReport Restart()
+    {
+        CloseAll();
+        EXPECT_TRUE(thePatientsDatabase.OpenPath(folder.File(CKRMDatabasePatients::kFileName).c_str()));
+        EXPECT_TRUE(theToStoreDatabase.OpenPath(folder.File(CKRMDatabaseToStore::kFileName).c_str()));
+        EXPECT_TRUE(theFailedStoresDatabase.OpenPath(folder.File(CKRMDatabaseFailedStores::kFileName).c_str()));
+        EXPECT_TRUE(database.Mount(folder.Path().c_str()));
+        return database.FinishInterruptedWork();
+    }
+    // The child run to the step and killed there; FALSE when it never got there.
+    bool KillChildAt(const std::vector<std::string>& arguments)
+    {
+        CloseAll();
+        Child child(arguments);
+        if (!child.WaitReady())
+            return false;
+        child.Kill();
+        return true;
+    }
+    std::string PatientNameOfFile(const std::string& uid)
+    {
+        const Ko::Dicom::Dataset written{Ko::Path(ImagePath(uid).c_str())};
+        return !written ? "" : GetDicomString(written, 0x00100010).GetString();
+    }
+    std::string PatientNameOfEntry(const std::string& uid)
+    {
+        _KRMImageRecord record;
+        return database.FindImage(uid.c_str(), &record) ? KRMFieldText(record.entry.patientName).GetString() : "";
+    }
+    // Nothing of an interrupted run is left in the images folder.
+    void ExpectNoLeftovers()
+    {
+        if (!fs::exists(folder.Path() + "/Images"))
+            return;
+        for (const auto& item : fs::directory_iterator(folder.Path() + "/Images")) {
+            const std::string name = item.path().filename().string();
+            EXPECT_EQ(name.find(".INTAKE"), std::string::npos) << name;
+            EXPECT_EQ(name.find(".DELETE"), std::string::npos) << name;
+            EXPECT_NE(name.rfind(".tmp"), name.size() - 4) << name;
+        }
+    }
+};
+
+struct StepCase {
+    const char* step;
+    bool newStateExpected;  // the file was written before the kill
+};
+
+const StepCase kStoreSteps[] = {
+    {image_store_step::kEntry, false},  {image_store_step::kPatient, false}, {image_store_step::kNote, false},
+    {image_store_step::kFile, false},   {image_store_step::kStamp, true},    {image_store_step::kRecord, true},
+    {image_store_step::kSql, true},     {image_store_step::kQueue, true},    {image_store_step::kDone, true},
+};
+
+TEST_F(ImageStoreTest, AKillAtEachStepOfANewImagesStoreIsFinishedOrUndoneAtTheNextStart)
+{
+    for (const StepCase& c : kStoreSteps) {
+        SCOPED_TRACE(c.step);
+        const std::string uid = std::string("7.1.") + std::to_string(&c - kStoreSteps);
+        ASSERT_TRUE(KillChildAt({"store", folder.Path(), uid, "NEW^IMAGE", c.step}));
+        const ImageStoreRepairReport report = Restart();
+        ExpectNoLeftovers();
+        const bool file = fs::exists(ImagePath(uid));
+        const bool entry = database.FindImage(uid.c_str(), nullptr);
+        EXPECT_EQ(file, c.newStateExpected);
+        EXPECT_EQ(entry, c.newStateExpected);
+        EXPECT_EQ(theToStoreDatabase.IsImageQueued(uid.c_str()), c.newStateExpected);
+        if (c.newStateExpected) {
+            EXPECT_EQ(PatientNameOfEntry(uid), "NEW^IMAGE");
+            EXPECT_EQ(report.intakesFinished, 1);
+        }
+        // One queue record, however far the killed run had come.
+        std::vector<LONG> records;
+        EXPECT_EQ(theToStoreDatabase.FindRecordsOfImage(uid.c_str(), records), c.newStateExpected ? 1 : 0);
+    }
+    // A store that is not killed leaves no note for the start to find.
+    Child whole({"store", folder.Path(), "7.1.99", "WHOLE^RUN", "never"});
+    CloseAll();
+    EXPECT_EQ(whole.Wait(), 0);
+    const ImageStoreRepairReport report = Restart();
+    EXPECT_EQ(report.intakesFinished + report.intakesUndone, 0);
+    EXPECT_TRUE(database.FindImage("7.1.99", nullptr));
+}
+
+TEST_F(ImageStoreTest, AKillAtEachStepOfAReStoreLeavesFileAndEntryAgreeing)
+{
+    for (const StepCase& c : kStoreSteps) {
+        SCOPED_TRACE(c.step);
+        const std::string uid = std::string("7.2.") + std::to_string(&c - kStoreSteps);
+        ASSERT_TRUE(Restart().lines.empty());
+        ASSERT_TRUE(database.AddImage(MakeImage(uid, {{0x00100020, "KILL-1"}, {0x00100010, "OLD^NAME"}})));
+        ASSERT_TRUE(KillChildAt({"store", folder.Path(), uid, "NEW^NAME", c.step}));
+        Restart();
+        ExpectNoLeftovers();
+        const std::string expected = c.newStateExpected ? "NEW^NAME" : "OLD^NAME";
+        EXPECT_EQ(PatientNameOfFile(uid), expected);
+        EXPECT_EQ(PatientNameOfEntry(uid), expected);
+    }
+}
+
+struct DeleteCase {
+    const char* step;
+    bool deletedExpected;  // the entry was gone before the kill
+};
+
+TEST_F(ImageStoreTest, AKillAtEachStepOfADeletionIsFinishedOrUndoneAtTheNextStart)
+{
+    const DeleteCase cases[] = {
+        {image_store_step::kDeleteNote, false},  {image_store_step::kDeleteRecord, false},
+        {image_store_step::kDeleteFile, true},   {image_store_step::kDeleteSql, true},
+        {image_store_step::kDeleteQueue, true},  {image_store_step::kDeleteDone, true},
+    };
+    theConfiguration.m_autoAddToStore = 1;
+    for (const DeleteCase& c : cases) {
+        SCOPED_TRACE(c.step);
+        const std::string uid = std::string("7.3.") + std::to_string(&c - cases);
+        ASSERT_TRUE(Restart().lines.empty());
+        ASSERT_TRUE(database.AddImage(MakeImage(uid)));
+        ASSERT_TRUE(theToStoreDatabase.IsImageQueued(uid.c_str()));
+        ASSERT_TRUE(KillChildAt({"delete", folder.Path(), uid, c.step}));
+        const ImageStoreRepairReport report = Restart();
+        ExpectNoLeftovers();
+        EXPECT_EQ(fs::exists(ImagePath(uid)), !c.deletedExpected);
+        EXPECT_EQ(database.FindImage(uid.c_str(), nullptr), !c.deletedExpected);
+        EXPECT_EQ(theToStoreDatabase.IsImageQueued(uid.c_str()), !c.deletedExpected);
+        EXPECT_EQ(report.deletionsFinished, c.deletedExpected ? 1 : 0);
+    }
+}
+
+TEST_F(ImageStoreTest, QueueRecordsOfImagesThatAreNowhereAreDroppedWithALogLine)
+{
+    theConfiguration.m_autoAddToStore = 1;
+    ASSERT_TRUE(database.AddImage(MakeImage("7.4.1")));
+    ASSERT_TRUE(theToStoreDatabase.QueueImageBySopUid("7.4.2", "PACS1", nullptr, 0));
+    ASSERT_TRUE(theToStoreDatabase.QueueImageBySopUid("7.4.2", "PACS2", nullptr, 0));
+    const ImageStoreRepairReport report = Restart();
+    EXPECT_EQ(report.queueRecordsDropped, 2);
+    EXPECT_FALSE(theToStoreDatabase.IsImageQueued("7.4.2"));
+    EXPECT_TRUE(theToStoreDatabase.IsImageQueued("7.4.1"));
+    ASSERT_EQ(report.lines.size(), 1u);
+    EXPECT_NE(report.lines[0].Find("7.4.2"), -1) << report.lines[0].GetString();
+    // The line is in the repair log of the logs folder.
+    bool logged = false;
+    for (const auto& item : fs::directory_iterator(theConfiguration.GetLogsFolder().GetString())) {
+        if (item.path().filename().string().find("ImageDatabaseRepairLOG") == std::string::npos)
+            continue;
+        std::ifstream in(item.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        logged = logged || text.find("7.4.2") != std::string::npos;
+    }
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(ImageStoreTest, TheRequestSaysWhereTheImageIsQueuedAndTheResultWhatWasDone)
+{
+    theConfiguration.m_autoAddToStore = 1;
+    qm::test::InstalledServers servers;
+    struct Case {
+        const char* uid;
+        ImageForwarding forwarding;
+        std::vector<CString> extra;
+        std::vector<std::string> queuedFor;
+    } cases[] = {
+        {"7.5.1", ImageForwarding::AsConfigured, {}, {"PACS1", "PACS2", "PACS3"}},
+        {"7.5.2", ImageForwarding::Never, {}, {}},
+        {"7.5.3", ImageForwarding::Never, {"PACS2"}, {"PACS2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.uid);
+        ImageStoreRequest request;
+        request.dataset = MakeImage(c.uid, {{0x00100020, "Q1"}});
+        request.forwarding = c.forwarding;
+        request.extraServers = c.extra;
+        const ImageStoreResult result = database.StoreImage(request);
+        EXPECT_EQ(result.status, ImageStoreStatus::Added);
+        EXPECT_EQ(std::string(result.path.GetString()), ImagePath(c.uid));
+        EXPECT_STREQ(result.sopInstanceUid, c.uid);
+        EXPECT_STREQ(result.studyInstanceUid, "1.2.3.1");
+        EXPECT_STREQ(result.seriesInstanceUid, "1.2.3.1.1");
+        EXPECT_TRUE(result.message.IsEmpty());
+        std::vector<std::string> queuedFor;
+        for (const char* server : {"PACS1", "PACS2", "PACS3", "Refuser"})
+            if (theToStoreDatabase.FindRecord(c.uid, server) != -1)
+                queuedFor.push_back(server);
+        EXPECT_EQ(queuedFor, c.queuedFor);
+        // The setting stays as it was.
+        EXPECT_EQ(theConfiguration.m_autoAddToStore, 1);
+    }
+    ImageStoreRequest again;
+    again.dataset = MakeImage("7.5.2", {{0x00100020, "Q2"}});
+    again.forwarding = ImageForwarding::Never;
+    EXPECT_EQ(database.StoreImage(again).status, ImageStoreStatus::Replaced);
+
+    ImageStoreRequest broken;
+    broken.dataset = MakeImage("7.5.4");
+    broken.dataset.Remove(0x0020000E);
+    const ImageStoreResult refused = database.StoreImage(broken);
+    EXPECT_EQ(refused.status, ImageStoreStatus::Refused);
+    EXPECT_STREQ(refused.message, "Unable to process DICOM image: series instance UID error.");
+    EXPECT_FALSE(fs::exists(ImagePath("7.5.4")));
+}
+
+TEST_F(ImageStoreTest, AClosedDatabaseFailsTheStoreWithoutAWindow)
+{
+    database.GetLocalImages().Close();
+    ImageStoreRequest request;
+    request.dataset = MakeImage("7.6.1");
+    const ImageStoreResult result = database.StoreImage(request);
+    EXPECT_EQ(result.status, ImageStoreStatus::Failed);
+    EXPECT_STREQ(result.message, CKRMDatabaseImages::kOfflineText);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(fs::exists(ImagePath("7.6.1")));
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+// Saving a newly acquired or edited image so that it is never lost: the
+// image database through its store first, then the fall bin, and last a
+// file the operator picks. The capture, the pages and the command line call
+// it directly. Only the last step talks to the operator; the others leave
+// their reason in OSPLastError. The fall bin names its files by the image's
+// SOP Instance UID (GetFallbinFilePath), the one rule for DICOM names in a
+// folder.
+#pragma once
+
+#include "Ko/DicomDataset.h"
+#include "databases/image_store.h"
+#include "platform/afx.h"
+
+// FALSE at once for an empty dataset. The stored path is filled only when
+// the image database took the image; after a fall-back it is left alone.
+BOOL SaveAcquiredImageToImagingPaths(const ImageStoreRequest& request, CString* storedPath = nullptr);
+
+// Only with the fall bin switched on (FallbinEnabled).
+BOOL SaveImageToFallbinFolder(const Ko::Dicom::Dataset& dataset);
+// Warns, then offers the Save-As dialog until a file is chosen or the
+// operator confirms discarding the image (FALSE). The chosen file becomes
+// LastImageSaveAsPath.
+BOOL AskWhereToSaveImage(const Ko::Dicom::Dataset& dataset);
