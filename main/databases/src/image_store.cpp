@@ -137,6 +137,7 @@ ImageStoreResult StoreImageInEngines(CKRMDatabaseImages& images, BOOL localOn, C
     AnnounceImageStoreStep(image_store_step::kFile, uid);
     if (!KRMSaveImageDataset(dataset, result.path))
         return fail();
+    result.fileWritten = TRUE;
 
     AnnounceImageStoreStep(image_store_step::kStamp, uid);
     WriteStamp(dataset, result.path);

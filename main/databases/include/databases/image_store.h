@@ -80,6 +80,7 @@ struct ImageStoreResult {
     CString seriesInstanceUid;
     CString sopInstanceUid;
     CString message;  // empty on success; the failure's text otherwise
+    BOOL fileWritten = FALSE;  // the image's file holds this dataset
 
     BOOL Stored() const { return status == ImageStoreStatus::Added || status == ImageStoreStatus::Replaced; }
 };

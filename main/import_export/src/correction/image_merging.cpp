@@ -109,11 +109,13 @@ BOOL WriteCorrectedImage(CKoDicomImageWrapper* wrapper)
 {
     if (!wrapper)
         return FALSE;
-    // The store writes the database's own file; a file elsewhere that the
-    // image came from is written too.
+    // The store writes the database's own file (and gives an image whose
+    // entry was lost its entry back); a file elsewhere that the image came
+    // from is written first, and only a stored image's entry follows it.
     const CString stored =
         CKRMDatabase::GetImageFilePath(theImageDatabase.GetLocalImages(), GetDicomString(*wrapper, kSopInstanceUid));
-    if (wrapper->fileName.CompareNoCase(stored) != 0 && !wrapper->Save()) {
+    const BOOL ownFile = wrapper->fileName.CompareNoCase(stored) == 0;
+    if (!ownFile && !wrapper->Save()) {
         OSPMessageBoxWarning(OSPTranslate("Unable To Save File"), OSPTranslate("The target image file could not be saved (%s)."),
                              OSPLastError.GetString());
         return FALSE;
@@ -121,8 +123,14 @@ BOOL WriteCorrectedImage(CKoDicomImageWrapper* wrapper)
     ImageStoreRequest request;
     request.dataset = *wrapper;
     request.origin = ImageOrigin::Correction;
-    request.mode = ImageStoreMode::ReplaceOnly;
-    if (!theImageDatabase.StoreImage(request).Stored()) {
+    request.mode = ownFile ? ImageStoreMode::AddOrReplace : ImageStoreMode::ReplaceOnly;
+    const ImageStoreResult result = theImageDatabase.StoreImage(request);
+    if (ownFile && !result.fileWritten) {
+        OSPMessageBoxWarning(OSPTranslate("Unable To Save File"), OSPTranslate("The target image file could not be saved (%s)."),
+                             result.message.GetString());
+        return FALSE;
+    }
+    if (!result.Stored()) {
         OSPMessageBoxWarning(OSPTranslate("Unable To Update Database Entry"), "%s",
                              OSPTranslate("The corresponding database entry could not be updated.  You may be required "
                                           "to update the patient database manually before the changes will taken "
