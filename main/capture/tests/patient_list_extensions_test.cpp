@@ -24,7 +24,7 @@
 #include "platform/ui/wnd.h"
 #include "configuration/ixdll_switches.h"
 #include "shell/start_page_tools.h"
-#include "utility/capture_session.h"
+#include "capture/capture_session.h"
 #include "shell/startup_steps.h"
 
 namespace {
