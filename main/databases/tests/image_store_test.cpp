@@ -10,6 +10,7 @@
 
 #include "databases/image_store.h"
 #include "image_database_fixture.h"
+#include "testsupport/peer_process.h"
 #include "transfer_queue_fixtures.h"
 #include "utility/last_error.h"
 
@@ -247,3 +248,14 @@ TEST_F(ImageStoreTest, AClosedDatabaseFailsTheStoreWithoutAWindow)
 }
 
 }  // namespace
+
+// Every seed of the notes fuzz target runs through the repair cleanly.
+TEST(ImageStoreNotesFuzzCorpus, EverySeedRunsCleanly)
+{
+    std::vector<std::string> argv{QM_NOTES_FUZZ_REPLAY};
+    for (const auto& seed : fs::directory_iterator(std::string(QM_FUZZ_CORPUS) + "/fuzz_image_store_notes"))
+        argv.push_back(seed.path().string());
+    ASSERT_GT(argv.size(), 1u);
+    const auto result = qm::test::RunCommand(argv);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+}
