@@ -1,7 +1,7 @@
 // libFuzzer target for the notes an interrupted store or deletion leaves in
 // the images folder, and the start-up repair that reads them. Input: byte 0
 // picks the note's kind (bit 0: deletion), whether the image's file lies
-// beside it (bit 1) and whether its entry exists (bit 2); the rest is the
+// (bit 1) and whether its entry exists (bit 2); the rest is the
 // note's text. After the repair the note is gone (its process does not
 // run), and file and entry agree when they agreed before.
 #include <fcntl.h>
@@ -77,8 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         unlink(file.c_str());
     else if (!std::filesystem::exists(file))
         Require(Ko_WriteDicomFile(Image().Get(), Ko::Path(file.c_str()).Get()) == 0);
-    const CString note =
-        (flags & 1) ? ImageDeletionNotePath(images.c_str(), kUid) : ImageIntakeNotePath(images.c_str(), kUid);
+    const CString notes = ImageStoreNotesFolder(theImageDatabase.GetLocalImages().GetDatabaseFolder());
+    std::filesystem::create_directories(notes.GetString());
+    const CString note = (flags & 1) ? ImageDeletionNotePath(notes, kUid) : ImageIntakeNotePath(notes, kUid);
     {
         const int fd = open(note, O_WRONLY | O_CREAT | O_TRUNC, 0600);
         Require(fd >= 0);

@@ -146,9 +146,11 @@ BOOL CKRMDatabase::DeleteImage(const char* uid, BOOL recycle)
     // queue records are gone: a kill in between leaves the start-up to
     // finish the deletion (or, while the entry still stands, to forget it).
     const BOOL namesFile = IsUidUsableAsFileName(uid);
-    const CString notePath = namesFile ? ImageDeletionNotePath(m_Images.GetImagesFolder(), uid) : CString();
+    const CString notes = ImageStoreNotesFolder(m_Images.GetDatabaseFolder());
+    const CString notePath = namesFile ? ImageDeletionNotePath(notes, uid) : CString();
     AnnounceImageStoreStep(image_store_step::kDeleteNote, uid);
-    if (namesFile && OSPFolderExists(m_Images.GetImagesFolder())) {
+    if (namesFile && OSPFolderExists(m_Images.GetImagesFolder()) &&
+        (OSPFolderExists(notes) || OSPCreateFolderPath(notes))) {
         ImageStoreNote note = MakeImageStoreNote();
         note.recycle = recycle;
         WriteImageStoreNote(notePath, note);

@@ -114,7 +114,8 @@ ImageStoreResult StoreImageInEngines(CKRMDatabaseImages& images, BOOL localOn, C
     AnnounceImageStoreStep(image_store_step::kPatient, uid);
     thePatientsDatabase.AddOrUpdateFromImageEntry(&entry);
 
-    if (!EnsureFolderOf(result.path))
+    const CString notePath = ImageIntakeNotePath(ImageStoreNotesFolder(images.GetDatabaseFolder()), uid);
+    if (!EnsureFolderOf(result.path) || !EnsureFolderOf(notePath))
         return Failed(result);
     // From here until the queue step is done the note tells a later start
     // what this run still had to do.
@@ -123,7 +124,6 @@ ImageStoreResult StoreImageInEngines(CKRMDatabaseImages& images, BOOL localOn, C
     note.queueForForwarding =
         request.forwarding == ImageForwarding::AsConfigured && theConfiguration.IsAutoStoreEnabled();
     note.servers = request.extraServers;
-    const CString notePath = ImageIntakeNotePath(images.GetImagesFolder(), uid);
     if (!WriteImageStoreNote(notePath, note))
         return Failed(result);
     auto fail = [&] {

@@ -26,14 +26,21 @@ CString NotePath(const char* folder, const char* uid, const char* extension)
 
 }  // namespace
 
-CString ImageIntakeNotePath(const char* imagesFolder, const char* sopInstanceUid)
+CString ImageStoreNotesFolder(const char* databaseFolder)
 {
-    return NotePath(imagesFolder, sopInstanceUid, "INTAKE");
+    CString folder;
+    folder.Format("%s/ImageNotes", databaseFolder ? databaseFolder : "");
+    return folder;
 }
 
-CString ImageDeletionNotePath(const char* imagesFolder, const char* sopInstanceUid)
+CString ImageIntakeNotePath(const char* notesFolder, const char* sopInstanceUid)
 {
-    return NotePath(imagesFolder, sopInstanceUid, "DELETE");
+    return NotePath(notesFolder, sopInstanceUid, "INTAKE");
+}
+
+CString ImageDeletionNotePath(const char* notesFolder, const char* sopInstanceUid)
+{
+    return NotePath(notesFolder, sopInstanceUid, "DELETE");
 }
 
 ImageStoreNote MakeImageStoreNote()

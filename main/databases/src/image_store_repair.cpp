@@ -53,13 +53,14 @@ ImageStoreRepairReport CKRMDatabase::FinishInterruptedWork()
 {
     ImageStoreRepairReport report;
     const CString folder = m_Images.GetImagesFolder();
-    if (m_Images.GetDatabaseFolder().IsEmpty() || !OSPFolderExists(folder))
+    const CString notesFolder = ImageStoreNotesFolder(m_Images.GetDatabaseFolder());
+    if (m_Images.GetDatabaseFolder().IsEmpty() || !OSPFolderExists(m_Images.GetDatabaseFolder()))
         return report;
     if (LocalOn() && !m_Images.IsOpen())
         return report;
 
     CStringArray notes;
-    OSPFindFiles(folder, "*.INTAKE", notes, FALSE, TRUE);
+    OSPFindFiles(notesFolder, "*.INTAKE", notes, FALSE, TRUE);
     for (INT_PTR i = 0; i < notes.GetSize(); ++i) {
         ImageStoreNote note;
         if (!ReadImageStoreNote(notes[i], note) || IsImageStoreNoteLive(notes[i], note, kImageStoreNoteLiveSeconds))
@@ -105,7 +106,7 @@ ImageStoreRepairReport CKRMDatabase::FinishInterruptedWork()
         Say(report, "%s: the interrupted store was finished (entry and forwarding queue).", uid);
     }
 
-    OSPFindFiles(folder, "*.DELETE", notes, FALSE, TRUE);
+    OSPFindFiles(notesFolder, "*.DELETE", notes, FALSE, TRUE);
     for (INT_PTR i = 0; i < notes.GetSize(); ++i) {
         ImageStoreNote note;
         if (!ReadImageStoreNote(notes[i], note) || IsImageStoreNoteLive(notes[i], note, kImageStoreNoteLiveSeconds))

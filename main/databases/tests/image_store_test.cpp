@@ -62,16 +62,18 @@ protected:
         _KRMImageRecord record;
         return database.FindImage(uid.c_str(), &record) ? KRMFieldText(record.entry.patientName).GetString() : "";
     }
-    // Nothing of an interrupted run is left in the images folder.
+    // Nothing of an interrupted run is left in the images or the notes folder.
     void ExpectNoLeftovers()
     {
-        if (!fs::exists(folder.Path() + "/Images"))
-            return;
-        for (const auto& item : fs::directory_iterator(folder.Path() + "/Images")) {
-            const std::string name = item.path().filename().string();
-            EXPECT_EQ(name.find(".INTAKE"), std::string::npos) << name;
-            EXPECT_EQ(name.find(".DELETE"), std::string::npos) << name;
-            EXPECT_NE(name.rfind(".tmp"), name.size() - 4) << name;
+        for (const char* name : {"/Images", "/ImageNotes"}) {
+            if (!fs::exists(folder.Path() + name))
+                continue;
+            for (const auto& item : fs::directory_iterator(folder.Path() + name)) {
+                const std::string file = item.path().filename().string();
+                EXPECT_EQ(file.find(".INTAKE"), std::string::npos) << file;
+                EXPECT_EQ(file.find(".DELETE"), std::string::npos) << file;
+                EXPECT_NE(file.rfind(".tmp"), file.size() - 4) << file;
+            }
         }
     }
 };

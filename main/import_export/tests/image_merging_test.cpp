@@ -262,7 +262,7 @@ TEST_F(ImageMergingTest, AKillAtEachStepOfAMergedImagesStoreLeavesFileAndEntryAg
         // once its file was written before the kill.
         const bool fileWritten = step != std::string(image_store_step::kNote) && step != std::string(image_store_step::kFile);
         EXPECT_EQ(merged, fileWritten ? 2 : 1);
-        for (const auto& item : fs::directory_iterator(Database() / "Images"))
+        for (const auto& item : fs::directory_iterator(Database() / "ImageNotes"))
             EXPECT_NE(item.path().extension(), ".INTAKE") << item.path();
     }
 }

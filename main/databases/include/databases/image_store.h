@@ -10,7 +10,7 @@
 // The steps, in this order: build the entry, record the patient, write the
 // file (a new file renamed over the old one), make the stamp from the
 // dataset in memory, the record engine's entry and index, the SQL engine,
-// the forwarding queue. A note "<Images>/<uid>.INTAKE" lies beside the file
+// the forwarding queue. A note "<database>/ImageNotes/<uid>.INTAKE" stands
 // from before the file is written until the queue step is done, so that a
 // program killed half-way leaves the start-up something to finish
 // (image_store_repair.h).

@@ -1,5 +1,7 @@
-// The notes an image store or deletion leaves beside the image file while
-// it runs ("<Images>/<uid>.INTAKE", "<Images>/<uid>.DELETE"): who wrote it
+// The notes an image store or deletion leaves while it runs, in a folder of
+// their own beside the images ("<database>/ImageNotes/<uid>.INTAKE",
+// "<database>/ImageNotes/<uid>.DELETE"; a start-up lists this small folder,
+// never the images folder of a million files): who wrote it
 // (process and computer, so that the start-up of another workstation on a
 // shared folder leaves a running one alone), and what the rest of the run
 // still has to do (the forwarding queue's servers, the recycling of the
@@ -21,8 +23,10 @@ struct ImageStoreNote {
     BOOL recycle = FALSE;
 };
 
-CString ImageIntakeNotePath(const char* imagesFolder, const char* sopInstanceUid);
-CString ImageDeletionNotePath(const char* imagesFolder, const char* sopInstanceUid);
+CString ImageStoreNotesFolder(const char* databaseFolder);
+// Both in the notes folder given.
+CString ImageIntakeNotePath(const char* notesFolder, const char* sopInstanceUid);
+CString ImageDeletionNotePath(const char* notesFolder, const char* sopInstanceUid);
 // The note for this process (its id and the computer's name filled in).
 ImageStoreNote MakeImageStoreNote();
 // Written whole, readable by this user alone; FALSE with OSPLastError.

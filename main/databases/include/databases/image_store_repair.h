@@ -1,6 +1,6 @@
 // What a start-up finishes or undoes of the stores and deletions that a
-// killed program left half-done, from the notes they leave beside the
-// image files (image_store_notes.h), and the forwarding queue's records of
+// killed program left half-done, from the notes they leave in the
+// database's notes folder (image_store_notes.h), and the forwarding queue's records of
 // images that are nowhere. Run once the image database, the patients
 // database and the transfer queues are open; each thing done is one line
 // of the report and of the log "ImageDatabaseRepairLOG".
