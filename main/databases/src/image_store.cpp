@@ -26,21 +26,21 @@ std::atomic<ImageStoreStepHook> g_stepHook{nullptr};
 
 constexpr UINT kStampSide = 192;
 
-ImageStoreResult Refused(ImageStoreResult result)
+ImageStoreResult StoreRefused(ImageStoreResult result)
 {
     result.status = ImageStoreStatus::Refused;
     result.message = OSPLastError;
     return result;
 }
 
-ImageStoreResult Failed(ImageStoreResult result)
+ImageStoreResult StoreFailed(ImageStoreResult result)
 {
     result.status = ImageStoreStatus::Failed;
     result.message = OSPLastError;
     return result;
 }
 
-BOOL EnsureFolderOf(const char* path)
+BOOL EnsureImageFolderOf(const char* path)
 {
     CString fileName, folder;
     OSPSplitPath(path, fileName, folder);
@@ -52,7 +52,7 @@ BOOL EnsureFolderOf(const char* path)
 
 // A stamp of an earlier version of the image never outlives it: when no
 // stamp can be made (an image without pixels), none is left.
-void WriteStamp(const Ko::Dicom::Dataset& dataset, const char* path)
+void WriteStampOfDataset(const Ko::Dicom::Dataset& dataset, const char* path)
 {
     const CString stamp = GetStampImagePath(path);
     OSPDeleteFile(stamp);
@@ -90,7 +90,7 @@ ImageStoreResult StoreImageInEngines(CKRMDatabaseImages& images, BOOL localOn, C
     AnnounceImageStoreStep(image_store_step::kEntry, "");
     _KRMImageEntry entry;
     if (!BuildImageEntryFromDataset(dataset, &entry))
-        return Refused(result);
+        return StoreRefused(result);
     entry.reservedA = wordA;
     entry.reservedB = wordB;
     const CString uid = KRMFieldText(entry.sopInstanceUid);
@@ -100,14 +100,14 @@ ImageStoreResult StoreImageInEngines(CKRMDatabaseImages& images, BOOL localOn, C
     result.path = images.GetImagePath(uid);
     if (localOn && !images.IsOpen()) {
         OSPLastError = OSPTranslate(CKRMDatabaseImages::kOfflineText);
-        return Failed(result);
+        return StoreFailed(result);
     }
     if (request.mode == ImageStoreMode::ReplaceOnly) {
         const BOOL known = localOn ? images.GetImageEntry_ByImageUID(uid, nullptr, TRUE) != -1
                                    : sql != nullptr && sql->GetImageEntryByImageUID(uid, nullptr, 0);
         if (!known) {
             OSPLastError = OSPTranslate("The specified image does not exist");
-            return Refused(result);
+            return StoreRefused(result);
         }
     }
 
@@ -115,8 +115,8 @@ ImageStoreResult StoreImageInEngines(CKRMDatabaseImages& images, BOOL localOn, C
     thePatientsDatabase.AddOrUpdateFromImageEntry(&entry);
 
     const CString notePath = ImageIntakeNotePath(ImageStoreNotesFolder(images.GetDatabaseFolder()), uid);
-    if (!EnsureFolderOf(result.path) || !EnsureFolderOf(notePath))
-        return Failed(result);
+    if (!EnsureImageFolderOf(result.path) || !EnsureImageFolderOf(notePath))
+        return StoreFailed(result);
     // From here until the queue step is done the note tells a later start
     // what this run still had to do.
     AnnounceImageStoreStep(image_store_step::kNote, uid);
@@ -125,13 +125,13 @@ ImageStoreResult StoreImageInEngines(CKRMDatabaseImages& images, BOOL localOn, C
         request.forwarding == ImageForwarding::AsConfigured && theConfiguration.IsAutoStoreEnabled();
     note.servers = request.extraServers;
     if (!WriteImageStoreNote(notePath, note))
-        return Failed(result);
+        return StoreFailed(result);
     auto fail = [&] {
         // Nothing after the file: the old file (or none) stands; a written
         // file keeps its note for the start-up to give it its entry.
         if (!OSPFileExists(result.path))
             OSPDeleteFile(notePath);
-        return Failed(result);
+        return StoreFailed(result);
     };
 
     AnnounceImageStoreStep(image_store_step::kFile, uid);
@@ -140,7 +140,7 @@ ImageStoreResult StoreImageInEngines(CKRMDatabaseImages& images, BOOL localOn, C
     result.fileWritten = TRUE;
 
     AnnounceImageStoreStep(image_store_step::kStamp, uid);
-    WriteStamp(dataset, result.path);
+    WriteStampOfDataset(dataset, result.path);
 
     AnnounceImageStoreStep(image_store_step::kRecord, uid);
     BOOL replaced = FALSE;
