@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -225,6 +226,50 @@ TEST_F(DbyteFileTest, OwnWriteAfterAnotherWriterIsReported)
     ASSERT_TRUE(other.WriteRecord(0, Record(1).data(), FALSE));
     ASSERT_TRUE(mine.WriteRecord(1, Record(2).data(), FALSE));
     EXPECT_TRUE(mine.IsModified(TRUE));
+}
+
+// Deferring the flushes defers nothing else: during the run the files
+// already stand as the same writes one by one leave them (records, change
+// bytes, counter), and another object sees the records at once.
+TEST_F(DbyteFileTest, ADeferredRunWritesTheFilesOfSingleWrites)
+{
+    auto run = [](CDbyteFile& db) {
+        db.SetPreallocation(TRUE, 16);
+        for (uint32_t i = 0; i < 40; ++i)
+            ASSERT_GE(db.AddRecord(Record(i + 1).data(), FALSE), 0);
+        ASSERT_TRUE(db.WriteRecord(3, Record(333).data(), FALSE));
+        ASSERT_TRUE(db.DeleteRecord(7, FALSE));
+        ASSERT_TRUE(db.WriteRecord(60, Record(600).data(), FALSE));
+    };
+    const std::string single = Path("single.KRMDB");
+    const std::string deferred = Path("deferred.KRMDB");
+    {
+        CDbyteFile db;
+        ASSERT_TRUE(db.Open(single.c_str(), kRecordSize, 1));
+        run(db);
+    }
+    CDbyteFile db;
+    CDbyteFile other;
+    ASSERT_TRUE(db.Open(deferred.c_str(), kRecordSize, 1));
+    ASSERT_TRUE(other.Open(deferred.c_str(), kRecordSize, 2));
+    EXPECT_EQ(other.FindFirstRecord(), -1);
+    other.IsModified(TRUE);
+    db.IsModified(TRUE);
+    db.DeferFlushes(TRUE);
+    run(db);
+    EXPECT_EQ(ReadBytes(deferred), ReadBytes(single));
+    EXPECT_EQ(ReadBytes(deferred + "Dbyte"), ReadBytes(single + "Dbyte"));
+    EXPECT_TRUE(other.IsModified(TRUE));
+    std::vector<unsigned char> out(kRecordSize);
+    ASSERT_EQ(other.FindFirstRecord(), 0);
+    ASSERT_TRUE(other.ReadRecord(60, out.data()));
+    EXPECT_EQ(Word(out, 0), 600u);
+    ASSERT_TRUE(other.ReadRecord(3, out.data()));
+    EXPECT_EQ(Word(out, 0), 333u);
+    db.DeferFlushes(FALSE);
+    EXPECT_EQ(ReadBytes(deferred), ReadBytes(single));
+    // The writer took its own run as seen.
+    EXPECT_FALSE(db.IsModified(TRUE));
 }
 
 TEST_F(DbyteFileTest, ScansVisitEveryRecordInBothModes)
