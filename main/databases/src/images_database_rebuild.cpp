@@ -43,7 +43,11 @@ CString FirstUnreadableFolder(const char* folder)
             continue;
         CString path;
         path.Format("%s/%s", folder, name.GetString());
-        if (OSPFolderExists(path)) {
+        // The listing's type spares a look at each image file; links and
+        // entries of unknown type are looked at.
+        const bool folderEntry = item->d_type == DT_DIR ||
+                                 ((item->d_type == DT_LNK || item->d_type == DT_UNKNOWN) && OSPFolderExists(path));
+        if (folderEntry) {
             unreadable = FirstUnreadableFolder(path);
             if (!unreadable.IsEmpty())
                 break;
