@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "configuration/program_configuration.h"
 #include "databases/images_database.h"
@@ -58,6 +59,32 @@ void ForEachOtherIdPart(const CString& otherIds, Visit visit)
             visit(part);
         start = end + 1;
     }
+}
+
+char FoldedChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether the text begins with the folded prefix, letter case aside.
+bool FoldedStartsWith(const char* text, const std::string& prefix)
+{
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (FoldedChar(text[i]) != prefix[i])
+            return false;
+    return true;
+}
+
+// Whether the text holds the folded part anywhere, letter case aside.
+bool FoldedContains(std::string_view text, const std::string& part)
+{
+    if (part.size() > text.size())
+        return false;
+    for (size_t at = 0; at + part.size() <= text.size(); ++at) {
+        size_t i = 0;
+        while (i < part.size() && FoldedChar(text[at + i]) == part[i])
+            ++i;
+        if (i == part.size())
+            return true;
+    }
+    return false;
 }
 
 bool FoldedListHolds(const std::string& foldedList, const std::string& foldedPart)
@@ -130,18 +157,23 @@ void CKRMDatabasePatients::IndexSearchTexts(LONG recordNumber, const _KRMPatient
     texts.used = true;
 }
 
-INT_PTR CKRMDatabasePatients::AppendRecords(std::vector<LONG>& numbers, std::vector<_KRMPatientRecord>& records,
-                                            const std::function<bool(const _KRMPatientEntry&)>& accept)
+INT_PTR CKRMDatabasePatients::VisitRecords(std::vector<LONG>& numbers,
+                                           const std::function<bool(const _KRMPatientEntry&)>& accept,
+                                           const std::function<void(const _KRMPatientRecord&)>& visit)
 {
-    std::sort(numbers.begin(), numbers.end());
+    // The in-memory searches gather the numbers in rising order already.
+    if (!std::is_sorted(numbers.begin(), numbers.end()))
+        std::sort(numbers.begin(), numbers.end());
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-    records.reserve(records.size() + numbers.size());
+    INT_PTR handed = 0;
     ReadEachRecord(numbers, FALSE, [&](const void* inMemory) {
         const _KRMPatientRecord& record = *static_cast<const _KRMPatientRecord*>(inMemory);
-        if (accept(record.entry))
-            records.push_back(record);
+        if (accept(record.entry)) {
+            ++handed;
+            visit(record);
+        }
     });
-    return static_cast<INT_PTR>(records.size());
+    return handed;
 }
 
 LONG CKRMDatabasePatients::FindPatient(const _KRMPatientEntry* entry, _KRMPatientRecord* record)
@@ -309,43 +341,70 @@ BOOL CKRMDatabasePatients::DeletePatients(const std::vector<LONG>& recordNumbers
 
 // The searches compare the folded texts in memory and read only the records
 // that match there; each read record is compared once more as stored.
-INT_PTR CKRMDatabasePatients::FindByIdPrefix(const char* text, std::vector<_KRMPatientRecord>& records)
+INT_PTR CKRMDatabasePatients::ForEachByIdPrefix(const char* text,
+                                                const std::function<void(const _KRMPatientRecord&)>& visit)
 {
     if (text == nullptr || *text == 0)
         return 0;
     COSPCriticalSectionLock lock(this);
     if (!IsOpen())
-        return static_cast<INT_PTR>(records.size());
+        return 0;
     RefreshIndex();
     const std::string prefix = Folded(text);
     std::vector<LONG> numbers;
     for (size_t n = 0; n < m_searchTexts.size(); ++n)
         if (m_searchTexts[n].used && m_searchTexts[n].id.compare(0, prefix.size(), prefix) == 0)
             numbers.push_back(static_cast<LONG>(n));
-    const size_t length = std::strlen(text);
-    return AppendRecords(numbers, records, [&](const _KRMPatientEntry& entry) {
-        const CString id = KRMFieldText(entry.patientId);
-        return static_cast<size_t>(id.GetLength()) >= length &&
-               id.Left(static_cast<int>(length)).CompareNoCase(text) == 0;
-    });
+    return VisitRecords(
+        numbers,
+        [&](const _KRMPatientEntry& entry) {
+            const void* end = std::memchr(entry.patientId, 0, sizeof entry.patientId);
+            const size_t length = end ? static_cast<size_t>(static_cast<const char*>(end) - entry.patientId)
+                                      : sizeof entry.patientId;
+            return length >= prefix.size() && FoldedStartsWith(entry.patientId, prefix);
+        },
+        visit);
 }
 
-INT_PTR CKRMDatabasePatients::FindByName(const char* text, std::vector<_KRMPatientRecord>& records)
+INT_PTR CKRMDatabasePatients::ForEachByName(const char* text,
+                                            const std::function<void(const _KRMPatientRecord&)>& visit)
 {
     if (text == nullptr || *text == 0)
         return 0;
     COSPCriticalSectionLock lock(this);
     if (!IsOpen())
-        return static_cast<INT_PTR>(records.size());
+        return 0;
     RefreshIndex();
     const std::string part = Folded(text);
     std::vector<LONG> numbers;
     for (size_t n = 0; n < m_searchTexts.size(); ++n)
         if (m_searchTexts[n].used && m_searchTexts[n].name.find(part) != std::string::npos)
             numbers.push_back(static_cast<LONG>(n));
-    return AppendRecords(numbers, records, [&](const _KRMPatientEntry& entry) {
-        return OSPFindNoCase(KRMFieldText(entry.patientName), text) != nullptr;
-    });
+    return VisitRecords(
+        numbers,
+        [&](const _KRMPatientEntry& entry) {
+            const void* end = std::memchr(entry.patientName, 0, sizeof entry.patientName);
+            const size_t length = end ? static_cast<size_t>(static_cast<const char*>(end) - entry.patientName)
+                                      : sizeof entry.patientName;
+            return FoldedContains(std::string_view(entry.patientName, length), part);
+        },
+        visit);
+}
+
+INT_PTR CKRMDatabasePatients::FindByIdPrefix(const char* text, std::vector<_KRMPatientRecord>& records)
+{
+    if (text == nullptr || *text == 0)
+        return 0;
+    ForEachByIdPrefix(text, [&](const _KRMPatientRecord& record) { records.push_back(record); });
+    return static_cast<INT_PTR>(records.size());
+}
+
+INT_PTR CKRMDatabasePatients::FindByName(const char* text, std::vector<_KRMPatientRecord>& records)
+{
+    if (text == nullptr || *text == 0)
+        return 0;
+    ForEachByName(text, [&](const _KRMPatientRecord& record) { records.push_back(record); });
+    return static_cast<INT_PTR>(records.size());
 }
 
 std::vector<_KRMPatientRecord> CKRMDatabasePatients::FindConflictCandidates(const char* patientId,
@@ -385,7 +444,9 @@ std::vector<_KRMPatientRecord> CKRMDatabasePatients::FindConflictCandidates(cons
     }
     if (searchOtherIds && !id.empty())
         holdingPart(id);
-    AppendRecords(numbers, records, [](const _KRMPatientEntry&) { return true; });
+    VisitRecords(
+        numbers, [](const _KRMPatientEntry&) { return true; },
+        [&](const _KRMPatientRecord& record) { records.push_back(record); });
     return records;
 }
 

@@ -74,6 +74,10 @@ public:
     BOOL DeletePatients(const std::vector<LONG>& recordNumbers);
     INT_PTR FindByIdPrefix(const char* text, std::vector<_KRMPatientRecord>& records);
     INT_PTR FindByName(const char* text, std::vector<_KRMPatientRecord>& records);
+    // The same searches handing each match over in record order as it is
+    // read; the number of matches.
+    INT_PTR ForEachByIdPrefix(const char* text, const std::function<void(const _KRMPatientRecord&)>& visit);
+    INT_PTR ForEachByName(const char* text, const std::function<void(const _KRMPatientRecord&)>& visit);
     // Merges the patient of every image entry the images database holds.
     void UpdateFromImageDatabase(CKRMDatabaseImages& images);
     // In record order, every patient that can conflict with the entered one
@@ -105,10 +109,10 @@ private:
     // tabs, trimmed), folded, to record numbers.
     COTPHashTable m_OtherIdIndex;
     void IndexSearchTexts(LONG recordNumber, const _KRMPatientEntry& entry);
-    // The records of the numbers in rising order that `accept` takes, read
-    // and appended to `records`; the array's size.
-    INT_PTR AppendRecords(std::vector<LONG>& numbers, std::vector<_KRMPatientRecord>& records,
-                          const std::function<bool(const _KRMPatientEntry&)>& accept);
+    // The records of the numbers (sorted here) that `accept` takes, read and
+    // handed to `visit` in record order; the number handed over.
+    INT_PTR VisitRecords(std::vector<LONG>& numbers, const std::function<bool(const _KRMPatientEntry&)>& accept,
+                         const std::function<void(const _KRMPatientRecord&)>& visit);
 };
 
 // The program's one patients database.
