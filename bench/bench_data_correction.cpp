@@ -13,9 +13,8 @@
 // Prints each time, the ratio (ours / peer; below 1 is faster) and the peak
 // memory.
 // The images database is used with its exclusive-access option, as one
-// workstation's own database: with shared access every add of the 100,000
-// entries would rebuild the indexes on the next call, so that filling it
-// grows with the square of the count (see bench_image_database). The folder
+// workstation's own database (with shared access its own adds are taken as
+// seen all the same, see bench_image_database). The folder
 // is in memory by default, so that the figures are of the work, not of the
 // disk's flushes (ours flushes each file and entry, DCMTK's saves do not).
 //   bench_data_correction [folder (default /dev/shm, else /tmp)]

@@ -7,10 +7,9 @@
 // matches with LIKE on a column of its own).
 // Prints each time, the ratio (ours / SQLite; below 1 is faster) and the
 // peak memory of each side.
-// The images database is used with its exclusive-access option (own adds
-// taken as seen), unless the third argument is "shared": then every add
-// passes the refresh flag 1 and the next lookup rebuilds the indexes, so
-// adding grows with the square of the count (use a smaller count).
+// The images database is used with its exclusive-access option, unless the
+// third argument is "shared"; either way its own adds are indexed in place
+// and taken as seen, so adding stays linear in the count.
 //   bench_image_database [folder (default /dev/shm, else /tmp)] [entries (default 200000)] [exclusive|shared]
 #include <sqlite3.h>
 #include <unistd.h>
