@@ -105,7 +105,7 @@ TEST_F(LeavingThePatient, QuestionsAndTheNextPage)
             f.m_stationType = c.station;
             f.m_autoAddToStore = 0;
         });
-        qm::pages::GetRetrievedImagesSettings().homeOrBack = c.home;
+        theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_retrievedImagesPageOption = (c.home) ? 1 : 0; });
         if (!dialog) {
             ASSERT_NO_FATAL_FAILURE(MakeDialog());
         }

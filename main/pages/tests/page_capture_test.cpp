@@ -782,7 +782,7 @@ TEST_F(CaptureOnThePage, HomeOnTheSingleImagePagePassesStraightThrough)
         });
         OpenImage(1);
         ShowImages(TRUE);
-        qm::pages::GetRetrievedImagesSettings().singleImageHomeOrBack = TRUE;
+        theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_singleImagePageOption = (TRUE) ? 1 : 0; });
         Images()[0]->SetSelected(true, TRUE);
         page->OpenSelectedImage();
         SettleQuery();
@@ -792,7 +792,7 @@ TEST_F(CaptureOnThePage, HomeOnTheSingleImagePagePassesStraightThrough)
         RunUntil([&] { return dialog->GetCurrentPageId() != CPageViewImages::IDD; }, 5000);
         EXPECT_EQ(dialog->GetCurrentPageId(), c.next) << ::testing::PrintToString(boxes);
         EXPECT_EQ(Images().GetCount(), 0);
-        qm::pages::GetRetrievedImagesSettings().singleImageHomeOrBack = FALSE;
+        theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_singleImagePageOption = (FALSE) ? 1 : 0; });
     }
 }
 

@@ -59,6 +59,8 @@ protected:
             // The start page offers what is left in the fall bin: this test's own.
             f.m_fallBinFolder = (root.path() / "Fallbin").string().c_str();
             f.m_retrievedImagesPageValue = qm::pages::ViewThumbnails;
+            f.m_retrievedImagesPageOption = 0;
+            f.m_singleImagePageOption = 0;
             f.m_floatingViews = 0;
             f.m_retrievedImagesPageRect = RECT{};
         });
@@ -75,6 +77,8 @@ protected:
         qm::pages::GetRetrievedImagesSettings() = qm::pages::RetrievedImagesSettings{};
         theConfiguration.Change([](CProgramConfigurationFields& f) {
             f.m_retrievedImagesPageValue = qm::pages::ViewThumbnails;
+            f.m_retrievedImagesPageOption = 0;
+            f.m_singleImagePageOption = 0;
             f.m_floatingViews = 0;
             f.m_retrievedImagesPageRect = RECT{};
         });

@@ -202,7 +202,7 @@ TEST_F(RetrievedImagesPage, LeaveButtonFollowsSourceModificationAndHomeOrBack)
     };
     for (const Case& c : cases) {
         Images()[0]->modified = c.modified;
-        qm::pages::GetRetrievedImagesSettings().homeOrBack = c.home;
+        theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_retrievedImagesPageOption = (c.home) ? 1 : 0; });
         CPageViewImages& page = Show(c.retrieved);
         page.UpdateLeaveButton();
         CString caption;
@@ -213,14 +213,14 @@ TEST_F(RetrievedImagesPage, LeaveButtonFollowsSourceModificationAndHomeOrBack)
     }
     // The home/back toggle flips the choice and the caption.
     Images()[0]->modified = false;
-    qm::pages::GetRetrievedImagesSettings().homeOrBack = FALSE;
+    theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_retrievedImagesPageOption = (FALSE) ? 1 : 0; });
     CPageViewImages& page = Show(TRUE);
     page.UpdateLeaveButton();
     CWnd* toggle = page.GetDlgItem(CPageViewImages::IDC_HOME_BACK);
     ASSERT_NE(toggle, nullptr);
     Click(*toggle, CPoint(5, 5));
     Settle();
-    EXPECT_TRUE(qm::pages::GetRetrievedImagesSettings().homeOrBack);
+    EXPECT_TRUE(theConfiguration.m_retrievedImagesPageOption);
     CString caption;
     page.GetLeaveButton().GetWindowText(caption);
     EXPECT_EQ(std::string(caption), "Go Home");

@@ -2,7 +2,8 @@
 // and they are read from it where they are needed (label saving, manual
 // saving, multi-threaded processing, the series rule, the authentication
 // before each capture, the image display mode, the floating progression view
-// and its window's rectangle). The values below are still program-wide
+// and its window's rectangle, whether leaving goes home or back, for this page
+// and for the single-image page). The values below are still program-wide
 // values of this run with the defaults a new installation has. Read and changed on the
 // user-interface thread, except the CT values, which the extraction reads
 // before it starts its workers.
@@ -25,10 +26,6 @@ enum ViewMode : int32_t {
 
 struct RetrievedImagesSettings {
     BOOL showGhostedAndRetakes = FALSE;
-    // Leaving goes to the start page instead of the page the images came from.
-    BOOL homeOrBack = FALSE;
-    // The single-image page's own choice.
-    BOOL singleImageHomeOrBack = FALSE;
     BOOL includeLabelsInTemplates = FALSE;
 };
 

@@ -250,7 +250,7 @@ BOOL CPageViewImages::OnSetActive()
     }
     if (!IsRetrievedSource() && !fromSingleImage)
         m_autoCapture.Start(this, kAutoCaptureDelay);
-    if (fromSingleImage && GetRetrievedImagesSettings().singleImageHomeOrBack) {
+    if (fromSingleImage && theConfiguration.m_singleImagePageOption) {
         m_passThrough = TRUE;
         PostMessage(WM_COMMAND, IDC_LEAVE, 0);
     }
@@ -846,7 +846,7 @@ BOOL CPageViewImages::IsSaveFirst() const { return !IsRetrievedSource() || GetIm
 void CPageViewImages::UpdateLeaveButton()
 {
     const BOOL saveFirst = IsSaveFirst();
-    const BOOL home = GetRetrievedImagesSettings().homeOrBack;
+    const BOOL home = theConfiguration.m_retrievedImagesPageOption != 0;
     static const struct {
         const char* caption;
         const char* toolTip;
@@ -1524,7 +1524,7 @@ void CPageViewImages::Leave()
     m_dialog.GetBackgroundDownloader().Reset();
     GetImages().DeleteAll();
     UINT target = captured ? kPageWorklist : kPageViewQuery;
-    if (passThrough || GetRetrievedImagesSettings().homeOrBack) {
+    if (passThrough || theConfiguration.m_retrievedImagesPageOption) {
         const int32_t station = theConfiguration.m_stationType;
         target = station == 2 ? kPageWorklist : station == 1 ? kPageViewQuery : kPageMain;
     }
@@ -1564,7 +1564,8 @@ BOOL CPageViewImages::OnCommand(WPARAM wParam, LPARAM lParam)
         UpdateInformationBox();
         return TRUE;
     case IDC_HOME_BACK:
-        GetRetrievedImagesSettings().homeOrBack = !GetRetrievedImagesSettings().homeOrBack;
+        theConfiguration.Change(
+            [](CProgramConfigurationFields& f) { f.m_retrievedImagesPageOption = !f.m_retrievedImagesPageOption; });
         UpdateLeaveButton();
         return TRUE;
     case IDC_LEAVE:

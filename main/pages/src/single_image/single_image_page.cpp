@@ -313,7 +313,7 @@ void CPageViewImage::ApplyCalibrationFactor(double factor)
 
 void CPageViewImage::UpdateGoBackButton()
 {
-    if (GetRetrievedImagesSettings().singleImageHomeOrBack) {
+    if (theConfiguration.m_singleImagePageOption) {
         m_goBackBitmap = 323;
         m_goBack.SetWindowText(OSPTranslate("Go Home"));
         StyleHelpButton(&m_goBack, 323, 0xFF00FF, OSPTranslate("Go back to the main screen"), TRUE, 0xFF00FF);
@@ -445,7 +445,7 @@ BOOL CPageViewImage::OnCommand(WPARAM wParam, LPARAM lParam)
     switch (id) {
     case IDC_GO_BACK: GoBack(); return TRUE;
     case IDC_HOME_TOGGLE:
-        GetRetrievedImagesSettings().singleImageHomeOrBack = !GetRetrievedImagesSettings().singleImageHomeOrBack;
+        theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_singleImagePageOption = !f.m_singleImagePageOption; });
         UpdateGoBackButton();
         return TRUE;
     case IDC_FILTER: ShowSubListBelow(IDC_FILTER, qm::pages::kSingleImageFilters); return TRUE;
