@@ -139,6 +139,12 @@ BOOL KRMPasswordMatches(const char* field, size_t width, const char* password)
     return equal ? TRUE : FALSE;
 }
 
+BOOL KRMPasswordHashIsWeak(const char* field, size_t width)
+{
+    Parsed p;
+    return Parse(field, width, p) && p.iterations < kKRMPasswordHashIterations ? TRUE : FALSE;
+}
+
 BOOL KRMUpgradePasswordField(char* field, size_t width)
 {
     if (KRMIsHashedPassword(field, width) || field[0] == '\0')

@@ -5,15 +5,19 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
 #include "configuration/program_configuration.h"
+#include "databases/dbyte_file.h"
 #include "databases/password_hash.h"
 #include "databases/record_text.h"
 #include "platform/ole_date_time.h"
 #include "platform/sync.h"
+#include "utility/folders.h"
 #include "utility/installation_secrets.h"
+#include "utility/logging.h"
 #include "utility/message_box.h"
 #include "utility/paths_status.h"
 #include "utility/scoped_lock.h"
@@ -204,21 +208,106 @@ BOOL CKRMUsers::EnsureDefaultAccount(const char* password, BOOL createDisabled, 
     return added;
 }
 
+namespace {
+
+// A start-up that cannot give anyone a session says why on the screen and in
+// the start-up log (stderr, and "StartupErrors.LOG" in the logs folder), so
+// that a refusal is never just a silent exit.
+void ReportStartupProblem(const char* caption, const CString& text)
+{
+    std::fprintf(stderr, "QuillmossKRM: %s: %s\n", caption, text.GetString());
+    COSPLogging log;
+    log.OpenFile(theConfiguration.GetLogsFolder(), "StartupErrors.LOG");
+    if (log.IsOpen()) {
+        log.Log("%s: %s", caption, text.GetString());
+        log.Close();
+    }
+    OSPMessageBoxWarning(OSPTranslate(caption), "%s", text.GetString());
+}
+
+constexpr const char* kUnusableCaption = "Users Database Cannot Be Used";
+constexpr const char* kRecoveryNote =
+    "No one can sign in until an administrator restores the users database from its backup, or follows "
+    "\"Restoring the administrator account\" in the README.";
+
+void ReportUnusableUsers(const CString& problem)
+{
+    CString text;
+    text.Format("%s\n\n%s", problem.GetString(), OSPTranslate(kRecoveryNote).GetString());
+    ReportStartupProblem(kUnusableCaption, text);
+}
+
+// Removes what a first start made before its administrator was named, so
+// that the next start is a first start again.
+void RemoveUnfinishedUsersDatabase(const CString& path, BOOL keyExisted)
+{
+    OSPDeleteFile(path);
+    OSPDeleteFile(path + CKRMUsers::kRequirementsSuffix);
+    OSPDeleteFile(path + CDbyteFile::kChangeFileSuffix);
+    if (!keyExisted)
+        OSPRemoveInstallationSecret(CKRMDatabaseUsers::kRecordKeySecret);
+}
+
+}  // namespace
+
 BOOL CKRMUsers::OpenAtStartup()
 {
     const CString path = GetUsersDatabasePath();
     const CString legacy = GetLegacyUsersDatabasePath();
     const BOOL legacyExisted = OSPFileExists(legacy);
     const BOOL currentExisted = OSPFileExists(path);
-    if (!Open(path, nullptr, FALSE, 0))
+    // The record key is made together with the first users database: a key
+    // without its database means the database was there and is gone.
+    const BOOL keyExisted = OSPFileExists(OSPGetInstallationSecretPath(CKRMDatabaseUsers::kRecordKeySecret));
+    const BOOL firstStart = !currentExisted && !keyExisted;
+    CString problem;
+    if (!currentExisted && keyExisted) {
+        problem.Format(OSPTranslateFormat("The users database '%s' is missing, but this installation has had one (its "
+                                          "users record key '%s' is there).").GetString(),
+                       path.GetString(),
+                       OSPGetInstallationSecretPath(CKRMDatabaseUsers::kRecordKeySecret).GetString());
+    } else if (currentExisted && OSPGetFileSize(path) < CDbyteFile::kHeaderSize) {
+        // Left alone: opening it would write a new, empty header over the evidence.
+        problem.Format(OSPTranslateFormat("The users database '%s' is damaged: it is too short to be a database (%llu "
+                                          "bytes).").GetString(),
+                       path.GetString(), static_cast<unsigned long long>(OSPGetFileSize(path)));
+    }
+    if (!problem.IsEmpty()) {
+        OSPSetLastErrorFormatted("%s", problem.GetString());
+        ReportUnusableUsers(problem);
         return FALSE;
+    }
+    if (!Open(path, nullptr, FALSE, 0)) {
+        problem.Format(OSPTranslateFormat("The users database '%s' could not be opened: %s").GetString(),
+                       path.GetString(), OSPLastError.GetString());
+        OSPSetLastErrorFormatted("%s", problem.GetString());
+        ReportUnusableUsers(problem);
+        return FALSE;
+    }
     if (!FindUser(kAdministratorId)) {
         CString password;
         BOOL mustChange = FALSE;
         COSPSecretBytes secret;
+        // The initial password secret names the administrator of a new
+        // installation, and restores the account of a damaged one: writing
+        // it takes the installation's own folder, not just the database.
         if (OSPReadInstallationSecret(kInitialPasswordSecret, "initial administrator password", 1, 127, secret)) {
             password = CString(reinterpret_cast<const char*>(secret.bytes.data()), static_cast<int>(secret.bytes.size()));
             mustChange = TRUE;
+            if (!firstStart)
+                std::fprintf(stderr, "QuillmossKRM: the administrator account of '%s' is restored from the initial "
+                                     "administrator password\n", path.GetString());
+        } else if (!firstStart) {
+            // Only a data root that never had a users database asks who is
+            // at the console for the administrator password; anything else
+            // would hand the account to whoever damaged the file.
+            problem.Format(OSPTranslateFormat("The users database '%s' is damaged: it holds no administrator account "
+                                              "('%s'), %d other user record(s).").GetString(),
+                           path.GetString(), kAdministratorId, GetUserCount());
+            OSPSetLastErrorFormatted("%s", problem.GetString());
+            Reset();
+            ReportUnusableUsers(problem);
+            return FALSE;
         } else {
             InitialPasswordPrompt prompt;
             {
@@ -227,15 +316,22 @@ BOOL CKRMUsers::OpenAtStartup()
             }
             if (!prompt || !prompt(password)) {
                 Cleanse(password);
-                OSPSetLastErrorFormatted("No password was given for the administrator account");
                 Reset();
+                RemoveUnfinishedUsersDatabase(path, keyExisted);
+                OSPSetLastErrorFormatted("No password was given for the administrator account");
                 return FALSE;
             }
         }
         const BOOL added = EnsureDefaultAccount(password, FALSE, 0, mustChange);
         Cleanse(password);
         if (!added) {
+            problem.Format(OSPTranslateFormat("The administrator account could not be added to '%s': %s").GetString(),
+                           path.GetString(), OSPLastError.GetString());
             Reset();
+            if (firstStart)
+                RemoveUnfinishedUsersDatabase(path, keyExisted);
+            OSPSetLastErrorFormatted("%s", problem.GetString());
+            ReportStartupProblem(kUnusableCaption, problem);
             return FALSE;
         }
         if (mustChange)
@@ -565,6 +661,14 @@ BOOL CKRMUsers::LoginImpl(const char* userId, const char* password, BOOL ignoreD
     }
     record.entry.lastLogin = Now();
     record.entry.failedLogins = 0;
+    // The typed password is known only now: a hash of an earlier, weaker
+    // strength is made again at today's.
+    if (KRMPasswordHashIsWeak(record.entry.password, sizeof(record.entry.password)) &&
+        !KRMHashPassword(password, record.entry.password, sizeof(record.entry.password))) {
+        Cleanse(record);
+        OSPSetLastErrorFormatted("Unable to protect the user's password");
+        return FALSE;
+    }
     if (!WriteRecord(record)) {
         Cleanse(record);
         return FALSE;

@@ -1,9 +1,11 @@
 #include "databases/users.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "configuration/program_configuration.h"
 #include "database_test_support.h"
 #include "databases/password_hash.h"
+#include "databases/record_text.h"
 #include "platform/known_folders.h"
 #include "platform/ole_date_time.h"
 #include "platform/ui/message_box.h"
@@ -82,7 +85,7 @@ TEST_F(Users, FirstOpenMakesOneAdministratorThatPythonReads)
     EXPECT_EQ(users.GetUserCount(), 1);
     const std::string dump = Dump();
     EXPECT_EQ(dump.rfind("slot 0 flags 3 id admin name Default Administrator perms 4660 failed 0 password "
-                         "$pbkdf2-sha256$100000$", 0), 0u) << dump;
+                         "$pbkdf2-sha256$600000$", 0), 0u) << dump;
     EXPECT_EQ(dump.substr(dump.size() - 10), "history 0\n");
     EXPECT_EQ(Verify("admin", "Start#123"), "yes\n");
     EXPECT_EQ(Verify("admin", "start#123"), "no\n");
@@ -230,6 +233,40 @@ TEST_F(Users, PlainTextRecordsOfEarlierVersionsLogInAndAreHashedAtTheNextWrite)
     EXPECT_EQ(Verify("jdoe", "Legacy#1"), "yes\n");
 }
 
+// A field hashed as earlier versions did (100,000 iterations) still signs
+// in, and the sign-in hashes it again at today's strength, which Python's
+// PBKDF2 reads back.
+TEST_F(Users, PasswordsHashedWithFewerIterationsSignInAndAreHashedAgainAtTodaysStrength)
+{
+    OpenWithAdministrator();
+    const unsigned char salt[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    unsigned char hash[32];
+    ASSERT_EQ(PKCS5_PBKDF2_HMAC("Earlier#1", 9, salt, sizeof salt, 100000, EVP_sha256(), sizeof hash, hash), 1);
+    unsigned char salt64[32] = {}, hash64[64] = {};
+    EVP_EncodeBlock(salt64, salt, sizeof salt);
+    EVP_EncodeBlock(hash64, hash, sizeof hash);
+    const std::string field = std::string("$pbkdf2-sha256$100000$") + reinterpret_cast<char*>(salt64) + "$" +
+                              reinterpret_cast<char*>(hash64);
+    _OUPWDUserPasswordEntry entry{};
+    KRMSetFieldText(entry.userId, "jdoe");
+    KRMSetFieldText(entry.password, field.c_str());
+    ASSERT_TRUE(users.AddUserRecord(entry));
+    EXPECT_NE(Dump().find("password " + field), std::string::npos);
+    EXPECT_EQ(Verify("jdoe", "Earlier#1"), "yes\n");
+
+    EXPECT_FALSE(users.Login("jdoe", "earlier#1"));
+    EXPECT_NE(Dump().find("password " + field), std::string::npos);  // a wrong password changes no hash
+    ASSERT_TRUE(users.Login("jdoe", "Earlier#1"));
+    const std::string dump = Dump();
+    EXPECT_EQ(dump.find(field), std::string::npos);
+    EXPECT_NE(dump.find("id jdoe name  perms 0 failed 0 password $pbkdf2-sha256$600000$"), std::string::npos) << dump;
+    EXPECT_EQ(Verify("jdoe", "Earlier#1"), "yes\n");
+    EXPECT_TRUE(users.Login("jdoe", "Earlier#1"));
+    // A new password is hashed at today's strength straight away.
+    ASSERT_TRUE(users.SetPassword("jdoe", "Later#2"));
+    EXPECT_NE(Dump().find("id jdoe name  perms 0 failed 0 password $pbkdf2-sha256$600000$"), std::string::npos);
+}
+
 TEST_F(Users, AccountsAreAddedChangedAndDeletedWithTheirMessages)
 {
     OpenWithAdministrator();
@@ -364,6 +401,111 @@ TEST_F(Users, StartUpGivesTheAdministratorTheOperatorsPasswordNeverABuiltInOne)
         EXPECT_TRUE(users.Login("admin", c.password));
         EXPECT_EQ(users.MustChangePassword() != FALSE, (c.flags & 0x4) != 0);
     }
+}
+
+struct DamageCase {
+    const char* what;
+    std::function<void(const std::string& path, const std::string& key)> damage;
+    const char* message;  // what the box and OSPLastError say, besides the file's name
+};
+
+// A users database that has been there and lost its administrator (or its
+// key, or its bytes) is refused with a box naming the file; nobody is asked
+// for a new administrator password and nothing is written over it.
+TEST_F(Users, ADamagedUsersDatabaseIsRefusedAndNeverAsksForANewAdministrator)
+{
+    const DamageCase cases[] = {
+        {"administrator record wiped",
+         [](const std::string& p, const std::string&) { qm::test::RunKrmdb("delete " + p + " 0"); },
+         "it holds no administrator account ('admin'), 1 other user record(s)"},
+        {"emptied", [](const std::string& p, const std::string&) { std::filesystem::resize_file(p, 0); },
+         "it is too short to be a database (0 bytes)"},
+        {"truncated in the header", [](const std::string& p, const std::string&) { std::filesystem::resize_file(p, 9); },
+         "it is too short to be a database (9 bytes)"},
+        {"truncated in its first record",
+         [](const std::string& p, const std::string&) { std::filesystem::resize_file(p, 16 + 100); },
+         "it holds no administrator account ('admin'), 0 other user record(s)"},
+        {"removed", [](const std::string& p, const std::string&) { std::filesystem::remove(p); },
+         "is missing, but this installation has had one"},
+        {"key removed", [](const std::string&, const std::string& k) { std::filesystem::remove(k); },
+         "could not be opened: No users record key is configured"},
+        {"not a database",
+         [](const std::string& p, const std::string&) { qm::test::RunKrmdb("header " + p + " 0x12345678 1 3384 0"); },
+         "could not be opened"},
+    };
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        users.Reset();
+        for (const std::string& f : {path, path + "PWREQ", path + "Dbyte", KeyFile()})
+            std::filesystem::remove(f);
+        OpenWithAdministrator();
+        ASSERT_TRUE(users.AddUser("jdoe", "Jane Doe", "Second#1", FALSE, FALSE, NoPermissions()));
+        users.Reset();
+        c.damage(path, KeyFile());
+        const bool existed = std::filesystem::exists(path);
+        const uintmax_t size = existed ? std::filesystem::file_size(path) : 0;
+        int asked = 0;
+        CKRMUsers::SetInitialPasswordPrompt([&](CString& password) {
+            ++asked;
+            password = "Taken#over1";
+            return TRUE;
+        });
+        boxes.clear();
+        EXPECT_FALSE(users.OpenAtStartup());
+        EXPECT_FALSE(users.IsOpen());
+        EXPECT_EQ(asked, 0);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(CKRMUsers::GetUsersDatabasePath().GetString()), std::string::npos) << boxes[0];
+        EXPECT_NE(boxes[0].find(c.message), std::string::npos) << boxes[0];
+        EXPECT_NE(boxes[0].find("Restoring the administrator account"), std::string::npos) << boxes[0];
+        EXPECT_NE(std::string(OSPLastError.GetString()).find(c.message), std::string::npos);
+        EXPECT_EQ(std::filesystem::exists(path), existed);
+        if (existed) {
+            EXPECT_EQ(std::filesystem::file_size(path), size);
+        }
+    }
+}
+
+// The documented recovery: the initial administrator password put among the
+// installation's secrets gives the damaged database its administrator back,
+// to be changed at the first sign-in; the other accounts stay.
+TEST_F(Users, TheInitialPasswordSecretRestoresTheAdministratorOfADamagedDatabase)
+{
+    OpenWithAdministrator();
+    ASSERT_TRUE(users.AddUser("jdoe", "Jane Doe", "Second#1", FALSE, FALSE, NoPermissions()));
+    users.Reset();
+    qm::test::RunKrmdb("delete " + path + " 0");
+    ASSERT_TRUE(OSPWriteInstallationSecret(CKRMUsers::kInitialPasswordSecret, "initial password",
+                                           reinterpret_cast<const BYTE*>("Restore#1"), 9));
+    ASSERT_TRUE(users.OpenAtStartup()) << OSPLastError.GetString();
+    EXPECT_EQ(users.GetUserCount(), 2);
+    EXPECT_TRUE(users.Login("admin", "Restore#1"));
+    EXPECT_TRUE(users.MustChangePassword());
+    EXPECT_TRUE(users.Login("jdoe", "Second#1"));
+    EXPECT_FALSE(std::filesystem::exists(OSPGetInstallationSecretPath(CKRMUsers::kInitialPasswordSecret).GetString()));
+}
+
+// A first start whose password question is cancelled leaves no users
+// database behind, so the next start is a first start again and asks.
+TEST_F(Users, ACancelledFirstStartAsksAgainAtTheNextStart)
+{
+    int asked = 0;
+    const char* answer = nullptr;
+    CKRMUsers::SetInitialPasswordPrompt([&](CString& password) {
+        ++asked;
+        if (!answer)
+            return FALSE;
+        password = answer;
+        return TRUE;
+    });
+    EXPECT_FALSE(users.OpenAtStartup());
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(KeyFile()));
+    EXPECT_TRUE(boxes.empty());
+    answer = "Chosen#1";
+    ASSERT_TRUE(users.OpenAtStartup()) << OSPLastError.GetString();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(users.Login("admin", "Chosen#1"));
 }
 
 TEST_F(Users, AnEarlierUserListIsConvertedOnce)

@@ -8,7 +8,9 @@
 
 #include "platform/win_types.h"
 
-constexpr DWORD kKRMPasswordHashIterations = 100000;
+// New and re-hashed passwords; fields written with fewer (earlier versions
+// used 100,000) still verify and are re-hashed at the next sign-in.
+constexpr DWORD kKRMPasswordHashIterations = 600000;
 
 // Writes the hashed form of the password into the field (NUL-padded);
 // FALSE when no random salt could be drawn (the field is then emptied).
@@ -20,6 +22,8 @@ BOOL KRMIsHashedPassword(const char* field, size_t width);
 // text; compared in constant time. An empty field matches only an empty
 // password.
 BOOL KRMPasswordMatches(const char* field, size_t width, const char* password);
+// TRUE when the field is hashed with fewer iterations than new passwords get.
+BOOL KRMPasswordHashIsWeak(const char* field, size_t width);
 // Replaces a plain-text field by its hashed form; an empty field stays
 // empty (an unused history entry) and a hashed one as it is.
 BOOL KRMUpgradePasswordField(char* field, size_t width);
