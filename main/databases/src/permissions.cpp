@@ -6,6 +6,7 @@
 
 #include "configuration/program_configuration.h"
 #include "controls/on_the_fly_dialog.h"
+#include "databases/audit_trail_interface.h"
 #include "databases/enter_user_dlg.h"
 #include "databases/groups.h"
 #include "databases/smart_card_sign_in.h"
@@ -69,6 +70,20 @@ BOOL CurrentUserHas(uint64_t permission)
     return (theUsers.GetCurrentUserPermissionMask() & permission) != 0;
 }
 
+// Every sign-in with a user ID and password goes to the audit trail as a
+// general message, the failed ones with the reason (never the password).
+constexpr DWORD kAuditSignInEvent = 0;
+
+void RecordSignIn(const CString& userId, BOOL succeeded, const CString& reason)
+{
+    CString text;
+    if (succeeded)
+        text.Format("User '%s' logged in", userId.GetString());
+    else
+        text.Format("Failed login as '%s': %s", userId.GetString(), reason.GetString());
+    theAuditTrail.RecordMessage(kAuditSignInEvent, text);
+}
+
 // The login dialog until a login succeeds (and a required password change
 // is done) or the user cancels.
 BOOL LoginThroughDialog(const CString& userId, BOOL fixed, BOOL ignoringDisabled)
@@ -82,6 +97,7 @@ BOOL LoginThroughDialog(const CString& userId, BOOL fixed, BOOL ignoringDisabled
         const BOOL ok = ignoringDisabled ? theUsers.LoginIgnoringDisabled(dialog.m_userId, dialog.m_password)
                                          : theUsers.Login(dialog.m_userId, dialog.m_password);
         Wipe(dialog.m_password);
+        RecordSignIn(dialog.m_userId, ok, OSPLastError);
         if (!ok) {
             Warn("Invalid User Login Provided", "You must provide a valid user ID and password before continuing. %s",
                  OSPLastError);
@@ -340,6 +356,9 @@ BOOL ConfirmCurrentUserPassword()
     const BOOL right = theUsers.VerifyPassword(theUsers.GetCurrentUserID(), dialog.m_password);
     Wipe(dialog.m_password);
     if (!right) {
+        CString text;
+        text.Format("Failed password confirmation of '%s'", theUsers.GetCurrentUserID().GetString());
+        theAuditTrail.RecordMessage(kAuditSignInEvent, text);
         OSPMessageBoxWarning(OSPTranslate("Invalid User Password Provided"), "%s",
                              OSPTranslate("An invalid password was specified for the currently logged in user.")
                                  .GetString());

@@ -6,11 +6,15 @@
 #include <cstdio>
 
 #include "install_program_parts.h"
+#include "platform/data_file_mode.h"
 #include "shell/data_root_preparation.h"
 #include "shell/quillmoss_app.h"
 
 int main()
 {
+    // Before anything is written: patient data is private to this user
+    // (or this group, when the data root is shared).
+    qm::platform::ApplyDataFileMask();
     InstallProgramParts();
 
     if (qm::shell::MakePrivateTempFolder().empty())

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/data_file_mode.h"
 #include "platform/known_folders.h"
 
 namespace fs = std::filesystem;
@@ -87,7 +88,11 @@ bool PrepareDataRoot(const std::string& shippedFolder, std::vector<std::string>*
         fs::create_directories(root / name, error);
         if (!fs::is_directory(root / name, error))
             return false;
+        qm::platform::RestrictToDataMode((root / name).string());
     }
+    // A data root made by an earlier version (0755) is closed to others
+    // too: its older files are then out of their reach as well.
+    qm::platform::RestrictToDataMode(root.string());
     if (shippedFolder.empty() || !fs::is_directory(shippedFolder, error))
         return true;
     const fs::path shipped = shippedFolder;
@@ -101,6 +106,7 @@ bool PrepareDataRoot(const std::string& shippedFolder, std::vector<std::string>*
         if (fs::is_directory(status)) {
             fs::create_directories(target, error);
             error.clear();
+            qm::platform::RestrictToDataMode(target.string());
             continue;
         }
         if (!fs::is_regular_file(status))
@@ -108,7 +114,11 @@ bool PrepareDataRoot(const std::string& shippedFolder, std::vector<std::string>*
         std::error_code exists;
         if (fs::exists(fs::symlink_status(target, exists)))
             continue;  // the operator's copy stays, even an edited one
-        if (fs::copy_file(it->path(), target, fs::copy_options::skip_existing, exists) && copied)
+        if (!fs::copy_file(it->path(), target, fs::copy_options::skip_existing, exists))
+            continue;
+        // The copy takes the shipped file's mode, which is readable by all.
+        qm::platform::GiveDataMode(target.string());
+        if (copied)
             copied->push_back(target.string());
     }
     return true;

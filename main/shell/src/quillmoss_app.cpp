@@ -521,6 +521,9 @@ BOOL CQuillmossKRMApp::RunSequence(qm::shell::CStartupTimingLog& log)
     log.Step("HTML startup screen initialization");
     m_lastStep = 54;
     CheckFallbinFolder();
+    // The start-up sign-in, failed or not, is audited: the trail starts
+    // before it (the start page starts it again, which keeps what is open).
+    theAuditTrail.Start();
     if (!CheckDirectoryStartPermission())
         return FALSE;
     log.Step("User AD Startup check");

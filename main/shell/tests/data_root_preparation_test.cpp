@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/data_file_mode.h"
 #include "platform/known_folders.h"
 #include "testsupport/isolated_folders.h"
 
@@ -130,6 +131,49 @@ TEST_F(DataRoot, ShippedFilesFillOnlyWhatIsMissing)
     copied.clear();
     ASSERT_TRUE(qm::shell::PrepareDataRoot(shipped.string(), &copied));
     EXPECT_TRUE(copied.empty());
+}
+
+// Folders and files of the data root are the user's alone, or the group's
+// as well with QUILLMOSS_SHARE_WITH_GROUP; a root left open by an earlier
+// version is closed, and shipped files readable by all are not copied so.
+TEST_F(DataRoot, FoldersAndFilesArePrivateUnlessSharedWithTheGroup)
+{
+    struct Case {
+        const char* share;  // the setting, or null
+        mode_t folders;
+        mode_t files;
+    };
+    const Case cases[] = {{nullptr, 0700, 0600}, {"0", 0700, 0600}, {"1", 0770, 0660}, {"yes", 0770, 0660}};
+    qm::test::SavedEnvironment share{qm::platform::kShareWithGroupVariable};
+    const mode_t previous = umask(022);
+    Write(shipped / "Bin" / "OSP_TeethDefinition.TDF", "shipped teeth");
+    Write(shipped / "Bin" / "Languages" / "Deutsch.LNG", "sprache");
+    chmod((shipped / "Bin" / "OSP_TeethDefinition.TDF").c_str(), 0644);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.share ? c.share : "unset");
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+        if (c.share)
+            setenv(qm::platform::kShareWithGroupVariable, c.share, 1);
+        else
+            unsetenv(qm::platform::kShareWithGroupVariable);
+        // An earlier version's root, open to everyone.
+        fs::create_directories(root);
+        chmod(root.c_str(), 0755);
+        qm::platform::ApplyDataFileMask();
+        ASSERT_TRUE(qm::shell::PrepareDataRoot(shipped.string()));
+        EXPECT_EQ(Mode(root), 0755 & c.folders);  // an earlier root only loses bits
+        for (const char* name : {"Bin", "Configs", "Logs", "Databases", "Bin/Languages"})
+            EXPECT_EQ(Mode(root / name), c.folders) << name;
+        for (const char* name : {"Bin/OSP_TeethDefinition.TDF", "Bin/Languages/Deutsch.LNG"})
+            EXPECT_EQ(Mode(root / name), c.files) << name;
+        // What the program writes later gets the same modes.
+        std::ofstream(root / "Databases" / "new.KRMDB") << "x";
+        fs::create_directory(root / "Databases" / "Images");
+        EXPECT_EQ(Mode(root / "Databases" / "new.KRMDB"), c.files);
+        EXPECT_EQ(Mode(root / "Databases" / "Images"), c.folders);
+    }
+    umask(previous);
 }
 
 TEST_F(DataRoot, ARootThatCannotBeMadeFails)
