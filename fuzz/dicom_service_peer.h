@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <initializer_list>
@@ -107,10 +108,11 @@ inline int ReportListenerPort()
 }
 
 // Connects to 127.0.0.1:port, trying for a while (the job listens only
-// once its own association stands); -1 when nobody answers.
-inline int ConnectWhenListening(int port)
+// once its own association stands); -1 when nobody answers or the job has
+// ended without listening.
+inline int ConnectWhenListening(int port, const std::atomic<bool>& jobEnded)
 {
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    for (int attempt = 0; attempt < 500 && !jobEnded.load(); ++attempt) {
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -120,7 +122,7 @@ inline int ConnectWhenListening(int port)
             return fd;
         if (fd >= 0)
             ::close(fd);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return -1;
 }
@@ -128,7 +130,8 @@ inline int ConnectWhenListening(int port)
 // The job's association gets its bytes but stays open until the peer's
 // association to the listener has carried its own and ended.
 inline void ServeTwoAssociations(int listening, const std::uint8_t* own, std::size_t ownSize,
-                                 const std::uint8_t* report, std::size_t reportSize, int reportPort)
+                                 const std::uint8_t* report, std::size_t reportSize, int reportPort,
+                                 const std::atomic<bool>* jobEnded)
 {
     pollfd waiting{listening, POLLIN, 0};
     if (::poll(&waiting, 1, 5000) <= 0)
@@ -142,7 +145,7 @@ inline void ServeTwoAssociations(int listening, const std::uint8_t* own, std::si
             break;
         done += static_cast<std::size_t>(n);
     }
-    if (const int back = ConnectWhenListening(reportPort); back >= 0) {
+    if (const int back = ConnectWhenListening(reportPort, *jobEnded); back >= 0) {
         SendAndDrain(back, report, reportSize);
         ::close(back);
     }
@@ -251,20 +254,26 @@ inline Ko::Handle<Ko::Dicom::Services::IService> LoopbackService(int port, const
     return service;
 }
 
+// The time limit of each step of a fuzzed job: short, so that an input
+// whose peer falls silent costs a tenth of a second, not seconds, and the
+// fuzzer gets past its seeds.
+inline constexpr double kFuzzStepSeconds = 0.1;
+
 // Runs the service over one input dataset, writing to a new writer
-// (`written`), with each named time limit at 2 s so a silent peer ends the
-// job soon. The job must end, and a failed Run must show in the state;
-// returns that state.
+// (`written`), with each named time limit at `seconds` so a silent peer
+// ends the job soon. The job must end, and a failed Run must show in the
+// state; returns that state.
 inline LONG RunServiceJob(Ko::Dicom::Services::IService& service, std::initializer_list<const char*> timeouts,
-                          Vu::Dicom::Dataset& input, Ko::Handle<Ko::Dicom::Services::IDataWriter>& written)
+                          Vu::Dicom::Dataset& input, Ko::Handle<Ko::Dicom::Services::IDataWriter>& written,
+                          double seconds = kFuzzStepSeconds)
 {
     Ko::IPropertySet* options = nullptr;
     if (FAILED(service.QueryInterface(Ko::IPropertySet::IID, reinterpret_cast<void**>(&options))) || !options)
         std::abort();
     for (const char* name : timeouts) {
-        Ko::Variant seconds;
-        Ko_InitVariantFromUInt32(&seconds, 2);
-        Ko::PropertySet(options).SetValue(name, seconds);
+        Ko::Variant limit;
+        Ko_InitVariantFromFloat64(&limit, seconds);
+        Ko::PropertySet(options).SetValue(name, limit);
     }
     options->Release();
     Ko::Handle<Ko::Dicom::Services::IDataReader> reader;
@@ -313,7 +322,10 @@ struct ServicePeerOutcome {
     std::size_t written = 0;
 };
 
-inline ServicePeerOutcome RunServicePeer(const std::uint8_t* data, std::size_t size)
+// `seconds`: each step's time limit (a replay that must see a report come
+// back on a busy machine gives a longer one).
+inline ServicePeerOutcome RunServicePeer(const std::uint8_t* data, std::size_t size,
+                                         double seconds = kFuzzStepSeconds)
 {
     ServicePeerOutcome outcome;
     if (size == 0)
@@ -323,13 +335,14 @@ inline ServicePeerOutcome RunServicePeer(const std::uint8_t* data, std::size_t s
     if (reportsBack && size < 5)
         return outcome;
     ServicePeerListener& listener = ServiceListener();
+    std::atomic<bool> jobEnded{false};
     std::thread peer;
     if (reportsBack) {
         const std::size_t declared = (std::size_t(data[1]) << 24) | (std::size_t(data[2]) << 16) |
                                      (std::size_t(data[3]) << 8) | data[4];
         const std::size_t ownSize = std::min(declared, size - 5);
         peer = std::thread(ServeTwoAssociations, listener.fd, data + 5, ownSize, data + 5 + ownSize,
-                           size - 5 - ownSize, ReportListenerPort());
+                           size - 5 - ownSize, ReportListenerPort(), &jobEnded);
     } else {
         peer = std::thread(ServePeerBytes, listener.fd, data + 1, size - 1);
     }
@@ -348,7 +361,8 @@ inline ServicePeerOutcome RunServicePeer(const std::uint8_t* data, std::size_t s
     const Ko::Handle<Vu::Dicom::Dataset> input = JobInput(print);
     Ko::Handle<Ko::Dicom::Services::IDataWriter> reports;
     outcome.state = RunServiceJob(*service.Get(), {"ConnectTimeout", "AcseTimeout", "DimseTimeout", "ReportTimeout"},
-                                  *input.Get(), reports);
+                                  *input.Get(), reports, seconds);
+    jobEnded = true;
     peer.join();
     Ko::Dicom::Services::IDataReader* written = nullptr;
     if (SUCCEEDED(reports->QueryInterface(Ko::Dicom::Services::IDataReader::IID, reinterpret_cast<void**>(&written))) &&

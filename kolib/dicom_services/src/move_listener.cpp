@@ -33,21 +33,6 @@ bool SameHost(Ko::Net::IEndpoint* a, Ko::Net::IEndpoint* b)
     return std::memcmp(first, second, 2) == 0 && std::memcmp(first + 4, second + 4, 12) == 0;
 }
 
-Ko::Handle<Ko::Net::IEndpoint> RemoteOf(IUnknown* object)
-{
-    Ko::Net::ISocketInfo* info = nullptr;
-    if (!object || FAILED(object->QueryInterface(Ko::Net::ISocketInfo::IID, reinterpret_cast<void**>(&info))) || !info)
-        return {};
-    Ko::Handle<Ko::Net::ISocketInfo> held(info);
-    info->Release();
-    Ko::Net::IEndpoint* endpoint = nullptr;
-    if (FAILED(info->GetRemoteEndpoint(&endpoint)) || !endpoint)
-        return {};
-    Ko::Handle<Ko::Net::IEndpoint> remote(endpoint);
-    endpoint->Release();
-    return remote;
-}
-
 }  // namespace
 
 // ---- answers, items and the queue ----
@@ -143,6 +128,7 @@ MoveListener::MoveListener(Ko::Handle<Ko::Dicom::Services::IServiceProvider> pro
     : ProviderListener(std::move(provider), std::move(own), std::move(spawn)), m_queue(queue)
 {
     m_rules.peerMustBeServer = peerMustBeServer;
+    m_rules.source = CalledAeTitleOf(Own());
 }
 
 void MoveListener::Admit(std::string destination)
@@ -167,7 +153,12 @@ std::uint8_t MoveListener::Screen(Ko::Dicom::IAssociation& incoming)
     request->GetCalledAeTitle(&called);
     if (rules.destination.empty() || TrimmedText(called) != rules.destination)
         return RejectCalledNotRecognized;
-    if (rules.peerMustBeServer && !SameHost(RemoteOf(&incoming).Get(), RemoteOf(Own()).Get()))
+    // Whoever else knows our title and port is not the move source: what it
+    // sends would be taken for an instance the retrieve asked for.
+    if (rules.source.empty() || CallingAeTitleOf(&incoming) != rules.source)
+        return RejectCallingNotRecognized;
+    if (rules.peerMustBeServer &&
+        !SameHost(SocketEndpointOf(&incoming, true).Get(), SocketEndpointOf(Own(), true).Get()))
         return RejectCallingNotRecognized;
     // An association on which no instance could arrive is refused whole.
     const Ko::Handle<Ko::Dicom::IAssociationData> response = Response(incoming);

@@ -74,9 +74,12 @@ struct AdmissionRules {
     // The called AE title admitted (the current C-MOVE's destination); empty
     // while no C-MOVE runs, so that every association is refused.
     std::string destination;
+    // The calling AE title admitted: the move source, the server the
+    // retrieve's own association calls (it sends the instances as itself).
+    std::string source;
     // When set, the peer's address must be the address of the server the
     // retrieve talks to.
-    bool peerMustBeServer = false;
+    bool peerMustBeServer = true;
 };
 
 // Rejects every context that is not a storage class (reason 3) and removes
@@ -85,8 +88,9 @@ struct AdmissionRules {
 // contexts left open.
 std::size_t NarrowSubOperationContexts(Ko::Dicom::IAssociationData& response);
 
-// The C-MOVE sub-operation listener: admits the current destination as
-// called AE title and storage contexts, and queues each C-STORE-RQ for the
+// The C-MOVE sub-operation listener: admits the move source calling the
+// current destination, from the server's address unless told otherwise, with
+// storage contexts, and queues each C-STORE-RQ for the
 // run thread, answering it with the status the run thread gives.
 class MoveListener final : public ProviderListener {
 public:

@@ -1,6 +1,10 @@
 #include "provider_listener.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <memory>
 
@@ -49,6 +53,41 @@ std::string TitleOf(Ko::Dicom::IAssociation* association, bool calling)
     else
         request->GetCalledAeTitle(&title);
     return TrimmedText(title);
+}
+
+// The IPv4 "any address" endpoint (0.0.0.0) with its port.
+bool IsAnyIPv4(Ko::Net::IEndpoint& endpoint, int& port)
+{
+    BYTE address[16] = {};
+    if (FAILED(endpoint.GetAddress(address)))
+        return false;
+    sockaddr_in in{};
+    std::memcpy(&in, address, sizeof(in));
+    if (in.sin_family != AF_INET || in.sin_addr.s_addr != htonl(INADDR_ANY))
+        return false;
+    port = ntohs(in.sin_port);
+    return true;
+}
+
+// The local IPv4 address of the association's connection, at `port`.
+Ko::Handle<Ko::Net::IEndpoint> FacingEndpoint(Ko::Dicom::IAssociation* own, int port)
+{
+    const Ko::Handle<Ko::Net::IEndpoint> local = SocketEndpointOf(own, false);
+    BYTE address[16] = {};
+    if (!local.Get() || FAILED(local->GetAddress(address)))
+        return {};
+    sockaddr_in in{};
+    std::memcpy(&in, address, sizeof(in));
+    char text[INET_ADDRSTRLEN] = {};
+    if (in.sin_family != AF_INET || in.sin_addr.s_addr == htonl(INADDR_ANY) ||
+        !inet_ntop(AF_INET, &in.sin_addr, text, sizeof(text)))
+        return {};
+    Ko::Net::IEndpoint* made = nullptr;
+    if (FAILED(Ko_ResolveAddress(Ko::String(text).Get(), port, &made)) || !made)
+        return {};
+    Ko::Handle<Ko::Net::IEndpoint> facing(made);
+    made->Release();
+    return facing;
 }
 
 bool Listening(Ko::Net::ISocket& listener)
@@ -171,6 +210,21 @@ ProviderListener::ProviderListener(Ko::Handle<Ko::Dicom::Services::IServiceProvi
 {
 }
 
+Ko::Handle<Ko::Net::IEndpoint> SocketEndpointOf(IUnknown* object, bool remote)
+{
+    Ko::Net::ISocketInfo* info = nullptr;
+    if (!object || FAILED(object->QueryInterface(Ko::Net::ISocketInfo::IID, reinterpret_cast<void**>(&info))) || !info)
+        return {};
+    Ko::Handle<Ko::Net::ISocketInfo> held(info);
+    info->Release();
+    Ko::Net::IEndpoint* endpoint = nullptr;
+    if (FAILED(remote ? info->GetRemoteEndpoint(&endpoint) : info->GetLocalEndpoint(&endpoint)) || !endpoint)
+        return {};
+    Ko::Handle<Ko::Net::IEndpoint> found(endpoint);
+    endpoint->Release();
+    return found;
+}
+
 HRESULT ProviderListener::Open()
 {
     auto failed = [](HRESULT) {
@@ -203,7 +257,11 @@ HRESULT ProviderListener::Open()
         endpoint->Release();
     if (FAILED(result) || !endpoint)
         return failed(FAILED(result) ? result : Vu::SetError(E_POINTER));
-    result = m_listener->Bind(endpoint);
+    int port = 0;
+    if (IsAnyIPv4(*endpoint, port))
+        if (Ko::Handle<Ko::Net::IEndpoint> facing = FacingEndpoint(m_own.Get(), port); facing.Get())
+            local = facing;
+    result = m_listener->Bind(local.Get());
     if (SUCCEEDED(result))
         result = m_listener->Listen();
     return FAILED(result) ? failed(result) : S_OK;

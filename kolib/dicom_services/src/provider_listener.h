@@ -32,6 +32,10 @@ std::string TrimmedText(KoString* text);
 std::string CallingAeTitleOf(Ko::Dicom::IAssociation* association);
 std::string CalledAeTitleOf(Ko::Dicom::IAssociation* association);
 
+// The remote or local endpoint of an association's (or socket's) connection;
+// empty when it has none.
+Ko::Handle<Ko::Net::IEndpoint> SocketEndpointOf(IUnknown* object, bool remote);
+
 // Pool work items counted until they end, so that their owner can wait for
 // every one before what they use goes away.
 class WorkGroup {
@@ -71,7 +75,10 @@ public:
     ProviderListener& operator=(const ProviderListener&) = delete;
 
     // The provider's own listening socket, or a new one bound to its
-    // endpoint; service error 8 with the cause when neither can listen.
+    // endpoint; service error 8 with the cause when neither can listen. An
+    // endpoint of every IPv4 address is narrowed to the local address of
+    // the job's own connection, the one the server reaches us at, so that
+    // the port is not open on every other network the computer is on.
     HRESULT Open();
     // Accepts and screens incoming associations one after another until
     // Close; each admitted one is conversed with on its own work.

@@ -34,8 +34,9 @@ constexpr HRESULT kInternalError = 2;
 constexpr HRESULT kNoDataSet = 17;
 constexpr HRESULT kPresentationRejected = 15;
 
-// A Boolean of the service options, else of the server definition.
-bool Setting(ServiceBase& base, const char* name)
+// A Boolean of the service options, else of the server definition, else
+// `absent`.
+bool Setting(ServiceBase& base, const char* name, bool absent = false)
 {
     const Ko::Handle<Server> server = Server::From(base.Server());
     const Ko::PropertySet options(base.Options());
@@ -46,7 +47,7 @@ bool Setting(ServiceBase& base, const char* name)
         if (set->Get() && set->TryGetValue(name, value) && value.TryGetBool(flag))
             return flag;
     }
-    return false;
+    return absent;
 }
 
 struct Work {
@@ -230,7 +231,7 @@ HRESULT Retrieve::PrepareSubOperations()
         m_signal = signal;
         signal->Release();
         m_listener = std::make_unique<MoveListener>(provider, Ko::Handle<Ko::Dicom::IAssociation>(m_base.Association()),
-                                                    *m_queue, Setting(m_base, "PeerMustBeServer"),
+                                                    *m_queue, Setting(m_base, "PeerMustBeServer", true),
                                                     [this](std::function<void()> body) { return SUCCEEDED(QueueWork(std::move(body))); });
         return S_OK;
     });

@@ -1,5 +1,6 @@
 #include "service_exchange.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Ko/PropertySet.h"
@@ -164,7 +165,18 @@ bool TimeoutSetting(ServiceBase& base, const char* name, UINT& milliseconds)
     for (const Ko::PropertySet* set : {&options, &definition}) {
         Ko::Variant value;
         uint32_t seconds = 0;
-        if (set->Get() && set->TryGetValue(name, value) && value.TryGetUInt32(seconds)) {
+        if (!set->Get() || !set->TryGetValue(name, value))
+            continue;
+        // A fraction of a second is taken as given (a test's quick peer),
+        // at least one millisecond; a whole number is whole seconds.
+        if (value.GetType() == Ko::VariantTypeFloat64 || value.GetType() == Ko::VariantTypeFloat32) {
+            const double given = value.GetType() == Ko::VariantTypeFloat64 ? value.value.float64 : value.value.float32;
+            if (!(given > 0) || given > 0xFFFFFFFFu / 1000.0)
+                continue;
+            milliseconds = std::max<UINT>(1, static_cast<UINT>(given * 1000.0 + 0.5));
+            return true;
+        }
+        if (value.TryGetUInt32(seconds)) {
             milliseconds = seconds > 0xFFFFFFFFu / 1000 ? 0xFFFFFFFFu : seconds * 1000;
             return true;
         }

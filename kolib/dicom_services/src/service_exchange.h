@@ -73,7 +73,8 @@ HRESULT RequestInput(ServiceBase& base, Ko::Dicom::IDataset* dataset, Ko::Dicom:
                      Ko::Handle<Vu::Dicom::Dataset>& ours);
 
 // A time limit in seconds from the service options, else from the server
-// definition, as milliseconds; false when neither has it.
+// definition, as milliseconds; a floating-point value may give a fraction of
+// a second. False when neither has it.
 bool TimeoutSetting(ServiceBase& base, const char* name, UINT& milliseconds);
 
 // The association's accepted (response) parameters, or empty.

@@ -289,7 +289,11 @@ inline std::unique_ptr<qm::test::PeerProcess> StartStorescp(int& port, std::vect
 // with its first syntax, as the main program's provider does.
 class Provider final : public Ko::Object<Provider, Ko::Dicom::Services::IServiceProvider> {
 public:
-    explicit Provider(int port, Ko::ICredentials* credentials = nullptr) : m_port(port), m_credentials(credentials) {}
+    // `host`: the endpoint's address text; loopback when empty.
+    explicit Provider(int port, Ko::ICredentials* credentials = nullptr, std::string host = {})
+        : m_port(port), m_credentials(credentials), m_host(std::move(host))
+    {
+    }
     HRESULT GetCredentials(Ko::ICredentials** out) override
     {
         *out = m_credentials.Get();
@@ -300,6 +304,8 @@ public:
     HRESULT GetEndpoint(Ko::Net::IEndpoint** out) override
     {
         Ko::Net::Endpoint endpoint = Loopback(m_port);
+        if (!m_host.empty())
+            Ko_ResolveAddress(Ko::String(m_host.c_str()).Get(), m_port, endpoint.ReleaseAndGetAddressOf());
         *out = endpoint.Get();
         endpoint->AddRef();
         return S_OK;
@@ -322,6 +328,7 @@ public:
 private:
     int m_port;
     Ko::Handle<Ko::ICredentials> m_credentials;
+    std::string m_host;
 };
 
 }  // namespace assoc_test

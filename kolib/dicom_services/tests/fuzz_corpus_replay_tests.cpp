@@ -58,7 +58,8 @@ TEST(FuzzCorpusReplay, ReportsBackToTheListenerAreTakenOnlyWhenTheyAreOurs)
         std::ifstream file(std::filesystem::path(QM_DUL_FUZZ_CORPUS) / "fuzz_dicom_service_peer" / c.seed, std::ios::binary);
         const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         ASSERT_FALSE(bytes.empty());
-        const dicom_fuzz::ServicePeerOutcome outcome = dicom_fuzz::RunServicePeer(bytes.data(), bytes.size());
+        // Time enough for the report to come back on a busy machine.
+        const dicom_fuzz::ServicePeerOutcome outcome = dicom_fuzz::RunServicePeer(bytes.data(), bytes.size(), 2.0);
         EXPECT_EQ(outcome.state, c.state);
         EXPECT_EQ(outcome.written, c.written);
     }

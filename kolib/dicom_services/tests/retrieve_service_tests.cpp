@@ -1,9 +1,13 @@
 // The retrieve service against dcmqrscp: C-GET gives getscu's instances and
 // C-MOVE through our listener gives movescu's; an unknown destination is
 // reported; while a C-MOVE runs the listener refuses storescu calling
-// another AE title and echoscu; an instance the writer cannot take is
+// another AE title, a stranger's storescu calling ours, and echoscu; an instance the writer cannot take is
 // answered as refused. The request builder's model and level rules.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <future>
@@ -338,22 +342,87 @@ TEST_F(RetrieveArchive, DuringAMoveOurListenerRefusesOthers)
         std::chrono::seconds(30));
     const auto echo = qm::test::RunCommand({"echoscu", "-aec", "KOWATCH", "127.0.0.1", std::to_string(s_secondPort)}, {},
                                            std::chrono::seconds(30));
+    // A stranger that knows our title and port, calling as itself or as
+    // someone, is not the move source: its image must not pass for one the
+    // retrieve asked for.
+    qm::test::TempFolder strangers{"qm-retrieve-stranger"};
+    const fs::path strangerImage = MakeImage(strangers.path(), "Stranger^Sam", 9, 1, 99);
+    std::vector<qm::test::CommandResult> strangerStores;
+    for (const char* calling : {"STRANGER", "MOVESCU"})
+        strangerStores.push_back(qm::test::RunCommand({"storescu", "-aet", calling, "-aec", "KOWATCH", "127.0.0.1",
+                                                        std::to_string(s_secondPort), strangerImage.string()},
+                                                       {}, std::chrono::seconds(30)));
     release.set_value();
     EXPECT_EQ(run.get(), S_OK);
     EXPECT_NE(wrongTitle.exitCode, 0);
     EXPECT_NE(wrongTitle.output.find("Rejected"), std::string::npos) << wrongTitle.output;
     EXPECT_NE(echo.exitCode, 0);
     EXPECT_NE(echo.output.find("Rejected"), std::string::npos) << echo.output;
+    for (const auto& stored : strangerStores) {
+        EXPECT_NE(stored.exitCode, 0) << stored.output;
+        EXPECT_NE(stored.output.find("Rejected"), std::string::npos) << stored.output;
+    }
     EXPECT_EQ(retrieve->GetState(), Ko::JobCompleted);
     // The refusals did not end the receiver: the second C-MOVE's association
-    // was accepted too.
-    EXPECT_EQ(WrittenInstances(writer->inner.Get()).size(), 4u);
-    // Both refusals are reported; only the archive reached the provider.
+    // was accepted too, and what was written is exactly the archive's.
+    const std::set<std::string> written = WrittenInstances(writer->inner.Get());
+    EXPECT_EQ(written.size(), 4u);
+    EXPECT_EQ(written.count("1.2.826.0.1.3680043.10.1234.91.9.1.99"), 0u);
+    std::set<std::string> archived;
+    for (const fs::path& file : *s_files)
+        archived.insert(Text(*ReadFile(file).Get(), 0x00080018));
+    for (const std::string& uid : written)
+        EXPECT_EQ(archived.count(uid), 1u) << uid;
+    // Every refusal is reported; only the archive reached the provider.
     int refusals = 0;
     for (const auto& e : events->errors)
         refusals += e.second == std::pair<UINT, HRESULT>{Ko::ErrorCategoryDicom, 18};
-    EXPECT_EQ(refusals, 2);
+    EXPECT_EQ(refusals, 4);
     EXPECT_EQ(provider->accepted.load(), 2);
+}
+
+// Whether a TCP connection to host:port is accepted at the system.
+bool Connects(const char* host, int port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, host, &address.sin_addr);
+    const bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    close(fd);
+    return connected;
+}
+
+// A provider that names every IPv4 address (as the program's does) gets a
+// listener on the address the server reaches us at only: during the move the
+// port is open on 127.0.0.1, where the archive was called, and closed on
+// 127.0.0.2, another address of this computer.
+TEST_F(RetrieveArchive, AListenerForEveryAddressListensWhereTheServerReachesUs)
+{
+    Ko::Handle<Provider> provider = Adopted(new Provider(s_secondPort, nullptr, "0.0.0.0"));
+    Ko::Dicom::Association association = AssociationTo(s_archive->Port(), "QRSCP", "KOWATCH");
+    Ko::Handle<TestWriter> writer = Adopted(new TestWriter(false, false));
+    std::promise<void> release;
+    writer->holdFirst = true;
+    writer->release = release.get_future().share();
+    std::future<void> firstArrived = writer->firstArrived.get_future();
+    Ko::Handle<Events> events;
+    auto retrieve = NewRetrieve(association.Get(), StudyRootMove, provider.Get(), {StudyKeys(1)}, writer.Get(), events);
+    auto run = std::async(std::launch::async, [&] { return retrieve->Run(); });
+    if (firstArrived.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        release.set_value();
+        FAIL() << "no instance arrived: " << std::hex << run.get();
+    }
+    const bool elsewhere = Connects("127.0.0.2", s_secondPort);
+    // Where the server reaches us, an association is heard (and refused).
+    const auto facing = qm::test::RunCommand({"echoscu", "-aec", "KOWATCH", "127.0.0.1", std::to_string(s_secondPort)},
+                                             {}, std::chrono::seconds(30));
+    release.set_value();
+    EXPECT_EQ(run.get(), S_OK) << assoc_test::RecordedMessage();
+    EXPECT_FALSE(elsewhere);
+    EXPECT_NE(facing.output.find("Rejected"), std::string::npos) << facing.output;
+    EXPECT_EQ(WrittenInstances(writer->inner.Get()).size(), 3u);
 }
 
 // The client port of a definition serves one retrieve after another: the

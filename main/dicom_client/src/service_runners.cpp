@@ -89,9 +89,10 @@ bool IsFailureStatus(int status)
     return status > 0 && status != 0x0001 && (status & 0xF000) != 0xB000;
 }
 
-// The listener of C-MOVE sub-operations takes every IPv4 interface: the host
-// name's own address is a loopback one on many systems and cannot be reached
-// from the server.
+// The listener of C-MOVE sub-operations is named by every IPv4 address: the
+// host name's own address is a loopback one on many systems and cannot be
+// reached from the server. The retrieve narrows it to the local address of
+// its connection to the server, and admits only that server calling.
 Ko::Net::Endpoint MoveListenerEndpoint(const CKoDicomServerEntry& server)
 {
     Ko::Net::Endpoint endpoint;
