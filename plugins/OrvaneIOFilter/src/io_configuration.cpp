@@ -1,6 +1,7 @@
 #include "orvane_io_filter/io_configuration.h"
 
 #include <cmath>
+#include <limits>
 
 namespace orvane_io_filter {
 
@@ -70,7 +71,9 @@ BOOL CConfiguration::Read(COSPBufferedFile& file)
     ReadFinite(file, s.preprocessingGamma, d.preprocessingGamma);
     ReadPair(file, s.postSharpeningMask, d.postSharpeningMask);
     ReadOr(file, s.postSharpeningFactor, d.postSharpeningFactor);
-    ++s.loadCount;
+    // A damaged or foreign file may hold the largest count: it stays there.
+    if (s.loadCount < std::numeric_limits<int32_t>::max())
+        ++s.loadCount;
     return TRUE;
 }
 

@@ -74,6 +74,11 @@ TEST_F(IntraoralSettings, ShortDamagedAndWholeFilesKeepWhatCanBeRead)
          "struct.pack('<5if5i2d3i', 2, 2, 3, 4, 5, 0.5, 6, 7, 8, 9, 10, 2.0, 1.5, 9, 9, 0)"},
         {"struct.pack('<5if5i2d3i', 41, 2, 3, 4, 5, 0.5, 6, 7, 8, 9, 10, 2.0, 1.5, 11, 12, 13)",
          "struct.pack('<5if5i2d3i', 42, 2, 3, 4, 5, 0.5, 6, 7, 8, 9, 10, 2.0, 1.5, 11, 12, 13)"},
+        // The largest load count (a file starting ff ff ff 7f) stays the largest.
+        {"b'\\xff\\xff\\xff\\x7f'",
+         "struct.pack('<5if5i2d3i', 0x7fffffff, 3, 0, 15, 15, 1.25, 21, 21, 15, 5, 5, 1.0, 0.7, 9, 9, 0)"},
+        {"struct.pack('<5if5i2d3i', -2, 2, 3, 4, 5, 0.5, 6, 7, 8, 9, 10, 2.0, 1.5, 11, 12, 13)",
+         "struct.pack('<5if5i2d3i', -1, 2, 3, 4, 5, 0.5, 6, 7, 8, 9, 10, 2.0, 1.5, 11, 12, 13)"},
         // Values that are not numbers would spread through every pixel.
         {"struct.pack('<5if5i2d3i', 1, 2, 3, 4, 5, float('nan'), 6, 7, 8, 9, 10, float('inf'), float('-nan'), 11, "
          "12, 13)",

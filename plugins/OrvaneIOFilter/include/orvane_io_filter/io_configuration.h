@@ -36,7 +36,8 @@ public:
     explicit CConfiguration(const char* pluginName);
 
     // Every value that cannot be read (or is not a finite number) takes its
-    // default; then the load count goes up by one. Always TRUE.
+    // default; then the load count goes up by one (none beyond the largest
+    // 32-bit count). Always TRUE.
     BOOL Read(COSPBufferedFile& file) override;
     BOOL Write(COSPBufferedFile& file) override;
 
