@@ -221,8 +221,8 @@ TEST(QueryRetrieveRunners, WorklistMatchesWhatFindscuFinds)
 namespace {
 
 // While a C-MOVE waits for its peer, the listener on the client port takes
-// storage for our AE title only: another called AE title and a verification
-// are refused.
+// storage from the server for our AE title only: a stranger calling us,
+// another called AE title and a verification are refused.
 TEST(QueryRetrieveRunners, MoveListenerRefusesWhatIsNotOurs)
 {
     QM_REQUIRE_PEER(HaveQueryPeers() && qm::test::HavePeer("echoscu") && qm::test::HavePeer("/usr/bin/python3"),
@@ -234,23 +234,34 @@ TEST(QueryRetrieveRunners, MoveListenerRefusesWhatIsNotOurs)
     CKoDicomServerEntry server = ServerAt(port, "QRSCP", "QMTEST");
     server.m_clientPort = static_cast<uint32_t>(clientPort);
     server.m_options |= CKoDicomServerEntry::MoveOnly;
+    std::vector<Dataset> results;
     auto run = std::async(std::launch::async, [&] {
         Dataset identifier;
         SetStudyLevelKeys(identifier, TRUE);
         SetQueryKeyStudyInstanceUID(identifier, "1.2.3");
-        std::vector<Dataset> results;
         return DicomRetrieveData(&server, identifier, results, nullptr, nullptr, 0);
     });
     ASSERT_TRUE(peer->Expect("request 0x0021", std::chrono::seconds(10)));
     Images images({{"DOE^JOHN", 31}});
     const std::string file = images.files[0].string();
-    const auto ours = qm::test::RunCommand({"storescu", "-aec", "QMTEST", "127.0.0.1", std::to_string(clientPort), file});
-    const auto wrongTitle = qm::test::RunCommand({"storescu", "-aec", "OTHER", "127.0.0.1", std::to_string(clientPort), file});
-    const auto echo = qm::test::RunCommand({"echoscu", "-aec", "QMTEST", "127.0.0.1", std::to_string(clientPort)});
+    // The move source calls as the server it is; a stranger who knows our
+    // title and port, calling as itself, is refused like the rest.
+    const auto ours = qm::test::RunCommand(
+        {"storescu", "-aet", "QRSCP", "-aec", "QMTEST", "127.0.0.1", std::to_string(clientPort), file});
+    const auto stranger = qm::test::RunCommand(
+        {"storescu", "-aet", "STRANGER", "-aec", "QMTEST", "127.0.0.1", std::to_string(clientPort), file});
+    const auto wrongTitle = qm::test::RunCommand(
+        {"storescu", "-aet", "QRSCP", "-aec", "OTHER", "127.0.0.1", std::to_string(clientPort), file});
+    const auto echo = qm::test::RunCommand({"echoscu", "-aet", "QRSCP", "-aec", "QMTEST", "127.0.0.1",
+                                            std::to_string(clientPort)});
     EXPECT_EQ(ours.exitCode, 0) << ours.output;
+    EXPECT_NE(stranger.exitCode, 0) << stranger.output;
+    EXPECT_NE(stranger.output.find("Rejected"), std::string::npos) << stranger.output;
     EXPECT_NE(wrongTitle.exitCode, 0) << wrongTitle.output;
     EXPECT_NE(echo.exitCode, 0) << echo.output;
     EXPECT_EQ(run.get(), kServiceSucceeded) << OSPLastError.GetString();
+    // Only the move source's image was taken.
+    EXPECT_EQ(results.size(), 1u);
 }
 
 }  // namespace
