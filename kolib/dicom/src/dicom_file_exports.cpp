@@ -6,11 +6,13 @@
 #include "Ko/DicomFile.h"
 #include "kocore/buffer.h"
 #include "kocore/error.h"
+#include "kocore/strings.h"
 #include "kodicom/dataset.h"
 #include "kodicom/dataset_reader.h"
 #include "kodicom/dataset_writer.h"
 #include "kodicom/errors.h"
 #include "kodicom/file_meta.h"
+#include "kodicom/implementation_identity.h"
 #include "kodicom/gathered_file.h"
 #include "kodicom/mapped_source.h"
 #include "path.h"
@@ -18,6 +20,7 @@
 #include "platform/win_error.h"
 #include "runtime_utils.h"
 #include "time_helpers.h"
+#include "uid.h"
 
 namespace {
 
@@ -144,6 +147,18 @@ KO_API HRESULT Ko_WriteDicomFile(Ko::Dicom::IDataset* dataset, Ko::IPath* path)
             ko::dicom::throw_insufficient_size();
         RefuseDamaged(*own.Get());
         file.commit();
+        return S_OK;
+    });
+}
+
+KO_API HRESULT Ko_SetDicomImplementation(KoString* classUid, KoString* versionName)
+{
+    return Vu::Guarded([&] {
+        const std::string uid = classUid ? std::string(Vu::StringView(classUid)) : std::string();
+        const std::string version = versionName ? std::string(Vu::StringView(versionName)) : std::string();
+        if ((!uid.empty() && !Vu::IsValidDicomUid(uid)) || version.size() > 16)
+            return Vu::SetError(E_INVALIDARG);
+        Vu::Dicom::SetImplementationIdentity(uid, version);
         return S_OK;
     });
 }

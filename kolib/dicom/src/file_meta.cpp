@@ -2,6 +2,7 @@
 
 #include <new>
 #include <string>
+#include <utility>
 
 #include "kodicom/element.h"
 #include "kodicom/implementation_identity.h"
@@ -46,30 +47,38 @@ void CompleteFileMeta(Dataset& meta, const Dataset& source)
             throw std::bad_alloc();
         meta.Put(std::move(element));
     }
-    if (!meta.FindElement(0x00020002))
-        if (std::string uid = FirstText(source, 0x00080016); !uid.empty())
-            meta.Put(Text(0x00020002, vr::UI, uid));
-    if (!meta.FindElement(0x00020003))
-        if (std::string uid = FirstText(source, 0x00080018); !uid.empty())
-            meta.Put(Text(0x00020003, vr::UI, uid));
+    // A dataset keeps the meta group it was read or delivered with while its
+    // class and instance change (new UIDs at capture, a derived copy): the
+    // body is what the file holds, so the media storage UIDs follow it.
+    for (const auto& [media, body] : {std::pair{0x00020002u, 0x00080016u}, std::pair{0x00020003u, 0x00080018u}})
+        if (std::string uid = FirstText(source, body); !uid.empty() && FirstText(meta, media) != uid)
+            meta.Put(Text(media, vr::UI, uid));
     if (!meta.FindElement(0x00020010))
         meta.Put(Text(0x00020010, vr::UI, ko::dicom::explicit_vr_little_endian().uid));
+    // The writer of this file is who the file names, not the plug-in, peer
+    // or program that wrote the dataset's former file.
+    const std::string uid = LibraryImplementationUid();
+    if (FirstText(meta, 0x00020012) != uid)
+        meta.Put(Text(0x00020012, vr::UI, uid));
+    const std::string version = LibraryImplementationVersion();
+    if (FirstText(meta, 0x00020013) != version)
+        meta.Put(Text(0x00020013, vr::SH, version));
 }
 
 Ko::Handle<Dataset> WithFileMeta(const Dataset& dataset)
 {
-    if (!dataset.GetGroup(0x0002).empty())
-        return Ko::Handle<Dataset>(const_cast<Dataset*>(&dataset));
-    // Without (0002,0010) the body is Explicit VR Little Endian, which is
-    // what CompleteFileMeta names.
     Ko::Handle<Dataset> file = Dataset::Create();
     if (!file.Get())
         throw std::bad_alloc();
     for (const Dataset::ElementHandle& element : dataset.Elements())
         file->Put(element);
     CompleteFileMeta(*file.Get(), dataset);
-    file->Put(Text(0x00020012, vr::UI, LibraryImplementationUid()));
-    file->Put(Text(0x00020013, vr::SH, LibraryImplementationVersion()));
+    // The body is written in the syntax the dataset names when the library
+    // knows it, else in Explicit VR Little Endian: the meta names that one.
+    const ko::dicom::transfer_syntax* named = dataset.GetTransferSyntax();
+    const char* written = named ? named->uid : ko::dicom::explicit_vr_little_endian().uid;
+    if (FirstText(*file.Get(), 0x00020010) != written)
+        file->Put(Text(0x00020010, vr::UI, written));
     return file;
 }
 

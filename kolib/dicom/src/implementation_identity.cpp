@@ -1,21 +1,59 @@
 #include "kodicom/implementation_identity.h"
 
 #include <cstdio>
+#include <mutex>
 #include <optional>
+#include <utility>
 
 #include "module.h"
 #include "uid.h"
 
 namespace Vu::Dicom {
 
+namespace {
+
+struct Installed {
+    std::mutex lock;
+    std::string uid;
+    std::string version;
+};
+
+Installed& InstalledIdentity()
+{
+    static Installed identity;
+    return identity;
+}
+
+}  // namespace
+
+void SetImplementationIdentity(std::string uid, std::string version)
+{
+    Installed& installed = InstalledIdentity();
+    std::lock_guard<std::mutex> hold(installed.lock);
+    installed.uid = std::move(uid);
+    installed.version = installed.uid.empty() ? std::string() : std::move(version);
+}
+
 std::string LibraryImplementationUid()
 {
+    {
+        Installed& installed = InstalledIdentity();
+        std::lock_guard<std::mutex> hold(installed.lock);
+        if (!installed.uid.empty())
+            return installed.uid;
+    }
     const std::optional<std::string> root = Vu::OrganisationUidRoot();
     return (root && !root->empty() ? *root : std::string("1.2.826.0.1.3680043.10.1234")) + ".7876.3.100";
 }
 
 std::string LibraryImplementationVersion()
 {
+    {
+        Installed& installed = InstalledIdentity();
+        std::lock_guard<std::mutex> hold(installed.lock);
+        if (!installed.version.empty())
+            return installed.version.substr(0, 16);
+    }
     std::string product = "KoLib";
     Ko::System::VersionNumber version{};
     try {

@@ -16,6 +16,7 @@
 #include "Ko/Error.h"
 #include "dicom_model_support.h"
 #include "kodicom/directory.h"
+#include "kodicom/implementation_identity.h"
 #include "testsupport/shell.h"
 #include "testsupport/isolated_folders.h"
 #include "testsupport/peer.h"
@@ -267,6 +268,9 @@ TEST(DicomDirectory, AnEmptyDirectoryHasNoRecordSequence)
     EXPECT_TRUE(dataset.GetElement(0x00041200).TryGetUInt64(0, offset));
     EXPECT_EQ(offset, 0u);
     EXPECT_EQ(Text(dataset, 0x00020002), "1.2.840.10008.1.3.10");
+    // Its writer is named as in every other file the library writes.
+    EXPECT_EQ(Text(dataset, 0x00020012), Vu::Dicom::LibraryImplementationUid());
+    EXPECT_EQ(Text(dataset, 0x00020013), Vu::Dicom::LibraryImplementationVersion());
 }
 
 // The offset of the first root record, and of the item's (0004,1400) value.

@@ -11,6 +11,8 @@
 
 #include "Ko/DicomFile.h"
 #include "dicom_model_support.h"
+#include "kodicom/file_meta.h"
+#include "kodicom/implementation_identity.h"
 #include "part10_support.h"
 #include "testsupport/isolated_folders.h"
 #include "testsupport/peer.h"
@@ -42,6 +44,9 @@ Ko::Handle<Vu::Dicom::Dataset> Sample(size_t nameLength = 8)
 
 Ko::Dicom::IDataset* Interface(const Ko::Handle<Vu::Dicom::Dataset>& dataset) { return dataset.Get(); }
 
+// The bytes the exports write for a dataset: its meta group completed.
+std::string WrittenAsFile(const Vu::Dicom::Dataset& dataset) { return Write(*Vu::Dicom::WithFileMeta(dataset).Get()); }
+
 TEST(Part10Exports, ArgumentsAreChecked)
 {
     Ko::Handle<Ko::Dicom::IDataset> out;
@@ -64,14 +69,14 @@ TEST(Part10Exports, BufferRoundTripAndRecordedFailures)
     ASSERT_EQ(Ko_WriteDicomDataset(Interface(dataset), buffer.ReleaseAndGetAddressOf()), S_OK);
     ASSERT_NE(buffer.Get(), nullptr);
     const std::string bytes(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetSize());
-    EXPECT_EQ(bytes, Write(*dataset.Get()));
+    EXPECT_EQ(bytes, WrittenAsFile(*dataset.Get()));
 
     Ko::Handle<Ko::Dicom::IDataset> read;
     ASSERT_EQ(Ko_ReadDicomDataset(bytes.data(), static_cast<UINT>(bytes.size()), read.ReleaseAndGetAddressOf()),
               S_OK);
     Ko::Handle<Vu::Dicom::Dataset> own;
     ASSERT_EQ(Vu::Dicom::Dataset::From(read.Get(), own), S_OK);
-    EXPECT_TRUE(Vu::Dicom::Dataset::Equals(*own.Get(), *dataset.Get()));
+    EXPECT_TRUE(Vu::Dicom::Dataset::Equals(*own.Get(), *Vu::Dicom::WithFileMeta(*dataset.Get()).Get()));
 
     // A read failure is recorded with its text and hands out nothing.
     Bytes body;
@@ -116,10 +121,99 @@ TEST(Part10Exports, FileWithoutMetaGroupGetsOne)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetSize()), Slurp(file));
     EXPECT_TRUE(dataset->GetGroup(0x0002).empty());
 
-    // A dataset with a meta group of its own keeps it as it is.
+    // A dataset with a meta group of its own has it completed the same way.
     auto own = Sample();
     ASSERT_EQ(Ko_WriteDicomDataset(Interface(own), buffer.ReleaseAndGetAddressOf()), S_OK);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetSize()), Write(*own.Get()));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetSize()),
+              WrittenAsFile(*own.Get()));
+    EXPECT_EQ(own->GetGroup(0x0002).size(), 1u);
+}
+
+// What DCMTK dumps of one file, and dciodvfy's complaints about its meta group.
+struct Checked {
+    std::string dump;
+    std::vector<std::string> metaErrors;
+};
+
+Checked Check(const std::filesystem::path& file)
+{
+    Checked checked;
+    const qm::test::Ran dumped = qm::test::Shell("dcmdump -Un " + qm::test::Quote(file));
+    EXPECT_EQ(dumped.status, 0) << dumped.output;
+    checked.dump = dumped.output;
+    for (const std::string& error : qm::test::VerifierErrors(file))
+        for (const char* word : {"Meta", "Media Storage", "Implementation", "Transfer Syntax", "Group Length"})
+            if (error.find(word) != std::string::npos) {
+                checked.metaErrors.push_back(error);
+                break;
+            }
+    return checked;
+}
+
+// A dataset keeps the meta group of the file it came from (a plug-in's, a
+// peer's) while the program gives it new UIDs or only part of a group: the
+// file written names what it holds and who wrote it, with a true group
+// length, and elements of the group the writer does not own stay.
+TEST(Part10Exports, AFormerWritersMetaGroupIsMadeTrue)
+{
+    QM_REQUIRE_PEER(qm::test::HaveTool("dcmdump"), "DCMTK (Debian dcmtk)");
+    QM_REQUIRE_PEER(qm::test::HaveTool("dciodvfy"), "dciodvfy (dicom3tools)");
+    qm::test::TempFolder folder("qm-part10-stale-meta");
+    auto dataset = Vu::Dicom::Dataset::Create();
+    auto put = [&](uint32_t tag, uint16_t vr, const char* text) {
+        element_value value(value_type::text);
+        value.append_text(text);
+        dataset->Put(Vu::Dicom::Element::CreateWithValue(tag, vr, std::move(value)));
+    };
+    element_value length(value_type::uint32, 1);
+    length.values<uint32_t>()[0] = 28;  // the group length of the file it was read from
+    dataset->Put(Vu::Dicom::Element::CreateWithValue(0x00020000, ko::dicom::vr::UL, std::move(length)));
+    put(0x00020002, ko::dicom::vr::UI, "1.2.840.10008.5.1.4.1.1.1.1");
+    put(0x00020003, ko::dicom::vr::UI, "2.25.1");
+    put(0x00020010, ko::dicom::vr::UI, "1.2.840.10008.1.2.1");
+    put(0x00020012, ko::dicom::vr::UI, "1.2.826.0.1.3680043.8.498.1");
+    put(0x00020013, ko::dicom::vr::SH, "SENSOR 1.0");
+    put(0x00020016, ko::dicom::vr::AE, "SENSOR");
+    put(0x00080016, ko::dicom::vr::UI, "1.2.840.10008.5.1.4.1.1.7");
+    put(0x00080018, ko::dicom::vr::UI, "1.2.826.0.1.3680043.10.1234.77.1");
+    put(0x00080060, ko::dicom::vr::CS, "OT");
+    put(0x00100010, ko::dicom::vr::PN, "Doe^Jane");
+
+    struct Case {
+        const char* installedUid;
+        const char* installedName;
+        std::string uid;
+        std::string name;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, Vu::Dicom::LibraryImplementationUid(), Vu::Dicom::LibraryImplementationVersion()},
+        {"1.2.826.0.1.3680043.10.1234", "ORVANE-2", "1.2.826.0.1.3680043.10.1234", "ORVANE-2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.uid);
+        ASSERT_EQ(Ko_SetDicomImplementation(Ko::String(c.installedUid).Get(), Ko::String(c.installedName).Get()),
+                  S_OK);
+        const std::filesystem::path file = folder.path() / "image.dcm";
+        ASSERT_EQ(Ko_WriteDicomFile(Interface(dataset), Ko::Path(file.string().c_str()).Get()), S_OK);
+        const Checked checked = Check(file);
+        EXPECT_EQ(checked.dump.find("W: "), std::string::npos) << checked.dump;
+        EXPECT_EQ(checked.dump.find("E: "), std::string::npos) << checked.dump;
+        for (const std::string& line :
+             {std::string("(0002,0001) OB 00\\01"), std::string("(0002,0002) UI [1.2.840.10008.5.1.4.1.1.7]"),
+              std::string("(0002,0003) UI [1.2.826.0.1.3680043.10.1234.77.1]"),
+              std::string("(0002,0010) UI [1.2.840.10008.1.2.1]"), "(0002,0012) UI [" + c.uid + "]",
+              "(0002,0013) SH [" + c.name + "]", std::string("(0002,0016) AE [SENSOR]"),
+              std::string("(0010,0010) PN [Doe^Jane]")})
+            EXPECT_NE(checked.dump.find(line), std::string::npos) << line << "\n" << checked.dump;
+        EXPECT_TRUE(checked.metaErrors.empty()) << checked.metaErrors.front();
+    }
+    // The caller's dataset keeps what it had.
+    EXPECT_EQ(dataset->GetGroup(0x0002).size(), 7u);
+    // Identities that no file may carry are refused.
+    EXPECT_EQ(Ko_SetDicomImplementation(Ko::String("1.2.x").Get(), nullptr), E_INVALIDARG);
+    EXPECT_EQ(Ko_SetDicomImplementation(Ko::String("1.2.3").Get(), Ko::String("SEVENTEEN-LETTERS").Get()),
+              E_INVALIDARG);
+    ASSERT_EQ(Ko_SetDicomImplementation(nullptr, nullptr), S_OK);
 }
 
 TEST(Part10Exports, FileIsReplacedWholeOrKept)
@@ -133,7 +227,7 @@ TEST(Part10Exports, FileIsReplacedWholeOrKept)
 
     auto dataset = Sample();
     ASSERT_EQ(Ko_WriteDicomFile(Interface(dataset), path.Get()), S_OK);
-    EXPECT_EQ(Slurp(target), Write(*dataset.Get()));  // exactly the encoded size
+    EXPECT_EQ(Slurp(target), WrittenAsFile(*dataset.Get()));  // exactly the encoded size
 
     Ko::Handle<Ko::Dicom::IDataset> read;
     ASSERT_EQ(Ko_ReadDicomFile(path.Get(), read.ReleaseAndGetAddressOf()), S_OK);
@@ -182,7 +276,7 @@ TEST(Part10Exports, LongFilesReplaceOldOnesAndNoDescriptorStaysOpen)
     element_value value(value_type::fragments);
     value.append_fragment(ko::dicom::fragment(std::move(pixels)));
     dataset->Put(Vu::Dicom::Element::CreateWithValue(0x7FE00010, ko::dicom::vr::OB, std::move(value)));
-    const std::string encoded = Write(*dataset.Get());
+    const std::string encoded = WrittenAsFile(*dataset.Get());
     const size_t before = OpenDescriptors();
     for (int i = 0; i < 12; ++i) {
         const auto target = folder / ("image" + std::to_string(i % 3) + ".dcm");

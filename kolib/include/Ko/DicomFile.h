@@ -21,3 +21,9 @@ KO_API HRESULT Ko_WriteDicomDataset(Ko::Dicom::IDataset* dataset, Ko::IBuffer** 
 // Writes the dataset as a Part 10 file. The file is replaced only once the
 // new one is complete on disk: on any failure the previous file stays.
 KO_API HRESULT Ko_WriteDicomFile(Ko::Dicom::IDataset* dataset, Ko::IPath* path);
+// Names the program in every file written from now on (Implementation Class
+// UID and Version Name of the file meta information) and in associations
+// whose server definition names no identity of its own. A null or empty
+// UID returns to the library's own identity; a UID that is not a valid
+// DICOM UID, or a version name longer than 16 characters: E_INVALIDARG.
+KO_API HRESULT Ko_SetDicomImplementation(KoString* classUid, KoString* versionName);

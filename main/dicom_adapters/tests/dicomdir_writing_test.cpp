@@ -99,9 +99,19 @@ TEST(DicomdirWriting, AFolderWithoutInstancesAndAMissingFolder)
         notes << "text\n";
     }
     BOOL namesChanged = TRUE;
+    // Without an organisation root the media still names its writer.
+    SetOrganisationUidRoot("");
     EXPECT_TRUE(WriteDicomDirectory(dir.c_str(), namesChanged, nullptr));
     EXPECT_FALSE(namesChanged);
     EXPECT_TRUE(std::filesystem::exists(dir + "/DICOMDIR"));
+    if (qm::test::HaveCommand("dcmdump")) {
+        int status = 0;
+        const std::string dumped = Capture("dcmdump -Un -M " + dir + "/DICOMDIR", &status);
+        EXPECT_EQ(status, 0);
+        for (const char* line : {"(0002,0001) OB 00\\01", "(0002,0002) UI [1.2.840.10008.1.3.10]", "(0002,0003) UI [",
+                                 "(0002,0010) UI [1.2.840.10008.1.2.1]", "(0002,0012) UI [", "(0002,0013) SH ["})
+            EXPECT_NE(dumped.find(line), std::string::npos) << line << "\n" << dumped;
+    }
     EXPECT_FALSE(WriteDicomDirectory((dir + "/none").c_str(), namesChanged, nullptr));
     EXPECT_EQ(CString(OSPLastError), CString(("Invalid directory '" + dir + "/none' specified").c_str()));
     EXPECT_FALSE(WriteDicomDirectory(nullptr, namesChanged, nullptr));

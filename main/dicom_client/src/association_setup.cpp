@@ -3,6 +3,7 @@
 #include "Ko/Certificate.h"
 #include "Ko/ClientString.h"
 #include "Ko/Credentials.h"
+#include "Ko/DicomFile.h"
 #include "dicom_adapters/dicom_logging.h"
 #include "dicom_adapters/dicom_vocabulary.h"
 #include "dicom_adapters/ko_error_text.h"
@@ -109,6 +110,12 @@ CString GetImplementationClassUid()
 {
     const CString root = GetOrganisationUidRoot();
     return root.IsEmpty() ? CString(kProgramImplementationUid) : root;
+}
+
+void InstallProgramImplementationIdentity()
+{
+    Ko_SetDicomImplementation(Ko::String(GetImplementationClassUid().GetString()).Get(),
+                              Ko::String(kImplementationVersionName).Get());
 }
 
 BOOL CreateServerAssociation(const CKoDicomServerEntry* server, Ko::Dicom::Association& association,

@@ -30,6 +30,7 @@
 #include "dicom_adapters/dicom_logging.h"
 #include "dicom_adapters/uid_generation.h"
 #include "shell/uid_server_settings.h"
+#include "dicom_client/association_setup.h"
 #include "dicom_client/fall_bin.h"
 #include "dicom_client/print_server_list.h"
 #include "dicom_client/server_list.h"
@@ -353,6 +354,7 @@ BOOL CQuillmossKRMApp::RunSequence(qm::shell::CStartupTimingLog& log)
         {2, "Dicom initialization",
          [this] {
              m_token = Ko::IniToken(0xFFFF);
+             InstallProgramImplementationIdentity();
              return TRUE;
          }},
         {3, "Command line processing initialization",

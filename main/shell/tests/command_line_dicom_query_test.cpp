@@ -91,7 +91,7 @@ std::string ReadAll(const fs::path& path)
 
 TEST(CommandLineDicomQuery, OnlyMissingImagesAreFetchedLevelByLevel)
 {
-    for (const char* tool : {"dcmqrscp", "storescu", "dump2dcm"})
+    for (const char* tool : {"dcmqrscp", "storescu", "dump2dcm", "dcmdump", "dciodvfy"})
         QM_REQUIRE_PEER(qm::test::HavePeer(tool), tool);
     qm::platform::ui::EnsureApplication();
     qm::test::TempFolder temp{"qm-dicom-query-temp"}, database{"qm-dicom-query-db"}, files{"qm-dicom-query-files"};
@@ -167,6 +167,27 @@ TEST(CommandLineDicomQuery, OnlyMissingImagesAreFetchedLevelByLevel)
         ++needed;
     EXPECT_EQ(needed, 3u) << log;
     EXPECT_NE(log.find("Already in the database"), std::string::npos) << log;
+
+    // Each downloaded image is stored with a whole file meta group that names
+    // its content and this program, as DCMTK and dciodvfy read it.
+    for (int i : {0, 2, 3}) {
+        const int study = i / 2 + 1, series = i % 2 + 1;
+        const std::string uid = kRoot + std::to_string(study) + "." + std::to_string(series) + ".1";
+        const fs::path stored = CKRMDatabase::GetImageFilePath(theImageDatabase.GetLocalImages(), uid.c_str()).GetString();
+        SCOPED_TRACE(stored.string());
+        ASSERT_TRUE(fs::exists(stored));
+        const auto dumped = qm::test::RunCommand({"dcmdump", "-Un", "-M", stored.string()});
+        EXPECT_EQ(dumped.exitCode, 0) << dumped.output;
+        for (const std::string& line :
+             {std::string("(0002,0001) OB 00\\01"), std::string("(0002,0002) UI [1.2.840.10008.5.1.4.1.1.7]"),
+              "(0002,0003) UI [" + uid + "]", std::string("(0002,0010) UI [1.2.840.10008.1.2"),
+              std::string("(0002,0012) UI ["), std::string("(0002,0013) SH [")})
+            EXPECT_NE(dumped.output.find(line), std::string::npos) << line << "\n" << dumped.output;
+        const auto verified = qm::test::RunCommand({"dciodvfy", stored.string()});
+        for (const char* missing : {"File Meta Information Version", "Media Storage SOP Class UID",
+                                    "Media Storage SOP Instance UID", "Implementation Class UID"})
+            EXPECT_EQ(verified.output.find(missing), std::string::npos) << verified.output;
+    }
 
     // Asked again, everything is local now.
     retrieval.asked.clear();

@@ -6,10 +6,17 @@
 
 namespace Vu::Dicom {
 
-// Below the organisation's UID root when one is set, else below the
-// library's own root.
+// The program's own identity when it has installed one
+// (SetImplementationIdentity); otherwise below the organisation's UID root
+// when one is set, else below the library's own root.
 std::string LibraryImplementationUid();
-// The program's product name and file version, at most 16 characters.
+// The installed version name; otherwise the program's product name and file
+// version. At most 16 characters.
 std::string LibraryImplementationVersion();
+
+// Installs the identity that every later file and default association names
+// (process-wide, any thread). An empty UID returns to the library's own
+// identity; an empty version name keeps the library's own name.
+void SetImplementationIdentity(std::string uid, std::string version);
 
 }  // namespace Vu::Dicom

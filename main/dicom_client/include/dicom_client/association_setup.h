@@ -28,6 +28,9 @@ enum TransferSyntaxBits : UINT {
 // UID root, or the program's own fixed UID when none is set.
 CString GetImplementationClassUid();
 constexpr const char* kImplementationVersionName = "ORVANE-2";
+// Makes every DICOM file the shared library writes from now on name this
+// program in its file meta information, as the associations do.
+void InstallProgramImplementationIdentity();
 
 // FALSE only for a null server or a certificate that cannot be loaded (the
 // message then names the server).

@@ -62,6 +62,42 @@ for folder, names, files in os.walk(root):
     return found
 
 
+def meta_faults(python, root, skip):
+    """What the meta groups of the stored copies of the test's images say
+    wrongly: each must name the file's own class, instance and syntax, and
+    this program as writer."""
+    script = r"""
+import os, sys, pydicom
+root, skip, prefix = sys.argv[1], sys.argv[2], sys.argv[3]
+for folder, names, files in os.walk(root):
+    if folder.startswith(skip):
+        continue
+    for name in files:
+        if name.upper().endswith("STAMP"):
+            continue
+        try:
+            d = pydicom.dcmread(os.path.join(folder, name), stop_before_pixels=True)
+        except Exception:
+            continue
+        if not str(d.get("SOPInstanceUID", "")).startswith(prefix):
+            continue
+        print("checked", name)
+        m = d.file_meta
+        wanted = {"FileMetaInformationVersion": b"\x00\x01", "MediaStorageSOPClassUID": d.get("SOPClassUID"),
+                  "MediaStorageSOPInstanceUID": d.get("SOPInstanceUID"), "ImplementationVersionName": "ORVANE-2"}
+        for keyword, value in wanted.items():
+            if m.get(keyword) != value:
+                print(name, keyword, repr(m.get(keyword)), "instead of", repr(value))
+        if not m.get("ImplementationClassUID") or not m.get("TransferSyntaxUID"):
+            print(name, "lacks its implementation class or transfer syntax")
+"""
+    out = subprocess.run([python, "-c", script, root, skip, SOP], capture_output=True, text=True,
+                         check=True).stdout
+    lines = out.splitlines()
+    checked = [line for line in lines if line.startswith("checked ")]
+    return [line for line in lines if line not in checked], len(checked)
+
+
 def run_import(program, env, fields, result):
     if os.path.exists(result):
         os.remove(result)
@@ -162,6 +198,12 @@ def main():
                 fail("IMPORT %r answered %r" % (fields, answer))
             if expected is None and ("Imported" in answer or not answer):
                 fail("IMPORT without a pattern answered %r" % answer)
+
+        # Every stored copy names what it holds and this program as its writer,
+        # whatever the importing writer's meta group said (pydicom's here).
+        faults, checked = meta_faults(python, root, files)
+        if faults or checked < 3:
+            fail("stored files with a wrong meta group (%d checked): %r" % (checked, faults))
 
         if run.process.poll() is not None:
             fail("the program ended during the imports")
