@@ -60,6 +60,91 @@ const char* LossyMethod(const ko::dicom::transfer_syntax& syntax) noexcept
     }
 }
 
+// Whether this library's encoder for the syntax loses information: the DCT
+// processes of JPEG and near-lossless JPEG-LS. The JPEG 2000 encoder writes
+// the reversible wavelet only, so its data are bit-exact under either UID.
+bool CodesIrreversibly(const ko::dicom::transfer_syntax& syntax) noexcept
+{
+    if (syntax.compression == Jpeg)
+        return syntax.encoder.mode != 3;
+    if (syntax.compression == JpegLs)
+        return syntax.encoder.allowedError > 0;
+    return false;
+}
+
+std::string RatioText(uint64_t unencoded, uint64_t encoded)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.*f", 1, static_cast<double>(unencoded) / static_cast<double>(encoded));
+    std::string ratio(text);
+    if (ratio.size() > 16)
+        ratio.resize(16);
+    return ratio;
+}
+
+std::vector<std::string> Texts(const Dataset& dataset, uint32_t tag)
+{
+    std::vector<std::string> texts;
+    for (unsigned i = 0; const auto value = attributes::TextAt(dataset, tag, i); ++i)
+        texts.push_back(*value);
+    return texts;
+}
+
+void WriteTextList(Dataset& dataset, uint32_t tag, uint16_t code, const std::vector<std::string>& values)
+{
+    Ko::Handle<Element> element = Element::Create(tag, code);
+    if (!element)
+        throw std::bad_alloc();
+    for (const std::string& value : values)
+        element->Value().append_text(value);
+    dataset.Put(std::move(element));
+}
+
+// Lossy Image Compression says what the pixel data have been through, never
+// what the transfer syntax's name allows: once "01", always "01" (each lossy
+// step named by its method and ratio, the newest last); data coded now by a
+// reversible encoder are "00"; data left as they are keep their mark.
+void MarkLossyCompression(Dataset& dataset, const ko::dicom::transfer_syntax& current,
+                          const ko::dicom::transfer_syntax& target, bool reencoded, uint64_t unencoded, uint64_t encoded)
+{
+    const auto mark = attributes::FirstText(dataset, tags::LossyImageCompression);
+    // Data under a syntax whose coding loses information were lossy before
+    // this call, marked or not.
+    const bool wasLossy = (mark && mark->rfind("01", 0) == 0) || CodesIrreversibly(current);
+    const bool lossyNow = reencoded ? CodesIrreversibly(target) : CodesIrreversibly(target) && !mark;
+    if (!wasLossy && !lossyNow) {
+        if (reencoded || mark) {
+            attributes::WriteText(dataset, tags::LossyImageCompression, vr::CS, "00");
+            // Method and ratio describe lossy steps only.
+            attributes::Remove(dataset, tags::LossyImageCompressionMethod);
+            attributes::Remove(dataset, tags::LossyImageCompressionRatio);
+        }
+        return;
+    }
+    attributes::WriteText(dataset, tags::LossyImageCompression, vr::CS, "01");
+    std::vector<std::string> methods = Texts(dataset, tags::LossyImageCompressionMethod);
+    std::vector<std::string> ratios = Texts(dataset, tags::LossyImageCompressionRatio);
+    if (methods.empty() && wasLossy && LossyMethod(current) && CodesIrreversibly(current))
+        methods.emplace_back(LossyMethod(current));
+    if (lossyNow && LossyMethod(target)) {
+        const bool newStep = methods.empty() || methods.back() != LossyMethod(target);
+        if (newStep)
+            methods.emplace_back(LossyMethod(target));
+        if (reencoded && encoded > 0) {
+            if (newStep || ratios.empty())
+                ratios.push_back(RatioText(unencoded, encoded));
+            else
+                ratios.back() = RatioText(unencoded, encoded);
+        }
+    }
+    if (!methods.empty())
+        WriteTextList(dataset, tags::LossyImageCompressionMethod, vr::CS, methods);
+    if (!ratios.empty())
+        WriteTextList(dataset, tags::LossyImageCompressionRatio, vr::DS, ratios);
+    else
+        dataset.Require(tags::LossyImageCompressionRatio, vr::DS);  // filled by SetFrame
+}
+
 // Two syntaxes code pixel data alike when their codec, compression, encoder
 // settings and lossiness agree; anything else needs new fragments.
 bool SameCoding(const ko::dicom::transfer_syntax& a, const ko::dicom::transfer_syntax& b) noexcept
@@ -288,6 +373,7 @@ void Image::Reencode(const ko::dicom::transfer_syntax& target)
     }
 
     bool deliveredRgb = false;
+    uint64_t unencodedBytes = 0, encodedBytes = 0;
     std::vector<ko::dicom::fragment> outputs;
     if (needed) {
         if (!m_decoder)
@@ -300,8 +386,10 @@ void Image::Reencode(const ko::dicom::transfer_syntax& target)
         const uint64_t frameSize = FrameSize();
         auto encodeDecoded = [&](ko::pixel_buffer frame) {
             deliveredRgb = deliveredRgb || pf::ColorModelOf(frame.format) == pf::Color;
+            unencodedBytes += uint64_t{pf::BytesPerPixel(frame.format)} * frame.width * frame.height;
             encoder->Encode(frame);
             const ko::codec::byte_array encoded = encoder->TakeOutput();
+            encodedBytes += encoded.size();
             outputs.emplace_back(encoded.begin(), encoded.end());
         };
         if (nativeRun) {
@@ -354,36 +442,7 @@ void Image::Reencode(const ko::dicom::transfer_syntax& target)
 
     attributes::WriteText(dataset, tags::TransferSyntaxUid, vr::UI, target.uid);
 
-    const auto lossy = attributes::FirstText(dataset, tags::LossyImageCompression);
-    const bool alreadyLossy = lossy && lossy->rfind("01", 0) == 0;
-    if (IsLossy(target) && needed) {
-        const char* method = LossyMethod(target);
-        attributes::WriteText(dataset, tags::LossyImageCompression, vr::CS, "01");
-        // Every lossy step so far stays named, the newest last.
-        std::vector<std::string> methods;
-        if (alreadyLossy)
-            for (unsigned i = 0; const auto value = attributes::TextAt(dataset, tags::LossyImageCompressionMethod, i); ++i)
-                methods.push_back(*value);
-        if (method && (methods.empty() || methods.back() != method))
-            methods.emplace_back(method);
-        Ko::Handle<Element> element = Element::Create(tags::LossyImageCompressionMethod, vr::CS);
-        if (!element)
-            throw std::bad_alloc();
-        for (const std::string& value : methods)
-            element->Value().append_text(value);
-        dataset.Put(std::move(element));
-        dataset.Require(tags::LossyImageCompressionRatio, vr::DS);
-    } else if (IsLossy(target)) {
-        // Same coding, nothing re-encoded: the marks describe the data already.
-        attributes::WriteText(dataset, tags::LossyImageCompression, vr::CS, "01");
-        if (!dataset.FindElement(tags::LossyImageCompressionMethod) && LossyMethod(target))
-            attributes::WriteText(dataset, tags::LossyImageCompressionMethod, vr::CS, LossyMethod(target));
-        dataset.Require(tags::LossyImageCompressionRatio, vr::DS);
-    } else if (!alreadyLossy) {
-        attributes::Remove(dataset, tags::LossyImageCompression);
-        attributes::Remove(dataset, tags::LossyImageCompressionMethod);
-        attributes::Remove(dataset, tags::LossyImageCompressionRatio);
-    }
+    MarkLossyCompression(dataset, current, target, needed, unencodedBytes, encodedBytes);
 }
 
 }  // namespace Vu::Dicom

@@ -198,8 +198,13 @@ TEST(ImageWriting, ToJpegBaselineMarksLossyAndLosslessJpegKeepsTheMark)
     EXPECT_EQ(Text(d, 0x00020010), "1.2.840.10008.1.2.4.50");
     EXPECT_EQ(Text(d, 0x00282110), "01");
     EXPECT_EQ(Text(d, 0x00282114), "ISO_10918_1");
-    ASSERT_TRUE(d.Contains(0x00282112));
-    EXPECT_EQ(d.GetElement(0x00282112).GetCount(), 0u);
+    // The ratio of the re-encoding: all frames' bytes against the fragments'.
+    size_t encoded = 0;
+    for (UINT i = 0; i < 4; ++i)
+        encoded += Fragment(d, i).size();
+    char ratio[32];
+    std::snprintf(ratio, sizeof ratio, "%.1f", 4.0 * 16 * 8 / static_cast<double>(encoded));
+    EXPECT_EQ(Text(d, 0x00282112), ratio);
     EXPECT_EQ(image.GetFrameCount(), 4u);
     ASSERT_TRUE(image.GetFrame(3).Get());
 
@@ -215,6 +220,65 @@ TEST(ImageWriting, ToJpegBaselineMarksLossyAndLosslessJpegKeepsTheMark)
     ASSERT_TRUE(bound.Get());
     // Lossless from here on: the decoded baseline pixels survive exactly.
     EXPECT_EQ(PixelsOf(bound.GetFrame(2)), PixelsOf(image.GetFrame(2)));
+}
+
+// The mark follows what the pixels went through, not the name of the
+// syntax: a reversible coding writes or keeps "00" (JPEG 2000 under either
+// UID, as this encoder is reversible), a lossy one "01" with its method and
+// ratio, and a present "01" is never taken back.
+TEST(ImageWriting, LossyMarkSaysWhatThePixelsWentThrough)
+{
+    struct Case {
+        const char* name;
+        const char* before;  // (0028,2110) before, or empty for none
+        const char* target;
+        const char* mark;
+        const char* method;
+        bool ratio;
+    };
+    const Case cases[] = {
+        {"j2k", "", "1.2.840.10008.1.2.4.91", "00", "", false},
+        {"j2k lossless", "", "1.2.840.10008.1.2.4.90", "00", "", false},
+        {"j2k kept", "00", "1.2.840.10008.1.2.4.91", "00", "", false},
+        {"j2k once lossy", "01", "1.2.840.10008.1.2.4.91", "01", "ISO_10918_1", true},
+        {"jpeg lossless", "", "1.2.840.10008.1.2.4.70", "00", "", false},
+        {"jpeg lossless once lossy", "01", "1.2.840.10008.1.2.4.70", "01", "ISO_10918_1", true},
+        {"rle", "", "1.2.840.10008.1.2.5", "00", "", false},
+        {"jpeg-ls lossless", "", "1.2.840.10008.1.2.4.80", "00", "", false},
+        {"baseline", "", "1.2.840.10008.1.2.4.50", "01", "ISO_10918_1", true},
+        {"near lossless", "00", "1.2.840.10008.1.2.4.81", "01", "ISO_14495_1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dataset d = FourFrames();
+        const std::vector<uint8_t> pixels = Fragment(d, 0);
+        if (*c.before)
+            SetText(d, 0x00282110, {c.before}, 0x5343);
+        if (std::string(c.before) == "01") {
+            SetText(d, 0x00282114, {"ISO_10918_1"}, 0x5343);
+            SetText(d, 0x00282112, {"9.5"}, 0x5344);
+        }
+        const Image image(d);
+        ASSERT_TRUE(image.SetTransferSyntax(c.target)) << LastError().detail;
+        EXPECT_EQ(Text(d, 0x00020010), c.target);
+        EXPECT_EQ(Text(d, 0x00282110), c.mark);
+        EXPECT_EQ(Text(d, 0x00282114), *c.method ? c.method : "<none>");
+        EXPECT_EQ(d.Contains(0x00282112), c.ratio);
+        if (c.ratio) {
+            EXPECT_EQ(d.GetElement(0x00282112).GetCount(), 1u);
+        }
+        if (std::string(c.mark) == "00") {
+            // Reversible: the frames decode to the very pixels stored.
+            const Image bound(d);
+            ASSERT_TRUE(bound.Get());
+            std::vector<uint8_t> decoded;
+            for (UINT i = 0; i < 4; ++i) {
+                const std::vector<uint8_t> frame = PixelsOf(bound.GetFrame(i));
+                decoded.insert(decoded.end(), frame.begin(), frame.end());
+            }
+            EXPECT_EQ(decoded, pixels);
+        }
+    }
 }
 
 TEST(ImageWriting, NearLosslessToLosslessJpegLsIsReencoded)
@@ -236,7 +300,7 @@ TEST(ImageWriting, NativeToRleAndBackKeepsEveryFrame)
     const Image image(d);
     ASSERT_TRUE(image.SetTransferSyntax("1.2.840.10008.1.2.5")) << LastError().detail;
     EXPECT_EQ(Fragments(d), 4u);
-    EXPECT_FALSE(d.Contains(0x00282110));
+    EXPECT_EQ(Text(d, 0x00282110), "00");  // coded reversibly, and said so
     ASSERT_TRUE(image.SetTransferSyntax("1.2.840.10008.1.2")) << LastError().detail;
     std::vector<uint8_t> back;
     for (UINT i = 0; i < Fragments(d); ++i) {

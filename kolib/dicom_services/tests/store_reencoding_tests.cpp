@@ -4,6 +4,7 @@
 // alone gets every image there as JPEG-LS that decodes to the source pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <sstream>
@@ -25,6 +26,19 @@ struct Source {
     bool image;
     std::string uid;
 };
+
+// The dump lines of an arrived image without the mark that a reversible
+// re-encoding adds, Lossy Image Compression "00"; `marked` says whether it
+// was there.
+std::vector<std::string> WithoutReversibleMark(std::vector<std::string> lines, bool& marked)
+{
+    const auto mark = std::find_if(lines.begin(), lines.end(),
+                                   [](const std::string& line) { return line.rfind("(0028,2110) CS [00]", 0) == 0; });
+    marked = mark != lines.end();
+    if (marked)
+        lines.erase(mark);
+    return lines;
+}
 
 std::string Hex(const std::vector<std::uint32_t>& values, int width)
 {
@@ -256,7 +270,10 @@ TEST_F(StoreReencoding, FiftyMixedFilesArriveAsDcmtkDecodesThem)
         ASSERT_NE(found, stored.end()) << n;
         // storescp accepts only native syntaxes: every image came decoded.
         EXPECT_EQ(TransferSyntaxOf(found->second), "1.2.840.10008.1.2.1") << n;
-        EXPECT_EQ(DumpLines(found->second), DumpLines(s.reference)) << s.file;
+        // Decoded from its compression, an image says it was never coded lossily.
+        bool marked = false;
+        EXPECT_EQ(WithoutReversibleMark(DumpLines(found->second), marked), DumpLines(s.reference)) << s.file;
+        EXPECT_EQ(marked, s.image && s.coding != Coding::Explicit && s.coding != Coding::Implicit) << s.file;
         if (s.image) {
             EXPECT_EQ(DcmtkPixels(found->second, m_stored.path() / "px"), DcmtkPixels(s.reference, m_stored.path() / "px"))
                 << s.file;
@@ -320,7 +337,9 @@ TEST_F(StoreReencoding, AJpegLsOnlyPeerGetsJpegLsThatDecodesToTheSource)
         const auto run = qm::test::RunCommand({"dcmdjpls", found->second.string(), plain.string()});
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_EQ(DcmtkPixels(plain, decoded / "px"), DcmtkPixels(s.reference, decoded / "px")) << s.file;
-        EXPECT_EQ(DumpLines(plain), DumpLines(s.reference)) << s.file;
+        bool marked = false;
+        EXPECT_EQ(WithoutReversibleMark(DumpLines(plain), marked), DumpLines(s.reference)) << s.file;
+        EXPECT_EQ(marked, s.coding != Coding::JpegLs) << s.file;
     }
 }
 

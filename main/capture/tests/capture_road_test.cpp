@@ -7,6 +7,8 @@
 // out of the fall bin.
 #include <gtest/gtest.h>
 
+#include "Ko/DicomFile.h"
+
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QFileDialog>
@@ -39,6 +41,7 @@
 #include "dicom_adapters/image_wrapper.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "dicom_adapters/uid_generation.h"
+#include "dicom_client/association_setup.h"
 #include "dicom_client/fall_bin.h"
 #include "import_export/install.h"
 #include "platform/ui/file_dialog.h"
@@ -389,6 +392,35 @@ TEST_F(CaptureRoad, TheUidServersAnswerRootsTheImagesNewUids)
     }
     EXPECT_FALSE(fs::exists(StoredFile("1.2.826.0.1.3680043.10.11.1")));
     EXPECT_FALSE(FallbinHasFiles());
+}
+
+// A plug-in's file meta says what its writer delivered; the stored image's
+// says what the program stored: its class and instance, its syntax, the
+// program as writer. Its lossless compression keeps the image marked as
+// never lossy, a Type 1 element of the intra-oral image.
+TEST_F(CaptureRoad, StoredImagesNameTheirOwnInstanceAndThisProgram)
+{
+    InstallProgramImplementationIdentity();
+    const auto uids = Capture({"stale:A:1.2.826.0.1.3680043.10.4.1", "bare:A:1.2.826.0.1.3680043.10.4.2",
+                               "gray:A:1.2.826.0.1.3680043.10.4.3"});
+    Ko_SetDicomImplementation(nullptr, nullptr);
+    for (const std::string& uid : uids) {
+        SCOPED_TRACE(uid);
+        ASSERT_TRUE(fs::exists(StoredFile(uid)));
+        const auto dumped = qm::test::RunCommand({"dcmdump", "-Un", "-M", StoredFile(uid).string()});
+        EXPECT_EQ(dumped.exitCode, 0) << dumped.output;
+        EXPECT_EQ(dumped.output.find("W: "), std::string::npos) << dumped.output;
+        for (const std::string& line :
+             {std::string("(0002,0001) OB 00\\01"), std::string("(0002,0002) UI [1.2.840.10008.5.1.4.1.1.1.3]"),
+              "(0002,0003) UI [" + uid + "]", std::string("(0002,0010) UI [1.2.840.10008.1.2.4.70]"),
+              "(0002,0012) UI [" + std::string(GetImplementationClassUid().GetString()) + "]",
+              "(0002,0013) SH [" + std::string(kImplementationVersionName) + "]",
+              std::string("(0028,2110) CS [00]")})
+            EXPECT_NE(dumped.output.find(line), std::string::npos) << line << "\n" << dumped.output;
+        for (const auto& error : ValidatorErrors(StoredFile(uid)))
+            for (const char* word : {"Meta", "Media Storage", "Implementation", "Lossy"})
+                EXPECT_EQ(error.find(word), std::string::npos) << error;
+    }
 }
 
 TEST_F(CaptureRoad, AnEarlierImageGivesItsDescriptionToTheNewOnes)

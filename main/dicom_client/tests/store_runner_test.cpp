@@ -18,6 +18,7 @@
 #include "dicom_client/store_runner.h"
 #include "dicom_client/transfer_list.h"
 #include "peer_support.h"
+#include "testsupport/shell.h"
 #include "utility/last_error.h"
 
 namespace {
@@ -241,6 +242,68 @@ TEST_F(StoreRunnerTest, AMissingMandatoryTagStopsOnlyItsEntry)
         << list.GetAt(0)->m_statusText.GetString();
     EXPECT_EQ(list.GetAt(1)->m_status, kTransferStored);
     EXPECT_EQ(Received(received.path()).size(), 1u);
+}
+
+// The pixel values dcmdump prints of a file made native first by GDCM.
+std::string NativePixels(const fs::path& file, const fs::path& scratch)
+{
+    const fs::path native = scratch / (file.filename().string() + ".raw.dcm");
+    const auto converted = qm::test::RunCommand({"gdcmconv", "--raw", file.string(), native.string()});
+    EXPECT_EQ(converted.exitCode, 0) << converted.output;
+    const auto run = qm::test::RunCommand({"dcmdump", "-Un", "+L", "+P", "7fe0,0010", native.string()});
+    const size_t vr = run.output.find(" O");
+    return vr == std::string::npos ? run.output : run.output.substr(vr + 4, run.output.find('#') - vr - 4);
+}
+
+// A peer that takes JPEG 2000 gets bit-exact pixels from the reversible
+// encoder, so they arrive marked as not lossy ("00"); an image that was
+// lossy once stays marked "01" with its method, and no mark is lost.
+TEST(StoreLossyMarking, JpegTwoThousandArrivesBitExactAndMarkedAsItWas)
+{
+    for (const char* tool : {"storescp", "dump2dcm", "dcmdump", "gdcmconv", "dciodvfy"})
+        QM_REQUIRE_PEER(qm::test::HavePeer(tool), tool);
+    qm::test::TempFolder files{"qm-store-j2k-files"}, received{"qm-store-j2k-in"}, scratch{"qm-store-j2k-raw"};
+    int port = 0;
+    // +xw: the peer prefers JPEG 2000 (lossy or lossless) to everything else.
+    const auto peer = StartListener(
+        [&](int p) {
+            return std::vector<std::string>{"storescp", "+xw", "-od", received.path().string(), "-aet", "SCP",
+                                            std::to_string(p)};
+        },
+        port);
+    ASSERT_TRUE(peer) << "storescp did not start";
+    struct Case {
+        const char* uid;
+        const char* extra;
+        const char* mark;
+        const char* method;
+    };
+    const Case cases[] = {
+        {"1.2.3.700.1", "", "00", ""},
+        {"1.2.3.700.2", "(0028,2110) CS [00]\n", "00", ""},
+        {"1.2.3.700.3", "(0028,2110) CS [01]\n(0028,2112) DS [8.5]\n(0028,2114) CS [ISO_10918_1]\n", "01",
+         "ISO_10918_1"},
+    };
+    CKoDicomCommunicationTransferList list;
+    std::map<std::string, fs::path> sources;
+    for (const Case& c : cases) {
+        sources[c.uid] = MakeFile(files.path(), c.uid, ImageDump(kSecondaryCapture, c.uid, "OT", c.extra));
+        list.AddFile(sources[c.uid].c_str(), kSecondaryCapture, c.uid, "OT", 0);
+    }
+    const CKoDicomServerEntry server = ServerAt(port);
+    ASSERT_EQ(DicomStoreImages(&server, &list, nullptr, nullptr, 0), kServiceSucceeded) << OSPLastError.GetString();
+    const auto arrived = Received(received.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.uid);
+        ASSERT_TRUE(arrived.count(c.uid)) << peer->Output();
+        const fs::path& file = arrived.at(c.uid);
+        EXPECT_EQ(Dump(file, "0002,0010").value.rfind("1.2.840.10008.1.2.4.9", 0), 0u) << Dump(file, "0002,0010").value;
+        EXPECT_EQ(NativePixels(file, scratch.path()), NativePixels(sources[c.uid], scratch.path()));
+        EXPECT_EQ(Dump(file, "0028,2110").value, c.mark);
+        EXPECT_EQ(Dump(file, "0028,2114").value, c.method);
+        for (const std::string& error : qm::test::VerifierErrors(file))
+            EXPECT_EQ(error.find("Lossy"), std::string::npos) << error;
+    }
 }
 
 // One definition that stores and commits: the provider with a store folder.

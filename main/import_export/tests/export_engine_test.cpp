@@ -283,6 +283,16 @@ TEST_F(ExportFilesTest, DicomExportsTakeEachCompressionAndStayLossless)
                                       "b.SourceImageSequence[0].ReferencedSOPInstanceUID==a.SOPInstanceUID)\" " +
                                       source.string() + " " + path.GetString());
         EXPECT_EQ(check, "True True\n") << path.GetString();
+        // Its meta group names the new instance and a writer; its lossy mark
+        // says what the export's coding did.
+        const std::string meta =
+            Shell(std::string(kPython) + " -c \"import pydicom,sys; b=pydicom.dcmread(sys.argv[1]); m=b.file_meta; "
+                  "print(m.MediaStorageSOPClassUID==b.SOPClassUID, m.MediaStorageSOPInstanceUID==b.SOPInstanceUID, "
+                  "bool(m.get('ImplementationClassUID')), bool(m.get('ImplementationVersionName')), "
+                  "b.get('LossyImageCompression'), b.get('LossyImageCompressionMethod'))\" " +
+                  std::string(path.GetString()));
+        EXPECT_EQ(meta, c.lossless ? "True True True True 00 None\n" : "True True True True 01 ISO_10918_1\n")
+            << path.GetString();
         if (c.lossless && c.compression != 0) {
             // Decoded by the peers, the pixels equal the uncompressed export's.
             const fs::path plain = out / (std::string(c.source) + "-0.DCM");

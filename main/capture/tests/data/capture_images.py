@@ -6,7 +6,9 @@ pydicom: no patient, study or series attributes.
       KIND gray (8-bit intra-oral, MONOCHROME2), retaken (gray, its Image Type
       marking a retake), sensor (gray as a calibrated sensor delivers it: pixel
       spacing and the anatomic region with its modifier), endo (gray, ghosted,
-      of one tooth) or color (8-bit RGB);
+      of one tooth), stale (gray as a writer left it for another instance:
+      Media Storage SOP Instance UID 2.25.1), bare (gray without Media Storage
+      SOP Instance UID) or color (8-bit RGB);
       files FOLDER/image1.dcm, image2.dcm ...
   capture_images.py read FILE
       prints "keyword=value" lines of the attributes the tests look at
@@ -24,12 +26,14 @@ def write(folder, specs):
         retaken = kind == "retaken"
         sensor = kind == "sensor"
         endo = kind == "endo"
-        if retaken or sensor or endo:
+        meta_uid = {"stale": "2.25.1", "bare": None}.get(kind, uid)
+        if retaken or sensor or endo or kind in ("stale", "bare"):
             kind = "gray"
         meta = FileMetaDataset()
         sop_class = "1.2.840.10008.5.1.4.1.1.1.3" if kind == "gray" else "1.2.840.10008.5.1.4.1.1.77.1.1"
         meta.MediaStorageSOPClassUID = sop_class
-        meta.MediaStorageSOPInstanceUID = uid
+        if meta_uid:
+            meta.MediaStorageSOPInstanceUID = meta_uid
         meta.TransferSyntaxUID = ExplicitVRLittleEndian
         ds = Dataset()
         ds.file_meta = meta
@@ -78,7 +82,9 @@ def write(folder, specs):
             ds.PixelData = bytes(v for y in range(48) for x in range(64) for v in (x * 4, y * 5, 128))
         ds.is_little_endian = True
         ds.is_implicit_VR = False
-        ds.save_as(f"{folder}/image{number}.dcm", write_like_original=False)
+        ds.preamble = b"\0" * 128
+        # As written, also when the meta group lacks an element.
+        ds.save_as(f"{folder}/image{number}.dcm", write_like_original=meta_uid != uid)
 
 
 def read(path):
