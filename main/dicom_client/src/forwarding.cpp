@@ -238,19 +238,18 @@ ForwardingResult ForwardPendingImages(int mode, HANDLE stop)
     return result;
 }
 
-void ForwardImagesInteractive(int mode)
+ForwardingResult ForwardImagesInteractive(int mode)
 {
     if (theImageDatabase.IsOpen() && thePatientsDatabase.IsOpen() && theToStoreDatabase.IsOpen() &&
-        theFailedStoresDatabase.IsOpen()) {
-        ForwardPendingImages(mode, nullptr);
-        return;
-    }
+        theFailedStoresDatabase.IsOpen())
+        return ForwardPendingImages(mode, nullptr);
     OSPMessageBoxWarning(OSPTranslate("Invalid Database Access"),
                          "%s", OSPTranslate("Currently there is not valid access to the database.  Please check the "
                                             "database path in the preferences, check to be sure you have valid "
                                             "permissions to access the target database and possibily close and "
                                             "restart the application before continuing.")
                                    .GetString());
+    return ForwardingResult{};
 }
 
 CTHREAD_StoreImages::CTHREAD_StoreImages() = default;

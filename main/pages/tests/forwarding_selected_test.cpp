@@ -3,10 +3,14 @@
 // selected), the per-server entries, and a database that cannot be used.
 #include <gtest/gtest.h>
 
+#include "client_database_fixture.h"
+#include "peer_support.h"
+#include "databases/failed_store_queue.h"
 #include "databases/to_store_queue.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "pages/page_view_images.h"
 #include "pages/retrieved_images_commands.h"
+#include "utility/last_error.h"
 #include "query_page_fixture.h"
 #include "test_datasets.h"
 
@@ -133,6 +137,72 @@ TEST_F(ForwardingSelectedImages, AnImageTheChosenServerRefusesIsNamedOnce)
     EXPECT_EQ(std::count(reasons.begin(), reasons.end(), '\n'), 0) << reasons;  // one line
     EXPECT_NE(reasons.find("'Archive' does not accept this image"), std::string::npos) << reasons;
     EXPECT_EQ(Queued(), 2);
+}
+
+// Forward Now over storescp: the warning that not all could be forwarded
+// comes when an image failed, not because an earlier failure was sent again
+// and left the list of failures.
+TEST_F(ForwardingSelectedImages, ForwardNowWarnsOnlyWhenAnImageFailed)
+{
+    QM_REQUIRE_PEER(qm::test::HavePeer("storescp"), "storescp (dcmtk)");
+    qm::test::TempFolder received{"qm-forward-now-in"};
+    int port = 0;
+    const auto peer = client_test::StartListener(
+        [&](int p) { return std::vector<std::string>{"storescp", "-od", received.path().string(), std::to_string(p)}; },
+        port);
+    ASSERT_TRUE(peer) << "storescp did not start";
+    struct Case {
+        bool reachable;
+        bool warned;
+    } cases[] = {{true, false}, {false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reachable ? "peer reachable" : "peer unreachable");
+        DicomServerList& servers = theDicomServers();
+        servers.Remove(servers.IndexOf(servers.FindByName("Archive")), FALSE);
+        CKoDicomServerEntry store = client_test::ServerAt(c.reachable ? port : qm::test::FreeLoopbackPort());
+        store.m_name = "Archive";
+        store.m_serverType = CKoDicomServerEntry::DataStorage;
+        store.m_forwardingTarget = TRUE;
+        ASSERT_TRUE(servers.Add(store, FALSE, TRUE));
+        CPageViewImages& page = ShowImages();
+        theConfiguration.Change([](CProgramConfigurationFields& f) {
+            f.m_resubmitFailedStores = 1;
+            f.m_resubmitAttempts = 5;
+            f.m_resubmitDelay = 0;
+        });
+        for (int i = 1; i <= 3; ++i)
+            ASSERT_TRUE(theImageDatabase.AddImage(
+                client_test::MakeDataset("1.2.826.0.1.3680043.2.1143.9." + std::to_string(i), "IO")))
+                << OSPLastError.GetString();
+        // The first image could not be sent before: a failure that is sent again.
+        ASSERT_TRUE(theFailedStoresDatabase.AddFailure("1.2.826.0.1.3680043.2.1143.9.1", "Archive",
+                                                       CKRMDatabaseFailedStores::UnableToConnect,
+                                                       "The image server 'Archive' could not be reached", 1));
+        COCTRLPGraphicButtonListCtrl* operations = Operations(page);
+        ASSERT_NE(operations, nullptr);
+        boxes.clear();
+        answers.assign({IDYES});
+        ASSERT_NO_FATAL_FAILURE(ClickCommand(*operations, qm::pages::kCommandForwardNow));
+        EXPECT_TRUE(Saw("No Images Were Selected"));
+        const size_t arrived = static_cast<size_t>(
+            std::distance(std::filesystem::directory_iterator(received.path()), std::filesystem::directory_iterator()));
+        EXPECT_EQ(arrived, c.reachable ? 3u : 0u) << peer->Output();
+        EXPECT_EQ(theFailedStoresDatabase.GetRecordCount(), c.reachable ? 0 : 3);
+        EXPECT_EQ(Saw("Forward Images"), c.warned) << ::testing::PrintToString(texts);
+        for (const auto& entry : std::filesystem::directory_iterator(received.path()))
+            std::filesystem::remove(entry.path());
+        LONG cursor = -1;
+        _KRMFailedStoreRecord record;
+        std::vector<LONG> failed;
+        if (theFailedStoresDatabase.GetFirst(cursor))
+            while (theFailedStoresDatabase.GetNextRecord(cursor, &record))
+                failed.push_back(record.recordNumber);
+        for (LONG number : failed)
+            theFailedStoresDatabase.DeleteRecord(number);
+        dialog->GetCurrentImages().DeleteAll();
+        dialog->ShowPage(129);
+        SettleQuery();
+    }
 }
 
 TEST_F(ForwardingSelectedImages, AnUnusableDatabaseQueuesNothing)

@@ -61,8 +61,9 @@ BOOL WaitForQueueChange(const char* path, HANDLE stop, int quietCount);
 void ResubmitFailedForwards();
 // Mode 3 runs window-less in the calling thread.
 ForwardingResult ForwardPendingImages(int mode, HANDLE stop);
-// The forward-now entry: a warning when the databases cannot be used.
-void ForwardImagesInteractive(int mode);
+// The forward-now entry: a warning when the databases cannot be used (and
+// nothing ran).
+ForwardingResult ForwardImagesInteractive(int mode);
 
 class CTHREAD_StoreImages : public COTHREADPThreadedFunction {
 public:

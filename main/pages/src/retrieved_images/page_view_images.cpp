@@ -1459,9 +1459,11 @@ void CPageViewImages::OnForwardNow()
     if (QueueSelectedForForwarding(nullptr) == 0)
         return;
     SuspendViews();
-    ForwardImagesInteractive(0);
+    const ForwardingResult result = ForwardImagesInteractive(0);
     ResumeViews();
-    if (CountFailedStores() != failedBefore)
+    // Failures that were sent again and went through leave the list shorter:
+    // only an image of this run that failed, or a failure filed by it, warns.
+    if (result.failed > 0 || CountFailedStores() > failedBefore)
         OSPMessageBoxWarning(OSPTranslate("Forward Images"), "%s",
                              OSPTranslate("WARNING!! Not all of the image could be forwarded to the target DICOM "
                                           "servers.  Please check the image forwarding errors from the main screen "
