@@ -56,13 +56,16 @@ void CompleteFileMeta(Dataset& meta, const Dataset& source)
     if (!meta.FindElement(0x00020010))
         meta.Put(Text(0x00020010, vr::UI, ko::dicom::explicit_vr_little_endian().uid));
     // The writer of this file is who the file names, not the plug-in, peer
-    // or program that wrote the dataset's former file.
-    const std::string uid = LibraryImplementationUid();
-    if (FirstText(meta, 0x00020012) != uid)
-        meta.Put(Text(0x00020012, vr::UI, uid));
-    const std::string version = LibraryImplementationVersion();
-    if (FirstText(meta, 0x00020013) != version)
-        meta.Put(Text(0x00020013, vr::SH, version));
+    // or program that wrote the dataset's former file: the program's
+    // identity once it installed one. Without it (a tool that only links the
+    // library) a named writer stays and a missing one is this library.
+    const bool installed = InstalledImplementationIdentity().has_value();
+    if (installed || FirstText(meta, 0x00020012).empty())
+        if (const std::string uid = LibraryImplementationUid(); FirstText(meta, 0x00020012) != uid)
+            meta.Put(Text(0x00020012, vr::UI, uid));
+    if (installed || FirstText(meta, 0x00020013).empty())
+        if (const std::string version = LibraryImplementationVersion(); FirstText(meta, 0x00020013) != version)
+            meta.Put(Text(0x00020013, vr::SH, version));
 }
 
 Ko::Handle<Dataset> WithFileMeta(const Dataset& dataset)

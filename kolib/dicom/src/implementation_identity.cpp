@@ -34,6 +34,15 @@ void SetImplementationIdentity(std::string uid, std::string version)
     installed.version = installed.uid.empty() ? std::string() : std::move(version);
 }
 
+std::optional<std::pair<std::string, std::string>> InstalledImplementationIdentity()
+{
+    Installed& installed = InstalledIdentity();
+    std::lock_guard<std::mutex> hold(installed.lock);
+    if (installed.uid.empty())
+        return std::nullopt;
+    return std::pair{installed.uid, installed.version};
+}
+
 std::string LibraryImplementationUid()
 {
     {

@@ -185,8 +185,10 @@ TEST(Part10Exports, AFormerWritersMetaGroupIsMadeTrue)
         std::string uid;
         std::string name;
     };
+    // Without an identity installed the former writer's names stay; the
+    // program's installed identity replaces them.
     const Case cases[] = {
-        {nullptr, nullptr, Vu::Dicom::LibraryImplementationUid(), Vu::Dicom::LibraryImplementationVersion()},
+        {nullptr, nullptr, "1.2.826.0.1.3680043.8.498.1", "SENSOR 1.0"},
         {"1.2.826.0.1.3680043.10.1234", "ORVANE-2", "1.2.826.0.1.3680043.10.1234", "ORVANE-2"},
     };
     for (const Case& c : cases) {

@@ -11,8 +11,9 @@ namespace Vu::Dicom {
 // of the source's (0008,0016) and (0008,0018) (replacing what a former
 // writer left; kept as they are when the source has no such value);
 // (0002,0010) Explicit VR Little Endian when absent; and (0002,0012) and
-// (0002,0013) naming this writer (implementation_identity.h), whoever wrote
-// the dataset before. New elements replace the handles in `meta`; the
+// (0002,0013) naming the program's installed identity whoever wrote the
+// dataset before (implementation_identity.h), or, with none installed,
+// this library where they are missing. New elements replace the handles in `meta`; the
 // elements it held are never changed. Raises std::bad_alloc.
 void CompleteFileMeta(Dataset& meta, const Dataset& source);
 

@@ -2,7 +2,9 @@
 // Implementation Class UID and Implementation Version Name.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace Vu::Dicom {
 
@@ -18,5 +20,7 @@ std::string LibraryImplementationVersion();
 // (process-wide, any thread). An empty UID returns to the library's own
 // identity; an empty version name keeps the library's own name.
 void SetImplementationIdentity(std::string uid, std::string version);
+// The installed identity (UID, version name), when the program set one.
+std::optional<std::pair<std::string, std::string>> InstalledImplementationIdentity();
 
 }  // namespace Vu::Dicom
