@@ -74,7 +74,7 @@ static std::string RuntimeFolderTag()
     return tag;
 }
 
-std::string SharedObjectName(const char* kind, const char* name)
+std::string SharedObjectName(const char* kind, const char* name, bool perSession)
 {
     const char* text = name ? name : "";
     // One computer, one namespace: the session and global prefixes name the same object.
@@ -105,8 +105,8 @@ std::string SharedObjectName(const char* kind, const char* name)
         std::snprintf(suffix, sizeof(suffix), "~%016llx", static_cast<unsigned long long>(hash));
         escaped = escaped.substr(0, kKeptOfLongName) + suffix;
     }
-    return "/qm-" + std::to_string(static_cast<unsigned long>(getuid())) + RuntimeFolderTag() + "-" + kind + "-" +
-           escaped;
+    return "/qm-" + std::to_string(static_cast<unsigned long>(getuid())) + (perSession ? RuntimeFolderTag() : "") +
+           "-" + kind + "-" + escaped;
 }
 
 SharedMemoryRegion::~SharedMemoryRegion() { Close(); }

@@ -139,7 +139,9 @@ HANDLE CreateNamedEvent(BOOL manualReset, BOOL initialState, const char* name)
         SetLastError(ERROR_NOT_SUPPORTED);
         return nullptr;
     }
-    const std::string objectName = qm::platform::SharedObjectName("event", name);
+    // Outside programs wait on these (a bridge's result event): they are
+    // the user's, named without the session's tag.
+    const std::string objectName = qm::platform::SharedObjectName("event", name, false);
     DWORD status = ERROR_SUCCESS;
     sem_t* semaphore = sem_open(objectName.c_str(), O_CREAT | O_EXCL, 0600, initialState ? 1u : 0u);
     if (semaphore == SEM_FAILED && errno == EEXIST) {

@@ -53,6 +53,9 @@ TEST(SharedObjectName, SafeFormWithoutCase)
     EXPECT_EQ(first.rfind("/qm-" + uid + "-", 0), 0u);
     setenv("XDG_RUNTIME_DIR", "/tmp/qm-handover-1", 1);
     EXPECT_NE(first, SharedObjectName("shm", "QMKRMCommandLine"));
+    // The user's own objects carry no session tag: a bridge names its event
+    // from the user ID alone, whatever runtime folder the program has.
+    EXPECT_EQ(SharedObjectName("event", "MyBridge", false), "/qm-" + uid + "-event-mybridge");
     EXPECT_LT(SharedObjectName("shm", longName.c_str()).size(), 255u);
     if (runtime)
         setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);

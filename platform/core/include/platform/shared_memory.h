@@ -23,8 +23,13 @@
 
 namespace qm::platform {
 
-// The POSIX object name for a Windows object name of the given kind.
-std::string SharedObjectName(const char* kind, const char* name);
+// The POSIX object name for a Windows object name of the given kind:
+// "/qm-<uid>[-<session tag>]-<kind>-<escaped name>". With perSession the
+// name carries the tag of the runtime folder (RuntimeFolderTag); without
+// it the object is the user's, found by the same name from any session, so
+// that an outside program can name it from the user ID alone (the named
+// events bridges wait on, docs/command-line.md).
+std::string SharedObjectName(const char* kind, const char* name, bool perSession = true);
 
 // A named block of shared memory mapped read and write.
 class SharedMemoryRegion {
