@@ -121,7 +121,7 @@ void COSPLogging::StartOnFile(COSPBufferedFile* file)
     Log(" ");
 }
 
-void COSPLogging::OpenFile(const char* folder, const char* fileName)
+void COSPLogging::OpenFile(const char* folder, const char* fileName, BOOL append)
 {
     COSPCriticalSectionLock guard(&m_lock);
     Close();
@@ -130,7 +130,10 @@ void COSPLogging::OpenFile(const char* folder, const char* fileName)
     CString path(fileName);
     if (folder && *folder)
         path.Format("%s/%s", folder, fileName ? fileName : "");
-    m_ownFile.OpenWrite(path, _SH_DENYWR, TRUE);
+    if (append)
+        m_ownFile.OpenAppend(path, _SH_DENYWR);
+    else
+        m_ownFile.OpenWrite(path, _SH_DENYWR, TRUE);
     StartOnFile(&m_ownFile);
 }
 

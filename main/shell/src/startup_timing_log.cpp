@@ -17,7 +17,9 @@ void CStartupTimingLog::Open(const char* programFolder, const char* configuratio
         CString name;
         name.Format("%s_Diagnostic.LOG", configurationName);
         m_log = std::make_unique<COSPLogging>();
-        m_log->OpenFile(programFolder, name);
+        // Every start writes its timings, command-line starts that hand
+        // their commands over included: earlier runs are kept.
+        m_log->OpenFile(programFolder, name, TRUE);
         m_log->SetFlushEachLine(TRUE);
         if (!m_log->IsOpen())
             m_log.reset();

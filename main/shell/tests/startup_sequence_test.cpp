@@ -133,6 +133,34 @@ TEST_F(StartupSequence, WithTheMarkerEveryLabelledStepIsTimedInOrder)
     EXPECT_TRUE(done);
 }
 
+// A later start (a bridge's command-line start among them) adds its run to
+// the diagnostic log instead of replacing what the earlier one wrote.
+TEST_F(StartupSequence, ALaterStartKeepsTheEarlierRunsTimings)
+{
+    std::ofstream(isolated.root() / "Bin" / "OrvaneDiagnostic.TXT") << "on";
+    EXPECT_FALSE(app.InitInstance());
+    ASSERT_TRUE(reachedMainDialog);
+    app.ExitInstance();
+    const std::string name = theConfiguration.GetConfigurationName().GetString();
+    const fs::path log = isolated.root() / "Bin" / (name + "_Diagnostic.LOG");
+    const auto count = [&](const std::string& text) {
+        int found = 0;
+        for (const std::string& line : Lines(log))
+            found += line.find(text) != std::string::npos ? 1 : 0;
+        return found;
+    };
+    ASSERT_EQ(count("Dicom initialization: "), 1);
+
+    reachedMainDialog = false;
+    CQuillmossKRMApp later;
+    EXPECT_FALSE(later.InitInstance());
+    EXPECT_TRUE(reachedMainDialog);
+    later.ExitInstance();
+    EXPECT_EQ(count("Logging enabled @ "), 2);
+    EXPECT_EQ(count("Dicom initialization: "), 2);
+    EXPECT_EQ(count("User login initialization: "), 2);
+}
+
 TEST_F(StartupSequence, WithoutTheMarkerNothingIsLogged)
 {
     EXPECT_FALSE(app.InitInstance());

@@ -34,10 +34,10 @@ public:
     // Closes the current log, then starts on a file open for writing: the
     // opening line and the machine details.
     virtual void StartOnFile(COSPBufferedFile* file);
-    // Opens "<folder>/<file name>" in the log's own file (binary, truncated,
-    // other writers denied) and starts on it; a file that cannot be opened
-    // leaves the log silent.
-    virtual void OpenFile(const char* folder, const char* fileName);
+    // Opens "<folder>/<file name>" in the log's own file (binary, other
+    // writers denied; truncated, or with append kept and written after) and
+    // starts on it; a file that cannot be opened leaves the log silent.
+    virtual void OpenFile(const char* folder, const char* fileName, BOOL append = FALSE);
     virtual void OpenInApplicationFolder(const char* fileName);
     // Writes the closing lines and closes the output.
     virtual void Close();

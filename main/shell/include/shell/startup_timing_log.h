@@ -1,7 +1,8 @@
 // The start-up's timing record: every labelled step writes its label and
 // the milliseconds since the previous label into the diagnostic log, which
 // is opened only when the marker file "OrvaneDiagnostic.TXT" lies in the
-// program folder; the log is "<program folder>/<configuration name>_Diagnostic.LOG".
+// program folder; the log is "<program folder>/<configuration name>_Diagnostic.LOG",
+// and each start appends its run to what earlier starts wrote.
 // Without the marker the stopwatch still runs (one timer read a step) and
 // nothing is written.
 #pragma once
