@@ -282,6 +282,16 @@ BOOL CQuillmossKRMDlg::ShowPage(UINT pageId)
     if (!page || !m_sheet.GetSafeHwnd())
         return FALSE;
     CPropertyPage* shown = m_sheet.GetActivePage();
+    // Selecting the page already shown changes nothing in the sheet, but a
+    // command that shows it again (a patient handed over while the page is
+    // open) must find it activated anew, as when it was first shown.
+    if (shown == page && page->GetSafeHwnd()) {
+        if (page->OnKillActive() && page->OnSetActive())
+            return TRUE;
+        m_previousPage = previous;
+        m_currentPage = current;
+        return FALSE;
+    }
     if (m_sheet.SetActivePage(page))
         return TRUE;
     // The page shown refused to be left: it is still the current one.

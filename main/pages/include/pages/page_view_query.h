@@ -29,6 +29,7 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/property_sheet.h"
 #include "platform/ui/tool_tip_ctrl.h"
+#include "shell/main_pages.h"
 #include "utility/image_list.h"
 #include "utility/window_timer.h"
 
@@ -40,7 +41,7 @@ namespace qm::pages {
 struct QueryCriteria;
 }
 
-class CPageViewQuery : public CPropertyPage {
+class CPageViewQuery : public CPropertyPage, public qm::shell::IMainPagePatientFields {
 public:
     static constexpr UINT IDD = 153;
     static constexpr UINT IDC_FIELD_LIST = 1000;
@@ -76,6 +77,16 @@ public:
     // Bridged patient data for the field pages.
     void SetBridgedPatient(const char* firstName, const char* lastName, const char* patientId, DATE birthDate,
                            const char* sex, const char* species, const char* breed);
+    // The main dialog's road for data bridged from another application.
+    void SetPatientFields(const char* firstName, const char* lastName, const char* patientId, double birthDate,
+                          const char* sex, const char* species, const char* breed) override
+    {
+        SetBridgedPatient(firstName, lastName, patientId, birthDate, sex, species, breed);
+    }
+    void SetModalityProgressionField(const char* text) override { SelectProgressionLayout(text); }
+    // Selects the capture choice of that text; the query pages hold none, so
+    // nothing changes here.
+    void SelectProgressionLayout(const char* text);
 
     // Running a query.
     void RunQuery(BOOL interactive, BOOL allSources);

@@ -36,6 +36,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/system_metrics.h"
 #include "utility/clipboard.h"
+#include "shell/application_command_line.h"
 #include "shell/quillmoss_dlg.h"
 #include "utility/date_time_text.h"
 #include "utility/id_masker.h"
@@ -229,6 +230,10 @@ BOOL CPageViewQuery::OnInitDialog()
 BOOL CPageViewQuery::OnSetActive()
 {
     m_timer.Stop();
+    // Back from the capture screen without saving: a waiting bridge learns
+    // that the capture it asked for will not come.
+    if (m_dialog.IsPreviousPage(kPageViewImages))
+        theCommandLine.SetResult("The user cancelled the operation");
     // A new query replaces the list the image bar borrows.
     GetImageBarManager().Close();
     theDataSources.ReloadIfChanged();
@@ -269,6 +274,11 @@ BOOL CPageViewQuery::OnSetActive()
     if (theConfiguration.m_queryModalityRestrictionPage && m_dialog.IsPreviousPage(kPageMain))
         FieldListSetModality(&m_fieldList, nullptr);
     LayoutControls();
+    // A patient handed over on the command line arrives here, through the
+    // main dialog, as the page's own fields (the ID alone where only the ID
+    // is queried with).
+    theCommandLine.ApplyPatientToPage(
+        IDD, theConfiguration.m_autoImageQueryOnBridge && theConfiguration.m_bridgedQueryIdOnly);
     EnableDataEntry(!theConfiguration.m_preventManualEntryView, TRUE);
     if (m_bridgedPending && theConfiguration.m_autoImageQueryOnBridge) {
         if (!theConfiguration.m_bridgedQueryIdOnly || !FieldListGetPatientID(&m_fieldList).IsEmpty())
@@ -307,6 +317,8 @@ void CPageViewQuery::SetBridgedPatient(const char* firstName, const char* lastNa
         FieldListSetPatient(&m_fieldList, firstName, lastName, patientId, birthDate, sex, species, breed);
     m_bridgedPending = TRUE;
 }
+
+void CPageViewQuery::SelectProgressionLayout(const char* text) { FieldListSelectCaptureChoice(&m_fieldList, text); }
 
 void CPageViewQuery::OnTimer(UINT_PTR id)
 {

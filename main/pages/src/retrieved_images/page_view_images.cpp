@@ -878,6 +878,9 @@ void CPageViewImages::UpdateHeader()
 {
     if (IsRetrievedSource())
         ShowSelectionInformationBox(&m_header, &GetImages());
+    else if (theCurrentStudyContext().HasTemplate())
+        // The patient being captured, before the first image as after it.
+        ShowWorklistInformationBox(&m_header, theCurrentStudyContext());
     else
         ShowWorklistInformationBox(&m_header, GetImages().GetCount() > 0 ? Ko::Dicom::Dataset(*GetImages()[0])
                                                                          : Ko::Dicom::Dataset(nullptr));

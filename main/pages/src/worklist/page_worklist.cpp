@@ -26,6 +26,7 @@
 #include "pages/query_keys.h"
 #include "pages/worklist_result_cells.h"
 #include "platform/ui/system_metrics.h"
+#include "shell/application_command_line.h"
 #include "shell/main_pages.h"
 #include "shell/patient_conflict_dlg.h"
 #include "shell/patient_id_rules.h"
@@ -149,6 +150,10 @@ BOOL CPageWorklist::OnInitDialog()
 BOOL CPageWorklist::OnSetActive()
 {
     m_autoCapture.Stop();
+    // Back from the capture screen without saving: a waiting bridge learns
+    // that the capture it asked for will not come.
+    if (m_dialog.IsPreviousPage(kPageViewImages))
+        theCommandLine.SetResult("The user cancelled the operation");
     SetupResultColumns();
     qm::capture::theWorklistServerList().ReloadIfChanged();
     theDicomServers().ReloadIfChanged();
@@ -162,9 +167,13 @@ BOOL CPageWorklist::OnSetActive()
     m_fieldList.SetFocus();
     FieldListRefresh(&m_fieldList, FALSE);
     LayoutControls();
+    // A patient and a capture handed over on the command line arrive here,
+    // through the main dialog, as the page's own fields.
+    theCommandLine.ApplyPatientToPage(IDD, FALSE);
     const BOOL bridged = m_bridgedPending;
     m_bridgedPending = FALSE;
     EnableDataEntry(!theConfiguration.m_preventManualEntryCapture, TRUE);
+    theCommandLine.ApplyProgressionToPage(IDD);
     if (m_captureRequested) {
         m_captureRequested = FALSE;
         m_autoCapture.Start(this, kAutoCaptureDelay);
