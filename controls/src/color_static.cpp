@@ -8,6 +8,7 @@
 #include "platform/ui/dc_window.h"
 #include "platform/ui/gdi_sys_colors.h"
 #include "platform/ui/icon.h"
+#include "platform/ui/window_map.h"
 #include "utility/font_sizes.h"
 #include "utility/text_measure.h"
 #include "utility/window_class.h"
@@ -83,6 +84,13 @@ BOOL COCTRLPColorStatic::Create(LPCTSTR initialText, DWORD style, const RECT& re
     if (!CreateEx(0, className, "", style, rect, parent, id))
         return FALSE;
     text = initialText ? initialText : "";
+    // Program tests read what a page's label says (its lines joined).
+    using qm::platform::ui::WindowMapEntry;
+    qm::platform::ui::RegisterWindowMapSource(this, "labels", [this](std::vector<WindowMapEntry>& out) {
+        CRect client;
+        GetClientRect(&client);
+        out.push_back({text, client, IsWindowEnabled() != FALSE, false});
+    });
     return TRUE;
 }
 

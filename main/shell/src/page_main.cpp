@@ -321,7 +321,10 @@ void CPageMain::UpdateSummary()
                 (engines & 3) == 3 ? "Orvane and SQL" : (engines & 1) ? "Orvane" : "SQL");
     text += line;
     if (IsUserLoginEnabled()) {
-        const CString user = GetCurrentUserName();
+        // The account signed in here. The operator name images are stamped
+        // with falls back to the system's user, who never signed in: nobody
+        // signed in (a cancelled sign-in after the preferences) is "<Nobody>".
+        const CString user = theUsers.HasCurrentUser() ? theUsers.GetCurrentUserID() : CString();
         line.Format(OSPTranslate("\n\nCurrently Logged In User: '%s'"),
                     user.IsEmpty() ? "<Nobody>" : OSPGetIDMasker().MaskID(user).GetString());
         text += line;
