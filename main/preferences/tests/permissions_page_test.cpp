@@ -9,6 +9,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
 
 #include <fstream>
 #include <map>
@@ -363,6 +365,35 @@ TEST_F(PermissionsPageTest, EachUserButtonWritesTheUsersAtOnceWithItsMessages)
         }
         EXPECT_TRUE(Changes().empty());
     }
+}
+
+// A user added through the editor is listed at once, among the others; the
+// editor opens on the screen, whatever part of the page is scrolled into view.
+TEST_F(PermissionsPageTest, AnAddedUserIsListedAndTheEditorOpensOnTheScreen)
+{
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kPermissionsCategory);
+        CListCtrl& users = List(shown, P::IDC_USERS);
+        const auto rows = [&] {
+            std::vector<std::string> ids;
+            for (int i = 0; i < users.GetItemCount(); ++i)
+                ids.push_back(users.GetItemText(i, 0).GetString());
+            return ids;
+        };
+        EXPECT_EQ(rows(), (std::vector<std::string>{"admin", "bob", "carol"}));
+        QRect placed, screen;
+        InUserEditor([&] { Press(shown, P::IDC_ADD_USER); },
+                     [&](CUserPermissionsDlg& e) {
+                         placed = e.GetWidget()->frameGeometry();
+                         screen = e.GetWidget()->screen()->availableGeometry();
+                         TypeNewUser(e, "dave", "Dave Park", "");
+                     });
+        EXPECT_EQ(rows(), (std::vector<std::string>{"admin", "bob", "carol", "dave"}));
+        EXPECT_TRUE(screen.contains(placed)) << "the editor at " << placed.x() << "," << placed.y() << " "
+                                             << placed.width() << "x" << placed.height() << " on a screen of "
+                                             << screen.width() << "x" << screen.height();
+        ClickButton(shown.GetCancelButton());
+    });
 }
 
 TEST_F(PermissionsPageTest, ButtonsFollowTheSelectionAndTheUsersAreCopiedWithoutPasswords)

@@ -358,16 +358,35 @@ void CWnd::CenterWindow(CWnd* alternateOwner)
     QRect area;
     CWnd* owner = alternateOwner ? alternateOwner : GetParent();
     if (owner && owner->m_widget) {
-        if (m_widget->isWindow())
-            area = QRect(owner->m_widget->mapToGlobal(QPoint(0, 0)), owner->m_widget->size());
-        else
+        if (m_widget->isWindow()) {
+            // A window is owned by a window, never by a child: a dialog
+            // opened from a page centres on the page's window, not on a page
+            // that may lie scrolled far past the screen's edge.
+            const QWidget* top = owner->m_widget->window();
+            area = top->isWindow() ? top->frameGeometry()
+                                   : QRect(owner->m_widget->mapToGlobal(QPoint(0, 0)), owner->m_widget->size());
+        } else {
             area = QRect(QPoint(0, 0), owner->m_widget->size());
+        }
     } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
         area = screen->availableGeometry();
     }
     const QSize size = m_widget->isWindow() ? m_widget->frameGeometry().size() : m_widget->size();
-    SetWindowPos(nullptr, area.center().x() - size.width() / 2, area.center().y() - size.height() / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER);
+    int x = area.center().x() - size.width() / 2;
+    int y = area.center().y() - size.height() / 2;
+    // As on Windows, a window stays inside the work area of the screen it is
+    // centred on (its top-left corner first, when it is larger).
+    if (m_widget->isWindow()) {
+        QScreen* screen = QGuiApplication::screenAt(area.center());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect work = screen->availableGeometry();
+            x = std::max(work.left(), std::min(x, work.right() + 1 - size.width()));
+            y = std::max(work.top(), std::min(y, work.bottom() + 1 - size.height()));
+        }
+    }
+    SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
 // Painting
