@@ -375,6 +375,9 @@ TEST_F(PermissionsPageTest, AnAddedUserIsListedAndTheEditorOpensOnTheScreen)
         Show(shown, kPermissionsCategory);
         CListCtrl& users = List(shown, P::IDC_USERS);
         const auto rows = [&] {
+            // A row shows only in the list's columns: ID, name, disabled and
+            // the permissions.
+            EXPECT_GT(users.GetColumnCount(), 3);
             std::vector<std::string> ids;
             for (int i = 0; i < users.GetItemCount(); ++i)
                 ids.push_back(users.GetItemText(i, 0).GetString());

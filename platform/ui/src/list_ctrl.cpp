@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "control_support.h"
+#include "platform/ui/window_map.h"
 
 using namespace qm::platform::ui::detail;
 
@@ -180,6 +181,20 @@ BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
     tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     if (!CreateOverWidget(tree, style, rect, parent, id, "SysListView32"))
         return FALSE;
+    // Program tests find a list's row by its texts: each row, its columns
+    // joined by " | ", where it is drawn now (rows scrolled out of view too).
+    using qm::platform::ui::WindowMapEntry;
+    qm::platform::ui::RegisterWindowMapSource(this, "listrows", [this](std::vector<WindowMapEntry>& out) {
+        const int columns = std::max(1, GetColumnCount());
+        for (int row = 0; row < GetItemCount(); ++row) {
+            CString text = GetItemText(row, 0);
+            for (int column = 1; column < columns; ++column)
+                text += " | " + GetItemText(row, column);
+            CRect place;
+            GetItemRect(row, &place);
+            out.push_back({text, place, IsWindowEnabled() != FALSE, GetItemState(row, LVIS_SELECTED) != 0});
+        }
+    });
     // The tree owns its delegate; the window may go first.
     QPointer<QObject> window = internals();
     auto* delegate = new RowDelegate(tree, [this, window](const QModelIndex& index) -> QPixmap {

@@ -294,10 +294,11 @@ BOOL CPrefPagePermissions::OnInitDialog()
 
 void CPrefPagePermissions::FillUserList()
 {
-    OSPListDeleteAll(&m_users);
+    // The columns stay: only the rows are rebuilt (deleting the columns as
+    // well would leave rows that show nothing).
+    m_users.DeleteAllItems();
     m_userArray.clear();
     theUsers.GetUsers(m_userArray);
-    // The columns stay: only the rows are rebuilt.
     const COSPIDMasker& masker = OSPGetIDMasker();
     for (size_t i = 0; i < m_userArray.size(); ++i) {
         const _OUPWDUserPasswordEntry& user = m_userArray[i].entry;
@@ -317,7 +318,7 @@ void CPrefPagePermissions::FillUserList()
 
 void CPrefPagePermissions::FillGroupList()
 {
-    OSPListDeleteAll(&m_groups);
+    m_groups.DeleteAllItems();
     m_groupArray.clear();
     theGroups.ReadAll(m_groupArray);
     for (size_t i = 0; i < m_groupArray.size(); ++i) {
