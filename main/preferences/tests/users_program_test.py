@@ -59,7 +59,7 @@ def main():
             if 0 < add["rect"][1] and add["rect"][3] < ok["rect"][1] - 40:
                 break
             run.xdotool("mousemove", "--sync", str(ok["rect"][0] - 200), str(ok["rect"][1] - 60))
-            run.xdotool("click", "5")
+            run.xdotool("click", "--repeat", "3", "5")
             time.sleep(0.2)
         else:
             fail("the Add User button was never scrolled into view")

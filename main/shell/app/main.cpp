@@ -7,6 +7,7 @@
 
 #include "install_program_parts.h"
 #include "platform/data_file_mode.h"
+#include "platform/fatal_signal_report.h"
 #include "shell/data_root_preparation.h"
 #include "shell/quillmoss_app.h"
 
@@ -15,6 +16,8 @@ int main()
     // Before anything is written: patient data is private to this user
     // (or this group, when the data root is shared).
     qm::platform::ApplyDataFileMask();
+    // A crash seen only now and then leaves its cause in the program's output.
+    qm::platform::InstallFatalSignalReport("QuillmossKRM");
     InstallProgramParts();
 
     if (qm::shell::MakePrivateTempFolder().empty())
