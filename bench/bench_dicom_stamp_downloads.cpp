@@ -38,7 +38,7 @@
 #include "platform/ui/ui_application.h"
 #include "bench_set_up_command.h"
 #include "testsupport/peer_process.h"
-#include "utility/message_pump.h"
+#include "utility_ui/message_pump.h"
 
 namespace {
 

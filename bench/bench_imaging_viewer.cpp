@@ -8,7 +8,7 @@
 
 #include "bench_best_of.h"
 #include "bench_peak_memory.h"
-#include "imaging/image_viewer_control.h"
+#include "imaging_ui/image_viewer_control.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/ui_application.h"
 

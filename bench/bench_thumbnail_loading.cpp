@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "bench_peak_memory.h"
-#include "imaging/thumbnail_ctrl.h"
+#include "imaging_ui/thumbnail_ctrl.h"
 #include "platform/ui/ui_application.h"
 #include "testsupport/event_loop.h"
 

@@ -25,7 +25,7 @@
 #include "imaging/image.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/ui_application.h"
-#include "utility/clipboard.h"
+#include "utility_ui/clipboard.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -13,7 +13,7 @@
 #include "databases/audit_trail_packet.h"
 #include "databases/audit_trail_send_queue.h"
 #include "fuzz_scratch_file.h"
-#include "utility/packet_assembly.h"
+#include "utility_ui/packet_assembly.h"
 
 namespace {
 

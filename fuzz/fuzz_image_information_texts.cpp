@@ -12,7 +12,7 @@
 #include "dicom_adapters/image_wrapper_list.h"
 #include "fuzz_offscreen_ui.h"
 #include "fuzz_scratch_file.h"
-#include "imaging/image_information_box.h"
+#include "imaging_ui/image_information_box.h"
 #include "pages/image_information_texts.h"
 #include "pages/thumbnail_captions.h"
 #include "utility/teeth_selection.h"

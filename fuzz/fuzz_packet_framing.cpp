@@ -9,7 +9,7 @@
 #include <deque>
 #include <vector>
 
-#include "utility/packet_assembly.h"
+#include "utility_ui/packet_assembly.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -6,7 +6,7 @@ ground, so it stays visible over dark and light radiographs. The hot spot
 travels in the PNG itself, as the text entries "HotSpotX" and "HotSpotY",
 which the UI layer's LoadCursor reads. Writes the files and the resource
 description "tool_cursors.txt" into the given folder (default:
-imaging/resources/cursors beside this script's repository).
+imaging_ui/resources/cursors beside this script's repository).
 
 Run again after changing a drawing and commit the output.
 """
@@ -208,7 +208,7 @@ CURSORS = {
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "imaging", "resources", "cursors")
+    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "imaging_ui", "resources", "cursors")
     os.makedirs(folder, exist_ok=True)
     lines = ["# The tool cursors of the image library (pictures with their hot spots),",
              "# written by tools/make_tool_cursors.py. A program that shows the image",

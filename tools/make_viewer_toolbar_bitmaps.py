@@ -6,7 +6,7 @@ The ground is light grey 0xC0C0C0, the colour the viewer's buttons treat as
 transparent; the glyphs are black strokes with a few coloured parts. Writes
 the files and the resource description "viewer_toolbar.txt" (named bitmap
 resources IDB_OIPIMAGEVIEWERCTRL_...) into the given folder (default:
-imaging/resources/toolbar beside this script's repository).
+imaging_ui/resources/toolbar beside this script's repository).
 
 Run again after changing a drawing and commit the output.
 """
@@ -251,7 +251,7 @@ def bmp(pixels):
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "imaging", "resources", "toolbar")
+    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "imaging_ui", "resources", "toolbar")
     os.makedirs(folder, exist_ok=True)
     lines = [
         "# The image viewer's toolbar pictures (0xC0C0C0 is transparent), written by",

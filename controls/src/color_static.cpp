@@ -9,9 +9,9 @@
 #include "platform/ui/gdi_sys_colors.h"
 #include "platform/ui/icon.h"
 #include "platform/ui/window_map.h"
-#include "utility/font_sizes.h"
-#include "utility/text_measure.h"
-#include "utility/window_class.h"
+#include "utility_ui/font_sizes.h"
+#include "utility_ui/text_measure.h"
+#include "utility_ui/window_class.h"
 
 namespace {
 

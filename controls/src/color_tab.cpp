@@ -6,8 +6,8 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/dc_window.h"
 #include "platform/ui/gdi_sys_colors.h"
-#include "utility/background_drawing.h"
-#include "utility/font_sizes.h"
+#include "utility_ui/background_drawing.h"
+#include "utility_ui/font_sizes.h"
 
 COCTRLPColorTab::COCTRLPColorTab()
     : textColor(GetSysColor(COLOR_BTNTEXT)), frameColor(GetSysColor(COLOR_BTNSHADOW))

@@ -12,10 +12,10 @@
 #include "platform/ui/gdi_pen.h"
 #include "platform/ui/gdi_sys_colors.h"
 #include "platform/ui/system_metrics.h"
-#include "utility/background_drawing.h"
-#include "utility/font_sizes.h"
+#include "utility_ui/background_drawing.h"
+#include "utility_ui/font_sizes.h"
 #include "utility/string_functions_replace.h"
-#include "utility/text_measure.h"
+#include "utility_ui/text_measure.h"
 
 namespace {
 

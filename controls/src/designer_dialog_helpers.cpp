@@ -1,7 +1,7 @@
 #include "controls/designer_dialog_helpers.h"
 
 #include "platform/ui/system_metrics.h"
-#include "utility/background_set.h"
+#include "utility_ui/background_set.h"
 #include "utility/translator.h"
 
 namespace qm::controls {

@@ -6,9 +6,9 @@
 
 #include "platform/ui/icon.h"
 #include "platform/ui/ui_application.h"
-#include "utility/background_set.h"
+#include "utility_ui/background_set.h"
 #include "utility/command_line_args.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "controls/owner_drawn_button.h"
 #include "controls/program_look.h"
 #include "platform/ui/dc.h"
-#include "utility/background_set.h"
+#include "utility_ui/background_set.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "platform/ui/gdi_sys_colors.h"
 #include "platform/ui/system_metrics.h"
 #include "platform/ui/window_map.h"
-#include "utility/background_drawing.h"
-#include "utility/font_sizes.h"
-#include "utility/window_class.h"
-#include "utility/window_docking.h"
+#include "utility_ui/background_drawing.h"
+#include "utility_ui/font_sizes.h"
+#include "utility_ui/window_class.h"
+#include "utility_ui/window_docking.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "imaging/image.h"
 #include "utility/translator.h"
-#include "utility/window_class.h"
+#include "utility_ui/window_class.h"
 
 COCTRLPImageCollection::COCTRLPImageCollection()
 {

@@ -11,9 +11,9 @@
 #include "imaging/reduced_copy.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/gdi_sys_colors.h"
-#include "utility/font_sizes.h"
-#include "utility/image_list.h"
-#include "utility/text_measure.h"
+#include "utility_ui/font_sizes.h"
+#include "utility_ui/image_list.h"
+#include "utility_ui/text_measure.h"
 #include "utility/translator.h"
 
 namespace {

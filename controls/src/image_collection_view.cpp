@@ -9,7 +9,7 @@
 #include "platform/ui/gdi_sys_colors.h"
 #include "platform/ui/system_metrics.h"
 #include "utility/scoped_lock.h"
-#include "utility/text_measure.h"
+#include "utility_ui/text_measure.h"
 
 namespace {
 

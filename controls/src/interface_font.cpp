@@ -7,7 +7,7 @@
 #include "controls/dialog_styling.h"
 #include "controls/program_look.h"
 #include "platform/ui/wnd.h"
-#include "utility/font_sizes.h"
+#include "utility_ui/font_sizes.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "platform/ui/control_styles.h"
 #include "platform/ui/dc_window.h"
 #include "platform/ui/win_messages.h"
-#include "utility/drawing_helpers.h"
+#include "utility_ui/drawing_helpers.h"
 #include "utility/text_parsing.h"
 #include "utility/translator.h"
-#include "utility/window_class.h"
+#include "utility_ui/window_class.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "platform/ui/gdi.h"
 #include "platform/ui/wnd_class.h"
 #include "utility/colour_helpers.h"
-#include "utility/drawing_helpers.h"
-#include "utility/message_pump_monitors.h"
+#include "utility_ui/drawing_helpers.h"
+#include "utility_ui/message_pump_monitors.h"
 #include "utility/translator.h"
-#include "utility/window_class.h"
+#include "utility_ui/window_class.h"
 
 namespace {
 

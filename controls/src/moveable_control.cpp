@@ -7,7 +7,7 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/dc_window.h"
 #include "platform/ui/gdi.h"
-#include "utility/window_class.h"
+#include "utility_ui/window_class.h"
 
 namespace {
 

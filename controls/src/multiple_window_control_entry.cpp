@@ -7,9 +7,9 @@
 #include "controls/offscreen_dc.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/gdi_sys_colors.h"
-#include "utility/background_drawing.h"
-#include "utility/font_sizes.h"
-#include "utility/text_measure.h"
+#include "utility_ui/background_drawing.h"
+#include "utility_ui/font_sizes.h"
+#include "utility_ui/text_measure.h"
 
 COCTRLPMultipleWindowControlEntry::COCTRLPMultipleWindowControlEntry()
 {

@@ -7,7 +7,7 @@
 #include "platform/ui/dc_window.h"
 #include "platform/ui/posted_messages.h"
 #include "platform/ui/window_long.h"
-#include "utility/window_class.h"
+#include "utility_ui/window_class.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/key_input.h"
-#include "utility/font_sizes.h"
-#include "utility/message_pump.h"
+#include "utility_ui/font_sizes.h"
+#include "utility_ui/message_pump.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "controls/on_the_fly_dialog.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/system_metrics.h"
-#include "utility/text_measure.h"
+#include "utility_ui/text_measure.h"
 #include "utility/translator.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/gdi.h"
-#include "utility/combo_helpers.h"
-#include "utility/folder_picker.h"
+#include "utility_ui/combo_helpers.h"
+#include "utility_ui/folder_picker.h"
 
 namespace {
 

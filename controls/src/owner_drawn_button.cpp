@@ -12,7 +12,7 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/dc_window.h"
 #include "platform/ui/gdi_sys_colors.h"
-#include "utility/background_drawing.h"
+#include "utility_ui/background_drawing.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "controls/processing_dialog.h"
 
 #include "platform/ui/ddx.h"
-#include "utility/font_sizes.h"
+#include "utility_ui/font_sizes.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "platform/ui/gdi_sys_colors.h"
 #include "platform/ui/async_key_state.h"
 #include "platform/ui/posted_messages.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 COCTRLPPropertySheetControl::COCTRLPPropertySheetControl(UINT selectPage) : CPropertySheet("", nullptr, selectPage)
 {

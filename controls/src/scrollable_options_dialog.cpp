@@ -3,8 +3,8 @@
 #include "controls/scrollable_options_list.h"
 #include "platform/ui/gdi_sys_colors.h"
 #include "platform/ui/posted_messages.h"
-#include "utility/drawing_helpers.h"
-#include "utility/window_translation.h"
+#include "utility_ui/drawing_helpers.h"
+#include "utility_ui/window_translation.h"
 
 COCTRLPScrollableOptionsDialog::COCTRLPScrollableOptionsDialog(UINT id, CWnd* parent)
     : CDialog(id, parent), templateId(static_cast<int>(id))

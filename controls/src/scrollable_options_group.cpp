@@ -4,7 +4,7 @@
 
 #include "controls/information_box.h"
 #include "controls/scrollable_options_dialog.h"
-#include "utility/drawing_helpers.h"
+#include "utility_ui/drawing_helpers.h"
 
 COCTRLPScrollableOptionsGroup::~COCTRLPScrollableOptionsGroup()
 {

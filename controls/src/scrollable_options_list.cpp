@@ -5,8 +5,8 @@
 #include "controls/offscreen_dc.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/gdi_sys_colors.h"
-#include "utility/drawing_helpers.h"
-#include "utility/window_class.h"
+#include "utility_ui/drawing_helpers.h"
+#include "utility_ui/window_class.h"
 
 COCTRLPScrollableOptionsList::COCTRLPScrollableOptionsList()
 {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "controls/color_static.h"
-#include "utility/window_class.h"
+#include "utility_ui/window_class.h"
 
 namespace {
 

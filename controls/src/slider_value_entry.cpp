@@ -10,10 +10,10 @@
 #include "platform/ui/dc_window.h"
 #include "platform/ui/gdi_sys_colors.h"
 #include "platform/ui/posted_messages.h"
-#include "utility/drawing_helpers.h"
-#include "utility/text_measure.h"
+#include "utility_ui/drawing_helpers.h"
+#include "utility_ui/text_measure.h"
 #include "utility/translator.h"
-#include "utility/window_class.h"
+#include "utility_ui/window_class.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "platform/ui/wnd.h"
-#include "utility/font_sizes.h"
-#include "utility/text_measure.h"
+#include "utility_ui/font_sizes.h"
+#include "utility_ui/text_measure.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "platform/ui/gdi_sys_colors.h"
 #include "platform/ui/posted_messages.h"
 #include "platform/ui/window_list.h"
-#include "utility/message_pump_monitors.h"
-#include "utility/window_class.h"
-#include "utility/window_placement.h"
+#include "utility_ui/message_pump_monitors.h"
+#include "utility_ui/window_class.h"
+#include "utility_ui/window_placement.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "controls/tool_tip.h"
 #include "controls/tree_control.h"
 #include "platform/ui/dc.h"
-#include "utility/image_list.h"
+#include "utility_ui/image_list.h"
 
 namespace {
 // Below this many siblings a sorted insertion scans the list; above it the

@@ -8,7 +8,7 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/dc_window.h"
 #include "platform/ui/gdi_sys_colors.h"
-#include "utility/image_list.h"
+#include "utility_ui/image_list.h"
 
 namespace {
 constexpr COLORREF kMarkColor = 0x0000FF;   // check marks and expand arrows

@@ -6,7 +6,7 @@
 #include "controls/tree_control.h"
 #include "platform/ui/posted_messages.h"
 #include "platform/ui/window_map.h"
-#include "utility/image_list.h"
+#include "utility_ui/image_list.h"
 
 BOOL COCTRLPTreeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent)
 {

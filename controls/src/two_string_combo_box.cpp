@@ -6,10 +6,10 @@
 
 #include "platform/ui/dc.h"
 #include "platform/ui/gdi_sys_colors.h"
-#include "utility/font_sizes.h"
+#include "utility_ui/font_sizes.h"
 #include "utility/random_values.h"
 #include "utility/string_functions_classify.h"
-#include "utility/text_measure.h"
+#include "utility_ui/text_measure.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/dc_window.h"
-#include "utility/font_sizes.h"
+#include "utility_ui/font_sizes.h"
 
 namespace {
 

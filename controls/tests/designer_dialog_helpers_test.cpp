@@ -12,7 +12,7 @@
 #include "controls/dialog_base.h"
 #include "dialog_test_support.h"
 #include "platform/ui/system_metrics.h"
-#include "utility/background_set.h"
+#include "utility_ui/background_set.h"
 #include "utility/translator.h"
 
 namespace {

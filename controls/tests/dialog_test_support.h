@@ -15,7 +15,7 @@
 
 #include "platform/ui/ui_application.h"
 #include "platform/ui/wnd.h"
-#include "utility/background_set.h"
+#include "utility_ui/background_set.h"
 
 namespace qm::test {
 

@@ -13,7 +13,7 @@
 #include "imaging/image.h"
 #include "platform/ui/ui_application.h"
 #include "tooth_chart_test_support.h"
-#include "utility/image_list.h"
+#include "utility_ui/image_list.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "dialog_test_support.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/gdi_sys_colors.h"
-#include "utility/font_sizes.h"
-#include "utility/text_measure.h"
+#include "utility_ui/font_sizes.h"
+#include "utility_ui/text_measure.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "controls/program_look.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/wnd.h"
-#include "utility/font_sizes.h"
+#include "utility_ui/font_sizes.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "platform/ui/wnd_class.h"
 #include "testsupport/event_loop.h"
 #include "testsupport/isolated_folders.h"
-#include "utility/message_pump_monitors.h"
+#include "utility_ui/message_pump_monitors.h"
 #include "utility/translator.h"
 
 namespace fs = std::filesystem;

@@ -22,8 +22,8 @@
 #include "testsupport/event_loop.h"
 #include "testsupport/isolated_folders.h"
 #include "tooth_chart_test_support.h"
-#include "utility/folder_picker.h"
-#include "utility/text_measure.h"
+#include "utility_ui/folder_picker.h"
+#include "utility_ui/text_measure.h"
 
 namespace {
 

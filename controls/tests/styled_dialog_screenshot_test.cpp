@@ -14,7 +14,7 @@
 #include "controls/information_box.h"
 #include "controls/multiple_window_control.h"
 #include "controls/program_look.h"
-#include "imaging/image_information_box.h"
+#include "imaging_ui/image_information_box.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/list_ctrl.h"
 #include "platform/ui/ui_application.h"

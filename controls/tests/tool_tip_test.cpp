@@ -10,7 +10,7 @@
 #include "platform/ui/posted_messages.h"
 #include "testsupport/event_loop.h"
 #include "tooth_chart_test_support.h"
-#include "utility/message_pump_monitors.h"
+#include "utility_ui/message_pump_monitors.h"
 
 namespace {
 

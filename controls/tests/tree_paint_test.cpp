@@ -9,7 +9,7 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/gdi_sys_colors.h"
 #include "tree_test_support.h"
-#include "utility/image_list.h"
+#include "utility_ui/image_list.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/ui/menu.h"
 #include "tooth_chart_test_support.h"
 #include "tree_test_support.h"
-#include "utility/image_list.h"
+#include "utility_ui/image_list.h"
 
 namespace {
 

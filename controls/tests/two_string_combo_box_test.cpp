@@ -10,7 +10,7 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/gdi_sys_colors.h"
 #include "tooth_chart_test_support.h"
-#include "utility/text_measure.h"
+#include "utility_ui/text_measure.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/message_box.h"
 #include "utility/folders_names.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/paths_status.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "progression_designer/shot_definition_dlg.h"
 #include "progression_designer/stagewright_globals.h"
-#include "utility/list_control.h"
-#include "utility/message_box.h"
+#include "utility_ui/list_control.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 using qm::controls::AddDesignerButton;

@@ -3,7 +3,7 @@
 #include "controls/designer_dialog_helpers.h"
 
 #include "progression_designer/stagewright_globals.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 using qm::controls::DialogUnits;

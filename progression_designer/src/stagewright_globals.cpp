@@ -1,7 +1,7 @@
 #include "progression_designer/stagewright_globals.h"
 
 #include "platform/known_folders.h"
-#include "utility/background_set.h"
+#include "utility_ui/background_set.h"
 #include "utility/file_names.h"
 
 CString GetProgressionFolder() { return CString(qm::platform::ProgramFolder(qm::platform::kBinFolderName).c_str()); }

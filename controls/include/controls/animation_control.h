@@ -7,7 +7,7 @@
 
 #include "platform/afx.h"
 #include "platform/ui/animate_ctrl.h"
-#include "utility/background.h"
+#include "utility_ui/background.h"
 
 struct _OCTRLPAnimationControlAnimationSeg {
     int firstFrame;

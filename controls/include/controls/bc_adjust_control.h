@@ -11,8 +11,8 @@
 #include "platform/ui/gdi.h"
 #include "platform/ui/gdi_palette.h"
 #include "platform/ui/wnd.h"
-#include "utility/background.h"
-#include "utility/themed_drawing.h"
+#include "utility_ui/background.h"
+#include "utility_ui/themed_drawing.h"
 
 class COCTRLPBCAdjustControl : public CWnd {
 public:

@@ -7,9 +7,9 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/gdi.h"
-#include "utility/background.h"
-#include "utility/message_pump.h"
-#include "utility/themed_drawing.h"
+#include "utility_ui/background.h"
+#include "utility_ui/message_pump.h"
+#include "utility_ui/themed_drawing.h"
 
 class COCTRLPBitmapButton : public CButton {
 public:

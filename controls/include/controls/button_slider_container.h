@@ -9,7 +9,7 @@
 
 #include "controls/owner_drawn_button.h"
 #include "controls/slider_container.h"
-#include "utility/background.h"
+#include "utility_ui/background.h"
 
 class CToolTipCtrl;
 

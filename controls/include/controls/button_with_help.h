@@ -11,8 +11,8 @@
 #include "imaging/image.h"
 #include "platform/ui/button.h"
 #include "platform/ui/gdi.h"
-#include "utility/background.h"
-#include "utility/message_pump.h"
+#include "utility_ui/background.h"
+#include "utility_ui/message_pump.h"
 
 class COCTRLPButtonWithHelp : public CButton {
 public:

@@ -9,7 +9,7 @@
 #include "platform/afx.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/wnd.h"
-#include "utility/background.h"
+#include "utility_ui/background.h"
 
 class COCTRLPColorStatic : public CWnd {
 public:

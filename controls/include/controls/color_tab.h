@@ -8,7 +8,7 @@
 #include "platform/afx.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/static_ctrl.h"
-#include "utility/background.h"
+#include "utility_ui/background.h"
 
 class COCTRLPColorTab : public CStatic {
 public:

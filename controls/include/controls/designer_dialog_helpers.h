@@ -10,7 +10,7 @@
 #include "controls/graphic_button_list.h"
 #include "platform/afx.h"
 #include "platform/ui/dialog.h"
-#include "utility/background.h"
+#include "utility_ui/background.h"
 
 namespace qm::controls {
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "platform/ui/button.h"
-#include "utility/message_pump.h"
-#include "utility/themed_drawing.h"
+#include "utility_ui/message_pump.h"
+#include "utility_ui/themed_drawing.h"
 
 class COCTRLPDropDownButton : public CButton {
 public:

@@ -12,9 +12,9 @@
 #include "platform/ui/gdi.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/wnd.h"
-#include "utility/background.h"
-#include "utility/image_list.h"
-#include "utility/message_pump.h"
+#include "utility_ui/background.h"
+#include "utility_ui/image_list.h"
+#include "utility_ui/message_pump.h"
 
 class COCTRLPScrollBar;
 

@@ -8,7 +8,7 @@
 
 #include "platform/ui/gdi.h"
 #include "platform/ui/wnd.h"
-#include "utility/background.h"
+#include "utility_ui/background.h"
 
 class COCTRLPGridSizeSelection : public CWnd {
 public:

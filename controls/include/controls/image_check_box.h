@@ -5,8 +5,8 @@
 #pragma once
 
 #include "platform/ui/button.h"
-#include "utility/background.h"
-#include "utility/image_list.h"
+#include "utility_ui/background.h"
+#include "utility_ui/image_list.h"
 
 class COCTRLPCheckBox : public CButton {
 public:

@@ -14,12 +14,12 @@
 #include "controls/image_collection_entry.h"
 #include "platform/sync.h"
 #include "platform/ui/wnd.h"
-#include "utility/background.h"
-#include "utility/drop_window_registry.h"
-#include "utility/image_list.h"
-#include "utility/message_pump.h"
+#include "utility_ui/background.h"
+#include "utility_ui/drop_window_registry.h"
+#include "utility_ui/image_list.h"
+#include "utility_ui/message_pump.h"
 #include "utility/tile_layout.h"
-#include "utility/window_timer.h"
+#include "utility_ui/window_timer.h"
 
 class COIPImage;
 

@@ -10,7 +10,7 @@
 #include "platform/afx.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/wnd.h"
-#include "utility/background.h"
+#include "utility_ui/background.h"
 
 // The window class the box registers (CS_VREDRAW, CS_HREDRAW, CS_DBLCLKS).
 inline constexpr const char* kInformationBoxClass = "COCTRLPInformationBox";

@@ -12,7 +12,7 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/slider_ctrl.h"
 #include "platform/ui/wnd.h"
-#include "utility/background.h"
+#include "utility_ui/background.h"
 
 // Which children Create makes.
 constexpr DWORD OCTRLP_MASK_SIZE_BOX = 1;

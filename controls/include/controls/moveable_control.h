@@ -5,8 +5,8 @@
 #pragma once
 
 #include "platform/ui/wnd.h"
-#include "utility/background.h"
-#include "utility/message_pump.h"
+#include "utility_ui/background.h"
+#include "utility_ui/message_pump.h"
 
 class COCTRLPMoveableControl : public CWnd {
 public:

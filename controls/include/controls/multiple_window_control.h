@@ -11,7 +11,7 @@
 
 #include "controls/multiple_window_control_entry.h"
 #include "platform/ui/wnd.h"
-#include "utility/background.h"
+#include "utility_ui/background.h"
 
 class COCTRLPMultipleWindowControl : public CWnd {
 public:

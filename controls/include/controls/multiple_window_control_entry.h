@@ -8,7 +8,7 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/gdi.h"
-#include "utility/background.h"
+#include "utility_ui/background.h"
 
 class COCTRLPMultipleWindowControl;
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/ui/tool_tip_ctrl.h"
-#include "utility/background.h"
-#include "utility/message_pump.h"
-#include "utility/scroll_window.h"
-#include "utility/tool_tip_ctrl.h"
+#include "utility_ui/background.h"
+#include "utility_ui/message_pump.h"
+#include "utility_ui/scroll_window.h"
+#include "utility_ui/tool_tip_ctrl.h"
 
 class COCTRLPMultipleWindowThumbnailControl;
 

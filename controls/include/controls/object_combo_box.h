@@ -5,9 +5,9 @@
 
 #include "controls/combo_box_entries.h"
 #include "platform/ui/combo_box.h"
-#include "utility/message_pump.h"
-#include "utility/themed_drawing.h"
-#include "utility/window_timer.h"
+#include "utility_ui/message_pump.h"
+#include "utility_ui/themed_drawing.h"
+#include "utility_ui/window_timer.h"
 
 class COCTRLPComboBox : public CComboBox {
 public:

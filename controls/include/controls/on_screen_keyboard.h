@@ -13,7 +13,7 @@
 #include "platform/afx.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/wnd.h"
-#include "utility/background.h"
+#include "utility_ui/background.h"
 
 struct _OCTRLPOSK_KeyEntry {
     RECT rectangle{};  // layout units while the layout is built, client pixels after

@@ -10,7 +10,7 @@
 
 #include "controls/dialog_base.h"
 #include "controls/on_the_fly_dialog_controls.h"
-#include "utility/control_position_manager.h"
+#include "utility_ui/control_position_manager.h"
 
 // The information box of every canned dialog.
 inline constexpr int kOnTheFlyInfoBoxId = 1001;

@@ -7,7 +7,7 @@
 
 #include "platform/afx.h"
 #include "platform/ui/property_sheet.h"
-#include "utility/background.h"
+#include "utility_ui/background.h"
 
 class COCTRLPPropertySheetControl : public CPropertySheet {
 public:

@@ -11,7 +11,7 @@
 #include "platform/afx.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/tool_tip_ctrl.h"
-#include "utility/background.h"
+#include "utility_ui/background.h"
 
 class COCTRLPScrollableOptionsList;
 

@@ -12,8 +12,8 @@
 #include "controls/information_box.h"
 #include "controls/scrollable_options_dialog.h"
 #include "controls/scrollable_options_group.h"
-#include "utility/background.h"
-#include "utility/scroll_window.h"
+#include "utility_ui/background.h"
+#include "utility_ui/scroll_window.h"
 
 inline constexpr const char* kScrollableOptionsListClass = "OCTRLPScrollableOptionsList";
 

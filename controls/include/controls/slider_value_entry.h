@@ -9,7 +9,7 @@
 #include "platform/ui/edit.h"
 #include "platform/ui/slider_ctrl.h"
 #include "platform/ui/wnd.h"
-#include "utility/background.h"
+#include "utility_ui/background.h"
 
 class COCTRLPBitmap;
 class COCTRLPColorStatic;

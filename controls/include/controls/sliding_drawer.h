@@ -7,7 +7,7 @@
 
 #include "platform/ui/gdi_region.h"
 #include "platform/ui/wnd.h"
-#include "utility/background.h"
+#include "utility_ui/background.h"
 
 class COCTRLPSliderContainer;
 

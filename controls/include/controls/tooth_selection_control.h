@@ -15,8 +15,8 @@
 
 #include "controls/teeth_definition.h"
 #include "platform/ui/wnd.h"
-#include "utility/background.h"
-#include "utility/message_pump.h"
+#include "utility_ui/background.h"
+#include "utility_ui/message_pump.h"
 #include "utility/teeth_selection.h"
 
 class CFont;

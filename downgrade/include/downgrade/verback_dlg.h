@@ -13,7 +13,7 @@
 #include "controls/tree_view.h"
 #include "downgrade/backup_catalog.h"
 #include "platform/ui/gdi_font.h"
-#include "utility/image_list.h"
+#include "utility_ui/image_list.h"
 
 // "version %lu.%lu  build %lu" when the major number is not 0, else the
 // modification time as date text.

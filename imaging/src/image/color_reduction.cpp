@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "imaging/image.h"
-#include "operations/row_loop.h"
+#include "imaging/row_loop.h"
 #include "platform/ui/async_key_state.h"
 #include "platform/ui/win_messages.h"
 #include "utility/translator.h"

@@ -15,7 +15,7 @@
 #include "imaging/palettes.h"
 #include "imaging/qimage_bridge.h"
 #include "imaging/standard_palette.h"
-#include "operations/row_loop.h"
+#include "imaging/row_loop.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/gdi_palette.h"
 #include "platform/ui/gdi_qt.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "operations/row_loop.h"
+#include "imaging/row_loop.h"
 #include "utility/last_error.h"
 #include "utility/translator.h"
 

@@ -9,7 +9,7 @@
 #include "imaging/image.h"
 #include "imaging/image16.h"
 #include "imaging/lookup_table16.h"
-#include "operations/row_loop.h"
+#include "imaging/row_loop.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/gdi_palette.h"
 

@@ -7,7 +7,7 @@
 
 #include "imaging/image.h"
 #include "operations/new_result.h"
-#include "operations/row_loop.h"
+#include "imaging/row_loop.h"
 
 using namespace oip_detail;
 

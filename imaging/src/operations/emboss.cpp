@@ -7,7 +7,7 @@
 
 #include "imaging/image.h"
 #include "imaging/palettes.h"
-#include "operations/row_loop.h"
+#include "imaging/row_loop.h"
 #include "utility/colour_helpers.h"
 
 using namespace oip_detail;

@@ -10,7 +10,7 @@
 #include "imaging/kernel.h"
 #include "imaging/noise_filters.h"
 #include "operations/row_kernels.h"
-#include "operations/row_loop.h"
+#include "imaging/row_loop.h"
 
 using namespace oip_detail;
 

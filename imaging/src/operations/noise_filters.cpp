@@ -6,7 +6,7 @@
 #include "imaging/image.h"
 #include "imaging/kernel.h"
 #include "operations/row_kernels.h"
-#include "operations/row_loop.h"
+#include "imaging/row_loop.h"
 
 using namespace oip_detail;
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "imaging/image.h"
-#include "operations/row_loop.h"
+#include "imaging/row_loop.h"
 
 using namespace oip_detail;
 

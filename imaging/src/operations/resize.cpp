@@ -15,7 +15,7 @@
 #include "imaging/paste.h"
 #include "operations/new_result.h"
 #include "operations/row_kernels.h"
-#include "operations/row_loop.h"
+#include "imaging/row_loop.h"
 
 using namespace oip_detail;
 

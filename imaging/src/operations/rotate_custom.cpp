@@ -12,7 +12,7 @@
 #include "imaging/point_tone.h"
 #include "operations/new_result.h"
 #include "operations/row_kernels.h"
-#include "operations/row_loop.h"
+#include "imaging/row_loop.h"
 
 using namespace oip_detail;
 

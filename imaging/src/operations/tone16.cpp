@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "imaging/image16.h"
-#include "operations/row_loop.h"
+#include "imaging/row_loop.h"
 
 using namespace oip_detail;
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/ui/dc_window.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

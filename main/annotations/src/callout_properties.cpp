@@ -10,7 +10,7 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/font_dialog.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

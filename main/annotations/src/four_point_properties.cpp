@@ -7,9 +7,9 @@
 #include "annotations/legacy_menu.h"
 #include "platform/ui/control_styles.h"
 #include "platform/ui/dc.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

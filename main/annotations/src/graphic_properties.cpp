@@ -15,11 +15,11 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/gdi_pen.h"
-#include "utility/clipboard.h"
-#include "utility/message_box.h"
+#include "utility_ui/clipboard.h"
+#include "utility_ui/message_box.h"
 #include "utility/status_model.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

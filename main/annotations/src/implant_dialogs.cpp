@@ -9,7 +9,7 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/dc.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "utility/buffered_file.h"
 #include "utility/folders_scan.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "utility/buffered_file.h"
 #include "utility/last_error.h"
 #include "utility/memory_file.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 namespace {

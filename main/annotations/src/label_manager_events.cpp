@@ -23,13 +23,13 @@
 #include "annotations/label_text.h"
 #include "annotations/label_time_date.h"
 #include "annotations/undo_redo.h"
-#include "imaging/current_tool.h"
+#include "imaging_ui/current_tool.h"
 #include "imaging/image.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/win_messages.h"
 #include "platform/ui/wnd.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include "annotations/label_properties.h"
 #include "annotations/label_text_dlg.h"
 #include "platform/ui/control_styles.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/string_functions_trim.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

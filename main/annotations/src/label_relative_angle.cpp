@@ -13,7 +13,7 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/wnd.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/plane_geometry.h"
 #include "utility/translator.h"
 

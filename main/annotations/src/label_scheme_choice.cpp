@@ -1,7 +1,7 @@
 #include "annotations/label_scheme_choice.h"
 
 #include "annotations/label_record.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 int SchemeComboRow(uint32_t scheme)

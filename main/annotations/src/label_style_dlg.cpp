@@ -9,9 +9,9 @@
 #include "platform/ui/gdi_bitmap.h"
 #include "platform/ui/gdi_brush.h"
 #include "platform/ui/gdi_pen.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

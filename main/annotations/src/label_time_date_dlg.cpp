@@ -3,7 +3,7 @@
 #include "annotations/label_properties.h"
 #include "platform/ui/control_styles.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

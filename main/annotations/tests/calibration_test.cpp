@@ -19,7 +19,7 @@
 #include "dialog_driving.h"
 #include "dicom_adapters/dataset_images.h"
 #include "dicom_adapters/image_type.h"
-#include "imaging/current_tool.h"
+#include "imaging_ui/current_tool.h"
 #include "label_window.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_application.h"

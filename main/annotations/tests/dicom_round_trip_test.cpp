@@ -11,7 +11,7 @@
 #include "annotations/install.h"
 #include "dicom_adapters/dataset_images.h"
 #include "dicom_adapters/image_type.h"
-#include "imaging/current_tool.h"
+#include "imaging_ui/current_tool.h"
 #include "label_window.h"
 #include "blob_support.h"
 #include "testsupport/mouse_events.h"

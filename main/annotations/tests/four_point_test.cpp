@@ -16,7 +16,7 @@
 #include "annotations/label_manager.h"
 #include "blob_support.h"
 #include "dialog_driving.h"
-#include "imaging/current_tool.h"
+#include "imaging_ui/current_tool.h"
 #include "imaging/image.h"
 #include "label_window.h"
 #include "platform/ui/message_box.h"

@@ -12,7 +12,7 @@
 #include "annotations/graphic_properties.h"
 #include "annotations/label_graphic.h"
 #include "dialog_driving.h"
-#include "imaging/current_tool.h"
+#include "imaging_ui/current_tool.h"
 #include "label_window.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/message_box.h"

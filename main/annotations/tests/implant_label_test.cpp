@@ -22,7 +22,7 @@
 #include "annotations/label_implant.h"
 #include "annotations/label_manager.h"
 #include "dialog_driving.h"
-#include "imaging/current_tool.h"
+#include "imaging_ui/current_tool.h"
 #include "imaging/image.h"
 #include "implant_support.h"
 #include "label_window.h"

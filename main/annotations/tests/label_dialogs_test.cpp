@@ -22,7 +22,7 @@
 #include "annotations/label_rectangle.h"
 #include "annotations/label_style_dlg.h"
 #include "annotations/legacy_menu.h"
-#include "imaging/current_tool.h"
+#include "imaging_ui/current_tool.h"
 #include "imaging/image.h"
 #include "dialog_driving.h"
 #include "label_window.h"

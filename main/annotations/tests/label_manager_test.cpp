@@ -10,7 +10,7 @@
 #include "annotations/label_line.h"
 #include "annotations/label_pencil.h"
 #include "dicom_adapters/image_type.h"
-#include "imaging/current_tool.h"
+#include "imaging_ui/current_tool.h"
 #include "label_window.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_application.h"

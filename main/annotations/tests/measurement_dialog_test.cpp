@@ -12,7 +12,7 @@
 #include "annotations/label_measurement.h"
 #include "annotations/measurement_properties.h"
 #include "dialog_driving.h"
-#include "imaging/current_tool.h"
+#include "imaging_ui/current_tool.h"
 #include "label_window.h"
 #include "controls/color_static.h"
 #include "platform/ui/font_dialog.h"

@@ -14,7 +14,7 @@
 #include "annotations/label_measurement.h"
 #include "blob_support.h"
 #include "dicom_adapters/dataset_images.h"
-#include "imaging/current_tool.h"
+#include "imaging_ui/current_tool.h"
 #include "label_window.h"
 #include "platform/ui/ui_application.h"
 #include "testsupport/mouse_events.h"

@@ -8,7 +8,7 @@
 #include "annotations/label_pencil.h"
 #include "annotations/label_rectangle.h"
 #include "blob_support.h"
-#include "imaging/current_tool.h"
+#include "imaging_ui/current_tool.h"
 #include "label_window.h"
 #include "testsupport/mouse_events.h"
 

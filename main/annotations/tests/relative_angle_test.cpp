@@ -15,7 +15,7 @@
 #include "annotations/label_line.h"
 #include "annotations/label_manager.h"
 #include "annotations/label_relative_angle.h"
-#include "imaging/current_tool.h"
+#include "imaging_ui/current_tool.h"
 #include "label_window.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/message_box.h"

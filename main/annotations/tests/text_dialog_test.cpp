@@ -12,7 +12,7 @@
 #include "annotations/label_text.h"
 #include "annotations/label_text_dlg.h"
 #include "dialog_driving.h"
-#include "imaging/current_tool.h"
+#include "imaging_ui/current_tool.h"
 #include "imaging/image.h"
 #include "label_window.h"
 #include "annotations/legacy_menu.h"

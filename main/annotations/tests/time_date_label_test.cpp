@@ -17,7 +17,7 @@
 #include "annotations/label_time_date_dlg.h"
 #include "blob_support.h"
 #include "dialog_driving.h"
-#include "imaging/current_tool.h"
+#include "imaging_ui/current_tool.h"
 #include "label_window.h"
 #include "platform/ui/ui_application.h"
 #include "testsupport/modal_dialogs.h"

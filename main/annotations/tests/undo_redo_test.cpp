@@ -7,7 +7,7 @@
 #include <string>
 
 #include "annotations/label_line.h"
-#include "imaging/current_tool.h"
+#include "imaging_ui/current_tool.h"
 #include "label_window.h"
 
 namespace {

@@ -34,7 +34,7 @@
 #include "capture/capture_session.h"
 #include "utility/folders_names.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 using Ko::Dicom::Dataset;

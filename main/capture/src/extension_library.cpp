@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/win_error.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 namespace qm::capture {

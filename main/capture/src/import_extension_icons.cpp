@@ -2,8 +2,8 @@
 
 #include "capture/import_extension_object.h"
 #include "platform/ui/icon.h"
-#include "utility/background_bitmaps.h"
-#include "utility/image_list.h"
+#include "utility_ui/background_bitmaps.h"
+#include "utility_ui/image_list.h"
 #include "utility/module_state.h"
 
 namespace qm::capture {

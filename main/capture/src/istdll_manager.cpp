@@ -17,7 +17,7 @@
 #include "utility/folders_names.h"
 #include "utility/folders_scan.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/paths.h"
 #include "utility/paths_status.h"
 #include "utility/translator.h"

@@ -5,7 +5,7 @@
 #include "capture/ixdll_on_off_list.h"
 #include "controls/dialog_styling.h"
 #include "platform/ui/control_styles.h"
-#include "utility/list_control.h"
+#include "utility_ui/list_control.h"
 
 namespace qm::capture {
 

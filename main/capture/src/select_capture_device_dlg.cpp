@@ -2,7 +2,7 @@
 
 #include "controls/dialog_styling.h"
 #include "platform/ui/control_styles.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 namespace qm::capture {

@@ -4,10 +4,10 @@
 #include "capture/import_extension_object.h"
 #include "controls/dialog_styling.h"
 #include "platform/ui/ui_application.h"
-#include "utility/list_control.h"
+#include "utility_ui/list_control.h"
 #include "utility/translator.h"
-#include "utility/window_placement.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_placement.h"
+#include "utility_ui/window_translation.h"
 
 namespace qm::capture {
 

@@ -12,7 +12,7 @@
 
 #include "platform/ui/list_ctrl.h"
 #include "testsupport/window_pixels.h"
-#include "utility/image_list.h"
+#include "utility_ui/image_list.h"
 
 namespace qm::test {
 

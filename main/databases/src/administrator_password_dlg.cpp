@@ -3,9 +3,9 @@
 #include <openssl/crypto.h>
 
 #include "databases/users.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "platform/ui/dialog.h"
 #include "utility/last_error.h"
 #include "utility/local_binding.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
-#include "utility/window_placement.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_placement.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "platform/known_folders.h"
 #include "utility/file_header.h"
 #include "utility/folders_names.h"
-#include "utility/message_box.h"
-#include "utility/packet_assembly.h"
+#include "utility_ui/message_box.h"
+#include "utility_ui/packet_assembly.h"
 #include "utility/translator.h"
 
 CAuditTrailSendQueue theAuditTrailSendQueue;

@@ -5,7 +5,7 @@
 #include "configuration/program_configuration.h"
 #include "databases/audit_trail_packet.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 namespace {

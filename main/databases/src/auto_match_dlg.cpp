@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "databases/auto_match_edit.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 CAutoMatchDlg::CAutoMatchDlg(CWnd* owner) : CDialog(IDD, owner), m_owner(owner)
 {

@@ -10,9 +10,9 @@
 #include "dicom_adapters/patient_codes.h"
 #include "platform/ole_date_time.h"
 #include "platform/ui/system_metrics.h"
-#include "utility/list_control.h"
+#include "utility_ui/list_control.h"
 #include "utility/translator.h"
-#include "utility/window_placement.h"
+#include "utility_ui/window_placement.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "utility/byte_size_text.h"
 #include "utility/folders.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/number_text.h"
 #include "utility/paths.h"
 #include "utility/paths_status.h"

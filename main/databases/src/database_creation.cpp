@@ -4,7 +4,7 @@
 #include "databases/image_database.h"
 #include "utility/folders.h"
 #include "utility/paths_status.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 BOOL CreateImageDatabaseFolder(const CString& folder, const CString& shownFolder, const CKRMDatabaseInfo& info)

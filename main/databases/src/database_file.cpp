@@ -6,7 +6,7 @@
 #include "configuration/program_configuration.h"
 #include "databases/record_text.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/scoped_lock.h"
 #include "utility/status_model.h"
 #include "utility/translator.h"

@@ -6,7 +6,7 @@
 #include "databases/image_database.h"
 #include "databases/mounted_image_databases.h"
 #include "utility/file_names.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/path_variables.h"
 #include "utility/translator.h"
 

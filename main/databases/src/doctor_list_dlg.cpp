@@ -5,10 +5,10 @@
 #include "databases/enter_doctor_dlg.h"
 #include "databases/record_text.h"
 #include "utility/id_masker.h"
-#include "utility/list_control.h"
-#include "utility/message_box.h"
+#include "utility_ui/list_control.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 constexpr DWORD_PTR kNoRow = static_cast<DWORD_PTR>(-1);

@@ -4,9 +4,9 @@
 
 #include "databases/record_text.h"
 #include "dicom_adapters/person_names.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "configuration/select_directory_dlg.h"
 #include "databases/pref_page.h"
 #include "platform/ui/ui_application.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 const char* const CInitialSettupDlg::kFirstRunPages[] = {

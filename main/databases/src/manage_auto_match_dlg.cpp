@@ -11,9 +11,9 @@
 #include "databases/auto_match_purge.h"
 #include "databases/record_text.h"
 #include "utility/id_masker.h"
-#include "utility/list_control.h"
+#include "utility_ui/list_control.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

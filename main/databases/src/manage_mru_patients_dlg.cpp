@@ -7,9 +7,9 @@
 
 #include "dicom_adapters/patient_codes.h"
 #include "utility/id_masker.h"
-#include "utility/list_control.h"
+#include "utility_ui/list_control.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "configuration/program_configuration.h"
 #include "databases/images_database.h"
 #include "databases/query_result_sink.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/path_variables.h"
 #include "utility/translator.h"
 

@@ -11,11 +11,11 @@
 #include "databases/database_list_editing.h"
 #include "platform/file_system.h"
 #include "utility/folders.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/path_variables.h"
 #include "utility/translator.h"
-#include "utility/window_placement.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_placement.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

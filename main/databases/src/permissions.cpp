@@ -15,7 +15,7 @@
 #include "databases/windows_sign_in.h"
 #include "platform/ole_date_time.h"
 #include "utility/installation_secrets.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/folders_names.h"
 #include "utility/small_services.h"
 #include "utility/translator.h"

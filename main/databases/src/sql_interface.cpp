@@ -14,7 +14,7 @@
 #include "platform/ui/wnd.h"
 #include "platform/win_error.h"
 #include "utility/folders_names.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/paths_status.h"
 #include "utility/status_model.h"
 #include "utility/translator.h"

@@ -10,10 +10,10 @@
 #include "configuration/program_configuration.h"
 #include "databases/bcdll_manager.h"
 #include "databases/users.h"
-#include "utility/list_control.h"
-#include "utility/message_box.h"
+#include "utility_ui/list_control.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "utility/folders.h"
 #include "utility/installation_secrets.h"
 #include "utility/logging.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/paths_status.h"
 #include "utility/scoped_lock.h"
 #include "utility/small_services.h"

@@ -30,7 +30,7 @@
 #include "testsupport/isolated_folders.h"
 #include "testsupport/key_events.h"
 #include "testsupport/mouse_events.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/dicom_vocabulary.h"
 #include "platform/ui/list_ctrl.h"
-#include "utility/list_control.h"
+#include "utility_ui/list_control.h"
 #include "utility/translator.h"
 
 namespace {

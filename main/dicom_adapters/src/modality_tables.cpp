@@ -10,7 +10,7 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/list_ctrl.h"
-#include "utility/list_control.h"
+#include "utility_ui/list_control.h"
 #include "utility/translator.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "dicom_client/fall_bin.h"
 #include "platform/ui/file_dialog.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "dicom_adapters/image_type.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "dicom_client/full_images.h"
-#include "utility/message_pump.h"
-#include "utility/status_indicator.h"
+#include "utility_ui/message_pump.h"
+#include "utility_ui/status_indicator.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/ui/window_procedure.h"
 #include "platform/ui/wnd.h"
 #include "utility/shell_open.h"
-#include "utility/window_placement.h"
+#include "utility_ui/window_placement.h"
 
 namespace Ko::Dicom::Dialogs {
 

@@ -15,7 +15,7 @@
 #include "dicom_client/server_list.h"
 #include "dicom_client/row_copy_menu.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/paths_status.h"
 #include "utility/translator.h"
 

@@ -18,10 +18,10 @@
 #include "utility/folders.h"
 #include "utility/folders_scan.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/path_variables.h"
 #include "utility/paths_status.h"
-#include "utility/status_indicator.h"
+#include "utility_ui/status_indicator.h"
 #include "utility/translator.h"
 
 namespace {

@@ -8,14 +8,14 @@
 #include "dicom_adapters/image_wrapper.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "dicom_adapters/person_names.h"
-#include "imaging/image_viewer_control.h"
+#include "imaging_ui/image_viewer_control.h"
 #include "platform/ole_date_time.h"
 #include "platform/ui/cursor.h"
 #include "dicom_client/row_copy_menu.h"
 #include "utility/byte_size_text.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/paths_status.h"
-#include "utility/status_indicator.h"
+#include "utility_ui/status_indicator.h"
 #include "utility/translator.h"
 
 #include <sys/stat.h>

@@ -22,7 +22,7 @@
 #include "platform/ui/wnd.h"
 #include "utility/last_error.h"
 #include "utility/logging.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/paths_status.h"
 #include "utility/translator.h"
 

@@ -19,7 +19,7 @@
 #include "import_export/image_retrieval.h"
 #include "platform/ui/cursor.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 
 namespace {
 

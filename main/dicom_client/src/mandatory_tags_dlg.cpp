@@ -8,8 +8,8 @@
 #include "dicom_client/manual_field_entry_dlg.h"
 #include "dicom_client/server_entry.h"
 #include "platform/ui/control_styles.h"
-#include "utility/list_control.h"
-#include "utility/message_box.h"
+#include "utility_ui/list_control.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 namespace {

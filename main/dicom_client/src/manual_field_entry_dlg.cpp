@@ -5,9 +5,9 @@
 
 #include "dicom_adapters/dicom_values.h"
 #include "platform/ui/control_styles.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
-#include "utility/window_placement.h"
+#include "utility_ui/window_placement.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "dicom_client/row_copy_menu.h"
 
 #include "platform/ui/menu.h"
-#include "utility/clipboard.h"
+#include "utility_ui/clipboard.h"
 #include "utility/translator.h"
 
 void ShowRowCopyMenu(CWnd* owner, POINT at, const std::vector<CString>& cells, int column)

@@ -7,9 +7,9 @@
 #include "platform/ole_date_time.h"
 #include "platform/ui/cursor.h"
 #include "utility/date_time_text.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/number_text.h"
-#include "utility/status_indicator.h"
+#include "utility_ui/status_indicator.h"
 #include "utility/translator.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include "dicom_client/tag_value_pair_dlg.h"
 #include "platform/ui/control_styles.h"
 #include "platform/ui/file_dialog.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "dicom_client/server_list.h"
 #include "dicom_client/service_runners.h"
 #include "platform/ui/control_styles.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

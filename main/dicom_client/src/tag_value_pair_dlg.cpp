@@ -6,7 +6,7 @@
 #include "dicom_client/server_entry.h"
 #include "platform/ui/control_styles.h"
 #include "platform/ui/cursor.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 namespace {

@@ -31,7 +31,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_application.h"
 #include "utility/last_error.h"
-#include "utility/message_pump.h"
+#include "utility_ui/message_pump.h"
 
 namespace {
 

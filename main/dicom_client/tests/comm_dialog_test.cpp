@@ -24,7 +24,7 @@
 #include "platform/ui/window_procedure.h"
 #include "platform/ui/wnd.h"
 #include "testsupport/mouse_events.h"
-#include "utility/window_placement.h"
+#include "utility_ui/window_placement.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "databases/mounted_image_databases.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/paths_status.h"
 #include "utility/translator.h"
 

@@ -15,7 +15,7 @@
 #include "databases/to_store_queue.h"
 #include "platform/replace_file.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 namespace qm::import_export {

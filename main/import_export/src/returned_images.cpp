@@ -7,7 +7,7 @@
 #include "dicom_adapters/multi_frame_series.h"
 #include "shell/program_globals.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/status_model.h"
 #include "utility/translator.h"
 

@@ -17,7 +17,7 @@
 #include "shell/program_globals.h"
 #include "utility/folders_names.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 namespace qm::import_export {

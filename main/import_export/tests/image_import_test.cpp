@@ -30,7 +30,7 @@
 #include "shell/import_export_services.h"
 #include "shell/password_dlg.h"
 #include "testsupport/peer.h"
-#include "utility/folder_picker.h"
+#include "utility_ui/folder_picker.h"
 #include "utility/last_error.h"
 
 namespace qm::test {

@@ -14,7 +14,7 @@
 #include "dicom_client/fall_bin.h"
 #include "dicom_adapters/dicom_values.h"
 #include "editing_test_support.h"
-#include "imaging/thumbnail_button.h"
+#include "imaging_ui/thumbnail_button.h"
 #include "import_export/image_selection.h"
 #include "import_export/image_selection_dlg.h"
 #include "import_export/install.h"

@@ -9,7 +9,7 @@
 
 #include "capture/ixdll_manager.h"
 #include "capture_plugins.h"
-#include "imaging/thumbnail_button.h"
+#include "imaging_ui/thumbnail_button.h"
 #include "page_test_files.h"
 #include "saving_world.h"
 #include "testsupport/peer.h"

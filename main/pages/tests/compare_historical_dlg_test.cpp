@@ -16,7 +16,7 @@
 
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/image_wrapper_list.h"
-#include "imaging/thumbnail_button.h"
+#include "imaging_ui/thumbnail_button.h"
 #include "pages/bitewing_series.h"
 #include "pages/retrieved_images_commands.h"
 #include "pages/viewer_group.h"

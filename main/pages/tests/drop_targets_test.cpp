@@ -16,7 +16,7 @@
 #include "capture/retake_reason_dlg.h"
 #include "databases/users.h"
 #include "dicom_client/fall_bin.h"
-#include "imaging/thumbnail_button.h"
+#include "imaging_ui/thumbnail_button.h"
 #include "import_export/edit_image_information_dlg.h"
 #include "import_export/image_selection.h"
 #include "import_export/image_selection_dlg.h"

@@ -12,7 +12,7 @@
 #include "capture/istdll_manager.h"
 #include "dicom_adapters/dicom_values.h"
 #include "page_fixture.h"
-#include "imaging/thumbnail_button.h"
+#include "imaging_ui/thumbnail_button.h"
 #include "page_test_files.h"
 #include "pages/hand_over_commands.h"
 #include "shell/image_variables.h"

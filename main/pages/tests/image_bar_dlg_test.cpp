@@ -30,7 +30,7 @@
 #include "get_retrieval.h"
 #include "peer_support.h"
 #include "dicom_adapters/image_wrapper_list.h"
-#include "imaging/image_viewer_control.h"
+#include "imaging_ui/image_viewer_control.h"
 #include "pages/image_bar_manager.h"
 #include "pages/retrieved_images_settings.h"
 #include "page_fixture.h"

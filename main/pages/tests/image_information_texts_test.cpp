@@ -6,7 +6,7 @@
 #include "controls/information_box.h"
 #include "controls/multiple_window_control.h"
 #include "dicom_adapters/image_wrapper_list.h"
-#include "imaging/image_information_box.h"
+#include "imaging_ui/image_information_box.h"
 #include "pages/capture_extension_lookup.h"
 #include "pages/image_information_texts.h"
 #include "platform/ui/list_ctrl.h"

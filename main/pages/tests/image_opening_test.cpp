@@ -11,7 +11,7 @@
 
 #include "configuration/program_configuration.h"
 #include "dicom_adapters/dicom_values.h"
-#include "imaging/thumbnail_button.h"
+#include "imaging_ui/thumbnail_button.h"
 #include "page_fixture.h"
 #include "page_test_files.h"
 #include "platform/registry.h"

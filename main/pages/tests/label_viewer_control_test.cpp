@@ -13,7 +13,7 @@
 #include "annotations/label_manager.h"
 #include "annotations/undo_redo.h"
 #include "controls/button_slider_container.h"
-#include "imaging/current_tool.h"
+#include "imaging_ui/current_tool.h"
 #include "pages/label_viewer_control.h"
 #include "platform/ui/ui_application.h"
 #include "testsupport/mouse_events.h"

@@ -19,7 +19,7 @@
 #include "platform/ui/ui_application.h"
 #include "test_datasets.h"
 #include "testsupport/mouse_events.h"
-#include "utility/drawing_helpers.h"
+#include "utility_ui/drawing_helpers.h"
 #include "viewing_test_support.h"
 
 namespace {

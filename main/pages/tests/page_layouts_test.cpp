@@ -6,7 +6,7 @@
 
 #include "dicom_adapters/dicom_values.h"
 #include "imaging/image.h"
-#include "imaging/thumbnail_button.h"
+#include "imaging_ui/thumbnail_button.h"
 #include "page_fixture.h"
 #include "page_test_files.h"
 #include "pages/mixed_modality_map.h"

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "imaging/thumbnail_button.h"
+#include "imaging_ui/thumbnail_button.h"
 #include "page_fixture.h"
 #include "page_test_files.h"
 #include "pages/retrieved_images_commands.h"

@@ -14,7 +14,7 @@
 #include "configuration/program_configuration.h"
 #include "databases/users.h"
 #include "dicom_adapters/dicom_values.h"
-#include "imaging/thumbnail_button.h"
+#include "imaging_ui/thumbnail_button.h"
 #include "dicom_adapters/uid_generation.h"
 #include "import_export/export_images.h"
 #include "page_fixture.h"
@@ -23,7 +23,7 @@
 #include "shell/select_compression_dlg.h"
 #include "testsupport/modal_dialog_driving.h"
 #include "testsupport/peer.h"
-#include "utility/folder_picker.h"
+#include "utility_ui/folder_picker.h"
 #include "viewing_peers.h"
 
 namespace qm::test {

@@ -21,7 +21,7 @@
 #include "query_page_fixture.h"
 #include "printing/layout_organizer.h"
 #include "printing/layout_view.h"
-#include "imaging/thumbnail_button.h"
+#include "imaging_ui/thumbnail_button.h"
 #include "pages/query_page_settings.h"
 #include "viewing_peers.h"
 #include "viewing_test_support.h"

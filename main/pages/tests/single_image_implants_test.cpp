@@ -16,7 +16,7 @@
 #include "annotations/install.h"
 #include "annotations/label_implant.h"
 #include "configuration/program_configuration.h"
-#include "imaging/current_tool.h"
+#include "imaging_ui/current_tool.h"
 #include "page_fixture.h"
 #include "page_test_files.h"
 #include "pages/single_image_commands.h"

@@ -18,7 +18,7 @@
 #include "annotations/label_manager.h"
 #include "configuration/program_configuration.h"
 #include "dicom_adapters/dicom_values.h"
-#include "imaging/current_tool.h"
+#include "imaging_ui/current_tool.h"
 #include "imaging/image.h"
 #include "import_export/export_images.h"
 #include "import_export/export_images_dlg.h"

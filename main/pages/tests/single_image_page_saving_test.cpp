@@ -14,7 +14,7 @@
 #include "annotations/label_rectangle.h"
 #include "capture/iadll_manager.h"
 #include "dicom_adapters/image_type.h"
-#include "imaging/current_tool.h"
+#include "imaging_ui/current_tool.h"
 #include "imaging/image.h"
 #include "page_test_files.h"
 #include "pages/retrieved_images_settings.h"

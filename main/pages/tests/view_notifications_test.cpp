@@ -12,9 +12,9 @@
 #include "dicom_adapters/teeth_coding.h"
 #include "dicom_client/full_images.h"
 #include "imaging/image.h"
-#include "imaging/image_viewer_control.h"
+#include "imaging_ui/image_viewer_control.h"
 #include <QApplication>
-#include "imaging/thumbnail_button.h"
+#include "imaging_ui/thumbnail_button.h"
 #include "import_export/image_retrieval.h"
 #include "page_fixture.h"
 #include "page_test_files.h"

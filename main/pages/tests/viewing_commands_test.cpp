@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "imaging/thumbnail_button.h"
+#include "imaging_ui/thumbnail_button.h"
 #include "pages/compare_dlg.h"
 #include "pages/image_bar_dlg.h"
 #include "pages/image_bar_manager.h"

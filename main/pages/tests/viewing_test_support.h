@@ -44,7 +44,7 @@ inline bool FindPoint(const CRect& area, const std::function<bool(CPoint)>& test
 #include <QCoreApplication>
 
 #include "controls/graphic_button_list.h"
-#include "imaging/image_viewer_control.h"
+#include "imaging_ui/image_viewer_control.h"
 #include "platform/ui/dialog.h"
 #include "testsupport/mouse_events.h"
 #include "controls/button_slider_container.h"

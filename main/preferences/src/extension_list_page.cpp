@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "controls/dialog_styling.h"
-#include "utility/list_control.h"
+#include "utility_ui/list_control.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 constexpr int kListTop = 18;

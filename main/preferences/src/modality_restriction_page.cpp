@@ -2,9 +2,9 @@
 
 #include "configuration/program_configuration.h"
 #include "dicom_adapters/modality_tables.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 constexpr int kListTop = 22;

@@ -9,11 +9,11 @@
 #include "platform/ui/ui_application.h"
 #include "preferences/preference_categories.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
-#include "utility/status_window_display.h"
+#include "utility_ui/message_box.h"
+#include "utility_ui/status_window_display.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
-#include "utility/window_placement.h"
+#include "utility_ui/window_translation.h"
+#include "utility_ui/window_placement.h"
 
 namespace {
 

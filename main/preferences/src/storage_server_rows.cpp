@@ -1,7 +1,7 @@
 #include "preferences/storage_server_rows.h"
 
 #include "dicom_client/server_list.h"
-#include "utility/list_control.h"
+#include "utility_ui/list_control.h"
 #include "utility/translator.h"
 
 void PrepareStorageServerList(CListCtrl& list)

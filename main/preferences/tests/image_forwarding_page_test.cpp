@@ -30,7 +30,7 @@
 #include "preferences/pages/pref_page_img_forwarding_operations.h"
 #include "preferences/pages/pref_page_img_forwarding_to_store.h"
 #include "shell/program_globals.h"
-#include "utility/folder_picker.h"
+#include "utility_ui/folder_picker.h"
 #include "utility/status_model.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include "preferences/pages/pref_page_multiple_database.h"
 #include "preferences/pages/pref_page_multiple_database_easy_creation.h"
 #include "testsupport/modal_dialog_driving.h"
-#include "utility/folder_picker.h"
+#include "utility_ui/folder_picker.h"
 #include "utility/path_variables.h"
 
 namespace {

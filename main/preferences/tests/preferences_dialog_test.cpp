@@ -19,7 +19,7 @@
 #include "preferences/preferences_dlg.h"
 #include "preferences_test_support.h"
 #include "shell/start_page_tools.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "imaging/image.h"
 #include "printing/layout.h"
 #include "printing/layout_image_tracker.h"
-#include "utility/image_list.h"
+#include "utility_ui/image_list.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "printing/layout_organizer.h"
 #include "printing/layout_view.h"
 #include "testsupport/mouse_events.h"
-#include "utility/tool_tip_ctrl.h"
+#include "utility_ui/tool_tip_ctrl.h"
 
 namespace {
 

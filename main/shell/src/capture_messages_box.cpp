@@ -9,8 +9,8 @@
 #include "platform/ui/gdi_types.h"
 #include "platform/ui/ui_application.h"
 #include "utility/translator.h"
-#include "utility/window_placement.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_placement.h"
+#include "utility_ui/window_translation.h"
 
 CCaptureMessagesBox theCaptureMessagesBox;
 

@@ -15,7 +15,7 @@
 #include "utility/instance_lock.h"
 #include "utility/last_error.h"
 #include "utility/shared_memory.h"
-#include "utility/single_instance.h"
+#include "utility_ui/single_instance.h"
 #include "utility/translator.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "controls/dialog_styling.h"
 #include "dicom_client/data_server_discovery.h"
 #include "dicom_client/server_list.h"
-#include "utility/list_control.h"
+#include "utility_ui/list_control.h"
 #include "utility/translator.h"
 
 namespace {

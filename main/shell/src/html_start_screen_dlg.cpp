@@ -3,7 +3,7 @@
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
 #include "platform/ui/cursor.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/path_variables.h"
 #include "utility/paths_status.h"
 #include "utility/translator.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "controls/graphic_button_list.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/paths.h"
 #include "utility/paths_status.h"
 #include "utility/shell_open.h"

@@ -1,7 +1,7 @@
 #include "shell/modeless_message.h"
 
 #include "platform/ui/ui_application.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

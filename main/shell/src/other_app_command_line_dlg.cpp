@@ -6,7 +6,7 @@
 #include "shell/other_app_tags.h"
 #include "utility/application_variables.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "platform/ui/file_dialog.h"
 #include "shell/other_app_command_line_dlg.h"
 #include "utility/application_variables.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/paths_status.h"
 #include "utility/program_start.h"
 #include "utility/registry_values.h"

@@ -4,7 +4,7 @@
 #include "shell/other_app_command_line_dlg.h"
 #include "shell/other_app_tags.h"
 #include "utility/application_variables.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/paths.h"
 #include "utility/translator.h"
 

@@ -1,6 +1,6 @@
 #include "shell/other_applications.h"
 
-#include "utility/instance_x11_windows.h"
+#include "utility_ui/instance_x11_windows.h"
 
 namespace {
 

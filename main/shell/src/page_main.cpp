@@ -40,14 +40,14 @@
 #include "shell/quillmoss_dlg.h"
 #include "shell/start_page_tools.h"
 #include "shell/uid_server_settings.h"
-#include "utility/background_set.h"
+#include "utility_ui/background_set.h"
 #include "utility/folders_names.h"
 #include "utility/id_masker.h"
 #include "utility/paths_status.h"
 #include "utility/shell_open.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

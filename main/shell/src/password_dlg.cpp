@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 CPasswordDlg::CPasswordDlg(CWnd* parent) : CDialog(IDD, parent) { SetTemplateCaption("Enter Password"); }
 

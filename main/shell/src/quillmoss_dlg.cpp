@@ -19,15 +19,15 @@
 #include "platform/ui/message_pump.h"
 #include "controls/on_the_fly_dialog.h"
 #include "shell/main_pages.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
-#include "utility/background_set.h"
+#include "utility_ui/background_set.h"
 #include "shell/application_command_line.h"
 #include "shell/command_hand_over.h"
 #include "shell/quillmoss_app.h"
-#include "utility/status_window_display.h"
-#include "utility/window_placement.h"
-#include "utility/window_translation.h"
+#include "utility_ui/status_window_display.h"
+#include "utility_ui/window_placement.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

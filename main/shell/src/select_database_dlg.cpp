@@ -12,8 +12,8 @@
 #include "utility/paths_status.h"
 #include "utility/string_array.h"
 #include "utility/translator.h"
-#include "utility/window_placement.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_placement.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QGuiApplication>
 #include <QStyleHints>
 
-#include "utility/window_placement.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_placement.h"
+#include "utility_ui/window_translation.h"
 
 CSelectDateDlg::CSelectDateDlg(CWnd* parent, COSPStopwatch::TickSource ticks)
     : CDialog(IDD, parent), m_date(COleDateTime::GetCurrentTime()), m_stopwatch(ticks)

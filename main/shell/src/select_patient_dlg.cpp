@@ -10,7 +10,7 @@
 #include "dicom_adapters/patient_codes.h"
 #include "platform/ole_date_time.h"
 #include "utility/id_masker.h"
-#include "utility/list_control.h"
+#include "utility_ui/list_control.h"
 #include "utility/translator.h"
 
 namespace {

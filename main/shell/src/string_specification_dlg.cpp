@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

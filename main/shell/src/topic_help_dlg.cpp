@@ -8,7 +8,7 @@
 
 #include "platform/ui/gdi.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/random_values.h"
 #include "utility/translator.h"
 

@@ -21,7 +21,7 @@
 #include "shell/application_command_line.h"
 #include "testsupport/event_loop.h"
 #include "testsupport/isolated_folders.h"
-#include "utility/single_instance.h"
+#include "utility_ui/single_instance.h"
 
 namespace {
 

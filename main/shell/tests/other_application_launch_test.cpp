@@ -11,7 +11,7 @@
 #include "shell/image_variables.h"
 #include "testsupport/event_loop.h"
 #include "utility/id_masker.h"
-#include "utility/instance_x11_windows.h"
+#include "utility_ui/instance_x11_windows.h"
 
 namespace {
 

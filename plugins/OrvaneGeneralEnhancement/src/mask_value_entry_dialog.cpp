@@ -1,6 +1,6 @@
 #include "orvane_general_enhancement/mask_value_entry_dialog.h"
 
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 #include "value_entry_layout.h"
 

@@ -10,10 +10,10 @@
 #include "orvane_general_enhancement/slider_value_entry_dialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/system_metrics.h"
-#include "utility/list_control.h"
-#include "utility/message_box.h"
+#include "utility_ui/list_control.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace orvane_general_enhancement {
 

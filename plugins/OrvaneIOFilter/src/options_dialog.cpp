@@ -1,8 +1,8 @@
 #include "orvane_io_filter/options_dialog.h"
 
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace orvane_io_filter {
 namespace {

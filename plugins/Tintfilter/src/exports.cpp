@@ -14,7 +14,7 @@
 #include "tintfilter/vendor_configuration.h"
 #include "tintfilter/vendor_sdk_iface.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/teeth_selection.h"
 #include "utility/translator.h"
 

@@ -10,7 +10,7 @@
 #include "tintfilter/sdk_search.h"
 #include "tintfilter/svis_layout.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 namespace tintfilter {

@@ -6,7 +6,7 @@
 
 #include "platform/ui/font_enumeration.h"
 #include "platform/ui/system_metrics.h"
-#include "utility/window_class.h"
+#include "utility_ui/window_class.h"
 
 namespace {
 

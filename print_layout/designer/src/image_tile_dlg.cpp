@@ -5,7 +5,7 @@
 #include "controls/teeth_selection_functions.h"
 #include "controls/designer_dialog_helpers.h"
 #include "plotwright/program_teeth_definition.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 namespace plotwright {

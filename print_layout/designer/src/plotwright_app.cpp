@@ -7,7 +7,7 @@
 #include "plotwright/layouts_folder.h"
 #include "plotwright/plotwright_dlg.h"
 #include "plotwright/program_teeth_definition.h"
-#include "utility/background_set.h"
+#include "utility_ui/background_set.h"
 #include "utility/paths_status.h"
 
 namespace plotwright {

@@ -12,8 +12,8 @@
 #include "utility/folders.h"
 #include "utility/folders_scan.h"
 #include "utility/last_error.h"
-#include "utility/list_control.h"
-#include "utility/message_box.h"
+#include "utility_ui/list_control.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 namespace plotwright {

@@ -6,7 +6,7 @@
 #include "controls/designer_dialog_helpers.h"
 #include "plotwright/image_tile_dlg.h"
 #include "plotwright/text_tile_dlg.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "controls/teeth_selection_functions.h"
 #include "utility/translator.h"
 

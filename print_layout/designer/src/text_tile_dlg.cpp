@@ -4,8 +4,8 @@
 #include "platform/ui/cursor.h"
 #include "controls/designer_dialog_helpers.h"
 #include "plotwright/topic_help_dlg.h"
-#include "utility/background_set.h"
-#include "utility/message_box.h"
+#include "utility_ui/background_set.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 namespace plotwright {

@@ -38,7 +38,7 @@ def main():
     libraries = [w for w in words if w.endswith((".a", ".so")) or ".so." in w or w.startswith("-l")]
     print("linked:", " ".join(libraries))
     for needed in ("print_layout/designer/libqm_plotwright.a", "print_layout/model/libqm_print_layout_model.a",
-                   "controls/print_layout/libqm_controls_print_layout.a"):
+                   "print_layout/control/libqm_controls_print_layout.a"):
         if needed not in libraries:
             fail("the link line lacks %s" % needed)
     source = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))

@@ -12,8 +12,8 @@
 #include "controls/teeth_selection_functions.h"
 #include "platform/replace_file.h"
 #include "platform/ui/gdi_pen.h"
-#include "utility/connector_draw.h"
-#include "utility/font_sizes.h"
+#include "utility_ui/connector_draw.h"
+#include "utility_ui/font_sizes.h"
 #include "utility/last_error.h"
 #include "utility/translator.h"
 

@@ -1,7 +1,7 @@
 #include "controls/teeth_selection_functions.h"
 #include "platform/ui/frame_control.h"
 #include "print_layout/print_image_layout.h"
-#include "utility/text_measure.h"
+#include "utility_ui/text_measure.h"
 #include "utility/translator.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/ui/frame_control.h"
 #include "print_layout/print_image_layout.h"
-#include "utility/text_measure.h"
+#include "utility_ui/text_measure.h"
 
 COPPPrintImageLayoutTextTile::COPPPrintImageLayoutTextTile() : COPPPrintImageLayoutTileBase(TypeText) {}
 

@@ -13,7 +13,7 @@
 #include "controls/tooth_progression.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/list_ctrl.h"
-#include "utility/image_list.h"
+#include "utility_ui/image_list.h"
 
 class CProgressionDlg : public COCTRLPDialog {
 public:

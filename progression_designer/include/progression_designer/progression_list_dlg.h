@@ -12,7 +12,7 @@
 #include "controls/progression_tooth_chart.h"
 #include "controls/tooth_progression.h"
 #include "platform/ui/list_ctrl.h"
-#include "utility/image_list.h"
+#include "utility_ui/image_list.h"
 
 class CProgressionListDlg : public COCTRLPDialog {
 public:

@@ -19,7 +19,7 @@
 #include "../label_window.h"
 #include "annotations/graphic_properties.h"
 #include "annotations/label_graphic.h"
-#include "imaging/current_tool.h"
+#include "imaging_ui/current_tool.h"
 #include "platform/process.h"
 #include "platform/ui/ui_application.h"
 #include "testsupport/event_loop.h"

@@ -30,12 +30,12 @@
 #include "printing/layout_builder.h"
 #include "printing/layout_tile.h"
 #include "shell/program_globals.h"
-#include "utility/drawing_helpers.h"
-#include "utility/message_box.h"
+#include "utility_ui/drawing_helpers.h"
+#include "utility_ui/message_box.h"
 #include "utility/paths_status.h"
 #include "utility/translator.h"
-#include "utility/window_placement.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_placement.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

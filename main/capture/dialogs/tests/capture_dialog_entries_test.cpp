@@ -28,7 +28,7 @@
 #include "databases/permissions.h"
 #include "databases/users.h"
 #include "dicom_adapters/image_wrapper.h"
-#include "imaging/thumbnail_ctrl.h"
+#include "imaging_ui/thumbnail_ctrl.h"
 #include "pages/grid_size_selection_dlg.h"
 #include "platform/known_folders.h"
 #include "platform/ui/message_box.h"

@@ -10,7 +10,7 @@
 #include "capture/image_filters.h"
 #include "controls/dialog_base.h"
 #include "controls/graphic_button_list.h"
-#include "imaging/thumbnail_ctrl.h"
+#include "imaging_ui/thumbnail_ctrl.h"
 #include "platform/ui/button.h"
 #include "platform/ui/static_ctrl.h"
 

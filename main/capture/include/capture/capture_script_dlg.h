@@ -11,7 +11,7 @@
 #include "platform/ui/edit.h"
 #include "platform/ui/list_ctrl.h"
 #include "platform/ui/static_ctrl.h"
-#include "utility/image_list.h"
+#include "utility_ui/image_list.h"
 
 class QObject;
 

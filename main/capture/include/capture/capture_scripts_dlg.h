@@ -8,7 +8,7 @@
 #include "controls/button_with_help.h"
 #include "controls/dialog_base.h"
 #include "platform/ui/list_ctrl.h"
-#include "utility/image_list.h"
+#include "utility_ui/image_list.h"
 
 namespace qm::capture {
 

@@ -7,7 +7,7 @@
 
 #include "capture/image_filters.h"
 #include "controls/dialog_base.h"
-#include "imaging/image_viewer_control.h"
+#include "imaging_ui/image_viewer_control.h"
 #include "platform/ui/button.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/list_ctrl.h"

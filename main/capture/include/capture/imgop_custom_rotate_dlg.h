@@ -5,13 +5,13 @@
 #pragma once
 
 #include "controls/dialog_base.h"
-#include "imaging/image_viewer_control.h"
-#include "imaging/rotation_dial.h"
+#include "imaging_ui/image_viewer_control.h"
+#include "imaging_ui/rotation_dial.h"
 #include "platform/ui/button.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/spin_button_ctrl.h"
 #include "platform/ui/static_ctrl.h"
-#include "utility/window_timer.h"
+#include "utility_ui/window_timer.h"
 
 class COIPImage;
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "controls/color_static.h"
-#include "imaging/image_viewer_control.h"
+#include "imaging_ui/image_viewer_control.h"
 #include "platform/ui/button.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/dialog.h"

@@ -11,7 +11,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/list_ctrl.h"
 #include "platform/ui/tool_tip_ctrl.h"
-#include "utility/image_list.h"
+#include "utility_ui/image_list.h"
 
 namespace qm::capture {
 

@@ -6,7 +6,7 @@
 #include "configuration/program_configuration.h"
 #include "controls/graphic_button_list.h"
 #include "utility/buffered_file.h"
-#include "utility/status_indicator.h"
+#include "utility_ui/status_indicator.h"
 #include "utility/status_model.h"
 #include "utility/translator.h"
 

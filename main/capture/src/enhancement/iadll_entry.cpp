@@ -10,7 +10,7 @@
 #include "platform/ui/wnd.h"
 #include "configuration/program_configuration.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/paths.h"
 #include "utility/translator.h"
 

@@ -6,13 +6,13 @@
 #include "shell/program_globals.h"
 #include "utility/date_parser.h"
 #include "utility/date_time_text.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/string_functions_build.h"
 #include "utility/string_functions_search.h"
 #include "utility/string_functions_trim.h"
 #include "utility/text_parsing.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

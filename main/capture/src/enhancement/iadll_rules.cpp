@@ -19,7 +19,7 @@
 #include "utility/date_time_text.h"
 #include "utility/folders.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/string_array.h"
 #include "utility/string_functions_build.h"
 #include "utility/string_functions_search.h"

@@ -9,10 +9,10 @@
 #include "platform/ui/system_metrics.h"
 #include "platform/ui/ui_application.h"
 #include "utility/last_error.h"
-#include "utility/list_control.h"
-#include "utility/message_box.h"
+#include "utility_ui/list_control.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include "imaging/reduced_copy.h"
 #include "platform/ui/cursor.h"
 #include "utility/duration_text.h"
-#include "utility/message_box.h"
-#include "utility/status_indicator.h"
+#include "utility_ui/message_box.h"
+#include "utility_ui/status_indicator.h"
 #include "utility/status_model.h"
-#include "utility/status_window_display.h"
+#include "utility_ui/status_window_display.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "capture/custom_rotate_dlg.h"
 
 #include "imaging/rotate_custom.h"
-#include "utility/status_indicator.h"
+#include "utility_ui/status_indicator.h"
 #include "utility/status_model.h"
 #include "utility/translator.h"
 

@@ -4,10 +4,10 @@
 
 #include "capture/enhancement_filters.h"
 #include "controls/dialog_styling.h"
-#include "utility/background_set.h"
-#include "utility/message_box.h"
+#include "utility_ui/background_set.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include "imaging/image.h"
 #include "imaging/reduced_copy.h"
 #include "imaging/rotate_custom.h"
-#include "utility/message_box.h"
-#include "utility/status_indicator.h"
+#include "utility_ui/message_box.h"
+#include "utility_ui/status_indicator.h"
 #include "utility/status_model.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

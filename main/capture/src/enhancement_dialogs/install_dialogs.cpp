@@ -6,7 +6,7 @@
 #include "capture/custom_rotate_dlg.h"
 #include "capture/imgop_custom_rotate_dlg.h"
 #include "platform/ui/ui_application.h"
-#include "utility/status_indicator.h"
+#include "utility_ui/status_indicator.h"
 #include "utility/status_model.h"
 #include "utility/translator.h"
 

@@ -11,10 +11,10 @@
 #include "shell/program_globals.h"
 #include "utility/folders_names.h"
 #include "utility/folders_scan.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/shell_open.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "configuration/teeth_selection_settings.h"
 #include "shell/program_globals.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 CSelectTeethDlg::CSelectTeethDlg(CWnd* parent) : CDialog(IDD, parent)
 {

@@ -10,7 +10,7 @@
 #include "databases/patients_database.h"
 #include "platform/ole_date_time.h"
 #include "platform/ui/cursor.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 namespace qm::capture {

@@ -10,8 +10,8 @@
 #include "controls/dialog_styling.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/system_metrics.h"
-#include "utility/list_control.h"
-#include "utility/message_box.h"
+#include "utility_ui/list_control.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 namespace qm::capture {

@@ -7,7 +7,7 @@
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
 #include "dicom_adapters/modality_tables.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/paths.h"
 #include "utility/translator.h"
 

@@ -5,7 +5,7 @@
 #include "configuration/program_configuration.h"
 #include "utility/buffered_file.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 namespace qm::capture {

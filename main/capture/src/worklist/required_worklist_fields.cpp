@@ -3,7 +3,7 @@
 #include "configuration/program_configuration.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/patient_codes.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 namespace qm::capture {

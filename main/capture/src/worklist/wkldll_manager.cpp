@@ -8,7 +8,7 @@
 #include "controls/processing_dialog.h"
 #include "databases/worklist_database.h"
 #include "platform/ui/cursor.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 namespace qm::capture {

@@ -3,9 +3,9 @@
 #include "capture/plugin_texts.h"
 #include "controls/dialog_styling.h"
 #include "utility/date_time_text.h"
-#include "utility/list_control.h"
+#include "utility_ui/list_control.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace qm::capture {
 

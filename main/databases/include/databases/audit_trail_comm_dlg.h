@@ -13,8 +13,8 @@
 #include "controls/dialog_base.h"
 #include "controls/graphic_button_list.h"
 #include "platform/afx.h"
-#include "utility/packet_socket.h"
-#include "utility/window_timer.h"
+#include "utility_ui/packet_socket.h"
+#include "utility_ui/window_timer.h"
 
 class CAuditTrailCommDlg : public COCTRLPDialog {
 public:

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "controls/cue_edit.h"
-#include "utility/window_timer.h"
+#include "utility_ui/window_timer.h"
 
 class CAutoMatchDlg;
 class CAutoMatchResults;

@@ -12,7 +12,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/static_ctrl.h"
-#include "utility/window_timer.h"
+#include "utility_ui/window_timer.h"
 
 class CEnterUserDlg : public CDialog {
 public:

@@ -12,7 +12,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/list_ctrl.h"
 #include "platform/ui/static_ctrl.h"
-#include "utility/window_timer.h"
+#include "utility_ui/window_timer.h"
 
 class CUserPermissionsDlg : public CDialog {
 public:

@@ -19,7 +19,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/static_ctrl.h"
-#include "utility/packet_socket.h"
+#include "utility_ui/packet_socket.h"
 
 class CProgramConfiguration;
 

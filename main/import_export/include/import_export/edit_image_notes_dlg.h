@@ -12,7 +12,7 @@
 #include "controls/on_screen_keyboard.h"
 #include "controls/owner_drawn_button.h"
 #include "Ko/DicomDataset.h"
-#include "imaging/image_viewer_control.h"
+#include "imaging_ui/image_viewer_control.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/edit.h"
 

@@ -6,9 +6,9 @@
 
 #include "controls/button_with_help.h"
 #include "controls/dialog_base.h"
-#include "controls/print_image_layout_control.h"
+#include "print_layout_control/print_image_layout_control.h"
 #include "print_layout/print_image_layout.h"
-#include "utility/control_position_manager.h"
+#include "utility_ui/control_position_manager.h"
 
 class CEditPrintLayoutDlg : public COCTRLPDialog {
 public:

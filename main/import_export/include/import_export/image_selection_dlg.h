@@ -11,7 +11,7 @@
 
 #include "controls/dialog_base.h"
 #include "dicom_adapters/image_wrapper_list.h"
-#include "imaging/thumbnail_ctrl.h"
+#include "imaging_ui/thumbnail_ctrl.h"
 #include "pages/image_standing_changes.h"
 #include "platform/ui/button.h"
 #include "platform/ui/static_ctrl.h"

@@ -15,12 +15,12 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/system_metrics.h"
 #include "platform/ui/ui_application.h"
-#include "utility/clipboard.h"
+#include "utility_ui/clipboard.h"
 #include "utility/date_parser.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
-#include "utility/window_docking.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_docking.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

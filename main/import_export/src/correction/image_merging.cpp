@@ -14,7 +14,7 @@
 #include "dicom_adapters/revision_history.h"
 #include "utility/last_error.h"
 #include "utility/string_array.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 namespace qm::import_export {

@@ -6,7 +6,7 @@
 #include "import_export/edit_image_information_dlg.h"
 #include "import_export/image_merging.h"
 #include "platform/ui/ui_application.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 namespace qm::import_export {

@@ -29,9 +29,9 @@
 #include "shell/patient_id_rules.h"
 #include "shell/program_globals.h"
 #include "shell/select_patient_dlg.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

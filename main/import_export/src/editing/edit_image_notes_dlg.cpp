@@ -5,12 +5,12 @@
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
 #include "dicom_adapters/dicom_values.h"
-#include "imaging/image_information_box.h"
+#include "imaging_ui/image_information_box.h"
 #include "pages/image_information_texts.h"
 #include "platform/ui/ui_application.h"
 #include "utility/translator.h"
-#include "utility/window_placement.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_placement.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "pages/image_standing.h"
 #include "pages/image_standing_changes.h"
 #include "platform/ui/ui_application.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

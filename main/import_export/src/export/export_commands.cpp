@@ -19,8 +19,8 @@
 #include "print_layout/print_image_layout.h"
 #include "printing/save_multiple_images_dlg.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
-#include "utility/status_indicator.h"
+#include "utility_ui/message_box.h"
+#include "utility_ui/status_indicator.h"
 #include "utility/translator.h"
 
 namespace qm::import_export {

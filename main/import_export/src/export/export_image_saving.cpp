@@ -22,8 +22,8 @@
 #include "imaging/tiff_file.h"
 #include "import_export/temporary_target.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
-#include "utility/status_indicator.h"
+#include "utility_ui/message_box.h"
+#include "utility_ui/status_indicator.h"
 #include "utility/status_model.h"
 #include "utility/translator.h"
 

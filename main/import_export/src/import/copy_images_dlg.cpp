@@ -5,11 +5,11 @@
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
 #include "import_export/image_import.h"
-#include "utility/folder_picker.h"
-#include "utility/message_box.h"
+#include "utility_ui/folder_picker.h"
+#include "utility_ui/message_box.h"
 #include "utility/paths_status.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

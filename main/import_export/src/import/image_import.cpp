@@ -30,8 +30,8 @@
 #include "utility/folders_scan.h"
 #include "utility/last_error.h"
 #include "utility/logging.h"
-#include "utility/message_box.h"
-#include "utility/status_indicator.h"
+#include "utility_ui/message_box.h"
+#include "utility_ui/status_indicator.h"
 #include "utility/translator.h"
 
 namespace qm::import_export {

@@ -15,7 +15,7 @@
 #include "controls/color_static.h"
 #include "controls/dialog_base.h"
 #include "controls/graphic_button_list.h"
-#include "imaging/image_viewer_control.h"
+#include "imaging_ui/image_viewer_control.h"
 
 class CToolTipCtrl;
 

@@ -10,7 +10,7 @@
 #include "controls/dialog_base.h"
 #include "controls/tree_view.h"
 #include "platform/ui/button.h"
-#include "utility/image_list.h"
+#include "utility_ui/image_list.h"
 
 class CKoDicomImageWrapperList;
 class CKoDicomPrintServerEntry;

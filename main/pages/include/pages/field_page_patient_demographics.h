@@ -14,7 +14,7 @@
 #include "pages/field_page_base.h"
 #include "platform/ole_date_time.h"
 #include "platform/ui/combo_box.h"
-#include "utility/window_timer.h"
+#include "utility_ui/window_timer.h"
 
 class CAutoMatchDlg;
 

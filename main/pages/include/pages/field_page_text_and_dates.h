@@ -13,7 +13,7 @@
 #include "platform/ole_date_time.h"
 #include "platform/ui/combo_box.h"
 #include "utility/input_speed_tracker.h"
-#include "utility/window_timer.h"
+#include "utility_ui/window_timer.h"
 
 // Caption looks shared by the text and date pages: -1 is the default colour;
 // bold 1 gives weight 800, anything else 400.

@@ -4,7 +4,7 @@
 // viewer and its window, so the viewer is removed after its click is done.
 #pragma once
 
-#include "imaging/image_viewer_control.h"
+#include "imaging_ui/image_viewer_control.h"
 
 class CImageDesktopControl : public COIPImageViewerControl {
 public:

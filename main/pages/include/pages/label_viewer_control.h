@@ -7,7 +7,7 @@
 #pragma once
 
 #include "annotations/label_view.h"
-#include "imaging/image_viewer_control.h"
+#include "imaging_ui/image_viewer_control.h"
 
 class CLabelManager;
 

@@ -10,7 +10,7 @@
 
 #include "controls/dialog_base.h"
 #include "printing/layout_organizer.h"
-#include "utility/window_placement.h"
+#include "utility_ui/window_placement.h"
 
 class CKoDicomImageWrapper;
 class CKoDicomImageWrapperList;

@@ -19,7 +19,7 @@
 #include "controls/information_box.h"
 #include "controls/multiple_window_control.h"
 #include "controls/button_with_help.h"
-#include "imaging/thumbnail_ctrl.h"
+#include "imaging_ui/thumbnail_ctrl.h"
 #include "controls/clickable_bitmap.h"
 #include "pages/retrieved_images_commands.h"
 #include "platform/ole_date_time.h"
@@ -28,7 +28,7 @@
 #include "printing/layout_organizer.h"
 #include "capture/capture_script.h"
 #include "shell/capture_messages_box.h"
-#include "utility/window_timer.h"
+#include "utility_ui/window_timer.h"
 
 class CBackgroundImageDownloader;
 class CKoDicomImageWrapper;

@@ -25,13 +25,13 @@
 #include "controls/tree_view.h"
 #include "dicom_adapters/dicom_logging.h"
 #include "dicom_client/query_results.h"
-#include "imaging/thumbnail_ctrl.h"
+#include "imaging_ui/thumbnail_ctrl.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/property_sheet.h"
 #include "platform/ui/tool_tip_ctrl.h"
 #include "shell/main_pages.h"
-#include "utility/image_list.h"
-#include "utility/window_timer.h"
+#include "utility_ui/image_list.h"
+#include "utility_ui/window_timer.h"
 
 class CKoDicomImageWrapperList;
 class CQuillmossKRMDlg;

@@ -20,9 +20,9 @@
 #include "platform/ole_date_time.h"
 #include "platform/ui/list_ctrl.h"
 #include "platform/ui/property_sheet.h"
-#include "utility/image_list.h"
+#include "utility_ui/image_list.h"
 #include "shell/main_pages.h"
-#include "utility/window_timer.h"
+#include "utility_ui/window_timer.h"
 
 class CQuillmossKRMDlg;
 

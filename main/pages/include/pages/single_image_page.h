@@ -32,7 +32,7 @@
 #include "controls/information_box.h"
 #include "controls/multiple_window_control.h"
 #include "controls/multiple_window_thumbnail_control.h"
-#include "imaging/thumbnail_ctrl.h"
+#include "imaging_ui/thumbnail_ctrl.h"
 #include "controls/clickable_bitmap.h"
 #include "pages/label_viewer_control.h"
 #include "pages/single_image_calibration.h"

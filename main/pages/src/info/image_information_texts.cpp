@@ -15,8 +15,8 @@
 #include "dicom_adapters/image_wrapper_list.h"
 #include "dicom_adapters/patient_codes.h"
 #include "dicom_adapters/teeth_coding.h"
-#include "imaging/image_information_box.h"
-#include "imaging/thumbnail_ctrl.h"
+#include "imaging_ui/image_information_box.h"
+#include "imaging_ui/thumbnail_ctrl.h"
 #include "pages/capture_extension_lookup.h"
 #include "pages/thumbnail_captions.h"
 #include "platform/ole_date_time.h"
@@ -24,7 +24,7 @@
 #include "utility/id_masker.h"
 #include "utility/string_functions_replace.h"
 #include "utility/translator.h"
-#include "utility/list_control.h"
+#include "utility_ui/list_control.h"
 
 namespace {
 

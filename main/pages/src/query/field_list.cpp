@@ -11,7 +11,7 @@
 #include "pages/field_page_patient_demographics.h"
 #include "pages/field_page_servers_to_query.h"
 #include "pages/field_page_text_and_dates.h"
-#include "utility/background_set.h"
+#include "utility_ui/background_set.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "controls/color_static.h"
 #include "controls/scrollable_options_list.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 CFieldPage_BASE::CFieldPage_BASE(UINT templateId, CWnd* parent, int32_t fieldKey)
     : COCTRLPScrollableOptionsDialog(templateId, parent), m_fieldKey(fieldKey)

@@ -12,9 +12,9 @@
 #include "shell/patient_id_rules.h"
 #include "shell/select_date_dlg.h"
 #include "utility/date_time_text.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
-#include "utility/window_placement.h"
+#include "utility_ui/window_placement.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "configuration/database_name_reader.h"
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
-#include "utility/list_control.h"
+#include "utility_ui/list_control.h"
 #include "utility/translator.h"
 
 CFieldPage_ServersToQuery::CFieldPage_ServersToQuery(CWnd* parent) : CFieldPage_BASE(IDD, parent)

@@ -13,7 +13,7 @@
 #include "pages/page_view_query.h"
 #include "platform/ui/ui_application.h"
 #include "shell/quillmoss_dlg.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "dicom_client/query_identifiers.h"
 #include "shell/patient_id_rules.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 namespace qm::pages {

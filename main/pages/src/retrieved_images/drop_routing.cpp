@@ -9,7 +9,7 @@
 #include "pages/page_view_images.h"
 #include "pages/retrieved_images_viewing_commands.h"
 #include "platform/ui/ui_application.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 #include "shell/quillmoss_dlg.h"
 

@@ -19,8 +19,8 @@
 #include "pages/page_view_images.h"
 #include "pages/retrieved_images_settings.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
-#include "utility/status_indicator.h"
+#include "utility_ui/message_box.h"
+#include "utility_ui/status_indicator.h"
 #include "utility/translator.h"
 
 void CPageViewImages::OnEditImage()

@@ -22,14 +22,14 @@
 #include "utility/shell_open.h"
 #include "utility/viewer_3d_launcher.h"
 #include "imaging/image.h"
-#include "imaging/image_viewer_control.h"
+#include "imaging_ui/image_viewer_control.h"
 #include "pages/dicom_information_dlg.h"
 #include "pages/page_view_images.h"
 #include "platform/ui/cursor.h"
 #include "shell/main_pages.h"
 #include "shell/quillmoss_dlg.h"
 #include "utility/critical_processes.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 namespace {

@@ -21,8 +21,8 @@
 #include "shell/quillmoss_dlg.h"
 #include "shell/validation_box_dlg.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
-#include "utility/status_indicator.h"
+#include "utility_ui/message_box.h"
+#include "utility_ui/status_indicator.h"
 #include "utility/translator.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "dicom_client/acquired_image_saving.h"
 #include "capture/capture_session.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
-#include "utility/status_indicator.h"
+#include "utility_ui/message_box.h"
+#include "utility_ui/status_indicator.h"
 #include "utility/translator.h"
 
 namespace qm::pages {

@@ -29,8 +29,8 @@
 #include "capture/capture_session.h"
 #include "utility/critical_processes.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
-#include "utility/status_indicator.h"
+#include "utility_ui/message_box.h"
+#include "utility_ui/status_indicator.h"
 #include "controls/tooth_progression.h"
 #include "utility/translator.h"
 

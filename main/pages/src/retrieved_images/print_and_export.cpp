@@ -22,10 +22,10 @@
 #include "pages/retrieved_images_settings.h"
 #include "printing/print_images_dlg.h"
 #include "shell/select_compression_dlg.h"
-#include "utility/folder_picker.h"
+#include "utility_ui/folder_picker.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
-#include "utility/status_indicator.h"
+#include "utility_ui/message_box.h"
+#include "utility_ui/status_indicator.h"
 #include "utility/translator.h"
 #include "shell/quillmoss_dlg.h"
 

@@ -15,7 +15,7 @@
 #include "pages/image_bar_manager.h"
 #include "pages/image_desktop_launcher.h"
 #include "platform/ui/ui_application.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 #include "pages/page_view_images.h"
 #include "pages/retrieved_images_commands.h"

@@ -8,8 +8,8 @@
 #include "dicom_adapters/image_wrapper_list.h"
 #include "pages/retrieved_images_settings.h"
 #include "platform/sync.h"
-#include "utility/message_box.h"
-#include "utility/status_indicator.h"
+#include "utility_ui/message_box.h"
+#include "utility_ui/status_indicator.h"
 #include "utility/thread_bank.h"
 #include "utility/translator.h"
 

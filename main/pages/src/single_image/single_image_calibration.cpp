@@ -10,7 +10,7 @@
 #include "dicom_adapters/dataset_fields.h"
 #include "dicom_adapters/image_type.h"
 #include "imaging/image.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 namespace qm::pages {

@@ -8,7 +8,7 @@
 #include "controls/graphic_button_list.h"
 #include "dicom_adapters/image_attributes.h"
 #include "imaging/image.h"
-#include "utility/status_indicator.h"
+#include "utility_ui/status_indicator.h"
 #include "utility/translator.h"
 
 namespace qm::pages {

@@ -13,7 +13,7 @@
 #include "pages/retrieved_images_settings.h"
 #include "pages/single_image_page.h"
 #include "pages/thumbnail_captions.h"
-#include "utility/status_indicator.h"
+#include "utility_ui/status_indicator.h"
 #include "utility/teeth_selection.h"
 #include "utility/translator.h"
 

@@ -19,8 +19,8 @@
 #include "pages/image_standing_changes.h"
 #include "pages/single_image_page.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
-#include "utility/status_indicator.h"
+#include "utility_ui/message_box.h"
+#include "utility_ui/status_indicator.h"
 #include "utility/translator.h"
 
 namespace {

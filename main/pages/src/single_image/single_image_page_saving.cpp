@@ -4,7 +4,7 @@
 #include "configuration/program_configuration.h"
 #include "databases/calibrations_database.h"
 #include "dicom_adapters/image_wrapper.h"
-#include "imaging/current_tool.h"
+#include "imaging_ui/current_tool.h"
 #include "pages/retrieved_images_settings.h"
 #include "pages/single_image_filter.h"
 #include "pages/single_image_labels.h"

@@ -24,8 +24,8 @@
 #include "pages/image_standing.h"
 #include "pages/retrieved_images_settings.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
-#include "utility/status_indicator.h"
+#include "utility_ui/message_box.h"
+#include "utility_ui/status_indicator.h"
 #include "utility/translator.h"
 
 namespace qm::pages {

@@ -7,7 +7,7 @@
 #include "configuration/program_configuration.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/image_wrapper_list.h"
-#include "imaging/image_information_box.h"
+#include "imaging_ui/image_information_box.h"
 #include "pages/image_bar_dlg.h"
 #include "pages/image_information_texts.h"
 #include "pages/retrieved_images_settings.h"

@@ -9,7 +9,7 @@
 #include "pages/image_information_texts.h"
 #include "pages/viewer_group.h"
 #include "platform/ui/cursor.h"
-#include "utility/window_placement.h"
+#include "utility_ui/window_placement.h"
 
 CCompareDlg::CCompareDlg() : CCompareViewsDlg(IDD, "Compare Images") {}
 

@@ -9,7 +9,7 @@
 #include "pages/viewer_group.h"
 #include "platform/ui/system_metrics.h"
 #include "platform/ui/tool_tip_ctrl.h"
-#include "utility/status_window_display.h"
+#include "utility_ui/status_window_display.h"
 #include "utility/translator.h"
 
 namespace {

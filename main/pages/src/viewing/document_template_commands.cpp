@@ -8,7 +8,7 @@
 #include "dicom_client/full_images.h"
 #include "pages/document_templates.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 namespace qm::pages {

@@ -8,7 +8,7 @@
 #include "controls/dialog_styling.h"
 #include "pages/retrieved_images_settings.h"
 #include "shell/program_globals.h"
-#include "utility/window_placement.h"
+#include "utility_ui/window_placement.h"
 
 namespace {
 

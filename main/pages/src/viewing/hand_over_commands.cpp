@@ -12,7 +12,7 @@
 #include "pages/page_view_images.h"
 #include "platform/ui/cursor.h"
 #include "shell/other_applications.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 namespace qm::pages {

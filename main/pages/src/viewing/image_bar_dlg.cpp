@@ -17,7 +17,7 @@
 #include "dicom_adapters/teeth_coding.h"
 #include "dicom_client/full_images.h"
 #include "imaging/image.h"
-#include "imaging/image_viewer_control.h"
+#include "imaging_ui/image_viewer_control.h"
 #include "imaging/resize.h"
 #include "pages/image_bar_manager.h"
 #include "pages/image_information_texts.h"
@@ -30,7 +30,7 @@
 #include "printing/layout_tile.h"
 #include "utility/date_time_text.h"
 #include "utility/translator.h"
-#include "utility/window_placement.h"
+#include "utility_ui/window_placement.h"
 
 namespace {
 

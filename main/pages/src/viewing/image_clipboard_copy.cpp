@@ -5,7 +5,7 @@
 #include "imaging/image.h"
 #include "imaging/image_caption.h"
 #include "printing/print_images_dlg.h"
-#include "utility/clipboard.h"
+#include "utility_ui/clipboard.h"
 
 namespace qm::pages {
 

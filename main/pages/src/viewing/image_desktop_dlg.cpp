@@ -27,7 +27,7 @@
 #include "utility/date_time_text.h"
 #include "utility/string_array.h"
 #include "utility/translator.h"
-#include "utility/window_placement.h"
+#include "utility_ui/window_placement.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "pages/label_viewer_control.h"
 
 #include "annotations/label_manager.h"
-#include "imaging/current_tool.h"
+#include "imaging_ui/current_tool.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/system_metrics.h"
 #include "utility/translator.h"

@@ -5,8 +5,8 @@
 #include "dicom_adapters/image_wrapper_list.h"
 #include "imaging/image.h"
 #include "printing/layout_tile.h"
-#include "utility/drawing_helpers.h"
-#include "utility/window_placement.h"
+#include "utility_ui/drawing_helpers.h"
+#include "utility_ui/window_placement.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "imaging/image.h"
 #include "imaging/resize.h"
 #include "pages/image_information_texts.h"
-#include "utility/drawing_helpers.h"
+#include "utility_ui/drawing_helpers.h"
 
 namespace {
 

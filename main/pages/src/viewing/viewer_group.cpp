@@ -9,8 +9,8 @@
 #include "databases/permissions.h"
 #include "dicom_adapters/image_attributes.h"
 #include "imaging/image.h"
-#include "imaging/image_viewer_control.h"
-#include "utility/status_indicator.h"
+#include "imaging_ui/image_viewer_control.h"
+#include "utility_ui/status_indicator.h"
 #include "utility/tile_layout.h"
 #include "utility/translator.h"
 

@@ -32,8 +32,8 @@
 #include "shell/patient_id_rules.h"
 #include "shell/quillmoss_dlg.h"
 #include "utility/last_error.h"
-#include "utility/list_control.h"
-#include "utility/message_box.h"
+#include "utility_ui/list_control.h"
+#include "utility_ui/message_box.h"
 #include "utility/string_requirements.h"
 #include "utility/translator.h"
 

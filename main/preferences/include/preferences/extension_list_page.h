@@ -8,7 +8,7 @@
 #include "controls/color_static.h"
 #include "controls/scrollable_options_dialog.h"
 #include "platform/ui/list_ctrl.h"
-#include "utility/image_list.h"
+#include "utility_ui/image_list.h"
 
 class CPreferenceExtensionListPage : public COCTRLPScrollableOptionsDialog {
 public:

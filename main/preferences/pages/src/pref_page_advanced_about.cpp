@@ -3,7 +3,7 @@
 #include "utility/string_functions_build.h"
 #include "utility/translator.h"
 #include "utility/version_info.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 CPrefPageAdvanced_About::CPrefPageAdvanced_About() : COCTRLPScrollableOptionsDialog(IDD, nullptr)
 {

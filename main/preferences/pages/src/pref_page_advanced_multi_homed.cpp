@@ -4,7 +4,7 @@
 #include "platform/ui/control_styles.h"
 #include "utility/network_adapters.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 CPrefPageAdvanced_MultiHomed::CPrefPageAdvanced_MultiHomed() : COCTRLPScrollableOptionsDialog(IDD, nullptr)
 {

@@ -2,7 +2,7 @@
 
 #include "shell/shortcut_setup.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 constexpr UINT kShortcutsPicture = 195;

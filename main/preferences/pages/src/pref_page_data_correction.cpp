@@ -9,7 +9,7 @@
 #include "platform/ui/ui_application.h"
 #include "preferences/pages/pref_page_requires_permissions.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 CPrefPageDataCorrection::CPrefPageDataCorrection() : COCTRLPScrollableOptionsDialog(IDD, nullptr)
 {

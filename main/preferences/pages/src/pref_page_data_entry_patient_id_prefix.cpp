@@ -8,7 +8,7 @@
 #include "platform/ui/gdi_sys_colors.h"
 #include "shell/patient_id_rules.h"
 #include "shell/topic_help_dlg.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/text_parsing.h"
 #include "utility/translator.h"
 

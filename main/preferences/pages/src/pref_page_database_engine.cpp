@@ -5,7 +5,7 @@
 #include "databases/sql_interface.h"
 #include "platform/ui/control_styles.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

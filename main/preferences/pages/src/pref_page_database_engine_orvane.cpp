@@ -9,15 +9,15 @@
 #include "platform/ui/control_styles.h"
 #include "platform/ui/cursor.h"
 #include "preferences/pages/pref_page_database_engine.h"
-#include "utility/combo_helpers.h"
-#include "utility/folder_picker.h"
+#include "utility_ui/combo_helpers.h"
+#include "utility_ui/folder_picker.h"
 #include "utility/folders.h"
-#include "utility/list_control.h"
-#include "utility/message_box.h"
+#include "utility_ui/list_control.h"
+#include "utility_ui/message_box.h"
 #include "utility/path_variables.h"
 #include "utility/paths_status.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

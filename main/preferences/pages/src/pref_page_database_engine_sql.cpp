@@ -5,10 +5,10 @@
 #include "databases/sql_interface.h"
 #include "platform/ui/cursor.h"
 #include "preferences/pages/pref_page_database_engine.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 #include "utility/version_info.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 constexpr UINT kOptionsPicture = 134;

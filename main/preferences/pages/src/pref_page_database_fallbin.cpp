@@ -5,13 +5,13 @@
 #include "dicom_client/fall_bin.h"
 #include "platform/ui/control_styles.h"
 #include "preferences/browse_row_layout.h"
-#include "utility/folder_picker.h"
+#include "utility_ui/folder_picker.h"
 #include "utility/folders.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/path_variables.h"
 #include "utility/paths_status.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "controls/dialog_styling.h"
 #include "dicom_adapters/uid_generation.h"
 #include "platform/ui/control_styles.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "dicom_adapters/uid_generation.h"
 #include "platform/ui/control_styles.h"
 #include "platform/ui/cursor.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

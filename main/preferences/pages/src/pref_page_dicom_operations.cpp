@@ -6,7 +6,7 @@
 #include "printing/print_servers_dlg.h"
 #include "shell/program_globals.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "controls/dialog_styling.h"
 #include "dicom_client/server_list.h"
 #include "platform/ui/control_styles.h"
-#include "utility/combo_helpers.h"
-#include "utility/list_control.h"
-#include "utility/message_box.h"
+#include "utility_ui/combo_helpers.h"
+#include "utility_ui/list_control.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

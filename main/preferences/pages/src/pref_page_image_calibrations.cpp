@@ -2,7 +2,7 @@
 
 #include "databases/calibration_factors_dlg.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 constexpr UINT kCalibrationsPicture = 209;

@@ -7,10 +7,10 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/file_dialog.h"
 #include "preferences/word_processor_search.h"
-#include "utility/folder_picker.h"
-#include "utility/message_box.h"
+#include "utility_ui/folder_picker.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

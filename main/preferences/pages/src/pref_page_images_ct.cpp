@@ -7,10 +7,10 @@
 #include "platform/ui/control_styles.h"
 #include "preferences/pages/pref_page_images_other_apps.h"
 #include "shell/select_app_to_launch_dlg.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 #include "utility/viewer_3d_launcher.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 using qm::capture::CIXDLLObject;
 using qm::capture::IXDLLObjectList;

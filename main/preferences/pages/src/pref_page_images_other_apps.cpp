@@ -6,9 +6,9 @@
 #include "shell/other_app_definition_dlg.h"
 #include "shell/other_applications.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 constexpr UINT kAddPicture = 1169;

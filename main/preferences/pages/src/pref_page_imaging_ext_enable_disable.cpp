@@ -7,9 +7,9 @@
 #include "configuration/default_records.h"
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 using qm::capture::GetIXDLLManager;
 

@@ -8,7 +8,7 @@
 #include "controls/dialog_styling.h"
 #include "utility/translator.h"
 #include "utility/version_info.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 using qm::capture::CIXDLLObject;
 using qm::capture::GetIXDLLManager;

@@ -9,11 +9,11 @@
 #include "platform/ui/control_styles.h"
 #include "preferences/storage_server_rows.h"
 #include "shell/program_globals.h"
-#include "utility/combo_helpers.h"
+#include "utility_ui/combo_helpers.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

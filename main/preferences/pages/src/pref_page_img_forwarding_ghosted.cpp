@@ -5,7 +5,7 @@
 #include "platform/ui/control_styles.h"
 #include "preferences/pages/pref_page_img_forwarding.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 CPrefPageImgForwarding_Ghosted::CPrefPageImgForwarding_Ghosted() : COCTRLPScrollableOptionsDialog(IDD, nullptr)
 {

@@ -10,10 +10,10 @@
 #include "platform/ui/ui_application.h"
 #include "preferences/pages/pref_page_img_forwarding.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/status_model.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "platform/ui/control_styles.h"
 #include "preferences/storage_server_rows.h"
 #include "shell/program_globals.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 constexpr UINT kDefinitionsPicture = 234;

@@ -6,7 +6,7 @@
 #include "platform/ui/control_styles.h"
 #include "platform/ui/file_dialog.h"
 #include "preferences/links_file.h"
-#include "utility/list_control.h"
+#include "utility_ui/list_control.h"
 #include "utility/translator.h"
 
 namespace {

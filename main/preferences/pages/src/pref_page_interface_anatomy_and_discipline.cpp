@@ -9,8 +9,8 @@
 #include "dicom_adapters/patient_codes.h"
 #include "platform/common_control_messages.h"
 #include "platform/ui/control_styles.h"
-#include "utility/list_control.h"
-#include "utility/message_box.h"
+#include "utility_ui/list_control.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include "controls/dialog_styling.h"
 #include "platform/ui/control_styles.h"
 #include "platform/ui/file_dialog.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/paths_status.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "controls/dialog_styling.h"
 #include "platform/ui/control_styles.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "platform/ui/control_styles.h"
 #include "platform/ui/cursor.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "platform/ui/control_styles.h"
 #include "preferences/pages/pref_page_database_engine.h"
 #include "preferences/pages/pref_page_multiple_database_easy_creation.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/path_variables.h"
 #include "utility/paths_status.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 CPrefPageNote::CPrefPageNote() : COCTRLPScrollableOptionsDialog(IDD, nullptr) { templateName = "CPrefPageNote"; }
 

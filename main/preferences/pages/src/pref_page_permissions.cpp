@@ -15,14 +15,14 @@
 #include "platform/ui/control_styles.h"
 #include "platform/ui/file_dialog.h"
 #include "preferences/user_list_file.h"
-#include "utility/clipboard.h"
+#include "utility_ui/clipboard.h"
 #include "utility/id_masker.h"
 #include "utility/last_error.h"
-#include "utility/list_control.h"
-#include "utility/message_box.h"
+#include "utility_ui/list_control.h"
+#include "utility_ui/message_box.h"
 #include "utility/string_functions_build.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 using F = CProgramConfigurationFields;
 

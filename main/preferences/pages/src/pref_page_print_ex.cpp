@@ -5,7 +5,7 @@
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
 #include "platform/ui/font_dialog.h"
-#include "utility/font_sizes.h"
+#include "utility_ui/font_sizes.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 using H = CPrefPagePrint_HeaderFooter;
 using F = CProgramConfigurationFields;

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "configuration/program_configuration.h"
-#include "utility/list_control.h"
+#include "utility_ui/list_control.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
 #include "controls/on_the_fly_dialog.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/string_array.h"
 #include "utility/string_functions_replace.h"
 #include "utility/string_functions_trim.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 CPrefPagePrint_Signature::CPrefPagePrint_Signature() : COCTRLPScrollableOptionsDialog(IDD, nullptr)
 {

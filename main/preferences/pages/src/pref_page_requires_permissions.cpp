@@ -6,9 +6,9 @@
 
 #include "configuration/program_configuration.h"
 #include "platform/ui/control_styles.h"
-#include "utility/list_control.h"
+#include "utility_ui/list_control.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

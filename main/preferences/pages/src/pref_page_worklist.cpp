@@ -7,9 +7,9 @@
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
 #include "preferences/checked_rows.h"
-#include "utility/list_control.h"
+#include "utility_ui/list_control.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

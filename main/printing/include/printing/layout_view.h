@@ -19,9 +19,9 @@
 #include "platform/afx.h"
 #include "platform/ui/wnd.h"
 #include "printing/layout_drawer.h"
-#include "utility/background.h"
-#include "utility/drop_window_registry.h"
-#include "utility/message_pump.h"
+#include "utility_ui/background.h"
+#include "utility_ui/drop_window_registry.h"
+#include "utility_ui/message_pump.h"
 
 class COLPLayout;
 class COLPLayoutTile;

@@ -4,7 +4,7 @@
 // dialog: IDOK when the film printed, else IDCANCEL after the reason shown.
 #pragma once
 
-#include "imaging/image_viewer_control.h"
+#include "imaging_ui/image_viewer_control.h"
 #include "printing/print_dicom_dialog_base.h"
 
 class CPrintDICOMImageDlg : public CPrintDicomDialogBase {

@@ -7,7 +7,7 @@
 #include "controls/image_check_box.h"
 #include "controls/object_combo_box.h"
 #include "dicom_adapters/image_wrapper_list.h"
-#include "imaging/thumbnail_ctrl.h"
+#include "imaging_ui/thumbnail_ctrl.h"
 #include "platform/ui/combo_box.h"
 #include "printing/print_dicom_dialog_base.h"
 

@@ -5,7 +5,7 @@
 // reason and the dialog ends with IDCANCEL.
 #pragma once
 
-#include "imaging/image_viewer_control.h"
+#include "imaging_ui/image_viewer_control.h"
 #include "printing/print_dialog_base.h"
 
 namespace Ko::Dicom {

@@ -10,7 +10,7 @@
 #include "controls/color_static.h"
 #include "controls/dialog_base.h"
 #include "controls/image_dump.h"
-#include "controls/print_image_layout_control.h"
+#include "print_layout_control/print_image_layout_control.h"
 #include "print_layout/print_image_layout.h"
 #include "printing/print_layout_filling.h"
 

@@ -9,7 +9,7 @@
 
 #include "controls/image_check_box.h"
 #include "dicom_adapters/image_wrapper_list.h"
-#include "imaging/thumbnail_ctrl.h"
+#include "imaging_ui/thumbnail_ctrl.h"
 #include "printing/print_dialog_base.h"
 
 class CBackgroundImageDownloader;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dicom_adapters/image_wrapper_list.h"
-#include "imaging/thumbnail_ctrl.h"
+#include "imaging_ui/thumbnail_ctrl.h"
 
 // One column of the configured number of rows, several checks allowed.
 void ConfigurePrintThumbnails(COIPThumbnailCtrl& strip);

@@ -15,7 +15,7 @@
 #include "controls/image_check_box.h"
 #include "controls/image_dump.h"
 #include "controls/object_combo_box.h"
-#include "controls/print_image_layout_control.h"
+#include "print_layout_control/print_image_layout_control.h"
 #include "print_layout/print_image_layout.h"
 #include "printing/print_layout_filling.h"
 

@@ -6,7 +6,7 @@
 #include "controls/dialog_styling.h"
 #include "printing/printer_list.h"
 #include "printing/printer_setup_manager.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/string_functions_trim.h"
 #include "utility/translator.h"
 

@@ -10,7 +10,7 @@
 #include "dicom_client/service_runners.h"
 #include "shell/program_globals.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 #include "child_placement.h"

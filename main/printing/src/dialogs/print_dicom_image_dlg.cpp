@@ -4,9 +4,9 @@
 #include "databases/calibrations_database.h"
 #include "pages/image_information_texts.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 CPrintDICOMImageDlg::CPrintDICOMImageDlg(CWnd* parent) : CPrintDicomDialogBase(IDD, parent)
 {

@@ -16,10 +16,10 @@
 #include "printing/print_layout_list.h"
 #include "printing/print_thumbnail_strip.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
-#include "utility/status_indicator.h"
+#include "utility_ui/message_box.h"
+#include "utility_ui/status_indicator.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 #include "image_list_print_layout.h"
 

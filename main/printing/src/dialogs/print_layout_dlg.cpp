@@ -11,7 +11,7 @@
 #include "printing/edit_print_layout.h"
 #include "printing/replaceable_strings.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 #include "child_placement.h"
 

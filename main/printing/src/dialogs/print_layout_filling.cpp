@@ -4,7 +4,7 @@
 
 #include "controls/dialog_styling.h"
 #include "controls/image_dump.h"
-#include "controls/print_image_layout_control.h"
+#include "print_layout_control/print_image_layout_control.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/teeth_coding.h"
 #include "pages/image_information_texts.h"

@@ -7,10 +7,10 @@
 #include "dicom_client/print_server_definition_dlg.h"
 #include "dicom_client/print_server_list.h"
 #include "dicom_client/service_runners.h"
-#include "utility/list_control.h"
-#include "utility/message_box.h"
+#include "utility_ui/list_control.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "configuration/program_configuration.h"
-#include "utility/status_indicator.h"
+#include "utility_ui/status_indicator.h"
 
 void ConfigurePrintThumbnails(COIPThumbnailCtrl& strip)
 {

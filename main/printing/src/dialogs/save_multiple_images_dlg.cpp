@@ -14,10 +14,10 @@
 #include "imaging/dib_conversions.h"
 #include "imaging/image.h"
 #include "printing/print_layout_list.h"
-#include "utility/message_box.h"
-#include "utility/status_indicator.h"
+#include "utility_ui/message_box.h"
+#include "utility_ui/status_indicator.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 #include "child_placement.h"
 

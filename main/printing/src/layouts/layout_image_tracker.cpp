@@ -7,8 +7,8 @@
 #include "imaging/reduced_copy.h"
 #include "platform/ui/icon.h"
 #include "printing/layout.h"
-#include "utility/icon_file.h"
-#include "utility/image_list.h"
+#include "utility_ui/icon_file.h"
+#include "utility_ui/image_list.h"
 
 namespace {
 

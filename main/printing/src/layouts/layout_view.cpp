@@ -14,8 +14,8 @@
 #include "imaging/image.h"
 #include "platform/ui/window_map.h"
 #include "printing/layout_image_tracker.h"
-#include "utility/image_list.h"
-#include "utility/tool_tip_ctrl.h"
+#include "utility_ui/image_list.h"
+#include "utility_ui/tool_tip_ctrl.h"
 
 namespace {
 

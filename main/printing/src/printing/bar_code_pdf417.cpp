@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/ui/gdi_pen.h"
-#include "utility/font_sizes.h"
+#include "utility_ui/font_sizes.h"
 #include "utility/last_error.h"
 #include "utility/translator.h"
 

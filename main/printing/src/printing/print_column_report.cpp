@@ -1,8 +1,8 @@
 #include "printing/print_column_report.h"
 
 #include "platform/ui/gdi_pen.h"
-#include "utility/font_sizes.h"
-#include "utility/message_box.h"
+#include "utility_ui/font_sizes.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "imaging/image.h"
 #include "platform/ui/gdi_pen.h"
-#include "utility/text_measure.h"
+#include "utility_ui/text_measure.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "printing/printer_list.h"
 #include "printing/printer_setup_manager.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 COPPPrintDlg::COPPPrintDlg(CWnd* parent) : CDialog(IDD, parent) { SetTemplateCaption("Select Printer"); }
 

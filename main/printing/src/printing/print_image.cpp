@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "imaging/image.h"
-#include "utility/text_measure.h"
+#include "utility_ui/text_measure.h"
 #include "utility/translator.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include "imaging/image.h"
 #include "platform/ui/gdi_pen.h"
-#include "utility/font_sizes.h"
+#include "utility_ui/font_sizes.h"
 #include "utility/last_error.h"
 #include "utility/string_functions_replace.h"
-#include "utility/text_measure.h"
+#include "utility_ui/text_measure.h"
 #include "utility/translator.h"
 
 namespace {

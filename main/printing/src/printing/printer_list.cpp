@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include "platform/ui/cursor.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 namespace {

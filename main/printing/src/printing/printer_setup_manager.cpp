@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "printing/printer_qt.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "printing/print_dlg.h"
 #include "printing/print_multiple_images.h"
 #include "printing/printer_setup_manager.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 BOOL COPPShellPrinting::PrintColumnReport(CWnd* owner, const CShellColumnReport& report)

@@ -25,7 +25,7 @@
 #include "printing/print_multiple_images.h"
 #include "print_layout/print_image_layout.h"
 #include "printing/replaceable_strings.h"
-#include "utility/font_sizes.h"
+#include "utility_ui/font_sizes.h"
 #include "utility/id_masker.h"
 #include "utility/string_functions_replace.h"
 #include "utility/translator.h"

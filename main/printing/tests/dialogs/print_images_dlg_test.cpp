@@ -24,7 +24,7 @@
 #include "printing/edit_print_layout.h"
 #include "printing/print_layout_list.h"
 #include "printing/printer_list.h"
-#include "imaging/thumbnail_button.h"
+#include "imaging_ui/thumbnail_button.h"
 #include "testsupport/key_events.h"
 #include "testsupport/cups_queue.h"
 #include "testsupport/isolated_folders.h"

@@ -7,7 +7,7 @@
 
 #include "configuration/configuration_fields.h"
 #include "configuration/mixed_modality_block.h"
-#include "imaging/image_viewer_control.h"
+#include "imaging_ui/image_viewer_control.h"
 #include "utility/buffered_file.h"
 #include "utility/last_error.h"
 

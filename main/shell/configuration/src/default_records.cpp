@@ -8,7 +8,7 @@
 #include "configuration/program_configuration.h"
 #include "configuration/site_defaults.h"
 #include "platform/replace_file.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/paths_status.h"
 
 namespace {

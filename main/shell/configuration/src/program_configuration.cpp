@@ -13,7 +13,7 @@
 #include "utility/folders.h"
 #include "utility/folders_names.h"
 #include "utility/id_masker.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/path_variables.h"
 #include "utility/paths_status.h"
 #include "utility/translator.h"

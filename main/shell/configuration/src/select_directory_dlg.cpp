@@ -2,11 +2,11 @@
 
 #include "controls/dialog_styling.h"
 #include "platform/file_system.h"
-#include "utility/folder_picker.h"
-#include "utility/message_box.h"
+#include "utility_ui/folder_picker.h"
+#include "utility_ui/message_box.h"
 #include "utility/path_variables.h"
 #include "utility/translator.h"
-#include "utility/window_translation.h"
+#include "utility_ui/window_translation.h"
 
 CSelectDirectoryDlg::CSelectDirectoryDlg(CWnd* parent) : CDialog(IDD, parent)
 {

@@ -10,7 +10,7 @@
 #include "configuration/ixdll_switches.h"
 #include "configuration/program_configuration.h"
 #include "configuration/real_time_filter_lookup.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/paths_status.h"
 #include "utility/settings_repository.h"
 #include "utility/string_functions_search.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "configuration/program_configuration.h"
-#include "imaging/image_viewer_control.h"
+#include "imaging_ui/image_viewer_control.h"
 #include "platform/known_folders.h"
 #include "platform/ui/message_box.h"
 #include "testsupport/isolated_folders.h"

@@ -20,7 +20,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_application.h"
 #include "testsupport/isolated_folders.h"
-#include "utility/folder_picker.h"
+#include "utility_ui/folder_picker.h"
 #include "utility/path_variables.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include "controls/color_static.h"
 #include "controls/dialog_base.h"
 #include "platform/ui/list_ctrl.h"
-#include "utility/broadcast_socket.h"
-#include "utility/window_timer.h"
+#include "utility_ui/broadcast_socket.h"
+#include "utility_ui/window_timer.h"
 
 // One answer of a data server (256 bytes, little-endian). The address field
 // holds, once received, the sender's IPv4 address as dotted-decimal text.

@@ -6,7 +6,7 @@
 #include "controls/button_with_help.h"
 #include "controls/dialog_base.h"
 #include "controls/web_browser.h"
-#include "utility/control_position_manager.h"
+#include "utility_ui/control_position_manager.h"
 
 class CHTMLStartScreenDlg : public COCTRLPDialog {
 public:

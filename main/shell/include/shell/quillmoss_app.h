@@ -14,7 +14,7 @@
 
 #include "Ko/Initialize.h"
 #include "platform/afx.h"
-#include "utility/single_instance.h"
+#include "utility_ui/single_instance.h"
 
 class CQuillmossKRMDlg;
 

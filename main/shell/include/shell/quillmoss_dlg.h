@@ -18,7 +18,7 @@
 #include "platform/ui/dialog.h"
 #include "shell/main_dialog.h"
 #include "shell/page_main.h"
-#include "utility/control_position_manager.h"
+#include "utility_ui/control_position_manager.h"
 
 class CBackgroundImageDownloader;
 class CKoDicomImageWrapperList;

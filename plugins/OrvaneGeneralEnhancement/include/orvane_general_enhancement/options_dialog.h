@@ -11,7 +11,7 @@
 #include "orvane_general_enhancement/general_configuration.h"
 #include "platform/ui/button.h"
 #include "platform/ui/list_ctrl.h"
-#include "utility/image_list.h"
+#include "utility_ui/image_list.h"
 
 namespace orvane_general_enhancement {
 

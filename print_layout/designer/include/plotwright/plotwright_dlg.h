@@ -7,10 +7,10 @@
 #include "controls/color_static.h"
 #include "controls/dialog_base.h"
 #include "controls/graphic_button_list.h"
-#include "controls/print_image_layout_control.h"
+#include "print_layout_control/print_image_layout_control.h"
 #include "platform/ui/list_ctrl.h"
 #include "print_layout/print_image_layout.h"
-#include "utility/image_list.h"
+#include "utility_ui/image_list.h"
 
 namespace plotwright {
 

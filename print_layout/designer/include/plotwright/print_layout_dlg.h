@@ -13,7 +13,7 @@
 #include "controls/color_static.h"
 #include "controls/dialog_base.h"
 #include "controls/graphic_button_list.h"
-#include "controls/print_image_layout_control.h"
+#include "print_layout_control/print_image_layout_control.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/edit.h"
 #include "print_layout/print_image_layout.h"

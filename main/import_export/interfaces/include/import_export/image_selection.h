@@ -9,7 +9,7 @@
 
 #include "platform/afx.h"
 #include "platform/collections.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/translator.h"
 
 class CWnd;

@@ -6,7 +6,7 @@
 #include "controls/color_static.h"
 #include "platform/ui/edit.h"
 #include "preferences/check_box_page.h"
-#include "utility/window_timer.h"
+#include "utility_ui/window_timer.h"
 
 class CPrefPageDataEntry_Scanning : public CPreferenceCheckBoxPage {
 public:

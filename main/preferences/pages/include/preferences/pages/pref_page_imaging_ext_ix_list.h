@@ -9,7 +9,7 @@
 #include "controls/color_static.h"
 #include "controls/scrollable_options_dialog.h"
 #include "controls/tree_view.h"
-#include "utility/image_list.h"
+#include "utility_ui/image_list.h"
 
 // One kind of capture device, as the plug-ins report it.
 struct _IXDLLTypeDefinition {

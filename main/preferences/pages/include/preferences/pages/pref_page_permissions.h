@@ -17,7 +17,7 @@
 #include "databases/user_record.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/list_ctrl.h"
-#include "utility/image_list.h"
+#include "utility_ui/image_list.h"
 
 class CPrefPagePermissions : public COCTRLPScrollableOptionsDialog {
 public:

@@ -1,7 +1,0 @@
-#include "utility/status_progress_ctrl.h"
-
-void COSPGSWSDMProgressCtrl::OnPaint()
-{
-    CProgressCtrl::OnPaint();
-    ValidateRect(nullptr);
-}

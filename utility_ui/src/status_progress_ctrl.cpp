@@ -1,0 +1,7 @@
+#include "utility_ui/status_progress_ctrl.h"
+
+void COSPGSWSDMProgressCtrl::OnPaint()
+{
+    CProgressCtrl::OnPaint();
+    ValidateRect(nullptr);
+}

@@ -1,0 +1,135 @@
+// The single-instance guard between processes: the running instance is a
+// child run of this test binary (a disabled "Child" case).
+#include "utility_ui/single_instance.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "packet_socket_test_support.h"
+#include "platform/process.h"
+#include "testsupport/isolated_folders.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kName = "QuillmossKRM_Instance";
+const char* kTitle = "Quillmoss KRM";
+constexpr UINT kHandOver = 0x426;
+
+// The running instance's main window: answers the hand-over with the
+// product of its parameters.
+class MainWindow : public CWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == kHandOver)
+            return static_cast<LRESULT>(wParam) * lParam;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 07777;
+}
+
+// Every test has a runtime folder of its own, as a login session gives one.
+class SingleInstanceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qm::platform::ui::EnsureApplication();
+        fs::permissions(m_runtime.path(), fs::perms::owner_all, fs::perm_options::replace);
+        setenv("XDG_RUNTIME_DIR", m_runtime.path().c_str(), 1);
+        setenv("QM_INSTANCE_READY", (m_runtime.path() / "ready").c_str(), 1);
+        unsetenv("DISPLAY");  // only this program's instances take part
+    }
+
+    // Starts the running instance and waits until it serves.
+    void StartFirstInstance()
+    {
+        ASSERT_EQ(m_first.Start({"/proc/self/exe", "--gtest_filter=SingleInstanceChild.DISABLED_RunUntilKilled",
+                                 "--gtest_also_run_disabled_tests"}),
+                  ERROR_SUCCESS);
+        ASSERT_TRUE(RunUntil([&] { return fs::exists(m_runtime.path() / "ready"); }));
+    }
+
+    qm::test::SavedEnvironment m_environment{"XDG_RUNTIME_DIR", "QM_INSTANCE_READY", "DISPLAY"};
+    qm::test::TempFolder m_runtime{"qm-runtime"};
+    qm::platform::ChildProcess m_first;
+};
+
+TEST_F(SingleInstanceTest, SecondInstanceFindsTheFirstHandsOverAndOutlivesItsKill)
+{
+    StartFirstInstance();
+    // The guard and its channel are the user's alone.
+    EXPECT_EQ(ModeOf(COSPInstanceLock::LockPath(kName)), 0600u);
+    EXPECT_EQ(ModeOf(COSPInstanceChannel::ChannelPath(kName)) & 077, 0u);
+
+    COSPSingleInstance guard;
+    EXPECT_FALSE(guard.Create(kName, nullptr, nullptr, FALSE));
+    EXPECT_FALSE(guard.IsClassRegistered());
+    EXPECT_FALSE(guard.Create(kName, nullptr, nullptr, FALSE));
+
+    HWND running = OSPFindInstanceWindow(kName, nullptr);
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(::SendMessage(running, kHandOver, 6, 7), 42);
+    EXPECT_EQ(OSPFindInstanceWindow("", kTitle), running);
+    EXPECT_EQ(OSPFindInstanceWindow("Another_Class", nullptr), nullptr);
+    EXPECT_EQ(OSPFindInstanceWindow("Another_Class", kTitle), running);
+    EXPECT_EQ(OSPFindInstanceWindow(nullptr, "Another title"), nullptr);
+    EXPECT_TRUE(OSPActivateInstanceWindow(running));
+
+    ASSERT_TRUE(m_first.Terminate());  // SIGKILL: nothing is cleaned up
+    EXPECT_EQ(OSPFindInstanceWindow(kName, kTitle), nullptr);
+    guard.Release();
+    EXPECT_TRUE(guard.Create(kName, nullptr, nullptr, FALSE));
+    EXPECT_TRUE(guard.IsClassRegistered());
+    EXPECT_EQ(ModeOf(COSPInstanceLock::LockPath(kName)), 0600u);
+}
+
+TEST_F(SingleInstanceTest, InOneProcessTheFirstGuardHoldsAndItsWindowIsFound)
+{
+    COSPSingleInstance first, second;
+    ASSERT_TRUE(first.Create(kName, nullptr, nullptr, TRUE));
+    EXPECT_TRUE(first.IsClassRegistered());
+    EXPECT_FALSE(second.Create(kName, nullptr, nullptr, FALSE));
+    EXPECT_EQ(OSPFindInstanceWindow(kName, nullptr), nullptr);  // no window yet
+
+    MainWindow window;
+    ASSERT_TRUE(window.Create(nullptr, kTitle, WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    first.SetInstanceWindow(&window);
+    EXPECT_EQ(OSPFindInstanceWindow(kName, nullptr), window.GetSafeHwnd());
+    EXPECT_EQ(OSPFindInstanceWindow(nullptr, kTitle), window.GetSafeHwnd());
+    EXPECT_TRUE(OSPActivateInstanceWindow(window.GetSafeHwnd()));
+
+    first.Release();
+    EXPECT_FALSE(first.IsFirstInstance());
+    EXPECT_EQ(OSPFindInstanceWindow(kName, kTitle), nullptr);
+    EXPECT_FALSE(fs::exists(COSPInstanceChannel::ChannelPath(kName)));
+}
+
+TEST(SingleInstanceChild, DISABLED_RunUntilKilled)
+{
+    qm::platform::ui::EnsureApplication();
+    COSPSingleInstance guard;
+    if (!guard.Create(kName, nullptr, nullptr, FALSE) || !guard.IsClassRegistered())
+        std::_Exit(3);
+    MainWindow window;
+    if (!window.Create(nullptr, kTitle, WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0))
+        std::_Exit(3);
+    guard.SetInstanceWindow(&window);
+    std::ofstream(std::getenv("QM_INSTANCE_READY")) << "ready";
+    RunUntil([] { return false; }, 120000);
+    std::_Exit(4);
+}
+
+}  // namespace
