@@ -37,7 +37,7 @@
 #include "dicom_client/service_run.h"
 #include "dicom_client/service_runners.h"
 #include "dicom_adapters/dicom_values.h"
-#include "import_export/image_retrieval.h"
+#include "import_export_interface/image_retrieval.h"
 #include "import_export/install.h"
 #include "testsupport/isolated_folders.h"
 #include "testsupport/peer_process.h"

@@ -14,7 +14,7 @@
 #include "bench_peak_memory.h"
 #include "imaging/image.h"
 #include "platform/ui/ui_application.h"
-#include "printing/layout_organizer.h"
+#include "layouts/layout_organizer.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "imaging/image.h"
 #include "platform/ui/ui_application.h"
-#include "printing/layout_organizer.h"
+#include "layouts/layout_organizer.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "pages/image_bar_dlg.h"
 #include "pages/image_bar_manager.h"
 #include "pages/image_desktop_dlg.h"
-#include "printing/layout_organizer.h"
+#include "layouts/layout_organizer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

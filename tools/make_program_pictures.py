@@ -34,7 +34,7 @@ the processing box's picture and the bitmaps of the dialog styling.
       147 Cancel (a red cross), 1158 Verify (two stations joined, a green
       light between), 1163 Update (a sheet with a pencil), 13015 Delete (a
       waste bin), 1169 Add (a green plus), 225 Auto Discover (a magnifier).
-  main/printing/resources/bitmaps/*.bmp (print_dialog_pictures.txt)
+  main/print_dialogs/resources/bitmaps/*.bmp (print_dialog_pictures.txt)
       the print and layout dialogs' buttons (32 x 32 on light grey): 165
       Print (a printer), 229 Auto Populate (a layout with a green arrow),
       264 Clear Associations (a layout crossed out), 234 Edit Layout (a
@@ -546,9 +546,9 @@ def print_dialog_pictures():
                    "# this description."]
     for number, (size, ground, draw) in pictures.items():
         name = f"print_dialog_pictures/picture_{number}.bmp"
-        write(f"main/printing/resources/bitmaps/{name}", picture(size, ground, draw))
+        write(f"main/print_dialogs/resources/bitmaps/{name}", picture(size, ground, draw))
         description.append(f"BINARY BITMAP {number} {name}")
-    write("main/printing/resources/bitmaps/print_dialog_pictures.txt", ("\n".join(description) + "\n").encode())
+    write("main/print_dialogs/resources/bitmaps/print_dialog_pictures.txt", ("\n".join(description) + "\n").encode())
 
 
 def capture_pictures():

@@ -23,7 +23,7 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "main", "shell", "app", "tests"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "main", "app", "tests"))
 from smoke_test import SKIP, Display, fail  # noqa: E402  (the display and failure helpers)
 
 # Client points of the maximised windows (the screen's top-left corner).

@@ -24,7 +24,7 @@ PYTHON = "/usr/bin/python3"  # the system interpreter, which has pydicom
 
 def main():
     program, source, plugins = sys.argv[1], sys.argv[2], sys.argv[3]
-    sys.path.insert(0, os.path.join(source, "main", "shell", "app", "tests"))
+    sys.path.insert(0, os.path.join(source, "main", "app", "tests"))
     import smoke_test
 
     for tool in ("Xvfb", "xdotool"):

@@ -44,7 +44,7 @@ def arguments():
 def main():
     args = arguments()
     program, source = args.program, args.source
-    sys.path.insert(0, os.path.join(source, "main", "shell", "app", "tests"))
+    sys.path.insert(0, os.path.join(source, "main", "app", "tests"))
     import smoke_test
 
     for tool in ("Xvfb", "xdotool"):
@@ -90,7 +90,7 @@ def main():
         computer = glob.glob(os.path.join(configs, "*_Configuration.CFG"))
         if len(computer) != 1:
             smoke_test.fail("per-computer configuration files: %s" % computer)
-        reader = os.path.join(source, "main", "shell", "configuration", "tests", "data", "configuration_files.py")
+        reader = os.path.join(source, "main", "configuration", "tests", "data", "configuration_files.py")
         dump = json.loads(subprocess.run([sys.executable, reader, "dump", "computer", computer[0]],
                                          capture_output=True, text=True, check=True).stdout)
         selected = dump["fields"].get("145")

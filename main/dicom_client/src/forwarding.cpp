@@ -15,7 +15,7 @@
 #include "dicom_adapters/dicom_logging.h"
 #include "dicom_client/store_image_dlg.h"
 #include "dicom_client/store_run.h"
-#include "import_export/forwarded_image_purge_list.h"
+#include "import_export_interface/forwarded_image_purge_list.h"
 #include "platform/sync.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/win_messages.h"

@@ -16,7 +16,7 @@
 #include "dicom_adapters/image_wrapper_list.h"
 #include "dicom_client/background_downloader.h"
 #include "dicom_client/server_list.h"
-#include "import_export/image_retrieval.h"
+#include "import_export_interface/image_retrieval.h"
 #include "platform/ui/cursor.h"
 #include "utility/last_error.h"
 #include "utility_ui/message_box.h"

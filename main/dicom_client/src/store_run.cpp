@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "import_export/forwarded_image_purge_list.h"
+#include "import_export_interface/forwarded_image_purge_list.h"
 #include "configuration/program_configuration.h"
 #include "databases/failed_store_queue.h"
 #include "databases/image_database.h"

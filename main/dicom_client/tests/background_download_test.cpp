@@ -24,7 +24,7 @@
 #include "dicom_client/server_list.h"
 #include "dicom_client/service_run.h"
 #include "dicom_client/service_runners.h"
-#include "import_export/image_retrieval.h"
+#include "import_export_interface/image_retrieval.h"
 #include "client_database_fixture.h"
 #include "get_retrieval.h"
 #include "peer_support.h"

@@ -13,7 +13,7 @@
 #include "dicom_client/server_entry.h"
 #include "dicom_client/service_run.h"
 #include "dicom_client/service_runners.h"
-#include "import_export/image_retrieval.h"
+#include "import_export_interface/image_retrieval.h"
 #include "utility/last_error.h"
 
 namespace client_test {

@@ -5,7 +5,7 @@
 
 #include "dicom_client/data_server_discovery.h"
 #include "dicom_client/server_entry.h"
-#include "import_export/image_retrieval.h"
+#include "import_export_interface/image_retrieval.h"
 #include "utility/last_error.h"
 
 namespace {

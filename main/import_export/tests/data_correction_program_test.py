@@ -32,7 +32,7 @@ import tempfile
 import time
 
 SOURCE = sys.argv[2]
-sys.path.insert(0, os.path.join(SOURCE, "main", "shell", "app", "tests"))
+sys.path.insert(0, os.path.join(SOURCE, "main", "app", "tests"))
 import import_test  # noqa: E402  (IMPORT through the command line)
 import smoke_test  # noqa: E402  (the program, display and window map helpers)
 

@@ -7,8 +7,8 @@
 
 #include "databases/mounted_image_databases.h"
 #include "dicom_adapters/image_wrapper_list.h"
-#include "import_export/forwarded_image_purge_list.h"
-#include "import_export/image_retrieval.h"
+#include "import_export_interface/forwarded_image_purge_list.h"
+#include "import_export_interface/image_retrieval.h"
 #include "import_export/install.h"
 #include "import_export_test_support.h"
 #include "utility/last_error.h"

@@ -25,12 +25,12 @@ import tempfile
 import time
 
 SOURCE = sys.argv[2]
-sys.path.insert(0, os.path.join(SOURCE, "main", "shell", "app", "tests"))
+sys.path.insert(0, os.path.join(SOURCE, "main", "app", "tests"))
 import import_test  # noqa: E402  (IMPORT through the command line)
 import smoke_test  # noqa: E402  (the program, display and window map helpers)
 
 fail = smoke_test.fail
-CONFIGURATION = os.path.join(SOURCE, "main", "shell", "configuration", "tests", "data", "configuration_files.py")
+CONFIGURATION = os.path.join(SOURCE, "main", "configuration", "tests", "data", "configuration_files.py")
 WRITER = os.path.join(SOURCE, "main", "import_export", "tests", "data", "write_export_sources.py")
 STUDY = "1.2.826.0.1.3680043.9.7777.78.1"
 SOP = "1.2.826.0.1.3680043.9.7777.78.1.1"

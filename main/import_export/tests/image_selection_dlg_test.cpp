@@ -15,7 +15,7 @@
 #include "dicom_adapters/dicom_values.h"
 #include "editing_test_support.h"
 #include "imaging_ui/thumbnail_button.h"
-#include "import_export/image_selection.h"
+#include "import_export_interface/image_selection.h"
 #include "import_export/image_selection_dlg.h"
 #include "import_export/install.h"
 #include "shell/validation_box_dlg.h"

@@ -24,7 +24,7 @@ import tempfile
 import time
 
 SOURCE = sys.argv[2]
-sys.path.insert(0, os.path.join(SOURCE, "main", "shell", "app", "tests"))
+sys.path.insert(0, os.path.join(SOURCE, "main", "app", "tests"))
 sys.path.insert(0, os.path.join(SOURCE, "main", "pages", "tests"))
 import import_test  # noqa: E402  (IMPORT through the command line)
 import selftest_print_test  # noqa: E402  (the private CUPS queue)
@@ -32,7 +32,7 @@ import smoke_test  # noqa: E402  (the program and display helpers)
 import study_mount_program_test as mount  # noqa: E402  (the window map)
 
 fail = smoke_test.fail
-CONFIGURATION = os.path.join(SOURCE, "main", "shell", "configuration", "tests", "data", "configuration_files.py")
+CONFIGURATION = os.path.join(SOURCE, "main", "configuration", "tests", "data", "configuration_files.py")
 SOP = "1.2.826.0.1.3680043.9.7777.181.3.1"
 
 

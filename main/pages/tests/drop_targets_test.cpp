@@ -18,7 +18,7 @@
 #include "dicom_client/fall_bin.h"
 #include "imaging_ui/thumbnail_button.h"
 #include "import_export/edit_image_information_dlg.h"
-#include "import_export/image_selection.h"
+#include "import_export_interface/image_selection.h"
 #include "import_export/image_selection_dlg.h"
 #include "page_test_files.h"
 #include "pages/image_desktop_dlg.h"

@@ -37,7 +37,7 @@
 #include "page_test_files.h"
 #include "platform/ui/system_metrics.h"
 #include "platform/ui/window_list.h"
-#include "printing/layout_tile.h"
+#include "layouts/layout_tile.h"
 #include "testsupport/peer.h"
 #include "utility/date_time_text.h"
 #include "test_datasets.h"

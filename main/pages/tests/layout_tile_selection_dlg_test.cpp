@@ -18,9 +18,9 @@
 #include "dicom_adapters/image_wrapper_list.h"
 #include "imaging/image.h"
 #include "platform/ui/ui_application.h"
-#include "printing/layout_drawer.h"
-#include "printing/layout_organizer.h"
-#include "printing/layout_tile.h"
+#include "layouts/layout_drawer.h"
+#include "layouts/layout_organizer.h"
+#include "layouts/layout_tile.h"
 #include "testsupport/mouse_events.h"
 #include "viewing_test_support.h"
 

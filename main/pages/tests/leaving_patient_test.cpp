@@ -7,7 +7,7 @@
 #include <deque>
 
 #include "configuration/program_configuration.h"
-#include "import_export/forwarded_image_purge_list.h"
+#include "import_export_interface/forwarded_image_purge_list.h"
 #include "page_fixture.h"
 #include "pages/page_view_query.h"
 #include "pages/page_worklist.h"

@@ -11,7 +11,7 @@
 #include "pages/mixed_modality_map.h"
 #include "platform/crt_file.h"
 #include "print_layout/print_image_layout.h"
-#include "printing/layout_organizer.h"
+#include "layouts/layout_organizer.h"
 #include "testsupport/isolated_folders.h"
 #include "testsupport/peer_process.h"
 #include "utility/buffered_file.h"

@@ -19,7 +19,7 @@
 #include "platform/known_folders.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_application.h"
-#include "printing/layout_organizer.h"
+#include "layouts/layout_organizer.h"
 #include "shell/quillmoss_dlg.h"
 #include "testsupport/event_loop.h"
 #include "testsupport/isolated_folders.h"

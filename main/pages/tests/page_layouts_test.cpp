@@ -11,7 +11,7 @@
 #include "page_test_files.h"
 #include "pages/mixed_modality_map.h"
 #include "print_layout/print_image_layout.h"
-#include "printing/layout_drawer.h"
+#include "layouts/layout_drawer.h"
 #include "test_datasets.h"
 #include "pages/image_standing.h"
 #include "testsupport/peer.h"

@@ -19,7 +19,7 @@ import time
 
 SOURCE = sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                                              "..")
-sys.path.insert(0, os.path.join(SOURCE, "main", "shell", "app", "tests"))
+sys.path.insert(0, os.path.join(SOURCE, "main", "app", "tests"))
 import smoke_test  # noqa: E402  (the program and display helpers)
 
 fail = smoke_test.fail

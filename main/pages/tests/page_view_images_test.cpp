@@ -22,7 +22,7 @@
 #include "pages/retrieved_images_settings.h"
 #include "shell/program_globals.h"
 #include "dicom_client/fall_bin.h"
-#include "import_export/edit_image_notes.h"
+#include "import_export_interface/edit_image_notes.h"
 #include "import_export/edit_image_notes_dlg.h"
 #include "import_export/install.h"
 #include "Ko/Path.h"

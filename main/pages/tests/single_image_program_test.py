@@ -30,7 +30,7 @@ import tempfile
 import time
 
 SOURCE = sys.argv[2]
-sys.path.insert(0, os.path.join(SOURCE, "main", "shell", "app", "tests"))
+sys.path.insert(0, os.path.join(SOURCE, "main", "app", "tests"))
 sys.path.insert(0, os.path.join(SOURCE, "main", "pages", "tests"))
 import import_test  # noqa: E402  (IMPORT through the command line)
 import page_smoke_test  # noqa: E402  (window pictures)
@@ -147,7 +147,7 @@ def prepare(program, display, base, case, python):
     kind, width, height, spacing = CASES[case]
     root = smoke_test.first_start(program, display, base, None)
     configs = os.path.join(root, "Configs")
-    writer = os.path.join(SOURCE, "main", "shell", "configuration", "tests", "data", "configuration_files.py")
+    writer = os.path.join(SOURCE, "main", "configuration", "tests", "data", "configuration_files.py")
     spec = os.path.join(base, "spec.json")
     # The site asks every operator to sign in.
     with open(spec, "w") as f:

@@ -36,7 +36,7 @@ import tempfile
 import time
 
 SOURCE = sys.argv[2]
-sys.path.insert(0, os.path.join(SOURCE, "main", "shell", "app", "tests"))
+sys.path.insert(0, os.path.join(SOURCE, "main", "app", "tests"))
 sys.path.insert(0, os.path.join(SOURCE, "main", "pages", "tests"))
 import import_test  # noqa: E402  (IMPORT through the command line)
 import page_smoke_test  # noqa: E402  (screen pixels)
@@ -46,7 +46,7 @@ import smoke_test  # noqa: E402  (the program and display helpers)
 fail = smoke_test.fail
 PAGES_DATA = os.path.join(SOURCE, "main", "pages", "tests", "data")
 PIL_WRITER = os.path.join(SOURCE, "print_layout", "model", "tests", "data", "pil_files.py")
-CONFIGURATION = os.path.join(SOURCE, "main", "shell", "configuration", "tests", "data", "configuration_files.py")
+CONFIGURATION = os.path.join(SOURCE, "main", "configuration", "tests", "data", "configuration_files.py")
 PATIENT_ID = "PAGE156"
 ANATOMICAL = "View Images Grouped Anatomically"
 MIXED = "View Images Grouped As Mixed Modality Studies"

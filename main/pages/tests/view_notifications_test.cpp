@@ -15,10 +15,10 @@
 #include "imaging_ui/image_viewer_control.h"
 #include <QApplication>
 #include "imaging_ui/thumbnail_button.h"
-#include "import_export/image_retrieval.h"
+#include "import_export_interface/image_retrieval.h"
 #include "page_fixture.h"
 #include "page_test_files.h"
-#include "printing/layout_drawer.h"
+#include "layouts/layout_drawer.h"
 #include "shell/main_pages.h"
 #include "test_datasets.h"
 #include "testsupport/peer.h"

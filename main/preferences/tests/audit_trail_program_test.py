@@ -23,12 +23,12 @@ import threading
 import time
 
 SOURCE = sys.argv[2]
-sys.path.insert(0, os.path.join(SOURCE, "main", "shell", "app", "tests"))
+sys.path.insert(0, os.path.join(SOURCE, "main", "app", "tests"))
 import smoke_test  # noqa: E402  (the program, display and window map helpers)
 
 fail = smoke_test.fail
 TITLE = "Preferences and Options"
-LAYOUTS = os.path.join(SOURCE, "main", "shell", "configuration", "tests", "data", "configuration_files.py")
+LAYOUTS = os.path.join(SOURCE, "main", "configuration", "tests", "data", "configuration_files.py")
 LISTENER = os.path.join(SOURCE, "main", "databases", "tests", "data", "audit_listener.py")
 
 

@@ -19,7 +19,7 @@
 #include "preferences/pages/pref_page_dicom_auto_discover.h"
 #include "preferences/pages/pref_page_dicom_operations.h"
 #include "preferences/pages/pref_page_dicom_proxy.h"
-#include "printing/print_servers_dlg.h"
+#include "print_dialogs/print_servers_dlg.h"
 #include "shell/program_globals.h"
 #include "preferences/pages/pref_page_dicom_external_uid_generation.h"
 #include "testsupport/peer.h"

@@ -30,7 +30,7 @@ import threading
 import time
 
 SOURCE = sys.argv[2]
-sys.path.insert(0, os.path.join(SOURCE, "main", "shell", "app", "tests"))
+sys.path.insert(0, os.path.join(SOURCE, "main", "app", "tests"))
 sys.path.insert(0, os.path.join(SOURCE, "main", "pages", "tests"))
 import import_test  # noqa: E402  (IMPORT through the command line)
 import selftest_print_test  # noqa: E402  (the private cupsd)
@@ -39,7 +39,7 @@ import smoke_test  # noqa: E402  (the program and display helpers)
 import study_mount_program_test as mount  # noqa: E402  (the images and the query road)
 
 fail = smoke_test.fail
-CONFIGURATION = os.path.join(SOURCE, "main", "shell", "configuration", "tests", "data", "configuration_files.py")
+CONFIGURATION = os.path.join(SOURCE, "main", "configuration", "tests", "data", "configuration_files.py")
 AUDIT_LISTENER = os.path.join(SOURCE, "main", "databases", "tests", "data", "audit_listener.py")
 PRINTER_WRITER = os.path.join(SOURCE, "main", "dicom_client", "tests", "data", "printer_definitions.py")
 PRINT_EVENT = 19

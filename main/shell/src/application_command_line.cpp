@@ -15,7 +15,7 @@
 #include "databases/image_database.h"
 #include "databases/images_database.h"
 #include "dicom_client/forwarding.h"
-#include "import_export/image_retrieval.h"
+#include "import_export_interface/image_retrieval.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/wnd.h"

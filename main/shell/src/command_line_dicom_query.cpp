@@ -12,7 +12,7 @@
 #include "dicom_client/server_list.h"
 #include "dicom_client/service_run.h"
 #include "dicom_client/service_runners.h"
-#include "import_export/image_retrieval.h"
+#include "import_export_interface/image_retrieval.h"
 #include "shell/program_globals.h"
 #include "utility/date_time_text.h"
 #include "utility/folders_names.h"

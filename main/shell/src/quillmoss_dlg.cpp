@@ -10,7 +10,7 @@
 #include "databases/to_store_queue.h"
 #include "dicom_client/background_downloader.h"
 #include "dicom_client/background_threads.h"
-#include "import_export/forwarded_image_purge_list.h"
+#include "import_export_interface/forwarded_image_purge_list.h"
 #include "dicom_adapters/current_study_context.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "platform/ui/ui_application.h"

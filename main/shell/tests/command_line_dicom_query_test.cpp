@@ -22,7 +22,7 @@
 #include "dicom_client/server_list.h"
 #include "dicom_client/service_run.h"
 #include "dicom_client/service_runners.h"
-#include "import_export/image_retrieval.h"
+#include "import_export_interface/image_retrieval.h"
 #include "platform/shared_memory.h"
 #include "platform/ui/ui_application.h"
 #include "recording_main_dialog.h"

@@ -12,7 +12,7 @@
 #include "configuration/program_configuration.h"
 #include "databases/image_database.h"
 #include "dicom_adapters/dicom_values.h"
-#include "import_export/image_retrieval.h"
+#include "import_export_interface/image_retrieval.h"
 #include "platform/ole_date_time.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_application.h"

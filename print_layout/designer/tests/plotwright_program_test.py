@@ -19,7 +19,7 @@ import sys
 import tempfile
 
 PROGRAM, SOURCE = sys.argv[1], sys.argv[2]
-sys.path.insert(0, os.path.join(SOURCE, "main", "shell", "app", "tests"))
+sys.path.insert(0, os.path.join(SOURCE, "main", "app", "tests"))
 import smoke_test  # noqa: E402  (the display, program and window map helpers)
 
 fail = smoke_test.fail

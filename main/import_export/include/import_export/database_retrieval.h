@@ -7,7 +7,7 @@
 // images are added to the caller's list, found files to the caller's texts.
 #pragma once
 
-#include "import_export/image_retrieval.h"
+#include "import_export_interface/image_retrieval.h"
 
 namespace qm::import_export {
 

@@ -22,7 +22,7 @@
 #include "controls/two_string_combo_box.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "imaging_ui/image_viewer_control.h"
-#include "import_export/edit_image_information.h"
+#include "import_export_interface/edit_image_information.h"
 #include "platform/ui/button.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/dialog.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "import_export/forwarded_image_purge_list.h"
+#include "import_export_interface/forwarded_image_purge_list.h"
 
 namespace qm::import_export {
 

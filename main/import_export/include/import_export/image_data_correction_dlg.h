@@ -15,7 +15,7 @@
 #include "controls/tree_view.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "dicom_client/query_results.h"
-#include "import_export/edit_image_information.h"
+#include "import_export_interface/edit_image_information.h"
 #include "platform/ui/button.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/dialog.h"

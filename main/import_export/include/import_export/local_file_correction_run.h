@@ -5,7 +5,7 @@
 // WriteCorrectedImage.
 #pragma once
 
-#include "import_export/local_file_correction.h"
+#include "import_export_interface/local_file_correction.h"
 
 namespace qm::import_export {
 

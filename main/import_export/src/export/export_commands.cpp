@@ -17,7 +17,7 @@
 #include "import_export/export_images_dlg.h"
 #include "platform/ui/ui_application.h"
 #include "print_layout/print_image_layout.h"
-#include "printing/save_multiple_images_dlg.h"
+#include "print_dialogs/save_multiple_images_dlg.h"
 #include "utility/last_error.h"
 #include "utility_ui/message_box.h"
 #include "utility_ui/status_indicator.h"

@@ -17,7 +17,7 @@
 #include "controls/multiple_window_thumbnail_control.h"
 #include "Ko/DicomDataset.h"
 #include "platform/ui/button.h"
-#include "printing/layout_organizer.h"
+#include "layouts/layout_organizer.h"
 
 class CBackgroundImageDownloader;
 class CKoDicomImageWrapper;

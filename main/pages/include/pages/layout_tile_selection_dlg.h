@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "controls/dialog_base.h"
-#include "printing/layout_organizer.h"
+#include "layouts/layout_organizer.h"
 #include "utility_ui/window_placement.h"
 
 class CKoDicomImageWrapper;

@@ -25,7 +25,7 @@
 #include "platform/ole_date_time.h"
 #include "platform/ui/property_sheet.h"
 #include "platform/ui/tool_tip_ctrl.h"
-#include "printing/layout_organizer.h"
+#include "layouts/layout_organizer.h"
 #include "capture/capture_script.h"
 #include "shell/capture_messages_box.h"
 #include "utility_ui/window_timer.h"

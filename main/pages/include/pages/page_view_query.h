@@ -14,7 +14,7 @@
 
 #include "dicom_adapters/patient_study_summaries.h"
 #include "pages/keyboard_area.h"
-#include "printing/layout_organizer.h"
+#include "layouts/layout_organizer.h"
 #include <map>
 #include "Ko/DicomDataset.h"
 #include "controls/bitmap_button.h"

@@ -40,7 +40,7 @@
 #include "platform/ui/property_sheet.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/tool_tip_ctrl.h"
-#include "printing/layout_organizer.h"
+#include "layouts/layout_organizer.h"
 
 class CKoDicomImageWrapper;
 class CKoDicomImageWrapperList;

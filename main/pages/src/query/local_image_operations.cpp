@@ -8,7 +8,7 @@
 #include "controls/graphic_button_list.h"
 #include "databases/audit_trail_interface.h"
 #include "databases/permissions.h"
-#include "import_export/local_file_correction.h"
+#include "import_export_interface/local_file_correction.h"
 #include "pages/hand_over_commands.h"
 #include "pages/page_view_query.h"
 #include "platform/ui/ui_application.h"

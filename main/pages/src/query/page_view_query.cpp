@@ -19,7 +19,7 @@
 #include "dicom_client/client_logging.h"
 #include "dicom_client/server_entry.h"
 #include "dicom_client/server_list.h"
-#include "import_export/image_retrieval.h"
+#include "import_export_interface/image_retrieval.h"
 #include "pages/field_list.h"
 #include "pages/image_bar_manager.h"
 #include "pages/keyboard_area.h"

@@ -14,7 +14,7 @@
 #include "dicom_client/fall_bin.h"
 #include "dicom_client/full_images.h"
 #include "dicom_client/query_results.h"
-#include "import_export/edit_image_information.h"
+#include "import_export_interface/edit_image_information.h"
 #include "pages/image_standing_changes.h"
 #include "pages/page_view_images.h"
 #include "pages/retrieved_images_settings.h"

@@ -14,7 +14,7 @@
 #include "dicom_adapters/image_wrapper_list.h"
 #include "dicom_client/fall_bin.h"
 #include "dicom_client/full_images.h"
-#include "import_export/image_selection.h"
+#include "import_export_interface/image_selection.h"
 #include "pages/image_standing.h"
 #include "pages/image_standing_changes.h"
 #include "pages/page_view_images.h"

@@ -2,7 +2,7 @@
 
 #include "configuration/program_configuration.h"
 #include "print_layout/print_image_layout.h"
-#include "printing/layout_organizer.h"
+#include "layouts/layout_organizer.h"
 #include "utility/buffered_file.h"
 #include "utility/folders_scan.h"
 #include "utility/last_error.h"

@@ -15,7 +15,7 @@
 #include "dicom_client/query_results.h"
 #include "imaging/crop.h"
 #include "imaging/image.h"
-#include "import_export/edit_image_information.h"
+#include "import_export_interface/edit_image_information.h"
 #include "pages/image_standing_changes.h"
 #include "pages/single_image_page.h"
 #include "utility/last_error.h"

@@ -8,7 +8,7 @@
 #include "databases/audit_trail_interface.h"
 #include "databases/permissions.h"
 #include "dicom_adapters/image_wrapper.h"
-#include "import_export/export_images.h"
+#include "import_export_interface/export_images.h"
 #include "pages/dicom_information_dlg.h"
 #include "pages/document_template_commands.h"
 #include "pages/hand_over_commands.h"
@@ -16,7 +16,7 @@
 #include "pages/single_image_page.h"
 #include "pages/viewer_group.h"
 #include "platform/ui/cursor.h"
-#include "printing/print_images_dlg.h"
+#include "printing_interface/print_images_dlg.h"
 
 using namespace qm::pages;
 

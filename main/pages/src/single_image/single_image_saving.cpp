@@ -20,7 +20,7 @@
 #include "dicom_adapters/revision_history.h"
 #include "dicom_adapters/stamp_images.h"
 #include "imaging/image.h"
-#include "import_export/image_retrieval.h"
+#include "import_export_interface/image_retrieval.h"
 #include "pages/image_standing.h"
 #include "pages/retrieved_images_settings.h"
 #include "utility/last_error.h"

@@ -27,7 +27,7 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/system_metrics.h"
 #include "platform/ui/tool_tip_ctrl.h"
-#include "printing/layout_tile.h"
+#include "layouts/layout_tile.h"
 #include "utility/date_time_text.h"
 #include "utility/translator.h"
 #include "utility_ui/window_placement.h"

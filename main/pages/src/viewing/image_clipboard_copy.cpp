@@ -4,7 +4,7 @@
 #include "imaging/crop.h"
 #include "imaging/image.h"
 #include "imaging/image_caption.h"
-#include "printing/print_images_dlg.h"
+#include "printing_interface/print_images_dlg.h"
 #include "utility_ui/clipboard.h"
 
 namespace qm::pages {

@@ -4,7 +4,7 @@
 #include "dicom_adapters/image_wrapper.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "imaging/image.h"
-#include "printing/layout_tile.h"
+#include "layouts/layout_tile.h"
 #include "utility_ui/drawing_helpers.h"
 #include "utility_ui/window_placement.h"
 

@@ -3,7 +3,7 @@
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
 #include "databases/permissions.h"
-#include "import_export/edit_image_information.h"
+#include "import_export_interface/edit_image_information.h"
 #include "import_export/image_data_correction_dlg.h"
 #include "platform/ui/control_styles.h"
 #include "platform/ui/ui_application.h"

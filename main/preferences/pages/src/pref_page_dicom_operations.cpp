@@ -3,7 +3,7 @@
 #include "dicom_client/print_server_list.h"
 #include "dicom_client/server_list.h"
 #include "dicom_client/servers_dlg.h"
-#include "printing/print_servers_dlg.h"
+#include "print_dialogs/print_servers_dlg.h"
 #include "shell/program_globals.h"
 #include "utility/translator.h"
 #include "utility_ui/window_translation.h"

@@ -9,7 +9,7 @@
 #include "Ko/DicomDataset.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "platform/afx.h"
-#include "printing/print_images_dlg.h"
+#include "printing_interface/print_images_dlg.h"
 #include "utility/string_replacer.h"
 
 // The run's one replacer (empty until RegisterReplaceableStrings).
