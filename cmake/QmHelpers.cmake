@@ -74,6 +74,9 @@ function(qm_test_compile_options target)
   target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1> -fPIC)
 endfunction()
 
+# Where the tests' screenshots go (scripts/update-screenshots reads it).
+set(QM_SCREENSHOT_DIR ${CMAKE_BINARY_DIR}/screenshots)
+
 # qm_add_gtest(<target> LABEL <label> SOURCES <files...> LIBS <libs...>
 #              [ENVIRONMENT <VAR=value...>] [QT] [PCH <headers...>])
 # One GoogleTest executable per library; every test case becomes a CTest test.
@@ -105,8 +108,12 @@ function(qm_add_gtest target)
     qm_pch_quiet_warnings(${target})
   endif()
   qm_test_compile_options(${target})
+  # Tests write their screenshots into the build folder, never into the
+  # source tree; scripts/update-screenshots copies them into docs/.
+  file(MAKE_DIRECTORY ${QM_SCREENSHOT_DIR})
   target_compile_definitions(${target} PRIVATE
     QM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    QM_SCREENSHOT_DIR="${QM_SCREENSHOT_DIR}"
     QM_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST

@@ -276,7 +276,7 @@ TEST(AngleLabel, DialogPagesSetDecimalsAndBackgroundAndMakeThemTheDefaults)
         CString title;
         text->GetDlgItem(CLabelAngleTextPage::kBackgroundButton)->GetWindowText(title);
         tab2 = title.GetString();
-        ASSERT_TRUE(qm::platform::ui::RenderWindowToPng(dialog, std::string(QM_SOURCE_DIR) + "/docs/angle-properties.png"));
+        ASSERT_TRUE(qm::platform::ui::RenderWindowToPng(dialog, std::string(QM_SCREENSHOT_DIR) + "/angle-properties.png"));
         ClickWidget(Control(dialog, IDOK));
     });
     qm::test::DoubleClick(window, {80, 100});

@@ -185,7 +185,7 @@ TEST(ArrowLabel, DialogTakesWidthAndFillAndMakesThemTheDefaults)
         TypeInto(Control(dialog, CLabelStyleDlg::kWidth), "9");
         WhenMenu([](QMenu* menu) { ChooseMenuItem(menu, 32021); });  // "&Yellow"
         ClickWidget(Control(dialog, CLabelStyleDlg::kFillColorButton));
-        ASSERT_TRUE(qm::platform::ui::RenderWindowToPng(dialog, std::string(QM_SOURCE_DIR) + "/docs/arrow-properties.png"));
+        ASSERT_TRUE(qm::platform::ui::RenderWindowToPng(dialog, std::string(QM_SCREENSHOT_DIR) + "/arrow-properties.png"));
         ClickWidget(Control(dialog, IDOK));
     });
     qm::test::DoubleClick(window, {100, 60});

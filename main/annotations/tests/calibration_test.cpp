@@ -111,7 +111,7 @@ protected:
             if (!pictured) {
                 pictured = true;
                 EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(
-                    dialog, std::string(QM_SOURCE_DIR) + "/docs/calibrate-measurements.png"));
+                    dialog, std::string(QM_SCREENSHOT_DIR) + "/calibrate-measurements.png"));
             }
             for (const std::string& text : typed) {
                 TypeInto(Control(dialog, CCalibrateMeasurementsDlg::kActual), text);

@@ -396,7 +396,7 @@ TEST(CalloutLabel, DragThenDialogMakesTheCalloutAndCancelDiscardsIt)
         page3->GetDlgItem(CLabelCalloutPage3::kJustifyLabel)->GetWindowText(title);
         tab3 = title.GetString();
         ASSERT_TRUE(
-            qm::platform::ui::RenderWindowToPng(dialog, std::string(QM_SOURCE_DIR) + "/docs/callout-properties.png"));
+            qm::platform::ui::RenderWindowToPng(dialog, std::string(QM_SCREENSHOT_DIR) + "/callout-properties.png"));
         sampleText = dialog->Sample().GetText();
         sampleJustify = dialog->Sample().Type().justify;
         ClickWidget(Control(dialog, CLabelCalloutDlg::kFreeze), {6, 6});

@@ -206,7 +206,7 @@ TEST(FourPoint, DefaultsBlockCarriesTheSignatureAndTheDialogSampleWritesDefaults
             if (confirm) {
                 ClickWidget(Control(page, CLabelFourPointPage::kShowPerpendicular));
                 ASSERT_TRUE(qm::platform::ui::RenderWindowToPng(
-                    dialog, std::string(QM_SOURCE_DIR) + "/docs/four-point-properties.png"));
+                    dialog, std::string(QM_SCREENSHOT_DIR) + "/four-point-properties.png"));
             }
             dialog->RepaintSample();
             QApplication::processEvents();

@@ -416,7 +416,7 @@ TEST_F(ImplantPlacing, SelectImplantPlacesItAndThePropertiesDialogEditsIt)
         // The definition and the library's conical implant share the first family.
         buttons = dialog->ImplantList().GetCount();
         TypeInto(Control(dialog, CSelectImplantDlg::kMagnification), "120%");
-        ASSERT_TRUE(qm::platform::ui::RenderWindowToPng(dialog, std::string(QM_SOURCE_DIR) + "/docs/select-implant.png"));
+        ASSERT_TRUE(qm::platform::ui::RenderWindowToPng(dialog, std::string(QM_SCREENSHOT_DIR) + "/select-implant.png"));
         ClickImplantButton(*dialog, 1);
     });
     qm::test::Click(view.window, {200, 150});

@@ -43,7 +43,7 @@ using namespace annotations_test::driving;
 
 std::string DocPath(const char* name)
 {
-    return std::string(QM_SOURCE_DIR) + "/docs/" + name;
+    return std::string(QM_SCREENSHOT_DIR) + "/" + name;
 }
 
 std::unique_ptr<COIPImage> MakeImage(int bits, bool greyPalette = true)

@@ -29,7 +29,7 @@ using namespace annotations_test::driving;
 
 std::string DocPath(const char* name)
 {
-    return std::string(QM_SOURCE_DIR) + "/docs/" + name;
+    return std::string(QM_SCREENSHOT_DIR) + "/" + name;
 }
 
 void ClickTab(CLabelMeasurementDlg& dialog, int index)

@@ -180,8 +180,8 @@ TEST_F(PredefDialog, ClickPicksANewPhraseAndBothDialogsMakeTheLabel)
         CString shown;
         wholeText->GetWindowText(shown);
         whole = shown.GetString();
-        ASSERT_TRUE(qm::platform::ui::RenderWindowToPng(dialog, std::string(QM_SOURCE_DIR) +
-                                                                    "/docs/predefined-text.png"));
+        ASSERT_TRUE(qm::platform::ui::RenderWindowToPng(dialog, std::string(QM_SCREENSHOT_DIR) +
+                                                                    "/predefined-text.png"));
         ClickWidget(Control(dialog, IDOK));
         qm::test::WhenModal([&](QWidget* next) {
             textCaption = next->windowTitle().toStdString();

@@ -26,7 +26,7 @@ SKIP = 77
 
 def main():
     program, source = sys.argv[1], sys.argv[2]
-    sys.path.insert(0, os.path.join(source, "main", "shell", "app", "tests"))
+    sys.path.insert(0, os.path.join(source, "main", "app", "tests"))
     import smoke_test
     data = os.path.join(source, "main", "annotations", "tests", "data")
 

@@ -219,7 +219,7 @@ TEST(RelativeAngle, ScreenshotOfTheAngleKindsOnOneImage)
         label->Draw(&dc, 0, 0, 1.0);
     }
     dc.DetachImage();
-    EXPECT_TRUE(canvas.save(QString::fromStdString(std::string(QM_SOURCE_DIR) + "/docs/angle-labels.png")));
+    EXPECT_TRUE(canvas.save(QString::fromStdString(std::string(QM_SCREENSHOT_DIR) + "/angle-labels.png")));
 }
 
 }  // namespace

@@ -228,8 +228,8 @@ TEST_F(TimeDate, ClickPlacesTheLabelAndTheDialogsChangeItsFormatAndLook)
         ClickWidget(Control(dialog, CLableTimeDateDlg::kZeroPadDate), {6, 6});  // on
         ClickWidget(Control(dialog, CLableTimeDateDlg::kFullYear), {6, 6});     // off
         sample = qobject_cast<QLineEdit*>(Control(dialog, CLableTimeDateDlg::kSample))->text().toStdString();
-        ASSERT_TRUE(qm::platform::ui::RenderWindowToPng(dialog, std::string(QM_SOURCE_DIR) +
-                                                                    "/docs/time-date-properties.png"));
+        ASSERT_TRUE(qm::platform::ui::RenderWindowToPng(dialog, std::string(QM_SCREENSHOT_DIR) +
+                                                                    "/time-date-properties.png"));
         ClickWidget(Control(dialog, IDOK));
         qm::test::WhenModal([&](QWidget* next) {
             secondCaption = next->windowTitle().toStdString();

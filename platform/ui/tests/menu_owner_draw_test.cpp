@@ -143,7 +143,7 @@ TEST_F(OwnerDrawnMenuTest, ColorDialogStartsFromTheColourAndAnswersTheChoice)
     qm::platform::ui::SetColorDialogHook([&](QColorDialog& dialog) {
         seen = dialog.currentColor();
         dialog.adjustSize();
-        dialog.grab().save(QString(QM_SOURCE_DIR) + "/docs/color-dialog.png");
+        dialog.grab().save(QString(QM_SCREENSHOT_DIR) + "/color-dialog.png");
         dialog.setCurrentColor(QColor(0x12, 0x34, 0x56));
         dialog.accept();
     });
