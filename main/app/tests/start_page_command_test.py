@@ -53,7 +53,7 @@ def write_fields(source, kind, path, values):
     spec = os.path.join(os.path.dirname(path), "spec-%s.json" % kind)
     with open(spec, "w") as f:
         json.dump({"values": values}, f)
-    writer = os.path.join(source, "main", "shell", "configuration", "tests", "data", "configuration_files.py")
+    writer = os.path.join(source, "main", "configuration", "tests", "data", "configuration_files.py")
     subprocess.run([sys.executable, writer, "make", kind, path, spec], check=True)
 
 
