@@ -130,7 +130,7 @@ def main():
         # The automatic image query on bridged data (per-computer field 191),
         # and "P" leading to the query page (field 116 "Go to view images").
         configs = os.path.join(root, "Configs")
-        writer = os.path.join(source, "main", "shell", "configuration", "tests", "data", "configuration_files.py")
+        writer = os.path.join(source, "main", "configuration", "tests", "data", "configuration_files.py")
         spec = os.path.join(base, "spec.json")
         with open(spec, "w") as f:
             f.write('{"values": {"48": 1, "49": 1, "116": 0, "191": 1}}')

@@ -37,7 +37,7 @@ def main():
     try:
         root = smoke_test.first_start(program, display, base, None)
         configs = os.path.join(root, "Configs")
-        writer = os.path.join(source, "main", "shell", "configuration", "tests", "data", "configuration_files.py")
+        writer = os.path.join(source, "main", "configuration", "tests", "data", "configuration_files.py")
         spec = os.path.join(base, "spec.json")
         with open(spec, "w") as f:
             f.write('{"values": {"48": 1, "49": 1}}')

@@ -22,7 +22,7 @@ TITLE = "Preferences and Options"
 
 def main():
     program, source = sys.argv[1], sys.argv[2]
-    sys.path.insert(0, os.path.join(source, "main", "shell", "app", "tests"))
+    sys.path.insert(0, os.path.join(source, "main", "app", "tests"))
     import smoke_test
 
     fail = smoke_test.fail
