@@ -58,6 +58,13 @@ BOOL OSPMessageBoxYesNo(const char* caption, const char* format, ...)
     return result == IDYES;
 }
 
+BOOL OSPMessageBoxYesNoDefaultNo(const char* caption, const char* format, ...)
+{
+    int result;
+    OSP_SHOW(caption, OSP_MB_YESNO | MB_DEFBUTTON2, format, result);
+    return result == IDYES;
+}
+
 int OSPMessageBoxYesNoResult(const char* caption, const char* format, ...)
 {
     int result;

@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "configuration/program_configuration.h"
+#include "platform/file_system.h"
 #include "databases/record_text.h"
 #include "utility/last_error.h"
+#include "utility/file_names.h"
+#include "utility/paths.h"
 #include "utility_ui/message_box.h"
 #include "utility/scoped_lock.h"
 #include "utility/status_model.h"
@@ -76,7 +79,29 @@ void ShowWarning(const char* caption, const char* text)
     OSPMessageBoxWarning(OSPTranslate(caption), "%s", message.GetString());
 }
 
+// The damaged file as it was found, kept beside it before anything writes to
+// it: the record file's name with "DAMAGED" after its extension.
+CString KeepDamagedCopy(const char* path)
+{
+    CString folder, base, extension;
+    OSPSplitPathParts(path, folder, base, extension);
+    CString keptExtension = extension;
+    keptExtension.TrimLeft('.');
+    keptExtension += "DAMAGED";
+    const CString copy = OSPMakeUniqueFilePath(folder, base, keptExtension);
+    return CopyFile(path, copy, TRUE) ? copy : CString();
+}
+
 }  // namespace
+
+CString KRMDamagedFileReason(const tagDbyteFileCondition& condition)
+{
+    if (condition.headerCutShort)
+        return OSPTranslate("its header is cut short");
+    if (condition.notDatabase)
+        return OSPTranslate("it is not a database file");
+    return CString();
+}
 
 CKRMDatabaseFile::CKRMDatabaseFile() = default;
 
@@ -108,6 +133,25 @@ BOOL CKRMDatabaseFile::OpenFile(const char* path, uint32_t recordSize, const tag
     m_keyFolds.clear();
     OnIndexesCleared();
     m_recordSize = recordSize;
+    m_damagedRecords = 0;
+    m_damageReport.Empty();
+
+    // A file that cannot be read is left as it is: opening it would give it a
+    // fresh header and with it an empty database.
+    m_condition = CDbyteFile::InspectFile(path);
+    if (m_condition.IsUnreadable()) {
+        m_damageReport.Format(OSPTranslateFormat("The database file '%s' is damaged: %s. Nothing was read from it and it "
+                                                 "is left as it is; the database stays off-line until the file is "
+                                                 "restored from a backup.")
+                                  .GetString(),
+                              path, KRMDamagedFileReason(m_condition).GetString());
+        OSPLastError = m_damageReport;
+        if (options.warnOnFailure)
+            OSPMessageBoxWarning(OSPTranslate(kDamagedCaption), "%s", m_damageReport.GetString());
+        return FALSE;
+    }
+    // Kept before the first write can fill the cut slot.
+    const CString keptCopy = m_condition.cutSlotBytes != 0 ? KeepDamagedCopy(path) : CString();
 
     if (options.conversionCaption != nullptr) {
         if (!CDbyteFile::ConvertRecordSize(path, recordSize, 2, progress.Callback())) {
@@ -124,7 +168,41 @@ BOOL CKRMDatabaseFile::OpenFile(const char* path, uint32_t recordSize, const tag
     }
     if (options.growth)
         m_File.SetPreallocation(TRUE, CDbyteFile::kDefaultBlockSlots);
+    if (m_bOpen)
+        ReportDamage(keptCopy);
     return m_bOpen;
+}
+
+void CKRMDatabaseFile::ReportDamage(const CString& keptCopy)
+{
+    const LONG kept = RefreshIndex();
+    if (m_condition.cutSlotBytes == 0 && m_damagedRecords == 0)
+        return;
+    CString text;
+    if (m_condition.cutSlotBytes != 0) {
+        text.Format(OSPTranslateFormat("The database file '%s' is damaged: it ends inside record %llu, which is lost "
+                                       "with anything that followed it.")
+                        .GetString(),
+                    GetPath().GetString(), static_cast<unsigned long long>(m_condition.wholeSlots));
+    }
+    if (m_damagedRecords != 0) {
+        CString part;
+        part.Format(OSPTranslateFormat("%ld records of the database file '%s' are damaged and are not used.").GetString(),
+                    static_cast<long>(m_damagedRecords), GetPath().GetString());
+        text += text.IsEmpty() ? part : " " + part;
+    }
+    CString keptText;
+    keptText.Format(OSPTranslateFormat(" %ld records were kept.").GetString(), static_cast<long>(kept));
+    text += keptText;
+    if (!keptCopy.IsEmpty()) {
+        CString copyText;
+        copyText.Format(OSPTranslateFormat("\n\nThe file as it was found is kept as '%s'.").GetString(),
+                        keptCopy.GetString());
+        text += copyText;
+    }
+    m_damageReport = text;
+    OSPLastError = text;
+    OSPMessageBoxWarning(OSPTranslate(kDamagedCaption), "%s", text.GetString());
 }
 
 void CKRMDatabaseFile::Close()
@@ -211,8 +289,15 @@ LONG CKRMDatabaseFile::RefreshIndex()
     OnIndexesCleared();
     // IsModified above took the counter as seen, so one pass suffices: a
     // change another process makes during it is rebuilt at the next refresh.
-    const LONG count = m_File.ScanAllRecords([this](LONG found, const void* stored) {
+    m_damagedRecords = 0;
+    LONG damaged = 0;
+    const LONG count = m_File.ScanAllRecords([this, &damaged](LONG found, const void* stored) {
         const BYTE* record = static_cast<const BYTE*>(stored);
+        // A damaged record is neither counted nor found, nor handed out.
+        if (!IsRecordSound(record)) {
+            ++damaged;
+            return;
+        }
         OnRecordIndexed(found, record);
         if (m_keyWidth != 0) {
             const CString key = KeyOf(record);
@@ -220,8 +305,9 @@ LONG CKRMDatabaseFile::RefreshIndex()
             RememberKey(found, key);
         }
     });
-    m_nRecordCount = count;
-    return count;
+    m_damagedRecords = damaged;
+    m_nRecordCount = count - damaged;
+    return m_nRecordCount;
 }
 
 LONG CKRMDatabaseFile::GetRecordCount()
@@ -249,8 +335,10 @@ BOOL CKRMDatabaseFile::GetNextWithPrefix(LONG& cursor, void* inMemoryRecord, uin
         return FALSE;
     BYTE* bytes = static_cast<BYTE*>(inMemoryRecord);
     LONG found = -1;
-    if (m_File.FindNextRecord(cursor, bytes + prefixSize, &found) != 1)
-        return FALSE;
+    do {
+        if (m_File.FindNextRecord(cursor, bytes + prefixSize, &found) != 1)
+            return FALSE;
+    } while (!IsRecordSound(bytes + prefixSize));
     const int32_t number = found;
     std::memcpy(bytes, &number, sizeof(number));
     cursor = found + 1;
@@ -265,7 +353,7 @@ BOOL CKRMDatabaseFile::GetRecordWithPrefix(LONG recordNumber, void* inMemoryReco
     BYTE* bytes = static_cast<BYTE*>(inMemoryRecord);
     // A deleted record's slot still reads, empty: it is no record any more.
     BOOL isEmpty = FALSE;
-    if (!m_File.ReadRecord(recordNumber, bytes + prefixSize, &isEmpty) || isEmpty)
+    if (!m_File.ReadRecord(recordNumber, bytes + prefixSize, &isEmpty) || isEmpty || !IsRecordSound(bytes + prefixSize))
         return FALSE;
     const int32_t number = recordNumber;
     std::memcpy(bytes, &number, sizeof(number));
@@ -337,6 +425,32 @@ BOOL CKRMDatabaseFile::DeleteEveryFound(const std::function<LONG()>& find)
         if (!DeleteFileRecord(number, FALSE))
             return FALSE;
     }
+}
+
+CKRMDatabaseFile::FindOrAddStep::FindOrAddStep(CKRMDatabaseFile& database) : m_database(database)
+{
+    m_database.Lock();
+    if (!m_database.m_bOpen) {
+        OSPLastError = OSPTranslate("The database is not opened!");
+        return;
+    }
+    if (m_database.m_findOrAddDepth == 0) {
+        if (!m_database.m_File.LockFindOrAdd())
+            return;
+        m_tookFileLock = TRUE;
+    }
+    ++m_database.m_findOrAddDepth;
+    m_held = TRUE;
+    m_database.RefreshIndex();
+}
+
+CKRMDatabaseFile::FindOrAddStep::~FindOrAddStep()
+{
+    if (m_held)
+        --m_database.m_findOrAddDepth;
+    if (m_tookFileLock)
+        m_database.m_File.UnlockFindOrAdd();
+    m_database.Unlock();
 }
 
 BOOL CKRMDatabaseFile::DeleteFileRecord(LONG recordNumber, BOOL notifySelf)

@@ -40,6 +40,8 @@ const char kCannotOpen[] =
 const char kCannotAdd[] =
     "Unable to add the record to the database! Please be sure that there is enough drive space and then try the "
     "operation again.";
+const char kHeaderCutShort[] =
+    "Access could not be gained to the database!  The database file is damaged: its header is cut short.";
 const char kBeingUpdated[] = "The database is already being updated by another computer.";
 const char kCannotRename[] =
     "The database could not be updated for the temporary conversion file could not be renamed to the existing "
@@ -152,14 +154,9 @@ BOOL CDbyteFile::OpenWithMarker(const char* path, uint32_t recordSize, int acces
         return FALSE;
     }
 
-    if (FileSize() < kHeaderSize) {
-        const tagDbyteFileHeader fresh{kMagic, kVersion, recordSize, 0};
-        if (!SeekTo(m_file, 0) || !WriteFully(m_file, reinterpret_cast<const BYTE*>(&fresh), sizeof(fresh)) ||
-            _commit(m_file) != 0) {
-            SetError(kUnsupportedVersionRead);
-            Close();
-            return FALSE;
-        }
+    if (FileSize() < kHeaderSize && !WriteFreshHeader()) {
+        Close();
+        return FALSE;
     }
 
     tagDbyteFileHeader header{};
@@ -187,6 +184,30 @@ BOOL CDbyteFile::OpenWithMarker(const char* path, uint32_t recordSize, int acces
     m_cache.Clear();
     m_cache.Attach(this);
     return TRUE;
+}
+
+BOOL CDbyteFile::WriteFreshHeader()
+{
+    // Under the header lock: another workstation creating the same file at
+    // this moment may already have written its header and its first records.
+    if (!LockWithTimeout(12, 4, kHeaderLockKey))
+        return FALSE;
+    BOOL ok = TRUE;
+    const uint64_t size = FileSize();
+    if (size == 0) {
+        const tagDbyteFileHeader fresh{kMagic, kVersion, m_recordSize, 0};
+        ok = SeekTo(m_file, 0) && WriteFully(m_file, reinterpret_cast<const BYTE*>(&fresh), sizeof(fresh)) &&
+             _commit(m_file) == 0;
+        if (!ok)
+            SetError(kUnsupportedVersionRead);
+    } else if (size < kHeaderSize) {
+        // Something was there and was cut short: a damaged database, which a
+        // fresh header would replace by an empty one.
+        SetError(kHeaderCutShort);
+        ok = FALSE;
+    }
+    m_locks.Unlock(kHeaderLockKey);
+    return ok;
 }
 
 BOOL CDbyteFile::OpenDatabaseFile(const char* path, MarkerLock marker)
@@ -315,6 +336,34 @@ BOOL CDbyteFile::LockWithTimeout(uint64_t offset, uint64_t length, int key)
         return TRUE;
     SetError(kLocked);
     return FALSE;
+}
+
+BOOL CDbyteFile::LockFindOrAdd()
+{
+    if (!IsOpen()) {
+        SetError(kNotOpened);
+        return FALSE;
+    }
+    // Held only for one lookup and one add, so it is tried often rather
+    // than once a second as the long-held locks are.
+    constexpr int kStepMs = 5;
+    int remaining = m_lockTimeout;
+    for (;;) {
+        if (m_locks.LockRange(kFindOrAddLockOffset, 1, kFindOrAddLockKey))
+            return TRUE;
+        if (m_lockTimeout >= 0 && remaining <= 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
+        if (m_lockTimeout >= 0)
+            remaining -= kStepMs;
+    }
+    SetError(kLocked);
+    return FALSE;
+}
+
+void CDbyteFile::UnlockFindOrAdd()
+{
+    m_locks.Unlock(kFindOrAddLockKey);
 }
 
 BOOL CDbyteFile::IsSlotEmpty(const BYTE* slot) const
@@ -942,6 +991,42 @@ void CDbyteFile::RefreshCache()
             m_staleSlots.insert(n);
         }
     }
+}
+
+tagDbyteFileCondition CDbyteFile::InspectFile(const char* path)
+{
+    tagDbyteFileCondition condition;
+    struct stat st {};
+    if (path == nullptr || stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        return condition;
+    condition.exists = TRUE;
+    condition.fileSize = static_cast<uint64_t>(st.st_size);
+    if (condition.fileSize == 0)
+        return condition;
+    if (condition.fileSize < kHeaderSize) {
+        condition.headerCutShort = TRUE;
+        return condition;
+    }
+    const int file = _sopen(path, _O_RDONLY | _O_BINARY, _SH_DENYNO);
+    if (file < 0)
+        return condition;
+    tagDbyteFileHeader header{};
+    const BOOL whole = ReadAt(file, 0, reinterpret_cast<BYTE*>(&header), sizeof(header)) == sizeof(header);
+    _close(file);
+    if (!whole) {
+        condition.headerCutShort = TRUE;
+        return condition;
+    }
+    if (header.magic != kMagic) {
+        condition.notDatabase = TRUE;
+        return condition;
+    }
+    condition.recordSize = header.recordSize;
+    const uint64_t slotSize = uint64_t{header.recordSize} + 4;
+    const uint64_t body = std::min(condition.fileSize, kSlotAreaEnd) - kHeaderSize;
+    condition.wholeSlots = body / slotSize;
+    condition.cutSlotBytes = body % slotSize;
+    return condition;
 }
 
 uint32_t CDbyteFile::GetStoredRecordSize(const char* path)

@@ -141,6 +141,12 @@ BOOL CKRMDatabaseFailedStores::AddFailure(const char* uid, const char* serverNic
     return AddRecord(&entry);
 }
 
+BOOL CKRMDatabaseFailedStores::IsRecordSound(const BYTE* storedRecord) const
+{
+    const _KRMFailedStoreEntry& e = *reinterpret_cast<const _KRMFailedStoreEntry*>(storedRecord);
+    return KRMFieldIsSoundUid(e.toStore.sopInstanceUid, TRUE);
+}
+
 BOOL CKRMDatabaseFailedStores::AddRecord(const _KRMFailedStoreEntry* entry)
 {
     COSPCriticalSectionLock lock(this);
@@ -152,7 +158,9 @@ BOOL CKRMDatabaseFailedStores::AddRecord(const _KRMFailedStoreEntry* entry)
         OSPLastError = OSPTranslate("The database is not opened!");
         return FALSE;
     }
-    RefreshIndex();
+    FindOrAddStep step(*this);
+    if (!step.IsHeld())
+        return FALSE;
     const CString uid = KRMFieldText(entry->toStore.sopInstanceUid);
     const CString nickname = KRMFieldText(entry->toStore.serverNickname);
     if (FindRecord(uid, nickname) != -1)

@@ -1,5 +1,6 @@
 #include "databases/images_database.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "configuration/program_configuration.h"
@@ -112,8 +113,15 @@ BOOL CKRMDatabaseImages::MountDB(const char* folder, int, BOOL localEngine)
 
     CString path;
     path.Format("%s/%s", m_strFolder.GetString(), kFileName);
-    if (OSPFileExists(path)) {
-        const uint32_t size = CDbyteFile::GetStoredRecordSize(path);
+    const tagDbyteFileCondition condition = CDbyteFile::InspectFile(path);
+    BOOL rebuild = FALSE;
+    if (condition.IsUnreadable()) {
+        if (!localEngine || !OfferRebuildOfDamagedFile(path, condition))
+            return FALSE;
+        rebuild = TRUE;
+    } else if (condition.fileSize != 0) {
+        // A file of no bytes is one another workstation is creating now.
+        const uint32_t size = condition.recordSize;
         if (size > kRecordSize) {
             OSPLastError = OSPTranslate(
                 "A new, unsupported version of the database was detected.  Please update this application to the new "
@@ -144,7 +152,67 @@ BOOL CKRMDatabaseImages::MountDB(const char* folder, int, BOOL localEngine)
     options.growth = TRUE;
     const BOOL open = OpenFile(path, kRecordSize, options);
     m_File.SetPreallocation(TRUE, kGrowthSlots);
+    if (open && rebuild)
+        UpdateDatabase();
+    else if (open)
+        OfferRebuildWhenFilesDisagree();
     return open;
+}
+
+BOOL CKRMDatabaseImages::OfferRebuildOfDamagedFile(const char* path, const tagDbyteFileCondition& condition)
+{
+    CStringArray files;
+    ListImageFiles(files);
+    CString base = kFileName;
+    base = base.Left(base.ReverseFind('.'));
+    const CString kept = OSPMakeUniqueFilePath(m_strFolder, base, "KRMDBDAMAGED");
+    CString text;
+    text.Format(OSPTranslateFormat("The image database file '%s' is damaged: %s. None of its entries could be read. "
+                                   "The %ld image files in '%s' are untouched.\n\nDid you want to rebuild the image "
+                                   "database from the image files now? The damaged file is kept as '%s'. Otherwise the "
+                                   "database stays off-line and nothing is changed.")
+                    .GetString(),
+                path, KRMDamagedFileReason(condition).GetString(), static_cast<long>(files.GetSize()),
+                GetImagesFolder().GetString(), kept.GetString());
+    OSPLastError = text;
+    if (!OSPMessageBoxYesNoDefaultNo(OSPTranslate(CKRMDatabaseFile::kDamagedCaption), "%s", text.GetString()))
+        return FALSE;
+    if (!MoveFile(path, kept)) {
+        OSPSetLastErrorFormatted("The damaged image database file could not be kept as '%s'.", kept.GetString());
+        OSPMessageBoxWarning(OSPTranslate(CKRMDatabaseFile::kDamagedCaption), "%s", OSPLastError.GetString());
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CKRMDatabaseImages::OfferRebuildWhenFilesDisagree()
+{
+    CStringArray files;
+    ListImageFiles(files);
+    const LONG entries = RefreshIndex();
+    if (files.GetSize() <= entries)
+        return;
+    // Image files that no entry names: images the index lost (a file cut
+    // short, a kill between file and entry), hidden until a rebuild.
+    LONG withoutEntry = 0;
+    for (INT_PTR i = 0; i < files.GetSize(); ++i) {
+        CString folder, uid, extension;
+        OSPSplitPathParts(files[i], folder, uid, extension);
+        if (GetImageEntry_ByImageUID(uid, nullptr, FALSE) == -1)
+            ++withoutEntry;
+    }
+    if (withoutEntry == 0)
+        return;
+    CString text;
+    text.Format(OSPTranslateFormat("The image database '%s' and its image files disagree: %ld of the %ld image files "
+                                   "in '%s' have no entry and cannot be found.\n\nDid you want to update the image "
+                                   "database from the image files now?")
+                    .GetString(),
+                GetPath().GetString(), static_cast<long>(withoutEntry), static_cast<long>(files.GetSize()),
+                GetImagesFolder().GetString());
+    OSPLastError = text;
+    if (OSPMessageBoxYesNoDefaultNo(OSPTranslate("Update Image Database"), "%s", text.GetString()))
+        UpdateDatabase();
 }
 
 BOOL HasLegacyImagesPathIni(const char* folder)
@@ -177,6 +245,19 @@ BOOL UpdateImagesDatabaseFile(const char* folder)
                              OSPLastError.GetString());
     status.EndLevel(level);
     return ok;
+}
+
+BOOL CKRMDatabaseImages::IsRecordSound(const BYTE* storedRecord) const
+{
+    const _KRMImageEntry& e = *reinterpret_cast<const _KRMImageEntry*>(storedRecord);
+    // The SOP Instance UID names the image's file: an entry whose UID is not
+    // one would hand out a path that is not the image's.
+    return KRMFieldIsSoundUid(e.sopInstanceUid, FALSE) && KRMFieldIsSoundUid(e.studyInstanceUid, FALSE) &&
+           KRMFieldIsSoundUid(e.seriesInstanceUid, FALSE) && KRMFieldIsSoundUid(e.sopClassUid, FALSE) &&
+           KRMFieldIsSoundText(e.patientId) && KRMFieldIsSoundText(e.patientSex) &&
+           KRMFieldIsSoundText(e.modality) && KRMDateIsSound(e.patientBirthDate) &&
+           KRMDateIsSound(e.studyDateTime) && KRMDateIsSound(e.seriesDateTime) &&
+           KRMDateIsSound(e.acquisitionDateTime) && KRMDateIsSound(e.contentDateTime);
 }
 
 void CKRMDatabaseImages::OnIndexesCleared()

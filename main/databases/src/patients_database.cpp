@@ -212,6 +212,13 @@ LONG CKRMDatabasePatients::FindPatient(const _KRMPatientEntry* entry, _KRMPatien
     return -1;
 }
 
+BOOL CKRMDatabasePatients::IsRecordSound(const BYTE* storedRecord) const
+{
+    const _KRMPatientEntry& e = *reinterpret_cast<const _KRMPatientEntry*>(storedRecord);
+    return KRMFieldIsSoundText(e.patientId) && KRMFieldIsSoundText(e.sex) && KRMDateIsSound(e.birthDate) &&
+           KRMDateIsSound(e.lastAccessed);
+}
+
 BOOL CKRMDatabasePatients::UpdatePatient(const _KRMPatientEntry* entry)
 {
     COSPCriticalSectionLock lock(this);
@@ -282,6 +289,11 @@ BOOL CKRMDatabasePatients::AddOrUpdatePatient(const _KRMPatientEntry* entry)
         return FALSE;
     if (KRMFieldIsEmpty(entry->patientId, sizeof(entry->patientId)))
         return TRUE;
+    // Two workstations importing the same patient at once must not both find
+    // nothing and both add.
+    FindOrAddStep step(*this);
+    if (!step.IsHeld())
+        return FALSE;
     if (FindPatient(entry) != -1)
         return UpdatePatient(entry);
     return AddNew(*entry);
@@ -467,10 +479,7 @@ void CKRMDatabasePatients::UpdateFromImageDatabase(CKRMDatabaseImages& images)
             if (!BuildPatientEntryFromImageEntry(&image.entry, &entry) ||
                 KRMFieldIsEmpty(entry.patientId, sizeof(entry.patientId)))
                 continue;
-            if (FindPatient(&entry) == -1)
-                AddPatient(&entry);
-            else
-                UpdatePatient(&entry);
+            AddOrUpdatePatient(&entry);
         }
     }
     status.EndLevel(level);

@@ -1,3 +1,4 @@
+#include <cmath>
 #include "databases/record_text.h"
 
 #include <strings.h>
@@ -42,4 +43,32 @@ BOOL KRMFieldIsEmpty(const char* field, size_t width)
 BOOL KRMFieldEqualsNoCase(const char* field, size_t width, const char* text)
 {
     return KRMFieldText(field, width).CompareNoCase(text ? text : "") == 0;
+}
+
+BOOL KRMFieldIsSoundText(const char* field, size_t width)
+{
+    for (size_t i = 0; i < width && field[i] != 0; ++i) {
+        const unsigned char c = static_cast<unsigned char>(field[i]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL KRMFieldIsSoundUid(const char* field, size_t width, BOOL required)
+{
+    size_t length = 0;
+    while (length < width && field[length] != 0) {
+        const unsigned char c = static_cast<unsigned char>(field[length]);
+        if (c < 0x20 || c > 0x7E)
+            return FALSE;
+        ++length;
+    }
+    return length > 0 || !required;
+}
+
+BOOL KRMDateIsSound(double date)
+{
+    // OLE dates of the years 100 to 9999, or 0 for none.
+    return std::isfinite(date) && date > -657435.0 && date < 2958466.0;
 }

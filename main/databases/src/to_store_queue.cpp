@@ -151,6 +151,12 @@ BOOL CKRMDatabaseToStore::IsImageQueued(const char* uid)
     return FindRecordsOfImage(uid, numbers) > 0;
 }
 
+BOOL CKRMDatabaseToStore::IsRecordSound(const BYTE* storedRecord) const
+{
+    const _KRMToStoreEntry& e = *reinterpret_cast<const _KRMToStoreEntry*>(storedRecord);
+    return KRMFieldIsSoundUid(e.sopInstanceUid, TRUE);
+}
+
 BOOL CKRMDatabaseToStore::AddRecord(const _KRMToStoreEntry* entry)
 {
     COSPCriticalSectionLock lock(this);
@@ -165,7 +171,11 @@ BOOL CKRMDatabaseToStore::AddRecord(const _KRMToStoreEntry* entry)
         OSPLastError = OSPTranslate("The database is not opened!");
         return FALSE;
     }
-    RefreshIndex();
+    // The duplicate check and the insertion are one step for every
+    // workstation sharing the queue.
+    FindOrAddStep step(*this);
+    if (!step.IsHeld())
+        return FALSE;
     const CString uid = KRMFieldText(entry->sopInstanceUid);
     const CString nickname = KRMFieldText(entry->serverNickname);
     if (FindRecord(uid, nickname) != -1)

@@ -329,15 +329,26 @@ TEST_F(DbyteFileTest, RefusedHeadersAndRepairedShortFiles)
         }
     }
 
-    // Under 16 bytes: a fresh header.
-    const std::string shortFile = Path("short");
-    WriteBytes(shortFile, {1, 2, 3, 4, 5});
+    // An empty file gets a fresh header; one cut short inside its header is
+    // a damaged database, refused and left as it is, never made empty.
+    const std::string emptyFile = Path("empty");
+    WriteBytes(emptyFile, {});
     {
         CDbyteFile db;
-        ASSERT_TRUE(db.Open(shortFile.c_str(), kRecordSize, 1));
+        ASSERT_TRUE(db.Open(emptyFile.c_str(), kRecordSize, 1));
     }
-    EXPECT_NE(RunKrmdb("dump " + shortFile).find("size 16 counter 0 version 1 magic 68688686 record 8"),
+    EXPECT_NE(RunKrmdb("dump " + emptyFile).find("size 16 counter 0 version 1 magic 68688686 record 8"),
               std::string::npos);
+    const std::string shortFile = Path("short");
+    WriteBytes(shortFile, {0x86, 0x86, 0x68, 0x68, 1});
+    {
+        CDbyteFile db;
+        EXPECT_FALSE(db.Open(shortFile.c_str(), kRecordSize, 1));
+        EXPECT_STREQ(OSPLastError,
+                     "Access could not be gained to the database!  The database file is damaged: its header is cut "
+                     "short.");
+    }
+    EXPECT_EQ(ReadBytes(shortFile), (std::vector<unsigned char>{0x86, 0x86, 0x68, 0x68, 1}));
 
     // A truncated last slot is not counted; the next add makes it whole.
     const std::string truncated = Path("truncated");

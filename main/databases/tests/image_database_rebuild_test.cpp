@@ -233,3 +233,109 @@ TEST_F(RebuildTest, AnUnreadableFolderStopsTheRebuildWithAMessage)
 }
 
 }  // namespace
+
+// Damaged image database files: each is reported with its name and what was
+// kept, none is replaced by an empty one unless the operator says so, and the
+// rebuild from the image files brings every image back.
+class DamagedImageDatabaseTest : public RebuildTest {
+protected:
+    void SetUp() override
+    {
+        RebuildTest::SetUp();
+        for (int i = 1; i <= 6; ++i)
+            ASSERT_TRUE(database.AddImage(MakeImage("1.9." + std::to_string(i), {{0x00100020, "D1"}})));
+        database.GetLocalImages().Close();
+    }
+    std::string RecordFile() const { return folder.File(CKRMDatabaseImages::kFileName); }
+    std::string KeptFile() const { return folder.File("KRMDatabase.KRMDBDAMAGED"); }
+    bool Saw(const std::string& text) const
+    {
+        return std::any_of(boxes.begin(), boxes.end(), [&](const std::string& b) { return b.find(text) != std::string::npos; });
+    }
+    // Answers the question of the rebuild with Yes and its options with OK.
+    void MountAndRebuild()
+    {
+        bool answered = false;
+        AnswerOptions([](Dialog& dialog) { ClickControl(dialog, IDOK, false); }, &answered);
+        answer = IDYES;
+        EXPECT_TRUE(database.Mount(folder.Path().c_str()));
+        EXPECT_TRUE(answered);
+    }
+    std::vector<std::string> AllSix() const
+    {
+        std::vector<std::string> uids;
+        for (int i = 1; i <= 6; ++i)
+            uids.push_back("1.9." + std::to_string(i));
+        return uids;
+    }
+};
+
+TEST_F(DamagedImageDatabaseTest, CutInTheMiddleItIsReportedAndTheRebuildBringsBackEveryImage)
+{
+    std::filesystem::resize_file(RecordFile(), 16 + 3 * 1028 + 100);
+    const auto before = qm::test::ReadBytes(RecordFile());
+    boxes.clear();
+    // Answered No: the cut is reported and the three whole entries serve.
+    answer = IDNO;
+    ASSERT_TRUE(database.Mount(folder.Path().c_str()));
+    EXPECT_TRUE(Saw("Damaged Database: The database file '" + RecordFile() + "' is damaged: it ends inside record 3"))
+        << boxes.front();
+    EXPECT_TRUE(Saw("3 records were kept."));
+    EXPECT_TRUE(Saw("kept as '" + KeptFile() + "'"));
+    EXPECT_EQ(qm::test::ReadBytes(KeptFile()), before);
+    EXPECT_TRUE(Saw("Update Image Database: The image database '" + RecordFile() +
+                    "' and its image files disagree: 3 of the 6 image files"));
+    EXPECT_EQ(SortedUids(), (std::vector<std::string>{"1.9.1", "1.9.2", "1.9.3"}));
+
+    database.GetLocalImages().Close();
+    boxes.clear();
+    MountAndRebuild();
+    EXPECT_EQ(SortedUids(), AllSix());
+}
+
+TEST_F(DamagedImageDatabaseTest, WithItsHeaderCutShortItIsNeverEmptiedByDefault)
+{
+    std::filesystem::resize_file(RecordFile(), 8);
+    const auto before = qm::test::ReadBytes(RecordFile());
+    std::vector<UINT> styles;
+    qm::platform::ui::SetMessageBoxHook([&](const qm::platform::ui::MessageBoxRequest& request) {
+        boxes.push_back(request.caption + ": " + request.text);
+        styles.push_back(request.type);
+        return qm::platform::ui::DefaultMessageBoxButton(request.type);
+    });
+    EXPECT_FALSE(database.Mount(folder.Path().c_str()));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(Saw("Damaged Database: The image database file '" + RecordFile() +
+                    "' is damaged: its header is cut short. None of its entries could be read. The 6 image files"));
+    EXPECT_EQ(qm::platform::ui::DefaultMessageBoxButton(styles.front()), IDNO);
+    EXPECT_EQ(qm::test::ReadBytes(RecordFile()), before) << "left as it was";
+    EXPECT_FALSE(database.IsOpen());
+
+    qm::platform::ui::SetMessageBoxHook([this](const qm::platform::ui::MessageBoxRequest& request) {
+        boxes.push_back(request.caption + ": " + request.text);
+        return answer;
+    });
+    MountAndRebuild();
+    EXPECT_EQ(qm::test::ReadBytes(KeptFile()), before) << "the damaged file is kept beside";
+    EXPECT_EQ(SortedUids(), AllSix());
+}
+
+TEST_F(DamagedImageDatabaseTest, ARecordWithGarbageIsNeitherServedNorCounted)
+{
+    {
+        std::fstream file(RecordFile(), std::ios::in | std::ios::out | std::ios::binary);
+        // The SOP Instance UID of record 1 (slot 1, after its flag word).
+        file.seekp(16 + 1028 + 4 + 136);
+        const std::string garbage = "1.9.\x01\xfe\xff/../x";
+        file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+    boxes.clear();
+    answer = IDNO;
+    ASSERT_TRUE(database.Mount(folder.Path().c_str()));
+    EXPECT_TRUE(Saw("Damaged Database: 1 records of the database file '" + RecordFile() +
+                    "' are damaged and are not used. 5 records were kept."));
+    EXPECT_EQ(database.GetNumberOfRecords(), 5);
+    EXPECT_EQ(SortedUids(), (std::vector<std::string>{"1.9.1", "1.9.3", "1.9.4", "1.9.5", "1.9.6"}));
+    // The file of the damaged entry has no entry now: the rebuild is offered.
+    EXPECT_TRUE(Saw("1 of the 6 image files"));
+}

@@ -6,6 +6,8 @@
 
 #include "platform/ole_date_time.h"
 #include "platform/sync.h"
+#include "utility/paths_status.h"
+#include "utility/last_error.h"
 #include "utility/status_model.h"
 #include "utility/translator.h"
 
@@ -47,7 +49,16 @@ FILE* CCommandResultChannel::BeginAnswer(const _KRMImageEntry& patient, CKRMImag
         status.EndLevel(level);
         return nullptr;
     }
-    if (!m_database.QueryImage(&patient, nullptr, &entries, TRUE, nullptr, nullptr)) {
+    // An answer that could not be computed says so: an empty file means "no
+    // images", which an off-line database must not be taken for.
+    const BOOL online = m_database.IsOpen();
+    if (!online || !m_database.QueryImage(&patient, nullptr, &entries, TRUE, nullptr, nullptr)) {
+        CString reason = OSPLastError;
+        reason.Replace('\r', ' ');
+        reason.Replace('\n', ' ');
+        CString line;
+        line.Format("%s;%s\n", online ? kQueryFailedLine : kDatabaseOfflineLine, reason.GetString());
+        std::fwrite(line.GetString(), 1, static_cast<size_t>(line.GetLength()), file);
         std::fclose(file);
         Signal();
         status.EndLevel(level);
@@ -93,6 +104,9 @@ void CCommandResultChannel::WritePatientFileList(const _KRMImageEntry& patient, 
             RemoveOlderThanDays(entries, static_cast<double>(days));
     }
     for (const _KRMImageEntry& entry : entries) {
+        // An entry whose file is gone names no image the caller could open.
+        if (!OSPFileExists(BuildImageFilePath(m_database.GetLocalImages(), entry)))
+            continue;
         const CString line = FormatImageLine(entry);
         std::fwrite(static_cast<const char*>(line), 1, static_cast<size_t>(line.GetLength()), file);
     }

@@ -16,6 +16,9 @@ void OSPMessageBoxWarning(const char* caption, const char* format, ...) __attrib
 void OSPMessageBoxInfo(const char* caption, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // TRUE only when Yes was pressed.
 BOOL OSPMessageBoxYesNo(const char* caption, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// TRUE only when Yes was pressed; No is the default button, for questions
+// whose Yes gives something up.
+BOOL OSPMessageBoxYesNoDefaultNo(const char* caption, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // IDYES or IDNO.
 int OSPMessageBoxYesNoResult(const char* caption, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // IDYES, IDNO or IDCANCEL.

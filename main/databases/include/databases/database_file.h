@@ -40,6 +40,9 @@ struct tagKRMDatabaseOpenOptions {
     BOOL progress = FALSE;
 };
 
+// Why a file that InspectFile found unreadable cannot be read, for reports.
+CString KRMDamagedFileReason(const tagDbyteFileCondition& condition);
+
 // Applied in place to the stored bytes of a record; applying it twice
 // restores them.
 using KRMRecordCipher = std::function<void(BYTE* record, uint32_t size)>;
@@ -47,6 +50,7 @@ using KRMRecordCipher = std::function<void(BYTE* record, uint32_t size)>;
 class CKRMDatabaseFile : public CCriticalSection {
 public:
     static constexpr uint32_t kDefaultPrefix = 8;
+    static constexpr const char* kDamagedCaption = "Damaged Database";
     static constexpr const char* kStandardFailureCaption = "Unable To Access Database";
     static constexpr const char* kStandardFailureText =
         "The database could not be accessed.  Please be sure that you have proper read/write permissions to "
@@ -83,6 +87,12 @@ public:
 
     uint32_t GetRecordSize() const { return m_recordSize; }
     CString GetPath() const { return m_File.GetPath(); }
+    // What the last open found wrong with the file (its report, shown and
+    // left in OSPLastError at the open), empty when nothing.
+    const CString& GetDamageReport() const { return m_damageReport; }
+    const tagDbyteFileCondition& GetFileCondition() const { return m_condition; }
+    // Records of the file that the last rebuild of the index found damaged.
+    LONG GetDamagedRecordCount() const { return m_damagedRecords; }
 
     // The refresh flag of the transfer queues' adds: 0 (own changes taken as
     // seen) only with standard access and their exclusive-access option.
@@ -105,6 +115,25 @@ protected:
     // names until it names none (-1). Each deletion changes the index, so the
     // finder runs again after every one. FALSE when closed or a delete fails.
     BOOL DeleteEveryFound(const std::function<LONG()>& find);
+    // Held for one find-or-add: takes the object's lock and the file's
+    // find-or-add lock, then refreshes the index, so that the lookup sees
+    // every other workstation's adds and no other workstation adds the same
+    // key before this one's add. Nested steps take the file lock once.
+    // When the file lock cannot be had, IsHeld is FALSE and the locking
+    // message is in OSPLastError: the caller adds nothing.
+    class FindOrAddStep {
+    public:
+        explicit FindOrAddStep(CKRMDatabaseFile& database);
+        ~FindOrAddStep();
+        FindOrAddStep(const FindOrAddStep&) = delete;
+        FindOrAddStep& operator=(const FindOrAddStep&) = delete;
+        BOOL IsHeld() const { return m_held; }
+
+    private:
+        CKRMDatabaseFile& m_database;
+        BOOL m_held = FALSE;
+        BOOL m_tookFileLock = FALSE;
+    };
     // The record numbers under the key's bucket; the caller compares the
     // records (a bucket holds the numbers of several keys).
     const COTPHashTable::Bucket& KeyCandidates(const char* key) const;
@@ -122,6 +151,9 @@ protected:
     // A database with indexes of its own beyond the key index keeps them in
     // step through these: every rebuild clears them and then offers each used
     // record (the stored bytes) in slot order.
+    // Whether a stored record reads as this database writes its records; a
+    // damaged one is skipped by the index, the count and the iteration.
+    virtual BOOL IsRecordSound(const BYTE* /*storedRecord*/) const { return TRUE; }
     virtual void OnIndexesCleared() {}
     virtual void OnRecordIndexed(LONG /*recordNumber*/, const BYTE* /*storedRecord*/) {}
 
@@ -135,6 +167,11 @@ private:
     uint32_t m_keyOffset = 0;
     uint32_t m_keyWidth = 0;
     KRMRecordCipher m_cipher;
+    int m_findOrAddDepth = 0;
+    tagDbyteFileCondition m_condition;
+    LONG m_damagedRecords = 0;
+    CString m_damageReport;
+    void ReportDamage(const CString& keptCopy);
     // Per record number, a case-folded hash of its key (0: not known). A
     // bucket of the key index holds the numbers of many keys; this lets a
     // lookup skip the others without reading their slots.

@@ -37,6 +37,22 @@ struct tagDbyteFileHeader {
 #pragma pack(pop)
 static_assert(sizeof(tagDbyteFileHeader) == 16);
 
+// What a look at a database file, before it is opened, finds in it.
+struct tagDbyteFileCondition {
+    BOOL exists = FALSE;
+    uint64_t fileSize = 0;
+    // 1 to 15 bytes: something was there and was cut short.
+    BOOL headerCutShort = FALSE;
+    BOOL notDatabase = FALSE;
+    uint32_t recordSize = 0;
+    uint64_t wholeSlots = 0;
+    // Bytes of a last slot that the file's end cuts short.
+    uint64_t cutSlotBytes = 0;
+
+    BOOL IsUnreadable() const { return headerCutShort || notDatabase; }
+    BOOL IsDamaged() const { return IsUnreadable() || cutSlotBytes != 0; }
+};
+
 class CDbyteFile {
 public:
     static constexpr uint32_t kMagic = 0x68688686;
@@ -52,6 +68,9 @@ public:
     // Slots end at or below this offset; the byte at it is the open marker.
     static constexpr uint64_t kSlotAreaEnd = 0x100000000ULL;
     static constexpr uint64_t kOpenMarkerOffset = 0x100000000ULL;
+    // The byte after the open marker serialises find-or-add steps.
+    static constexpr uint64_t kFindOrAddLockOffset = kOpenMarkerOffset + 1;
+    static constexpr int kFindOrAddLockKey = -0x46414444;
     static constexpr const char* kChangeFileSuffix = "Dbyte";
     static constexpr const char* kConversionSuffix = "~CONV~";
 
@@ -105,6 +124,12 @@ public:
     LONG FindNextRecords(LONG& position, LONG most, const std::function<void(LONG, const void*)>& visit);
 
     BOOL IsModified(BOOL remember);
+    // Held by an owner across a lookup and the add that follows when nothing
+    // was found, so that two workstations adding the same key at once add it
+    // once. Other locks and reads go on meanwhile; only another find-or-add
+    // on the same file waits (up to the lock timeout).
+    BOOL LockFindOrAdd();
+    void UnlockFindOrAdd();
     BOOL LockDatabase();
     // While deferred, writes reach the files (and every other process sees
     // them) at once but are flushed to the disk only when the deferral ends
@@ -117,6 +142,8 @@ public:
     // The header's record size of a file that need not be open; 0 when it
     // cannot be read.
     static uint32_t GetStoredRecordSize(const char* path);
+    // Header and length of a file that need not be open, without changing it.
+    static tagDbyteFileCondition InspectFile(const char* path);
     // Rewrites the file with the new record size, keeping record numbers;
     // 1 also when nothing needs converting.
     static BOOL ConvertRecordSize(const char* path, uint32_t newRecordSize, int accessMode,
@@ -137,6 +164,8 @@ private:
     BOOL OpenWithMarker(const char* path, uint32_t recordSize, int accessMode, MarkerLock marker);
     BOOL OpenDatabaseFile(const char* path, MarkerLock marker);
     BOOL TakeOpenMarker(MarkerLock marker);
+    // A file of no bytes gets its header; one cut short inside it is refused.
+    BOOL WriteFreshHeader();
 
     BOOL IsValidRecordNumber(LONG recordNumber) const;
     uint64_t SlotOffset(LONG recordNumber) const;

@@ -79,6 +79,9 @@ public:
     static CString GetRecordResultText(const _KRMFailedStoreEntry* entry);
     static CString GetEntryResultText(const _KRMFailedStoreRecord* record);
 
+protected:
+    BOOL IsRecordSound(const BYTE* storedRecord) const override;
+
 private:
     BOOL DeleteMatching(const char* uid, const char* serverNickname);
 };

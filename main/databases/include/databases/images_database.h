@@ -113,6 +113,13 @@ public:
     static BOOL AddRefreshFlag();
 
 protected:
+    BOOL IsRecordSound(const BYTE* storedRecord) const override;
+    // A record file that cannot be read: asks, with No the default, whether
+    // to keep it aside and rebuild from the image files (TRUE) or to stay
+    // off-line (FALSE).
+    BOOL OfferRebuildOfDamagedFile(const char* path, const tagDbyteFileCondition& condition);
+    // Offers the rebuild when image files have no entry.
+    void OfferRebuildWhenFilesDisagree();
     void OnIndexesCleared() override;
     void OnRecordIndexed(LONG recordNumber, const BYTE* storedRecord) override;
 

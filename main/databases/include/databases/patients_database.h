@@ -92,6 +92,9 @@ protected:
     void OnIndexesCleared() override;
     void OnRecordIndexed(LONG recordNumber, const BYTE* storedRecord) override;
 
+protected:
+    BOOL IsRecordSound(const BYTE* storedRecord) const override;
+
 private:
     BOOL AddNew(const _KRMPatientEntry& entry);
     // What the searches compare, per record number, folded to lower case as

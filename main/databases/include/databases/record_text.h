@@ -37,3 +37,22 @@ void KRMSetUidField(char (&field)[N], const char* uid)
 BOOL KRMFieldIsEmpty(const char* field, size_t width);
 // Case-insensitive comparison of the field's bounded text with a text.
 BOOL KRMFieldEqualsNoCase(const char* field, size_t width, const char* text);
+
+// Whether a field read from a file reads as the program writes it, the test
+// that tells a damaged record from a sound one: a text holds no control
+// characters but tab and line ends before its first NUL; a UID only printable
+// ASCII (and, when required, at least one character); a date is 0 or lies in
+// the years 100 to 9999.
+BOOL KRMFieldIsSoundText(const char* field, size_t width);
+template <size_t N>
+BOOL KRMFieldIsSoundText(const char (&field)[N])
+{
+    return KRMFieldIsSoundText(field, N);
+}
+BOOL KRMFieldIsSoundUid(const char* field, size_t width, BOOL required);
+template <size_t N>
+BOOL KRMFieldIsSoundUid(const char (&field)[N], BOOL required)
+{
+    return KRMFieldIsSoundUid(field, N, required);
+}
+BOOL KRMDateIsSound(double date);

@@ -81,6 +81,9 @@ public:
     BOOL ExportCsv(const char* path);
     BOOL ExportCsvToFolder(const char* folder);
 
+protected:
+    BOOL IsRecordSound(const BYTE* storedRecord) const override;
+
 private:
     BOOL DeleteMatching(const char* uid, const char* serverNickname);
 };

@@ -19,6 +19,13 @@
 //                                       on); at the step named it prints
 //                                       "ready" and waits on stdin
 //   delete FOLDER UID STEP              deletes the image the same way
+//   patients-add PATH ID...             opens the patients database, prints
+//                                       "ready", waits for stdin, then adds or
+//                                       merges a patient of each ID
+//   images-add FOLDER UID...            prints "ready", waits for stdin, then
+//                                       mounts the images database of FOLDER
+//                                       and adds an entry of each UID; any
+//                                       message box fails it (exit 4)
 // Exit status 0 on success; the engine's message goes to stderr otherwise.
 #include <cstdio>
 #include <cstdlib>
@@ -33,11 +40,13 @@
 #include "databases/image_database.h"
 #include "databases/patients_database.h"
 #include "dicom_adapters/dicom_values.h"
+#include "databases/images_database.h"
 #include "databases/patient_mru_list.h"
 #include "databases/record_text.h"
 #include "databases/to_store_queue.h"
 #include "platform/crt_file.h"
 #include "platform/known_folders.h"
+#include "platform/ui/message_box.h"
 #include "utility/last_error.h"
 
 namespace {
@@ -143,6 +152,40 @@ int RunImageCommand(const std::string& command, const std::string& folder, int a
         return theImageDatabase.DeleteImage(uid, FALSE) ? 0 : Failed("delete");
     }
     return 2;
+int RunSharedFolderCommand(const std::string& command, const char* path, int argc, char** argv)
+{
+    if (command == "patients-add") {
+        CKRMDatabasePatients patients;
+        if (!patients.OpenPath(path))
+            return Failed("open");
+        WaitForLine();
+        for (int i = 3; i < argc; ++i) {
+            _KRMPatientEntry entry{};
+            const std::string name = std::string("PATIENT^") + argv[i];
+            SetPatientEntryFields(&entry, argv[i], name.c_str(), 0, "F", nullptr, nullptr, nullptr);
+            if (!patients.AddOrUpdatePatient(&entry))
+                return Failed("add");
+        }
+        return 0;
+    }
+    int boxes = 0;
+    qm::platform::ui::SetMessageBoxHook([&boxes](const qm::platform::ui::MessageBoxRequest& request) {
+        std::fprintf(stderr, "box: %s: %s\n", request.caption.c_str(), request.text.c_str());
+        ++boxes;
+        return IDNO;
+    });
+    WaitForLine();
+    CKRMDatabaseImages images;
+    if (!images.MountDB(path, 0, TRUE))
+        return boxes ? 4 : Failed("mount");
+    for (int i = 3; i < argc; ++i) {
+        _KRMImageEntry entry{};
+        KRMSetFieldText(entry.sopInstanceUid, argv[i]);
+        KRMSetFieldText(entry.patientId, "P1");
+        if (!images.AddImageEntry(&entry))
+            return Failed("add");
+    }
+    return boxes ? 4 : 0;
 }
 
 }  // namespace
@@ -166,6 +209,8 @@ int main(int argc, char** argv)
         thePatientMRUList.Add(argv[4], argv[5], 0, "", "M", "", "", FALSE);
         return thePatientMRUList.Find(argv[4], argv[5], 0, "M", "") == 0 ? 0 : Failed("mru-add");
     }
+    if (command == "patients-add" || command == "images-add")
+        return RunSharedFolderCommand(command, path, argc, argv);
     if (command.rfind("tostore-", 0) == 0 || command.rfind("failed-", 0) == 0) {
         if (argc < 4)
             return 2;

@@ -35,6 +35,11 @@ static_assert(offsetof(tagCommandTeethSummary, imagesWithoutTeeth) == 1236);
 
 class CCommandResultChannel {
 public:
+    // The one line of an answer that could not be computed, followed by ";"
+    // and the reason: the image database is off-line, or its query failed.
+    static constexpr const char* kDatabaseOfflineLine = "ERROR(DATABASE OFF-LINE)";
+    static constexpr const char* kQueryFailedLine = "ERROR(DATABASE QUERY FAILED)";
+
     explicit CCommandResultChannel(CKRMDatabase& database = theImageDatabase) : m_database(database) {}
 
     void SetTarget(const char* eventName, const char* resultFile);
