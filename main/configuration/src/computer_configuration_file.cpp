@@ -5,6 +5,7 @@
 #include <cstring>
 #include "configuration_field_io.h"
 #include "configuration_layouts.h"
+#include "configuration_seal.h"
 #include "controls/teeth_selection_functions.h"
 #include "platform/crt_file.h"
 #include "platform/known_folders.h"
@@ -25,7 +26,8 @@ BOOL CProgramConfiguration::ReadComputerConfiguration(const char* path, BOOL for
     if (ownLocked)
         UnlockComputerFile();
 
-    CProgramConfigurationFields fields = *this;
+    const CProgramConfigurationFields before = *this;
+    CProgramConfigurationFields fields = before;
     COSPBufferedFile file(kFileBufferSize);
     const bool exists = OSPFileExists(path);
     const bool opened = exists && file.OpenRead(path, _SH_DENYNO);
@@ -39,6 +41,10 @@ BOOL CProgramConfiguration::ReadComputerConfiguration(const char* path, BOOL for
     CConfigurationFieldReader reader(file);
     VisitComputerFields(fields, reader);
     file.Close();
+    if (exists && CheckConfigurationSeal(path) == ConfigurationSeal::broken) {
+        ReportDamagedConfigurationFile(path, forUse);
+        fields = before;
+    }
     if (ownLocked)
         LockComputerFile();
 
@@ -71,7 +77,7 @@ BOOL CProgramConfiguration::WriteComputerFile(const char* path)
         return ConfigurationWriteFailed(path, errno);
     CConfigurationFieldWriter writer(file);
     VisitComputerFields(*this, writer);
-    if (!writer.Succeeded())
+    if (!writer.Succeeded() || !WriteConfigurationSeal(file))
         return ConfigurationWriteFailed(path, errno);
     errno = 0;
     const BOOL replaced = file.Commit();

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include "configuration_field_io.h"
 #include "configuration_layouts.h"
+#include "configuration_seal.h"
 #include "platform/crt_file.h"
 #include "utility/id_masker.h"
 #include "utility/paths_status.h"
@@ -19,7 +20,8 @@ BOOL CProgramConfiguration::ReadSharedConfiguration()
 {
     m_sharedFileLoaded = TRUE;
     const CString path = GetSharedConfigurationFilePath();
-    CProgramConfigurationFields fields = *this;
+    const CProgramConfigurationFields before = *this;
+    CProgramConfigurationFields fields = before;
     COSPBufferedFile file(kFileBufferSize);
     const bool exists = OSPFileExists(path);
     if (exists && !file.OpenRead(path, _SH_DENYNO))
@@ -27,6 +29,12 @@ BOOL CProgramConfiguration::ReadSharedConfiguration()
     CConfigurationFieldReader reader(file);
     VisitSharedFields(fields, reader);
     file.Close();
+    // A damaged shared file could switch on a permission or an option for
+    // every workstation: none of its values is taken.
+    if (exists && CheckConfigurationSeal(path) == ConfigurationSeal::broken) {
+        ReportDamagedConfigurationFile(path, TRUE);
+        fields = before;
+    }
 
     COSPIDMasker& masker = OSPGetIDMasker();
     masker.SetEnabled(fields.m_maskIds == 1);
@@ -58,7 +66,7 @@ BOOL CProgramConfiguration::WriteSharedFile(const char* path)
         return ConfigurationWriteFailed(path, errno);
     CConfigurationFieldWriter writer(file);
     VisitSharedFields(*this, writer);
-    if (!writer.Succeeded())
+    if (!writer.Succeeded() || !WriteConfigurationSeal(file))
         return ConfigurationWriteFailed(path, errno);
     errno = 0;
     const BOOL replaced = file.Commit();

@@ -2,11 +2,16 @@
 // of their layouts (tests/data/configuration_files.py).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "configuration/program_configuration.h"
 #include "configuration_test_root.h"
 #include "controls/teeth_selection_functions.h"
+#include "platform/ui/message_box.h"
 #include "utility/id_masker.h"
 #include "utility/path_variables.h"
 
@@ -249,3 +254,75 @@ TEST(ConfigurationFiles, MissingSharedFileFindsTheStartScreen)
 }
 
 }  // namespace
+
+// A file damaged after the program wrote it: one byte changed, here exactly
+// the one that switches a setting (a start permission of the shared file,
+// the tooltips of the per-computer one). The damage is reported with the
+// file's name, the file is kept beside as it was found, and none of its
+// values is taken; the files the program writes read back whole with the
+// independent reader.
+TEST(ConfigurationFiles, ADamagedFileIsReportedAndNoneOfItsValuesIsTaken)
+{
+    struct Case {
+        const char* kind;
+        std::function<void(CProgramConfiguration&, int)> set;
+        std::function<int(const CProgramConfiguration&)> get;
+    } cases[] = {
+        {"shared", [](CProgramConfiguration& c, int v) { c.m_requireLogin = v; },
+         [](const CProgramConfiguration& c) { return c.m_requireLogin; }},
+        {"computer", [](CProgramConfiguration& c, int v) { c.m_allowToolTips = v; },
+         [](const CProgramConfiguration& c) { return c.m_allowToolTips; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ConfigurationRoot root;
+        std::filesystem::create_directories(root.Configs());
+        const bool computer = std::string(c.kind) == "computer";
+        const std::string path = computer ? root.ComputerFile() : root.SharedFile();
+        // A first load puts every default in place, the modality block's rows included.
+        ASSERT_TRUE(CProgramConfiguration().Load());
+        auto written = [&](int value) {
+            CProgramConfiguration store;
+            c.set(store, value);
+            EXPECT_TRUE(computer ? store.WriteComputerConfiguration() : store.WriteSharedConfiguration());
+            return qm::test::ReadWhole(path);
+        };
+        const std::string on = written(1);
+        const std::string off = written(0);
+        const auto check = root.Python("check", c.kind, path, computer ? "{\"expect\": {\"4\": 0}}" : "{}");
+        EXPECT_EQ(check.exitCode, 0) << check.output;
+        ASSERT_EQ(on.size(), off.size());
+        std::string damaged = off;
+        size_t changed = 0;
+        for (size_t i = 0; i + 8 < on.size(); ++i)
+            if (on[i] != off[i]) {
+                damaged[i] = on[i];
+                ++changed;
+            }
+        ASSERT_EQ(changed, 1u);
+        qm::test::WriteWhole(path, damaged);
+
+        std::vector<std::string> boxes;
+        qm::platform::ui::SetMessageBoxHook([&boxes, computer](const qm::platform::ui::MessageBoxRequest& request) {
+            boxes.push_back(request.caption + ": " + request.text);
+            // QM_CONFIGURATION_DOC_DIR=docs writes the warning's picture there.
+            if (const char* docs = std::getenv("QM_CONFIGURATION_DOC_DIR"); docs && computer) {
+                EXPECT_TRUE(qm::platform::ui::RenderMessageBoxToPng(request.text.c_str(), request.caption.c_str(),
+                                                                    request.type,
+                                                                    std::string(docs) + "/damaged-configuration-file.png"));
+            }
+            return IDOK;
+        });
+        CProgramConfiguration store;
+        c.set(store, 0);
+        ASSERT_TRUE(computer ? store.ReadComputerConfiguration(path.c_str(), TRUE) : store.ReadSharedConfiguration());
+        qm::platform::ui::SetMessageBoxHook(nullptr);
+        EXPECT_EQ(c.get(store), 0) << "a value of the damaged file was taken";
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].rfind("Damaged Configuration File: The configuration file '" + path + "' is damaged", 0), 0u)
+            << boxes[0];
+        const std::string kept = path + "DAMAGED";
+        EXPECT_NE(boxes[0].find("kept as '" + kept + "'"), std::string::npos) << boxes[0];
+        EXPECT_EQ(qm::test::ReadWhole(kept), damaged);
+    }
+}

@@ -301,6 +301,11 @@ TEST_F(DamagedImageDatabaseTest, WithItsHeaderCutShortItIsNeverEmptiedByDefault)
     qm::platform::ui::SetMessageBoxHook([&](const qm::platform::ui::MessageBoxRequest& request) {
         boxes.push_back(request.caption + ": " + request.text);
         styles.push_back(request.type);
+        if (const char* docs = std::getenv("QM_DATABASES_DOC_DIR")) {
+            EXPECT_TRUE(qm::platform::ui::RenderMessageBoxToPng(request.text.c_str(), request.caption.c_str(),
+                                                                request.type,
+                                                                std::string(docs) + "/damaged-image-database.png"));
+        }
         return qm::platform::ui::DefaultMessageBoxButton(request.type);
     });
     EXPECT_FALSE(database.Mount(folder.Path().c_str()));

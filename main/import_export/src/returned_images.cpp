@@ -39,7 +39,7 @@ BOOL Unprocessed(BOOL showMessages)
 }  // namespace
 
 BOOL ProcessReturnedImages(const std::vector<Ko::Dicom::Dataset>& results, CKoDicomImageWrapperList& images,
-                           BOOL showMessages)
+                           BOOL showMessages, BOOL assembleCT)
 {
     StatusStep processing("Processing returned images ...");
     theDicomCommunicationLog().LogDatasetList("Image Query Returned", results, TRUE);
@@ -54,7 +54,7 @@ BOOL ProcessReturnedImages(const std::vector<Ko::Dicom::Dataset>& results, CKoDi
             OSPLastError = OSPTranslate("A returned image could not be read.");
         return Unprocessed(showMessages);
     }
-    if (HasSingleFrameCT(images)) {
+    if (assembleCT && HasSingleFrameCT(images)) {
         StatusStep assembling("Processing single-frame CTs ...");
         // The volume keeps the slices' one transfer syntax (the merge
         // refuses mixed ones): the CT compression setting does not enter.

@@ -80,10 +80,24 @@ BOOL DatabaseImageRetrieval::RetrieveFromDICOMServer(const char* studyUid, const
     const int run = DicomRetrieveData(&server, identifier, results, &theDicomCommunicationLog(), nullptr, window);
     // What came back before a failure is kept: those images were received.
     if (run == kServiceSucceeded || !results.empty())
-        return ProcessReturnedImages(results, images, TRUE);
+        return ProcessReturnedImages(results, images, showErrors);
     if (showErrors)
         OSPMessageBoxWarning(OSPTranslate("Server Communcation Error"), OSPTranslate("The images could not be received.\n\n%s"),
                              OSPLastError.GetString());
+    return FALSE;
+}
+
+BOOL DatabaseImageRetrieval::RetrieveUnattendedFromDICOMServer(const char* studyUid, const char* seriesUid,
+                                                               const char* sopInstanceUid,
+                                                               CKoDicomImageWrapperList& images,
+                                                               const CKoDicomServerEntry& server)
+{
+    const Ko::Dicom::Dataset identifier = BuildRetrieveIdentifier(studyUid, seriesUid, sopInstanceUid, "", FALSE);
+    std::vector<Ko::Dicom::Dataset> results;
+    const int run =
+        DicomRetrieveData(&server, identifier, results, &theDicomCommunicationLog(), nullptr, kAutoCloseWindow);
+    if (run == kServiceSucceeded || !results.empty())
+        return ProcessReturnedImages(results, images, FALSE, FALSE);
     return FALSE;
 }
 

@@ -297,5 +297,32 @@ TEST_F(ServerRetrievalTest, AReturnedImageTheDatabaseHoldsGetsItsFile)
     EXPECT_TRUE(images.FindBySopInstanceUid(kDx.c_str())->fileName.IsEmpty());
 }
 
+const std::string kFirstSlice = kStudy + ".3.1";
+
+// A command-line query fetches each image by its own UIDs, so a CT slice
+// comes alone: the unattended retrieve shows nothing and keeps the slice as
+// it came, to be stored under its own UID; an ordinary retrieve with errors
+// off shows nothing either (the lone slice cannot make a volume).
+TEST_F(ServerRetrievalTest, ALoneCtSliceOfAnUnattendedRetrieveIsKeptAndNothingWaitsForAPerson)
+{
+    QM_REQUIRE_PEER(HavePeers(), "dcmqrscp, storescu and pydicom");
+    StoredStudy stored;
+    client_test::Archive archive(stored.files, {}, "-d");
+    ASSERT_TRUE(archive.Running());
+    const CKoDicomServerEntry server = client_test::ServerAt(archive.Port(), "QRSCP", "QMTEST");
+
+    CKoDicomImageWrapperList images;
+    EXPECT_TRUE(RetrieveUnattendedFromDICOMServer(kStudy.c_str(), (kStudy + ".3").c_str(), kFirstSlice.c_str(), images,
+                                                  server))
+        << OSPLastError.GetString() << "\n" << archive.Output();
+    EXPECT_EQ(Uids(images), std::set<std::string>{kFirstSlice});
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+
+    CKoDicomImageWrapperList quiet;
+    RetrieveFromDICOMServer(kStudy.c_str(), (kStudy + ".3").c_str(), kFirstSlice.c_str(), "", quiet, server, FALSE,
+                            TRUE, FALSE, FALSE);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
 }  // namespace
 }  // namespace qm::test

@@ -191,6 +191,22 @@ BOOL CApplicationCommandLine::HasMinimizeSwitch() const {
     return FALSE;
 }
 
+void CApplicationCommandLine::HoldCommand(const char* name, const char* value) {
+    m_held.emplace_back(CString(name ? name : ""), CString(value ? value : ""));
+}
+
+BOOL CApplicationCommandLine::RunHeldCommands() {
+    m_holding = FALSE;
+    // Taken first: a held command may open a loop in which more arrive.
+    const auto held = std::move(m_held);
+    m_held.clear();
+    for (const auto& [name, value] : held) {
+        if (!Dispatch(name, value))
+            return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL CApplicationCommandLine::RunCommands(BOOL clearAfterwards) {
     ClearDicomQuery();
     // Copied first: a command may run a batch file or parse again.

@@ -142,6 +142,24 @@ BOOL ReceiveCommandLineRecord(CApplicationCommandLine& commandLine, tagCommandLi
         return FALSE;
     if (received)
         *received = record;
-    commandLine.Dispatch(CommandLineRecordName(record), CommandLineRecordParameters(record));
+    if (commandLine.IsHoldingHandedOverCommands())
+        commandLine.HoldCommand(CommandLineRecordName(record), CommandLineRecordParameters(record));
+    else
+        commandLine.Dispatch(CommandLineRecordName(record), CommandLineRecordParameters(record));
     return TRUE;
+}
+
+BOOL CStartupCommandWindow::Install(COSPSingleInstance& guard) {
+    m_commandLine.HoldHandedOverCommands();
+    if (!GetSafeHwnd() && !Create(nullptr, "", WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0))
+        return FALSE;
+    guard.SetInstanceWindow(this);
+    return TRUE;
+}
+
+LRESULT CStartupCommandWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_QM_COMMAND_RECORD)
+        return CWnd::WindowProc(message, wParam, lParam);
+    ReceiveCommandLineRecord(m_commandLine);
+    return 1;
 }

@@ -157,8 +157,9 @@ DWORD RunDicomQuery(const CKoDicomServerEntry& server, const char* firstName, co
     for (const Wanted& image : wanted) {
         ++n;
         CKoDicomImageWrapperList retrieved;
-        if (!RetrieveFromDICOMServer(image.study, image.series, image.sop, "", retrieved, server, FALSE, TRUE, FALSE,
-                                     FALSE)) {
+        // A command-line run: nothing may wait for a person, and each image
+        // is stored as it came (a CT slice under its own UID).
+        if (!RetrieveUnattendedFromDICOMServer(image.study, image.series, image.sop, retrieved, server)) {
             log.Log("%lu: Unable to download image - %s - '%s'", n, OSPLastError.GetString(), image.sop.GetString());
             continue;
         }

@@ -485,7 +485,10 @@ void CPageMain::OnTimer(UINT_PTR id)
         KillTimer(kFirstActivationTimer);
         if (m_firstActivation == 1) {
             m_firstActivation = 0;
+            // Start-up ends here: the program's own commands, then those that
+            // second starts handed over while it was starting.
             theCommandLine.RunCommands(TRUE);
+            theCommandLine.RunHeldCommands();
         }
     } else if (id == kCountdownTimer && m_countdown >= 0) {
         --m_countdown;

@@ -364,8 +364,11 @@ BOOL CQuillmossKRMApp::RunSequence(qm::shell::CStartupTimingLog& log)
          }},
         {4, "First instance check",
          [this] {
-             if (CheckFirstInstance(m_guard, theCommandLine))
+             if (CheckFirstInstance(m_guard, theCommandLine)) {
+                 m_startupCommands = std::make_unique<CStartupCommandWindow>(theCommandLine);
+                 m_startupCommands->Install(m_guard);
                  return TRUE;
+             }
              m_outcome = Outcome::HandedOver;
              return FALSE;
          }},

@@ -67,6 +67,9 @@ protected:
             entry.deciduousTeeth = row.deciduous;
             entry.acquisitionDateTime = row.taken;
             ASSERT_TRUE(theImageDatabase.AddImageEntry(&entry)) << row.uid;
+            // Each entry's image file, which a file list names.
+            fs::create_directories(folder.path() / "Images");
+            std::ofstream(folder.path() / "Images" / (std::string(row.uid) + ".DIC")) << "image";
         }
         event = "QMTest Result/" + std::to_string(getpid());
     }
@@ -115,6 +118,28 @@ std::vector<std::string> Uids(const QJsonObject& found)
         uids.push_back(fs::path(path.toStdString()).stem().string());
     }
     return uids;
+}
+
+// An entry whose image file is gone names no image: it is left out. An
+// image database that is off-line answers so, which an empty answer (no
+// images) could not say.
+TEST_F(ResultChannelTest, AFileListLeavesOutGoneFilesAndSaysWhenTheDatabaseIsOffLine)
+{
+    QM_REQUIRE_PEER(std::system("/usr/bin/python3 -c \"import ctypes\" >/dev/null 2>&1") == 0, "python3");
+    fs::remove(folder.path() / "Images" / "1.5.3.DIC");
+    QJsonObject found = Call("PFL", "SMITH, JOHN::12" + Target(), "lines");
+    EXPECT_EQ(Uids(found), (std::vector<std::string>{"1.5.1", "1.5.2", "1.5.4"}));
+
+    theImageDatabase.GetLocalImages().Close();
+    for (const char* command : {"PFL", "T"}) {
+        SCOPED_TRACE(command);
+        const std::string value = command == std::string("T") ? "SMITH, JOHN::12" + Target() + ";ALL;FF"
+                                                               : "SMITH, JOHN::12" + Target();
+        found = Call(command, value, "text");
+        EXPECT_TRUE(found["woke"].toBool());
+        EXPECT_EQ(found["text"].toString().toStdString().rfind("ERROR(DATABASE OFF-LINE);", 0), 0u)
+            << found["text"].toString().toStdString();
+    }
 }
 
 TEST_F(ResultChannelTest, PatientFileListsBySelection)

@@ -25,6 +25,7 @@ Usage:
 """
 import json
 import struct
+import zlib
 import sys
 
 RESERVED = True
@@ -728,6 +729,11 @@ def read(kind, data):
         fields[number] = reader.value(typ)
         if number in EXTRA_AFTER[kind]:
             extra[number] = reader.value(EXTRA_AFTER[kind][number])
+    # The program's seal: "QMCF" and the CRC-32 of every byte before it.
+    if len(data) - reader.pos == 8 and data[reader.pos:reader.pos + 4] == b'QMCF':
+        if struct.unpack_from('<I', data, reader.pos + 4)[0] != zlib.crc32(data[:reader.pos]):
+            raise ValueError('the seal does not match the fields')
+        reader.pos += 8
     if reader.pos != len(data):
         raise ValueError('%d bytes after the last field' % (len(data) - reader.pos))
     return fields, extra

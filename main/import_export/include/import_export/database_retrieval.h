@@ -17,6 +17,8 @@ public:
                                  const char* modalities, CKoDicomImageWrapperList& images,
                                  const CKoDicomServerEntry& server, BOOL privateKey, BOOL modal, BOOL stays,
                                  BOOL showErrors) override;
+    BOOL RetrieveUnattendedFromDICOMServer(const char* studyUid, const char* seriesUid, const char* sopInstanceUid,
+                                           CKoDicomImageWrapperList& images, const CKoDicomServerEntry& server) override;
     BOOL RetrieveThroughProxyServer(const char* studyUid, const char* seriesUid, const char* sopInstanceUid,
                                     CKoDicomImageWrapperList& images, const CKoDicomServerEntry& dataServer,
                                     BOOL loadOption) override;

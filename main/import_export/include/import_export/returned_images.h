@@ -14,8 +14,9 @@ namespace qm::import_export {
 
 // True when the list holds at least one image afterwards. With messages off
 // nothing is shown and the reason stays in OSPLastError; a failed CT series
-// is only reported (it leaves the list) and the others go on.
+// is only reported (it leaves the list) and the others go on. Without
+// assembleCT single-frame CT slices stay the images they came as.
 BOOL ProcessReturnedImages(const std::vector<Ko::Dicom::Dataset>& results, CKoDicomImageWrapperList& images,
-                           BOOL showMessages);
+                           BOOL showMessages, BOOL assembleCT = TRUE);
 
 }  // namespace qm::import_export

@@ -33,6 +33,17 @@ public:
                                          const char* modalities, CKoDicomImageWrapperList& images,
                                          const CKoDicomServerEntry& server, BOOL privateKey, BOOL modal,
                                          BOOL stays, BOOL showErrors) = 0;
+    // The retrieve of a run that no person watches (a command-line query):
+    // no window waits for anybody, nothing is shown, and the images come as
+    // the server sent them, single-frame CT slices not assembled, so that
+    // each is stored under its own UID. By default the retrieve above with
+    // a window that closes itself and no error boxes.
+    virtual BOOL RetrieveUnattendedFromDICOMServer(const char* studyUid, const char* seriesUid,
+                                                   const char* sopInstanceUid, CKoDicomImageWrapperList& images,
+                                                   const CKoDicomServerEntry& server) {
+        return RetrieveFromDICOMServer(studyUid, seriesUid, sopInstanceUid, "", images, server, FALSE, TRUE, FALSE,
+                                       FALSE);
+    }
     virtual BOOL RetrieveThroughProxyServer(const char* studyUid, const char* seriesUid, const char* sopInstanceUid,
                                             CKoDicomImageWrapperList& images, const CKoDicomServerEntry& dataServer,
                                             BOOL loadOption) = 0;
@@ -109,6 +120,11 @@ inline BOOL RetrieveFromDICOMServer(const char* studyUid, const char* seriesUid,
                                     BOOL showErrors) {
     return GetImageRetrieval().RetrieveFromDICOMServer(studyUid, seriesUid, sopInstanceUid, modalities, images,
                                                        server, privateKey, modal, stays, showErrors);
+}
+inline BOOL RetrieveUnattendedFromDICOMServer(const char* studyUid, const char* seriesUid,
+                                              const char* sopInstanceUid, CKoDicomImageWrapperList& images,
+                                              const CKoDicomServerEntry& server) {
+    return GetImageRetrieval().RetrieveUnattendedFromDICOMServer(studyUid, seriesUid, sopInstanceUid, images, server);
 }
 inline BOOL RetrieveThroughProxyServer(const char* studyUid, const char* seriesUid, const char* sopInstanceUid,
                                        CKoDicomImageWrapperList& images, const CKoDicomServerEntry& dataServer,

@@ -41,6 +41,16 @@ public:
     // clearAfterwards the list is emptied so they never run twice.
     BOOL RunCommands(BOOL clearAfterwards);
     BOOL Dispatch(const char* name, const char* value);
+    // Commands handed over by a second start while this program is still
+    // starting (a start-up question may be open) are held, in order, and run
+    // by RunHeldCommands when start-up has ended; from then on a handed-over
+    // command runs at once.
+    void HoldHandedOverCommands() { m_holding = TRUE; }
+    BOOL IsHoldingHandedOverCommands() const { return m_holding; }
+    void HoldCommand(const char* name, const char* value);
+    size_t GetHeldCommandCount() const { return m_held.size(); }
+    // Runs the held commands in order and stops holding.
+    BOOL RunHeldCommands();
     BOOL HasMinimizeSwitch() const;
     BOOL RunBatchFile(const char* path);
 
@@ -115,6 +125,8 @@ private:
     CString m_dicomQueryServer;
     DWORD m_dicomQueryDays = 0;
     BOOL m_bridgedCapturePending = FALSE;
+    BOOL m_holding = FALSE;
+    std::vector<std::pair<CString, CString>> m_held;
     CString m_progression;
     BOOL m_keepWindow = FALSE;
 

@@ -15,6 +15,7 @@
 #include <cstddef>
 
 #include "platform/afx.h"
+#include "platform/ui/wnd.h"
 #include "platform/win_messages.h"
 
 class CApplicationCommandLine;
@@ -43,8 +44,9 @@ CString CommandLineRecordName(const tagCommandLineRecord& record);
 CString CommandLineRecordParameters(const tagCommandLineRecord& record);
 
 // 1 when this process is the first instance (start-up goes on), else 0
-// after the commands were handed to the running one (or lost when its
-// window cannot be found: it may still be starting).
+// after the commands were handed to the running one. A first instance
+// answers for its commands from here on: until its main window exists, a
+// hidden window of its own takes them (CStartupCommandWindow) and holds them.
 int CheckFirstInstance(COSPSingleInstance& guard, CApplicationCommandLine& commandLine, HICON icon = nullptr,
                        HCURSOR cursor = nullptr);
 // The running main window: by the guard's class, then by the captions of the
@@ -55,6 +57,23 @@ HWND FindRunningMainWindow();
 // sender lock not had in time; OSPLastError says which).
 BOOL HandOverCommandLine(CApplicationCommandLine& commandLine, HWND running, UINT message);
 // The running side, on WM_QM_COMMAND_RECORD: reads the waiting record and
-// dispatches it; the record read goes to received when given. FALSE when no
-// record could be read.
+// dispatches it, or holds it while the command line holds handed-over
+// commands (start-up has not ended); the record read goes to received when
+// given. FALSE when no record could be read.
 BOOL ReceiveCommandLineRecord(CApplicationCommandLine& commandLine, tagCommandLineRecord* received = nullptr);
+
+// The first instance's window for second starts until its main window
+// exists: it takes each record on WM_QM_COMMAND_RECORD into the command
+// line, which holds it, so that a command handed over while a start-up
+// question is open is not lost.
+class CStartupCommandWindow : public CWnd {
+public:
+    explicit CStartupCommandWindow(CApplicationCommandLine& commandLine) : m_commandLine(commandLine) {}
+    // Creates the hidden window, makes it the guard's instance window and
+    // makes the command line hold handed-over commands.
+    BOOL Install(COSPSingleInstance& guard);
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    CApplicationCommandLine& m_commandLine;
+};

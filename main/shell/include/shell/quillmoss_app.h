@@ -14,6 +14,7 @@
 
 #include "Ko/Initialize.h"
 #include "platform/afx.h"
+#include "shell/command_hand_over.h"
 #include "utility_ui/single_instance.h"
 
 class CQuillmossKRMDlg;
@@ -77,6 +78,8 @@ private:
 
     Ko::IniToken m_token;
     COSPSingleInstance m_guard;
+    // Takes second starts' commands until the main window does.
+    std::unique_ptr<CStartupCommandWindow> m_startupCommands;
     Outcome m_outcome = Outcome::NotRun;
     int m_lastStep = 0;
 };
