@@ -5,7 +5,8 @@
 // then the database file's bytes, the rest being its change file. The engine
 // opens the pair, scans it in both modes, writes, adds, deletes and converts
 // it; afterwards every byte outside the header's counter and the slots it
-// wrote must be as it was (zero where the file grew).
+// wrote must be as it was (zero where the file grew). A file cut inside its
+// header is refused and left as it was.
 #include <unistd.h>
 
 #include <cstddef>
@@ -65,9 +66,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint32_t slotSize = recordSize + 4;
     std::set<uint64_t> written;
     bool headerKept = before.size() >= 16;
+    // What the look before opening finds agrees with the open: a file cut
+    // inside its header is refused and left as it was, never emptied.
+    const tagDbyteFileCondition condition = CDbyteFile::InspectFile(path.c_str());
+    if (condition.fileSize != before.size() || condition.headerCutShort != (!before.empty() && before.size() < 16))
+        abort();
     {
         CDbyteFile db;
-        if (db.Open(path.c_str(), recordSize, mode)) {
+        const BOOL opened = db.Open(path.c_str(), recordSize, mode);
+        if (condition.headerCutShort && (opened || Get(path) != before))
+            abort();
+        if (opened) {
             std::vector<uint8_t> record(recordSize, 0xA5);
             for (int pass = 0; pass < 2; ++pass) {
                 LONG position = db.FindFirstRecord();
