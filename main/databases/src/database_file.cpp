@@ -268,6 +268,9 @@ LONG CKRMDatabaseFile::ReadEachRecord(const std::vector<LONG>& numbers, BOOL loc
         return 0;
     std::vector<BYTE> inMemory(kDefaultPrefix + m_recordSize, 0);
     const LONG visited = m_File.ReadRecordRuns(numbers, locked, [&](LONG number, const void* stored) {
+        // A damaged record is handed out by no reader.
+        if (!IsRecordSound(static_cast<const BYTE*>(stored)))
+            return;
         const int32_t prefix = number;
         std::memcpy(inMemory.data(), &prefix, sizeof(prefix));
         std::memcpy(inMemory.data() + kDefaultPrefix, stored, m_recordSize);
@@ -367,6 +370,9 @@ LONG CKRMDatabaseFile::GetNextRun(LONG& cursor, LONG most, const std::function<v
         return 0;
     std::vector<BYTE> inMemory(kDefaultPrefix + m_recordSize, 0);
     const LONG visited = m_File.FindNextRecords(cursor, most, [&](LONG number, const void* stored) {
+        // A damaged record is handed out by no reader.
+        if (!IsRecordSound(static_cast<const BYTE*>(stored)))
+            return;
         const int32_t prefix = number;
         std::memcpy(inMemory.data(), &prefix, sizeof(prefix));
         std::memcpy(inMemory.data() + kDefaultPrefix, stored, m_recordSize);

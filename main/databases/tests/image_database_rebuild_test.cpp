@@ -341,6 +341,20 @@ TEST_F(DamagedImageDatabaseTest, ARecordWithGarbageIsNeitherServedNorCounted)
                     "' are damaged and are not used. 5 records were kept."));
     EXPECT_EQ(database.GetNumberOfRecords(), 5);
     EXPECT_EQ(SortedUids(), (std::vector<std::string>{"1.9.1", "1.9.3", "1.9.4", "1.9.5", "1.9.6"}));
+    // Nor does a query hand it out, by index or by a scan.
+    for (const BOOL fast : {TRUE, FALSE}) {
+        _KRMImageEntry filter{};
+        KRMSetFieldText(filter.patientId, "D1");
+        CKRMImageEntryArray entries;
+        ASSERT_TRUE(database.QueryImage(&filter, nullptr, &entries, fast, nullptr, nullptr));
+        EXPECT_EQ(entries.size(), 5u) << fast;
+        CKRMImageEntryArray all;
+        const _KRMImageEntry everything{};
+        database.QueryImage(&everything, nullptr, &all, fast, nullptr, nullptr);
+        for (const _KRMImageEntry& entry : all)
+            EXPECT_LT(KRMFieldText(entry.sopInstanceUid).Find('/'), 0) << "a damaged entry was handed out";
+        EXPECT_LE(all.size(), 5u);
+    }
     // The file of the damaged entry has no entry now: the rebuild is offered.
     EXPECT_TRUE(Saw("1 of the 6 image files"));
 }
