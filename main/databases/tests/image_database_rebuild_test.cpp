@@ -232,7 +232,6 @@ TEST_F(RebuildTest, AnUnreadableFolderStopsTheRebuildWithAMessage)
     }
 }
 
-}  // namespace
 
 // Damaged image database files: each is reported with its name and what was
 // kept, none is replaced by an empty one unless the operator says so, and the
@@ -358,3 +357,5 @@ TEST_F(DamagedImageDatabaseTest, ARecordWithGarbageIsNeitherServedNorCounted)
     // The file of the damaged entry has no entry now: the rebuild is offered.
     EXPECT_TRUE(Saw("1 of the 6 image files"));
 }
+
+}  // namespace

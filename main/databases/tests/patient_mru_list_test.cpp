@@ -257,6 +257,12 @@ TEST_F(PatientMRU, MenuOffersThePatientsAndGivesTheChosenOne)
     EXPECT_EQ(items[0], "<There are currently no recently used patients>");
     EXPECT_TRUE(id.IsEmpty());
 
+    // Off for this test only: the masker is the program's one, which later
+    // tests of the same program find as they expect it.
+    struct MaskerState {
+        const BOOL was = OSPGetIDMasker().IsEnabled();
+        ~MaskerState() { OSPGetIDMasker().SetEnabled(was); }
+    } maskerState;
     OSPGetIDMasker().SetEnabled(FALSE);
     const DATE date = COleDateTime(2001, 2, 3, 0, 0, 0);
     list.Add("P1", "ONE^A", date, "", "F", "FELINE", "SIAMESE", TRUE);
