@@ -146,7 +146,7 @@ BOOL CKRMDatabaseFile::OpenFile(const char* path, uint32_t recordSize, const tag
                                   .GetString(),
                               path, KRMDamagedFileReason(m_condition).GetString());
         OSPLastError = m_damageReport;
-        if (options.warnOnFailure)
+        if (options.warnOnFailure && options.reportDamage)
             OSPMessageBoxWarning(OSPTranslate(kDamagedCaption), "%s", m_damageReport.GetString());
         return FALSE;
     }
@@ -169,11 +169,11 @@ BOOL CKRMDatabaseFile::OpenFile(const char* path, uint32_t recordSize, const tag
     if (options.growth)
         m_File.SetPreallocation(TRUE, CDbyteFile::kDefaultBlockSlots);
     if (m_bOpen)
-        ReportDamage(keptCopy);
+        ReportDamage(keptCopy, options.reportDamage);
     return m_bOpen;
 }
 
-void CKRMDatabaseFile::ReportDamage(const CString& keptCopy)
+void CKRMDatabaseFile::ReportDamage(const CString& keptCopy, BOOL show)
 {
     const LONG kept = RefreshIndex();
     if (m_condition.cutSlotBytes == 0 && m_damagedRecords == 0)
@@ -202,7 +202,8 @@ void CKRMDatabaseFile::ReportDamage(const CString& keptCopy)
     }
     m_damageReport = text;
     OSPLastError = text;
-    OSPMessageBoxWarning(OSPTranslate(kDamagedCaption), "%s", text.GetString());
+    if (show)
+        OSPMessageBoxWarning(OSPTranslate(kDamagedCaption), "%s", text.GetString());
 }
 
 void CKRMDatabaseFile::Close()

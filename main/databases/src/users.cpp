@@ -73,6 +73,8 @@ BOOL CKRMDatabaseUsers::OpenPath(const char* path)
     tagKRMDatabaseOpenOptions options;
     options.useAccessScheme = FALSE;
     options.warnOnFailure = FALSE;
+    // The users database says itself what is wrong with it.
+    options.reportDamage = FALSE;
     m_key.clear();
     SetRecordCipher(nullptr);
     if (!OpenFile(path, kRecordSize, options))

@@ -38,6 +38,10 @@ struct tagKRMDatabaseOpenOptions {
     const char* failureText = nullptr;
     BOOL growth = FALSE;
     BOOL progress = FALSE;
+    // The "Damaged Database" box of a cut or damaged file; a database that
+    // reports its own damage (the users database) turns it off. The report
+    // is left in GetDamageReport and OSPLastError either way.
+    BOOL reportDamage = TRUE;
 };
 
 // Why a file that InspectFile found unreadable cannot be read, for reports.
@@ -171,7 +175,7 @@ private:
     tagDbyteFileCondition m_condition;
     LONG m_damagedRecords = 0;
     CString m_damageReport;
-    void ReportDamage(const CString& keptCopy);
+    void ReportDamage(const CString& keptCopy, BOOL show);
     // Per record number, a case-folded hash of its key (0: not known). A
     // bucket of the key index holds the numbers of many keys; this lets a
     // lookup skip the others without reading their slots.

@@ -152,6 +152,8 @@ int RunImageCommand(const std::string& command, const std::string& folder, int a
         return theImageDatabase.DeleteImage(uid, FALSE) ? 0 : Failed("delete");
     }
     return 2;
+}
+
 int RunSharedFolderCommand(const std::string& command, const char* path, int argc, char** argv)
 {
     if (command == "patients-add") {
