@@ -8,7 +8,7 @@
 #include "platform/file_system.h"
 #include "utility/file_names.h"
 #include "utility/last_error.h"
-#include "utility/message_box.h"
+#include "utility_ui/message_box.h"
 #include "utility/paths.h"
 #include "utility/replacing_file.h"
 #include "utility/translator.h"
