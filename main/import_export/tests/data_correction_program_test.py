@@ -174,19 +174,23 @@ def run_merge(program, run, python, root, files, screen_map):
         fail("exit code %d at the end" % code)
 
 
+# The page's images: its thumbnails, or the tiles of the layout views.
+IMAGE_KINDS = ("thumbnails", "tiles")
+
 def run_edit(program, run, python, root, files, screen_map, env):
     main_window = run.wait_window("^RIZadiriv")
     handed = subprocess.run([program, "/DISPLAY", STUDIES[0]], env=env, capture_output=True, timeout=60)
     if handed.returncode != 0:
         fail("the start with DISPLAY ended with %d" % handed.returncode)
-    # The page shows the study's two images as thumbnails; the first is chosen.
+    # The page shows the study's two images, as thumbnails or as the tiles of
+    # the anatomical view a new installation starts in; the first is chosen.
     cell = screen_map.wait("the study's thumbnails", lambda entries: (
         lambda cells: cells[0] if len(cells) == 2 else None)(sorted(
-            (e for e in entries if e["kind"] == "thumbnails" and e["title"].startswith("RIZadiriv")),
+            (e for e in entries if e["kind"] in IMAGE_KINDS and e["title"].startswith("RIZadiriv")),
             key=lambda e: e["text"])))
     smoke_test.click_screen(run, cell["rect"])
     screen_map.wait("the thumbnail selected", lambda entries: any(
-        e["kind"] == "thumbnails" and e["text"] == cell["text"] and e["selected"] for e in entries))
+        e["kind"] in IMAGE_KINDS and e["text"] == cell["text"] and e["selected"] for e in entries))
     for attempt in range(3):
         if not screen_map.has_command("Edit Image Information"):
             screen_map.command("Image Operations")

@@ -143,7 +143,7 @@ def main():
                 fail("the start with DISPLAY ended with %d" % handed.returncode)
             screen_map = smoke_test.WindowMap(run, env["QUILLMOSS_WINDOW_MAP"], base)
             screen_map.wait("the study's image on the retrieved-images page", lambda entries: any(
-                e["kind"] == "thumbnails" and e["title"].startswith("RIZadiriv") for e in entries) and any(
+                e["kind"] in ("thumbnails", "tiles") and e["title"].startswith("RIZadiriv") for e in entries) and any(
                 e["kind"] == "commands" and e["text"] == "Image Operations" for e in entries))
             # A click that only closed a sub-list the pop-up opened under the
             # pointer is given again.
