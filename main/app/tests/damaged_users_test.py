@@ -25,7 +25,7 @@ import smoke_test  # noqa: E402  (the program and display helpers)
 
 fail = smoke_test.fail
 CAPTION = "Users Database Cannot Be Used"
-DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "databases", "tests", "data")
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "databases", "tests", "data")
 
 
 def krmdb(*arguments):
