@@ -284,14 +284,18 @@ COIPImage16Bit* OIPFastNoiseRemoval16(const COIPImage16Bit* source, OSPPositionC
     const uint32_t H = uint32_t(result->GetHeight());
     if (H <= 2)
         return result.release();
-    for (uint32_t y = 1; y + 1 < H; ++y) {
-        uint16_t* row = result->GetRow(LONG(y));
-        if (W > 2)
-            RunColumns(1, W - 1, [&](uint32_t x) { row[x] = uint16_t(CrossMedian16(*source, int(x), int(y))); });
-        if (!FinishRow(y, H, progress))
-            return nullptr;
-    }
-    return result.release();
+    if (W <= 2)
+        return result.release();
+    // The inside only (the border keeps the copy): no clamping, whole rows
+    // through the cross's sorting network, rows in blocks over the workers.
+    const Samples samples(*source);
+    const bool done = RunRowBlocks(1, H - 1, RowsPerBlock(W, 2), progress, [&](uint32_t from, uint32_t to) {
+        for (uint32_t y = from; y < to; ++y) {
+            const uint16_t* here = samples.base + size_t(y) * samples.pitch + 1;
+            CrossMedianRow(result->GetRow(LONG(y)) + 1, here - samples.pitch, here, here + samples.pitch, W - 2, 1);
+        }
+    });
+    return done ? result.release() : nullptr;
 }
 
 COIPImage16Bit* OIPMedian16(const COIPImage16Bit* source, uint32_t height, uint32_t width, OSPPositionCallback progress)

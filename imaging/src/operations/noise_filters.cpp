@@ -225,15 +225,21 @@ COIPImage* OIPFastNoiseRemoval(const COIPImage* image, OSPPositionCallback progr
     const int bytesPerPixel = int(image->GetBitsPerPixel() / 8);
     const BYTE* source = image->GetPixels();
     BYTE* target = result->GetPixels();
-    for (int y = 1; y <= height - 2; ++y) {
-        if (width > 2)
-            RunColumns(1, uint32_t(width - 1), [&](uint32_t x) {
-                for (int c = 0; c < bytesPerPixel; ++c)
-                    target[size_t(y) * size_t(stride) + size_t(x) * size_t(bytesPerPixel) + size_t(c)] =
-                        static_cast<BYTE>(CrossMedian(source, int(x), y, width, height, stride, bytesPerPixel, c));
-            });
-        if (!FinishRow(uint32_t(y), uint32_t(height), progress))
-            return nullptr;
-    }
-    return result.release();
+    if (width <= 2)
+        return result.release();
+    // Only the inside changes (the border keeps the copy), so no neighbour
+    // needs clamping: whole rows through the cross's sorting network, rows
+    // in blocks over the workers.
+    const size_t step = size_t(bytesPerPixel);
+    const size_t samples = size_t(width - 2) * step;
+    const bool done = RunRowBlocks(1, uint32_t(height - 1), RowsPerBlock(size_t(width) * step, 2), progress,
+                                   [&](uint32_t from, uint32_t to) {
+                                       for (uint32_t y = from; y < to; ++y) {
+                                           const BYTE* row = source + size_t(y) * size_t(stride) + step;
+                                           CrossMedianRow(target + size_t(y) * size_t(stride) + step,
+                                                          row - size_t(stride), row, row + size_t(stride), samples,
+                                                          step);
+                                       }
+                                   });
+    return done ? result.release() : nullptr;
 }

@@ -54,7 +54,34 @@ inline void Median9(T* __restrict out, const T* __restrict above, const T* __res
     }
 }
 
+// The median of the five in a cross: the larger of the two pairs' smaller
+// ones and the smaller of their larger ones bound it, and the centre's median
+// with those two is the third smallest of the five, branch free.
+template <class T>
+inline void Median5(T* __restrict out, const T* __restrict above, const T* __restrict row, const T* __restrict below,
+                    size_t n, size_t step)
+{
+    for (size_t t = 0; t < n; ++t) {
+        const T up = above[t], left = row[t - step], centre = row[t], right = row[t + step], down = below[t];
+        const T low = std::max(std::min(up, left), std::min(right, down));
+        const T high = std::min(std::max(up, left), std::max(right, down));
+        out[t] = std::max(std::min(low, high), std::min(std::max(low, high), centre));
+    }
+}
+
 }  // namespace
+
+QM_ROW_KERNEL void CrossMedianRow(uint8_t* out, const uint8_t* above, const uint8_t* row, const uint8_t* below,
+                                  size_t n, size_t step)
+{
+    Median5(out, above, row, below, n, step);
+}
+
+QM_ROW_KERNEL void CrossMedianRow(uint16_t* out, const uint16_t* above, const uint16_t* row,
+                                  const uint16_t* below, size_t n, size_t step)
+{
+    Median5(out, above, row, below, n, step);
+}
 
 QM_ROW_KERNEL void AccumulateTap(double* acc, const uint8_t* samples, size_t n,
                                                                        double weight)

@@ -22,6 +22,12 @@ void AccumulateTap(double* acc, const uint16_t* samples, size_t n, double weight
 void Median9Row(uint8_t* out, const uint8_t* above, const uint8_t* row, const uint8_t* below, size_t n, size_t step);
 void Median9Row(uint16_t* out, const uint16_t* above, const uint16_t* row, const uint16_t* below, size_t n,
                 size_t step);
+// out[t] = the median of the five samples above[t], row[t − step], row[t],
+// row[t + step], below[t], t < n: the cross of the fast noise removal.
+void CrossMedianRow(uint8_t* out, const uint8_t* above, const uint8_t* row, const uint8_t* below, size_t n,
+                    size_t step);
+void CrossMedianRow(uint16_t* out, const uint16_t* above, const uint16_t* row, const uint16_t* below, size_t n,
+                    size_t step);
 
 }  // namespace oip_detail
 
