@@ -144,10 +144,12 @@ BOOL CDbyteChangeFile::Step(uint32_t recordNumber)
                 ok = pwrite(m_file, &value, 1, static_cast<off_t>(recordNumber)) == 1;
             }
         }
-        if (ok && m_deferFlushes)
+        // The bytes are read by running processes only (a process that opens
+        // the database loads it whole), which see them at once: they reach
+        // the disk at the end of a deferral or when the file closes, and a
+        // change costs the database file's flush alone.
+        if (ok)
             m_flushPending = TRUE;
-        else if (ok)
-            ok = _commit(m_file) == 0;
     }
     UnlockFile();
     return ok;
@@ -155,7 +157,6 @@ BOOL CDbyteChangeFile::Step(uint32_t recordNumber)
 
 void CDbyteChangeFile::DeferFlushes(BOOL defer)
 {
-    m_deferFlushes = defer;
     if (!defer && m_flushPending) {
         m_flushPending = FALSE;
         if (IsOpen())

@@ -404,6 +404,12 @@ BOOL CDbyteFile::ReadSlotFromFile(LONG recordNumber, BOOL locked, BYTE* slot, BO
     return whole;
 }
 
+// One flush per change, after the slot, the change file and the change
+// counter are all written: the counter and the change file only tell the
+// processes that are running which slots to read again (every process that
+// opens the file afterwards reads it whole), so a crash that keeps the slot
+// and loses either of them leaves nothing wrong behind, and the slot is on
+// the disk before the change is reported done.
 BOOL CDbyteFile::Commit()
 {
     if (m_deferFlushes) {
@@ -434,7 +440,8 @@ BOOL CDbyteFile::WriteSlot(LONG recordNumber, const BYTE* slot)
     // other process reload the slot.
     if (written && CacheIsUsable() && SlotOffset(recordNumber) + m_slotSize <= m_cache.Memory().GetSize())
         m_cache.Memory().Write(SlotOffset(recordNumber), slot, m_slotSize);
-    return Commit() && written;
+    // Flushed by the caller once the change counter has moved too (Commit).
+    return written;
 }
 
 BOOL CDbyteFile::CacheIsUsable() const
@@ -519,8 +526,6 @@ BOOL CDbyteFile::StepChangeCounter(BOOL notifySelf)
         m_lastSeenCounter = kUnknownCounter;
     }
     m_locks.Unlock(kHeaderLockKey);
-    if (!Commit())
-        ok = FALSE;
     return ok;
 }
 
@@ -563,7 +568,8 @@ BOOL CDbyteFile::WriteRecord(LONG recordNumber, const void* record, BOOL notifyS
     // Stepped even after a failed write: part of the slot may have changed.
     m_changeFile.Step(static_cast<uint32_t>(recordNumber));
     StepChangeCounter(notifySelf);
-    return written;
+    const BOOL flushed = Commit();
+    return written && flushed;
 }
 
 BOOL CDbyteFile::DeleteRecord(LONG recordNumber, BOOL notifySelf)
@@ -586,7 +592,8 @@ BOOL CDbyteFile::DeleteRecord(LONG recordNumber, BOOL notifySelf)
     m_changeFile.Step(static_cast<uint32_t>(recordNumber));
     m_freeCandidates.insert(recordNumber);
     StepChangeCounter(notifySelf);
-    return written;
+    const BOOL flushed = Commit();
+    return written && flushed;
 }
 
 BOOL CDbyteFile::ClaimSlot(LONG recordNumber)
@@ -626,6 +633,8 @@ BOOL CDbyteFile::ExtendBlock(LONG& firstSlot)
     m_changeFile.Step(static_cast<uint32_t>(last + 1));
     StepChangeCounter(FALSE);
     m_locks.Unlock(key);
+    if (!Commit())
+        return FALSE;
     firstSlot = static_cast<LONG>(first);
     return TRUE;
 }
@@ -671,7 +680,8 @@ LONG CDbyteFile::AddRecord(const void* record, BOOL notifySelf)
     m_locks.Unlock(claimed);
     m_changeFile.Step(static_cast<uint32_t>(claimed));
     StepChangeCounter(notifySelf);
-    if (!written) {
+    const BOOL flushed = Commit();
+    if (!written || !flushed) {
         SetError(kCannotAdd);
         return -1;
     }

@@ -43,6 +43,13 @@ public:
         // allocation never leaves an empty block behind.
         Block* fresh = new Block;
         try {
+            // A list that has filled a block is a long one: each further
+            // block takes its whole room at once instead of growing (and
+            // copying its elements) a dozen times on the way. The first
+            // block grows as it fills, so that the many short lists keep
+            // small allocations.
+            if (blockCount > 0)
+                fresh->SetSize(0, static_cast<INT_PTR>(kBlockSize));
             fresh->Add(element);
             m_blockStarts.push_back(m_count);
             try {

@@ -26,6 +26,9 @@ public:
 
     // Adds 1 (modulo 256) to byte n; bytes added to reach n start at 1. Waits
     // for the lock without limit: no holder of the lock waits for another one.
+    // Every other process sees the step at once; it reaches the disk when
+    // flushes are no longer deferred (DeferFlushes(FALSE)) or the file closes,
+    // since only running processes read it.
     BOOL Step(uint32_t recordNumber);
 
     // The current copy becomes the previous one and the file is read anew.
@@ -39,8 +42,7 @@ public:
     const std::vector<BYTE>& GetCurrentCopy() const { return m_current; }
     BOOL HasReadFailed() const { return m_readFailed; }
     void SetLockTimeout(int milliseconds) { m_lockTimeout = milliseconds; }
-    // While deferred, steps are written at once but flushed to the disk only
-    // when the deferral ends or the file closes.
+    // FALSE flushes the steps written since the last flush.
     void DeferFlushes(BOOL defer);
 
 private:
@@ -57,6 +59,5 @@ private:
     BOOL m_hasCurrent = FALSE;
     std::vector<BYTE> m_previous;
     BOOL m_hasPrevious = FALSE;
-    BOOL m_deferFlushes = FALSE;
     BOOL m_flushPending = FALSE;
 };

@@ -134,7 +134,8 @@ public:
     // While deferred, writes reach the files (and every other process sees
     // them) at once but are flushed to the disk only when the deferral ends
     // or the file closes: one flush for a run of many records instead of
-    // three for each. For work that is repeated from its sources after a
+    // one for each (an add, write or delete otherwise returns once its slot
+    // is on the disk). For work that is repeated from its sources after a
     // crash, such as the rebuild of an index from the image files.
     void DeferFlushes(BOOL defer);
     BOOL UnlockDatabase();
