@@ -16,22 +16,33 @@ bool Inside(int64_t value, DWORD limit)
 }
 
 // Rows of the stencil that land inside the destination: visit(column, row)
-// for their 0 pixels inside it; Esc and progress after each such row.
+// for their 0 pixels inside it; Esc and progress after each block of rows
+// (a block is a few million stencil pixels: the Esc check pumps the user
+// interface's input, dear beside a row of a stencil).
 template <class Visit>
 BOOL ThroughStencil(const COIPImage& stencil, COIPImage& destination, int x, int y, OSPPositionCallback progress,
                     const Visit& visit)
 {
     const DWORD rows = stencil.GetHeight();
-    for (DWORD r = 0; r < rows; ++r) {
-        const int64_t dy = int64_t(r) + y;
-        if (!Inside(dy, destination.GetHeight()))
-            continue;
-        for (DWORD c = 0; c < stencil.GetWidth(); ++c) {
-            const int64_t dx = int64_t(c) + x;
-            if (Inside(dx, destination.GetWidth()) && stencil.GetBit(c, r) == 0)
-                visit(DWORD(dx), DWORD(dy));
+    const uint32_t blockRows = RowsPerBlock(stencil.GetWidth());
+    // The stencil's columns that land inside, found once; its rows are read
+    // a byte at a time, and a byte of eight 1 pixels is passed over whole.
+    const int64_t firstColumn = std::max<int64_t>(0, -int64_t(x));
+    const int64_t endColumn = std::min<int64_t>(stencil.GetWidth(), int64_t(destination.GetWidth()) - x);
+    const int64_t firstRow = std::max<int64_t>(0, -int64_t(y));
+    const int64_t endRow = std::min<int64_t>(rows, int64_t(destination.GetHeight()) - y);
+    for (int64_t r = firstRow; r < endRow; ++r) {
+        const BYTE* bits = stencil.GetBufferRow(DWORD(rows - 1 - r));
+        for (int64_t c = firstColumn; c < endColumn; ++c) {
+            const BYTE byte = bits[c >> 3];
+            if (byte == 0xFF && (c & 7) == 0 && c + 8 <= endColumn) {
+                c += 7;
+                continue;
+            }
+            if (((byte >> (7 - (c & 7))) & 1) == 0)
+                visit(DWORD(c + x), DWORD(r + y));
         }
-        if (!FinishRow(r, rows, progress))
+        if ((r + 1 == endRow || (r + 1 - firstRow) % blockRows == 0) && !FinishRow(DWORD(r), rows, progress))
             return FALSE;
     }
     return TRUE;

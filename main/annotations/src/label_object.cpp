@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <unordered_map>
+#include <vector>
 
 #include "annotations/label_view.h"
 #include "imaging/image.h"
@@ -312,23 +313,36 @@ void CLabelObject::RenderNormal(COIPImage** image, CPalette*, OSPPositionCallbac
     if (canvas.isNull())
         return;
     const DWORD bits = target.GetBitsPerPixel();
-    for (int y = 0; y < area.Height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(canvas.scanLine(y));
-        const DWORD iy = static_cast<DWORD>(area.top + y);
-        const BYTE* source = target.GetBufferRow(target.GetHeight() - 1 - iy);
-        for (int x = 0; x < area.Width(); ++x) {
-            const DWORD ix = static_cast<DWORD>(area.left + x);
-            if (bits == 24) {
-                const BYTE* p = source + size_t(ix) * 3;
-                row[x] = qRgb(p[2], p[1], p[0]);
-                continue;
-            }
+    const DWORD imageHeight = target.GetHeight();
+    const int left = area.left;
+    const int columns = area.Width();
+    // The colours of the image's indices, looked up once for the burn.
+    QRgb indexed[256];
+    if (bits != 24)
+        for (DWORD i = 0; i < 256; ++i) {
             RGBQUAD entry{};
-            target.GetPaletteEntry(bits == 1 ? static_cast<DWORD>(target.GetBit(ix, iy)) : source[ix], &entry);
-            row[x] = qRgb(entry.rgbRed, entry.rgbGreen, entry.rgbBlue);
+            target.GetPaletteEntry(i, &entry);
+            indexed[i] = qRgb(entry.rgbRed, entry.rgbGreen, entry.rgbBlue);
         }
-    }
-    const QImage before = canvas.copy();
+    // The colour the image shows at columns left … left + columns − 1 of
+    // image row `iy`, written to `row` (also what the drawing is compared with).
+    const auto showRow = [&](QRgb* row, DWORD iy) {
+        const BYTE* source = target.GetBufferRow(imageHeight - 1 - iy);
+        if (bits == 24) {
+            const BYTE* p = source + size_t(left) * 3;
+            for (int x = 0; x < columns; ++x, p += 3)
+                row[x] = 0xFF000000u | (QRgb(p[2]) << 16) | (QRgb(p[1]) << 8) | QRgb(p[0]);
+        } else if (bits == 1) {
+            for (int x = 0; x < columns; ++x)
+                row[x] = indexed[target.GetBit(DWORD(left + x), iy)];
+        } else {
+            const BYTE* p = source + left;
+            for (int x = 0; x < columns; ++x)
+                row[x] = indexed[p[x]];
+        }
+    };
+    for (int y = 0; y < area.Height(); ++y)
+        showRow(reinterpret_cast<QRgb*>(canvas.scanLine(y)), DWORD(area.top + y));
     CDC memory;
     if (!memory.CreateCompatibleDC(nullptr))
         return;
@@ -337,35 +351,47 @@ void CLabelObject::RenderNormal(COIPImage** image, CPalette*, OSPPositionCallbac
     Draw(&memory, -area.left, -area.top, 1.0);
     memory.DetachImage();
     Report(progress, 0.75);
-    // A drawing has few colours: the last lookup answers most pixels.
+    // What the drawing changed goes back, row by row; the image's own
+    // colours are shown again into one row to compare with. A drawing has
+    // few colours: each one's nearest index is looked up once.
+    std::vector<QRgb> was(static_cast<size_t>(columns));
+    std::unordered_map<QRgb, BYTE> nearest;
     QRgb lastColour = 0;
     BYTE lastIndex = 0;
     bool haveLast = false;
     for (int y = 0; y < area.Height(); ++y) {
-        const auto* was = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+        const DWORD py = DWORD(area.top + y);
         const auto* now = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
-        for (int x = 0; x < area.Width(); ++x) {
-            if ((was[x] & 0xFFFFFFu) == (now[x] & 0xFFFFFFu))
+        showRow(was.data(), py);
+        BYTE* row = target.GetBufferRow(imageHeight - 1 - py);
+        for (int x = 0; x < columns; ++x) {
+            if (((was[size_t(x)] ^ now[x]) & 0xFFFFFFu) == 0)
                 continue;
-            const auto px = static_cast<DWORD>(area.left + x);
-            const auto py = static_cast<DWORD>(area.top + y);
+            const auto px = static_cast<DWORD>(left + x);
             if (bits == 24) {
-                target.SetPixelRGB(px, py, static_cast<BYTE>(qRed(now[x])), static_cast<BYTE>(qGreen(now[x])),
-                                   static_cast<BYTE>(qBlue(now[x])));
+                BYTE* p = row + size_t(px) * 3;
+                p[0] = static_cast<BYTE>(qBlue(now[x]));
+                p[1] = static_cast<BYTE>(qGreen(now[x]));
+                p[2] = static_cast<BYTE>(qRed(now[x]));
                 continue;
             }
             const QRgb colour = now[x] & 0xFFFFFFu;
             if (!haveLast || colour != lastColour) {
-                lastIndex = 0;
-                target.FindNearestPaletteIndex(colour, &lastIndex);
+                const auto known = nearest.find(colour);
+                if (known != nearest.end()) {
+                    lastIndex = known->second;
+                } else {
+                    lastIndex = 0;
+                    target.FindNearestPaletteIndex(colour, &lastIndex);
+                    nearest.emplace(colour, lastIndex);
+                }
                 lastColour = colour;
                 haveLast = true;
             }
-            const BYTE index = lastIndex;
             if (bits == 1)
-                target.SetBit(px, py, index);
+                target.SetBit(px, py, lastIndex);
             else
-                target.SetPixelIndex(px, py, index);
+                row[px] = lastIndex;
         }
     }
     Report(progress, 1.0);
@@ -413,13 +439,21 @@ std::unique_ptr<COIPImage> CLabelObject::MakeStencil(const COIPImage& image, COL
     auto stencil = std::make_unique<COIPImage>();
     if (!stencil->Create(static_cast<DWORD>(mask.width()), static_cast<DWORD>(mask.height()), 1))
         return nullptr;
+    // The burns act under the 0 pixels of the stencil; its rows are packed
+    // eight pixels a byte, the leftmost in the high bit, bottom row first.
+    const int width = mask.width();
     for (int y = 0; y < mask.height(); ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-        for (int x = 0; x < mask.width(); ++x) {
-            const bool black = (row[x] & 0xFFFFFFu) == 0;
-            const bool covered = coveredWhenBlack ? black : !black;
-            // The burns act under the 0 pixels of the stencil.
-            stencil->SetBit(static_cast<DWORD>(x), static_cast<DWORD>(y), covered ? 0 : 1);
+        BYTE* packed = stencil->GetBufferRow(DWORD(mask.height() - 1 - y));
+        for (int x = 0; x < width; x += 8) {
+            const int end = std::min(width, x + 8);
+            unsigned byte = 0;
+            for (int k = x; k < end; ++k) {
+                const bool black = (row[k] & 0xFFFFFFu) == 0;
+                const bool covered = coveredWhenBlack ? black : !black;
+                byte |= unsigned(!covered) << (7 - (k - x));
+            }
+            packed[x / 8] = static_cast<BYTE>(byte);
         }
     }
     at = CPoint(left, top);

@@ -215,3 +215,112 @@ TEST(Burn, DrawingFollowsZoomAndOffset)
 }
 
 }  // namespace
+
+// Labels that reach past every edge of the image, burnt in Color: each
+// pixel the drawing changes on a canvas of the whole image takes the drawn
+// colour (24 bits) or the nearest entry of the image's colour table (8 and
+// 1 bits); every other pixel keeps its bits. Watermarks reaching past the
+// edges add the delta exactly where the drawing on a black canvas of the
+// whole image is not black.
+TEST(Burn, LabelsPastTheEdgesMatchTheDrawingOnTheWholeImage)
+{
+    const auto edgeScene = [](CLabelManagerImg& manager, uint32_t scheme) {
+        auto* ellipse = new CLabelEllipse;
+        ellipse->SetBox(-20, -15, 50, 40);
+        auto* line = new CLabelLine;
+        line->SetPoints(76, 44, 130, 90);
+        auto* pencil = new CLabelPencil;
+        pencil->OnLButtonDown(nullptr, MK_LBUTTON, -5, 60);
+        pencil->OnMouseMove(nullptr, MK_LBUTTON, 40, 80);
+        pencil->OnLButtonUp(nullptr, 0, 90, -4);
+        for (CLabelObject* label : std::initializer_list<CLabelObject*>{ellipse, line, pencil}) {
+            label->Common().colorScheme = scheme;
+            label->Common().watermarkLevel = 40;
+            label->Common().penSize = 4;
+            label->Common().color = 0x3080F0;
+            manager.AddLabel(label);
+        }
+    };
+    for (Kind kind : {Kind::Color24, Kind::Grey8, Kind::Palette8, Kind::Bits1}) {
+        SCOPED_TRACE(int(kind));
+        auto image = MakeImage(kind);
+        const auto original = MakeImage(kind);
+        const int w = int(image->GetWidth()), h = int(image->GetHeight());
+        QImage canvas(w, h, QImage::Format_RGB32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                RGBQUAD colour{};
+                original->GetPixelColor(DWORD(x), DWORD(y), &colour);
+                canvas.setPixel(x, y, qRgb(colour.rgbRed, colour.rgbGreen, colour.rgbBlue));
+            }
+        const QImage before = canvas.copy();
+        CLabelManagerImg manager;
+        edgeScene(manager, kLabelSchemeColor);
+        {
+            CDC dc;
+            ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+            dc.AttachImage(&canvas);
+            for (CLabelObject* label : manager.Labels())
+                label->Draw(&dc, 0, 0, 1.0);
+            dc.DetachImage();
+        }
+        COIPImage* slot = image.get();
+        manager.RenderIntoImage(&slot, nullptr);
+        int changed = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const QRgb drawn = canvas.pixel(x, y) & 0xFFFFFFu;
+                const bool touched = drawn != (before.pixel(x, y) & 0xFFFFFFu);
+                changed += touched;
+                if (kind == Kind::Color24) {
+                    RGBQUAD colour{};
+                    image->GetPixelColor(DWORD(x), DWORD(y), &colour);
+                    const QRgb expected = touched ? drawn : (before.pixel(x, y) & 0xFFFFFFu);
+                    ASSERT_EQ(qRgb(colour.rgbRed, colour.rgbGreen, colour.rgbBlue) & 0xFFFFFFu, expected)
+                        << x << ", " << y;
+                    continue;
+                }
+                BYTE index = 0, was = 0, nearest = 0;
+                image->GetPixelIndex(DWORD(x), DWORD(y), &index);
+                original->GetPixelIndex(DWORD(x), DWORD(y), &was);
+                original->FindNearestPaletteIndex(drawn, &nearest);
+                ASSERT_EQ(index, touched ? nearest : was) << x << ", " << y;
+            }
+        EXPECT_GT(changed, 300);
+    }
+
+    for (Kind kind : {Kind::Color24, Kind::Grey8}) {
+        SCOPED_TRACE(int(kind));
+        auto image = MakeImage(kind);
+        const auto original = MakeImage(kind);
+        const int w = int(image->GetWidth()), h = int(image->GetHeight());
+        QImage mask(w, h, QImage::Format_RGB32);
+        mask.fill(0);
+        CLabelManagerImg manager;
+        edgeScene(manager, kLabelSchemeWatermark);
+        {
+            CDC dc;
+            ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+            dc.AttachImage(&mask);
+            for (CLabelObject* label : manager.Labels())
+                label->Draw(&dc, 0, 0, 1.0);
+            dc.DetachImage();
+        }
+        COIPImage* slot = image.get();
+        manager.RenderIntoImage(&slot, nullptr);
+        const auto now = Pixels(*image);
+        const auto was = Pixels(*original);
+        const size_t channels = kind == Kind::Color24 ? 3 : 1;
+        int covered = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool under = (mask.pixel(x, y) & 0xFFFFFFu) != 0;
+                covered += under;
+                for (size_t c = 0; c < channels; ++c) {
+                    const size_t at = (size_t(y) * size_t(w) + size_t(x)) * channels + c;
+                    ASSERT_EQ(int(now[at]), under ? std::min(255, was[at] + 102) : int(was[at])) << x << ", " << y;
+                }
+            }
+        EXPECT_GT(covered, 300);
+    }
+}
