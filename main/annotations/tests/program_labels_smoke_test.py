@@ -64,9 +64,7 @@ def main():
         run.key("Tab")
         run.type(smoke_test.PASSWORD)
         run.key("Return")
-        run.wait_window("^RIZadiriv")
-        run.key("Escape")
-        code = run.wait_exit()
+        code = run.close_with_escape(run.wait_window("^RIZadiriv"))
         if code != 0:
             smoke_test.fail("exit code %d after closing the main dialog" % code)
 
@@ -89,9 +87,7 @@ def main():
                         json.dumps({"set": [["arrow", "type", 8, "I", 9], ["arrow", "common", 28, "I", 0x00123456]]})],
                        check=True)
         run = smoke_test.Program(program, display, env)
-        run.wait_window("^RIZadiriv")
-        run.key("Escape")
-        code = run.wait_exit()
+        code = run.close_with_escape(run.wait_window("^RIZadiriv"))
         if code != 0:
             smoke_test.fail("exit code %d after the second start" % code)
         account = json.loads(subprocess.run([sys.executable, peer, "read", labels], capture_output=True, text=True,

@@ -235,9 +235,7 @@ def main():
         if len(captures(source, log)) != 3:
             fail("a query command started a capture")
 
-        run.xdotool("windowfocus", "--sync", main_window)
-        run.key("Escape")
-        code = run.wait_exit(60)
+        code = run.close_with_escape(main_window, 60)
         if code != 0:
             fail("exit code %d after closing the main dialog" % code)
     finally:

@@ -81,9 +81,7 @@ def run_case(program, display, base, python, writer, what, share, folders, files
     answer = import_test.run_import(program, env, [images, "*.dcm", "TRUE", "FALSE"], os.path.join(case_base, "r.txt"))
     if answer.count("Imported") != 2:
         fail("%s: IMPORT answered %r" % (what, answer))
-    run.xdotool("windowfocus", "--sync", main_window)
-    run.key("Escape")
-    if run.wait_exit() != 0:
+    if run.close_with_escape(main_window) != 0:
         fail("%s: the program did not end with 0" % what)
     stored = [uid for uid in import_test.stored(python, root, images) if uid.startswith(import_test.SOP)]
     if len(stored) != 2:

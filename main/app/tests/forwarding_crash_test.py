@@ -138,7 +138,11 @@ def main():
         run = smoke_test.Program(program, display, env)
         main_window = run.wait_window("^RIZadiriv")
         handing = hand_over_forwarding(program, env)
-        # The hand-over returns once the program has forwarded everything.
+        # The hand-over returns once the program has forwarded everything,
+        # or at once when it reached a program still starting (its window
+        # shows before start-up has ended): that one keeps the command and
+        # forwards when its start-up is over. Either way the forwarding has
+        # ended when every image arrived and its window has closed.
         try:
             code = handing.wait(120)
         except subprocess.TimeoutExpired:
@@ -146,10 +150,21 @@ def main():
             fail("the last forwarding did not end within 120 s")
         if code != 0:
             fail("the start with FORWARDNOW ended with %d" % code)
+        deadline = time.time() + 180
+        while not set(arrival_counts(received)) >= set(queued):
+            if run.process.poll() is not None:
+                fail("the program ended by itself during the last forwarding; it printed:\n%s" % run.log_tail())
+            if time.time() > deadline:
+                fail("%d of %d images arrived within 180 s of the last forwarding" %
+                     (len(arrival_counts(received)), QUEUED))
+            time.sleep(0.2)
+        deadline = time.time() + 60
+        while run.xdotool("search", "--onlyvisible", "--name", "^Storing Images$", check=False):
+            if time.time() > deadline:
+                fail("the forwarding window stayed open after every image arrived")
+            time.sleep(0.2)
         print("after the last forwarding: %d arrived" % len(arrival_counts(received)), flush=True)
-        run.xdotool("windowfocus", "--sync", main_window)
-        run.key("Escape")
-        code = run.wait_exit(120)
+        code = run.close_with_escape(main_window, 120)
         if code != 0:
             fail("exit code %d after the forwarding" % code)
 

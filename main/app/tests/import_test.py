@@ -207,9 +207,7 @@ def main():
 
         if run.process.poll() is not None:
             fail("the program ended during the imports")
-        run.xdotool("windowfocus", "--sync", main_window)
-        run.key("Escape")
-        code = run.wait_exit()
+        code = run.close_with_escape(main_window)
         if code != 0:
             fail("exit code %d after the imports" % code)
     finally:

@@ -159,9 +159,7 @@ def main():
             fail("the Purge Images tool removed images never forwarded")
         if run.process.poll() is not None:
             fail("the program ended after the purge")
-        run.xdotool("windowfocus", "--sync", main_window)
-        run.key("Escape")
-        code = run.wait_exit()
+        code = run.close_with_escape(main_window)
         if code != 0:
             fail("exit code %d after the purge" % code)
     finally:

@@ -186,9 +186,7 @@ def main():
                          "Compression"):
             if expected not in text:
                 fail("'%s' is not in the printed report:\n%s" % (expected, text))
-        run.xdotool("windowfocus", "--sync", main_window)
-        run.key("Escape")
-        code = run.wait_exit()
+        code = run.close_with_escape(main_window)
         if code != 0:
             fail("exit code %d after the self-test" % code)
     finally:

@@ -93,9 +93,7 @@ def main():
             fail("the sign-ins were not general messages: %s" % [(p["type"], p["text"]) for p in packets])
         if texts.index(failed[0]["text"]) > texts.index("User 'admin' logged in"):
             fail("the failed sign-in came after the successful one: %s" % texts)
-        run.xdotool("windowfocus", "--sync", main_window)
-        run.key("Escape")
-        code = run.wait_exit()
+        code = run.close_with_escape(main_window)
         if code != 0:
             fail("exit code %d after the run" % code)
     finally:

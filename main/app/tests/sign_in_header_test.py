@@ -83,9 +83,7 @@ def main():
             fail("with nobody signed in the header names %r (the system's user is %r)" % (shown, getpass.getuser()))
         smoke_test.sign_in(run, "jdoe", "Second#User1")
         expect_header("jdoe")
-        run.xdotool("windowfocus", "--sync", run.wait_window("^RIZadiriv"))
-        run.key("Escape")
-        code = run.wait_exit()
+        code = run.close_with_escape(run.wait_window("^RIZadiriv"))
         if code != 0:
             fail("exit code %d after closing the main dialog" % code)
     finally:

@@ -106,8 +106,37 @@ class Program:
         try:
             return self.process.wait(timeout)
         except subprocess.TimeoutExpired:
+            # What is still open says why: a question, a dialog, or nothing.
+            shown = self.shown_windows()
             self.process.kill()
-            fail("the program did not end within %d s" % timeout)
+            fail("the program did not end within %d s; windows shown: %s; it printed:\n%s" %
+                 (timeout, shown or "none", self.log_tail()))
+
+    def shown_windows(self):
+        names = []
+        for window in self.xdotool("search", "--onlyvisible", "--name", ".", check=False).splitlines():
+            name = self.xdotool("getwindowname", window, check=False)
+            if name:
+                names.append(name)
+        return names
+
+    def close_with_escape(self, window, timeout=30):
+        """Escape on the main window, and the program's exit code. Qt drops a
+        key that arrives before it has taken in the window's focus (just
+        after a box closed, on a loaded machine), so a press that left the
+        program running with nothing but its main window open is pressed
+        again; a question the press opened is left open for wait_exit's
+        failure to name."""
+        deadline = time.time() + timeout
+        while True:
+            self.xdotool("windowfocus", "--sync", window, check=False)
+            self.xdotool("key", "Escape", check=False)
+            try:
+                return self.process.wait(min(5.0, max(0.1, deadline - time.time())))
+            except subprocess.TimeoutExpired:
+                pass
+            if time.time() >= deadline or len(self.shown_windows()) != 1:
+                return self.wait_exit(max(1, int(deadline - time.time())))
 
 
 class WindowMap:
@@ -363,9 +392,7 @@ def start_with_sign_in(program, display, base, source, first_root, pictures):
         fail("the running program ended on the hand-over")
     run.xdotool("windowfocus", "--sync", main)
     edit_preferences(run, screen_map, main, pictures)
-    run.xdotool("windowfocus", "--sync", main)
-    run.key("Escape")
-    code = run.wait_exit()
+    code = run.close_with_escape(main)
     if code != 0:
         fail("exit code %d after the signed-in run" % code)
     dump = json.loads(subprocess.run([sys.executable, writer, "dump", "computer", computer],

@@ -90,9 +90,7 @@ def main():
         answer = wait_answer(result)
         if not answer.startswith(OFFLINE):
             fail("the PFL of the running program answered %r" % answer)
-        run.xdotool("windowfocus", "--sync", run.wait_window("^RIZadiriv"))
-        run.key("Escape")
-        code = run.wait_exit()
+        code = run.close_with_escape(run.wait_window("^RIZadiriv"))
         if code != 0:
             fail("exit code %d" % code)
     finally:

@@ -94,9 +94,7 @@ def main():
             smoke_test.fail("the unknown CT image was changed")
         if run.process.poll() is not None or not warning:
             smoke_test.fail("the program ended during the processing")
-        run.xdotool("windowfocus", "--sync", main_window)
-        run.key("Escape")
-        code = run.wait_exit()
+        code = run.close_with_escape(main_window)
         if code != 0:
             smoke_test.fail("exit code %d after the processing" % code)
     finally:

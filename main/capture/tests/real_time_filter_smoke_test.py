@@ -80,9 +80,7 @@ def main():
         run.key("Tab")
         run.type(smoke_test.PASSWORD)
         run.key("Return")
-        run.wait_window("^RIZadiriv")
-        run.key("Escape")
-        code = run.wait_exit()
+        code = run.close_with_escape(run.wait_window("^RIZadiriv"))
         if code != 0:
             smoke_test.fail("exit code %d after closing the main dialog" % code)
 

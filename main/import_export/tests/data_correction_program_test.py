@@ -167,9 +167,7 @@ def run_merge(program, run, python, root, files, screen_map):
         lambda found: len(found) == 1 and "<Item Changed>" not in found[0]["text"] and
         studies.pop() in found[0]["text"] if found else None)(study_rows(entries)))
     screen_map.command("Done")
-    run.xdotool("windowfocus", "--sync", main_window, check=False)
-    run.key("Escape")
-    code = run.wait_exit()
+    code = run.close_with_escape(main_window)
     if code != 0:
         fail("exit code %d at the end" % code)
 

@@ -116,9 +116,7 @@ def main():
             shown = navy_in_bottom_right(run, main_window, base)
         if shown > 500:
             fail("Go Back left the page showing (%d navy pixels)" % shown)
-        run.xdotool("windowfocus", "--sync", main_window)
-        run.key("Escape")
-        code = run.wait_exit()
+        code = run.close_with_escape(main_window)
         if code != 0:
             fail("exit code %d after the page was shown" % code)
     finally:

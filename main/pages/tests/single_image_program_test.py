@@ -237,9 +237,7 @@ def save_and_close(run, window, folder):
     run.key("Return")  # Yes
     wait_for(run, window, folder, "the retrieved-images page again",
              lambda s: s.at(*FIRST_THUMBNAIL) == (96, 96, 96))
-    run.xdotool("windowfocus", "--sync", window)
-    run.key("Escape")
-    code = run.wait_exit()
+    code = run.close_with_escape(window)
     if code != 0:
         fail("exit code %d after saving" % code)
 

@@ -389,9 +389,7 @@ def main():
                 run_mount(run, window, folder, screen_map, images)
             else:
                 run_mixed(run, window, folder, screen_map, images)
-                run.xdotool("windowfocus", "--sync", window, check=False)
-                run.key("Escape")
-                code = run.wait_exit()
+                code = run.close_with_escape(window)
                 if code != 0:
                     fail("exit code %d at the end" % code)
         except SystemExit as failure:

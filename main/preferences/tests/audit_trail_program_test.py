@@ -144,9 +144,7 @@ def main():
         # Trails were off while the preferences opened: nothing of that editing came before.
         if "Editing preferences" in texts:
             fail("the listener got 'Editing preferences' from a program whose trails were off: %s" % texts)
-        run.xdotool("windowfocus", "--sync", main_window)
-        run.key("Escape")
-        code = run.wait_exit()
+        code = run.close_with_escape(main_window)
         if code != 0:
             fail("exit code %d after the run" % code)
         fields = read_fields("shared", shared)

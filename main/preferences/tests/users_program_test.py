@@ -92,9 +92,7 @@ def main():
             fail("the user list shows %s" % shown)
         smoke_test.click_screen(run, screen_map.wait("the preferences' OK", lambda entries: smoke_test.button(
             entries, TITLE, "OK"))["rect"])
-        run.xdotool("windowfocus", "--sync", run.wait_window("^RIZadiriv"))
-        run.key("Escape")
-        code = run.wait_exit()
+        code = run.close_with_escape(run.wait_window("^RIZadiriv"))
         if code != 0:
             fail("exit code %d after closing the main dialog" % code)
         reader = os.path.join(source, "main", "databases", "tests", "data", "users.py")
