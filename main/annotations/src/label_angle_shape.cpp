@@ -1,5 +1,7 @@
 #include "annotations/label_angle_shape.h"
 
+#include <QImage>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -441,6 +443,63 @@ CRect CLabelAngleShape::GetBounds() const
         return first;
     return CRect(std::min(first.left, second.left), std::min(first.top, second.top),
                  std::max(first.right, second.right), std::max(first.bottom, second.bottom));
+}
+
+CRect CLabelAngleShape::GetDrawnBounds() const
+{
+    // The bounds leave out an arm that lies along an axis, as picking with
+    // the mouse wants; a burn into the image must reach both arms, the arc
+    // and the angle's text, or a right angle drawn square to the image
+    // would be printed and exported without any of them.
+    POINT first[2], second[2];
+    const int firstDrawn = GetFirstLine(&first[0], &first[1]);
+    const int secondDrawn = GetSecondLine(&second[0], &second[1]);
+    const CPoint vertex = Vertex();
+    int64_t left = vertex.x, top = vertex.y, right = vertex.x, bottom = vertex.y;
+    auto take = [&](int64_t l, int64_t t, int64_t r, int64_t b) {
+        left = std::min(left, l);
+        top = std::min(top, t);
+        right = std::max(right, r);
+        bottom = std::max(bottom, b);
+    };
+    // The lines as the kind draws them (a bisecting line runs on through
+    // the vertex), and the arms' ends.
+    for (const CPoint& p : {End1(), End2()})
+        take(p.x, p.y, p.x, p.y);
+    for (int i = 0; i < 2; ++i) {
+        if (firstDrawn != 0)
+            take(first[i].x, first[i].y, first[i].x, first[i].y);
+        if (secondDrawn != 0)
+            take(second[i].x, second[i].y, second[i].x, second[i].y);
+    }
+    // The arc as DrawArc lays it out at zoom 1.
+    const float shorter = std::min(ArmLength(m_type.arm1X, m_type.arm1Y), ArmLength(m_type.arm2X, m_type.arm2Y));
+    const double radius = std::clamp(std::trunc(double(shorter) * ArcRadiusFactor() + 0.5), 1.0,
+                                     double(kLabelDeviceLimit / 2));
+    const int64_t r = static_cast<int64_t>(radius);
+    take(int64_t(vertex.x) - r, int64_t(vertex.y) - r, int64_t(vertex.x) + r, int64_t(vertex.y) + r);
+    // The text, centred on its anchor with its box a pixel wider each side.
+    CDC dc;
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    if (dc.CreateCompatibleDC(nullptr)) {
+        dc.AttachImage(&scratch);
+        LOGFONTA font = m_type.font;
+        font.lfFaceName[LF_FACESIZE - 1] = '\0';
+        CFont created;
+        if (created.CreateFontIndirect(&font)) {
+            CFont* previous = dc.SelectObject(&created);
+            CRect measured(0, 0, 10000, 10000);
+            dc.DrawText(GetAngleText(), &measured, DT_CALCRECT | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+            dc.SelectObject(previous);
+            const CPoint anchor = GetTextAnchor(1.0, 0, 0);
+            const int64_t halfWidth = measured.Width() / 2 + 2;
+            const int64_t halfHeight = measured.Height() / 2 + 2;
+            take(anchor.x - halfWidth, anchor.y - halfHeight, anchor.x + halfWidth, anchor.y + halfHeight);
+        }
+        dc.DetachImage();
+    }
+    auto fit = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); };
+    return CRect(fit(left), fit(top), fit(right), fit(bottom));
 }
 
 BOOL CLabelAngleShape::HitTest(CPoint point, uint32_t* handle)

@@ -399,7 +399,7 @@ void CLabelObject::RenderNormal(COIPImage** image, CPalette*, OSPPositionCallbac
 
 CRect CLabelObject::BurnArea(const COIPImage& image) const
 {
-    CRect bounds = GetBounds();
+    CRect bounds = GetDrawnBounds();
     bounds.NormalizeRect();
     const int64_t reach = static_cast<int64_t>(std::min<uint32_t>(m_record.penSize, 32767u)) + 2;
     const int64_t width = image.GetWidth();
@@ -417,7 +417,7 @@ std::unique_ptr<COIPImage> CLabelObject::MakeStencil(const COIPImage& image, COL
                                                       CPoint& at)
 {
     // Only the label's surroundings are drawn: the pixels outside its
-    // bounds and pen can never be marked.
+    // drawn bounds and pen can never be marked.
     const CRect area = BurnArea(image);
     if (area.IsRectEmpty())
         return nullptr;

@@ -8,10 +8,13 @@
 #include <cstring>
 #include <fstream>
 
+#include "annotations/label_angle.h"
+#include "annotations/label_bisecting_line.h"
 #include "annotations/label_ellipse.h"
 #include "annotations/label_line.h"
 #include "annotations/label_manager.h"
 #include "annotations/label_pencil.h"
+#include "annotations/label_relative_angle.h"
 #include "blob_support.h"
 #include "imaging/image.h"
 #include "platform/ui/dc.h"
@@ -322,5 +325,76 @@ TEST(Burn, LabelsPastTheEdgesMatchTheDrawingOnTheWholeImage)
                 }
             }
         EXPECT_GT(covered, 300);
+    }
+}
+
+// The angle kinds burn their arms, arc and text wherever they lie, also
+// when an arm runs along an axis (the shape picking leaves such an arm out
+// of the bounds): each arm near its end is the pen's colour afterwards and the
+// text's box shows.
+TEST(Burn, AngleKindsBurnBothArmsAndTheirText)
+{
+    struct Case {
+        const char* name;
+        CPoint vertex, end1, end2;
+    };
+    const Case cases[] = {
+        {"square to the image", {60, 140}, {60, 20}, {180, 140}},
+        {"both arms slanted", {30, 140}, {90, 30}, {190, 110}},
+        {"one arm along an axis", {30, 140}, {120, 40}, {190, 140}},
+    };
+    for (const Case& c : cases) {
+        for (int kind = 0; kind < 3; ++kind) {
+            std::unique_ptr<CLabelAngleShape> label;
+            if (kind == 0)
+                label = std::make_unique<CLabelAngle>();
+            else if (kind == 1)
+                label = std::make_unique<CLabelBisectingLine>();
+            else
+                label = std::make_unique<CLabelRelativeAngle>();
+            label->SetPoints(c.vertex, c.end1, c.end2);
+            label->Common().colorScheme = kLabelSchemeColor;
+            label->Common().penSize = 3;
+            label->Common().color = RGB(255, 0, 0);
+            label->SetTextColor(RGB(0, 0, 255));
+            label->SetTextBackground(FALSE, RGB(0, 255, 0));
+            auto image = MakeImage(Kind::Color24, 220, 160);
+            ASSERT_TRUE(image);
+            COIPImage* slot = image.get();
+            CLabelManagerImg manager;
+            CLabelAngleShape* kept = label.get();
+            manager.AddLabel(label.release());
+            manager.RenderIntoImage(&slot, nullptr);
+            ASSERT_EQ(slot, image.get());
+            auto colour = [&image](int x, int y) {
+                const BYTE* at = image->GetBufferRow(image->GetHeight() - 1 - static_cast<DWORD>(y)) + size_t(x) * 3;
+                return RGBQUAD{at[0], at[1], at[2], 0};
+            };
+            POINT a, b;
+            for (int arm = 0; arm < 2; ++arm) {
+                if ((arm == 0 ? kept->GetFirstLine(&a, &b) : kept->GetSecondLine(&a, &b)) == 0)
+                    continue;
+                // Near either end of each line, away from the text on an arm's
+                // middle; a bisecting line runs on through the vertex, out of
+                // the image.
+                for (int twentieths : {1, 19}) {
+                    const int x = a.x + (b.x - a.x) * twentieths / 20, y = a.y + (b.y - a.y) * twentieths / 20;
+                    if (x < 0 || x >= 220 || y < 0 || y >= 160)
+                        continue;
+                    const RGBQUAD p = colour(x, y);
+                    EXPECT_TRUE(p.rgbRed == 255 && p.rgbGreen == 0 && p.rgbBlue == 0)
+                        << c.name << " kind " << kind << " arm " << arm << " at " << x << "," << y << ": "
+                        << int(p.rgbRed) << "," << int(p.rgbGreen) << "," << int(p.rgbBlue);
+                }
+            }
+            // The text's box (green) shows.
+            int green = 0;
+            for (DWORD y = 0; y < 160; ++y)
+                for (DWORD x = 0; x < 220; ++x) {
+                    const RGBQUAD p = colour(static_cast<int>(x), static_cast<int>(y));
+                    green += p.rgbRed == 0 && p.rgbGreen == 255 && p.rgbBlue == 0;
+                }
+            EXPECT_GT(green, 20) << c.name << " kind " << kind << ": the angle's text box";
+        }
     }
 }

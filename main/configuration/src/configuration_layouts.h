@@ -423,7 +423,7 @@ void VisitSharedFields(CProgramConfigurationFields& c, Visitor& f)
     f.TextList(c.m_printSignatures);
     f.ReservedInt();
     f.Text(c.m_headerLeft, "<PRINTEDDATE>");
-    f.Text(c.m_headerRight, "Printed from '<COMPUTERNAME>' by '<USER>");
+    f.Text(c.m_headerRight, "Printed from '<COMPUTERNAME>' by '<USER>'");
     f.Text(c.m_singleFooterLeft, "<IMAGEMAG>");
     f.Text(c.m_singleFooterMiddle, "<PAGEOFPAGE>");
     f.Text(c.m_singleFooterRight, "<SIGNATURE>");

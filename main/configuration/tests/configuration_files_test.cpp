@@ -41,7 +41,7 @@ TEST(ConfigurationFiles, EmptyDataRootLoadsEveryDefaultAndSavesBothFiles)
     // First use: the shared defaults decide the modality choices.
     EXPECT_EQ(store.m_worklistModalityChoice, 3);
     EXPECT_EQ(store.m_queryModalityChoice, 1);
-    EXPECT_STREQ(store.m_headerRight.GetString(), "Printed from '<COMPUTERNAME>' by '<USER>");
+    EXPECT_STREQ(store.m_headerRight.GetString(), "Printed from '<COMPUTERNAME>' by '<USER>'");
     EXPECT_STREQ(store.m_headerFont.lfFaceName, "MS Shell Dlg");
 
     ASSERT_TRUE(store.Save());

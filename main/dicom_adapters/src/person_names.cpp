@@ -70,6 +70,37 @@ CString GetPersonNameFamilyName(const char* name)
     return family;
 }
 
+CString FormatPersonNameForReading(const char* name)
+{
+    const CString text(name != nullptr ? name : "");
+    if (text.Find('^') < 0)
+        return text;
+    CString result;
+    int start = 0;
+    for (;;) {
+        int end = text.Find("; ", start);
+        if (end < 0)
+            end = text.GetLength();
+        CString given, family, middle;
+        SplitPersonNameGivenFamilyMiddle(text.Mid(start, end - start).GetString(), given, family, middle);
+        given.Trim();
+        family.Trim();
+        middle.Trim();
+        CString first = given;
+        if (!middle.IsEmpty())
+            first += (first.IsEmpty() ? "" : " ") + middle;
+        CString one = family;
+        if (!first.IsEmpty())
+            one += (one.IsEmpty() ? "" : ", ") + first;
+        if (!result.IsEmpty())
+            result += "; ";
+        result += one;
+        if (end >= text.GetLength())
+            return result;
+        start = end + 2;
+    }
+}
+
 void ParsePersonName(const char* name, CString& given, CString& family)
 {
     COSPStringSplitter splitter;

@@ -87,7 +87,7 @@ TEST_F(PatientPrintout, SingleImageRowsFollowTheFlagsAndSettings)
         std::vector<std::string> second;    // on the information page
     } cases[] = {
         {"default flags", 0x40F, FALSE, FALSE, 1,
-         {"Doe^Jane", "Patient Name", "Patient ID", "123456789", "Patient Gender", "Patient DOB/Age",
+         {"Doe, Jane", "Patient Name", "Patient ID", "123456789", "Patient Gender", "Patient DOB/Age",
           "1961/04/02 (065Y)", "Acquisition Date", "2024/03/05 14:30"},
          {"Modality", "Study Date", "Study Instance UID"},
          {}},
@@ -190,7 +190,9 @@ TEST_F(PatientPrintout, TitleFallsBackThroughThePatientsNames)
         BOOL mask;
         const char* title;
     } cases[] = {
-        {"Doe^Jane", "123456789", "", "", TRUE, "Doe^Jane"},
+        {"Doe^Jane", "123456789", "", "", TRUE, "Doe, Jane"},
+        {"Doe^Jane^Q", "", "", "", TRUE, "Doe, Jane Q"},
+        {"", "", "Roe^John", "", TRUE, "Roe, John"},
         {"", "123456789", "Jane Doe", "", FALSE, "123456789"},
         {"", "123456789", "Jane Doe", "", TRUE, "*****6789"},
         {"", "", "Jane Doe", "555443333", TRUE, "Jane Doe"},
@@ -217,12 +219,12 @@ TEST_F(PatientPrintout, MultipleImagePagesForOneAndForSeveralPatients)
         std::vector<std::string> absent;
     } cases[] = {
         {{"jane.dcm", "jane2.dcm"},
-         {"Doe^Jane", "Page 1 of 1", "Patient Name", "Patient DOB/Age", "1.2.826.0.1.3680043.9.7433.1.3",
+         {"Doe, Jane", "Page 1 of 1", "Patient Name", "Patient DOB/Age", "1.2.826.0.1.3680043.9.7433.1.3",
           "1.2.826.0.1.3680043.9.7433.1.4", "Acquisition Date", "2024/03/05 14:30", "Body Part", "JAW"},
          {"Multiple Patient", "Patient #1"}},
         {{"jane.dcm", "john.dcm"},
-         {"Multiple Patient Image Printout", "Patient #1", "Patient #2", "Name(Doe^Jane); ID(123456789); Gender(F)",
-          "Name(Roe^John); ID(987654321); Gender(M)", "Roe^John"},
+         {"Multiple Patient Image Printout", "Patient #1", "Patient #2", "Name(Doe, Jane); ID(123456789); Gender(F)",
+          "Name(Roe, John); ID(987654321); Gender(M)", "Roe, John"},
          {}},
     };
     OPPPrintoutSettings().information = 0x40F | 0x800;
@@ -272,7 +274,7 @@ TEST_F(PatientPrintout, ContactSheetOfTheImages)
     }
     EXPECT_EQ(Pages(pdf), 1);
     const std::string text = Text(pdf);
-    for (const std::string t : {"Doe^Jane", "Contact Sheet", "Patient ID", "1.2.826.0.1.3680043.9.7433.1.4"})
+    for (const std::string t : {"Doe, Jane", "Contact Sheet", "Patient ID", "1.2.826.0.1.3680043.9.7433.1.4"})
         EXPECT_TRUE(Has(text, t)) << t << "\n" << text;
 }
 
@@ -375,7 +377,7 @@ TEST_F(PatientPrintout, FramePagesAndLayoutPages)
         }
         EXPECT_EQ(Pages(pdf), 1);
         const std::string text = Text(pdf);
-        for (const std::string t : {"Doe^Jane", "Mixed study", "Layout Mixed study", "On a layout", "Patient Name"})
+        for (const std::string t : {"Doe, Jane", "Mixed study", "Layout Mixed study", "On a layout", "Patient Name"})
             EXPECT_TRUE(Has(text, t)) << t << "\n" << text;
     }
 }

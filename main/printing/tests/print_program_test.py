@@ -7,10 +7,14 @@ dialog's Print sends every image, each on its own page, as one job to the raw
 queue of a private cupsd on 127.0.0.1, then "DICOM Print Images", whose
 dialog's Print sends each image as a film to DCMTK's dcmprscp on 127.0.0.1 at
 a run-time port (the site's printer list written by the printer definitions'
-writer). The job has a page an image (pdfinfo), the print server stores a
-hardcopy image an image (dcmdump); the python3 audit listener on 127.0.0.1
-receives the print events (19 and 20) with the images' patient; the
-start-up's timing log names the print layouts' step.
+writer). The job has a page an image (pdfinfo); with "Print images labels"
+ticked each page shows the angle label stored in its image (pdftoppm), its
+header names the computer and the signed-in operator in balanced quotes and
+the patient is named as a person reads the name, never in the DICOM form
+(pdftotext); the print server stores a hardcopy image an image (dcmdump); the
+python3 audit listener on 127.0.0.1 receives the print events (19 and 20)
+with the images' patient; the start-up's timing log names the print layouts'
+step.
 
   print_program_test.py <QuillmossKRM> <source root>
 
@@ -42,7 +46,12 @@ fail = smoke_test.fail
 CONFIGURATION = os.path.join(SOURCE, "main", "configuration", "tests", "data", "configuration_files.py")
 AUDIT_LISTENER = os.path.join(SOURCE, "main", "databases", "tests", "data", "audit_listener.py")
 PRINTER_WRITER = os.path.join(SOURCE, "main", "dicom_client", "tests", "data", "printer_definitions.py")
+LABEL_WRITER = os.path.join(SOURCE, "main", "annotations", "tests", "data", "label_blob.py")
 PRINT_EVENT = 19
+# A white angle of two arms 100 pixels long, 6 pixels wide, over the middle
+# of each image's plain grey field.
+ANGLE = [{"kind": "angle", "x": 110, "y": 150, "a1": [0, -100], "a2": [100, 0], "color": 0xFFFFFF, "pen": 6,
+          "textcolor": 0xFFFFFF, "transparent": 1}]
 DICOM_PRINT_EVENT = 20
 HARDCOPY = "(0008,0016) UI [1.2.840.10008.5.1.1.29]"
 
@@ -99,6 +108,60 @@ class FilmPrinter:
             self.process.wait(10)
 
 
+def store_angle_label(python, base, images):
+    """Every image file gets the angle in its label attribute (C000,0007)."""
+    blob = os.path.join(base, "angle.blob")
+    subprocess.run([sys.executable, LABEL_WRITER, "write", blob, json.dumps(ANGLE)], check=True)
+    script = ("import sys, pydicom\n"
+              "blob = open(sys.argv[1], 'rb').read()\n"
+              "for path in sys.argv[2:]:\n"
+              "    ds = pydicom.dcmread(path)\n"
+              "    ds.add_new(0xC0000007, 'OB', blob)\n"
+              "    ds.save_as(path)\n")
+    subprocess.run([python, "-c", script, blob] + [image["path"] for image in images], check=True)
+
+
+def check_printed_pages(job, base, images):
+    """The labels, the header and the patient's name of every printed page."""
+    text = subprocess.run(["pdftotext", "-layout", job, "-"], capture_output=True, text=True).stdout
+    headers = re.findall(r"Printed from '[^'\n]*' by '[^\n]*", text)
+    if len(headers) != len(images):
+        fail("%d pages name where they were printed from, for %d images:\n%s" % (len(headers), len(images),
+                                                                                text[:3000]))
+    for header in headers:
+        if not re.match(r"Printed from '[^']+' by 'admin'\s*$", header):
+            fail("the page header reads %r, not the signed-in operator 'admin' in balanced quotes" % header)
+    if "Mount^Study" in text or text.count("Mount, Study") < len(images):
+        fail("the patient is printed in the DICOM form, not as a person reads the name:\n" + text[:3000])
+    raster = os.path.join(base, "page")
+    subprocess.run(["pdftoppm", "-r", "60", "-gray", "-png", job, raster], check=True)
+    for number in range(1, len(images) + 1):
+        pages_found = sorted(p for p in os.listdir(base) if p.startswith("page-") and p.endswith(".png"))
+        page = os.path.join(base, pages_found[number - 1])
+        # The grey field of the image: the grey most pixels show; the angle's
+        # white arms lie inside it, away from the image's white frame.
+        dump = subprocess.run(["convert", page, "-depth", "8", "gray:-"], capture_output=True).stdout
+        size = subprocess.run(["identify", "-format", "%w %h", page], capture_output=True, text=True).stdout
+        width, height = (int(v) for v in size.split())
+        # The title box is silver (192); every image is of another grey.
+        counts = {}
+        for v in dump:
+            if 30 <= v <= 220 and not 188 <= v <= 196:
+                counts[v] = counts.get(v, 0) + 1
+        grey = max(counts, key=counts.get) if counts else None
+        field = [(i % width, i // width) for i, v in enumerate(dump) if grey is not None and abs(v - grey) <= 2]
+        if not field:
+            fail("page %d shows no image" % number)
+        left, right = min(x for x, _ in field), max(x for x, _ in field)
+        top, bottom = min(y for _, y in field), max(y for _, y in field)
+        inset_x, inset_y = (right - left) // 8, (bottom - top) // 8
+        white = sum(1 for y in range(top + inset_y, bottom - inset_y) for x in range(left + inset_x, right - inset_x)
+                    if dump[y * width + x] >= 235)
+        if white < 10:
+            fail("page %d shows the image without its angle label (%d white pixels inside the image)" %
+                 (number, white))
+
+
 def print_command(run, screen_map, caption, title):
     """"Print Images" and its entry, until the dialog of that title shows."""
     for attempt in range(3):
@@ -135,7 +198,8 @@ def main():
     program = sys.argv[1]
     python = import_test.python_with_pydicom()
     for tool, present in [(t, shutil.which(t)) for t in ("Xvfb", "xdotool", "import", "/usr/sbin/cupsd", "lpadmin",
-                                                         "pdfinfo", "dcmprscp", "dcmdump")] + [("a Python with pydicom", python)]:
+                                                         "pdfinfo", "pdftotext", "pdftoppm", "convert", "dcmprscp",
+                                                         "dcmdump")] + [("a Python with pydicom", python)]:
         if not present:
             if os.environ.get("CI") == "true":
                 fail(tool + " is missing")
@@ -155,6 +219,7 @@ def main():
         received = []
         threading.Thread(target=lambda: received.extend(iter(audit.stdout.readline, "")), daemon=True).start()
         root, files, images = mount.prepare(program, display, base, "print", python)
+        store_angle_label(python, base, images)
         configs = os.path.join(root, "Configs")
         spec = os.path.join(base, "print-spec.json")
         # Audit trails to the listener; Windows printers offered; every
@@ -205,6 +270,13 @@ def main():
             time.sleep(0.5)
             run.picture(dialog, os.path.join(os.path.abspath(os.environ["QM_PAGES_DOC_DIR"]),
                                              "print-images-program.png"))
+        labels = screen_map.wait("the check box 'Print images labels'", lambda entries: next(
+            (e for e in entries if e["kind"] == "buttons" and e["title"] == "Print Images" and
+             e["text"] == "Print images labels" and e["enabled"]), None))
+        if not labels["selected"]:
+            mount.click_screen(run, labels["rect"])
+            screen_map.wait("'Print images labels' ticked", lambda entries: any(
+                e["kind"] == "buttons" and e["text"] == "Print images labels" and e["selected"] for e in entries))
         button(screen_map, "Print Images", "Print")
         job = cups.job_file("Radiology")
         deadline = time.time() + 90
@@ -218,6 +290,7 @@ def main():
         if not pages_printed or int(pages_printed.group(1)) != len(images):
             fail("the job has %s pages for %d images:\n%s" % (pages_printed and pages_printed.group(1), len(images),
                                                              info))
+        check_printed_pages(job, base, images)
         mount.wait_until(run, folder, "the print dialog to close", lambda: not run.xdotool(
             "search", "--onlyvisible", "--name", "^Print Images$", check=False))
         # The print event with the images' patient.

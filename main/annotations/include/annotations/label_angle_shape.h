@@ -58,6 +58,7 @@ public:
     BOOL OnRButtonDown(CWnd* view, UINT flags, int x, int y) override;
     BOOL SetCursorAt(CPoint point) override;
     CRect GetBounds() const override;
+    CRect GetDrawnBounds() const override;
     BOOL HitTest(CPoint point, uint32_t* handle) override;
     void Draw(CDC* dc, int dx, int dy, double zoom) override;
     void DrawHandlesInverted(CDC* dc, int dx, int dy, double zoom) override;

@@ -61,6 +61,9 @@ public:
     virtual BOOL OnKeyDown(CWnd* view, UINT key, UINT repeat, UINT flags);
     virtual BOOL SetCursorAt(CPoint point);
     virtual CRect GetBounds() const;
+    // Where Draw at zoom 1 can mark the image, before the pen's reach: the
+    // bounds, unless the kind draws beyond them (an arc, a text).
+    virtual CRect GetDrawnBounds() const { return GetBounds(); }
     virtual BOOL EditProperties(const COIPImage* image);
     virtual BOOL ShowProperties(const COIPImage* image) = 0;
     virtual BOOL HitTest(CPoint point, uint32_t* handle) = 0;
@@ -128,8 +131,8 @@ protected:
     LabelCommonRecord m_record{};
 
 private:
-    // The part of the image the label's drawing can reach: its bounds grown
-    // by the pen, within the image; empty when none of it is inside.
+    // The part of the image the label's drawing can reach: its drawn bounds
+    // grown by the pen, within the image; empty when none of it is inside.
     CRect BurnArea(const COIPImage& image) const;
     // Writes the mask (what Draw marks on a plain ground) for the masked burns.
     std::unique_ptr<COIPImage> MakeStencil(const COIPImage& image, COLORREF ground, bool coveredWhenBlack, CPoint& at);

@@ -409,7 +409,7 @@ struct CProgramConfigurationFields {
     int32_t m_colorCompression = 3;  // 135: colour image compression kind
     CStringArray m_printSignatures;  // 136: print signature list (receives the legacy per-computer text of
     CString m_headerLeft = "<PRINTEDDATE>";  // 138: common header, left
-    CString m_headerRight = "Printed from '<COMPUTERNAME>' by '<USER>";  // 139: common header, right
+    CString m_headerRight = "Printed from '<COMPUTERNAME>' by '<USER>'";  // 139: common header, right
     CString m_singleFooterLeft = "<IMAGEMAG>";  // 140: single image footer, left
     CString m_singleFooterMiddle = "<PAGEOFPAGE>";  // 141: single image footer, middle
     CString m_singleFooterRight = "<SIGNATURE>";  // 142: single image footer, right

@@ -436,7 +436,7 @@ SHARED = [
     (136, 'list', None),
     (137, 'i32', 0, RESERVED),
     (138, 'text', '<PRINTEDDATE>'),
-    (139, 'text', "Printed from '<COMPUTERNAME>' by '<USER>"),
+    (139, 'text', "Printed from '<COMPUTERNAME>' by '<USER>'"),
     (140, 'text', '<IMAGEMAG>'),
     (141, 'text', '<PAGEOFPAGE>'),
     (142, 'text', '<SIGNATURE>'),

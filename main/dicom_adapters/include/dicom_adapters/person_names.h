@@ -17,6 +17,10 @@ void SplitPersonNameGivenFamilyMiddle(const char* name, CString& given, CString&
 CString GetPersonNameGivenName(const char* name);
 CString GetPersonNameFamilyName(const char* name);
 CString BuildPersonName(const char* given, const char* middle, const char* family, const char* prefix);
+// A person name as people read it on paper: "Family, Given Middle", a name
+// of one component as it is; values joined by "; " each so. Text without
+// "^" (typed or already formatted) comes back unchanged.
+CString FormatPersonNameForReading(const char* name);
 // Without ? * ! # $ % & + = | \ " < > /.
 CString RemoveInvalidFileNameCharacters(const char* text);
 

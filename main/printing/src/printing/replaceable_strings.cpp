@@ -1,6 +1,8 @@
 #include "printing/replaceable_strings.h"
 
 #include "controls/teeth_selection_functions.h"
+#include "databases/permissions.h"
+#include "databases/users.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/patient_codes.h"
 #include "dicom_adapters/patient_study_summaries.h"
@@ -50,11 +52,26 @@ void SetDateTags(COSPStringReplacer& r, const char* prefix, DATE date)
     r.SetValue(tag("TIME12>").GetString(), FormatDate(date, k12).GetString());
 }
 
+// Where the program's own users sign in, the operator signed in is the user
+// a printout names; the system's account (often a shared or service one) only
+// where nobody signs in.
+CString PrintedUserName()
+{
+    if (IsUserLoginEnabled() && theUsers.HasCurrentUser()) {
+        const CString id = theUsers.GetCurrentUserID();
+        if (!id.IsEmpty())
+            return id;
+    }
+    if (const auto* persistent = GetPersistentUser(); persistent != nullptr && !persistent->account.empty())
+        return persistent->account.c_str();
+    return OSPGetUserName();
+}
+
 void SetGeneralValues(COSPStringReplacer& r)
 {
     SetDateTags(r, "<", COleDateTime::GetCurrentTime());
     r.SetValue("<COMPUTERNAME>", OSPGetComputerName(TRUE).GetString());
-    r.SetValue("<USER>", OSPGetUserName().GetString());
+    r.SetValue("<USER>", PrintedUserName().GetString());
 }
 
 void SetImageValues(COSPStringReplacer& r, const Ko::Dicom::Dataset& d)

@@ -139,7 +139,7 @@ CString PatientValue(uint64_t flag, const CKoDicomInfoPatient& patient, const CS
 {
     switch (flag) {
     case OPP_PRINT_PATIENT_NAME:
-        return Or(patient.name, kNotSpecified);
+        return Or(FormatPersonNameForReading(patient.name.GetString()), kNotSpecified);
     case OPP_PRINT_PATIENT_ID:
         return Or(Masked(patient.id), kNotSpecified);
     case OPP_PRINT_PATIENT_GENDER:
@@ -247,7 +247,7 @@ void AddGroupRows(Page* page, const CKoDicomImageWrapperList* list)
                 parts.Add(text);
             }
         };
-        part(OPP_PRINT_PATIENT_NAME, "Name(%s)", p.name);
+        part(OPP_PRINT_PATIENT_NAME, "Name(%s)", FormatPersonNameForReading(p.name.GetString()));
         part(OPP_PRINT_PATIENT_ID, "ID(%s)", Masked(p.id));
         part(OPP_PRINT_PATIENT_GENDER, "Gender(%s)", p.sex);
         if (Has(OPP_PRINT_PATIENT_DOB_AGE) && p.birthDateTime != 0) {
@@ -338,6 +338,10 @@ COPPPrintoutSettings OPPPrintoutSettingsFromConfiguration()
     s.information = static_cast<uint64_t>(c.m_printInformationMask);
     s.headerLeft = c.m_headerLeft;
     s.headerRight = c.m_headerRight;
+    // Configurations saved by earlier versions hold the default header with
+    // its closing quote missing; that one text prints as the default reads now.
+    if (s.headerRight == "Printed from '<COMPUTERNAME>' by '<USER>")
+        s.headerRight += "'";
     s.singleFooter[0] = c.m_singleFooterLeft;
     s.singleFooter[1] = c.m_singleFooterMiddle;
     s.singleFooter[2] = c.m_singleFooterRight;
@@ -380,12 +384,13 @@ CString ExpandPrintTags(const char* text, BOOL calibrated, const char* layoutNam
 CString GetPrintoutPatientTitle()
 {
     const CKoDicomInfoPatient& p = OPPPrintoutPatient();
+    // Names print as people read them; the bar code keeps the DICOM form.
     if (!p.name.IsEmpty())
-        return p.name;
+        return FormatPersonNameForReading(p.name.GetString());
     if (!p.id.IsEmpty())
         return Masked(p.id);
     if (!p.otherNames.IsEmpty())
-        return p.otherNames;
+        return FormatPersonNameForReading(p.otherNames.GetString());
     if (!p.otherIds.IsEmpty())
         return Masked(p.otherIds);
     return OSPTranslate("Patient Image Printout");
