@@ -2,7 +2,9 @@
 // to the test hook before it runs.
 #include "databases/image_store.h"
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 #include "configuration/program_configuration.h"
 #include "databases/image_database.h"
@@ -12,6 +14,9 @@
 #include "databases/patients_database.h"
 #include "databases/record_text.h"
 #include "databases/to_store_queue.h"
+#include "Ko/DicomFile.h"
+#include "Ko/Path.h"
+#include "dicom_adapters/dataset_emptiness.h"
 #include "dicom_adapters/apply_image_compression.h"
 #include "dicom_adapters/stamp_images.h"
 #include "utility/folders.h"
@@ -50,14 +55,87 @@ BOOL EnsureImageFolderOf(const char* path)
     return FALSE;
 }
 
+constexpr uint32_t kPixelDataTag = 0x7FE00010;
+
+// The tags whose elements differ between the two datasets (present in one
+// only, or with other values), in rising order.
+std::vector<uint32_t> DifferingTags(const Ko::Dicom::Dataset& a, const Ko::Dicom::Dataset& b)
+{
+    std::vector<uint32_t> tags;
+    const UINT countA = a.GetCount(), countB = b.GetCount();
+    UINT i = 0, j = 0;
+    while (i < countA || j < countB) {
+        const Ko::Dicom::Element x = i < countA ? a.GetAt(i) : Ko::Dicom::Element();
+        const Ko::Dicom::Element y = j < countB ? b.GetAt(j) : Ko::Dicom::Element();
+        if (!y || (!!x && x.GetTag() < y.GetTag())) {
+            tags.push_back(x.GetTag());
+            ++i;
+        } else if (!x || y.GetTag() < x.GetTag()) {
+            tags.push_back(y.GetTag());
+            ++j;
+        } else {
+            if (!x.Equals(y))
+                tags.push_back(x.GetTag());
+            ++i;
+            ++j;
+        }
+    }
+    return tags;
+}
+
+// For an image stored before whose pixels stay the same (a correction of
+// its attributes, the same image received again): its stored stamp with
+// the attributes the new dataset changes against the stored file, which is
+// the stamp drawing one from the new dataset gives, since drawing keeps
+// every attribute it does not set itself and only the pixels feed what it
+// sets; decoding, resizing and encoding the pixels again is most of a
+// rewrite's time. Null when it cannot be had so: no stored file or stamp,
+// other pixels, or a changed attribute that the drawing set (or dropped) in
+// the stored stamp. Read before the file is replaced.
+Ko::Dicom::Dataset CarriedOverStamp(const Ko::Dicom::Dataset& dataset, const CString& path)
+{
+    const Ko::Dicom::Dataset none(nullptr);
+    const CString stampPath = GetStampImagePath(path);
+    if (!OSPFileExists(stampPath) || !OSPFileExists(path))
+        return none;
+    const Ko::Dicom::Dataset previous{Ko::Path(path.GetString())};
+    if (!previous)
+        return none;
+    const Ko::Dicom::Element pixels = dataset.GetElement(kPixelDataTag);
+    if (!pixels || !pixels.Equals(previous.GetElement(kPixelDataTag)))
+        return none;
+    Ko::Dicom::Dataset stamp{Ko::Path(stampPath.GetString())};
+    if (!stamp)
+        return none;
+    const std::vector<uint32_t> drawn = DifferingTags(previous, stamp);
+    const std::vector<uint32_t> changed = DifferingTags(previous, dataset);
+    for (uint32_t tag : changed)
+        if (std::binary_search(drawn.begin(), drawn.end(), tag))
+            return none;
+    for (uint32_t tag : changed) {
+        stamp.Remove(tag);
+        const Ko::Dicom::Element element = dataset.GetElement(tag);
+        if (!!element)
+            stamp.Insert(element.Clone());
+    }
+    // As the drawing leaves them: the changed attributes lose their empty
+    // elements as the rest did when the stamp was drawn.
+    RemoveEmptyElements(stamp);
+    return stamp;
+}
+
 // A stamp of an earlier version of the image never outlives it: when no
-// stamp can be made (an image without pixels), none is left.
-void WriteStampOfDataset(const Ko::Dicom::Dataset& dataset, const char* path)
+// stamp can be made (an image without pixels), none is left. `carried` is
+// what CarriedOverStamp gave, or null.
+void WriteStampOfDataset(const Ko::Dicom::Dataset& dataset, const Ko::Dicom::Dataset& carried, const char* path)
 {
     const CString stamp = GetStampImagePath(path);
-    OSPDeleteFile(stamp);
     const CString kept = OSPLastError;
-    SaveStampImage(dataset, stamp, kStampSide);
+    OSPDeleteFile(stamp);
+    if (!carried || Ko_WriteDicomFile(carried.Get(), Ko::Path(stamp.GetString()).Get()) != 0) {
+        OSPDeleteFile(stamp);
+        SaveStampImage(dataset, stamp, kStampSide);
+    }
     OSPLastError = kept;
 }
 
@@ -134,13 +212,14 @@ ImageStoreResult StoreImageInEngines(CKRMDatabaseImages& images, BOOL localOn, C
         return StoreFailed(result);
     };
 
+    const Ko::Dicom::Dataset carriedStamp = CarriedOverStamp(dataset, result.path);
     AnnounceImageStoreStep(image_store_step::kFile, uid);
     if (!KRMSaveImageDataset(dataset, result.path))
         return fail();
     result.fileWritten = TRUE;
 
     AnnounceImageStoreStep(image_store_step::kStamp, uid);
-    WriteStampOfDataset(dataset, result.path);
+    WriteStampOfDataset(dataset, carriedStamp, result.path);
 
     AnnounceImageStoreStep(image_store_step::kRecord, uid);
     BOOL replaced = FALSE;

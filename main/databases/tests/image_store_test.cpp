@@ -5,10 +5,14 @@
 // that is nowhere.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "databases/image_store.h"
+#include "dicom_adapters/image_compression.h"
+#include "dicom_adapters/pixel_holders.h"
+#include "dicom_adapters/stamp_images.h"
 #include "image_database_fixture.h"
 #include "testsupport/peer_process.h"
 #include "transfer_queue_fixtures.h"
@@ -235,6 +239,86 @@ TEST_F(ImageStoreTest, TheRequestSaysWhereTheImageIsQueuedAndTheResultWhatWasDon
     EXPECT_EQ(refused.status, ImageStoreStatus::Refused);
     EXPECT_STREQ(refused.message, "Unable to process DICOM image: series instance UID error.");
     EXPECT_FALSE(fs::exists(ImagePath("7.5.4")));
+}
+
+// A 12-bit 256 x 256 image, larger than a stamp, with pixels from the seed.
+Ko::Dicom::Dataset MakePixelImage(const std::string& sop, int seed)
+{
+    const Ko::Dicom::Dataset dataset = MakeImage(sop, {{0x00100020, "S1"}, {0x00100010, "STAMP^ANN"},
+                                                       {0x00080060, "DX"}, {0x00200011, "1"}});
+    SetDicomString(dataset, 0x00080016, "1.2.840.10008.5.1.4.1.1.1.1", TRUE);
+    constexpr UINT kSide = 256;
+    const Ko::Dicom::Image image =
+        CreateDatasetImage(dataset, kExplicitVrLittleEndianUid, kSide, kSide, Ko::Gray16, 96, 96);
+    std::vector<uint8_t> bytes(static_cast<size_t>(kSide) * kSide * 2);
+    for (size_t at = 0; at < bytes.size() / 2; ++at) {
+        const auto v = static_cast<uint16_t>((at * 7 + static_cast<size_t>(seed) * 13) & 0xFFF);
+        bytes[at * 2] = static_cast<uint8_t>(v & 0xFF);
+        bytes[at * 2 + 1] = static_cast<uint8_t>(v >> 8);
+    }
+    EXPECT_TRUE(image.SetFrame(0, CreateBitmapFromPixels(kSide, kSide, Ko::Gray16, 96, 96, bytes.data(), bytes.size())));
+    return dataset;
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// An image stored again, as a correction or a second receipt rewrites it,
+// gets the stamp its new dataset draws, byte for byte, whether its pixels
+// stayed (the stored stamp is then carried over with the new attributes) or
+// not, and whatever attribute changed.
+TEST_F(ImageStoreTest, AReStoredImagesStampIsTheOneItsNewDatasetDraws)
+{
+    struct Case {
+        const char* what;
+        std::function<Ko::Dicom::Dataset(const Ko::Dicom::Dataset& stored, const std::string& uid)> change;
+    } cases[] = {
+        {"the same dataset again", [](const Ko::Dicom::Dataset& stored, const std::string&) { return stored; }},
+        {"moved to another study and series",
+         [](const Ko::Dicom::Dataset& stored, const std::string&) {
+             SetDicomString(stored, 0x0020000D, "1.2.3.9", TRUE);
+             SetDicomString(stored, 0x0020000E, "1.2.3.9.1", TRUE);
+             SetDicomString(stored, 0x00200011, "4", TRUE);
+             SetDicomString(stored, 0x00100010, "STAMP^BETTY", TRUE);
+             return stored;
+         }},
+        {"an attribute added, one emptied, one removed",
+         [](const Ko::Dicom::Dataset& stored, const std::string&) {
+             SetDicomString(stored, 0x00081030, "Bitewings", TRUE);
+             SetDicomString(stored, 0x00100010, "", TRUE);
+             stored.Remove(0x00080060);
+             return stored;
+         }},
+        {"an attribute the stamp sets itself",
+         [](const Ko::Dicom::Dataset& stored, const std::string&) {
+             SetDicomString(stored, 0x00080008, "DERIVED\\SECONDARY", TRUE);
+             return stored;
+         }},
+        {"other pixels",
+         [](const Ko::Dicom::Dataset&, const std::string& uid) { return MakePixelImage(uid, 5); }},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string uid = "7.7." + std::to_string(++number);
+        ImageStoreRequest first;
+        first.dataset = MakePixelImage(uid, number);
+        ASSERT_EQ(database.StoreImage(first).status, ImageStoreStatus::Added);
+        const std::string stamp = GetStampImagePath(ImagePath(uid).c_str()).GetString();
+        ASSERT_TRUE(fs::exists(stamp));
+
+        ImageStoreRequest again;
+        again.dataset = c.change(Ko::Dicom::Dataset{Ko::Path(ImagePath(uid).c_str())}, uid);
+        ASSERT_EQ(database.StoreImage(again).status, ImageStoreStatus::Replaced);
+        const std::string drawn = folder.File("drawn-" + uid + ".STAMP");
+        ASSERT_TRUE(SaveStampImage(again.dataset, drawn.c_str(), 192));
+        const std::string stored = FileBytes(stamp);
+        EXPECT_FALSE(stored.empty());
+        EXPECT_TRUE(stored == FileBytes(drawn));
+    }
 }
 
 TEST_F(ImageStoreTest, AClosedDatabaseFailsTheStoreWithoutAWindow)
