@@ -184,7 +184,16 @@ BOOL PutImage(const CKoDicomPrintServerEntry& printer, const Dataset& image, con
     const Ko::Dicom::Image source(image);
     if (!source || source.GetFrameCount() == 0)
         return FALSE;
-    const bool grey = (source.GetPixelFormat() & 0xF000) == 0x1000;
+    // The film takes the printer's kind: a printer of grey films only is sent
+    // a colour image (a 24-bit page, a photograph) as its grey, one of colour
+    // films only a grey image as colour; a printer of both, the image's own.
+    // A grey printer refuses the colour print class and the whole job with it.
+    const bool greyImage = (source.GetPixelFormat() & 0xF000) == 0x1000;
+    const uint32_t kinds = printer.m_printableTypes & (CKoDicomPrintServerEntry::Grayscale |
+                                                       CKoDicomPrintServerEntry::Color);
+    const bool grey = kinds == CKoDicomPrintServerEntry::Color ? false
+                      : kinds == CKoDicomPrintServerEntry::Grayscale || kinds == 0 ? true
+                                                                                   : greyImage;
     const Ko::Dicom::PresentationState state = source.CreatePresentationState();
     Ko::Bitmap bitmap = source.GetFrame(0, state, NeedsGrayscaleRendering(image) ? 4u : 31u);
     if (!bitmap)

@@ -187,32 +187,54 @@ TEST_F(PrintJob, NullInputsGiveOnlyTheEmptyFilmBoxSequence)
     EXPECT_EQ(box.GetElement(0x20200111).GetCount(), 0u);
 }
 
-TEST_F(PrintJob, GreyAndColourImagesGoIntoTheirSequences)
+// The film takes the printer's kind: grey and colour images to a printer
+// of both go as they are; to a grey printer a colour image goes as its
+// grey, to a colour printer a grey image as RGB.
+TEST_F(PrintJob, ImagesGoIntoTheSequenceOfThePrintersKind)
 {
-    CKoDicomPrintServerEntry printer;
-    const Dataset grey = ImageBoxOf(DicomPrintImages(&printer, SourceImage(m_folder, "grey"), nullptr));
-    ASSERT_EQ(grey.GetElement(0x20200110).GetCount(), 1u);
-    EXPECT_EQ(grey.GetElement(0x20200111).GetCount(), 0u);
-    const Dataset greyItem = Item(grey, 0x20200110);
-    EXPECT_EQ(Text(greyItem, 0x00280004), "MONOCHROME2");
-    EXPECT_EQ(Text(greyItem, 0x00280010), std::to_string(kHeight));
-    EXPECT_EQ(Text(greyItem, 0x00280100), "8");
-    const std::vector<uint8_t> pixels = Pixels(greyItem);
-    ASSERT_EQ(pixels.size(), size_t(kWidth * kHeight));
-    EXPECT_EQ(pixels[5 * kWidth + 7], Ramp(7, 5));
-
-    const Dataset colour = ImageBoxOf(DicomPrintImages(&printer, SourceImage(m_folder, "colour"), nullptr));
-    EXPECT_EQ(colour.GetElement(0x20200110).GetCount(), 0u);
-    ASSERT_EQ(colour.GetElement(0x20200111).GetCount(), 1u);
-    const Dataset colourItem = Item(colour, 0x20200111);
-    EXPECT_EQ(Text(colourItem, 0x00280002), "3");
-    EXPECT_EQ(Text(colourItem, 0x00280004), "RGB");
-    const std::vector<uint8_t> rgb = Pixels(colourItem);
-    ASSERT_EQ(rgb.size(), size_t(kWidth * kHeight * 3));
-    const size_t at = (5 * kWidth + 7) * 3;
-    EXPECT_EQ(rgb[at], 28);
-    EXPECT_EQ(rgb[at + 1], 25);
-    EXPECT_EQ(rgb[at + 2], 128);
+    using Entry = CKoDicomPrintServerEntry;
+    struct Case {
+        const char* name;
+        uint32_t kinds;
+        const char* image;
+        bool greyFilm;
+    };
+    const Case cases[] = {
+        {"grey to both", Entry::Grayscale | Entry::Color, "grey", true},
+        {"colour to both", Entry::Grayscale | Entry::Color, "colour", false},
+        {"colour to grey", Entry::Grayscale, "colour", true},
+        {"colour to a printer of no kind (shown as grey)", 0, "colour", true},
+        {"grey to grey", Entry::Grayscale, "grey", true},
+        {"grey to colour", Entry::Color, "grey", false},
+        {"colour to colour", Entry::Color, "colour", false},
+    };
+    for (const Case& c : cases) {
+        CKoDicomPrintServerEntry printer;
+        printer.m_printableTypes = c.kinds;
+        const Dataset box = ImageBoxOf(DicomPrintImages(&printer, SourceImage(m_folder, c.image), nullptr));
+        ASSERT_EQ(box.GetElement(0x20200110).GetCount(), c.greyFilm ? 1u : 0u) << c.name;
+        ASSERT_EQ(box.GetElement(0x20200111).GetCount(), c.greyFilm ? 0u : 1u) << c.name;
+        const Dataset item = Item(box, c.greyFilm ? 0x20200110 : 0x20200111);
+        EXPECT_EQ(Text(item, 0x00280004), c.greyFilm ? "MONOCHROME2" : "RGB") << c.name;
+        EXPECT_EQ(Text(item, 0x00280002), c.greyFilm ? "1" : "3") << c.name;
+        EXPECT_EQ(Text(item, 0x00280010), std::to_string(kHeight)) << c.name;
+        EXPECT_EQ(Text(item, 0x00280100), "8") << c.name;
+        const std::vector<uint8_t> pixels = Pixels(item);
+        ASSERT_EQ(pixels.size(), size_t(kWidth * kHeight * (c.greyFilm ? 1 : 3))) << c.name;
+        const size_t at = size_t(5 * kWidth + 7) * (c.greyFilm ? 1 : 3);
+        if (std::string(c.image) == "grey") {
+            for (size_t channel = 0; channel < (c.greyFilm ? 1u : 3u); ++channel)
+                EXPECT_EQ(pixels[at + channel], Ramp(7, 5)) << c.name;
+        } else if (!c.greyFilm) {
+            EXPECT_EQ(pixels[at], 28) << c.name;
+            EXPECT_EQ(pixels[at + 1], 25) << c.name;
+            EXPECT_EQ(pixels[at + 2], 128) << c.name;
+        } else {
+            // (28, 25, 128) as grey: its luminance, between the channels.
+            EXPECT_GT(pixels[at], 25) << c.name;
+            EXPECT_LT(pixels[at], 60) << c.name;
+        }
+    }
 }
 
 // The band of patient text: its height, its edge and that the picture is
@@ -408,6 +430,53 @@ TEST_F(PrintToPeer, AGreyImagePrintsWithItsFilmSettings)
     for (int y = 0; y < kHeight; y += 7)
         for (int x = 0; x < kWidth; x += 9)
             EXPECT_EQ(kept[y * kWidth + x], Ramp(x, y)) << x << "," << y;
+}
+
+// A 24-bit page to a printer of grey films (the definition's default kind):
+// dcmprscp, which offers grey print management only, prints it as a
+// MONOCHROME2 grey image box.
+TEST_F(PrintToPeer, AColourPageToAGreyPrinterPrintsAsGrey)
+{
+    int port = 0;
+    auto peer = StartPrinter(port);
+    ASSERT_TRUE(peer);
+    CKoDicomPrintServerEntry printer;
+    static_cast<CKoDicomServerEntry&>(printer) = client_test::ServerAt(port, "QMPRINT", "QMTEST");
+    printer.m_serverType = CKoDicomServerEntry::Printer;
+    printer.m_printableTypes = CKoDicomPrintServerEntry::Grayscale;
+    printer.m_medium = "PAPER";
+    printer.m_filmSize = "8INX10IN";
+    printer.m_borderDensity = "";
+    printer.m_emptyImageDensity = "";
+    const Dataset request = DicomPrintImages(&printer, SourceImage(m_folder, "colour"), nullptr);
+    Dataset reply;
+    CKoDicomLogging log;
+    log.SetTimestamps(FALSE);
+    log.OpenFile(m_folder.path().c_str(), "print.log");
+    const int result = DicomPrint(&printer, request, reply, &log, nullptr, 0);
+    log.Close();
+    if (result != 1) {
+        std::ifstream logged(m_folder / "print.log");
+        ADD_FAILURE() << std::string(std::istreambuf_iterator<char>(logged), {}) << "\n" << peer->Output();
+    }
+    ASSERT_EQ(result, 1) << OSPLastError.GetString();
+    EXPECT_EQ(Text(ImageBoxOf(request), 0x00080016), "1.2.840.10008.5.1.1.4");
+    std::string hardcopy;
+    for (int attempt = 0; attempt < 100 && hardcopy.empty(); ++attempt) {
+        if (attempt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (const auto& entry : fs::directory_iterator(m_folder.path() / "db")) {
+            if (!entry.is_regular_file() || entry.path().extension() != ".dcm")
+                continue;
+            const auto dumped = qm::test::RunCommand({"dcmdump", "-q", "-Un", entry.path().string()});
+            if (dumped.output.find("(0008,0016) UI [1.2.840.10008.5.1.1.29]") != std::string::npos)
+                hardcopy = dumped.output;
+        }
+    }
+    ASSERT_FALSE(hardcopy.empty()) << peer->Output();
+    for (const char* expected : {"(0028,0004) CS [MONOCHROME2]", "(0028,0002) US 1", "(0028,0010) US 48",
+                                 "(0028,0011) US 64"})
+        EXPECT_NE(hardcopy.find(expected), std::string::npos) << expected << "\n" << hardcopy;
 }
 
 }  // namespace

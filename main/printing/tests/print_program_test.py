@@ -7,7 +7,8 @@ dialog's Print sends every image, each on its own page, as one job to the raw
 queue of a private cupsd on 127.0.0.1, then "DICOM Print Images", whose
 dialog's Print sends each image as a film to DCMTK's dcmprscp on 127.0.0.1 at
 a run-time port (the site's printer list written by the printer definitions'
-writer). The job has a page an image (pdfinfo); with "Print images labels"
+writer: a printer of grey films, which also takes the patient's 24-bit
+photograph, as grey). The job has a page an image (pdfinfo); with "Print images labels"
 ticked each page shows the angle label stored in its image (pdftoppm), its
 header names the computer and the signed-in operator in balanced quotes and
 the patient is named as a person reads the name, never in the DICOM form
@@ -106,6 +107,29 @@ class FilmPrinter:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait(10)
+
+
+def add_colour_page(python, files, images):
+    """A 24-bit photograph of the patient in a series of its own: the grey
+    film printer gets it as a grey image."""
+    path = os.path.join(files, "colour.dcm")
+    sop = "1.2.826.0.1.3680043.9.7777.156.6.1"
+    script = ("import sys, numpy, pydicom\n"
+              "ds = pydicom.dcmread(sys.argv[1])\n"
+              "ds.SOPInstanceUID = ds.file_meta.MediaStorageSOPInstanceUID = sys.argv[3]\n"
+              "ds.SeriesInstanceUID = '1.2.826.0.1.3680043.9.7777.156.7'\n"
+              "ds.SeriesNumber = 3\n"
+              "ds.InstanceNumber = 1\n"
+              "pixels = numpy.zeros((ds.Rows, ds.Columns, 3), dtype=numpy.uint8)\n"
+              "pixels[:, :] = (200, 60, 60)\n"
+              "ds.SamplesPerPixel = 3\n"
+              "ds.PhotometricInterpretation = 'RGB'\n"
+              "ds.PlanarConfiguration = 0\n"
+              "ds.PixelData = pixels.tobytes()\n"
+              "ds.save_as(sys.argv[2])\n")
+    photo = next(image for image in images if image["modality"] == "XC")
+    subprocess.run([python, "-c", script, photo["path"], path, sop], check=True)
+    images.append({"path": path, "sop": sop, "modality": "XC", "grey": 0, "teeth": "-"})
 
 
 def store_angle_label(python, base, images):
@@ -219,6 +243,7 @@ def main():
         received = []
         threading.Thread(target=lambda: received.extend(iter(audit.stdout.readline, "")), daemon=True).start()
         root, files, images = mount.prepare(program, display, base, "print", python)
+        add_colour_page(python, files, images)
         store_angle_label(python, base, images)
         configs = os.path.join(root, "Configs")
         spec = os.path.join(base, "print-spec.json")
