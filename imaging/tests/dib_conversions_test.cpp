@@ -235,6 +235,60 @@ TEST(DibConversionsTest, DepthConversionsByLuminanceThresholdAndPalette)
     EXPECT_EQ(OIPConvertToPalette(&noPalette, nullptr), nullptr);
 }
 
+// The 24-bit and grey conversions of noise pictures of 1, 8 and 24 bits
+// (odd widths, so that rows end inside a byte and carry padding): every
+// pixel is the source pixel's colour, or its luminance, as the source tells
+// it pixel by pixel. An 8-bit picture whose colour table is short has no
+// 24-bit conversion, and its missing indices are white in grey.
+TEST(DibConversionsTest, ColourAndGreyConversionsGiveEachPixelsOwnColour)
+{
+    for (DWORD bits : {1u, 8u, 24u})
+        for (DWORD width : {1u, 13u, 301u}) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, " << width << " wide");
+            auto source = NoiseImage(width, 7, bits, width);
+            if (bits == 8) {
+                auto* palette = new RGBQUAD[256];
+                for (int i = 0; i < 256; ++i)
+                    palette[i] = {BYTE(i * 7), BYTE(255 - i), BYTE(i * 3 + 1), 0};
+                source->SetPalette(256, palette);
+            }
+            std::unique_ptr<COIPImage> colour(OIPConvertTo24Bit(source.get(), nullptr));
+            std::unique_ptr<COIPImage> grey(OIPConvertTo8BitGray(source.get(), nullptr));
+            ASSERT_TRUE(colour);
+            ASSERT_TRUE(grey);
+            EXPECT_TRUE(grey->HasGrayscalePalette());
+            for (DWORD y = 0; y < 7; ++y)
+                for (DWORD x = 0; x < width; ++x) {
+                    RGBQUAD expected{}, got{};
+                    ASSERT_TRUE(source->GetPixelColor(x, y, &expected));
+                    ASSERT_TRUE(colour->GetPixelColor(x, y, &got));
+                    ASSERT_EQ(std::memcmp(&expected, &got, 3), 0) << x << ", " << y;
+                    BYTE index = 0;
+                    grey->GetPixelIndex(x, y, &index);
+                    ASSERT_EQ(index, (expected.rgbRed == expected.rgbGreen && expected.rgbGreen == expected.rgbBlue)
+                                         ? expected.rgbRed
+                                         : (expected.rgbGreen * 150 + expected.rgbRed * 71 + expected.rgbBlue * 28) >> 8)
+                        << x << ", " << y;
+                }
+        }
+
+    COIPImage shortTable;
+    shortTable.SetPalette(4, new RGBQUAD[4]{{0, 0, 0, 0}, {10, 10, 10, 0}, {20, 20, 20, 0}, {30, 30, 30, 0}});
+    ASSERT_TRUE(shortTable.Create(5, 2, 8));
+    for (DWORD x = 0; x < 5; ++x)
+        shortTable.SetPixelIndex(x, 1, BYTE(x));
+    EXPECT_EQ(OIPConvertTo24Bit(&shortTable, nullptr), nullptr);
+    std::unique_ptr<COIPImage> grey(OIPConvertTo8BitGray(&shortTable, nullptr));
+    ASSERT_TRUE(grey);
+    std::vector<int> row;
+    for (DWORD x = 0; x < 5; ++x) {
+        BYTE index = 0;
+        grey->GetPixelIndex(x, 1, &index);
+        row.push_back(index);
+    }
+    EXPECT_EQ(row, (std::vector<int>{0, 10, 20, 30, 255}));
+}
+
 TEST(DibConversionsTest, DisplaysAreTrueColourAndIconsBecomePictures)
 {
     qm::platform::ui::EnsureApplication();

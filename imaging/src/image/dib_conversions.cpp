@@ -3,6 +3,8 @@
 #include <QImage>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -363,10 +365,80 @@ int Luminance(const RGBQUAD& colour)
     return OSPGrayFromChannels(colour.rgbRed, colour.rgbGreen, colour.rgbBlue);
 }
 
+// The colours of an 8- or 1-bit image's indices, once for a conversion:
+// `known[i]` is false where the image's colour table has no entry i.
+struct IndexColours {
+    explicit IndexColours(const COIPImage& image)
+    {
+        for (DWORD i = 0; i < 256; ++i)
+            known[i] = image.GetPaletteEntry(i, &colours[i]) != FALSE;
+    }
+    RGBQUAD colours[256] = {};
+    bool known[256] = {};
+};
+
+// As ConvertEachPixel for 1-, 8- and 24-bit sources, a buffer row at a time:
+// convert(out row, source row) answers false for a pixel it cannot convert
+// (the conversion then gives nothing). Rows in blocks over the workers, Esc
+// and progress after each block.
+template <class Convert>
+COIPImage* ConvertEachRow(const COIPImage* image, DWORD bits, RGBQUAD* palette, DWORD paletteCount,
+                          OSPPositionCallback progress, const Convert& convert)
+{
+    std::unique_ptr<RGBQUAD[]> ownedPalette(palette);
+    if (image == nullptr || !image->IsValid())
+        return nullptr;
+    OIPGetEscapeMonitor().Reset();
+    auto result = std::make_unique<COIPImage>();
+    if (ownedPalette)
+        result->SetPalette(paletteCount, ownedPalette.release());
+    // Every pixel of the result is written below: its memory is not whitened first.
+    if (!result->CreateUnfilled(image->GetName(), image->GetWidth(), image->GetHeight(), image->GetXResolution(),
+                                image->GetYResolution(), bits))
+        return nullptr;
+    std::atomic<bool> failed{false};
+    const bool done = oip_detail::RunRowBlocks(
+        0, image->GetHeight(), oip_detail::RowsPerBlock(size_t(image->GetWidth()) * 4), progress,
+        [&](uint32_t from, uint32_t to) {
+            for (uint32_t y = from; y < to && !failed.load(std::memory_order_relaxed); ++y)
+                if (!convert(result->GetBufferRow(y), image->GetBufferRow(y)))
+                    failed = true;
+        });
+    return done && !failed ? result.release() : nullptr;
+}
+
+// Pixel x's bit of a 1-bit row, leftmost in the high bit.
+inline int BitOf(const BYTE* row, DWORD x)
+{
+    return (row[x >> 3] >> (7 - (x & 7))) & 1;
+}
+
 }  // namespace
 
 COIPImage* OIPConvertTo24Bit(const COIPImage* image, OSPPositionCallback progress)
 {
+    if (image != nullptr && image->IsValid() &&
+        (image->GetBitsPerPixel() == 1 || image->GetBitsPerPixel() == 8 || image->GetBitsPerPixel() == 24)) {
+        const DWORD bits = image->GetBitsPerPixel();
+        const DWORD width = image->GetWidth();
+        const IndexColours table(*image);
+        return ConvertEachRow(image, 24, nullptr, 0, progress, [bits, width, &table](BYTE* out, const BYTE* in) {
+            if (bits == 24) {
+                std::memcpy(out, in, size_t(width) * 3);
+                return true;
+            }
+            for (DWORD x = 0; x < width; ++x, out += 3) {
+                const DWORD index = bits == 8 ? in[x] : DWORD(BitOf(in, x));
+                if (!table.known[index])
+                    return false;
+                const RGBQUAD& colour = table.colours[index];
+                out[0] = colour.rgbBlue;
+                out[1] = colour.rgbGreen;
+                out[2] = colour.rgbRed;
+            }
+            return true;
+        });
+    }
     return ConvertEachPixel(image, 24, nullptr, 0, progress, [image](COIPImage& out, DWORD x, DWORD y) {
         RGBQUAD colour{};
         if (!image->GetPixelColorUnchecked(x, y, &colour))
@@ -378,6 +450,30 @@ COIPImage* OIPConvertTo24Bit(const COIPImage* image, OSPPositionCallback progres
 
 COIPImage* OIPConvertTo8BitGray(const COIPImage* image, OSPPositionCallback progress)
 {
+    if (image != nullptr && image->IsValid() &&
+        (image->GetBitsPerPixel() == 1 || image->GetBitsPerPixel() == 8 || image->GetBitsPerPixel() == 24)) {
+        const DWORD bits = image->GetBitsPerPixel();
+        const DWORD width = image->GetWidth();
+        // Indices missing from the colour table read as white.
+        std::array<BYTE, 256> grey{};
+        const IndexColours table(*image);
+        for (int i = 0; i < 256; ++i)
+            grey[size_t(i)] = table.known[i] ? static_cast<BYTE>(Luminance(table.colours[i])) : 255;
+        return ConvertEachRow(image, 8, OIPCreateGrayscalePalette(), 256, progress,
+                              [bits, width, &grey](BYTE* out, const BYTE* in) {
+                                  if (bits == 24) {
+                                      for (DWORD x = 0; x < width; ++x, in += 3)
+                                          out[x] = static_cast<BYTE>(OSPGrayFromChannels(in[2], in[1], in[0]));
+                                  } else if (bits == 8) {
+                                      for (DWORD x = 0; x < width; ++x)
+                                          out[x] = grey[in[x]];
+                                  } else {
+                                      for (DWORD x = 0; x < width; ++x)
+                                          out[x] = grey[size_t(BitOf(in, x))];
+                                  }
+                                  return true;
+                              });
+    }
     return ConvertEachPixel(image, 8, OIPCreateGrayscalePalette(), 256, progress,
                             [image](COIPImage& out, DWORD x, DWORD y) {
                                 RGBQUAD colour{255, 255, 255, 0};

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <tbb/blocked_range.h>
@@ -9,9 +10,25 @@
 #include "orvane_io_filter/element_loop.h"
 #include "orvane_io_filter/fast_imaging.h"
 
+// The convolutions' inner loops also in AVX-512 and AVX2 versions, chosen
+// when the module is loaded: wider vectors of the same per-lane sums (the
+// stages are built without contraction), so no value changes. Sanitizer
+// builds keep the plain one: their choosers would run before the
+// sanitizer's own start-up.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#define QM_IO_KERNEL
+#else
+#define QM_IO_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#endif
+
 namespace FastImaging {
 
 namespace {
+
+// Eight floats as one value, read and written where they lie (any float's
+// alignment): each lane's multiply and add are the scalar ones (no
+// contraction), in whatever registers the chosen version has.
+typedef float Lanes8 __attribute__((vector_size(32), aligned(4), may_alias));
 
 // Masks beyond this come only from hand-made settings; the padded planes
 // they ask for would not fit anyway.
@@ -54,29 +71,53 @@ bool HorizontalPass(float* source, uint32_t width, uint32_t height, uint32_t n, 
     return true;
 }
 
-// The vertical pass of a separable kernel of n weights, written row by row:
-// output(x, y) sums source(x, clamp(y + t - n / 2)) × kernel[n - 1 - t] over
-// t = 0 … n - 1 in that order from 0, the very sums (and roundings) the
-// horizontal pass forms along a row, without padding or transposing the
-// plane. The edge rows repeat, as the padded plane's do.
-void VerticalPass(const float* source, uint32_t width, uint32_t height, uint32_t n, const float* kernel, float* output)
+// The vertical sums of a separable kernel of n weights for row y, columns
+// x0 … x0 + length − 1 (length at most kVerticalBlock): sum[k] adds
+// source(x0 + k, clamp(y + t − n / 2)) × kernel[n − 1 − t] over t = 0 … n − 1
+// in that order from 0, the very sums (and roundings) the horizontal pass
+// forms along a row. The edge rows repeat, as the padded plane's do.
+constexpr uint32_t kVerticalBlock = 256;
+
+QM_IO_KERNEL void VerticalSums(const float* source, uint32_t width, uint32_t height, uint32_t n, const float* kernel,
+                               uint32_t y, uint32_t x0, uint32_t length, float* __restrict sum)
 {
     const int64_t p = n / 2;
-    constexpr uint32_t kBlock = 256;
+    uint32_t k = 0;
+    // Sixteen columns at a time, two vectors, the taps in order for each.
+    for (; k + 16 <= length; k += 16) {
+        Lanes8 a = {}, b = {};
+        for (uint32_t t = 0; t < n; ++t) {
+            const int64_t row = std::clamp<int64_t>(int64_t(y) + t - p, 0, int64_t(height) - 1);
+            const float* from = source + size_t(row) * width + x0 + k;
+            const float weight = kernel[n - 1 - t];
+            a += *reinterpret_cast<const Lanes8*>(from) * weight;
+            b += *reinterpret_cast<const Lanes8*>(from + 8) * weight;
+        }
+        *reinterpret_cast<Lanes8*>(sum + k) = a;
+        *reinterpret_cast<Lanes8*>(sum + k + 8) = b;
+    }
+    std::fill(sum + k, sum + length, 0.0f);
+    for (uint32_t t = 0; t < n && k < length; ++t) {
+        const int64_t row = std::clamp<int64_t>(int64_t(y) + t - p, 0, int64_t(height) - 1);
+        const float* __restrict from = source + size_t(row) * width + x0;
+        const float weight = kernel[n - 1 - t];
+        for (uint32_t c = k; c < length; ++c)
+            sum[c] += from[c] * weight;
+    }
+}
+
+// The vertical pass, row by row without padding or transposing the plane:
+// store(row y's first output, sums, length) for each block of a row.
+template <class Store>
+void VerticalPass(const float* source, uint32_t width, uint32_t height, uint32_t n, const float* kernel,
+                  const Store& store)
+{
     tbb::parallel_for(uint32_t(0), height, [&](uint32_t y) {
-        float* out = output + size_t(y) * width;
-        for (uint32_t x0 = 0; x0 < width; x0 += kBlock) {
-            const uint32_t length = std::min(kBlock, width - x0);
-            float sum[kBlock];
-            std::fill(sum, sum + length, 0.0f);
-            for (uint32_t t = 0; t < n; ++t) {
-                const int64_t row = std::clamp<int64_t>(int64_t(y) + t - p, 0, int64_t(height) - 1);
-                const float* from = source + size_t(row) * width + x0;
-                const float weight = kernel[n - 1 - t];
-                for (uint32_t k = 0; k < length; ++k)
-                    sum[k] += from[k] * weight;
-            }
-            std::copy(sum, sum + length, out + x0);
+        for (uint32_t x0 = 0; x0 < width; x0 += kVerticalBlock) {
+            const uint32_t length = std::min(kVerticalBlock, width - x0);
+            float sum[kVerticalBlock];
+            VerticalSums(source, width, height, n, kernel, y, x0, length, sum);
+            store(size_t(y) * width + x0, sum, length);
         }
     });
 }
@@ -120,23 +161,29 @@ bool Transpose(float* values, uint32_t width, uint32_t height)
     return true;
 }
 
-void ConvolveRow(uint32_t n, float* out, uint32_t count, const float* in, const float* kernel)
+QM_IO_KERNEL void ConvolveRow(uint32_t n, float* out, uint32_t count, const float* in, const float* kernel)
 {
     // Eight adjacent outputs at a time, each summed over the taps in the
     // same order as one output alone, so that the vector lanes give the
     // element-by-element result.
     constexpr uint32_t kLanes = 8;
     uint32_t j = 0;
-    for (; j + kLanes <= count; j += kLanes) {
-        float sum[kLanes] = {};
+    for (; j + 2 * kLanes <= count; j += 2 * kLanes) {
+        Lanes8 a = {}, b = {};
         for (uint32_t t = 0; t < n; ++t) {
             const float weight = kernel[n - 1 - t];
             const float* from = in + j + t;
-            for (uint32_t k = 0; k < kLanes; ++k)
-                sum[k] += from[k] * weight;
+            a += *reinterpret_cast<const Lanes8*>(from) * weight;
+            b += *reinterpret_cast<const Lanes8*>(from + kLanes) * weight;
         }
-        for (uint32_t k = 0; k < kLanes; ++k)
-            out[j + k] = sum[k];
+        *reinterpret_cast<Lanes8*>(out + j) = a;
+        *reinterpret_cast<Lanes8*>(out + j + kLanes) = b;
+    }
+    for (; j + kLanes <= count; j += kLanes) {
+        Lanes8 a = {};
+        for (uint32_t t = 0; t < n; ++t)
+            a += *reinterpret_cast<const Lanes8*>(in + j + t) * kernel[n - 1 - t];
+        *reinterpret_cast<Lanes8*>(out + j) = a;
     }
     for (; j < count; ++j) {
         float sum = 0.0f;
@@ -145,6 +192,55 @@ void ConvolveRow(uint32_t n, float* out, uint32_t count, const float* in, const 
         out[j] = sum;
     }
 }
+
+namespace {
+
+// Output row y of the c x c convolution from the padded plane (rows of
+// paddedWidth), eight adjacent outputs at a time, each summed in the order
+// of one output alone.
+QM_IO_KERNEL void Convolve2DRow(const float* base, size_t paddedWidth, uint32_t width, uint32_t y, const float* kernel,
+                                uint32_t c, float* __restrict out)
+{
+    constexpr uint32_t kLanes = 8;
+    uint32_t x = 0;
+    for (; x + 2 * kLanes <= width; x += 2 * kLanes) {
+        Lanes8 a = {}, b = {};
+        for (uint32_t r = 0; r < c; ++r) {
+            const float* row = base + size_t(y + c - 1 - r) * paddedWidth + (x + c - 1);
+            const float* weights = kernel + size_t(r) * c;
+            for (uint32_t j = 0; j < c; ++j) {
+                const float weight = weights[j];
+                const float* from = row - int64_t(j);
+                a += weight * *reinterpret_cast<const Lanes8*>(from);
+                b += weight * *reinterpret_cast<const Lanes8*>(from + kLanes);
+            }
+        }
+        *reinterpret_cast<Lanes8*>(out + x) = a;
+        *reinterpret_cast<Lanes8*>(out + x + kLanes) = b;
+    }
+    for (; x + kLanes <= width; x += kLanes) {
+        Lanes8 a = {};
+        for (uint32_t r = 0; r < c; ++r) {
+            const float* row = base + size_t(y + c - 1 - r) * paddedWidth + (x + c - 1);
+            const float* weights = kernel + size_t(r) * c;
+            for (uint32_t j = 0; j < c; ++j)
+                a += weights[j] * *reinterpret_cast<const Lanes8*>(row - int64_t(j));
+        }
+        *reinterpret_cast<Lanes8*>(out + x) = a;
+    }
+    for (; x < width; ++x) {
+        float sum = 0.0f;
+        for (uint32_t r = 0; r < c; ++r) {
+            const float* row = base + size_t(y + c - 1 - r) * paddedWidth + (x + c - 1);
+            const float* weights = kernel + size_t(r) * c;
+            for (uint32_t j = 0; j < c; ++j)
+                sum += weights[j] * row[-int64_t(j)];
+        }
+        out[x] = sum;
+    }
+}
+
+}  // namespace
 
 bool Convolve2D(float* plane, uint32_t width, uint32_t height, const float* kernel, uint32_t c)
 {
@@ -156,36 +252,8 @@ bool Convolve2D(float* plane, uint32_t width, uint32_t height, const float* kern
     PadReplicate(p, plane, width, height, padded.data());
     const size_t paddedWidth = size_t(width) + 2 * p;
     const float* base = padded.data();
-    tbb::parallel_for(uint32_t(0), height, [&](uint32_t y) {
-        float* out = plane + size_t(y) * width;
-        constexpr uint32_t kLanes = 8;
-        uint32_t x = 0;
-        for (; x + kLanes <= width; x += kLanes) {
-            float sum[kLanes] = {};
-            for (uint32_t r = 0; r < c; ++r) {
-                const float* row = base + size_t(y + c - 1 - r) * paddedWidth + (x + c - 1);
-                const float* weights = kernel + size_t(r) * c;
-                for (uint32_t j = 0; j < c; ++j) {
-                    const float weight = weights[j];
-                    const float* from = row - int64_t(j);
-                    for (uint32_t k = 0; k < kLanes; ++k)
-                        sum[k] += weight * from[k];
-                }
-            }
-            for (uint32_t k = 0; k < kLanes; ++k)
-                out[x + k] = sum[k];
-        }
-        for (; x < width; ++x) {
-            float sum = 0.0f;
-            for (uint32_t r = 0; r < c; ++r) {
-                const float* row = base + size_t(y + c - 1 - r) * paddedWidth + (x + c - 1);
-                const float* weights = kernel + size_t(r) * c;
-                for (uint32_t j = 0; j < c; ++j)
-                    sum += weights[j] * row[-int64_t(j)];
-            }
-            out[x] = sum;
-        }
-    });
+    tbb::parallel_for(uint32_t(0), height,
+                      [&](uint32_t y) { Convolve2DRow(base, paddedWidth, width, y, kernel, c, plane + size_t(y) * width); });
     return true;
 }
 
@@ -209,8 +277,7 @@ bool EnhanceDefinition(float* plane, uint32_t width, uint32_t height, uint32_t n
     AlignedBuffer<float> kernel(n, kMaxWorkingBytes);
     const uint64_t count = uint64_t(width) * height;
     AlignedBuffer<float> horizontal(count, kMaxWorkingBytes);
-    AlignedBuffer<float> vertical(count, kMaxWorkingBytes);
-    if (!kernel || !horizontal || !vertical)
+    if (!kernel || !horizontal)
         return false;
     MakeDefinitionKernel(n, kernel.data(), a);
     kernel[n / 2] = 0.0f;
@@ -225,10 +292,19 @@ bool EnhanceDefinition(float* plane, uint32_t width, uint32_t height, uint32_t n
 
     if (!HorizontalPass(plane, width, height, n, kernel.data(), horizontal.data()))
         return false;
-    VerticalPass(plane, width, height, n, kernel.data(), vertical.data());
-    AddArrays(horizontal.data(), count, vertical.data());
-    AddArrays(plane, count, horizontal.data());
-    Clamp01(plane, count);
+    // The vertical sums are added to the horizontal ones as they are made,
+    // then both to the plane, cut to [0, 1]: the additions of separate
+    // passes, in one pass each.
+    float* both = horizontal.data();
+    VerticalPass(plane, width, height, n, kernel.data(), [both](size_t at, const float* sum, uint32_t length) {
+        float* __restrict out = both + at;
+        for (uint32_t k = 0; k < length; ++k)
+            out[k] = sum[k] + out[k];
+    });
+    ForEachElement(count, [plane, both](size_t i) {
+        const float v = both[i] + plane[i];
+        plane[i] = v > 1.0f ? 1.0f : v < 0.0f ? 0.0f : v;
+    });
     return true;
 }
 
@@ -252,14 +328,19 @@ bool AdjustNoise(float* plane, uint32_t width, uint32_t height, uint32_t n)
     for (uint32_t i = 0; i < n; ++i)
         kernel[i] *= inverse;
 
-    if (!HorizontalPass(plane, width, height, n, kernel.data(), plane))
-        return false;
+    // The rows' sums go to a buffer, the columns' sums of that buffer
+    // straight back to the plane: no copy of the result.
     const uint64_t count = uint64_t(width) * height;
-    AlignedBuffer<float> columns(count, kMaxWorkingBytes);
-    if (!columns)
+    if (PaddedCount(width, height, n / 2) == 0)
         return false;
-    VerticalPass(plane, width, height, n, kernel.data(), columns.data());
-    std::copy(columns.data(), columns.data() + count, plane);
+    AlignedBuffer<float> rows(count, kMaxWorkingBytes);
+    if (!rows)
+        return false;
+    if (!HorizontalPass(plane, width, height, n, kernel.data(), rows.data()))
+        return false;
+    VerticalPass(rows.data(), width, height, n, kernel.data(), [plane](size_t at, const float* sum, uint32_t length) {
+        std::copy(sum, sum + length, plane + at);
+    });
     return true;
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -118,33 +119,35 @@ bool CrossMedian(float* plane, uint32_t width, uint32_t height)
 {
     if (width < 3 || height < 3)
         return true;
-    const uint64_t count = uint64_t(width) * height;
-    AlignedBuffer<float> copy(count, kMaxWorkingBytes);
-    if (!copy)
+    // The inside rows' medians go to a buffer of their own (the rows above
+    // and below must still be read as they were), then back over the inside;
+    // the border keeps its values. The median of the five, the third
+    // smallest, comes from a branch-free network: the larger of the two
+    // pairs' smaller values and the smaller of their larger ones bound it,
+    // and it is the centre's median with those two. Planes hold no NaN.
+    const uint64_t inside = uint64_t(width) * (height - 2);
+    AlignedBuffer<float> medians(inside, kMaxWorkingBytes);
+    if (!medians)
         return false;
-    std::copy(plane, plane + count, copy.data());
-    float* target = copy.data();
-    tbb::parallel_for(uint32_t(1), height - 1, [&](uint32_t y) {
-        const float* above = plane + size_t(y - 1) * width;
-        const float* row = plane + size_t(y) * width;
-        const float* below = plane + size_t(y + 1) * width;
-        float* out = target + size_t(y) * width;
-        for (uint32_t x = 1; x + 1 < width; ++x) {
-            const float offered[5] = {above[x], row[x - 1], row[x], row[x + 1], below[x]};
-            float kept[3] = {3.4028235e38f, 3.4028235e38f, 3.4028235e38f};
-            for (float v : offered) {
-                if (v < kept[2]) {
-                    kept[2] = v;
-                    if (kept[2] < kept[1])
-                        std::swap(kept[2], kept[1]);
-                    if (kept[1] < kept[0])
-                        std::swap(kept[1], kept[0]);
-                }
+    float* target = medians.data();
+    tbb::parallel_for(tbb::blocked_range<uint32_t>(1, height - 1, 8), [&](const tbb::blocked_range<uint32_t>& rows) {
+        for (uint32_t y = rows.begin(); y < rows.end(); ++y) {
+            const float* __restrict above = plane + size_t(y - 1) * width;
+            const float* __restrict row = plane + size_t(y) * width;
+            const float* __restrict below = plane + size_t(y + 1) * width;
+            float* __restrict out = target + size_t(y - 1) * width;
+            for (uint32_t x = 1; x + 1 < width; ++x) {
+                const float up = above[x], left = row[x - 1], centre = row[x], right = row[x + 1], down = below[x];
+                const float low = std::max(std::min(up, left), std::min(right, down));
+                const float high = std::min(std::max(up, left), std::max(right, down));
+                out[x] = std::max(std::min(low, high), std::min(std::max(low, high), centre));
             }
-            out[x] = kept[2];
         }
     });
-    std::copy(copy.data(), copy.data() + count, plane);
+    tbb::parallel_for(tbb::blocked_range<uint32_t>(1, height - 1, 8), [&](const tbb::blocked_range<uint32_t>& rows) {
+        for (uint32_t y = rows.begin(); y < rows.end(); ++y)
+            std::copy(target + size_t(y - 1) * width + 1, target + size_t(y) * width - 1, plane + size_t(y) * width + 1);
+    });
     return true;
 }
 

@@ -2,8 +2,10 @@
 #include <bit>
 
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
 
 #include "orvane_io_filter/aligned_buffer.h"
+#include "orvane_io_filter/element_loop.h"
 #include "orvane_io_filter/fast_imaging.h"
 
 namespace FastImaging {
@@ -143,6 +145,48 @@ void InterpolateSectionBand(uint32_t bandRow, uint32_t bandColumn, uint8_t* grey
     }
 }
 
+namespace {
+
+// plane[i] = grey[i] / 255 stretched to [0, 1], as StretchToRange does it
+// after that conversion: the greys' extremes are the plane's, so the 256
+// possible results are worked out once, by the same float expressions.
+void GreyToStretchedPlane(const uint8_t* grey, float* plane, uint64_t count)
+{
+    struct Extremes {
+        uint32_t low = 255;
+        uint32_t high = 0;
+    };
+    const Extremes found = tbb::parallel_reduce(
+        tbb::blocked_range<uint64_t>(0, count, kElementGrain), Extremes{},
+        [grey](const tbb::blocked_range<uint64_t>& range, Extremes e) {
+            for (uint64_t i = range.begin(); i < range.end(); ++i) {
+                e.low = std::min<uint32_t>(e.low, grey[i]);
+                e.high = std::max<uint32_t>(e.high, grey[i]);
+            }
+            return e;
+        },
+        [](Extremes left, const Extremes& right) {
+            left.low = std::min(left.low, right.low);
+            left.high = std::max(left.high, right.high);
+            return left;
+        });
+    float table[kBins];
+    for (uint32_t g = 0; g < kBins; ++g)
+        table[g] = static_cast<float>(g) / 255.0f;
+    // MinMax starts from the largest float and the smallest normal one.
+    const float min = count == 0 ? 3.4028235e38f : std::min(3.4028235e38f, table[found.low]);
+    const float max = count == 0 ? 1.1754944e-38f : std::max(1.1754944e-38f, table[found.high]);
+    if (max != min) {
+        const float range = max - min;
+        const float out = 1.0f - 0.0f;
+        for (uint32_t g = 0; g < kBins; ++g)
+            table[g] = (table[g] - min) * out / range + 0.0f;
+    }
+    ForEachElement(count, [=, &table](size_t i) { plane[i] = table[grey[i]]; });
+}
+
+}  // namespace
+
 bool EqualizeSections(float* plane, uint32_t width, uint32_t height, uint32_t nx, uint32_t ny, float factor)
 {
     if (nx == 0 || ny == 0 || width == 0 || height == 0)
@@ -151,8 +195,8 @@ bool EqualizeSections(float* plane, uint32_t width, uint32_t height, uint32_t nx
     AlignedBuffer<uint8_t> grey(count, kMaxWorkingBytes);
     if (!grey)
         return false;
-    for (uint64_t i = 0; i < count; ++i)
-        grey[i] = GreyOf(plane[i]);
+    uint8_t* greyBase = grey.data();
+    ForEachElement(count, [=](size_t i) { greyBase[i] = GreyOf(plane[i]); });
 
     const uint32_t xs = width / nx;
     const uint32_t ys = height / ny;
@@ -160,39 +204,38 @@ bool EqualizeSections(float* plane, uint32_t width, uint32_t height, uint32_t nx
     // or height, whose bands map no pixel: the grey image stays as it is,
     // and the maps (a kilobyte per section) are not worth making.
     if (xs == 0 || ys == 0) {
-        for (uint64_t i = 0; i < count; ++i)
-            plane[i] = static_cast<float>(grey[i]) / 255.0f;
-        StretchToRange(count, plane, 0.0f, 1.0f);
+        GreyToStretchedPlane(greyBase, plane, count);
         return true;
     }
     AlignedBuffer<uint32_t> maps(uint64_t(nx) * ny * kBins, kMaxWorkingBytes);
     if (!maps)
         return false;
     const uint32_t limit = SectionClipLimit(factor, xs, ys);
-    for (uint32_t ry = 0; ry < ny; ++ry) {
-        for (uint32_t rx = 0; rx < nx; ++rx) {
-            uint32_t* map = maps.data() + (size_t(ry) * nx + rx) * kBins;
-            uint32_t pixels = 0;
-            MakeSectionHistogram(grey.data(), width, height, rx, ry, xs, ys, map, pixels);
-            ClipSectionHistogram(map, kBins, limit);
-            MapSectionHistogram(map, pixels);
-        }
-    }
+    // Each section's map from its own pixels: the sections apart on the workers.
+    tbb::parallel_for(uint32_t(0), nx * ny, [&](uint32_t section) {
+        const uint32_t ry = section / nx;
+        const uint32_t rx = section % nx;
+        uint32_t* map = maps.data() + size_t(section) * kBins;
+        uint32_t pixels = 0;
+        MakeSectionHistogram(greyBase, width, height, rx, ry, xs, ys, map, pixels);
+        ClipSectionHistogram(map, kBins, limit);
+        MapSectionHistogram(map, pixels);
+    });
     const uint32_t* mapBase = maps.data();
-    uint8_t* greyBase = grey.data();
-    for (uint32_t yb = 0; yb < ny; ++yb) {
+    // A band writes only its own xs x ys pixels (the rows and columns from
+    // its first up to, not including, the next band's first), reading each
+    // before writing it: every band at once.
+    tbb::parallel_for(uint32_t(0), nx * ny, [&](uint32_t band) {
+        const uint32_t yb = band / nx;
+        const uint32_t xb = band % nx;
         const Band vertical = ChooseBand(yb, ny, ys);
-        tbb::parallel_for(uint32_t(0), nx, [&](uint32_t xb) {
-            const Band horizontal = ChooseBand(xb, nx, xs);
-            auto map = [&](uint32_t rx, uint32_t ry) { return mapBase + (size_t(ry) * nx + rx) * kBins; };
-            InterpolateSectionBand(yb, xb, greyBase, width, height, xs, ys, map(horizontal.first, vertical.first),
-                                   map(horizontal.second, vertical.first), map(horizontal.first, vertical.second),
-                                   map(horizontal.second, vertical.second), horizontal.weight, vertical.weight);
-        });
-    }
-    for (uint64_t i = 0; i < count; ++i)
-        plane[i] = static_cast<float>(grey[i]) / 255.0f;
-    StretchToRange(count, plane, 0.0f, 1.0f);
+        const Band horizontal = ChooseBand(xb, nx, xs);
+        auto map = [&](uint32_t rx, uint32_t ry) { return mapBase + (size_t(ry) * nx + rx) * kBins; };
+        InterpolateSectionBand(yb, xb, greyBase, width, height, xs, ys, map(horizontal.first, vertical.first),
+                               map(horizontal.second, vertical.first), map(horizontal.first, vertical.second),
+                               map(horizontal.second, vertical.second), horizontal.weight, vertical.weight);
+    });
+    GreyToStretchedPlane(greyBase, plane, count);
     return true;
 }
 
