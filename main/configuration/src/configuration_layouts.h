@@ -246,7 +246,7 @@ void VisitComputerFields(CProgramConfigurationFields& c, Visitor& f)
     f.Int(c.m_weeklyCleanUp, 1);
     f.Double(c.m_lastCleanUpTime, 0.0);
     f.Int(c.m_dicomPrintOption, 0);
-    f.Int(c.m_imagePagesToggle, 0);
+    f.Int(c.m_showGhostedAndRetakes, 0);
     f.Int(c.m_imageBarHorizontal, 0);
     f.Int(c.m_imageBarRememberLocation, 0);
     f.Bytes(c.m_imageBarPlacement);

@@ -38,7 +38,7 @@ protected:
                         "python3-pydicom");
         setenv("CAPTURE_TEST_CT_CHANGE", "1", 1);
         InstallCapturePlugIns(root.path(), {"SensorA", "SensorB"});
-        qm::pages::GetRetrievedImagesSettings().showGhostedAndRetakes = TRUE;
+        theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_showGhostedAndRetakes = (TRUE) ? 1 : 0; });
         ASSERT_NO_FATAL_FAILURE(MakeDialog());
     }
     void TearDown() override

@@ -304,7 +304,7 @@ TEST_F(CompareBitewingSeries, PanoramicAndGhostedSeriesComeOnlyWhenAskedFor)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
-        qm::pages::GetRetrievedImagesSettings().showGhostedAndRetakes = c.showAll;
+        theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_showGhostedAndRetakes = (c.showAll) ? 1 : 0; });
         RunCompare(c.command, [&](CCompareBWSDlg& compare) { EXPECT_EQ(SeriesUids(compare), InListOrder(c.series)); });
     }
 }

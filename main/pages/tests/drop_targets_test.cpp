@@ -195,7 +195,7 @@ TEST_F(DropTargets, EachStandingTogglesByADragWithItsAuditEvent)
         if (dialog)
             Images().DeleteAll();
         ASSERT_NO_FATAL_FAILURE(OpenStored());
-        qm::pages::GetRetrievedImagesSettings().showGhostedAndRetakes = TRUE;
+        theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_showGhostedAndRetakes = (TRUE) ? 1 : 0; });
         CPageViewImages& page = ShowStored();
         CWnd& target = row.target == Ghost ? static_cast<CWnd&>(page.GetGhostTarget())
                                            : static_cast<CWnd&>(page.GetRetakeTarget());
@@ -219,7 +219,7 @@ TEST_F(DropTargets, SelectedImagesAndTheDraggedOneAreConfirmedTogether)
     ASSERT_NO_FATAL_FAILURE(OpenStored());
     // Deletion always allowed: the picture shows all three targets.
     Configure(2, 0, 0);
-    qm::pages::GetRetrievedImagesSettings().showGhostedAndRetakes = TRUE;
+    theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_showGhostedAndRetakes = (TRUE) ? 1 : 0; });
     CPageViewImages& page = ShowStored();
     ClickThumbnail(page, wrappers["normal.dcm"], Qt::NoModifier);
     ClickThumbnail(page, wrappers["localizer.dcm"], Qt::ControlModifier);
@@ -251,7 +251,7 @@ TEST_F(DropTargets, AnUnsavedImageChangesInMemoryAndAnUnwritableFileStopsTheLoop
     SetDicomString(*fresh, 0x00080018, "1.2.3.99", TRUE);
     fresh->modified = true;
     Images().Add(fresh);
-    qm::pages::GetRetrievedImagesSettings().showGhostedAndRetakes = TRUE;
+    theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_showGhostedAndRetakes = (TRUE) ? 1 : 0; });
     CPageViewImages& page = ShowStored();
     ASSERT_NO_FATAL_FAILURE(DragOnto(page, fresh, page.GetGhostTarget()));
     EXPECT_TRUE(IsImageGhosted(*fresh));
@@ -443,7 +443,7 @@ TEST_F(DropTargets, ThePageAndTheImageSelectionDialogRetakeAndDeleteAlike)
         ClickButton(reason.GetOkButton());
     };
 
-    qm::pages::GetRetrievedImagesSettings().showGhostedAndRetakes = TRUE;
+    theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_showGhostedAndRetakes = (TRUE) ? 1 : 0; });
     CPageViewImages& page = ShowStored();
     page.GetDeleteTarget().ShowWindow(SW_SHOW);
     InDialog<qm::capture::CRetakeReasonDlg>(

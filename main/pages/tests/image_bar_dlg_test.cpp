@@ -103,7 +103,7 @@ protected:
         qm::test::PageFixture::SetUp();
         saved = static_cast<const CProgramConfigurationFields&>(theConfiguration);
         qm::test::InstallTestLayouts();
-        qm::pages::GetRetrievedImagesSettings().showGhostedAndRetakes = FALSE;
+        theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_showGhostedAndRetakes = (FALSE) ? 1 : 0; });
         theConfiguration.Change([](CProgramConfigurationFields& f) {
             f.m_imageBarHorizontal = 1;
             f.m_imageBarRememberLocation = 0;
@@ -188,7 +188,7 @@ TEST_F(ImageBar, SeriesComeNewestFirstWithoutCtAndGhostedOnlyWhenAsked)
         bar.GetHeader().GetWindowText(header);
         EXPECT_NE(std::string(header).find("Bar^Patient"), std::string::npos) << header;
     }
-    qm::pages::GetRetrievedImagesSettings().showGhostedAndRetakes = TRUE;
+    theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_showGhostedAndRetakes = (TRUE) ? 1 : 0; });
     CImageBarDlg& bar = Open();
 
     EXPECT_EQ(ViewKeys(bar), (std::vector<std::string>{"9.2", "9.4", "9.1"}));

@@ -149,7 +149,7 @@ TEST_F(ImageOpening, DocumentsAreExtractedByteForByteAndOpenedWithTheirProgram)
         const char* target;
     } cases[] = {{"pdf2dcm.dcm", "report.pdf", "out.pdf"}, {"stl2dcm.dcm", "model.stl", "out.stl"}};
     // A document has no Image Type of an original image: shown with the ghosted ones.
-    qm::pages::GetRetrievedImagesSettings().showGhostedAndRetakes = TRUE;
+    theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_showGhostedAndRetakes = (TRUE) ? 1 : 0; });
     for (const auto& row : cases) {
         SCOPED_TRACE(row.dataset);
         Images().DeleteAll();

@@ -4,6 +4,11 @@
 // layouts, the strip, and choosing the view mode through the command list.
 #include <gtest/gtest.h>
 
+#include <QWidget>
+#include <fstream>
+#include <iterator>
+#include <map>
+
 #include "dicom_adapters/dicom_values.h"
 #include "imaging/image.h"
 #include "imaging_ui/thumbnail_button.h"
@@ -245,6 +250,49 @@ TEST_F(PageLayouts, GhostedImagesStayOutUnlessAskedFor)
     Settle();
     ASSERT_EQ(page.GetOrganizer()->GetEntryCount(), 1);
     EXPECT_EQ(page.GetOrganizer()->GetEntryAt(0)->Tracker.GetTotalImageCount(), 2);
+
+    // The choice is the configuration's: written, read again as at the next
+    // start, and the next visit of the page shows them at once.
+    ASSERT_TRUE(theConfiguration.Save());
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_showGhostedAndRetakes = 0; });
+    ASSERT_TRUE(theConfiguration.Load());
+    ASSERT_TRUE(dialog->ShowPage(kPageMain));
+    CPageViewImages& again = ShowMode(qm::pages::ViewAnatomical);
+    EXPECT_EQ(again.GetShowGhostedBox().GetCheck(), BST_CHECKED);
+    ASSERT_EQ(again.GetOrganizer()->GetEntryCount(), 1);
+    EXPECT_EQ(again.GetOrganizer()->GetEntryAt(0)->Tracker.GetTotalImageCount(), 2);
+}
+
+// "Draw layout tile borders" as the configuration file holds it: the layout
+// view is drawn with or without its tiles' frames, and has the focus.
+TEST_F(PageLayouts, TileBordersFollowTheConfigurationFile)
+{
+    Images().Add(MakeImage("IO", "6.1", "6.1.1", 0x3));
+    Images().Add(MakeImage("IO", "6.1", "6.1.1", 0xC));
+    std::map<int, std::string> drawn;
+    for (int borders : {1, 0, 1}) {
+        SCOPED_TRACE(borders);
+        theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_drawTileBorders = borders; });
+        ASSERT_TRUE(theConfiguration.Save());
+        theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_drawTileBorders = !borders; });
+        ASSERT_TRUE(theConfiguration.Load());
+        ASSERT_TRUE(dialog->ShowPage(kPageMain));
+        CPageViewImages& page = ShowMode(qm::pages::ViewAnatomical);
+        ASSERT_TRUE(page.GetLayoutView()->IsWindowVisible());
+        QWidget* view = page.GetLayoutView()->GetWidget();
+        EXPECT_EQ(view->window()->focusWidget(), view);
+        page.GetLayoutView()->UpdateWindow();
+        Settle();
+        const std::string png = (root.path() / ("tiles-" + std::to_string(borders) + ".png")).string();
+        ASSERT_TRUE(qm::platform::ui::RenderWindowToPng(page.GetLayoutView(), png));
+        std::ifstream in(png, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (drawn.count(borders)) {
+            EXPECT_EQ(drawn[borders], bytes);
+        }
+        drawn[borders] = bytes;
+    }
+    EXPECT_NE(drawn[0], drawn[1]);
 }
 
 TEST_F(PageLayouts, TheCommandListSwitchesTheViewMode)

@@ -120,7 +120,7 @@ TEST_F(RetrievedImagesPage, RealFilesShowAndClicksSelect)
     page.GetShowGhostedBox().GetClientRect(&box);
     Click(page.GetShowGhostedBox(), CPoint(8, box.Height() / 2));
     Settle();
-    ASSERT_TRUE(qm::pages::GetRetrievedImagesSettings().showGhostedAndRetakes);
+    ASSERT_TRUE(theConfiguration.m_showGhostedAndRetakes != 0);
     EXPECT_EQ(page.GetThumbnails().GetEntryCount(), total - 1);
     const int ghostEntry = EntryOf(page, WrapperNamed("ghosted.dcm"));
     ASSERT_GE(ghostEntry, 0);

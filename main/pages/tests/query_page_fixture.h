@@ -60,6 +60,7 @@ protected:
             f.m_queryPageSwitch = 0;
             f.m_queryGroupImages = 0;
             f.m_queryPageRect = RECT{};
+            f.m_showGhostedAndRetakes = 0;
             for (int64_t* mask : {&f.m_queryColumnMask1, &f.m_queryColumnMask2, &f.m_queryColumnMask3,
                                   &f.m_queryColumnMask4})
                 *mask = -1;

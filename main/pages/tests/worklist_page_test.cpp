@@ -254,6 +254,63 @@ TEST_F(WorklistPageTest, QueryForOrdersShowsTheItemsButNotTheMarker)
     }
 }
 
+// A sort chosen by the column captions is the configuration's: after the
+// files are written and read again, the next answers come in that order.
+TEST_F(WorklistPageTest, TheSortByACaptionHoldsAfterTheFilesAreReadAgain)
+{
+    QM_REQUIRE_PEER(HaveWorklistPeer(), "DCMTK's wlmscpfs and dump2dcm");
+    AddWorklistServer("Orders", StartServer());
+    auto names = [&] {
+        std::vector<std::string> shown;
+        for (HTREEITEM row : Rows())
+            shown.emplace_back(worklist->GetResults().GetItemText(row, qm::pages::kWorklistName).GetString());
+        return shown;
+    };
+    bool typed = false;
+    auto query = [&] {
+        CPageWorklist& page = ShowWorklist();
+        // The criteria stay while the page is left and shown again.
+        if (!typed)
+            Type(WorklistDemographics().GetLastNameEdit(), "smith*");
+        typed = true;
+        Press(page.GetQueryButton());
+        SettleQuery();
+    };
+    query();
+    ASSERT_EQ(Rows().size(), 3u);
+    // Twice on the "Name" caption: descending by name.
+    COCTRLPTreeCtrl& header = worklist->GetResults().GetHeaderTree();
+    COCTRLPTreeItem* captions = header.GetRoot()->firstChild;
+    ASSERT_NE(captions, nullptr);
+    int left = captions->firstColumnWidth;
+    for (COCTRLPTreeSubItem* cell = captions->firstCell; cell && cell->column != qm::pages::kWorklistName;
+         cell = cell->next)
+        if (cell->state & OCTRLP_TREE_CELL_SHOWN)
+            left += cell->width;
+    const CPoint caption(left + 12, captions->rowHeight / 2);
+    Click(header, caption);
+    Click(header, caption);
+    SettleQuery();
+    const std::vector<std::string> descending = {"SMITH^REX", "SMITH^BOB", "SMITH^ANN"};
+    ASSERT_EQ(names(), descending);
+    // Left for the start page: the sort goes into the configuration.
+    ASSERT_TRUE(dialog->ShowPage(kPageMain));
+    ASSERT_TRUE(theConfiguration.Save());
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_worklistColumnOrder = 0; });
+    ASSERT_TRUE(theConfiguration.Load());
+    EXPECT_NE(theConfiguration.m_worklistColumnOrder, 0);
+    query();
+    EXPECT_EQ(names(), descending);
+    // Back to ascending, kept the same way.
+    Click(header, caption);
+    SettleQuery();
+    ASSERT_TRUE(dialog->ShowPage(kPageMain));
+    ASSERT_TRUE(theConfiguration.Save());
+    ASSERT_TRUE(theConfiguration.Load());
+    query();
+    EXPECT_EQ(names(), std::vector<std::string>(descending.rbegin(), descending.rend()));
+}
+
 TEST_F(WorklistPageTest, CellsOfAnswersMadeByDump2dcm)
 {
     QM_REQUIRE_PEER(HavePeer("dump2dcm"), "DCMTK's dump2dcm");

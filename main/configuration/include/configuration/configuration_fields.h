@@ -146,7 +146,7 @@ struct CProgramConfigurationFields {
     int32_t m_magnifierFactor = 2;
     CString m_exportTargetFolder;  // 140: export: target directory
     int32_t m_exportFileFormat = 0;  // 141: export: image file format
-    CString m_exportText;  // 142: export related text
+    CString m_exportText;  // 142: export related text, kept and written back
     int32_t m_exportOverwriteAction = 1;  // 143: export: overwrite or append action
     int32_t m_exportFileNameSpecification = 2;  // 144: export: file name base specification
     int64_t m_defaultRealTimeFilterId = 0;  // 145: 64-bit identifier of the default real-time filter (INI
@@ -160,9 +160,9 @@ struct CProgramConfigurationFields {
     int32_t m_autoEnhancementValue1 = 2;  // 153: auto enhancement dialog value
     int32_t m_autoEnhancementValue2 = 4;  // 154: auto enhancement dialog value
     int32_t m_autoEnhanceThumbnails = 1;  // 155: apply auto-enhancements on thumbnail images to speed up
-    CString m_implantMagnificationFactor;  // 156: implant dialog: magnification factor
-    CString m_exportXmlOptionText;  // 157: export: XML information file option text
-    int32_t m_exportOption158 = 0;  // 158: export option
+    CString m_implantMagnificationFactor;  // 156: implant dialog: magnification factor, kept and written back
+    CString m_exportXmlOptionText;  // 157: export: XML information file option text, kept and written back
+    int32_t m_exportOption158 = 0;  // 158: export option, kept and written back
     CString m_startPageText;  // 159: start page text (used with field 160)
     int32_t m_startPageValue = 0;  // 160: start page value
     int32_t m_ctImageOption = 0;  // 161: CT image option of the images CT page
@@ -177,7 +177,7 @@ struct CProgramConfigurationFields {
     CString m_saveAsOneLayoutFormat;  // 170: save multiple images as one: layout format
     CString m_auditTrailStationId;  // 171: audit trail ID of this station
     RECT m_auditTrailWindowRect = {};  // 172: window rectangle of the audit trail communication window
-    int32_t m_compareDialogOption = 0;  // 173: compare dialog option
+    int32_t m_compareDialogOption = 0;  // 173: compare dialog option, kept and written back
     int32_t m_exportCompression = 0;  // 174: export: compression
     int32_t m_retrievedImagesPageValue = 2;  // 175: retrieved images page value
     tagOSPTeethSelection m_defaultTeethSelection;  // 176: default teeth selection (a tagOSPTeethSelection
@@ -225,7 +225,7 @@ struct CProgramConfigurationFields {
     int32_t m_versionCheckerValue = 0;  // 221: value read by the version checker
     int32_t m_preventManualEntryCapture = 0;  // 222: prevent manual query data entry when capturing (bridged
     int32_t m_preventManualEntryView = 0;  // 223: prevent manual query data entry when viewing (bridged data
-    int32_t m_exportChoice = -1;  // 224: export choice (-1 none)
+    int32_t m_exportChoice = -1;  // 224: export choice (-1 none), kept and written back
     int32_t m_realTimeFiltersOnColor = 0;  // 225: allow real-time filters on color images
     int32_t m_realTimeFiltersOnLarge = 0;  // 226: allow real-time filters on large images
     int32_t m_realTimeFilterSizeLimit = 2000;  // 227: real-time filter size limit (2000 by default)
@@ -233,8 +233,8 @@ struct CProgramConfigurationFields {
     int32_t m_displayViewImageInformation = 1;  // 229: display patient/image information on the view image
     int32_t m_weeklyCleanUp = 1;  // 230: automatically clean up the program data folder once a week
     double m_lastCleanUpTime = 0.0;  // 231: time of the last weekly clean-up (OLE date)
-    int32_t m_dicomPrintOption = 0;  // 232: DICOM print dialog option
-    int32_t m_imagePagesToggle = 0;  // 233: option toggled by the image pages
+    int32_t m_dicomPrintOption = 0;  // 232: DICOM print dialog option, kept and written back
+    int32_t m_showGhostedAndRetakes = 0;  // 233: "Display ghosted and retakes" of the image pages
     int32_t m_imageBarHorizontal = 0;  // 234: display the image bar horizontally
     int32_t m_imageBarRememberLocation = 0;  // 235: image bar: remember location
     std::array<BYTE, 44> m_imageBarPlacement = {};  // 236: window placement of the image bar
@@ -246,7 +246,7 @@ struct CProgramConfigurationFields {
     int32_t m_imageDesktopOption243 = 1;  // 243: image desktop option
     std::array<BYTE, 44> m_reorganizeLayoutPlacement = {};  // 244: window placement of the reorganize layout
     CString m_reorganizeLayoutText;  // 245: text used by the reorganize layout images dialog
-    int32_t m_exportOption246 = 0;  // 246: export option
+    int32_t m_exportOption246 = 0;  // 246: export option, kept and written back
     int32_t m_saveAsOnePrintLabels = 0;  // 247: save multiple images as one: print image labels
     int32_t m_allowDisplayChanges = 1;  // 248: allow users to change the way images are displayed
     int32_t m_hideEmptyDicomElements = 0;  // 249: DICOM information dialog: hide elements that do not contain
@@ -436,7 +436,7 @@ struct CProgramConfigurationFields {
     int32_t m_requireRetakeReasons = 0;  // 163: require the user to enter reasons for retakes
     int32_t m_customRetakeReasons = 0;  // 164: allow the user to type in custom retake reasons
     int32_t m_bridgedQueryIdOnly = 0;  // 165: when querying for images with bridged data, only use the patient
-    CStringArray m_anatomyList;  // 166: list used by the anatomy and discipline page
+    CStringArray m_anatomyList;  // 166: list used by the anatomy and discipline page, kept and written back
     int32_t m_toStoreScheme = 0;  // 167: to-store database scheme ("Should KRM use a different ToStore
     int32_t m_requireManualImageSave = 0;  // 168: the user must save images by hand (unsaved changes are discarded)
     int32_t m_keptSharedValue169 = 0;  // 169: value kept and written back
@@ -461,13 +461,13 @@ struct CProgramConfigurationFields {
     int32_t m_dicomBreedCodes = 1;  // 188: include DICOM breed codes for veterinary disciplines
     int32_t m_extendedBreedCodes = 1;  // 189: include extended breed codes for veterinary disciplines
     int32_t m_auditTrailMode = 0;  // 190: audit trail mode: 0 audit trail server, 1 local text log
-    int32_t m_forwardingDialogValue = 0;  // 191: value read by the forwarding dialog
+    int32_t m_forwardingDialogValue = 0;  // 191: value read by the forwarding dialog, kept and written back
     int32_t m_queryPageOption = 1;  // 192: query page option
     int32_t m_scannedOtherId = 0;  // 193: use the scanned ID number that is not taken as the Primary ID as the
     CString m_institutionName;  // 194: institution name
     CString m_departmentName;  // 195: department name
     CString m_institutionAddress;  // 196: institution address
-    int32_t m_imagesGeneralOption197 = 0;  // 197: images general page option
+    int32_t m_imagesGeneralOption197 = 0;  // 197: images general page option, kept and written back
     int32_t m_restrictProxyServers = 0;  // 198: restrict proxy retrieval to the servers of field 199
     CStringArray m_proxyServers;  // 199: DICOM servers retrieved through the proxy
     int32_t m_queryAfterProxy = 0;  // 200: after proxy retrieval, query from the specified DICOM server

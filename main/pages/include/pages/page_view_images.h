@@ -159,6 +159,8 @@ public:
 
     // The stored view mode, or 1 for a layout mode while no organizer can be made.
     int GetViewMode() const;
+    // The control that shows the images in a view mode.
+    CWnd* ViewOfMode(int mode);
     // A view-mode command: nothing when the mode is shown already.
     void SetViewMode(int mode);
     BOOL IsRetrievedSource() const;

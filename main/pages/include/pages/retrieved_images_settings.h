@@ -3,7 +3,8 @@
 // saving, multi-threaded processing, the series rule, the authentication
 // before each capture, the image display mode, the floating progression view
 // and its window's rectangle, whether leaving goes home or back, for this page
-// and for the single-image page). The values below are still program-wide
+// and for the single-image page, whether ghosted and retaken images are
+// shown). The values below are still program-wide
 // values of this run with the defaults a new installation has. Read and changed on the
 // user-interface thread, except the CT values, which the extraction reads
 // before it starts its workers.
@@ -25,7 +26,6 @@ enum ViewMode : int32_t {
 };
 
 struct RetrievedImagesSettings {
-    BOOL showGhostedAndRetakes = FALSE;
     BOOL includeLabelsInTemplates = FALSE;
 };
 

@@ -1497,7 +1497,7 @@ void CPageViewQuery::BuildStamps()
         BOOL normal = TRUE;
         const CString caption = FormatThumbnailCaption(wrapper, several, &teeth, &normal);
         wrapper->LoadImages(nullptr);
-        if (!normal && !qm::pages::GetRetrievedImagesSettings().showGhostedAndRetakes)
+        if (!normal && !(theConfiguration.m_showGhostedAndRetakes != 0))
             continue;
         CArray<COIPImage*> shared;
         wrapper->CollectThumbnails(&shared, FALSE);
@@ -1539,7 +1539,7 @@ void CPageViewQuery::BuildStampGroups()
         tagOSPTeethSelection teeth;
         BOOL normal = TRUE;
         FormatThumbnailCaption(wrapper, FALSE, &teeth, &normal);
-        if (!normal && !qm::pages::GetRetrievedImagesSettings().showGhostedAndRetakes)
+        if (!normal && !(theConfiguration.m_showGhostedAndRetakes != 0))
             continue;
         const DATE date = GetDicomDateTime(*wrapper, 0x00080021, 0x00080031);
         const CString text = qm::pages::StampGroupCaption(*wrapper);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "capture/capture_scripts.h"
+#include "capture/istdll_manager.h"
 #include "configuration/program_configuration.h"
 #include "dicom_adapters/current_study_context.h"
 #include "dicom_adapters/dicom_values.h"
@@ -203,7 +204,7 @@ BOOL CPageViewImages::OnInitDialog()
     m_retakeTarget.background.SetBitmap(13079);
     m_deleteTarget.SetBitmap(13080, 0xFF00FF);
     m_deleteTarget.SetAlignment(COCTRLPBitmap::kRight | COCTRLPBitmap::kBottom);
-    m_showGhosted.SetCheck(GetRetrievedImagesSettings().showGhostedAndRetakes ? BST_CHECKED : BST_UNCHECKED);
+    m_showGhosted.SetCheck((theConfiguration.m_showGhostedAndRetakes != 0) ? BST_CHECKED : BST_UNCHECKED);
     UpdateViewVisibility();
     LayoutControls();
     // The drop targets explain themselves; their texts are asked for when shown.
@@ -226,8 +227,11 @@ BOOL CPageViewImages::OnSetActive()
         m_selectedLayoutKey.Empty();
     // The script entry follows the scripts file as it is now.
     qm::capture::GetCaptureScripts().IsUnchanged();
-    // The command list repeats the leave button's caption.
+    // The command list repeats the leave button's caption. Storage and
+    // transfer extensions copied into the program's folder since the last
+    // visit are offered from this visit on, so they are looked for first.
     UpdateLeaveButton();
+    qm::capture::GetISTDLLManager().LoadExtensions();
     BuildCommandList();
     UpdateViewVisibility();
     RebuildImageViews(TRUE);
@@ -261,7 +265,23 @@ BOOL CPageViewImages::OnSetActive()
     // Forwarded images of the open patient are purged when it is left.
     SetForwardedImagePurgeDeferred(TRUE);
     UpdateProgressionWindow();
+    // The operator's first keys and wheel turns go to the images shown.
+    if (CWnd* view = ViewOfMode(GetViewMode()))
+        view->SetFocus();
+    if (m_layoutView) {
+        m_layoutView->SetFramedTiles(theConfiguration.m_drawTileBorders != 0);
+        m_layoutView->Invalidate();
+    }
     return TRUE;
+}
+
+CWnd* CPageViewImages::ViewOfMode(int mode)
+{
+    switch (mode) {
+    case qm::pages::ViewCollection: return &m_collection;
+    case qm::pages::ViewThumbnails: return &m_thumbnails;
+    default: return m_layoutView.get();
+    }
 }
 
 void CPageViewImages::CancelAutomaticCapture() { m_autoCapture.Stop(); }
@@ -1126,7 +1146,7 @@ void CPageViewImages::AddWrapperImages(INT_PTR index, BOOL severalPatients, BOOL
     const qm::pages::PictureKind kind = qm::pages::GetPictureKind(wrapper);
     if (kind != qm::pages::PictureVolume)
         wrapper->LoadImages(nullptr);
-    if (!normal && !GetRetrievedImagesSettings().showGhostedAndRetakes)
+    if (!normal && !(theConfiguration.m_showGhostedAndRetakes != 0))
         return;
 
     if (kind == qm::pages::PictureVolume || kind == qm::pages::PictureDocument) {
@@ -1261,7 +1281,7 @@ void CPageViewImages::BuildSeriesLayouts(BOOL clear)
     if (clear)
         m_organizer->RemoveAll();
     CKoDicomImageWrapperList& list = GetImages();
-    const BOOL showAll = GetRetrievedImagesSettings().showGhostedAndRetakes;
+    const BOOL showAll = (theConfiguration.m_showGhostedAndRetakes != 0);
     for (INT_PTR i = 0; i < list.GetCount(); ++i) {
         CKoDicomImageWrapper* wrapper = list[i];
         if ((wrapper->marks & 1) || (!showAll && !IsNormalImage(*wrapper)))
@@ -1564,7 +1584,9 @@ BOOL CPageViewImages::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     switch (id) {
     case IDC_SHOW_GHOSTED:
-        GetRetrievedImagesSettings().showGhostedAndRetakes = m_showGhosted.GetCheck() == BST_CHECKED;
+        theConfiguration.Change([this](CProgramConfigurationFields& f) {
+            f.m_showGhostedAndRetakes = m_showGhosted.GetCheck() == BST_CHECKED ? 1 : 0;
+        });
         RebuildImageViews(TRUE);
         UpdateInformationBox();
         return TRUE;

@@ -31,7 +31,7 @@ bool IsEncapsulatedDocument(const CKoDicomImageWrapper& wrapper)
     return sopClass == "1.2.840.10008.5.1.4.1.1.104.3" || sopClass == "1.2.840.10008.5.1.4.1.1.104.1";
 }
 
-BOOL ShowHidden() { return GetRetrievedImagesSettings().showGhostedAndRetakes; }
+BOOL ShowHidden() { return (theConfiguration.m_showGhostedAndRetakes != 0); }
 
 }  // namespace
 

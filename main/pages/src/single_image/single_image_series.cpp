@@ -137,7 +137,7 @@ void CPageViewImage::BuildSeriesLayouts()
         tagOSPTeethSelection teeth;
         BOOL normal = TRUE;
         FormatThumbnailCaption(wrapper, FALSE, &teeth, &normal);
-        if (!normal && !GetRetrievedImagesSettings().showGhostedAndRetakes)
+        if (!normal && !(theConfiguration.m_showGhostedAndRetakes != 0))
             continue;
         CString text;
         const auto line = [&text](const char* format, const CString& value) {
@@ -172,7 +172,7 @@ void CPageViewImage::PlaceImagesInSeries()
         CString caption = FormatThumbnailCaption(wrapper, severalPatients, &teeth, &normal);
         if (seriesView)
             caption.Empty();
-        if (!normal && !GetRetrievedImagesSettings().showGhostedAndRetakes)
+        if (!normal && !(theConfiguration.m_showGhostedAndRetakes != 0))
             continue;
         wrapper->LoadImages(nullptr);
         const CString uid = GetDicomString(*wrapper, kSopInstanceUid);

@@ -116,7 +116,7 @@ void CCompareBWSDlg::AddImage(CKoDicomImageWrapper* wrapper)
 {
     if (!wrapper ||
         !qm::pages::IsBitewingCompareImage(*wrapper, includePanoramic != 0,
-                                           qm::pages::GetRetrievedImagesSettings().showGhostedAndRetakes))
+                                           (theConfiguration.m_showGhostedAndRetakes != 0)))
         return;
     const CString uid = GetDicomString(*wrapper, kSeriesInstanceUid);
     CImageCompareBWSEntry* series = FindSeries(uid);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "configuration/program_configuration.h"
 #include "configuration/teeth_selection_settings.h"
 #include "controls/dialog_styling.h"
 #include "dicom_adapters/dicom_values.h"
@@ -121,7 +122,7 @@ BOOL CCompareHistoricalDlg::IsCandidate(const CKoDicomImageWrapper* wrapper) con
 {
     return wrapper && qm::pages::IsHistoricalCompareCandidate(
                           *wrapper, m_chosen.adultTeeth, m_chosen.deciduousTeeth,
-                          qm::pages::GetRetrievedImagesSettings().showGhostedAndRetakes);
+                          (theConfiguration.m_showGhostedAndRetakes != 0));
 }
 
 void CCompareHistoricalDlg::Refresh()

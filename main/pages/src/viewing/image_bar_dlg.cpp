@@ -54,7 +54,7 @@ BOOL IsNormal(const Ko::Dicom::Dataset& image)
     return HasPrimaryOrSecondaryImageType(image) && !IsImageGhosted(image) && !IsImageRetaken(image);
 }
 
-BOOL ShowsGhostedAndRetakes() { return qm::pages::GetRetrievedImagesSettings().showGhostedAndRetakes; }
+BOOL ShowsGhostedAndRetakes() { return (theConfiguration.m_showGhostedAndRetakes != 0); }
 
 void AddLine(CString& text, const char* format, const CString& value)
 {

@@ -66,11 +66,13 @@ constexpr DWORD kShowCommunication = 4;
 BOOL IsVeterinary() { return theConfiguration.m_discipline == 2 || theConfiguration.m_discipline == 3; }
 
 // The result list's sort state: column in the low word, 0x10000000 in the
-// high word for a descending sort. Program-wide for this run.
-uint64_t& WorklistResultSort()
+// high word for a descending sort. Kept in the configuration, so the next
+// start sorts the orders the way the operator last did.
+uint64_t WorklistResultSort() { return static_cast<uint64_t>(theConfiguration.m_worklistColumnOrder); }
+
+void SetWorklistResultSort(uint64_t sort)
 {
-    static uint64_t sort = 0;
-    return sort;
+    theConfiguration.Change([sort](CProgramConfigurationFields& f) { f.m_worklistColumnOrder = static_cast<int64_t>(sort); });
 }
 
 ULONGLONG PointerData(const void* pointer) { return static_cast<ULONGLONG>(reinterpret_cast<uintptr_t>(pointer)); }
@@ -187,6 +189,10 @@ BOOL CPageWorklist::OnKillActive()
 {
     m_autoCapture.Stop();
     FieldListDeactivate(&m_fieldList);
+    // A sort made by the column captions alone tells the page nothing; the
+    // list still knows it when the page is left.
+    if (m_results.GetSafeHwnd() && m_results.GetChildItem(TVI_ROOT))
+        SetWorklistResultSort(m_results.GetSortState(TVI_ROOT));
     return CPropertyPage::OnKillActive();
 }
 
@@ -410,7 +416,7 @@ LRESULT CPageWorklist::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CPageWorklist::OnResultClicked()
 {
-    WorklistResultSort() = m_results.GetSortState(TVI_ROOT);
+    SetWorklistResultSort(m_results.GetSortState(TVI_ROOT));
     m_continue.EnableWindow(SelectedRow() != nullptr);
 }
 
