@@ -86,9 +86,17 @@ void Gather16(COIPSampleWindow& window, const Samples& samples, uint32_t height,
             window.Append(samples.At(x - int(width / 2) + int(j), y - int(height / 2) + int(i)));
 }
 
-template <class Rule>
+// No whole-row path: every sample through the rule.
+struct NoRowPath {
+    bool operator()(uint16_t*, uint32_t) const { return false; }
+};
+
+// Each result sample from its window through `rule`; where inside(row, y)
+// answers true it has written the row's columns 1 … W − 2 itself, and only
+// the first and last go through the rule.
+template <class Rule, class Inside = NoRowPath>
 COIPImage16Bit* WindowFilter(const COIPImage16Bit* source, uint32_t height, uint32_t width,
-                             OSPPositionCallback progress, const Rule& rule)
+                             OSPPositionCallback progress, const Rule& rule, const Inside& inside = Inside())
 {
     Result result = CopyOf(source);
     if (!result)
@@ -103,7 +111,8 @@ COIPImage16Bit* WindowFilter(const COIPImage16Bit* source, uint32_t height, uint
         window.samples.reserve(windowSamples);
         for (uint32_t y = from; y < to; ++y) {
             uint16_t* row = result->GetRow(LONG(y));
-            for (uint32_t x = 0; x < W; ++x) {
+            const bool border = inside(row, y);
+            for (uint32_t x = 0; x < W; x = border && x == 0 ? W - 1 : x + 1) {
                 Gather16(window, samples, height, width, int(x), int(y));
                 row[x] = static_cast<uint16_t>(rule(window, int(x), int(y)));
             }
@@ -347,11 +356,25 @@ COIPImage16Bit* OIPMedian16(const COIPImage16Bit* source, uint32_t size, OSPPosi
 COIPImage16Bit* OIPDespeckle16(const COIPImage16Bit* source, uint32_t height, uint32_t width,
                                OSPPositionCallback progress)
 {
-    return WindowFilter(source, height, width, progress, [source](COIPSampleWindow& window, int x, int y) -> uint32_t {
+    const auto rule = [source](COIPSampleWindow& window, int x, int y) -> uint32_t {
         const int32_t own = source->GetRow(y)[x];
         if (window.IsWithinCentralBand(own, 0.5))
             return uint32_t(own);
         return CrossMedian16(*source, x, y);
+    };
+    if (height != 3 || width != 3 || source == nullptr || !source->IsValid() || source->GetWidth() < 3)
+        return WindowFilter(source, height, width, progress, rule);
+    // 3 x 3 away from the left and right borders: whole rows, the band test
+    // by counting and the cross median by a network; rows above and below
+    // repeat the edge rows, as clamping does.
+    const Samples samples(*source);
+    const int H = int(source->GetHeight());
+    return WindowFilter(source, height, width, progress, rule, [&samples, H](uint16_t* row, uint32_t y) {
+        const uint16_t* here = samples.base + size_t(y) * samples.pitch;
+        const uint16_t* above = samples.base + size_t(std::max(int(y) - 1, 0)) * samples.pitch;
+        const uint16_t* below = samples.base + size_t(std::min(int(y) + 1, H - 1)) * samples.pitch;
+        DespeckleRow(row + 1, above + 1, here + 1, below + 1, size_t(samples.width - 2), 1);
+        return true;
     });
 }
 

@@ -146,7 +146,10 @@ COIPImage* RankFilter(const COIPImage* image, const COIPKernel* kernel, OSPPosit
     // The 3 x 3 median away from the left and right borders is a sorting
     // network over whole rows; rows above and below the picture repeat its
     // edge rows, as the window's clamping does.
-    const bool network = rule == OIPMedianSample8 && kernel->width == 3 && kernel->height == 3 && width >= 3;
+    // The 3 x 3 despeckle the same way: the band test by counting, the cross
+    // median by a network.
+    const bool square3 = kernel->width == 3 && kernel->height == 3 && width >= 3;
+    const bool network = (rule == OIPMedianSample8 || rule == OIPDespeckleSample8) && square3;
     const size_t windowSamples = size_t(kernel->width) * kernel->height;
     const uint32_t blockRows = RowsPerBlock(size_t(width) * size_t(bytesPerPixel), network ? 4 : 4 * windowSamples);
     const bool done = RunRowBlocks(0, uint32_t(height), blockRows, progress, [&](uint32_t from, uint32_t to) {
@@ -169,7 +172,10 @@ COIPImage* RankFilter(const COIPImage* image, const COIPKernel* kernel, OSPPosit
             const BYTE* row = source + size_t(y) * size_t(stride);
             const BYTE* above = source + size_t(std::max(y - 1, 0)) * size_t(stride);
             const BYTE* below = source + size_t(std::min(y + 1, height - 1)) * size_t(stride);
-            Median9Row(out + step, above + step, row + step, below + step, size_t(width - 2) * step, step);
+            if (rule == OIPMedianSample8)
+                Median9Row(out + step, above + step, row + step, below + step, size_t(width - 2) * step, step);
+            else
+                DespeckleRow(out + step, above + step, row + step, below + step, size_t(width - 2) * step, step);
             one(0);
             one(width - 1);
         }

@@ -69,7 +69,44 @@ inline void Median5(T* __restrict out, const T* __restrict above, const T* __res
     }
 }
 
+// The 3 x 3 despeckle: the centre stays where it lies within the window's
+// central band (the third smallest of the nine at most, the third largest at
+// least: at least three of the nine are not above it and three not below),
+// else it takes its cross's median.
+template <class T>
+inline void Despeckle9(T* __restrict out, const T* __restrict above, const T* __restrict row,
+                       const T* __restrict below, size_t n, size_t step)
+{
+    for (size_t t = 0; t < n; ++t) {
+        const T centre = row[t];
+        const T up = above[t], left = row[t - step], right = row[t + step], down = below[t];
+        const T corners[4] = {above[t - step], above[t + step], below[t - step], below[t + step]};
+        unsigned notAbove = 1u + (up <= centre) + (left <= centre) + (right <= centre) + (down <= centre);
+        unsigned notBelow = 1u + (up >= centre) + (left >= centre) + (right >= centre) + (down >= centre);
+        for (const T corner : corners) {
+            notAbove += corner <= centre;
+            notBelow += corner >= centre;
+        }
+        const T low = std::max(std::min(up, left), std::min(right, down));
+        const T high = std::min(std::max(up, left), std::max(right, down));
+        const T median = std::max(std::min(low, high), std::min(std::max(low, high), centre));
+        out[t] = notAbove >= 3 && notBelow >= 3 ? centre : median;
+    }
+}
+
 }  // namespace
+
+QM_ROW_KERNEL void DespeckleRow(uint8_t* out, const uint8_t* above, const uint8_t* row, const uint8_t* below,
+                                size_t n, size_t step)
+{
+    Despeckle9(out, above, row, below, n, step);
+}
+
+QM_ROW_KERNEL void DespeckleRow(uint16_t* out, const uint16_t* above, const uint16_t* row, const uint16_t* below,
+                                size_t n, size_t step)
+{
+    Despeckle9(out, above, row, below, n, step);
+}
 
 QM_ROW_KERNEL void CrossMedianRow(uint8_t* out, const uint8_t* above, const uint8_t* row, const uint8_t* below,
                                   size_t n, size_t step)

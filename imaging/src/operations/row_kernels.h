@@ -28,6 +28,13 @@ void CrossMedianRow(uint8_t* out, const uint8_t* above, const uint8_t* row, cons
                     size_t step);
 void CrossMedianRow(uint16_t* out, const uint16_t* above, const uint16_t* row, const uint16_t* below, size_t n,
                     size_t step);
+// out[t] = the 3 x 3 despeckle of row[t] (neighbours as for Median9Row):
+// row[t] where it lies within the central half of the nine, else the
+// median of its cross.
+void DespeckleRow(uint8_t* out, const uint8_t* above, const uint8_t* row, const uint8_t* below, size_t n,
+                  size_t step);
+void DespeckleRow(uint16_t* out, const uint16_t* above, const uint16_t* row, const uint16_t* below, size_t n,
+                  size_t step);
 
 }  // namespace oip_detail
 
