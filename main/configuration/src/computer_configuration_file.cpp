@@ -38,10 +38,10 @@ BOOL CProgramConfiguration::ReadComputerConfiguration(const char* path, BOOL for
             LockComputerFile();
         return FALSE;
     }
-    CConfigurationFieldReader reader(file);
+    CConfigurationFieldReader reader(file, exists ? ConfigurationFileLength(path) : -1);
     VisitComputerFields(fields, reader);
     file.Close();
-    if (exists && CheckConfigurationSeal(path) == ConfigurationSeal::broken) {
+    if (exists && IsDamagedConfigurationFile(path, reader.CutInsideAField())) {
         ReportDamagedConfigurationFile(path, forUse);
         fields = before;
     }

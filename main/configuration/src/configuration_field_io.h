@@ -17,33 +17,47 @@
 // and gives defaults for what it lacks.
 class CConfigurationFieldReader {
 public:
-    explicit CConfigurationFieldReader(COSPBufferedFile& file) : m_file(file) {}
+    // length: the file's size in bytes, for CutInsideAField().
+    explicit CConfigurationFieldReader(COSPBufferedFile& file, int64_t length = -1) : m_file(file), m_length(length)
+    {
+    }
+
+    // TRUE when a field that began before the end of the file could not be
+    // read because the file ended inside it. A file of an older
+    // release is shorter too, but it ends where one of its fields ends, so
+    // every field it lacks begins at its end.
+    bool CutInsideAField() const { return m_cutInsideAField; }
 
     void Int(int32_t& member, int32_t fallback)
     {
+        const int start = m_file.GetPosition();
         int value = 0;
-        member = m_file.Read(value) ? value : fallback;
+        member = Note(start, m_file.Read(value)) ? value : fallback;
     }
     void Int64(int64_t& member, int64_t fallback)
     {
+        const int start = m_file.GetPosition();
         LONGLONG value = 0;
-        member = m_file.Read(value) ? value : fallback;
+        member = Note(start, m_file.Read(value)) ? value : fallback;
     }
     void Double(double& member, double fallback)
     {
+        const int start = m_file.GetPosition();
         double value = 0;
-        member = m_file.Read(value) ? value : fallback;
+        member = Note(start, m_file.Read(value)) ? value : fallback;
     }
     void Text(CString& member, const char* fallback)
     {
+        const int start = m_file.GetPosition();
         CString value;
-        member = m_file.ReadString(value) ? value : CString(fallback);
+        member = Note(start, m_file.ReadString(value)) ? value : CString(fallback);
     }
     // The fallback list, when given, is copied in when the list cannot be read.
     void TextList(CStringArray& member, const CStringArray* fallback = nullptr)
     {
+        const int start = m_file.GetPosition();
         CStringArray value;
-        if (m_file.ReadStringArray(value))
+        if (Note(start, m_file.ReadStringArray(value)))
             member.Copy(value);
         else if (fallback)
             member.Copy(*fallback);
@@ -52,77 +66,113 @@ public:
     }
     void Rect(RECT& member)
     {
+        const int start = m_file.GetPosition();
         RECT value = {};
-        member = m_file.Read(value) ? value : RECT{};
+        member = Note(start, m_file.Read(value)) ? value : RECT{};
     }
     template <size_t N>
     void Bytes(std::array<BYTE, N>& member)
     {
+        const int start = m_file.GetPosition();
         std::array<BYTE, N> value = {};
-        member = m_file.ReadBytes(value.data(), N) == static_cast<int>(N) ? value : std::array<BYTE, N>{};
+        member = Note(start, m_file.ReadBytes(value.data(), N) == static_cast<int>(N)) ? value : std::array<BYTE, N>{};
     }
     // A record stored as its raw bytes.
     template <class Stored>
     void Record(Stored& member)
     {
+        const int start = m_file.GetPosition();
         Stored value{};
-        member = m_file.ReadBytes(&value, sizeof(value)) == static_cast<int>(sizeof(value)) ? value : Stored{};
+        member = Note(start, m_file.ReadBytes(&value, sizeof(value)) == static_cast<int>(sizeof(value))) ? value
+                                                                                                       : Stored{};
     }
     // A record stored behind its byte count.
     template <class Stored>
     void Block(Stored& member, const Stored& fallback)
     {
+        const int start = m_file.GetPosition();
         Stored value{};
-        member = m_file.ReadSizedBlock(&value, sizeof(value)) ? value : fallback;
+        member = Note(start, m_file.ReadSizedBlock(&value, sizeof(value))) ? value : fallback;
     }
     void Mru(COSPMRUTracker& list)
     {
-        if (!list.LoadFromFile(&m_file))
+        const int start = m_file.GetPosition();
+        if (!Note(start, list.LoadFromFile(&m_file)))
             list.RemoveAll();
     }
     // The image viewer keeps its own values unless the file gives them.
     void Magnifier(int32_t& size, int32_t& factor)
     {
         int storedSize = 0, storedFactor = 0;
-        const BOOL sizeRead = m_file.Read(storedSize);
-        const BOOL factorRead = m_file.Read(storedFactor);
+        int start = m_file.GetPosition();
+        const BOOL sizeRead = Note(start, m_file.Read(storedSize));
+        start = m_file.GetPosition();
+        const BOOL factorRead = Note(start, m_file.Read(storedFactor));
         if (sizeRead || factorRead)
             OIPSetSpotDefaults(sizeRead ? storedSize : OIPGetDefaultSpotRadius(),
                                factorRead ? storedFactor : OIPGetDefaultMagnifierFactor());
         size = OIPGetDefaultSpotRadius();
         factor = OIPGetDefaultMagnifierFactor();
     }
-    void MixedModalities() { GetMixedModalityBlock().Read(m_file); }
+    void MixedModalities()
+    {
+        const int start = m_file.GetPosition();
+        Note(start, GetMixedModalityBlock().Read(m_file));
+    }
 
     void ReservedInt()
     {
+        const int start = m_file.GetPosition();
         int ignored = 0;
-        m_file.Read(ignored);
+        Note(start, m_file.Read(ignored));
     }
     void ReservedInt64()
     {
+        const int start = m_file.GetPosition();
         LONGLONG ignored = 0;
-        m_file.Read(ignored);
+        Note(start, m_file.Read(ignored));
     }
     void ReservedDouble()
     {
+        const int start = m_file.GetPosition();
         double ignored = 0;
-        m_file.Read(ignored);
+        Note(start, m_file.Read(ignored));
     }
     void ReservedText()
     {
+        const int start = m_file.GetPosition();
         CString ignored;
-        m_file.ReadString(ignored);
+        Note(start, m_file.ReadString(ignored));
     }
-    void ReservedBytes(int count) { m_file.Skip(static_cast<unsigned int>(count)); }
+    void ReservedBytes(int count)
+    {
+        const int start = m_file.GetPosition();
+        m_file.Skip(static_cast<unsigned int>(count));
+        if (m_length >= 0 && start >= 0 && start < m_length && start + static_cast<int64_t>(count) > m_length)
+            m_cutInsideAField = true;
+    }
     void ReservedRequirements()
     {
+        const int start = m_file.GetPosition();
         tagOSPStringRequirements ignored;
-        m_file.ReadSizedBlock(&ignored, sizeof(ignored));
+        Note(start, m_file.ReadSizedBlock(&ignored, sizeof(ignored)));
     }
 
 private:
+    template <class Result>
+    Result Note(int start, Result read)
+    {
+        // A field that cannot be read for what it holds (a text too long)
+        // leaves the position inside the file; one that ran into the end of
+        // the file began before it and took the bytes up to it.
+        if (!read && m_length >= 0 && start >= 0 && start < m_length && m_file.GetPosition() >= m_length)
+            m_cutInsideAField = true;
+        return read;
+    }
+
     COSPBufferedFile& m_file;
+    int64_t m_length;
+    bool m_cutInsideAField = false;
 };
 
 // Writes every field in order; Succeeded() turns false at the first failed

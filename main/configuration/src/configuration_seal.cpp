@@ -1,6 +1,7 @@
 #include "configuration_seal.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -40,6 +41,23 @@ ConfigurationSeal CheckConfigurationSeal(const char* path)
     if (magic != kConfigurationSealMagic)
         return ConfigurationSeal::none;
     return Crc32(bytes.data(), bytes.size() - 8) == stored ? ConfigurationSeal::sound : ConfigurationSeal::broken;
+}
+
+int64_t ConfigurationFileLength(const char* path)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path ? path : "", error);
+    return error ? -1 : static_cast<int64_t>(size);
+}
+
+bool IsDamagedConfigurationFile(const char* path, bool cutInsideAField)
+{
+    switch (CheckConfigurationSeal(path)) {
+    case ConfigurationSeal::sound: return false;
+    case ConfigurationSeal::broken: return true;
+    case ConfigurationSeal::none: return cutInsideAField;
+    }
+    return true;
 }
 
 BOOL WriteConfigurationSeal(COSPReplacingFile& file)

@@ -26,12 +26,12 @@ BOOL CProgramConfiguration::ReadSharedConfiguration()
     const bool exists = OSPFileExists(path);
     if (exists && !file.OpenRead(path, _SH_DENYNO))
         return FALSE;  // keep what we have rather than take defaults
-    CConfigurationFieldReader reader(file);
+    CConfigurationFieldReader reader(file, exists ? ConfigurationFileLength(path) : -1);
     VisitSharedFields(fields, reader);
     file.Close();
     // A damaged shared file could switch on a permission or an option for
     // every workstation: none of its values is taken.
-    if (exists && CheckConfigurationSeal(path) == ConfigurationSeal::broken) {
+    if (exists && IsDamagedConfigurationFile(path, reader.CutInsideAField())) {
         ReportDamagedConfigurationFile(path, TRUE);
         fields = before;
     }

@@ -199,6 +199,47 @@ TEST(ConfigurationFiles, ShortAndDamagedFilesGiveDefaultsForWhatTheyLack)
     }
 }
 
+// A file this release wrote, cut short inside its last field (a disk that
+// filled, a copy that stopped), lost its seal as well: it is damaged, not a
+// shorter file of an earlier release, so none of its values is taken. A cut
+// where a field ends still reads as an earlier release's file (above).
+TEST(ConfigurationFiles, ASealedFileCutInsideAFieldIsDamaged)
+{
+    for (const bool computer : {true, false}) {
+        SCOPED_TRACE(computer ? "computer" : "shared");
+        ConfigurationRoot root;
+        std::filesystem::create_directories(root.Configs());
+        ASSERT_TRUE(CProgramConfiguration().Load());
+        const std::string path = computer ? root.ComputerFile() : root.SharedFile();
+        {
+            CProgramConfiguration store;
+            if (computer)
+                store.m_allowToolTips = 1;
+            else
+                store.m_requireLogin = 1;
+            ASSERT_TRUE(computer ? store.WriteComputerConfiguration() : store.WriteSharedConfiguration());
+        }
+        const std::string whole = qm::test::ReadWhole(path);
+        ASSERT_GT(whole.size(), 9u);
+        // The seal and one byte of the last field gone.
+        qm::test::WriteWhole(path, whole.substr(0, whole.size() - 9));
+        std::vector<std::string> boxes;
+        qm::platform::ui::SetMessageBoxHook([&boxes](const qm::platform::ui::MessageBoxRequest& request) {
+            boxes.push_back(request.caption);
+            return IDOK;
+        });
+        CProgramConfiguration store;
+        store.m_allowToolTips = 0;
+        store.m_requireLogin = 0;
+        ASSERT_TRUE(computer ? store.ReadComputerConfiguration(path.c_str(), TRUE) : store.ReadSharedConfiguration());
+        qm::platform::ui::SetMessageBoxHook(nullptr);
+        EXPECT_EQ(computer ? store.m_allowToolTips : store.m_requireLogin, 0) << "a value of the cut file was taken";
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], "Damaged Configuration File");
+        EXPECT_TRUE(std::filesystem::exists(path + "DAMAGED"));
+    }
+}
+
 // Field 110 still at -1 takes the shared default at load; a chosen 0 stays.
 TEST(ConfigurationFiles, FirstUseTakesTheSharedModalityDefaults)
 {
