@@ -467,6 +467,71 @@ TEST_F(ExportCommandsTest, CtObjectsGoWholeOrSplitAmongFrameByFrameImages)
               "1\n");
 }
 
+// A DICOM export keeps an image stored deeper than 8 bits whole (its Bits
+// Stored, SOP Instance UID and ORIGINAL type, read back with dcmdump) unless
+// the resize box changes its pixels; then it is a DERIVED 8-bit copy, which
+// the dialog says before anything is written. 8-bit images are derived
+// copies either way.
+TEST_F(ExportCommandsTest, DeepImagesKeepTheirStoredBitsUnlessResized)
+{
+    QM_REQUIRE_PEER(HaveTool("dcmdump"), "DCMTK's dcmdump");
+    CKoDicomImageWrapperList list;
+    Add(list, "cr12", "width=200 height=150 name=Dx^Fourteen bits=14 modality=DX sop=1.2.826.0.1.3680043.9.7777.330.1");
+    Add(list, "cr12", "width=200 height=150 name=Mr^Sixteen bits=16 modality=MR sop=1.2.826.0.1.3680043.9.7777.330.2");
+    Add(list, "colour", "width=8 height=8 name=Ot^Eight sop=1.2.826.0.1.3680043.9.7777.330.3");
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_exportFileFormat = 4; });
+    auto dump = [this](const char* name) { return Shell("dcmdump -q " + (out / name).string() + " 2>&1"); };
+    struct Case {
+        const char* name;
+        bool resize;
+        const char* note;
+        const char* dxBits;
+        bool dxKeepsUid;
+    } cases[] = {
+        {"as stored", false,
+         "Images of more than 8 bits are written whole, with their stored bit depth and UIDs; the others as DERIVED "
+         "copies with new SOP Instance UIDs.",
+         "(0028,0101) US 14", true},
+        {"resized", true,
+         "Resized or filtered, the images are written as DERIVED 8-bit copies with new SOP Instance UIDs; images of "
+         "up to 16 bits lose their stored depth.",
+         "(0028,0101) US 8", false},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(out);
+        fs::create_directories(out);
+        DialogScript script;
+        KeepBoxHook();
+        std::string shown;
+        ClickOk(script, [&](CExportImagesDlg& dialog) {
+            if ((dialog.GetResizeBox().GetCheck() != 0) != c.resize)
+                ClickWindow(dialog.GetResizeBox());
+            if (c.resize) {
+                // A box under 50 pixels changes nothing: the note stays.
+                Retype(dialog.GetSizeEdit(), "40 x 30");
+                EXPECT_EQ(Text(dialog.GetDicomNote()), cases[0].note);
+                Retype(dialog.GetSizeEdit(), "100 x 75");
+            }
+            shown = Text(dialog.GetDicomNote());
+        });
+        EXPECT_TRUE(qm::import_export::ExportImages(&list)) << c.name;
+        EXPECT_EQ(shown, c.note) << c.name;
+        const std::string dx = dump("Dx_Fourteen.DCM"), mr = dump("Mr_Sixteen.DCM"), ot = dump("Ot_Eight.DCM");
+        EXPECT_NE(dx.find(c.dxBits), std::string::npos) << c.name << "\n" << dx;
+        EXPECT_NE(mr.find(c.resize ? "(0028,0101) US 8" : "(0028,0101) US 16"), std::string::npos) << c.name << "\n"
+                                                                                                    << mr;
+        EXPECT_EQ(dx.find("(0008,0018) UI [1.2.826.0.1.3680043.9.7777.330.1]") != std::string::npos, c.dxKeepsUid)
+            << c.name;
+        EXPECT_EQ(mr.find("(0008,0008) CS [ORIGINAL\\PRIMARY]") != std::string::npos, !c.resize) << c.name << "\n"
+                                                                                                 << mr;
+        EXPECT_EQ(mr.find("DERIVED") != std::string::npos, c.resize) << c.name;
+        // The colour image is the derived copy in both runs.
+        EXPECT_NE(ot.find("DERIVED"), std::string::npos) << c.name << "\n" << ot;
+        EXPECT_EQ(ot.find("(0008,0018) UI [1.2.826.0.1.3680043.9.7777.330.3]"), std::string::npos) << c.name;
+    }
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_exportResize = 0; });
+}
+
 TEST_F(ExportCommandsTest, ShownImageWithItsSelectionThroughTheSeam)
 {
     InstallImportExport();
@@ -485,12 +550,32 @@ TEST_F(ExportCommandsTest, ShownImageWithItsSelectionThroughTheSeam)
     EXPECT_TRUE(::ExportImage(wrapper->GetFrameImage(0), wrapper, RECT{10, 10, 60, 40}));
     }
     EXPECT_EQ(Shell("identify -format '%wx%h' " + (out / "Doe_John.JPG").string()), "50x30");
+    // As DICOM the shown 12-bit image is a derived 8-bit copy, and the dialog
+    // says so once the format is chosen; for JPEG it says nothing.
+    {
+        theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_exportFileFormat = 0; });
+        DialogScript script;
+        KeepBoxHook();
+        ClickOk(script, [](CExportImagesDlg& dialog) {
+            EXPECT_EQ(Text(dialog.GetDicomNote()), "");
+            EXPECT_FALSE(dialog.GetDicomNote().IsWindowVisible());
+            Choose(dialog.GetFormatList(), RowOf(dialog.GetFormatList(), "DICOM Image DCM"));
+            EXPECT_EQ(Text(dialog.GetDicomNote()), "The image is written as shown: a DERIVED 8-bit copy of the 12-bit "
+                                                   "stored image, with a new SOP Instance UID.");
+            EXPECT_TRUE(dialog.GetDicomNote().IsWindowVisible());
+        });
+        EXPECT_TRUE(::ExportImage(wrapper->GetFrameImage(0), wrapper, RECT{}));
+        const std::string dumped = Shell("dcmdump -q " + (out / "Doe_John.DCM").string() + " 2>&1");
+        EXPECT_NE(dumped.find("(0028,0101) US 8"), std::string::npos) << dumped;
+        EXPECT_NE(dumped.find("DERIVED"), std::string::npos) << dumped;
+        theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_exportFileFormat = 0; });
+    }
     // Cancel writes nothing.
     DialogScript cancel;
     KeepBoxHook();
     cancel.Add([](CDialog& dialog) { ClickWindow(dynamic_cast<CExportImagesDlg&>(dialog).GetCancelButton()); });
     EXPECT_FALSE(::ExportImage(wrapper->GetFrameImage(0), wrapper, RECT{}));
-    EXPECT_EQ(Files(), 1u);
+    EXPECT_EQ(Files(), 2u);
     EXPECT_FALSE(::ExportImage(nullptr, wrapper, RECT{}));
 }
 

@@ -30,7 +30,16 @@ BOOL SaveExportImage(const COIPImage* prepared, CKoDicomImageWrapper* wrapper, c
 // The wrapper's object itself, re-encoded with ExportDicomCompression (the
 // SOP Instance UID stays); split into "<name>0001.<ext>" ... when
 // ExportSplitMultiFrameCT is on. Only the DICOM formats are accepted.
-BOOL SaveExportDataset(CKoDicomImageWrapper* wrapper, const char* path);
+// splitFrames off keeps a multi-frame object in one file whatever the
+// split setting says (it names CT objects only).
+BOOL SaveExportDataset(CKoDicomImageWrapper* wrapper, const char* path, BOOL splitFrames = TRUE);
+// The Bits Stored of a one-sample image deeper than the 8 bits an exported
+// picture keeps; 0 for an 8-bit, colour or unreadable image.
+uint32_t DeepStoredBits(const CKoDicomImageWrapper* wrapper);
+// Whether the export settings change an image's pixels on the way out
+// (resizing to a box of at least 50 x 50, an active real-time filter with
+// filtered exports on); a DICOM export then writes a derived 8-bit copy.
+bool ExportSettingsChangePixels();
 // A plain file for another program: frame 0 as JPEG, TIFF or BMP, or the
 // dataset unchanged for the DICOM codes.
 BOOL SaveImageFileOfWrapper(const char* path, CKoDicomImageWrapper* wrapper, int32_t format);

@@ -32,7 +32,7 @@ public:
                           IDC_ACTION = 1576, IDC_XML = 1604, IDC_SECTION = 1605, IDC_SPLIT = 1608,
                           IDC_REAL_TIME = 1607, IDC_RESIZE = 1606, IDC_SIZE = 1679, IDC_REDUCTION_LABEL = 1695,
                           IDC_REDUCTION = 1694, IDC_SIZE_INFO = 1556, IDC_KINDS_LABEL = 1713, IDC_KINDS = 1714,
-                          IDC_NOTE = 1555;
+                          IDC_NOTE = 1555, IDC_DICOM_NOTE = 1696;
     static constexpr UINT kHeaderBitmap = 267, kBrowseBitmap = 133;
 
     explicit CExportImagesDlg(CWnd* parent = nullptr);
@@ -48,6 +48,11 @@ public:
     BOOL selectionAvailable = FALSE;
     BOOL realTimeFilterOffered = TRUE;
     const COIPImage* previewImage = nullptr;
+    // What a DICOM export writes, which the dialog says under the format: the
+    // image as shown (always a derived 8-bit copy), and the deepest Bits
+    // Stored among the images (0 when none is deeper than 8).
+    BOOL exportsShownImage = FALSE;
+    uint32_t deepestStoredBits = 0;
 
     CEdit& GetTargetEdit() { return m_target; }
     COCTRLPButton& GetBrowseButton() { return m_browse; }
@@ -65,6 +70,7 @@ public:
     CEdit& GetSizeEdit() { return m_size; }
     CComboBox& GetReductionList() { return m_reduction; }
     COCTRLPColorStatic& GetSizeInfo() { return m_sizeInfo; }
+    COCTRLPColorStatic& GetDicomNote() { return m_dicomNote; }
     CListCtrl& GetKindsList() { return m_kinds; }
     COCTRLPInformationBox& GetHeader() { return m_header; }
     CButton& GetOkButton() { return m_ok; }
@@ -83,6 +89,8 @@ private:
     void ApplyFormat();
     void ApplyBaseRule(bool opening);
     void ApplyResizeEnabling();
+    // The note on what a DICOM export writes, for the format and options chosen.
+    void UpdateDicomNote();
     // Writes the size information; with the reduction flag, also the
     // reduction field from the parsed box.
     void UpdateSizeInformation(bool writeReduction);
@@ -95,7 +103,7 @@ private:
 
     COCTRLPInformationBox m_header;
     COCTRLPColorStatic m_targetLabel, m_formatLabel, m_compressionLabel, m_baseKindLabel, m_baseLabel,
-        m_actionLabel, m_reductionLabel, m_sizeInfo, m_kindsLabel, m_note;
+        m_actionLabel, m_reductionLabel, m_sizeInfo, m_kindsLabel, m_note, m_dicomNote;
     CEdit m_target, m_base, m_size;
     COCTRLPButton m_browse;
     CComboBox m_format, m_compression, m_reduction;

@@ -60,6 +60,8 @@ BOOL ExportImage(const COIPImage* image, CKoDicomImageWrapper* wrapper, RECT sel
     dialog.selectionAvailable = selection.right > selection.left && selection.bottom > selection.top;
     dialog.realTimeFilterOffered = FALSE;
     dialog.previewImage = image;
+    dialog.exportsShownImage = TRUE;
+    dialog.deepestStoredBits = DeepStoredBits(wrapper);
     if (dialog.DoModal() != IDOK)
         return FALSE;
     const CString name = BuildExportFileName(0, wrapper, FALSE);
@@ -78,9 +80,16 @@ BOOL ExportImageWrapper(CKoDicomImageWrapper* wrapper, CExportRunNames* run)
     if (!wrapper)
         return TRUE;
     const int32_t format = theConfiguration.Read([](const CProgramConfigurationFields& f) { return f.m_exportFileFormat; });
-    if (IsModality(*wrapper, "CT") && IsDicomFormat(format)) {
-        const CString name = BuildExportFileName(0, wrapper, TRUE, run);
-        if (SaveExportDataset(wrapper, name)) {
+    const bool ct = IsModality(*wrapper, "CT");
+    // An image stored deeper than 8 bits (a 14-bit DX, a 16-bit MR) goes
+    // whole as well when nothing is to change its pixels: its 8-bit picture
+    // would lose the stored depth, and it would leave as a derived copy with
+    // new UIDs. Resized or filtered, it is the derived 8-bit copy, as the
+    // export dialog says.
+    const bool whole = ct || (DeepStoredBits(wrapper) != 0 && !ExportSettingsChangePixels());
+    if (whole && IsDicomFormat(format)) {
+        const CString name = BuildExportFileName(0, wrapper, ct ? TRUE : FALSE, run);
+        if (SaveExportDataset(wrapper, name, ct ? TRUE : FALSE)) {
             if (run)
                 run->Note(name);
             return TRUE;
@@ -150,6 +159,8 @@ BOOL ExportImages(CKoDicomImageWrapperList* list)
     dialog.realTimeFilterOffered = TRUE;
     CKoDicomImageWrapper* first = taken.GetAt(0);
     dialog.previewImage = first && first->GetFrameCount() > 0 ? first->GetFrameImage(0) : nullptr;
+    for (INT_PTR i = 0; i < taken.GetCount(); ++i)
+        dialog.deepestStoredBits = std::max(dialog.deepestStoredBits, DeepStoredBits(taken.GetAt(i)));
     if (dialog.DoModal() != IDOK)
         return FALSE;
 

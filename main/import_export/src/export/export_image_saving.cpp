@@ -1,5 +1,6 @@
 #include "import_export/export_image_saving.h"
 
+#include <cstdlib>
 #include <memory>
 
 #include "capture/real_time_filter.h"
@@ -198,7 +199,28 @@ BOOL SaveExportImage(const COIPImage* prepared, CKoDicomImageWrapper* wrapper, c
     return saved;
 }
 
-BOOL SaveExportDataset(CKoDicomImageWrapper* wrapper, const char* path)
+uint32_t DeepStoredBits(const CKoDicomImageWrapper* wrapper)
+{
+    if (!HasDataset(wrapper))
+        return 0;
+    const Ko::Dicom::Dataset& d = *wrapper;
+    const CString samples = GetDicomString(d, 0x00280002, FALSE, "");
+    if (!samples.IsEmpty() && std::atoi(samples) != 1)
+        return 0;
+    const int bits = std::atoi(GetDicomString(d, 0x00280101, FALSE, ""));
+    return bits > 8 ? static_cast<uint32_t>(bits) : 0;
+}
+
+bool ExportSettingsChangePixels()
+{
+    return theConfiguration.Read([](const CProgramConfigurationFields& f) {
+        const bool resized = f.m_exportResize && f.m_exportResizeWidth >= 50 && f.m_exportResizeHeight >= 50;
+        const bool filtered = f.m_exportWithRealTimeFilters && f.m_defaultRealTimeFilterId != 0;
+        return resized || filtered;
+    });
+}
+
+BOOL SaveExportDataset(CKoDicomImageWrapper* wrapper, const char* path, BOOL splitFrames)
 {
     struct Settings {
         int32_t format, compression, split;
@@ -220,7 +242,7 @@ BOOL SaveExportDataset(CKoDicomImageWrapper* wrapper, const char* path)
     temporary.Attach(clone);
     RemoveAcquisitionContext(temporary);
     CompleteImageDataset(temporary);
-    if (s.split) {
+    if (s.split && splitFrames) {
         level.SetCaption(OSPTranslate("Splitting Frames"));
         const CString full(path);
         const int slash = full.ReverseFind('/');

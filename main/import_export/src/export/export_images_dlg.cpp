@@ -126,50 +126,52 @@ void CExportImagesDlg::CreateControls()
     m_compression.Create(list, r, this, IDC_COMPRESSION);
     layout.Add(&m_compressionLabel, 3, 0);
     layout.Add(&m_compression, 3, 1, 1, 2);
+    m_dicomNote.Create("", child, r, this, IDC_DICOM_NOTE);
+    layout.Add(&m_dicomNote, 4, 0, 1, 3);
     m_baseKindLabel.Create("Filename Base Specification:", child, r, this, IDC_BASE_KIND_LABEL);
     m_baseKind.Create(list, r, this, IDC_BASE_KIND);
-    layout.Add(&m_baseKindLabel, 4, 0);
-    layout.Add(&m_baseKind, 4, 1, 1, 2);
+    layout.Add(&m_baseKindLabel, 5, 0);
+    layout.Add(&m_baseKind, 5, 1, 1, 2);
     m_baseLabel.Create("Filename Base:", child, r, this, IDC_BASE_LABEL);
     m_base.Create(child | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, r, this, IDC_BASE);
-    layout.Add(&m_baseLabel, 5, 0);
-    layout.Add(&m_base, 5, 1, 1, 2);
+    layout.Add(&m_baseLabel, 6, 0);
+    layout.Add(&m_base, 6, 1, 1, 2);
     m_advanced.Create("Hide Advanced Options", child | WS_TABSTOP, r, this, IDC_ADVANCED);
     m_ok.Create("OK", child | WS_TABSTOP | BS_DEFPUSHBUTTON, r, this, IDOK);
     m_cancel.Create("Cancel", child | WS_TABSTOP, r, this, IDCANCEL);
-    layout.AddButtonRow(6, {&m_advanced, &m_ok, &m_cancel});
+    layout.AddButtonRow(7, {&m_advanced, &m_ok, &m_cancel});
     // Everything below the button row is the advanced part.
     m_actionLabel.Create("Overwrite Or Append Action:", child, r, this, IDC_ACTION_LABEL);
     m_action.Create(list, r, this, IDC_ACTION);
-    layout.Add(&m_actionLabel, 7, 0);
-    layout.Add(&m_action, 7, 1, 1, 2);
+    layout.Add(&m_actionLabel, 8, 0);
+    layout.Add(&m_action, 8, 1, 1, 2);
     m_xml.Create("Export XML image information files", check, r, this, IDC_XML);
-    layout.Add(&m_xml, 8, 0, 1, 3);
+    layout.Add(&m_xml, 9, 0, 1, 3);
     m_section.Create("Export the selected section of the image", check, r, this, IDC_SECTION);
-    layout.Add(&m_section, 9, 0, 1, 3);
+    layout.Add(&m_section, 10, 0, 1, 3);
     m_split.Create("Split multi-frame CT images into single-frame files", check, r, this, IDC_SPLIT);
-    layout.Add(&m_split, 10, 0, 1, 3);
+    layout.Add(&m_split, 11, 0, 1, 3);
     m_realTime.Create("Export the image with any Real-Time Filters that are applied", check, r, this, IDC_REAL_TIME);
-    layout.Add(&m_realTime, 11, 0, 1, 3);
+    layout.Add(&m_realTime, 12, 0, 1, 3);
     m_resize.Create("Resize the images to fit in the following dimensions", check, r, this, IDC_RESIZE);
-    layout.Add(&m_resize, 12, 0, 1, 3);
+    layout.Add(&m_resize, 13, 0, 1, 3);
     m_size.Create(child | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, r, this, IDC_SIZE);
-    layout.Add(&m_size, 13, 0);
+    layout.Add(&m_size, 14, 0);
     m_reductionLabel.Create("reduction factor:", child, r, this, IDC_REDUCTION_LABEL);
     m_reduction.Create(child | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN, r, this, IDC_REDUCTION);
-    layout.Add(&m_reductionLabel, 13, 1);
-    layout.Add(&m_reduction, 13, 2);
+    layout.Add(&m_reductionLabel, 14, 1);
+    layout.Add(&m_reduction, 14, 2);
     m_sizeInfo.Create("", child, r, this, IDC_SIZE_INFO);
-    layout.Add(&m_sizeInfo, 14, 0, 1, 3);
+    layout.Add(&m_sizeInfo, 15, 0, 1, 3);
     m_kindsLabel.Create("Allow export of:", child, r, this, IDC_KINDS_LABEL);
     m_kinds.Create(child | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL, r, this,
                    IDC_KINDS);
-    layout.Add(&m_kindsLabel, 15, 0);
-    layout.Add(&m_kinds, 15, 1, 1, 2);
+    layout.Add(&m_kindsLabel, 16, 0);
+    layout.Add(&m_kinds, 16, 1, 1, 2);
     m_note.Create("Note: Mutliple images will automatically be exported as a sequence.  The target filenames will "
                   "automatically be appended with a sequence number.",
                   child, r, this, IDC_NOTE);
-    layout.Add(&m_note, 16, 0, 1, 3);
+    layout.Add(&m_note, 17, 0, 1, 3);
     layout.SetColumnStretch(1, 1);
 }
 
@@ -248,6 +250,40 @@ void CExportImagesDlg::ApplyFormat()
     const BOOL dicom = code == 3 || code == 4;
     m_compressionLabel.EnableWindow(dicom);
     m_compression.EnableWindow(dicom);
+    UpdateDicomNote();
+}
+
+void CExportImagesDlg::UpdateDicomNote()
+{
+    const int32_t code = SelectedData(m_format, 0);
+    CString text;
+    if (code == 3 || code == 4) {
+        // A box below 50 pixels either way leaves the size as it is.
+        int32_t boxWidth = 0, boxHeight = 0;
+        const bool resized = m_resize.GetCheck() != 0 && ParseBox(m_size, boxWidth, boxHeight) && boxWidth >= 50 &&
+                             boxHeight >= 50;
+        const bool filtered = m_realTime.GetCheck() != 0 && realTimeFilterOffered &&
+                              theConfiguration.m_defaultRealTimeFilterId != 0;
+        if (exportsShownImage && deepestStoredBits > 8)
+            text.Format(OSPTranslateFormat("The image is written as shown: a DERIVED 8-bit copy of the %lu-bit "
+                                           "stored image, with a new SOP Instance UID.")
+                            .GetString(),
+                        static_cast<unsigned long>(deepestStoredBits));
+        else if (exportsShownImage)
+            text = OSPTranslate("The image is written as shown: a DERIVED copy with a new SOP Instance UID.");
+        else if (deepestStoredBits > 8 && (resized || filtered))
+            text.Format(OSPTranslateFormat("Resized or filtered, the images are written as DERIVED 8-bit copies with "
+                                           "new SOP Instance UIDs; images of up to %lu bits lose their stored depth.")
+                            .GetString(),
+                        static_cast<unsigned long>(deepestStoredBits));
+        else if (deepestStoredBits > 8)
+            text = OSPTranslate("Images of more than 8 bits are written whole, with their stored bit depth and UIDs; "
+                                "the others as DERIVED copies with new SOP Instance UIDs.");
+        else
+            text = OSPTranslate("The images are written as DERIVED copies with new SOP Instance UIDs.");
+    }
+    m_dicomNote.SetWindowText(text);
+    m_dicomNote.ShowWindow(text.IsEmpty() ? SW_HIDE : SW_SHOW);
 }
 
 void CExportImagesDlg::ApplyBaseRule(bool opening)
@@ -352,6 +388,7 @@ BOOL CExportImagesDlg::OnInitDialog()
     m_header.GetWidget()->setMinimumHeight(64);
     m_sizeInfo.GetWidget()->setMinimumHeight(36);
     m_note.GetWidget()->setMinimumHeight(36);
+    m_dicomNote.GetWidget()->setMinimumHeight(36);
     m_kinds.GetWidget()->setMaximumHeight(96);
     StyleInformationBox(&m_header);
     m_header.SetIcon(kHeaderBitmap, kMagenta);
@@ -392,6 +429,7 @@ BOOL CExportImagesDlg::OnInitDialog()
     m_section.EnableWindow(selectionAvailable);
     m_realTime.EnableWindow(realTimeFilterOffered);
     ApplyResizeEnabling();
+    UpdateDicomNote();
     UpdateSizeInformation(true);
     SetWindowPos(nullptr, 0, 0, 560, 640, SWP_NOMOVE | SWP_NOZORDER);
     GetWindowRect(&m_fullRect);
@@ -438,10 +476,18 @@ BOOL CExportImagesDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     if (id == IDC_RESIZE && code == BN_CLICKED) {
         const BOOL result = COCTRLPDialog::OnCommand(wParam, lParam);
         ApplyResizeEnabling();
+        UpdateDicomNote();
         return result;
     }
-    if (id == IDC_SIZE && code == EN_CHANGE && !m_updating) {
-        UpdateSizeInformation(true);
+    if (id == IDC_REAL_TIME && code == BN_CLICKED) {
+        const BOOL result = COCTRLPDialog::OnCommand(wParam, lParam);
+        UpdateDicomNote();
+        return result;
+    }
+    if (id == IDC_SIZE && code == EN_CHANGE) {
+        if (!m_updating)
+            UpdateSizeInformation(true);
+        UpdateDicomNote();
         return TRUE;
     }
     if (id == IDC_REDUCTION && !m_updating) {

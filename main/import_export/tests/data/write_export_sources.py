@@ -4,9 +4,10 @@
   write_export_sources.py KIND OUT [key=value ...]
 
 KIND is cr12 (a 12-bit monochrome CR, 640 x 480 unless width/height say
-otherwise), colour (an 8-bit RGB secondary capture) or ct (a multi-frame CT
+otherwise; `bits` gives another Bits Stored up to 16 and `modality` another
+modality, as a 14-bit DX or a 16-bit MR), colour (an 8-bit RGB secondary capture) or ct (a multi-frame CT
 of `frames` frames, 64 x 48). Keys: name, id, sex, birth, sop, study,
-series, width, height, frames, imagetype, refsop.
+series, width, height, frames, imagetype, refsop, bits, modality.
 """
 import sys
 
@@ -64,15 +65,16 @@ def main():
     height = int(opts.get('height', 480 if kind != 'ct' else 48))
     y, x = np.mgrid[0:height, 0:width]
     if kind == 'cr12':
-        ds.Modality = 'CR'
+        bits = int(opts.get('bits', '12'))
+        ds.Modality = opts.get('modality', 'CR')
         ds.BodyPartExamined = 'CHEST'
         ds.ViewPosition = 'PA'
-        pixels = (((x * 7 + y * 13) % 4096)).astype(np.uint16)
+        pixels = (((x * 7 + y * 13) * (1 << (bits - 12) if bits > 12 else 1)) % (1 << bits)).astype(np.uint16)
         ds.SamplesPerPixel = 1
         ds.PhotometricInterpretation = 'MONOCHROME2'
         ds.BitsAllocated = 16
-        ds.BitsStored = 12
-        ds.HighBit = 11
+        ds.BitsStored = bits
+        ds.HighBit = bits - 1
         ds.PixelRepresentation = 0
     elif kind == 'colour':
         ds.Modality = 'OT'
