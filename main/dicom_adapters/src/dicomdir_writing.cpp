@@ -1,5 +1,8 @@
 #include "dicom_adapters/dicomdir_writing.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 #include <unordered_map>
@@ -81,6 +84,19 @@ void FillReferencedTransferSyntaxes(const Ko::Dicom::Directory& directory,
     }
 }
 
+// The file's bytes on the disk: a DICOMDIR never lists a file that a crash
+// could still take, whoever wrote the file and however (the media export
+// writes its files unflushed, so that the disk takes them in one go).
+BOOL FlushListedFile(const char* path)
+{
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return FALSE;
+    const BOOL flushed = fdatasync(fd) == 0;
+    close(fd);
+    return flushed;
+}
+
 }  // namespace
 
 BOOL IsConformingFileId(const char* name)
@@ -132,6 +148,10 @@ BOOL WriteDicomDirectory(const char* folder, BOOL& namesChanged, OSPPositionCall
         const CString uid = GetDicomString(dataset, kSopInstanceUid);
         if (!syntaxes.emplace(uid.GetString(), GetDicomString(dataset, kTransferSyntax)).second)
             continue;
+        if (!FlushListedFile(path)) {
+            OSPSetLastErrorFormatted("The file '%s' could not be written to the disk.", path.GetString());
+            return FALSE;
+        }
         // Lower-case or punctuated names are no valid file IDs: such files
         // are copied under the directory's own IDs, as long names are.
         if (inPlace.Get() && IsConformingFileId(name)) {
