@@ -58,7 +58,8 @@ bool HorizontalPass(float* source, uint32_t width, uint32_t height, uint32_t n, 
     if (PaddedCount(width, height, p) == 0)
         return false;
     const size_t paddedWidth = size_t(width) + 2 * size_t(p);
-    tbb::parallel_for(tbb::blocked_range<uint32_t>(0, height), [&](const tbb::blocked_range<uint32_t>& rows) {
+    const tbb::blocked_range<uint32_t> all(0, height, uint32_t(RowGrain(paddedWidth)));
+    tbb::parallel_for(all, [&](const tbb::blocked_range<uint32_t>& rows) {
         std::vector<float> padded(paddedWidth);
         for (uint32_t y = rows.begin(); y < rows.end(); ++y) {
             const float* row = source + size_t(y) * width;
@@ -112,7 +113,7 @@ template <class Store>
 void VerticalPass(const float* source, uint32_t width, uint32_t height, uint32_t n, const float* kernel,
                   const Store& store)
 {
-    tbb::parallel_for(uint32_t(0), height, [&](uint32_t y) {
+    ForEachRow(uint32_t(0), height, width, [&](uint32_t y) {
         for (uint32_t x0 = 0; x0 < width; x0 += kVerticalBlock) {
             const uint32_t length = std::min(kVerticalBlock, width - x0);
             float sum[kVerticalBlock];
@@ -128,7 +129,7 @@ void PadReplicate(uint32_t p, const float* plane, uint32_t width, uint32_t heigh
 {
     const size_t paddedWidth = size_t(width) + 2 * size_t(p);
     const size_t paddedHeight = size_t(height) + 2 * size_t(p);
-    tbb::parallel_for(size_t(0), paddedHeight, [&](size_t yp) {
+    ForEachRow(size_t(0), paddedHeight, paddedWidth, [&](size_t yp) {
         const int64_t y = std::clamp<int64_t>(int64_t(yp) - p, 0, int64_t(height) - 1);
         const float* row = plane + size_t(y) * width;
         float* out = padded + yp * paddedWidth;
@@ -252,8 +253,9 @@ bool Convolve2D(float* plane, uint32_t width, uint32_t height, const float* kern
     PadReplicate(p, plane, width, height, padded.data());
     const size_t paddedWidth = size_t(width) + 2 * p;
     const float* base = padded.data();
-    tbb::parallel_for(uint32_t(0), height,
-                      [&](uint32_t y) { Convolve2DRow(base, paddedWidth, width, y, kernel, c, plane + size_t(y) * width); });
+    // A row costs c × c operations a sample: rows in tasks of that many fewer.
+    ForEachRow(uint32_t(0), height, size_t(width) * c * c,
+               [&](uint32_t y) { Convolve2DRow(base, paddedWidth, width, y, kernel, c, plane + size_t(y) * width); });
     return true;
 }
 

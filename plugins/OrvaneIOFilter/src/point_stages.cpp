@@ -130,23 +130,20 @@ bool CrossMedian(float* plane, uint32_t width, uint32_t height)
     if (!medians)
         return false;
     float* target = medians.data();
-    tbb::parallel_for(tbb::blocked_range<uint32_t>(1, height - 1, 8), [&](const tbb::blocked_range<uint32_t>& rows) {
-        for (uint32_t y = rows.begin(); y < rows.end(); ++y) {
-            const float* __restrict above = plane + size_t(y - 1) * width;
-            const float* __restrict row = plane + size_t(y) * width;
-            const float* __restrict below = plane + size_t(y + 1) * width;
-            float* __restrict out = target + size_t(y - 1) * width;
-            for (uint32_t x = 1; x + 1 < width; ++x) {
-                const float up = above[x], left = row[x - 1], centre = row[x], right = row[x + 1], down = below[x];
-                const float low = std::max(std::min(up, left), std::min(right, down));
-                const float high = std::min(std::max(up, left), std::max(right, down));
-                out[x] = std::max(std::min(low, high), std::min(std::max(low, high), centre));
-            }
+    ForEachRow(uint32_t(1), height - 1, width, [&](uint32_t y) {
+        const float* __restrict above = plane + size_t(y - 1) * width;
+        const float* __restrict row = plane + size_t(y) * width;
+        const float* __restrict below = plane + size_t(y + 1) * width;
+        float* __restrict out = target + size_t(y - 1) * width;
+        for (uint32_t x = 1; x + 1 < width; ++x) {
+            const float up = above[x], left = row[x - 1], centre = row[x], right = row[x + 1], down = below[x];
+            const float low = std::max(std::min(up, left), std::min(right, down));
+            const float high = std::min(std::max(up, left), std::max(right, down));
+            out[x] = std::max(std::min(low, high), std::min(std::max(low, high), centre));
         }
     });
-    tbb::parallel_for(tbb::blocked_range<uint32_t>(1, height - 1, 8), [&](const tbb::blocked_range<uint32_t>& rows) {
-        for (uint32_t y = rows.begin(); y < rows.end(); ++y)
-            std::copy(target + size_t(y - 1) * width + 1, target + size_t(y) * width - 1, plane + size_t(y) * width + 1);
+    ForEachRow(uint32_t(1), height - 1, width, [&](uint32_t y) {
+        std::copy(target + size_t(y - 1) * width + 1, target + size_t(y) * width - 1, plane + size_t(y) * width + 1);
     });
     return true;
 }

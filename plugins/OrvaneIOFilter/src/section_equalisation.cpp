@@ -212,10 +212,18 @@ bool EqualizeSections(float* plane, uint32_t width, uint32_t height, uint32_t nx
         return false;
     const uint32_t limit = SectionClipLimit(factor, xs, ys);
     // Each section's map from its own pixels: the sections apart on the workers.
-    tbb::parallel_for(uint32_t(0), nx * ny, [&](uint32_t section) {
-        const uint32_t ry = section / nx;
-        const uint32_t rx = section % nx;
-        uint32_t* map = maps.data() + size_t(section) * kBins;
+    // Sections of few pixels (a stamp's) go several to a task.
+    const uint32_t sectionGrain = uint32_t(RowGrain(size_t(xs) * ys));
+    const auto eachSection = [&](const auto& body) {
+        tbb::parallel_for(tbb::blocked_range<uint32_t>(0, nx * ny, sectionGrain),
+                          [&](const tbb::blocked_range<uint32_t>& part) {
+                              for (uint32_t section = part.begin(); section < part.end(); ++section)
+                                  body(section / nx, section % nx);
+                          });
+    };
+    // Each section's map from its own pixels: the sections apart on the workers.
+    eachSection([&](uint32_t ry, uint32_t rx) {
+        uint32_t* map = maps.data() + (size_t(ry) * nx + rx) * kBins;
         uint32_t pixels = 0;
         MakeSectionHistogram(greyBase, width, height, rx, ry, xs, ys, map, pixels);
         ClipSectionHistogram(map, kBins, limit);
@@ -225,9 +233,7 @@ bool EqualizeSections(float* plane, uint32_t width, uint32_t height, uint32_t nx
     // A band writes only its own xs x ys pixels (the rows and columns from
     // its first up to, not including, the next band's first), reading each
     // before writing it: every band at once.
-    tbb::parallel_for(uint32_t(0), nx * ny, [&](uint32_t band) {
-        const uint32_t yb = band / nx;
-        const uint32_t xb = band % nx;
+    eachSection([&](uint32_t yb, uint32_t xb) {
         const Band vertical = ChooseBand(yb, ny, ys);
         const Band horizontal = ChooseBand(xb, nx, xs);
         auto map = [&](uint32_t rx, uint32_t ry) { return mapBase + (size_t(ry) * nx + rx) * kBins; };
