@@ -510,13 +510,25 @@ BOOL PatientKeysMatch(BOOL strict, const char* referenceId, const char* referenc
     return TRUE;
 }
 
+ImageDatasetOrder GetImageDatasetOrder(const Ko::Dicom::Dataset& dataset)
+{
+    ImageDatasetOrder order;
+    order.study = StudyLevelDateTime(dataset);
+    order.image = GetImageDateTime(dataset);
+    order.instanceNumber = std::strtol(GetDicomString(dataset, 0x00200013), nullptr, 10);
+    return order;
+}
+
+int CompareImageDatasetOrders(const ImageDatasetOrder& a, const ImageDatasetOrder& b)
+{
+    if (const int study = CompareValues(a.study, b.study); study != 0)
+        return study;
+    if (const int image = CompareValues(a.image, b.image); image != 0)
+        return image;
+    return a.instanceNumber < b.instanceNumber ? -1 : (a.instanceNumber > b.instanceNumber ? 1 : 0);
+}
+
 int CompareImageDatasets(const Ko::Dicom::Dataset& a, const Ko::Dicom::Dataset& b)
 {
-    if (const int study = CompareValues(StudyLevelDateTime(a), StudyLevelDateTime(b)); study != 0)
-        return study;
-    if (const int image = CompareValues(GetImageDateTime(a), GetImageDateTime(b)); image != 0)
-        return image;
-    const long numberA = std::strtol(GetDicomString(a, 0x00200013), nullptr, 10);
-    const long numberB = std::strtol(GetDicomString(b, 0x00200013), nullptr, 10);
-    return numberA < numberB ? -1 : (numberA > numberB ? 1 : 0);
+    return CompareImageDatasetOrders(GetImageDatasetOrder(a), GetImageDatasetOrder(b));
 }

@@ -1,5 +1,6 @@
 #include "dicom_adapters/image_wrapper_list.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -77,37 +78,68 @@ bool IsHidden(const CKoDicomImageWrapper* wrapper)
 
 bool IsRetaken(const CKoDicomImageWrapper* wrapper) { return wrapper->Get() && IsImageRetaken(*wrapper); }
 
-int CompareWrappers(const CKoDicomImageWrapper* a, const CKoDicomImageWrapper* b)
+// What the sorts compare of one wrapper, read from its dataset once: read
+// at each comparison, the date and time texts were parsed again for every
+// pair the sort looked at.
+struct WrapperSortKeys {
+    CKoDicomImageWrapper* wrapper = nullptr;
+    ImageDatasetOrder order;
+    CString studyUid;
+    CString seriesUid;
+    int64_t instanceNumber = 0;
+};
+
+WrapperSortKeys SortKeysOf(CKoDicomImageWrapper* wrapper, int kind)
 {
-    return CompareImageDatasets(*a, *b);
+    WrapperSortKeys keys;
+    keys.wrapper = wrapper;
+    if (kind == WrapperSortStudySeries) {
+        keys.studyUid = Value(wrapper, kStudyUid);
+        keys.seriesUid = Value(wrapper, kSeriesUid);
+        keys.instanceNumber = Number(wrapper, kInstanceNumber);
+    } else {
+        keys.order = GetImageDatasetOrder(*wrapper);
+    }
+    return keys;
 }
 
-int CompareStudySeries(const CKoDicomImageWrapper* a, const CKoDicomImageWrapper* b)
+int CompareStudySeries(const WrapperSortKeys& a, const WrapperSortKeys& b)
 {
-    int order = Value(a, kStudyUid).Compare(Value(b, kStudyUid));
+    int order = a.studyUid.Compare(b.studyUid);
     if (order == 0)
-        order = Value(a, kSeriesUid).Compare(Value(b, kSeriesUid));
+        order = a.seriesUid.Compare(b.seriesUid);
     if (order != 0)
         return order;
-    const int64_t x = Number(a, kInstanceNumber);
-    const int64_t y = Number(b, kInstanceNumber);
-    return x < y ? -1 : x > y ? 1 : 0;
+    return a.instanceNumber < b.instanceNumber ? -1 : a.instanceNumber > b.instanceNumber ? 1 : 0;
+}
+
+// -1, 0 or 1 as the kind orders the two (teeth series aside).
+int CompareForKind(const WrapperSortKeys& a, const WrapperSortKeys& b, int kind)
+{
+    return kind == WrapperSortStudySeries ? CompareStudySeries(a, b) : CompareImageDatasetOrders(a.order, b.order);
 }
 
 // Whether the pair (previous, current) swaps under the kind.
-bool ShouldSwap(const CKoDicomImageWrapper* previous, const CKoDicomImageWrapper* current, int kind)
+bool ShouldSwap(const WrapperSortKeys& previous, const WrapperSortKeys& current, int kind)
 {
-    const bool teeth = previous->sameTeethSeries || current->sameTeethSeries;
+    const bool teeth = previous.wrapper->sameTeethSeries || current.wrapper->sameTeethSeries;
+    const int order = CompareForKind(previous, current, kind);
     switch (kind) {
-    case WrapperSortAscending: return CompareWrappers(previous, current) > 0;
-    case WrapperSortDescending: return CompareWrappers(previous, current) < 0;
-    case WrapperSortAscendingTeethReversed:
-        return teeth ? CompareWrappers(previous, current) < 0 : CompareWrappers(previous, current) > 0;
-    case WrapperSortDescendingTeethReversed:
-        return teeth ? CompareWrappers(previous, current) > 0 : CompareWrappers(previous, current) < 0;
-    case WrapperSortStudySeries: return CompareStudySeries(previous, current) > 0;
+    case WrapperSortAscending: return order > 0;
+    case WrapperSortDescending: return order < 0;
+    case WrapperSortAscendingTeethReversed: return teeth ? order < 0 : order > 0;
+    case WrapperSortDescendingTeethReversed: return teeth ? order > 0 : order < 0;
+    case WrapperSortStudySeries: return order > 0;
     default: return false;
     }
+}
+
+// The kinds whose order of two wrappers depends on those two alone (not on
+// a teeth series either belongs to), so that any stable sort gives the
+// order the pairwise swaps give.
+bool IsPlainOrder(int kind)
+{
+    return kind == WrapperSortAscending || kind == WrapperSortDescending || kind == WrapperSortStudySeries;
 }
 
 bool IsSortKind(int kind) { return kind >= WrapperSortAscending && kind <= WrapperSortStudySeries; }
@@ -764,22 +796,44 @@ INT_PTR CKoDicomImageWrapperList::LoadAllImages(CKoDicomImageWrapperFrameArray* 
 
 void CKoDicomImageWrapperList::Sort(int sortKind)
 {
-    if (!IsSortKind(sortKind))
+    if (!IsSortKind(sortKind) || m_wrappers.GetSize() < 2)
         return;
-    BubbleSort(m_wrappers, [sortKind](const CKoDicomImageWrapper* previous, const CKoDicomImageWrapper* current) {
-        return ShouldSwap(previous, current, sortKind);
-    });
+    CArray<WrapperSortKeys> keys;
+    keys.SetSize(0, m_wrappers.GetSize());
+    for (INT_PTR i = 0; i < m_wrappers.GetSize(); ++i)
+        keys.Add(SortKeysOf(m_wrappers[i], sortKind));
+    if (IsPlainOrder(sortKind)) {
+        // The pairwise swaps leave equal wrappers in their order: a stable
+        // sort gives the same order in n log n comparisons instead of n².
+        const bool descending = sortKind == WrapperSortDescending;
+        std::stable_sort(keys.items().begin(), keys.items().end(),
+                         [sortKind, descending](const WrapperSortKeys& a, const WrapperSortKeys& b) {
+                             const int order = CompareForKind(a, b, sortKind);
+                             return descending ? order > 0 : order < 0;
+                         });
+    } else {
+        BubbleSort(keys, [sortKind](const WrapperSortKeys& previous, const WrapperSortKeys& current) {
+            return ShouldSwap(previous, current, sortKind);
+        });
+    }
+    for (INT_PTR i = 0; i < keys.GetSize(); ++i)
+        m_wrappers[i] = keys[i].wrapper;
 }
 
 void CKoDicomImageWrapperList::SortFrames(CKoDicomImageWrapperFrameArray& frames, int sortKind)
 {
-    if (!IsSortKind(sortKind))
+    if (!IsSortKind(sortKind) || frames.GetSize() < 2)
         return;
-    BubbleSort(frames, [sortKind](const _KoDicomImageWrapperImageConGlob& previous,
-                                  const _KoDicomImageWrapperImageConGlob& current) {
+    // Each wrapper's keys read once; a frame points at its wrapper's.
+    std::map<const CKoDicomImageWrapper*, WrapperSortKeys> byWrapper;
+    for (INT_PTR i = 0; i < frames.GetSize(); ++i)
+        if (!byWrapper.count(frames[i].wrapper))
+            byWrapper.emplace(frames[i].wrapper, SortKeysOf(frames[i].wrapper, sortKind));
+    BubbleSort(frames, [sortKind, &byWrapper](const _KoDicomImageWrapperImageConGlob& previous,
+                                              const _KoDicomImageWrapperImageConGlob& current) {
         if (previous.wrapper == current.wrapper)
             return previous.frame->frameIndex > current.frame->frameIndex;
-        return ShouldSwap(previous.wrapper, current.wrapper, sortKind);
+        return ShouldSwap(byWrapper.at(previous.wrapper), byWrapper.at(current.wrapper), sortKind);
     });
 }
 

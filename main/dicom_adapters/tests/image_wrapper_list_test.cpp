@@ -238,6 +238,9 @@ TEST(ImageWrapperList, SortKinds)
         {WrapperSortAscending, {1, 2, 3, 0}},  // equal rows 1 and 2 keep their order
         {WrapperSortDescending, {0, 3, 1, 2}},
         {WrapperSortStudySeries, {3, 1, 0, 2}},
+        // A pair with a teeth series image swaps the other way round.
+        {WrapperSortAscendingTeethReversed, {0, 3, 1, 2}},
+        {WrapperSortDescendingTeethReversed, {1, 0, 2, 3}},
         {0, {0, 1, 2, 3}},
         {9, {0, 1, 2, 3}},
     };

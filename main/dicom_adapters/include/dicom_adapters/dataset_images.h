@@ -73,3 +73,13 @@ BOOL PatientKeysMatch(BOOL strict, const char* referenceId, const char* referenc
                       const char* id, const char* name, DATE birthDate);
 // -1, 0 or 1: study date-time, image date-time, then Instance Number.
 int CompareImageDatasets(const Ko::Dicom::Dataset& a, const Ko::Dicom::Dataset& b);
+// What CompareImageDatasets compares of one dataset, read once, for a sort
+// that compares each dataset many times.
+struct ImageDatasetOrder {
+    DATE study = 0;
+    DATE image = 0;
+    long instanceNumber = 0;
+};
+ImageDatasetOrder GetImageDatasetOrder(const Ko::Dicom::Dataset& dataset);
+// As CompareImageDatasets over the datasets the orders were read from.
+int CompareImageDatasetOrders(const ImageDatasetOrder& a, const ImageDatasetOrder& b);
