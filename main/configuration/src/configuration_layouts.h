@@ -172,8 +172,8 @@ void VisitComputerFields(CProgramConfigurationFields& c, Visitor& f)
     f.Text(c.m_implantMagnificationFactor, "");
     f.Text(c.m_exportXmlOptionText, "");
     f.Int(c.m_exportOption158, 0);
-    f.Text(c.m_startPageText, "");
-    f.Int(c.m_startPageValue, 0);
+    f.Text(c.m_lastImportFolder, "");
+    f.Int(c.m_importRecurseSubfolders, 0);
     f.Int(c.m_ctImageOption, 0);
     f.Text(c.m_ctExternalApplication, "");
     f.Int(c.m_preventCtProcessing, 1);
@@ -274,8 +274,10 @@ void VisitComputerFields(CProgramConfigurationFields& c, Visitor& f)
     f.Int(c.m_exportAllowedImageKinds, -1);
     f.Int(c.m_exportShowAdvancedOptions, 1);
     f.Int(c.m_includeLabelsInDocumentTemplates, 0);
-    f.Text(c.m_lastImportFolder, "");
-    f.Int(c.m_importRecurseSubfolders, 0);
+    // 260 and 261: the import folder and its sub-folder choice before they
+    // went to fields 159 and 160.
+    f.ReservedText();
+    f.ReservedInt();
     f.Int(c.m_importPromptForOptions, 0);
     f.Int(c.m_captureDropListContents, 11);
     f.TextList(c.m_captureExtensionLimit);

@@ -83,14 +83,28 @@ void CKRMDatabaseImages::ListImageFiles(CStringArray& paths) const
 
 BOOL CKRMDatabaseImages::AddRefreshFlag()
 {
-    // This object indexes its own adds in place, and the engine forgets the
-    // counter it saw when it finds that another writer stepped it first, so
-    // its own adds are taken as seen in every scheme: a later refresh
-    // rescans only after another process wrote. Taking them as unseen made
-    // every add rescan the whole file, so that adding grew with the square
-    // of the entries under shared access.
-    return FALSE;
+    // Only a workstation told that it alone writes the images database may
+    // trust the indexes it updated in place; cached access always reads the
+    // file's copy again.
+    return theConfiguration.m_databaseAccessScheme != 1 && theConfiguration.m_exclusiveImagesDatabase ? FALSE : TRUE;
 }
+
+LONG CKRMDatabaseImages::AddOwnRecord(const _KRMImageEntry& entry)
+{
+    // The engine always takes our own step of the change counter as seen: it
+    // forgets the counter whenever another writer stepped it first, so every
+    // change the counter shows is still read. Without exclusive access the
+    // next lookup reads the whole file again as well, which finds what the
+    // counter cannot show (a record another workstation wrote before it
+    // failed to step the counter). Reading it again at the lookup rather than
+    // before every further add keeps a run of adds linear.
+    const LONG slot = AddFileRecord(&entry, FALSE);
+    if (slot != -1 && AddRefreshFlag())
+        m_ownAddsUnread = TRUE;
+    return slot;
+}
+
+LONG CKRMDatabaseImages::RefreshForAdd() { return CKRMDatabaseFile::RefreshIndex(); }
 
 void CKRMDatabaseImages::WarnOffline(BOOL setLastError)
 {
@@ -343,6 +357,10 @@ LONG CKRMDatabaseImages::RefreshIndex()
         WarnOffline(TRUE);
         return 0;
     }
+    if (m_ownAddsUnread && !m_holdOwnAddRereads) {
+        m_ownAddsUnread = FALSE;
+        m_File.ForgetLastSeenCounter();
+    }
     return CKRMDatabaseFile::RefreshIndex();
 }
 
@@ -360,6 +378,9 @@ LONG CKRMDatabaseImages::GetNumberOfRecords()
 
 BOOL CKRMDatabaseImages::GetFirst(LONG& cursor)
 {
+    COSPCriticalSectionLock lock(this);
+    if (m_bOpen)
+        RefreshIndex();
     return CKRMDatabaseFile::GetFirst(cursor);
 }
 
@@ -400,11 +421,11 @@ LONG CKRMDatabaseImages::EnterEntry(const _KRMImageEntry& entry, BOOL* replaced)
         OSPLastError = OSPTranslate(kOfflineText);
         return -1;
     }
-    RefreshIndex();
+    RefreshForAdd();
     _KRMImageRecord old;
     const LONG known = GetImageEntry_ByImageUID(SopKeyOf(entry), &old, FALSE);
     if (known == -1) {
-        const LONG slot = AddFileRecord(&entry, AddRefreshFlag());
+        const LONG slot = AddOwnRecord(entry);
         if (slot != -1)
             AddIndexKeys(entry, slot);
         return slot;
@@ -470,10 +491,10 @@ BOOL CKRMDatabaseImages::AddImageEntry(const _KRMImageEntry* entry)
         WarnOffline(TRUE);
         return FALSE;
     }
-    RefreshIndex();
+    RefreshForAdd();
     if (GetImageEntry_ByImageUID(SopKeyOf(*entry), nullptr, FALSE) != -1)
         return FALSE;
-    const LONG slot = AddFileRecord(entry, AddRefreshFlag());
+    const LONG slot = AddOwnRecord(*entry);
     if (slot == -1)
         return FALSE;
     AddIndexKeys(*entry, slot);

@@ -135,6 +135,13 @@ void CKRMDatabaseImages::UpdateDatabase()
         ~DeferredFlushes() { m_file.DeferFlushes(FALSE); }
         CDbyteFile& m_file;
     } deferred(m_File);
+    // The run's own lookups use the indexes as it updates them; the file is
+    // read again once, when the run ends.
+    struct HeldRereads {
+        explicit HeldRereads(BOOL& held) : m_held(held) { m_held = TRUE; }
+        ~HeldRereads() { m_held = FALSE; }
+        BOOL& m_held;
+    } held(m_holdOwnAddRereads);
     CStringArray files;
     ListImageFiles(files);
     const INT_PTR fileCount = files.GetSize();
@@ -191,6 +198,7 @@ void CKRMDatabaseImages::UpdateDatabase()
                 addExtra(dataset);
         }
     }
+    m_holdOwnAddRereads = FALSE;
     RefreshIndex();
     finish();
 }

@@ -15,6 +15,7 @@
 #include "dicom_adapters/stamp_images.h"
 #include "image_database_fixture.h"
 #include "transfer_queue_fixtures.h"
+#include "platform/known_folders.h"
 #include "utility/last_error.h"
 
 namespace {
@@ -424,6 +425,67 @@ TEST_F(ImageDatabaseTest, AnotherWorkstationsImageIsFoundAmongOurOwnAdds)
         EXPECT_TRUE(other.FindImage((prefix + "3").c_str(), nullptr));
         EXPECT_EQ(other.GetNumberOfRecords(), before + 6);
     }
+}
+
+// "Exclusive Database Access" to the images database, as the shared
+// configuration file holds it. Another workstation's record whose step of the
+// change counter was lost (it wrote the record and failed before stepping):
+// only a workstation that shares the database reads the file again after its
+// own add and finds it; one told that it writes alone keeps its indexes, and
+// cached access always reads the file's copy again.
+TEST_F(ImageDatabaseTest, ExclusiveAccessDecidesWhetherOwnAddsAreReadBackFromTheFile)
+{
+    const std::string configRoot = folder.Path() + "/root";
+    qm::platform::SetDataRootOverride(configRoot);
+    const std::string records = folder.File(CKRMDatabaseImages::kFileName);
+    auto counter = [&] {
+        uint32_t value = 0;
+        std::ifstream in(records, std::ios::binary);
+        in.seekg(12);
+        in.read(reinterpret_cast<char*>(&value), 4);
+        return value;
+    };
+    auto setCounter = [&](uint32_t value) {
+        std::fstream io(records, std::ios::binary | std::ios::in | std::ios::out);
+        io.seekp(12);
+        io.write(reinterpret_cast<const char*>(&value), 4);
+    };
+    const struct {
+        int32_t scheme;  // 0 standard access, 1 cached access
+        int32_t exclusive;
+        bool found;
+    } cases[] = {{0, 0, true}, {0, 1, false}, {1, 1, true}, {1, 0, true}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "scheme " << c.scheme << " exclusive " << c.exclusive);
+        // The choice written to the configuration files and read again, as
+        // the preferences leave it for the next start.
+        theConfiguration.Change([&](CProgramConfigurationFields& f) {
+            f.m_databaseAccessScheme = c.scheme;
+            f.m_exclusiveImagesDatabase = c.exclusive;
+        });
+        ASSERT_TRUE(theConfiguration.Save());
+        theConfiguration.Change([&](CProgramConfigurationFields& f) {
+            f.m_databaseAccessScheme = !c.scheme;
+            f.m_exclusiveImagesDatabase = !c.exclusive;
+        });
+        ASSERT_TRUE(theConfiguration.Load());
+        ASSERT_EQ(theConfiguration.m_exclusiveImagesDatabase, c.exclusive);
+        const std::string prefix = "1.2.6" + std::to_string(++n) + ".";
+        ASSERT_TRUE(database.Mount(folder.Path().c_str()));
+        CKRMDatabase other;
+        ASSERT_TRUE(other.Mount(folder.Path().c_str()));
+        ASSERT_TRUE(database.AddImage(MakeImage(prefix + "1")));
+        EXPECT_TRUE(database.FindImage((prefix + "1").c_str(), nullptr));
+        const uint32_t before = counter();
+        ASSERT_TRUE(other.AddImage(MakeImage(prefix + "2")));
+        setCounter(before);
+        ASSERT_TRUE(database.AddImage(MakeImage(prefix + "3")));
+        EXPECT_TRUE(database.FindImage((prefix + "3").c_str(), nullptr));
+        EXPECT_EQ(database.FindImage((prefix + "2").c_str(), nullptr) != FALSE, c.found);
+    }
+    qm::platform::SetDataRootOverride(std::string());
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_exclusiveImagesDatabase = 0; });
 }
 
 TEST_F(ImageDatabaseTest, RecordFilesOfOtherSizesAreRefusedOrConverted)

@@ -16,6 +16,7 @@
 #include <regex>
 #include <sstream>
 
+#include "platform/known_folders.h"
 #include "../../databases/tests/login_test_support.h"
 #include "controls/on_the_fly_dialog.h"
 #include "databases/image_database.h"
@@ -438,6 +439,27 @@ TEST_F(ImageImportTest, CopyImagesDialogByClicksAndTyping)
     EXPECT_EQ(RunImportImagesCommand(nullptr, "*.*", options), 0u);
     EXPECT_EQ(std::string(theConfiguration.m_lastImportFolder.GetString()), source.string());
     EXPECT_EQ(theConfiguration.m_importRecurseSubfolders, 1);
+
+    // Written to the configuration files and read again, as at the next
+    // start: the dialog opens on that folder with the sub-folders ticked.
+    qm::platform::SetDataRootOverride((data / "root").string());
+    ASSERT_TRUE(theConfiguration.Save());
+    theConfiguration.Change([](CProgramConfigurationFields& f) {
+        f.m_lastImportFolder.Empty();
+        f.m_importRecurseSubfolders = 0;
+    });
+    ASSERT_TRUE(theConfiguration.Load());
+    qm::platform::SetDataRootOverride(std::string());
+    cancel.Add([&](CDialog& dialog) {
+        auto* copy = dynamic_cast<CCopyImagesDlg*>(&dialog);
+        ASSERT_NE(copy, nullptr);
+        CString text;
+        copy->GetPathEdit().GetWindowText(text);
+        EXPECT_EQ(std::string(text.GetString()), source.string());
+        EXPECT_EQ(copy->GetRecurseBox().GetCheck(), 1);
+        ClickWindow(copy->GetCancelButton());
+    });
+    EXPECT_EQ(RunImportImagesCommand(nullptr, "*.*", options), 0u);
 }
 
 TEST(DecipheredCopies, PrivateExclusiveAndRemovedWhenStale)

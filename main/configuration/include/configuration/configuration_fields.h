@@ -163,8 +163,8 @@ struct CProgramConfigurationFields {
     CString m_implantMagnificationFactor;  // 156: implant dialog: magnification factor, kept and written back
     CString m_exportXmlOptionText;  // 157: export: XML information file option text, kept and written back
     int32_t m_exportOption158 = 0;  // 158: export option, kept and written back
-    CString m_startPageText;  // 159: start page text (used with field 160)
-    int32_t m_startPageValue = 0;  // 160: start page value
+    CString m_lastImportFolder;  // 159: start page text: the folder Import Images last imported from
+    int32_t m_importRecurseSubfolders = 0;  // 160: start page value: Import Images includes the sub-folders
     int32_t m_ctImageOption = 0;  // 161: CT image option of the images CT page
     CString m_ctExternalApplication;  // 162: external application for CT images
     int32_t m_preventCtProcessing = 1;  // 163: prevent CT image extraction and processing in this program
@@ -261,8 +261,6 @@ struct CProgramConfigurationFields {
                                              // 4 retaken, 8 derived sources; all bits by default)
     int32_t m_exportShowAdvancedOptions = 1;  // 258: export dialog: show the advanced options
     int32_t m_includeLabelsInDocumentTemplates = 0;  // 259: document templates: draw the image labels
-    CString m_lastImportFolder;  // 260: the folder last imported from
-    int32_t m_importRecurseSubfolders = 0;  // 261: import: include the subfolders
     int32_t m_importPromptForOptions = 0;  // 262: import: ask for the update options first
     int32_t m_captureDropListContents = 11;  // 263: what the capture drop-down lists offer: 1 modalities, 2
                                              // progressions, 4 capture plug-ins, 8 capture scripts

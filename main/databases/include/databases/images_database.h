@@ -109,7 +109,10 @@ public:
     // untouched); TRUE when the file is gone too.
     BOOL AddExistingImageFile(const Ko::Dicom::Dataset& dataset, uint32_t wordA, uint32_t wordB);
 
-    // The refresh flag of this database's adds (exclusive access, standard scheme: 0).
+    // The refresh flag of this database's adds: 0 (own adds taken as seen)
+    // only with exclusive access to the images database and a scheme other
+    // than cached access; 1 otherwise, and the next lookup rebuilds the
+    // indexes from the file.
     static BOOL AddRefreshFlag();
 
 protected:
@@ -134,6 +137,20 @@ private:
     void ForEachUidMatch(const char* studyUid, const char* seriesUid, const char* sopUid, Visit visit);
     void WarnOffline(BOOL setLastError);
     BOOL EnterDataset(const Ko::Dicom::Dataset& dataset, uint32_t wordA, uint32_t wordB, BOOL mustExist);
+    // Adds a record, indexed in place; without exclusive access the next
+    // lookup does not trust that index and reads the file again.
+    LONG AddOwnRecord(const _KRMImageEntry& entry);
+    // The refresh before an add: the changes of other writers, which the
+    // change counter shows, are taken in; this object's own adds are not
+    // read back for every add that follows them.
+    LONG RefreshForAdd();
+
+    // Own adds made without exclusive access since the indexes were last
+    // read from the file.
+    BOOL m_ownAddsUnread = FALSE;
+    // While the rebuild runs, its lookups use the in-place indexes; the
+    // rebuild reads the file once at its end.
+    BOOL m_holdOwnAddRereads = FALSE;
 
     BOOL m_bFlatImages = FALSE;
     CString m_strFolder;
