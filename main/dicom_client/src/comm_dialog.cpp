@@ -121,6 +121,11 @@ MessageResult CommDialog::DialogProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SHOWWINDOW:
         if (wParam && m_placementPending)
             RestorePlacement();
+        if (wParam && minimized && !m_shownMinimized) {
+            m_shownMinimized = true;
+            if (CWnd* self = CWnd::FromHandle(window))
+                self->ShowWindow(SW_SHOWMINIMIZED);
+        }
         return {true, 0};
     case EventMessage:
         OnJobComplete();

@@ -1,5 +1,6 @@
 #include "runner_frame.h"
 
+#include "configuration/program_configuration.h"
 #include "Ko/DicomServiceObjects.h"
 #include "dicom_adapters/dicom_logging.h"
 #include "dicom_adapters/dicom_values.h"
@@ -45,6 +46,8 @@ Ko::Error RunInWindow(Services::IService* service, Ko::Dicom::IAssociation* asso
 {
     ApplyServiceTimeLimits(association, owner != nullptr);
     auto window = Ko::Dicom::Dialogs::CreateCommDialog(flags);
+    // "Display DICOM communications window" of the preferences.
+    window->minimized = theConfiguration.m_displayDicomCommunicationsWindow == 0;
     window->service = Ko::Handle<Services::IService>(service);
     if (flags & kRunWithOwnerWindow)
         window->Run(owner, -1);

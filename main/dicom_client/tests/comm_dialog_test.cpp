@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -12,11 +13,13 @@
 
 #include "Ko/DicomServiceObjects.h"
 #include "Ko/Error.h"
+#include "configuration/program_configuration.h"
 #include "dicom_client/association_setup.h"
 #include "dicom_client/query_identifiers.h"
 #include "dicom_client/service_run.h"
 #include "dicom_client/service_runners.h"
 #include "peer_support.h"
+#include "platform/known_folders.h"
 #include "platform/registry.h"
 #include "platform/ui/message_pump.h"
 #include "platform/ui/ui_application.h"
@@ -384,6 +387,7 @@ struct ModalWatch {
     std::vector<std::string> tree;
     std::string title;
     const char* picture = nullptr;
+    bool minimized = false;
 };
 ModalWatch* g_watch = nullptr;
 
@@ -411,6 +415,7 @@ void WatchTick(HWND, UINT, UINT_PTR, DWORD)
     if (tree.empty() || tree.back().rfind("0 Done", 0) != 0)
         return;
     g_watch->clicked = true;
+    g_watch->minimized = dialog->GetWidget() && dialog->GetWidget()->isMinimized();
     g_watch->tree = tree;
     g_watch->title = Text(g_watch->dialog);
     dialog->SetWindowPos(nullptr, 0, 0, 560, 420, SWP_NOZORDER);
@@ -468,6 +473,39 @@ TEST_F(CommWindow, FindRunsModallyWithItsMatchesAndOkReturnsThem)
         const auto studies = std::count(watch.tree.begin(), watch.tree.end(), std::string("2 Study = S1"));
         EXPECT_EQ(static_cast<size_t>(studies), c.matches) << c.patient;
     }
+}
+
+// "Display DICOM communications window" as the configuration files hold it:
+// on, the window of a run is shown; off, the same run goes through it
+// minimised, and still ends by its OK.
+TEST_F(CommWindow, TheDisplaySettingShowsTheWindowOrKeepsItMinimised)
+{
+    QM_REQUIRE_PEER(qm::test::HavePeer("storescp"), "DCMTK's storescp");
+    int port = 0;
+    auto peer = Storescp(port, false);
+    ASSERT_TRUE(peer);
+    qm::test::TempFolder root("qm-commwindow-setting");
+    qm::platform::SetDataRootOverride(root.path().string());
+    const CKoDicomServerEntry server = client_test::ServerAt(port);
+    for (const int32_t shown : {1, 0, 1}) {
+        SCOPED_TRACE(shown);
+        theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_displayDicomCommunicationsWindow = shown; });
+        ASSERT_TRUE(theConfiguration.Save());
+        theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_displayDicomCommunicationsWindow = !shown; });
+        ASSERT_TRUE(theConfiguration.Load());
+        ModalWatch watch;
+        watch.owner = m_owner.GetSafeHwnd();
+        g_watch = &watch;
+        m_owner.SetTimer(77, 50, &WatchTick);
+        const int result = DicomEchoServer(&server, nullptr, m_owner.GetSafeHwnd(), 0);
+        m_owner.KillTimer(77);
+        g_watch = nullptr;
+        EXPECT_EQ(result, kServiceSucceeded);
+        EXPECT_TRUE(watch.clicked);
+        EXPECT_EQ(watch.minimized, shown == 0);
+    }
+    qm::platform::SetDataRootOverride(std::string());
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_displayDicomCommunicationsWindow = 1; });
 }
 
 TEST_F(CommWindow, NoServiceEndsTheWindowWithMinusOne)

@@ -33,6 +33,9 @@ public:
     int detailLevel = 0;
     Handle<IError> jobError;
     bool savePlacement = true;
+    // Shown minimised: the operator chose not to watch DICOM communications
+    // (the run, its cancel and its end still go through the window).
+    bool minimized = false;
 
     // Modal: the dialog framework's run (a window made by Run is run in a
     // modal loop of its own). The result.
@@ -64,6 +67,7 @@ private:
     void UpdateTitle();
     void Layout();
     void RestorePlacement();
+    bool m_shownMinimized = false;
     void SavePlacement();
     LONG StateOrFailure();
     bool WaitForJob(int timeoutMs);
