@@ -176,6 +176,31 @@ TEST(SegmentedArray, RemoveAllEmptiesAndTheArrayIsReusable)
     EXPECT_EQ(texts.GetAt(0), "again");
 }
 
+// Emptied keeping its room, the list holds nothing and fills again as a new
+// one, shorter or longer than before, in its blocks of the same size.
+TEST(SegmentedArray, RemoveAllKeepingRoomEmptiesAndTheListFillsAgain)
+{
+    SmallArray array;
+    Fill(array, 8);
+    for (int count : {2, 8, 11, 0, 5}) {
+        SCOPED_TRACE(count);
+        array.RemoveAllKeepingRoom();
+        EXPECT_EQ(array.GetCount(), 0u);
+        EXPECT_EQ(array.GetBlockCount(), 0u);
+        Fill(array, count);
+        std::vector<int> expected;
+        for (int i = 0; i < count; ++i)
+            expected.push_back(i);
+        EXPECT_EQ(Contents(array), expected);
+        EXPECT_EQ(array.GetBlockCount(), static_cast<DWORD>((count + 2) / 3));
+        if (count > 0) {
+            EXPECT_EQ(array.GetAt(static_cast<DWORD>(count - 1)), count - 1);
+        }
+    }
+    array.RemoveAll();
+    EXPECT_EQ(array.GetCount(), 0u);
+}
+
 TEST(SegmentedArray, ElementsAreReturnedByReference)
 {
     SmallArray array;

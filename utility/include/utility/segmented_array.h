@@ -41,7 +41,13 @@ public:
         }
         // The new block is listed only once it holds its element, so a failed
         // allocation never leaves an empty block behind.
-        Block* fresh = new Block;
+        Block* fresh = nullptr;
+        if (!m_spareBlocks.empty()) {
+            fresh = m_spareBlocks.back();
+            m_spareBlocks.pop_back();
+        } else {
+            fresh = new Block;
+        }
         try {
             // A list that has filled a block is a long one: each further
             // block takes its whole room at once instead of growing (and
@@ -140,9 +146,25 @@ public:
     // owner frees what they point to before.
     void RemoveAll()
     {
+        RemoveAllKeepingRoom();
+        for (Block* block : m_spareBlocks)
+            delete block;
+        m_spareBlocks.clear();
+    }
+
+    // Empties the list but keeps its blocks' room for the elements added
+    // next, as a list filled again and again (a search's results) would
+    // otherwise have its memory handed back and taken anew, page by page,
+    // at every filling. RemoveAll (and the destructor) frees the room.
+    void RemoveAllKeepingRoom()
+    {
         for (Block* block : m_blocks) {
             block->RemoveAll();
-            delete block;
+            try {
+                m_spareBlocks.push_back(block);
+            } catch (...) {
+                delete block;
+            }
         }
         m_blocks.RemoveAll();
         m_blockStarts.clear();
@@ -155,4 +177,6 @@ private:
     // Index of each block's first element, kept beside the blocks so that an
     // element is found by bisection instead of a walk over every block.
     std::vector<DWORD> m_blockStarts;
+    // Emptied blocks that keep their room (RemoveAllKeepingRoom).
+    std::vector<Block*> m_spareBlocks;
 };

@@ -44,7 +44,9 @@ public:
     DWORD SearchByID(const char* text);
     // Patients whose name contains the text anywhere, ignoring case.
     DWORD SearchByName(const char* text);
-    void Clear() { m_entries.RemoveAll(); }
+    // The list keeps its room for the next search, as the operator's typing
+    // searches again at every key.
+    void Clear() { m_entries.RemoveAllKeepingRoom(); }
 
     DWORD GetCount() const { return m_entries.GetCount(); }
     // nullptr beyond the count.
