@@ -162,7 +162,7 @@ bool CDC::Impl::Paint(const QRect& bounds, const std::function<void(QPainter&)>&
     QRect area = bounds.normalized().adjusted(-margin, -margin, margin, margin) & img->rect();
     if (area.isEmpty())
         return true;
-    QImage layer(area.size(), QImage::Format_ARGB32);
+    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(0);
     {
         QPainter p(&layer);
@@ -177,6 +177,8 @@ bool CDC::Impl::Paint(const QRect& bounds, const std::function<void(QPainter&)>&
                 QRgb l = src[x - area.left()];
                 if (qAlpha(l) == 0)
                     continue;
+                if (qAlpha(l) != 255)
+                    l = qUnpremultiply(l);
                 line[x] = 0xFF000000u | qm::ui::Rop2(s.rop2, l & 0xFFFFFFu, line[x] & 0xFFFFFFu);
             }
         }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "gdi_test_support.h"
 
 namespace {
@@ -128,6 +130,42 @@ TEST(DcShapesTest, InvertingPenDrawnTwiceLeavesNoTrace)
     c.dc.MoveTo(0, 0);
     c.dc.LineTo(5, 0);
     EXPECT_EQ(c.At(1, 0), RGB(10 ^ 0xFF, 200, 30));
+}
+
+// Merging onto black leaves the pen's and brush's own colours: shapes
+// drawn with R2_MERGEPEN onto a black canvas (thick pens over no brush, a
+// brush under no pen, apart from each other) give, pixel for pixel, what
+// R2_COPYPEN draws there, so the raster operations' layer neither loses
+// nor alters a drawn pixel.
+TEST(DcShapesTest, MergingOntoBlackDrawsAsCopying)
+{
+    const auto draw = [](int rop) {
+        auto canvas = std::make_unique<TestCanvas>(90, 70, RGB(0, 0, 0));
+        CDC& dc = canvas->dc;
+        dc.SetROP2(rop);
+        CPen thick(PS_SOLID, 5, RGB(200, 60, 30));
+        CBrush solid(RGB(90, 90, 250));
+        dc.SelectObject(&thick);
+        dc.SelectStockObject(NULL_BRUSH);
+        dc.Ellipse(5, 5, 60, 45);
+        const POINT points[] = {{2, 60}, {30, 20}, {55, 40}, {88, 3}};
+        dc.Polyline(points, 4);
+        dc.MoveTo(0, 0);
+        dc.LineTo(40, 69);
+        dc.SelectStockObject(NULL_PEN);
+        dc.SelectObject(&solid);
+        dc.Rectangle(62, 48, 88, 68);
+        return canvas;
+    };
+    const auto merged = draw(R2_MERGEPEN);
+    const auto copied = draw(R2_COPYPEN);
+    int drawn = 0;
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 90; ++x) {
+            ASSERT_EQ(merged->At(x, y), copied->At(x, y)) << x << ", " << y;
+            drawn += copied->At(x, y) != RGB(0, 0, 0);
+        }
+    EXPECT_GT(drawn, 1000);
 }
 
 TEST(DcShapesTest, EllipsePolygonAndBrushes)
