@@ -422,9 +422,20 @@ COIPImage* OIPConvertTo24Bit(const COIPImage* image, OSPPositionCallback progres
         const DWORD bits = image->GetBitsPerPixel();
         const DWORD width = image->GetWidth();
         const IndexColours table(*image);
-        return ConvertEachRow(image, 24, nullptr, 0, progress, [bits, width, &table](BYTE* out, const BYTE* in) {
+        const bool allKnown = std::all_of(std::begin(table.known), std::end(table.known), [](bool k) { return k; });
+        return ConvertEachRow(image, 24, nullptr, 0, progress, [bits, width, &table, allKnown](BYTE* out, const BYTE* in) {
             if (bits == 24) {
                 std::memcpy(out, in, size_t(width) * 3);
+                return true;
+            }
+            if (bits == 8 && allKnown) {
+                // A full colour table: no index can be missing.
+                for (DWORD x = 0; x < width; ++x, out += 3) {
+                    const RGBQUAD& colour = table.colours[in[x]];
+                    out[0] = colour.rgbBlue;
+                    out[1] = colour.rgbGreen;
+                    out[2] = colour.rgbRed;
+                }
                 return true;
             }
             for (DWORD x = 0; x < width; ++x, out += 3) {
