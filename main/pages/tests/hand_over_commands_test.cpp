@@ -232,6 +232,15 @@ TEST_F(HandOverCommands, WithoutPlugInsOrApplicationsTheGroupsAreNotThere)
     ASSERT_NE(operations, nullptr);
     EXPECT_EQ(operations->GetSubList(qm::pages::kFirstExtensionCommand), nullptr);
     EXPECT_EQ(operations->GetSubList(qm::pages::kFirstApplicationCommand), nullptr);
+
+    // A plug-in copied into the program's folder while the page is away is
+    // offered at the next visit, without a restart.
+    InstallStoragePlugIn();
+    ASSERT_TRUE(dialog->ShowPage(kPageMain));
+    CPageViewImages& again = Show(TRUE);
+    operations = again.GetCommands().GetSubList(qm::pages::kCommandImageOperations);
+    ASSERT_NE(operations, nullptr);
+    EXPECT_NE(operations->GetSubList(qm::pages::kFirstExtensionCommand), nullptr);
 }
 
 }  // namespace

@@ -34,6 +34,8 @@
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "dicom_adapters/patient_codes.h"
+#include "pages/field_page_modalities.h"
+#include "pages/field_page_settings.h"
 #include "pages/field_page_text_and_dates.h"
 #include "pages/page_worklist.h"
 #include "pages/worklist_result_cells.h"
@@ -309,6 +311,49 @@ TEST_F(WorklistPageTest, TheSortByACaptionHoldsAfterTheFilesAreReadAgain)
     ASSERT_TRUE(theConfiguration.Load());
     query();
     EXPECT_EQ(names(), std::vector<std::string>(descending.rbegin(), descending.rend()));
+}
+
+// "Include In Drop-Down Lists:" and "Limit IXDLLs To:" as the configuration
+// files hold them: the capture choice offers the plug-ins the limit names,
+// every switched-on one when it names none.
+TEST_F(WorklistPageTest, TheCaptureChoiceOffersThePlugInsTheLimitNames)
+{
+    InstallCapturePlugIns(root.path(), {"SensorA", "SensorB"});
+    const qm::capture::CIXDLLManager& manager = qm::capture::GetIXDLLManager();
+    qm::capture::CIXDLLObject* a = manager.FindByFileName("SensorA.IXDLL");
+    qm::capture::CIXDLLObject* b = manager.FindByFileName("SensorB.IXDLL");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    const struct {
+        std::vector<CString> limit;
+        bool offersA, offersB;
+    } cases[] = {{{}, true, true}, {{b->GetFileTitle()}, false, true}, {{a->GetFileTitle()}, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit.size());
+        theConfiguration.Change([&](CProgramConfigurationFields& f) {
+            f.m_fieldPageMask = 0x1 | 0x100 | 0x200;
+            f.m_captureDropListContents = qm::pages::kDropDownCaptureExtensions;
+            f.m_captureExtensionLimit.RemoveAll();
+            for (const CString& title : c.limit)
+                f.m_captureExtensionLimit.Add(title);
+        });
+        ASSERT_TRUE(theConfiguration.Save());
+        theConfiguration.Change([](CProgramConfigurationFields& f) {
+            f.m_captureDropListContents = 0;
+            f.m_captureExtensionLimit.RemoveAll();
+        });
+        ASSERT_TRUE(theConfiguration.Load());
+        if (dialog) {
+            ASSERT_TRUE(dialog->ShowPage(kPageMain));
+        }
+        ShowWorklist();
+        auto* choice = dynamic_cast<CFieldPage_ModalityProgressionLayout*>(
+            FieldListFindPage(&worklist->GetFieldList(), kModalityProgressionLayoutPage));
+        ASSERT_NE(choice, nullptr);
+        COCTRLPComboBox& combo = choice->GetCombo();
+        EXPECT_EQ(combo.FindText(0, a->GetDescriptiveName()) >= 0, c.offersA);
+        EXPECT_EQ(combo.FindText(0, b->GetDescriptiveName()) >= 0, c.offersB);
+    }
 }
 
 TEST_F(WorklistPageTest, CellsOfAnswersMadeByDump2dcm)

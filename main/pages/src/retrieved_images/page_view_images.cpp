@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "capture/capture_scripts.h"
-#include "capture/istdll_manager.h"
 #include "configuration/program_configuration.h"
 #include "dicom_adapters/current_study_context.h"
 #include "dicom_adapters/dicom_values.h"
@@ -227,11 +226,9 @@ BOOL CPageViewImages::OnSetActive()
         m_selectedLayoutKey.Empty();
     // The script entry follows the scripts file as it is now.
     qm::capture::GetCaptureScripts().IsUnchanged();
-    // The command list repeats the leave button's caption. Storage and
-    // transfer extensions copied into the program's folder since the last
-    // visit are offered from this visit on, so they are looked for first.
+    // The command list repeats the leave button's caption; building it looks
+    // for storage and transfer extensions copied in since the last visit.
     UpdateLeaveButton();
-    qm::capture::GetISTDLLManager().LoadExtensions();
     BuildCommandList();
     UpdateViewVisibility();
     RebuildImageViews(TRUE);
