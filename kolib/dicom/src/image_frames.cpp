@@ -150,13 +150,45 @@ ko::pixel_buffer MapThroughTable(const uint8_t* samples, uint32_t bits, uint32_t
     return target;
 }
 
-bool IsOwnState(Ko::Dicom::IPresentationState* state)
+// This library's own state behind the interface, or null; the caller's
+// reference keeps it alive.
+PresentationState* OwnState(Ko::Dicom::IPresentationState* state)
 {
     void* own = nullptr;
     if (FAILED(state->QueryInterface(PresentationState::ClassId, &own)) || !own)
-        return false;
-    static_cast<Ko::Dicom::IPresentationState*>(own)->Release();
-    return true;
+        return nullptr;
+    auto* held = static_cast<Ko::Dicom::IPresentationState*>(own);
+    held->Release();
+    return static_cast<PresentationState*>(held);
+}
+
+// Lowest and highest value of count samples of the given size, each sign
+// extended from the high bit when signed (highBit -1: already extended).
+void SampleRange(const uint8_t* samples, size_t count, uint32_t bits, bool isSigned, int32_t highBit, double& low,
+                 double& high)
+{
+    const uint32_t patterns = bits == 8 ? 0xFFu : 0xFFFFu;
+    const bool extend = isSigned && highBit >= 0 && static_cast<uint32_t>(highBit) < bits - 1;
+    const uint32_t sign = extend ? 1u << highBit : 0;
+    const uint32_t upper = extend ? (~0u << highBit) & patterns : 0;
+    int32_t lowest = INT32_MAX;
+    int32_t highest = INT32_MIN;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t pattern = bits == 8 ? samples[i] : static_cast<uint32_t>(samples[2 * i] | samples[2 * i + 1] << 8);
+        if (pattern & sign)
+            pattern |= upper;
+        int32_t v;
+        if (!isSigned)
+            v = static_cast<int32_t>(pattern);
+        else if (bits == 8)
+            v = static_cast<int8_t>(pattern);
+        else
+            v = static_cast<int16_t>(pattern);
+        lowest = v < lowest ? v : lowest;
+        highest = v > highest ? v : highest;
+    }
+    low = lowest;
+    high = highest;
 }
 
 }  // namespace
@@ -244,7 +276,14 @@ HRESULT Image::GetFrame(UINT index, Ko::Dicom::IPresentationState* state, UINT f
             return Vu::HandOut(DecodeFrame(index), out);
 
         Ko::Handle<Ko::IEffectPipeline> pipeline;
-        const HRESULT made = state->CreatePipeline(flags, pipeline.ReleaseAndGetAddressOf());
+        PresentationState* own = OwnState(state);
+        double low = 0.0, high = 0.0;
+        // Decoded once when the range needs the decoded samples.
+        ko::pixel_buffer decoded;
+        const HRESULT made = own && own->WindowsFrameRange() && (flags & Ko::Dicom::PresentationWindow) &&
+                                     StoredRange(index, low, high, decoded)
+                                 ? own->CreateFramePipeline(flags, low, high, pipeline.ReleaseAndGetAddressOf())
+                                 : state->CreatePipeline(flags, pipeline.ReleaseAndGetAddressOf());
         if (made == S_FALSE || (SUCCEEDED(made) && !pipeline))
             return Vu::HandOut(DecodeFrame(index), out);
         if (FAILED(made)) {
@@ -259,13 +298,13 @@ HRESULT Image::GetFrame(UINT index, Ko::Dicom::IPresentationState* state, UINT f
         if (sopClass == PresentationState::kGrayscaleClass) {
             float min = 0.0f, max = 0.0f;
             const bool ranged = PipelineRange(pipeline.Get(), min, max) && max > min;
-            if (ranged && IsOwnState(state)) {
-                ko::pixel_buffer shown = DisplayByTable(index, pipeline.Get(), min, max);
+            if (ranged && own) {
+                ko::pixel_buffer shown = DisplayByTable(index, pipeline.Get(), min, max, decoded);
                 if (shown.pixels)
                     return Vu::HandOut(std::move(shown), out);
             }
         }
-        ko::pixel_buffer frame = DecodeFrame(index);
+        ko::pixel_buffer frame = decoded.pixels ? std::move(decoded) : DecodeFrame(index);
         ko::pixel_buffer display;
         if (sopClass == PresentationState::kGrayscaleClass) {
             float min = 0.0f, max = 0.0f;
@@ -291,7 +330,35 @@ HRESULT Image::GetFrame(UINT index, Ko::Dicom::IPresentationState* state, UINT f
     }
 }
 
-ko::pixel_buffer Image::DisplayByTable(uint32_t index, Ko::IEffectPipeline* pipeline, float min, float max)
+bool Image::StoredRange(uint32_t index, double& low, double& high, ko::pixel_buffer& decoded)
+{
+    const size_t count = size_t{m_width} * m_height;
+    if (count == 0)
+        return false;
+    const bool native = m_decoder && m_decoder->GetKind() == ko::codec::Raw && m_decoder->GetMode() == 1 &&
+                        (m_format == Ko::Gray8 || m_format == Ko::Gray16 || m_format == Ko::GrayInt8 ||
+                         m_format == Ko::GrayInt16);
+    if (native) {
+        const std::span<const uint8_t> bytes = FrameBytes(index);
+        const uint32_t bits = pf::BitsPerSample(m_format);
+        if (bytes.size() < count * (bits / 8))
+            return false;
+        SampleRange(bytes.data(), count, bits, pf::SampleTypeOf(m_format) == pf::Signed, m_highBit, low, high);
+        return true;
+    }
+    decoded = DecodeFrame(index);
+    const ko::pixel_buffer& frame = decoded;
+    const uint32_t bits = pf::BitsPerSample(frame.format);
+    if (pf::ColorModelOf(frame.format) != pf::Grey || pf::SamplesPerPixel(frame.format) != 1 ||
+        pf::SampleTypeOf(frame.format) == pf::Float || (bits != 8 && bits != 16) || !frame.pixels)
+        return false;
+    SampleRange(frame.pixels, size_t{frame.width} * frame.height, bits, pf::SampleTypeOf(frame.format) == pf::Signed,
+                -1, low, high);
+    return true;
+}
+
+ko::pixel_buffer Image::DisplayByTable(uint32_t index, Ko::IEffectPipeline* pipeline, float min, float max,
+                                        ko::pixel_buffer& decoded)
 {
     const bool isSigned = pf::SampleTypeOf(m_format) == pf::Signed;
     // Native grey samples are read where they lie, sign extension folded
@@ -306,7 +373,9 @@ ko::pixel_buffer Image::DisplayByTable(uint32_t index, Ko::IEffectPipeline* pipe
         const std::vector<float> table = DisplayTable(pipeline, bits, isSigned, m_highBit, min, max);
         return MapThroughTable(bytes.data(), bits, m_width, m_height, info.dpiX, info.dpiY, table);
     }
-    ko::pixel_buffer frame = DecodeFrame(index);
+    if (!decoded.pixels)
+        decoded = DecodeFrame(index);
+    const ko::pixel_buffer& frame = decoded;
     const uint32_t bits = pf::BitsPerSample(frame.format);
     if (pf::ColorModelOf(frame.format) != pf::Grey || pf::SamplesPerPixel(frame.format) != 1 ||
         pf::SampleTypeOf(frame.format) == pf::Float || (bits != 8 && bits != 16))

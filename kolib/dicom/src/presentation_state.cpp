@@ -1,5 +1,6 @@
 #include "kodicom/presentation_state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -101,6 +102,8 @@ void PresentationState::MakeRescale()
         return;
     Ko::Handle<Vu::Effects::Rescale> rescale = Vu::Effects::CreateRescale(*slope, *intercept);
     m_rescale = Held(rescale);
+    m_slope = *slope;
+    m_intercept = *intercept;
     const double maximum = m_maximum;
     const double low = m_minimum != 0 ? -std::max(std::fabs(static_cast<double>(m_minimum)), maximum) : -maximum;
     SetRange(rescale->intercept, low, maximum);
@@ -109,21 +112,52 @@ void PresentationState::MakeRescale()
 void PresentationState::MakeWindow()
 {
     const auto centre = FirstNumber(*m_dataset.Get(), tags::WindowCenter);
-    if (!centre)
+    if (!centre) {
+        // Without a stored window the whole range the samples could take
+        // would be shown, and a CT or MR, whose values fill a small part of
+        // it, would come out a flat grey: each frame gets a window over the
+        // values it really holds instead.
+        m_windowsFrameRange = true;
         return;
+    }
     const float fullWidth = static_cast<float>(std::ldexp(1.0, m_bitsStored));
     const float width = FirstNumber(*m_dataset.Get(), tags::WindowWidth).value_or(fullWidth);
     // The function is read, but every function gets the same linear window.
     const auto function = attributes::FirstText(*m_dataset.Get(), tags::VoiLutFunction);
     (void)(function && attributes::SameText(*function, "sigmoid"));
+    m_window = MakeWindowEffect(*centre, width);
+}
+
+Ko::BitmapEffect PresentationState::MakeWindowEffect(float centre, float width) const
+{
+    const float fullWidth = static_cast<float>(std::ldexp(1.0, m_bitsStored));
     const float min = static_cast<float>(m_minimum);
     const float max = static_cast<float>(m_maximum);
-    Ko::Handle<Vu::Effects::Window> window = Vu::Effects::CreateWindow(*centre, width, min, max);
-    m_window = Held(window);
+    Ko::Handle<Vu::Effects::Window> window = Vu::Effects::CreateWindow(centre, width, min, max);
+    Ko::BitmapEffect held = Held(window);
     SetRange(window->centre, min, max);
     SetRange(window->width, 0, fullWidth);
     SetRange(window->min, min, max);
     SetRange(window->max, min, max);
+    return held;
+}
+
+Ko::BitmapEffect PresentationState::MakeRangeWindow(UINT flags, double low, double high) const
+{
+    if (!m_windowsFrameRange || !(flags & Ko::Dicom::PresentationWindow) || !(high >= low))
+        return Ko::BitmapEffect();
+    // The window sees the values after the rescale when the rescale runs.
+    if ((flags & Ko::Dicom::PresentationRescale) && m_rescale.Get()) {
+        const double a = low * m_slope + m_intercept;
+        const double b = high * m_slope + m_intercept;
+        low = std::min(a, b);
+        high = std::max(a, b);
+    }
+    // The linear window function maps centre - 0.5 - (width - 1) / 2 to the
+    // lowest display value and centre - 0.5 + (width - 1) / 2 to the highest.
+    const double centre = (low + high) / 2 + 0.5;
+    const double width = high - low + 1;
+    return MakeWindowEffect(static_cast<float>(centre), static_cast<float>(width));
 }
 
 void PresentationState::MakeInversion(bool monochrome1)
@@ -170,6 +204,22 @@ HRESULT PresentationState::CreatePipeline(UINT flags, Ko::IEffectPipeline** out)
     if (!out)
         return Vu::SetError(E_INVALIDARG);
     *out = nullptr;
+    return BuildPipeline(flags, m_window, out);
+}
+
+HRESULT PresentationState::CreateFramePipeline(UINT flags, double low, double high, Ko::IEffectPipeline** out)
+{
+    if (!out)
+        return Vu::SetError(E_INVALIDARG);
+    *out = nullptr;
+    return Vu::Guarded([&]() -> HRESULT {
+        const Ko::BitmapEffect window = m_window.Get() ? m_window : MakeRangeWindow(flags, low, high);
+        return BuildPipeline(flags, window, out);
+    });
+}
+
+HRESULT PresentationState::BuildPipeline(UINT flags, const Ko::BitmapEffect& window, Ko::IEffectPipeline** out)
+{
     return Vu::Guarded([&]() -> HRESULT {
         const std::string_view uid = Vu::StringView(m_class.Get());
         const char* name = "";
@@ -186,8 +236,8 @@ HRESULT PresentationState::CreatePipeline(UINT flags, Ko::IEffectPipeline** out)
         if (uid == kGrayscaleClass) {
             if ((flags & Ko::Dicom::PresentationRescale) && m_rescale.Get())
                 pipeline->Add(m_rescale.Get());
-            if ((flags & Ko::Dicom::PresentationWindow) && m_window.Get())
-                pipeline->Add(m_window.Get());
+            if ((flags & Ko::Dicom::PresentationWindow) && window.Get())
+                pipeline->Add(window.Get());
             if ((flags & Ko::Dicom::PresentationInvert) && m_inversion.Get())
                 pipeline->Add(m_inversion.Get());
             pipeline->Parameters()->Metadata().Set("P-Min", Float32(m_minimum));

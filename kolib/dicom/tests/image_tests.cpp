@@ -577,6 +577,64 @@ TEST(PresentationState, TwelveBitWindowSeesStoredValues)
     EXPECT_NEAR(v[2], 1.0f, 1e-4f);
 }
 
+// Without Window Center a frame is windowed over the values it holds after
+// the rescale, so a CT or an MR whose values fill a small part of the 16-bit
+// range is shown with its whole contrast, not as a flat grey.
+TEST(PresentationState, WithoutStoredWindowEachFrameIsShownOverItsOwnRange)
+{
+    struct Case {
+        const char* what;
+        bool isSigned;
+        const char* slope;
+        const char* intercept;
+        std::vector<uint16_t> samples;
+        float middle;  // display value of the second sample
+    };
+    const Case cases[] = {
+        {"signed CT with rescale", true, "1", "-1024", {128, 1000, 2191, 0xFF00}, 0.0f},
+        {"signed MR without rescale", true, nullptr, nullptr, {127, 1136, 2145, 127}, (1136.0f - 127) / 2018},
+        {"unsigned DX", false, nullptr, nullptr, {1200, 2500, 3800, 3800}, 0.5f},
+        {"negative slope", false, "-2", "100", {10, 20, 30, 30}, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dataset d = GreyDataset(4, 1, 16, 16, c.isSigned);
+        SetFragments(d, {Words(c.samples)});
+        if (c.slope) {
+            SetText(d, 0x00281053, {c.slope});
+            SetText(d, 0x00281052, {c.intercept});
+        }
+        const Image image = ImageOf(d);
+        const Ko::Dicom::PresentationState state = image.CreatePresentationState();
+        const Ko::Bitmap frame = image.GetFrame(0, state, 31);
+        ASSERT_TRUE(frame.Get());
+        ASSERT_EQ(frame.GetPixelFormat(), Ko::Gray32Float);
+        const float* v = Samples<float>(frame);
+        const bool inverted = c.slope && c.slope[0] == '-';
+        if (c.isSigned && c.slope) {
+            // 0xFF00 is -256, the lowest stored value.
+            EXPECT_NEAR(v[3], 0.0f, 1e-4f);
+            EXPECT_NEAR(v[0], (128.0f + 256) / (2191 + 256), 1e-3f);
+        } else {
+            EXPECT_NEAR(v[0], inverted ? 1.0f : 0.0f, 1e-4f);
+            EXPECT_NEAR(v[1], c.middle, 1e-3f);
+        }
+        EXPECT_NEAR(v[2], inverted ? 0.0f : 1.0f, 1e-4f);
+        // The window is the frame's, not one of the state's transforms.
+        EXPECT_EQ(Inspect(state.CreatePipeline(2)).effects, std::vector<std::string>{});
+        // Without flag 2 nothing windows the frame.
+        const Ko::Bitmap plain = image.GetFrame(0, state, 1);
+        ASSERT_TRUE(plain.Get());
+        if (!c.slope) {
+            EXPECT_NEAR(Samples<float>(plain)[1],
+                        (static_cast<float>(c.isSigned ? static_cast<int16_t>(c.samples[1]) : c.samples[1]) -
+                         static_cast<float>(c.isSigned ? -32768 : 0)) /
+                            65535.0f,
+                        1e-4f);
+        }
+    }
+}
+
 // ---- the bitmap decoder over DICOM bytes --------------------------------
 
 std::vector<uint8_t> Part10Bytes(const Dataset& dataset)

@@ -75,7 +75,14 @@ private:
     ko::pixel_buffer DecodeFrame(uint32_t index);
     // The grey frame through this library's own state's pipeline, by a table
     // of every stored value; an empty buffer when the frame is not of that kind.
-    ko::pixel_buffer DisplayByTable(uint32_t index, Ko::IEffectPipeline* pipeline, float min, float max);
+    // A frame already decoded is taken from decoded (and left there), else
+    // decoded receives the frame when it has to be decoded.
+    ko::pixel_buffer DisplayByTable(uint32_t index, Ko::IEffectPipeline* pipeline, float min, float max,
+                                    ko::pixel_buffer& decoded);
+    // The lowest and highest stored sample of a grey frame of one 8- or
+    // 16-bit sample per pixel, sign extension included; false for others.
+    // Data that must be decoded first leave the decoded frame in decoded.
+    bool StoredRange(uint32_t index, double& low, double& high, ko::pixel_buffer& decoded);
     // The pixel attributes of new pixel data.
     void PrepareNewPixelData();
     void Reencode(const ko::dicom::transfer_syntax& target);

@@ -32,12 +32,23 @@ public:
     int32_t MinimumPixelValue() const noexcept { return m_minimum; }
     int32_t MaximumPixelValue() const noexcept { return m_maximum; }
 
+    // A grey image without a stored window is shown over the range its frame
+    // really holds: the pipeline for such a frame needs that frame's lowest
+    // and highest stored sample.
+    bool WindowsFrameRange() const noexcept { return m_windowsFrameRange; }
+    // CreatePipeline with, when the state has no stored window and flag 2 is
+    // given, a window over the stored samples low..high after the rescale.
+    HRESULT CreateFramePipeline(UINT flags, double low, double high, Ko::IEffectPipeline** out);
+
 private:
     PresentationState() noexcept = default;
 
     void MakeRescale();
     void MakeWindow();
     void MakeInversion(bool monochrome1);
+    Ko::BitmapEffect MakeWindowEffect(float centre, float width) const;
+    Ko::BitmapEffect MakeRangeWindow(UINT flags, double low, double high) const;
+    HRESULT BuildPipeline(UINT flags, const Ko::BitmapEffect& window, Ko::IEffectPipeline** out);
 
     Ko::Handle<Dataset> m_dataset;
     int32_t m_bitsStored = 0;
@@ -48,6 +59,10 @@ private:
     Ko::BitmapEffect m_rescale;
     Ko::BitmapEffect m_window;
     Ko::BitmapEffect m_inversion;
+    // The stored modality rescale, for the range window.
+    float m_slope = 1.0f;
+    float m_intercept = 0.0f;
+    bool m_windowsFrameRange = false;
 };
 
 }  // namespace Vu::Dicom
