@@ -115,9 +115,11 @@ void PresentationState::MakeWindow()
     if (!centre) {
         // Without a stored window the whole range the samples could take
         // would be shown, and a CT or MR, whose values fill a small part of
-        // it, would come out a flat grey: each frame gets a window over the
-        // values it really holds instead.
-        m_windowsFrameRange = true;
+        // it, would come out a flat grey: each frame of more than 8 bits
+        // gets a window over the values it really holds instead. 8-bit
+        // samples are display values already (photographs, secondary
+        // captures) and are shown as stored.
+        m_windowsFrameRange = m_bitsStored > 8;
         return;
     }
     const float fullWidth = static_cast<float>(std::ldexp(1.0, m_bitsStored));

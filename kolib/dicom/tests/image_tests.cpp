@@ -635,6 +635,20 @@ TEST(PresentationState, WithoutStoredWindowEachFrameIsShownOverItsOwnRange)
     }
 }
 
+// 8-bit samples are display values: without a window they are shown as stored.
+TEST(PresentationState, WithoutStoredWindowEightBitSamplesAreShownAsStored)
+{
+    Dataset d = GreyDataset(3, 1, 8, 8);
+    SetFragments(d, {std::vector<uint8_t>{96, 100, 255, 0}});
+    const Image image = ImageOf(d);
+    const Ko::Bitmap frame = image.GetFrame(0, image.CreatePresentationState(), 31);
+    ASSERT_TRUE(frame.Get());
+    const float* v = Samples<float>(frame);
+    EXPECT_NEAR(v[0], 96.0f / 255, 1e-4f);
+    EXPECT_NEAR(v[1], 100.0f / 255, 1e-4f);
+    EXPECT_NEAR(v[2], 1.0f, 1e-4f);
+}
+
 // ---- the bitmap decoder over DICOM bytes --------------------------------
 
 std::vector<uint8_t> Part10Bytes(const Dataset& dataset)
