@@ -12,10 +12,11 @@ decoded by the label peers.
   single_image_program_test.py <QuillmossKRM> <source root> CASE
 
 CASE is line-rgb, line-grey (a straight line on a 24-bit or an 8-bit grey
-image), measurement (two points 254 image pixels apart on a 254 dpi image)
-or implant (an implant from the catalogue in <data root>/Bin/Implants and an
+image), measurement (two points 254 image pixels apart on a 254 dpi image),
+implant (an implant from the catalogue in <data root>/Bin/Implants and an
 arrow whose width comes from a label defaults file written by the peer, on a
-300 dpi image). With QM_PAGES_DOC_DIR set, the page is pictured there; with
+300 dpi image) or enter (the Enter key on the page leaves the page standing,
+and Go Back and Escape then work as before). With QM_PAGES_DOC_DIR set, the page is pictured there; with
 QM_PICTURE_ON_FAILURE_DIR set, a wait that fails leaves its picture there. A
 missing Xvfb, xdotool, ImageMagick or a Python with pydicom fails the test
 under CI and skips it (exit 77) elsewhere."""
@@ -69,6 +70,7 @@ CASES = {
     "line-grey": ("grey", 640, 480, "0.1"),
     "measurement": ("grey", 800, 600, "0.1"),
     "implant": ("grey", 900, 600, "0.0846666666666667"),
+    "enter": ("grey", 640, 480, "0.1"),
 }
 
 
@@ -485,6 +487,37 @@ def run_case(program, display, base, folder, case, python, pictures):
         blob, path, decoded = stored_labels(python, root, files, folder)
         check_implant_and_arrow(blob, path, decoded, os.path.join(base, "implants.json"))
         check_defaults_file(root)
+    elif case == "enter":
+        def showing(s):
+            return s.at(VIEWER[0] + 5, VIEWER[1] + 5) == (0, 0, 0) and \
+                s.at((VIEWER[0] + VIEWER[2]) // 2, (VIEWER[1] + VIEWER[3]) // 2) == (96, 96, 96)
+        # The viewer has the keyboard focus once the image is loaded; then a
+        # click on the image gives it again, as an operator's would.
+        for focus in (None, ((rectangle[0] + rectangle[2]) // 2, (rectangle[1] + rectangle[3]) // 2)):
+            if focus:
+                click(run, window, focus)
+            run.key("Return")
+            time.sleep(1.0)
+            for _ in range(5):
+                if run.process.poll() is not None:
+                    fail("the program ended (exit code %d) after Enter" % run.process.returncode)
+                screen = Screen(run, window, folder)
+                if not showing(screen):
+                    path = os.path.join(os.environ.get("QM_PICTURE_ON_FAILURE_DIR", folder), "failed.png")
+                    run.picture(window, path)
+                    fail("after Enter the single-image page no longer shows the image (picture %s)"
+                         % os.path.abspath(path))
+                time.sleep(0.2)
+        # Go Back still leads to the retrieved-images page, and Escape there
+        # ends the program as it always does.
+        click(run, window, GO_BACK_157)
+        wait_for(run, window, folder, "the retrieved-images page after Enter",
+                 lambda s: s.at(*FIRST_THUMBNAIL) == (96, 96, 96))
+        run.xdotool("windowfocus", "--sync", window)
+        run.key("Escape")
+        code = run.wait_exit()
+        if code != 0:
+            fail("exit code %d after Enter and Go Back" % code)
     else:
         fail("unknown case " + case)
 

@@ -24,6 +24,10 @@ BOOL CPropertyPage::OnKillActive()
     return UpdateData(TRUE);
 }
 
+void CPropertyPage::OnOK() {}
+
+void CPropertyPage::OnCancel() {}
+
 CPropertySheet* CPropertyPage::GetSheet() const
 {
     return dynamic_cast<CPropertySheet*>(GetParent());

@@ -116,4 +116,26 @@ TEST_F(PropertySheetTest, TheUsersTabAndCtrlTabSwitchPagesUnlessThePageRefuses)
     EXPECT_TRUE(third.IsWindowVisible());
 }
 
+// Enter and Esc on a page arrive as its OK and Cancel (keys typed on the
+// page itself, and the dialog manager's Enter with no default button of
+// the page's own): the page stays shown, so its host never turns empty.
+TEST_F(PropertySheetTest, OkAndCancelOfAPageLeaveItShown)
+{
+    EditPage page(501, "Only", 200, 120);
+    CPropertySheet sheet("Sheet");
+    sheet.AddPage(&page);
+    ASSERT_TRUE(sheet.Create());
+    ASSERT_TRUE(page.IsWindowVisible());
+    for (UINT key : {VK_RETURN, VK_ESCAPE}) {
+        page.SendMessage(WM_KEYDOWN, key, 1);
+        EXPECT_TRUE(page.IsWindowVisible()) << "key " << key;
+    }
+    for (UINT id : {IDOK, IDCANCEL}) {
+        page.SendMessage(WM_COMMAND, MAKELONG(id, BN_CLICKED), 0);
+        EXPECT_TRUE(page.IsWindowVisible()) << "command " << id;
+    }
+    EXPECT_TRUE(sheet.IsWindowVisible());
+    EXPECT_EQ(sheet.GetActivePage(), &page);
+}
+
 }  // namespace

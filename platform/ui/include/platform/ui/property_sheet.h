@@ -26,6 +26,11 @@ public:
     // keeps the page.
     virtual BOOL OnKillActive();
     CPropertySheet* GetSheet() const;
+    // A page ends nothing: OK and Cancel (Enter and Esc on the page) belong
+    // to the window that hosts it, and ending the page would only hide it
+    // and leave its host an empty field.
+    void OnOK() override;
+    void OnCancel() override;
 
 private:
     CString m_tabCaption;
