@@ -9,10 +9,15 @@
 #include <fstream>
 #include <iterator>
 
+#include <QVariant>
+
+#include "annotations/calibrate_measurements_dlg.h"
 #include "annotations/install.h"
 #include "annotations/label_manager.h"
 #include "annotations/label_rectangle.h"
 #include "capture/iadll_manager.h"
+#include "controls/information_box.h"
+#include "controls/multiple_window_control.h"
 #include "dicom_adapters/image_type.h"
 #include "imaging_ui/current_tool.h"
 #include "imaging/image.h"
@@ -22,6 +27,8 @@
 #include "pages/single_image_labels.h"
 #include "pages/single_image_page.h"
 #include "saving_world.h"
+#include "testsupport/key_events.h"
+#include "testsupport/modal_dialogs.h"
 #include "testsupport/peer.h"
 
 namespace qm::test {
@@ -46,6 +53,23 @@ bool Inverted(const COIPImage* a, const COIPImage* b)
                 return false;
         }
     return true;
+}
+
+// The Calibration tab of the page's information box.
+struct CalibrationTab {
+    CString title;
+    CString text;
+};
+
+CalibrationTab ReadCalibrationTab(CPageViewImage& page)
+{
+    CalibrationTab tab;
+    auto* box = dynamic_cast<COCTRLPInformationBox*>(page.GetInformation().GetEntryWindow(6));
+    if (!box)
+        return tab;
+    box->GetWindowText(tab.title);
+    tab.text = box->bodyText;
+    return tab;
 }
 
 class SingleImagePageSaving : public SavingWorld {
@@ -115,6 +139,51 @@ protected:
         window.GetClientRect(&rect);
         Click(window, rect.CenterPoint());
         Settle();
+    }
+
+    // Opens the file, reads the Calibration tab, calibrates by hand (a line
+    // of 180 image pixels drawn with the calibration tool, told to be 20 mm
+    // long) and reads the tab again.
+    void CalibrateByHand(const char* file, const char* title, const char* says)
+    {
+        CPageViewImage& page = Open(file);
+        const CalibrationTab before = ReadCalibrationTab(page);
+        EXPECT_EQ(before.title, CString(title));
+        EXPECT_NE(before.text.Find(says), -1) << before.text.GetString();
+
+        ASSERT_NO_FATAL_FAILURE(ClickPath(page.GetCommands(), {qm::pages::kSingleLabels, 32804}, 32804));
+        EXPECT_EQ(oipCurrentTool.m_toolId, kLabelToolCalibration);
+        bool asked = false;
+        qm::test::WhenModal([&](QWidget* widget) {
+            const QVariant handle = widget->property("qmWindowHandle");
+            CWnd* calibrate =
+                handle.isValid() ? CWnd::FromHandle(reinterpret_cast<HWND>(handle.value<quintptr>())) : nullptr;
+            if (!calibrate) {
+                widget->close();
+                return;
+            }
+            asked = true;
+            QWidget* actual = calibrate->GetDlgItem(CCalibrateMeasurementsDlg::kActual)->GetWidget();
+            actual->setFocus();
+            qm::test::PressKey(actual, Qt::Key_A, {}, Qt::ControlModifier);
+            qm::test::PressKey(actual, Qt::Key_Delete);
+            qm::test::TypeText(actual, "20");
+            CRect rect;
+            CWnd* ok = calibrate->GetDlgItem(IDOK);
+            ok->GetClientRect(&rect);
+            Click(*ok, rect.CenterPoint());
+        });
+        CLabelViewerControl& viewer = page.GetViewer();
+        Click(viewer, viewer.ImageToClient(10, 100));
+        DoubleClick(viewer, viewer.ImageToClient(190, 100));
+        Settle();
+        EXPECT_TRUE(asked) << "the calibration dialog opened";
+        EXPECT_NE(page.GetCalibrationFactor(), 1.0);
+        const CalibrationTab after = ReadCalibrationTab(page);
+        EXPECT_EQ(after.title, CString("Calibrated"));
+        EXPECT_NE(after.text.Find("Calibrated by image tag"), -1) << after.text.GetString();
+        EXPECT_EQ(after.text.Find("auto-calibration"), -1) << after.text.GetString();
+        EXPECT_TRUE(HasImageCalibrationScale(*page.GetCurrentWrapper()));
     }
 
     TempFolder files{"qm-single-page-saving"};
@@ -192,6 +261,21 @@ TEST_F(SingleImagePageSaving, RemovingTheCalibrationAsksAndMarksTheDatasetChange
         if (entry->id == qm::pages::kCommandHideLabels)
             shown = std::string(entry->caption) == "Show Labels";
     EXPECT_TRUE(shown) << "the entry offers to show them again";
+}
+
+// The Calibration tab says what the measurements of the image really use: a
+// bare sensor DPI only when the image has neither a factor nor a pixel
+// spacing, the image's pixel spacing when it has one; a calibration by hand
+// goes into the image's own tag, and the tab then says so.
+TEST_F(SingleImagePageSaving, TheCalibrationTabOfAnImageWithoutSpacingWarnsUntilCalibratedByHand)
+{
+    CalibrateByHand("original.dcm", "No measurement calibration exists for this image!", "based on the sensor DPI");
+}
+
+TEST_F(SingleImagePageSaving, TheCalibrationTabOfAnImageWithSpacingNamesItUntilCalibratedByHand)
+{
+    CalibrateByHand("spaced.dcm", "Measured by the image's pixel spacing",
+                    "pixel spacing stored with it (0.1 x 0.1 mm)");
 }
 
 TEST_F(SingleImagePageSaving, ARectangleDrawnWithTheMouseIsSavedWithTheImage)

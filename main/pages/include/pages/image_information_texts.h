@@ -31,10 +31,16 @@ CString FormatImageTeethText(const Ko::Dicom::Dataset& dataset);
 void ShowImageInformationBox(COCTRLPInformationBox* box, const Ko::Dicom::Dataset& dataset);
 void ShowWorklistInformationBox(COCTRLPInformationBox* box, const Ko::Dicom::Dataset& dataset);
 void ShowSelectionInformationBox(COCTRLPInformationBox* box, const CKoDicomImageWrapperList* list);
+// spacing: the pixel spacing the image's measurements use (column x row in
+// millimetres), empty when the image has none; an uncalibrated image with
+// one is measured by it, not by a bare sensor DPI.
 void ShowCalibrationNote(COCTRLPInformationBox* box, const char* manufacturer, const char* model, double factor,
-                         BOOL byTag);
+                         BOOL byTag, const char* spacing = nullptr);
 void ShowCalibrationNoteInWindows(COCTRLPMultipleWindowControl* windows, const char* manufacturer,
-                                  const char* model, double factor, BOOL byTag);
+                                  const char* model, double factor, BOOL byTag, const char* spacing = nullptr);
+// The image's pixel spacing as the calibration note shows it ("0.1 x 0.1"),
+// from Imager Pixel Spacing, else Pixel Spacing; empty without one.
+CString FormatMeasurementSpacing(const Ko::Dicom::Dataset& dataset);
 
 // Each appends name/value rows (the caller made the two columns).
 void FillImagePropertyList(CListCtrl* list, const Ko::Dicom::Dataset& dataset);

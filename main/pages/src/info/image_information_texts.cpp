@@ -299,16 +299,25 @@ void ShowSelectionInformationBox(COCTRLPInformationBox* box, const CKoDicomImage
 }
 
 void ShowCalibrationNote(COCTRLPInformationBox* box, const char* manufacturer, const char* model, double factor,
-                         BOOL byTag)
+                         BOOL byTag, const char* spacing)
 {
     if (!box)
         return;
     box->Clear();
     const BOOL calibrated = factor != 1.0 || byTag;
-    CString text = OSPTranslate(calibrated ? "The current image has been calibrated."
-                                           : "NOTE: The calibration of measurements in this image is based on the "
-                                             "sensor DPI and will not account for any spatial distortion nor any "
-                                             "hardware DPI inaccuracies.");
+    const BOOL spaced = !calibrated && spacing && *spacing;
+    CString text;
+    if (calibrated) {
+        text = OSPTranslate("The current image has been calibrated.");
+    } else if (spaced) {
+        text.Format(OSPTranslateFormat("The measurements in this image use the pixel spacing stored with it "
+                                       "(%s mm).")
+                        .GetString(),
+                    spacing);
+    } else {
+        text = OSPTranslate("NOTE: The calibration of measurements in this image is based on the sensor DPI and "
+                            "will not account for any spatial distortion nor any hardware DPI inaccuracies.");
+    }
     AppendPart(text, "\n", "Manufacturer: %s", manufacturer ? CString(manufacturer) : CString());
     AppendPart(text, "\n", "Model: %s", model ? CString(model) : CString());
     box->background.SetSolid();
@@ -321,6 +330,13 @@ void ShowCalibrationNote(COCTRLPInformationBox* box, const char* manufacturer, c
         box->SetIcon(146, 0xC0C0C0);
         box->SetColors(0x4000, 0, 0xC0C0C0);
         box->SetTexts(OSPTranslate("Calibrated"), text);
+    } else if (spaced) {
+        // Not calibrated by hand or by the factors, but measured in the
+        // image's own millimetres: no warning.
+        box->background.SetColor(0xC0FFC0);
+        box->SetIcon(146, 0xC0C0C0);
+        box->SetColors(0x4000, 0, 0xC0C0C0);
+        box->SetTexts(OSPTranslate("Measured by the image's pixel spacing"), text);
     } else {
         box->background.SetColor(0xC0C0FF);
         box->SetIcon(223, 0xC0C0C0);
@@ -330,12 +346,23 @@ void ShowCalibrationNote(COCTRLPInformationBox* box, const char* manufacturer, c
 }
 
 void ShowCalibrationNoteInWindows(COCTRLPMultipleWindowControl* windows, const char* manufacturer,
-                                  const char* model, double factor, BOOL byTag)
+                                  const char* model, double factor, BOOL byTag, const char* spacing)
 {
     if (!windows || windows->GetEntryCount() <= 5)
         return;
     ShowCalibrationNote(dynamic_cast<COCTRLPInformationBox*>(windows->GetEntryWindow(6)), manufacturer, model,
-                        factor, byTag);
+                        factor, byTag, spacing);
+}
+
+CString FormatMeasurementSpacing(const Ko::Dicom::Dataset& dataset)
+{
+    double column = 0;
+    double row = 0;
+    if (IsEmptyDataset(dataset) || !GetPixelSpacingMillimetres(dataset, column, row) || !(column > 0) || !(row > 0))
+        return CString();
+    CString text;
+    text.Format("%g x %g", column, row);
+    return text;
 }
 
 void FillImagePropertyList(CListCtrl* list, const Ko::Dicom::Dataset& dataset)

@@ -90,6 +90,10 @@ BOOL ApplyImageCalibrationFactor(SingleImageCalibration& calibration, const Ko::
             SetContentDateTimeToNow(dataset);
             changed = TRUE;
         }
+        // The factor now travels in the image's own calibration element, as
+        // it is found when the image is opened again: it is the image tag's.
+        double own = 0.0;
+        calibration.scaleFromImage = GetUsableImageCalibration(dataset, own) && own == factor;
         database.AddCalibration(&calibration.record);
     }
     return changed;

@@ -26,6 +26,7 @@ void CPageViewImage::FillCalibrationTab()
 {
     if (!m_wrapper)
         return;
+    const CString spacing = FormatMeasurementSpacing(*m_wrapper);
     ShowCalibrationNoteInWindows(&m_information, m_calibration.record.manufacturer, m_calibration.record.model,
-                                 m_calibrationFactor, m_scaleFromImage);
+                                 m_calibrationFactor, m_scaleFromImage, spacing.GetString());
 }

@@ -12,8 +12,9 @@ page DIR         about twenty files the retrieved-images page opens, listed in
                  image, a ghosted and a retaken image, a pdf2dcm PDF, an
                  stl2dcm STL and a dataset without pixel data.
 saving DIR       original.dcm, an 8-bit intraoral image of equipment
-                 "Acme"/"X1" large enough for a stamp, and derived.dcm, a
-                 derived image of it.
+                 "Acme"/"X1" large enough for a stamp, derived.dcm, a
+                 derived image of it, and spaced.dcm, one more of that
+                 equipment with Imager Pixel Spacing 0.1 x 0.1 mm.
 pixels FILE RAW  exits 0 when FILE's pixels as pydicom reads them equal the
                  bytes of RAW (rows top down, no padding).
 cine DIR         frames30.dcm and frames25.dcm, two cine loops of their own series,
@@ -230,6 +231,9 @@ def saving(folder):
     item.ReferencedSOPInstanceUID = original.SOPInstanceUID
     ds.SourceImageSequence = [item]
     ds.save_as(os.path.join(folder, "derived.dcm"), write_like_original=False)
+    spaced = dict(equipment)
+    spaced["ImagerPixelSpacing"] = ["0.1", "0.1"]
+    new_dataset(os.path.join(folder, "spaced.dcm"), "IO", 200, 256, 1, 8, study, series, spaced)
 
 
 def pixels(path, raw):
