@@ -15,6 +15,7 @@
 #include "page_fixture.h"
 #include "page_test_files.h"
 #include "pages/mixed_modality_map.h"
+#include "study_layout_file.h"
 #include "print_layout/print_image_layout.h"
 #include "layouts/layout_drawer.h"
 #include "test_datasets.h"
@@ -68,27 +69,6 @@ CKoDicomImageWrapper* MakeImage(const char* modality, const char* study, const c
     return wrapper;
 }
 
-void WriteStudyLayout(const std::string& path)
-{
-    COPPPrintImageLayout layout;
-    layout.m_name = "IO and XC";
-    const struct {
-        CRect rect;
-        const char* modality;
-        uint64_t teeth;
-    } tiles[] = {{CRect(0, 0, 100, 80), "IO", 0x3}, {CRect(110, 0, 260, 80), "XC", 0}};
-    ULONGLONG id = 1;
-    for (const auto& t : tiles) {
-        auto* tile = new COPPPrintImageLayoutImageTile;
-        tile->m_rect = t.rect;
-        tile->SetModalities(t.modality, "");
-        tile->m_teeth.adultTeeth = t.teeth;
-        tile->m_id = id++;
-        layout.m_tiles.Add(tile);
-    }
-    ASSERT_TRUE(layout.SaveToFile(path.c_str()));
-}
-
 class PageLayouts : public qm::test::PageFixture {
 protected:
     void SetUp() override
@@ -97,7 +77,7 @@ protected:
         PageFixture::SetUp();
         map.RemoveAll();
         map.AddDefaults();
-        WriteStudyLayout((root.path() / "Bin" / "Study IO and XC.PIL").string());
+        qm::test::WriteStudyLayout((root.path() / "Bin" / "Study IO and XC.PIL").string());
         ASSERT_NO_FATAL_FAILURE(MakeDialog());
     }
     void TearDown() override

@@ -15,6 +15,12 @@
 #include "imaging_ui/image_viewer_control.h"
 #include <QApplication>
 #include "imaging_ui/thumbnail_button.h"
+#include "controls/image_collection.h"
+#include "pages/image_desktop_dlg.h"
+#include "pages/image_desktop_launcher.h"
+#include "pages/mixed_modality_map.h"
+#include "study_layout_file.h"
+#include "pages/retrieved_images_commands.h"
 #include "import_export_interface/image_retrieval.h"
 #include "page_fixture.h"
 #include "page_test_files.h"
@@ -30,7 +36,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // An intraoral image of its own picture, in memory.
-CKoDicomImageWrapper* MakeToothImage(const char* modality, const char* series, uint64_t teeth)
+CKoDicomImageWrapper* MakeToothImage(const char* modality, const char* series, uint64_t teeth,
+                                     const char* study = "3.1")
 {
     static int number = 0;
     ++number;
@@ -42,7 +49,7 @@ CKoDicomImageWrapper* MakeToothImage(const char* modality, const char* series, u
     const std::string sop = "1.2.826.0.1.3680043.2.1143.9." + std::to_string(number);
     CKoDicomImageWrapper* wrapper = MakeWrapper({{0x00080016, "1.2.840.10008.5.1.4.1.1.77.1.1.1"},
                                                  {0x00080018, sop.c_str()},
-                                                 {0x0020000D, "3.1"},
+                                                 {0x0020000D, study},
                                                  {0x0020000E, series},
                                                  {0x00080060, modality},
                                                  {0x00080008, "ORIGINAL\\PRIMARY"},
@@ -212,6 +219,115 @@ protected:
 private:
     CProgramConfigurationFields m_saved;
 };
+
+// The image desktop's three add commands, clicked in the command list in
+// every view mode after an image was selected by a click in that mode's
+// view: the selected image, every image, and the selected layout's series;
+// where the layouts are studies (the mixed-modality mode) each series of the
+// selected images.
+TEST_F(ViewNotifications, TheDesktopsAddCommandsAddTheirImagesInEveryViewMode)
+{
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_displayImageDesktop = 1; });
+    // Study 3.9 holds the modalities of the map's study layout, so the
+    // mixed-modality view lays it out as one study keyed by its UID.
+    CDisplayStudyMixedModalities& map = GetDisplayStudyMixedModalities();
+    map.RemoveAll();
+    map.AddDefaults();
+    ASSERT_NO_FATAL_FAILURE(WriteStudyLayout((root.path() / "Bin" / "Study IO and XC.PIL").string()));
+    CKoDicomImageWrapper* first = MakeToothImage("IO", "3.9.1", 0x1, "3.9");
+    CKoDicomImageWrapper* second = MakeToothImage("IO", "3.9.1", 0x2, "3.9");
+    CKoDicomImageWrapper* photo = MakeToothImage("XC", "3.9.2", 0, "3.9");
+    CKoDicomImageWrapper* other = MakeToothImage("IO", "3.8.1", 0x4, "3.8");
+    for (CKoDicomImageWrapper* wrapper : {first, second, photo, other})
+        Images().Add(wrapper);
+    auto desktopCount = [] {
+        CImageDesktopDlg* desktop = CImageDesktopLauncher::GetDesktop();
+        return desktop ? desktop->GetEntryCount() : 0;
+    };
+    const struct {
+        int mode;
+        const char* name;
+    } modes[] = {{qm::pages::ViewCollection, "collection"},
+                 {qm::pages::ViewThumbnails, "thumbnails"},
+                 {qm::pages::ViewAnatomical, "anatomical"},
+                 {qm::pages::ViewMixedModality, "mixed modality"}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.name);
+        CPageViewImages& page = ShowMode(m.mode);
+        auto click = [&](UINT id) {
+            CImageDesktopLauncher::Close();
+            texts.clear();
+            COCTRLPGraphicButtonListCtrl& root = page.GetCommands();
+            ASSERT_NO_FATAL_FAILURE(ClickCommand(root, qm::pages::kCommandImageDesktop));
+            COCTRLPGraphicButtonListCtrl* adds = root.GetSubList(qm::pages::kCommandImageDesktop);
+            ASSERT_NE(adds, nullptr);
+            ASSERT_TRUE(adds->IsWindowVisible());
+            ASSERT_NO_FATAL_FAILURE(ClickCommand(*adds, id));
+            Settle();
+        };
+        // Nothing selected yet.
+        ASSERT_NO_FATAL_FAILURE(click(qm::pages::kCommandAddSelectedToDesktop));
+        EXPECT_EQ(desktopCount(), 0);
+        EXPECT_TRUE(SawPrefix("Add Selected Images To Image Desktop: No images have been selected."))
+            << ::testing::PrintToString(texts);
+        ASSERT_NO_FATAL_FAILURE(click(qm::pages::kCommandAddAllToDesktop));
+        EXPECT_EQ(desktopCount(), 4);
+        if (m.mode == qm::pages::ViewMixedModality) {
+            // A study's layout without a selected image names no series.
+            ASSERT_NO_FATAL_FAILURE(click(qm::pages::kCommandAddSeriesToDesktop));
+            EXPECT_EQ(desktopCount(), 0);
+            EXPECT_TRUE(SawPrefix("Add Selected Series To Image Desktop: No series has been selected."))
+                << ::testing::PrintToString(texts);
+        }
+
+        // The second image of the first series, selected by a click in the view.
+        if (m.mode == qm::pages::ViewCollection) {
+            COCTRLPImageCollection& collection = page.GetCollection();
+            const COCTRLPImageCollectionEntry* entry = nullptr;
+            for (int i = 0; i < collection.GetCount(); ++i)
+                if (collection.GetEntry(i)->key1 == 1)
+                    entry = collection.GetEntry(i);
+            ASSERT_NE(entry, nullptr);
+            Click(collection, entry->cellRect.CenterPoint());
+        } else if (m.mode == qm::pages::ViewThumbnails) {
+            CWnd* cell = ThumbnailCell(page.GetThumbnails(), EntryOf(page, second));
+            ASSERT_NE(cell, nullptr);
+            CRect rect;
+            cell->GetClientRect(&rect);
+            Click(*cell, rect.CenterPoint());
+        } else {
+            // The layout that holds the image is shown first, by a click on
+            // its entry in the layout strip.
+            const COLPLayoutTile* tile = TileOf(page, second);
+            ASSERT_NE(tile, nullptr);
+            for (int i = 0; i < page.GetLayoutStrip().GetEntryCount() && TileRect(page, tile).IsRectEmpty(); ++i) {
+                CWnd* entry = ThumbnailCell(page.GetLayoutStrip(), i);
+                ASSERT_NE(entry, nullptr);
+                CRect place;
+                entry->GetClientRect(&place);
+                Click(*entry, place.CenterPoint());
+                Settle();
+                tile = TileOf(page, second);
+                ASSERT_NE(tile, nullptr);
+            }
+            const CRect rect = TileRect(page, tile);
+            ASSERT_FALSE(rect.IsRectEmpty()) << "the image's layout is the one shown";
+            Click(*page.GetLayoutView(), rect.CenterPoint());
+        }
+        Settle();
+        ASSERT_EQ(page.GetSelectedCount(), 1);
+        ASSERT_NO_FATAL_FAILURE(click(qm::pages::kCommandAddSelectedToDesktop));
+        EXPECT_EQ(desktopCount(), 1);
+        ASSERT_NO_FATAL_FAILURE(click(qm::pages::kCommandAddSeriesToDesktop));
+        EXPECT_EQ(desktopCount(), 2) << "the two images of the selected image's series";
+        EXPECT_TRUE(texts.empty()) << ::testing::PrintToString(texts);
+        if (m.mode == qm::pages::ViewMixedModality) {
+            EXPECT_EQ(std::string(page.GetSelectedLayoutKey()), "3.9") << "a study layout is shown";
+        }
+    }
+    CImageDesktopLauncher::Close();
+    map.RemoveAll();
+}
 
 TEST_F(ViewNotifications, ASeriesDroppedOnADropTargetIsRefusedAndNothingChanges)
 {

@@ -24,9 +24,11 @@ void CompareBitewingSeries(CPageViewImages& page, BOOL includePanoramic);
 void CompareHistory(CPageViewImages& page);
 
 // The image desktop's add commands: the selected images, every image (asked
-// first from 11 images on), the images of a series in study and series order.
+// first from 11 images on), the images of a layout's series in study and
+// series order. A layout key is a Series Instance UID, or the Study Instance
+// UID of a study layout, which stands for each series of the study.
 void AddSelectedToImageDesktop(CPageViewImages& page);
 void AddAllToImageDesktop(CPageViewImages& page);
-void AddSeriesToImageDesktop(CPageViewImages& page, const CString& series);
+void AddSeriesToImageDesktop(CPageViewImages& page, const CString& layoutKey);
 
 }  // namespace qm::pages

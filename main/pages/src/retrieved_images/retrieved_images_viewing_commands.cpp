@@ -1,6 +1,7 @@
 #include "pages/retrieved_images_viewing_commands.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "dicom_adapters/image_wrapper.h"
 #include "dicom_adapters/image_wrapper_list.h"
@@ -19,6 +20,7 @@
 #include "utility/translator.h"
 #include "pages/page_view_images.h"
 #include "pages/retrieved_images_commands.h"
+#include "pages/retrieved_images_settings.h"
 #include "platform/ui/cursor.h"
 
 namespace qm::pages {
@@ -134,26 +136,86 @@ void AddAllToImageDesktop(CPageViewImages& page)
             CImageDesktopLauncher::AddImage(images[i]);
 }
 
-void AddSeriesToImageDesktop(CPageViewImages& page, const CString& series)
+namespace {
+
+constexpr uint32_t kStudyInstanceUidTag = 0x0020000D;
+constexpr uint32_t kSeriesInstanceUidTag = 0x0020000E;
+
+// Each distinct Series Instance UID of the wrappers, sorted.
+std::vector<CString> DistinctSeries(const CArray<CKoDicomImageWrapper*>& wrappers)
 {
-    if (series.IsEmpty()) {
-        OSPMessageBoxInfo(OSPTranslate("Add Selected Series To Image Desktop"), "%s",
-                          OSPTranslate("No series has been selected.  You must select at least one series before you "
-                                       "can add images to the Image Desktop")
-                              .GetString());
-        return;
+    std::vector<CString> series;
+    for (INT_PTR i = 0; i < wrappers.GetSize(); ++i) {
+        const CString uid = GetDicomString(*wrappers[i], kSeriesInstanceUidTag);
+        if (!uid.IsEmpty() && std::none_of(series.begin(), series.end(),
+                                           [&](const CString& known) { return known.CompareNoCase(uid) == 0; }))
+            series.push_back(uid);
     }
-    CKoDicomImageWrapperList ofSeries;
-    CKoDicomImageWrapperList& images = page.GetImages();
+    std::sort(series.begin(), series.end(), [](const CString& a, const CString& b) { return a.Compare(b) < 0; });
+    return series;
+}
+
+BOOL HasImageWith(CKoDicomImageWrapperList& images, uint32_t tag, const CString& value)
+{
     for (INT_PTR i = 0; i < images.GetCount(); ++i)
-        if (GetDicomString(*images[i], 0x0020000E).CompareNoCase(series) == 0)
-            ofSeries.Add(images[i]);
-    ofSeries.Sort(WrapperSortStudySeries);
-    for (INT_PTR i = 0; i < ofSeries.GetCount(); ++i)
-        if (EnsureFullImage(ofSeries[i]))
-            CImageDesktopLauncher::AddImage(ofSeries[i]);
-    // The wrappers stay the page's.
-    ofSeries.RemoveAll();
+        if (GetDicomString(*images[i], tag).CompareNoCase(value) == 0)
+            return TRUE;
+    return FALSE;
+}
+
+// The series a layout key stands for: a series layout's key is its Series
+// Instance UID; a study layout (the mixed-modality view) is keyed by its
+// Study Instance UID and stands for each series of that study.
+std::vector<CString> SeriesOfLayoutKey(CKoDicomImageWrapperList& images, const CString& key)
+{
+    if (key.IsEmpty())
+        return {};
+    if (HasImageWith(images, kSeriesInstanceUidTag, key) || !HasImageWith(images, kStudyInstanceUidTag, key))
+        return {key};
+    CArray<CKoDicomImageWrapper*> ofStudy;
+    for (INT_PTR i = 0; i < images.GetCount(); ++i)
+        if (GetDicomString(*images[i], kStudyInstanceUidTag).CompareNoCase(key) == 0)
+            ofStudy.Add(images[i]);
+    return DistinctSeries(ofStudy);
+}
+
+void TellNoSeriesSelected()
+{
+    OSPMessageBoxInfo(OSPTranslate("Add Selected Series To Image Desktop"), "%s",
+                      OSPTranslate("No series has been selected.  You must select at least one series before you "
+                                   "can add images to the Image Desktop")
+                          .GetString());
+}
+
+// Adds the open images of each series, series after series, each sorted;
+// tells the operator when no open image belongs to any of them.
+void AddSeriesListToImageDesktop(CPageViewImages& page, const std::vector<CString>& series)
+{
+    CKoDicomImageWrapperList& images = page.GetImages();
+    BOOL added = FALSE;
+    for (const CString& key : series) {
+        CKoDicomImageWrapperList ofSeries;
+        for (INT_PTR i = 0; i < images.GetCount(); ++i)
+            if (GetDicomString(*images[i], kSeriesInstanceUidTag).CompareNoCase(key) == 0)
+                ofSeries.Add(images[i]);
+        ofSeries.Sort(WrapperSortStudySeries);
+        for (INT_PTR i = 0; i < ofSeries.GetCount(); ++i) {
+            added = TRUE;
+            if (EnsureFullImage(ofSeries[i]))
+                CImageDesktopLauncher::AddImage(ofSeries[i]);
+        }
+        // The wrappers stay the page's.
+        ofSeries.RemoveAll();
+    }
+    if (!added)
+        TellNoSeriesSelected();
+}
+
+}  // namespace
+
+void AddSeriesToImageDesktop(CPageViewImages& page, const CString& key)
+{
+    AddSeriesListToImageDesktop(page, SeriesOfLayoutKey(page.GetImages(), key));
 }
 
 BOOL RunViewingCommand(CPageViewImages& page, UINT id)
@@ -166,11 +228,19 @@ BOOL RunViewingCommand(CPageViewImages& page, UINT id)
     case kCommandAddSelectedToDesktop: AddSelectedToImageDesktop(page); return TRUE;
     case kCommandAddAllToDesktop: AddAllToImageDesktop(page); return TRUE;
     case kCommandAddSeriesToDesktop: {
+        // The mixed-modality view lays out studies: there each series of
+        // the selected images is added.
+        if (page.GetViewMode() == ViewMixedModality) {
+            CArray<CKoDicomImageWrapper*> selected;
+            page.CollectSelectedImages(selected, FALSE);
+            AddSeriesListToImageDesktop(page, DistinctSeries(selected));
+            return TRUE;
+        }
         // The layout shown, else the series of the current image.
         CString series = page.GetSelectedLayoutKey();
         if (series.IsEmpty())
             if (CKoDicomImageWrapper* current = page.GetCurrentImage())
-                series = GetDicomString(*current, 0x0020000E);
+                series = GetDicomString(*current, kSeriesInstanceUidTag);
         AddSeriesToImageDesktop(page, series);
         return TRUE;
     }
