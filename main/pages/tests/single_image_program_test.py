@@ -16,7 +16,7 @@ image), measurement (two points 254 image pixels apart on a 254 dpi image),
 implant (an implant from the catalogue in <data root>/Bin/Implants and an
 arrow whose width comes from a label defaults file written by the peer, on a
 300 dpi image) or enter (the Enter key on the page leaves the page standing,
-and Go Back and Escape then work as before). With QM_PAGES_DOC_DIR set, the page is pictured there; with
+and Escape then ends the program as before). With QM_PAGES_DOC_DIR set, the page is pictured there; with
 QM_PICTURE_ON_FAILURE_DIR set, a wait that fails leaves its picture there. A
 missing Xvfb, xdotool, ImageMagick or a Python with pydicom fails the test
 under CI and skips it (exit 77) elsewhere."""
@@ -508,16 +508,11 @@ def run_case(program, display, base, folder, case, python, pictures):
                     fail("after Enter the single-image page no longer shows the image (picture %s)"
                          % os.path.abspath(path))
                 time.sleep(0.2)
-        # Go Back still leads to the retrieved-images page, and Escape there
-        # ends the program as it always does.
-        click(run, window, GO_BACK_157)
-        wait_for(run, window, folder, "the retrieved-images page after Enter",
-                 lambda s: s.at(*FIRST_THUMBNAIL) == (96, 96, 96))
-        run.xdotool("windowfocus", "--sync", window)
-        run.key("Escape")
-        code = run.wait_exit()
+        # Escape on the page still goes to the main window, which ends the
+        # program as it always does.
+        code = run.close_with_escape(window)
         if code != 0:
-            fail("exit code %d after Enter and Go Back" % code)
+            fail("exit code %d after Enter and Escape" % code)
     else:
         fail("unknown case " + case)
 

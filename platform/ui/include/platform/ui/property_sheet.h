@@ -27,8 +27,9 @@ public:
     virtual BOOL OnKillActive();
     CPropertySheet* GetSheet() const;
     // A page ends nothing: OK and Cancel (Enter and Esc on the page) belong
-    // to the window that hosts it, and ending the page would only hide it
-    // and leave its host an empty field.
+    // to the window that hosts it, which the keys reach after the page (a
+    // key the page's widgets leave goes on to their parents); ending the
+    // page would only hide it and leave its host an empty field.
     void OnOK() override;
     void OnCancel() override;
 
