@@ -35,7 +35,31 @@ struct Item {
     std::optional<QImage> bitmap;
     QRectF rect;
     bool selected = false;
+    // The picture as the gallery last drew it at a whole-pixel place: the
+    // scaling done once, not at each paint, for the picture of `shownKey`.
+    QImage shown;
+    qint64 shownKey = 0;
 };
+
+// The picture scaled into a width x height image with its transparent
+// surround, drawn as the gallery's painter draws it (smooth scaling): put at
+// a whole-pixel place over the page, it gives the very pixels the direct
+// drawing there would.
+const QImage& ShownAt(Item& item, const QSize& size)
+{
+    const qint64 key = item.bitmap->cacheKey();
+    if (item.shownKey != key || item.shown.size() != size) {
+        QImage made(size, QImage::Format_ARGB32_Premultiplied);
+        made.fill(Qt::transparent);
+        QPainter painter(&made);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), *item.bitmap);
+        painter.end();
+        item.shown = std::move(made);
+        item.shownKey = key;
+    }
+    return item.shown;
+}
 
 // The picture fitted into a rectangle: the longer side meets the
 // rectangle's sides, the other is centred.
@@ -307,11 +331,16 @@ private:
         // Cells wholly outside the target would leave no pixel: not drawn.
         const QRectF visible(target->rect());
         for (size_t index = 0; index < items.size(); ++index) {
-            const Item& item = items[index];
+            Item& item = items[index];
             if (!item.bitmap || !item.rect.intersects(visible))
                 continue;
             const QRectF inset = item.rect.adjusted(margin, margin, -margin, -margin);
-            painter.drawImage(Fit(*item.bitmap, inset), *item.bitmap);
+            const QRectF place = Fit(*item.bitmap, inset);
+            const QRect whole = place.toRect();
+            if (!whole.isEmpty() && QRectF(whole) == place)
+                painter.drawImage(whole.topLeft(), ShownAt(item, whole.size()));
+            else
+                painter.drawImage(place, *item.bitmap);
             if (item.selected) {
                 QColor fill(kHighlight);
                 fill.setAlphaF(0.5f);

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -240,6 +242,49 @@ TEST_F(BitmapViewTest, FitsPicturesAndPaintsBackgroundSelectionAndHover)
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
     image = Render(view);
     EXPECT_EQ(image.pixel(159, 20) & 0xFFFFFF, 0xFF0000u);
+}
+
+// A picture of many colours, partly transparent, fitted at whole pixels: the
+// gallery shows the pixels a smooth drawing of the picture into its fitted
+// place over the background gives (within a level), and a picture set anew
+// at the same place shows at once instead of the one drawn before.
+TEST_F(BitmapViewTest, FittedPicturesShowAsTheirSmoothDrawingAndChangeWhenReplaced)
+{
+    HWND view = Make(Ko::BVS_GALLERY, 250, 230);
+    Pixels picture(200, 100, 0);
+    for (UINT y = 0; y < picture.height; ++y)
+        for (UINT x = 0; x < picture.width; ++x) {
+            const uint32_t alpha = (x / 25) % 2 == 0 ? 255u : 128u;
+            const uint32_t red = (x * 255 / 199) * alpha / 255, green = (y * 255 / 99) * alpha / 255;
+            const uint32_t blue = ((x * 7 + y * 13) % 256) * alpha / 255;
+            picture.data[y * picture.width + x] = (alpha << 24) | (red << 16) | (green << 8) | blue;
+        }
+    Set(view, picture.Descriptor(), -1);
+    const Ko::BitmapViewAppearance red{Ko::BVAF_BACKGROUND, 0x00FF0000u, 0, 0};
+    SendMessage(view, Ko::BVM_SETAPPEARANCE, reinterpret_cast<WPARAM>(&red), 0);
+    for (int paint = 0; paint < 2; ++paint) {  // the second from what the first kept
+        const QImage shown = Render(view);
+        ASSERT_FALSE(shown.isNull());
+        QImage expected(shown.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(QColor(255, 0, 0));
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            const QImage source(reinterpret_cast<const uchar*>(picture.data.data()), 200, 100, 800,
+                                QImage::Format_ARGB32_Premultiplied);
+            painter.drawImage(QRectF(5, 29, 96, 48), source);  // the inset 5..101, rows 29..76
+        }
+        for (int y = 0; y < 106; ++y)
+            for (int x = 0; x < 106; ++x) {
+                const QColor a = shown.pixelColor(x, y), b = expected.pixelColor(x, y);
+                ASSERT_LE(std::abs(a.red() - b.red()), 1) << x << ", " << y;
+                ASSERT_LE(std::abs(a.green() - b.green()), 1) << x << ", " << y;
+                ASSERT_LE(std::abs(a.blue() - b.blue()), 1) << x << ", " << y;
+            }
+    }
+    const Pixels white(200, 100, 0xFFFFFFFFu);
+    Set(view, white.Descriptor(), 0);
+    EXPECT_EQ(Render(view).pixel(53, 53) & 0xFFFFFF, 0xFFFFFFu);
 }
 
 TEST_F(BitmapViewTest, RequestModeAsksTheParentAtPaintUntilDropped)
