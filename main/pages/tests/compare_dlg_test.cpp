@@ -17,11 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "annotations/label_manager.h"
+#include "annotations/label_rectangle.h"
 #include "capture/auto_enhancements.h"
 #include "capture/iadll_manager.h"
 #include "capture/iadll_rules.h"
 #include "configuration/program_configuration.h"
+#include "dicom_adapters/image_type.h"
 #include "dicom_adapters/image_wrapper_list.h"
+#include "imaging/image.h"
 #include "pages/image_information_texts.h"
 #include "pages/viewer_group.h"
 #include "platform/ui/menu.h"
@@ -158,6 +162,45 @@ TEST_F(CompareImages, FiveImagesShowOnlyTheFirstFourInTheirOrder)
     // The images were not the dialog's: they are all still there.
     for (int i = 0; i < 5; ++i)
         EXPECT_NE(images[i]->GetFrameImage(0), nullptr);
+}
+
+// An image that stores labels is shown with them drawn in, as the
+// single-image page shows it; an image without labels is shown itself.
+TEST_F(CompareImages, EachViewerDrawsTheLabelsItsImageStores)
+{
+    CLabelManagerImg writer;
+    auto* box = new CLabelRectangle;
+    box->SetBox(20, 20, 60, 40);
+    ASSERT_TRUE(writer.AddLabel(box));
+    UINT size = 0;
+    const std::unique_ptr<BYTE[]> blob = writer.SaveLabels(size);
+    ASSERT_NE(blob, nullptr);
+    ASSERT_TRUE(SetImageLabelData(*images[0], blob.get(), size));
+    const std::unique_ptr<CCompareDlg> dialog = Open(2);
+    const COIPImage* stored = images[0]->GetFrameImage(0);
+    const COIPImage* shown = dialog->GetViewer(0).GetSourceImage();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown, stored) << "the viewer shows a copy with the labels";
+    ASSERT_EQ(shown->GetWidth(), stored->GetWidth());
+    ASSERT_EQ(shown->GetHeight(), stored->GetHeight());
+    int changed = 0;
+    int outside = 0;
+    for (DWORD y = 0; y < stored->GetHeight(); ++y)
+        for (DWORD x = 0; x < stored->GetWidth(); ++x) {
+            RGBQUAD a{}, b{};
+            stored->GetPixelColor(x, y, &a);
+            shown->GetPixelColor(x, y, &b);
+            if (a.rgbRed != b.rgbRed || a.rgbGreen != b.rgbGreen || a.rgbBlue != b.rgbBlue) {
+                ++changed;
+                // The outline lies on the box; nothing far from it changes.
+                const bool near = x + 4 >= 20 && x <= 84 && y + 4 >= 20 && y <= 64;
+                outside += near ? 0 : 1;
+            }
+        }
+    EXPECT_GT(changed, 100) << "the rectangle's outline is drawn";
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(dialog->GetViewer(1).GetSourceImage(), images[1]->GetFrameImage(0));
+    dialog->DestroyWindow();
 }
 
 TEST_F(CompareImages, ShowTextTogglesTheInformationOfEveryViewer)

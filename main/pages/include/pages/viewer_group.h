@@ -56,10 +56,11 @@ LRESULT AnswerCopyPermission();
 // when null) and the text.
 void RecordClipboardCopy(const Ko::Dicom::Dataset* dataset, const char* text);
 
-// The image to show for image through the program-wide real-time filter,
-// or null when no filter applies or it gives nothing (then the image itself
-// is shown). filterName receives the name of the filter used, empty when
-// none ran.
+// The image to show for image: through the program-wide real-time filter,
+// and with the labels the dataset stores drawn into it, so that a view
+// shows an image as the single-image page does; null when neither applies
+// or both give nothing (then the image itself is shown). filterName
+// receives the name of the filter used, empty when none ran.
 std::unique_ptr<COIPImage> FilterForDisplay(const COIPImage* image, const Ko::Dicom::Dataset& dataset,
                                             const char* fileName, CString& filterName);
 

@@ -1,5 +1,7 @@
 #include "pages/viewer_group.h"
 
+#include "annotations/label_manager.h"
+#include "annotations/labelled_copy.h"
 #include "capture/real_time_filter.h"
 #include "configuration/program_configuration.h"
 #include "controls/bitmap_button.h"
@@ -8,6 +10,7 @@
 #include "databases/audit_trail_interface.h"
 #include "databases/permissions.h"
 #include "dicom_adapters/image_attributes.h"
+#include "dicom_adapters/image_type.h"
 #include "imaging/image.h"
 #include "imaging_ui/image_viewer_control.h"
 #include "utility_ui/status_indicator.h"
@@ -131,16 +134,30 @@ std::unique_ptr<COIPImage> FilterForDisplay(const COIPImage* image, const Ko::Di
                                             const char* fileName, CString& filterName)
 {
     filterName.Empty();
-    if (!image || !IsRealTimeFilterActive(image))
+    if (!image)
         return nullptr;
-    COSPStatusIndicator indicator(OSPTranslate("Generating Filtered Image"));
-    // The record is large: on the heap, zeroed, its size in its first word.
-    auto attributes = std::make_unique<tagImageAttributes>();
-    if (!!dataset)
-        FillImageAttributes(dataset, *attributes);
-    return std::unique_ptr<COIPImage>(ApplyRealTimeFilterOrAutoEnhancement(
-        CurrentFilterKey(), FALSE, image, fileName ? fileName : "", attributes.get(), filterName,
-        COSPStatus::GetPositionCallback(indicator.GetLevel())));
+    std::unique_ptr<COIPImage> shown;
+    if (IsRealTimeFilterActive(image)) {
+        COSPStatusIndicator indicator(OSPTranslate("Generating Filtered Image"));
+        // The record is large: on the heap, zeroed, its size in its first word.
+        auto attributes = std::make_unique<tagImageAttributes>();
+        if (!!dataset)
+            FillImageAttributes(dataset, *attributes);
+        shown.reset(ApplyRealTimeFilterOrAutoEnhancement(CurrentFilterKey(), FALSE, image, fileName ? fileName : "",
+                                                         attributes.get(), filterName,
+                                                         COSPStatus::GetPositionCallback(indicator.GetLevel())));
+    }
+    // The labels stored with the image are part of what it shows; they are
+    // drawn over the filtered picture, as the single-image page draws them.
+    if (!!dataset && HasImageLabelData(dataset)) {
+        CLabelManagerImg labels;
+        LoadImageLabels(dataset, labels);
+        if (labels.GetCount() > 0)
+            if (std::unique_ptr<COIPImage> labelled =
+                    qm::annotations::MakeLabelledCopy(shown ? shown.get() : image, &labels, FALSE))
+                shown = std::move(labelled);
+    }
+    return shown;
 }
 
 void SetFilterButtonLook(COCTRLPBitmapButton& button, const CString& caption, BOOL active)
