@@ -31,6 +31,7 @@
 #include "testsupport/peer_process.h"
 #include "platform/ui/menu.h"
 #include "databases/permissions.h"
+#include "databases/storage_server_routing.h"
 #include "capture/istdll_manager.h"
 #include "import_export/edit_image_information_dlg.h"
 #include "testsupport/modal_dialog_driving.h"
@@ -371,6 +372,78 @@ TEST_F(QueryPageTest, ViewRetrievesByGetAndByMoveAndKeepsCopiesThatPassDcmdumpAn
         EXPECT_EQ(compared.exitCode, 0) << compared.output;
         EXPECT_NE(compared.output.find("same 4"), std::string::npos) << compared.output;
     }
+}
+
+// The local copies View makes are queued for forwarding only where the site
+// keeps retrieved images and adds them to the to-store queue; a copy kept only
+// for viewing is never queued, and leaving the patient deletes it (file and
+// database entry). A forwarding storage server and automatic storing are set,
+// so any copy not held back would be queued.
+TEST_F(QueryPageTest, CopiesMadeOnlyForViewingAreNotQueuedAndGoWithThePatient)
+{
+    QM_REQUIRE_PEER(Ready(), "dcmqrscp, storescu, findscu, dcmdump and pydicom");
+    struct Case {
+        const char* name;
+        int keep, addToStore;
+        bool queued, keptAfterLeaving;
+    } cases[] = {
+        {"neither kept nor added", 0, 0, false, false},
+        {"added but not kept", 0, 1, false, false},
+        {"kept but not added", 1, 0, false, true},
+        {"kept and added", 1, 1, true, true},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first) {
+            TearDown();
+            for (const auto& entry : fs::directory_iterator(root.path()))
+                fs::remove_all(entry.path());
+            SetUp();
+        }
+        first = false;
+        theDicomServers().Install();
+        theConfiguration.Change([&](CProgramConfigurationFields& f) {
+            f.m_autoAddToStore = 1;
+            f.m_keepRetrievedImages = c.keep;
+            f.m_addRetrievedToStore = c.addToStore;
+            f.m_confirmLeavingView = 0;
+        });
+        AddArchive();
+        CKoDicomServerEntry forwarder = client_test::ServerAt(1, "FORWARD", "QMTEST");
+        forwarder.m_name = "Forwarder";
+        forwarder.m_serverType = CKoDicomServerEntry::DataStorage;
+        forwarder.m_forwardingTarget = TRUE;
+        ASSERT_TRUE(theDicomServers().Add(forwarder, FALSE, TRUE));
+        ASSERT_TRUE(GetStorageServerRouting().HasForwardingStorageServer());
+        QueryLastName("LEE");
+        HTREEITEM study = StudyRow(PatientRow("ID-LEE"), kLeeStudy);
+        ASSERT_NE(study, nullptr);
+        Page().GetResults().Expand(PatientRow("ID-LEE"), FALSE);
+        SettleQuery();
+        ClickRow(study);
+        Press(Page().GetViewButton());
+        ASSERT_EQ(dialog->GetCurrentPageId(), CPageViewImages::IDD) << (boxes.empty() ? "" : texts.front());
+        CKoDicomImageWrapperList& images = dialog->GetCurrentImages();
+        ASSERT_EQ(images.GetCount(), 4);
+        std::vector<std::string> sops;
+        for (INT_PTR i = 0; i < images.GetCount(); ++i)
+            sops.push_back(GetDicomString(*images[i], 0x00080018).GetString());
+        for (const std::string& sop : sops) {
+            EXPECT_TRUE(fs::exists(LocalFile(sop))) << sop;
+            EXPECT_EQ(theToStoreDatabase.FindRecord(sop.c_str()) >= 0, c.queued) << sop;
+        }
+        auto* retrieved = dynamic_cast<CPageViewImages*>(dialog->GetSheet().GetActivePage());
+        ASSERT_NE(retrieved, nullptr);
+        Press(retrieved->GetLeaveButton());
+        EXPECT_EQ(dialog->GetCurrentPageId(), CPageViewQuery::IDD);
+        for (const std::string& sop : sops) {
+            EXPECT_EQ(fs::exists(LocalFile(sop)), c.keptAfterLeaving) << sop;
+            EXPECT_EQ(theImageDatabase.FindImage(sop.c_str(), nullptr) != FALSE, c.keptAfterLeaving) << sop;
+        }
+    }
+    InstallStorageServerRouting(nullptr);
+    InstallDicomServerList(nullptr);
 }
 
 TEST_F(QueryPageTest, ALaterContentDateIsStoredAgainAnEqualOneIsNot)

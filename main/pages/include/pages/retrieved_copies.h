@@ -3,8 +3,9 @@
 // keep retrieved images in the local database" or "Add retrieved images to
 // the ToStore database" is off. One flag for the program, user-interface
 // thread only. Nothing below the pages reads it; the query page itself
-// hands every UID stored under it to the main dialog's exit clean-up and,
-// with the to-store option off, takes it out of the to-store queue.
+// stores every copy under it without queueing it for forwarding and hands
+// its UID to the main dialog's clean-up, which deletes it when the patient
+// is left and when the program closes.
 #pragma once
 
 #include "platform/afx.h"

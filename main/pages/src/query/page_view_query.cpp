@@ -1334,7 +1334,8 @@ void CPageViewQuery::CollectLocalFiles(Entry* result, BOOL pull)
             ImageStoreRequest request;
             request.dataset = *wrapper;
             request.origin = ImageOrigin::Retrieval;
-            if (mark.IsRaised() && !addToStore)
+            // A copy pulled only for this operation is never forwarded either.
+            if (mark.IsRaised() || !addToStore)
                 request.forwarding = ImageForwarding::Never;
             const ImageStoreResult result = theImageDatabase.StoreImage(request);
             if (!result.Stored()) {
@@ -1392,7 +1393,10 @@ BOOL CPageViewQuery::ViewRetrievedImages()
             ImageStoreRequest request;
             request.dataset = *wrapper;
             request.origin = ImageOrigin::Retrieval;
-            if (!addToStore)
+            // A copy kept only while it is viewed is never forwarded: queued,
+            // it would outlive the viewing, and send on images that came from
+            // a server.
+            if (!keep || !addToStore)
                 request.forwarding = ImageForwarding::Never;
             const ImageStoreResult result = theImageDatabase.StoreImage(request);
             if (!result.Stored()) {

@@ -1544,7 +1544,9 @@ void CPageViewImages::Leave()
     GetImageBarManager().Close();
     // A download still running ends before the wrappers it serves go.
     m_dialog.GetBackgroundDownloader().Reset();
-    GetImages().DeleteAll();
+    // The local copies made only to view these images go with them (unless
+    // retrieved images are kept); the wrappers go in any case.
+    m_dialog.DeleteTemporaryImages();
     UINT target = captured ? kPageWorklist : kPageViewQuery;
     if (passThrough || theConfiguration.m_retrievedImagesPageOption) {
         const int32_t station = theConfiguration.m_stationType;
