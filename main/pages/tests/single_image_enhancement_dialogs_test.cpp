@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "annotations/install.h"
 #include "annotations/label_manager.h"
@@ -97,6 +99,18 @@ protected:
                 return true;
         return false;
     }
+    // The automatic enhancements the page's "Image Filters" sub-list offers as real-time filters.
+    static std::vector<std::string> EnhancementFilters(CPageViewImage& page)
+    {
+        std::vector<std::string> captions;
+        COCTRLPGraphicButtonListCtrl* list = page.GetImageFiltersList();
+        if (!list)
+            return captions;
+        for (const auto& entry : list->entries)
+            if (entry->id >= 165 && entry->id <= 204)
+                captions.push_back(std::string(entry->caption));
+        return captions;
+    }
 
     qm::test::TempFolder files{"qm-single-enhancement"};
 };
@@ -173,7 +187,9 @@ TEST_F(SingleImageEnhancementDialogs, AutomaticEnhancementAppliesTheChosenChainW
 {
     QM_REQUIRE_PEER(qm::test::HavePageFilePeers(), "dcmtk and python3-pydicom");
     qm::capture::InstallCaptureDialogs();
+    theConfiguration.Change([](CProgramConfigurationFields& fields) { fields.m_autoEnhancementsInFilterMenu = 1; });
     CPageViewImage& page = OpenSingle();
+    ASSERT_TRUE(EnhancementFilters(page).empty()) << "no enhancement exists before the dialog's first use";
     const std::unique_ptr<COIPImage> before(page.GetWorkingImage()->Clone(TRUE));
     bool shown = false;
     std::string chosenName;
@@ -209,7 +225,39 @@ TEST_F(SingleImageEnhancementDialogs, AutomaticEnhancementAppliesTheChosenChainW
     const std::unique_ptr<COIPImage> expected(chain->ApplyToCopy(before.get(), "", "", nullptr));
     EXPECT_TRUE(qm::test::SamePixels(page.GetWorkingImage(), expected.get()));
     EXPECT_FALSE(qm::test::SamePixels(page.GetWorkingImage(), before.get()));
-    EXPECT_EQ(std::string(page.GetUndoHistory().GetUndoDescription()), chosenName);
+    // The third standard enhancement is named with a percentage; the history
+    // writes the sign out as a word.
+    EXPECT_EQ(chosenName, "Standard Adaptive Normalize (2%)");
+    EXPECT_EQ(std::string(page.GetUndoHistory().GetUndoDescription()), "Standard Adaptive Normalize (2 percent)");
+    // The standard list the dialog made is offered as real-time filters at once.
+    EXPECT_EQ(EnhancementFilters(page).size(), 7u);
+}
+
+TEST_F(SingleImageEnhancementDialogs, CancelledAutomaticEnhancementStillRefreshesTheImageFilters)
+{
+    QM_REQUIRE_PEER(qm::test::HavePageFilePeers(), "dcmtk and python3-pydicom");
+    qm::capture::InstallCaptureDialogs();
+    theConfiguration.Change([](CProgramConfigurationFields& fields) { fields.m_autoEnhancementsInFilterMenu = 1; });
+    CPageViewImage& page = OpenSingle();
+    ASSERT_TRUE(EnhancementFilters(page).empty()) << "no enhancement exists before the dialog's first use";
+    const std::unique_ptr<COIPImage> before(page.GetWorkingImage()->Clone(TRUE));
+    const int steps = page.GetUndoHistory().GetUndoCount();
+    bool shown = false;
+    qm::test::WhenModal([&](QWidget*) {
+        if (CAutoEnhancementDlg* choose = ActiveModal<CAutoEnhancementDlg>()) {
+            shown = true;
+            ClickCentre(choose->GetCancelButton());
+        }
+    });
+    ASSERT_NO_FATAL_FAILURE(
+        ClickPath(page.GetCommands(), qm::pages::kSingleEnhancements, qm::pages::kSingleAutomaticEnhancements));
+    ASSERT_TRUE(qm::test::RunUntil([&] { return shown && !ActiveModal<CAutoEnhancementDlg>(); }, 20000));
+    Settle();
+    EXPECT_TRUE(qm::test::SamePixels(page.GetWorkingImage(), before.get()));
+    EXPECT_EQ(page.GetUndoHistory().GetUndoCount(), steps);
+    const std::vector<std::string> filters = EnhancementFilters(page);
+    ASSERT_EQ(filters.size(), 7u);
+    EXPECT_EQ(filters.front(), "OFF - Standard Equalize");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "imaging/point_tone.h"
 #include "imaging/preset_filters.h"
 #include "imaging/rotate_custom.h"
+#include "pages/single_image_filter.h"
 #include "pages/single_image_page.h"
 #include "utility_ui/status_indicator.h"
 #include "utility/status_model.h"
@@ -181,8 +182,16 @@ void CPageViewImage::ChooseAutomaticEnhancement()
         return;
     CString name;
     COIPImage* result = qm::capture::RunAutoEnhancementDialog(m_workingImage, name);
-    if (!result)
+    // The dialog may have added, edited or removed enhancements, and those
+    // also serve as real-time filters: the filter list must show them as they are now.
+    if (COCTRLPGraphicButtonListCtrl* filters = GetImageFiltersList())
+        qm::pages::FillImageFiltersList(*filters);
+    if (!result) {
+        RefreshDisplayImage();
         return;
+    }
+    // The history's descriptions carry no percent sign: each is written out as a word.
+    name.Replace("%", " percent");
     ReplaceWorkingImage(result, name);
     RefreshDisplayImage();
     UpdateUndoRedoButtons();
