@@ -261,6 +261,13 @@ void CLabelManager::OnLButtonDown(CWnd* view, UINT flags, int x, int y)
             Redraw();
         return;
     }
+    if (m_constructing != nullptr && m_constructingTool != tool) {
+        // A label begun with another tool is given up: the press belongs to
+        // the tool chosen now, not as the next point of the earlier label.
+        DeleteLabelObject(m_constructing);
+        m_constructing = nullptr;
+        Redraw();
+    }
     if (m_constructing != nullptr) {
         m_constructing->OnLButtonDown(view, flags, x, y);
         return;
@@ -270,9 +277,10 @@ void CLabelManager::OnLButtonDown(CWnd* view, UINT flags, int x, int y)
         return;
     if (tool == kLabelToolFourPointBisection || tool == kLabelToolRelativeAngle)
         label->SetOwner(this);
-    if (label->OnLButtonDown(view, flags, x, y))
+    if (label->OnLButtonDown(view, flags, x, y)) {
         m_constructing = label;
-    else
+        m_constructingTool = tool;
+    } else
         DeleteLabelObject(label);
 }
 

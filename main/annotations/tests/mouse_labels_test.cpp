@@ -5,6 +5,7 @@
 
 #include "annotations/label_ellipse.h"
 #include "annotations/label_line.h"
+#include "annotations/label_measurement.h"
 #include "annotations/label_pencil.h"
 #include "annotations/label_rectangle.h"
 #include "blob_support.h"
@@ -76,6 +77,35 @@ TEST(MouseLabels, DragsMakeTheExpectedGeometry)
             EXPECT_NE(dynamic_cast<CLabelRectangle*>(label), nullptr) << c.name;
         }
     }
+}
+
+// A click made with the measuring tool and then left is not carried over:
+// the next tool's press starts its own label, and a measurement begun later
+// starts at its own first click.
+TEST(MouseLabels, APressOfAnEarlierToolIsNotAPointOfTheNextToolsLabel)
+{
+    LabelWindow window;
+    ASSERT_TRUE(window.Make());
+    oipCurrentTool.SetTool(kLabelToolMeasurement);
+    qm::test::Click(window, {10, 10});
+    ASSERT_NE(window.Manager().GetConstructing(), nullptr) << "the measurement has its first point";
+
+    oipCurrentTool.SetTool(kLabelToolRectangle);
+    qm::test::Drag(window, {40, 30}, {100, 80});
+    ASSERT_EQ(window.Manager().GetCount(), 1);
+    EXPECT_NE(dynamic_cast<CLabelRectangle*>(window.Manager().Labels().front()), nullptr);
+    EXPECT_EQ(window.Manager().Labels().front()->GetBounds(), CRect(40, 30, 100, 80));
+    EXPECT_EQ(window.Manager().GetConstructing(), nullptr);
+
+    oipCurrentTool.SetTool(kLabelToolMeasurement);
+    qm::test::Click(window, {20, 120});
+    qm::test::DoubleClick(window, {120, 120});
+    ASSERT_EQ(window.Manager().GetCount(), 2);
+    auto* measurement = dynamic_cast<CLabelMeasurement*>(window.Manager().Labels().front());
+    ASSERT_NE(measurement, nullptr);
+    EXPECT_EQ(measurement->GetBounds().left, 20) << "no point of the earlier click";
+    EXPECT_EQ(measurement->GetBounds().top, 120);
+    EXPECT_EQ(measurement->GetBounds().right, 120);
 }
 
 TEST(MouseLabels, ZoomedViewMapsPointsToImagePixels)

@@ -164,6 +164,8 @@ protected:
 
     std::list<CLabelObject*> m_labels;
     CLabelObject* m_constructing = nullptr;
+    // The tool the label under construction was started with.
+    int m_constructingTool = 0;
     CLabelObject* m_active = nullptr;
     BOOL m_leftDown = FALSE;
     BOOL m_rightDown = FALSE;
