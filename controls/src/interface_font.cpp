@@ -44,6 +44,18 @@ void ApplyInterfaceFont(CWnd* window)
         window->SetFont(font, TRUE);
 }
 
+void ApplyListControlFont(CWnd* list)
+{
+    if (!list || !list->GetSafeHwnd())
+        return;
+    if (interfaceFontSize != 0) {
+        ApplyInterfaceFont(list);
+        return;
+    }
+    CWnd* parent = list->GetParent();
+    list->SetFont(parent ? parent->GetFont() : nullptr, TRUE);
+}
+
 void GetInterfaceLogFont(LOGFONT& font)
 {
     font = InterfaceLogFont(interfaceFontSize != 0 ? interfaceFontSize : 100);

@@ -65,6 +65,9 @@ void StyleOnScreenKeyboardOptions(COCTRLPOnScreenKeyboard* keyboard);
 // size is 0). One font object per size is kept for the life of the
 // program, so windows styled at an earlier size keep a valid font.
 void ApplyInterfaceFont(CWnd* window);
+// A list control of a page in the configured list font; with none
+// configured, in its parent's font again (a size chosen earlier is undone).
+void ApplyListControlFont(CWnd* list);
 // The interface font's description for the display: "MS Shell Dlg" of
 // interfaceFontSize, or 10 points when it is 0.
 void GetInterfaceLogFont(LOGFONT& font);

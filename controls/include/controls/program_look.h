@@ -1,7 +1,8 @@
 // The program-wide look settings that the dialog styling functions and the
 // on-screen keyboards read. The application shell sets the title colour at
-// start-up and the interface preferences write the rest when they save;
-// until then they hold the values below.
+// start-up; the configuration store writes the rest from the interface
+// preferences after every read of its per-computer file and whenever a
+// changed configuration is applied; until then they hold the values below.
 #pragma once
 
 #include "platform/afx.h"

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include "configuration/interface_look.h"
 #include "configuration_field_io.h"
 #include "configuration_layouts.h"
 #include "configuration_seal.h"
@@ -59,6 +60,8 @@ BOOL CProgramConfiguration::ReadComputerConfiguration(const char* path, BOOL for
         fields.m_fallBinFolder = "%ProgramData%\\KRM\\Fallbin";
     listLowerTeethReversed = fields.m_listLowerTeethReversed != 0;
     Assign(fields);
+    if (forUse && this == &theConfiguration)
+        PublishInterfaceLook(fields);
     if (m_computerStatus.path == path)
         m_computerStatus.Refresh();
     return TRUE;

@@ -101,7 +101,7 @@ public:
             list.RemoveAll();
     }
     // The image viewer keeps its own values unless the file gives them.
-    void Magnifier(int32_t& size, int32_t& factor)
+    void Magnifier()
     {
         int storedSize = 0, storedFactor = 0;
         int start = m_file.GetPosition();
@@ -111,8 +111,6 @@ public:
         if (sizeRead || factorRead)
             OIPSetSpotDefaults(sizeRead ? storedSize : OIPGetDefaultSpotRadius(),
                                factorRead ? storedFactor : OIPGetDefaultMagnifierFactor());
-        size = OIPGetDefaultSpotRadius();
-        factor = OIPGetDefaultMagnifierFactor();
     }
     void MixedModalities()
     {
@@ -209,7 +207,7 @@ public:
     }
     void Mru(COSPMRUTracker& list) { Put(list.SaveToFile(&m_file)); }
     // What the viewers use now, which the user may have changed since the read.
-    void Magnifier(int32_t&, int32_t&)
+    void Magnifier()
     {
         Put(m_file.Write(OIPGetDefaultSpotRadius()));
         Put(m_file.Write(OIPGetDefaultMagnifierFactor()));

@@ -152,7 +152,7 @@ void VisitComputerFields(CProgramConfigurationFields& c, Visitor& f)
     f.Int(c.m_compareShowText, 1);
     f.Mru(c.m_printLayouts);
     f.Int(c.m_printAutoPopulateLayout, 0);
-    f.Magnifier(c.m_magnifierSize, c.m_magnifierFactor);
+    f.Magnifier();
     f.Text(c.m_exportTargetFolder, "");
     f.Int(c.m_exportFileFormat, 0);
     f.Text(c.m_exportText, "");

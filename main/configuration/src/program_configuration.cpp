@@ -8,6 +8,7 @@
 #include "configuration/apply_hooks.h"
 #include "configuration/configuration_name.h"
 #include "configuration/data_sources.h"
+#include "configuration/interface_look.h"
 #include "platform/file_system.h"
 #include "platform/known_folders.h"
 #include "utility/folders.h"
@@ -367,6 +368,8 @@ BOOL CProgramConfiguration::ApplyChanges(const char* previousDatabaseFolder, con
         hooks.setDicomLog(m_logDicomCommunications != 0, GetLogsFolder(), GetDicomLogFileName());
     if (hooks.reloadTeethDefinitions)
         hooks.reloadTeethDefinitions(GetTeethDefinitionFilePath());
+    if (this == &theConfiguration)
+        PublishInterfaceLook(*this);
     return TRUE;
 }
 

@@ -890,5 +890,29 @@ TEST_F(WorklistPageTest, APatientLikeAStoredOneIsShownBeforeTheCapture)
     }
 }
 
+// The keyboard opened by its tab and the configuration files written and
+// read again (as at the next start): the page shows it open again; closed
+// by the tab, it stays closed the same way.
+TEST_F(WorklistPageTest, TheKeyboardAreaStaysAsLeftAfterTheFilesAreReadAgain)
+{
+    theConfiguration.Change([](CProgramConfigurationFields& f) {
+        f.m_showOnScreenKeyboards = 1;
+        f.m_worklistPageSwitch = 0;
+    });
+    for (bool open : {true, false}) {
+        SCOPED_TRACE(open);
+        CPageWorklist& page = ShowWorklist();
+        ASSERT_NE(page.GetKeyboard().IsWindowVisible() != FALSE, open);
+        Press(page.GetKeyboardTab());
+        ASSERT_EQ(page.GetKeyboard().IsWindowVisible() != FALSE, open);
+        ASSERT_TRUE(theConfiguration.Save());
+        theConfiguration.Change([open](CProgramConfigurationFields& f) { f.m_worklistPageSwitch = open ? 0 : 1; });
+        ASSERT_TRUE(theConfiguration.Load());
+        ASSERT_TRUE(dialog->ShowPage(kPageMain));
+        ShowWorklist();
+        EXPECT_EQ(page.GetKeyboard().IsWindowVisible() != FALSE, open);
+    }
+}
+
 }  // namespace
 }  // namespace qm::test

@@ -36,17 +36,23 @@ static_assert(sizeof(LOGFONT) == 60, "the font record is stored byte for byte");
 
 struct CProgramConfigurationFields {
     // ---- per-computer file, fields 1 to 254 ----
-    int32_t m_loadCounter = 0;  // 1: load counter: incremented by one after every read, so the first load of a
+    int32_t m_loadCounter = 0;  // 1: load counter, kept and written back: the read's own fix-up adds one, so
+    // the first load of a missing file gives 1; nothing else acts on it
     CString m_imageDatabaseFolder;  // 2: image database folder (may hold path variables); empty becomes
     int32_t m_allowToolTips = 1;  // 4: allow tooltip display
     std::array<BYTE, 16> m_reservedRectangle = {};  // 5: reserved rectangle, kept and written back
     int32_t m_displayDicomCommunicationsWindow = 1;  // 8: display the DICOM communications window
-    int32_t m_worklistPageSwitch = 0;  // 9: worklist page option toggled by its command 1087 (the page's own
+    int32_t m_worklistPageSwitch = 0;  // 9: worklist page: keyboard area open, toggled by its "KEYBOARD" tab 1087
     int32_t m_onScreenKeyboardLayout = 0;  // 10: on-screen keyboard layout (index into the layout list of the
+    // interface page); handed to the keyboards' look (interface_look.h)
     int32_t m_onScreenKeyboardKind = 0;  // 11: on-screen keyboard kind: 0 block keyboard, 1 standard keyboard
-    int32_t m_allowKeyboardStateUpdates = 1;  // 12: allow keyboard state updates (on-screen keyboard)
-    int32_t m_listFontSize = 0;  // 13: list control font size (index: Windows' default, 8, 10, 12, 14, 18, 20)
+    // (handed to the keyboards' look)
+    int32_t m_allowKeyboardStateUpdates = 1;  // 12: allow keyboard state updates (on-screen keyboard; handed to
+    // the keyboards' look)
+    int32_t m_listFontSize = 0;  // 13: list control font size (index: Windows' default, 8, 10, 12, 14, 18, 20);
+    // the result lists of the query and worklist pages take it
     int32_t m_useAppropriateImagingExtensions = 1;  // 14: automatically use appropriate imaging extensions when
+    // possible: the capture device choice takes the one extension able to capture without asking
     int32_t m_logDicomCommunications = 0;  // 15: log DICOM communications (the program log named by
     CString m_fallBinFolder = "%ProgramData%\\KRM\\Fallbin";  // 17: fall bin folder (may hold path variables)
     CString m_dicomBaseUid;  // 18: DICOM base UID used as the root of generated UIDs (empty: the built-in
@@ -140,10 +146,12 @@ struct CProgramConfigurationFields {
     int64_t m_queryColumnMask3 = -1;  // 133: 64-bit column mask of the query page
     int64_t m_queryColumnMask4 = -1;  // 134: 64-bit column mask of the query page
     int64_t m_worklistColumnMask = -1;  // 135: 64-bit column mask of the worklist page
-    int32_t m_compareShowText = 1;  // 136: compare dialogs: show text; followed directly by the print layout
+    int32_t m_compareShowText = 1;  // 136: compare dialogs and image desktop: show text (image information);
+    // followed directly by the print layout most-recently-used list
     int32_t m_printAutoPopulateLayout = 0;  // 137: print dialogs: auto populate layout
-    int32_t m_magnifierSize = 150;  // 138, 139: the image viewer's magnifier spot size and factor
-    int32_t m_magnifierFactor = 2;
+    // 138, 139: the image viewer's magnifier spot size and factor are the
+    // viewer's own shared state: the file's values go to it when read and are
+    // written from it, so the record holds no copy of them.
     CString m_exportTargetFolder;  // 140: export: target directory
     int32_t m_exportFileFormat = 0;  // 141: export: image file format
     CString m_exportText;  // 142: export related text, kept and written back
@@ -243,7 +251,8 @@ struct CProgramConfigurationFields {
     int32_t m_exportSplitMultiFrameCt = 0;  // 240: export: split multi-frame CT images into single-frame files
     CString m_imagePageOptionText;  // 241: text used by an image page option
     int32_t m_autoEnhancementsInFilterMenu = 0;  // 242: add auto-enhancements to the real-time filter menu
-    int32_t m_imageDesktopOption243 = 1;  // 243: image desktop option
+    int32_t m_imageDesktopOption243 = 1;  // 243: image desktop option, kept and written back (the desktop's
+    // show-text flag is field 136, shared with the compare views)
     std::array<BYTE, 44> m_reorganizeLayoutPlacement = {};  // 244: window placement of the reorganize layout
     CString m_reorganizeLayoutText;  // 245: text used by the reorganize layout images dialog
     int32_t m_exportOption246 = 0;  // 246: export option, kept and written back

@@ -101,7 +101,7 @@ public:
     COCTRLPColorTab& GetKeyboardTab() { return m_keyboardTab; }
     COCTRLPOnScreenKeyboard& GetKeyboard() { return m_keyboard; }
     // The keyboard area is open (the "KEYBOARD" tab toggles it).
-    BOOL IsKeyboardAreaOpen() const { return m_keyboardArea; }
+    BOOL IsKeyboardAreaOpen() const;
     void ToggleKeyboardArea();
 
 protected:
@@ -134,7 +134,6 @@ private:
     };
     KeyboardTab m_keyboardTab;
     COCTRLPOnScreenKeyboard m_keyboard;
-    BOOL m_keyboardArea = FALSE;
     CListCtrl m_storage;
     COSPImageList m_icons;
     std::vector<Ko::Dicom::Dataset> m_answers;

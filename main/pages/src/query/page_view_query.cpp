@@ -248,6 +248,9 @@ BOOL CPageViewQuery::OnSetActive()
     m_mode.SetCurSel(GetQueryPageSettings().queryMode);
     m_mode.ShowWindow(advanced ? SW_SHOW : SW_HIDE);
     SetupPatientColumns();
+    // The interface preferences may have changed since the page was last shown.
+    ApplyListControlFont(&m_results);
+    m_keyboardArea.Style();
     const BOOL additional =
         theConfiguration.m_enableMultipleDatabases != 0 && theConfiguration.m_enableMultipleDatabaseSearch != 0;
     if (additional && !HasMountedImageDatabases())

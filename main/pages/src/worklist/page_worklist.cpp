@@ -159,6 +159,9 @@ BOOL CPageWorklist::OnSetActive()
     SetupResultColumns();
     qm::capture::theWorklistServerList().ReloadIfChanged();
     theDicomServers().ReloadIfChanged();
+    // The interface preferences may have changed since the page was last shown.
+    ApplyListControlFont(&m_results);
+    StyleOnScreenKeyboardOptions(&m_keyboard);
     FillStorageServers();
     CloseOpenPatient();
     if (theConfiguration.m_autoClearQueryResults)
@@ -306,7 +309,7 @@ void CPageWorklist::LayoutControls()
     // tab right above it; closed, the tab stands at the bottom margin.
     int bottom = client.bottom;
     const BOOL keyboards = theConfiguration.m_showOnScreenKeyboards != 0;
-    const BOOL keyboardShown = keyboards && m_keyboardArea;
+    const BOOL keyboardShown = keyboards && IsKeyboardAreaOpen();
     const CRect tab = placeOf(m_keyboardTab);
     if (keyboardShown) {
         const int keyboardTop = client.bottom - client.Height() / 4;
@@ -335,9 +338,13 @@ void CPageWorklist::LayoutControls()
     Invalidate(FALSE);
 }
 
+// The keyboard area stays as the operator left it, also after a restart.
+BOOL CPageWorklist::IsKeyboardAreaOpen() const { return theConfiguration.m_worklistPageSwitch != 0; }
+
 void CPageWorklist::ToggleKeyboardArea()
 {
-    m_keyboardArea = !m_keyboardArea;
+    const BOOL open = !IsKeyboardAreaOpen();
+    theConfiguration.Change([open](CProgramConfigurationFields& f) { f.m_worklistPageSwitch = open ? 1 : 0; });
     LayoutControls();
 }
 

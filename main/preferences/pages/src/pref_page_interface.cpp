@@ -1,5 +1,6 @@
 #include "preferences/pages/pref_page_interface.h"
 
+#include "configuration/interface_look.h"
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
 #include "platform/ui/control_styles.h"
@@ -11,9 +12,8 @@ namespace {
 // Labels carry no id of their own.
 constexpr UINT kLabelId = 0xFFFF;
 
-// The list font sizes, in tenths of a point, in the order of the size list.
-constexpr int kFontSizes[] = {0, 80, 100, 120, 140, 180, 200};
-constexpr int kFontChoices = sizeof(kFontSizes) / sizeof(kFontSizes[0]);
+// The entries of the size list: "Window's Default", then 8 to 20 points.
+constexpr int kFontChoices = 7;
 
 const char* const kKeyboardLayouts[] = {
     "QWERTY / Standard", "Belgian",   "Danish",   "Dutch",      "Finnish", "French",  "German",  "Hungarian",
@@ -45,7 +45,7 @@ CPrefPageInterface::~CPrefPageInterface() = default;
 int CPrefPageInterface::ListFontSizeOfChoice(int choice)
 {
     // The last size for the last choice and for no choice at all.
-    return choice >= 0 && choice < kFontChoices - 1 ? kFontSizes[choice] : kFontSizes[kFontChoices - 1];
+    return ListControlFontSizeOfChoice(choice);
 }
 
 int CPrefPageInterface::ChoiceOfListFontSize(int size)
@@ -53,7 +53,7 @@ int CPrefPageInterface::ChoiceOfListFontSize(int size)
     if (size <= 0)
         return 0;
     for (int choice = 1; choice < kFontChoices - 1; ++choice)
-        if (size <= kFontSizes[choice])
+        if (size <= ListControlFontSizeOfChoice(choice))
             return choice;
     return kFontChoices - 1;
 }

@@ -1,3 +1,0 @@
-#include "utility/local_binding.h"
-
-COSPLocalBinding OSPLocalBinding;
