@@ -1,5 +1,6 @@
 #include "capture/select_capture_device_dlg.h"
 
+#include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
 #include "platform/ui/control_styles.h"
 #include "utility_ui/message_box.h"
@@ -59,7 +60,11 @@ BOOL CSelectCaptureDeviceDlg::OnInitDialog()
         EndDialog(IDCANCEL);
         return TRUE;
     }
-    if (m_compliant.size() == 1 || (m_compliant.empty() && m_others.size() == 1)) {
+    // "Automatically use appropriate imaging extensions when possible": the
+    // one extension that can capture is taken without asking; switched off,
+    // the operator always sees the choice.
+    const bool onlyOne = m_compliant.size() == 1 || (m_compliant.empty() && m_others.size() == 1);
+    if (onlyOne && theConfiguration.m_useAppropriateImagingExtensions != 0) {
         m_chosen = m_compliant.empty() ? m_others.front() : m_compliant.front();
         EndDialog(IDOK);
         return TRUE;

@@ -13,6 +13,7 @@
 
 #include "capture/ixdll_on_off_list.h"
 #include "capture/ixdll_selection_dlg.h"
+#include "capture/select_capture_device_dlg.h"
 #include "configuration/default_records.h"
 #include "configuration/ixdll_switches.h"
 #include "controls/tree_control.h"
@@ -321,6 +322,53 @@ TEST_F(ImagingExtensionPages, TakingTheSiteDefaultAddsThisComputersOtherPlugInsS
     ASSERT_TRUE(reread.Read(theConfiguration.GetCaptureSwitchFilePath()));
     EXPECT_TRUE(reread.IsEnabled("Camera.IXDLL"));
     EXPECT_TRUE(reread.IsDisabled("SensorB.IXDLL"));
+}
+
+// "Automatically use appropriate imaging extensions when possible" switched
+// by its check box: with one plug-in able to capture the modality, the
+// capture device choice takes it without asking while the box is ticked, and
+// asks the operator while it is not; after the files are read again too.
+TEST_F(ImagingExtensionPages, TheOneFittingPlugInIsTakenWithoutAskingOnlyWhileAutomaticUseIsOn)
+{
+    for (const char* file : {"SensorA.IXDLL", "SensorB.IXDLL", "Camera.IXDLL"})
+        plugins.Install(file);
+    // Only the camera captures XC; a shown choice is cancelled.
+    auto choose = [](bool& shown) {
+        shown = false;
+        qm::capture::CSelectCaptureDeviceDlg dialog(GetIXDLLManager());
+        dialog.m_targetModality = "XC";
+        QTimer::singleShot(0, [&] {
+            shown = RunningDialog<qm::capture::CSelectCaptureDeviceDlg>() == &dialog;
+            if (shown)
+                ClickButton(*dialog.GetDlgItem(IDCANCEL));
+        });
+        const INT_PTR result = dialog.DoModal();
+        return result == IDOK && dialog.m_chosen ? std::string(dialog.m_chosen->GetFileTitle().GetString())
+                                                 : std::string("<none>");
+    };
+    auto toggle = [&] {
+        RunDialog([&](CPreferencesDlg& shown) {
+            Show(shown, kImagingExtensionsCategory);
+            TickBox(Item(shown, G::IDD, G::IDC_AUTO_USE));
+            ClickButton(shown.GetOkButton());
+        });
+    };
+    bool shown = true;
+    EXPECT_EQ(choose(shown), "Camera.IXDLL");
+    EXPECT_FALSE(shown);
+
+    toggle();
+    EXPECT_EQ(choose(shown), "<none>");
+    EXPECT_TRUE(shown);
+    // The next start reads the files again.
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_useAppropriateImagingExtensions = 1; });
+    Load();
+    EXPECT_EQ(choose(shown), "<none>");
+    EXPECT_TRUE(shown);
+
+    toggle();
+    EXPECT_EQ(choose(shown), "Camera.IXDLL");
+    EXPECT_FALSE(shown);
 }
 
 }  // namespace
