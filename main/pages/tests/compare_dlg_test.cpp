@@ -70,7 +70,7 @@ protected:
         theConfiguration.Change([](CProgramConfigurationFields& f) {
             f.m_defaultRealTimeFilterId = 0;
             f.m_compareImageBarOption = 0;
-            f.m_imageDesktopOption243 = 1;
+            f.m_compareShowText = 1;
         });
         qm::platform::ui::SetMessageBoxHook([this](const qm::platform::ui::MessageBoxRequest& request) {
             boxes.push_back(request.caption);
@@ -205,7 +205,7 @@ TEST_F(CompareImages, EachViewerDrawsTheLabelsItsImageStores)
 
 TEST_F(CompareImages, ShowTextTogglesTheInformationOfEveryViewer)
 {
-    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_imageDesktopOption243 = 0; });
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_compareShowText = 0; });
     auto dialog = Open(3);
     CString caption;
     dialog->GetShowTextButton().GetWindowText(caption);
@@ -223,6 +223,16 @@ TEST_F(CompareImages, ShowTextTogglesTheInformationOfEveryViewer)
     EXPECT_EQ(std::string(dialog->GetViewer(0).GetOverlay()->m_topLeft),
               std::string(FormatImageSummaryOrEmpty(*images[0], TRUE)));
     dialog->DestroyWindow();
+    // The choice is the per-computer file's: written, then read again as at
+    // the next start, the next compare opens with the text shown.
+    ASSERT_TRUE(theConfiguration.WriteComputerConfiguration());
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_compareShowText = 0; });
+    ASSERT_TRUE(theConfiguration.ReloadComputerConfiguration());
+    auto again = Open(3);
+    again->GetShowTextButton().GetWindowText(caption);
+    EXPECT_EQ(std::string(caption), "Hide Text");
+    EXPECT_TRUE(again->GetViewer(0).IsOverlayShown());
+    again->DestroyWindow();
 }
 
 TEST_F(CompareImages, LinkedZoomReachesEveryViewerAndOneToolServesAll)

@@ -95,7 +95,7 @@ protected:
         theConfiguration.Change([](CProgramConfigurationFields& f) {
             f.m_defaultRealTimeFilterId = 0;
             f.m_compareImageBarOption = 0;
-            f.m_imageDesktopOption243 = 1;
+            f.m_compareShowText = 1;
             f.m_imageDesktopOption = 0;
             f.m_imageDesktopPlacement = {};
         });

@@ -39,12 +39,12 @@ uint64_t CurrentFilterKey()
 // when the file does not say.
 BOOL IsShowImageInformationOn()
 {
-    return theConfiguration.Read([](const CProgramConfigurationFields& f) { return f.m_imageDesktopOption243 != 0; });
+    return theConfiguration.Read([](const CProgramConfigurationFields& f) { return f.m_compareShowText != 0; });
 }
 
 void SetShowImageInformation(BOOL on)
 {
-    theConfiguration.Change([on](CProgramConfigurationFields& f) { f.m_imageDesktopOption243 = on ? 1 : 0; });
+    theConfiguration.Change([on](CProgramConfigurationFields& f) { f.m_compareShowText = on ? 1 : 0; });
 }
 
 BOOL IsLinkViewsOn()
