@@ -7,7 +7,7 @@
 #include "databases/audit_trail_send_queue.h"
 #include "platform/ui/dialog.h"
 #include "utility/last_error.h"
-#include "utility/local_binding.h"
+#include "utility/network_adapters.h"
 #include "utility_ui/message_box.h"
 #include "utility/translator.h"
 #include "utility_ui/window_placement.h"
@@ -119,9 +119,12 @@ BOOL CAuditTrailCommDlg::Connect()
     m_address.Trim();
     m_port = static_cast<UINT>(theConfiguration.m_auditTrailPort);
     m_socket = std::make_unique<COCPOrvaneSocket>();
-    const BOOL bound = !OSPLocalBinding.address.IsEmpty();
-    if (!m_socket->Create(bound ? OSPLocalBinding.port : 0, SOCK_STREAM, FD_ALL_EVENTS,
-                          bound ? OSPLocalBinding.address.GetString() : nullptr)) {
+    // On a computer with several networks the socket leaves from the primary
+    // address (and port) the configuration names.
+    const OSPAddressSpecification& local = OSPGetLocalAddressSpecification();
+    const BOOL bound = !local.address.IsEmpty();
+    if (!m_socket->Create(bound ? local.port : 0, SOCK_STREAM, FD_ALL_EVENTS,
+                          bound ? local.address.GetString() : nullptr)) {
         m_socket.reset();
         OSPSetLastErrorFormatted("The socket for synchronization communications could not be created.");
         OSPMessageBoxWarning(OSPTranslate("Unable To Open Connection To Audit Trail Server"), "%s",

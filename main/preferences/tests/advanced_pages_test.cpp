@@ -6,11 +6,17 @@
 // QM_PREFERENCES_DOC_DIR=docs writes docs/preferences-advanced.png.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "page_files_fixture.h"
 #include "platform/network_adapters.h"
 #include "configuration/default_records.h"
+#include "databases/audit_trail_interface.h"
 #include "preferences/pages/pref_page_advanced_about.h"
 #include "preferences/pages/pref_page_advanced_default_configs.h"
 #include "preferences/pages/pref_page_advanced_misc.h"
@@ -144,6 +150,60 @@ TEST_F(AdvancedPagesTest, APatternIsAppliedResolvedAndStoredAsTyped)
         EXPECT_EQ(OSPGetLocalAddressSpecification().port, 104);
         EXPECT_STREQ(root.ReadBack()->m_primaryNetworkAddress.GetString(), c.typed.c_str());
     }
+}
+
+// The primary address and port typed on the multi-homed page are where the
+// audit trail's socket leaves from: the audit server sees the connection
+// come from them. Read again from the files (as at the next start), they are
+// the binding again.
+TEST_F(AdvancedPagesTest, TheAuditTrailConnectsFromThePrimaryAddressAndPort)
+{
+    // A port no one holds now, for the audit trail's end of the connection.
+    int localPort = 0;
+    {
+        const int probe = socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(probe, 0);
+        sockaddr_in any{};
+        any.sin_family = AF_INET;
+        any.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&any), sizeof(any)), 0);
+        socklen_t length = sizeof(any);
+        ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&any), &length), 0);
+        localPort = ntohs(any.sin_port);
+        close(probe);
+    }
+    PeerProcess listener({"python3", QM_AUDIT_LISTENER, "read"});
+    const auto serverPort = listener.Expect("PORT (\\d+)");
+    ASSERT_TRUE(serverPort) << listener.Output();
+    theConfiguration.Change([&](CProgramConfigurationFields& f) {
+        f.m_enableAuditTrails = 1;
+        f.m_auditTrailMode = 0;
+        f.m_auditTrailAddress = "127.0.0.1";
+        f.m_auditTrailPort = std::stoi(*serverPort);
+        f.m_showAuditTrailWindow = 0;
+    });
+    OSPGetLocalAddressSpecification() = OSPAddressSpecification();
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kAdvancedCategory);
+        Retype(AddressEdit(shown), "127.0.0.1");
+        Retype(Item(shown, H::IDD, H::IDC_PORT), std::to_string(localPort));
+        ClickButton(shown.GetOkButton());
+    });
+    ASSERT_TRUE(theAuditTrail.Start());
+    const bool connected = RunUntil([] { return theAuditTrail.IsActive() != FALSE; }, 20000);
+    theAuditTrail.Stop();
+    ASSERT_TRUE(connected) << listener.Output();
+    EXPECT_TRUE(listener.Expect("FROM 1 (127\\.0\\.0\\.1 \\d+)").value_or("") ==
+                "127.0.0.1 " + std::to_string(localPort))
+        << listener.Output();
+
+    OSPGetLocalAddressSpecification() = OSPAddressSpecification();
+    theConfiguration.UnlockComputerFile();
+    ASSERT_TRUE(theConfiguration.ReloadComputerConfiguration());
+    EXPECT_STREQ(OSPGetLocalAddressSpecification().address.GetString(), "127.0.0.1");
+    EXPECT_EQ(OSPGetLocalAddressSpecification().port, localPort);
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_enableAuditTrails = 0; });
+    OSPGetLocalAddressSpecification() = OSPAddressSpecification();
 }
 
 TEST_F(AdvancedPagesTest, CreateLocalShortcutsWritesValidDesktopEntries)

@@ -12,7 +12,9 @@
 
 #include "platform/afx.h"
 
-// The process-wide local address record: the resolved address and its port.
+// The process-wide local address record: the resolved primary address and
+// its port, which outgoing sockets bind to on a computer with several
+// networks (empty: the system chooses); UI thread.
 struct OSPAddressSpecification {
     CString address;
     WORD port = 0;

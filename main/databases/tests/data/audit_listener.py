@@ -65,8 +65,10 @@ def decode(packet):
 def serve(listener, close_after):
     number = 0
     while True:
-        connection, _ = listener.accept()
+        connection, peer = listener.accept()
         number += 1
+        # Where the connection came from: the client's local binding.
+        print("FROM", number, peer[0], peer[1], flush=True)
         received = 0
         while True:
             if close_after and number == 1 and received == close_after:
