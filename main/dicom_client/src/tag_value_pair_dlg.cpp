@@ -1,5 +1,7 @@
 #include "dicom_client/tag_value_pair_dlg.h"
 
+#include "configuration/program_configuration.h"
+
 #include <cstring>
 
 #include "dicom_adapters/dicom_list_views.h"
@@ -15,8 +17,6 @@ const CRect kAny(0, 0, 10, 10);
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 
 }  // namespace
-
-BOOL CTagValuePairDlg::s_viewTagsByName = TRUE;
 
 CTagValuePairDlg::CTagValuePairDlg(CWnd* parent) : COCTRLPDialog(IDD, parent)
 {
@@ -51,8 +51,10 @@ void CTagValuePairDlg::CreateControls()
 BOOL CTagValuePairDlg::OnInitDialog()
 {
     COCTRLPDialog::OnInitDialog();
-    m_byName.SetCheck(s_viewTagsByName ? BST_CHECKED : BST_UNCHECKED);
-    m_byValue.SetCheck(s_viewTagsByName ? BST_UNCHECKED : BST_CHECKED);
+    // The view the operator chose last, kept in the per-computer file.
+    const BOOL byName = theConfiguration.m_tagValueDialogOption != 0;
+    m_byName.SetCheck(byName ? BST_CHECKED : BST_UNCHECKED);
+    m_byValue.SetCheck(byName ? BST_UNCHECKED : BST_CHECKED);
     FillTags();
     m_valueEdit.SetWindowText(m_value);
     return TRUE;
@@ -81,7 +83,8 @@ BOOL CTagValuePairDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CTagValuePairDlg::OnOK()
 {
-    s_viewTagsByName = m_byName.GetCheck() == BST_CHECKED;
+    const BOOL byName = m_byName.GetCheck() == BST_CHECKED;
+    theConfiguration.Change([byName](CProgramConfigurationFields& f) { f.m_tagValueDialogOption = byName ? 1 : 0; });
     const int selected = m_tags.GetCurSel();
     m_tag = selected < 0 ? 0u : static_cast<uint32_t>(m_tags.GetItemData64(selected));
     if (m_tag == 0) {

@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "../../databases/tests/login_test_support.h"
+#include "configuration/program_configuration.h"
+#include "platform/known_folders.h"
 #include "button_pictures.h"
 #include "dicom_client/select_tags_dlg.h"
 #include "dicom_client/tag_value_pair_dlg.h"
@@ -394,7 +396,7 @@ TEST_F(ServerDialog, TheTagPagesPickTagsFromTheDictionary)
 
 TEST_F(ServerDialog, ARoutingRuleNeedsATagAndConfirmsABlankValue)
 {
-    CTagValuePairDlg::s_viewTagsByName = TRUE;
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_tagValueDialogOption = 1; });
     CServerDefinitionDlg dialog;
     dialog.m_server.m_name = "Router";
     dialog.m_server.m_serverAeTitle = "R";
@@ -435,7 +437,7 @@ TEST_F(ServerDialog, ARoutingRuleNeedsATagAndConfirmsABlankValue)
 
 TEST_F(ServerDialog, SwitchingTheTagViewSelectsThePresetTagAgain)
 {
-    CTagValuePairDlg::s_viewTagsByName = TRUE;
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_tagValueDialogOption = 1; });
     CServerDefinitionDlg dialog;
     dialog.m_server.m_name = "Router";
     dialog.m_server.m_serverAeTitle = "R";
@@ -469,11 +471,49 @@ TEST_F(ServerDialog, SwitchingTheTagViewSelectsThePresetTagAgain)
     EXPECT_EQ(afterSwitch, kPatientName);
     EXPECT_EQ(std::string(byName.GetString()), "PatientName");
     EXPECT_EQ(std::string(byCode.GetString()), "0010:0010");
-    EXPECT_FALSE(CTagValuePairDlg::s_viewTagsByName);
+    EXPECT_EQ(theConfiguration.m_tagValueDialogOption, 0);
     ASSERT_EQ(dialog.m_server.m_routingRules.size(), 1u);
     EXPECT_EQ(dialog.m_server.m_routingRules[0].tag, kPatientName);
     EXPECT_STREQ(dialog.m_server.m_routingRules[0].value, "SMITH*");
-    CTagValuePairDlg::s_viewTagsByName = TRUE;
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_tagValueDialogOption = 1; });
+}
+
+// The view chosen by its radio button is the per-computer file's: written
+// and read again (as at the next start), the next dialog opens in it.
+TEST_F(ServerDialog, TheTagViewChosenStaysAfterTheFilesAreReadAgain)
+{
+    qm::test::TempFolder root{"qm-tag-view"};
+    qm::platform::SetDataRootOverride(root.path().string());
+    for (const bool byName : {false, true}) {
+        SCOPED_TRACE(byName);
+        theConfiguration.Change([byName](CProgramConfigurationFields& f) { f.m_tagValueDialogOption = byName ? 0 : 1; });
+        {
+            CTagValuePairDlg pair;
+            pair.m_tag = kModality;
+            pair.m_value = "CR";
+            DialogScript script;
+            script.Add([&](CDialog&) {
+                qm::test::ClickWidget((byName ? pair.m_byName : pair.m_byValue).GetWidget());
+                ClickWindow(pair.m_ok);
+            });
+            ASSERT_EQ(pair.DoModal(), IDOK);
+        }
+        ASSERT_TRUE(theConfiguration.WriteComputerConfiguration());
+        theConfiguration.Change([byName](CProgramConfigurationFields& f) { f.m_tagValueDialogOption = byName ? 0 : 1; });
+        theConfiguration.UnlockComputerFile();
+        ASSERT_TRUE(theConfiguration.ReloadComputerConfiguration());
+        CTagValuePairDlg again;
+        int checkedByName = -1;
+        DialogScript script;
+        script.Add([&](CDialog&) {
+            checkedByName = again.m_byName.GetCheck() == BST_CHECKED ? 1 : 0;
+            ClickWindow(again.m_cancel);
+        });
+        again.DoModal();
+        EXPECT_EQ(checkedByName, byName ? 1 : 0);
+    }
+    theConfiguration.UnlockComputerFile();
+    qm::platform::SetDataRootOverride(std::string());
 }
 
 TEST_F(ServerDialog, OkVerifyAndCancelShowTheirPictures)

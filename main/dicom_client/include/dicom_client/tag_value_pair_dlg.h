@@ -25,9 +25,6 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override;
 
-    // The program-wide choice of the view the dialog opens with.
-    static BOOL s_viewTagsByName;
-
     uint32_t m_tag = 0;
     CString m_value;
 
