@@ -4,13 +4,13 @@
 #include <cerrno>
 #include <cstring>
 #include "configuration/interface_look.h"
+#include "configuration/primary_network_address.h"
 #include "configuration_field_io.h"
 #include "configuration_layouts.h"
 #include "configuration_seal.h"
 #include "controls/teeth_selection_functions.h"
 #include "platform/crt_file.h"
 #include "platform/known_folders.h"
-#include "utility/network_adapters.h"
 #include "utility/paths_status.h"
 #include "utility/replacing_file.h"
 #include "utility/translator.h"
@@ -51,7 +51,7 @@ BOOL CProgramConfiguration::ReadComputerConfiguration(const char* path, BOOL for
 
     ++fields.m_loadCounter;
     if (forUse)
-        OSPSetPrimaryNetworkAddress(fields.m_primaryNetworkAddress, static_cast<DWORD>(fields.m_primaryNetworkNumber));
+        ApplyPrimaryNetworkAddress(fields);
     if (fields.m_imageDatabaseFolder.IsEmpty())
         fields.m_imageDatabaseFolder.Format("%s/%s", GetRootFolder().GetString(), qm::platform::kDatabasesFolderName);
     if (fields.m_fallBinFolder.CompareNoCase("%App%\\KRMFallbin") == 0)

@@ -71,7 +71,8 @@ struct CProgramConfigurationFields {
     double m_printIndent3 = 0.0;  // 39: print indent 3 (shown with two decimals)
     int32_t m_printExtendedValue = 83;  // 40: print: value shown as an integer on the extended print page
     int32_t m_printExtendedOption = 0;  // 41: print: option of the extended print page
-    int32_t m_imageInformationPrintOption = 0;  // 42: option read by the image information editor and the print
+    int32_t m_imageInformationPrintOption = 0;  // 42: option kept and written back (neither the image information
+    // editor nor the print dialogs give it a meaning)
     CString m_singleImagePrinter;  // 43: printer last chosen in the single image print dialog
     CString m_multipleImagePrinter;  // 44: printer last chosen in the multiple image print dialog
     int32_t m_enableBarcodeScanning = 1;  // 46: enable bar code scanned data processing
@@ -92,15 +93,18 @@ struct CProgramConfigurationFields {
     int32_t m_allowServerAndDatabaseSelectionChanges = 1;  // 77: allow user to change query/worklist server and
     CString m_lastDicomPrinter;  // 78: DICOM printer last chosen in the DICOM print dialog
     int32_t m_allowQueryWarnings = 0;  // 79: allow query warning messages
-    CString m_retrievedImagesPageChoice;  // 80: last text chosen on the retrieved images page (its command
+    CString m_retrievedImagesPageChoice;  // 80: text kept and written back: the last DICOMDIR folder of the
+    // retrieved images page's command 32817 lasts for the running program only
     RECT m_retrievedImagesPageRect = {};  // 81: window rectangle saved by the retrieved images page
-    CString m_tagValueViewChoice;  // 82: tag value dialog: last view choice (by name or by value)
-    CStringArray m_computerAdditionalDatabaseFolders;  // 83: additional image database folders (the initial
+    CString m_tagValueViewChoice;  // 82: tag value dialog text, kept and written back (the view choice is field 87)
+    CStringArray m_computerAdditionalDatabaseFolders;  // 83: kept and written back: additional image database
+    // folders, which the layouts give to the shared list of field 50 when that cannot be read
     int32_t m_enableMultipleDatabaseSearch = 0;  // 84: enable searching of multiple databases
     int32_t m_queryAllDatabases = 0;  // 85: allow query of all databases (otherwise databases are searched in
     int32_t m_proxyLogFilesKept = 10;  // 86: number of proxy log files kept
-    int32_t m_tagValueDialogOption = 1;  // 87: tag value dialog option
-    int32_t m_forwardedImageListCount = 10;  // 88: count used by the forwarded image list dialog
+    int32_t m_tagValueDialogOption = 1;  // 87: tag value dialog: opens viewing tags by name (1) or by value (0)
+    int32_t m_forwardedImageListCount = 10;  // 88: count kept and written back (the forwarded image list dialog
+    // lists every queued image)
     int32_t m_keptValue89 = 0;  // 89: value kept and written back
     int32_t m_keptValue90 = 0;  // 90: value kept and written back
     int32_t m_keptValue91 = 10;  // 91: value kept and written back
@@ -109,7 +113,8 @@ struct CProgramConfigurationFields {
     int32_t m_enableImageForwarding = 0;  // 94: enable image forwarding on this computer
     int32_t m_performStorageCommitment = 0;  // 95: perform storage commitment when possible
     int32_t m_showOnScreenKeyboards = 0;  // 96: show on-screen keyboards; followed directly by the tooth
-    int32_t m_queryDemographicFields = 11;  // 97: bit set of patient demographic fields shown on the query
+    int32_t m_queryDemographicFields = 11;  // 97: bit set kept and written back (the query page's data entry
+    // fields are the shared field 91)
     int32_t m_continuouslyForwardImages = 0;  // 98: continuously forward images as soon as possible
     int32_t m_databaseAccessScheme = 1;  // 99: database access scheme ("How should the database be accessed?")
     int32_t m_displayDataCorrection = 1;  // 100: display the Data Correction option
@@ -135,8 +140,10 @@ struct CProgramConfigurationFields {
     CString m_keptText122;  // 122: text kept and written back
     int32_t m_autoMatchArrowKeys = 1;  // 123: allow arrow keys to bring up auto-match pop-ups
     int32_t m_autoMatchCharacterCount = 3;  // 124: auto-match character count
-    int32_t m_computerMultipleDatabases = 0;  // 125: older per-computer multiple database switch, the default
-    int32_t m_computerDatabasePrompt = 0;  // 126: older per-computer database prompt switch, the default of
+    int32_t m_computerMultipleDatabases = 0;  // 125: kept and written back: older per-computer multiple database
+    // switch, which the layouts give to shared field 51 as its default
+    int32_t m_computerDatabasePrompt = 0;  // 126: older per-computer database prompt switch, kept and written back;
+    // the layouts give it to shared field 52 as its default
     std::array<BYTE, 16> m_databaseSelectionRect = {};  // 127: window rectangle saved by the database selection
     std::array<BYTE, 16> m_multipleDatabasesOptionsRect = {};  // 128: window rectangle of the multiple
     int32_t m_displayReportGeneratorLink = 1;  // 129: display the Report Generator link (start page)
@@ -347,7 +354,7 @@ struct CProgramConfigurationFields {
     CString m_databaseClearingText;  // 65: database clearing text (used by the database cleaning)
     int32_t m_databaseClearingOption1 = 1;  // 66: database clearing option
     int32_t m_databaseClearingOption2 = 0;  // 67: database clearing option
-    int32_t m_imageSelectionOption = 0;  // 68: image selection option read by the image pages
+    int32_t m_imageSelectionOption = 0;  // 68: image selection option, kept and written back
     int32_t m_imageDeletionPolicy = 0;  // 69: image deletion: 0 never, 1 only right after acquisition, 2 always
     int32_t m_imageDeletionConfirmation = 1;  // 70: image deletion confirmation: 0 a warning message, 1 a validation code
     int32_t m_imageDeletionNeedsPermission = 0;  // 71: image deletion requires permission
@@ -386,7 +393,7 @@ struct CProgramConfigurationFields {
     int32_t m_externalUidGeneration = 0;  // 105: enable external UID generation
     CString m_externalUidSetting;  // 106: external UID generation setting (used at start-up and by the start
     int32_t m_fallBinRedundancyChecks = 0;  // 107: perform extra redundancy checks before removing files from
-    int32_t m_fallBinOption = 0;  // 108: fall bin option
+    int32_t m_fallBinOption = 0;  // 108: fall bin option, kept and written back
     int32_t m_activeDirectory = 0;  // 109: integrate with Active Directory
     int32_t m_authenticatePermissions = 0;  // 110: authentication is required for options that require
     int32_t m_permissionsOption111 = 0;  // 111: permissions option

@@ -1,5 +1,6 @@
 #include "preferences/pages/pref_page_advanced_multi_homed.h"
 
+#include "configuration/primary_network_address.h"
 #include "configuration/program_configuration.h"
 #include "platform/ui/control_styles.h"
 #include "utility/network_adapters.h"
@@ -71,7 +72,7 @@ BOOL CPrefPageAdvanced_MultiHomed::SaveOptions()
         fields.m_primaryNetworkAddress = address;
         fields.m_primaryNetworkNumber = static_cast<int32_t>(port);
     });
-    OSPSetPrimaryNetworkAddress(address, port);
+    ApplyPrimaryNetworkAddress(theConfiguration);
     return TRUE;
 }
 
