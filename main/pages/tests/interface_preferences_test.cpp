@@ -9,6 +9,8 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <functional>
+#include <string>
 
 #include "configuration/interface_look.h"
 #include "controls/dialog_styling.h"
@@ -16,6 +18,8 @@
 #include "platform/ui/gdi_qt.h"
 #include "preferences/page_registry.h"
 #include "preferences/pages/pref_page_interface.h"
+#include "preferences/pages/pref_page_query_modality_restriction.h"
+#include "pages/field_page_modalities.h"
 #include "preferences/preferences_dlg.h"
 #include "query_page_fixture.h"
 #include "testsupport/key_events.h"
@@ -47,9 +51,10 @@ protected:
         PublishInterfaceLook(CProgramConfigurationFields{});
     }
 
-    // The preferences dialog from the start page: the interface page changed
-    // by keys and clicks, OK, then applied as the start page does.
-    void ChooseInPreferences(int fontChoice, int language, int kind, bool toggleUpdates)
+    // The preferences dialog as the start page runs it: `act` changes pages by
+    // keys and clicks, OK, then the changes are applied as the start page
+    // applies them.
+    void InPreferences(const std::function<void(CPreferencesDlg&)>& act)
     {
         const CString folder = theConfiguration.m_imageDatabaseFolder;
         const CString supplemental = theConfiguration.m_supplementalDatabaseFolder;
@@ -68,13 +73,7 @@ protected:
                 preferences.EndDialog(IDCANCEL);
                 return;
             }
-            COCTRLPScrollableOptionsDialog* page = preferences.GetOptionsList().FindPage(134);
-            ASSERT_NE(page, nullptr);
-            Choose(*page->GetDlgItem(CPrefPageInterface::IDC_FONT_SIZE), fontChoice);
-            Choose(*page->GetDlgItem(CPrefPageInterface::IDC_KEYBOARD_LANGUAGE), language);
-            Choose(*page->GetDlgItem(CPrefPageInterface::IDC_KEYBOARD_KIND), kind);
-            if (toggleUpdates)
-                ClickButton(*page->GetDlgItem(CPrefPageInterface::IDC_KEYBOARD_UPDATES));
+            act(preferences);
             ClickButton(preferences.GetOkButton());
             QCoreApplication::processEvents();
             if (!preferences.HasEnded()) {
@@ -89,6 +88,27 @@ protected:
         EXPECT_EQ(preferences.DoModal(), IDOK);
         EXPECT_TRUE(acted);
         theConfiguration.ApplyChanges(folder, supplemental);
+    }
+    static CWnd& Item(CPreferencesDlg& preferences, UINT page, UINT id)
+    {
+        COCTRLPScrollableOptionsDialog* found = preferences.GetOptionsList().FindPage(page);
+        EXPECT_NE(found, nullptr) << page;
+        CWnd* item = found ? found->GetDlgItem(id) : nullptr;
+        EXPECT_NE(item, nullptr) << id;
+        return *item;
+    }
+    // The interface page: the list font, the keyboard's layout and kind, and
+    // a click on its state updates box.
+    void ChooseInPreferences(int fontChoice, int language, int kind, bool toggleUpdates)
+    {
+        using P = CPrefPageInterface;
+        InPreferences([&](CPreferencesDlg& shown) {
+            Choose(Item(shown, 134, P::IDC_FONT_SIZE), fontChoice);
+            Choose(Item(shown, 134, P::IDC_KEYBOARD_LANGUAGE), language);
+            Choose(Item(shown, 134, P::IDC_KEYBOARD_KIND), kind);
+            if (toggleUpdates)
+                ClickButton(Item(shown, 134, P::IDC_KEYBOARD_UPDATES));
+        });
     }
     static void Choose(CWnd& combo, int index)
     {
@@ -153,6 +173,46 @@ TEST_F(InterfacePreferences, TheQueryPageFollowsTheFontAndKeyboardChosen)
     EXPECT_TRUE(keyboard.blockLayout);
     EXPECT_TRUE(keyboard.liveUpdates);
     EXPECT_EQ(page.GetResults().GetFont(), pageFont);
+}
+
+// "Include a 'All Dental Modalities' option" and "Default selection to the
+// 'All Dental Modalities' option" ticked on the query modality restriction
+// page: the query page's modality list offers the entry and, entered from
+// the start page, has it chosen; after the files are read again too.
+TEST_F(InterfacePreferences, TheAllDentalModalitiesEntryIsOfferedAndChosenAsTicked)
+{
+    using R = CPrefPageQuery_ModalityRestriction;
+    theConfiguration.Change([](CProgramConfigurationFields& f) {
+        f.m_queryEntryFields = 0x300;  // the modality page with the demographics
+        f.m_queryModalityChoice = 1;
+        f.m_queryModalityRestriction = 0;
+        f.m_queryModalityRestrictionPage = 0;
+        f.m_autoClearImageQuery = 0;
+    });
+    auto offered = [&] {
+        CPageViewQuery& page = ShowAgain();
+        FieldListSetModality(&page.GetFieldList(), "PX");
+        // Without a code the entry is chosen when the list has it.
+        FieldListSetModality(&page.GetFieldList(), nullptr);
+        return std::string(FieldListGetModality(&page.GetFieldList()).GetString()) == kAllDentalModalityCodes;
+    };
+    auto entered = [&] { return std::string(FieldListGetModality(&ShowAgain().GetFieldList()).GetString()); };
+    Show();
+    EXPECT_FALSE(offered());
+    InPreferences([&](CPreferencesDlg& shown) {
+        ClickButton(Item(shown, R::IDD, R::IDC_ALL_DENTAL_OPTION));
+        ClickButton(Item(shown, R::IDD, R::IDC_ALL_DENTAL_DEFAULT));
+    });
+    EXPECT_TRUE(offered());
+    EXPECT_EQ(entered(), kAllDentalModalityCodes);
+    // The next start reads the files again.
+    theConfiguration.Change([](CProgramConfigurationFields& f) {
+        f.m_queryModalityRestriction = 0;
+        f.m_queryModalityRestrictionPage = 0;
+    });
+    ASSERT_TRUE(theConfiguration.Load());
+    EXPECT_TRUE(offered());
+    EXPECT_EQ(entered(), kAllDentalModalityCodes);
 }
 
 }  // namespace
