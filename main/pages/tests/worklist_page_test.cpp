@@ -22,14 +22,12 @@
 #include "capture/worklist_server_list.h"
 #include "capture_plugins.h"
 #include "databases/to_store_queue.h"
-#include "dicom_client/storage_server_list.h"
 #include "import_export/install.h"
 #include "pages/page_view_images.h"
 #include "pages/retrieved_images_commands.h"
 #include "testsupport/modal_dialog_driving.h"
 #include "databases/record_text.h"
 #include "platform/ui/menu.h"
-#include "utility/buffered_file.h"
 #include "dicom_adapters/current_study_context.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/image_wrapper_list.h"
@@ -613,22 +611,15 @@ TEST_F(WorklistPageTest, AnOrderIsCapturedSavedAndForwardedToStorescp)
     archive.m_enabled = TRUE;
     archive.m_serverType = CKoDicomServerEntry::DataStorage;
     AddServer(archive, FALSE);
-    {
-        // The workstation's storage server choice offers it on the worklist page.
-        const CString path = StorageServerList::GetFilePath();
-        fs::create_directories(fs::path(path.GetString()).parent_path());
-        COSPBufferedFile names(4096);
-        ASSERT_TRUE(names.OpenWrite(path, _SH_DENYNO, TRUE)) << path.GetString();
-        ASSERT_TRUE(names.Write(static_cast<uint32_t>(1)));
-        ASSERT_TRUE(names.WriteString("Archive"));
-        names.Close();
-    }
     AddWorklistServer("Orders", StartServer());
     MakeDialog();
     theConfiguration.Change([](CProgramConfigurationFields& f) {
         f.m_requireLogin = 0;
         f.m_discipline = 3;
         f.m_displayOptionalServerList = 1;
+        // The optional storage servers the forwarding preferences offer for newly acquired images.
+        f.m_imageMenuServers.RemoveAll();
+        f.m_imageMenuServers.Add("Archive");
         f.m_saveImagesImmediatelyAfterCapture = 1;
         f.m_autoSaveToFallBin = 0;
         f.m_newStudiesForExisting = 0;
@@ -679,6 +670,11 @@ TEST_F(WorklistPageTest, AnOrderIsCapturedSavedAndForwardedToStorescp)
     for (const char* uid : {"1.2.826.0.1.3680043.10.1111.901", "1.2.826.0.1.3680043.10.1111.902"}) {
         EXPECT_TRUE(theImageDatabase.FindImage(uid, nullptr)) << uid;
         EXPECT_TRUE(theToStoreDatabase.IsImageQueued(uid)) << uid;
+        std::vector<LONG> numbers;
+        ASSERT_EQ(theToStoreDatabase.FindRecordsOfImage(uid, numbers), 1) << uid;
+        _KRMToStoreRecord record{};
+        ASSERT_TRUE(theToStoreDatabase.ReadRecord(numbers[0], &record));
+        EXPECT_STREQ(record.entry.serverNickname, "Archive") << uid;
     }
     EXPECT_FALSE(dialog->IsCaptureInProgress());
 

@@ -29,7 +29,10 @@
 #include "preferences/pages/pref_page_img_forwarding_ghosted.h"
 #include "preferences/pages/pref_page_img_forwarding_operations.h"
 #include "preferences/pages/pref_page_img_forwarding_to_store.h"
+#include "pages/install.h"
+#include "pages/page_worklist.h"
 #include "shell/program_globals.h"
+#include "shell/quillmoss_dlg.h"
 #include "utility_ui/folder_picker.h"
 #include "utility/status_model.h"
 
@@ -407,6 +410,55 @@ TEST_F(ImageForwardingPageTest, TheToStorePageRefusesAsItSays)
         ClickButton(shown.GetCancelButton());
     });
     EXPECT_EQ(root.boxes, std::vector<std::string>{kNoOptionalServerWarning});
+}
+
+// The optional storage servers the worklist page offers for the images it
+// goes on to capture, as its list shows them (the placeholder row left out).
+std::vector<std::string> WorklistStorageServers()
+{
+    qm::pages::InstallPages();
+    std::vector<std::string> rows;
+    {
+        CQuillmossKRMDlg main;
+        EXPECT_TRUE(main.Create(CQuillmossKRMDlg::IDD, nullptr));
+        EXPECT_TRUE(main.ShowPage(CPageWorklist::IDD));
+        for (int i = 0; i < 6; ++i)
+            QCoreApplication::processEvents();
+        auto* page = dynamic_cast<CPageWorklist*>(main.GetSheet().GetActivePage());
+        EXPECT_NE(page, nullptr);
+        if (page) {
+            EXPECT_TRUE(page->GetStorageList().IsWindowVisible());
+            for (int i = 0; i < page->GetStorageList().GetItemCount(); ++i)
+                if (page->GetStorageList().GetItemData(i) != 0)
+                    rows.push_back(std::string(page->GetStorageList().GetItemText(i, 0)));
+        }
+        main.DestroyWindow();
+    }
+    qm::pages::UninstallPages();
+    return rows;
+}
+
+TEST_F(ImageForwardingPageTest, TheOptionalServersTickedAreTheOnesTheWorklistPageOffers)
+{
+    // Both definitions are storage servers; only the ticked one is offered.
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kForwardingCategory);
+        TickBox(Item(shown, T::IDD, T::IDC_SHOW_OPTIONAL_LIST));
+        TickServer(static_cast<CListCtrl&>(Item(shown, T::IDD, T::IDC_SERVERS)), "Archive");
+        ClickButton(shown.GetOkButton());
+    });
+    EXPECT_EQ(WorklistStorageServers(), std::vector<std::string>{"Archive"});
+    // The choice holds once the configuration files are read again.
+    Load();
+    EXPECT_EQ(WorklistStorageServers(), std::vector<std::string>{"Archive"});
+
+    // Both ticked: both offered, in the definitions' order.
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kForwardingCategory);
+        TickServer(static_cast<CListCtrl&>(Item(shown, T::IDD, T::IDC_SERVERS)), "PACS");
+        ClickButton(shown.GetOkButton());
+    });
+    EXPECT_EQ(WorklistStorageServers(), (std::vector<std::string>{"PACS", "Archive"}));
 }
 
 TEST_F(ImageForwardingPageTest, TheGhostedBoxFollowsTheForwardingBoxAtOnce)

@@ -18,7 +18,6 @@
 #include "dicom_client/row_copy_menu.h"
 #include "dicom_client/server_entry.h"
 #include "dicom_client/server_list.h"
-#include "dicom_client/storage_server_list.h"
 #include "dicom_client/service_runners.h"
 #include "pages/field_list.h"
 #include "pages/image_bar_manager.h"
@@ -225,12 +224,12 @@ void CPageWorklist::FillStorageServers()
     m_storageLabel.ShowWindow(shown ? SW_SHOW : SW_HIDE);
     m_storage.ShowWindow(shown ? SW_SHOW : SW_HIDE);
     m_storage.DeleteAllItems();
-    StorageServerList& names = theStorageServerList();
-    names.ReloadIfChanged();
+    // The servers the image forwarding preferences chose to offer for newly acquired images.
+    const CStringArray& names = theConfiguration.m_imageMenuServers;
     int added = 0;
-    for (int i = 0; i < names.GetNames().GetSize(); ++i) {
-        const CKoDicomServerEntry* server = theDicomServers().FindByName(names.GetNames()[i]);
-        if (!server || !server->IsStorageServer() || server->m_name != names.GetNames()[i])
+    for (INT_PTR i = 0; i < names.GetSize(); ++i) {
+        const CKoDicomServerEntry* server = theDicomServers().FindByName(names[i]);
+        if (!server || !server->IsStorageServer() || server->m_name != names[i])
             continue;
         const int row = m_storage.InsertItem(m_storage.GetItemCount(), server->m_name);
         m_storage.SetItemData(row, 1);
