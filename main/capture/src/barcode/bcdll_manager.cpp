@@ -1,5 +1,6 @@
 #include "capture/bcdll_manager.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "capture/import_extension_object.h"
@@ -99,6 +100,9 @@ void ReadScannedPerson(const BCDLLScannedData& record, tagBCScannedPerson& perso
     person.otherId = FieldText(record.otherId);
     person.firstName = FieldText(record.firstName);
     person.lastName = FieldText(record.lastName);
+    // The date is the plug-in's: one that is no number is taken as none.
+    person.birthDate = std::isfinite(record.birthDate) ? record.birthDate : 0;
+    person.sex = FieldText(record.sex);
 }
 
 CBCDLLManager& GetBCDLLManager()

@@ -5,12 +5,15 @@
 #pragma once
 
 #include "platform/afx.h"
+#include "platform/ole_date_time.h"
 
 struct tagBCScannedPerson {
     CString primaryId;
     CString otherId;
     CString firstName;
     CString lastName;
+    DATE birthDate = 0;  // OLE date, 0 for none
+    CString sex;
 };
 
 class IBCDLLManager {

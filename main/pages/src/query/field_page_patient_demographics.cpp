@@ -352,6 +352,8 @@ void CFieldPage_PatientDemographics::OnScannedData()
     if (!theConfiguration.m_onlyScannedIdNumbers) {
         m_lastName.SetWindowText(person.lastName);
         m_firstName.SetWindowText(person.firstName);
+        SetBirthDateFields(person.birthDate);
+        SelectSex(person.sex);
     }
     PauseAutoMatch(FALSE);
     if (theConfiguration.m_proceedImmediatelyWithScan)
