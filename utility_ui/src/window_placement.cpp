@@ -165,6 +165,57 @@ BOOL OSPCopyWindowPlacement(HWND source, HWND target)
     return OSPSetWindowPlacement(target, &placement);
 }
 
+CRect OSPGetWorkAreaOfRect(const RECT& rect)
+{
+    if (!QGuiApplication::instance())
+        return CRect();
+    const QRect wanted(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
+    QScreen* best = nullptr;
+    qint64 bestCover = 0;
+    qint64 bestDistance = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        const QRect shared = area.intersected(wanted);
+        const qint64 cover = shared.isEmpty() ? 0 : qint64(shared.width()) * shared.height();
+        // Squared distance between the centres: which screen a rectangle
+        // off every screen belongs to.
+        const QPoint apart = area.center() - wanted.center();
+        const qint64 distance = qint64(apart.x()) * apart.x() + qint64(apart.y()) * apart.y();
+        if (best == nullptr || cover > bestCover || (cover == 0 && bestCover == 0 && distance < bestDistance)) {
+            best = screen;
+            bestCover = cover;
+            bestDistance = distance;
+        }
+    }
+    return best != nullptr ? ToCRect(best->availableGeometry()) : CRect();
+}
+
+BOOL OSPRestoreWindowRect(HWND window, const RECT& saved, const SIZE* minimum, HWND insertAfter)
+{
+    CWnd* wnd = Live(window);
+    if (wnd == nullptr || saved.right <= saved.left || saved.bottom <= saved.top)
+        return FALSE;
+    RECT fitted = saved;
+    if (const CRect area = OSPGetWorkAreaOfRect(saved); !area.IsRectEmpty())
+        OSPFitRectToArea(fitted, minimum, area);
+    UINT flags = SWP_NOACTIVATE;
+    if (insertAfter == nullptr)
+        flags |= SWP_NOZORDER;
+    ::SetWindowPos(window, insertAfter, fitted.left, fitted.top, fitted.right - fitted.left, fitted.bottom - fitted.top,
+                   flags);
+    return TRUE;
+}
+
+BOOL OSPRestoreWindowPlacement(HWND window, const WINDOWPLACEMENT& saved)
+{
+    if (Live(window) == nullptr || saved.length == 0)
+        return FALSE;
+    WINDOWPLACEMENT fitted = saved;
+    if (const CRect area = OSPGetWorkAreaOfRect(saved.rcNormalPosition); !area.IsRectEmpty())
+        OSPFitRectToArea(fitted.rcNormalPosition, nullptr, area);
+    return OSPSetWindowPlacement(window, &fitted);
+}
+
 void OSPMoveWindowOnScreen(HWND window, int x, int y)
 {
     CWnd* wnd = Live(window);

@@ -164,6 +164,61 @@ TEST_F(WindowPlacement, ZeroLengthOrOffScreenPlacements)
     EXPECT_RECT(WindowRect(window.get()), CRect(0, screen.bottom - 100, 200, screen.bottom));
 }
 
+// The work area every screen offers (one under the offscreen platform).
+CRect WorkArea()
+{
+    const QRect g = QGuiApplication::primaryScreen()->availableGeometry();
+    return CRect(g.x(), g.y(), g.x() + g.width(), g.y() + g.height());
+}
+
+TEST_F(WindowPlacement, SavedRectanglesComeBackOntoTheScreens)
+{
+    const CRect area = WorkArea();
+    ASSERT_GT(area.Width(), 300);
+    ASSERT_GT(area.Height(), 200);
+    const SIZE minimum{150, 120};
+    const struct {
+        const char* name;
+        RECT saved;
+        const SIZE* minimum;
+        CRect expected;
+    } cases[] = {
+        {"on the screen: as it was", RECT{area.left + 20, area.top + 30, area.left + 220, area.top + 130}, nullptr,
+         CRect(area.left + 20, area.top + 30, area.left + 220, area.top + 130)},
+        {"off to the right", RECT{area.right + 900, area.top + 10, area.right + 1100, area.top + 110}, nullptr,
+         CRect(area.right - 200, area.top + 10, area.right, area.top + 110)},
+        {"above and to the left", RECT{area.left - 5000, area.top - 4000, area.left - 4800, area.top - 3900},
+         nullptr, CRect(area.left, area.top, area.left + 200, area.top + 100)},
+        {"larger than the screen", RECT{area.left - 100, area.top - 100, area.right + 400, area.bottom + 300},
+         nullptr, area},
+        {"smaller than the minimum", RECT{area.left + 10, area.top + 10, area.left + 50, area.top + 20}, &minimum,
+         CRect(area.left + 10, area.top + 10, area.left + 160, area.top + 130)},
+    };
+    auto window = TopLevel(CRect(30, 30, 230, 180));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_RECT(OSPGetWorkAreaOfRect(c.saved), area);
+        ASSERT_TRUE(OSPRestoreWindowRect(window->GetSafeHwnd(), c.saved, c.minimum));
+        EXPECT_RECT(WindowRect(window.get()), c.expected);
+
+        WINDOWPLACEMENT placement{};
+        OSPGetWindowPlacement(window->GetSafeHwnd(), &placement);
+        placement.rcNormalPosition = c.saved;
+        window->MoveWindow(5, 5, 100, 80);
+        ASSERT_TRUE(OSPRestoreWindowPlacement(window->GetSafeHwnd(), placement));
+        if (c.minimum == nullptr) {
+            EXPECT_RECT(WindowRect(window.get()), c.expected);
+        }
+    }
+
+    // Nothing saved yet, or no window: nothing moves.
+    window->MoveWindow(30, 30, 200, 150);
+    EXPECT_FALSE(OSPRestoreWindowRect(window->GetSafeHwnd(), RECT{}));
+    EXPECT_FALSE(OSPRestoreWindowPlacement(window->GetSafeHwnd(), WINDOWPLACEMENT{}));
+    EXPECT_RECT(WindowRect(window.get()), CRect(30, 30, 230, 180));
+    EXPECT_FALSE(OSPRestoreWindowRect(nullptr, RECT{0, 0, 100, 100}));
+}
+
 TEST_F(WindowPlacement, ShowOnMonitorFillsTheMonitor)
 {
     auto window = TopLevel(CRect(30, 30, 230, 180), false);

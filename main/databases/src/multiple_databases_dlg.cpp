@@ -24,13 +24,6 @@ constexpr COLORREF kMagenta = RGB(255, 0, 255);
 const char* const kColumns[] = {"Database Name", "Description", "Address", "Department",    "Contact Info",
                                 "Notes",         "Path",        "Size",    "Created Date", "Modified Date"};
 
-// The window rectangle of the last time the dialog closed in this run.
-CRect& KeptRect()
-{
-    static CRect rect;
-    return rect;
-}
-
 const char* kNotCreatedText =
     "The new database was not created.  You must specify database information before a new database can be "
     "created.";
@@ -125,12 +118,10 @@ BOOL COptionsMultipleDatabasesDlg::OnInitDialog()
         if (arrow->image)
             arrow->SetWindowText("");
     }
-    CRect& kept = KeptRect();
-    if (!kept.IsRectEmpty()) {
-        CRect place = kept;
-        OSPFitRectToMonitor(place, nullptr, TRUE);
-        SetWindowPos(nullptr, place.left, place.top, place.Width(), place.Height(), SWP_NOZORDER);
-    } else {
+    // Where the operator left it the last time it closed, also in an earlier run.
+    const RECT kept = theConfiguration.Read(
+        [](const CProgramConfigurationFields& f) { return WindowRecordFromBytes<RECT>(f.m_multipleDatabasesOptionsRect); });
+    if (!OSPRestoreWindowRect(GetSafeHwnd(), kept)) {
         SetWindowPos(nullptr, 0, 0, 760, 440, SWP_NOMOVE | SWP_NOZORDER);
     }
 
@@ -322,7 +313,11 @@ void COptionsMultipleDatabasesDlg::KeepWindowRect()
 {
     if (GetWidget()->isMinimized())
         return;
-    GetWindowRect(KeptRect());
+    CRect rect;
+    GetWindowRect(&rect);
+    const RECT kept = rect;
+    theConfiguration.Change(
+        [&kept](CProgramConfigurationFields& f) { WindowRecordToBytes(f.m_multipleDatabasesOptionsRect, kept); });
 }
 
 void COptionsMultipleDatabasesDlg::OnOK()
@@ -336,6 +331,8 @@ void COptionsMultipleDatabasesDlg::OnOK()
         fields.m_openNewDatabases = m_openNew.GetCheck() == BST_CHECKED ? 1 : 0;
         fields.m_additionalDatabaseFolders.Copy(m_databases);
     });
+    // The rectangle is saved with the list.
+    KeepWindowRect();
     // A list that never reached the configuration files would be gone at the
     // next start while the dialog looked accepted: say so and stay open.
     if (!theConfiguration.Save()) {
@@ -345,7 +342,6 @@ void COptionsMultipleDatabasesDlg::OnOK()
                                  .GetString());
         return;
     }
-    KeepWindowRect();
     EndDialog(IDOK);
 }
 

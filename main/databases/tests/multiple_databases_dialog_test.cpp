@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -28,6 +30,7 @@
 #include "databases/database_info_dlg.h"
 #include "databases/image_database.h"
 #include "databases/mounted_image_databases.h"
+#include "testsupport/configuration_on_disk.h"
 #include "databases/multiple_databases_dlg.h"
 #include "platform/known_folders.h"
 #include "platform/ui/message_box.h"
@@ -422,6 +425,51 @@ TEST_F(MultipleDatabasesDialogTest, ASaveThatFailsKeepsTheDialogOpen)
         return dialog.DoModal();
     }();
     EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST_F(MultipleDatabasesDialogTest, TheWindowOpensWhereItWasLeftAlsoAfterARestart)
+{
+    List({primary});
+    const auto run = [this](const std::function<void(COptionsMultipleDatabasesDlg&)>& inside, UINT closing) {
+        COptionsMultipleDatabasesDlg dialog;
+        QTimer::singleShot(0, [&] {
+            inside(dialog);
+            ClickButton(dialog.GetButton(closing));
+        });
+        return dialog.DoModal();
+    };
+    CRect left;
+    EXPECT_EQ(run(
+                  [&left](COptionsMultipleDatabasesDlg& dialog) {
+                      dialog.MoveWindow(60, 40, 700, 430);
+                      dialog.GetWindowRect(&left);
+                  },
+                  IDOK),
+              IDOK);
+    // OK saves the rectangle with the list: the file on the disk has it.
+    EXPECT_EQ(CRect(WindowRecordFromBytes<RECT>(qm::test::ComputerConfigurationOnDisk()->m_multipleDatabasesOptionsRect)),
+              left);
+
+    // The next start reads it, and the dialog opens there.
+    theConfiguration.m_multipleDatabasesOptionsRect = {};
+    qm::test::ReadComputerConfigurationAgain();
+    CRect reopened;
+    EXPECT_EQ(run([&reopened](COptionsMultipleDatabasesDlg& dialog) { dialog.GetWindowRect(&reopened); }, IDCANCEL),
+              IDCANCEL);
+    EXPECT_EQ(reopened, left);
+
+    // Left on a screen since unplugged, and larger than this one: back onto
+    // the work area, no larger than it.
+    const QRect g = QGuiApplication::primaryScreen()->availableGeometry();
+    const CRect area(g.x(), g.y(), g.x() + g.width(), g.y() + g.height());
+    WindowRecordToBytes(theConfiguration.m_multipleDatabasesOptionsRect,
+                        RECT{area.right + 3000, area.top + 10, area.right + 3000 + area.Width() + 500, area.bottom + 400});
+    CRect clamped;
+    EXPECT_EQ(run([&clamped](COptionsMultipleDatabasesDlg& dialog) { dialog.GetWindowRect(&clamped); }, IDCANCEL),
+              IDCANCEL);
+    EXPECT_EQ(clamped, area);
+    // Cancel keeps where it was left too.
+    EXPECT_EQ(CRect(WindowRecordFromBytes<RECT>(theConfiguration.m_multipleDatabasesOptionsRect)), clamped);
 }
 
 }  // namespace

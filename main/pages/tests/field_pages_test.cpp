@@ -1,7 +1,12 @@
 // The text, date, accession, study description, modality, capture choice,
 // doctor, responsible person, branch, species and teeth field pages, on the
-// query's and the worklist's field lists, driven by typing and clicks.
+// query's and the worklist's field lists, driven by typing and clicks; and
+// the demographics page's auto-match pop-up, which keeps its size in the
+// configuration file.
 #include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +14,7 @@
 #include "capture/progression_manager.h"
 #include "controls/tooth_progression.h"
 #include "dicom_adapters/modality_tables.h"
+#include "databases/auto_match_dlg.h"
 #include "dicom_adapters/patient_codes.h"
 #include "pages/field_page_coded_values.h"
 #include "pages/field_page_modalities.h"
@@ -18,6 +24,7 @@
 #include "platform/ole_date_time.h"
 #include "platform/ui/ui_application.h"
 #include "shell/study_descriptions.h"
+#include "testsupport/configuration_on_disk.h"
 #include "testsupport/peer_process.h"
 
 namespace qm::test {
@@ -516,6 +523,46 @@ TEST_F(FieldPagesTest, AccessionFocusPutsTheAccessionPageFirst)
         ASSERT_NE(focused, nullptr);
         EXPECT_EQ(static_cast<UINT>(focused->GetDlgCtrlID()), c.focused) << c.focus;
     }
+}
+
+TEST_F(FieldPagesTest, TheAutoMatchPopUpKeepsItsSizeAcrossARestart)
+{
+    theConfiguration.m_demographicsQueryPageRect = RECT{};
+    Build(TRUE, 0);
+    CAutoMatchDlg* popup = Find<CFieldPage_PatientDemographics>(kPatientDemographicsPage).GetPopup();
+    ASSERT_NE(popup, nullptr);
+    popup->MoveWindow(40, 50, 420, 260);
+    CRect left;
+    popup->GetWindowRect(left);
+    // Leaving the page keeps the rectangle; the program writes its configuration when it ends.
+    FieldListDeactivate(list.get());
+    ASSERT_TRUE(theConfiguration.WriteComputerConfiguration());
+    EXPECT_EQ(CRect(qm::test::ComputerConfigurationOnDisk()->m_demographicsQueryPageRect), left);
+
+    // The next start's page, on its host page's activation, gives its pop-up
+    // that size at the pop-up's own corner.
+    // (The list goes first: its page keeps its pop-up's rectangle as it goes.)
+    list.reset();
+    theConfiguration.m_demographicsQueryPageRect = RECT{};
+    qm::test::ReadComputerConfigurationAgain();
+    Build(TRUE, 0);
+    FieldListRefresh(list.get(), TRUE);
+    popup = Find<CFieldPage_PatientDemographics>(kPatientDemographicsPage).GetPopup();
+    ASSERT_NE(popup, nullptr);
+    CRect reopened;
+    popup->GetWindowRect(reopened);
+    EXPECT_EQ(reopened.Size(), left.Size());
+
+    // A size larger than every screen is shrunk onto the work area.
+    const QRect g = QGuiApplication::primaryScreen()->availableGeometry();
+    list.reset();
+    theConfiguration.m_demographicsQueryPageRect = RECT{0, 0, g.width() + 900, g.height() + 700};
+    Build(TRUE, 0);
+    FieldListRefresh(list.get(), TRUE);
+    popup = Find<CFieldPage_PatientDemographics>(kPatientDemographicsPage).GetPopup();
+    ASSERT_NE(popup, nullptr);
+    popup->GetWindowRect(reopened);
+    EXPECT_EQ(reopened, CRect(g.x(), g.y(), g.x() + g.width(), g.y() + g.height()));
 }
 
 }  // namespace

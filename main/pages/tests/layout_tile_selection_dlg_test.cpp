@@ -1,26 +1,34 @@
 // The tile selection dialog over a layout made here and wrappers with real
 // frames: one image chosen without a window, an unmatched item showing the
 // dialog, a real click on a tile choosing its image, a click beside the tiles
-// leaving the dialog open, the name lookup, the placement kept, and no
+// leaving the dialog open, the name lookup, the placement kept (also in the
+// configuration file, and back on the screen when left off it), and no
 // layout view installed ending cancelled.
 #include "pages/layout_tile_selection_dlg.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "configuration/program_configuration.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/image_wrapper.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "imaging/image.h"
+#include "platform/known_folders.h"
 #include "platform/ui/ui_application.h"
 #include "layouts/layout_drawer.h"
 #include "layouts/layout_organizer.h"
 #include "layouts/layout_tile.h"
+#include "testsupport/configuration_on_disk.h"
+#include "testsupport/isolated_folders.h"
 #include "testsupport/mouse_events.h"
 #include "viewing_test_support.h"
 
@@ -61,13 +69,16 @@ protected:
         factory.newOrganizer = [] { return std::make_unique<COLPLayoutOrganizer>(); };
         factory.newView = [] { return std::make_unique<COLPLayoutView>(); };
         qm::printing::InstallLayoutFactory(factory);
-        CLayoutTileSelectionDlg::LastPlacement() = WINDOWPLACEMENT{};
+        qm::platform::SetDataRootOverride(root.path().string());
+        theConfiguration.m_layoutTileSelectionPlacement = {};
         for (int i = 0; i < 3; ++i)
             images.Add(FrameWrapper(i));
         entry.Text = "Bitewings\nLeft";
     }
     void TearDown() override
     {
+        theConfiguration.m_layoutTileSelectionPlacement = {};
+        qm::platform::SetDataRootOverride(std::string());
         qm::printing::InstallLayoutFactory({});
         entry.Tracker.RemoveAll();
         images.DeleteAll();
@@ -87,6 +98,7 @@ protected:
         return r.CenterPoint();
     }
 
+    qm::test::TempFolder root{"qm-tile-selection"};
     CKoDicomImageWrapperList images;
     COLPLayoutOrganizerEntry entry;
 };
@@ -191,28 +203,41 @@ TEST_F(TileSelection, AnItemIsFoundByItsFrameOrElseByItsName)
 TEST_F(TileSelection, ReopeningRestoresTheLastPlacement)
 {
     Tiles(2);
-    CRect first;
-    {
+    // Opens a dialog, hands it to inside, cancels it; its window rectangle.
+    const auto run = [this](const std::function<void(CLayoutTileSelectionDlg&)>& inside) {
+        CRect shown;
         CLayoutTileSelectionDlg dialog;
         dialog.entry = &entry;
         dialog.images = &images;
         qm::test::WhenShown(dialog, [&] {
-            dialog.SetWindowPos(nullptr, 70, 60, 700, 500, SWP_NOZORDER);
-            dialog.GetWindowRect(&first);
+            inside(dialog);
+            dialog.GetWindowRect(&shown);
             dialog.EndDialog(IDCANCEL);
         });
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    }
-    CRect second;
-    CLayoutTileSelectionDlg again;
-    again.entry = &entry;
-    again.images = &images;
-    qm::test::WhenShown(again, [&] {
-        again.GetWindowRect(&second);
-        again.EndDialog(IDCANCEL);
+        return shown;
+    };
+    const CRect first = run([](CLayoutTileSelectionDlg& dialog) {
+        dialog.SetWindowPos(nullptr, 70, 60, 700, 500, SWP_NOZORDER);
     });
-    EXPECT_EQ(again.DoModal(), IDCANCEL);
-    EXPECT_EQ(second, first);
+    EXPECT_EQ(run([](CLayoutTileSelectionDlg&) {}), first);
+
+    // The program writes its configuration when it ends; the next start reads it.
+    ASSERT_TRUE(theConfiguration.WriteComputerConfiguration());
+    EXPECT_EQ(CRect(WindowRecordFromBytes<WINDOWPLACEMENT>(
+                        qm::test::ComputerConfigurationOnDisk()->m_layoutTileSelectionPlacement)
+                        .rcNormalPosition),
+              first);
+    theConfiguration.m_layoutTileSelectionPlacement = {};
+    qm::test::ReadComputerConfigurationAgain();
+    EXPECT_EQ(run([](CLayoutTileSelectionDlg&) {}), first);
+
+    // A placement left off every screen comes back onto the work area.
+    const QRect g = QGuiApplication::primaryScreen()->availableGeometry();
+    WINDOWPLACEMENT away = WindowRecordFromBytes<WINDOWPLACEMENT>(theConfiguration.m_layoutTileSelectionPlacement);
+    away.rcNormalPosition = RECT{g.x() - 4000, g.y() + 30, g.x() - 3300, g.y() + 530};
+    WindowRecordToBytes(theConfiguration.m_layoutTileSelectionPlacement, away);
+    EXPECT_EQ(run([](CLayoutTileSelectionDlg&) {}), CRect(g.x(), g.y() + 30, g.x() + 700, g.y() + 530));
 }
 
 TEST_F(TileSelection, WithoutALayoutViewOrInputsTheDialogEndsCancelled)

@@ -107,6 +107,17 @@ void CCaptureMessagesDlg::AddAcknowledgement()
 
 CCaptureMessagesBox::~CCaptureMessagesBox() { Close(); }
 
+CRect CCaptureMessagesBox::GetRememberedRect() const
+{
+    return CRect(theConfiguration.Read([](const CProgramConfigurationFields& f) { return f.m_captureMessagesRect; }));
+}
+
+void CCaptureMessagesBox::Remember(const CRect& rect)
+{
+    const RECT kept = rect;
+    theConfiguration.Change([&kept](CProgramConfigurationFields& f) { f.m_captureMessagesRect = kept; });
+}
+
 void CCaptureMessagesBox::Close()
 {
     if (m_dialog == nullptr)
@@ -123,20 +134,15 @@ void CCaptureMessagesBox::Show(const Ko::Dicom::Dataset* dataset)
         !HasCaptureMessages(*dataset))
         return;
     // Creating the box moves and sizes it, which it records.
-    const CRect remembered = m_rect;
+    const CRect remembered = GetRememberedRect();
     auto* dialog = new CCaptureMessagesDlg(AfxGetMainWnd());
     if (!dialog->Create(CCaptureMessagesDlg::IDD, AfxGetMainWnd())) {
         delete dialog;
         return;
     }
     m_dialog = dialog;
-    if (!remembered.IsRectEmpty()) {
-        RECT rect = remembered;
-        const SIZE minimum = {100, 50};
-        OSPFitRectToMonitor(rect, &minimum, TRUE);
-        ::SetWindowPos(dialog->GetSafeHwnd(), HWND_TOPMOST, rect.left, rect.top, rect.right - rect.left,
-                       rect.bottom - rect.top, SWP_NOREDRAW);
-    } else {
+    const SIZE minimum = {100, 50};
+    if (!OSPRestoreWindowRect(dialog->GetSafeHwnd(), remembered, &minimum, HWND_TOPMOST)) {
         ::SetWindowPos(dialog->GetSafeHwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     }
     const struct {

@@ -5,11 +5,14 @@
 #include "shell/capture_messages_box.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QWidget>
 
 #include "configuration/program_configuration.h"
 #include "other_app_test_support.h"
+#include "testsupport/configuration_on_disk.h"
 
 namespace {
 
@@ -122,6 +125,36 @@ TEST_F(CaptureMessagesTest, TheAcknowledgementHidesAndTheRectangleIsKept)
     EXPECT_EQ(theCaptureMessagesBox.GetDialog(), dialog);
     theCaptureMessagesBox.Close();
     EXPECT_EQ(theCaptureMessagesBox.GetDialog(), nullptr);
+}
+
+TEST_F(CaptureMessagesTest, TheRectangleOutlivesTheProgramAndComesBackOntoTheScreen)
+{
+    const Ko::Dicom::Dataset full = Worklist("full");
+    theCaptureMessagesBox.Show(&full);
+    ASSERT_NE(theCaptureMessagesBox.GetDialog(), nullptr);
+    theCaptureMessagesBox.GetDialog()->MoveWindow(50, 35, 310, 400);
+    CRect left;
+    theCaptureMessagesBox.GetDialog()->GetWindowRect(left);
+    theCaptureMessagesBox.Close();
+
+    // The program writes its configuration when it ends; the next start reads it.
+    ASSERT_TRUE(theConfiguration.WriteComputerConfiguration());
+    EXPECT_EQ(CRect(qm::test::ComputerConfigurationOnDisk()->m_captureMessagesRect), left);
+    theConfiguration.m_captureMessagesRect = RECT{};
+    qm::test::ReadComputerConfigurationAgain();
+    theCaptureMessagesBox.Show(&full);
+    ASSERT_NE(theCaptureMessagesBox.GetDialog(), nullptr);
+    CRect placed;
+    theCaptureMessagesBox.GetDialog()->GetWindowRect(placed);
+    EXPECT_EQ(placed, left);
+
+    // Left below a screen since unplugged: back onto this one's work area, as large as it was.
+    const QRect g = QGuiApplication::primaryScreen()->availableGeometry();
+    theConfiguration.m_captureMessagesRect = RECT{g.x() + 20, g.bottom() + 2000, g.x() + 330, g.bottom() + 2400};
+    theCaptureMessagesBox.Show(&full);
+    ASSERT_NE(theCaptureMessagesBox.GetDialog(), nullptr);
+    theCaptureMessagesBox.GetDialog()->GetWindowRect(placed);
+    EXPECT_EQ(placed, CRect(g.x() + 20, g.y() + g.height() - 400, g.x() + 330, g.y() + g.height()));
 }
 
 }  // namespace

@@ -40,6 +40,22 @@ void OSPGetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
 // position is first fitted to the virtual screen.
 BOOL OSPSetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement);
 BOOL OSPCopyWindowPlacement(HWND source, HWND target);
+// The work area (the screen without its task bars) of the screen the
+// rectangle covers most, or of the screen nearest to it when it covers none,
+// as when it was saved on a screen since unplugged. Empty without screens.
+CRect OSPGetWorkAreaOfRect(const RECT& rect);
+// Puts back a window rectangle saved when the window last closed, onto the
+// screens there are now: moved onto the work area of its screen
+// (OSPGetWorkAreaOfRect), enlarged to the minimum size and shrunk to the
+// work area where it does not fit, then applied without activating the
+// window; insertAfter names its place in the Z order (HWND_TOPMOST), null
+// keeps it. FALSE, and nothing changed, for an empty rectangle (nothing
+// saved yet) or a window that is not live.
+BOOL OSPRestoreWindowRect(HWND window, const RECT& saved, const SIZE* minimum = nullptr, HWND insertAfter = nullptr);
+// The same for a saved placement record: its normal position fitted onto the
+// work area of its screen, then applied (OSPSetWindowPlacement). FALSE for a
+// zero-length record (nothing saved yet) or a window that is not live.
+BOOL OSPRestoreWindowPlacement(HWND window, const WINDOWPLACEMENT& saved);
 // Top-left corner to (x, y), then fitted to the virtual screen.
 void OSPMoveWindowOnScreen(HWND window, int x, int y);
 

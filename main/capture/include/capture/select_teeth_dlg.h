@@ -21,12 +21,15 @@ public:
     explicit CSelectTeethDlg(CWnd* parent = nullptr);
 
     BOOL OnInitDialog() override;
+    // However it closes, its rectangle is kept for the next time it opens.
+    BOOL DestroyWindow() override;
 
     // In and out.
     uint64_t m_adultTeeth = 0;
     uint64_t m_deciduousTeeth = 0;
     uint32_t m_speciesGroup = 0;
-    // In: the screen point to open at; (0, 0) for none.
+    // In: the screen point to open at; (0, 0) for none: then it opens where
+    // it last closed (the workstation's configuration keeps the rectangle).
     CPoint m_position{0, 0};
 
     COCTRLPToothControl_Human& GetChart() { return m_chart; }

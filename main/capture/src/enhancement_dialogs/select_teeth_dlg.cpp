@@ -2,9 +2,11 @@
 
 #include <QWidget>
 
+#include "configuration/program_configuration.h"
 #include "configuration/teeth_selection_settings.h"
 #include "shell/program_globals.h"
 #include "utility/translator.h"
+#include "utility_ui/window_placement.h"
 #include "utility_ui/window_translation.h"
 
 CSelectTeethDlg::CSelectTeethDlg(CWnd* parent) : CDialog(IDD, parent)
@@ -43,7 +45,21 @@ BOOL CSelectTeethDlg::OnInitDialog()
     m_chart.SetSelection(&m_working, true);
     if (m_position.x != 0 || m_position.y != 0)
         SetWindowPos(nullptr, m_position.x, m_position.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    else
+        OSPRestoreWindowRect(GetSafeHwnd(),
+                             theConfiguration.Read([](const CProgramConfigurationFields& f) { return f.m_teethSelectionRect; }));
     return TRUE;
+}
+
+BOOL CSelectTeethDlg::DestroyWindow()
+{
+    if (GetSafeHwnd() && GetWidget() && !GetWidget()->isMinimized()) {
+        CRect rect;
+        GetWindowRect(&rect);
+        const RECT kept = rect;
+        theConfiguration.Change([&kept](CProgramConfigurationFields& f) { f.m_teethSelectionRect = kept; });
+    }
+    return CDialog::DestroyWindow();
 }
 
 void CSelectTeethDlg::OnSelectionDone()

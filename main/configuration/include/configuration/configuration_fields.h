@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/afx.h"
 #include "platform/ui/gdi_types.h"
@@ -493,3 +494,20 @@ struct CProgramConfigurationFields {
     int32_t m_importValidateByDefault = 0;  // 205: import: validate by default (as-is import off)
     int32_t m_importUpdatePatientIdByDefault = 0;  // 206: import: update patient IDs by default
 };
+
+// The fields that keep a window's rectangle (RECT) or placement
+// (WINDOWPLACEMENT) as the record's raw bytes, read and written whole.
+template <class Record, std::size_t N>
+Record WindowRecordFromBytes(const std::array<BYTE, N>& bytes)
+{
+    static_assert(sizeof(Record) == N);
+    Record record;
+    std::memcpy(&record, bytes.data(), N);
+    return record;
+}
+template <class Record, std::size_t N>
+void WindowRecordToBytes(std::array<BYTE, N>& bytes, const Record& record)
+{
+    static_assert(sizeof(Record) == N);
+    std::memcpy(bytes.data(), &record, N);
+}

@@ -77,8 +77,9 @@ public:
     CAutoMatchDlg* GetPopup() { return m_popup.get(); }
     const COSPTimer& GetScanTimer() const { return m_scanTimer; }
 
-    // The pop-up's rectangle remembered for every demographics page.
-    static CRect& RememberedPopupRect();
+    // The pop-up's rectangle remembered for every demographics page; the
+    // workstation's configuration keeps it from one run to the next.
+    static CRect GetRememberedPopupRect();
 
 protected:
     void CreateControls() override;

@@ -40,9 +40,6 @@ public:
     // Answers as the view's selection notice is answered.
     LRESULT OnSelectionNotice(WPARAM code, LPARAM tile);
 
-    // The placement every dialog of this run opens with (empty at start).
-    static WINDOWPLACEMENT& LastPlacement();
-
 protected:
     void CreateControls() override;
     void OnSize(UINT type, int cx, int cy) override;

@@ -38,10 +38,9 @@ CFieldPage_PatientDemographics::CFieldPage_PatientDemographics(CWnd* parent, Mat
 
 CFieldPage_PatientDemographics::~CFieldPage_PatientDemographics() = default;
 
-CRect& CFieldPage_PatientDemographics::RememberedPopupRect()
+CRect CFieldPage_PatientDemographics::GetRememberedPopupRect()
 {
-    static CRect rect;
-    return rect;
+    return CRect(theConfiguration.Read([](const CProgramConfigurationFields& f) { return f.m_demographicsQueryPageRect; }));
 }
 
 void CFieldPage_PatientDemographics::CreateControls()
@@ -111,14 +110,14 @@ BOOL CFieldPage_PatientDemographics::DestroyWindow()
 
 BOOL CFieldPage_PatientDemographics::Refresh()
 {
-    const CRect& remembered = RememberedPopupRect();
+    // The remembered size at the pop-up's own corner: it opens beside the edit that asks for it.
+    const CRect remembered = GetRememberedPopupRect();
     if (m_popup && m_popup->GetSafeHwnd() && remembered.Width() > 0 && remembered.Height() > 0) {
         CRect now;
         m_popup->GetWindowRect(now);
-        CRect rect(now.left, now.top, now.left + remembered.Width(), now.top + remembered.Height());
+        const CRect rect(now.left, now.top, now.left + remembered.Width(), now.top + remembered.Height());
         const CSize minimum(190, 90);
-        OSPFitRectToMonitor(rect, &minimum, FALSE);
-        m_popup->MoveWindow(rect);
+        OSPRestoreWindowRect(m_popup->GetSafeHwnd(), rect, &minimum);
     }
     return TRUE;
 }
@@ -126,8 +125,12 @@ BOOL CFieldPage_PatientDemographics::Refresh()
 void CFieldPage_PatientDemographics::Deactivate()
 {
     m_scanTimer.Stop();
-    if (m_popup && m_popup->GetSafeHwnd())
-        m_popup->GetWindowRect(RememberedPopupRect());
+    if (m_popup && m_popup->GetSafeHwnd()) {
+        CRect rect;
+        m_popup->GetWindowRect(rect);
+        const RECT kept = rect;
+        theConfiguration.Change([&kept](CProgramConfigurationFields& f) { f.m_demographicsQueryPageRect = kept; });
+    }
 }
 
 void CFieldPage_PatientDemographics::EnableFields(BOOL dataEntryAllowed, BOOL enable)

@@ -1,5 +1,6 @@
 #include "pages/layout_tile_selection_dlg.h"
 
+#include "configuration/program_configuration.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/image_wrapper.h"
 #include "dicom_adapters/image_wrapper_list.h"
@@ -29,12 +30,6 @@ CKoDicomImageWrapper* FindImageOfTrackerItem(const CKoDicomImageWrapperList& ima
     }
     const CString& name = item->Image->GetName();
     return name.IsEmpty() ? nullptr : images.FindBySopInstanceUid(name);
-}
-
-WINDOWPLACEMENT& CLayoutTileSelectionDlg::LastPlacement()
-{
-    static WINDOWPLACEMENT placement{};
-    return placement;
 }
 
 CLayoutTileSelectionDlg::CLayoutTileSelectionDlg(CWnd* parent) : COCTRLPDialog(IDD, parent)
@@ -100,9 +95,10 @@ BOOL CLayoutTileSelectionDlg::OnInitDialog()
         }
     }
 
-    const WINDOWPLACEMENT& last = LastPlacement();
-    if (last.length != 0)
-        OSPSetWindowPlacement(GetSafeHwnd(), &last);
+    // Where the operator left the last one, kept by the workstation's configuration.
+    OSPRestoreWindowPlacement(GetSafeHwnd(), theConfiguration.Read([](const CProgramConfigurationFields& f) {
+        return WindowRecordFromBytes<WINDOWPLACEMENT>(f.m_layoutTileSelectionPlacement);
+    }));
     CRect client;
     GetClientRect(&client);
     OnSize(0, client.Width(), client.Height());
@@ -149,10 +145,13 @@ void CLayoutTileSelectionDlg::OnSize(UINT type, int cx, int cy)
 BOOL CLayoutTileSelectionDlg::DestroyWindow()
 {
     if (GetSafeHwnd()) {
-        WINDOWPLACEMENT placement = LastPlacement();
+        // A minimised dialog leaves the record as it was.
+        WINDOWPLACEMENT placement{};
         OSPGetWindowPlacement(GetSafeHwnd(), &placement);
         if (placement.length != 0)
-            LastPlacement() = placement;
+            theConfiguration.Change([&placement](CProgramConfigurationFields& f) {
+                WindowRecordToBytes(f.m_layoutTileSelectionPlacement, placement);
+            });
     }
     if (m_view && m_view->GetSafeHwnd()) {
         m_view->SetLayout(nullptr, FALSE);

@@ -50,13 +50,14 @@ public:
     void Close();
 
     CCaptureMessagesDlg* GetDialog() const { return m_dialog; }
-    // The screen rectangle of the last box, empty before the first.
-    const CRect& GetRememberedRect() const { return m_rect; }
-    void Remember(const CRect& rect) { m_rect = rect; }
+    // The screen rectangle of the last box, empty before the first. It is
+    // kept in the workstation's configuration, so that the box opens where
+    // the operator left it also after the program starts again.
+    CRect GetRememberedRect() const;
+    void Remember(const CRect& rect);
 
 private:
     CCaptureMessagesDlg* m_dialog = nullptr;
-    CRect m_rect;
 };
 
 extern CCaptureMessagesBox theCaptureMessagesBox;
