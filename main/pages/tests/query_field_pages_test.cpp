@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "capture/worklist_server_list.h"
+#include "databases/auto_match_dlg.h"
+#include "databases/record_text.h"
+#include "dicom_adapters/patient_codes.h"
 #include "pages/field_page_servers_to_query.h"
 #include "pages/page_worklist.h"
 #include "pages/keyboard_area.h"
@@ -68,6 +71,49 @@ TEST_F(QueryFieldPagesTest, BirthDateChecksAsTyped)
             EXPECT_EQ(std::string(month.GetString()), c.shownMonth) << label;  // rewritten two digits wide
         }
     }
+}
+
+TEST_F(QueryFieldPagesTest, AnAutoMatchChoiceFillsEveryPatientFieldWithTheSpeciesAndBreed)
+{
+    const DicomCodeEntry* canine = FindSpeciesEntryByDescription("Canine");
+    ASSERT_NE(canine, nullptr);
+    std::vector<const DicomCodeEntry*> breeds;
+    ASSERT_GT(ListBreedsOfSpecies(canine->code, breeds, TRUE), 0);
+    const std::string breed = breeds.back()->code;
+    _KRMPatientEntry stored{};
+    KRMSetFieldText(stored.patientId, "V1234");
+    KRMSetFieldText(stored.patientName, "DOG^REX");
+    KRMSetFieldText(stored.sex, "M");
+    stored.birthDate = COleDateTime(2015, 6, 1, 0, 0, 0).m_dt;
+    KRMSetFieldText(stored.speciesDescription, canine->code);
+    KRMSetFieldText(stored.breedDescription, breed.c_str());
+    ASSERT_TRUE(thePatientsDatabase.AddPatient(&stored));
+    theConfiguration.Change([](CProgramConfigurationFields& f) {
+        f.m_discipline = 3;
+        f.m_species = "";
+        f.m_limitedSpeciesCodes.RemoveAll();
+        f.m_queryAutoMatchIds = 1;
+        f.m_autoMatchCharacterCount = 3;
+        f.m_queryAutoProgress = 0;
+    });
+    Show();
+    COCTRLPScrollableOptionsList* list = &Page().GetFieldList();
+    ASSERT_NE(FieldListFindPage(list, kSpeciesBreedPage), nullptr);
+    ASSERT_EQ(FieldListGetSpecies(list), CString());
+    CFieldPage_PatientDemographics& page = Demographics();
+    ASSERT_NE(page.GetPopup(), nullptr);
+    Type(page.GetIdEdit(), "V12");
+    ASSERT_TRUE(RunUntil([&] { return page.GetPopup()->IsWindowVisible(); }, 10000));
+    PressKey(page.GetIdEdit(), VK_DOWN);
+    PressKey(page.GetIdEdit(), VK_RETURN);
+    ASSERT_TRUE(RunUntil([&] { return FieldListGetPatientID(list) == "V1234"; }, 5000));
+    SettleQuery();
+    EXPECT_EQ(FieldListGetLastName(list), CString("DOG"));
+    EXPECT_EQ(FieldListGetFirstName(list), CString("REX"));
+    EXPECT_EQ(FieldListGetSex(list), CString("M"));
+    EXPECT_EQ(FieldListGetBirthDate(list), COleDateTime(2015, 6, 1, 0, 0, 0).m_dt);
+    EXPECT_EQ(FieldListGetSpecies(list), CString(canine->code));
+    EXPECT_EQ(FieldListGetBreed(list), CString(breed.c_str()));
 }
 
 TEST_F(QueryFieldPagesTest, FocusOrderFollowsTheDefaultFocus)

@@ -95,6 +95,8 @@ CString FieldListGetResponsibleRole(COCTRLPScrollableOptionsList* list);
 CString FieldListGetBranchOfService(COCTRLPScrollableOptionsList* list);
 CString FieldListGetSpecies(COCTRLPScrollableOptionsList* list);
 CString FieldListGetBreed(COCTRLPScrollableOptionsList* list);
+// The species and breed page's choice, when the list has that page.
+void FieldListSetSpeciesAndBreed(COCTRLPScrollableOptionsList* list, const char* species, const char* breed);
 tagOSPTeethSelection FieldListGetTeeth(COCTRLPScrollableOptionsList* list);
 void FieldListSetPatient(COCTRLPScrollableOptionsList* list, const char* firstName, const char* lastName,
                          const char* patientId, DATE birthDate, const char* sex, const char* species,

@@ -509,6 +509,11 @@ void FieldListSetPatient(COCTRLPScrollableOptionsList* list, const char* firstNa
 {
     if (CFieldPage_PatientDemographics* page = Demographics(list))
         page->SetPatient(firstName, lastName, patientId, birthDate, sex);
+    FieldListSetSpeciesAndBreed(list, species, breed);
+}
+
+void FieldListSetSpeciesAndBreed(COCTRLPScrollableOptionsList* list, const char* species, const char* breed)
+{
     if (auto* page = FindPageOf<CFieldPage_SpeciesBreed>(list, kSpeciesBreedPage))
         page->SetSpeciesAndBreed(species, breed);
 }

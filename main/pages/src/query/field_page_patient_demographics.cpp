@@ -392,6 +392,7 @@ LRESULT CFieldPage_PatientDemographics::OnMatchChosen(LPARAM index)
     SetBirthDateFields(match->birthDate);
     SelectSex(match->sex);
     auto* list = dynamic_cast<COCTRLPScrollableOptionsList*>(GetParent());
+    FieldListSetSpeciesAndBreed(list, match->speciesCode, match->breedCode);
     FieldListSetText(list, kFieldKeyOtherPatientIds, match->otherPatientIds);
     PauseAutoMatch(FALSE);
     if (theConfiguration.m_queryAutoProgress)
