@@ -93,14 +93,17 @@ LONG CKRMDatabaseImages::AddOwnRecord(const _KRMImageEntry& entry)
 {
     // The engine always takes our own step of the change counter as seen: it
     // forgets the counter whenever another writer stepped it first, so every
-    // change the counter shows is still read. Without exclusive access the
-    // next lookup reads the whole file again as well, which finds what the
-    // counter cannot show (a record another workstation wrote before it
-    // failed to step the counter). Reading it again at the lookup rather than
-    // before every further add keeps a run of adds linear.
+    // change the counter shows is still read. Without exclusive access a
+    // lookup reads the whole file again as well, which finds what the counter
+    // cannot show (a record another workstation wrote before it failed to
+    // step the counter): the first lookup after the own adds reach a share of
+    // the file's records (kOwnAddsRereadShare), so that a run of adds stays
+    // linear.
     const LONG slot = AddFileRecord(&entry, FALSE);
-    if (slot != -1 && AddRefreshFlag())
+    if (slot != -1 && AddRefreshFlag()) {
         m_ownAddsUnread = TRUE;
+        ++m_ownAddsSinceReread;
+    }
     return slot;
 }
 
@@ -357,8 +360,10 @@ LONG CKRMDatabaseImages::RefreshIndex()
         WarnOffline(TRUE);
         return 0;
     }
-    if (m_ownAddsUnread && !m_holdOwnAddRereads) {
+    if (m_ownAddsUnread && !m_holdOwnAddRereads &&
+        m_ownAddsSinceReread >= std::max<LONG>(1, m_nRecordCount / kOwnAddsRereadShare)) {
         m_ownAddsUnread = FALSE;
+        m_ownAddsSinceReread = 0;
         m_File.ForgetLastSeenCounter();
     }
     return CKRMDatabaseFile::RefreshIndex();

@@ -146,8 +146,14 @@ private:
     LONG RefreshForAdd();
 
     // Own adds made without exclusive access since the indexes were last
-    // read from the file.
+    // read from the file, and how many.
     BOOL m_ownAddsUnread = FALSE;
+    LONG m_ownAddsSinceReread = 0;
+    // The file is read again once the own adds since the last reading reach
+    // this share of its records (at least one): reading it after every add
+    // of a run (a View, an import) would grow with the square of the images,
+    // while a re-read at a share keeps each add's part of it constant.
+    static constexpr LONG kOwnAddsRereadShare = 64;
     // While the rebuild runs, its lookups use the in-place indexes; the
     // rebuild reads the file once at its end.
     BOOL m_holdOwnAddRereads = FALSE;
