@@ -208,7 +208,8 @@ struct CProgramConfigurationFields {
     int32_t m_exportResizeHeight = 600;  // 186: export resize height
     int32_t m_autoWorklistQueryOnBridge = 0;  // 187: automatically perform a worklist query when information is
     CString m_languageFile;  // 188: language file name (pre-loaded at start-up when not empty)
-    int32_t m_startPageSinglePageValue = 2;  // 189: value read by the start page and the single image page
+    int32_t m_startPageSinglePageValue = 2;  // 189: value kept and written back
+    // (the files name the start page and the single image page as its readers; neither gives it a meaning)
     int32_t m_floatingViews = 0;  // 190: floating views
     int32_t m_autoImageQueryOnBridge = 0;  // 191: automatically perform an image query when information is
     std::array<BYTE, 44> m_imageDesktopPlacement = {};  // 192: window placement of the image desktop
@@ -218,7 +219,8 @@ struct CProgramConfigurationFields {
     int32_t m_captureIntegrityChecks = 0;  // 196: perform captured image data integrity checks
     int32_t m_queryGroupImages = 1;  // 197: query page: group images
     int32_t m_multiThreadedDicomProcessing = 1;  // 198: use multi-threading to process DICOM images
-    int32_t m_commandLineSinglePageOption = 0;  // 199: option read by the command line and the single image
+    int32_t m_commandLineSinglePageOption = 0;  // 199: option kept and written back
+    // (named for the command line and the single image page, which give it no meaning)
     int32_t m_warnWhenManyImagesLoad = 0;  // 200: warn when numerous images need to be loaded
     std::array<BYTE, 44> m_mainWindowPlacement = {};  // 201: window placement of the main window
     CString m_printSignature;  // 202: print signature text (the value of the <SIGNATURE> token)
@@ -227,7 +229,8 @@ struct CProgramConfigurationFields {
     int32_t m_warnMultipleMatches = 1;  // 207: display a warning when multiple patient matches prevent the
     int32_t m_useImageStamps = 0;  // 208: use image stamps to speed up image display
     int32_t m_recentPatientScope = 2;  // 209: scope of the recently-used patient list : 0 this computer only, 1
-    CStringArray m_queryFieldList;  // 210: list used by the query field pages and the modality page
+    CStringArray m_queryFieldList;  // 210: list kept and written back
+    // (named for the query field pages and the modality page, whose lists are fields 113, 114 and 264)
     std::array<BYTE, 44> m_layoutTileSelectionPlacement = {};  // 211: window placement of the layout tile
     int32_t m_singleImagePageOption = 0;  // 212: single image page option
     int32_t m_retrievedImagesPageOption = 0;  // 213: retrieved images page option
@@ -257,7 +260,7 @@ struct CProgramConfigurationFields {
     int32_t m_exportWithRealTimeFilters = 0;  // 238: export with the real-time filters applied
     int32_t m_saveAsOneOption = 0;  // 239: save multiple images as one option
     int32_t m_exportSplitMultiFrameCt = 0;  // 240: export: split multi-frame CT images into single-frame files
-    CString m_imagePageOptionText;  // 241: text used by an image page option
+    CString m_imagePageOptionText;  // 241: text kept and written back (no image page's steps read it)
     int32_t m_autoEnhancementsInFilterMenu = 0;  // 242: add auto-enhancements to the real-time filter menu
     int32_t m_imageDesktopOption243 = 1;  // 243: image desktop option, kept and written back (the desktop's
     // show-text flag is field 136, shared with the compare views)
@@ -477,7 +480,8 @@ struct CProgramConfigurationFields {
     int32_t m_extendedBreedCodes = 1;  // 189: include extended breed codes for veterinary disciplines
     int32_t m_auditTrailMode = 0;  // 190: audit trail mode: 0 audit trail server, 1 local text log
     int32_t m_forwardingDialogValue = 0;  // 191: value read by the forwarding dialog, kept and written back
-    int32_t m_queryPageOption = 1;  // 192: query page option
+    int32_t m_queryPageOption = 1;  // 192: query page option, kept and written back
+    // (the query mode is the query page's own setting)
     int32_t m_scannedOtherId = 0;  // 193: use the scanned ID number that is not taken as the Primary ID as the
     CString m_institutionName;  // 194: institution name
     CString m_departmentName;  // 195: department name
