@@ -278,7 +278,8 @@ void RotateRow(const Rotation& r, uint32_t row, uint32_t firstColumn, uint32_t l
             // pixel; the stretch's last pixel three.
             for (uint32_t k = 0; k + 1 < n; ++k)
                 std::memcpy(out + 3 * size_t(k), &packed[k], 4);
-            std::memcpy(out + 3 * size_t(n - 1), &packed[n - 1], 3);
+            if (n != 0)
+                std::memcpy(out + 3 * size_t(n - 1), &packed[n - 1], 3);
         }
         for (uint32_t e = 0; e < edgeCount; ++e) {
             const uint32_t k = edges[e];
