@@ -10,11 +10,12 @@ namespace ko::codec {
 
 namespace {
 
-// The precision of the first frame header and its marker byte, or -1.
-int ScanFrame(const uint8_t* data, std::size_t length, int* marker) noexcept
+// The first frame header, or a precision of -1.
+jpeg_frame ScanFrame(const uint8_t* data, std::size_t length) noexcept
 {
+    jpeg_frame none;
     if (!data || length < 2 || data[0] != 0xFF || data[1] != 0xD8)
-        return -1;
+        return none;
     std::size_t i = 2;
     while (true) {
         while (i < length && data[i] != 0xFF)
@@ -22,40 +23,44 @@ int ScanFrame(const uint8_t* data, std::size_t length, int* marker) noexcept
         while (i < length && data[i] == 0xFF)
             ++i;
         if (i >= length)
-            return -1;
+            return none;
         const uint8_t m = data[i];
         if ((m >= 0xC0 && m <= 0xC3) || (m >= 0xC9 && m <= 0xCB)) {
             if (i + 3 >= length)
-                return -1;
+                return none;
             const unsigned segment = unsigned{data[i + 1]} << 8 | data[i + 2];
             const int precision = data[i + 3];
-            if (segment > 7 && (precision == 8 || precision == 12 || precision == 16)) {
-                if (marker)
-                    *marker = m;
-                return precision;
+            if (segment <= 7 || (precision != 8 && precision != 12 && precision != 16))
+                return none;
+            jpeg_frame frame;
+            frame.marker = m;
+            frame.precision = precision;
+            // A header cut short leaves the sizes at 0, which no decoded header matches.
+            if (i + 8 < length) {
+                frame.height = uint32_t{data[i + 4]} << 8 | data[i + 5];
+                frame.width = uint32_t{data[i + 6]} << 8 | data[i + 7];
+                frame.components = data[i + 8];
             }
-            return -1;
+            return frame;
         }
         if ((m >= 0xC5 && m <= 0xC7) || (m >= 0xCD && m <= 0xCF) || m == 0xD9 || m == 0xDA)
-            return -1;
+            return none;
         if (i + 2 >= length)
-            return -1;
+            return none;
         const std::size_t segment = std::size_t{data[i + 1]} << 8 | data[i + 2];
         if (segment < 2)
-            return -1;
+            return none;
         i = i + 1 + segment;
     }
 }
 
 }  // namespace
 
-int jpeg_precision(const uint8_t* data, std::size_t length) noexcept { return ScanFrame(data, length, nullptr); }
+jpeg_frame jpeg_first_frame(const uint8_t* data, std::size_t length) noexcept { return ScanFrame(data, length); }
 
-int jpeg_frame_marker(const uint8_t* data, std::size_t length) noexcept
-{
-    int marker = -1;
-    return ScanFrame(data, length, &marker) > 0 ? marker : -1;
-}
+int jpeg_precision(const uint8_t* data, std::size_t length) noexcept { return ScanFrame(data, length).precision; }
+
+int jpeg_frame_marker(const uint8_t* data, std::size_t length) noexcept { return ScanFrame(data, length).marker; }
 
 void any_decoder::Open(const uint8_t* data, std::size_t length)
 {

@@ -31,8 +31,9 @@ void jpeg_decoder::Open(const uint8_t* data, std::size_t length)
     m_decoded = false;
     m_data = nullptr;
     m_length = 0;
-    const int precision = jpeg_precision(data, length);
-    const bool lossless = jpeg_marker_is_lossless(jpeg_frame_marker(data, length));
+    const jpeg_frame frame = jpeg_first_frame(data, length);
+    const int precision = frame.precision;
+    const bool lossless = jpeg_marker_is_lossless(frame.marker);
     // 16-bit samples exist only in the lossless process.
     if (precision < 0 || (precision == 16 && !lossless))
         throw jpeg_error("Invalid JPEG image");
@@ -45,8 +46,15 @@ void jpeg_decoder::Open(const uint8_t* data, std::size_t length)
         jpeg_close(context);
         throw jpeg_error(text.empty() ? "Invalid JPEG image" : text);
     }
+    // The build was chosen by the frame header the walk over the segments
+    // found; the library resynchronizes on markers and may take another one
+    // (behind a restart marker the walk reads as a segment, say). A build
+    // handed a frame it was not chosen for decodes garbage as if it were its
+    // own (the 12-bit one took frames of 2 to 255 bits), so the frame it
+    // read must be the one asked for: precision, size and components.
     const uint32_t c = header.components;
-    if (c != 1 && c != 3 && c != 4) {
+    if (header.precision != static_cast<uint32_t>(precision) || header.width != frame.width || header.height != frame.height ||
+        c != frame.components || (c != 1 && c != 3 && c != 4)) {
         jpeg_close(context);
         throw jpeg_error("Invalid JPEG image");
     }

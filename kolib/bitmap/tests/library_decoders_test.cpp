@@ -160,6 +160,69 @@ TEST_F(PeerStreams, SixteenBitDctFramesAreRefused)
     }
 }
 
+// A restart marker right after the start of the image: the library takes it
+// as a marker without a segment and reads on to the real frame header, while
+// a walk over segments takes its next two bytes as a length, skips the real
+// frame and finds the one appended behind the image. The decoder chose its
+// build by that one; whatever the real frame says, the stream is refused
+// rather than handed to a build that was not chosen for it.
+TEST_F(PeerStreams, AFrameOtherThanTheOneTheBuildWasChosenForIsRefused)
+{
+    const auto source = Read("jpeg_lossless_gray16.stream");
+    ASSERT_GT(source.size(), 40u);
+    std::size_t sof = 0;
+    for (std::size_t i = 2; i + 9 < source.size() && !sof; ++i)
+        if (source[i] == 0xFF && source[i + 1] == 0xC3)
+            sof = i;
+    ASSERT_NE(sof, 0u);
+    const uint8_t height[2] = {source[sof + 5], source[sof + 6]};
+    const uint8_t width[2] = {source[sof + 7], source[sof + 8]};
+    struct Case {
+        const char* what;
+        uint8_t realPrecision;
+        uint8_t decoyPrecision;
+        bool sameSize;
+    };
+    const Case cases[] = {
+        {"a 12-bit frame found, a 16-bit one read", 16, 12, true},
+        {"a 12-bit frame found, a 255-bit one read", 255, 12, true},
+        {"a 12-bit frame found, a 2-bit one read", 2, 12, true},
+        {"a 16-bit frame found, an 8-bit one read", 8, 16, true},
+        {"frames of one precision, other sizes", 16, 16, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> stream = {0xFF, 0xD8, 0xFF, 0xD0};
+        std::vector<uint8_t> rest(source.begin() + 2, source.end());
+        rest[sof - 2 + 4] = c.realPrecision;
+        const std::size_t skip = rest.size() + 2;
+        ASSERT_LT(skip, 0xFF00u);
+        ASSERT_NE(skip & 0xFF, 0xFFu);
+        stream.push_back(static_cast<uint8_t>(skip >> 8));
+        stream.push_back(static_cast<uint8_t>(skip & 0xFF));
+        stream.insert(stream.end(), rest.begin(), rest.end());
+        const uint8_t lines = c.sameSize ? height[1] : static_cast<uint8_t>(height[1] + 1);
+        const uint8_t decoy[] = {0xFF, 0xC3, 0x00, 0x0B, c.decoyPrecision, height[0], lines, width[0], width[1], 0x01, 0x01, 0x11, 0x00};
+        stream.insert(stream.end(), std::begin(decoy), std::end(decoy));
+        ASSERT_EQ(jpeg_precision(stream.data(), stream.size()), c.decoyPrecision);
+        for (auto kind : {Jpeg, Any}) {
+            auto decoder = create_decoder(kind);
+            try {
+                decoder->Open(stream.data(), stream.size());
+                decoder->DecodeFrame(0);
+                ADD_FAILURE() << "decoded";
+            } catch (const jpeg_error& e) {
+                // The library's own text where the build refused the frame's precision.
+                EXPECT_STRNE(e.what(), "");
+            }
+        }
+    }
+    // The same stream without the restart marker's trick decodes.
+    jpeg_decoder decoder;
+    decoder.Open(source.data(), source.size());
+    EXPECT_GT(decoder.DecodeFrame(0).GetByteLength(), 0u);
+}
+
 TEST_F(PeerStreams, TruncatedAndDamagedStreamsFailOrEndCleanly)
 {
     for (const char* name : {"jpeg_baseline_gray8", "jpeg_lossless_gray16", "jpegls_lossless_rgb", "j2k_lossless_gray16"}) {

@@ -6,6 +6,19 @@
 
 namespace ko::codec {
 
+// The first frame header of a JPEG stream as a walk over its marker segments
+// finds it: the marker byte (0xC0 to 0xC3, 0xC9 to 0xCB), the sample
+// precision (8, 12 or 16; -1 when there is no such header), the lines,
+// samples per line and components.
+struct jpeg_frame {
+    int marker = -1;
+    int precision = -1;
+    uint32_t height = 0;
+    uint32_t width = 0;
+    uint32_t components = 0;
+};
+jpeg_frame jpeg_first_frame(const uint8_t* data, std::size_t length) noexcept;
+
 // The sample precision of a JPEG stream (8, 12 or 16), or -1.
 int jpeg_precision(const uint8_t* data, std::size_t length) noexcept;
 // The marker byte of that frame header (0xC0 to 0xC3, 0xC9 to 0xCB), or -1.
