@@ -15,7 +15,10 @@
 // stages are built without contraction), so no value changes. Sanitizer
 // builds keep the plain one: their choosers would run before the
 // sanitizer's own start-up.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+// Clang builds (the fuzzing build, instrumented by Clang's sanitizers,
+// which GCC's macros above do not name) keep it too: there the call went
+// to the AVX-512 version on a processor without AVX-512.
+#if defined(__clang__) || defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 #define QM_IO_KERNEL
 #else
 #define QM_IO_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
