@@ -127,7 +127,8 @@ struct CProgramConfigurationFields {
     int32_t m_autoClearQueryResults = 0;  // 108: automatically clear last query results
     int32_t m_compareImageBarOption = 0;  // 109: option read by the compare dialogs, the image bar and the
     int32_t m_worklistModalityChoice = -1;  // 110: worklist modality choice: -1 not chosen yet (copied from the
-    int32_t m_worklistModalityOption = 0;  // 111: worklist option copied from the shared default at first load
+    int32_t m_worklistModalityOption = 0;  // 111: worklist option, kept and written back: the first load copies
+    // shared field 17 into it, and nothing behaves by it
     int32_t m_queryModalityChoice = -1;  // 112: query modality choice: -1 not chosen yet (copied from the
     CStringArray m_worklistModalities;  // 113: worklist modality list
     CStringArray m_queryModalities;  // 114: query modality list
@@ -185,7 +186,10 @@ struct CProgramConfigurationFields {
     CString m_ctExternalApplication;  // 162: external application for CT images
     int32_t m_preventCtProcessing = 1;  // 163: prevent CT image extraction and processing in this program
     int32_t m_verticalImageToolbars = 0;  // 164: display image toolbars vertically
-    int32_t m_bridgedDataEntryOnly = 0;  // 165: bridged data entry only (INI BRIDGEDDATA BRIDGEDDATAENTRYONLY)
+    int32_t m_bridgedDataEntryOnly = 0;  // 165: older bridged data entry only switch, kept and written back; the
+    // layouts give it to fields 222 and 223 as their default, and the site
+    // defaults' BRIDGEDDATA BRIDGEDDATAENTRYONLY sets all three: the program
+    // behaves by 222 and 223
     std::array<BYTE, 44> m_comparePlacement = {};  // 166: window placement of the compare dialog
     int32_t m_confirmLeavingCapture = 0;  // 167: confirm when leaving the capture images screen
     int32_t m_confirmLeavingView = 0;  // 168: confirm when leaving the view images screen
@@ -308,7 +312,8 @@ struct CProgramConfigurationFields {
     int32_t m_restrictWorklistIds = 0;  // 14: restrict the content of worklist ID numbers (to the requirement
     tagOSPStringRequirements m_worklistIdRequirements;  // 15: string requirement for worklist ID numbers
     int32_t m_defaultWorklistModalityChoice = 3;  // 16: shared default of the per-computer worklist modality
-    int32_t m_defaultWorklistModalityOption = 1;  // 17: shared default of field 111
+    int32_t m_defaultWorklistModalityOption = 1;  // 17: shared default of field 111, kept and written back
+    // (copied into field 111 at the first load, which nothing behaves by)
     int32_t m_autoClearImageQuery = 0;  // 18: automatically clear image query search criteria
     int32_t m_autoClearWorklistQuery = 1;  // 19: automatically clear worklist search criteria
     int32_t m_defaultQueryModalityChoice = 1;  // 20: shared default of the per-computer query modality choice
