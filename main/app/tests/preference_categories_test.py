@@ -8,11 +8,28 @@ configuration files afresh. One category a run:
 
   Interface                        'Display "Monitor Test Pattern" option'
                                    off: the tools list no longer offers it
+  Database Engine                  a second database folder (a copy of the
+                                   first) typed: the start page names it,
+                                   and the next start opens it with the
+                                   first database gone
+  Database                         "Enable database clearing*" with a target
+                                   folder: the tools list offers "Clean
+                                   Database", which asks before cleaning
+  Data Entry                       "Prevent users from manually entering
+                                   query data when viewing images ...": the
+                                   query page's Patient ID takes no typing
+  Images And Image Handling        "When importing images, prompt for
+                                   options ...": Import Images asks for its
+                                   options first
+  Permissions and Data Correction  "Importing images*" on: Import Images
+                                   asks for a user first
+  Audit Trail                      audit trails on, towards a listener whose
+                                   address, port and an audit trail ID are
+                                   typed: "Preferences edited" and the next
+                                   start's packets arrive with that ID
   Image Forwarding                 "Enable imaging forwarding on this
                                    computer." on: the tools list offers
                                    "Forward images"
-  Permissions and Data Correction  "Importing images*" on: Import Images
-                                   asks for a user first
 
   preference_categories_test.py <QuillmossKRM> <source root> <category>
 
@@ -25,8 +42,11 @@ With QM_SHELL_DOC_DIR set, the category's page is pictured there. A missing
 Xvfb, xdotool or ImageMagick fails the test under CI and skips it (exit 77)
 elsewhere."""
 import glob
+import json
 import os
+import queue
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -132,6 +152,36 @@ def click_caption(run, screen_map, kind, caption):
     return found
 
 
+def type_into(run, screen_map, control, text):
+    """The edit field of that control id clicked, emptied and typed into."""
+    field = scrolled_into_view(run, screen_map, "edits", str(control))
+    if not field["enabled"]:
+        fail("the edit field %s is disabled" % control)
+    smoke_test.click_screen(run, field["rect"])
+    run.key("ctrl+a")
+    run.key("BackSpace")
+    run.type(text)
+
+
+def first_window(run, titles, timeout=15):
+    """The first of the window titles (patterns) that shows within the time, and its window; (None, None) when
+    none does."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        for title in titles:
+            found = run.xdotool("search", "--onlyvisible", "--name", title, check=False)
+            if found:
+                return title, found.splitlines()[0]
+        time.sleep(0.2)
+    return None, None
+
+
+def dismiss(run, window, key="Escape"):
+    run.xdotool("windowfocus", "--sync", window)
+    run.key(key)
+    time.sleep(0.5)
+
+
 def answer(run, title, key, timeout=15):
     """The question of that window title (a pattern) answered with a key."""
     question = run.wait_window(title, timeout)
@@ -187,6 +237,13 @@ def computer_file(root):
     return glob.glob(os.path.join(root, "Configs", "*_Configuration.CFG"))[0]
 
 
+def stored_fields(context, kind, path):
+    """The fields of a configuration file, by number, as its layout reads them."""
+    writer = os.path.join(context["source"], "main", "configuration", "tests", "data", "configuration_files.py")
+    dump = subprocess.run([sys.executable, writer, "dump", kind, path], capture_output=True, text=True, check=True)
+    return json.loads(dump.stdout)["fields"]
+
+
 def shared_file(root):
     return os.path.join(root, "Configs", "Configuration.PUBCFG")
 
@@ -206,12 +263,15 @@ class Category:
     """One category's case. prepare(context) may write files before the first start; before(context) sees the
     program as it behaves unchanged; edit(context) clicks the setting on the category's page (Preferences open,
     the category chosen); answers are the questions after OK; check(context, when) sees the change obeyed, once
-    after OK and once after a restart. context is a dict: program, source, base, root, display, run, screen_map,
+    after OK and once after a restart; restarting(context) may change files while the program is closed before
+    that restart; cleanup(context) ends what prepare started. context is a dict: program, source, base, root, display, run, screen_map,
     main, and whatever the case keeps there itself."""
 
-    def __init__(self, name, picture, edit, check, before=None, prepare=None, answers=()):
+    def __init__(self, name, picture, edit, check, before=None, prepare=None, answers=(), cleanup=None,
+                 restarting=None):
         self.name, self.picture, self.edit, self.check = name, picture, edit, check
-        self.before, self.prepare, self.answers = before, prepare, answers
+        self.before, self.prepare, self.answers, self.cleanup = before, prepare, answers, cleanup
+        self.restarting = restarting
 
 
 def run_category(program, source, category, tools_needed=("Xvfb", "xdotool", "import")):
@@ -223,9 +283,9 @@ def run_category(program, source, category, tools_needed=("Xvfb", "xdotool", "im
     pictures = pictures and os.path.abspath(pictures)
     display = smoke_test.Display()
     base = tempfile.mkdtemp(prefix="quillmoss-preference-categories-")
+    context = {"program": program, "source": source, "base": base, "display": display}
     try:
-        context = {"program": program, "source": source, "base": base, "display": display,
-                   "root": new_workstation(program, display, base, source)}
+        context["root"] = new_workstation(program, display, base, source)
         if category.prepare:
             category.prepare(context)
 
@@ -244,11 +304,17 @@ def run_category(program, source, category, tools_needed=("Xvfb", "xdotool", "im
         press_ok(context["run"], context["screen_map"], category.answers)
         category.check(context, "after OK")
         close(context["run"], context["screen_map"], context["main"])
+        if category.restarting:
+            category.restarting(context)
 
         started("second")
         category.check(context, "after a restart")
         close(context["run"], context["screen_map"], context["main"])
     finally:
+        if category.cleanup:
+            category.cleanup(context)
+        if context.get("run") and context["run"].process.poll() is None:
+            context["run"].process.kill()
         display.close()
         shutil.rmtree(base, ignore_errors=True)
     print("PASS")
@@ -303,6 +369,196 @@ def permissions_before(context):
         fail("a new workstation's Import Images asks for a user")
 
 
+def start_page_text(screen_map):
+    """The start page's heading: the program, its database path and its engine."""
+    heading = screen_map.wait("the start page's heading", lambda es: next(
+        (e for e in es if e["kind"] == "labels" and "Database Path: " in e["text"]), None))
+    return heading["text"]
+
+
+def engine_prepare(context):
+    # The workstation is linked to a second database folder that already
+    # holds a database, its users among it: an empty folder would hold no
+    # users database, and no one could sign in there.
+    context["linked"] = os.path.join(context["base"], "linked-databases")
+    shutil.copytree(os.path.join(context["root"], "Databases"), context["linked"])
+
+
+def engine_edit(context):
+    type_into(context["run"], context["screen_map"], 1012, context["linked"])
+
+
+def engine_before(context):
+    shown = start_page_text(context["screen_map"])
+    if "Database Path: %s " % os.path.join(context["root"], "Databases") not in shown:
+        fail("a new workstation's start page shows %r" % shown)
+
+
+def engine_restarting(context):
+    # The first database goes away: a program that still opened it would make it again or complain.
+    os.rename(os.path.join(context["root"], "Databases"), os.path.join(context["base"], "first-databases"))
+
+
+def engine_check(context, when):
+    # The heading is written again once the databases are open in the new folder.
+    expected = "Database Path: %s " % context["linked"]
+    if not context["screen_map"].poll(lambda es: [e for e in es if e["kind"] == "labels" and expected in e["text"]],
+                                      30):
+        fail("%s, the start page shows %r, not the database folder typed (the per-computer file holds %r)" %
+             (when, start_page_text(context["screen_map"]),
+              stored_fields(context, "computer", computer_file(context["root"])).get("2")))
+    # The data root's own folder is made at every start, but no database in it.
+    made = glob.glob(os.path.join(context["root"], "Databases", "*.KRMDB"))
+    if when != "after OK" and made:
+        fail("%s, the program made a database in the first folder again: %s" % (when, made))
+
+
+CLEAN_QUESTION = ("^Clean Database$",)
+
+
+def clean_database_asks(run, screen_map):
+    """Clean Database from the tools list: True when it asks whether to clean (answered No)."""
+    screen_map.command("Advanced User Tools")
+    screen_map.command("Clean Database")
+    title, window = first_window(run, CLEAN_QUESTION)
+    if window:
+        dismiss(run, window, "n")
+    return window is not None
+
+
+def clearing_prepare(context):
+    context["cleared"] = os.path.join(context["base"], "cleared")
+
+
+def clearing_edit(context):
+    set_box(context["run"], context["screen_map"], "Enable database clearing*", True)
+    type_into(context["run"], context["screen_map"], 1536, context["cleared"])
+
+
+def clearing_before(context):
+    captions = tools(context["run"], context["screen_map"])
+    if "Clean Database" in captions:
+        fail("a new workstation's tools list offers 'Clean Database': %s" % captions)
+
+
+def clearing_check(context, when):
+    if not os.path.isdir(context["cleared"]):
+        fail("%s, the cleaning target folder was not made" % when)
+    if not clean_database_asks(context["run"], context["screen_map"]):
+        fail("%s, Clean Database asked nothing" % when)
+
+
+PREVENT_VIEW = ("Prevent users from manually entering query data when viewing images (only permits data to be "
+                "specified from a bridging application)")
+PATIENT_ID_FIELD = "13089"
+
+
+def query_entry_allowed(screen_map):
+    """View Images: whether its Patient ID field takes typing; back to the start page afterwards."""
+    screen_map.command("View Images")
+    field = screen_map.wait("the query page's Patient ID field", lambda es: next(
+        (e for e in es if e["kind"] == "edits" and e["text"] == PATIENT_ID_FIELD), None))
+    time.sleep(0.3)
+    field = next(e for e in screen_map.read() if e["kind"] == "edits" and e["text"] == PATIENT_ID_FIELD)
+    screen_map.command("Go Back")
+    screen_map.wait("the start page", lambda es: [e for e in es if e["kind"] == "buttons" and
+                                                  e["text"] == "Advanced User Tools"])
+    return field["enabled"]
+
+
+def data_entry_edit(context):
+    set_box(context["run"], context["screen_map"], PREVENT_VIEW, True)
+
+
+def data_entry_before(context):
+    if not query_entry_allowed(context["screen_map"]):
+        fail("a new workstation's query page does not take a typed patient ID")
+
+
+def data_entry_check(context, when):
+    if query_entry_allowed(context["screen_map"]):
+        fail("%s, the query page still takes a typed patient ID" % when)
+
+
+IMPORT_PROMPT = "When importing images, prompt for options (adding to ToStore and compression settings)"
+IMPORT_WINDOWS = ("^Import Images$", "^Import Images As Is$")
+
+
+def import_first_window(run, screen_map):
+    """Import Images from the tools list: the title of what it shows first, closed again."""
+    screen_map.command("Advanced User Tools")
+    screen_map.command("Import Images")
+    title, window = first_window(run, IMPORT_WINDOWS)
+    if not window:
+        fail("Import Images showed neither its options nor its import question")
+    dismiss(run, window)
+    return title
+
+
+def images_edit(context):
+    set_box(context["run"], context["screen_map"], IMPORT_PROMPT, True)
+
+
+def images_before(context):
+    if import_first_window(context["run"], context["screen_map"]) != "^Import Images As Is$":
+        fail("a new workstation's Import Images asks for its options")
+
+
+def images_check(context, when):
+    if import_first_window(context["run"], context["screen_map"]) != "^Import Images$":
+        fail("%s, Import Images did not ask for its options first" % when)
+
+
+AUDIT_ID = "OPERATORY-3"
+
+
+def audit_prepare(context):
+    sys.path.insert(0, os.path.join(context["source"], "main", "preferences", "tests"))
+    import audit_trail_program_test  # the audit listener
+
+    context["listener"] = audit_trail_program_test.Listener()
+
+
+def audit_cleanup(context):
+    if context.get("listener"):
+        context["listener"].close()
+
+
+def audit_packet(listener, wanted, what, timeout=30):
+    """The first packet that arrives for which wanted(packet) holds."""
+    seen = []
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        try:
+            line = listener.lines.get(timeout=max(0.1, deadline - time.time()))
+        except queue.Empty:
+            break
+        if line.startswith("PACKET "):
+            packet = json.loads(line.split(" ", 2)[2])
+            if wanted(packet):
+                return packet
+            seen.append(packet["text"])
+    fail("the audit listener got no %s within %d s; it got %s" % (what, timeout, seen))
+
+
+def audit_edit(context):
+    run, screen_map = context["run"], context["screen_map"]
+    set_box(run, screen_map, "Enable audit trails*", True)
+    type_into(run, screen_map, 1667, "127.0.0.1")
+    type_into(run, screen_map, 1348, str(context["listener"].port))
+    type_into(run, screen_map, 1670, AUDIT_ID)
+
+
+def audit_check(context, when):
+    listener = context["listener"]
+    if when == "after OK":
+        packet = audit_packet(listener, lambda p: p["text"] == "Preferences edited", "'Preferences edited'")
+    else:
+        packet = audit_packet(listener, lambda p: p["text"] != "Preferences edited", "packet of the new start")
+    if packet["audit_id"] != AUDIT_ID:
+        fail("%s, the audit packet '%s' carries the ID %r" % (when, packet["text"], packet["audit_id"]))
+
+
 CATEGORIES = [
     Category("Interface", "preferences-program-interface.png", interface_edit, interface_check, interface_before),
     # Forwarding is switched on only after its question.
@@ -310,6 +566,17 @@ CATEGORIES = [
              forwarding_before, answers=[("^Enable Image Forwarding\\?$", "y")]),
     Category("Permissions and Data Correction", "preferences-program-permissions.png", permissions_edit,
              permissions_check, permissions_before),
+    Category("Database Engine", "preferences-program-database-engine.png", engine_edit, engine_check, engine_before,
+             engine_prepare, restarting=engine_restarting),
+    # A local target folder is questioned (a network path is advised), then made.
+    Category("Database", "preferences-program-database.png", clearing_edit, clearing_check, clearing_before,
+             clearing_prepare, answers=[("^Non-Network Path Specified$", "y"), ("^The Path Did Not Exist$", "y")]),
+    Category("Data Entry", "preferences-program-data-entry.png", data_entry_edit, data_entry_check,
+             data_entry_before),
+    Category("Images And Image Handling", "preferences-program-images.png", images_edit, images_check,
+             images_before),
+    Category("Audit Trail", "preferences-program-audit-trail.png", audit_edit, audit_check, prepare=audit_prepare,
+             cleanup=audit_cleanup),
 ]
 
 
