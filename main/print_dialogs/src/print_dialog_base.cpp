@@ -4,6 +4,7 @@
 
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
+#include "dicom_adapters/teeth_coding.h"
 #include "printing/printer_list.h"
 #include "printing/printer_setup_manager.h"
 #include "utility_ui/message_box.h"
@@ -138,6 +139,14 @@ BOOL CPrintDialogBase::CreatePrinterContext(CDC& dc)
     OSPMessageBoxWarning(OSPTranslate("Print Error"), "%s",
                          OSPTranslate("Unable to create printer DC.  The image can not be printed.").GetString());
     return FALSE;
+}
+
+uint32_t CPrintDialogBase::ImageAlignment(const Ko::Dicom::Dataset* record)
+{
+    constexpr int kCephalometric = 2;
+    const bool rightJustify = theConfiguration.Read(
+        [](const CProgramConfigurationFields& fields) { return fields.m_rightJustifyCephalometric != 0; });
+    return rightJustify && record && GetDentalImageClass(*record) == kCephalometric ? kRightAligned : kCentred;
 }
 
 CString CPrintDialogBase::GetMessageText() const

@@ -11,14 +11,6 @@
 #include "utility/translator.h"
 #include "utility_ui/window_translation.h"
 
-namespace {
-
-// Centred both ways: the part of an image printed at real size that stays
-// visible when it does not fit.
-constexpr uint32_t kCentred = 0x24;
-
-}  // namespace
-
 CPrintImageDlg::CPrintImageDlg(CWnd* parent) : CPrintDialogBase(IDD, parent, FALSE) { SetTemplateCaption("Print Image"); }
 
 void CPrintImageDlg::CreateControls()
@@ -61,7 +53,7 @@ BOOL CPrintImageDlg::PrintImage()
     if (!CreatePrinterContext(dc))
         return FALSE;
     OPPPrintoutSettings() = OPPPrintoutSettingsFromConfiguration();
-    return PrintSingleImagePage(&page, &dc, m_record, m_image, GetMessageText(), kCentred);
+    return PrintSingleImagePage(&page, &dc, m_record, m_image, GetMessageText(), ImageAlignment(m_record));
 }
 
 void CPrintImageDlg::OnOK()

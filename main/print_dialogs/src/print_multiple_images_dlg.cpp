@@ -27,7 +27,6 @@ using namespace qm::printing;
 namespace {
 
 constexpr COLORREF kLightGrey = 0xC0C0C0;
-constexpr uint32_t kCentred = 0x24;
 
 }  // namespace
 
@@ -166,7 +165,8 @@ BOOL CPrintImagesDlg::PrintEachOnOwnPage()
         ++number;
         level.SetPosition(static_cast<double>(number - 1) / static_cast<double>(keys.size()));
         OSPLastError.Empty();
-        if (!PrintFramePage(&page, &dc, m_images, key, message, kCentred)) {
+        const uint32_t alignment = ImageAlignment(m_images ? m_images->FindByFrameId(key) : nullptr);
+        if (!PrintFramePage(&page, &dc, m_images, key, message, alignment)) {
             CString entry;
             entry.Format("%d", number);
             failed += failed.IsEmpty() ? entry : ", " + entry;

@@ -4,6 +4,8 @@
 // chosen printer with the settings its set-up chose.
 #pragma once
 
+#include <cstdint>
+
 #include "controls/button_with_help.h"
 #include "controls/color_static.h"
 #include "controls/cue_edit.h"
@@ -12,6 +14,10 @@
 #include "controls/object_combo_box.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/dc.h"
+
+namespace Ko::Dicom {
+class Dataset;
+}
 
 class CPrintDialogBase : public COCTRLPDialog {
 public:
@@ -37,6 +43,13 @@ public:
     // FALSE with the "Print Error" warning shown when no context can be made.
     BOOL CreatePrinterContext(CDC& dc);
     CString GetMessageText() const;
+    // Which part of an image printed at real size stays visible when it does
+    // not fit: its right side, vertically centred, for a cephalometric image
+    // when the operator chose to right justify cephalometric printouts, else
+    // its middle.
+    static uint32_t ImageAlignment(const Ko::Dicom::Dataset* record);
+    static constexpr uint32_t kRightAligned = 0x22;
+    static constexpr uint32_t kCentred = 0x24;
 
     COCTRLPInformationBox m_banner;
     COCTRLPColorStatic m_printerTitle, m_signatureTitle, m_messageTitle;

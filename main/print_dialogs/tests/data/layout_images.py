@@ -5,8 +5,11 @@
 
 The JSON is a list of {"file", "patient", "modality", "series", "instance",
 "width", "height", "value" (the grey level of every pixel), "labels" (a file
-holding a (C000,0007) label blob, optional)}; each becomes an 8-bit
-MONOCHROME2 secondary capture image.
+holding a (C000,0007) label blob, optional), "bands" (grey levels of equal
+upright bands from left to right instead of the one value, optional),
+"bodyPart" (Body Part Examined, optional), "spacing" (Pixel Spacing in
+millimetres, both ways, optional)}; each becomes an 8-bit MONOCHROME2
+secondary capture image.
 """
 import json
 import sys
@@ -44,7 +47,16 @@ for spec in json.loads(sys.argv[2]):
     d.BitsStored = 8
     d.HighBit = 7
     d.PixelRepresentation = 0
-    d.PixelData = bytes([spec["value"]]) * (spec["width"] * spec["height"])
+    if spec.get("bands"):
+        bands = spec["bands"]
+        row = bytes(bands[x * len(bands) // spec["width"]] for x in range(spec["width"]))
+        d.PixelData = row * spec["height"]
+    else:
+        d.PixelData = bytes([spec["value"]]) * (spec["width"] * spec["height"])
+    if spec.get("bodyPart"):
+        d.BodyPartExamined = spec["bodyPart"]
+    if spec.get("spacing"):
+        d.PixelSpacing = [spec["spacing"], spec["spacing"]]
     if spec.get("labels"):
         with open(spec["labels"], "rb") as f:
             d.add_new(0xC0000007, "OB", f.read())
