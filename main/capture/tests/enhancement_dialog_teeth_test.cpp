@@ -16,7 +16,7 @@
 #include "configuration/teeth_selection_settings.h"
 #include "enhancement_host_support.h"
 #include "platform/ui/ui_application.h"
-#include "testsupport/configuration_on_disk.h"
+#include "configuration_testing/configuration_on_disk.h"
 #include "testsupport/modal_dialog_driving.h"
 #include "shell/program_globals.h"
 

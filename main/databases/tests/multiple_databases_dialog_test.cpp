@@ -30,7 +30,7 @@
 #include "databases/database_info_dlg.h"
 #include "databases/image_database.h"
 #include "databases/mounted_image_databases.h"
-#include "testsupport/configuration_on_disk.h"
+#include "configuration_testing/configuration_on_disk.h"
 #include "databases/multiple_databases_dlg.h"
 #include "platform/known_folders.h"
 #include "platform/ui/message_box.h"

@@ -24,7 +24,7 @@
 #include "platform/ole_date_time.h"
 #include "platform/ui/ui_application.h"
 #include "shell/study_descriptions.h"
-#include "testsupport/configuration_on_disk.h"
+#include "configuration_testing/configuration_on_disk.h"
 #include "testsupport/peer_process.h"
 
 namespace qm::test {

@@ -27,7 +27,7 @@
 #include "layouts/layout_drawer.h"
 #include "layouts/layout_organizer.h"
 #include "layouts/layout_tile.h"
-#include "testsupport/configuration_on_disk.h"
+#include "configuration_testing/configuration_on_disk.h"
 #include "testsupport/isolated_folders.h"
 #include "testsupport/mouse_events.h"
 #include "viewing_test_support.h"

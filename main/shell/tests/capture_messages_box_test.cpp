@@ -12,7 +12,7 @@
 
 #include "configuration/program_configuration.h"
 #include "other_app_test_support.h"
-#include "testsupport/configuration_on_disk.h"
+#include "configuration_testing/configuration_on_disk.h"
 
 namespace {
 

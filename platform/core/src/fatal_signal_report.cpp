@@ -2,7 +2,7 @@
 
 #include <execinfo.h>
 #include <signal.h>
-#include <string.h>
+#include <cstring>
 #include <unistd.h>
 
 #include <cstdlib>

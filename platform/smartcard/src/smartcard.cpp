@@ -2,7 +2,7 @@
 
 #include <p11-kit/p11-kit.h>
 #include <p11-kit/pkcs11.h>
-#include <string.h>
+#include <cstring>  // glibc's <string.h>, with explicit_bzero
 
 #include <string>
 #include <vector>

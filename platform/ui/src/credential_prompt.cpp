@@ -6,7 +6,7 @@
 
 #include <map>
 #include <mutex>
-#include <string.h>
+#include <cstring>  // glibc's <string.h>, with explicit_bzero
 
 #include "platform/credential_user_name.h"
 #include "platform/ui/button.h"
