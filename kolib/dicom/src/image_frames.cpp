@@ -191,6 +191,15 @@ void SampleRange(const uint8_t* samples, size_t count, uint32_t bits, bool isSig
     high = highest;
 }
 
+// A decoded frame of one grey integer sample of 8 or 16 bits per pixel, the
+// kind whose every stored value a range or a display table covers.
+bool IsIntegerGrey(const ko::pixel_buffer& frame)
+{
+    const uint32_t bits = pf::BitsPerSample(frame.format);
+    return pf::ColorModelOf(frame.format) == pf::Grey && pf::SamplesPerPixel(frame.format) == 1 &&
+           pf::SampleTypeOf(frame.format) != pf::Float && (bits == 8 || bits == 16);
+}
+
 }  // namespace
 
 UINT Image::GetFrameCount()
@@ -330,15 +339,18 @@ HRESULT Image::GetFrame(UINT index, Ko::Dicom::IPresentationState* state, UINT f
     }
 }
 
+bool Image::NativeGreyInPlace() const noexcept
+{
+    return m_decoder && m_decoder->GetKind() == ko::codec::Raw && m_decoder->GetMode() == 1 &&
+           (m_format == Ko::Gray8 || m_format == Ko::Gray16 || m_format == Ko::GrayInt8 || m_format == Ko::GrayInt16);
+}
+
 bool Image::StoredRange(uint32_t index, double& low, double& high, ko::pixel_buffer& decoded)
 {
     const size_t count = size_t{m_width} * m_height;
     if (count == 0)
         return false;
-    const bool native = m_decoder && m_decoder->GetKind() == ko::codec::Raw && m_decoder->GetMode() == 1 &&
-                        (m_format == Ko::Gray8 || m_format == Ko::Gray16 || m_format == Ko::GrayInt8 ||
-                         m_format == Ko::GrayInt16);
-    if (native) {
+    if (NativeGreyInPlace()) {
         const std::span<const uint8_t> bytes = FrameBytes(index);
         const uint32_t bits = pf::BitsPerSample(m_format);
         if (bytes.size() < count * (bits / 8))
@@ -348,10 +360,9 @@ bool Image::StoredRange(uint32_t index, double& low, double& high, ko::pixel_buf
     }
     decoded = DecodeFrame(index);
     const ko::pixel_buffer& frame = decoded;
-    const uint32_t bits = pf::BitsPerSample(frame.format);
-    if (pf::ColorModelOf(frame.format) != pf::Grey || pf::SamplesPerPixel(frame.format) != 1 ||
-        pf::SampleTypeOf(frame.format) == pf::Float || (bits != 8 && bits != 16) || !frame.pixels)
+    if (!IsIntegerGrey(frame) || !frame.pixels)
         return false;
+    const uint32_t bits = pf::BitsPerSample(frame.format);
     SampleRange(frame.pixels, size_t{frame.width} * frame.height, bits, pf::SampleTypeOf(frame.format) == pf::Signed,
                 -1, low, high);
     return true;
@@ -363,10 +374,7 @@ ko::pixel_buffer Image::DisplayByTable(uint32_t index, Ko::IEffectPipeline* pipe
     const bool isSigned = pf::SampleTypeOf(m_format) == pf::Signed;
     // Native grey samples are read where they lie, sign extension folded
     // into the table; other data are decoded first.
-    const bool native = m_decoder && m_decoder->GetKind() == ko::codec::Raw && m_decoder->GetMode() == 1 &&
-                        (m_format == Ko::Gray8 || m_format == Ko::Gray16 || m_format == Ko::GrayInt8 ||
-                         m_format == Ko::GrayInt16);
-    if (native) {
+    if (NativeGreyInPlace()) {
         const std::span<const uint8_t> bytes = FrameBytes(index);
         const uint32_t bits = pf::BitsPerSample(m_format);
         const ko::codec::frame_info info = m_decoder->GetFrameInfo();
@@ -376,10 +384,9 @@ ko::pixel_buffer Image::DisplayByTable(uint32_t index, Ko::IEffectPipeline* pipe
     if (!decoded.pixels)
         decoded = DecodeFrame(index);
     const ko::pixel_buffer& frame = decoded;
-    const uint32_t bits = pf::BitsPerSample(frame.format);
-    if (pf::ColorModelOf(frame.format) != pf::Grey || pf::SamplesPerPixel(frame.format) != 1 ||
-        pf::SampleTypeOf(frame.format) == pf::Float || (bits != 8 && bits != 16))
+    if (!IsIntegerGrey(frame))
         return {};
+    const uint32_t bits = pf::BitsPerSample(frame.format);
     // Decoded samples are already sign-extended.
     const std::vector<float> table =
         DisplayTable(pipeline, bits, pf::SampleTypeOf(frame.format) == pf::Signed, -1, min, max);

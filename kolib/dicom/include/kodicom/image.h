@@ -73,6 +73,10 @@ private:
     std::span<const uint8_t> FrameBytes(uint32_t index) const;
     // The decoded frame with sign extension and palette applied.
     ko::pixel_buffer DecodeFrame(uint32_t index);
+    // True for uncompressed grey samples of 8 or 16 bits, one per pixel, whose
+    // stored bytes can be read in place (the frame's range, the display table)
+    // without decoding the frame first.
+    bool NativeGreyInPlace() const noexcept;
     // The grey frame through this library's own state's pipeline, by a table
     // of every stored value; an empty buffer when the frame is not of that kind.
     // A frame already decoded is taken from decoded (and left there), else
