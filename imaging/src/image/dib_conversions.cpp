@@ -335,9 +335,14 @@ namespace {
 
 // The conversions share one shape: a new image of the given depth, every
 // pixel through `convert` in image order, Esc and progress after each row.
-template <class Convert>
-COIPImage* ConvertEachPixel(const COIPImage* image, DWORD bits, RGBQUAD* palette, DWORD paletteCount,
-                            OSPPositionCallback progress, const Convert& convert)
+enum class TargetPixels { Whitened, Unfilled };
+
+// The result of a conversion of image: its name, size and resolution at the
+// given depth, with the colour table given (taken over, also when no image
+// comes of it); null for an invalid image or when it cannot be made. Esc is
+// armed anew for the conversion.
+std::unique_ptr<COIPImage> ConversionTarget(const COIPImage* image, DWORD bits, RGBQUAD* palette, DWORD paletteCount,
+                                            TargetPixels pixels)
 {
     std::unique_ptr<RGBQUAD[]> ownedPalette(palette);
     if (image == nullptr || !image->IsValid())
@@ -346,8 +351,23 @@ COIPImage* ConvertEachPixel(const COIPImage* image, DWORD bits, RGBQUAD* palette
     auto result = std::make_unique<COIPImage>();
     if (ownedPalette)
         result->SetPalette(paletteCount, ownedPalette.release());
-    if (!result->Create(image->GetName(), image->GetWidth(), image->GetHeight(), image->GetXResolution(),
-                        image->GetYResolution(), bits))
+    const bool made =
+        pixels == TargetPixels::Whitened
+            ? result->Create(image->GetName(), image->GetWidth(), image->GetHeight(), image->GetXResolution(),
+                             image->GetYResolution(), bits)
+            : result->CreateUnfilled(image->GetName(), image->GetWidth(), image->GetHeight(),
+                                     image->GetXResolution(), image->GetYResolution(), bits);
+    if (!made)
+        return nullptr;
+    return result;
+}
+
+template <class Convert>
+COIPImage* ConvertEachPixel(const COIPImage* image, DWORD bits, RGBQUAD* palette, DWORD paletteCount,
+                            OSPPositionCallback progress, const Convert& convert)
+{
+    std::unique_ptr<COIPImage> result = ConversionTarget(image, bits, palette, paletteCount, TargetPixels::Whitened);
+    if (!result)
         return nullptr;
     const DWORD height = image->GetHeight();
     for (DWORD y = 0; y < height; ++y) {
@@ -385,16 +405,9 @@ template <class Convert>
 COIPImage* ConvertEachRow(const COIPImage* image, DWORD bits, RGBQUAD* palette, DWORD paletteCount,
                           OSPPositionCallback progress, const Convert& convert)
 {
-    std::unique_ptr<RGBQUAD[]> ownedPalette(palette);
-    if (image == nullptr || !image->IsValid())
-        return nullptr;
-    OIPGetEscapeMonitor().Reset();
-    auto result = std::make_unique<COIPImage>();
-    if (ownedPalette)
-        result->SetPalette(paletteCount, ownedPalette.release());
     // Every pixel of the result is written below: its memory is not whitened first.
-    if (!result->CreateUnfilled(image->GetName(), image->GetWidth(), image->GetHeight(), image->GetXResolution(),
-                                image->GetYResolution(), bits))
+    std::unique_ptr<COIPImage> result = ConversionTarget(image, bits, palette, paletteCount, TargetPixels::Unfilled);
+    if (!result)
         return nullptr;
     std::atomic<bool> failed{false};
     const bool done = oip_detail::RunRowBlocks(
