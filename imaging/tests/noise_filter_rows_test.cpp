@@ -40,6 +40,62 @@ struct CrossSize {
 
 const CrossSize kCrossSizes[] = {{3, 3}, {4, 5}, {67, 9}, {301, 13}};
 
+bool Inside(const CrossSize& size, int x, int y)
+{
+    return x > 0 && y > 0 && x + 1 < int(size.width) && y + 1 < int(size.height);
+}
+
+// Every sample of an 8- or 24-bit result against rule(at, x, y), where
+// at(px, py) is the source's sample of the same channel at (px, py).
+template <class Rule>
+testing::AssertionResult EachSampleFollows(const COIPImage& source, const COIPImage& result, const Rule& rule)
+{
+    const int channels = int(source.GetBitsPerPixel() / 8);
+    for (int y = 0; y < int(source.GetHeight()); ++y)
+        for (int x = 0; x < int(source.GetWidth()); ++x)
+            for (int c = 0; c < channels; ++c) {
+                const auto at = [&](int px, int py) {
+                    return uint32_t(source.GetBufferRow(DWORD(py))[px * channels + c]);
+                };
+                const uint32_t expected = rule(at, x, y);
+                const uint32_t actual = result.GetBufferRow(DWORD(y))[x * channels + c];
+                if (actual != expected)
+                    return testing::AssertionFailure() << actual << " instead of " << expected << " at " << x << ", "
+                                                       << y << " channel " << c;
+            }
+    return testing::AssertionSuccess();
+}
+
+// The same for 16-bit pictures, whose rows may be padded.
+template <class Rule>
+testing::AssertionResult EachSampleFollows(const COIPImage16Bit& source, const COIPImage16Bit& result,
+                                           const Rule& rule)
+{
+    const auto at = [&](int px, int py) { return uint32_t(source.GetRow(py)[px]); };
+    for (int y = 0; y < int(source.GetHeight()); ++y)
+        for (int x = 0; x < int(source.GetWidth()); ++x) {
+            const uint32_t expected = rule(at, x, y);
+            const uint32_t actual = result.GetRow(y)[x];
+            if (actual != expected)
+                return testing::AssertionFailure() << actual << " instead of " << expected << " at " << x << ", " << y;
+        }
+    return testing::AssertionSuccess();
+}
+
+// A 12-bit picture of seeded noise over `levels` evenly spread values, its
+// pitch `padding` samples wider than its rows: padding must never be read
+// as a neighbour.
+std::unique_ptr<COIPImage16Bit> NoiseImage16(const CrossSize& size, DWORD padding, uint32_t levels,
+                                             std::mt19937& random)
+{
+    auto image = std::make_unique<COIPImage16Bit>();
+    if (!image->Create(size.width, LONG(size.height), size.width + padding, 12, 0, 0))
+        return nullptr;
+    for (DWORD i = 0; i < image->GetSampleCount(); ++i)
+        image->GetSamples()[i] = uint16_t(random() % levels * (4095 / (levels - 1)));
+    return image;
+}
+
 TEST(NoiseFilterRowsTest, FastNoiseRemovalInsideIsTheCrossMedianAndTheBorderIsKept)
 {
     for (DWORD bits : {8u, 24u})
@@ -48,18 +104,9 @@ TEST(NoiseFilterRowsTest, FastNoiseRemovalInsideIsTheCrossMedianAndTheBorderIsKe
             auto source = NoiseImage(size.width, size.height, bits, size.width + bits);
             std::unique_ptr<COIPImage> result(OIPFastNoiseRemoval(source.get(), nullptr));
             ASSERT_TRUE(result);
-            const int channels = int(bits / 8);
-            for (int y = 0; y < int(size.height); ++y)
-                for (int x = 0; x < int(size.width); ++x)
-                    for (int c = 0; c < channels; ++c) {
-                        const auto at = [&](int px, int py) {
-                            return uint32_t(source->GetBufferRow(DWORD(py))[px * channels + c]);
-                        };
-                        const bool inside = x > 0 && y > 0 && x + 1 < int(size.width) && y + 1 < int(size.height);
-                        const uint32_t expected = inside ? CrossReference(at, x, y) : at(x, y);
-                        ASSERT_EQ(result->GetBufferRow(DWORD(y))[x * channels + c], expected)
-                            << "at " << x << ", " << y << " channel " << c;
-                    }
+            EXPECT_TRUE(EachSampleFollows(*source, *result, [&](const auto& at, int x, int y) {
+                return Inside(size, x, y) ? CrossReference(at, x, y) : at(x, y);
+            }));
         }
 }
 
@@ -68,19 +115,13 @@ TEST(NoiseFilterRowsTest, SixteenBitFastNoiseRemovalInsideIsTheCrossMedianAndThe
     std::mt19937 random(7);
     for (const CrossSize& size : kCrossSizes) {
         SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
-        COIPImage16Bit source;
-        // A pitch wider than the row: padding must not be read as a neighbour.
-        ASSERT_TRUE(source.Create(size.width, LONG(size.height), size.width + 3, 12, 0, 0));
-        for (DWORD i = 0; i < source.GetSampleCount(); ++i)
-            source.GetSamples()[i] = uint16_t(random() % 4096);
-        std::unique_ptr<COIPImage16Bit> result(OIPFastNoiseRemoval16(&source, nullptr));
+        auto source = NoiseImage16(size, 3, 4096, random);
+        ASSERT_TRUE(source);
+        std::unique_ptr<COIPImage16Bit> result(OIPFastNoiseRemoval16(source.get(), nullptr));
         ASSERT_TRUE(result);
-        const auto at = [&](int px, int py) { return uint32_t(source.GetRow(py)[px]); };
-        for (int y = 0; y < int(size.height); ++y)
-            for (int x = 0; x < int(size.width); ++x) {
-                const bool inside = x > 0 && y > 0 && x + 1 < int(size.width) && y + 1 < int(size.height);
-                ASSERT_EQ(result->GetRow(y)[x], inside ? CrossReference(at, x, y) : at(x, y)) << x << ", " << y;
-            }
+        EXPECT_TRUE(EachSampleFollows(*source, *result, [&](const auto& at, int x, int y) {
+            return Inside(size, x, y) ? CrossReference(at, x, y) : at(x, y);
+        }));
     }
 }
 
@@ -122,33 +163,21 @@ TEST(NoiseFilterRowsTest, DespeckleKeepsTheCentralBandAndTakesTheCrossMedianElse
                         source->GetBufferRow(r)[i] = BYTE(source->GetBufferRow(r)[i] % levels * (255 / (levels - 1)));
                 std::unique_ptr<COIPImage> result(OIPDespeckle(source.get(), &window, nullptr));
                 ASSERT_TRUE(result);
-                const int channels = int(bits / 8);
-                for (int y = 0; y < int(size.height); ++y)
-                    for (int x = 0; x < int(size.width); ++x)
-                        for (int c = 0; c < channels; ++c) {
-                            const auto at = [&](int px, int py) {
-                                return uint32_t(source->GetBufferRow(DWORD(py))[px * channels + c]);
-                            };
-                            ASSERT_EQ(result->GetBufferRow(DWORD(y))[x * channels + c],
-                                      DespeckleReference(at, x, y, int(size.width), int(size.height)))
-                                << "at " << x << ", " << y << " channel " << c;
-                        }
+                EXPECT_TRUE(EachSampleFollows(*source, *result, [&](const auto& at, int x, int y) {
+                    return DespeckleReference(at, x, y, int(size.width), int(size.height));
+                }));
             }
     std::mt19937 random(11);
     for (const CrossSize& size : kCrossSizes)
         for (uint32_t levels : {4096u, 3u}) {
             SCOPED_TRACE(testing::Message() << "16 bits " << size.width << " x " << size.height << ", " << levels);
-            COIPImage16Bit source;
-            ASSERT_TRUE(source.Create(size.width, LONG(size.height), size.width + 5, 12, 0, 0));
-            for (DWORD i = 0; i < source.GetSampleCount(); ++i)
-                source.GetSamples()[i] = uint16_t(random() % levels * (4095 / (levels - 1)));
-            std::unique_ptr<COIPImage16Bit> result(OIPDespeckle16(&source, 3, nullptr));
+            auto source = NoiseImage16(size, 5, levels, random);
+            ASSERT_TRUE(source);
+            std::unique_ptr<COIPImage16Bit> result(OIPDespeckle16(source.get(), 3, nullptr));
             ASSERT_TRUE(result);
-            const auto at = [&](int px, int py) { return uint32_t(source.GetRow(py)[px]); };
-            for (int y = 0; y < int(size.height); ++y)
-                for (int x = 0; x < int(size.width); ++x)
-                    ASSERT_EQ(result->GetRow(y)[x], DespeckleReference(at, x, y, int(size.width), int(size.height)))
-                        << x << ", " << y;
+            EXPECT_TRUE(EachSampleFollows(*source, *result, [&](const auto& at, int x, int y) {
+                return DespeckleReference(at, x, y, int(size.width), int(size.height));
+            }));
         }
 }
 
