@@ -5,8 +5,8 @@
 
 #include <QImage>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
+#include <optional>
 
 #include "annotations/label_angle.h"
 #include "annotations/label_bisecting_line.h"
@@ -74,24 +74,81 @@ void Dump(const COIPImage& image, const std::string& path)
     out.write(reinterpret_cast<const char*>(pixels.data()), std::streamsize(pixels.size()));
 }
 
-CLabelManagerImg& Scene(CLabelManagerImg& manager, uint32_t scheme, int level)
+// The pixel at (x, y) of a 24-bit image, counted from the top.
+RGBQUAD ColourAt(const COIPImage& image, int x, int y)
+{
+    const BYTE* at = image.GetBufferRow(image.GetHeight() - 1 - static_cast<DWORD>(y)) + size_t(x) * 3;
+    return RGBQUAD{at[0], at[1], at[2], 0};
+}
+
+// Burns the manager's labels into the image; the image the manager leaves
+// in the slot (the same one, unless it had to replace it).
+COIPImage* BurnInto(CLabelManagerImg& manager, COIPImage& image)
+{
+    COIPImage* slot = &image;
+    manager.RenderIntoImage(&slot, nullptr);
+    return slot;
+}
+
+// Draws the manager's labels on a canvas as they are shown at zoom 1;
+// false when no device context could be made for it.
+bool DrawOnCanvas(const CLabelManagerImg& manager, QImage& canvas)
+{
+    CDC dc;
+    if (!dc.CreateCompatibleDC(nullptr))
+        return false;
+    dc.AttachImage(&canvas);
+    for (CLabelObject* label : manager.Labels())
+        label->Draw(&dc, 0, 0, 1.0);
+    dc.DetachImage();
+    return true;
+}
+
+// An ellipse, a line and a pencil stroke through the given points, burnt in
+// the scheme at the watermark level with the pen's size (and colour, when
+// given).
+struct SceneShape {
+    RECT ellipse;
+    POINT lineFrom, lineTo;
+    POINT pencil[3];
+};
+
+CLabelManagerImg& AddScene(CLabelManagerImg& manager, const SceneShape& shape, uint32_t scheme, int level,
+                           int penSize, std::optional<COLORREF> colour, bool filledEllipse)
 {
     auto* ellipse = new CLabelEllipse;
-    ellipse->SetBox(10, 10, 40, 30);
-    ellipse->Type().hollow = 0;
+    ellipse->SetBox(shape.ellipse.left, shape.ellipse.top, shape.ellipse.right, shape.ellipse.bottom);
+    if (filledEllipse)
+        ellipse->Type().hollow = 0;
     auto* line = new CLabelLine;
-    line->SetPoints(60, 10, 85, 60);
+    line->SetPoints(shape.lineFrom.x, shape.lineFrom.y, shape.lineTo.x, shape.lineTo.y);
     auto* pencil = new CLabelPencil;
-    pencil->OnLButtonDown(nullptr, MK_LBUTTON, 20, 50);
-    pencil->OnMouseMove(nullptr, MK_LBUTTON, 30, 62);
-    pencil->OnLButtonUp(nullptr, 0, 45, 55);
+    pencil->OnLButtonDown(nullptr, MK_LBUTTON, shape.pencil[0].x, shape.pencil[0].y);
+    pencil->OnMouseMove(nullptr, MK_LBUTTON, shape.pencil[1].x, shape.pencil[1].y);
+    pencil->OnLButtonUp(nullptr, 0, shape.pencil[2].x, shape.pencil[2].y);
     for (CLabelObject* label : std::initializer_list<CLabelObject*>{ellipse, line, pencil}) {
         label->Common().colorScheme = scheme;
         label->Common().watermarkLevel = level;
-        label->Common().penSize = 3;
+        label->Common().penSize = penSize;
+        if (colour)
+            label->Common().color = *colour;
         manager.AddLabel(label);
     }
     return manager;
+}
+
+// Labels well inside the 96 x 72 test image.
+CLabelManagerImg& Scene(CLabelManagerImg& manager, uint32_t scheme, int level)
+{
+    const SceneShape inside{{10, 10, 40, 30}, {60, 10}, {85, 60}, {{20, 50}, {30, 62}, {45, 55}}};
+    return AddScene(manager, inside, scheme, level, 3, std::nullopt, true);
+}
+
+// Labels that reach past every edge of the 96 x 72 test image.
+CLabelManagerImg& EdgeScene(CLabelManagerImg& manager, uint32_t scheme)
+{
+    const SceneShape pastTheEdges{{-20, -15, 50, 40}, {76, 44}, {130, 90}, {{-5, 60}, {40, 80}, {90, -4}}};
+    return AddScene(manager, pastTheEdges, scheme, 40, 4, COLORREF{0x3080F0}, false);
 }
 
 TEST(Burn, WatermarkAddsTheLevelsDeltaUnderTheLabelsOnly)
@@ -118,8 +175,7 @@ TEST(Burn, WatermarkAddsTheLevelsDeltaUnderTheLabelsOnly)
         const std::string after = (folder / "after.raw").string();
         Dump(*image, before);
         CLabelManagerImg manager;
-        COIPImage* slot = image.get();
-        Scene(manager, kLabelSchemeWatermark, c.level).RenderIntoImage(&slot, nullptr);
+        BurnInto(Scene(manager, kLabelSchemeWatermark, c.level), *image);
         Dump(*image, after);
         const auto result = qm::test::RunCommand({annotations_test::SystemPython(),
                                                   std::string(QM_TEST_DATA_DIR) + "/burn_check.py", before, after,
@@ -138,8 +194,7 @@ TEST(Burn, WatermarkLeavesBitmapsAndColourPalettesAlone)
         auto image = MakeImage(kind);
         const auto before = Pixels(*image);
         CLabelManagerImg manager;
-        COIPImage* slot = image.get();
-        Scene(manager, kLabelSchemeWatermark, 40).RenderIntoImage(&slot, nullptr);
+        BurnInto(Scene(manager, kLabelSchemeWatermark, 40), *image);
         EXPECT_EQ(Pixels(*image), before);
     }
 }
@@ -151,8 +206,7 @@ TEST(Burn, XorBurntTwiceRestoresTheImage)
         const auto before = Pixels(*image);
         CLabelManagerImg manager;
         Scene(manager, kLabelSchemeXor, 0);
-        COIPImage* slot = image.get();
-        manager.RenderIntoImage(&slot, nullptr);
+        BurnInto(manager, *image);
         const auto once = Pixels(*image);
         EXPECT_NE(once, before);
         if (kind == Kind::Grey8) {
@@ -165,7 +219,7 @@ TEST(Burn, XorBurntTwiceRestoresTheImage)
                 }
             EXPECT_GT(changed, 900u);
         }
-        manager.RenderIntoImage(&slot, nullptr);
+        BurnInto(manager, *image);
         EXPECT_EQ(Pixels(*image), before) << static_cast<int>(kind);
     }
 }
@@ -180,19 +234,15 @@ TEST(Burn, ColorSchemeWritesThePenColourAndOtherSchemesNothing)
     line->Common().color = 0x0000FF;  // red
     line->Common().penSize = 1;
     manager.AddLabel(line);
-    COIPImage* slot = image.get();
-    manager.RenderIntoImage(&slot, nullptr);
-    RGBQUAD pixel{};
-    const BYTE* row = image->GetBufferRow(image->GetHeight() - 1 - 20);
-    std::memcpy(&pixel, row + 40 * 3, 3);
+    BurnInto(manager, *image);
+    const RGBQUAD pixel = ColourAt(*image, 40, 20);
     EXPECT_EQ(pixel.rgbRed, 255);
     EXPECT_EQ(pixel.rgbGreen, 0);
     EXPECT_EQ(pixel.rgbBlue, 0);
 
     auto untouched = MakeImage(Kind::Color24);
     line->Common().colorScheme = 2;
-    slot = untouched.get();
-    manager.RenderIntoImage(&slot, nullptr);
+    BurnInto(manager, *untouched);
     EXPECT_EQ(Pixels(*untouched), before);
 }
 
@@ -227,23 +277,6 @@ TEST(Burn, DrawingFollowsZoomAndOffset)
 // whole image is not black.
 TEST(Burn, LabelsPastTheEdgesMatchTheDrawingOnTheWholeImage)
 {
-    const auto edgeScene = [](CLabelManagerImg& manager, uint32_t scheme) {
-        auto* ellipse = new CLabelEllipse;
-        ellipse->SetBox(-20, -15, 50, 40);
-        auto* line = new CLabelLine;
-        line->SetPoints(76, 44, 130, 90);
-        auto* pencil = new CLabelPencil;
-        pencil->OnLButtonDown(nullptr, MK_LBUTTON, -5, 60);
-        pencil->OnMouseMove(nullptr, MK_LBUTTON, 40, 80);
-        pencil->OnLButtonUp(nullptr, 0, 90, -4);
-        for (CLabelObject* label : std::initializer_list<CLabelObject*>{ellipse, line, pencil}) {
-            label->Common().colorScheme = scheme;
-            label->Common().watermarkLevel = 40;
-            label->Common().penSize = 4;
-            label->Common().color = 0x3080F0;
-            manager.AddLabel(label);
-        }
-    };
     for (Kind kind : {Kind::Color24, Kind::Grey8, Kind::Palette8, Kind::Bits1}) {
         SCOPED_TRACE(int(kind));
         auto image = MakeImage(kind);
@@ -258,17 +291,9 @@ TEST(Burn, LabelsPastTheEdgesMatchTheDrawingOnTheWholeImage)
             }
         const QImage before = canvas.copy();
         CLabelManagerImg manager;
-        edgeScene(manager, kLabelSchemeColor);
-        {
-            CDC dc;
-            ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
-            dc.AttachImage(&canvas);
-            for (CLabelObject* label : manager.Labels())
-                label->Draw(&dc, 0, 0, 1.0);
-            dc.DetachImage();
-        }
-        COIPImage* slot = image.get();
-        manager.RenderIntoImage(&slot, nullptr);
+        EdgeScene(manager, kLabelSchemeColor);
+        ASSERT_TRUE(DrawOnCanvas(manager, canvas));
+        BurnInto(manager, *image);
         int changed = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -300,17 +325,9 @@ TEST(Burn, LabelsPastTheEdgesMatchTheDrawingOnTheWholeImage)
         QImage mask(w, h, QImage::Format_RGB32);
         mask.fill(0);
         CLabelManagerImg manager;
-        edgeScene(manager, kLabelSchemeWatermark);
-        {
-            CDC dc;
-            ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
-            dc.AttachImage(&mask);
-            for (CLabelObject* label : manager.Labels())
-                label->Draw(&dc, 0, 0, 1.0);
-            dc.DetachImage();
-        }
-        COIPImage* slot = image.get();
-        manager.RenderIntoImage(&slot, nullptr);
+        EdgeScene(manager, kLabelSchemeWatermark);
+        ASSERT_TRUE(DrawOnCanvas(manager, mask));
+        BurnInto(manager, *image);
         const auto now = Pixels(*image);
         const auto was = Pixels(*original);
         const size_t channels = kind == Kind::Color24 ? 3 : 1;
@@ -360,16 +377,10 @@ TEST(Burn, AngleKindsBurnBothArmsAndTheirText)
             label->SetTextBackground(FALSE, RGB(0, 255, 0));
             auto image = MakeImage(Kind::Color24, 220, 160);
             ASSERT_TRUE(image);
-            COIPImage* slot = image.get();
             CLabelManagerImg manager;
             CLabelAngleShape* kept = label.get();
             manager.AddLabel(label.release());
-            manager.RenderIntoImage(&slot, nullptr);
-            ASSERT_EQ(slot, image.get());
-            auto colour = [&image](int x, int y) {
-                const BYTE* at = image->GetBufferRow(image->GetHeight() - 1 - static_cast<DWORD>(y)) + size_t(x) * 3;
-                return RGBQUAD{at[0], at[1], at[2], 0};
-            };
+            ASSERT_EQ(BurnInto(manager, *image), image.get());
             POINT a, b;
             for (int arm = 0; arm < 2; ++arm) {
                 if ((arm == 0 ? kept->GetFirstLine(&a, &b) : kept->GetSecondLine(&a, &b)) == 0)
@@ -381,7 +392,7 @@ TEST(Burn, AngleKindsBurnBothArmsAndTheirText)
                     const int x = a.x + (b.x - a.x) * twentieths / 20, y = a.y + (b.y - a.y) * twentieths / 20;
                     if (x < 0 || x >= 220 || y < 0 || y >= 160)
                         continue;
-                    const RGBQUAD p = colour(x, y);
+                    const RGBQUAD p = ColourAt(*image, x, y);
                     EXPECT_TRUE(p.rgbRed == 255 && p.rgbGreen == 0 && p.rgbBlue == 0)
                         << c.name << " kind " << kind << " arm " << arm << " at " << x << "," << y << ": "
                         << int(p.rgbRed) << "," << int(p.rgbGreen) << "," << int(p.rgbBlue);
@@ -391,7 +402,7 @@ TEST(Burn, AngleKindsBurnBothArmsAndTheirText)
             int green = 0;
             for (DWORD y = 0; y < 160; ++y)
                 for (DWORD x = 0; x < 220; ++x) {
-                    const RGBQUAD p = colour(static_cast<int>(x), static_cast<int>(y));
+                    const RGBQUAD p = ColourAt(*image, static_cast<int>(x), static_cast<int>(y));
                     green += p.rgbRed == 0 && p.rgbGreen == 255 && p.rgbBlue == 0;
                 }
             EXPECT_GT(green, 20) << c.name << " kind " << kind << ": the angle's text box";
