@@ -23,11 +23,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <initializer_list>
-#include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "kocore/object.h"
+#include "testsupport/loopback_port.h"
 
 #include "Ko/Ko.h"
 #include "kodicom/dataset.h"
@@ -96,34 +97,20 @@ inline void ServePeerBytes(int listening, const std::uint8_t* data, std::size_t 
     ::close(fd);
 }
 
-// A free port on 127.0.0.1 for the job's listener, found once. It lies
-// below the system's range of ephemeral ports: a port the system handed out
-// (and this probe let go) is soon the local port of some other process's
-// connection, and the job, which binds it only later, then cannot listen.
+// A free port on 127.0.0.1 for the job's listener, found once, below the
+// ephemeral range (why: testsupport/loopback_port.h). Should none be free
+// there, one the system hands out still serves a single run.
 inline int ReportListenerPort()
 {
     static const int port = [] {
-        std::mt19937 pick(static_cast<std::uint32_t>(::getpid()));
-        for (int attempt = 0; attempt < 200; ++attempt) {
-            const int candidate = 20000 + static_cast<int>(pick() % 12000);
-            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            if (fd < 0)
-                break;
-            const int on = 1;
-            ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            address.sin_port = htons(static_cast<std::uint16_t>(candidate));
-            const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-            ::close(fd);
-            if (free)
-                return candidate;
+        try {
+            return qm::test::FreeLoopbackPort();
+        } catch (const std::runtime_error&) {
+            const ServicePeerListener probe;
+            const int found = probe.port;
+            ::close(probe.fd);
+            return found;
         }
-        const ServicePeerListener probe;
-        const int found = probe.port;
-        ::close(probe.fd);
-        return found;
     }();
     return port;
 }

@@ -8,9 +8,13 @@
 # PDUs recorded from DCMTK's echoscu, storescu and storescp, in
 # fuzz/corpus/<target>/.
 find_package(Qt6 REQUIRED COMPONENTS Gui)
-foreach(target fuzz_dicom_associate fuzz_dicom_release fuzz_dicom_pdata fuzz_dicom_association_peer
-    fuzz_dicom_service_peer)
+foreach(target fuzz_dicom_associate fuzz_dicom_release fuzz_dicom_pdata)
   qm_add_fuzz_target(${target} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${target}.cpp LIBS kolib_impl Qt6::Gui)
+endforeach()
+# The loopback peers take the job's listener port from the test helpers'
+# header-only port probe.
+foreach(target fuzz_dicom_association_peer fuzz_dicom_service_peer)
+  qm_add_fuzz_target(${target} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${target}.cpp LIBS kolib_impl Qt6::Gui qm::testsupport)
 endforeach()
 # "Servers.config" as arbitrary bytes: the server store opens, enumerates,
 # applies profiles and saves. Seeds are definitions files.
