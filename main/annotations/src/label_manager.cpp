@@ -451,6 +451,23 @@ void CLabelManager::DrawLabels(CDC* dc, int dx, int dy, double zoom)
     }
 }
 
+void CLabelManager::DrawInteraction(CWnd* view, CDC* dc, int dx, int dy, double zoom)
+{
+    if (dc == nullptr)
+        return;
+    if (m_constructing != nullptr)
+        m_constructing->DrawTracking(view, dc, zoom, dx, dy);
+    if (!m_dragging || m_active == nullptr || m_active->IsFrozen() || !Contains(m_active))
+        return;
+    CPoint at(dx, dy);
+    // A moved label's outline stands where the pointer has taken it; a
+    // resized one is already reshaped.
+    if (m_dragHandle == 0)
+        at += CPoint(static_cast<int>(zoom * (m_dragLast.x - m_dragStart.x) + 0.5),
+                     static_cast<int>(zoom * (m_dragLast.y - m_dragStart.y) + 0.5));
+    m_active->DrawTracking(view, dc, zoom, at.x, at.y);
+}
+
 void CLabelManager::RenderIntoImage(COIPImage** image, CPalette* palette)
 {
     if (m_labels.empty())

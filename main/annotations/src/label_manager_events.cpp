@@ -197,16 +197,19 @@ void CLabelManager::FinishConstruction(CLabelObject* label, const char* name)
         OutOfMemoryWarning();
     m_active = label;
     SetModified(TRUE);
-    if (m_returnToSelectTool)
+    // Going back to the select tool is going back to editing labels; while
+    // editing is off (the pen) the operator goes on drawing.
+    if (m_returnToSelectTool && m_editingEnabled)
         oipCurrentTool.SetTool(kLabelToolSelect);
     Redraw();
 }
 
 void CLabelManager::OnLButtonDown(CWnd* view, UINT flags, int x, int y)
 {
-    if (!m_editingEnabled)
-        return;
     const int tool = CurrentTool();
+    // With editing off the select tool has nothing to pick up.
+    if (!m_editingEnabled && tool == kLabelToolSelect)
+        return;
     if (IsToolKindHidden()) {
         ::MessageBox(nullptr,
                      OSPTranslate("These label types are currently hidden and can not be added to the image. To add "
@@ -216,7 +219,7 @@ void CLabelManager::OnLButtonDown(CWnd* view, UINT flags, int x, int y)
     }
     m_leftDown = TRUE;
     const CPoint point(x, y);
-    if (tool == kLabelToolSelect || HasHandleAt(point)) {
+    if (m_editingEnabled && (tool == kLabelToolSelect || HasHandleAt(point))) {
         m_dragging = TRUE;
         if (view != nullptr)
             view->SetCapture();
@@ -286,7 +289,7 @@ void CLabelManager::OnLButtonDown(CWnd* view, UINT flags, int x, int y)
 
 void CLabelManager::OnMouseMove(CWnd* view, UINT flags, int x, int y)
 {
-    if (!m_editingEnabled || IsToolKindHidden())
+    if (IsToolKindHidden())
         return;
     const int tool = CurrentTool();
     if (!m_leftDown) {
@@ -325,7 +328,7 @@ void CLabelManager::OnMouseMove(CWnd* view, UINT flags, int x, int y)
 
 void CLabelManager::OnLButtonUp(CWnd* view, UINT flags, int x, int y)
 {
-    if (!m_editingEnabled || IsToolKindHidden() || !m_leftDown)
+    if (IsToolKindHidden() || !m_leftDown)
         return;
     m_leftDown = FALSE;
     const int tool = CurrentTool();
@@ -383,11 +386,13 @@ void CLabelManager::OnLButtonUp(CWnd* view, UINT flags, int x, int y)
 
 void CLabelManager::OnLButtonDblClk(CWnd* view, UINT flags, int x, int y)
 {
-    if (!m_editingEnabled || IsToolKindHidden())
+    if (IsToolKindHidden())
         return;
     const int tool = CurrentTool();
     const CPoint point(x, y);
     if (tool == kLabelToolSelect) {
+        if (!m_editingEnabled)
+            return;
         // The list may change while a dialog runs; walk a copy.
         const std::vector<CLabelObject*> labels(m_labels.begin(), m_labels.end());
         for (CLabelObject* label : labels) {
@@ -448,8 +453,6 @@ void CLabelManager::CalibrateFromConstruction(CWnd* view, UINT flags, int x, int
 
 BOOL CLabelManager::OnRButtonDown(CWnd* view, UINT flags, int x, int y)
 {
-    if (!m_editingEnabled)
-        return FALSE;
     if (IsToolKindHidden())
         return TRUE;
     m_rightDown = TRUE;
@@ -465,8 +468,6 @@ BOOL CLabelManager::OnRButtonDown(CWnd* view, UINT flags, int x, int y)
 
 BOOL CLabelManager::OnRButtonUp(CWnd*, UINT, int, int)
 {
-    if (!m_editingEnabled)
-        return FALSE;
     const BOOL hidden = IsToolKindHidden();
     if (!hidden)
         m_rightDown = FALSE;
@@ -475,7 +476,7 @@ BOOL CLabelManager::OnRButtonUp(CWnd*, UINT, int, int)
 
 void CLabelManager::OnKeyDown(CWnd* view, UINT key, UINT repeat, UINT flags)
 {
-    if (!m_editingEnabled || IsToolKindHidden() || repeat != 1)
+    if (IsToolKindHidden() || repeat != 1)
         return;
     const int tool = CurrentTool();
     if (m_constructing != nullptr && KindMatchesTool(m_constructing, tool) &&
@@ -483,7 +484,7 @@ void CLabelManager::OnKeyDown(CWnd* view, UINT key, UINT repeat, UINT flags)
         m_constructing->OnKeyDown(view, key, 1, flags);
         return;
     }
-    CLabelObject* selected = GetSelectedLabel();
+    CLabelObject* selected = m_editingEnabled ? GetSelectedLabel() : nullptr;
     if (selected == nullptr)
         return;
     if (key == VK_DELETE) {

@@ -722,8 +722,11 @@ BOOL CLabelMeasurement::OnLButtonDblClk(CWnd* view, UINT flags, int x, int y)
 
 BOOL CLabelMeasurement::OnMouseMove(CWnd* view, UINT flags, int x, int y)
 {
+    // While the line is being placed the temporary segment and the total
+    // follow the pointer whether or not the button is held, so a press that
+    // is dragged shows the length it reaches; only presses add points.
     const bool leftDown = (flags & MK_LBUTTON) != 0;
-    if (m_creating ? leftDown : !leftDown)
+    if (!m_creating && !leftDown)
         return FALSE;
     TrackOnView(view);
     m_trackX = ClampInt64(int64_t(x) - m_record.x);

@@ -154,15 +154,37 @@ TEST(LabelManager, FrozenHiddenAndSwitchedOffLabels)
     EXPECT_EQ(manager.GetVisibleLabels(visible), 0);
     manager.SetAllKindsHidden(FALSE);
 
-    // Editing off: presses do nothing and the cursor is the tool's.
+    // Editing off (the pen): a press on the selected label's handle draws a
+    // new label instead of taking the label up, the tool stays chosen, the
+    // keys leave the selected label alone, the select tool picks nothing
+    // and the cursor is the tool's.
+    ASSERT_TRUE(frozen->IsSelected());
+    frozen->Common().freeze = 0;
     manager.SetEditingEnabled(FALSE);
-    manager.OnLButtonDown(&window, MK_LBUTTON, 100, 100);
-    manager.OnMouseMove(&window, MK_LBUTTON, 150, 150);
-    manager.OnLButtonUp(&window, 0, 150, 150);
-    EXPECT_EQ(manager.GetCount(), 1);
+    oipCurrentTool.SetTool(kLabelToolPencil);
     EXPECT_FALSE(manager.OnSetCursor(CPoint(10, 10)));
+    manager.OnLButtonDown(&window, MK_LBUTTON, 10, 10);
+    manager.OnMouseMove(&window, MK_LBUTTON, 30, 60);
+    manager.OnMouseMove(&window, MK_LBUTTON, 80, 90);
+    manager.OnLButtonUp(&window, 0, 80, 90);
+    ASSERT_EQ(manager.GetCount(), 2);
+    auto* pencil = dynamic_cast<CLabelPencil*>(manager.Labels().front());
+    ASSERT_NE(pencil, nullptr);
+    EXPECT_EQ(pencil->GetPointCount(), 4);
+    EXPECT_EQ(frozen->GetBounds(), CRect(10, 10, 60, 40)) << "the line under the pen keeps its shape";
+    EXPECT_EQ(oipCurrentTool.m_toolId, kLabelToolPencil) << "the pen goes on drawing";
+    manager.OnKeyDown(&window, VK_DELETE, 1, 0);
+    EXPECT_EQ(manager.GetCount(), 2) << "Delete edits nothing while editing is off";
+    oipCurrentTool.SetTool(kLabelToolSelect);
+    manager.OnLButtonDown(&window, MK_LBUTTON, 30, 20);
+    manager.OnMouseMove(&window, MK_LBUTTON, 50, 50);
+    manager.OnLButtonUp(&window, 0, 50, 50);
+    EXPECT_EQ(frozen->GetBounds(), CRect(10, 10, 60, 40)) << "nothing is moved";
     manager.SetEditingEnabled(TRUE);
+    manager.SelectLabel(frozen);
     EXPECT_TRUE(manager.OnSetCursor(CPoint(10, 10)));
+    manager.DeleteLabel(pencil);
+    oipCurrentTool.SetTool(kLabelToolLine);
 
     // A drag with returnToSelectTool cleared keeps the line tool.
     manager.SetReturnToSelectTool(FALSE);

@@ -120,8 +120,17 @@ public:
     int GetLabelsAt(CPoint point, std::vector<CLabelObject*>& out) const;
     int GetVisibleLabels(std::vector<CLabelObject*>& out) const;
     void DrawLabels(CDC* dc, int dx, int dy, double zoom);
+    // The figure of the press in progress (the label being placed, the
+    // outline of the label being dragged) as the mouse handlers last drew
+    // it. The view draws it over the labels whenever it paints, so a repaint
+    // in the middle of a press keeps the figure that the next mouse move
+    // erases by drawing it again.
+    void DrawInteraction(CWnd* view, CDC* dc, int dx, int dy, double zoom);
     void RenderIntoImage(COIPImage** image, CPalette* palette);
-    // Off: the mouse and key handlers do nothing and OnSetCursor answers FALSE.
+    // Editing of the labels already placed. Off (the pen): a press draws with
+    // the current tool even over a label's handle, nothing is picked up,
+    // moved, resized, deleted or opened, OnSetCursor answers FALSE so the
+    // tool's own cursor shows, and a finished label leaves the tool chosen.
     void SetEditingEnabled(BOOL enabled) { m_editingEnabled = enabled; }
     BOOL IsEditingEnabled() const { return m_editingEnabled; }
 

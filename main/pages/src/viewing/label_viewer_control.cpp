@@ -188,6 +188,7 @@ void CLabelViewerControl::DrawImage(CDC* dc, const RECT* clip)
     dc->SetBrushOrg(0, 0);
     const CPoint origin = GetImageOffset();
     m_labelManager->DrawLabels(dc, origin.x, origin.y, GetZoom());
+    m_labelManager->DrawInteraction(this, dc, origin.x, origin.y, GetZoom());
     dc->RestoreDC(saved);
 }
 
