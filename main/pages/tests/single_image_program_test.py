@@ -15,7 +15,8 @@ CASE is line-rgb, line-grey (a straight line on a 24-bit or an 8-bit grey
 image), measurement (two points 254 image pixels apart on a 254 dpi image),
 implant (an implant from the catalogue in <data root>/Bin/Implants and an
 arrow whose width comes from a label defaults file written by the peer, on a
-300 dpi image) or enter (the Enter key on the page leaves the page standing,
+300 dpi image), pen (a freehand stroke drawn with the Pen, seen in its blue
+while the button is still held, stored as a pencil label along the drag) or enter (the Enter key on the page leaves the page standing,
 and Escape then ends the program as before). With QM_PAGES_DOC_DIR set, the page is pictured there; with
 QM_PICTURE_ON_FAILURE_DIR set, a wait that fails leaves its picture there. A
 missing Xvfb, xdotool, ImageMagick or a Python with pydicom fails the test
@@ -52,7 +53,7 @@ FIRST_RESULT_ROW = (60, 336)
 VIEW = (110, 634)
 FIRST_THUMBNAIL = (431, 116)
 LABELS_BUTTON = (536, 71)
-LABELS_ENTRY = {"Measure": (515, 164), "Arrow": (505, 189), "Advanced Labels": (545, 314)}
+LABELS_ENTRY = {"Pen": (500, 139), "Measure": (515, 164), "Arrow": (505, 189), "Advanced Labels": (545, 314)}
 ADVANCED_ENTRY = {"Straight line": (713, 410), "Implants": (700, 457)}
 GO_BACK_157 = (900, 625)
 # The single-image viewer's client area, black where the image does not cover it.
@@ -70,6 +71,7 @@ CASES = {
     "line-grey": ("grey", 640, 480, "0.1"),
     "measurement": ("grey", 800, 600, "0.1"),
     "implant": ("grey", 900, 600, "0.0846666666666667"),
+    "pen": ("grey", 640, 480, "0.1"),
     "enter": ("grey", 640, 480, "0.1"),
 }
 
@@ -318,6 +320,24 @@ def check_measurement(blob, decoded, first_column):
         fail("the measurement's points are %r, from column %d" % (points, first_column))
 
 
+def check_pencil(blob, decoded, path, rectangle, zoom):
+    """One pencil record whose points run along the drag, from its press to its release."""
+    found = records(blob)
+    if len(found) != 1 or struct.unpack_from("<I", found[0], 16)[0] != 16:
+        fail("pencil records: %r" % [(len(r), struct.unpack_from("<I", r, 16)[0]) for r in found])
+    label = decoded[0]
+    points = [[label["x"] + dx, label["y"] + dy] for dx, dy in label["points"]]
+    if label["kind"] != "pencil" or len(found[0]) != 100 + 8 * len(points) or len(points) < 3:
+        fail("the pencil reads %r" % label)
+    expected = [[int(image_point(rectangle[i], zoom, p[i])) for i in (0, 1)] for p in path]
+    near = lambda a, b: abs(a[0] - b[0]) <= 1 and abs(a[1] - b[1]) <= 1
+    if not near(points[0], expected[0]) or not near(points[-1], expected[-1]):
+        fail("the pencil runs %r, the drag from %r to %r" % (points, expected[0], expected[-1]))
+    xs, ys = [p[0] for p in expected], [p[1] for p in expected]
+    if any(not (min(xs) - 1 <= x <= max(xs) + 1 and min(ys) - 1 <= y <= max(ys) + 1) for x, y in points):
+        fail("pencil points %r leave the drag's box" % points)
+
+
 def check_implant_and_arrow(blob, path, decoded, spec):
     found = records(blob)
     # Newest first: the arrow, then the implant.
@@ -487,6 +507,27 @@ def run_case(program, display, base, folder, case, python, pictures):
         blob, path, decoded = stored_labels(python, root, files, folder)
         check_implant_and_arrow(blob, path, decoded, os.path.join(base, "implants.json"))
         check_defaults_file(root)
+    elif case == "pen":
+        open_menu_entry(run, window, folder, [LABELS_ENTRY["Pen"]])
+        path = [(rectangle[0] + 100, rectangle[1] + 80), (rectangle[0] + 250, rectangle[1] + 220),
+                (rectangle[0] + 400, rectangle[1] + 100)]
+        run.xdotool("mousemove", "--sync", "--window", window, str(path[0][0]), str(path[0][1]))
+        run.xdotool("mousedown", "1")
+        for (x0, y0), (x1, y1) in zip(path, path[1:]):
+            for i in range(1, 11):
+                run.xdotool("mousemove", "--sync", "--window", window, str(x0 + (x1 - x0) * i // 10),
+                            str(y0 + (y1 - y0) * i // 10))
+        # The pencil's blue along the stroke before the button is let go.
+        middle = ((path[0][0] + path[1][0]) // 2, (path[0][1] + path[1][1]) // 2)
+        def stroke_shown(s):
+            return any(s.at(middle[0] + dx, middle[1] + dy) == (0, 0, 255) for dx in range(-3, 4)
+                       for dy in range(-3, 4))
+        wait_for(run, window, folder, "the stroke while the button is held", stroke_shown)
+        run.xdotool("mouseup", "1")
+        wait_for(run, window, folder, "the stroke after the release", stroke_shown)
+        save_and_close(run, window, folder)
+        blob, _, decoded = stored_labels(python, root, files, folder)
+        check_pencil(blob, decoded, path, rectangle[:2], zoom)
     elif case == "enter":
         def showing(s):
             return s.at(VIEWER[0] + 5, VIEWER[1] + 5) == (0, 0, 0) and \
