@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "configuration/program_configuration.h"
 #include "databases/image_database.h"
@@ -111,12 +112,14 @@ BOOL CKRMDatabaseImages::RunQuery(QueryLevel level, const _KRMImageEntry* filter
     CImageEntryDatasetBuilder datasets;
     auto deliver = [&](const _KRMImageEntry& entry) {
         if (results != nullptr) {
-            const Ko::Dicom::Dataset dataset = datasets.Build(entry);
+            Ko::Dicom::Dataset dataset = datasets.Build(entry);
             const CString study = KRMFieldText(entry.studyInstanceUid);
             const CString series = KRMFieldText(entry.seriesInstanceUid);
             switch (level) {
             case QueryLevel::Study:
-                results->AddStudyQueryResult(dataset, m_nKind, m_strServerTitle, m_strFolder);
+                // Each dataset is made for its one answer, so the list may
+                // keep it rather than a copy.
+                results->TakeStudyQueryResult(std::move(dataset), m_nKind, m_strServerTitle, m_strFolder);
                 break;
             case QueryLevel::Series:
                 results->AddSeriesQueryResult(study, dataset, m_nKind, m_strServerTitle, m_strFolder);

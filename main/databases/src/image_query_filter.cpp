@@ -1,5 +1,6 @@
 #include "databases/image_query_filter.h"
 
+#include <array>
 #include <cstring>
 
 #include "configuration/program_configuration.h"
@@ -322,42 +323,65 @@ CString EntryClassUid(const _KRMImageEntry& entry)
     return sopClass;
 }
 
+// The entry's text fields, each with its tag and whether it holds a ";"
+// list, in the order they are set.
+template <class Visit>
+void ForEachTextField(const _KRMImageEntry& entry, Visit visit)
+{
+    visit(0x0020000Du, false, entry.studyInstanceUid, sizeof(entry.studyInstanceUid));
+    visit(0x0020000Eu, false, entry.seriesInstanceUid, sizeof(entry.seriesInstanceUid));
+    visit(0x00080018u, false, entry.sopInstanceUid, sizeof(entry.sopInstanceUid));
+    visit(0x00100020u, false, entry.patientId, sizeof(entry.patientId));
+    visit(0x00100010u, false, entry.patientName, sizeof(entry.patientName));
+    visit(0x00100040u, false, entry.patientSex, sizeof(entry.patientSex));
+    visit(0x00080050u, false, entry.accessionNumber, sizeof(entry.accessionNumber));
+    visit(0x00200010u, false, entry.studyId, sizeof(entry.studyId));
+    visit(0x00080090u, false, entry.referringPhysician, sizeof(entry.referringPhysician));
+    visit(0x00200012u, false, entry.acquisitionNumber, sizeof(entry.acquisitionNumber));
+    visit(0x00101000u, true, entry.otherPatientIds, sizeof(entry.otherPatientIds));
+    visit(0x00081030u, true, entry.studyDescription, sizeof(entry.studyDescription));
+    visit(0x00080060u, true, entry.modality, sizeof(entry.modality));
+    visit(0x00200011u, true, entry.seriesNumber, sizeof(entry.seriesNumber));
+    visit(0x0008103Eu, true, entry.seriesDescription, sizeof(entry.seriesDescription));
+    visit(0x00180015u, true, entry.bodyPartExamined, sizeof(entry.bodyPartExamined));
+    visit(0x00200013u, true, entry.instanceNumber, sizeof(entry.instanceNumber));
+    visit(0x00080008u, true, entry.imageType, sizeof(entry.imageType));
+}
+
+void SetTextField(const Ko::Dicom::Dataset& dataset, uint32_t tag, bool list, const char* field, size_t width)
+{
+    const CString value = KRMFieldText(field, width);
+    if (list)
+        SetDicomStringList(dataset, tag, value, TRUE, ";");
+    else
+        SetDicomString(dataset, tag, value, TRUE);
+}
+
+struct EntryDate {
+    uint32_t date, time;
+    DATE value;
+};
+
+std::array<EntryDate, 5> DatesOf(const _KRMImageEntry& entry)
+{
+    return {{{0x00100030, 0x00100032, entry.patientBirthDate},
+             {0x00080020, 0x00080030, entry.studyDateTime},
+             {0x00080021, 0x00080031, entry.seriesDateTime},
+             {0x00080022, 0x00080032, entry.acquisitionDateTime},
+             {0x00080023, 0x00080033, entry.contentDateTime}}};
+}
+
 // The entry's fields set in the prepared dataset of its class.
 Ko::Dicom::Dataset FillDatasetFromImageEntry(Ko::Dicom::Dataset dataset, const CString& sopClass,
                                              const _KRMImageEntry& entry)
 {
     if (!dataset)
         return dataset;
-    auto text = [&dataset](uint32_t tag, const CString& value) { SetDicomString(dataset, tag, value, TRUE); };
-    auto list = [&dataset](uint32_t tag, const CString& value) { SetDicomStringList(dataset, tag, value, TRUE, ";"); };
-    text(0x0020000D, KRMFieldText(entry.studyInstanceUid));
-    text(0x0020000E, KRMFieldText(entry.seriesInstanceUid));
-    text(0x00080018, KRMFieldText(entry.sopInstanceUid));
-    text(0x00080016, sopClass);
-    text(0x00100020, KRMFieldText(entry.patientId));
-    text(0x00100010, KRMFieldText(entry.patientName));
-    text(0x00100040, KRMFieldText(entry.patientSex));
-    text(0x00080050, KRMFieldText(entry.accessionNumber));
-    text(0x00200010, KRMFieldText(entry.studyId));
-    text(0x00080090, KRMFieldText(entry.referringPhysician));
-    text(0x00200012, KRMFieldText(entry.acquisitionNumber));
-    list(0x00101000, KRMFieldText(entry.otherPatientIds));
-    list(0x00081030, KRMFieldText(entry.studyDescription));
-    list(0x00080060, KRMFieldText(entry.modality));
-    list(0x00200011, KRMFieldText(entry.seriesNumber));
-    list(0x0008103E, KRMFieldText(entry.seriesDescription));
-    list(0x00180015, KRMFieldText(entry.bodyPartExamined));
-    list(0x00200013, KRMFieldText(entry.instanceNumber));
-    list(0x00080008, KRMFieldText(entry.imageType));
-    const struct {
-        uint32_t date, time;
-        DATE value;
-    } dates[] = {{0x00100030, 0x00100032, entry.patientBirthDate},
-                 {0x00080020, 0x00080030, entry.studyDateTime},
-                 {0x00080021, 0x00080031, entry.seriesDateTime},
-                 {0x00080022, 0x00080032, entry.acquisitionDateTime},
-                 {0x00080023, 0x00080033, entry.contentDateTime}};
-    for (const auto& d : dates)
+    SetDicomString(dataset, 0x00080016, sopClass, TRUE);
+    ForEachTextField(entry, [&dataset](uint32_t tag, bool list, const char* field, size_t width) {
+        SetTextField(dataset, tag, list, field, width);
+    });
+    for (const EntryDate& d : DatesOf(entry))
         if (d.value != 0)
             SetDicomDateAndTime(dataset, d.date, d.time, COleDateTime(d.value), TRUE);
     const CString species = KRMFieldText(entry.speciesDescription);
@@ -385,6 +409,64 @@ Ko::Dicom::Dataset FillDatasetFromImageEntry(Ko::Dicom::Dataset dataset, const C
     return dataset;
 }
 
+// Whether the fields set other than as plain texts (the species and breed
+// codes, the teeth, a date that is there in one entry only) are the same in
+// both, so that a dataset of one becomes the other's by setting the texts
+// and dates that differ.
+bool SameCodedFields(const _KRMImageEntry& a, const _KRMImageEntry& b)
+{
+    if (std::memcmp(a.speciesDescription, b.speciesDescription, sizeof(a.speciesDescription)) != 0 ||
+        std::memcmp(a.breedDescription, b.breedDescription, sizeof(a.breedDescription)) != 0 ||
+        a.permanentTeeth != b.permanentTeeth || a.deciduousTeeth != b.deciduousTeeth)
+        return false;
+    const std::array<EntryDate, 5> da = DatesOf(a), db = DatesOf(b);
+    for (size_t i = 0; i < da.size(); ++i)
+        if ((da[i].value == 0) != (db[i].value == 0))
+            return false;
+    return true;
+}
+
+// The texts and dates in which the entry differs from the one the dataset
+// was made of, set in it; more than `most` of them (then nothing is set)
+// answers FALSE.
+BOOL SetDifferingFields(const Ko::Dicom::Dataset& dataset, const _KRMImageEntry& made, const _KRMImageEntry& entry,
+                        int most)
+{
+    struct Change {
+        uint32_t tag;
+        bool list;
+        const char* field;
+        size_t width;
+    };
+    std::array<Change, 24> changes{};
+    int count = 0;
+    const char* const madeBase = reinterpret_cast<const char*>(&made);
+    const char* const entryBase = reinterpret_cast<const char*>(&entry);
+    ForEachTextField(entry, [&](uint32_t tag, bool list, const char* field, size_t width) {
+        const char* before = madeBase + (field - entryBase);
+        if (std::memcmp(before, field, width) == 0)
+            return;
+        if (count < static_cast<int>(changes.size()))
+            changes[static_cast<size_t>(count)] = {tag, list, field, width};
+        ++count;
+    });
+    const std::array<EntryDate, 5> datesBefore = DatesOf(made), dates = DatesOf(entry);
+    int dateChanges = 0;
+    for (size_t i = 0; i < dates.size(); ++i)
+        if (dates[i].value != datesBefore[i].value)
+            ++dateChanges;
+    if (count + dateChanges > most || count > static_cast<int>(changes.size()))
+        return FALSE;
+    for (int i = 0; i < count; ++i) {
+        const Change& c = changes[static_cast<size_t>(i)];
+        SetTextField(dataset, c.tag, c.list, c.field, c.width);
+    }
+    for (size_t i = 0; i < dates.size(); ++i)
+        if (dates[i].value != datesBefore[i].value)
+            SetDicomDateAndTime(dataset, dates[i].date, dates[i].time, COleDateTime(dates[i].value), TRUE);
+    return TRUE;
+}
+
 }  // namespace
 
 Ko::Dicom::Dataset BuildDatasetFromImageEntry(const _KRMImageEntry& entry)
@@ -404,7 +486,22 @@ Ko::Dicom::Dataset CImageEntryDatasetBuilder::Build(const _KRMImageEntry& entry)
     if (prepared == m_prepared.end())
         prepared = m_prepared.emplace(sopClass.GetString(), CreateDatasetForClass(sopClass, 1)).first;
     const Ko::Dicom::Dataset& original = prepared->second;
-    return FillDatasetFromImageEntry(!original ? Ko::Dicom::Dataset(nullptr) : original.Clone(), sopClass, entry);
+    if (!original)
+        return original;
+    // The entries of one query mostly come a study or a series at a time and
+    // differ in a few texts (the SOP Instance UID, the instance number): the
+    // dataset of the last entry made in full is copied and those set, which
+    // costs a fraction of setting every field again.
+    Made& made = m_made[sopClass.GetString()];
+    if (!!made.dataset && SameCodedFields(made.entry, entry)) {
+        const Ko::Dicom::Dataset copy = made.dataset.Clone();
+        if (SetDifferingFields(copy, made.entry, entry, kMostDifferingFields))
+            return copy;
+    }
+    const Ko::Dicom::Dataset dataset = FillDatasetFromImageEntry(original.Clone(), sopClass, entry);
+    made.entry = entry;
+    made.dataset = !dataset ? dataset : dataset.Clone();
+    return dataset;
 }
 
 BOOL AddImageToWrapperList(CKRMDatabaseImages* images, const _KRMImageEntry* entry, CKoDicomImageWrapperList* list,

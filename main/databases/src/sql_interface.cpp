@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "configuration/program_configuration.h"
 #include "databases/image_query_filter.h"
@@ -451,11 +452,13 @@ BOOL CSQLInterface::RunQuery(Level level, const _KRMImageEntry* filter, IQueryRe
     CImageEntryDatasetBuilder datasets;
     for (const _KRMImageEntry& entry : found) {
         if (results != nullptr) {
-            const Ko::Dicom::Dataset dataset = datasets.Build(entry);
+            Ko::Dicom::Dataset dataset = datasets.Build(entry);
             const CString study = KRMFieldText(entry.studyInstanceUid);
             const CString series = KRMFieldText(entry.seriesInstanceUid);
+            // Each dataset is made for its one answer, so the list may keep it.
             if (level == Level::Study)
-                results->AddStudyQueryResult(dataset, 1, CKRMDatabaseImages::kLocalTitle, m_strDatabasePath);
+                results->TakeStudyQueryResult(std::move(dataset), 1, CKRMDatabaseImages::kLocalTitle,
+                                              m_strDatabasePath);
             else if (level == Level::Series)
                 results->AddSeriesQueryResult(study, dataset, 1, CKRMDatabaseImages::kLocalTitle, m_strDatabasePath);
             else

@@ -442,4 +442,68 @@ TEST(ImageDatabaseUtilities, OneQuerysDatasetsEqualThoseMadeOneByOne)
     }
 }
 
+
+// The builder's datasets for a run of entries that each differ from the one
+// before in some fields (a text, a list, a date, a date there in one only,
+// the species, the teeth, many at once) equal those made one by one.
+TEST(ImageDatabaseUtilities, DatasetsOfEntriesDifferingInFewFieldsEqualThoseMadeOneByOne)
+{
+    _KRMImageEntry base = EntryOf(kRows[2]);
+    KRMSetFieldText(base.studyDescription, "Bitewings;Left");
+    KRMSetFieldText(base.instanceNumber, "1");
+    KRMSetFieldText(base.imageType, "ORIGINAL;PRIMARY");
+    KRMSetFieldText(base.speciesDescription, "Canine");
+    base.patientBirthDate = Day(1980, 5, 6);
+    base.seriesDateTime = Day(2024, 3, 10) + 0.1;
+    base.permanentTeeth = 0x30;
+    const struct {
+        const char* what;
+        void (*change)(_KRMImageEntry&);
+    } steps[] = {
+        {"the first", [](_KRMImageEntry&) {}},
+        {"the same again", [](_KRMImageEntry&) {}},
+        {"another image", [](_KRMImageEntry& e) { KRMSetUidField(e.sopInstanceUid, "1.3.2"); }},
+        {"a list shorter", [](_KRMImageEntry& e) { KRMSetFieldText(e.studyDescription, "Bitewings"); }},
+        {"a list emptied", [](_KRMImageEntry& e) { KRMSetFieldText(e.imageType, ""); }},
+        {"a text emptied", [](_KRMImageEntry& e) { KRMSetFieldText(e.accessionNumber, ""); }},
+        {"a text back", [](_KRMImageEntry& e) { KRMSetFieldText(e.accessionNumber, "A9"); }},
+        {"a date moved", [](_KRMImageEntry& e) { e.seriesDateTime = Day(2024, 3, 11) + 0.5; }},
+        {"a date gone", [](_KRMImageEntry& e) { e.seriesDateTime = 0; }},
+        {"a date come", [](_KRMImageEntry& e) { e.contentDateTime = Day(2024, 3, 12); }},
+        {"another species", [](_KRMImageEntry& e) { KRMSetFieldText(e.speciesDescription, "Feline"); }},
+        {"other teeth", [](_KRMImageEntry& e) { e.deciduousTeeth = 0x4; }},
+        {"the same bytes past the text", [](_KRMImageEntry& e) { e.patientName[sizeof(e.patientName) - 1] = 0; }},
+        {"many at once",
+         [](_KRMImageEntry& e) {
+             KRMSetUidField(e.studyInstanceUid, "9.9");
+             KRMSetUidField(e.seriesInstanceUid, "9.9.1");
+             KRMSetUidField(e.sopInstanceUid, "9.9.1.1");
+             KRMSetFieldText(e.patientId, "Z1");
+             KRMSetFieldText(e.patientName, "ZED^ZOE");
+             KRMSetFieldText(e.patientSex, "F");
+             KRMSetFieldText(e.studyId, "77");
+             KRMSetFieldText(e.modality, "IO");
+             KRMSetFieldText(e.seriesNumber, "4");
+             e.studyDateTime = Day(2023, 1, 2);
+         }},
+        {"another class", [](_KRMImageEntry& e) { KRMSetUidField(e.sopClassUid, "1.2.840.10008.5.1.4.1.1.1.3"); }},
+        {"the first class again", [](_KRMImageEntry& e) { KRMSetUidField(e.sopClassUid, "1.2.840.10008.5.1.4.1.1.7"); }},
+    };
+    CImageEntryDatasetBuilder builder;
+    _KRMImageEntry entry = base;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(entry);
+        const Ko::Dicom::Dataset alone = BuildDatasetFromImageEntry(entry);
+        const Ko::Dicom::Dataset built = builder.Build(entry);
+        ASSERT_FALSE(!alone);
+        ASSERT_FALSE(!built);
+        EXPECT_TRUE(built.Equals(alone));
+        // The caller's changes stay its own.
+        SetDicomString(built, 0x00100010, "CHANGED^BY^THE^CALLER", TRUE);
+        SetDicomString(built, 0x00080018, "1.9.9.9", TRUE);
+        built.Remove(0x00080020);
+    }
+}
+
 }  // namespace

@@ -328,9 +328,10 @@ namespace {
 // answer is one of a level above (fromAbove), the node keeps a copy of it that
 // speaks for the image level; the copy is made only for a new node, as an
 // existing one takes from the answer just the image attributes, which the
-// copy would hold the same.
+// copy would hold the same. An answer handed over and held by no node above
+// is that copy itself.
 BOOL AddImageNode(QuerySeries* series, const char* studyUid, const char* seriesUid, const Dataset& dataset,
-                  bool fromAbove, uint32_t id, const char* name, const char* aeTitle)
+                  bool fromAbove, bool handedOver, uint32_t id, const char* name, const char* aeTitle)
 {
     const CString sopUid = GetDicomString(dataset, kSopInstanceUid);
     if (sopUid.IsEmpty())
@@ -342,7 +343,9 @@ BOOL AddImageNode(QuerySeries* series, const char* studyUid, const char* seriesU
         created->m_studyUid = studyUid;
         created->m_seriesUid = seriesUid;
         created->m_sopInstanceUid = sopUid;
-        created->m_dataset = fromAbove ? CopyForLevel(dataset, "IMAGE") : dataset;
+        created->m_dataset = fromAbove && !handedOver ? CopyForLevel(dataset, "IMAGE") : dataset;
+        if (fromAbove && handedOver && created->m_dataset.Contains(kLevel))
+            SetDicomString(created->m_dataset, kLevel, "IMAGE", FALSE);
         image = created.get();
         series->m_imageIndex[Key(sopUid)] = series->m_images.size();
         series->m_images.push_back(std::move(created));
@@ -355,8 +358,8 @@ BOOL AddImageNode(QuerySeries* series, const char* studyUid, const char* seriesU
 
 // The series node of a study, and below it the image the answer names; as
 // AddImageNode for an answer of the level above.
-BOOL AddSeriesNode(QueryStudy* study, const char* studyUid, const Dataset& dataset, bool fromAbove, uint32_t id,
-                   const char* name, const char* aeTitle)
+BOOL AddSeriesNode(QueryStudy* study, const char* studyUid, const Dataset& dataset, bool fromAbove, bool handedOver,
+                   uint32_t id, const char* name, const char* aeTitle)
 {
     const CString seriesUid = GetDicomString(dataset, kSeriesUid);
     if (seriesUid.IsEmpty())
@@ -379,13 +382,13 @@ BOOL AddSeriesNode(QueryStudy* study, const char* studyUid, const Dataset& datas
     series->AddServer(id, name, aeTitle);
     // The study's modalities already have this answer's (the same dataset).
     if (!GetDicomString(dataset, kSopInstanceUid).IsEmpty())
-        AddImageNode(series, studyUid, seriesUid, dataset, true, id, name, aeTitle);
+        AddImageNode(series, studyUid, seriesUid, dataset, true, handedOver && series->m_dataset.Get() != dataset.Get(),
+                     id, name, aeTitle);
     return TRUE;
 }
 
-}  // namespace
-
-BOOL AddStudyResult(QueryResultsMap* map, const Dataset& dataset, uint32_t id, const char* name, const char* aeTitle)
+BOOL AddStudyNode(QueryResultsMap* map, const Dataset& dataset, bool handedOver, uint32_t id, const char* name,
+                  const char* aeTitle)
 {
     if (!map || !dataset || !LevelAllows(dataset, "STUDY"))
         return FALSE;
@@ -405,9 +408,25 @@ BOOL AddStudyResult(QueryResultsMap* map, const Dataset& dataset, uint32_t id, c
     MergeAttributes(dataset, study->m_dataset, kStudyAttributes);
     AddModalityToStudy(study, dataset);
     study->AddServer(id, name, aeTitle);
+    // A new study keeps the answer itself, and its modalities go into it
+    // before the nodes below copy it.
     if (!GetDicomString(dataset, kSeriesUid).IsEmpty())
-        AddSeriesNode(study, studyUid, dataset, true, id, name, aeTitle);
+        AddSeriesNode(study, studyUid, dataset, true, handedOver && study->m_dataset.Get() != dataset.Get(), id, name,
+                      aeTitle);
     return TRUE;
+}
+
+}  // namespace
+
+BOOL AddStudyResult(QueryResultsMap* map, const Dataset& dataset, uint32_t id, const char* name, const char* aeTitle)
+{
+    return AddStudyNode(map, dataset, false, id, name, aeTitle);
+}
+
+BOOL CKoDicomQueryRetrieveResultsMap::TakeStudyQueryResult(Dataset dataset, DWORD source, const char* title,
+                                                           const char* folder)
+{
+    return AddStudyNode(this, dataset, true, source, title, folder);
 }
 
 BOOL AddSeriesResult(QueryResultsMap* map, const char* studyUid, const Dataset& dataset, uint32_t id,
@@ -419,7 +438,7 @@ BOOL AddSeriesResult(QueryResultsMap* map, const char* studyUid, const Dataset& 
     if (!study)
         return FALSE;
     AddModalityToStudy(study, dataset);
-    return AddSeriesNode(study, studyUid, dataset, false, id, name, aeTitle);
+    return AddSeriesNode(study, studyUid, dataset, false, false, id, name, aeTitle);
 }
 
 BOOL AddImageResult(QueryResultsMap* map, const char* studyUid, const char* seriesUid, const Dataset& dataset,
@@ -434,7 +453,7 @@ BOOL AddImageResult(QueryResultsMap* map, const char* studyUid, const char* seri
     QuerySeries* series = FindSeries(study, seriesUid);
     if (!series)
         return FALSE;
-    return AddImageNode(series, studyUid, seriesUid, dataset, false, id, name, aeTitle);
+    return AddImageNode(series, studyUid, seriesUid, dataset, false, false, id, name, aeTitle);
 }
 
 BOOL AddStudyResults(QueryResultsMap* map, const std::vector<Dataset>& datasets, uint32_t id, const char* name,

@@ -170,6 +170,69 @@ TEST(QueryResults, ConsistencyOfLocalObjectsWithTheServer)
     EXPECT_NE(message.Find("(DOE^JANE) to (DOE^JOHN)"), -1) << message.GetString();
 }
 
+// An answer handed over to the list makes the tree an answer added as any
+// other makes: the same nodes and datasets, the level below speaking for its
+// own level, and no node holding the dataset of another.
+TEST(QueryResults, HandedOverAnswersMakeTheSameTree)
+{
+    constexpr uint32_t kModality = 0x00080060;
+    const struct {
+        const char* level;
+        const char* study;
+        const char* series;
+        const char* sop;
+        const char* modality;
+        const char* description;
+    } answers[] = {
+        {"STUDY", "7.1", "7.1.1", "7.1.1.1", "DX", "first"},
+        {"STUDY", "7.1", "7.1.1", "7.1.1.2", "DX", ""},
+        {nullptr, "7.1", "7.1.2", "7.1.2.1", "IO", "later"},
+        {"STUDY", "7.1", "7.1.1", "7.1.1.1", "PX", "again"},
+        {nullptr, "7.2", "7.2.1", "7.2.1.1", "CR", ""},
+        {nullptr, "7.2", "", "", "CR", "study only"},
+        {nullptr, "7.2", "7.2.1", "", "CR", "series only"},
+        {"SERIES", "7.3", "7.3.1", "7.3.1.1", "DX", "refused"},
+        {"STUDY", "7.2", "7.2.1", "7.2.1.2", "", ""},
+    };
+    MapHolder added(CreateQueryResultsMap());
+    MapHolder taken(CreateQueryResultsMap());
+    IQueryResultSink& sink = *taken;
+    for (const auto& a : answers) {
+        auto make = [&] {
+            return Result(a.level, {{kStudyUid, a.study}, {kSeriesUid, a.series}, {kSopUid, a.sop},
+                                    {kModality, a.modality}, {kDescription, a.description}});
+        };
+        EXPECT_EQ(AddStudyResult(added.get(), make(), 1, "A", "AE"), sink.TakeStudyQueryResult(make(), 1, "A", "AE"))
+            << a.sop;
+    }
+    ASSERT_EQ(added->m_studies.size(), taken->m_studies.size());
+    for (size_t s = 0; s < added->m_studies.size(); ++s) {
+        const QueryStudy& as = *added->m_studies[s];
+        const QueryStudy& ts = *taken->m_studies[s];
+        EXPECT_TRUE(as.m_dataset.Equals(ts.m_dataset)) << as.m_studyUid.GetString();
+        ASSERT_EQ(as.m_series.size(), ts.m_series.size());
+        for (size_t r = 0; r < as.m_series.size(); ++r) {
+            EXPECT_TRUE(as.m_series[r]->m_dataset.Equals(ts.m_series[r]->m_dataset));
+            EXPECT_NE(ts.m_series[r]->m_dataset.Get(), ts.m_dataset.Get());
+            ASSERT_EQ(as.m_series[r]->m_images.size(), ts.m_series[r]->m_images.size());
+            for (size_t i = 0; i < as.m_series[r]->m_images.size(); ++i) {
+                const Dataset& a = as.m_series[r]->m_images[i]->m_dataset;
+                const Dataset& t = ts.m_series[r]->m_images[i]->m_dataset;
+                EXPECT_TRUE(a.Equals(t)) << ts.m_series[r]->m_images[i]->m_sopInstanceUid.GetString();
+                EXPECT_NE(t.Get(), ts.m_dataset.Get());
+                EXPECT_NE(t.Get(), ts.m_series[r]->m_dataset.Get());
+                if (t.Contains(kLevel)) {
+                    EXPECT_STREQ(GetDicomString(t, kLevel), "IMAGE");
+                }
+            }
+        }
+    }
+    // The answers that named a level kept it, spoken for the image's.
+    const QueryImage* second = FindImage(FindSeries(FindStudy(taken.get(), "7.1"), "7.1.1"), "7.1.1.2");
+    ASSERT_NE(second, nullptr);
+    EXPECT_STREQ(GetDicomString(second->m_dataset, kLevel), "IMAGE");
+}
+
 TEST(QueryResults, SinkOfTheImageDatabase)
 {
     MapHolder map(CreateQueryResultsMap());

@@ -74,7 +74,15 @@ public:
     Ko::Dicom::Dataset Build(const _KRMImageEntry& entry);
 
 private:
+    // Beyond this many texts and dates differing from the last entry made in
+    // full, setting every field is as quick as copying that one's dataset.
+    static constexpr int kMostDifferingFields = 8;
+    struct Made {
+        _KRMImageEntry entry{};
+        Ko::Dicom::Dataset dataset{nullptr};  // the builder's own copy
+    };
     std::unordered_map<std::string, Ko::Dicom::Dataset> m_prepared;
+    std::unordered_map<std::string, Made> m_made;
 };
 BOOL AddImageToWrapperList(CKRMDatabaseImages* images, const _KRMImageEntry* entry, CKoDicomImageWrapperList* list,
                            const char* serverTitle, const char* folder, BOOL stamps);

@@ -21,4 +21,13 @@ public:
                                       const char* title, const char* folder) = 0;
     virtual BOOL AddImageQueryResult(const char* studyUid, const char* seriesUid, const Ko::Dicom::Dataset& dataset,
                                      DWORD source, const char* title, const char* folder) = 0;
+    // As AddStudyQueryResult, for a dataset made for this one call that the
+    // caller lets go of: the list may keep that very dataset as the node of
+    // the image it names instead of a copy (a query that delivers thousands
+    // of images spares as many copies). By default the answer is added as
+    // any other.
+    virtual BOOL TakeStudyQueryResult(Ko::Dicom::Dataset dataset, DWORD source, const char* title, const char* folder)
+    {
+        return AddStudyQueryResult(dataset, source, title, folder);
+    }
 };

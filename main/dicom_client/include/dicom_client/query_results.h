@@ -125,6 +125,8 @@ public:
 
     BOOL AddStudyQueryResult(const Ko::Dicom::Dataset& dataset, DWORD source, const char* title,
                              const char* folder) override;
+    BOOL TakeStudyQueryResult(Ko::Dicom::Dataset dataset, DWORD source, const char* title,
+                              const char* folder) override;
     BOOL AddSeriesQueryResult(const char* studyUid, const Ko::Dicom::Dataset& dataset, DWORD source,
                               const char* title, const char* folder) override;
     BOOL AddImageQueryResult(const char* studyUid, const char* seriesUid, const Ko::Dicom::Dataset& dataset,

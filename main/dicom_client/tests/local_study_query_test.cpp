@@ -1,0 +1,132 @@
+// The local database's study query into the query-result tree: the tree it
+// builds (studies, series, images, each node's dataset and servers) is the
+// one made by adding a dataset of each found entry as any other answer, over
+// a table of entries that fill one series, several series, several studies
+// and a repeated image.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client_database_fixture.h"
+#include "databases/image_query_filter.h"
+#include "dicom_client/query_results.h"
+
+namespace {
+
+struct Row {
+    const char* sop;
+    const char* study;
+    const char* series;
+    const char* patientId;
+    const char* name;
+    const char* modality;
+    int day;  // 0: no study date
+};
+
+const Row kRows[] = {
+    {"5.1.1.1", "5.1", "5.1.1", "P1", "SMITH^JOHN", "DX", 10},
+    {"5.1.1.2", "5.1", "5.1.1", "P1", "SMITH^JOHN", "DX", 10},
+    {"5.1.2.1", "5.1", "5.1.2", "P1", "SMITH^JOHN", "IO", 10},
+    {"5.1.1.3", "5.1", "5.1.1", "P1", "SMITH^JOHN", "DX", 10},
+    {"5.2.1.1", "5.2", "5.2.1", "P1", "SMITH^JOHN", "CR", 0},
+    {"5.3.1.1", "5.3", "5.3.1", "P2", "SMITH^ANN", "IO", 12},
+    {"5.3.2.1", "5.3", "5.3.2", "P2", "SMITH^ANN", "PX", 12},
+    {"5.4.1.1", "5.4", "5.4.1", "P3", "JONES^MAY", "DX", 14},
+};
+
+_KRMImageEntry EntryOf(const Row& row)
+{
+    _KRMImageEntry entry{};
+    KRMSetUidField(entry.studyInstanceUid, row.study);
+    KRMSetUidField(entry.seriesInstanceUid, row.series);
+    KRMSetUidField(entry.sopInstanceUid, row.sop);
+    KRMSetUidField(entry.sopClassUid, "1.2.840.10008.5.1.4.1.1.1.1");
+    KRMSetFieldText(entry.patientId, row.patientId);
+    KRMSetFieldText(entry.patientName, row.name);
+    KRMSetFieldText(entry.modality, row.modality);
+    KRMSetFieldText(entry.seriesNumber, row.series + std::strlen(row.series) - 1);
+    if (row.day != 0)
+        entry.studyDateTime = COleDateTime(2024, 3, row.day, 9, 15, 0);
+    return entry;
+}
+
+// Each node of one tree against the same node of the other, in order.
+void ExpectSameTree(const QueryResultsMap& expected, const QueryResultsMap& actual)
+{
+    auto sameNode = [](const CKoDicomQueryRetrieveResults_BaseEntry& e, const CKoDicomQueryRetrieveResults_BaseEntry& a,
+                       const std::string& where) {
+        EXPECT_TRUE(e.m_dataset.Equals(a.m_dataset)) << where;
+        EXPECT_NE(a.m_dataset.Get(), nullptr) << where;
+        EXPECT_EQ(e.GetServerNames(), a.GetServerNames()) << where;
+    };
+    ASSERT_EQ(expected.m_studies.size(), actual.m_studies.size());
+    for (size_t s = 0; s < expected.m_studies.size(); ++s) {
+        const QueryStudy& es = *expected.m_studies[s];
+        const QueryStudy& as = *actual.m_studies[s];
+        ASSERT_EQ(es.m_studyUid, as.m_studyUid);
+        sameNode(es, as, "study " + std::string(es.m_studyUid));
+        ASSERT_EQ(es.m_series.size(), as.m_series.size()) << es.m_studyUid.GetString();
+        for (size_t r = 0; r < es.m_series.size(); ++r) {
+            const QuerySeries& er = *es.m_series[r];
+            const QuerySeries& ar = *as.m_series[r];
+            ASSERT_EQ(er.m_seriesUid, ar.m_seriesUid);
+            sameNode(er, ar, "series " + std::string(er.m_seriesUid));
+            ASSERT_EQ(er.m_images.size(), ar.m_images.size()) << er.m_seriesUid.GetString();
+            for (size_t i = 0; i < er.m_images.size(); ++i) {
+                ASSERT_EQ(er.m_images[i]->m_sopInstanceUid, ar.m_images[i]->m_sopInstanceUid);
+                sameNode(*er.m_images[i], *ar.m_images[i], "image " + std::string(er.m_images[i]->m_sopInstanceUid));
+                // No two nodes share a dataset: the study's later merges
+                // must not reach an image.
+                EXPECT_NE(ar.m_images[i]->m_dataset.Get(), as.m_dataset.Get());
+                EXPECT_NE(ar.m_images[i]->m_dataset.Get(), ar.m_dataset.Get());
+            }
+        }
+    }
+}
+
+class LocalStudyQueryTest : public client_test::ClientDatabaseTest {};
+
+TEST_F(LocalStudyQueryTest, TreeIsTheOneOfEachEntryAddedAsAnAnswer)
+{
+    for (const Row& row : kRows) {
+        const _KRMImageEntry entry = EntryOf(row);
+        ASSERT_TRUE(theImageDatabase.AddImageEntry(&entry)) << row.sop;
+    }
+    const struct {
+        const char* what;
+        const char* patientId;
+        const char* name;
+        size_t images;
+    } cases[] = {
+        {"one patient by ID (the patient index)", "P1", "", 5},
+        {"a name pattern (the scan)", "", "SMITH^*", 7},
+        {"everyone", "", "*", 8},
+        {"no one", "", "NOBODY*", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        _KRMImageEntry filter{};
+        KRMSetFieldText(filter.patientId, c.patientId);
+        KRMSetFieldText(filter.patientName, c.name);
+        QueryResultsMap actual;
+        std::vector<_KRMImageEntry> found;
+        ASSERT_TRUE(theImageDatabase.QueryStudy(&filter, &actual, &found, FALSE, nullptr, nullptr));
+        ASSERT_EQ(found.size(), c.images);
+        // The same entries, each as a dataset of its own added as any answer
+        // is, twice over: a second answer of an image only merges into it.
+        QueryResultsMap expected;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const _KRMImageEntry& entry : found)
+                ASSERT_TRUE(AddStudyResult(&expected, BuildDatasetFromImageEntry(entry), 1,
+                                           CKRMDatabaseImages::kLocalTitle, database.path().c_str()));
+            if (pass == 0)
+                ExpectSameTree(expected, actual);
+        }
+        ASSERT_TRUE(theImageDatabase.QueryStudy(&filter, &actual, nullptr, FALSE, nullptr, nullptr));
+        ExpectSameTree(expected, actual);
+    }
+}
+
+}  // namespace
