@@ -28,6 +28,9 @@ public:
     // Posted to the host page, both parameters 0.
     static constexpr UINT kRunQueryMessage = 0x428;
     static constexpr UINT kAccessionScannedMessage = 0x429;
+    // The worklist page runs its worklist query on the scanned accession
+    // number's message, and on no other.
+    static constexpr UINT kRunWorklistQueryMessage = kAccessionScannedMessage;
     // Field pages are 261 dialog units wide; a row is 15 units high.
     static constexpr int kPageWidthUnits = 261;
     static constexpr int kRowUnits = 15;

@@ -395,8 +395,13 @@ LRESULT CFieldPage_PatientDemographics::OnMatchChosen(LPARAM index)
     FieldListSetSpeciesAndBreed(list, match->speciesCode, match->breedCode);
     FieldListSetText(list, kFieldKeyOtherPatientIds, match->otherPatientIds);
     PauseAutoMatch(FALSE);
-    if (theConfiguration.m_queryAutoProgress)
-        PostToHost(kRunQueryMessage);
+    // Each screen has its own "Automatically query after selection".
+    if (m_matchSet == QuerySet) {
+        if (theConfiguration.m_queryAutoProgress)
+            PostToHost(kRunQueryMessage);
+    } else if (theConfiguration.m_worklistAutoProgress) {
+        PostToHost(kRunWorklistQueryMessage);
+    }
     return 1;
 }
 
