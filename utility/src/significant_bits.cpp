@@ -19,9 +19,19 @@ int COSPSignificantBitCounter::GetSignificantBits() const
 
 int OSPCountSignificantBits(const uint16_t* samples, size_t count, BOOL polarity, int bitCount)
 {
+    // The polarity is decided once, outside the loop, so that the loop is a
+    // plain OR the compiler can do many samples at a time.
     uint16_t combined = 0;
-    for (size_t i = 0; samples && i < count; ++i)
-        combined |= polarity ? samples[i] : static_cast<uint16_t>(~samples[i]);
+    if (samples) {
+        for (size_t i = 0; i < count; ++i)
+            combined |= samples[i];
+        if (!polarity) {
+            uint16_t inverted = 0;
+            for (size_t i = 0; i < count; ++i)
+                inverted |= static_cast<uint16_t>(~samples[i]);
+            combined = inverted;
+        }
+    }
     COSPSignificantBitCounter counter;
     counter.Mark(combined, bitCount);
     return counter.GetSignificantBits();

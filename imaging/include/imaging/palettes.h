@@ -25,3 +25,10 @@ void OIPNormalizeGrayPalette(COIPImage* image, OSPPositionCallback progress);
 COIPImage* OIPConvert16BitTo8BitGray(const COIPImage16Bit* image, int type, DWORD lowestBit, bool automaticBits,
                                      int brightness, int contrast, double gamma, int percent,
                                      OSPPositionCallback progress);
+// A decoded frame of width × height 16-bit samples, its rows one after
+// another: the image OIPConvert16BitTo8BitGray makes of a 16-bit image of
+// those samples with the callers' defaults, with the rows in reverse order
+// when reverseRows is set (as OIPFlipVertical would turn them), in one pass
+// and without a 16-bit copy. Null without samples or for an empty frame.
+COIPImage* OIPConvert16BitSamplesTo8BitGray(const uint16_t* samples, DWORD width, DWORD height, DWORD bitsStored,
+                                            LONG xResolution, LONG yResolution, bool reverseRows);

@@ -71,12 +71,17 @@ void OIPNormalizeGrayPalette(COIPImage* image, OSPPositionCallback progress)
         image->SetPalette(256, ramp);
 }
 
-COIPImage* OIPConvert16BitTo8BitGray(const COIPImage16Bit* image, int type, DWORD lowestBit, bool automaticBits,
-                                     int brightness, int contrast, double gamma, int percent,
-                                     OSPPositionCallback progress)
+namespace {
+
+// Rows of width samples, pitch samples apart, through a COIPLookupTable16
+// built with these arguments (positive) into a new 8-bit grey image; row i
+// becomes buffer row i, or buffer row height - 1 - i when the rows are
+// reversed (which is the vertical flip, made in the same pass).
+COIPImage* Convert16BitRows(const uint16_t* samples, DWORD width, DWORD height, DWORD pitch, DWORD bitsStored,
+                            LONG xResolution, LONG yResolution, int type, DWORD lowestBit, bool automaticBits,
+                            int brightness, int contrast, double gamma, int percent, bool reverseRows,
+                            OSPPositionCallback progress)
 {
-    if (image == nullptr || !image->IsValid())
-        return nullptr;
     std::unique_ptr<COIPImage> result(new (std::nothrow) COIPImage);
     RGBQUAD* ramp = OIPCreateGrayscalePalette();
     if (!result || ramp == nullptr) {
@@ -84,33 +89,65 @@ COIPImage* OIPConvert16BitTo8BitGray(const COIPImage16Bit* image, int type, DWOR
         return nullptr;
     }
     result->SetPalette(256, ramp);
-    const DWORD width = image->GetWidth();
-    const DWORD height = static_cast<DWORD>(image->GetHeight());
-    if (!result->Create(nullptr, width, height, image->GetXResolution(), image->GetYResolution(), 8))
+    if (!result->Create(nullptr, width, height, xResolution, yResolution, 8))
         return nullptr;
     // About 384 KB: kept off the stack of whichever thread converts.
     std::unique_ptr<COIPLookupTable16> table(new (std::nothrow) COIPLookupTable16);
     if (!table)
         return nullptr;
-    table->Build(image->GetSamples(), width, height, true, image->GetRowPadding(), type, image->GetBitsStored(),
-                 lowestBit, automaticBits, brightness, contrast, gamma, 0, 0, percent);
+    table->Build(samples, width, height, true, pitch - width, type, bitsStored, lowestBit, automaticBits, brightness,
+                 contrast, gamma, 0, 0, percent);
     const COIPLookupTable16& map = *table;
+    auto mapRows = [&](DWORD first, DWORD last) {
+        for (DWORD row = first; row != last; ++row) {
+            const uint16_t* from = samples + size_t(row) * pitch;
+            BYTE* to = result->GetBufferRow(reverseRows ? height - 1 - row : row);
+            for (DWORD x = 0; x < width; ++x)
+                to[x] = map.MapSample(from[x], true);
+        }
+    };
+    if (progress == nullptr) {
+        // Blocks of at least a quarter of a megapixel: a smaller frame is
+        // mapped faster by its own thread than by handing it round the pool,
+        // which the page's extraction workers already keep busy.
+        const DWORD grain = std::max<DWORD>(16, DWORD((size_t{1} << 18) / std::max<DWORD>(width, 1)));
+        tbb::parallel_for(tbb::blocked_range<DWORD>(0, height, grain),
+                          [&](const tbb::blocked_range<DWORD>& rows) { mapRows(rows.begin(), rows.end()); });
+        return result.release();
+    }
     // A row of table look-ups is too little work to split; blocks of rows
     // are mapped in parallel instead, and each row's progress is reported,
     // in order, once its block is done.
     constexpr DWORD kBlockRows = 64;
     for (DWORD first = 0; first < height; first += kBlockRows) {
         const DWORD last = std::min(height, first + kBlockRows);
-        tbb::parallel_for(tbb::blocked_range<DWORD>(first, last, 4), [&](const tbb::blocked_range<DWORD>& rows) {
-            for (DWORD row = rows.begin(); row != rows.end(); ++row) {
-                const uint16_t* from = image->GetRow(static_cast<LONG>(row));
-                BYTE* to = result->GetBufferRow(row);
-                for (DWORD x = 0; x < width; ++x)
-                    to[x] = map.MapSample(from[x], true);
-            }
-        });
-        for (DWORD row = first; row < last && progress != nullptr; ++row)
+        tbb::parallel_for(tbb::blocked_range<DWORD>(first, last, 4),
+                          [&](const tbb::blocked_range<DWORD>& rows) { mapRows(rows.begin(), rows.end()); });
+        for (DWORD row = first; row < last; ++row)
             progress(double(row) / double(height));
     }
     return result.release();
+}
+
+}  // namespace
+
+COIPImage* OIPConvert16BitTo8BitGray(const COIPImage16Bit* image, int type, DWORD lowestBit, bool automaticBits,
+                                     int brightness, int contrast, double gamma, int percent,
+                                     OSPPositionCallback progress)
+{
+    if (image == nullptr || !image->IsValid())
+        return nullptr;
+    return Convert16BitRows(image->GetSamples(), image->GetWidth(), static_cast<DWORD>(image->GetHeight()),
+                            image->GetWidth() + image->GetRowPadding(), image->GetBitsStored(),
+                            image->GetXResolution(), image->GetYResolution(), type, lowestBit, automaticBits,
+                            brightness, contrast, gamma, percent, false, progress);
+}
+
+COIPImage* OIPConvert16BitSamplesTo8BitGray(const uint16_t* samples, DWORD width, DWORD height, DWORD bitsStored,
+                                            LONG xResolution, LONG yResolution, bool reverseRows)
+{
+    if (samples == nullptr || width == 0 || height == 0)
+        return nullptr;
+    return Convert16BitRows(samples, width, height, width, bitsStored, xResolution, yResolution, 0, 0, true, 0, 0, 0,
+                            0, reverseRows, nullptr);
 }

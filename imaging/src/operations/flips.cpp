@@ -1,5 +1,6 @@
 #include "imaging/flips.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -67,7 +68,9 @@ COIPImage* OIPFlipVertical(const COIPImage* image, OSPPositionCallback progress)
     if (height < 2)
         return result.release();
     StartRows();
-    const DWORD bytesPerPixel = image->GetBitsPerPixel() / 8;
+    // The pixels of a row lie together in its bytes, so two rows trade
+    // places as two runs of bytes rather than pixel by pixel.
+    const size_t rowBytes = size_t(width) * (image->GetBitsPerPixel() / 8);
     COIPImage& out = *result;
     for (DWORD e = 0; e < height / 2; ++e) {
         const DWORD other = height - 1 - e;
@@ -79,10 +82,7 @@ COIPImage* OIPFlipVertical(const COIPImage* image, OSPPositionCallback progress)
             });
         } else {
             BYTE* first = out.GetBufferRow(e);
-            BYTE* second = out.GetBufferRow(other);
-            RunColumns(0, width, [&](uint32_t x) {
-                SwapPixels(first + size_t(x) * bytesPerPixel, second + size_t(x) * bytesPerPixel, bytesPerPixel);
-            });
+            std::swap_ranges(first, first + rowBytes, out.GetBufferRow(other));
         }
         if (!FinishRow(2 * e, height, progress))
             return nullptr;

@@ -2,6 +2,7 @@
 // palette lookup, and the display transforms of a presentation state run over
 // the frame in floating point.
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 #include <tbb/blocked_range.h>
@@ -162,6 +163,22 @@ PresentationState* OwnState(Ko::Dicom::IPresentationState* state)
     return static_cast<PresentationState*>(held);
 }
 
+// Lowest and highest of count little-endian samples of one type.
+template <class Sample>
+void PlainRange(const uint8_t* bytes, size_t count, double& low, double& high)
+{
+    Sample lowest = std::numeric_limits<Sample>::max();
+    Sample highest = std::numeric_limits<Sample>::lowest();
+    for (size_t i = 0; i < count; ++i) {
+        Sample v;
+        std::memcpy(&v, bytes + i * sizeof(Sample), sizeof(Sample));
+        lowest = v < lowest ? v : lowest;
+        highest = v > highest ? v : highest;
+    }
+    low = lowest;
+    high = highest;
+}
+
 // Lowest and highest value of count samples of the given size, each sign
 // extended from the high bit when signed (highBit -1: already extended).
 void SampleRange(const uint8_t* samples, size_t count, uint32_t bits, bool isSigned, int32_t highBit, double& low,
@@ -169,6 +186,19 @@ void SampleRange(const uint8_t* samples, size_t count, uint32_t bits, bool isSig
 {
     const uint32_t patterns = bits == 8 ? 0xFFu : 0xFFFFu;
     const bool extend = isSigned && highBit >= 0 && static_cast<uint32_t>(highBit) < bits - 1;
+    if (!extend) {
+        // Samples whose width is their type's: one plain loop per type,
+        // which the compiler does many samples at a time.
+        if (bits == 8 && isSigned)
+            PlainRange<int8_t>(samples, count, low, high);
+        else if (bits == 8)
+            PlainRange<uint8_t>(samples, count, low, high);
+        else if (isSigned)
+            PlainRange<int16_t>(samples, count, low, high);
+        else
+            PlainRange<uint16_t>(samples, count, low, high);
+        return;
+    }
     const uint32_t sign = extend ? 1u << highBit : 0;
     const uint32_t upper = extend ? (~0u << highBit) & patterns : 0;
     int32_t lowest = INT32_MAX;

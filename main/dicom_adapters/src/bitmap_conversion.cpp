@@ -65,21 +65,55 @@ Ko::Bitmap CreateBitmapFromImage(const COIPImage* image, BOOL reverseRows)
     return bitmap;
 }
 
-BOOL ConvertBitmapToImages(const Ko::Bitmap& bitmap, COIPImagePair& pair)
+namespace {
+
+// The bitmap in the format the image objects hold: 8 or 16 bits of grey, or
+// 24-bit colour. Null on failure.
+Ko::Bitmap NormalizedBitmap(const Ko::Bitmap& bitmap, Ko::PixelFormat& wanted)
 {
-    if (!bitmap)
-        return FALSE;
-    Ko::Bitmap normal = bitmap;
     const Ko::PixelFormat format = bitmap.GetPixelFormat();
-    Ko::PixelFormat wanted = format;
     if (IsGreyFormat(format))
         wanted = BitsPerChannel(format) > 8 ? Ko::Gray16 : Ko::Gray8;
     else
         wanted = Ko::Bgr24;
-    if (wanted != format)
-        normal = bitmap.Convert(wanted);
+    Ko::Bitmap normal = wanted != format ? bitmap.Convert(wanted) : bitmap;
+    if (!normal || !normal.GetPixels())
+        return Ko::Bitmap();
+    return normal;
+}
+
+// An 8-bit grey or 24-bit image of the normalized bitmap's rows, the last
+// row first when reverseRows is set.
+COIPImage* CopyRowsToImage(const Ko::Bitmap& normal, DWORD bits, BOOL reverseRows)
+{
     const BYTE* pixels = normal.GetPixels();
-    if (!normal || !pixels)
+    const UINT width = normal.GetWidth();
+    const UINT height = normal.GetHeight();
+    auto image = std::make_unique<COIPImage>();
+    if (!image->Create(width, height, bits))
+        return nullptr;
+    if (bits == 8) {
+        RGBQUAD* palette = OIPCreateGrayscalePalette();
+        if (!palette)
+            return nullptr;
+        image->SetPalette(256, palette);
+    }
+    const size_t rowBytes = static_cast<size_t>(width) * bits / 8;
+    for (UINT row = 0; row < height; ++row)
+        std::memcpy(image->GetBufferRow(reverseRows ? height - 1 - row : row),
+                    pixels + static_cast<size_t>(row) * rowBytes, rowBytes);
+    return image.release();
+}
+
+}  // namespace
+
+BOOL ConvertBitmapToImages(const Ko::Bitmap& bitmap, COIPImagePair& pair)
+{
+    if (!bitmap)
+        return FALSE;
+    Ko::PixelFormat wanted = Ko::Gray8;
+    const Ko::Bitmap normal = NormalizedBitmap(bitmap, wanted);
+    if (!normal)
         return FALSE;
     const UINT width = normal.GetWidth();
     const UINT height = normal.GetHeight();
@@ -88,35 +122,35 @@ BOOL ConvertBitmapToImages(const Ko::Bitmap& bitmap, COIPImagePair& pair)
         if (!image->Create(width, static_cast<LONG>(height), width, 16, static_cast<LONG>(normal.GetDpiX()),
                            static_cast<LONG>(normal.GetDpiY())))
             return FALSE;
-        std::memcpy(image->GetSamples(), pixels, static_cast<size_t>(width) * height * 2);
+        std::memcpy(image->GetSamples(), normal.GetPixels(), static_cast<size_t>(width) * height * 2);
         pair.Reset();
         pair.image16 = image.release();
         return TRUE;
     }
-    const DWORD bits = wanted == Ko::Gray8 ? 8 : 24;
-    auto image = std::make_unique<COIPImage>();
-    if (!image->Create(width, height, bits))
+    COIPImage* image = CopyRowsToImage(normal, wanted == Ko::Gray8 ? 8 : 24, FALSE);
+    if (!image)
         return FALSE;
-    if (bits == 8) {
-        RGBQUAD* palette = OIPCreateGrayscalePalette();
-        if (!palette)
-            return FALSE;
-        image->SetPalette(256, palette);
-    }
-    const size_t rowBytes = static_cast<size_t>(width) * bits / 8;
-    for (UINT row = 0; row < height; ++row)
-        std::memcpy(image->GetBufferRow(row), pixels + static_cast<size_t>(row) * rowBytes, rowBytes);
     pair.Reset();
-    pair.image = image.release();
+    pair.image = image;
     return TRUE;
 }
 
-COIPImage* CreateImageFromBitmap(const Ko::Bitmap& bitmap)
+COIPImage* CreateImageFromBitmap(const Ko::Bitmap& bitmap, BOOL reverseRows)
 {
-    COIPImagePair pair;
-    if (!ConvertBitmapToImages(bitmap, pair))
+    // What the display image of ConvertBitmapToImages's pair would be, made
+    // straight from the bitmap's rows: one pass, no 16-bit or second copy.
+    if (!bitmap)
         return nullptr;
-    return pair.MakeDisplayImage();
+    Ko::PixelFormat wanted = Ko::Gray8;
+    const Ko::Bitmap normal = NormalizedBitmap(bitmap, wanted);
+    if (!normal)
+        return nullptr;
+    if (wanted == Ko::Gray16)
+        return OIPConvert16BitSamplesTo8BitGray(reinterpret_cast<const uint16_t*>(normal.GetPixels()),
+                                                normal.GetWidth(), normal.GetHeight(), 16,
+                                                static_cast<LONG>(normal.GetDpiX()),
+                                                static_cast<LONG>(normal.GetDpiY()), reverseRows != FALSE);
+    return CopyRowsToImage(normal, wanted == Ko::Gray8 ? 8 : 24, reverseRows);
 }
 
 int GetImageSignificantBits(const Ko::Dicom::Image& image)

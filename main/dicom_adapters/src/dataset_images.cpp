@@ -12,7 +12,6 @@
 #include "dicom_adapters/image_compression.h"
 #include "dicom_adapters/ko_error_text.h"
 #include "dicom_adapters/pixel_holders.h"
-#include "imaging/flips.h"
 #include "utility/last_error.h"
 #include "utility/translator.h"
 
@@ -232,14 +231,13 @@ COIPImage* GetDatasetFrameImage(const Ko::Dicom::Dataset& dataset, UINT frame, B
         OSPLastError = GetKoLastErrorMessage();
         return nullptr;
     }
-    std::unique_ptr<COIPImage> upsideDown(CreateImageFromBitmap(bitmap));
-    if (!upsideDown) {
+    // The frame's rows arrive top first; the image holds them bottom first,
+    // so they are turned over while they are converted.
+    std::unique_ptr<COIPImage> result(CreateImageFromBitmap(bitmap, TRUE));
+    if (!result) {
         OSPLastError = GetKoLastErrorMessage();
         return nullptr;
     }
-    std::unique_ptr<COIPImage> result(OIPFlipVertical(upsideDown.get(), nullptr));
-    if (!result)
-        result = std::move(upsideDown);
     double columnSpacing = 0;
     double rowSpacing = 0;
     GetPixelSpacingMillimetres(dataset, columnSpacing, rowSpacing);
@@ -440,16 +438,25 @@ BOOL IsWindowOutOfRange(const Ko::Dicom::Dataset& dataset)
 {
     if (!dataset)
         return FALSE;
+    // The grey bit count of a 16-bit image is read from its decoded first
+    // frame: it is asked for only when a window value could exceed it.
+    int64_t values[2] = {};
+    int count = 0;
+    for (const uint32_t tag : {kWindowCenterTag, kWindowWidthTag}) {
+        const Ko::Dicom::Element element = dataset.GetElement(tag);
+        int64_t value = 0;
+        if (!!element && element.TryGetInt64(0, value) && value > 1)
+            values[count++] = value;
+    }
+    if (count == 0)
+        return FALSE;
     const int bits = GreyBitCount(Ko::Dicom::Image(dataset));
     if (bits == 0)
         return FALSE;
     const int64_t range = int64_t{1} << bits;
-    for (const uint32_t tag : {kWindowCenterTag, kWindowWidthTag}) {
-        const Ko::Dicom::Element element = dataset.GetElement(tag);
-        int64_t value = 0;
-        if (!!element && element.TryGetInt64(0, value) && value > range)
+    for (int i = 0; i < count; ++i)
+        if (values[i] > range)
             return TRUE;
-    }
     return FALSE;
 }
 

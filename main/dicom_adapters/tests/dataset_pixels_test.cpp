@@ -3,15 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dicom_adapters/bitmap_conversion.h"
 #include "dicom_adapters/dataset_images.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/image_compression.h"
 #include "dicom_adapters/pixel_holders.h"
+#include "imaging/flips.h"
+#include "imaging/image_pair.h"
 #include "imaging/palettes.h"
 #include "pixel_test_support.h"
 #include "utility/last_error.h"
@@ -398,6 +404,75 @@ TEST(BitmapConversion, FormatsAndSignificantBits)
                                  kExplicitVrLittleEndianUid, FALSE));
     EXPECT_EQ(GetImageSignificantBits(Ko::Dicom::Image(zeros)), 1);
     EXPECT_EQ(GetImageSignificantBits(Ko::Dicom::Image()), 0);
+}
+
+// The display image made from a decoded frame in one pass, turned over as
+// it is made, against the steps it replaces: the pair's display image (the
+// 16-bit image through the default mapping) turned by the vertical flip.
+TEST(BitmapConversion, DisplayImageTurnedInOnePassEqualsConversionThenFlip)
+{
+    struct Case {
+        const char* name;
+        Ko::PixelFormat format;
+        std::function<double(UINT, UINT)> value;  // per sample, in the format's units
+        UINT samplesPerPixel;
+    };
+    const Case cases[] = {
+        {"8-bit grey", Ko::Gray8, [](UINT x, UINT y) { return (x * 37 + y * 11) % 256; }, 1},
+        {"12 bits in 16", Ko::Gray16, [](UINT x, UINT y) { return (x * 97 + y * 1301) % 4096; }, 1},
+        {"full 16 bits", Ko::Gray16, [](UINT x, UINT y) { return (x * 6007 + y * 13) % 65536; }, 1},
+        {"7 bits in 16", Ko::Gray16, [](UINT x, UINT y) { return (x * 5 + y * 3) % 128; }, 1},
+        {"16-bit zeros", Ko::Gray16, [](UINT, UINT) { return 0.0; }, 1},
+        {"float grey", Ko::Gray32Float, [](UINT x, UINT y) { return ((x * 13 + y * 7) % 101) / 100.0; }, 1},
+        {"RGB", Ko::Rgb24, [](UINT x, UINT y) { return (x * 29 + y * 5) % 256; }, 3},
+        {"RGBA", Ko::Rgba32, [](UINT x, UINT y) { return (x * 3 + y * 71) % 256; }, 4},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [width, height] : {std::pair<UINT, UINT>{7, 5}, {203, 9}, {1, 1}}) {
+            SCOPED_TRACE(testing::Message() << c.name << " " << width << " x " << height);
+            const UINT count = width * height * c.samplesPerPixel;
+            std::vector<uint8_t> bytes;
+            std::vector<uint16_t> words;
+            std::vector<float> floats;
+            for (UINT i = 0; i < count; ++i) {
+                const UINT pixel = i / c.samplesPerPixel;
+                const double v = c.value(pixel % width + i % c.samplesPerPixel, pixel / width);
+                bytes.push_back(static_cast<uint8_t>(v));
+                words.push_back(static_cast<uint16_t>(v));
+                floats.push_back(static_cast<float>(v));
+            }
+            const void* data = c.format == Ko::Gray16 ? static_cast<const void*>(words.data())
+                               : c.format == Ko::Gray32Float ? static_cast<const void*>(floats.data())
+                                                             : static_cast<const void*>(bytes.data());
+            const size_t size = c.format == Ko::Gray16 ? count * 2 : c.format == Ko::Gray32Float ? count * 4 : count;
+            const Ko::Bitmap bitmap = CreateBitmapFromPixels(width, height, c.format, 150, 75, data, size);
+            ASSERT_TRUE(!!bitmap);
+            COIPImagePair pair;
+            ASSERT_TRUE(ConvertBitmapToImages(bitmap, pair));
+            const std::unique_ptr<COIPImage> shown(pair.MakeDisplayImage());
+            ASSERT_TRUE(shown);
+            const std::unique_ptr<COIPImage> flipped(OIPFlipVertical(shown.get(), nullptr));
+            ASSERT_TRUE(flipped);
+            for (const BOOL reverse : {FALSE, TRUE}) {
+                const COIPImage& expected = reverse ? *flipped : *shown;
+                const std::unique_ptr<COIPImage> made(CreateImageFromBitmap(bitmap, reverse));
+                ASSERT_TRUE(made);
+                ASSERT_EQ(made->GetWidth(), expected.GetWidth());
+                ASSERT_EQ(made->GetHeight(), expected.GetHeight());
+                ASSERT_EQ(made->GetBitsPerPixel(), expected.GetBitsPerPixel());
+                EXPECT_EQ(made->GetXResolution(), expected.GetXResolution());
+                EXPECT_EQ(made->GetYResolution(), expected.GetYResolution());
+                ASSERT_EQ(made->GetPaletteCount(), expected.GetPaletteCount());
+                for (DWORD i = 0; i < expected.GetPaletteCount(); ++i)
+                    EXPECT_EQ(std::memcmp(&made->GetPalette()[i], &expected.GetPalette()[i], sizeof(RGBQUAD)), 0);
+                const size_t rowBytes = size_t{width} * expected.GetBitsPerPixel() / 8;
+                for (UINT row = 0; row < height; ++row)
+                    EXPECT_EQ(std::memcmp(made->GetBufferRow(row), expected.GetBufferRow(row), rowBytes), 0)
+                        << "row " << row << (reverse ? " turned" : "");
+            }
+        }
+    }
+    EXPECT_EQ(CreateImageFromBitmap(Ko::Bitmap(), TRUE), nullptr);
 }
 
 TEST(DatasetImages, FramesAppendedOneByOneAndCopied)

@@ -20,8 +20,9 @@ Ko::Bitmap CreateBitmapFromImage(const COIPImage* image, BOOL reverseRows);
 // copied in the bitmap's order, so the picture arrives upside down.
 BOOL ConvertBitmapToImages(const Ko::Bitmap& bitmap, COIPImagePair& pair);
 // A new 8- or 24-bit image (16-bit grey reduced by the default mapping),
-// still upside down; null when the bitmap cannot be converted.
-COIPImage* CreateImageFromBitmap(const Ko::Bitmap& bitmap);
+// still upside down unless reverseRows turns it the right way up in the
+// same pass; null when the bitmap cannot be converted.
+COIPImage* CreateImageFromBitmap(const Ko::Bitmap& bitmap, BOOL reverseRows = FALSE);
 // 8, 16, 24 ... by pixel format; for 16-bit grey the highest bit used in
 // frame 0 (1 to 16; 16 when the frame cannot be decoded); 0 for no image.
 int GetImageSignificantBits(const Ko::Dicom::Image& image);
