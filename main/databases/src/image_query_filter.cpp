@@ -69,6 +69,10 @@ BOOL TextPasses(const KRMKeyFlags& flags, const CString& pattern, const CString&
 template <size_t N>
 BOOL FieldPasses(const KRMKeyFlags& flags, const char (&filter)[N], const char (&candidate)[N])
 {
+    // A key neither given nor a pattern passes every entry; a scan meets it
+    // for most fields of every entry, so no text is made for it.
+    if (!flags.wild && !flags.present)
+        return TRUE;
     return TextPasses(flags, KRMFieldText(filter), KRMFieldText(candidate));
 }
 
@@ -294,8 +298,8 @@ BOOL MatchImageEntry(const _KRMImageEntry* filter, const CImageEntryFilter* flag
         return FALSE;
     if (!SameDay(F.seriesDateTime, C.seriesDateTime))
         return FALSE;
-    const CString bodyPart = KRMFieldText(F.bodyPartExamined);
-    if (!bodyPart.IsEmpty() && OSPFindNoCase(KRMFieldText(C.bodyPartExamined), bodyPart) == nullptr)
+    if (F.bodyPartExamined[0] != 0 &&
+        OSPFindNoCase(KRMFieldText(C.bodyPartExamined), KRMFieldText(F.bodyPartExamined)) == nullptr)
         return FALSE;
     if (!FieldPasses(G.m_instanceNumber, F.instanceNumber, C.instanceNumber) ||
         !FieldPasses(G.m_imageType, F.imageType, C.imageType))
