@@ -4,7 +4,9 @@
 // synchronous=FULL, indexed by SOP UID and patient ID), finds of random SOP
 // UIDs, image queries by patient ID (our patient index; SQLite's index) and a
 // study query by a patient name pattern (both scan every entry; SQLite
-// matches with LIKE on a column of its own).
+// matches with LIKE on a column of its own), then 20,000 more adds each
+// followed by a find that reads the file's changes first (SQLite: an insert
+// and a select each).
 // Prints each time, the ratio (ours / SQLite; below 1 is faster) and the
 // peak memory of each side.
 // The images database is used with its exclusive-access option, unless the
@@ -47,6 +49,11 @@ double Seconds(const std::function<void()>& body)
 }
 
 constexpr uint32_t kImagesPerPatient = 20;
+// The run of adds after the first ones, each followed by a lookup of an
+// earlier image that reads the file's changes first, as an import of many
+// images into a clinic's database does (without exclusive access this is
+// where the own adds' share of rereads shows).
+constexpr uint32_t kMixedSteps = 20000;
 
 _KRMImageEntry MakeEntry(uint32_t i)
 {
@@ -70,6 +77,7 @@ struct Times {
     double find = 0;
     double byPatient = 0;
     double scan = 0;
+    double mixed = 0;
     size_t matches = 0;
     size_t scanMatches = 0;
     long peak = 0;
@@ -113,6 +121,16 @@ Times RunOurs(const std::string& folder, uint32_t count, const std::vector<uint3
         std::vector<_KRMImageEntry> found;
         images.Query_Image(&filter, nullptr, &found, FALSE, nullptr, nullptr);
         times.scanMatches = found.size();
+    });
+    times.mixed = Seconds([&] {
+        for (uint32_t i = 0; i < kMixedSteps; ++i) {
+            const _KRMImageEntry entry = MakeEntry(count + i);
+            if (!images.AddImageEntry(&entry))
+                Fail("add", OSPLastError);
+            const _KRMImageEntry wanted = MakeEntry(order[i % order.size()]);
+            if (images.GetImageEntry_ByImageUID(wanted.sopInstanceUid, &record, TRUE) == -1)
+                Fail("find after add");
+        }
     });
     times.peak = PeakKibSinceReset();
     return times;
@@ -185,6 +203,26 @@ Times RunSqlite(const std::string& folder, uint32_t count, const std::vector<uin
         }
     });
     times.scan = Seconds([&] { copyRows(scan, &times.scanMatches); });
+    times.mixed = Seconds([&] {
+        for (uint32_t i = 0; i < kMixedSteps; ++i) {
+            record.entry = MakeEntry(count + i);
+            sqlite3_bind_text(insert, 1, record.entry.sopInstanceUid,
+                              static_cast<int>(strnlen(record.entry.sopInstanceUid, 64)), SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 2, record.entry.patientId, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 3, record.entry.patientName, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_blob(insert, 4, &record, sizeof(record), SQLITE_TRANSIENT);
+            if (sqlite3_step(insert) != SQLITE_DONE)
+                Fail("insert", sqlite3_errmsg(db));
+            sqlite3_reset(insert);
+            const _KRMImageEntry wanted = MakeEntry(order[i % order.size()]);
+            sqlite3_bind_text(find, 1, wanted.sopInstanceUid, static_cast<int>(strnlen(wanted.sopInstanceUid, 64)),
+                              SQLITE_TRANSIENT);
+            size_t rows = 0;
+            copyRows(find, &rows);
+            if (rows != 1)
+                Fail("sqlite find after add");
+        }
+    });
     for (sqlite3_stmt* statement : {insert, find, byPatient, scan})
         sqlite3_finalize(statement);
     sqlite3_close(db);
@@ -234,9 +272,10 @@ int main(int argc, char** argv)
     } rows[] = {{"add entries", ours.add, sqlite.add},
                 {"find random SOP UIDs", ours.find, sqlite.find},
                 {"1000 queries by patient ID", ours.byPatient, sqlite.byPatient},
-                {"patient name pattern scan", ours.scan, sqlite.scan}};
+                {"patient name pattern scan", ours.scan, sqlite.scan},
+                {"20000 adds, each + a lookup", ours.mixed, sqlite.mixed}};
     for (const auto& row : rows)
-        std::printf("%-28s ours %8.3f s  sqlite %8.3f s  ratio %.2f\n", row.name, row.ours, row.peer,
+        std::printf("%-30s ours %8.3f s  sqlite %8.3f s  ratio %.2f\n", row.name, row.ours, row.peer,
                     row.peer > 0 ? row.ours / row.peer : 0.0);
     std::printf("peak memory: ours %.1f MiB, sqlite %.1f MiB\n", ours.peak / 1024.0, sqlite.peak / 1024.0);
     std::filesystem::remove_all(folder);
