@@ -40,10 +40,11 @@ BOOL CComboBox::CreateNamed(DWORD style, const RECT& rect, CWnd* parent, UINT id
         return FALSE;
     if (IsOwnerDrawn())
         InstallOwnerDrawDelegate(this, combo);
-    else
-        // A combo box's height on Windows includes its dropped list; what
-        // shows, and what GetWindowRect reports, is the selection field.
-        combo->setMaximumHeight(combo->sizeHint().height());
+    // A combo box's height on Windows includes its dropped list; what shows,
+    // and what GetWindowRect reports, is the selection field, owner-drawn or
+    // not. A field as tall as the list would paint its item in the middle,
+    // under the controls below it.
+    combo->setMaximumHeight(combo->sizeHint().height());
     QObject::connect(combo, &QComboBox::activated, internals(), [this](int) { NotifyCommand(this, CBN_SELCHANGE); });
     if (combo->isEditable())
         QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, internals(),

@@ -190,8 +190,9 @@ int CComboBox::SetItemHeight(int index, UINT height)
     if (!combo || index < -1 || index >= combo->count() || height == 0 || height > 255)
         return CB_ERR;
     if (index == -1) {
+        // The selection field takes that height and the frame around it.
         m_editHeight = static_cast<int>(height);
-        combo->setMinimumHeight(m_editHeight + 6);
+        combo->setFixedHeight(m_editHeight + 6);
     } else {
         combo->setItemData(index, static_cast<int>(height), kItemHeightRole);
     }

@@ -130,6 +130,33 @@ TEST_F(OwnerDrawCombo, PaintsTheFieldAndTheListThroughDrawItem)
     combo.ShowDropDown(FALSE);
 }
 
+// Created as tall as its dropped list, as dialogs make them, the box shows
+// only its selection field, as a plain one does: a field as tall as the list
+// painted its item in the middle, under the controls placed below the box.
+TEST_F(OwnerDrawCombo, ShowsOnlyItsSelectionFieldWhateverHeightItWasCreatedWith)
+{
+    RecordCombo owner;
+    ASSERT_TRUE(owner.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE, CRect(10, 10, 210, 160),
+                             &parent, 43));
+    CComboBox plain;
+    ASSERT_TRUE(plain.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(10, 40, 210, 190), &parent, 44));
+    owner.Add("alpha");
+    owner.SetCurSel(0);
+    CRect ownerRect, plainRect;
+    owner.GetWindowRect(ownerRect);
+    plain.GetWindowRect(plainRect);
+    EXPECT_EQ(ownerRect.Height(), plainRect.Height());
+    EXPECT_LT(ownerRect.Height(), 60);
+    // The field's item is painted where the field shows.
+    QImage field(200, ownerRect.Height(), QImage::Format_RGB32);
+    owner.GetWidget()->render(&field);
+    EXPECT_EQ(QColor(field.pixel(20, ownerRect.Height() / 2)), QColor(0, 160, 0));
+    // A selection field height given to the box sets its height.
+    EXPECT_EQ(owner.SetItemHeight(-1, 40), 0);
+    owner.GetWindowRect(ownerRect);
+    EXPECT_EQ(ownerRect.Height(), 46);
+}
+
 TEST_F(OwnerDrawCombo, SortsThroughCompareItemAndAnnouncesEveryDeletion)
 {
     auto combo = std::make_unique<RecordCombo>();
