@@ -105,8 +105,10 @@ def scrolled_into_view(run, screen_map, kind, caption):
         # A wheel step moves the list by about a line: several at once when it is far.
         below = rect[1] > 90
         steps = max(1, (rect[3] - (ok["rect"][1] - 60)) // 50 if below else (90 - rect[1]) // 50)
-        run.xdotool("mousemove", "--sync", "640", str(ok["rect"][1] - 80))
-        run.xdotool("click", "--repeat", str(min(steps, 20)), "--delay", "20", "5" if below else "4")
+        # One run of xdotool: "mousemove --sync" to where the pointer already
+        # is waits many seconds for a motion that never comes.
+        run.xdotool("mousemove", "640", str(ok["rect"][1] - 80), "click", "--repeat", str(min(steps, 20)), "--delay",
+                    "20", "5" if below else "4")
         time.sleep(0.3)
     fail("'%s' was never scrolled into view" % caption)
 
