@@ -12,9 +12,12 @@ configuration files afresh. One category a run:
                                    first) typed: the start page names it,
                                    and the next start opens it with the
                                    first database gone
-  Database                         "Enable database clearing*" with a target
-                                   folder: the tools list offers "Clean
-                                   Database", which asks before cleaning
+  Database                         "Enable database clearing*", "Move all
+                                   images" and a target folder: the tools
+                                   list offers "Clean Database", which
+                                   moves every image of the database, those
+                                   still to be forwarded too, into that
+                                   folder
   Data Entry                       "Prevent users from manually entering
                                    query data when viewing images ...": the
                                    query page's Patient ID takes no typing
@@ -31,7 +34,10 @@ configuration files afresh. One category a run:
                                    computer." on: the tools list offers
                                    "Forward images"
 
-  preference_categories_test.py <QuillmossKRM> <source root> <category>
+  preference_categories_test.py <QuillmossKRM> <source root> <category> [<database child>]
+
+The Database category fills the database with the import and export
+tests' child <database child>.
 
 The helpers (a new workstation, a start and a close of the program,
 Preferences opened, a category chosen, a caption clicked, OK) are plain
@@ -165,6 +171,18 @@ def type_into(run, screen_map, control, text):
     run.type(text)
 
 
+def choose_item(run, screen_map, control, index):
+    """The drop-down list of that control id opened by a click, and its item of that index chosen with the
+    keyboard."""
+    box = scrolled_into_view(run, screen_map, "combos", str(control))
+    if not box["enabled"]:
+        fail("the list %s is disabled" % control)
+    smoke_test.click_screen(run, box["rect"])
+    time.sleep(0.5)
+    run.key("Home", *(["Down"] * index), "Return")
+    time.sleep(0.3)
+
+
 def first_window(run, titles, timeout=15):
     """The first of the window titles (patterns) that shows within the time, and its window; (None, None) when
     none does."""
@@ -276,8 +294,9 @@ class Category:
         self.restarting = restarting
 
 
-def run_category(program, source, category, tools_needed=("Xvfb", "xdotool", "import")):
-    """One category from a new workstation through OK to a restart; the exit code of the test."""
+def run_category(program, source, category, tools_needed=("Xvfb", "xdotool", "import"), **extra):
+    """One category from a new workstation through OK to a restart; the exit code of the test. The extra
+    arguments go into the context as they are."""
     skipped = needed_tools(tools_needed)
     if skipped:
         return skipped
@@ -285,7 +304,7 @@ def run_category(program, source, category, tools_needed=("Xvfb", "xdotool", "im
     pictures = pictures and os.path.abspath(pictures)
     display = smoke_test.Display()
     base = tempfile.mkdtemp(prefix="quillmoss-preference-categories-")
-    context = {"program": program, "source": source, "base": base, "display": display}
+    context = {"program": program, "source": source, "base": base, "display": display, **extra}
     try:
         context["root"] = new_workstation(program, display, base, source)
         if category.prepare:
@@ -418,23 +437,52 @@ def engine_check(context, when):
 CLEAN_QUESTION = ("^Clean Database$",)
 
 
-def clean_database_asks(run, screen_map):
-    """Clean Database from the tools list: True when it asks whether to clean (answered No)."""
+QUEUED, UNQUEUED = 2, 1
+
+
+def clean_database(run, screen_map):
+    """Clean Database from the tools list, every question answered Yes; False when it asked nothing."""
     screen_map.command("Advanced User Tools")
     screen_map.command("Clean Database")
-    title, window = first_window(run, CLEAN_QUESTION)
-    if window:
-        dismiss(run, window, "n")
-    return window is not None
+    asked = False
+    # Whether to clean, then how many files ("no image files to clean" instead ends it).
+    for _ in range(2):
+        title, window = first_window(run, CLEAN_QUESTION, 15 if not asked else 5)
+        if not window:
+            break
+        asked = True
+        dismiss(run, window, "y")
+        deadline = time.time() + 5
+        while time.time() < deadline and run.xdotool("search", "--onlyvisible", "--name", CLEAN_QUESTION[0],
+                                                     check=False) == window:
+            time.sleep(0.1)
+    return asked
+
+
+def fill_database(context):
+    """The database gets images: QUEUED of them still waiting to be forwarded, UNQUEUED not."""
+    prepared = subprocess.run([context["database_child"], os.path.join(context["root"], "Databases"), "prepare",
+                               "104", str(QUEUED), str(UNQUEUED)], capture_output=True, text=True)
+    if prepared.returncode != 0 or "prepared" not in prepared.stdout:
+        fail("the database could not be filled: %d %s" % (prepared.returncode, prepared.stderr))
+    context["images"] = sorted(glob.glob(os.path.join(context["root"], "Databases", "Images", "*.DIC")))
+    if len(context["images"]) != QUEUED + UNQUEUED:
+        fail("the database holds the image files %s" % context["images"])
 
 
 def clearing_prepare(context):
+    if not context.get("database_child"):
+        fail("the Database category needs the program that fills a database")
     context["cleared"] = os.path.join(context["base"], "cleared")
+    fill_database(context)
 
 
 def clearing_edit(context):
-    set_box(context["run"], context["screen_map"], "Enable database clearing*", True)
-    type_into(context["run"], context["screen_map"], 1536, context["cleared"])
+    run, screen_map = context["run"], context["screen_map"]
+    set_box(run, screen_map, "Enable database clearing*", True)
+    # "Move all images", not only those already forwarded (the first choice of a new workstation).
+    choose_item(run, screen_map, 1582, 0)
+    type_into(run, screen_map, 1536, context["cleared"])
 
 
 def clearing_before(context):
@@ -443,11 +491,26 @@ def clearing_before(context):
         fail("a new workstation's tools list offers 'Clean Database': %s" % captions)
 
 
+def clearing_restarting(context):
+    for moved in os.listdir(context["cleared"]):
+        os.remove(os.path.join(context["cleared"], moved))
+    fill_database(context)
+
+
 def clearing_check(context, when):
-    if not os.path.isdir(context["cleared"]):
-        fail("%s, the cleaning target folder was not made" % when)
-    if not clean_database_asks(context["run"], context["screen_map"]):
+    if not clean_database(context["run"], context["screen_map"]):
         fail("%s, Clean Database asked nothing" % when)
+    # Every image, the ones waiting to be forwarded too, is moved into the folder typed.
+    expected = sorted(os.path.basename(f) for f in context["images"])
+    deadline = time.time() + 15
+    while time.time() < deadline and sorted(os.listdir(context["cleared"])) != expected:
+        time.sleep(0.2)
+    moved = sorted(os.listdir(context["cleared"]))
+    if moved != expected:
+        fail("%s, the cleaning moved %s into the folder typed, not %s" % (when, moved, expected))
+    left = [f for f in context["images"] if os.path.exists(f)]
+    if left:
+        fail("%s, the cleaned images are still in the database folder: %s" % (when, left))
 
 
 PREVENT_VIEW = ("Prevent users from manually entering query data when viewing images (only permits data to be "
@@ -572,7 +635,8 @@ CATEGORIES = [
              engine_prepare, restarting=engine_restarting),
     # A local target folder is questioned (a network path is advised), then made.
     Category("Database", "preferences-program-database.png", clearing_edit, clearing_check, clearing_before,
-             clearing_prepare, answers=[("^Non-Network Path Specified$", "y"), ("^The Path Did Not Exist$", "y")]),
+             clearing_prepare, answers=[("^Non-Network Path Specified$", "y"), ("^The Path Did Not Exist$", "y")],
+             restarting=clearing_restarting),
     Category("Data Entry", "preferences-program-data-entry.png", data_entry_edit, data_entry_check,
              data_entry_before),
     Category("Images And Image Handling", "preferences-program-images.png", images_edit, images_check,
@@ -583,14 +647,14 @@ CATEGORIES = [
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) not in (4, 5):
         print(__doc__)
         return 2
     program, source, name = sys.argv[1:4]
     category = next((c for c in CATEGORIES if c.name == name), None)
     if category is None:
         fail("no category '%s' here; these are: %s" % (name, ", ".join(c.name for c in CATEGORIES)))
-    return run_category(program, source, category)
+    return run_category(program, source, category, database_child=sys.argv[4] if len(sys.argv) > 4 else None)
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 
 #include "combo_owner_draw.h"
 #include "control_support.h"
+#include "platform/ui/window_map.h"
 
 using namespace qm::platform::ui::detail;
 
@@ -46,6 +47,16 @@ BOOL CComboBox::CreateNamed(DWORD style, const RECT& rect, CWnd* parent, UINT id
     // under the controls below it.
     combo->setMaximumHeight(combo->sizeHint().height());
     QObject::connect(combo, &QComboBox::activated, internals(), [this](int) { NotifyCommand(this, CBN_SELCHANGE); });
+    // Program tests find a box by its control id, as an edit field, whatever
+    // item it shows.
+    using qm::platform::ui::WindowMapEntry;
+    qm::platform::ui::RegisterWindowMapSource(this, "combos", [this](std::vector<WindowMapEntry>& out) {
+        CString text;
+        text.Format("%d", GetDlgCtrlID());
+        CRect client;
+        GetClientRect(&client);
+        out.push_back({text, client, IsWindowEnabled() != FALSE, false});
+    });
     if (combo->isEditable())
         QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, internals(),
                          [this](const QString&) { NotifyCommand(this, CBN_EDITCHANGE); });

@@ -1,7 +1,7 @@
 // The window map of program tests: the entries of the windows visible now, in
 // screen pixels, with the title of their top-level window; a hidden window
 // or one whose parent is hidden, and a window that has gone, say nothing;
-// buttons list themselves by caption.
+// buttons list themselves by caption, combo boxes by control id.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/ui/button.h"
+#include "platform/ui/combo_box.h"
 #include "platform/ui/window_map.h"
 #include "platform/ui/wnd.h"
 #include "testsupport/isolated_folders.h"
@@ -72,6 +73,25 @@ TEST(WindowMap, ListsTheEntriesOfVisibleWindowsInScreenPixelsAndWritesThemToTheF
         print.ClientToScreen(&screen);
         CString line;
         line.Format("buttons\tMount of today\t%d %d %d %d\t-\tPrint\n", screen.left, screen.top, screen.right,
+                    screen.bottom);
+        EXPECT_EQ(std::string(qm::platform::ui::FormatWindowMap()), std::string(line));
+    }
+    EXPECT_EQ(std::string(qm::platform::ui::FormatWindowMap()), "");
+
+    // A drop-down list by its control id, its selection field only, enabled
+    // or not, whatever item it shows.
+    {
+        CComboBox list;
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(10, 20, 190, 160), &top, 1582));
+        list.AddString("Move all images");
+        list.SetCurSel(0);
+        list.EnableWindow(FALSE);
+        CRect screen;
+        list.GetClientRect(&screen);
+        list.ClientToScreen(&screen);
+        EXPECT_LT(screen.Height(), 60);
+        CString line;
+        line.Format("combos\tMount of today\t%d %d %d %d\t-\t1582\n", screen.left, screen.top, screen.right,
                     screen.bottom);
         EXPECT_EQ(std::string(qm::platform::ui::FormatWindowMap()), std::string(line));
     }

@@ -2,7 +2,7 @@
 // drive the real program under X: with QUILLMOSS_WINDOW_MAP naming a file,
 // windows that draw their own entries (graphic button lists, layout tiles,
 // thumbnail cells, tree and list rows, labels) describe them, as do push buttons (by
-// caption) and edit fields (by control id), and a few times a second the file is
+// caption), edit fields and combo boxes (by control id), and a few times a second the file is
 // rewritten with the entries of every such window that is visible now:
 //
 //   kind <TAB> window title <TAB> left top right bottom <TAB> flags <TAB> text
@@ -35,7 +35,7 @@ bool WindowMapWanted();
 
 // The window describes its entries through the source while it lives; kind
 // names what the entries are ("commands", "tiles", "thumbnails", "rows",
-// "buttons", "edits", "headers", "labels", "listrows"). Both calls do nothing when no map is wanted.
+// "buttons", "edits", "combos", "headers", "labels", "listrows"). Both calls do nothing when no map is wanted.
 void RegisterWindowMapSource(CWnd* window, const char* kind, WindowMapSource source);
 void UnregisterWindowMapSource(CWnd* window);
 
