@@ -28,8 +28,10 @@ configuration files afresh. One category a run:
                                    asks for a user first
   Audit Trail                      audit trails on, towards a listener whose
                                    address, port and an audit trail ID are
-                                   typed: "Preferences edited" and the next
-                                   start's packets arrive with that ID
+                                   typed, with the communication window:
+                                   the window shows, and "Preferences
+                                   edited" and the next start's packets
+                                   arrive with that ID
   Image Forwarding                 "Enable imaging forwarding on this
                                    computer." on: the tools list offers
                                    "Forward images"
@@ -612,9 +614,17 @@ def audit_edit(context):
     type_into(run, screen_map, 1667, "127.0.0.1")
     type_into(run, screen_map, 1348, str(context["listener"].port))
     type_into(run, screen_map, 1670, AUDIT_ID)
+    set_box(run, screen_map, "Show audit trail communication window*", True)
+
+
+def audit_before(context):
+    if context["run"].xdotool("search", "--onlyvisible", "--name", "^Audit Trail Communications$", check=False):
+        fail("a new workstation shows the audit trail communication window")
 
 
 def audit_check(context, when):
+    if not first_window(context["run"], ("^Audit Trail Communications$",))[1]:
+        fail("%s, the audit trail communication window is not shown" % when)
     listener = context["listener"]
     if when == "after OK":
         packet = audit_packet(listener, lambda p: p["text"] == "Preferences edited", "'Preferences edited'")
@@ -641,8 +651,8 @@ CATEGORIES = [
              data_entry_before),
     Category("Images And Image Handling", "preferences-program-images.png", images_edit, images_check,
              images_before),
-    Category("Audit Trail", "preferences-program-audit-trail.png", audit_edit, audit_check, prepare=audit_prepare,
-             cleanup=audit_cleanup),
+    Category("Audit Trail", "preferences-program-audit-trail.png", audit_edit, audit_check, audit_before,
+             audit_prepare, cleanup=audit_cleanup),
 ]
 
 
