@@ -1,9 +1,12 @@
 // The downgrade tool's copies against cp (coreutils) of the same 100 MB file
 // in the same run: BackupFile (header and content into a new backup) and
 // RestoreBackup (content into a temporary file renamed over a missing
-// target), each against `cp file new-file`. Prints the best of five of each
-// side, the ratios (ours / cp; below 1 means ours is faster) and the peak
-// memory of this process (cp runs as a child).
+// target), each against `cp file new-file`. A restore reports done only once
+// the restored file and its folder are on the disk (fsync), a backup leaves
+// that to the system as cp does; so the restore is also set against
+// `cp file new-file && sync new-file folder`, the same durability. Prints the
+// best of five of each side, the ratios (ours / cp; below 1 means ours is
+// faster) and the peak memory of this process (cp runs as a child).
 //   bench_verback_copies [megabytes (default 100)]
 #include <stdlib.h>
 #include <unistd.h>
@@ -56,6 +59,10 @@ int main(int argc, char** argv)
                                    [&] { Check(BackupFile(source.c_str(), backups.c_str()), "BackupFile"); });
     const double cpMs = BestMs([&] { fs::remove(root / "copy.bin"); },
                                [&] { Check(std::system(cpCommand.c_str()) == 0, "cp"); });
+    const std::string cpSyncCommand =
+        cpCommand + " && sync '" + (root / "copy.bin").string() + "' '" + root.string() + "'";
+    const double cpSyncMs = BestMs([&] { fs::remove(root / "copy.bin"); },
+                                   [&] { Check(std::system(cpSyncCommand.c_str()) == 0, "cp and sync"); });
     fs::remove_all(backups);
     Check(BackupFile(source.c_str(), backups.c_str()), "BackupFile");
     const std::string backup = (backups / "Program.ABU").string();
@@ -66,6 +73,8 @@ int main(int argc, char** argv)
     std::printf("file: %ld MB\n", megabytes);
     std::printf("BackupFile    %8.1f ms   cp %8.1f ms   ratio %.2f\n", backupMs, cpMs, backupMs / cpMs);
     std::printf("RestoreBackup %8.1f ms   cp %8.1f ms   ratio %.2f\n", restoreMs, cpMs, restoreMs / cpMs);
+    std::printf("RestoreBackup %8.1f ms   cp and sync %8.1f ms   ratio %.2f (the same durability)\n", restoreMs,
+                cpSyncMs, restoreMs / cpSyncMs);
     PrintPeakMemory();
     fs::remove_all(root);
     return 0;

@@ -7,8 +7,11 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <new>
 #include <string>
 
+#include "platform/crt_file.h"
 #include "platform/file_times.h"
 #include "utility/buffered_file.h"
 #include "utility/folders.h"
@@ -30,18 +33,56 @@ CString NameOf(const CString& path)
     return slash < 0 ? path : path.Mid(slash + 1);
 }
 
-// Copies exactly `size` bytes between the open files in blocks of at most
-// 2,048 bytes; a read that ends early or a short write fails.
-bool CopyBlocks(COSPBufferedFile& from, COSPBufferedFile& to, uint32_t size)
+// A handle of the run-time layer, whose share modes hold among our own
+// processes; it is the file descriptor itself. Closed once; a failed close
+// can mean lost data and is reported.
+class ShareHandle {
+public:
+    ShareHandle(const char* path, int flags, int share) : m_fd(_sopen(path, flags, share)) {}
+    ~ShareHandle() { Close(); }
+    ShareHandle(const ShareHandle&) = delete;
+    ShareHandle& operator=(const ShareHandle&) = delete;
+    int Fd() const { return m_fd; }
+    bool IsOpen() const { return m_fd != -1; }
+    bool Close()
+    {
+        if (m_fd == -1)
+            return true;
+        const bool closed = _close(m_fd) == 0;
+        m_fd = -1;
+        return closed;
+    }
+
+private:
+    int m_fd;
+};
+
+bool WriteAll(int fd, const void* bytes, unsigned count)
 {
-    unsigned char block[kABUCopyBlock];
+    return _write(fd, bytes, count) == static_cast<int>(count);
+}
+
+bool ReadAll(int fd, void* bytes, unsigned count)
+{
+    return _read(fd, bytes, count) == static_cast<int>(count);
+}
+
+// Copies exactly `size` bytes from the position of one binary handle to the
+// position of the other in blocks of kABUCopyBlock bytes: a read that ends
+// before the size is reached, or a block that cannot be written completely,
+// fails the copy.
+bool CopyContent(int from, int to, uint32_t size)
+{
+    std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[kABUCopyBlock]);
+    if (!block)
+        return false;
     uint32_t left = size;
     while (left > 0) {
         const unsigned want = left < kABUCopyBlock ? left : kABUCopyBlock;
-        const int got = from.ReadBytes(block, want);
+        const int got = _read(from, block.get(), want);
         if (got <= 0)
             return false;
-        if (to.WriteBytes(block, static_cast<unsigned>(got)) != got)
+        if (!WriteAll(to, block.get(), static_cast<unsigned>(got)))
             return false;
         left -= static_cast<uint32_t>(got);
     }
@@ -172,15 +213,15 @@ BOOL BackupFile(const char* filePath, const char* backupsFolder)
     const CString backupPath = MakeBackupPath(filePath, backupsFolder);
     if (!OSPFolderExists(backupsFolder) && !OSPCreateFolderPath(backupsFolder))
         return FALSE;
-    COSPBufferedFile source(kABUBufferSize);
-    if (!source.OpenRead(filePath, _SH_DENYWR))
+    ShareHandle source(filePath, _O_BINARY | _O_RDONLY, _SH_DENYWR);
+    if (!source.IsOpen())
         return FALSE;
-    COSPBufferedFile backup(kABUBufferSize);
-    if (!backup.OpenWrite(backupPath, _SH_DENYWR, TRUE))
+    ShareHandle backup(backupPath, _O_BINARY | _O_WRONLY | _O_CREAT | _O_TRUNC, _SH_DENYWR);
+    if (!backup.IsOpen())
         return FALSE;
-    bool written = backup.WriteBytes(&header, sizeof header) == static_cast<int>(sizeof header) &&
-                   CopyBlocks(source, backup, header.size);
-    // The last buffer-full goes out on close; losing it is a failed backup.
+    bool written =
+        WriteAll(backup.Fd(), &header, sizeof header) && CopyContent(source.Fd(), backup.Fd(), header.size);
+    // A failed close can mean lost data: that is a failed backup too.
     written = backup.Close() && written;
     source.Close();
     if (!written) {
@@ -209,13 +250,17 @@ BOOL RestoreBackup(const char* backupPath, const char* applicationFolder)
     if (regularTarget && !BackupFile(target, FolderOf(CString(backupPath))))
         return FALSE;
 
-    COSPBufferedFile backup(kABUBufferSize);
-    if (!backup.OpenRead(backupPath, _SH_DENYWR))
+    ShareHandle backup(backupPath, _O_BINARY | _O_RDONLY, _SH_DENYWR);
+    if (!backup.IsOpen())
         return FALSE;
     tagABUFileHeader again;
-    if (backup.ReadBytes(&again, sizeof again) != static_cast<int>(sizeof again) ||
-        std::memcmp(&again, &header, sizeof header) != 0)
+    if (!ReadAll(backup.Fd(), &again, sizeof again) || std::memcmp(&again, &header, sizeof header) != 0)
         return FALSE;
+    // A new file is executable when the content is a program: its first bytes
+    // are read here, before the copy, rather than from the copy afterwards.
+    unsigned char magic[4] = {};
+    const bool program = pread(backup.Fd(), magic, sizeof magic, sizeof header) == sizeof magic &&
+                         header.size >= sizeof magic && std::memcmp(magic, "\x7F" "ELF", 4) == 0;
 
     // A short name of its own: the target's name may already be as long as a name can be.
     std::string temporary = std::string(applicationFolder) + "/.verback-XXXXXX";
@@ -223,24 +268,18 @@ BOOL RestoreBackup(const char* backupPath, const char* applicationFolder)
     if (fd < 0)
         return FALSE;
     close(fd);
-    COSPBufferedFile output(kABUBufferSize);
-    bool copied = output.OpenWrite(temporary.c_str(), _SH_DENYWR, TRUE) && CopyBlocks(backup, output, header.size);
-    copied = output.Close() && copied;
+    bool copied = false;
+    {
+        ShareHandle output(temporary.c_str(), _O_BINARY | _O_WRONLY | _O_CREAT | _O_TRUNC, _SH_DENYWR);
+        // The content is on the disk before the file takes the target's place.
+        copied = output.IsOpen() && CopyContent(backup.Fd(), output.Fd(), header.size) &&
+                 (fsync(output.Fd()) == 0 || errno == EINVAL);
+        copied = output.Close() && copied;
+    }
     backup.Close();
 
-    mode_t mode = 0644;
-    if (regularTarget) {
-        mode = followed.st_mode & 07777;
-    } else {
-        unsigned char magic[4] = {};
-        const int in = open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
-        if (in >= 0) {
-            if (read(in, magic, sizeof magic) == 4 && std::memcmp(magic, "\x7F" "ELF", 4) == 0)
-                mode = 0755;
-            close(in);
-        }
-    }
-    copied = copied && SyncPath(temporary.c_str(), false) && chmod(temporary.c_str(), mode) == 0;
+    const mode_t mode = regularTarget ? (followed.st_mode & 07777) : (program ? 0755 : 0644);
+    copied = copied && chmod(temporary.c_str(), mode) == 0;
     if (copied && header.modificationTime != 0)
         copied = SetFileTimes(temporary.c_str(), header.creationTime, header.modificationTime,
                               header.modificationTime) != FALSE;

@@ -233,4 +233,33 @@ TEST_F(BackupFiles, ABackupShorterThanItsSizeRestoresNothing)
     EXPECT_FALSE(RestoreBackup((backups / "Missing.ABU").c_str(), App().c_str()));
 }
 
+TEST_F(BackupFiles, ContentOfAnyLengthAroundTheCopyBlockComesBackByteForByte)
+{
+    // Empty, shorter than a block, exactly one, and blocks with a short last one.
+    const size_t sizes[] = {0, 1, kABUCopyBlock - 1, kABUCopyBlock, 2 * size_t{kABUCopyBlock} + 7};
+    for (const size_t size : sizes) {
+        std::string content(size, '\0');
+        for (size_t i = 0; i < size; ++i)
+            content[i] = static_cast<char>((i * 131 + size) >> 3);
+        const std::string name = "Data" + std::to_string(size) + ".bin";
+        Put(root / name, content);
+        ASSERT_TRUE(BackupFile((root / name).c_str(), backups.c_str())) << size;
+        const fs::path backup = backups / ("Data" + std::to_string(size) + ".ABU");
+        // The Python reader finds the header and exactly the content after it.
+        auto fields = ReadBackup(backup);
+        EXPECT_EQ(fields["size"], std::to_string(size));
+        EXPECT_EQ(fs::file_size(backup), sizeof(tagABUFileHeader) + size);
+        EXPECT_EQ(Bytes(backup).substr(sizeof(tagABUFileHeader)), content) << size;
+        ASSERT_TRUE(RestoreBackup(backup.c_str(), App().c_str())) << size;
+        EXPECT_EQ(Bytes(app / name), content) << size;
+    }
+    // A size one byte beyond content of several blocks restores nothing.
+    const std::string longer(2 * size_t{kABUCopyBlock} + 7, 'x');
+    Put(root / "longer", longer);
+    WriteBackup(backups / "Cut.ABU", R"({"name":"Cut.bin","size":)" + std::to_string(longer.size() + 1) +
+                                         R"(,"data_file":")" + (root / "longer").string() + "\"}");
+    EXPECT_FALSE(RestoreBackup((backups / "Cut.ABU").c_str(), App().c_str()));
+    EXPECT_FALSE(fs::exists(app / "Cut.bin"));
+}
+
 }  // namespace

@@ -22,8 +22,12 @@ struct tagABUFileHeader {
 #pragma pack(pop)
 static_assert(sizeof(tagABUFileHeader) == 284);
 
-constexpr unsigned kABUCopyBlock = 2048;
-constexpr int kABUBufferSize = 51200;
+// Copies read and write blocks of this size straight on the file handles: a
+// block this large takes 100 calls for 100 MB and still stays in the
+// processor's cache between its read and its write. (The kernel's own copy
+// between files is slower here: the header puts the content off the page
+// boundaries of the backup.)
+constexpr unsigned kABUCopyBlock = 1u << 20;
 
 // The header's file name, at most 255 characters: the field is not trusted
 // to hold its terminator.
