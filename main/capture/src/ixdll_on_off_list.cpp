@@ -169,10 +169,13 @@ CString CIXDLLOnOffList::GetEnabledSummary() const
 
 CString CIXDLLOnOffList::GetDisabledSummary() const
 {
+    // A switched-off plug-in is named by its file and not loaded to be named:
+    // it is often off because it cannot be loaded, and loading it would warn
+    // again each time the summary is shown.
     CStringArray names;
     for (const _IXDLLOnOffEntry& entry : m_entries)
         if (entry.state == 0)
-            names.Add(SummaryName(entry));
+            names.Add(WithoutExtension(entry.fileName));
     if (!m_entries.empty() && names.GetSize() == static_cast<INT_PTR>(m_entries.size()))
         return "<All>";
     const CString text = Join(names);

@@ -34,7 +34,9 @@ TEST(IXDLLOnOffList, ReadsCompleteRecordsDropsRemovedPlugInsAndAddsNewOnes)
     EXPECT_TRUE(list.IsDisabled("SensorA.IXDLL"));
     EXPECT_TRUE(list.IsEnabled("Camera.IXDLL"));
     EXPECT_FALSE(list.IsDisabled("Removed.IXDLL"));
-    EXPECT_EQ(list.GetDisabledSummary(), "Sensor A");  // descriptive name only once loaded
+    // A switched-off plug-in is named by its file, as the list holds it, and not loaded for that.
+    EXPECT_EQ(list.GetDisabledSummary(), "sensora");
+    EXPECT_FALSE(manager.FindByFileName("SensorA.IXDLL")->IsLoaded());
     EXPECT_EQ(list.GetEnabledSummary(), "Camera");
 
     ASSERT_TRUE(list.Save());

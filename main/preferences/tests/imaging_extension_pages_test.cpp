@@ -225,7 +225,7 @@ TEST_F(ImagingExtensionPages, TheTreeGroupsByKindAndAPressOpensThePlugInsOptions
         PressRow(tree, "MissingDependency.IXDLL");
         EXPECT_EQ(plugins.Log("IXDLLDisplayOptions"), kTwoOpened);
         EXPECT_EQ(Summary(shown), "Enabled IXDLLs: Camera, CaptureOnly.IXDLL, MissingDependency.IXDLL, Sensor A, "
-                                  "Sensor B\r\n\r\nDisabled IXDLLs: Camera");
+                                  "Sensor B\r\n\r\nDisabled IXDLLs: CameraOff");
         ClickButton(shown.GetCancelButton());
     });
 }
@@ -251,7 +251,7 @@ TEST_F(ImagingExtensionPages, SwitchingAndTheSiteDefaultAreWrittenAtOnce)
             ClickButton(dialog.GetOkButton());
         });
         ClickButton(Item(shown, D::IDD, D::IDC_SWITCH));
-        EXPECT_EQ(Summary(shown), "Enabled IXDLLs: Camera, Sensor A\r\n\r\nDisabled IXDLLs: Sensor B");
+        EXPECT_EQ(Summary(shown), "Enabled IXDLLs: Camera, Sensor A\r\n\r\nDisabled IXDLLs: SensorB");
         // The file was re-read by a list of its own.
         qm::capture::CIXDLLOnOffList reread(GetIXDLLManager());
         ASSERT_TRUE(reread.Read(computerSwitches.c_str()));
@@ -272,7 +272,7 @@ TEST_F(ImagingExtensionPages, SwitchingAndTheSiteDefaultAreWrittenAtOnce)
         EXPECT_TRUE(FileBytes(siteSwitches) != FileBytes(computerSwitches));
         ClickButton(Item(shown, D::IDD, D::IDC_USE_DEFAULT));
         EXPECT_TRUE(FileBytes(siteSwitches) == FileBytes(computerSwitches));
-        EXPECT_EQ(Summary(shown), "Enabled IXDLLs: Camera, Sensor A\r\n\r\nDisabled IXDLLs: Sensor B");
+        EXPECT_EQ(Summary(shown), "Enabled IXDLLs: Camera, Sensor A\r\n\r\nDisabled IXDLLs: SensorB");
         ClickButton(shown.GetCancelButton());
     });
     EXPECT_EQ(root.boxes,
@@ -307,15 +307,15 @@ TEST_F(ImagingExtensionPages, TakingTheSiteDefaultAddsThisComputersOtherPlugInsS
     plugins.Install("Camera.IXDLL");
     RunDialog([&](CPreferencesDlg& shown) {
         Show(shown, kImagingExtensionsCategory);
-        EXPECT_EQ(Summary(shown), "Enabled IXDLLs: Sensor A, Camera\r\n\r\nDisabled IXDLLs: Sensor B");
+        EXPECT_EQ(Summary(shown), "Enabled IXDLLs: Sensor A, Camera\r\n\r\nDisabled IXDLLs: SensorB");
         WhenShown<qm::capture::CIXDLLSelectionDlg>([](qm::capture::CIXDLLSelectionDlg& dialog) {
             ClickCheckBoxOf(dialog.GetList(), "Camera");
             ClickButton(dialog.GetOkButton());
         });
         ClickButton(Item(shown, D::IDD, D::IDC_SWITCH));
-        EXPECT_EQ(Summary(shown), "Enabled IXDLLs: Sensor A\r\n\r\nDisabled IXDLLs: Sensor B, Camera");
+        EXPECT_EQ(Summary(shown), "Enabled IXDLLs: Sensor A\r\n\r\nDisabled IXDLLs: SensorB, Camera");
         ClickButton(Item(shown, D::IDD, D::IDC_USE_DEFAULT));
-        EXPECT_EQ(Summary(shown), "Enabled IXDLLs: Sensor A, Camera\r\n\r\nDisabled IXDLLs: Sensor B");
+        EXPECT_EQ(Summary(shown), "Enabled IXDLLs: Sensor A, Camera\r\n\r\nDisabled IXDLLs: SensorB");
         ClickButton(shown.GetCancelButton());
     });
     qm::capture::CIXDLLOnOffList reread(GetIXDLLManager());
