@@ -2,7 +2,9 @@
 // named by CAPTURE_TEST_LOG ("folder <path>", then "file <name>" per file
 // found there, or "path <path>" per listed file), and answers
 // CAPTURE_TEST_STATUS (default 1) with "Disc full" as its error text; its
-// options log "options <name>".
+// options log "options <name>". With CAPTURE_TEST_COPY naming a folder, each
+// file found in the folder it is handed is copied there, since the program
+// deletes its own folder once the plug-in returns.
 #include <dirent.h>
 
 #include <algorithm>
@@ -25,6 +27,23 @@ void Log(const std::string& line)
             std::fprintf(file, "%s\n", line.c_str());
             std::fclose(file);
         }
+}
+
+void Copy(const std::string& folder, const std::string& name)
+{
+    const char* target = std::getenv("CAPTURE_TEST_COPY");
+    if (!target)
+        return;
+    FILE* in = std::fopen((folder + "/" + name).c_str(), "rb");
+    FILE* out = in ? std::fopen((std::string(target) + "/" + name).c_str(), "wb") : nullptr;
+    char buffer[65536];
+    size_t read = 0;
+    while (out && (read = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        std::fwrite(buffer, 1, read, out);
+    if (out)
+        std::fclose(out);
+    if (in)
+        std::fclose(in);
 }
 
 int Status()
@@ -63,8 +82,10 @@ EXPORT int ISTDLLProcessImages(const char* folder, int one)
         closedir(dir);
     }
     std::sort(names.begin(), names.end());
-    for (const auto& name : names)
+    for (const auto& name : names) {
         Log("file " + name);
+        Copy(folder, name);
+    }
     return Status();
 }
 EXPORT int ISTDLLProcessFiles(const char** paths, int count, int one)

@@ -7,10 +7,11 @@
 // next start instead: one automatic purge, then "purged <pending left>".
 // With "prepare" it fills a program's database folder instead: QUEUED
 // images queued for "A" (defined in the folder's server definitions file at
-// PORT) and UNQUEUED images that never were, then "prepared".
+// PORT) and UNQUEUED images that never were, then "prepared". Their UIDs end
+// in 1, 2, ... or, to add to a folder prepared before, from FIRST on.
 //
 //   forward_and_purge_child DATABASE_FOLDER PORT|purge
-//   forward_and_purge_child DATABASE_FOLDER prepare PORT QUEUED UNQUEUED
+//   forward_and_purge_child DATABASE_FOLDER prepare PORT QUEUED UNQUEUED [FIRST]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -59,9 +60,9 @@ CKoDicomServerEntry StorageServer(int port)
     return server;
 }
 
-int Prepare(const std::string& folder, int port, int queued, int unqueued)
+int Prepare(const std::string& folder, int port, int queued, int unqueued, int first)
 {
-    for (int i = 1; i <= queued + unqueued; ++i) {
+    for (int i = first; i < first + queued + unqueued; ++i) {
         const std::string uid = "1.2.826.0.1.3680043.10.1234.61.4." + std::to_string(i);
         Ko::Dicom::Dataset dataset;
         SetDicomString(dataset, 0x00080016, "1.2.840.10008.5.1.4.1.1.7", TRUE);
@@ -72,7 +73,7 @@ int Prepare(const std::string& folder, int port, int queued, int unqueued)
         SetDicomString(dataset, 0x00100020, "QM-FWD-1", TRUE);
         if (!theImageDatabase.AddImage(dataset))
             return 5;
-        if (i <= queued && !theToStoreDatabase.QueueImageBySopUid(uid.c_str(), "A", nullptr, 0))
+        if (i < first + queued && !theToStoreDatabase.QueueImageBySopUid(uid.c_str(), "A", nullptr, 0))
             return 6;
     }
     DicomServerList servers;
@@ -109,7 +110,8 @@ int main(int argc, char** argv)
     static AnnouncingPurgeList announcing;
     InstallForwardedImagePurgeList(&announcing);
     if (std::string(argv[2]) == "prepare" && argc >= 6)
-        return Prepare(folder, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
+        return Prepare(folder, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                       argc >= 7 ? std::atoi(argv[6]) : 1);
     if (std::string(argv[2]) == "purge") {
         if (!PurgeForwardedImages(TRUE)) {
             std::printf("refused %s\n", OSPLastError.GetString());
