@@ -1,10 +1,12 @@
 #include "window_system.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
 #include <QtCore/QThread>
 #include <QtCore/QVariant>
 
 #include <atomic>
+#include <new>
 
 #include "graphics_window_classes.h"
 
@@ -30,21 +32,82 @@ void RegisterClassesOnce(const QCoreApplication& application, const qm::platform
     t_registering = false;
 }
 
-}  // namespace
+// The record as last read from the application's property, for the UI
+// thread: reading a property by name walks every property of the
+// application's classes, and a grid row or a window call asks for the
+// record several times. The watch below forgets it whenever the property
+// changes and when the application goes.
+std::atomic<const QCoreApplication*> g_readFor{nullptr};
+std::atomic<const qm::platform::WindowResolver*> g_readRecord{nullptr};
+const QCoreApplication* g_watched = nullptr;
 
-const qm::platform::WindowResolver* WindowSystem() noexcept
+void ForgetRead() noexcept { g_readFor.store(nullptr, std::memory_order_release); }
+
+class PropertyWatch : public QObject {
+public:
+    explicit PropertyWatch(QCoreApplication* application) : QObject(application) {}
+    ~PropertyWatch() override
+    {
+        ForgetRead();
+        g_watched = nullptr;
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::DynamicPropertyChange && watched == parent() &&
+            static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() ==
+                qm::platform::kWindowResolverProperty)
+            ForgetRead();
+        return false;
+    }
+};
+
+const qm::platform::WindowResolver* ReadRecord(const QCoreApplication& application) noexcept
 {
-    const QCoreApplication* application = QCoreApplication::instance();
-    if (!application)
-        return nullptr;
-    const QVariant slot = application->property(qm::platform::kWindowResolverProperty);
+    const QVariant slot = application.property(qm::platform::kWindowResolverProperty);
     if (!slot.isValid())
         return nullptr;
     const auto* record = reinterpret_cast<const qm::platform::WindowResolver*>(slot.value<quintptr>());
     // The first fields, those of window text, came with the first record.
     if (!record || record->size < sizeof(uint32_t))
         return nullptr;
-    RegisterClassesOnce(*application, record);
+    return record;
+}
+
+}  // namespace
+
+const qm::platform::WindowResolver* WindowSystem() noexcept
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application)
+        return nullptr;
+    if (QThread::currentThread() != application->thread()) {
+        const qm::platform::WindowResolver* record = ReadRecord(*application);
+        if (record)
+            RegisterClassesOnce(*application, record);
+        return record;
+    }
+    const qm::platform::WindowResolver* record = nullptr;
+    if (g_readFor.load(std::memory_order_acquire) == application) {
+        record = g_readRecord.load(std::memory_order_relaxed);
+    } else {
+        if (g_watched != application) {
+            // Owned by the application, so it goes (and forgets) with it.
+            auto* watch = new (std::nothrow) PropertyWatch(application);
+            if (!watch) {
+                record = ReadRecord(*application);
+                if (record)
+                    RegisterClassesOnce(*application, record);
+                return record;
+            }
+            application->installEventFilter(watch);
+            g_watched = application;
+        }
+        record = ReadRecord(*application);
+        g_readRecord.store(record, std::memory_order_relaxed);
+        g_readFor.store(application, std::memory_order_release);
+    }
+    if (record)
+        RegisterClassesOnce(*application, record);
     return record;
 }
 

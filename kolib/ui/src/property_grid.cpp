@@ -468,7 +468,8 @@ LRESULT PropertyGrid::InsertRow(PropertyGridRow& parent, const Ko::PGITEM& item)
     row->editor = (item.mask & Ko::PGIF_EDITOR) ? item.editor : Ko::PGE_AUTOMATIC;
     ChooseEditor(*row);
     Ko::PGITEM rest = item;
-    rest.mask &= ~(Ko::PGIF_EDITOR | Ko::PGIF_TYPE);
+    // The text is the row's already.
+    rest.mask &= ~(Ko::PGIF_EDITOR | Ko::PGIF_TYPE | Ko::PGIF_TEXT);
     SetItem(*row, rest);
     if (GetWindowLongPtrOf(Ko::PGS_NOTIFYINSERT))
         Notify(Ko::PGN_ROWINSERTED, row, -1);
