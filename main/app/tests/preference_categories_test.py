@@ -9,8 +9,9 @@ configuration files afresh. One category a run:
   Interface                        'Display "Monitor Test Pattern" option'
                                    off: the tools list no longer offers it
   Database Engine                  a second database folder (a copy of the
-                                   first) typed: the start page names it,
-                                   and the next start opens it with the
+                                   first, with images) typed: the start
+                                   page names it and the query finds its
+                                   images, also at the next start with the
                                    first database gone
   Database                         "Enable database clearing*", "Move all
                                    images" and a target folder: the tools
@@ -38,8 +39,8 @@ configuration files afresh. One category a run:
 
   preference_categories_test.py <QuillmossKRM> <source root> <category> [<database child>]
 
-The Database category fills the database with the import and export
-tests' child <database child>.
+The Database and Database Engine categories fill a database with the
+import and export tests' child <database child>.
 
 The helpers (a new workstation, a start and a close of the program,
 Preferences opened, a category chosen, a caption clicked, OK) are plain
@@ -306,7 +307,8 @@ def run_category(program, source, category, tools_needed=("Xvfb", "xdotool", "im
     pictures = pictures and os.path.abspath(pictures)
     display = smoke_test.Display()
     base = tempfile.mkdtemp(prefix="quillmoss-preference-categories-")
-    context = {"program": program, "source": source, "base": base, "display": display, **extra}
+    context = {"program": program, "source": source, "base": base, "display": display, "category": category.name,
+               **extra}
     try:
         context["root"] = new_workstation(program, display, base, source)
         if category.prepare:
@@ -402,9 +404,23 @@ def start_page_text(screen_map):
 def engine_prepare(context):
     # The workstation is linked to a second database folder that already
     # holds a database, its users among it: an empty folder would hold no
-    # users database, and no one could sign in there.
+    # users database, and no one could sign in there. Only that second one
+    # holds images.
     context["linked"] = os.path.join(context["base"], "linked-databases")
     shutil.copytree(os.path.join(context["root"], "Databases"), context["linked"])
+    fill_database(context, context["linked"])
+
+
+def query_finds(screen_map, text):
+    """View Images, Query For Images: whether a study row names that text; back to the start page afterwards."""
+    screen_map.command("View Images")
+    screen_map.command("Query For Images")
+    found = screen_map.poll(lambda es: [e for e in es if e["kind"] == "rows" and text.lower() in e["text"].lower()],
+                            10)
+    screen_map.command("Go Back")
+    screen_map.wait("the start page", lambda es: [e for e in es if e["kind"] == "buttons" and
+                                                  e["text"] == "Advanced User Tools"])
+    return bool(found)
 
 
 def engine_edit(context):
@@ -430,6 +446,8 @@ def engine_check(context, when):
         fail("%s, the start page shows %r, not the database folder typed (the per-computer file holds %r)" %
              (when, start_page_text(context["screen_map"]),
               stored_fields(context, "computer", computer_file(context["root"])).get("2")))
+    if not query_finds(context["screen_map"], FILLED_PATIENT):
+        fail("%s, the query finds no study of the images in the database folder typed" % when)
     # The data root's own folder is made at every start, but no database in it.
     made = glob.glob(os.path.join(context["root"], "Databases", "*.KRMDB"))
     if when != "after OK" and made:
@@ -440,6 +458,7 @@ CLEAN_QUESTION = ("^Clean Database$",)
 
 
 QUEUED, UNQUEUED = 2, 1
+FILLED_PATIENT = "Fiona"  # the images the database child makes are of "Forward^Fiona"
 
 
 def clean_database(run, screen_map):
@@ -461,20 +480,22 @@ def clean_database(run, screen_map):
     return asked
 
 
-def fill_database(context):
-    """The database gets images: QUEUED of them still waiting to be forwarded, UNQUEUED not."""
-    prepared = subprocess.run([context["database_child"], os.path.join(context["root"], "Databases"), "prepare",
-                               "104", str(QUEUED), str(UNQUEUED)], capture_output=True, text=True)
+def fill_database(context, folder=None):
+    """The database (the data root's, or the one in folder) gets images of FILLED_PATIENT: QUEUED of them still
+    waiting to be forwarded, UNQUEUED not."""
+    if not context.get("database_child"):
+        fail("the %s category needs the program that fills a database" % context["category"])
+    folder = folder or os.path.join(context["root"], "Databases")
+    prepared = subprocess.run([context["database_child"], folder, "prepare", "104", str(QUEUED), str(UNQUEUED)],
+                              capture_output=True, text=True)
     if prepared.returncode != 0 or "prepared" not in prepared.stdout:
         fail("the database could not be filled: %d %s" % (prepared.returncode, prepared.stderr))
-    context["images"] = sorted(glob.glob(os.path.join(context["root"], "Databases", "Images", "*.DIC")))
+    context["images"] = sorted(glob.glob(os.path.join(folder, "Images", "*.DIC")))
     if len(context["images"]) != QUEUED + UNQUEUED:
         fail("the database holds the image files %s" % context["images"])
 
 
 def clearing_prepare(context):
-    if not context.get("database_child"):
-        fail("the Database category needs the program that fills a database")
     context["cleared"] = os.path.join(context["base"], "cleared")
     fill_database(context)
 
