@@ -1,6 +1,7 @@
 // The pages of several images and the contact sheet, printed into PDF files
 // and read back with poppler.
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 
 #include "pdf_pages.h"
 #include "printing/print_contact_sheet.h"
+#include "platform/ui/gdi_bitmap.h"
 #include "printing/print_multiple_images.h"
 #include "utility/last_error.h"
 
@@ -210,4 +212,134 @@ TEST_F(ContactSheetPage, WideCaptionsShrinkTheirFontDownToThreePoints)
         ASSERT_TRUE(Print(page, &pdf));
         EXPECT_EQ(page.GetFontSize(COPPPrintContactSheet::kCaptionFont), c.size) << c.caption;
     }
+}
+
+namespace {
+
+// Smooth ramps, across in red and down in green (in the palette's entries
+// for 8 bits), so that the page's JPEG coding changes them little while an
+// image upside down, mirrored or in the wrong colours changes them much.
+std::unique_ptr<COIPImage> Ramps(int width, int height, int bits, bool flipped, int seed)
+{
+    auto image = std::make_unique<COIPImage>();
+    EXPECT_TRUE(image->Create(static_cast<DWORD>(width), static_cast<DWORD>(height), 300, 300,
+                              static_cast<DWORD>(bits)));
+    if (bits == 8) {
+        RGBQUAD* palette = new RGBQUAD[256];
+        for (int i = 0; i < 256; ++i)
+            palette[i] = RGBQUAD{static_cast<BYTE>(seed * 40), static_cast<BYTE>(255 - i), static_cast<BYTE>(i), 0};
+        image->SetPalette(256, palette);
+        image->UpdateColorTable();
+    }
+    for (int y = 0; y < height; ++y) {
+        // Buffer rows go from the bottom up, or from the top down when flipped.
+        const int shown = flipped ? y : height - 1 - y;
+        BYTE* row = image->GetBufferRow(static_cast<DWORD>(y));
+        for (int x = 0; x < width; ++x) {
+            if (bits == 8) {
+                row[x] = static_cast<BYTE>(x * 255 / width);
+                if (shown < height / 2)
+                    row[x] = static_cast<BYTE>(row[x] / 2);
+                continue;
+            }
+            row[3 * x] = static_cast<BYTE>(seed * 40);
+            row[3 * x + 1] = static_cast<BYTE>(shown * 255 / height);
+            row[3 * x + 2] = static_cast<BYTE>(x * 255 / width);
+        }
+    }
+    image->SetFlipped(flipped);
+    return image;
+}
+
+// The mean difference of the two pictures' channels.
+double MeanDifference(const QImage& a, const QImage& b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+// The image as its own drawing shows it at a size: stretched by the image
+// library onto a memory context, as on screen.
+QImage DrawnAt(const COIPImage& image, int width, int height)
+{
+    CDC memory;
+    EXPECT_TRUE(memory.CreateCompatibleDC(nullptr));
+    CBitmap bitmap;
+    EXPECT_TRUE(bitmap.CreateCompatibleBitmap(&memory, width, height));
+    CBitmap* previous = memory.SelectObject(&bitmap);
+    memory.SetStretchBltMode(COLORONCOLOR);
+    image.StretchDIBits(&memory, 0, 0, width, height, 0, 0, static_cast<int>(image.GetWidth()),
+                        static_cast<int>(image.GetHeight()));
+    QImage out(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = memory.GetPixel(x, y);
+            out.setPixel(x, y, qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+        }
+    memory.SelectObject(previous);
+    return out;
+}
+
+}  // namespace
+
+// Every page of a job carries each of its images at the size it is printed
+// at, with the pixels the image's own drawing gives at that size (within the
+// page's JPEG coding): colour and palette images, upright and flipped,
+// larger and smaller than their cells.
+TEST_F(MultipleImagesPage, EveryPageCarriesItsImagesAsTheirOwnDrawingAtThePrintedSize)
+{
+    std::vector<std::unique_ptr<COIPImage>> images;
+    images.push_back(Ramps(1600, 1200, 24, false, 1));
+    images.push_back(Ramps(300, 420, 24, true, 2));
+    images.push_back(Ramps(640, 480, 8, false, 3));
+    images.push_back(Ramps(250, 170, 8, true, 4));
+    images.push_back(Ramps(900, 500, 24, false, 5));
+    COPPPrintMultipleImages page;
+    page.SetImagesPerPage(2);
+    for (size_t i = 0; i < images.size(); ++i)
+        page.AddImage(images[i].get(), ("Image " + std::to_string(i + 1)).c_str(), FALSE);
+    std::string pdf;
+    ASSERT_TRUE(Print(page, &pdf)) << OSPLastError.GetString();
+    ASSERT_EQ(Pages(pdf), 3);
+
+    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi ...
+    const std::string list = Output("pdfimages -list " + qm::test::Quote(pdf));
+    std::istringstream lines(list);
+    std::string line;
+    std::getline(lines, line);
+    std::getline(lines, line);
+    struct Embedded {
+        int page;
+        int width;
+        int height;
+    };
+    std::vector<Embedded> embedded;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string type;
+        Embedded e{};
+        int number = 0;
+        if (fields >> e.page >> number >> type >> e.width >> e.height && type == "image")
+            embedded.push_back(e);
+    }
+    ASSERT_EQ(embedded.size(), images.size()) << list;
+    const std::string prefix = pdf + "-image";
+    qm::test::Shell("pdfimages -png " + qm::test::Quote(pdf) + " " + qm::test::Quote(prefix));
+    for (size_t i = 0; i < images.size(); ++i) {
+        EXPECT_EQ(embedded[i].page, static_cast<int>(i / 2 + 1)) << list;
+        char name[32];
+        std::snprintf(name, sizeof name, "-%03zu.png", i);
+        const QImage printed = QImage(QString::fromStdString(prefix + name)).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(printed.isNull()) << i;
+        const QImage expected = DrawnAt(*images[i], printed.width(), printed.height());
+        EXPECT_LT(MeanDifference(printed, expected), 1.5) << "image " << i;
+        EXPECT_GT(MeanDifference(printed, expected.mirrored(false, true)), 20) << "image " << i;
+    }
+    // The large picture goes onto the page at the size it prints at.
+    EXPECT_LT(embedded[0].width, 1600) << list;
 }

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <ctime>
 
+#include <QImage>
+
 #include "imaging/image.h"
+#include "platform/dib_section.h"
+#include "platform/ui/dc.h"
 #include "platform/ui/gdi_pen.h"
 #include "utility_ui/font_sizes.h"
 #include "utility/last_error.h"
@@ -25,6 +29,45 @@ CString FormatNow(const char* pattern)
     if (std::strftime(buffer, sizeof buffer, translated.GetString(), &local) == 0)
         return CString();
     return CString(buffer);
+}
+
+// The part `source` of an 8- or 24-bit picture as it is shown, top row first,
+// as the device context takes pictures: the same pixels that drawing the
+// picture's section gives (a flipped picture's rows stored from the top,
+// outside the picture black). A null image for other depths.
+QImage PrintedPixels(const COIPImage& image, const CRect& source)
+{
+    const DWORD bits = image.GetBitsPerPixel();
+    const qm::platform::DibSection* section = qm::platform::DibSectionOf(image.GetBitmapHandle());
+    if ((bits != 8 && bits != 24) || section == nullptr || image.GetPixels() == nullptr)
+        return QImage();
+    QImage out(source.Width(), source.Height(), QImage::Format_RGB32);
+    if (out.isNull())
+        return out;
+    out.fill(Qt::black);
+    QRgb table[256];
+    for (uint32_t i = 0; i < 256; ++i)
+        table[i] = i < section->colorCount
+                       ? qRgb(section->colors[i].rgbRed, section->colors[i].rgbGreen, section->colors[i].rgbBlue)
+                       : qRgb(0, 0, 0);
+    const int width = static_cast<int>(image.GetWidth());
+    const int height = static_cast<int>(image.GetHeight());
+    const int left = std::max(0, static_cast<int>(source.left));
+    const int right = std::min(width, static_cast<int>(source.right));
+    for (int y = std::max(0, static_cast<int>(source.top)); y < std::min(height, static_cast<int>(source.bottom));
+         ++y) {
+        const BYTE* row = image.GetBufferRow(static_cast<DWORD>(image.IsFlipped() ? y : height - 1 - y));
+        auto* o = reinterpret_cast<QRgb*>(out.scanLine(y - source.top)) - source.left;
+        if (bits == 24) {
+            const BYTE* p = row + 3 * left;
+            for (int x = left; x < right; ++x, p += 3)
+                o[x] = 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+        } else {
+            for (int x = left; x < right; ++x)
+                o[x] = table[row[x]];
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -441,8 +484,17 @@ void COPPPrintPageFrame::DrawImage(CDC* dc, COIPImage* image, const CRect& desti
     dc->IntersectClipRect(&destination);
     dc->SetStretchBltMode(COLORONCOLOR);
     dc->SetBrushOrg(0, 0);
-    image->StretchDIBits(dc, destination.left, destination.top, destination.Width(), destination.Height(),
-                         source.left, source.top, source.Width(), source.Height());
+    // The pixels are made for this one drawing and freed after it. Drawing
+    // the picture's section would select it into a context, which leaves a
+    // full-size copy of the picture with the section for as long as the
+    // picture lives: a job of many images held all those copies at once.
+    const QImage pixels = PrintedPixels(*image, source);
+    if (!pixels.isNull())
+        dc->StretchImage(destination.left, destination.top, destination.Width(), destination.Height(), pixels, FALSE,
+                         SRCCOPY);
+    else
+        image->StretchDIBits(dc, destination.left, destination.top, destination.Width(), destination.Height(),
+                             source.left, source.top, source.Width(), source.Height());
     dc->RestoreDC(saved);
 }
 
