@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include "imaging/image.h"
+#include "platform/dib_section.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/gdi_bitmap.h"
 #include "platform/ui/ui_application.h"
 #include "pdf_pages.h"
 #include "printing/print_image.h"
@@ -194,6 +196,46 @@ TEST_F(PrintImagePage, TitleBoxFillAndFittedImage)
     EXPECT_EQ(At(raster, area.left + 3, middle - height / 2 - 4), 'W');
     EXPECT_EQ(At(raster, area.left + 3, middle - height / 2 + 4), 'R');
     EXPECT_EQ(At(raster, area.left + 3, middle + height / 2 - 4), 'B');
+}
+
+// A printed image's pixels reach the page while the UI layer's 32-bit copy
+// of its section, made for the transfer, goes again with it (pages of many
+// large images would otherwise keep a copy of each); a copy the screen's
+// drawing made stays for its repaints, and the page prints the same.
+TEST_F(PrintImagePage, PrintingKeepsNoCopyOfTheImageButTheScreensCopyStays)
+{
+    auto image = Bands(400, 100, 72);
+    auto screenCopy = [&] { return qm::platform::DibSectionOf(image->GetBitmapHandle())->uiLink != nullptr; };
+    auto printAndCheck = [&](const char* when) {
+        SCOPED_TRACE(when);
+        COPPPrintImage page;
+        page.SetTitleLeft("Copies");
+        page.SetImage(image.get());
+        std::string pdf;
+        ASSERT_TRUE(Print(page, &pdf));
+        const QImage raster = Raster(pdf);
+        ASSERT_FALSE(raster.isNull());
+        const CRect area = page.GetImageArea();
+        const int middle = (area.top + area.bottom) / 2;
+        const int height = area.Width() / 4;
+        EXPECT_EQ(At(raster, area.left + 3, middle), 'G');
+        EXPECT_EQ(At(raster, area.left + 3, middle - height / 2 + 4), 'R');
+        EXPECT_EQ(At(raster, area.left + 3, middle + height / 2 - 4), 'B');
+    };
+    printAndCheck("first print");
+    EXPECT_FALSE(screenCopy());
+
+    CDC memory;
+    ASSERT_TRUE(memory.CreateCompatibleDC(nullptr));
+    CBitmap target;
+    ASSERT_TRUE(target.CreateCompatibleBitmap(&memory, 40, 10));
+    CBitmap* previous = memory.SelectObject(&target);
+    EXPECT_NE(image->StretchDIBits(&memory, 0, 0, 40, 10, 0, 0, 400, 100), 0);
+    memory.SelectObject(previous);
+    EXPECT_TRUE(screenCopy());
+
+    printAndCheck("after the screen drew it");
+    EXPECT_TRUE(screenCopy());
 }
 
 // A real-size image taller than the image area: the alignment chooses the
