@@ -7,7 +7,6 @@
 #include <new>
 
 #include "imaging/image.h"
-#include "platform/dib_section.h"
 #include "platform/resources.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/gdi_dib.h"
@@ -46,31 +45,6 @@ private:
     HGDIOBJ m_previous = nullptr;
 };
 
-// A printer context draws each image once. The 32-bit copy of the section
-// that the UI layer makes for the transfer is let go again when the
-// transfer ends, so that printing many large images does not keep a copy
-// of each of them; a section the layer already knew keeps its copy.
-class PrintedSectionCopy {
-public:
-    PrintedSectionCopy(const CDC* target, HBITMAP section) : m_section(section)
-    {
-        const qm::platform::DibSection* dib = qm::platform::DibSectionOf(section);
-        m_release = target != nullptr && target->IsPrinterDC() && dib != nullptr && dib->uiLink == nullptr;
-    }
-    ~PrintedSectionCopy()
-    {
-        qm::platform::DibSection* dib = m_release ? qm::platform::MutableDibSectionOf(m_section) : nullptr;
-        if (dib != nullptr && dib->uiLink != nullptr && dib->uiRelease != nullptr)
-            dib->uiRelease(dib);
-    }
-    PrintedSectionCopy(const PrintedSectionCopy&) = delete;
-    PrintedSectionCopy& operator=(const PrintedSectionCopy&) = delete;
-
-private:
-    HBITMAP m_section;
-    bool m_release = false;
-};
-
 }  // namespace
 
 int COIPImage::DrawStretched(CDC* dc, int x, int y, int width, int height, int sourceX, int sourceY,
@@ -78,8 +52,6 @@ int COIPImage::DrawStretched(CDC* dc, int x, int y, int width, int height, int s
 {
     if (!IsValid() || dc == nullptr)
         return 0;
-    // Declared first: it lets the copy go after the section is deselected.
-    const PrintedSectionCopy printed(dc, m_section);
     SelectedSection selected(dc, m_section);
     if (selected.Memory() == nullptr)
         return 0;
@@ -97,7 +69,6 @@ int COIPImage::BitBlt(CDC* dc, int x, int y, int width, int height, int sourceX,
 {
     if (!IsValid() || dc == nullptr)
         return 0;
-    const PrintedSectionCopy printed(dc, m_section);
     SelectedSection selected(dc, m_section);
     if (selected.Memory() == nullptr)
         return 0;
