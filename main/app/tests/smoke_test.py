@@ -72,10 +72,22 @@ class Program:
             return ""
 
     def xdotool(self, *arguments, check=True):
+        # "mousemove --sync" to where the pointer already is waits for a move
+        # that never comes (xdotool gives up after about 15 s): the wait is
+        # left out there, and the rest of the command runs as it is.
+        if arguments[:2] == ("mousemove", "--sync") and len(arguments) >= 4 and self.pointer() == arguments[2:4]:
+            arguments = ("mousemove",) + arguments[2:]
         result = subprocess.run(["xdotool", *arguments], env=self.environment, capture_output=True, text=True)
         if check and result.returncode != 0:
             fail("xdotool %s: %s" % (" ".join(arguments), result.stderr.strip()))
         return result.stdout.strip()
+
+    def pointer(self):
+        """Where the pointer is, as the texts xdotool takes: (x, y)."""
+        shown = subprocess.run(["xdotool", "getmouselocation", "--shell"], env=self.environment, capture_output=True,
+                               text=True).stdout
+        place = dict(line.split("=", 1) for line in shown.splitlines() if "=" in line)
+        return place.get("X"), place.get("Y")
 
     def wait_window(self, name, timeout=30):
         deadline = time.time() + timeout
