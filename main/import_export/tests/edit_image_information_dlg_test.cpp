@@ -116,8 +116,12 @@ TEST_F(EditImageInformationTest, TypedFieldsAreWrittenWithOneRevisionItemPerImag
         {kRevisionCount, "1"},
         {"d.ContentDate != '20240102'", "True"},
     };
+    std::vector<std::string> expressions;
     for (const Expected& e : expected)
-        EXPECT_EQ(Pydicom(file, e.expression), e.value) << e.expression;
+        expressions.push_back(e.expression);
+    const std::vector<std::string> values = PydicomValues({file}, expressions)[0];
+    for (size_t i = 0; i < expressions.size(); ++i)
+        EXPECT_EQ(values[i], expected[i].value) << expected[i].expression;
     // The revision holds the former values under their own tags: not the
     // comments, which keep none.
     const std::string revision = Dcmdump(file, "0400,0561");
@@ -197,9 +201,17 @@ TEST_F(EditImageInformationTest, RejectedDatesKeepTheDialogOpenWithTheFieldFocus
          Dlg::IDC_STUDY_YEAR, "20240102"},
         {"study", "2001", "2", "3", "", 0, "20010203"},
     };
-    for (const Case& c : cases) {
+    // Every case's file written by one start of pydicom and read by one at the end.
+    std::vector<std::pair<fs::path, std::vector<std::string>>> images;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        images.push_back({folder / ("dates-" + std::to_string(i) + ".dcm"), {}});
+    WriteCorrectionImages(images);
+    std::vector<fs::path> files;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
         SCOPED_TRACE(std::string(c.field) + " " + c.year + "/" + c.month + "/" + c.day);
-        const fs::path file = Write("dates.dcm", {});
+        const fs::path& file = images[i].first;
+        files.push_back(file);
         const bool birth = std::string(c.field) == "birth";
         boxes.clear();
         INT_PTR result = Edit({file}, [&](Dlg& dialog) {
@@ -223,8 +235,15 @@ TEST_F(EditImageInformationTest, RejectedDatesKeepTheDialogOpenWithTheFieldFocus
         } else {
             EXPECT_TRUE(boxes.empty());
         }
-        const char* keyword = birth ? "PatientBirthDate" : "StudyDate";
-        EXPECT_EQ(Pydicom(file, std::string("d.") + keyword + " if '" + keyword + "' in d else 'absent'"), c.written);
+    }
+    const auto written =
+        PydicomValues(files, {"d.PatientBirthDate if 'PatientBirthDate' in d else 'absent'",
+                              "d.StudyDate if 'StudyDate' in d else 'absent'"});
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::string(c.field) + " " + c.year + "/" + c.month + "/" + c.day);
+        const bool birth = std::string(c.field) == "birth";
+        EXPECT_EQ(written[i][birth ? 0 : 1], c.written);
     }
 }
 
@@ -251,11 +270,12 @@ TEST_F(EditImageInformationTest, MultipleSelectionGroupsDecideWhatIsWritten)
                        ClickOk(dialog);
                    }),
               IDOK);
-    for (const fs::path& file : {a, b}) {
-        EXPECT_EQ(Pydicom(file, "d.StudyDescription"), "Panoramic");
-        EXPECT_EQ(Pydicom(file, kRevisionCount), "1");
+    const auto written = PydicomValues({a, b}, {"d.StudyDescription", kRevisionCount, "d.InstanceNumber"});
+    for (const std::vector<std::string>& values : written) {
+        EXPECT_EQ(values[0], "Panoramic");
+        EXPECT_EQ(values[1], "1");
     }
-    EXPECT_EQ(Pydicom(b, "d.InstanceNumber"), "2");
+    EXPECT_EQ(written[1][2], "2");
 
     // Images of two studies: the study group is off and no study attribute
     // is written, though the patient name reaches both.
@@ -271,10 +291,11 @@ TEST_F(EditImageInformationTest, MultipleSelectionGroupsDecideWhatIsWritten)
                        ClickOk(dialog);
                    }),
               IDOK);
-    EXPECT_EQ(Pydicom(c, "d.StudyDescription"), "One");
-    EXPECT_EQ(Pydicom(d, "d.StudyDescription"), "Two");
-    EXPECT_EQ(Pydicom(d, "d.StudyDate"), "20200101");
-    EXPECT_EQ(Pydicom(d, "d.PatientName"), "SMITH^JIM");
+    const auto kept = PydicomValues({c, d}, {"d.StudyDescription", "d.StudyDate", "d.PatientName"});
+    EXPECT_EQ(kept[0][0], "One");
+    EXPECT_EQ(kept[1][0], "Two");
+    EXPECT_EQ(kept[1][1], "20200101");
+    EXPECT_EQ(kept[1][2], "SMITH^JIM");
 }
 
 TEST_F(EditImageInformationTest, RightsTurnTheirGroupsOff)
@@ -320,8 +341,9 @@ TEST_F(EditImageInformationTest, ImageTypeBoxesWriteTheirValues)
                 ClickButton(Item(dialog, id));
             ClickOk(dialog);
         });
-        EXPECT_EQ(Pydicom(file, "list(d.ImageType)"), c.written);
-        EXPECT_EQ(Pydicom(file, kRevisionCount), c.revisions);
+        const std::vector<std::string> values = PydicomValues({file}, {"list(d.ImageType)", kRevisionCount})[0];
+        EXPECT_EQ(values[0], c.written);
+        EXPECT_EQ(values[1], c.revisions);
     }
 }
 
@@ -361,11 +383,13 @@ TEST_F(EditImageInformationTest, ImageOperationsReachThePixelsOnceInTheirFixedOr
                   IDOK);
         // An operation clicked counts as a change even when it cancels out.
         EXPECT_TRUE(changed);
-        EXPECT_EQ(Pydicom(file, std::string("__import__('numpy').array_equal(d.pixel_array, (lambda np, a: ") +
-                                    c.expected + ")(__import__('numpy'), (__import__('numpy').arange(24, "
-                                                 "dtype='uint16') * 100).reshape(4, 6)))"),
-                  "True");
-        const std::string revisions = Pydicom(file, kRevisionCount);
+        const std::vector<std::string> values =
+            PydicomValues({file}, {std::string("__import__('numpy').array_equal(d.pixel_array, (lambda np, a: ") +
+                                       c.expected + ")(__import__('numpy'), (__import__('numpy').arange(24, "
+                                                    "dtype='uint16') * 100).reshape(4, 6)))",
+                                   kRevisionCount})[0];
+        EXPECT_EQ(values[0], "True");
+        const std::string& revisions = values[1];
         EXPECT_EQ(revisions, *c.operations ? "1" : "0");
     }
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "import_export_test_support.h"
@@ -42,14 +43,24 @@ inline std::string Quoted(const std::string& text)
     return quoted + "'";
 }
 
+// Writes images, each with the attributes given as "Keyword=value", from
+// one start of Python.
+inline void WriteCorrectionImages(
+    const std::vector<std::pair<std::filesystem::path, std::vector<std::string>>>& images)
+{
+    std::string command = std::string(kEditingPython) + " " QM_TEST_DATA_DIR "/write_correction_image.py";
+    for (const auto& [path, attributes] : images) {
+        command += " -- " + Quoted(path.string());
+        for (const std::string& attribute : attributes)
+            command += " " + Quoted(attribute);
+    }
+    ShellOutput(command);
+}
+
 // Writes an image with the attributes given as "Keyword=value".
 inline void WriteCorrectionImage(const std::filesystem::path& path, const std::vector<std::string>& attributes)
 {
-    std::string command = std::string(kEditingPython) + " " QM_TEST_DATA_DIR "/write_correction_image.py " +
-                          Quoted(path.string());
-    for (const std::string& attribute : attributes)
-        command += " " + Quoted(attribute);
-    ShellOutput(command);
+    WriteCorrectionImages({{path, attributes}});
 }
 
 // The Python expression's value over the file read as `d`, printed.
@@ -62,6 +73,44 @@ inline std::string Pydicom(const std::filesystem::path& path, const std::string&
     while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
         output.pop_back();
     return output;
+}
+
+// The Python expressions' values over each file read as `d`, each as
+// print() shows it, from one Python for all the files: a start of Python
+// with pydicom costs more than a small case's own work, and the merge cases
+// read eight values from each of a dozen files. values[file][expression].
+inline std::vector<std::vector<std::string>> PydicomValues(const std::vector<std::filesystem::path>& files,
+                                                           const std::vector<std::string>& expressions)
+{
+    // Each value ends with a record separator, which no value prints.
+    const char* const program = "import pydicom,sys\n"
+                                "n=int(sys.argv[1])\n"
+                                "for f in sys.argv[2+n:]:\n"
+                                "    d=pydicom.dcmread(f)\n"
+                                "    for e in sys.argv[2:2+n]:\n"
+                                "        sys.stdout.write(str(eval(e)).rstrip('\\r\\n')+'\\x1e')\n";
+    std::string command = std::string(kEditingPython) + " -c " + Quoted(program) + " " +
+                          std::to_string(expressions.size());
+    for (const std::string& expression : expressions)
+        command += " " + Quoted(expression);
+    for (const std::filesystem::path& file : files)
+        command += " " + Quoted(file.string());
+    const std::string output = ShellOutput(command);
+    std::vector<std::vector<std::string>> values(files.size());
+    size_t start = 0;
+    for (std::vector<std::string>& row : values) {
+        for (size_t i = 0; i < expressions.size(); ++i) {
+            const size_t end = output.find('\x1e', start);
+            if (end == std::string::npos) {
+                ADD_FAILURE() << "pydicom printed fewer values than asked for:\n" << output;
+                row.resize(expressions.size());
+                break;
+            }
+            row.push_back(output.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+    return values;
 }
 
 inline std::string Dcmdump(const std::filesystem::path& path, const char* tag)

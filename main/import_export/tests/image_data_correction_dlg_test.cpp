@@ -58,19 +58,33 @@ protected:
         theConfiguration.m_enableAuditTrails = 0;
     }
 
-    // An image of the study and series, added to the database by import.
-    void Add(const std::string& study, const std::string& series, const std::string& modality, int instance,
-             const std::vector<std::string>& more = {})
+    // The attributes of an image of the study and series.
+    struct Image {
+        std::string sop;
+        std::vector<std::string> attributes;
+    };
+    static Image Of(const std::string& study, const std::string& series, const std::string& modality, int instance,
+                    const std::vector<std::string>& more = {})
     {
         const std::string sop = series + "." + std::to_string(instance);
-        const fs::path file = folder / (sop + ".dcm");
         std::vector<std::string> attributes = {"StudyInstanceUID=" + study, "SeriesInstanceUID=" + series,
                                                "SOPInstanceUID=" + sop, "Modality=" + modality,
                                                "InstanceNumber=" + std::to_string(instance)};
         attributes.insert(attributes.end(), more.begin(), more.end());
-        WriteCorrectionImage(file, attributes);
-        ASSERT_TRUE(theImageDatabase.AddImageFromFile(file.c_str())) << sop;
-        sops.push_back(sop);
+        return {sop, attributes};
+    }
+    // The images written (by one start of pydicom) and added to the
+    // database by import, in their order.
+    void Add(const std::vector<Image>& images)
+    {
+        std::vector<std::pair<fs::path, std::vector<std::string>>> files;
+        for (const Image& image : images)
+            files.emplace_back(folder / (image.sop + ".dcm"), image.attributes);
+        WriteCorrectionImages(files);
+        for (size_t i = 0; i < images.size(); ++i) {
+            ASSERT_TRUE(theImageDatabase.AddImageFromFile(files[i].first.c_str())) << images[i].sop;
+            sops.push_back(images[i].sop);
+        }
     }
     // The older study (2019-05-01, one IO series) and the newer one
     // (2020-01-01, a DX and an IO series), four images each.
@@ -80,14 +94,16 @@ protected:
                                               "StudyDescription=First visit", "StudyID=11"};
         const std::vector<std::string> young = {"StudyDate=20200101", "SeriesDate=20200101", "AccessionNumber=NEW",
                                                 "StudyDescription=Second visit", "StudyID=22"};
+        std::vector<Image> images;
         for (int i = 1; i <= 4; ++i)
-            Add(kOldStudy, std::string(kOldStudy) + ".3", "IO", i, old);
+            images.push_back(Of(kOldStudy, std::string(kOldStudy) + ".3", "IO", i, old));
         for (int i = 1; i <= 4; ++i)
-            Add(kNewStudy, std::string(kNewStudy) + ".1", "DX", i,
-                {"StudyDate=20200101", "SeriesDate=20200102", "AccessionNumber=NEW", "StudyID=22",
-                 "StudyDescription=Second visit"});
+            images.push_back(Of(kNewStudy, std::string(kNewStudy) + ".1", "DX", i,
+                                {"StudyDate=20200101", "SeriesDate=20200102", "AccessionNumber=NEW", "StudyID=22",
+                                 "StudyDescription=Second visit"}));
         for (int i = 1; i <= 4; ++i)
-            Add(kNewStudy, std::string(kNewStudy) + ".2", "IO", i, young);
+            images.push_back(Of(kNewStudy, std::string(kNewStudy) + ".2", "IO", i, young));
+        Add(images);
     }
 
     static fs::path Stored(const std::string& sop)
@@ -208,7 +224,7 @@ TEST_F(ImageDataCorrectionTest, QueryKeysAreBuiltFromTheTypedFields)
 TEST_F(ImageDataCorrectionTest, RowsAreQueriedOnceWhenFirstExpanded)
 {
     AddTwoStudies();
-    Add(kNewStudy, std::string(kNewStudy) + ".2", "IO", 5, {"StudyDate=20200101", "ImageComments=a note"});
+    Add({Of(kNewStudy, std::string(kNewStudy) + ".2", "IO", 5, {"StudyDate=20200101", "ImageComments=a note"})});
     Dlg dialog;
     RunModal<Dlg>(dialog, [&](Dlg& shown) {
         Query(shown, "smith", "");
@@ -279,26 +295,35 @@ TEST_F(ImageDataCorrectionTest, TwoStudiesMergeIntoTheOldest)
     const std::map<std::string, std::string> numbers = {{std::string(kOldStudy) + ".3", "1"},
                                                         {std::string(kNewStudy) + ".1", "2"},
                                                         {std::string(kNewStudy) + ".2", "3"}};
-    for (const std::string& sop : sops) {
+    std::vector<fs::path> files;
+    for (const std::string& sop : sops)
+        files.push_back(Stored(sop));
+    const std::vector<std::vector<std::string>> values =
+        PydicomValues(files, {"d.StudyInstanceUID", "d.StudyDate", "d.AccessionNumber", "d.StudyDescription",
+                              "d.SeriesInstanceUID", "d.SeriesNumber",
+                              "len(d[0x04000561].value) if 0x04000561 in d else 0", "d.Modality"});
+    for (size_t i = 0; i < sops.size(); ++i) {
+        const std::string& sop = sops[i];
         SCOPED_TRACE(sop);
-        const fs::path file = Stored(sop);
+        const std::vector<std::string>& value = values[i];
         const std::string series = sop.substr(0, sop.rfind('.'));
-        EXPECT_EQ(Pydicom(file, "d.StudyInstanceUID"), kOldStudy);
-        EXPECT_EQ(Pydicom(file, "d.StudyDate"), "20190501");
-        EXPECT_EQ(Pydicom(file, "d.AccessionNumber"), "OLD");
-        EXPECT_EQ(Pydicom(file, "d.StudyDescription"), "First visit");
-        EXPECT_EQ(Pydicom(file, "d.SeriesInstanceUID"), series);
-        EXPECT_EQ(Pydicom(file, "d.SeriesNumber"), numbers.at(series));
+        EXPECT_EQ(value[0], kOldStudy);
+        EXPECT_EQ(value[1], "20190501");
+        EXPECT_EQ(value[2], "OLD");
+        EXPECT_EQ(value[3], "First visit");
+        EXPECT_EQ(value[4], series);
+        EXPECT_EQ(value[5], numbers.at(series));
         const _KRMImageEntry entry = Entry(sop);
         EXPECT_STREQ(entry.studyInstanceUid, kOldStudy);
         EXPECT_STREQ(entry.seriesNumber, numbers.at(series).c_str());
         const bool moved = series.rfind(kNewStudy, 0) == 0;
         const bool renumbered = numbers.at(series) != "1";
-        EXPECT_EQ(Pydicom(file, "len(d[0x04000561].value) if 0x04000561 in d else 0"),
-                  moved || renumbered ? "1" : "0");
+        EXPECT_EQ(value[6], moved || renumbered ? "1" : "0");
+        // The DX series keeps its modality: the merge copies study attributes only.
+        if (sop == std::string(kNewStudy) + ".1.1") {
+            EXPECT_EQ(value[7], "DX");
+        }
     }
-    // The DX series keeps its modality: the merge copies study attributes only.
-    EXPECT_EQ(Pydicom(Stored(std::string(kNewStudy) + ".1.1"), "d.Modality"), "DX");
 }
 
 TEST_F(ImageDataCorrectionTest, ThreeSeriesMergeIntoTheOldestWithTheirInstancesNumbered)
@@ -328,14 +353,20 @@ TEST_F(ImageDataCorrectionTest, ThreeSeriesMergeIntoTheOldestWithTheirInstancesN
                         "oldest series?  These entries will be combined into a single Series (if possible)!");
     const std::string target = std::string(kOldStudy) + ".3";
     std::vector<std::string> instances;
-    for (const std::string& sop : sops) {
+    std::vector<fs::path> files;
+    for (const std::string& sop : sops)
+        files.push_back(Stored(sop));
+    const std::vector<std::vector<std::string>> values =
+        PydicomValues(files, {"d.StudyInstanceUID", "d.SeriesInstanceUID", "d.SeriesNumber", "d.InstanceNumber"});
+    for (size_t i = 0; i < sops.size(); ++i) {
+        const std::string& sop = sops[i];
         SCOPED_TRACE(sop);
-        const fs::path file = Stored(sop);
+        const std::vector<std::string>& value = values[i];
         const bool dx = sop.rfind(std::string(kNewStudy) + ".1.", 0) == 0;
-        EXPECT_EQ(Pydicom(file, "d.StudyInstanceUID"), kOldStudy);
-        EXPECT_EQ(Pydicom(file, "d.SeriesInstanceUID"), dx ? target + ".2" : target);
-        EXPECT_EQ(Pydicom(file, "d.SeriesNumber"), dx ? "2" : "1");
-        instances.push_back(Pydicom(file, "d.InstanceNumber"));
+        EXPECT_EQ(value[0], kOldStudy);
+        EXPECT_EQ(value[1], dx ? target + ".2" : target);
+        EXPECT_EQ(value[2], dx ? "2" : "1");
+        instances.push_back(value[3]);
         const _KRMImageEntry entry = Entry(sop);
         EXPECT_STREQ(entry.seriesInstanceUid, (dx ? target + ".2" : target).c_str());
         EXPECT_STREQ(entry.instanceNumber, instances.back().c_str());
@@ -355,8 +386,8 @@ TEST_F(ImageDataCorrectionTest, ThreeSeriesMergeIntoTheOldestWithTheirInstancesN
 TEST_F(ImageDataCorrectionTest, RefusalsChangeNothing)
 {
     AddTwoStudies();
-    Add("1.2.826.0.1.3680043.9.7777.72", "1.2.826.0.1.3680043.9.7777.72.1", "IO", 1,
-        {"PatientName=Jones^Ann", "PatientID=P-300"});
+    Add({Of("1.2.826.0.1.3680043.9.7777.72", "1.2.826.0.1.3680043.9.7777.72.1", "IO", 1,
+            {"PatientName=Jones^Ann", "PatientID=P-300"})});
     struct Case {
         const char* name;
         std::vector<int> answers;

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Writes one image for the editing and data correction tests with pydicom.
 
-  write_correction_image.py OUT [Keyword=value ...]
+  write_correction_image.py OUT [Keyword=value ...] [-- OUT [Keyword=value ...] ...]
 
 A 16-bit monochrome CR of 6 x 4 pixels whose pixel n holds 100 * n, so that
 rotations and flips can be told apart. Each Keyword=value sets that
 attribute (values split at a backslash); Keyword= with nothing removes it.
+Several images, each after a "--", are written by one start (a case that
+needs a dozen images would otherwise spend most of its time starting Python).
 """
 import sys
 
@@ -17,9 +19,8 @@ from pydicom.uid import ExplicitVRLittleEndian
 CR = '1.2.840.10008.5.1.4.1.1.1'
 
 
-def main():
-    out = sys.argv[1]
-    opts = dict(arg.split('=', 1) for arg in sys.argv[2:])
+def write(out, arguments):
+    opts = dict(arg.split('=', 1) for arg in arguments)
     sop = opts.pop('SOPInstanceUID', pydicom.uid.generate_uid())
     meta = FileMetaDataset()
     meta.MediaStorageSOPClassUID = CR
@@ -71,6 +72,16 @@ def main():
         values = value.split('\\')
         setattr(ds, key, values if len(values) > 1 else value)
     ds.save_as(out, write_like_original=False)
+
+
+def main():
+    image = []
+    for argument in sys.argv[1:] + ['--']:
+        if argument != '--':
+            image.append(argument)
+        elif image:
+            write(image[0], image[1:])
+            image = []
 
 
 if __name__ == '__main__':
