@@ -225,15 +225,23 @@ TEST(ImagePeers, DisplayThroughThePresentationStateMatchesDcm2pnm)
 // ---- pixel data we encode ------------------------------------------------
 
 // The pixels pydicom reads from a file, every frame, little-endian.
-std::vector<uint8_t> PydicomPixels(const fs::path& file)
+// The pixels pydicom decodes from each file, little-endian, by one start of
+// Python for all of them (a start with pydicom and numpy costs more than
+// re-encoding a fixture).
+std::vector<std::vector<uint8_t>> PydicomPixels(const std::vector<fs::path>& files)
 {
-    const fs::path raw = file.string() + ".raw";
-    const Ran ran = Shell("/usr/bin/python3 -c \"import sys, pydicom; d = pydicom.dcmread(sys.argv[1]); "
-                          "a = d.pixel_array; open(sys.argv[2], 'wb').write(a.astype(a.dtype.newbyteorder('<'))"
-                          ".tobytes())\" " +
-                          Quote(file) + " " + Quote(raw));
+    std::string command = "/usr/bin/python3 -c \"import sys, pydicom\n"
+                          "for f in sys.argv[1:]:\n"
+                          "    a = pydicom.dcmread(f).pixel_array\n"
+                          "    open(f + '.raw', 'wb').write(a.astype(a.dtype.newbyteorder('<')).tobytes())\"";
+    for (const fs::path& file : files)
+        command += " " + Quote(file);
+    const Ran ran = Shell(command);
     EXPECT_EQ(ran.status, 0) << ran.output;
-    return ReadBytes(raw);
+    std::vector<std::vector<uint8_t>> pixels;
+    for (const fs::path& file : files)
+        pixels.push_back(ReadBytes(file.string() + ".raw"));
+    return pixels;
 }
 
 struct Target {
@@ -275,9 +283,17 @@ TEST(ImagePeers, ReencodedPixelDataDecodeInDcmtkAndGdcm)
 {
     REQUIRE_FIXTURES(fixtures);
     QM_REQUIRE_PEER(HaveTool("dciodvfy"), "dciodvfy (dicom3tools)");
+    // Each fixture in each syntax, decoded by the peers' tools; pydicom reads
+    // what they wrote, all at once, afterwards.
+    struct Decoded {
+        std::string fixture;
+        const Target* target;
+        fs::path gdcm;
+        fs::path dcmtk;  // empty: no DCMTK decoder for the syntax
+    };
+    std::vector<Decoded> decoded;
     for (const char* fixture : {"gray8", "cr12", "ct16s", "mono1", "rgb", "frames16"}) {
         const fs::path input = fixtures.dir / (std::string("image_") + fixture + ".dcm");
-        const std::vector<uint8_t> original = ReadBytes(fixtures.dir / (std::string("image_") + fixture + ".rle.raw"));
         const std::set<std::string> inputErrors = qm::test::VerifierErrors(input);
         for (const Target& target : kTargets) {
             SCOPED_TRACE(std::string(fixture) + " to " + target.name);
@@ -294,8 +310,6 @@ TEST(ImagePeers, ReencodedPixelDataDecodeInDcmtkAndGdcm)
             const fs::path gdcm = ours.string() + ".gdcm.dcm";
             const Ran raw = Shell("gdcmconv --raw " + Quote(ours) + " " + Quote(gdcm));
             ASSERT_EQ(raw.status, 0) << raw.output;
-            const std::vector<uint8_t> byGdcm = PydicomPixels(gdcm);
-            ASSERT_EQ(byGdcm.size(), original.size());
             // DCMTK's own decompressor where it has one, else DCMTK reads it directly.
             fs::path dcmtk = ours;
             if (target.dcmtkDecompressor) {
@@ -305,17 +319,32 @@ TEST(ImagePeers, ReencodedPixelDataDecodeInDcmtkAndGdcm)
             } else if (std::string(target.name).rfind("j2k", 0) == 0) {
                 dcmtk.clear();  // DCMTK 3.6.7 has no JPEG 2000 decoder
             }
-            const bool wide = std::string(fixture) != "gray8" && std::string(fixture) != "rgb";
-            if (target.lossy) {
-                EXPECT_LE(LargestDifference(byGdcm, original, wide), wide ? 64 : 8);
-            } else {
-                EXPECT_TRUE(byGdcm == original) << "largest difference " << LargestDifference(byGdcm, original, wide);
-                if (!dcmtk.empty()) {
-                    EXPECT_TRUE(PydicomPixels(dcmtk) == original);
-                }
-            }
             for (const std::string& error : qm::test::VerifierErrors(ours))
                 EXPECT_TRUE(inputErrors.count(error)) << "new error: " << error;
+            decoded.push_back({fixture, &target, gdcm, dcmtk});
+        }
+    }
+    std::vector<fs::path> files;
+    for (const Decoded& d : decoded) {
+        files.push_back(d.gdcm);
+        if (!d.target->lossy && !d.dcmtk.empty())
+            files.push_back(d.dcmtk);
+    }
+    const std::vector<std::vector<uint8_t>> pixels = PydicomPixels(files);
+    size_t next = 0;
+    for (const Decoded& d : decoded) {
+        SCOPED_TRACE(d.fixture + " to " + d.target->name);
+        const std::vector<uint8_t> original = ReadBytes(fixtures.dir / ("image_" + d.fixture + ".rle.raw"));
+        const std::vector<uint8_t>& byGdcm = pixels[next++];
+        ASSERT_EQ(byGdcm.size(), original.size());
+        const bool wide = d.fixture != "gray8" && d.fixture != "rgb";
+        if (d.target->lossy) {
+            EXPECT_LE(LargestDifference(byGdcm, original, wide), wide ? 64 : 8);
+        } else {
+            EXPECT_TRUE(byGdcm == original) << "largest difference " << LargestDifference(byGdcm, original, wide);
+            if (!d.dcmtk.empty()) {
+                EXPECT_TRUE(pixels[next++] == original);
+            }
         }
     }
 }
