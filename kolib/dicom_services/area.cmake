@@ -9,7 +9,8 @@ endif()
 # without clang 14's function-type check, as the networking area does.
 if(QM_BUILD_FUZZ)
   file(GLOB kolib_dicom_services_coroutine_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/src/*.cpp)
-  set_source_files_properties(${kolib_dicom_services_coroutine_sources} PROPERTIES COMPILE_OPTIONS -fno-sanitize=function)
+  qm_unity_batches_with_options(kolib_impl kolib_dicom_services -fno-sanitize=function
+    ${kolib_dicom_services_coroutine_sources})
 endif()
 if(TARGET kolib_dicom_services_tests)
   # The TLS conversations use the networking tests' certificate maker.

@@ -20,5 +20,5 @@ target_link_libraries(KoLib PRIVATE fmt::fmt)
 # this area's sources, whose sequences are coroutines, without that check.
 if(QM_BUILD_FUZZ)
   file(GLOB kolib_net_coroutine_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/src/*.cpp)
-  set_source_files_properties(${kolib_net_coroutine_sources} PROPERTIES COMPILE_OPTIONS -fno-sanitize=function)
+  qm_unity_batches_with_options(kolib_impl kolib_net -fno-sanitize=function ${kolib_net_coroutine_sources})
 endif()
