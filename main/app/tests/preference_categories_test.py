@@ -156,13 +156,6 @@ def set_box(run, screen_map, caption, ticked, kind="buttons"):
                     lambda es: (entry(es, kind, caption) or {"selected": not ticked})["selected"] == ticked)
 
 
-def click_caption(run, screen_map, kind, caption):
-    """The centre of the entry of that caption clicked, the list scrolled to it first (a radio button, a row)."""
-    found = scrolled_into_view(run, screen_map, kind, caption)
-    smoke_test.click_screen(run, found["rect"])
-    return found
-
-
 def type_into(run, screen_map, control, text):
     """The edit field of that control id clicked, emptied and typed into."""
     field = scrolled_into_view(run, screen_map, "edits", str(control))
@@ -265,10 +258,6 @@ def stored_fields(context, kind, path):
     writer = os.path.join(context["source"], "main", "configuration", "tests", "data", "configuration_files.py")
     dump = subprocess.run([sys.executable, writer, "dump", kind, path], capture_output=True, text=True, check=True)
     return json.loads(dump.stdout)["fields"]
-
-
-def shared_file(root):
-    return os.path.join(root, "Configs", "Configuration.PUBCFG")
 
 
 def needed_tools(tools_needed=("Xvfb", "xdotool", "import")):
