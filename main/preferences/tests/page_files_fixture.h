@@ -91,20 +91,22 @@ protected:
         arguments.push_back(specPath);
         return RunCommand(arguments);
     }
-    // "number=value" of every field changed against the untouched OK, both files.
+    // "number=value" of every field changed against the untouched OK, both
+    // files (compared by one start of the reader), each after its kind.
     std::set<std::string> Changes()
     {
         theConfiguration.UnlockComputerFile();
         std::set<std::string> changes;
-        for (const auto& [kind, file] : {std::pair<std::string, std::string>{"computer", root.computerFile},
-                                         {"shared", root.sharedFile}}) {
-            const auto result = RunCommand({"python3", std::string(QM_TEST_DATA_DIR) + "/field_changes.py",
-                                            QM_CONFIGURATION_LAYOUTS_DIR, kind, Baseline(kind.c_str()), file});
-            EXPECT_EQ(result.exitCode, 0) << result.output;
-            std::istringstream lines(result.output);
-            for (std::string line; std::getline(lines, line);)
-                if (!line.empty() && line.rfind("1=", 0) != 0)  // the load counter counts every read
-                    changes.insert(kind + " " + line);
+        const auto result =
+            RunCommand({"python3", std::string(QM_TEST_DATA_DIR) + "/field_changes.py", QM_CONFIGURATION_LAYOUTS_DIR,
+                        "computer", Baseline("computer"), root.computerFile, "shared", Baseline("shared"),
+                        root.sharedFile});
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        std::istringstream lines(result.output);
+        for (std::string line; std::getline(lines, line);) {
+            // The load counter counts every read.
+            if (!line.empty() && line.rfind("computer 1=", 0) != 0 && line.rfind("shared 1=", 0) != 0)
+                changes.insert(line);
         }
         return changes;
     }
