@@ -50,6 +50,22 @@ QString FamilyFor(const LOGFONT& lf)
     return name;
 }
 
+// GDI renders no em taller than its TrueType rasteriser takes, and Qt's
+// metrics wrap round beyond about this size: a stored font asking for more
+// (a damaged record, a zoom of a zoom) gets the largest there is.
+constexpr int kLargestFontPixels = 16384;
+// Ten times the face's own width is wider than any label or caption asks
+// for; at forty times, a thin face's glyphs overflow FreeType's rasteriser
+// and Qt copies the failed glyph from a null bitmap.
+constexpr int kWidestStretch = 1000;
+
+int FontPixels(double height)
+{
+    if (!std::isfinite(height))
+        return kLargestFontPixels;
+    return static_cast<int>(std::lround(std::clamp(height, 1.0, double(kLargestFontPixels))));
+}
+
 }  // namespace
 
 QFont MakeQFont(const LOGFONT& lf, double deviceScale)
@@ -62,13 +78,13 @@ QFont MakeQFont(const LOGFONT& lf, double deviceScale)
     double height = std::abs(static_cast<double>(lf.lfHeight)) * deviceScale;
     if (lf.lfHeight == 0)
         height = 12.0;  // the default character height
-    int pixels = std::max(1, static_cast<int>(std::lround(height)));
+    const int pixels = FontPixels(height);
     f.setPixelSize(pixels);
     if (lf.lfHeight > 0) {
         // A positive height is the cell (ascent + descent): scale the em to fit.
         QFontMetrics fm(f);
         if (fm.height() > 0)
-            f.setPixelSize(std::max(1, static_cast<int>(std::lround(height * pixels / fm.height()))));
+            f.setPixelSize(FontPixels(std::min(height, double(kLargestFontPixels)) * pixels / fm.height()));
     }
     LONG weight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : std::clamp<LONG>(lf.lfWeight, 100, 900);
     f.setWeight(static_cast<QFont::Weight>(weight));
@@ -80,8 +96,10 @@ QFont MakeQFont(const LOGFONT& lf, double deviceScale)
         // An average character width: stretch the face to reach it.
         QFontMetrics fm(f);
         if (fm.averageCharWidth() > 0) {
-            int stretch = static_cast<int>(std::lround(100.0 * std::abs(lf.lfWidth) * deviceScale / fm.averageCharWidth()));
-            f.setStretch(std::clamp(stretch, 1, 4000));
+            const double asked = 100.0 * std::abs(static_cast<double>(lf.lfWidth)) * deviceScale / fm.averageCharWidth();
+            // Nor may the stretched em grow wider than the tallest one.
+            const int widest = std::clamp(100 * kLargestFontPixels / std::max(1, f.pixelSize()), 1, kWidestStretch);
+            f.setStretch(std::isfinite(asked) ? static_cast<int>(std::lround(std::clamp(asked, 1.0, double(widest)))) : widest);
         }
     }
     if (lf.lfQuality == NONANTIALIASED_QUALITY)

@@ -270,4 +270,73 @@ TEST(DcTextTest, EscapementTurnsTheText)
     EXPECT_GE(ink.left, 10);
 }
 
+// A stored font can ask for any size: GDI draws nothing larger than its
+// rasteriser handles and neither may we. A thin face stretched forty times
+// wide at about fifty pixels made the glyph rasteriser fail, and Qt then
+// copied the glyph from a null bitmap; a cell of tens of thousands of pixels
+// wraps Qt's metrics round to negative heights.
+TEST(DcTextTest, AbsurdFontSizesAreClampedAndStillDraw)
+{
+    struct Case {
+        LONG height, width, weight;
+        LONG cellAtMost;   // tmHeight
+        double widerAtMost;  // tmAveCharWidth over that of the same font unstretched
+    };
+    const Case cases[] = {
+        {-47, 327685, FW_THIN, 60, 10.5},  // a label's font zoomed 2.5 times
+        {-64, 131074, FW_EXTRALIGHT, 80, 10.5},
+        {-6291456, 0, FW_NORMAL, 20000, 1.0},  // a cell height from a damaged record
+        {6291456, 0, FW_NORMAL, 16384, 1.0},
+        {-2000, 2000000, FW_NORMAL, 2400, 8.3},  // the stretched em stays below the same limit
+    };
+    for (const Case& k : cases) {
+        LOGFONT lf{};
+        lf.lfHeight = k.height;
+        lf.lfWeight = k.weight;
+        std::strcpy(lf.lfFaceName, "DejaVu Sans");
+        TestCanvas c(64, 48);
+        CFont plain;
+        plain.CreateFontIndirect(&lf);
+        c.dc.SelectObject(&plain);
+        TEXTMETRIC unstretched{};
+        ASSERT_TRUE(c.dc.GetTextMetrics(&unstretched));
+        lf.lfWidth = k.width;
+        CFont font;
+        font.CreateFontIndirect(&lf);
+        c.dc.SelectObject(&font);
+        TEXTMETRIC tm{};
+        ASSERT_TRUE(c.dc.GetTextMetrics(&tm));
+        EXPECT_GT(tm.tmHeight, 0) << k.height;
+        EXPECT_LE(tm.tmHeight, k.cellAtMost) << k.height;
+        EXPECT_GT(tm.tmAveCharWidth, 0) << k.height;
+        EXPECT_LE(tm.tmAveCharWidth, k.widerAtMost * unstretched.tmAveCharWidth + 1) << k.height << " " << k.width;
+        c.dc.SetBkMode(TRANSPARENT);
+        c.dc.SetTextColor(RGB(0, 0, 0));
+        CRect at(30, 24, 30, 24);
+        c.dc.DrawText("0.00 in Pmm", &at, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+        if (k.height > -100 && k.height < 0) {
+            EXPECT_GT(c.CountNot(kWhite, 0, 0, 64, 48), 0) << "ink of " << k.height;
+        }
+    }
+}
+
+// Widths a person picks keep drawing as they did: the average character
+// comes out as wide as asked.
+TEST(DcTextTest, WidthStretchesTheFaceToTheAverageAsked)
+{
+    for (LONG width : {4, 8, 20, 60}) {
+        TestCanvas c(10, 10);
+        LOGFONT lf{};
+        lf.lfHeight = -16;
+        lf.lfWidth = width;
+        std::strcpy(lf.lfFaceName, "DejaVu Sans");
+        CFont font;
+        font.CreateFontIndirect(&lf);
+        c.dc.SelectObject(&font);
+        TEXTMETRIC tm{};
+        ASSERT_TRUE(c.dc.GetTextMetrics(&tm));
+        EXPECT_NEAR(tm.tmAveCharWidth, width, 1 + width / 10) << width;
+    }
+}
+
 }  // namespace
