@@ -4,6 +4,13 @@
 #include <cstdlib>
 #include <thread>
 
+// Qt's `emit` keyword macro is put aside while oneTBB's header, which uses
+// the name, is read.
+#pragma push_macro("emit")
+#undef emit
+#include <tbb/task_arena.h>
+#pragma pop_macro("emit")
+
 #include "configuration/program_configuration.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "pages/retrieved_images_settings.h"
@@ -33,10 +40,20 @@ int32_t CThreadedWrapperImageExtraction::Run(HANDLE stopEvent, uintptr_t, uintpt
         return 1;
     if (IsStopped(stopEvent))
         return 0;
-    if (argument3)
-        wrapper->ReloadImages(nullptr, TRUE);
-    else
-        wrapper->LoadImages(nullptr);
+    auto decode = [&] {
+        if (argument3)
+            wrapper->ReloadImages(nullptr, TRUE);
+        else
+            wrapper->LoadImages(nullptr);
+    };
+    if (m_ownThreadOnly) {
+        // With a worker on every processor, a frame's rows handed round the
+        // pool only wait for threads that are busy with other images.
+        tbb::task_arena single(1);
+        single.execute(decode);
+    } else {
+        decode();
+    }
     return 1;
 }
 
@@ -68,7 +85,7 @@ void ExtractImagesThreaded(CKoDicomImageWrapperList* list, BOOL reload)
     bank.SetOwnsWorkers(TRUE);
     const int workers = GetExtractionWorkerCount();
     for (int i = 0; i < workers; ++i)
-        bank.Add(new CThreadedWrapperImageExtraction);
+        bank.Add(new CThreadedWrapperImageExtraction(workers > 1));
     const INT_PTR count = list->GetCount();
     for (INT_PTR i = 0; i < count; ++i) {
         status.SetPosition(static_cast<float>(i) / static_cast<float>(count));
