@@ -259,15 +259,15 @@ TEST_P(Spacing, DotsPerInchFromPeerSpacings)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Spacing,
-    ::testing::Values(SpacingCase{nullptr, nullptr, false, 4, 4, 4, 4},
+    ::testing::Values(SpacingCase{nullptr, nullptr, false, 150, 150, 150, 150},
                       SpacingCase{"0\\0", nullptr, false, 0, 0, 1, 1},
-                      SpacingCase{"0\\0.1", nullptr, true, 4, 4, 4, 4},
+                      SpacingCase{"0\\0.1", nullptr, true, 150, 150, 150, 150},
                       SpacingCase{"0.5\\0.25", nullptr, true, 102, 51, 101, 50},
                       SpacingCase{"0.5\\0.5", "0.1\\0.1", true, 254, 254, 254, 254},
                       SpacingCase{"0.5\\0.5", "0\\0", true, 51, 51, 50, 50},
-                      SpacingCase{"0.5", nullptr, true, 4, 51, 4, 50},
+                      SpacingCase{"0.5", nullptr, true, 150, 51, 150, 50},
                       // Peers' nonsense: negative, vanishing and huge values.
-                      SpacingCase{"-0.5\\0.5", nullptr, true, 4, 4, 4, 4},
+                      SpacingCase{"-0.5\\0.5", nullptr, true, 150, 150, 150, 150},
                       SpacingCase{"-1\\-1", nullptr, false, 0, 0, 1, 1},
                       SpacingCase{"1e-300\\1e-300", nullptr, true, kMaxDpi, kMaxDpi, kMaxDpi, kMaxDpi},
                       SpacingCase{"1e-320\\1e-320", nullptr, false, 0, 0, 1, 1},

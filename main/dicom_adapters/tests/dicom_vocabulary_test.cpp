@@ -120,7 +120,7 @@ TEST(DicomVocabulary, ImageSummary)
     EXPECT_EQ(FormatPatientStudySummary(d, ", "), "Name: Doe^Jane, ID: ID-7, Modality: IO, Description: Bitewing; Left");
     EXPECT_EQ(FormatImageSummary(Dataset(nullptr), ", "), "");
     EXPECT_EQ(FormatImageSummary(Dataset(), ", "),
-              "Frames: 0, Dimensions: 0 x 0, Photometric: None, Bits Per Pixel: 0, Resolution: 4 x 4, "
+              "Frames: 0, Dimensions: 0 x 0, Photometric: None, Bits Per Pixel: 0, Resolution: 150 x 150, "
               "Compression: None");
 }
 

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QVariant>
 #include <QWidget>
+#include <string>
 #include <vector>
 
 #include "annotations/calibrate_measurements_dlg.h"
@@ -96,15 +97,16 @@ protected:
         oipCurrentTool.SetTool(kLabelToolSelect);
         SavingWorld::TearDown();
     }
-    // The stored copy of original.dcm, open as the page's only image.
-    CPageViewImage& Open()
+    // The stored copy of a file of the saving set (original.dcm unless
+    // named), open as the page's only image.
+    CPageViewImage& Open(const char* name = "original.dcm")
     {
         MakeDialog();
         theConfiguration.Change([](CProgramConfigurationFields& f) {
             f.m_useToolbarStyleViewing = 0;
             f.m_modifiedImageSaving = 1;
         });
-        const fs::path source = files / "original.dcm";
+        const fs::path source = files / name;
         EXPECT_TRUE(theImageDatabase.AddImageFromFile(source.c_str()));
         CKoDicomImageWrapper probe;
         EXPECT_TRUE(probe.LoadFromFile(source.c_str()));
@@ -258,6 +260,67 @@ TEST_F(SingleImageLabelTools, MeasuringShowsTheLengthToThePointerUntilTheDoubleC
             EXPECT_EQ(Changed(before, ended), 0) << "the calibration line and its length are gone";
             EXPECT_EQ(oipCurrentTool.m_toolId, kLabelToolMeasurement);
         }
+        dialog->DestroyWindow();
+        dialog.reset();
+    }
+}
+
+// A line measured by clicks reads the length the image's pixel spacing
+// gives; an image that has none is measured at the default resolution of
+// 150 dots per inch, and a hand calibration made with Calibrate Image
+// scales what the next line reads. The length is the one written in the
+// file the page saves.
+TEST_F(SingleImageLabelTools, AMeasuredLineReadsThePhysicalLengthOfItsPixels)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        bool calibrateFirst;  // a 160-pixel line calibrated to 20 mm first
+        int length;           // pixels of the measured line
+        uint32_t resolution;  // dots per inch the label measures with
+        const char* shown;
+    } cases[] = {
+        {"Imager Pixel Spacing 0.1 mm", "spaced.dcm", false, 160, 254, "16.00 mm"},
+        {"no pixel spacing", "original.dcm", false, 160, 150, "27.09 mm"},
+        {"no pixel spacing, calibrated by hand", "original.dcm", true, 80, 150, "10.00 mm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPageViewImage& page = Open(c.file);
+        CLabelManagerImg* labels = page.GetLabelManager();
+        ASSERT_NE(labels, nullptr);
+        CLabelViewerControl& viewer = page.GetViewer();
+        const auto at = [&](int x, int y) { return viewer.ImageToClient(x, y); };
+        if (c.calibrateFirst) {
+            ASSERT_NO_FATAL_FAILURE(Choose(page, kCalibrate));
+            bool asked = false;
+            AnswerCalibration(asked);
+            Click(viewer, at(20, 60));
+            Settle();
+            DoubleClick(viewer, at(180, 60));
+            Settle();
+            ASSERT_TRUE(asked);
+        }
+        // The stored copy keeps the labels an earlier case saved into it.
+        const int before = labels->GetCount();
+        ASSERT_NO_FATAL_FAILURE(Choose(page, kMeasure));
+        Click(viewer, at(20, 100));
+        Settle();
+        SendMouse(viewer, QEvent::MouseMove, at(20 + c.length, 100), Qt::NoButton);
+        DoubleClick(viewer, at(20 + c.length, 100));
+        Settle();
+        ASSERT_EQ(labels->GetCount(), before + 1);
+
+        CLabelManagerImg back;
+        ASSERT_NO_FATAL_FAILURE(SaveAndReadBack(page, back));
+        ASSERT_EQ(back.GetCount(), before + 1);
+        auto* measurement = dynamic_cast<CLabelMeasurement*>(back.Labels().front());
+        ASSERT_NE(measurement, nullptr);
+        ASSERT_EQ(measurement->GetPointCount(), 2);
+        EXPECT_EQ(measurement->GetPoint(1).x - measurement->GetPoint(0).x, c.length);
+        EXPECT_EQ(measurement->Type().xResolution, c.resolution);
+        EXPECT_EQ(measurement->Type().yResolution, c.resolution);
+        EXPECT_EQ(std::string(measurement->FormatTotal(measurement->GetTotalLength(false)).GetString()), c.shown);
         dialog->DestroyWindow();
         dialog.reset();
     }

@@ -15,8 +15,11 @@
 #include "platform/afx.h"
 #include "platform/ole_date_time.h"
 
-// 150 / 25.4 mm: 4 dots per inch.
-constexpr double kDefaultPixelSpacing = 5.905511811023622;
+// The spacing of an image that states none: 25.4 / 150 mm, 150 dots per
+// inch, a resolution of the order of an x-ray sensor's, so that a measurement
+// reads a length of the order of the anatomy (the reverse, 150 / 25.4 mm, is
+// 4 dots per inch and made a 160-pixel line a metre long).
+constexpr double kDefaultPixelSpacing = 25.4 / 150.0;
 
 UINT GetDatasetFrameCount(const Ko::Dicom::Dataset& dataset);
 BOOL IsMultiFrameDataset(const Ko::Dicom::Dataset& dataset);
