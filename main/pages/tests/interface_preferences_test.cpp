@@ -21,6 +21,7 @@
 #include "preferences/pages/pref_page_query_modality_restriction.h"
 #include "pages/field_page_modalities.h"
 #include "preferences/preferences_dlg.h"
+#include "preferences_driving.h"
 #include "query_page_fixture.h"
 #include "testsupport/key_events.h"
 #include "testsupport/modal_dialog_driving.h"
@@ -51,52 +52,8 @@ protected:
         PublishInterfaceLook(CProgramConfigurationFields{});
     }
 
-    // The preferences dialog as the start page runs it: `act` changes pages by
-    // keys and clicks, OK, then the changes are applied as the start page
-    // applies them.
-    void InPreferences(const std::function<void(CPreferencesDlg&)>& act)
-    {
-        const CString folder = theConfiguration.m_imageDatabaseFolder;
-        const CString supplemental = theConfiguration.m_supplementalDatabaseFolder;
-        CPreferencesDlg preferences;
-        bool acted = false;
-        int waited = 0;
-        QTimer poll;
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            const bool shown = preferences.GetSafeHwnd() && preferences.IsWindowVisible() && !preferences.HasEnded();
-            if (!shown && ++waited < 1000)
-                return;
-            poll.stop();
-            acted = shown;
-            if (!acted) {
-                preferences.EndDialog(IDCANCEL);
-                return;
-            }
-            act(preferences);
-            ClickButton(preferences.GetOkButton());
-            QCoreApplication::processEvents();
-            if (!preferences.HasEnded()) {
-                std::string shown;
-                for (size_t i = 0; i < boxes.size(); ++i)
-                    shown += boxes[i] + ": " + texts[i] + "\n";
-                ADD_FAILURE() << "the preferences stayed open\n" << shown;
-                preferences.EndDialog(IDCANCEL);
-            }
-        });
-        poll.start();
-        EXPECT_EQ(preferences.DoModal(), IDOK);
-        EXPECT_TRUE(acted);
-        theConfiguration.ApplyChanges(folder, supplemental);
-    }
-    static CWnd& Item(CPreferencesDlg& preferences, UINT page, UINT id)
-    {
-        COCTRLPScrollableOptionsDialog* found = preferences.GetOptionsList().FindPage(page);
-        EXPECT_NE(found, nullptr) << page;
-        CWnd* item = found ? found->GetDlgItem(id) : nullptr;
-        EXPECT_NE(item, nullptr) << id;
-        return *item;
-    }
+    void InPreferences(const std::function<void(CPreferencesDlg&)>& act) { ChangeInPreferences(act, boxes, texts); }
+    static CWnd& Item(CPreferencesDlg& preferences, UINT page, UINT id) { return PreferenceItem(preferences, page, id); }
     // The interface page: the list font, the keyboard's layout and kind, and
     // a click on its state updates box.
     void ChooseInPreferences(int fontChoice, int language, int kind, bool toggleUpdates)

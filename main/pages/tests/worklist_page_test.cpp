@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 
+#include "capture/bcdll_manager.h"
 #include "capture/capture_road.h"
 #include "capture/host_callbacks.h"
 #include "capture/worklist_server_list.h"
@@ -26,6 +27,7 @@
 #include "pages/page_view_images.h"
 #include "pages/retrieved_images_commands.h"
 #include "testsupport/modal_dialog_driving.h"
+#include "databases/bcdll_manager.h"
 #include "databases/record_text.h"
 #include "platform/ui/menu.h"
 #include "dicom_adapters/current_study_context.h"
@@ -38,6 +40,9 @@
 #include "pages/page_worklist.h"
 #include "pages/worklist_result_cells.h"
 #include "platform/ui/ui_application.h"
+#include "preferences/page_registry.h"
+#include "preferences/pages/pref_page_data_entry_scanning.h"
+#include "preferences_driving.h"
 #include "shell/page_main.h"
 #include "query_page_fixture.h"
 #include "testsupport/peer.h"
@@ -568,6 +573,92 @@ TEST_F(WorklistPageTest, ScannedAccessionRunsTheQuery)
     RunUntil([&] { return !Rows().empty(); }, 10000);
     ASSERT_EQ(Rows().size(), 1u);
     EXPECT_NE(RowOf("W1"), nullptr);
+}
+
+// Scanned data on the worklist screen: "Immediately proceed with scanned
+// data" (with "Only use ID numbers from scanned data") clicked on the
+// scanning page and OK, the files read again, then a card typed into the
+// patient ID field as a scanner types it and decoded by a real barcode
+// plug-in. With the option on, the worklist page runs its worklist query
+// at once and shows the scanned patient's order; with it off, the ID waits
+// for "Query For Orders".
+TEST_F(WorklistPageTest, ScannedDataRunsTheWorklistQueryWhenToldToProceed)
+{
+    QM_REQUIRE_PEER(HaveWorklistPeer(), "DCMTK's wlmscpfs and dump2dcm");
+    using Scanning = CPrefPageDataEntry_Scanning;
+    constexpr UINT kDataEntryCategory = 1050;
+    qm::preferences::RegisterPreferencePages();
+    const fs::path readers = root.path() / "Readers";
+    fs::create_directories(readers);
+    fs::copy_file(fs::path(QM_BARCODE_PLUGIN_DIR) / "BarcodeA.BCDLL", readers / "BarcodeA.BCDLL");
+    qm::capture::GetBCDLLManager().LoadExtensionsFrom(readers.c_str());
+    ASSERT_EQ(qm::capture::GetBCDLLManager().GetCount(), 1);
+    KRMInstallBCDLLManager(&qm::capture::GetBCDLLManager());
+    AddWorklistServer("Orders", StartServer());
+    struct Case {
+        const char* name;
+        bool proceed;
+        // The screen shows "Other Patient IDs", and its patient fields then
+        // pop up the query screen's auto-matches.
+        bool otherIds;
+    } cases[] = {
+        {"proceed immediately", true, false},
+        {"proceed immediately, other patient IDs shown", true, true},
+        {"wait for the operator", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        theConfiguration.Change([&](CProgramConfigurationFields& f) {
+            f.m_fieldPageMask = 0x1 | 0x200 | (c.otherIds ? 0x40 : 0);
+            f.m_imageDatabaseFolder = Database().string().c_str();
+            f.m_enableBarcodeScanning = 1;
+            f.m_proceedImmediatelyWithScan = 0;
+            f.m_onlyScannedIdNumbers = 0;
+        });
+        CPageWorklist& page = ShowWorklist();
+        ChangeInPreferences(
+            [&](CPreferencesDlg& shown) {
+                ShowPreferenceCategory(shown, kDataEntryCategory);
+                if (c.proceed)
+                    ClickButton(PreferenceItem(shown, Scanning::IDD, Scanning::IDC_PROCEED_IMMEDIATELY));
+                ClickButton(PreferenceItem(shown, Scanning::IDD, Scanning::IDC_IDS_ONLY));
+            },
+            boxes, texts);
+        // The next start reads the choice from the files.
+        theConfiguration.Change([&](CProgramConfigurationFields& f) {
+            f.m_proceedImmediatelyWithScan = c.proceed ? 0 : 1;
+            f.m_onlyScannedIdNumbers = 0;
+        });
+        ASSERT_TRUE(theConfiguration.Load());
+        ASSERT_EQ(theConfiguration.m_proceedImmediatelyWithScan != 0, c.proceed);
+
+        ASSERT_TRUE(Rows().empty());
+        auto& id = WorklistDemographics().GetIdEdit();
+        id.SetFocus();
+        TypeText(id.GetWidget(), "ID:W1/987654321/Smith/Ann");
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                CString text;
+                id.GetWindowText(text);
+                return text == "W1";
+            },
+            10000))
+            << "the plug-in decoded the card";
+        SettleQuery();
+        if (c.proceed) {
+            ASSERT_TRUE(RunUntil([&] { return !Rows().empty(); }, 10000)) << "the worklist query ran";
+        } else {
+            EXPECT_TRUE(Rows().empty()) << "no query before the operator asks";
+            Press(page.GetQueryButton());
+        }
+        ASSERT_EQ(Rows().size(), 1u);
+        EXPECT_NE(RowOf("W1"), nullptr);
+        EXPECT_EQ(FieldListGetLastName(&page.GetFieldList()), "") << "only the ID numbers were taken";
+        dialog->DestroyWindow();
+        dialog.reset();
+    }
+    KRMInstallBCDLLManager(nullptr);
+    qm::capture::GetBCDLLManager().UnloadAll();
 }
 
 // The capture road end to end: an order chosen by a double click is captured

@@ -4,7 +4,8 @@
 // then a patient chosen from the auto-match pop-up of the query screen's and
 // of the worklist screen's patient fields, by typing and keys. The host page
 // is asked to run its query (the query page's message, the worklist page's
-// worklist query) only when that screen's own option is on.
+// worklist query) only when that screen's own option is on, also when the
+// worklist screen shows the other patient IDs.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -148,6 +149,12 @@ TEST_F(AutoQueryAfterSelection, EachScreenQueriesAfterAChoiceByItsOwnOption)
         ASSERT_NO_FATAL_FAILURE(ChooseTheMatch(false));
         EXPECT_EQ(host.runWorklistQuery, c.worklistAsks);
         // The worklist screen never asks for the query page's query.
+        EXPECT_EQ(host.runQuery, 0);
+        // Showing "Other Patient IDs", the worklist screen's fields pop up
+        // the query screen's matches, and are still the worklist's.
+        theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_fieldPageMask |= 0x40; });
+        ASSERT_NO_FATAL_FAILURE(ChooseTheMatch(false));
+        EXPECT_EQ(host.runWorklistQuery, c.worklistAsks);
         EXPECT_EQ(host.runQuery, 0);
     }
 }

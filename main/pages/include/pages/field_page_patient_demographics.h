@@ -40,8 +40,12 @@ public:
     static constexpr UINT kScanDelay = 1500;
 
     enum MatchSet { QuerySet, WorklistSet };
+    // The page whose query the fields start. The worklist screen's page may
+    // use the query's auto-match set (when it shows the other patient IDs),
+    // so the host is told apart from the set.
+    enum Host { QueryHost, WorklistHost };
 
-    CFieldPage_PatientDemographics(CWnd* parent, MatchSet matchSet);
+    CFieldPage_PatientDemographics(CWnd* parent, MatchSet matchSet, Host host);
     ~CFieldPage_PatientDemographics() override;
 
     BOOL OnInitDialog() override;
@@ -94,7 +98,11 @@ private:
     void OnCalendar();
     LRESULT OnMatchChosen(LPARAM index);
 
+    // The host's own query: the query page's, or the worklist page's.
+    void AskHostToQuery();
+
     MatchSet m_matchSet;
+    Host m_host;
     COCTRLPEdit m_year, m_month, m_day;
     CAutoMatchEdit m_lastName, m_firstName, m_id;
     CComboBox m_sex;

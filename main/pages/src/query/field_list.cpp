@@ -158,8 +158,10 @@ void FieldListBuildQuery(COCTRLPScrollableOptionsList* list)
     const FieldListSnapshot snapshot = CurrentFieldListSnapshot(TRUE);
     const int64_t fields = snapshot.fields;
     const BOOL otherIds = (fields & kOtherPatientIdsField) != 0;
-    Add(list, new CFieldPage_PatientDemographics(list, CFieldPage_PatientDemographics::QuerySet), kSixteenth,
-        otherIds ? 0.0 : kSixteenth);
+    Add(list,
+        new CFieldPage_PatientDemographics(list, CFieldPage_PatientDemographics::QuerySet,
+                                           CFieldPage_PatientDemographics::QueryHost),
+        kSixteenth, otherIds ? 0.0 : kSixteenth);
     if (otherIds)
         Add(list, new CFieldPage_String(list, kFieldKeyOtherPatientIds, Look("Other Patient IDs:")), 0.0, kSixteenth);
     if (fields & kResponsiblePersonField)
@@ -205,8 +207,10 @@ void FieldListBuildWorklist(COCTRLPScrollableOptionsList* list)
     if (accessionFirst)
         Add(list, new CFieldPage_Accession(list), kSixteenth, kSixteenth);
     Add(list,
-        new CFieldPage_PatientDemographics(list, otherIds ? CFieldPage_PatientDemographics::QuerySet
-                                                          : CFieldPage_PatientDemographics::WorklistSet),
+        new CFieldPage_PatientDemographics(list,
+                                           otherIds ? CFieldPage_PatientDemographics::QuerySet
+                                                    : CFieldPage_PatientDemographics::WorklistSet,
+                                           CFieldPage_PatientDemographics::WorklistHost),
         accessionFirst ? 0.0 : kSixteenth, otherIds ? 0.0 : kSixteenth);
     if (otherIds)
         Add(list, new CFieldPage_String(list, kFieldKeyOtherPatientIds, Look("Other Patient IDs:")), 0.0, kSixteenth);

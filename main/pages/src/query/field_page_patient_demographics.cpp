@@ -30,8 +30,8 @@ CString Trimmed(CWnd& control)
 
 }  // namespace
 
-CFieldPage_PatientDemographics::CFieldPage_PatientDemographics(CWnd* parent, MatchSet matchSet)
-    : CFieldPage_BASE(IDD, parent), m_matchSet(matchSet)
+CFieldPage_PatientDemographics::CFieldPage_PatientDemographics(CWnd* parent, MatchSet matchSet, Host host)
+    : CFieldPage_BASE(IDD, parent), m_matchSet(matchSet), m_host(host)
 {
     templateName = "CFieldPage_PatientDemographics";
 }
@@ -360,7 +360,14 @@ void CFieldPage_PatientDemographics::OnScannedData()
     }
     PauseAutoMatch(FALSE);
     if (theConfiguration.m_proceedImmediatelyWithScan)
-        PostToHost(kRunQueryMessage);
+        AskHostToQuery();
+}
+
+void CFieldPage_PatientDemographics::AskHostToQuery()
+{
+    // The worklist page runs its worklist query on its own message and
+    // ignores the query page's.
+    PostToHost(m_host == QueryHost ? kRunQueryMessage : kRunWorklistQueryMessage);
 }
 
 void CFieldPage_PatientDemographics::OnCalendar()
@@ -396,12 +403,8 @@ LRESULT CFieldPage_PatientDemographics::OnMatchChosen(LPARAM index)
     FieldListSetText(list, kFieldKeyOtherPatientIds, match->otherPatientIds);
     PauseAutoMatch(FALSE);
     // Each screen has its own "Automatically query after selection".
-    if (m_matchSet == QuerySet) {
-        if (theConfiguration.m_queryAutoProgress)
-            PostToHost(kRunQueryMessage);
-    } else if (theConfiguration.m_worklistAutoProgress) {
-        PostToHost(kRunWorklistQueryMessage);
-    }
+    if (m_host == QueryHost ? theConfiguration.m_queryAutoProgress : theConfiguration.m_worklistAutoProgress)
+        AskHostToQuery();
     return 1;
 }
 
