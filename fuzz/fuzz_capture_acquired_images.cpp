@@ -28,6 +28,7 @@
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/message_box.h"
 #include "capture/capture_session.h"
+#include "fuzz_offscreen_ui.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ ICaptureMainWindow* LookUp() { return g_window; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    // Stamping draws text, and fontconfig keeps its caches for the process.
+    qm::fuzz::StartOffscreenUi();
     char pattern[] = "/tmp/qm-fuzz-acquired-XXXXXX";
     g_root = mkdtemp(pattern);
     setenv(qm::platform::kDataRootVariable, g_root.c_str(), 1);
