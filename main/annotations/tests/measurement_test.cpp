@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "Ko/DicomDataset.h"
 #include "Ko/Path.h"
@@ -414,6 +416,42 @@ TEST(MeasurementDrawing, SegmentTextsOnlyFromThreePointsAndNothingInAnUnknownSch
     EXPECT_EQ(dot.pixel(50, 50), qRgb(255, 0, 0));
     single.Type().showTotal = 0;
     EXPECT_EQ(DrawnMeasurement(single), dot);
+}
+
+// A damaged record's total font: 19 pixels high, an average character
+// 131074 pixels wide, the lightest weight. Zoomed it once took the glyph
+// rasteriser past its limits and the drawing crashed; the label now draws
+// its text in the widest face the window layer makes.
+TEST(MeasurementDrawing, AbsurdlyWideThinFontFromTheRecordStillDrawsTheTotal)
+{
+    qm::platform::ui::EnsureApplication();
+    CLabelMeasurement source;
+    source.SetResolution(96, 96);
+    source.SetCalibration(1.0);
+    source.SetPoints(CPoint(30, 30), {0, 150}, {0, 0});
+    int size = 0;
+    auto record = source.GetRecord(size);
+    std::vector<BYTE> bytes(record.get(), record.get() + size);
+    const int32_t height = -19, width = 131074, weight = -419364864;
+    const size_t font = 44 + offsetof(LabelMeasurementRecord, totalFont);
+    std::memcpy(bytes.data() + font + offsetof(LOGFONTA, lfHeight), &height, 4);
+    std::memcpy(bytes.data() + font + offsetof(LOGFONTA, lfWidth), &width, 4);
+    std::memcpy(bytes.data() + font + offsetof(LOGFONTA, lfWeight), &weight, 4);
+    CLabelMeasurement label;
+    ASSERT_EQ(label.SetRecord(bytes.data(), size), size);
+    for (double zoom : {1.0, 2.5}) {
+        QImage drawn(220, 160, QImage::Format_RGB32), bare(220, 160, QImage::Format_RGB32);
+        for (QImage* canvas : {&drawn, &bare}) {
+            label.Type().showTotal = canvas == &drawn;
+            canvas->fill(Qt::white);
+            CDC dc;
+            ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+            dc.AttachImage(canvas);
+            label.Draw(&dc, 0, 0, zoom);
+            dc.DetachImage();
+        }
+        EXPECT_NE(drawn, bare) << "the total is drawn at zoom " << zoom;
+    }
 }
 
 TEST(MeasurementDrawing, XorBurnInvertsThePixelsUnderTheLine)
