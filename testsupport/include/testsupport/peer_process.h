@@ -53,12 +53,24 @@ inline bool HavePeer(const std::string& program)
 
 namespace detail {
 
+// The python peers import the Debian packages the build installs
+// (python3-pydicom, -numpy, -hl7, ...), which belong to the system's own
+// interpreter. A version manager's "python3" found first on PATH is a shell
+// script that takes about 0.2 s per start (a page test starts python a
+// hundred times) and lacks those packages, so "python3" is the system's.
+inline const char* ProgramToRun(const std::string& program)
+{
+    static const bool systemPython = ::access("/usr/bin/python3", X_OK) == 0;
+    return program == "python3" && systemPython ? "/usr/bin/python3" : program.c_str();
+}
+
 inline pid_t Spawn(const std::vector<std::string>& argv, int stdinFd, int outFd, const char* workDir)
 {
     std::vector<char*> args;
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    const char* program = ProgramToRun(argv[0]);
     const pid_t pid = ::fork();
     if (pid < 0)
         throw std::runtime_error("fork failed");
@@ -70,7 +82,7 @@ inline pid_t Spawn(const std::vector<std::string>& argv, int stdinFd, int outFd,
         ::dup2(outFd, 2);
         if (workDir && ::chdir(workDir) != 0)
             ::_exit(126);
-        ::execvp(args[0], args.data());
+        ::execvp(program, args.data());
         ::_exit(127);
     }
     return pid;
