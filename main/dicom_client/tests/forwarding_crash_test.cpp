@@ -43,24 +43,27 @@ protected:
         EXPECT_TRUE(child->Expect("running")) << child->Output();
         return child;
     }
-    std::unique_ptr<qm::test::PeerProcess> StartStorescp(int& port, bool samePort = false)
+    // A slow server holds each image about three seconds (storescp sleeps
+    // at each step of a store), so that a kill lands while one is in flight.
+    std::unique_ptr<qm::test::PeerProcess> StartStorescp(int& port, bool samePort = false, bool slow = true)
     {
+        auto command = [&](int p) {
+            std::vector<std::string> arguments{"storescp", "+uf"};
+            if (slow)
+                arguments.insert(arguments.end(), {"--sleep-during", "1"});
+            arguments.insert(arguments.end(), {"-od", received.path().string(), std::to_string(p)});
+            return arguments;
+        };
         if (samePort) {
             for (int attempt = 0; attempt < 50; ++attempt) {
-                auto peer = std::make_unique<qm::test::PeerProcess>(std::vector<std::string>{
-                    "storescp", "+uf", "--sleep-during", "1", "-od", received.path().string(), std::to_string(port)});
+                auto peer = std::make_unique<qm::test::PeerProcess>(command(port));
                 if (peer->WaitForPort(port))
                     return peer;
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
             return nullptr;
         }
-        return client_test::StartListener(
-            [&](int p) {
-                return std::vector<std::string>{"storescp", "+uf", "--sleep-during", "1", "-od",
-                                                received.path().string(), std::to_string(p)};
-            },
-            port);
+        return client_test::StartListener(command, port);
     }
     std::map<std::string, int> Arrivals()
     {
@@ -93,6 +96,14 @@ TEST_F(ForwardingCrashTest, KilledAtSeededMomentsEveryImageArrivesOnceOrIsFiled)
     int kills = 0;
     bool done = false;
     for (int round = 0; round < 30 && !done; ++round) {
+        if (round == 8) {
+            // The kills are over: what is left goes to a server that takes
+            // each image at once, in the same folder, rather than about
+            // forty more at three seconds each.
+            peer->Stop();
+            peer = StartStorescp(port, true, false);
+            ASSERT_TRUE(peer);
+        }
         auto child = StartChild(port);
         if (round < 8) {
             const auto after = std::chrono::milliseconds(moment(seeded));
@@ -154,8 +165,8 @@ TEST_F(ForwardingCrashTest, AServerKilledMidRunFailsTheRestAsUnreachableAndAllAr
     theToStoreDatabase.Close();
     theFailedStoresDatabase.Close();
     EXPECT_GT(unreachable, 0);
-    // The server is back; the resubmitted forwards arrive.
-    peer = StartStorescp(port, true);
+    // The server is back, without the hold: the resubmitted forwards arrive.
+    peer = StartStorescp(port, true, false);
     ASSERT_TRUE(peer);
     theToStoreDatabase.Close();
     theFailedStoresDatabase.Close();
