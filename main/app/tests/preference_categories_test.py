@@ -392,9 +392,9 @@ def start_page_text(screen_map):
 
 def engine_prepare(context):
     # The workstation is linked to a second database folder that already
-    # holds a database, its users among it: an empty folder would hold no
-    # users database, and no one could sign in there. Only that second one
-    # holds images.
+    # holds a database, its users among it (an empty folder brings the
+    # question whether to copy the users database there:
+    # database_folder_sign_in_test.py). Only that second one holds images.
     context["linked"] = os.path.join(context["base"], "linked-databases")
     shutil.copytree(os.path.join(context["root"], "Databases"), context["linked"])
     fill_database(context, context["linked"])

@@ -3,7 +3,9 @@
 // holds; the SQL page says the extension is missing. The own-engine page
 // stores each control in its field, creates the folders it is given
 // (expanded, stored as typed), refuses what it cannot create, describes the
-// database of the typed folder and edits that description in place.
+// database of the typed folder and edits that description in place. A
+// change to folders without the users database carries it over only when
+// the operator says Yes, and is refused otherwise.
 // QM_PREFERENCES_DOC_DIR=docs writes docs/preferences-database-engine.png.
 #include <gtest/gtest.h>
 
@@ -15,6 +17,9 @@
 #include "preferences/pages/pref_page_database_engine_orvane.h"
 #include "preferences/pages/pref_page_database_engine_sql.h"
 #include "utility/path_variables.h"
+
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -171,6 +176,121 @@ TEST_F(DatabaseEnginePagesTest, FoldersThatCannotBeMadeRefuseTheSave)
         EXPECT_EQ(root.boxes, std::vector<std::string>{c.box});
         EXPECT_FALSE(fs::exists(uncreatable));
         EXPECT_EQ(Changes(), c.changes);
+    }
+}
+
+// The users database lies in the supplemental folder, else the database
+// folder; a change away from it either copies it (with its requirements and
+// change file, and the group permissions) or is not made at all.
+TEST_F(DatabaseEnginePagesTest, FoldersWithoutTheUsersDatabaseTakeItAlongOrAreRefused)
+{
+    const char* const kCopied[] = {"KRMDatabaseUsers.KRMDB", "KRMDatabaseUsers.KRMDBPWREQ",
+                                   "KRMDatabaseUsers.KRMDBDbyte", "KRMDatabaseGroups.KRMDB"};
+    auto contents = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string question = "Users Database Not In This Folder: The folder '%s' holds no users database, so no "
+                                 "one could sign in once the program uses it.\n\nCopy the users database of '%s' "
+                                 "there, with its password requirements and group permissions?  The original stays "
+                                 "where it is.\n\nYes copies it and accepts the change; No keeps the current folders.";
+    auto asked = [&](const std::string& chosen, const std::string& current) {
+        std::string text = question;
+        text.replace(text.find("%s"), 2, chosen);
+        text.replace(text.find("%s"), 2, current);
+        return text;
+    };
+    const fs::path locked = root.Root() / "locked-users";
+    struct Case {
+        const char* name;
+        std::string folder, supplemental;
+        int answer;
+        // The folder that must hold the copies afterwards; empty when nothing may be copied.
+        std::string copiedTo;
+        bool accepted;
+        bool readOnly;  // the chosen folder cannot be written
+        bool holdsUsers;  // the chosen folder already has a users database of its own
+    } cases[] = {
+        {"an empty database folder, Yes", (root.Root() / "empty db").string(), "", IDYES,
+         (root.Root() / "empty db").string(), true, false, false},
+        {"an empty database folder, No", (root.Root() / "refused db").string(), "", IDNO, "", false, false, false},
+        {"a new supplemental folder, Yes", database, (root.Root() / "new supplemental").string(), IDYES,
+         (root.Root() / "new supplemental").string(), true, false, false},
+        {"a folder that cannot be written", locked.string(), "", IDYES, "", false, true, false},
+        {"a folder with a users database of its own", database, "", IDYES, "", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        const fs::path current = theConfiguration.GetSupplementalFolder(TRUE).GetString();
+        fs::create_directories(current);
+        for (const char* name : kCopied)
+            std::ofstream(current / name, std::ios::binary) << "the " << name << " of the current folder";
+        fs::create_directories(locked);
+        const fs::path own = fs::path(database) / kCopied[0];
+        if (c.holdsUsers)
+            std::ofstream(own, std::ios::binary) << "its own users";
+        root.answer = c.answer;
+        const CString before = theConfiguration.m_imageDatabaseFolder;
+        const CString supplementalBefore = theConfiguration.m_supplementalDatabaseFolder;
+        const INT_PTR result = RunDialog([&](CPreferencesDlg& shown) {
+            Show(shown, kEngineCategory);
+            Retype(Item(shown, O::IDD, O::IDC_FOLDER), c.folder);
+            Retype(Item(shown, O::IDD, O::IDC_SUPPLEMENTAL), c.supplemental);
+            {
+                std::unique_ptr<ReadOnlyFolder> readOnly;
+                if (c.readOnly)
+                    readOnly = std::make_unique<ReadOnlyFolder>(locked);
+                ClickButton(shown.GetOkButton());
+            }
+            EXPECT_EQ(shown.HasEnded(), c.accepted);
+            if (!c.accepted) {
+                // Nothing stored: Cancel writes the per-computer file again, and must write the old folders.
+                EXPECT_STREQ(theConfiguration.m_imageDatabaseFolder.GetString(), before.GetString());
+                EXPECT_STREQ(theConfiguration.m_supplementalDatabaseFolder.GetString(),
+                             supplementalBefore.GetString());
+                ClickButton(shown.GetCancelButton());
+            }
+        });
+        EXPECT_EQ(result, c.accepted ? IDOK : IDCANCEL);
+        const std::string chosen = c.supplemental.empty() ? c.folder : c.supplemental;
+        std::vector<std::string> boxes;
+        if (!c.holdsUsers)
+            boxes.push_back(asked(chosen, current.string()));
+        if (c.readOnly) {
+            // The group permissions go first; the error number is the system's.
+            const std::string refusal = "Users Database Not Copied: The users database could not be copied: '" +
+                                        (current / kCopied[3]).string() + "' could not be copied to '" +
+                                        (locked / kCopied[3]).string() + "' (error ";
+            ASSERT_EQ(root.boxes.size(), 2u);
+            EXPECT_EQ(root.boxes[1].rfind(refusal, 0), 0u) << root.boxes[1];
+            EXPECT_NE(root.boxes[1].find(")\n\nThe current folders are kept."), std::string::npos) << root.boxes[1];
+            boxes.push_back(root.boxes[1]);
+        }
+        EXPECT_EQ(root.boxes, boxes);
+        for (const char* name : kCopied) {
+            SCOPED_TRACE(name);
+            // The originals stay as they were.
+            EXPECT_EQ(contents(current / name), std::string("the ") + name + " of the current folder");
+            if (!c.copiedTo.empty()) {
+                EXPECT_EQ(contents(fs::path(c.copiedTo) / name), std::string("the ") + name + " of the current folder");
+            } else if (!c.holdsUsers) {
+                EXPECT_FALSE(fs::exists(fs::path(chosen) / name));
+            }
+        }
+        if (c.holdsUsers) {
+            EXPECT_EQ(contents(own), "its own users");
+            EXPECT_FALSE(fs::exists(fs::path(database) / kCopied[1]));
+        }
+        std::set<std::string> changes;
+        if (c.accepted && !c.folder.empty() && c.folder != before.GetString())
+            changes.insert("computer 2=" + c.folder);
+        if (c.accepted && !c.supplemental.empty())
+            changes.insert("computer 181=" + c.supplemental);
+        EXPECT_EQ(Changes(), changes);
+        fs::remove(own);
+        for (const char* name : kCopied)
+            fs::remove(current / name);
     }
 }
 
