@@ -204,6 +204,33 @@ TEST_F(DatabaseEngineSqlPagesTest, WithOnlyTheSqlEngineNoDatabaseFolderIsNeeded)
     EXPECT_EQ(root.ReadBack()->m_databaseEngines, 2);
 }
 
+// The users database still needs a folder: with one in the current folder,
+// leaving both folders empty is refused before anything is stored.
+TEST_F(DatabaseEngineSqlPagesTest, WithOnlyTheSqlEngineTheUsersDatabaseStillNeedsAFolder)
+{
+    StoreEngines(1);
+    const fs::path current = theConfiguration.GetSupplementalFolder(TRUE).GetString();
+    fs::create_directories(current);
+    std::ofstream(current / "KRMDatabaseUsers.KRMDB", std::ios::binary) << "the users";
+    const CString before = theConfiguration.m_imageDatabaseFolder;
+    const INT_PTR result = RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kEngineCategory);
+        ChooseByKeys(Item(shown, E::IDD, E::IDC_ENGINE), 1);
+        Retype(Item(shown, O::IDD, O::IDC_FOLDER), "");
+        ClickButton(shown.GetOkButton());
+        EXPECT_FALSE(shown.HasEnded());
+        EXPECT_STREQ(theConfiguration.m_imageDatabaseFolder.GetString(), before.GetString());
+        ClickButton(shown.GetCancelButton());
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(root.boxes, std::vector<std::string>{
+                              "Users Database Folder Required: The users database is kept in the database folder, or "
+                              "in the folder for the non-image related data when one is given.  Please specify one "
+                              "of them before you can accept these options."});
+    EXPECT_EQ(ReadFile(current / "KRMDatabaseUsers.KRMDB"), "the users");
+    fs::remove(current / "KRMDatabaseUsers.KRMDB");
+}
+
 TEST_F(DatabaseEngineSqlPagesTest, TheStatusShowsThePluginsVersionAndDescriptions)
 {
     StoreEngines(2);
