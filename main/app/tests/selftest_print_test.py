@@ -145,8 +145,11 @@ def main():
         run = smoke_test.Program(program, display, env)
         main_window = run.wait_window("^RIZadiriv")
         time.sleep(0.5)
-        handing = subprocess.Popen([program, "/TESTDICOMSDK"], env=env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
+        # Its output is kept: a start that dies prints its signal and stack there.
+        handing_log_path = os.path.join(base, "handing.log")
+        handing_log = open(handing_log_path, "wb")
+        handing = subprocess.Popen([program, "/TESTDICOMSDK"], env=env, stdout=handing_log, stderr=handing_log)
+        handing_log.close()
         answer_box(run, main_window, "y", "the compression question")
         wait_for(lambda: not boxes(run, main_window), "the compression question stayed", 10)
         printer = run.wait_window("^Select Printer$", 30)
@@ -164,7 +167,9 @@ def main():
             handing.kill()
             fail("TESTDICOMSDK did not end")
         if code != 0:
-            fail("the start with TESTDICOMSDK ended with %d" % code)
+            with open(handing_log_path, encoding="utf-8", errors="replace") as f:
+                printed = "".join(f.readlines()[-40:])
+            fail("the start with TESTDICOMSDK ended with %d; it printed:\n%s" % (code, printed))
         job = cups.job_file("Radiology")
         deadline = time.time() + 30
         while time.time() < deadline and not os.path.exists(job):
