@@ -77,6 +77,17 @@ endfunction()
 # Where the tests' screenshots go (scripts/update-screenshots reads it).
 set(QM_SCREENSHOT_DIR ${CMAKE_BINARY_DIR}/screenshots)
 
+# The tests' python peers import the Debian python packages the build
+# installs (scripts/deps), which belong to the system's interpreter. A version
+# manager's "python3" earlier on PATH is a shell script of about 0.2 s a start
+# that lacks those packages: every test case finds the system's first, in this
+# folder, however it starts python (the peer launcher, popen, system).
+set(QM_TEST_PYTHON_DIR ${CMAKE_BINARY_DIR}/test-python)
+if(EXISTS /usr/bin/python3)
+  file(MAKE_DIRECTORY ${QM_TEST_PYTHON_DIR})
+  file(CREATE_LINK /usr/bin/python3 ${QM_TEST_PYTHON_DIR}/python3 SYMBOLIC)
+endif()
+
 # qm_add_gtest(<target> LABEL <label> SOURCES <files...> LIBS <libs...>
 #              [ENVIRONMENT <VAR=value...>] [QT] [PCH <headers...>])
 # One GoogleTest executable per library; every test case becomes a CTest test.
@@ -118,6 +129,7 @@ function(qm_add_gtest target)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "${ARG_ENVIRONMENT}"
+      ENVIRONMENT_MODIFICATION "PATH=path_list_prepend:${QM_TEST_PYTHON_DIR}"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 
