@@ -84,7 +84,7 @@ inline fs::path MakeImage(const fs::path& folder, const std::string& patient, co
     return file;
 }
 
-// dcmqrscp with AE title "QRSCP", loaded with the files by storescu; the
+// dcmqrscp with AE title "QRSCP", holding the files from its start; the
 // host table names the move destinations. "-d" logs every identifier.
 class Archive {
 public:
@@ -92,6 +92,19 @@ public:
             const char* verbosity = "-v")
     {
         fs::create_directories(m_folder.path() / "db");
+        // The files go into the storage area and its index by dcmqridx, as a
+        // store would leave them: loading them through storescu made
+        // dcmqrscp take about 90 ms a file, most of each case's time.
+        if (!files.empty()) {
+            std::vector<std::string> argv{"dcmqridx", (m_folder.path() / "db").string()};
+            for (size_t i = 0; i < files.size(); ++i) {
+                const fs::path stored = m_folder.path() / "db" / ("loaded" + std::to_string(i) + ".dcm");
+                fs::copy_file(files[i], stored);
+                argv.push_back(stored.string());
+            }
+            const auto indexed = qm::test::RunCommand(argv, {}, std::chrono::seconds(120));
+            EXPECT_EQ(indexed.exitCode, 0) << indexed.output;
+        }
         m_peer = StartListener(
             [&](int port) {
                 std::ofstream config(m_folder.path() / "dcmqrscp.cfg");
@@ -106,13 +119,6 @@ public:
                                                 (m_folder.path() / "dcmqrscp.cfg").string(), std::to_string(port)};
             },
             m_port);
-        if (!m_peer || files.empty())
-            return;
-        std::vector<std::string> argv{"storescu", "-aec", "QRSCP", "-aet", "LOADER", "127.0.0.1", std::to_string(m_port)};
-        for (const fs::path& file : files)
-            argv.push_back(file.string());
-        const auto loaded = qm::test::RunCommand(argv, {}, std::chrono::seconds(120));
-        EXPECT_EQ(loaded.exitCode, 0) << loaded.output;
     }
     bool Running() const { return m_peer != nullptr; }
     int Port() const { return m_port; }
