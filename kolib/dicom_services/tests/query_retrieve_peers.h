@@ -1,6 +1,6 @@
 // The peers of the query and retrieve tests: a dcmqrscp archive on a port
-// picked at run time, its configuration written here and its images loaded
-// with storescu; small DICOM files made with dump2dcm; identifiers given the
+// picked at run time, its configuration written here and its images indexed
+// with dcmqridx; small DICOM files made with dump2dcm; identifiers given the
 // same way to our services and to DCMTK's findscu, getscu and movescu.
 #pragma once
 
@@ -35,7 +35,7 @@ Ko::Handle<I> Adopted(I* pointer)
 
 inline bool HaveDcmtk()
 {
-    for (const char* tool : {"dcmqrscp", "storescu", "findscu", "getscu", "movescu", "dump2dcm", "echoscu"})
+    for (const char* tool : {"dcmqrscp", "dcmqridx", "storescu", "findscu", "getscu", "movescu", "dump2dcm", "echoscu"})
         if (!qm::test::HavePeer(tool))
             return false;
     return true;
@@ -178,6 +178,19 @@ public:
     Archive(const std::vector<fs::path>& files, const std::vector<Destination>& destinations)
     {
         fs::create_directories(m_folder.path() / "db");
+        // The files go into the storage area and its index by dcmqridx, as a
+        // store would leave them: loaded through storescu, dcmqrscp took
+        // about 90 ms a file. A few calls keep argv short.
+        for (std::size_t first = 0; first < files.size(); first += 200) {
+            std::vector<std::string> argv{"dcmqridx", (m_folder.path() / "db").string()};
+            for (std::size_t i = first; i < std::min(files.size(), first + 200); ++i) {
+                const fs::path stored = m_folder.path() / "db" / ("loaded" + std::to_string(i) + ".dcm");
+                fs::copy_file(files[i], stored);
+                argv.push_back(stored.string());
+            }
+            const auto indexed = qm::test::RunCommand(argv, {}, std::chrono::seconds(120));
+            EXPECT_EQ(indexed.exitCode, 0) << indexed.output;
+        }
         m_peer = dicom_test::StartListener(
             [&](int port) {
                 std::ofstream config(m_folder.path() / "dcmqrscp.cfg");
@@ -192,16 +205,6 @@ public:
                                                 (m_folder.path() / "dcmqrscp.cfg").string(), std::to_string(port)};
             },
             m_port);
-        if (!m_peer || files.empty())
-            return;
-        // storescu takes many files at once; a few calls keep argv short.
-        for (std::size_t first = 0; first < files.size(); first += 200) {
-            std::vector<std::string> argv{"storescu", "-aec", "QRSCP", "-aet", "LOADER", "127.0.0.1", std::to_string(m_port)};
-            for (std::size_t i = first; i < std::min(files.size(), first + 200); ++i)
-                argv.push_back(files[i].string());
-            const auto loaded = qm::test::RunCommand(argv, {}, std::chrono::seconds(120));
-            EXPECT_EQ(loaded.exitCode, 0) << loaded.output;
-        }
     }
 
     bool Running() const { return m_peer != nullptr; }
