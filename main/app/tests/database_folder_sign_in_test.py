@@ -13,6 +13,9 @@ the program asks first whether to copy it there:
                  database folder of the per-computer file as it was; the
                  next start uses the old folder and signs the administrator
                  in
+  another installation's users
+                 a folder whose users database was written under another
+                 key: "Users Database Cannot Be Used There", then as refused
 
   database_folder_sign_in_test.py <QuillmossKRM> <source root>
 
@@ -22,6 +25,7 @@ elsewhere."""
 import hashlib
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -37,10 +41,32 @@ USERS = "KRMDatabaseUsers.KRMDB"
 SIGN_IN_FILES = (USERS, USERS + "PWREQ")
 DATABASE_FOLDER_FIELD = "2"
 
-# (case, the key that answers the question, whether the new folder is used afterwards)
+THERE = "^Users Database Cannot Be Used There$"
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "databases", "tests", "data")
+
+
+def empty_folder(folder):
+    os.makedirs(folder)
+
+
+def foreign_folder(folder):
+    """A folder whose users database, with an administrator, was written under another installation's key."""
+    os.makedirs(folder)
+    key = os.path.join(os.path.dirname(folder), "foreign.key")
+    with open(key, "wb") as f:
+        f.write(os.urandom(32))
+    users = os.path.join(folder, USERS)
+    subprocess.run([sys.executable, os.path.join(DATA, "krmdb.py"), "new", users, "3384"], check=True)
+    subprocess.run([sys.executable, os.path.join(DATA, "users.py"), "write", users, key, "0", "3", "admin",
+                    "Default Administrator", "Foreign#Admin1", "0"], check=True)
+
+
+# (case, how the folder typed is made, the window that follows OK, the key that answers it, whether the new
+# folder is used afterwards)
 CASES = [
-    ("carried over", "y", True),
-    ("refused", "n", False),
+    ("carried over", empty_folder, QUESTION, "y", True),
+    ("refused", empty_folder, QUESTION, "n", False),
+    ("another installation's users", foreign_folder, THERE, "Return", False),
 ]
 
 
@@ -101,7 +127,7 @@ def signed_in_to_preferences(context, when):
         fail("%s, %s: the preferences stayed open after Cancel" % (context["case"], when))
 
 
-def run_case(program, source, display, case, key, carried, pictures):
+def run_case(program, source, display, case, make, window, key, carried, pictures):
     base = tempfile.mkdtemp(prefix="quillmoss-database-folder-")
     context = {"program": program, "source": source, "base": base, "display": display, "case": case,
                "category": "Database Engine"}
@@ -109,7 +135,8 @@ def run_case(program, source, display, case, key, carried, pictures):
         context["root"] = categories.new_workstation(program, display, base, source)
         old = os.path.join(context["root"], "Databases")
         new = os.path.join(base, "empty-databases")
-        os.makedirs(new)
+        make(new)
+        typed_before = digests(new)
         before = digests(old)
         if None in before.values():
             fail("%s: the first start left no users database in %s: %s" % (case, old, before))
@@ -125,8 +152,8 @@ def run_case(program, source, display, case, key, carried, pictures):
         # Empty: the data root's own folder, which closing the preferences writes out by its name.
         field_before = stored_folder(context)
         smoke_test.click_screen(run, categories.entry(screen_map.read(), "buttons", "OK")["rect"])
-        question = run.wait_window(QUESTION)
-        if pictures and carried:
+        question = run.wait_window(window)
+        if pictures and window == QUESTION and carried:
             time.sleep(0.5)
             run.picture(question, os.path.join(pictures, "database-folder-users-question.png"))
         run.xdotool("windowfocus", "--sync", question)
@@ -147,8 +174,9 @@ def run_case(program, source, display, case, key, carried, pictures):
             time.sleep(1)
             no_unusable_box(context, "after Cancel")
             shows_folder(context, old, "after Cancel")
-            if os.path.exists(os.path.join(new, USERS)):
-                fail("%s: a users database was made in the refused folder" % case)
+            if digests(new) != typed_before:
+                fail("%s: the refused folder's sign-in files changed: %s, were %s" % (case, digests(new),
+                                                                                     typed_before))
         if digests(old) != before:
             fail("%s: the users database of the old folder changed: %s, was %s" % (case, digests(old), before))
         field_after = stored_folder(context)
@@ -184,8 +212,8 @@ def main():
     pictures = pictures and os.path.abspath(pictures)
     display = smoke_test.Display()
     try:
-        for case, key, carried in CASES:
-            run_case(program, source, display, case, key, carried, pictures)
+        for case, make, window, key, carried in CASES:
+            run_case(program, source, display, case, make, window, key, carried, pictures)
     finally:
         display.close()
     print("PASS")

@@ -5,10 +5,13 @@
 
 #include "databases/dbyte_file.h"
 #include "databases/groups.h"
+#include "databases/record_text.h"
 #include "databases/users.h"
 #include "platform/file_system.h"
 #include "utility/folders.h"
+#include "utility/installation_secrets.h"
 #include "utility/paths_status.h"
+#include "utility/stream_cipher.h"
 #include "utility/last_error.h"
 #include "utility/translator.h"
 
@@ -40,6 +43,37 @@ CString KRMUsersDatabasePathIn(const char* folder)
 BOOL KRMFolderHoldsUsersDatabase(const char* folder)
 {
     return folder != nullptr && *folder != '\0' && OSPFileExists(KRMUsersDatabasePathIn(folder));
+}
+
+BOOL KRMFolderUsersDatabaseUsable(const char* folder)
+{
+    const CString path = KRMUsersDatabasePathIn(folder);
+    if (OSPGetFileSize(path) < CDbyteFile::kHeaderSize) {
+        OSPSetLastErrorFormatted("The users database '%s' is too short to be a database", path.GetString());
+        return FALSE;
+    }
+    // Without a key the opening would make one for an empty database.
+    const CString key = OSPGetInstallationSecretPath(CKRMDatabaseUsers::kRecordKeySecret);
+    if (!OSPFileExists(key)) {
+        OSPSetLastErrorFormatted("No users record key is configured ('%s')", key.GetString());
+        return FALSE;
+    }
+    CKRMDatabaseUsers database;
+    if (!database.OpenPath(path))
+        return FALSE;
+    LONG cursor = -1;
+    _OUPWDUserPasswordRecord record;
+    BOOL administrator = FALSE;
+    if (database.GetFirst(cursor))
+        while (!administrator && database.GetNextEnciphered(cursor, &record))
+            administrator = KRMFieldEqualsNoCase(record.entry.userId, sizeof(record.entry.userId),
+                                                 CKRMUsers::kAdministratorId);
+    OSPWipeMemory(&record, sizeof(record));
+    database.Close();
+    if (!administrator)
+        OSPSetLastErrorFormatted("The users database '%s' holds no administrator account ('%s')", path.GetString(),
+                                 CKRMUsers::kAdministratorId);
+    return administrator;
 }
 
 BOOL KRMCopySignInFiles(const char* fromFolder, const char* toFolder)

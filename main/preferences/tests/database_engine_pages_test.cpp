@@ -5,7 +5,8 @@
 // (expanded, stored as typed), refuses what it cannot create, describes the
 // database of the typed folder and edits that description in place. A
 // change to folders without the users database carries it over only when
-// the operator says Yes, and is refused otherwise.
+// the operator says Yes, and is refused otherwise; a folder whose own users
+// database could sign no one in is refused too.
 // QM_PREFERENCES_DOC_DIR=docs writes docs/preferences-database-engine.png.
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "preferences/pages/pref_page_database_engine.h"
 #include "preferences/pages/pref_page_database_engine_orvane.h"
 #include "preferences/pages/pref_page_database_engine_sql.h"
+#include "utility/installation_secrets.h"
 #include "utility/path_variables.h"
 
 #include <fstream>
@@ -209,16 +211,32 @@ TEST_F(DatabaseEnginePagesTest, FoldersWithoutTheUsersDatabaseTakeItAlongOrAreRe
         std::string copiedTo;
         bool accepted;
         bool readOnly;  // the chosen folder cannot be written
-        bool holdsUsers;  // the chosen folder already has a users database of its own
+        // The chosen folder's own users database: none, "admin" under this
+        // installation's key, "other key" or "short"; the last two are refused.
+        std::string holds;
+        std::string refusal;  // how the refusal of such a database begins
     } cases[] = {
         {"an empty database folder, Yes", (root.Root() / "empty db").string(), "", IDYES,
-         (root.Root() / "empty db").string(), true, false, false},
-        {"an empty database folder, No", (root.Root() / "refused db").string(), "", IDNO, "", false, false, false},
+         (root.Root() / "empty db").string(), true, false, "", ""},
+        {"an empty database folder, No", (root.Root() / "refused db").string(), "", IDNO, "", false, false, "", ""},
         {"a new supplemental folder, Yes", database, (root.Root() / "new supplemental").string(), IDYES,
-         (root.Root() / "new supplemental").string(), true, false, false},
-        {"a folder that cannot be written", locked.string(), "", IDYES, "", false, true, false},
-        {"a folder with a users database of its own", database, "", IDYES, "", true, false, true},
+         (root.Root() / "new supplemental").string(), true, false, "", ""},
+        {"a folder that cannot be written", locked.string(), "", IDYES, "", false, true, "", ""},
+        {"a folder with users of this installation", database, "", IDYES, "", true, false, "admin", ""},
+        {"a folder with another installation's users", database, "", IDYES, "", false, false, "other key",
+         "was not written under this installation's users record key"},
+        {"a folder whose users database is cut short", database, "", IDYES, "", false, false, "short",
+         "is too short to be a database"},
     };
+    // This installation's users record key, and one of another.
+    const fs::path key = OSPGetInstallationSecretPath("UsersRecord.key").GetString();
+    const fs::path otherKey = root.Root() / "other.key";
+    for (const auto& [path, byte] : {std::pair<fs::path, char>{key, 'k'}, {otherKey, 'o'}}) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << std::string(32, byte);
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    const std::string readers = QM_ACCOUNTS_READERS_DIR;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Reset();
@@ -228,8 +246,17 @@ TEST_F(DatabaseEnginePagesTest, FoldersWithoutTheUsersDatabaseTakeItAlongOrAreRe
             std::ofstream(current / name, std::ios::binary) << "the " << name << " of the current folder";
         fs::create_directories(locked);
         const fs::path own = fs::path(database) / kCopied[0];
-        if (c.holdsUsers)
+        if (c.holds == "short") {
             std::ofstream(own, std::ios::binary) << "its own users";
+        } else if (!c.holds.empty()) {
+            ASSERT_EQ(RunCommand({"python3", readers + "/krmdb.py", "new", own.string(), "3384"}).exitCode, 0);
+            ASSERT_EQ(RunCommand({"python3", readers + "/users.py", "write", own.string(),
+                                  (c.holds == "admin" ? key : otherKey).string(), "0", "3", "admin",
+                                  "Default Administrator", "Own#Admin1", "0"})
+                          .exitCode,
+                      0);
+        }
+        const std::string ownBefore = contents(own);
         root.answer = c.answer;
         const CString before = theConfiguration.m_imageDatabaseFolder;
         const CString supplementalBefore = theConfiguration.m_supplementalDatabaseFolder;
@@ -255,8 +282,12 @@ TEST_F(DatabaseEnginePagesTest, FoldersWithoutTheUsersDatabaseTakeItAlongOrAreRe
         EXPECT_EQ(result, c.accepted ? IDOK : IDCANCEL);
         const std::string chosen = c.supplemental.empty() ? c.folder : c.supplemental;
         std::vector<std::string> boxes;
-        if (!c.holdsUsers)
+        if (c.holds.empty())
             boxes.push_back(asked(chosen, current.string()));
+        if (!c.refusal.empty())
+            boxes.push_back("Users Database Cannot Be Used There: The users database '" + own.string() + "' " +
+                            c.refusal + "\n\nNo one could sign in once the program uses that folder.  The current "
+                            "folders are kept.");
         if (c.readOnly) {
             // The group permissions go first; the error number is the system's.
             const std::string refusal = "Users Database Not Copied: The users database could not be copied: '" +
@@ -274,12 +305,13 @@ TEST_F(DatabaseEnginePagesTest, FoldersWithoutTheUsersDatabaseTakeItAlongOrAreRe
             EXPECT_EQ(contents(current / name), std::string("the ") + name + " of the current folder");
             if (!c.copiedTo.empty()) {
                 EXPECT_EQ(contents(fs::path(c.copiedTo) / name), std::string("the ") + name + " of the current folder");
-            } else if (!c.holdsUsers) {
+            } else if (c.holds.empty()) {
                 EXPECT_FALSE(fs::exists(fs::path(chosen) / name));
             }
         }
-        if (c.holdsUsers) {
-            EXPECT_EQ(contents(own), "its own users");
+        if (!c.holds.empty()) {
+            // Read, never written over nor joined by copies.
+            EXPECT_EQ(contents(own), ownBefore);
             EXPECT_FALSE(fs::exists(fs::path(database) / kCopied[1]));
         }
         std::set<std::string> changes;
@@ -289,6 +321,7 @@ TEST_F(DatabaseEnginePagesTest, FoldersWithoutTheUsersDatabaseTakeItAlongOrAreRe
             changes.insert("computer 181=" + c.supplemental);
         EXPECT_EQ(Changes(), changes);
         fs::remove(own);
+        fs::remove(own.string() + "Dbyte");
         for (const char* name : kCopied)
             fs::remove(current / name);
     }

@@ -13,6 +13,13 @@ CString KRMUsersDatabasePathIn(const char* folder);
 // TRUE when that folder holds a users database file.
 BOOL KRMFolderHoldsUsersDatabase(const char* folder);
 
+// TRUE when the users database of that folder is one the start-up can sign
+// anyone in with: long enough, written under this installation's users
+// record key and holding the administrator account. Otherwise OSPLastError
+// says what is wrong. Only reads the database (its opening may make an
+// empty change file beside it, as every opening does) and never makes a key.
+BOOL KRMFolderUsersDatabaseUsable(const char* folder);
+
 // Copies the sign-in files of fromFolder that toFolder lacks into toFolder
 // (made when missing), the users database last, so that a users database
 // appears there only with its requirements beside it. Nothing already in

@@ -388,9 +388,20 @@ BOOL CPrefPageDatabaseEngine_Orvane::KeepsSignIn(const CString& databaseFolder, 
     // the users along or is not made.
     const CString chosen = supplementalTyped.IsEmpty() ? databaseFolder : OSPExpandPathVariables(supplementalTyped);
     const CString current = theConfiguration.GetSupplementalFolder(TRUE);
-    if (!KRMFolderHoldsUsersDatabase(current) || IsSameDatabaseFolder(chosen, current) ||
-        KRMFolderHoldsUsersDatabase(chosen))
+    if (!KRMFolderHoldsUsersDatabase(current) || IsSameDatabaseFolder(chosen, current))
         return TRUE;
+    if (KRMFolderHoldsUsersDatabase(chosen)) {
+        // Another installation's users, or a damaged file, would lock everyone out just the same.
+        if (KRMFolderUsersDatabaseUsable(chosen))
+            return TRUE;
+        CString text;
+        text.Format(OSPTranslateFormat("%s\n\nNo one could sign in once the program uses that folder.  The current "
+                                       "folders are kept.")
+                        .GetString(),
+                    OSPLastError.GetString());
+        OSPMessageBoxWarning(OSPTranslate("Users Database Cannot Be Used There"), "%s", text.GetString());
+        return FALSE;
+    }
     if (chosen.IsEmpty()) {
         OSPMessageBoxWarning(OSPTranslate("Users Database Folder Required"), "%s",
                              OSPTranslate("The users database is kept in the database folder, or in the folder for "
