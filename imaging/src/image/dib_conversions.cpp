@@ -264,19 +264,30 @@ BYTE* OIPGetDIBits8(HDC dc, HBITMAP bitmap, int* width, int* height, int* rowPad
     return bytes;
 }
 
-COIPImage* OIPImageFromIconSized(HICON icon, int width, int height, COLORREF background)
+namespace {
+
+// The size of the icon's colour bitmap (of its mask, for a monochrome
+// icon); false when the icon has none.
+bool IconBitmapSize(HICON icon, BITMAP& size)
 {
-    if (icon == nullptr || width <= 0 || height <= 0)
-        return nullptr;
     ICONINFO info{};
     if (!GetIconInfo(icon, &info))
-        return nullptr;
-    BITMAP size{};
+        return false;
     CBitmap* sized = CBitmap::FromHandle(info.hbmColor ? info.hbmColor : info.hbmMask);
     const bool known = sized != nullptr && sized->GetBitmap(&size) != 0;
     DeleteObject(info.hbmColor);
     DeleteObject(info.hbmMask);
-    if (!known)
+    return known;
+}
+
+}  // namespace
+
+COIPImage* OIPImageFromIconSized(HICON icon, int width, int height, COLORREF background)
+{
+    if (icon == nullptr || width <= 0 || height <= 0)
+        return nullptr;
+    BITMAP size{};
+    if (!IconBitmapSize(icon, size))
         return nullptr;
     QImage canvas(size.bmWidth, size.bmHeight, QImage::Format_RGB32);
     canvas.fill(QColor(GetRValue(background), GetGValue(background), GetBValue(background)));
@@ -295,15 +306,8 @@ COIPImage* OIPImageFromIcon(HICON icon, COLORREF background)
 {
     if (icon == nullptr)
         return nullptr;
-    ICONINFO info{};
-    if (!GetIconInfo(icon, &info))
-        return nullptr;
     BITMAP size{};
-    CBitmap* sized = CBitmap::FromHandle(info.hbmColor ? info.hbmColor : info.hbmMask);
-    const bool known = sized != nullptr && sized->GetBitmap(&size) != 0;
-    DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
-    if (!known)
+    if (!IconBitmapSize(icon, size))
         return nullptr;
     return OIPImageFromIconSized(icon, size.bmWidth, size.bmHeight, background);
 }
