@@ -83,14 +83,21 @@ inline void SendAndDrain(int fd, const std::uint8_t* data, std::size_t size)
     }
 }
 
+// The next connection to the listening socket, waiting at most 5 s; -1 when
+// none came.
+inline int AcceptWithinFiveSeconds(int listening)
+{
+    pollfd waiting{listening, POLLIN, 0};
+    if (::poll(&waiting, 1, 5000) <= 0)
+        return -1;
+    return ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+}
+
 // Takes one connection, sends the bytes, closes its sending side and reads
 // what comes until the job's side closes.
 inline void ServePeerBytes(int listening, const std::uint8_t* data, std::size_t size)
 {
-    pollfd waiting{listening, POLLIN, 0};
-    if (::poll(&waiting, 1, 5000) <= 0)
-        return;
-    const int fd = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+    const int fd = AcceptWithinFiveSeconds(listening);
     if (fd < 0)
         return;
     SendAndDrain(fd, data, size);
@@ -141,10 +148,7 @@ inline void ServeTwoAssociations(int listening, const std::uint8_t* own, std::si
                                  const std::uint8_t* report, std::size_t reportSize, int reportPort,
                                  const std::atomic<bool>* jobEnded)
 {
-    pollfd waiting{listening, POLLIN, 0};
-    if (::poll(&waiting, 1, 5000) <= 0)
-        return;
-    const int fd = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+    const int fd = AcceptWithinFiveSeconds(listening);
     if (fd < 0)
         return;
     for (std::size_t done = 0; done < ownSize;) {
