@@ -209,6 +209,14 @@ BOOL CAutoMatchEdit::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, L
     return COCTRLPEdit::OnChildNotify(message, wParam, lParam, result);
 }
 
+LRESULT CAutoMatchEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT answer = COCTRLPEdit::WindowProc(message, wParam, lParam);
+    if (message == WM_GETDLGCODE && active)
+        return answer | DLGC_WANTALLKEYS;
+    return answer;
+}
+
 BOOL CAutoMatchEdit::PreTranslateMessage(MSG* msg)
 {
     if (active && msg && msg->hwnd == GetSafeHwnd() && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) &&

@@ -6,6 +6,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/dialog_manager.h"
 #include "platform/ui/posted_messages.h"
+#include "wnd_internals.h"
 
 namespace {
 
@@ -14,16 +15,6 @@ bool IsNavigationKey(const MSG& msg)
     if (msg.message == WM_KEYDOWN || msg.message == WM_CHAR)
         return msg.wParam == VK_TAB || msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE;
     return false;
-}
-
-// The control the key is for keeps it when it asks for it.
-bool ControlWantsKey(const MSG& msg)
-{
-    const auto code = static_cast<UINT>(
-        ::SendMessage(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg)));
-    if (code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE))
-        return true;
-    return msg.wParam == VK_TAB && (code & DLGC_WANTTAB);
 }
 
 // The dialog's tab stops in creation order: visible, enabled WS_TABSTOP
@@ -81,7 +72,7 @@ BOOL IsDialogMessageW(HWND dialog, LPMSG msg)
     CWnd* target = CWnd::FromHandle(msg->hwnd);
     if (!target || (target != window && !window->IsChild(target)))
         return FALSE;
-    if (!IsNavigationKey(*msg) || ControlWantsKey(*msg)) {
+    if (!IsNavigationKey(*msg) || qm::platform::ui::detail::ControlWantsDialogKey(*msg)) {
         ::SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
         return TRUE;
     }

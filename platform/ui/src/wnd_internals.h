@@ -158,8 +158,13 @@ bool MoveInZOrder(CWnd* window, HWND insertAfter);
 
 // Offers an input message of a real event to PreTranslateMessage of the
 // window and its parents up to its top-level window (wnd_pretranslate.cpp);
-// true when one of them swallowed it or the window is gone.
+// true when one of them swallowed it or the window is gone. Enter, Esc and
+// Tab inside a dialog start at the dialog unless the window asks for them.
 bool PreTranslateInput(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam);
+// True when the window of msg answers WM_GETDLGCODE for the key of msg with
+// DLGC_WANTALLKEYS (DLGC_WANTMESSAGE), or DLGC_WANTTAB for Tab: it keeps
+// the key from the dialog's keyboard handling.
+bool ControlWantsDialogKey(const MSG& msg);
 // Shows the window's backing image over the area with the next paint, without
 // OnPaint unless the window was invalidated meanwhile (drawing of window DCs).
 void RequestPresent(CWnd* window, const QRect& area);

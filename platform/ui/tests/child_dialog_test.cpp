@@ -13,6 +13,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/system_metrics.h"
+#include "testsupport/counting_dialog.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -79,14 +80,7 @@ protected:
     void SetUp() override { qm::platform::ui::EnsureApplication(); }
 
     // Opens the host modelessly, activated, with the focus in its edit.
-    void Open(HostDialog& host)
-    {
-        ASSERT_TRUE(host.Create(0, nullptr));
-        host.GetWidget()->activateWindow();
-        ASSERT_TRUE(RunUntil([&] { return host.GetWidget()->isActiveWindow(); }));
-        host.edit.SetFocus();
-        ASSERT_EQ(CWnd::GetFocus(), &host.edit);
-    }
+    void Open(HostDialog& host) { ASSERT_NO_FATAL_FAILURE(qm::test::OpenWithFocusOn(host, host.edit)); }
 };
 
 TEST_F(ChildDialogTest, TabWalksIntoTheHostedDialogAndOutAgain)

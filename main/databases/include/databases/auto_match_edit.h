@@ -52,8 +52,10 @@ public:
 
 protected:
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-    // Enter and Esc are the edit's own keys: the field page, a child dialog,
-    // would otherwise keep them from it.
+    // Enter and Esc are the edit's own keys while it matches: it asks for
+    // every key (WM_GETDLGCODE) and takes them before the field page, a
+    // child dialog, which would otherwise keep them from it.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(MSG* msg) override;
     void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
     void OnKeyUp(UINT key, UINT repeat, UINT flags) override;
