@@ -656,9 +656,9 @@ BOOL COLPLayoutView::PreTranslateMessage(MSG* msg)
     if (!msg || msg->hwnd != GetSafeHwnd() || (msg->message != WM_KEYDOWN && msg->message != WM_KEYUP))
         return CWnd::PreTranslateMessage(msg);
     const UINT key = static_cast<UINT>(msg->wParam);
-    // Enter and Esc belong to the window the view sits in (its default
-    // button, closing): with the focus on the view they travel on to it.
-    if (IsEditingKey(key) || key == VK_ESCAPE || key == VK_RETURN)
+    // In a dialog Enter, Esc and Tab do not come here: the view does not
+    // ask for them (WM_GETDLGCODE), so they are the dialog's.
+    if (IsEditingKey(key))
         return FALSE;
     if (msg->message == WM_KEYDOWN) {
         HandleNavigationKey(key);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QTest>
 #include <QWidget>
 
 #include <cstdlib>
@@ -10,12 +12,14 @@
 #include <vector>
 
 #include "imaging/image.h"
+#include "platform/ui/button.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/wnd_class.h"
 #include "layouts/layout.h"
 #include "layouts/layout_image_tracker.h"
 #include "layouts/layout_organizer.h"
 #include "layouts/layout_view.h"
+#include "testsupport/counting_dialog.h"
 #include "testsupport/mouse_events.h"
 #include "utility_ui/tool_tip_ctrl.h"
 
@@ -477,4 +481,71 @@ TEST(LayoutViewScreenshot, FullMouthSeriesAsAMount)
     EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(&view, ScreenshotPath("study-layout-mount.png")));
     view.DestroyWindow();
     owner.DestroyWindow();
+}
+
+namespace {
+
+// The view in a dialog with OK (the default button) and Cancel, the dialog
+// also hearing of the view's keys.
+class ViewDialog : public qm::test::CountingDialog {
+public:
+    ViewDialog()
+    {
+        SetTemplateCaption("Layout");
+        SetTemplateStyle(WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU);
+        for (int column = 0; column < 3; ++column)
+            layout.AddTile(column * 15, 0, 10, 10);
+    }
+    COLPLayout layout;
+    COLPLayoutView view;
+    CButton ok, cancel;
+    std::vector<LPARAM> keys;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == kKey)
+            keys.push_back(lParam);
+        return CDialog::WindowProc(message, wParam, lParam);
+    }
+
+protected:
+    void CreateControls() override
+    {
+        MoveWindow(0, 0, 400, 300);
+        ASSERT_TRUE(view.Create(this, CRect(10, 10, 330, 200), 100));
+        view.SetLayout(&layout);
+        view.SetKeyNotification(kKey, 10);
+        ok.Create("OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, CRect(10, 220, 80, 245), this, IDOK);
+        cancel.Create("Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(90, 220, 160, 245), this, IDCANCEL);
+    }
+};
+
+}  // namespace
+
+// The view takes every key it is offered for its owner, yet Esc and Enter
+// typed on it are the dialog's: Esc cancels, Enter presses the default
+// button; the arrows still move the selection.
+TEST(LayoutViewInADialog, EscCancelsAndEnterPressesTheDefaultButtonWhileTheArrowsStayTheViews)
+{
+    qm::platform::ui::EnsureApplication();
+    const struct {
+        Qt::Key key;
+        int okCalls;
+        int cancelCalls;
+    } cases[] = {{Qt::Key_Escape, 0, 1}, {Qt::Key_Return, 1, 0}, {Qt::Key_Right, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << std::hex << c.key);
+        ViewDialog dialog;
+        ASSERT_NO_FATAL_FAILURE(qm::test::OpenWithFocusOn(dialog, dialog.view));
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        Pump();
+        EXPECT_EQ(dialog.okCalls, c.okCalls);
+        EXPECT_EQ(dialog.cancelCalls, c.cancelCalls);
+        EXPECT_EQ(dialog.IsWindowVisible(), c.okCalls + c.cancelCalls == 0);
+        if (c.key == Qt::Key_Right) {
+            // Right with nothing selected takes the first tile.
+            EXPECT_EQ(dialog.layout.GetSelectedCount(), 1);
+            EXPECT_EQ(dialog.keys, (std::vector<LPARAM>{VK_RIGHT}));
+        }
+        dialog.DestroyWindow();
+    }
 }
