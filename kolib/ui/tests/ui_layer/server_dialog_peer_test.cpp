@@ -255,7 +255,7 @@ TEST_F(ServerDialogPeerTest, ADicomsServerPresentsTheCertificateChosenInTheEdito
         "  c,_=s.accept()\n"
         "  try:\n"
         "    t=ctx.wrap_socket(c,server_side=True)\n"
-        "  except (ssl.SSLEOFError, ConnectionResetError):\n"
+        "  except (ssl.SSLEOFError, ssl.SSLZeroReturnError, ConnectionResetError):\n"
         "    continue\n"
         "  except Exception as e:\n"
         "    print('refused', e, flush=True); break\n"
