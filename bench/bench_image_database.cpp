@@ -163,19 +163,17 @@ Times RunSqlite(const std::string& folder, uint32_t count, const std::vector<uin
     sqlite3_prepare_v2(db, "select entry from images where patient_id = ?", -1, &byPatient, nullptr);
     sqlite3_prepare_v2(db, "select entry from images where patient_name like 'SM%TH%'", -1, &scan, nullptr);
     _KRMImageRecord record{};
-    times.add = Seconds([&] {
-        for (uint32_t i = 0; i < count; ++i) {
-            record.entry = MakeEntry(i);
-            sqlite3_bind_text(insert, 1, record.entry.sopInstanceUid, static_cast<int>(strnlen(record.entry.sopInstanceUid, 64)),
-                              SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 2, record.entry.patientId, -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 3, record.entry.patientName, -1, SQLITE_TRANSIENT);
-            sqlite3_bind_blob(insert, 4, &record, sizeof(record), SQLITE_TRANSIENT);
-            if (sqlite3_step(insert) != SQLITE_DONE)
-                Fail("insert", sqlite3_errmsg(db));
-            sqlite3_reset(insert);
-        }
-    });
+    auto insertEntry = [&](uint32_t n) {
+        record.entry = MakeEntry(n);
+        sqlite3_bind_text(insert, 1, record.entry.sopInstanceUid, static_cast<int>(strnlen(record.entry.sopInstanceUid, 64)),
+                          SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, record.entry.patientId, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 3, record.entry.patientName, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_blob(insert, 4, &record, sizeof(record), SQLITE_TRANSIENT);
+        if (sqlite3_step(insert) != SQLITE_DONE)
+            Fail("insert", sqlite3_errmsg(db));
+        sqlite3_reset(insert);
+    };
     auto copyRows = [&](sqlite3_stmt* statement, size_t* rows) {
         while (sqlite3_step(statement) == SQLITE_ROW) {
             std::memcpy(&record, sqlite3_column_blob(statement, 0), sizeof(record));
@@ -184,16 +182,23 @@ Times RunSqlite(const std::string& folder, uint32_t count, const std::vector<uin
         }
         sqlite3_reset(statement);
     };
+    // One entry looked up by its SOP instance UID; it must be there once.
+    auto findEntry = [&](uint32_t n, const char* what) {
+        const _KRMImageEntry wanted = MakeEntry(n);
+        sqlite3_bind_text(find, 1, wanted.sopInstanceUid, static_cast<int>(strnlen(wanted.sopInstanceUid, 64)),
+                          SQLITE_TRANSIENT);
+        size_t rows = 0;
+        copyRows(find, &rows);
+        if (rows != 1)
+            Fail(what);
+    };
+    times.add = Seconds([&] {
+        for (uint32_t i = 0; i < count; ++i)
+            insertEntry(i);
+    });
     times.find = Seconds([&] {
-        for (uint32_t n : order) {
-            const _KRMImageEntry wanted = MakeEntry(n);
-            sqlite3_bind_text(find, 1, wanted.sopInstanceUid, static_cast<int>(strnlen(wanted.sopInstanceUid, 64)),
-                              SQLITE_TRANSIENT);
-            size_t rows = 0;
-            copyRows(find, &rows);
-            if (rows != 1)
-                Fail("sqlite find");
-        }
+        for (uint32_t n : order)
+            findEntry(n, "sqlite find");
     });
     times.byPatient = Seconds([&] {
         for (uint32_t p : patients) {
@@ -205,22 +210,8 @@ Times RunSqlite(const std::string& folder, uint32_t count, const std::vector<uin
     times.scan = Seconds([&] { copyRows(scan, &times.scanMatches); });
     times.mixed = Seconds([&] {
         for (uint32_t i = 0; i < kMixedSteps; ++i) {
-            record.entry = MakeEntry(count + i);
-            sqlite3_bind_text(insert, 1, record.entry.sopInstanceUid,
-                              static_cast<int>(strnlen(record.entry.sopInstanceUid, 64)), SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 2, record.entry.patientId, -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 3, record.entry.patientName, -1, SQLITE_TRANSIENT);
-            sqlite3_bind_blob(insert, 4, &record, sizeof(record), SQLITE_TRANSIENT);
-            if (sqlite3_step(insert) != SQLITE_DONE)
-                Fail("insert", sqlite3_errmsg(db));
-            sqlite3_reset(insert);
-            const _KRMImageEntry wanted = MakeEntry(order[i % order.size()]);
-            sqlite3_bind_text(find, 1, wanted.sopInstanceUid, static_cast<int>(strnlen(wanted.sopInstanceUid, 64)),
-                              SQLITE_TRANSIENT);
-            size_t rows = 0;
-            copyRows(find, &rows);
-            if (rows != 1)
-                Fail("sqlite find after add");
+            insertEntry(count + i);
+            findEntry(order[i % order.size()], "sqlite find after add");
         }
     });
     for (sqlite3_stmt* statement : {insert, find, byPatient, scan})
