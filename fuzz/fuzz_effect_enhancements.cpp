@@ -3,6 +3,7 @@
 // two enhancements with every parameter random, on small float bitmaps.
 #include <cstddef>
 #include <cstdint>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -38,6 +39,28 @@ Ko::Variant Number(uint8_t kind, const uint8_t* p)
     case 0: Ko_InitVariantFromFloat32(&v, Float(p)); break;
     case 1: Ko_InitVariantFromInt32(&v, static_cast<int32_t>(Size(p)) * ((p[0] & 0x20) ? -1 : 1)); break;
     default: Ko_InitVariantFromUInt32(&v, Size(p)); break;
+    }
+    return v;
+}
+
+// A size of the resized picture: small ones (0 included), or ones so large
+// that the picture's bytes pass what a bitmap may hold, which must be refused
+// at once. Sizes in between are honest work that merely takes long (a
+// 100 million pixel resize runs for seconds in this build) and would stop the
+// run as a time-out without showing a fault.
+Ko::Variant OutputSize(uint8_t kind, const uint8_t* p)
+{
+    Ko::Variant v;
+    const uint32_t raw = Word(p);
+    const uint32_t size = raw % 16 == 0 ? (raw | 0x40000000u) : raw % 97;
+    switch (kind % 3) {
+    case 0: {
+        const float f = Float(p);
+        Ko_InitVariantFromFloat32(&v, std::isfinite(f) && std::fabs(f) >= 97 ? std::fmod(f, 97.0f) : f);
+        break;
+    }
+    case 1: Ko_InitVariantFromInt32(&v, static_cast<int32_t>(size % 97) * ((p[0] & 0x20) ? -1 : 1)); break;
+    default: Ko_InitVariantFromUInt32(&v, size); break;
     }
     return v;
 }
@@ -98,7 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         Ko::PropertySet values("fuzz");
         for (UINT i = 0; i < parameters.GetCount() && i < 12; ++i) {
             const std::string item = parameters.GetAt(i).GetName();
-            const Ko::Variant v = Number(data[20 + i], data + 24 + 3 * i);
+            const bool outputSize = item == "Width" || item == "Height";
+            const Ko::Variant v = outputSize ? OutputSize(data[20 + i], data + 24 + 3 * i)
+                                             : Number(data[20 + i], data + 24 + 3 * i);
             values.AddProperty(item.c_str(), static_cast<Ko::VariantType>(v.type)).SetValue(v);
         }
         effect.Configure(values.Get());
