@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "annotations/label_view.h"
+#include "burn_canvas.h"
 #include "imaging/image.h"
 #include "imaging/paste.h"
 #include "platform/ui/cursor.h"
@@ -293,6 +294,68 @@ void CLabelObject::RenderIntoImage(COIPImage** image, CPalette* palette, OSPPosi
         RenderNormal(image, palette, progress);
 }
 
+namespace {
+
+// Two pixels of a 32-bit canvas at once, for passing over runs the drawing
+// did not reach.
+uint64_t PixelPair(const QRgb* at)
+{
+    uint64_t pair = 0;
+    std::memcpy(&pair, at, sizeof pair);
+    return pair;
+}
+
+constexpr uint64_t kColourBitsOfPair = 0x00FFFFFF00FFFFFFull;
+// Rows are passed over in blocks of this many pixels (one cache line).
+constexpr int kBlockPixels = 16;
+
+// The first column from x on where the rows differ in colour, or `columns`.
+int NextChange(const QRgb* now, const QRgb* was, int x, int columns)
+{
+    for (; x + kBlockPixels <= columns; x += kBlockPixels)
+        if (std::memcmp(now + x, was + x, kBlockPixels * sizeof(QRgb)) != 0)
+            break;
+    for (; x < columns; ++x)
+        if (((now[x] ^ was[x]) & 0xFFFFFFu) != 0)
+            return x;
+    return columns;
+}
+
+// The first column from x on whose colour is not black, or `columns`.
+int NextNotBlack(const QRgb* row, int x, int columns)
+{
+    for (; x + kBlockPixels <= columns; x += kBlockPixels) {
+        uint64_t any = 0;
+        for (int k = 0; k < kBlockPixels; k += 2)
+            any |= PixelPair(row + x + k);
+        if ((any & kColourBitsOfPair) != 0)
+            break;
+    }
+    for (; x < columns; ++x)
+        if ((row[x] & 0xFFFFFFu) != 0)
+            return x;
+    return columns;
+}
+
+// Blue-green-red bytes as opaque canvas pixels, four at a time through
+// three little-endian words (a pixel's bytes are already in QRgb order).
+void ShowBgrRow(const BYTE* bgr, QRgb* row, int columns)
+{
+    int x = 0;
+    for (; x + 4 <= columns; x += 4, bgr += 12) {
+        uint32_t w[3];
+        std::memcpy(w, bgr, sizeof w);
+        row[x] = 0xFF000000u | (w[0] & 0xFFFFFFu);
+        row[x + 1] = 0xFF000000u | (w[0] >> 24) | ((w[1] & 0xFFFFu) << 8);
+        row[x + 2] = 0xFF000000u | (w[1] >> 16) | ((w[2] & 0xFFu) << 16);
+        row[x + 3] = 0xFF000000u | (w[2] >> 8);
+    }
+    for (; x < columns; ++x, bgr += 3)
+        row[x] = 0xFF000000u | (QRgb(bgr[2]) << 16) | (QRgb(bgr[1]) << 8) | QRgb(bgr[0]);
+}
+
+}  // namespace
+
 void CLabelObject::RenderNormal(COIPImage** image, CPalette*, OSPPositionCallback progress)
 {
     CWaitCursor wait;
@@ -309,13 +372,16 @@ void CLabelObject::RenderNormal(COIPImage** image, CPalette*, OSPPositionCallbac
         Report(progress, 1.0);
         return;
     }
-    QImage canvas(area.Width(), area.Height(), QImage::Format_RGB32);
-    if (canvas.isNull())
+    const int columns = area.Width();
+    const int rows = area.Height();
+    CBurnCanvas canvas(columns, rows);
+    // What the image showed before the drawing, to find what it changed.
+    CBurnCanvas shown(columns, rows);
+    if (canvas.IsNull() || shown.IsNull())
         return;
     const DWORD bits = target.GetBitsPerPixel();
     const DWORD imageHeight = target.GetHeight();
     const int left = area.left;
-    const int columns = area.Width();
     // The colours of the image's indices, looked up once for the burn.
     QRgb indexed[256];
     if (bits != 24)
@@ -324,49 +390,51 @@ void CLabelObject::RenderNormal(COIPImage** image, CPalette*, OSPPositionCallbac
             target.GetPaletteEntry(i, &entry);
             indexed[i] = qRgb(entry.rgbRed, entry.rgbGreen, entry.rgbBlue);
         }
-    // The colour the image shows at columns left … left + columns − 1 of
-    // image row `iy`, written to `row` (also what the drawing is compared with).
-    const auto showRow = [&](QRgb* row, DWORD iy) {
+    // A grey table's colours are the indices themselves, made without the lookup.
+    bool identityGrey = bits == 8;
+    for (DWORD i = 0; i < 256 && identityGrey; ++i)
+        identityGrey = indexed[i] == (0xFF000000u | (i * 0x010101u));
+    for (int y = 0; y < rows; ++y) {
+        const DWORD iy = DWORD(area.top + y);
+        QRgb* row = shown.Row(y);
         const BYTE* source = target.GetBufferRow(imageHeight - 1 - iy);
         if (bits == 24) {
-            const BYTE* p = source + size_t(left) * 3;
-            for (int x = 0; x < columns; ++x, p += 3)
-                row[x] = 0xFF000000u | (QRgb(p[2]) << 16) | (QRgb(p[1]) << 8) | QRgb(p[0]);
+            ShowBgrRow(source + size_t(left) * 3, row, columns);
         } else if (bits == 1) {
             for (int x = 0; x < columns; ++x)
                 row[x] = indexed[target.GetBit(DWORD(left + x), iy)];
+        } else if (identityGrey) {
+            const BYTE* p = source + left;
+            for (int x = 0; x < columns; ++x)
+                row[x] = 0xFF000000u | (QRgb(p[x]) * 0x010101u);
         } else {
             const BYTE* p = source + left;
             for (int x = 0; x < columns; ++x)
                 row[x] = indexed[p[x]];
         }
-    };
-    for (int y = 0; y < area.Height(); ++y)
-        showRow(reinterpret_cast<QRgb*>(canvas.scanLine(y)), DWORD(area.top + y));
+    }
+    std::memcpy(canvas.Row(0), shown.Row(0), size_t(columns) * size_t(rows) * sizeof(QRgb));
     CDC memory;
     if (!memory.CreateCompatibleDC(nullptr))
         return;
-    memory.AttachImage(&canvas);
+    memory.AttachImage(&canvas.Image());
     Report(progress, 0.5);
     Draw(&memory, -area.left, -area.top, 1.0);
     memory.DetachImage();
     Report(progress, 0.75);
-    // What the drawing changed goes back, row by row; the image's own
-    // colours are shown again into one row to compare with. A drawing has
-    // few colours: each one's nearest index is looked up once.
-    std::vector<QRgb> was(static_cast<size_t>(columns));
+    // What the drawing changed goes back, row by row, passing over the runs
+    // it left alone. A drawing has few colours: each one's nearest index is
+    // looked up once.
     std::unordered_map<QRgb, BYTE> nearest;
     QRgb lastColour = 0;
     BYTE lastIndex = 0;
     bool haveLast = false;
-    for (int y = 0; y < area.Height(); ++y) {
+    for (int y = 0; y < rows; ++y) {
         const DWORD py = DWORD(area.top + y);
-        const auto* now = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
-        showRow(was.data(), py);
+        const QRgb* now = canvas.Row(y);
+        const QRgb* was = shown.Row(y);
         BYTE* row = target.GetBufferRow(imageHeight - 1 - py);
-        for (int x = 0; x < columns; ++x) {
-            if (((was[size_t(x)] ^ now[x]) & 0xFFFFFFu) == 0)
-                continue;
+        for (int x = NextChange(now, was, 0, columns); x < columns; x = NextChange(now, was, x + 1, columns)) {
             const auto px = static_cast<DWORD>(left + x);
             if (bits == 24) {
                 BYTE* p = row + size_t(px) * 3;
@@ -425,9 +493,10 @@ std::unique_ptr<COIPImage> CLabelObject::MakeStencil(const COIPImage& image, COL
     const int top = area.top;
     const int right = area.right;
     const int bottom = area.bottom;
-    QImage mask(right - left, bottom - top, QImage::Format_RGB32);
-    if (mask.isNull())
+    CBurnCanvas canvas(right - left, bottom - top);
+    if (canvas.IsNull())
         return nullptr;
+    QImage& mask = canvas.Image();
     mask.fill(QColor(GetRValue(ground), GetGValue(ground), GetBValue(ground)));
     CDC memory;
     if (!memory.CreateCompatibleDC(nullptr))
@@ -483,14 +552,42 @@ void CLabelObject::RenderWatermark(COIPImage** image, OSPPositionCallback progre
     if (!(target.GetBitsPerPixel() == 24 || (target.GetBitsPerPixel() == 8 && target.HasGrayscalePalette())))
         return;
     Report(progress, 0.25);
-    CPoint at;
-    std::unique_ptr<COIPImage> stencil = MakeStencil(target, 0, false, at);
+    // The label is drawn on black over its surroundings only; every byte of
+    // a pixel the drawing did not leave black gets the level's delta,
+    // through one table for the burn.
+    const CRect area = BurnArea(target);
+    const int columns = area.Width();
+    const int rows = area.Height();
+    CBurnCanvas mask(columns, rows);
+    if (area.IsRectEmpty() || mask.IsNull()) {
+        Report(progress, 1.0);
+        return;
+    }
+    std::memset(mask.Row(0), 0, size_t(columns) * size_t(rows) * sizeof(QRgb));
+    CDC memory;
+    if (!memory.CreateCompatibleDC(nullptr))
+        return;
+    memory.AttachImage(&mask.Image());
+    Draw(&memory, -area.left, -area.top, 1.0);
+    memory.DetachImage();
     Report(progress, 0.5);
-    if (stencil)
-        // Beyond +-100 every covered byte saturates as at +-100; an outside
-        // record may hold any level.
-        OIPBrightenThroughMask(stencil.get(), &target, at.x, at.y, std::clamp(m_record.watermarkLevel, -100, 100),
-                               nullptr);
+    // Beyond +-100 every covered byte saturates as at +-100; an outside
+    // record may hold any level.
+    const int delta = static_cast<int>(std::clamp(m_record.watermarkLevel, -100, 100) / 100.0 * 255.0);
+    BYTE shifted[256];
+    for (int v = 0; v < 256; ++v)
+        shifted[v] = static_cast<BYTE>(std::clamp(v + delta, 0, 255));
+    const size_t bytesPerPixel = target.GetBitsPerPixel() / 8;
+    const DWORD imageHeight = target.GetHeight();
+    for (int y = 0; y < rows; ++y) {
+        const QRgb* covered = mask.Row(y);
+        BYTE* row = target.GetBufferRow(imageHeight - 1 - DWORD(area.top + y)) + size_t(area.left) * bytesPerPixel;
+        for (int x = NextNotBlack(covered, 0, columns); x < columns; x = NextNotBlack(covered, x + 1, columns)) {
+            BYTE* pixel = row + size_t(x) * bytesPerPixel;
+            for (size_t c = 0; c < bytesPerPixel; ++c)
+                pixel[c] = shifted[pixel[c]];
+        }
+    }
     Report(progress, 1.0);
 }
 

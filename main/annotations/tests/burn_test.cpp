@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <string>
 
 #include "annotations/label_angle.h"
 #include "annotations/label_bisecting_line.h"
@@ -267,81 +269,134 @@ TEST(Burn, DrawingFollowsZoomAndOffset)
     EXPECT_EQ(canvas.pixel(15, 27) & 0xFFFFFF, 0xFFFFFFu);
 }
 
-}  // namespace
+// The bytes past each buffer row's pixels up to its stride, set to a mark
+// that a burn must leave.
+constexpr BYTE kPaddingMark = 0x5A;
 
-// Labels that reach past every edge of the image, burnt in Color: each
+void MarkPadding(COIPImage& image)
+{
+    const size_t rowBytes = (size_t(image.GetWidth()) * image.GetBitsPerPixel() + 7) / 8;
+    for (DWORD r = 0; r < image.GetHeight(); ++r)
+        std::fill(image.GetBufferRow(r) + rowBytes, image.GetBufferRow(r) + image.GetStride(), kPaddingMark);
+}
+
+void ExpectPaddingMarked(const COIPImage& image)
+{
+    const size_t rowBytes = (size_t(image.GetWidth()) * image.GetBitsPerPixel() + 7) / 8;
+    for (DWORD r = 0; r < image.GetHeight(); ++r)
+        for (size_t b = rowBytes; b < image.GetStride(); ++b)
+            ASSERT_EQ(image.GetBufferRow(r)[b], kPaddingMark) << "buffer row " << r << " byte " << b;
+}
+
+// Labels that reach past every edge of a w x h image, burnt in Color: each
 // pixel the drawing changes on a canvas of the whole image takes the drawn
 // colour (24 bits) or the nearest entry of the image's colour table (8 and
-// 1 bits); every other pixel keeps its bits. Watermarks reaching past the
-// edges add the delta exactly where the drawing on a black canvas of the
-// whole image is not black.
+// 1 bits); every other pixel keeps its bits, and so do the bytes padding
+// the rows.
+void ExpectColourBurnAsTheWholeImageDrawing(Kind kind, int w, int h)
+{
+    auto image = MakeImage(kind, w, h);
+    const auto original = MakeImage(kind, w, h);
+    ASSERT_TRUE(image && original);
+    MarkPadding(*image);
+    QImage canvas(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            RGBQUAD colour{};
+            original->GetPixelColor(DWORD(x), DWORD(y), &colour);
+            canvas.setPixel(x, y, qRgb(colour.rgbRed, colour.rgbGreen, colour.rgbBlue));
+        }
+    const QImage before = canvas.copy();
+    CLabelManagerImg manager;
+    EdgeScene(manager, kLabelSchemeColor);
+    ASSERT_TRUE(DrawOnCanvas(manager, canvas));
+    ASSERT_EQ(BurnInto(manager, *image), image.get());
+    int changed = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const QRgb drawn = canvas.pixel(x, y) & 0xFFFFFFu;
+            const bool touched = drawn != (before.pixel(x, y) & 0xFFFFFFu);
+            changed += touched;
+            if (kind == Kind::Color24) {
+                RGBQUAD colour{};
+                image->GetPixelColor(DWORD(x), DWORD(y), &colour);
+                const QRgb expected = touched ? drawn : (before.pixel(x, y) & 0xFFFFFFu);
+                ASSERT_EQ(qRgb(colour.rgbRed, colour.rgbGreen, colour.rgbBlue) & 0xFFFFFFu, expected)
+                    << x << ", " << y;
+                continue;
+            }
+            BYTE index = 0, was = 0, nearest = 0;
+            image->GetPixelIndex(DWORD(x), DWORD(y), &index);
+            original->GetPixelIndex(DWORD(x), DWORD(y), &was);
+            original->FindNearestPaletteIndex(drawn, &nearest);
+            ASSERT_EQ(index, touched ? nearest : was) << x << ", " << y;
+        }
+    EXPECT_GT(changed, 300);
+    ExpectPaddingMarked(*image);
+}
+
+// The same labels burnt as a watermark add the delta exactly where the
+// drawing on a black canvas of the whole image is not black.
+void ExpectWatermarkAsTheWholeImageDrawing(Kind kind, int w, int h)
+{
+    auto image = MakeImage(kind, w, h);
+    const auto original = MakeImage(kind, w, h);
+    ASSERT_TRUE(image && original);
+    MarkPadding(*image);
+    QImage mask(w, h, QImage::Format_RGB32);
+    mask.fill(0);
+    CLabelManagerImg manager;
+    EdgeScene(manager, kLabelSchemeWatermark);
+    ASSERT_TRUE(DrawOnCanvas(manager, mask));
+    BurnInto(manager, *image);
+    const auto now = Pixels(*image);
+    const auto was = Pixels(*original);
+    const size_t channels = kind == Kind::Color24 ? 3 : 1;
+    int covered = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool under = (mask.pixel(x, y) & 0xFFFFFFu) != 0;
+            covered += under;
+            for (size_t c = 0; c < channels; ++c) {
+                const size_t at = (size_t(y) * size_t(w) + size_t(x)) * channels + c;
+                ASSERT_EQ(int(now[at]), under ? std::min(255, was[at] + 102) : int(was[at])) << x << ", " << y;
+            }
+        }
+    EXPECT_GT(covered, 300);
+    ExpectPaddingMarked(*image);
+}
+
+}  // namespace
+
 TEST(Burn, LabelsPastTheEdgesMatchTheDrawingOnTheWholeImage)
 {
     for (Kind kind : {Kind::Color24, Kind::Grey8, Kind::Palette8, Kind::Bits1}) {
         SCOPED_TRACE(int(kind));
-        auto image = MakeImage(kind);
-        const auto original = MakeImage(kind);
-        const int w = int(image->GetWidth()), h = int(image->GetHeight());
-        QImage canvas(w, h, QImage::Format_RGB32);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                RGBQUAD colour{};
-                original->GetPixelColor(DWORD(x), DWORD(y), &colour);
-                canvas.setPixel(x, y, qRgb(colour.rgbRed, colour.rgbGreen, colour.rgbBlue));
-            }
-        const QImage before = canvas.copy();
-        CLabelManagerImg manager;
-        EdgeScene(manager, kLabelSchemeColor);
-        ASSERT_TRUE(DrawOnCanvas(manager, canvas));
-        BurnInto(manager, *image);
-        int changed = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const QRgb drawn = canvas.pixel(x, y) & 0xFFFFFFu;
-                const bool touched = drawn != (before.pixel(x, y) & 0xFFFFFFu);
-                changed += touched;
-                if (kind == Kind::Color24) {
-                    RGBQUAD colour{};
-                    image->GetPixelColor(DWORD(x), DWORD(y), &colour);
-                    const QRgb expected = touched ? drawn : (before.pixel(x, y) & 0xFFFFFFu);
-                    ASSERT_EQ(qRgb(colour.rgbRed, colour.rgbGreen, colour.rgbBlue) & 0xFFFFFFu, expected)
-                        << x << ", " << y;
-                    continue;
-                }
-                BYTE index = 0, was = 0, nearest = 0;
-                image->GetPixelIndex(DWORD(x), DWORD(y), &index);
-                original->GetPixelIndex(DWORD(x), DWORD(y), &was);
-                original->FindNearestPaletteIndex(drawn, &nearest);
-                ASSERT_EQ(index, touched ? nearest : was) << x << ", " << y;
-            }
-        EXPECT_GT(changed, 300);
+        ExpectColourBurnAsTheWholeImageDrawing(kind, 96, 72);
     }
-
     for (Kind kind : {Kind::Color24, Kind::Grey8}) {
         SCOPED_TRACE(int(kind));
-        auto image = MakeImage(kind);
-        const auto original = MakeImage(kind);
-        const int w = int(image->GetWidth()), h = int(image->GetHeight());
-        QImage mask(w, h, QImage::Format_RGB32);
-        mask.fill(0);
-        CLabelManagerImg manager;
-        EdgeScene(manager, kLabelSchemeWatermark);
-        ASSERT_TRUE(DrawOnCanvas(manager, mask));
-        BurnInto(manager, *image);
-        const auto now = Pixels(*image);
-        const auto was = Pixels(*original);
-        const size_t channels = kind == Kind::Color24 ? 3 : 1;
-        int covered = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const bool under = (mask.pixel(x, y) & 0xFFFFFFu) != 0;
-                covered += under;
-                for (size_t c = 0; c < channels; ++c) {
-                    const size_t at = (size_t(y) * size_t(w) + size_t(x)) * channels + c;
-                    ASSERT_EQ(int(now[at]), under ? std::min(255, was[at] + 102) : int(was[at])) << x << ", " << y;
-                }
-            }
-        EXPECT_GT(covered, 300);
+        ExpectWatermarkAsTheWholeImageDrawing(kind, 96, 72);
+    }
+}
+
+// The image's rows lie bottom row first, each padded to four bytes: widths
+// that leave padding bytes at every depth, and heights of either parity, so
+// that a label's rows are found from the bottom of the buffer at any size.
+TEST(Burn, BurnsReachTheRowsOfPaddedImagesAsTheDrawingShows)
+{
+    struct Size {
+        int w, h;
+    };
+    const Size sizes[] = {{97, 71}, {98, 73}, {99, 70}, {101, 75}};
+    for (const Size& size : sizes) {
+        for (Kind kind : {Kind::Color24, Kind::Grey8, Kind::Palette8, Kind::Bits1}) {
+            SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h) + " kind " +
+                         std::to_string(int(kind)));
+            ExpectColourBurnAsTheWholeImageDrawing(kind, size.w, size.h);
+            if (kind == Kind::Color24 || kind == Kind::Grey8)
+                ExpectWatermarkAsTheWholeImageDrawing(kind, size.w, size.h);
+        }
     }
 }
 

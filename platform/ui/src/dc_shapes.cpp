@@ -2,6 +2,9 @@
 #include <QPolygon>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <numbers>
 
 #include "dc_impl.h"
@@ -38,6 +41,81 @@ void PrepareBackground(const CDC::Impl& impl, QPainter& p)
     p.setBrushOrigin(impl.s.brushOrg.x, impl.s.brushOrg.y);
     p.setBackground(ForSurface(impl, impl.s.bk));
     p.setBackgroundMode(impl.s.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+}
+
+// The layer a raster operation is drawn on. Its memory is kept for the
+// thread's next shape (up to a bound): a shape drawn with one, as every
+// label burnt as a watermark is, would otherwise spend much of its time
+// having fresh pages mapped for the layer.
+class RopLayer {
+public:
+    explicit RopLayer(QSize size)
+    {
+        const size_t pixels = size_t(size.width()) * size_t(size.height());
+        Kept& kept = KeptMemory();
+        if (pixels <= kKeptPixels && !kept.busy) {
+            if (!kept.pixels) {
+                kept.pixels.reset(new (std::nothrow) QRgb[kKeptPixels]);
+                if (!kept.pixels)
+                    return;
+            }
+            kept.busy = true;
+            m_kept = true;
+            m_pixels = kept.pixels.get();
+        } else {
+            m_own.reset(new (std::nothrow) QRgb[pixels]);
+            m_pixels = m_own.get();
+        }
+        if (m_pixels)
+            image = QImage(reinterpret_cast<uchar*>(m_pixels), size.width(), size.height(),
+                           qsizetype(size.width()) * qsizetype(sizeof(QRgb)), QImage::Format_ARGB32_Premultiplied);
+    }
+    ~RopLayer()
+    {
+        image = QImage();
+        if (m_kept)
+            KeptMemory().busy = false;
+    }
+    RopLayer(const RopLayer&) = delete;
+    RopLayer& operator=(const RopLayer&) = delete;
+
+    QImage image;
+
+private:
+    static constexpr size_t kKeptPixels = size_t(1) << 20;
+    struct Kept {
+        std::unique_ptr<QRgb[]> pixels;
+        bool busy = false;
+    };
+    static Kept& KeptMemory()
+    {
+        thread_local Kept kept;
+        return kept;
+    }
+    bool m_kept = false;
+    QRgb* m_pixels = nullptr;
+    std::unique_ptr<QRgb[]> m_own;
+};
+
+// The first column from x on (before end) that the layer's drawing reached,
+// or end; the untouched runs are passed over a cache line at a time.
+int NextDrawn(const QRgb* layer, int x, int end)
+{
+    constexpr int kBlock = 16;
+    for (; x + kBlock <= end; x += kBlock) {
+        uint64_t any = 0;
+        for (int k = 0; k < kBlock; k += 2) {
+            uint64_t pair = 0;
+            std::memcpy(&pair, layer + x + k, sizeof pair);
+            any |= pair;
+        }
+        if ((any & 0xFF000000FF000000ull) != 0)
+            break;
+    }
+    for (; x < end; ++x)
+        if (qAlpha(layer[x]) != 0)
+            return x;
+    return end;
 }
 
 }  // namespace
@@ -162,7 +240,10 @@ bool CDC::Impl::Paint(const QRect& bounds, const std::function<void(QPainter&)>&
     QRect area = bounds.normalized().adjusted(-margin, -margin, margin, margin) & img->rect();
     if (area.isEmpty())
         return true;
-    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+    RopLayer kept(area.size());
+    if (kept.image.isNull())
+        return true;
+    QImage& layer = kept.image;
     layer.fill(0);
     {
         QPainter p(&layer);
@@ -173,10 +254,9 @@ bool CDC::Impl::Paint(const QRect& bounds, const std::function<void(QPainter&)>&
         for (int y = r.top(); y <= r.bottom(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(img->scanLine(y));
             const auto* src = reinterpret_cast<const QRgb*>(layer.constScanLine(y - area.top()));
-            for (int x = r.left(); x <= r.right(); ++x) {
+            for (int x = NextDrawn(src, r.left() - area.left(), r.right() + 1 - area.left()) + area.left();
+                 x <= r.right(); x = NextDrawn(src, x + 1 - area.left(), r.right() + 1 - area.left()) + area.left()) {
                 QRgb l = src[x - area.left()];
-                if (qAlpha(l) == 0)
-                    continue;
                 if (qAlpha(l) != 255)
                     l = qUnpremultiply(l);
                 line[x] = 0xFF000000u | qm::ui::Rop2(s.rop2, l & 0xFFFFFFu, line[x] & 0xFFFFFFu);

@@ -1,0 +1,31 @@
+// The drawing surface of a burn: a 32-bit canvas the size of one label's
+// surroundings. Its memory is kept for the thread's next burn (up to a
+// bound), as burning a page of labels otherwise spends much of its time
+// having fresh pages mapped for each label's canvas.
+#pragma once
+
+#include <QImage>
+#include <cstddef>
+#include <cstdint>
+
+class CBurnCanvas {
+public:
+    // The pixels start undefined; IsNull when no memory could be had.
+    CBurnCanvas(int width, int height);
+    ~CBurnCanvas();
+    CBurnCanvas(const CBurnCanvas&) = delete;
+    CBurnCanvas& operator=(const CBurnCanvas&) = delete;
+
+    bool IsNull() const { return m_image.isNull(); }
+    QImage& Image() { return m_image; }
+    QRgb* Row(int y) { return m_pixels + static_cast<size_t>(y) * static_cast<size_t>(m_image.width()); }
+    const QRgb* Row(int y) const
+    {
+        return m_pixels + static_cast<size_t>(y) * static_cast<size_t>(m_image.width());
+    }
+
+private:
+    int m_slot = -1;  // the kept memory used, or -1 for memory of its own
+    QRgb* m_pixels = nullptr;
+    QImage m_image;
+};
