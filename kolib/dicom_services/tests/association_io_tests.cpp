@@ -23,6 +23,7 @@
 #include "kodicom/vr.h"
 #include "raw_pdu_socket.h"
 #include "test_pki.h"
+#include "testsupport/dump_to_dicom.h"
 #include "testsupport/isolated_folders.h"
 #include "testsupport/peer.h"
 
@@ -129,12 +130,9 @@ fs::path MakeFile(const fs::path& folder, const std::string& name, const std::st
         }
         dump += '\n';
     }
-    const fs::path text = folder / (name + ".txt");
-    std::ofstream(text) << dump;
     const fs::path file = folder / (name + ".dcm");
-    // dump2dcm ends with 0 even when it wrote nothing: the file must exist.
-    const auto made = qm::test::RunCommand({"dump2dcm", "+l", "1000000", "+te", text.string(), file.string()});
-    EXPECT_TRUE(made.exitCode == 0 && fs::exists(file)) << made.output;
+    const auto made = qm::test::DumpToDicom(dump, {"+l", "1000000", "+te"}, file);
+    EXPECT_EQ(made.exitCode, 0) << made.output;
     return file;
 }
 

@@ -1,6 +1,5 @@
-// The peers of the query and retrieve tests: a dcmqrscp archive on a port
-// picked at run time, its configuration written here and its images indexed
-// with dcmqridx; small DICOM files made with dump2dcm; identifiers given the
+// The peers of the query and retrieve tests: the dcmqrscp archive
+// (qr_archive.h), small DICOM files made with dump2dcm, identifiers given the
 // same way to our services and to DCMTK's findscu, getscu and movescu.
 #pragma once
 
@@ -17,6 +16,8 @@
 #include "Ko/Ko.h"
 #include "association_test_support.h"
 #include "kodicom/dataset_reader.h"
+#include "qr_archive.h"
+#include "testsupport/dump_to_dicom.h"
 #include "testsupport/isolated_folders.h"
 #include "testsupport/peer_process.h"
 
@@ -151,12 +152,9 @@ inline fs::path MakeImage(const fs::path& folder, const std::string& patient, in
                              "\n(0028,0011) US 2\n(0028,0100) US 8\n(0028,0101) US 8\n(0028,0102) US 7\n"
                              "(0028,0103) US 0\n(7fe0,0010) OB " + pixels + "\n" + extra;
     const std::string name = "i" + std::to_string(study) + "-" + std::to_string(series) + "-" + std::to_string(number);
-    const fs::path text = folder / (name + ".txt");
-    std::ofstream(text) << dump;
     const fs::path file = folder / (name + ".dcm");
-    const auto made = qm::test::RunCommand({"dump2dcm", "+te", text.string(), file.string()});
-    EXPECT_TRUE(made.exitCode == 0 && fs::exists(file)) << made.output;
-    fs::remove(text);
+    const auto made = qm::test::DumpToDicom(dump, {"+te"}, file);
+    EXPECT_EQ(made.exitCode, 0) << made.output;
     return file;
 }
 
@@ -164,58 +162,6 @@ inline std::string StudyUid(int study)
 {
     return "1.2.826.0.1.3680043.10.1234.91." + std::to_string(study);
 }
-
-// A move destination in the archive's host table.
-struct Destination {
-    std::string aeTitle;
-    int port;
-};
-
-// dcmqrscp with AE title "QRSCP" over a database folder of its own, loaded
-// with the files given.
-class Archive {
-public:
-    Archive(const std::vector<fs::path>& files, const std::vector<Destination>& destinations)
-    {
-        fs::create_directories(m_folder.path() / "db");
-        // The files go into the storage area and its index by dcmqridx, as a
-        // store would leave them: loaded through storescu, dcmqrscp took
-        // about 90 ms a file. A few calls keep argv short.
-        for (std::size_t first = 0; first < files.size(); first += 200) {
-            std::vector<std::string> argv{"dcmqridx", (m_folder.path() / "db").string()};
-            for (std::size_t i = first; i < std::min(files.size(), first + 200); ++i) {
-                const fs::path stored = m_folder.path() / "db" / ("loaded" + std::to_string(i) + ".dcm");
-                fs::copy_file(files[i], stored);
-                argv.push_back(stored.string());
-            }
-            const auto indexed = qm::test::RunCommand(argv, {}, std::chrono::seconds(120));
-            EXPECT_EQ(indexed.exitCode, 0) << indexed.output;
-        }
-        m_peer = dicom_test::StartListener(
-            [&](int port) {
-                std::ofstream config(m_folder.path() / "dcmqrscp.cfg");
-                config << "NetworkTCPPort = " << port << "\nMaxPDUSize = 16384\nMaxAssociations = 16\n\n"
-                       << "HostTable BEGIN\n";
-                for (const Destination& d : destinations)
-                    config << "h" << d.aeTitle << " = (" << d.aeTitle << ", 127.0.0.1, " << d.port << ")\n";
-                config << "HostTable END\n\nVendorTable BEGIN\nVendorTable END\n\nAETable BEGIN\n"
-                       << "QRSCP " << (m_folder.path() / "db").string() << " RW (500, 1024mb) ANY\nAETable END\n";
-                config.close();
-                return std::vector<std::string>{"dcmqrscp", "-c",
-                                                (m_folder.path() / "dcmqrscp.cfg").string(), std::to_string(port)};
-            },
-            m_port);
-    }
-
-    bool Running() const { return m_peer != nullptr; }
-    int Port() const { return m_port; }
-    std::string Output() { return m_peer ? m_peer->Output() : std::string(); }
-
-private:
-    qm::test::TempFolder m_folder{"qm-qr-archive"};
-    int m_port = 0;
-    std::unique_ptr<qm::test::PeerProcess> m_peer;
-};
 
 // An association to the peer with our calling AE title.
 inline Ko::Dicom::Association AssociationTo(int port, const char* called = "QRSCP", const char* calling = "KOTEST")

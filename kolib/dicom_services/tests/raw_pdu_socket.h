@@ -128,25 +128,12 @@ private:
 }  // namespace dicom_test
 
 #include <fstream>
-#include <functional>
-#include <memory>
 
 #include "testsupport/peer_process.h"
 
 namespace dicom_test {
 
-// A DCMTK listener on a port picked now; retried on a clash.
-inline std::unique_ptr<qm::test::PeerProcess> StartListener(
-    const std::function<std::vector<std::string>(int port)>& command, int& port, const char* workDir = nullptr)
-{
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        port = qm::test::FreeLoopbackPort();
-        auto peer = std::make_unique<qm::test::PeerProcess>(command(port), workDir);
-        if (peer->WaitForPort(port))
-            return peer;
-    }
-    return nullptr;
-}
+using qm::test::StartListener;
 
 // With QM_DUL_CAPTURE_DIR set, recorded PDUs are kept there as fuzz seeds.
 inline void KeepCapture(const char* name, const Bytes& bytes)

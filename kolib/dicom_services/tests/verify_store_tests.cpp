@@ -16,6 +16,7 @@
 #include "association_test_support.h"
 #include "service_messages.h"
 #include "kodicom/dataset_reader.h"
+#include "testsupport/dump_to_dicom.h"
 #include "testsupport/isolated_folders.h"
 #include "testsupport/peer_process.h"
 
@@ -128,11 +129,9 @@ fs::path MakeFile(const fs::path& folder, int n, const std::string& charset, con
                              "(0028,0004) CS [MONOCHROME2]\n(0028,0010) US 2\n(0028,0011) US 2\n(0028,0100) US 8\n"
                              "(0028,0101) US 8\n(0028,0102) US 7\n(0028,0103) US 0\n(7fe0,0010) OB 01\\02\\03\\0" +
                              std::to_string(n % 10) + "\n";
-    const fs::path text = folder / ("f" + std::to_string(n) + ".txt");
-    std::ofstream(text) << dump;
     const fs::path file = folder / ("f" + std::to_string(n) + ".dcm");
-    const auto made = qm::test::RunCommand({"dump2dcm", "+te", text.string(), file.string()});
-    EXPECT_TRUE(made.exitCode == 0 && fs::exists(file)) << made.output;
+    const auto made = qm::test::DumpToDicom(dump, {"+te"}, file);
+    EXPECT_EQ(made.exitCode, 0) << made.output;
     return file;
 }
 

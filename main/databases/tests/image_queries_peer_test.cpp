@@ -16,6 +16,7 @@
 
 #include "dicom_adapters/dicom_values.h"
 #include "image_database_fixture.h"
+#include "testsupport/dump_to_dicom.h"
 #include "testsupport/isolated_folders.h"
 #include "testsupport/peer.h"
 #include "testsupport/peer_process.h"
@@ -57,10 +58,8 @@ fs::path Write(const fs::path& folder, const Image& image)
                              "]\n(0028,0002) US 1\n(0028,0004) CS [MONOCHROME2]\n(0028,0010) US 2\n"
                              "(0028,0011) US 2\n(0028,0100) US 8\n(0028,0101) US 8\n(0028,0102) US 7\n"
                              "(0028,0103) US 0\n(7fe0,0010) OB 1\\2\\3\\4\n";
-    const fs::path text = folder / (sop + ".txt");
-    std::ofstream(text) << dump;
     const fs::path file = folder / (sop + ".dcm");
-    const auto made = qm::test::RunCommand({"dump2dcm", "+te", text.string(), file.string()});
+    const auto made = qm::test::DumpToDicom(dump, {"+te"}, file);
     EXPECT_EQ(made.exitCode, 0) << made.output;
     return file;
 }

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "../../../kolib/dicom_services/tests/qr_archive.h"
 #include "dicom_client/server_entry.h"
+#include "testsupport/dump_to_dicom.h"
 #include "testsupport/isolated_folders.h"
 #include "testsupport/peer.h"
 #include "testsupport/peer_process.h"
@@ -20,18 +22,7 @@ namespace client_test {
 
 namespace fs = std::filesystem;
 
-// A listener started on a port picked now; retried on a clash.
-template <class Command>
-std::unique_ptr<qm::test::PeerProcess> StartListener(const Command& command, int& port, const char* workDir = nullptr)
-{
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        port = qm::test::FreeLoopbackPort();
-        auto peer = std::make_unique<qm::test::PeerProcess>(command(port), workDir);
-        if (peer->WaitForPort(port))
-            return peer;
-    }
-    return nullptr;
-}
+using qm::test::StartListener;
 
 inline CKoDicomServerEntry ServerAt(int port, const char* called = "SCP", const char* calling = "QMTEST")
 {
@@ -75,59 +66,21 @@ inline fs::path MakeImage(const fs::path& folder, const std::string& patient, co
                              "(0028,0011) US 2\n(0028,0100) US 8\n(0028,0101) US 8\n(0028,0102) US 7\n"
                              "(0028,0103) US 0\n" + extra + "(7fe0,0010) OB 1\\2\\3\\4\n";
     const std::string name = "i" + std::to_string(std::hash<std::string>{}(instanceUid));
-    const fs::path text = folder / (name + ".txt");
-    std::ofstream(text) << dump;
     const fs::path file = folder / (name + ".dcm");
-    const auto made = qm::test::RunCommand({"dump2dcm", "+te", text.string(), file.string()});
-    EXPECT_TRUE(made.exitCode == 0 && fs::exists(file)) << made.output;
-    fs::remove(text);
+    const auto made = qm::test::DumpToDicom(dump, {"+te"}, file);
+    EXPECT_EQ(made.exitCode, 0) << made.output;
     return file;
 }
 
-// dcmqrscp with AE title "QRSCP", holding the files from its start; the
-// host table names the move destinations. "-d" logs every identifier.
-class Archive {
+// The archive of KoLib's query and retrieve tests, logging each association
+// ("-v") unless told otherwise; "-d" logs every identifier.
+class Archive : public qr_test::Archive {
 public:
-    Archive(const std::vector<fs::path>& files, const std::vector<std::pair<std::string, int>>& destinations = {},
-            const char* verbosity = "-v")
+    explicit Archive(const std::vector<fs::path>& files, const std::vector<qr_test::Destination>& destinations = {},
+                     const char* verbosity = "-v")
+        : qr_test::Archive(files, destinations, verbosity)
     {
-        fs::create_directories(m_folder.path() / "db");
-        // The files go into the storage area and its index by dcmqridx, as a
-        // store would leave them: loading them through storescu made
-        // dcmqrscp take about 90 ms a file, most of each case's time.
-        if (!files.empty()) {
-            std::vector<std::string> argv{"dcmqridx", (m_folder.path() / "db").string()};
-            for (size_t i = 0; i < files.size(); ++i) {
-                const fs::path stored = m_folder.path() / "db" / ("loaded" + std::to_string(i) + ".dcm");
-                fs::copy_file(files[i], stored);
-                argv.push_back(stored.string());
-            }
-            const auto indexed = qm::test::RunCommand(argv, {}, std::chrono::seconds(120));
-            EXPECT_EQ(indexed.exitCode, 0) << indexed.output;
-        }
-        m_peer = StartListener(
-            [&](int port) {
-                std::ofstream config(m_folder.path() / "dcmqrscp.cfg");
-                config << "NetworkTCPPort = " << port << "\nMaxPDUSize = 16384\nMaxAssociations = 16\n\n"
-                       << "HostTable BEGIN\n";
-                for (const auto& [ae, destinationPort] : destinations)
-                    config << "h" << ae << " = (" << ae << ", 127.0.0.1, " << destinationPort << ")\n";
-                config << "HostTable END\n\nVendorTable BEGIN\nVendorTable END\n\nAETable BEGIN\n"
-                       << "QRSCP " << (m_folder.path() / "db").string() << " RW (500, 1024mb) ANY\nAETable END\n";
-                config.close();
-                return std::vector<std::string>{"dcmqrscp", verbosity, "-c",
-                                                (m_folder.path() / "dcmqrscp.cfg").string(), std::to_string(port)};
-            },
-            m_port);
     }
-    bool Running() const { return m_peer != nullptr; }
-    int Port() const { return m_port; }
-    std::string Output() { return m_peer ? m_peer->Output() : std::string(); }
-
-private:
-    qm::test::TempFolder m_folder{"qm-client-archive"};
-    int m_port = 0;
-    std::unique_ptr<qm::test::PeerProcess> m_peer;
 };
 
 }  // namespace client_test

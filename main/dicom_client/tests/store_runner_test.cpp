@@ -62,10 +62,8 @@ std::map<std::string, fs::path> Received(const fs::path& folder)
 
 fs::path MakeFile(const fs::path& folder, const std::string& name, const std::string& dump)
 {
-    const fs::path text = folder / (name + ".txt");
-    std::ofstream(text) << dump;
     const fs::path file = folder / (name + ".dcm");
-    const auto made = qm::test::RunCommand({"dump2dcm", "+te", text.string(), file.string()});
+    const auto made = qm::test::DumpToDicom(dump, {"+te"}, file);
     EXPECT_EQ(made.exitCode, 0) << made.output;
     return file;
 }

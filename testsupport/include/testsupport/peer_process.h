@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <regex>
@@ -311,5 +312,19 @@ private:
     std::string m_output;
     bool m_ended = false;
 };
+
+// A listener started on a port picked now, `command(port)` its argv; retried
+// on a clash, since another program may take the port before the peer binds it.
+template <class Command>
+std::unique_ptr<PeerProcess> StartListener(const Command& command, int& port, const char* workDir = nullptr)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        port = FreeLoopbackPort();
+        auto peer = std::make_unique<PeerProcess>(command(port), workDir);
+        if (peer->WaitForPort(port))
+            return peer;
+    }
+    return nullptr;
+}
 
 }  // namespace qm::test
