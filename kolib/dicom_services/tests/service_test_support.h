@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Ko/Ko.h"
 #include "association_test_support.h"
+#include "testsupport/dump_to_dicom.h"
 #include "testsupport/peer_process.h"
 
 namespace service_test {
@@ -76,29 +79,57 @@ inline std::vector<std::uint8_t> FileBytes(const fs::path& path)
 inline fs::path DumpToFile(const fs::path& folder, const std::string& name, const std::string& dump,
                            const char* syntax = "+te")
 {
-    const fs::path text = folder / (name + ".txt");
-    std::ofstream(text) << dump;
     const fs::path file = folder / (name + ".dcm");
-    const auto made = qm::test::RunCommand({"dump2dcm", syntax, text.string(), file.string()});
-    EXPECT_TRUE(made.exitCode == 0 && fs::exists(file)) << made.output;
-    fs::remove(text);
+    const auto made = qm::test::DumpToDicom(dump, {syntax}, file);
+    EXPECT_EQ(made.exitCode, 0) << made.output;
     return file;
 }
 
-// dcmdump's lines of the data set, without the meta header and the pixel data
-// (whose coding may differ), so that two files compare by their attributes.
-inline std::vector<std::string> DumpLines(const fs::path& file)
+// dcmdump's output about each file, from one run over all of them (a run
+// costs about as much as its dictionary load, whatever the files): OPTIONS
+// as for one file. The run names each file before its listing ("+F").
+inline std::vector<std::string> DcmdumpEach(const std::vector<fs::path>& files, const std::vector<std::string>& options)
 {
-    const auto dumped = qm::test::RunCommand({"dcmdump", "-q", file.string()});
+    std::vector<std::string> each(files.size());
+    if (files.empty())
+        return each;
+    std::vector<std::string> argv{"dcmdump", "-q", "+F"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    for (const fs::path& file : files)
+        argv.push_back(file.string());
+    const auto dumped = qm::test::RunCommand(argv, {}, std::chrono::seconds(120));
     EXPECT_EQ(dumped.exitCode, 0) << dumped.output;
+    const std::string count = std::to_string(files.size());
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string heading = "# dcmdump (" + std::to_string(i + 1) + "/" + count + "): " + files[i].string() + "\n";
+        const std::size_t start = dumped.output.find(heading, at);
+        if (start == std::string::npos) {
+            ADD_FAILURE() << "dcmdump said nothing about " << files[i] << ":\n" << dumped.output;
+            continue;
+        }
+        const std::size_t from = start + heading.size();
+        const std::size_t next = i + 1 < files.size() ? dumped.output.find("# dcmdump (" + std::to_string(i + 2) + "/", from)
+                                                      : std::string::npos;
+        each[i] = dumped.output.substr(from, next == std::string::npos ? std::string::npos : next - from);
+        at = next == std::string::npos ? from : next;
+    }
+    return each;
+}
+
+// A listing's lines of the data set, without the meta header and the pixel
+// data (whose coding may differ), so that two files compare by their
+// attributes.
+inline std::vector<std::string> DataSetLines(const std::string& listing)
+{
     std::vector<std::string> lines;
     std::size_t start = 0;
     bool inPixels = false;
-    while (start < dumped.output.size()) {
-        std::size_t end = dumped.output.find('\n', start);
+    while (start < listing.size()) {
+        std::size_t end = listing.find('\n', start);
         if (end == std::string::npos)
-            end = dumped.output.size();
-        const std::string line = dumped.output.substr(start, end - start);
+            end = listing.size();
+        const std::string line = listing.substr(start, end - start);
         start = end + 1;
         if (line.rfind("(7fe0,0010)", 0) == 0) {
             inPixels = line.find("PixelSequence") != std::string::npos;
@@ -115,6 +146,32 @@ inline std::vector<std::string> DumpLines(const fs::path& file)
     return lines;
 }
 
+// dcmdump's lines of the data set of one file (see DataSetLines).
+inline std::vector<std::string> DumpLines(const fs::path& file)
+{
+    const auto dumped = qm::test::RunCommand({"dcmdump", "-q", file.string()});
+    EXPECT_EQ(dumped.exitCode, 0) << dumped.output;
+    return DataSetLines(dumped.output);
+}
+
+// The same for many files, by one dcmdump run.
+inline std::vector<std::vector<std::string>> DumpLinesEach(const std::vector<fs::path>& files)
+{
+    std::vector<std::vector<std::string>> each;
+    for (const std::string& listing : DcmdumpEach(files, {}))
+        each.push_back(DataSetLines(listing));
+    return each;
+}
+
+// The value in brackets of the one element a listing shows ("+P tag").
+inline std::string ShownValue(const std::string& listing)
+{
+    const std::size_t open = listing.find('[');
+    const std::size_t close = listing.find(']', open);
+    return open == std::string::npos || close == std::string::npos ? listing
+                                                                   : listing.substr(open + 1, close - open - 1);
+}
+
 // The pixel data bytes of a native file as dcmdump writes them out.
 inline std::vector<std::uint8_t> DcmtkPixels(const fs::path& file, const fs::path& scratch)
 {
@@ -125,6 +182,24 @@ inline std::vector<std::uint8_t> DcmtkPixels(const fs::path& file, const fs::pat
     std::vector<std::uint8_t> bytes = FileBytes(raw);
     fs::remove(raw);
     return bytes;
+}
+
+// The same for many files, by one dcmdump run; dcmdump names what it writes
+// by the file's name alone, so the names must differ.
+inline std::vector<std::vector<std::uint8_t>> DcmtkPixelsEach(const std::vector<fs::path>& files, const fs::path& scratch)
+{
+    fs::create_directories(scratch);
+    std::set<fs::path> names;
+    for (const fs::path& file : files)
+        EXPECT_TRUE(names.insert(file.filename()).second) << "two files named " << file.filename();
+    DcmdumpEach(files, {"+W", scratch.string()});
+    std::vector<std::vector<std::uint8_t>> each;
+    for (const fs::path& file : files) {
+        const fs::path raw = scratch / (file.filename().string() + ".0.raw");
+        each.push_back(FileBytes(raw));
+        fs::remove(raw);
+    }
+    return each;
 }
 
 // A server definition for the local peer, with a profile of one service:

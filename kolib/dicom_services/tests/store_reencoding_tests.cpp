@@ -142,26 +142,27 @@ Source MakeSource(const fs::path& folder, int n)
     return {file, reference, coding, true, uid};
 }
 
+// The files of a folder by their SOP Instance UID, read by one dcmdump run.
 std::map<std::string, fs::path> StoredByUid(const fs::path& folder)
 {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files.push_back(entry.path());
+    const std::vector<std::string> shown = DcmdumpEach(files, {"+P", "0008,0018"});
     std::map<std::string, fs::path> found;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const auto dumped = qm::test::RunCommand({"dcmdump", "-q", "+P", "0008,0018", entry.path().string()});
-        const std::size_t open = dumped.output.find('[');
-        const std::size_t close = dumped.output.find(']', open);
-        if (open != std::string::npos && close != std::string::npos)
-            found[dumped.output.substr(open + 1, close - open - 1)] = entry.path();
-    }
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (shown[i].find('[') != std::string::npos)
+            found[ShownValue(shown[i])] = files[i];
     return found;
 }
 
-std::string TransferSyntaxOf(const fs::path& file)
+// Each file's transfer syntax UID, by one dcmdump run.
+std::vector<std::string> TransferSyntaxesOf(const std::vector<fs::path>& files)
 {
-    const auto dumped = qm::test::RunCommand({"dcmdump", "-q", "+P", "0002,0010", "-Un", file.string()});
-    const std::size_t open = dumped.output.find('[');
-    const std::size_t close = dumped.output.find(']', open);
-    return open == std::string::npos || close == std::string::npos ? dumped.output
-                                                                     : dumped.output.substr(open + 1, close - open - 1);
+    std::vector<std::string> syntaxes;
+    for (const std::string& shown : DcmdumpEach(files, {"+P", "0002,0010", "-Un"}))
+        syntaxes.push_back(ShownValue(shown));
+    return syntaxes;
 }
 
 class Events final : public Ko::Object<Events, Ko::Dicom::Services::IStoreEvents> {
@@ -264,19 +265,38 @@ TEST_F(StoreReencoding, FiftyMixedFilesArriveAsDcmtkDecodesThem)
 
     const std::map<std::string, fs::path> stored = StoredByUid(m_stored.path());
     ASSERT_EQ(stored.size(), sources.size()) << storescp->Output();
-    for (int n = 0; n < static_cast<int>(sources.size()); ++n) {
-        const Source& s = sources[n];
+    std::vector<fs::path> arrived;
+    std::vector<fs::path> references;
+    for (const Source& s : sources) {
         const auto found = stored.find(s.uid);
-        ASSERT_NE(found, stored.end()) << n;
+        ASSERT_NE(found, stored.end()) << s.file;
+        arrived.push_back(found->second);
+        references.push_back(s.reference);
+    }
+    const std::vector<std::string> syntaxes = TransferSyntaxesOf(arrived);
+    const std::vector<std::vector<std::string>> arrivedLines = DumpLinesEach(arrived);
+    const std::vector<std::vector<std::string>> referenceLines = DumpLinesEach(references);
+    std::vector<fs::path> arrivedImages;
+    std::vector<fs::path> referenceImages;
+    for (std::size_t n = 0; n < sources.size(); ++n) {
+        if (sources[n].image) {
+            arrivedImages.push_back(arrived[n]);
+            referenceImages.push_back(references[n]);
+        }
+    }
+    const auto arrivedPixels = DcmtkPixelsEach(arrivedImages, m_stored.path() / "px");
+    const auto referencePixels = DcmtkPixelsEach(referenceImages, m_stored.path() / "px-ref");
+    for (std::size_t n = 0, image = 0; n < sources.size(); ++n) {
+        const Source& s = sources[n];
         // storescp accepts only native syntaxes: every image came decoded.
-        EXPECT_EQ(TransferSyntaxOf(found->second), "1.2.840.10008.1.2.1") << n;
+        EXPECT_EQ(syntaxes[n], "1.2.840.10008.1.2.1") << n;
         // Decoded from its compression, an image says it was never coded lossily.
         bool marked = false;
-        EXPECT_EQ(WithoutReversibleMark(DumpLines(found->second), marked), DumpLines(s.reference)) << s.file;
+        EXPECT_EQ(WithoutReversibleMark(arrivedLines[n], marked), referenceLines[n]) << s.file;
         EXPECT_EQ(marked, s.image && s.coding != Coding::Explicit && s.coding != Coding::Implicit) << s.file;
         if (s.image) {
-            EXPECT_EQ(DcmtkPixels(found->second, m_stored.path() / "px"), DcmtkPixels(s.reference, m_stored.path() / "px"))
-                << s.file;
+            EXPECT_EQ(arrivedPixels[image], referencePixels[image]) << s.file;
+            ++image;
         }
     }
     // The datasets the job read keep their own coding and pixel data: the
@@ -297,13 +317,15 @@ TEST_F(StoreReencoding, AJpegLsOnlyPeerGetsJpegLsThatDecodesToTheSource)
     const fs::path config = m_stored.path() / "jpegls.cfg";
     std::vector<std::string> classes;
     std::vector<Source> images;
+    std::vector<fs::path> imageFiles;
     for (const Source& s : sources) {
         if (!s.image)
             continue;
         images.push_back(s);
-        const auto dumped = qm::test::RunCommand({"dcmdump", "-q", "+P", "0008,0016", "-Un", s.file.string()});
-        const std::string uid = dumped.output.substr(dumped.output.find('[') + 1,
-                                                     dumped.output.find(']') - dumped.output.find('[') - 1);
+        imageFiles.push_back(s.file);
+    }
+    for (const std::string& shown : DcmdumpEach(imageFiles, {"+P", "0008,0016", "-Un"})) {
+        const std::string uid = ShownValue(shown);
         if (std::find(classes.begin(), classes.end(), uid) == classes.end())
             classes.push_back(uid);
     }
@@ -329,16 +351,31 @@ TEST_F(StoreReencoding, AJpegLsOnlyPeerGetsJpegLsThatDecodesToTheSource)
     ASSERT_EQ(stored.size(), images.size()) << storescp->Output();
     const fs::path decoded = m_stored.path() / "decoded";
     fs::create_directories(decoded);
+    std::vector<fs::path> arrived;
+    std::vector<fs::path> plains;
+    std::vector<fs::path> references;
     for (const Source& s : images) {
         const auto found = stored.find(s.uid);
         ASSERT_NE(found, stored.end()) << s.file;
-        EXPECT_EQ(TransferSyntaxOf(found->second), "1.2.840.10008.1.2.4.80") << s.file;
-        const fs::path plain = decoded / (s.uid + ".dcm");
-        const auto run = qm::test::RunCommand({"dcmdjpls", found->second.string(), plain.string()});
+        arrived.push_back(found->second);
+        plains.push_back(decoded / (s.uid + ".dcm"));
+        references.push_back(s.reference);
+    }
+    const std::vector<std::string> syntaxes = TransferSyntaxesOf(arrived);
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        EXPECT_EQ(syntaxes[i], "1.2.840.10008.1.2.4.80") << images[i].file;
+        const auto run = qm::test::RunCommand({"dcmdjpls", arrived[i].string(), plains[i].string()});
         ASSERT_EQ(run.exitCode, 0) << run.output;
-        EXPECT_EQ(DcmtkPixels(plain, decoded / "px"), DcmtkPixels(s.reference, decoded / "px")) << s.file;
+    }
+    const auto plainPixels = DcmtkPixelsEach(plains, decoded / "px");
+    const auto referencePixels = DcmtkPixelsEach(references, decoded / "px-ref");
+    const std::vector<std::vector<std::string>> plainLines = DumpLinesEach(plains);
+    const std::vector<std::vector<std::string>> referenceLines = DumpLinesEach(references);
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const Source& s = images[i];
+        EXPECT_EQ(plainPixels[i], referencePixels[i]) << s.file;
         bool marked = false;
-        EXPECT_EQ(WithoutReversibleMark(DumpLines(plain), marked), DumpLines(s.reference)) << s.file;
+        EXPECT_EQ(WithoutReversibleMark(plainLines[i], marked), referenceLines[i]) << s.file;
         EXPECT_EQ(marked, s.coding != Coding::JpegLs) << s.file;
     }
 }
