@@ -249,6 +249,9 @@ TEST(OperationsValuesTest, PastingCroppingAndTrimming)
     auto source = GreyRow({9, 8}, 2);
     ASSERT_TRUE(OIPPasteImage(source.get(), destination.get(), -1, 2, kOIPNoColor, nullptr));
     EXPECT_EQ(RowOf(*destination, 2), (std::vector<int>{8, 2, 3, 4, 5}));
+    // Cut at the right edge too: only the pixel that lands inside is copied.
+    ASSERT_TRUE(OIPPasteImage(source.get(), destination.get(), 4, 1, kOIPNoColor, nullptr));
+    EXPECT_EQ(RowOf(*destination, 1), (std::vector<int>{1, 2, 3, 4, 9}));
     Reported().clear();
     EXPECT_TRUE(OIPPasteImage(source.get(), destination.get(), 9, 9, kOIPNoColor, Record));
     EXPECT_TRUE(Reported().empty());

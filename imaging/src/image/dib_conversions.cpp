@@ -446,8 +446,14 @@ COIPImage* OIPConvertTo24Bit(const COIPImage* image, OSPPositionCallback progres
                 return true;
             }
             if (bits == 8 && allKnown) {
-                // A full colour table: no index can be missing.
-                for (DWORD x = 0; x < width; ++x, out += 3) {
+                // A full colour table: no index can be missing. An entry's
+                // bytes are blue, green, red and a spare one, so each pixel
+                // but the last is stored as one word whose spare byte the
+                // next pixel overwrites.
+                DWORD x = 0;
+                for (; x + 1 < width; ++x, out += 3)
+                    std::memcpy(out, &table.colours[in[x]], 4);
+                if (x < width) {
                     const RGBQUAD& colour = table.colours[in[x]];
                     out[0] = colour.rgbBlue;
                     out[1] = colour.rgbGreen;

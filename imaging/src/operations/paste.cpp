@@ -82,6 +82,17 @@ BOOL OIPPasteImage(const COIPImage* source, COIPImage* destination, int x, int y
             continue;
         const BYTE* from = source->GetBufferRow(rows - 1 - r);
         BYTE* to = destination->GetBufferRow(DWORD(destinationHeight - 1 - dy));
+        if (!keyed) {
+            // Every pixel that lands inside is copied: the row's span in one go.
+            const int64_t first = std::max<int64_t>(0, -int64_t(x));
+            const int64_t end = std::min<int64_t>(columns, int64_t(destination->GetWidth()) - x);
+            if (first < end)
+                std::memcpy(to + size_t(first + x) * bytesPerPixel, from + size_t(first) * bytesPerPixel,
+                            size_t(end - first) * bytesPerPixel);
+            if (!FinishRow(r, rows, progress))
+                return FALSE;
+            continue;
+        }
         for (DWORD c = 0; c < columns; ++c) {
             const int64_t dx = int64_t(c) + x;
             if (!Inside(dx, destination->GetWidth()))

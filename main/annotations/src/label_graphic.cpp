@@ -455,8 +455,11 @@ void CLabelGraphic::RenderNormal(COIPImage** image, CPalette*, OSPPositionCallba
     }
     if (!resized)
         return;
+    // A resized picture of 24 bits is pasted as it stands, not copied first.
     std::unique_ptr<COIPImage> picture24, image24;
-    {
+    if (resized->GetBitsPerPixel() == 24) {
+        picture24 = std::move(resized);
+    } else {
         StepStatus status("Converting Graphics");
         picture24.reset(OIPConvertTo24Bit(resized.get(), status.Callback()));
     }

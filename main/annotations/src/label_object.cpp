@@ -296,24 +296,31 @@ void CLabelObject::RenderIntoImage(COIPImage** image, CPalette* palette, OSPPosi
 
 namespace {
 
-// Two pixels of a 32-bit canvas at once, for passing over runs the drawing
-// did not reach.
-uint64_t PixelPair(const QRgb* at)
+// Rows are passed over in blocks of this many pixels (one cache line), of a
+// fixed count so that the compiler makes each block a few vector steps.
+constexpr int kBlockPixels = 16;
+
+bool BlockChanged(const QRgb* __restrict now, const QRgb* __restrict was)
 {
-    uint64_t pair = 0;
-    std::memcpy(&pair, at, sizeof pair);
-    return pair;
+    QRgb any = 0;
+    for (int k = 0; k < kBlockPixels; ++k)
+        any |= now[k] ^ was[k];
+    return (any & 0xFFFFFFu) != 0;
 }
 
-constexpr uint64_t kColourBitsOfPair = 0x00FFFFFF00FFFFFFull;
-// Rows are passed over in blocks of this many pixels (one cache line).
-constexpr int kBlockPixels = 16;
+bool BlockNotBlack(const QRgb* __restrict row)
+{
+    QRgb any = 0;
+    for (int k = 0; k < kBlockPixels; ++k)
+        any |= row[k];
+    return (any & 0xFFFFFFu) != 0;
+}
 
 // The first column from x on where the rows differ in colour, or `columns`.
 int NextChange(const QRgb* now, const QRgb* was, int x, int columns)
 {
     for (; x + kBlockPixels <= columns; x += kBlockPixels)
-        if (std::memcmp(now + x, was + x, kBlockPixels * sizeof(QRgb)) != 0)
+        if (BlockChanged(now + x, was + x))
             break;
     for (; x < columns; ++x)
         if (((now[x] ^ was[x]) & 0xFFFFFFu) != 0)
@@ -324,34 +331,46 @@ int NextChange(const QRgb* now, const QRgb* was, int x, int columns)
 // The first column from x on whose colour is not black, or `columns`.
 int NextNotBlack(const QRgb* row, int x, int columns)
 {
-    for (; x + kBlockPixels <= columns; x += kBlockPixels) {
-        uint64_t any = 0;
-        for (int k = 0; k < kBlockPixels; k += 2)
-            any |= PixelPair(row + x + k);
-        if ((any & kColourBitsOfPair) != 0)
+    for (; x + kBlockPixels <= columns; x += kBlockPixels)
+        if (BlockNotBlack(row + x))
             break;
-    }
     for (; x < columns; ++x)
         if ((row[x] & 0xFFFFFFu) != 0)
             return x;
     return columns;
 }
 
-// Blue-green-red bytes as opaque canvas pixels, four at a time through
-// three little-endian words (a pixel's bytes are already in QRgb order).
-void ShowBgrRow(const BYTE* bgr, QRgb* row, int columns)
+// Blue-green-red bytes as opaque pixels of both canvases, four at a time
+// through three little-endian words (a pixel's bytes are already in QRgb
+// order).
+void ShowBgrRow(const BYTE* __restrict bgr, QRgb* __restrict drawn, QRgb* __restrict shown, int columns)
 {
     int x = 0;
     for (; x + 4 <= columns; x += 4, bgr += 12) {
         uint32_t w[3];
         std::memcpy(w, bgr, sizeof w);
-        row[x] = 0xFF000000u | (w[0] & 0xFFFFFFu);
-        row[x + 1] = 0xFF000000u | (w[0] >> 24) | ((w[1] & 0xFFFFu) << 8);
-        row[x + 2] = 0xFF000000u | (w[1] >> 16) | ((w[2] & 0xFFu) << 16);
-        row[x + 3] = 0xFF000000u | (w[2] >> 8);
+        const QRgb p0 = 0xFF000000u | (w[0] & 0xFFFFFFu);
+        const QRgb p1 = 0xFF000000u | (w[0] >> 24) | ((w[1] & 0xFFFFu) << 8);
+        const QRgb p2 = 0xFF000000u | (w[1] >> 16) | ((w[2] & 0xFFu) << 16);
+        const QRgb p3 = 0xFF000000u | (w[2] >> 8);
+        drawn[x] = shown[x] = p0;
+        drawn[x + 1] = shown[x + 1] = p1;
+        drawn[x + 2] = shown[x + 2] = p2;
+        drawn[x + 3] = shown[x + 3] = p3;
     }
     for (; x < columns; ++x, bgr += 3)
-        row[x] = 0xFF000000u | (QRgb(bgr[2]) << 16) | (QRgb(bgr[1]) << 8) | QRgb(bgr[0]);
+        drawn[x] = shown[x] = 0xFF000000u | (QRgb(bgr[2]) << 16) | (QRgb(bgr[1]) << 8) | QRgb(bgr[0]);
+}
+
+// Grey levels as opaque pixels of both canvases.
+void ShowGreyRow(const BYTE* __restrict grey, QRgb* __restrict drawn, QRgb* __restrict shown, int columns)
+{
+    int x = 0;
+    for (; x + kBlockPixels <= columns; x += kBlockPixels)
+        for (int k = 0; k < kBlockPixels; ++k)
+            drawn[x + k] = shown[x + k] = 0xFF000000u | (QRgb(grey[x + k]) * 0x010101u);
+    for (; x < columns; ++x)
+        drawn[x] = shown[x] = 0xFF000000u | (QRgb(grey[x]) * 0x010101u);
 }
 
 }  // namespace
@@ -396,24 +415,22 @@ void CLabelObject::RenderNormal(COIPImage** image, CPalette*, OSPPositionCallbac
         identityGrey = indexed[i] == (0xFF000000u | (i * 0x010101u));
     for (int y = 0; y < rows; ++y) {
         const DWORD iy = DWORD(area.top + y);
-        QRgb* row = shown.Row(y);
+        QRgb* drawn = canvas.Row(y);
+        QRgb* was = shown.Row(y);
         const BYTE* source = target.GetBufferRow(imageHeight - 1 - iy);
         if (bits == 24) {
-            ShowBgrRow(source + size_t(left) * 3, row, columns);
+            ShowBgrRow(source + size_t(left) * 3, drawn, was, columns);
         } else if (bits == 1) {
             for (int x = 0; x < columns; ++x)
-                row[x] = indexed[target.GetBit(DWORD(left + x), iy)];
+                drawn[x] = was[x] = indexed[target.GetBit(DWORD(left + x), iy)];
         } else if (identityGrey) {
-            const BYTE* p = source + left;
-            for (int x = 0; x < columns; ++x)
-                row[x] = 0xFF000000u | (QRgb(p[x]) * 0x010101u);
+            ShowGreyRow(source + left, drawn, was, columns);
         } else {
             const BYTE* p = source + left;
             for (int x = 0; x < columns; ++x)
-                row[x] = indexed[p[x]];
+                drawn[x] = was[x] = indexed[p[x]];
         }
     }
-    std::memcpy(canvas.Row(0), shown.Row(0), size_t(columns) * size_t(rows) * sizeof(QRgb));
     CDC memory;
     if (!memory.CreateCompatibleDC(nullptr))
         return;
