@@ -48,6 +48,23 @@ def region(run, crop):
                           env=run.environment, capture_output=True, check=True).stdout
 
 
+def region_changed(run, crop, before, timeout=5):
+    """Whether the screen's pixels in the crop differ from before within the time."""
+    deadline = time.time() + timeout
+    while True:
+        if region(run, crop) != before:
+            return True
+        if time.time() >= deadline:
+            return False
+        time.sleep(0.1)
+
+
+def list_closed(screen_map):
+    """Waits until no pop-up list of commands shows."""
+    screen_map.wait("the list to close", lambda es: not [e for e in es if e["kind"] == "commands" and
+                                                         e["title"] == ""])
+
+
 def import_samples(run, screen_map, root, pictures):
     screen_map.command("Advanced User Tools")
     screen_map.command("Import Images")
@@ -91,7 +108,7 @@ def operations(run, screen_map):
     time.sleep(0.3)
     entries = [e["text"] for e in screen_map.read() if e["kind"] == "commands" and e["title"] == ""]
     run.xdotool("mousemove", "--sync", "700", "40", "click", "1")
-    time.sleep(0.5)
+    list_closed(screen_map)
     return entries
 
 
@@ -118,8 +135,7 @@ def single_image_tools(run, screen_map, tiles, pictures):
         run.picture("root", os.path.join(pictures, "first-day-viewer-tools.png"), "1040x700+0+0")
     zoom_in = (row[0] + 3 * 40, row[1], row[0] + 4 * 40, row[3])
     smoke_test.click_screen(run, zoom_in)
-    time.sleep(1)
-    if region(run, viewer) == before:
+    if not region_changed(run, viewer, before):
         fail("the tool bar's zoom-in button left the image as it was (bar %r)" % (row,))
     # Zoom to fit (the third button) before measuring.
     smoke_test.click_screen(run, (row[0] + 2 * 40, row[1], row[0] + 3 * 40, row[3]))
@@ -135,8 +151,7 @@ def single_image_tools(run, screen_map, tiles, pictures):
         run.xdotool("mousemove", "--sync", str(x), str(y))
         time.sleep(0.05)
     run.xdotool("click", "--repeat", "2", "--delay", "80", "1")
-    time.sleep(1)
-    if region(run, viewer) == before:
+    if not region_changed(run, viewer, before):
         fail("the measurement left the image as it was")
     if pictures:
         run.picture("root", os.path.join(pictures, "first-day-measurement.png"), "1040x700+0+0")
@@ -153,17 +168,13 @@ def start(program, display, base, root, name):
     run = smoke_test.Program(program, display, env)
     screen_map = smoke_test.WindowMap(run, env["QUILLMOSS_WINDOW_MAP"], base)
     main = run.wait_window("^RIZadiriv")
-    time.sleep(0.5)
+    screen_map.wait("the start page", smoke_test.start_page)
     return run, screen_map, main
 
 
 def close(run, screen_map, main):
     """Back to the start page (Go Back, page by page), then Escape closes the main window."""
-    for _ in range(4):
-        if screen_map.poll(lambda es: [e for e in es if e["kind"] == "buttons" and e["text"] == "Advanced User Tools"],
-                           1):
-            break
-        screen_map.command("Go Back")
+    smoke_test.back_to_start_page(screen_map)
     run.xdotool("windowfocus", "--sync", main)
     run.key("Escape")
     code = run.wait_exit()
@@ -210,7 +221,7 @@ def main():
         screen_map.command("Advanced User Tools")
         screen_map.wait("the start page's Forward images", lambda es: find(es, "commands", "Forward images"))
         run.xdotool("mousemove", "--sync", "700", "150", "click", "1")
-        time.sleep(0.5)
+        list_closed(screen_map)
         open_study(run, screen_map)
         entries = operations(run, screen_map)
         if "Forward Selected Images Now" not in entries:

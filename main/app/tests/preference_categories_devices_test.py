@@ -81,12 +81,8 @@ def set_box(context, caption, ticked):
 
 def start_page(context):
     """Back on the start page, page by page."""
-    for _ in range(4):
-        if context["screen_map"].poll(lambda es: [e for e in es if e["kind"] == "buttons" and
-                                                  e["text"] == "Advanced User Tools"], 1):
-            return
-        context["screen_map"].command("Go Back")
-    fail("the start page did not come back")
+    if not smoke_test.back_to_start_page(context["screen_map"]):
+        fail("the start page did not come back")
 
 
 def started(context, name):
@@ -101,7 +97,7 @@ def started_with_warnings(context, name):
     context["run"] = smoke_test.Program(context["program"], context["display"], env)
     context["screen_map"] = smoke_test.WindowMap(context["run"], env["QUILLMOSS_WINDOW_MAP"], context["base"])
     context["main"] = context["run"].wait_window("^RIZadiriv")
-    return warnings_answered(context, 4)
+    return warnings_answered(context, 4, lambda: smoke_test.start_page(context["screen_map"].read()))
 
 
 def closed(context):
@@ -117,8 +113,8 @@ def cancel(context):
 
 def picture(context, dialog, name):
     pictures = os.environ.get("QM_SHELL_DOC_DIR")
-    time.sleep(0.3)  # the click's repaint
-    context["run"].picture(dialog, pictures and os.path.join(os.path.abspath(pictures), name))
+    context["run"].picture(dialog, pictures and os.path.join(os.path.abspath(pictures), name),
+                           settle=0.3)  # the click's repaint
 
 
 def own_run(program, source, case, tools_needed):
@@ -253,12 +249,16 @@ MOUNT_ERROR = "Mount IXDLL File Error"
 AUTO_DISABLE = "Auto disable extension that has missing hardware driver or DLLs."
 
 
-def warnings_answered(context, seconds):
-    """How many load warnings were shown (and answered) within that time, and a second more after each."""
+def warnings_answered(context, seconds, over):
+    """How many load warnings were shown (and answered) within that time, and a second more after each. The
+    warnings come before the window that follows them: once over() sees it, a second more without one ends the
+    watch early."""
     run = context["run"]
     count = 0
     deadline = time.time() + seconds
     while time.time() < deadline:
+        if over():
+            deadline = min(deadline, max(time.time() + 1.0, run.last_input + 1.0))
         found = run.xdotool("search", "--onlyvisible", "--name", "^%s$" % MOUNT_ERROR, check=False)
         if found:
             count += 1
@@ -267,6 +267,7 @@ def warnings_answered(context, seconds):
             if not purge_tool_test.gone(run, "^%s$" % MOUNT_ERROR, 5):
                 fail("the load warning stayed after Return")
             deadline = max(deadline, time.time() + 1.0)
+            continue
         time.sleep(0.2)
     return count
 
@@ -278,7 +279,8 @@ def switched_off(context):
     screen_map.command("Advanced User Tools")
     screen_map.command("Preferences")
     smoke_test.sign_in(context["run"], None, smoke_test.PASSWORD)
-    warned = warnings_answered(context, 3)
+    warned = warnings_answered(context, 3, lambda: context["run"].xdotool("search", "--onlyvisible", "--name",
+                                                                          "^%s$" % TITLE, check=False))
     dialog = context["run"].wait_window("^%s$" % TITLE)
     categories.choose_category(screen_map, "Imaging Extensions")
     found = screen_map.wait("the switched-off plug-ins", lambda es: next(

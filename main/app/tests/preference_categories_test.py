@@ -81,7 +81,8 @@ def tools(run, screen_map):
     time.sleep(0.3)
     captions = [e["text"] for e in screen_map.read() if e["kind"] == "commands" and e["title"] == ""]
     run.xdotool("mousemove", "--sync", "700", "150", "click", "1")
-    time.sleep(0.4)
+    screen_map.wait("the tools list to close", lambda es: not [e for e in es if e["kind"] == "commands" and
+                                                                e["title"] == ""])
     return captions
 
 
@@ -232,11 +233,7 @@ def start(program, display, base, root, name):
 
 def close(run, screen_map, main):
     """Back to the start page (Go Back, page by page), then Escape closes the main window."""
-    for _ in range(4):
-        if screen_map.poll(lambda es: [e for e in es if e["kind"] == "buttons" and e["text"] == "Advanced User Tools"],
-                           1):
-            break
-        screen_map.command("Go Back")
+    smoke_test.back_to_start_page(screen_map)
     code = run.close_with_escape(main)
     if code != 0:
         fail("exit code %d after closing the main window" % code)
@@ -313,8 +310,7 @@ def run_category(program, source, category, tools_needed=("Xvfb", "xdotool", "im
         dialog = open_preferences(context["run"], context["screen_map"])
         choose_category(context["screen_map"], category.name)
         category.edit(context)
-        time.sleep(0.3)
-        context["run"].picture(dialog, pictures and os.path.join(pictures, category.picture))
+        context["run"].picture(dialog, pictures and os.path.join(pictures, category.picture), settle=0.3)
         press_ok(context["run"], context["screen_map"], category.answers)
         category.check(context, "after OK")
         close(context["run"], context["screen_map"], context["main"])

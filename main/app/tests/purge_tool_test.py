@@ -149,8 +149,7 @@ def main():
         run.xdotool("windowfocus", "--sync", second)
         run.key("y")
         report = run.wait_window("^Purge Files$", 15)
-        time.sleep(0.3)
-        run.picture(report, pictures and os.path.join(os.path.abspath(pictures), "purge-files.png"))
+        run.picture(report, pictures and os.path.join(os.path.abspath(pictures), "purge-files.png"), settle=0.3)
         run.xdotool("windowfocus", "--sync", report)
         run.key("Return")
         if not gone(run, "^Purge Files$"):

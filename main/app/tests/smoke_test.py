@@ -55,12 +55,21 @@ class Display:
         self.server.wait(10)
 
 
+# The xdotool commands that send the program input.
+INPUT = {"click", "key", "type", "mousemove", "mousedown", "mouseup", "keydown", "keyup"}
+
+
 class Program:
     def __init__(self, program, display, environment, arguments=()):
         self.display = display
         self.environment = environment
         self.log_path = os.path.join(environment["HOME"], "program.log")
         log = open(self.log_path, "ab")
+        # A window map written before this start (the same file named again)
+        # is none of this run's.
+        self.started = time.time()
+        # When the last click, key or pointer move was sent: the program may not have taken it in yet.
+        self.last_input = self.started
         self.process = subprocess.Popen([program, *arguments], env=environment, stdout=log, stderr=log)
 
     def log_tail(self, lines=40):
@@ -78,6 +87,8 @@ class Program:
         if arguments[:2] == ("mousemove", "--sync") and len(arguments) >= 4 and self.pointer() == arguments[2:4]:
             arguments = ("mousemove",) + arguments[2:]
         result = subprocess.run(["xdotool", *arguments], env=self.environment, capture_output=True, text=True)
+        if INPUT.intersection(arguments):
+            self.last_input = time.time()
         if check and result.returncode != 0:
             fail("xdotool %s: %s" % (" ".join(arguments), result.stderr.strip()))
         return result.stdout.strip()
@@ -109,8 +120,11 @@ class Program:
     def key(self, *keys):
         self.xdotool("key", *keys)
 
-    def picture(self, window, path, crop=None):
+    def picture(self, window, path, crop=None, settle=0.0):
+        """The window's pixels into the file at path (nothing without a path); settle: seconds for its last
+        paint to finish first, waited only when the picture is taken."""
         if path:
+            time.sleep(settle)
             extra = ["-crop", crop, "+repage"] if crop else []
             subprocess.run(["import", "-window", window, *extra, path], env=self.environment, check=True)
 
@@ -154,14 +168,28 @@ class Program:
 class WindowMap:
     """The entries the program says its self-drawn windows show now."""
 
+    # How often wait and poll read the file: the program rewrites it at most
+    # every 150 ms and only when it changed, so a fast look costs a stat.
+    POLL = 0.05
+
     def __init__(self, run, path, folder):
         self.run, self.path, self.folder = run, path, folder
+        # When the file read last was written (its modification time); None before the first writing.
+        self.written = None
+        self._read_as = None  # (inode, modification time, entries) of the last read
 
     def read(self):
         try:
             with open(self.path, encoding="latin-1") as f:
+                # The program replaces the file whole (a rename): the open
+                # file's own times are those of the text read from it.
+                status = os.fstat(f.fileno())
+                if self._read_as and self._read_as[:2] == (status.st_ino, status.st_mtime_ns):
+                    self.written = status.st_mtime
+                    return [dict(e) for e in self._read_as[2]]
                 lines = f.read().splitlines()
         except FileNotFoundError:
+            self.written = None
             return []
         entries = []
         for line in lines:
@@ -169,6 +197,8 @@ class WindowMap:
             left, top, right, bottom = (int(v) for v in rect.split())
             entries.append({"kind": kind, "title": title, "rect": (left, top, right, bottom),
                             "enabled": "e" in flags, "selected": "s" in flags, "text": text})
+        self.written = status.st_mtime
+        self._read_as = (status.st_ino, status.st_mtime_ns, [dict(e) for e in entries])
         return entries
 
     def wait(self, what, condition, timeout=60):
@@ -182,14 +212,15 @@ class WindowMap:
             found = condition(entries)
             if found:
                 return found
-            time.sleep(0.15)
+            time.sleep(self.POLL)
         path = os.path.join(os.environ.get("QM_PICTURE_ON_FAILURE_DIR", self.folder), "failed.png")
         subprocess.run(["import", "-window", "root", path], env=self.run.environment, check=False)
         fail("no %s within %d s (picture %s); the map shows:\n%s" %
              (what, timeout, os.path.abspath(path), "\n".join(str(e) for e in self.read())))
 
-    def poll(self, condition, timeout):
-        """Like wait, but None when the time is up instead of failing."""
+    def poll(self, condition, timeout, quiet=None):
+        """Like wait, but None when the time is up instead of failing; with quiet, None as soon as the map has
+        held that many seconds since the program's last change and the last input without condition coming true."""
         deadline = time.time() + timeout
         while time.time() < deadline:
             if self.run.process.poll() is not None:
@@ -197,8 +228,17 @@ class WindowMap:
             found = condition(self.read())
             if found:
                 return found
-            time.sleep(0.15)
+            if quiet is not None and self.held() >= quiet:
+                return None
+            time.sleep(self.POLL)
         return None
+
+    def held(self):
+        """Seconds since the map read last was written or input was last sent, whichever came later; 0 before
+        this run has written its map."""
+        if self.written is None or self.written < self.run.started:
+            return 0.0
+        return time.time() - max(self.written, self.run.last_input)
 
     def command(self, caption, rest=0.5):
         """Waits for the enabled command of that caption, at rest where a pop-up list placed it, and clicks it."""
@@ -211,16 +251,41 @@ class WindowMap:
             # A list that has just popped up may still be moved under its button:
             # the same place for a while. Two readings alone may both be of one
             # writing of the map, which is rewritten only a few times a second.
-            if entry is None or since.get("rect") != entry["rect"]:
-                since.update(rect=entry["rect"] if entry else None, time=time.time())
+            # The map is rewritten whenever what it says changed, so the place
+            # has held at least since the file read was written: an entry
+            # long at rest (a page's button) is clicked at once, one just shown
+            # waits out the rest from its writing. A file older than this
+            # start is a previous run's.
+            # The rest also counts from the last input: the program may not
+            # have taken it in yet, and a second click at one place within the
+            # double-click time would be read as a double click.
+            if entry is None or self.written is None or self.written < self.run.started:
+                since.clear()
                 return None
-            return entry if time.time() - since["time"] >= rest else None
+            if since.get("rect") != entry["rect"]:
+                since.update(rect=entry["rect"], time=self.written)
+            return entry if time.time() - max(since["time"], self.run.last_input) >= rest else None
 
         entry = self.wait("the command '%s'" % caption, settled)
         click_screen(self.run, entry["rect"])
 
     def has_command(self, caption):
         return any(e["kind"] in ("commands", "buttons") and e["text"] == caption for e in self.read())
+
+
+def start_page(entries):
+    """The start page's tools button, when the main window shows the start page."""
+    return [e for e in entries if e["kind"] == "buttons" and e["text"] == "Advanced User Tools"]
+
+
+def back_to_start_page(screen_map, pages=4):
+    """Go Back, page by page, until the start page shows; whether it did. A page still changing may become the
+    start page by itself within a second; one whose map has held for half a second is gone back from at once."""
+    for _ in range(pages):
+        if screen_map.poll(start_page, 1, quiet=0.5):
+            return True
+        screen_map.command("Go Back")
+    return False
 
 
 def click_screen(run, rect, repeat=1):
@@ -270,8 +335,7 @@ def first_start(program, display, base, pictures):
     icon = subprocess.run(["xprop", "-id", main, "_NET_WM_ICON"], env=env, capture_output=True, text=True)
     if "Icon (32 x 32)" not in icon.stdout:
         fail("the main window carries no 32 x 32 icon for the window manager: %s" % icon.stdout[:200])
-    time.sleep(0.5)  # let the first paint finish
-    run.picture(main, pictures and os.path.join(pictures, "main-dialog.png"))
+    run.picture(main, pictures and os.path.join(pictures, "main-dialog.png"), settle=0.5)  # the first paint
     run.key("Return")  # Enter must not close the main window
     time.sleep(0.3)
     if run.process.poll() is not None:
@@ -341,8 +405,7 @@ def check_setup_pages(run, screen_map, setup, pictures):
     texts = [e["text"] for e in sorted(found, key=lambda e: e["rect"][1])]
     if texts != SETUP_HEADERS:
         fail("the set-up shows the headers %s" % texts)
-    time.sleep(0.5)  # let the first paint finish
-    run.picture(setup, pictures and os.path.join(pictures, "initial-setup-complete.png"))
+    run.picture(setup, pictures and os.path.join(pictures, "initial-setup-complete.png"), settle=0.5)
 
 
 def start_with_sign_in(program, display, base, source, first_root, pictures):
@@ -378,15 +441,13 @@ def start_with_sign_in(program, display, base, source, first_root, pictures):
     run.type(PASSWORD)
     run.key("Return")
     main = run.wait_window("^RIZadiriv")
-    time.sleep(0.5)
-    run.picture(main, pictures and os.path.join(pictures, "main-dialog-after-login.png"))
+    run.picture(main, pictures and os.path.join(pictures, "main-dialog-after-login.png"), settle=0.5)
 
     # The start page's tools list opens under its button and closes again.
     screen_map.command("Advanced User Tools")
     screen_map.wait("the tools list", lambda entries: any(
         e["kind"] == "commands" and e["text"] == "Logoff Current User" for e in entries))
-    time.sleep(0.3)
-    run.picture("root", pictures and os.path.join(pictures, "start-page.png"), "1040x820+0+0")
+    run.picture("root", pictures and os.path.join(pictures, "start-page.png"), "1040x820+0+0", settle=0.3)
     run.xdotool("mousemove", "--window", main, "700", "150", "click", "1")
     time.sleep(0.3)
     if run.process.poll() is not None:

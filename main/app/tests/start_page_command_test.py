@@ -133,28 +133,24 @@ def main():
             tools(screen_map, "Forward images")
             screen_map.wait("the forwarding sub-list", lambda es: [
                 e for e in es if e["text"] == "Fix Forwarding Errors"])
-            time.sleep(0.3)
-            run.picture("root", picture)
+            run.picture("root", picture, settle=0.3)
             run.key("Escape")
         elif command == "fix-errors":
             tools(screen_map, "Forward images", "Fix Forwarding Errors")
             window = run.wait_window("^Failed Forwards$", 15)
-            time.sleep(0.5)
-            run.picture(window, picture)
+            run.picture(window, picture, settle=0.5)
             close(run, window, "^Failed Forwards$")
         elif command == "list-forwarding":
             tools(screen_map, "Forward images", "List Images For Forwarding")
             window = run.wait_window("^Images To Be Forwarded$", 15)
-            time.sleep(0.8)
-            run.picture(window, picture)
+            run.picture(window, picture, settle=0.8)
             close(run, window, "^Images To Be Forwarded$")
             if purge_tool_test.arrivals(received):
                 fail("listing the queue sent images")
         elif command == "import-patients":
             tools(screen_map, "Import Patient List")
             box = run.wait_window("^Import Patient List$", 30)
-            time.sleep(0.3)
-            run.picture(box, picture)
+            run.picture(box, picture, settle=0.3)
             run.xdotool("windowfocus", "--sync", box)
             run.key("Return")
             if not purge_tool_test.gone(run, "^Import Patient List$"):
@@ -162,14 +158,12 @@ def main():
         elif command == "import-worklist":
             tools(screen_map, "Import Worklist")
             window = run.wait_window("^Check Worklist Import List$", 30)
-            time.sleep(0.5)
-            run.picture(window, picture)
+            run.picture(window, picture, settle=0.5)
             close(run, window, "^Check Worklist Import List$")
         elif command == "clean":
             tools(screen_map, "Clean Database")
             box = run.wait_window("Clean", 15)
-            time.sleep(0.3)
-            run.picture(box, picture)
+            run.picture(box, picture, settle=0.3)
             run.xdotool("windowfocus", "--sync", box)
             run.key("n")
             time.sleep(0.5)
