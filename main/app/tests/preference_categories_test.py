@@ -510,8 +510,10 @@ def clearing_check(context, when):
         fail("%s, Clean Database asked nothing" % when)
     # Every image, the ones waiting to be forwarded too, is moved into the folder typed.
     expected = sorted(os.path.basename(f) for f in context["images"])
+    # A move may copy first and remove the original after: both are waited for.
     deadline = time.time() + 15
-    while time.time() < deadline and sorted(os.listdir(context["cleared"])) != expected:
+    while time.time() < deadline and (sorted(os.listdir(context["cleared"])) != expected or
+                                      any(os.path.exists(f) for f in context["images"])):
         time.sleep(0.2)
     moved = sorted(os.listdir(context["cleared"]))
     if moved != expected:
