@@ -107,11 +107,11 @@ def scrolled_into_view(run, screen_map, kind, caption):
     """The entry of that caption, the options list scrolled until it lies above the OK button."""
     ok = screen_map.wait("the preferences' OK", lambda es: entry(es, "buttons", "OK"))
     for _ in range(80):
-        found = screen_map.wait("'%s'" % caption, lambda es: entry(es, kind, caption))
+        # A category's page, or the wheel, may still be scrolling the list: its place at rest is what counts.
+        found = screen_map.at_rest("'%s'" % caption, lambda es: entry(es, kind, caption), 0.3)
         rect = found["rect"]
         if rect[1] > 90 and rect[3] < ok["rect"][1] - 30:
-            time.sleep(0.3)
-            return entry(screen_map.read(), kind, caption)
+            return found
         # A wheel step moves the list by about a line: several at once when it is far.
         below = rect[1] > 90
         steps = max(1, (rect[3] - (ok["rect"][1] - 60)) // 50 if below else (90 - rect[1]) // 50)
@@ -119,7 +119,6 @@ def scrolled_into_view(run, screen_map, kind, caption):
         # is waits many seconds for a motion that never comes.
         run.xdotool("mousemove", "640", str(ok["rect"][1] - 80), "click", "--repeat", str(min(steps, 20)), "--delay",
                     "20", "5" if below else "4")
-        time.sleep(0.3)
     fail("'%s' was never scrolled into view" % caption)
 
 

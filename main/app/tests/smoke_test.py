@@ -242,12 +242,19 @@ class WindowMap:
 
     def command(self, caption, rest=0.5):
         """Waits for the enabled command of that caption, at rest where a pop-up list placed it, and clicks it."""
+        # A command is an entry of a command list or a push button.
+        entry = self.at_rest("the command '%s'" % caption, lambda entries: next(
+            (e for e in entries if e["kind"] in ("commands", "buttons") and e["text"] == caption and e["enabled"]),
+            None), rest)
+        click_screen(self.run, entry["rect"])
+
+    def at_rest(self, what, find, rest):
+        """The entry find(entries) gives, once its place has held for rest seconds (and as long since the last
+        input)."""
         since = {}
 
         def settled(entries):
-            # A command is an entry of a command list or a push button.
-            entry = next((e for e in entries if e["kind"] in ("commands", "buttons") and e["text"] == caption and
-                          e["enabled"]), None)
+            entry = find(entries)
             # A list that has just popped up may still be moved under its button:
             # the same place for a while. Two readings alone may both be of one
             # writing of the map, which is rewritten only a few times a second.
@@ -266,8 +273,7 @@ class WindowMap:
                 since.update(rect=entry["rect"], time=self.written)
             return entry if time.time() - max(since["time"], self.run.last_input) >= rest else None
 
-        entry = self.wait("the command '%s'" % caption, settled)
-        click_screen(self.run, entry["rect"])
+        return self.wait(what, settled)
 
     def has_command(self, caption):
         return any(e["kind"] in ("commands", "buttons") and e["text"] == caption for e in self.read())
