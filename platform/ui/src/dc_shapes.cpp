@@ -250,6 +250,7 @@ bool CDC::Impl::Paint(const QRect& bounds, const std::function<void(QPainter&)>&
         p.translate(-area.topLeft());
         run(p);
     }
+    const qm::ui::Rop2Mixer mix(s.rop2);
     for (const QRect& r : Visible().intersected(area)) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(img->scanLine(y));
@@ -259,7 +260,7 @@ bool CDC::Impl::Paint(const QRect& bounds, const std::function<void(QPainter&)>&
                 QRgb l = src[x - area.left()];
                 if (qAlpha(l) != 255)
                     l = qUnpremultiply(l);
-                line[x] = 0xFF000000u | qm::ui::Rop2(s.rop2, l & 0xFFFFFFu, line[x] & 0xFFFFFFu);
+                line[x] = 0xFF000000u | mix(l & 0xFFFFFFu, line[x] & 0xFFFFFFu);
             }
         }
     }

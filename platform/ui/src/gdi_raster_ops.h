@@ -6,15 +6,32 @@
 
 namespace qm::ui {
 
+// A binary raster operation for one code over many pixels: the code's four
+// (pen, dest) cases as masks, made once, so that each pixel takes a few
+// bitwise steps.
+class Rop2Mixer {
+public:
+    explicit Rop2Mixer(int code)
+    {
+        const unsigned table = static_cast<unsigned>(code - 1);
+        for (unsigned i = 0; i < 4; ++i)
+            m_case[i] = (table & (1u << i)) ? 0xFFFFFFFFu : 0u;
+    }
+    uint32_t operator()(uint32_t pen, uint32_t dest) const
+    {
+        return ((~pen & ~dest & m_case[0]) | (~pen & dest & m_case[1]) | (pen & ~dest & m_case[2]) |
+                (pen & dest & m_case[3])) &
+               0xFFFFFFu;
+    }
+
+private:
+    uint32_t m_case[4];
+};
+
 // Binary: code R2_BLACK..R2_WHITE; the table is code - 1 over (pen, dest).
 inline uint32_t Rop2(int code, uint32_t pen, uint32_t dest)
 {
-    const unsigned table = static_cast<unsigned>(code - 1);
-    uint32_t out = 0;
-    for (unsigned i = 0; i < 4; ++i)
-        if (table & (1u << i))
-            out |= ((i & 2) ? pen : ~pen) & ((i & 1) ? dest : ~dest);
-    return out & 0xFFFFFFu;
+    return Rop2Mixer(code)(pen, dest);
 }
 
 // Ternary: the table is bits 16..23 of the ROP code over (pattern, source, dest).

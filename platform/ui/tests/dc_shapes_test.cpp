@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "gdi_test_support.h"
@@ -130,6 +131,48 @@ TEST(DcShapesTest, InvertingPenDrawnTwiceLeavesNoTrace)
     c.dc.MoveTo(0, 0);
     c.dc.LineTo(5, 0);
     EXPECT_EQ(c.At(1, 0), RGB(10 ^ 0xFF, 200, 30));
+}
+
+// Each of the sixteen binary raster operations gives, on a line drawn over
+// a coloured canvas, the bits GDI defines for it from the pen's and the
+// canvas's bits.
+TEST(DcShapesTest, EveryBinaryRasterOperationGivesItsTruthTable)
+{
+    const COLORREF ground = RGB(0x5A, 0xC3, 0x0F);
+    const COLORREF ink = RGB(0x3C, 0x96, 0xF0);
+    struct Case {
+        int rop;
+        uint32_t (*expected)(uint32_t pen, uint32_t dest);
+    };
+    const Case cases[] = {
+        {R2_BLACK, [](uint32_t, uint32_t) { return 0u; }},
+        {R2_NOTMERGEPEN, [](uint32_t p, uint32_t d) { return ~(p | d); }},
+        {R2_MASKNOTPEN, [](uint32_t p, uint32_t d) { return ~p & d; }},
+        {R2_NOTCOPYPEN, [](uint32_t p, uint32_t) { return ~p; }},
+        {R2_MASKPENNOT, [](uint32_t p, uint32_t d) { return p & ~d; }},
+        {R2_NOT, [](uint32_t, uint32_t d) { return ~d; }},
+        {R2_XORPEN, [](uint32_t p, uint32_t d) { return p ^ d; }},
+        {R2_NOTMASKPEN, [](uint32_t p, uint32_t d) { return ~(p & d); }},
+        {R2_MASKPEN, [](uint32_t p, uint32_t d) { return p & d; }},
+        {R2_NOTXORPEN, [](uint32_t p, uint32_t d) { return ~(p ^ d); }},
+        {R2_NOP, [](uint32_t, uint32_t d) { return d; }},
+        {R2_MERGENOTPEN, [](uint32_t p, uint32_t d) { return ~p | d; }},
+        {R2_COPYPEN, [](uint32_t p, uint32_t) { return p; }},
+        {R2_MERGEPENNOT, [](uint32_t p, uint32_t d) { return p | ~d; }},
+        {R2_MERGEPEN, [](uint32_t p, uint32_t d) { return p | d; }},
+        {R2_WHITE, [](uint32_t, uint32_t) { return 0xFFFFFFFFu; }},
+    };
+    for (const Case& c : cases) {
+        TestCanvas canvas(30, 10, ground);
+        CPen pen(PS_SOLID, 1, ink);
+        canvas.dc.SelectObject(&pen);
+        canvas.dc.SetROP2(c.rop);
+        canvas.dc.MoveTo(2, 4);
+        canvas.dc.LineTo(25, 4);
+        const COLORREF want = c.expected(ink, ground) & 0xFFFFFFu;
+        EXPECT_EQ(canvas.At(10, 4), want) << "raster operation " << c.rop;
+        EXPECT_EQ(canvas.At(10, 6), ground) << "raster operation " << c.rop;
+    }
 }
 
 // Merging onto black leaves the pen's and brush's own colours: shapes
