@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr UINT kMouseEnter = 0x2A4;
+constexpr UINT kButtonWithHelpMouseEnter = 0x2A4;
 constexpr COLORREF kFocusColor = 0x00FFFF;
 
 bool Disabled(UINT state)
@@ -63,7 +63,7 @@ COCTRLPButtonWithHelp::COCTRLPButtonWithHelp()
     : innerFrameColor(GetSysColor(COLOR_BTNFACE)), arrowFillColor(GetSysColor(COLOR_BTNFACE))
 {
     BuildDefaultFonts();
-    MapMessage(kMouseEnter, [this](WPARAM, LPARAM) {
+    MapMessage(kButtonWithHelpMouseEnter, [this](WPARAM, LPARAM) {
         // Only the window the user works in lights its buttons up.
         if (GetSafeHwnd() && CWnd::GetActiveWindow() == GetTopLevelParent()) {
             hovered = TRUE;

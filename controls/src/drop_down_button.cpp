@@ -6,9 +6,9 @@
 
 namespace {
 
-constexpr UINT kMouseEnter = 0x2A4;
+constexpr UINT kDropDownButtonMouseEnter = 0x2A4;
 
-void Line(CDC* dc, int x1, int y1, int x2, int y2, COLORREF color)
+void DropDownLine(CDC* dc, int x1, int y1, int x2, int y2, COLORREF color)
 {
     CPen pen;
     pen.CreatePen(PS_SOLID, 1, color);
@@ -18,7 +18,7 @@ void Line(CDC* dc, int x1, int y1, int x2, int y2, COLORREF color)
     dc->SelectObject(old);
 }
 
-void Frame(CDC* dc, const CRect& rect, COLORREF color)
+void DropDownFrame(CDC* dc, const CRect& rect, COLORREF color)
 {
     CBrush brush;
     brush.CreateSolidBrush(color);
@@ -29,7 +29,7 @@ void Frame(CDC* dc, const CRect& rect, COLORREF color)
 
 COCTRLPDropDownButton::COCTRLPDropDownButton()
 {
-    MapMessage(kMouseEnter, [this](WPARAM, LPARAM) {
+    MapMessage(kDropDownButtonMouseEnter, [this](WPARAM, LPARAM) {
         if (GetSafeHwnd())
             Invalidate(FALSE);
         return LRESULT(0);
@@ -69,17 +69,17 @@ void COCTRLPDropDownButton::DrawItem(LPDRAWITEMSTRUCT item)
     if (!withStyle) {
         dc->FillSolidRect(rect, GetSysColor(COLOR_BTNFACE));
         if (focused) {
-            Frame(dc, rect, RGB(0, 0, 0));
+            DropDownFrame(dc, rect, RGB(0, 0, 0));
             rect.DeflateRect(1, 1);
         }
-        Frame(dc, rect, RGB(0, 0, 0));
+        DropDownFrame(dc, rect, RGB(0, 0, 0));
         const int right = rect.right - 1, bottom = rect.bottom - 1;
-        Line(dc, rect.left + 1, bottom - 1, right - 1, bottom - 1, shadow);
-        Line(dc, right - 1, rect.top + 1, right - 1, bottom - 1, shadow);
-        Line(dc, rect.left + 2, bottom - 2, right - 2, bottom - 2, shadow);
-        Line(dc, right - 2, rect.top + 2, right - 2, bottom - 2, shadow);
-        Line(dc, rect.left + 1, rect.top + 1, right - 1, rect.top + 1, light);
-        Line(dc, rect.left + 1, rect.top + 1, rect.left + 1, bottom - 1, light);
+        DropDownLine(dc, rect.left + 1, bottom - 1, right - 1, bottom - 1, shadow);
+        DropDownLine(dc, right - 1, rect.top + 1, right - 1, bottom - 1, shadow);
+        DropDownLine(dc, rect.left + 2, bottom - 2, right - 2, bottom - 2, shadow);
+        DropDownLine(dc, right - 2, rect.top + 2, right - 2, bottom - 2, shadow);
+        DropDownLine(dc, rect.left + 1, rect.top + 1, right - 1, rect.top + 1, light);
+        DropDownLine(dc, rect.left + 1, rect.top + 1, rect.left + 1, bottom - 1, light);
     }
 
     // Caption.
@@ -117,12 +117,12 @@ void COCTRLPDropDownButton::DrawItem(LPDRAWITEMSTRUCT item)
 
     // The arrow area: a separator, then a downward triangle in its middle.
     CRect arrow(item->rcItem.right - kArrowWidth, item->rcItem.top + 3, item->rcItem.right, item->rcItem.bottom - 3);
-    Line(dc, arrow.left, arrow.top, arrow.left, arrow.bottom, shadow);
-    Line(dc, arrow.left + 1, arrow.top + 1, arrow.left + 1, arrow.bottom + 1, light);
+    DropDownLine(dc, arrow.left, arrow.top, arrow.left, arrow.bottom, shadow);
+    DropDownLine(dc, arrow.left + 1, arrow.top + 1, arrow.left + 1, arrow.bottom + 1, light);
     const CPoint centre = arrow.CenterPoint();
     for (int i = 1; i <= 4; ++i) {
         const int y = centre.y + 2 - i;
-        Line(dc, centre.x - i, y, centre.x + i, y, disabled ? shadow : RGB(0, 0, 0));
+        DropDownLine(dc, centre.x - i, y, centre.x + i, y, disabled ? shadow : RGB(0, 0, 0));
     }
 }
 

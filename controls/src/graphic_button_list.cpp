@@ -23,7 +23,7 @@ namespace {
 constexpr UINT kClassStyles = 11;  // vertical and horizontal redraw, double clicks
 constexpr UINT kAutoScrollMs = 200;
 constexpr UINT kArrowScrollMs = 100;
-constexpr UINT kMouseEnter = 0x2A4;
+constexpr UINT kButtonListMouseEnter = 0x2A4;
 constexpr int kPopupFrame = 4;
 
 LOGFONT ListFont(int tenths, int weight)
@@ -36,7 +36,7 @@ LOGFONT ListFont(int tenths, int weight)
     return font;
 }
 
-std::unique_ptr<CFont> MakeFont(LOGFONT description)
+std::unique_ptr<CFont> MakeButtonListFont(LOGFONT description)
 {
     if (description.lfHeight == 0)
         OSPFontPointsToHeightForDisplay(description);
@@ -97,7 +97,7 @@ COCTRLPGraphicButtonListCtrl::COCTRLPGraphicButtonListCtrl()
             out.push_back({entry->caption, r, entry->enabled != FALSE, false});
         }
     });
-    MapMessage(kMouseEnter, [this](WPARAM, LPARAM) -> LRESULT {
+    MapMessage(kButtonListMouseEnter, [this](WPARAM, LPARAM) -> LRESULT {
         hotIndex = -1;
         return 0;
     });
@@ -180,9 +180,9 @@ std::unique_ptr<COCTRLP_GBLCEntry> COCTRLPGraphicButtonListCtrl::MakeButton(UINT
     entry->secondLineColor = secondLineColor;
     entry->transparentColor = transparent;
     if (captionFontDesc)
-        entry->captionFont = MakeFont(*captionFontDesc);
+        entry->captionFont = MakeButtonListFont(*captionFontDesc);
     if (secondLineFontDesc)
-        entry->secondLineFont = MakeFont(*secondLineFontDesc);
+        entry->secondLineFont = MakeButtonListFont(*secondLineFontDesc);
     return entry;
 }
 
@@ -621,9 +621,9 @@ void COCTRLPGraphicButtonListCtrl::EnsureLayout()
     if (layoutCounter == laidOutCounter && laidOutCounter != 0)
         return;
     if (!captionFont)
-        captionFont = MakeFont(captionFontDescription);
+        captionFont = MakeButtonListFont(captionFontDescription);
     if (!secondLineFont)
-        secondLineFont = MakeFont(secondLineFontDescription);
+        secondLineFont = MakeButtonListFont(secondLineFontDescription);
     if (!lightPen)
         lightPen = std::make_unique<CPen>(PS_SOLID, 1, lightColor);
     if (!shadowPen)

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr UINT kMouseEnter = 0x2A4;
+constexpr UINT kMoveableControlMouseEnter = 0x2A4;
 
 int MarginPixels(const COCTRLPMoveableControl::Margin& margin, int extent)
 {
@@ -31,7 +31,7 @@ CRect RectInParent(CWnd* window, CWnd* parent)
 COCTRLPMoveableControl::COCTRLPMoveableControl()
 {
     background.SetSolid();
-    MapMessage(kMouseEnter, [this](WPARAM wParam, LPARAM lParam) { return OnMouseEnter(wParam, lParam); });
+    MapMessage(kMoveableControlMouseEnter, [this](WPARAM wParam, LPARAM lParam) { return OnMouseEnter(wParam, lParam); });
 }
 
 COCTRLPMoveableControl::~COCTRLPMoveableControl() = default;

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr UINT kMouseEnter = 0x2A4;
+constexpr UINT kThumbnailControlMouseEnter = 0x2A4;
 constexpr int kTipWidth = 600;
 
 }  // namespace
@@ -437,7 +437,7 @@ void COCTRLPMultipleWindowThumbnailControl::OnMouseEntered()
 
 LRESULT COCTRLPMultipleWindowThumbnailControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == kMouseEnter) {
+    if (message == kThumbnailControlMouseEnter) {
         OnMouseEntered();
         return 0;
     }

@@ -139,46 +139,46 @@ void AddPosition(COCTRLPOnScreenKeyboard& k, int layout, int row, int column, in
              x, y);
 }
 
-void Special(COCTRLPOnScreenKeyboard& k, int code, const char* caption, int x, int y, int width, int height = kKeyHeight)
+void NationalSpecial(COCTRLPOnScreenKeyboard& k, int code, const char* caption, int x, int y, int width, int height = kKeyHeight)
 {
     k.AddKey(code, caption, caption, nullptr, TRUE, width, height, x, y);
 }
 
-void StandardTypingBlock(COCTRLPOnScreenKeyboard& k, int layout, const RowTops& r)
+void NationalStandardTypingBlock(COCTRLPOnScreenKeyboard& k, int layout, const RowTops& r)
 {
     for (int i = 0; i < kRowLengths[0]; ++i)
         AddPosition(k, layout, 0, i, 5 + 69 * i, r.row1);
-    Special(k, 8, "Bksp", 902, r.row1, 128);
-    Special(k, 9, "Tab", 5, r.row2, 101);
+    NationalSpecial(k, 8, "Bksp", 902, r.row1, 128);
+    NationalSpecial(k, 9, "Tab", 5, r.row2, 101);
     for (int i = 0; i < kRowLengths[1]; ++i)
         AddPosition(k, layout, 1, i, 111 + 69 * i, r.row2);
-    Special(k, 13, "Ent", 939, r.row2, 91);
-    Special(k, 20, "Lock", 5, r.row3, 120);
+    NationalSpecial(k, 13, "Ent", 939, r.row2, 91);
+    NationalSpecial(k, 20, "Lock", 5, r.row3, 120);
     for (int i = 0; i < kRowLengths[2]; ++i)
         AddPosition(k, layout, 2, i, 130 + 69 * i, r.row3);
-    Special(k, 13, "Ent", 958, r.row3, 72);
-    Special(k, 160, "Shft", 5, r.row4, 83);
+    NationalSpecial(k, 13, "Ent", 958, r.row3, 72);
+    NationalSpecial(k, 160, "Shft", 5, r.row4, 83);
     for (int i = 0; i < kRowLengths[3]; ++i)
         AddPosition(k, layout, 3, i, 93 + 69 * i, r.row4);
-    Special(k, 161, "Shft", 852, r.row4, 178);
+    NationalSpecial(k, 161, "Shft", 852, r.row4, 178);
 }
 
-void BlockTypingBlock(COCTRLPOnScreenKeyboard& k, int layout, const RowTops& r)
+void NationalBlockTypingBlock(COCTRLPOnScreenKeyboard& k, int layout, const RowTops& r)
 {
     for (int i = 0; i < kRowLengths[0]; ++i)
         AddPosition(k, layout, 0, i, kBlockColumns[i], r.row1);
-    Special(k, 8, "Bksp", 922, r.row1, 133);
-    Special(k, 9, "Tab", 5, r.row2, 133);
+    NationalSpecial(k, 8, "Bksp", 922, r.row1, 133);
+    NationalSpecial(k, 9, "Tab", 5, r.row2, 133);
     for (int i = 0; i < kRowLengths[1]; ++i)
         AddPosition(k, layout, 1, i, kBlockColumns[i + 2], r.row2);
-    Special(k, 13, "Ent", 991, r.row2, kKeyWidth, 101);
-    Special(k, 20, "Lock", 5, r.row3, 133);
+    NationalSpecial(k, 13, "Ent", 991, r.row2, kKeyWidth, 101);
+    NationalSpecial(k, 20, "Lock", 5, r.row3, 133);
     for (int i = 0; i < kRowLengths[2]; ++i)
         AddPosition(k, layout, 2, i, kBlockColumns[i + 2], r.row3);
-    Special(k, 160, "Shft", 5, r.row4, kKeyWidth);
+    NationalSpecial(k, 160, "Shft", 5, r.row4, kKeyWidth);
     for (int i = 0; i < kRowLengths[3]; ++i)
         AddPosition(k, layout, 3, i, kBlockColumns[i + 1], r.row4);
-    Special(k, 161, "Shft", 853, r.row4, 202);
+    NationalSpecial(k, 161, "Shft", 853, r.row4, 202);
 }
 
 int ValidLayout(int layout)
@@ -198,7 +198,7 @@ void OCTRLPBuildNationalStandardLayout(COCTRLPOnScreenKeyboard& keyboard, UINT s
     const RowTops r = RowTopsFor(sections);
     FunctionRow(keyboard, sections, false);
     if (sections & OCTRLP_OSK_TYPING) {
-        StandardTypingBlock(keyboard, layout, r);
+        NationalStandardTypingBlock(keyboard, layout, r);
         BottomRow(keyboard, r, false, "AltG");
     }
     RightBlocks(keyboard, sections, r, false);
@@ -214,7 +214,7 @@ void OCTRLPBuildNationalBlockLayout(COCTRLPOnScreenKeyboard& keyboard, UINT sect
     const RowTops r = RowTopsFor(sections);
     FunctionRow(keyboard, sections, true);
     if (sections & OCTRLP_OSK_TYPING) {
-        BlockTypingBlock(keyboard, layout, r);
+        NationalBlockTypingBlock(keyboard, layout, r);
         BottomRow(keyboard, r, true, "AltG");
     }
     RightBlocks(keyboard, sections, r, true);

@@ -12,7 +12,7 @@
 #include "platform/ui/ui_application.h"
 #include "utility/random_values.h"
 
-namespace {
+namespace animation_control_test {
 
 class AnimationControl : public ::testing::Test {
 protected:
@@ -142,4 +142,4 @@ TEST_F(AnimationControl, DestroyingStopsAndBackgroundPaints)
     EXPECT_EQ(animation.segmentTimer, 0u);
 }
 
-}  // namespace
+}  // namespace animation_control_test

@@ -14,7 +14,7 @@
 #include "platform/ui/win_messages.h"
 #include "testsupport/isolated_folders.h"
 
-namespace {
+namespace bc_adjust_and_mask_operation_test {
 
 constexpr UINT kChanged = WM_APP + 3;
 
@@ -234,4 +234,4 @@ TEST_F(MaskTest, SliderMovesPostWithTheControlsHandle)
     EXPECT_TRUE(owner->received.empty());
 }
 
-}  // namespace
+}  // namespace bc_adjust_and_mask_operation_test

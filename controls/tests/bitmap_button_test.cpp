@@ -7,7 +7,7 @@
 #include "platform/ui/dc_window.h"
 #include "tooth_chart_test_support.h"
 
-namespace {
+namespace bitmap_button_test {
 
 constexpr UINT kPicture = 180;  // 38 x 38: dark blue border, white, a yellow square inside
 
@@ -48,4 +48,4 @@ TEST(BitmapButton, ImageCaptionAndStates)
     owner.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace bitmap_button_test

@@ -6,7 +6,7 @@
 
 #include "tooth_chart_test_support.h"
 
-namespace {
+namespace bitmap_window_test {
 
 // The cell picture of the tests' resources: 38 x 38, dark blue border, white
 // inside, a yellow square from (8, 8) to (29, 29).
@@ -59,4 +59,4 @@ TEST(BitmapWindow, PlacesItsBitmapByAlignment)
     owner.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace bitmap_window_test

@@ -12,7 +12,7 @@
 #include "testsupport/event_loop.h"
 #include "tooth_chart_test_support.h"
 
-namespace {
+namespace button_slider_container_test {
 
 constexpr UINT kPicture = 180;  // 38 x 38 in the tests' resources
 
@@ -181,4 +181,4 @@ TEST_F(ButtonContainer, ToolTipsAskTheContainerForTheButtonsTip)
     EXPECT_EQ(panel.toolTip, nullptr);
 }
 
-}  // namespace
+}  // namespace button_slider_container_test

@@ -10,7 +10,7 @@
 #include "testsupport/event_loop.h"
 #include "tooth_chart_test_support.h"
 
-namespace {
+namespace button_with_help_test {
 
 constexpr COLORREF kPictureColor = RGB(250, 20, 20);
 
@@ -202,4 +202,4 @@ TEST_F(ButtonWithHelp, SetBitmapFailureLeavesNoPicture)
     EXPECT_EQ(button.pictureInfo.bmWidth, 0);
 }
 
-}  // namespace
+}  // namespace button_with_help_test

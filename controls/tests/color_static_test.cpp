@@ -14,7 +14,7 @@
 #include "platform/ui/icon.h"
 #include "tooth_chart_test_support.h"
 
-namespace {
+namespace color_static_test {
 
 class ColorStaticTest : public ::testing::Test {
 protected:
@@ -186,4 +186,4 @@ TEST_F(ColorStaticTest, ShrinksToItsTextButNeverGrows)
     EXPECT_EQ(unborn.GetTextSize(TRUE, "Wy"), CSize(0, 0));
 }
 
-}  // namespace
+}  // namespace color_static_test

@@ -6,7 +6,7 @@
 
 #include "tooth_chart_test_support.h"
 
-namespace {
+namespace color_tab_test {
 
 constexpr UINT kPicture = 180;  // 38 x 38 in the tests' resources
 
@@ -46,4 +46,4 @@ TEST(ColorTab, DrawsATabOnItsBaseLineAndDropsThePictureWhenDisabled)
     owner.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace color_tab_test

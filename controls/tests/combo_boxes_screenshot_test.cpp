@@ -12,7 +12,7 @@
 #include "platform/ui/ui_application.h"
 #include "tooth_chart_test_support.h"
 
-namespace {
+namespace combo_boxes_screenshot_test {
 
 TEST(ComboBoxesScreenshot, BothKindsWithOneDroppedDown)
 {
@@ -61,4 +61,4 @@ TEST(ComboBoxesScreenshot, BothKindsWithOneDroppedDown)
     dialog.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace combo_boxes_screenshot_test

@@ -17,7 +17,7 @@
 #include "platform/ui/ui_application.h"
 #include "tooth_chart_test_support.h"
 
-namespace {
+namespace controls_screenshot_test {
 
 TEST(ControlsScreenshot, OneDialogOfOwnerDrawnControls)
 {
@@ -113,4 +113,4 @@ TEST(ControlsScreenshot, OneDialogOfOwnerDrawnControls)
     dialog.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace controls_screenshot_test

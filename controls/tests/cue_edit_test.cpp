@@ -11,7 +11,7 @@
 
 #include "tooth_chart_test_support.h"
 
-namespace {
+namespace cue_edit_test {
 
 class CommandOwner : public CWnd {
 public:
@@ -104,4 +104,4 @@ TEST_F(CueEditTest, TheDialogStillHearsTheEditsChanges)
     EXPECT_TRUE(owner.Has(7, EN_CHANGE)) << "reflected handler must let the parent see it";
 }
 
-}  // namespace
+}  // namespace cue_edit_test

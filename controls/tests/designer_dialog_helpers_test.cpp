@@ -15,7 +15,7 @@
 #include "utility_ui/background_set.h"
 #include "utility/translator.h"
 
-namespace {
+namespace designer_dialog_helpers_test {
 
 using qm::test::Soon;
 
@@ -100,4 +100,4 @@ TEST(DesignerDialogHelpers, PlaceInDialogUnitsOpenMaximisedAndColourTheButtons)
     EXPECT_EQ(dialog.buttons.background.m_color, RGB(10, 20, 30));
 }
 
-}  // namespace
+}  // namespace designer_dialog_helpers_test

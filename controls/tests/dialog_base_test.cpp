@@ -21,7 +21,7 @@
 #include "platform/ui/menu.h"
 #include "utility/translator.h"
 
-namespace {
+namespace dialog_base_test {
 
 using qm::test::ClickCentre;
 using qm::test::Soon;
@@ -440,4 +440,4 @@ TEST_F(DialogBaseTest, ItemsAndSubMenusTakeTheirStateFromTheHandlers)
     EXPECT_TRUE(shownState[5] & MF_GRAYED);
 }
 
-}  // namespace
+}  // namespace dialog_base_test

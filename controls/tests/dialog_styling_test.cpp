@@ -19,7 +19,7 @@
 #include "dialog_test_support.h"
 #include "platform/ui/ui_application.h"
 
-namespace {
+namespace dialog_styling_test {
 
 class DialogStyling : public ::testing::Test {
 protected:
@@ -227,4 +227,4 @@ TEST_F(DialogStyling, ButtonsWithPictures)
     EXPECT_EQ(flat.background.m_anchor, OSP_ANCHOR_PARENT);
 }
 
-}  // namespace
+}  // namespace dialog_styling_test

@@ -7,7 +7,7 @@
 #include "platform/ui/gdi_sys_colors.h"
 #include "tooth_chart_test_support.h"
 
-namespace {
+namespace drop_down_button_test {
 
 TEST(DropDownButton, DropPointAndArrow)
 {
@@ -38,4 +38,4 @@ TEST(DropDownButton, DropPointAndArrow)
     owner.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace drop_down_button_test

@@ -10,7 +10,7 @@
 #include "testsupport/event_loop.h"
 #include "tooth_chart_test_support.h"
 
-namespace {
+namespace graphic_button_list_test {
 
 constexpr UINT kPicture = 180;  // 38 x 38 in the tests' resources
 
@@ -287,4 +287,4 @@ TEST_F(GraphicButtonList, Screenshot)
     EXPECT_EQ(QColor(shot.pixel(100, 395)), QColor(245, 248, 252));  // below the entries
 }
 
-}  // namespace
+}  // namespace graphic_button_list_test

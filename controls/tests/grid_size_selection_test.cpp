@@ -6,7 +6,7 @@
 
 #include "tooth_chart_test_support.h"
 
-namespace {
+namespace grid_size_selection_test {
 
 using qm::test::Received;
 
@@ -73,4 +73,4 @@ TEST_F(GridSize, LaysOutWhatFitsAndReportsTheCellUnderTheMouse)
     EXPECT_NE(QColor(shot.pixel(61 + 15, 21 + 15)), QColor(200, 200, 0));
 }
 
-}  // namespace
+}  // namespace grid_size_selection_test

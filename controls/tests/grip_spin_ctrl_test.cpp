@@ -10,7 +10,7 @@
 #include "platform/ui/gdi_sys_colors.h"
 #include "tooth_chart_test_support.h"
 
-namespace {
+namespace grip_spin_ctrl_test {
 
 class ChangeRecorder : public CWnd {
 public:
@@ -199,4 +199,4 @@ TEST_F(GripSpin, PaintsArrowsAndADarkSeparatorWithoutGrip)
     EXPECT_EQ(QColor(image.pixel(10, 10)), QColor(GetRValue(shadow), GetGValue(shadow), GetBValue(shadow)));
 }
 
-}  // namespace
+}  // namespace grip_spin_ctrl_test

@@ -6,7 +6,7 @@
 
 #include "tooth_chart_test_support.h"
 
-namespace {
+namespace growing_scroll_bar_test {
 
 class GrowingScrollBar : public ::testing::Test {
 protected:
@@ -95,4 +95,4 @@ TEST_F(GrowingScrollBar, PlacesItselfAtOneOfNinePlaces)
     }
 }
 
-}  // namespace
+}  // namespace growing_scroll_bar_test

@@ -9,7 +9,7 @@
 #include "platform/ui/gdi_sys_colors.h"
 #include "tooth_chart_test_support.h"
 
-namespace {
+namespace image_check_box_test {
 
 constexpr UINT kChecked = 122, kUnchecked = 123;
 constexpr COLORREF kBoxColour = 0xFFFF00;
@@ -152,4 +152,4 @@ TEST_F(ImageCheckBox, TakesOverAPlaceholderCheckBox)
     EXPECT_EQ(owner.commands.size(), 1u);
 }
 
-}  // namespace
+}  // namespace image_check_box_test

@@ -15,7 +15,7 @@
 #include "tooth_chart_test_support.h"
 #include "utility_ui/image_list.h"
 
-namespace {
+namespace image_collection_test {
 
 using qm::test::CountedImage;
 using qm::test::Received;
@@ -399,11 +399,11 @@ TEST_F(Collection, EmptyingTheCollectionDuringAPressLeavesNothingPressed)
     EXPECT_TRUE(owner.received.empty());
 }
 
-}  // namespace
+}  // namespace image_collection_test
 
 #include "imaging/gradient_image.h"
 
-namespace {
+namespace image_collection_test {
 
 TEST(CollectionScreenshot, ImagesWithCaptionsSelectionAndAMissingImage)
 {
@@ -436,9 +436,9 @@ TEST(CollectionScreenshot, ImagesWithCaptionsSelectionAndAMissingImage)
     frame.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace image_collection_test
 
-namespace {
+namespace image_collection_test {
 
 TEST_F(Collection, AFixedCellWidthSetsTheColumns)
 {
@@ -468,4 +468,4 @@ TEST_F(Collection, AFixedCellWidthSetsTheColumns)
     }
 }
 
-}  // namespace
+}  // namespace image_collection_test

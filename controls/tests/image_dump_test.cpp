@@ -11,7 +11,7 @@
 #include "tooth_chart_test_support.h"
 #include "utility_ui/image_list.h"
 
-namespace {
+namespace image_dump_test {
 
 using qm::test::CountedImage;
 using qm::test::Received;
@@ -160,4 +160,4 @@ TEST_F(Dump, HidingThePressedEntryEndsItsPress)
     EXPECT_FALSE(COSPImageList::GetDragImageScreenRect(picture));
 }
 
-}  // namespace
+}  // namespace image_dump_test

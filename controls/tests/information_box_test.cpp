@@ -13,7 +13,7 @@
 #include "utility_ui/font_sizes.h"
 #include "utility_ui/text_measure.h"
 
-namespace {
+namespace information_box_test {
 
 constexpr UINT kGridCellBitmap = 180;  // 38 x 38 in the tests' resources
 
@@ -263,4 +263,4 @@ TEST_F(InformationBoxTest, FontSizesAreTenthsOfAPointTitleBold)
     EXPECT_GT(text.lfHeight, title.lfHeight);  // smaller (heights are negative)
 }
 
-}  // namespace
+}  // namespace information_box_test

@@ -6,7 +6,7 @@
 #include "platform/ui/wnd.h"
 #include "utility_ui/font_sizes.h"
 
-namespace {
+namespace interface_font_test {
 
 class InterfaceFont : public ::testing::Test {
 protected:
@@ -75,4 +75,4 @@ TEST_F(InterfaceFont, LogFontFollowsTheSizeOrTenPoints)
     }
 }
 
-}  // namespace
+}  // namespace interface_font_test

@@ -27,9 +27,10 @@
 #include "utility/translator.h"
 
 namespace fs = std::filesystem;
-using qm::test::RunUntil;
 
-namespace {
+namespace monitor_test_pattern_test {
+
+using qm::test::RunUntil;
 
 int g_freed = 0;
 
@@ -575,4 +576,4 @@ TEST(MonitorPatternChild, DISABLED_RenderOverAllScreens)
     EXPECT_TRUE(RunUntil([&] { return !IsWindow(handle); }));
 }
 
-}  // namespace
+}  // namespace monitor_test_pattern_test

@@ -10,7 +10,7 @@
 #include "testsupport/event_loop.h"
 #include "tooth_chart_test_support.h"
 
-namespace {
+namespace moveable_control_test {
 
 class MoveableControl : public ::testing::Test {
 protected:
@@ -109,4 +109,4 @@ TEST_F(MoveableControl, DividerDraggedDiagonallyMovesOnlyAcross)
     EXPECT_EQ(InParent(upDown), CRect(0, 130, 400, 141));
 }
 
-}  // namespace
+}  // namespace moveable_control_test

@@ -13,7 +13,7 @@
 #include "platform/ui/ui_application.h"
 #include "tooth_chart_test_support.h"
 
-namespace {
+namespace multiple_window_control_test {
 
 // A pane that fills itself with one colour.
 class ColorPane : public CWnd {
@@ -323,4 +323,4 @@ TEST_F(MultipleWindows, Screenshot)
     EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(&owner, qm::test::ScreenshotPath("multiple-window-control.png")));
 }
 
-}  // namespace
+}  // namespace multiple_window_control_test

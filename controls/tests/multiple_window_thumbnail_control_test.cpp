@@ -15,7 +15,7 @@
 #include "platform/ui/window_long.h"
 #include "tooth_chart_test_support.h"
 
-namespace {
+namespace multiple_window_thumbnail_control_test {
 
 class Pane : public CWnd {
 public:
@@ -366,9 +366,9 @@ TEST_F(ThumbnailControl, DestroyingTheControlDeletesItsChildren)
     EXPECT_EQ(control.GetCount(), 0);
 }
 
-}  // namespace
+}  // namespace multiple_window_thumbnail_control_test
 
-namespace {
+namespace multiple_window_thumbnail_control_test {
 
 TEST_F(ThumbnailControl, TakesOverAPlaceholderAndLaysOutItsChildren)
 {
@@ -389,4 +389,4 @@ TEST_F(ThumbnailControl, TakesOverAPlaceholderAndLaysOutItsChildren)
     EXPECT_EQ(control.GetStandardToolTip().GetToolCount(), 1);
 }
 
-}  // namespace
+}  // namespace multiple_window_thumbnail_control_test

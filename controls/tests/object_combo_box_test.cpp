@@ -14,7 +14,7 @@
 #include "testsupport/event_loop.h"
 #include "tooth_chart_test_support.h"
 
-namespace {
+namespace object_combo_box_test {
 
 int g_entriesFreed = 0;
 
@@ -215,4 +215,4 @@ TEST_F(ObjectCombo, EveryEntryIsFreedWithItsItem)
     EXPECT_EQ(combo.AddEntry(nullptr), CB_ERR);
 }
 
-}  // namespace
+}  // namespace object_combo_box_test

@@ -14,7 +14,7 @@
 #include "testsupport/event_loop.h"
 #include "tooth_chart_test_support.h"
 
-namespace {
+namespace on_screen_keyboard_test {
 
 // A keyboard that counts its paints.
 class CountingKeyboard : public COCTRLPOnScreenKeyboard {
@@ -324,4 +324,4 @@ TEST(OnScreenKeyboardScreenshot, StandardKeyboard)
     window.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace on_screen_keyboard_test

@@ -25,7 +25,7 @@
 #include "utility_ui/folder_picker.h"
 #include "utility_ui/text_measure.h"
 
-namespace {
+namespace on_the_fly_dialog_test {
 
 using Dialog = COCTRLPOnTheFlyDialog;
 constexpr UINT kPicture = 180;  // 38 x 38 in the tests' resources
@@ -469,4 +469,4 @@ TEST_F(OnTheFlyDialogTest, AppearanceOfACannedDialog)
     EXPECT_TRUE(rendered);
 }
 
-}  // namespace
+}  // namespace on_the_fly_dialog_test

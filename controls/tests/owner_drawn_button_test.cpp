@@ -9,7 +9,7 @@
 #include "testsupport/event_loop.h"
 #include "tooth_chart_test_support.h"
 
-namespace {
+namespace owner_drawn_button_test {
 
 constexpr UINT kPicture = 180;  // 38 x 38: dark blue border, white, a yellow square inside
 
@@ -149,4 +149,4 @@ TEST_F(OwnerDrawnButton, HoverCaptureAndNineteenGlowFrames)
                                                          GetBValue(button.faceColor)));
 }
 
-}  // namespace
+}  // namespace owner_drawn_button_test

@@ -6,7 +6,7 @@
 
 #include "platform/ui/ui_application.h"
 
-namespace {
+namespace processing_dialog_test {
 
 class ProcessingDisplay : public ::testing::Test {
 protected:
@@ -89,4 +89,4 @@ TEST_F(ProcessingDisplay, MissingClipStillShowsTheMessage)
     EXPECT_EQ(display.GetDialog()->GetShownText(), CString("Still working"));
 }
 
-}  // namespace
+}  // namespace processing_dialog_test

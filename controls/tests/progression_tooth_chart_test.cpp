@@ -7,7 +7,7 @@
 #include "controls/teeth_selection_functions.h"
 #include "tooth_chart_test_support.h"
 
-namespace {
+namespace progression_tooth_chart_test {
 
 using qm::test::Received;
 
@@ -141,4 +141,4 @@ TEST_F(ProgressionChart, CirclesAreClickedAndDoubleClicked)
     ASSERT_TRUE(qm::platform::ui::RenderWindowToPng(&chart, qm::test::ScreenshotPath("tooth-chart-progression.png")));
 }
 
-}  // namespace
+}  // namespace progression_tooth_chart_test

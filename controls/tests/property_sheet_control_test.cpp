@@ -18,7 +18,7 @@
 #include "testsupport/event_loop.h"
 #include "utility/translator.h"
 
-namespace {
+namespace property_sheet_control_test {
 
 constexpr int kPlaceholderId = 1200;
 
@@ -169,4 +169,4 @@ TEST_F(PropertySheetControlTest, TabCaptionsAreTranslated)
     EXPECT_EQ(sheet.GetTabControl()->GetItemText(0), CString("General"));
 }
 
-}  // namespace
+}  // namespace property_sheet_control_test

@@ -15,7 +15,7 @@
 #include "platform/ui/static_ctrl.h"
 #include "tooth_chart_test_support.h"
 
-namespace {
+namespace scrollable_options_test {
 
 std::vector<std::string>* g_saved = nullptr;
 int g_deleted = 0;
@@ -284,4 +284,4 @@ TEST_F(ScrollableOptionsTest, AppearanceOfTwoPagesInAPreferencesWindow)
     EXPECT_GT(qBlue(corner), qRed(corner));
 }
 
-}  // namespace
+}  // namespace scrollable_options_test

@@ -8,7 +8,7 @@
 #include "testsupport/event_loop.h"
 #include "tooth_chart_test_support.h"
 
-namespace {
+namespace slider_real_number_value_entry_test {
 
 constexpr UINT kChanged = WM_USER + 9;
 
@@ -118,13 +118,13 @@ TEST_F(RealNumberEntryTest, WithoutAValueBoxTheSliderKeepsTheValue)
     EXPECT_DOUBLE_EQ(entry.GetValue(), 0.0);
 }
 
-}  // namespace
+}  // namespace slider_real_number_value_entry_test
 
 #include <QImage>
 
 #include "platform/ui/ui_application.h"
 
-namespace {
+namespace slider_real_number_value_entry_test {
 
 // The three real-number entries of the intraoral filter's options as they
 // stand, kept as a picture for review.
@@ -156,4 +156,4 @@ TEST(RealNumberEntryScreenshot, ThreeEntries)
     window.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace slider_real_number_value_entry_test

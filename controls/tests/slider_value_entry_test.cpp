@@ -8,7 +8,7 @@
 #include "testsupport/event_loop.h"
 #include "tooth_chart_test_support.h"
 
-namespace {
+namespace slider_value_entry_test {
 
 constexpr UINT kChanged = WM_USER + 7;
 
@@ -117,4 +117,4 @@ TEST_F(SliderValueEntryTest, PartsAreLaidOutFromBothEnds)
     EXPECT_TRUE(entry.labelStatic->IsWindowEnabled());
 }
 
-}  // namespace
+}  // namespace slider_value_entry_test

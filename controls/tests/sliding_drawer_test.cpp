@@ -9,7 +9,7 @@
 #include "controls/slider_container.h"
 #include "tooth_chart_test_support.h"
 
-namespace {
+namespace sliding_drawer_test {
 
 class FixedPanel : public COCTRLPSliderContainer {
 public:
@@ -230,4 +230,4 @@ TEST_F(SlidingDrawer, PaintsFrameTabAndAnArrowTowardsTheNextMove)
     EXPECT_EQ(blueIn(closed, 20, 24), 0);
 }
 
-}  // namespace
+}  // namespace sliding_drawer_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace string_map_test {
 
 TEST(StringMap, OneEntryPerKeyExactLookupAndLines)
 {
@@ -66,4 +66,4 @@ TEST(StringMap, IsSetNeedsAValueAndNullKeysFindNothing)
     EXPECT_FALSE(map.Contains("full"));
 }
 
-}  // namespace
+}  // namespace string_map_test

@@ -21,7 +21,7 @@
 #include "dialog_test_support.h"
 #include "tooth_chart_test_support.h"
 
-namespace {
+namespace styled_dialog_screenshot_test {
 
 class StyledSampleDialog : public COCTRLPDialog {
 public:
@@ -105,4 +105,4 @@ TEST(StyledDialogScreenshot, SampleDialogInTheProgramsLook)
     OSPGetBackgroundSet().RemoveAll();
 }
 
-}  // namespace
+}  // namespace styled_dialog_screenshot_test

@@ -9,7 +9,7 @@
 #include "testsupport/isolated_folders.h"
 #include "utility/last_error.h"
 
-namespace {
+namespace teeth_definition_test {
 
 const std::string kFixture = std::string(QM_TEST_DATA_DIR) + "/six_sections.TDF";
 
@@ -282,4 +282,4 @@ TEST(TeethDefinition, GrowsSectionsForTheChartsSpecies)
     EXPECT_EQ(COSPTeethDefinition::SectionIndex(3, FALSE), COSPTeethDefinition::kCanine);
 }
 
-}  // namespace
+}  // namespace teeth_definition_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace teeth_selection_functions_test {
 
 tagOSPTeethSelection Selection(UINT species, uint64_t adult, uint64_t deciduous, UINT adultFormat = 0,
                                UINT deciduousFormat = 0)
@@ -215,4 +215,4 @@ TEST(TeethSelectionRules, QuadrantsCountsAndEdits)
     EXPECT_EQ(OSPTeethSelectionInit(nullptr), nullptr);
 }
 
-}  // namespace
+}  // namespace teeth_selection_functions_test

@@ -10,7 +10,7 @@
 #include "platform/ui/ui_application.h"
 #include "platform/ui/wnd.h"
 
-namespace {
+namespace text_overlay_test {
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
@@ -269,4 +269,4 @@ TEST_F(TextOverlay, PutsTheContextsFontBackAndDrawsNothingWithoutItsPeers)
     EXPECT_FALSE(InkBounds(image).IsRectEmpty());
 }
 
-}  // namespace
+}  // namespace text_overlay_test

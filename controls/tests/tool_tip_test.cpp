@@ -12,7 +12,7 @@
 #include "tooth_chart_test_support.h"
 #include "utility_ui/message_pump_monitors.h"
 
-namespace {
+namespace tool_tip_test {
 
 // An owner that relays its input (and its children's) to its tips.
 class TipOwner : public CWnd {
@@ -266,4 +266,4 @@ TEST_F(ToolTip, DestroyedTipClearsItsCurrentTool)
     owner.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace tool_tip_test

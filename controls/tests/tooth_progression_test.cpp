@@ -11,7 +11,7 @@
 #include "testsupport/peer.h"
 #include "utility/last_error.h"
 
-namespace {
+namespace tooth_progression_test {
 
 // Files made by an independent writer (Python's struct module).
 class ProgressionFiles : public ::testing::Test {
@@ -149,4 +149,4 @@ TEST_F(ProgressionFiles, RefusesBrokenFilesAndLeavesNothingBehind)
     EXPECT_FALSE(progression.Read(nullptr));
 }
 
-}  // namespace
+}  // namespace tooth_progression_test

@@ -19,7 +19,7 @@
 #include "testsupport/peer.h"
 #include "utility/translator.h"
 
-namespace {
+namespace tooth_progression_write_test {
 
 namespace fs = std::filesystem;
 
@@ -258,4 +258,4 @@ TEST(ProgressionShots, MovesCountsAndFlags)
         EXPECT_EQ(progression.entries[i].flags, flags[i]) << i;
 }
 
-}  // namespace
+}  // namespace tooth_progression_write_test

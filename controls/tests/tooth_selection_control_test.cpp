@@ -13,7 +13,7 @@
 #include "platform/ui/menu.h"
 #include "tooth_chart_test_support.h"
 
-namespace {
+namespace tooth_selection_control_test {
 
 using qm::test::Received;
 
@@ -410,9 +410,9 @@ TEST_F(ToothChart, DrawsIntoAnyDeviceContextWithoutBackground)
     EXPECT_EQ(definition.sections[0].teeth[0].toothRect, CRect(0, 0, 20, 40));
 }
 
-}  // namespace
+}  // namespace tooth_selection_control_test
 
-namespace {
+namespace tooth_selection_control_test {
 
 // The pictures of the README: with QM_UI_DOC_DIR=docs they land in docs/.
 TEST(ToothChartScreenshots, AdultAndDeciduousCharts)
@@ -447,4 +447,4 @@ TEST(ToothChartScreenshots, AdultAndDeciduousCharts)
     owner.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace tooth_selection_control_test

@@ -12,7 +12,7 @@
 #include "platform/ui/ui_application.h"
 #include "tree_test_support.h"
 
-namespace {
+namespace tree_items_test {
 
 class TreeItems : public ::testing::Test {
 protected:
@@ -438,4 +438,4 @@ TEST_F(TreeItems, ExpandingWidensTheColumnsUnderTheSwitch)
     }
 }
 
-}  // namespace
+}  // namespace tree_items_test

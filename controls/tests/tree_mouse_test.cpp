@@ -8,7 +8,7 @@
 #include "controls/tree_control.h"
 #include "tree_test_support.h"
 
-namespace {
+namespace tree_mouse_test {
 
 using qm::test::AsHandle;
 
@@ -329,4 +329,4 @@ TEST_F(TreeMouse, TheToolTipShowsOnlyForRowsCutOffByTheClientEdge)
     EXPECT_EQ(tree.GetToolTip(), nullptr);
 }
 
-}  // namespace
+}  // namespace tree_mouse_test

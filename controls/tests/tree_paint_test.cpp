@@ -11,7 +11,7 @@
 #include "tree_test_support.h"
 #include "utility_ui/image_list.h"
 
-namespace {
+namespace tree_paint_test {
 
 using qm::test::PixelAt;
 
@@ -220,4 +220,4 @@ TEST_F(TreePaint, ColumnsAndFullRowSelection)
     EXPECT_EQ(PixelAt(shot, 40, RowTop(cells) + 2), tree.headerColor);
 }
 
-}  // namespace
+}  // namespace tree_paint_test

@@ -18,7 +18,7 @@
 #include "tree_test_support.h"
 #include "utility_ui/image_list.h"
 
-namespace {
+namespace tree_view_test {
 
 using qm::test::AsHandle;
 using qm::test::TreeParent;
@@ -478,4 +478,4 @@ TEST_F(TreeView, Screenshot)
     EXPECT_FALSE(QImage(QString::fromStdString(path)).isNull());
 }
 
-}  // namespace
+}  // namespace tree_view_test

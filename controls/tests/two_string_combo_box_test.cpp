@@ -12,7 +12,7 @@
 #include "tooth_chart_test_support.h"
 #include "utility_ui/text_measure.h"
 
-namespace {
+namespace two_string_combo_box_test {
 
 class TwoStringCombo : public ::testing::Test {
 protected:
@@ -194,4 +194,4 @@ TEST(RandomInRange, BothBoundsAndBetween)
     }
 }
 
-}  // namespace
+}  // namespace two_string_combo_box_test

@@ -20,7 +20,7 @@
 #include "testsupport/isolated_folders.h"
 #include "shell_handler_hook.h"
 
-namespace {
+namespace web_browser_test {
 
 namespace fs = std::filesystem;
 
@@ -158,4 +158,4 @@ TEST_F(WebBrowser, EmptyTextShowsTheBlankPageAndResizingKeepsTheView)
     EXPECT_FALSE(control.ShowContent("<p>x</p>", COCTRLPWebBrowser::kHtmlText));
 }
 
-}  // namespace
+}  // namespace web_browser_test

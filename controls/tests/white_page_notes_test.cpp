@@ -11,7 +11,7 @@
 #include "testsupport/event_loop.h"
 #include "tooth_chart_test_support.h"
 
-namespace {
+namespace white_page_notes_test {
 
 class WhitePageNotes : public ::testing::Test {
 protected:
@@ -229,4 +229,4 @@ TEST(WhitePageNotesPalette, EntriesInRedGreenBlueOrder)
     EXPECT_EQ(entry.peBlue, 10);
 }
 
-}  // namespace
+}  // namespace white_page_notes_test

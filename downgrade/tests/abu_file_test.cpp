@@ -10,7 +10,7 @@
 #include "abu_test_support.h"
 #include "downgrade/backup_catalog.h"
 
-namespace {
+namespace abu_file_test {
 
 using namespace verback_test;
 
@@ -262,4 +262,4 @@ TEST_F(BackupFiles, ContentOfAnyLengthAroundTheCopyBlockComesBackByteForByte)
     EXPECT_FALSE(fs::exists(app / "Cut.bin"));
 }
 
-}  // namespace
+}  // namespace abu_file_test

@@ -7,7 +7,7 @@
 
 #include "abu_test_support.h"
 
-namespace {
+namespace restore_fault_test {
 
 using namespace verback_test;
 
@@ -79,4 +79,4 @@ TEST_F(RestoreFaults, AReadOnlyBackupsFolderStopsTheRestoreBeforeTheFileIsTouche
     EXPECT_EQ(Bytes(app / "Main.cfg"), "older configuration");
 }
 
-}  // namespace
+}  // namespace restore_fault_test

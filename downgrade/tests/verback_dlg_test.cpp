@@ -18,7 +18,7 @@
 #include "testsupport/event_loop.h"
 #include "testsupport/mouse_events.h"
 
-namespace {
+namespace verback_dlg_test {
 
 using namespace verback_test;
 
@@ -275,4 +275,4 @@ TEST(VerbackTexts, DatesAndVersions)
     EXPECT_EQ(VerbackVersionText(0, 5, 5, 43200), "January 01, 1970  12:00PM");
 }
 
-}  // namespace
+}  // namespace verback_dlg_test

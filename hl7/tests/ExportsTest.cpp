@@ -12,7 +12,7 @@
 #include "hl7gate/Hl7Gate.h"
 
 namespace hl7test {
-namespace {
+namespace ExportsTest {
 
 class ExportsTest : public ::testing::Test {
 protected:
@@ -121,5 +121,5 @@ TEST_F(ExportsTest, MessagesOfEverySupportedVersionParseWithPython) {
     }
 }
 
-}  // namespace
+}  // namespace ExportsTest
 }  // namespace hl7test

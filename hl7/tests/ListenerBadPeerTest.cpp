@@ -8,7 +8,7 @@
 #include "HostHarness.h"
 
 namespace hl7test {
-namespace {
+namespace ListenerBadPeerTest {
 
 std::string Hex(const std::string& bytes) {
     std::string hex;
@@ -123,5 +123,5 @@ TEST(ListenerSlowPeerTest, FrameSplitIntoPiecesWithPausesIsAnswered) {
               (std::vector<std::string>{"connect", "received", "adt_a01", "replied", "disconnect"}));
 }
 
-}  // namespace
+}  // namespace ListenerBadPeerTest
 }  // namespace hl7test

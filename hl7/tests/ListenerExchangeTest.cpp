@@ -8,7 +8,7 @@
 #include "HostHarness.h"
 
 namespace hl7test {
-namespace {
+namespace ListenerExchangeTest {
 
 class ListenerExchangeTest : public ::testing::Test {
 protected:
@@ -226,5 +226,5 @@ TEST_F(ListenerExchangeTest, Ipv6ListenerOnLoopbackServes) {
     EXPECT_EQ(reply["MSA.2"], "SIX");
 }
 
-}  // namespace
+}  // namespace ListenerExchangeTest
 }  // namespace hl7test

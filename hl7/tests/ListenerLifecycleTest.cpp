@@ -8,7 +8,7 @@
 #include "HostHarness.h"
 
 namespace hl7test {
-namespace {
+namespace ListenerLifecycleTest {
 
 std::string StartResult(HostProcess& host, const std::string& name, const std::string& options) {
     return ParseWords(host.Command("start " + name + " " + options, "start " + name + " "), ' ')["rc"];
@@ -129,11 +129,11 @@ TEST(ListenerLifecycleTest, StopDoesNotWaitForAnIdleClientWhoseLaterCallbacksHav
     EXPECT_EQ(host.CountEvents("disconnect", "L"), 0u);
 }
 
-}  // namespace
+}  // namespace ListenerLifecycleTest
 }  // namespace hl7test
 
 namespace hl7test {
-namespace {
+namespace ListenerLifecycleTest {
 
 TEST(ListenerAcceptErrorTest, ListenerThatCannotPrepareTheNextAcceptReportsItAndStops) {
     HostProcess host;
@@ -151,5 +151,5 @@ TEST(ListenerAcceptErrorTest, ListenerThatCannotPrepareTheNextAcceptReportsItAnd
     EXPECT_EQ(host.Command("stop L", "stop L"), "stop L rc=0");
 }
 
-}  // namespace
+}  // namespace ListenerLifecycleTest
 }  // namespace hl7test

@@ -16,9 +16,9 @@
 #include "testsupport/isolated_folders.h"
 #include "utility/last_error.h"
 
-using namespace oip_test;
+namespace bmp_file_test {
 
-namespace {
+using namespace oip_test;
 
 class BmpFileTest : public ::testing::Test {
 protected:
@@ -237,4 +237,4 @@ TEST_F(BmpFileTest, EscStopsReadingAndWritingAndRemovesThePartlyWrittenFile)
     EXPECT_DOUBLE_EQ(Reported().back(), 39.0 / 40);
 }
 
-}  // namespace
+}  // namespace bmp_file_test

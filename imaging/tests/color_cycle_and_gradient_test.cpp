@@ -7,7 +7,7 @@
 #include "imaging/gradient_image.h"
 #include "imaging/image.h"
 
-namespace {
+namespace color_cycle_and_gradient_test {
 
 COLORREF PixelAt(const COIPImage& image, DWORD x, DWORD y)
 {
@@ -113,4 +113,4 @@ TEST(FillTest, FillsEveryPixelByDepth)
     OIPFillImage(nullptr, 0);
 }
 
-}  // namespace
+}  // namespace color_cycle_and_gradient_test

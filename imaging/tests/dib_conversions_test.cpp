@@ -17,9 +17,9 @@
 #include "test_images.h"
 #include "utility/last_error.h"
 
-using namespace oip_test;
+namespace dib_conversions_test {
 
-namespace {
+using namespace oip_test;
 
 // A packed DIB built byte by byte: header, table, rows.
 struct PackedDib {
@@ -396,4 +396,4 @@ TEST(ColorReductionTest, ManyColoursMergeToAtMost256AndEscStops)
     EXPECT_NE(OIPConvertToPalette(noise.get(), nullptr), nullptr);
 }
 
-}  // namespace
+}  // namespace dib_conversions_test

@@ -14,9 +14,9 @@
 #include "peer_tools.h"
 #include "testsupport/isolated_folders.h"
 
-using namespace oip_test;
+namespace filters16_test {
 
-namespace {
+using namespace oip_test;
 
 std::unique_ptr<COIPImage16Bit> Flat(DWORD width, LONG height, uint16_t value)
 {
@@ -107,4 +107,4 @@ TEST(Filters16Test, MedianAndConvolutionAgreeWithOpenCvOnTwelveBitData)
     EXPECT_LE(largest, 1);
 }
 
-}  // namespace
+}  // namespace filters16_test

@@ -8,9 +8,9 @@
 #include "imaging/image.h"
 #include "test_images.h"
 
-using namespace oip_test;
+namespace flips_test {
 
-namespace {
+using namespace oip_test;
 
 using Operation = COIPImage* (*)(const COIPImage*, OSPPositionCallback);
 
@@ -153,4 +153,4 @@ TEST(FlipsTest, EscDuringARowGivesNullLeavesTheSourceAndClearsForTheNext)
     }
 }
 
-}  // namespace
+}  // namespace flips_test

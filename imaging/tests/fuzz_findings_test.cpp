@@ -13,7 +13,7 @@
 #include "imaging/image.h"
 #include "utility/last_error.h"
 
-namespace {
+namespace fuzz_findings_test {
 
 std::string Finding(const char* name)
 {
@@ -68,4 +68,4 @@ TEST(FuzzFindingsTest, ResolutionsBeyondThirtyTwoBitsAreHeldAtTheLimit)
     EXPECT_EQ(y, 197);
 }
 
-}  // namespace
+}  // namespace fuzz_findings_test

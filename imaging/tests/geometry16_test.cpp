@@ -8,9 +8,9 @@
 #include "imaging/image16.h"
 #include "test_images.h"
 
-using namespace oip_test;
+namespace geometry16_test {
 
-namespace {
+using namespace oip_test;
 
 std::unique_ptr<COIPImage16Bit> Numbered(DWORD width, LONG height)
 {
@@ -92,4 +92,4 @@ TEST(Geometry16Test, CropsClampAndTrimsRemoveAFrame)
     EXPECT_EQ(bounds.bottom, 19);
 }
 
-}  // namespace
+}  // namespace geometry16_test

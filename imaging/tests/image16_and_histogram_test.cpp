@@ -8,9 +8,9 @@
 #include "test_images.h"
 #include "utility/last_error.h"
 
-using namespace oip_test;
+namespace image16_and_histogram_test {
 
-namespace {
+using namespace oip_test;
 
 TEST(Image16Test, CreateChecksPitchAndBitsAndKnowsItsLevels)
 {
@@ -137,4 +137,4 @@ TEST(HistogramTest, SixteenBitSamplesScaleToBins)
     EXPECT_EQ(histogram.GetRed(510), 1);
 }
 
-}  // namespace
+}  // namespace image16_and_histogram_test

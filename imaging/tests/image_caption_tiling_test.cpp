@@ -9,7 +9,7 @@
 #include "test_images.h"
 #include "utility/colour_helpers.h"
 
-namespace {
+namespace image_caption_tiling_test {
 
 std::unique_ptr<COIPImage> Filled(DWORD width, DWORD height, BYTE red, BYTE green, BYTE blue)
 {
@@ -197,4 +197,4 @@ TEST_F(TilingTest, BoundsStartAtTheUnionsCornerAndLaterEntriesPaintOver)
     EXPECT_EQ(corner.rgbBlue, 3);
 }
 
-}  // namespace
+}  // namespace image_caption_tiling_test

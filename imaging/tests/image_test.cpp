@@ -12,9 +12,9 @@
 #include "test_images.h"
 #include "utility/last_error.h"
 
-using namespace oip_test;
+namespace image_test {
 
-namespace {
+using namespace oip_test;
 
 TEST(ImageTest, CreateChecksDepthAndSizeButAlwaysTakesTheName)
 {
@@ -274,9 +274,9 @@ TEST(ImageTest, DrawsIntoADeviceContextMirroredWhenFlipped)
     EXPECT_TRUE(ddb);
 }
 
-}  // namespace
+}  // namespace image_test
 
-namespace {
+namespace image_test {
 
 TEST(ImageTest, PixelsLiveInADibSectionThatDeviceContextsDraw)
 {
@@ -327,4 +327,4 @@ TEST(ImageTest, PixelsLiveInADibSectionThatDeviceContextsDraw)
     EXPECT_EQ(image.GetBitmapHandle(), nullptr);
 }
 
-}  // namespace
+}  // namespace image_test

@@ -19,9 +19,9 @@
 #include "testsupport/isolated_folders.h"
 #include "utility/last_error.h"
 
-using namespace oip_test;
+namespace jpeg_file_test {
 
-namespace {
+using namespace oip_test;
 
 class JpegFileTest : public ::testing::Test {
 protected:
@@ -150,9 +150,9 @@ TEST_F(JpegFileTest, EscLeavesNoFileOrTheOldOneUnchanged)
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
-}  // namespace
+}  // namespace jpeg_file_test
 
-namespace {
+namespace jpeg_file_test {
 
 // A thumbnail's JPEG decodes at libjpeg's smaller scales (as djpeg -scale
 // decodes), and its reduced copy then has the size and, within a level or
@@ -212,4 +212,4 @@ TEST_F(JpegFileTest, ReducedDecodeGivesTheWholePicturesReducedCopy)
     }
 }
 
-}  // namespace
+}  // namespace jpeg_file_test

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace lookup_table16_test {
 
 struct Settings {
     int type = 0;
@@ -129,4 +129,4 @@ TEST(LookupTable16Test, ReducedPathStretchesRiseMonotonically)
     }
 }
 
-}  // namespace
+}  // namespace lookup_table16_test

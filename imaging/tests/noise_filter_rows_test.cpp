@@ -19,9 +19,9 @@
 #include "imaging/noise_filters.h"
 #include "test_images.h"
 
-using namespace oip_test;
+namespace noise_filter_rows_test {
 
-namespace {
+using namespace oip_test;
 
 // The median of the cross at (x, y) of samples `at(x, y)`.
 template <class At>
@@ -181,4 +181,4 @@ TEST(NoiseFilterRowsTest, DespeckleKeepsTheCentralBandAndTakesTheCrossMedianElse
         }
 }
 
-}  // namespace
+}  // namespace noise_filter_rows_test

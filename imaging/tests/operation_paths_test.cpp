@@ -32,9 +32,9 @@
 #include "imaging/rotate_custom.h"
 #include "test_images.h"
 
-using namespace oip_test;
+namespace operation_paths_test {
 
-namespace {
+using namespace oip_test;
 
 struct Size {
     DWORD width;
@@ -653,4 +653,4 @@ TEST(OperationPathsTest, EscStopsAtTheEndOfTheBlockHoldingTheRow)
     EXPECT_EQ(LargestDifference(*wide, wideBefore), 0);
 }
 
-}  // namespace
+}  // namespace operation_paths_test

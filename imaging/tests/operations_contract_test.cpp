@@ -9,9 +9,9 @@
 #include "operation_table.h"
 #include "test_images.h"
 
-using namespace oip_test;
+namespace operations_contract_test {
 
-namespace {
+using namespace oip_test;
 
 std::unique_ptr<COIPImage> Source(DWORD bits, DWORD width = 67, DWORD height = 13, unsigned seed = 3)
 {
@@ -119,4 +119,4 @@ TEST(OperationsContractTest, RandomSmallInputsStayInsideTheirPixels)
     }
 }
 
-}  // namespace
+}  // namespace operations_contract_test

@@ -17,9 +17,9 @@
 #include "test_images.h"
 #include "testsupport/isolated_folders.h"
 
-using namespace oip_test;
+namespace operations_values_test {
 
-namespace {
+using namespace oip_test;
 
 // A one-row (or given) grey picture of the values, left to right.
 std::unique_ptr<COIPImage> GreyRow(const std::vector<int>& values, DWORD height = 1)
@@ -479,9 +479,9 @@ TEST_F(AgainstPeers, CropsEqualImageMagicksCrop)
     }
 }
 
-}  // namespace
+}  // namespace operations_values_test
 
-namespace {
+namespace operations_values_test {
 
 TEST(ResizeTest, SixteenBitImagesAndColourPalettesResample)
 {
@@ -533,4 +533,4 @@ TEST(ResizeTest, SixteenBitImagesAndColourPalettesResample)
     EXPECT_EQ(corner.rgbBlue, 9);
 }
 
-}  // namespace
+}  // namespace operations_values_test

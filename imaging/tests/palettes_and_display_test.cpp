@@ -16,9 +16,9 @@
 #include "test_images.h"
 #include "testsupport/isolated_folders.h"
 
-using namespace oip_test;
+namespace palettes_and_display_test {
 
-namespace {
+using namespace oip_test;
 
 TEST(PalettesTest, GreyRampsAndNormalisingAGreyPalette)
 {
@@ -159,4 +159,4 @@ TEST(PalettesTest, ColourReductionOfAPhotographKeepsItsQuality)
     EXPECT_LE(colours.size(), 256u);
 }
 
-}  // namespace
+}  // namespace palettes_and_display_test

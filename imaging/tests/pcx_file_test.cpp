@@ -15,9 +15,9 @@
 #include "testsupport/isolated_folders.h"
 #include "utility/last_error.h"
 
-using namespace oip_test;
+namespace pcx_file_test {
 
-namespace {
+using namespace oip_test;
 
 class PcxFileTest : public ::testing::Test {
 protected:
@@ -127,4 +127,4 @@ TEST_F(PcxFileTest, FilesAreOpenedByContentNotByName)
     EXPECT_EQ(error, CString("Invalid PCX encoding (2)!"));
 }
 
-}  // namespace
+}  // namespace pcx_file_test

@@ -9,9 +9,9 @@
 #include "imaging/image.h"
 #include "test_images.h"
 
-using namespace oip_test;
+namespace reduced_copy_test {
 
-namespace {
+using namespace oip_test;
 
 TEST(ReducedCopyTest, SizesKeepTheAspectAndNeverEnlarge)
 {
@@ -67,4 +67,4 @@ TEST(ReducedCopyTest, FlippedSourcesAreCopiedMirrored)
     EXPECT_EQ(top.rgbRed, 255);  // shown mirrored: the white half on top
 }
 
-}  // namespace
+}  // namespace reduced_copy_test

@@ -4,7 +4,7 @@
 
 #include <tuple>
 
-namespace {
+namespace spectra_test {
 
 std::tuple<int, int, int> Rgb(const RGBQUAD* table, int i)
 {
@@ -46,4 +46,4 @@ TEST(SpectraTest, RampsAndEndsOfTheFiveTables)
         EXPECT_EQ(entry.rgbReserved, 0);
 }
 
-}  // namespace
+}  // namespace spectra_test

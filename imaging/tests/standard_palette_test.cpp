@@ -4,7 +4,7 @@
 
 #include <tuple>
 
-namespace {
+namespace standard_palette_test {
 
 TEST(StandardPaletteTest, StaticColoursCubeAndGreys)
 {
@@ -28,4 +28,4 @@ TEST(StandardPaletteTest, StaticColoursCubeAndGreys)
         EXPECT_EQ(entry.rgbReserved, 0);
 }
 
-}  // namespace
+}  // namespace standard_palette_test

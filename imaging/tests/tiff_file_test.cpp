@@ -19,9 +19,9 @@
 #include "testsupport/isolated_folders.h"
 #include "utility/last_error.h"
 
-using namespace oip_test;
+namespace tiff_file_test {
 
-namespace {
+using namespace oip_test;
 
 class TiffFileTest : public ::testing::Test {
 protected:
@@ -242,4 +242,4 @@ TEST_F(TiffFileTest, EscLeavesNoFileOrTheOldOneUnchanged)
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace tiff_file_test

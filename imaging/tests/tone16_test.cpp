@@ -9,9 +9,9 @@
 #include "imaging/image16.h"
 #include "test_images.h"
 
-using namespace oip_test;
+namespace tone16_test {
 
-namespace {
+using namespace oip_test;
 
 // One row of 12-bit samples (M = 4095).
 std::unique_ptr<COIPImage16Bit> Row(const std::vector<uint16_t>& values)
@@ -122,4 +122,4 @@ TEST(Tone16Test, NullSourcesEscAndProgress)
     }
 }
 
-}  // namespace
+}  // namespace tone16_test

@@ -10,7 +10,7 @@
 #include "platform/ui/list_ctrl.h"
 #include "platform/ui/ui_application.h"
 
-namespace {
+namespace image_information_box_test {
 
 class ImageInformationBox : public ::testing::Test {
 protected:
@@ -107,4 +107,4 @@ TEST_F(ImageInformationBox, ListPanesHaveNameAndValueColumns)
     EXPECT_EQ(series->background.m_color, 0u);
 }
 
-}  // namespace
+}  // namespace image_information_box_test

@@ -21,9 +21,9 @@
 #include "utility_ui/status_progress_ctrl.h"
 #include "utility_ui/status_window_display.h"
 
-using namespace oip_dialog_test;
+namespace image_operation_dialog_test {
 
-namespace {
+using namespace oip_dialog_test;
 
 // A picture that notes its own deletion.
 class TrackedImage : public COIPImage {
@@ -398,4 +398,4 @@ TEST_F(ImageOperationDialogTest, TheParameterListCentresASmallDialogAndScrollsAL
     parent.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace image_operation_dialog_test

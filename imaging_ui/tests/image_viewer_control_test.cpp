@@ -23,7 +23,7 @@
 #include "testsupport/isolated_folders.h"
 #include "viewer_test_support.h"
 
-namespace {
+namespace image_viewer_control_test {
 
 using namespace viewer_test;
 
@@ -413,9 +413,9 @@ TEST_F(ViewerTest, FullScreenOpensOnTheViewersScreenAndEscClosesIt)
     EXPECT_FALSE(IsWindow(frameHandle));
 }
 
-}  // namespace
+}  // namespace image_viewer_control_test
 
-namespace {
+namespace image_viewer_control_test {
 
 // QM_IMAGING_DOC_DIR=docs writes the pictures of the viewer for the docs.
 TEST_F(ViewerTest, Screenshots)
@@ -454,9 +454,9 @@ TEST_F(ViewerTest, Screenshots)
     Grab(viewer).save(QString::fromUtf8(docs) + "/image-viewer-spot.png");
 }
 
-}  // namespace
+}  // namespace image_viewer_control_test
 
-namespace {
+namespace image_viewer_control_test {
 
 TEST_F(ViewerTest, NavigationKeysBecomeNotificationTwelveOnlyWithAnOwner)
 {
@@ -481,4 +481,4 @@ TEST_F(ViewerTest, NavigationKeysBecomeNotificationTwelveOnlyWithAnOwner)
     EXPECT_EQ(owner->Last(OIPIV_NOTIFY_COMMAND), 2042);
 }
 
-}  // namespace
+}  // namespace image_viewer_control_test

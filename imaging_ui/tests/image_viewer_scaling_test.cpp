@@ -16,7 +16,7 @@
 #include "platform/ui/ui_application.h"
 #include "viewer_test_support.h"
 
-namespace {
+namespace image_viewer_scaling_test {
 
 using namespace viewer_test;
 
@@ -259,9 +259,9 @@ TEST_F(ViewerScaling, APartDrawsTheSamePixelsAsTheWhole)
     }
 }
 
-}  // namespace
+}  // namespace image_viewer_scaling_test
 
-namespace {
+namespace image_viewer_scaling_test {
 
 // The viewer scales straight into the context's bitmap where it can, and
 // through a picture it copies in where a clip cuts the part it works out:
@@ -296,4 +296,4 @@ TEST_F(ViewerScaling, PixelsWrittenInPlaceEqualThoseCopiedIn)
             }
 }
 
-}  // namespace
+}  // namespace image_viewer_scaling_test

@@ -26,7 +26,7 @@
 #include "utility_ui/background_set.h"
 #include "viewer_test_support.h"
 
-namespace {
+namespace image_viewer_toolbar_test {
 
 using namespace viewer_test;
 using qm::test::RunUntil;
@@ -583,4 +583,4 @@ TEST_F(ToolbarFullScreenChild, DISABLED_OnTheSecondScreen)
     EXPECT_DOUBLE_EQ(viewer->GetZoom(), 1.5);
 }
 
-}  // namespace
+}  // namespace image_viewer_toolbar_test

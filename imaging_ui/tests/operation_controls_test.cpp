@@ -17,7 +17,7 @@
 #include "platform/ui/ui_application.h"
 #include "platform/ui/wnd.h"
 
-namespace {
+namespace operation_controls_test {
 
 constexpr UINT kSelection = WM_APP + 1;
 constexpr UINT kHover = WM_APP + 2;
@@ -421,4 +421,4 @@ TEST_F(DialTest, SpokesTurnWithTheAngle)
     EXPECT_FALSE(IsBlack(image.pixel(200, 150)));
 }
 
-}  // namespace
+}  // namespace operation_controls_test

@@ -20,9 +20,9 @@
 #include "platform/ui/ui_application.h"
 #include "testsupport/isolated_folders.h"
 
-using namespace oip_dialog_test;
+namespace operation_dialog_screenshots_test {
 
-namespace {
+using namespace oip_dialog_test;
 
 // A radiograph-like picture: a bright rounded crown over a dark background
 // with a root canal and fine noise, so that sharpening shows.
@@ -183,4 +183,4 @@ TEST_F(OperationDialogScreenshots, RotationDialInASmallDialog)
     dialog.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace operation_dialog_screenshots_test

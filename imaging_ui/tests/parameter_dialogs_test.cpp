@@ -24,9 +24,9 @@
 #include "platform/ui/combo_box.h"
 #include "utility/last_error.h"
 
-using namespace oip_dialog_test;
+namespace parameter_dialogs_test {
 
-namespace {
+using namespace oip_dialog_test;
 
 using Entry = COIPImage* (*)(CWnd*, COIPImage*, BYTE, int, int, int, int);
 
@@ -454,4 +454,4 @@ TEST_F(ParameterDialogsTest, TypedSizesGiveTheirKernelAndTextFallsBackToThreeByT
             });
 }
 
-}  // namespace
+}  // namespace parameter_dialogs_test

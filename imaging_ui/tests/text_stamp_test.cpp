@@ -8,7 +8,7 @@
 #include "platform/ui/ui_application.h"
 #include "test_images.h"
 
-namespace {
+namespace text_stamp_test {
 
 // A picture of one colour (24 bits) or one palette index (8 bits, grey).
 std::unique_ptr<COIPImage> Plain(DWORD width, DWORD height, DWORD bits, BYTE level, LONG dpi = 96)
@@ -192,4 +192,4 @@ TEST_F(TextStamp, NoTextsNoImageNoResult)
     EXPECT_EQ(Count(*copy, RGB(10, 10, 10), 0, 0, 40, 30), 40 * 30);
 }
 
-}  // namespace
+}  // namespace text_stamp_test

@@ -23,7 +23,7 @@
 #include "utility/colour_helpers.h"
 #include "utility_ui/image_list.h"
 
-namespace {
+namespace thumbnail_button_test {
 
 using namespace oip_thumbnail_test;
 
@@ -311,9 +311,9 @@ TEST_F(ThumbnailButton, StripPictureForTheDocs)
     }
 }
 
-}  // namespace
+}  // namespace thumbnail_button_test
 
-namespace {
+namespace thumbnail_button_test {
 
 using namespace oip_thumbnail_test;
 
@@ -343,9 +343,9 @@ TEST(ThumbnailButtonDrag, RelayoutDuringADragEndsItAndTheNextDragStarts)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-}  // namespace
+}  // namespace thumbnail_button_test
 
-namespace {
+namespace thumbnail_button_test {
 
 using namespace oip_thumbnail_test;
 
@@ -383,11 +383,11 @@ TEST(ThumbnailIdle, AnIdleStripStopsPainting)
     }
 }
 
-}  // namespace
+}  // namespace thumbnail_button_test
 
 #include "platform/ui/system_metrics.h"
 
-namespace {
+namespace thumbnail_button_test {
 
 using namespace oip_thumbnail_test;
 
@@ -431,4 +431,4 @@ TEST(ThumbnailCheckBoxes, DrawnAtTheImageCornerAndTickedWhenSelected)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-}  // namespace
+}  // namespace thumbnail_button_test

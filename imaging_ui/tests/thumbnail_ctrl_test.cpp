@@ -13,7 +13,7 @@
 #include "platform/ui/system_metrics.h"
 #include "thumbnail_test_support.h"
 
-namespace {
+namespace thumbnail_ctrl_test {
 
 using namespace oip_thumbnail_test;
 
@@ -393,11 +393,11 @@ TEST_F(ThumbnailCtrl, KeysTextsAndOutOfRangeIndexesGiveTheirNeutralValues)
     EXPECT_TRUE(owner->received.empty());
 }
 
-}  // namespace
+}  // namespace thumbnail_ctrl_test
 
 #include "platform/ui/static_ctrl.h"
 
-namespace {
+namespace thumbnail_ctrl_test {
 
 using namespace oip_thumbnail_test;
 
@@ -424,4 +424,4 @@ TEST(ThumbnailCtrlPlaceholder, TakesOverAStaticAndLaysOutItsCells)
     strip.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace thumbnail_ctrl_test

@@ -26,7 +26,7 @@
 #include "thumbnail_test_support.h"
 #include "utility_ui/image_list.h"
 
-namespace {
+namespace thumbnail_entry_test {
 
 using namespace oip_thumbnail_test;
 
@@ -316,4 +316,4 @@ TEST_F(ThumbnailEntry, LoadsOnlyWhatItCanAndOnlyOnce)
     EXPECT_EQ(unreadable.GetImage(), nullptr);
 }
 
-}  // namespace
+}  // namespace thumbnail_entry_test

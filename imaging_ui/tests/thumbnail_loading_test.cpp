@@ -26,7 +26,7 @@
 #include "testsupport/isolated_folders.h"
 #include "thumbnail_test_support.h"
 
-namespace {
+namespace thumbnail_loading_test {
 
 using namespace oip_thumbnail_test;
 
@@ -412,4 +412,4 @@ TEST_F(ThumbnailLoading, RemovingEntriesWhileTheirLoadsRunNeverLeavesOneLoading)
     ASSERT_TRUE(RunLoadsUntil([&] { return CountLoading() == 0 && strip->GetEntry(0)->loaded; }));
 }
 
-}  // namespace
+}  // namespace thumbnail_loading_test

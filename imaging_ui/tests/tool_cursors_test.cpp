@@ -13,7 +13,7 @@
 #include "platform/ui/ui_application.h"
 #include "platform/ui/wnd.h"
 
-namespace {
+namespace tool_cursors_test {
 
 HCURSOR Standard(LPCTSTR name)
 {
@@ -164,4 +164,4 @@ TEST(CurrentTool, ChangesReachTheWindowAndEveryCallReachesTheCallback)
     EXPECT_EQ(tool.m_toolId, 7);
 }
 
-}  // namespace
+}  // namespace tool_cursors_test

@@ -27,7 +27,7 @@ using qm::controls::TakeProgramBackground;
 
 namespace {
 
-constexpr int kMargin = 5;
+constexpr int kListDlgMargin = 5;
 constexpr UINT kProgressionRowPicture = 129;
 
 // The reason of the failed save is the last error the progression left.
@@ -285,25 +285,25 @@ void CProgressionListDlg::OnSize(UINT type, int cx, int cy)
     if (!m_list.GetSafeHwnd() || type == SIZE_MINIMIZED || cx <= 0 || cy <= 0)
         return;
     CRect options = ChildRect(*this, m_options);
-    options.MoveToXY(cx - kMargin - options.Width(), cy - kMargin - options.Height());
+    options.MoveToXY(cx - kListDlgMargin - options.Width(), cy - kListDlgMargin - options.Height());
     PlaceChild(m_options, options);
     CRect list = ChildRect(*this, m_list);
-    list.right = cx - kMargin;
+    list.right = cx - kListDlgMargin;
     PlaceChild(m_list, list);
     CRect summary = ChildRect(*this, m_summary);
-    summary.MoveToY(cy - kMargin - summary.Height());
-    summary.right = std::max(summary.left, options.left - kMargin);
+    summary.MoveToY(cy - kListDlgMargin - summary.Height());
+    summary.right = std::max(summary.left, options.left - kListDlgMargin);
     PlaceChild(m_summary, summary);
     CRect chart = ChildRect(*this, m_chart);
-    chart.right = cx - kMargin;
-    chart.bottom = std::max(chart.top, options.top - kMargin);
+    chart.right = cx - kListDlgMargin;
+    chart.bottom = std::max(chart.top, options.top - kListDlgMargin);
     PlaceChild(m_chart, chart);
     CRect buttons = ChildRect(*this, m_buttons);
-    buttons.bottom = cy - kMargin;
+    buttons.bottom = cy - kListDlgMargin;
     PlaceChild(m_buttons, buttons);
     for (COCTRLPColorStatic* text : {&m_name, &m_description}) {
         CRect rect = ChildRect(*this, *text);
-        rect.right = cx - kMargin;
+        rect.right = cx - kListDlgMargin;
         PlaceChild(*text, rect);
     }
     m_chart.InvalidateLayout();

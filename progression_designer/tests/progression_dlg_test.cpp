@@ -3,7 +3,7 @@
 #include "stagewright_test_support.h"
 #include "testsupport/window_pixels.h"
 
-namespace {
+namespace progression_dlg_test {
 
 using namespace stagewright_test;
 using qm::test::ClearAndType;
@@ -203,4 +203,4 @@ TEST_F(ProgressionDialog, AClickOnAShotsMarkSelectsItsRow)
     EXPECT_EQ(result, IDCANCEL);
 }
 
-}  // namespace
+}  // namespace progression_dlg_test

@@ -4,7 +4,7 @@
 #include "stagewright_test_support.h"
 #include "testsupport/window_pixels.h"
 
-namespace {
+namespace progression_list_dlg_test {
 
 using namespace stagewright_test;
 using qm::test::ClearAndType;
@@ -268,4 +268,4 @@ TEST(StagewrightFolders, TheProgramFoldersAreTheDataRootsBin)
     }
 }
 
-}  // namespace
+}  // namespace progression_list_dlg_test

@@ -2,7 +2,7 @@
 // teeth, and the one check of OK.
 #include "stagewright_test_support.h"
 
-namespace {
+namespace shot_definition_dlg_test {
 
 using namespace stagewright_test;
 using qm::test::ClickButton;
@@ -131,4 +131,4 @@ TEST_F(ShotDialog, CancelEndsWithoutTheCheckAndTheSpeciesComesFromThePrograms)
     EXPECT_EQ(dialog.m_shot.teethSelection.species, 3u) << "written into the record as the dialog opened";
 }
 
-}  // namespace
+}  // namespace shot_definition_dlg_test

@@ -8,7 +8,7 @@
 
 namespace {
 
-bool IsDotName(const char* name) { return CString(name) == "." || CString(name) == ".."; }
+bool ScanIsDotName(const char* name) { return CString(name) == "." || CString(name) == ".."; }
 
 bool IsRealFolder(const WIN32_FIND_DATA& data)
 {
@@ -27,7 +27,7 @@ bool ForEachEntry(const CString& folder, const char* pattern, const std::functio
     // change the folder.
     std::vector<WIN32_FIND_DATA> entries;
     do {
-        if (!IsDotName(data.cFileName))
+        if (!ScanIsDotName(data.cFileName))
             entries.push_back(data);
     } while (FindNextFile(find, &data));
     FindClose(find);

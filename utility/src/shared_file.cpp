@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kFileBufferSize = 51200;
+constexpr int kSharedFileBufferSize = 51200;
 // Another workstation may hold the file for a moment (while copying it, or
 // with an editor); it is tried again before the load is given up.
 constexpr int kOpenAttempts = 5;
@@ -19,7 +19,7 @@ constexpr int kOpenRetryMs = 200;
 // The buffered file with a way to push its bytes through to the disk.
 class DurableFile : public COSPBufferedFile {
 public:
-    DurableFile() : COSPBufferedFile(kFileBufferSize) {}
+    DurableFile() : COSPBufferedFile(kSharedFileBufferSize) {}
     BOOL FlushToDisk() { return Flush() && _commit(m_handle) == 0; }
 };
 
@@ -34,7 +34,7 @@ BOOL COSPSharedFile::Load()
     CString path;
     GetFilePath(path, TRUE);
 
-    COSPBufferedFile file(kFileBufferSize);
+    COSPBufferedFile file(kSharedFileBufferSize);
     for (int attempt = 0;; ++attempt) {
         if (!OSPFileExists(path)) {
             BOOL proceed = TRUE;

@@ -25,7 +25,7 @@ std::string_view CharacterAt(std::string_view text, size_t position)
     return text.substr(position, end - position);
 }
 
-size_t CharacterCount(std::string_view text)
+size_t RequirementCharacterCount(std::string_view text)
 {
     size_t count = 0;
     for (size_t i = 0; i < text.size(); i += CharacterAt(text, i).size())
@@ -71,7 +71,7 @@ BOOL OSPCheckStringRequirements(const char* text, const tagOSPStringRequirements
         return Fail("The string cannot be blank/empty.");
 
     if (!value.empty()) {
-        const size_t length = CharacterCount(value);
+        const size_t length = RequirementCharacterCount(value);
         const unsigned long required = requirements->length;
         switch (requirements->lengthRule) {
         case tagOSPStringRequirements::Exactly:

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kFileBufferSize = 51200;
+constexpr int kDumpFileBufferSize = 51200;
 
 void Line(COSPBufferedFile* file, int indent, const CString& text)
 {
@@ -100,7 +100,7 @@ void COXMLCodexDocumentType::Dump(COSPBufferedFile* file, int indent)
 
 void COXMLCodexDocument::Dump(const char* path, int indent)
 {
-    COSPBufferedFile file(kFileBufferSize);
+    COSPBufferedFile file(kDumpFileBufferSize);
     if (!path || !file.OpenWriteText(path, _SH_DENYNO, TRUE))
         return;
     Line(&file, indent, "XML Document:");

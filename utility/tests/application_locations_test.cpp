@@ -24,7 +24,7 @@
 #include "argument_recorder.h"
 #include "file_contents.h"
 
-namespace {
+namespace application_locations_test {
 
 namespace fs = std::filesystem;
 using qm::test::SavedEnvironment;
@@ -248,4 +248,4 @@ TEST_F(ApplicationLocationsTest, ViewerBesideTheProgramWinsOverTheRegisteredOne)
     EXPECT_EQ(code, 0u);
 }
 
-}  // namespace
+}  // namespace application_locations_test

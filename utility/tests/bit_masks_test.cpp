@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace bit_masks_test {
 
 TEST(BitMasks, Bit64)
 {
@@ -44,4 +44,4 @@ TEST(BitMasks, HardwareAddressIsBigEndian)
     EXPECT_EQ(OSPHardwareAddressToNumber(nullptr), 0u);
 }
 
-}  // namespace
+}  // namespace bit_masks_test

@@ -21,7 +21,7 @@
 
 #include "typed_values.h"
 
-namespace {
+namespace buffered_file_test {
 
 namespace fs = std::filesystem;
 
@@ -668,4 +668,4 @@ TEST(OSPStatFile, SizeAndExistence)
     EXPECT_FALSE(OSPStatFileExists(nullptr));
 }
 
-}  // namespace
+}  // namespace buffered_file_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace colour_helpers_test {
 
 TEST(ColourHelpersTest, GreyLevels)
 {
@@ -93,4 +93,4 @@ TEST(ColourHelpersTest, HslToRgb)
     EXPECT_DOUBLE_EQ(OSPHueToComponent(0.2, 0.8, 390), 0.5);
 }
 
-}  // namespace
+}  // namespace colour_helpers_test

@@ -16,7 +16,7 @@
 
 extern char** environ;
 
-namespace {
+namespace command_line_args_test {
 
 namespace fs = std::filesystem;
 
@@ -100,4 +100,4 @@ TEST(CommandLineArguments, ChildSeesItsArgumentsAsStarted)
     fs::remove_all(folder);
 }
 
-}  // namespace
+}  // namespace command_line_args_test

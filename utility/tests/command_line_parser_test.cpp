@@ -8,7 +8,7 @@
 
 #include "utility/last_error.h"
 
-namespace {
+namespace command_line_parser_test {
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
 using Texts = std::vector<std::string>;
@@ -183,10 +183,6 @@ TEST_F(CommandLineParserTest, SwitchTestsAndOptionLookup)
     EXPECT_FALSE(parser.FindOption("", index));
 }
 
-}  // namespace
-
-namespace {
-
 Entries Ordered(const COSPCommandLineParser& parser)
 {
     Entries entries;
@@ -194,8 +190,6 @@ Entries Ordered(const COSPCommandLineParser& parser)
         entries.emplace_back(name.str(), value.str());
     return entries;
 }
-
-}  // namespace
 
 TEST_F(CommandLineParserTest, OrderedListKeepsUnknownSwitchesInPlace)
 {
@@ -220,3 +214,5 @@ TEST_F(CommandLineParserTest, SplitArgumentsKeepQuotesAndBlanks)
     EXPECT_EQ(Recognised(), expected);
     EXPECT_EQ(parser.GetArgumentCount(), 4);
 }
+
+}  // namespace command_line_parser_test

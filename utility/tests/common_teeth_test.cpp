@@ -2,7 +2,7 @@
 
 #include "utility/common_teeth.h"
 
-namespace {
+namespace common_teeth_test {
 
 struct CommonTeethCase {
     const char* name;
@@ -28,4 +28,4 @@ TEST(CommonTeeth, CountsPositionsSetInBothSelections)
         EXPECT_EQ(OSPCountCommonTeeth(c.adultA, c.adultB, c.deciduousA, c.deciduousB), c.expected) << c.name;
 }
 
-}  // namespace
+}  // namespace common_teeth_test

@@ -25,7 +25,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace compressed_file_test {
 
 // The container over a plain buffered file, so that the code stream on disk
 // can be inspected and handed to the independent decoder.
@@ -715,4 +715,4 @@ TEST_F(CompressedFileTest, CloseReportsALostTail) {
     EXPECT_FALSE(file.Close());
 }
 
-}  // namespace
+}  // namespace compressed_file_test

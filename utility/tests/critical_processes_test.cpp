@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace critical_processes_test {
 
 TEST(CriticalProcesses, NestedRunsAndRemovalOfTheEntry)
 {
@@ -119,4 +119,4 @@ TEST(CriticalProcesses, ConcurrentRunsBalance)
     EXPECT_EQ(manager.FindProcess("Even"), nullptr);
 }
 
-}  // namespace
+}  // namespace critical_processes_test

@@ -6,7 +6,7 @@
 
 #include "utility/date_time_text.h"
 
-namespace {
+namespace date_accumulator_test {
 
 std::vector<int32_t> Values(const COSPDateValueArray& array)
 {
@@ -162,4 +162,4 @@ TEST(CategorizedMinMaxDateAccumulator, ZeroDatesAreNoDates)
     EXPECT_EQ(item->m_latest, d);
 }
 
-}  // namespace
+}  // namespace date_accumulator_test

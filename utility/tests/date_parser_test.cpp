@@ -7,7 +7,7 @@
 
 #include "utility/date_time_text.h"
 
-namespace {
+namespace date_parser_test {
 
 // How a case is run: Parse month first, Parse day first, ParseAny
 // (extended), or ParseFormat with the given number.
@@ -229,4 +229,4 @@ TEST(DateParser, ArbitraryTextIsSafe)
     }
 }
 
-}  // namespace
+}  // namespace date_parser_test

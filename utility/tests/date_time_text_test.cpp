@@ -16,7 +16,7 @@
 #include "testsupport/isolated_folders.h"
 #include "utility/locale_guard.h"
 
-namespace {
+namespace date_time_text_test {
 
 bool LocaleInstalled(const char* name)
 {
@@ -464,4 +464,4 @@ TEST(Calendar, AgesAndToday)
     EXPECT_FALSE(OSPIsToday(now - 2.0));
 }
 
-}  // namespace
+}  // namespace date_time_text_test

@@ -29,7 +29,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace encrypted_file_test {
 
 Bytes ToBytes(const std::string& text) {
     return Bytes(text.begin(), text.end());
@@ -536,4 +536,4 @@ TEST_F(EncryptedImportTest, AFailedDestinationWriteIsReported) {
     EXPECT_STREQ(OSPLastError, "Data could not be written to the destination file");
 }
 
-}  // namespace
+}  // namespace encrypted_file_test

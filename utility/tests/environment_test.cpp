@@ -4,7 +4,7 @@
 
 #include "platform/process.h"
 
-namespace {
+namespace environment_test {
 
 class EnvironmentTest : public ::testing::Test {
 protected:
@@ -65,4 +65,4 @@ TEST_F(EnvironmentTest, SingleLookupTakesAFreshSnapshot)
     EXPECT_EQ(OSPGetEnvironmentVariable("QM_ENV_LATER"), "now");
 }
 
-}  // namespace
+}  // namespace environment_test

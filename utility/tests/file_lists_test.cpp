@@ -11,7 +11,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace file_lists_test {
 
 class FileListTrackerTest : public ::testing::Test {
 protected:
@@ -72,4 +72,4 @@ TEST_F(FileListTrackerTest, RemoveMissingKeepsExistingFiles)
     EXPECT_EQ(tracker.GetPaths()[0], kept.c_str());
 }
 
-}  // namespace
+}  // namespace file_lists_test

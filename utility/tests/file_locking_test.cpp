@@ -13,7 +13,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace file_locking_test {
 
 class LockingTest : public ::testing::Test {
 protected:
@@ -193,4 +193,4 @@ TEST(FileLocker, LocksItsFileUnderAProcessUniqueId)
     fs::remove_all(folder);
 }
 
-}  // namespace
+}  // namespace file_locking_test

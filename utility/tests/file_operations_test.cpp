@@ -15,7 +15,7 @@
 
 #include "platform/crt_file.h"
 
-namespace {
+namespace file_operations_test {
 
 namespace fs = std::filesystem;
 
@@ -169,4 +169,4 @@ TEST_F(FileOperationsTest, AMissingNetworkFileNeedsNoHoldingFolder)
     EXPECT_FALSE(fs::exists(m_root / "data" / "LocalRecycleBinDeletionFolder"));
 }
 
-}  // namespace
+}  // namespace file_operations_test

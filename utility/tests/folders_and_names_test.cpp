@@ -14,7 +14,7 @@
 #include "platform/user_names.h"
 #include "utility/folders_names_volumes.h"
 
-namespace {
+namespace folders_and_names_test {
 
 namespace fs = std::filesystem;
 
@@ -244,4 +244,4 @@ TEST_F(FoldersAndNamesTest, SystemVolumeSerialTextKeepsItsFirstForm)
     EXPECT_EQ(OSPGetSystemVolumeSerialText(FALSE), first);
 }
 
-}  // namespace
+}  // namespace folders_and_names_test

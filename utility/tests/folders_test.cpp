@@ -17,7 +17,7 @@
 #include "utility/last_error.h"
 #include "utility/paths_status.h"
 
-namespace {
+namespace folders_test {
 
 namespace fs = std::filesystem;
 
@@ -280,4 +280,4 @@ TEST_F(FoldersTest, UndeletableTestFileFailsOnlyWhenStrict)
     EXPECT_FALSE(OSPTestFolderWritable(Path("sticky").c_str(), TRUE));
 }
 
-}  // namespace
+}  // namespace folders_test

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace hash_table_test {
 
 std::vector<DWORD> Values(const COTPHashTable::Bucket& bucket)
 {
@@ -90,4 +90,4 @@ TEST(HashTable, RemoveAllEmptiesEveryBucket)
     EXPECT_EQ(Values(table.GetBucket("ABCD")), (std::vector<DWORD>{2}));
 }
 
-}  // namespace
+}  // namespace hash_table_test

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace {
+namespace hex_dump_test {
 
 TEST(HexDump, FullLineHasTwoSpacesBeforeEachGroup)
 {
@@ -57,4 +57,4 @@ TEST(HexDump, NoBytesGivesBlankColumns)
     EXPECT_EQ(OSPHexDumpBytes(bytes, -3).str(), std::string(50, ' '));
 }
 
-}  // namespace
+}  // namespace hex_dump_test

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace id_generator_test {
 
 TEST(IDGenerator, StartsWithinTheRandomRangeAndCountsOn)
 {
@@ -51,4 +51,4 @@ TEST(IDGenerator, TheThreeProgramGeneratorsAreDistinct)
     EXPECT_EQ(&OSPTileIDGenerator(), &OSPTileIDGenerator());
 }
 
-}  // namespace
+}  // namespace id_generator_test

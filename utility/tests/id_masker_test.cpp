@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace id_masker_test {
 
 TEST(IDMasker, RecognisesNineLettersAndDigits)
 {
@@ -64,4 +64,4 @@ TEST(IDMasker, MasksEveryIdentifierTokenInAText)
     EXPECT_STREQ(masker.MaskIDsInText(""), "");
 }
 
-}  // namespace
+}  // namespace id_masker_test

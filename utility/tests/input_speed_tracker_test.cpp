@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace {
+namespace input_speed_tracker_test {
 
 DWORD g_now = 0;
 DWORD FakeClock() { return g_now; }
@@ -90,4 +90,4 @@ TEST(InputSpeedTracker, EmptyingTheFieldStartsOver)
     EXPECT_TRUE(tracker.IsFastEntry(0, 8, 0, 200));
 }
 
-}  // namespace
+}  // namespace input_speed_tracker_test

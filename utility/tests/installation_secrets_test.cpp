@@ -11,7 +11,7 @@
 #include "testsupport/isolated_folders.h"
 #include "utility/last_error.h"
 
-namespace {
+namespace installation_secrets_test {
 
 class InstallationSecrets : public ::testing::Test {
 protected:
@@ -67,4 +67,4 @@ TEST_F(InstallationSecrets, RemovingOverwritesAndDeletes)
     EXPECT_TRUE(OSPRemoveInstallationSecret("Initial.pw"));  // already gone
 }
 
-}  // namespace
+}  // namespace installation_secrets_test

@@ -14,7 +14,7 @@
 #include "platform/process.h"
 #include "testsupport/isolated_folders.h"
 
-namespace {
+namespace instance_lock_test {
 
 namespace fs = std::filesystem;
 
@@ -175,4 +175,4 @@ TEST(InstanceLockChild, DISABLED_HoldUntilKilled)
         pause();
 }
 
-}  // namespace
+}  // namespace instance_lock_test

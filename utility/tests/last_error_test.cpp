@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace last_error_test {
 
 namespace fs = std::filesystem;
 
@@ -192,4 +192,4 @@ TEST_F(LastErrorTest, EachThreadHasItsOwnMessage)
     EXPECT_STREQ(OSPLastError, "user-interface thread");
 }
 
-}  // namespace
+}  // namespace last_error_test

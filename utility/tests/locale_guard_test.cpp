@@ -10,7 +10,7 @@
 
 #include "testsupport/isolated_folders.h"
 
-namespace {
+namespace locale_guard_test {
 
 bool LocaleInstalled(const char* name)
 {
@@ -93,4 +93,4 @@ TEST_F(LocaleGuard, AnUnknownLocaleChangesNothing)
     EXPECT_TRUE(COSPLocaleGuard::GetUserDefaultLocaleName().IsEmpty());
 }
 
-}  // namespace
+}  // namespace locale_guard_test

@@ -20,7 +20,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace log_manager_test {
 
 std::string ReadAll(const fs::path& path)
 {
@@ -261,4 +261,4 @@ TEST_F(LogManagerTest, StartWithManagerUsesNoName)
     EXPECT_EQ(Names(), (std::set<std::string>{"LOG.LOG"}));
 }
 
-}  // namespace
+}  // namespace log_manager_test

@@ -17,7 +17,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace logging_test {
 
 const std::string kStamp = "[0-9]{2}:[0-9]{2}:[0-9]{2}:[0-9]{4}  ";
 const std::string kIndent(15, ' ');
@@ -479,4 +479,4 @@ TEST(LoggingTexts, LocalTimeAndAddress)
         << address.str();
 }
 
-}  // namespace
+}  // namespace logging_test

@@ -13,18 +13,18 @@
 
 // A small resource table for this test binary. Weak, so a table generated for
 // the test binary later takes precedence (the resource tests then skip).
-namespace {
+namespace memory_file_test {
 const unsigned char kBlobBytes[] = {1, 0, 0, 0, 'o', 'k'};
 const unsigned char kEmptyBytes[] = {0};
 const qm::platform::ResourceEntry kEntries[] = {
     {"RCDATA", 7, kBlobBytes, sizeof(kBlobBytes)},
     {"RCDATA", 8, kEmptyBytes, 0},
 };
-}  // namespace
+}  // namespace memory_file_test
 extern "C" __attribute__((weak, visibility("hidden"))) const qm::platform::ResourceTable qm_module_resources = {
-    "utility_tests", kEntries, 2};
+    "utility_tests", memory_file_test::kEntries, 2};
 
-namespace {
+namespace memory_file_test {
 
 std::string Contents(const COSPMemoryFile& file)
 {
@@ -339,4 +339,4 @@ TEST_F(MemoryFileResourceTest, LoadsACopyOfTheResource)
     EXPECT_FALSE(file.HasData());
 }
 
-}  // namespace
+}  // namespace memory_file_test

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace module_state_test {
 
 using qm::platform::ResourceEntry;
 using qm::platform::ResourceTable;
@@ -111,4 +111,4 @@ TEST(OSVersion, ALongVersionTextIsCutAtACharacterBoundary)
     EXPECT_EQ(std::string(record.szCSDVersion), version.substr(1));
 }
 
-}  // namespace
+}  // namespace module_state_test

@@ -15,7 +15,7 @@
 #include "utility/buffered_file.h"
 #include "utility/last_error.h"
 
-namespace {
+namespace mru_list_test {
 
 std::vector<std::string> Entries(const COSPMRUTracker& mru)
 {
@@ -171,4 +171,4 @@ TEST_F(MRUTrackerTest, MenuItemCountFollowsIdentifiersAndLimit)
     EXPECT_EQ(mru.GetMenuItemCount(3), 0);
 }
 
-}  // namespace
+}  // namespace mru_list_test

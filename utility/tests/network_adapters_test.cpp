@@ -11,9 +11,9 @@
 
 #include "platform/network_adapters.h"
 
-using qm::platform::NetworkAdapter;
+namespace network_adapters_test {
 
-namespace {
+using qm::platform::NetworkAdapter;
 
 NetworkAdapter MakeAdapter(const char* name, const char* description, std::vector<uint8_t> mac,
                            std::vector<qm::platform::AdapterIPv4Address> ipv4)
@@ -175,4 +175,4 @@ TEST(LocalAddresses, AgreeWithPythonsResolver)
     }
 }
 
-}  // namespace
+}  // namespace network_adapters_test

@@ -15,7 +15,7 @@
 #include "utility/number_text_formats.h"
 #include "utility/translator.h"
 
-namespace {
+namespace number_formats_test {
 
 TEST(NumberFormats, GroupedIntegers)
 {
@@ -238,4 +238,4 @@ TEST(NumberFormats, NewGuidsAreRandomVersionFourAsPythonReadsThem)
     EXPECT_STREQ(answer, "ok\n");
 }
 
-}  // namespace
+}  // namespace number_formats_test

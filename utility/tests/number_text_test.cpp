@@ -4,7 +4,7 @@
 
 #include <climits>
 
-namespace {
+namespace number_text_test {
 
 TEST(NumberText, Thousands)
 {
@@ -39,4 +39,4 @@ TEST(NumberText, StringOrNull)
     EXPECT_STREQ(OSPGetStringOrNull(text), "abc");
 }
 
-}  // namespace
+}  // namespace number_text_test

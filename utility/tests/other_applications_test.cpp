@@ -25,7 +25,7 @@
 #include "argument_recorder.h"
 #include "file_contents.h"
 
-namespace {
+namespace other_applications_test {
 
 namespace fs = std::filesystem;
 using qm::test::SavedEnvironment;
@@ -483,9 +483,9 @@ TEST_F(OtherApplicationsTest, RunningWindowDecidesOnlyForOnlyIfNotRunning)
     OSPSetRunningWindowFinder(nullptr);
 }
 
-}  // namespace
+}  // namespace other_applications_test
 
-namespace {
+namespace other_applications_test {
 
 TEST_F(OtherApplicationsTest, SaveLeavesTheOldFileWholeWhenTheWriteFails)
 {
@@ -550,4 +550,4 @@ TEST_F(OtherApplicationsTest, HookValuesInsideFileSpecificationsCannotLeaveTheir
     }
 }
 
-}  // namespace
+}  // namespace other_applications_test

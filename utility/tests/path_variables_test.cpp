@@ -14,7 +14,7 @@
 
 #include "utility/folders_names.h"
 
-namespace {
+namespace path_variables_test {
 
 class PathVariablesTest : public ::testing::Test {
 protected:
@@ -95,4 +95,4 @@ TEST(PathVariableTest, ReplacingOneVariable)
     }
 }
 
-}  // namespace
+}  // namespace path_variables_test

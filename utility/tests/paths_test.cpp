@@ -15,7 +15,7 @@
 #include "utility/file_names.h"
 #include "utility/paths_status.h"
 
-namespace {
+namespace paths_test {
 
 namespace fs = std::filesystem;
 
@@ -344,4 +344,4 @@ TEST_F(TempFolder, VolumesAndFreeSpace)
     EXPECT_EQ(OSPGetFreeSpace("Q:\\"), 0u);
 }
 
-}  // namespace
+}  // namespace paths_test

@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-namespace {
+namespace random_values_test {
 
 TEST(RandomValues, SeedRestartsTheSequenceWithinTheRunTimeRange)
 {
@@ -79,4 +79,4 @@ TEST(RandomValues, CharacterFromTextPicksOnlyItsCharacters)
                 std::isupper(static_cast<unsigned char>(fromEmpty)));
 }
 
-}  // namespace
+}  // namespace random_values_test

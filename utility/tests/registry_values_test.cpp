@@ -15,7 +15,7 @@
 #include "platform/win_error.h"
 #include "utility/last_error.h"
 
-namespace {
+namespace registry_values_test {
 
 namespace fs = std::filesystem;
 
@@ -193,4 +193,4 @@ TEST_F(RegistryValuesTest, FailuresLeaveTheirMessages)
     EXPECT_EQ(key, nullptr);
 }
 
-}  // namespace
+}  // namespace registry_values_test

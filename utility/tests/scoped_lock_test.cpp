@@ -4,7 +4,7 @@
 
 #include <thread>
 
-namespace {
+namespace scoped_lock_test {
 
 TEST(ScopedLock, WithoutSectionDoesNothing)
 {
@@ -38,4 +38,4 @@ TEST(ScopedLock, HoldsUntilTheBlockEndsAndUnlocksOnce)
     last.join();
 }
 
-}  // namespace
+}  // namespace scoped_lock_test

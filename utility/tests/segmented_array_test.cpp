@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace {
+namespace segmented_array_test {
 
 using IntArray = COTPArray<int, int>;
 using SmallArray = COTPArray<int, int, 3>;
@@ -210,4 +210,4 @@ TEST(SegmentedArray, ElementsAreReturnedByReference)
     EXPECT_EQ(Contents(array), (std::vector<int>{-1, 1, 2, 3, 40}));
 }
 
-}  // namespace
+}  // namespace segmented_array_test

@@ -14,7 +14,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace segmented_memory_test {
 
 constexpr uint64_t kMB = 1048576;
 
@@ -158,4 +158,4 @@ TEST(SegmentedMemory, ReadFromFile)
     fs::remove_all(folder);
 }
 
-}  // namespace
+}  // namespace segmented_memory_test

@@ -16,7 +16,7 @@
 #include "platform/user_names.h"
 #include "utility/folders_names.h"
 
-namespace {
+namespace settings_repository_test {
 
 class SettingsRepositoryTest : public ::testing::Test {
 protected:
@@ -125,4 +125,4 @@ TEST_F(SettingsRepositoryTest, ReadingNumbers)
     }
 }
 
-}  // namespace
+}  // namespace settings_repository_test

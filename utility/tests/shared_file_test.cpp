@@ -14,7 +14,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace shared_file_test {
 
 // A settings object holding one text, with its file in a fresh folder.
 class TextSettings : public COSPSharedFile {
@@ -200,4 +200,4 @@ TEST_F(SharedFileTest, FailedSaveLeavesTheRealFileIntact)
     EXPECT_EQ(Contents(path), before);
 }
 
-}  // namespace
+}  // namespace shared_file_test

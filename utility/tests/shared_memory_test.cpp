@@ -10,7 +10,7 @@
 
 #include "utility/last_error.h"
 
-namespace {
+namespace shared_memory_test {
 
 std::string UniqueName(const char* base) { return std::string(base) + std::to_string(static_cast<long>(getpid())); }
 
@@ -124,4 +124,4 @@ TEST(SharedMemory, WithoutMutexLockSucceedsAtOnce)
     block.Unlock();
 }
 
-}  // namespace
+}  // namespace shared_memory_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace significant_bits_test {
 
 struct BitCase {
     std::vector<uint16_t> samples;
@@ -42,4 +42,4 @@ TEST(SignificantBits, CounterMarksAcrossAllSixtyFourPositions)
     EXPECT_EQ(counter.GetSignificantBits(), 41);
 }
 
-}  // namespace
+}  // namespace significant_bits_test

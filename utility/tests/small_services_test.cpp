@@ -20,7 +20,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace small_services_test {
 
 class SmallServicesFolder : public ::testing::Test {
 protected:
@@ -351,4 +351,4 @@ TEST(ShellErrorTexts, ByResult)
     }
 }
 
-}  // namespace
+}  // namespace small_services_test

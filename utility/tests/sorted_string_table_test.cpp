@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace sorted_string_table_test {
 
 std::vector<std::string> Texts(const COSPQSortQSearchString& table)
 {
@@ -198,4 +198,4 @@ TEST_F(LargeSortedStringTable, AllEqualInput)
     EXPECT_NE(table.Find("same"), nullptr);
 }
 
-}  // namespace
+}  // namespace sorted_string_table_test

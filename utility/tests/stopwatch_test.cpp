@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace stopwatch_test {
 
 DWORD g_now = 0;
 DWORD FixedClock() { return g_now; }
@@ -52,4 +52,4 @@ TEST(Stopwatch, SystemTicksNeverRunBackwards)
     EXPECT_LT(watch.GetElapsed(), 1000 * 60);
 }
 
-}  // namespace
+}  // namespace stopwatch_test

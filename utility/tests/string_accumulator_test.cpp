@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace string_accumulator_test {
 
 std::vector<std::string> Texts(const COSPStringAccumulatorEntry* entry)
 {
@@ -124,4 +124,4 @@ TEST(StringCounter, HoldsMoreTextsThanOneBlock)
     EXPECT_EQ(counter.GetEntryCount(), 10050u);
 }
 
-}  // namespace
+}  // namespace string_accumulator_test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace string_array_test {
 
 CStringArray Make(std::initializer_list<const char*> items)
 {
@@ -234,4 +234,4 @@ TEST(StringArray, CharPointersCopyAndFree)
     OSPDeletePointerArray(nullptr, 3);
 }
 
-}  // namespace
+}  // namespace string_array_test

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace string_functions_test {
 
 CStringArray MakeArray(std::initializer_list<const char*> items)
 {
@@ -676,4 +676,4 @@ TEST(StringFunctionsSimilarity, TextSimilarity)
     EXPECT_EQ(OSPTextSimilarity(nullptr, "a", TRUE), 0.0f);
 }
 
-}  // namespace
+}  // namespace string_functions_test

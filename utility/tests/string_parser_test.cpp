@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace string_parser_test {
 
 using Globs = std::vector<std::pair<std::string, int>>;
 constexpr int T = COSPStringParserGlob::Token;
@@ -127,4 +127,4 @@ TEST(StringParser, LongTextKeepsEveryPiece)
     EXPECT_EQ(parser.GetGlobText(799), ", ");
 }
 
-}  // namespace
+}  // namespace string_parser_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace string_replacer_test {
 
 TEST(StringReplacer, ApplyReplacesEveryOccurrenceOrTheFallback)
 {
@@ -86,4 +86,4 @@ TEST(StringReplacer, NullTargetAndRemoveAll)
     EXPECT_EQ(target, "<X>");
 }
 
-}  // namespace
+}  // namespace string_replacer_test

@@ -9,7 +9,7 @@
 #include "utility/last_error.h"
 #include "utility/translator.h"
 
-namespace {
+namespace string_requirements_test {
 
 tagOSPStringRequirements Requirements(int32_t rule, uint32_t length, int32_t allowed, const char* customSet = "")
 {
@@ -179,4 +179,4 @@ TEST_F(TranslatedStringRequirements, MessagesAndDescriptionsAreTranslated)
               "[Exactly 1 [character] long][|NULL strings permitted]|[Numeric][; Punctuation]");
 }
 
-}  // namespace
+}  // namespace string_requirements_test

@@ -12,7 +12,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace temp_files_test {
 
 // Points the user's folders and the data root into a fresh folder, so that
 // a clean-up that went wrong could only reach that folder.
@@ -270,4 +270,4 @@ TEST_F(TempFilesTest, ProcessTrackerSettingGovernsFolderRecords)
     OSPSetProcessTempFileTracker(nullptr);
 }
 
-}  // namespace
+}  // namespace temp_files_test

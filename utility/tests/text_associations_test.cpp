@@ -12,7 +12,7 @@
 #include "utility/text_lines.h"
 #include "utility/text_lines_temporary_values.h"
 
-namespace {
+namespace text_associations_test {
 
 // The block's bytes written by hand, little-endian, independent of our writer.
 class Block {
@@ -156,4 +156,4 @@ TEST(TemporaryVariableValues, OwnsItsEntries)
     EXPECT_EQ(alive, 0);  // the destructor frees what is left
 }
 
-}  // namespace
+}  // namespace text_associations_test

@@ -9,7 +9,7 @@
 #include "testsupport/isolated_folders.h"
 #include "utility/last_error.h"
 
-namespace {
+namespace text_file_reader_test {
 
 class TextFileReader : public ::testing::Test {
 protected:
@@ -94,4 +94,4 @@ TEST_F(TextFileReader, CloseEndsReadingAndOpenStartsAgain)
     EXPECT_STREQ(line, "first");
 }
 
-}  // namespace
+}  // namespace text_file_reader_test

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace {
+namespace text_parsing_test {
 
 TEST(TextParsing, Sizes)
 {
@@ -157,4 +157,4 @@ TEST(TextParsing, GroupNumberPrefix)
     }
 }
 
-}  // namespace
+}  // namespace text_parsing_test

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace text_splitter_test {
 
 using Texts = std::vector<std::string>;
 
@@ -125,4 +125,4 @@ TEST(TextSplitter, SplitTextOneCall)
     EXPECT_EQ(OSPSplitText("p::q", array, "", FALSE, FALSE), 2);
 }
 
-}  // namespace
+}  // namespace text_splitter_test

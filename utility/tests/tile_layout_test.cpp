@@ -13,7 +13,7 @@
 #include "utility/real_geometry.h"
 #include "utility/rect_trackers.h"
 
-namespace {
+namespace tile_layout_test {
 
 TEST(GridLayoutTest, AutomaticGridsFollowTheRectangleShape)
 {
@@ -196,4 +196,4 @@ TEST(RectangleTrackerTest, ValuesHitTestsAndStoredEntries)
     EXPECT_EQ(loaded.GetAt(1).spare, 0);
 }
 
-}  // namespace
+}  // namespace tile_layout_test

@@ -9,7 +9,7 @@
 
 #include "utility/translator.h"
 
-namespace {
+namespace tooth_text_test {
 
 tagOSPTeethSelection Selection(uint32_t species)
 {
@@ -221,4 +221,4 @@ TEST(ToothText, MarkersAreReadInTheUsersLanguage)
     OSPGetTranslator().Reset();
 }
 
-}  // namespace
+}  // namespace tooth_text_test

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace translator_test {
 
 namespace fs = std::filesystem;
 
@@ -396,4 +396,4 @@ TEST_F(TranslatorTest, AddSplitTranslation)
     EXPECT_STREQ(OSPTranslate("Text"), "Text");
 }
 
-}  // namespace
+}  // namespace translator_test

@@ -17,7 +17,7 @@
 #include "file_contents.h"
 #include "typed_values.h"
 
-namespace {
+namespace typed_layout_test {
 
 namespace fs = std::filesystem;
 
@@ -189,4 +189,4 @@ TEST_F(TypedLayoutTest, MemoryFileMatchesTheIndependentWriter)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), scriptBytes);
 }
 
-}  // namespace
+}  // namespace typed_layout_test

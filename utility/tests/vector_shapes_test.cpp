@@ -18,7 +18,7 @@
 #include "utility/connectors.h"
 #include "utility/plane_geometry.h"
 
-namespace {
+namespace vector_shapes_test {
 
 namespace fs = std::filesystem;
 constexpr double kPi = 3.141592653589793;
@@ -254,4 +254,4 @@ TEST(ConnectorTest, SidesAnchorsAndBars)
     }
 }
 
-}  // namespace
+}  // namespace vector_shapes_test

@@ -12,7 +12,7 @@
 
 #include "platform/version_info.h"
 
-namespace {
+namespace version_info_test {
 
 namespace fs = std::filesystem;
 
@@ -229,4 +229,4 @@ TEST(FileVersionTest, FilesWithoutVersionDataAreUnknown)
     fs::remove_all(folder);
 }
 
-}  // namespace
+}  // namespace version_info_test

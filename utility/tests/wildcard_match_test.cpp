@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace wildcard_match_test {
 
 // ---------------------------------------------------------------------------
 // Quick matcher
@@ -458,4 +458,4 @@ TEST(WildcardMatch, AgreesWithPlainBacktracking)
     EXPECT_GT(matches, 500);  // the table exercises successful paths, not only failures
 }
 
-}  // namespace
+}  // namespace wildcard_match_test

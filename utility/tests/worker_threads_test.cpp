@@ -8,7 +8,7 @@
 #include "platform/sync.h"
 #include "utility/thread_bank.h"
 
-namespace {
+namespace worker_threads_test {
 
 // Run's behaviour is chosen by argument 1; argument 2 is an event to wait on
 // (the "gate"), argument 3 a Probe.
@@ -287,4 +287,4 @@ TEST(WorkerBankOwnership, WorkersNotOwnedOutliveTheBank)
     EXPECT_EQ(worker.GetThreadHandle(), nullptr);
 }
 
-}  // namespace
+}  // namespace worker_threads_test

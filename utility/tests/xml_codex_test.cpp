@@ -12,7 +12,7 @@
 #include "testsupport/isolated_folders.h"
 #include "utility/buffered_file.h"
 
-namespace {
+namespace xml_codex_test {
 
 std::string ReadFile(const std::string& path)
 {
@@ -507,4 +507,4 @@ TEST_F(XmlCodexFiles, RandomTextsStayWellFormed)
     EXPECT_EQ(std::string(answer, got), "ok\n");
 }
 
-}  // namespace
+}  // namespace xml_codex_test

@@ -17,7 +17,7 @@
 
 namespace {
 
-CWnd* Live(HWND window)
+CWnd* LiveWindow(HWND window)
 {
     return IsWindow(window) ? CWnd::FromHandle(window) : nullptr;
 }
@@ -123,7 +123,7 @@ BOOL OSPFindWindow(const tagOSPWindowCriteria* criteria, CString* text, HWND* fo
 HWND OSPGetRootWindow(HWND window, int* levels)
 {
     int steps = 0;
-    CWnd* current = Live(window);
+    CWnd* current = LiveWindow(window);
     while (current != nullptr && current->GetParent() != nullptr) {
         current = current->GetParent();
         ++steps;
@@ -135,7 +135,7 @@ HWND OSPGetRootWindow(HWND window, int* levels)
 
 void OSPGetWindowTitleAndClass(HWND window, CString& title, CString& className)
 {
-    CWnd* wnd = Live(window);
+    CWnd* wnd = LiveWindow(window);
     if (wnd == nullptr)
         return;
     CString text;
@@ -146,7 +146,7 @@ void OSPGetWindowTitleAndClass(HWND window, CString& title, CString& className)
 
 BOOL OSPWindowMatches(HWND window, const tagOSPWindowCriteria* criteria)
 {
-    if (criteria == nullptr || Live(window) == nullptr)
+    if (criteria == nullptr || LiveWindow(window) == nullptr)
         return FALSE;
     const HWND root = OSPGetRootWindow(window, nullptr);
     CString rootTitle, rootClass;
@@ -166,7 +166,7 @@ BOOL OSPWindowMatches(HWND window, const tagOSPWindowCriteria* criteria)
 
 BOOL OSPFindChildWindow(HWND window, const tagOSPWindowCriteria* criteria, CString* text, HWND* found)
 {
-    CWnd* wnd = Live(window);
+    CWnd* wnd = LiveWindow(window);
     if (wnd == nullptr || criteria == nullptr)
         return FALSE;
     if (OSPWindowMatches(window, criteria)) {
@@ -191,7 +191,7 @@ BOOL OSPFindWindowFrom(HWND window, const tagOSPWindowCriteria* criteria, CStrin
 
 CString OSPListGetSelectedText(HWND list)
 {
-    CWnd* wnd = Live(list);
+    CWnd* wnd = LiveWindow(list);
     if (wnd == nullptr)
         return CString();
     return Limited(FirstSelected(wnd->GetWidget()), 1023);
@@ -199,7 +199,7 @@ CString OSPListGetSelectedText(HWND list)
 
 CString OSPGetControlText(HWND control, int controlType)
 {
-    CWnd* wnd = Live(control);
+    CWnd* wnd = LiveWindow(control);
     if (wnd == nullptr)
         return CString();
     switch (controlType) {

@@ -8,7 +8,7 @@
 #include "platform/ui/ui_application.h"
 #include "utility_ui/background_drawing.h"
 
-namespace {
+namespace background_icon_test {
 
 // A 16 x 8 icon: red on the left half, transparent (mask set) on the right.
 HICON MakeHalfIcon()
@@ -84,4 +84,4 @@ TEST_F(BackgroundIcons, AMaskOnlyIconMeasuresItsMask)
     DestroyIcon(icon);
 }
 
-}  // namespace
+}  // namespace background_icon_test

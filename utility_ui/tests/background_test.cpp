@@ -9,9 +9,9 @@
 #include "utility_ui/background_set.h"
 #include "utility/colour_helpers.h"
 
-using namespace drawing_test;
+namespace background_test {
 
-namespace {
+using namespace drawing_test;
 
 constexpr COLORREF kPaper = RGB(1, 2, 3);
 constexpr COLORREF kRed = RGB(255, 0, 0);
@@ -430,4 +430,4 @@ TEST(BackgroundGeometry, CentringTruncatesTowardZero)
     EXPECT_FALSE(OSPIsFramedWindow(nullptr));
 }
 
-}  // namespace
+}  // namespace background_test

@@ -17,7 +17,7 @@
 #include "message_loop_thread.h"
 #include "packet_socket_test_support.h"
 
-namespace {
+namespace broadcast_socket_test {
 
 constexpr UINT kMessage = OSP_BROADCAST_DEFAULT_MESSAGE;
 
@@ -254,4 +254,4 @@ INSTANTIATE_TEST_SUITE_P(Paths, BroadcastDropTest,
                                            DropCase{"ThreadEndsUnread", DropCase::kThreadEndsUnread}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace broadcast_socket_test

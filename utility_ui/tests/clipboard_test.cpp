@@ -17,7 +17,7 @@
 #include "platform/ui/ui_application.h"
 #include "utility/last_error.h"
 
-namespace {
+namespace clipboard_test {
 
 // A packed bitmap as Windows puts it on the clipboard: Qt's BMP file
 // without its 14-byte file header.
@@ -233,4 +233,4 @@ TEST_F(Clipboard, SettingNeedsTheClipboardOpen)
     GlobalFree(block);
 }
 
-}  // namespace
+}  // namespace clipboard_test

@@ -7,7 +7,7 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/ui_application.h"
 
-namespace {
+namespace combo_helpers_test {
 
 class ComboHelpers : public ::testing::Test {
 protected:
@@ -84,4 +84,4 @@ TEST_F(ComboHelpers, DropHeightSetsTheVisibleItems)
     OSPComboSetDropHeight(nullptr, 3);
 }
 
-}  // namespace
+}  // namespace combo_helpers_test

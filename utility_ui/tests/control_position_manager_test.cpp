@@ -9,7 +9,7 @@
 #include "platform/ui/ui_application.h"
 #include "platform/ui/wnd.h"
 
-namespace {
+namespace control_position_manager_test {
 
 // A resizable window that keeps its controls placed from its size handler.
 class ResizableWnd : public CWnd {
@@ -138,9 +138,9 @@ TEST_F(ControlPositionManager, RemoveDropsEveryEntryOfTheControl)
     EXPECT_EQ(dialog.manager.GetCount(), 0);
 }
 
-}  // namespace
+}  // namespace control_position_manager_test
 
-namespace {
+namespace control_position_manager_test {
 
 // A resizable dialog whose OK and Cancel buttons keep the bottom-right corner.
 class ResizableDialog : public CDialog {
@@ -184,4 +184,4 @@ TEST(ControlPositionDialog, ButtonsKeepTheCornerWhenTheDialogIsResized)
     dialog.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace control_position_manager_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace control_position_rules_test {
 
 struct RuleCase {
     const char* name;
@@ -89,4 +89,4 @@ TEST(ControlPositionRulesRounding, ProportionalEdgeRoundsHalfUp)
     EXPECT_EQ(result.left, 151);
 }
 
-}  // namespace
+}  // namespace control_position_rules_test

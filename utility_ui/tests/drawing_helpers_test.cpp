@@ -7,7 +7,7 @@
 #include "platform/ui/gdi.h"
 #include "platform/ui/ui_application.h"
 
-namespace {
+namespace drawing_helpers_test {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kRed = RGB(255, 0, 0);
@@ -137,4 +137,4 @@ TEST_F(DrawingHelpers, ImageIsDrawnOnTheBottomCentred)
     EXPECT_FALSE(OSPDrawImageBottomCentred(&dc, CRect(0, 0, 40, 30), nullptr));
 }
 
-}  // namespace
+}  // namespace drawing_helpers_test

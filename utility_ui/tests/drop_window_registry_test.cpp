@@ -8,7 +8,7 @@
 #include "platform/ui/window_list.h"
 #include "platform/ui/wnd.h"
 
-namespace {
+namespace drop_window_registry_test {
 
 // A frame at (100, 100) with a client area of 300 x 200 and three drop
 // places: left (10..110), right (150..250) and one over the right one.
@@ -127,4 +127,4 @@ TEST_F(DropWindows, NullEntryFollowsTheScreenNotTheRegistrations)
     EXPECT_EQ(At(target, 230, 80), left->GetSafeHwnd());
 }
 
-}  // namespace
+}  // namespace drop_window_registry_test

@@ -10,7 +10,7 @@
 #include "platform/ui/ui_application.h"
 #include "testsupport/isolated_folders.h"
 
-namespace {
+namespace file_type_icons_test {
 
 // An icon theme of our own holding the plain-text icon and the generic image
 // icon only, so the lookups do not depend on the icons installed here.
@@ -150,4 +150,4 @@ TEST_F(FileTypeIcons, IconsAreExtractedFromFilesByImageIndex)
     EXPECT_FALSE(OSPExtractIcon("text-plain", 0).isNull());
 }
 
-}  // namespace
+}  // namespace file_type_icons_test

@@ -10,7 +10,7 @@
 #include "background_test_support.h"
 #include "testsupport/isolated_folders.h"
 
-namespace {
+namespace folder_picker_test {
 
 class FolderPicker : public ::testing::Test {
 protected:
@@ -70,4 +70,4 @@ TEST_F(FolderPicker, CancellingKeepsTheFolderAndAMissingStartStillOpens)
     EXPECT_EQ(picker.m_folder, "/no/such/folder/anywhere");
 }
 
-}  // namespace
+}  // namespace folder_picker_test

@@ -10,7 +10,7 @@
 #include "platform/ui/wnd.h"
 #include "utility_ui/image_list.h"
 
-namespace {
+namespace image_list_drag_test {
 
 struct DragListFixture : ::testing::Test {
     void SetUp() override
@@ -75,4 +75,4 @@ TEST_F(DragListFixture, LockedToAWindowItMovesInWindowCoordinatesAndHidesNoTarge
     target.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace image_list_drag_test

@@ -4,9 +4,9 @@
 
 #include "background_test_support.h"
 
-using namespace drawing_test;
+namespace image_list_test {
 
-namespace {
+using namespace drawing_test;
 
 constexpr COLORREF kPaper = RGB(9, 9, 9);
 constexpr COLORREF kMask = RGB(255, 0, 255);
@@ -69,4 +69,4 @@ TEST(ImageLists, AStripBecomesOneImagePerCell)
     EXPECT_FALSE(OSPCreateImageList(nullptr, kStrip, 16, 1, kMask));
 }
 
-}  // namespace
+}  // namespace image_list_test

@@ -18,7 +18,7 @@
 #include "utility_ui/single_instance.h"
 #include "utility_ui/window_search.h"
 
-namespace {
+namespace instance_x11_windows_test {
 
 namespace fs = std::filesystem;
 
@@ -197,4 +197,4 @@ TEST_F(X11WindowsTest, WindowSearchSeesOtherProgramsTopLevelWindowsTopFirst)
     EXPECT_FALSE(OSPFindWindow(&second, nullptr, &found));
 }
 
-}  // namespace
+}  // namespace instance_x11_windows_test

@@ -5,7 +5,7 @@
 #include "platform/ui/list_box.h"
 #include "platform/ui/ui_application.h"
 
-namespace {
+namespace list_box_functions_test {
 
 class ListBoxFunctions : public ::testing::TestWithParam<DWORD> {
 protected:
@@ -66,4 +66,4 @@ TEST(ListBoxFunctionsWithoutList, MissingListBoxesAreHarmless)
 
 INSTANTIATE_TEST_SUITE_P(Selection, ListBoxFunctions, ::testing::Values(DWORD{0}, LBS_EXTENDEDSEL));
 
-}  // namespace
+}  // namespace list_box_functions_test

@@ -8,7 +8,7 @@
 #include "background_test_support.h"
 #include "platform/ui/list_ctrl.h"
 
-namespace {
+namespace list_control_test {
 
 class ListControls : public ::testing::Test {
 protected:
@@ -128,4 +128,4 @@ TEST_F(ListControls, StylesChecksAndDeletingEverything)
     EXPECT_EQ(OSPListGetColumnCount(&list), 0);
 }
 
-}  // namespace
+}  // namespace list_control_test

@@ -13,9 +13,9 @@
 #include "utility_ui/image_list.h"
 #include "utility_ui/list_control.h"
 
-using namespace drawing_test;
+namespace list_pictures_test {
 
-namespace {
+using namespace drawing_test;
 
 constexpr COLORREF kMask = RGB(255, 0, 255);
 const QRgb kRed = qRgb(220, 0, 0), kGreen = qRgb(0, 200, 0), kBlue = qRgb(0, 0, 230), kGold = qRgb(230, 180, 0);
@@ -267,9 +267,9 @@ TEST(ImageListIcons, AnIconIsAddedOverTheBackgroundOrWithItsTransparency)
     DestroyIcon(icon);
 }
 
-}  // namespace
+}  // namespace list_pictures_test
 
-namespace {
+namespace list_pictures_test {
 
 TEST_F(ListPictures, AListDestroyedWhileAttachedShowsNothing)
 {
@@ -284,4 +284,4 @@ TEST_F(ListPictures, AListDestroyedWhileAttachedShowsNothing)
     EXPECT_EQ(Count(Painted(), 0, 0, 400, kRed), 0);
 }
 
-}  // namespace
+}  // namespace list_pictures_test

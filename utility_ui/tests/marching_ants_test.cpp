@@ -8,7 +8,7 @@
 #include "platform/ui/ui_application.h"
 #include "utility_ui/drawing_helpers.h"
 
-namespace {
+namespace marching_ants_test {
 
 class MarchingAntsTest : public ::testing::Test {
 protected:
@@ -66,4 +66,4 @@ TEST_F(MarchingAntsTest, XorShapesVanishWhenDrawnTwice)
     EXPECT_EQ(CRect(r), CRect(2, 1, 10, 8));
 }
 
-}  // namespace
+}  // namespace marching_ants_test

@@ -10,7 +10,7 @@
 #include "utility_ui/message_pump.h"
 #include "utility_ui/message_pump_monitors.h"
 
-namespace {
+namespace message_box_test {
 
 using qm::platform::ui::MessageBoxRequest;
 
@@ -155,4 +155,4 @@ TEST(MouseTracker, EntersOncePerVisitAndLeavesWhenTheMouseGoes)
     EXPECT_FALSE(none.IsTracking());
 }
 
-}  // namespace
+}  // namespace message_box_test

@@ -5,7 +5,7 @@
 #include "platform/ui/ui_application.h"
 #include "utility/mru_list.h"
 
-namespace {
+namespace mru_menu_test {
 
 CString Upper(const CString& entry, DWORD_PTR user)
 {
@@ -105,4 +105,4 @@ TEST_F(MRUMenus, FormattedItemsAreChosenFromARealPopup)
     EXPECT_EQ(shown, "entry3");
 }
 
-}  // namespace
+}  // namespace mru_menu_test

@@ -7,7 +7,7 @@
 #include "testsupport/isolated_folders.h"
 #include "utility/other_applications.h"
 
-namespace {
+namespace other_application_icon_test {
 
 TEST(OtherApplicationIcon, TheProgramFilesIconOrNone)
 {
@@ -33,4 +33,4 @@ TEST(OtherApplicationIcon, TheProgramFilesIconOrNone)
     EXPECT_EQ(entry.GetIcon(), nullptr);
 }
 
-}  // namespace
+}  // namespace other_application_icon_test

@@ -18,7 +18,7 @@
 #include "packet_socket_allocations.h"
 #include "packet_socket_test_support.h"
 
-namespace {
+namespace packet_socket_test {
 
 constexpr UINT kPacket = 0x9A2, kClose = 0x9A3, kConnect = 0x9A4, kError = 0x9A5;
 
@@ -355,4 +355,4 @@ INSTANTIATE_TEST_SUITE_P(Paths, PacketSocketDropTest,
                                            DropCase{"ThreadEndsUnread", DropCase::kThreadEndsUnread}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace packet_socket_test

@@ -11,7 +11,7 @@
 #include "imaging/qimage_bridge.h"
 #include "platform/ui/ui_application.h"
 
-namespace {
+namespace screen_capture_test {
 
 // The captured picture's pixels, top row first, for checking with Qt.
 std::unique_ptr<QImage> AsQImage(const std::unique_ptr<COIPImage>& image)
@@ -145,4 +145,4 @@ TEST_F(ScreenCapture, AChildWindowIsCopiedWithoutItsParent)
     EXPECT_EQ(image->pixel(39, 19), Colour(Qt::green));
 }
 
-}  // namespace
+}  // namespace screen_capture_test

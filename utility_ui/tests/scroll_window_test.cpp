@@ -7,7 +7,7 @@
 #include "utility_ui/scroll_window.h"
 #include "utility_ui/window_class.h"
 
-namespace {
+namespace scroll_window_test {
 
 // Opens the steps and records the scroll hooks.
 class ProbeScrollWnd : public COWPScrollWnd {
@@ -155,4 +155,4 @@ TEST_F(ScrollWindowTest, ACentredPointAndRegisteredClasses)
     EXPECT_EQ(wc.style, CS_DBLCLKS);  // the first registration stays
 }
 
-}  // namespace
+}  // namespace scroll_window_test

@@ -9,9 +9,9 @@
 #include "utility_ui/tracker_draw.h"
 #include "utility/vector_shapes.h"
 
-using namespace drawing_test;
+namespace shape_draw_test {
 
-namespace {
+using namespace drawing_test;
 
 constexpr COLORREF kPaper = RGB(250, 250, 250);
 constexpr COLORREF kInk = RGB(0, 0, 200);
@@ -192,4 +192,4 @@ TEST(TileLayoutInWindow, UsesTheClientArea)
     EXPECT_EQ(layout.GetCellCount(), 0);
 }
 
-}  // namespace
+}  // namespace shape_draw_test

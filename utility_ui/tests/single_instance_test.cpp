@@ -15,7 +15,7 @@
 #include "platform/process.h"
 #include "testsupport/isolated_folders.h"
 
-namespace {
+namespace single_instance_test {
 
 namespace fs = std::filesystem;
 
@@ -132,4 +132,4 @@ TEST(SingleInstanceChild, DISABLED_RunUntilKilled)
     std::_Exit(4);
 }
 
-}  // namespace
+}  // namespace single_instance_test

@@ -9,7 +9,7 @@
 #include "utility/status_display_manager.h"
 #include "utility_ui/status_indicator.h"
 
-namespace {
+namespace status_model_test {
 
 // Records what the model tells its display.
 class RecordingManager : public COSPStatusDisplayManagerBase {
@@ -214,4 +214,4 @@ TEST(StatusDisplayManagerBase, SetUserDataReturnsThePreviousValue)
     EXPECT_EQ(manager.SetUserData(7), 42u);
 }
 
-}  // namespace
+}  // namespace status_model_test

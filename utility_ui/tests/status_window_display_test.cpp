@@ -15,7 +15,7 @@
 #include "utility/status_model.h"
 #include "utility_ui/status_progress_ctrl.h"
 
-namespace {
+namespace status_window_display_test {
 
 class StatusWindowDisplay : public ::testing::Test {
 protected:
@@ -184,4 +184,4 @@ TEST_F(StatusWindowDisplay, WithoutAHostTheModelStillRecords)
     EXPECT_EQ(manager.GetLevelDisplay(6), nullptr);
 }
 
-}  // namespace
+}  // namespace status_window_display_test

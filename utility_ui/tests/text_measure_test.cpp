@@ -7,7 +7,7 @@
 #include "platform/ui/gdi_qt.h"
 #include "utility_ui/font_sizes.h"
 
-namespace {
+namespace text_measure_test {
 
 // A white memory context of the size, at 96 dots per inch.
 struct Canvas {
@@ -93,7 +93,7 @@ TEST(FontSizesTest, TenthsOfAPointAndDeviceHeights)
 
     EXPECT_EQ(OSPInchesToPixels(1.0, &c.dc, TRUE), 96);
     EXPECT_EQ(OSPInchesToPixels(0.26, &c.dc, FALSE), 25);
-    EXPECT_EQ(OSPInchesToPixels(1.0, nullptr, TRUE), 0);
+    EXPECT_EQ(OSPInchesToPixels(1.0, static_cast<CDC*>(nullptr), TRUE), 0);
 }
 
 TEST(FontSizesTest, FontsFromAFaceName)
@@ -355,4 +355,4 @@ TEST(TextMeasureTest, VerticalText)
     EXPECT_TRUE(box.IsRectNull());
 }
 
-}  // namespace
+}  // namespace text_measure_test

@@ -5,7 +5,7 @@
 #include "utility_ui/font_sizes.h"
 #include "utility_ui/text_measure.h"
 
-namespace {
+namespace text_measure_window_test {
 
 TEST(TextMeasureWindowTest, MeasuresWithANewContextsDefaultFont)
 {
@@ -30,4 +30,4 @@ TEST(TextMeasureWindowTest, MeasuresWithANewContextsDefaultFont)
     EXPECT_EQ(OSPMeasureTextInWindow(gone, font.get(), narrow, "Window text", TRUE), CSize(0, 0));
 }
 
-}  // namespace
+}  // namespace text_measure_window_test

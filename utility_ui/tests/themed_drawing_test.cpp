@@ -4,9 +4,9 @@
 
 #include "background_test_support.h"
 
-using namespace drawing_test;
+namespace themed_drawing_test {
 
-namespace {
+using namespace drawing_test;
 
 constexpr COLORREF kPaper = RGB(1, 2, 3);
 
@@ -153,4 +153,4 @@ TEST_F(ThemedDrawing, NothingWithoutWindowOrContext)
     EXPECT_EQ(ChangedInside(canvas, rect), 0);
 }
 
-}  // namespace
+}  // namespace themed_drawing_test

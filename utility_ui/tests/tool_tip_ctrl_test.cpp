@@ -12,7 +12,7 @@
 #include "platform/ui/ui_application.h"
 #include "utility_ui/text_measure.h"
 
-namespace {
+namespace tool_tip_ctrl_test {
 
 class ToolTips : public ::testing::Test {
 protected:
@@ -125,9 +125,9 @@ TEST_F(ToolTips, WithoutAnAnchorTheTipGoesToTheMouse)
     EXPECT_EQ(TipPosition(), CPoint(cursor.x() + 10, cursor.y() - 20));
 }
 
-}  // namespace
+}  // namespace tool_tip_ctrl_test
 
-namespace {
+namespace tool_tip_ctrl_test {
 
 TEST_F(ToolTips, UpdatedTextIsShownAndSizesTheTip)
 {
@@ -156,4 +156,4 @@ TEST_F(ToolTips, UpdatedTextIsShownAndSizesTheTip)
     EXPECT_STREQ(info.text, "");
 }
 
-}  // namespace
+}  // namespace tool_tip_ctrl_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace tool_tip_placement_test {
 
 struct PlaceCase {
     const char* name;
@@ -33,4 +33,4 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"tall anchor at the right edge goes left", {600, 20, 750, 590}, false, {498, 60, 598, 90}},
         PlaceCase{"nowhere fits: above", {-50, 20, 850, 590}, false, {50, -12, 150, 18}}));
 
-}  // namespace
+}  // namespace tool_tip_placement_test

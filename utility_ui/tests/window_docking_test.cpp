@@ -7,7 +7,7 @@
 #include "platform/ui/ui_application.h"
 #include "platform/ui/wnd.h"
 
-namespace {
+namespace window_docking_test {
 
 TEST(WindowDocking, ScrollBarsLieAlongTheEdgesKeepingTheirThickness)
 {
@@ -52,4 +52,4 @@ TEST(WindowDocking, PopUpsAreFittedIntoTheWorkArea)
     EXPECT_EQ(small.bottom - small.top, 30);
 }
 
-}  // namespace
+}  // namespace window_docking_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace window_placement_fit_test {
 
 struct FitCase {
     const char* name;
@@ -45,4 +45,4 @@ TEST(ClipRectToArea, IntersectsWithTheArea)
     EXPECT_EQ(CRect(rect), CRect(0, 5, 1000, 800));
 }
 
-}  // namespace
+}  // namespace window_placement_fit_test

@@ -19,7 +19,7 @@
 #include "testsupport/event_loop.h"
 #include "testsupport/isolated_folders.h"
 
-namespace {
+namespace window_placement_test {
 
 // Rectangles compared as text, which failure messages show.
 std::string Text(const RECT& r)
@@ -315,4 +315,4 @@ TEST_F(ChildrenTest, ZOrderSetsTheTabOrderAndStopsAtAMissingItem)
     expectOrder({item[1], item[3], item[2]});
 }
 
-}  // namespace
+}  // namespace window_placement_test

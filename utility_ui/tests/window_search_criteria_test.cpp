@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace {
+namespace window_search_criteria_test {
 
 TEST(WindowCriteria, KeepsItsLayout)
 {
@@ -44,4 +44,4 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{"", "x", "Viewer", "", FALSE},
                       MatchCase{"ÄRZTE", "", "Liste der ärzte", "", TRUE}));
 
-}  // namespace
+}  // namespace window_search_criteria_test

@@ -14,7 +14,7 @@
 #include "platform/ui/ui_application.h"
 #include "platform/ui/wnd.h"
 
-namespace {
+namespace window_search_test {
 
 tagOSPWindowCriteria Criteria(const char* title, const char* className, bool children = false,
                               const char* childTitle = "", const char* childClass = "", int childId = 0,
@@ -185,9 +185,9 @@ TEST_F(WindowSearch, FindWindowTakesTheFrontmostOfOurMatchingWindows)
     EXPECT_FALSE(OSPFindWindow(nullptr, &text, &found));
 }
 
-}  // namespace
+}  // namespace window_search_test
 
-namespace {
+namespace window_search_test {
 
 TEST(WindowSearchControls, TextsOfTheLayersComboAndListBoxes)
 {
@@ -209,4 +209,4 @@ TEST(WindowSearchControls, TextsOfTheLayersComboAndListBoxes)
     EXPECT_STREQ(OSPGetControlText(list, OSP_CONTROL_LIST_BOX), "second");
 }
 
-}  // namespace
+}  // namespace window_search_test

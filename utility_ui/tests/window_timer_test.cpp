@@ -6,7 +6,7 @@
 
 #include "packet_socket_test_support.h"
 
-namespace {
+namespace window_timer_test {
 
 // Asks each timer whether a WM_TIMER is its own, as windows with timers do.
 class TimerWindow : public CWnd {
@@ -99,4 +99,4 @@ TEST_F(WindowTimerTest, ArmedOnlyKeepsTheWindowForALaterInterval)
     EXPECT_NE(timer.GetTimerID(), first);
 }
 
-}  // namespace
+}  // namespace window_timer_test

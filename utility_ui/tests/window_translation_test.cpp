@@ -17,7 +17,7 @@
 #include "testsupport/isolated_folders.h"
 #include "utility/translator.h"
 
-namespace {
+namespace window_translation_test {
 
 // A dialog-like window with one control of each kind the translation knows.
 class WindowTranslation : public ::testing::Test {
@@ -159,4 +159,4 @@ TEST_F(WindowTranslation, MenusKeepTheirTabsStatesAndSubmenus)
     EXPECT_EQ(sub->GetMenuItemID(1), 0u);  // the separator stays
 }
 
-}  // namespace
+}  // namespace window_translation_test

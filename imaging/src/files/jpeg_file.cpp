@@ -47,7 +47,7 @@ void Install(ErrorManager& errors)
     errors.manager.output_message = Silent;
 }
 
-bool EscapePressed()
+bool JpegEscapePressed()
 {
     return (GetAsyncKeyState(static_cast<int>(VK_ESCAPE)) & 1) != 0;
 }
@@ -97,7 +97,7 @@ BOOL COIPJpegImageRead::Read(const char* path, COIPImage* image, OSPPositionCall
     image->Reset();
     image->SetFileKind(3);
     m_aborted = false;
-    EscapePressed();
+    JpegEscapePressed();
     FILE* file = path ? std::fopen(path, "rb") : nullptr;
     if (file == nullptr) {
         OSPSetLastErrorFormatted("Unable to open %s file '%s'", "JPEG", path ? path : "");
@@ -190,7 +190,7 @@ BOOL COIPJpegImageRead::Read(const char* path, COIPImage* image, OSPPositionCall
         }
         if (progress != nullptr)
             progress(double(row + 1) / double(height));
-        if (EscapePressed()) {
+        if (JpegEscapePressed()) {
             jpeg_destroy_decompress(&info);
             std::fclose(file);
             OSPSetLastErrorFormatted("User abort");
@@ -252,7 +252,7 @@ int Encode(const COIPImage& pixels, int quality, OSPPositionCallback progress, u
         jpeg_write_scanlines(&info, buffer, 1);
         if (progress != nullptr)
             progress(double(i + 1) / double(height));
-        if (EscapePressed()) {
+        if (JpegEscapePressed()) {
             jpeg_destroy_compress(&info);
             return 2;
         }
@@ -284,7 +284,7 @@ BOOL COIPJpegImageWrite::Write(const char* path, COIPImage* image, int quality, 
     }
     const COIPImage& pixels = converted ? *converted : *image;
     image->SetFileKind(3);
-    EscapePressed();
+    JpegEscapePressed();
     unsigned char* bytes = nullptr;
     unsigned long length = 0;
     const int coded = Encode(pixels, quality, progress, &bytes, &length);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kBufferSize = 51200;
+constexpr int kPcxBufferSize = 51200;
 
 // One run-length line of exactly `length` bytes; a run that crosses the end
 // of the line is cut there. Bytes past the end of the file read as 0: once
@@ -49,7 +49,7 @@ void DecodeLine(COSPBufferedFile& file, BYTE* line, size_t length, bool& ended)
 
 BOOL OIPIsPcxFile(const char* path)
 {
-    COSPBufferedFile file(kBufferSize);
+    COSPBufferedFile file(kPcxBufferSize);
     if (path == nullptr || !file.OpenRead(path, _SH_DENYNO))
         return FALSE;
     BYTE first = 0;
@@ -68,7 +68,7 @@ BOOL COIPPcxImageRead::Read(const char* path, COIPImage* image, OSPPositionCallb
     m_aborted = false;
     GetAsyncKeyState(static_cast<int>(VK_ESCAPE));  // forget presses from before
     const char* name = path ? path : "";
-    COSPBufferedFile file(kBufferSize);
+    COSPBufferedFile file(kPcxBufferSize);
     if (path == nullptr || !file.OpenRead(path, _SH_DENYNO)) {
         OSPSetLastErrorFormatted("Unable to open %s file '%s'", "PCX", name);
         return FALSE;

@@ -35,7 +35,7 @@ void SilenceLibtiff()
     });
 }
 
-TIFF* Open(const char* path, const char* mode)
+TIFF* OpenTiff(const char* path, const char* mode)
 {
     SilenceLibtiff();
     return path ? TIFFOpen(path, mode) : nullptr;
@@ -50,7 +50,7 @@ struct Closer {
     }
 };
 
-bool EscapePressed()
+bool TiffEscapePressed()
 {
     return (GetAsyncKeyState(static_cast<int>(VK_ESCAPE)) & 1) != 0;
 }
@@ -148,7 +148,7 @@ bool ReadStrips(TIFF* tiff, const Page& p, size_t rowBytes, OSPPositionCallback 
         }
         if (progress != nullptr)
             progress(double(s) / double(strips));
-        if (EscapePressed()) {
+        if (TiffEscapePressed()) {
             OSPSetLastErrorFormatted("User abort");
             aborted = true;
             return false;
@@ -228,7 +228,7 @@ BOOL OIPIsTiffFile(const char* path)
 
 int COIPTiffImageRead::GetPageCount(const char* path)
 {
-    Closer tiff{Open(path, "r")};
+    Closer tiff{OpenTiff(path, "r")};
     if (tiff.tiff == nullptr)
         return 0;
     int pages = 1;
@@ -241,7 +241,7 @@ BOOL COIPTiffImageRead::GetPageNumber(const char* path, DWORD page, WORD* number
 {
     if (number != nullptr)
         *number = 0;
-    Closer tiff{Open(path, "r")};
+    Closer tiff{OpenTiff(path, "r")};
     if (tiff.tiff == nullptr || !TIFFSetDirectory(tiff.tiff, tdir_t(page)))
         return FALSE;
     uint16_t first = 0;
@@ -253,7 +253,7 @@ BOOL COIPTiffImageRead::GetPageNumber(const char* path, DWORD page, WORD* number
 
 CString COIPTiffImageRead::GetDescription(const char* path)
 {
-    Closer tiff{Open(path, "r")};
+    Closer tiff{OpenTiff(path, "r")};
     char* text = nullptr;
     if (tiff.tiff == nullptr || !TIFFGetField(tiff.tiff, TIFFTAG_IMAGEDESCRIPTION, &text) || text == nullptr)
         return CString();
@@ -269,8 +269,8 @@ BOOL COIPTiffImageRead::Read(const char* path, COIPImage* image, DWORD page, OSP
     image->Reset();
     image->SetFileKind(5);
     m_aborted = false;
-    EscapePressed();
-    Closer tiff{Open(path, "r")};
+    TiffEscapePressed();
+    Closer tiff{OpenTiff(path, "r")};
     if (tiff.tiff == nullptr) {
         OSPSetLastErrorFormatted("Unable to open %s file '%s'", "TIFF", path ? path : "");
         return FALSE;
@@ -393,8 +393,8 @@ BOOL COIPTiffImageRead::Read16(const char* path, COIPImage16Bit* image, DWORD pa
     }
     image->Reset();
     m_aborted = false;
-    EscapePressed();
-    Closer tiff{Open(path, "r")};
+    TiffEscapePressed();
+    Closer tiff{OpenTiff(path, "r")};
     if (tiff.tiff == nullptr) {
         OSPSetLastErrorFormatted("Unable to open %s file '%s'", "TIFF", path ? path : "");
         return FALSE;
@@ -472,7 +472,7 @@ BOOL WriteRows(TIFF* tiff, const char* path, const std::string& temporary, uint3
         }
         if (progress != nullptr)
             progress(double(i) / double(height));
-        if (EscapePressed()) {
+        if (TiffEscapePressed()) {
             TIFFClose(tiff);
             std::remove(temporary.c_str());
             OSPSetLastErrorFormatted("User abort");
@@ -496,9 +496,9 @@ BOOL COIPTiffImageWrite::Write16(const char* path, const COIPImage16Bit* image, 
     m_aborted = false;
     if (image == nullptr || !image->IsValid() || path == nullptr)
         return FALSE;
-    EscapePressed();
+    TiffEscapePressed();
     const std::string temporary = TemporaryBeside(path);
-    TIFF* tiff = Open(temporary.c_str(), "w");
+    TIFF* tiff = OpenTiff(temporary.c_str(), "w");
     if (tiff == nullptr) {
         OSPSetLastErrorFormatted("Unable to save %s file '%s'", "TIFF", path);
         return FALSE;
@@ -521,9 +521,9 @@ BOOL COIPTiffImageWrite::Write(const char* path, COIPImage* image, OSPPositionCa
     if (image == nullptr || !image->IsValid() || path == nullptr)
         return FALSE;
     image->SetFileKind(5);
-    EscapePressed();
+    TiffEscapePressed();
     const std::string temporary = TemporaryBeside(path);
-    TIFF* tiff = Open(temporary.c_str(), "w");
+    TIFF* tiff = OpenTiff(temporary.c_str(), "w");
     if (tiff == nullptr) {
         OSPSetLastErrorFormatted("Unable to save %s file '%s'", "TIFF", path);
         return FALSE;

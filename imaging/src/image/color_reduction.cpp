@@ -72,7 +72,7 @@ size_t CellOf(const COIPColorReduction::ChannelWalks& walks, BYTE red, BYTE gree
            walks.code[blue];
 }
 
-bool EscapePressed()
+bool ReductionEscapePressed()
 {
     return (GetAsyncKeyState(static_cast<int>(VK_ESCAPE)) & 1) != 0;
 }
@@ -162,7 +162,7 @@ BOOL COIPColorReduction::BuildPalette(const COIPImage* image, RGBQUAD* palette, 
     height = std::min(height, image->GetHeight());
     m_nodes.reserve(4096);
     NewNode(-1, 0);
-    EscapePressed();  // forget presses from before
+    ReductionEscapePressed();  // forget presses from before
     // Pictures of less than a block of rows go one pixel at a time, with Esc
     // and progress after every row.
     const bool cells = m_cellWalks && m_treeDepth >= 0 && m_treeDepth <= kCellDepth &&
@@ -177,7 +177,7 @@ BOOL COIPColorReduction::BuildPalette(const COIPImage* image, RGBQUAD* palette, 
             const BYTE* pixel = image->GetBufferRow(r);
             for (DWORD x = 0; x < width; ++x, pixel += 3)
                 Insert(pixel[2], pixel[1], pixel[0]);
-            if (EscapePressed()) {
+            if (ReductionEscapePressed()) {
                 OSPSetLastErrorFormatted("User abort");
                 return FALSE;
             }
@@ -272,7 +272,7 @@ bool COIPColorReduction::InsertByCells(const COIPImage* image, DWORD width, DWOR
     for (size_t first = 0; first < blocks; first += round) {
         const size_t last = std::min(blocks, first + round);
         ForBlocks(first, last, countBlock);
-        if (EscapePressed())
+        if (ReductionEscapePressed())
             return false;
         if (progress != nullptr)
             progress(double(std::min<size_t>(height, last * blockRows) - 1) / double(height));
@@ -544,7 +544,7 @@ BOOL COIPColorReduction::Reduce(const COIPImage* source, COIPImage* destination,
         OSPSetLastErrorFormatted("NULL image pointer specified");
         return FALSE;
     }
-    EscapePressed();
+    ReductionEscapePressed();
     const DWORD columns = std::min(source->GetWidth(), destination->GetWidth());
     const DWORD rows = std::min(source->GetHeight(), destination->GetHeight());
     // Colours of one cell end their walk at one node: its entry is looked up
@@ -603,7 +603,7 @@ BOOL COIPColorReduction::Reduce(const COIPImage* source, COIPImage* destination,
         tbb::parallel_for(tbb::blocked_range<DWORD>(r, end),
                           [&](const tbb::blocked_range<DWORD>& range) { rowsOf(range.begin(), range.end()); });
 #endif
-        if (EscapePressed()) {
+        if (ReductionEscapePressed()) {
             OSPSetLastErrorFormatted("User abort");
             return FALSE;
         }

@@ -12,7 +12,7 @@
 
 namespace {
 
-LONG DpiToPpm(LONG dpi)
+LONG Image16DpiToPpm(LONG dpi)
 {
     // Resolutions come from file headers: results beyond 32 bits are held at the limit.
     return static_cast<LONG>(std::min(std::floor(static_cast<DWORD>(dpi) / 2.54 * 100.0 + 0.5), 2147483647.0));
@@ -205,12 +205,12 @@ void COIPImage16Bit::GetResolutionPPM(LONG* x, LONG* y) const
 
 LONG COIPImage16Bit::GetXResolutionPPM() const
 {
-    return DpiToPpm(m_xResolution);
+    return Image16DpiToPpm(m_xResolution);
 }
 
 LONG COIPImage16Bit::GetYResolutionPPM() const
 {
-    return DpiToPpm(m_yResolution);
+    return Image16DpiToPpm(m_yResolution);
 }
 
 void COIPImage16Bit::SetResolution(LONG x, LONG y)

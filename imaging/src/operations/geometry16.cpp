@@ -13,13 +13,13 @@ using namespace oip_detail;
 
 namespace {
 
-using Result = std::unique_ptr<COIPImage16Bit>;
+using Geometry16Result = std::unique_ptr<COIPImage16Bit>;
 
-Result CopyOf(const COIPImage16Bit* source)
+Geometry16Result Geometry16CopyOf(const COIPImage16Bit* source)
 {
     if (source == nullptr || !source->IsValid())
         return nullptr;
-    Result result(new (std::nothrow) COIPImage16Bit(source, true));
+    Geometry16Result result(new (std::nothrow) COIPImage16Bit(source, true));
     if (!result || !result->IsValid())
         return nullptr;
     StartRows();
@@ -30,7 +30,7 @@ Result CopyOf(const COIPImage16Bit* source)
 template <class Source>
 COIPImage16Bit* Remap(const COIPImage16Bit* source, const Source& from, OSPPositionCallback progress)
 {
-    Result result = CopyOf(source);
+    Geometry16Result result = Geometry16CopyOf(source);
     if (!result)
         return nullptr;
     const uint32_t W = source->GetWidth();
@@ -55,7 +55,7 @@ COIPImage16Bit* Quarter(const COIPImage16Bit* source, bool clockwise, OSPPositio
         return nullptr;
     const uint32_t W = source->GetWidth();
     const uint32_t H = uint32_t(source->GetHeight());
-    Result result(clockwise ? new (std::nothrow) COIPImage16Bit : new (std::nothrow) COIPImage16Bit(source, false));
+    Geometry16Result result(clockwise ? new (std::nothrow) COIPImage16Bit : new (std::nothrow) COIPImage16Bit(source, false));
     if (!result || !result->Create(H, LONG(W), H, source->GetBitsStored(), source->GetXResolution(),
                                    source->GetYResolution()))
         return nullptr;

@@ -119,7 +119,7 @@ uint32_t CrossMedian(const BYTE* pixels, int x, int y, int width, int height, in
     return c;
 }
 
-bool Filterable(const COIPImage* image)
+bool NoiseFilterable(const COIPImage* image)
 {
     return image != nullptr && image->IsValid() &&
            (image->GetBitsPerPixel() == 24 || (image->GetBitsPerPixel() == 8 && image->HasGrayscalePalette()));
@@ -131,7 +131,7 @@ COIPImage* RankFilter(const COIPImage* image, const COIPKernel* kernel, OSPPosit
                       SampleRule rule)
 {
     if (kernel == nullptr || kernel->values == nullptr || kernel->height == 0 || kernel->width == 0 ||
-        !Filterable(image))
+        !NoiseFilterable(image))
         return nullptr;
     std::unique_ptr<COIPImage> result(image->Clone(FALSE));
     if (!result)
@@ -217,7 +217,7 @@ COIPImage* OIPDespeckle(const COIPImage* image, const COIPKernel* kernel, OSPPos
 
 COIPImage* OIPFastNoiseRemoval(const COIPImage* image, OSPPositionCallback progress)
 {
-    if (!Filterable(image))
+    if (!NoiseFilterable(image))
         return nullptr;
     std::unique_ptr<COIPImage> result(image->Clone(TRUE));
     if (!result)

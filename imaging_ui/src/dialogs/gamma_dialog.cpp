@@ -6,10 +6,10 @@
 namespace {
 
 constexpr UINT kFirstSliderId = 100;
-constexpr UINT kCurveId = 103;
-constexpr UINT kAllParts = COCTRLPSliderValueEntry::kLabel | COCTRLPSliderValueEntry::kSlider |
+constexpr UINT kGammaCurveId = 103;
+constexpr UINT kGammaAllParts = COCTRLPSliderValueEntry::kLabel | COCTRLPSliderValueEntry::kSlider |
                            COCTRLPSliderValueEntry::kValueEdit | COCTRLPSliderValueEntry::kRangeText;
-constexpr DWORD kControlStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
+constexpr DWORD kGammaControlStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
 constexpr int kIdentity = 100;  // a slider reads gamma times 100
 
 }  // namespace
@@ -28,10 +28,10 @@ BOOL COIPImageOperationParameterDialog_GAMMA::Create(CWnd* parent)
         return FALSE;
     COCTRLPSliderValueEntry* sliders[] = {&redSlider, &greenSlider, &blueSlider};
     for (UINT i = 0; i < 3; ++i)
-        if (!sliders[i]->Create(0, 0, 4 * inch, inch, this, kFirstSliderId + i, kControlStyle, 0, kAllParts))
+        if (!sliders[i]->Create(0, 0, 4 * inch, inch, this, kFirstSliderId + i, kGammaControlStyle, 0, kGammaAllParts))
             return FALSE;
     const int curveSide = 3 * inch + 8;
-    if (!curve.Create("", kControlStyle, CRect(0, 0, curveSide, curveSide), this, kCurveId))
+    if (!curve.Create("", kGammaControlStyle, CRect(0, 0, curveSide, curveSide), this, kGammaCurveId))
         return FALSE;
 
     const int sliderHeight = inch;

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr COLORREF kTitleColour = 0x800000;  // navy
-constexpr int kMargin = 5;
+constexpr int kOperationDialogMargin = 5;
 constexpr int kPaneGap = 2;
 constexpr int kMinimumWidth = 1024;
 constexpr int kMinimumHeight = 768;
@@ -234,9 +234,9 @@ void COIPImageOperationDialog::SetPreviewMode(BYTE hidePreview, BYTE hideOk)
 
 void COIPImageOperationDialog::AddSourcePaneLayout(bool fullWidth)
 {
-    m_layout.Add(&m_sourcePane, OWPCPM_LEFT, kMargin);
+    m_layout.Add(&m_sourcePane, OWPCPM_LEFT, kOperationDialogMargin);
     if (fullWidth)
-        m_layout.Add(&m_sourcePane, OWPCPM_RIGHT, kMargin);
+        m_layout.Add(&m_sourcePane, OWPCPM_RIGHT, kOperationDialogMargin);
     else
         m_layout.Add(&m_sourcePane, OWPCPM_RIGHT_AT_MIDDLE);
     m_layout.Add(&m_sourcePane, OWPCPM_TOP_TO_REF_BOTTOM, kPaneGap, &m_sourceTitle);
@@ -299,25 +299,25 @@ BOOL COIPImageOperationDialog::CreateControlsAndLayout()
                                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
     COWPControlPositionManager& l = m_layout;
-    l.Add(&m_cancelButton, OWPCPM_RIGHT | OWPCPM_KEEP_SIZE, kMargin);
-    l.Add(&m_cancelButton, OWPCPM_BOTTOM | OWPCPM_KEEP_SIZE, kMargin);
-    l.Add(&m_okButton, OWPCPM_BOTTOM | OWPCPM_KEEP_SIZE, kMargin);
-    l.Add(&m_okButton, OWPCPM_RIGHT_TO_REF_LEFT | OWPCPM_KEEP_SIZE, kMargin, &m_cancelButton);
-    l.Add(&m_statusLine, OWPCPM_BOTTOM | OWPCPM_KEEP_SIZE, kMargin);
-    l.Add(&m_statusLine, OWPCPM_LEFT, kMargin);
-    l.Add(&m_statusLine, OWPCPM_RIGHT_TO_REF_LEFT, kMargin, &m_okButton);
-    l.Add(m_parameterList.get(), OWPCPM_LEFT, kMargin);
-    l.Add(m_parameterList.get(), OWPCPM_RIGHT, kMargin);
-    l.Add(m_parameterList.get(), OWPCPM_BOTTOM_TO_REF_TOP | OWPCPM_KEEP_SIZE, kMargin, &m_cancelButton);
-    l.Add(&m_sourceTitle, OWPCPM_LEFT, kMargin);
+    l.Add(&m_cancelButton, OWPCPM_RIGHT | OWPCPM_KEEP_SIZE, kOperationDialogMargin);
+    l.Add(&m_cancelButton, OWPCPM_BOTTOM | OWPCPM_KEEP_SIZE, kOperationDialogMargin);
+    l.Add(&m_okButton, OWPCPM_BOTTOM | OWPCPM_KEEP_SIZE, kOperationDialogMargin);
+    l.Add(&m_okButton, OWPCPM_RIGHT_TO_REF_LEFT | OWPCPM_KEEP_SIZE, kOperationDialogMargin, &m_cancelButton);
+    l.Add(&m_statusLine, OWPCPM_BOTTOM | OWPCPM_KEEP_SIZE, kOperationDialogMargin);
+    l.Add(&m_statusLine, OWPCPM_LEFT, kOperationDialogMargin);
+    l.Add(&m_statusLine, OWPCPM_RIGHT_TO_REF_LEFT, kOperationDialogMargin, &m_okButton);
+    l.Add(m_parameterList.get(), OWPCPM_LEFT, kOperationDialogMargin);
+    l.Add(m_parameterList.get(), OWPCPM_RIGHT, kOperationDialogMargin);
+    l.Add(m_parameterList.get(), OWPCPM_BOTTOM_TO_REF_TOP | OWPCPM_KEEP_SIZE, kOperationDialogMargin, &m_cancelButton);
+    l.Add(&m_sourceTitle, OWPCPM_LEFT, kOperationDialogMargin);
     l.Add(&m_sourceTitle, OWPCPM_RIGHT_AT_MIDDLE);
-    l.Add(&m_sourceTitle, OWPCPM_TOP | OWPCPM_KEEP_SIZE, kMargin);
+    l.Add(&m_sourceTitle, OWPCPM_TOP | OWPCPM_KEEP_SIZE, kOperationDialogMargin);
     l.Add(&m_previewTitle, OWPCPM_LEFT_AT_MIDDLE);
-    l.Add(&m_previewTitle, OWPCPM_RIGHT, kMargin);
-    l.Add(&m_previewTitle, OWPCPM_TOP | OWPCPM_KEEP_SIZE, kMargin);
+    l.Add(&m_previewTitle, OWPCPM_RIGHT, kOperationDialogMargin);
+    l.Add(&m_previewTitle, OWPCPM_TOP | OWPCPM_KEEP_SIZE, kOperationDialogMargin);
     AddSourcePaneLayout(false);
     l.Add(&m_previewPane, OWPCPM_LEFT_AT_MIDDLE);
-    l.Add(&m_previewPane, OWPCPM_RIGHT, kMargin);
+    l.Add(&m_previewPane, OWPCPM_RIGHT, kOperationDialogMargin);
     l.Add(&m_previewPane, OWPCPM_TOP_TO_REF_BOTTOM, kPaneGap, &m_previewTitle);
     l.Add(&m_previewPane, OWPCPM_BOTTOM_TO_REF_TOP, kPaneGap, m_parameterList.get());
 

@@ -14,10 +14,10 @@ constexpr UINT kLevelId = 101;
 constexpr UINT kMaximumId = 102;
 constexpr UINT kOutputId = 103;
 constexpr UINT kInputId = 104;
-constexpr UINT kAllParts = COCTRLPSliderValueEntry::kLabel | COCTRLPSliderValueEntry::kSlider |
+constexpr UINT kLevelsAllParts = COCTRLPSliderValueEntry::kLabel | COCTRLPSliderValueEntry::kSlider |
                            COCTRLPSliderValueEntry::kValueEdit | COCTRLPSliderValueEntry::kRangeText;
-constexpr DWORD kControlStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
-constexpr COLORREF kPlotBackground = 0xC0C0C0;
+constexpr DWORD kLevelsControlStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
+constexpr COLORREF kLevelsPlotBackground = 0xC0C0C0;
 constexpr COLORREF kBarsByValue = static_cast<COLORREF>(-1);
 
 }  // namespace
@@ -42,11 +42,11 @@ BOOL COIPImageOperationParameterDialog_LEVELADJUSTEMENT::Create(CWnd* parent)
     COCTRLPSliderValueEntry* sliders[] = {&minimumSlider, &levelSlider, &maximumSlider};
     const UINT ids[] = {kMinimumId, kLevelId, kMaximumId};
     for (int i = 0; i < 3; ++i)
-        if (!sliders[i]->Create(0, 0, 4 * inch, inch, this, ids[i], kControlStyle, 0, kAllParts))
+        if (!sliders[i]->Create(0, 0, 4 * inch, inch, this, ids[i], kLevelsControlStyle, 0, kLevelsAllParts))
             return FALSE;
     const CRect histogramRect(0, 0, 4 * inch, 2 * inch + 4);
-    if (!outputHistogram.Create("", kControlStyle | SS_NOTIFY, histogramRect, this, kOutputId) ||
-        !inputHistogram.Create("", kControlStyle | SS_NOTIFY, histogramRect, this, kInputId))
+    if (!outputHistogram.Create("", kLevelsControlStyle | SS_NOTIFY, histogramRect, this, kOutputId) ||
+        !inputHistogram.Create("", kLevelsControlStyle | SS_NOTIFY, histogramRect, this, kInputId))
         return FALSE;
 
     const int sliderHeight = inch;
@@ -88,7 +88,7 @@ BOOL COIPImageOperationParameterDialog_LEVELADJUSTEMENT::Create(CWnd* parent)
         }
     }
     for (COIPHistogramControl* plot : {static_cast<COIPHistogramControl*>(&inputHistogram), &outputHistogram}) {
-        plot->plotBackground = kPlotBackground;
+        plot->plotBackground = kLevelsPlotBackground;
         plot->penColor = kBarsByValue;
         plot->showSelection = 0;
     }

@@ -37,9 +37,9 @@ bool Inside(uint64_t offset, uint64_t size, uint64_t available)
 }
 
 // Bounds-checked reads of the file's integers in its byte order and class.
-class Reader {
+class ElfReader {
 public:
-    explicit Reader(std::span<const unsigned char> file) : m_file(file)
+    explicit ElfReader(std::span<const unsigned char> file) : m_file(file)
     {
         if (file.size() < 16 || file[0] != 0x7F || file[1] != 'E' || file[2] != 'L' || file[3] != 'F')
             Refuse("not an ELF file (no \\x7FELF signature)");
@@ -114,7 +114,7 @@ struct FileHeader {
     uint64_t sectionCount = 0;
 };
 
-FileHeader ReadFileHeader(const Reader& in)
+FileHeader ReadFileHeader(const ElfReader& in)
 {
     FileHeader header;
     if (in.Is64()) {
@@ -135,13 +135,13 @@ FileHeader ReadFileHeader(const Reader& in)
     return header;
 }
 
-uint64_t SymbolEntrySize(const Reader& in)
+uint64_t SymbolEntrySize(const ElfReader& in)
 {
     return in.Is64() ? 24 : 16;
 }
 
 // Checks that `count` entries of `entrySize` bytes at `offset` fit the file.
-void RequireTable(const Reader& in, uint64_t offset, uint64_t count, uint64_t entrySize, const char* what)
+void RequireTable(const ElfReader& in, uint64_t offset, uint64_t count, uint64_t entrySize, const char* what)
 {
     if (entrySize != 0 && count > std::numeric_limits<uint64_t>::max() / entrySize)
         Refuse(std::string("corrupted ELF file: the ") + what + " size overflows");
@@ -159,7 +159,7 @@ struct Section {
     uint64_t entrySize = 0;
 };
 
-Section ReadSection(const Reader& in, const FileHeader& header, uint64_t index)
+Section ReadSection(const ElfReader& in, const FileHeader& header, uint64_t index)
 {
     const uint64_t at = header.sectionHeaders + index * header.sectionEntrySize;
     Section section;
@@ -181,7 +181,7 @@ Section ReadSection(const Reader& in, const FileHeader& header, uint64_t index)
 
 // The dynamic symbol table through the section headers; none when the file
 // has no section headers or no SHT_DYNSYM section.
-std::optional<TableLocation> LocateThroughSections(const Reader& in, const FileHeader& header)
+std::optional<TableLocation> LocateThroughSections(const ElfReader& in, const FileHeader& header)
 {
     if (header.sectionHeaders == 0)
         return std::nullopt;
@@ -225,7 +225,7 @@ struct Segment {
     uint64_t fileSize = 0;
 };
 
-std::vector<Segment> ReadSegments(const Reader& in, const FileHeader& header)
+std::vector<Segment> ReadSegments(const ElfReader& in, const FileHeader& header)
 {
     std::vector<Segment> segments;
     if (header.programHeaders == 0 || header.programCount == 0)
@@ -270,7 +270,7 @@ std::pair<uint64_t, uint64_t> MapAddress(const std::vector<Segment>& segments, u
 
 // The number of symbols a GNU hash table covers: one past the highest index
 // that any bucket's chain reaches.
-uint64_t CountThroughGnuHash(const Reader& in, uint64_t offset, uint64_t available)
+uint64_t CountThroughGnuHash(const ElfReader& in, uint64_t offset, uint64_t available)
 {
     if (available < 16)
         Refuse("truncated ELF file: the GNU hash table header lies past its segment");
@@ -306,7 +306,7 @@ uint64_t CountThroughGnuHash(const Reader& in, uint64_t offset, uint64_t availab
 
 // The dynamic symbol table through the dynamic segment, for files without
 // section headers; none when the file has no dynamic segment.
-std::optional<TableLocation> LocateThroughSegments(const Reader& in, const FileHeader& header)
+std::optional<TableLocation> LocateThroughSegments(const ElfReader& in, const FileHeader& header)
 {
     const std::vector<Segment> segments = ReadSegments(in, header);
     const auto dynamic =
@@ -361,7 +361,7 @@ std::optional<TableLocation> LocateThroughSegments(const Reader& in, const FileH
     return table;
 }
 
-ElfSymbol ReadSymbol(const Reader& in, const TableLocation& table, uint64_t index)
+ElfSymbol ReadSymbol(const ElfReader& in, const TableLocation& table, uint64_t index)
 {
     const uint64_t at = table.symbolsOffset + index * table.entrySize;
     ElfSymbol symbol;
@@ -388,7 +388,7 @@ ElfSymbol ReadSymbol(const Reader& in, const TableLocation& table, uint64_t inde
 
 std::vector<ElfSymbol> ReadSymbols(std::span<const unsigned char> file)
 {
-    const Reader in(file);
+    const ElfReader in(file);
     const FileHeader header = ReadFileHeader(in);
     std::optional<TableLocation> table = LocateThroughSections(in, header);
     if (!table)

@@ -51,7 +51,7 @@ std::string Trim(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-bool SameName(const std::string& a, const char* b) { return ::strcasecmp(a.c_str(), b) == 0; }
+bool IniSameName(const std::string& a, const char* b) { return ::strcasecmp(a.c_str(), b) == 0; }
 
 std::string ResolveFileName(const char* fileName)
 {
@@ -133,7 +133,7 @@ IniFile LoadIni(const std::string& path)
 std::optional<size_t> FindSection(const IniFile& ini, const char* section)
 {
     for (size_t i = 0; i < ini.lines.size(); ++i) {
-        if (ini.lines[i].kind == IniLine::Kind::Section && SameName(ini.lines[i].name, section))
+        if (ini.lines[i].kind == IniLine::Kind::Section && IniSameName(ini.lines[i].name, section))
             return i;
     }
     return std::nullopt;
@@ -152,7 +152,7 @@ std::optional<size_t> FindKey(const IniFile& ini, size_t sectionIndex, const cha
 {
     const size_t end = SectionEnd(ini, sectionIndex);
     for (size_t i = sectionIndex + 1; i < end; ++i) {
-        if (ini.lines[i].kind == IniLine::Kind::Entry && SameName(ini.lines[i].name, key))
+        if (ini.lines[i].kind == IniLine::Kind::Entry && IniSameName(ini.lines[i].name, key))
             return i;
     }
     return std::nullopt;
@@ -234,7 +234,7 @@ std::vector<std::string> SectionLines(const IniFile& ini, const char* section, b
 
 bool HasLineBreak(const char* text) { return text && std::strpbrk(text, "\r\n") != nullptr; }
 
-BOOL Fail(DWORD error)
+BOOL IniFail(DWORD error)
 {
     SetLastError(error);
     return FALSE;
@@ -251,7 +251,7 @@ BOOL SaveIni(const std::string& path, const IniFile& ini)
             text += newline;
     }
     if (!qm::platform::ReplaceFileContents(path, text.data(), text.size()))
-        return Fail(qm::platform::Win32ErrorFromErrno(errno));
+        return IniFail(qm::platform::Win32ErrorFromErrno(errno));
     return TRUE;
 }
 
@@ -346,14 +346,14 @@ UINT GetPrivateProfileInt(const char* section, const char* key, INT defaultValue
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* fileName)
 {
     if (!section)
-        return key || value ? Fail(ERROR_INVALID_PARAMETER) : TRUE;  // a bare flush request
+        return key || value ? IniFail(ERROR_INVALID_PARAMETER) : TRUE;  // a bare flush request
     if (!fileName || !fileName[0])
-        return Fail(ERROR_INVALID_PARAMETER);
+        return IniFail(ERROR_INVALID_PARAMETER);
     // A line break, or a key holding "=", would put other settings into the
     // file than the ones given.
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) || std::strchr(section, ']') ||
         (key && (std::strchr(key, '=') || key[0] == '[' || key[0] == ';')))
-        return Fail(ERROR_INVALID_PARAMETER);
+        return IniFail(ERROR_INVALID_PARAMETER);
     const std::string path = ResolveFileName(fileName);
     const FolderWriteLock lock(path);
     IniFile ini = LoadIni(path);

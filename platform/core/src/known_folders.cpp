@@ -16,10 +16,10 @@
 namespace qm::platform {
 namespace {
 
-std::mutex g_overrideLock;
+std::mutex g_knownFoldersOverrideLock;
 std::string g_dataRootOverride;
 
-std::string Environment(const char* name)
+std::string KnownFoldersEnvironment(const char* name)
 {
     const char* value = std::getenv(name);
     return value ? std::string(value) : std::string();
@@ -34,21 +34,21 @@ std::string WithoutTrailingSeparators(std::string path)
 
 std::string XdgBase(const char* variable, const char* defaultBelowHome)
 {
-    const std::string value = Environment(variable);
+    const std::string value = KnownFoldersEnvironment(variable);
     // XDG base folders ignore relative values.
     if (!value.empty() && value.front() == '/')
         return WithoutTrailingSeparators(value);
     return HomeFolder() + "/" + defaultBelowHome;
 }
 
-bool IsFolder(const std::string& path)
+bool KnownFoldersIsFolder(const std::string& path)
 {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // Copies text with its terminator when it fits; the Windows size rules.
-DWORD CopyOut(const std::string& text, char* buffer, DWORD bufferSize)
+DWORD KnownFoldersCopyOut(const std::string& text, char* buffer, DWORD bufferSize)
 {
     const DWORD needed = static_cast<DWORD>(text.size() + 1);
     if (!buffer || bufferSize < needed)
@@ -84,7 +84,7 @@ bool ParseUserDirLine(const std::string& line, const std::string& key, std::stri
 
 std::string HomeFolder()
 {
-    std::string home = Environment("HOME");
+    std::string home = KnownFoldersEnvironment("HOME");
     if (!home.empty())
         return WithoutTrailingSeparators(home);
     std::vector<char> buffer(16384);
@@ -115,11 +115,11 @@ std::string XdgUserFolder(const char* name, const char* fallback)
 std::string DataRoot()
 {
     {
-        std::lock_guard lock(g_overrideLock);
+        std::lock_guard lock(g_knownFoldersOverrideLock);
         if (!g_dataRootOverride.empty())
             return g_dataRootOverride;
     }
-    const std::string configured = Environment(kDataRootVariable);
+    const std::string configured = KnownFoldersEnvironment(kDataRootVariable);
     if (!configured.empty())
         return WithoutTrailingSeparators(configured);
     return XdgDataHome() + "/" + kProductFolderName;
@@ -127,7 +127,7 @@ std::string DataRoot()
 
 void SetDataRootOverride(const std::string& path)
 {
-    std::lock_guard lock(g_overrideLock);
+    std::lock_guard lock(g_knownFoldersOverrideLock);
     g_dataRootOverride = path.empty() ? std::string() : WithoutTrailingSeparators(path);
 }
 
@@ -135,7 +135,7 @@ std::string ProgramFolder(const char* name) { return DataRoot() + "/" + name; }
 
 std::string TempFolder()
 {
-    const std::string configured = Environment("TMPDIR");
+    const std::string configured = KnownFoldersEnvironment("TMPDIR");
     if (!configured.empty() && configured.front() == '/')
         return WithoutTrailingSeparators(configured);
     return "/tmp";
@@ -145,17 +145,17 @@ bool CreateFolderPath(const std::string& path)
 {
     if (path.empty())
         return false;
-    if (IsFolder(path))
+    if (KnownFoldersIsFolder(path))
         return true;
     size_t pos = 0;
     while ((pos = path.find('/', pos + 1)) != std::string::npos) {
         const std::string prefix = path.substr(0, pos);
-        if (!IsFolder(prefix) && ::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST)
+        if (!KnownFoldersIsFolder(prefix) && ::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST)
             return false;
     }
     if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST)
         return false;
-    return IsFolder(path);
+    return KnownFoldersIsFolder(path);
 }
 
 }  // namespace qm::platform
@@ -167,12 +167,12 @@ DWORD GetTempPath(DWORD bufferSize, char* buffer)
     std::string folder = TempFolder();
     if (folder != "/")
         folder += '/';
-    return CopyOut(folder, buffer, bufferSize);
+    return KnownFoldersCopyOut(folder, buffer, bufferSize);
 }
 
-UINT GetWindowsDirectory(char* buffer, UINT bufferSize) { return CopyOut(DataRoot(), buffer, bufferSize); }
+UINT GetWindowsDirectory(char* buffer, UINT bufferSize) { return KnownFoldersCopyOut(DataRoot(), buffer, bufferSize); }
 
-UINT GetSystemDirectory(char* buffer, UINT bufferSize) { return CopyOut(ProgramFolder(kBinFolderName), buffer, bufferSize); }
+UINT GetSystemDirectory(char* buffer, UINT bufferSize) { return KnownFoldersCopyOut(ProgramFolder(kBinFolderName), buffer, bufferSize); }
 
 const GUID FOLDERID_ProgramFiles = {0x905e63b6, 0xc1bf, 0x494e, {0xb2, 0x9c, 0x65, 0xb7, 0x32, 0xd3, 0xd2, 0x1a}};
 const GUID FOLDERID_ProgramFilesX64 = {0x6d809377, 0x6af0, 0x444b, {0x89, 0x57, 0xa3, 0x77, 0x3f, 0x02, 0x20, 0x0e}};
@@ -284,7 +284,7 @@ HRESULT SHGetKnownFolderPath(const GUID& folderId, DWORD flags, HANDLE /*token*/
     if (flags & KF_FLAG_CREATE) {
         if (!CreateFolderPath(location))
             return HRESULT_FROM_WIN32(Win32ErrorFromErrno(errno));
-    } else if (!(flags & KF_FLAG_DONT_VERIFY) && !IsFolder(location)) {
+    } else if (!(flags & KF_FLAG_DONT_VERIFY) && !KnownFoldersIsFolder(location)) {
         return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
     }
     *path = location;
@@ -305,7 +305,7 @@ HRESULT SHGetFolderPath(void* /*window*/, int csidl, HANDLE /*token*/, DWORD /*f
     std::memcpy(path, location.c_str(), location.size() + 1);
     if (create && !CreateFolderPath(location))
         return HRESULT_FROM_WIN32(Win32ErrorFromErrno(errno));
-    return IsFolder(location) ? S_OK : S_FALSE;
+    return KnownFoldersIsFolder(location) ? S_OK : S_FALSE;
 }
 
 BOOL SHGetSpecialFolderPath(void* window, char* path, int csidl, BOOL create)

@@ -16,7 +16,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace byte_range_lock_test {
 
 class LockFolder {
 public:
@@ -306,4 +306,4 @@ TEST(ByteRangeLockProcesses, IndependentPeerSeesTheSameLocks)
     _close(handle);
 }
 
-}  // namespace
+}  // namespace byte_range_lock_test

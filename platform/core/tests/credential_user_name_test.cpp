@@ -4,7 +4,7 @@
 
 #include "platform/win_error.h"
 
-namespace {
+namespace credential_user_name_test {
 
 struct NameCase {
     const char* typed;
@@ -64,4 +64,4 @@ TEST(CredentialUserName, WideFormAgreesAndBuffersAreChecked)
     EXPECT_EQ(CredUIParseUserNameW(u"", u, 7, d, 7), ERROR_INVALID_ACCOUNT_NAME);
 }
 
-}  // namespace
+}  // namespace credential_user_name_test

@@ -20,7 +20,7 @@
 #include "platform/process.h"
 #include "platform/win_error.h"
 
-namespace {
+namespace crt_file_test {
 
 namespace fs = std::filesystem;
 
@@ -423,4 +423,4 @@ TEST(CrtFileAtExit, AFileSavedWhileTheProgramsStaticsAreDestroyedIsWritten)
     fs::remove_all(folder, ignored);
 }
 
-}  // namespace
+}  // namespace crt_file_test

@@ -7,7 +7,7 @@
 
 #include "platform/dialog_template.h"
 
-namespace {
+namespace dialog_template_test {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -119,4 +119,4 @@ TEST(DialogTemplateReader, RefusesWhatIsNoWholeExtendedTemplate)
         EXPECT_FALSE(qm::platform::ReadDialogTemplateEx(c.bytes)) << c.what;
 }
 
-}  // namespace
+}  // namespace dialog_template_test

@@ -6,7 +6,7 @@
 
 #include "platform/global_memory.h"
 
-namespace {
+namespace drop_files_test {
 
 using qm::platform::LocalPathsFromUriList;
 
@@ -68,4 +68,4 @@ TEST(DropFiles, MakesTheShellsBlockOfThePathsAndThePoint)
     GlobalFree(reinterpret_cast<HGLOBAL>(empty));
 }
 
-}  // namespace
+}  // namespace drop_files_test

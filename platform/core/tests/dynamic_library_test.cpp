@@ -14,7 +14,7 @@
 
 #include "platform/win_error.h"
 
-namespace {
+namespace dynamic_library_test {
 
 using AnswerFunction = int (*)();
 
@@ -152,4 +152,4 @@ TEST_F(DynamicLibraryTest, LoaderTextIsKeptPerThread)
     EXPECT_EQ(GetModuleLoadErrorText(), mine);
 }
 
-}  // namespace
+}  // namespace dynamic_library_test

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace elf_exports_test {
 
 using Bytes = std::vector<unsigned char>;
 
@@ -216,4 +216,4 @@ TEST_F(ElfExports, AFileWithoutDynamicSymbolsExportsNothing)
     EXPECT_TRUE(table.symbols.empty());
 }
 
-}  // namespace
+}  // namespace elf_exports_test

@@ -10,7 +10,7 @@
 
 #include "platform/fatal_signal_report.h"
 
-namespace {
+namespace fatal_signal_report_test {
 
 [[noreturn]] void AbortAfterInstalling()
 {
@@ -40,4 +40,4 @@ TEST(FatalSignalReport, AnUncaughtExceptionNamesItsText)
                 "Reporter: fatal signal 6");
 }
 
-}  // namespace
+}  // namespace fatal_signal_report_test

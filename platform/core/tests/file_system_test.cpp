@@ -13,7 +13,7 @@
 
 #include "platform/win_error.h"
 
-namespace {
+namespace file_system_test {
 
 namespace fs = std::filesystem;
 
@@ -336,4 +336,4 @@ TEST(MountTableTest, FindsTheMountAndTheNetworkFormOfAPath)
     EXPECT_TRUE(qm::platform::FindMount("/").has_value());
 }
 
-}  // namespace
+}  // namespace file_system_test

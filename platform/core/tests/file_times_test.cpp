@@ -8,7 +8,7 @@
 #include "platform/win_error.h"
 #include "testsupport/isolated_folders.h"
 
-namespace {
+namespace file_times_test {
 
 TEST(FileTimes, SetFileTimesSetsModificationAndAccessOnly)
 {
@@ -29,4 +29,4 @@ TEST(FileTimes, SetFileTimesSetsModificationAndAccessOnly)
     EXPECT_FALSE(SetFileTimes("", 0, 1, 1));
 }
 
-}  // namespace
+}  // namespace file_times_test

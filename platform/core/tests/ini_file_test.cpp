@@ -19,7 +19,7 @@
 
 #include "platform/win_error.h"
 
-namespace {
+namespace ini_file_test {
 
 namespace fs = std::filesystem;
 
@@ -262,4 +262,4 @@ TEST_F(IniFileTest, WritersInTwoProcessesKeepEachOthersValues)
     EXPECT_EQ(SplitList(list, length).size(), 50u);
 }
 
-}  // namespace
+}  // namespace ini_file_test

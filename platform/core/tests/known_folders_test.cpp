@@ -14,7 +14,7 @@
 #include "platform/user_names.h"
 #include "platform/win_error.h"
 
-namespace {
+namespace known_folders_test {
 
 namespace fs = std::filesystem;
 
@@ -222,4 +222,4 @@ TEST(UserNamesTest, RemoteClientFromTheSessionEnvironment)
     }
 }
 
-}  // namespace
+}  // namespace known_folders_test

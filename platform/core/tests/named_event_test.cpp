@@ -12,7 +12,7 @@
 #include "platform/sync.h"
 #include "platform/win_error.h"
 
-namespace {
+namespace named_event_test {
 
 class NamedEvent : public ::testing::Test {
 protected:
@@ -82,4 +82,4 @@ TEST_F(NamedEvent, RefusedForms)
     CloseHandle(plain);
 }
 
-}  // namespace
+}  // namespace named_event_test

@@ -14,11 +14,12 @@
 #include <sstream>
 
 namespace fs = std::filesystem;
+
+namespace network_adapters_test {
+
 using qm::platform::AdapterIPv4Address;
 using qm::platform::InterfaceAddressEntry;
 using qm::platform::NetworkAdapter;
-
-namespace {
 
 class FakeSysfs : public ::testing::Test {
 protected:
@@ -165,4 +166,4 @@ TEST(SystemAdapters, OverrideReplacesTheList)
     qm::platform::SetNetworkAdapterOverride(nullptr);
 }
 
-}  // namespace
+}  // namespace network_adapters_test

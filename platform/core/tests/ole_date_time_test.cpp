@@ -7,7 +7,7 @@
 
 #include "testsupport/isolated_folders.h"
 
-namespace {
+namespace ole_date_time_test {
 
 TEST(OleDateTime, SetDateTimeChecksTheFieldsRoundTrip)
 {
@@ -63,4 +63,4 @@ TEST(OleDateTime, FormatByPatternAndByTheUsersLocale)
     EXPECT_STREQ(broken.Format(VAR_DATEVALUEONLY), "Invalid DateTime");
 }
 
-}  // namespace
+}  // namespace ole_date_time_test

@@ -9,9 +9,10 @@
 #include <string>
 
 namespace fs = std::filesystem;
-using qm::platform::ChildProcess;
 
-namespace {
+namespace process_test {
+
+using qm::platform::ChildProcess;
 
 class TempFolder {
 public:
@@ -183,4 +184,4 @@ TEST(ProcessList, HoldsThisProcessInIdOrder)
     EXPECT_EQ(self->executablePath, fs::read_symlink("/proc/self/exe").string());
 }
 
-}  // namespace
+}  // namespace process_test

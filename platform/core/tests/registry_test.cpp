@@ -25,7 +25,7 @@
 
 extern char** environ;
 
-namespace {
+namespace registry_test {
 
 namespace fs = std::filesystem;
 
@@ -458,4 +458,4 @@ TEST_F(RegistryTest, ConcurrentWritersInTwoProcessesAllLand)
     EXPECT_EQ(values, 100u);
 }
 
-}  // namespace
+}  // namespace registry_test

@@ -12,13 +12,12 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace replace_file_test {
 std::string Content(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
-}  // namespace
 
 TEST(ReplaceFile, ReplacesThroughALinkAndKeepsThePermissions)
 {
@@ -48,3 +47,5 @@ TEST(ReplaceFile, FailureKeepsTheOldFileAndLeavesNoTemporary)
     EXPECT_EQ(errno, ENOENT);
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
+
+}  // namespace replace_file_test

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace resources_test {
 
 namespace fs = std::filesystem;
 using qm::platform::FindResource;
@@ -285,4 +285,4 @@ TEST_F(ResourceGeneratorTest, AcceptsAWellFormedDescription)
     EXPECT_LT(alpha, zeta);
 }
 
-}  // namespace
+}  // namespace resources_test

@@ -16,11 +16,12 @@
 #include "platform/win_error.h"
 
 namespace fs = std::filesystem;
+
+namespace shared_memory_test {
+
 using qm::platform::NamedMutex;
 using qm::platform::SharedMemoryRegion;
 using qm::platform::SharedObjectName;
-
-namespace {
 
 // Names unique to this test process, since test cases run in parallel.
 std::string UniqueName(const char* base)
@@ -231,4 +232,4 @@ TEST(NamedMutexProcesses, KilledHolderDoesNotBlockOthers)
     fs::remove(ready);
 }
 
-}  // namespace
+}  // namespace shared_memory_test

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace sync_test {
 
 struct EventHandle {
     explicit EventHandle(BOOL manualReset, BOOL initial = FALSE) : handle(CreateEvent(nullptr, manualReset, initial, nullptr)) {}
@@ -193,4 +193,4 @@ TEST(SyncCriticalSection, IsRecursiveAndExcludesOtherThreads)
     section.Unlock();
 }
 
-}  // namespace
+}  // namespace sync_test

@@ -16,7 +16,7 @@
 
 #include "platform/win_error.h"
 
-namespace {
+namespace trash_test {
 
 namespace fs = std::filesystem;
 
@@ -204,4 +204,4 @@ TEST_F(TrashTest, AnotherVolumeUsesItsOwnTrash)
         << info;
 }
 
-}  // namespace
+}  // namespace trash_test

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-namespace {
+namespace volume_info_test {
 
 namespace fs = std::filesystem;
 
@@ -73,4 +73,4 @@ TEST_F(DriveType, OfRealPaths)
         << root;
 }
 
-}  // namespace
+}  // namespace volume_info_test

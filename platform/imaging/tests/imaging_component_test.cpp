@@ -10,7 +10,7 @@
 
 #include "platform/imaging/wic.h"
 
-namespace {
+namespace imaging_component_test {
 
 template <class T>
 struct Held {
@@ -266,4 +266,4 @@ TEST(ImagingComponent, CorruptFilesFailCleanly)
     EXPECT_EQ(decoder.p, nullptr);
 }
 
-}  // namespace
+}  // namespace imaging_component_test

@@ -10,7 +10,7 @@
 #include "jet/jet.h"
 #include "testsupport/isolated_folders.h"
 
-namespace {
+namespace jet_engine_test {
 
 using namespace qm::platform;
 
@@ -193,4 +193,4 @@ TEST_F(Engine, FilesAndErrorTexts)
     EXPECT_STREQ(text, "JET_errKeyDuplicate, Illegal duplicate key");
 }
 
-}  // namespace
+}  // namespace jet_engine_test

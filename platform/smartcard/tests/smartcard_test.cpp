@@ -12,7 +12,7 @@
 #include "testsupport/isolated_folders.h"
 #include "testsupport/peer.h"
 
-namespace {
+namespace smartcard_test {
 
 using qm::platform::SmartCardPinStatus;
 using qm::platform::VerifySmartCardPin;
@@ -81,4 +81,4 @@ TEST_F(SmartCard, WithoutATokenNoPinIsAsked)
     EXPECT_EQ(check.code, 0xE0u);
 }
 
-}  // namespace
+}  // namespace smartcard_test

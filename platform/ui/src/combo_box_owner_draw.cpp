@@ -17,7 +17,7 @@ using namespace qm::platform::ui::detail;
 
 namespace {
 
-QComboBox* Combo(const CWnd* w)
+QComboBox* OwnerDrawCombo(const CWnd* w)
 {
     return qobject_cast<QComboBox*>(w->GetWidget());
 }
@@ -130,7 +130,7 @@ BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
 
 void CComboBox::Measure(int index, LPCTSTR text)
 {
-    QComboBox* combo = Combo(this);
+    QComboBox* combo = OwnerDrawCombo(this);
     if (!combo || !IsOwnerDrawn())
         return;
     CRect client;
@@ -150,7 +150,7 @@ void CComboBox::Measure(int index, LPCTSTR text)
 
 int CComboBox::PlaceByCompare(LPCTSTR text)
 {
-    QComboBox* combo = Combo(this);
+    QComboBox* combo = OwnerDrawCombo(this);
     int low = 0, high = combo ? combo->count() : 0;
     // After every item that is not greater, so equal items keep their order.
     while (low < high) {
@@ -186,7 +186,7 @@ void CComboBox::AnnounceDelete(int index)
 
 int CComboBox::SetItemHeight(int index, UINT height)
 {
-    QComboBox* combo = Combo(this);
+    QComboBox* combo = OwnerDrawCombo(this);
     if (!combo || index < -1 || index >= combo->count() || height == 0 || height > 255)
         return CB_ERR;
     if (index == -1) {
@@ -201,7 +201,7 @@ int CComboBox::SetItemHeight(int index, UINT height)
 
 int CComboBox::GetItemHeight(int index) const
 {
-    QComboBox* combo = Combo(this);
+    QComboBox* combo = OwnerDrawCombo(this);
     if (!combo || index < -1 || index >= combo->count())
         return CB_ERR;
     if (index == -1)
@@ -212,7 +212,7 @@ int CComboBox::GetItemHeight(int index) const
 
 void CComboBox::OnPaint()
 {
-    QComboBox* combo = Combo(this);
+    QComboBox* combo = OwnerDrawCombo(this);
     if (!combo || !IsOwnerDrawn() || !IsInPaint()) {
         CWnd::OnPaint();
         return;
@@ -237,7 +237,7 @@ void CComboBox::OnPaint()
 
 void CComboBox::OnDestroy()
 {
-    if (QComboBox* combo = Combo(this); combo && IsOwnerDrawn())
+    if (QComboBox* combo = OwnerDrawCombo(this); combo && IsOwnerDrawn())
         for (int i = combo->count() - 1; i >= 0; --i)
             AnnounceDelete(i);
     CWnd::OnDestroy();

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::function<void(QFontDialog&)>& Hook()
+std::function<void(QFontDialog&)>& FontDialogHook()
 {
     static std::function<void(QFontDialog&)> hook;
     return hook;
@@ -46,8 +46,8 @@ INT_PTR CFontDialog::DoModal()
     // The Qt dialog is the same everywhere, so tests see what users see.
     dialog.setOption(QFontDialog::DontUseNativeDialog, true);
     dialog.setCurrentFont(start);
-    if (Hook())
-        Hook()(dialog);
+    if (FontDialogHook())
+        FontDialogHook()(dialog);
     else
         dialog.exec();
     if (dialog.result() != QDialog::Accepted)
@@ -72,5 +72,5 @@ INT_PTR CFontDialog::DoModal()
 
 void qm::platform::ui::SetFontDialogHook(std::function<void(QFontDialog&)> hook)
 {
-    Hook() = std::move(hook);
+    FontDialogHook() = std::move(hook);
 }

@@ -24,18 +24,18 @@ using namespace qm::platform::ui::detail;
 
 namespace {
 
-constexpr int kDataRole = Qt::UserRole + 1;
+constexpr int kListCtrlDataRole = Qt::UserRole + 1;
 // The tick last notified, so that only a change of it is reported.
 constexpr int kNotifiedCheckRole = Qt::UserRole + 2;
 
-QTreeWidget* Tree(const CWnd* w)
+QTreeWidget* ListTree(const CWnd* w)
 {
     return qobject_cast<QTreeWidget*>(w->GetWidget());
 }
 
 QTreeWidgetItem* Row(const CWnd* w, int index)
 {
-    QTreeWidget* tree = Tree(w);
+    QTreeWidget* tree = ListTree(w);
     return tree && index >= 0 && index < tree->topLevelItemCount() ? tree->topLevelItem(index) : nullptr;
 }
 
@@ -308,7 +308,7 @@ BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 
 int CListCtrl::InsertColumn(int column, LPCTSTR heading, int format, int width, int)
 {
-    QTreeWidget* tree = Tree(this);
+    QTreeWidget* tree = ListTree(this);
     if (!tree || column < 0)
         return -1;
     const int count = tree->columnCount();
@@ -341,7 +341,7 @@ int CListCtrl::InsertColumn(int column, LPCTSTR heading, int format, int width, 
 
 BOOL CListCtrl::DeleteColumn(int column)
 {
-    QTreeWidget* tree = Tree(this);
+    QTreeWidget* tree = ListTree(this);
     if (!tree || column < 0 || column >= tree->columnCount())
         return FALSE;
     const int count = tree->columnCount();
@@ -365,13 +365,13 @@ BOOL CListCtrl::DeleteColumn(int column)
 
 int CListCtrl::GetColumnCount() const
 {
-    QTreeWidget* tree = Tree(this);
+    QTreeWidget* tree = ListTree(this);
     return tree ? tree->columnCount() : 0;
 }
 
 BOOL CListCtrl::GetColumn(int column, LVCOLUMN* item) const
 {
-    QTreeWidget* tree = Tree(this);
+    QTreeWidget* tree = ListTree(this);
     if (!tree || !item || column < 0 || column >= tree->columnCount())
         return FALSE;
     if ((item->mask & LVCF_TEXT) && !CopyToBuffer(tree->headerItem()->text(column), item->pszText, item->cchTextMax))
@@ -381,7 +381,7 @@ BOOL CListCtrl::GetColumn(int column, LVCOLUMN* item) const
 
 BOOL CListCtrl::SetColumn(int column, const LVCOLUMN* item)
 {
-    QTreeWidget* tree = Tree(this);
+    QTreeWidget* tree = ListTree(this);
     if (!tree || !item || column < 0 || column >= tree->columnCount())
         return FALSE;
     if (item->mask & LVCF_TEXT)
@@ -391,7 +391,7 @@ BOOL CListCtrl::SetColumn(int column, const LVCOLUMN* item)
 
 BOOL CListCtrl::SetColumnWidth(int column, int width)
 {
-    QTreeWidget* tree = Tree(this);
+    QTreeWidget* tree = ListTree(this);
     if (!tree || column < 0 || column >= tree->columnCount())
         return FALSE;
     if (width == LVSCW_AUTOSIZE || width == LVSCW_AUTOSIZE_USEHEADER)
@@ -406,7 +406,7 @@ BOOL CListCtrl::SetColumnWidth(int column, int width)
 
 int CListCtrl::AutoWidth(int column, bool withHeading) const
 {
-    QTreeWidget* tree = Tree(this);
+    QTreeWidget* tree = ListTree(this);
     // Every row counts, not only those Qt has laid out.
     const QFontMetrics metrics(tree->font());
     constexpr int kPadding = 12;
@@ -434,19 +434,19 @@ int CListCtrl::AutoWidth(int column, bool withHeading) const
 
 int CListCtrl::GetColumnWidth(int column) const
 {
-    QTreeWidget* tree = Tree(this);
+    QTreeWidget* tree = ListTree(this);
     return tree && column >= 0 && column < tree->columnCount() ? tree->columnWidth(column) : 0;
 }
 
 int CListCtrl::InsertItem(int index, LPCTSTR text)
 {
-    QTreeWidget* tree = Tree(this);
+    QTreeWidget* tree = ListTree(this);
     if (!tree || index < 0)
         return -1;
     index = std::min(index, tree->topLevelItemCount());
     auto* item = new QTreeWidgetItem;
     item->setText(0, ToQt(text));
-    item->setData(0, kDataRole, QVariant::fromValue<qulonglong>(0));
+    item->setData(0, kListCtrlDataRole, QVariant::fromValue<qulonglong>(0));
     if (m_extendedStyle & LVS_EX_CHECKBOXES)
         item->setCheckState(0, Qt::Unchecked);
     if (GetStyle() & LVS_EDITLABELS)
@@ -566,7 +566,7 @@ IImageListSource* CListCtrl::GetImageList(int kind) const
 // Row heights follow the pictures' height.
 void CListCtrl::RelayoutRows()
 {
-    if (QTreeWidget* tree = Tree(this)) {
+    if (QTreeWidget* tree = ListTree(this)) {
         tree->doItemsLayout();
         tree->viewport()->update();
     }
@@ -583,7 +583,7 @@ BOOL CListCtrl::DeleteItem(int index)
 
 BOOL CListCtrl::DeleteAllItems()
 {
-    QTreeWidget* tree = Tree(this);
+    QTreeWidget* tree = ListTree(this);
     if (!tree)
         return FALSE;
     tree->clear();
@@ -592,7 +592,7 @@ BOOL CListCtrl::DeleteAllItems()
 
 int CListCtrl::GetItemCount() const
 {
-    QTreeWidget* tree = Tree(this);
+    QTreeWidget* tree = ListTree(this);
     return tree ? tree->topLevelItemCount() : 0;
 }
 
@@ -616,19 +616,19 @@ BOOL CListCtrl::SetItemData(int index, DWORD_PTR data)
     QTreeWidgetItem* item = Row(this, index);
     if (!item)
         return FALSE;
-    item->setData(0, kDataRole, QVariant::fromValue<qulonglong>(data));
+    item->setData(0, kListCtrlDataRole, QVariant::fromValue<qulonglong>(data));
     return TRUE;
 }
 
 DWORD_PTR CListCtrl::GetItemData(int index) const
 {
     QTreeWidgetItem* item = Row(this, index);
-    return item ? static_cast<DWORD_PTR>(item->data(0, kDataRole).toULongLong()) : 0;
+    return item ? static_cast<DWORD_PTR>(item->data(0, kListCtrlDataRole).toULongLong()) : 0;
 }
 
 BOOL CListCtrl::SetItemState(int index, UINT state, UINT mask)
 {
-    QTreeWidget* tree = Tree(this);
+    QTreeWidget* tree = ListTree(this);
     if (!tree)
         return FALSE;
     // Index -1 applies the state to every item, as Windows does.
@@ -673,7 +673,7 @@ UINT CListCtrl::GetItemState(int index, UINT mask) const
     UINT state = 0;
     if (item->isSelected())
         state |= LVIS_SELECTED;
-    if (Tree(this)->currentItem() == item)
+    if (ListTree(this)->currentItem() == item)
         state |= LVIS_FOCUSED;
     if (m_extendedStyle & LVS_EX_CHECKBOXES)
         state |= INDEXTOSTATEIMAGEMASK(item->checkState(0) == Qt::Checked ? 2 : 1);
@@ -720,7 +720,7 @@ int CListCtrl::GetNextSelectedItem(POSITION& position) const
 
 BOOL CListCtrl::GetItemRect(int index, LPRECT rect) const
 {
-    QTreeWidget* tree = Tree(this);
+    QTreeWidget* tree = ListTree(this);
     QTreeWidgetItem* item = Row(this, index);
     if (!item || !rect)
         return FALSE;
@@ -738,7 +738,7 @@ BOOL CListCtrl::EnsureVisible(int index, BOOL)
     QTreeWidgetItem* item = Row(this, index);
     if (!item)
         return FALSE;
-    Tree(this)->scrollToItem(item);
+    ListTree(this)->scrollToItem(item);
     return TRUE;
 }
 
@@ -746,7 +746,7 @@ DWORD CListCtrl::SetExtendedStyle(DWORD exStyle)
 {
     const DWORD old = m_extendedStyle;
     m_extendedStyle = exStyle;
-    if (QTreeWidget* tree = Tree(this)) {
+    if (QTreeWidget* tree = ListTree(this)) {
         for (int i = 0; i < tree->topLevelItemCount(); ++i) {
             QTreeWidgetItem* item = tree->topLevelItem(i);
             if (exStyle & LVS_EX_CHECKBOXES) {

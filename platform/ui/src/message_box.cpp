@@ -18,7 +18,7 @@
 namespace qm::platform::ui {
 namespace {
 
-MessageBoxHook& hook()
+MessageBoxHook& message_box_hook()
 {
     static MessageBoxHook h;
     return h;
@@ -98,7 +98,7 @@ QMessageBox* Build(QWidget* parent, LPCTSTR text, LPCTSTR caption, UINT type)
 
 void SetMessageBoxHook(MessageBoxHook h)
 {
-    hook() = std::move(h);
+    message_box_hook() = std::move(h);
 }
 
 void SetMessageBeepHook(MessageBeepHook h)
@@ -132,11 +132,11 @@ bool RenderMessageBoxToPng(LPCTSTR text, LPCTSTR caption, UINT type, const std::
 int MessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type)
 {
     using namespace qm::platform::ui;
-    // A guest's boxes are the host's, answered by the host's hook in tests.
+    // A guest's boxes are the host's, answered by the host's message_box_hook in tests.
     if (int answer = 0; detail::HostMessageBox(owner, text, caption, type, &answer))
         return answer;
-    if (hook())
-        return hook()(MessageBoxRequest{text ? text : "", caption ? caption : "Error", type});
+    if (message_box_hook())
+        return message_box_hook()(MessageBoxRequest{text ? text : "", caption ? caption : "Error", type});
     EnsureApplication();
     if (QGuiApplication::platformName() == "offscreen") {
         std::fprintf(stderr, "message box answered by its default button: %s: %s\n", caption ? caption : "Error",

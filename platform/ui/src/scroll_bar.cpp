@@ -12,7 +12,7 @@ using namespace qm::platform::ui::detail;
 
 namespace {
 
-QScrollBar* Bar(const CWnd* w)
+QScrollBar* ScrollBarOf(const CWnd* w)
 {
     return qobject_cast<QScrollBar*>(w->GetWidget());
 }
@@ -67,13 +67,13 @@ BOOL CScrollBar::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 
 int CScrollBar::GetScrollPos() const
 {
-    QScrollBar* bar = Bar(this);
+    QScrollBar* bar = ScrollBarOf(this);
     return bar ? bar->value() : 0;
 }
 
 int CScrollBar::SetScrollPos(int position, BOOL)
 {
-    QScrollBar* bar = Bar(this);
+    QScrollBar* bar = ScrollBarOf(this);
     if (!bar)
         return 0;
     const int old = bar->value();
@@ -83,7 +83,7 @@ int CScrollBar::SetScrollPos(int position, BOOL)
 
 void CScrollBar::GetScrollRange(int* minimum, int* maximum) const
 {
-    QScrollBar* bar = Bar(this);
+    QScrollBar* bar = ScrollBarOf(this);
     // Qt's maximum is the last thumb position: the range's end minus the page.
     *minimum = bar ? bar->minimum() : 0;
     *maximum = bar ? bar->maximum() + std::max(0, bar->pageStep() - 1) : 0;
@@ -97,7 +97,7 @@ void CScrollBar::SetScrollRange(int minimum, int maximum, BOOL)
 
 BOOL CScrollBar::SetScrollInfo(LPSCROLLINFO info, BOOL)
 {
-    QScrollBar* bar = Bar(this);
+    QScrollBar* bar = ScrollBarOf(this);
     if (!bar || !info)
         return FALSE;
     SCROLLINFO now{};
@@ -121,7 +121,7 @@ BOOL CScrollBar::SetScrollInfo(LPSCROLLINFO info, BOOL)
 
 BOOL CScrollBar::GetScrollInfo(LPSCROLLINFO info, UINT mask) const
 {
-    QScrollBar* bar = Bar(this);
+    QScrollBar* bar = ScrollBarOf(this);
     if (!bar || !info)
         return FALSE;
     const UINT want = mask ? mask : info->fMask;
@@ -141,13 +141,13 @@ BOOL CScrollBar::GetScrollInfo(LPSCROLLINFO info, UINT mask) const
 
 int CScrollBar::GetScrollLimit() const
 {
-    QScrollBar* bar = Bar(this);
+    QScrollBar* bar = ScrollBarOf(this);
     return bar ? bar->maximum() : 0;
 }
 
 BOOL CScrollBar::EnableScrollBar(UINT arrows)
 {
-    if (!Bar(this))
+    if (!ScrollBarOf(this))
         return FALSE;
     EnableWindow(arrows != ESB_DISABLE_BOTH);
     return TRUE;
@@ -160,7 +160,7 @@ void CScrollBar::ShowScrollBar(BOOL show)
 
 int CScrollBar::GetTrackPos() const
 {
-    QScrollBar* bar = Bar(this);
+    QScrollBar* bar = ScrollBarOf(this);
     return bar ? bar->sliderPosition() : 0;
 }
 

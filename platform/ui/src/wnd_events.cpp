@@ -21,7 +21,7 @@ namespace {
 
 using qm::platform::ui::detail::ToRect;
 
-LPARAM PackPoint(int x, int y)
+LPARAM WndEventsPackPoint(int x, int y)
 {
     return static_cast<LPARAM>(static_cast<DWORD>(MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y))));
 }
@@ -191,12 +191,12 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
                                                     : SIZE_RESTORED;
         CRect client;
         window->GetClientRect(client);
-        window->SendMessage(WM_SIZE, kind, PackPoint(client.Width(), client.Height()));
+        window->SendMessage(WM_SIZE, kind, WndEventsPackPoint(client.Width(), client.Height()));
         return gone();
     }
     case QEvent::Move: {
         const QPoint p = widget->isWindow() ? widget->mapToGlobal(QPoint(0, 0)) : widget->pos();
-        window->SendMessage(WM_MOVE, 0, PackPoint(p.x(), p.y()));
+        window->SendMessage(WM_MOVE, 0, WndEventsPackPoint(p.x(), p.y()));
         return gone();
     }
     case QEvent::MouseButtonPress:
@@ -218,9 +218,9 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
         if (qm::platform::ui::detail::SendSetCursor(window, message))
             return true;
         if (qm::platform::ui::detail::PreTranslateInput(window, message, KeyFlags(buttons, mouse->modifiers()),
-                                                        PackPoint(p.x(), p.y())))
+                                                        WndEventsPackPoint(p.x(), p.y())))
             return true;
-        window->SendMessage(message, KeyFlags(buttons, mouse->modifiers()), PackPoint(p.x(), p.y()));
+        window->SendMessage(message, KeyFlags(buttons, mouse->modifiers()), WndEventsPackPoint(p.x(), p.y()));
         return gone() || ownMouse;
     }
     case QEvent::MouseMove: {
@@ -229,9 +229,9 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
         if (qm::platform::ui::detail::SendSetCursor(window, WM_MOUSEMOVE))
             return true;
         if (qm::platform::ui::detail::PreTranslateInput(window, WM_MOUSEMOVE, KeyFlags(mouse->buttons(), mouse->modifiers()),
-                                                        PackPoint(p.x(), p.y())))
+                                                        WndEventsPackPoint(p.x(), p.y())))
             return true;
-        window->SendMessage(WM_MOUSEMOVE, KeyFlags(mouse->buttons(), mouse->modifiers()), PackPoint(p.x(), p.y()));
+        window->SendMessage(WM_MOUSEMOVE, KeyFlags(mouse->buttons(), mouse->modifiers()), WndEventsPackPoint(p.x(), p.y()));
         if (gone() || ownMouse)
             return true;
         // A Qt control ignores the moves it has no use for, and Qt would hand
@@ -257,7 +257,7 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
         const WPARAM flags = KeyFlags(wheel->buttons(), wheel->modifiers());
         const LRESULT handled = window->SendMessage(
             WM_MOUSEWHEEL, static_cast<WPARAM>(MAKELONG(static_cast<WORD>(flags), static_cast<WORD>(delta))),
-            PackPoint(p.x(), p.y()));
+            WndEventsPackPoint(p.x(), p.y()));
         return handled != 0 || gone();
     }
     case QEvent::KeyPress:

@@ -9,7 +9,7 @@
 
 #include "platform/ui/ui_application.h"
 
-namespace {
+namespace animate_ctrl_test {
 
 class CommandLog : public CWnd {
 public:
@@ -139,4 +139,4 @@ TEST_F(AnimateCtrl, AutoPlayLoopsTheWholeClip)
     EXPECT_FALSE(autoPlay.IsPlaying());
 }
 
-}  // namespace
+}  // namespace animate_ctrl_test

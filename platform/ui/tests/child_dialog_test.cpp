@@ -16,7 +16,7 @@
 #include "testsupport/counting_dialog.h"
 #include "ui_test_support.h"
 
-namespace {
+namespace child_dialog_test {
 
 constexpr int IDC_INNER_FIRST = 300;
 constexpr int IDC_INNER_SECOND = 301;
@@ -133,4 +133,4 @@ TEST_F(ChildDialogTest, DialogFrameMetricsArePositiveAndAgreeAcrossAndDown)
     EXPECT_GT(GetSystemMetrics(SM_CXDLGFRAME), GetSystemMetrics(SM_CXBORDER));
 }
 
-}  // namespace
+}  // namespace child_dialog_test

@@ -34,7 +34,7 @@
 #include "platform/ui/tree_ctrl.h"
 #include "ui_test_support.h"
 
-namespace {
+namespace control_destroy_test {
 
 enum : UINT {
     kButton = 1301,
@@ -387,4 +387,4 @@ INSTANTIATE_TEST_SUITE_P(Notifications, ControlDestroyTest,
                                     (std::get<1>(info.param) ? "AndDeletes" : "AndStays");
                          });
 
-}  // namespace
+}  // namespace control_destroy_test

@@ -22,7 +22,7 @@
 #include "platform/ui/tree_ctrl.h"
 #include "ui_test_support.h"
 
-namespace {
+namespace controls_test {
 
 // A parent that records what its controls tell it.
 class Parent : public CWnd {
@@ -425,4 +425,4 @@ TEST_F(ControlsTest, TabsInsertedByMessageTakeUtf16Texts)
     EXPECT_FALSE(parent.Has(WM_NOTIFY, 84, TCN_SELCHANGE));
 }
 
-}  // namespace
+}  // namespace controls_test

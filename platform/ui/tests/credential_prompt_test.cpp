@@ -17,7 +17,7 @@
 #include "testsupport/mouse_events.h"
 #include "ui_test_support.h"
 
-namespace {
+namespace credential_prompt_test {
 
 using qm::platform::ui::CredentialPromptRequest;
 using qm::platform::ui::CredentialPromptResult;
@@ -237,4 +237,4 @@ TEST_F(CredentialPrompt, Screenshot)
     EXPECT_TRUE(rendered);
 }
 
-}  // namespace
+}  // namespace credential_prompt_test

@@ -12,7 +12,7 @@
 #include "platform/ui/icon.h"
 #include "platform/ui/ui_application.h"
 
-namespace {
+namespace cursor_test {
 
 // The picture and hot spot GetIconInfo hands out, and frees its bitmaps.
 struct CursorInfo {
@@ -107,4 +107,4 @@ TEST(Cursors, SetCursorShowsThePictureAtItsHotSpot)
     EXPECT_EQ(GetCursor(), nullptr);
 }
 
-}  // namespace
+}  // namespace cursor_test

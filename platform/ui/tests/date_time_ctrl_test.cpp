@@ -13,7 +13,7 @@
 #include "platform/ui/gdi.h"
 #include "ui_test_support.h"
 
-namespace {
+namespace date_time_ctrl_test {
 
 // Records the notifications its children send.
 class Owner : public CWnd {
@@ -116,4 +116,4 @@ TEST_F(DateTimeCtrlTest, DialogUnitsFollowTheDialogsFont)
     }
 }
 
-}  // namespace
+}  // namespace date_time_ctrl_test

@@ -4,7 +4,7 @@
 
 #include "gdi_test_support.h"
 
-namespace {
+namespace dc_blit_test {
 
 struct RopCase {
     const char* name;
@@ -118,9 +118,9 @@ TEST(BitBltTest, MirroredStretch)
     EXPECT_EQ(dst.At(1, 0), RGB(255, 0, 0));
 }
 
-}  // namespace
+}  // namespace dc_blit_test
 
-namespace {
+namespace dc_blit_test {
 
 // A context lends its own pixels only where a SRCCOPY of the same pixels
 // would be a plain copy: the rows it hands out are the rectangle's (with
@@ -191,4 +191,4 @@ TEST(WriteOwnPixelsTest, RowsOfTheRectangleOrARefusal)
     }
 }
 
-}  // namespace
+}  // namespace dc_blit_test

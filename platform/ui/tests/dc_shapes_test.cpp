@@ -5,7 +5,7 @@
 
 #include "gdi_test_support.h"
 
-namespace {
+namespace dc_shapes_test {
 
 const COLORREF kWhite = RGB(255, 255, 255);
 const COLORREF kBlack = RGB(0, 0, 0);
@@ -425,4 +425,4 @@ TEST(DcShapesTest, MappingModes)
     EXPECT_EQ(t.dc.GetWindowExt(), CSize(1, 1));
 }
 
-}  // namespace
+}  // namespace dc_shapes_test

@@ -4,7 +4,7 @@
 
 #include "gdi_test_support.h"
 
-namespace {
+namespace dc_text_test {
 
 const COLORREF kWhite = RGB(255, 255, 255);
 
@@ -339,4 +339,4 @@ TEST(DcTextTest, WidthStretchesTheFaceToTheAverageAsked)
     }
 }
 
-}  // namespace
+}  // namespace dc_text_test

@@ -7,7 +7,7 @@
 #include "platform/ui/wnd.h"
 #include "testsupport/isolated_folders.h"
 
-namespace {
+namespace dc_window_test {
 
 // Erases blue (unless told not to) and paints a red square through CPaintDC.
 class PaintedWindow : public CWnd {
@@ -94,9 +94,9 @@ TEST_F(WindowDCTest, ClientDCDrawingStaysWithTheWindow)
     w.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace dc_window_test
 
-namespace {
+namespace dc_window_test {
 
 class CountingWindow : public PaintedWindow {
 public:
@@ -139,4 +139,4 @@ TEST_F(WindowDCTest, WindowDCDrawingIsShownWithoutPaintingOverIt)
     w.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace dc_window_test

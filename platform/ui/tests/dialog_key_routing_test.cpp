@@ -19,7 +19,7 @@
 #include "testsupport/counting_dialog.h"
 #include "ui_test_support.h"
 
-namespace {
+namespace dialog_key_routing_test {
 
 constexpr int IDC_CONTAINER = 500;
 constexpr int IDC_TAKER = 501;
@@ -167,4 +167,4 @@ TEST_F(DialogKeyRoutingTest, EscapeAndEnterStillReachAControlThatAsksForThemBefo
     dialog.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace dialog_key_routing_test

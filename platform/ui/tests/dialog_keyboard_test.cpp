@@ -21,7 +21,7 @@
 #include "platform/window_resolver.h"
 #include "testsupport/event_loop.h"
 
-namespace {
+namespace dialog_keyboard_test {
 
 std::vector<uint8_t> g_bytes;
 
@@ -216,4 +216,4 @@ TEST_F(DialogKeyboardTest, OtherBinariesReachItThroughTheWindowSystemRecord)
     EXPECT_EQ(g_commands, std::vector<UINT>{IDCANCEL});
 }
 
-}  // namespace
+}  // namespace dialog_keyboard_test

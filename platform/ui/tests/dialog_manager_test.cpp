@@ -24,7 +24,7 @@
 #include "testsupport/event_loop.h"
 #include "testsupport/mouse_events.h"
 
-namespace {
+namespace dialog_manager_test {
 
 // --- a small writer of extended templates (the layout of DLGTEMPLATEEX)
 
@@ -505,4 +505,4 @@ TEST_F(DialogManagerTest, ReplacesTheProcedureOfAStandardControl)
     EXPECT_EQ(std::string(text), "plain");
 }
 
-}  // namespace
+}  // namespace dialog_manager_test

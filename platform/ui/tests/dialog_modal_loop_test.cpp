@@ -12,7 +12,7 @@
 #include "platform/ui/dialog.h"
 #include "ui_test_support.h"
 
-namespace {
+namespace dialog_modal_loop_test {
 
 class ModelessDialog : public CDialog {
 public:
@@ -144,4 +144,4 @@ TEST_F(DialogModalLoopTest, ASecondRunWhileOneIsGoingOnIsRefused)
     EXPECT_EQ(never.RunModalLoop(), -1);  // no window yet
 }
 
-}  // namespace
+}  // namespace dialog_modal_loop_test

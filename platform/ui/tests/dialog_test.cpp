@@ -15,7 +15,7 @@
 #include "platform/ui/static_ctrl.h"
 #include "ui_test_support.h"
 
-namespace {
+namespace dialog_test {
 
 constexpr UINT kEndWith = WM_APP + 40;
 constexpr int IDC_NAME = 1001;
@@ -218,4 +218,4 @@ TEST_F(DialogTest, LayoutPlacesControlsAndTheyGrowWithTheDialog)
     EXPECT_GT(nameRect.Width(), before);
 }
 
-}  // namespace
+}  // namespace dialog_test

@@ -14,7 +14,7 @@ extern "C" HBITMAP OtherBinaryMakeSection(int width, int height, BYTE blue, BYTE
 extern "C" long OtherBinaryReadPixel(HBITMAP section, int x, int y);
 extern "C" BOOL OtherBinaryDelete(HBITMAP section);
 
-namespace {
+namespace dib_section_drawing_test {
 
 struct PaletteInfo {
     BITMAPINFOHEADER header;
@@ -275,4 +275,4 @@ TEST(DibSectionDrawing, SectionsCrossBinariesWithoutATable)
     EXPECT_TRUE(DeleteObject(ours));
 }
 
-}  // namespace
+}  // namespace dib_section_drawing_test

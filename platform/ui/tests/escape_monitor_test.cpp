@@ -12,7 +12,7 @@
 #include "platform/ui/ui_application.h"
 #include "platform/ui/wnd.h"
 
-namespace {
+namespace escape_monitor_test {
 
 class KeyWindow : public CWnd {
 public:
@@ -79,4 +79,4 @@ TEST_F(EscapeMonitorTest, ResetClearsTheFlagAndOtherThreadsReadItWithoutTakingIn
     EXPECT_TRUE(seenElsewhere);
 }
 
-}  // namespace
+}  // namespace escape_monitor_test

@@ -14,7 +14,7 @@
 #include "testsupport/isolated_folders.h"
 #include "ui_test_support.h"
 
-namespace {
+namespace file_dialog_test {
 
 TEST(FileDialog, FiltersBecomeNameFilters)
 {
@@ -74,4 +74,4 @@ TEST(FileDialog, TheHookAnswersInPlaceOfTheUser)
     SetFileDialogHook(nullptr);
 }
 
-}  // namespace
+}  // namespace file_dialog_test

@@ -11,7 +11,7 @@
 #include "platform/win_messages.h"
 #include "platform/ui/ui_application.h"
 
-namespace {
+namespace font_dialog_test {
 
 LOGFONT Courier()
 {
@@ -83,4 +83,4 @@ TEST_F(FontDialog, CancelKeepsTheRecordAndAnUnterminatedFaceIsClosed)
     EXPECT_EQ(std::strlen(dialog.GetLogFont().lfFaceName), 31u);
 }
 
-}  // namespace
+}  // namespace font_dialog_test

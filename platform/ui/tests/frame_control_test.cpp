@@ -8,7 +8,7 @@
 #include "platform/ui/icon.h"
 #include "platform/ui/ui_application.h"
 
-namespace {
+namespace frame_control_test {
 
 class Canvas {
 public:
@@ -26,8 +26,6 @@ public:
     CBitmap bitmap;
     CBitmap* previous = nullptr;
 };
-
-}  // namespace
 
 TEST(FrameControl, PushButtonFaceIsRaisedInTheSystemColours)
 {
@@ -78,3 +76,5 @@ TEST(FrameControl, DrawIconExKeepsTheMaskAndStretches)
     EXPECT_FALSE(DrawIconEx(canvas.dc.GetSafeHdc(), 0, 0, nullptr, 0, 0, 0, nullptr, DI_NORMAL));
     DestroyIcon(icon);
 }
+
+}  // namespace frame_control_test

@@ -8,7 +8,7 @@
 #include "gdi_test_support.h"
 #include "testsupport/isolated_folders.h"
 
-namespace {
+namespace gdi_objects_test {
 
 TEST(GdiRegionTest, CombineHitTestAndBox)
 {
@@ -248,4 +248,4 @@ TEST(GdiObjectTest, HandlesDetachAttachAndDelete)
     EXPECT_EQ(MulDiv(1, 1, 0), -1);
 }
 
-}  // namespace
+}  // namespace gdi_objects_test

@@ -22,7 +22,7 @@
 #include "testsupport/key_events.h"
 #include "testsupport/modal_dialogs.h"
 
-namespace {
+namespace guest_layer_test {
 
 void ClickWidget(QWidget* widget)
 {
@@ -154,4 +154,4 @@ TEST_F(GuestLayerTest, GuestsPopupMenuIsChosenThroughTheProgramsMenus)
     EXPECT_EQ(seen, (std::vector<std::string>{"First", "Second", "More", "Third"}));
 }
 
-}  // namespace
+}  // namespace guest_layer_test

@@ -15,7 +15,7 @@
 #include "platform/ui/wnd.h"
 #include "ui_test_support.h"
 
-namespace {
+namespace header_ctrl_test {
 
 class Parent : public CWnd {
 public:
@@ -115,4 +115,4 @@ TEST(HeaderCtrl, ItemsByMessageAndTheUsersDragsAndChecks)
     EXPECT_EQ(parent.notes[0], std::make_pair(HDN_ITEMSTATEICONCLICK, 0));
 }
 
-}  // namespace
+}  // namespace header_ctrl_test

@@ -8,7 +8,7 @@
 #include "platform/ui/wnd.h"
 #include "ui_test_support.h"
 
-namespace {
+namespace hidden_child_test {
 
 TEST(HiddenChild, StaysHiddenWhenItsParentShowsLater)
 {
@@ -37,4 +37,4 @@ TEST(HiddenChild, StaysHiddenWhenItsParentShowsLater)
     }
 }
 
-}  // namespace
+}  // namespace hidden_child_test

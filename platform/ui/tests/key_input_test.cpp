@@ -20,7 +20,7 @@
 #include "platform/ui/ui_application.h"
 #include "testsupport/peer.h"
 
-namespace {
+namespace key_input_test {
 
 namespace fs = std::filesystem;
 
@@ -195,4 +195,4 @@ TEST(X11LockKeys, ReadAndSetThroughXkb)
     server.Wait(20000);
 }
 
-}  // namespace
+}  // namespace key_input_test

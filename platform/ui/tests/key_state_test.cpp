@@ -11,7 +11,7 @@
 #include "platform/ui/wnd.h"
 #include "ui_test_support.h"
 
-namespace {
+namespace key_state_test {
 
 bool Down(UINT vk)
 {
@@ -106,4 +106,4 @@ TEST_F(KeyStateTest, EscapeKeepsItsPressLatch)
     EXPECT_FALSE(Down(VK_SHIFT));
 }
 
-}  // namespace
+}  // namespace key_state_test

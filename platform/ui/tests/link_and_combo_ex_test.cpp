@@ -24,7 +24,7 @@
 #include "testsupport/key_events.h"
 #include "testsupport/mouse_events.h"
 
-namespace {
+namespace link_and_combo_ex_test {
 
 class LinkAndComboExTest : public ::testing::Test {
 protected:
@@ -291,4 +291,4 @@ TEST_F(LinkAndComboExTest, ATemplateDialogHoldsBothControls)
     DestroyWindow(dialog);
 }
 
-}  // namespace
+}  // namespace link_and_combo_ex_test

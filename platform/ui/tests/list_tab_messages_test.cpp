@@ -21,7 +21,7 @@
 #include "testsupport/mouse_events.h"
 #include "ui_test_support.h"
 
-namespace {
+namespace list_tab_messages_test {
 
 struct Note {
     UINT code;
@@ -445,8 +445,6 @@ TEST_F(ListTabMessagesTest, ComboFindsExactTextAndEditTurnsReadOnly)
     EXPECT_EQ(text(), CString("abe"));
 }
 
-}  // namespace
-
 // A tick changed by the user or by SetCheck notifies the parent once with
 // the new and old state images (2 ticked, 1 unticked); a new row does not.
 TEST_F(ListTabMessagesTest, TickChangesNotifyTheirStateImages)
@@ -482,3 +480,5 @@ TEST_F(ListTabMessagesTest, TickChangesNotifyTheirStateImages)
     ASSERT_EQ(ticking.ticks.size(), 1u);
     EXPECT_EQ(ticking.ticks[0], (std::pair<int, UINT>{0, 2u}));
 }
+
+}  // namespace list_tab_messages_test

@@ -11,7 +11,7 @@
 #include "platform/ui/wnd_class.h"
 #include "ui_test_support.h"
 
-namespace {
+namespace menu_message_box_test {
 
 constexpr UINT ID_OPEN = 40001;
 constexpr UINT ID_SAVE = 40002;
@@ -232,4 +232,4 @@ TEST_F(MenuTest, OwnScrollBarsTakeRangesAndLeaveTheClientArea)
     EXPECT_EQ(client, CRect(0, 0, 200, 100));
 }
 
-}  // namespace
+}  // namespace menu_message_box_test

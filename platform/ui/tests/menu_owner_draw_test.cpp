@@ -17,7 +17,7 @@
 #include "platform/ui/system_metrics.h"
 #include "ui_test_support.h"
 
-namespace {
+namespace menu_owner_draw_test {
 
 constexpr UINT ID_SWATCH = 41001;
 constexpr UINT ID_PLAIN = 41002;
@@ -162,4 +162,4 @@ TEST_F(OwnerDrawnMenuTest, ColorDialogStartsFromTheColourAndAnswersTheChoice)
     EXPECT_EQ(cancelled.GetColor(), RGB(1, 2, 3));
 }
 
-}  // namespace
+}  // namespace menu_owner_draw_test

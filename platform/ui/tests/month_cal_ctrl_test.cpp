@@ -9,7 +9,7 @@
 #include "platform/ui/month_cal_ctrl.h"
 #include "ui_test_support.h"
 
-namespace {
+namespace month_cal_ctrl_test {
 
 class Owner : public CWnd {
 public:
@@ -84,4 +84,4 @@ TEST(MonthCalCtrl, SelectionColoursAndClicks)
     owner.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace month_cal_ctrl_test

@@ -12,7 +12,7 @@
 #include "platform/ui/gdi_brush.h"
 #include "ui_test_support.h"
 
-namespace {
+namespace owner_draw_combo_test {
 
 // An owner-drawn list whose item data are owned strings.
 class RecordCombo : public CComboBox {
@@ -193,4 +193,4 @@ TEST_F(OwnerDrawCombo, SortsThroughCompareItemAndAnnouncesEveryDeletion)
     EXPECT_EQ(plain.deletes, 0);
 }
 
-}  // namespace
+}  // namespace owner_draw_combo_test

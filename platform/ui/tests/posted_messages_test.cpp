@@ -22,7 +22,7 @@
 #include "platform/ui/wnd.h"
 #include "ui_test_support.h"
 
-namespace {
+namespace posted_messages_test {
 
 using qm::platform::ui::PostMessageOwned;
 using qm::platform::ui::PostThreadMessageOwned;
@@ -512,4 +512,4 @@ TEST(PostedMessagesChild, DISABLED_DestroyTheApplication)
     std::_Exit(releases.count == 3 ? 0 : 2);
 }
 
-}  // namespace
+}  // namespace posted_messages_test

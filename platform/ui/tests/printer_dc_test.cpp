@@ -16,13 +16,11 @@
 #include "testsupport/peer.h"
 #include "testsupport/shell.h"
 
-namespace {
+namespace printer_dc_test {
 
 std::string Output(const std::string& command) { return qm::test::Shell("(" + command + " 2>/dev/null)").output; }
 
 bool HavePoppler() { return qm::test::HaveTool("pdfinfo") && qm::test::HaveTool("pdftotext"); }
-
-}  // namespace
 
 TEST(PrinterDC, PagesGoIntoThePdfWithTheirTextAndImages)
 {
@@ -153,3 +151,5 @@ TEST(PrinterDC, AJobReachesThePrintQueue)
         << Output("pdftotext " + pdf + " -");
     EXPECT_NE(Output("pdfinfo " + pdf).find(" 792 x 612 pts"), std::string::npos) << Output("pdfinfo " + pdf);
 }
+
+}  // namespace printer_dc_test

@@ -12,7 +12,7 @@
 #include "platform/ui/property_sheet.h"
 #include "ui_test_support.h"
 
-namespace {
+namespace property_sheet_test {
 
 class EditPage : public CPropertyPage {
 public:
@@ -138,4 +138,4 @@ TEST_F(PropertySheetTest, OkAndCancelOfAPageLeaveItShown)
     EXPECT_EQ(sheet.GetActivePage(), &page);
 }
 
-}  // namespace
+}  // namespace property_sheet_test

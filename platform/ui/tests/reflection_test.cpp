@@ -6,7 +6,7 @@
 #include "platform/ui/edit.h"
 #include "ui_test_support.h"
 
-namespace {
+namespace reflection_test {
 
 class RecordingParent : public CWnd {
 public:
@@ -126,4 +126,4 @@ TEST_F(ReflectionTest, EditsReportGainingAndLosingTheFocus)
     EXPECT_EQ(first.seen, (std::vector<UINT>{EN_SETFOCUS, EN_KILLFOCUS}));
 }
 
-}  // namespace
+}  // namespace reflection_test

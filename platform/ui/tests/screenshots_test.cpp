@@ -19,7 +19,7 @@
 #include "testsupport/isolated_folders.h"
 #include "ui_test_support.h"
 
-namespace {
+namespace screenshots_test {
 
 class ExampleDialog : public CDialog {
 public:
@@ -136,4 +136,4 @@ TEST(Screenshots, ADialogWithStandardControlsAndAMessageBox)
     EXPECT_GT(Colours(box), 4u);
 }
 
-}  // namespace
+}  // namespace screenshots_test

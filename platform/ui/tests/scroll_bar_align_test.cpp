@@ -7,7 +7,7 @@
 #include "platform/ui/wnd.h"
 #include "ui_test_support.h"
 
-namespace {
+namespace scroll_bar_align_test {
 
 TEST(ScrollBarAlign, AlignedBarsTakeTheStandardThicknessAtTheirEdge)
 {
@@ -39,9 +39,9 @@ TEST(ScrollBarAlign, AlignedBarsTakeTheStandardThicknessAtTheirEdge)
     parent.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace scroll_bar_align_test
 
-namespace {
+namespace scroll_bar_align_test {
 
 TEST(ScrollBarAlign, RangeSetBeforeAnyPageKeepsItsEnd)
 {
@@ -63,4 +63,4 @@ TEST(ScrollBarAlign, RangeSetBeforeAnyPageKeepsItsEnd)
     parent.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace scroll_bar_align_test

@@ -21,7 +21,7 @@
 #include "platform/ui/wnd.h"
 #include "ui_test_support.h"
 
-namespace {
+namespace shell_drop_test {
 
 // Keeps the paths of every WM_DROPFILES it gets, then finishes the block.
 class DropWnd : public CWnd {
@@ -172,4 +172,4 @@ TEST(ShellDrop, BlocksThatAreNotDropsAreRefused)
     EXPECT_EQ(DragQueryFile(nullptr, 0xFFFFFFFFu, nullptr, 0), 0u);
 }
 
-}  // namespace
+}  // namespace shell_drop_test

@@ -17,7 +17,7 @@
 #include "testsupport/mouse_events.h"
 #include "ui_test_support.h"
 
-namespace {
+namespace split_button_test {
 
 class Parent : public CWnd {
 public:
@@ -138,4 +138,4 @@ TEST_F(SplitButtonTest, RecordShowsScrollBarsAndAnswersBoxesAndMenus)
     EXPECT_FALSE(record.destroyMenu(menu));
 }
 
-}  // namespace
+}  // namespace split_button_test

@@ -15,7 +15,7 @@
 #include "platform/ui/tool_tip_ctrl.h"
 #include "ui_test_support.h"
 
-namespace {
+namespace subclass_tool_tip_test {
 
 class Recorder : public CWnd {
 public:
@@ -322,4 +322,4 @@ TEST_F(ToolTipTest, WrapsAtTheMaximumWidthAndResolvesPrefixes)
     balloon.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace subclass_tool_tip_test

@@ -25,7 +25,7 @@ void PrintTo(const CRect& r, std::ostream* out)
     *out << r.left << "," << r.top << "," << r.right << "," << r.bottom;
 }
 
-namespace {
+namespace window_list_test {
 
 class WindowListTest : public ::testing::Test {
 protected:
@@ -341,4 +341,4 @@ TEST_F(WindowListTest, ATopLevelWindowTakesTheRectangleItsWindowRectGives)
     }
 }
 
-}  // namespace
+}  // namespace window_list_test

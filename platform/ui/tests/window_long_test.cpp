@@ -9,7 +9,7 @@
 #include "platform/ui/ui_application.h"
 #include "platform/ui/wnd.h"
 
-namespace {
+namespace window_long_test {
 
 TEST(WindowLong, ReadsAndSetsTheControlIdAndTheUserData)
 {
@@ -82,4 +82,4 @@ TEST(WindowLong, SetsTheStylesAndTellsTheWindow)
     parent.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace window_long_test

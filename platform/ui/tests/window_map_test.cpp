@@ -15,7 +15,7 @@
 #include "testsupport/isolated_folders.h"
 #include "ui_test_support.h"
 
-namespace {
+namespace window_map_test {
 
 TEST(WindowMap, ListsTheEntriesOfVisibleWindowsInScreenPixelsAndWritesThemToTheFile)
 {
@@ -99,4 +99,4 @@ TEST(WindowMap, ListsTheEntriesOfVisibleWindowsInScreenPixelsAndWritesThemToTheF
     top.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace window_map_test

@@ -18,7 +18,7 @@
 #include "platform/ui/wnd.h"
 #include "ui_test_support.h"
 
-namespace {
+namespace wnd_destroy_test {
 
 constexpr UINT kCloseMessage = WM_APP + 7;
 constexpr UINT kButtonId = 1201;
@@ -445,4 +445,4 @@ TEST(WndDestroyDialog, DestroyingAModalDialogEndsItsModalRun)
     }
 }
 
-}  // namespace
+}  // namespace wnd_destroy_test

@@ -19,7 +19,7 @@
 #include "testsupport/isolated_folders.h"
 #include "ui_test_support.h"
 
-namespace {
+namespace wnd_icon_font_test {
 
 class WndIconFontTest : public ::testing::Test {
 protected:
@@ -162,4 +162,4 @@ TEST_F(WndIconFontTest, AProgramSetSizeBelowTheMinimumIsTakenAsAsked)
     window.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace wnd_icon_font_test

@@ -23,7 +23,7 @@
 #include "platform/ui/wnd_class.h"
 #include "ui_test_support.h"
 
-namespace {
+namespace wnd_input_region_test {
 
 std::vector<std::string> g_log;
 
@@ -148,9 +148,9 @@ TEST(WindowRegion, ClipsPaintingAndTheMouse)
     w.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace wnd_input_region_test
 
-namespace {
+namespace wnd_input_region_test {
 
 class CursorWnd : public CWnd {
 public:
@@ -196,9 +196,9 @@ TEST(WindowCursor, SetCursorChoosesTheWindowsOwnCursor)
     byClass.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace wnd_input_region_test
 
-namespace {
+namespace wnd_input_region_test {
 
 class FacedButton : public CButton {
 public:
@@ -236,9 +236,9 @@ TEST(OwnerDraw, ButtonsDrawTheirFaceThroughTheirParent)
     parent.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace wnd_input_region_test
 
-namespace {
+namespace wnd_input_region_test {
 
 TEST(WindowText, ShortBuffersAreCutAtACharacterBoundary)
 {
@@ -260,4 +260,4 @@ TEST(WindowText, ShortBuffersAreCutAtACharacterBoundary)
     w.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace wnd_input_region_test

@@ -13,7 +13,7 @@
 #include "testsupport/isolated_folders.h"
 #include "ui_test_support.h"
 
-namespace {
+namespace wnd_test {
 
 // Records what reached the named handlers.
 class RecordingWnd : public CWnd {
@@ -422,4 +422,4 @@ TEST_F(WndTest, DisablingAnOwnerLeavesItsOwnedWindowsAndTheirFocusAlone)
     owner.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace wnd_test

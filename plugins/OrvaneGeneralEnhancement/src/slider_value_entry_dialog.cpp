@@ -5,7 +5,7 @@
 namespace orvane_general_enhancement {
 
 namespace {
-constexpr DWORD kControlStyle = 0x52000000;  // child, visible, clip children
+constexpr DWORD kSliderEntryControlStyle = 0x52000000;  // child, visible, clip children
 constexpr UINT kAllParts = COCTRLPSliderValueEntry::kLabel | COCTRLPSliderValueEntry::kSlider |
                            COCTRLPSliderValueEntry::kValueEdit | COCTRLPSliderValueEntry::kRangeText;
 }  // namespace
@@ -27,7 +27,7 @@ BOOL CSliderValueEntryDlg::OnInitDialog()
     COCTRLPDialog::OnInitDialog();
     SetWindowText(m_title);
     m_editor.SetLabel(m_label);
-    m_editor.CreateInPlace(kPlace, this, kEditor, kControlStyle, 0, kAllParts);
+    m_editor.CreateInPlace(kPlace, this, kEditor, kSliderEntryControlStyle, 0, kAllParts);
     m_editor.SetRange(m_minimum, m_maximum);
     m_editor.SetPosition(value);
     return TRUE;

@@ -30,7 +30,7 @@ inline void PrintTo(const CRect& r, std::ostream* os)
     *os << "(" << r.left << ", " << r.top << ")-(" << r.right << ", " << r.bottom << ")";
 }
 
-namespace {
+namespace print_image_layout_control_test {
 
 constexpr UINT kChanged = 0x40A;
 
@@ -143,8 +143,6 @@ protected:
     Owner m_owner;
     COCTRLPPrintImageLayout m_control;
 };
-
-}  // namespace
 
 TEST_F(PrintLayoutControl, MovesSnapToWholeStepsOfFive)
 {
@@ -335,3 +333,5 @@ TEST_F(PrintLayoutControl, EditedLayoutIsSavedAndReadBack)
         Release(Empty2());
     }
 }
+
+}  // namespace print_image_layout_control_test

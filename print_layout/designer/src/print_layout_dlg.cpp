@@ -25,7 +25,7 @@ using qm::controls::TakeProgramBackground;
 
 namespace {
 
-constexpr int kMargin = 5;
+constexpr int kLayoutDlgMargin = 5;
 constexpr int kNewTileSize = 25;
 const char* const kColourItems[] = {"None", "White", "Light Gray", "Gray", "Dark Gray", "Black"};
 const COLORREF kColours[] = {OSP_NO_COLOR, 0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0x000000};
@@ -305,16 +305,16 @@ void CPrintLayoutDlg::OnSize(UINT type, int cx, int cy)
     COCTRLPDialog::OnSize(type, cx, cy);
     if (!m_layoutControl.GetSafeHwnd() || type == SIZE_MINIMIZED || cx <= 0 || cy <= 0)
         return;
-    const CRect ok = PlaceOkCancel(*this, m_ok, m_cancel, cx, cy, kMargin);
+    const CRect ok = PlaceOkCancel(*this, m_ok, m_cancel, cx, cy, kLayoutDlgMargin);
     CRect buttons = ChildRect(*this, m_buttons);
-    buttons.bottom = std::max(buttons.top, static_cast<LONG>(cy - kMargin));
+    buttons.bottom = std::max(buttons.top, static_cast<LONG>(cy - kLayoutDlgMargin));
     PlaceChild(m_buttons, buttons);
     CRect description = ChildRect(*this, m_description);
-    description.right = std::max(description.left, static_cast<LONG>(cx - kMargin));
+    description.right = std::max(description.left, static_cast<LONG>(cx - kLayoutDlgMargin));
     PlaceChild(m_description, description);
     CRect layout = ChildRect(*this, m_layoutControl);
-    layout.right = std::max(layout.left, static_cast<LONG>(cx - kMargin));
-    layout.bottom = std::max(layout.top, ok.top - kMargin);
+    layout.right = std::max(layout.left, static_cast<LONG>(cx - kLayoutDlgMargin));
+    layout.bottom = std::max(layout.top, ok.top - kLayoutDlgMargin);
     PlaceChild(m_layoutControl, layout);
 }
 

@@ -21,7 +21,7 @@
 #include "testsupport/peer.h"
 #include "testsupport/shell.h"
 
-namespace {
+namespace font_combo_box_test {
 
 using qm::test::Quote;
 
@@ -203,4 +203,4 @@ TEST(FontPickerScrolling, ExtraRowsKeepTheThumbLongAndATrackOfThirtyDividesByNot
             << c.track << " " << c.visible << " " << c.count;
 }
 
-}  // namespace
+}  // namespace font_combo_box_test

@@ -7,7 +7,7 @@
 #include "platform/ui/menu.h"
 #include "plotwright_test_support.h"
 
-namespace {
+namespace image_tile_dlg_test {
 
 using namespace plotwright_test;
 using plotwright::CImageTileDlg;
@@ -199,4 +199,4 @@ TEST_F(ImageTileDialog, CancelLeavesTheTileAsItWas)
     EXPECT_EQ(tile.m_instance, 2u);
 }
 
-}  // namespace
+}  // namespace image_tile_dlg_test

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-namespace {
+namespace named_colors_test {
 
 TEST(NamedColors, TheOfferedColoursHaveNamesOthersNone)
 {
@@ -39,4 +39,4 @@ TEST(NamedColors, TheTableIsSortedByNameAndEndsWithItsMarker)
     EXPECT_EQ(row[count].color, 0u);
 }
 
-}  // namespace
+}  // namespace named_colors_test

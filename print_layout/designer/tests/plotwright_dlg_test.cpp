@@ -7,7 +7,7 @@
 #include "plotwright_test_support.h"
 #include "testsupport/window_pixels.h"
 
-namespace {
+namespace plotwright_dlg_test {
 
 using namespace plotwright_test;
 using plotwright::CImageTileDlg;
@@ -331,9 +331,9 @@ TEST_F(PlotwrightWindow, AFailedSaveIsToldAndTheListIsRefreshed)
     EXPECT_EQ(LayoutFiles(), (std::vector<std::string>{"alpha.PIL"}));
 }
 
-}  // namespace
+}  // namespace plotwright_dlg_test
 
-namespace {
+namespace plotwright_dlg_test {
 
 using namespace plotwright_test;
 using plotwright::CPlotwrightDlg;
@@ -393,4 +393,4 @@ TEST_F(DesignerResizing, TheControlsFollowTheWindowsEdges)
     });
 }
 
-}  // namespace
+}  // namespace plotwright_dlg_test

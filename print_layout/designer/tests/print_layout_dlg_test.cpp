@@ -4,7 +4,7 @@
 // adds from the selected ones and edits by a double click.
 #include "plotwright_test_support.h"
 
-namespace {
+namespace print_layout_dlg_test {
 
 using namespace plotwright_test;
 using plotwright::CImageTileDlg;
@@ -298,4 +298,4 @@ TEST_F(DesignerLayoutDialog, ADoubleClickEditsTheTileAndOnlyOkWritesItBack)
     });
 }
 
-}  // namespace
+}  // namespace print_layout_dlg_test

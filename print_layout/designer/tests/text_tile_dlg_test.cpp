@@ -11,7 +11,7 @@
 #include "plotwright/topic_help_dlg.h"
 #include "plotwright_test_support.h"
 
-namespace {
+namespace text_tile_dlg_test {
 
 using namespace plotwright_test;
 using plotwright::CTextTileDlg;
@@ -299,4 +299,4 @@ TEST_F(TextTileDialog, TheHelpPictureOpensTheTextVariablesOnTop)
     }));
 }
 
-}  // namespace
+}  // namespace text_tile_dlg_test

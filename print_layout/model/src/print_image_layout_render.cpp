@@ -12,7 +12,7 @@
 
 namespace {
 
-COIPImage* Fail(const char* message)
+COIPImage* RenderFail(const char* message)
 {
     OSPLastError = OSPTranslate(message);
     return nullptr;
@@ -44,13 +44,13 @@ COIPImage* COPPPrintImageLayout::RenderToImage(int targetWidth, int targetHeight
     const int w = bounds.Width();
     const int h = bounds.Height();
     if (targetWidth <= 0 || targetHeight <= 0)
-        return Fail("An empty target image size was specified.");
+        return RenderFail("An empty target image size was specified.");
     if (w == 0 || h == 0)
-        return Fail("The layout was an empty definition.");
+        return RenderFail("The layout was an empty definition.");
     const double scale = std::min(static_cast<double>(targetHeight) / h, static_cast<double>(targetWidth) / w);
     const CRect rect(0, 0, static_cast<int>(w * scale + 0.5), static_cast<int>(h * scale + 0.5));
     if (rect.IsRectEmpty())
-        return Fail("An empty target rectangle was specified.");
+        return RenderFail("An empty target rectangle was specified.");
 
     auto image = std::make_unique<COIPImage>();
     if (!image->Create(static_cast<DWORD>(rect.Width()), static_cast<DWORD>(rect.Height()), 150, 150, 8))
@@ -65,7 +65,7 @@ COIPImage* COPPPrintImageLayout::RenderToImage(int targetWidth, int targetHeight
 BOOL COPPPrintImageLayout::RenderIntoImage(COIPImage* image, const CRect& area, UINT flags)
 {
     if (image == nullptr || image->GetWidth() == 0 || image->GetHeight() == 0 || area.IsRectEmpty()) {
-        Fail("An empty target rectangle was specified.");
+        RenderFail("An empty target rectangle was specified.");
         return FALSE;
     }
     const int width = static_cast<int>(image->GetWidth());
@@ -96,7 +96,7 @@ BOOL COPPPrintImageLayout::RenderIntoImage(COIPImage* image, const CRect& area, 
         return TRUE;
     }
     if (image->GetBitsPerPixel() != 24) {
-        Fail("The target image must have 8 or 24 bits per pixel.");
+        RenderFail("The target image must have 8 or 24 bits per pixel.");
         return FALSE;
     }
     const QImage rgb = pixels->convertToFormat(QImage::Format_RGB32);

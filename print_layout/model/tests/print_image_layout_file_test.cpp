@@ -17,7 +17,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace print_image_layout_file_test {
 
 std::string Bytes(const fs::path& path)
 {
@@ -43,8 +43,6 @@ protected:
     fs::path File(const std::string& name) const { return m_folder.path() / name; }
     qm::test::TempFolder m_folder{"qm-pil"};
 };
-
-}  // namespace
 
 TEST_F(PilFiles, EveryVersionReadsAndWritesBackAsVersion4)
 {
@@ -257,3 +255,5 @@ TEST(PrintImageLayoutFile, ModalityCodesAndTheWrittenModalityList)
     EXPECT_EQ(bytes.substr(code + 48, 6), std::string("\x02\0\0\0ES", 6));
     EXPECT_EQ(bytes.substr(bytes.size() - 16), std::string("\x02\0\0\0\x02\0\0\0ES\x02\0\0\0XC", 16));
 }
+
+}  // namespace print_image_layout_file_test

@@ -6,7 +6,7 @@
 #include "print_layout/print_image_layout.h"
 #include "utility/last_error.h"
 
-namespace {
+namespace print_image_layout_render_test {
 
 COPPPrintImageLayoutImageTile* AddImageTile(COPPPrintImageLayout& layout, CRect rect)
 {
@@ -22,8 +22,6 @@ BYTE Pixel(const COIPImage& image, DWORD x, DWORD y)
     EXPECT_TRUE(image.GetPixelIndex(x, y, &value));
     return value;
 }
-
-}  // namespace
 
 TEST(PrintImageLayoutRender, SizeKeepsTheLayoutProportions)
 {
@@ -127,3 +125,5 @@ TEST(PrintImageLayoutRender, BackgroundAndTextBecomeGrey)
             dark += Pixel(*image, x, y) < 40;
     EXPECT_GT(dark, 50) << "the text tile's text is drawn";
 }
+
+}  // namespace print_image_layout_render_test

@@ -7,7 +7,7 @@
 
 #include "print_layout/print_image_layout.h"
 
-namespace {
+namespace print_image_layout_test {
 
 COPPPrintImageLayoutImageTile* AddImage(COPPPrintImageLayout& layout, CRect rect, const char* modality = "",
                                         UINT instance = 1, UINT group = 1, uint64_t teeth = 0)
@@ -63,8 +63,6 @@ tagOSPTeethSelection Teeth(uint64_t adult)
     teeth.adultTeeth = adult;
     return teeth;
 }
-
-}  // namespace
 
 TEST(PrintImageLayout, FitsTheBoundsIntoTheTarget)
 {
@@ -308,3 +306,5 @@ TEST(PrintImageLayout, ImagesAreCentredInTheirTiles)
     EXPECT_EQ(canvas.image.pixel(300, 100) & 0xFFFFFF, static_cast<QRgb>(0x0000FF));
     tile->SetImage(nullptr, FALSE);
 }
+
+}  // namespace print_image_layout_test

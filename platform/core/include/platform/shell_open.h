@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "platform/win_messages.h"
 #include "platform/win_types.h"
 
 // Shell results with their Windows values; above 32 means success.
@@ -25,12 +26,9 @@ constexpr INT_PTR SE_ERR_DDEBUSY = 30;
 constexpr INT_PTR SE_ERR_NOASSOC = 31;
 constexpr INT_PTR SE_ERR_DLLNOTFOUND = 32;
 
-// Show commands, accepted and not used (windows are the started program's).
-constexpr int SW_HIDE = 0;
-constexpr int SW_SHOWNORMAL = 1;
-constexpr int SW_SHOWMINIMIZED = 2;
-constexpr int SW_SHOWMAXIMIZED = 3;
-constexpr int SW_SHOW = 5;
+// The show commands (SW_* of win_messages.h) are accepted and not used:
+// windows are the started program's.
+
 
 namespace qm::platform {
 
