@@ -22,7 +22,7 @@ struct writer {
     std::size_t highest = 0;
 };
 
-OPJ_SIZE_T Write(void* buffer, OPJ_SIZE_T count, void* user)
+OPJ_SIZE_T J2kEncoderWrite(void* buffer, OPJ_SIZE_T count, void* user)
 {
     auto* w = static_cast<writer*>(user);
     const std::size_t needed = w->position + count;
@@ -43,7 +43,7 @@ OPJ_SIZE_T Write(void* buffer, OPJ_SIZE_T count, void* user)
     return count;
 }
 
-OPJ_OFF_T Skip(OPJ_OFF_T count, void* user)
+OPJ_OFF_T J2kEncoderSkip(OPJ_OFF_T count, void* user)
 {
     auto* w = static_cast<writer*>(user);
     if (count < 0 || static_cast<uint64_t>(count) > w->highest - w->position)
@@ -52,7 +52,7 @@ OPJ_OFF_T Skip(OPJ_OFF_T count, void* user)
     return count;
 }
 
-OPJ_BOOL Seek(OPJ_OFF_T offset, void* user)
+OPJ_BOOL J2kEncoderSeek(OPJ_OFF_T offset, void* user)
 {
     auto* w = static_cast<writer*>(user);
     if (offset < 0 || static_cast<uint64_t>(offset) > w->highest)
@@ -61,7 +61,7 @@ OPJ_BOOL Seek(OPJ_OFF_T offset, void* user)
     return OPJ_TRUE;
 }
 
-void KeepError(const char* text, void* user)
+void J2kEncoderKeepError(const char* text, void* user)
 {
     auto* error = static_cast<std::string*>(user);
     *error = text ? text : "";
@@ -69,9 +69,9 @@ void KeepError(const char* text, void* user)
         error->pop_back();
 }
 
-void Quiet(const char*, void*) {}
+void J2kEncoderQuiet(const char*, void*) {}
 
-uint32_t AcceptedFormat(uint32_t format) noexcept
+uint32_t J2kAcceptedFormat(uint32_t format) noexcept
 {
     switch (format) {
     case Ko::Gray8:
@@ -106,7 +106,7 @@ struct session {
 
 void j2k_encoder::Encode(const pixel_buffer& frame)
 {
-    const uint32_t format = AcceptedFormat(frame.format);
+    const uint32_t format = J2kAcceptedFormat(frame.format);
     const pixel_buffer pixels = format == frame.format ? frame : convert_pixels(format, frame);
     const uint32_t count = pixel_format::SamplesPerPixel(format);
     const uint32_t bits = pixel_format::BitsPerSample(format);
@@ -167,13 +167,13 @@ void j2k_encoder::Encode(const pixel_buffer& frame)
     if (!s.stream || !s.codec)
         throw std::bad_alloc();
     opj_stream_set_user_data(s.stream, &w, nullptr);
-    opj_stream_set_write_function(s.stream, Write);
-    opj_stream_set_skip_function(s.stream, Skip);
-    opj_stream_set_seek_function(s.stream, Seek);
+    opj_stream_set_write_function(s.stream, J2kEncoderWrite);
+    opj_stream_set_skip_function(s.stream, J2kEncoderSkip);
+    opj_stream_set_seek_function(s.stream, J2kEncoderSeek);
     std::string error;
-    opj_set_error_handler(s.codec, KeepError, &error);
-    opj_set_warning_handler(s.codec, Quiet, nullptr);
-    opj_set_info_handler(s.codec, Quiet, nullptr);
+    opj_set_error_handler(s.codec, J2kEncoderKeepError, &error);
+    opj_set_warning_handler(s.codec, J2kEncoderQuiet, nullptr);
+    opj_set_info_handler(s.codec, J2kEncoderQuiet, nullptr);
     if (!opj_setup_encoder(s.codec, &parameters, s.image) || !opj_start_compress(s.codec, s.image, s.stream) ||
         !opj_encode(s.codec, s.stream) || !opj_end_compress(s.codec, s.stream))
         throw j2k_error(error.empty() ? "JPEG 2000 encoding failed" : error);

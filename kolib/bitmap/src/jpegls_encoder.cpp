@@ -15,7 +15,7 @@ namespace ko::codec {
 
 namespace {
 
-uint32_t AcceptedFormat(uint32_t format) noexcept
+uint32_t JpeglsAcceptedFormat(uint32_t format) noexcept
 {
     switch (format) {
     case Ko::Gray8:
@@ -48,7 +48,7 @@ int32_t Density(double dpi) noexcept
 void jpegls_encoder::Encode(const pixel_buffer& frame)
 {
     m_output.reset();
-    const uint32_t format = AcceptedFormat(frame.format);
+    const uint32_t format = JpeglsAcceptedFormat(frame.format);
     const pixel_buffer pixels = format == frame.format ? frame : convert_pixels(format, frame);
     JlsParameters params;
     std::memset(&params, 0, sizeof params);

@@ -10,13 +10,13 @@ namespace ko::codec {
 
 namespace {
 
-void Check(HRESULT hr)
+void WicEncoderCheck(HRESULT hr)
 {
     if (FAILED(hr))
         ko::throw_system_error(hr);
 }
 
-GUID ContainerOf(uint32_t kind) noexcept
+GUID WicEncoderContainerOf(uint32_t kind) noexcept
 {
     switch (kind) {
     case Bmp: return GUID_ContainerFormatBmp;
@@ -30,7 +30,7 @@ constexpr HRESULT kChangedMode = static_cast<HRESULT>(0x80010106);
 
 }  // namespace
 
-wic_encoder::wic_encoder(uint32_t kind) : basic_encoder(kind), m_container(ContainerOf(kind))
+wic_encoder::wic_encoder(uint32_t kind) : basic_encoder(kind), m_container(WicEncoderContainerOf(kind))
 {
     const HRESULT hr = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     if (FAILED(hr) && hr != kChangedMode)
@@ -41,8 +41,8 @@ wic_encoder::wic_encoder(uint32_t kind) : basic_encoder(kind), m_container(Conta
         if (!m_stream)
             ko::throw_system_error(E_OUTOFMEMORY);
         m_factory = ko::com::create_imaging_factory();
-        Check(m_factory->CreateEncoder(m_container, nullptr, &m_encoder));
-        Check(m_encoder->Initialize(m_stream, WICBitmapEncoderNoCache));
+        WicEncoderCheck(m_factory->CreateEncoder(m_container, nullptr, &m_encoder));
+        WicEncoderCheck(m_encoder->Initialize(m_stream, WICBitmapEncoderNoCache));
     } catch (...) {
         Close();
         throw;
@@ -71,7 +71,7 @@ void wic_encoder::Encode(const pixel_buffer& frame)
 {
     IWICBitmapFrameEncode* target = nullptr;
     IPropertyBag2* bag = nullptr;
-    Check(m_encoder->CreateNewFrame(&target, &bag));
+    WicEncoderCheck(m_encoder->CreateNewFrame(&target, &bag));
     struct Held {
         IWICBitmapFrameEncode* frame;
         IPropertyBag2* bag;
@@ -83,7 +83,7 @@ void wic_encoder::Encode(const pixel_buffer& frame)
                 bag->Release();
         }
     } held{target, bag};
-    Check(target->Initialize(bag));
+    WicEncoderCheck(target->Initialize(bag));
     const bool wide = Ko::SameId(m_container, GUID_ContainerFormatPng) && pixel_format::BitsPerSample(frame.format) > 8;
     uint32_t format = 0;
     switch (pixel_format::SamplesPerPixel(frame.format)) {
@@ -96,13 +96,13 @@ void wic_encoder::Encode(const pixel_buffer& frame)
     }
     pixel_buffer pixels = format == frame.format ? frame : convert_pixels(format, frame);
     ko::com::ibitmap source(std::move(pixels), false);
-    Check(target->WriteSource(&source, nullptr));
-    Check(target->Commit());
+    WicEncoderCheck(target->WriteSource(&source, nullptr));
+    WicEncoderCheck(target->Commit());
 }
 
 byte_array wic_encoder::TakeOutput()
 {
-    Check(m_encoder->Commit());
+    WicEncoderCheck(m_encoder->Commit());
     BYTE* first;
     BYTE* end;
     BYTE* capacityEnd;

@@ -16,7 +16,7 @@
 #include "kocore/memory_stream.h"
 #include "platform/imaging/wic.h"
 
-namespace {
+namespace bitmap_objects_test {
 
 Ko::Bitmap FromMemory(UINT width, UINT height, Ko::PixelFormat format, const std::vector<uint8_t>& bytes)
 {
@@ -331,4 +331,4 @@ TEST(MemoryStreamRules, WriteSeekStatAndHandOver)
     stream->Release();
 }
 
-}  // namespace
+}  // namespace bitmap_objects_test

@@ -14,7 +14,7 @@
 #include "testsupport/isolated_folders.h"
 #include "testsupport/peer.h"
 
-namespace {
+namespace container_decoding_test {
 
 namespace fs = std::filesystem;
 using bitmap_test::Quote;
@@ -203,4 +203,4 @@ TEST(ContainerSniffing, UnknownBytesAreRefused)
     EXPECT_LT(Ko_ReadBitmap(truncated.data(), static_cast<UINT>(truncated.size()), bitmap.ReleaseAndGetAddressOf()), 0);
 }
 
-}  // namespace
+}  // namespace container_decoding_test

@@ -10,7 +10,7 @@
 #include "bitmap_test_support.h"
 #include "kobitmap/convert.h"
 
-namespace {
+namespace convert_test {
 
 using bitmap_test::Make;
 using bitmap_test::Samples;
@@ -252,4 +252,4 @@ TEST(ConvertPixels, RefusesFormatsOutsideTheTables)
     }
 }
 
-}  // namespace
+}  // namespace convert_test

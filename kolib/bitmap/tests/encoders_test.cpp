@@ -32,7 +32,7 @@
 #include "testsupport/isolated_folders.h"
 #include "testsupport/peer.h"
 
-namespace {
+namespace encoders_test {
 
 namespace fs = std::filesystem;
 using namespace ko::codec;
@@ -421,4 +421,4 @@ TEST_F(WriteBitmap, SixteenBitAlphaPngKeepsEveryChannel)
     }
 }
 
-}  // namespace
+}  // namespace encoders_test

@@ -19,7 +19,7 @@
 #include "testsupport/isolated_folders.h"
 #include "testsupport/peer.h"
 
-namespace {
+namespace library_decoders_test {
 
 namespace fs = std::filesystem;
 using namespace ko::codec;
@@ -353,4 +353,4 @@ TEST(LibraryDecoders, OpenFailuresAreClear)
     EXPECT_THROW(jpegls.Open(junk, sizeof junk), jpegls_error);
 }
 
-}  // namespace
+}  // namespace library_decoders_test

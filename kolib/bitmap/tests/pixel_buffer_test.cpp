@@ -8,7 +8,7 @@
 
 #include "kobitmap/pixel_buffer.h"
 
-namespace {
+namespace pixel_buffer_test {
 
 using ko::pixel_buffer;
 
@@ -132,4 +132,4 @@ TEST(PixelBuffer, CopyPixelsNeedsEqualLengths)
     EXPECT_EQ(c.pixels[0], 99);
 }
 
-}  // namespace
+}  // namespace pixel_buffer_test

@@ -10,7 +10,7 @@
 #include "testsupport/isolated_folders.h"
 #include "testsupport/peer.h"
 
-namespace {
+namespace raw_decoder_test {
 
 using bitmap_test::Samples;
 using ko::codec::OptionId;
@@ -233,4 +233,4 @@ TEST(RawDecoder, RleMatchesDcmtk)
     }
 }
 
-}  // namespace
+}  // namespace raw_decoder_test

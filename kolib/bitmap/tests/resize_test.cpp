@@ -12,7 +12,7 @@
 #include "testsupport/isolated_folders.h"
 #include "testsupport/peer.h"
 
-namespace {
+namespace resize_test {
 
 using bitmap_test::Make;
 using bitmap_test::Samples;
@@ -183,4 +183,4 @@ TEST(ResizePixels, PowerOfTwoReductionsMatchOpenCvAreaWithinOneLevel)
     }
 }
 
-}  // namespace
+}  // namespace resize_test

@@ -10,7 +10,7 @@
 
 #include "Ko/Ko.h"
 
-namespace {
+namespace client_header_test {
 
 HRESULT RecordedCode()
 {
@@ -377,4 +377,4 @@ TEST(ClientEmptyWrappers, OperationsRecordEPointer)
     }
 }
 
-}  // namespace
+}  // namespace client_header_test

@@ -12,7 +12,7 @@
 #include "Ko/Ko.h"
 #include "caller_object.h"
 
-namespace {
+namespace client_sync_test {
 
 HRESULT RecordedCode()
 {
@@ -124,4 +124,4 @@ TEST(ClientSync, EmptyHoldersRecordAndReturnEPointer)
     EXPECT_EQ(item, 5u);
 }
 
-}  // namespace
+}  // namespace client_sync_test

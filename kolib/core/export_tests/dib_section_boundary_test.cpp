@@ -8,7 +8,7 @@
 #include "Ko/Ko.h"
 #include "platform/dib_section.h"
 
-namespace {
+namespace dib_section_boundary_test {
 
 TEST(DibSectionBoundary, SectionsCrossTheLibraryBoundaryBothWays)
 {
@@ -50,4 +50,4 @@ TEST(DibSectionBoundary, SectionsCrossTheLibraryBoundaryBothWays)
     EXPECT_TRUE(DeleteObject(theirs));
 }
 
-}  // namespace
+}  // namespace dib_section_boundary_test

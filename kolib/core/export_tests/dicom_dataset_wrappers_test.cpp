@@ -15,7 +15,7 @@
 
 #include "Ko/Ko.h"
 
-namespace {
+namespace dicom_dataset_wrappers_test {
 
 constexpr uint16_t Vr(const char (&letters)[3])
 {
@@ -257,4 +257,4 @@ TEST(DicomDatasetHolder, FailuresLeaveEmptyResultsAndTheCause)
     EXPECT_EQ(RecordedCode(), E_INVALIDARG);
 }
 
-}  // namespace
+}  // namespace dicom_dataset_wrappers_test

@@ -5,7 +5,7 @@
 
 #include "Ko/Ko.h"
 
-namespace {
+namespace error_exports_test {
 
 std::string MessageOf(Ko::IError* error)
 {
@@ -76,4 +76,4 @@ TEST(ErrorExports, BoundsErrorFromSlice)
     EXPECT_EQ(Ko::Error()->GetCode(), E_BOUNDS);
 }
 
-}  // namespace
+}  // namespace error_exports_test

@@ -6,7 +6,7 @@
 #include "Ko/Ko.h"
 #include "null_case.h"
 
-namespace {
+namespace null_arguments_bitmap_test {
 
 using namespace ko_null_arguments;
 
@@ -77,4 +77,4 @@ TEST(NullArgumentsBitmap, EveryExportChecksItsPointers)
         ExpectCheckedAndRecorded(peers, c);
 }
 
-}  // namespace
+}  // namespace null_arguments_bitmap_test

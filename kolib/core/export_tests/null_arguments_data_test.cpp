@@ -5,7 +5,7 @@
 #include "Ko/Ko.h"
 #include "null_case.h"
 
-namespace {
+namespace null_arguments_data_test {
 
 using namespace ko_null_arguments;
 
@@ -53,4 +53,4 @@ TEST(NullArgumentsData, InterfaceOutputsAreChecked)
     EXPECT_EQ(RecordedCode(), E_INVALIDARG);
 }
 
-}  // namespace
+}  // namespace null_arguments_data_test

@@ -6,7 +6,7 @@
 #include "Ko/Ko.h"
 #include "null_case.h"
 
-namespace {
+namespace null_arguments_dicom_data_test {
 
 using namespace ko_null_arguments;
 
@@ -46,4 +46,4 @@ TEST_F(DicomDataNullArguments, EveryRequiredPointerIsCheckedAndRecorded)
         ExpectCheckedAndRecorded(m_peers, c);
 }
 
-}  // namespace
+}  // namespace null_arguments_dicom_data_test

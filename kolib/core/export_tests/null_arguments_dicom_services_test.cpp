@@ -7,7 +7,7 @@
 #include "Ko/Ko.h"
 #include "null_case.h"
 
-namespace {
+namespace null_arguments_dicom_services_test {
 
 using namespace ko_null_arguments;
 
@@ -64,4 +64,4 @@ TEST_F(NullArgumentsDicomServices, OptionalPointersAreAcceptedAndOperationsCheck
     tls->Release();
 }
 
-}  // namespace
+}  // namespace null_arguments_dicom_services_test

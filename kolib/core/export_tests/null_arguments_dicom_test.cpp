@@ -6,7 +6,7 @@
 #include "Ko/Ko.h"
 #include "null_case.h"
 
-namespace {
+namespace null_arguments_dicom_test {
 
 using namespace ko_null_arguments;
 
@@ -69,4 +69,4 @@ TEST_F(DicomNullArguments, ANullClassUidIsAMissNotAnError)
     EXPECT_EQ(RecordedCode(), RecordBefore) << "a miss records nothing";
 }
 
-}  // namespace
+}  // namespace null_arguments_dicom_test

@@ -9,7 +9,7 @@
 #include "Ko/Ko.h"
 #include "null_case.h"
 
-namespace {
+namespace null_arguments_documents_test {
 
 using namespace ko_null_arguments;
 
@@ -79,4 +79,4 @@ TEST_F(NullArgumentsDocuments, EveryRequiredPointerIsCheckedAndRecorded)
         ExpectCheckedAndRecorded(m_peers, c);
 }
 
-}  // namespace
+}  // namespace null_arguments_documents_test

@@ -5,7 +5,7 @@
 #include "Ko/Ko.h"
 #include "null_case.h"
 
-namespace {
+namespace null_arguments_effects_test {
 
 using namespace ko_null_arguments;
 
@@ -25,4 +25,4 @@ TEST(NullArgumentsEffects, EveryExportChecksItsPointers)
         ExpectCheckedAndRecorded(peers, c);
 }
 
-}  // namespace
+}  // namespace null_arguments_effects_test

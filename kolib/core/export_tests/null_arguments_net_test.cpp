@@ -6,7 +6,7 @@
 #include "Ko/Ko.h"
 #include "null_case.h"
 
-namespace {
+namespace null_arguments_net_test {
 
 using namespace ko_null_arguments;
 
@@ -137,4 +137,4 @@ TEST_F(NullArgumentsNet, OptionalPointersAreAccepted)
     EXPECT_EQ(store->Save(), E_NOTIMPL);
 }
 
-}  // namespace
+}  // namespace null_arguments_net_test

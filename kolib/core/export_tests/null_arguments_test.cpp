@@ -11,7 +11,7 @@
 #include "null_case.h"
 #include "testsupport/isolated_folders.h"
 
-namespace {
+namespace null_arguments_test {
 
 using namespace ko_null_arguments;
 
@@ -540,4 +540,4 @@ TEST_F(NullArguments, OptionalPointersAreAccepted)
     }
 }
 
-}  // namespace
+}  // namespace null_arguments_test

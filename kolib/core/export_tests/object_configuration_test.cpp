@@ -14,7 +14,7 @@
 #include "Ko/Ko.h"
 #include "testsupport/isolated_folders.h"
 
-namespace {
+namespace object_configuration_test {
 
 namespace fs = std::filesystem;
 
@@ -124,4 +124,4 @@ TEST_F(ObjectConfiguration, AClassThatCannotCreateFailsWithItsResult)
     EXPECT_FALSE(fs::exists(m_root / "data" / "Orvane" / "Config"));
 }
 
-}  // namespace
+}  // namespace object_configuration_test

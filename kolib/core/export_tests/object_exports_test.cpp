@@ -8,7 +8,7 @@
 
 #include "caller_objects.h"
 
-namespace {
+namespace object_exports_test {
 
 using exporttest::ISink;
 using exporttest::Sink;
@@ -132,4 +132,4 @@ TEST(ObjectExports, OnlyKoExportsAreVisible)
     dlclose(self);
 }
 
-}  // namespace
+}  // namespace object_exports_test

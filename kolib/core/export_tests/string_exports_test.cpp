@@ -8,7 +8,7 @@
 
 #include "Ko/Ko.h"
 
-namespace {
+namespace string_exports_test {
 
 std::string Text(const KoString* s) { return s ? std::string(s->data, s->length) : std::string(); }
 
@@ -103,4 +103,4 @@ TEST(StringExports, ReferenceCountingAcrossThreads)
     EXPECT_EQ(damaged.load(), 0);
 }
 
-}  // namespace
+}  // namespace string_exports_test

@@ -48,18 +48,18 @@ constexpr std::array<CodePageConverter, 34> kRecords = {{
 
 constexpr size_t kAscii2022 = 1;
 
-const CodePageConverter& Record(std::string_view term) noexcept
+const CodePageConverter& CodePageRecord(std::string_view term) noexcept
 {
     const CodePageConverter* record = CodePageConverter::FindByDefinedTerm(term);
     return record ? *record : kRecords[kAscii2022];
 }
 
-constexpr char kEsc = 0x1B;
+constexpr char kCodePageEsc = 0x1B;
 
 // Where the run that begins at `position` ends: the next ESC after it.
 size_t NextEscape(std::string_view text, size_t position) noexcept
 {
-    const size_t next = text.find(kEsc, position + 1);
+    const size_t next = text.find(kCodePageEsc, position + 1);
     return next == std::string_view::npos ? text.size() : next;
 }
 
@@ -85,34 +85,34 @@ const CodePageConverter& CodePageConverter::ForEscape(std::string_view text, siz
     const size_t needed = three ? 4 : 3;
     length = text.size() >= needed ? needed : 0;
     if (length == 0)
-        return Record("ISO 2022 IR 6");
+        return CodePageRecord("ISO 2022 IR 6");
     const std::string_view sequence = text.substr(1, needed - 1);
     if (sequence == "(B")
-        return Record("ISO 2022 IR 6");
+        return CodePageRecord("ISO 2022 IR 6");
     if (sequence == "$B" || sequence == "(J" || sequence == ")I")
-        return Record("ISO 2022 IR 87");
+        return CodePageRecord("ISO 2022 IR 87");
     if (sequence == "$(D")
-        return Record("ISO 2022 IR 159");
+        return CodePageRecord("ISO 2022 IR 159");
     if (sequence == "$)A")
-        return Record("ISO 2022 IR 58");
+        return CodePageRecord("ISO 2022 IR 58");
     if (sequence == "$)C")
-        return Record("ISO 2022 IR 149");
+        return CodePageRecord("ISO 2022 IR 149");
     if (sequence.size() == 2 && sequence[0] == '-') {
         switch (sequence[1]) {
-        case 'A': return Record("ISO 2022 IR 100");
-        case 'B': return Record("ISO 2022 IR 101");
-        case 'C': return Record("ISO 2022 IR 109");
-        case 'D': return Record("ISO 2022 IR 110");
-        case 'F': return Record("ISO 2022 IR 126");
-        case 'G': return Record("ISO 2022 IR 127");
-        case 'H': return Record("ISO 2022 IR 138");
-        case 'L': return Record("ISO 2022 IR 144");
-        case 'M': return Record("ISO 2022 IR 148");
-        case 'T': return Record("ISO 2022 IR 166");
+        case 'A': return CodePageRecord("ISO 2022 IR 100");
+        case 'B': return CodePageRecord("ISO 2022 IR 101");
+        case 'C': return CodePageRecord("ISO 2022 IR 109");
+        case 'D': return CodePageRecord("ISO 2022 IR 110");
+        case 'F': return CodePageRecord("ISO 2022 IR 126");
+        case 'G': return CodePageRecord("ISO 2022 IR 127");
+        case 'H': return CodePageRecord("ISO 2022 IR 138");
+        case 'L': return CodePageRecord("ISO 2022 IR 144");
+        case 'M': return CodePageRecord("ISO 2022 IR 148");
+        case 'T': return CodePageRecord("ISO 2022 IR 166");
         default: break;
         }
     }
-    return Record("ISO 2022 IR 6");
+    return CodePageRecord("ISO 2022 IR 6");
 }
 
 std::string CodePageConverter::ToNarrow(const char16_t* text, int count) const
@@ -160,11 +160,11 @@ std::u16string CodePageConverter::ToWide(const char* text, size_t count) const
             if ((current->flags & EscapesInText) || length == 0)
                 return;
             position += length;
-            if (position >= bytes.size() || bytes[position] != kEsc)
+            if (position >= bytes.size() || bytes[position] != kCodePageEsc)
                 return;
         }
     };
-    if (bytes[0] == kEsc)
+    if (bytes[0] == kCodePageEsc)
         selectEscape();
     for (;;) {
         const size_t end = NextEscape(bytes, position);

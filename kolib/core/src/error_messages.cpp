@@ -4,12 +4,10 @@
 #include "kocore/dicom_error_category.h"
 #include "kocore/error.h"
 #include "kocore/strings.h"
+#include "platform/com.h"
 #include "platform/win_error.h"
 
 namespace {
-
-constexpr HRESULT STG_E_INVALIDFUNCTION = static_cast<HRESULT>(0x80030001u);
-constexpr HRESULT STG_E_INVALIDPOINTER = static_cast<HRESULT>(0x80030009u);
 
 struct HresultText {
     HRESULT code;

@@ -146,7 +146,7 @@ HRESULT Property::Unadvise(IUnknown* sink)
 
 void Property::NotifySinks() noexcept
 {
-    std::shared_ptr<const DelegateArray<Ko::IPropertyChangedEvent>::List> sinks;
+    std::shared_ptr<const PropertyDelegates<Ko::IPropertyChangedEvent>::List> sinks;
     try {
         sinks = m_sinks.Snapshot();
     } catch (...) {

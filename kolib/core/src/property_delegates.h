@@ -1,4 +1,4 @@
-// Vu::DelegateArray: the event sinks of an object, an immutable list replaced
+// Vu::PropertyDelegates: the event sinks of an object, an immutable list replaced
 // whole on every change. Changes are serialised by one lock; a second lock
 // guards only the swap, so firing works on a snapshot without holding any
 // lock and without allocating.
@@ -13,7 +13,7 @@
 namespace Vu {
 
 template <class Sink>
-class DelegateArray {
+class PropertyDelegates {
 public:
     using List = std::vector<Ko::Handle<Sink>>;
 

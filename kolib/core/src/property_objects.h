@@ -46,7 +46,7 @@ private:
 
     UINT m_type;
     Ko::Variant m_value;
-    DelegateArray<Ko::IPropertyChangedEvent> m_sinks;
+    PropertyDelegates<Ko::IPropertyChangedEvent> m_sinks;
 };
 
 class PropertySet final : public NamedPropertyObject<PropertySet, Ko::IPropertySet, Ko::ICloneable> {

@@ -78,7 +78,7 @@ private:
     int m_fd = -1;
 };
 
-void RecordCause(const std::string& text)
+void ClockRecordCause(const std::string& text)
 {
     SetErrorFromException(std::make_exception_ptr(std::runtime_error(text)));
 }
@@ -101,7 +101,7 @@ int64_t UidClock::Issue(int64_t now)
         last = std::max(last, guard.ReadLast());
     const int64_t issued = now > last ? now : last + 1;
     if (!guard.IsOpen() || !guard.WriteLast(issued))
-        RecordCause("The UID clock guard \"" + path +
+        ClockRecordCause("The UID clock guard \"" + path +
                     "\" cannot be used; UIDs are kept apart within this process only");
     g_lastIssued = issued;
     return issued;

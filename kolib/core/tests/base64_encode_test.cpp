@@ -10,7 +10,7 @@
 #include "Ko/Ko.h"
 #include "temp_folder.h"
 
-namespace {
+namespace base64_encode_test {
 
 std::string Encode(const std::string& bytes)
 {
@@ -61,4 +61,4 @@ TEST_F(Base64Coreutils, AgreesWithBase64OnRandomBytesAndDecodesBack)
     }
 }
 
-}  // namespace
+}  // namespace base64_encode_test

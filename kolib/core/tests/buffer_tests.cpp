@@ -9,7 +9,7 @@
 #include "kocore/object_block.h"
 #include "kocore/wipe_observer.h"
 
-namespace {
+namespace buffer_tests {
 
 Ko::Buffer NewBuffer(UINT size)
 {
@@ -171,4 +171,4 @@ TEST(Buffer, ResizeKeepsBytesAndRefusesMoreThan32Bits)
     EXPECT_EQ(buffer->GetSize(), 70000u);
 }
 
-}  // namespace
+}  // namespace buffer_tests

@@ -11,7 +11,7 @@
 #include "platform/codepage.h"
 #include "temp_folder.h"
 
-namespace {
+namespace charset_pydicom_test {
 
 struct Sample {
     const char* record;  // the converter's defined term
@@ -90,4 +90,4 @@ TEST_F(CharsetPydicom, DecodingAgreesWithPydicomOnEverySample)
     EXPECT_EQ(output, "checked " + std::to_string(std::size(kSamples)) + "\n");
 }
 
-}  // namespace
+}  // namespace charset_pydicom_test

@@ -6,7 +6,7 @@
 
 #include "kocore/chunk_buffer.h"
 
-namespace {
+namespace chunk_buffer_tests {
 
 using ko::chunk_buffer;
 
@@ -193,4 +193,4 @@ TEST(ChunkBuffer, FailuresAreStandardLogicErrors)
     EXPECT_TRUE(caught);
 }
 
-}  // namespace
+}  // namespace chunk_buffer_tests

@@ -7,7 +7,7 @@
 
 #include "code_page.h"
 
-namespace {
+namespace code_page_tests {
 
 using Vu::CodePageConverter;
 
@@ -158,4 +158,4 @@ TEST(CodePageIso2022Jp, WritesWhatItReads)
     EXPECT_EQ(Vu::DecodeIso2022Jp(bytes), text);
 }
 
-}  // namespace
+}  // namespace code_page_tests

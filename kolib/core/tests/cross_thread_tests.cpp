@@ -17,7 +17,7 @@
 #include "Ko/Ko.h"
 #include "sync_test_objects.h"
 
-namespace {
+namespace cross_thread_tests {
 
 using kotest::Adopt;
 
@@ -191,4 +191,4 @@ TEST(NamedObjectsAcrossThreads, NamedSignalsAndASemaphoreHandOverBetweenThreads)
     EXPECT_EQ(permits->TryLock(), S_FALSE);
 }
 
-}  // namespace
+}  // namespace cross_thread_tests

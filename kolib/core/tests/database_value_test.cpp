@@ -14,7 +14,7 @@
 
 #include "database_value.h"
 
-namespace {
+namespace database_value_test {
 
 using ko::sql::value;
 using ko::sql::value_type;
@@ -198,4 +198,4 @@ TEST(DatabaseValueDeathTest, ExhaustedMemoryRaisesAndKeepsThePreviousContents)
     EXPECT_EXIT(ExhaustedGrowthKeepsTheValue(0xFFFFFFFFu), ::testing::ExitedWithCode(0), "");
 }
 
-}  // namespace
+}  // namespace database_value_test

@@ -13,7 +13,7 @@
 #include "datetime_format.h"
 #include "datetime_parse.h"
 
-namespace {
+namespace datetime_pydicom_test {
 
 using Ko::DateTime;
 
@@ -145,4 +145,4 @@ TEST_F(DateTimePydicom, ParsedFormsAgreeWithPydicom)
     RunChecker();
 }
 
-}  // namespace
+}  // namespace datetime_pydicom_test

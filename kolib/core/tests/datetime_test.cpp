@@ -12,7 +12,7 @@
 #include "datetime_parse.h"
 #include "kocore/strings.h"
 
-namespace {
+namespace datetime_test {
 
 using Ko::DateTime;
 
@@ -487,9 +487,9 @@ TEST(DateTimeExports, TextThroughLibraryStrings)
               E_INVALIDARG);
 }
 
-}  // namespace
+}  // namespace datetime_test
 
-namespace {
+namespace datetime_test {
 
 struct StrftimeCase {
     const char* format;
@@ -535,9 +535,9 @@ TEST(DateTimeLocaleRecord, RecordsOfLocales)
     EXPECT_FALSE(Vu::DateTimeLocale::Default().shortDate.empty());
 }
 
-}  // namespace
+}  // namespace datetime_test
 
-namespace {
+namespace datetime_test {
 
 TEST(DateTimeLocaleRecord, RecordOfAGermanStyleLocale)
 {
@@ -563,9 +563,9 @@ TEST(DateTimeLocaleRecord, RecordOfAGermanStyleLocale)
     EXPECT_EQ(Vu::FormatDateTime(v, "HH tt", de), "14 ");
 }
 
-}  // namespace
+}  // namespace datetime_test
 
-namespace {
+namespace datetime_test {
 
 TEST(DateTimeFormat, OneLetterLocalePatternsAreCustomPatterns)
 {
@@ -578,4 +578,4 @@ TEST(DateTimeFormat, OneLetterLocalePatternsAreCustomPatterns)
     EXPECT_EQ(Vu::FormatDateTime(v, "T", odd), "T");  // no specifier: copied as it stands
 }
 
-}  // namespace
+}  // namespace datetime_test

@@ -9,7 +9,7 @@
 #include "endpoint.h"
 #include "kocore/error.h"
 
-namespace {
+namespace endpoint_test {
 
 struct EndpointCase {
     const char* scheme;
@@ -74,4 +74,4 @@ TEST(UriEndpointFailure, AHostWithoutAnIPv4AddressRaisesTheResolversError)
     }
 }
 
-}  // namespace
+}  // namespace endpoint_test

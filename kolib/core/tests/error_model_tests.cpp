@@ -11,7 +11,7 @@
 #include "kocore/strings.h"
 #include "platform/win_error.h"
 
-namespace {
+namespace error_model_tests {
 
 std::string MessageOf(Ko::IError* error)
 {
@@ -332,4 +332,4 @@ TEST(ErrorObject, AnswersItsInterfaceAndTheCommonIdentifiers)
     weak->Release();
 }
 
-}  // namespace
+}  // namespace error_model_tests

@@ -9,7 +9,7 @@
 #include "extensions/test_extension.h"
 #include "factory.h"
 
-namespace {
+namespace extension_loading_test {
 
 class ExtensionLoading : public kotest::ExtensionFolderTest {
 protected:
@@ -255,4 +255,4 @@ TEST_F(ExtensionLoading, ReplacingTheAggregateIsSafeWhileOtherThreadsCreateObjec
     EXPECT_EQ(wrong.load(), 0);
 }
 
-}  // namespace
+}  // namespace extension_loading_test

@@ -8,7 +8,7 @@
 #include "module_paths.h"
 #include "test_objects.h"
 
-namespace {
+namespace factory_test {
 
 std::string Take(KoString* string)
 {
@@ -148,4 +148,4 @@ TEST(RouteHash, IsFnv1aOverTheBytes)
     EXPECT_EQ(hash("foobar"), 0xBF9CF968u);
 }
 
-}  // namespace
+}  // namespace factory_test

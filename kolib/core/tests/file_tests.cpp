@@ -14,7 +14,7 @@
 #include "platform/win_error.h"
 #include "temp_folder.h"
 
-namespace {
+namespace file_tests {
 
 class FileObject : public kotest::TempFolderTest {
 protected:
@@ -240,4 +240,4 @@ TEST_F(FileObject, AsyncArgumentChecks)
     EXPECT_EQ(Async(plain.Get())->ReadAsync(0, 1, &Completions::Callback, 0), E_NOT_VALID_STATE);
 }
 
-}  // namespace
+}  // namespace file_tests

@@ -14,7 +14,7 @@
 #include "platform/win_error.h"
 #include "window_text.h"
 
-namespace {
+namespace graphics_test {
 
 // Every test starts and ends without a GUI context, drawing offscreen.
 class GraphicsContext : public ::testing::Test {
@@ -155,4 +155,4 @@ TEST_F(WindowText, NoHandleNamesAWindowWithoutTheUiLayer)
     EXPECT_EQ(Vu::GetWindowText(reinterpret_cast<HWND>(static_cast<uintptr_t>(1))), u"");
 }
 
-}  // namespace
+}  // namespace graphics_test

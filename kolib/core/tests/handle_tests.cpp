@@ -6,7 +6,7 @@
 #include "kocore/object_block.h"
 #include "test_objects.h"
 
-namespace {
+namespace handle_tests {
 
 using kotest::IThing;
 using kotest::Thing;
@@ -91,4 +91,4 @@ TEST_F(InterfaceHandle, AsUnknownReachesTheCounts)
     EXPECT_EQ(unknown->Release(), 2u);
 }
 
-}  // namespace
+}  // namespace handle_tests

@@ -4,7 +4,7 @@
 
 #include "hash_name.h"
 
-namespace {
+namespace hash_name_test {
 
 // FNV-1a written out byte by byte, as a check on the folding rule.
 uint32_t Fnv1a(const std::string& bytes)
@@ -34,4 +34,4 @@ TEST(HashName, StopsAtTheGivenEnd)
     EXPECT_EQ(ko::hash_name(text, text + 3), ko::hash_name("gmt"));
 }
 
-}  // namespace
+}  // namespace hash_name_test

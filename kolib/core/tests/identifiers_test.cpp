@@ -13,7 +13,7 @@
 #include "identifiers.h"
 #include "kocore/strings.h"
 
-namespace {
+namespace identifiers_test {
 
 std::string ReversedBase36(uint32_t number)
 {
@@ -116,4 +116,4 @@ TEST(Resolver, FirstIPv4AddressOrTheSystemError)
     }
 }
 
-}  // namespace
+}  // namespace identifiers_test

@@ -16,7 +16,7 @@
 #include "kocore/object_block.h"
 #include "platform/win_error.h"
 
-namespace {
+namespace initialize_test {
 
 using Vu::KoIniToken;
 
@@ -229,4 +229,4 @@ TEST_F(Initialization, AFailedAdapterQueryReturnsEFailWithTheSystemCode)
     EXPECT_EXIT(InitializeWithoutDescriptors(), ::testing::ExitedWithCode(0), "");
 }
 
-}  // namespace
+}  // namespace initialize_test

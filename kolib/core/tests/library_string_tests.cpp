@@ -10,7 +10,7 @@
 #include "kocore/strings.h"
 #include "kocore/wipe_observer.h"
 
-namespace {
+namespace library_string_tests {
 
 std::string Text(const KoString* s) { return std::string(Vu::StringView(s)); }
 
@@ -269,4 +269,4 @@ TEST(LibraryString, ReferenceCountingAcrossThreads)
     EXPECT_EQ(damaged.load(), 0);
 }
 
-}  // namespace
+}  // namespace library_string_tests

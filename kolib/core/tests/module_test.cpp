@@ -8,7 +8,7 @@
 #include "extension_fixture.h"
 #include "module_paths.h"
 
-namespace {
+namespace module_test {
 
 constexpr HRESULT kNoModuleHandle = static_cast<HRESULT>(0x800700BEu);
 
@@ -207,4 +207,4 @@ TEST_F(ModuleObject, TheProgramAndItsResources)
     EXPECT_EQ(alpha->GetResource("RCDATA", "#7002", missing.ReleaseAndGetAddressOf()), HRESULT_FROM_WIN32(1813));
 }
 
-}  // namespace
+}  // namespace module_test

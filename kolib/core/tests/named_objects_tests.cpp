@@ -19,7 +19,7 @@
 #include "sync_test_objects.h"
 #include "temp_folder.h"
 
-namespace {
+namespace named_objects_tests {
 
 using namespace std::chrono_literals;
 
@@ -528,4 +528,4 @@ TEST_F(SharedBuffer, SliceBoundsIncludingWrapAround)
     EXPECT_EQ(ReadFile(Path("slices.bin")).substr(2, 4), "abcd");
 }
 
-}  // namespace
+}  // namespace named_objects_tests

@@ -3,7 +3,7 @@
 
 #include "object_configuration.h"
 
-namespace {
+namespace object_configuration_test {
 
 TEST(ConfigurationFileName, SpacesDroppedOtherCharactersDashed)
 {
@@ -14,4 +14,4 @@ TEST(ConfigurationFileName, SpacesDroppedOtherCharactersDashed)
     EXPECT_EQ(Vu::ConfigurationFileName("m", false, ""), ".config");
 }
 
-}  // namespace
+}  // namespace object_configuration_test

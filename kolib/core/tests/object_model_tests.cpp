@@ -8,12 +8,12 @@
 #include "kocore/object_block.h"
 #include "test_objects.h"
 
+namespace object_model_tests {
+
 using kotest::IOther;
 using kotest::IThing;
 using kotest::Sink;
 using kotest::Thing;
-
-namespace {
 
 HRESULT RecordedCode()
 {
@@ -240,4 +240,4 @@ TEST(WeakReference, ResolveRacingTheLastRelease)
     }
 }
 
-}  // namespace
+}  // namespace object_model_tests

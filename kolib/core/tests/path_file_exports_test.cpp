@@ -3,7 +3,7 @@
 #include "Ko/Ko.h"
 #include "temp_folder.h"
 
-namespace {
+namespace path_file_exports_test {
 
 class PathFileExports : public kotest::TempFolderTest {
 protected:
@@ -64,4 +64,4 @@ TEST_F(PathFileExports, FileObjects)
     EXPECT_EQ(Ko_OpenFile(nullptr, 0, file.ReleaseAndGetAddressOf()), E_INVALIDARG);
 }
 
-}  // namespace
+}  // namespace path_file_exports_test

@@ -5,7 +5,7 @@
 #include "path_grammar.h"
 #include "platform/codepage.h"
 
-namespace {
+namespace path_grammar_test {
 
 namespace G = Vu::PathGrammar;
 
@@ -130,4 +130,4 @@ TEST(PathGrammar, WildcardPatterns)
         EXPECT_EQ(G::MatchesPattern(c.name, c.pattern), c.matches) << c.name << " ~ " << c.pattern;
 }
 
-}  // namespace
+}  // namespace path_grammar_test

@@ -14,7 +14,7 @@
 #include "temp_folder.h"
 #include "test_objects.h"
 
-namespace {
+namespace path_test {
 
 namespace fs = std::filesystem;
 
@@ -331,4 +331,4 @@ TEST_F(KnownPaths, EveryKindAnswers)
     EXPECT_EQ(Known(Ko::KnownPathTwain).GetFileName().ToString(), "twain_32");
 }
 
-}  // namespace
+}  // namespace path_test

@@ -10,7 +10,7 @@
 #include "temp_folder.h"
 #include "testsupport/isolated_folders.h"
 
-namespace {
+namespace property_store_tests {
 
 Ko::Variant Int32(int32_t number)
 {
@@ -327,4 +327,4 @@ TEST_F(RegistryPropertyStore, LoadAndSaveAreNotImplemented)
     RegCloseKey(raw);
 }
 
-}  // namespace
+}  // namespace property_store_tests

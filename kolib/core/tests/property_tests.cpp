@@ -13,7 +13,7 @@
 #include "property_objects.h"
 #include "variant_test_support.h"
 
-namespace {
+namespace property_tests {
 
 using kotest::Name;
 using kotest::StringVariant;
@@ -510,4 +510,4 @@ TEST(PropertyHolders, EmptyHoldersRecordPointerErrors)
     EXPECT_EQ(kotest::RecordedCode(), E_POINTER);
 }
 
-}  // namespace
+}  // namespace property_tests

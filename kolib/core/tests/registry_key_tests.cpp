@@ -17,7 +17,7 @@
 #include "utility/registry_values.h"
 #include "variant_test_support.h"
 
-namespace {
+namespace registry_key_tests {
 
 using kotest::Name;
 using kotest::StringVariant;
@@ -372,4 +372,4 @@ TEST_F(RegistryKeyTest, KeyReadsWhatTheUtilityFunctionsFind)
     EXPECT_EQ(std::string(home.value.string->data, 9), std::string(text.GetString()));
 }
 
-}  // namespace
+}  // namespace registry_key_tests

@@ -18,7 +18,7 @@
 #include "Ko/RuntimeUtils.h"
 #include "runtime_utils.h"
 
-namespace {
+namespace runtime_utils_test {
 
 namespace fs = std::filesystem;
 
@@ -196,9 +196,9 @@ TEST(RuntimeText, MissingResourceGivesNoBytes)
     EXPECT_TRUE(Vu::LoadResourceBytes("no-such-module", 1, "BITMAP").empty());
 }
 
-}  // namespace
+}  // namespace runtime_utils_test
 
-namespace {
+namespace runtime_utils_test {
 
 TEST(RuntimeExports, Base64DecodeIntoABuffer)
 {
@@ -214,12 +214,12 @@ TEST(RuntimeExports, Base64DecodeIntoABuffer)
     EXPECT_EQ(Ko_Base64Decode("TWFu", 4, nullptr), E_INVALIDARG);
 }
 
-}  // namespace
+}  // namespace runtime_utils_test
 
 #include "kocore/error.h"
 #include "time_helpers.h"
 
-namespace {
+namespace runtime_utils_test {
 
 // The code RaiseLastError raises for a thread error value; 0 if nothing was raised.
 int RaisedFor(DWORD lastError)
@@ -248,4 +248,4 @@ TEST(RuntimeErrors, LastErrorIsRaisedAsItsHresult)
     EXPECT_EQ(recorded->GetCategory(), Ko::ErrorCategorySystem);
 }
 
-}  // namespace
+}  // namespace runtime_utils_test

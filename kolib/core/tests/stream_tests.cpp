@@ -10,7 +10,7 @@
 #include "kocore/memory_stream.h"
 #include "temp_folder.h"
 
-namespace {
+namespace stream_tests {
 
 Ko::Handle<IStream> MemoryStreamOver(const char* bytes, UINT count)
 {
@@ -210,4 +210,4 @@ TEST_F(FileStreams, OpenRefusals)
     EXPECT_EQ(error->GetCode(), static_cast<HRESULT>(0x80070002u));
 }
 
-}  // namespace
+}  // namespace stream_tests

@@ -13,7 +13,7 @@
 #include "sync_objects.h"
 #include "sync_test_objects.h"
 
-namespace {
+namespace sync_tests {
 
 using kotest::Adopt;
 using namespace std::chrono_literals;
@@ -445,4 +445,4 @@ TEST(SyncExports, MissingRequiredPointersGiveInvalidArgRecorded)
     }
 }
 
-}  // namespace
+}  // namespace sync_tests

@@ -10,7 +10,7 @@
 #include "Ko/Ko.h"
 #include "sync_test_objects.h"
 
-namespace {
+namespace thread_pool_tests {
 
 // A count that a test waits for.
 class Latch {
@@ -177,4 +177,4 @@ TEST(ThreadPoolWork, ManyItemsFromManyThreadsAllRun)
     EXPECT_TRUE(done.WaitFor(2000));
 }
 
-}  // namespace
+}  // namespace thread_pool_tests

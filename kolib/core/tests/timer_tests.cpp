@@ -8,7 +8,7 @@
 #include "Ko/Ko.h"
 #include "sync_test_objects.h"
 
-namespace {
+namespace timer_tests {
 
 using kotest::Adopt;
 using kotest::TimerSink;
@@ -146,4 +146,4 @@ TEST(TimerMany, EachOfSeveralTimersIsDeliveredOnce)
         EXPECT_EQ(sinks[i]->Calls(), 1) << i;
 }
 
-}  // namespace
+}  // namespace timer_tests

@@ -19,7 +19,7 @@
 #include "runtime_utils.h"
 #include "uid.h"
 
-namespace {
+namespace uid_test {
 
 namespace fs = std::filesystem;
 
@@ -253,4 +253,4 @@ TEST_F(Uids, ConcurrentProcessesMakeNoDuplicate)
     EXPECT_NE(report.find("1200 UIDs checked, 0 failures"), std::string::npos) << report;
 }
 
-}  // namespace
+}  // namespace uid_test

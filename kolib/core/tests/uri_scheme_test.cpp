@@ -4,7 +4,7 @@
 
 #include "uri_scheme.h"
 
-namespace {
+namespace uri_scheme_test {
 
 struct SchemeCase {
     const char* scheme;
@@ -35,4 +35,4 @@ INSTANTIATE_TEST_SUITE_P(
                       SchemeCase{"", 0}, SchemeCase{"http2", 0}, SchemeCase{"mllp", 0}, SchemeCase{"file", 0},
                       SchemeCase{"...", 0}, SchemeCase{"dicomweb", 0}));
 
-}  // namespace
+}  // namespace uri_scheme_test

@@ -6,7 +6,7 @@
 #include "Ko/Ko.h"
 #include "url_encoding.h"
 
-namespace {
+namespace url_encoding_tests {
 
 struct Case {
     std::string input;
@@ -71,4 +71,4 @@ TEST(UrlEncoding, ExportsHandOutLibraryStrings)
     Ko_FreeString(decoded);
 }
 
-}  // namespace
+}  // namespace url_encoding_tests

@@ -10,7 +10,7 @@
 #include "kocore/object.h"
 #include "variant_test_support.h"
 
-namespace {
+namespace variant_conversion_tests {
 
 using kotest::StringVariant;
 using kotest::Text;
@@ -385,4 +385,4 @@ TEST(VariantCompare, UnknownObjectsAskTheFirstForComparable)
     EXPECT_EQ(Ko_CompareVariant(&second, &sameObject), 0);
 }
 
-}  // namespace
+}  // namespace variant_conversion_tests

@@ -10,7 +10,7 @@
 
 #include "Ko/Ko.h"
 
-namespace {
+namespace variant_matrix_peer_tests {
 
 uint64_t StoredBits(const Ko::Variant& v)
 {
@@ -81,4 +81,4 @@ TEST(VariantMatrixPeer, IntegerTargetsAgreeWithTheModel)
     EXPECT_GT(checked, 1000);
 }
 
-}  // namespace
+}  // namespace variant_matrix_peer_tests

@@ -6,7 +6,7 @@
 #include "Ko/Ko.h"
 #include "variant_test_support.h"
 
-namespace {
+namespace variant_path_tests {
 
 using kotest::StringVariant;
 using kotest::Text;
@@ -79,4 +79,4 @@ TEST(VariantPath, PathsCompareByEquality)
     EXPECT_EQ(Ko_CompareVariant(&first, &text), 0);
 }
 
-}  // namespace
+}  // namespace variant_path_tests

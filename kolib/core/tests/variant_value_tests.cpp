@@ -10,7 +10,7 @@
 #include "test_objects.h"
 #include "variant_test_support.h"
 
-namespace {
+namespace variant_value_tests {
 
 using kotest::StrongCount;
 using kotest::StringVariant;
@@ -374,4 +374,4 @@ TEST(VariantHolder, TypedReaders)
     EXPECT_EQ(props.GetString(), "");
 }
 
-}  // namespace
+}  // namespace variant_value_tests

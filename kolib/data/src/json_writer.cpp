@@ -162,7 +162,7 @@ private:
     std::string m_out;
 };
 
-locale_t ClassicLocale()
+locale_t WriterClassicLocale()
 {
     static const locale_t locale = newlocale(LC_ALL_MASK, "C", nullptr);
     return locale;
@@ -185,7 +185,7 @@ std::string format_number(double value)
     }
     const auto fixedEnd = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6).ptr;
     std::string fixed(text, fixedEnd);
-    if (strtod_l(fixed.c_str(), nullptr, ClassicLocale()) == value)
+    if (strtod_l(fixed.c_str(), nullptr, WriterClassicLocale()) == value)
         return fixed;
     // Six decimals would lose the value: the shortest text that reads back.
     const auto shortEnd = std::to_chars(text, text + sizeof text, value).ptr;

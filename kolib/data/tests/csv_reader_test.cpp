@@ -8,7 +8,7 @@
 #include "Ko/Csv.h"
 #include "Ko/Ko.h"
 
-namespace {
+namespace csv_reader_test {
 
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -133,4 +133,4 @@ TEST(CsvReader, IndexesAtOrBeyondTheCountsAreBoundsErrors)
     EXPECT_EQ(empty->ReadRow(), S_FALSE);
 }
 
-}  // namespace
+}  // namespace csv_reader_test

@@ -12,7 +12,7 @@
 #include "data_test_support.h"
 #include "testsupport/peer.h"
 
-namespace {
+namespace data_scenario_test {
 
 using namespace datatest;
 
@@ -193,4 +193,4 @@ TEST_P(Scenario, EveryVariantTypeRoundTrips)
 INSTANTIATE_TEST_SUITE_P(Providers, Scenario, ::testing::Values("sqlite", "odbc", "ese"),
                          [](const auto& info) { return std::string(info.param); });
 
-}  // namespace
+}  // namespace data_scenario_test

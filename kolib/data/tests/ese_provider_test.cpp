@@ -9,7 +9,7 @@
 #include "jet/jet.h"
 #include "testsupport/peer.h"
 
-namespace {
+namespace ese_provider_test {
 
 using namespace datatest;
 
@@ -269,9 +269,9 @@ TEST_F(EseProvider, MdbStatReadsTheFile)
     EXPECT_NE(out.find("Entries: 5"), std::string::npos) << out;
 }
 
-}  // namespace
+}  // namespace ese_provider_test
 
-namespace {
+namespace ese_provider_test {
 
 using namespace qm::platform;
 
@@ -327,4 +327,4 @@ TEST_F(EseProvider, CreateMakesTheColumnsAndIndexTheStatementNames)
     EXPECT_EQ(cursor->GetValue(1, &second), E_BOUNDS);
 }
 
-}  // namespace
+}  // namespace ese_provider_test

@@ -7,7 +7,7 @@
 #include "ese_connection_text.h"
 #include "ese_sql_parser.h"
 
-namespace {
+namespace ese_sql_parser_test {
 
 using namespace ko::ese;
 
@@ -195,4 +195,4 @@ TEST(EseConnectionText, SegmentsAndOpenOptions)
     EXPECT_EQ(split_connection_text("a=b=c").front().value, "b=c");
 }
 
-}  // namespace
+}  // namespace ese_sql_parser_test

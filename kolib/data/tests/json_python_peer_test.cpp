@@ -10,7 +10,7 @@
 #include "json_test_support.h"
 #include "testsupport/isolated_folders.h"
 
-namespace {
+namespace json_python_peer_test {
 
 const char* const kDocuments[] = {
     R"({"a": [1, 2.5, -3e2, true, false, null], "b": {"c": "x\ny"}})",
@@ -92,4 +92,4 @@ TEST(JsonPythonPeer, PythonsOwnOutputReadsBack)
     EXPECT_EQ(RunScript(table), "checked 1\n");
 }
 
-}  // namespace
+}  // namespace json_python_peer_test

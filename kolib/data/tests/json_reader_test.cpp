@@ -11,7 +11,7 @@
 #include "json_writer.h"
 #include "json_test_support.h"
 
-namespace {
+namespace json_reader_test {
 
 using jsontest::Read;
 using jsontest::RoundTrip;
@@ -206,4 +206,4 @@ TEST(JsonReader, NumbersAreReadInTheClassicLocaleWhateverTheProgramSet)
     EXPECT_EQ(written, "[2.500000,0.125000]");
 }
 
-}  // namespace
+}  // namespace json_reader_test

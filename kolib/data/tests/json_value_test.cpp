@@ -4,7 +4,7 @@
 
 #include "json_test_support.h"
 
-namespace {
+namespace json_value_test {
 
 using jsontest::New;
 using jsontest::Number;
@@ -205,4 +205,4 @@ TEST(JsonValue, HolderIteratesOverItems)
     EXPECT_TRUE(!empty.GetAt(0));
 }
 
-}  // namespace
+}  // namespace json_value_test

@@ -8,7 +8,7 @@
 
 #include "json_test_support.h"
 
-namespace {
+namespace json_writer_test {
 
 using jsontest::New;
 using jsontest::Number;
@@ -148,4 +148,4 @@ TEST(JsonWriter, ClientHolderText)
     EXPECT_TRUE(!Ko::Json::Value::Parse("{1:2}"));
 }
 
-}  // namespace
+}  // namespace json_writer_test

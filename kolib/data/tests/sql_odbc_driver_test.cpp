@@ -12,7 +12,7 @@
 #include "sql_odbc.h"
 #include "testsupport/peer.h"
 
-namespace {
+namespace sql_odbc_driver_test {
 
 using namespace ko::sql;
 
@@ -203,4 +203,4 @@ TEST_F(OdbcDriverReplies, TextParametersChooseTheirTypesAndNullsAreNotSent)
     EXPECT_EQ(lengths, (std::vector<std::string>{"8000", "8001", "null"}));
 }
 
-}  // namespace
+}  // namespace sql_odbc_driver_test

@@ -5,7 +5,7 @@
 #include "data_test_support.h"
 #include "testsupport/peer.h"
 
-namespace {
+namespace sql_odbc_test {
 
 using namespace datatest;
 
@@ -151,4 +151,4 @@ TEST_F(OdbcProvider, IsqlReadsWhatWeWrote)
     EXPECT_NE(out.find("7|seven"), std::string::npos) << out;
 }
 
-}  // namespace
+}  // namespace sql_odbc_test

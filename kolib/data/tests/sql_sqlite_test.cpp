@@ -11,7 +11,7 @@
 #include "sql_sqlite.h"
 #include "testsupport/peer.h"
 
-namespace {
+namespace sql_sqlite_test {
 
 using namespace datatest;
 
@@ -254,4 +254,4 @@ TEST_F(SqliteProvider, ABusyDatabaseIsWaitedForUpToTheBound)
     EXPECT_EQ(rows[0][0].value.int64, 3);
 }
 
-}  // namespace
+}  // namespace sql_sqlite_test

@@ -16,7 +16,7 @@
 #include "kocore/object.h"
 #include "testsupport/peer.h"
 
-namespace {
+namespace xml_document_test {
 
 std::string Text(KoString* string)
 {
@@ -226,4 +226,4 @@ TEST(XmlDocument, WritesTabIndentedUtf8ThatXmllintAccepts)
     EXPECT_EQ(out, nullptr);
 }
 
-}  // namespace
+}  // namespace xml_document_test

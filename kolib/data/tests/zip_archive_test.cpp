@@ -20,7 +20,7 @@
 #include "Ko/Zip.h"
 #include "testsupport/peer.h"
 
-namespace {
+namespace zip_archive_test {
 
 namespace fs = std::filesystem;
 
@@ -373,4 +373,4 @@ TEST_F(ZipArchive, BytesThatAreNoArchiveAreABadZipFile)
     EXPECT_EQ(RecordedMessage(), "bad zip file");
 }
 
-}  // namespace
+}  // namespace zip_archive_test

@@ -71,7 +71,7 @@ bool AnswerDataset(Dataset& dataset, const GUID& iid, void** out)
 }
 
 // The first value of the element as text; empty when absent or not text.
-std::string FirstText(const Dataset& dataset, uint32_t tag)
+std::string RecordFirstText(const Dataset& dataset, uint32_t tag)
 {
     const Element* element = dataset.FindElement(tag);
     if (!element || element->Value().type() != ko::dicom::value_type::text || element->Value().empty())
@@ -83,7 +83,7 @@ std::string FirstText(const Dataset& dataset, uint32_t tag)
 std::string SopClassOf(const Dataset& dataset)
 {
     for (uint32_t tag : {0x00080016u, 0x00000002u, 0x00000003u}) {
-        std::string uid = FirstText(dataset, tag);
+        std::string uid = RecordFirstText(dataset, tag);
         while (!uid.empty() && (uid.back() == '\0' || uid.back() == ' '))
             uid.pop_back();
         if (!uid.empty())
@@ -251,7 +251,7 @@ std::string Directory::MakeFileName(const Dataset& instance)
     // name a file of the file set, and a file ID component has at most
     // eight characters, four of them the counter.
     std::string prefix;
-    for (const char c : FirstText(instance, 0x00080060)) {
+    for (const char c : RecordFirstText(instance, 0x00080060)) {
         const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (((upper >= 'A' && upper <= 'Z') || (upper >= '0' && upper <= '9') || upper == '_') && prefix.size() < 4)
             prefix += upper;

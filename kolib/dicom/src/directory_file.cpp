@@ -180,7 +180,7 @@ Ko::Handle<Element> Numbers(uint32_t tag, uint16_t code, uint32_t value)
 
 // The output of the directory writer: a growing block, every offset the
 // position of an item tag counted from the preamble's first byte.
-class Image {
+class DirectoryBytes {
 public:
     std::vector<uint8_t> bytes;
 
@@ -223,7 +223,7 @@ std::span<const Dataset::ElementHandle> Between(const Dataset& dataset, uint32_t
 std::vector<uint8_t> WriteDirectoryImage(const Directory& directory)
 {
     const Dataset& dataset = directory.Data();
-    Image out;
+    DirectoryBytes out;
     out.bytes.assign(128, 0);
     out.bytes.insert(out.bytes.end(), {'D', 'I', 'C', 'M'});
 

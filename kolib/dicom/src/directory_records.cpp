@@ -19,10 +19,10 @@ using ko::dicom::element_value;
 using ko::dicom::value_type;
 
 constexpr uint32_t kRecordType = 0x00041430;
-constexpr uint32_t kReferencedFileId = 0x00041500;
-constexpr uint32_t kReferencedClass = 0x00041510;
-constexpr uint32_t kReferencedInstance = 0x00041511;
-constexpr uint32_t kSpecificCharacterSet = 0x00080005;
+constexpr uint32_t kRecordReferencedFileId = 0x00041500;
+constexpr uint32_t kRecordReferencedClass = 0x00041510;
+constexpr uint32_t kRecordReferencedInstance = 0x00041511;
+constexpr uint32_t kRecordSpecificCharacterSet = 0x00080005;
 
 struct RecordRule {
     const char* type;
@@ -172,14 +172,14 @@ Ko::Handle<Dataset> MakeRecordDataset(const std::string& type, const Dataset& in
     // Implant records are made as PRIVATE records (and so never found again).
     const bool privateRecord = !rule || rule->copied.empty();
     PutText(record, kRecordType, ko::dicom::vr::CS, {privateRecord ? std::string("PRIVATE") : type});
-    CopyShared(record, instance, kSpecificCharacterSet);
+    CopyShared(record, instance, kRecordSpecificCharacterSet);
     if (!privateRecord)
         for (uint32_t tag : rule->copied)
             CopyShared(record, instance, tag);
     if ((privateRecord || rule->fileReferences) && fileId) {
-        PutText(record, kReferencedFileId, ko::dicom::vr::CS, Components(*fileId));
-        CopyValues(record, instance, 0x00080016, kReferencedClass);
-        CopyValues(record, instance, 0x00080018, kReferencedInstance);
+        PutText(record, kRecordReferencedFileId, ko::dicom::vr::CS, Components(*fileId));
+        CopyValues(record, instance, 0x00080016, kRecordReferencedClass);
+        CopyValues(record, instance, 0x00080018, kRecordReferencedInstance);
     }
     return made;
 }

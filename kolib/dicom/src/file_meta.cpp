@@ -17,7 +17,7 @@ namespace vr = ko::dicom::vr;
 using ko::dicom::element_value;
 using ko::dicom::value_type;
 
-Ko::Handle<Element> Text(uint32_t tag, uint16_t code, const std::string& text)
+Ko::Handle<Element> MetaText(uint32_t tag, uint16_t code, const std::string& text)
 {
     element_value value(value_type::text);
     value.append_text(text);
@@ -27,7 +27,7 @@ Ko::Handle<Element> Text(uint32_t tag, uint16_t code, const std::string& text)
     return element;
 }
 
-std::string FirstText(const Dataset& dataset, uint32_t tag)
+std::string MetaFirstText(const Dataset& dataset, uint32_t tag)
 {
     const Element* element = dataset.FindElement(tag);
     if (!element || element->Value().type() != value_type::text || element->Value().empty())
@@ -51,21 +51,21 @@ void CompleteFileMeta(Dataset& meta, const Dataset& source)
     // class and instance change (new UIDs at capture, a derived copy): the
     // body is what the file holds, so the media storage UIDs follow it.
     for (const auto& [media, body] : {std::pair{0x00020002u, 0x00080016u}, std::pair{0x00020003u, 0x00080018u}})
-        if (std::string uid = FirstText(source, body); !uid.empty() && FirstText(meta, media) != uid)
-            meta.Put(Text(media, vr::UI, uid));
+        if (std::string uid = MetaFirstText(source, body); !uid.empty() && MetaFirstText(meta, media) != uid)
+            meta.Put(MetaText(media, vr::UI, uid));
     if (!meta.FindElement(0x00020010))
-        meta.Put(Text(0x00020010, vr::UI, ko::dicom::explicit_vr_little_endian().uid));
+        meta.Put(MetaText(0x00020010, vr::UI, ko::dicom::explicit_vr_little_endian().uid));
     // The writer of this file is who the file names, not the plug-in, peer
     // or program that wrote the dataset's former file: the program's
     // identity once it installed one. Without it (a tool that only links the
     // library) a named writer stays and a missing one is this library.
     const bool installed = InstalledImplementationIdentity().has_value();
-    if (installed || FirstText(meta, 0x00020012).empty())
-        if (const std::string uid = LibraryImplementationUid(); FirstText(meta, 0x00020012) != uid)
-            meta.Put(Text(0x00020012, vr::UI, uid));
-    if (installed || FirstText(meta, 0x00020013).empty())
-        if (const std::string version = LibraryImplementationVersion(); FirstText(meta, 0x00020013) != version)
-            meta.Put(Text(0x00020013, vr::SH, version));
+    if (installed || MetaFirstText(meta, 0x00020012).empty())
+        if (const std::string uid = LibraryImplementationUid(); MetaFirstText(meta, 0x00020012) != uid)
+            meta.Put(MetaText(0x00020012, vr::UI, uid));
+    if (installed || MetaFirstText(meta, 0x00020013).empty())
+        if (const std::string version = LibraryImplementationVersion(); MetaFirstText(meta, 0x00020013) != version)
+            meta.Put(MetaText(0x00020013, vr::SH, version));
 }
 
 Ko::Handle<Dataset> WithFileMeta(const Dataset& dataset)
@@ -80,8 +80,8 @@ Ko::Handle<Dataset> WithFileMeta(const Dataset& dataset)
     // knows it, else in Explicit VR Little Endian: the meta names that one.
     const ko::dicom::transfer_syntax* named = dataset.GetTransferSyntax();
     const char* written = named ? named->uid : ko::dicom::explicit_vr_little_endian().uid;
-    if (FirstText(*file.Get(), 0x00020010) != written)
-        file->Put(Text(0x00020010, vr::UI, written));
+    if (MetaFirstText(*file.Get(), 0x00020010) != written)
+        file->Put(MetaText(0x00020010, vr::UI, written));
     return file;
 }
 

@@ -23,7 +23,7 @@ using attributes::FirstUnsigned;
 
 namespace {
 
-enum Compression : uint32_t { None = 0, Jpeg = 1, JpegLs = 2, Jpeg2000 = 3, Rle = 4 };
+enum NamedCompression : uint32_t { kNoCompression = 0, kJpegCompression = 1, kJpegLsCompression = 2, kJpeg2000Compression = 3, kRleCompression = 4 };
 
 // The colour model a Photometric Interpretation names; 0 for none.
 uint32_t NamedColorModel(const std::optional<std::string>& photometric) noexcept
@@ -166,11 +166,11 @@ const ko::dicom::transfer_syntax& Image::CheckDecoder(const ko::dicom::transfer_
         const ko::dicom::transfer_syntax& syntax;
         bool skipped;
     };
-    const bool rawFamily = named.compression == None || named.compression == Rle;
+    const bool rawFamily = named.compression == kNoCompression || named.compression == kRleCompression;
     const Try tries[] = {
-        {ko::dicom::jpeg_2000_lossless(), named.compression == Jpeg2000},
-        {ko::dicom::jpeg_baseline(), named.compression == Jpeg},
-        {ko::dicom::jpeg_ls_lossless(), named.compression == JpegLs},
+        {ko::dicom::jpeg_2000_lossless(), named.compression == kJpeg2000Compression},
+        {ko::dicom::jpeg_baseline(), named.compression == kJpegCompression},
+        {ko::dicom::jpeg_ls_lossless(), named.compression == kJpegLsCompression},
         {ko::dicom::implicit_vr_little_endian(), rawFamily},
         {ko::dicom::rle_lossless(), rawFamily},
     };
@@ -258,7 +258,7 @@ void Image::BindToPixelData()
     uint32_t format = bitsAllocated | (isSigned ? pf::Signed << 8 : 0) | (samples << 12) | (model << 16) |
                       (redFirst ? pf::kRedFirst : 0) | (planar ? pf::kPlanar : 0);
 
-    if (named->compression == None && model == pf::Color) {
+    if (named->compression == kNoCompression && model == pf::Color) {
         const uint64_t described = ko::pixel_buffer::ByteLength(width, height, format);
         const uint64_t pixelsCount = uint64_t{width} * height;
         if (described != length) {
@@ -313,7 +313,7 @@ void Image::BindToPixelData()
     const auto& fragments = m_pixels->Value().values<ko::dicom::fragment>();
     // Only native data hold frames back to back; an RLE fragment is one frame
     // whatever its length.
-    if (m_decoder->GetKind() == ko::codec::Raw && used.compression == None && fragments.size() == 1) {
+    if (m_decoder->GetKind() == ko::codec::Raw && used.compression == kNoCompression && fragments.size() == 1) {
         const uint64_t frameSize = FrameSize();
         const uint64_t bytes = fragments[0].size();
         // n frames of Z bytes, with at most one pad byte; a partial last frame counts.

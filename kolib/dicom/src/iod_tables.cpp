@@ -24,12 +24,12 @@ constexpr module_row kModules[] = {
 #include "generated/module_entries.inc"
 };
 
-using Index = std::vector<std::pair<uint32_t, uint32_t>>;  // reference, row
+using IodIndex = std::vector<std::pair<uint32_t, uint32_t>>;  // reference, row
 
 template <class Row, size_t N>
-Index MakeIndex(const Row (&rows)[N])
+IodIndex MakeIndex(const Row (&rows)[N])
 {
-    Index index;
+    IodIndex index;
     index.reserve(N);
     for (uint32_t i = 0; i < N; ++i)
         index.emplace_back(rows[i].items, i);
@@ -38,11 +38,11 @@ Index MakeIndex(const Row (&rows)[N])
 }
 
 // Built while the library loads, before any call can look a class up.
-const Index g_iodIndex = MakeIndex(kIods);
-const Index g_moduleIndex = MakeIndex(kModules);
+const IodIndex g_iodIndex = MakeIndex(kIods);
+const IodIndex g_moduleIndex = MakeIndex(kModules);
 
 template <class Row>
-const Row* Find(const Index& index, const Row* rows, uint32_t reference) noexcept
+const Row* IodFind(const IodIndex& index, const Row* rows, uint32_t reference) noexcept
 {
     const auto found = std::lower_bound(index.begin(), index.end(), std::pair<uint32_t, uint32_t>(reference, 0));
     return found != index.end() && found->first == reference ? &rows[found->second] : nullptr;
@@ -53,9 +53,9 @@ const Row* Find(const Index& index, const Row* rows, uint32_t reference) noexcep
     throw std::runtime_error("Invalid IOD item");
 }
 
-class Cursor {
+class IodCursor {
 public:
-    explicit Cursor(uint32_t offset) : m_at(offset) {}
+    explicit IodCursor(uint32_t offset) : m_at(offset) {}
     uint8_t Byte()
     {
         if (m_at >= sizeof(kStream))
@@ -96,17 +96,17 @@ std::span<const uint8_t> iod_stream() noexcept { return kStream; }
 
 const iod_row* find_iod(uint32_t reference) noexcept
 {
-    return Find(g_iodIndex, kIods, reference);
+    return IodFind(g_iodIndex, kIods, reference);
 }
 
 const module_row* find_module(uint32_t reference) noexcept
 {
-    return Find(g_moduleIndex, kModules, reference);
+    return IodFind(g_moduleIndex, kModules, reference);
 }
 
 iod_item iod_item::read(uint32_t offset)
 {
-    Cursor cursor(offset);
+    IodCursor cursor(offset);
     iod_item item{};
     item.offset = offset;
     item.header = cursor.Byte();

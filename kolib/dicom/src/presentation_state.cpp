@@ -40,7 +40,7 @@ void SetRange(const Ko::Handle<Ko::IProperty>& property, double min, double max)
 }
 
 template <class Effect>
-Ko::BitmapEffect Held(const Ko::Handle<Effect>& effect)
+Ko::BitmapEffect HeldEffect(const Ko::Handle<Effect>& effect)
 {
     if (!effect)
         throw std::bad_alloc();
@@ -101,7 +101,7 @@ void PresentationState::MakeRescale()
     if (!slope || !intercept)
         return;
     Ko::Handle<Vu::Effects::Rescale> rescale = Vu::Effects::CreateRescale(*slope, *intercept);
-    m_rescale = Held(rescale);
+    m_rescale = HeldEffect(rescale);
     m_slope = *slope;
     m_intercept = *intercept;
     const double maximum = m_maximum;
@@ -136,7 +136,7 @@ Ko::BitmapEffect PresentationState::MakeWindowEffect(float centre, float width) 
     const float min = static_cast<float>(m_minimum);
     const float max = static_cast<float>(m_maximum);
     Ko::Handle<Vu::Effects::Window> window = Vu::Effects::CreateWindow(centre, width, min, max);
-    Ko::BitmapEffect held = Held(window);
+    Ko::BitmapEffect held = HeldEffect(window);
     SetRange(window->centre, min, max);
     SetRange(window->width, 0, fullWidth);
     SetRange(window->min, min, max);
@@ -177,7 +177,7 @@ void PresentationState::MakeInversion(bool monochrome1)
     }
     if (!inverse)
         return;
-    m_inversion = Held(Vu::Effects::CreateInvert(static_cast<float>(m_maximum)));
+    m_inversion = HeldEffect(Vu::Effects::CreateInvert(static_cast<float>(m_maximum)));
 }
 
 HRESULT PresentationState::QueryInterface(const GUID& iid, void** out)

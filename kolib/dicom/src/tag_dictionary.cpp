@@ -28,15 +28,15 @@ constexpr bool TagsAscending()
 static_assert(TagsAscending(), "callers rely on tag order; a family precedes its single attribute");
 
 // 16384 slots: the index stays under a third full.
-using Index = hash_index<14>;
-static_assert(std::size(kTags) * 3 < Index::kSlots);
+using TagIndex = hash_index<14>;
+static_assert(std::size(kTags) * 3 < TagIndex::kSlots);
 
 constexpr uint32_t TagOf(size_t i) { return kTags[i].tag; }
 constexpr std::string_view KeywordOf(size_t i) { return kTags[i].keyword; }
 
 // Of the two records of (0028,0400) to (0028,0403) the first, the family, wins.
-constexpr Index kByTag = Index::build(std::size(kTags), TagOf, tag_hash);
-constexpr Index kByKeyword = Index::build(std::size(kTags), KeywordOf, fnv1a);
+constexpr TagIndex kByTag = TagIndex::build(std::size(kTags), TagOf, tag_hash);
+constexpr TagIndex kByKeyword = TagIndex::build(std::size(kTags), KeywordOf, fnv1a);
 
 }  // namespace
 

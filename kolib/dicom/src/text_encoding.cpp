@@ -9,7 +9,7 @@
 namespace ko::dicom {
 namespace {
 
-bool PassesThrough(const charset* set) noexcept
+bool CharsetPassesThrough(const charset* set) noexcept
 {
     return !set || set->codePage == 20127 || set->codePage == 65001;
 }
@@ -41,7 +41,7 @@ std::string FittingPrefix(const charset& set, std::u16string_view text, size_t l
 
 uint32_t converted_text_length(const char* text, size_t length, write_context& context, uint32_t limit)
 {
-    if (PassesThrough(context.characterSet))
+    if (CharsetPassesThrough(context.characterSet))
         return static_cast<uint32_t>(std::min<size_t>(text ? length : 0, limit));
     context.convertedTexts.emplace_back();
     append_converted_text(text, length, context, limit);

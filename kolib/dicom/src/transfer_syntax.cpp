@@ -11,7 +11,7 @@ namespace {
 constexpr uint32_t kRaw = 6, kJpeg = 1, kJpegLs = 5, kJpeg2000 = 4, kAny = 0;
 constexpr codec_settings kUnset{-1, -1, -1};
 
-constexpr codec_settings Mode(int32_t mode) { return {mode, -1, -1}; }
+constexpr codec_settings CodecMode(int32_t mode) { return {mode, -1, -1}; }
 
 struct Row {
     uint32_t key;  // the UID's digits after "1.2.840.10008.1."
@@ -20,7 +20,7 @@ struct Row {
 
 constexpr transfer_syntax Native(const char* uid, uint32_t explicitVr, uint32_t bigEndian = 0, uint32_t deflated = 0)
 {
-    return {explicitVr, 0, uid, bigEndian, deflated, kRaw, Mode(1), Mode(1)};
+    return {explicitVr, 0, uid, bigEndian, deflated, kRaw, CodecMode(1), CodecMode(1)};
 }
 constexpr transfer_syntax Jpeg(const char* uid, codec_settings encoder)
 {
@@ -35,27 +35,27 @@ constexpr Row kRows[] = {
     {2, Native("1.2.840.10008.1.2", 0)},
     {21, Native("1.2.840.10008.1.2.1", 1)},
     {22, Native("1.2.840.10008.1.2.2", 1, 1)},
-    {25, {1, 4, "1.2.840.10008.1.2.5", 0, 0, kRaw, Mode(2), Mode(2)}},
+    {25, {1, 4, "1.2.840.10008.1.2.5", 0, 0, kRaw, CodecMode(2), CodecMode(2)}},
     {2199, Native("1.2.840.10008.1.2.1.99", 1, 0, 1)},
-    {2450, Jpeg("1.2.840.10008.1.2.4.50", Mode(0))},
-    {2451, Jpeg("1.2.840.10008.1.2.4.51", Mode(0))},
-    {2452, Jpeg("1.2.840.10008.1.2.4.52", Mode(0))},
-    {2453, Jpeg("1.2.840.10008.1.2.4.53", Mode(0))},
-    {2454, Jpeg("1.2.840.10008.1.2.4.54", Mode(0))},
-    {2455, Jpeg("1.2.840.10008.1.2.4.55", Mode(2))},
-    {2456, Jpeg("1.2.840.10008.1.2.4.56", Mode(2))},
-    {2457, Jpeg("1.2.840.10008.1.2.4.57", Mode(3))},
-    {2458, Jpeg("1.2.840.10008.1.2.4.58", Mode(3))},
-    {2459, Jpeg("1.2.840.10008.1.2.4.59", Mode(0))},
-    {2460, Jpeg("1.2.840.10008.1.2.4.60", Mode(0))},
-    {2461, Jpeg("1.2.840.10008.1.2.4.61", Mode(0))},
-    {2462, Jpeg("1.2.840.10008.1.2.4.62", Mode(0))},
-    {2463, Jpeg("1.2.840.10008.1.2.4.63", Mode(0))},
-    {2464, Jpeg("1.2.840.10008.1.2.4.64", Mode(0))},
-    {2465, Jpeg("1.2.840.10008.1.2.4.65", Mode(3))},
-    {2466, Jpeg("1.2.840.10008.1.2.4.66", Mode(3))},
+    {2450, Jpeg("1.2.840.10008.1.2.4.50", CodecMode(0))},
+    {2451, Jpeg("1.2.840.10008.1.2.4.51", CodecMode(0))},
+    {2452, Jpeg("1.2.840.10008.1.2.4.52", CodecMode(0))},
+    {2453, Jpeg("1.2.840.10008.1.2.4.53", CodecMode(0))},
+    {2454, Jpeg("1.2.840.10008.1.2.4.54", CodecMode(0))},
+    {2455, Jpeg("1.2.840.10008.1.2.4.55", CodecMode(2))},
+    {2456, Jpeg("1.2.840.10008.1.2.4.56", CodecMode(2))},
+    {2457, Jpeg("1.2.840.10008.1.2.4.57", CodecMode(3))},
+    {2458, Jpeg("1.2.840.10008.1.2.4.58", CodecMode(3))},
+    {2459, Jpeg("1.2.840.10008.1.2.4.59", CodecMode(0))},
+    {2460, Jpeg("1.2.840.10008.1.2.4.60", CodecMode(0))},
+    {2461, Jpeg("1.2.840.10008.1.2.4.61", CodecMode(0))},
+    {2462, Jpeg("1.2.840.10008.1.2.4.62", CodecMode(0))},
+    {2463, Jpeg("1.2.840.10008.1.2.4.63", CodecMode(0))},
+    {2464, Jpeg("1.2.840.10008.1.2.4.64", CodecMode(0))},
+    {2465, Jpeg("1.2.840.10008.1.2.4.65", CodecMode(3))},
+    {2466, Jpeg("1.2.840.10008.1.2.4.66", CodecMode(3))},
     {2470, Jpeg("1.2.840.10008.1.2.4.70", {3, 1, -1})},
-    {2480, Other("1.2.840.10008.1.2.4.80", 2, kJpegLs, Mode(0))},
+    {2480, Other("1.2.840.10008.1.2.4.80", 2, kJpegLs, CodecMode(0))},
     {2481, Other("1.2.840.10008.1.2.4.81", 2, kJpegLs, {1, -1, 3})},
     {2490, Other("1.2.840.10008.1.2.4.90", 3, kJpeg2000, kUnset)},
     {2491, Other("1.2.840.10008.1.2.4.91", 3, kJpeg2000, kUnset)},

@@ -21,11 +21,11 @@ constexpr uid_entry kStandardUids[] = {
 };
 
 // 2048 slots: the index stays under a third full.
-using Index = hash_index<11>;
-static_assert(std::size(kStandardUids) * 3 < Index::kSlots);
+using UidIndex = hash_index<11>;
+static_assert(std::size(kStandardUids) * 3 < UidIndex::kSlots);
 
 constexpr std::string_view UidOf(size_t i) { return kStandardUids[i].uid; }
-constexpr Index kByUid = Index::build(std::size(kStandardUids), UidOf, fnv1a);
+constexpr UidIndex kByUid = UidIndex::build(std::size(kStandardUids), UidOf, fnv1a);
 
 struct OwnClass {
     const char* suffix;

@@ -5,7 +5,7 @@
 
 #include "kodicom/charset.h"
 
-namespace {
+namespace charset_tests {
 
 using ko::dicom::find_charset;
 
@@ -106,4 +106,4 @@ TEST(CharsetTable, Iso2022Escapes)
     EXPECT_TRUE(ko::dicom::iso2022_escape_of(ko::dicom::utf8_charset()).empty());
 }
 
-}  // namespace
+}  // namespace charset_tests

@@ -8,7 +8,7 @@
 #include "dicom_model_support.h"
 #include "kodicom/element_value.h"
 
-namespace {
+namespace dataset_tests {
 
 using dicom_test::ClearError;
 using dicom_test::LastError;
@@ -458,4 +458,4 @@ TEST(Dataset, ReaderStyleConstruction)
     EXPECT_EQ(dataset->Elements()[2]->Tag(), 0x7FE00010u);
 }
 
-}  // namespace
+}  // namespace dataset_tests

@@ -17,7 +17,7 @@
 #include "kodicom/element_header.h"
 #include "testsupport/shell.h"
 
-namespace {
+namespace dcmtk_interop_tests {
 
 using namespace ko::dicom;
 
@@ -266,4 +266,4 @@ TEST(DcmtkDictionary, SameTagsAndVrs)
     EXPECT_GT(compared, 3000u);
 }
 
-}  // namespace
+}  // namespace dcmtk_interop_tests

@@ -24,7 +24,7 @@
 #include "testsupport/isolated_folders.h"
 #include "testsupport/shell.h"
 
-namespace {
+namespace dcmtk_roundtrip_tests {
 
 namespace fs = std::filesystem;
 using Vu::Dicom::Dataset;
@@ -342,4 +342,4 @@ TEST(DcmtkRoundTrip, WrittenFilesPassDciodvfyAsTheInputDid)
     }
 }
 
-}  // namespace
+}  // namespace dcmtk_roundtrip_tests

@@ -13,7 +13,7 @@
 #include "kodicom/vr.h"
 #include "uid.h"
 
-namespace {
+namespace dictionary_tests {
 
 using ko::dicom::vr_code;
 constexpr HRESULT kNotFound = static_cast<HRESULT>(0x80070490u);
@@ -432,4 +432,4 @@ TEST(UidDictionary, OrganisationClassesFollowTheRoot)
     Vu::SetOrganisationUidRoot(saved);
 }
 
-}  // namespace
+}  // namespace dictionary_tests

@@ -21,7 +21,7 @@
 #include "testsupport/isolated_folders.h"
 #include "testsupport/peer.h"
 
-namespace {
+namespace directory_tests {
 
 namespace fs = std::filesystem;
 
@@ -508,9 +508,9 @@ TEST(DicomDirectoryPeers, DcmmkdirDirectoriesReadAsPydicomShowsAndWriteBackInOrd
     EXPECT_EQ(PydicomOutline(again), theirs);
 }
 
-}  // namespace
+}  // namespace directory_tests
 
-namespace {
+namespace directory_tests {
 
 // The seeds of the DICOMDIR fuzz target: files of dcmmkdir and of pydicom's
 // FileSet writer, read into the tree pydicom shows.
@@ -541,4 +541,4 @@ TEST(DicomDirectoryPeers, SeedDirectoriesOfOtherWritersRead)
     }
 }
 
-}  // namespace
+}  // namespace directory_tests

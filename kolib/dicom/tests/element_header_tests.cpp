@@ -9,7 +9,7 @@
 #include "kodicom/element_header.h"
 #include "kodicom/errors.h"
 
-namespace {
+namespace element_header_tests {
 
 using namespace ko::dicom;
 
@@ -402,4 +402,4 @@ TEST(ElementHeader, ReadTagAndWord)
     EXPECT_EQ(read_uint32(item, 4), 0xE000FFFEu);
 }
 
-}  // namespace
+}  // namespace element_header_tests

@@ -11,7 +11,7 @@
 #include "dicom_model_support.h"
 #include "kodicom/errors.h"
 
-namespace {
+namespace element_values_tests {
 
 using dicom_test::ClearError;
 using dicom_test::LastError;
@@ -611,4 +611,4 @@ TEST(ElementValues, InterfaceIdentifiers)
     EXPECT_EQ(found, static_cast<void*>(element.Get()));
 }
 
-}  // namespace
+}  // namespace element_values_tests

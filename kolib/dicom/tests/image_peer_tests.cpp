@@ -22,7 +22,7 @@
 #include "testsupport/peer.h"
 #include "testsupport/shell.h"
 
-namespace {
+namespace image_peer_tests {
 
 namespace fs = std::filesystem;
 using Ko::Dicom::Dataset;
@@ -435,4 +435,4 @@ TEST(ImagePeers, PixelSpacingIsRowsThenColumnsAsPydicomHasIt)
     EXPECT_NEAR(back.GetDpiY(), 254.0, 1e-9);
 }
 
-}  // namespace
+}  // namespace image_peer_tests

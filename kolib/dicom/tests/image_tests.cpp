@@ -16,7 +16,7 @@
 #include "koeffects/pipeline.h"
 #include "property_objects.h"
 
-namespace {
+namespace image_tests {
 
 using namespace image_test;
 using Ko::Dicom::Dataset;
@@ -712,4 +712,4 @@ TEST(DicomBitmapDecoder, DatasetWithoutPixelsHasNoFrames)
     EXPECT_EQ(decoder->GetFrame(0, frame.ReleaseAndGetAddressOf()), E_POINTER);
 }
 
-}  // namespace
+}  // namespace image_tests

@@ -8,7 +8,7 @@
 #include "Ko/DicomImage.h"
 #include "image_support.h"
 
-namespace {
+namespace image_writing_tests {
 
 using namespace image_test;
 using Ko::Dicom::Dataset;
@@ -361,4 +361,4 @@ TEST(ImageWriting, ColourFromJpegIsLabelledRgbOnceReencoded)
     EXPECT_EQ(Text(d, 0x00280006), "1");
 }
 
-}  // namespace
+}  // namespace image_writing_tests

@@ -21,7 +21,7 @@
 #include "testsupport/peer.h"
 #include "testsupport/shell.h"
 
-namespace {
+namespace iod_tests {
 
 constexpr const char* kCr = "1.2.840.10008.5.1.4.1.1.1";
 constexpr const char* kDxPresentation = "1.2.840.10008.5.1.4.1.1.1.1";
@@ -308,4 +308,4 @@ TEST(IodDefinitions, PopulatedFilesHoldOnlyAttributesOfTheirIod)
     }
 }
 
-}  // namespace
+}  // namespace iod_tests

@@ -19,7 +19,7 @@
 #include "part10_support.h"
 #include "testsupport/isolated_folders.h"
 
-namespace {
+namespace mapped_file_tests {
 
 using namespace part10_test;
 namespace fs = std::filesystem;
@@ -187,4 +187,4 @@ TEST_F(MappedFilesDeathTest, FaultsOutsideTheLibrarysViewsStillEndTheProcess)
         ::testing::KilledBySignal(SIGBUS), "");
 }
 
-}  // namespace
+}  // namespace mapped_file_tests

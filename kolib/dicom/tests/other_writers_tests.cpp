@@ -9,7 +9,7 @@
 #include "kodicom/stream_reader.h"
 #include "part10_support.h"
 
-namespace {
+namespace other_writers_tests {
 
 using namespace part10_test;
 using ko::dicom::value_type;
@@ -235,4 +235,4 @@ TEST(LowGroups, GroupsBelowTheMetaGroupSurviveWithoutOne)
     EXPECT_EQ(TextOf(again, 0x00080060), "DX");
 }
 
-}  // namespace
+}  // namespace other_writers_tests

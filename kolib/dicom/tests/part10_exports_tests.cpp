@@ -18,7 +18,7 @@
 #include "testsupport/peer.h"
 #include "testsupport/shell.h"
 
-namespace {
+namespace part10_exports_tests {
 
 using namespace part10_test;
 using ko::dicom::element_value;
@@ -301,4 +301,4 @@ TEST(Part10Exports, LongFilesReplaceOldOnesAndNoDescriptorStaysOpen)
     EXPECT_EQ(OpenDescriptors(), before);
 }
 
-}  // namespace
+}  // namespace part10_exports_tests

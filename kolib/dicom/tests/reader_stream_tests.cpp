@@ -10,7 +10,7 @@
 #include "kodicom/stream_reader.h"
 #include "part10_support.h"
 
-namespace {
+namespace reader_stream_tests {
 
 using namespace part10_test;
 using ko::dicom::stream_reader;
@@ -139,4 +139,4 @@ TEST(StreamReader, Refusals)
     EXPECT_EQ(raised(Part10(kExplicit, deep.data), 100), "Invalid DICOM file.");
 }
 
-}  // namespace
+}  // namespace reader_stream_tests

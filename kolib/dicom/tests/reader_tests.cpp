@@ -9,7 +9,7 @@
 #include "kodicom/element_header.h"
 #include "part10_support.h"
 
-namespace {
+namespace reader_tests {
 
 using namespace part10_test;
 using ko::dicom::element_value;
@@ -297,4 +297,4 @@ TEST(DatasetReader, DeflatedBodyIsInflated)
     EXPECT_EQ(Raised([&] { Read(Part10(kDeflated, garbage)); }), "Invalid DICOM file.");
 }
 
-}  // namespace
+}  // namespace reader_tests

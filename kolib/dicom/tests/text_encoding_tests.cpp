@@ -6,7 +6,7 @@
 #include "kodicom/charset.h"
 #include "kodicom/text_encoding.h"
 
-namespace {
+namespace text_encoding_tests {
 
 using namespace ko::dicom;
 
@@ -107,4 +107,4 @@ TEST(PercentEncoding, KeepsUnreservedBytes)
     EXPECT_EQ(percent_encode(nullptr, 0), "");
 }
 
-}  // namespace
+}  // namespace text_encoding_tests

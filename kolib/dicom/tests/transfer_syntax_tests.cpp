@@ -10,7 +10,7 @@
 #include "kodicom/dictionary.h"
 #include "kodicom/transfer_syntax.h"
 
-namespace {
+namespace transfer_syntax_tests {
 
 using ko::dicom::find_transfer_syntax;
 
@@ -133,4 +133,4 @@ TEST(TransferSyntax, ExportFailures)
     Ko_FreeString(papyrus);
 }
 
-}  // namespace
+}  // namespace transfer_syntax_tests

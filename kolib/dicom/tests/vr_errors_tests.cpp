@@ -8,7 +8,7 @@
 #include "kodicom/errors.h"
 #include "kodicom/vr.h"
 
-namespace {
+namespace vr_errors_tests {
 
 using ko::dicom::vr_code;
 
@@ -93,4 +93,4 @@ TEST(DicomErrors, ThrownAndRecorded)
     EXPECT_EQ(error->GetCategory(), Ko::ErrorCategoryDicom);
 }
 
-}  // namespace
+}  // namespace vr_errors_tests

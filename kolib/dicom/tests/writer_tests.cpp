@@ -9,7 +9,7 @@
 #include "kodicom/element_header.h"
 #include "part10_support.h"
 
-namespace {
+namespace writer_tests {
 
 using namespace part10_test;
 using ko::dicom::element_value;
@@ -293,4 +293,4 @@ TEST(DatasetWriter, EveryEncodingReadsBack)
     }
 }
 
-}  // namespace
+}  // namespace writer_tests

@@ -9,8 +9,6 @@
 
 namespace ko::dicom {
 
-namespace {
-
 // The PDUs of one message on their way to the stream: copied bytes gather in
 // a staging block, long values are referred to where they lie, and whenever
 // the block or the list of pieces is full, what is held goes out at once, on
@@ -74,6 +72,8 @@ private:
     std::size_t m_staged = 0;
     std::vector<iovec> m_pieces;
 };
+
+namespace {
 
 // Runs `parse` over the held bytes until it reports done or they run out;
 // drops what it consumed. True when done.

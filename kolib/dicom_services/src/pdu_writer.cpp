@@ -58,7 +58,7 @@ std::size_t uid_length(const transfer_syntax* syntax) noexcept
     return syntax && syntax->uid ? std::strlen(syntax->uid) : 0;
 }
 
-void write_context(chunk_buffer& buffer, const Vu::Dicom::PresentationContext& context)
+void write_context_item(chunk_buffer& buffer, const Vu::Dicom::PresentationContext& context)
 {
     if (context.itemType == Ko::Dicom::PresentationContextAccept) {
         const bool withSyntax = context.result == 0 && !context.transferSyntaxes.empty();
@@ -157,7 +157,7 @@ void encode_associate(chunk_buffer& buffer, const Vu::Dicom::AssociationData& pa
     buffer.write(reserved, sizeof reserved);
     write_text_item(buffer, 0x10, Vu::Dicom::DicomApplicationContext);
     for (const auto& context : parameters.contexts)
-        write_context(buffer, *context.Get());
+        write_context_item(buffer, *context.Get());
     write_user_information(buffer, parameters);
     const std::size_t end = buffer.cursor();
     patch_be32(buffer, start + 2, static_cast<std::uint32_t>(end - start - pdu_header_size));

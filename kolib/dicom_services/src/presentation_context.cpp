@@ -22,7 +22,7 @@ HRESULT KnownSyntax(KoString* uid, const ko::dicom::transfer_syntax*& syntax) no
     return S_OK;
 }
 
-HRESULT OutString(std::string_view text, KoString** out) noexcept
+HRESULT ContextOutString(std::string_view text, KoString** out) noexcept
 {
     if (!out)
         return Vu::SetError(E_POINTER);
@@ -43,7 +43,7 @@ PresentationContext* PresentationContext::Create(std::uint8_t itemType, std::str
 
 HRESULT PresentationContext::GetAbstractSyntax(KoString** out)
 {
-    return OutString(abstractSyntax, out);
+    return ContextOutString(abstractSyntax, out);
 }
 
 HRESULT PresentationContext::GetTransferSyntax(UINT index, KoString** out)
@@ -59,7 +59,7 @@ HRESULT PresentationContext::GetTransferSyntax(UINT index, KoString** out)
         *out = nullptr;
         return S_OK;
     }
-    return OutString(syntax->uid, out);
+    return ContextOutString(syntax->uid, out);
 }
 
 HRESULT PresentationContext::AddTransferSyntax(KoString* uid)

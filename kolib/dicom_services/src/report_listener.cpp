@@ -13,13 +13,13 @@ namespace Vu::Dicom::Services {
 
 namespace {
 
-constexpr std::uint32_t kStatus = 0x00000900;
-constexpr std::uint32_t kAffectedSopClass = 0x00000002;
+constexpr std::uint32_t kReportStatus = 0x00000900;
+constexpr std::uint32_t kReportAffectedSopClass = 0x00000002;
 constexpr std::uint32_t kTransactionUid = 0x00081195;
-constexpr std::uint16_t kEventReportRequest = 0x0100;
+constexpr std::uint16_t kReportEventReportRequest = 0x0100;
 constexpr std::uint16_t kProcessingFailure = 0x0110;
 constexpr std::uint16_t kNoSuchSopClass = 0x0118;
-constexpr std::uint16_t kUnrecognizedOperation = 0x0211;
+constexpr std::uint16_t kReportUnrecognizedOperation = 0x0211;
 
 }  // namespace
 
@@ -131,16 +131,16 @@ void ReportListener::Converse(Ko::Dicom::IAssociation& incoming)
         const std::uint16_t command = GetCommandField(*message.Get());
         if (command & 0x8000)
             continue;  // a response answers nothing we asked
-        std::uint16_t status = kUnrecognizedOperation;
-        if (command == kEventReportRequest) {
-            if (MessageText(*message.Get(), kAffectedSopClass) != CommitmentClass)
+        std::uint16_t status = kReportUnrecognizedOperation;
+        if (command == kReportEventReportRequest) {
+            if (MessageText(*message.Get(), kReportAffectedSopClass) != CommitmentClass)
                 status = kNoSuchSopClass;
             else
                 status = !Closing() && m_mailbox.Offer(message) ? 0x0000 : kProcessingFailure;
         }
         const HRESULT sent = Vu::Guarded([&] {
             MessagePtr response = BuildResponseFor(*message.Get());
-            PutMessageUs(*response.Get(), kStatus, status);
+            PutMessageUs(*response.Get(), kReportStatus, status);
             return SendMessage(incoming, *response.Get());
         });
         if (FAILED(sent)) {

@@ -21,18 +21,18 @@ namespace Vu::Dicom::Services {
 
 namespace {
 
-constexpr std::uint32_t kAffectedSopClass = 0x00000002;
+constexpr std::uint32_t kRetrieveAffectedSopClass = 0x00000002;
 constexpr std::uint32_t kMoveDestination = 0x00000600;
-constexpr std::uint32_t kDataSetType = 0x00000800;
-constexpr std::uint32_t kStatus = 0x00000900;
-constexpr std::uint32_t kMatchCount = 0x00000850;
-constexpr std::uint32_t kLevel = 0x00080052;
-constexpr std::uint16_t kCommandStore = 0x0001;
-constexpr std::uint16_t kRefused = 0xA700;
+constexpr std::uint32_t kRetrieveDataSetType = 0x00000800;
+constexpr std::uint32_t kRetrieveStatus = 0x00000900;
+constexpr std::uint32_t kRetrieveMatchCount = 0x00000850;
+constexpr std::uint32_t kRetrieveLevel = 0x00080052;
+constexpr std::uint16_t kRetrieveCommandStore = 0x0001;
+constexpr std::uint16_t kRetrieveRefused = 0xA700;
 constexpr HRESULT kInternalError = 2;
 // DICOM error 17, "Invalid message" (a C-STORE without its data set).
-constexpr HRESULT kNoDataSet = 17;
-constexpr HRESULT kPresentationRejected = 15;
+constexpr HRESULT kRetrieveNoDataSet = 17;
+constexpr HRESULT kRetrievePresentationRejected = 15;
 
 // A Boolean of the service options, else of the server definition, else
 // `absent`.
@@ -72,7 +72,7 @@ void RunWork(Ko::IThreadContext* context, uintptr_t argument)
 MessagePtr BuildRetrieveRequest(const Vu::Dicom::Dataset& identifier, std::uint64_t models, std::string_view callingAe,
                                 bool& move, std::string& destination)
 {
-    std::uint64_t model = ModelFromUid(MessageText(identifier, kAffectedSopClass));
+    std::uint64_t model = ModelFromUid(MessageText(identifier, kRetrieveAffectedSopClass));
     if (!(model & models)) {
         model = 0;
         for (const int bit : kGetOrder)
@@ -98,15 +98,15 @@ MessagePtr BuildRetrieveRequest(const Vu::Dicom::Dataset& identifier, std::uint6
             Vu::SetError(E_INVALIDARG);
         request = BuildGetRequestMessage(uid, &identifier);
         if (!model)
-            request->Take(kAffectedSopClass);
+            request->Take(kRetrieveAffectedSopClass);
     }
-    if (!request->FindElement(kLevel)) {
+    if (!request->FindElement(kRetrieveLevel)) {
         const char* level = identifier.FindElement(0x00080018)   ? "IMAGE"
                             : identifier.FindElement(0x0020000E) ? "SERIES"
                                                                  : "STUDY";
-        PutMessageText(*request.Get(), kLevel, ko::dicom::vr::CS, level);
+        PutMessageText(*request.Get(), kRetrieveLevel, ko::dicom::vr::CS, level);
     }
-    PutMessageUs(*request.Get(), kDataSetType, 0x0000);
+    PutMessageUs(*request.Get(), kRetrieveDataSetType, 0x0000);
     return request;
 }
 
@@ -161,7 +161,7 @@ HRESULT Retrieve::Connect()
                 KeepAcceptedModel(response, set, ModelBit(bit));
             for (const int bit : kMoveOrder)
                 KeepAcceptedModel(response, set, ModelBit(bit));
-            return set == 0 ? DicomError(kPresentationRejected) : S_OK;
+            return set == 0 ? DicomError(kRetrievePresentationRejected) : S_OK;
         });
     m_models = set;
     return connected;
@@ -201,7 +201,7 @@ void Retrieve::ReceiveMoveResponses()
             return;
         }
         const bool pending = GetCommandField(*message.Get()) == 0x8021 &&
-                             ClassifyStatus(static_cast<std::uint16_t>(MessageUs(*message.Get(), kStatus))) ==
+                             ClassifyStatus(static_cast<std::uint16_t>(MessageUs(*message.Get(), kRetrieveStatus))) ==
                                  StatusClass::Pending;
         auto item = std::make_unique<RetrieveItem>();
         item->message = message;
@@ -280,31 +280,31 @@ std::uint16_t Retrieve::Deliver(Vu::Dicom::Dataset& message)
 {
     const Ko::Handle<Ko::Dicom::Services::IDataWriter> writer = m_base.Writer();
     if (!m_base.Running())
-        return kRefused;
+        return kRetrieveRefused;
     if (!writer.Get())
         return 0x0000;
     Ko::Handle<Vu::Dicom::Dataset> instance = Vu::Dicom::Dataset::Create();
     if (!instance.Get()) {
         m_writeFailure = Vu::SetError(E_OUTOFMEMORY);
-        return kRefused;
+        return kRetrieveRefused;
     }
     if (CopyDataElements(*instance.Get(), message) == 0) {
         // Nothing to keep: an empty dataset is never written, and the peer
         // is not told it was stored. The peer's fault, not the writer's.
         m_emptyInstance = true;
-        return kRefused;
+        return kRetrieveRefused;
     }
     const HRESULT written = writer->Write(static_cast<Ko::Dicom::IDataset*>(instance.Get()));
     if (FAILED(written)) {
         m_writeFailure = written;
-        return kRefused;
+        return kRetrieveRefused;
     }
     return 0x0000;
 }
 
 void Retrieve::Finish(Vu::Dicom::Dataset& response)
 {
-    PutMessageUs(response, kMatchCount, static_cast<std::uint16_t>(std::min<std::int32_t>(m_matches, 0xFFFF)));
+    PutMessageUs(response, kRetrieveMatchCount, static_cast<std::uint16_t>(std::min<std::int32_t>(m_matches, 0xFFFF)));
 }
 
 HRESULT Retrieve::ReceiveGet(MessagePtr& message, Outcome& outcome)
@@ -315,11 +315,11 @@ HRESULT Retrieve::ReceiveGet(MessagePtr& message, Outcome& outcome)
         HRESULT result = ReceiveMessage(*association, message, status);
         if (FAILED(result))
             return result;
-        if (GetCommandField(*message.Get()) == kCommandStore) {
+        if (GetCommandField(*message.Get()) == kRetrieveCommandStore) {
             const std::uint16_t answer = Deliver(*message.Get());
             result = Vu::Guarded([&] {
                 MessagePtr response = BuildResponseFor(*message.Get());
-                PutMessageUs(*response.Get(), kStatus, answer);
+                PutMessageUs(*response.Get(), kRetrieveStatus, answer);
                 return SendMessage(*association, *response.Get());
             });
             if (FAILED(result))
@@ -357,7 +357,7 @@ HRESULT Retrieve::ReceiveMove(MessagePtr& message, Outcome& outcome)
             continue;
         }
         message = item->message;
-        if (GetCommandField(*message.Get()) == kCommandStore) {
+        if (GetCommandField(*message.Get()) == kRetrieveCommandStore) {
             item->answer->Give(Deliver(*message.Get()));
             ++m_matches;
             outcome = Outcome::Instance;
@@ -402,7 +402,7 @@ HRESULT Retrieve::ReceiveResponse(Ko::Dicom::IDataset** message)
     m_emptyInstance = false;
     const HRESULT result = Receive(received, outcome);
     if (m_emptyInstance)
-        DicomError(kNoDataSet);
+        DicomError(kRetrieveNoDataSet);
     Ko::Dicom::IDataset* face = received.Get() ? static_cast<Ko::Dicom::IDataset*>(received.Get()) : nullptr;
     if ((outcome == Outcome::Instance && SUCCEEDED(m_writeFailure) && !m_emptyInstance) || outcome == Outcome::Final) {
         m_sinks.Fire([&](Ko::Dicom::Services::IRetrieveEvents* sink) { sink->OnRetrieved(this, face); });
@@ -465,8 +465,8 @@ HRESULT Retrieve::Run()
             // the exchange out of step.
             Ko::Handle<Vu::Dicom::Dataset> response;
             if (message.Get() && SUCCEEDED(Vu::Dicom::Dataset::From(message.Get(), response)) &&
-                (GetCommandField(*response.Get()) & 0x8000) && MessageUs(*response.Get(), kStatus) >= 0 &&
-                ClassifyStatus(static_cast<std::uint16_t>(MessageUs(*response.Get(), kStatus))) == StatusClass::Failure)
+                (GetCommandField(*response.Get()) & 0x8000) && MessageUs(*response.Get(), kRetrieveStatus) >= 0 &&
+                ClassifyStatus(static_cast<std::uint16_t>(MessageUs(*response.Get(), kRetrieveStatus))) == StatusClass::Failure)
                 break;
             result = got;
             ended = true;

@@ -13,19 +13,19 @@ namespace Vu::Dicom::Services {
 
 namespace {
 
-constexpr std::uint32_t kAffectedSopClass = 0x00000002;
-constexpr std::uint32_t kRequestedSopClass = 0x00000003;
+constexpr std::uint32_t kMessageAffectedSopClass = 0x00000002;
+constexpr std::uint32_t kMessageRequestedSopClass = 0x00000003;
 constexpr std::uint32_t kCommandField = 0x00000100;
 constexpr std::uint32_t kMessageId = 0x00000110;
 constexpr std::uint32_t kRespondedTo = 0x00000120;
-constexpr std::uint32_t kMoveDestination = 0x00000600;
+constexpr std::uint32_t kMessageMoveDestination = 0x00000600;
 constexpr std::uint32_t kPriority = 0x00000700;
-constexpr std::uint32_t kDataSetType = 0x00000800;
-constexpr std::uint32_t kStatus = 0x00000900;
+constexpr std::uint32_t kMessageDataSetType = 0x00000800;
+constexpr std::uint32_t kMessageStatus = 0x00000900;
 constexpr std::uint32_t kAffectedInstance = 0x00001000;
 constexpr std::uint32_t kRequestedInstance = 0x00001001;
 constexpr std::uint32_t kActionType = 0x00001008;
-constexpr std::uint16_t kNoDataSet = 0x0101;
+constexpr std::uint16_t kMessageNoDataSet = 0x0101;
 
 MessagePtr NewMessage(std::uint16_t commandField)
 {
@@ -40,7 +40,7 @@ MessagePtr NewMessage(std::uint16_t commandField)
 void AttachData(Vu::Dicom::Dataset& message, const Vu::Dicom::Dataset* data)
 {
     const std::size_t copied = data ? CopyDataElements(message, *data) : 0;
-    PutMessageUs(message, kDataSetType, copied ? 0x0000 : kNoDataSet);
+    PutMessageUs(message, kMessageDataSetType, copied ? 0x0000 : kMessageNoDataSet);
 }
 
 }  // namespace
@@ -81,8 +81,8 @@ std::uint16_t GetCommandField(const Vu::Dicom::Dataset& message) noexcept
 MessagePtr BuildEchoRequest()
 {
     MessagePtr message = NewMessage(0x0030);
-    PutMessageText(*message.Get(), kAffectedSopClass, ko::dicom::vr::UI, "1.2.840.10008.1.1");
-    PutMessageUs(*message.Get(), kDataSetType, kNoDataSet);
+    PutMessageText(*message.Get(), kMessageAffectedSopClass, ko::dicom::vr::UI, "1.2.840.10008.1.1");
+    PutMessageUs(*message.Get(), kMessageDataSetType, kMessageNoDataSet);
     return message;
 }
 
@@ -91,7 +91,7 @@ MessagePtr BuildStoreRequest(const Vu::Dicom::Dataset& dataset)
     MessagePtr message = NewMessage(0x0001);
     const std::string_view sopClass = MessageText(dataset, 0x00080016);
     if (!sopClass.empty())
-        PutMessageText(*message.Get(), kAffectedSopClass, ko::dicom::vr::UI, sopClass);
+        PutMessageText(*message.Get(), kMessageAffectedSopClass, ko::dicom::vr::UI, sopClass);
     const std::string_view instance = MessageText(dataset, 0x00080018);
     if (!instance.empty())
         PutMessageText(*message.Get(), kAffectedInstance, ko::dicom::vr::UI, instance);
@@ -103,7 +103,7 @@ MessagePtr BuildStoreRequest(const Vu::Dicom::Dataset& dataset)
 MessagePtr BuildFindRequestMessage(std::string_view sopClass, const Vu::Dicom::Dataset* identifier)
 {
     MessagePtr message = NewMessage(0x0020);
-    PutMessageText(*message.Get(), kAffectedSopClass, ko::dicom::vr::UI, sopClass);
+    PutMessageText(*message.Get(), kMessageAffectedSopClass, ko::dicom::vr::UI, sopClass);
     PutMessageUs(*message.Get(), kPriority, 0);
     AttachData(*message.Get(), identifier);
     return message;
@@ -112,7 +112,7 @@ MessagePtr BuildFindRequestMessage(std::string_view sopClass, const Vu::Dicom::D
 MessagePtr BuildGetRequestMessage(std::string_view sopClass, const Vu::Dicom::Dataset* identifier)
 {
     MessagePtr message = NewMessage(0x0010);
-    PutMessageText(*message.Get(), kAffectedSopClass, ko::dicom::vr::UI, sopClass);
+    PutMessageText(*message.Get(), kMessageAffectedSopClass, ko::dicom::vr::UI, sopClass);
     PutMessageUs(*message.Get(), kPriority, 0);
     AttachData(*message.Get(), identifier);
     return message;
@@ -122,9 +122,9 @@ MessagePtr BuildMoveRequestMessage(std::string_view sopClass, std::string_view d
                                    const Vu::Dicom::Dataset* identifier)
 {
     MessagePtr message = NewMessage(0x0021);
-    PutMessageText(*message.Get(), kAffectedSopClass, ko::dicom::vr::UI, sopClass);
+    PutMessageText(*message.Get(), kMessageAffectedSopClass, ko::dicom::vr::UI, sopClass);
     PutMessageUs(*message.Get(), kPriority, 0);
-    PutMessageText(*message.Get(), kMoveDestination, ko::dicom::vr::AE, destination);
+    PutMessageText(*message.Get(), kMessageMoveDestination, ko::dicom::vr::AE, destination);
     AttachData(*message.Get(), identifier);
     return message;
 }
@@ -132,7 +132,7 @@ MessagePtr BuildMoveRequestMessage(std::string_view sopClass, std::string_view d
 MessagePtr BuildNCreateRequest(std::string_view sopClass, const Vu::Dicom::Dataset* dataset)
 {
     MessagePtr message = NewMessage(0x0140);
-    PutMessageText(*message.Get(), kAffectedSopClass, ko::dicom::vr::UI, sopClass);
+    PutMessageText(*message.Get(), kMessageAffectedSopClass, ko::dicom::vr::UI, sopClass);
     AttachData(*message.Get(), dataset);
     return message;
 }
@@ -140,16 +140,16 @@ MessagePtr BuildNCreateRequest(std::string_view sopClass, const Vu::Dicom::Datas
 MessagePtr BuildNGetRequest(std::string_view sopClass, std::string_view instance)
 {
     MessagePtr message = NewMessage(0x0110);
-    PutMessageText(*message.Get(), kRequestedSopClass, ko::dicom::vr::UI, sopClass);
+    PutMessageText(*message.Get(), kMessageRequestedSopClass, ko::dicom::vr::UI, sopClass);
     PutMessageText(*message.Get(), kRequestedInstance, ko::dicom::vr::UI, instance);
-    PutMessageUs(*message.Get(), kDataSetType, kNoDataSet);
+    PutMessageUs(*message.Get(), kMessageDataSetType, kMessageNoDataSet);
     return message;
 }
 
 MessagePtr BuildNSetRequest(std::string_view sopClass, std::string_view instance, const Vu::Dicom::Dataset* dataset)
 {
     MessagePtr message = NewMessage(0x0120);
-    PutMessageText(*message.Get(), kRequestedSopClass, ko::dicom::vr::UI, sopClass);
+    PutMessageText(*message.Get(), kMessageRequestedSopClass, ko::dicom::vr::UI, sopClass);
     PutMessageText(*message.Get(), kRequestedInstance, ko::dicom::vr::UI, instance);
     AttachData(*message.Get(), dataset);
     return message;
@@ -158,9 +158,9 @@ MessagePtr BuildNSetRequest(std::string_view sopClass, std::string_view instance
 MessagePtr BuildNDeleteRequest(std::string_view sopClass, std::string_view instance)
 {
     MessagePtr message = NewMessage(0x0150);
-    PutMessageText(*message.Get(), kRequestedSopClass, ko::dicom::vr::UI, sopClass);
+    PutMessageText(*message.Get(), kMessageRequestedSopClass, ko::dicom::vr::UI, sopClass);
     PutMessageText(*message.Get(), kRequestedInstance, ko::dicom::vr::UI, instance);
-    PutMessageUs(*message.Get(), kDataSetType, kNoDataSet);
+    PutMessageUs(*message.Get(), kMessageDataSetType, kMessageNoDataSet);
     return message;
 }
 
@@ -169,7 +169,7 @@ MessagePtr BuildNActionRequest(std::string_view sopClass, std::string_view insta
 {
     MessagePtr message = NewMessage(0x0130);
     PutMessageUs(*message.Get(), kActionType, 1);
-    PutMessageText(*message.Get(), kRequestedSopClass, ko::dicom::vr::UI, sopClass);
+    PutMessageText(*message.Get(), kMessageRequestedSopClass, ko::dicom::vr::UI, sopClass);
     PutMessageText(*message.Get(), kRequestedInstance, ko::dicom::vr::UI, instance);
     AttachData(*message.Get(), dataset);
     return message;
@@ -185,11 +185,11 @@ MessagePtr BuildResponseFor(const Vu::Dicom::Dataset& request)
     const int id = MessageUs(request, kMessageId);
     if (id >= 0)
         PutMessageUs(*response.Get(), kRespondedTo, static_cast<std::uint16_t>(id));
-    for (const std::uint32_t tag : {kAffectedSopClass, kAffectedInstance, kRequestedSopClass, kRequestedInstance})
+    for (const std::uint32_t tag : {kMessageAffectedSopClass, kAffectedInstance, kMessageRequestedSopClass, kRequestedInstance})
         if (request.FindElement(tag))
             PutMessageText(*response.Get(), tag, ko::dicom::vr::UI, MessageText(request, tag));
-    PutMessageUs(*response.Get(), kStatus, 0x0000);
-    PutMessageUs(*response.Get(), kDataSetType, kNoDataSet);
+    PutMessageUs(*response.Get(), kMessageStatus, 0x0000);
+    PutMessageUs(*response.Get(), kMessageDataSetType, kMessageNoDataSet);
     return response;
 }
 
@@ -206,7 +206,7 @@ HRESULT CheckResponse(const Vu::Dicom::Dataset& message, std::uint16_t expected,
     }
     // A response without a status says nothing about the request: taken as
     // a warning it would pass for success, so it is a protocol failure.
-    const int read = MessageUs(message, kStatus);
+    const int read = MessageUs(message, kMessageStatus);
     if (read < 0) {
         status = 0xC000;
         return SetServiceError(Ko::Dicom::Services::ServiceErrorProtocol);

@@ -11,7 +11,7 @@
 #include "association_test_support.h"
 #include "testsupport/isolated_folders.h"
 
-namespace {
+namespace association_acceptor_tests {
 
 using namespace assoc_test;
 
@@ -298,4 +298,4 @@ TEST_F(OwnPair, APeerReleaseEndsReceiveAndSend)
     EXPECT_EQ(m_requester->IsEstablished(), 0);
 }
 
-}  // namespace
+}  // namespace association_acceptor_tests

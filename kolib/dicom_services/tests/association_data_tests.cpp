@@ -7,7 +7,7 @@
 #include "Ko/Credentials.h"
 #include "kocore/strings.h"
 
-namespace {
+namespace association_data_tests {
 
 using Vu::Dicom::Adopt;
 using Vu::Dicom::AssociationData;
@@ -207,4 +207,4 @@ TEST(AssociationData, ResponseIsPreparedFromTheRequest)
     EXPECT_EQ(accepted.extendedMark, 0);
 }
 
-}  // namespace
+}  // namespace association_data_tests

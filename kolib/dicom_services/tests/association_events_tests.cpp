@@ -9,7 +9,7 @@
 
 #include "association_test_support.h"
 
-namespace {
+namespace association_events_tests {
 
 using namespace assoc_test;
 
@@ -154,4 +154,4 @@ TEST(AssociationEvents, RacingAdviseAndUnadviseWhileEventsFire)
     EXPECT_EQ(steady.Folded().back(), "closed");
 }
 
-}  // namespace
+}  // namespace association_events_tests

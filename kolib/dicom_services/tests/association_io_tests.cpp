@@ -27,7 +27,7 @@
 #include "testsupport/isolated_folders.h"
 #include "testsupport/peer.h"
 
-namespace {
+namespace association_io_tests {
 
 namespace fs = std::filesystem;
 using Vu::Dicom::Adopt;
@@ -538,4 +538,4 @@ TEST(AssociationIo, ALargeMessageIsSentWithoutACopyOfItself)
     EXPECT_TRUE(Vu::Dicom::Dataset::Equals(*data.Get(), *Body(*ReadFile(files[0]).Get()).Get()));
 }
 
-}  // namespace
+}  // namespace association_io_tests

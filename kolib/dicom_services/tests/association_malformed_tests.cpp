@@ -10,7 +10,7 @@
 #include "association_data.h"
 #include "pdu.h"
 
-namespace {
+namespace association_malformed_tests {
 
 using namespace assoc_test;
 using dicom_test::Bytes;
@@ -217,9 +217,9 @@ TEST(AssociationRelease, AnAnswerOtherThanTheReleaseStillEndsWithZero)
     EXPECT_EQ(log.Events().back(), "closed");
 }
 
-}  // namespace
+}  // namespace association_malformed_tests
 
-namespace {
+namespace association_malformed_tests {
 
 // A peer that asks to release waits for the answer: the requester gives it
 // (A-RELEASE-RP, ten bytes) rather than just closing, and then closes.
@@ -281,9 +281,9 @@ TEST(AssociationAnswer, RejectSendsTenBytesAndAcceptanceStartsWithEveryContext)
     listener->Close();
 }
 
-}  // namespace
+}  // namespace association_malformed_tests
 
-namespace {
+namespace association_malformed_tests {
 
 TEST(AssociationRelease, ASilentPeerEndsTheReleaseAfterItsLimit)
 {
@@ -308,4 +308,4 @@ TEST(AssociationRelease, ASilentPeerEndsTheReleaseAfterItsLimit)
     EXPECT_EQ(log.Events().back(), "closed");
 }
 
-}  // namespace
+}  // namespace association_malformed_tests

@@ -10,7 +10,7 @@
 #include "association_test_support.h"
 #include "pdu.h"
 
-namespace {
+namespace association_racing_tests {
 
 using namespace assoc_test;
 using dicom_test::Bytes;
@@ -109,4 +109,4 @@ std::string NameOf(const ::testing::TestParamInfo<Blocked>& info)
 INSTANTIATE_TEST_SUITE_P(EachOperation, AssociationRacing,
                          ::testing::Values(Blocked::Request, Blocked::Receive, Blocked::Release, Blocked::Send), NameOf);
 
-}  // namespace
+}  // namespace association_racing_tests

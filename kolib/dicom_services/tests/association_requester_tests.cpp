@@ -14,7 +14,7 @@
 #include "socket_object.h"
 #include "testsupport/isolated_folders.h"
 
-namespace {
+namespace association_requester_tests {
 
 using namespace assoc_test;
 
@@ -307,4 +307,4 @@ TEST(AssociationRequester, BindBeforeConnectingAndNotAfter)
     EXPECT_EQ(association->ReleaseAssociation(), S_OK);
 }
 
-}  // namespace
+}  // namespace association_requester_tests

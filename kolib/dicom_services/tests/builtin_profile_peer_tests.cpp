@@ -15,7 +15,7 @@
 #include "testsupport/peer.h"
 #include "testsupport/peer_process.h"
 
-namespace {
+namespace builtin_profile_peer_tests {
 
 template <class I>
 Ko::Handle<I> Adopted(I* pointer)
@@ -118,4 +118,4 @@ TEST(BuiltInProfilePeer, StorescpSeesTheProfilesContexts)
     }
 }
 
-}  // namespace
+}  // namespace builtin_profile_peer_tests

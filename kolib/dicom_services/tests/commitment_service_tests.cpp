@@ -21,7 +21,7 @@
 #define QM_COMMITMENT_SCP ""
 #endif
 
-namespace {
+namespace commitment_service_tests {
 
 using namespace service_test;
 using Ko::Dicom::Services::IStorageCommit;
@@ -608,4 +608,4 @@ TEST_F(StorageCommitService, TheListenerTakesOnlyTheAwaitedReport)
     EXPECT_TRUE(peer->Expect("\nrelease\n"));
 }
 
-}  // namespace
+}  // namespace commitment_service_tests

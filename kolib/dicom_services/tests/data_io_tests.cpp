@@ -23,7 +23,7 @@
 #include "file_naming.h"
 #include "zip_writer.h"
 
-namespace {
+namespace data_io_tests {
 
 namespace fs = std::filesystem;
 using Ko::Dicom::Services::IDataReader;
@@ -430,4 +430,4 @@ TEST(ZipWriter, EntriesAfterPlainUidsOrTheDicomdirsFileIds)
     }
 }
 
-}  // namespace
+}  // namespace data_io_tests

@@ -12,7 +12,7 @@
 #include "raw_pdu_socket.h"
 #include "testsupport/peer.h"
 
-namespace {
+namespace dcmtk_pdu_tests {
 
 using dicom_test::Bytes;
 using Vu::Dicom::Adopt;
@@ -215,4 +215,4 @@ TEST(DcmtkPdus, StorescpAcceptReleaseAndReject)
     }
 }
 
-}  // namespace
+}  // namespace dcmtk_pdu_tests

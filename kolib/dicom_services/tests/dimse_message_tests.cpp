@@ -14,7 +14,7 @@
 #include "kodicom/vr.h"
 #include "raw_pdu_socket.h"
 
-namespace {
+namespace dimse_message_tests {
 
 using dicom_test::Bytes;
 using ko::dicom::vr_code;
@@ -443,4 +443,4 @@ TEST(DimseReception, EdgeCases)
     EXPECT_FALSE(between.complete());
 }
 
-}  // namespace
+}  // namespace dimse_message_tests

@@ -11,7 +11,7 @@
 #include "dicom_service_peer.h"
 #include "dicom_services_inputs.h"
 
-namespace {
+namespace fuzz_corpus_replay_tests {
 
 std::size_t Replay(const char* target, void (*feed)(const std::uint8_t*, std::size_t))
 {
@@ -65,4 +65,4 @@ TEST(FuzzCorpusReplay, ReportsBackToTheListenerAreTakenOnlyWhenTheyAreOurs)
     }
 }
 
-}  // namespace
+}  // namespace fuzz_corpus_replay_tests

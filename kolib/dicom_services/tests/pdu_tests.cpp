@@ -11,7 +11,7 @@
 #include "pdu.h"
 #include "raw_pdu_socket.h"
 
-namespace {
+namespace pdu_tests {
 
 using dicom_test::Bytes;
 using Vu::Dicom::Adopt;
@@ -454,4 +454,4 @@ TEST(AAbort, CarriesSourceAndReasonThroughCopies)
     EXPECT_EQ(copy.reason(), 6);
 }
 
-}  // namespace
+}  // namespace pdu_tests

@@ -14,7 +14,7 @@
 #include "service_test_support.h"
 #include "testsupport/isolated_folders.h"
 
-namespace {
+namespace print_service_tests {
 
 namespace fs = std::filesystem;
 using namespace service_test;
@@ -454,4 +454,4 @@ TEST_F(PrintService, APrinterWithoutTheGrayscaleMetaClassIsRefused)
     EXPECT_EQ(assoc_test::As<Ko::IEventSource>(print.Get())->Advise(print.Get()), E_NOTIMPL);
 }
 
-}  // namespace
+}  // namespace print_service_tests

@@ -13,7 +13,7 @@
 #include "dicom_query_retrieve_peer.h"
 #include "query_retrieve_peers.h"
 
-namespace {
+namespace query_retrieve_peer_tests {
 
 namespace fs = std::filesystem;
 using namespace qr_test;
@@ -334,4 +334,4 @@ TEST(QueryRetrieveFuzzCorpus, EverySeedEndsCleanlyAndTheConversationsGiveTheirDa
     EXPECT_EQ(seeds, std::size(expected));
 }
 
-}  // namespace
+}  // namespace query_retrieve_peer_tests

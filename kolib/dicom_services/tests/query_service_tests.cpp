@@ -7,7 +7,7 @@
 #include "query_service.h"
 #include "service_exchange.h"
 
-namespace {
+namespace query_service_tests {
 
 namespace fs = std::filesystem;
 using namespace qr_test;
@@ -285,4 +285,4 @@ TEST(FindRequest, PicksTheModelAndFitsTheLevel)
     }
 }
 
-}  // namespace
+}  // namespace query_service_tests

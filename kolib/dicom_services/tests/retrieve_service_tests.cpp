@@ -20,7 +20,7 @@
 #include "service_exchange.h"
 #include "service_models.h"
 
-namespace {
+namespace retrieve_service_tests {
 
 namespace fs = std::filesystem;
 using namespace qr_test;
@@ -694,4 +694,4 @@ TEST(SubOperationContexts, OnlyStorageWithReadableSyntaxesStaysOpen)
     }
 }
 
-}  // namespace
+}  // namespace retrieve_service_tests

@@ -17,7 +17,7 @@
 #include "testsupport/peer.h"
 #include "testsupport/peer_process.h"
 
-namespace {
+namespace server_store_tests {
 
 namespace fs = std::filesystem;
 using Ko::Dicom::Services::IServer;
@@ -299,4 +299,4 @@ TEST_F(ServerStoreTest, PresentedCertificateTakesTheExactSubjectFirst)
     EXPECT_FALSE(Vu::Dicom::Services::FindPresentedCertificate(nullptr, "Lab").Get());
 }
 
-}  // namespace
+}  // namespace server_store_tests

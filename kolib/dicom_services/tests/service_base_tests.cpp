@@ -12,7 +12,7 @@
 #include "pdu.h"
 #include "service_base.h"
 
-namespace {
+namespace service_base_tests {
 
 using namespace assoc_test;
 using Vu::Dicom::Services::ServiceBase;
@@ -280,4 +280,4 @@ TEST(ServiceJob, TheBaseAnswersForItsFields)
     EXPECT_EQ(orphan->Connect(), E_NOINTERFACE);
 }
 
-}  // namespace
+}  // namespace service_base_tests

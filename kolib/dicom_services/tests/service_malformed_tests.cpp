@@ -9,7 +9,7 @@
 #include "kodicom/vr.h"
 #include "service_test_support.h"
 
-namespace {
+namespace service_malformed_tests {
 
 using namespace service_test;
 using Vu::Dicom::Dataset;
@@ -127,4 +127,4 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"PrintSessionNoStatus", kPrint, "no-status", 1}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace service_malformed_tests

@@ -12,7 +12,7 @@
 #include "service_messages.h"
 #include "service_models.h"
 
-namespace {
+namespace service_protocol_tests {
 
 using namespace Vu::Dicom::Services;
 using Vu::Dicom::Adopt;
@@ -273,4 +273,4 @@ TEST(DimseRequests, BuildersAndTheResponseToARequest)
     EXPECT_EQ(GetCommandField(*withoutInstance.Get()), 0xFFFF);
 }
 
-}  // namespace
+}  // namespace service_protocol_tests

@@ -12,7 +12,7 @@
 #include "test_pki.h"
 #include "testsupport/isolated_folders.h"
 
-namespace {
+namespace service_tls_tests {
 
 namespace fs = std::filesystem;
 using namespace service_test;
@@ -214,4 +214,4 @@ TEST_F(ServicesOverTls, ADefinitionNamingOurImportedCertificateGetsThrough)
     }
 }
 
-}  // namespace
+}  // namespace service_tls_tests

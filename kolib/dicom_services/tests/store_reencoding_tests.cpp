@@ -12,7 +12,7 @@
 #include "service_test_support.h"
 #include "testsupport/isolated_folders.h"
 
-namespace {
+namespace store_reencoding_tests {
 
 namespace fs = std::filesystem;
 using namespace service_test;
@@ -422,4 +422,4 @@ TEST_F(StoreReencoding, AnUndecodableImageIsReportedAndTheNextOneStillGoes)
     EXPECT_EQ(stored.begin()->first, two[1].uid);
 }
 
-}  // namespace
+}  // namespace store_reencoding_tests

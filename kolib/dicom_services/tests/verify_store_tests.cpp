@@ -20,7 +20,7 @@
 #include "testsupport/isolated_folders.h"
 #include "testsupport/peer_process.h"
 
-namespace {
+namespace verify_store_tests {
 
 namespace fs = std::filesystem;
 using assoc_test::NewAssociation;
@@ -272,9 +272,9 @@ TEST(StoreService, AServerDefinitionsProfileDecidesTheContexts)
     EXPECT_EQ(assoc_test::RequestOf(used.Get())->GetPresentationContextCount(), 1u);
 }
 
-}  // namespace
+}  // namespace verify_store_tests
 
-namespace {
+namespace verify_store_tests {
 
 // A store peer built on the upper layer's own coroutines: it accepts every
 // context with its first syntax and answers the C-STOREs with the statuses
@@ -388,4 +388,4 @@ TEST(StoreService, ARefusedDatasetIsReportedAndTheNextOneStillGoes)
     EXPECT_EQ(assoc_test::Us(response.Get(), 0x00000900), 0x0000);
 }
 
-}  // namespace
+}  // namespace verify_store_tests

@@ -21,7 +21,7 @@
 #include "testsupport/isolated_folders.h"
 #include "testsupport/peer.h"
 
-namespace {
+namespace display_chain_test {
 
 namespace fs = std::filesystem;
 
@@ -123,4 +123,4 @@ ds.save_as(sys.argv[1], write_like_original=False)
     EXPECT_LE(worst, 1);
 }
 
-}  // namespace
+}  // namespace display_chain_test

@@ -15,7 +15,7 @@
 #include "Ko/BitmapEffect.h"
 #include "kocore/object.h"
 
-namespace {
+namespace effect_factory_test {
 
 Ko::Variant F32(float v)
 {
@@ -326,4 +326,4 @@ TEST(EffectApi, StandardizeOfAConstantPlaneGivesTheTargetMean)
     EXPECT_NEAR(std::sqrt(squares / static_cast<double>(out.size())), 0.1, 1e-5);
 }
 
-}  // namespace
+}  // namespace effect_factory_test

@@ -12,7 +12,7 @@
 #include "koeffects/named_effects.h"
 #include "koeffects/pipeline.h"
 
-namespace {
+namespace effect_objects_test {
 
 namespace E = Vu::Effects;
 
@@ -235,11 +235,11 @@ TEST(Pipelines, TheFirstMaskActsBeforeAndAfterTheChain)
     EXPECT_EQ(mask.Apply(other.Get()), E_INVALIDARG);  // prepared for 2 x 2
 }
 
-}  // namespace
+}  // namespace effect_objects_test
 
 #include "koeffects/corner_cut.h"
 
-namespace {
+namespace effect_objects_test {
 
 TEST(CornerCuts, DetectsFillsAndRestoresCutCorners)
 {
@@ -290,4 +290,4 @@ TEST(CornerCuts, DetectsFillsAndRestoresCutCorners)
     EXPECT_LT(detect.Prepare(bytes.Get()), 0);
 }
 
-}  // namespace
+}  // namespace effect_objects_test

@@ -12,7 +12,7 @@
 
 #include "Ko/BitmapEffect.h"
 
-namespace {
+namespace enhancement_phantom_test {
 
 constexpr uint32_t W = 320, H = 240, Cut = 24;
 
@@ -162,4 +162,4 @@ TEST(EnhancementPhantom, CornerCutsSurviveAConfiguredPipeline)
     EXPECT_GT(changedInside, W * H / 2);
 }
 
-}  // namespace
+}  // namespace enhancement_phantom_test

@@ -20,7 +20,7 @@
 #include "testsupport/isolated_folders.h"
 #include "testsupport/peer.h"
 
-namespace {
+namespace general_io_test {
 
 namespace fs = std::filesystem;
 namespace im = ko::imaging;
@@ -217,4 +217,4 @@ TEST(GeneralIoPeer, RegionalEqualisationAgainstOpenCvClahe)
     EXPECT_LT(difference / pixels.size(), 16.0);
 }
 
-}  // namespace
+}  // namespace general_io_test

@@ -15,7 +15,7 @@
 #include "koeffects/kernels.h"
 #include "koeffects/operations.h"
 
-namespace {
+namespace kernels_test {
 
 namespace im = ko::imaging;
 namespace fx = ko::effects;
@@ -401,4 +401,4 @@ TEST(ParallelRuns, AFailingShareComesBackAfterTheOthersFinish)
               (std::vector<uint8_t>{40, 50, 60, 10, 20, 30, 40, 50, 60}));
 }
 
-}  // namespace
+}  // namespace kernels_test

@@ -17,7 +17,7 @@
 
 #include "koeffects/laplacian_pyramid.h"
 
-namespace {
+namespace laplacian_pyramid_test {
 
 namespace im = ko::imaging;
 namespace py = ko::imaging::pyramids;
@@ -226,9 +226,9 @@ TEST(LocalContrast, SmoothnessZeroRemovesTheDetailAndBoostChangesTheImage)
     EXPECT_FALSE(pyramid.level_image(2, "detail", image));
 }
 
-}  // namespace
+}  // namespace laplacian_pyramid_test
 
-namespace {
+namespace laplacian_pyramid_test {
 
 // REDUCE against the plain sums: every second output of the five taps with
 // edge samples repeated, along the rows and then down the columns of the
@@ -260,9 +260,9 @@ TEST(LaplacianPyramid, ReduceIsTheClampedFiveTapSumAtEverySecondSample)
     }
 }
 
-}  // namespace
+}  // namespace laplacian_pyramid_test
 
-namespace {
+namespace laplacian_pyramid_test {
 
 // EXPAND against the plain sums: the zero-interleaved samples convolved
 // with the expand kernel, mirrored about the end positions, along the rows
@@ -310,9 +310,9 @@ TEST(LaplacianPyramid, ExpandIsTheMirroredConvolutionOfTheInterleavedSamples)
         }
 }
 
-}  // namespace
+}  // namespace laplacian_pyramid_test
 
-namespace {
+namespace laplacian_pyramid_test {
 
 // The fast contrast against the plain 5 x 5 mean with edges repeated: the
 // square of each sample's distance from the mean around it, for planes
@@ -342,9 +342,9 @@ TEST(LocalContrast, FastContrastIsTheSquaredDistanceFromTheBoxMean)
     }
 }
 
-}  // namespace
+}  // namespace laplacian_pyramid_test
 
-namespace {
+namespace laplacian_pyramid_test {
 
 // Resampling against the plain bilinear sums in both directions at once,
 // stretching and shrinking, the last row and column taking the source's.
@@ -385,9 +385,9 @@ TEST(LaplacianPyramid, ResampleIsBilinearInBothDirections)
     }
 }
 
-}  // namespace
+}  // namespace laplacian_pyramid_test
 
-namespace {
+namespace laplacian_pyramid_test {
 
 // The kernels share each level's rows and columns out to the pool: every
 // variant gives the same samples on one thread as on all, for sizes with
@@ -440,4 +440,4 @@ TEST(LocalContrast, SameSamplesOnOneThreadAndOnThePool)
     ExpectSameOnOneThreadAndOnThePool<py::local_contrast_stddev>();
 }
 
-}  // namespace
+}  // namespace laplacian_pyramid_test

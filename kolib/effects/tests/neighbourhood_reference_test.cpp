@@ -16,7 +16,7 @@
 #include "koeffects/kernels.h"
 #include "koeffects/operations.h"
 
-namespace {
+namespace neighbourhood_reference_test {
 
 namespace im = ko::imaging;
 namespace fx = ko::effects;
@@ -233,4 +233,4 @@ TEST(NeighbourhoodReference, ColumnStripsMatchTheLineConvolutionOfEachColumn)
         }
 }
 
-}  // namespace
+}  // namespace neighbourhood_reference_test

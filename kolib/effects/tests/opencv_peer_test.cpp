@@ -20,7 +20,7 @@
 #include "testsupport/isolated_folders.h"
 #include "testsupport/peer.h"
 
-namespace {
+namespace opencv_peer_test {
 
 namespace fs = std::filesystem;
 namespace fx = ko::effects;
@@ -168,4 +168,4 @@ TEST_F(OpenCvPeer, FlipsAndTurnsMatchNumpyInEveryFormat)
     }
 }
 
-}  // namespace
+}  // namespace opencv_peer_test

@@ -11,7 +11,7 @@
 #include "koeffects/named_effects.h"
 #include "koeffects/pyramid_effect.h"
 
-namespace {
+namespace pyramid_effect_test {
 
 namespace E = Vu::Effects;
 
@@ -213,4 +213,4 @@ TEST(PyramidEffect, LevelImages)
     EXPECT_EQ(control.LevelImage(0, "detail", &out), 1);
 }
 
-}  // namespace
+}  // namespace pyramid_effect_test

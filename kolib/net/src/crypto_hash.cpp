@@ -40,6 +40,10 @@ const char* EvpDigestName(const ko::algorithm_descriptor* descriptor)
     return nullptr;
 }
 
+}  // namespace
+
+namespace Vu::Crypto {
+
 // HMAC over MD2 (RFC 2104 with a 16-byte block), which no provider offers.
 class Md2Hmac {
 public:
@@ -79,10 +83,6 @@ private:
     ko::md2 m_inner;
     std::uint8_t m_outerPad[ko::md2::block_size];
 };
-
-}  // namespace
-
-namespace Vu::Crypto {
 
 // One digest or keyed digest; produces its value once.
 class Hash final : public Ko::Object<Hash, Ko::Crypto::IHash> {

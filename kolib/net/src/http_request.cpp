@@ -72,7 +72,7 @@ namespace {
 constexpr HRESULT kIllegalMethodCall = static_cast<HRESULT>(0x8000000E);
 constexpr int kTimedOut = 10060;  // WSAETIMEDOUT
 
-std::string TextOf(KoString* string) { return string ? std::string(Vu::StringView(string)) : std::string(); }
+std::string RequestTextOf(KoString* string) { return string ? std::string(Vu::StringView(string)) : std::string(); }
 
 void SetField(ko::net::header_list& list, const std::string& name, const std::string& value)
 {
@@ -237,7 +237,7 @@ HRESULT Request::AddContent(KoString* contentType, const void* data, UINT size, 
         Ko::Handle<Content> held(part);
         part->Release();
         part->bytes.assign(static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size);
-        part->headers.fields.emplace_back("Content-Type", TextOf(contentType));
+        part->headers.fields.emplace_back("Content-Type", RequestTextOf(contentType));
         part->headers.fields.emplace_back("Content-Length", std::to_string(size));
         m_contents.push_back(held);
         part->AddRef();
@@ -563,8 +563,8 @@ HRESULT Request::Send(KoString* method, KoString* target, BOOL readAll, Ko::Http
 {
     if (!out)
         return Vu::SetError(E_INVALIDARG);
-    const std::string verb = TextOf(method);
-    const std::string path = TextOf(target);
+    const std::string verb = RequestTextOf(method);
+    const std::string path = RequestTextOf(target);
     return ko::net::guarded([&]() -> HRESULT {
         // A kept connection the server has since closed fails before any
         // answer comes; one such failure reconnects and sends again.

@@ -29,7 +29,7 @@ HRESULT MakeString(const std::string& text, KoString** out)
     return S_OK;
 }
 
-std::string TextOf(KoString* string) { return std::string(Vu::StringView(string)); }
+std::string NetObjectTextOf(KoString* string) { return std::string(Vu::StringView(string)); }
 
 // getnameinfo into a 260-byte host buffer, once more into 1025 bytes when
 // the first is too small; empty texts when it cannot.
@@ -226,7 +226,7 @@ LONG Uri::CompareTo(IUnknown* other)
         uri->Release();
         if (FAILED(got))
             return 0x7FFFFFFF;
-        const std::string otherText = TextOf(text);
+        const std::string otherText = NetObjectTextOf(text);
         Ko_FreeString(text);
         return strcasecmp(m_text.c_str(), otherText.c_str());
     }
@@ -254,12 +254,12 @@ KO_API HRESULT Ko_CreateUriFromParts(KoString* scheme, KoString* host, INT port,
         return Vu::SetError(E_INVALIDARG);
     return ko::net::guarded([&] {
         ko::net::uri_parts parts;
-        parts.scheme = TextOf(scheme);
-        parts.host = TextOf(host);
+        parts.scheme = NetObjectTextOf(scheme);
+        parts.host = NetObjectTextOf(host);
         parts.port = port > 0 ? port : 0;
-        parts.path = TextOf(path);
-        parts.query = TextOf(query);
-        parts.fragment = TextOf(fragment);
+        parts.path = NetObjectTextOf(path);
+        parts.query = NetObjectTextOf(query);
+        parts.fragment = NetObjectTextOf(fragment);
         *out = Vu::Net::Uri::Create(std::move(parts));
         return S_OK;
     });
@@ -271,7 +271,7 @@ KO_API HRESULT Ko_ResolveAddress(KoString* host, INT port, Ko::Net::IEndpoint** 
         return Vu::SetError(E_INVALIDARG);
     return ko::net::guarded([&] {
         const std::string service = fmt::format("{}", port);
-        const Vu::SocketAddress address = Vu::ResolveIPv4(TextOf(host).c_str(), service.c_str());
+        const Vu::SocketAddress address = Vu::ResolveIPv4(NetObjectTextOf(host).c_str(), service.c_str());
         *out = Vu::Net::Endpoint::Create(address);
         return S_OK;
     });

@@ -21,6 +21,15 @@ namespace {
     throw_socket_error(code);
 }
 
+// Each piece is reported as a buffer of its own, as the chain's chunks are.
+io_buffer piece_buffer(const iovec& piece)
+{
+    io_buffer buffer;
+    buffer.data = static_cast<std::uint8_t*>(piece.iov_base);
+    buffer.capacity = buffer.size = piece.iov_len;
+    return buffer;
+}
+
 }  // namespace
 
 task<void> receive_into(stream_ptr s, io_buffer& buffer)
@@ -237,13 +246,6 @@ task<void> send_pieces(stream_ptr s, std::span<const iovec> pieces)
     std::shared_ptr<socket_handle> h = s->handle;
     if (!h)
         throw_socket_error(qm::platform::winsock::kWsaNotSocket);
-    // Each piece is reported as a buffer of its own, as the chain's chunks are.
-    auto view = [](const iovec& piece) {
-        io_buffer buffer;
-        buffer.data = static_cast<std::uint8_t*>(piece.iov_base);
-        buffer.capacity = buffer.size = piece.iov_len;
-        return buffer;
-    };
     constexpr std::size_t kPiecesPerCall = 512;  // well below IOV_MAX
     iovec batch[kPiecesPerCall];
     std::size_t next = 0;       // the first piece not wholly sent
@@ -255,7 +257,7 @@ task<void> send_pieces(stream_ptr s, std::span<const iovec> pieces)
             if (i >= announced) {
                 announced = i + 1;
                 if (s->callbacks) {
-                    io_buffer b = view(pieces[i]);
+                    io_buffer b = piece_buffer(pieces[i]);
                     s->callbacks->on_sending(*s, b);
                 }
             }
@@ -292,7 +294,7 @@ task<void> send_pieces(stream_ptr s, std::span<const iovec> pieces)
             sent -= pieces[next].iov_len - done;
             done = 0;
             if (s->callbacks) {
-                io_buffer b = view(pieces[next]);
+                io_buffer b = piece_buffer(pieces[next]);
                 s->callbacks->on_sent(*s, b);
             }
             ++next;

@@ -83,7 +83,7 @@ void FeedInput(ssl_state& t)
     t.input.position = 0;
 }
 
-void Allocate(ssl_state& t)
+void AllocateBuffers(ssl_state& t)
 {
     if (!t.input.data)
         t.input = make_io_buffer();
@@ -132,6 +132,16 @@ task<void> Flush(stream_ptr s)
     }
 }
 
+// Steps `next` and `done` past the pieces sent whole; true while any is left.
+bool pieces_left(std::span<const iovec> pieces, std::size_t& next, std::size_t& done)
+{
+    while (next < pieces.size() && done == pieces[next].iov_len) {
+        ++next;
+        done = 0;
+    }
+    return next < pieces.size();
+}
+
 }  // namespace
 
 ssl_state::~ssl_state()
@@ -159,7 +169,7 @@ task<void> tls_handshake(stream_ptr s)
     const bool server = s->handle && (s->handle->flags & socket_accepted);
     if (t.callbacks)
         t.callbacks->on_handshaking(*s, t);
-    Allocate(t);
+    AllocateBuffers(t);
     StartSession(*s, server);
     // A server reads the client's first message before its first step; a
     // client steps first, without input.
@@ -292,20 +302,13 @@ task<void> tls_send_pieces(stream_ptr s, std::span<const iovec> pieces)
     // rest, is encrypted from where it lies.
     std::unique_ptr<std::uint8_t[]> gathered;
     std::size_t next = 0, done = 0;
-    auto left = [&] {
-        while (next < pieces.size() && done == pieces[next].iov_len) {
-            ++next;
-            done = 0;
-        }
-        return next < pieces.size();
-    };
     for (;;) {
         bool finished = false;
         {
             std::lock_guard<std::mutex> guard(*t.lock);
             // Anything the session still has to say (a key update) goes
             // first; then one record a send, as the wire shows it.
-            if (left() && BIO_ctrl_pending(t.network_out) + recordOutput <= t.output.capacity) {
+            if (pieces_left(pieces, next, done) && BIO_ctrl_pending(t.network_out) + recordOutput <= t.output.capacity) {
                 const std::uint8_t* record;
                 std::size_t length;
                 const auto* at = static_cast<const std::uint8_t*>(pieces[next].iov_base) + done;
@@ -320,7 +323,7 @@ task<void> tls_send_pieces(stream_ptr s, std::span<const iovec> pieces)
                     if (!gathered)
                         gathered.reset(new std::uint8_t[t.sizes.maximum_message]);
                     length = 0;
-                    while (length < t.sizes.maximum_message && left()) {
+                    while (length < t.sizes.maximum_message && pieces_left(pieces, next, done)) {
                         const std::size_t n =
                             std::min(t.sizes.maximum_message - length, pieces[next].iov_len - done);
                         std::memcpy(gathered.get() + length, static_cast<const std::uint8_t*>(pieces[next].iov_base) + done,
@@ -336,7 +339,7 @@ task<void> tls_send_pieces(stream_ptr s, std::span<const iovec> pieces)
                 }
             }
             TakeOutput(t);
-            finished = !left() && BIO_ctrl_pending(t.network_out) == 0;
+            finished = !pieces_left(pieces, next, done) && BIO_ctrl_pending(t.network_out) == 0;
         }
         if (t.output.size > 0) {
             co_await send_from(s, t.output);

@@ -12,7 +12,7 @@
 #include "test_pki.h"
 #include "testsupport/isolated_folders.h"
 
-namespace {
+namespace certificate_store_tests {
 
 using namespace ko_net_test;
 
@@ -331,4 +331,4 @@ TEST_F(CertificateStores, FileStoresAndTheirFaults)
     EXPECT_EQ(All(unnamed.Get()).size(), 0u);
 }
 
-}  // namespace
+}  // namespace certificate_store_tests

@@ -16,7 +16,7 @@
 #include "test_pki.h"
 #include "testsupport/isolated_folders.h"
 
-namespace {
+namespace credentials_tests {
 
 using namespace ko_net_test;
 
@@ -288,4 +288,4 @@ TEST(ChannelBindings, LayoutAndDigestFollowTheSignature)
     X509_free(second);
 }
 
-}  // namespace
+}  // namespace credentials_tests

@@ -13,7 +13,7 @@
 #include "net_test_helpers.h"
 #include "testsupport/isolated_folders.h"
 
-namespace {
+namespace crypto_tests {
 
 using namespace ko_net_test;
 
@@ -348,4 +348,4 @@ TEST_F(Protection, ScopeAndKeySizeAreChecked)
     EXPECT_EQ(RecordedMessage(), "protection");
 }
 
-}  // namespace
+}  // namespace crypto_tests

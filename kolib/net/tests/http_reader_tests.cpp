@@ -8,7 +8,7 @@
 #include "http_message_reader.h"
 #include "net_test_helpers.h"
 
-namespace {
+namespace http_reader_tests {
 
 using namespace ko_net_test;
 
@@ -232,4 +232,4 @@ TEST(HttpHeaders, LookUpsParametersAndBounds)
     EXPECT_EQ(ko::net::http_word_hash("HTTP/1.1"), ko::net::http_word_hash("http11"));
 }
 
-}  // namespace
+}  // namespace http_reader_tests

@@ -10,7 +10,7 @@
 #include "http_request.h"
 #include "net_test_helpers.h"
 
-namespace {
+namespace http_timeout_tests {
 
 using ko_net_test::Text;
 
@@ -64,4 +64,4 @@ TEST_F(HttpTimeouts, AStalledPeerEndsTheRequestWithATimeOut)
     }
 }
 
-}  // namespace
+}  // namespace http_timeout_tests

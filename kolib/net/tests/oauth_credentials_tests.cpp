@@ -21,7 +21,7 @@
 #include "test_pki.h"
 #include "testsupport/isolated_folders.h"
 
-namespace {
+namespace oauth_credentials_tests {
 
 using ko_net_test::Text;
 
@@ -512,4 +512,4 @@ TEST(OAuthAnswers, TokenResponsesAndSignInForms)
     EXPECT_FALSE(ko::net::read_sign_in_form(reinterpret_cast<const std::uint8_t*>(none.data()), none.size(), form));
 }
 
-}  // namespace
+}  // namespace oauth_credentials_tests

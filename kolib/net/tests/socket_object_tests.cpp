@@ -13,7 +13,7 @@
 #include "test_pki.h"
 #include "testsupport/isolated_folders.h"
 
-namespace {
+namespace socket_object_tests {
 
 using namespace ko_net_test;
 
@@ -415,4 +415,4 @@ TEST_F(SecuredSocket, ConnectsToOpensslAndReportsTheHandshake)
     held->Release();
 }
 
-}  // namespace
+}  // namespace socket_object_tests

@@ -8,7 +8,7 @@
 
 #include "stream_test_support.h"
 
-namespace {
+namespace stream_tests {
 
 using namespace ko_net_test;
 using ko::net::stream_ptr;
@@ -229,4 +229,4 @@ TEST(Tasks, ResultsExceptionsAndBrokenPromises)
     EXPECT_EQ(ko::sync_wait(twice(inner)), 84);
 }
 
-}  // namespace
+}  // namespace stream_tests

@@ -16,7 +16,7 @@
 #include "test_pki.h"
 #include "testsupport/isolated_folders.h"
 
-namespace {
+namespace tls_tests {
 
 using namespace ko_net_test;
 using ko::net::stream_ptr;
@@ -325,4 +325,4 @@ TEST_F(Tls, AnAssociationRequestReachesStorescpOverTls)
     EXPECT_EQ(static_cast<unsigned char>(answer[0]), 0x02) << "A-ASSOCIATE-AC expected";
 }
 
-}  // namespace
+}  // namespace tls_tests

@@ -10,7 +10,7 @@
 #include "net_test_helpers.h"
 #include "uri.h"
 
-namespace {
+namespace uri_tests {
 
 using namespace ko_net_test;
 
@@ -190,4 +190,4 @@ TEST(Endpoints, TextsOfLiteralAddresses)
     EXPECT_EQ(ntohl(AddressOf(endpoint.Get()).v4.sin_addr.s_addr), INADDR_LOOPBACK);
 }
 
-}  // namespace
+}  // namespace uri_tests

@@ -11,7 +11,7 @@
 #include "stream_test_support.h"
 #include "waiting_thread.h"
 
-namespace {
+namespace waiting_thread_tests {
 
 using namespace ko_net_test;
 using ko::net::stream_ptr;
@@ -199,4 +199,4 @@ TEST(GatheredSend, PiecesArriveInOrderAndEachIsReportedSent)
     EXPECT_EQ(events->Only("sending").size(), 4u);
 }
 
-}  // namespace
+}  // namespace waiting_thread_tests

@@ -9,7 +9,7 @@ namespace Vu::Dialogs {
 namespace {
 
 constexpr char kImplicitLittle[] = "1.2.840.10008.1.2";
-constexpr char kExplicitLittle[] = "1.2.840.10008.1.2.1";
+constexpr char kProfileExplicitLittle[] = "1.2.840.10008.1.2.1";
 constexpr char kJpeg2000Lossless[] = "1.2.840.10008.1.2.4.90";
 constexpr char kJpegLossless[] = "1.2.840.10008.1.2.4.70";
 constexpr char kJpegBaseline[] = "1.2.840.10008.1.2.4.50";
@@ -29,7 +29,7 @@ Ko::Variant BoolValue(bool on)
     return value;
 }
 
-Ko::Variant PropsValue(const Ko::PropertySet& set)
+Ko::Variant ProfilePropsValue(const Ko::PropertySet& set)
 {
     Ko::Variant value;
     Ko_InitVariantFromProps(&value, set.Get());
@@ -44,7 +44,7 @@ Ko::PropertySet AddGroup(const Ko::PropertySet& parent, const char* name)
     if (!item)
         return Ko::PropertySet(nullptr);
     const Ko::PropertySet set;
-    item.SetValue(PropsValue(set));
+    item.SetValue(ProfilePropsValue(set));
     return item.GetValue().GetPropertySet();
 }
 
@@ -66,14 +66,14 @@ void AddStorageEntries(const Ko::PropertySet& group, Ko::Dicom::IEnumUid* classe
         if (FAILED(classes->GetCurrent(&info)) || !info.uid)
             continue;
         if (info.kind != kImageStorageKind)
-            AddEntry(group, info.uid, {Ko::Variant(kExplicitLittle)});
+            AddEntry(group, info.uid, {Ko::Variant(kProfileExplicitLittle)});
         else if (vorir)
             AddEntry(group, info.uid,
-                     {Ko::Variant(kJpeg2000Lossless), Ko::Variant(kJpegBaseline), Ko::Variant(kExplicitLittle)});
+                     {Ko::Variant(kJpeg2000Lossless), Ko::Variant(kJpegBaseline), Ko::Variant(kProfileExplicitLittle)});
         else
             AddEntry(group, info.uid,
                      {Ko::Variant(kJpeg2000Lossless), Ko::Variant(kJpegLossless), Ko::Variant(kJpegBaseline),
-                      Ko::Variant(kExplicitLittle)});
+                      Ko::Variant(kProfileExplicitLittle)});
     }
 }
 
@@ -95,7 +95,7 @@ void EnsureProfileGroup(const Ko::PropertySet& profile, const char* name, int32_
         }
     }
     if (!group.HasValue())
-        group.SetValue(PropsValue(Ko::PropertySet()));
+        group.SetValue(ProfilePropsValue(Ko::PropertySet()));
     group.SetMetadata(Ko::MetadataDisplayOrder, Int32Value(order));
     const Ko::PropertySet entries = group.GetValue().GetPropertySet();
     if (!entries) {
@@ -123,11 +123,11 @@ Ko::PropertySet BuildBuiltInProfile(const char* key, Ko::Dicom::IEnumUid* storag
     if (!vorir && name != "default")
         return profile;
     AddEntry(AddGroup(profile, "Verify"), "1.2.840.10008.1.1",
-             {Ko::Variant(kImplicitLittle), Ko::Variant(kExplicitLittle)});
+             {Ko::Variant(kImplicitLittle), Ko::Variant(kProfileExplicitLittle)});
     AddStorageEntries(AddGroup(profile, "Store"), storageClasses, vorir);
 
     const Ko::PropertySet query = AddGroup(profile, "Query");
-    AddEntry(query, "1.2.840.10008.5.1.4.1.2.2.1", {Ko::Variant(kImplicitLittle), Ko::Variant(kExplicitLittle)});
+    AddEntry(query, "1.2.840.10008.5.1.4.1.2.2.1", {Ko::Variant(kImplicitLittle), Ko::Variant(kProfileExplicitLittle)});
     if (vorir) {
         // The one exception to the entry layout: the referenced image
         // sequence asked for as a bare tag number rather than a tag set.
@@ -141,10 +141,10 @@ Ko::PropertySet BuildBuiltInProfile(const char* key, Ko::Dicom::IEnumUid* storag
     }
 
     const Ko::PropertySet retrieve = AddGroup(profile, "Retrieve");
-    AddEntry(retrieve, "1.2.840.10008.5.1.4.1.2.2.3", {Ko::Variant(kImplicitLittle), Ko::Variant(kExplicitLittle)});
+    AddEntry(retrieve, "1.2.840.10008.5.1.4.1.2.2.3", {Ko::Variant(kImplicitLittle), Ko::Variant(kProfileExplicitLittle)});
     if (!vorir)
         AddEntry(retrieve, "1.2.840.10008.5.1.4.1.2.2.2",
-                 {Ko::Variant(kImplicitLittle), Ko::Variant(kExplicitLittle)});
+                 {Ko::Variant(kImplicitLittle), Ko::Variant(kProfileExplicitLittle)});
     AddStorageEntries(retrieve, storageClasses, vorir);
     return profile;
 }

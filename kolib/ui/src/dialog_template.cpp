@@ -21,7 +21,7 @@ constexpr DWORD kSetFont = 0x40;  // DS_SETFONT
 // The font a DS_SETFONT template names: the given font's description,
 // else the window system's message font, else (no window system) the
 // application font as Qt has it at the layer's screen resolution.
-qm::platform::WindowSystemFont FontOf(HFONT font)
+qm::platform::WindowSystemFont TemplateFontOf(HFONT font)
 {
     qm::platform::WindowSystemFont description{};
     if (font && GetObject(font, sizeof(description), &description) == sizeof(description))
@@ -73,7 +73,7 @@ DialogTemplateImpl* DialogTemplateImpl::Create(const char16_t* title, DWORD styl
         object->Word(0);  // the standard dialog class
         object->Text(title);
         if (style & kSetFont) {
-            const qm::platform::WindowSystemFont described = FontOf(font);
+            const qm::platform::WindowSystemFont described = TemplateFontOf(font);
             object->Word(static_cast<uint16_t>(-MulDiv(described.height, 72, ScreenPixelsPerInch())));
             object->Word(static_cast<uint16_t>(described.weight));
             object->m_bytes.push_back(described.italic);

@@ -26,18 +26,18 @@ constexpr int kResetId = 1001;
 constexpr DWORD kGridStyle = 0x56000068;  // child, visible, clipping, grid lines, editable, empty cells edit
 constexpr DWORD kOkStyle = 0x50010001;
 constexpr DWORD kOkSplitStyle = 0x5001000D;
-constexpr DWORD kButtonStyle = 0x50010000;
-constexpr UINT kMessageBoxOk = 0x0000;
-constexpr UINT kMenuString = 0x0000;
+constexpr DWORD kPropertyDialogButtonStyle = 0x50010000;
+constexpr UINT kPropertyDialogMessageBoxOk = 0x0000;
+constexpr UINT kPropertyDialogMenuString = 0x0000;
 constexpr UINT kTrackReturnCommand = 0x0100;
 constexpr UINT kSize = 0x0005;
 
-std::string StringOf(const KoString* string)
+std::string DialogStringOf(const KoString* string)
 {
     return string && string->data ? std::string(string->data, string->length) : std::string();
 }
 
-std::u16string Utf16(const std::string& text)
+std::u16string DialogUtf16(const std::string& text)
 {
     KoString* held = nullptr;
     Ko_CreateString(text.data(), static_cast<UINT>(text.size()), &held);
@@ -46,7 +46,7 @@ std::u16string Utf16(const std::string& text)
     return std::u16string(wide.Text(), wide.Length());
 }
 
-Ko::Variant Metadata(Ko::IProperty* property, const char* key)
+Ko::Variant DialogMetadata(Ko::IProperty* property, const char* key)
 {
     Ko::Variant value;
     if (property) {
@@ -113,13 +113,13 @@ public:
     void CreateTemplate(Ko::DialogTemplate& out, DWORD style, HWND owner) override
     {
         const HFONT font = owner ? reinterpret_cast<HFONT>(Window::Send(owner, WM_GETFONT)) : nullptr;
-        const std::u16string title = Utf16(StringOf(m_title));
+        const std::u16string title = DialogUtf16(DialogStringOf(m_title));
         out = Ko::DialogTemplate(title.c_str(), style | WS_THICKFRAME | DS_CENTER | DS_SETFONT, 0, font, 640, 480,
                                  250, 150);
         out.AddControl(u"KoPropUIWnd", nullptr, kGridStyle, 0, 0, 0, 250, 100, kGridId);
         out.AddControl(u"Button", u"Ok", m_commands.empty() ? kOkStyle : kOkSplitStyle, 0, 0, 0, 50, 14, IDOK);
-        out.AddControl(u"Button", u"Cancel", kButtonStyle, 0, 0, 20, 50, 14, IDCANCEL);
-        out.AddControl(u"Button", u"Reset", kButtonStyle, 0, 0, 40, 50, 14, kResetId);
+        out.AddControl(u"Button", u"Cancel", kPropertyDialogButtonStyle, 0, 0, 20, 50, 14, IDCANCEL);
+        out.AddControl(u"Button", u"Reset", kPropertyDialogButtonStyle, 0, 0, 40, 50, 14, kResetId);
     }
 
     Ko::MessageResult DialogProc(UINT message, WPARAM wParam, LPARAM lParam) override
@@ -149,7 +149,7 @@ public:
             m_menu = create ? create() : nullptr;
             for (const auto& command : m_commands)
                 if (m_menu && append)
-                    append(m_menu, kMenuString, command.first, StringOf(command.second).c_str());
+                    append(m_menu, kPropertyDialogMenuString, command.first, DialogStringOf(command.second).c_str());
         }
         m_layout.Update(window);
         Fill();
@@ -166,7 +166,7 @@ public:
             if (!Validate(*row, failure)) {
                 const Ko::PropertyGridRow id = row->id;
                 if (const auto box = Ko::WindowSystemField(&qm::platform::WindowResolver::messageBox))
-                    box(window, failure.c_str(), nullptr, kMessageBoxOk);
+                    box(window, failure.c_str(), nullptr, kPropertyDialogMessageBoxOk);
                 // The box ran a loop of its own: the row is looked up again.
                 PropertyGrid* now = Grid();
                 if (PropertyGridRow* failing = now ? now->RowOf(id, false) : nullptr) {
@@ -182,7 +182,7 @@ public:
                 continue;
             KoString* name = nullptr;
             row->property->GetName(&name);
-            const Ko::Property target = held.GetProperty(StringOf(name).c_str());
+            const Ko::Property target = held.GetProperty(DialogStringOf(name).c_str());
             Ko_FreeString(name);
             if (target.Get())
                 target->SetValue(&row->cells[0].value);
@@ -262,7 +262,7 @@ private:
         Ko::IProperty* property = row.property.Get();
         const PropertyGridCell* cell = !row.cells.empty() && row.cells[0].present ? &row.cells[0] : nullptr;
         bool mayBeNull = true;
-        const Ko::Variant flag = Metadata(property, Ko::MetadataMayBeNull);
+        const Ko::Variant flag = DialogMetadata(property, Ko::MetadataMayBeNull);
         if (flag.type == Ko::VariantTypeEmpty || !flag.TryGetBool(mayBeNull))
             mayBeNull = true;
         if (!mayBeNull) {
@@ -285,12 +285,12 @@ private:
                 return PropertyGridValueText(row, shown);
             return PropertyGridValueText(row, bound);
         };
-        const Ko::Variant minimum = Metadata(property, Ko::MetadataMin);
+        const Ko::Variant minimum = DialogMetadata(property, Ko::MetadataMin);
         if (minimum.type != Ko::VariantTypeEmpty && Ko_CompareVariant(&cell->value, &minimum) < 0) {
             failure = fmt::format("{} must have a value greater than {}", row.text, boundText(minimum));
             return false;
         }
-        const Ko::Variant maximum = Metadata(property, Ko::MetadataMax);
+        const Ko::Variant maximum = DialogMetadata(property, Ko::MetadataMax);
         if (maximum.type != Ko::VariantTypeEmpty && Ko_CompareVariant(&cell->value, &maximum) > 0) {
             failure = fmt::format("{} must have a value less than {}", row.text, boundText(maximum));
             return false;

@@ -13,12 +13,12 @@
 namespace Vu {
 namespace {
 
-constexpr int kGwlStyle = -16;
-constexpr int kGwlpId = -12;
+constexpr int kGridGwlStyle = -16;
+constexpr int kGridGwlpId = -12;
 constexpr UINT WM_GETDLGCODE = 0x0087;
 constexpr LRESULT DLGC_WANTARROWS = 0x0001;
 
-Ko::Variant Metadata(Ko::IProperty* property, const char* key)
+Ko::Variant GridMetadata(Ko::IProperty* property, const char* key)
 {
     Ko::Variant value;
     if (!property)
@@ -41,19 +41,19 @@ bool ReadUnsigned(const Ko::Variant& value, uint32_t& out)
     return value.type != Ko::VariantTypeEmpty && value.TryGetUInt32(out);
 }
 
-std::string StringOf(const KoString* string)
+std::string GridStringOf(const KoString* string)
 {
     return string && string->data ? std::string(string->data, string->length) : std::string();
 }
 
-KoString* NewString(const std::string& text)
+KoString* GridNewString(const std::string& text)
 {
     KoString* out = nullptr;
     Ko_CreateString(text.data(), static_cast<UINT>(text.size()), &out);
     return out;
 }
 
-std::string FormatDateTime(uint64_t ticks, const char* pattern)
+std::string GridFormatDateTime(uint64_t ticks, const char* pattern)
 {
     if (ticks == Ko::DateTime::InvalidValue)
         return {};
@@ -63,14 +63,14 @@ std::string FormatDateTime(uint64_t ticks, const char* pattern)
     KoString* out = nullptr;
     if (FAILED(Ko_FormatCustomDateTime(value, text.string, &out)))
         return {};
-    std::string formatted = StringOf(out);
+    std::string formatted = GridStringOf(out);
     Ko_FreeString(out);
     return formatted;
 }
 
 }  // namespace
 
-Ko::Variant PropertyGridMetadata(Ko::IProperty* property, const char* key) { return Metadata(property, key); }
+Ko::Variant PropertyGridMetadata(Ko::IProperty* property, const char* key) { return GridMetadata(property, key); }
 
 uint32_t PropertyGridRow::DeclaredType() const noexcept
 {
@@ -83,7 +83,7 @@ uint32_t PropertyGridRow::EffectiveType() const noexcept
     if (type != Ko::VariantTypeVector)
         return type;
     uint32_t element = 0;
-    if (ReadUnsigned(Metadata(property.Get(), "UI-PropType"), element))
+    if (ReadUnsigned(GridMetadata(property.Get(), "UI-PropType"), element))
         return element;
     return type;
 }
@@ -128,9 +128,9 @@ std::string PropertyGridValueText(const PropertyGridRow& row, const Ko::Variant&
         return text;
     }
     case Ko::VariantTypeString: {
-        const std::string text = StringOf(value.value.string);
+        const std::string text = GridStringOf(value.value.string);
         bool password = false;
-        if (Metadata(row.property.Get(), "UI-Password").TryGetBool(password) && password) {
+        if (GridMetadata(row.property.Get(), "UI-Password").TryGetBool(password) && password) {
             std::string dots;
             for (size_t i = 0; i < text.size(); ++i)
                 dots += "\u25CF";
@@ -140,10 +140,10 @@ std::string PropertyGridValueText(const PropertyGridRow& row, const Ko::Variant&
     }
     case Ko::VariantTypeDateTime:
         switch (row.editor) {
-        case Ko::PGE_DATE: return FormatDateTime(value.value.dateTime, "MM/dd/yyyy");
-        case Ko::PGE_TIME12: return FormatDateTime(value.value.dateTime, "hh:mm:ss tt");
-        case Ko::PGE_TIME24: return FormatDateTime(value.value.dateTime, "HH:mm:ss");
-        default: return FormatDateTime(value.value.dateTime, "MM/dd/yyyy hh:mm:ss tt");
+        case Ko::PGE_DATE: return GridFormatDateTime(value.value.dateTime, "MM/dd/yyyy");
+        case Ko::PGE_TIME12: return GridFormatDateTime(value.value.dateTime, "hh:mm:ss tt");
+        case Ko::PGE_TIME24: return GridFormatDateTime(value.value.dateTime, "HH:mm:ss");
+        default: return GridFormatDateTime(value.value.dateTime, "MM/dd/yyyy hh:mm:ss tt");
         }
     default: return {};
     }
@@ -230,7 +230,7 @@ void PropertyGrid::Notify(UINT code, const PropertyGridRow* row, int column, int
         return;
     // The identifier as it is now: a dialog may renumber its controls.
     const auto get = Ko::WindowSystemField(&qm::platform::WindowResolver::getWindowLongPtr);
-    controlId = get ? static_cast<UINT_PTR>(get(window, kGwlpId)) : controlId;
+    controlId = get ? static_cast<UINT_PTR>(get(window, kGridGwlpId)) : controlId;
     Ko::NMPROPGRID record{};
     record.hdr = {window, controlId, code};
     record.row = row && row != root.get() ? row->id : 0;
@@ -273,7 +273,7 @@ void PropertyGrid::ChooseEditor(PropertyGridRow& row)
     const uint32_t type = row.EffectiveType();
     const bool panel = mode == 1;
     const uint32_t kind = row.editor;
-    const Ko::Variant optionList = Metadata(row.property.Get(), Ko::MetadataOption);
+    const Ko::Variant optionList = GridMetadata(row.property.Get(), Ko::MetadataOption);
     const auto fillOptions = [&] {
         for (uint32_t i = 0; optionList.type == Ko::VariantTypeVector && i < optionList.count; ++i)
             row.options.push_back(optionList.value.elements[i].GetString());
@@ -377,7 +377,7 @@ PropertyGridCell& PropertyGrid::CellFor(PropertyGridRow& row, int column, uint32
         cell.present = true;
         cell.value = Ko::Variant();
         if (type == row.DeclaredType()) {
-            Ko::Variant initial = Metadata(row.property.Get(), Ko::MetadataDefault);
+            Ko::Variant initial = GridMetadata(row.property.Get(), Ko::MetadataDefault);
             if (initial.type == Ko::VariantTypeEmpty)
                 Ko_InitVariant(&initial, type);
             cell.value = std::move(initial);
@@ -397,11 +397,11 @@ PropertyGridRow* PropertyGrid::AddFromProperty(PropertyGridRow& parent, Ko::IPro
     PropertyGridRow* row = NewRow(parent, property);
     if (!row)
         return nullptr;
-    const Ko::Variant shown = Metadata(property.Get(), Ko::MetadataDisplayName);
-    SetDisplayText(*row, shown.type == Ko::VariantTypeString ? StringOf(shown.value.string) : std::string());
+    const Ko::Variant shown = GridMetadata(property.Get(), Ko::MetadataDisplayName);
+    SetDisplayText(*row, shown.type == Ko::VariantTypeString ? GridStringOf(shown.value.string) : std::string());
     uint32_t editor = 0;
-    row->editor = ReadUnsigned(Metadata(property.Get(), "UI-PropEdit"), editor) ? editor : Ko::PGE_AUTOMATIC;
-    const Ko::Variant data = Metadata(property.Get(), "UI-Data");
+    row->editor = ReadUnsigned(GridMetadata(property.Get(), "UI-PropEdit"), editor) ? editor : Ko::PGE_AUTOMATIC;
+    const Ko::Variant data = GridMetadata(property.Get(), "UI-Data");
     if (data.type == Ko::VariantTypeUnknown)
         row->data = reinterpret_cast<LPARAM>(data.value.unknown);
     ChooseEditor(*row);
@@ -423,7 +423,7 @@ PropertyGridRow* PropertyGrid::AddFromProperty(PropertyGridRow& parent, Ko::IPro
     }
     if (declared == Ko::VariantTypeProps) {
         bool recurse = true;
-        const Ko::Variant flag = Metadata(property.Get(), "UI-Recurse");
+        const Ko::Variant flag = GridMetadata(property.Get(), "UI-Recurse");
         if (flag.type == Ko::VariantTypeEmpty || !flag.TryGetBool(recurse))
             recurse = true;
         Ko::PropertySet set;
@@ -464,7 +464,7 @@ LRESULT PropertyGrid::InsertRow(PropertyGridRow& parent, const Ko::PGITEM& item)
     PropertyGridRow* row = NewRow(parent, property);
     if (!row)
         return 0;
-    SetDisplayText(*row, (item.mask & Ko::PGIF_TEXT) ? StringOf(item.text) : std::string());
+    SetDisplayText(*row, (item.mask & Ko::PGIF_TEXT) ? GridStringOf(item.text) : std::string());
     row->editor = (item.mask & Ko::PGIF_EDITOR) ? item.editor : Ko::PGE_AUTOMATIC;
     ChooseEditor(*row);
     Ko::PGITEM rest = item;
@@ -480,7 +480,7 @@ LRESULT PropertyGrid::InsertRow(PropertyGridRow& parent, const Ko::PGITEM& item)
 DWORD PropertyGrid::Style() const noexcept
 {
     const auto get = Ko::WindowSystemField(&qm::platform::WindowResolver::getWindowLongPtr);
-    return get ? static_cast<DWORD>(get(window, kGwlStyle)) : 0;
+    return get ? static_cast<DWORD>(get(window, kGridGwlStyle)) : 0;
 }
 
 bool PropertyGrid::GetWindowLongPtrOf(DWORD styleBit) const noexcept { return (Style() & styleBit) != 0; }
@@ -502,15 +502,15 @@ LRESULT PropertyGrid::SetItem(PropertyGridRow& row, const Ko::PGITEM& item)
     if ((item.mask & Ko::PGIF_NAME) && item.name && row.property.Get()) {
         KoString* current = nullptr;
         row.property->GetName(&current);
-        if (StringOf(current) != StringOf(item.name)) {
+        if (GridStringOf(current) != GridStringOf(item.name)) {
             HRESULT found = S_OK;
             if (Vu::Property* held = Vu::Property::From(row.property.Get(), found))
-                held->SetNameString(StringOf(item.name));
+                held->SetNameString(GridStringOf(item.name));
         }
         Ko_FreeString(current);
     }
     if ((item.mask & Ko::PGIF_TEXT) && item.text)
-        SetDisplayText(row, StringOf(item.text));
+        SetDisplayText(row, GridStringOf(item.text));
     if (item.mask & Ko::PGIF_DATA)
         row.data = item.data;
     if (item.mask & Ko::PGIF_STYLE) {
@@ -556,7 +556,7 @@ void PropertyGrid::GetItem(PropertyGridRow& row, Ko::PGITEM& item)
             row.property->GetName(&item.name);
     }
     if (item.mask & Ko::PGIF_TEXT)
-        item.text = NewString(row.text);
+        item.text = GridNewString(row.text);
     if (item.mask & Ko::PGIF_DATA)
         item.data = row.data;
     if (item.mask & Ko::PGIF_STYLE)
@@ -666,7 +666,7 @@ LRESULT PropertyGrid::GetCell(PropertyGridRow& row, Ko::PGCELL& cell)
     if (cell.mask & Ko::PGCF_VALUE)
         Ko_CopyVariant(&cell.value, &held.value);
     if (cell.mask & Ko::PGCF_TEXT)
-        cell.text = NewString(held.text);
+        cell.text = GridNewString(held.text);
     if (cell.mask & Ko::PGCF_DATA)
         cell.data = held.data;
     return 1;
@@ -702,7 +702,7 @@ LRESULT PropertyGrid::AttachSet(IUnknown* object)
 void PropertyGrid::ApplyColumn(PropertyGridColumn& column, const Ko::PGCOLUMN& record)
 {
     if (record.mask & Ko::PGCOLF_TEXT)
-        column.text = StringOf(record.text);
+        column.text = GridStringOf(record.text);
     if (record.mask & Ko::PGCOLF_DATA)
         column.data = record.data;
     if (record.mask & Ko::PGCOLF_MINWIDTH)
@@ -786,7 +786,7 @@ LRESULT PropertyGrid::ColumnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 1;
     }
     if (record->mask & Ko::PGCOLF_TEXT)
-        record->text = NewString(column.text.substr(0, 64));
+        record->text = GridNewString(column.text.substr(0, 64));
     if (record->mask & Ko::PGCOLF_DATA)
         record->data = column.data;
     if (record->mask & (Ko::PGCOLF_WIDTH | Ko::PGCOLF_AUTOSIZE))
@@ -1119,7 +1119,7 @@ LRESULT PropertyGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_STYLECHANGING:
-        if (auto* change = reinterpret_cast<STYLESTRUCT*>(lParam); change && static_cast<int>(wParam) == kGwlStyle) {
+        if (auto* change = reinterpret_cast<STYLESTRUCT*>(lParam); change && static_cast<int>(wParam) == kGridGwlStyle) {
             // The mode is fixed at creation; panels take none of the grid's
             // own bits; mode 3 takes nothing.
             if (((change->styleOld ^ change->styleNew) & Ko::PGS_MODEMASK) != 0 || mode == 3)

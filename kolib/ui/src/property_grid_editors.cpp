@@ -47,7 +47,7 @@ constexpr DWORD kPickerStyle = WS_CHILD | 0x04000000 | 0x02000000 | 0x0001 /* DT
 
 using Window::WidgetOf;
 
-Ko::Variant Metadata(Ko::IProperty* property, const char* key)
+Ko::Variant EditorMetadata(Ko::IProperty* property, const char* key)
 {
     Ko::Variant value;
     if (!property)
@@ -57,7 +57,7 @@ Ko::Variant Metadata(Ko::IProperty* property, const char* key)
     return value;
 }
 
-bool IsSigned(uint32_t type)
+bool EditorIsSigned(uint32_t type)
 {
     return type == Ko::VariantTypeInt8 || type == Ko::VariantTypeInt16 || type == Ko::VariantTypeInt32 ||
            type == Ko::VariantTypeInt64;
@@ -67,7 +67,7 @@ bool IsUnsigned(uint32_t type)
     return type == Ko::VariantTypeUInt8 || type == Ko::VariantTypeUInt16 || type == Ko::VariantTypeUInt32 ||
            type == Ko::VariantTypeUInt64;
 }
-bool IsFloat(uint32_t type) { return type == Ko::VariantTypeFloat32 || type == Ko::VariantTypeFloat64; }
+bool EditorIsFloat(uint32_t type) { return type == Ko::VariantTypeFloat32 || type == Ko::VariantTypeFloat64; }
 
 }  // namespace
 
@@ -75,9 +75,9 @@ bool IsFloat(uint32_t type) { return type == Ko::VariantTypeFloat32 || type == K
 bool PropertyGridAcceptsCharacter(uint32_t declaredType, const std::u16string& text, char16_t character)
 {
     const bool digit = character >= u'0' && character <= u'9';
-    if (IsFloat(declaredType))
+    if (EditorIsFloat(declaredType))
         return digit || (character == u'.' && text.find(u'.') == std::u16string::npos);
-    if (IsSigned(declaredType))
+    if (EditorIsSigned(declaredType))
         return digit || (character == u'-' && (text.empty() || text[0] != u'-'));
     if (IsUnsigned(declaredType))
         return digit;
@@ -322,7 +322,7 @@ void PropertyGrid::ShowEditor()
     filling = true;
     bool password = false;
     const bool masked = activeRow->DeclaredType() == Ko::VariantTypeString &&
-                        Metadata(activeRow->property.Get(), "UI-Password").TryGetBool(password) && password;
+                        EditorMetadata(activeRow->property.Get(), "UI-Password").TryGetBool(password) && password;
     line->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
     // The value's own text: a masked cell shows dots, its edit the value behind them.
     line->setText(masked ? QString::fromStdString(cell.value.GetString())
@@ -535,9 +535,9 @@ void PropertyGrid::Browse()
     if (row->EffectiveType() != Ko::VariantTypePath)
         return;
     Ko::IProperty* property = row->property.Get();
-    const Ko::Variant kindValue = Metadata(property, Ko::MetadataFolderBrowserType);
+    const Ko::Variant kindValue = EditorMetadata(property, Ko::MetadataFolderBrowserType);
     const int32_t kind = kindValue.type == Ko::VariantTypeUInt32 ? static_cast<int32_t>(kindValue.value.uint32) : 2;
-    const Ko::Variant filterValue = Metadata(property, Ko::MetadataFolderBrowserFilter);
+    const Ko::Variant filterValue = EditorMetadata(property, Ko::MetadataFolderBrowserFilter);
     std::string filter;
     if (filterValue.type == Ko::VariantTypeString && filterValue.value.string && filterValue.value.string->length > 0)
         filter.assign(filterValue.value.string->data, filterValue.value.string->length);
@@ -634,16 +634,16 @@ void PropertyGrid::Spin(bool up)
     const uint32_t type = row.EffectiveType();
     Ko::IProperty* property = row.property.Get();
     uint32_t delta32 = 1;
-    const Ko::Variant deltaValue = Metadata(property, "UI-Delta");
+    const Ko::Variant deltaValue = EditorMetadata(property, "UI-Delta");
     if (deltaValue.type == Ko::VariantTypeEmpty || !deltaValue.TryGetUInt32(delta32))
         delta32 = 1;
     const int64_t delta = static_cast<int32_t>(delta32);
     uint32_t digits = 0;
-    const Ko::Variant digitsValue = Metadata(property, "UI-FloatDigits");
+    const Ko::Variant digitsValue = EditorMetadata(property, "UI-FloatDigits");
     if (digitsValue.type == Ko::VariantTypeEmpty || !digitsValue.TryGetUInt32(digits))
         digits = 0;
-    const Ko::Variant minimum = Metadata(property, "Min");
-    const Ko::Variant maximum = Metadata(property, "Max");
+    const Ko::Variant minimum = EditorMetadata(property, "Min");
+    const Ko::Variant maximum = EditorMetadata(property, "Max");
     auto* line = qobject_cast<QLineEdit*>(WidgetOf(edit));
     const std::string editText = line ? line->text().toStdString() : std::string();
     const auto read = [](const Ko::Variant& from, uint32_t as, auto fallback) {
@@ -661,7 +661,7 @@ void PropertyGrid::Spin(bool up)
     };
     char text[128] = {};
     Ko::Variant next;
-    if (IsSigned(type)) {
+    if (EditorIsSigned(type)) {
         int64_t value = read(row.cells[slot].value, Ko::VariantTypeInt64, int64_t{0});
         if (value == 0)
             value = std::strtoll(editText.c_str(), nullptr, 10);
@@ -682,7 +682,7 @@ void PropertyGrid::Spin(bool up)
             return;
         std::snprintf(text, sizeof text, "%" PRIu64, stepped);
         Ko_InitVariantFromUInt64(&next, stepped);
-    } else if (IsFloat(type)) {
+    } else if (EditorIsFloat(type)) {
         double value = read(row.cells[slot].value, Ko::VariantTypeFloat64, 0.0);
         if (value == 0)
             value = std::strtod(editText.c_str(), nullptr);

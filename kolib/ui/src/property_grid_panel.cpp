@@ -19,10 +19,10 @@
 namespace Vu {
 namespace {
 
-constexpr int kPanelMargin = 13;
-constexpr int kGwlpWndProc = -4;
-constexpr int kGwlpUserData = -21;
-constexpr int kGwlStyle = -16;
+constexpr int kGridPanelMargin = 13;
+constexpr int kPanelGwlpWndProc = -4;
+constexpr int kPanelGwlpUserData = -21;
+constexpr int kPanelGwlStyle = -16;
 constexpr DWORD kClip = 0x04000000 /* WS_CLIPSIBLINGS */ | 0x02000000 /* WS_CLIPCHILDREN */;
 constexpr DWORD kEditAutoScroll = 0x0080;
 constexpr DWORD kDropDownList = 0x0003 | 0x00200000 /* WS_VSCROLL */;
@@ -30,13 +30,13 @@ constexpr DWORD kAutoCheckBox = 0x0003;
 
 using Window::WidgetOf;
 
-using Procedure = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+using PanelProcedure = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
 // The panel check box's procedure: it follows its property when told the
 // property changed, and passes everything else on.
 LRESULT CheckBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const auto previous = reinterpret_cast<Procedure>(Window::Long(window, kGwlpUserData));
+    const auto previous = reinterpret_cast<PanelProcedure>(Window::Long(window, kPanelGwlpUserData));
     if (message == Ko::PGM_PROPERTYCHANGED) {
         auto* property = reinterpret_cast<Ko::IProperty*>(wParam);
         Ko::Variant value;
@@ -166,8 +166,8 @@ void PropertyGrid::FillPanelControl(PropertyGridRow& row, const Ko::Variant& val
         const auto get = Ko::WindowSystemField(&qm::platform::WindowResolver::getWindowLongPtr);
         const auto set = Ko::WindowSystemField(&qm::platform::WindowResolver::setWindowLongPtr);
         if (get && set) {
-            set(control, kGwlpUserData, get(control, kGwlpWndProc));
-            set(control, kGwlpWndProc, reinterpret_cast<LONG_PTR>(&CheckBoxProc));
+            set(control, kPanelGwlpUserData, get(control, kPanelGwlpWndProc));
+            set(control, kPanelGwlpWndProc, reinterpret_cast<LONG_PTR>(&CheckBoxProc));
         }
         break;
     }
@@ -247,8 +247,8 @@ void PropertyGrid::PlacePanelControls()
             }
             if (row.panelControl) {
                 const bool group = row.EffectiveType() == Ko::VariantTypeProps;
-                const int x = row.level * indent + (group ? kPanelMargin : 0);
-                int width = std::max(0, contentWidth - kPanelMargin - x);
+                const int x = row.level * indent + (group ? kGridPanelMargin : 0);
+                int width = std::max(0, contentWidth - kGridPanelMargin - x);
                 const int ideal = static_cast<int>(Ko_GetIdealWindowSize(row.panelControl, nullptr, width) & 0xFFFFFFFFu);
                 if (ideal > 0 && ideal < width)
                     width = ideal;
@@ -324,8 +324,8 @@ void PropertyGrid::PanelRowChanged(PropertyGridRow& row, bool checkedChanged, bo
     if (checkedChanged)
         Window::Send(row.panelControl, Ko::ALM_SETSTATES, row.checked ? 2 : 0, 2);
     if (styleChanged) {
-        const LONG_PTR style = Window::Long(row.panelControl, kGwlStyle);
-        Window::SetLong(row.panelControl, kGwlStyle,
+        const LONG_PTR style = Window::Long(row.panelControl, kPanelGwlStyle);
+        Window::SetLong(row.panelControl, kPanelGwlStyle,
                         (row.style & Ko::PGRS_CHECKBOX) ? (style | Ko::ALS_CHECKBOX) : (style & ~LONG_PTR{Ko::ALS_CHECKBOX}));
     }
 }

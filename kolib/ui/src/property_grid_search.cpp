@@ -11,12 +11,12 @@
 namespace Vu {
 namespace {
 
-std::string StringOf(const KoString* string)
+std::string SearchStringOf(const KoString* string)
 {
     return string && string->data ? std::string(string->data, string->length) : std::string();
 }
 
-std::string Lower(std::string text)
+std::string SearchLower(std::string text)
 {
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -26,8 +26,8 @@ std::string Lower(std::string text)
 bool TextMatches(const PropertyGridSearch& search, const std::string& candidate)
 {
     const bool ignoreCase = (search.flags & Ko::PGSS_IGNORECASE) != 0;
-    const std::string text = ignoreCase ? Lower(candidate) : candidate;
-    const std::string wanted = ignoreCase ? Lower(search.text) : search.text;
+    const std::string text = ignoreCase ? SearchLower(candidate) : candidate;
+    const std::string wanted = ignoreCase ? SearchLower(search.text) : search.text;
     if (search.flags & Ko::PGSS_WHOLE)
         return text == wanted;
     if (search.flags & Ko::PGSS_PREFIX)
@@ -40,7 +40,7 @@ std::string NameOf(const PropertyGridRow& row)
     KoString* name = nullptr;
     if (row.property.Get())
         row.property->GetName(&name);
-    std::string text = StringOf(name);
+    std::string text = SearchStringOf(name);
     Ko_FreeString(name);
     return text;
 }
@@ -50,8 +50,8 @@ std::string NameOf(const PropertyGridRow& row)
 LRESULT PropertyGrid::FindChild(PropertyGridRow& row, const Ko::PGFIND& find)
 {
     const uint32_t kind = find.flags & Ko::PGFF_KINDMASK;
-    const std::string text = StringOf(find.text);
-    const std::string name = StringOf(find.name);
+    const std::string text = SearchStringOf(find.text);
+    const std::string name = SearchStringOf(find.name);
     const auto accepts = [&](const PropertyGridRow& child) {
         switch (kind) {
         case Ko::PGFF_TEXT: return child.text == text;
@@ -94,7 +94,7 @@ LRESULT PropertyGrid::BeginSearch(WPARAM flags, KoString* text)
     }
     PropertyGridSearch search;
     search.flags = static_cast<uint32_t>(flags);
-    search.text = StringOf(text);
+    search.text = SearchStringOf(text);
     search.stack.emplace_back(root.get(), -1);
     const LPARAM handle = static_cast<LPARAM>(nextId++);
     searches.emplace(handle, std::move(search));

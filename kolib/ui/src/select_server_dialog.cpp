@@ -21,25 +21,25 @@ namespace {
 using qm::platform::WindowResolver;
 using Ko::Dicom::Services::IServer;
 
-constexpr int kStyleIndex = -16;  // GWL_STYLE
-constexpr int kIdIndex = -12;     // GWL_ID
-constexpr UINT kMessageBoxOk = 0;
+constexpr int kSelectServerStyleIndex = -16;  // GWL_STYLE
+constexpr int kSelectServerIdIndex = -12;     // GWL_ID
+constexpr UINT kSelectServerMessageBoxOk = 0;
 constexpr UINT kMessageBoxYesNo = 4;
 
-std::string Text(KoString* text)
+std::string SelectServerText(KoString* text)
 {
     std::string out = text && text->data ? std::string(text->data, text->length) : std::string();
     Ko_FreeString(text);
     return out;
 }
 
-int Ask(HWND owner, const char* text, const char* caption, UINT type)
+int SelectServerAsk(HWND owner, const char* text, const char* caption, UINT type)
 {
     const auto box = Ko::WindowSystemField(&WindowResolver::messageBox);
     return box ? box(owner, text, caption, type) : 0;
 }
 
-void Place(HWND window, const RECT& place)
+void SelectServerPlace(HWND window, const RECT& place)
 {
     if (!window)
         return;
@@ -49,13 +49,13 @@ void Place(HWND window, const RECT& place)
         show(window, SW_SHOW);
 }
 
-void Enable(HWND window, bool enable)
+void SelectServerEnable(HWND window, bool enable)
 {
     if (const auto set = Ko::WindowSystemField(&WindowResolver::enableWindow); set && window)
         set(window, enable ? TRUE : FALSE);
 }
 
-void InsertColumn(HWND list, int index, const char16_t* heading, int minWidth)
+void ServerListInsertColumn(HWND list, int index, const char16_t* heading, int minWidth)
 {
     std::u16string text(heading);
     LVCOLUMNW column{};
@@ -80,7 +80,7 @@ std::string Endpoint(IServer* server)
         return {};
     KoString* host = nullptr;
     parsed->GetHost(&host);
-    std::string endpoint = Text(host);
+    std::string endpoint = SelectServerText(host);
     INT port = 0;
     parsed->GetPort(&port);
     if (!endpoint.empty() && port > 0)
@@ -95,7 +95,7 @@ std::string LastErrorText(HRESULT code)
     KoString* message = nullptr;
     if (error.Get())
         error->GetMessage(&message);
-    std::string text = Text(message);
+    std::string text = SelectServerText(message);
     if (text.empty()) {
         char number[32];
         std::snprintf(number, sizeof number, "Error 0x%08X", static_cast<unsigned>(code));
@@ -156,8 +156,8 @@ bool SelectDicomServerDialog::OnInitDialog()
     m_layout.Update(window);
     const HWND list = Item(kListId);
     Vu::Window::Send(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT);
-    InsertColumn(list, 0, u"Name", 100);
-    InsertColumn(list, 1, u"Endpoint", 200);
+    ServerListInsertColumn(list, 0, u"Name", 100);
+    ServerListInsertColumn(list, 1, u"Endpoint", 200);
     m_store = nullptr;
     Ko_OpenDicomServerStore(m_store.ReleaseAndGetAddressOf());
     SetTitle();
@@ -169,7 +169,7 @@ bool SelectDicomServerDialog::OnInitDialog()
 void SelectDicomServerDialog::SetTitle()
 {
     // A page names its host; a dialog of its own, itself (an owner is no parent).
-    const bool child = (Vu::Window::Long(window, kStyleIndex) & WS_CHILD) != 0;
+    const bool child = (Vu::Window::Long(window, kSelectServerStyleIndex) & WS_CHILD) != 0;
     const HWND parent = child ? Vu::Window::Parent(window) : nullptr;
     Vu::Window::Send(parent ? parent : window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Select a Server"));
 }
@@ -190,7 +190,7 @@ void SelectDicomServerDialog::Fill()
             continue;
         KoString* name = nullptr;
         server->GetName(&name);
-        std::u16string text = QString::fromStdString(Text(name)).toStdU16String();
+        std::u16string text = QString::fromStdString(SelectServerText(name)).toStdU16String();
         LVITEMW item{};
         item.mask = LVIF_TEXT;
         item.iItem = static_cast<int>(i);
@@ -214,7 +214,7 @@ void SelectDicomServerDialog::UpdateButtons()
     const bool selected =
         Vu::Window::Send(Item(kListId), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) >= 0;
     for (UINT id : {kEditId, kDeleteId, kTestId})
-        Enable(Item(id), selected);
+        SelectServerEnable(Item(id), selected);
 }
 
 std::string SelectDicomServerDialog::SelectedName() const
@@ -249,7 +249,7 @@ Ko::Handle<IServer> SelectDicomServerDialog::FindSelected() const
 bool SelectDicomServerDialog::OnOK()
 {
     if (Vu::Window::Send(Item(kListId), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) < 0) {
-        Ask(window, "Please select a server.", nullptr, kMessageBoxOk);
+        SelectServerAsk(window, "Please select a server.", nullptr, kSelectServerMessageBoxOk);
         return false;
     }
     m_server = FindSelected();
@@ -259,11 +259,11 @@ bool SelectDicomServerDialog::OnOK()
 bool SelectDicomServerDialog::RequestEditor(IServer* server)
 {
     const HWND parent = Vu::Window::Parent(window);
-    if (!parent || !(Vu::Window::Long(window, kStyleIndex) & WS_CHILD))
+    if (!parent || !(Vu::Window::Long(window, kSelectServerStyleIndex) & WS_CHILD))
         return false;
     Ko::Dialogs::PageNotification request{};
     request.header.hwndFrom = window;
-    request.header.idFrom = static_cast<UINT_PTR>(Vu::Window::Long(window, kIdIndex));
+    request.header.idFrom = static_cast<UINT_PTR>(Vu::Window::Long(window, kSelectServerIdIndex));
     request.header.code = Ko::Dialogs::PageNotificationCode;
     request.page = Ko::Dialogs::ServerEditorPage;
     request.object = server;
@@ -276,7 +276,7 @@ bool SelectDicomServerDialog::Saved(HRESULT before)
     if (SUCCEEDED(result))
         return true;
     // Not written: the user must not believe it was.
-    Ask(window, LastErrorText(result).c_str(), nullptr, kMessageBoxOk);
+    SelectServerAsk(window, LastErrorText(result).c_str(), nullptr, kSelectServerMessageBoxOk);
     return false;
 }
 
@@ -322,7 +322,7 @@ void SelectDicomServerDialog::OnCommand(UINT id, UINT code, HWND)
     }
     case kDeleteId: {
         const std::string name = SelectedName();
-        if (name.empty() || Ask(window, "Are you sure?", "Delete Server", kMessageBoxYesNo) != IDYES)
+        if (name.empty() || SelectServerAsk(window, "Are you sure?", "Delete Server", kMessageBoxYesNo) != IDYES)
             break;
         if (!m_store.Get()) {
             Vu::SetError(E_POINTER);
@@ -363,21 +363,21 @@ void SelectDicomServerDialog::Layout()
     const Ko::DialogLayout& l = m_layout;
     RECT r = Vu::Window::ClientRect(window);
     int listBottom = r.bottom;
-    if (!(Vu::Window::Long(window, kStyleIndex) & WS_CHILD)) {
+    if (!(Vu::Window::Long(window, kSelectServerStyleIndex) & WS_CHILD)) {
         r = {r.left + l.Margin.cx, r.top + l.Margin.cy, r.right - l.Margin.cx, r.bottom - l.Margin.cy};
         const int top = r.bottom - l.ButtonSize.cy;
-        Place(Item(IDOK), {r.right - 2 * l.ButtonSize.cx - l.ControlGap.cx, top,
+        SelectServerPlace(Item(IDOK), {r.right - 2 * l.ButtonSize.cx - l.ControlGap.cx, top,
                            r.right - l.ButtonSize.cx - l.ControlGap.cx, r.bottom});
-        Place(Item(IDCANCEL), {r.right - l.ButtonSize.cx, top, r.right, r.bottom});
-        Place(Item(kTestId), {r.left, top, r.left + l.ButtonSize.cx, r.bottom});
+        SelectServerPlace(Item(IDCANCEL), {r.right - l.ButtonSize.cx, top, r.right, r.bottom});
+        SelectServerPlace(Item(kTestId), {r.left, top, r.left + l.ButtonSize.cx, r.bottom});
         listBottom = top - l.Margin.cy;
     }
     const SIZE& s = l.SmallButtonSize;
-    Place(Item(kListId), {r.left, r.top, r.right - l.ControlGap.cx - s.cx, listBottom});
+    SelectServerPlace(Item(kListId), {r.left, r.top, r.right - l.ControlGap.cx - s.cx, listBottom});
     const UINT buttons[] = {kAddId, kEditId, kDeleteId};
     for (int i = 0; i < 3; ++i) {
         const int top = r.top + i * (s.cy + l.ControlGap.cy);
-        Place(Item(buttons[i]), {r.right - s.cx, top, r.right, top + s.cy});
+        SelectServerPlace(Item(buttons[i]), {r.right - s.cx, top, r.right, top + s.cy});
     }
 }
 

@@ -18,10 +18,10 @@ namespace {
 using qm::platform::WindowResolver;
 
 constexpr int kColumnMinWidth = 250;
-constexpr int kStyleIndex = -16;  // GWL_STYLE
-constexpr UINT kMessageBoxOk = 0;  // MB_OK
+constexpr int kSelectTagStyleIndex = -16;  // GWL_STYLE
+constexpr UINT kSelectTagMessageBoxOk = 0;  // MB_OK
 
-std::string WindowTextUtf8(HWND window)
+std::string SelectTagWindowText(HWND window)
 {
     const auto length = Ko::WindowSystemField(&WindowResolver::getTextLength);
     const auto get = Ko::WindowSystemField(&WindowResolver::getText);
@@ -33,7 +33,7 @@ std::string WindowTextUtf8(HWND window)
     return text;
 }
 
-void Place(HWND window, const RECT& place)
+void SelectTagPlace(HWND window, const RECT& place)
 {
     if (!window)
         return;
@@ -44,7 +44,7 @@ void Place(HWND window, const RECT& place)
         show(window, SW_SHOW);
 }
 
-void InsertColumn(HWND list, int index, const char16_t* heading)
+void SelectTagInsertColumn(HWND list, int index, const char16_t* heading)
 {
     std::u16string text(heading);
     LVCOLUMNW column{};
@@ -130,8 +130,8 @@ bool SelectDicomTagDialog::OnInitDialog()
     m_layout.Update(window);
     const HWND list = Item(kListId);
     Vu::Window::Send(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_DOUBLEBUFFER | LVS_EX_FULLROWSELECT);
-    InsertColumn(list, 0, u"Name");
-    InsertColumn(list, 1, u"UID");
+    SelectTagInsertColumn(list, 0, u"Name");
+    SelectTagInsertColumn(list, 1, u"UID");
     m_selected.clear();
     Fill();
     Layout();
@@ -175,7 +175,7 @@ bool SelectDicomTagDialog::OnOK()
     if (!m_selected.empty())
         return true;
     if (const auto box = Ko::WindowSystemField(&WindowResolver::messageBox))
-        box(window, "Please select a UID.", nullptr, kMessageBoxOk);
+        box(window, "Please select a UID.", nullptr, kSelectTagMessageBoxOk);
     return false;
 }
 
@@ -183,7 +183,7 @@ void SelectDicomTagDialog::OnCommand(UINT id, UINT code, HWND)
 {
     if (id != kEditId || code != EN_CHANGE)
         return;
-    m_filter = WindowTextUtf8(Item(kEditId));
+    m_filter = SelectTagWindowText(Item(kEditId));
     Fill();
 }
 
@@ -202,21 +202,21 @@ void SelectDicomTagDialog::Layout()
         return;
     const Ko::DialogLayout& l = m_layout;
     RECT content = Vu::Window::ClientRect(window);
-    if (!(Vu::Window::Long(window, kStyleIndex) & WS_CHILD)) {
+    if (!(Vu::Window::Long(window, kSelectTagStyleIndex) & WS_CHILD)) {
         RECT r{content.left + l.Margin.cx, content.top + l.Margin.cy, content.right - l.Margin.cx,
                content.bottom - l.Margin.cy};
         const int top = r.bottom - l.ButtonSize.cy;
-        Place(Item(IDOK), {r.right - 2 * l.ButtonSize.cx - l.ControlGap.cx, top,
+        SelectTagPlace(Item(IDOK), {r.right - 2 * l.ButtonSize.cx - l.ControlGap.cx, top,
                            r.right - l.ButtonSize.cx - l.ControlGap.cx, r.bottom});
-        Place(Item(IDCANCEL), {r.right - l.ButtonSize.cx, top, r.right, r.bottom});
+        SelectTagPlace(Item(IDCANCEL), {r.right - l.ButtonSize.cx, top, r.right, r.bottom});
         content = {r.left, r.top, r.right, top - l.Margin.cy};
     }
     const RECT label{content.left, content.top, content.right, content.top + l.CheckBoxHeight.cy};
-    Place(Item(kLabelId), label);
+    SelectTagPlace(Item(kLabelId), label);
     const RECT edit{content.left, label.bottom + l.LabelGap.cy, content.right,
                     label.bottom + l.LabelGap.cy + l.ControlHeight.cy};
-    Place(Item(kEditId), edit);
-    Place(Item(kListId), {content.left, edit.bottom + l.LabelGap.cy, content.right, content.bottom});
+    SelectTagPlace(Item(kEditId), edit);
+    SelectTagPlace(Item(kListId), {content.left, edit.bottom + l.LabelGap.cy, content.right, content.bottom});
 }
 
 }  // namespace Vu::Dialogs

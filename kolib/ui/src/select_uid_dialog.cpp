@@ -19,8 +19,8 @@ namespace {
 
 using qm::platform::WindowResolver;
 
-constexpr int kStyleIndex = -16;   // GWL_STYLE
-constexpr UINT kMessageBoxOk = 0;  // MB_OK
+constexpr int kSelectUidStyleIndex = -16;   // GWL_STYLE
+constexpr UINT kSelectUidMessageBoxOk = 0;  // MB_OK
 constexpr int kAutoSize = -3;
 constexpr WPARAM kSearchFlags = 39;  // display and cell texts, case ignored, containment
 constexpr uint32_t kHeadingEditor = 1;
@@ -55,7 +55,7 @@ const char* KindName(uint32_t bit)
     return found != kNames.end() ? found->second : nullptr;
 }
 
-std::string WindowTextUtf8(HWND window)
+std::string SelectUidWindowText(HWND window)
 {
     const auto length = Ko::WindowSystemField(&WindowResolver::getTextLength);
     const auto get = Ko::WindowSystemField(&WindowResolver::getText);
@@ -67,7 +67,7 @@ std::string WindowTextUtf8(HWND window)
     return text;
 }
 
-void Place(HWND window, const RECT& place)
+void SelectUidPlace(HWND window, const RECT& place)
 {
     if (!window)
         return;
@@ -95,10 +95,10 @@ Ko::PropertyGridRow InsertRow(HWND grid, Ko::PropertyGridRow parent, uint32_t ty
 void Message(HWND owner, const char* text)
 {
     if (const auto box = Ko::WindowSystemField(&WindowResolver::messageBox))
-        box(owner, text, nullptr, kMessageBoxOk);
+        box(owner, text, nullptr, kSelectUidMessageBoxOk);
 }
 
-struct Entry {
+struct UidEntry {
     std::string uid;
     std::string name;
     int group;
@@ -207,7 +207,7 @@ void SelectDicomUidDialog::Refresh()
 void SelectDicomUidDialog::Search()
 {
     ++m_searches;
-    m_search = WindowTextUtf8(Item(kEditId));
+    m_search = SelectUidWindowText(Item(kEditId));
     Ko::String text(m_search);
     m_uids = nullptr;
     Ko_EnumDicomUidEx(m_search.empty() ? nullptr : text.Get(), kindMask, secondMask, m_uids.ReleaseAndGetAddressOf());
@@ -240,7 +240,7 @@ void SelectDicomUidDialog::Fill()
     if (!m_uids.Get())
         return;
     const bool grouped = Grouped();
-    std::vector<Entry> entries;
+    std::vector<UidEntry> entries;
     m_uids->Reset();
     while (m_uids->MoveNext() == S_OK) {
         Ko::Dicom::UidInfo info{};
@@ -249,12 +249,12 @@ void SelectDicomUidDialog::Fill()
         entries.push_back({info.uid, info.name ? info.name : "", grouped ? GroupOf(info.kind) : 0});
     }
     // Groups by index, names bytewise within a group.
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    std::sort(entries.begin(), entries.end(), [](const UidEntry& a, const UidEntry& b) {
         return a.group != b.group ? a.group < b.group : a.name < b.name;
     });
     Ko::PropertyGridRow heading = 0;
     int headingGroup = -1;
-    for (const Entry& entry : entries) {
+    for (const UidEntry& entry : entries) {
         if (grouped && entry.group != headingGroup) {
             headingGroup = entry.group;
             heading = InsertRow(grid, 0, Ko::VariantTypeProps, kHeadingEditor, kGroupNames[entry.group], true);
@@ -320,21 +320,21 @@ void SelectDicomUidDialog::Layout()
         return;
     const Ko::DialogLayout& l = m_layout;
     RECT content = Vu::Window::ClientRect(window);
-    if (!(Vu::Window::Long(window, kStyleIndex) & WS_CHILD)) {
+    if (!(Vu::Window::Long(window, kSelectUidStyleIndex) & WS_CHILD)) {
         RECT r{content.left + l.Margin.cx, content.top + l.Margin.cy, content.right - l.Margin.cx,
                content.bottom - l.Margin.cy};
         const int top = r.bottom - l.ButtonSize.cy;
-        Place(Item(IDOK), {r.right - 2 * l.ButtonSize.cx - l.ControlGap.cx, top,
+        SelectUidPlace(Item(IDOK), {r.right - 2 * l.ButtonSize.cx - l.ControlGap.cx, top,
                            r.right - l.ButtonSize.cx - l.ControlGap.cx, r.bottom});
-        Place(Item(IDCANCEL), {r.right - l.ButtonSize.cx, top, r.right, r.bottom});
+        SelectUidPlace(Item(IDCANCEL), {r.right - l.ButtonSize.cx, top, r.right, r.bottom});
         content = {r.left, r.top, r.right, top - l.Margin.cy};
     }
     const HWND label = Item(kLabelId);
     const int labelWidth = label ? static_cast<int>(Ko_GetIdealWindowSize(label, nullptr, 0) & 0xFFFFFFFFu) : 0;
-    Place(label, {content.left, content.top + 3, content.left + labelWidth, content.top + 3 + l.CheckBoxHeight.cy});
-    Place(Item(kEditId), {content.left + labelWidth + l.LabelGap.cx, content.top, content.right,
+    SelectUidPlace(label, {content.left, content.top + 3, content.left + labelWidth, content.top + 3 + l.CheckBoxHeight.cy});
+    SelectUidPlace(Item(kEditId), {content.left + labelWidth + l.LabelGap.cx, content.top, content.right,
                           content.top + l.ControlHeight.cy});
-    Place(Item(kGridId), {content.left, content.top + l.ControlHeight.cy + l.ControlGap.cy, content.right,
+    SelectUidPlace(Item(kGridId), {content.left, content.top + l.ControlHeight.cy + l.ControlGap.cy, content.right,
                           content.bottom});
 }
 

@@ -22,10 +22,10 @@ namespace {
 
 using qm::platform::WindowResolver;
 
-constexpr int kGwlpWndProc = -4;
-constexpr int kGwlpId = -12;
-constexpr int kGwlpUserData = -21;
-constexpr int kGwlStyle = -16;
+constexpr int kSliderGwlpWndProc = -4;
+constexpr int kSliderGwlpId = -12;
+constexpr int kSliderGwlpUserData = -21;
+constexpr int kSliderGwlStyle = -16;
 constexpr DWORD kClipSiblings = 0x04000000;
 constexpr DWORD kClipChildren = 0x02000000;
 constexpr DWORD kTrackbarNoTicks = 0x0010;
@@ -63,7 +63,7 @@ struct Slider : Ko::WindowHandle {
     char text[32] = "";
 };
 
-HWND Child(HWND parent, const char* className, const char* text, DWORD style, int width)
+HWND SliderChild(HWND parent, const char* className, const char* text, DWORD style, int width)
 {
     const auto create = Ko::WindowSystemField(&WindowResolver::createWindow);
     return create ? create(0, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, width, kChildHeight, parent,
@@ -84,7 +84,7 @@ protected:
 // The trackbar's filter procedure; its own procedure is in GWLP_USERDATA.
 LRESULT TrackbarFilter(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const auto previous = reinterpret_cast<qm::platform::WindowSystemClass::Procedure>(Long(window, kGwlpUserData));
+    const auto previous = reinterpret_cast<qm::platform::WindowSystemClass::Procedure>(Long(window, kSliderGwlpUserData));
     switch (message) {
     case WM_ERASEBKGND:
         return 1;
@@ -95,14 +95,14 @@ LRESULT TrackbarFilter(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-int Position(const Slider& slider)
+int SliderPosition(const Slider& slider)
 {
     return static_cast<int>(Send(slider.trackbar, kTrackbarGetPos));
 }
 
 float Value(const Slider& slider)
 {
-    const int position = Position(slider);
+    const int position = SliderPosition(slider);
     if (slider.decimals != 0)
         return static_cast<float>(position) / slider.scale;
     return static_cast<float>(static_cast<int>(static_cast<float>(position * slider.step) + slider.minimum));
@@ -130,7 +130,7 @@ int IntegerRange(const Slider& slider)
     return static_cast<int>(slider.maximum - slider.minimum) / slider.step;
 }
 
-void Apply(Slider& slider, const Ko::SliderValues& values)
+void ApplySliderValues(Slider& slider, const Ko::SliderValues& values)
 {
     if (values.version <= 0)
         return;
@@ -166,7 +166,7 @@ void Apply(Slider& slider, const Ko::SliderValues& values)
     }
 }
 
-void Fill(const Slider& slider, Ko::SliderValues& values)
+void FillSliderValues(const Slider& slider, Ko::SliderValues& values)
 {
     if (values.version <= 0)
         return;
@@ -186,7 +186,7 @@ void SetDecimals(Slider& slider, WPARAM wParam, LPARAM lParam)
     std::snprintf(slider.format, sizeof slider.format, "%%0.%df", slider.decimals);
     if (slider.decimals == 0)
         slider.step = static_cast<int>(std::max<LPARAM>(1, std::min<LPARAM>(lParam, 0x7FFFFFFF)));
-    Apply(slider, {1, Ko::SLVF_MINIMUM | Ko::SLVF_MAXIMUM, slider.minimum, slider.maximum, 0.0f});
+    ApplySliderValues(slider, {1, Ko::SLVF_MINIMUM | Ko::SLVF_MAXIMUM, slider.minimum, slider.maximum, 0.0f});
 }
 
 RECT RectOf(HWND window, bool client)
@@ -206,7 +206,7 @@ void Move(HWND window, int left, int top, int right, int bottom)
 
 // The caption at its ideal width, the trackbar between it and the edit box,
 // which keeps its width at the right.
-void Layout(Slider& slider)
+void LayoutSlider(Slider& slider)
 {
     const RECT client = RectOf(slider.window, true);
     const RECT edit = RectOf(slider.edit, false);
@@ -225,42 +225,42 @@ void Layout(Slider& slider)
 // made (without text).
 void FollowStyle(Slider& slider)
 {
-    const auto style = static_cast<DWORD>(Long(slider.window, kGwlStyle));
+    const auto style = static_cast<DWORD>(Long(slider.window, kSliderGwlStyle));
     if ((style & Ko::SLS_NOCAPTION) && slider.caption) {
         if (const auto destroy = Ko::WindowSystemField(&WindowResolver::destroyWindow))
             destroy(slider.caption);
         slider.caption = nullptr;
-        Layout(slider);
+        LayoutSlider(slider);
     } else if (!(style & Ko::SLS_NOCAPTION) && !slider.caption) {
-        slider.caption = Child(slider.window, "Static", "", kClipSiblings | kClipChildren, 0);
+        slider.caption = SliderChild(slider.window, "Static", "", kClipSiblings | kClipChildren, 0);
         if (slider.font)
             Send(slider.caption, WM_SETFONT, reinterpret_cast<WPARAM>(slider.font), TRUE);
-        Layout(slider);
+        LayoutSlider(slider);
     }
 }
 
 bool Create(Slider& slider, const CREATESTRUCT* create)
 {
-    const auto style = static_cast<DWORD>(create ? create->style : Long(slider.window, kGwlStyle));
-    slider.trackbar = Child(slider.window, "msctls_trackbar32", "", kClipSiblings | kClipChildren | kTrackbarNoTicks,
+    const auto style = static_cast<DWORD>(create ? create->style : Long(slider.window, kSliderGwlStyle));
+    slider.trackbar = SliderChild(slider.window, "msctls_trackbar32", "", kClipSiblings | kClipChildren | kTrackbarNoTicks,
                             kTrackbarWidth);
-    slider.edit = Child(slider.window, "Edit", "",
+    slider.edit = SliderChild(slider.window, "Edit", "",
                         WS_TABSTOP | kEditAutoHScroll | ((style & Ko::SLS_READONLY) ? kEditReadOnly : 0), kEditWidth);
     if (!(style & Ko::SLS_NOCAPTION))
-        slider.caption = Child(slider.window, "Static", create && create->lpszName ? create->lpszName : "",
+        slider.caption = SliderChild(slider.window, "Static", create && create->lpszName ? create->lpszName : "",
                                kClipSiblings | kClipChildren, 0);
     if (!slider.trackbar || !slider.edit)
         return false;
-    SetLong(slider.trackbar, kGwlpUserData, Long(slider.trackbar, kGwlpWndProc));
-    SetLong(slider.trackbar, kGwlpWndProc, reinterpret_cast<LONG_PTR>(&TrackbarFilter));
+    SetLong(slider.trackbar, kSliderGwlpUserData, Long(slider.trackbar, kSliderGwlpWndProc));
+    SetLong(slider.trackbar, kSliderGwlpWndProc, reinterpret_cast<LONG_PTR>(&TrackbarFilter));
     if (QWidget* widget = WidgetOf(slider.trackbar))
         widget->installEventFilter(new NoWheel(widget));
-    Apply(slider, {1, Ko::SLVF_MINIMUM | Ko::SLVF_MAXIMUM, slider.minimum, slider.maximum, 0.0f});
-    Apply(slider, {1, Ko::SLVF_MINIMUM | Ko::SLVF_MAXIMUM | Ko::SLVF_VALUE, slider.minimum, slider.maximum,
+    ApplySliderValues(slider, {1, Ko::SLVF_MINIMUM | Ko::SLVF_MAXIMUM, slider.minimum, slider.maximum, 0.0f});
+    ApplySliderValues(slider, {1, Ko::SLVF_MINIMUM | Ko::SLVF_MAXIMUM | Ko::SLVF_VALUE, slider.minimum, slider.maximum,
                    slider.minimum});
     Send(slider.trackbar, kTrackbarSetPageSize, 0, 10);
-    ShowPosition(slider, Position(slider));
-    Layout(slider);
+    ShowPosition(slider, SliderPosition(slider));
+    LayoutSlider(slider);
     return true;
 }
 
@@ -270,7 +270,7 @@ void NotifyChange(Slider& slider)
     const HWND parent = parentOf ? parentOf(slider.window) : nullptr;
     if (!parent)
         return;
-    const auto id = static_cast<UINT_PTR>(Long(slider.window, kGwlpId));
+    const auto id = static_cast<UINT_PTR>(Long(slider.window, kSliderGwlpId));
     Ko::NMSLIDER change{};
     change.hdr = {slider.window, id, Ko::SLN_CHANGED};
     change.value = Value(slider);
@@ -290,20 +290,20 @@ LRESULT Slider::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         slider->trackbar = slider->edit = slider->caption = nullptr;
         return Default(window, message, wParam, lParam);
     case WM_SIZE:
-        Layout(*slider);
+        LayoutSlider(*slider);
         return 0;
     case WM_SETFONT:
         slider->font = reinterpret_cast<HFONT>(wParam);
         for (HWND child : {slider->edit, slider->trackbar, slider->caption})
             Send(child, WM_SETFONT, wParam, TRUE);
-        Layout(*slider);
+        LayoutSlider(*slider);
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(slider->font);
     case WM_SETTEXT:
         if (slider->caption) {
             Send(slider->caption, WM_SETTEXT, 0, lParam);
-            Layout(*slider);
+            LayoutSlider(*slider);
         }
         FollowStyle(*slider);
         return Default(window, message, wParam, lParam);
@@ -311,7 +311,7 @@ LRESULT Slider::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         FollowStyle(*slider);
         return Default(window, message, wParam, lParam);
     case WM_HSCROLL:
-        ShowPosition(*slider, Position(*slider));
+        ShowPosition(*slider, SliderPosition(*slider));
         if (const auto invalidate = Ko::WindowSystemField(&WindowResolver::invalidateRect))
             invalidate(slider->edit, nullptr, TRUE);
         NotifyChange(*slider);
@@ -320,9 +320,9 @@ LRESULT Slider::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case Ko::SLM_GETVALUES:
         if (auto* values = reinterpret_cast<Ko::SliderValues*>(lParam)) {
             if (message == Ko::SLM_SETVALUES)
-                Apply(*slider, *values);
+                ApplySliderValues(*slider, *values);
             else
-                Fill(*slider, *values);
+                FillSliderValues(*slider, *values);
         }
         return 1;
     case Ko::SLM_SETDECIMALS:
@@ -337,7 +337,7 @@ LRESULT Slider::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         } else {
             SetError(E_POINTER);
         }
-        Apply(*slider, {1, Ko::SLVF_VALUE, 0.0f, 0.0f, value});
+        ApplySliderValues(*slider, {1, Ko::SLVF_VALUE, 0.0f, 0.0f, value});
         return 1;
     }
     default:

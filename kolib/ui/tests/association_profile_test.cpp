@@ -12,7 +12,7 @@
 #include "association_profile.h"
 #include "negotiation_options.h"
 
-namespace {
+namespace association_profile_test {
 
 using Vu::Dialogs::BuildBuiltInProfile;
 using Vu::Dialogs::NormalizeProfileGroups;
@@ -402,4 +402,4 @@ TEST(NegotiationOptions, QueryOptionsHaveNoDefaults)
     EXPECT_FALSE(again.GetProperty("Relational").HasValue());
 }
 
-}  // namespace
+}  // namespace association_profile_test

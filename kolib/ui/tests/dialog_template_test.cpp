@@ -21,7 +21,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace dialog_template_test {
 
 constexpr DWORD kSetFont = 0x40;
 
@@ -295,4 +295,4 @@ TEST_F(DialogTemplateTest, MakesTheItemsWindresMakesOfTheSameDialogAndLoadsItsRe
     EXPECT_EQ(Ko_LoadDialogTemplate(nullptr, reinterpret_cast<const char16_t*>(101), nullptr), E_INVALIDARG);
 }
 
-}  // namespace
+}  // namespace dialog_template_test

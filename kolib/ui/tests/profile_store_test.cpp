@@ -18,7 +18,7 @@
 #include "testsupport/peer.h"
 #include "testsupport/peer_process.h"
 
-namespace {
+namespace profile_store_test {
 
 namespace fs = std::filesystem;
 using Ko::Dicom::Services::IServerStore;
@@ -141,4 +141,4 @@ TEST_F(ProfileStoreTest, BuiltInProfilesSurviveServersConfig)
               "1.2.840.10008.1.2.1 nomove\n");
 }
 
-}  // namespace
+}  // namespace profile_store_test

@@ -12,7 +12,7 @@
 #include "testsupport/event_loop.h"
 #include "window_text.h"
 
-namespace {
+namespace window_handle_test {
 
 class UiLayerWindowHandle : public ::testing::Test {
 protected:
@@ -79,4 +79,4 @@ TEST_F(UiLayerWindowHandle, AStaleOrUnknownHandleGivesNoText)
     EXPECT_EQ(Vu::GetWindowText(reinterpret_cast<HWND>(&other)), u"");
 }
 
-}  // namespace
+}  // namespace window_handle_test

@@ -24,7 +24,7 @@
 #include "platform/ui/wnd.h"
 #include "testsupport/mouse_events.h"
 
-namespace {
+namespace controls_client_test {
 
 constexpr int kSliderId = 310;
 constexpr int kProgressId = 311;
@@ -151,4 +151,4 @@ TEST(DropClient, TheProgramsWindowTakesDropsThroughTheLibrary)
     window.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace controls_client_test

@@ -15,7 +15,7 @@
 #include "platform/ui/wnd.h"
 #include "testsupport/mouse_events.h"
 
-namespace {
+namespace dialog_client_test {
 
 constexpr int kNameId = 300;
 constexpr int kProgressId = 301;
@@ -82,4 +82,4 @@ TEST(DialogClient, RunsTheProgramsOwnDialogOverALayerWindow)
               dialog.commands.end());
 }
 
-}  // namespace
+}  // namespace dialog_client_test

@@ -22,7 +22,7 @@
 #include "platform/ui/wnd.h"
 #include "testsupport/mouse_events.h"
 
-namespace {
+namespace property_grid_client_test {
 
 constexpr int kGridId = 1001;
 
@@ -216,4 +216,4 @@ TEST(PropertyGridClient, TheServiceLogsSequenceBuildsItsTree)
     EXPECT_FALSE(IsWindow(grid));
 }
 
-}  // namespace
+}  // namespace property_grid_client_test

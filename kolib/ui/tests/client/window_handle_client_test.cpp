@@ -20,7 +20,7 @@
 #include "platform/ui/wnd_class.h"
 #include "testsupport/isolated_folders.h"
 
-namespace {
+namespace window_handle_client_test {
 
 std::vector<std::string> events;
 
@@ -96,4 +96,4 @@ TEST(WindowHandleClient, BindsAnObjectToEachWindowOfTheClass)
     host.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace window_handle_client_test

@@ -17,7 +17,7 @@
 #include "select_uid_dialog.h"
 #include "server_dialogs_driver.h"
 
-namespace {
+namespace abstract_syntax_dialog_test {
 
 using namespace qm::test::server_dialogs;
 using Vu::Dialogs::EditDicomServiceAbstractSyntaxDialog;
@@ -336,4 +336,4 @@ TEST_F(AbstractSyntaxTest, AsAChildPageItNamesItsHostAndUsesTheWholeArea)
     host.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace abstract_syntax_dialog_test

@@ -26,7 +26,7 @@
 #include "testsupport/isolated_folders.h"
 #include "testsupport/mouse_events.h"
 
-namespace {
+namespace action_label_test {
 
 class Host : public CWnd {
 public:
@@ -240,4 +240,4 @@ TEST_F(ActionLabelTest, DrawsItsPartsAndGoesWithItsWindow)
     EXPECT_FALSE(IsWindow(label));
 }
 
-}  // namespace
+}  // namespace action_label_test

@@ -27,7 +27,7 @@
 #include "testsupport/isolated_folders.h"
 #include "testsupport/mouse_events.h"
 
-namespace {
+namespace bitmap_view_test {
 
 class Host : public CWnd {
 public:
@@ -433,4 +433,4 @@ TEST_F(BitmapViewTest, GalleryScreenshot)
     EXPECT_FALSE(IsWindow(view));
 }
 
-}  // namespace
+}  // namespace bitmap_view_test

@@ -20,7 +20,7 @@
 #include "testsupport/isolated_folders.h"
 #include "testsupport/mouse_events.h"
 
-namespace {
+namespace charm_bar_test {
 
 class Host : public CWnd {
 public:
@@ -188,4 +188,4 @@ TEST_F(CharmBarTest, DrawsWhiteTextOnBlueAndGoesWithItsWindow)
     EXPECT_FALSE(IsWindow(bar));
 }
 
-}  // namespace
+}  // namespace charm_bar_test

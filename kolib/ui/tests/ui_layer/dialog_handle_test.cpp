@@ -25,7 +25,7 @@
 #include "testsupport/isolated_folders.h"
 #include "testsupport/mouse_events.h"
 
-namespace {
+namespace dialog_handle_test {
 
 constexpr int kEditId = 1000;
 
@@ -276,4 +276,4 @@ TEST_F(DialogHandleTest, DrawsATemplateDialogForTheDocumentation)
     DestroyWindow(window);
 }
 
-}  // namespace
+}  // namespace dialog_handle_test

@@ -15,7 +15,7 @@
 #include "platform/ui/wnd.h"
 #include "testsupport/mouse_events.h"
 
-namespace {
+namespace dialog_object_test {
 
 struct ITestDialog : Ko::Dialogs::IDialog {
     static constexpr GUID IID = {0x1A2B3C4D, 0x0001, 0x0002, {0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A}};
@@ -104,4 +104,4 @@ TEST(DialogObject, AnswersItsOwnInterfaceOnlyAndRunsThroughIt)
     weak->Release();
 }
 
-}  // namespace
+}  // namespace dialog_object_test

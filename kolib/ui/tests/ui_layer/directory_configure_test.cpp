@@ -27,7 +27,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace directory_configure_test {
 
 void Press(QWidget* widget, Qt::Key key, const QString& text = {})
 {
@@ -136,4 +136,4 @@ TEST(DirectoryReaderConfiguration, TheFolderPickedBecomesThePathThatIsRead)
     EXPECT_EQ(none, nullptr);
 }
 
-}  // namespace
+}  // namespace directory_configure_test

@@ -24,7 +24,7 @@
 #include "platform/ui/wnd.h"
 #include "testsupport/isolated_folders.h"
 
-namespace {
+namespace drop_target_test {
 
 class Handler final : public Ko::IDropHandler {
 public:
@@ -229,4 +229,4 @@ TEST_F(DropTargetTest, HandsOutItsDropTargetOnlyAndChecksItsArguments)
     EXPECT_EQ(target, nullptr);
 }
 
-}  // namespace
+}  // namespace drop_target_test

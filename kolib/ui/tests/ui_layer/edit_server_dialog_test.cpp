@@ -18,7 +18,7 @@
 #include "testsupport/peer.h"
 #include "testsupport/peer_process.h"
 
-namespace {
+namespace edit_server_dialog_test {
 
 namespace fs = std::filesystem;
 using namespace qm::test::server_dialogs;
@@ -449,4 +449,4 @@ TEST_F(ServerEditorTest, TheCertificateButtonRunsTheManagerAloneAndRefillsTheLis
     EXPECT_EQ(after, (std::vector<std::string>{"First", "Second"}));
 }
 
-}  // namespace
+}  // namespace edit_server_dialog_test

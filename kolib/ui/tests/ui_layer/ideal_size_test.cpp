@@ -23,7 +23,7 @@
 #include "platform/ui/window_procedure.h"
 #include "platform/ui/wnd.h"
 
-namespace {
+namespace ideal_size_test {
 
 struct Size {
     int width;
@@ -196,4 +196,4 @@ TEST_F(IdealSizeTest, LinksMeasureTheirShownTextWrappedAtTheMaximumWidth)
     EXPECT_GE(wrapped.height, 3 * calc.height);
 }
 
-}  // namespace
+}  // namespace ideal_size_test

@@ -34,7 +34,7 @@
 #include "testsupport/peer.h"
 #include "testsupport/peer_process.h"
 
-namespace {
+namespace manage_certificates_dialog_test {
 
 namespace fs = std::filesystem;
 using Vu::Dialogs::ManageCertificatesDialog;
@@ -264,4 +264,4 @@ TEST_F(CertificateManagerTest, ImportsShowsAndRemovesExactlyTheRowsCertificate)
     EXPECT_EQ(StoredSubjects(), std::vector<std::string>{"Lab2"});
 }
 
-}  // namespace
+}  // namespace manage_certificates_dialog_test

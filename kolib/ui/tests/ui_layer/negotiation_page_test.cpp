@@ -23,7 +23,7 @@
 #include "testsupport/isolated_folders.h"
 #include "testsupport/mouse_events.h"
 
-namespace {
+namespace negotiation_page_test {
 
 using Ko::PropertyGridRow;
 
@@ -228,4 +228,4 @@ TEST_F(NegotiationPageTest, AQueryGroupWithoutValuesComesUpUnchecked)
     EXPECT_TRUE(Names(entry).empty());
 }
 
-}  // namespace
+}  // namespace negotiation_page_test

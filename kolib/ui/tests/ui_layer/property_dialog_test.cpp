@@ -32,7 +32,7 @@
 #include "testsupport/isolated_folders.h"
 #include "testsupport/mouse_events.h"
 
-namespace {
+namespace property_dialog_test {
 
 Ko::Variant Int32(int32_t value)
 {
@@ -381,4 +381,4 @@ TEST_F(PropertyDialogTest, CancelKeepsCommittedEditsAndShowsInTheDocs)
     EXPECT_EQ(set.GetValue("Name").GetString(), "CT1");
 }
 
-}  // namespace
+}  // namespace property_dialog_test

@@ -14,7 +14,7 @@
 #include "platform/ui/wnd.h"
 #include "property_grid_item.h"
 
-namespace {
+namespace property_grid_item_test {
 
 std::string Of(const Ko::String& text)
 {
@@ -87,4 +87,4 @@ TEST(PropertyGridItem, ReadsTheRowsFieldsOneByOne)
     EXPECT_EQ(Vu::PropertyGridItem().GetName().Get(), nullptr);
 }
 
-}  // namespace
+}  // namespace property_grid_item_test

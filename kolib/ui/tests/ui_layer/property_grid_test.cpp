@@ -50,7 +50,7 @@
 #include "testsupport/mouse_events.h"
 #include "testsupport/shell.h"
 
-namespace {
+namespace property_grid_test {
 
 using Ko::PropertyGridRow;
 
@@ -1138,10 +1138,6 @@ TEST_F(PropertyGridTest, DeletesAndClearsRows)
     DestroyWindow(grid);
 }
 
-}  // namespace
-
-namespace {
-
 // The grid's own bars: shown only while the content outgrows the client
 // area, with the content as range and the client as page; a real press on
 // the bar's arrow scrolls one row, and PGS_NOSCROLLBARS keeps them away.
@@ -1218,10 +1214,6 @@ TEST_F(PropertyGridTest, ShowsItsOwnBarsWhenTheContentOutgrowsIt)
         DestroyWindow(grid);
     }
 }
-
-}  // namespace
-
-namespace {
 
 // The spin arrows are pressed with the mouse in the edit's right strip: the
 // press posts the step to the grid, which applies "UI-Delta" within "Min"
@@ -1362,10 +1354,6 @@ TEST_F(PropertyGridTest, DateTimePickerShowsTheKindsPatternAndCommitsItsPart)
     DestroyWindow(grid);
 }
 
-}  // namespace
-
-namespace {
-
 // Path rows browse with Ko_BrowseForFiles: a press on a cell's browse strip
 // (no cell in edit) or on the open edit's strip. The kind comes from
 // "UI-FolderBrowserType" (2, a folder, without it), the filter from
@@ -1452,10 +1440,6 @@ TEST_F(PropertyGridTest, PathRowsBrowseWithTheirKindAndFilter)
         DestroyWindow(grid);
     }
 }
-
-}  // namespace
-
-namespace {
 
 // Panel mode: a real control per row, chosen by type and metadata, bound
 // through "UI-Binding", placed in bands of 30 pixels from y 13, read back
@@ -1690,10 +1674,6 @@ TEST_F(PropertyGridPanelTest, ControlsOnlyModeAndNothingMode)
     DestroyWindow(nothing);
 }
 
-}  // namespace
-
-namespace {
-
 // Style changes: the mode bits never change; panels drop the grid's own
 // bits 0x0004-0x0100 and keep the rest; mode 3 keeps its style whole.
 TEST_F(PropertyGridTest, StyleChangesFollowTheMode)
@@ -1721,10 +1701,6 @@ TEST_F(PropertyGridTest, StyleChangesFollowTheMode)
         DestroyWindow(grid);
     }
 }
-
-}  // namespace
-
-namespace {
 
 // The header control: PGM_GETHEADER hands it out in grid mode; its items
 // follow the columns; with PGS_HEADER it sits above the rows; a dragged
@@ -1872,8 +1848,6 @@ TEST_F(PropertyGridTest, HeaderFollowsTheColumnsAndTheUsersDrags)
     DestroyWindow(panel);
 }
 
-}  // namespace
-
 // WS_EX_CLIENTEDGE gives the grid a one-pixel frame in COLORREF 0x908782
 // along its four edges, which follows the window's size; without it there
 // is none.
@@ -1899,3 +1873,5 @@ TEST_F(PropertyGridTest, ClientEdgeDrawsTheFrameAlongTheEdges)
         DestroyWindow(grid);
     }
 }
+
+}  // namespace property_grid_test

@@ -29,7 +29,7 @@
 #include "testsupport/isolated_folders.h"
 #include "testsupport/mouse_events.h"
 
-namespace {
+namespace select_server_dialog_test {
 
 namespace fs = std::filesystem;
 using Vu::Dialogs::SelectDicomServerDialog;
@@ -337,4 +337,4 @@ TEST_F(ServerListTest, AsAPageAddingAndEditingGoToTheHost)
     host.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace select_server_dialog_test

@@ -26,7 +26,7 @@
 #include "select_tag_dialog.h"
 #include "testsupport/mouse_events.h"
 
-namespace {
+namespace select_tag_dialog_test {
 
 using Vu::Dialogs::SelectDicomTagDialog;
 
@@ -239,4 +239,4 @@ TEST_F(TagDialogTest, SingleSelectionKeepsOneRow)
     EXPECT_EQ(tag, last);
 }
 
-}  // namespace
+}  // namespace select_tag_dialog_test

@@ -25,7 +25,7 @@
 #include "select_uid_dialog.h"
 #include "testsupport/mouse_events.h"
 
-namespace {
+namespace select_uid_dialog_test {
 
 using Vu::Dialogs::SelectDicomUidDialog;
 
@@ -296,4 +296,4 @@ TEST_F(UidDialogTest, AHeadingIsNoUid)
     EXPECT_EQ(Selected(), "1.2.840.10008.1.1");
 }
 
-}  // namespace
+}  // namespace select_uid_dialog_test

@@ -29,7 +29,7 @@
 #include "testsupport/peer.h"
 #include "testsupport/peer_process.h"
 
-namespace {
+namespace server_dialog_peer_test {
 
 namespace fs = std::filesystem;
 using namespace qm::test::server_dialogs;
@@ -321,4 +321,4 @@ TEST_F(ServerDialogPeerTest, ADicomsServerPresentsTheCertificateChosenInTheEdito
     EXPECT_EQ(output.substr(0, output.find('\n')), "subject Lab") << output << std::hex << ran << " " << why;
 }
 
-}  // namespace
+}  // namespace server_dialog_peer_test

@@ -26,7 +26,7 @@
 #include "server_dialogs_driver.h"
 #include "service_profile_dialog.h"
 
-namespace {
+namespace server_dialog_test {
 
 namespace fs = std::filesystem;
 using namespace qm::test::server_dialogs;
@@ -396,9 +396,9 @@ TEST_F(ServerManagerTest, TheListAloneAddsThroughAModalEditorAndRefusesAStoredNa
     EXPECT_EQ(StoredNames(), (std::vector<std::string>{"PACS", "Second"}));
 }
 
-}  // namespace
+}  // namespace server_dialog_test
 
-namespace {
+namespace server_dialog_test {
 
 // The definition's Configure: its editor by clicks; on OK the definition is
 // stored once, and a store that cannot be written is the answer rather
@@ -477,4 +477,4 @@ TEST_F(ServerConfigureTest, AStoreThatCannotBeWrittenIsTheAnswer)
     EXPECT_TRUE(FAILED(configuration->Configure(owner.GetSafeHwnd())));
 }
 
-}  // namespace
+}  // namespace server_dialog_test

@@ -14,7 +14,7 @@
 #include "server_dialogs_driver.h"
 #include "service_profile_dialog.h"
 
-namespace {
+namespace service_profile_dialog_test {
 
 using namespace qm::test::server_dialogs;
 using Vu::Dialogs::EditDicomServiceProfileDialog;
@@ -377,4 +377,4 @@ TEST_F(ProfileEditorTest, AsAPagePlusAndEditHandTheEntryToTheHost)
     host.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace service_profile_dialog_test

@@ -19,7 +19,7 @@
 #include "testsupport/key_events.h"
 #include "testsupport/mouse_events.h"
 
-namespace {
+namespace shell_credentials_test {
 
 using qm::platform::ui::kCredentialMessageId;
 using qm::platform::ui::kCredentialPasswordId;
@@ -162,4 +162,4 @@ TEST_F(ShellCredentials, CancellingAnswersOneAndLeavesTheOutputAlone)
     EXPECT_EQ(Ko::Error()->GetCode(), E_INVALIDARG);
 }
 
-}  // namespace
+}  // namespace shell_credentials_test

@@ -38,7 +38,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace shell_dialogs_test {
 
 // Library strings over the test's texts (reference headers).
 class Texts {
@@ -381,4 +381,4 @@ TEST_F(Browse, RefusesANameOnDiskThatIsNoUtf8)
     EXPECT_EQ(result.paths, nullptr);
 }
 
-}  // namespace
+}  // namespace shell_dialogs_test

@@ -32,7 +32,7 @@
 #include "testsupport/isolated_folders.h"
 #include "testsupport/mouse_events.h"
 
-namespace {
+namespace slider_test {
 
 class Host : public CWnd {
 public:
@@ -284,4 +284,4 @@ TEST_F(SliderTest, LaysOutCaptionTrackbarAndEditAndGoesWithItsWindow)
     EXPECT_FALSE(IsWindow(slider));
 }
 
-}  // namespace
+}  // namespace slider_test

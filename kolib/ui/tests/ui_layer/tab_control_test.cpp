@@ -15,7 +15,7 @@
 #include "platform/ui/wnd.h"
 #include "tab_control.h"
 
-namespace {
+namespace tab_control_test {
 
 class Host : public CWnd {
 public:
@@ -92,4 +92,4 @@ TEST(TabControl, InsertsLibraryStringsWhereAsked)
     host.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace tab_control_test

@@ -15,7 +15,7 @@
 #include "platform/window_resolver.h"
 #include "window_text.h"
 
-namespace {
+namespace template_font_test {
 
 std::optional<qm::platform::DialogTemplate> Read(const Ko::DialogTemplate& dialog)
 {
@@ -98,4 +98,4 @@ TEST_F(TemplateFont, ASmallerRecordStillServesWhatItHas)
     EXPECT_EQ(QString::fromStdU16String(read->typeface), QFontInfo(QApplication::font()).family());
 }
 
-}  // namespace
+}  // namespace template_font_test

@@ -12,7 +12,7 @@
 #include "platform/ui/wnd.h"
 #include "wide_text.h"
 
-namespace {
+namespace wide_text_test {
 
 std::u16string Of(const Vu::WideText& text)
 {
@@ -93,4 +93,4 @@ TEST(FormatText, KeepsAtMost1024Characters)
     EXPECT_EQ(out, std::u16string(1024, u'z'));
 }
 
-}  // namespace
+}  // namespace wide_text_test

@@ -11,7 +11,7 @@
 #include "platform/ui/wnd.h"
 #include "window_system.h"
 
-namespace {
+namespace window_classes_test {
 
 const char* const kClasses[] = {"KoPropUIWnd", "KoBitmapView", "KoCharmBar", "KoSlider", "KoActionLabel"};
 
@@ -46,4 +46,4 @@ TEST(WindowClasses, AreRegisteredAtTheFirstLookAtTheWindowSystem)
         EXPECT_TRUE(Creates(name)) << name;
 }
 
-}  // namespace
+}  // namespace window_classes_test
