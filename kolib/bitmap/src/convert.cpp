@@ -244,7 +244,44 @@ KO_VECTOR_CLONES void ConvertLoop(const uint8_t* sourceBytes, uint8_t* targetByt
     }
 }
 
+// Sample by sample: grey to grey, and colour to colour in the same order
+// without premultiplying, convert every sample alone, whatever the channels.
+template <Kind SK, Kind TK>
+KO_VECTOR_CLONES void SampleLoop(const uint8_t* sourceBytes, uint8_t* targetBytes, std::size_t count) noexcept
+{
+    const auto* s = reinterpret_cast<const SampleT<SK>*>(sourceBytes);
+    auto* t = reinterpret_cast<SampleT<TK>*>(targetBytes);
+    for (std::size_t i = 0; i < count; ++i)
+        t[i] = Convert<SK, TK>(s[i]);
+}
+
+template <Kind SK, Kind TK, int C>
+void PixelSamplesLoop(const uint8_t* sourceBytes, uint8_t* targetBytes, std::size_t count) noexcept
+{
+    SampleLoop<SK, TK>(sourceBytes, targetBytes, count * C);
+}
+
 using Loop = void (*)(const uint8_t*, uint8_t*, std::size_t) noexcept;
+
+// The loop for one pair of layouts. Pairs that do the same work share one
+// loop, so that 232 loops are built (each twice, see vector_clones.h) rather
+// than 329: red and blue order matter only as a swap between source and
+// target (a grey source fills the three colour samples alike, a grey target
+// weighs the source's own order, RGB to RGB is the same copy as BGR to BGR),
+// and where no sample moves, the channels do not matter either.
+template <Kind SK, int SC, bool SR, Kind TK, int TC, bool TR, bool PM = false>
+constexpr Loop LoopFor() noexcept
+{
+    constexpr bool swap = SC > 1 && TC > 1 && SR != TR;
+    if constexpr (SC == TC && !swap && !PM)
+        return PixelSamplesLoop<SK, TK, SC>;
+    else if constexpr (SC == 1)
+        return ConvertLoop<SK, 1, false, TK, TC, false, PM>;
+    else if constexpr (TC == 1)
+        return ConvertLoop<SK, SC, SR, TK, 1, false, PM>;
+    else
+        return ConvertLoop<SK, SC, false, TK, TC, swap, PM>;
+}
 
 // SP: the source is premultiplied already, so a premultiplied target takes
 // its colour samples as they are.
@@ -253,27 +290,27 @@ Loop TargetLoop(uint32_t target) noexcept
 {
     constexpr bool PM = !SP && SC == 4;
     switch (target) {
-    case Ko::Gray8: return ConvertLoop<SK, SC, SR, Kind::U8, 1, false>;
-    case Ko::Gray16: return ConvertLoop<SK, SC, SR, Kind::U16, 1, false>;
-    case Ko::Gray32Float: return ConvertLoop<SK, SC, SR, Kind::F32, 1, false>;
-    case Ko::Gray64Float: return ConvertLoop<SK, SC, SR, Kind::F64, 1, false>;
-    case Ko::GrayInt32: return ConvertLoop<SK, SC, SR, Kind::S32, 1, false>;
-    case Ko::Bgr24: return ConvertLoop<SK, SC, SR, Kind::U8, 3, false>;
-    case Ko::Bgr48: return ConvertLoop<SK, SC, SR, Kind::U16, 3, false>;
-    case Ko::Rgb24: return ConvertLoop<SK, SC, SR, Kind::U8, 3, true>;
-    case Ko::Rgb48: return ConvertLoop<SK, SC, SR, Kind::U16, 3, true>;
-    case Ko::Rgb96Float: return ConvertLoop<SK, SC, SR, Kind::F32, 3, true>;
-    case Ko::Rgb192Float: return ConvertLoop<SK, SC, SR, Kind::F64, 3, true>;
-    case Ko::Bgra32: return ConvertLoop<SK, SC, SR, Kind::U8, 4, false>;
-    case Ko::Bgra64: return ConvertLoop<SK, SC, SR, Kind::U16, 4, false>;
-    case Ko::Rgba32: return ConvertLoop<SK, SC, SR, Kind::U8, 4, true>;
-    case Ko::Rgba64: return ConvertLoop<SK, SC, SR, Kind::U16, 4, true>;
-    case Ko::Rgba128Float: return ConvertLoop<SK, SC, SR, Kind::F32, 4, true>;
-    case Ko::Pbgra32: return ConvertLoop<SK, SC, SR, Kind::U8, 4, false, PM>;
-    case Ko::Pbgra64: return ConvertLoop<SK, SC, SR, Kind::U16, 4, false, PM>;
-    case Ko::Prgba32: return ConvertLoop<SK, SC, SR, Kind::U8, 4, true, PM>;
-    case Ko::Prgba64: return ConvertLoop<SK, SC, SR, Kind::U16, 4, true, PM>;
-    case Ko::Prgba128Float: return ConvertLoop<SK, SC, SR, Kind::F32, 4, true, PM>;
+    case Ko::Gray8: return LoopFor<SK, SC, SR, Kind::U8, 1, false>();
+    case Ko::Gray16: return LoopFor<SK, SC, SR, Kind::U16, 1, false>();
+    case Ko::Gray32Float: return LoopFor<SK, SC, SR, Kind::F32, 1, false>();
+    case Ko::Gray64Float: return LoopFor<SK, SC, SR, Kind::F64, 1, false>();
+    case Ko::GrayInt32: return LoopFor<SK, SC, SR, Kind::S32, 1, false>();
+    case Ko::Bgr24: return LoopFor<SK, SC, SR, Kind::U8, 3, false>();
+    case Ko::Bgr48: return LoopFor<SK, SC, SR, Kind::U16, 3, false>();
+    case Ko::Rgb24: return LoopFor<SK, SC, SR, Kind::U8, 3, true>();
+    case Ko::Rgb48: return LoopFor<SK, SC, SR, Kind::U16, 3, true>();
+    case Ko::Rgb96Float: return LoopFor<SK, SC, SR, Kind::F32, 3, true>();
+    case Ko::Rgb192Float: return LoopFor<SK, SC, SR, Kind::F64, 3, true>();
+    case Ko::Bgra32: return LoopFor<SK, SC, SR, Kind::U8, 4, false>();
+    case Ko::Bgra64: return LoopFor<SK, SC, SR, Kind::U16, 4, false>();
+    case Ko::Rgba32: return LoopFor<SK, SC, SR, Kind::U8, 4, true>();
+    case Ko::Rgba64: return LoopFor<SK, SC, SR, Kind::U16, 4, true>();
+    case Ko::Rgba128Float: return LoopFor<SK, SC, SR, Kind::F32, 4, true>();
+    case Ko::Pbgra32: return LoopFor<SK, SC, SR, Kind::U8, 4, false, PM>();
+    case Ko::Pbgra64: return LoopFor<SK, SC, SR, Kind::U16, 4, false, PM>();
+    case Ko::Prgba32: return LoopFor<SK, SC, SR, Kind::U8, 4, true, PM>();
+    case Ko::Prgba64: return LoopFor<SK, SC, SR, Kind::U16, 4, true, PM>();
+    case Ko::Prgba128Float: return LoopFor<SK, SC, SR, Kind::F32, 4, true, PM>();
     default: return nullptr;
     }
 }
