@@ -158,8 +158,19 @@ def run_case(program, source, display, case, make, window, key, carried, picture
             run.picture(question, os.path.join(pictures, "database-folder-users-question.png"))
         run.xdotool("windowfocus", "--sync", question)
         run.key(key)
-        time.sleep(1)
-        dialog_open = bool(run.xdotool("search", "--onlyvisible", "--name", "^%s$" % categories.TITLE, check=False))
+
+        def dialog_shown():
+            return bool(run.xdotool("search", "--onlyvisible", "--name", "^%s$" % categories.TITLE, check=False))
+
+        # Yes closes the preferences once the sign-in files are copied (a while on a loaded machine); a refusal
+        # leaves them open, which only a wait can show.
+        if carried:
+            deadline = time.time() + 20
+            while dialog_shown() and time.time() < deadline:
+                time.sleep(0.1)
+        else:
+            time.sleep(1)
+        dialog_open = dialog_shown()
         if carried:
             if dialog_open:
                 fail("%s: the preferences stayed open after Yes" % case)

@@ -195,7 +195,7 @@ def main():
     display = smoke_test.Display()
     base = tempfile.mkdtemp(prefix="quillmoss-first-day-")
     try:
-        root = smoke_test.first_start(program, display, base, None)
+        root = smoke_test.set_up_root(program, display, base)
         if len(glob.glob(os.path.join(root, "Samples", "*.DCM"))) != SAMPLES:
             fail("the first start did not put the %d sample images into the data root" % SAMPLES)
         computer = glob.glob(os.path.join(root, "Configs", "*_Configuration.CFG"))[0]

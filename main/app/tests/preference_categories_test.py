@@ -240,7 +240,7 @@ def close(run, screen_map, main):
 
 def new_workstation(program, display, base, source):
     """A data root after the first start's set-up, the set-up and the shortcut question done with."""
-    root = smoke_test.first_start(program, display, base, None)
+    root = smoke_test.set_up_root(program, display, base)
     start_page_command_test.write_fields(source, "computer", computer_file(root), {"48": 1, "49": 1})
     return root
 

@@ -372,6 +372,19 @@ def first_start(program, display, base, pictures):
     return root
 
 
+def set_up_root(program, display, base):
+    """A data root as the first start's set-up leaves it, for a test that writes the per-computer configuration
+    file afresh before it starts the program (the database folder the set-up stored there goes with it): a copy
+    of the one QM_NEW_WORKSTATION names (new_workstation.py's, one first start for all such tests), else a first
+    start of its own."""
+    shared = os.environ.get("QM_NEW_WORKSTATION")
+    if not shared:
+        return first_start(program, display, base, None)
+    root = os.path.join(base, "root")
+    shutil.copytree(os.path.realpath(shared), root, symlinks=True)
+    return root
+
+
 # The first-run set-up's headers from the top: its heading, the note, then one for each of its twenty pages.
 SETUP_HEADERS = [
     "Initial RIZadiriv Setup: Confirm Default Options",

@@ -89,7 +89,7 @@ def main():
     base = tempfile.mkdtemp(prefix="quillmoss-start-page-")
     picture = pictures and os.path.join(os.path.abspath(pictures), PICTURES.get(command, "unused.png"))
     try:
-        root = smoke_test.first_start(program, display, base, None)
+        root = smoke_test.set_up_root(program, display, base)
         computer = glob.glob(os.path.join(root, "Configs", "*_Configuration.CFG"))[0]
         shared = os.path.join(root, "Configs", "Configuration.PUBCFG")
         # set-up done, shortcut question answered; forwarding (94) on
