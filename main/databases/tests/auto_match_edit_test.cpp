@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@
 #include "dicom_adapters/patient_codes.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/ui_application.h"
+#include "testsupport/build_cache.h"
 #include "testsupport/event_loop.h"
 #include "testsupport/key_events.h"
 #include "testsupport/mouse_events.h"
@@ -92,20 +94,34 @@ protected:
 
 class AutoMatchEditTest : public ::testing::Test {
 protected:
+    // The 100,000 patients are added once for this build of the program and
+    // copied for each process: added one by one, as the database takes
+    // them, they cost about 6 s, and every case is a process of its own.
     static void SetUpTestSuite()
     {
         qm::platform::ui::EnsureApplication();
         theConfiguration.m_databaseAccessScheme = 0;
         folder = new qm::test::DatabaseFolder;
+        const std::string file = folder->File(CKRMDatabasePatients::kFileName);
+        const std::filesystem::path made = qm::test::FolderMadeOncePerBuild(
+            "auto-match-patients", [](const std::filesystem::path& into) {
+                // Filled in a scratch folder in memory, as the cases' own: the
+                // database syncs its file after every add.
+                qm::test::DatabaseFolder scratch;
+                CKRMDatabasePatients filling;
+                const bool added = AddPatients(filling, scratch.File(CKRMDatabasePatients::kFileName));
+                filling.Close();
+                for (const auto& entry : std::filesystem::directory_iterator(scratch.Path()))
+                    std::filesystem::copy_file(entry.path(), into / entry.path().filename());
+                return added;
+            });
         patients = new CKRMDatabasePatients;
-        ASSERT_TRUE(patients->OpenPath(folder->File(CKRMDatabasePatients::kFileName).c_str()));
-        for (int i = 0; i < kPatients - 3; ++i) {
-            _KRMPatientEntry entry{};
-            KRMSetFieldText(entry.patientId, ("P" + std::to_string(100000 + i)).c_str());
-            KRMSetFieldText(entry.patientName, GeneratedName(i).c_str());
-            KRMSetFieldText(entry.sex, i % 2 ? "M" : "F");
-            entry.birthDate = 20000 + i % 20000;
-            ASSERT_TRUE(patients->AddPatient(&entry)) << i;
+        if (made.empty()) {
+            ASSERT_TRUE(AddPatients(*patients, file));
+        } else {
+            for (const auto& entry : std::filesystem::directory_iterator(made))
+                std::filesystem::copy_file(entry.path(), folder->Path() / entry.path().filename());
+            ASSERT_TRUE(patients->OpenPath(file.c_str()));
         }
         // The breed names the program reads from its numbered breeds file.
         {
@@ -113,6 +129,26 @@ protected:
             breeds << "ACAN-1\tAbruzzenhund dog breed\nAEQU-1\tComtois horse breed\n";
         }
         ASSERT_EQ(LoadNumberedBreeds(folder->File("NumberedBreeds.txt").c_str()), 2);
+    }
+    // Opens the database at `file` and adds the generated and the special
+    // patients; false, with the failure reported, when one is refused.
+    static bool AddPatients(CKRMDatabasePatients& into, const std::string& file)
+    {
+        if (!into.OpenPath(file.c_str())) {
+            ADD_FAILURE() << "cannot open " << file;
+            return false;
+        }
+        for (int i = 0; i < kPatients - 3; ++i) {
+            _KRMPatientEntry entry{};
+            KRMSetFieldText(entry.patientId, ("P" + std::to_string(100000 + i)).c_str());
+            KRMSetFieldText(entry.patientName, GeneratedName(i).c_str());
+            KRMSetFieldText(entry.sex, i % 2 ? "M" : "F");
+            entry.birthDate = 20000 + i % 20000;
+            if (!into.AddPatient(&entry)) {
+                ADD_FAILURE() << "patient " << i << " refused";
+                return false;
+            }
+        }
         for (const Special& s : kSpecials) {
             _KRMPatientEntry entry{};
             KRMSetFieldText(entry.patientId, s.id);
@@ -121,8 +157,12 @@ protected:
             KRMSetFieldText(entry.speciesDescription, s.species);
             KRMSetFieldText(entry.breedDescription, s.breed);
             entry.birthDate = s.birth;
-            ASSERT_TRUE(patients->AddPatient(&entry)) << s.id;
+            if (!into.AddPatient(&entry)) {
+                ADD_FAILURE() << "patient " << s.id << " refused";
+                return false;
+            }
         }
+        return true;
     }
     static void TearDownTestSuite()
     {

@@ -30,6 +30,7 @@
 #include <system_error>
 #include <vector>
 
+#include "testsupport/build_cache.h"
 #include "testsupport/peer_process.h"
 
 namespace qm::test {
@@ -71,39 +72,6 @@ inline const std::string& ToolIdentity()
                "\nDCMDICTPATH=" + (dictionary ? dictionary : "") + "\n";
     }();
     return identity;
-}
-
-// The build folder's cache: the first folder above the test program that
-// holds CMakeCache.txt. Empty for a program run from outside a build tree.
-inline const fs::path& CacheFolder()
-{
-    static const fs::path folder = [] {
-        std::error_code error;
-        fs::path at = fs::read_symlink("/proc/self/exe", error);
-        if (error)
-            return fs::path();
-        for (at = at.parent_path(); !at.empty() && at != at.root_path(); at = at.parent_path()) {
-            if (fs::exists(at / "CMakeCache.txt", error)) {
-                const fs::path cache = at / "test-cache" / "dump2dcm";
-                fs::create_directories(cache, error);
-                return error ? fs::path() : cache;
-            }
-        }
-        return fs::path();
-    }();
-    return folder;
-}
-
-inline std::string Fnv1a(const std::string& text)
-{
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const unsigned char c : text) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-    return hex;
 }
 
 inline std::string ReadAll(const fs::path& path)
@@ -191,7 +159,7 @@ inline CommandResult DumpToDicom(const std::string& dump, const std::vector<std:
                                  const std::filesystem::path& file)
 {
     namespace d = dump_to_dicom_detail;
-    const std::filesystem::path& cache = d::CacheFolder();
+    static const std::filesystem::path cache = BuildCacheFolder("dump2dcm");
     if (cache.empty() || !d::NamesItsInstance(dump) || d::ToolIdentity().empty())
         return d::RunTool(dump, options, file, file.has_parent_path() ? file.parent_path() : ".");
 
@@ -199,7 +167,7 @@ inline CommandResult DumpToDicom(const std::string& dump, const std::vector<std:
     for (const std::string& option : options)
         key += option + "\n";
     key += "\n" + dump;
-    const std::filesystem::path entry = cache / (d::Fnv1a(key) + ".entry");
+    const std::filesystem::path entry = cache / (HashText(key) + ".entry");
     const std::string header = std::to_string(key.size()) + "\n" + key;
 
     // An entry is the header (the key's length and the key, compared in full
