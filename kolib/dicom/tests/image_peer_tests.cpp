@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "Ko/DicomFile.h"
 #include "Ko/DicomImage.h"
 #include "image_support.h"
+#include "testsupport/build_cache.h"
 #include "testsupport/isolated_folders.h"
 #include "testsupport/peer.h"
 #include "testsupport/shell.h"
@@ -45,25 +47,48 @@ struct Fixtures {
     std::string problem;
 };
 
+// The fixtures are made once for this build of the test program and copied
+// for each of its processes (every case is one under CTest): making them
+// takes about 8 s. The copy is keyed by the script's text, the tools and
+// the versions of pydicom and numpy, as well as by the test program.
 const Fixtures& TheFixtures()
 {
     static const Fixtures fixtures = [] {
         Fixtures made;
-        for (const char* tool : {"dcmcrle", "dcmdrle", "dcm2pnm", "dcmj2pnm", "dcml2pnm", "dcmcjpeg", "dcmdjpeg", "dcmcjpls", "dcmdjpls",
-                                 "gdcmconv"})
+        static const char* const tools[] = {"dcmcrle", "dcmdrle",  "dcm2pnm",  "dcmj2pnm", "dcml2pnm", "dcmcjpeg",
+                                            "dcmdjpeg", "dcmcjpls", "dcmdjpls", "gdcmconv"};
+        std::string inputs;
+        for (const char* tool : tools) {
             if (!HaveTool(tool))
                 made.problem += std::string(tool) + " is missing; ";
-        if (Shell("/usr/bin/python3 -c 'import pydicom, numpy'").status != 0)
+            inputs += qm::test::ProgramIdentity(tool);
+        }
+        const Ran python =
+            Shell("/usr/bin/python3 -c 'import pydicom, numpy; print(pydicom.__version__, numpy.__version__)'");
+        if (python.status != 0)
             made.problem += "pydicom is missing; ";
         if (!made.problem.empty())
             return made;
+        const fs::path script = fs::path(QM_TEST_DATA_DIR) / "make_dcmtk_corpus.sh";
+        std::ifstream scriptText(script, std::ios::binary);
+        inputs += qm::test::ProgramIdentity("/usr/bin/python3") + python.output +
+                  std::string(std::istreambuf_iterator<char>(scriptText), {});
+        const auto makeInto = [&](const fs::path& dir) {
+            const Ran ran = Shell(Quote(script) + " " + Quote(dir) + " --images");
+            if (ran.status != 0)
+                made.problem = ran.output;
+            return ran.status == 0;
+        };
         made.folder = std::make_unique<qm::test::TempFolder>("qm-images");
         made.dir = made.folder->path() / "images";
-        const Ran ran =
-            Shell(Quote(fs::path(QM_TEST_DATA_DIR) / "make_dcmtk_corpus.sh") + " " + Quote(made.dir) + " --images");
-        if (ran.status != 0) {
-            made.problem = ran.output;
+        const fs::path once = qm::test::FolderMadeOncePerBuild("image-fixtures", makeInto, inputs);
+        if (!made.problem.empty())
             return made;
+        if (once.empty()) {
+            if (!makeInto(made.dir))
+                return made;
+        } else {
+            fs::copy(once, made.dir, fs::copy_options::recursive);
         }
         std::ifstream forms(made.dir / "forms.txt");
         for (Form form; forms >> form.fixture >> form.form;)

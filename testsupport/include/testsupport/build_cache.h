@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -53,15 +54,40 @@ inline std::string HashText(const std::string& text)
     return hex;
 }
 
+// What makes a program's output differ between installs: its path on PATH,
+// size, modification time and inode ("PROGRAM missing" when not found).
+inline std::string ProgramIdentity(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    const std::string folders = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        const std::size_t end = folders.find(':', start);
+        const std::string folder = folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string candidate = program.find('/') != std::string::npos ? program : folder + "/" + program;
+        struct stat about {};
+        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0 && ::stat(candidate.c_str(), &about) == 0)
+            return candidate + " " + std::to_string(about.st_size) + " " + std::to_string(about.st_mtim.tv_sec) + "." +
+                   std::to_string(about.st_mtim.tv_nsec) + " " + std::to_string(about.st_ino) + "\n";
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return program + " missing\n";
+}
+
 // A folder filled by `fill` once for this build of the test program (its
 // size, modification time and inode name it, so a rebuilt program, whose
 // code may write differently, fills a new one and the older ones go). Made
 // under a temporary name and renamed into place, so processes that fill it
 // at once never see half of it, and filled by one of them while the others
 // wait; the caller copies what it will change.
-// Empty when there is no cache or `fill` failed (it reports why).
+// `inputs` names what else the filling reads (the scripts' text, the tools'
+// ProgramIdentity). Empty when there is no cache or `fill` failed (it
+// reports why).
 inline std::filesystem::path FolderMadeOncePerBuild(const std::string& name,
-                                                    const std::function<bool(const std::filesystem::path&)>& fill)
+                                                    const std::function<bool(const std::filesystem::path&)>& fill,
+                                                    const std::string& inputs = {})
 {
     namespace fs = std::filesystem;
     const fs::path cache = BuildCacheFolder("per-build");
@@ -69,7 +95,7 @@ inline std::filesystem::path FolderMadeOncePerBuild(const std::string& name,
     if (cache.empty() || ::stat("/proc/self/exe", &program) != 0)
         return {};
     const std::string identity = std::to_string(program.st_size) + " " + std::to_string(program.st_mtim.tv_sec) + "." +
-                                 std::to_string(program.st_mtim.tv_nsec) + " " + std::to_string(program.st_ino);
+                                 std::to_string(program.st_mtim.tv_nsec) + " " + std::to_string(program.st_ino) + "\n" + inputs;
     const fs::path made = cache / (name + "-" + HashText(identity));
     std::error_code error;
     if (fs::is_directory(made, error))

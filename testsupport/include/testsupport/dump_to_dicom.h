@@ -39,37 +39,16 @@ namespace dump_to_dicom_detail {
 
 namespace fs = std::filesystem;
 
-// The program found on PATH, or empty.
-inline std::string OnPath(const std::string& program)
-{
-    const char* path = std::getenv("PATH");
-    const std::string folders = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        const std::size_t end = folders.find(':', start);
-        const std::string folder = folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        const std::string candidate = folder + "/" + program;
-        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return {};
-}
-
-// What makes dump2dcm's output differ between two machines or installs.
+// What makes dump2dcm's output differ between two machines or installs;
+// empty when it is missing.
 inline const std::string& ToolIdentity()
 {
     static const std::string identity = [] {
-        const std::string tool = OnPath("dump2dcm");
-        struct stat about {};
-        if (tool.empty() || ::stat(tool.c_str(), &about) != 0)
+        const std::string tool = ProgramIdentity("dump2dcm");
+        if (tool.find(" missing\n") != std::string::npos)
             return std::string();
         const char* dictionary = std::getenv("DCMDICTPATH");
-        return tool + " " + std::to_string(about.st_size) + " " + std::to_string(about.st_mtim.tv_sec) + "." +
-               std::to_string(about.st_mtim.tv_nsec) + " " + std::to_string(about.st_ino) +
-               "\nDCMDICTPATH=" + (dictionary ? dictionary : "") + "\n";
+        return tool + "DCMDICTPATH=" + (dictionary ? dictionary : "") + "\n";
     }();
     return identity;
 }
