@@ -65,7 +65,8 @@ def list_closed(screen_map):
                                                          e["title"] == ""])
 
 
-def import_samples(run, screen_map, root, pictures):
+def import_samples(run, screen_map, root, pictures, folder=None, count=SAMPLES):
+    """Import Images of the data root's samples, or of the count of images in another folder."""
     screen_map.command("Advanced User Tools")
     screen_map.command("Import Images")
     # The import options are not asked for (an administrator's setting), and
@@ -74,7 +75,7 @@ def import_samples(run, screen_map, root, pictures):
     run.key("Return")
     chooser = answer(run, "Copy Images To Database")
     run.key("ctrl+a")
-    run.type(os.path.join(root, "Samples"))
+    run.type(folder or os.path.join(root, "Samples"))
     if pictures:
         run.picture(chooser, os.path.join(pictures, "first-day-import-folder.png"))
     run.key("Return")
@@ -83,20 +84,22 @@ def import_samples(run, screen_map, root, pictures):
                           text=True).stdout
     logs = sorted(glob.glob(os.path.join(root, "Logs", "*COPY*.LOG")))
     log = open(logs[-1], encoding="latin-1").read() if logs else ""
-    if log.count("SUCCESS") != SAMPLES:
-        fail("the import log does not name %d imported samples (%s):\n%s" % (SAMPLES, text, log[-1500:]))
+    if log.count("SUCCESS") != count:
+        fail("the import log does not name %d imported images (%s):\n%s" % (count, text, log[-1500:]))
     run.key("Return")
 
 
-def open_study(run, screen_map):
+def open_study(run, screen_map, description="Sample study", count=SAMPLES, kind="tiles"):
+    """The study of that description found by the query and shown, once count entries of that kind (its mount's
+    tiles, or its list of thumbnails) show; those entries."""
     screen_map.command("View Images")
     screen_map.command("Query For Images")
-    study = screen_map.wait("the sample study's row", lambda es: find(es, "rows", contains="Sample study"))
+    study = screen_map.wait("the row of '%s'" % description, lambda es: find(es, "rows", contains=description))
     smoke_test.click_screen(run, study["rect"])
     screen_map.command("View Study")
-    tiles = screen_map.wait("the %d thumbnails" % SAMPLES,
-                            lambda es: (lambda t: t if len(t) == SAMPLES else None)(
-                                [e for e in es if e["kind"] == "tiles"]))
+    tiles = screen_map.wait("the %d %s" % (count, kind),
+                            lambda es: (lambda t: t if len(t) == count else None)(
+                                [e for e in es if e["kind"] == kind]))
     return tiles
 
 

@@ -11,7 +11,14 @@ configuration files afresh:
                       with the image sent (the database child is <file>)
   Printing            "Support the following printer types:" set to "DICOM
                       Printers": the images' operations offer "DICOM Print
-                      Images" instead of "Print Images"
+                      Images" instead of "Print Images"; and "Right justify
+                      cephlametric printouts" ticked with it: after the
+                      restart, Windows printers chosen again, Print Images of
+                      a cephalometric (DX, SKULL) and an intraoral image, each
+                      wider than the page at real size, into a private
+                      cupsd's queue prints the right end of the cephalometric
+                      image and the middle of the intraoral one, where before
+                      the option both printed their middles
   Imaging Extensions  "Auto disable extension that has missing hardware
                       driver or DLLs." on: a capture plug-in whose library
                       is missing (<file>) is switched off after its warning,
@@ -30,9 +37,11 @@ cases that fit its run_category() (a new workstation, what the program does
 unchanged, the setting clicked, OK, after OK, after a restart) use it.
 
 With QM_SHELL_DOC_DIR set, the category's page is pictured there. A missing
-Xvfb, xdotool, ImageMagick or DCMTK tool fails the test under CI and skips it
+Xvfb, xdotool, ImageMagick or DCMTK tool (for Printing: cupsd, lpadmin,
+pdftoppm or a Python with pydicom) fails the test under CI and skips it
 (exit 77) elsewhere."""
 import glob
+import json
 import os
 import shutil
 import struct
@@ -48,6 +57,8 @@ import start_page_command_test  # noqa: E402  (configuration fields written)
 import preference_categories_test as categories  # noqa: E402  (the preferences dialog driven)
 import first_day_test  # noqa: E402  (the samples imported, the study opened)
 import purge_tool_test  # noqa: E402  (storescp and its arrivals)
+import selftest_print_test  # noqa: E402  (the private cupsd)
+import import_test  # noqa: E402  (a Python with pydicom)
 
 fail = smoke_test.fail
 TITLE = categories.TITLE
@@ -207,38 +218,185 @@ def dicom_case(context):
         storescp.wait(10)
 
 
-# Printing: the print commands the images' operations offer.
+# Printing: the print commands the images' operations offer, and which part
+# of a cephalometric image too wide for the page is printed.
+
+QUEUE = "Radiology"
+CEPHALOMETRIC_STUDY = "Cephalometric study"
+RIGHT_JUSTIFY = "Right justify cephlametric printouts*"
+# Each image 16 inches wide at 100 dots an inch, wider than any page at real
+# size: grey with its last eighth black; the cephalometric image an inch
+# high, the intraoral one an inch and a half, to tell their pages apart.
+GREY = 128
+HEIGHTS = {"cephalometric": 100, "intraoral": 150}
+
+
+def printing_prepare(context):
+    python = import_test.python_with_pydicom()
+    if not python:
+        if os.environ.get("CI") == "true":
+            fail("a Python with pydicom is missing")
+        print("SKIP: a Python with pydicom is missing")
+        sys.exit(smoke_test.SKIP)
+    folder = context["cephalometric"] = os.path.join(context["base"], "cephalometric")
+    os.makedirs(folder)
+    images = [{"file": name, "patient": "Doe^Jane", "modality": modality, "series": series, "instance": 1,
+               "width": 1600, "height": HEIGHTS[kind], "bands": [GREY] * 7 + [0], "spacing": 0.254,
+               "study": CEPHALOMETRIC_STUDY, **extra}
+              for name, kind, modality, series, extra in (
+                  ("ceph.dcm", "cephalometric", "DX", 1, {"bodyPart": "SKULL"}),
+                  ("io.dcm", "intraoral", "IO", 2, {}))]
+    subprocess.run([python, os.path.join(context["source"], "main", "print_dialogs", "tests", "data",
+                                         "layout_images.py"), folder, json.dumps(images)], check=True)
+    context["cups"] = selftest_print_test.Cups(context["base"])
+    context["cups"].add_queue(QUEUE)
+    # The program's environment is made from the test's.
+    os.environ["CUPS_SERVER"] = context["cups"].server
+    # Real size, each image on its own page of the queue; the set-up done.
+    start_page_command_test.write_fields(context["source"], "computer", categories.computer_file(context["root"]),
+                                         {"48": 1, "49": 1, "41": 1, "43": QUEUE, "44": QUEUE, "70": 0})
+
+
+def printing_cleanup(context):
+    if context.get("cups"):
+        context["cups"].close()
+
+
+def band_share(page):
+    """The printed picture's height in pixels and, along its middle row, what share of it is the black band at the
+    image's right end; (0, -1) when the page shows no picture. page is (width, height, grey bytes)."""
+    width, height, pixels = page
+    rows = [y for y in range(height)
+            if sum(1 for v in pixels[y * width:(y + 1) * width] if abs(v - GREY) <= 12) >= width // 4]
+    if not rows:
+        return 0, -1
+    middle = pixels[rows[len(rows) // 2] * width:(rows[len(rows) // 2] + 1) * width]
+    # The band's edge may be smoothed into a pixel of neither.
+    greys = sum(1 for v in middle if abs(v - GREY) <= 12)
+    blacks = sum(1 for v in middle if v < 50)
+    return len(rows), blacks / (greys + blacks)
+
+
+def printed_pages(context, job):
+    """The job's pages rasterised in grey at 50 dots an inch, as (width, height, bytes); the job is removed."""
+    prefix = os.path.join(context["base"], "page-%d" % context.setdefault("printed", 0))
+    context["printed"] += 1
+    # The queue's file is moved into place whole.
+    subprocess.run(["pdftoppm", "-r", "50", "-gray", job, prefix], check=True)
+    os.remove(job)
+    pages = []
+    for path in sorted(glob.glob(prefix + "-*.pgm")):
+        with open(path, "rb") as f:
+            data = f.read()
+        # A binary PGM: "P5", width, height, maximum, one white space, the bytes.
+        fields, at = [], 0
+        while len(fields) < 4:
+            while data[at:at + 1].isspace():
+                at += 1
+            start = at
+            while not data[at:at + 1].isspace():
+                at += 1
+            fields.append(data[start:at])
+        width, height = int(fields[1]), int(fields[2])
+        pages.append((width, height, data[at + 1:at + 1 + width * height]))
+    return pages
+
+
+def printed_parts(context):
+    """Print Images of the open study printed by clicks: for each image, by its kind, the share of its printed part
+    that is its black right end."""
+    run, screen_map = context["run"], context["screen_map"]
+    screen_map.command("Image Operations")
+    screen_map.command("Print Images")
+    run.wait_window("^Print Images$", 30)
+    screen_map.command("Print")
+    job = context["cups"].job_file(QUEUE)
+    deadline = time.time() + 60
+    while time.time() < deadline and not os.path.exists(job):
+        time.sleep(0.2)
+    if not os.path.exists(job):
+        with open(os.path.join(context["cups"].root, "log", "error_log"), errors="replace") as f:
+            fail("no print job arrived:\n" + f.read()[-2000:])
+    if not purge_tool_test.gone(run, "^Print Images$", 30):
+        fail("the print dialog stayed after Print")
+    pages = printed_pages(context, job)
+    if len(pages) != 2:
+        fail("the job has %d pages for the two images" % len(pages))
+    # At 50 dots an inch the cephalometric picture is 50 pixels high, the
+    # intraoral one 75.
+    shares = {}
+    for page in pages:
+        rows, share = band_share(page)
+        if share < 0:
+            fail("a printed page shows no image")
+        shares["cephalometric" if rows < 62 else "intraoral"] = share
+    if len(shares) != 2:
+        fail("the pages do not show one image each: %s" % shares)
+    return shares
+
+
+def printed_right_end(context, when, cephalometric_right):
+    """Whether the cephalometric image is printed by its right end (a black band of about a quarter of what is
+    shown) or by its middle (no band), and the intraoral one always by its middle."""
+    shares = printed_parts(context)
+    cephalometric, intraoral = shares["cephalometric"], shares["intraoral"]
+    if not (cephalometric > 0.15 if cephalometric_right else cephalometric < 0.02):
+        fail("%s, the cephalometric image is printed %s (black band %.2f of it)" % (
+            when, "by its middle, not right justified" if cephalometric_right else "right justified", cephalometric))
+    if intraoral > 0.02:
+        fail("%s, the intraoral image is printed right justified (black band %.2f of it)" % (when, intraoral))
+
 
 def print_commands(context):
-    first_day_test.open_study(context["run"], context["screen_map"])
-    entries = first_day_test.operations(context["run"], context["screen_map"])
-    start_page(context)
-    return [e for e in entries if "Print" in e]
+    """The cephalometric study opened: the print commands its images' operations offer. The study stays open."""
+    first_day_test.open_study(context["run"], context["screen_map"], CEPHALOMETRIC_STUDY, 2, "thumbnails")
+    return [e for e in first_day_test.operations(context["run"], context["screen_map"]) if "Print" in e]
 
 
 def printing_before(context):
-    first_day_test.import_samples(context["run"], context["screen_map"], context["root"], None)
+    first_day_test.import_samples(context["run"], context["screen_map"], context["root"], None,
+                                  context["cephalometric"], 2)
     offered = print_commands(context)
     if offered != ["Print Images"]:
         fail("a new workstation's images offer %s" % offered)
+    printed_right_end(context, "with the option off", False)
+    start_page(context)
 
 
-def printing_edit(context):
+def printer_types(context, key):
+    """The drop-down list right of "Support the following printer types:" opened by a click, and moved by the key
+    ("Down" from "Window's Printers" to "DICOM Printers", "Up" back)."""
     label = categories.scrolled_into_view(PointerAware(context["run"]), context["screen_map"], "labels",
                                           "Support the following printer types:*")
-    # The drop-down list stands on the label's line, right of it; its first
-    # entry ("Window's Printers") is the one shown, the second is chosen.
+    # The drop-down list stands on the label's line, right of it.
     rect = label["rect"]
     context["run"].xdotool("mousemove", "--sync", str(rect[2] + 40), str((rect[1] + rect[3]) // 2), "click", "1")
     time.sleep(0.5)
-    context["run"].key("Down")
+    context["run"].key(key)
     context["run"].key("Return")
+
+
+def printing_edit(context):
+    # The list at the top of the category first, then the box further down.
+    printer_types(context, "Down")
+    set_box(context, RIGHT_JUSTIFY, True)
 
 
 def printing_check(context, when):
     offered = print_commands(context)
+    start_page(context)
     if offered != ["DICOM Print Images"]:
         fail("%s, the images offer %s" % (when, offered))
+    if when == "after a restart":
+        # The option, read again from the files, obeyed once Windows printers
+        # are offered again.
+        categories.open_preferences(context["run"], context["screen_map"])
+        categories.choose_category(context["screen_map"], "Printing")
+        printer_types(context, "Up")
+        categories.press_ok(context["run"], context["screen_map"])
+        first_day_test.open_study(context["run"], context["screen_map"], CEPHALOMETRIC_STUDY, 2, "thumbnails")
+        printed_right_end(context, when, True)
+        start_page(context)
 
 
 # Imaging Extensions: a plug-in that cannot be loaded switched off. Its own
@@ -468,7 +626,8 @@ def shared_case(category, tools_needed=(), prepare=None):
 CASES = {
     "DICOM": own_case(dicom_case, ("storescp", "dcmdump")),
     "Printing": shared_case(categories.Category("Printing", "preferences-program-printing.png", printing_edit,
-                                                printing_check, printing_before)),
+                                                printing_check, printing_before, cleanup=printing_cleanup),
+                            ("/usr/sbin/cupsd", "lpadmin", "pdftoppm"), printing_prepare),
     "Imaging Extensions": own_case(imaging_extensions_case),
     "Other Extensions": shared_case(categories.Category(
         "Other Extensions", "preferences-program-other-extensions.png",

@@ -8,8 +8,8 @@ The JSON is a list of {"file", "patient", "modality", "series", "instance",
 holding a (C000,0007) label blob, optional), "bands" (grey levels of equal
 upright bands from left to right instead of the one value, optional),
 "bodyPart" (Body Part Examined, optional), "spacing" (Pixel Spacing in
-millimetres, both ways, optional)}; each becomes an 8-bit MONOCHROME2
-secondary capture image.
+millimetres, both ways, optional), "study" (Study Description, optional)};
+each becomes an 8-bit MONOCHROME2 secondary capture image.
 """
 import json
 import sys
@@ -55,6 +55,8 @@ for spec in json.loads(sys.argv[2]):
         d.PixelData = bytes([spec["value"]]) * (spec["width"] * spec["height"])
     if spec.get("bodyPart"):
         d.BodyPartExamined = spec["bodyPart"]
+    if spec.get("study"):
+        d.StudyDescription = spec["study"]
     if spec.get("spacing"):
         d.PixelSpacing = [spec["spacing"], spec["spacing"]]
     if spec.get("labels"):
