@@ -1,22 +1,16 @@
 # The control library's readers of outside files: the teeth definition loader
 # fed arbitrary text and the tooth progression reader fed arbitrary bytes. The
 # teeth reader's sources (and the utility code it parses with) are compiled
-# into its target.
-add_executable(fuzz_teeth_definition
-  ${CMAKE_CURRENT_LIST_DIR}/fuzz_teeth_definition.cpp
-  ${PROJECT_SOURCE_DIR}/controls/src/teeth_definition.cpp
-  ${PROJECT_SOURCE_DIR}/utility/src/vector_shapes.cpp)
-target_include_directories(fuzz_teeth_definition PRIVATE ${PROJECT_SOURCE_DIR}/controls/include)
-target_link_libraries(fuzz_teeth_definition PRIVATE qm::utility)
-# The progression target also writes what it read (through the replacing
-# file) and describes its steps with the teeth texts, so it links the control
-# library, which a fuzzing build instruments like the rest of the tree.
-add_executable(fuzz_tooth_progression ${CMAKE_CURRENT_LIST_DIR}/fuzz_tooth_progression.cpp)
-target_link_libraries(fuzz_tooth_progression PRIVATE qm::controls)
-foreach(target fuzz_teeth_definition fuzz_tooth_progression)
-  target_compile_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
-  target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
-endforeach()
+# into its target. The progression target also writes what it read (through
+# the replacing file) and describes its steps with the teeth texts, so it
+# links the control library, which a fuzzing build instruments like the rest
+# of the tree.
+qm_add_fuzz_target(fuzz_teeth_definition
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_teeth_definition.cpp ${PROJECT_SOURCE_DIR}/controls/src/teeth_definition.cpp
+          ${PROJECT_SOURCE_DIR}/utility/src/vector_shapes.cpp
+  LIBS qm::utility INCLUDES ${PROJECT_SOURCE_DIR}/controls/include)
+qm_add_fuzz_target(fuzz_tooth_progression SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_tooth_progression.cpp
+  LIBS qm::controls)
 # Seeds: the teeth definition fixtures, and progression files of every
 # version made by the tests' independent writer.
 add_custom_command(TARGET fuzz_teeth_definition POST_BUILD

@@ -2,11 +2,9 @@
 # a statement or a clear parse error, never a crash. Only the parser's own
 # sources are compiled in, so that they are instrumented.
 set(fuzz_data_sql_dir ${PROJECT_SOURCE_DIR}/kolib/data/src)
-add_executable(fuzz_data_sql ${CMAKE_CURRENT_LIST_DIR}/fuzz_data_sql.cpp
-  ${fuzz_data_sql_dir}/ese_sql_parser.cpp ${fuzz_data_sql_dir}/ese_connection_text.cpp)
-target_include_directories(fuzz_data_sql PRIVATE ${fuzz_data_sql_dir})
-target_compile_options(fuzz_data_sql PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
-target_link_options(fuzz_data_sql PRIVATE -fsanitize=fuzzer,address,undefined)
+qm_add_fuzz_target(fuzz_data_sql SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_data_sql.cpp
+  ${fuzz_data_sql_dir}/ese_sql_parser.cpp ${fuzz_data_sql_dir}/ese_connection_text.cpp
+  INCLUDES ${fuzz_data_sql_dir})
 add_custom_command(TARGET fuzz_data_sql POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fuzz-corpus/fuzz_data_sql
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_LIST_DIR}/corpus/fuzz_data_sql

@@ -7,8 +7,6 @@ if(TARGET qm::capture)
     include(${PROJECT_SOURCE_DIR}/main/capture/tests/enhancement_plugins.cmake)
   endif()
   qm_add_fuzz_target(fuzz_enhancement_records SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_enhancement_records.cpp
-    LIBS qm::capture)
+    LIBS qm::capture DEFINITIONS QM_FUZZ_ECHO_PLUGIN="$<TARGET_FILE:TestEcho>")
   add_dependencies(fuzz_enhancement_records TestEcho)
-  target_compile_definitions(fuzz_enhancement_records PRIVATE
-    QM_FUZZ_ECHO_PLUGIN="$<TARGET_FILE:TestEcho>")
 endif()

@@ -14,14 +14,6 @@
 
 namespace {
 
-// Images the imaging component decodes stay at a few tens of megabytes: a
-// header that promises a huge picture over a few bytes would only spend the
-// run on blank pixels.
-const bool kImageLimit = [] {
-    QImageReader::setAllocationLimit(32);
-    return true;
-}();
-
 const uint32_t kFormats[] = {Ko::Gray8,      Ko::Gray16,     Ko::Gray32Float, Ko::Gray64Float, Ko::GrayInt8,
                              Ko::GrayInt16,  Ko::GrayInt32,  Ko::Bgr24,       Ko::Bgr48,       Ko::Bgra32,
                              Ko::Bgra64,     Ko::Pbgra32,    Ko::Rgb24,       Ko::Rgb48,       Ko::Rgb96Float,
@@ -93,6 +85,15 @@ void Pixels(const uint8_t* data, std::size_t size)
 }
 
 }  // namespace
+
+// Images the imaging component decodes stay at a few tens of megabytes: a
+// header that promises a huge picture over a few bytes would only spend the
+// run on blank pixels.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    QImageReader::setAllocationLimit(32);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
