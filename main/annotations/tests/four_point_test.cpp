@@ -24,6 +24,7 @@
 #include "testsupport/modal_dialogs.h"
 #include "testsupport/mouse_events.h"
 
+namespace four_point_test {
 namespace {
 
 using annotations_test::LabelWindow;
@@ -229,3 +230,4 @@ TEST(FourPoint, DefaultsBlockCarriesTheSignatureAndTheDialogSampleWritesDefaults
 }
 
 }  // namespace
+}  // namespace four_point_test

@@ -36,6 +36,7 @@
 #include "testsupport/modal_dialogs.h"
 #include "testsupport/mouse_events.h"
 
+namespace label_dialogs_test {
 namespace {
 
 using annotations_test::LabelWindow;
@@ -577,3 +578,4 @@ TEST_F(LabelDialogs, SampleViewDrawsTheLineSamplesInTheChosenScheme)
 }
 
 }  // namespace
+}  // namespace label_dialogs_test

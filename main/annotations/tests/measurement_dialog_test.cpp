@@ -22,6 +22,7 @@
 #include "testsupport/modal_dialogs.h"
 #include "testsupport/mouse_events.h"
 
+namespace measurement_dialog_test {
 namespace {
 
 using annotations_test::LabelWindow;
@@ -221,10 +222,6 @@ TEST_F(MeasurementDialog, CancelLeavesLabelAndDefaultsAndACalibratedLabelShowsNo
     EXPECT_EQ(CLabelMeasurement::DefaultType().unit, savedType.unit);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(MeasurementDialog, MenusOnTheTextAndDotPagesSetColoursAndBoxes)
 {
     qm::platform::ui::EnsureApplication();
@@ -278,3 +275,4 @@ TEST_F(MeasurementDialog, MenusOnTheTextAndDotPagesSetColoursAndBoxes)
 }
 
 }  // namespace
+}  // namespace measurement_dialog_test

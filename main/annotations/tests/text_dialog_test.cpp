@@ -24,6 +24,7 @@
 #include "testsupport/modal_dialogs.h"
 #include "testsupport/mouse_events.h"
 
+namespace text_dialog_test {
 namespace {
 
 using annotations_test::LabelWindow;
@@ -232,3 +233,4 @@ TEST_F(TextDialog, BackgroundFromTheFillMenusAndTextColourFromTheColourMenu)
 }
 
 }  // namespace
+}  // namespace text_dialog_test

@@ -23,6 +23,7 @@
 #include "testsupport/modal_dialog_driving.h"
 #include "testsupport/event_loop.h"
 
+namespace enhancement_dialog_rotate_test {
 namespace {
 
 using qm::test::ClearAndType;
@@ -224,3 +225,4 @@ TEST_F(CustomRotation, NoSourceImageEndsTheRunWithItsBox)
 }
 
 }  // namespace
+}  // namespace enhancement_dialog_rotate_test

@@ -21,6 +21,7 @@
 
 #include <fstream>
 
+namespace enhancement_host_test {
 namespace {
 
 using qm::test::PluginRoot;
@@ -386,10 +387,6 @@ TEST_F(PluginHost, WhetherTheSelectedFilterApplies)
     EXPECT_FALSE(IsLargeImage(grey.get()));
 }
 
-}  // namespace
-
-namespace {
-
 TEST(ImageAlgorithmInstall, StartUpStepsAndTheSiteDefaultLookup)
 {
     qm::test::PluginRoot root;
@@ -420,3 +417,4 @@ TEST(ImageAlgorithmInstall, StartUpStepsAndTheSiteDefaultLookup)
 }
 
 }  // namespace
+}  // namespace enhancement_host_test

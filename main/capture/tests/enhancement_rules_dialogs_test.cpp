@@ -25,6 +25,7 @@
 #include "testsupport/key_events.h"
 #include "testsupport/mouse_events.h"
 
+namespace enhancement_rules_dialogs_test {
 namespace {
 
 using qm::test::FileBytes;
@@ -310,3 +311,4 @@ TEST(RulesDrop, ARuleDraggedWithTheMouseMovesAsTheListShowsIt)
 }
 
 }  // namespace
+}  // namespace enhancement_rules_dialogs_test

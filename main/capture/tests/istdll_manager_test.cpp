@@ -17,9 +17,10 @@
 #include "testsupport/peer_process.h"
 #include "utility/folders_names.h"
 
-namespace fs = std::filesystem;
-
+namespace istdll_manager_test {
 namespace {
+
+namespace fs = std::filesystem;
 
 using qm::capture::CISTDLLManager;
 
@@ -157,3 +158,4 @@ TEST_F(StoragePlugIns, AnUnloadableFileWarnsOnceAndRefusesRequests)
 }
 
 }  // namespace
+}  // namespace istdll_manager_test

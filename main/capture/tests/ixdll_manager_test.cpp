@@ -16,6 +16,7 @@
 #include "testsupport/peer_process.h"
 #include "utility/last_error.h"
 
+namespace ixdll_manager_test {
 namespace {
 
 using qm::capture::CIXDLLManager;
@@ -314,3 +315,4 @@ TEST(IXDLLObject, CaptureCallsTheNewestEntryPointTheFileExports)
 }
 
 }  // namespace
+}  // namespace ixdll_manager_test

@@ -8,6 +8,7 @@
 #include "capture_test_support.h"
 #include "testsupport/peer_process.h"
 
+namespace ixdll_on_off_list_test {
 namespace {
 
 using qm::capture::CIXDLLManager;
@@ -87,3 +88,4 @@ TEST(IXDLLOnOffList, LongNamesAreCutAndEnded)
 }
 
 }  // namespace
+}  // namespace ixdll_on_off_list_test

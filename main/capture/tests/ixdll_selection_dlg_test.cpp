@@ -23,6 +23,7 @@
 #include "testsupport/mouse_events.h"
 #include "testsupport/peer_process.h"
 
+namespace ixdll_selection_dlg_test {
 namespace {
 
 using qm::capture::CIXDLLManager;
@@ -141,3 +142,4 @@ TEST_F(IXDLLSelection, CancelChangesNothingAndAnEmptyFolderSaysSo)
 }
 
 }  // namespace
+}  // namespace ixdll_selection_dlg_test

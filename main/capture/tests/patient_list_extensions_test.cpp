@@ -27,6 +27,7 @@
 #include "capture/capture_session.h"
 #include "shell/startup_steps.h"
 
+namespace patient_list_extensions_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -177,3 +178,4 @@ TEST_F(PatientListExtensions, TwoPlugInsOpenOverTheMainWindowAndAClickImports)
 }
 
 }  // namespace
+}  // namespace patient_list_extensions_test

@@ -13,6 +13,7 @@
 #include "testsupport/peer_process.h"
 #include "utility/folders_scan.h"
 
+namespace progression_manager_test {
 namespace {
 
 using qm::capture::CProgressionManager;
@@ -162,3 +163,4 @@ TEST_F(Progressions, FileNameLookupsAndTheSensorOrientationMap)
 }
 
 }  // namespace
+}  // namespace progression_manager_test

@@ -17,6 +17,7 @@
 #include "platform/ui/ui_application.h"
 #include "testsupport/mouse_events.h"
 
+namespace retake_reasons_test {
 namespace {
 
 using qm::capture::CRetakeReasonDlg;
@@ -189,3 +190,4 @@ TEST_F(RetakeReasonDialog, EmptyReasonWarnsAndStaysOpenEscapeLeavesItEmpty)
 }
 
 }  // namespace
+}  // namespace retake_reasons_test

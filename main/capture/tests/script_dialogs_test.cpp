@@ -25,6 +25,7 @@
 #include "script_test_support.h"
 #include "utility/translator.h"
 
+namespace script_dialogs_test {
 namespace {
 
 using qm::capture::CCaptureScript;
@@ -455,3 +456,4 @@ TEST_F(ScriptDialogs, StepBoxesKeepWhatTheyCannotShow)
 }
 
 }  // namespace
+}  // namespace script_dialogs_test

@@ -12,6 +12,7 @@
 #include "capture_test_support.h"
 #include "script_test_support.h"
 
+namespace script_file_test {
 namespace {
 
 using qm::capture::CCaptureScripts;
@@ -148,3 +149,4 @@ TEST(CaptureScriptsFile, ARefusedHeaderIsTriedAgainOnTheNextReload)
 }
 
 }  // namespace
+}  // namespace script_file_test

@@ -10,6 +10,7 @@
 #include "capture_test_support.h"
 #include "script_test_support.h"
 
+namespace script_model_test {
 namespace {
 
 using qm::capture::CCaptureScript;
@@ -183,3 +184,4 @@ TEST(CaptureScriptSteps, LookupsIgnoreCaseAndSortKeepsEqualNames)
 }
 
 }  // namespace
+}  // namespace script_model_test

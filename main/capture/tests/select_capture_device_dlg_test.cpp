@@ -9,6 +9,7 @@
 #include "testsupport/event_loop.h"
 #include "testsupport/mouse_events.h"
 
+namespace select_capture_device_dlg_test {
 namespace {
 
 using qm::capture::CIXDLLManager;
@@ -145,3 +146,4 @@ TEST_F(SelectCaptureDevice, WithoutATargetEveryPlugInIsCompliantAndCancelChooses
 }
 
 }  // namespace
+}  // namespace select_capture_device_dlg_test

@@ -17,6 +17,7 @@
 #include "platform/ui/ui_application.h"
 #include "testsupport/mouse_events.h"
 
+namespace select_ixdll_dlg_test {
 namespace {
 
 using qm::capture::CIXDLLManager;
@@ -84,3 +85,4 @@ TEST_F(SelectIXDLL, CancelOrNoListChoosesNothing)
 }
 
 }  // namespace
+}  // namespace select_ixdll_dlg_test

@@ -7,6 +7,7 @@
 #include "capture/select_modalities_dlg.h"
 #include "platform/ui/ui_application.h"
 
+namespace select_modalities_dlg_test {
 namespace {
 
 using qm::capture::CSelectModalitiesDlg;
@@ -68,3 +69,4 @@ TEST(SelectModalitiesDlg, ClearSelectionsThenCancelKeepsTheSelection)
 }
 
 }  // namespace
+}  // namespace select_modalities_dlg_test

@@ -29,6 +29,7 @@
 #include "platform/ui/ui_application.h"
 #include "testsupport/peer_process.h"
 
+namespace worklist_extensions_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -359,3 +360,4 @@ TEST(WorklistEntryDataset, PregnancyStatusAndEmptyTexts)
 }
 
 }  // namespace
+}  // namespace worklist_extensions_test

@@ -20,6 +20,7 @@
 #include "testsupport/peer_process.h"
 #include "utility/last_error.h"
 
+namespace worklist_required_fields_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -236,3 +237,4 @@ TEST_F(RequiredFields, ItemsFromAWorklistServer)
 }
 
 }  // namespace
+}  // namespace worklist_required_fields_test

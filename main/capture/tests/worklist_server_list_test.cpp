@@ -29,6 +29,7 @@
 #include "testsupport/mouse_events.h"
 #include "testsupport/peer_process.h"
 
+namespace worklist_server_list_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -346,3 +347,4 @@ TEST_F(WorklistServerDialog, WithoutWorklistServersTheListSaysSo)
 }
 
 }  // namespace
+}  // namespace worklist_server_list_test

@@ -38,6 +38,7 @@
 #include "viewing_peers.h"
 #include "viewing_test_support.h"
 
+namespace advanced_image_display_test {
 namespace {
 
 using Dlg = CAdvancedImageDisplayDlg;
@@ -53,7 +54,6 @@ bool SamePixels(const COIPImage* a, const COIPImage* b)
             return false;
     return true;
 }
-
 
 // Every element of the dataset as text, by tag.
 std::map<uint32_t, std::string> ElementTexts(const Ko::Dicom::Dataset& dataset)
@@ -441,3 +441,4 @@ TEST_F(AdvancedImageDisplay, AnImagesOwnCalibrationScaleIsKeptAndShownAsCalibrat
 }
 
 }  // namespace
+}  // namespace advanced_image_display_test

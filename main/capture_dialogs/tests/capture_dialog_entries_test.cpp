@@ -41,6 +41,7 @@
 #include "viewing_peers.h"
 #include "viewing_test_support.h"
 
+namespace capture_dialog_entries_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -236,3 +237,4 @@ TEST_F(CaptureDialogEntries, StorageEntriesAreSortedByNameAndHandTheImageToTheCl
 }
 
 }  // namespace
+}  // namespace capture_dialog_entries_test

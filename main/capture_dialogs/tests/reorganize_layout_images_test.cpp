@@ -42,6 +42,7 @@
 #include "viewing_peers.h"
 #include "viewing_test_support.h"
 
+namespace reorganize_layout_images_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -428,3 +429,4 @@ TEST_F(ReorganizeLayoutImages, CancellingTheFirstChoiceClosesWithNoChangeAndTheI
 }
 
 }  // namespace
+}  // namespace reorganize_layout_images_test

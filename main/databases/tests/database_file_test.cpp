@@ -18,6 +18,7 @@
 #include "utility/last_error.h"
 #include "utility/small_services.h"
 
+namespace database_file_test {
 namespace {
 
 using qm::test::Child;
@@ -334,3 +335,4 @@ TEST_F(DatabaseFileTest, EncipheredRecordsRoundTripAndNeedACipher)
 }
 
 }  // namespace
+}  // namespace database_file_test

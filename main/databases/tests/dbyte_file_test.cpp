@@ -12,6 +12,7 @@
 #include "database_test_support.h"
 #include "utility/last_error.h"
 
+namespace dbyte_file_test {
 namespace {
 
 using qm::test::Child;
@@ -590,3 +591,4 @@ TEST_F(DbyteFileTest, MissingDatabaseDropsAStaleChangeFile)
 }
 
 }  // namespace
+}  // namespace dbyte_file_test

@@ -14,6 +14,7 @@
 #include "platform/ui/message_box.h"
 #include "utility/last_error.h"
 
+namespace doctors_and_extra_info_test {
 namespace {
 
 // A temporary's address for the length of the call it is passed to.
@@ -207,3 +208,4 @@ TEST_F(LocalDatabaseTest, ExtraInformationOfAnotherRecordSizeIsConvertedOnMount)
 }
 
 }  // namespace
+}  // namespace doctors_and_extra_info_test

@@ -21,6 +21,7 @@
 #include "platform/ui/message_box.h"
 #include "utility/path_variables.h"
 
+namespace mounted_image_databases_test {
 namespace {
 
 struct Image {
@@ -206,3 +207,4 @@ TEST_F(MountedDatabases, FollowUpQueriesRunOnTheDatabaseOfTheFolder)
 }
 
 }  // namespace
+}  // namespace mounted_image_databases_test

@@ -41,6 +41,7 @@
 #include "testsupport/modal_dialog_driving.h"
 #include "testsupport/mouse_events.h"
 
+namespace multiple_databases_dialog_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -473,3 +474,4 @@ TEST_F(MultipleDatabasesDialogTest, TheWindowOpensWhereItWasLeftAlsoAfterARestar
 }
 
 }  // namespace
+}  // namespace multiple_databases_dialog_test

@@ -6,6 +6,7 @@
 
 #include "dicom_test_support.h"
 
+namespace dicom_values_test {
 namespace {
 
 using Ko::Dicom::Dataset;
@@ -195,3 +196,4 @@ TEST(DicomElementTests, EmptinessAndTagTests)
 }
 
 }  // namespace
+}  // namespace dicom_values_test

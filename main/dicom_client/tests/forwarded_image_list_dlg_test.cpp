@@ -19,6 +19,7 @@
 #include "testsupport/event_loop.h"
 #include "testsupport/mouse_events.h"
 
+namespace forwarded_image_list_dlg_test {
 namespace {
 
 using qm::test::DialogScript;
@@ -227,3 +228,4 @@ TEST_F(ForwardedImageListTest, ADoubleClickPreviewsTheImageInAWindowOfTheDialog)
 }
 
 }  // namespace
+}  // namespace forwarded_image_list_dlg_test

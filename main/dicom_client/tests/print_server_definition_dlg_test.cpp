@@ -14,6 +14,7 @@
 #include "button_pictures.h"
 #include "platform/ui/ui_application.h"
 
+namespace print_server_definition_dlg_test {
 namespace {
 
 using qm::test::ClickWindow;
@@ -212,3 +213,4 @@ TEST_F(PrinterDialog, OkAndCancelShowTheirPictures)
 }
 
 }  // namespace
+}  // namespace print_server_definition_dlg_test

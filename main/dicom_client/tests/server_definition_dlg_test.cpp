@@ -32,6 +32,7 @@
 #include "platform/ui/ui_application.h"
 #include "testsupport/isolated_folders.h"
 
+namespace server_definition_dlg_test {
 namespace {
 
 using qm::test::ClickWindow;
@@ -269,10 +270,6 @@ TEST_F(ServerDialog, RoutingAndTagPages)
     EXPECT_EQ(dialog.m_server.m_tagsToRemove, std::vector<uint32_t>{0x00100020});
     EXPECT_TRUE(dialog.m_server.m_mandatoryTags.empty());
 }
-
-}  // namespace
-
-namespace {
 
 // Picks the combo's item carrying the tag by opening its list and clicking
 // the item there.
@@ -534,3 +531,4 @@ TEST_F(ServerDialog, OkVerifyAndCancelShowTheirPictures)
 }
 
 }  // namespace
+}  // namespace server_definition_dlg_test

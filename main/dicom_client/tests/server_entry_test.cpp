@@ -6,6 +6,7 @@
 #include "dicom_adapters/dicom_values.h"
 #include "utility/last_error.h"
 
+namespace server_entry_test {
 namespace {
 
 using Ko::Dicom::Dataset;
@@ -170,3 +171,4 @@ TEST(ServerEntry, EqualityRulesAsSetsTagsInOrderTemporaryIgnored)
 }
 
 }  // namespace
+}  // namespace server_entry_test

@@ -14,6 +14,7 @@
 #include "testsupport/isolated_folders.h"
 #include "utility/last_error.h"
 
+namespace server_file_test {
 namespace {
 
 using qm::test::TempFolder;
@@ -335,3 +336,4 @@ TEST(ServerList, DestroyedListIsNoLongerInstalled)
 }
 
 }  // namespace
+}  // namespace server_file_test

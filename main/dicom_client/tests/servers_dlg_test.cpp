@@ -23,6 +23,7 @@
 #include "platform/ui/ui_application.h"
 #include "testsupport/isolated_folders.h"
 
+namespace servers_dlg_test {
 namespace {
 
 using qm::test::ClickWindow;
@@ -272,3 +273,4 @@ TEST_F(ServersDialog, EveryButtonShowsItsPicture)
 }
 
 }  // namespace
+}  // namespace servers_dlg_test

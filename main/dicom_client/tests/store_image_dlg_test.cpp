@@ -21,6 +21,7 @@
 #include "platform/ui/ui_application.h"
 #include "testsupport/event_loop.h"
 
+namespace store_image_dlg_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -195,3 +196,4 @@ TEST_F(StoreDialogTest, ForwardNowRunsTheDialogAndReportsItsCounts)
 }
 
 }  // namespace
+}  // namespace store_image_dlg_test

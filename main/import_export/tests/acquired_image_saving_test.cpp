@@ -17,7 +17,7 @@
 #include "platform/ui/file_dialog.h"
 #include "utility/last_error.h"
 
-namespace qm::test {
+namespace qm::test::acquired_image_saving_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -199,4 +199,4 @@ TEST_F(AcquiredImageSavingTest, TheRequestsForwardingReachesTheQueue)
 }
 
 }  // namespace
-}  // namespace qm::test
+}  // namespace qm::test::acquired_image_saving_test

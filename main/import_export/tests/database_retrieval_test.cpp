@@ -13,7 +13,7 @@
 #include "import_export_test_support.h"
 #include "utility/last_error.h"
 
-namespace qm::test {
+namespace qm::test::database_retrieval_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -127,4 +127,4 @@ TEST_F(DatabaseRetrievalTest, AdditionalDatabaseByItsFolder)
 }
 
 }  // namespace
-}  // namespace qm::test
+}  // namespace qm::test::database_retrieval_test

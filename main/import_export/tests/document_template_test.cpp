@@ -36,7 +36,7 @@
 #include "utility/id_masker.h"
 #include "utility/last_error.h"
 
-namespace qm::test {
+namespace qm::test::document_template_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -388,4 +388,4 @@ TEST_F(DocumentTemplateTest, TheImagesPagesEntriesFlipTheSwitchAndSpawnTheDocume
 }
 
 }  // namespace
-}  // namespace qm::test
+}  // namespace qm::test::document_template_test

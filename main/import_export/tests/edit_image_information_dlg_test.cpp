@@ -19,7 +19,7 @@
 #include "shell/patient_id_rules.h"
 #include "testsupport/event_loop.h"
 
-namespace qm::test {
+namespace qm::test::edit_image_information_dlg_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -575,4 +575,4 @@ TEST_F(EditImageInformationTest, RevisionsOfEarlierEditsAreListedAndTheWindowIsS
 }
 
 }  // namespace
-}  // namespace qm::test
+}  // namespace qm::test::edit_image_information_dlg_test

@@ -17,7 +17,7 @@
 #include "testsupport/isolated_folders.h"
 #include "testsupport/peer.h"
 
-namespace qm::test {
+namespace qm::test::edit_image_notes_dlg_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -265,4 +265,4 @@ TEST_F(EditImageNotesTest, NeverSmallerThanItOpened)
 }
 
 }  // namespace
-}  // namespace qm::test
+}  // namespace qm::test::edit_image_notes_dlg_test

@@ -17,7 +17,7 @@
 #include "testsupport/peer.h"
 #include "testsupport/shell.h"
 
-namespace qm::test {
+namespace qm::test::edit_print_layout_dlg_test {
 namespace {
 
 void Pump()
@@ -133,4 +133,4 @@ TEST_F(EditPrintLayoutTest, OkHandsTheMovedLayoutBack)
 }
 
 }  // namespace
-}  // namespace qm::test
+}  // namespace qm::test::edit_print_layout_dlg_test

@@ -34,7 +34,7 @@
 #include "testsupport/peer.h"
 #include "utility/last_error.h"
 
-namespace qm::test {
+namespace qm::test::export_commands_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -658,4 +658,4 @@ TEST(SingleImageCanvas, ScaledLayoutWithItsBorder)
 }
 
 }  // namespace
-}  // namespace qm::test
+}  // namespace qm::test::export_commands_test

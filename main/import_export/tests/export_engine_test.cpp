@@ -22,7 +22,7 @@
 #include "testsupport/peer.h"
 #include "utility/last_error.h"
 
-namespace qm::test {
+namespace qm::test::export_engine_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -468,4 +468,4 @@ TEST_F(ExportFilesTest, ExportImageFileSeamWritesTheFormatOfTheExtension)
 }
 
 }  // namespace
-}  // namespace qm::test
+}  // namespace qm::test::export_engine_test

@@ -12,7 +12,7 @@
 #include "shell/start_page_tools.h"
 #include "utility/last_error.h"
 
-namespace qm::test {
+namespace qm::test::forwarded_images_purge_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -192,4 +192,4 @@ TEST_F(PurgeTest, TheSeamsPurgeOnceInstalled)
 }
 
 }  // namespace
-}  // namespace qm::test
+}  // namespace qm::test::forwarded_images_purge_test

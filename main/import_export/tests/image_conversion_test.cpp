@@ -18,7 +18,7 @@
 #include "shell/import_export_services.h"
 #include "utility/last_error.h"
 
-namespace qm::test {
+namespace qm::test::image_conversion_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -175,4 +175,4 @@ TEST_F(ImageConversionTest, TheShellSeamConvertsOnceInstalled)
 }
 
 }  // namespace
-}  // namespace qm::test
+}  // namespace qm::test::image_conversion_test

@@ -22,7 +22,7 @@
 #include "testsupport/event_loop.h"
 #include "testsupport/mouse_events.h"
 
-namespace qm::test {
+namespace qm::test::image_data_correction_dlg_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -557,4 +557,4 @@ TEST_F(ImageDataCorrectionTest, TheStartPageToolOpensTheDialogWithTheFiveRights)
 }
 
 }  // namespace
-}  // namespace qm::test
+}  // namespace qm::test::image_data_correction_dlg_test

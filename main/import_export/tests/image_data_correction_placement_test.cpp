@@ -14,7 +14,7 @@
 #include "testsupport/modal_dialog_driving.h"
 #include "testsupport/peer_process.h"
 
-namespace qm::test {
+namespace qm::test::image_data_correction_placement_test {
 namespace {
 
 using Dlg = CImageDataCorrectionDlg;
@@ -90,4 +90,4 @@ TEST(ImageDataCorrectionPlacement, OnA1280WideScreenTheDialogStaysOnTheScreen)
 }
 
 }  // namespace
-}  // namespace qm::test
+}  // namespace qm::test::image_data_correction_placement_test

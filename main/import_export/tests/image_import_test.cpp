@@ -34,7 +34,7 @@
 #include "utility_ui/folder_picker.h"
 #include "utility/last_error.h"
 
-namespace qm::test {
+namespace qm::test::image_import_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -494,4 +494,4 @@ TEST(DecipheredCopies, PrivateExclusiveAndRemovedWhenStale)
 }
 
 }  // namespace
-}  // namespace qm::test
+}  // namespace qm::test::image_import_test

@@ -20,7 +20,7 @@
 #include "Ko/DicomFile.h"
 #include "testsupport/peer_process.h"
 
-namespace qm::test {
+namespace qm::test::image_merging_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -268,4 +268,4 @@ TEST_F(ImageMergingTest, AKillAtEachStepOfAMergedImagesStoreLeavesFileAndEntryAg
 }
 
 }  // namespace
-}  // namespace qm::test
+}  // namespace qm::test::image_merging_test

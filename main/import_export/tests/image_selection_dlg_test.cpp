@@ -21,7 +21,7 @@
 #include "shell/validation_box_dlg.h"
 #include "testsupport/event_loop.h"
 
-namespace qm::test {
+namespace qm::test::image_selection_dlg_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -408,4 +408,4 @@ TEST_F(ImageSelectionTest, ScreenshotOfThePickingMode)
 }
 
 }  // namespace
-}  // namespace qm::test
+}  // namespace qm::test::image_selection_dlg_test

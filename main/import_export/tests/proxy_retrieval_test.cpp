@@ -21,7 +21,7 @@
 #include "utility/folders_names.h"
 #include "utility/last_error.h"
 
-namespace qm::test {
+namespace qm::test::proxy_retrieval_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -200,4 +200,4 @@ TEST_F(ProxyRetrievalTest, AProxyErrorAndCancelFetchNothing)
 }
 
 }  // namespace
-}  // namespace qm::test
+}  // namespace qm::test::proxy_retrieval_test

@@ -6,6 +6,7 @@
 #include "imaging/image.h"
 #include "layouts/layout_organizer.h"
 
+namespace layout_organizer_test {
 namespace {
 
 std::unique_ptr<COIPImage> NewImage(const char* name)
@@ -15,8 +16,6 @@ std::unique_ptr<COIPImage> NewImage(const char* name)
     image->SetName(name);
     return image;
 }
-
-}  // namespace
 
 TEST(LayoutOrganizer, SameKindOfImageMakesOneCellAndAGrid)
 {
@@ -126,3 +125,6 @@ TEST(LayoutOrganizer, RenderingAMountWithoutTilesGivesNoImage)
     EXPECT_EQ(image->GetBitsPerPixel(), 24u);
     EXPECT_EQ(image->GetHeight(), 265u);
 }
+
+}  // namespace
+}  // namespace layout_organizer_test

@@ -23,6 +23,7 @@
 #include "testsupport/mouse_events.h"
 #include "utility_ui/tool_tip_ctrl.h"
 
+namespace layout_view_test {
 namespace {
 
 constexpr UINT kSelectionChanged = WM_USER + 1;
@@ -136,8 +137,6 @@ protected:
     COLPLayoutImageTracker tracker;
     std::vector<std::unique_ptr<COIPImage>> images;
 };
-
-}  // namespace
 
 TEST_F(LayoutViewTest, ClassHasDoubleClicksAndTheViewFillsItsClientInsideTheMargins)
 {
@@ -405,8 +404,6 @@ TEST_F(LayoutViewTest, ToolTipsShowTheCallbacksText)
     EXPECT_EQ(view.GetToolTip(), nullptr);
 }
 
-namespace {
-
 // A film-like grey picture: a light tooth shape on a dark ground, varied by n.
 std::unique_ptr<COIPImage> Film(int n, BOOL portrait)
 {
@@ -431,8 +428,6 @@ std::string ScreenshotPath(const char* name)
     const char* folder = std::getenv("QM_UI_DOC_DIR");
     return std::string(folder && *folder ? folder : "/tmp") + "/" + name;
 }
-
-}  // namespace
 
 TEST(LayoutViewScreenshot, FullMouthSeriesAsAMount)
 {
@@ -483,8 +478,6 @@ TEST(LayoutViewScreenshot, FullMouthSeriesAsAMount)
     owner.DestroyWindow();
 }
 
-namespace {
-
 // The view in a dialog with OK (the default button) and Cancel, the dialog
 // also hearing of the view's keys.
 class ViewDialog : public qm::test::CountingDialog {
@@ -519,8 +512,6 @@ protected:
     }
 };
 
-}  // namespace
-
 // The view takes every key it is offered for its owner, yet Esc and Enter
 // typed on it are the dialog's: Esc cancels, Enter presses the default
 // button; the arrows still move the selection.
@@ -549,3 +540,6 @@ TEST(LayoutViewInADialog, EscCancelsAndEnterPressesTheDefaultButtonWhileTheArrow
         dialog.DestroyWindow();
     }
 }
+
+}  // namespace
+}  // namespace layout_view_test

@@ -20,6 +20,7 @@
 #include "test_datasets.h"
 #include "testsupport/mouse_events.h"
 
+namespace floating_progression_dlg_test {
 namespace {
 
 uint64_t Bit(int p) { return uint64_t{1} << p; }
@@ -206,3 +207,4 @@ TEST_F(FloatingProgression, CancelClearsTheFlagAndTheNextWindowTakesTheLastPlace
 }
 
 }  // namespace
+}  // namespace floating_progression_dlg_test

@@ -18,6 +18,7 @@
 #include "platform/ui/ui_application.h"
 #include "testsupport/mouse_events.h"
 
+namespace label_viewer_control_test {
 namespace {
 
 // The window the viewer sits in, owner of the labels' undo entries.
@@ -217,3 +218,4 @@ TEST_F(LabelViewer, LabelsAreDrawnOverTheImageAndAskTheirViewForItsAnswers)
 }
 
 }  // namespace
+}  // namespace label_viewer_control_test

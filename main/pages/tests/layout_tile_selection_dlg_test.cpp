@@ -32,6 +32,7 @@
 #include "testsupport/mouse_events.h"
 #include "viewing_test_support.h"
 
+namespace layout_tile_selection_dlg_test {
 namespace {
 
 void Settle()
@@ -257,3 +258,4 @@ TEST_F(TileSelection, WithoutALayoutViewOrInputsTheDialogEndsCancelled)
 }
 
 }  // namespace
+}  // namespace layout_tile_selection_dlg_test

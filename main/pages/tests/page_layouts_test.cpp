@@ -23,6 +23,7 @@
 #include "testsupport/peer.h"
 #include "utility/last_error.h"
 
+namespace page_layouts_test {
 namespace {
 
 using qm::test::Click;
@@ -355,8 +356,6 @@ TEST_F(PageLayouts, AFloatingProgressionShotSelectsTheImagesOfItsTeeth)
     EXPECT_EQ(page.GetThumbnails().GetSelectedCount(), 2);
 }
 
-}  // namespace
-
 TEST_F(PageLayouts, SeriesLayoutsComeNewestFirstAndEqualDatesKeepTheirOrder)
 {
     Images().Add(MakeImage("IO", "7.1", "7.1.1", 0x3, "20240101"));
@@ -377,3 +376,6 @@ TEST_F(PageLayouts, SeriesLayoutsComeNewestFirstAndEqualDatesKeepTheirOrder)
     EXPECT_EQ(std::string(page.GetOrganizer()->GetEntryAt(0)->Description),
               "Date: 2024/01/05  00:00:00\nModality: IO");
 }
+
+}  // namespace
+}  // namespace page_layouts_test

@@ -30,6 +30,7 @@
 #include "viewing_test_support.h"
 #include <iterator>
 
+namespace page_view_images_test {
 namespace {
 
 using qm::test::Click;
@@ -626,3 +627,4 @@ TEST(RetrievedImagesCommands, TheViewingWindowsHaveTheirEntries)
 }
 
 }  // namespace
+}  // namespace page_view_images_test

@@ -31,6 +31,7 @@
 #include "testsupport/modal_dialogs.h"
 #include "testsupport/peer.h"
 
+namespace single_image_enhancement_dialogs_test {
 namespace {
 
 using qm::test::Click;
@@ -261,3 +262,4 @@ TEST_F(SingleImageEnhancementDialogs, CancelledAutomaticEnhancementStillRefreshe
 }
 
 }  // namespace
+}  // namespace single_image_enhancement_dialogs_test

@@ -31,7 +31,7 @@
 #include "testsupport/peer.h"
 #include "viewing_peers.h"
 
-namespace qm::test {
+namespace qm::test::single_image_output_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -360,4 +360,4 @@ TEST_F(SingleImageOutput, ANewImageFromTheSelectionIsDerivedWithItsLabelsMoved)
 }
 
 }  // namespace
-}  // namespace qm::test
+}  // namespace qm::test::single_image_output_test

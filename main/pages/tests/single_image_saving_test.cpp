@@ -26,7 +26,7 @@
 #include "saving_world.h"
 #include "testsupport/peer.h"
 
-namespace qm::test {
+namespace qm::test::single_image_saving_test {
 namespace {
 
 using qm::pages::SingleImageSaveResult;
@@ -457,4 +457,4 @@ TEST_F(SingleImageSavingTest, PendingBrightnessAloneSavesOneHistoryEntry)
 }
 
 }  // namespace
-}  // namespace qm::test
+}  // namespace qm::test::single_image_saving_test

@@ -27,6 +27,7 @@
 #include "utility/network_adapters.h"
 #include "utility/version_info.h"
 
+namespace advanced_pages_test {
 namespace {
 
 using namespace qm::test;
@@ -358,3 +359,4 @@ TEST_F(AdvancedPagesTest, TheProgramInformationNamesTheVersionAndTheWarning)
 }
 
 }  // namespace
+}  // namespace advanced_pages_test

@@ -7,6 +7,7 @@
 #include "page_files_fixture.h"
 #include "preferences/pages/pref_page_interface_anatomy_and_discipline.h"
 
+namespace anatomy_page_test {
 namespace {
 
 using namespace qm::test;
@@ -99,3 +100,4 @@ TEST_F(AnatomyPageTest, NoSpeciesTickedOffersEverySpeciesWithoutConflict)
 }
 
 }  // namespace
+}  // namespace anatomy_page_test

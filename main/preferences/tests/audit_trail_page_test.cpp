@@ -10,6 +10,7 @@
 #include "page_files_fixture.h"
 #include "preferences/pages/pref_page_audit_trail.h"
 
+namespace audit_trail_page_test {
 namespace {
 
 using namespace qm::test;
@@ -165,3 +166,4 @@ TEST_F(AuditTrailPageTest, AServerDestinationNeedsAnAddressAndAPortASocketCanTak
 }
 
 }  // namespace
+}  // namespace audit_trail_page_test

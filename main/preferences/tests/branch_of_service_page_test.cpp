@@ -10,6 +10,7 @@
 #include "page_files_fixture.h"
 #include "preferences/pages/pref_page_interface_branch_of_service.h"
 
+namespace branch_of_service_page_test {
 namespace {
 
 using namespace qm::test;
@@ -121,3 +122,4 @@ TEST_F(BranchOfServicePageTest, TheDefaultListFollowsTheChoicesAndKeepsWhatIsSti
 }
 
 }  // namespace
+}  // namespace branch_of_service_page_test

@@ -10,6 +10,7 @@
 #include "preferences/pages/pref_page_requires_permissions.h"
 #include "testsupport/modal_dialog_driving.h"
 
+namespace data_correction_page_test {
 namespace {
 
 using namespace qm::test;
@@ -88,3 +89,4 @@ TEST_F(AccountPagesTest, CorrectDataOpensTheDialogWithTheRightsTheUnsavedOptionG
 }
 
 }  // namespace
+}  // namespace data_correction_page_test

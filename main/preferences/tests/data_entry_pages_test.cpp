@@ -17,6 +17,7 @@
 #include "shell/string_specification_dlg.h"
 #include "utility/string_requirements.h"
 
+namespace data_entry_pages_test {
 namespace {
 
 using namespace qm::test;
@@ -209,3 +210,4 @@ TEST_F(DataEntryPagesTest, DataEntryRulesEditedByClicksAreStoredAtOnceAndTheLabe
 }
 
 }  // namespace
+}  // namespace data_entry_pages_test

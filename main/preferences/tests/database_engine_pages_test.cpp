@@ -23,6 +23,7 @@
 #include <fstream>
 #include <iterator>
 
+namespace database_engine_pages_test {
 namespace {
 
 using namespace qm::test;
@@ -42,7 +43,6 @@ std::string CreateWarning(const std::string& typed)
     return "Create Directory Warning: Could not create the database in directory '" + typed +
            "'. Please be sure that you have the proper read/write permissions.";
 }
-
 
 class DatabaseEnginePagesTest : public PageFilesTest {
 protected:
@@ -432,3 +432,4 @@ TEST_F(DatabaseEnginePagesTest, WithoutThePluginTheOwnEngineIsShownAndTheStoredC
 }
 
 }  // namespace
+}  // namespace database_engine_pages_test

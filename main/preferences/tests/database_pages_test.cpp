@@ -16,6 +16,7 @@
 #include "preferences/pages/pref_page_database_wildcarding.h"
 #include "utility/path_variables.h"
 
+namespace database_pages_test {
 namespace {
 
 using namespace qm::test;
@@ -299,3 +300,4 @@ TEST_F(DatabasePagesTest, ClearingControlsFollowTheSwitchAndAStoredValueOutsideT
 }
 
 }  // namespace
+}  // namespace database_pages_test

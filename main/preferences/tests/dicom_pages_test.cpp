@@ -24,6 +24,7 @@
 #include "preferences/pages/pref_page_dicom_external_uid_generation.h"
 #include "testsupport/peer.h"
 
+namespace dicom_pages_test {
 namespace {
 
 using namespace qm::test;
@@ -503,3 +504,4 @@ TEST_F(ProxyPagesTest, TheOperationsButtonsOpenTheRealEditors)
 }
 
 }  // namespace
+}  // namespace dicom_pages_test

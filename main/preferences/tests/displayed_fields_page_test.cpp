@@ -11,6 +11,7 @@
 #include "page_files_fixture.h"
 #include "preferences/pages/pref_page_interface_displayed_files.h"
 
+namespace displayed_fields_page_test {
 namespace {
 
 using namespace qm::test;
@@ -72,3 +73,4 @@ TEST_F(DisplayedFieldsPageTest, ATickChangesExactlyItsBit)
 }
 
 }  // namespace
+}  // namespace displayed_fields_page_test

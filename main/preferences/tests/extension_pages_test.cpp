@@ -14,6 +14,7 @@
 #include "preferences/pages/pref_page_other_extension_eple.h"
 #include "preferences/pages/pref_page_other_extension_ewe.h"
 
+namespace extension_pages_test {
 namespace {
 
 using namespace qm::test;
@@ -114,3 +115,4 @@ TEST_F(OtherExtensionPages, TheCompressionCheckBoxIsTheOnlySetting)
 }
 
 }  // namespace
+}  // namespace extension_pages_test

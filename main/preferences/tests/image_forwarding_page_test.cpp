@@ -36,6 +36,7 @@
 #include "utility_ui/folder_picker.h"
 #include "utility/status_model.h"
 
+namespace image_forwarding_page_test {
 namespace {
 
 using namespace qm::test;
@@ -329,10 +330,6 @@ TEST_F(ImageForwardingPageTest, TheServerDefinitionsButtonOpensTheEditorAndRebui
     });
 }
 
-}  // namespace
-
-namespace {
-
 using G = CPrefPageImgForwarding_Ghosted;
 using T = CPrefPageImgForwarding_ToStore;
 
@@ -474,10 +471,6 @@ TEST_F(ImageForwardingPageTest, TheGhostedBoxFollowsTheForwardingBoxAtOnce)
         ClickButton(shown.GetCancelButton());
     });
 }
-
-}  // namespace
-
-namespace {
 
 using Ops = CPrefPageImgForwarding_Operations;
 
@@ -760,3 +753,4 @@ TEST_F(ForwardingOperationsTest, AnExportThatCannotBeWrittenNamesEachFileAndWhy)
 }
 
 }  // namespace
+}  // namespace image_forwarding_page_test

@@ -25,6 +25,7 @@
 #include "preferences/pages/pref_page_images_general.h"
 #include "preferences/word_processor_search.h"
 
+namespace image_handling_pages_test {
 namespace {
 
 using namespace qm::test;
@@ -260,3 +261,4 @@ TEST_F(PageFilesTest, ImageHandlingPagesChooseTheWordProcessorFromAnEmptyPathAsW
 }
 
 }  // namespace
+}  // namespace image_handling_pages_test

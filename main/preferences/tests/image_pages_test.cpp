@@ -20,6 +20,7 @@
 #include "preferences/pages/pref_page_image_deletion.h"
 #include "shell/topic_help_dlg.h"
 
+namespace image_pages_test {
 namespace {
 
 using namespace qm::test;
@@ -202,3 +203,4 @@ TEST_F(PageFilesTest, ImagePagesKindsAreTheOnesImagesAreStoredWith)
 }
 
 }  // namespace
+}  // namespace image_pages_test

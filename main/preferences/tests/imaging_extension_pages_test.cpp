@@ -23,6 +23,7 @@
 #include "preferences/pages/pref_page_imaging_ext_enable_disable.h"
 #include "preferences/pages/pref_page_imaging_ext_ix_list.h"
 
+namespace imaging_extension_pages_test {
 namespace {
 
 using namespace qm::test;
@@ -372,3 +373,4 @@ TEST_F(ImagingExtensionPages, TheOneFittingPlugInIsTakenWithoutAskingOnlyWhileAu
 }
 
 }  // namespace
+}  // namespace imaging_extension_pages_test

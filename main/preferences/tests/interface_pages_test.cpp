@@ -30,6 +30,7 @@
 #include "testsupport/peer_process.h"
 #include "utility/id_masker.h"
 
+namespace interface_pages_test {
 namespace {
 
 using namespace qm::test;
@@ -302,3 +303,4 @@ TEST(InterfaceListFont, SizesAndTheirPlacesInTheList)
 }
 
 }  // namespace
+}  // namespace interface_pages_test

@@ -20,9 +20,10 @@
 #include "testsupport/peer_process.h"
 #include "utility/translator.h"
 
-extern "C" int FuzzLanguageName(const uint8_t* data, size_t size);
-
+namespace language_page_test {
 namespace {
+
+extern "C" int FuzzLanguageName(const uint8_t* data, size_t size);
 
 using namespace qm::test;
 namespace fs = std::filesystem;
@@ -177,3 +178,4 @@ TEST_F(LanguagePageTest, AnUnreadableFileIsListedWithoutANameAndResetsTheTransla
 }
 
 }  // namespace
+}  // namespace language_page_test

@@ -13,6 +13,7 @@
 #include "pages/field_page_modalities.h"
 #include "preferences/pages/pref_page_interface_modality_progression_drop_list.h"
 
+namespace modality_progression_page_test {
 namespace {
 
 using namespace qm::test;
@@ -153,3 +154,4 @@ TEST_F(DropListPage, TheCaptureListOffersWhatThePageChoseAfterTheFilesAreReadAga
 }
 
 }  // namespace
+}  // namespace modality_progression_page_test

@@ -30,6 +30,7 @@
 #include "utility_ui/folder_picker.h"
 #include "utility/path_variables.h"
 
+namespace multiple_database_pages_test {
 namespace {
 
 using namespace qm::test;
@@ -798,10 +799,6 @@ TEST_F(MultipleDatabasePagesTest, ADoubleClickEditsTheInformationOnDiskAtOnce)
     }
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(MultipleDatabasePagesTest, BrowseStartsAtTheRootAndPutsTheChosenFolderIntoIt)
 {
     const std::string start = (root.Root() / "Start").string();
@@ -827,10 +824,6 @@ TEST_F(MultipleDatabasePagesTest, BrowseStartsAtTheRootAndPutsTheChosenFolderInt
     EXPECT_EQ(title.toStdString(), "Select the target directory where the database can be found");
     EXPECT_EQ(Changes(), (std::set<std::string>{"shared 54=1", "shared 55=" + chosen}));
 }
-
-}  // namespace
-
-namespace {
 
 TEST_F(MultipleDatabasePagesTest, TheButtonColumnsKeepToTheRightEdgeWhenTheDialogIsResized)
 {
@@ -871,3 +864,4 @@ TEST_F(MultipleDatabasePagesTest, TheButtonColumnsKeepToTheRightEdgeWhenTheDialo
 }
 
 }  // namespace
+}  // namespace multiple_database_pages_test

@@ -14,6 +14,7 @@
 #include "preferences/pages/pref_page_note.h"
 #include "preferences_test_support.h"
 
+namespace note_page_test {
 namespace {
 
 using namespace qm::test;
@@ -160,3 +161,4 @@ TEST(NotePage, FlagsOtherThanOneAndTheDefaultConstructorGiveANormalNote)
 }
 
 }  // namespace
+}  // namespace note_page_test

@@ -20,6 +20,7 @@
 #include "shell/other_applications.h"
 #include "shell/select_app_to_launch_dlg.h"
 
+namespace other_app_pages_test {
 namespace {
 
 using namespace qm::test;
@@ -266,3 +267,4 @@ TEST_F(OtherAppPagesTest, ADefinitionsFileThatCannotBeWrittenIsReported)
 }
 
 }  // namespace
+}  // namespace other_app_pages_test

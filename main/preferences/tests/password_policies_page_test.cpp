@@ -8,6 +8,7 @@
 #include "accounts_fixture.h"
 #include "preferences/pages/pref_page_password_policies.h"
 
+namespace password_policies_page_test {
 namespace {
 
 using namespace qm::test;
@@ -150,3 +151,4 @@ TEST_F(PasswordPoliciesPageTest, AFailedWriteIsToldWithItsReasonAndTheRuleHoldsF
 }
 
 }  // namespace
+}  // namespace password_policies_page_test

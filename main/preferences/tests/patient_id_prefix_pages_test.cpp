@@ -22,9 +22,10 @@
 #include "preferences/scanned_barcode_text.h"
 #include "utility/id_masker.h"
 
-extern "C" int FuzzScannedBarcode(const uint8_t* data, size_t size);
-
+namespace patient_id_prefix_pages_test {
 namespace {
+
+extern "C" int FuzzScannedBarcode(const uint8_t* data, size_t size);
 
 using namespace qm::test;
 using Prefix = CPrefPageDataEntry_PatientIDPrefix;
@@ -394,3 +395,4 @@ TEST(ScannedBarcodeText, UnterminatedFieldsAreReadWithinTheirRoomAndABadDateIsNo
 }
 
 }  // namespace
+}  // namespace patient_id_prefix_pages_test

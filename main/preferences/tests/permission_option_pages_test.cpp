@@ -10,6 +10,7 @@
 #include "preferences/pages/pref_page_permissions_other.h"
 #include "preferences/pages/pref_page_requires_permissions.h"
 
+namespace permission_option_pages_test {
 namespace {
 
 using namespace qm::test;
@@ -109,3 +110,4 @@ TEST_F(PageFilesTest, PermissionOptionsRowsAreSortedShowTheStoreAndTellTheUnsave
 }
 
 }  // namespace
+}  // namespace permission_option_pages_test

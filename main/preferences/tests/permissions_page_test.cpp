@@ -35,9 +35,10 @@
 #include "utility/installation_secrets.h"
 #include "utility/last_error.h"
 
-extern "C" int FuzzUserListImport(const uint8_t* data, size_t size);
-
+namespace permissions_page_test {
 namespace {
+
+extern "C" int FuzzUserListImport(const uint8_t* data, size_t size);
 
 using namespace qm::test;
 using P = CPrefPagePermissions;
@@ -866,3 +867,4 @@ TEST_F(PermissionsPageDirectoryTest, WithoutTheDirectoryNothingIsImportedAndNoth
 }
 
 }  // namespace
+}  // namespace permissions_page_test

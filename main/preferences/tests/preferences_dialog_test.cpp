@@ -21,6 +21,7 @@
 #include "shell/start_page_tools.h"
 #include "utility_ui/message_box.h"
 
+namespace preferences_dialog_test {
 namespace {
 
 using qm::preferences::kCategories;
@@ -325,3 +326,4 @@ TEST(PreferencesInstall, TheStartPagesSlotRunsTheDialogAndPagesAreMadeByName)
 }
 
 }  // namespace
+}  // namespace preferences_dialog_test

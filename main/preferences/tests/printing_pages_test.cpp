@@ -34,6 +34,7 @@
 #include "preferences/pages/pref_page_print_indents.h"
 #include "preferences/pages/pref_page_print_signature.h"
 
+namespace printing_pages_test {
 namespace {
 
 using namespace qm::test;
@@ -476,3 +477,4 @@ TEST_F(PrintingPages, APrintedPageShowsTheHeaderAndTheIndentChosenOnThePages)
 }
 
 }  // namespace
+}  // namespace printing_pages_test

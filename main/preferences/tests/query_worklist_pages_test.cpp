@@ -15,6 +15,7 @@
 #include "preferences/pages/pref_page_worklist_misc.h"
 #include "preferences/pages/pref_page_worklist_modality_restrictions.h"
 
+namespace query_worklist_pages_test {
 namespace {
 
 using namespace qm::test;
@@ -204,3 +205,4 @@ TEST_F(QueryWorklistPages, StoredValuesTheRowsDoNotOfferAreDroppedAndOthersKept)
 }
 
 }  // namespace
+}  // namespace query_worklist_pages_test

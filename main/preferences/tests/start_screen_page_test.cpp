@@ -9,6 +9,7 @@
 #include "platform/ui/file_dialog.h"
 #include "preferences/pages/pref_page_interface_html_start_screen.h"
 
+namespace start_screen_page_test {
 namespace {
 
 using namespace qm::test;
@@ -83,3 +84,4 @@ TEST_F(StartScreenPageTest, BrowsingPutsTheChosenFileInTheEdit)
 }
 
 }  // namespace
+}  // namespace start_screen_page_test

@@ -12,6 +12,7 @@
 #include "preferences/pages/pref_page_interface_anatomy_and_discipline.h"
 #include "preferences/pages/pref_page_tooth_control.h"
 
+namespace tooth_control_page_test {
 namespace {
 
 using namespace qm::test;
@@ -93,3 +94,4 @@ TEST_F(ToothControlPageTest, FelineFromAVeterinaryDisciplineStaysAfterCancelAndR
 }
 
 }  // namespace
+}  // namespace tooth_control_page_test

@@ -16,9 +16,10 @@
 #include "preferences/links_file.h"
 #include "preferences/pages/pref_page_interface_advanced_user_tools.h"
 
-extern "C" int FuzzLinksImport(const uint8_t* data, size_t size);
-
+namespace user_tools_page_test {
 namespace {
+
+extern "C" int FuzzLinksImport(const uint8_t* data, size_t size);
 
 using namespace qm::test;
 using UserToolsPageTest = PageFilesTest;
@@ -163,3 +164,4 @@ TEST(LinksFile, PiecesOfLongLinesAndTheFuzzTargetsSeeds)
 }
 
 }  // namespace
+}  // namespace user_tools_page_test

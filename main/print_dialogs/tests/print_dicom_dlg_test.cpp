@@ -34,6 +34,7 @@
 #include "testsupport/shell.h"
 #include "utility/last_error.h"
 
+namespace print_dicom_dlg_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -379,3 +380,4 @@ TEST_F(DicomPrintDialogs, ALayoutIsOneGreyFilmOfTheRenderedSize)
 }
 
 }  // namespace
+}  // namespace print_dicom_dlg_test

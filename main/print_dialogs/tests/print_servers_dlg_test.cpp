@@ -27,6 +27,7 @@
 #include "platform/ui/ui_application.h"
 #include "testsupport/isolated_folders.h"
 
+namespace print_servers_dlg_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -356,3 +357,4 @@ TEST_F(PrintServersDialog, VerifyIsAnsweredByThePeer)
 }
 
 }  // namespace
+}  // namespace print_servers_dlg_test

@@ -25,9 +25,10 @@
 #include "utility/id_masker.h"
 #include "utility/last_error.h"
 
-using namespace print_test;
-
+namespace patient_printout_test {
 namespace {
+
+using namespace print_test;
 
 std::unique_ptr<COIPImage> Grey(int width, int height)
 {
@@ -71,8 +72,6 @@ protected:
     }
     qm::test::TempFolder m_data{"qm-printout-data"};
 };
-
-}  // namespace
 
 TEST_F(PatientPrintout, SingleImageRowsFollowTheFlagsAndSettings)
 {
@@ -458,3 +457,6 @@ TEST(PrintoutSettings, ReadFromTheConfiguration)
     }
     static_cast<CProgramConfigurationFields&>(theConfiguration) = saved;
 }
+
+}  // namespace
+}  // namespace patient_printout_test

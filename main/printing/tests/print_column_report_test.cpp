@@ -14,6 +14,7 @@
 #include "testsupport/peer.h"
 #include "testsupport/shell.h"
 
+namespace print_column_report_test {
 namespace {
 
 std::string Output(const std::string& command) { return qm::test::Shell("(" + command + " 2>/dev/null)").output; }
@@ -73,8 +74,6 @@ void Fill(COPPPrintColumnReport& report, int rows)
         report.SetCell(1, r, r % 2 ? "Same birth date" : "");
     }
 }
-
-}  // namespace
 
 TEST(ColumnReportCells, ColumnsAndCells)
 {
@@ -200,3 +199,6 @@ TEST_F(ColumnReport, NothingToPrintAndColumnsTooWide)
     EXPECT_TRUE(printed);
     EXPECT_TRUE(boxes.shown.empty());
 }
+
+}  // namespace
+}  // namespace print_column_report_test

@@ -26,6 +26,7 @@
 #include "testsupport/peer.h"
 #include "testsupport/shell.h"
 
+namespace print_dlg_test {
 namespace {
 
 void Click(QWidget* widget)
@@ -74,8 +75,6 @@ protected:
     }
     std::unique_ptr<qm::test::CupsQueue> m_cups;
 };
-
-}  // namespace
 
 TEST_F(SelectPrinter, PreselectsTheDefaultAndRemembersTheChoice)
 {
@@ -260,3 +259,6 @@ TEST(SelectPrinterWithoutPrinters, PrintAsksForAPrinter)
     EXPECT_TRUE(dialog.m_printerName.IsEmpty());
     qm::test::CupsQueue::ForgetServer();
 }
+
+}  // namespace
+}  // namespace print_dlg_test

@@ -27,6 +27,9 @@
 #include "testsupport/shell.h"
 #include "utility/last_error.h"
 
+namespace print_image_test {
+namespace {
+
 using namespace print_test;
 
 class PrintImagePage : public PdfPages {};
@@ -325,7 +328,6 @@ TEST_F(PrintImagePage, KeptOpenTwoPrintsMakeOneDocument)
     EXPECT_TRUE(Has(Text(pdf, 2), "Second print"));
 }
 
-namespace {
 int g_calls = 0;
 CRect g_area;
 void DrawArea(COPPPrintImage*, CDC* dc, const CRect& area, uint32_t value)
@@ -339,7 +341,6 @@ void DrawOver(COPPPrintPageFrame*, CDC* dc, uint32_t value)
     g_calls += 10;
     dc->FillSolidRect(0, 0, 40, 40, static_cast<COLORREF>(value));
 }
-}  // namespace
 
 TEST_F(PrintImagePage, CallbacksDrawTheAreaAndOverThePage)
 {
@@ -360,3 +361,6 @@ TEST_F(PrintImagePage, CallbacksDrawTheAreaAndOverThePage)
     EXPECT_EQ(At(raster, g_area.left - 5, middle), 'W');  // clipped to the area
     EXPECT_EQ(At(raster, 20, 20), 'R');
 }
+
+}  // namespace
+}  // namespace print_image_test

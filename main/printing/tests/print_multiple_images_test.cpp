@@ -13,9 +13,10 @@
 #include "printing/print_multiple_images.h"
 #include "utility/last_error.h"
 
-using namespace print_test;
-
+namespace print_multiple_images_test {
 namespace {
+
+using namespace print_test;
 
 std::unique_ptr<COIPImage> Solid(int width, int height, int r, int g, int b)
 {
@@ -29,8 +30,6 @@ std::unique_ptr<COIPImage> Solid(int width, int height, int r, int g, int b)
 
 class MultipleImagesPage : public PdfPages {};
 class ContactSheetPage : public PdfPages {};
-
-}  // namespace
 
 TEST_F(MultipleImagesPage, PagesFollowTheImagesPerPage)
 {
@@ -214,8 +213,6 @@ TEST_F(ContactSheetPage, WideCaptionsShrinkTheirFontDownToThreePoints)
     }
 }
 
-namespace {
-
 // Smooth ramps, across in red and down in green (in the palette's entries
 // for 8 bits), so that the page's JPEG coding changes them little while an
 // image upside down, mirrored or in the wrong colours changes them much.
@@ -285,8 +282,6 @@ QImage DrawnAt(const COIPImage& image, int width, int height)
     return out;
 }
 
-}  // namespace
-
 // Every page of a job carries each of its images at the size it is printed
 // at, with the pixels the image's own drawing gives at that size (within the
 // page's JPEG coding): colour and palette images, upright and flipped,
@@ -343,3 +338,6 @@ TEST_F(MultipleImagesPage, EveryPageCarriesItsImagesAsTheirOwnDrawingAtThePrinte
     // The large picture goes onto the page at the size it prints at.
     EXPECT_LT(embedded[0].width, 1600) << list;
 }
+
+}  // namespace
+}  // namespace print_multiple_images_test

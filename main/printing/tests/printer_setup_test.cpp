@@ -20,6 +20,7 @@
 #include "testsupport/modal_dialogs.h"
 #include "testsupport/peer.h"
 
+namespace printer_setup_test {
 namespace {
 
 // Records the message boxes shown while it lives, each answered by its default button.
@@ -71,8 +72,6 @@ protected:
     }
     std::unique_ptr<qm::test::CupsQueue> m_cups;
 };
-
-}  // namespace
 
 TEST(PrinterSetupManager, EntriesByExactName)
 {
@@ -179,3 +178,6 @@ TEST(PrinterList, WithoutASchedulerNoPrintersAreDetected)
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_STREQ(list.GetPrinterName(3).GetString(), "");
 }
+
+}  // namespace
+}  // namespace printer_setup_test

@@ -15,6 +15,7 @@
 #include "utility/folders_names.h"
 #include "utility/id_masker.h"
 
+namespace replaceable_strings_test {
 namespace {
 
 class ReplaceableStrings : public ::testing::Test {
@@ -36,8 +37,6 @@ protected:
     Ko::Dicom::Dataset Load(const char* name) const { return Ko::Dicom::Dataset(Ko::Path(File(name).c_str())); }
     qm::test::TempFolder m_folder{"qm-strings"};
 };
-
-}  // namespace
 
 TEST_F(ReplaceableStrings, RegistersTheTagsInOrder)
 {
@@ -147,3 +146,6 @@ TEST_F(ReplaceableStrings, ForPatients)
     ReplaceStringsForPatient(&text, nullptr, "-");
     EXPECT_STREQ(text.GetString(), "<PATIENTNAME>");
 }
+
+}  // namespace
+}  // namespace replaceable_strings_test

@@ -23,6 +23,7 @@
 #include "utility/folders_names.h"
 #include "utility/last_error.h"
 
+namespace dicom_sdk_test_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -327,3 +328,4 @@ TEST_F(DicomSdkTestTest, ACancelledPrinterChoiceTestsAndPrintsNothing)
 }
 
 }  // namespace
+}  // namespace dicom_sdk_test_test

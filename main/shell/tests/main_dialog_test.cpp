@@ -47,10 +47,11 @@
 #include "testsupport/key_events.h"
 #include "testsupport/window_pixels.h"
 
+namespace main_dialog_test {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace main_dialog_test;
-
-namespace {
 
 // The selected real-time filter key as the main dialog shows, started with
 // the key 7 and the start-up filter name given.
@@ -391,7 +392,6 @@ TEST_F(MainDialog, ImportImagesAsksForTheOptionsAndTheAsIsImport)
     EXPECT_EQ(listTexts[2].rfind("Import the images, as is, without validating", 0), 0u);
 }
 
-
 // The sign-in dialog typed into and confirmed, or cancelled (empty user).
 struct SignIn {
     std::string user, password;
@@ -586,10 +586,6 @@ TEST_F(MainDialog, QuittingTheStartupMessageEndsTheStart)
     EXPECT_FALSE(reachedMainDialog);
 }
 
-}  // namespace
-
-namespace {
-
 Ko::Dicom::Dataset RetrievedImage(const char* sopInstanceUid)
 {
     Ko::Dicom::Dataset dataset;
@@ -600,8 +596,6 @@ Ko::Dicom::Dataset RetrievedImage(const char* sopInstanceUid)
     SetDicomString(dataset, 0x00080018, sopInstanceUid, TRUE);
     return dataset;
 }
-
-}  // namespace
 
 TEST_F(MainDialog, ClosingDeletesOnlyThisRunsTemporaryCopiesInNeitherQueue)
 {
@@ -631,8 +625,6 @@ TEST_F(MainDialog, ClosingDeletesOnlyThisRunsTemporaryCopiesInNeitherQueue)
     EXPECT_FALSE(theImageDatabase.FindImage(kTemporary, &record));
     EXPECT_TRUE(theImageDatabase.FindImage(kQueued, &record));
 }
-
-namespace {
 
 // What the start page did on one station type: the Start button's counted
 // seconds as its help text showed them, and the page it went to.
@@ -665,8 +657,6 @@ public:
         qm::shell::SetMainPageFactory(kPageViewQuery, nullptr);
     }
 };
-
-}  // namespace
 
 class StartPageStation : public MainDialog {
 protected:
@@ -914,3 +904,6 @@ INSTANTIATE_TEST_SUITE_P(
                 ch = '_';
         return name;
     });
+
+}  // namespace
+}  // namespace main_dialog_test

@@ -24,6 +24,7 @@
 #include "testsupport/key_events.h"
 #include "testsupport/modal_dialogs.h"
 
+namespace other_app_dialogs_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -432,3 +433,4 @@ TEST_F(OtherAppDialogsTest, SelectionDialogOffersEnabledDefinitions)
 }
 
 }  // namespace
+}  // namespace other_app_dialogs_test

@@ -15,6 +15,7 @@
 #include "platform/ui/ui_application.h"
 #include "testsupport/modal_dialogs.h"
 
+namespace patient_conflict_dlg_test {
 namespace {
 
 constexpr double kDob = 25569.0;
@@ -146,3 +147,4 @@ TEST_F(PatientConflictTest, DialogListsTheConflictsAndPrintsThem)
 }
 
 }  // namespace
+}  // namespace patient_conflict_dlg_test

@@ -6,11 +6,12 @@
 
 #include <string>
 
+namespace startup_steps_test {
 namespace {
 
 TEST(StartupSteps, SlotsInSequenceOrderWithTheirLabels)
 {
-    const auto& slots = qm::shell::GetStartupStepSlots();
+    const auto& stepSlots = qm::shell::GetStartupStepSlots();
     const std::pair<int, std::string> expected[] = {
         {12, "Label initialization"},
         {14, "IXDLL initialization"},
@@ -28,10 +29,10 @@ TEST(StartupSteps, SlotsInSequenceOrderWithTheirLabels)
         {38, "Progression manager initialization"},
         {39, "Retake Reasons manager initialization"},
     };
-    ASSERT_EQ(slots.size(), std::size(expected));
-    for (size_t i = 0; i < slots.size(); ++i) {
-        EXPECT_EQ(slots[i].step, expected[i].first);
-        EXPECT_EQ(slots[i].label, expected[i].second);
+    ASSERT_EQ(stepSlots.size(), std::size(expected));
+    for (size_t i = 0; i < stepSlots.size(); ++i) {
+        EXPECT_EQ(stepSlots[i].step, expected[i].first);
+        EXPECT_EQ(stepSlots[i].label, expected[i].second);
     }
 }
 
@@ -52,3 +53,4 @@ TEST(StartupSteps, OnlySlotStepsTakeActions)
 }
 
 }  // namespace
+}  // namespace startup_steps_test

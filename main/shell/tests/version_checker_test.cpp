@@ -14,6 +14,7 @@
 #include "platform/ui/list_box.h"
 #include "platform/ui/window_list.h"
 
+namespace version_checker_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -192,3 +193,4 @@ TEST_F(VersionCheckerTest, TheWarningDecidesWhetherTheProgramStarts)
 }
 
 }  // namespace
+}  // namespace version_checker_test
