@@ -8,7 +8,7 @@ namespace {
 
 constexpr int kPieceBuffer = 2048;
 
-struct FileCloser {
+struct LinksFileFileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
@@ -19,7 +19,7 @@ std::vector<CString> ReadLinksFile(const char* path)
     std::vector<CString> links;
     if (!path || !*path)
         return links;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "r"));
+    std::unique_ptr<std::FILE, LinksFileFileCloser> file(std::fopen(path, "r"));
     if (!file)
         return links;
     char buffer[kPieceBuffer];

@@ -7,8 +7,8 @@
 #include "utility_ui/window_translation.h"
 
 namespace {
-constexpr int kListTop = 22;
-constexpr int kListHeight = 110;
+constexpr int kModalityRestrictionPageListTop = 22;
+constexpr int kModalityRestrictionPageListHeight = 110;
 }  // namespace
 
 CPreferenceModalityRestrictionPage::CPreferenceModalityRestrictionPage(
@@ -29,7 +29,7 @@ CRect CPreferenceModalityRestrictionPage::Units(int left, int top, int width, in
     return rect;
 }
 
-int CPreferenceModalityRestrictionPage::ListBottom() const { return kListTop + kListHeight; }
+int CPreferenceModalityRestrictionPage::ListBottom() const { return kModalityRestrictionPageListTop + kModalityRestrictionPageListHeight; }
 
 void CPreferenceModalityRestrictionPage::CreateControls()
 {
@@ -38,7 +38,7 @@ void CPreferenceModalityRestrictionPage::CreateControls()
     m_choice.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, Units(7, 4, 200, 80), this,
                     IDC_RESTRICTION);
     m_list.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL,
-                  Units(7, kListTop, 316, kListHeight), this, IDC_MODALITIES);
+                  Units(7, kModalityRestrictionPageListTop, 316, kModalityRestrictionPageListHeight), this, IDC_MODALITIES);
 }
 
 BOOL CPreferenceModalityRestrictionPage::OnInitDialog()

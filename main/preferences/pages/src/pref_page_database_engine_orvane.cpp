@@ -23,12 +23,12 @@
 
 namespace {
 
-constexpr UINT kBrowsePicture = 133;
+constexpr UINT kDatabaseEngineOrvaneBrowsePicture = 133;
 constexpr UINT kUpdatePicture = 233;
 constexpr UINT kEditInformationPicture = 1163;
-constexpr COLORREF kButtonTransparent = 0xC0C0C0;
-constexpr COLORREF kNavy = RGB(0, 0, 128);
-constexpr int kMargin = 5;
+constexpr COLORREF kDatabaseEngineOrvaneButtonTransparent = 0xC0C0C0;
+constexpr COLORREF kDatabaseEngineOrvaneNavy = RGB(0, 0, 128);
+constexpr int kDatabaseEngineOrvaneMargin = 5;
 
 const char* const kRestartNote = "Changing this setting will not take effect until the application is restarted.";
 
@@ -63,7 +63,7 @@ const SchemeItem kToStoreSchemes[] = {
      2},
 };
 
-CString TrimmedText(const CWnd& edit)
+CString DatabaseEngineOrvaneTrimmedText(const CWnd& edit)
 {
     CString text;
     edit.GetWindowText(text);
@@ -161,17 +161,17 @@ BOOL CPrefPageDatabaseEngine_Orvane::OnInitDialog()
     const CProgramConfiguration& store = theConfiguration;
     m_openingAccessScheme = store.m_databaseAccessScheme;
     m_openingToStoreScheme = store.m_toStoreScheme;
-    StyleFlatBitmapButton(&m_browseFolder, kBrowsePicture, kButtonTransparent);
-    StyleFlatBitmapButton(&m_browseSupplemental, kBrowsePicture, kButtonTransparent);
-    StyleFlatBitmapButton(&m_updateDatabase, kUpdatePicture, kButtonTransparent);
-    m_editInformation.SetBitmap(kEditInformationPicture, kButtonTransparent);
+    StyleFlatBitmapButton(&m_browseFolder, kDatabaseEngineOrvaneBrowsePicture, kDatabaseEngineOrvaneButtonTransparent);
+    StyleFlatBitmapButton(&m_browseSupplemental, kDatabaseEngineOrvaneBrowsePicture, kDatabaseEngineOrvaneButtonTransparent);
+    StyleFlatBitmapButton(&m_updateDatabase, kUpdatePicture, kDatabaseEngineOrvaneButtonTransparent);
+    m_editInformation.SetBitmap(kEditInformationPicture, kDatabaseEngineOrvaneButtonTransparent);
     m_editInformation.SetHelpText(OSPTranslate("Modifies the information associated with the indicated database."));
     for (COCTRLPColorStatic* label : {&m_folderLabel, &m_accessLabel, &m_informationLabel, &m_supplementalLabel,
                                       &m_toStoreLabel, &m_exclusiveLabel})
         StyleBoldStatic(label, FALSE, FALSE);
     for (COCTRLPColorStatic* note : {&m_accessNote, &m_toStoreNote, &m_exclusiveNote}) {
         StyleNormalStatic(note, FALSE, FALSE);
-        note->SetColorAndWeight(kNavy, FALSE);
+        note->SetColorAndWeight(kDatabaseEngineOrvaneNavy, FALSE);
         note->SetWordBreak(TRUE);
     }
     for (COCTRLPCheckBox* box : {&m_exclusiveToStore, &m_exclusiveImages, &m_exclusiveWorklist})
@@ -212,7 +212,7 @@ void CPrefPageDatabaseEngine_Orvane::ShowDatabaseInformation()
 {
     m_information.DeleteAllItems();
     // As typed: a folder written with a path variable shows as no database.
-    const CString folder = TrimmedText(m_folder);
+    const CString folder = DatabaseEngineOrvaneTrimmedText(m_folder);
     if (KRMDatabaseExists(folder)) {
         CKRMDatabaseInfo info;
         info.Read(folder);
@@ -244,14 +244,14 @@ void CPrefPageDatabaseEngine_Orvane::OnDatabaseFolderChanged()
 {
     // The update works on the mounted database, so only while the text
     // still names the stored folder.
-    m_updateDatabase.EnableWindow(IsSameDatabaseFolder(TrimmedText(m_folder), theConfiguration.m_imageDatabaseFolder));
+    m_updateDatabase.EnableWindow(IsSameDatabaseFolder(DatabaseEngineOrvaneTrimmedText(m_folder), theConfiguration.m_imageDatabaseFolder));
     ShowDatabaseInformation();
 }
 
 void CPrefPageDatabaseEngine_Orvane::OnBrowseDatabaseFolder()
 {
     COSPFolderPicker picker(this);
-    picker.m_folder = TrimmedText(m_folder);
+    picker.m_folder = DatabaseEngineOrvaneTrimmedText(m_folder);
     picker.m_title = OSPTranslate("Select the target directory where the database can be found");
     if (picker.DoModal() != IDOK)
         return;
@@ -262,7 +262,7 @@ void CPrefPageDatabaseEngine_Orvane::OnBrowseDatabaseFolder()
 void CPrefPageDatabaseEngine_Orvane::OnBrowseSupplementalFolder()
 {
     COSPFolderPicker picker(this);
-    picker.m_folder = TrimmedText(m_supplemental);
+    picker.m_folder = DatabaseEngineOrvaneTrimmedText(m_supplemental);
     picker.m_title = OSPTranslate("Select the target directory where the supplemental database can be found");
     if (picker.DoModal() == IDOK)
         m_supplemental.SetWindowText(picker.m_folder);
@@ -281,7 +281,7 @@ void CPrefPageDatabaseEngine_Orvane::OnUpdatePatientDatabase()
 
 void CPrefPageDatabaseEngine_Orvane::OnEditDatabaseInformation()
 {
-    const CString typed = TrimmedText(m_folder);
+    const CString typed = DatabaseEngineOrvaneTrimmedText(m_folder);
     const CString folder = OSPExpandPathVariables(typed);
     if (!KRMDatabaseExists(folder)) {
         OSPMessageBoxWarning(OSPTranslate("Edit Database Information"), "%s",
@@ -330,7 +330,7 @@ BOOL CPrefPageDatabaseEngine_Orvane::SaveOptions()
 {
     if (!GetSafeHwnd())
         return TRUE;
-    const CString folder = TrimmedText(m_folder);
+    const CString folder = DatabaseEngineOrvaneTrimmedText(m_folder);
     const CString expanded = OSPExpandPathVariables(folder);
     if (!expanded.IsEmpty() && !MakeFolder(expanded)) {
         WarnUncreatable(folder);
@@ -341,7 +341,7 @@ BOOL CPrefPageDatabaseEngine_Orvane::SaveOptions()
                              "You must specify a valid database path before you can accept these options.");
         return FALSE;
     }
-    const CString supplemental = TrimmedText(m_supplemental);
+    const CString supplemental = DatabaseEngineOrvaneTrimmedText(m_supplemental);
     // Before anything is stored: a refusal here leaves both folders as they were.
     if (!KeepsSignIn(expanded, supplemental))
         return FALSE;
@@ -453,15 +453,15 @@ void CPrefPageDatabaseEngine_Orvane::LayOut()
         return rect;
     };
     auto move = [](CWnd& control, const CRect& rect) { control.MoveWindow(rect); };
-    const int right = client.right - kMargin;
+    const int right = client.right - kDatabaseEngineOrvaneMargin;
     CRect browse = place(m_browseFolder);
     CRect update = place(m_updateDatabase);
     update = CRect(right - browse.Width(), update.top, right, update.top + update.Height());
     move(m_updateDatabase, update);
-    browse.OffsetRect(update.left - kMargin - browse.right, 0);
+    browse.OffsetRect(update.left - kDatabaseEngineOrvaneMargin - browse.right, 0);
     move(m_browseFolder, browse);
     CRect edit = place(m_folder);
-    edit.right = browse.left - kMargin;
+    edit.right = browse.left - kDatabaseEngineOrvaneMargin;
     move(m_folder, edit);
     for (COCTRLPColorStatic* label : {&m_folderLabel, &m_supplementalLabel}) {
         CRect rect = place(*label);
@@ -472,13 +472,13 @@ void CPrefPageDatabaseEngine_Orvane::LayOut()
     browseSupplemental.OffsetRect(right - browseSupplemental.right, 0);
     move(m_browseSupplemental, browseSupplemental);
     CRect supplemental = place(m_supplemental);
-    supplemental.right = browseSupplemental.left - kMargin;
+    supplemental.right = browseSupplemental.left - kDatabaseEngineOrvaneMargin;
     move(m_supplemental, supplemental);
     CRect editInformation = place(m_editInformation);
     editInformation.OffsetRect(right - editInformation.right, 0);
     move(m_editInformation, editInformation);
     CRect list = place(m_information);
-    list.right = editInformation.left - kMargin;
+    list.right = editInformation.left - kDatabaseEngineOrvaneMargin;
     move(m_information, list);
 }
 

@@ -12,9 +12,9 @@
 
 namespace {
 constexpr UINT kOptionsPicture = 134;
-constexpr UINT kUpdatePicture = 13065;
-constexpr COLORREF kButtonTransparent = 0xC0C0C0;
-constexpr COLORREF kNavy = RGB(0, 0, 128);
+constexpr UINT kDatabaseEngineSqlUpdatePicture = 13065;
+constexpr COLORREF kDatabaseEngineSqlButtonTransparent = 0xC0C0C0;
+constexpr COLORREF kDatabaseEngineSqlNavy = RGB(0, 0, 128);
 }  // namespace
 
 CPrefPageDatabaseEngine_SQL::CPrefPageDatabaseEngine_SQL() : COCTRLPScrollableOptionsDialog(IDD, nullptr)
@@ -44,11 +44,11 @@ BOOL CPrefPageDatabaseEngine_SQL::OnInitDialog()
     COCTRLPScrollableOptionsDialog::OnInitDialog();
     OSPTranslateWindow(this);
     StyleNormalStatic(&m_status, FALSE, FALSE);
-    m_status.SetColorAndWeight(kNavy, FALSE);
+    m_status.SetColorAndWeight(kDatabaseEngineSqlNavy, FALSE);
     m_status.SetWordBreak(TRUE);
-    m_options.SetBitmap(kOptionsPicture, kButtonTransparent);
+    m_options.SetBitmap(kOptionsPicture, kDatabaseEngineSqlButtonTransparent);
     m_options.SetHelpText(OSPTranslate("Access the SQL database extension options"));
-    m_update.SetBitmap(kUpdatePicture, kButtonTransparent);
+    m_update.SetBitmap(kDatabaseEngineSqlUpdatePicture, kDatabaseEngineSqlButtonTransparent);
     m_update.SetHelpText(OSPTranslate("Performs a manual database update"));
     ShowStatus();
     UpdateControls();

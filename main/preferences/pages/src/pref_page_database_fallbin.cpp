@@ -15,11 +15,11 @@
 
 namespace {
 
-constexpr UINT kBrowsePicture = 133;
-constexpr COLORREF kButtonTransparent = 0xC0C0C0;
-constexpr int kMargin = 5;
+constexpr UINT kDatabaseFallbinBrowsePicture = 133;
+constexpr COLORREF kDatabaseFallbinButtonTransparent = 0xC0C0C0;
+constexpr int kDatabaseFallbinMargin = 5;
 
-CString TrimmedText(const CWnd& edit)
+CString DatabaseFallbinTrimmedText(const CWnd& edit)
 {
     CString text;
     edit.GetWindowText(text);
@@ -61,7 +61,7 @@ BOOL CPrefPageDatabase_Fallbin::OnInitDialog()
     OSPTranslateWindow(this);
     StyleCheckBox(&m_enable);
     StyleCheckBox(&m_redundancyChecks);
-    StyleFlatBitmapButton(&m_browse, kBrowsePicture, kButtonTransparent);
+    StyleFlatBitmapButton(&m_browse, kDatabaseFallbinBrowsePicture, kDatabaseFallbinButtonTransparent);
     m_enable.SetCheck(theConfiguration.m_autoSaveToFallBin ? 1 : 0);
     m_folder.SetWindowText(theConfiguration.m_fallBinFolder);
     m_redundancyChecks.SetCheck(theConfiguration.m_fallBinRedundancyChecks ? 1 : 0);
@@ -72,7 +72,7 @@ BOOL CPrefPageDatabase_Fallbin::OnInitDialog()
 void CPrefPageDatabase_Fallbin::OnBrowseFolder()
 {
     COSPFolderPicker picker(this);
-    picker.m_folder = OSPExpandPathVariables(TrimmedText(m_folder));
+    picker.m_folder = OSPExpandPathVariables(DatabaseFallbinTrimmedText(m_folder));
     picker.m_title = OSPTranslate("Select the target directory where the fall bin should reside");
     if (picker.DoModal() == IDOK)
         m_folder.SetWindowText(picker.m_folder);
@@ -91,7 +91,7 @@ BOOL CPrefPageDatabase_Fallbin::SaveOptions()
 {
     if (!GetSafeHwnd())
         return TRUE;
-    const CString typed = TrimmedText(m_folder);
+    const CString typed = DatabaseFallbinTrimmedText(m_folder);
     const CString folder = OSPExpandPathVariables(typed);
     if (!OSPFolderExists(folder) && !OSPCreateFolderPath(folder)) {
         CString text;
@@ -131,7 +131,7 @@ void CPrefPageDatabase_Fallbin::OnSize(UINT type, int cx, int cy)
 
 void CPrefPageDatabase_Fallbin::LayOut()
 {
-    KeepBrowseRowAtRightEdge(*this, m_folder, m_browse, kMargin);
+    KeepBrowseRowAtRightEdge(*this, m_folder, m_browse, kDatabaseFallbinMargin);
 }
 
 void CPrefPageDatabase_Fallbin::InitHeader(COCTRLPInformationBox* box)

@@ -7,7 +7,7 @@
 #include "utility_ui/window_translation.h"
 
 namespace {
-constexpr COLORREF kNavy = RGB(0, 0, 128);
+constexpr COLORREF kDatabaseWildcardingNavy = RGB(0, 0, 128);
 }  // namespace
 
 CPrefPageDatabase_Wildcarding::CPrefPageDatabase_Wildcarding() : COCTRLPScrollableOptionsDialog(IDD, nullptr)
@@ -50,7 +50,7 @@ BOOL CPrefPageDatabase_Wildcarding::OnInitDialog()
     StyleCheckBox(&m_otherIds);
     for (COCTRLPColorStatic* note : {&m_fastSearchingNote, &m_otherIdsNote}) {
         StyleNormalStatic(note, FALSE, FALSE);
-        note->SetColorAndWeight(kNavy, FALSE);
+        note->SetColorAndWeight(kDatabaseWildcardingNavy, FALSE);
         note->SetWordBreak(TRUE);
     }
     for (const char* item : {"Simple (fastest lookups)", "Complex (slowest lookups)"})

@@ -13,7 +13,7 @@ namespace {
 // Generated UIDs append their own parts to the root within 64 characters.
 constexpr int kLongestBaseUid = 40;
 
-CString TrimmedText(const CWnd& edit)
+CString DicomTrimmedText(const CWnd& edit)
 {
     CString text;
     edit.GetWindowText(text);
@@ -86,7 +86,7 @@ BOOL CPrefPageDICOM::SaveOptions()
 {
     if (!GetSafeHwnd())
         return TRUE;
-    const CString baseUid = TrimmedText(m_baseUid);
+    const CString baseUid = DicomTrimmedText(m_baseUid);
     // Every UID made under a bad root would be invalid in every image; the
     // rest of the page is stored all the same.
     const BOOL validRoot = baseUid.IsEmpty() || (baseUid.GetLength() <= kLongestBaseUid && ValidateUid(baseUid));
@@ -96,9 +96,9 @@ BOOL CPrefPageDICOM::SaveOptions()
         fields.m_performStorageCommitment = m_storageCommitment.GetCheck() ? 1 : 0;
         if (validRoot)
             fields.m_dicomBaseUid = baseUid;
-        fields.m_institutionName = TrimmedText(m_institution);
-        fields.m_departmentName = TrimmedText(m_department);
-        fields.m_institutionAddress = TrimmedText(m_address);
+        fields.m_institutionName = DicomTrimmedText(m_institution);
+        fields.m_departmentName = DicomTrimmedText(m_department);
+        fields.m_institutionAddress = DicomTrimmedText(m_address);
     });
     if (validRoot)
         return TRUE;

@@ -13,9 +13,9 @@
 namespace {
 
 // A UDP port; a larger number would reach the socket cut to another port.
-constexpr UINT kHighestPort = 65535;
+constexpr UINT kDicomExternalUidGenerationHighestPort = 65535;
 
-CString TrimmedText(const CWnd& edit)
+CString DicomExternalUidGenerationTrimmedText(const CWnd& edit)
 {
     CString text;
     edit.GetWindowText(text);
@@ -87,7 +87,7 @@ BOOL CPrefPageDICOM_ExternalUIDGeneration::CheckServer(const CString& address, U
         m_address.SetFocus();
         return FALSE;
     }
-    if (port == 0 || port > kHighestPort) {
+    if (port == 0 || port > kDicomExternalUidGenerationHighestPort) {
         OSPMessageBoxWarning(OSPTranslate("Invalid Server Port Specified"), "%s",
                              OSPTranslate("An invalid server port number was specified.  Please specify the port "
                                           "number of the UID generation server that should be contacted.")
@@ -100,7 +100,7 @@ BOOL CPrefPageDICOM_ExternalUIDGeneration::CheckServer(const CString& address, U
 
 void CPrefPageDICOM_ExternalUIDGeneration::OnTest()
 {
-    const CString address = TrimmedText(m_address);
+    const CString address = DicomExternalUidGenerationTrimmedText(m_address);
     const UINT port = GetDlgItemInt(IDC_PORT, nullptr, FALSE);
     if (!CheckServer(address, port))
         return;
@@ -145,7 +145,7 @@ BOOL CPrefPageDICOM_ExternalUIDGeneration::SaveOptions()
     if (!GetSafeHwnd())
         return TRUE;
     const int enabled = m_enable.GetCheck() ? 1 : 0;
-    const CString address = TrimmedText(m_address);
+    const CString address = DicomExternalUidGenerationTrimmedText(m_address);
     const UINT port = GetDlgItemInt(IDC_PORT, nullptr, FALSE);
     // Stored before the checks: a refused value stays in the store.
     theConfiguration.Change([&](CProgramConfigurationFields& fields) {

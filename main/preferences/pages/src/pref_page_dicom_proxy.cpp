@@ -16,10 +16,10 @@
 namespace {
 
 // A TCP port; a larger number would reach the socket cut to another port.
-constexpr UINT kHighestPort = 65535;
+constexpr UINT kDicomProxyHighestPort = 65535;
 constexpr DWORD_PTR kNoServer = ~DWORD_PTR{0};
 
-CString TrimmedText(const CWnd& edit)
+CString DicomProxyTrimmedText(const CWnd& edit)
 {
     CString text;
     edit.GetWindowText(text);
@@ -27,7 +27,7 @@ CString TrimmedText(const CWnd& edit)
     return text;
 }
 
-void Warn(const char* caption, const char* text)
+void DicomProxyWarn(const char* caption, const char* text)
 {
     OSPMessageBoxWarning(OSPTranslate(caption), "%s", OSPTranslate(text).GetString());
 }
@@ -198,7 +198,7 @@ BOOL CPrefPageDICOM_Proxy::SaveOptions()
     if (!GetSafeHwnd())
         return TRUE;
     const int enabled = m_enable.GetCheck() ? 1 : 0;
-    const CString address = TrimmedText(m_address);
+    const CString address = DicomProxyTrimmedText(m_address);
     const UINT port = GetDlgItemInt(IDC_PORT, nullptr, FALSE);
     theConfiguration.Change([&](CProgramConfigurationFields& fields) {
         fields.m_enableProxyRetrieval = enabled;
@@ -206,13 +206,13 @@ BOOL CPrefPageDICOM_Proxy::SaveOptions()
         fields.m_proxyPort = static_cast<int32_t>(port);
     });
     if (enabled && address.IsEmpty()) {
-        Warn("Invalid Proxy IP Specified", "An invalid proxy IP address was specified.  Please specify the IP address "
+        DicomProxyWarn("Invalid Proxy IP Specified", "An invalid proxy IP address was specified.  Please specify the IP address "
                                            "that is to be used for proxy communications.");
         m_address.SetFocus();
         return FALSE;
     }
-    if (enabled && (port == 0 || port > kHighestPort)) {
-        Warn("Invalid Proxy Port Specified", "An invalid proxy port number was specified.  Please specify the port "
+    if (enabled && (port == 0 || port > kDicomProxyHighestPort)) {
+        DicomProxyWarn("Invalid Proxy Port Specified", "An invalid proxy port number was specified.  Please specify the port "
                                              "number that is to be used for proxy communications.");
         m_port.SetFocus();
         return FALSE;
@@ -225,7 +225,7 @@ BOOL CPrefPageDICOM_Proxy::SaveOptions()
         fields.m_proxyServers.Copy(names);
     });
     if (selectOnly && names.GetSize() == 0) {
-        Warn("Server List Warning", "Warning!  You enabled Proxy for Select Servers but you did not select any "
+        DicomProxyWarn("Server List Warning", "Warning!  You enabled Proxy for Select Servers but you did not select any "
                                     "servers.  You must either disable this option or select at least one storage "
                                     "server.");
         return FALSE;
@@ -239,7 +239,7 @@ BOOL CPrefPageDICOM_Proxy::SaveOptions()
         fields.m_proxyServerSetting = queryServer;
     });
     if (queryAfter && queryServer.IsEmpty()) {
-        Warn("Query Server Selection Warning", "Warning!  You enabled Proxy query after retrieval but you did not "
+        DicomProxyWarn("Query Server Selection Warning", "Warning!  You enabled Proxy query after retrieval but you did not "
                                                "select any servers.  You must either disable this option or select a "
                                                "query server.");
         return FALSE;

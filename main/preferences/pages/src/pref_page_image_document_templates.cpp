@@ -21,7 +21,7 @@ const char* const kFormats[] = {
     "Patient Name    (FirstName-Lastname MM-DD-YYYY HH-MM.DOC)",
 };
 
-CString TrimmedText(const CWnd& edit)
+CString ImageDocumentTemplatesTrimmedText(const CWnd& edit)
 {
     CString text;
     edit.GetWindowText(text);
@@ -102,7 +102,7 @@ void CPrefPageImageDocumentTemplates::UpdateNamingControls()
 
 void CPrefPageImageDocumentTemplates::OnChooseWordProcessor()
 {
-    CString start = TrimmedText(m_word);
+    CString start = ImageDocumentTemplatesTrimmedText(m_word);
     if (start.IsEmpty())
         start = "Winword.EXE";
     // The program may be any executable here, not only a Windows one; no
@@ -123,7 +123,7 @@ void CPrefPageImageDocumentTemplates::OnChooseWordProcessor()
 void CPrefPageImageDocumentTemplates::OnChooseFolder()
 {
     COSPFolderPicker picker(this);
-    picker.m_folder = TrimmedText(m_folder);
+    picker.m_folder = ImageDocumentTemplatesTrimmedText(m_folder);
     if (picker.DoModal() == IDOK)
         m_folder.SetWindowText(picker.m_folder);
 }
@@ -181,8 +181,8 @@ BOOL CPrefPageImageDocumentTemplates::SaveOptions()
             break;
         }
     const int32_t temporary = m_temporaryFile.GetCheck() ? 1 : 0;
-    const CString folder = TrimmedText(m_folder);
-    const CString word = TrimmedText(m_word);
+    const CString folder = ImageDocumentTemplatesTrimmedText(m_folder);
+    const CString word = ImageDocumentTemplatesTrimmedText(m_word);
     const int32_t large = m_largeImages.GetCheck() ? 1 : 0;
     theConfiguration.Change([&](CProgramConfigurationFields& fields) {
         fields.m_documentTemplateTemporaryFile = temporary;

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr UINT kRulesPicture = 665;
-constexpr COLORREF kPictureTransparent = 0xC0C0C0;
+constexpr COLORREF kImageRtfsPictureTransparent = 0xC0C0C0;
 constexpr UINT kSmallestLargeDimension = 100;
 const char* const kPreviouslySelected = "<Previously Selected>";
 
@@ -61,7 +61,7 @@ BOOL CPrefPageImageRTFs::OnInitDialog()
     StyleBoldStatic(&m_largeLabel, FALSE, TRUE);
     StyleBoldStatic(&m_startupLabel, FALSE, TRUE);
     StyleNormalStatic(&m_current, TRUE, TRUE);
-    m_editRules.SetBitmap(kRulesPicture, kPictureTransparent);
+    m_editRules.SetBitmap(kRulesPicture, kImageRtfsPictureTransparent);
     m_editRules.SetHelpText(OSPTranslate("Edits the rules that choose a real-time filter for each kind of image."));
     const CProgramConfigurationFields& store = theConfiguration;
     m_onColor.SetCheck(store.m_realTimeFiltersOnColor ? 1 : 0);

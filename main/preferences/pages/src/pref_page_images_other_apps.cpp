@@ -12,9 +12,9 @@
 
 namespace {
 constexpr UINT kAddPicture = 1169;
-constexpr UINT kUpdatePicture = 1163;
+constexpr UINT kImagesOtherAppsUpdatePicture = 1163;
 constexpr UINT kDeletePicture = 13015;
-constexpr COLORREF kMagenta = 0xFF00FF;
+constexpr COLORREF kImagesOtherAppsMagenta = 0xFF00FF;
 }  // namespace
 
 CPrefPageImagesOtherApps::CPrefPageImagesOtherApps() : COCTRLPScrollableOptionsDialog(IDD, nullptr)
@@ -53,9 +53,9 @@ BOOL CPrefPageImagesOtherApps::OnInitDialog()
     COCTRLPScrollableOptionsDialog::OnInitDialog();
     OSPTranslateWindow(this);
     m_working.Assign(theOtherApplications.GetList());
-    StyleBitmapButton(&m_add, kAddPicture, kMagenta);
-    StyleBitmapButton(&m_update, kUpdatePicture, kMagenta);
-    StyleBitmapButton(&m_delete, kDeletePicture, kMagenta);
+    StyleBitmapButton(&m_add, kAddPicture, kImagesOtherAppsMagenta);
+    StyleBitmapButton(&m_update, kImagesOtherAppsUpdatePicture, kImagesOtherAppsMagenta);
+    StyleBitmapButton(&m_delete, kDeletePicture, kImagesOtherAppsMagenta);
     int column = 0;
     for (const char* heading : {"Application", "Valid?", "Invocation", "Launch Type"})
         m_list.InsertColumn(column++, OSPTranslate(heading));

@@ -8,12 +8,12 @@ using F = CProgramConfigurationFields;
 
 namespace {
 
-struct Choice {
+struct ImagingExtChoice {
     const char* text;
     int32_t value;
 };
 
-constexpr Choice kChoices[] = {
+constexpr ImagingExtChoice kChoices[] = {
     {"Do not allow", 0},
     {"Allow only on same day", 2},
     {"Allow always", 3},
@@ -51,7 +51,7 @@ BOOL CPrefPageImagingExt::OnInitDialog()
     StyleNormalStatic(&m_sameSeriesLabel, FALSE, TRUE);
     MarkRequiredStatic(&m_sameSeriesLabel);
     const int32_t stored = theConfiguration.m_imagingExtensionOption;
-    for (const Choice& choice : kChoices)
+    for (const ImagingExtChoice& choice : kChoices)
         m_sameSeries.SetItemData(m_sameSeries.AddString(OSPTranslate(choice.text)), static_cast<DWORD_PTR>(choice.value));
     // A stored value of no item shows no choice.
     m_sameSeries.SetCurSel(-1);

@@ -15,9 +15,9 @@ using qm::capture::GetIXDLLManager;
 
 namespace {
 constexpr UINT kSwitchPicture = 191;
-constexpr UINT kDefaultsPicture = 13072;
-constexpr COLORREF kPictureTransparent = 0xC0C0C0;
-constexpr int kRightMargin = 5;
+constexpr UINT kImagingExtEnableDisableDefaultsPicture = 13072;
+constexpr COLORREF kImagingExtEnableDisablePictureTransparent = 0xC0C0C0;
+constexpr int kImagingExtEnableDisableRightMargin = 5;
 }  // namespace
 
 CPrefPageImagingExt_EnableDisable::CPrefPageImagingExt_EnableDisable() : COCTRLPScrollableOptionsDialog(IDD, nullptr)
@@ -51,11 +51,11 @@ BOOL CPrefPageImagingExt_EnableDisable::OnInitDialog()
 {
     COCTRLPScrollableOptionsDialog::OnInitDialog();
     OSPTranslateWindow(this);
-    m_switch.SetBitmap(kSwitchPicture, kPictureTransparent);
+    m_switch.SetBitmap(kSwitchPicture, kImagingExtEnableDisablePictureTransparent);
     m_switch.SetHelpText(OSPTranslate("Enables or disables imaging devices for this specific computer."));
-    m_setAsDefault.SetBitmap(kDefaultsPicture, kPictureTransparent);
+    m_setAsDefault.SetBitmap(kImagingExtEnableDisableDefaultsPicture, kImagingExtEnableDisablePictureTransparent);
     m_setAsDefault.SetHelpText(OSPTranslate("Sets this application's configuration as the default for new users."));
-    m_useDefault.SetBitmap(kDefaultsPicture, kPictureTransparent);
+    m_useDefault.SetBitmap(kImagingExtEnableDisableDefaultsPicture, kImagingExtEnableDisablePictureTransparent);
     m_useDefault.SetHelpText(OSPTranslate("Assigns this application the default configuration settings."));
     StyleCheckBox(&m_autoDisable);
     StyleNormalStatic(&m_summary, FALSE, FALSE);
@@ -138,7 +138,7 @@ void CPrefPageImagingExt_EnableDisable::OnSize(UINT type, int cx, int cy)
     GetClientRect(&client);
     m_summary.GetWindowRect(&rect);
     ScreenToClient(&rect);
-    rect.right = std::max(rect.left, client.right - kRightMargin);
+    rect.right = std::max(rect.left, client.right - kImagingExtEnableDisableRightMargin);
     m_summary.MoveWindow(rect, FALSE);
 }
 

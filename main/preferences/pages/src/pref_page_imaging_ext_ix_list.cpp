@@ -15,7 +15,7 @@ using qm::capture::GetIXDLLManager;
 using qm::capture::IXDLLObjectList;
 
 namespace {
-constexpr int kRightMargin = 5;
+constexpr int kImagingExtIxListRightMargin = 5;
 }  // namespace
 
 CPrefPageImagingExt_IXList::CPrefPageImagingExt_IXList() : COCTRLPScrollableOptionsDialog(IDD, nullptr)
@@ -168,7 +168,7 @@ void CPrefPageImagingExt_IXList::OnSize(UINT type, int cx, int cy)
         CRect rect;
         control->GetWindowRect(&rect);
         ScreenToClient(&rect);
-        rect.right = std::max(rect.left, client.right - kRightMargin);
+        rect.right = std::max(rect.left, client.right - kImagingExtIxListRightMargin);
         control->MoveWindow(rect, FALSE);
     }
 }

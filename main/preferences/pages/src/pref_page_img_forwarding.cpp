@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr UINT kDefinitionsPicture = 234;
-constexpr COLORREF kButtonTransparent = 0xC0C0C0;
-constexpr int kMargin = 5;
+constexpr UINT kImgForwardingDefinitionsPicture = 234;
+constexpr COLORREF kImgForwardingButtonTransparent = 0xC0C0C0;
+constexpr int kImgForwardingMargin = 5;
 constexpr int kGhostedPage = 13098;
 constexpr int kOperationsPage = 13099;
 
@@ -36,7 +36,7 @@ const Delay kDelays[] = {
     {"1 Week", 604800},
 };
 
-BOOL Ask(const char* caption, const char* text)
+BOOL ImgForwardingAsk(const char* caption, const char* text)
 {
     return OSPMessageBoxYesNo(OSPTranslate(caption), "%s", OSPTranslate(text).GetString());
 }
@@ -103,7 +103,7 @@ BOOL CPrefPageImgForwarding::OnInitDialog()
     StyleNormalStatic(&m_delayLabel, FALSE, TRUE);
     StyleNormalStatic(&m_note, FALSE, FALSE);
     m_note.SetWordBreak(TRUE);
-    StyleFlatBitmapButton(&m_serverDefinitions, kDefinitionsPicture, kButtonTransparent);
+    StyleFlatBitmapButton(&m_serverDefinitions, kImgForwardingDefinitionsPicture, kImgForwardingButtonTransparent);
     const CProgramConfiguration& store = theConfiguration;
     m_imageMenu.SetCheck(store.m_forwardingInImageMenu ? 1 : 0);
     m_note.SetTextNow(OSPTranslate("Image forwarding enables this client to forward images to other DICOM servers "
@@ -201,7 +201,7 @@ BOOL CPrefPageImgForwarding::SaveOptions()
         [&](CProgramConfigurationFields& fields) { fields.m_forwardingInImageMenu = m_imageMenu.GetCheck() ? 1 : 0; });
     const BOOL forwarding = m_enable.GetCheck() != 0;
     if (!m_openingForwarding && forwarding &&
-        !Ask("Enable Image Forwarding?",
+        !ImgForwardingAsk("Enable Image Forwarding?",
              "The image forwarding feature is an advanced option that should only be enabled by a qualified "
              "technician.  Are you sure you want to enable image forwarding?"))
         return FALSE;
@@ -222,13 +222,13 @@ BOOL CPrefPageImgForwarding::SaveOptions()
         fields.m_resubmitDelay = delay;
     });
     if (autoPurge && !recycle &&
-        !Ask("Auto-Purge Images Warning",
+        !ImgForwardingAsk("Auto-Purge Images Warning",
              "Warning!  It is highly recommend that you set image purging to move images to the Recycle bin instead "
              "of deleting images.  Are you sure that you want to permanently delete images when they are purged from "
              "the database?"))
         return FALSE;
     if (purging && !m_openingPurging &&
-        !Ask("Purge Images Warning",
+        !ImgForwardingAsk("Purge Images Warning",
              "Warning!  Any existing images in the database can be purged.  Please make sure all images have already "
              "been forwarded or are in queue to be forwarded before continuing.  Are you sure you want to enable Image "
              "Purging now?"))
@@ -280,7 +280,7 @@ void CPrefPageImgForwarding::LayOut()
     GetClientRect(client);
     if (client.IsRectEmpty())
         return;
-    const int right = client.right - kMargin;
+    const int right = client.right - kImgForwardingMargin;
     for (CWnd* control : std::initializer_list<CWnd*>{&m_note, &m_servers}) {
         CRect rect;
         control->GetWindowRect(rect);

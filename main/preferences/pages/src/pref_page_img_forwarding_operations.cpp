@@ -20,7 +20,7 @@ namespace {
 constexpr UINT kSelectPicture = 13048;
 constexpr UINT kErrorsPicture = 13049;
 constexpr UINT kExportPicture = 267;
-constexpr COLORREF kButtonTransparent = 0xC0C0C0;
+constexpr COLORREF kImgForwardingOperationsButtonTransparent = 0xC0C0C0;
 
 CString& ExportFolder()
 {
@@ -105,11 +105,11 @@ BOOL CPrefPageImgForwarding_Operations::OnInitDialog()
 {
     COCTRLPScrollableOptionsDialog::OnInitDialog();
     OSPTranslateWindow(this);
-    m_selectImages.SetBitmap(kSelectPicture, kButtonTransparent);
+    m_selectImages.SetBitmap(kSelectPicture, kImgForwardingOperationsButtonTransparent);
     m_selectImages.SetHelpText(OSPTranslate("Enables the user to select a set of image to forward to other DICOM servers."));
-    m_handleErrors.SetBitmap(kErrorsPicture, kButtonTransparent);
+    m_handleErrors.SetBitmap(kErrorsPicture, kImgForwardingOperationsButtonTransparent);
     m_handleErrors.SetHelpText(OSPTranslate("Enables the user to correct DICOM submission errors."));
-    m_export.SetBitmap(kExportPicture, kButtonTransparent);
+    m_export.SetBitmap(kExportPicture, kImgForwardingOperationsButtonTransparent);
     m_export.SetHelpText(OSPTranslate("Saves the ToStore and FailedStore databases to CSV files."));
     StyleNormalStatic(&m_toForward, FALSE, TRUE);
     StyleNormalStatic(&m_failures, FALSE, TRUE);
@@ -172,7 +172,7 @@ void CPrefPageImgForwarding_Operations::OnExport()
     if (!COCTRLPOnTheFlyDialog::ShowFolderEdits(
             AfxGetMainWnd(), OSPTranslate("Select The Target Directory For The Exported Files"),
             OSPTranslate("This directory will be used to store the ToStore and FailedStore CSV files."),
-            kExportPicture, kButtonTransparent, rect, 60, {}, 133, kButtonTransparent, folders))
+            kExportPicture, kImgForwardingOperationsButtonTransparent, rect, 60, {}, 133, kImgForwardingOperationsButtonTransparent, folders))
         return;
     ExportFolder() = folder;
     Export(theToStoreDatabase, folder, CKRMDatabaseToStore::kCsvFileName);

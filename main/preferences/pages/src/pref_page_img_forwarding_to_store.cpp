@@ -12,9 +12,9 @@
 #include "utility_ui/window_translation.h"
 
 namespace {
-constexpr UINT kDefinitionsPicture = 234;
-constexpr COLORREF kButtonTransparent = 0xC0C0C0;
-constexpr int kMargin = 5;
+constexpr UINT kImgForwardingToStoreDefinitionsPicture = 234;
+constexpr COLORREF kImgForwardingToStoreButtonTransparent = 0xC0C0C0;
+constexpr int kImgForwardingToStoreMargin = 5;
 }  // namespace
 
 CPrefPageImgForwarding_ToStore::CPrefPageImgForwarding_ToStore() : COCTRLPScrollableOptionsDialog(IDD, nullptr)
@@ -56,7 +56,7 @@ BOOL CPrefPageImgForwarding_ToStore::OnInitDialog()
     for (COCTRLPCheckBox* box : {&m_addAcquired, &m_warnNotAdded, &m_showOptionalList})
         StyleCheckBox(box);
     StyleNormalStatic(&m_serversLabel, FALSE, TRUE);
-    StyleFlatBitmapButton(&m_serverDefinitions, kDefinitionsPicture, kButtonTransparent);
+    StyleFlatBitmapButton(&m_serverDefinitions, kImgForwardingToStoreDefinitionsPicture, kImgForwardingToStoreButtonTransparent);
     const CProgramConfiguration& store = theConfiguration;
     m_addAcquired.SetCheck(store.m_autoAddToStore ? 1 : 0);
     m_warnNotAdded.SetCheck(store.m_warnNotAddedToStore ? 1 : 0);
@@ -160,7 +160,7 @@ void CPrefPageImgForwarding_ToStore::LayOut()
     GetClientRect(client);
     if (client.IsRectEmpty())
         return;
-    const int right = client.right - kMargin;
+    const int right = client.right - kImgForwardingToStoreMargin;
     CRect list;
     m_servers.GetWindowRect(list);
     ScreenToClient(list);

@@ -10,7 +10,7 @@
 namespace {
 
 // Labels carry no id of their own.
-constexpr UINT kLabelId = 0xFFFF;
+constexpr UINT kInterfaceLabelId = 0xFFFF;
 
 // The entries of the size list: "Window's Default", then 8 to 20 points.
 constexpr int kFontChoices = 7;
@@ -20,7 +20,7 @@ const char* const kKeyboardLayouts[] = {
     "Italian",           "Irish",     "Norwegian", "Portuguese", "Slovenian", "Spanish", "Swedish", "Swiss",
 };
 
-void Fill(CComboBox& box, std::initializer_list<const char*> items)
+void InterfaceFill(CComboBox& box, std::initializer_list<const char*> items)
 {
     for (const char* item : items)
         box.AddString(OSPTranslate(item));
@@ -70,13 +70,13 @@ void CPrefPageInterface::CreateControls()
     const DWORD label = WS_CHILD | WS_VISIBLE;
     const DWORD list = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
     const DWORD check = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
-    m_workstationLabel.Create("What Type Of Workstation Is This?", label, units(7, 6, 150, 10), this, kLabelId);
+    m_workstationLabel.Create("What Type Of Workstation Is This?", label, units(7, 6, 150, 10), this, kInterfaceLabelId);
     m_workstation.Create(list, units(160, 4, 160, 80), this, IDC_WORKSTATION);
-    m_worklistFocusLabel.Create("Default Worklist Focus:", label, units(7, 23, 150, 10), this, kLabelId);
+    m_worklistFocusLabel.Create("Default Worklist Focus:", label, units(7, 23, 150, 10), this, kInterfaceLabelId);
     m_worklistFocus.Create(list, units(160, 21, 160, 80), this, IDC_WORKLIST_FOCUS);
-    m_queryFocusLabel.Create("Default Query Focus:", label, units(7, 40, 150, 10), this, kLabelId);
+    m_queryFocusLabel.Create("Default Query Focus:", label, units(7, 40, 150, 10), this, kInterfaceLabelId);
     m_queryFocus.Create(list, units(160, 38, 160, 80), this, IDC_QUERY_FOCUS);
-    m_fontSizeLabel.Create("List Control Font Size:", label, units(7, 57, 150, 10), this, kLabelId);
+    m_fontSizeLabel.Create("List Control Font Size:", label, units(7, 57, 150, 10), this, kInterfaceLabelId);
     m_fontSize.Create(list, units(160, 55, 160, 80), this, IDC_FONT_SIZE);
     m_showKeyboards.Create("Show on-screen keyboards", check, units(7, 76, 300, 12), this, IDC_SHOW_KEYBOARDS);
     m_keyboardLanguage.Create(list, units(20, 92, 140, 120), this, IDC_KEYBOARD_LANGUAGE);
@@ -94,14 +94,14 @@ BOOL CPrefPageInterface::OnInitDialog()
     StyleCheckBox(&m_showKeyboards);
     StyleCheckBox(&m_keyboardUpdates);
 
-    Fill(m_workstation, {"Image capture and viewing", "Image viewing only", "Image capture only"});
-    Fill(m_worklistFocus, {"Patient ID", "Patient last name", "Patient first name", "Patient DOB", "Patient sex",
+    InterfaceFill(m_workstation, {"Image capture and viewing", "Image viewing only", "Image capture only"});
+    InterfaceFill(m_worklistFocus, {"Patient ID", "Patient last name", "Patient first name", "Patient DOB", "Patient sex",
                            "Accession Number"});
-    Fill(m_queryFocus, {"Patient ID", "Patient last name", "Patient first name", "Patient DOB", "Patient sex"});
-    Fill(m_fontSize, {"Window's Default", "8", "10", "12", "14", "18", "20"});
+    InterfaceFill(m_queryFocus, {"Patient ID", "Patient last name", "Patient first name", "Patient DOB", "Patient sex"});
+    InterfaceFill(m_fontSize, {"Window's Default", "8", "10", "12", "14", "18", "20"});
     for (const char* layout : kKeyboardLayouts)
         m_keyboardLanguage.AddString(OSPTranslate(layout));
-    Fill(m_keyboardKind, {"Block Keyboard", "Standard Keyboard"});
+    InterfaceFill(m_keyboardKind, {"Block Keyboard", "Standard Keyboard"});
 
     const CProgramConfiguration& store = theConfiguration;
     m_workstation.SetCurSel(store.m_stationType);

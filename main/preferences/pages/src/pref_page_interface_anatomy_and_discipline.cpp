@@ -17,7 +17,7 @@ namespace {
 
 using F = CProgramConfigurationFields;
 
-constexpr UINT kLabelId = 0xFFFF;
+constexpr UINT kInterfaceAnatomyAndDisciplineLabelId = 0xFFFF;
 constexpr UINT kDisciplinePicture = 24039;
 
 struct Discipline {
@@ -83,10 +83,10 @@ void CPrefPageInterface_AnatomyAndDiscipline::CreateControls()
     CPreferenceCheckBoxPage::CreateControls();
     const int top = CheckBoxesHeight() + 2;
     const DWORD list = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
-    m_disciplineLabel.Create("Discipline:", WS_CHILD | WS_VISIBLE, Units(7, top + 2, 120, 10), this, kLabelId);
+    m_disciplineLabel.Create("Discipline:", WS_CHILD | WS_VISIBLE, Units(7, top + 2, 120, 10), this, kInterfaceAnatomyAndDisciplineLabelId);
     m_discipline.Create(list, Units(130, top, 190, 120), this, IDC_DISCIPLINE);
     m_speciesLabel.Create("Default species when in vet mode:", WS_CHILD | WS_VISIBLE, Units(7, top + 20, 120, 10),
-                          this, kLabelId);
+                          this, kInterfaceAnatomyAndDisciplineLabelId);
     m_defaultSpecies.Create(list, Units(130, top + 18, 190, 120), this, IDC_DEFAULT_SPECIES);
     m_limitedSpecies.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT, Units(7, top + 36, 313, 92),
                             this, IDC_LIMITED_SPECIES);

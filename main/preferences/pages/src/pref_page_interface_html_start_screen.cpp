@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr UINT kBrowsePicture = 133;
-constexpr COLORREF kButtonTransparent = 0xC0C0C0;
+constexpr UINT kInterfaceHtmlStartScreenBrowsePicture = 133;
+constexpr COLORREF kInterfaceHtmlStartScreenButtonTransparent = 0xC0C0C0;
 
-CString TrimmedText(const CWnd& edit)
+CString InterfaceHtmlStartScreenTrimmedText(const CWnd& edit)
 {
     CString text;
     edit.GetWindowText(text);
@@ -54,7 +54,7 @@ BOOL CPrefPageInterface_HTMLStartScreen::OnInitDialog()
     OSPTranslateWindow(this);
     StyleCheckBox(&m_show);
     StyleBoldStatic(&m_fileLabel, FALSE, TRUE);
-    StyleFlatBitmapButton(&m_browse, kBrowsePicture, kButtonTransparent);
+    StyleFlatBitmapButton(&m_browse, kInterfaceHtmlStartScreenBrowsePicture, kInterfaceHtmlStartScreenButtonTransparent);
     m_show.SetCheck(theConfiguration.m_showHtmlStartScreen ? 1 : 0);
     m_file.SetWindowText(theConfiguration.m_htmlStartScreenFile);
     OnShowClicked();
@@ -71,7 +71,7 @@ void CPrefPageInterface_HTMLStartScreen::OnShowClicked()
 
 void CPrefPageInterface_HTMLStartScreen::OnBrowse()
 {
-    const CString current = TrimmedText(m_file);
+    const CString current = InterfaceHtmlStartScreenTrimmedText(m_file);
     CFileDialog dialog(TRUE, nullptr, current, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST,
                        "HTML Files (*.html; *.htm) |*.html;*.htm||", this);
     if (dialog.DoModal() == IDOK)
@@ -97,7 +97,7 @@ BOOL CPrefPageInterface_HTMLStartScreen::SaveOptions()
     if (!GetSafeHwnd())
         return TRUE;
     const int show = m_show.GetCheck() ? 1 : 0;
-    const CString file = TrimmedText(m_file);
+    const CString file = InterfaceHtmlStartScreenTrimmedText(m_file);
     // Stored before the check: a refused file stays in the store.
     theConfiguration.Change([&](CProgramConfigurationFields& fields) {
         fields.m_showHtmlStartScreen = show;

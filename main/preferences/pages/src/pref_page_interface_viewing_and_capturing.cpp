@@ -8,9 +8,9 @@
 namespace {
 
 using F = CProgramConfigurationFields;
-using Page = CPrefPageInterface_ViewingAndCapturing;
+using InterfaceViewingAndCapturingPage = CPrefPageInterface_ViewingAndCapturing;
 
-constexpr UINT kLabelId = 0xFFFF;
+constexpr UINT kInterfaceViewingAndCapturingLabelId = 0xFFFF;
 
 struct Mode {
     const char* text;
@@ -53,7 +53,7 @@ void CPrefPageInterface_ViewingAndCapturing::CreateControls()
 {
     CPreferenceCheckBoxPage::CreateControls();
     const int top = CheckBoxesHeight() + 2;
-    m_displayModeLabel.Create("Display Images As:", WS_CHILD | WS_VISIBLE, Units(7, top + 2, 90, 10), this, kLabelId);
+    m_displayModeLabel.Create("Display Images As:", WS_CHILD | WS_VISIBLE, Units(7, top + 2, 90, 10), this, kInterfaceViewingAndCapturingLabelId);
     m_displayMode.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT,
                          Units(100, top, 220, 80), this, IDC_DISPLAY_MODE);
 }

@@ -9,7 +9,7 @@ namespace {
 
 using F = CProgramConfigurationFields;
 
-constexpr UINT kLabelId = 0xFFFF;
+constexpr UINT kInterfaceWorklistImgQueryLabelId = 0xFFFF;
 // The scope stored when the list has no choice: every computer of the installation.
 constexpr int kGlobalScope = 1;
 
@@ -39,7 +39,7 @@ void CPrefPageInterface_WorklistImgQuery::CreateControls()
     CPreferenceCheckBoxPage::CreateControls();
     const int top = CheckBoxesHeight() + 2;
     m_scopeLabel.Create("Most-recently-used patient list:", WS_CHILD | WS_VISIBLE, Units(7, top + 2, 110, 10), this,
-                        kLabelId);
+                        kInterfaceWorklistImgQueryLabelId);
     m_scope.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, Units(120, top, 200, 60), this,
                    IDC_MRU_SCOPE);
 }

@@ -21,11 +21,11 @@ namespace {
 
 constexpr UINT kUpPicture = 13040;
 constexpr UINT kDownPicture = 13041;
-constexpr UINT kDeletePicture = 13039;
-constexpr UINT kAddPicture = 231;
-constexpr COLORREF kButtonTransparent = 0xC0C0C0;
-constexpr COLORREF kNavy = RGB(0, 0, 128);
-constexpr int kMargin = 5;
+constexpr UINT kMultipleDatabaseDeletePicture = 13039;
+constexpr UINT kMultipleDatabaseAddPicture = 231;
+constexpr COLORREF kMultipleDatabaseButtonTransparent = 0xC0C0C0;
+constexpr COLORREF kMultipleDatabaseNavy = RGB(0, 0, 128);
+constexpr int kMultipleDatabaseMargin = 5;
 
 const char* const kColumns[] = {"Database Name", "Description",  "Address",       "Department",
                                 "Contact Info",  "Notes",        "Size",          "Created Date",
@@ -97,17 +97,17 @@ BOOL CPrefPageMultipleDatabase::OnInitDialog()
     OSPTranslateWindow(this);
     for (COCTRLPCheckBox* box : {&m_enable, &m_keepSupplemental, &m_prompt, &m_allowEdit, &m_search, &m_queryAll})
         StyleCheckBox(box);
-    for (auto [button, picture] : {std::pair{&m_addExisting, kAddPicture}, std::pair{&m_addNew, kAddPicture},
-                                   std::pair{&m_delete, kDeletePicture}})
-        button->SetBitmap(picture, kButtonTransparent);
+    for (auto [button, picture] : {std::pair{&m_addExisting, kMultipleDatabaseAddPicture}, std::pair{&m_addNew, kMultipleDatabaseAddPicture},
+                                   std::pair{&m_delete, kMultipleDatabaseDeletePicture}})
+        button->SetBitmap(picture, kMultipleDatabaseButtonTransparent);
     // The arrows keep their words where the pictures are not installed.
     for (auto [arrow, picture, words] :
          {std::tuple{&m_up, kUpPicture, "Up"}, std::tuple{&m_down, kDownPicture, "Down"}}) {
-        StyleFlatBitmapButton(arrow, picture, kButtonTransparent);
+        StyleFlatBitmapButton(arrow, picture, kMultipleDatabaseButtonTransparent);
         if (!arrow->image)
             arrow->SetWindowText(OSPTranslate(words));
     }
-    StyleStaticFontSizeNoBackground(&m_note, kNavy, FALSE);
+    StyleStaticFontSizeNoBackground(&m_note, kMultipleDatabaseNavy, FALSE);
 
     const CProgramConfigurationFields& store = theConfiguration;
     m_searchWasOn = store.m_enableMultipleDatabaseSearch != 0;
@@ -364,14 +364,14 @@ void CPrefPageMultipleDatabase::LayOut()
     for (CWnd* box : std::initializer_list<CWnd*>{&m_enable, &m_keepSupplemental, &m_prompt, &m_allowEdit, &m_search,
                                                   &m_queryAll}) {
         CRect rect = placeOf(*box);
-        rect.right = std::max(rect.left + 1, client.right - kMargin);
+        rect.right = std::max(rect.left + 1, client.right - kMultipleDatabaseMargin);
         box->MoveWindow(rect);
     }
     // The button column keeps its widths and ends inside the right edge.
     int columnLeft = client.right;
     for (CWnd* button : std::initializer_list<CWnd*>{&m_addExisting, &m_addNew, &m_delete, &m_down}) {
         CRect rect = placeOf(*button);
-        rect.OffsetRect(client.right - kMargin - rect.right, 0);
+        rect.OffsetRect(client.right - kMultipleDatabaseMargin - rect.right, 0);
         button->MoveWindow(rect);
         columnLeft = std::min(columnLeft, static_cast<int>(rect.left));
     }
@@ -379,7 +379,7 @@ void CPrefPageMultipleDatabase::LayOut()
     up.OffsetRect(columnLeft - up.left, 0);
     m_up.MoveWindow(up);
     CRect list = placeOf(m_list);
-    list.right = columnLeft - kMargin;
+    list.right = columnLeft - kMultipleDatabaseMargin;
     m_list.MoveWindow(list);
     CRect note = placeOf(m_note);
     note.left = list.left;

@@ -16,12 +16,12 @@
 
 namespace {
 
-constexpr UINT kBrowsePicture = 133;
-constexpr COLORREF kButtonTransparent = 0xC0C0C0;
-constexpr COLORREF kNavy = RGB(0, 0, 128);
-constexpr int kMargin = 5;
+constexpr UINT kMultipleDatabaseEasyCreationBrowsePicture = 133;
+constexpr COLORREF kMultipleDatabaseEasyCreationButtonTransparent = 0xC0C0C0;
+constexpr COLORREF kMultipleDatabaseEasyCreationNavy = RGB(0, 0, 128);
+constexpr int kMultipleDatabaseEasyCreationMargin = 5;
 
-CString WithPath(const char* format, const CString& path)
+CString MultipleDatabaseEasyCreationWithPath(const char* format, const CString& path)
 {
     CString text;
     text.Format(OSPTranslateFormat(format).GetString(), path.GetString());
@@ -64,8 +64,8 @@ BOOL CPrefPageMultipleDatabase_EasyCreation::OnInitDialog()
     OSPTranslateWindow(this);
     StyleCheckBox(&m_enable);
     StyleBoldStatic(&m_rootLabel, FALSE, TRUE);
-    StyleStaticFontSizeNoBackground(&m_note, kNavy, FALSE);
-    StyleFlatBitmapButton(&m_browse, kBrowsePicture, kButtonTransparent);
+    StyleStaticFontSizeNoBackground(&m_note, kMultipleDatabaseEasyCreationNavy, FALSE);
+    StyleFlatBitmapButton(&m_browse, kMultipleDatabaseEasyCreationBrowsePicture, kMultipleDatabaseEasyCreationButtonTransparent);
     m_enable.SetCheck(theConfiguration.m_easyDatabaseNaming ? 1 : 0);
     m_root.SetWindowText(theConfiguration.m_multipleDatabasesText);
     UpdateControlStates();
@@ -163,14 +163,14 @@ BOOL CPrefPageMultipleDatabase_EasyCreation::SaveOptions()
     if (OSPFolderExists(folder))
         return TRUE;
     if (!OSPMessageBoxYesNo(OSPTranslate("The Path Did Not Exist"), "%s",
-                            WithPath("The path you specified for the databases directory did not exist.  Did you "
+                            MultipleDatabaseEasyCreationWithPath("The path you specified for the databases directory did not exist.  Did you "
                                      "want to created it?\n\n%s",
                                      root)
                                 .GetString()))
         return FALSE;
     if (!OSPCreateFolderPath(folder)) {
         OSPMessageBoxWarning(OSPTranslate("Unable To Create Directory"), "%s",
-                             WithPath("The specified databases path could not be created!  Please check the path and "
+                             MultipleDatabaseEasyCreationWithPath("The specified databases path could not be created!  Please check the path and "
                                       "user permissions and then retry the operation.\n\n%s",
                                       root)
                                  .GetString());
@@ -188,7 +188,7 @@ void CPrefPageMultipleDatabase_EasyCreation::OnSize(UINT type, int cx, int cy)
 
 void CPrefPageMultipleDatabase_EasyCreation::LayOut()
 {
-    KeepBrowseRowAtRightEdge(*this, m_root, m_browse, kMargin);
+    KeepBrowseRowAtRightEdge(*this, m_root, m_browse, kMultipleDatabaseEasyCreationMargin);
 }
 
 void CPrefPageMultipleDatabase_EasyCreation::InitHeader(COCTRLPInformationBox* box)

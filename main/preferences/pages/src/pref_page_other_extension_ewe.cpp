@@ -6,7 +6,7 @@ using qm::capture::CWKLDLLObject;
 using qm::capture::GetWKLDLLManager;
 
 namespace {
-CWKLDLLObject* Extension(void* extension) { return static_cast<CWKLDLLObject*>(extension); }
+CWKLDLLObject* OtherExtensionEweExtension(void* extension) { return static_cast<CWKLDLLObject*>(extension); }
 }  // namespace
 
 CPrefPageOtherExtension_EWE::CPrefPageOtherExtension_EWE()
@@ -19,7 +19,7 @@ void CPrefPageOtherExtension_EWE::LoadExtensions() { GetWKLDLLManager().LoadExte
 int CPrefPageOtherExtension_EWE::GetExtensionCount() { return GetWKLDLLManager().GetCount(); }
 void* CPrefPageOtherExtension_EWE::GetExtension(int index) { return GetWKLDLLManager().GetAt(index); }
 void CPrefPageOtherExtension_EWE::BuildImageList(COSPImageList* list) { GetWKLDLLManager().BuildImageList(list); }
-CString CPrefPageOtherExtension_EWE::GetName(void* extension) { return Extension(extension)->GetDescriptiveName(); }
-CString CPrefPageOtherExtension_EWE::GetDescription(void* extension) { return Extension(extension)->GetDescription(); }
-CString CPrefPageOtherExtension_EWE::GetVersionText(void* extension) { return Extension(extension)->GetVersionText(); }
-void CPrefPageOtherExtension_EWE::DisplayOptions(void* extension) { Extension(extension)->DisplayOptions(); }
+CString CPrefPageOtherExtension_EWE::GetName(void* extension) { return OtherExtensionEweExtension(extension)->GetDescriptiveName(); }
+CString CPrefPageOtherExtension_EWE::GetDescription(void* extension) { return OtherExtensionEweExtension(extension)->GetDescription(); }
+CString CPrefPageOtherExtension_EWE::GetVersionText(void* extension) { return OtherExtensionEweExtension(extension)->GetVersionText(); }
+void CPrefPageOtherExtension_EWE::DisplayOptions(void* extension) { OtherExtensionEweExtension(extension)->DisplayOptions(); }

@@ -18,7 +18,7 @@ constexpr int32_t kHighExpiryDays = 60;
 constexpr uint32_t kHighHistory = 10;
 constexpr uint32_t kHighAttempts = 5;
 // The unit texts and the presets' label are never addressed by id.
-constexpr UINT kLabelId = 0xFFFF;
+constexpr UINT kPasswordPoliciesLabelId = 0xFFFF;
 
 }  // namespace
 
@@ -71,13 +71,13 @@ void CPrefPagePasswordPolicies::CreateControls()
             const size_t n = i - 5;
             m_numbers[n].Create(kNumber, units(238, top, 34, 12), this, numbers[n].id);
             m_units[n].Create(numbers[n].unit, WS_CHILD | WS_VISIBLE, units(276, top + 1, 50, 10), this,
-                              kLabelId);
+                              kPasswordPoliciesLabelId);
         }
         top += 15;
     }
     top += 6;
     m_quickLabel.Create("Quick Security Settings:", WS_CHILD | WS_VISIBLE, units(7, top + 3, 100, 10), this,
-                        kLabelId);
+                        kPasswordPoliciesLabelId);
     constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
     m_low.Create("Low", kButton, units(110, top, 50, 14), this, IDC_LOW);
     m_medium.Create("Medium", kButton, units(165, top, 50, 14), this, IDC_MEDIUM);

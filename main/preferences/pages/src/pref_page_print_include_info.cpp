@@ -11,13 +11,13 @@
 
 namespace {
 
-struct Field {
+struct PrintIncludeInfoField {
     uint32_t bit;
     const char* row;
 };
 
 // Bits 0x200000 and 0x400000 have no row: saving the page clears them.
-constexpr Field kFields[] = {
+constexpr PrintIncludeInfoField kPrintIncludeInfoFields[] = {
     {0x1, "Patient's name"},
     {0x2, "Patient's ID"},
     {0x4, "Patient's gender"},
@@ -71,7 +71,7 @@ BOOL CPrefPagePrint_IncludeInfo::OnInitDialog()
     OSPListSetCheckBoxes(&m_fields);
     m_fields.InsertColumn(0, OSPTranslate("Printed Information"));
     std::vector<std::pair<CString, uint32_t>> rows;
-    for (const Field& field : kFields)
+    for (const PrintIncludeInfoField& field : kPrintIncludeInfoFields)
         rows.emplace_back(OSPTranslate(field.row), field.bit);
     std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first.Compare(b.first) < 0; });
     const int64_t mask = theConfiguration.m_printInformationMask;

@@ -18,7 +18,7 @@ struct IndentRow {
     double CProgramConfigurationFields::*member;
 };
 
-constexpr IndentRow kRows[] = {
+constexpr IndentRow kPrintIndentsRows[] = {
     {CPrefPagePrint_Indents::IDC_LEFT_RIGHT_LABEL, "Left/Right indent:", CPrefPagePrint_Indents::IDC_LEFT_RIGHT,
      CPrefPagePrint_Indents::IDC_LEFT_RIGHT_SPIN, &CProgramConfigurationFields::m_printIndent1},
     {CPrefPagePrint_Indents::IDC_TOP_LABEL, "Top indent:", CPrefPagePrint_Indents::IDC_TOP,
@@ -29,7 +29,7 @@ constexpr IndentRow kRows[] = {
 
 constexpr double kStep = 0.25;
 // The arrows stay in the middle of their range, so that both keep stepping.
-constexpr int kArrowMiddle = 1;
+constexpr int kPrintIndentsArrowMiddle = 1;
 
 double ReadNumber(const CEdit& edit)
 {
@@ -38,7 +38,7 @@ double ReadNumber(const CEdit& edit)
     return std::atof(text);
 }
 
-CString Shown(double value)
+CString PrintIndentsShown(double value)
 {
     CString text;
     text.Format("%0.2lf", value);
@@ -65,12 +65,12 @@ void CPrefPagePrint_Indents::CreateControls()
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     for (int i = 0; i < 3; ++i) {
         const int top = 4 + i * 18;
-        m_indents[i].label.Create(kRows[i].label, WS_CHILD | WS_VISIBLE, units(7, top + 2, 100, 10), this,
-                                  kRows[i].labelId);
+        m_indents[i].label.Create(kPrintIndentsRows[i].label, WS_CHILD | WS_VISIBLE, units(7, top + 2, 100, 10), this,
+                                  kPrintIndentsRows[i].labelId);
         m_indents[i].edit.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL,
-                                 units(110, top, 60, 13), this, kRows[i].editId);
+                                 units(110, top, 60, 13), this, kPrintIndentsRows[i].editId);
         m_indents[i].arrows.Create(WS_CHILD | WS_VISIBLE | UDS_ARROWKEYS, units(171, top, 11, 13), this,
-                                   kRows[i].spinId);
+                                   kPrintIndentsRows[i].spinId);
     }
 }
 
@@ -82,8 +82,8 @@ BOOL CPrefPagePrint_Indents::OnInitDialog()
     for (int i = 0; i < 3; ++i) {
         StyleNormalStatic(&m_indents[i].label, FALSE, TRUE);
         m_indents[i].arrows.SetRange32(0, 2);
-        m_indents[i].arrows.SetPos(kArrowMiddle);
-        m_indents[i].edit.SetWindowText(Shown(store.*(kRows[i].member)));
+        m_indents[i].arrows.SetPos(kPrintIndentsArrowMiddle);
+        m_indents[i].edit.SetWindowText(PrintIndentsShown(store.*(kPrintIndentsRows[i].member)));
     }
     return TRUE;
 }
@@ -92,12 +92,12 @@ BOOL CPrefPagePrint_Indents::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* res
 {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     for (int i = 0; header && header->code == UDN_DELTAPOS && i < 3; ++i) {
-        if (header->idFrom != kRows[i].spinId)
+        if (header->idFrom != kPrintIndentsRows[i].spinId)
             continue;
         const int delta = reinterpret_cast<const NMUPDOWN*>(lParam)->iDelta;
         const double stepped = ReadNumber(m_indents[i].edit) + (delta >= 0 ? kStep : -kStep);
-        m_indents[i].edit.SetWindowText(Shown(std::max(stepped, 0.0)));
-        m_indents[i].arrows.SetPos(kArrowMiddle);
+        m_indents[i].edit.SetWindowText(PrintIndentsShown(std::max(stepped, 0.0)));
+        m_indents[i].arrows.SetPos(kPrintIndentsArrowMiddle);
         // The arrows' own position is set above; the step itself is refused.
         if (result)
             *result = 1;
@@ -115,7 +115,7 @@ BOOL CPrefPagePrint_Indents::SaveOptions()
         values[i] = ReadNumber(m_indents[i].edit);
     theConfiguration.Change([&](CProgramConfigurationFields& fields) {
         for (int i = 0; i < 3; ++i)
-            fields.*(kRows[i].member) = values[i];
+            fields.*(kPrintIndentsRows[i].member) = values[i];
     });
     return TRUE;
 }

@@ -13,12 +13,12 @@
 
 namespace {
 
-struct Field {
+struct WorklistField {
     const char* row;
     uint32_t bit;
 };
 
-constexpr Field kFields[] = {
+constexpr WorklistField kWorklistFields[] = {
     {"Patient ID", 0x1},         {"Patient Name", 0x2},     {"Patient DOB", 0x4},       {"Patient Gender", 0x400},
     {"Modality", 0x8},           {"Accession Number", 0x10}, {"Study ID", 0x20},         {"Study Description", 0x40},
     {"Study Date", 0x100},       {"Study UID", 0x80},       {"Referring Doctor", 0x200}, {"Species", 0x800},
@@ -79,7 +79,7 @@ void CPrefPageWorklist::FillFieldList(CListCtrl& list, int64_t mask)
     list.InsertColumn(0, OSPTranslate("Worklist Item"));
     // The list shows its rows sorted by their text.
     std::vector<std::pair<CString, uint32_t>> rows;
-    for (const Field& field : kFields)
+    for (const WorklistField& field : kWorklistFields)
         rows.emplace_back(OSPTranslate(field.row), field.bit);
     std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first.Compare(b.first) < 0; });
     for (const auto& [text, bit] : rows) {
