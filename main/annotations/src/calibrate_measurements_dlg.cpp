@@ -12,8 +12,8 @@
 
 namespace {
 
-const CRect kAny(0, 0, 10, 10);
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+const CRect kCalibrateMeasurementsDlgAny(0, 0, 10, 10);
+constexpr DWORD kCalibrateMeasurementsDlgChild = WS_CHILD | WS_VISIBLE;
 constexpr const char* kMessageCaption = "Calibrate Measurement";
 
 }  // namespace
@@ -70,12 +70,12 @@ CCalibrateMeasurementsDlg::CCalibrateMeasurementsDlg(CWnd* parent) : CDialog(416
 
 void CCalibrateMeasurementsDlg::CreateControls()
 {
-    m_reportedLabel.Create("Reported Distance", kChild, kAny, this, kReportedLabel);
-    m_reported.Create("", kChild, kAny, this, kReported);
-    m_actualLabel.Create("Actual Distance", kChild, kAny, this, kActualLabel);
-    m_actual.Create(kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, kAny, this, kActual);
-    m_ok.Create("OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, kAny, this, IDOK);
-    m_cancel.Create("Cancel", kChild | WS_TABSTOP, kAny, this, IDCANCEL);
+    m_reportedLabel.Create("Reported Distance", kCalibrateMeasurementsDlgChild, kCalibrateMeasurementsDlgAny, this, kReportedLabel);
+    m_reported.Create("", kCalibrateMeasurementsDlgChild, kCalibrateMeasurementsDlgAny, this, kReported);
+    m_actualLabel.Create("Actual Distance", kCalibrateMeasurementsDlgChild, kCalibrateMeasurementsDlgAny, this, kActualLabel);
+    m_actual.Create(kCalibrateMeasurementsDlgChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, kCalibrateMeasurementsDlgAny, this, kActual);
+    m_ok.Create("OK", kCalibrateMeasurementsDlgChild | WS_TABSTOP | BS_DEFPUSHBUTTON, kCalibrateMeasurementsDlgAny, this, IDOK);
+    m_cancel.Create("Cancel", kCalibrateMeasurementsDlgChild | WS_TABSTOP, kCalibrateMeasurementsDlgAny, this, IDCANCEL);
     CDialogLayout layout(this);
     layout.Add(&m_reportedLabel, 0, 0);
     layout.Add(&m_reported, 0, 1);

@@ -14,31 +14,31 @@
 
 namespace {
 
-const CRect kAny(0, 0, 10, 10);
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr UINT kFontPicture = 13026;
-constexpr const char* kCaption = "Callout Properties";
+const CRect kCalloutPropertiesAny(0, 0, 10, 10);
+constexpr DWORD kCalloutPropertiesChild = WS_CHILD | WS_VISIBLE;
+constexpr UINT kCalloutPropertiesFontPicture = 13026;
+constexpr const char* kCalloutPropertiesCaption = "Callout Properties";
 
-CString Number(long value)
+CString CalloutPropertiesNumber(long value)
 {
     CString text;
     text.Format("%ld", value);
     return text;
 }
 
-CString WindowText(const CWnd& control)
+CString CalloutPropertiesWindowText(const CWnd& control)
 {
     CString text;
     control.GetWindowText(text);
     return text;
 }
 
-bool IsColor(const CalloutValues& v)
+bool CalloutPropertiesIsColor(const CalloutValues& v)
 {
     return v.common.colorScheme == kLabelSchemeColor;
 }
 
-int ChooseColour(COCTRLPDropDownButton& button, COLORREF current, CWnd* owner)
+int CalloutPropertiesChooseColour(COCTRLPDropDownButton& button, COLORREF current, CWnd* owner)
 {
     CLegacyMenu& menu = TheLegacyMenu();
     menu.currentColor = current;
@@ -57,15 +57,15 @@ CLabelCalloutPage1::CLabelCalloutPage1(CLabelCalloutDlg& owner)
 
 void CLabelCalloutPage1::CreateControls()
 {
-    const DWORD edit = kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
-    m_schemeLabel.Create("Color Scheme:", kChild, kAny, this, 1392);
-    m_scheme.Create(kChild | WS_TABSTOP | CBS_DROPDOWNLIST, kAny, this, kScheme);
-    m_levelButton.Create("Watermark Level:", kChild | WS_TABSTOP, kAny, this, kLevelButton);
-    m_level.Create(edit, kAny, this, kLevel);
-    m_levelSpin.Create(kChild | UDS_ARROWKEYS | UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ALIGNRIGHT, kAny, this,
+    const DWORD edit = kCalloutPropertiesChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
+    m_schemeLabel.Create("Color Scheme:", kCalloutPropertiesChild, kCalloutPropertiesAny, this, 1392);
+    m_scheme.Create(kCalloutPropertiesChild | WS_TABSTOP | CBS_DROPDOWNLIST, kCalloutPropertiesAny, this, kScheme);
+    m_levelButton.Create("Watermark Level:", kCalloutPropertiesChild | WS_TABSTOP, kCalloutPropertiesAny, this, kLevelButton);
+    m_level.Create(edit, kCalloutPropertiesAny, this, kLevel);
+    m_levelSpin.Create(kCalloutPropertiesChild | UDS_ARROWKEYS | UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ALIGNRIGHT, kCalloutPropertiesAny, this,
                        kLevelSpin);
-    m_textLabel.Create("Text:", kChild, kAny, this, 1413);
-    m_text.Create(kChild | WS_TABSTOP | WS_BORDER | ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL, kAny, this, kText);
+    m_textLabel.Create("Text:", kCalloutPropertiesChild, kCalloutPropertiesAny, this, 1413);
+    m_text.Create(kCalloutPropertiesChild | WS_TABSTOP | WS_BORDER | ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL, kCalloutPropertiesAny, this, kText);
     CDialogLayout layout(this);
     int row = 0;
     layout.Add(&m_schemeLabel, row, 0);
@@ -91,7 +91,7 @@ BOOL CLabelCalloutPage1::OnInitDialog()
     OSPTranslateComboBox(&m_scheme);
     m_levelSpin.SetBuddy(&m_level);
     m_levelSpin.SetRange32(-100, 100);
-    m_level.SetWindowText(Number(v.common.watermarkLevel));
+    m_level.SetWindowText(CalloutPropertiesNumber(v.common.watermarkLevel));
     m_text.SetWindowText(LabelTextToEdit(v.text).c_str());
     m_scheme.SetCurSel(SchemeComboRow(v.common.colorScheme));
     SchemeChanged();
@@ -104,7 +104,7 @@ void CLabelCalloutPage1::SchemeChanged()
     CalloutValues& v = m_owner.values;
     const int selection = m_scheme.GetCurSel();
     if (selection == kComboWatermark && !v.watermarksAllowed) {
-        WarnWatermarksNotAvailable(kCaption);
+        WarnWatermarksNotAvailable(kCalloutPropertiesCaption);
         m_scheme.SetCurSel(kComboColor);
         SchemeChanged();
         return;
@@ -129,14 +129,14 @@ BOOL CLabelCalloutPage1::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     if (id == kLevel && code == EN_CHANGE) {
         if (m_live) {
-            v.common.watermarkLevel = static_cast<int32_t>(std::strtol(WindowText(m_level).GetString(), nullptr, 10));
+            v.common.watermarkLevel = static_cast<int32_t>(std::strtol(CalloutPropertiesWindowText(m_level).GetString(), nullptr, 10));
             m_owner.RepaintSample();
         }
         return TRUE;
     }
     if (id == kText && code == EN_CHANGE) {
         if (m_live) {
-            v.text = LabelTextToStored(WindowText(m_text).GetString());
+            v.text = LabelTextToStored(CalloutPropertiesWindowText(m_text).GetString());
             m_owner.RepaintSample();
         }
         return TRUE;
@@ -145,7 +145,7 @@ BOOL CLabelCalloutPage1::OnCommand(WPARAM wParam, LPARAM lParam)
         const CPoint at = m_levelButton.GetDropPoint();
         const int chosen = TheLegacyMenu().ShowWatermarkMenu(at.x, at.y, this);
         if (chosen != -1)
-            m_level.SetWindowText(Number(chosen));
+            m_level.SetWindowText(CalloutPropertiesNumber(chosen));
         return TRUE;
     }
     return CPropertyPage::OnCommand(wParam, lParam);
@@ -166,17 +166,17 @@ CLabelCalloutPage2::CLabelCalloutPage2(CLabelCalloutDlg& owner)
 
 void CLabelCalloutPage2::CreateControls()
 {
-    m_penSizeButton.Create("Pen Size:", kChild | WS_TABSTOP, kAny, this, kPenSizeButton);
-    m_penSize.Create(kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | ES_NUMBER, kAny, this, kPenSize);
-    m_penSizeSpin.Create(kChild | UDS_ARROWKEYS | UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ALIGNRIGHT, kAny, this,
+    m_penSizeButton.Create("Pen Size:", kCalloutPropertiesChild | WS_TABSTOP, kCalloutPropertiesAny, this, kPenSizeButton);
+    m_penSize.Create(kCalloutPropertiesChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | ES_NUMBER, kCalloutPropertiesAny, this, kPenSize);
+    m_penSizeSpin.Create(kCalloutPropertiesChild | UDS_ARROWKEYS | UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ALIGNRIGHT, kCalloutPropertiesAny, this,
                          kPenSizeSpin);
-    m_penColorButton.Create("Pen Color:", kChild | WS_TABSTOP, kAny, this, kPenColorButton);
-    m_penSwatch.Create("", kChild, kAny, this, kPenSwatch);
-    m_fillButton.Create("Fill Color:", kChild | WS_TABSTOP, kAny, this, kFillButton);
-    m_fillSwatch.Create("", kChild, kAny, this, kFillSwatch);
+    m_penColorButton.Create("Pen Color:", kCalloutPropertiesChild | WS_TABSTOP, kCalloutPropertiesAny, this, kPenColorButton);
+    m_penSwatch.Create("", kCalloutPropertiesChild, kCalloutPropertiesAny, this, kPenSwatch);
+    m_fillButton.Create("Fill Color:", kCalloutPropertiesChild | WS_TABSTOP, kCalloutPropertiesAny, this, kFillButton);
+    m_fillSwatch.Create("", kCalloutPropertiesChild, kCalloutPropertiesAny, this, kFillSwatch);
     const UINT ids[3] = {kFrameNone, kFrameBar, kFrameFull};
     for (int i = 0; i < 3; ++i) {
-        m_frames[i].Create("", kChild | WS_TABSTOP | BS_PUSHLIKE, kAny, this, ids[i]);
+        m_frames[i].Create("", kCalloutPropertiesChild | WS_TABSTOP | BS_PUSHLIKE, kCalloutPropertiesAny, this, ids[i]);
         m_frames[i].SetMinimumTrackSize(56, 40);
     }
     CDialogLayout layout(this);
@@ -198,7 +198,7 @@ void CLabelCalloutPage2::CreateControls()
     m_penSwatch.SetMinimumTrackSize(40, 18);
     m_fillSwatch.SetMinimumTrackSize(40, 18);
     m_penSwatch.paint = [this](CDC& dc, const CRect& client) {
-        if (IsColor(m_owner.values))
+        if (CalloutPropertiesIsColor(m_owner.values))
             dc.FillSolidRect(&client, m_owner.values.common.color);
         else
             DrawCrossedSwatch(dc, client);
@@ -208,7 +208,7 @@ void CLabelCalloutPage2::CreateControls()
         if (v.type.noFill != 0)
             DrawCrossedSwatch(dc, client);
         else
-            dc.FillSolidRect(&client, IsColor(v) ? v.type.fillColor : RGB(0, 0, 0));
+            dc.FillSolidRect(&client, CalloutPropertiesIsColor(v) ? v.type.fillColor : RGB(0, 0, 0));
     };
 }
 
@@ -223,7 +223,7 @@ BOOL CLabelCalloutPage2::OnInitDialog()
         m_frames[i].SetBitmap(kCalloutFramePictures[i], 0x00C0C0C0);
     m_penSizeSpin.SetBuddy(&m_penSize);
     m_penSizeSpin.SetRange32(0, 32767);
-    m_penSize.SetWindowText(Number(static_cast<long>(m_owner.values.common.penSize)));
+    m_penSize.SetWindowText(CalloutPropertiesNumber(static_cast<long>(m_owner.values.common.penSize)));
     MarkFrame(m_owner.values.type.frameStyle);
     RepaintSwatches();
     m_live = true;
@@ -242,7 +242,7 @@ void CLabelCalloutPage2::RepaintSwatches()
 {
     if (GetSafeHwnd() == nullptr)
         return;
-    m_penColorButton.EnableWindow(IsColor(m_owner.values));
+    m_penColorButton.EnableWindow(CalloutPropertiesIsColor(m_owner.values));
     m_penSwatch.Invalidate(FALSE);
     m_fillSwatch.Invalidate(FALSE);
 }
@@ -253,7 +253,7 @@ void CLabelCalloutPage2::ChooseFill()
     const CPoint at = m_fillButton.GetDropPoint();
     CLegacyMenu& menu = TheLegacyMenu();
     menu.currentColor = v.type.fillColor;
-    const int chosen = IsColor(v) ? menu.ShowFillColorMenu(at.x, at.y, this) : menu.ShowFillMenu(at.x, at.y, this);
+    const int chosen = CalloutPropertiesIsColor(v) ? menu.ShowFillColorMenu(at.x, at.y, this) : menu.ShowFillMenu(at.x, at.y, this);
     if (chosen == -1)
         return;
     if (chosen == kLegacyMenuNoFill) {
@@ -276,7 +276,7 @@ BOOL CLabelCalloutPage2::OnCommand(WPARAM wParam, LPARAM lParam)
     const UINT code = HIWORD(wParam);
     if (id == kPenSize && code == EN_CHANGE) {
         if (m_live) {
-            v.common.penSize = static_cast<uint32_t>(std::strtoul(WindowText(m_penSize).GetString(), nullptr, 10));
+            v.common.penSize = static_cast<uint32_t>(std::strtoul(CalloutPropertiesWindowText(m_penSize).GetString(), nullptr, 10));
             m_owner.RepaintSample();
         }
         return TRUE;
@@ -287,11 +287,11 @@ BOOL CLabelCalloutPage2::OnCommand(WPARAM wParam, LPARAM lParam)
         const CPoint at = m_penSizeButton.GetDropPoint();
         const int chosen = TheLegacyMenu().ShowPenSizeMenu(at.x, at.y, this);
         if (chosen >= 0)
-            m_penSize.SetWindowText(Number(chosen));
+            m_penSize.SetWindowText(CalloutPropertiesNumber(chosen));
         return TRUE;
     }
     if (id == kPenColorButton) {
-        const int chosen = ChooseColour(m_penColorButton, v.common.color, this);
+        const int chosen = CalloutPropertiesChooseColour(m_penColorButton, v.common.color, this);
         if (chosen != -1) {
             v.common.color = static_cast<COLORREF>(chosen);
             RepaintSwatches();
@@ -328,11 +328,11 @@ CLabelCalloutPage3::CLabelCalloutPage3(CLabelCalloutDlg& owner) : CPropertyPage(
 
 void CLabelCalloutPage3::CreateControls()
 {
-    m_justifyLabel.Create("Justify:", kChild, kAny, this, kJustifyLabel);
-    m_justify.Create(kChild | WS_TABSTOP | CBS_DROPDOWNLIST, kAny, this, kJustify);
-    m_textColorButton.Create("Text Color:", kChild | WS_TABSTOP, kAny, this, kTextColorButton);
-    m_textSwatch.Create("", kChild, kAny, this, kTextSwatch);
-    m_font.Create("Font", kChild | WS_TABSTOP, kAny, this, kFont);
+    m_justifyLabel.Create("Justify:", kCalloutPropertiesChild, kCalloutPropertiesAny, this, kJustifyLabel);
+    m_justify.Create(kCalloutPropertiesChild | WS_TABSTOP | CBS_DROPDOWNLIST, kCalloutPropertiesAny, this, kJustify);
+    m_textColorButton.Create("Text Color:", kCalloutPropertiesChild | WS_TABSTOP, kCalloutPropertiesAny, this, kTextColorButton);
+    m_textSwatch.Create("", kCalloutPropertiesChild, kCalloutPropertiesAny, this, kTextSwatch);
+    m_font.Create("Font", kCalloutPropertiesChild | WS_TABSTOP, kCalloutPropertiesAny, this, kFont);
     CDialogLayout layout(this);
     int row = 0;
     layout.Add(&m_justifyLabel, row, 0);
@@ -344,7 +344,7 @@ void CLabelCalloutPage3::CreateControls()
     m_textColorButton.SetMinimumTrackSize(150, 24);
     m_textSwatch.SetMinimumTrackSize(40, 18);
     m_textSwatch.paint = [this](CDC& dc, const CRect& client) {
-        if (IsColor(m_owner.values))
+        if (CalloutPropertiesIsColor(m_owner.values))
             dc.FillSolidRect(&client, m_owner.values.type.textColor);
         else
             DrawCrossedSwatch(dc, client);
@@ -358,7 +358,7 @@ BOOL CLabelCalloutPage3::OnInitDialog()
     m_textColorButton.SetWindowText(OSPTranslate("Text Color:"));
     m_justifyLabel.SetWindowText(OSPTranslate("Justify:"));
     m_font.SetWindowText(OSPTranslate("Font"));
-    m_font.SetBitmap(kFontPicture, 0x00C0C0C0);
+    m_font.SetBitmap(kCalloutPropertiesFontPicture, 0x00C0C0C0);
     m_justify.ResetContent();
     for (const char* item : {"Left", "Center", "Right"})
         m_justify.AddString(item);
@@ -373,7 +373,7 @@ void CLabelCalloutPage3::RepaintSwatches()
 {
     if (GetSafeHwnd() == nullptr)
         return;
-    m_textColorButton.EnableWindow(IsColor(m_owner.values));
+    m_textColorButton.EnableWindow(CalloutPropertiesIsColor(m_owner.values));
     m_textSwatch.Invalidate(FALSE);
 }
 
@@ -391,7 +391,7 @@ BOOL CLabelCalloutPage3::OnCommand(WPARAM wParam, LPARAM lParam)
     if (code != BN_CLICKED)
         return CPropertyPage::OnCommand(wParam, lParam);
     if (id == kTextColorButton) {
-        const int chosen = ChooseColour(m_textColorButton, v.type.textColor, this);
+        const int chosen = CalloutPropertiesChooseColour(m_textColorButton, v.type.textColor, this);
         if (chosen != -1) {
             v.type.textColor = static_cast<COLORREF>(chosen);
             RepaintSwatches();
@@ -421,17 +421,17 @@ BOOL CLabelCalloutPage3::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LR
 
 CLabelCalloutDlg::CLabelCalloutDlg(CWnd* parent) : CDialog(361, parent), m_page1(*this), m_page2(*this), m_page3(*this)
 {
-    SetTemplateCaption(kCaption);
+    SetTemplateCaption(kCalloutPropertiesCaption);
 }
 
 void CLabelCalloutDlg::CreateControls()
 {
     m_sheetPlace.Create("", WS_CHILD, CRect(0, 0, 420, 260), this, kSheetPlace);
-    m_freeze.Create("Freeze Label", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, kAny, this, kFreeze);
-    m_sampleTitle.Create("Callout Sample View", kChild | SS_CENTER, kAny, this, kSampleTitle);
-    m_sample.Create("", kChild, kAny, this, kSample);
-    m_ok.Create("OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, kAny, this, IDOK);
-    m_cancel.Create("Cancel", kChild | WS_TABSTOP, kAny, this, IDCANCEL);
+    m_freeze.Create("Freeze Label", kCalloutPropertiesChild | WS_TABSTOP | BS_AUTOCHECKBOX, kCalloutPropertiesAny, this, kFreeze);
+    m_sampleTitle.Create("Callout Sample View", kCalloutPropertiesChild | SS_CENTER, kCalloutPropertiesAny, this, kSampleTitle);
+    m_sample.Create("", kCalloutPropertiesChild, kCalloutPropertiesAny, this, kSample);
+    m_ok.Create("OK", kCalloutPropertiesChild | WS_TABSTOP | BS_DEFPUSHBUTTON, kCalloutPropertiesAny, this, IDOK);
+    m_cancel.Create("Cancel", kCalloutPropertiesChild | WS_TABSTOP, kCalloutPropertiesAny, this, IDCANCEL);
     m_layout = std::make_unique<CDialogLayout>(this);
     CDialogLayout& layout = *m_layout;
     layout.Add(&m_sampleTitle, 0, 1);
@@ -449,7 +449,7 @@ BOOL CLabelCalloutDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     OSPTranslateWindow(this);
-    SetWindowText(OSPTranslate(kCaption));
+    SetWindowText(OSPTranslate(kCalloutPropertiesCaption));
     m_sampleTitle.SetWindowText(OSPTranslate("Callout Sample View"));
     m_freeze.SetWindowText(OSPTranslate("Freeze Label"));
     m_freeze.SetCheck((values.common.freeze & 0xFF) ? BST_CHECKED : BST_UNCHECKED);

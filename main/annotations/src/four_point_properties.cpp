@@ -13,20 +13,20 @@
 
 namespace {
 
-const CRect kAny(0, 0, 10, 10);
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr const char* kCaption = "Four Point Bisection Properties";
+const CRect kFourPointPropertiesAny(0, 0, 10, 10);
+constexpr DWORD kFourPointPropertiesChild = WS_CHILD | WS_VISIBLE;
+constexpr const char* kFourPointPropertiesCaption = "Four Point Bisection Properties";
 // The watermark message of this page names the measurement dialog.
-constexpr const char* kSchemeMessageCaption = "Measurement Properties";
+constexpr const char* kFourPointPropertiesSchemeMessageCaption = "Measurement Properties";
 
-CString Number(long value)
+CString FourPointPropertiesNumber(long value)
 {
     CString text;
     text.Format("%ld", value);
     return text;
 }
 
-CString WindowText(const CWnd& control)
+CString FourPointPropertiesWindowText(const CWnd& control)
 {
     CString text;
     control.GetWindowText(text);
@@ -42,25 +42,25 @@ CLabelFourPointPage::CLabelFourPointPage(CLabelFourPointDlg& owner)
 
 void CLabelFourPointPage::CreateControls()
 {
-    const DWORD edit = kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
-    const DWORD spin = kChild | UDS_ARROWKEYS | UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ALIGNRIGHT;
-    m_schemeLabel.Create("Color Scheme:", kChild, kAny, this, 1392);
-    m_scheme.Create(kChild | WS_TABSTOP | CBS_DROPDOWNLIST, kAny, this, kScheme);
-    m_penSizeButton.Create("Pen Size:", kChild | WS_TABSTOP, kAny, this, kPenSizeButton);
-    m_penSize.Create(edit | ES_NUMBER, kAny, this, kPenSize);
-    m_penSizeSpin.Create(spin, kAny, this, kPenSizeSpin);
-    m_dotSizeButton.Create("Dot Size:", kChild | WS_TABSTOP, kAny, this, kDotSizeButton);
-    m_dotSize.Create(edit | ES_NUMBER, kAny, this, kDotSize);
-    m_dotSizeSpin.Create(spin, kAny, this, kDotSizeSpin);
-    m_levelButton.Create("Watermark Level:", kChild | WS_TABSTOP, kAny, this, kLevelButton);
-    m_level.Create(edit, kAny, this, kLevel);
-    m_levelSpin.Create(spin, kAny, this, kLevelSpin);
-    m_penColorButton.Create("Pen Color:", kChild | WS_TABSTOP, kAny, this, kPenColorButton);
-    m_penSwatch.Create("", kChild, kAny, this, kPenSwatch);
-    m_perpendicularColorButton.Create("Perpendicular Color", kChild | WS_TABSTOP, kAny, this,
+    const DWORD edit = kFourPointPropertiesChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
+    const DWORD spin = kFourPointPropertiesChild | UDS_ARROWKEYS | UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ALIGNRIGHT;
+    m_schemeLabel.Create("Color Scheme:", kFourPointPropertiesChild, kFourPointPropertiesAny, this, 1392);
+    m_scheme.Create(kFourPointPropertiesChild | WS_TABSTOP | CBS_DROPDOWNLIST, kFourPointPropertiesAny, this, kScheme);
+    m_penSizeButton.Create("Pen Size:", kFourPointPropertiesChild | WS_TABSTOP, kFourPointPropertiesAny, this, kPenSizeButton);
+    m_penSize.Create(edit | ES_NUMBER, kFourPointPropertiesAny, this, kPenSize);
+    m_penSizeSpin.Create(spin, kFourPointPropertiesAny, this, kPenSizeSpin);
+    m_dotSizeButton.Create("Dot Size:", kFourPointPropertiesChild | WS_TABSTOP, kFourPointPropertiesAny, this, kDotSizeButton);
+    m_dotSize.Create(edit | ES_NUMBER, kFourPointPropertiesAny, this, kDotSize);
+    m_dotSizeSpin.Create(spin, kFourPointPropertiesAny, this, kDotSizeSpin);
+    m_levelButton.Create("Watermark Level:", kFourPointPropertiesChild | WS_TABSTOP, kFourPointPropertiesAny, this, kLevelButton);
+    m_level.Create(edit, kFourPointPropertiesAny, this, kLevel);
+    m_levelSpin.Create(spin, kFourPointPropertiesAny, this, kLevelSpin);
+    m_penColorButton.Create("Pen Color:", kFourPointPropertiesChild | WS_TABSTOP, kFourPointPropertiesAny, this, kPenColorButton);
+    m_penSwatch.Create("", kFourPointPropertiesChild, kFourPointPropertiesAny, this, kPenSwatch);
+    m_perpendicularColorButton.Create("Perpendicular Color", kFourPointPropertiesChild | WS_TABSTOP, kFourPointPropertiesAny, this,
                                       kPerpendicularColorButton);
-    m_perpendicularSwatch.Create("", kChild, kAny, this, kPerpendicularSwatch);
-    m_showPerpendicular.Create("Show perpendicular line", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, kAny, this,
+    m_perpendicularSwatch.Create("", kFourPointPropertiesChild, kFourPointPropertiesAny, this, kPerpendicularSwatch);
+    m_showPerpendicular.Create("Show perpendicular line", kFourPointPropertiesChild | WS_TABSTOP | BS_AUTOCHECKBOX, kFourPointPropertiesAny, this,
                                kShowPerpendicular);
     CDialogLayout layout(this);
     int row = 0;
@@ -116,9 +116,9 @@ BOOL CLabelFourPointPage::OnInitDialog()
     m_dotSizeSpin.SetRange32(0, 32767);
     m_levelSpin.SetBuddy(&m_level);
     m_levelSpin.SetRange32(-100, 100);
-    m_penSize.SetWindowText(Number(static_cast<long>(v.common.penSize)));
-    m_dotSize.SetWindowText(Number(static_cast<long>(v.type.dotSize)));
-    m_level.SetWindowText(Number(v.common.watermarkLevel));
+    m_penSize.SetWindowText(FourPointPropertiesNumber(static_cast<long>(v.common.penSize)));
+    m_dotSize.SetWindowText(FourPointPropertiesNumber(static_cast<long>(v.type.dotSize)));
+    m_level.SetWindowText(FourPointPropertiesNumber(v.common.watermarkLevel));
     m_scheme.SetCurSel(SchemeComboRow(v.common.colorScheme));
     m_showPerpendicular.SetCheck(v.type.showPerpendicular != 0 ? BST_CHECKED : BST_UNCHECKED);
     SchemeChanged();
@@ -131,7 +131,7 @@ void CLabelFourPointPage::SchemeChanged()
     FourPointValues& v = m_owner.values;
     const int selection = m_scheme.GetCurSel();
     if (selection == kComboWatermark && !v.watermarksAllowed) {
-        WarnWatermarksNotAvailable(kSchemeMessageCaption);
+        WarnWatermarksNotAvailable(kFourPointPropertiesSchemeMessageCaption);
         m_scheme.SetCurSel(kComboColor);
         SchemeChanged();
         return;
@@ -158,12 +158,12 @@ BOOL CLabelFourPointPage::OnCommand(WPARAM wParam, LPARAM lParam)
     if (code == EN_CHANGE && (id == kPenSize || id == kDotSize || id == kLevel)) {
         if (m_live) {
             if (id == kPenSize)
-                v.common.penSize = static_cast<uint32_t>(std::strtoul(WindowText(m_penSize).GetString(), nullptr, 10));
+                v.common.penSize = static_cast<uint32_t>(std::strtoul(FourPointPropertiesWindowText(m_penSize).GetString(), nullptr, 10));
             else if (id == kDotSize)
-                v.type.dotSize = static_cast<uint32_t>(std::strtoul(WindowText(m_dotSize).GetString(), nullptr, 10));
+                v.type.dotSize = static_cast<uint32_t>(std::strtoul(FourPointPropertiesWindowText(m_dotSize).GetString(), nullptr, 10));
             else
                 v.common.watermarkLevel =
-                    static_cast<int32_t>(std::strtol(WindowText(m_level).GetString(), nullptr, 10));
+                    static_cast<int32_t>(std::strtol(FourPointPropertiesWindowText(m_level).GetString(), nullptr, 10));
             m_owner.RepaintSample();
         }
         return TRUE;
@@ -176,14 +176,14 @@ BOOL CLabelFourPointPage::OnCommand(WPARAM wParam, LPARAM lParam)
         const CPoint at = button.GetDropPoint();
         const int chosen = menu.ShowPenSizeMenu(at.x, at.y, this);
         if (chosen >= 0)
-            (id == kPenSizeButton ? m_penSize : m_dotSize).SetWindowText(Number(chosen));
+            (id == kPenSizeButton ? m_penSize : m_dotSize).SetWindowText(FourPointPropertiesNumber(chosen));
         return TRUE;
     }
     if (id == kLevelButton) {
         const CPoint at = m_levelButton.GetDropPoint();
         const int chosen = menu.ShowWatermarkMenu(at.x, at.y, this);
         if (chosen != -1)
-            m_level.SetWindowText(Number(chosen));
+            m_level.SetWindowText(FourPointPropertiesNumber(chosen));
         return TRUE;
     }
     if (id == kPenColorButton || id == kPerpendicularColorButton) {
@@ -215,17 +215,17 @@ BOOL CLabelFourPointPage::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, L
 
 CLabelFourPointDlg::CLabelFourPointDlg(CWnd* parent) : CDialog(642, parent), m_page(*this)
 {
-    SetTemplateCaption(kCaption);
+    SetTemplateCaption(kFourPointPropertiesCaption);
 }
 
 void CLabelFourPointDlg::CreateControls()
 {
     m_sheetPlace.Create("", WS_CHILD, CRect(0, 0, 420, 300), this, kSheetPlace);
-    m_freeze.Create("Freeze Label", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, kAny, this, kFreeze);
-    m_sampleTitle.Create("Four Point Bisection Sample View", kChild | SS_CENTER, kAny, this, kSampleTitle);
-    m_sample.Create("", kChild, kAny, this, kSample);
-    m_ok.Create("OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, kAny, this, IDOK);
-    m_cancel.Create("Cancel", kChild | WS_TABSTOP, kAny, this, IDCANCEL);
+    m_freeze.Create("Freeze Label", kFourPointPropertiesChild | WS_TABSTOP | BS_AUTOCHECKBOX, kFourPointPropertiesAny, this, kFreeze);
+    m_sampleTitle.Create("Four Point Bisection Sample View", kFourPointPropertiesChild | SS_CENTER, kFourPointPropertiesAny, this, kSampleTitle);
+    m_sample.Create("", kFourPointPropertiesChild, kFourPointPropertiesAny, this, kSample);
+    m_ok.Create("OK", kFourPointPropertiesChild | WS_TABSTOP | BS_DEFPUSHBUTTON, kFourPointPropertiesAny, this, IDOK);
+    m_cancel.Create("Cancel", kFourPointPropertiesChild | WS_TABSTOP, kFourPointPropertiesAny, this, IDCANCEL);
     m_layout = std::make_unique<CDialogLayout>(this);
     CDialogLayout& layout = *m_layout;
     layout.Add(&m_sampleTitle, 0, 1);
@@ -242,7 +242,7 @@ BOOL CLabelFourPointDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     OSPTranslateWindow(this);
-    SetWindowText(OSPTranslate(kCaption));
+    SetWindowText(OSPTranslate(kFourPointPropertiesCaption));
     m_sampleTitle.SetWindowText(OSPTranslate("Four Point Bisection Sample View"));
     m_freeze.SetCheck((values.common.freeze & 0xFF) ? BST_CHECKED : BST_UNCHECKED);
     m_sheet.AddPage(&m_page);

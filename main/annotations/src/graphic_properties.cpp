@@ -23,11 +23,11 @@
 
 namespace {
 
-const CRect kAny(0, 0, 10, 10);
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr const char* kCaption = "Graphic Properties";
+const CRect kGraphicPropertiesAny(0, 0, 10, 10);
+constexpr DWORD kGraphicPropertiesChild = WS_CHILD | WS_VISIBLE;
+constexpr const char* kGraphicPropertiesCaption = "Graphic Properties";
 
-CString Number(long value)
+CString GraphicPropertiesNumber(long value)
 {
     CString text;
     text.Format("%ld", value);
@@ -41,7 +41,7 @@ CString Percent(double fraction)
     return text;
 }
 
-uint32_t Truncated(double v)
+uint32_t GraphicPropertiesTruncated(double v)
 {
     if (!std::isfinite(v) || v < 0)
         return 0;
@@ -53,7 +53,7 @@ uint32_t Truncated(double v)
 CLabelGraphicDlg::CLabelGraphicDlg(COIPImage* labelPicture, const COIPImage* image, CWnd* parent)
     : CDialog(362, parent), m_labelPicture(labelPicture), m_picture(labelPicture), m_image(image)
 {
-    SetTemplateCaption(kCaption);
+    SetTemplateCaption(kGraphicPropertiesCaption);
 }
 
 CLabelGraphicDlg::~CLabelGraphicDlg()
@@ -70,39 +70,39 @@ COIPImage* CLabelGraphicDlg::TakePicture()
 
 void CLabelGraphicDlg::CreateControls()
 {
-    const DWORD edit = kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
-    const DWORD buddySpin = kChild | UDS_ARROWKEYS | UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ALIGNRIGHT;
-    const DWORD plainSpin = kChild | UDS_ARROWKEYS | UDS_ALIGNRIGHT;
-    const DWORD check = kChild | WS_TABSTOP | BS_AUTOCHECKBOX;
-    m_schemeLabel.Create("Color Scheme:", kChild, kAny, this, 1392);
-    m_scheme.Create(kChild | WS_TABSTOP | CBS_DROPDOWNLIST, kAny, this, kScheme);
-    m_levelButton.Create("Watermark Level:", kChild | WS_TABSTOP, kAny, this, kLevelButton);
-    m_level.Create(edit, kAny, this, kLevel);
-    m_levelSpin.Create(buddySpin, kAny, this, kLevelSpin);
-    m_colorCorrect.Create("Color Correct", check, kAny, this, kColorCorrect);
-    m_freeze.Create("Freeze Label", check, kAny, this, kFreeze);
-    m_fromClipboard.Create("Copy Image From Clipboard", kChild | WS_TABSTOP, kAny, this, kFromClipboard);
-    m_fromFile.Create("Get Image From File", kChild | WS_TABSTOP, kAny, this, kFromFile);
-    m_toClipboard.Create("Copy Image To Clipboard", kChild | WS_TABSTOP, kAny, this, kToClipboard);
-    m_widthLabel.Create("Width", kChild, kAny, this, 1458);
-    m_heightLabel.Create("Height", kChild, kAny, this, 1459);
-    m_percentLabel.Create("Percent:", kChild, kAny, this, 1460);
-    m_widthPercent.Create(edit, kAny, this, kWidthPercent);
-    m_widthPercentSpin.Create(plainSpin, kAny, this, kWidthPercentSpin);
-    m_heightPercent.Create(edit, kAny, this, kHeightPercent);
-    m_heightPercentSpin.Create(plainSpin, kAny, this, kHeightPercentSpin);
-    m_pixelsLabel.Create("Pixels:", kChild, kAny, this, 1461);
-    m_widthPixels.Create(edit, kAny, this, kWidthPixels);
-    m_widthPixelsSpin.Create(buddySpin, kAny, this, kWidthPixelsSpin);
-    m_heightPixels.Create(edit, kAny, this, kHeightPixels);
-    m_heightPixelsSpin.Create(buddySpin, kAny, this, kHeightPixelsSpin);
-    m_aspect.Create("Maintain Aspect Ratio", check, kAny, this, kAspect);
-    m_mergedGroup.Create("Merged Image Will Be:", kChild, kAny, this, kMergedGroup);
-    m_merged.Create("", kChild, kAny, this, kMerged);
-    m_sampleTitle.Create("Graphic Sample View", kChild, kAny, this, kSampleTitle);
-    m_sample.Create("", kChild, kAny, this, kSample);
-    m_ok.Create("OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, kAny, this, IDOK);
-    m_cancel.Create("Cancel", kChild | WS_TABSTOP, kAny, this, IDCANCEL);
+    const DWORD edit = kGraphicPropertiesChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
+    const DWORD buddySpin = kGraphicPropertiesChild | UDS_ARROWKEYS | UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ALIGNRIGHT;
+    const DWORD plainSpin = kGraphicPropertiesChild | UDS_ARROWKEYS | UDS_ALIGNRIGHT;
+    const DWORD check = kGraphicPropertiesChild | WS_TABSTOP | BS_AUTOCHECKBOX;
+    m_schemeLabel.Create("Color Scheme:", kGraphicPropertiesChild, kGraphicPropertiesAny, this, 1392);
+    m_scheme.Create(kGraphicPropertiesChild | WS_TABSTOP | CBS_DROPDOWNLIST, kGraphicPropertiesAny, this, kScheme);
+    m_levelButton.Create("Watermark Level:", kGraphicPropertiesChild | WS_TABSTOP, kGraphicPropertiesAny, this, kLevelButton);
+    m_level.Create(edit, kGraphicPropertiesAny, this, kLevel);
+    m_levelSpin.Create(buddySpin, kGraphicPropertiesAny, this, kLevelSpin);
+    m_colorCorrect.Create("Color Correct", check, kGraphicPropertiesAny, this, kColorCorrect);
+    m_freeze.Create("Freeze Label", check, kGraphicPropertiesAny, this, kFreeze);
+    m_fromClipboard.Create("Copy Image From Clipboard", kGraphicPropertiesChild | WS_TABSTOP, kGraphicPropertiesAny, this, kFromClipboard);
+    m_fromFile.Create("Get Image From File", kGraphicPropertiesChild | WS_TABSTOP, kGraphicPropertiesAny, this, kFromFile);
+    m_toClipboard.Create("Copy Image To Clipboard", kGraphicPropertiesChild | WS_TABSTOP, kGraphicPropertiesAny, this, kToClipboard);
+    m_widthLabel.Create("Width", kGraphicPropertiesChild, kGraphicPropertiesAny, this, 1458);
+    m_heightLabel.Create("Height", kGraphicPropertiesChild, kGraphicPropertiesAny, this, 1459);
+    m_percentLabel.Create("Percent:", kGraphicPropertiesChild, kGraphicPropertiesAny, this, 1460);
+    m_widthPercent.Create(edit, kGraphicPropertiesAny, this, kWidthPercent);
+    m_widthPercentSpin.Create(plainSpin, kGraphicPropertiesAny, this, kWidthPercentSpin);
+    m_heightPercent.Create(edit, kGraphicPropertiesAny, this, kHeightPercent);
+    m_heightPercentSpin.Create(plainSpin, kGraphicPropertiesAny, this, kHeightPercentSpin);
+    m_pixelsLabel.Create("Pixels:", kGraphicPropertiesChild, kGraphicPropertiesAny, this, 1461);
+    m_widthPixels.Create(edit, kGraphicPropertiesAny, this, kWidthPixels);
+    m_widthPixelsSpin.Create(buddySpin, kGraphicPropertiesAny, this, kWidthPixelsSpin);
+    m_heightPixels.Create(edit, kGraphicPropertiesAny, this, kHeightPixels);
+    m_heightPixelsSpin.Create(buddySpin, kGraphicPropertiesAny, this, kHeightPixelsSpin);
+    m_aspect.Create("Maintain Aspect Ratio", check, kGraphicPropertiesAny, this, kAspect);
+    m_mergedGroup.Create("Merged Image Will Be:", kGraphicPropertiesChild, kGraphicPropertiesAny, this, kMergedGroup);
+    m_merged.Create("", kGraphicPropertiesChild, kGraphicPropertiesAny, this, kMerged);
+    m_sampleTitle.Create("Graphic Sample View", kGraphicPropertiesChild, kGraphicPropertiesAny, this, kSampleTitle);
+    m_sample.Create("", kGraphicPropertiesChild, kGraphicPropertiesAny, this, kSample);
+    m_ok.Create("OK", kGraphicPropertiesChild | WS_TABSTOP | BS_DEFPUSHBUTTON, kGraphicPropertiesAny, this, IDOK);
+    m_cancel.Create("Cancel", kGraphicPropertiesChild | WS_TABSTOP, kGraphicPropertiesAny, this, IDCANCEL);
 
     CDialogLayout layout(this);
     int row = 0;
@@ -150,7 +150,7 @@ BOOL CLabelGraphicDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     OSPTranslateWindow(this);
-    SetWindowText(OSPTranslate(kCaption));
+    SetWindowText(OSPTranslate(kGraphicPropertiesCaption));
     m_scheme.ResetContent();
     for (const char* item : {"Color", "Watermark", "Xor"})
         m_scheme.AddString(item);
@@ -163,7 +163,7 @@ BOOL CLabelGraphicDlg::OnInitDialog()
     m_heightPixelsSpin.SetRange32(1, 10000);
     m_widthPercentSpin.SetRange32(0, 100000);
     m_heightPercentSpin.SetRange32(0, 100000);
-    m_level.SetWindowText(Number(values.watermarkLevel));
+    m_level.SetWindowText(GraphicPropertiesNumber(values.watermarkLevel));
     m_scheme.SetCurSel(values.scheme == kLabelSchemeColor ? kComboColor
                        : values.scheme == kLabelSchemeXor ? kComboXor
                                                           : kComboWatermark);
@@ -184,7 +184,7 @@ void CLabelGraphicDlg::SchemeChanged()
 {
     const int selection = m_scheme.GetCurSel();
     if (selection == kComboWatermark && !values.watermarksAllowed) {
-        WarnWatermarksNotAvailable(kCaption);
+        WarnWatermarksNotAvailable(kGraphicPropertiesCaption);
         m_scheme.SetCurSel(kComboColor);
         SchemeChanged();
         return;
@@ -227,8 +227,8 @@ void CLabelGraphicDlg::SetPercent(CEdit& edit, double fraction)
 
 void CLabelGraphicDlg::SetSizeFields()
 {
-    SetField(m_widthPixels, Number(static_cast<long>(values.width)));
-    SetField(m_heightPixels, Number(static_cast<long>(values.height)));
+    SetField(m_widthPixels, GraphicPropertiesNumber(static_cast<long>(values.width)));
+    SetField(m_heightPixels, GraphicPropertiesNumber(static_cast<long>(values.height)));
     if (m_picture == nullptr || m_picture->GetWidth() == 0 || m_picture->GetHeight() == 0) {
         SetPercent(m_widthPercent, 1.0);
         SetPercent(m_heightPercent, 1.0);
@@ -244,8 +244,8 @@ void CLabelGraphicDlg::SyncSizeFields(Field changed)
         return;
     const bool picture = m_picture != nullptr && m_picture->GetWidth() != 0 && m_picture->GetHeight() != 0;
     if (changed == Field::WidthPixels || changed == Field::HeightPixels) {
-        values.width = Truncated(ReadNumber(m_widthPixels));
-        values.height = Truncated(ReadNumber(m_heightPixels));
+        values.width = GraphicPropertiesTruncated(ReadNumber(m_widthPixels));
+        values.height = GraphicPropertiesTruncated(ReadNumber(m_heightPixels));
         if (!picture) {
             SetPercent(m_widthPercent, 1.0);
             SetPercent(m_heightPercent, 1.0);
@@ -258,12 +258,12 @@ void CLabelGraphicDlg::SyncSizeFields(Field changed)
         if (m_keepAspect) {
             if (changed == Field::WidthPixels) {
                 rh = rw;
-                values.height = Truncated(h * rw);
-                SetField(m_heightPixels, Number(static_cast<long>(values.height)));
+                values.height = GraphicPropertiesTruncated(h * rw);
+                SetField(m_heightPixels, GraphicPropertiesNumber(static_cast<long>(values.height)));
             } else {
                 rw = rh;
-                values.width = Truncated(w * rh);
-                SetField(m_widthPixels, Number(static_cast<long>(values.width)));
+                values.width = GraphicPropertiesTruncated(w * rh);
+                SetField(m_widthPixels, GraphicPropertiesNumber(static_cast<long>(values.width)));
             }
         }
         SetPercent(m_widthPercent, rw);
@@ -283,10 +283,10 @@ void CLabelGraphicDlg::SyncSizeFields(Field changed)
             SetPercent(m_widthPercent, rw);
         }
     }
-    values.width = Truncated(m_picture->GetWidth() * rw);
-    values.height = Truncated(m_picture->GetHeight() * rh);
-    SetField(m_widthPixels, Number(static_cast<long>(values.width)));
-    SetField(m_heightPixels, Number(static_cast<long>(values.height)));
+    values.width = GraphicPropertiesTruncated(m_picture->GetWidth() * rw);
+    values.height = GraphicPropertiesTruncated(m_picture->GetHeight() * rh);
+    SetField(m_widthPixels, GraphicPropertiesNumber(static_cast<long>(values.width)));
+    SetField(m_heightPixels, GraphicPropertiesNumber(static_cast<long>(values.height)));
 }
 
 void CLabelGraphicDlg::NewPicture(COIPImage* picture)
@@ -304,9 +304,9 @@ void CLabelGraphicDlg::NewPicture(COIPImage* picture)
         values.height = picture->GetHeight();
     } else if (w > 0 && h > 0) {
         if (values.width / w < values.height / h)
-            values.height = Truncated(values.width / w * h);
+            values.height = GraphicPropertiesTruncated(values.width / w * h);
         else
-            values.width = Truncated(w * values.height / h);
+            values.width = GraphicPropertiesTruncated(w * values.height / h);
     }
     m_keepAspect = TRUE;
     m_aspect.SetCheck(BST_CHECKED);
@@ -444,7 +444,7 @@ BOOL CLabelGraphicDlg::OnCommand(WPARAM wParam, LPARAM lParam)
             const int chosen = TheLegacyMenu().ShowWatermarkMenu(at.x, at.y, this);
             if (chosen != -1) {
                 values.watermarkLevel = chosen;
-                m_level.SetWindowText(Number(chosen));
+                m_level.SetWindowText(GraphicPropertiesNumber(chosen));
             }
             return TRUE;
         }

@@ -13,8 +13,8 @@
 
 namespace {
 
-const CRect kAny(0, 0, 10, 10);
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+const CRect kImplantDialogsAny(0, 0, 10, 10);
+constexpr DWORD kImplantDialogsChild = WS_CHILD | WS_VISIBLE;
 
 void FillMagnifications(CComboBox& box, double current)
 {
@@ -61,10 +61,10 @@ CLabelImplantDlg::CLabelImplantDlg() : CLabelStyleDlg(612, {"Implant Properties"
 
 void CLabelImplantDlg::CreateExtraControls(CDialogLayout& layout, int& row)
 {
-    m_magnificationLabel.Create("Magnification Factor:", kChild, kAny, this, 2161);
-    m_magnification.Create(kChild | WS_TABSTOP | CBS_DROPDOWN, kAny, this, kMagnification);
-    m_informationLabel.Create("Implant Information:", kChild, kAny, this, 2162);
-    m_information.Create(kChild | WS_BORDER | ES_MULTILINE | ES_READONLY | WS_VSCROLL, kAny, this, kInformation);
+    m_magnificationLabel.Create("Magnification Factor:", kImplantDialogsChild, kImplantDialogsAny, this, 2161);
+    m_magnification.Create(kImplantDialogsChild | WS_TABSTOP | CBS_DROPDOWN, kImplantDialogsAny, this, kMagnification);
+    m_informationLabel.Create("Implant Information:", kImplantDialogsChild, kImplantDialogsAny, this, 2162);
+    m_information.Create(kImplantDialogsChild | WS_BORDER | ES_MULTILINE | ES_READONLY | WS_VSCROLL, kImplantDialogsAny, this, kInformation);
     layout.Add(&m_magnificationLabel, row, 0);
     layout.Add(&m_magnification, row++, 1, 1, 2);
     layout.Add(&m_informationLabel, row++, 0, 1, 3);
@@ -132,16 +132,16 @@ CSelectImplantDlg::CSelectImplantDlg(CWnd* parent) : CDialog(611, parent)
 
 void CSelectImplantDlg::CreateControls()
 {
-    m_prompt.Create("Select the implant to add to the image:", kChild, kAny, this, kPrompt);
-    m_manufacturerLabel.Create("Manufaturer:", kChild, kAny, this, 2162);
-    m_manufacturers.Create(kChild | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_SORT, kAny, this, kManufacturers);
-    m_familyLabel.Create("Family:", kChild, kAny, this, 2163);
-    m_families.Create(kChild | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_SORT, kAny, this, kFamilies);
-    m_list.Create(kChild | WS_BORDER | WS_TABSTOP, CRect(0, 0, 300, 260), this, kImplants);
-    m_update.Create("Update List", kChild | WS_TABSTOP, kAny, this, kUpdateList);
-    m_magnificationLabel.Create("Magnification Factor:", kChild, kAny, this, 2161);
-    m_magnification.Create(kChild | WS_TABSTOP | CBS_DROPDOWN, kAny, this, kMagnification);
-    m_cancel.Create("Cancel", kChild | WS_TABSTOP, kAny, this, IDCANCEL);
+    m_prompt.Create("Select the implant to add to the image:", kImplantDialogsChild, kImplantDialogsAny, this, kPrompt);
+    m_manufacturerLabel.Create("Manufaturer:", kImplantDialogsChild, kImplantDialogsAny, this, 2162);
+    m_manufacturers.Create(kImplantDialogsChild | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_SORT, kImplantDialogsAny, this, kManufacturers);
+    m_familyLabel.Create("Family:", kImplantDialogsChild, kImplantDialogsAny, this, 2163);
+    m_families.Create(kImplantDialogsChild | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_SORT, kImplantDialogsAny, this, kFamilies);
+    m_list.Create(kImplantDialogsChild | WS_BORDER | WS_TABSTOP, CRect(0, 0, 300, 260), this, kImplants);
+    m_update.Create("Update List", kImplantDialogsChild | WS_TABSTOP, kImplantDialogsAny, this, kUpdateList);
+    m_magnificationLabel.Create("Magnification Factor:", kImplantDialogsChild, kImplantDialogsAny, this, 2161);
+    m_magnification.Create(kImplantDialogsChild | WS_TABSTOP | CBS_DROPDOWN, kImplantDialogsAny, this, kMagnification);
+    m_cancel.Create("Cancel", kImplantDialogsChild | WS_TABSTOP, kImplantDialogsAny, this, IDCANCEL);
     CDialogLayout layout(this);
     int row = 0;
     layout.Add(&m_prompt, row++, 0, 1, 2);

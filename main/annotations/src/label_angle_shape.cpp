@@ -16,12 +16,12 @@
 
 namespace {
 
-int32_t Saturated(int64_t v)
+int32_t LabelAngleShapeSaturated(int64_t v)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-int32_t Truncated(double v)
+int32_t LabelAngleShapeTruncated(double v)
 {
     v = std::trunc(v);
     if (!std::isfinite(v))
@@ -158,17 +158,17 @@ void CLabelAngleShape::CopyToDefaults() const
 
 CPoint CLabelAngleShape::End1() const
 {
-    return CPoint(Saturated(int64_t(m_record.x) + m_type.arm1X), Saturated(int64_t(m_record.y) + m_type.arm1Y));
+    return CPoint(LabelAngleShapeSaturated(int64_t(m_record.x) + m_type.arm1X), LabelAngleShapeSaturated(int64_t(m_record.y) + m_type.arm1Y));
 }
 
 CPoint CLabelAngleShape::End2() const
 {
-    return CPoint(Saturated(int64_t(m_record.x) + m_type.arm2X), Saturated(int64_t(m_record.y) + m_type.arm2Y));
+    return CPoint(LabelAngleShapeSaturated(int64_t(m_record.x) + m_type.arm2X), LabelAngleShapeSaturated(int64_t(m_record.y) + m_type.arm2Y));
 }
 
 CPoint CLabelAngleShape::Mirrored(CPoint vertex, CPoint end)
 {
-    return CPoint(Saturated(2 * int64_t(vertex.x) - end.x), Saturated(2 * int64_t(vertex.y) - end.y));
+    return CPoint(LabelAngleShapeSaturated(2 * int64_t(vertex.x) - end.x), LabelAngleShapeSaturated(2 * int64_t(vertex.y) - end.y));
 }
 
 CPoint CLabelAngleShape::Device(CPoint p, double zoom, int dx, int dy)
@@ -178,14 +178,14 @@ CPoint CLabelAngleShape::Device(CPoint p, double zoom, int dx, int dy)
 
 void CLabelAngleShape::SetArm1(CPoint end)
 {
-    m_type.arm1X = Saturated(int64_t(end.x) - m_record.x);
-    m_type.arm1Y = Saturated(int64_t(end.y) - m_record.y);
+    m_type.arm1X = LabelAngleShapeSaturated(int64_t(end.x) - m_record.x);
+    m_type.arm1Y = LabelAngleShapeSaturated(int64_t(end.y) - m_record.y);
 }
 
 void CLabelAngleShape::SetArm2(CPoint end)
 {
-    m_type.arm2X = Saturated(int64_t(end.x) - m_record.x);
-    m_type.arm2Y = Saturated(int64_t(end.y) - m_record.y);
+    m_type.arm2X = LabelAngleShapeSaturated(int64_t(end.x) - m_record.x);
+    m_type.arm2Y = LabelAngleShapeSaturated(int64_t(end.y) - m_record.y);
 }
 
 void CLabelAngleShape::SetPoints(CPoint vertex, CPoint end1, CPoint end2)
@@ -235,8 +235,8 @@ void Midpoint(const POINT& a, const POINT& b, POINT* out)
 {
     const double x = a.x + 0.5 * (double(b.x) - a.x);
     const double y = a.y + 0.5 * (double(b.y) - a.y);
-    out->x = Truncated(x + 0.5);
-    out->y = Truncated(y + 0.5);
+    out->x = LabelAngleShapeTruncated(x + 0.5);
+    out->y = LabelAngleShapeTruncated(y + 0.5);
 }
 
 }  // namespace
@@ -286,12 +286,12 @@ void CLabelAngleShape::Scale(double sx, double sy)
 {
     if (sx < 0 || sy < 0)
         return;
-    m_record.x = Truncated(sx * m_record.x);
-    m_record.y = Truncated(sy * m_record.y);
-    m_type.arm1X = Truncated(sx * m_type.arm1X);
-    m_type.arm1Y = Truncated(sy * m_type.arm1Y);
-    m_type.arm2X = Truncated(sx * m_type.arm2X);
-    m_type.arm2Y = Truncated(sy * m_type.arm2Y);
+    m_record.x = LabelAngleShapeTruncated(sx * m_record.x);
+    m_record.y = LabelAngleShapeTruncated(sy * m_record.y);
+    m_type.arm1X = LabelAngleShapeTruncated(sx * m_type.arm1X);
+    m_type.arm1Y = LabelAngleShapeTruncated(sy * m_type.arm1Y);
+    m_type.arm2X = LabelAngleShapeTruncated(sx * m_type.arm2X);
+    m_type.arm2Y = LabelAngleShapeTruncated(sy * m_type.arm2Y);
     m_record.penSize = static_cast<uint32_t>(std::min(std::trunc(sx * m_record.penSize + 0.5), 4294967295.0));
     UpdateHandles();
 }
@@ -403,8 +403,8 @@ BOOL CLabelAngleShape::OnMouseMove(CWnd* view, UINT flags, int x, int y)
         return FALSE;
     TrackOnView(view);
     if (m_phase == 0) {
-        m_type.arm1X = Saturated(int64_t(x) - m_record.x);
-        m_type.arm1Y = Saturated(int64_t(y) - m_record.y);
+        m_type.arm1X = LabelAngleShapeSaturated(int64_t(x) - m_record.x);
+        m_type.arm1Y = LabelAngleShapeSaturated(int64_t(y) - m_record.y);
     } else if (m_phase == 1) {
         SetArm2(CPoint(x, y));
     }

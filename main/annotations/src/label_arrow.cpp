@@ -27,12 +27,12 @@ int32_t RoundedHalfUp(double v)
     return static_cast<int32_t>(std::clamp(v, double(INT32_MIN), double(INT32_MAX)));
 }
 
-int32_t Saturated(int64_t v)
+int32_t LabelArrowSaturated(int64_t v)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-int32_t Truncated(double v)
+int32_t LabelArrowTruncated(double v)
 {
     v = std::trunc(v);
     if (!std::isfinite(v))
@@ -130,13 +130,13 @@ BOOL CLabelArrow::SaveDefaults(int fd)
 
 CPoint CLabelArrow::TailEnd() const
 {
-    return CPoint(Saturated(int64_t(m_record.x) + m_type.dx), Saturated(int64_t(m_record.y) + m_type.dy));
+    return CPoint(LabelArrowSaturated(int64_t(m_record.x) + m_type.dx), LabelArrowSaturated(int64_t(m_record.y) + m_type.dy));
 }
 
 void CLabelArrow::SetTail(CPoint tail)
 {
-    m_type.dx = Saturated(int64_t(tail.x) - m_record.x);
-    m_type.dy = Saturated(int64_t(tail.y) - m_record.y);
+    m_type.dx = LabelArrowSaturated(int64_t(tail.x) - m_record.x);
+    m_type.dy = LabelArrowSaturated(int64_t(tail.y) - m_record.y);
 }
 
 void CLabelArrow::SetPoints(int tipX, int tipY, int tailX, int tailY)
@@ -215,13 +215,13 @@ void CLabelArrow::Scale(double sx, double sy)
 {
     if (sx < 0 || sy < 0)
         return;
-    m_record.x = Truncated(sx * m_record.x);
-    m_record.y = Truncated(sy * m_record.y);
+    m_record.x = LabelArrowTruncated(sx * m_record.x);
+    m_record.y = LabelArrowTruncated(sy * m_record.y);
     m_record.penSize = static_cast<uint32_t>(std::min(std::trunc(sx * m_record.penSize + 0.5), 4294967295.0));
     const double width = std::trunc(sx * m_type.width + 0.5);
     m_type.width = width < 1 ? 1u : static_cast<uint32_t>(std::min(width, 4294967295.0));
-    m_type.dx = Truncated(sx * m_type.dx);
-    m_type.dy = Truncated(sy * m_type.dy);
+    m_type.dx = LabelArrowTruncated(sx * m_type.dx);
+    m_type.dy = LabelArrowTruncated(sy * m_type.dy);
     BuildOutline();
     UpdateHandles();
 }
@@ -322,7 +322,7 @@ CRect CLabelArrow::GetBounds() const
         top = std::min(top, y);
         bottom = std::max(bottom, y);
     }
-    return CRect(Saturated(left), Saturated(top), Saturated(right), Saturated(bottom));
+    return CRect(LabelArrowSaturated(left), LabelArrowSaturated(top), LabelArrowSaturated(right), LabelArrowSaturated(bottom));
 }
 
 BOOL CLabelArrow::ShowProperties(const COIPImage* image)

@@ -21,12 +21,12 @@ namespace {
 
 constexpr int kCalloutTotal = sizeof(LabelCommonRecord) + sizeof(LabelCalloutRecord);
 
-int32_t Saturated(int64_t v)
+int32_t LabelCalloutSaturated(int64_t v)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-int32_t Truncated(double v)
+int32_t LabelCalloutTruncated(double v)
 {
     v = std::trunc(v);
     if (!std::isfinite(v))
@@ -35,7 +35,7 @@ int32_t Truncated(double v)
 }
 
 // (sx * side + 0.5) truncated, at least 1.
-uint32_t ScaledSide(double factor, uint32_t side)
+uint32_t LabelCalloutScaledSide(double factor, uint32_t side)
 {
     const double v = std::trunc(factor * side + 0.5);
     if (!std::isfinite(v) || v < 1)
@@ -43,7 +43,7 @@ uint32_t ScaledSide(double factor, uint32_t side)
     return static_cast<uint32_t>(std::min(v, 4294967295.0));
 }
 
-UINT JustifyFlags(uint32_t justify)
+UINT LabelCalloutJustifyFlags(uint32_t justify)
 {
     if (justify == 0)
         return DT_LEFT;
@@ -229,8 +229,8 @@ void CLabelCallout::SetTarget(CPoint target)
 
 CRect CLabelCallout::GetBounds() const
 {
-    return CRect(m_record.x, m_record.y, Saturated(int64_t(m_record.x) + m_type.width),
-                 Saturated(int64_t(m_record.y) + m_type.height));
+    return CRect(m_record.x, m_record.y, LabelCalloutSaturated(int64_t(m_record.x) + m_type.width),
+                 LabelCalloutSaturated(int64_t(m_record.y) + m_type.height));
 }
 
 int CLabelCallout::GetTargetSide() const
@@ -268,16 +268,16 @@ void CLabelCallout::Scale(double sx, double sy)
 {
     if (sx < 0 || sy < 0)
         return;
-    m_record.x = Truncated(sx * m_record.x);
-    m_record.y = Truncated(sy * m_record.y);
+    m_record.x = LabelCalloutTruncated(sx * m_record.x);
+    m_record.y = LabelCalloutTruncated(sy * m_record.y);
     const double pen = std::trunc(sx * m_record.penSize + 0.5);
     m_record.penSize = std::isfinite(pen) ? static_cast<uint32_t>(std::clamp(pen, 0.0, 4294967295.0)) : 0;
-    m_type.width = ScaledSide(sx, m_type.width);
-    m_type.height = ScaledSide(sy, m_type.height);
-    m_type.targetX = Truncated(sx * m_type.targetX);
-    m_type.targetY = Truncated(sy * m_type.targetY);
-    m_type.font.lfHeight = Truncated(sy * m_type.font.lfHeight);
-    m_type.font.lfWidth = Truncated(sx * m_type.font.lfWidth);
+    m_type.width = LabelCalloutScaledSide(sx, m_type.width);
+    m_type.height = LabelCalloutScaledSide(sy, m_type.height);
+    m_type.targetX = LabelCalloutTruncated(sx * m_type.targetX);
+    m_type.targetY = LabelCalloutTruncated(sy * m_type.targetY);
+    m_type.font.lfHeight = LabelCalloutTruncated(sy * m_type.font.lfHeight);
+    m_type.font.lfWidth = LabelCalloutTruncated(sx * m_type.font.lfWidth);
     UpdateHandles();
 }
 
@@ -294,11 +294,11 @@ void CLabelCallout::Flip(const COIPImage* image, BOOL horizontal)
         return;
     const CPoint corner = FlipPoint(image, horizontal, CPoint(m_record.x, m_record.y));
     if (horizontal) {
-        m_record.x = Saturated(int64_t(corner.x) - m_type.width);
+        m_record.x = LabelCalloutSaturated(int64_t(corner.x) - m_type.width);
         m_record.y = corner.y;
     } else {
         m_record.x = corner.x;
-        m_record.y = Saturated(int64_t(corner.y) - m_type.height);
+        m_record.y = LabelCalloutSaturated(int64_t(corner.y) - m_type.height);
     }
     SetTarget(FlipPoint(image, horizontal, GetTarget()));
     UpdateHandles();
@@ -309,7 +309,7 @@ void CLabelCallout::Rotate(const COIPImage* source, const COIPImage* rotated, do
     if (source == nullptr || rotated == nullptr)
         return;
     const CPoint corner = RotatePoint(source, rotated, degrees, CPoint(m_record.x, m_record.y));
-    m_record.x = Saturated(int64_t(corner.x) - m_type.height);
+    m_record.x = LabelCalloutSaturated(int64_t(corner.x) - m_type.height);
     m_record.y = corner.y;
     std::swap(m_type.width, m_type.height);
     SetTarget(RotatePoint(source, rotated, degrees, GetTarget()));
@@ -412,8 +412,8 @@ void CLabelCallout::MeasureText(CDC* dc)
     if (!font.CreateFontIndirect(&m_type.font))
         return;
     CFont* previous = dc->SelectObject(&font);
-    CRect box(m_record.x, m_record.y, Saturated(int64_t(m_record.x) + 100), m_record.y);
-    dc->DrawText(CString(m_type.text), &box, DT_CALCRECT | DT_NOPREFIX | JustifyFlags(m_type.justify));
+    CRect box(m_record.x, m_record.y, LabelCalloutSaturated(int64_t(m_record.x) + 100), m_record.y);
+    dc->DrawText(CString(m_type.text), &box, DT_CALCRECT | DT_NOPREFIX | LabelCalloutJustifyFlags(m_type.justify));
     if (previous != nullptr)
         dc->SelectObject(previous);
     // Sides compared in 64 bits: the box may sit at the end of the range.
@@ -531,9 +531,9 @@ void CLabelCallout::Draw(CDC* dc, int dx, int dy, double zoom)
         return;
     }
     LOGFONTA scaled = m_type.font;
-    scaled.lfHeight = Truncated(zoom * scaled.lfHeight);
-    scaled.lfWidth = Truncated(zoom * scaled.lfWidth);
-    scaled.lfWeight = Truncated(zoom * scaled.lfWeight);
+    scaled.lfHeight = LabelCalloutTruncated(zoom * scaled.lfHeight);
+    scaled.lfWidth = LabelCalloutTruncated(zoom * scaled.lfWidth);
+    scaled.lfWeight = LabelCalloutTruncated(zoom * scaled.lfWeight);
     CFont font;
     if (!font.CreateFontIndirect(&scaled))
         return;
@@ -542,7 +542,7 @@ void CLabelCallout::Draw(CDC* dc, int dx, int dy, double zoom)
     const COLORREF previousText = dc->SetTextColor(textColor);
     const CPoint a = device(x, y), b = device(x + w, y + h);
     CRect box(a.x, a.y, b.x, b.y);
-    dc->DrawText(CString(m_type.text), &box, DT_NOPREFIX | DT_WORDBREAK | JustifyFlags(m_type.justify));
+    dc->DrawText(CString(m_type.text), &box, DT_NOPREFIX | DT_WORDBREAK | LabelCalloutJustifyFlags(m_type.justify));
     dc->SetTextColor(previousText);
     dc->SetBkMode(previousMode);
     if (previousFont != nullptr)

@@ -18,7 +18,7 @@ namespace {
 constexpr int kImplantRecordHead = sizeof(LabelCommonRecord) + sizeof(LabelImplantRecord);
 constexpr double kTwoPi = 6.283185307179586;
 
-int32_t Saturated(int64_t v)
+int32_t LabelImplantSaturated(int64_t v)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
@@ -239,7 +239,7 @@ CRect CLabelImplant::GetBounds() const
     const int64_t height = Extent(b.maxY - b.minY + 0.5);
     const int64_t left = int64_t(m_record.x) - width / 2;
     const int64_t top = int64_t(m_record.y) - height / 2;
-    return CRect(Saturated(left), Saturated(top), Saturated(left + width), Saturated(top + height));
+    return CRect(LabelImplantSaturated(left), LabelImplantSaturated(top), LabelImplantSaturated(left + width), LabelImplantSaturated(top + height));
 }
 
 void CLabelImplant::ResizeByHandle(uint32_t, int pressX, int pressY, int x, int y)

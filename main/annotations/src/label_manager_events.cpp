@@ -34,7 +34,7 @@
 
 namespace {
 
-int CurrentTool()
+int LabelManagerEventsCurrentTool()
 {
     return oipCurrentTool.m_toolId;
 }
@@ -206,7 +206,7 @@ void CLabelManager::FinishConstruction(CLabelObject* label, const char* name)
 
 void CLabelManager::OnLButtonDown(CWnd* view, UINT flags, int x, int y)
 {
-    const int tool = CurrentTool();
+    const int tool = LabelManagerEventsCurrentTool();
     // With editing off the select tool has nothing to pick up.
     if (!m_editingEnabled && tool == kLabelToolSelect)
         return;
@@ -291,7 +291,7 @@ void CLabelManager::OnMouseMove(CWnd* view, UINT flags, int x, int y)
 {
     if (IsToolKindHidden())
         return;
-    const int tool = CurrentTool();
+    const int tool = LabelManagerEventsCurrentTool();
     if (!m_leftDown) {
         if (m_constructing != nullptr && KindMatchesTool(m_constructing, tool) &&
             (IsMultiPointTool(tool) || tool == kLabelToolFourPointBisection || tool == kLabelToolRelativeAngle)) {
@@ -331,7 +331,7 @@ void CLabelManager::OnLButtonUp(CWnd* view, UINT flags, int x, int y)
     if (IsToolKindHidden() || !m_leftDown)
         return;
     m_leftDown = FALSE;
-    const int tool = CurrentTool();
+    const int tool = LabelManagerEventsCurrentTool();
     if (m_dragging || tool == kLabelToolSelect) {
         m_dragging = FALSE;
         ReleaseCapture();
@@ -388,7 +388,7 @@ void CLabelManager::OnLButtonDblClk(CWnd* view, UINT flags, int x, int y)
 {
     if (IsToolKindHidden())
         return;
-    const int tool = CurrentTool();
+    const int tool = LabelManagerEventsCurrentTool();
     const CPoint point(x, y);
     if (tool == kLabelToolSelect) {
         if (!m_editingEnabled)
@@ -456,7 +456,7 @@ BOOL CLabelManager::OnRButtonDown(CWnd* view, UINT flags, int x, int y)
     if (IsToolKindHidden())
         return TRUE;
     m_rightDown = TRUE;
-    const int tool = CurrentTool();
+    const int tool = LabelManagerEventsCurrentTool();
     if (m_constructing != nullptr && KindMatchesTool(m_constructing, tool) &&
         (tool == kLabelToolRelativeAngle || tool == kLabelToolFourPointBisection)) {
         m_constructing->OnRButtonDown(view, flags, x, y);
@@ -478,7 +478,7 @@ void CLabelManager::OnKeyDown(CWnd* view, UINT key, UINT repeat, UINT flags)
 {
     if (IsToolKindHidden() || repeat != 1)
         return;
-    const int tool = CurrentTool();
+    const int tool = LabelManagerEventsCurrentTool();
     if (m_constructing != nullptr && KindMatchesTool(m_constructing, tool) &&
         (tool == kLabelToolMeasurement || tool == kLabelToolAngle || tool == kLabelToolBisectingLine)) {
         m_constructing->OnKeyDown(view, key, 1, flags);

@@ -18,10 +18,10 @@
 
 namespace {
 
-constexpr int kHeader = sizeof(LabelCommonRecord) + sizeof(LabelMeasurementRecord);
-static_assert(kHeader == 316);
+constexpr int kLabelMeasurementHeader = sizeof(LabelCommonRecord) + sizeof(LabelMeasurementRecord);
+static_assert(kLabelMeasurementHeader == 316);
 
-int ClampInt(double v)
+int LabelMeasurementClampInt(double v)
 {
     if (!std::isfinite(v))
         return 0;
@@ -178,17 +178,17 @@ CLabelMeasurement::CLabelMeasurement() : CLabelObject(kLabelKindMeasurement)
 
 int64_t CLabelMeasurement::RecordBytesFor(uint64_t count, int64_t available)
 {
-    if (available < kHeader)
+    if (available < kLabelMeasurementHeader)
         return -1;
-    if (count > static_cast<uint64_t>((available - kHeader) / 8))
+    if (count > static_cast<uint64_t>((available - kLabelMeasurementHeader) / 8))
         return -1;
-    return kHeader + static_cast<int64_t>(count) * 8;
+    return kLabelMeasurementHeader + static_cast<int64_t>(count) * 8;
 }
 
 LabelRecordBuffer CLabelMeasurement::GetRecord(int& size) const
 {
     const uint64_t n = m_dx.size();
-    const uint64_t total = kHeader + n * 8;
+    const uint64_t total = kLabelMeasurementHeader + n * 8;
     if (total > static_cast<uint64_t>(std::numeric_limits<int>::max()))
         return nullptr;
     LabelRecordBuffer buffer(new (std::nothrow) BYTE[total]);
@@ -202,8 +202,8 @@ LabelRecordBuffer CLabelMeasurement::GetRecord(int& size) const
     std::memcpy(out, &m_record, sizeof m_record);
     std::memcpy(out + sizeof m_record, &type, sizeof type);
     if (n != 0) {
-        std::memcpy(out + kHeader, m_dx.data(), n * 4);
-        std::memcpy(out + kHeader + n * 4, m_dy.data(), n * 4);
+        std::memcpy(out + kLabelMeasurementHeader, m_dx.data(), n * 4);
+        std::memcpy(out + kLabelMeasurementHeader + n * 4, m_dy.data(), n * 4);
     }
     size = static_cast<int>(total);
     return buffer;
@@ -211,7 +211,7 @@ LabelRecordBuffer CLabelMeasurement::GetRecord(int& size) const
 
 int CLabelMeasurement::SetRecord(const BYTE* data, int size)
 {
-    if (data == nullptr || size < kHeader)
+    if (data == nullptr || size < kLabelMeasurementHeader)
         return -1;
     LabelMeasurementRecord type;
     std::memcpy(&type, data + sizeof(LabelCommonRecord), sizeof type);
@@ -237,8 +237,8 @@ int CLabelMeasurement::SetRecord(const BYTE* data, int size)
         return static_cast<int>(total);
     }
     if (type.count != 0) {
-        std::memcpy(m_dx.data(), data + kHeader, size_t(type.count) * 4);
-        std::memcpy(m_dy.data(), data + kHeader + size_t(type.count) * 4, size_t(type.count) * 4);
+        std::memcpy(m_dx.data(), data + kLabelMeasurementHeader, size_t(type.count) * 4);
+        std::memcpy(m_dy.data(), data + kLabelMeasurementHeader + size_t(type.count) * 4, size_t(type.count) * 4);
     }
     UpdateHandles();
     return static_cast<int>(total);
@@ -351,8 +351,8 @@ int CLabelMeasurement::GetViewPoints(std::vector<POINT>& points, int dx, int dy,
         return 0;
     }
     for (size_t i = 0; i < n; ++i) {
-        points[i].x = ClampInt(scale * (double(m_record.x) + m_dx[i] + dx));
-        points[i].y = ClampInt(scale * (double(m_record.y) + m_dy[i] + dy));
+        points[i].x = LabelMeasurementClampInt(scale * (double(m_record.x) + m_dx[i] + dx));
+        points[i].y = LabelMeasurementClampInt(scale * (double(m_record.y) + m_dy[i] + dy));
     }
     return static_cast<int>(n);
 }
@@ -362,8 +362,8 @@ int CLabelMeasurement::GetViewPointsWithTracking(std::vector<POINT>& points, int
 {
     GetViewPoints(points, dx, dy, scale);
     try {
-        points.push_back(POINT{ClampInt(scale * (double(m_record.x) + tx + dx)),
-                               ClampInt(scale * (double(m_record.y) + ty + dy))});
+        points.push_back(POINT{LabelMeasurementClampInt(scale * (double(m_record.x) + tx + dx)),
+                               LabelMeasurementClampInt(scale * (double(m_record.y) + ty + dy))});
     } catch (const std::bad_alloc&) {
         points.clear();
         return 0;
@@ -504,19 +504,19 @@ void CLabelMeasurement::Scale(double sx, double sy)
 {
     if (sx < 0 || sy < 0)
         return;
-    m_record.x = ClampInt(sx * m_record.x);
-    m_record.y = ClampInt(sy * m_record.y);
+    m_record.x = LabelMeasurementClampInt(sx * m_record.x);
+    m_record.y = LabelMeasurementClampInt(sy * m_record.y);
     m_record.penSize = RoundedUnsigned(sx * m_record.penSize);
     m_type.xResolution = std::max(1u, RoundedUnsigned(sx * m_type.xResolution));
     m_type.yResolution = std::max(1u, RoundedUnsigned(sy * m_type.yResolution));
     for (LOGFONTA* font : {&m_type.totalFont, &m_type.segmentFont}) {
-        font->lfWidth = ClampInt(sx * font->lfWidth);
-        font->lfHeight = ClampInt(sy * font->lfHeight);
+        font->lfWidth = LabelMeasurementClampInt(sx * font->lfWidth);
+        font->lfHeight = LabelMeasurementClampInt(sy * font->lfHeight);
     }
     for (int32_t& v : m_dx)
-        v = ClampInt(sx * v);
+        v = LabelMeasurementClampInt(sx * v);
     for (int32_t& v : m_dy)
-        v = ClampInt(sy * v);
+        v = LabelMeasurementClampInt(sy * v);
     UpdateHandles();
 }
 

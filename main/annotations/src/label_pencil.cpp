@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr int kHeader = sizeof(LabelCommonRecord) + sizeof(LabelPencilRecord);
+constexpr int kLabelPencilHeader = sizeof(LabelCommonRecord) + sizeof(LabelPencilRecord);
 
-int ClampInt(double v)
+int LabelPencilClampInt(double v)
 {
     if (!std::isfinite(v))
         return 0;
@@ -67,17 +67,17 @@ CLabelPencil::CLabelPencil() : CLabelObject(kLabelKindPencil)
 
 int64_t CLabelPencil::RecordBytesFor(uint64_t count, int64_t available)
 {
-    if (available < kHeader)
+    if (available < kLabelPencilHeader)
         return -1;
-    if (count > static_cast<uint64_t>((available - kHeader) / 8))
+    if (count > static_cast<uint64_t>((available - kLabelPencilHeader) / 8))
         return -1;
-    return kHeader + static_cast<int64_t>(count) * 8;
+    return kLabelPencilHeader + static_cast<int64_t>(count) * 8;
 }
 
 LabelRecordBuffer CLabelPencil::GetRecord(int& size) const
 {
     const uint64_t n = m_dx.size();
-    const uint64_t total = kHeader + n * 8;
+    const uint64_t total = kLabelPencilHeader + n * 8;
     if (total > static_cast<uint64_t>(std::numeric_limits<int>::max()))
         return nullptr;
     LabelRecordBuffer buffer(new (std::nothrow) BYTE[total]);
@@ -92,8 +92,8 @@ LabelRecordBuffer CLabelPencil::GetRecord(int& size) const
     std::memcpy(out, &m_record, sizeof m_record);
     std::memcpy(out + sizeof m_record, &type, sizeof type);
     if (n != 0) {
-        std::memcpy(out + kHeader, m_dx.data(), n * 4);
-        std::memcpy(out + kHeader + n * 4, m_dy.data(), n * 4);
+        std::memcpy(out + kLabelPencilHeader, m_dx.data(), n * 4);
+        std::memcpy(out + kLabelPencilHeader + n * 4, m_dy.data(), n * 4);
     }
     size = static_cast<int>(total);
     return buffer;
@@ -101,7 +101,7 @@ LabelRecordBuffer CLabelPencil::GetRecord(int& size) const
 
 int CLabelPencil::SetRecord(const BYTE* data, int size)
 {
-    if (data == nullptr || size < kHeader)
+    if (data == nullptr || size < kLabelPencilHeader)
         return -1;
     LabelPencilRecord type;
     std::memcpy(&type, data + sizeof(LabelCommonRecord), sizeof type);
@@ -124,8 +124,8 @@ int CLabelPencil::SetRecord(const BYTE* data, int size)
         return static_cast<int>(total);
     }
     if (type.count != 0) {
-        std::memcpy(m_dx.data(), data + kHeader, size_t(type.count) * 4);
-        std::memcpy(m_dy.data(), data + kHeader + size_t(type.count) * 4, size_t(type.count) * 4);
+        std::memcpy(m_dx.data(), data + kLabelPencilHeader, size_t(type.count) * 4);
+        std::memcpy(m_dy.data(), data + kLabelPencilHeader + size_t(type.count) * 4, size_t(type.count) * 4);
     }
     UpdateHandles();
     return static_cast<int>(total);
@@ -199,8 +199,8 @@ int CLabelPencil::GetViewPoints(std::vector<POINT>& points, int dx, int dy, doub
         return 0;
     }
     for (size_t i = 0; i < n; ++i) {
-        points[i].x = ClampInt(scale * (m_type.sx * m_dx[i] + double(m_record.x) + dx));
-        points[i].y = ClampInt(scale * (m_type.sy * m_dy[i] + double(m_record.y) + dy));
+        points[i].x = LabelPencilClampInt(scale * (m_type.sx * m_dx[i] + double(m_record.x) + dx));
+        points[i].y = LabelPencilClampInt(scale * (m_type.sy * m_dy[i] + double(m_record.y) + dy));
     }
     return static_cast<int>(n);
 }
@@ -230,13 +230,13 @@ void CLabelPencil::Scale(double sx, double sy)
 {
     if (sx < 0 || sy < 0)
         return;
-    m_record.x = ClampInt(sx * m_record.x);
-    m_record.y = ClampInt(sy * m_record.y);
+    m_record.x = LabelPencilClampInt(sx * m_record.x);
+    m_record.y = LabelPencilClampInt(sy * m_record.y);
     m_record.penSize = static_cast<uint32_t>(std::round(sx * m_record.penSize));
     for (int32_t& v : m_dx)
-        v = ClampInt(v * sx);
+        v = LabelPencilClampInt(v * sx);
     for (int32_t& v : m_dy)
-        v = ClampInt(v * sy);
+        v = LabelPencilClampInt(v * sy);
     UpdateHandles();
 }
 

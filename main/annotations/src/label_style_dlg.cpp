@@ -15,8 +15,8 @@
 
 namespace {
 
-const CRect kAny(0, 0, 10, 10);
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+const CRect kLabelStyleDlgAny(0, 0, 10, 10);
+constexpr DWORD kLabelStyleDlgChild = WS_CHILD | WS_VISIBLE;
 constexpr COLORREF kGrey = 0x00C0C0C0;
 
 CString NumberText(long value)
@@ -126,34 +126,34 @@ CLabelStyleDlg::CLabelStyleDlg(UINT templateId, const Texts& texts, CWnd* parent
 
 void CLabelStyleDlg::CreateControls()
 {
-    const DWORD edit = kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
-    const DWORD spin = kChild | UDS_ARROWKEYS | UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ALIGNRIGHT;
-    m_schemeLabel.Create("Color Scheme:", kChild, kAny, this, kSchemeLabel);
-    m_scheme.Create(kChild | WS_TABSTOP | CBS_DROPDOWNLIST, kAny, this, kScheme);
-    m_penSizeButton.Create("Pen Size:", kChild | WS_TABSTOP, kAny, this, kPenSizeButton);
-    m_penSize.Create(edit | ES_NUMBER, kAny, this, kPenSize);
-    m_penSizeSpin.Create(spin, kAny, this, kPenSizeSpin);
+    const DWORD edit = kLabelStyleDlgChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
+    const DWORD spin = kLabelStyleDlgChild | UDS_ARROWKEYS | UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ALIGNRIGHT;
+    m_schemeLabel.Create("Color Scheme:", kLabelStyleDlgChild, kLabelStyleDlgAny, this, kSchemeLabel);
+    m_scheme.Create(kLabelStyleDlgChild | WS_TABSTOP | CBS_DROPDOWNLIST, kLabelStyleDlgAny, this, kScheme);
+    m_penSizeButton.Create("Pen Size:", kLabelStyleDlgChild | WS_TABSTOP, kLabelStyleDlgAny, this, kPenSizeButton);
+    m_penSize.Create(edit | ES_NUMBER, kLabelStyleDlgAny, this, kPenSize);
+    m_penSizeSpin.Create(spin, kLabelStyleDlgAny, this, kPenSizeSpin);
     if (m_texts.hasWidth) {
-        m_widthLabel.Create("Arrow Width:", kChild, kAny, this, kWidthLabel);
-        m_width.Create(edit | ES_NUMBER, kAny, this, kWidth);
-        m_widthSpin.Create(spin, kAny, this, kWidthSpin);
+        m_widthLabel.Create("Arrow Width:", kLabelStyleDlgChild, kLabelStyleDlgAny, this, kWidthLabel);
+        m_width.Create(edit | ES_NUMBER, kLabelStyleDlgAny, this, kWidth);
+        m_widthSpin.Create(spin, kLabelStyleDlgAny, this, kWidthSpin);
     }
-    m_levelButton.Create("Watermark Level:", kChild | WS_TABSTOP, kAny, this, kLevelButton);
-    m_level.Create(edit, kAny, this, kLevel);
-    m_levelSpin.Create(spin, kAny, this, kLevelSpin);
-    m_penColorButton.Create("Pen Color:", kChild | WS_TABSTOP, kAny, this, kPenColorButton);
-    m_penSwatch.Create("", kChild, kAny, this, kPenSwatch);
+    m_levelButton.Create("Watermark Level:", kLabelStyleDlgChild | WS_TABSTOP, kLabelStyleDlgAny, this, kLevelButton);
+    m_level.Create(edit, kLabelStyleDlgAny, this, kLevel);
+    m_levelSpin.Create(spin, kLabelStyleDlgAny, this, kLevelSpin);
+    m_penColorButton.Create("Pen Color:", kLabelStyleDlgChild | WS_TABSTOP, kLabelStyleDlgAny, this, kPenColorButton);
+    m_penSwatch.Create("", kLabelStyleDlgChild, kLabelStyleDlgAny, this, kPenSwatch);
     if (m_texts.hasFill) {
-        m_fillColorButton.Create("Fill Color:", kChild | WS_TABSTOP, kAny, this, kFillColorButton);
-        m_fillSwatch.Create("", kChild, kAny, this, kFillSwatch);
+        m_fillColorButton.Create("Fill Color:", kLabelStyleDlgChild | WS_TABSTOP, kLabelStyleDlgAny, this, kFillColorButton);
+        m_fillSwatch.Create("", kLabelStyleDlgChild, kLabelStyleDlgAny, this, kFillSwatch);
     }
-    m_freeze.Create("Freeze Label", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, kAny, this, kFreeze);
+    m_freeze.Create("Freeze Label", kLabelStyleDlgChild | WS_TABSTOP | BS_AUTOCHECKBOX, kLabelStyleDlgAny, this, kFreeze);
     if (m_texts.hasClose)
-        m_close.Create("Close Pencil Object", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, kAny, this, kClose);
-    m_sampleTitle.Create(m_texts.sampleTitle, kChild, kAny, this, kSampleTitle);
-    m_sample.Create("", kChild, kAny, this, kSample);
-    m_ok.Create("OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, kAny, this, IDOK);
-    m_cancel.Create("Cancel", kChild | WS_TABSTOP, kAny, this, IDCANCEL);
+        m_close.Create("Close Pencil Object", kLabelStyleDlgChild | WS_TABSTOP | BS_AUTOCHECKBOX, kLabelStyleDlgAny, this, kClose);
+    m_sampleTitle.Create(m_texts.sampleTitle, kLabelStyleDlgChild, kLabelStyleDlgAny, this, kSampleTitle);
+    m_sample.Create("", kLabelStyleDlgChild, kLabelStyleDlgAny, this, kSample);
+    m_ok.Create("OK", kLabelStyleDlgChild | WS_TABSTOP | BS_DEFPUSHBUTTON, kLabelStyleDlgAny, this, IDOK);
+    m_cancel.Create("Cancel", kLabelStyleDlgChild | WS_TABSTOP, kLabelStyleDlgAny, this, IDCANCEL);
 
     CDialogLayout layout(this);
     int row = 0;

@@ -13,11 +13,11 @@
 
 namespace {
 
-const CRect kAny(0, 0, 10, 10);
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr const char* kCaption = "Text Properties";
+const CRect kLabelTextDlgAny(0, 0, 10, 10);
+constexpr DWORD kLabelTextDlgChild = WS_CHILD | WS_VISIBLE;
+constexpr const char* kLabelTextDlgCaption = "Text Properties";
 
-CString NumberText(long value)
+CString LabelTextDlgNumberText(long value)
 {
     CString text;
     text.Format("%ld", value);
@@ -57,32 +57,32 @@ std::string LabelTextToEdit(const std::string& stored)
 
 CLabelTextDlg::CLabelTextDlg(CWnd* parent) : CDialog(374, parent)
 {
-    SetTemplateCaption(kCaption);
+    SetTemplateCaption(kLabelTextDlgCaption);
 }
 
 void CLabelTextDlg::CreateControls()
 {
-    const DWORD edit = kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
-    const DWORD spin = kChild | UDS_ARROWKEYS | UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ALIGNRIGHT;
-    m_text.Create(kChild | WS_TABSTOP | WS_BORDER | ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL, kAny, this, kText);
-    m_schemeLabel.Create("Color Scheme:", kChild, kAny, this, kSchemeLabel);
-    m_scheme.Create(kChild | WS_TABSTOP | CBS_DROPDOWNLIST, kAny, this, kScheme);
-    m_levelButton.Create("Watermark Level:", kChild | WS_TABSTOP, kAny, this, kLevelButton);
-    m_level.Create(edit, kAny, this, kLevel);
-    m_levelSpin.Create(spin, kAny, this, kLevelSpin);
-    m_textColorButton.Create("Text Color:", kChild | WS_TABSTOP, kAny, this, kTextColorButton);
-    m_textSwatch.Create("", kChild, kAny, this, kTextSwatch);
-    m_backgroundButton.Create("Background Color:", kChild | WS_TABSTOP, kAny, this, kBackgroundButton);
-    m_backgroundSwatch.Create("", kChild, kAny, this, kBackgroundSwatch);
-    m_justifyLabel.Create("Justify:", kChild, kAny, this, kJustifyLabel);
-    m_justify.Create(kChild | WS_TABSTOP | CBS_DROPDOWNLIST, kAny, this, kJustify);
-    m_font.Create("Font", kChild | WS_TABSTOP, kAny, this, kFont);
-    m_freeze.Create("Freeze Label", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, kAny, this, kFreeze);
-    m_dynamicEdges.Create("Dynamic Edges", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, kAny, this, kDynamicEdges);
-    m_sampleTitle.Create("Text Sample View", kChild, kAny, this, kSampleTitle);
-    m_sample.Create("", kChild, kAny, this, kSample);
-    m_ok.Create("OK", kChild | WS_TABSTOP, kAny, this, IDOK);
-    m_cancel.Create("Cancel", kChild | WS_TABSTOP, kAny, this, IDCANCEL);
+    const DWORD edit = kLabelTextDlgChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
+    const DWORD spin = kLabelTextDlgChild | UDS_ARROWKEYS | UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ALIGNRIGHT;
+    m_text.Create(kLabelTextDlgChild | WS_TABSTOP | WS_BORDER | ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL, kLabelTextDlgAny, this, kText);
+    m_schemeLabel.Create("Color Scheme:", kLabelTextDlgChild, kLabelTextDlgAny, this, kSchemeLabel);
+    m_scheme.Create(kLabelTextDlgChild | WS_TABSTOP | CBS_DROPDOWNLIST, kLabelTextDlgAny, this, kScheme);
+    m_levelButton.Create("Watermark Level:", kLabelTextDlgChild | WS_TABSTOP, kLabelTextDlgAny, this, kLevelButton);
+    m_level.Create(edit, kLabelTextDlgAny, this, kLevel);
+    m_levelSpin.Create(spin, kLabelTextDlgAny, this, kLevelSpin);
+    m_textColorButton.Create("Text Color:", kLabelTextDlgChild | WS_TABSTOP, kLabelTextDlgAny, this, kTextColorButton);
+    m_textSwatch.Create("", kLabelTextDlgChild, kLabelTextDlgAny, this, kTextSwatch);
+    m_backgroundButton.Create("Background Color:", kLabelTextDlgChild | WS_TABSTOP, kLabelTextDlgAny, this, kBackgroundButton);
+    m_backgroundSwatch.Create("", kLabelTextDlgChild, kLabelTextDlgAny, this, kBackgroundSwatch);
+    m_justifyLabel.Create("Justify:", kLabelTextDlgChild, kLabelTextDlgAny, this, kJustifyLabel);
+    m_justify.Create(kLabelTextDlgChild | WS_TABSTOP | CBS_DROPDOWNLIST, kLabelTextDlgAny, this, kJustify);
+    m_font.Create("Font", kLabelTextDlgChild | WS_TABSTOP, kLabelTextDlgAny, this, kFont);
+    m_freeze.Create("Freeze Label", kLabelTextDlgChild | WS_TABSTOP | BS_AUTOCHECKBOX, kLabelTextDlgAny, this, kFreeze);
+    m_dynamicEdges.Create("Dynamic Edges", kLabelTextDlgChild | WS_TABSTOP | BS_AUTOCHECKBOX, kLabelTextDlgAny, this, kDynamicEdges);
+    m_sampleTitle.Create("Text Sample View", kLabelTextDlgChild, kLabelTextDlgAny, this, kSampleTitle);
+    m_sample.Create("", kLabelTextDlgChild, kLabelTextDlgAny, this, kSample);
+    m_ok.Create("OK", kLabelTextDlgChild | WS_TABSTOP, kLabelTextDlgAny, this, IDOK);
+    m_cancel.Create("Cancel", kLabelTextDlgChild | WS_TABSTOP, kLabelTextDlgAny, this, IDCANCEL);
 
     CDialogLayout layout(this);
     int row = 0;
@@ -123,7 +123,7 @@ BOOL CLabelTextDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     OSPTranslateWindow(this);
-    SetWindowText(OSPTranslate(kCaption));
+    SetWindowText(OSPTranslate(kLabelTextDlgCaption));
     m_scheme.ResetContent();
     for (const char* item : {"Color", "Watermark", "Xor"})
         m_scheme.AddString(item);
@@ -136,7 +136,7 @@ BOOL CLabelTextDlg::OnInitDialog()
     m_font.SetBitmap(kFontPicture, 0x00C0C0C0);
     m_levelSpin.SetBuddy(&m_level);
     m_levelSpin.SetRange32(-100, 100);
-    m_level.SetWindowText(NumberText(values.watermarkLevel));
+    m_level.SetWindowText(LabelTextDlgNumberText(values.watermarkLevel));
     m_text.SetWindowText(LabelTextToEdit(values.text).c_str());
     m_scheme.SetCurSel(values.scheme == kLabelSchemeColor ? kComboColor
                        : values.scheme == kLabelSchemeXor ? kComboXor
@@ -163,7 +163,7 @@ void CLabelTextDlg::SchemeChanged()
 {
     const int selection = m_scheme.GetCurSel();
     if (selection == kComboWatermark && !values.watermarksAllowed) {
-        WarnWatermarksNotAvailable(kCaption);
+        WarnWatermarksNotAvailable(kLabelTextDlgCaption);
         m_scheme.SetCurSel(kComboColor);
         SchemeChanged();
         return;
@@ -287,7 +287,7 @@ BOOL CLabelTextDlg::OnCommand(WPARAM wParam, LPARAM lParam)
             const int chosen = menu.ShowWatermarkMenu(at.x, at.y, this);
             if (chosen != -1) {
                 values.watermarkLevel = chosen;
-                m_level.SetWindowText(NumberText(chosen));
+                m_level.SetWindowText(LabelTextDlgNumberText(chosen));
             }
             return TRUE;
         }

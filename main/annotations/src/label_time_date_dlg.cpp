@@ -7,39 +7,39 @@
 
 namespace {
 
-const CRect kAny(0, 0, 10, 10);
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kCheck = kChild | WS_TABSTOP | BS_AUTOCHECKBOX;
-constexpr const char* kCaption = "Time/Date Properties";
+const CRect kLabelTimeDateDlgAny(0, 0, 10, 10);
+constexpr DWORD kLabelTimeDateDlgChild = WS_CHILD | WS_VISIBLE;
+constexpr DWORD kCheck = kLabelTimeDateDlgChild | WS_TABSTOP | BS_AUTOCHECKBOX;
+constexpr const char* kLabelTimeDateDlgCaption = "Time/Date Properties";
 
 }  // namespace
 
 CLableTimeDateDlg::CLableTimeDateDlg(CWnd* parent) : CDialog(365, parent)
 {
-    SetTemplateCaption(kCaption);
+    SetTemplateCaption(kLabelTimeDateDlgCaption);
 }
 
 void CLableTimeDateDlg::CreateControls()
 {
-    const DWORD radio = kChild | WS_TABSTOP | BS_AUTORADIOBUTTON;
-    m_formatGroup.Create("Time/Date Format", kChild | BS_GROUPBOX, kAny, this, kFormatGroup);
-    m_timeAndDate.Create("Time and date", radio | WS_GROUP, kAny, this, kTimeAndDate);
-    m_dateOnly.Create("Date only", radio, kAny, this, kDateOnly);
-    m_timeOnly.Create("Time only", radio, kAny, this, kTimeOnly);
-    m_longDate.Create("Long date format", kCheck | WS_GROUP, kAny, this, kLongDate);
-    m_timeGroup.Create("Time Format", kChild | BS_GROUPBOX, kAny, this, kTimeGroup);
-    m_hours24.Create("Use 24 hour clock", kCheck, kAny, this, kHours24);
-    m_zeroPadHour.Create("Zero pad the hour", kCheck, kAny, this, kZeroPadHour);
-    m_seconds.Create("Include seconds", kCheck, kAny, this, kSeconds);
-    m_dateGroup.Create("Date Format", kChild | BS_GROUPBOX, kAny, this, kDateGroup);
-    m_dayFirst.Create("Put date before month", kCheck, kAny, this, kDayFirst);
-    m_fullYear.Create("Use the full year", kCheck, kAny, this, kFullYear);
-    m_zeroPadDate.Create("Zero pad the date", kCheck, kAny, this, kZeroPadDate);
-    m_weekday.Create("Include weekday (long format only)", kCheck, kAny, this, kWeekday);
-    m_sampleLabel.Create("Format Sample:", kChild, kAny, this, kSampleLabel);
-    m_sample.Create(kChild | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL, kAny, this, kSample);
-    m_ok.Create("OK", kChild | WS_TABSTOP, kAny, this, IDOK);
-    m_cancel.Create("Cancel", kChild | WS_TABSTOP, kAny, this, IDCANCEL);
+    const DWORD radio = kLabelTimeDateDlgChild | WS_TABSTOP | BS_AUTORADIOBUTTON;
+    m_formatGroup.Create("Time/Date Format", kLabelTimeDateDlgChild | BS_GROUPBOX, kLabelTimeDateDlgAny, this, kFormatGroup);
+    m_timeAndDate.Create("Time and date", radio | WS_GROUP, kLabelTimeDateDlgAny, this, kTimeAndDate);
+    m_dateOnly.Create("Date only", radio, kLabelTimeDateDlgAny, this, kDateOnly);
+    m_timeOnly.Create("Time only", radio, kLabelTimeDateDlgAny, this, kTimeOnly);
+    m_longDate.Create("Long date format", kCheck | WS_GROUP, kLabelTimeDateDlgAny, this, kLongDate);
+    m_timeGroup.Create("Time Format", kLabelTimeDateDlgChild | BS_GROUPBOX, kLabelTimeDateDlgAny, this, kTimeGroup);
+    m_hours24.Create("Use 24 hour clock", kCheck, kLabelTimeDateDlgAny, this, kHours24);
+    m_zeroPadHour.Create("Zero pad the hour", kCheck, kLabelTimeDateDlgAny, this, kZeroPadHour);
+    m_seconds.Create("Include seconds", kCheck, kLabelTimeDateDlgAny, this, kSeconds);
+    m_dateGroup.Create("Date Format", kLabelTimeDateDlgChild | BS_GROUPBOX, kLabelTimeDateDlgAny, this, kDateGroup);
+    m_dayFirst.Create("Put date before month", kCheck, kLabelTimeDateDlgAny, this, kDayFirst);
+    m_fullYear.Create("Use the full year", kCheck, kLabelTimeDateDlgAny, this, kFullYear);
+    m_zeroPadDate.Create("Zero pad the date", kCheck, kLabelTimeDateDlgAny, this, kZeroPadDate);
+    m_weekday.Create("Include weekday (long format only)", kCheck, kLabelTimeDateDlgAny, this, kWeekday);
+    m_sampleLabel.Create("Format Sample:", kLabelTimeDateDlgChild, kLabelTimeDateDlgAny, this, kSampleLabel);
+    m_sample.Create(kLabelTimeDateDlgChild | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL, kLabelTimeDateDlgAny, this, kSample);
+    m_ok.Create("OK", kLabelTimeDateDlgChild | WS_TABSTOP, kLabelTimeDateDlgAny, this, IDOK);
+    m_cancel.Create("Cancel", kLabelTimeDateDlgChild | WS_TABSTOP, kLabelTimeDateDlgAny, this, IDCANCEL);
 
     CDialogLayout layout(this);
     int row = 0;
@@ -67,7 +67,7 @@ BOOL CLableTimeDateDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     OSPTranslateWindow(this);
-    SetWindowText(OSPTranslate(kCaption));
+    SetWindowText(OSPTranslate(kLabelTimeDateDlgCaption));
     m_timeAndDate.SetCheck(options.parts == kTimeDateBoth ? BST_CHECKED : BST_UNCHECKED);
     m_dateOnly.SetCheck(options.parts == kTimeDateDateOnly ? BST_CHECKED : BST_UNCHECKED);
     m_timeOnly.SetCheck(options.parts != kTimeDateBoth && options.parts != kTimeDateDateOnly ? BST_CHECKED

@@ -16,16 +16,16 @@
 
 namespace {
 
-const CRect kAny(0, 0, 10, 10);
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+const CRect kMeasurementPropertiesAny(0, 0, 10, 10);
+constexpr DWORD kMeasurementPropertiesChild = WS_CHILD | WS_VISIBLE;
 constexpr COLORREF kGreyText = 0x808080u;
-constexpr const char* kCaption = "Measurement Properties";
-constexpr UINT kFontPicture = 13026;
+constexpr const char* kMeasurementPropertiesCaption = "Measurement Properties";
+constexpr UINT kMeasurementPropertiesFontPicture = 13026;
 // Position values of the position combo's items, in list order.
 constexpr uint32_t kPositionOfItem[4] = {kMeasurePositionBeginning, kMeasurePositionCenterLine,
                                          kMeasurePositionCenterOfObject, kMeasurePositionEnd};
 
-CString Number(long value)
+CString MeasurementPropertiesNumber(long value)
 {
     CString text;
     text.Format("%ld", value);
@@ -41,7 +41,7 @@ void PaintColourSwatch(CDC& dc, const CRect& client, bool coloured, COLORREF col
 }
 
 // Shows the colour menu at the button; the chosen colour, or -1.
-int ChooseColour(COCTRLPDropDownButton& button, COLORREF current, CWnd* owner)
+int MeasurementPropertiesChooseColour(COCTRLPDropDownButton& button, COLORREF current, CWnd* owner)
 {
     CLegacyMenu& menu = TheLegacyMenu();
     menu.currentColor = current;
@@ -49,7 +49,7 @@ int ChooseColour(COCTRLPDropDownButton& button, COLORREF current, CWnd* owner)
     return menu.ShowColorMenu(at.x, at.y, owner);
 }
 
-bool IsColor(const MeasurementValues& v)
+bool MeasurementPropertiesIsColor(const MeasurementValues& v)
 {
     return v.common.colorScheme == kLabelSchemeColor;
 }
@@ -65,21 +65,21 @@ CLabelMeasurementPage1::CLabelMeasurementPage1(CLabelMeasurementDlg& owner)
 
 void CLabelMeasurementPage1::CreateControls()
 {
-    m_schemeLabel.Create("Color Scheme:", kChild, kAny, this, 1392);
-    m_scheme.Create(kChild | WS_TABSTOP | CBS_DROPDOWNLIST, kAny, this, kScheme);
-    m_levelButton.Create("Watermark Level:", kChild | WS_TABSTOP, kAny, this, kLevelButton);
-    m_level.Create(kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, kAny, this, kLevel);
-    m_levelSpin.Create(kChild | UDS_ARROWKEYS | UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ALIGNRIGHT, kAny, this,
+    m_schemeLabel.Create("Color Scheme:", kMeasurementPropertiesChild, kMeasurementPropertiesAny, this, 1392);
+    m_scheme.Create(kMeasurementPropertiesChild | WS_TABSTOP | CBS_DROPDOWNLIST, kMeasurementPropertiesAny, this, kScheme);
+    m_levelButton.Create("Watermark Level:", kMeasurementPropertiesChild | WS_TABSTOP, kMeasurementPropertiesAny, this, kLevelButton);
+    m_level.Create(kMeasurementPropertiesChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, kMeasurementPropertiesAny, this, kLevel);
+    m_levelSpin.Create(kMeasurementPropertiesChild | UDS_ARROWKEYS | UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ALIGNRIGHT, kMeasurementPropertiesAny, this,
                        kLevelSpin);
-    m_unitLabel.Create("Display In:", kChild, kAny, this, 1395);
-    m_unit.Create(kChild | WS_TABSTOP | CBS_DROPDOWNLIST, kAny, this, kUnit);
-    m_calibrationLabel.Create("Calibration:", kChild, kAny, this, 1427);
-    m_xLabel.Create("HorzRes DPI:", kChild, kAny, this, 1428);
-    m_yLabel.Create("VertRes DPI:", kChild, kAny, this, 1429);
-    m_calibration.Create("", kChild, kAny, this, kCalibration);
-    m_x.Create("", kChild, kAny, this, kXResolution);
-    m_y.Create("", kChild, kAny, this, kYResolution);
-    m_warning.Create("", kChild, kAny, this, kWarning);
+    m_unitLabel.Create("Display In:", kMeasurementPropertiesChild, kMeasurementPropertiesAny, this, 1395);
+    m_unit.Create(kMeasurementPropertiesChild | WS_TABSTOP | CBS_DROPDOWNLIST, kMeasurementPropertiesAny, this, kUnit);
+    m_calibrationLabel.Create("Calibration:", kMeasurementPropertiesChild, kMeasurementPropertiesAny, this, 1427);
+    m_xLabel.Create("HorzRes DPI:", kMeasurementPropertiesChild, kMeasurementPropertiesAny, this, 1428);
+    m_yLabel.Create("VertRes DPI:", kMeasurementPropertiesChild, kMeasurementPropertiesAny, this, 1429);
+    m_calibration.Create("", kMeasurementPropertiesChild, kMeasurementPropertiesAny, this, kCalibration);
+    m_x.Create("", kMeasurementPropertiesChild, kMeasurementPropertiesAny, this, kXResolution);
+    m_y.Create("", kMeasurementPropertiesChild, kMeasurementPropertiesAny, this, kYResolution);
+    m_warning.Create("", kMeasurementPropertiesChild, kMeasurementPropertiesAny, this, kWarning);
     CDialogLayout layout(this);
     int row = 0;
     layout.Add(&m_schemeLabel, row, 0);
@@ -118,7 +118,7 @@ BOOL CLabelMeasurementPage1::OnInitDialog()
     OSPTranslateComboBox(&m_unit);
     m_levelSpin.SetBuddy(&m_level);
     m_levelSpin.SetRange32(-100, 100);
-    m_level.SetWindowText(Number(v.common.watermarkLevel));
+    m_level.SetWindowText(MeasurementPropertiesNumber(v.common.watermarkLevel));
     m_scheme.SetCurSel(SchemeComboRow(v.common.colorScheme));
     m_unit.SetCurSel(static_cast<int>(std::min<uint32_t>(v.type.unit, 2)));
     CString text;
@@ -144,7 +144,7 @@ void CLabelMeasurementPage1::SchemeChanged()
     MeasurementValues& v = m_owner.values;
     const int selection = m_scheme.GetCurSel();
     if (selection == kComboWatermark && !v.watermarksAllowed) {
-        WarnWatermarksNotAvailable(kCaption);
+        WarnWatermarksNotAvailable(kMeasurementPropertiesCaption);
         m_scheme.SetCurSel(kComboColor);
         SchemeChanged();
         return;
@@ -186,7 +186,7 @@ BOOL CLabelMeasurementPage1::OnCommand(WPARAM wParam, LPARAM lParam)
         const int chosen = TheLegacyMenu().ShowWatermarkMenu(at.x, at.y, this);
         if (chosen != -1) {
             v.common.watermarkLevel = chosen;
-            m_level.SetWindowText(Number(chosen));
+            m_level.SetWindowText(MeasurementPropertiesNumber(chosen));
         }
         return TRUE;
     }
@@ -232,13 +232,13 @@ uint32_t& CLabelMeasurementTextPage::BoxColor()
 void CLabelMeasurementTextPage::CreateControls()
 {
     m_show.Create(m_total ? "Show Main Measurement" : "Show Intermittent Measurement",
-                  kChild | WS_TABSTOP | BS_AUTOCHECKBOX, kAny, this, m_total ? kShowTotal : kShowSegments);
-    m_font.Create(m_total ? "Main Measurement Font" : "Intermittent Measurement Font", kChild | WS_TABSTOP, kAny,
+                  kMeasurementPropertiesChild | WS_TABSTOP | BS_AUTOCHECKBOX, kMeasurementPropertiesAny, this, m_total ? kShowTotal : kShowSegments);
+    m_font.Create(m_total ? "Main Measurement Font" : "Intermittent Measurement Font", kMeasurementPropertiesChild | WS_TABSTOP, kMeasurementPropertiesAny,
                   this, kFont);
-    m_textColorButton.Create("Text Color:", kChild | WS_TABSTOP, kAny, this, kTextColorButton);
-    m_textSwatch.Create("", kChild, kAny, this, kTextSwatch);
-    m_backgroundButton.Create("Text Background Color:", kChild | WS_TABSTOP, kAny, this, kBackgroundButton);
-    m_backgroundSwatch.Create("", kChild, kAny, this, kBackgroundSwatch);
+    m_textColorButton.Create("Text Color:", kMeasurementPropertiesChild | WS_TABSTOP, kMeasurementPropertiesAny, this, kTextColorButton);
+    m_textSwatch.Create("", kMeasurementPropertiesChild, kMeasurementPropertiesAny, this, kTextSwatch);
+    m_backgroundButton.Create("Text Background Color:", kMeasurementPropertiesChild | WS_TABSTOP, kMeasurementPropertiesAny, this, kBackgroundButton);
+    m_backgroundSwatch.Create("", kMeasurementPropertiesChild, kMeasurementPropertiesAny, this, kBackgroundSwatch);
     CDialogLayout layout(this);
     int row = 0;
     layout.Add(&m_show, row++, 0, 1, 2);
@@ -248,8 +248,8 @@ void CLabelMeasurementTextPage::CreateControls()
     layout.Add(&m_backgroundButton, row, 0);
     layout.Add(&m_backgroundSwatch, row++, 1);
     if (m_total) {
-        m_positionLabel.Create("Measurement Position:", kChild, kAny, this, 1432);
-        m_position.Create(kChild | WS_TABSTOP | CBS_DROPDOWNLIST, kAny, this, kPosition);
+        m_positionLabel.Create("Measurement Position:", kMeasurementPropertiesChild, kMeasurementPropertiesAny, this, 1432);
+        m_position.Create(kMeasurementPropertiesChild | WS_TABSTOP | CBS_DROPDOWNLIST, kMeasurementPropertiesAny, this, kPosition);
         layout.Add(&m_positionLabel, row, 0);
         layout.Add(&m_position, row++, 1);
     }
@@ -259,13 +259,13 @@ void CLabelMeasurementTextPage::CreateControls()
     m_textSwatch.SetMinimumTrackSize(40, 18);
     m_backgroundSwatch.SetMinimumTrackSize(40, 18);
     m_textSwatch.paint = [this](CDC& dc, const CRect& client) {
-        PaintColourSwatch(dc, client, IsColor(m_owner.values), TextColor());
+        PaintColourSwatch(dc, client, MeasurementPropertiesIsColor(m_owner.values), TextColor());
     };
     m_backgroundSwatch.paint = [this](CDC& dc, const CRect& client) {
         if (NoBox() != 0)
             DrawCrossedSwatch(dc, client);
         else
-            dc.FillSolidRect(&client, IsColor(m_owner.values) ? BoxColor() : RGB(0, 0, 0));
+            dc.FillSolidRect(&client, MeasurementPropertiesIsColor(m_owner.values) ? BoxColor() : RGB(0, 0, 0));
     };
 }
 
@@ -273,7 +273,7 @@ BOOL CLabelMeasurementTextPage::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
     OSPTranslateWindow(this);
-    m_font.SetBitmap(kFontPicture, 0x00C0C0C0);
+    m_font.SetBitmap(kMeasurementPropertiesFontPicture, 0x00C0C0C0);
     if (m_total) {
         m_position.ResetContent();
         for (const char* item : {"Beginning", "Center Line", "Center of Object", "End"})
@@ -292,7 +292,7 @@ void CLabelMeasurementTextPage::RepaintSwatches()
 {
     if (GetSafeHwnd() == nullptr)
         return;
-    m_textColorButton.EnableWindow(IsColor(m_owner.values));
+    m_textColorButton.EnableWindow(MeasurementPropertiesIsColor(m_owner.values));
     m_textSwatch.Invalidate(FALSE);
     m_backgroundSwatch.Invalidate(FALSE);
 }
@@ -302,7 +302,7 @@ void CLabelMeasurementTextPage::ChooseBackground()
     const CPoint at = m_backgroundButton.GetDropPoint();
     CLegacyMenu& menu = TheLegacyMenu();
     menu.currentColor = BoxColor();
-    const int chosen = IsColor(m_owner.values) ? menu.ShowFillColorMenu(at.x, at.y, this)
+    const int chosen = MeasurementPropertiesIsColor(m_owner.values) ? menu.ShowFillColorMenu(at.x, at.y, this)
                                                : menu.ShowFillMenu(at.x, at.y, this);
     if (chosen == -1)
         return;
@@ -338,7 +338,7 @@ BOOL CLabelMeasurementTextPage::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     if (id == kTextColorButton) {
-        const int chosen = ChooseColour(m_textColorButton, TextColor(), this);
+        const int chosen = MeasurementPropertiesChooseColour(m_textColorButton, TextColor(), this);
         if (chosen != -1) {
             TextColor() = static_cast<COLORREF>(chosen);
             RepaintSwatches();
@@ -377,16 +377,16 @@ CLabelMeasurementPage4::CLabelMeasurementPage4(CLabelMeasurementDlg& owner)
 
 void CLabelMeasurementPage4::CreateControls()
 {
-    m_dotSizeButton.Create("Dot Size:", kChild | WS_TABSTOP, kAny, this, kDotSizeButton);
-    m_dotSize.Create(kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, kAny, this, kDotSize);
-    m_dotSizeSpin.Create(kChild | UDS_ARROWKEYS | UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ALIGNRIGHT, kAny, this,
+    m_dotSizeButton.Create("Dot Size:", kMeasurementPropertiesChild | WS_TABSTOP, kMeasurementPropertiesAny, this, kDotSizeButton);
+    m_dotSize.Create(kMeasurementPropertiesChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, kMeasurementPropertiesAny, this, kDotSize);
+    m_dotSizeSpin.Create(kMeasurementPropertiesChild | UDS_ARROWKEYS | UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ALIGNRIGHT, kMeasurementPropertiesAny, this,
                          kDotSizeSpin);
-    m_dotColorButton.Create("Dot Color:", kChild | WS_TABSTOP, kAny, this, kDotColorButton);
-    m_dotSwatch.Create("", kChild, kAny, this, kDotSwatch);
-    m_dash1Button.Create("Dashed Color 1:", kChild | WS_TABSTOP, kAny, this, kDash1Button);
-    m_dash1Swatch.Create("", kChild, kAny, this, kDash1Swatch);
-    m_dash2Button.Create("Dashed Color 2:", kChild | WS_TABSTOP, kAny, this, kDash2Button);
-    m_dash2Swatch.Create("", kChild, kAny, this, kDash2Swatch);
+    m_dotColorButton.Create("Dot Color:", kMeasurementPropertiesChild | WS_TABSTOP, kMeasurementPropertiesAny, this, kDotColorButton);
+    m_dotSwatch.Create("", kMeasurementPropertiesChild, kMeasurementPropertiesAny, this, kDotSwatch);
+    m_dash1Button.Create("Dashed Color 1:", kMeasurementPropertiesChild | WS_TABSTOP, kMeasurementPropertiesAny, this, kDash1Button);
+    m_dash1Swatch.Create("", kMeasurementPropertiesChild, kMeasurementPropertiesAny, this, kDash1Swatch);
+    m_dash2Button.Create("Dashed Color 2:", kMeasurementPropertiesChild | WS_TABSTOP, kMeasurementPropertiesAny, this, kDash2Button);
+    m_dash2Swatch.Create("", kMeasurementPropertiesChild, kMeasurementPropertiesAny, this, kDash2Swatch);
     CDialogLayout layout(this);
     layout.Add(&m_dotSizeButton, 0, 0);
     layout.Add(&m_dotSize, 0, 1);
@@ -402,12 +402,12 @@ void CLabelMeasurementPage4::CreateControls()
                     static_cast<CWnd*>(&m_dash1Button), static_cast<CWnd*>(&m_dash2Button)})
         b->SetMinimumTrackSize(150, 24);
     const MeasurementValues& v = m_owner.values;
-    m_dotSwatch.paint = [&v](CDC& dc, const CRect& c) { PaintColourSwatch(dc, c, IsColor(v), v.common.color); };
+    m_dotSwatch.paint = [&v](CDC& dc, const CRect& c) { PaintColourSwatch(dc, c, MeasurementPropertiesIsColor(v), v.common.color); };
     m_dash1Swatch.paint = [&v](CDC& dc, const CRect& c) {
-        PaintColourSwatch(dc, c, IsColor(v), v.type.lineColor1);
+        PaintColourSwatch(dc, c, MeasurementPropertiesIsColor(v), v.type.lineColor1);
     };
     m_dash2Swatch.paint = [&v](CDC& dc, const CRect& c) {
-        PaintColourSwatch(dc, c, IsColor(v), v.type.lineColor2);
+        PaintColourSwatch(dc, c, MeasurementPropertiesIsColor(v), v.type.lineColor2);
     };
 }
 
@@ -429,7 +429,7 @@ void CLabelMeasurementPage4::RepaintSwatches()
 {
     if (GetSafeHwnd() == nullptr)
         return;
-    const BOOL colour = IsColor(m_owner.values);
+    const BOOL colour = MeasurementPropertiesIsColor(m_owner.values);
     m_dotColorButton.EnableWindow(colour);
     m_dash1Button.EnableWindow(colour);
     m_dash2Button.EnableWindow(colour);
@@ -459,7 +459,7 @@ BOOL CLabelMeasurementPage4::OnCommand(WPARAM wParam, LPARAM lParam)
         const int chosen = TheLegacyMenu().ShowPenSizeMenu(at.x, at.y, this);
         if (chosen >= 0) {
             v.common.penSize = static_cast<uint32_t>(chosen);
-            m_dotSize.SetWindowText(Number(chosen));
+            m_dotSize.SetWindowText(MeasurementPropertiesNumber(chosen));
         }
         return TRUE;
     }
@@ -473,7 +473,7 @@ BOOL CLabelMeasurementPage4::OnCommand(WPARAM wParam, LPARAM lParam)
                             Target{kDash2Button, &m_dash2Button, &v.type.lineColor2}}) {
         if (id != t.id)
             continue;
-        const int chosen = ChooseColour(*t.button, *t.colour, this);
+        const int chosen = MeasurementPropertiesChooseColour(*t.button, *t.colour, this);
         if (chosen != -1) {
             *t.colour = static_cast<COLORREF>(chosen);
             RepaintSwatches();
@@ -499,11 +499,11 @@ CLabelMeasurementPage5::CLabelMeasurementPage5(CLabelMeasurementDlg& owner)
 
 void CLabelMeasurementPage5::CreateControls()
 {
-    m_totalLabel.Create("Total Length:", kChild, kAny, this, kTotalLabel);
-    m_inches.Create("", kChild, kAny, this, kTotalInches);
-    m_millimeters.Create("", kChild, kAny, this, kTotalMillimeters);
-    m_unitNote.Create("", kChild, kAny, this, kUnitNote);
-    m_list.Create(kChild | WS_TABSTOP | WS_BORDER | LVS_REPORT, kAny, this, kList);
+    m_totalLabel.Create("Total Length:", kMeasurementPropertiesChild, kMeasurementPropertiesAny, this, kTotalLabel);
+    m_inches.Create("", kMeasurementPropertiesChild, kMeasurementPropertiesAny, this, kTotalInches);
+    m_millimeters.Create("", kMeasurementPropertiesChild, kMeasurementPropertiesAny, this, kTotalMillimeters);
+    m_unitNote.Create("", kMeasurementPropertiesChild, kMeasurementPropertiesAny, this, kUnitNote);
+    m_list.Create(kMeasurementPropertiesChild | WS_TABSTOP | WS_BORDER | LVS_REPORT, kMeasurementPropertiesAny, this, kList);
     CDialogLayout layout(this);
     layout.Add(&m_totalLabel, 0, 0);
     layout.Add(&m_inches, 0, 1);
@@ -594,18 +594,18 @@ CLabelMeasurementDlg::CLabelMeasurementDlg(CWnd* parent)
     : CDialog(383, parent), m_page1(*this), m_page2(*this, true), m_page3(*this, false), m_page4(*this),
       m_page5(*this)
 {
-    SetTemplateCaption(kCaption);
+    SetTemplateCaption(kMeasurementPropertiesCaption);
 }
 
 void CLabelMeasurementDlg::CreateControls()
 {
     m_sheetPlace.Create("", WS_CHILD, CRect(0, 0, 600, 300), this, kSheetPlace);
-    m_freeze.Create("Freeze Label", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, kAny, this, kFreeze);
-    m_sampleTitle.Create("Measurement Sample View", kChild, kAny, this, kSampleTitle);
-    m_sample.Create("", kChild, kAny, this, kSample);
-    m_note.Create("Warning!!  Measurements are not guaranteed to be accurate!", kChild, kAny, this, kNote);
-    m_ok.Create("OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, kAny, this, IDOK);
-    m_cancel.Create("Cancel", kChild | WS_TABSTOP, kAny, this, IDCANCEL);
+    m_freeze.Create("Freeze Label", kMeasurementPropertiesChild | WS_TABSTOP | BS_AUTOCHECKBOX, kMeasurementPropertiesAny, this, kFreeze);
+    m_sampleTitle.Create("Measurement Sample View", kMeasurementPropertiesChild, kMeasurementPropertiesAny, this, kSampleTitle);
+    m_sample.Create("", kMeasurementPropertiesChild, kMeasurementPropertiesAny, this, kSample);
+    m_note.Create("Warning!!  Measurements are not guaranteed to be accurate!", kMeasurementPropertiesChild, kMeasurementPropertiesAny, this, kNote);
+    m_ok.Create("OK", kMeasurementPropertiesChild | WS_TABSTOP | BS_DEFPUSHBUTTON, kMeasurementPropertiesAny, this, IDOK);
+    m_cancel.Create("Cancel", kMeasurementPropertiesChild | WS_TABSTOP, kMeasurementPropertiesAny, this, IDCANCEL);
     m_layout = std::make_unique<CDialogLayout>(this);
     CDialogLayout& layout = *m_layout;
     layout.Add(&m_sampleTitle, 0, 1);
@@ -625,7 +625,7 @@ BOOL CLabelMeasurementDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     OSPTranslateWindow(this);
-    SetWindowText(OSPTranslate(kCaption));
+    SetWindowText(OSPTranslate(kMeasurementPropertiesCaption));
     m_note.SetCenter(TRUE);
     m_note.SetTextAndFont(OSPTranslate("Warning!!  Measurements are not guaranteed to be accurate!"), kGreyText,
                           FALSE);

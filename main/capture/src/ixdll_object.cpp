@@ -15,7 +15,7 @@ namespace qm::capture {
 
 namespace {
 
-constexpr int kTextBufferSize = 1024;
+constexpr int kIxdllObjectTextBufferSize = 1024;
 
 HWND MainWindowHandle()
 {
@@ -143,9 +143,9 @@ void CIXDLLObject::Unload()
 // bytes must not make us read past the buffer.
 CString CIXDLLObject::GetFixedText(IXDLLTextProc proc, bool)
 {
-    std::vector<char> buffer(kTextBufferSize, 0);
-    proc(buffer.data(), kTextBufferSize);
-    buffer[kTextBufferSize - 1] = 0;
+    std::vector<char> buffer(kIxdllObjectTextBufferSize, 0);
+    proc(buffer.data(), kIxdllObjectTextBufferSize);
+    buffer[kIxdllObjectTextBufferSize - 1] = 0;
     return CString(buffer.data());
 }
 

@@ -44,8 +44,8 @@ constexpr DWORD kAuditImageStandard = 23;
 // The cell kind of a tile added for teeth that no shot of the progression names.
 constexpr uint32_t kExtraCellKind = 3;
 constexpr DWORD kThumbnailSide = 384;
-constexpr int kMargin = 5;
-constexpr int kListWidth = 200;
+constexpr int kReorganizeLayoutImagesDlgMargin = 5;
+constexpr int kReorganizeLayoutImagesDlgListWidth = 200;
 constexpr int kGhostHeight = 90;
 constexpr int kChartWidth = 440;
 constexpr int kHeaderHeight = 180;
@@ -177,7 +177,7 @@ BOOL CReorganizeLayoutImagesDlg::OnInitDialog()
     for (const auto& button : buttons) {
         m_buttons.AddButton(button.id, button.bitmap, OSPTranslate(button.caption), OSPTranslate(button.tip), 0,
                             button.enabled, kCaptionColour, kTipColour, nullptr, nullptr, kTransparent);
-        m_buttons.AddSeparator(kMargin, 0);
+        m_buttons.AddSeparator(kReorganizeLayoutImagesDlgMargin, 0);
     }
 
     WINDOWPLACEMENT stored{};
@@ -202,16 +202,16 @@ void CReorganizeLayoutImagesDlg::OnSize(UINT type, int cx, int cy)
         return;
     // The list and the ghost picture at the left, the progression above the
     // view, the view filling the rest.
-    m_buttons.MoveWindow(kMargin, kMargin, kListWidth, std::max(0, cy - 3 * kMargin - kGhostHeight));
-    m_ghost.MoveWindow(kMargin, cy - kMargin - kGhostHeight, kListWidth, kGhostHeight);
-    const int left = kListWidth + 2 * kMargin;
-    const int width = std::max(0, cx - left - kMargin);
-    const int textWidth = std::max(0, width - kChartWidth - kMargin);
-    m_title.MoveWindow(left, kMargin, textWidth, 28);
-    m_description.MoveWindow(left, kMargin + 30, textWidth, kHeaderHeight - 30);
-    m_chart.MoveWindow(left + textWidth + kMargin, kMargin, kChartWidth, kHeaderHeight);
-    const int top = 2 * kMargin + kHeaderHeight;
-    m_view.MoveWindow(left, top, width, std::max(0, cy - top - kMargin));
+    m_buttons.MoveWindow(kReorganizeLayoutImagesDlgMargin, kReorganizeLayoutImagesDlgMargin, kReorganizeLayoutImagesDlgListWidth, std::max(0, cy - 3 * kReorganizeLayoutImagesDlgMargin - kGhostHeight));
+    m_ghost.MoveWindow(kReorganizeLayoutImagesDlgMargin, cy - kReorganizeLayoutImagesDlgMargin - kGhostHeight, kReorganizeLayoutImagesDlgListWidth, kGhostHeight);
+    const int left = kReorganizeLayoutImagesDlgListWidth + 2 * kReorganizeLayoutImagesDlgMargin;
+    const int width = std::max(0, cx - left - kReorganizeLayoutImagesDlgMargin);
+    const int textWidth = std::max(0, width - kChartWidth - kReorganizeLayoutImagesDlgMargin);
+    m_title.MoveWindow(left, kReorganizeLayoutImagesDlgMargin, textWidth, 28);
+    m_description.MoveWindow(left, kReorganizeLayoutImagesDlgMargin + 30, textWidth, kHeaderHeight - 30);
+    m_chart.MoveWindow(left + textWidth + kReorganizeLayoutImagesDlgMargin, kReorganizeLayoutImagesDlgMargin, kChartWidth, kHeaderHeight);
+    const int top = 2 * kReorganizeLayoutImagesDlgMargin + kHeaderHeight;
+    m_view.MoveWindow(left, top, width, std::max(0, cy - top - kReorganizeLayoutImagesDlgMargin));
 }
 
 CString CReorganizeLayoutImagesDlg::RefusalOf(const CString& path, const COSPToothProgression& progression)

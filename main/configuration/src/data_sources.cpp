@@ -13,7 +13,7 @@
 CDataSources theDataSources;
 
 namespace {
-constexpr int kFileBufferSize = 51200;
+constexpr int kDataSourcesFileBufferSize = 51200;
 
 // To the nanosecond, as the configuration files' status: a list saved twice
 // within a second is still seen as changed.
@@ -43,7 +43,7 @@ BOOL CDataSources::Load()
 {
     m_entries.clear();
     const CString path = GetFilePath();
-    COSPBufferedFile file(kFileBufferSize);
+    COSPBufferedFile file(kDataSourcesFileBufferSize);
     if (file.OpenRead(path, _SH_DENYNO)) {
         int count = 0;
         if (!file.Read(count))

@@ -10,11 +10,11 @@ public:
     BOOL Load(const char*) override { return FALSE; }
 };
 
-NoCaptureSwitches g_none;
-ICaptureSwitches* g_installed = nullptr;
+NoCaptureSwitches g_noCaptureSwitches;
+ICaptureSwitches* g_installedCaptureSwitches = nullptr;
 
 }  // namespace
 
-ICaptureSwitches& GetCaptureSwitches() { return g_installed ? *g_installed : g_none; }
+ICaptureSwitches& GetCaptureSwitches() { return g_installedCaptureSwitches ? *g_installedCaptureSwitches : g_noCaptureSwitches; }
 
-void InstallCaptureSwitches(ICaptureSwitches* switches) { g_installed = switches; }
+void InstallCaptureSwitches(ICaptureSwitches* switches) { g_installedCaptureSwitches = switches; }

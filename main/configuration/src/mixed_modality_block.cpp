@@ -95,10 +95,10 @@ BuiltInBlock& BuiltIn()
     return block;
 }
 
-IMixedModalityBlock* g_installed = nullptr;
+IMixedModalityBlock* g_installedMixedModalityBlock = nullptr;
 
 }  // namespace
 
-IMixedModalityBlock& GetMixedModalityBlock() { return g_installed ? *g_installed : BuiltIn(); }
+IMixedModalityBlock& GetMixedModalityBlock() { return g_installedMixedModalityBlock ? *g_installedMixedModalityBlock : BuiltIn(); }
 
-void InstallMixedModalityBlock(IMixedModalityBlock* block) { g_installed = block; }
+void InstallMixedModalityBlock(IMixedModalityBlock* block) { g_installedMixedModalityBlock = block; }

@@ -1,7 +1,7 @@
 #include "configuration/real_time_filter_lookup.h"
 
 namespace {
-RealTimeFilterLookup& Installed()
+RealTimeFilterLookup& RealTimeFilterLookupInstalled()
 {
     static RealTimeFilterLookup lookup;
     return lookup;
@@ -15,11 +15,11 @@ RealTimeFilterLookup& InstalledByName()
 
 bool FindRealTimeFilterId(const char* name, uint64_t& identifier)
 {
-    const RealTimeFilterLookup& lookup = Installed();
+    const RealTimeFilterLookup& lookup = RealTimeFilterLookupInstalled();
     return lookup && name && lookup(name, identifier);
 }
 
-void InstallRealTimeFilterLookup(RealTimeFilterLookup lookup) { Installed() = std::move(lookup); }
+void InstallRealTimeFilterLookup(RealTimeFilterLookup lookup) { RealTimeFilterLookupInstalled() = std::move(lookup); }
 
 bool FindRealTimeFilterIdByDisplayName(const char* name, uint64_t& identifier)
 {

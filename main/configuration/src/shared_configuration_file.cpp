@@ -13,7 +13,7 @@
 #include "utility/replacing_file.h"
 
 namespace {
-constexpr int kFileBufferSize = 51200;
+constexpr int kSharedConfigurationFileFileBufferSize = 51200;
 }
 
 BOOL CProgramConfiguration::ReadSharedConfiguration()
@@ -22,7 +22,7 @@ BOOL CProgramConfiguration::ReadSharedConfiguration()
     const CString path = GetSharedConfigurationFilePath();
     const CProgramConfigurationFields before = *this;
     CProgramConfigurationFields fields = before;
-    COSPBufferedFile file(kFileBufferSize);
+    COSPBufferedFile file(kSharedConfigurationFileFileBufferSize);
     const bool exists = OSPFileExists(path);
     if (exists && !file.OpenRead(path, _SH_DENYNO))
         return FALSE;  // keep what we have rather than take defaults

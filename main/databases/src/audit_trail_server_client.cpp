@@ -20,7 +20,7 @@ BOOL CreationFailed(const char* lastError)
     return FALSE;
 }
 
-const char* Text(const char* text)
+const char* AuditTrailServerClientText(const char* text)
 {
     return text ? text : "";
 }
@@ -74,8 +74,8 @@ BOOL CAuditTrailServerClient::SendEvent(DWORD type, const char* patientName, con
 {
     if (!m_window)
         return FALSE;
-    std::vector<BYTE> packet = BuildAuditTrailPacket(GetAuditTrailIdentity(), type, Text(patientName), Text(patientId),
-                                                     Text(otherIds), Text(sex), birthDate, Text(text));
+    std::vector<BYTE> packet = BuildAuditTrailPacket(GetAuditTrailIdentity(), type, AuditTrailServerClientText(patientName), AuditTrailServerClientText(patientId),
+                                                     AuditTrailServerClientText(otherIds), AuditTrailServerClientText(sex), birthDate, AuditTrailServerClientText(text));
     if (packet.empty())
         return FALSE;
     return m_window->QueuePacket(std::move(packet));

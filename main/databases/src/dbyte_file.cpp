@@ -55,7 +55,7 @@ BOOL SeekTo(int file, uint64_t offset)
 }
 
 // Reads until count bytes arrived or the file ended; the bytes read.
-uint64_t ReadFully(int file, BYTE* destination, uint64_t count)
+uint64_t DbyteFileReadFully(int file, BYTE* destination, uint64_t count)
 {
     uint64_t done = 0;
     while (done < count) {
@@ -160,7 +160,7 @@ BOOL CDbyteFile::OpenWithMarker(const char* path, uint32_t recordSize, int acces
     }
 
     tagDbyteFileHeader header{};
-    if (!SeekTo(m_file, 0) || ReadFully(m_file, reinterpret_cast<BYTE*>(&header), sizeof(header)) != sizeof(header)) {
+    if (!SeekTo(m_file, 0) || DbyteFileReadFully(m_file, reinterpret_cast<BYTE*>(&header), sizeof(header)) != sizeof(header)) {
         SetError(kUnsupportedVersionRead);
         Close();
         return FALSE;
@@ -862,15 +862,15 @@ LONG CDbyteFile::ReadRecordRuns(const std::vector<LONG>& numbers, BOOL locked,
             ++last;
         const uint64_t span = uint64_t(numbers[last] - first) + 1;
         run.resize(span * m_slotSize);
-        uint64_t slots = 0;
+        uint64_t slotsRead = 0;
         if (!locked || LockWithTimeout(SlotOffset(first), span * m_slotSize, first)) {
-            slots = ReadAt(m_file, SlotOffset(first), run.data(), run.size()) / m_slotSize;
+            slotsRead = ReadAt(m_file, SlotOffset(first), run.data(), run.size()) / m_slotSize;
             if (locked)
                 m_locks.Unlock(first);
         }
         for (size_t k = i; k <= last; ++k) {
             const uint64_t at = uint64_t(numbers[k] - first);
-            if (at < slots)
+            if (at < slotsRead)
                 offer(numbers[k], run.data() + at * m_slotSize);
         }
         i = last + 1;
@@ -1047,7 +1047,7 @@ uint32_t CDbyteFile::GetStoredRecordSize(const char* path)
     if (file == COSPFileLocking::kNoHandle)
         return 0;
     tagDbyteFileHeader header{};
-    const BOOL whole = ReadFully(file, reinterpret_cast<BYTE*>(&header), sizeof(header)) == sizeof(header);
+    const BOOL whole = DbyteFileReadFully(file, reinterpret_cast<BYTE*>(&header), sizeof(header)) == sizeof(header);
     _close(file);
     return whole ? header.recordSize : 0;
 }

@@ -13,13 +13,13 @@
 
 namespace {
 
-CString DateText(double date)
+CString ManageMruPatientsDlgDateText(double date)
 {
     return date != 0 ? COleDateTime(date).Format("%Y/%m/%d") : CString("-");
 }
 
 // Ascending by the column: texts ignoring case, the birth date by value.
-bool Before(const tagPatientMRUEntry& a, const tagPatientMRUEntry& b, int column)
+bool ManageMruPatientsDlgBefore(const tagPatientMRUEntry& a, const tagPatientMRUEntry& b, int column)
 {
     switch (column) {
     case 1:
@@ -84,14 +84,14 @@ void CManageMRUPatientListDlg::Fill()
     for (int i = 0; i < m_patients.GetCount(); ++i)
         m_shown.push_back(m_patients.GetAt(i));
     std::stable_sort(m_shown.begin(), m_shown.end(), [this](const tagPatientMRUEntry& a, const tagPatientMRUEntry& b) {
-        return Before(a, b, m_sortColumn);
+        return ManageMruPatientsDlgBefore(a, b, m_sortColumn);
     });
     for (size_t i = 0; i < m_shown.size(); ++i) {
         const tagPatientMRUEntry& e = m_shown[i];
         const int row = m_list.InsertItem(m_list.GetItemCount(), e.patientId);
         m_list.SetItemData(row, static_cast<DWORD_PTR>(i));
         m_list.SetItemText(row, 1, e.patientName);
-        m_list.SetItemText(row, 2, DateText(e.birthDate));
+        m_list.SetItemText(row, 2, ManageMruPatientsDlgDateText(e.birthDate));
         m_list.SetItemText(row, 3, e.sex);
         m_list.SetItemText(row, 4, OSPGetIDMasker().MaskID(e.otherPatientIds));
         m_list.SetItemText(row, 5, GetSpeciesGroupName(e.species));

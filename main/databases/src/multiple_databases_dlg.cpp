@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr COLORREF kMagenta = RGB(255, 0, 255);
+constexpr COLORREF kMultipleDatabasesDlgMagenta = RGB(255, 0, 255);
 
 const char* const kColumns[] = {"Database Name", "Description", "Address", "Department",    "Contact Info",
                                 "Notes",         "Path",        "Size",    "Created Date", "Modified Date"};
@@ -114,7 +114,7 @@ BOOL COptionsMultipleDatabasesDlg::OnInitDialog()
     m_ok.GetWidget()->setToolTip(QString::fromUtf8(OSPTranslate("Accept the changes.").GetString()));
     m_cancel.GetWidget()->setToolTip(QString::fromUtf8(OSPTranslate("Cancel the current operation.").GetString()));
     for (COCTRLPButton* arrow : {&m_up, &m_down}) {
-        StyleFlatBitmapButton(arrow, arrow == &m_up ? kUpPicture : kDownPicture, kMagenta);
+        StyleFlatBitmapButton(arrow, arrow == &m_up ? kUpPicture : kDownPicture, kMultipleDatabasesDlgMagenta);
         if (arrow->image)
             arrow->SetWindowText("");
     }

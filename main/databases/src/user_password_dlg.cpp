@@ -11,7 +11,7 @@
 
 namespace {
 
-void Wipe(CString& text)
+void UserPasswordDlgWipe(CString& text)
 {
     if (!text.IsEmpty())
         OPENSSL_cleanse(const_cast<char*>(text.GetString()), static_cast<size_t>(text.GetLength()));
@@ -27,9 +27,9 @@ CUserPasswordDlg::CUserPasswordDlg(CWnd* parent) : CDialog(IDD, parent)
 
 CUserPasswordDlg::~CUserPasswordDlg()
 {
-    Wipe(m_oldPassword);
-    Wipe(m_newPassword);
-    Wipe(m_confirmation);
+    UserPasswordDlgWipe(m_oldPassword);
+    UserPasswordDlgWipe(m_newPassword);
+    UserPasswordDlgWipe(m_confirmation);
 }
 
 void CUserPasswordDlg::CreateControls()
@@ -76,9 +76,9 @@ BOOL CUserPasswordDlg::OnInitDialog()
 
 void CUserPasswordDlg::OnOK()
 {
-    Wipe(m_oldPassword);
-    Wipe(m_newPassword);
-    Wipe(m_confirmation);
+    UserPasswordDlgWipe(m_oldPassword);
+    UserPasswordDlgWipe(m_newPassword);
+    UserPasswordDlgWipe(m_confirmation);
     m_old.GetWindowText(m_oldPassword);
     m_new.GetWindowText(m_newPassword);
     m_confirm.GetWindowText(m_confirmation);

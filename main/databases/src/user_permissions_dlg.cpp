@@ -17,12 +17,12 @@
 
 namespace {
 
-struct PermissionRow {
+struct UserPermissionsDlgPermissionRow {
     const char* text;
     uint64_t bit;
 };
 
-const PermissionRow kRows[] = {
+const UserPermissionsDlgPermissionRow kUserPermissionsDlgRows[] = {
     {"Data correction (must be enabled to allow any data corrections)", 0x1},
     {"Data correction (Taken Dates)", 0x2},
     {"Data correction (Patient Info)", 0x20000},
@@ -42,7 +42,7 @@ const PermissionRow kRows[] = {
     {"View/Query Images", 0x8000},
 };
 
-void Wipe(CString& text)
+void UserPermissionsDlgWipe(CString& text)
 {
     if (!text.IsEmpty())
         OPENSSL_cleanse(const_cast<char*>(text.GetString()), static_cast<size_t>(text.GetLength()));
@@ -58,8 +58,8 @@ CUserPermissionsDlg::CUserPermissionsDlg(CWnd* parent) : CDialog(IDD, parent)
 
 CUserPermissionsDlg::~CUserPermissionsDlg()
 {
-    Wipe(m_password);
-    Wipe(m_confirmation);
+    UserPermissionsDlgWipe(m_password);
+    UserPermissionsDlgWipe(m_confirmation);
 }
 
 void CUserPermissionsDlg::CreateControls()
@@ -126,10 +126,10 @@ void CUserPermissionsDlg::FillPermissionList()
     if (OSPListGetColumnCount(&m_list) == 0)
         m_list.InsertColumn(0, OSPTranslate("Permissions"));
     OSPListSetCheckBoxes(&m_list);
-    std::vector<PermissionRow> rows(std::begin(kRows), std::end(kRows));
+    std::vector<UserPermissionsDlgPermissionRow> rows(std::begin(kUserPermissionsDlgRows), std::end(kUserPermissionsDlgRows));
     std::sort(rows.begin(), rows.end(),
-              [](const PermissionRow& a, const PermissionRow& b) { return std::strcmp(a.text, b.text) < 0; });
-    for (const PermissionRow& row : rows) {
+              [](const UserPermissionsDlgPermissionRow& a, const UserPermissionsDlgPermissionRow& b) { return std::strcmp(a.text, b.text) < 0; });
+    for (const UserPermissionsDlgPermissionRow& row : rows) {
         const int index = m_list.InsertItem(m_list.GetItemCount(), row.text);
         m_list.SetItemData(index, static_cast<DWORD_PTR>(row.bit));
         m_list.SetCheck(index, (m_permissions & row.bit) != 0);
@@ -203,9 +203,9 @@ void CUserPermissionsDlg::OnOK()
         m_passwordEdit.GetWindowText(password);
         m_confirmEdit.GetWindowText(confirmation);
         const bool match = password == confirmation;
-        Wipe(confirmation);
+        UserPermissionsDlgWipe(confirmation);
         if (!match) {
-            Wipe(password);
+            UserPermissionsDlgWipe(password);
             OSPMessageBoxWarning(OSPTranslate("Unmatching Passwords Specified"), "%s",
                                  OSPTranslate("The passwords you entered did not match.  Please reenter the passwords.")
                                      .GetString());
@@ -218,7 +218,7 @@ void CUserPermissionsDlg::OnOK()
         const BOOL meets = theUsers.CheckPasswordRules(password);
         rules.m_flags = saved;
         if (!meets) {
-            Wipe(password);
+            UserPermissionsDlgWipe(password);
             CString text;
             text.Format(OSPTranslateFormat("The specified password does not meet the password requirements.  %s.  "
                                            "Please specify a valid password.")
@@ -228,11 +228,11 @@ void CUserPermissionsDlg::OnOK()
             m_passwordEdit.SetFocus();
             return;
         }
-        Wipe(m_password);
-        Wipe(m_confirmation);
+        UserPermissionsDlgWipe(m_password);
+        UserPermissionsDlgWipe(m_confirmation);
         m_password = password;
         m_confirmation = password;
-        Wipe(password);
+        UserPermissionsDlgWipe(password);
         m_passwordEdit.SetWindowText("");
         m_confirmEdit.SetWindowText("");
     }

@@ -32,7 +32,7 @@ std::mutex g_hooksMutex;
 CKRMUsers::InitialPasswordPrompt g_prompt;
 CKRMUsers::LoginDelay g_delay;
 
-double Now()
+double UsersNow()
 {
     return static_cast<double>(COleDateTime::GetCurrentTime());
 }
@@ -203,7 +203,7 @@ BOOL CKRMUsers::EnsureDefaultAccount(const char* password, BOOL createDisabled, 
     KRMSetFieldText(entry.userId, kAdministratorId);
     KRMSetFieldText(entry.userName, kAdministratorName);
     KRMSetFieldText(entry.password, password);
-    entry.created = entry.passwordChanged = Now();
+    entry.created = entry.passwordChanged = UsersNow();
     entry.permissions[0] = permissions;
     const BOOL added = AddUserRecord(entry);
     OPENSSL_cleanse(&entry, sizeof(entry));
@@ -464,7 +464,7 @@ BOOL CKRMUsers::AddUser(const char* userId, const char* userName, const char* pa
     KRMSetFieldText(entry.userId, userId);
     KRMSetFieldText(entry.userName, userName ? userName : "");
     KRMSetFieldText(entry.password, password ? password : "");
-    entry.created = entry.passwordChanged = entry.lastLogin = Now();
+    entry.created = entry.passwordChanged = entry.lastLogin = UsersNow();
     for (int i = 0; i < 4 && permissions; ++i)
         entry.permissions[i] = permissions[i];
     const BOOL added = AddUserRecord(entry);
@@ -492,7 +492,7 @@ BOOL CKRMUsers::StoreNewRecord(const _OUPWDUserPasswordEntry& given, _OUPWDUserP
 {
     _OUPWDUserPasswordRecord record{};
     record.entry = given;
-    record.entry.created = Now();
+    record.entry.created = UsersNow();
     bool hashed = KRMUpgradePasswordField(record.entry.password, sizeof(record.entry.password));
     for (auto& earlier : record.entry.history)
         hashed = hashed && KRMUpgradePasswordField(earlier, sizeof(earlier));
@@ -544,7 +544,7 @@ BOOL CKRMUsers::ConvertLegacyUsers(const char* legacyPath)
                 entry.flags = KRM_USER_MUST_CHANGE_PASSWORD;
                 KRMSetFieldText(entry.userId, userId);
                 KRMSetFieldText(entry.userName, userName);
-                entry.passwordChanged = entry.lastLogin = Now();
+                entry.passwordChanged = entry.lastLogin = UsersNow();
                 entry.permissions[0] = mask;
                 converted = StoreNewRecord(entry, nullptr) != FALSE;
             }
@@ -661,7 +661,7 @@ BOOL CKRMUsers::LoginImpl(const char* userId, const char* password, BOOL ignoreD
         OSPLastError = message;
         return FALSE;
     }
-    record.entry.lastLogin = Now();
+    record.entry.lastLogin = UsersNow();
     record.entry.failedLogins = 0;
     // The typed password is known only now: a hash of an earlier, weaker
     // strength is made again at today's.
@@ -726,7 +726,7 @@ BOOL CKRMUsers::SetPassword(const char* userId, const char* newPassword)
         OSPSetLastErrorFormatted("Unable to protect the user's password");
         return FALSE;
     }
-    record.entry.passwordChanged = Now();
+    record.entry.passwordChanged = UsersNow();
     record.entry.flags &= ~KRM_USER_MUST_CHANGE_PASSWORD;
     record.entry.failedLogins = 0;
     const BOOL written = UpdateUser(&record);
@@ -759,7 +759,7 @@ BOOL CKRMUsers::IsPasswordExpired(double passwordChanged) const
 {
     if (!(m_requirements.m_flags & KRM_PWREQ_EXPIRES))
         return FALSE;
-    const double seconds = std::round((Now() - passwordChanged) * 86400.0);
+    const double seconds = std::round((UsersNow() - passwordChanged) * 86400.0);
     const double days = std::trunc(seconds / 86400.0);
     return days > m_requirements.m_expiryDays;
 }

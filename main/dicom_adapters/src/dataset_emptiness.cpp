@@ -15,13 +15,13 @@ constexpr uint32_t kDefaultExempt[] = {0x00400555, 0x00400556, 0x000000AF};
 constexpr uint32_t kQueryRetrieveLevel = 0x00080052;
 // Nesting beyond this is not looked into; such a dataset is treated as
 // holding something, so nothing is lost by a guess.
-constexpr int kMaxDepth = 64;
+constexpr int kDatasetEmptinessMaxDepth = 64;
 
 BOOL ElementEmptyAt(const Element& element, BOOL numbersCount, int depth);
 
 BOOL DatasetEmptyAt(const Dataset& dataset, BOOL numbersCount, int depth)
 {
-    if (depth > kMaxDepth)
+    if (depth > kDatasetEmptinessMaxDepth)
         return FALSE;
     const UINT count = dataset.GetCount();
     for (UINT i = 0; i < count; ++i) {
@@ -86,7 +86,7 @@ bool IsExempt(uint32_t tag, const uint32_t* exempt, size_t count)
 
 void PruneAt(const Dataset& dataset, const uint32_t* exempt, size_t exemptCount, int depth)
 {
-    if (depth > kMaxDepth)
+    if (depth > kDatasetEmptinessMaxDepth)
         return;
     std::vector<uint32_t> marked;
     const UINT count = dataset.GetCount();

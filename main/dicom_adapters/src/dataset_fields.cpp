@@ -18,7 +18,7 @@ namespace {
 
 constexpr uint32_t kModality = 0x00080060;
 constexpr uint32_t kModalitiesInStudy = 0x00080061;
-constexpr uint32_t kPatientName = 0x00100010;
+constexpr uint32_t kDatasetFieldsPatientName = 0x00100010;
 constexpr uint32_t kPatientId = 0x00100020;
 constexpr uint32_t kOtherPatientIds = 0x00101000;
 
@@ -28,8 +28,8 @@ struct DatePair {
 };
 constexpr DatePair kAcquisition{0x00080022, 0x00080032};
 constexpr DatePair kContent{0x00080023, 0x00080033};
-constexpr DatePair kSeries{0x00080021, 0x00080031};
-constexpr DatePair kStudy{0x00080020, 0x00080030};
+constexpr DatePair kDatasetFieldsSeries{0x00080021, 0x00080031};
+constexpr DatePair kDatasetFieldsStudy{0x00080020, 0x00080030};
 
 DATE FirstOf(const Dataset& dataset, std::initializer_list<DatePair> pairs)
 {
@@ -50,12 +50,12 @@ DATE GetPatientBirthDateTime(const Dataset& dataset) { return GetDicomDateTime(d
 DATE GetImageDateTime(const Dataset& dataset)
 {
     const DATE acquisition = GetDicomDateTimeValue(dataset, 0x0008002A);
-    return acquisition != 0.0 ? acquisition : FirstOf(dataset, {kAcquisition, kContent, kSeries, kStudy});
+    return acquisition != 0.0 ? acquisition : FirstOf(dataset, {kAcquisition, kContent, kDatasetFieldsSeries, kDatasetFieldsStudy});
 }
 
 DATE GetStudyOrLaterDateTime(const Dataset& dataset)
 {
-    return FirstOf(dataset, {kStudy, kSeries, kAcquisition, kContent});
+    return FirstOf(dataset, {kDatasetFieldsStudy, kDatasetFieldsSeries, kAcquisition, kContent});
 }
 
 DATE GetAcquisitionDateTime(const Dataset& dataset)
@@ -189,10 +189,10 @@ BOOL UppercaseText(CString& text)
 
 BOOL NormalisePatientName(const Dataset& dataset)
 {
-    CString name = GetDicomString(dataset, kPatientName);
+    CString name = GetDicomString(dataset, kDatasetFieldsPatientName);
     if (name.IsEmpty() || !UppercaseText(name))
         return FALSE;
-    return SetDicomString(dataset, kPatientName, name, TRUE);
+    return SetDicomString(dataset, kDatasetFieldsPatientName, name, TRUE);
 }
 
 BOOL CopyDicomElement(const Dataset& source, const Dataset& target, uint32_t tag)

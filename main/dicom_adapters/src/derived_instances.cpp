@@ -14,20 +14,20 @@ using Ko::Dicom::Dataset;
 
 namespace {
 
-constexpr uint32_t kSopInstanceUid = 0x00080018;
+constexpr uint32_t kDerivedInstancesSopInstanceUid = 0x00080018;
 constexpr uint32_t kMediaStorageSopInstanceUid = 0x00020003;
 constexpr uint32_t kSopClassUid = 0x00080016;
 constexpr uint32_t kSourceImageSequence = 0x00082112;
 constexpr uint32_t kReferencedSopInstanceUid = 0x00081155;
 constexpr uint32_t kReferencedSopClassUid = 0x00081150;
-constexpr uint32_t kQueryRetrieveLevel = 0x00080052;
+constexpr uint32_t kDerivedInstancesQueryRetrieveLevel = 0x00080052;
 
 // Marks the target derived and makes its Source Image Sequence the one item
 // that references the source's instance.
 BOOL ReferenceSource(const Dataset& source, const Dataset& target)
 {
     SetImageDerived(target);
-    const CString instance = GetDicomString(source, kSopInstanceUid);
+    const CString instance = GetDicomString(source, kDerivedInstancesSopInstanceUid);
     const CString sopClass = GetDicomString(source, kSopClassUid);
     const Ko::Dicom::Element sequence = target.GetOrCreate(kSourceImageSequence);
     Dataset item;
@@ -48,7 +48,7 @@ BOOL MakeDerivedInstance(const Dataset& dataset, BOOL stampStationAndOperator, c
     if (!dataset || !ReferenceSource(dataset, dataset))
         return FALSE;
     const CString uid = GenerateUidWithRoot(uidRoot);
-    SetDicomString(dataset, kSopInstanceUid, uid, TRUE);
+    SetDicomString(dataset, kDerivedInstancesSopInstanceUid, uid, TRUE);
     // A file's meta header kept in the dataset must name the new instance
     // too, or the written file says it is the source.
     if (HasDicomElement(dataset, kMediaStorageSopInstanceUid))
@@ -93,7 +93,7 @@ void CompleteMissingIdentifiers(const Dataset& dataset, const char* uidRoot)
         if (IsElementMissingOrEmpty(dataset, pair[1], TRUE))
             SetDicomTime(dataset, pair[1], now, TRUE);
     }
-    for (uint32_t tag : {0x0020000Du, 0x0020000Eu, kSopInstanceUid}) {
+    for (uint32_t tag : {0x0020000Du, 0x0020000Eu, kDerivedInstancesSopInstanceUid}) {
         if (IsElementMissingOrEmpty(dataset, tag, TRUE))
             SetDicomString(dataset, tag, GenerateUidWithRoot(uidRoot), TRUE);
     }
@@ -126,7 +126,7 @@ BOOL IsImageLevel(const Dataset& dataset) { return IsQueryRetrieveLevel(dataset,
 
 BOOL HasQueryRetrieveLevel(const Dataset& dataset)
 {
-    return !!dataset && !IsElementMissingOrEmpty(dataset, kQueryRetrieveLevel, TRUE);
+    return !!dataset && !IsElementMissingOrEmpty(dataset, kDerivedInstancesQueryRetrieveLevel, TRUE);
 }
 
 BOOL AddInstanceModalityToStudy(const Dataset& study, const Dataset& instance, BOOL create, BOOL sort)

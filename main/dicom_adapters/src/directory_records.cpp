@@ -8,8 +8,8 @@ using Ko::Dicom::DirectoryRecord;
 namespace {
 
 constexpr uint32_t kReferencedSopInstanceUidInFile = 0x00041511;
-constexpr uint32_t kReferencedSopInstanceUid = 0x00081155;
-constexpr uint32_t kSopInstanceUid = 0x00080018;
+constexpr uint32_t kDirectoryRecordsReferencedSopInstanceUid = 0x00081155;
+constexpr uint32_t kDirectoryRecordsSopInstanceUid = 0x00080018;
 
 bool IsSeriesRecord(const DirectoryRecord& record)
 {
@@ -35,7 +35,7 @@ int GetSeriesRecordInstanceUids(const DirectoryRecord& record, CStringArray& uid
     const UINT count = record.GetCount();
     for (UINT i = 0; i < count; ++i) {
         const Ko::Dicom::Dataset child = record.GetAt(i).GetDataset();
-        for (const uint32_t tag : {kReferencedSopInstanceUidInFile, kReferencedSopInstanceUid, kSopInstanceUid}) {
+        for (const uint32_t tag : {kReferencedSopInstanceUidInFile, kDirectoryRecordsReferencedSopInstanceUid, kDirectoryRecordsSopInstanceUid}) {
             const CString uid = GetDicomString(child, tag);
             if (!uid.IsEmpty()) {
                 uids.Add(uid);

@@ -10,7 +10,7 @@ namespace {
 constexpr uint32_t kEmbeddedFileSequence = 0xC0000008;
 constexpr uint32_t kEmbeddedFile = 0xC0000009;
 constexpr uint32_t kEmbeddedFileInfo = 0xC000000A;
-constexpr uint16_t kVrUN = qm::dicom::VrCode("UN");
+constexpr uint16_t kEmbeddedFilesVrUN = qm::dicom::VrCode("UN");
 
 // Little-endian reads over the raw block that never pass its end.
 class RawReader {
@@ -86,7 +86,7 @@ void CKoDicomEmbeddedFiles::Parse()
     const Ko::Dicom::Element block = FindDicomElement(m_dataset, kEmbeddedFileSequence);
     if (!block)
         return;
-    if (block.GetVR() == kVrUN) {
+    if (block.GetVR() == kEmbeddedFilesVrUN) {
         UINT length = 0;
         const std::unique_ptr<BYTE[]> bytes = GetElementBytesCopy(block, length);
         ParseRawBlock(bytes.get(), length, m_entries);

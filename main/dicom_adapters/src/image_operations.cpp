@@ -17,8 +17,8 @@ namespace {
 using Ko::Dicom::Dataset;
 using FrameOperation = std::function<Ko::Bitmap(const Ko::Bitmap&)>;
 
-constexpr uint32_t kTransferSyntaxTag = 0x00020010;
-constexpr uint32_t kPresentationLutShapeTag = 0x20500020;
+constexpr uint32_t kImageOperationsTransferSyntaxTag = 0x00020010;
+constexpr uint32_t kImageOperationsPresentationLutShapeTag = 0x20500020;
 
 void SetOperationFailure()
 {
@@ -91,7 +91,7 @@ bool StoreFrames(const Dataset& copy, const std::vector<Ko::Bitmap>& frames, con
     const Ko::Bitmap& first = frames.front();
     const bool inPlace = !targetUid && first.GetWidth() == image.GetWidth() &&
                          first.GetHeight() == image.GetHeight();
-    CString uid = targetUid ? CString(targetUid) : GetDicomString(copy, kTransferSyntaxTag);
+    CString uid = targetUid ? CString(targetUid) : GetDicomString(copy, kImageOperationsTransferSyntaxTag);
     if (uid.IsEmpty())
         uid = kExplicitVrLittleEndianUid;
     const CString created = GetEncodableTransferSyntax(uid);
@@ -161,8 +161,8 @@ BOOL InvertDatasetImage(const Dataset& dataset)
     if (!dataset)
         return FALSE;
     if (IsGrayscaleDatasetImage(dataset)) {
-        const CString shape = GetDicomString(dataset, kPresentationLutShapeTag);
-        return SetDicomString(dataset, kPresentationLutShapeTag,
+        const CString shape = GetDicomString(dataset, kImageOperationsPresentationLutShapeTag);
+        return SetDicomString(dataset, kImageOperationsPresentationLutShapeTag,
                               shape.CompareNoCase("INVERSE") == 0 ? "IDENTITY" : "INVERSE", TRUE);
     }
     return ApplyToEveryFrame(
@@ -215,7 +215,7 @@ BOOL ResizeDatasetImage(const Dataset& dataset, UINT maxWidth, UINT maxHeight, B
     const UINT width = static_cast<UINT>(image.GetWidth() * scale + 0.5);
     const UINT height = static_cast<UINT>(image.GetHeight() * scale + 0.5);
     // Resized frames are always written as new pixel data, in their own format.
-    CString keptUid = GetDicomString(dataset, kTransferSyntaxTag);
+    CString keptUid = GetDicomString(dataset, kImageOperationsTransferSyntaxTag);
     if (keptUid.IsEmpty())
         keptUid = kExplicitVrLittleEndianUid;
     return ApplyToEveryFrame(

@@ -21,15 +21,15 @@
 
 namespace {
 
-constexpr uint32_t kSopInstanceUid = 0x00080018;
-constexpr uint32_t kStudyDate = 0x00080020, kSeriesDate = 0x00080021;
+constexpr uint32_t kImageWrapperListSopInstanceUid = 0x00080018;
+constexpr uint32_t kImageWrapperListStudyDate = 0x00080020, kSeriesDate = 0x00080021;
 constexpr uint32_t kStudyTime = 0x00080030, kSeriesTime = 0x00080031;
-constexpr uint32_t kModality = 0x00080060;
-constexpr uint32_t kPatientName = 0x00100010, kPatientId = 0x00100020;
+constexpr uint32_t kImageWrapperListModality = 0x00080060;
+constexpr uint32_t kImageWrapperListPatientName = 0x00100010, kPatientId = 0x00100020;
 constexpr uint32_t kBirthDate = 0x00100030, kBirthTime = 0x00100032;
-constexpr uint32_t kStudyUid = 0x0020000D, kSeriesUid = 0x0020000E;
-constexpr uint32_t kSeriesNumber = 0x00200011, kInstanceNumber = 0x00200013;
-constexpr int kMaximumUidLength = 64;
+constexpr uint32_t kImageWrapperListStudyUid = 0x0020000D, kSeriesUid = 0x0020000E;
+constexpr uint32_t kImageWrapperListSeriesNumber = 0x00200011, kInstanceNumber = 0x00200013;
+constexpr int kImageWrapperListMaximumUidLength = 64;
 
 CString Value(const CKoDicomImageWrapper* wrapper, uint32_t tag)
 {
@@ -38,7 +38,7 @@ CString Value(const CKoDicomImageWrapper* wrapper, uint32_t tag)
 
 // Series and Instance Numbers are IS texts, which the binary number reader
 // does not take.
-int64_t Number(const CKoDicomImageWrapper* wrapper, uint32_t tag)
+int64_t ImageWrapperListNumber(const CKoDicomImageWrapper* wrapper, uint32_t tag)
 {
     const CString text = Value(wrapper, tag);
     return text.IsEmpty() ? 0 : std::strtoll(text.GetString(), nullptr, 10);
@@ -60,7 +60,7 @@ PatientKeys KeysOf(const CKoDicomImageWrapper* wrapper)
     if (!wrapper->Get())
         return keys;
     keys.id = GetDicomString(*wrapper, kPatientId);
-    keys.name = GetDicomString(*wrapper, kPatientName);
+    keys.name = GetDicomString(*wrapper, kImageWrapperListPatientName);
     keys.birth = GetDicomDateTime(*wrapper, kBirthDate, kBirthTime);
     return keys;
 }
@@ -94,9 +94,9 @@ WrapperSortKeys SortKeysOf(CKoDicomImageWrapper* wrapper, int kind)
     WrapperSortKeys keys;
     keys.wrapper = wrapper;
     if (kind == WrapperSortStudySeries) {
-        keys.studyUid = Value(wrapper, kStudyUid);
+        keys.studyUid = Value(wrapper, kImageWrapperListStudyUid);
         keys.seriesUid = Value(wrapper, kSeriesUid);
-        keys.instanceNumber = Number(wrapper, kInstanceNumber);
+        keys.instanceNumber = ImageWrapperListNumber(wrapper, kInstanceNumber);
     } else {
         keys.order = GetImageDatasetOrder(*wrapper);
     }
@@ -368,7 +368,7 @@ void CKoDicomImageWrapperList::SelectStudy(const char* studyUid, bool value, BOO
     if (clearOthers)
         ClearSelection();
     for (INT_PTR i = 0; i < m_wrappers.GetSize(); ++i)
-        if (Equal(Value(m_wrappers[i], kStudyUid), studyUid) || Equal(Value(m_wrappers[i], kSeriesUid), studyUid))
+        if (Equal(Value(m_wrappers[i], kImageWrapperListStudyUid), studyUid) || Equal(Value(m_wrappers[i], kSeriesUid), studyUid))
             m_wrappers[i]->selected = value;
 }
 
@@ -430,9 +430,9 @@ DATE CKoDicomImageWrapperList::GetFirstDateTime(uint32_t dateTag, uint32_t timeT
 DATE CKoDicomImageWrapperList::GetStudyDateTime(const char* studyUid) const
 {
     for (INT_PTR i = 0; i < m_wrappers.GetSize(); ++i) {
-        if (!m_wrappers[i]->Get() || !Equal(Value(m_wrappers[i], kStudyUid), studyUid))
+        if (!m_wrappers[i]->Get() || !Equal(Value(m_wrappers[i], kImageWrapperListStudyUid), studyUid))
             continue;
-        const DATE value = GetDicomDateTime(*m_wrappers[i], kStudyDate, kStudyTime);
+        const DATE value = GetDicomDateTime(*m_wrappers[i], kImageWrapperListStudyDate, kStudyTime);
         if (value != 0)
             return value;
     }
@@ -489,7 +489,7 @@ CKoDicomImageWrapper* CKoDicomImageWrapperList::FindEarliest(uint32_t dateTag, u
     return earliest;
 }
 
-CKoDicomImageWrapper* CKoDicomImageWrapperList::FindEarliestStudy() const { return FindEarliest(kStudyDate, kStudyTime); }
+CKoDicomImageWrapper* CKoDicomImageWrapperList::FindEarliestStudy() const { return FindEarliest(kImageWrapperListStudyDate, kStudyTime); }
 
 CKoDicomImageWrapper* CKoDicomImageWrapperList::FindEarliestSeries() const
 {
@@ -500,9 +500,9 @@ int64_t CKoDicomImageWrapperList::GetNextSeriesNumber(const char* studyUid) cons
 {
     int64_t largest = 0;
     for (INT_PTR i = 0; i < m_wrappers.GetSize(); ++i) {
-        if (!m_wrappers[i]->Get() || (!Empty(studyUid) && !Equal(Value(m_wrappers[i], kStudyUid), studyUid)))
+        if (!m_wrappers[i]->Get() || (!Empty(studyUid) && !Equal(Value(m_wrappers[i], kImageWrapperListStudyUid), studyUid)))
             continue;
-        largest = std::max(largest, Number(m_wrappers[i], kSeriesNumber));
+        largest = std::max(largest, ImageWrapperListNumber(m_wrappers[i], kImageWrapperListSeriesNumber));
     }
     return largest + 1;
 }
@@ -512,7 +512,7 @@ int64_t CKoDicomImageWrapperList::GetSeriesNumberFor(const char* studyUid, const
 {
     for (INT_PTR i = 0; i < m_wrappers.GetSize(); ++i)
         if (m_wrappers[i]->Get() && Equal(Value(m_wrappers[i], kSeriesUid), seriesUid))
-            return Number(m_wrappers[i], kSeriesNumber);
+            return ImageWrapperListNumber(m_wrappers[i], kImageWrapperListSeriesNumber);
     return fallback ? GetNextSeriesNumber(studyUid) : 0;
 }
 
@@ -521,7 +521,7 @@ int64_t CKoDicomImageWrapperList::GetNextInstanceNumber(const char* seriesUid) c
     int64_t largest = 0;
     for (INT_PTR i = 0; i < m_wrappers.GetSize(); ++i)
         if (m_wrappers[i]->Get() && Equal(Value(m_wrappers[i], kSeriesUid), seriesUid))
-            largest = std::max(largest, Number(m_wrappers[i], kInstanceNumber));
+            largest = std::max(largest, ImageWrapperListNumber(m_wrappers[i], kInstanceNumber));
     return largest + 1;
 }
 
@@ -529,14 +529,14 @@ void CKoDicomImageWrapperList::GetStudyUids(CStringArray& uids) const
 {
     uids.RemoveAll();
     for (INT_PTR i = 0; i < m_wrappers.GetSize(); ++i)
-        OSPAddUniqueString(Value(m_wrappers[i], kStudyUid), uids);
+        OSPAddUniqueString(Value(m_wrappers[i], kImageWrapperListStudyUid), uids);
 }
 
 void CKoDicomImageWrapperList::GetSeriesUids(CStringArray& uids, const char* studyUid) const
 {
     uids.RemoveAll();
     for (INT_PTR i = 0; i < m_wrappers.GetSize(); ++i)
-        if (Empty(studyUid) || Equal(Value(m_wrappers[i], kStudyUid), studyUid))
+        if (Empty(studyUid) || Equal(Value(m_wrappers[i], kImageWrapperListStudyUid), studyUid))
             OSPAddUniqueString(Value(m_wrappers[i], kSeriesUid), uids);
     OSPSortStringArray(uids);
 }
@@ -550,15 +550,15 @@ void CKoDicomImageWrapperList::GetSopInstanceUids(CStringArray& uids) const
 {
     uids.RemoveAll();
     for (INT_PTR i = 0; i < m_wrappers.GetSize(); ++i)
-        uids.Add(Value(m_wrappers[i], kSopInstanceUid));
+        uids.Add(Value(m_wrappers[i], kImageWrapperListSopInstanceUid));
     OSPSortStringArray(uids);
 }
 
 void CKoDicomImageWrapperList::GetStudyModalities(const char* studyUid, CStringArray& modalities) const
 {
     for (INT_PTR i = 0; i < m_wrappers.GetSize(); ++i)
-        if (Equal(Value(m_wrappers[i], kStudyUid), studyUid))
-            OSPAddUniqueString(Value(m_wrappers[i], kModality), modalities);
+        if (Equal(Value(m_wrappers[i], kImageWrapperListStudyUid), studyUid))
+            OSPAddUniqueString(Value(m_wrappers[i], kImageWrapperListModality), modalities);
 }
 
 INT_PTR CKoDicomImageWrapperList::CountHidden() const
@@ -658,7 +658,7 @@ BOOL CKoDicomImageWrapperList::HasMultipleStudies() const
 {
     CString reference;
     for (INT_PTR i = 0; i < m_wrappers.GetSize(); ++i) {
-        const CString uid = Value(m_wrappers[i], kStudyUid);
+        const CString uid = Value(m_wrappers[i], kImageWrapperListStudyUid);
         if (reference.IsEmpty())
             reference = uid;
         if (!Equal(reference, uid))
@@ -671,7 +671,7 @@ BOOL CKoDicomImageWrapperList::HasMultipleSeries() const
 {
     CString study, series;
     for (INT_PTR i = 0; i < m_wrappers.GetSize(); ++i) {
-        const CString studyUid = Value(m_wrappers[i], kStudyUid);
+        const CString studyUid = Value(m_wrappers[i], kImageWrapperListStudyUid);
         const CString seriesUid = Value(m_wrappers[i], kSeriesUid);
         if (study.IsEmpty())
             study = studyUid;
@@ -687,7 +687,7 @@ BOOL CKoDicomImageWrapperList::StudySharedByPatients(BOOL strict) const
 {
     for (INT_PTR i = 0; i < m_wrappers.GetSize(); ++i)
         for (INT_PTR j = i + 1; j < m_wrappers.GetSize(); ++j)
-            if (Equal(Value(m_wrappers[i], kStudyUid), Value(m_wrappers[j], kStudyUid)) &&
+            if (Equal(Value(m_wrappers[i], kImageWrapperListStudyUid), Value(m_wrappers[j], kImageWrapperListStudyUid)) &&
                 !KeysMatch(strict, KeysOf(m_wrappers[i]), KeysOf(m_wrappers[j])))
                 return TRUE;
     return FALSE;
@@ -699,8 +699,8 @@ void CKoDicomImageWrapperList::SeparateSharedStudies(BOOL strict)
     for (INT_PTR i = 0; i < m_wrappers.GetSize(); ++i)
         for (INT_PTR j = i + 1; j < m_wrappers.GetSize(); ++j) {
             CKoDicomImageWrapper* other = m_wrappers[j];
-            const CString studyUid = Value(other, kStudyUid);
-            if (!other->Get() || !Equal(Value(m_wrappers[i], kStudyUid), studyUid))
+            const CString studyUid = Value(other, kImageWrapperListStudyUid);
+            if (!other->Get() || !Equal(Value(m_wrappers[i], kImageWrapperListStudyUid), studyUid))
                 continue;
             const PatientKeys keys = KeysOf(other);
             if (KeysMatch(strict, KeysOf(m_wrappers[i]), keys))
@@ -714,7 +714,7 @@ void CKoDicomImageWrapperList::SeparateSharedStudies(BOOL strict)
                 // form of the shared UID is the same for all of them within
                 // one second, which would merge them again.
                 found = newUids.emplace(key, GenerateUid()).first;
-            SetDicomString(*other, kStudyUid, found->second, TRUE);
+            SetDicomString(*other, kImageWrapperListStudyUid, found->second, TRUE);
         }
 }
 
@@ -723,7 +723,7 @@ void CKoDicomImageWrapperList::SelectBySeries(CKoDicomImageWrapperList& out, con
 {
     out.RemoveAll();
     for (INT_PTR i = 0; i < m_wrappers.GetSize(); ++i)
-        if ((Empty(studyUid) || Equal(Value(m_wrappers[i], kStudyUid), studyUid)) &&
+        if ((Empty(studyUid) || Equal(Value(m_wrappers[i], kImageWrapperListStudyUid), studyUid)) &&
             (Empty(seriesUid) || Equal(Value(m_wrappers[i], kSeriesUid), seriesUid)))
             out.Add(m_wrappers[i]);
     if (sortKind != 0)
@@ -734,7 +734,7 @@ INT_PTR CKoDicomImageWrapperList::MoveBySeries(const char* studyUid, const char*
                                                CKoDicomImageWrapperList& out, int sortKind)
 {
     for (INT_PTR i = 0; i < m_wrappers.GetSize();) {
-        if ((Empty(studyUid) || Equal(Value(m_wrappers[i], kStudyUid), studyUid)) &&
+        if ((Empty(studyUid) || Equal(Value(m_wrappers[i], kImageWrapperListStudyUid), studyUid)) &&
             (Empty(seriesUid) || Equal(Value(m_wrappers[i], kSeriesUid), seriesUid))) {
             out.Add(m_wrappers[i]);
             m_wrappers.RemoveAt(i);
@@ -758,7 +758,7 @@ INT_PTR CKoDicomImageWrapperList::CollectSelected(CKoDicomImageWrapperList* out,
         CKoDicomImageWrapper* wrapper = m_wrappers[i];
         bool take = wrapper->selected;
         if (!take) {
-            if (skipCt && Equal(Value(wrapper, kModality), "CT"))
+            if (skipCt && Equal(Value(wrapper, kImageWrapperListModality), "CT"))
                 continue;
             wrapper->LoadImages(nullptr);
             take = wrapper->GetFirstSelectedFrame() != nullptr;
@@ -846,7 +846,7 @@ void CKoDicomImageWrapperList::SetMarksAll(uint64_t value)
 void CKoDicomImageWrapperList::AddMarksForStudy(const char* studyUid, uint64_t value)
 {
     for (INT_PTR i = 0; i < m_wrappers.GetSize(); ++i)
-        if (Equal(Value(m_wrappers[i], kStudyUid), studyUid))
+        if (Equal(Value(m_wrappers[i], kImageWrapperListStudyUid), studyUid))
             m_wrappers[i]->marks |= value;
 }
 
@@ -869,8 +869,8 @@ void CKoDicomImageWrapperList::MarkSameTeethSeries()
 {
     CKoDicomStudySeriesImageAccumulator accumulator;
     for (INT_PTR i = 0; i < m_wrappers.GetSize(); ++i)
-        accumulator.AddImage(Value(m_wrappers[i], kStudyUid), Value(m_wrappers[i], kSeriesUid),
-                             Value(m_wrappers[i], kSopInstanceUid), m_wrappers[i], 0, 0, nullptr);
+        accumulator.AddImage(Value(m_wrappers[i], kImageWrapperListStudyUid), Value(m_wrappers[i], kSeriesUid),
+                             Value(m_wrappers[i], kImageWrapperListSopInstanceUid), m_wrappers[i], 0, 0, nullptr);
     ClearSameTeethSeries();
     for (INT_PTR s = 0; s < accumulator.studies.GetSize(); ++s)
         for (INT_PTR r = 0; r < accumulator.studies[s]->series.GetSize(); ++r) {
@@ -881,7 +881,7 @@ void CKoDicomImageWrapperList::MarkSameTeethSeries()
             tagOSPTeethSelection first;
             for (INT_PTR i = 0; i < images.GetSize() && qualifies; ++i) {
                 const auto* wrapper = static_cast<CKoDicomImageWrapper*>(images[i]->payload);
-                if (!wrapper->Get() || !Equal(Value(wrapper, kModality), "IO")) {
+                if (!wrapper->Get() || !Equal(Value(wrapper, kImageWrapperListModality), "IO")) {
                     qualifies = false;
                     break;
                 }
@@ -921,20 +921,20 @@ void CKoDicomImageWrapperList::RenameSeriesByModality(const char* seriesUid, BOO
         CKoDicomImageWrapper* wrapper = m_wrappers[i];
         if (!wrapper->Get() || !Equal(Value(wrapper, kSeriesUid), base))
             continue;
-        const CString modality = Value(wrapper, kModality);
+        const CString modality = Value(wrapper, kImageWrapperListModality);
         if (modality.IsEmpty() || Equal(modality, "IO") || (onlyModified && !wrapper->modified))
             continue;
         const char* suffix = ModalitySuffix(modality);
         CString newUid = base + suffix;
-        if (newUid.GetLength() > kMaximumUidLength) {
+        if (newUid.GetLength() > kImageWrapperListMaximumUidLength) {
             auto found = longReplacements.find(suffix);
             if (found == longReplacements.end())
                 found = longReplacements.emplace(suffix, GenerateUid()).first;
             newUid = found->second;
         }
-        const int64_t number = GetSeriesNumberFor(Value(wrapper, kStudyUid), newUid, TRUE);
+        const int64_t number = GetSeriesNumberFor(Value(wrapper, kImageWrapperListStudyUid), newUid, TRUE);
         SetDicomString(*wrapper, kSeriesUid, newUid, TRUE);
-        SetDicomInt64(*wrapper, kSeriesNumber, number, TRUE);
+        SetDicomInt64(*wrapper, kImageWrapperListSeriesNumber, number, TRUE);
         wrapper->modified = true;
     }
 }
@@ -948,7 +948,7 @@ BOOL CKoDicomImageWrapperList::RenameMixedModalitySeries(BOOL onlyModified)
         if (series.IsEmpty())
             continue;
         OSPAddUniqueString(series, order, TRUE);
-        OSPAddUniqueString(Value(m_wrappers[i], kModality), modalities[series]);
+        OSPAddUniqueString(Value(m_wrappers[i], kImageWrapperListModality), modalities[series]);
     }
     BOOL any = FALSE;
     for (INT_PTR s = 0; s < order.GetSize(); ++s)

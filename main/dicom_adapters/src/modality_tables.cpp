@@ -104,7 +104,7 @@ constexpr KRMModalityEntry kRetired[] = {
     {"VF", "Videofluorography (retired)", ""},
 };
 
-constexpr const char* kBodyParts[kBodyPartCount] = {
+constexpr const char* kModalityTablesBodyParts[kBodyPartCount] = {
     "SKULL", "CSPINE",   "TSPINE", "SSPINE", "COCCYX", "CHEST", "CLAVICLE",  "BREAST",
     "ABDOMEN", "PELVIS", "HIP",    "SHOULDER", "ELBOW", "KNEE", "ANKLE",     "HAND",
     "FOOT",  "EXTREMITY", "HEAD",  "HEART",  "NECK",   "LEG",   "ARM",       "JAW",
@@ -344,7 +344,7 @@ CString GetDefaultBodyPart(const char* modality)
 
 const char* GetBodyPartName(int index)
 {
-    return index >= 0 && index < kBodyPartCount ? kBodyParts[index] : nullptr;
+    return index >= 0 && index < kBodyPartCount ? kModalityTablesBodyParts[index] : nullptr;
 }
 
 void FillBodyPartCombo(CComboBox* combo, bool addBlank)
@@ -357,7 +357,7 @@ void FillBodyPartCombo(CComboBox* combo, bool addBlank)
         combo->SetItemData(index, static_cast<DWORD_PTR>(-1));
     }
     for (int i = 0; i < kBodyPartCount; ++i) {
-        const int index = combo->AddString(kBodyParts[i]);
+        const int index = combo->AddString(kModalityTablesBodyParts[i]);
         combo->SetItemData(index, static_cast<DWORD_PTR>(i));
     }
 }
@@ -394,6 +394,6 @@ CString GetComboSelectedBodyPart(CComboBox* combo)
     if (selected < 0)
         return CString();
     const auto data = static_cast<intptr_t>(combo->GetItemData(selected));
-    const char* name = data >= 0 && data < kBodyPartCount ? kBodyParts[data] : nullptr;
+    const char* name = data >= 0 && data < kBodyPartCount ? kModalityTablesBodyParts[data] : nullptr;
     return name ? CString(name) : CString();
 }

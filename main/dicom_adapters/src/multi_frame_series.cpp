@@ -21,10 +21,10 @@ namespace {
 
 using Ko::Dicom::Dataset;
 
-constexpr uint32_t kTransferSyntax = 0x00020010, kMediaInstanceUid = 0x00020003;
-constexpr uint32_t kSopInstanceUid = 0x00080018, kModality = 0x00080060;
+constexpr uint32_t kMultiFrameSeriesTransferSyntax = 0x00020010, kMultiFrameSeriesMediaInstanceUid = 0x00020003;
+constexpr uint32_t kMultiFrameSeriesSopInstanceUid = 0x00080018, kModality = 0x00080060;
 constexpr uint32_t kSliceThickness = 0x00180050;
-constexpr uint32_t kStudyUid = 0x0020000D, kSeriesUid = 0x0020000E, kInstanceNumber = 0x00200013;
+constexpr uint32_t kStudyUid = 0x0020000D, kMultiFrameSeriesSeriesUid = 0x0020000E, kMultiFrameSeriesInstanceNumber = 0x00200013;
 constexpr uint32_t kImagePosition = 0x00200032, kSliceLocation = 0x00201041;
 constexpr uint32_t kNumberOfFrames = 0x00280008, kPixelData = 0x7FE00010;
 constexpr int kMaximumUidLength = 64;
@@ -56,7 +56,7 @@ BOOL SetDecimalValue(const Dataset& dataset, uint32_t tag, INT_PTR n, double val
 
 int64_t InstanceNumber(const Dataset& dataset)
 {
-    const CString text = GetDicomString(dataset, kInstanceNumber);
+    const CString text = GetDicomString(dataset, kMultiFrameSeriesInstanceNumber);
     return text.IsEmpty() ? 0 : std::strtoll(text.GetString(), nullptr, 10);
 }
 
@@ -85,7 +85,7 @@ BOOL SplitFrames(const Dataset& source, OSPPositionCallback progress, BOOL incre
         OSPLastError = OSPTranslate("The DICOM object did not have enough images.");
         return FALSE;
     }
-    const CString uid = GetDicomString(source, kSopInstanceUid);
+    const CString uid = GetDicomString(source, kMultiFrameSeriesSopInstanceUid);
     const bool hasThickness = Has(source, kSliceThickness);
     const bool stepPosition = hasThickness && Has(source, kImagePosition);
     const bool stepLocation = hasThickness && Has(source, kSliceLocation);
@@ -110,10 +110,10 @@ BOOL SplitFrames(const Dataset& source, OSPPositionCallback progress, BOOL incre
             return FALSE;
         CString number;
         number.Format("%lu", static_cast<unsigned long>(i));
-        SetDicomString(frame, kInstanceNumber, number, TRUE);
+        SetDicomString(frame, kMultiFrameSeriesInstanceNumber, number, TRUE);
         const CString frameUid = SuffixedUid(uid, "." + number);
-        SetDicomString(frame, kSopInstanceUid, frameUid, TRUE);
-        SetDicomString(frame, kMediaInstanceUid, frameUid, TRUE);
+        SetDicomString(frame, kMultiFrameSeriesSopInstanceUid, frameUid, TRUE);
+        SetDicomString(frame, kMultiFrameSeriesMediaInstanceUid, frameUid, TRUE);
         for (uint32_t tag : kCopied)
             if (Has(source, tag))
                 CopyElement(source, frame, tag, FALSE, FALSE);
@@ -155,7 +155,7 @@ CString SliceMismatch(const Dataset& first, const Dataset& slice, INT_PTR index)
         {0x00280101, "Bits Stored"},
         {0x00280103, "Pixel Representation"},
         {0x00280004, "Photometric Interpretation"},
-        {kTransferSyntax, "Transfer Syntax UID"},
+        {kMultiFrameSeriesTransferSyntax, "Transfer Syntax UID"},
     };
     for (const auto& matched : kMatched)
         if (GetDicomString(first, matched.tag).Trim() != GetDicomString(slice, matched.tag).Trim()) {
@@ -323,7 +323,7 @@ int LoadCTSeries(CKoDicomImageWrapperList& list, OSPPositionCallback progress)
     bool assembled = false;
     while (CKoDicomImageWrapper* found = FindSingleFrameCT(list)) {
         const CString study = GetDicomString(*found, kStudyUid);
-        const CString series = GetDicomString(*found, kSeriesUid);
+        const CString series = GetDicomString(*found, kMultiFrameSeriesSeriesUid);
         CKoDicomImageWrapperList working;
         list.MoveBySeries(study, series, working, 0);
         if (working.GetCount() < kMinimumCtSlices) {
@@ -352,7 +352,7 @@ int LoadCTSeries(CKoDicomImageWrapperList& list, OSPPositionCallback progress)
             continue;
         }
         AddSourceImageReference(datasets[0], volume);
-        SetDicomString(volume, kSopInstanceUid, SuffixedUid(GetDicomString(volume, kSopInstanceUid), ".1.1"), TRUE);
+        SetDicomString(volume, kMultiFrameSeriesSopInstanceUid, SuffixedUid(GetDicomString(volume, kMultiFrameSeriesSopInstanceUid), ".1.1"), TRUE);
         list.AddDataset(volume);
         assembled = true;
     }

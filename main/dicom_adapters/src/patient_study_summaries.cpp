@@ -10,12 +10,12 @@ namespace {
 
 using Ko::Dicom::Dataset;
 
-struct TextField {
+struct PatientStudySummariesTextField {
     uint32_t tag;
     CString CKoDicomInfoPatient::*field;
 };
 
-const TextField kPatientTexts[] = {
+const PatientStudySummariesTextField kPatientTexts[] = {
     {0x00100010, &CKoDicomInfoPatient::name},         {0x00100020, &CKoDicomInfoPatient::id},
     {0x00100040, &CKoDicomInfoPatient::sex},          {0x00101040, &CKoDicomInfoPatient::address},
     {0x00102154, &CKoDicomInfoPatient::telephone},    {0x00104000, &CKoDicomInfoPatient::comments},
@@ -78,7 +78,7 @@ void CKoDicomInfoPatient::Clear() { *this = CKoDicomInfoPatient(); }
 
 void CKoDicomInfoPatient::MergeFrom(const CKoDicomInfoPatient& other, BOOL overwrite)
 {
-    for (const TextField& text : kPatientTexts)
+    for (const PatientStudySummariesTextField& text : kPatientTexts)
         Merge(this->*text.field, other.*text.field, overwrite);
     Merge(birthDateTime, other.birthDateTime, overwrite);
     Merge(species, other.species, overwrite);
@@ -89,7 +89,7 @@ void CKoDicomInfoPatient::FillFromWrappers(const CKoDicomImageWrapperList* list,
 {
     if (!list)
         return;
-    for (const TextField& text : kPatientTexts)
+    for (const PatientStudySummariesTextField& text : kPatientTexts)
         Merge(this->*text.field, list->GetFirstValue(text.tag), overwrite);
     Merge(birthDateTime, list->GetFirstDateTime(0x00100030, 0x00100032), overwrite);
     for (INT_PTR i = 0; i < list->GetCount() && (overwrite || species.IsEmpty()); ++i)
@@ -104,7 +104,7 @@ void CKoDicomInfoPatient::FillFromDataset(const Dataset& dataset, BOOL overwrite
 {
     if (!dataset)
         return;
-    for (const TextField& text : kPatientTexts)
+    for (const PatientStudySummariesTextField& text : kPatientTexts)
         if (overwrite || (this->*text.field).IsEmpty())
             Merge(this->*text.field, GetDicomString(dataset, text.tag, TRUE, "; "), overwrite);
     if (overwrite || birthDateTime == 0)
@@ -119,7 +119,7 @@ void CKoDicomInfoPatient::ApplyToDataset(const Dataset& dataset, BOOL overwrite)
 {
     if (!dataset)
         return;
-    for (const TextField& text : kPatientTexts)
+    for (const PatientStudySummariesTextField& text : kPatientTexts)
         WriteText(dataset, text.tag, this->*text.field, overwrite);
     // The species and breed descriptions tell whether the dataset has them.
     if (overwrite || GetDicomString(dataset, 0x00102201).IsEmpty())

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr uint32_t kTransferSyntaxTag = 0x00020010;
+constexpr uint32_t kPixelHoldersTransferSyntaxTag = 0x00020010;
 
 // The factory's effect operations, held for the length of one call.
 Ko::Handle<Ko::IEffectAPI> EffectApi()
@@ -46,9 +46,9 @@ Ko::Dicom::Image CreateDatasetImage(const Ko::Dicom::Dataset& dataset, const cha
         Ko_SetError(E_POINTER, nullptr);
         return image;
     }
-    const BOOL hadSyntax = dataset.Contains(kTransferSyntaxTag);
-    const CString previous = GetDicomString(dataset, kTransferSyntaxTag);
-    SetDicomString(dataset, kTransferSyntaxTag, transferSyntax, TRUE);
+    const BOOL hadSyntax = dataset.Contains(kPixelHoldersTransferSyntaxTag);
+    const CString previous = GetDicomString(dataset, kPixelHoldersTransferSyntaxTag);
+    SetDicomString(dataset, kPixelHoldersTransferSyntaxTag, transferSyntax, TRUE);
     if (width > static_cast<UINT>(std::numeric_limits<INT>::max()) ||
         height > static_cast<UINT>(std::numeric_limits<INT>::max()) ||
         FAILED(dataset->CreateImage(static_cast<INT>(width), static_cast<INT>(height), format, dpiX, dpiY,
@@ -57,9 +57,9 @@ Ko::Dicom::Image CreateDatasetImage(const Ko::Dicom::Dataset& dataset, const cha
         // Successful writes leave the thread's error record alone, so the
         // cause of the failure stays there for the caller's message.
         if (hadSyntax)
-            SetDicomString(dataset, kTransferSyntaxTag, previous, TRUE);
+            SetDicomString(dataset, kPixelHoldersTransferSyntaxTag, previous, TRUE);
         else
-            dataset.Remove(kTransferSyntaxTag);
+            dataset.Remove(kPixelHoldersTransferSyntaxTag);
         return Ko::Dicom::Image();
     }
     return image;
@@ -73,7 +73,7 @@ BOOL SetDatasetTransferSyntax(const Ko::Dicom::Dataset& dataset, const char* uid
     }
     const Ko::Dicom::Image image(dataset);
     if (!image)
-        return SetDicomString(dataset, kTransferSyntaxTag, uid, TRUE);
+        return SetDicomString(dataset, kPixelHoldersTransferSyntaxTag, uid, TRUE);
     Ko::detail::TextArgument text(uid);
     return image->SetTransferSyntax(text.string) == S_OK;
 }

@@ -7,14 +7,14 @@
 namespace {
 
 constexpr uint32_t kPatientComments = 0x00104000;
-constexpr uint32_t kPatientName = 0x00100010;
-constexpr uint32_t kPatientId = 0x00100020;
+constexpr uint32_t kPrivateDataBlockPatientName = 0x00100010;
+constexpr uint32_t kPrivateDataBlockPatientId = 0x00100020;
 constexpr uint32_t kPatientSex = 0x00100040;
 constexpr uint32_t kPatientBirthDate = 0x00100030;
 constexpr char kMarker[] = "PDATA{";
 constexpr int kMarkerLength = 6;
 
-void CopyField(char* field, size_t capacity, const CString& value)
+void PrivateDataBlockCopyField(char* field, size_t capacity, const CString& value)
 {
     std::memset(field, 0, capacity);
     size_t length = std::min<size_t>(static_cast<size_t>(value.GetLength()), capacity - 1);
@@ -131,9 +131,9 @@ BOOL ReadExtendedDemographicsFromDataset(const Ko::Dicom::Dataset& dataset, tagE
     if (!parsed)
         return FALSE;
     if (fillIdentity) {
-        CopyField(record.patientId, sizeof(record.patientId), GetDicomString(dataset, kPatientId));
-        CopyField(record.patientName, sizeof(record.patientName), GetDicomString(dataset, kPatientName));
-        CopyField(record.sex, sizeof(record.sex), GetDicomString(dataset, kPatientSex));
+        PrivateDataBlockCopyField(record.patientId, sizeof(record.patientId), GetDicomString(dataset, kPrivateDataBlockPatientId));
+        PrivateDataBlockCopyField(record.patientName, sizeof(record.patientName), GetDicomString(dataset, kPrivateDataBlockPatientName));
+        PrivateDataBlockCopyField(record.sex, sizeof(record.sex), GetDicomString(dataset, kPatientSex));
         record.birthDate = GetDicomDate(dataset, kPatientBirthDate);
     }
     return TRUE;

@@ -7,7 +7,7 @@ using Ko::Dicom::Element;
 
 namespace {
 
-constexpr uint32_t kInstitutionName = 0x00080080;
+constexpr uint32_t kTagValuesInstitutionName = 0x00080080;
 constexpr uint32_t kInstitutionAddress = 0x00080081;
 constexpr uint32_t kInstitutionalDepartmentName = 0x00081040;
 
@@ -277,7 +277,7 @@ BOOL SetDicomDateRange(const Dataset& dataset, uint32_t tag, DATE start, DATE en
 void SetDicomInstitution(const Dataset& dataset, const char* name, const char* address, const char* department,
                          BOOL overwrite)
 {
-    const Element nameElement = WritableElement(dataset, kInstitutionName, TRUE);
+    const Element nameElement = WritableElement(dataset, kTagValuesInstitutionName, TRUE);
     if (!nameElement)
         return;
     if (!GetElementText(nameElement, FALSE, "").IsEmpty() && !overwrite)

@@ -14,8 +14,8 @@
 
 namespace {
 
-const CRect kAny(0, 0, 10, 10);
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+const CRect kMandatoryTagsDlgAny(0, 0, 10, 10);
+constexpr DWORD kMandatoryTagsDlgChild = WS_CHILD | WS_VISIBLE;
 
 // The editor for the element's value representation, else for its kind of
 // values; none for sequences, bytes and pixel data.
@@ -47,14 +47,14 @@ CMandatoryTagsDlg::CMandatoryTagsDlg(CWnd* parent) : COCTRLPDialog(IDD, parent)
 void CMandatoryTagsDlg::CreateControls()
 {
     CDialogLayout layout(this);
-    m_summary.Create("", kChild | SS_LEFT, kAny, this, IDC_SUMMARY);
-    m_list.Create(kChild | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL,
+    m_summary.Create("", kMandatoryTagsDlgChild | SS_LEFT, kMandatoryTagsDlgAny, this, IDC_SUMMARY);
+    m_list.Create(kMandatoryTagsDlgChild | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL,
                   CRect(0, 0, 560, 220), this, IDC_TAGS);
     m_note.Create("The listed tags are mandatory and must have data associated with it.  Click on a field to modify "
                   "its value.",
-                  kChild | SS_LEFT, kAny, this, IDC_NOTE);
-    m_ok.Create("OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, kAny, this, IDOK);
-    m_cancel.Create("Cancel", kChild | WS_TABSTOP, kAny, this, IDCANCEL);
+                  kMandatoryTagsDlgChild | SS_LEFT, kMandatoryTagsDlgAny, this, IDC_NOTE);
+    m_ok.Create("OK", kMandatoryTagsDlgChild | WS_TABSTOP | BS_DEFPUSHBUTTON, kMandatoryTagsDlgAny, this, IDOK);
+    m_cancel.Create("Cancel", kMandatoryTagsDlgChild | WS_TABSTOP, kMandatoryTagsDlgAny, this, IDCANCEL);
     layout.Add(&m_summary, 0, 0);
     layout.Add(&m_list, 1, 0);
     layout.Add(&m_note, 2, 0);

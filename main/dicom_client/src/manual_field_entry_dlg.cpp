@@ -11,8 +11,8 @@
 
 namespace {
 
-const CRect kAny(0, 0, 10, 10);
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+const CRect kManualFieldEntryDlgAny(0, 0, 10, 10);
+constexpr DWORD kManualFieldEntryDlgChild = WS_CHILD | WS_VISIBLE;
 constexpr const char* kDateFailure = "The date could not be set!  The value may be out of a valid range.";
 
 // The picker keeps its default for a value of 0 (none or unreadable).
@@ -37,8 +37,8 @@ CManualFieldEntryDlg::CManualFieldEntryDlg(UINT templateId, CWnd* parent) : COCT
 void CManualFieldEntryDlg::CreateControls()
 {
     CDialogLayout layout(this);
-    m_heading.Create("", kChild | SS_LEFT, kAny, this, IDC_TITLE);
-    m_noteText.Create("", kChild | SS_LEFT, kAny, this, IDC_NOTE);
+    m_heading.Create("", kManualFieldEntryDlgChild | SS_LEFT, kManualFieldEntryDlgAny, this, IDC_TITLE);
+    m_noteText.Create("", kManualFieldEntryDlgChild | SS_LEFT, kManualFieldEntryDlgAny, this, IDC_NOTE);
     QFont bold = m_heading.GetWidget()->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.2);
@@ -46,8 +46,8 @@ void CManualFieldEntryDlg::CreateControls()
     layout.Add(&m_heading, 0, 0);
     layout.Add(&m_noteText, 1, 0);
     CreateEditor(layout, 2);
-    m_ok.Create("OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, kAny, this, IDOK);
-    m_cancel.Create("Cancel", kChild | WS_TABSTOP, kAny, this, IDCANCEL);
+    m_ok.Create("OK", kManualFieldEntryDlgChild | WS_TABSTOP | BS_DEFPUSHBUTTON, kManualFieldEntryDlgAny, this, IDOK);
+    m_cancel.Create("Cancel", kManualFieldEntryDlgChild | WS_TABSTOP, kManualFieldEntryDlgAny, this, IDCANCEL);
     layout.AddButtonRow(3, {&m_ok, &m_cancel});
     layout.SetRowStretch(2, 1);
     layout.SetColumnStretch(0, 1);
@@ -88,7 +88,7 @@ CManualFieldEntry_DateDlg::CManualFieldEntry_DateDlg(CWnd* parent) : CManualFiel
 
 void CManualFieldEntry_DateDlg::CreateEditor(CDialogLayout& layout, int row)
 {
-    m_date.Create(kChild | WS_TABSTOP, CRect(0, 0, 200, 24), this, 13019);
+    m_date.Create(kManualFieldEntryDlgChild | WS_TABSTOP, CRect(0, 0, 200, 24), this, 13019);
     layout.Add(&m_date, row, 0);
 }
 
@@ -108,7 +108,7 @@ CManualFieldEntry_TimeDlg::CManualFieldEntry_TimeDlg(CWnd* parent) : CManualFiel
 
 void CManualFieldEntry_TimeDlg::CreateEditor(CDialogLayout& layout, int row)
 {
-    m_time.Create(kChild | WS_TABSTOP | DTS_TIMEFORMAT, CRect(0, 0, 200, 24), this, 13019);
+    m_time.Create(kManualFieldEntryDlgChild | WS_TABSTOP | DTS_TIMEFORMAT, CRect(0, 0, 200, 24), this, 13019);
     layout.Add(&m_time, row, 0);
 }
 
@@ -128,8 +128,8 @@ CManualFieldEntry_DateTimeDlg::CManualFieldEntry_DateTimeDlg(CWnd* parent) : CMa
 
 void CManualFieldEntry_DateTimeDlg::CreateEditor(CDialogLayout& layout, int row)
 {
-    m_date.Create(kChild | WS_TABSTOP, CRect(0, 0, 200, 24), this, 13020);
-    m_time.Create(kChild | WS_TABSTOP | DTS_TIMEFORMAT, CRect(0, 0, 200, 24), this, 13021);
+    m_date.Create(kManualFieldEntryDlgChild | WS_TABSTOP, CRect(0, 0, 200, 24), this, 13020);
+    m_time.Create(kManualFieldEntryDlgChild | WS_TABSTOP | DTS_TIMEFORMAT, CRect(0, 0, 200, 24), this, 13021);
     layout.Add(&m_date, row, 0);
     layout.Add(&m_time, row + 1, 0);
 }
@@ -159,7 +159,7 @@ CManualFieldEntry_NumberDlg::CManualFieldEntry_NumberDlg(CWnd* parent) : CManual
 
 void CManualFieldEntry_NumberDlg::CreateEditor(CDialogLayout& layout, int row)
 {
-    m_edit.Create(kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, CRect(0, 0, 280, 24), this, 1026);
+    m_edit.Create(kManualFieldEntryDlgChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, CRect(0, 0, 280, 24), this, 1026);
     layout.Add(&m_edit, row, 0);
 }
 
@@ -181,7 +181,7 @@ CManualFieldEntry_TextDlg::CManualFieldEntry_TextDlg(CWnd* parent) : CManualFiel
 
 void CManualFieldEntry_TextDlg::CreateEditor(CDialogLayout& layout, int row)
 {
-    m_edit.Create(kChild | WS_TABSTOP | WS_BORDER | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL,
+    m_edit.Create(kManualFieldEntryDlgChild | WS_TABSTOP | WS_BORDER | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL,
                   CRect(0, 0, 320, 90), this, 1026);
     layout.Add(&m_edit, row, 0);
 }

@@ -6,9 +6,9 @@ namespace {
 
 constexpr int kIndent = 5;
 
-CString Field(const char (&field)[64]) { return CString(field, static_cast<int>(strnlen(field, sizeof field))); }
+CString ProxyLogField(const char (&field)[64]) { return CString(field, static_cast<int>(strnlen(field, sizeof field))); }
 
-void Line(COSPLogging& log, const char* format, const CString& value)
+void ProxyLogLine(COSPLogging& log, const char* format, const CString& value)
 {
     CString text;
     text.Format(format, value.GetString());
@@ -30,12 +30,12 @@ void CProxyLog::LogRequest(const tagProxyImageRequest& request)
 {
     ProxyPacket packet;
     packet.level = request.level;
-    packet.studyUid = Field(request.studyUid);
-    packet.seriesUid = Field(request.seriesUid);
-    packet.sopInstanceUid = Field(request.sopInstanceUid);
-    packet.computerName = Field(request.computerName);
-    packet.userName = Field(request.userName);
-    packet.serverName = Field(request.serverName);
+    packet.studyUid = ProxyLogField(request.studyUid);
+    packet.seriesUid = ProxyLogField(request.seriesUid);
+    packet.sopInstanceUid = ProxyLogField(request.sopInstanceUid);
+    packet.computerName = ProxyLogField(request.computerName);
+    packet.userName = ProxyLogField(request.userName);
+    packet.serverName = ProxyLogField(request.serverName);
     LogRequest(packet);
 }
 
@@ -43,24 +43,24 @@ void CProxyLog::LogRequest(const ProxyPacket& request)
 {
     if (!IsOpen())
         return;
-    Line(*this, "Computer Name: %s", request.computerName);
-    Line(*this, "User Name: %s", request.userName);
-    Line(*this, "Request Type: %s", ProxyRequestLevelText(request.level));
-    Line(*this, "Study UID: %s", request.studyUid);
-    Line(*this, "Series UID: %s", request.seriesUid);
-    Line(*this, "Image UID: %s", request.sopInstanceUid);
-    Line(*this, "DICOM Server: %s", request.serverName);
+    ProxyLogLine(*this, "Computer Name: %s", request.computerName);
+    ProxyLogLine(*this, "User Name: %s", request.userName);
+    ProxyLogLine(*this, "Request Type: %s", ProxyRequestLevelText(request.level));
+    ProxyLogLine(*this, "Study UID: %s", request.studyUid);
+    ProxyLogLine(*this, "Series UID: %s", request.seriesUid);
+    ProxyLogLine(*this, "Image UID: %s", request.sopInstanceUid);
+    ProxyLogLine(*this, "DICOM Server: %s", request.serverName);
 }
 
 void CProxyLog::LogStatus(const ProxyPacket& status)
 {
     if (!IsOpen())
         return;
-    Line(*this, "Status Code: %s", ProxyStatusCodeText(status.code));
-    Line(*this, "Bytes Sent: %s", Decimal(status.bytesSent));
-    Line(*this, "Bytes Received: %s", Decimal(status.bytesReceived));
-    Line(*this, "Status: %s", status.statusText);
-    Line(*this, "Text: %s", status.messageText);
+    ProxyLogLine(*this, "Status Code: %s", ProxyStatusCodeText(status.code));
+    ProxyLogLine(*this, "Bytes Sent: %s", Decimal(status.bytesSent));
+    ProxyLogLine(*this, "Bytes Received: %s", Decimal(status.bytesReceived));
+    ProxyLogLine(*this, "Status: %s", status.statusText);
+    ProxyLogLine(*this, "Text: %s", status.messageText);
 }
 
 void CProxyLog::LogPacket(const BYTE* data, size_t length)

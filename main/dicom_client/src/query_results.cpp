@@ -13,13 +13,13 @@ namespace {
 
 using Ko::Dicom::Dataset;
 
-constexpr uint32_t kLevel = 0x00080052;
-constexpr uint32_t kStudyUid = 0x0020000D;
-constexpr uint32_t kSeriesUid = 0x0020000E;
-constexpr uint32_t kSopInstanceUid = 0x00080018;
-constexpr uint32_t kModality = 0x00080060;
+constexpr uint32_t kQueryResultsLevel = 0x00080052;
+constexpr uint32_t kQueryResultsStudyUid = 0x0020000D;
+constexpr uint32_t kQueryResultsSeriesUid = 0x0020000E;
+constexpr uint32_t kQueryResultsSopInstanceUid = 0x00080018;
+constexpr uint32_t kQueryResultsModality = 0x00080060;
 constexpr uint32_t kModalitiesInStudy = 0x00080061;
-constexpr uint32_t kPatientName = 0x00100010;
+constexpr uint32_t kQueryResultsPatientName = 0x00100010;
 constexpr const char* kMarkerStudyUid = "11.22.33.44.55.66.77.88.99.123456789";
 constexpr const char* kMarkerPatientName = "NotAllRecordsReturned^NotAllRecordsReturned";
 
@@ -27,17 +27,17 @@ const std::vector<uint32_t> kPatientAttributes = {
     0x00101000, 0x00101001, 0x00100020, 0x00101005, 0x00101060, 0x00100010, 0x00101081, 0x00102160,
     0x00101080, 0x00102180, 0x00101040, 0x00101010, 0x00100030, 0x00100032, 0x001021F0, 0x00100040,
     0x00101020, 0x00102154, 0x00101030, 0x00102150, 0x00104000, 0x001021B0};
-const std::vector<uint32_t> kStudyAttributes = {kStudyUid,  0x00080020, 0x00080030, 0x00080050,
+const std::vector<uint32_t> kStudyAttributes = {kQueryResultsStudyUid,  0x00080020, 0x00080030, 0x00080050,
                                                 0x00080061, 0x00080090, 0x00081030, 0x00200010};
-const std::vector<uint32_t> kSeriesAttributes = {kStudyUid,  kSeriesUid, 0x00180015, kModality,
+const std::vector<uint32_t> kSeriesAttributes = {kQueryResultsStudyUid,  kQueryResultsSeriesUid, 0x00180015, kQueryResultsModality,
                                                  0x00200011, 0x00080021, 0x00080031, 0x0008103E};
-const std::vector<uint32_t> kImageAttributes = {kStudyUid,  kSeriesUid, kSopInstanceUid, 0x00200013,
+const std::vector<uint32_t> kImageAttributes = {kQueryResultsStudyUid,  kQueryResultsSeriesUid, kQueryResultsSopInstanceUid, 0x00200013,
                                                 0x00200012, 0x00080022, 0x00080032,      0x00080023,
                                                 0x00080033, 0x00204000, 0x00080008};
 
 const uint32_t kCheckedPatientAndStudy[] = {0x00100020, 0x00100010, 0x00100030, 0x00100040, 0x00080020,
                                             0x00080030, 0x00081030, 0x00200010, 0x00080050};
-const uint32_t kCheckedSeries[] = {0x00200011, 0x00080021, 0x00080031, kModality, 0x00180015, 0x0008103E};
+const uint32_t kCheckedSeries[] = {0x00200011, 0x00080021, 0x00080031, kQueryResultsModality, 0x00180015, 0x0008103E};
 
 std::string Key(const char* uid) { return uid ? std::string(uid) : std::string(); }
 
@@ -64,7 +64,7 @@ void AddModalityToStudy(const QueryStudy* study, const Dataset& result)
 {
     if (!study || !study->m_dataset || !result)
         return;
-    CString modality = GetDicomString(result, kModality, TRUE, "\\");
+    CString modality = GetDicomString(result, kQueryResultsModality, TRUE, "\\");
     if (modality.IsEmpty())
         modality = GetDicomString(result, kModalitiesInStudy, TRUE, "\\");
     if (!modality.IsEmpty())
@@ -74,7 +74,7 @@ void AddModalityToStudy(const QueryStudy* study, const Dataset& result)
 // A level other than the expected one refuses the result; no level is fine.
 bool LevelAllows(const Dataset& dataset, const char* level)
 {
-    if (!dataset.Contains(kLevel) || IsElementEmpty(dataset.GetElement(kLevel), TRUE))
+    if (!dataset.Contains(kQueryResultsLevel) || IsElementEmpty(dataset.GetElement(kQueryResultsLevel), TRUE))
         return true;
     return IsQueryRetrieveLevel(dataset, level) != FALSE;
 }
@@ -83,8 +83,8 @@ bool LevelAllows(const Dataset& dataset, const char* level)
 Dataset CopyForLevel(const Dataset& dataset, const char* level)
 {
     Dataset copy = dataset.Clone();
-    if (copy.Contains(kLevel))
-        SetDicomString(copy, kLevel, level, FALSE);
+    if (copy.Contains(kQueryResultsLevel))
+        SetDicomString(copy, kQueryResultsLevel, level, FALSE);
     return copy;
 }
 
@@ -299,7 +299,7 @@ QueryStudy* FindStudy(const QueryResultsMap* map, const char* studyUid)
 
 QueryStudy* FindStudyOf(const QueryResultsMap* map, const Dataset& dataset)
 {
-    return !!dataset ? FindStudy(map, GetDicomString(dataset, kStudyUid)) : nullptr;
+    return !!dataset ? FindStudy(map, GetDicomString(dataset, kQueryResultsStudyUid)) : nullptr;
 }
 
 QuerySeries* FindSeries(const QueryStudy* study, const char* seriesUid)
@@ -309,7 +309,7 @@ QuerySeries* FindSeries(const QueryStudy* study, const char* seriesUid)
 
 QuerySeries* FindSeriesOf(const QueryStudy* study, const Dataset& dataset)
 {
-    return !!dataset ? FindSeries(study, GetDicomString(dataset, kSeriesUid)) : nullptr;
+    return !!dataset ? FindSeries(study, GetDicomString(dataset, kQueryResultsSeriesUid)) : nullptr;
 }
 
 QueryImage* FindImage(const QuerySeries* series, const char* sopInstanceUid)
@@ -319,7 +319,7 @@ QueryImage* FindImage(const QuerySeries* series, const char* sopInstanceUid)
 
 QueryImage* FindImageOf(const QuerySeries* series, const Dataset& dataset)
 {
-    return !!dataset ? FindImage(series, GetDicomString(dataset, kSopInstanceUid)) : nullptr;
+    return !!dataset ? FindImage(series, GetDicomString(dataset, kQueryResultsSopInstanceUid)) : nullptr;
 }
 
 namespace {
@@ -333,7 +333,7 @@ namespace {
 BOOL AddImageNode(QuerySeries* series, const char* studyUid, const char* seriesUid, const Dataset& dataset,
                   bool fromAbove, bool handedOver, uint32_t id, const char* name, const char* aeTitle)
 {
-    const CString sopUid = GetDicomString(dataset, kSopInstanceUid);
+    const CString sopUid = GetDicomString(dataset, kQueryResultsSopInstanceUid);
     if (sopUid.IsEmpty())
         return FALSE;
     QueryImage* image = FindImage(series, sopUid);
@@ -344,8 +344,8 @@ BOOL AddImageNode(QuerySeries* series, const char* studyUid, const char* seriesU
         created->m_seriesUid = seriesUid;
         created->m_sopInstanceUid = sopUid;
         created->m_dataset = fromAbove && !handedOver ? CopyForLevel(dataset, "IMAGE") : dataset;
-        if (fromAbove && handedOver && created->m_dataset.Contains(kLevel))
-            SetDicomString(created->m_dataset, kLevel, "IMAGE", FALSE);
+        if (fromAbove && handedOver && created->m_dataset.Contains(kQueryResultsLevel))
+            SetDicomString(created->m_dataset, kQueryResultsLevel, "IMAGE", FALSE);
         image = created.get();
         series->m_imageIndex[Key(sopUid)] = series->m_images.size();
         series->m_images.push_back(std::move(created));
@@ -361,7 +361,7 @@ BOOL AddImageNode(QuerySeries* series, const char* studyUid, const char* seriesU
 BOOL AddSeriesNode(QueryStudy* study, const char* studyUid, const Dataset& dataset, bool fromAbove, bool handedOver,
                    uint32_t id, const char* name, const char* aeTitle)
 {
-    const CString seriesUid = GetDicomString(dataset, kSeriesUid);
+    const CString seriesUid = GetDicomString(dataset, kQueryResultsSeriesUid);
     if (seriesUid.IsEmpty())
         return FALSE;
     QuerySeries* series = FindSeries(study, seriesUid);
@@ -381,7 +381,7 @@ BOOL AddSeriesNode(QueryStudy* study, const char* studyUid, const Dataset& datas
         MergeAttributes(dataset, series->m_dataset, kSeriesAttributes);
     series->AddServer(id, name, aeTitle);
     // The study's modalities already have this answer's (the same dataset).
-    if (!GetDicomString(dataset, kSopInstanceUid).IsEmpty())
+    if (!GetDicomString(dataset, kQueryResultsSopInstanceUid).IsEmpty())
         AddImageNode(series, studyUid, seriesUid, dataset, true, handedOver && series->m_dataset.Get() != dataset.Get(),
                      id, name, aeTitle);
     return TRUE;
@@ -392,7 +392,7 @@ BOOL AddStudyNode(QueryResultsMap* map, const Dataset& dataset, bool handedOver,
 {
     if (!map || !dataset || !LevelAllows(dataset, "STUDY"))
         return FALSE;
-    const CString studyUid = GetDicomString(dataset, kStudyUid);
+    const CString studyUid = GetDicomString(dataset, kQueryResultsStudyUid);
     if (studyUid.IsEmpty())
         return FALSE;
     QueryStudy* study = FindStudy(map, studyUid);
@@ -410,7 +410,7 @@ BOOL AddStudyNode(QueryResultsMap* map, const Dataset& dataset, bool handedOver,
     study->AddServer(id, name, aeTitle);
     // A new study keeps the answer itself, and its modalities go into it
     // before the nodes below copy it.
-    if (!GetDicomString(dataset, kSeriesUid).IsEmpty())
+    if (!GetDicomString(dataset, kQueryResultsSeriesUid).IsEmpty())
         AddSeriesNode(study, studyUid, dataset, true, handedOver && study->m_dataset.Get() != dataset.Get(), id, name,
                       aeTitle);
     return TRUE;
@@ -552,8 +552,8 @@ BOOL HasNotAllRecordsMarker(QueryResultsMap* map, BOOL remove)
 int CountNotAllRecordsMarkers(std::vector<Dataset>& datasets, BOOL remove)
 {
     const auto isMarker = [](const Dataset& d) {
-        return GetDicomString(d, kStudyUid).CompareNoCase(kMarkerStudyUid) == 0 ||
-               GetDicomString(d, kPatientName).CompareNoCase(kMarkerPatientName) == 0;
+        return GetDicomString(d, kQueryResultsStudyUid).CompareNoCase(kMarkerStudyUid) == 0 ||
+               GetDicomString(d, kQueryResultsPatientName).CompareNoCase(kMarkerPatientName) == 0;
     };
     const int count = static_cast<int>(std::count_if(datasets.begin(), datasets.end(), isMarker));
     if (remove)
@@ -566,7 +566,7 @@ int FindPatient(const QueryPatients& patients, const Dataset& dataset)
     if (!dataset)
         return -1;
     const CString id = GetDicomString(dataset, 0x00100020);
-    const CString name = GetDicomString(dataset, kPatientName);
+    const CString name = GetDicomString(dataset, kQueryResultsPatientName);
     const DATE birth = GetDicomDate(dataset, 0x00100030);
     const CString sex = GetDicomString(dataset, 0x00100040);
     const CString species = GetPatientSpeciesFromDataset(dataset);
@@ -590,7 +590,7 @@ QueryPatient* FindOrAddPatient(QueryPatients& patients, const Dataset& dataset)
         return patients[static_cast<size_t>(found)].get();
     auto patient = std::make_unique<QueryPatient>();
     patient->m_patientId = GetDicomString(dataset, 0x00100020);
-    patient->m_patientName = GetDicomString(dataset, kPatientName);
+    patient->m_patientName = GetDicomString(dataset, kQueryResultsPatientName);
     patient->m_birthDate = GetDicomDate(dataset, 0x00100030);
     patient->m_patientSex = GetDicomString(dataset, 0x00100040);
     patient->m_species = GetPatientSpeciesFromDataset(dataset);
@@ -636,7 +636,7 @@ BOOL CheckResultConsistency(const Dataset& local, const QueryResultsMap* map, co
     const QueryStudy* study = !!local ? FindStudyOf(map, local) : nullptr;
     if (!study)
         return FALSE;
-    const CString localSop = GetDicomString(local, kSopInstanceUid);
+    const CString localSop = GetDicomString(local, kQueryResultsSopInstanceUid);
     const QuerySeries* localSeries = FindSeriesOf(study, local);
     std::vector<CString> messages;
     std::vector<QueryImage*> images;
@@ -657,17 +657,17 @@ BOOL CheckLocalConsistency(const Dataset& local, const CKoDicomImageWrapperList&
     message.Empty();
     if (!local)
         return FALSE;
-    const CString studyUid = GetDicomString(local, kStudyUid);
-    const CString seriesUid = GetDicomString(local, kSeriesUid);
-    const CString sopUid = GetDicomString(local, kSopInstanceUid);
+    const CString studyUid = GetDicomString(local, kQueryResultsStudyUid);
+    const CString seriesUid = GetDicomString(local, kQueryResultsSeriesUid);
+    const CString sopUid = GetDicomString(local, kQueryResultsSopInstanceUid);
     std::vector<CString> messages;
     for (INT_PTR i = 0; i < images.GetCount(); ++i) {
         const CKoDicomImageWrapper* other = images.GetAt(i);
-        if (!other || !*other || GetDicomString(*other, kStudyUid) != studyUid ||
-            GetDicomString(*other, kSopInstanceUid).CompareNoCase(sopUid) == 0)
+        if (!other || !*other || GetDicomString(*other, kQueryResultsStudyUid) != studyUid ||
+            GetDicomString(*other, kQueryResultsSopInstanceUid).CompareNoCase(sopUid) == 0)
             continue;
         CompareTexts(local, *other, kCheckedPatientAndStudy, std::size(kCheckedPatientAndStudy), messages);
-        if (GetDicomString(*other, kSeriesUid) == seriesUid)
+        if (GetDicomString(*other, kQueryResultsSeriesUid) == seriesUid)
             CompareTexts(local, *other, kCheckedSeries, std::size(kCheckedSeries), messages);
     }
     return Finish(messages, message, separator);
@@ -680,7 +680,7 @@ BOOL CheckAllResultConsistency(const CKoDicomImageWrapperList& images, const Que
     std::vector<CString> skip;
     for (INT_PTR i = 0; i < images.GetCount(); ++i) {
         if (const CKoDicomImageWrapper* image = images.GetAt(i); image && !!*image)
-            skip.push_back(GetDicomString(*image, kSopInstanceUid));
+            skip.push_back(GetDicomString(*image, kQueryResultsSopInstanceUid));
     }
     for (INT_PTR i = 0; i < images.GetCount(); ++i) {
         const CKoDicomImageWrapper* image = images.GetAt(i);
@@ -696,7 +696,7 @@ BOOL IsInDirectory(const Dataset& directory, const Dataset& result)
 {
     if (!directory || !result)
         return FALSE;
-    const CString uid = GetDicomString(result, kSopInstanceUid);
+    const CString uid = GetDicomString(result, kQueryResultsSopInstanceUid);
     if (uid.IsEmpty())
         return FALSE;
     // Records referencing an instance carry its UID in (0004,1511).

@@ -14,8 +14,8 @@
 
 namespace {
 
-const CRect kAny(0, 0, 10, 10);
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+const CRect kSelectForStorageDlgAny(0, 0, 10, 10);
+constexpr DWORD kSelectForStorageDlgChild = WS_CHILD | WS_VISIBLE;
 constexpr const char* kNoImages = "<No images>";
 
 CString Count(uint64_t count) { return OSPFormatThousands(static_cast<DWORD>(count)); }
@@ -62,17 +62,17 @@ CSelectForStorageDlg::CSelectForStorageDlg(CWnd* parent) : COCTRLPDialog(IDD, pa
 void CSelectForStorageDlg::CreateControls()
 {
     CDialogLayout layout(this);
-    m_heading.Create("Select the images that are to be forward to other DICOM servers.", kChild | SS_LEFT, kAny, this,
+    m_heading.Create("Select the images that are to be forward to other DICOM servers.", kSelectForStorageDlgChild | SS_LEFT, kSelectForStorageDlgAny, this,
                      IDC_HEADING);
-    m_imagesLabel.Create("Check the images that should be forwarded:", kChild | SS_LEFT, kAny, this,
+    m_imagesLabel.Create("Check the images that should be forwarded:", kSelectForStorageDlgChild | SS_LEFT, kSelectForStorageDlgAny, this,
                          IDC_IMAGES_LABEL);
-    m_tree.Create(kChild | WS_TABSTOP | WS_BORDER, CRect(0, 0, 700, 280), this, IDC_IMAGES);
-    m_serversLabel.Create("Forward the images to the following servers:", kChild | SS_LEFT, kAny, this,
+    m_tree.Create(kSelectForStorageDlgChild | WS_TABSTOP | WS_BORDER, CRect(0, 0, 700, 280), this, IDC_IMAGES);
+    m_serversLabel.Create("Forward the images to the following servers:", kSelectForStorageDlgChild | SS_LEFT, kSelectForStorageDlgAny, this,
                           IDC_SERVERS_LABEL);
-    m_servers.Create(kChild | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS, CRect(0, 0, 700, 140), this,
+    m_servers.Create(kSelectForStorageDlgChild | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS, CRect(0, 0, 700, 140), this,
                      IDC_SERVERS);
-    m_ok.Create("OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, kAny, this, IDOK);
-    m_cancel.Create("Cancel", kChild | WS_TABSTOP, kAny, this, IDCANCEL);
+    m_ok.Create("OK", kSelectForStorageDlgChild | WS_TABSTOP | BS_DEFPUSHBUTTON, kSelectForStorageDlgAny, this, IDOK);
+    m_cancel.Create("Cancel", kSelectForStorageDlgChild | WS_TABSTOP, kSelectForStorageDlgAny, this, IDCANCEL);
     layout.Add(&m_heading, 0, 0);
     layout.Add(&m_imagesLabel, 1, 0);
     layout.Add(&m_tree, 2, 0);

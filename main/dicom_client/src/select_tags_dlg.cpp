@@ -8,8 +8,8 @@
 
 namespace {
 
-const CRect kAny(0, 0, 10, 10);
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+const CRect kSelectTagsDlgAny(0, 0, 10, 10);
+constexpr DWORD kSelectTagsDlgChild = WS_CHILD | WS_VISIBLE;
 
 }  // namespace
 
@@ -21,11 +21,11 @@ CSelectTagsDlg::CSelectTagsDlg(CWnd* parent) : COCTRLPDialog(IDD, parent)
 void CSelectTagsDlg::CreateControls()
 {
     CDialogLayout layout(this);
-    m_title.Create("", kChild | SS_LEFT, kAny, this, IDC_PROMPT);
-    m_list.Create(kChild | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL,
+    m_title.Create("", kSelectTagsDlgChild | SS_LEFT, kSelectTagsDlgAny, this, IDC_PROMPT);
+    m_list.Create(kSelectTagsDlgChild | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL,
                   CRect(0, 0, 620, 360), this, IDC_TAGS);
-    m_ok.Create("OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, kAny, this, IDOK);
-    m_cancel.Create("Cancel", kChild | WS_TABSTOP, kAny, this, IDCANCEL);
+    m_ok.Create("OK", kSelectTagsDlgChild | WS_TABSTOP | BS_DEFPUSHBUTTON, kSelectTagsDlgAny, this, IDOK);
+    m_cancel.Create("Cancel", kSelectTagsDlgChild | WS_TABSTOP, kSelectTagsDlgAny, this, IDCANCEL);
     layout.Add(&m_title, 0, 0);
     layout.Add(&m_list, 1, 0);
     layout.AddButtonRow(2, {&m_ok, &m_cancel});

@@ -22,17 +22,17 @@
 
 namespace {
 
-const CRect kAny(0, 0, 10, 10);
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kEdit = kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
-constexpr DWORD kDropList = kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
-constexpr DWORD kCheck = kChild | WS_TABSTOP | BS_AUTOCHECKBOX;
-constexpr DWORD kPush = kChild | WS_TABSTOP;
-constexpr DWORD kReport = kChild | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL;
-constexpr UINT kStaticId = 0xFFFF;
+const CRect kServerDefinitionDlgAny(0, 0, 10, 10);
+constexpr DWORD kServerDefinitionDlgChild = WS_CHILD | WS_VISIBLE;
+constexpr DWORD kServerDefinitionDlgEdit = kServerDefinitionDlgChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
+constexpr DWORD kDropList = kServerDefinitionDlgChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+constexpr DWORD kServerDefinitionDlgCheck = kServerDefinitionDlgChild | WS_TABSTOP | BS_AUTOCHECKBOX;
+constexpr DWORD kPush = kServerDefinitionDlgChild | WS_TABSTOP;
+constexpr DWORD kReport = kServerDefinitionDlgChild | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL;
+constexpr UINT kServerDefinitionDlgStaticId = 0xFFFF;
 constexpr UINT kListId = 1049;
 
-CString Trimmed(const CWnd& control)
+CString ServerDefinitionDlgTrimmed(const CWnd& control)
 {
     CString text;
     control.GetWindowText(text);
@@ -40,16 +40,16 @@ CString Trimmed(const CWnd& control)
     return text;
 }
 
-void SetNumber(CWnd& control, unsigned long value)
+void ServerDefinitionDlgSetNumber(CWnd& control, unsigned long value)
 {
     CString text;
     text.Format("%lu", value);
     control.SetWindowText(text);
 }
 
-uint32_t UnsignedOf(const CWnd& control)
+uint32_t ServerDefinitionDlgUnsignedOf(const CWnd& control)
 {
-    const CString text = Trimmed(control);
+    const CString text = ServerDefinitionDlgTrimmed(control);
     char* end = nullptr;
     const unsigned long value = std::strtoul(text.GetString(), &end, 10);
     return text.IsEmpty() || (end && *end) ? 0u : static_cast<uint32_t>(value);
@@ -144,22 +144,22 @@ void CServerPage1::CreateControls()
                                   "Institution Address:"};
     const int rows[] = {0, 1, 2, 3, 4, 5, 6, 9, 10, 11};
     for (int i = 0; i < 10; ++i) {
-        m_labels[i].Create(labels[i], kChild, kAny, this, kStaticId);
+        m_labels[i].Create(labels[i], kServerDefinitionDlgChild, kServerDefinitionDlgAny, this, kServerDefinitionDlgStaticId);
         layout.Add(&m_labels[i], rows[i], 0);
     }
-    m_name.Create(kEdit, kAny, this, 1212);
-    m_serverAe.Create(kEdit, kAny, this, 1217);
-    m_host.Create(kEdit, kAny, this, 1254);
-    m_port.Create(kEdit | ES_NUMBER, kAny, this, 1227);
-    m_clientAe.Create(kEdit, kAny, this, 1276);
-    m_clientPort.Create(kEdit | ES_NUMBER, kAny, this, 1258);
-    m_storage.Create("Data storage", kCheck, kAny, this, 1292);
-    m_retrieval.Create("Data retrieval", kCheck, kAny, this, 1296);
-    m_worklist.Create("Worklist", kCheck, kAny, this, 1300);
-    m_institution.Create(kEdit, kAny, this, 1277);
-    m_department.Create(kEdit, kAny, this, 1279);
-    m_address.Create(kEdit, kAny, this, 1280);
-    m_overwrite.Create("Overwrite institution information if it already exists", kCheck, kAny, this, 1282);
+    m_name.Create(kServerDefinitionDlgEdit, kServerDefinitionDlgAny, this, 1212);
+    m_serverAe.Create(kServerDefinitionDlgEdit, kServerDefinitionDlgAny, this, 1217);
+    m_host.Create(kServerDefinitionDlgEdit, kServerDefinitionDlgAny, this, 1254);
+    m_port.Create(kServerDefinitionDlgEdit | ES_NUMBER, kServerDefinitionDlgAny, this, 1227);
+    m_clientAe.Create(kServerDefinitionDlgEdit, kServerDefinitionDlgAny, this, 1276);
+    m_clientPort.Create(kServerDefinitionDlgEdit | ES_NUMBER, kServerDefinitionDlgAny, this, 1258);
+    m_storage.Create("Data storage", kServerDefinitionDlgCheck, kServerDefinitionDlgAny, this, 1292);
+    m_retrieval.Create("Data retrieval", kServerDefinitionDlgCheck, kServerDefinitionDlgAny, this, 1296);
+    m_worklist.Create("Worklist", kServerDefinitionDlgCheck, kServerDefinitionDlgAny, this, 1300);
+    m_institution.Create(kServerDefinitionDlgEdit, kServerDefinitionDlgAny, this, 1277);
+    m_department.Create(kServerDefinitionDlgEdit, kServerDefinitionDlgAny, this, 1279);
+    m_address.Create(kServerDefinitionDlgEdit, kServerDefinitionDlgAny, this, 1280);
+    m_overwrite.Create("Overwrite institution information if it already exists", kServerDefinitionDlgCheck, kServerDefinitionDlgAny, this, 1282);
     CWnd* const fields[] = {&m_name,    &m_serverAe,  &m_host,       &m_port,    &m_clientAe,    &m_clientPort,
                             &m_storage, &m_retrieval, &m_worklist,   &m_institution, &m_department, &m_address,
                             &m_overwrite};
@@ -186,9 +186,9 @@ void CServerPage1::Load()
     m_name.SetWindowText(m_server.m_name);
     m_serverAe.SetWindowText(m_server.m_serverAeTitle);
     m_host.SetWindowText(m_server.m_host);
-    SetNumber(m_port, m_server.m_port);
+    ServerDefinitionDlgSetNumber(m_port, m_server.m_port);
     m_clientAe.SetWindowText(m_server.m_clientAeTitle);
-    SetNumber(m_clientPort, m_server.m_clientPort);
+    ServerDefinitionDlgSetNumber(m_clientPort, m_server.m_clientPort);
     SetCheck(m_storage, (m_server.m_serverType & CKoDicomServerEntry::DataStorage) != 0);
     SetCheck(m_retrieval, (m_server.m_serverType & CKoDicomServerEntry::DataRetrieval) != 0);
     SetCheck(m_worklist, (m_server.m_serverType & CKoDicomServerEntry::Worklist) != 0);
@@ -200,19 +200,19 @@ void CServerPage1::Load()
 
 void CServerPage1::Store()
 {
-    m_server.m_name = Trimmed(m_name);
-    m_server.m_serverAeTitle = Trimmed(m_serverAe);
-    m_server.m_host = Trimmed(m_host);
-    m_server.m_port = UnsignedOf(m_port);
-    m_server.m_clientAeTitle = Trimmed(m_clientAe);
-    m_server.m_clientPort = UnsignedOf(m_clientPort);
+    m_server.m_name = ServerDefinitionDlgTrimmed(m_name);
+    m_server.m_serverAeTitle = ServerDefinitionDlgTrimmed(m_serverAe);
+    m_server.m_host = ServerDefinitionDlgTrimmed(m_host);
+    m_server.m_port = ServerDefinitionDlgUnsignedOf(m_port);
+    m_server.m_clientAeTitle = ServerDefinitionDlgTrimmed(m_clientAe);
+    m_server.m_clientPort = ServerDefinitionDlgUnsignedOf(m_clientPort);
     // Rebuilt from the three boxes: the printer bit goes.
     m_server.m_serverType = (Checked(m_storage) ? CKoDicomServerEntry::DataStorage : 0u) |
                             (Checked(m_retrieval) ? CKoDicomServerEntry::DataRetrieval : 0u) |
                             (Checked(m_worklist) ? CKoDicomServerEntry::Worklist : 0u);
-    m_server.m_institutionName = Trimmed(m_institution);
-    m_server.m_departmentName = Trimmed(m_department);
-    m_server.m_institutionAddress = Trimmed(m_address);
+    m_server.m_institutionName = ServerDefinitionDlgTrimmed(m_institution);
+    m_server.m_departmentName = ServerDefinitionDlgTrimmed(m_department);
+    m_server.m_institutionAddress = ServerDefinitionDlgTrimmed(m_address);
     m_server.m_overwriteInstitution = Checked(m_overwrite) ? 1 : 0;
 }
 
@@ -223,13 +223,13 @@ CServerPage2::CServerPage2(CKoDicomServerEntry& server) : CPropertyPage(IDD, "En
 void CServerPage2::CreateControls()
 {
     CDialogLayout layout(this);
-    m_labels[0].Create("Encryption:", kChild, kAny, this, kStaticId);
-    m_labels[1].Create("Certificate File:", kChild, kAny, this, kStaticId);
-    m_encryption.Create(kDropList, kAny, this, 1235);
+    m_labels[0].Create("Encryption:", kServerDefinitionDlgChild, kServerDefinitionDlgAny, this, kServerDefinitionDlgStaticId);
+    m_labels[1].Create("Certificate File:", kServerDefinitionDlgChild, kServerDefinitionDlgAny, this, kServerDefinitionDlgStaticId);
+    m_encryption.Create(kDropList, kServerDefinitionDlgAny, this, 1235);
     for (const char* item : {"None", "General SSL", "TLS"})
         m_encryption.AddString(item);
-    m_certificate.Create(kEdit, kAny, this, 1252);
-    m_browse.Create("...", kPush, kAny, this, 1018);
+    m_certificate.Create(kServerDefinitionDlgEdit, kServerDefinitionDlgAny, this, 1252);
+    m_browse.Create("...", kPush, kServerDefinitionDlgAny, this, 1018);
     layout.Add(&m_labels[0], 0, 0);
     layout.Add(&m_encryption, 0, 1, 1, 2);
     layout.Add(&m_labels[1], 1, 0);
@@ -261,13 +261,13 @@ void CServerPage2::Store()
 {
     const int selected = m_encryption.GetCurSel();
     m_server.m_encryption = selected < 0 ? 0u : static_cast<uint32_t>(selected);
-    m_server.m_certificateFile = Trimmed(m_certificate);
+    m_server.m_certificateFile = ServerDefinitionDlgTrimmed(m_certificate);
 }
 
 BOOL CServerPage2::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (LOWORD(wParam) == 1018 && HIWORD(wParam) == BN_CLICKED) {
-        CFileDialog dialog(TRUE, nullptr, Trimmed(m_certificate),
+        CFileDialog dialog(TRUE, nullptr, ServerDefinitionDlgTrimmed(m_certificate),
                            OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY,
                            OSPTranslate("Certificate Files (*.pfx)|*.pfx||"), this);
         if (dialog.DoModal() == IDOK)
@@ -287,13 +287,13 @@ CServerPage3::CServerPage3(CKoDicomServerEntry& server, const ServerRuleEditor& 
 void CServerPage3::CreateControls()
 {
     CDialogLayout layout(this);
-    m_list.Create(kReport, kAny, this, kListId);
+    m_list.Create(kReport, kServerDefinitionDlgAny, this, kListId);
     m_list.InsertColumn(0, OSPTranslate("Tag"));
     m_list.InsertColumn(1, OSPTranslate("Tag Name"));
     m_list.InsertColumn(2, OSPTranslate("Value"));
-    m_add.Create("Add", kPush, kAny, this, 1203);
-    m_modify.Create("Modify", kPush, kAny, this, 1205);
-    m_delete.Create("Delete", kPush, kAny, this, 1186);
+    m_add.Create("Add", kPush, kServerDefinitionDlgAny, this, 1203);
+    m_modify.Create("Modify", kPush, kServerDefinitionDlgAny, this, 1205);
+    m_delete.Create("Delete", kPush, kServerDefinitionDlgAny, this, 1186);
     layout.Add(&m_list, 0, 0, 1, 3);
     layout.AddButtonRow(1, {&m_add, &m_modify, &m_delete});
     layout.SetRowStretch(0, 1);
@@ -417,10 +417,10 @@ CServerTagsPage::CServerTagsPage(UINT templateId, const char* caption, std::vect
 void CServerTagsPage::CreateControls()
 {
     CDialogLayout layout(this);
-    m_list.Create(kReport, kAny, this, kListId);
+    m_list.Create(kReport, kServerDefinitionDlgAny, this, kListId);
     m_list.InsertColumn(0, OSPTranslate("Tag Code"));
     m_list.InsertColumn(1, OSPTranslate("Name"));
-    m_modifyList.Create("Modify List", kPush, kAny, this, 1203);
+    m_modifyList.Create("Modify List", kPush, kServerDefinitionDlgAny, this, 1203);
     layout.Add(&m_list, 0, 0);
     layout.AddButtonRow(1, {&m_modifyList});
     layout.SetRowStretch(0, 1);
@@ -471,9 +471,9 @@ CServerPage5::CServerPage5(CKoDicomServerEntry& server) : CPropertyPage(IDD, "Na
 void CServerPage5::CreateControls()
 {
     CDialogLayout layout(this);
-    m_label.Create("Name Format:", kChild, kAny, this, kStaticId);
-    m_format.Create(kEdit, kAny, this, 1273);
-    m_help.Create(OSPTranslate(kNameFormatHelp), kChild, kAny, this, 1008);
+    m_label.Create("Name Format:", kServerDefinitionDlgChild, kServerDefinitionDlgAny, this, kServerDefinitionDlgStaticId);
+    m_format.Create(kServerDefinitionDlgEdit, kServerDefinitionDlgAny, this, 1273);
+    m_help.Create(OSPTranslate(kNameFormatHelp), kServerDefinitionDlgChild, kServerDefinitionDlgAny, this, 1008);
     layout.Add(&m_label, 0, 0);
     layout.Add(&m_format, 0, 1);
     layout.Add(&m_help, 1, 0, 1, 2);
@@ -517,11 +517,11 @@ void CServerPage6::CreateControls()
 {
     CDialogLayout layout(this);
     for (int i = 0; i < 8; ++i) {
-        m_options[i].Create(kOptionBoxes[i].text, kCheck, kAny, this, kOptionBoxes[i].id);
+        m_options[i].Create(kOptionBoxes[i].text, kServerDefinitionDlgCheck, kServerDefinitionDlgAny, this, kOptionBoxes[i].id);
         layout.Add(&m_options[i], i, 0, 1, 2);
     }
-    m_label.Create("Maximum Package Length:", kChild, kAny, this, kStaticId);
-    m_packageLength.Create(kDropList, kAny, this, 1321);
+    m_label.Create("Maximum Package Length:", kServerDefinitionDlgChild, kServerDefinitionDlgAny, this, kServerDefinitionDlgStaticId);
+    m_packageLength.Create(kDropList, kServerDefinitionDlgAny, this, 1321);
     for (const PackageLength& item : kPackageLengths)
         m_packageLength.AddString(item.text);
     layout.Add(&m_label, 8, 0);
@@ -591,9 +591,9 @@ void CServerDefinitionDlg::CreateControls()
     CDialogLayout layout(this);
     m_placeholder.Create("", WS_CHILD, CRect(0, 0, 540, 470), this, IDC_PAGES);
     layout.Add(&m_placeholder, 0, 0, 1, 2);
-    m_ok.Create("OK", kPush | BS_DEFPUSHBUTTON, kAny, this, IDOK);
-    m_verify.Create("Verify", kPush, kAny, this, IDC_VERIFY);
-    m_cancel.Create("Cancel", kPush, kAny, this, IDCANCEL);
+    m_ok.Create("OK", kPush | BS_DEFPUSHBUTTON, kServerDefinitionDlgAny, this, IDOK);
+    m_verify.Create("Verify", kPush, kServerDefinitionDlgAny, this, IDC_VERIFY);
+    m_cancel.Create("Cancel", kPush, kServerDefinitionDlgAny, this, IDCANCEL);
     layout.AddButtonRow(1, {&m_ok, &m_verify, &m_cancel});
     layout.SetRowStretch(0, 1);
     layout.SetColumnStretch(0, 1);

@@ -19,16 +19,16 @@
 
 namespace {
 
-const CRect kAny(0, 0, 10, 10);
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kPush = kChild | WS_TABSTOP;
+const CRect kServersDlgAny(0, 0, 10, 10);
+constexpr DWORD kServersDlgChild = WS_CHILD | WS_VISIBLE;
+constexpr DWORD kServersDlgPush = kServersDlgChild | WS_TABSTOP;
 
-CString YesNo(bool value)
+CString ServersDlgYesNo(bool value)
 {
     return OSPTranslate(value ? "Yes" : "No");
 }
 
-CString Defined(size_t count)
+CString ServersDlgDefined(size_t count)
 {
     if (count == 0)
         return OSPTranslate("None");
@@ -47,16 +47,16 @@ CServersDlg::CServersDlg(CWnd* parent) : COCTRLPDialog(IDD, parent)
 void CServersDlg::CreateControls()
 {
     CDialogLayout layout(this);
-    m_title.Create("DICOM Servers", kChild, kAny, this, 1160);
-    m_label.Create("Servers:", kChild, kAny, this, 1035);
-    m_list.Create(kChild | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL, kAny, this,
+    m_title.Create("DICOM Servers", kServersDlgChild, kServersDlgAny, this, 1160);
+    m_label.Create("Servers:", kServersDlgChild, kServersDlgAny, this, 1035);
+    m_list.Create(kServersDlgChild | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL, kServersDlgAny, this,
                   IDC_LIST);
-    m_discover.Create("Auto Discover", kPush, kAny, this, 1108);
-    m_add.Create("Add", kPush, kAny, this, 1203);
-    m_update.Create("Update", kPush, kAny, this, 1205);
-    m_delete.Create("Delete", kPush, kAny, this, 1186);
-    m_verify.Create("Verify", kPush, kAny, this, 1208);
-    m_ok.Create("OK", kPush | BS_DEFPUSHBUTTON, kAny, this, IDOK);
+    m_discover.Create("Auto Discover", kServersDlgPush, kServersDlgAny, this, 1108);
+    m_add.Create("Add", kServersDlgPush, kServersDlgAny, this, 1203);
+    m_update.Create("Update", kServersDlgPush, kServersDlgAny, this, 1205);
+    m_delete.Create("Delete", kServersDlgPush, kServersDlgAny, this, 1186);
+    m_verify.Create("Verify", kServersDlgPush, kServersDlgAny, this, 1208);
+    m_ok.Create("OK", kServersDlgPush | BS_DEFPUSHBUTTON, kServersDlgAny, this, IDOK);
     layout.Add(&m_title, 0, 0);
     layout.Add(&m_label, 1, 0);
     layout.Add(&m_list, 2, 0);
@@ -122,19 +122,19 @@ void CServersDlg::Refill()
         text.Format("port %lu", static_cast<unsigned long>(server->m_clientPort));
         m_list.SetItemText(row, 5, text);
         m_list.SetItemText(row, 6, server->m_institutionName);
-        m_list.SetItemText(row, 7, YesNo(server->HasOption(0x1)));
-        m_list.SetItemText(row, 8, YesNo(server->HasOption(0x20)));
-        m_list.SetItemText(row, 9, YesNo(server->HasOption(0x40)));
-        m_list.SetItemText(row, 10, YesNo(server->HasOption(0x2)));
+        m_list.SetItemText(row, 7, ServersDlgYesNo(server->HasOption(0x1)));
+        m_list.SetItemText(row, 8, ServersDlgYesNo(server->HasOption(0x20)));
+        m_list.SetItemText(row, 9, ServersDlgYesNo(server->HasOption(0x40)));
+        m_list.SetItemText(row, 10, ServersDlgYesNo(server->HasOption(0x2)));
         m_list.SetItemText(row, 11, GetEncryptionModeName(server->m_encryption));
         m_list.SetItemText(row, 12, server->m_certificateFile);
-        m_list.SetItemText(row, 13, Defined(server->m_routingRules.size()));
-        m_list.SetItemText(row, 14, Defined(server->m_tagsToRemove.size()));
-        m_list.SetItemText(row, 15, Defined(server->m_mandatoryTags.size()));
+        m_list.SetItemText(row, 13, ServersDlgDefined(server->m_routingRules.size()));
+        m_list.SetItemText(row, 14, ServersDlgDefined(server->m_tagsToRemove.size()));
+        m_list.SetItemText(row, 15, ServersDlgDefined(server->m_mandatoryTags.size()));
         m_list.SetItemText(row, 16, server->m_nameFormat);
-        m_list.SetItemText(row, 17, YesNo(server->HasOption(0x80)));
-        m_list.SetItemText(row, 18, YesNo(server->HasOption(0x4)));
-        m_list.SetItemText(row, 19, YesNo(server->HasOption(0x8)));
+        m_list.SetItemText(row, 17, ServersDlgYesNo(server->HasOption(0x80)));
+        m_list.SetItemText(row, 18, ServersDlgYesNo(server->HasOption(0x4)));
+        m_list.SetItemText(row, 19, ServersDlgYesNo(server->HasOption(0x8)));
         m_list.SetItemData(row, static_cast<DWORD_PTR>(i));
         m_list.SetCheck(row, server->m_enabled);
     }

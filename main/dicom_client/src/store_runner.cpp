@@ -20,7 +20,7 @@ namespace {
 using Ko::Dicom::Dataset;
 namespace Services = Ko::Dicom::Services;
 
-void LogLine(CKoDicomLogging* log, const CString& text)
+void StoreRunnerLogLine(CKoDicomLogging* log, const CString& text)
 {
     if (log && log->IsOpen())
         log->LogText(text);
@@ -29,7 +29,7 @@ void LogLine(CKoDicomLogging* log, const CString& text)
 int FailWithPrefix(CKoDicomLogging* log)
 {
     OSPLastError = OSPTranslate("Send C-STORE Request: ") + OSPLastError;
-    LogLine(log, OSPLastError);
+    StoreRunnerLogLine(log, OSPLastError);
     return kServiceFailed;
 }
 
@@ -93,7 +93,7 @@ int RunStoreService(const CKoDicomServerEntry* server, Ko::Dicom::Association& a
     if (!CreateServerAssociation(server, association, log))
         return kServiceFailed;
     if (server->HasOption(CKoDicomServerEntry::SplitMultiFrame)) {
-        LogLine(log, "Splitting necessary files");
+        StoreRunnerLogLine(log, "Splitting necessary files");
         if (!list->SplitMultiFrame(log))
             return FailWithPrefix(log);
     }
@@ -137,13 +137,13 @@ int RunStoreService(const CKoDicomServerEntry* server, Ko::Dicom::Association& a
             result = -1;
         if (result == kServiceSucceeded) {
             entry->m_status = kTransferStored;
-            LogLine(log, "Success");
+            StoreRunnerLogLine(log, "Success");
         } else if (result == kServiceUnreachable) {
             const CString text = OSPTranslate("The server could not be reached");
             entry->m_status = kTransferUnreachable;
             entry->m_statusText = text;
             OSPLastError = text;
-            LogLine(log, text);
+            StoreRunnerLogLine(log, text);
             list->FinishEntry(server, log, entry);
             list->SetStatusOfPending(kTransferUnreachable, text);
             return kServiceUnreachable;
@@ -163,7 +163,7 @@ int RunStoreService(const CKoDicomServerEntry* server, Ko::Dicom::Association& a
             entry->m_status = kTransferFailed;
             entry->m_statusText = OSPLastError;
         } else {
-            LogLine(log, entry->m_statusText);
+            StoreRunnerLogLine(log, entry->m_statusText);
         }
         list->FinishEntry(server, log, entry);
         entry = list->Next(server, association.Get(), log, FALSE, FALSE);

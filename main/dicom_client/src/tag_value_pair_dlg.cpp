@@ -13,8 +13,8 @@
 
 namespace {
 
-const CRect kAny(0, 0, 10, 10);
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+const CRect kTagValuePairDlgAny(0, 0, 10, 10);
+constexpr DWORD kTagValuePairDlgChild = WS_CHILD | WS_VISIBLE;
 
 }  // namespace
 
@@ -26,18 +26,18 @@ CTagValuePairDlg::CTagValuePairDlg(CWnd* parent) : COCTRLPDialog(IDD, parent)
 void CTagValuePairDlg::CreateControls()
 {
     CDialogLayout layout(this);
-    m_prompt.Create("Please select the Tag / Value pairing", kChild | SS_LEFT, kAny, this, 0xFFFF);
-    m_byName.Create("View tags by name", kChild | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, kAny, this,
+    m_prompt.Create("Please select the Tag / Value pairing", kTagValuePairDlgChild | SS_LEFT, kTagValuePairDlgAny, this, 0xFFFF);
+    m_byName.Create("View tags by name", kTagValuePairDlgChild | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, kTagValuePairDlgAny, this,
                     IDC_BY_NAME);
-    m_byValue.Create("View tags by value", kChild | WS_TABSTOP | BS_AUTORADIOBUTTON, kAny, this, IDC_BY_VALUE);
-    m_tags.Create(kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(0, 0, 420, 300), this, IDC_TAGS);
-    m_valueEdit.Create(kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, CRect(0, 0, 420, 24), this, IDC_VALUE);
+    m_byValue.Create("View tags by value", kTagValuePairDlgChild | WS_TABSTOP | BS_AUTORADIOBUTTON, kTagValuePairDlgAny, this, IDC_BY_VALUE);
+    m_tags.Create(kTagValuePairDlgChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(0, 0, 420, 300), this, IDC_TAGS);
+    m_valueEdit.Create(kTagValuePairDlgChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, CRect(0, 0, 420, 24), this, IDC_VALUE);
     m_help.Create("The value field supports wildcard characters and is not case sensitive.  Multiple values can be "
                   "separated by \xE2\x80\x98;\xE2\x80\x99.  Exclusions can be specified by having a "
                   "\xE2\x80\x98!\xE2\x80\x99 specified as the first character of a value.",
-                  kChild | SS_LEFT, CRect(0, 0, 420, 48), this, 0xFFFF);
-    m_ok.Create("OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, kAny, this, IDOK);
-    m_cancel.Create("Cancel", kChild | WS_TABSTOP, kAny, this, IDCANCEL);
+                  kTagValuePairDlgChild | SS_LEFT, CRect(0, 0, 420, 48), this, 0xFFFF);
+    m_ok.Create("OK", kTagValuePairDlgChild | WS_TABSTOP | BS_DEFPUSHBUTTON, kTagValuePairDlgAny, this, IDOK);
+    m_cancel.Create("Cancel", kTagValuePairDlgChild | WS_TABSTOP, kTagValuePairDlgAny, this, IDCANCEL);
     layout.Add(&m_prompt, 0, 0, 1, 2);
     layout.Add(&m_byName, 1, 0);
     layout.Add(&m_byValue, 1, 1);

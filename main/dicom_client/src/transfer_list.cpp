@@ -25,22 +25,22 @@ namespace {
 using Ko::Dicom::Dataset;
 
 constexpr uint32_t kSopClassUid = 0x00080016;
-constexpr uint32_t kSopInstanceUid = 0x00080018;
-constexpr uint32_t kModality = 0x00080060;
+constexpr uint32_t kTransferListSopInstanceUid = 0x00080018;
+constexpr uint32_t kTransferListModality = 0x00080060;
 constexpr uint32_t kTransferSyntaxUid = 0x00020010;
 constexpr uint32_t kPatientOrientation = 0x00200020;
 constexpr const char* kExplicitLittleEndianUid = "1.2.840.10008.1.2.1";
 
 bool LogOpen(CKoDicomLogging* log) { return log && log->IsOpen(); }
 
-void Line(CKoDicomLogging* log, int indent, const CString& text)
+void TransferListLine(CKoDicomLogging* log, int indent, const CString& text)
 {
     if (LogOpen(log))
         log->LogTextIndented(indent, text);
 }
 
 template <class... Args>
-CString Format(const char* format, Args... args)
+CString TransferListFormat(const char* format, Args... args)
 {
     CString text;
     text.Format(format, args...);
@@ -121,11 +121,11 @@ int CKoDicomCommunicationTransferListEntry::PrepareForTransfer(const CKoDicomSer
         OSPLastError = OSPTranslate("No DICOM server or abstract was specified");
         return -1;
     }
-    Line(log, 0, "Preparing dicom object for transfer:");
+    TransferListLine(log, 0, "Preparing dicom object for transfer:");
     if (!m_dataset) {
-        Line(log, 5, Format("Loading the dicom object from file: %s", m_filePath.GetString()));
+        TransferListLine(log, 5, TransferListFormat("Loading the dicom object from file: %s", m_filePath.GetString()));
         if (!Load()) {
-            Line(log, 5, Format("could not load the dicom file: %s", m_filePath.GetString()));
+            TransferListLine(log, 5, TransferListFormat("could not load the dicom file: %s", m_filePath.GetString()));
             return 0;
         }
     }
@@ -137,16 +137,16 @@ int CKoDicomCommunicationTransferListEntry::PrepareForTransfer(const CKoDicomSer
     }
     m_sopClassUid = GetDicomString(m_dataset, kSopClassUid);
     m_transferSopClassUid = m_sopClassUid;
-    m_sopInstanceUid = GetDicomString(m_dataset, kSopInstanceUid);
-    m_modality = GetDicomString(m_dataset, kModality);
-    Line(log, 5, Format("SOPInstanceUID = %s", m_sopInstanceUid.GetString()));
-    Line(log, 5, Format("SOPClassUID = %s", m_sopClassUid.GetString()));
-    Line(log, 5, Format("Modality = %s", m_modality.GetString()));
-    Line(log, 5, Format("Transfer Syntax = %s", GetDicomString(m_dataset, kTransferSyntaxUid).GetString()));
+    m_sopInstanceUid = GetDicomString(m_dataset, kTransferListSopInstanceUid);
+    m_modality = GetDicomString(m_dataset, kTransferListModality);
+    TransferListLine(log, 5, TransferListFormat("SOPInstanceUID = %s", m_sopInstanceUid.GetString()));
+    TransferListLine(log, 5, TransferListFormat("SOPClassUID = %s", m_sopClassUid.GetString()));
+    TransferListLine(log, 5, TransferListFormat("Modality = %s", m_modality.GetString()));
+    TransferListLine(log, 5, TransferListFormat("Transfer Syntax = %s", GetDicomString(m_dataset, kTransferSyntaxUid).GetString()));
 
     m_transferSopClassUid = server->MapSopClassForTransfer(m_sopClassUid);
     if (server->HasOption(CKoDicomServerEntry::DentalModalitiesAsCr)) {
-        Line(log, 5, "Mapping modality to CR");
+        TransferListLine(log, 5, "Mapping modality to CR");
         if (IsDentalXrayModality(m_modality)) {
             ConvertToComputedRadiography(m_dataset, m_transferSopClassUid);
             m_modality = "CR";
@@ -165,17 +165,17 @@ int CKoDicomCommunicationTransferListEntry::PrepareForTransfer(const CKoDicomSer
             } else {
                 m_status = kTransferAbstractRejected;
                 if (refused.IsEmpty())
-                    refused = Format(OSPTranslate("Did not receive the SOP Class UID (%s) encoding from the server "
+                    refused = TransferListFormat(OSPTranslate("Did not receive the SOP Class UID (%s) encoding from the server "
                                                   "'%s'.  %s\n"),
                                      m_transferSopClassUid.GetString(), server->m_name.GetString(),
                                      GetKoLastErrorMessage().GetString());
                 m_statusText = refused;
                 OSPLastError = refused;
-                Line(log, 5, refused);
+                TransferListLine(log, 5, refused);
                 return 0;
             }
         }
-        Line(log, 5, Format("Selected Transfer Syntax: %s", m_transferSyntaxUid.GetString()));
+        TransferListLine(log, 5, TransferListFormat("Selected Transfer Syntax: %s", m_transferSyntaxUid.GetString()));
         server->RemoveBlockedTags(m_dataset);
         server->ApplyInstitution(m_dataset);
         server->ApplyNameFormat(m_dataset);
@@ -185,7 +185,7 @@ int CKoDicomCommunicationTransferListEntry::PrepareForTransfer(const CKoDicomSer
         uint32_t missing = 0;
         if (!server->CheckMandatoryTags(m_dataset, &missing)) {
             m_status = kTransferMissingTags;
-            m_statusText = Format(OSPTranslate("The mandatory fields for this server were not set by the user. The tag "
+            m_statusText = TransferListFormat(OSPTranslate("The mandatory fields for this server were not set by the user. The tag "
                                                "%s was not set."),
                                   FormatTagWithName(missing).GetString());
             OSPLastError = m_statusText;
@@ -198,7 +198,7 @@ int CKoDicomCommunicationTransferListEntry::PrepareForTransfer(const CKoDicomSer
             RemoveCustomTags(m_dataset);
         if (!m_transferSyntaxUid.IsEmpty())
             ChangeImageEncoding(m_dataset, m_transferSyntaxUid);
-        Line(log, 5, Format("Transfer Syntax after compression handling: %s",
+        TransferListLine(log, 5, TransferListFormat("Transfer Syntax after compression handling: %s",
                             GetDicomString(m_dataset, kTransferSyntaxUid).GetString()));
     }
     return 1;
@@ -258,8 +258,8 @@ CKoDicomCommunicationTransferListEntry* CKoDicomCommunicationTransferList::AddDa
     auto entry = std::make_unique<CKoDicomCommunicationTransferListEntry>();
     entry->m_dataset = copy ? dataset.Clone() : dataset;
     entry->m_sopClassUid = GetDicomString(dataset, kSopClassUid);
-    entry->m_sopInstanceUid = GetDicomString(dataset, kSopInstanceUid);
-    entry->m_modality = GetDicomString(dataset, kModality);
+    entry->m_sopInstanceUid = GetDicomString(dataset, kTransferListSopInstanceUid);
+    entry->m_modality = GetDicomString(dataset, kTransferListModality);
     entry->m_userValue = userValue;
     return Append(std::move(entry));
 }
@@ -337,7 +337,7 @@ BOOL CKoDicomCommunicationTransferList::LoadModality(const char* modality, CKoDi
             continue;
         if (!entry->Load()) {
             OSPLastError.Format(OSPTranslate("Could not load the dicom file: %s"), entry->m_filePath.GetString());
-            Line(log, 5, OSPLastError);
+            TransferListLine(log, 5, OSPLastError);
             result = FALSE;
         }
     }
@@ -428,13 +428,13 @@ void LogEntryLines(CKoDicomLogging& log, int indent, const CKoDicomCommunication
 {
     const auto yesNo = [](bool value) { return OSPTranslate(value ? "Yes" : "No"); };
     if (!entry.m_filePath.IsEmpty())
-        log.LogTextIndented(indent, Format("Filename: %s", entry.m_filePath.GetString()));
-    log.LogTextIndented(indent, Format("Dataset is loaded: %s", yesNo(!!entry.m_dataset).GetString()));
-    log.LogTextIndented(indent, Format("SOP Instance UID: %s", entry.m_sopInstanceUid.GetString()));
-    log.LogTextIndented(indent, Format("SOP Class UID: %s", entry.m_sopClassUid.GetString()));
+        log.LogTextIndented(indent, TransferListFormat("Filename: %s", entry.m_filePath.GetString()));
+    log.LogTextIndented(indent, TransferListFormat("Dataset is loaded: %s", yesNo(!!entry.m_dataset).GetString()));
+    log.LogTextIndented(indent, TransferListFormat("SOP Instance UID: %s", entry.m_sopInstanceUid.GetString()));
+    log.LogTextIndented(indent, TransferListFormat("SOP Class UID: %s", entry.m_sopClassUid.GetString()));
     if (!entry.m_transferSopClassUid.IsEmpty() && entry.m_transferSopClassUid.CompareNoCase(entry.m_sopClassUid) != 0)
-        log.LogTextIndented(indent, Format("SOP Class UID (Mapped): %s", entry.m_transferSopClassUid.GetString()));
-    log.LogTextIndented(indent, Format("Modality: %s", entry.m_modality.GetString()));
+        log.LogTextIndented(indent, TransferListFormat("SOP Class UID (Mapped): %s", entry.m_transferSopClassUid.GetString()));
+    log.LogTextIndented(indent, TransferListFormat("Modality: %s", entry.m_modality.GetString()));
 }
 
 }  // namespace
@@ -448,9 +448,9 @@ void LogTransferList(CKoDicomLogging& log, int indent, const char* title, const 
         log.LogTextIndented(indent + 5, "NULL Transfer List");
         return;
     }
-    log.LogTextIndented(indent + 5, Format("%lu entries", static_cast<unsigned long>(list->GetCount())));
+    log.LogTextIndented(indent + 5, TransferListFormat("%lu entries", static_cast<unsigned long>(list->GetCount())));
     for (int i = 0; i < list->GetCount(); ++i) {
-        log.LogTextIndented(indent + 10, Format("%02lu: ", static_cast<unsigned long>(i + 1)));
+        log.LogTextIndented(indent + 10, TransferListFormat("%02lu: ", static_cast<unsigned long>(i + 1)));
         LogEntryLines(log, indent + 15, *list->GetAt(i));
     }
 }
@@ -466,10 +466,10 @@ void LogTransferEntry(CKoDicomLogging& log, int indent, const char* title,
         return;
     }
     LogEntryLines(log, indent + 5, *entry);
-    log.LogTextIndented(indent + 5, Format("Transfer Syntax: %s", entry->m_transferSyntaxUid.GetString()));
-    log.LogTextIndented(indent + 5, Format("Transfer Syntax in DS: %s",
+    log.LogTextIndented(indent + 5, TransferListFormat("Transfer Syntax: %s", entry->m_transferSyntaxUid.GetString()));
+    log.LogTextIndented(indent + 5, TransferListFormat("Transfer Syntax in DS: %s",
                                            GetDicomString(entry->m_dataset, kTransferSyntaxUid).GetString()));
-    log.LogTextIndented(indent + 5, Format("Transfer Status: %s",
+    log.LogTextIndented(indent + 5, TransferListFormat("Transfer Status: %s",
                                            GetTransferResultText(entry->m_status, entry->m_statusText).GetString()));
     log.LogDataset(indent + 5, "Transfer DS", entry->m_dataset, TRUE);
 }

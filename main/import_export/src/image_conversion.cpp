@@ -25,7 +25,7 @@ namespace qm::import_export {
 
 namespace {
 
-constexpr unsigned kXmlDetail = 7;
+constexpr unsigned kImageConversionXmlDetail = 7;
 
 BOOL CopyFileBytes(const char* source, const char* target)
 {
@@ -59,7 +59,7 @@ BOOL FailWith(const char* text)
     return FALSE;
 }
 
-BOOL FailToPlace()
+BOOL ImageConversionFailToPlace()
 {
     OSPLastError.Format("%s  %s", OSPTranslate("Unable to copy/convert the specified file to the target location.").GetString(),
                         std::strerror(errno));
@@ -77,13 +77,13 @@ BOOL ConvertDicomFile(const char* source, const char* target, int width, int hei
     }
     TemporaryTarget temporary(target);
     if (!temporary.IsReady())
-        return FailToPlace();
+        return ImageConversionFailToPlace();
     if (!SaveJpegFile(temporary.Path(), wrapper.GetFrameImage(0), width, height, quality))
         return FALSE;
     if (!temporary.Commit())
-        return FailToPlace();
+        return ImageConversionFailToPlace();
     // The information file is a companion: its failure leaves the JPEG standing.
-    ExportDicomToXml(wrapper, XmlPathFor(target), kXmlDetail);
+    ExportDicomToXml(wrapper, XmlPathFor(target), kImageConversionXmlDetail);
     return TRUE;
 }
 
@@ -114,7 +114,7 @@ BOOL CopyOrConvertImageFile(const char* source, const char* target, int width, i
     if (quality == 100 && !boxed && OIPIsJpegFile(source)) {
         TemporaryTarget temporary(target);
         if (!temporary.IsReady() || !CopyFileBytes(source, temporary.Path()) || !temporary.Commit())
-            return FailToPlace();
+            return ImageConversionFailToPlace();
         return TRUE;
     }
     if (OIPIsImageFile(source)) {
@@ -127,11 +127,11 @@ BOOL CopyOrConvertImageFile(const char* source, const char* target, int width, i
         }
         TemporaryTarget temporary(target);
         if (!temporary.IsReady())
-            return FailToPlace();
+            return ImageConversionFailToPlace();
         if (!SaveJpegFile(temporary.Path(), &image, width, height, quality))
             return FALSE;
         if (!temporary.Commit())
-            return FailToPlace();
+            return ImageConversionFailToPlace();
         return TRUE;
     }
     return FailWith("An unknown source image format was detected.");

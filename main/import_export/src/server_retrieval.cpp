@@ -25,9 +25,9 @@ namespace qm::import_export {
 namespace {
 
 constexpr uint32_t kQueryRetrieveLevel = 0x00080052;
-constexpr uint32_t kModality = 0x00080060;
-constexpr uint32_t kModalitiesInStudy = 0x00080061;
-constexpr uint32_t kSopInstanceUid = 0x00080018;
+constexpr uint32_t kServerRetrievalModality = 0x00080060;
+constexpr uint32_t kServerRetrievalModalitiesInStudy = 0x00080061;
+constexpr uint32_t kServerRetrievalSopInstanceUid = 0x00080018;
 constexpr uint32_t kStudyInstanceUid = 0x0020000D;
 constexpr uint32_t kSeriesInstanceUid = 0x0020000E;
 
@@ -53,12 +53,12 @@ Ko::Dicom::Dataset BuildRetrieveIdentifier(const char* studyUid, const char* ser
     if (std::string_view(level) != "STUDY")
         SetDicomString(identifier, kSeriesInstanceUid, seriesUid, TRUE);
     if (std::string_view(level) == "IMAGE")
-        SetDicomString(identifier, kSopInstanceUid, sopInstanceUid, TRUE);
+        SetDicomString(identifier, kServerRetrievalSopInstanceUid, sopInstanceUid, TRUE);
     if (privateKey)
         SetStampOrThumbnail(identifier, 1);
     if (Given(modalities)) {
-        SetDicomStringList(identifier, kModality, modalities, TRUE, ";");
-        SetDicomStringList(identifier, kModalitiesInStudy, modalities, TRUE, ";");
+        SetDicomStringList(identifier, kServerRetrievalModality, modalities, TRUE, ";");
+        SetDicomStringList(identifier, kServerRetrievalModalitiesInStudy, modalities, TRUE, ";");
     }
     return identifier;
 }

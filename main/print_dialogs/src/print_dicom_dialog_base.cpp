@@ -19,8 +19,8 @@ using namespace qm::printing;
 
 namespace {
 
-constexpr COLORREF kLightGrey = 0xC0C0C0;
-constexpr int kMargin = 5;
+constexpr COLORREF kPrintDicomDialogBaseLightGrey = 0xC0C0C0;
+constexpr int kPrintDicomDialogBaseMargin = 5;
 
 uint64_t ValueOf(const CKoDicomPrintServerEntry* printer) { return reinterpret_cast<uintptr_t>(printer); }
 
@@ -49,11 +49,11 @@ void CPrintDicomDialogBase::StyleSharedControls()
     StyleInformationBox(&m_banner);
     StyleTitleStatic(&m_printerTitle, FALSE, TRUE, 0);
     StyleNormalStatic(&m_configuration, FALSE, FALSE);
-    StyleHelpButton(&m_print, 165, kLightGrey, OSPTranslate("Print the image to the selected printer."), FALSE,
-                    kLightGrey);
-    StyleHelpButton(&m_cancel, 147, kLightGrey, OSPTranslate("Return without printing the image."), FALSE, kLightGrey);
-    StyleHelpButton(&m_setupPrinter, 13022, kLightGrey, OSPTranslate("Sets up how the printer will print the image."),
-                    FALSE, kLightGrey);
+    StyleHelpButton(&m_print, 165, kPrintDicomDialogBaseLightGrey, OSPTranslate("Print the image to the selected printer."), FALSE,
+                    kPrintDicomDialogBaseLightGrey);
+    StyleHelpButton(&m_cancel, 147, kPrintDicomDialogBaseLightGrey, OSPTranslate("Return without printing the image."), FALSE, kPrintDicomDialogBaseLightGrey);
+    StyleHelpButton(&m_setupPrinter, 13022, kPrintDicomDialogBaseLightGrey, OSPTranslate("Sets up how the printer will print the image."),
+                    FALSE, kPrintDicomDialogBaseLightGrey);
     if (!m_log)
         m_log = &theDicomCommunicationLog();
 }
@@ -190,15 +190,15 @@ CRect CPrintDicomDialogBase::LayOutShared(int extraRowsHeight)
 {
     CRect client;
     GetClientRect(&client);
-    const int right = client.right - kMargin, bottom = client.bottom - kMargin;
+    const int right = client.right - kPrintDicomDialogBaseMargin, bottom = client.bottom - kPrintDicomDialogBaseMargin;
     const CSize banner = SizeOf(m_banner);
-    Place(m_banner, kMargin, kMargin, right, kMargin + banner.cy);
+    Place(m_banner, kPrintDicomDialogBaseMargin, kPrintDicomDialogBaseMargin, right, kPrintDicomDialogBaseMargin + banner.cy);
     const CSize cancel = SizeOf(m_cancel), print = SizeOf(m_print);
     Place(m_cancel, right - cancel.cx, bottom - cancel.cy, right, bottom);
-    Place(m_print, right - cancel.cx - kMargin - print.cx, bottom - print.cy, right - cancel.cx - kMargin, bottom);
-    const int top = kMargin + banner.cy + 2;
+    Place(m_print, right - cancel.cx - kPrintDicomDialogBaseMargin - print.cx, bottom - print.cy, right - cancel.cx - kPrintDicomDialogBaseMargin, bottom);
+    const int top = kPrintDicomDialogBaseMargin + banner.cy + 2;
     const int quarter = client.Width() / 4;
-    const int left = quarter + kMargin;
+    const int left = quarter + kPrintDicomDialogBaseMargin;
     int y = top + 3 + extraRowsHeight;
     const CSize setup = SizeOf(m_setupPrinter);
     Place(m_printerTitle, left, y, right, y + 20);
@@ -207,8 +207,8 @@ CRect CPrintDicomDialogBase::LayOutShared(int extraRowsHeight)
     Place(m_setupPrinter, left, y, left + setup.cx, y + setup.cy);
     // The configuration runs from beside Setup Printer to the right margin
     // and down to just above the buttons.
-    Place(m_configuration, left + setup.cx + 10, y, right, bottom - cancel.cy - kMargin);
-    return CRect(kMargin, top, quarter, bottom - cancel.cy - kMargin);
+    Place(m_configuration, left + setup.cx + 10, y, right, bottom - cancel.cy - kPrintDicomDialogBaseMargin);
+    return CRect(kPrintDicomDialogBaseMargin, top, quarter, bottom - cancel.cy - kPrintDicomDialogBaseMargin);
 }
 
 BOOL CPrintDicomDialogBase::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -27,7 +27,7 @@ using namespace qm::printing;
 
 namespace {
 
-constexpr COLORREF kLightGrey = 0xC0C0C0;
+constexpr COLORREF kPrintDicomImagesDlgLightGrey = 0xC0C0C0;
 // The stored default multiple print format that means a layout.
 constexpr int32_t kLayoutPrintFormat = 2;
 // RenderToImage's drawing flags for a film: 8-bit grey at 150 dots per inch.
@@ -65,8 +65,8 @@ BOOL CPrintDICOMImagesDlg::OnInitDialog()
     StyleSharedControls();
     for (COCTRLPColorStatic* title : {&m_formatTitle, &m_layoutTitle})
         StyleTitleStatic(title, FALSE, TRUE, 0);
-    StyleHelpButton(&m_selectAll, 1174, kLightGrey, OSPTranslate("Selects all of the images in the image list."),
-                    FALSE, kLightGrey);
+    StyleHelpButton(&m_selectAll, 1174, kPrintDicomImagesDlgLightGrey, OSPTranslate("Selects all of the images in the image list."),
+                    FALSE, kPrintDicomImagesDlgLightGrey);
     ShowSelectionInformationBox(&m_banner, m_images);
     for (COCTRLPCheckBox* box : {&m_printLabels, &m_autoPopulate})
         StyleCheckBox(box);

@@ -19,8 +19,8 @@ using namespace qm::printing;
 
 namespace {
 
-constexpr int kMargin = 5;
-constexpr COLORREF kLightGrey = 0xC0C0C0;
+constexpr int kPrintLayoutDlgMargin = 5;
+constexpr COLORREF kPrintLayoutDlgLightGrey = 0xC0C0C0;
 // Clear of IDOK and IDCANCEL, which the prompt's buttons carry.
 constexpr int kTextEditId = 1000;
 
@@ -54,14 +54,14 @@ BOOL CPrintLayoutDlg::OnInitDialog()
     COCTRLPDialog::OnInitDialog();
     OSPTranslateWindow(this);
     StyleTitleStaticText(&m_title, FALSE, TRUE, FALSE);
-    StyleHelpButton(&m_print, 165, kLightGrey, OSPTranslate("Print the image to the selected printer."), FALSE,
-                    kLightGrey);
-    StyleHelpButton(&m_cancel, 147, kLightGrey, OSPTranslate("Return without printing the image."), FALSE, kLightGrey);
-    StyleHelpButton(&m_autoPopulateButton, 229, kLightGrey,
-                    OSPTranslate("Automatically fills in the layout with the available images."), FALSE, kLightGrey);
-    StyleHelpButton(&m_clearAssociations, 264, kLightGrey, OSPTranslate("Removes the current image associations."),
-                    FALSE, kLightGrey);
-    StyleImageButton(&m_editLayout, 234, kLightGrey);
+    StyleHelpButton(&m_print, 165, kPrintLayoutDlgLightGrey, OSPTranslate("Print the image to the selected printer."), FALSE,
+                    kPrintLayoutDlgLightGrey);
+    StyleHelpButton(&m_cancel, 147, kPrintLayoutDlgLightGrey, OSPTranslate("Return without printing the image."), FALSE, kPrintLayoutDlgLightGrey);
+    StyleHelpButton(&m_autoPopulateButton, 229, kPrintLayoutDlgLightGrey,
+                    OSPTranslate("Automatically fills in the layout with the available images."), FALSE, kPrintLayoutDlgLightGrey);
+    StyleHelpButton(&m_clearAssociations, 264, kPrintLayoutDlgLightGrey, OSPTranslate("Removes the current image associations."),
+                    FALSE, kPrintLayoutDlgLightGrey);
+    StyleImageButton(&m_editLayout, 234, kPrintLayoutDlgLightGrey);
     if (!m_editLayout.image)
         m_editLayout.SetWindowText(OSPTranslate("Edit Layout"));
     // Editing needs the import and export library's dialog.
@@ -86,20 +86,20 @@ void CPrintLayoutDlg::OnSize(UINT type, int cx, int cy)
     GetClientRect(&client);
     if (client.IsRectEmpty())
         return;
-    const int left = client.left + kMargin, right = client.right - kMargin, bottom = client.bottom - kMargin;
+    const int left = client.left + kPrintLayoutDlgMargin, right = client.right - kPrintLayoutDlgMargin, bottom = client.bottom - kPrintLayoutDlgMargin;
     const CSize title = SizeOf(m_title);
-    Place(m_title, left, kMargin, right, kMargin + title.cy);
+    Place(m_title, left, kPrintLayoutDlgMargin, right, kPrintLayoutDlgMargin + title.cy);
     const CSize button = SizeOf(m_cancel);
     Place(m_cancel, right - button.cx, bottom - button.cy, right, bottom);
     const CSize print = SizeOf(m_print);
-    Place(m_print, right - button.cx - kMargin - print.cx, bottom - print.cy, right - button.cx - kMargin, bottom);
+    Place(m_print, right - button.cx - kPrintLayoutDlgMargin - print.cx, bottom - print.cy, right - button.cx - kPrintLayoutDlgMargin, bottom);
     const CSize automatic = SizeOf(m_autoPopulateButton);
     Place(m_autoPopulateButton, left, bottom - automatic.cy, left + automatic.cx, bottom);
     const CSize clear = SizeOf(m_clearAssociations);
-    const int clearLeft = left + automatic.cx + kMargin;
+    const int clearLeft = left + automatic.cx + kPrintLayoutDlgMargin;
     Place(m_clearAssociations, clearLeft, bottom - clear.cy, clearLeft + clear.cx, bottom);
-    const int top = kMargin + title.cy + kMargin;
-    const int buttonsTop = bottom - button.cy - kMargin;
+    const int top = kPrintLayoutDlgMargin + title.cy + kPrintLayoutDlgMargin;
+    const int buttonsTop = bottom - button.cy - kPrintLayoutDlgMargin;
     const CSize edit = SizeOf(m_editLayout);
     const int middle = (left + right) / 2;
     Place(m_strip, left, top, middle - 2, buttonsTop);
@@ -112,9 +112,9 @@ void CPrintLayoutDlg::EditTextTile(COPPPrintImageLayoutTextTile* tile)
     CString text = tile->m_template;
     COCTRLPOnTheFlyDialog::OkCancelBitmaps bitmaps;
     bitmaps.okBitmap = 146;
-    bitmaps.okTransparent = kLightGrey;
+    bitmaps.okTransparent = kPrintLayoutDlgLightGrey;
     bitmaps.cancelBitmap = 147;
-    bitmaps.cancelTransparent = kLightGrey;
+    bitmaps.cancelTransparent = kPrintLayoutDlgLightGrey;
     if (!COCTRLPOnTheFlyDialog::ShowEditBoxArray(
             this, OSPTranslate("Please Enter The Text For This Text Tile"),
             OSPTranslate("Please enter the text you would like to print for this text tile."), 13038, RGB(255, 0, 255),

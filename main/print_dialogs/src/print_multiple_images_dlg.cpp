@@ -26,7 +26,7 @@ using namespace qm::printing;
 
 namespace {
 
-constexpr COLORREF kLightGrey = 0xC0C0C0;
+constexpr COLORREF kPrintMultipleImagesDlgLightGrey = 0xC0C0C0;
 
 }  // namespace
 
@@ -56,8 +56,8 @@ BOOL CPrintImagesDlg::OnInitDialog()
     OSPTranslateWindow(this);
     for (COCTRLPColorStatic* title : {&m_formatTitle, &m_layoutTitle})
         StyleTitleStatic(title, FALSE, TRUE, 0);
-    StyleHelpButton(&m_selectAll, 1174, kLightGrey, OSPTranslate("Selects all of the images in the image list."),
-                    FALSE, kLightGrey);
+    StyleHelpButton(&m_selectAll, 1174, kPrintMultipleImagesDlgLightGrey, OSPTranslate("Selects all of the images in the image list."),
+                    FALSE, kPrintMultipleImagesDlgLightGrey);
     for (COCTRLPCheckBox* box : {&m_printLabels, &m_autoPopulate})
         StyleCheckBox(box);
     StyleSharedControls();

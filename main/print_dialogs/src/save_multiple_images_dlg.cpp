@@ -25,10 +25,10 @@ using namespace qm::printing;
 
 namespace {
 
-constexpr int kMargin = 5;
-constexpr COLORREF kLightGrey = 0xC0C0C0;
+constexpr int kSaveMultipleImagesDlgMargin = 5;
+constexpr COLORREF kSaveMultipleImagesDlgLightGrey = 0xC0C0C0;
 constexpr COLORREF kTransparent = RGB(255, 0, 255);
-const CRect kAny(0, 0, 10, 10);
+const CRect kSaveMultipleImagesDlgAny(0, 0, 10, 10);
 
 CRect ChildRect(CWnd& parent, CWnd& child)
 {
@@ -104,12 +104,12 @@ BOOL CSaveMultipleImagesAsSingleImage::OnInitDialog()
     }
 
     StyleTitleStaticText(&m_title, FALSE, TRUE, FALSE);
-    StyleHelpButton(&m_save, 171, kLightGrey, OSPTranslate("Saves the image."), FALSE, kTransparent);
-    StyleHelpButton(&m_cancel, 147, kLightGrey, OSPTranslate("Return without printing the image."), FALSE,
+    StyleHelpButton(&m_save, 171, kSaveMultipleImagesDlgLightGrey, OSPTranslate("Saves the image."), FALSE, kTransparent);
+    StyleHelpButton(&m_cancel, 147, kSaveMultipleImagesDlgLightGrey, OSPTranslate("Return without printing the image."), FALSE,
                     kTransparent);
-    StyleHelpButton(&m_autoPopulate, 229, kLightGrey,
+    StyleHelpButton(&m_autoPopulate, 229, kSaveMultipleImagesDlgLightGrey,
                     OSPTranslate("Automatically fills in the layout with the available images."), FALSE, kTransparent);
-    StyleHelpButton(&m_clearAssociations, 264, kLightGrey, OSPTranslate("Removes the current image associations."),
+    StyleHelpButton(&m_clearAssociations, 264, kSaveMultipleImagesDlgLightGrey, OSPTranslate("Removes the current image associations."),
                     FALSE, kTransparent);
     StyleTitleStatic(&m_layoutTitle, FALSE, TRUE, 0);
     for (COCTRLPCheckBox* box : {&m_autoPopulateLayout, &m_applyFilter, &m_printLabels})
@@ -150,8 +150,8 @@ void CSaveMultipleImagesAsSingleImage::OnSize(UINT type, int cx, int cy)
     GetClientRect(&client);
     if (client.IsRectEmpty())
         return;
-    const int right = client.right - kMargin;
-    const int bottom = client.bottom - kMargin;
+    const int right = client.right - kSaveMultipleImagesDlgMargin;
+    const int bottom = client.bottom - kSaveMultipleImagesDlgMargin;
     for (CWnd* stretched : {static_cast<CWnd*>(&m_title), static_cast<CWnd*>(&m_layoutCombo)}) {
         const CRect rect = ChildRect(*this, *stretched);
         Place(*stretched, rect.left, rect.top, right, rect.bottom);
@@ -159,19 +159,19 @@ void CSaveMultipleImagesAsSingleImage::OnSize(UINT type, int cx, int cy)
     const CRect cancel = ChildRect(*this, m_cancel);
     Place(m_cancel, right - cancel.Width(), bottom - cancel.Height(), right, bottom);
     const CRect save = ChildRect(*this, m_save);
-    const int saveRight = right - cancel.Width() - kMargin;
+    const int saveRight = right - cancel.Width() - kSaveMultipleImagesDlgMargin;
     Place(m_save, saveRight - save.Width(), bottom - save.Height(), saveRight, bottom);
     const CRect autoPopulate = ChildRect(*this, m_autoPopulate);
-    const int left = client.left + kMargin;
+    const int left = client.left + kSaveMultipleImagesDlgMargin;
     Place(m_autoPopulate, left, bottom - autoPopulate.Height(), left + autoPopulate.Width(), bottom);
     const CRect clear = ChildRect(*this, m_clearAssociations);
-    const int clearLeft = left + autoPopulate.Width() + kMargin;
+    const int clearLeft = left + autoPopulate.Width() + kSaveMultipleImagesDlgMargin;
     Place(m_clearAssociations, clearLeft, bottom - clear.Height(), clearLeft + clear.Width(), bottom);
     const int buttonsTop = bottom - cancel.Height();
     const CRect strip = ChildRect(*this, m_strip);
     const int middle = (strip.left + right) / 2;
-    Place(m_strip, strip.left, strip.top, middle - 2, buttonsTop - kMargin);
-    Place(m_layoutControl, middle + 2, strip.top, right, buttonsTop - kMargin);
+    Place(m_strip, strip.left, strip.top, middle - 2, buttonsTop - kSaveMultipleImagesDlgMargin);
+    Place(m_layoutControl, middle + 2, strip.top, right, buttonsTop - kSaveMultipleImagesDlgMargin);
 }
 
 void CSaveMultipleImagesAsSingleImage::OnLayoutChanged()

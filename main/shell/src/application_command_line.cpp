@@ -76,7 +76,7 @@ const std::vector<SwitchRow>& SwitchTable() {
 
 bool Is(const CString& name, const char* command) { return name.CompareNoCase(command) == 0; }
 
-CString Field(const CStringArray& fields, int index) { return index < fields.GetSize() ? fields[index] : CString(); }
+CString ApplicationCommandLineField(const CStringArray& fields, int index) { return index < fields.GetSize() ? fields[index] : CString(); }
 
 DATE ParseBirthDate(const char* text) {
     if (!text || !*text)
@@ -104,17 +104,17 @@ bool ResultTargetOf(const CString& name, const CString& value, CString& eventNam
     CStringArray fields;
     if (Is(name, "CONVERT")) {
         SplitCommandFields(value, ";", fields, TRUE);
-        eventName = Field(fields, 3);
-        resultFile = Field(fields, 2);
+        eventName = ApplicationCommandLineField(fields, 3);
+        resultFile = ApplicationCommandLineField(fields, 2);
     } else if (Is(name, "PFL") || Is(name, "PATIENTFILELIST") || Is(name, "E") || Is(name, "T") ||
                Is(name, "BRIDGEDCAPTURE") || Is(name, "BATCHCOMMANDS")) {
         SplitCommandFields(value, ";", fields, TRUE);
-        eventName = Field(fields, 1);
-        resultFile = Field(fields, 2);
+        eventName = ApplicationCommandLineField(fields, 1);
+        resultFile = ApplicationCommandLineField(fields, 2);
     } else if (Is(name, "IMPORT")) {
         SplitCommandFields(value, ";", fields, TRUE);
-        eventName = Field(fields, 5);
-        resultFile = Field(fields, 4);
+        eventName = ApplicationCommandLineField(fields, 5);
+        resultFile = ApplicationCommandLineField(fields, 4);
     } else {
         return false;
     }
@@ -126,7 +126,7 @@ bool FileExists(const char* path) {
     return path && *path && stat(path, &status) == 0;
 }
 
-bool IsFolder(const char* path) {
+bool ApplicationCommandLineIsFolder(const char* path) {
     struct stat status {};
     return path && *path && stat(path, &status) == 0 && S_ISDIR(status.st_mode);
 }
@@ -247,13 +247,13 @@ BOOL CApplicationCommandLine::ParsePatient(const char* specification) {
     ClearPatient();
     CStringArray fields;
     SplitCommandFields(specification, "::", fields, FALSE);
-    CString name = Field(fields, 0);
-    m_primaryId = Field(fields, 1);
-    m_secondaryId = Field(fields, 2);
-    const CString birthDate = Field(fields, 3);
-    const CString sex = Field(fields, 4);
-    m_species = Field(fields, 5);
-    m_breed = Field(fields, 6);
+    CString name = ApplicationCommandLineField(fields, 0);
+    m_primaryId = ApplicationCommandLineField(fields, 1);
+    m_secondaryId = ApplicationCommandLineField(fields, 2);
+    const CString birthDate = ApplicationCommandLineField(fields, 3);
+    const CString sex = ApplicationCommandLineField(fields, 4);
+    m_species = ApplicationCommandLineField(fields, 5);
+    m_breed = ApplicationCommandLineField(fields, 6);
 
     const int comma = name.GetLength() > 1 ? name.Find(',', 1) : -1;
     const int space = name.GetLength() > 1 ? name.Find(' ', 1) : -1;
@@ -425,9 +425,9 @@ BOOL CApplicationCommandLine::AddPatientToDatabase() {
 }
 
 BOOL CApplicationCommandLine::RunDatabaseAnswer(const CStringArray& fields, int kind) {
-    const CString specification = Field(fields, 0);
-    const CString eventName = Field(fields, 1);
-    const CString resultFile = Field(fields, 2);
+    const CString specification = ApplicationCommandLineField(fields, 0);
+    const CString eventName = ApplicationCommandLineField(fields, 1);
+    const CString resultFile = ApplicationCommandLineField(fields, 2);
     m_result.SetTarget(eventName, resultFile);
     if (specification.IsEmpty() || eventName.IsEmpty() || resultFile.IsEmpty()) {
         m_result.Signal();
@@ -444,22 +444,22 @@ BOOL CApplicationCommandLine::RunDatabaseAnswer(const CStringArray& fields, int 
                                   m_dicomQueryDays);
     const _KRMImageEntry patient = BuildPatientTemplate();
     if (kind == 'P')
-        m_result.WritePatientFileList(patient, Field(fields, 3));
+        m_result.WritePatientFileList(patient, ApplicationCommandLineField(fields, 3));
     else if (kind == 'E')
         m_result.WriteTeethSummary(patient);
     else
-        m_result.WriteImagesByTeeth(patient, Field(fields, 3), Field(fields, 4));
+        m_result.WriteImagesByTeeth(patient, ApplicationCommandLineField(fields, 3), ApplicationCommandLineField(fields, 4));
     return TRUE;
 }
 
 BOOL CApplicationCommandLine::RunBridgedCapture(const CString& value) {
     CStringArray fields;
     SplitCommandFields(value, ";", fields, TRUE);
-    const CString specification = Field(fields, 0);
-    CString eventName = Field(fields, 1);
-    CString resultFile = Field(fields, 2);
-    const CString progression = Field(fields, 3);
-    const CString keep = Field(fields, 4);
+    const CString specification = ApplicationCommandLineField(fields, 0);
+    CString eventName = ApplicationCommandLineField(fields, 1);
+    CString resultFile = ApplicationCommandLineField(fields, 2);
+    const CString progression = ApplicationCommandLineField(fields, 3);
+    const CString keep = ApplicationCommandLineField(fields, 4);
     if (resultFile.IsEmpty())
         resultFile = OSPGetTempFolder() + "/BridgedCapture.TXT";
     std::remove(resultFile);
@@ -524,10 +524,10 @@ BOOL CApplicationCommandLine::ChooseProgression() {
 }
 
 BOOL CApplicationCommandLine::RunConvert(const CStringArray& fields) {
-    const CString source = Field(fields, 0);
-    const CString target = Field(fields, 1);
-    m_result.SetTarget(Field(fields, 3), Field(fields, 2));
-    if (source.IsEmpty() || target.IsEmpty() || Field(fields, 3).IsEmpty()) {
+    const CString source = ApplicationCommandLineField(fields, 0);
+    const CString target = ApplicationCommandLineField(fields, 1);
+    m_result.SetTarget(ApplicationCommandLineField(fields, 3), ApplicationCommandLineField(fields, 2));
+    if (source.IsEmpty() || target.IsEmpty() || ApplicationCommandLineField(fields, 3).IsEmpty()) {
         m_result.WriteResult(OSPTranslate(kInvalidParameter));
         return FALSE;
     }
@@ -535,7 +535,7 @@ BOOL CApplicationCommandLine::RunConvert(const CStringArray& fields) {
         m_result.WriteResult(OSPTranslate("Source filename did not exist"));
         return FALSE;
     }
-    CString size = Field(fields, 4);
+    CString size = ApplicationCommandLineField(fields, 4);
     CString lower = size;
     lower.MakeLower();
     if (lower.Find("stamp") >= 0)
@@ -549,7 +549,7 @@ BOOL CApplicationCommandLine::RunConvert(const CStringArray& fields) {
     int32_t width = 0, height = 0;
     if (!OSPParseSize(size, width, height))
         width = height = 0;
-    const int quality = static_cast<int>(std::strtol(Field(fields, 5), nullptr, 10));
+    const int quality = static_cast<int>(std::strtol(ApplicationCommandLineField(fields, 5), nullptr, 10));
     if (ConvertImageFile(source, target, width, height, quality)) {
         m_result.WriteResult(OSPTranslate("Success"));
         return TRUE;
@@ -559,19 +559,19 @@ BOOL CApplicationCommandLine::RunConvert(const CStringArray& fields) {
 }
 
 BOOL CApplicationCommandLine::RunImport(const CStringArray& fields) {
-    const CString folder = Field(fields, 0);
-    const CString second = Field(fields, 1);
-    m_result.SetTarget(Field(fields, 5), Field(fields, 4));
+    const CString folder = ApplicationCommandLineField(fields, 0);
+    const CString second = ApplicationCommandLineField(fields, 1);
+    m_result.SetTarget(ApplicationCommandLineField(fields, 5), ApplicationCommandLineField(fields, 4));
     if (folder.IsEmpty() || second.IsEmpty()) {
         m_result.WriteResult(OSPTranslate(kInvalidParameter));
         return FALSE;
     }
-    if (!IsFolder(folder)) {
+    if (!ApplicationCommandLineIsFolder(folder)) {
         m_result.WriteResult(OSPTranslate("Source path did not exist"));
         return FALSE;
     }
-    const BOOL first = Field(fields, 2) != "FALSE";
-    const BOOL fourthFalse = Field(fields, 3) == "FALSE";
+    const BOOL first = ApplicationCommandLineField(fields, 2) != "FALSE";
+    const BOOL fourthFalse = ApplicationCommandLineField(fields, 3) == "FALSE";
     CString result;
     const BOOL ran = ImportImages(folder, second, first, fourthFalse ? FALSE : TRUE, fourthFalse ? TRUE : FALSE, result);
     m_result.WriteResult(result);
@@ -579,9 +579,9 @@ BOOL CApplicationCommandLine::RunImport(const CStringArray& fields) {
 }
 
 BOOL CApplicationCommandLine::RunBatchCommands(const CStringArray& fields) {
-    const CString batch = Field(fields, 0);
-    const CString eventName = Field(fields, 1);
-    const CString resultFile = Field(fields, 2);
+    const CString batch = ApplicationCommandLineField(fields, 0);
+    const CString eventName = ApplicationCommandLineField(fields, 1);
+    const CString resultFile = ApplicationCommandLineField(fields, 2);
     m_result.SetTarget(eventName, resultFile);
     if (batch.IsEmpty() || eventName.IsEmpty()) {
         m_result.WriteResult(OSPTranslate(kInvalidParameter));
@@ -638,11 +638,11 @@ BOOL CApplicationCommandLine::RunBatchFile(const char* path) {
 BOOL CApplicationCommandLine::RunDisplay(const CString& value) {
     CStringArray fields;
     SplitCommandFields(value, "::", fields, TRUE);
-    const CString study = Field(fields, 0);
+    const CString study = ApplicationCommandLineField(fields, 0);
     if (study.IsEmpty())
         return TRUE;
     CKoDicomImageWrapperList images;
-    RetrieveFromLocalDatabase(study, Field(fields, 1), Field(fields, 2), images, FALSE);
+    RetrieveFromLocalDatabase(study, ApplicationCommandLineField(fields, 1), ApplicationCommandLineField(fields, 2), images, FALSE);
     if (images.GetCount() == 0)
         return TRUE;
     images.NormaliseAnatomicCodes(FALSE);
@@ -656,7 +656,7 @@ BOOL CApplicationCommandLine::RunDisplay(const CString& value) {
 BOOL CApplicationCommandLine::RunUidDiagnostics(const CString& value) {
     CStringArray fields;
     SplitCommandFields(value, ";", fields, TRUE);
-    const CString folder = Field(fields, 0), listFile = Field(fields, 1), resultsFile = Field(fields, 2);
+    const CString folder = ApplicationCommandLineField(fields, 0), listFile = ApplicationCommandLineField(fields, 1), resultsFile = ApplicationCommandLineField(fields, 2);
     const char* caption = "UID Diagnostics";
     CWaitCursor wait;
     auto warn = [&](const char* format, const CString& name) {
@@ -779,8 +779,8 @@ BOOL CApplicationCommandLine::Dispatch(const char* commandName, const char* comm
         SplitCommandFields(value, ";", fields, TRUE);
         ClearDicomQuery();
         m_dicomQueryPending = TRUE;
-        m_dicomQueryServer = Field(fields, 0);
-        m_dicomQueryDays = static_cast<DWORD>(std::strtoul(Field(fields, 1), nullptr, 10));
+        m_dicomQueryServer = ApplicationCommandLineField(fields, 0);
+        m_dicomQueryDays = static_cast<DWORD>(std::strtoul(ApplicationCommandLineField(fields, 1), nullptr, 10));
         return TRUE;
     }
     if (Is(name, "BRIDGEDCAPTURE"))

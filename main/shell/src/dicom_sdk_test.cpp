@@ -32,13 +32,13 @@ namespace {
 constexpr const char* kTestClass = "1.2.840.10008.5.1.4.1.1.1.3";
 constexpr int kIndent = 5;
 
-enum class Kind { Text, Date, DateTime, Time, Decimal, Integer, Bytes };
+enum class DicomSdkTestKind { Text, Date, DateTime, Time, Decimal, Integer, Bytes };
 
 struct Row {
     const char* vr;
     uint32_t standard;
     uint32_t custom;
-    Kind kind;
+    DicomSdkTestKind kind;
     const char* text;
     int64_t integer;
     double decimal;
@@ -46,33 +46,33 @@ struct Row {
 
 // One element per value representation, standard and private, in the order the log lists them.
 constexpr Row kRows[] = {
-    {"AE", 0x00080055, 0xC1000001, Kind::Text, "AE", 0, 0},
-    {"AS", 0x00101010, 0xC1000002, Kind::Text, "50", 0, 0},
-    {"CS", 0x00080008, 0xC1000003, Kind::Text, "Code String", 0, 0},
-    {"DA", 0x00100030, 0xC1000004, Kind::Date, nullptr, 0, 0},
-    {"DS", 0x00180060, 0xC1000005, Kind::Text, "1.23456789", 0, 0},
-    {"DT", 0x0008002A, 0xC1000006, Kind::DateTime, nullptr, 0, 0},
-    {"FL", 0x00240094, 0xC1000007, Kind::Decimal, nullptr, 0, 1.1},
-    {"FD", 0x00189073, 0xC1000008, Kind::Decimal, nullptr, 0, 1.23456789},
-    {"IS", 0x00181243, 0xC1000009, Kind::Text, "123456789", 0, 0},
-    {"LO", 0x00181003, 0xC100000A, Kind::Text, "Long String", 0, 0},
-    {"LT", 0x00440009, 0xC100000B, Kind::Text, "Long Text", 0, 0},
-    {"OB", 0x04000120, 0xC100000C, Kind::Bytes, nullptr, 0, 0},
-    {"PN", 0x00100010, 0xC100000D, Kind::Text, "Person Name", 0, 0},
-    {"SH", 0x00102180, 0xC100000E, Kind::Text, "Short Text", 0, 0},
-    {"SL", 0x0040A162, 0xC100000F, Kind::Integer, nullptr, 123456789, 0},
-    {"SS", 0x60000050, 0xC1000010, Kind::Integer, nullptr, 12345, 0},
-    {"ST", 0x30080066, 0xC1000011, Kind::Text, "Short Text", 0, 0},
-    {"TM", 0x00100032, 0xC1000012, Kind::Time, nullptr, 0, 0},
-    {"UC", 0x00100212, 0xC1000013, Kind::Text, "Unlimited Characters", 0, 0},
-    {"UI", 0x00080018, 0xC1000014, Kind::Text, "1.2.3.4.5.6.7.8.9", 0, 0},
-    {"UL", 0x00660003, 0xC1000015, Kind::Integer, nullptr, 123456789, 0},
-    {"US", 0x00280010, 0xC1000016, Kind::Integer, nullptr, 12345, 0},
-    {"UT", 0x00189917, 0xC1000017, Kind::Text, "Unlimited Text", 0, 0},
+    {"AE", 0x00080055, 0xC1000001, DicomSdkTestKind::Text, "AE", 0, 0},
+    {"AS", 0x00101010, 0xC1000002, DicomSdkTestKind::Text, "50", 0, 0},
+    {"CS", 0x00080008, 0xC1000003, DicomSdkTestKind::Text, "Code String", 0, 0},
+    {"DA", 0x00100030, 0xC1000004, DicomSdkTestKind::Date, nullptr, 0, 0},
+    {"DS", 0x00180060, 0xC1000005, DicomSdkTestKind::Text, "1.23456789", 0, 0},
+    {"DT", 0x0008002A, 0xC1000006, DicomSdkTestKind::DateTime, nullptr, 0, 0},
+    {"FL", 0x00240094, 0xC1000007, DicomSdkTestKind::Decimal, nullptr, 0, 1.1},
+    {"FD", 0x00189073, 0xC1000008, DicomSdkTestKind::Decimal, nullptr, 0, 1.23456789},
+    {"IS", 0x00181243, 0xC1000009, DicomSdkTestKind::Text, "123456789", 0, 0},
+    {"LO", 0x00181003, 0xC100000A, DicomSdkTestKind::Text, "Long String", 0, 0},
+    {"LT", 0x00440009, 0xC100000B, DicomSdkTestKind::Text, "Long Text", 0, 0},
+    {"OB", 0x04000120, 0xC100000C, DicomSdkTestKind::Bytes, nullptr, 0, 0},
+    {"PN", 0x00100010, 0xC100000D, DicomSdkTestKind::Text, "Person Name", 0, 0},
+    {"SH", 0x00102180, 0xC100000E, DicomSdkTestKind::Text, "Short Text", 0, 0},
+    {"SL", 0x0040A162, 0xC100000F, DicomSdkTestKind::Integer, nullptr, 123456789, 0},
+    {"SS", 0x60000050, 0xC1000010, DicomSdkTestKind::Integer, nullptr, 12345, 0},
+    {"ST", 0x30080066, 0xC1000011, DicomSdkTestKind::Text, "Short Text", 0, 0},
+    {"TM", 0x00100032, 0xC1000012, DicomSdkTestKind::Time, nullptr, 0, 0},
+    {"UC", 0x00100212, 0xC1000013, DicomSdkTestKind::Text, "Unlimited Characters", 0, 0},
+    {"UI", 0x00080018, 0xC1000014, DicomSdkTestKind::Text, "1.2.3.4.5.6.7.8.9", 0, 0},
+    {"UL", 0x00660003, 0xC1000015, DicomSdkTestKind::Integer, nullptr, 123456789, 0},
+    {"US", 0x00280010, 0xC1000016, DicomSdkTestKind::Integer, nullptr, 12345, 0},
+    {"UT", 0x00189917, 0xC1000017, DicomSdkTestKind::Text, "Unlimited Text", 0, 0},
 };
 
 constexpr uint32_t kImageComments = 0x00204000;
-constexpr uint32_t kStudyDate = 0x00080020;
+constexpr uint32_t kDicomSdkTestStudyDate = 0x00080020;
 constexpr const char* kComments[] = {"Comment 1", "Comment 2", "Comment 3"};
 
 struct Encoding {
@@ -105,7 +105,7 @@ CString JoinPath(const CString& folder, const char* name)
     return path + name;
 }
 
-CString DateText(DATE date) { return COleDateTime(date).Format("%Y%m%d"); }
+CString DicomSdkTestDateText(DATE date) { return COleDateTime(date).Format("%Y%m%d"); }
 CString TimeText(DATE time) { return COleDateTime(time).Format("%H:%M:%S"); }
 CString DateTimeText(DATE dateTime) { return COleDateTime(dateTime).Format("%Y/%m/%d %H:%M:%S"); }
 
@@ -228,13 +228,13 @@ bool CDicomSdkTest::StoreRow(const Ko::Dicom::Element& element, int row)
         return false;
     const Row& r = kRows[row];
     switch (r.kind) {
-    case Kind::Text: return element.SetString(0, r.text);
-    case Kind::Decimal: return element.SetDouble(0, r.decimal);
-    case Kind::Integer: return element.SetInt64(0, r.integer);
-    case Kind::Bytes: return element.SetBytes(m_bytes, sizeof m_bytes);
-    case Kind::Date: return SetElementDate(element, COleDateTime(m_reference)) != FALSE;
-    case Kind::Time: return SetElementTime(element, COleDateTime(m_reference)) != FALSE;
-    case Kind::DateTime: return SetElementDateTime(element, COleDateTime(m_reference)) != FALSE;
+    case DicomSdkTestKind::Text: return element.SetString(0, r.text);
+    case DicomSdkTestKind::Decimal: return element.SetDouble(0, r.decimal);
+    case DicomSdkTestKind::Integer: return element.SetInt64(0, r.integer);
+    case DicomSdkTestKind::Bytes: return element.SetBytes(m_bytes, sizeof m_bytes);
+    case DicomSdkTestKind::Date: return SetElementDate(element, COleDateTime(m_reference)) != FALSE;
+    case DicomSdkTestKind::Time: return SetElementTime(element, COleDateTime(m_reference)) != FALSE;
+    case DicomSdkTestKind::DateTime: return SetElementDateTime(element, COleDateTime(m_reference)) != FALSE;
     }
     return false;
 }
@@ -279,7 +279,7 @@ void CDicomSdkTest::TestTagValues()
         ++m_errors;
     }
 
-    if (SetDicomDateRange(dataset, kStudyDate, m_reference, m_end, TRUE)) {
+    if (SetDicomDateRange(dataset, kDicomSdkTestStudyDate, m_reference, m_end, TRUE)) {
         Both("Setting Date Range: Succeeded");
     } else {
         Both("Setting Date Range: Failed");
@@ -340,7 +340,7 @@ void CDicomSdkTest::CheckDecimal(const Ko::Dicom::Dataset& dataset, uint32_t tag
 void CDicomSdkTest::CheckDate(const Ko::Dicom::Dataset& dataset, uint32_t tag, DATE date)
 {
     if (!dataset || !dataset.Contains(tag) || !DicomDateEquals(dataset, tag, date))
-        m_mismatches.Add(Description(dataset, tag) + "  Expected(" + DateText(date) + ")");
+        m_mismatches.Add(Description(dataset, tag) + "  Expected(" + DicomSdkTestDateText(date) + ")");
 }
 
 void CDicomSdkTest::CheckTime(const Ko::Dicom::Dataset& dataset, uint32_t tag, DATE time)
@@ -384,17 +384,17 @@ void CDicomSdkTest::VerifyDataset(const char* title, const Ko::Dicom::Dataset& d
         m_mismatches.Add("NULL Datset");
     } else {
         for (const Row& row : kRows)
-            if (row.kind == Kind::Text)
+            if (row.kind == DicomSdkTestKind::Text)
                 CheckString(dataset, row.standard, row.text);
         CheckDate(dataset, 0x00100030, m_reference);
         CheckDateTime(dataset, 0x0008002A, m_reference);
         CheckTime(dataset, 0x00100032, m_reference);
-        CheckDateRange(dataset, kStudyDate, m_reference, m_end);
+        CheckDateRange(dataset, kDicomSdkTestStudyDate, m_reference, m_end);
         for (const Row& row : kRows)
-            if (row.kind == Kind::Decimal)
+            if (row.kind == DicomSdkTestKind::Decimal)
                 CheckDecimal(dataset, row.standard, row.decimal);
         for (const Row& row : kRows)
-            if (row.kind == Kind::Integer)
+            if (row.kind == DicomSdkTestKind::Integer)
                 CheckInteger(dataset, row.standard, row.integer);
 
         const tagOSPTeethSelection stored = GetTeethSelectionFromDataset(dataset);
@@ -419,13 +419,13 @@ void CDicomSdkTest::VerifyDataset(const char* title, const Ko::Dicom::Dataset& d
 
         for (const Row& row : kRows) {
             switch (row.kind) {
-            case Kind::Text: CheckString(dataset, row.custom, row.text); break;
-            case Kind::Date: CheckDate(dataset, row.custom, m_reference); break;
-            case Kind::DateTime: CheckDateTime(dataset, row.custom, m_reference); break;
-            case Kind::Time: CheckTime(dataset, row.custom, m_reference); break;
-            case Kind::Decimal: CheckDecimal(dataset, row.custom, row.decimal); break;
-            case Kind::Integer: CheckInteger(dataset, row.custom, row.integer); break;
-            case Kind::Bytes: CheckBytes(dataset, row.custom); break;
+            case DicomSdkTestKind::Text: CheckString(dataset, row.custom, row.text); break;
+            case DicomSdkTestKind::Date: CheckDate(dataset, row.custom, m_reference); break;
+            case DicomSdkTestKind::DateTime: CheckDateTime(dataset, row.custom, m_reference); break;
+            case DicomSdkTestKind::Time: CheckTime(dataset, row.custom, m_reference); break;
+            case DicomSdkTestKind::Decimal: CheckDecimal(dataset, row.custom, row.decimal); break;
+            case DicomSdkTestKind::Integer: CheckInteger(dataset, row.custom, row.integer); break;
+            case DicomSdkTestKind::Bytes: CheckBytes(dataset, row.custom); break;
             }
         }
     }

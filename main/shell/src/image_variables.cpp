@@ -32,15 +32,15 @@
 
 namespace {
 
-constexpr uint32_t kSopInstanceUid = 0x00080018;
+constexpr uint32_t kImageVariablesSopInstanceUid = 0x00080018;
 constexpr uint32_t kSeriesInstanceUid = 0x0020000E;
 constexpr uint32_t kStudyInstanceUid = 0x0020000D;
-constexpr uint32_t kPatientName = 0x00100010;
-constexpr uint32_t kPatientId = 0x00100020;
+constexpr uint32_t kImageVariablesPatientName = 0x00100010;
+constexpr uint32_t kImageVariablesPatientId = 0x00100020;
 constexpr uint32_t kPatientBirthDate = 0x00100030;
 constexpr uint32_t kPatientSex = 0x00100040;
 
-bool Is(const char* name, const char* candidate) { return strcasecmp(name, candidate) == 0; }
+bool ImageVariablesIs(const char* name, const char* candidate) { return strcasecmp(name, candidate) == 0; }
 
 bool Contains(const CString& text, const char* word)
 {
@@ -90,7 +90,7 @@ bool PatientOrImageValue(const char* name, BOOL sample, const Ko::Dicom::Dataset
     };
     const Variable* found = nullptr;
     for (const Variable& variable : kVariables) {
-        if (Is(name, variable.name))
+        if (ImageVariablesIs(name, variable.name))
             found = &variable;
     }
     if (found == nullptr)
@@ -99,41 +99,41 @@ bool PatientOrImageValue(const char* name, BOOL sample, const Ko::Dicom::Dataset
     if (!haveDataset) {
         if (!sample)
             value.Empty();
-        else if (Is(name, "MaskedID"))
+        else if (ImageVariablesIs(name, "MaskedID"))
             value = OSPGetIDMasker().MaskID(found->sampleValue);
         else
             value = found->sampleValue;
         return true;
     }
     const Ko::Dicom::Dataset& d = *dataset;
-    const CString id = GetDicomString(d, kPatientId, TRUE);
-    if (Is(name, "ImageUID"))
-        value = GetDicomString(d, kSopInstanceUid);
-    else if (Is(name, "SeriesUID"))
+    const CString id = GetDicomString(d, kImageVariablesPatientId, TRUE);
+    if (ImageVariablesIs(name, "ImageUID"))
+        value = GetDicomString(d, kImageVariablesSopInstanceUid);
+    else if (ImageVariablesIs(name, "SeriesUID"))
         value = GetDicomString(d, kSeriesInstanceUid);
-    else if (Is(name, "StudyUID"))
+    else if (ImageVariablesIs(name, "StudyUID"))
         value = GetDicomString(d, kStudyInstanceUid);
-    else if (Is(name, "Name"))
-        value = GetDicomString(d, kPatientName, TRUE);
-    else if (Is(name, "FirstName"))
-        value = GetPersonNameGivenName(GetDicomString(d, kPatientName));
-    else if (Is(name, "LastName"))
-        value = GetPersonNameFamilyName(GetDicomString(d, kPatientName));
-    else if (Is(name, "ID"))
+    else if (ImageVariablesIs(name, "Name"))
+        value = GetDicomString(d, kImageVariablesPatientName, TRUE);
+    else if (ImageVariablesIs(name, "FirstName"))
+        value = GetPersonNameGivenName(GetDicomString(d, kImageVariablesPatientName));
+    else if (ImageVariablesIs(name, "LastName"))
+        value = GetPersonNameFamilyName(GetDicomString(d, kImageVariablesPatientName));
+    else if (ImageVariablesIs(name, "ID"))
         value = id;
-    else if (Is(name, "MaskedID"))
+    else if (ImageVariablesIs(name, "MaskedID"))
         value = OSPGetIDMasker().MaskID(id);
-    else if (Is(name, "UnformattedID"))
+    else if (ImageVariablesIs(name, "UnformattedID"))
         value = Unformatted(id);
-    else if (Is(name, "Last4ID"))
+    else if (ImageVariablesIs(name, "Last4ID"))
         value = LastFour(Unformatted(id));
-    else if (Is(name, "Sex"))
+    else if (ImageVariablesIs(name, "Sex"))
         value = GetDicomString(d, kPatientSex, TRUE);
-    else if (Is(name, "DOB"))
+    else if (ImageVariablesIs(name, "DOB"))
         value = GetDicomString(d, kPatientBirthDate, TRUE);
-    else if (Is(name, "DOBYear"))
+    else if (ImageVariablesIs(name, "DOBYear"))
         value = BirthDatePart(d, "%Y");
-    else if (Is(name, "DOBMonth"))
+    else if (ImageVariablesIs(name, "DOBMonth"))
         value = BirthDatePart(d, "%m");
     else
         value = BirthDatePart(d, "%d");
@@ -242,13 +242,13 @@ int32_t GetCompressionKindFromKeyword(const char* keyword)
 {
     CString word = keyword != nullptr ? keyword : "";
     word.Trim();
-    if (Is(word, "CURRENT"))
+    if (ImageVariablesIs(word, "CURRENT"))
         return -1;
-    if (Is(word, "RLE"))
+    if (ImageVariablesIs(word, "RLE"))
         return 1;
-    if (Is(word, "JPEGLOSSLESS") || Is(word, "JPGLOSSLESS"))
+    if (ImageVariablesIs(word, "JPEGLOSSLESS") || ImageVariablesIs(word, "JPGLOSSLESS"))
         return 2;
-    if (Is(word, "J2K") || Is(word, "JPEG2000") || Is(word, "JPG2000"))
+    if (ImageVariablesIs(word, "J2K") || ImageVariablesIs(word, "JPEG2000") || ImageVariablesIs(word, "JPG2000"))
         return 6;
     return 0;
 }
@@ -313,8 +313,8 @@ bool CreateImageFileForSpecification(const char* specification, BOOL sample, con
         return false;
     }
 
-    const bool jpeg = Is(format, "JPEG") || Is(format, "JPG");
-    if (jpeg || Is(format, "BMP") || Is(format, "TIFF")) {
+    const bool jpeg = ImageVariablesIs(format, "JPEG") || ImageVariablesIs(format, "JPG");
+    if (jpeg || ImageVariablesIs(format, "BMP") || ImageVariablesIs(format, "TIFF")) {
         if (!WriteImageFile(*dataset, path, jpeg ? 100 : 0, tracker))
             return false;
         if (temporary)
@@ -322,7 +322,7 @@ bool CreateImageFileForSpecification(const char* specification, BOOL sample, con
         output = path;
         return true;
     }
-    if (Is(format, "DICOM"))
+    if (ImageVariablesIs(format, "DICOM"))
         return WriteDicomCopy(*dataset, flags, compression, path, temporary, tracker, status.Progress(), output);
     output = path;
     return true;

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr COLORREF kWhite = 0xFFFFFF;
-constexpr COLORREF kTransparent = 0xFF00FF;
+constexpr COLORREF kLinksMenuWhite = 0xFFFFFF;
+constexpr COLORREF kLinksMenuTransparent = 0xFF00FF;
 constexpr UINT kHelpBitmap = 24032;
 constexpr UINT kFolderBitmap = 24035;
 constexpr UINT kOtherBitmap = 24031;
@@ -104,8 +104,8 @@ void FillLinksList(COCTRLPGraphicButtonListCtrl* list, const CStringArray& links
                 OSPSplitPath(link, caption, folder);
                 tip = link;
             }
-            list->AddButton(id, bitmap, caption, tip, 0, TRUE, kWhite, kWhite, &groups.captionFont, &groups.tipFont,
-                            kTransparent);
+            list->AddButton(id, bitmap, caption, tip, 0, TRUE, kLinksMenuWhite, kLinksMenuWhite, &groups.captionFont, &groups.tipFont,
+                            kLinksMenuTransparent);
             values[id] = link;
             ++id;
         }

@@ -38,8 +38,8 @@ const MainPageFactory* FindMainPageFactory(UINT pageId)
 
 MainDialogTeardownSlots& GetMainDialogTeardownSlots()
 {
-    static MainDialogTeardownSlots slots;
-    return slots;
+    static MainDialogTeardownSlots teardownSlots;
+    return teardownSlots;
 }
 
 void ClearMainPageSlots()

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kNote =
+constexpr const char* kOtherAppFilenameDlgNote =
     "Note that permanent filenames can also use the various formatting tags.  Any directory specified in a "
     "permanent filename will created if it does not exist.";
 
@@ -110,7 +110,7 @@ void COtherAppFilenameDefinitionDlg::CreateControls()
     m_tags.Create(child | WS_TABSTOP | WS_BORDER | LBS_SORT | LBS_NOTIFY, r, this, IDC_TAGS);
     m_sampleLabel.Create("Sample Command Line:", child, r, this, 0xFFFF);
     m_sample.Create(child | WS_BORDER | ES_MULTILINE | ES_READONLY, r, this, IDC_SAMPLE);
-    m_note.Create(kNote, child, r, this, IDC_NOTE);
+    m_note.Create(kOtherAppFilenameDlgNote, child, r, this, IDC_NOTE);
     m_ok.Create("OK", child | WS_TABSTOP | BS_DEFPUSHBUTTON, r, this, IDOK);
     m_cancel.Create("Cancel", child | WS_TABSTOP, r, this, IDCANCEL);
 
@@ -149,7 +149,7 @@ BOOL COtherAppFilenameDefinitionDlg::OnInitDialog()
 {
     COCTRLPDialog::OnInitDialog();
     StyleOtherAppButtons(&m_ok, &m_cancel);
-    m_note.SetWindowText(OSPTranslate(kNote));
+    m_note.SetWindowText(OSPTranslate(kOtherAppFilenameDlgNote));
     FillOtherAppTagList(m_tags, true);
     for (const char* format : kFormats)
         m_format.AddString(OSPTranslate(format));

@@ -237,11 +237,11 @@ BOOL CQuillmossKRMDlg::DestroyWindow()
             theApp().GetInstanceGuard().SetInstanceWindow(nullptr);
         theCurrentStudyContext().Reset();
         DeleteTemporaryImages();
-        qm::shell::MainDialogTeardownSlots& slots = qm::shell::GetMainDialogTeardownSlots();
-        if (slots.closeImageBar)
-            slots.closeImageBar();
-        if (slots.closeImageDesktop)
-            slots.closeImageDesktop();
+        qm::shell::MainDialogTeardownSlots& teardownSlots = qm::shell::GetMainDialogTeardownSlots();
+        if (teardownSlots.closeImageBar)
+            teardownSlots.closeImageBar();
+        if (teardownSlots.closeImageDesktop)
+            teardownSlots.closeImageDesktop();
         WINDOWPLACEMENT placement{};
         OSPGetWindowPlacement(GetSafeHwnd(), &placement);
         theConfiguration.Change([&](CProgramConfigurationFields& fields) {
@@ -249,8 +249,8 @@ BOOL CQuillmossKRMDlg::DestroyWindow()
         });
         theConfiguration.WriteComputerConfiguration();
         theTeethSelection.Save();
-        if (slots.saveLabelDefaults)
-            slots.saveLabelDefaults();
+        if (teardownSlots.saveLabelDefaults)
+            teardownSlots.saveLabelDefaults();
         if (m_pageMain.GetSafeHwnd())
             m_pageMain.DestroyWindow();
         for (auto& [id, page] : m_otherPages)

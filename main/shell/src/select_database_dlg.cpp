@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr const char* kApplicationName = "RIZadiriv";
-constexpr COLORREF kTransparent = 0xFF00FF;
+constexpr const char* kSelectDatabaseDlgApplicationName = "RIZadiriv";
+constexpr COLORREF kSelectDatabaseDlgTransparent = 0xFF00FF;
 constexpr UINT kDatabaseBitmap = 13032;
 
 CSelectDatabaseDlg::EditorRunner& Editor()
@@ -97,9 +97,9 @@ BOOL CSelectDatabaseDlg::OnInitDialog()
     OSPTranslateWindow(this);
 
     const COLORREF face = RGB(0xC0, 0xC0, 0xC0);
-    StyleHelpButton(&m_cancel, 147, face, nullptr, FALSE, kTransparent);
+    StyleHelpButton(&m_cancel, 147, face, nullptr, FALSE, kSelectDatabaseDlgTransparent);
     m_cancel.SetHelpText(OSPTranslate("Cancel the current operation."));
-    StyleHelpButton(&m_edit, 1163, face, nullptr, FALSE, kTransparent);
+    StyleHelpButton(&m_edit, 1163, face, nullptr, FALSE, kSelectDatabaseDlgTransparent);
     m_edit.SetHelpText(OSPTranslate("Allows you to edit and change the databases in the list."));
     StyleTitleStatic(&m_heading, FALSE, FALSE, 0);
     m_edit.ShowWindow(theConfiguration.m_allowEditDatabases ? SW_SHOW : SW_HIDE);
@@ -116,7 +116,7 @@ BOOL CSelectDatabaseDlg::OnInitDialog()
     OnSize(0, client.Width(), client.Height());
 
     CString caption;
-    caption.Format(OSPTranslate("%s - Select Database"), kApplicationName);
+    caption.Format(OSPTranslate("%s - Select Database"), kSelectDatabaseDlgApplicationName);
     SetWindowText(caption);
 
     m_list.notifyByCommand = FALSE;
@@ -178,7 +178,7 @@ void CSelectDatabaseDlg::FillDatabaseList()
         }
         const UINT id = static_cast<UINT>(i);
         m_list.AddButton(id, kDatabaseBitmap, caption, tip, 0, TRUE, captionColour, tipColour, &m_captionFont,
-                         &m_tipFont, kTransparent);
+                         &m_tipFont, kSelectDatabaseDlgTransparent);
         if (isCurrent)
             m_list.SetButtonBackground(id, kCurrentBackground);
     }

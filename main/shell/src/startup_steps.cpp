@@ -16,7 +16,7 @@ std::map<int, std::function<void()>>& Actions()
 
 const std::vector<StartupStepSlot>& GetStartupStepSlots()
 {
-    static const std::vector<StartupStepSlot> slots = {
+    static const std::vector<StartupStepSlot> stepSlots = {
         {kLabelDefaultsStep, "Label initialization"},
         {kCaptureExtensionsStep, "IXDLL initialization"},
         {kAlgorithmExtensionsStep, "IADLL initialization"},
@@ -33,7 +33,7 @@ const std::vector<StartupStepSlot>& GetStartupStepSlots()
         {kProgressionManagerStep, "Progression manager initialization"},
         {kRetakeReasonsStep, "Retake Reasons manager initialization"},
     };
-    return slots;
+    return stepSlots;
 }
 
 const char* GetStartupStepLabel(int step)

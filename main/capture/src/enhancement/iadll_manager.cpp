@@ -22,18 +22,18 @@ constexpr UINT kFirstFilterButton = 125;
 constexpr UINT kLastFilterButton = 164;
 constexpr UINT kFirstOptionsButton = 32929;
 constexpr UINT kLastOptionsButton = 32958;
-constexpr COLORREF kNoBackground = 0xFFFFFFFF;
-constexpr COLORREF kMagenta = RGB(255, 0, 255);
+constexpr COLORREF kIadllManagerNoBackground = 0xFFFFFFFF;
+constexpr COLORREF kIadllManagerMagenta = RGB(255, 0, 255);
 
 void AddPluginButton(COCTRLPGraphicButtonListCtrl* list, UINT id, INT_PTR index, CIADLLEntry* entry,
                      COLORREF first, COLORREF second)
 {
     list->AddButton(id, 0, entry->GetName(), entry->GetDescription(), 0, TRUE, first, second, nullptr, nullptr,
-                    kMagenta);
+                    kIadllManagerMagenta);
     // The list's user values are 32 bits: they hold the plug-in's index.
     list->SetButtonData(id, static_cast<DWORD>(index));
-    if (CBitmap* bitmap = entry->GetBitmap(kMagenta))
-        list->SetButtonImage(id, std::unique_ptr<CBitmap>(bitmap), kMagenta);
+    if (CBitmap* bitmap = entry->GetBitmap(kIadllManagerMagenta))
+        list->SetButtonImage(id, std::unique_ptr<CBitmap>(bitmap), kIadllManagerMagenta);
 }
 
 }  // namespace
@@ -150,19 +150,19 @@ void CIADLLManager::AddFilterButtons(COCTRLPGraphicButtonListCtrl* list, COLORRE
     if (list->GetCount() > 0)
         list->AddSeparator(0, 0);
     list->AddButton(kColorPermissionButton, 240, OSPTranslate("Allow Real Time Filters On Color Images"), "", 0,
-                    TRUE, first, second, nullptr, nullptr, kMagenta);
+                    TRUE, first, second, nullptr, nullptr, kIadllManagerMagenta);
     list->SetButtonBackground(kColorPermissionButton, RGB(192, 192, 192));
     CString largeTip;
     largeTip.Format(OSPTranslate("Large images are currently defined to have a dimension greater than %lu pixels"),
                     static_cast<unsigned long>(theConfiguration.m_realTimeFilterSizeLimit));
     list->AddButton(kLargePermissionButton, 240, OSPTranslate("Allow Real Time Filters On Large Images"), largeTip,
-                    0, TRUE, first, second, nullptr, nullptr, kMagenta);
+                    0, TRUE, first, second, nullptr, nullptr, kIadllManagerMagenta);
     list->SetButtonBackground(kLargePermissionButton, RGB(192, 192, 192));
     list->AddSeparator(0, 0);
     list->AddButton(kRulesButton, 666, OSPTranslate("Real-Time Filter Rules"),
                     OSPTranslate("Runs the corresponding Real Time Filter as defined by the Real Time Filter Rules"),
-                    0, TRUE, first, second, nullptr, nullptr, kMagenta);
-    list->SetButtonBackground(kRulesButton, kMagenta);
+                    0, TRUE, first, second, nullptr, nullptr, kIadllManagerMagenta);
+    list->SetButtonBackground(kRulesButton, kIadllManagerMagenta);
     list->AddSeparator(0, 0);
     for (INT_PTR i = 0; i < m_entries.GetSize() && kFirstFilterButton + i <= kLastFilterButton; ++i)
         AddPluginButton(list, static_cast<UINT>(kFirstFilterButton + i), i, m_entries[i], first, second);
@@ -177,7 +177,7 @@ void CIADLLManager::UpdateFilterButtons(COCTRLPGraphicButtonListCtrl* list, COLO
         CString caption;
         caption.Format(isOn ? "ON - %s" : "OFF - %s", text);
         list->SetButtonText(id, caption);
-        list->SetButtonBackground(id, isOn ? on : kNoBackground);
+        list->SetButtonBackground(id, isOn ? on : kIadllManagerNoBackground);
     };
     show(kColorPermissionButton, theConfiguration.m_realTimeFiltersOnColor != 0,
          "Allow Real Time Filters On Color Images");
@@ -204,7 +204,7 @@ void CIADLLManager::AddOptionsButtons(COCTRLPGraphicButtonListCtrl* list, COLORR
         return;
     list->AddButton(kRulesOptionsButton, 665, OSPTranslate("Real-Time Filter Rules Options"),
                     OSPTranslate("Permits you to edit the Real-Time Filter Rules"), 0, TRUE, first, second, nullptr,
-                    nullptr, kMagenta);
+                    nullptr, kIadllManagerMagenta);
     list->AddSeparator(0, 0);
     for (INT_PTR i = 0; i < m_entries.GetSize() && kFirstOptionsButton + i <= kLastOptionsButton; ++i)
         if (m_entries[i]->HasExport(CIADLLEntry::kOptions))

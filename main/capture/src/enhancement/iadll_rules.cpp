@@ -53,7 +53,7 @@ Value RecordValue(const tagImageAttributes& record, size_t offset)
     return value;
 }
 
-constexpr int kDateStyle = 3328;  // "%Y/%m/%d"
+constexpr int kIadllRulesDateStyle = 3328;  // "%Y/%m/%d"
 
 void AppendChoice(CString& text, uint64_t flags, uint64_t bit, const char* label)
 {
@@ -206,7 +206,7 @@ CString CIADLLRuleEntry::GetTakenDateText() const
     AppendChoice(text, m_flags, kBefore, "Before");
     AppendChoice(text, m_flags, kOn, "On");
     AppendChoice(text, m_flags, kAfter, "After");
-    return text + " " + OSPFormatDate(kDateStyle, m_takenDate);
+    return text + " " + OSPFormatDate(kIadllRulesDateStyle, m_takenDate);
 }
 
 CString CIADLLRuleEntry::GetColorSchemeText() const

@@ -17,10 +17,10 @@
 namespace {
 
 constexpr DWORD_PTR kNoRule = static_cast<DWORD_PTR>(-1);
-constexpr UINT kRowPicture = 24018;
-constexpr COLORREF kTransparent = RGB(255, 0, 255);
+constexpr UINT kIadllRulesDlgRowPicture = 24018;
+constexpr COLORREF kIadllRulesDlgTransparent = RGB(255, 0, 255);
 
-void SetToolTip(CWnd& control, const char* text)
+void IadllRulesDlgSetToolTip(CWnd& control, const char* text)
 {
     control.GetWidget()->setToolTip(QString::fromUtf8(OSPTranslate(text).GetString()));
 }
@@ -61,16 +61,16 @@ BOOL CIADLLRulesDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     OSPTranslateWindow(this);
-    SetToolTip(m_ok, "Accepts the changes.");
-    SetToolTip(m_cancel, "Discards the changes.");
-    SetToolTip(m_new, "Creates a new rule.");
-    SetToolTip(m_edit, "Edits the selected rule.");
-    SetToolTip(m_delete, "Deletes the selected rule.");
+    IadllRulesDlgSetToolTip(m_ok, "Accepts the changes.");
+    IadllRulesDlgSetToolTip(m_cancel, "Discards the changes.");
+    IadllRulesDlgSetToolTip(m_new, "Creates a new rule.");
+    IadllRulesDlgSetToolTip(m_edit, "Edits the selected rule.");
+    IadllRulesDlgSetToolTip(m_delete, "Deletes the selected rule.");
     for (const char* heading : {"Real-Time Filter", "Manufacturer", "Hardware Model", "Modality", "Dimensions",
                                 "Teeth", "Species", "Taken Date", "Image Color Schemes"})
         m_list.InsertColumn(m_list.GetColumnCount(), OSPTranslate(heading));
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
-    if (OSPCreateImageList(&m_rowImages, kRowPicture, 16, 0, kTransparent))
+    if (OSPCreateImageList(&m_rowImages, kIadllRulesDlgRowPicture, 16, 0, kIadllRulesDlgTransparent))
         m_list.SetImageList(&m_rowImages, LVSIL_SMALL);
     FillList();
     SetWindowPos(nullptr, 0, 0, 900, 360, SWP_NOMOVE | SWP_NOZORDER);

@@ -22,9 +22,9 @@
 namespace {
 
 constexpr int kPreviewSide = 512;
-constexpr COLORREF kCaptionColour = RGB(0, 0, 0);
-constexpr COLORREF kTipColour = RGB(0x40, 0x40, 0x40);
-constexpr COLORREF kTransparent = RGB(0xC0, 0xC0, 0xC0);
+constexpr COLORREF kAutoEnhancementSelectDlgCaptionColour = RGB(0, 0, 0);
+constexpr COLORREF kAutoEnhancementSelectDlgTipColour = RGB(0x40, 0x40, 0x40);
+constexpr COLORREF kAutoEnhancementSelectDlgTransparent = RGB(0xC0, 0xC0, 0xC0);
 
 BOOL UsingThumbnails() { return theConfiguration.m_autoEnhanceThumbnails != 0; }
 
@@ -69,8 +69,8 @@ void CAutoEnhancementDlg::BuildButtons()
 {
     m_buttons.RemoveAllButtons();
     auto add = [this](UINT id, UINT bitmap, const char* caption, const char* tip) {
-        m_buttons.AddButton(id, bitmap, OSPTranslate(caption), OSPTranslate(tip), 0, TRUE, kCaptionColour, kTipColour,
-                            nullptr, nullptr, kTransparent);
+        m_buttons.AddButton(id, bitmap, OSPTranslate(caption), OSPTranslate(tip), 0, TRUE, kAutoEnhancementSelectDlgCaptionColour, kAutoEnhancementSelectDlgTipColour,
+                            nullptr, nullptr, kAutoEnhancementSelectDlgTransparent);
     };
     // The grid size picker is the viewing windows': without it installed
     // there is nothing to pick a size with.

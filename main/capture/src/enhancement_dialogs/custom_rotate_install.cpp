@@ -9,7 +9,7 @@ namespace qm::capture {
 
 namespace {
 
-CustomRotateDialog& Installed()
+CustomRotateDialog& CustomRotateInstallInstalled()
 {
     static CustomRotateDialog dialog;
     return dialog;
@@ -17,16 +17,16 @@ CustomRotateDialog& Installed()
 
 }  // namespace
 
-void InstallCustomRotateDialog(CustomRotateDialog dialog) { Installed() = std::move(dialog); }
+void InstallCustomRotateDialog(CustomRotateDialog dialog) { CustomRotateInstallInstalled() = std::move(dialog); }
 
-BOOL IsCustomRotateDialogInstalled() { return Installed() ? TRUE : FALSE; }
+BOOL IsCustomRotateDialogInstalled() { return CustomRotateInstallInstalled() ? TRUE : FALSE; }
 
 COIPImage* RunCustomRotateDialog(CWnd* parent, const COIPImage* image, CustomRotation* chosen)
 {
-    if (!image || !Installed())
+    if (!image || !CustomRotateInstallInstalled())
         return nullptr;
     CustomRotation rotation;
-    if (!Installed()(parent, image, rotation))
+    if (!CustomRotateInstallInstalled()(parent, image, rotation))
         return nullptr;
     if (chosen)
         *chosen = rotation;

@@ -4,7 +4,7 @@ namespace qm::capture {
 
 namespace {
 
-GridSizeChoice& Installed()
+GridSizeChoice& GridSizeChoiceInstallInstalled()
 {
     static GridSizeChoice choice;
     return choice;
@@ -12,16 +12,16 @@ GridSizeChoice& Installed()
 
 }  // namespace
 
-void InstallGridSizeChoice(GridSizeChoice choice) { Installed() = std::move(choice); }
+void InstallGridSizeChoice(GridSizeChoice choice) { GridSizeChoiceInstallInstalled() = std::move(choice); }
 
-BOOL IsGridSizeChoiceInstalled() { return Installed() ? TRUE : FALSE; }
+BOOL IsGridSizeChoiceInstalled() { return GridSizeChoiceInstallInstalled() ? TRUE : FALSE; }
 
 BOOL RunGridSizeChoice(CWnd* parent, int& columns, int& rows)
 {
-    if (!Installed())
+    if (!GridSizeChoiceInstallInstalled())
         return FALSE;
     int pickedColumns = columns, pickedRows = rows;
-    if (!Installed()(parent, pickedColumns, pickedRows) || pickedColumns <= 0 || pickedRows <= 0)
+    if (!GridSizeChoiceInstallInstalled()(parent, pickedColumns, pickedRows) || pickedColumns <= 0 || pickedRows <= 0)
         return FALSE;
     columns = pickedColumns;
     rows = pickedRows;

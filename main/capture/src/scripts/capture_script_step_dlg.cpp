@@ -15,10 +15,10 @@ namespace qm::capture {
 
 namespace {
 
-constexpr COLORREF kTransparent = 0xFF00FF;
-constexpr COLORREF kButtonFace = RGB(0xC0, 0xC0, 0xC0);
+constexpr COLORREF kCaptureScriptStepDlgTransparent = 0xFF00FF;
+constexpr COLORREF kCaptureScriptStepDlgButtonFace = RGB(0xC0, 0xC0, 0xC0);
 constexpr UINT kModalityPicture = 239;
-constexpr UINT kExtensionPicture = 321;
+constexpr UINT kCaptureScriptStepDlgExtensionPicture = 321;
 constexpr UINT kProgressionPicture = 13052;
 constexpr const char* kDentalCodes[] = {"XC", "OT", "DX", "IO", "PX", "CR", "ES", "CT"};
 
@@ -69,9 +69,9 @@ void CCaptureScriptStepDlg::CreateControls()
 BOOL CCaptureScriptStepDlg::OnInitDialog()
 {
     COCTRLPDialog::OnInitDialog();
-    StyleHelpButton(&m_ok, 146, kButtonFace, nullptr, FALSE, kTransparent);
+    StyleHelpButton(&m_ok, 146, kCaptureScriptStepDlgButtonFace, nullptr, FALSE, kCaptureScriptStepDlgTransparent);
     m_ok.SetHelpText(OSPTranslate("Accepts the changes."));
-    StyleHelpButton(&m_cancel, 147, kButtonFace, nullptr, FALSE, kTransparent);
+    StyleHelpButton(&m_cancel, 147, kCaptureScriptStepDlgButtonFace, nullptr, FALSE, kCaptureScriptStepDlgTransparent);
     m_cancel.SetHelpText(OSPTranslate("Discards the changes."));
     for (COCTRLPButtonWithHelp* button : {&m_ok, &m_cancel})
         button->GetWidget()->setMinimumSize(130, 48);
@@ -85,9 +85,9 @@ BOOL CCaptureScriptStepDlg::OnInitDialog()
 void CCaptureScriptStepDlg::AddDash(COCTRLPComboBox& box, bool twoLines)
 {
     if (twoLines)
-        box.AddDualMultipleLineEntry(nullptr, "-", " ", 0, kTransparent, 0, 0, 0.8);
+        box.AddDualMultipleLineEntry(nullptr, "-", " ", 0, kCaptureScriptStepDlgTransparent, 0, 0, 0.8);
     else
-        box.AddDualSingleLineEntry(nullptr, "-", " ", 0, kTransparent, 0, 0);
+        box.AddDualSingleLineEntry(nullptr, "-", " ", 0, kCaptureScriptStepDlgTransparent, 0, 0);
 }
 
 void CCaptureScriptStepDlg::GetOfferedModalityCodes(CStringArray& codes)
@@ -136,7 +136,7 @@ void CCaptureScriptStepDlg::FillModalities()
         const CString description = OSPTranslate(entry->description);
         const char* first = descriptionsFirst ? description.GetString() : entry->code;
         const char* second = descriptionsFirst ? entry->code : description.GetString();
-        Colour(m_modality.AddDualSingleLineEntry(nullptr, first, second, kModalityPicture, kTransparent,
+        Colour(m_modality.AddDualSingleLineEntry(nullptr, first, second, kModalityPicture, kCaptureScriptStepDlgTransparent,
                                                  ValueOf(m_modalities.size()), 0));
         m_modalities.push_back(entry);
     }
@@ -158,7 +158,7 @@ void CCaptureScriptStepDlg::FillExtensions()
         if (manager.IsSwitchedOff(*extension))
             continue;
         Colour(m_extension.AddDualMultipleLineEntry(nullptr, extension->GetDescriptiveName(), " ",
-                                                    kExtensionPicture, kTransparent, ValueOf(m_extensions.size()),
+                                                    kCaptureScriptStepDlgExtensionPicture, kCaptureScriptStepDlgTransparent, ValueOf(m_extensions.size()),
                                                     0, 0.8));
         m_extensions.push_back(extension);
         if (selected == 0 && extension->GetFileTitle().CompareNoCase(m_step.m_extension) == 0)
@@ -178,7 +178,7 @@ void CCaptureScriptStepDlg::FillProgressions()
         if (CProgressionManager::IsSensorOrientationMap(progression))
             continue;
         Colour(m_progression.AddDualMultipleLineEntry(nullptr, progression->name, "", kProgressionPicture,
-                                                      kTransparent, ValueOf(m_progressions.size()), 0, 0.8));
+                                                      kCaptureScriptStepDlgTransparent, ValueOf(m_progressions.size()), 0, 0.8));
         m_progressions.push_back(progression);
         if (selected == 0 && OSPGetFileName(progression->fileName).CompareNoCase(m_step.m_progression) == 0)
             selected = static_cast<int>(m_progressions.size());

@@ -17,19 +17,19 @@ namespace {
 // The pop-up menu opens once the click that asked for it is over, so that
 // the list's own handling of the release does not undo the selection the
 // menu's command makes.
-constexpr UINT kShowMenuMessage = WM_APP + 0x51;
+constexpr UINT kCaptureScriptsDlgShowMenuMessage = WM_APP + 0x51;
 constexpr DWORD_PTR kNoScript = static_cast<DWORD_PTR>(-1);
-constexpr COLORREF kTransparent = 0xFF00FF;
-constexpr COLORREF kButtonFace = RGB(0xC0, 0xC0, 0xC0);
-constexpr SIZE kButtonSize{196, 48};
-constexpr UINT kRowPicture = 674;
+constexpr COLORREF kCaptureScriptsDlgTransparent = 0xFF00FF;
+constexpr COLORREF kCaptureScriptsDlgButtonFace = RGB(0xC0, 0xC0, 0xC0);
+constexpr SIZE kCaptureScriptsDlgButtonSize{196, 48};
+constexpr UINT kCaptureScriptsDlgRowPicture = 674;
 
-void StyleButton(COCTRLPButtonWithHelp& button, UINT picture, const char* help)
+void CaptureScriptsDlgStyleButton(COCTRLPButtonWithHelp& button, UINT picture, const char* help)
 {
-    StyleHelpButton(&button, picture, kButtonFace, nullptr, FALSE, kTransparent);
+    StyleHelpButton(&button, picture, kCaptureScriptsDlgButtonFace, nullptr, FALSE, kCaptureScriptsDlgTransparent);
     button.SetHelpText(OSPTranslate(help));
     // Room for the 40-pixel picture beside the caption.
-    button.GetWidget()->setMinimumSize(kButtonSize.cx, kButtonSize.cy);
+    button.GetWidget()->setMinimumSize(kCaptureScriptsDlgButtonSize.cx, kCaptureScriptsDlgButtonSize.cy);
 }
 
 }  // namespace
@@ -61,17 +61,17 @@ BOOL CCaptureScriptsDlg::OnInitDialog()
 {
     COCTRLPDialog::OnInitDialog();
     m_working.CopyFrom(GetCaptureScripts());
-    StyleButton(m_ok, 146, "Accepts the changes.");
-    StyleButton(m_cancel, 147, "Discards the changes.");
-    StyleButton(m_new, 24019, "Creates a new Capture Script.");
-    StyleButton(m_edit, 13081, "Edits the selected Capture Script.");
-    StyleButton(m_delete, 13089, "Deletes the selected Capture Script.");
+    CaptureScriptsDlgStyleButton(m_ok, 146, "Accepts the changes.");
+    CaptureScriptsDlgStyleButton(m_cancel, 147, "Discards the changes.");
+    CaptureScriptsDlgStyleButton(m_new, 24019, "Creates a new Capture Script.");
+    CaptureScriptsDlgStyleButton(m_edit, 13081, "Edits the selected Capture Script.");
+    CaptureScriptsDlgStyleButton(m_delete, 13089, "Deletes the selected Capture Script.");
     for (const char* heading : {"Capture Script Name", "Description", "Notes"})
         m_list.InsertColumn(m_list.GetColumnCount(), OSPTranslate(heading));
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
-    if (OSPCreateImageList(&m_rowImages, kRowPicture, 16, 0, kTransparent))
+    if (OSPCreateImageList(&m_rowImages, kCaptureScriptsDlgRowPicture, 16, 0, kCaptureScriptsDlgTransparent))
         m_list.SetImageList(&m_rowImages, LVSIL_SMALL);
-    MapMessage(kShowMenuMessage, [this](WPARAM script, LPARAM) -> LRESULT {
+    MapMessage(kCaptureScriptsDlgShowMenuMessage, [this](WPARAM script, LPARAM) -> LRESULT {
         ShowScriptMenu(script == kNoScript ? -1 : static_cast<int>(script));
         return 0;
     });
@@ -259,9 +259,9 @@ BOOL CCaptureScriptsDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
         case NM_RCLICK:
             UpdateButtons();
             if (activate->iItem >= 0 && activate->iItem < m_list.GetItemCount())
-                PostMessage(kShowMenuMessage, m_list.GetItemData(activate->iItem));
+                PostMessage(kCaptureScriptsDlgShowMenuMessage, m_list.GetItemData(activate->iItem));
             else if (m_working.GetCount() == 0)
-                PostMessage(kShowMenuMessage, kNoScript);
+                PostMessage(kCaptureScriptsDlgShowMenuMessage, kNoScript);
             return TRUE;
         default:
             break;

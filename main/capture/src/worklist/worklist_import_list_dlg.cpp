@@ -10,11 +10,11 @@
 namespace qm::capture {
 
 namespace {
-constexpr int kDateStyle = 3328;  // "%Y/%m/%d"
+constexpr int kWorklistImportListDlgDateStyle = 3328;  // "%Y/%m/%d"
 // The buttons' pictures are drawn on this grey, which stays see-through.
-constexpr COLORREF kButtonGrey = RGB(192, 192, 192);
+constexpr COLORREF kWorklistImportListDlgButtonGrey = RGB(192, 192, 192);
 
-CString DateText(DATE date) { return date != 0 ? OSPFormatDate(kDateStyle, date) : CString(); }
+CString DateText(DATE date) { return date != 0 ? OSPFormatDate(kWorklistImportListDlgDateStyle, date) : CString(); }
 }  // namespace
 
 CWorklistImportListDlg::CWorklistImportListDlg(const WKLDLLImportResult& result, CWnd* parent)
@@ -43,9 +43,9 @@ BOOL CWorklistImportListDlg::OnInitDialog()
     OSPTranslateWindow(this);
     StyleTitleStatic(&m_question, FALSE, TRUE, 0);
     StyleLabelStatic(&m_status, FALSE, TRUE);
-    StyleHelpButton(&m_ok, 146, kButtonGrey, nullptr, FALSE, kButtonGrey);
+    StyleHelpButton(&m_ok, 146, kWorklistImportListDlgButtonGrey, nullptr, FALSE, kWorklistImportListDlgButtonGrey);
     m_ok.SetHelpText(OSPTranslate("The imported data looks good and was imported correctly"));
-    StyleHelpButton(&m_cancel, 147, kButtonGrey, nullptr, FALSE, kButtonGrey);
+    StyleHelpButton(&m_cancel, 147, kWorklistImportListDlgButtonGrey, nullptr, FALSE, kWorklistImportListDlgButtonGrey);
     m_cancel.SetHelpText(OSPTranslate("The imported data looks bad and was not imported correctly"));
     m_tips.Create(this);
     m_tips.AddTool(&m_ok, OSPTranslate("The imported data looks good and was imported correctly"));

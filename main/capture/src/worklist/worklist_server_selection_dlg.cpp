@@ -12,7 +12,7 @@ namespace qm::capture {
 
 namespace {
 // The buttons' pictures are drawn on this grey, which stays see-through.
-constexpr COLORREF kButtonGrey = RGB(192, 192, 192);
+constexpr COLORREF kWorklistServerSelectionDlgButtonGrey = RGB(192, 192, 192);
 }  // namespace
 
 CWorklistServerSelectionDlg::CWorklistServerSelectionDlg(WorklistServerList& list, CWnd* parent)
@@ -36,9 +36,9 @@ BOOL CWorklistServerSelectionDlg::OnInitDialog()
     CDialog::OnInitDialog();
     OSPTranslateWindow(this);
     StyleTitleStatic(&m_title, FALSE, TRUE, 0);
-    StyleHelpButton(&m_ok, 146, kButtonGrey, nullptr, FALSE, kButtonGrey);
+    StyleHelpButton(&m_ok, 146, kWorklistServerSelectionDlgButtonGrey, nullptr, FALSE, kWorklistServerSelectionDlgButtonGrey);
     m_ok.SetHelpText(OSPTranslate("Accept the current settings."));
-    StyleHelpButton(&m_cancel, 147, kButtonGrey, nullptr, FALSE, kButtonGrey);
+    StyleHelpButton(&m_cancel, 147, kWorklistServerSelectionDlgButtonGrey, nullptr, FALSE, kWorklistServerSelectionDlgButtonGrey);
     m_cancel.SetHelpText(OSPTranslate("Do not change anything."));
     m_tips.Create(this);
     m_tips.AddTool(&m_ok, OSPTranslate("Accept the current settings."));

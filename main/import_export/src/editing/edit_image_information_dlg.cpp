@@ -35,36 +35,36 @@
 
 namespace {
 
-constexpr uint32_t kImageType = 0x00080008;
-constexpr uint32_t kSopInstanceUid = 0x00080018;
-constexpr uint32_t kStudyDate = 0x00080020;
-constexpr uint32_t kSeriesDate = 0x00080021;
-constexpr uint32_t kAcquisitionDate = 0x00080022;
-constexpr uint32_t kAccession = 0x00080050;
-constexpr uint32_t kModality = 0x00080060;
-constexpr uint32_t kReferring = 0x00080090;
-constexpr uint32_t kStudyDescription = 0x00081030;
-constexpr uint32_t kSeriesDescription = 0x0008103E;
-constexpr uint32_t kPatientName = 0x00100010;
-constexpr uint32_t kPatientId = 0x00100020;
-constexpr uint32_t kBirthDate = 0x00100030;
-constexpr uint32_t kSex = 0x00100040;
-constexpr uint32_t kOtherIds = 0x00101000;
+constexpr uint32_t kEditImageInformationDlgImageType = 0x00080008;
+constexpr uint32_t kEditImageInformationDlgSopInstanceUid = 0x00080018;
+constexpr uint32_t kEditImageInformationDlgStudyDate = 0x00080020;
+constexpr uint32_t kEditImageInformationDlgSeriesDate = 0x00080021;
+constexpr uint32_t kEditImageInformationDlgAcquisitionDate = 0x00080022;
+constexpr uint32_t kEditImageInformationDlgAccession = 0x00080050;
+constexpr uint32_t kEditImageInformationDlgModality = 0x00080060;
+constexpr uint32_t kEditImageInformationDlgReferring = 0x00080090;
+constexpr uint32_t kEditImageInformationDlgStudyDescription = 0x00081030;
+constexpr uint32_t kEditImageInformationDlgSeriesDescription = 0x0008103E;
+constexpr uint32_t kEditImageInformationDlgPatientName = 0x00100010;
+constexpr uint32_t kEditImageInformationDlgPatientId = 0x00100020;
+constexpr uint32_t kEditImageInformationDlgBirthDate = 0x00100030;
+constexpr uint32_t kEditImageInformationDlgSex = 0x00100040;
+constexpr uint32_t kEditImageInformationDlgOtherIds = 0x00101000;
 constexpr uint32_t kBranch = 0x00101081;
 constexpr uint32_t kSpecies = 0x00102201;
 constexpr uint32_t kBreed = 0x00102292;
-constexpr uint32_t kPatientComments = 0x00104000;
-constexpr uint32_t kBodyPart = 0x00180015;
-constexpr uint32_t kStudyUid = 0x0020000D;
-constexpr uint32_t kSeriesUid = 0x0020000E;
-constexpr uint32_t kStudyId = 0x00200010;
-constexpr uint32_t kSeriesNumber = 0x00200011;
-constexpr uint32_t kAcquisitionNumber = 0x00200012;
-constexpr uint32_t kInstanceNumber = 0x00200013;
-constexpr uint32_t kImageComments = 0x00204000;
+constexpr uint32_t kEditImageInformationDlgPatientComments = 0x00104000;
+constexpr uint32_t kEditImageInformationDlgBodyPart = 0x00180015;
+constexpr uint32_t kEditImageInformationDlgStudyUid = 0x0020000D;
+constexpr uint32_t kEditImageInformationDlgSeriesUid = 0x0020000E;
+constexpr uint32_t kEditImageInformationDlgStudyId = 0x00200010;
+constexpr uint32_t kEditImageInformationDlgSeriesNumber = 0x00200011;
+constexpr uint32_t kEditImageInformationDlgAcquisitionNumber = 0x00200012;
+constexpr uint32_t kEditImageInformationDlgInstanceNumber = 0x00200013;
+constexpr uint32_t kEditImageInformationDlgImageComments = 0x00204000;
 constexpr DWORD kEditImageInformationEvent = 2;
 
-const char* const kSexItems[] = {"", "F", "M", "O"};
+const char* const kEditImageInformationDlgSexItems[] = {"", "F", "M", "O"};
 
 CString WindowText(const CWnd& window)
 {
@@ -73,7 +73,7 @@ CString WindowText(const CWnd& window)
     return text;
 }
 
-CString Trimmed(const CWnd& window)
+CString EditImageInformationDlgTrimmed(const CWnd& window)
 {
     CString text = WindowText(window);
     text.Trim();
@@ -316,7 +316,7 @@ BOOL CEditImageInformationDlg::OnInitDialog()
         SetPrompt(date->month, "MM");
         SetPrompt(date->day, "DD");
     }
-    for (const char* item : kSexItems)
+    for (const char* item : kEditImageInformationDlgSexItems)
         m_sex.AddString(item);
 
     // The tooth chart edits the dialog's record and says when the operator
@@ -397,7 +397,7 @@ void CEditImageInformationDlg::UpdateHeaderText()
     CString line;
     if (m_multiplePatients)
         lines.Add(OSPTranslate("Patient: <Multiple Patients Selected>"));
-    else if (const CString name = value(kPatientName); !name.IsEmpty()) {
+    else if (const CString name = value(kEditImageInformationDlgPatientName); !name.IsEmpty()) {
         line.Format(OSPTranslate("Patient: %s"), name.GetString());
         lines.Add(line);
     }
@@ -409,9 +409,9 @@ void CEditImageInformationDlg::UpdateHeaderText()
             lines.Add(line);
         }
     };
-    add(m_multipleStudies, "Study UID: <Multiple Studies Selected>", "Study UID: %s", kStudyUid);
-    add(m_multipleSeries, "Series UID: <Multiple Series Selected>", "Series UID: %s", kSeriesUid);
-    add(m_multipleImages, "Image UID: <Multiple Images Selected>", "Image UID: %s", kSopInstanceUid);
+    add(m_multipleStudies, "Study UID: <Multiple Studies Selected>", "Study UID: %s", kEditImageInformationDlgStudyUid);
+    add(m_multipleSeries, "Series UID: <Multiple Series Selected>", "Series UID: %s", kEditImageInformationDlgSeriesUid);
+    add(m_multipleImages, "Image UID: <Multiple Images Selected>", "Image UID: %s", kEditImageInformationDlgSopInstanceUid);
     CString text;
     for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
         if (!text.IsEmpty())
@@ -457,20 +457,20 @@ void CEditImageInformationDlg::LoadFields()
     if (m_images.GetCount() == 0)
         return;
     CKoDicomImageWrapper& first = *m_images[0];
-    m_patientId.SetWindowText(GetDicomString(first, kPatientId));
+    m_patientId.SetWindowText(GetDicomString(first, kEditImageInformationDlgPatientId));
     NormalisePatientName(first);
     CString given, family;
-    ParsePersonName(GetDicomString(first, kPatientName), given, family);
+    ParsePersonName(GetDicomString(first, kEditImageInformationDlgPatientName), given, family);
     m_lastName.SetWindowText(family.MakeUpper());
     m_firstName.SetWindowText(given.MakeUpper());
-    LoadDate(m_birth, first, kBirthDate, TRUE);
-    const CString sex = GetDicomString(first, kSex);
+    LoadDate(m_birth, first, kEditImageInformationDlgBirthDate, TRUE);
+    const CString sex = GetDicomString(first, kEditImageInformationDlgSex);
     m_sex.SetCurSel(0);
     for (int i = 0; i < 4; ++i)
-        if (sex.CompareNoCase(kSexItems[i]) == 0)
+        if (sex.CompareNoCase(kEditImageInformationDlgSexItems[i]) == 0)
             m_sex.SetCurSel(i);
-    m_otherIds.SetWindowText(NormaliseValues(GetDicomString(first, kOtherIds, TRUE, "; ")));
-    m_patientComments.SetWindowText(NormaliseValues(GetDicomString(first, kPatientComments, TRUE, "; ")));
+    m_otherIds.SetWindowText(NormaliseValues(GetDicomString(first, kEditImageInformationDlgOtherIds, TRUE, "; ")));
+    m_patientComments.SetWindowText(NormaliseValues(GetDicomString(first, kEditImageInformationDlgPatientComments, TRUE, "; ")));
     // Selected by its whole text: an empty or unlisted branch is shown as
     // typed, never as the first entry it happens to begin.
     const CString branch = GetDicomString(first, kBranch);
@@ -484,17 +484,17 @@ void CEditImageInformationDlg::LoadFields()
         m_species.SelectString(-1, species);
     FillBreedList(GetPatientBreedDescription(first));
 
-    m_accession.SetWindowText(GetDicomString(first, kAccession));
-    m_studyId.SetWindowText(GetDicomString(first, kStudyId));
-    m_referring.SetWindowText(GetDicomString(first, kReferring));
-    m_studyDescription.SetWindowText(NormaliseValues(GetDicomString(first, kStudyDescription, TRUE, "; ")));
-    m_studyUid.SetWindowText(GetDicomString(first, kStudyUid));
-    LoadDate(m_studyDate, first, kStudyDate, FALSE);
-    LoadDate(m_acquisitionDate, first, kAcquisitionDate, FALSE);
+    m_accession.SetWindowText(GetDicomString(first, kEditImageInformationDlgAccession));
+    m_studyId.SetWindowText(GetDicomString(first, kEditImageInformationDlgStudyId));
+    m_referring.SetWindowText(GetDicomString(first, kEditImageInformationDlgReferring));
+    m_studyDescription.SetWindowText(NormaliseValues(GetDicomString(first, kEditImageInformationDlgStudyDescription, TRUE, "; ")));
+    m_studyUid.SetWindowText(GetDicomString(first, kEditImageInformationDlgStudyUid));
+    LoadDate(m_studyDate, first, kEditImageInformationDlgStudyDate, FALSE);
+    LoadDate(m_acquisitionDate, first, kEditImageInformationDlgAcquisitionDate, FALSE);
 
-    m_instanceNumber.SetWindowText(GetDicomString(first, kInstanceNumber));
-    m_acquisitionNumber.SetWindowText(GetDicomString(first, kAcquisitionNumber));
-    m_imageComments.SetWindowText(NormaliseValues(GetDicomString(first, kImageComments, TRUE, "; ")));
+    m_instanceNumber.SetWindowText(GetDicomString(first, kEditImageInformationDlgInstanceNumber));
+    m_acquisitionNumber.SetWindowText(GetDicomString(first, kEditImageInformationDlgAcquisitionNumber));
+    m_imageComments.SetWindowText(NormaliseValues(GetDicomString(first, kEditImageInformationDlgImageComments, TRUE, "; ")));
     ShowRevisions();
 
     CString value1, value2, value3;
@@ -505,12 +505,12 @@ void CEditImageInformationDlg::LoadFields()
     m_retaken.SetCheck(IsImageRetaken(first) ? BST_CHECKED : BST_UNCHECKED);
     m_ghosted.SetCheck(IsImageGhosted(first) ? BST_CHECKED : BST_UNCHECKED);
 
-    FillModalityCombo(&m_modality, true, GetDicomString(first, kModality), false);
-    m_seriesNumber.SetWindowText(GetDicomString(first, kSeriesNumber));
-    LoadDate(m_seriesDate, first, kSeriesDate, FALSE);
-    m_seriesDescription.SetWindowText(NormaliseValues(GetDicomString(first, kSeriesDescription, TRUE, "; ")));
-    m_seriesUid.SetWindowText(GetDicomString(first, kSeriesUid));
-    m_loadedBodyPart = GetDicomString(first, kBodyPart);
+    FillModalityCombo(&m_modality, true, GetDicomString(first, kEditImageInformationDlgModality), false);
+    m_seriesNumber.SetWindowText(GetDicomString(first, kEditImageInformationDlgSeriesNumber));
+    LoadDate(m_seriesDate, first, kEditImageInformationDlgSeriesDate, FALSE);
+    m_seriesDescription.SetWindowText(NormaliseValues(GetDicomString(first, kEditImageInformationDlgSeriesDescription, TRUE, "; ")));
+    m_seriesUid.SetWindowText(GetDicomString(first, kEditImageInformationDlgSeriesUid));
+    m_loadedBodyPart = GetDicomString(first, kEditImageInformationDlgBodyPart);
 
     m_teeth = GetTeethSelectionFromDataset(first);
     m_teeth.adultFormat = theTeethSelection.m_selection.adultFormat;
@@ -621,7 +621,7 @@ void CEditImageInformationDlg::OnCorrectFromDatabase()
     }
     m_sex.SetCurSel(0);
     for (int i = 1; i < 4; ++i)
-        if (CString(patient.entry.sex).Trim().CompareNoCase(kSexItems[i]) == 0)
+        if (CString(patient.entry.sex).Trim().CompareNoCase(kEditImageInformationDlgSexItems[i]) == 0)
             m_sex.SetCurSel(i);
     m_otherIds.SetWindowText(patient.entry.otherPatientIds);
     m_species.SetCurSel(0);
@@ -761,7 +761,7 @@ BOOL CEditImageInformationDlg::ApplyChanges()
 {
     if (m_images.GetCount() == 0)
         return TRUE;
-    const CString id = Trimmed(m_patientId);
+    const CString id = EditImageInformationDlgTrimmed(m_patientId);
     if (IsPatientIDPrefixRuleDefined() && !MatchPatientIDPrefixFormat(id)) {
         const int answer = OSPMessageBoxYesNoCancel(
             OSPTranslate("The Patient ID Does Not Begin With A Prefix"), "%s",
@@ -797,41 +797,41 @@ BOOL CEditImageInformationDlg::ApplyToImage(const Ko::Dicom::Dataset& dataset, B
     if (!validation)
         theAuditTrail.RecordDatasetEvent(kEditImageInformationEvent, dataset, nullptr);
 
-    ApplyTextField(dataset, kPatientId, m_patientId, FALSE);
+    ApplyTextField(dataset, kEditImageInformationDlgPatientId, m_patientId, FALSE);
     ApplyPatientName(dataset);
-    if (!ApplyDateFields(dataset, kBirthDate, m_birth, "patient DOB", TRUE))
+    if (!ApplyDateFields(dataset, kEditImageInformationDlgBirthDate, m_birth, "patient DOB", TRUE))
         return FALSE;
-    ApplyText(dataset, kSex, ComboText(m_sex), FALSE);
-    ApplyTextField(dataset, kOtherIds, m_otherIds, TRUE);
-    ApplyTextField(dataset, kPatientComments, m_patientComments, TRUE);
+    ApplyText(dataset, kEditImageInformationDlgSex, ComboText(m_sex), FALSE);
+    ApplyTextField(dataset, kEditImageInformationDlgOtherIds, m_otherIds, TRUE);
+    ApplyTextField(dataset, kEditImageInformationDlgPatientComments, m_patientComments, TRUE);
     ApplyText(dataset, kBranch, ComboText(m_branch), FALSE);
     ApplySpeciesAndBreed(dataset);
 
     if (!m_multipleStudies) {
-        ApplyTextField(dataset, kReferring, m_referring, FALSE);
-        ApplyTextField(dataset, kStudyDescription, m_studyDescription, TRUE);
-        ApplyTextField(dataset, kAccession, m_accession, FALSE);
-        if (!ApplyDateFields(dataset, kStudyDate, m_studyDate, "study date", FALSE))
+        ApplyTextField(dataset, kEditImageInformationDlgReferring, m_referring, FALSE);
+        ApplyTextField(dataset, kEditImageInformationDlgStudyDescription, m_studyDescription, TRUE);
+        ApplyTextField(dataset, kEditImageInformationDlgAccession, m_accession, FALSE);
+        if (!ApplyDateFields(dataset, kEditImageInformationDlgStudyDate, m_studyDate, "study date", FALSE))
             return FALSE;
-        ApplyTextField(dataset, kStudyId, m_studyId, FALSE);
-        ApplyTextField(dataset, kStudyUid, m_studyUid, FALSE);
+        ApplyTextField(dataset, kEditImageInformationDlgStudyId, m_studyId, FALSE);
+        ApplyTextField(dataset, kEditImageInformationDlgStudyUid, m_studyUid, FALSE);
     }
     if (!m_multipleSeries) {
-        ApplyNumberField(dataset, kSeriesNumber, m_seriesNumber);
-        if (!ApplyDateFields(dataset, kSeriesDate, m_seriesDate, "series date", FALSE))
+        ApplyNumberField(dataset, kEditImageInformationDlgSeriesNumber, m_seriesNumber);
+        if (!ApplyDateFields(dataset, kEditImageInformationDlgSeriesDate, m_seriesDate, "series date", FALSE))
             return FALSE;
-        ApplyTextField(dataset, kSeriesDescription, m_seriesDescription, TRUE);
-        ApplyTextField(dataset, kSeriesUid, m_seriesUid, FALSE);
+        ApplyTextField(dataset, kEditImageInformationDlgSeriesDescription, m_seriesDescription, TRUE);
+        ApplyTextField(dataset, kEditImageInformationDlgSeriesUid, m_seriesUid, FALSE);
     }
     if (!m_multipleImages) {
-        if (!ApplyDateFields(dataset, kAcquisitionDate, m_acquisitionDate, "acquisition date", FALSE))
+        if (!ApplyDateFields(dataset, kEditImageInformationDlgAcquisitionDate, m_acquisitionDate, "acquisition date", FALSE))
             return FALSE;
-        ApplyNumberField(dataset, kInstanceNumber, m_instanceNumber);
-        ApplyNumberField(dataset, kAcquisitionNumber, m_acquisitionNumber);
-        ApplyTextField(dataset, kImageComments, m_imageComments, TRUE);
+        ApplyNumberField(dataset, kEditImageInformationDlgInstanceNumber, m_instanceNumber);
+        ApplyNumberField(dataset, kEditImageInformationDlgAcquisitionNumber, m_acquisitionNumber);
+        ApplyTextField(dataset, kEditImageInformationDlgImageComments, m_imageComments, TRUE);
         ApplyImageType(dataset);
-        ApplyText(dataset, kModality, GetComboSelectedModality(&m_modality), FALSE);
-        ApplyText(dataset, kBodyPart, GetComboSelectedBodyPart(&m_bodyPart), FALSE);
+        ApplyText(dataset, kEditImageInformationDlgModality, GetComboSelectedModality(&m_modality), FALSE);
+        ApplyText(dataset, kEditImageInformationDlgBodyPart, GetComboSelectedBodyPart(&m_bodyPart), FALSE);
         RecordTeethRevision(dataset);
         const CString user = GetCurrentUserName();
         if (m_pending.rotation != 0)
@@ -872,7 +872,7 @@ void CEditImageInformationDlg::ApplyText(const Ko::Dicom::Dataset& dataset, uint
         SetDicomStringList(dataset, tag, typed, TRUE, ";");
     else
         SetDicomString(dataset, tag, typed, TRUE);
-    if (tag != kPatientComments && tag != kImageComments)
+    if (tag != kEditImageInformationDlgPatientComments && tag != kEditImageInformationDlgImageComments)
         RecordTextRevision(dataset, tag, present);
     m_imageChanged = TRUE;
 }
@@ -880,12 +880,12 @@ void CEditImageInformationDlg::ApplyText(const Ko::Dicom::Dataset& dataset, uint
 void CEditImageInformationDlg::ApplyTextField(const Ko::Dicom::Dataset& dataset, uint32_t tag, CWnd& control,
                                               BOOL multiValued)
 {
-    ApplyText(dataset, tag, Trimmed(control), multiValued);
+    ApplyText(dataset, tag, EditImageInformationDlgTrimmed(control), multiValued);
 }
 
 void CEditImageInformationDlg::ApplyNumberField(const Ko::Dicom::Dataset& dataset, uint32_t tag, CWnd& control)
 {
-    CString text = Trimmed(control);
+    CString text = EditImageInformationDlgTrimmed(control);
     if (!text.IsEmpty())
         text = LeadingNumber(text);
     ApplyText(dataset, tag, text, FALSE);
@@ -893,7 +893,7 @@ void CEditImageInformationDlg::ApplyNumberField(const Ko::Dicom::Dataset& datase
 
 void CEditImageInformationDlg::ApplyPatientName(const Ko::Dicom::Dataset& dataset)
 {
-    CString given = Trimmed(m_firstName), family = Trimmed(m_lastName);
+    CString given = EditImageInformationDlgTrimmed(m_firstName), family = EditImageInformationDlgTrimmed(m_lastName);
     given.MakeUpper();
     family.MakeUpper();
     CString name;
@@ -901,15 +901,15 @@ void CEditImageInformationDlg::ApplyPatientName(const Ko::Dicom::Dataset& datase
         name.Format("%s^%s", family.GetString(), given.GetString());
     else
         name = family.IsEmpty() ? given : family;
-    ApplyText(dataset, kPatientName, name, FALSE);
+    ApplyText(dataset, kEditImageInformationDlgPatientName, name, FALSE);
 }
 
 BOOL CEditImageInformationDlg::ApplyDateFields(const Ko::Dicom::Dataset& dataset, uint32_t tag, DateControls& date,
                                                const char* name, BOOL emptyAllowed)
 {
-    const int year = std::atoi(Trimmed(date.year));
-    const int month = std::atoi(Trimmed(date.month));
-    const int day = std::atoi(Trimmed(date.day));
+    const int year = std::atoi(EditImageInformationDlgTrimmed(date.year));
+    const int month = std::atoi(EditImageInformationDlgTrimmed(date.month));
+    const int day = std::atoi(EditImageInformationDlgTrimmed(date.day));
     if (emptyAllowed && year == 0 && month == 0 && day == 0) {
         ApplyDate(dataset, tag, 0);
         return TRUE;
@@ -1011,11 +1011,11 @@ void CEditImageInformationDlg::ApplyImageType(const Ko::Dicom::Dataset& dataset)
     value3.MakeUpper();
     WriteImageType(dataset, new1, new2, value3, newExtra);
     if (changed1)
-        RecordTextRevision(dataset, kImageType, value1);
+        RecordTextRevision(dataset, kEditImageInformationDlgImageType, value1);
     if (changed2)
-        RecordTextRevision(dataset, kImageType, value2);
+        RecordTextRevision(dataset, kEditImageInformationDlgImageType, value2);
     if (changedExtra)
-        RecordTextRevision(dataset, kImageType, oldExtra);
+        RecordTextRevision(dataset, kEditImageInformationDlgImageType, oldExtra);
     m_imageChanged = TRUE;
 }
 
@@ -1075,11 +1075,11 @@ void CEditImageInformationDlg::AuditImageChanges(const Ko::Dicom::Dataset& datas
     if (!m_revision)
         return;
     CString text;
-    text.Format("%s: changes '%s'", GetDicomString(dataset, kSopInstanceUid).GetString(),
+    text.Format("%s: changes '%s'", GetDicomString(dataset, kEditImageInformationDlgSopInstanceUid).GetString(),
                 FormatRevisionAudit(dataset, "; ", m_revision).GetString());
-    theAuditTrail.RecordPatientEvent(kEditImageInformationEvent, GetDicomString(dataset, kPatientName),
-                                     GetDicomString(dataset, kPatientId), GetDicomString(dataset, kOtherIds, TRUE, "; "),
-                                     GetDicomString(dataset, kSex), GetDicomDate(dataset, kBirthDate), text);
+    theAuditTrail.RecordPatientEvent(kEditImageInformationEvent, GetDicomString(dataset, kEditImageInformationDlgPatientName),
+                                     GetDicomString(dataset, kEditImageInformationDlgPatientId), GetDicomString(dataset, kEditImageInformationDlgOtherIds, TRUE, "; "),
+                                     GetDicomString(dataset, kEditImageInformationDlgSex), GetDicomDate(dataset, kEditImageInformationDlgBirthDate), text);
 }
 
 void CEditImageInformationDlg::ShowRevisions()

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr uint32_t kImageComments = 0x00204000;
+constexpr uint32_t kEditImageNotesDlgImageComments = 0x00204000;
 constexpr int kMargin = 5;
 constexpr int kButtonWidth = 140;
 constexpr int kButtonHeight = 48;
@@ -91,7 +91,7 @@ void CEditImageNotesDlg::LoadNotes()
     if (!!m_dataset) {
         // Image Comments is a long text, which the dataset keeps as one
         // value: the notes' values lie in it between backslashes.
-        text = GetDicomString(m_dataset, kImageComments, TRUE, "; ");
+        text = GetDicomString(m_dataset, kEditImageNotesDlgImageComments, TRUE, "; ");
         text.Replace("\\", "; ");
     }
     m_notes.SetWindowText(text);
@@ -104,7 +104,7 @@ void CEditImageNotesDlg::SaveNotes()
     CString text;
     m_notes.GetWindowText(text);
     text.Trim();
-    SetDicomStringList(m_dataset, kImageComments, text, TRUE, ";");
+    SetDicomStringList(m_dataset, kEditImageNotesDlgImageComments, text, TRUE, ";");
 }
 
 void CEditImageNotesDlg::OnOK()

@@ -18,7 +18,7 @@ namespace {
 
 constexpr uint32_t kReferencedSopInstanceUid = 0x00081155;
 constexpr int kStripHeight = 180;
-constexpr int kMargin = 10;
+constexpr int kImageSelectionDlgMargin = 10;
 
 }  // namespace
 
@@ -34,9 +34,9 @@ void CImageSelectionDlg::CreateControls()
 {
     const DWORD child = WS_CHILD | WS_VISIBLE;
     m_information.Create("Select the image that is to be associated.", child | SS_LEFT,
-                         CRect(kMargin, kMargin, 400, kMargin + 40), this, IDC_INFORMATION);
-    m_strip.Create(child, CRect(kMargin, 60, 400, 60 + kStripHeight), this, IDC_STRIP);
-    m_ghost.Create("Ghost", child | WS_TABSTOP, CRect(kMargin, 250, 100, 280), this, IDC_GHOST);
+                         CRect(kImageSelectionDlgMargin, kImageSelectionDlgMargin, 400, kImageSelectionDlgMargin + 40), this, IDC_INFORMATION);
+    m_strip.Create(child, CRect(kImageSelectionDlgMargin, 60, 400, 60 + kStripHeight), this, IDC_STRIP);
+    m_ghost.Create("Ghost", child | WS_TABSTOP, CRect(kImageSelectionDlgMargin, 250, 100, 280), this, IDC_GHOST);
     m_retake.Create("Retake", child | WS_TABSTOP, CRect(110, 250, 200, 280), this, IDC_RETAKE);
     m_delete.Create("Delete", child | WS_TABSTOP, CRect(210, 250, 300, 280), this, IDC_DELETE);
     m_ok.Create("OK", child | WS_TABSTOP | BS_DEFPUSHBUTTON, CRect(0, 290, 90, 324), this, IDOK);
@@ -66,17 +66,17 @@ BOOL CImageSelectionDlg::OnInitDialog()
     m_columns = count == 0 ? 2 : static_cast<int>(count > 4 ? 4 : count);
     const int cell = kStripHeight;
     const int stripWidth = cell * m_columns;
-    const int width = stripWidth + 2 * kMargin;
-    m_information.MoveWindow(kMargin, kMargin, stripWidth, 40);
-    m_strip.MoveWindow(kMargin, 60, stripWidth, cell);
+    const int width = stripWidth + 2 * kImageSelectionDlgMargin;
+    m_information.MoveWindow(kImageSelectionDlgMargin, kImageSelectionDlgMargin, stripWidth, 40);
+    m_strip.MoveWindow(kImageSelectionDlgMargin, 60, stripWidth, cell);
     const int buttonsTop = 60 + cell + 10;
-    m_ghost.MoveWindow(kMargin, buttonsTop, 80, 30);
-    m_retake.MoveWindow(kMargin + 90, buttonsTop, 80, 30);
-    m_delete.MoveWindow(kMargin + 180, buttonsTop, 80, 30);
+    m_ghost.MoveWindow(kImageSelectionDlgMargin, buttonsTop, 80, 30);
+    m_retake.MoveWindow(kImageSelectionDlgMargin + 90, buttonsTop, 80, 30);
+    m_delete.MoveWindow(kImageSelectionDlgMargin + 180, buttonsTop, 80, 30);
     const int okTop = buttonsTop + 40;
-    m_cancel.MoveWindow(width - kMargin - 90, okTop, 90, 34);
-    m_ok.MoveWindow(width - kMargin - 190, okTop, 90, 34);
-    SetWindowPos(nullptr, 0, 0, width, okTop + 34 + kMargin, SWP_NOMOVE | SWP_NOZORDER);
+    m_cancel.MoveWindow(width - kImageSelectionDlgMargin - 90, okTop, 90, 34);
+    m_ok.MoveWindow(width - kImageSelectionDlgMargin - 190, okTop, 90, 34);
+    SetWindowPos(nullptr, 0, 0, width, okTop + 34 + kImageSelectionDlgMargin, SWP_NOMOVE | SWP_NOZORDER);
     CenterWindow();
 
     m_strip.SetGrid(m_columns, 1);

@@ -27,7 +27,7 @@ namespace qm::import_export {
 
 namespace {
 
-constexpr uint32_t kSopInstanceUid = 0x00080018;
+constexpr uint32_t kExportCommandsSopInstanceUid = 0x00080018;
 
 bool IsDicomFormat(int32_t format) { return format == 3 || format == 4; }
 
@@ -127,7 +127,7 @@ uint32_t GetExportImageKind(const CKoDicomImageWrapper* wrapper, const CKoDicomI
         return 2;
     if (IsImageRetaken(*wrapper))
         return 4;
-    const CString uid = GetDicomString(*wrapper, kSopInstanceUid, FALSE, "");
+    const CString uid = GetDicomString(*wrapper, kExportCommandsSopInstanceUid, FALSE, "");
     if (!uid.IsEmpty()) {
         for (INT_PTR i = 0; i < list.GetCount(); ++i) {
             const CKoDicomImageWrapper* other = list.GetAt(i);

@@ -34,7 +34,7 @@ namespace {
 
 constexpr unsigned kXmlDetail = 7;
 constexpr uint32_t kMediaStorageSopInstanceUid = 0x00020003;
-constexpr uint32_t kSopInstanceUid = 0x00080018;
+constexpr uint32_t kExportImageSavingSopInstanceUid = 0x00080018;
 constexpr const char* kInvalidDicom = "An invalid DICOM image was encountered";
 constexpr const char* kNoMemory =
     "Not enough memory was available in order to export the image.  Please retry the operation.";
@@ -51,7 +51,7 @@ BOOL FailToPlace(const char* path)
     return FALSE;
 }
 
-bool IsDicomFormat(int32_t format) { return format == 3 || format == 4; }
+bool ExportImageSavingIsDicomFormat(int32_t format) { return format == 3 || format == 4; }
 
 bool HasDataset(const CKoDicomImageWrapper* wrapper) { return wrapper && !!*wrapper; }
 
@@ -117,7 +117,7 @@ BOOL SaveDerivedDicom(const COIPImage* prepared, CKoDicomImageWrapper* wrapper, 
     // A file meta group carried over from the source would still name the
     // source instance.
     if (!!FindDicomElement(temporary, kMediaStorageSopInstanceUid))
-        SetDicomString(temporary, kMediaStorageSopInstanceUid, GetDicomString(temporary, kSopInstanceUid, FALSE, ""),
+        SetDicomString(temporary, kMediaStorageSopInstanceUid, GetDicomString(temporary, kExportImageSavingSopInstanceUid, FALSE, ""),
                        TRUE);
     return temporary.SaveAs(path);
 }
@@ -192,7 +192,7 @@ BOOL SaveExportImage(const COIPImage* prepared, CKoDicomImageWrapper* wrapper, c
     const int32_t format =
         theConfiguration.Read([](const CProgramConfigurationFields& f) { return f.m_exportFileFormat; });
     COSPStatusIndicator level(OSPTranslate("Saving Image"));
-    const BOOL saved = IsDicomFormat(format) ? SaveDerivedDicom(prepared, wrapper, path)
+    const BOOL saved = ExportImageSavingIsDicomFormat(format) ? SaveDerivedDicom(prepared, wrapper, path)
                                              : WritePicture(path, prepared, format, Progress(level));
     if (saved)
         WriteXmlInformation(wrapper, path);
@@ -228,7 +228,7 @@ BOOL SaveExportDataset(CKoDicomImageWrapper* wrapper, const char* path, BOOL spl
     const Settings s = theConfiguration.Read([](const CProgramConfigurationFields& f) {
         return Settings{f.m_exportFileFormat, f.m_exportCompression, f.m_exportSplitMultiFrameCt};
     });
-    if (!IsDicomFormat(s.format))
+    if (!ExportImageSavingIsDicomFormat(s.format))
         return Fail("An invalid export format was specified");
     if (!HasDataset(wrapper))
         return Fail(kInvalidDicom);
@@ -263,7 +263,7 @@ BOOL SaveImageFileOfWrapper(const char* path, CKoDicomImageWrapper* wrapper, int
     if (!wrapper || !path || !*path)
         return Fail(kInvalidDicom);
     COSPStatusIndicator level(OSPTranslate("Saving Image"));
-    if (IsDicomFormat(format)) {
+    if (ExportImageSavingIsDicomFormat(format)) {
         if (!HasDataset(wrapper))
             return Fail("An invalid DICOM image was encountered.");
         if (!wrapper->SaveAs(path)) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr COLORREF kLightGrey = RGB(192, 192, 192);
+constexpr COLORREF kCopyImagesDlgLightGrey = RGB(192, 192, 192);
 
 }  // namespace
 
@@ -52,7 +52,7 @@ BOOL CCopyImagesDlg::OnInitDialog()
     StyleTitleStatic(&m_pathLabel, FALSE, TRUE, 0);
     // A styled label asks the grid for no width of its own.
     m_pathLabel.GetWidget()->setMinimumWidth(48);
-    StyleFlatBitmapButton(&m_browse, kBrowsePicture, kLightGrey);
+    StyleFlatBitmapButton(&m_browse, kBrowsePicture, kCopyImagesDlgLightGrey);
     if (!m_browse.image)
         m_browse.SetWindowText("...");  // a build without the picture still shows what the button does
     StyleCheckBox(&m_recurseBox);

@@ -40,10 +40,10 @@ namespace {
 
 constexpr DWORD kImportImagesEvent = 8;
 constexpr UINT kPatientIdBitmap = 13032;
-constexpr uint32_t kPatientName = 0x00100010, kPatientId = 0x00100020, kPatientSex = 0x00100040,
+constexpr uint32_t kImageImportPatientName = 0x00100010, kPatientId = 0x00100020, kPatientSex = 0x00100040,
                    kPatientBirthDate = 0x00100030;
 
-bool Exists(const CString& path)
+bool ImageImportExists(const CString& path)
 {
     struct stat status;
     return ::stat(path, &status) == 0;
@@ -67,7 +67,7 @@ bool IsDicomDir(const CString& path) { return FileNameOf(path).CompareNoCase("DI
 CString PatientKey(const Ko::Dicom::Dataset& dataset)
 {
     CString key;
-    key.Format("%s;%s;%s;%s", GetDicomString(dataset, kPatientName, FALSE, "").GetString(),
+    key.Format("%s;%s;%s;%s", GetDicomString(dataset, kImageImportPatientName, FALSE, "").GetString(),
                GetDicomString(dataset, kPatientId, FALSE, "").GetString(),
                GetDicomString(dataset, kPatientSex, FALSE, "").GetString(),
                GetDicomString(dataset, kPatientBirthDate, FALSE, "").GetString());
@@ -199,7 +199,7 @@ bool Import::AskPatientIds()
             continue;
         CString text;
         text.Format(OSPTranslate("Patient: %s\nCurrent ID: %s\nSex: %s\nDOB: %s"),
-                    GetDicomString(wrapper, kPatientName, FALSE, "").GetString(),
+                    GetDicomString(wrapper, kImageImportPatientName, FALSE, "").GetString(),
                     GetDicomString(wrapper, kPatientId, FALSE, "").GetString(),
                     GetDicomString(wrapper, kPatientSex, FALSE, "").GetString(),
                     GetDicomString(wrapper, kPatientBirthDate, FALSE, "").GetString());
@@ -270,7 +270,7 @@ int Import::StoreAsIs(const CString& file)
 
 void Import::ImportFile(const CString& file)
 {
-    if (!Exists(file)) {
+    if (!ImageImportExists(file)) {
         m_log.Log("%s:  ERROR: File deleted and could not be processed", file.GetString());
         return;
     }

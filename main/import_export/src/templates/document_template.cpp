@@ -41,14 +41,14 @@
 
 namespace {
 
-constexpr uint32_t kPatientName = 0x00100010, kPatientId = 0x00100020, kPatientSex = 0x00100040,
+constexpr uint32_t kDocumentTemplatePatientName = 0x00100010, kPatientId = 0x00100020, kPatientSex = 0x00100040,
                    kModality = 0x00080060, kImageComments = 0x00204000;
 constexpr UINT kGroupBitmap = 646, kTemplateBitmap = 647, kSwitchBitmap = 24029;
-constexpr COLORREF kMagenta = RGB(255, 0, 255);
+constexpr COLORREF kDocumentTemplateMagenta = RGB(255, 0, 255);
 constexpr COLORREF kTemplateTextColour = 0x800000;
 constexpr DWORD kLargestSide = 1750;
 
-BOOL Fail(const char* text)
+BOOL DocumentTemplateFail(const char* text)
 {
     OSPLastError = OSPTranslate(text);
     return FALSE;
@@ -110,21 +110,21 @@ BOOL CopyTemplate(const CString& source, const CString& target)
 {
     qm::import_export::TemporaryTarget temporary(target);
     if (!temporary.IsReady())
-        return Fail("The document template could not be copied.");
+        return DocumentTemplateFail("The document template could not be copied.");
     std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(source, "rb"), &std::fclose);
     std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(temporary.Path(), "wb"), &std::fclose);
     if (!in || !out)
-        return Fail("The document template could not be copied.");
+        return DocumentTemplateFail("The document template could not be copied.");
     char buffer[65536];
     size_t count;
     while ((count = std::fread(buffer, 1, sizeof buffer, in.get())) > 0)
         if (std::fwrite(buffer, 1, count, out.get()) != count)
-            return Fail("The document template could not be copied.");
+            return DocumentTemplateFail("The document template could not be copied.");
     if (std::ferror(in.get()) || std::fflush(out.get()) != 0)
-        return Fail("The document template could not be copied.");
+        return DocumentTemplateFail("The document template could not be copied.");
     out.reset();
     if (!temporary.Commit())
-        return Fail("The document template could not be copied.");
+        return DocumentTemplateFail("The document template could not be copied.");
     // The copy of a read-only template must be writable by the word processor.
     struct stat status;
     if (::stat(target, &status) == 0)
@@ -178,19 +178,19 @@ void CDocumentTemplate::AddTemplateMenu(COCTRLPGraphicButtonListCtrl* list) cons
     if (list->GetCount() > 0)
         list->AddSeparator(6, 0);
     list->AddButtonWithSubList(kDocumentTemplateGroupId, kGroupBitmap, OSPTranslate("Document Template"), "", 0, TRUE,
-                               0, 0, nullptr, nullptr, kMagenta);
+                               0, 0, nullptr, nullptr, kDocumentTemplateMagenta);
     COCTRLPGraphicButtonListCtrl* sub = list->GetSubList(kDocumentTemplateGroupId);
     if (!sub)
         return;
     sub->AddButton(kIncludeLabelsInDocumentsId, kSwitchBitmap,
                    OSPTranslate("ON - Include Image Labels In Document Templates"), "", 0, TRUE, 0, 0, nullptr,
-                   nullptr, kMagenta);
+                   nullptr, kDocumentTemplateMagenta);
     sub->AddSeparator(6, 0);
     const INT_PTR count = std::min<INT_PTR>(m_templates.GetSize(), kLastDocumentTemplateId - kDocumentTemplateGroupId + 1);
     for (INT_PTR i = 0; i < count; ++i) {
         const UINT id = kDocumentTemplateGroupId + static_cast<UINT>(i);
         sub->AddButton(id, kTemplateBitmap, GetTemplateName(i), "", 0, TRUE, kTemplateTextColour, 0, nullptr, nullptr,
-                       kMagenta);
+                       kDocumentTemplateMagenta);
         sub->SetButtonData(id, static_cast<DWORD>(i));
     }
     UpdateLabelMenuItem(list, RGB(255, 255, 160));
@@ -211,7 +211,7 @@ void CDocumentTemplate::UpdateLabelMenuItem(COCTRLPGraphicButtonListCtrl* list, 
 BOOL CDocumentTemplate::SpawnDocumentForImage(INT_PTR index, CKoDicomImageWrapper* wrapper)
 {
     if (!wrapper)
-        return Fail("An invalid image was specified and cannot be bridged to a document.");
+        return DocumentTemplateFail("An invalid image was specified and cannot be bridged to a document.");
     CKoDicomImageWrapperList images;
     images.Add(wrapper);
     const BOOL spawned = SpawnDocument(index, images);
@@ -223,7 +223,7 @@ BOOL CDocumentTemplate::SpawnDocumentForList(INT_PTR index, CKoDicomImageWrapper
                                              BOOL allWhenNone)
 {
     if (!list)
-        return Fail("An invalid image list was specified and cannot be bridged to a document.");
+        return DocumentTemplateFail("An invalid image list was specified and cannot be bridged to a document.");
     CKoDicomImageWrapperList images;
     if (selectedOnly)
         list->CollectSelected(&images, FALSE, 0, nullptr);
@@ -235,7 +235,7 @@ BOOL CDocumentTemplate::SpawnDocumentForList(INT_PTR index, CKoDicomImageWrapper
             images.Add(list->GetAt(i));
     BOOL spawned = FALSE;
     if (images.GetCount() == 0)
-        spawned = Fail("No relevant images could be found in the list of images.");
+        spawned = DocumentTemplateFail("No relevant images could be found in the list of images.");
     else
         spawned = SpawnDocument(index, images);
     images.RemoveAll();
@@ -246,12 +246,12 @@ BOOL CDocumentTemplate::SpawnDocument(INT_PTR index, CKoDicomImageWrapperList& i
 {
     m_lastDocument.Empty();
     if (images.GetCount() == 0)
-        return Fail("No images were specified for the spawned document.");
+        return DocumentTemplateFail("No images were specified for the spawned document.");
     if (index < 0 || index >= m_templates.GetSize())
-        return Fail("An invalid document template index was specified.");
+        return DocumentTemplateFail("An invalid document template index was specified.");
     images.Sort(WrapperSortAscending);
     if (images.GetCount() > 1 && m_order && !m_order(images))
-        return Fail("The user cancelled the operation.");
+        return DocumentTemplateFail("The user cancelled the operation.");
 
     const CString templatePath = m_templates[index];
     struct Settings {
@@ -268,7 +268,7 @@ BOOL CDocumentTemplate::SpawnDocument(INT_PTR index, CKoDicomImageWrapperList& i
         document = OSPMakeUniqueFilePath(folder, Stem(templatePath), Extension(templatePath));
     } else {
         if (!OSPFolderExists(s.saveFolder))
-            return Fail("An invalid path was specified for the spawned document location. Please verify that a valid "
+            return DocumentTemplateFail("An invalid path was specified for the spawned document location. Please verify that a valid "
                         "path is specified in the Preferences.");
         folder = s.saveFolder;
         document = OSPMakeUniqueFilePath(folder, BuildDocumentName(templatePath, images.GetAt(0)),
@@ -288,7 +288,7 @@ CString CDocumentTemplate::BuildDocumentName(const char* templatePath, const CKo
     const CString time = COleDateTime::GetCurrentTime().Format(format == 1 ? "%Y-%m-%d %H-%M" : "%m-%d-%Y %H-%M");
     CString given, family;
     if (first)
-        ParsePersonName(GetDicomString(*first, kPatientName, FALSE, ""), given, family);
+        ParsePersonName(GetDicomString(*first, kDocumentTemplatePatientName, FALSE, ""), given, family);
     CString name;
     if (format == 2)
         name.Format("%s-%s %s %s", family.GetString(), given.GetString(), templatePath, time.GetString());
@@ -302,7 +302,7 @@ CString CDocumentTemplate::BuildDocumentName(const char* templatePath, const CKo
 CString CDocumentTemplate::BuildItemText(const CKoDicomImageWrapper& wrapper)
 {
     CString given, family;
-    ParsePersonName(GetDicomString(wrapper, kPatientName, FALSE, ""), given, family);
+    ParsePersonName(GetDicomString(wrapper, kDocumentTemplatePatientName, FALSE, ""), given, family);
     const CString masked = OSPGetIDMasker().MaskID(GetDicomString(wrapper, kPatientId, FALSE, ""));
     const tagOSPTeethSelection teeth = GetTeethSelectionFromDataset(wrapper);
     CString teethText;
@@ -352,24 +352,24 @@ BOOL CDocumentTemplate::SaveItemBitmap(const char* path, const COIPImage* image)
     else
         written.reset(image->Clone(TRUE));
     if (!written)
-        return Fail("The image could not be prepared for the document.");
+        return DocumentTemplateFail("The image could not be prepared for the document.");
     // Written at 1 dot per inch; the copy carries it, the image keeps its own.
     written->SetResolution(1, 1);
     qm::import_export::TemporaryTarget temporary(path);
     if (!temporary.IsReady())
-        return Fail("The image file for the document could not be created.");
+        return DocumentTemplateFail("The image file for the document could not be created.");
     COIPBmpImageWrite writer;
     if (!writer.Write(temporary.Path(), written.get(), COSPStatus::GetPositionCallback(level.GetLevel())))
         return FALSE;
-    return temporary.Commit() ? TRUE : Fail("The image file for the document could not be created.");
+    return temporary.Commit() ? TRUE : DocumentTemplateFail("The image file for the document could not be created.");
 }
 
 BOOL CDocumentTemplate::WriteItemFiles(const char* folder, unsigned long number, CKoDicomImageWrapper* wrapper)
 {
     if (!wrapper)
-        return Fail("An invalid image was specified and cannot be bridged to a document.");
+        return DocumentTemplateFail("An invalid image was specified and cannot be bridged to a document.");
     if (wrapper->LoadImages(nullptr) == 0 || !wrapper->GetFrameImage(0))
-        return Fail("No image could be extracted from the DICOM image.");
+        return DocumentTemplateFail("No image could be extracted from the DICOM image.");
     const COIPImage* frame = wrapper->GetFrameImage(0);
     std::unique_ptr<COIPImage> labelled;
     if (theConfiguration.m_includeLabelsInDocumentTemplates) {
@@ -392,11 +392,11 @@ BOOL CDocumentTemplate::WriteItemFiles(const char* folder, unsigned long number,
     qm::import_export::TemporaryTarget temporary(dat);
     FILE* file = temporary.IsReady() ? std::fopen(temporary.Path(), "wb") : nullptr;
     if (!file)
-        return Fail("A DAT file could not be created for the saved image.");
+        return DocumentTemplateFail("A DAT file could not be created for the saved image.");
     const bool written = std::fwrite(text.GetString(), 1, static_cast<size_t>(text.GetLength()), file) ==
                          static_cast<size_t>(text.GetLength());
     if (std::fclose(file) != 0 || !written || !temporary.Commit())
-        return Fail("A DAT file could not be created for the saved image.");
+        return DocumentTemplateFail("A DAT file could not be created for the saved image.");
     return TRUE;
 }
 
@@ -406,7 +406,7 @@ BOOL CDocumentTemplate::OpenInWordProcessor(const char* document)
     // The setting names the program by its Windows name: an existing file
     // with the extension EXE (a site's wrapper script is named so too).
     if (Extension(program).CompareNoCase("EXE") != 0 || !OSPIsExecutable(program))
-        return Fail("An invalid file was specified for the Microsoft Word executable file.  Please verify that a "
+        return DocumentTemplateFail("An invalid file was specified for the Microsoft Word executable file.  Please verify that a "
                     "valid Microsoft Word executable file is specified in the Preferences.");
     CString parameters;
     parameters.Format("\"%s\" /m \"OrvaneAutoRun\"", document);

@@ -22,7 +22,7 @@ namespace {
 constexpr COLORREF kEntryBlue = RGB(55, 138, 219);
 const char* const kDentalModalities[] = {"XC", "OT", "DX", "IO", "PX", "CR", "ES", "CT"};
 
-void StyleCaption(COCTRLPColorStatic& caption, const COSPBackground& background)
+void FieldPageModalitiesStyleCaption(COCTRLPColorStatic& caption, const COSPBackground& background)
 {
     StyleNormalStatic(&caption, FALSE, TRUE);
     caption.background.Assign(background);
@@ -93,7 +93,7 @@ void CFieldPage_Modality::CreateControls()
 BOOL CFieldPage_Modality::OnInitDialog()
 {
     CFieldPage_BASE::OnInitDialog();
-    StyleCaption(m_caption, background);
+    FieldPageModalitiesStyleCaption(m_caption, background);
     m_combo.SetFirstColor(kEntryBlue);
     m_combo.SetSecondColor(kEntryBlue);
     Fill();
@@ -178,8 +178,8 @@ void CFieldPage_ModalityDownloadRestrictions::CreateControls()
 BOOL CFieldPage_ModalityDownloadRestrictions::OnInitDialog()
 {
     CFieldPage_BASE::OnInitDialog();
-    StyleCaption(m_caption, background);
-    StyleCaption(m_text, background);
+    FieldPageModalitiesStyleCaption(m_caption, background);
+    FieldPageModalitiesStyleCaption(m_text, background);
     m_button.SetBitmap(234, RGB(192, 192, 192));
     ShowSetting();
     return TRUE;
@@ -246,7 +246,7 @@ void CFieldPage_ModalityProgressionLayout::CreateControls()
 BOOL CFieldPage_ModalityProgressionLayout::OnInitDialog()
 {
     CFieldPage_BASE::OnInitDialog();
-    StyleCaption(m_caption, background);
+    FieldPageModalitiesStyleCaption(m_caption, background);
     Fill();
     return TRUE;
 }

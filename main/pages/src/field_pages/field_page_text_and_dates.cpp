@@ -9,7 +9,7 @@
 
 namespace {
 
-CString Trimmed(CWnd& control)
+CString FieldPageTextAndDatesTrimmed(CWnd& control)
 {
     CString text;
     control.GetWindowText(text);
@@ -19,7 +19,7 @@ CString Trimmed(CWnd& control)
 
 constexpr COLORREF kDefaultColour = static_cast<COLORREF>(-1);
 
-void StyleCaption(COCTRLPColorStatic& caption, const COSPBackground& background, COLORREF colour, int bold,
+void FieldPageTextAndDatesStyleCaption(COCTRLPColorStatic& caption, const COSPBackground& background, COLORREF colour, int bold,
                   BOOL centre = FALSE)
 {
     StyleNormalStatic(&caption, centre, TRUE);
@@ -32,7 +32,7 @@ void StyleCaption(COCTRLPColorStatic& caption, const COSPBackground& background,
 
 DATE ParseEdge(CWnd& edit)
 {
-    const CString text = Trimmed(edit);
+    const CString text = FieldPageTextAndDatesTrimmed(edit);
     if (text.IsEmpty())
         return 0;
     const DATE date = OSPParseNumericDate(text);
@@ -60,7 +60,7 @@ void CFieldPage_String::CreateControls()
 BOOL CFieldPage_String::OnInitDialog()
 {
     CFieldPage_BASE::OnInitDialog();
-    StyleCaption(m_caption, background, m_look.colour, m_look.bold);
+    FieldPageTextAndDatesStyleCaption(m_caption, background, m_look.colour, m_look.bold);
     m_caption.SetWindowText(OSPTranslate(m_look.caption));
     if (!m_look.cue.IsEmpty())
         m_edit.SetCueText(OSPTranslate(m_look.cue));
@@ -75,7 +75,7 @@ void CFieldPage_String::EnableFields(BOOL, BOOL enable)
 
 void CFieldPage_String::ClearFields() { m_edit.SetWindowText(""); }
 
-CString CFieldPage_String::ReadText() { return Trimmed(m_edit); }
+CString CFieldPage_String::ReadText() { return FieldPageTextAndDatesTrimmed(m_edit); }
 
 void CFieldPage_String::SetText(const char* text) { m_edit.SetWindowText(text ? text : ""); }
 
@@ -103,9 +103,9 @@ void CFieldPage_DateRange::CreateControls()
 BOOL CFieldPage_DateRange::OnInitDialog()
 {
     CFieldPage_BASE::OnInitDialog();
-    StyleCaption(m_caption, background, m_look.colour, m_look.bold);
+    FieldPageTextAndDatesStyleCaption(m_caption, background, m_look.colour, m_look.bold);
     m_caption.SetWindowText(OSPTranslate(m_look.caption));
-    StyleCaption(m_toText, background, m_look.colour, 0, TRUE);
+    FieldPageTextAndDatesStyleCaption(m_toText, background, m_look.colour, 0, TRUE);
     m_fromButton.SetBitmap(314, RGB(255, 0, 255));
     m_toButton.SetBitmap(314, RGB(255, 0, 255));
     if (!m_look.cue.IsEmpty()) {
@@ -220,7 +220,7 @@ void CFieldPage_Accession::ClearFields()
     m_typing.Reset();
 }
 
-CString CFieldPage_Accession::ReadAccession() { return Trimmed(m_edit); }
+CString CFieldPage_Accession::ReadAccession() { return FieldPageTextAndDatesTrimmed(m_edit); }
 
 void CFieldPage_Accession::SetTickSource(COSPStopwatch::TickSource source)
 {
@@ -290,7 +290,7 @@ void CFieldPage_StudyDesc::CreateControls()
 BOOL CFieldPage_StudyDesc::OnInitDialog()
 {
     CFieldPage_BASE::OnInitDialog();
-    StyleCaption(m_caption, background, m_colour, m_bold);
+    FieldPageTextAndDatesStyleCaption(m_caption, background, m_colour, m_bold);
     theStudyDescriptions.Load();
     FillCombo();
     return TRUE;
@@ -332,7 +332,7 @@ void CFieldPage_StudyDesc::ClearFields()
 
 CString CFieldPage_StudyDesc::ReadDescription()
 {
-    const CString text = Trimmed(m_combo);
+    const CString text = FieldPageTextAndDatesTrimmed(m_combo);
     if (!m_addTyped || text.IsEmpty())
         return text;
     theStudyDescriptions.Load();

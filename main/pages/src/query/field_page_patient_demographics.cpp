@@ -20,7 +20,7 @@ namespace {
 
 int LeadingNumber(const CString& text) { return std::atoi(text.GetString()); }
 
-CString Trimmed(CWnd& control)
+CString FieldPagePatientDemographicsTrimmed(CWnd& control)
 {
     CString text;
     control.GetWindowText(text);
@@ -235,7 +235,7 @@ void CFieldPage_PatientDemographics::SetBirthDateFields(const char* text)
 
 CString CFieldPage_PatientDemographics::ReadPatientID()
 {
-    CString id = Trimmed(m_id);
+    CString id = FieldPagePatientDemographicsTrimmed(m_id);
     if (theConfiguration.m_stripIdPunctuation) {
         const CString before = id;
         NormalizeQueryPatientID(id);
@@ -250,7 +250,7 @@ CString CFieldPage_PatientDemographics::ReadPatientID()
 
 CString CFieldPage_PatientDemographics::ReadName(CAutoMatchEdit& edit)
 {
-    CString name = Trimmed(edit);
+    CString name = FieldPagePatientDemographicsTrimmed(edit);
     if (theConfiguration.m_upperCasePatientNames) {
         const CString before = name;
         name.MakeUpper();
@@ -267,11 +267,11 @@ CString CFieldPage_PatientDemographics::ReadLastName() { return ReadName(m_lastN
 
 CString CFieldPage_PatientDemographics::ReadFirstName() { return ReadName(m_firstName); }
 
-CString CFieldPage_PatientDemographics::ReadSex() { return Trimmed(m_sex); }
+CString CFieldPage_PatientDemographics::ReadSex() { return FieldPagePatientDemographicsTrimmed(m_sex); }
 
 DATE CFieldPage_PatientDemographics::ReadBirthDate()
 {
-    const CString yearText = Trimmed(m_year), monthText = Trimmed(m_month), dayText = Trimmed(m_day);
+    const CString yearText = FieldPagePatientDemographicsTrimmed(m_year), monthText = FieldPagePatientDemographicsTrimmed(m_month), dayText = FieldPagePatientDemographicsTrimmed(m_day);
     if (yearText.IsEmpty() || monthText.IsEmpty() || dayText.IsEmpty())
         return 0;
     const int year = LeadingNumber(yearText), month = LeadingNumber(monthText), day = LeadingNumber(dayText);
@@ -341,7 +341,7 @@ void CFieldPage_PatientDemographics::OnTimer(UINT_PTR id)
 void CFieldPage_PatientDemographics::OnScannedData()
 {
     m_scanTimer.Stop();
-    const CString text = Trimmed(m_id);
+    const CString text = FieldPagePatientDemographicsTrimmed(m_id);
     IBCDLLManager* manager = KRMGetBCDLLManager();
     tagBCScannedPerson person;
     if (text.IsEmpty() || !manager || !manager->FindScannerForData(text, person))

@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int kMargin = 5;
-constexpr uint32_t kSeriesInstanceUid = 0x0020000E;
+constexpr int kCompareBwsDlgMargin = 5;
+constexpr uint32_t kCompareBwsDlgSeriesInstanceUid = 0x0020000E;
 
 }  // namespace
 
@@ -118,7 +118,7 @@ void CCompareBWSDlg::AddImage(CKoDicomImageWrapper* wrapper)
         !qm::pages::IsBitewingCompareImage(*wrapper, includePanoramic != 0,
                                            (theConfiguration.m_showGhostedAndRetakes != 0)))
         return;
-    const CString uid = GetDicomString(*wrapper, kSeriesInstanceUid);
+    const CString uid = GetDicomString(*wrapper, kCompareBwsDlgSeriesInstanceUid);
     CImageCompareBWSEntry* series = FindSeries(uid);
     if (!series) {
         auto entry = std::make_unique<CImageCompareBWSEntry>();
@@ -191,8 +191,8 @@ void CCompareBWSDlg::ArrangeViews(const CRect& grid)
         GetClientRect(&client);
         m_done.GetWindowRect(&done);
         ScreenToClient(&done);
-        m_noSeries.SetWindowPos(nullptr, kMargin, kMargin, std::max(10, client.Width() - 2 * kMargin),
-                                std::max(10, done.top - kMargin - kMargin), SWP_NOZORDER);
+        m_noSeries.SetWindowPos(nullptr, kCompareBwsDlgMargin, kCompareBwsDlgMargin, std::max(10, client.Width() - 2 * kCompareBwsDlgMargin),
+                                std::max(10, done.top - kCompareBwsDlgMargin - kCompareBwsDlgMargin), SWP_NOZORDER);
     }
     const std::vector<CRect> cells = qm::pages::ViewerGroupCells(grid, static_cast<int>(m_series.size()));
     for (size_t i = 0; i < cells.size(); ++i)

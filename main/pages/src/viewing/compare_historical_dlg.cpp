@@ -20,10 +20,10 @@
 
 namespace {
 
-constexpr int kMargin = 5;
-constexpr uint32_t kSopInstanceUid = 0x00080018;
+constexpr int kCompareHistoricalDlgMargin = 5;
+constexpr uint32_t kCompareHistoricalDlgSopInstanceUid = 0x00080018;
 constexpr COLORREF kButtonBox = 0xC0C0C0;
-constexpr int kProgramBackground = 3;
+constexpr int kCompareHistoricalDlgProgramBackground = 3;
 
 }  // namespace
 
@@ -98,7 +98,7 @@ void CCompareHistoricalDlg::SetUpChart()
     m_chosen.deciduousTeeth = deciduousTeeth;
     m_chosen.species = speciesGroup;
     m_definition = theTeethDefinition();
-    OCTRLPApplyProgramBackground(&m_chart, m_chart.background, kProgramBackground, TRUE);
+    OCTRLPApplyProgramBackground(&m_chart, m_chart.background, kCompareHistoricalDlgProgramBackground, TRUE);
     // Prepared as the teeth selection dialog prepares its chart, but the
     // release is handled here: the marked teeth are toggled in the record.
     m_chart.owner = this;
@@ -158,7 +158,7 @@ void CCompareHistoricalDlg::AddImage(COIPImage* image, CKoDicomImageWrapper* wra
 {
     if (!image || !wrapper)
         return;
-    const CString uid = GetDicomString(*wrapper, kSopInstanceUid);
+    const CString uid = GetDicomString(*wrapper, kCompareHistoricalDlgSopInstanceUid);
     for (const auto& entry : m_entries)
         if (entry->sopInstanceUid.CompareNoCase(uid) == 0)
             return;
@@ -224,13 +224,13 @@ void CCompareHistoricalDlg::ArrangeViews(const CRect&)
     ScreenToClient(&done);
     m_chartMenu.GetWindowRect(&menu);
     m_chart.GetWindowRect(&chart);
-    const int menuLeft = client.right - kMargin - menu.Width();
-    m_chartMenu.SetWindowPos(nullptr, menuLeft, kMargin, menu.Width(), menu.Height(), SWP_NOZORDER);
-    m_chart.SetWindowPos(nullptr, kMargin, kMargin, std::max(10, menuLeft - 3 - kMargin), chart.Height(),
+    const int menuLeft = client.right - kCompareHistoricalDlgMargin - menu.Width();
+    m_chartMenu.SetWindowPos(nullptr, menuLeft, kCompareHistoricalDlgMargin, menu.Width(), menu.Height(), SWP_NOZORDER);
+    m_chart.SetWindowPos(nullptr, kCompareHistoricalDlgMargin, kCompareHistoricalDlgMargin, std::max(10, menuLeft - 3 - kCompareHistoricalDlgMargin), chart.Height(),
                          SWP_NOZORDER);
-    const int textTop = kMargin + chart.Height() + kMargin;
-    m_noImages.SetWindowPos(nullptr, kMargin, textTop, std::max(10, client.Width() - 2 * kMargin),
-                            std::max(10, done.top - kMargin - textTop), SWP_NOZORDER);
+    const int textTop = kCompareHistoricalDlgMargin + chart.Height() + kCompareHistoricalDlgMargin;
+    m_noImages.SetWindowPos(nullptr, kCompareHistoricalDlgMargin, textTop, std::max(10, client.Width() - 2 * kCompareHistoricalDlgMargin),
+                            std::max(10, done.top - kCompareHistoricalDlgMargin - textTop), SWP_NOZORDER);
     // The grid follows the chart just placed.
     const std::vector<CRect> cells = qm::pages::ViewerGroupCells(GetGridArea(), static_cast<int>(m_entries.size()));
     for (size_t i = 0; i < cells.size(); ++i)

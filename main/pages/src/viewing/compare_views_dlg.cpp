@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr int kMargin = 5;
-constexpr COLORREF kButtonBox = 0xC0C0C0;
-constexpr int kProgramBackground = 3;
+constexpr int kCompareViewsDlgMargin = 5;
+constexpr COLORREF kCompareViewsDlgButtonBox = 0xC0C0C0;
+constexpr int kCompareViewsDlgProgramBackground = 3;
 
 }  // namespace
 
@@ -45,15 +45,15 @@ void CCompareViewsDlg::CreateControls()
 BOOL CCompareViewsDlg::OnInitDialog()
 {
     COCTRLPDialog::OnInitDialog();
-    OCTRLPApplyProgramBackground(&m_status, m_status.background, kProgramBackground, TRUE);
+    OCTRLPApplyProgramBackground(&m_status, m_status.background, kCompareViewsDlgProgramBackground, TRUE);
     m_previousStatusHost = COSPStatusGenericWndStatusDisplayManager::Global().SetStatusWindow(&m_status);
     m_statusHosted = TRUE;
-    StyleHelpButton(&m_done, 146, kButtonBox, OSPTranslate("Returns to the previous screen."), TRUE, kButtonBox);
-    StyleHelpButton(&m_showText, 261, kButtonBox,
-                    OSPTranslate("Toggles the display of the associated image information."), TRUE, kButtonBox);
-    StyleHelpButton(&m_linkViews, 24044, kButtonBox, OSPTranslate("Links actions in the various view together."),
+    StyleHelpButton(&m_done, 146, kCompareViewsDlgButtonBox, OSPTranslate("Returns to the previous screen."), TRUE, kCompareViewsDlgButtonBox);
+    StyleHelpButton(&m_showText, 261, kCompareViewsDlgButtonBox,
+                    OSPTranslate("Toggles the display of the associated image information."), TRUE, kCompareViewsDlgButtonBox);
+    StyleHelpButton(&m_linkViews, 24044, kCompareViewsDlgButtonBox, OSPTranslate("Links actions in the various view together."),
                     TRUE, 0xFF00FF);
-    OCTRLPApplyProgramBackground(&m_filter, m_filter.background, kProgramBackground, TRUE);
+    OCTRLPApplyProgramBackground(&m_filter, m_filter.background, kCompareViewsDlgProgramBackground, TRUE);
     MapMessage(qm::pages::kViewerGroupMessage, [this](WPARAM code, LPARAM value) { return OnViewerNotice(code, value); });
 
     if (m_filterPopup.Create(this, CRect(0, 0, 100, 1000), WS_CHILD, 0) && m_filterPopup.GetList()) {
@@ -123,17 +123,17 @@ void CCompareViewsDlg::Arrange()
     };
     const CSize done = sizeOf(m_done), show = sizeOf(m_showText), link = sizeOf(m_linkViews),
                 filter = sizeOf(m_filter), status = sizeOf(m_status);
-    const int bottom = client.bottom - kMargin;
-    m_done.SetWindowPos(nullptr, client.right - kMargin - done.cx, bottom - done.cy, done.cx, done.cy, SWP_NOZORDER);
-    m_showText.SetWindowPos(nullptr, kMargin, bottom - show.cy, show.cx, show.cy, SWP_NOZORDER);
-    const int linkLeft = kMargin + show.cx + kMargin;
+    const int bottom = client.bottom - kCompareViewsDlgMargin;
+    m_done.SetWindowPos(nullptr, client.right - kCompareViewsDlgMargin - done.cx, bottom - done.cy, done.cx, done.cy, SWP_NOZORDER);
+    m_showText.SetWindowPos(nullptr, kCompareViewsDlgMargin, bottom - show.cy, show.cx, show.cy, SWP_NOZORDER);
+    const int linkLeft = kCompareViewsDlgMargin + show.cx + kCompareViewsDlgMargin;
     m_linkViews.SetWindowPos(nullptr, linkLeft, bottom - link.cy, link.cx, link.cy, SWP_NOZORDER);
     const int filterLeft = linkLeft + link.cx + 10;
-    const int filterRight = client.right - kMargin - done.cx - 10;
+    const int filterRight = client.right - kCompareViewsDlgMargin - done.cx - 10;
     m_filter.SetWindowPos(nullptr, filterLeft, bottom - filter.cy, std::max(10, filterRight - filterLeft), filter.cy,
                           SWP_NOZORDER);
     const int doneTop = bottom - done.cy;
-    m_status.SetWindowPos(nullptr, kMargin, doneTop - 3 - status.cy, std::max(10, client.Width() - 2 * kMargin),
+    m_status.SetWindowPos(nullptr, kCompareViewsDlgMargin, doneTop - 3 - status.cy, std::max(10, client.Width() - 2 * kCompareViewsDlgMargin),
                           status.cy, SWP_NOZORDER);
     ArrangeViews(GetGridArea());
 }

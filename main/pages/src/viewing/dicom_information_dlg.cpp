@@ -21,9 +21,9 @@
 
 namespace {
 
-constexpr UINT kOkBitmap = 146;
+constexpr UINT kDicomInformationDlgOkBitmap = 146;
 constexpr UINT kTreeImages = 13011;
-constexpr int kMargin = 5;
+constexpr int kDicomInformationDlgMargin = 5;
 constexpr int kUidLimit = 64;
 constexpr const char* kSecondaryCapture = "1.2.840.10008.5.1.4.1.1.1";
 constexpr int32_t kJpegLossless = 2;
@@ -56,7 +56,7 @@ BOOL CDICOMInformationDlg::OnInitDialog()
         title += titleSuffix;
         SetWindowText(title);
     }
-    StyleBitmapButton(&m_ok, kOkBitmap, 0xC0C0C0);
+    StyleBitmapButton(&m_ok, kDicomInformationDlgOkBitmap, 0xC0C0C0);
     StyleBoldStatic(&m_summary, TRUE, TRUE);
     if (!dataset || dataset.GetCount() == 0) {
         OSPLastError = OSPTranslate("An invalid dataset was specified.");
@@ -108,14 +108,14 @@ void CDICOMInformationDlg::OnSize(UINT type, int cx, int cy)
     m_ok.GetWindowRect(&ok);
     m_summary.GetWindowRect(&summary);
     m_hideEmpty.GetWindowRect(&box);
-    const int okLeft = cx - kMargin - ok.Width();
-    m_ok.SetWindowPos(nullptr, okLeft, kMargin, ok.Width(), ok.Height(), SWP_NOZORDER);
-    m_summary.SetWindowPos(nullptr, kMargin, kMargin, std::max(0, okLeft - 2 * kMargin), summary.Height(),
+    const int okLeft = cx - kDicomInformationDlgMargin - ok.Width();
+    m_ok.SetWindowPos(nullptr, okLeft, kDicomInformationDlgMargin, ok.Width(), ok.Height(), SWP_NOZORDER);
+    m_summary.SetWindowPos(nullptr, kDicomInformationDlgMargin, kDicomInformationDlgMargin, std::max(0, okLeft - 2 * kDicomInformationDlgMargin), summary.Height(),
                            SWP_NOZORDER);
-    const int boxTop = cy - kMargin - box.Height();
-    m_hideEmpty.SetWindowPos(nullptr, kMargin, boxTop, box.Width(), box.Height(), SWP_NOZORDER);
-    const int treeTop = kMargin + summary.Height() + kMargin;
-    m_tree.SetWindowPos(nullptr, kMargin, treeTop, cx - 2 * kMargin, std::max(0, boxTop - kMargin - treeTop),
+    const int boxTop = cy - kDicomInformationDlgMargin - box.Height();
+    m_hideEmpty.SetWindowPos(nullptr, kDicomInformationDlgMargin, boxTop, box.Width(), box.Height(), SWP_NOZORDER);
+    const int treeTop = kDicomInformationDlgMargin + summary.Height() + kDicomInformationDlgMargin;
+    m_tree.SetWindowPos(nullptr, kDicomInformationDlgMargin, treeTop, cx - 2 * kDicomInformationDlgMargin, std::max(0, boxTop - kDicomInformationDlgMargin - treeTop),
                         SWP_NOZORDER);
 }
 

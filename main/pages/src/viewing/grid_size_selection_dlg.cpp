@@ -6,8 +6,8 @@
 namespace {
 
 constexpr UINT kCellBitmap = 180;
-constexpr UINT kCancelBitmap = 147;
-constexpr int kMargin = 5;
+constexpr UINT kGridSizeSelectionDlgCancelBitmap = 147;
+constexpr int kGridSizeSelectionDlgMargin = 5;
 
 }  // namespace
 
@@ -30,7 +30,7 @@ BOOL CGridSizeSelectionDlg::OnInitDialog()
     // The base translates the controls and records the opening rectangle,
     // which the sizing rule keeps as the smallest size.
     COCTRLPDialog::OnInitDialog();
-    StyleHelpButton(&m_cancel, kCancelBitmap, RGB(0xC0, 0xC0, 0xC0), nullptr, FALSE, OSP_NO_COLOR);
+    StyleHelpButton(&m_cancel, kGridSizeSelectionDlgCancelBitmap, RGB(0xC0, 0xC0, 0xC0), nullptr, FALSE, OSP_NO_COLOR);
     m_cancel.SetHelpText(OSPTranslate("Do not change anything."));
     StyleTitleStatic(&m_sizeText, FALSE, TRUE, 0);
     m_picker.SetPicture(kCellBitmap, OSP_NO_COLOR);
@@ -63,9 +63,9 @@ void CGridSizeSelectionDlg::OnSize(UINT type, int cx, int cy)
     CRect button;
     m_cancel.GetWindowRect(&button);
     const int width = button.Width(), height = button.Height();
-    const int buttonLeft = cx - kMargin - width;
-    const int buttonTop = cy - kMargin - height;
+    const int buttonLeft = cx - kGridSizeSelectionDlgMargin - width;
+    const int buttonTop = cy - kGridSizeSelectionDlgMargin - height;
     m_cancel.SetWindowPos(nullptr, buttonLeft, buttonTop, width, height, SWP_NOZORDER);
-    m_picker.SetWindowPos(nullptr, kMargin, kMargin, cx - 2 * kMargin, buttonTop - 2 - kMargin, SWP_NOZORDER);
-    m_sizeText.SetWindowPos(nullptr, kMargin, buttonTop, buttonLeft - kMargin - kMargin, height, SWP_NOZORDER);
+    m_picker.SetWindowPos(nullptr, kGridSizeSelectionDlgMargin, kGridSizeSelectionDlgMargin, cx - 2 * kGridSizeSelectionDlgMargin, buttonTop - 2 - kGridSizeSelectionDlgMargin, SWP_NOZORDER);
+    m_sizeText.SetWindowPos(nullptr, kGridSizeSelectionDlgMargin, buttonTop, buttonLeft - kGridSizeSelectionDlgMargin - kGridSizeSelectionDlgMargin, height, SWP_NOZORDER);
 }

@@ -19,7 +19,7 @@ namespace qm::pages {
 
 namespace {
 
-constexpr DWORD kAuditGeneralMessage = 0;
+constexpr DWORD kHandOverCommandsAuditGeneralMessage = 0;
 
 using qm::capture::CISTDLLObject;
 
@@ -55,7 +55,7 @@ int ApplicationOfCommand(UINT id, COCTRLPGraphicButtonListCtrl* operations)
     return static_cast<int>(group->GetButtonData(id));
 }
 
-BOOL MayExport() { return CheckPermission(theConfiguration.m_imageExportNeedsPermission, KRM_PERM_EXPORT_IMAGES, FALSE); }
+BOOL HandOverCommandsMayExport() { return CheckPermission(theConfiguration.m_imageExportNeedsPermission, KRM_PERM_EXPORT_IMAGES, FALSE); }
 
 CString DescriptiveName(CISTDLLObject* extension)
 {
@@ -91,7 +91,7 @@ BOOL RunImagesPageHandOver(CPageViewImages& page, UINT id)
     CKoDicomImageWrapperList& images = page.GetImages();
     if (IsExtensionCommand(id)) {
         CISTDLLObject* extension = ExtensionOfCommand(id, operations);
-        if (!extension || !MayExport())
+        if (!extension || !HandOverCommandsMayExport())
             return TRUE;
         {
             CPageViewImages::FullImageWait wait(page);
@@ -104,7 +104,7 @@ BOOL RunImagesPageHandOver(CPageViewImages& page, UINT id)
         CString text;
         text.Format(OSPTranslateFormat("Access extension from images display: %s").GetString(),
                     DescriptiveName(extension).GetString());
-        theAuditTrail.RecordImageListEvent(kAuditGeneralMessage, &images, text);
+        theAuditTrail.RecordImageListEvent(kHandOverCommandsAuditGeneralMessage, &images, text);
         page.SuspendViews();
         theTeethSelection.SaveIfChanged();
         extension->ProcessImages(&images);
@@ -113,7 +113,7 @@ BOOL RunImagesPageHandOver(CPageViewImages& page, UINT id)
     }
     const int index = ApplicationOfCommand(id, operations);
     CKoDicomImageWrapper* first = images.GetFirstSelectedWrapper();
-    if (index < 0 || !first || !MayExport())
+    if (index < 0 || !first || !HandOverCommandsMayExport())
         return TRUE;
     {
         CPageViewImages::FullImageWait wait(page);
@@ -123,7 +123,7 @@ BOOL RunImagesPageHandOver(CPageViewImages& page, UINT id)
         if (replaced)
             page.RefreshLayoutImages(first, nullptr);
     }
-    theAuditTrail.RecordImageListEvent(kAuditGeneralMessage, &images, OSPTranslate("Launch Other Application"));
+    theAuditTrail.RecordImageListEvent(kHandOverCommandsAuditGeneralMessage, &images, OSPTranslate("Launch Other Application"));
     CWaitCursor wait;
     if (!theOtherApplications.LaunchByIndex(index, first))
         LaunchFailed();
@@ -136,21 +136,21 @@ BOOL RunSingleImageHandOver(UINT id, COCTRLPGraphicButtonListCtrl* operations, C
         return FALSE;
     if (IsExtensionCommand(id)) {
         CISTDLLObject* extension = ExtensionOfCommand(id, operations);
-        if (!extension || !wrapper || !MayExport())
+        if (!extension || !wrapper || !HandOverCommandsMayExport())
             return TRUE;
         CString text;
         text.Format(OSPTranslateFormat("Access extension: %s").GetString(), DescriptiveName(extension).GetString());
-        theAuditTrail.RecordDatasetEvent(kAuditGeneralMessage, *wrapper, text);
+        theAuditTrail.RecordDatasetEvent(kHandOverCommandsAuditGeneralMessage, *wrapper, text);
         theTeethSelection.SaveIfChanged();
         extension->ProcessImage(wrapper);
         return TRUE;
     }
     const int index = ApplicationOfCommand(id, operations);
-    if (index < 0 || !wrapper || !MayExport())
+    if (index < 0 || !wrapper || !HandOverCommandsMayExport())
         return TRUE;
     CString text;
     text.Format(OSPTranslateFormat("Launch other app: %s").GetString(), theOtherApplications.GetName(index).GetString());
-    theAuditTrail.RecordDatasetEvent(kAuditGeneralMessage, *wrapper, text);
+    theAuditTrail.RecordDatasetEvent(kHandOverCommandsAuditGeneralMessage, *wrapper, text);
     CWaitCursor wait;
     if (!theOtherApplications.LaunchByIndex(index, wrapper))
         LaunchFailed();

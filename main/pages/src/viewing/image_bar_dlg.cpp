@@ -34,18 +34,18 @@
 
 namespace {
 
-constexpr uint32_t kSopInstanceUid = 0x00080018;
-constexpr uint32_t kSeriesInstanceUid = 0x0020000E;
-constexpr uint32_t kModality = 0x00080060;
-constexpr DWORD kThumbnailSide = 256;
+constexpr uint32_t kImageBarDlgSopInstanceUid = 0x00080018;
+constexpr uint32_t kImageBarDlgSeriesInstanceUid = 0x0020000E;
+constexpr uint32_t kImageBarDlgModality = 0x00080060;
+constexpr DWORD kImageBarDlgThumbnailSide = 256;
 // From this many frames on only the middle one is shown.
-constexpr INT_PTR kMiddleFrameOnlyFrom = 26;
-constexpr int kMargin = 3;
+constexpr INT_PTR kImageBarDlgMiddleFrameOnlyFrom = 26;
+constexpr int kImageBarDlgMargin = 3;
 constexpr UINT kFirstViewId = 2000;
 
 BOOL IsCt(const CKoDicomImageWrapper& image)
 {
-    return GetDicomString(image, kModality).CompareNoCase("CT") == 0;
+    return GetDicomString(image, kImageBarDlgModality).CompareNoCase("CT") == 0;
 }
 
 // PRIMARY or SECONDARY, neither ghosted nor retaken.
@@ -56,7 +56,7 @@ BOOL IsNormal(const Ko::Dicom::Dataset& image)
 
 BOOL ShowsGhostedAndRetakes() { return (theConfiguration.m_showGhostedAndRetakes != 0); }
 
-void AddLine(CString& text, const char* format, const CString& value)
+void ImageBarDlgAddLine(CString& text, const char* format, const CString& value)
 {
     if (value.IsEmpty())
         return;
@@ -72,7 +72,7 @@ COIPImage* FittedCopy(const COIPImage* image, const CString& uid)
 {
     if (!image)
         return nullptr;
-    COIPImage* copy = OIPResizeToFit(image, kThumbnailSide, kThumbnailSide, nullptr);
+    COIPImage* copy = OIPResizeToFit(image, kImageBarDlgThumbnailSide, kImageBarDlgThumbnailSide, nullptr);
     if (!copy)
         copy = image->Clone(TRUE);
     if (copy)
@@ -105,21 +105,21 @@ CString FormatImageDetailsText(const Ko::Dicom::Dataset& dataset)
     const CString anatomy = FormatImageAnatomyCaption(dataset);
     if (!anatomy.IsEmpty())
         text = anatomy;
-    AddLine(text, "Taken: %s", FormatImageDate(dataset));
-    const CString modality = GetDicomString(dataset, kModality);
+    ImageBarDlgAddLine(text, "Taken: %s", FormatImageDate(dataset));
+    const CString modality = GetDicomString(dataset, kImageBarDlgModality);
     if (!modality.IsEmpty()) {
         CString line;
         line.Format(OSPTranslateFormat("Modality: %s (%s)").GetString(), GetModalityDescription(modality).GetString(),
                     modality.GetString());
         text += (text.IsEmpty() ? "" : "\n") + line;
     }
-    AddLine(text, "Study Description: %s", GetDicomString(dataset, 0x00081030, TRUE, "; "));
-    AddLine(text, "Instance Number: %s", GetDicomString(dataset, 0x00200013));
-    AddLine(text, "Acquisition Number: %s", GetDicomString(dataset, 0x00200012));
-    AddLine(text, "Manufacturer: %s", GetDicomString(dataset, 0x00080070));
+    ImageBarDlgAddLine(text, "Study Description: %s", GetDicomString(dataset, 0x00081030, TRUE, "; "));
+    ImageBarDlgAddLine(text, "Instance Number: %s", GetDicomString(dataset, 0x00200013));
+    ImageBarDlgAddLine(text, "Acquisition Number: %s", GetDicomString(dataset, 0x00200012));
+    ImageBarDlgAddLine(text, "Manufacturer: %s", GetDicomString(dataset, 0x00080070));
     // The closing bracket is the system's own text.
-    AddLine(text, "Manufacturer Model: %s)", GetDicomString(dataset, 0x00081090));
-    AddLine(text, "Institution Name: %s", GetDicomString(dataset, 0x00080080));
+    ImageBarDlgAddLine(text, "Manufacturer Model: %s)", GetDicomString(dataset, 0x00081090));
+    ImageBarDlgAddLine(text, "Institution Name: %s", GetDicomString(dataset, 0x00080080));
     const CString standing = !HasPrimaryOrSecondaryImageType(dataset) || IsImageGhosted(dataset)
                                  ? OSPTranslate("Ghosted")
                                  : (IsImageRetaken(dataset) ? OSPTranslate("Retaken") : CString());
@@ -279,17 +279,17 @@ void CImageBarDlg::AddSeriesEntries(BOOL)
             continue;
         const DATE date = GetDicomDateTime(*image, 0x00080021, 0x00080031);
         CString caption;
-        AddLine(caption, "Series Description: %s", GetDicomString(*image, 0x0008103E, TRUE, "; "));
+        ImageBarDlgAddLine(caption, "Series Description: %s", GetDicomString(*image, 0x0008103E, TRUE, "; "));
         if (date != 0)
-            AddLine(caption, "Date: %s", OSPFormatDateTime(12, date));
-        AddLine(caption, "Modality: %s", GetDicomString(*image, kModality));
+            ImageBarDlgAddLine(caption, "Date: %s", OSPFormatDateTime(12, date));
+        ImageBarDlgAddLine(caption, "Modality: %s", GetDicomString(*image, kImageBarDlgModality));
         int64_t rows = GetDicomInt64(*image, 0x00280010), columns = GetDicomInt64(*image, 0x00280011);
         if ((rows == 0 || columns == 0) && image->GetFrameImage(0)) {
             rows = image->GetFrameImage(0)->GetHeight();
             columns = image->GetFrameImage(0)->GetWidth();
         }
         const tagOSPTeethSelection teeth = GetTeethSelectionFromDataset(*image);
-        m_organizer->AddImage(GetDicomString(*image, kSeriesInstanceUid), date, caption, rows > columns, nullptr, 0, 0,
+        m_organizer->AddImage(GetDicomString(*image, kImageBarDlgSeriesInstanceUid), date, caption, rows > columns, nullptr, 0, 0,
                               teeth.adultTeeth, teeth.deciduousTeeth);
     }
 }
@@ -308,8 +308,8 @@ void CImageBarDlg::PlaceImages(BOOL severalPatients)
         if (!IsNormal(*image) && !ShowsGhostedAndRetakes())
             continue;
         image->LoadImages(nullptr);
-        const CString uid = GetDicomString(*image, kSopInstanceUid);
-        const CString series = GetDicomString(*image, kSeriesInstanceUid);
+        const CString uid = GetDicomString(*image, kImageBarDlgSopInstanceUid);
+        const CString series = GetDicomString(*image, kImageBarDlgSeriesInstanceUid);
         if (image->GetFrameCount() <= 1) {
             // A single frame needs its thumbnail to be shown at all.
             if (!image->GetFrameThumbnail(0))
@@ -322,7 +322,7 @@ void CImageBarDlg::PlaceImages(BOOL severalPatients)
         }
         COLPImageArray frames;
         const INT_PTR count = image->GetFrameCount();
-        if (count >= kMiddleFrameOnlyFrom) {
+        if (count >= kImageBarDlgMiddleFrameOnlyFrom) {
             if (COIPImage* copy = FittedCopy(image->GetFrameImage(count / 2), uid))
                 frames.Add(copy);
         } else {
@@ -501,24 +501,24 @@ void CImageBarDlg::Arrange()
     if (m_horizontal) {
         // Header, teeth button and check box along the top; the strip under them.
         const int boxWidth = 150;
-        m_remember.SetWindowPos(nullptr, client.right - kMargin - boxWidth, kMargin, boxWidth, boxHeight, SWP_NOZORDER);
-        m_teeth.SetWindowPos(nullptr, kMargin, kMargin, teethWidth * 2, headerHeight, SWP_NOZORDER);
+        m_remember.SetWindowPos(nullptr, client.right - kImageBarDlgMargin - boxWidth, kImageBarDlgMargin, boxWidth, boxHeight, SWP_NOZORDER);
+        m_teeth.SetWindowPos(nullptr, kImageBarDlgMargin, kImageBarDlgMargin, teethWidth * 2, headerHeight, SWP_NOZORDER);
         m_teeth.SetWindowText(OSPTranslate("Teeth"));
-        const int headerLeft = kMargin + teethWidth * 2 + kMargin;
-        m_header.SetWindowPos(nullptr, headerLeft, kMargin,
-                              std::max(10, static_cast<int>(client.right) - kMargin - boxWidth - kMargin - headerLeft),
+        const int headerLeft = kImageBarDlgMargin + teethWidth * 2 + kImageBarDlgMargin;
+        m_header.SetWindowPos(nullptr, headerLeft, kImageBarDlgMargin,
+                              std::max(10, static_cast<int>(client.right) - kImageBarDlgMargin - boxWidth - kImageBarDlgMargin - headerLeft),
                               headerHeight, SWP_NOZORDER);
-        const int top = kMargin + headerHeight + kMargin;
+        const int top = kImageBarDlgMargin + headerHeight + kImageBarDlgMargin;
         m_strip.SetWindowPos(nullptr, 0, top, client.Width(), std::max(0, client.Height() - top), SWP_NOZORDER);
     } else {
-        m_teeth.SetWindowPos(nullptr, client.right - kMargin - teethWidth, kMargin, teethWidth, headerHeight,
+        m_teeth.SetWindowPos(nullptr, client.right - kImageBarDlgMargin - teethWidth, kImageBarDlgMargin, teethWidth, headerHeight,
                              SWP_NOZORDER);
-        m_header.SetWindowPos(nullptr, kMargin, kMargin, std::max(10, client.Width() - 3 * kMargin - teethWidth),
+        m_header.SetWindowPos(nullptr, kImageBarDlgMargin, kImageBarDlgMargin, std::max(10, client.Width() - 3 * kImageBarDlgMargin - teethWidth),
                               headerHeight, SWP_NOZORDER);
-        m_remember.SetWindowPos(nullptr, kMargin, client.bottom - kMargin - boxHeight, client.Width() - 2 * kMargin,
+        m_remember.SetWindowPos(nullptr, kImageBarDlgMargin, client.bottom - kImageBarDlgMargin - boxHeight, client.Width() - 2 * kImageBarDlgMargin,
                                 boxHeight, SWP_NOZORDER);
-        const int top = kMargin + headerHeight + kMargin;
-        const int bottom = client.bottom - kMargin - boxHeight - kMargin;
+        const int top = kImageBarDlgMargin + headerHeight + kImageBarDlgMargin;
+        const int bottom = client.bottom - kImageBarDlgMargin - boxHeight - kImageBarDlgMargin;
         m_strip.SetWindowPos(nullptr, 0, top, client.Width(), std::max(0, bottom - top), SWP_NOZORDER);
     }
     CRect strip;

@@ -31,10 +31,10 @@
 
 namespace {
 
-constexpr uint32_t kSopInstanceUid = 0x00080018;
-constexpr uint32_t kModality = 0x00080060;
-constexpr int kMargin = 5;
-constexpr COLORREF kButtonBox = 0xC0C0C0;
+constexpr uint32_t kImageDesktopDlgSopInstanceUid = 0x00080018;
+constexpr uint32_t kImageDesktopDlgModality = 0x00080060;
+constexpr int kImageDesktopDlgMargin = 5;
+constexpr COLORREF kImageDesktopDlgButtonBox = 0xC0C0C0;
 constexpr UINT kDateBitmap = 13031;
 
 }  // namespace
@@ -54,7 +54,7 @@ BOOL ImageDesktopPassesFilter(const Ko::Dicom::Dataset& dataset, const ImageDesk
             return FALSE;
     }
     if (filter.ModalitiesActive()) {
-        const CString modality = GetDicomString(dataset, kModality);
+        const CString modality = GetDicomString(dataset, kImageDesktopDlgModality);
         if (std::none_of(filter.modalities.begin(), filter.modalities.end(),
                          [&modality](const CString& m) { return m.CompareNoCase(modality) == 0; }))
             return FALSE;
@@ -127,12 +127,12 @@ void CImageDesktopDlg::CreateControls()
 BOOL CImageDesktopDlg::OnInitDialog()
 {
     COCTRLPDialog::OnInitDialog();
-    StyleHelpButton(&m_options, 261, kButtonBox, OSPTranslate("Allows selection of various display options."), TRUE,
-                    kButtonBox);
-    StyleHelpButton(&m_linkViews, 24044, kButtonBox, OSPTranslate("Links actions in the various view together."),
+    StyleHelpButton(&m_options, 261, kImageDesktopDlgButtonBox, OSPTranslate("Allows selection of various display options."), TRUE,
+                    kImageDesktopDlgButtonBox);
+    StyleHelpButton(&m_linkViews, 24044, kImageDesktopDlgButtonBox, OSPTranslate("Links actions in the various view together."),
                     TRUE, 0xFF00FF);
-    StyleHelpButton(&m_closeAll, 147, kButtonBox,
-                    OSPTranslate("Closes all of the images that are open on the desktop."), TRUE, kButtonBox);
+    StyleHelpButton(&m_closeAll, 147, kImageDesktopDlgButtonBox,
+                    OSPTranslate("Closes all of the images that are open on the desktop."), TRUE, kImageDesktopDlgButtonBox);
     StyleStaticFontSize(&m_count, 0xDB8A37, TRUE);
     m_count.drawTextFlags |= DT_CENTER;
     StyleStaticFontSize(&m_hint, 0x800000, TRUE);
@@ -202,7 +202,7 @@ void CImageDesktopDlg::AddImage(const COIPImage* image, const Ko::Dicom::Dataset
 {
     if (!image || !dataset || !GetSafeHwnd())
         return;
-    const CString uid = GetDicomString(dataset, kSopInstanceUid);
+    const CString uid = GetDicomString(dataset, kImageDesktopDlgSopInstanceUid);
     for (const auto& entry : m_entries)
         if (entry->sopInstanceUid.CompareNoCase(uid) == 0)
             return;
@@ -413,7 +413,7 @@ BOOL CImageDesktopDlg::ChooseModalities()
         candidates.Add(modality);
     };
     for (const auto& entry : m_entries)
-        addOnce(GetDicomString(entry->dataset, kModality));
+        addOnce(GetDicomString(entry->dataset, kImageDesktopDlgModality));
     for (const char* modality : {"IO", "XC", "OT", "DX", "PX", "CR", "ES"})
         addOnce(modality);
     OSPSortStringArray(candidates);
@@ -572,18 +572,18 @@ void CImageDesktopDlg::Anchor()
         return rect.Size();
     };
     const CSize options = sizeOf(m_options), link = sizeOf(m_linkViews), closeAll = sizeOf(m_closeAll);
-    const int bottom = client.bottom - kMargin;
-    m_options.SetWindowPos(nullptr, kMargin, bottom - options.cy, options.cx, options.cy, SWP_NOZORDER);
-    const int linkLeft = kMargin + options.cx + kMargin;
+    const int bottom = client.bottom - kImageDesktopDlgMargin;
+    m_options.SetWindowPos(nullptr, kImageDesktopDlgMargin, bottom - options.cy, options.cx, options.cy, SWP_NOZORDER);
+    const int linkLeft = kImageDesktopDlgMargin + options.cx + kImageDesktopDlgMargin;
     m_linkViews.SetWindowPos(nullptr, linkLeft, bottom - link.cy, link.cx, link.cy, SWP_NOZORDER);
-    const int closeLeft = client.right - kMargin - closeAll.cx;
+    const int closeLeft = client.right - kImageDesktopDlgMargin - closeAll.cx;
     m_closeAll.SetWindowPos(nullptr, closeLeft, bottom - closeAll.cy, closeAll.cx, closeAll.cy, SWP_NOZORDER);
     const int left = linkLeft + link.cx + 10, width = std::max(10, closeLeft - 10 - left);
     const int row = closeAll.cy / 3, top = bottom - closeAll.cy;
     m_filterButton.SetWindowPos(nullptr, left, top, width, row, SWP_NOZORDER);
     m_imageFilterButton.SetWindowPos(nullptr, left, top + row, width, row, SWP_NOZORDER);
     m_count.SetWindowPos(nullptr, left, top + 2 * row, width, closeAll.cy - 2 * row, SWP_NOZORDER);
-    m_hint.SetWindowPos(nullptr, kMargin, kMargin, client.Width() - 2 * kMargin, std::max(20, client.Height() / 3),
+    m_hint.SetWindowPos(nullptr, kImageDesktopDlgMargin, kImageDesktopDlgMargin, client.Width() - 2 * kImageDesktopDlgMargin, std::max(20, client.Height() / 3),
                         SWP_NOZORDER);
 }
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kMargin = 5;
+constexpr int kOrderImagesDlgMargin = 5;
 constexpr COLORREF kNoTransparency = 0xFFFFFFFF;
 
 std::unique_ptr<CBitmap> MakeThumbnail(const COIPImage* frame, int limit)
@@ -137,11 +137,11 @@ void COrderImagesDlg::OnSize(UINT type, int cx, int cy)
     m_title.GetWindowRect(&title);
     m_cancel.GetWindowRect(&button);
     const int bw = button.Width(), bh = button.Height();
-    const int top = cy - kMargin - bh;
-    m_title.SetWindowPos(nullptr, kMargin, kMargin, cx - 2 * kMargin, title.Height(), SWP_NOZORDER);
-    m_cancel.SetWindowPos(nullptr, cx - kMargin - bw, top, bw, bh, SWP_NOZORDER);
-    m_ok.SetWindowPos(nullptr, cx - 2 * (kMargin + bw), top, bw, bh, SWP_NOZORDER);
-    const int listTop = kMargin + title.Height() + kMargin;
-    m_list.SetWindowPos(nullptr, kMargin, listTop, cx - 2 * kMargin, std::max(0, top - kMargin - listTop),
+    const int top = cy - kOrderImagesDlgMargin - bh;
+    m_title.SetWindowPos(nullptr, kOrderImagesDlgMargin, kOrderImagesDlgMargin, cx - 2 * kOrderImagesDlgMargin, title.Height(), SWP_NOZORDER);
+    m_cancel.SetWindowPos(nullptr, cx - kOrderImagesDlgMargin - bw, top, bw, bh, SWP_NOZORDER);
+    m_ok.SetWindowPos(nullptr, cx - 2 * (kOrderImagesDlgMargin + bw), top, bw, bh, SWP_NOZORDER);
+    const int listTop = kOrderImagesDlgMargin + title.Height() + kOrderImagesDlgMargin;
+    m_list.SetWindowPos(nullptr, kOrderImagesDlgMargin, listTop, cx - 2 * kOrderImagesDlgMargin, std::max(0, top - kOrderImagesDlgMargin - listTop),
                         SWP_NOZORDER);
 }

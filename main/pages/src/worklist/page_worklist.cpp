@@ -43,26 +43,26 @@ constexpr uint32_t kPatientId = 0x00100020;
 constexpr uint32_t kBirthDate = 0x00100030;
 constexpr uint32_t kSex = 0x00100040;
 constexpr uint32_t kOtherIds = 0x00101000;
-constexpr uint32_t kModality = 0x00080060;
+constexpr uint32_t kPageWorklistModality = 0x00080060;
 constexpr uint32_t kAccession = 0x00080050;
 constexpr uint32_t kRequestedDescription = 0x00321060;
 constexpr uint32_t kStudyDescription = 0x00081030;
 constexpr uint32_t kStudyId = 0x00200010;
-constexpr uint32_t kStudyUid = 0x0020000D;
+constexpr uint32_t kPageWorklistStudyUid = 0x0020000D;
 constexpr uint32_t kStepStartDate = 0x00400002;
 constexpr uint32_t kStationAe = 0x00400001;
 constexpr uint32_t kReferringDoctor = 0x00080090;
 constexpr uint32_t kBranchOfService = 0x00101081;
 constexpr uint32_t kResponsiblePerson = 0x00102297;
 constexpr uint32_t kResponsibleRole = 0x00102298;
-constexpr int64_t kStudyDateField = 0x2;
+constexpr int64_t kPageWorklistStudyDateField = 0x2;
 // The bits of the automatic wildcards setting.
-constexpr int32_t kNameFront = 1, kNameEnd = 2, kIdFront = 4, kIdEnd = 8;
-constexpr int kColumnWidth = 100;
+constexpr int32_t kPageWorklistNameFront = 1, kNameEnd = 2, kIdFront = 4, kIdEnd = 8;
+constexpr int kPageWorklistColumnWidth = 100;
 // The communication window while the servers are asked.
 constexpr DWORD kShowCommunication = 4;
 
-BOOL IsVeterinary() { return theConfiguration.m_discipline == 2 || theConfiguration.m_discipline == 3; }
+BOOL PageWorklistIsVeterinary() { return theConfiguration.m_discipline == 2 || theConfiguration.m_discipline == 3; }
 
 // The result list's sort state: column in the low word, 0x10000000 in the
 // high word for a descending sort. Kept in the configuration, so the next
@@ -74,7 +74,7 @@ void SetWorklistResultSort(uint64_t sort)
     theConfiguration.Change([sort](CProgramConfigurationFields& f) { f.m_worklistColumnOrder = static_cast<int64_t>(sort); });
 }
 
-ULONGLONG PointerData(const void* pointer) { return static_cast<ULONGLONG>(reinterpret_cast<uintptr_t>(pointer)); }
+ULONGLONG PageWorklistPointerData(const void* pointer) { return static_cast<ULONGLONG>(reinterpret_cast<uintptr_t>(pointer)); }
 
 }  // namespace
 
@@ -485,7 +485,7 @@ void CPageWorklist::OnAllowDataEntry()
 
 void CPageWorklist::SetupResultColumns()
 {
-    const int veterinary = IsVeterinary() ? 1 : 0;
+    const int veterinary = PageWorklistIsVeterinary() ? 1 : 0;
     if (veterinary == m_speciesColumns || !m_results.GetSafeHwnd())
         return;
     m_results.DeleteAllItems();
@@ -493,7 +493,7 @@ void CPageWorklist::SetupResultColumns()
     m_results.SetStyle(OCTRLP_TVVS_HEADER | OCTRLP_TVVS_SORTHEADER, 0, 0, 0);
     const int count = veterinary ? qm::pages::kWorklistColumnCount : qm::pages::kWorklistHumanColumnCount;
     for (int i = 0; i < count; ++i)
-        m_results.InsertHeaderColumn(i, OSPTranslate(qm::pages::WorklistColumnTitle(i)), kColumnWidth);
+        m_results.InsertHeaderColumn(i, OSPTranslate(qm::pages::WorklistColumnTitle(i)), kPageWorklistColumnWidth);
     const auto mask = static_cast<uint64_t>(theConfiguration.m_worklistColumnMask);
     m_results.SetColumnVisibility(static_cast<DWORD>(mask), static_cast<DWORD>(mask >> 32), TVI_ROOT);
     m_results.SetStyle(OCTRLP_TVS_LINESATROOT | OCTRLP_TVS_FULLROWSELECT | OCTRLP_TVS_COLUMNLINES |
@@ -513,7 +513,7 @@ void CPageWorklist::ShowResults()
         HTREEITEM row = m_results.InsertItem("", TVI_ROOT, TVI_LAST);
         if (!row)
             continue;
-        const ULONGLONG data = PointerData(&answer);
+        const ULONGLONG data = PageWorklistPointerData(&answer);
         m_results.SetItemData(row, static_cast<DWORD>(data), static_cast<DWORD>(data >> 32));
         for (int column = 0; column < count; ++column)
             m_results.SetItemText(row, column, qm::pages::WorklistCellText(answer, column));
@@ -568,8 +568,8 @@ bool CPageWorklist::BuildWorklistQuery(const Ko::Dicom::Dataset& dataset, bool f
     CString family = FieldListGetLastName(list);
     CString name;
     if (forQuery) {
-        given = qm::pages::ApplyWildcards(given, (wildcards & kNameFront) != 0, (wildcards & kNameEnd) != 0);
-        family = qm::pages::ApplyWildcards(family, (wildcards & kNameFront) != 0, (wildcards & kNameEnd) != 0);
+        given = qm::pages::ApplyWildcards(given, (wildcards & kPageWorklistNameFront) != 0, (wildcards & kNameEnd) != 0);
+        family = qm::pages::ApplyWildcards(family, (wildcards & kPageWorklistNameFront) != 0, (wildcards & kNameEnd) != 0);
         name = qm::pages::BuildQueryPatientName(family, given);
     } else {
         name.Format("%s^%s", family.GetString(), given.GetString());
@@ -587,15 +587,15 @@ bool CPageWorklist::BuildWorklistQuery(const Ko::Dicom::Dataset& dataset, bool f
     }
     set(kSex, FieldListGetSex(list));
     setList(kOtherIds, FieldListGetOtherPatientIDs(list));
-    setList(kModality, FieldListGetCaptureChoice(list));
+    setList(kPageWorklistModality, FieldListGetCaptureChoice(list));
     set(kAccession, FieldListGetAccession(list));
     const CString description = FieldListGetStudyDescription(list);
     set(kRequestedDescription, description);
     setList(kStudyDescription, description);
     set(kStudyId, FieldListGetStudyID(list));
-    set(kStudyUid, FieldListGetStudyInstanceUID(list));
+    set(kPageWorklistStudyUid, FieldListGetStudyInstanceUID(list));
 
-    if (theConfiguration.m_fieldPageMask & kStudyDateField) {
+    if (theConfiguration.m_fieldPageMask & kPageWorklistStudyDateField) {
         DATE from = 0, to = 0;
         FieldListGetStudyDate(list, from, to);
         if (from != 0 && from != to) {
@@ -609,7 +609,7 @@ bool CPageWorklist::BuildWorklistQuery(const Ko::Dicom::Dataset& dataset, bool f
     set(kStationAe, FieldListGetScheduledStationAE(list));
     set(kReferringDoctor, FieldListGetReferringDoctor(list));
 
-    if (IsVeterinary()) {
+    if (PageWorklistIsVeterinary()) {
         const CString species = FieldListGetSpecies(list);
         SetPatientSpecies(dataset, species);
         if (!species.IsEmpty())
@@ -728,7 +728,7 @@ void CPageWorklist::OnContinueWithSelectedEntry()
     const Ko::Dicom::Dataset& chosen = context;
     const uint64_t manual = static_cast<uint64_t>(theConfiguration.m_worklistManualEntryFields);
     const bool speciesRequired =
-        (IsVeterinary() && theConfiguration.m_requireSpecies) || (manual & qm::capture::kRequireSpecies) != 0;
+        (PageWorklistIsVeterinary() && theConfiguration.m_requireSpecies) || (manual & qm::capture::kRequireSpecies) != 0;
     if (speciesRequired && !FindPatientSpeciesEntry(chosen)) {
         const CString species = FieldListGetSpecies(&m_fieldList);
         if (species.IsEmpty()) {

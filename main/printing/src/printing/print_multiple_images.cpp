@@ -7,13 +7,13 @@
 
 namespace {
 
-const int kExtraSizes[] = {60, 60, 60};
-const BOOL kExtraBold[] = {TRUE, FALSE, FALSE};
+const int kPrintMultipleImagesExtraSizes[] = {60, 60, 60};
+const BOOL kPrintMultipleImagesExtraBold[] = {TRUE, FALSE, FALSE};
 
 const COPPPrintPageFrame::Style kMultipleImagesStyle = {
     COPPPrintMultipleImages::kFontCount,
-    kExtraSizes,
-    kExtraBold,
+    kPrintMultipleImagesExtraSizes,
+    kPrintMultipleImagesExtraBold,
     40,
     30,
     COPPPrintPageFrame::kPageTags | COPPPrintPageFrame::kImageCountTag,

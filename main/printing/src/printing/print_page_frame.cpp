@@ -17,7 +17,7 @@
 
 namespace {
 
-const char kFace[] = "MS Shell Dlg";
+const char kPrintPageFrameFace[] = "MS Shell Dlg";
 
 CString FormatNow(const char* pattern)
 {
@@ -104,9 +104,9 @@ void COPPPrintPageFrame::ResetFrame()
         m_fonts[i].reset();
         m_fontSizes[i] = 0;
         if (i < 6)
-            m_fontRecords[i] = OSPMakeLogFont(kFace, sizes[i], bold[i], FALSE, 5);
+            m_fontRecords[i] = OSPMakeLogFont(kPrintPageFrameFace, sizes[i], bold[i], FALSE, 5);
         else if (i < m_style.fontCount)
-            m_fontRecords[i] = OSPMakeLogFont(kFace, m_style.extraSizes[i - 6], m_style.extraBold[i - 6], FALSE, 5);
+            m_fontRecords[i] = OSPMakeLogFont(kPrintPageFrameFace, m_style.extraSizes[i - 6], m_style.extraBold[i - 6], FALSE, 5);
     }
     for (double& margin : m_margins)
         margin = 0;

@@ -52,7 +52,7 @@ CString Masked(const CString& id)
     return masker.MaskIDsInText(id.GetString());
 }
 
-CString FormatDate(DATE date, const char* pattern)
+CString PatientPrintoutFormatDate(DATE date, const char* pattern)
 {
     return date == 0 ? CString() : COleDateTime(date).Format(pattern);
 }
@@ -60,7 +60,7 @@ CString FormatDate(DATE date, const char* pattern)
 CString DateAndTime(const Ko::Dicom::Dataset& record, uint32_t dateTag, uint32_t timeTag)
 {
     const DATE when = GetElementDateAndTime(record.GetElement(dateTag), record.GetElement(timeTag));
-    return Or(FormatDate(when, "%Y/%m/%d %H:%M"), kNotSpecified);
+    return Or(PatientPrintoutFormatDate(when, "%Y/%m/%d %H:%M"), kNotSpecified);
 }
 
 CString Tag(const Ko::Dicom::Dataset& record, uint32_t tag, const char* empty, BOOL allValues = FALSE)
@@ -147,7 +147,7 @@ CString PatientValue(uint64_t flag, const CKoDicomInfoPatient& patient, const CS
     case OPP_PRINT_PATIENT_DOB_AGE: {
         if (patient.birthDateTime == 0)
             return OSPTranslate(kNotSpecified);
-        return FormatDate(patient.birthDateTime, "%Y/%m/%d") + "  (" + age + ")";
+        return PatientPrintoutFormatDate(patient.birthDateTime, "%Y/%m/%d") + "  (" + age + ")";
     }
     case OPP_PRINT_PATIENT_OTHER_IDS:
         return Or(Masked(patient.otherIds), kNone);
@@ -251,7 +251,7 @@ void AddGroupRows(Page* page, const CKoDicomImageWrapperList* list)
         part(OPP_PRINT_PATIENT_ID, "ID(%s)", Masked(p.id));
         part(OPP_PRINT_PATIENT_GENDER, "Gender(%s)", p.sex);
         if (Has(OPP_PRINT_PATIENT_DOB_AGE) && p.birthDateTime != 0) {
-            part(OPP_PRINT_PATIENT_DOB_AGE, "DOB(%s)", FormatDate(p.birthDateTime, "%Y/%m/%d"));
+            part(OPP_PRINT_PATIENT_DOB_AGE, "DOB(%s)", PatientPrintoutFormatDate(p.birthDateTime, "%Y/%m/%d"));
             CString age;
             age.Format(OSPTranslateFormat("Age(%lu)").GetString(),
                        static_cast<unsigned long>(std::max(0, p.GetAgeInYears())));
@@ -619,7 +619,7 @@ CString GetPatientBarcodeText(const CKoDicomInfoPatient& patient, BOOL twoD)
     SplitPersonNameGivenFamily(patient.name.GetString(), given, family);
     CString text = (twoD ? "A2/" : "A1/") + given + "/" + family + "/" + patient.id + "/";
     if (twoD)
-        text += patient.sex + "/" + FormatDate(patient.birthDateTime, "%Y%m%d") + "/";
+        text += patient.sex + "/" + PatientPrintoutFormatDate(patient.birthDateTime, "%Y%m%d") + "/";
     return text;
 }
 
