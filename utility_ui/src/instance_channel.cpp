@@ -8,6 +8,7 @@
 
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -28,6 +29,14 @@ bool MakeAddress(const std::string& path, sockaddr_un& address)
         return false;
     std::memcpy(address.sun_path, path.c_str(), path.size());
     return true;
+}
+
+void SendReply(int fd, _OSPInstanceReply::Kind kind, int64_t result)
+{
+    _OSPInstanceReply reply{};
+    reply.kind = kind;
+    reply.result = result;
+    ::send(fd, &reply, sizeof reply, MSG_NOSIGNAL);
 }
 
 bool SameUser(int fd)
@@ -106,8 +115,17 @@ struct COSPInstanceChannel::Listener {
         if (c->filled < sizeof c->request)
             return;
         c->notifier->setEnabled(false);
+        // A handed-over command may wait in a dialog for the operator for
+        // longer than the caller's silence limit: as long as this event loop
+        // runs, the caller hears that the request is being worked on.
+        QTimer working;
+        working.setInterval(COSPInstanceChannel::kWorkingIntervalMs);
+        const int fd = c->fd;
+        QObject::connect(&working, &QTimer::timeout, [fd] { SendReply(fd, _OSPInstanceReply::kWorking, 0); });
+        working.start();
         int64_t result = Answer(c->request);
-        ::send(c->fd, &result, sizeof result, MSG_NOSIGNAL);
+        working.stop();
+        SendReply(c->fd, _OSPInstanceReply::kAnswer, result);
         Drop(c);
     }
 
@@ -138,7 +156,21 @@ struct COSPInstanceChannel::Listener {
     }
 };
 
+namespace {
+int g_silenceLimitMs = 30000;
+}  // namespace
+
 COSPInstanceChannel::COSPInstanceChannel() = default;
+
+void COSPInstanceChannel::SetSilenceLimit(int milliseconds)
+{
+    g_silenceLimitMs = std::max(milliseconds, 1);
+}
+
+int COSPInstanceChannel::SilenceLimit()
+{
+    return g_silenceLimitMs;
+}
 
 COSPInstanceChannel::~COSPInstanceChannel()
 {
@@ -211,15 +243,22 @@ BOOL COSPInstanceChannel::Call(const char* name, const _OSPInstanceRequest& requ
         return FALSE;
     // The running instance answers from its UI thread; a hung one must not
     // hang this one for ever.
-    timeval limit{30, 0};
+    timeval limit{SilenceLimit() / 1000, (SilenceLimit() % 1000) * 1000};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-    int64_t answer = 0;
     bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && SameUser(fd) &&
-              ::send(fd, &request, sizeof request, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof request) &&
-              ::recv(fd, &answer, sizeof answer, MSG_WAITALL) == static_cast<ssize_t>(sizeof answer);
+              ::send(fd, &request, sizeof request, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof request);
+    // The limit counts silence, not the whole wait: each "working" frame
+    // starts it again, and an instance that ends closes the socket.
+    _OSPInstanceReply reply{};
+    while (ok) {
+        ok = ::recv(fd, &reply, sizeof reply, MSG_WAITALL) == static_cast<ssize_t>(sizeof reply);
+        if (!ok || reply.kind == _OSPInstanceReply::kAnswer)
+            break;
+        ok = reply.kind == _OSPInstanceReply::kWorking;
+    }
     ::close(fd);
     if (ok && result)
-        *result = answer;
+        *result = reply.result;
     return ok ? TRUE : FALSE;
 }

@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "packet_socket_test_support.h"
 #include "platform/process.h"
@@ -22,6 +26,12 @@ namespace fs = std::filesystem;
 const char* kName = "QuillmossKRM_Instance";
 const char* kTitle = "Quillmoss KRM";
 constexpr UINT kHandOver = 0x426;
+// A handed-over command that waits wParam ms for the operator in a modal
+// loop (the event loop runs), then answers lParam.
+constexpr UINT kOperatorHandOver = 0x427;
+// A handler that hangs wParam ms without running the event loop, then
+// answers lParam.
+constexpr UINT kHungHandOver = 0x428;
 
 // The running instance's main window: answers the hand-over with the
 // product of its parameters.
@@ -31,6 +41,16 @@ public:
     {
         if (message == kHandOver)
             return static_cast<LRESULT>(wParam) * lParam;
+        if (message == kOperatorHandOver) {
+            QEventLoop modal;
+            QTimer::singleShot(static_cast<int>(wParam), &modal, &QEventLoop::quit);
+            modal.exec();
+            return lParam;
+        }
+        if (message == kHungHandOver) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(wParam));
+            return lParam;
+        }
         return CWnd::WindowProc(message, wParam, lParam);
     }
 };
@@ -94,6 +114,41 @@ TEST_F(SingleInstanceTest, SecondInstanceFindsTheFirstHandsOverAndOutlivesItsKil
     EXPECT_TRUE(guard.Create(kName, nullptr, nullptr, FALSE));
     EXPECT_TRUE(guard.IsClassRegistered());
     EXPECT_EQ(ModeOf(COSPInstanceLock::LockPath(kName)), 0600u);
+}
+
+// The second start waits for a handed-over command for as long as the
+// running instance is working on it, even when a dialog keeps it longer than
+// the caller's silence limit; a running instance whose event loop stands
+// still is given up after the limit.
+TEST_F(SingleInstanceTest, AHandOverIsAnsweredAfterAModalLoopLongerThanTheLimitAndAHungOneIsGivenUp)
+{
+    StartFirstInstance();
+    COSPSingleInstance guard;
+    EXPECT_FALSE(guard.Create(kName, nullptr, nullptr, FALSE));
+    HWND running = OSPFindInstanceWindow(kName, nullptr);
+    ASSERT_NE(running, nullptr);
+
+    const int saved = COSPInstanceChannel::SilenceLimit();
+    COSPInstanceChannel::SetSilenceLimit(1000);
+    struct Case {
+        const char* what;
+        UINT message;
+        WPARAM handlerMs;
+        LRESULT expected;
+    };
+    const Case cases[] = {
+        {"a modal loop three times the limit", kOperatorHandOver, 3000, 5},
+        {"a handler that hangs past the limit", kHungHandOver, 2500, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(::SendMessage(running, c.message, c.handlerMs, 5), c.expected);
+    }
+    COSPInstanceChannel::SetSilenceLimit(saved);
+    // The hung handler has returned by now; the instance answers again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+    EXPECT_EQ(::SendMessage(running, kHandOver, 6, 7), 42);
+    EXPECT_TRUE(m_first.Terminate());
 }
 
 TEST_F(SingleInstanceTest, InOneProcessTheFirstGuardHoldsAndItsWindowIsFound)

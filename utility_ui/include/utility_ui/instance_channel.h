@@ -25,6 +25,18 @@ struct _OSPInstanceRequest {
 };
 static_assert(sizeof(_OSPInstanceRequest) == 408, "instance request layout");
 
+// One frame of the running instance's reply. While a request runs (a window
+// message may open a dialog that waits for the operator) the running instance
+// sends kWorking frames from its event loop, so the caller can tell a busy
+// instance from a hung one; kAnswer carries the result and ends the reply.
+struct _OSPInstanceReply {
+    enum Kind : uint32_t { kWorking = 1, kAnswer = 2 };
+    uint32_t kind;
+    uint32_t reserved;
+    int64_t result;
+};
+static_assert(sizeof(_OSPInstanceReply) == 16, "instance reply layout");
+
 // The running instance's side: answers requests for its window on the UI
 // thread while it lives.
 class COSPInstanceChannel {
@@ -46,8 +58,17 @@ public:
     void SetWindow(CWnd* window);
 
     // The other side: sends one request to the running instance of the name
-    // and waits for its answer. FALSE when it cannot be reached.
+    // and waits for its answer, for as long as the running instance shows
+    // that it is still working on it. FALSE when it cannot be reached, or
+    // when it stays silent for longer than the silence limit (a hung UI
+    // thread, or an instance that ended without answering).
     static BOOL Call(const char* name, const _OSPInstanceRequest& request, int64_t* result);
+
+    // How long a caller waits without a frame (30 s unless set).
+    static void SetSilenceLimit(int milliseconds);
+    static int SilenceLimit();
+    // How often the running instance says it is still working.
+    static constexpr int kWorkingIntervalMs = 250;
 
 private:
     struct Listener;

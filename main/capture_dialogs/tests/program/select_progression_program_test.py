@@ -44,6 +44,7 @@ def main():
     folder = os.path.join(base, "work")
     os.makedirs(folder)
     run = None
+    handed = None
     try:
         root = smoke_test.first_start(program, display, base, None)
         subprocess.run([sys.executable, os.path.join(SOURCE, "controls", "tests", "data", "write_progressions.py"),
@@ -54,14 +55,18 @@ def main():
         run = smoke_test.Program(program, display, env)
         run.wait_window("^RIZadiriv")
         result = os.path.join(base, "bridged.txt")
-        handed = subprocess.run([program, "/BRIDGEDCAPTURE",
-                                 "SMITH, JOHN::12;QM_BRIDGED_DONE;%s;PROGRESSION;T" % result],
-                                env=env, capture_output=True, timeout=60)
-        if handed.returncode != 0:
-            fail("the start with BRIDGEDCAPTURE ended with %d" % handed.returncode)
+        # The second start returns when the running program has run the
+        # command, and this one waits in Select Progression for the operator:
+        # it runs on while the window is answered (unless the program was
+        # still starting, which keeps the command and lets it go at once).
+        handed = subprocess.Popen([program, "/BRIDGEDCAPTURE",
+                                   "SMITH, JOHN::12;QM_BRIDGED_DONE;%s;PROGRESSION;T" % result],
+                                  env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.time() + 60
         chooser = None
         while time.time() < deadline and chooser is None:
+            if handed.poll() not in (None, 0):
+                fail("the start with BRIDGEDCAPTURE ended with %d" % handed.returncode)
             if os.path.exists(result):
                 with open(result, encoding="latin-1") as f:
                     answer = f.read().strip()
@@ -90,6 +95,13 @@ def main():
             time.sleep(0.1)
         if run.xdotool("search", "--onlyvisible", "--name", "^Select Progression$", check=False):
             fail("a click on the 'Front Teeth' preview did not choose it")
+        # Answered: the command has run, and the second start ends.
+        try:
+            handed.wait(20)
+        except subprocess.TimeoutExpired:
+            fail("the start with BRIDGEDCAPTURE did not end after Select Progression was answered")
+        if handed.returncode != 0:
+            fail("the start with BRIDGEDCAPTURE ended with %d" % handed.returncode)
         # The chosen progression goes on to the worklist page's capture: no answer yet.
         screen_map.wait("the worklist page", lambda entries: any(
             e["kind"] in ("buttons", "commands") and e["text"] == "Capture Images" for e in entries))
@@ -101,6 +113,9 @@ def main():
         print("PASS")
         return 0
     finally:
+        if handed and handed.poll() is None:
+            handed.kill()
+            handed.wait(10)
         if run and run.process.poll() is None:
             run.process.kill()
             run.process.wait(10)
