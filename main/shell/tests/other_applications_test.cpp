@@ -6,6 +6,7 @@
 #include "other_app_test_support.h"
 #include "shell/command_line_macros.h"
 
+namespace other_applications_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -220,3 +221,4 @@ TEST_F(OtherApplicationsFileTest, ShortFormsBecomeFileSpecifications)
 }
 
 }  // namespace
+}  // namespace other_applications_test
