@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -443,7 +444,11 @@ assert b'               continued' in lines, 'continuation line missing'
 
 TEST_F(LoggingTest, IndependentReaderAcceptsTheFormat)
 {
-    const double before = static_cast<double>(time(nullptr));
+    // The run's bounds from the precise clock: time() reads the coarse one,
+    // which may still show the previous second when a line is stamped just
+    // after a second begins.
+    const auto now = [] { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); };
+    const double before = now();
     {
         COSPLogging log;
         Open(log);
@@ -454,7 +459,7 @@ TEST_F(LoggingTest, IndependentReaderAcceptsTheFormat)
         log.LogStringListTitled("List", &items);
         log.LogTimeBanner();
     }
-    const double after = static_cast<double>(time(nullptr));
+    const double after = now();
     const fs::path script = folder / "check_log.py";
     std::ofstream(script) << kFormatChecker;
     qm::platform::ChildProcess checker;
