@@ -66,12 +66,29 @@ function(qm_test_pch_holder kind)
   qm_test_compile_options(${holder})
 endfunction()
 
-# Test code is mostly assertion macros, which take the optimiser long and
-# gain little from it; the libraries under test keep their own level. Every
-# test is position-independent code as Qt's users must be, so that one
+# Test code is mostly assertion macros, fixtures and set-up, which take the
+# optimiser long and gain little from it: unoptimised, a test file compiles
+# an eighth to a quarter faster, and test sources are most of a cold build. The
+# tests' own sources, their precompiled headers and the programs and modules
+# that only the tests start or load are compiled at QM_TEST_OPT, while the
+# libraries under test keep the build type's level: the code the tests
+# exercise is the code that ships. A Debug build keeps its own flags.
+set(QM_TEST_OPT "-O0" CACHE STRING
+  "Optimisation of the tests' own code, a list of flags (the libraries under test keep the build type's)")
+
+# qm_test_helper_options(<targets...>): programs and modules only the tests
+# start or load (children, peers, plug-ins, stand-ins) are test code too.
+function(qm_test_helper_options)
+  foreach(target ${ARGN})
+    target_compile_options(${target} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:${QM_TEST_OPT}>")
+  endforeach()
+endfunction()
+
+# Every test is position-independent code as Qt's users must be, so that one
 # precompiled header serves the tests that link Qt and those that do not.
 function(qm_test_compile_options target)
-  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1> -fPIC)
+  qm_test_helper_options(${target})
+  target_compile_options(${target} PRIVATE -fPIC)
 endfunction()
 
 # Where the tests' screenshots go (scripts/update-screenshots reads it).

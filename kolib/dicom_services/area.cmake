@@ -28,6 +28,7 @@ if(TARGET kolib_dicom_services_tests)
   if(DCMTK_FOUND)
     add_executable(dicom_commitment_scp ${CMAKE_CURRENT_LIST_DIR}/tests/peers/commitment_scp.cpp)
     target_link_libraries(dicom_commitment_scp PRIVATE DCMTK::dcmnet DCMTK::dcmdata DCMTK::ofstd)
+    qm_test_helper_options(dicom_commitment_scp)
     add_dependencies(kolib_dicom_services_tests dicom_commitment_scp)
     target_compile_definitions(kolib_dicom_services_tests PRIVATE
       QM_COMMITMENT_SCP="$<TARGET_FILE:dicom_commitment_scp>")

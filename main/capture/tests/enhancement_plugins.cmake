@@ -10,6 +10,7 @@ foreach(kind_name 1:TestInverter 2:TestPlainOnly 3:TestFailing 4:TestDamaged 5:T
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".IADLL" LIBRARY_OUTPUT_DIRECTORY ${QM_TEST_PLUGIN_DIR}
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_compile_definitions(${name} PRIVATE TEST_PLUGIN_KIND=${kind})
+  qm_test_helper_options(${name})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../sdk/include ${CMAKE_CURRENT_LIST_DIR}/plugins)
   target_link_libraries(${name} PRIVATE qm::platform_core)
   target_link_options(${name} PRIVATE LINKER:--exclude-libs,ALL)
