@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,10 +25,15 @@ using namespace part10_test;
 using ko::dicom::element_value;
 using ko::dicom::value_type;
 
+// Read through the stream buffer in one piece: the long-file case reads back
+// twelve files of 20 MiB, which character by character through an unoptimised
+// iterator loop takes seconds.
 std::string Slurp(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return std::move(contents).str();
 }
 
 Ko::Handle<Vu::Dicom::Dataset> Sample(size_t nameLength = 8)
