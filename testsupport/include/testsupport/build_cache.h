@@ -19,6 +19,8 @@
 #include <string>
 #include <system_error>
 
+#include "testsupport/peer_process.h"
+
 namespace qm::test {
 
 // The cache's folder for one kind of thing (made when missing), or empty.
@@ -58,22 +60,12 @@ inline std::string HashText(const std::string& text)
 // size, modification time and inode ("PROGRAM missing" when not found).
 inline std::string ProgramIdentity(const std::string& program)
 {
-    const char* path = std::getenv("PATH");
-    const std::string folders = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        const std::size_t end = folders.find(':', start);
-        const std::string folder = folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        const std::string candidate = program.find('/') != std::string::npos ? program : folder + "/" + program;
-        struct stat about {};
-        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0 && ::stat(candidate.c_str(), &about) == 0)
-            return candidate + " " + std::to_string(about.st_size) + " " + std::to_string(about.st_mtim.tv_sec) + "." +
-                   std::to_string(about.st_mtim.tv_nsec) + " " + std::to_string(about.st_ino) + "\n";
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return program + " missing\n";
+    const std::string found = FindPeer(program);
+    struct stat about {};
+    if (found.empty() || ::stat(found.c_str(), &about) != 0)
+        return program + " missing\n";
+    return found + " " + std::to_string(about.st_size) + " " + std::to_string(about.st_mtim.tv_sec) + "." +
+           std::to_string(about.st_mtim.tv_nsec) + " " + std::to_string(about.st_ino) + "\n";
 }
 
 // A folder filled by `fill` once for this build of the test program (its

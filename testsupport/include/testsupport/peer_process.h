@@ -32,25 +32,30 @@
 
 namespace qm::test {
 
-// True when the program is found on PATH (or is an existing path).
-inline bool HavePeer(const std::string& program)
+// Where the program is found on PATH (or the path itself when it names an
+// executable file); empty when it is not found.
+inline std::string FindPeer(const std::string& program)
 {
     if (program.find('/') != std::string::npos)
-        return ::access(program.c_str(), X_OK) == 0;
+        return ::access(program.c_str(), X_OK) == 0 ? program : std::string();
     const char* path = std::getenv("PATH");
     std::string folders = path ? path : "/usr/bin:/bin";
     std::size_t start = 0;
     while (start <= folders.size()) {
         const std::size_t end = folders.find(':', start);
         const std::string folder = folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!folder.empty() && ::access((folder + "/" + program).c_str(), X_OK) == 0)
-            return true;
+        const std::string candidate = folder + "/" + program;
+        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
         if (end == std::string::npos)
             break;
         start = end + 1;
     }
-    return false;
+    return {};
 }
+
+// True when the program is found on PATH (or is an existing path).
+inline bool HavePeer(const std::string& program) { return !FindPeer(program).empty(); }
 
 namespace detail {
 
