@@ -1,4 +1,5 @@
 #include "preferences/pages/pref_page_audit_trail.h"
+#include "preferences/pages/trimmed_text.h"
 
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
@@ -11,14 +12,6 @@ namespace {
 
 // A TCP port; a larger number would reach the socket cut to another port.
 constexpr UINT kHighestPort = 65535;
-
-CString TrimmedText(const CWnd& edit)
-{
-    CString text;
-    edit.GetWindowText(text);
-    text.Trim();
-    return text;
-}
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "preferences/pages/pref_page_database_clearing.h"
+#include "preferences/pages/trimmed_text.h"
 
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
@@ -41,14 +42,6 @@ const Choice kMoveModes[] = {
      "path. ",
      1},
 };
-
-CString TrimmedText(const CWnd& edit)
-{
-    CString text;
-    edit.GetWindowText(text);
-    text.Trim();
-    return text;
-}
 
 template <size_t N>
 void Fill(COCTRLP2StringComboBox& combo, const Choice (&choices)[N], int stored)

@@ -1,4 +1,5 @@
 #include "preferences/pages/pref_page_database_engine_orvane.h"
+#include "preferences/pages/trimmed_text.h"
 
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
@@ -62,14 +63,6 @@ const SchemeItem kToStoreSchemes[] = {
      "Vaultrix and every other copy of KRM.",
      2},
 };
-
-CString DatabaseEngineOrvaneTrimmedText(const CWnd& edit)
-{
-    CString text;
-    edit.GetWindowText(text);
-    text.Trim();
-    return text;
-}
 
 // The explanation goes into the item's tool tip text; the title is what the
 // closed list shows.
@@ -212,7 +205,7 @@ void CPrefPageDatabaseEngine_Orvane::ShowDatabaseInformation()
 {
     m_information.DeleteAllItems();
     // As typed: a folder written with a path variable shows as no database.
-    const CString folder = DatabaseEngineOrvaneTrimmedText(m_folder);
+    const CString folder = TrimmedText(m_folder);
     if (KRMDatabaseExists(folder)) {
         CKRMDatabaseInfo info;
         info.Read(folder);
@@ -244,14 +237,14 @@ void CPrefPageDatabaseEngine_Orvane::OnDatabaseFolderChanged()
 {
     // The update works on the mounted database, so only while the text
     // still names the stored folder.
-    m_updateDatabase.EnableWindow(IsSameDatabaseFolder(DatabaseEngineOrvaneTrimmedText(m_folder), theConfiguration.m_imageDatabaseFolder));
+    m_updateDatabase.EnableWindow(IsSameDatabaseFolder(TrimmedText(m_folder), theConfiguration.m_imageDatabaseFolder));
     ShowDatabaseInformation();
 }
 
 void CPrefPageDatabaseEngine_Orvane::OnBrowseDatabaseFolder()
 {
     COSPFolderPicker picker(this);
-    picker.m_folder = DatabaseEngineOrvaneTrimmedText(m_folder);
+    picker.m_folder = TrimmedText(m_folder);
     picker.m_title = OSPTranslate("Select the target directory where the database can be found");
     if (picker.DoModal() != IDOK)
         return;
@@ -262,7 +255,7 @@ void CPrefPageDatabaseEngine_Orvane::OnBrowseDatabaseFolder()
 void CPrefPageDatabaseEngine_Orvane::OnBrowseSupplementalFolder()
 {
     COSPFolderPicker picker(this);
-    picker.m_folder = DatabaseEngineOrvaneTrimmedText(m_supplemental);
+    picker.m_folder = TrimmedText(m_supplemental);
     picker.m_title = OSPTranslate("Select the target directory where the supplemental database can be found");
     if (picker.DoModal() == IDOK)
         m_supplemental.SetWindowText(picker.m_folder);
@@ -281,7 +274,7 @@ void CPrefPageDatabaseEngine_Orvane::OnUpdatePatientDatabase()
 
 void CPrefPageDatabaseEngine_Orvane::OnEditDatabaseInformation()
 {
-    const CString typed = DatabaseEngineOrvaneTrimmedText(m_folder);
+    const CString typed = TrimmedText(m_folder);
     const CString folder = OSPExpandPathVariables(typed);
     if (!KRMDatabaseExists(folder)) {
         OSPMessageBoxWarning(OSPTranslate("Edit Database Information"), "%s",
@@ -330,7 +323,7 @@ BOOL CPrefPageDatabaseEngine_Orvane::SaveOptions()
 {
     if (!GetSafeHwnd())
         return TRUE;
-    const CString folder = DatabaseEngineOrvaneTrimmedText(m_folder);
+    const CString folder = TrimmedText(m_folder);
     const CString expanded = OSPExpandPathVariables(folder);
     if (!expanded.IsEmpty() && !MakeFolder(expanded)) {
         WarnUncreatable(folder);
@@ -341,7 +334,7 @@ BOOL CPrefPageDatabaseEngine_Orvane::SaveOptions()
                              "You must specify a valid database path before you can accept these options.");
         return FALSE;
     }
-    const CString supplemental = DatabaseEngineOrvaneTrimmedText(m_supplemental);
+    const CString supplemental = TrimmedText(m_supplemental);
     // Before anything is stored: a refusal here leaves both folders as they were.
     if (!KeepsSignIn(expanded, supplemental))
         return FALSE;

@@ -1,4 +1,5 @@
 #include "preferences/pages/pref_page_database_fallbin.h"
+#include "preferences/pages/trimmed_text.h"
 
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
@@ -18,14 +19,6 @@ namespace {
 constexpr UINT kDatabaseFallbinBrowsePicture = 133;
 constexpr COLORREF kDatabaseFallbinButtonTransparent = 0xC0C0C0;
 constexpr int kDatabaseFallbinMargin = 5;
-
-CString DatabaseFallbinTrimmedText(const CWnd& edit)
-{
-    CString text;
-    edit.GetWindowText(text);
-    text.Trim();
-    return text;
-}
 
 }  // namespace
 
@@ -72,7 +65,7 @@ BOOL CPrefPageDatabase_Fallbin::OnInitDialog()
 void CPrefPageDatabase_Fallbin::OnBrowseFolder()
 {
     COSPFolderPicker picker(this);
-    picker.m_folder = OSPExpandPathVariables(DatabaseFallbinTrimmedText(m_folder));
+    picker.m_folder = OSPExpandPathVariables(TrimmedText(m_folder));
     picker.m_title = OSPTranslate("Select the target directory where the fall bin should reside");
     if (picker.DoModal() == IDOK)
         m_folder.SetWindowText(picker.m_folder);
@@ -91,7 +84,7 @@ BOOL CPrefPageDatabase_Fallbin::SaveOptions()
 {
     if (!GetSafeHwnd())
         return TRUE;
-    const CString typed = DatabaseFallbinTrimmedText(m_folder);
+    const CString typed = TrimmedText(m_folder);
     const CString folder = OSPExpandPathVariables(typed);
     if (!OSPFolderExists(folder) && !OSPCreateFolderPath(folder)) {
         CString text;

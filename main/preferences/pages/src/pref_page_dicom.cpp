@@ -1,4 +1,5 @@
 #include "preferences/pages/pref_page_dicom.h"
+#include "preferences/pages/trimmed_text.h"
 
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
@@ -12,14 +13,6 @@ namespace {
 
 // Generated UIDs append their own parts to the root within 64 characters.
 constexpr int kLongestBaseUid = 40;
-
-CString DicomTrimmedText(const CWnd& edit)
-{
-    CString text;
-    edit.GetWindowText(text);
-    text.Trim();
-    return text;
-}
 
 }  // namespace
 
@@ -86,7 +79,7 @@ BOOL CPrefPageDICOM::SaveOptions()
 {
     if (!GetSafeHwnd())
         return TRUE;
-    const CString baseUid = DicomTrimmedText(m_baseUid);
+    const CString baseUid = TrimmedText(m_baseUid);
     // Every UID made under a bad root would be invalid in every image; the
     // rest of the page is stored all the same.
     const BOOL validRoot = baseUid.IsEmpty() || (baseUid.GetLength() <= kLongestBaseUid && ValidateUid(baseUid));
@@ -96,9 +89,9 @@ BOOL CPrefPageDICOM::SaveOptions()
         fields.m_performStorageCommitment = m_storageCommitment.GetCheck() ? 1 : 0;
         if (validRoot)
             fields.m_dicomBaseUid = baseUid;
-        fields.m_institutionName = DicomTrimmedText(m_institution);
-        fields.m_departmentName = DicomTrimmedText(m_department);
-        fields.m_institutionAddress = DicomTrimmedText(m_address);
+        fields.m_institutionName = TrimmedText(m_institution);
+        fields.m_departmentName = TrimmedText(m_department);
+        fields.m_institutionAddress = TrimmedText(m_address);
     });
     if (validRoot)
         return TRUE;

@@ -1,4 +1,5 @@
 #include "preferences/pages/pref_page_dicom_external_uid_generation.h"
+#include "preferences/pages/trimmed_text.h"
 
 #include "configuration/program_configuration.h"
 #include "configuration/uid_server_setting.h"
@@ -14,14 +15,6 @@ namespace {
 
 // A UDP port; a larger number would reach the socket cut to another port.
 constexpr UINT kDicomExternalUidGenerationHighestPort = 65535;
-
-CString DicomExternalUidGenerationTrimmedText(const CWnd& edit)
-{
-    CString text;
-    edit.GetWindowText(text);
-    text.Trim();
-    return text;
-}
 
 }  // namespace
 
@@ -100,7 +93,7 @@ BOOL CPrefPageDICOM_ExternalUIDGeneration::CheckServer(const CString& address, U
 
 void CPrefPageDICOM_ExternalUIDGeneration::OnTest()
 {
-    const CString address = DicomExternalUidGenerationTrimmedText(m_address);
+    const CString address = TrimmedText(m_address);
     const UINT port = GetDlgItemInt(IDC_PORT, nullptr, FALSE);
     if (!CheckServer(address, port))
         return;
@@ -145,7 +138,7 @@ BOOL CPrefPageDICOM_ExternalUIDGeneration::SaveOptions()
     if (!GetSafeHwnd())
         return TRUE;
     const int enabled = m_enable.GetCheck() ? 1 : 0;
-    const CString address = DicomExternalUidGenerationTrimmedText(m_address);
+    const CString address = TrimmedText(m_address);
     const UINT port = GetDlgItemInt(IDC_PORT, nullptr, FALSE);
     // Stored before the checks: a refused value stays in the store.
     theConfiguration.Change([&](CProgramConfigurationFields& fields) {

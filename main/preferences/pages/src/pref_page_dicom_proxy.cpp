@@ -1,4 +1,5 @@
 #include "preferences/pages/pref_page_dicom_proxy.h"
+#include "preferences/pages/trimmed_text.h"
 
 #include <algorithm>
 #include <vector>
@@ -18,14 +19,6 @@ namespace {
 // A TCP port; a larger number would reach the socket cut to another port.
 constexpr UINT kDicomProxyHighestPort = 65535;
 constexpr DWORD_PTR kNoServer = ~DWORD_PTR{0};
-
-CString DicomProxyTrimmedText(const CWnd& edit)
-{
-    CString text;
-    edit.GetWindowText(text);
-    text.Trim();
-    return text;
-}
 
 void DicomProxyWarn(const char* caption, const char* text)
 {
@@ -198,7 +191,7 @@ BOOL CPrefPageDICOM_Proxy::SaveOptions()
     if (!GetSafeHwnd())
         return TRUE;
     const int enabled = m_enable.GetCheck() ? 1 : 0;
-    const CString address = DicomProxyTrimmedText(m_address);
+    const CString address = TrimmedText(m_address);
     const UINT port = GetDlgItemInt(IDC_PORT, nullptr, FALSE);
     theConfiguration.Change([&](CProgramConfigurationFields& fields) {
         fields.m_enableProxyRetrieval = enabled;

@@ -1,4 +1,5 @@
 #include "preferences/pages/pref_page_image_document_templates.h"
+#include "preferences/pages/trimmed_text.h"
 
 #include <unistd.h>
 
@@ -20,14 +21,6 @@ const char* const kFormats[] = {
     "Patient Name    (Lastname-FirstName MM-DD-YYYY HH-MM.DOC)",
     "Patient Name    (FirstName-Lastname MM-DD-YYYY HH-MM.DOC)",
 };
-
-CString ImageDocumentTemplatesTrimmedText(const CWnd& edit)
-{
-    CString text;
-    edit.GetWindowText(text);
-    text.Trim();
-    return text;
-}
 
 }  // namespace
 
@@ -102,7 +95,7 @@ void CPrefPageImageDocumentTemplates::UpdateNamingControls()
 
 void CPrefPageImageDocumentTemplates::OnChooseWordProcessor()
 {
-    CString start = ImageDocumentTemplatesTrimmedText(m_word);
+    CString start = TrimmedText(m_word);
     if (start.IsEmpty())
         start = "Winword.EXE";
     // The program may be any executable here, not only a Windows one; no
@@ -123,7 +116,7 @@ void CPrefPageImageDocumentTemplates::OnChooseWordProcessor()
 void CPrefPageImageDocumentTemplates::OnChooseFolder()
 {
     COSPFolderPicker picker(this);
-    picker.m_folder = ImageDocumentTemplatesTrimmedText(m_folder);
+    picker.m_folder = TrimmedText(m_folder);
     if (picker.DoModal() == IDOK)
         m_folder.SetWindowText(picker.m_folder);
 }
@@ -181,8 +174,8 @@ BOOL CPrefPageImageDocumentTemplates::SaveOptions()
             break;
         }
     const int32_t temporary = m_temporaryFile.GetCheck() ? 1 : 0;
-    const CString folder = ImageDocumentTemplatesTrimmedText(m_folder);
-    const CString word = ImageDocumentTemplatesTrimmedText(m_word);
+    const CString folder = TrimmedText(m_folder);
+    const CString word = TrimmedText(m_word);
     const int32_t large = m_largeImages.GetCheck() ? 1 : 0;
     theConfiguration.Change([&](CProgramConfigurationFields& fields) {
         fields.m_documentTemplateTemporaryFile = temporary;

@@ -1,4 +1,5 @@
 #include "preferences/pages/pref_page_interface_html_start_screen.h"
+#include "preferences/pages/trimmed_text.h"
 
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
@@ -13,14 +14,6 @@ namespace {
 
 constexpr UINT kInterfaceHtmlStartScreenBrowsePicture = 133;
 constexpr COLORREF kInterfaceHtmlStartScreenButtonTransparent = 0xC0C0C0;
-
-CString InterfaceHtmlStartScreenTrimmedText(const CWnd& edit)
-{
-    CString text;
-    edit.GetWindowText(text);
-    text.Trim();
-    return text;
-}
 
 }  // namespace
 
@@ -71,7 +64,7 @@ void CPrefPageInterface_HTMLStartScreen::OnShowClicked()
 
 void CPrefPageInterface_HTMLStartScreen::OnBrowse()
 {
-    const CString current = InterfaceHtmlStartScreenTrimmedText(m_file);
+    const CString current = TrimmedText(m_file);
     CFileDialog dialog(TRUE, nullptr, current, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST,
                        "HTML Files (*.html; *.htm) |*.html;*.htm||", this);
     if (dialog.DoModal() == IDOK)
@@ -97,7 +90,7 @@ BOOL CPrefPageInterface_HTMLStartScreen::SaveOptions()
     if (!GetSafeHwnd())
         return TRUE;
     const int show = m_show.GetCheck() ? 1 : 0;
-    const CString file = InterfaceHtmlStartScreenTrimmedText(m_file);
+    const CString file = TrimmedText(m_file);
     // Stored before the check: a refused file stays in the store.
     theConfiguration.Change([&](CProgramConfigurationFields& fields) {
         fields.m_showHtmlStartScreen = show;
