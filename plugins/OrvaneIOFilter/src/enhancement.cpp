@@ -2,13 +2,12 @@
 
 #include <memory>
 
-#include <tbb/parallel_for.h>
-
 #include "imaging/dib_conversions.h"
 #include "imaging/global_dib.h"
 #include "imaging/image.h"
 #include "imaging/image16.h"
 #include "orvane_io_filter/aligned_buffer.h"
+#include "orvane_io_filter/element_loop.h"
 #include "orvane_io_filter/fast_imaging.h"
 #include "plugin_frame/plugin_module.h"
 
@@ -155,7 +154,7 @@ COIPImage* EnhanceImage(const COIPImage* image, const Settings& settings, bool s
         }
         float* values = plane.data();
         COIPImage* target = result.get();
-        tbb::parallel_for(uint32_t(0), height, [&](uint32_t y) {
+        FastImaging::ForEachRow(uint32_t(0), height, width, [&](uint32_t y) {
             const BYTE* row = target->GetBufferRow(y);
             for (uint32_t x = 0; x < width; ++x)
                 values[size_t(y) * width + x] = static_cast<float>(row[x]) / 255.0f;
@@ -164,7 +163,7 @@ COIPImage* EnhanceImage(const COIPImage* image, const Settings& settings, bool s
             OutOfMemory();
             return nullptr;
         }
-        tbb::parallel_for(uint32_t(0), height, [&](uint32_t y) {
+        FastImaging::ForEachRow(uint32_t(0), height, width, [&](uint32_t y) {
             BYTE* row = target->GetBufferRow(y);
             for (uint32_t x = 0; x < width; ++x)
                 row[x] = ByteOf(values[size_t(y) * width + x]);
@@ -179,7 +178,7 @@ COIPImage* EnhanceImage(const COIPImage* image, const Settings& settings, bool s
         }
         float* planes[3] = {red.data(), green.data(), blue.data()};
         COIPImage* target = result.get();
-        tbb::parallel_for(uint32_t(0), height, [&](uint32_t y) {
+        FastImaging::ForEachRow(uint32_t(0), height, width, [&](uint32_t y) {
             const BYTE* row = target->GetBufferRow(y);
             for (uint32_t x = 0; x < width; ++x) {
                 const size_t i = size_t(y) * width + x;
@@ -194,7 +193,7 @@ COIPImage* EnhanceImage(const COIPImage* image, const Settings& settings, bool s
                 return nullptr;
             }
         }
-        tbb::parallel_for(uint32_t(0), height, [&](uint32_t y) {
+        FastImaging::ForEachRow(uint32_t(0), height, width, [&](uint32_t y) {
             BYTE* row = target->GetBufferRow(y);
             for (uint32_t x = 0; x < width; ++x) {
                 const size_t i = size_t(y) * width + x;
@@ -232,7 +231,7 @@ COIPImage16Bit* EnhanceImage16(const COIPImage16Bit* image, const Settings& sett
     }
     float* values = plane.data();
     COIPImage16Bit* target = result.get();
-    tbb::parallel_for(uint32_t(0), height, [&](uint32_t y) {
+    FastImaging::ForEachRow(uint32_t(0), height, width, [&](uint32_t y) {
         const uint16_t* row = target->GetRow(static_cast<LONG>(y));
         for (uint32_t x = 0; x < width; ++x)
             values[size_t(y) * width + x] = static_cast<float>(row[x]) / m;
@@ -241,7 +240,7 @@ COIPImage16Bit* EnhanceImage16(const COIPImage16Bit* image, const Settings& sett
         OutOfMemory();
         return nullptr;
     }
-    tbb::parallel_for(uint32_t(0), height, [&](uint32_t y) {
+    FastImaging::ForEachRow(uint32_t(0), height, width, [&](uint32_t y) {
         uint16_t* row = target->GetRow(static_cast<LONG>(y));
         for (uint32_t x = 0; x < width; ++x) {
             const float v = values[size_t(y) * width + x] * m;

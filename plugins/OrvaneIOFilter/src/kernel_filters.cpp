@@ -62,7 +62,7 @@ bool HorizontalPass(float* source, uint32_t width, uint32_t height, uint32_t n, 
         return false;
     const size_t paddedWidth = size_t(width) + 2 * size_t(p);
     const tbb::blocked_range<uint32_t> all(0, height, uint32_t(RowGrain(paddedWidth)));
-    tbb::parallel_for(all, [&](const tbb::blocked_range<uint32_t>& rows) {
+    ForEachPart(all, paddedWidth * height * n, [&](const tbb::blocked_range<uint32_t>& rows) {
         std::vector<float> padded(paddedWidth);
         for (uint32_t y = rows.begin(); y < rows.end(); ++y) {
             const float* row = source + size_t(y) * width;
@@ -154,7 +154,7 @@ bool Transpose(float* values, uint32_t width, uint32_t height)
     // Columns in groups of 16, so that the rows read and the rows written
     // stay in the cache while a group is copied.
     constexpr uint32_t kGroup = 16;
-    tbb::parallel_for(uint32_t(0), (width + kGroup - 1) / kGroup, [&](uint32_t group) {
+    ForEachRow(uint32_t(0), (width + kGroup - 1) / kGroup, size_t(kGroup) * height, [&](uint32_t group) {
         const uint32_t first = group * kGroup;
         const uint32_t last = std::min(width, first + kGroup);
         for (uint32_t y = 0; y < height; ++y)

@@ -50,17 +50,35 @@ void CompressBlackWhite(float* values, size_t count, float low, float high, floa
     const float range = max - min;
     const float binCount = static_cast<float>(n);
     // Counts of parts added together: integers, so the split changes nothing.
-    std::vector<uint32_t> bins = tbb::parallel_reduce(
-        tbb::blocked_range<size_t>(0, count, 1 << 18), std::vector<uint32_t>(),
+    std::vector<uint32_t> bins = ReduceElements(
+        count, std::vector<uint32_t>(),
         [&](const tbb::blocked_range<size_t>& part, std::vector<uint32_t> counted) {
             counted.resize(n, 0);
-            for (size_t i = part.begin(); i < part.end(); ++i) {
-                const float position = binCount * (values[i] - min) / range + 0.5f;
-                uint64_t index = position > 0.0f ? static_cast<uint64_t>(position) : 0;
-                if (index >= n)
-                    index = n - 1;
-                ++counted[index];
+            // Four tables in turn, so that a run of one bin (a smooth
+            // picture's neighbours) does not wait on one counter, added
+            // together at the end; locals, as the counters could otherwise
+            // be the bounds.
+            const uint64_t bins = n;
+            const float* __restrict from = values;
+            const size_t end = part.end();
+            std::vector<uint32_t> tables(4 * bins, 0);
+            uint32_t* __restrict table = tables.data();
+            const auto binOf = [=](float v) {
+                const float position = binCount * (v - min) / range + 0.5f;
+                const uint64_t index = position > 0.0f ? static_cast<uint64_t>(position) : 0;
+                return index >= bins ? bins - 1 : index;
+            };
+            size_t i = part.begin();
+            for (; i + 4 <= end; i += 4) {
+                ++table[binOf(from[i])];
+                ++table[bins + binOf(from[i + 1])];
+                ++table[2 * bins + binOf(from[i + 2])];
+                ++table[3 * bins + binOf(from[i + 3])];
             }
+            for (; i < end; ++i)
+                ++table[binOf(from[i])];
+            for (uint64_t k = 0; k < bins; ++k)
+                counted[k] += table[k] + table[bins + k] + table[2 * bins + k] + table[3 * bins + k];
             return counted;
         },
         [n](std::vector<uint32_t> left, const std::vector<uint32_t>& right) {
@@ -68,7 +86,8 @@ void CompressBlackWhite(float* values, size_t count, float low, float high, floa
             for (size_t k = 0; k < right.size(); ++k)
                 left[k] += right[k];
             return left;
-        });
+        },
+        size_t(1) << 18);
     bins.resize(n, 0);  // no part at all for an empty plane
     float s = 0.0f;
     for (uint32_t k = 1; k + 2 < n; ++k)

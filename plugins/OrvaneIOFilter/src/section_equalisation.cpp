@@ -18,11 +18,31 @@ uint8_t GreyOf(float v)
 {
     const float scaled = 255.0f * v;
     // Values stay within [0, 1]; anything else is cut to a byte without
-    // leaving the integer range.
-    if (!(scaled > -2147483648.0f && scaled < 2147483648.0f))
-        return 0;
-    return static_cast<uint8_t>(static_cast<uint32_t>(static_cast<int32_t>(scaled)) & 0xFFu);
+    // leaving the integer range. A select rather than a branch, so that the
+    // loop over a plane is vectorised.
+    const bool inRange = scaled > -2147483648.0f && scaled < 2147483648.0f;
+    const float kept = inRange ? scaled : 0.0f;
+    return static_cast<uint8_t>(static_cast<uint32_t>(static_cast<int32_t>(kept)) & 0xFFu);
 }
+
+// t / divisor for every 32-bit t by a multiplication: ceil(2^64 / divisor)
+// times t, the high 64 bits. Exact for every divisor from 1 to 2^32 - 1 (the
+// error, below t / 2^64 < 2^-32, never reaches the next whole number, at
+// least 1 / divisor away); a hardware division for each pixel cost more than
+// the rest of the interpolation.
+class ExactDivision {
+public:
+    explicit ExactDivision(uint32_t divisor) : m_multiplier(divisor < 2 ? 0 : ~uint64_t(0) / divisor + 1) {}
+    uint32_t operator()(uint32_t t) const
+    {
+        if (m_multiplier == 0)
+            return t;
+        return static_cast<uint32_t>((static_cast<unsigned __int128>(t) * m_multiplier) >> 64);
+    }
+
+private:
+    uint64_t m_multiplier;
+};
 
 struct Band {
     uint32_t first;
@@ -130,19 +150,33 @@ void InterpolateSectionBand(uint32_t bandRow, uint32_t bandColumn, uint8_t* grey
         norm = dx * dy;
     const bool shift = std::popcount(norm) <= 1;
     const int bits = norm > 1 ? std::countr_zero(norm) : 0;
-    for (uint32_t j = 0; j < ys && y0 + j <= y1; ++j) {
-        const uint32_t yCoef = j;
-        const uint32_t yInv = subY - j;
-        uint8_t* row = grey + size_t(y0 + j) * width;
-        for (uint32_t i = 0; i < xs && x0 + i <= x1; ++i) {
-            const uint32_t xCoef = i;
-            const uint32_t xInv = subX - i;
-            const uint8_t g = row[x0 + i];
-            const uint32_t t = yInv * (xInv * lu[g] + xCoef * ru[g]) + yCoef * (xInv * lb[g] + xCoef * rb[g]);
-            const uint32_t value = shift ? t >> bits : t / norm;
-            row[x0 + i] = static_cast<uint8_t>(value & 0xFFu);
+    const uint32_t rows = std::min(ys, y1 - y0 + 1);
+    const uint32_t columns = std::min(xs, x1 - x0 + 1);
+    // Each pixel's weighted sum as the maps give it, then divided; the
+    // pointers restricted, as the bytes written would otherwise count as
+    // possibly being the maps' words.
+    const auto band = [&](const auto& divide) {
+        const uint32_t* __restrict a = lu;
+        const uint32_t* __restrict b = ru;
+        const uint32_t* __restrict c = lb;
+        const uint32_t* __restrict d = rb;
+        for (uint32_t j = 0; j < rows; ++j) {
+            const uint32_t yCoef = j;
+            const uint32_t yInv = subY - j;
+            uint8_t* __restrict row = grey + size_t(y0 + j) * width + x0;
+            for (uint32_t i = 0; i < columns; ++i) {
+                const uint32_t xCoef = i;
+                const uint32_t xInv = subX - i;
+                const uint8_t g = row[i];
+                const uint32_t t = yInv * (xInv * a[g] + xCoef * b[g]) + yCoef * (xInv * c[g] + xCoef * d[g]);
+                row[i] = static_cast<uint8_t>(divide(t) & 0xFFu);
+            }
         }
-    }
+    };
+    if (shift)
+        band([bits](uint32_t t) { return t >> bits; });
+    else
+        band(ExactDivision(norm));
 }
 
 namespace {
@@ -156,14 +190,16 @@ void GreyToStretchedPlane(const uint8_t* grey, float* plane, uint64_t count)
         uint32_t low = 255;
         uint32_t high = 0;
     };
-    const Extremes found = tbb::parallel_reduce(
-        tbb::blocked_range<uint64_t>(0, count, kElementGrain), Extremes{},
-        [grey](const tbb::blocked_range<uint64_t>& range, Extremes e) {
-            for (uint64_t i = range.begin(); i < range.end(); ++i) {
-                e.low = std::min<uint32_t>(e.low, grey[i]);
-                e.high = std::max<uint32_t>(e.high, grey[i]);
+    const Extremes found = ReduceElements(
+        count, Extremes{},
+        [grey](const tbb::blocked_range<size_t>& range, Extremes e) {
+            // Bytes in locals of their own, so that the scan is vectorised.
+            uint8_t low = static_cast<uint8_t>(e.low), high = static_cast<uint8_t>(e.high);
+            for (size_t i = range.begin(); i < range.end(); ++i) {
+                low = std::min(low, grey[i]);
+                high = std::max(high, grey[i]);
             }
-            return e;
+            return Extremes{low, high};
         },
         [](Extremes left, const Extremes& right) {
             left.low = std::min(left.low, right.low);
@@ -215,11 +251,11 @@ bool EqualizeSections(float* plane, uint32_t width, uint32_t height, uint32_t nx
     // Sections of few pixels (a stamp's) go several to a task.
     const uint32_t sectionGrain = uint32_t(RowGrain(size_t(xs) * ys));
     const auto eachSection = [&](const auto& body) {
-        tbb::parallel_for(tbb::blocked_range<uint32_t>(0, nx * ny, sectionGrain),
-                          [&](const tbb::blocked_range<uint32_t>& part) {
-                              for (uint32_t section = part.begin(); section < part.end(); ++section)
-                                  body(section / nx, section % nx);
-                          });
+        ForEachPart(tbb::blocked_range<uint32_t>(0, nx * ny, sectionGrain), count,
+                    [&](const tbb::blocked_range<uint32_t>& part) {
+                        for (uint32_t section = part.begin(); section < part.end(); ++section)
+                            body(section / nx, section % nx);
+                    });
     };
     // Each section's map from its own pixels: the sections apart on the workers.
     eachSection([&](uint32_t ry, uint32_t rx) {

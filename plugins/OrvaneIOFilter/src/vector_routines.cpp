@@ -1,8 +1,6 @@
 #include <cmath>
 #include <cstring>
 
-#include <tbb/parallel_reduce.h>
-
 #include "orvane_io_filter/element_loop.h"
 #include "orvane_io_filter/fast_imaging.h"
 
@@ -24,6 +22,17 @@ uint32_t ToBits(float value)
     return bits;
 }
 
+// std::nearbyint for |x| below 2^22, in the current rounding mode as it is:
+// x + 1.5 × 2^23 lies where the floats are the whole numbers, so the sum is
+// x rounded, and taking the constant off again is exact. Plain additions
+// where the library call was a call per element (SSE2 has no rounding
+// instruction), so the power's loop is vectorised.
+float NearestWhole(float x)
+{
+    constexpr float kShift = 12582912.0f;
+    return (x + kShift) - kShift;
+}
+
 float Power(float value, float e)
 {
     const uint32_t b = ToBits(value);
@@ -37,7 +46,7 @@ float Power(float value, float e)
         t = 0.0f;
     t = t > 129.0f ? 129.0f : t;
     t = t < -126.99999f ? -126.99999f : t;
-    const float i = std::nearbyint(t - 0.5f);
+    const float i = NearestWhole(t - 0.5f);
     const float f = t - i;
     const float scale = FromBits(static_cast<uint32_t>(static_cast<int32_t>(i) + 127) << 23);
     return (((0.07802452f * f + 0.22606716f) * f + 0.69583356f) * f + 0.9999252f) * scale;
@@ -54,8 +63,8 @@ void MinMax(const float* values, size_t count, float& min, float& max)
     // Joined left to right, each part keeping its first extreme unless the
     // right one is strictly beyond it: the serial scan's answer, signed
     // zeros included, and NaN never taken.
-    const Extremes found = tbb::parallel_reduce(
-        tbb::blocked_range<size_t>(0, count, kElementGrain), Extremes{},
+    const Extremes found = ReduceElements(
+        count, Extremes{},
         [values](const tbb::blocked_range<size_t>& range, Extremes e) {
             for (size_t i = range.begin(); i < range.end(); ++i) {
                 e.low = values[i] < e.low ? values[i] : e.low;
