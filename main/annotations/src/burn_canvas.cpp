@@ -32,7 +32,7 @@ KeptSlots& Kept()
 
 }  // namespace
 
-CBurnCanvas::CBurnCanvas(int width, int height)
+CBurnCanvas::CBurnCanvas(int width, int height, QImage::Format format)
 {
     if (width <= 0 || height <= 0)
         return;
@@ -60,8 +60,7 @@ CBurnCanvas::CBurnCanvas(int width, int height)
         m_pixels = new (std::nothrow) QRgb[pixels];
     if (m_pixels == nullptr)
         return;
-    m_image = QImage(reinterpret_cast<uchar*>(m_pixels), width, height, qsizetype(width) * qsizetype(sizeof(QRgb)),
-                     QImage::Format_RGB32);
+    m_image = QImage(reinterpret_cast<uchar*>(m_pixels), width, height, qsizetype(width) * qsizetype(sizeof(QRgb)), format);
 }
 
 CBurnCanvas::~CBurnCanvas()

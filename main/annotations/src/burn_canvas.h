@@ -1,4 +1,4 @@
-// The drawing surface of a burn: a 32-bit canvas the size of one label's
+// The drawing surface of a burn: a 32-bit canvas (opaque, or with alpha) the size of one label's
 // surroundings. Its memory is kept for the thread's next burn (up to a
 // bound), as burning a page of labels otherwise spends much of its time
 // having fresh pages mapped for each label's canvas.
@@ -11,7 +11,7 @@
 class CBurnCanvas {
 public:
     // The pixels start undefined; IsNull when no memory could be had.
-    CBurnCanvas(int width, int height);
+    CBurnCanvas(int width, int height, QImage::Format format = QImage::Format_RGB32);
     ~CBurnCanvas();
     CBurnCanvas(const CBurnCanvas&) = delete;
     CBurnCanvas& operator=(const CBurnCanvas&) = delete;

@@ -340,37 +340,187 @@ int NextNotBlack(const QRgb* row, int x, int columns)
     return columns;
 }
 
-// Blue-green-red bytes as opaque pixels of both canvases, four at a time
-// through three little-endian words (a pixel's bytes are already in QRgb
-// order).
-void ShowBgrRow(const BYTE* __restrict bgr, QRgb* __restrict drawn, QRgb* __restrict shown, int columns)
+// Blue-green-red bytes as opaque pixels, four at a time through three
+// little-endian words (a pixel's bytes are already in QRgb order).
+void ShowBgrRow(const BYTE* __restrict bgr, QRgb* __restrict drawn, int columns)
 {
     int x = 0;
     for (; x + 4 <= columns; x += 4, bgr += 12) {
         uint32_t w[3];
         std::memcpy(w, bgr, sizeof w);
-        const QRgb p0 = 0xFF000000u | (w[0] & 0xFFFFFFu);
-        const QRgb p1 = 0xFF000000u | (w[0] >> 24) | ((w[1] & 0xFFFFu) << 8);
-        const QRgb p2 = 0xFF000000u | (w[1] >> 16) | ((w[2] & 0xFFu) << 16);
-        const QRgb p3 = 0xFF000000u | (w[2] >> 8);
-        drawn[x] = shown[x] = p0;
-        drawn[x + 1] = shown[x + 1] = p1;
-        drawn[x + 2] = shown[x + 2] = p2;
-        drawn[x + 3] = shown[x + 3] = p3;
+        drawn[x] = 0xFF000000u | (w[0] & 0xFFFFFFu);
+        drawn[x + 1] = 0xFF000000u | (w[0] >> 24) | ((w[1] & 0xFFFFu) << 8);
+        drawn[x + 2] = 0xFF000000u | (w[1] >> 16) | ((w[2] & 0xFFu) << 16);
+        drawn[x + 3] = 0xFF000000u | (w[2] >> 8);
     }
     for (; x < columns; ++x, bgr += 3)
-        drawn[x] = shown[x] = 0xFF000000u | (QRgb(bgr[2]) << 16) | (QRgb(bgr[1]) << 8) | QRgb(bgr[0]);
+        drawn[x] = 0xFF000000u | (QRgb(bgr[2]) << 16) | (QRgb(bgr[1]) << 8) | QRgb(bgr[0]);
 }
 
-// Grey levels as opaque pixels of both canvases.
-void ShowGreyRow(const BYTE* __restrict grey, QRgb* __restrict drawn, QRgb* __restrict shown, int columns)
+// The drawn pixels back as blue-green-red bytes, a block at a time. A block
+// the drawing left alone is not written: the pixels would come back with
+// the bits they came with, and leaving their memory clean spares writing
+// the whole rectangle back to memory.
+void StoreBgrRow(const QRgb* __restrict drawn, BYTE* __restrict bgr, int columns)
+{
+    int x = 0;
+    for (; x + kBlockPixels <= columns; x += kBlockPixels, bgr += 3 * kBlockPixels) {
+        uint32_t w[3 * kBlockPixels / 4];
+        for (int k = 0; k < kBlockPixels; k += 4) {
+            const uint32_t p0 = drawn[x + k] & 0xFFFFFFu, p1 = drawn[x + k + 1] & 0xFFFFFFu;
+            const uint32_t p2 = drawn[x + k + 2] & 0xFFFFFFu, p3 = drawn[x + k + 3] & 0xFFFFFFu;
+            w[3 * k / 4] = p0 | (p1 << 24);
+            w[3 * k / 4 + 1] = (p1 >> 8) | (p2 << 16);
+            w[3 * k / 4 + 2] = (p2 >> 16) | (p3 << 8);
+        }
+        if (std::memcmp(w, bgr, sizeof w) != 0)
+            std::memcpy(bgr, w, sizeof w);
+    }
+    for (; x < columns; ++x, bgr += 3) {
+        bgr[0] = static_cast<BYTE>(qBlue(drawn[x]));
+        bgr[1] = static_cast<BYTE>(qGreen(drawn[x]));
+        bgr[2] = static_cast<BYTE>(qRed(drawn[x]));
+    }
+}
+
+// Grey levels as opaque pixels.
+void ShowGreyRow(const BYTE* __restrict grey, QRgb* __restrict drawn, int columns)
 {
     int x = 0;
     for (; x + kBlockPixels <= columns; x += kBlockPixels)
         for (int k = 0; k < kBlockPixels; ++k)
-            drawn[x + k] = shown[x + k] = 0xFF000000u | (QRgb(grey[x + k]) * 0x010101u);
+            drawn[x + k] = 0xFF000000u | (QRgb(grey[x + k]) * 0x010101u);
     for (; x < columns; ++x)
-        drawn[x] = shown[x] = 0xFF000000u | (QRgb(grey[x]) * 0x010101u);
+        drawn[x] = 0xFF000000u | (QRgb(grey[x]) * 0x010101u);
+}
+
+bool BlockGrey(const QRgb* __restrict row)
+{
+    QRgb any = 0;
+    for (int k = 0; k < kBlockPixels; ++k)
+        any |= (row[k] ^ (row[k] >> 8)) & 0xFFFFu;
+    return any == 0;
+}
+
+// The indices of a grey table for one burn's colours: a grey is its own
+// index (so a pixel the drawing left alone keeps its bits), any other
+// colour the nearest entry, searched once per colour.
+class GreyIndices {
+public:
+    explicit GreyIndices(const COIPImage& image) : m_image(image) {}
+
+    BYTE operator()(QRgb pixel)
+    {
+        const QRgb colour = pixel & 0xFFFFFFu;
+        if (colour == (colour & 0xFFu) * 0x010101u)
+            return static_cast<BYTE>(colour);
+        if (m_haveLast && colour == m_lastColour)
+            return m_lastIndex;
+        const auto known = m_nearest.find(colour);
+        if (known != m_nearest.end()) {
+            m_lastIndex = known->second;
+        } else {
+            m_lastIndex = 0;
+            m_image.FindNearestPaletteIndex(colour, &m_lastIndex);
+            m_nearest.emplace(colour, m_lastIndex);
+        }
+        m_lastColour = colour;
+        m_haveLast = true;
+        return m_lastIndex;
+    }
+
+    void StoreRow(const QRgb* drawn, BYTE* grey, int columns)
+    {
+        int x = 0;
+        for (; x + kBlockPixels <= columns; x += kBlockPixels) {
+            // A block the drawing left alone is not written (see StoreBgrRow).
+            BYTE block[kBlockPixels];
+            if (BlockGrey(drawn + x)) {
+                for (int k = 0; k < kBlockPixels; ++k)
+                    block[k] = static_cast<BYTE>(drawn[x + k]);
+            } else {
+                for (int k = 0; k < kBlockPixels; ++k)
+                    block[k] = (*this)(drawn[x + k]);
+            }
+            if (std::memcmp(block, grey + x, sizeof block) != 0)
+                std::memcpy(grey + x, block, sizeof block);
+        }
+        for (; x < columns; ++x)
+            grey[x] = (*this)(drawn[x]);
+    }
+
+private:
+    const COIPImage& m_image;
+    std::unordered_map<QRgb, BYTE> m_nearest;
+    QRgb m_lastColour = 0;
+    BYTE m_lastIndex = 0;
+    bool m_haveLast = false;
+};
+
+bool BlockPainted(const QRgb* __restrict row)
+{
+    QRgb any = 0;
+    for (int k = 0; k < kBlockPixels; ++k)
+        any |= row[k];
+    return (any & 0xFF000000u) != 0;
+}
+
+// The first column from x on that a drawing on a transparent canvas
+// reached, or `columns`.
+int NextPainted(const QRgb* row, int x, int columns)
+{
+    for (; x + kBlockPixels <= columns; x += kBlockPixels)
+        if (BlockPainted(row + x))
+            break;
+    for (; x < columns; ++x)
+        if (qAlpha(row[x]) != 0)
+            return x;
+    return columns;
+}
+
+enum class OwnColoursBurn { Done, Mixed, NoCanvas };
+
+// Burns a label whose drawing only sets its own colours into a 24-bit
+// image or one with a grey table: drawn on a transparent canvas, its
+// opaque pixels go into the image as they are (or as their grey index),
+// and the image's other pixels are neither read nor written. A pixel the
+// drawing left part transparent after all was mixed with what lay beneath
+// it, which this canvas does not show: Mixed, and the burn is made again
+// over a copy of the image's pixels (the opaque pixels written so far
+// come out of it the same: an opaque pixel shows nothing beneath it).
+OwnColoursBurn BurnOwnColours(CLabelObject& label, COIPImage& target, const CRect& area, bool grey)
+{
+    const int columns = area.Width();
+    const int rows = area.Height();
+    CBurnCanvas canvas(columns, rows, QImage::Format_ARGB32_Premultiplied);
+    if (canvas.IsNull())
+        return OwnColoursBurn::NoCanvas;
+    std::memset(canvas.Row(0), 0, size_t(columns) * size_t(rows) * sizeof(QRgb));
+    CDC memory;
+    if (!memory.CreateCompatibleDC(nullptr))
+        return OwnColoursBurn::NoCanvas;
+    memory.AttachImage(&canvas.Image());
+    label.Draw(&memory, -area.left, -area.top, 1.0);
+    memory.DetachImage();
+    GreyIndices nearest(target);
+    const DWORD imageHeight = target.GetHeight();
+    for (int y = 0; y < rows; ++y) {
+        const QRgb* drawn = canvas.Row(y);
+        BYTE* row = target.GetBufferRow(imageHeight - 1 - DWORD(area.top + y)) + size_t(area.left) * (grey ? 1 : 3);
+        for (int x = NextPainted(drawn, 0, columns); x < columns; x = NextPainted(drawn, x + 1, columns)) {
+            if (qAlpha(drawn[x]) != 255)
+                return OwnColoursBurn::Mixed;
+            if (grey) {
+                row[x] = nearest(drawn[x]);
+                continue;
+            }
+            BYTE* p = row + size_t(x) * 3;
+            p[0] = static_cast<BYTE>(qBlue(drawn[x]));
+            p[1] = static_cast<BYTE>(qGreen(drawn[x]));
+            p[2] = static_cast<BYTE>(qRed(drawn[x]));
+        }
+    }
+    return OwnColoursBurn::Done;
 }
 
 }  // namespace
@@ -393,11 +543,6 @@ void CLabelObject::RenderNormal(COIPImage** image, CPalette*, OSPPositionCallbac
     }
     const int columns = area.Width();
     const int rows = area.Height();
-    CBurnCanvas canvas(columns, rows);
-    // What the image showed before the drawing, to find what it changed.
-    CBurnCanvas shown(columns, rows);
-    if (canvas.IsNull() || shown.IsNull())
-        return;
     const DWORD bits = target.GetBitsPerPixel();
     const DWORD imageHeight = target.GetHeight();
     const int left = area.left;
@@ -413,18 +558,38 @@ void CLabelObject::RenderNormal(COIPImage** image, CPalette*, OSPPositionCallbac
     bool identityGrey = bits == 8;
     for (DWORD i = 0; i < 256 && identityGrey; ++i)
         identityGrey = indexed[i] == (0xFF000000u | (i * 0x010101u));
+    // Blue-green-red pixels and a grey table's indices come back from the
+    // drawing unchanged where it left them alone, so whole rows go back
+    // without asking what changed; other tables need the first showing to
+    // tell the drawing's pixels from those that only look alike.
+    const bool wholeRows = bits == 24 || identityGrey;
+    if (wholeRows && m_record.colorScheme == kLabelSchemeColor && DrawsOnlyItsOwnColours()) {
+        Report(progress, 0.5);
+        if (BurnOwnColours(*this, target, area, identityGrey) == OwnColoursBurn::Done) {
+            Report(progress, 1.0);
+            return;
+        }
+    }
+    CBurnCanvas canvas(columns, rows);
+    CBurnCanvas shown(wholeRows ? 0 : columns, wholeRows ? 0 : rows);
+    if (canvas.IsNull() || (!wholeRows && shown.IsNull()))
+        return;
     for (int y = 0; y < rows; ++y) {
         const DWORD iy = DWORD(area.top + y);
         QRgb* drawn = canvas.Row(y);
-        QRgb* was = shown.Row(y);
         const BYTE* source = target.GetBufferRow(imageHeight - 1 - iy);
         if (bits == 24) {
-            ShowBgrRow(source + size_t(left) * 3, drawn, was, columns);
-        } else if (bits == 1) {
+            ShowBgrRow(source + size_t(left) * 3, drawn, columns);
+            continue;
+        }
+        if (identityGrey) {
+            ShowGreyRow(source + left, drawn, columns);
+            continue;
+        }
+        QRgb* was = shown.Row(y);
+        if (bits == 1) {
             for (int x = 0; x < columns; ++x)
                 drawn[x] = was[x] = indexed[target.GetBit(DWORD(left + x), iy)];
-        } else if (identityGrey) {
-            ShowGreyRow(source + left, drawn, was, columns);
         } else {
             const BYTE* p = source + left;
             for (int x = 0; x < columns; ++x)
@@ -439,10 +604,22 @@ void CLabelObject::RenderNormal(COIPImage** image, CPalette*, OSPPositionCallbac
     Draw(&memory, -area.left, -area.top, 1.0);
     memory.DetachImage();
     Report(progress, 0.75);
+    GreyIndices nearest(target);
+    if (wholeRows) {
+        for (int y = 0; y < rows; ++y) {
+            BYTE* row = target.GetBufferRow(imageHeight - 1 - DWORD(area.top + y));
+            if (bits == 24)
+                StoreBgrRow(canvas.Row(y), row + size_t(left) * 3, columns);
+            else
+                nearest.StoreRow(canvas.Row(y), row + left, columns);
+        }
+        Report(progress, 1.0);
+        return;
+    }
     // What the drawing changed goes back, row by row, passing over the runs
     // it left alone. A drawing has few colours: each one's nearest index is
     // looked up once.
-    std::unordered_map<QRgb, BYTE> nearest;
+    std::unordered_map<QRgb, BYTE> found;
     QRgb lastColour = 0;
     BYTE lastIndex = 0;
     bool haveLast = false;
@@ -453,22 +630,15 @@ void CLabelObject::RenderNormal(COIPImage** image, CPalette*, OSPPositionCallbac
         BYTE* row = target.GetBufferRow(imageHeight - 1 - py);
         for (int x = NextChange(now, was, 0, columns); x < columns; x = NextChange(now, was, x + 1, columns)) {
             const auto px = static_cast<DWORD>(left + x);
-            if (bits == 24) {
-                BYTE* p = row + size_t(px) * 3;
-                p[0] = static_cast<BYTE>(qBlue(now[x]));
-                p[1] = static_cast<BYTE>(qGreen(now[x]));
-                p[2] = static_cast<BYTE>(qRed(now[x]));
-                continue;
-            }
             const QRgb colour = now[x] & 0xFFFFFFu;
             if (!haveLast || colour != lastColour) {
-                const auto known = nearest.find(colour);
-                if (known != nearest.end()) {
+                const auto known = found.find(colour);
+                if (known != found.end()) {
                     lastIndex = known->second;
                 } else {
                     lastIndex = 0;
                     target.FindNearestPaletteIndex(colour, &lastIndex);
-                    nearest.emplace(colour, lastIndex);
+                    found.emplace(colour, lastIndex);
                 }
                 lastColour = colour;
                 haveLast = true;

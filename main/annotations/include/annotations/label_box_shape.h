@@ -34,6 +34,7 @@ public:
     CRect GetBounds() const override;
     BOOL HitTest(CPoint point, uint32_t* handle) override;
     void Draw(CDC* dc, int dx, int dy, double zoom) override;
+    bool DrawsOnlyItsOwnColours() const override { return true; }
     void DrawTracking(CWnd* view, CDC* dc, double zoom, int dx, int dy) override;
 
     // Sets the box from the anchor and a pointer position.

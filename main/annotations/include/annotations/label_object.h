@@ -68,6 +68,11 @@ public:
     virtual BOOL ShowProperties(const COIPImage* image) = 0;
     virtual BOOL HitTest(CPoint point, uint32_t* handle) = 0;
     virtual void Draw(CDC* dc, int dx, int dy, double zoom) = 0;
+    // True when Draw, in the Color scheme, only sets pixels to its pen's
+    // and brush's own colours (aliased shapes, no text, no pictures, no
+    // raster operation): what it marks then does not depend on what lies
+    // beneath, and a burn need not copy the image's pixels to draw on.
+    virtual bool DrawsOnlyItsOwnColours() const { return false; }
     virtual void DrawHandlesInverted(CDC* dc, int dx, int dy, double zoom);
     virtual void DrawTracking(CWnd* view, CDC* dc, double zoom, int dx, int dy) = 0;
     // Makes this label's records its kind's defaults, as a confirmed

@@ -47,6 +47,7 @@ public:
     BOOL ShowProperties(const COIPImage* image) override;
     BOOL HitTest(CPoint point, uint32_t* handle) override;
     void Draw(CDC* dc, int dx, int dy, double zoom) override;
+    bool DrawsOnlyItsOwnColours() const override { return true; }
     void DrawTracking(CWnd* view, CDC* dc, double zoom, int dx, int dy) override;
     void CopyToDefaults() const override;
 
