@@ -13,6 +13,7 @@
 #include "Ko/Controls.h"
 #include "Ko/Window.h"
 #include "kocore/error.h"
+#include "picture_memory.h"
 #include "platform/imaging/wic.h"
 #include "window_calls.h"
 #include "window_system.h"
@@ -86,9 +87,7 @@ std::optional<QImage> FromPixels(UINT width, UINT height, const void* pixels)
         SetError(E_INVALIDARG);
         return std::nullopt;
     }
-    QImage image(static_cast<const uchar*>(pixels), static_cast<int>(width), static_cast<int>(height),
-                 static_cast<qsizetype>(width) * 4, QImage::Format_ARGB32_Premultiplied);
-    QImage copy = image.copy();
+    QImage copy = CopyPicture(pixels, static_cast<int>(width), static_cast<int>(height));
     if (copy.isNull()) {
         SetError(E_OUTOFMEMORY);
         return std::nullopt;

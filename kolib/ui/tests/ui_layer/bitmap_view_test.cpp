@@ -20,6 +20,7 @@
 #include "Ko/Error.h"
 #include "bitmap_view.h"
 #include "graphics_window_classes.h"
+#include "picture_memory.h"
 #include "platform/imaging/wic.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/window_procedure.h"
@@ -285,6 +286,39 @@ TEST_F(BitmapViewTest, FittedPicturesShowAsTheirSmoothDrawingAndChangeWhenReplac
     const Pixels white(200, 100, 0xFFFFFFFFu);
     Set(view, white.Descriptor(), 0);
     EXPECT_EQ(Render(view).pixel(53, 53) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// A closed gallery's picture memory is kept for the next gallery's pictures
+// of the same size (no page faults on refilling), which show their own
+// pixels, not the last ones of that memory; what is kept stays bounded.
+TEST_F(BitmapViewTest, ClosedGalleryMemoryServesTheNextWithItsOwnPixels)
+{
+    const Pixels red(200, 100, 0xFFFF0000u), blue(200, 100, 0xFF0000FFu);
+    const size_t pictureBytes = 200 * 100 * 4;
+    HWND first = Make(Ko::BVS_GALLERY, 250, 230);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(Set(first, red.Descriptor(), -1), i);
+    const size_t keptBefore = Vu::KeptPictureBytes();
+    DestroyWindow(first);
+    ASSERT_EQ(Vu::KeptPictureBytes(), keptBefore + 3 * pictureBytes);
+
+    HWND second = Make(Ko::BVS_GALLERY, 250, 230);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(Set(second, blue.Descriptor(), -1), i);
+    EXPECT_EQ(Vu::KeptPictureBytes(), keptBefore);
+    const QImage shown = Render(second);
+    for (const QPoint cell : {QPoint(53, 53), QPoint(159, 53), QPoint(53, 159)})
+        EXPECT_EQ(shown.pixel(cell) & 0xFFFFFF, 0x0000FFu) << cell.x() << ", " << cell.y();
+    DestroyWindow(second);
+
+    // Five pictures of 16 MiB: more than is kept, the rest goes back.
+    const Pixels large(2048, 2048, 0xFF808080u);
+    HWND third = Make(Ko::BVS_GALLERY, 250, 230);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(Set(third, large.Descriptor(), -1), i);
+    DestroyWindow(third);
+    EXPECT_LE(Vu::KeptPictureBytes(), Vu::kKeptPictureBytes);
+    EXPECT_GE(Vu::KeptPictureBytes(), size_t(2048) * 2048 * 4);
 }
 
 TEST_F(BitmapViewTest, RequestModeAsksTheParentAtPaintUntilDropped)
