@@ -78,7 +78,38 @@ struct AreaTaps {
     // Leading outputs whose inputs are exactly 2x and 2x + 1 at one half
     // each: averaged in integers, with the same result.
     size_t pairs = 0;
+    // When no output takes more than kMostPaddedTaps inputs: every output's
+    // taps again, `span` of them each, the missing ones at weight 0 on the
+    // output's last input. A fixed count is unrolled and passes no branch
+    // that the changing count of taps would mispredict; adding a weight 0
+    // tap adds +0 to a positive sum, which leaves it as it was.
+    unsigned span = 0;
+    std::vector<uint32_t> paddedIndex;
+    std::vector<float> paddedWeight;
 };
+
+constexpr unsigned kMostPaddedTaps = 4;
+
+void PadTaps(AreaTaps& taps)
+{
+    const size_t outputs = taps.first.size() - 1;
+    unsigned span = 1;
+    for (size_t x = 0; x < outputs; ++x)
+        span = std::max(span, taps.first[x + 1] - taps.first[x]);
+    if (span > kMostPaddedTaps)
+        return;
+    taps.span = span;
+    taps.paddedIndex.assign(outputs * span, 0);
+    taps.paddedWeight.assign(outputs * span, 0.0f);
+    for (size_t x = 0; x < outputs; ++x) {
+        const uint32_t begin = taps.first[x], end = taps.first[x + 1];
+        for (unsigned k = 0; k < span; ++k) {
+            const uint32_t at = begin + k;
+            taps.paddedIndex[x * span + k] = at < end ? taps.index[at] : (end > begin ? taps.index[end - 1] : 0);
+            taps.paddedWeight[x * span + k] = at < end ? taps.weight[at] : 0.0f;
+        }
+    }
+}
 
 AreaTaps MakeAreaTaps(size_t n, size_t m)
 {
@@ -132,6 +163,7 @@ AreaTaps MakeAreaTaps(size_t n, size_t m)
         }
     }
     taps.first.push_back(uint32_t(taps.index.size()));
+    PadTaps(taps);
     return taps;
 }
 
@@ -156,12 +188,58 @@ void ResampleRowOf(const T* __restrict in, T* __restrict out, const uint32_t* __
     }
 }
 
+// As ResampleRowOf through the padded taps, `span` a pixel: the same sums
+// in the same order.
+template <class T, int channels, unsigned span>
+void ResampleRowSpan(const T* __restrict in, T* __restrict out, const uint32_t* __restrict index,
+                     const float* __restrict weight, size_t outputs)
+{
+    // Unrolled in full, so that the sums stay in registers.
+    for (size_t x = 0; x < outputs; ++x, index += span, weight += span) {
+        float sums[channels];
+#pragma GCC unroll 3
+        for (int c = 0; c < channels; ++c)
+            sums[c] = 0.5f;
+#pragma GCC unroll 4
+        for (unsigned k = 0; k < span; ++k) {
+            const T* sample = in + size_t(index[k]) * channels;
+#pragma GCC unroll 3
+            for (int c = 0; c < channels; ++c)
+                sums[c] += weight[k] * float(sample[c]);
+        }
+#pragma GCC unroll 3
+        for (int c = 0; c < channels; ++c)
+            out[x * channels + size_t(c)] = static_cast<T>(static_cast<int32_t>(sums[c]));
+    }
+}
+
+template <class T, int channels>
+void ResampleRowPadded(const T* in, T* out, const AreaTaps& taps, size_t from, size_t outputs)
+{
+    const uint32_t* index = taps.paddedIndex.data() + from * taps.span;
+    const float* weight = taps.paddedWeight.data() + from * taps.span;
+    T* at = out + from * size_t(channels);
+    switch (taps.span) {
+    case 1: ResampleRowSpan<T, channels, 1>(in, at, index, weight, outputs - from); break;
+    case 2: ResampleRowSpan<T, channels, 2>(in, at, index, weight, outputs - from); break;
+    case 3: ResampleRowSpan<T, channels, 3>(in, at, index, weight, outputs - from); break;
+    default: ResampleRowSpan<T, channels, kMostPaddedTaps>(in, at, index, weight, outputs - from); break;
+    }
+}
+
 // Outputs from … outputs − 1 through the taps alone.
 template <class T>
 void ResampleFrom(const T* in, T* out, const AreaTaps& taps, size_t from, size_t outputs, int channels)
 {
     if (from >= outputs)
         return;
+    if (taps.span != 0) {
+        if (channels == 1)
+            ResampleRowPadded<T, 1>(in, out, taps, from, outputs);
+        else
+            ResampleRowPadded<T, 3>(in, out, taps, from, outputs);
+        return;
+    }
     const size_t skip = from * size_t(channels);
     const uint32_t* first = taps.first.data() + from;
     if (channels == 1)
