@@ -248,17 +248,25 @@ BOOL COSPInstanceChannel::Call(const char* name, const _OSPInstanceRequest& requ
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && SameUser(fd) &&
               ::send(fd, &request, sizeof request, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof request);
+    ok = ok && ReadReply(fd, result);
+    ::close(fd);
+    return ok ? TRUE : FALSE;
+}
+
+BOOL COSPInstanceChannel::ReadReply(int fd, int64_t* result)
+{
     // The limit counts silence, not the whole wait: each "working" frame
     // starts it again, and an instance that ends closes the socket.
     _OSPInstanceReply reply{};
-    while (ok) {
-        ok = ::recv(fd, &reply, sizeof reply, MSG_WAITALL) == static_cast<ssize_t>(sizeof reply);
-        if (!ok || reply.kind == _OSPInstanceReply::kAnswer)
+    for (;;) {
+        if (::recv(fd, &reply, sizeof reply, MSG_WAITALL) != static_cast<ssize_t>(sizeof reply))
+            return FALSE;
+        if (reply.kind == _OSPInstanceReply::kAnswer)
             break;
-        ok = reply.kind == _OSPInstanceReply::kWorking;
+        if (reply.kind != _OSPInstanceReply::kWorking)
+            return FALSE;
     }
-    ::close(fd);
-    if (ok && result)
+    if (result)
         *result = reply.result;
-    return ok ? TRUE : FALSE;
+    return TRUE;
 }

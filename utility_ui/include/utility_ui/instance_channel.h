@@ -63,6 +63,12 @@ public:
     // when it stays silent for longer than the silence limit (a hung UI
     // thread, or an instance that ended without answering).
     static BOOL Call(const char* name, const _OSPInstanceRequest& request, int64_t* result);
+    // The caller's reading of the reply on a connected socket: kWorking
+    // frames until the kAnswer frame, whose result it gives. FALSE when the
+    // socket ends or stays silent for its receive limit before the answer,
+    // or when a frame is of no kind this program sends (the reply is then
+    // not trusted, whatever follows).
+    static BOOL ReadReply(int fd, int64_t* result);
 
     // How long a caller waits without a frame (30 s unless set).
     static void SetSilenceLimit(int milliseconds);
