@@ -15,6 +15,7 @@
 #include "annotations/label_ellipse.h"
 #include "annotations/label_line.h"
 #include "annotations/label_manager.h"
+#include "annotations/label_pen.h"
 #include "annotations/label_pencil.h"
 #include "annotations/label_relative_angle.h"
 #include "blob_support.h"
@@ -462,5 +463,84 @@ TEST(Burn, AngleKindsBurnBothArmsAndTheirText)
                 }
             EXPECT_GT(green, 20) << c.name << " kind " << kind << ": the angle's text box";
         }
+    }
+}
+
+namespace {
+
+// A line that also writes a word in antialiased type beside it: it claims to
+// set only its own colours, but the type's edges mix with the ground.
+class LineWithBlendedWord : public CLabelLine {
+public:
+    void Draw(CDC* dc, int dx, int dy, double zoom) override
+    {
+        CLabelLine::Draw(dc, dx, dy, zoom);
+        LOGFONTA font{};
+        font.lfHeight = -18;
+        font.lfWeight = 700;
+        font.lfQuality = ANTIALIASED_QUALITY;
+        std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "DejaVu Sans");
+        DrawLabelCenteredText(dc, kLabelSchemeColor, zoom, "Mixed", CPoint(dx + 45, dy + 40), font, RGB(250, 240, 20),
+                              TRUE, 0);
+    }
+};
+
+}  // namespace
+
+// A burn that draws only a label's own colours over a transparent canvas
+// falls back to drawing over the image's pixels where the drawing turns out
+// to mix with them: the result is still the drawing on the whole image.
+TEST(Burn, DrawingThatMixesWithTheGroundBurnsAsTheWholeImageDrawing)
+{
+    constexpr int w = 96, h = 72;
+    CLabelManagerImg manager;
+    auto* label = new LineWithBlendedWord;
+    label->SetPoints(5, 10, 90, 60);
+    label->Common().colorScheme = kLabelSchemeColor;
+    label->Common().penSize = 3;
+    label->Common().color = RGB(200, 30, 60);
+    manager.AddLabel(label);
+    // The word does leave pixels part covered on a transparent canvas.
+    QImage clear(w, h, QImage::Format_ARGB32_Premultiplied);
+    clear.fill(0);
+    ASSERT_TRUE(DrawOnCanvas(manager, clear));
+    int partly = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            partly += qAlpha(clear.pixel(x, y)) != 0 && qAlpha(clear.pixel(x, y)) != 255;
+    ASSERT_GT(partly, 0) << "no antialiased type to mix with the ground";
+    for (Kind kind : {Kind::Color24, Kind::Grey8}) {
+        SCOPED_TRACE(int(kind));
+        auto image = MakeImage(kind, w, h);
+        const auto original = MakeImage(kind, w, h);
+        QImage canvas(w, h, QImage::Format_RGB32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                RGBQUAD colour{};
+                original->GetPixelColor(DWORD(x), DWORD(y), &colour);
+                canvas.setPixel(x, y, qRgb(colour.rgbRed, colour.rgbGreen, colour.rgbBlue));
+            }
+        const QImage before = canvas.copy();
+        ASSERT_TRUE(DrawOnCanvas(manager, canvas));
+        ASSERT_EQ(BurnInto(manager, *image), image.get());
+        int blended = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const QRgb drawn = canvas.pixel(x, y) & 0xFFFFFFu;
+                const bool touched = drawn != (before.pixel(x, y) & 0xFFFFFFu);
+                blended += touched && qAlpha(clear.pixel(x, y)) != 255;
+                if (kind == Kind::Color24) {
+                    RGBQUAD colour{};
+                    image->GetPixelColor(DWORD(x), DWORD(y), &colour);
+                    ASSERT_EQ(qRgb(colour.rgbRed, colour.rgbGreen, colour.rgbBlue) & 0xFFFFFFu, drawn) << x << ", " << y;
+                    continue;
+                }
+                BYTE index = 0, was = 0, nearest = 0;
+                image->GetPixelIndex(DWORD(x), DWORD(y), &index);
+                original->GetPixelIndex(DWORD(x), DWORD(y), &was);
+                original->FindNearestPaletteIndex(drawn, &nearest);
+                ASSERT_EQ(index, touched ? nearest : was) << x << ", " << y;
+            }
+        EXPECT_GT(blended, 0);
     }
 }
