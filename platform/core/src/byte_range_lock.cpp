@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/crt_file.h"
 #include "platform/win_error.h"
 
 namespace {
@@ -34,11 +35,17 @@ struct HeldRange {
 // (they never conflict with each other), so the Windows rules between locks of
 // the same handle are kept here.
 //
-// While it holds locks, a handle also holds a shared lock on one byte of its
-// own, chosen at random above the callers' ranges. It tells whether the
-// number still names the same open file: the kernel shows the byte locked
-// from a fresh description, but not through the handle that holds it.
+// A run-time handle (crt_file.h) is known by the serial of its open, which a
+// later open given the same number does not share. Any other descriptor,
+// while it holds locks, also holds a shared lock on one byte of its own,
+// chosen at random above the callers' ranges. It tells whether the number
+// still names the same open file: the kernel shows the byte locked from a
+// fresh description, but not through the handle that holds it. The serial
+// spares every lock that probe (a fresh description opened and closed) and
+// the marker's own lock and unlock, which made up most of a record engine's
+// calls to the kernel.
 struct HandleLocks {
+    uint64_t serial = 0;  // of a run-time handle (HandleOpenSerial), else 0
     dev_t device = 0;
     ino_t inode = 0;
     bool hasMarker = false;
@@ -120,7 +127,7 @@ bool RecordIsCurrent(int file, const HandleLocks& record)
 void PlaceMarker(int file, HandleLocks& record)
 {
     static std::mt19937_64 generator{std::random_device{}()};
-    if (record.hasMarker)
+    if (record.hasMarker || record.serial != 0)
         return;
     record.marker = kLockableLimit + generator() % kIdentityMarkerSpan;
     record.hasMarker = KernelLock(file, F_RDLCK, record.marker, record.marker + 1, false);
@@ -137,13 +144,29 @@ void ForgetMarker(int file, HandleLocks& record)
 // old handle was closed, which released its locks). Null for a bad handle.
 HandleLocks* RecordOf(int file, bool create)
 {
+    if (const uint64_t serial = qm::platform::HandleOpenSerial(file); serial != 0) {
+        auto it = Locks().handles.find(file);
+        if (it != Locks().handles.end() && it->second.serial != serial) {
+            Locks().handles.erase(it);
+            it = Locks().handles.end();
+        }
+        if (it == Locks().handles.end()) {
+            if (!create)
+                return nullptr;
+            HandleLocks fresh;
+            fresh.serial = serial;
+            it = Locks().handles.emplace(file, std::move(fresh)).first;
+        }
+        return &it->second;
+    }
     struct stat st {};
     if (file < 0 || fstat(file, &st) == -1) {
         Locks().handles.erase(file);
         return nullptr;
     }
     auto it = Locks().handles.find(file);
-    if (it != Locks().handles.end() && (it->second.device != st.st_dev || it->second.inode != st.st_ino)) {
+    if (it != Locks().handles.end() &&
+        (it->second.serial != 0 || it->second.device != st.st_dev || it->second.inode != st.st_ino)) {
         Locks().handles.erase(it);
         it = Locks().handles.end();
     }

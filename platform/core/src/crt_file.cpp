@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -37,6 +38,7 @@ constexpr unsigned char kLF = '\n';
 
 struct HandleState {
     std::mutex lock;
+    uint64_t serial = 0;  // HandleOpenSerial
     int fd = -1;
     int lockFd = -1;  // descriptor that carries the share reservation (may equal fd)
     int access = O_RDONLY;
@@ -72,6 +74,8 @@ int FailSharing()
     SetLastError(ERROR_SHARING_VIOLATION);
     return -1;
 }
+
+std::atomic<uint64_t> g_nextSerial{1};
 
 std::shared_ptr<HandleState> Find(int handle)
 {
@@ -365,6 +369,7 @@ int _sopen(const char* path, int openFlags, int shareFlag, int permission)
     }
 
     auto state = std::make_shared<HandleState>();
+    state->serial = g_nextSerial.fetch_add(1);
     state->fd = fd;
     state->access = access;
     state->text = !(openFlags & _O_BINARY);
@@ -537,6 +542,14 @@ int _close(int handle)
     if (close(state->fd) == -1 && errno != EINTR)
         return Fail(errno);
     return 0;
+}
+
+uint64_t qm::platform::HandleOpenSerial(int handle)
+{
+    HandleTable& table = Handles();
+    std::lock_guard<std::mutex> guard(table.lock);
+    auto it = table.handles.find(handle);
+    return it == table.handles.end() ? 0 : it->second->serial;
 }
 
 int _commit(int handle)

@@ -1,5 +1,6 @@
 #include "platform/byte_range_lock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -162,6 +163,44 @@ TEST_F(ByteRangeLock, ClosingReleasesAndAReusedNumberStartsClean)
     ASSERT_EQ(first, oldNumber);
     EXPECT_TRUE(LockFileEx(first, LOCKFILE_FAIL_IMMEDIATELY, 0, 10));
     EXPECT_FALSE(LockFile(first, 0, 0, 10, 0));
+}
+
+// A descriptor opened without the run-time layer has no open serial: its
+// number, closed while it held a lock and opened again on the same file, is
+// told apart by the kernel's view of its marker instead.
+TEST_F(ByteRangeLock, ADescriptorOpenedElsewhereAndReusedStartsCleanToo)
+{
+    int raw = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(raw, 0);
+    EXPECT_EQ(qm::platform::HandleOpenSerial(raw), 0u);
+    ASSERT_TRUE(LockFile(raw, 0, 0, 10, 0));
+    EXPECT_FALSE(LockFile(second, 0, 0, 10, 0));
+    const int oldNumber = raw;
+    close(raw);
+    raw = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(raw, oldNumber);
+    EXPECT_TRUE(LockFile(raw, 0, 0, 10, 0));
+    EXPECT_FALSE(LockFile(second, 0, 0, 10, 0));
+    EXPECT_TRUE(UnlockFile(raw, 0, 0, 10, 0));
+    EXPECT_TRUE(LockFile(second, 0, 0, 10, 0));
+    EXPECT_TRUE(UnlockFile(second, 0, 0, 10, 0));
+    close(raw);
+}
+
+// Each open of a run-time handle has a serial of its own, also when its
+// number is given out again.
+TEST_F(ByteRangeLock, AReusedHandleNumberHasANewOpenSerial)
+{
+    const uint64_t before = qm::platform::HandleOpenSerial(first);
+    EXPECT_NE(before, 0u);
+    EXPECT_NE(before, qm::platform::HandleOpenSerial(second));
+    const int oldNumber = first;
+    _close(first);
+    EXPECT_EQ(qm::platform::HandleOpenSerial(oldNumber), 0u);
+    first = OpenShared(path);
+    ASSERT_EQ(first, oldNumber);
+    EXPECT_NE(qm::platform::HandleOpenSerial(first), 0u);
+    EXPECT_NE(qm::platform::HandleOpenSerial(first), before);
 }
 
 TEST_F(ByteRangeLock, WaitingLockIsGrantedWhenTheHolderReleases)

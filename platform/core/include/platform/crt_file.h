@@ -64,3 +64,14 @@ int _commit(int handle);
 
 // Sets the file size (zero-extending when it grows); 0 or -1.
 int _chsize(int handle, LONG size);
+
+namespace qm::platform {
+
+// Tells this open of the handle apart from every other open of the process,
+// also from a later one that is given the same handle number; 0 when the
+// number names no handle opened here. The byte-range locks key what a handle
+// holds by it, so a closed and reused number starts clean without asking the
+// kernel (see byte_range_lock.cpp).
+uint64_t HandleOpenSerial(int handle);
+
+}  // namespace qm::platform
