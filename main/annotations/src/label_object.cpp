@@ -340,6 +340,29 @@ int NextNotBlack(const QRgb* row, int x, int columns)
     return columns;
 }
 
+// How many rows ahead of the one a burn writes it asks for the image's
+// memory: a label's pixels lie scattered over rows the image's last copy
+// left out of the caches, and waiting for each cache line in turn would
+// cost the burn more than all its drawing.
+constexpr int kRowsAhead = 4;
+
+// Asks for the cache lines of an image row under the blocks of a canvas
+// row that `marked` says the burn will write.
+template <class Marked>
+void PrefetchMarkedBlocks(const QRgb* canvasRow, const BYTE* imageRow, size_t bytesPerPixel, int columns,
+                          const Marked& marked)
+{
+    int x = 0;
+    for (; x + kBlockPixels <= columns; x += kBlockPixels)
+        if (marked(canvasRow + x)) {
+            const BYTE* from = imageRow + size_t(x) * bytesPerPixel;
+            __builtin_prefetch(from, 1);
+            __builtin_prefetch(from + kBlockPixels * bytesPerPixel - 1, 1);
+        }
+    if (x < columns)
+        __builtin_prefetch(imageRow + size_t(x) * bytesPerPixel, 1);
+}
+
 // Blue-green-red bytes as opaque pixels, four at a time through three
 // little-endian words (a pixel's bytes are already in QRgb order).
 void ShowBgrRow(const BYTE* __restrict bgr, QRgb* __restrict drawn, int columns)
@@ -504,9 +527,16 @@ OwnColoursBurn BurnOwnColours(CLabelObject& label, COIPImage& target, const CRec
     memory.DetachImage();
     GreyIndices nearest(target);
     const DWORD imageHeight = target.GetHeight();
+    const size_t bytesPerPixel = grey ? 1 : 3;
+    const auto imageRow = [&](int y) {
+        return target.GetBufferRow(imageHeight - 1 - DWORD(area.top + y)) + size_t(area.left) * bytesPerPixel;
+    };
     for (int y = 0; y < rows; ++y) {
+        if (y + kRowsAhead < rows)
+            PrefetchMarkedBlocks(canvas.Row(y + kRowsAhead), imageRow(y + kRowsAhead), bytesPerPixel, columns,
+                                 BlockPainted);
         const QRgb* drawn = canvas.Row(y);
-        BYTE* row = target.GetBufferRow(imageHeight - 1 - DWORD(area.top + y)) + size_t(area.left) * (grey ? 1 : 3);
+        BYTE* row = imageRow(y);
         for (int x = NextPainted(drawn, 0, columns); x < columns; x = NextPainted(drawn, x + 1, columns)) {
             if (qAlpha(drawn[x]) != 255)
                 return OwnColoursBurn::Mixed;
@@ -766,9 +796,15 @@ void CLabelObject::RenderWatermark(COIPImage** image, OSPPositionCallback progre
         shifted[v] = static_cast<BYTE>(std::clamp(v + delta, 0, 255));
     const size_t bytesPerPixel = target.GetBitsPerPixel() / 8;
     const DWORD imageHeight = target.GetHeight();
+    const auto imageRow = [&](int y) {
+        return target.GetBufferRow(imageHeight - 1 - DWORD(area.top + y)) + size_t(area.left) * bytesPerPixel;
+    };
     for (int y = 0; y < rows; ++y) {
+        if (y + kRowsAhead < rows)
+            PrefetchMarkedBlocks(mask.Row(y + kRowsAhead), imageRow(y + kRowsAhead), bytesPerPixel, columns,
+                                 BlockNotBlack);
         const QRgb* covered = mask.Row(y);
-        BYTE* row = target.GetBufferRow(imageHeight - 1 - DWORD(area.top + y)) + size_t(area.left) * bytesPerPixel;
+        BYTE* row = imageRow(y);
         for (int x = NextNotBlack(covered, 0, columns); x < columns; x = NextNotBlack(covered, x + 1, columns)) {
             BYTE* pixel = row + size_t(x) * bytesPerPixel;
             for (size_t c = 0; c < bytesPerPixel; ++c)
