@@ -17,6 +17,19 @@ the program asks first whether to copy it there:
                  a folder whose users database was written under another
                  key: "Users Database Cannot Be Used There", then as refused
 
+The same question guards the start-up's "Invalid Database Path Specified"
+choice: the per-computer file names a folder holding the users database but
+no image database, and "Use the default database" is clicked:
+
+  default, carried over
+                 Yes: the sign-in files are copied into the default folder
+                 and the program starts on it; with the named folder moved
+                 away, the next start still signs the administrator in
+  default, refused
+                 No: the three choices are offered again; "Cancel and close
+                 the program" ends it with the per-computer file and both
+                 folders as they were
+
   database_folder_sign_in_test.py <QuillmossKRM> <source root>
 
 With QM_SHELL_DOC_DIR set, the question is pictured there. A missing Xvfb,
@@ -32,6 +45,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import preference_categories_test as categories  # noqa: E402  (the preferences helpers)
+import start_page_command_test  # noqa: E402  (the configuration file writer)
 import smoke_test  # noqa: E402  (the program and display helpers)
 
 fail = smoke_test.fail
@@ -211,6 +225,88 @@ def run_case(program, source, display, case, make, window, key, carried, picture
         shutil.rmtree(base, ignore_errors=True)
 
 
+INVALID_PATH = "^Invalid Database Path Specified$"
+GROUPS = "KRMDatabaseGroups.KRMDB"
+
+# (case, the key that answers the question, whether the default folder is used afterwards)
+INVALID_PATH_CASES = [
+    ("default, carried over", "y", True),
+    ("default, refused", "n", False),
+]
+
+
+def click_choice(context, caption):
+    """The button of that caption in the start-up's invalid-path dialog, clicked once the dialog shows."""
+    run, screen_map = context["run"], context["screen_map"]
+    window = run.wait_window(INVALID_PATH, 40)
+    found = screen_map.wait("the choice %r" % caption, lambda es: [e for e in es if e["text"] == caption and
+                                                                   e["title"] == "Invalid Database Path Specified"])
+    smoke_test.click_screen(run, found[0]["rect"])
+    return window
+
+
+def run_invalid_path_case(program, source, display, case, key, carried):
+    base = tempfile.mkdtemp(prefix="quillmoss-invalid-path-")
+    context = {"program": program, "source": source, "base": base, "display": display, "case": case,
+               "category": "Database Engine"}
+    try:
+        context["root"] = categories.new_workstation(program, display, base, source)
+        default = os.path.join(context["root"], "Databases")
+        named = os.path.join(base, "users-only")
+        os.makedirs(named)
+        # The folder named holds the sign-in files and nothing else.
+        for name in os.listdir(default):
+            if name.startswith(USERS) or name.startswith(GROUPS):
+                shutil.move(os.path.join(default, name), os.path.join(named, name))
+        before = digests(named)
+        if None in before.values():
+            fail("%s: the first start left no users database to move: %s" % (case, before))
+        start_page_command_test.write_fields(source, "computer", categories.computer_file(context["root"]),
+                                             {"48": 1, "49": 1, DATABASE_FOLDER_FIELD: named})
+
+        env = smoke_test.environment_for(base, display, context["root"])
+        env["QUILLMOSS_WINDOW_MAP"] = os.path.join(base, "first.map")
+        run = smoke_test.Program(program, display, env)
+        context["run"] = run
+        context["screen_map"] = smoke_test.WindowMap(run, env["QUILLMOSS_WINDOW_MAP"], base)
+        click_choice(context, "Use the default database")
+        categories.answer(run, QUESTION, key, 30)
+        if carried:
+            title, window = categories.first_window(run, ("^RIZadiriv", UNUSABLE), 40)
+            if title != "^RIZadiriv":
+                fail("%s: no main window after Yes (%s):\n%s" % (case, title, run.log_tail()))
+            context["main"] = window
+            context["screen_map"].wait("the start page", lambda es: [e for e in es if e["kind"] == "buttons" and
+                                                                     e["text"] == "Advanced User Tools"])
+            shows_folder(context, default, "after Yes")
+            no_unusable_box(context, "after Yes")
+            if digests(default) != before:
+                fail("%s: the default folder holds %s, not copies of %s" % (case, digests(default), before))
+            categories.close(run, context["screen_map"], window)
+            # Only the copy can sign anyone in now.
+            os.rename(named, os.path.join(base, "moved-away"))
+            started(context, "second")
+            shows_folder(context, default, "after a restart")
+            no_unusable_box(context, "after a restart")
+            signed_in_to_preferences(context, "after a restart")
+            categories.close(context["run"], context["screen_map"], context["main"])
+        else:
+            # Offered again; closing there ends the program with nothing stored.
+            click_choice(context, "Cancel and close the program")
+            run.wait_exit(30)
+            if stored_folder(context) != named:
+                fail("%s: the per-computer file holds the database folder %r, expected %r" %
+                     (case, stored_folder(context), named))
+            if digests(named) != before:
+                fail("%s: the named folder's sign-in files changed: %s, were %s" % (case, digests(named), before))
+            if any(digests(default).values()):
+                fail("%s: sign-in files were copied into the default folder: %s" % (case, digests(default)))
+    finally:
+        if context.get("run") and context["run"].process.poll() is None:
+            context["run"].process.kill()
+        shutil.rmtree(base, ignore_errors=True)
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
@@ -225,6 +321,8 @@ def main():
     try:
         for case, make, window, key, carried in CASES:
             run_case(program, source, display, case, make, window, key, carried, pictures)
+        for case, key, carried in INVALID_PATH_CASES:
+            run_invalid_path_case(program, source, display, case, key, carried)
     finally:
         display.close()
     print("PASS")

@@ -5,6 +5,7 @@
 #include "configuration/program_configuration.h"
 #include "configuration/select_directory_dlg.h"
 #include "databases/pref_page.h"
+#include "databases/sign_in_folder_change.h"
 #include "platform/ui/ui_application.h"
 #include "utility_ui/message_box.h"
 #include "utility/translator.h"
@@ -161,6 +162,8 @@ BOOL CInitialSettupDlg::AskDatabaseFolder()
     if (folder.DoModal() != IDOK)
         return FALSE;
     const CString chosen = folder.directory;
+    if (!KRMFolderChangeKeepsSignIn(chosen, theConfiguration.m_supplementalDatabaseFolder))
+        return FALSE;
     theConfiguration.Change([&](CProgramConfigurationFields& fields) { fields.m_imageDatabaseFolder = chosen; });
     return TRUE;
 }

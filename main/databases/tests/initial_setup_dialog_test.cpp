@@ -139,11 +139,14 @@ void ClickButton(CWnd& button)
 INT_PTR RunModal(CInitialSettupDlg& dialog, const std::function<void(CInitialSettupDlg&)>& act)
 {
     bool acted = false;
-    QTimer::singleShot(0, [&] {
+    // The look after `act` goes with this run: a dialog whose loop returned
+    // before it came is not looked at again (nor the next one made in its place).
+    QObject run;
+    QTimer::singleShot(0, &run, [&] {
         acted = RunningDialog<CInitialSettupDlg>() == &dialog;
         if (acted)
             act(dialog);
-        QTimer::singleShot(0, [&dialog] {
+        QTimer::singleShot(0, &run, [&dialog] {
             if (RunningDialog<CInitialSettupDlg>() == &dialog) {
                 ADD_FAILURE() << "the set-up dialog stayed open";
                 dialog.EndDialog(IDCANCEL);
@@ -179,7 +182,7 @@ protected:
         qm::platform::SetDataRootOverride(root.path().string());
         qm::platform::ui::SetMessageBoxHook([this](const qm::platform::ui::MessageBoxRequest& request) {
             boxes.push_back(request.caption + ": " + request.text);
-            return IDOK;
+            return boxAnswer;
         });
         ClearPrefPageMakers();
         g_saves.clear();
@@ -218,6 +221,8 @@ protected:
 
     qm::test::TempFolder root{"qm-setup"};
     std::vector<std::string> boxes;
+    // What every message box is answered with.
+    int boxAnswer = IDOK;
     std::string computerFile, sharedFile;
 };
 
@@ -402,6 +407,60 @@ TEST_F(InitialSetupTest, DatabaseModeWithoutTheEnginePageAsksForTheDatabaseFolde
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_STREQ(SavedField(&CProgramConfigurationFields::m_imageDatabaseFolder), chosen.c_str());
+}
+
+// The folder typed for the database while the users database lies in the
+// current one: asked first; Yes copies the sign-in files over and stores the
+// folder, No leaves the set-up open with nothing stored or copied.
+TEST_F(InitialSetupTest, TheDatabaseFolderAskedForGoesOnlyWithTheUsersDatabase)
+{
+    const std::filesystem::path current = root.path() / "Current";
+    std::filesystem::create_directories(current);
+    const std::vector<std::string> signIn = {"KRMDatabaseUsers.KRMDB", "KRMDatabaseUsers.KRMDBPWREQ",
+                                             "KRMDatabaseGroups.KRMDB"};
+    for (const std::string& name : signIn)
+        std::ofstream(current / name, std::ios::binary) << "the bytes of " << name;
+    const struct {
+        const char* what;
+        int answer;
+        bool carried;
+    } cases[] = {{"refused", IDNO, false}, {"carried over", IDYES, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string chosen = (root.path() / (std::string("Images-") + std::to_string(&c - cases))).string();
+        std::filesystem::create_directories(chosen);
+        theConfiguration.m_imageDatabaseFolder = current.c_str();
+        theConfiguration.m_supplementalDatabaseFolder.Empty();
+        boxes.clear();
+        boxAnswer = c.answer;
+        CInitialSettupDlg dialog(nullptr, TRUE);
+        bool stayedOpen = false;
+        const INT_PTR result = RunModal(dialog, [&](CInitialSettupDlg& shown) {
+            EXPECT_TRUE(WithFolderDialog(shown.GetOkButton(), [&](CSelectDirectoryDlg& folder) {
+                folder.GetPathEdit().SetSel(0, -1);
+                folder.GetPathEdit().ReplaceSel("");
+                qm::test::TypeText(folder.GetPathEdit().GetWidget(), chosen);
+                ClickButton(folder.GetOkButton());
+            }));
+            stayedOpen = !shown.HasEnded();
+            if (stayedOpen)
+                ClickButton(shown.GetCancelButton());
+        });
+        ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+        EXPECT_EQ(boxes[0].rfind("Users Database Not In This Folder: ", 0), 0u) << boxes[0];
+        EXPECT_EQ(stayedOpen, !c.carried);
+        EXPECT_EQ(result, c.carried ? IDOK : IDCANCEL);
+        for (const std::string& name : signIn) {
+            EXPECT_TRUE(std::filesystem::exists(current / name)) << name;
+            EXPECT_EQ(std::filesystem::exists(std::filesystem::path(chosen) / name), c.carried) << name;
+        }
+        if (c.carried) {
+            EXPECT_STREQ(SavedField(&CProgramConfigurationFields::m_imageDatabaseFolder), chosen.c_str());
+        } else {
+            EXPECT_FALSE(Saved());
+            EXPECT_STREQ(theConfiguration.m_imageDatabaseFolder, current.c_str());
+        }
+    }
 }
 
 TEST_F(InitialSetupTest, ASaveThatFailsKeepsTheDialogOpen)

@@ -19,6 +19,7 @@
 #include "databases/manage_mru_patients_dlg.h"
 #include "databases/patients_database.h"
 #include "databases/permissions.h"
+#include "databases/sign_in_folder_change.h"
 #include "databases/to_store_queue.h"
 #include "databases/users.h"
 #include "databases/worklist_database.h"
@@ -604,6 +605,11 @@ void CPageMain::OnSelectDatabase()
         return;
     CString folder;
     if (RunDatabaseSelection(GetTopLevelParent(), folder) != IDOK)
+        return;
+    // The users database goes with the folders, or the choice is not made.
+    const CString supplemental = theConfiguration.m_keepSupplementalFolder ? theConfiguration.m_supplementalDatabaseFolder
+                                                                           : CString();
+    if (!KRMFolderChangeKeepsSignIn(folder, supplemental))
         return;
     theAuditTrail.RecordMessage(18, folder);
     UnmountImageDatabases();

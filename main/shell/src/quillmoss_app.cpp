@@ -23,6 +23,7 @@
 #include "databases/patient_extra_info_database.h"
 #include "databases/patients_database.h"
 #include "databases/permissions.h"
+#include "databases/sign_in_folder_change.h"
 #include "databases/to_store_queue.h"
 #include "databases/users.h"
 #include "databases/worklist_database.h"
@@ -326,14 +327,22 @@ BOOL CQuillmossKRMApp::CheckImageDatabaseFolder()
         {OSPTranslate("Create a new database in the target location"), 101, 0, RGB(255, 0, 255)},
         {OSPTranslate("Cancel and close the program"), 102, 0, RGB(255, 0, 255)},
     };
-    const int chosen = COCTRLPOnTheFlyDialog::ShowButtonChoice(nullptr, OSPTranslate("Invalid Database Path Specified"),
-                                                               text, 0, RGB(255, 0, 255), CRect(0, 0, 400, 100), 100,
-                                                               buttons);
-    if (chosen == 102)
-        return FALSE;
-    if (chosen == 100)
-        theConfiguration.Change([&](CProgramConfigurationFields& fields) { fields.m_imageDatabaseFolder = defaultFolder; });
-    return TRUE;
+    for (;;) {
+        const int chosen = COCTRLPOnTheFlyDialog::ShowButtonChoice(
+            nullptr, OSPTranslate("Invalid Database Path Specified"), text, 0, RGB(255, 0, 255), CRect(0, 0, 400, 100),
+            100, buttons);
+        if (chosen == 102)
+            return FALSE;
+        if (chosen != 100)
+            return TRUE;
+        // The folder without an image database may still hold the users
+        // database: the default one is used only with it, else the choice is
+        // offered again.
+        if (KRMFolderChangeKeepsSignIn(defaultFolder, theConfiguration.m_supplementalDatabaseFolder)) {
+            theConfiguration.Change([&](CProgramConfigurationFields& fields) { fields.m_imageDatabaseFolder = defaultFolder; });
+            return TRUE;
+        }
+    }
 }
 
 BOOL CQuillmossKRMApp::RunSequence(qm::shell::CStartupTimingLog& log)
@@ -430,8 +439,14 @@ BOOL CQuillmossKRMApp::RunSequence(qm::shell::CStartupTimingLog& log)
              if (!theConfiguration.m_enableMultipleDatabases || !theConfiguration.m_promptForDatabase)
                  return TRUE;
              CString folder;
-             if (RunDatabaseSelection(nullptr, folder) != IDOK)
-                 return FALSE;
+             // A choice that would leave the users database behind is asked again.
+             const CString supplemental = theConfiguration.m_keepSupplementalFolder
+                                              ? theConfiguration.m_supplementalDatabaseFolder
+                                              : CString();
+             do {
+                 if (RunDatabaseSelection(nullptr, folder) != IDOK)
+                     return FALSE;
+             } while (!KRMFolderChangeKeepsSignIn(folder, supplemental));
              theConfiguration.Change([&folder](CProgramConfigurationFields& fields) {
                  fields.m_imageDatabaseFolder = folder;
                  if (!fields.m_keepSupplementalFolder)

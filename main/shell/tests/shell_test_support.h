@@ -121,21 +121,38 @@ private:
     void Poll()
     {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        const auto handle = reinterpret_cast<HWND>(modal->property("qmWindowHandle").value<quintptr>());
-        auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandle(handle));
+        if (modal && modal->isVisible()) {
+            const auto handle = reinterpret_cast<HWND>(modal->property("qmWindowHandle").value<quintptr>());
+            if (AnswerDialog(dynamic_cast<CDialog*>(CWnd::FromHandle(handle))))
+                return;
+        }
+        // A dialog without an owner (the start-up's on-the-fly choices) is
+        // not Qt's active modal widget: found among the top-level windows.
+        EnumWindows(
+            [](HWND window, LPARAM self) -> BOOL {
+                auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandle(window));
+                return dialog && dialog->IsWindowVisible() && dialog->ContinueModal() &&
+                               reinterpret_cast<DialogAnswers*>(self)->AnswerDialog(dialog)
+                           ? FALSE
+                           : TRUE;
+            },
+            reinterpret_cast<LPARAM>(this));
+    }
+    // TRUE when the dialog is one of the captions and was answered.
+    bool AnswerDialog(CDialog* dialog)
+    {
         if (!dialog || dialog->HasEnded())
-            return;
+            return false;
         CString text;
         dialog->GetWindowText(text);
         for (auto& [caption, answer] : m_answers) {
             if (text == caption) {
                 answered.push_back(caption.GetString());
                 answer(*dialog);
-                return;
+                return true;
             }
         }
+        return false;
     }
     std::vector<std::pair<CString, Answer>> m_answers;
     QTimer m_poll;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "configuration/program_configuration.h"
+#include "databases/groups.h"
 #include "databases/image_database.h"
 #include "databases/users.h"
 #include "dicom_client/storage_server_list.h"
@@ -225,6 +226,87 @@ TEST_F(StartupSequence, AFolderWithoutADatabaseOffersThreeChoices)
         theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_imageDatabaseFolder.Empty(); });
         theConfiguration.WriteComputerConfiguration();
     }
+}
+
+// The folder named holds the users database but no image database: "Use the
+// default database" would leave the users behind, so it asks first. Yes
+// carries them over and the default folder then signs in on its own; No
+// offers the three choices again, and closing there stores nothing.
+TEST_F(StartupSequence, TheDefaultDatabaseIsUsedOnlyWithTheUsersDatabase)
+{
+    struct Case {
+        const char* what;
+        int answer;
+        bool carried;
+    } const cases[] = {
+        {"carried over", IDYES, true},
+        {"refused", IDNO, false},
+    };
+    const fs::path databases = isolated.root() / "Databases";
+    // A first start makes the configuration and the users database in the default folder.
+    ASSERT_FALSE(app.InitInstance());
+    ASSERT_TRUE(reachedMainDialog);
+    app.ExitInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The sign-in files (after the first case, its copies) move to a folder of their own, which the computer's file then names.
+        const fs::path target = isolated.root() / (std::string("Users-") + std::to_string(&c - cases));
+        fs::create_directories(target);
+        std::vector<std::string> moved;
+        for (const auto& entry : fs::directory_iterator(databases)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(CKRMUsers::kFileName, 0) == 0 || name.rfind(CKRMDatabaseGroups::kFileName, 0) == 0)
+                moved.push_back(name);
+        }
+        ASSERT_FALSE(moved.empty());
+        for (const std::string& name : moved)
+            fs::rename(databases / name, target / name);
+        theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_imageDatabaseFolder = target.c_str(); });
+        ASSERT_TRUE(theConfiguration.WriteComputerConfiguration());
+
+        int asked = 0;
+        shell_test::DialogAnswers choices;
+        choices.Set("Invalid Database Path Specified", [&](CDialog& dialog) {
+            // First "Use the default database"; offered again, "Cancel and close the program".
+            shell_test::Click(*dialog.GetDlgItem(++asked == 1 ? 100 : 102));
+        });
+        boxes.shown.clear();
+        boxes.answers = {c.answer};
+        boxes.next = 0;
+        reachedMainDialog = false;
+        CQuillmossKRMApp second;
+        EXPECT_FALSE(second.InitInstance());
+        second.ExitInstance();
+        ASSERT_FALSE(boxes.shown.empty());
+        EXPECT_EQ(boxes.shown[0].rfind("Users Database Not In This Folder: ", 0), 0u) << boxes.shown[0];
+        EXPECT_FALSE(boxes.Saw("Users Database Cannot Be Used")) << ::testing::PrintToString(boxes.shown);
+        EXPECT_EQ(asked, c.carried ? 1 : 2);
+        EXPECT_EQ(reachedMainDialog, c.carried);
+        // What the computer's file holds, read by a store of its own.
+        theConfiguration.UnlockComputerFile();
+        CProgramConfiguration stored;
+        ASSERT_TRUE(stored.ReadComputerConfiguration(theConfiguration.GetConfigurationFilePath(), FALSE));
+        for (const std::string& name : moved) {
+            EXPECT_TRUE(fs::exists(target / name)) << name;
+            EXPECT_EQ(fs::exists(databases / name), c.carried) << name;
+        }
+        if (c.carried) {
+            EXPECT_EQ(CString(stored.GetDatabaseFolder(TRUE)), CString(databases.c_str()));
+            // Only the copy can sign anyone in now.
+            fs::remove_all(target);
+            boxes.shown.clear();
+            reachedMainDialog = false;
+            CQuillmossKRMApp third;
+            EXPECT_FALSE(third.InitInstance());
+            third.ExitInstance();
+            EXPECT_TRUE(reachedMainDialog) << ::testing::PrintToString(boxes.shown);
+            EXPECT_FALSE(boxes.Saw("Users Database Cannot Be Used")) << ::testing::PrintToString(boxes.shown);
+        } else {
+            EXPECT_EQ(CString(stored.GetDatabaseFolder(TRUE)), CString(target.c_str()));
+        }
+    }
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_imageDatabaseFolder.Empty(); });
+    theConfiguration.WriteComputerConfiguration();
 }
 
 }  // namespace

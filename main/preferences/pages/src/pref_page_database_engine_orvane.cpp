@@ -7,14 +7,13 @@
 #include "databases/database_info_dlg.h"
 #include "databases/image_database.h"
 #include "databases/mounted_image_databases.h"
-#include "databases/sign_in_files.h"
+#include "databases/sign_in_folder_change.h"
 #include "platform/ui/control_styles.h"
 #include "platform/ui/cursor.h"
 #include "preferences/pages/pref_page_database_engine.h"
 #include "utility_ui/combo_helpers.h"
 #include "utility_ui/folder_picker.h"
 #include "utility/folders.h"
-#include "utility/last_error.h"
 #include "utility_ui/list_control.h"
 #include "utility_ui/message_box.h"
 #include "utility/path_variables.h"
@@ -336,7 +335,7 @@ BOOL CPrefPageDatabaseEngine_Orvane::SaveOptions()
     }
     const CString supplemental = TrimmedText(m_supplemental);
     // Before anything is stored: a refusal here leaves both folders as they were.
-    if (!KeepsSignIn(expanded, supplemental))
+    if (!KRMFolderChangeKeepsSignIn(expanded, supplemental))
         return FALSE;
     theConfiguration.Change([&](CProgramConfigurationFields& fields) { fields.m_imageDatabaseFolder = folder; });
     if (!supplemental.IsEmpty() && !MakeFolder(OSPExpandPathVariables(supplemental))) {
@@ -368,60 +367,6 @@ BOOL CPrefPageDatabaseEngine_Orvane::SaveOptions()
         fields.m_exclusiveImagesDatabase = m_exclusiveImages.GetCheck() ? 1 : 0;
         fields.m_exclusiveWorklistDatabase = m_exclusiveWorklist.GetCheck() ? 1 : 0;
     });
-    return TRUE;
-}
-
-BOOL CPrefPageDatabaseEngine_Orvane::KeepsSignIn(const CString& databaseFolder, const CString& supplementalTyped)
-{
-    // The users database lies in the folder of the non-image data: the
-    // supplemental folder, else the database folder. The databases are
-    // opened there again after OK and at every start, and a users database
-    // missing where this installation's users record key says there was one
-    // lets no one sign in. So a change to a folder without one either takes
-    // the users along or is not made.
-    const CString chosen = supplementalTyped.IsEmpty() ? databaseFolder : OSPExpandPathVariables(supplementalTyped);
-    const CString current = theConfiguration.GetSupplementalFolder(TRUE);
-    if (!KRMFolderHoldsUsersDatabase(current) || IsSameDatabaseFolder(chosen, current))
-        return TRUE;
-    if (KRMFolderHoldsUsersDatabase(chosen)) {
-        // Another installation's users, or a damaged file, would lock everyone out just the same.
-        if (KRMFolderUsersDatabaseUsable(chosen))
-            return TRUE;
-        CString text;
-        text.Format(OSPTranslateFormat("%s\n\nNo one could sign in once the program uses that folder.  The current "
-                                       "folders are kept.")
-                        .GetString(),
-                    OSPLastError.GetString());
-        OSPMessageBoxWarning(OSPTranslate("Users Database Cannot Be Used There"), "%s", text.GetString());
-        return FALSE;
-    }
-    if (chosen.IsEmpty()) {
-        OSPMessageBoxWarning(OSPTranslate("Users Database Folder Required"), "%s",
-                             OSPTranslate("The users database is kept in the database folder, or in the folder for "
-                                          "the non-image related data when one is given.  Please specify one of "
-                                          "them before you can accept these options.")
-                                 .GetString());
-        return FALSE;
-    }
-    CString question;
-    question.Format(OSPTranslateFormat("The folder '%s' holds no users database, so no one could sign in once the "
-                                       "program uses it.\n\nCopy the users database of '%s' there, with its password "
-                                       "requirements and group permissions?  The original stays where it is.\n\n"
-                                       "Yes copies it and accepts the change; No keeps the current folders.")
-                        .GetString(),
-                    chosen.GetString(), current.GetString());
-    if (!OSPMessageBoxYesNo(OSPTranslate("Users Database Not In This Folder"), "%s", question.GetString()))
-        return FALSE;
-    CWaitCursor wait;
-    if (!KRMCopySignInFiles(current, chosen)) {
-        CString text;
-        text.Format(OSPTranslateFormat("The users database could not be copied: %s\n\nThe current folders are "
-                                       "kept.")
-                        .GetString(),
-                    OSPLastError.GetString());
-        OSPMessageBoxWarning(OSPTranslate("Users Database Not Copied"), "%s", text.GetString());
-        return FALSE;
-    }
     return TRUE;
 }
 

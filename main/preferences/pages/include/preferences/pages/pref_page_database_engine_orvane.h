@@ -64,9 +64,6 @@ protected:
 
 private:
     void LayOut();
-    // FALSE when the folders typed would leave the program without its
-    // users database and the operator did not have it carried over.
-    BOOL KeepsSignIn(const CString& databaseFolder, const CString& supplementalTyped);
 
     COCTRLPColorStatic m_folderLabel;
     CEdit m_folder;
