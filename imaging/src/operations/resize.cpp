@@ -84,6 +84,7 @@ struct AreaTaps {
     // that the changing count of taps would mispredict; adding a weight 0
     // tap adds +0 to a positive sum, which leaves it as it was.
     unsigned span = 0;
+    size_t inputs = 0;
     std::vector<uint32_t> paddedIndex;
     std::vector<float> paddedWeight;
 };
@@ -114,6 +115,7 @@ void PadTaps(AreaTaps& taps)
 AreaTaps MakeAreaTaps(size_t n, size_t m)
 {
     AreaTaps taps;
+    taps.inputs = n;
     // A whole halving: the walk makes every output a pair (a step of exactly
     // 2), which needs no taps.
     if (m != 0 && n == 2 * m) {
@@ -213,9 +215,57 @@ void ResampleRowSpan(const T* __restrict in, T* __restrict out, const uint32_t* 
     }
 }
 
+typedef float FloatLanes __attribute__((vector_size(16)));
+typedef int32_t IntLanes __attribute__((vector_size(16)));
+
+// The colour row case of ResampleRowSpan, a pixel's three sums in the lanes
+// of one vector (the fourth lane unused): each lane is the same float sum,
+// multiplied and added in the same order.
+template <unsigned span>
+void ResampleColourRowSpan(uint8_t* __restrict out, const uint32_t* __restrict index, const float* __restrict weight,
+                           size_t outputs, const FloatLanes* __restrict pixels)
+{
+    for (size_t x = 0; x < outputs; ++x, index += span, weight += span) {
+        FloatLanes sums = {0.5f, 0.5f, 0.5f, 0.5f};
+#pragma GCC unroll 4
+        for (unsigned k = 0; k < span; ++k) {
+            const float w = weight[k];
+            sums += FloatLanes{w, w, w, w} * pixels[index[k]];
+        }
+        const IntLanes whole = __builtin_convertvector(sums, IntLanes);
+        out[3 * x] = static_cast<uint8_t>(whole[0]);
+        out[3 * x + 1] = static_cast<uint8_t>(whole[1]);
+        out[3 * x + 2] = static_cast<uint8_t>(whole[2]);
+    }
+}
+
+// A colour row's pixels as vectors of their three values, for the taps to
+// read a pixel at a time; the vectors stay with the worker for its next row.
+const FloatLanes* ColourRowLanes(const uint8_t* in, size_t inputs)
+{
+    thread_local std::vector<FloatLanes> lanes;
+    if (lanes.size() < inputs)
+        lanes.resize(inputs);
+    for (size_t i = 0; i < inputs; ++i)
+        lanes[i] = FloatLanes{float(in[3 * i]), float(in[3 * i + 1]), float(in[3 * i + 2]), 0.0f};
+    return lanes.data();
+}
+
 template <class T, int channels>
 void ResampleRowPadded(const T* in, T* out, const AreaTaps& taps, size_t from, size_t outputs)
 {
+    if constexpr (sizeof(T) == 1 && channels == 3) {
+        const uint32_t* index = taps.paddedIndex.data() + from * taps.span;
+        const float* weight = taps.paddedWeight.data() + from * taps.span;
+        const FloatLanes* pixels = ColourRowLanes(in, taps.inputs);
+        T* at = out + from * 3;
+        switch (taps.span) {
+        case 1: ResampleColourRowSpan<1>(at, index, weight, outputs - from, pixels); return;
+        case 2: ResampleColourRowSpan<2>(at, index, weight, outputs - from, pixels); return;
+        case 3: ResampleColourRowSpan<3>(at, index, weight, outputs - from, pixels); return;
+        default: ResampleColourRowSpan<kMostPaddedTaps>(at, index, weight, outputs - from, pixels); return;
+        }
+    }
     const uint32_t* index = taps.paddedIndex.data() + from * taps.span;
     const float* weight = taps.paddedWeight.data() + from * taps.span;
     T* at = out + from * size_t(channels);
