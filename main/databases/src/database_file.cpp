@@ -1,5 +1,6 @@
 #include "databases/database_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -407,6 +408,27 @@ LONG CKRMDatabaseFile::AddFileRecord(const void* storedRecord, BOOL notifySelf)
         RememberKey(number, key);
     }
     return number;
+}
+
+LONG CKRMDatabaseFile::AddFileRecords(const BYTE* storedRecords, LONG count, std::vector<LONG>& numbers,
+                                      BOOL notifySelf)
+{
+    COSPCriticalSectionLock lock(this);
+    if (!m_bOpen || storedRecords == nullptr || count <= 0)
+        return 0;
+    const size_t before = numbers.size();
+    const LONG added = m_File.AddRecords(storedRecords, count, numbers, notifySelf);
+    numbers.resize(before + static_cast<size_t>(std::max<LONG>(added, 0)));
+    m_nRecordCount += added;
+    if (m_keyWidth != 0) {
+        for (LONG i = 0; i < added; ++i) {
+            const CString key = KeyOf(storedRecords + size_t(i) * m_File.GetRecordSize());
+            const LONG number = numbers[before + static_cast<size_t>(i)];
+            m_KeyIndex.Add(IndexKey(key), static_cast<DWORD>(number));
+            RememberKey(number, key);
+        }
+    }
+    return added;
 }
 
 BOOL CKRMDatabaseFile::WriteFileRecord(LONG recordNumber, const void* storedRecord, BOOL notifySelf)

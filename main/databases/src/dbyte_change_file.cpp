@@ -155,6 +155,43 @@ BOOL CDbyteChangeFile::Step(uint32_t recordNumber)
     return ok;
 }
 
+BOOL CDbyteChangeFile::StepRun(uint32_t first, uint32_t count)
+{
+    if (count == 0)
+        return TRUE;
+    if (count == 1 || uint64_t{first} + count > 0xFFFFFFFFULL)
+        return Step(first);
+    if (!IsOpen())
+        return FALSE;
+    if (!LockFile(kWaitForever))
+        return FALSE;
+    BOOL ok = FALSE;
+    struct stat info {};
+    if (fstat(m_file, &info) == 0) {
+        // As Step one byte after the other: a byte of the run that already
+        // exists moves by one, a new one ends at 2 (1, then its own step),
+        // and the bytes between the old end and the run start at 1.
+        const uint64_t length = static_cast<uint64_t>(info.st_size);
+        const uint64_t end = uint64_t{first} + count;
+        const uint64_t from = std::min<uint64_t>(first, length);
+        std::vector<BYTE> bytes(static_cast<size_t>(end - from), 1);
+        const uint64_t existing = length > from ? std::min(length, end) - from : 0;
+        ok = existing == 0 ||
+             pread(m_file, bytes.data(), static_cast<size_t>(existing), static_cast<off_t>(from)) ==
+                 static_cast<ssize_t>(existing);
+        for (uint64_t at = first; ok && at < end; ++at) {
+            BYTE& value = bytes[static_cast<size_t>(at - from)];
+            value = static_cast<BYTE>(value + 1);
+        }
+        ok = ok && pwrite(m_file, bytes.data(), bytes.size(), static_cast<off_t>(from)) ==
+                       static_cast<ssize_t>(bytes.size());
+        if (ok)
+            m_flushPending = TRUE;
+    }
+    UnlockFile();
+    return ok;
+}
+
 void CDbyteChangeFile::DeferFlushes(BOOL defer)
 {
     if (!defer && m_flushPending) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <thread>
 
@@ -686,6 +687,104 @@ LONG CDbyteFile::AddRecord(const void* record, BOOL notifySelf)
         return -1;
     }
     return claimed;
+}
+
+LONG CDbyteFile::AddRecords(const BYTE* records, LONG count, std::vector<LONG>& numbers, BOOL notifySelf)
+{
+    if (count <= 0 || records == nullptr)
+        return 0;
+    if (!IsOpen()) {
+        SetError(kNotOpened);
+        return 0;
+    }
+    if (!AllocateSlotBuffer())
+        return 0;
+    RefreshCache();
+    const BOOL deferred = m_deferFlushes;
+    m_deferFlushes = TRUE;
+    LONG added = 0;
+    BOOL stepped = FALSE;
+    std::vector<BYTE> run;
+    while (added < count) {
+        if (m_freeCandidates.empty()) {
+            // The end of the file, or a new block of free slots: as one add.
+            const LONG number = AddRecord(records + size_t(added) * m_recordSize, notifySelf);
+            if (number == -1)
+                break;
+            numbers.push_back(number);
+            ++added;
+            stepped = TRUE;
+            continue;
+        }
+        // The free slots that follow the first one, as many as there are
+        // records left.
+        const LONG first = *m_freeCandidates.begin();
+        LONG length = 1;
+        for (auto it = std::next(m_freeCandidates.begin());
+             it != m_freeCandidates.end() && *it == first + length && length < count - added; ++it)
+            ++length;
+        if (!IsValidRecordNumber(first) || !IsValidRecordNumber(first + length - 1)) {
+            m_freeCandidates.erase(m_freeCandidates.begin());
+            continue;
+        }
+        const uint64_t offset = SlotOffset(first);
+        const uint64_t bytes = uint64_t(length) * m_slotSize;
+        if (!LockWithTimeout(offset, bytes, static_cast<int>(first)))
+            break;
+        run.assign(static_cast<size_t>(bytes), 0);
+        const uint64_t got = ReadAt(m_file, offset, run.data(), bytes);
+        // The leading slots that are still free (or lie past the end), as
+        // ClaimSlot finds them; a slot another process took ends the run.
+        LONG claimed = 0;
+        while (claimed < length) {
+            const uint64_t at = uint64_t(claimed) * m_slotSize;
+            const BOOL pastEnd = got < at + m_slotSize;
+            if (!pastEnd && !IsSlotEmpty(run.data() + at))
+                break;
+            ++claimed;
+        }
+        for (LONG n = 0; n < claimed; ++n) {
+            BYTE* slot = run.data() + size_t(n) * m_slotSize;
+            std::fill(slot, slot + m_slotSize, 0);
+            std::memcpy(slot + 4, records + size_t(added + n) * m_recordSize, m_recordSize);
+        }
+        BOOL written = claimed == 0;
+        if (claimed > 0) {
+            ForgetScanBuffer();
+            const uint64_t used = uint64_t(claimed) * m_slotSize;
+            written = WriteAt(m_file, offset, run.data(), used);
+            if (written && CacheIsUsable() && offset + used <= m_cache.Memory().GetSize())
+                m_cache.Memory().Write(offset, run.data(), used);
+        }
+        m_locks.Unlock(static_cast<int>(first));
+        // The slot that was taken is no longer a candidate; the claimed ones
+        // are used.
+        for (LONG n = 0; n < std::min<LONG>(claimed + 1, length); ++n)
+            m_freeCandidates.erase(first + n);
+        if (claimed > 0) {
+            m_changeFile.StepRun(static_cast<uint32_t>(first), static_cast<uint32_t>(claimed));
+            stepped = TRUE;
+        }
+        if (!written) {
+            SetError(kCannotAdd);
+            break;
+        }
+        for (LONG n = 0; n < claimed; ++n)
+            numbers.push_back(first + n);
+        added += claimed;
+    }
+    if (stepped)
+        StepChangeCounter(notifySelf);
+    m_deferFlushes = deferred;
+    if (stepped) {
+        if (!deferred)
+            m_flushPending = FALSE;
+        if (!Commit()) {
+            SetError(kCannotAdd);
+            return 0;
+        }
+    }
+    return added;
 }
 
 uint32_t CDbyteFile::GetSlotCount()

@@ -444,6 +444,30 @@ LONG CKRMDatabaseImages::EnterEntry(const _KRMImageEntry& entry, BOOL* replaced)
     return known;
 }
 
+LONG CKRMDatabaseImages::EnterNewEntries(const std::vector<_KRMImageEntry>& entries)
+{
+    COSPCriticalSectionLock lock(this);
+    if (!m_bOpen) {
+        OSPLastError = OSPTranslate(kOfflineText);
+        return 0;
+    }
+    if (entries.empty())
+        return 0;
+    RefreshForAdd();
+    static_assert(sizeof(_KRMImageEntry) == kRecordSize);
+    std::vector<LONG> slots;
+    slots.reserve(entries.size());
+    const LONG added = AddFileRecords(reinterpret_cast<const BYTE*>(entries.data()),
+                                      static_cast<LONG>(entries.size()), slots, FALSE);
+    if (added > 0 && AddRefreshFlag()) {
+        m_ownAddsUnread = TRUE;
+        m_ownAddsSinceReread += added;
+    }
+    for (LONG i = 0; i < added; ++i)
+        AddIndexKeys(entries[static_cast<size_t>(i)], slots[static_cast<size_t>(i)]);
+    return added;
+}
+
 BOOL CKRMDatabaseImages::AddImage(const Ko::Dicom::Dataset& dataset, uint32_t wordA, uint32_t wordB)
 {
     ImageStoreRequest request;

@@ -3,6 +3,9 @@
 // one, files of older folder layouts move to the flat place. The whole run
 // holds the database's lock.
 #include <algorithm>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "configuration/program_configuration.h"
 #include "controls/on_the_fly_dialog.h"
@@ -149,6 +152,50 @@ void CKRMDatabaseImages::UpdateDatabase()
         if (addExtraInfo)
             thePatientExtraInfoDatabase.AddFromDataset(dataset);
     };
+    // New entries go in a run at a time (one lock, write and change step
+    // for the run's slots instead of for each entry). An image already
+    // entered, or twice in the run, goes in alone, as a rewrite; so does
+    // every image when the extra patient information follows each entry.
+    constexpr size_t kEntriesPerRun = 512;
+    std::vector<_KRMImageEntry> run;
+    std::unordered_set<std::string> runUids;
+    auto enterRun = [&] {
+        EnterNewEntries(run);
+        run.clear();
+        runUids.clear();
+    };
+    // `rewriteKnown`: an image already entered (or already in the run) has
+    // its entry rewritten from this file, as EnterEntry does; else the file
+    // is passed over, as the lookup before the add passes over a file whose
+    // image is entered.
+    auto enter = [&](const Ko::Dicom::Dataset& dataset, bool rewriteKnown) {
+        if (addExtraInfo) {
+            if (AddExistingImageFile(dataset, 0, 0))
+                addExtra(dataset);
+            return;
+        }
+        _KRMImageEntry entry;
+        if (!dataset || !BuildImageEntryFromDataset(dataset, &entry))
+            return;
+        entry.reservedA = 0;
+        entry.reservedB = 0;
+        const CString uid = KRMFieldText(entry.sopInstanceUid);
+        if (!OSPFileExists(GetImagePath(uid)))
+            return;
+        CString key = uid;
+        key.MakeUpper();
+        if (runUids.count(key.GetString()) != 0 || GetImageEntry_ByImageUID(uid, nullptr, FALSE) != -1) {
+            if (!rewriteKnown)
+                return;
+            enterRun();
+            EnterEntry(entry, nullptr);
+            return;
+        }
+        run.push_back(entry);
+        runUids.insert(key.GetString());
+        if (run.size() >= kEntriesPerRun)
+            enterRun();
+    };
     auto position = [&](INT_PTR i) {
         if (i % 10 == 0 && fileCount > 0)
             status.SetPosition(level, static_cast<double>(i) / static_cast<double>(fileCount));
@@ -156,6 +203,16 @@ void CKRMDatabaseImages::UpdateDatabase()
 
     if (entries != 0) {
         status.SetCaption(level, OSPTranslate("Removing invalid references ..."));
+        // The listed files by their path in capitals, as the paths compare
+        // without regard to case: one lookup an entry, not a pass over the
+        // list.
+        std::unordered_set<std::string> listed;
+        listed.reserve(static_cast<size_t>(fileCount));
+        for (INT_PTR i = 0; i < fileCount; ++i) {
+            CString path = files[i];
+            path.MakeUpper();
+            listed.insert(path.GetString());
+        }
         LONG cursor = m_File.FindFirstRecord();
         LONG visited = 0;
         _KRMImageEntry entry;
@@ -163,7 +220,9 @@ void CKRMDatabaseImages::UpdateDatabase()
         while (cursor != -1 && m_File.FindNextRecord(cursor, &entry, &slot) == 1) {
             ++visited;
             status.SetPosition(level, std::min(1.0, static_cast<double>(visited) / entries));
-            if (OSPFindString(BuildImageFilePath(*this, entry), files) >= 0)
+            CString path = BuildImageFilePath(*this, entry);
+            path.MakeUpper();
+            if (listed.count(path.GetString()) != 0)
                 continue;
             if (DeleteFileRecord(slot, FALSE))
                 RemoveIndexKeys(entry, slot);
@@ -180,9 +239,9 @@ void CKRMDatabaseImages::UpdateDatabase()
             Ko::Dicom::Dataset dataset(nullptr);
             if (PlaceImageFile(files[i], dataset) || !dataset)
                 continue;
-            if (AddExistingImageFile(dataset, 0, 0))
-                addExtra(dataset);
+            enter(dataset, false);
         }
+        enterRun();
     } else {
         status.SetCaption(level, OSPTranslate("Adding new entries ..."));
         for (INT_PTR i = 0; i < fileCount; ++i) {
@@ -194,9 +253,9 @@ void CKRMDatabaseImages::UpdateDatabase()
             if (!IsUidUsableAsFileName(uid))
                 continue;
             MoveToPlace(files[i], GetImagePath(uid));
-            if (AddExistingImageFile(dataset, 0, 0))
-                addExtra(dataset);
+            enter(dataset, true);
         }
+        enterRun();
     }
     m_holdOwnAddRereads = FALSE;
     RefreshIndex();

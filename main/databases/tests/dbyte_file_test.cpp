@@ -463,6 +463,68 @@ TEST_F(DbyteFileTest, TwoProcessesAddingShareOneFileWithoutCollisions)
     EXPECT_EQ(result, "ok 20000\n");
 }
 
+TEST_F(DbyteFileTest, RunsOfAddsShareOneFileWithSingleAddsAndAMemoryCopySeesThemAll)
+{
+    QM_REQUIRE_PEER(qm::test::HavePython(), "python3");
+    const std::string path = Path();
+    {
+        CDbyteFile db;
+        ASSERT_TRUE(db.Open(path.c_str(), kRecordSize, 1));
+    }
+    CDbyteFile cached;
+    ASSERT_TRUE(cached.Open(path.c_str(), kRecordSize, 2));
+    ASSERT_EQ(cached.FindFirstRecord(), -1);
+    // Runs of a length that never meets the block size, beside single adds.
+    Child single({"add", path, std::to_string(kRecordSize), "6000", "1"});
+    Child runs({"add-runs", path, std::to_string(kRecordSize), "6000", "2", "97"});
+    ASSERT_EQ(single.Wait(), 0);
+    ASSERT_EQ(runs.Wait(), 0);
+    int status = 0;
+    const std::string result = RunKrmdb("check-adds " + path + " 1,2 6000 runs", &status);
+    EXPECT_EQ(status, 0) << result;
+    EXPECT_EQ(result, "ok 12000\n");
+    LONG seen = 0;
+    ASSERT_TRUE(cached.IsModified(TRUE));
+    cached.ScanAllRecords([&](LONG, const void*) { ++seen; });
+    EXPECT_EQ(seen, 12000);
+}
+
+TEST_F(DbyteFileTest, RunOfAddsTakesTheFreedSlotsAndPassesOverATakenOne)
+{
+    const std::string path = Path();
+    CDbyteFile db;
+    ASSERT_TRUE(db.Open(path.c_str(), kRecordSize, 1));
+    for (uint32_t i = 0; i < 10; ++i)
+        ASSERT_EQ(db.AddRecord(Record(i + 1).data(), FALSE), static_cast<LONG>(i));
+    for (LONG slot : {2, 3, 4, 5})
+        ASSERT_TRUE(db.DeleteRecord(slot, FALSE));
+    // Another handle takes slot 4 behind this one's back.
+    {
+        CDbyteFile other;
+        ASSERT_TRUE(other.Open(path.c_str(), kRecordSize, 1));
+        ASSERT_TRUE(other.WriteRecord(4, Record(99).data(), FALSE));
+    }
+    std::vector<unsigned char> records;
+    for (uint32_t i = 0; i < 5; ++i) {
+        const std::vector<unsigned char> one = Record(100 + i);
+        records.insert(records.end(), one.begin(), one.end());
+    }
+    std::vector<LONG> numbers;
+    ASSERT_EQ(db.AddRecords(records.data(), 5, numbers, FALSE), 5);
+    ASSERT_EQ(numbers.size(), 5u);
+    EXPECT_EQ(numbers[0], 2);
+    EXPECT_EQ(numbers[1], 3);
+    for (LONG n : numbers)
+        EXPECT_NE(n, 4);
+    std::vector<unsigned char> out(kRecordSize);
+    ASSERT_TRUE(db.ReadRecord(4, out.data()));
+    EXPECT_EQ(out, Record(99));
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        ASSERT_TRUE(db.ReadRecord(numbers[i], out.data()));
+        EXPECT_EQ(out, Record(100 + static_cast<uint32_t>(i))) << numbers[i];
+    }
+}
+
 TEST_F(DbyteFileTest, RecordLockOfAnotherHolderFailsTheWriteAfterTheTimeout)
 {
     const std::string path = Path();

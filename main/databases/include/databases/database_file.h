@@ -113,6 +113,9 @@ protected:
     BOOL GetRecordWithPrefix(LONG recordNumber, void* inMemoryRecord, uint32_t prefixSize);
     // Adds and writes through the engine; the count and index follow.
     LONG AddFileRecord(const void* storedRecord, BOOL notifySelf);
+    // Many records at once (CDbyteFile::AddRecords); the numbers used are
+    // appended to `numbers`, the count added is returned.
+    LONG AddFileRecords(const BYTE* storedRecords, LONG count, std::vector<LONG>& numbers, BOOL notifySelf);
     BOOL WriteFileRecord(LONG recordNumber, const void* storedRecord, BOOL notifySelf);
     BOOL DeleteFileRecord(LONG recordNumber, BOOL notifySelf);
     // Deletes, under the lock and after a refresh, each record that `find`

@@ -30,6 +30,9 @@ public:
     // flushes are no longer deferred (DeferFlushes(FALSE)) or the file closes,
     // since only running processes read it.
     BOOL Step(uint32_t recordNumber);
+    // Step for each of `count` bytes from `first` on, under one lock and in
+    // one write.
+    BOOL StepRun(uint32_t first, uint32_t count);
 
     // The current copy becomes the previous one and the file is read anew.
     // When the file cannot be locked or read both copies stay as they were,

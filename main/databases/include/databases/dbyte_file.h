@@ -94,6 +94,13 @@ public:
     BOOL WriteRecord(LONG recordNumber, const void* record, BOOL notifySelf);
     // The record number used, or -1.
     LONG AddRecord(const void* record, BOOL notifySelf);
+    // `count` records laid one after the other (GetRecordSize() bytes each),
+    // added as AddRecord adds each but a run of neighbouring free slots at a
+    // time: one lock, one read and one write of the run, and one step of the
+    // change counter and one flush for them all. The numbers used, in the
+    // records' order, are appended to `numbers`; the count added (fewer
+    // when an add failed, and the rest were not tried).
+    LONG AddRecords(const BYTE* records, LONG count, std::vector<LONG>& numbers, BOOL notifySelf);
     BOOL DeleteRecord(LONG recordNumber, BOOL notifySelf);
 
     uint32_t GetSlotCount();

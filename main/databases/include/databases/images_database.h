@@ -71,6 +71,10 @@ public:
     // Instance UID and rewritten, or a slot is added; the indexes follow.
     // The slot, or -1 with OSPLastError (no window opens).
     LONG EnterEntry(const _KRMImageEntry& entry, BOOL* replaced);
+    // Entries of images not yet known (the caller has looked each up, and
+    // no two share a SOP Instance UID), added as EnterEntry adds each but
+    // in runs of slots with one flush. The count added.
+    LONG EnterNewEntries(const std::vector<_KRMImageEntry>& entries);
     BOOL AddImageEntry(const _KRMImageEntry* entry);
 
     BOOL DeleteRecord(LONG slot, BOOL recycle);

@@ -1,6 +1,7 @@
 // The other process of the sharing tests. Commands (argv):
 //   add PATH RECORDSIZE COUNT TAG       adds COUNT records with pre-allocation;
 //                                       record i holds TAG and i
+//   add-runs PATH RECORDSIZE COUNT TAG RUN  the same, RUN records an add
 //   hold PATH RECORDSIZE RECORD         locks the slot of RECORD, prints
 //                                       "ready", then waits for a line on stdin
 //   open PATH RECORDSIZE                opens, prints "ready", waits for stdin
@@ -27,6 +28,7 @@
 //                                       and adds an entry of each UID; any
 //                                       message box fails it (exit 4)
 // Exit status 0 on success; the engine's message goes to stderr otherwise.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -234,6 +236,30 @@ int main(int argc, char** argv)
             std::memcpy(record.data(), &tag, 4);
             std::memcpy(record.data() + 4, &index, 4);
             if (file.AddRecord(record.data(), FALSE) < 0)
+                return Failed("add");
+        }
+        return 0;
+    }
+    if (command == "add-runs" && argc >= 7) {
+        // As "add", a run of records at a time.
+        if (!file.Open(path, recordSize, 1))
+            return Failed("open");
+        file.SetPreallocation(TRUE, 0);
+        const long count = std::strtol(argv[4], nullptr, 10);
+        const uint32_t tag = static_cast<uint32_t>(std::strtoul(argv[5], nullptr, 10));
+        const long run = std::max(1L, std::strtol(argv[6], nullptr, 10));
+        std::vector<unsigned char> records;
+        for (long i = 0; i < count; i += run) {
+            const long length = std::min(run, count - i);
+            records.assign(static_cast<size_t>(length) * recordSize, 0);
+            for (long n = 0; n < length; ++n) {
+                const uint32_t index = static_cast<uint32_t>(i + n);
+                std::memcpy(records.data() + static_cast<size_t>(n) * recordSize, &tag, 4);
+                std::memcpy(records.data() + static_cast<size_t>(n) * recordSize + 4, &index, 4);
+            }
+            std::vector<LONG> numbers;
+            if (file.AddRecords(records.data(), length, numbers, FALSE) != length ||
+                numbers.size() != static_cast<size_t>(length))
                 return Failed("add");
         }
         return 0;

@@ -15,9 +15,12 @@ fixtures it must refuse or repair are made here.
                                       holding i + 1 as four bytes then zeros
   krmdb.py changes PATH HEX           replaces the change file's bytes
   krmdb.py truncate PATH LENGTH       cuts the file to LENGTH bytes
-  krmdb.py check-adds PATH TAGS COUNT checks that every tag wrote records
+  krmdb.py check-adds PATH TAGS COUNT [runs]
+                                      checks that every tag wrote records
                                       0..COUNT-1 exactly once and that the
                                       change bytes agree with the writes
+                                      (with runs, a run of adds may step
+                                      the counter once)
 """
 import struct
 import sys
@@ -118,8 +121,10 @@ def main(argv):
             if len(seen[t]) != count:
                 raise SystemExit(f"tag {t}: {len(seen[t])} records")
         steps = sum(b - 1 for b in changes)
-        # Each add and each block extension stepped the counter and one byte.
-        if counter != steps or steps < used:
+        # Each add and each block extension stepped the counter and one byte;
+        # a run of adds steps it once for the run.
+        runs = len(argv) > 5 and argv[5] == "runs"
+        if (counter > steps if runs else counter != steps) or steps < used:
             raise SystemExit(f"counter {counter}, steps {steps}, adds {used}")
         print(f"ok {used}")
     else:
