@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/kept_memory.h"
 #include "platform/win_error.h"
 
 namespace qm::platform {
@@ -15,6 +16,12 @@ constexpr std::size_t kBitsAlignment = 16;
 std::size_t BitsOffset() noexcept
 {
     return (sizeof(DibSection) + kBitsAlignment - 1) / kBitsAlignment * kBitsAlignment;
+}
+
+// The block of a section whose bits take `size` bytes: the record, then the bits.
+std::size_t BlockBytes(uint64_t size) noexcept
+{
+    return static_cast<std::size_t>((BitsOffset() + size + 15) / 16 * 16);
 }
 
 }  // namespace
@@ -93,8 +100,11 @@ HBITMAP qm::platform::MakeDibSection(const BITMAPINFO* info, UINT usage, void** 
     // Zeroed by calloc (16-byte aligned as malloc is), which for large
     // blocks takes fresh zero pages instead of writing every byte; a reused
     // block it clears in full, which a caller overwriting it does not need.
-    const std::size_t bytes = (qm::platform::BitsOffset() + size + 15) / 16 * 16;
-    void* block = zeroed ? std::calloc(1, bytes) : std::malloc(bytes);
+    // A caller overwriting it gets a kept block of the size when there is one
+    // (platform/kept_memory.h): an operation's result is mostly the size of
+    // the image the last one dropped.
+    const std::size_t bytes = qm::platform::BlockBytes(size);
+    void* block = zeroed ? std::calloc(1, bytes) : qm::platform::TakeMemory(bytes);
     if (!block) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -173,6 +183,6 @@ BOOL DeleteObject(HGDIOBJ handle)
     }
     // Cleared so that a stale handle is no longer taken for a section.
     dib->header.marker = 0;
-    std::free(dib);
+    qm::platform::GiveBackMemory(dib, qm::platform::BlockBytes(dib->info.biSizeImage));
     return TRUE;
 }

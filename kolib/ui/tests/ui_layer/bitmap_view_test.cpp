@@ -20,8 +20,8 @@
 #include "Ko/Error.h"
 #include "bitmap_view.h"
 #include "graphics_window_classes.h"
-#include "picture_memory.h"
 #include "platform/imaging/wic.h"
+#include "platform/kept_memory.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/window_procedure.h"
 #include "platform/ui/wnd.h"
@@ -294,31 +294,31 @@ TEST_F(BitmapViewTest, FittedPicturesShowAsTheirSmoothDrawingAndChangeWhenReplac
 TEST_F(BitmapViewTest, ClosedGalleryMemoryServesTheNextWithItsOwnPixels)
 {
     const Pixels red(200, 100, 0xFFFF0000u), blue(200, 100, 0xFF0000FFu);
-    const size_t pictureBytes = 200 * 100 * 4;
+    const size_t pictureBytes = 200 * 100 * 4 + alignof(std::max_align_t);  // the pixels and their block's header
     HWND first = Make(Ko::BVS_GALLERY, 250, 230);
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(Set(first, red.Descriptor(), -1), i);
-    const size_t keptBefore = Vu::KeptPictureBytes();
+    const size_t keptBefore = qm::platform::KeptMemoryBytes();
     DestroyWindow(first);
-    ASSERT_EQ(Vu::KeptPictureBytes(), keptBefore + 3 * pictureBytes);
+    ASSERT_EQ(qm::platform::KeptMemoryBytes(), keptBefore + 3 * pictureBytes);
 
     HWND second = Make(Ko::BVS_GALLERY, 250, 230);
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(Set(second, blue.Descriptor(), -1), i);
-    EXPECT_EQ(Vu::KeptPictureBytes(), keptBefore);
+    EXPECT_EQ(qm::platform::KeptMemoryBytes(), keptBefore);
     const QImage shown = Render(second);
     for (const QPoint cell : {QPoint(53, 53), QPoint(159, 53), QPoint(53, 159)})
         EXPECT_EQ(shown.pixel(cell) & 0xFFFFFF, 0x0000FFu) << cell.x() << ", " << cell.y();
     DestroyWindow(second);
 
-    // Five pictures of 16 MiB: more than is kept, the rest goes back.
+    // Five pictures of 16 MiB: more than is kept; the oldest blocks go back.
     const Pixels large(2048, 2048, 0xFF808080u);
     HWND third = Make(Ko::BVS_GALLERY, 250, 230);
     for (int i = 0; i < 5; ++i)
         ASSERT_EQ(Set(third, large.Descriptor(), -1), i);
     DestroyWindow(third);
-    EXPECT_LE(Vu::KeptPictureBytes(), Vu::kKeptPictureBytes);
-    EXPECT_GE(Vu::KeptPictureBytes(), size_t(2048) * 2048 * 4);
+    EXPECT_LE(qm::platform::KeptMemoryBytes(), qm::platform::kKeptMemoryBytes);
+    EXPECT_GE(qm::platform::KeptMemoryBytes(), 2 * size_t(2048) * 2048 * 4);
 }
 
 TEST_F(BitmapViewTest, RequestModeAsksTheParentAtPaintUntilDropped)
