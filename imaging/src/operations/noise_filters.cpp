@@ -1,6 +1,7 @@
 #include "imaging/noise_filters.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "imaging/image.h"
@@ -219,32 +220,42 @@ COIPImage* OIPFastNoiseRemoval(const COIPImage* image, OSPPositionCallback progr
 {
     if (!NoiseFilterable(image))
         return nullptr;
-    std::unique_ptr<COIPImage> result(image->Clone(TRUE));
+    const int width = int(image->GetWidth());
+    const int height = int(image->GetHeight());
+    // Pictures without an inside are their copy.
+    if (height - 1 <= 1 || width <= 2) {
+        std::unique_ptr<COIPImage> copy(image->Clone(TRUE));
+        if (copy)
+            StartRows();
+        return copy.release();
+    }
+    // Every byte of the result is written below (not copied first and then
+    // overwritten): the border and the rows' padding as they are, the inside
+    // by the filter.
+    std::unique_ptr<COIPImage> result(image->CloneUnfilled());
     if (!result)
         return nullptr;
     StartRows();
-    const int width = int(image->GetWidth());
-    const int height = int(image->GetHeight());
-    if (height - 1 <= 1)
-        return result.release();
-    const int stride = int(image->GetStride());
-    const int bytesPerPixel = int(image->GetBitsPerPixel() / 8);
+    const size_t stride = image->GetStride();
+    const size_t step = image->GetBitsPerPixel() / 8;
     const BYTE* source = image->GetPixels();
     BYTE* target = result->GetPixels();
-    if (width <= 2)
-        return result.release();
-    // Only the inside changes (the border keeps the copy), so no neighbour
-    // needs clamping: whole rows through the cross's sorting network, rows
-    // in blocks over the workers.
-    const size_t step = size_t(bytesPerPixel);
+    const size_t last = size_t(height - 1) * stride;
+    std::memcpy(target, source, stride);
+    std::memcpy(target + last, source + last, stride);
+    // Only the inside changes, so no neighbour needs clamping: whole rows
+    // through the cross's sorting network, rows in blocks over the workers.
     const size_t samples = size_t(width - 2) * step;
     const bool done = RunRowBlocks(1, uint32_t(height - 1), RowsPerBlock(size_t(width) * step, 2), progress,
                                    [&](uint32_t from, uint32_t to) {
                                        for (uint32_t y = from; y < to; ++y) {
-                                           const BYTE* row = source + size_t(y) * size_t(stride) + step;
-                                           CrossMedianRow(target + size_t(y) * size_t(stride) + step,
-                                                          row - size_t(stride), row, row + size_t(stride), samples,
-                                                          step);
+                                           const BYTE* row = source + size_t(y) * stride;
+                                           BYTE* out = target + size_t(y) * stride;
+                                           std::memcpy(out, row, step);
+                                           std::memcpy(out + step + samples, row + step + samples,
+                                                       stride - step - samples);
+                                           CrossMedianRow(out + step, row + step - stride, row + step,
+                                                          row + step + stride, samples, step);
                                        }
                                    });
     return done ? result.release() : nullptr;

@@ -32,6 +32,12 @@ public:
                             OSPPositionCallback progress);
     virtual void Apply(COIPImage*& image, const char* firstSubject, const char* secondSubject,
                        OSPPositionCallback progress);
+    // What Apply would put in the holder, from a picture left as it is: the
+    // operation's new image, or null when the filter does not apply to the
+    // subjects or the operation gives none (a chain's first filter then needs
+    // no copy of the picture to work on).
+    COIPImage* ResultFor(const COIPImage* image, const char* firstSubject, const char* secondSubject,
+                         OSPPositionCallback progress) const;
     // Both translated; the parameter text is empty for kinds without parameters.
     virtual void Describe(CString& name, CString& parameters) const = 0;
     virtual BOOL MatchesConditionText(const char* text) const;

@@ -71,14 +71,20 @@ void CFilterBaseObject::Apply16Bit(COIPImage16Bit*& image, const char* firstSubj
     }
 }
 
+COIPImage* CFilterBaseObject::ResultFor(const COIPImage* image, const char* firstSubject, const char* secondSubject,
+                                        OSPPositionCallback progress) const
+{
+    if (!image || !Applies(firstSubject, secondSubject))
+        return nullptr;
+    if (progress)
+        progress(0.0);
+    return Run(image, progress);
+}
+
 void CFilterBaseObject::Apply(COIPImage*& image, const char* firstSubject, const char* secondSubject,
                               OSPPositionCallback progress)
 {
-    if (!image || !Applies(firstSubject, secondSubject))
-        return;
-    if (progress)
-        progress(0.0);
-    if (COIPImage* result = Run(image, progress)) {
+    if (COIPImage* result = ResultFor(image, firstSubject, secondSubject, progress)) {
         delete image;
         image = result;
     }

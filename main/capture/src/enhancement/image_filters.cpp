@@ -7,6 +7,7 @@
 #include "capture/image_filters.h"
 
 #include <array>
+#include <memory>
 #include <utility>
 
 #include "capture/enhancement_filters.h"
@@ -266,11 +267,16 @@ COIPImage* CImageFilters::ApplyToCopy(const COIPImage* image, const char* firstS
 {
     if (!image)
         return nullptr;
-    COIPImage* copy = image->Clone(TRUE);
-    if (!copy)
-        return nullptr;
-    Apply(copy, firstSubject, secondSubject, progress);
-    return copy;
+    // Each filter works from the last result, the first from the caller's
+    // picture itself: every operation makes a new image, so a copy is made
+    // only when no filter gave one.
+    CWaitCursor wait;
+    std::unique_ptr<COIPImage> result;
+    const INT_PTR count = GetSize();
+    for (INT_PTR i = 0; i < count; ++i)
+        if (COIPImage* next = GetAt(i)->ResultFor(result ? result.get() : image, firstSubject, secondSubject, progress))
+            result.reset(next);
+    return result ? result.release() : image->Clone(TRUE);
 }
 
 CString CImageFilters::GetDescription(const char* separator) const
