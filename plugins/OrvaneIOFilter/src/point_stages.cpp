@@ -32,9 +32,8 @@ void ApplyGamma(float* values, size_t count, float gamma)
     float min;
     float c;
     MinMax(values, count, min, c);
-    MultiplyScalar(count, values, 1.0f / c);
-    PowerInPlace(values, count, 1.0f / gamma);
-    MultiplyScalar(count, values, c);
+    // Scaled to the top, raised and scaled back in one pass.
+    ScaledPowerInPlace(values, count, 1.0f / c, 1.0f / gamma, c);
 }
 
 void CompressBlackWhite(float* values, size_t count, float low, float high, float blackFraction, float whiteFraction)
@@ -63,20 +62,29 @@ void CompressBlackWhite(float* values, size_t count, float low, float high, floa
             const size_t end = part.end();
             std::vector<uint32_t> tables(4 * bins, 0);
             uint32_t* __restrict table = tables.data();
-            const auto binOf = [=](float v) {
-                const float position = binCount * (v - min) / range + 0.5f;
-                const uint64_t index = position > 0.0f ? static_cast<uint64_t>(position) : 0;
-                return index >= bins ? bins - 1 : index;
-            };
-            size_t i = part.begin();
-            for (; i + 4 <= end; i += 4) {
-                ++table[binOf(from[i])];
-                ++table[bins + binOf(from[i + 1])];
-                ++table[2 * bins + binOf(from[i + 2])];
-                ++table[3 * bins + binOf(from[i + 3])];
+            // The bins of a stretch of values first, a vectorised loop: a
+            // position is at most about n + 1/2 (the values lie between the
+            // extremes), so its whole part is that of a 32-bit conversion.
+            constexpr size_t kStretch = 256;
+            uint32_t index[kStretch];
+            const uint32_t lastBin = n - 1;
+            for (size_t first = part.begin(); first < end; first += kStretch) {
+                const size_t length = std::min(kStretch, end - first);
+                for (size_t k = 0; k < length; ++k) {
+                    const float position = binCount * (from[first + k] - min) / range + 0.5f;
+                    const uint32_t whole = position > 0.0f ? static_cast<uint32_t>(static_cast<int32_t>(position)) : 0;
+                    index[k] = whole > lastBin ? lastBin : whole;
+                }
+                size_t k = 0;
+                for (; k + 4 <= length; k += 4) {
+                    ++table[index[k]];
+                    ++table[bins + index[k + 1]];
+                    ++table[2 * bins + index[k + 2]];
+                    ++table[3 * bins + index[k + 3]];
+                }
+                for (; k < length; ++k)
+                    ++table[index[k]];
             }
-            for (; i < end; ++i)
-                ++table[binOf(from[i])];
             for (uint64_t k = 0; k < bins; ++k)
                 counted[k] += table[k] + table[bins + k] + table[2 * bins + k] + table[3 * bins + k];
             return counted;

@@ -27,13 +27,14 @@ uint32_t ToBits(float value)
 // x rounded, and taking the constant off again is exact. Plain additions
 // where the library call was a call per element (SSE2 has no rounding
 // instruction), so the power's loop is vectorised.
-float NearestWhole(float x)
+[[gnu::always_inline]] inline float NearestWhole(float x)
 {
     constexpr float kShift = 12582912.0f;
     return (x + kShift) - kShift;
 }
 
-float Power(float value, float e)
+// Inlined into its loops, which are vectorised only with it.
+[[gnu::always_inline]] inline float Power(float value, float e)
 {
     const uint32_t b = ToBits(value);
     const float m = FromBits((b & 0x007FFFFFu) | 0x3F800000u);
@@ -66,11 +67,40 @@ void MinMax(const float* values, size_t count, float& min, float& max)
     const Extremes found = ReduceElements(
         count, Extremes{},
         [values](const tbb::blocked_range<size_t>& range, Extremes e) {
-            for (size_t i = range.begin(); i < range.end(); ++i) {
-                e.low = values[i] < e.low ? values[i] : e.low;
-                e.high = values[i] > e.high ? values[i] : e.high;
+            // Eight lanes, each the serial scan of its own elements, then
+            // the lanes and the tail in order: the same extremes. Only the
+            // sign of a zero minimum could differ (the first zero wins in
+            // the serial scan, -0 and +0 comparing equal), so that one is
+            // looked up; the maximum is never zero, starting above it.
+            const float* __restrict v = values;
+            const size_t end = range.end();
+            size_t i = range.begin();
+            float low[8], high[8];
+            for (int k = 0; k < 8; ++k) {
+                low[k] = e.low;
+                high[k] = e.high;
             }
-            return e;
+            for (; i + 8 <= end; i += 8)
+                for (int k = 0; k < 8; ++k) {
+                    low[k] = v[i + k] < low[k] ? v[i + k] : low[k];
+                    high[k] = v[i + k] > high[k] ? v[i + k] : high[k];
+                }
+            Extremes found = e;
+            for (int k = 0; k < 8; ++k) {
+                found.low = low[k] < found.low ? low[k] : found.low;
+                found.high = high[k] > found.high ? high[k] : found.high;
+            }
+            for (; i < end; ++i) {
+                found.low = v[i] < found.low ? v[i] : found.low;
+                found.high = v[i] > found.high ? v[i] : found.high;
+            }
+            if (found.low == 0.0f && !(e.low == 0.0f))
+                for (size_t j = range.begin(); j < end; ++j)
+                    if (v[j] == 0.0f) {
+                        found.low = v[j];
+                        break;
+                    }
+            return found;
         },
         [](Extremes left, const Extremes& right) {
             left.low = right.low < left.low ? right.low : left.low;
@@ -104,6 +134,11 @@ void DivideScalar(size_t count, float* values, float s)
 void PowerInPlace(float* values, size_t count, float e)
 {
     ForEachElement(count, [=](size_t i) { values[i] = Power(values[i], e); });
+}
+
+void ScaledPowerInPlace(float* values, size_t count, float before, float e, float after)
+{
+    ForEachElement(count, [=](size_t i) { values[i] = Power(values[i] * before, e) * after; });
 }
 
 }  // namespace FastImaging

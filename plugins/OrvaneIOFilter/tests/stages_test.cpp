@@ -1,5 +1,8 @@
 // The stages against the numpy float32 reference of their formulas
 // (tests/data/fast_imaging_reference.py), one table of cases.
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -226,6 +229,79 @@ TEST(IntraoralStages, EdgesOfTheFormulas)
     ASSERT_TRUE(PostSharpen(constant.data(), 40, 30, 3, 1.0f));
     for (float v : constant)
         EXPECT_NEAR(v, 0.5f, 1e-5f);
+}
+
+// The extremes are the serial scan's whatever the plane's length (the
+// vector lanes, the tail, the workers' parts of a large plane): the first
+// element strictly beyond the running extreme, so of -0 and +0 the first
+// met, and never a NaN.
+TEST(IntraoralStages, ExtremesAreTheSerialScans)
+{
+    using namespace FastImaging;
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (size_t count : {size_t(1), size_t(7), size_t(8), size_t(61), size_t(4096), size_t(700001)}) {
+        for (int zeros = 0; zeros < 3; ++zeros) {
+            SCOPED_TRACE(testing::Message() << count << " values, zeros " << zeros);
+            Plane values(count);
+            for (float& v : values)
+                v = unit(random);
+            if (zeros > 0) {  // a -0 before a +0, or the other way round, past the first lanes
+                values[count * 3 / 4] = zeros == 1 ? -0.0f : 0.0f;
+                values[count - 1] = zeros == 1 ? 0.0f : -0.0f;
+            }
+            values[count / 2] = std::nanf("");
+            float low = 3.4028235e38f, high = 1.1754944e-38f;
+            for (float v : values) {
+                low = v < low ? v : low;
+                high = v > high ? v : high;
+            }
+            float min = 0, max = 0;
+            MinMax(values.data(), count, min, max);
+            EXPECT_EQ(min, low);
+            EXPECT_EQ(std::signbit(min), std::signbit(low));
+            EXPECT_EQ(max, high);
+        }
+    }
+}
+
+// The section interpolation's division by a multiplication against the
+// plain integer division, for weights whose products are no power of two
+// and maps whose sums reach far into the 32 bits (and wrap).
+TEST(IntraoralStages, SectionInterpolationDividesAsTheIntegerDivision)
+{
+    using namespace FastImaging;
+    std::mt19937 random(9);
+    for (const auto& [width, height, xs, ys] :
+         {std::array<uint32_t, 4>{160, 120, 53, 40}, {101, 77, 33, 25}, {64, 64, 16, 16}, {300, 7, 37, 3}}) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height << ", sections " << xs << " x " << ys);
+        std::vector<uint8_t> grey(size_t(width) * height);
+        for (uint8_t& g : grey)
+            g = uint8_t(random());
+        std::vector<uint32_t> maps(4 * 256);
+        for (uint32_t& m : maps)
+            m = random() % 4 == 0 ? uint32_t(random()) : random() % 256;
+        const uint32_t *lu = maps.data(), *ru = lu + 256, *lb = ru + 256, *rb = lb + 256;
+        std::vector<uint8_t> expected = grey;
+        for (uint32_t band = 0; band < 4; ++band) {
+            const uint32_t row = band / 2, column = band % 2, subX = xs - band, subY = ys + band;
+            InterpolateSectionBand(row, column, grey.data(), width, height, xs, ys, lu, ru, lb, rb, subX, subY);
+            const uint32_t x0 = std::min(column * xs, width - 1), x1 = std::min((column + 1) * xs, width - 1);
+            const uint32_t y0 = std::min(row * ys, height - 1), y1 = std::min((row + 1) * ys, height - 1);
+            const uint32_t norm = std::min(subX * subY, (x1 - x0) * (y1 - y0));
+            for (uint32_t j = 0; j < ys && y0 + j <= y1; ++j)
+                for (uint32_t i = 0; i < xs && x0 + i <= x1; ++i) {
+                    uint8_t& g = expected[size_t(y0 + j) * width + x0 + i];
+                    const uint32_t t =
+                        (subY - j) * ((subX - i) * lu[g] + i * ru[g]) + j * ((subX - i) * lb[g] + i * rb[g]);
+                    const uint32_t q = norm <= 1                     ? t
+                                       : (norm & (norm - 1)) == 0 ? t >> std::countr_zero(norm)
+                                                                   : t / norm;
+                    g = uint8_t(q & 0xFFu);
+                }
+            ASSERT_EQ(grey, expected) << "band " << band;
+        }
+    }
 }
 
 TEST(IntraoralStages, SizesFromElsewhereNeitherDivideByZeroNorOverflow)

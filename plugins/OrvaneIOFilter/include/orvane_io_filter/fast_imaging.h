@@ -22,6 +22,9 @@ void MultiplyScalar(size_t count, float* values, float s);
 void DivideScalar(size_t count, float* values, float s);
 // values[i] raised to e by a short log2/exp2 approximation.
 void PowerInPlace(float* values, size_t count, float e);
+// values[i] × before raised to e, times after: three passes' per-element
+// steps in one.
+void ScaledPowerInPlace(float* values, size_t count, float before, float e, float after);
 
 void ApplyGamma(float* values, size_t count, float gamma);
 void CompressBlackWhite(float* values, size_t count, float low, float high, float blackFraction, float whiteFraction);
