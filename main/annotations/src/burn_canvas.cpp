@@ -1,5 +1,6 @@
 #include "burn_canvas.h"
 
+#include <cstring>
 #include <new>
 
 namespace {
@@ -12,6 +13,7 @@ constexpr size_t kKeptPixels = size_t(1) << 20;
 struct KeptMemory {
     QRgb* pixels = nullptr;
     size_t capacity = 0;
+    size_t zeroPixels = 0;  // the leading pixels known to be zero
     bool busy = false;
 };
 
@@ -32,7 +34,7 @@ KeptSlots& Kept()
 
 }  // namespace
 
-CBurnCanvas::CBurnCanvas(int width, int height, QImage::Format format)
+CBurnCanvas::CBurnCanvas(int width, int height, QImage::Format format, Start start)
 {
     if (width <= 0 || height <= 0)
         return;
@@ -46,6 +48,7 @@ CBurnCanvas::CBurnCanvas(int width, int height, QImage::Format format)
             if (slot.capacity < pixels) {
                 delete[] slot.pixels;
                 slot.capacity = 0;
+                slot.zeroPixels = 0;
                 slot.pixels = new (std::nothrow) QRgb[kKeptPixels];
                 if (slot.pixels == nullptr)
                     return;
@@ -54,10 +57,17 @@ CBurnCanvas::CBurnCanvas(int width, int height, QImage::Format format)
             slot.busy = true;
             m_slot = i;
             m_pixels = slot.pixels;
+            if (start == Start::Zero && slot.zeroPixels < pixels) {
+                std::memset(m_pixels + slot.zeroPixels, 0, (pixels - slot.zeroPixels) * sizeof(QRgb));
+                slot.zeroPixels = pixels;
+            }
         }
     }
-    if (m_pixels == nullptr)
+    if (m_pixels == nullptr) {
         m_pixels = new (std::nothrow) QRgb[pixels];
+        if (m_pixels != nullptr && start == Start::Zero)
+            std::memset(m_pixels, 0, pixels * sizeof(QRgb));
+    }
     if (m_pixels == nullptr)
         return;
     m_image = QImage(reinterpret_cast<uchar*>(m_pixels), width, height, qsizetype(width) * qsizetype(sizeof(QRgb)), format);
@@ -66,8 +76,13 @@ CBurnCanvas::CBurnCanvas(int width, int height, QImage::Format format)
 CBurnCanvas::~CBurnCanvas()
 {
     m_image = QImage();
-    if (m_slot >= 0)
-        Kept().memory[m_slot].busy = false;
-    else
+    if (m_slot >= 0) {
+        KeptMemory& slot = Kept().memory[m_slot];
+        // Pixels the burn may have left non-zero end the known zero start.
+        if (!m_leftZero)
+            slot.zeroPixels = 0;
+        slot.busy = false;
+    } else {
         delete[] m_pixels;
+    }
 }

@@ -308,14 +308,6 @@ bool BlockChanged(const QRgb* __restrict now, const QRgb* __restrict was)
     return (any & 0xFFFFFFu) != 0;
 }
 
-bool BlockNotBlack(const QRgb* __restrict row)
-{
-    QRgb any = 0;
-    for (int k = 0; k < kBlockPixels; ++k)
-        any |= row[k];
-    return (any & 0xFFFFFFu) != 0;
-}
-
 // The first column from x on where the rows differ in colour, or `columns`.
 int NextChange(const QRgb* now, const QRgb* was, int x, int columns)
 {
@@ -324,18 +316,6 @@ int NextChange(const QRgb* now, const QRgb* was, int x, int columns)
             break;
     for (; x < columns; ++x)
         if (((now[x] ^ was[x]) & 0xFFFFFFu) != 0)
-            return x;
-    return columns;
-}
-
-// The first column from x on whose colour is not black, or `columns`.
-int NextNotBlack(const QRgb* row, int x, int columns)
-{
-    for (; x + kBlockPixels <= columns; x += kBlockPixels)
-        if (BlockNotBlack(row + x))
-            break;
-    for (; x < columns; ++x)
-        if ((row[x] & 0xFFFFFFu) != 0)
             return x;
     return columns;
 }
@@ -480,23 +460,23 @@ private:
     bool m_haveLast = false;
 };
 
-bool BlockPainted(const QRgb* __restrict row)
+bool BlockNotZero(const QRgb* __restrict row)
 {
     QRgb any = 0;
     for (int k = 0; k < kBlockPixels; ++k)
         any |= row[k];
-    return (any & 0xFF000000u) != 0;
+    return any != 0;
 }
 
-// The first column from x on that a drawing on a transparent canvas
-// reached, or `columns`.
-int NextPainted(const QRgb* row, int x, int columns)
+// The first column from x on whose pixel is not all zero bits (on a
+// canvas that started all zero: that the drawing reached), or `columns`.
+int NextNotZero(const QRgb* row, int x, int columns)
 {
     for (; x + kBlockPixels <= columns; x += kBlockPixels)
-        if (BlockPainted(row + x))
+        if (BlockNotZero(row + x))
             break;
     for (; x < columns; ++x)
-        if (qAlpha(row[x]) != 0)
+        if (row[x] != 0)
             return x;
     return columns;
 }
@@ -515,10 +495,9 @@ OwnColoursBurn BurnOwnColours(CLabelObject& label, COIPImage& target, const CRec
 {
     const int columns = area.Width();
     const int rows = area.Height();
-    CBurnCanvas canvas(columns, rows, QImage::Format_ARGB32_Premultiplied);
+    CBurnCanvas canvas(columns, rows, QImage::Format_ARGB32_Premultiplied, CBurnCanvas::Start::Zero);
     if (canvas.IsNull())
         return OwnColoursBurn::NoCanvas;
-    std::memset(canvas.Row(0), 0, size_t(columns) * size_t(rows) * sizeof(QRgb));
     CDC memory;
     if (!memory.CreateCompatibleDC(nullptr))
         return OwnColoursBurn::NoCanvas;
@@ -534,22 +513,27 @@ OwnColoursBurn BurnOwnColours(CLabelObject& label, COIPImage& target, const CRec
     for (int y = 0; y < rows; ++y) {
         if (y + kRowsAhead < rows)
             PrefetchMarkedBlocks(canvas.Row(y + kRowsAhead), imageRow(y + kRowsAhead), bytesPerPixel, columns,
-                                 BlockPainted);
-        const QRgb* drawn = canvas.Row(y);
+                                 BlockNotZero);
+        QRgb* drawn = canvas.Row(y);
         BYTE* row = imageRow(y);
-        for (int x = NextPainted(drawn, 0, columns); x < columns; x = NextPainted(drawn, x + 1, columns)) {
-            if (qAlpha(drawn[x]) != 255)
+        for (int x = NextNotZero(drawn, 0, columns); x < columns; x = NextNotZero(drawn, x + 1, columns)) {
+            const QRgb pixel = drawn[x];
+            if (qAlpha(pixel) != 255)
                 return OwnColoursBurn::Mixed;
+            // Each drawn pixel is cleared once read, so the canvas goes back
+            // all zero for the next label.
+            drawn[x] = 0;
             if (grey) {
-                row[x] = nearest(drawn[x]);
+                row[x] = nearest(pixel);
                 continue;
             }
             BYTE* p = row + size_t(x) * 3;
-            p[0] = static_cast<BYTE>(qBlue(drawn[x]));
-            p[1] = static_cast<BYTE>(qGreen(drawn[x]));
-            p[2] = static_cast<BYTE>(qRed(drawn[x]));
+            p[0] = static_cast<BYTE>(qBlue(pixel));
+            p[1] = static_cast<BYTE>(qGreen(pixel));
+            p[2] = static_cast<BYTE>(qRed(pixel));
         }
     }
+    canvas.LeftZero();
     return OwnColoursBurn::Done;
 }
 
@@ -775,12 +759,11 @@ void CLabelObject::RenderWatermark(COIPImage** image, OSPPositionCallback progre
     const CRect area = BurnArea(target);
     const int columns = area.Width();
     const int rows = area.Height();
-    CBurnCanvas mask(columns, rows);
+    CBurnCanvas mask(columns, rows, QImage::Format_RGB32, CBurnCanvas::Start::Zero);
     if (area.IsRectEmpty() || mask.IsNull()) {
         Report(progress, 1.0);
         return;
     }
-    std::memset(mask.Row(0), 0, size_t(columns) * size_t(rows) * sizeof(QRgb));
     CDC memory;
     if (!memory.CreateCompatibleDC(nullptr))
         return;
@@ -802,15 +785,22 @@ void CLabelObject::RenderWatermark(COIPImage** image, OSPPositionCallback progre
     for (int y = 0; y < rows; ++y) {
         if (y + kRowsAhead < rows)
             PrefetchMarkedBlocks(mask.Row(y + kRowsAhead), imageRow(y + kRowsAhead), bytesPerPixel, columns,
-                                 BlockNotBlack);
-        const QRgb* covered = mask.Row(y);
+                                 BlockNotZero);
+        // Each pixel the drawing reached is cleared once read, so the canvas
+        // goes back all zero for the next label.
+        QRgb* covered = mask.Row(y);
         BYTE* row = imageRow(y);
-        for (int x = NextNotBlack(covered, 0, columns); x < columns; x = NextNotBlack(covered, x + 1, columns)) {
+        for (int x = NextNotZero(covered, 0, columns); x < columns; x = NextNotZero(covered, x + 1, columns)) {
+            const bool black = (covered[x] & 0xFFFFFFu) == 0;
+            covered[x] = 0;
+            if (black)
+                continue;
             BYTE* pixel = row + size_t(x) * bytesPerPixel;
             for (size_t c = 0; c < bytesPerPixel; ++c)
                 pixel[c] = shifted[pixel[c]];
         }
     }
+    mask.LeftZero();
     Report(progress, 1.0);
 }
 
