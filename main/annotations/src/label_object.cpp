@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "annotations/label_pen.h"
 #include "annotations/label_view.h"
 #include "burn_canvas.h"
 #include "imaging/image.h"
@@ -768,7 +769,12 @@ void CLabelObject::RenderWatermark(COIPImage** image, OSPPositionCallback progre
     if (!memory.CreateCompatibleDC(nullptr))
         return;
     memory.AttachImage(&mask.Image());
-    Draw(&memory, -area.left, -area.top, 1.0);
+    if (DrawsOnlyItsOwnColours()) {
+        const CWatermarkInkCopied copied;
+        Draw(&memory, -area.left, -area.top, 1.0);
+    } else {
+        Draw(&memory, -area.left, -area.top, 1.0);
+    }
     memory.DetachImage();
     Report(progress, 0.5);
     // Beyond +-100 every covered byte saturates as at +-100; an outside

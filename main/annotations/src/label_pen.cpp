@@ -10,6 +10,22 @@
 #include "platform/ui/gdi_brush.h"
 #include "platform/ui/gdi_pen.h"
 
+namespace {
+
+thread_local bool g_watermarkInkCopied = false;
+
+}  // namespace
+
+CWatermarkInkCopied::CWatermarkInkCopied() : m_previous(g_watermarkInkCopied)
+{
+    g_watermarkInkCopied = true;
+}
+
+CWatermarkInkCopied::~CWatermarkInkCopied()
+{
+    g_watermarkInkCopied = m_previous;
+}
+
 CLabelSchemePen::CLabelSchemePen(CDC* dc, const LabelCommonRecord& record, double zoom, BOOL hollow, COLORREF fill)
     : m_dc(dc)
 {
@@ -28,7 +44,7 @@ CLabelSchemePen::CLabelSchemePen(CDC* dc, const LabelCommonRecord& record, doubl
     case kLabelSchemeWatermark:
         ink = kLabelWatermarkInk;
         fill = kLabelWatermarkInk;
-        rop = R2_MERGEPEN;
+        rop = g_watermarkInkCopied ? R2_COPYPEN : R2_MERGEPEN;
         break;
     default:
         return;

@@ -36,6 +36,21 @@ private:
 
 constexpr COLORREF kLabelWatermarkInk = 0x00E0E0E0u;
 
+// While one lives on a thread, the Watermark scheme's pens there copy their
+// ink instead of merging it. A label whose drawing is all that one ink,
+// drawn on black, marks the same pixels either way (the ink merged onto
+// black or onto itself is the ink), and a copy needs no layer to mix.
+class CWatermarkInkCopied {
+public:
+    CWatermarkInkCopied();
+    ~CWatermarkInkCopied();
+    CWatermarkInkCopied(const CWatermarkInkCopied&) = delete;
+    CWatermarkInkCopied& operator=(const CWatermarkInkCopied&) = delete;
+
+private:
+    bool m_previous;
+};
+
 // The colours a label's text and its box take in a scheme: Xor paints a
 // black box with white text (a transparent text black), Watermark a white
 // box with black text (a transparent text white), Color the label's own.
