@@ -469,19 +469,6 @@ bool BlockNotZero(const QRgb* __restrict row)
     return any != 0;
 }
 
-// The first column from x on whose pixel is not all zero bits (on a
-// canvas that started all zero: that the drawing reached), or `columns`.
-int NextNotZero(const QRgb* row, int x, int columns)
-{
-    for (; x + kBlockPixels <= columns; x += kBlockPixels)
-        if (BlockNotZero(row + x))
-            break;
-    for (; x < columns; ++x)
-        if (row[x] != 0)
-            return x;
-    return columns;
-}
-
 enum class OwnColoursBurn { Done, Mixed, NoCanvas };
 
 // Burns a label whose drawing only sets its own colours into a 24-bit
@@ -517,21 +504,28 @@ OwnColoursBurn BurnOwnColours(CLabelObject& label, COIPImage& target, const CRec
                                  BlockNotZero);
         QRgb* drawn = canvas.Row(y);
         BYTE* row = imageRow(y);
-        for (int x = NextNotZero(drawn, 0, columns); x < columns; x = NextNotZero(drawn, x + 1, columns)) {
-            const QRgb pixel = drawn[x];
-            if (qAlpha(pixel) != 255)
-                return OwnColoursBurn::Mixed;
-            // Each drawn pixel is cleared once read, so the canvas goes back
-            // all zero for the next label.
-            drawn[x] = 0;
-            if (grey) {
-                row[x] = nearest(pixel);
+        for (int block = 0; block < columns; block += kBlockPixels) {
+            const int end = std::min(block + kBlockPixels, columns);
+            if (end - block == kBlockPixels && !BlockNotZero(drawn + block))
                 continue;
+            for (int x = block; x < end; ++x) {
+                const QRgb pixel = drawn[x];
+                if (pixel == 0)
+                    continue;
+                if (qAlpha(pixel) != 255)
+                    return OwnColoursBurn::Mixed;
+                // Each drawn pixel is cleared once read, so the canvas goes
+                // back all zero for the next label.
+                drawn[x] = 0;
+                if (grey) {
+                    row[x] = nearest(pixel);
+                    continue;
+                }
+                BYTE* p = row + size_t(x) * 3;
+                p[0] = static_cast<BYTE>(qBlue(pixel));
+                p[1] = static_cast<BYTE>(qGreen(pixel));
+                p[2] = static_cast<BYTE>(qRed(pixel));
             }
-            BYTE* p = row + size_t(x) * 3;
-            p[0] = static_cast<BYTE>(qBlue(pixel));
-            p[1] = static_cast<BYTE>(qGreen(pixel));
-            p[2] = static_cast<BYTE>(qRed(pixel));
         }
     }
     canvas.LeftZero();
@@ -796,14 +790,21 @@ void CLabelObject::RenderWatermark(COIPImage** image, OSPPositionCallback progre
         // goes back all zero for the next label.
         QRgb* covered = mask.Row(y);
         BYTE* row = imageRow(y);
-        for (int x = NextNotZero(covered, 0, columns); x < columns; x = NextNotZero(covered, x + 1, columns)) {
-            const bool black = (covered[x] & 0xFFFFFFu) == 0;
-            covered[x] = 0;
-            if (black)
+        for (int block = 0; block < columns; block += kBlockPixels) {
+            const int end = std::min(block + kBlockPixels, columns);
+            if (end - block == kBlockPixels && !BlockNotZero(covered + block))
                 continue;
-            BYTE* pixel = row + size_t(x) * bytesPerPixel;
-            for (size_t c = 0; c < bytesPerPixel; ++c)
-                pixel[c] = shifted[pixel[c]];
+            for (int x = block; x < end; ++x) {
+                if (covered[x] == 0)
+                    continue;
+                const bool black = (covered[x] & 0xFFFFFFu) == 0;
+                covered[x] = 0;
+                if (black)
+                    continue;
+                BYTE* pixel = row + size_t(x) * bytesPerPixel;
+                for (size_t c = 0; c < bytesPerPixel; ++c)
+                    pixel[c] = shifted[pixel[c]];
+            }
         }
     }
     mask.LeftZero();
