@@ -182,13 +182,14 @@ BOOL COIPImage::CreateSection(const char* name, DWORD width, DWORD height, LONG 
     if (m_palette != nullptr)
         std::copy_n(m_palette, std::min(m_paletteCount, tableCount), info.colors);
     void* bits = nullptr;
-    // An unfilled picture of whole bytes per pixel has every pixel written by
-    // its maker and its padding whitened below: its memory is not cleared
-    // first. Rows of 1 and 4 bits keep the cleared start, as the bits past
-    // the last pixel of a row share its byte.
+    // A picture of whole bytes per pixel has every byte written: whitened
+    // below when filled, else every pixel by its maker and its padding
+    // whitened below. Its memory is not cleared first. Rows of 1 and 4 bits
+    // keep the cleared start, as the bits past the last pixel of a row share
+    // its byte.
     const auto* header = reinterpret_cast<const BITMAPINFO*>(&info);
-    m_section = !fill && bitsPerPixel >= 8 ? qm::platform::CreateDibSectionForOverwrite(header, DIB_RGB_COLORS, &bits)
-                                           : CreateDIBSection(nullptr, header, DIB_RGB_COLORS, &bits, nullptr, 0);
+    m_section = bitsPerPixel >= 8 ? qm::platform::CreateDibSectionForOverwrite(header, DIB_RGB_COLORS, &bits)
+                                  : CreateDIBSection(nullptr, header, DIB_RGB_COLORS, &bits, nullptr, 0);
     GdiFlush();
     m_pixels = static_cast<BYTE*>(bits);
     if (m_section == nullptr || m_pixels == nullptr) {

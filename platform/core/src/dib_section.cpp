@@ -97,14 +97,13 @@ HBITMAP qm::platform::MakeDibSection(const BITMAPINFO* info, UINT usage, void** 
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    // Zeroed by calloc (16-byte aligned as malloc is), which for large
-    // blocks takes fresh zero pages instead of writing every byte; a reused
-    // block it clears in full, which a caller overwriting it does not need.
-    // A caller overwriting it gets a kept block of the size when there is one
-    // (platform/kept_memory.h): an operation's result is mostly the size of
-    // the image the last one dropped.
+    // A kept block of the size when there is one (platform/kept_memory.h):
+    // an operation's result is mostly the size of the image the last one
+    // dropped. Cleared only for a caller that does not overwrite it; else
+    // calloc's (16-byte aligned as malloc is), which for large blocks takes
+    // fresh zero pages instead of writing every byte.
     const std::size_t bytes = qm::platform::BlockBytes(size);
-    void* block = zeroed ? std::calloc(1, bytes) : qm::platform::TakeMemory(bytes);
+    void* block = zeroed ? qm::platform::TakeZeroedMemory(bytes) : qm::platform::TakeMemory(bytes);
     if (!block) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;

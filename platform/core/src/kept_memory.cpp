@@ -1,6 +1,7 @@
 #include "platform/kept_memory.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <mutex>
 #include <vector>
@@ -27,22 +28,37 @@ Kept& TheKept() noexcept
     return *kept;
 }
 
+// The newest kept block of exactly `bytes`, or null.
+void* TakeKept(std::size_t bytes) noexcept
+{
+    if (bytes < kKeptMemoryMinimum)
+        return nullptr;
+    Kept& kept = TheKept();
+    const std::lock_guard<std::mutex> hold(kept.lock);
+    for (auto at = kept.blocks.rbegin(); at != kept.blocks.rend(); ++at)
+        if (at->bytes == bytes) {
+            void* memory = at->memory;
+            kept.blocks.erase(std::next(at).base());
+            kept.bytes -= bytes;
+            return memory;
+        }
+    return nullptr;
+}
+
 }  // namespace
 
 void* TakeMemory(std::size_t bytes) noexcept
 {
-    if (bytes >= kKeptMemoryMinimum) {
-        Kept& kept = TheKept();
-        const std::lock_guard<std::mutex> hold(kept.lock);
-        for (auto at = kept.blocks.rbegin(); at != kept.blocks.rend(); ++at)
-            if (at->bytes == bytes) {
-                void* memory = at->memory;
-                kept.blocks.erase(std::next(at).base());
-                kept.bytes -= bytes;
-                return memory;
-            }
-    }
+    if (void* memory = TakeKept(bytes))
+        return memory;
     return std::malloc(bytes);
+}
+
+void* TakeZeroedMemory(std::size_t bytes) noexcept
+{
+    if (void* memory = TakeKept(bytes))
+        return std::memset(memory, 0, bytes);
+    return std::calloc(1, bytes);
 }
 
 void GiveBackMemory(void* block, std::size_t bytes) noexcept

@@ -8,6 +8,7 @@
 
 #include "gdi_test_support.h"
 #include "platform/dib_section.h"
+#include "platform/kept_memory.h"
 #include "platform/ui/gdi_dib.h"
 
 extern "C" HBITMAP OtherBinaryMakeSection(int width, int height, BYTE blue, BYTE green, BYTE red);
@@ -57,6 +58,39 @@ struct MemoryDC {
     }
     ~MemoryDC() { SelectObject(dc.GetSafeHdc(), previous); }
 };
+
+// The memory of a deleted large section is kept for the next section of
+// its size (platform/kept_memory.h): one made to be overwritten gets it as
+// it was, one made by CreateDIBSection still starts at zero.
+TEST(DibSectionDrawing, KeptMemoryOfADeletedSectionStartsAtZeroForTheNext)
+{
+    const int width = 600, height = 400;  // 720,000 bytes of 24-bit rows
+    void* bits = nullptr;
+    HBITMAP first = MakeSection(width, height, 24, &bits);
+    ASSERT_NE(first, nullptr);
+    const size_t bytes = size_t(RecordOf(first).bmWidthBytes) * height;
+    std::memset(bits, 0xAB, bytes);
+    const size_t keptBefore = qm::platform::KeptMemoryBytes();
+    ASSERT_TRUE(DeleteObject(first));
+    ASSERT_GT(qm::platform::KeptMemoryBytes(), keptBefore + bytes - 1);
+
+    BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* reused = nullptr;
+    HBITMAP overwritten = qm::platform::CreateDibSectionForOverwrite(reinterpret_cast<BITMAPINFO*>(&header),
+                                                                     DIB_RGB_COLORS, &reused);
+    ASSERT_NE(overwritten, nullptr);
+    EXPECT_EQ(qm::platform::KeptMemoryBytes(), keptBefore);
+    EXPECT_EQ(static_cast<const BYTE*>(reused)[bytes / 2], 0xAB);  // the very block, not cleared
+    std::memset(reused, 0xCD, bytes);
+    ASSERT_TRUE(DeleteObject(overwritten));
+
+    HBITMAP zeroed = MakeSection(width, height, 24, &bits);
+    ASSERT_NE(zeroed, nullptr);
+    EXPECT_EQ(qm::platform::KeptMemoryBytes(), keptBefore);
+    const std::vector<BYTE> zeros(bytes, 0);
+    EXPECT_EQ(std::memcmp(bits, zeros.data(), bytes), 0);
+    ASSERT_TRUE(DeleteObject(zeroed));
+}
 
 TEST(DibSectionDrawing, DrawingReachesTheBitsOfEveryLayout)
 {

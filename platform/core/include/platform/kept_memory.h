@@ -19,7 +19,10 @@ inline constexpr std::size_t kKeptMemoryMinimum = std::size_t(64) << 10;
 // As malloc (the contents are undefined), from a kept block of exactly
 // `bytes` when there is one.
 void* TakeMemory(std::size_t bytes) noexcept;
-// As free for a block of `bytes` from TakeMemory, malloc or calloc.
+// As calloc: a kept block cleared (cheaper than the page faults of fresh
+// zero pages), else calloc's own.
+void* TakeZeroedMemory(std::size_t bytes) noexcept;
+// As free for a block of `bytes` from TakeMemory, TakeZeroedMemory, malloc or calloc.
 void GiveBackMemory(void* block, std::size_t bytes) noexcept;
 // The bytes kept now.
 std::size_t KeptMemoryBytes() noexcept;
