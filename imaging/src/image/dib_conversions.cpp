@@ -450,11 +450,15 @@ COIPImage* OIPConvertTo24Bit(const COIPImage* image, OSPPositionCallback progres
                 // bytes are blue, green, red and a spare one, so each pixel
                 // but the last is stored as one word whose spare byte the
                 // next pixel overwrites.
+                // The table and the width are held here: the stores could
+                // otherwise be taken to change them, and reread each pixel.
+                const RGBQUAD* const colours = table.colours;
+                const DWORD pixels = width;
                 DWORD x = 0;
-                for (; x + 1 < width; ++x, out += 3)
-                    std::memcpy(out, &table.colours[in[x]], 4);
-                if (x < width) {
-                    const RGBQUAD& colour = table.colours[in[x]];
+                for (; x + 1 < pixels; ++x, out += 3)
+                    std::memcpy(out, &colours[in[x]], 4);
+                if (x < pixels) {
+                    const RGBQUAD& colour = colours[in[x]];
                     out[0] = colour.rgbBlue;
                     out[1] = colour.rgbGreen;
                     out[2] = colour.rgbRed;
