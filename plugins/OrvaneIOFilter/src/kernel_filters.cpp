@@ -10,20 +10,6 @@
 #include "orvane_io_filter/element_loop.h"
 #include "orvane_io_filter/fast_imaging.h"
 
-// The convolutions' inner loops also in AVX-512 and AVX2 versions, chosen
-// when the module is loaded: wider vectors of the same per-lane sums (the
-// stages are built without contraction), so no value changes. Sanitizer
-// builds keep the plain one: their choosers would run before the
-// sanitizer's own start-up.
-// Clang builds (the fuzzing build, instrumented by Clang's sanitizers,
-// which GCC's macros above do not name) keep it too: there the call went
-// to the AVX-512 version on a processor without AVX-512.
-#if defined(__clang__) || defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-#define QM_IO_KERNEL
-#else
-#define QM_IO_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
-#endif
-
 namespace FastImaging {
 
 namespace {

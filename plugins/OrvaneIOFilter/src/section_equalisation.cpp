@@ -152,23 +152,41 @@ void InterpolateSectionBand(uint32_t bandRow, uint32_t bandColumn, uint8_t* grey
     const int bits = norm > 1 ? std::countr_zero(norm) : 0;
     const uint32_t rows = std::min(ys, y1 - y0 + 1);
     const uint32_t columns = std::min(xs, x1 - x0 + 1);
-    // Each pixel's weighted sum as the maps give it, then divided; the
-    // pointers restricted, as the bytes written would otherwise count as
-    // possibly being the maps' words.
+    // Each pixel's weighted sum of the four maps,
+    //   (subY − j)(subX − i)·lu + (subY − j)·i·ru + j·(subX − i)·lb + j·i·rb,
+    // is, in the same 32-bit arithmetic (wrapping alike), the polynomial
+    //   subY·subX·lu + i·subY·(ru − lu) + j·subX·(lb − lu) + i·j·(lu − ru − lb + rb),
+    // whose four coefficients are worked out once a band for each grey: three
+    // multiplications a pixel instead of six. Then divided. A band of fewer
+    // pixels than greys (sections from a settings file) takes the sum as it
+    // stands.
+    struct Terms {
+        uint32_t base, alongX, alongY, across;
+    };
+    Terms terms[kBins];
     const auto band = [&](const auto& divide) {
-        const uint32_t* __restrict a = lu;
-        const uint32_t* __restrict b = ru;
-        const uint32_t* __restrict c = lb;
-        const uint32_t* __restrict d = rb;
+        if (uint64_t(rows) * columns < kBins) {
+            for (uint32_t j = 0; j < rows; ++j) {
+                uint8_t* __restrict row = grey + size_t(y0 + j) * width + x0;
+                for (uint32_t i = 0; i < columns; ++i) {
+                    const uint8_t g = row[i];
+                    const uint32_t t = (subY - j) * ((subX - i) * lu[g] + i * ru[g]) +
+                                       j * ((subX - i) * lb[g] + i * rb[g]);
+                    row[i] = static_cast<uint8_t>(divide(t) & 0xFFu);
+                }
+            }
+            return;
+        }
+        for (uint32_t g = 0; g < kBins; ++g) {
+            const uint32_t a = lu[g], b = ru[g], c = lb[g], d = rb[g];
+            terms[g] = {subY * subX * a, subY * (b - a), subX * (c - a), a - b - c + d};
+        }
         for (uint32_t j = 0; j < rows; ++j) {
-            const uint32_t yCoef = j;
-            const uint32_t yInv = subY - j;
             uint8_t* __restrict row = grey + size_t(y0 + j) * width + x0;
-            for (uint32_t i = 0; i < columns; ++i) {
-                const uint32_t xCoef = i;
-                const uint32_t xInv = subX - i;
-                const uint8_t g = row[i];
-                const uint32_t t = yInv * (xInv * a[g] + xCoef * b[g]) + yCoef * (xInv * c[g] + xCoef * d[g]);
+            uint32_t ij = 0;
+            for (uint32_t i = 0; i < columns; ++i, ij += j) {
+                const Terms& k = terms[row[i]];
+                const uint32_t t = k.base + i * k.alongX + j * k.alongY + ij * k.across;
                 row[i] = static_cast<uint8_t>(divide(t) & 0xFFu);
             }
         }

@@ -53,54 +53,70 @@ uint32_t ToBits(float value)
     return (((0.07802452f * f + 0.22606716f) * f + 0.69583356f) * f + 0.9999252f) * scale;
 }
 
+struct Extremes {
+    float low = 3.4028235e38f;
+    float high = 1.1754944e-38f;
+};
+
+// The extremes of v[0 … count) continuing from e: eight lanes, each the
+// serial scan of its own elements, then the lanes and the tail in order,
+// the same extremes. Only the sign of a zero minimum could differ (the first
+// zero wins in the serial scan, -0 and +0 comparing equal), so that one is
+// looked up; the maximum is never zero, starting above it.
+QM_IO_KERNEL Extremes ScanExtremes(const float* __restrict v, size_t count, Extremes e)
+{
+    size_t i = 0;
+    float low[8], high[8];
+    for (int k = 0; k < 8; ++k) {
+        low[k] = e.low;
+        high[k] = e.high;
+    }
+    for (; i + 8 <= count; i += 8)
+        for (int k = 0; k < 8; ++k) {
+            low[k] = v[i + k] < low[k] ? v[i + k] : low[k];
+            high[k] = v[i + k] > high[k] ? v[i + k] : high[k];
+        }
+    Extremes found = e;
+    for (int k = 0; k < 8; ++k) {
+        found.low = low[k] < found.low ? low[k] : found.low;
+        found.high = high[k] > found.high ? high[k] : found.high;
+    }
+    for (; i < count; ++i) {
+        found.low = v[i] < found.low ? v[i] : found.low;
+        found.high = v[i] > found.high ? v[i] : found.high;
+    }
+    if (found.low == 0.0f && !(e.low == 0.0f))
+        for (size_t j = 0; j < count; ++j)
+            if (v[j] == 0.0f) {
+                found.low = v[j];
+                break;
+            }
+    return found;
+}
+
+QM_IO_KERNEL void Powers(float* __restrict values, size_t count, float e)
+{
+    for (size_t i = 0; i < count; ++i)
+        values[i] = Power(values[i], e);
+}
+
+QM_IO_KERNEL void ScaledPowers(float* __restrict values, size_t count, float before, float e, float after)
+{
+    for (size_t i = 0; i < count; ++i)
+        values[i] = Power(values[i] * before, e) * after;
+}
+
 }  // namespace
 
 void MinMax(const float* values, size_t count, float& min, float& max)
 {
-    struct Extremes {
-        float low = 3.4028235e38f;
-        float high = 1.1754944e-38f;
-    };
     // Joined left to right, each part keeping its first extreme unless the
     // right one is strictly beyond it: the serial scan's answer, signed
     // zeros included, and NaN never taken.
     const Extremes found = ReduceElements(
         count, Extremes{},
         [values](const tbb::blocked_range<size_t>& range, Extremes e) {
-            // Eight lanes, each the serial scan of its own elements, then
-            // the lanes and the tail in order: the same extremes. Only the
-            // sign of a zero minimum could differ (the first zero wins in
-            // the serial scan, -0 and +0 comparing equal), so that one is
-            // looked up; the maximum is never zero, starting above it.
-            const float* __restrict v = values;
-            const size_t end = range.end();
-            size_t i = range.begin();
-            float low[8], high[8];
-            for (int k = 0; k < 8; ++k) {
-                low[k] = e.low;
-                high[k] = e.high;
-            }
-            for (; i + 8 <= end; i += 8)
-                for (int k = 0; k < 8; ++k) {
-                    low[k] = v[i + k] < low[k] ? v[i + k] : low[k];
-                    high[k] = v[i + k] > high[k] ? v[i + k] : high[k];
-                }
-            Extremes found = e;
-            for (int k = 0; k < 8; ++k) {
-                found.low = low[k] < found.low ? low[k] : found.low;
-                found.high = high[k] > found.high ? high[k] : found.high;
-            }
-            for (; i < end; ++i) {
-                found.low = v[i] < found.low ? v[i] : found.low;
-                found.high = v[i] > found.high ? v[i] : found.high;
-            }
-            if (found.low == 0.0f && !(e.low == 0.0f))
-                for (size_t j = range.begin(); j < end; ++j)
-                    if (v[j] == 0.0f) {
-                        found.low = v[j];
-                        break;
-                    }
-            return found;
+            return ScanExtremes(values + range.begin(), range.size(), e);
         },
         [](Extremes left, const Extremes& right) {
             left.low = right.low < left.low ? right.low : left.low;
@@ -133,12 +149,15 @@ void DivideScalar(size_t count, float* values, float s)
 
 void PowerInPlace(float* values, size_t count, float e)
 {
-    ForEachElement(count, [=](size_t i) { values[i] = Power(values[i], e); });
+    ForEachPart(tbb::blocked_range<size_t>(0, count, kElementGrain), count,
+                [=](const tbb::blocked_range<size_t>& r) { Powers(values + r.begin(), r.size(), e); });
 }
 
 void ScaledPowerInPlace(float* values, size_t count, float before, float e, float after)
 {
-    ForEachElement(count, [=](size_t i) { values[i] = Power(values[i] * before, e) * after; });
+    ForEachPart(tbb::blocked_range<size_t>(0, count, kElementGrain), count, [=](const tbb::blocked_range<size_t>& r) {
+        ScaledPowers(values + r.begin(), r.size(), before, e, after);
+    });
 }
 
 }  // namespace FastImaging
