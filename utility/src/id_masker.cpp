@@ -3,14 +3,17 @@
 #include <cctype>
 #include <cstring>
 
+#include "utility/string_functions_classify.h"
 #include "utility/string_functions_replace.h"
 #include "utility/string_parser.h"
 
 BOOL OSPIsNineCharacterID(const char* text)
 {
-    CString kept(text);
-    OSPKeepAlphanumeric(kept);
-    return kept.GetLength() == 9;
+    // Counted in place: every ID a query compares passes here, twice.
+    int letters = 0;
+    for (const char* c = text; c && *c && letters <= 9; ++c)
+        letters += qm::utility::ascii::IsAlnum(*c) ? 1 : 0;
+    return letters == 9;
 }
 
 BOOL OSPIsDashedID(const char* text)

@@ -156,6 +156,24 @@ TEST(SegmentedArray, MixedInsertsAndRemovalsMatchAPlainVector)
     EXPECT_EQ(Contents(array), model);
 }
 
+// ForEach walks the blocks as they stand after inserts (which grow a block
+// beyond its size) and removals (which free emptied blocks).
+TEST(SegmentedArray, ForEachHandsOverTheElementsInOrderAcrossBlocks)
+{
+    SmallArray array;
+    std::vector<int> visited;
+    array.ForEach([&](int item) { visited.push_back(item); });
+    EXPECT_TRUE(visited.empty());
+    Fill(array, 8);          // {0,1,2} {3,4,5} {6,7}
+    array.InsertAt(1, 10);   // {0,10,1,2} ...
+    array.RemoveAt(4);       // {0,10,1,2} {4,5} {6,7}
+    array.RemoveAt(4);
+    array.RemoveAt(4);       // {0,10,1,2} {6,7}
+    array.ForEach([&](int item) { visited.push_back(item); });
+    EXPECT_EQ(visited, Contents(array));
+    EXPECT_EQ(visited, (std::vector<int>{0, 10, 1, 2, 6, 7}));
+}
+
 TEST(SegmentedArray, GetAtOutOfRangeThrows)
 {
     SmallArray array;

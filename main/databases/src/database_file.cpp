@@ -269,14 +269,25 @@ LONG CKRMDatabaseFile::ReadEachRecord(const std::vector<LONG>& numbers, BOOL loc
     if (!m_bOpen)
         return 0;
     std::vector<BYTE> inMemory(kDefaultPrefix + m_recordSize, 0);
-    const LONG visited = m_File.ReadRecordRuns(numbers, locked, [&](LONG number, const void* stored) {
-        // A damaged record is handed out by no reader.
-        if (!IsRecordSound(static_cast<const BYTE*>(stored)))
-            return;
+    return ReadEachStoredRecord(numbers, locked, [&](LONG number, const BYTE* stored) {
         const int32_t prefix = number;
         std::memcpy(inMemory.data(), &prefix, sizeof(prefix));
         std::memcpy(inMemory.data() + kDefaultPrefix, stored, m_recordSize);
         visit(inMemory.data());
+    });
+}
+
+LONG CKRMDatabaseFile::ReadEachStoredRecord(const std::vector<LONG>& numbers, BOOL locked,
+                                            const std::function<void(LONG recordNumber, const BYTE* stored)>& visit)
+{
+    COSPCriticalSectionLock lock(this);
+    if (!m_bOpen)
+        return 0;
+    const LONG visited = m_File.ReadRecordRuns(numbers, locked, [&](LONG number, const void* stored) {
+        // A damaged record is handed out by no reader.
+        if (!IsRecordSound(static_cast<const BYTE*>(stored)))
+            return;
+        visit(number, static_cast<const BYTE*>(stored));
     });
     return visited < 0 ? 0 : visited;
 }

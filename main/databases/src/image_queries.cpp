@@ -2,6 +2,7 @@
 // They take the database's lock step by step (first record, next record,
 // count, candidate lookup), never for the whole search.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -51,35 +52,42 @@ LONG CKRMDatabaseImages::FindByPatientID(const char* patientId, const CImageEntr
     const CString wanted = OSPUnformatID(patientId);
     CString reduced(patientId);
     OSPKeepAlphanumeric(reduced);
-    const COTPHashTable::Bucket& bucket = m_PatientIndex.GetBucket(key);
     const uint64_t fold = PatientFold(key);
-    std::unordered_set<DWORD> seen;
-    seen.reserve(bucket.GetSize());
-    // The candidates in the bucket's order; an entry indexed under its ID
-    // and an other ID of the same key is one candidate.
+    // The bucket holds every key of its hash, a thousand slots and more for
+    // IDs that differ only in their digits: its slots are walked a block at
+    // a time and weighed by their folds alone, which rules out nearly all.
     std::vector<LONG> order;
-    for (DWORD i = 0; i < bucket.GetSize(); ++i) {
-        const DWORD slot = bucket.GetAt(i);
-        if (MayHoldPatientKey(slot, fold) && seen.insert(slot).second)
+    m_PatientIndex.GetBucket(key).ForEach([&](DWORD slot) {
+        if (MayHoldPatientKey(slot, fold))
             order.push_back(static_cast<LONG>(slot));
-    }
+    });
     // One patient's entries mostly lie side by side: they are read a run of
-    // slots at a time, each run under one lock, and kept in the bucket's order.
+    // slots at a time, each run under one lock. The bucket's order is the
+    // order the slots were indexed in, mostly rising already; an entry
+    // indexed under its ID and an other ID of the same key is one candidate.
     std::vector<LONG> rising(order);
-    std::sort(rising.begin(), rising.end());
+    const bool wasRising = std::is_sorted(rising.begin(), rising.end());
+    if (!wasRising)
+        std::sort(rising.begin(), rising.end());
+    rising.erase(std::unique(rising.begin(), rising.end()), rising.end());
     std::vector<_KRMImageRecord> read;
     read.reserve(rising.size());
-    ReadEachRecord(rising, TRUE, [&](const void* inMemory) {
-        const _KRMImageRecord& record = *static_cast<const _KRMImageRecord*>(inMemory);
-        const BOOL byId = OSPUnformatID(KRMFieldText(record.entry.patientId)).CompareNoCase(wanted) == 0;
+    ReadEachStoredRecord(rising, TRUE, [&](LONG number, const BYTE* stored) {
+        const char* id = reinterpret_cast<const char*>(stored) + offsetof(_KRMImageEntry, patientId);
+        const char* otherIds = reinterpret_cast<const char*>(stored) + offsetof(_KRMImageEntry, otherPatientIds);
+        const BOOL byId = OSPUnformatID(KRMFieldText(id, sizeof(_KRMImageEntry::patientId))).CompareNoCase(wanted) == 0;
         const BOOL byOther = !byId && theConfiguration.m_searchOtherPatientIds &&
-                             IdListContains(KRMFieldText(record.entry.otherPatientIds), reduced);
+                             IdListContains(KRMFieldText(otherIds, sizeof(_KRMImageEntry::otherPatientIds)), reduced);
         if (byId || byOther) {
-            read.push_back(record);
-            read.back().reserved = 0;
+            read.emplace_back();
+            _KRMImageRecord& record = read.back();
+            record.recordNumber = number;
+            record.reserved = 0;
+            std::memcpy(&record.entry, stored, sizeof(record.entry));
         }
     });
-    if (read.size() > 1) {
+    if (!wasRising && read.size() > 1) {
+        // Handed out in the bucket's order, each at its first place there.
         std::unordered_map<LONG, size_t> position;
         position.reserve(order.size());
         for (size_t i = 0; i < order.size(); ++i)

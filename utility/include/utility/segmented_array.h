@@ -117,6 +117,17 @@ public:
         return block->ElementAt(inBlock);
     }
     TYPE& GetAt(DWORD index) { return const_cast<TYPE&>(std::as_const(*this).GetAt(index)); }
+    // Hands every element to visit in order, a block at a time: a walk over
+    // a long list by GetAt would search for each element's block.
+    template <class Visit>
+    void ForEach(Visit visit) const
+    {
+        for (const Block* block : m_blocks) {
+            const INT_PTR size = block->GetSize();
+            for (INT_PTR i = 0; i < size; ++i)
+                visit(block->ElementAt(i));
+        }
+    }
     TYPE& operator[](DWORD index) { return GetAt(index); }
     const TYPE& operator[](DWORD index) const { return GetAt(index); }
 

@@ -154,6 +154,11 @@ protected:
     // number handed over.
     LONG ReadEachRecord(const std::vector<LONG>& numbers, BOOL locked,
                         const std::function<void(const void* inMemoryRecord)>& visit);
+    // The same, handing over the record number and the stored bytes as
+    // read (no prefix, no alignment promised), for a reader that looks at a
+    // few fields before it keeps a copy of its own.
+    LONG ReadEachStoredRecord(const std::vector<LONG>& numbers, BOOL locked,
+                              const std::function<void(LONG recordNumber, const BYTE* stored)>& visit);
 
     // A database with indexes of its own beyond the key index keeps them in
     // step through these: every rebuild clears them and then offers each used
