@@ -79,12 +79,24 @@ void MakeSectionHistogram(const uint8_t* grey, uint32_t width, uint32_t height, 
     const uint32_t x1 = std::min((rx + 1) * xs, width - 1);
     const uint32_t y0 = std::min(ry * ys, height - 1);
     const uint32_t y1 = std::min((ry + 1) * ys, height - 1);
+    // Four tables in turn, so that a run of one grey (a smooth picture's
+    // neighbours) does not wait on one counter; added together at the end.
+    uint32_t tables[4][kBins] = {};
     for (uint32_t y = y0; y <= y1; ++y) {
         const uint8_t* row = grey + size_t(y) * width;
-        for (uint32_t x = x0; x <= x1; ++x)
-            ++histogram[row[x]];
+        uint32_t x = x0;
+        for (; x + 3 <= x1; x += 4) {
+            ++tables[0][row[x]];
+            ++tables[1][row[x + 1]];
+            ++tables[2][row[x + 2]];
+            ++tables[3][row[x + 3]];
+        }
+        for (; x <= x1; ++x)
+            ++tables[0][row[x]];
         count += x1 - x0 + 1;
     }
+    for (uint32_t g = 0; g < kBins; ++g)
+        histogram[g] = tables[0][g] + tables[1][g] + tables[2][g] + tables[3][g];
 }
 
 void ClipSectionHistogram(uint32_t* histogram, uint32_t bins, uint32_t limit)
