@@ -306,6 +306,20 @@ void ResampleRow(const T* in, T* out, const AreaTaps& taps, size_t outputs, int 
     ResampleFrom(in, out, taps, pairs, outputs, channels);
 }
 
+// Every sum at the one half that rounds it, in blocks of a fixed count so
+// that the compiler makes them vector stores (a plain fill stays a store
+// a value).
+inline void StartSums(float* sums, size_t n)
+{
+    constexpr size_t kBlock = 16;
+    size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock)
+        for (size_t k = 0; k < kBlock; ++k)
+            sums[i + k] = 0.5f;
+    for (; i < n; ++i)
+        sums[i] = 0.5f;
+}
+
 // Scratch rows of a task, left unfilled: every use writes them in full
 // before reading them.
 template <class T>
@@ -392,7 +406,7 @@ bool ResampleByTaps(DWORD Ws, DWORD Hs, DWORD Wd, DWORD Hd, int channels, const 
             }
             if (!sums)
                 sums = Scratch<float>(rowSamples);
-            std::fill(sums.get(), sums.get() + rowSamples, 0.5f);
+            StartSums(sums.get(), rowSamples);
             for (uint32_t k = down.first[r]; k < down.first[r + 1]; ++k)
                 AccumulateWeighted(sums.get(), first.get() + size_t(down.index[k] - kept) * rowSamples, rowSamples,
                                    down.weight[k]);
