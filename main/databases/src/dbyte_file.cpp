@@ -937,9 +937,11 @@ LONG CDbyteFile::ReadRecordRuns(const std::vector<LONG>& numbers, BOOL locked,
             visit(n, slot + 4);
         }
     };
-    // Numbers at most this many slots apart share one read; the slots
-    // between them are read and passed over.
-    constexpr LONG kNearSlots = 8;
+    // Numbers at most this many slots (or 8 KiB of small slots) apart share
+    // one read; the slots between them are read and passed over, as passing
+    // over a few KiB costs less than a call to the kernel for each record.
+    constexpr uint64_t kNearBytes = 8192;
+    const LONG kNearSlots = static_cast<LONG>(std::max<uint64_t>(8, kNearBytes / m_slotSize));
     const LONG slotsPerChunk = static_cast<LONG>(std::max<uint64_t>(1, kScanChunkBytes / m_slotSize));
     std::vector<BYTE> run;
     for (size_t i = 0; i < numbers.size();) {
