@@ -23,9 +23,35 @@ typedef float Lanes8 __attribute__((vector_size(32), aligned(4), may_alias));
 // they ask for would not fit anyway.
 constexpr uint64_t kMaxMask = uint64_t(1) << 20;
 
+// v cut to [0, 1], a NaN kept.
+inline float Cut01(float v)
+{
+    return v > 1.0f ? 1.0f : v < 0.0f ? 0.0f : v;
+}
+
+QM_IO_KERNEL void CutRun(float* __restrict values, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        values[i] = Cut01(values[i]);
+}
+
+// plane[i] = both[i] + plane[i] cut to [0, 1].
+QM_IO_KERNEL void AddCutRun(float* __restrict plane, const float* __restrict both, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        plane[i] = Cut01(both[i] + plane[i]);
+}
+
+QM_IO_KERNEL void AddRun(float* __restrict out, const float* __restrict sum, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        out[i] = sum[i] + out[i];
+}
+
 void Clamp01(float* values, size_t count)
 {
-    ForEachElement(count, [=](size_t i) { values[i] = values[i] > 1.0f ? 1.0f : values[i] < 0.0f ? 0.0f : values[i]; });
+    ForEachPart(tbb::blocked_range<size_t>(0, count, kElementGrain), count,
+                [=](const tbb::blocked_range<size_t>& r) { CutRun(values + r.begin(), r.size()); });
 }
 
 // The padded plane's size, 0 when it cannot be asked for.
@@ -287,15 +313,12 @@ bool EnhanceDefinition(float* plane, uint32_t width, uint32_t height, uint32_t n
     // then both to the plane, cut to [0, 1]: the additions of separate
     // passes, in one pass each.
     float* both = horizontal.data();
-    VerticalPass(plane, width, height, n, kernel.data(), [both](size_t at, const float* sum, uint32_t length) {
-        float* __restrict out = both + at;
-        for (uint32_t k = 0; k < length; ++k)
-            out[k] = sum[k] + out[k];
-    });
-    ForEachElement(count, [plane, both](size_t i) {
-        const float v = both[i] + plane[i];
-        plane[i] = v > 1.0f ? 1.0f : v < 0.0f ? 0.0f : v;
-    });
+    VerticalPass(plane, width, height, n, kernel.data(),
+                 [both](size_t at, const float* sum, uint32_t length) { AddRun(both + at, sum, length); });
+    ForEachPart(tbb::blocked_range<size_t>(0, count, kElementGrain), count,
+                [plane, both](const tbb::blocked_range<size_t>& r) {
+                    AddCutRun(plane + r.begin(), both + r.begin(), r.size());
+                });
     return true;
 }
 
