@@ -55,6 +55,21 @@ bool UsesOnlyGreyColours(const COIPImage& image)
     return true;
 }
 
+// A row of the plane back to samples of at most maxValue (m as a float).
+// The stages keep values in [0, 1]; rounding must not wrap a sample. Below
+// m (at most 65535) the whole part is that of a signed conversion, which,
+// unlike the unsigned one, has a vector instruction.
+QM_IO_KERNEL void SamplesOf(const float* __restrict values, uint16_t* __restrict row, uint32_t width, float m,
+                            uint32_t maxValue)
+{
+    for (uint32_t x = 0; x < width; ++x) {
+        const float v = values[x] * m;
+        const float inside = v > 0.0f && v < m ? v : 0.0f;
+        const uint32_t whole = static_cast<uint32_t>(static_cast<int32_t>(inside));
+        row[x] = static_cast<uint16_t>(v >= m ? maxValue : whole);
+    }
+}
+
 }  // namespace
 
 uint32_t HalvedValue(uint32_t n) { return n / 2 > 1 ? n / 2 : 1; }
@@ -241,12 +256,7 @@ COIPImage16Bit* EnhanceImage16(const COIPImage16Bit* image, const Settings& sett
         return nullptr;
     }
     FastImaging::ForEachRow(uint32_t(0), height, width, [&](uint32_t y) {
-        uint16_t* row = target->GetRow(static_cast<LONG>(y));
-        for (uint32_t x = 0; x < width; ++x) {
-            const float v = values[size_t(y) * width + x] * m;
-            // The stages keep values in [0, 1]; rounding must not wrap a sample.
-            row[x] = static_cast<uint16_t>(v >= m ? maxValue : v > 0.0f ? static_cast<uint32_t>(v) : 0u);
-        }
+        SamplesOf(values + size_t(y) * width, target->GetRow(static_cast<LONG>(y)), width, m, maxValue);
     });
     if (progress)
         progress(1.0);
