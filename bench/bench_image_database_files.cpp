@@ -1,8 +1,11 @@
 // The image database on real DICOM files against DCMTK in the same process.
 //  1. Intake: each generated file through CKRMDatabase::AddImageFromFile (read,
-//     entry, patient, saved copy in the Images folder, record), then the saved
-//     copy and the record file flushed with fsync; DCMTK loads the same file,
-//     saves it into a folder of its own and flushes the copy with fsync.
+//     entry, patient, saved copy in the Images folder, record), which returns
+//     with the copy on the disk and its entry on the disk too, or with the
+//     entry's flush riding on the next image's and a note on the disk that
+//     enters it again after a power loss (the record file is flushed once
+//     more at the end, for the last entry); DCMTK loads the same file, saves
+//     it into a folder of its own and flushes the copy with fsync.
 //  2. Rebuild: "Update Image Database" (options answered with OK) of a fresh
 //     database whose Images folder holds the files; DCMTK lists the same
 //     folder, loads every file, reads the entry's keys, appends one 1024-byte
@@ -135,9 +138,8 @@ Side OursIntake(const std::vector<std::string>& sources, const std::string& fold
         for (uint32_t i = 0; i < sources.size(); ++i) {
             if (!open.database.AddImageFromFile(sources[i].c_str()))
                 Fail("add", OSPLastError.GetString());
-            FlushFile(CKRMDatabase::GetImageFilePath(open.database.GetLocalImages(), Sop(i).c_str()).GetString());
-            FlushFile(records);
         }
+        FlushFile(records);
     });
     if (open.database.GetNumberOfRecords() != static_cast<LONG>(sources.size()))
         Fail("intake", "entry count differs from the file count");

@@ -9,6 +9,7 @@
 #include "databases/record_text.h"
 #include "utility/last_error.h"
 #include "utility/file_names.h"
+#include "utility/folders.h"
 #include "utility/paths.h"
 #include "utility_ui/message_box.h"
 #include "utility/scoped_lock.h"
@@ -210,8 +211,50 @@ void CKRMDatabaseFile::ReportDamage(const CString& keptCopy, BOOL show)
 void CKRMDatabaseFile::Close()
 {
     COSPCriticalSectionLock lock(this);
+    const BOOL flushed = m_File.FlushPending();
     m_File.Close();
     m_bOpen = FALSE;
+    // Not flushed: the files stay, and a later start redoes what they
+    // stand for.
+    std::vector<CString> files;
+    files.swap(m_standingFiles);
+    if (flushed)
+        for (const CString& file : files)
+            OSPDeleteFile(file);
+}
+
+void CKRMDatabaseFile::KeepUntilFlushed(const CString& standingFile)
+{
+    COSPCriticalSectionLock lock(this);
+    m_standingFiles.push_back(standingFile);
+}
+
+std::vector<CString> CKRMDatabaseFile::WriteBackForFlush(const char* flushedFolder)
+{
+    COSPCriticalSectionLock lock(this);
+    std::vector<CString> files;
+    if (m_standingFiles.empty() && !m_File.HasPendingFlush())
+        return files;
+    // Where the caller's flush would not carry them, they are flushed here,
+    // at their own cost.
+    const BOOL carried = m_File.SharesFileSystemWith(flushedFolder) && m_File.WriteBackPending();
+    if (!carried && !m_File.FlushPending())
+        return files;
+    files.swap(m_standingFiles);
+    return files;
+}
+
+void CKRMDatabaseFile::FlushedWith(std::vector<CString>& standingFiles, BOOL flushed)
+{
+    COSPCriticalSectionLock lock(this);
+    if (flushed) {
+        m_File.TakePendingAsFlushed();
+        for (const CString& file : standingFiles)
+            OSPDeleteFile(file);
+    } else {
+        m_standingFiles.insert(m_standingFiles.begin(), standingFiles.begin(), standingFiles.end());
+    }
+    standingFiles.clear();
 }
 
 BOOL CKRMDatabaseFile::IsOpen()

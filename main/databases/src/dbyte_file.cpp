@@ -1,6 +1,8 @@
 #include "databases/dbyte_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -413,11 +415,57 @@ BOOL CDbyteFile::ReadSlotFromFile(LONG recordNumber, BOOL locked, BYTE* slot, BO
 // the disk before the change is reported done.
 BOOL CDbyteFile::Commit()
 {
-    if (m_deferFlushes) {
+    if (m_deferFlushes || m_carryFlushes) {
         m_flushPending = TRUE;
+        ++m_pendingChanges;
         return TRUE;
     }
-    return _commit(m_file) == 0;
+    if (_commit(m_file) != 0)
+        return FALSE;
+    m_flushPending = FALSE;
+    return TRUE;
+}
+
+BOOL CDbyteFile::CanCarryFlushes() const
+{
+    constexpr long kExt4 = 0xEF53;
+    constexpr long kXfs = 0x58465342;
+    constexpr long kTmpfs = 0x01021994;
+    struct statfs info {};
+    if (!IsOpen() || fstatfs(m_file, &info) != 0)
+        return FALSE;
+    const long type = static_cast<long>(info.f_type);
+    return type == kExt4 || type == kXfs || type == kTmpfs;
+}
+
+BOOL CDbyteFile::SharesFileSystemWith(const char* path) const
+{
+    struct stat own {};
+    struct stat other {};
+    return IsOpen() && path != nullptr && fstat(m_file, &own) == 0 && stat(path, &other) == 0 &&
+           own.st_dev == other.st_dev;
+}
+
+BOOL CDbyteFile::WriteBackPending()
+{
+    if (!m_flushPending || !IsOpen())
+        return FALSE;
+    const uint64_t changes = m_pendingChanges;
+    if (sync_file_range(m_file, 0, 0,
+                        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) != 0)
+        return FALSE;
+    m_writtenBackChanges = changes;
+    return TRUE;
+}
+
+BOOL CDbyteFile::FlushPending()
+{
+    if (!m_flushPending)
+        return TRUE;
+    if (!IsOpen() || _commit(m_file) != 0)
+        return FALSE;
+    m_flushPending = FALSE;
+    return TRUE;
 }
 
 void CDbyteFile::DeferFlushes(BOOL defer)

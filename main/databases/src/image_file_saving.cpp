@@ -51,10 +51,15 @@ CString KRMCreateExclusiveTempFile(const char* folder)
     return CString();
 }
 
-BOOL KRMSaveImageDataset(const Ko::Dicom::Dataset& dataset, const char* path)
+BOOL KRMSaveImageDataset(const Ko::Dicom::Dataset& dataset, const char* path, BOOL* direct)
 {
-    if (WriteDataset(dataset, path))
+    if (direct)
+        *direct = FALSE;
+    if (WriteDataset(dataset, path)) {
+        if (direct)
+            *direct = TRUE;
         return TRUE;
+    }
     const CString temporary = KRMCreateExclusiveTempFile(OSPGetTempFolder());
     if (temporary.IsEmpty() || !WriteDataset(dataset, temporary)) {
         SetSaveError();

@@ -213,8 +213,20 @@ ImageStoreResult StoreImageInEngines(CKRMDatabaseImages& images, BOOL localOn, C
     };
 
     const Ko::Dicom::Dataset carriedStamp = CarriedOverStamp(dataset, result.path);
+    // The entries of earlier stores whose flush rides on this file's (see
+    // the record step): sent to the disk first, so that the file's flush
+    // makes them durable, and their notes go once it is done.
+    CString imagesFolder, fileName;
+    OSPSplitPath(result.path, fileName, imagesFolder);
+    std::vector<CString> carriedNotes;
+    if (localOn)
+        carriedNotes = images.WriteBackForFlush(imagesFolder);
     AnnounceImageStoreStep(image_store_step::kFile, uid);
-    if (!KRMSaveImageDataset(dataset, result.path))
+    BOOL flushedInPlace = FALSE;
+    const BOOL saved = KRMSaveImageDataset(dataset, result.path, &flushedInPlace);
+    if (localOn)
+        images.FlushedWith(carriedNotes, saved && flushedInPlace);
+    if (!saved)
         return fail();
     result.fileWritten = TRUE;
 
@@ -223,8 +235,18 @@ ImageStoreResult StoreImageInEngines(CKRMDatabaseImages& images, BOOL localOn, C
 
     AnnounceImageStoreStep(image_store_step::kRecord, uid);
     BOOL replaced = FALSE;
-    if (localOn && images.EnterEntry(entry, &replaced) == -1)
-        return fail();
+    // One flush an image, where the disk allows it: the entry's flush is
+    // left to the next store's file flush (or to the close), and until then
+    // the note stands for the entry, so that a start after a power loss
+    // enters it again from the file, which is on the disk already.
+    const BOOL carryEntryFlush = localOn && images.CanCarryFlushes();
+    if (localOn) {
+        images.CarryFlushes(carryEntryFlush);
+        const LONG entered = images.EnterEntry(entry, &replaced);
+        images.CarryFlushes(FALSE);
+        if (entered == -1)
+            return fail();
+    }
 
     AnnounceImageStoreStep(image_store_step::kSql, uid);
     if (sql != nullptr) {
@@ -242,7 +264,10 @@ ImageStoreResult StoreImageInEngines(CKRMDatabaseImages& images, BOOL localOn, C
         theToStoreDatabase.QueueImage(dataset, server, "", 0);
 
     AnnounceImageStoreStep(image_store_step::kDone, uid);
-    OSPDeleteFile(notePath);
+    if (carryEntryFlush)
+        images.KeepUntilFlushed(notePath);
+    else
+        OSPDeleteFile(notePath);
     result.status = replaced ? ImageStoreStatus::Replaced : ImageStoreStatus::Added;
     return result;
 }

@@ -1,5 +1,7 @@
 #include "databases/images_database.h"
 
+#include "databases/image_store_notes.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -211,11 +213,14 @@ void CKRMDatabaseImages::OfferRebuildWhenFilesDisagree()
         return;
     // Image files that no entry names: images the index lost (a file cut
     // short, a kill between file and entry), hidden until a rebuild.
+    // A file whose store left its note is the start-up repair's to enter
+    // (FinishInterruptedWork), not lost.
+    const CString notes = ImageStoreNotesFolder(GetDatabaseFolder());
     LONG withoutEntry = 0;
     for (INT_PTR i = 0; i < files.GetSize(); ++i) {
         CString folder, uid, extension;
         OSPSplitPathParts(files[i], folder, uid, extension);
-        if (GetImageEntry_ByImageUID(uid, nullptr, FALSE) == -1)
+        if (GetImageEntry_ByImageUID(uid, nullptr, FALSE) == -1 && !OSPFileExists(ImageIntakeNotePath(notes, uid)))
             ++withoutEntry;
     }
     if (withoutEntry == 0)

@@ -144,6 +144,54 @@ struct DeleteCase {
     bool deletedExpected;  // the entry was gone before the kill
 };
 
+TEST_F(ImageStoreTest, AnEntryWhoseFlushRidesOnTheNextStoreKeepsItsNoteUntilThenAndAPowerLossIsRepaired)
+{
+    auto note = [&](const char* uid) { return fs::exists(folder.File(std::string("ImageNotes/") + uid + ".INTAKE")); };
+    const bool carried = database.GetLocalImages().CanCarryFlushes() != FALSE;
+    ASSERT_TRUE(database.AddImage(MakeImage("7.6.1", {{0x00100020, "RIDE-1"}})));
+    EXPECT_EQ(note("7.6.1"), carried);
+    // The records as they stood before the second store, as a power loss
+    // right after it would leave them when its entry had not reached the
+    // disk yet.
+    const std::string records = KRMDatabaseFilePath(folder.Path().c_str()).GetString();
+    const std::string before = folder.File("records-before");
+    fs::copy_file(records, before);
+    ASSERT_TRUE(database.AddImage(MakeImage("7.6.2", {{0x00100020, "RIDE-1"}})));
+    // The second file's flush carried the first entry: its note went.
+    EXPECT_FALSE(note("7.6.1"));
+    EXPECT_EQ(note("7.6.2"), carried);
+    if (carried) {
+        // A copy of the folder with the second entry lost: the next start
+        // enters it again from its file, as its note asks.
+        const std::string lost = folder.File("after-power-loss");
+        fs::create_directories(lost);
+        for (const auto& item : fs::directory_iterator(folder.Path())) {
+            const std::string name = item.path().filename().string();
+            if (name != "records-before" && name != "after-power-loss")
+                fs::copy(item.path(), lost + "/" + name, fs::copy_options::recursive);
+        }
+        fs::copy_file(before, KRMDatabaseFilePath(lost.c_str()).GetString(), fs::copy_options::overwrite_existing);
+        fs::remove(std::string(KRMDatabaseFilePath(lost.c_str()).GetString()) + CDbyteFile::kChangeFileSuffix);
+        {
+            CKRMDatabase restarted;
+            ASSERT_TRUE(restarted.Mount(lost.c_str()));
+            EXPECT_TRUE(restarted.FindImage("7.6.1", nullptr));
+            EXPECT_FALSE(restarted.FindImage("7.6.2", nullptr));
+            const ImageStoreRepairReport report = restarted.FinishInterruptedWork();
+            EXPECT_EQ(report.intakesFinished, 1);
+            EXPECT_TRUE(restarted.FindImage("7.6.2", nullptr));
+            EXPECT_FALSE(fs::exists(lost + "/ImageNotes/7.6.2.INTAKE"));
+        }
+    }
+    // The close flushes the last entry and takes its note.
+    CloseAll();
+    EXPECT_FALSE(note("7.6.2"));
+    const ImageStoreRepairReport report = Restart();
+    EXPECT_EQ(report.intakesFinished + report.intakesUndone, 0);
+    EXPECT_TRUE(database.FindImage("7.6.1", nullptr));
+    EXPECT_TRUE(database.FindImage("7.6.2", nullptr));
+}
+
 TEST_F(ImageStoreTest, AKillAtEachStepOfADeletionIsFinishedOrUndoneAtTheNextStart)
 {
     const DeleteCase cases[] = {

@@ -66,8 +66,29 @@ public:
     CKRMDatabaseFile& operator=(const CKRMDatabaseFile&) = delete;
 
     BOOL OpenFile(const char* path, uint32_t recordSize, const tagKRMDatabaseOpenOptions& options);
+    // The flush of the pending changes (see below) comes first; a file
+    // that stands for them goes once they are on the disk.
     void Close();
     BOOL IsOpen();
+
+    // Changes whose flush a later flush of the caller's carries
+    // (CDbyteFile::CarryFlushes), each with a file that stands for it until
+    // it is durable (a note that lets a later start redo it): while
+    // `CarryFlushes` is set on the engine, the changes leave their flush
+    // pending; KeepUntilFlushed names the standing file. Before its next
+    // flush of a file on the same disk, the caller takes the files
+    // (WriteBackForFlush, which sends the changes to the disk), and after
+    // the flush it removes them (FlushedWith). Unless the file system can
+    // carry the flushes (CDbyteFile::CanCarryFlushes), nothing is carried.
+    BOOL CanCarryFlushes() const { return m_File.CanCarryFlushes(); }
+    void CarryFlushes(BOOL carry) { m_File.CarryFlushes(carry); }
+    void KeepUntilFlushed(const CString& standingFile);
+    // `flushedFolder`: where the caller's file to be flushed lies; on
+    // another file system the changes are flushed here instead.
+    std::vector<CString> WriteBackForFlush(const char* flushedFolder);
+    // `flushed`: the caller's flush succeeded, so the changes written back
+    // before it are durable and their files go; else the files are kept.
+    void FlushedWith(std::vector<CString>& standingFiles, BOOL flushed);
 
     LONG RefreshIndex();
     LONG GetRecordCount();
@@ -188,6 +209,8 @@ private:
     // bucket of the key index holds the numbers of many keys; this lets a
     // lookup skip the others without reading their slots.
     std::vector<uint32_t> m_keyFolds;
+    // The files that stand for changes whose flush is carried.
+    std::vector<CString> m_standingFiles;
     void RememberKey(LONG recordNumber, const char* key);
     void ForgetKey(LONG recordNumber);
 };

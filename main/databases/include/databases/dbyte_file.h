@@ -101,6 +101,36 @@ public:
     // records' order, are appended to `numbers`; the count added (fewer
     // when an add failed, and the rest were not tried).
     LONG AddRecords(const BYTE* records, LONG count, std::vector<LONG>& numbers, BOOL notifySelf);
+
+    // Flushes carried by a later flush of the caller's: while set, a change
+    // leaves its flush pending, as a deferral does, and the caller makes it
+    // durable with a flush of its own on the same disk, once the pending
+    // writes went out (WriteBackPending), or else the pending flush is made
+    // when flushes are no longer deferred, by FlushPending or at the close.
+    void CarryFlushes(BOOL carry) { m_carryFlushes = carry; }
+    // Whether a flush of another file makes this one's written-back changes
+    // durable too: a local file system whose journal commits every change
+    // in order at each flush and flushes the disk's cache (ext4, XFS), or
+    // one in memory that keeps nothing across a restart anyway (tmpfs). Not
+    // a network share, where a change reaches the other workstations only
+    // with its own flush.
+    BOOL CanCarryFlushes() const;
+    // Whether the file or folder lies on the same file system as this file.
+    BOOL SharesFileSystemWith(const char* path) const;
+    // Sends the changes whose flush is pending to the disk and waits until
+    // they are written, without the disk's cache flush that makes them
+    // durable. TRUE when some were pending and are now written.
+    BOOL WriteBackPending();
+    // The caller's flush made the written-back changes durable.
+    // A change made since the write-back stays pending.
+    void TakePendingAsFlushed()
+    {
+        if (m_pendingChanges == m_writtenBackChanges)
+            m_flushPending = FALSE;
+    }
+    BOOL HasPendingFlush() const { return m_flushPending; }
+    // The pending flush, now; TRUE when none was pending or it succeeded.
+    BOOL FlushPending();
     BOOL DeleteRecord(LONG recordNumber, BOOL notifySelf);
 
     uint32_t GetSlotCount();
@@ -226,6 +256,10 @@ private:
     // Inside ScanAllRecords.
     BOOL m_onePass = FALSE;
     BOOL m_deferFlushes = FALSE;
+    BOOL m_carryFlushes = FALSE;
     BOOL m_flushPending = FALSE;
+    // Changes left pending, and how many of them the last write-back sent.
+    uint64_t m_pendingChanges = 0;
+    uint64_t m_writtenBackChanges = 0;
     BOOL Commit();
 };

@@ -8,8 +8,10 @@
 #include "platform/afx.h"
 
 // FALSE with OSPLastError set to the "could not be saved" text of the step
-// that failed; no temporary file is left behind either way.
-BOOL KRMSaveImageDataset(const Ko::Dicom::Dataset& dataset, const char* path);
+// that failed; no temporary file is left behind either way. `direct`, when
+// given, tells whether the file was written in its folder (and flushed
+// there) rather than copied from the temporary folder.
+BOOL KRMSaveImageDataset(const Ko::Dicom::Dataset& dataset, const char* path, BOOL* direct = nullptr);
 
 // Creates "<folder>/~~TempSave.DIC" (or "~~TempSave_<n>.DIC", the first free
 // number) exclusively, readable by this user only, so that nobody can have
