@@ -63,24 +63,30 @@ std::string LibraryImplementationVersion()
         if (!installed.version.empty())
             return installed.version.substr(0, 16);
     }
-    std::string product = "KoLib";
-    Ko::System::VersionNumber version{};
-    try {
-        Ko::Handle<Vu::System::Module> program(Vu::System::Module::Attach(nullptr));
-        if (program.Get()) {
-            program->Release();  // Attach handed out the reference the handle now holds
-            std::string name;
-            if (program->VersionString("ProductName", name) && !name.empty())
-                product = name;
-            program->GetFileVersion(&version);
+    // The program's own version block, read once: every file written asks
+    // for it, and the running program's version does not change.
+    static const std::string programVersion = [] {
+        std::string product = "KoLib";
+        Ko::System::VersionNumber version{};
+        try {
+            Ko::Handle<Vu::System::Module> program(Vu::System::Module::Attach(nullptr));
+            if (program.Get()) {
+                program->Release();  // Attach handed out the reference the handle now holds
+                std::string name;
+                if (program->VersionString("ProductName", name) && !name.empty())
+                    product = name;
+                program->GetFileVersion(&version);
+            }
+        } catch (...) {
         }
-    } catch (...) {
-    }
-    char text[128];
-    std::snprintf(text, sizeof text, "%s-%d.%d.%d.%d", product.c_str(), static_cast<int>(version.Major),
-                  static_cast<int>(version.Minor), static_cast<int>(version.Build), static_cast<int>(version.Revision));
-    // An implementation version name holds at most 16 characters.
-    return std::string(text).substr(0, 16);
+        char text[128];
+        std::snprintf(text, sizeof text, "%s-%d.%d.%d.%d", product.c_str(), static_cast<int>(version.Major),
+                      static_cast<int>(version.Minor), static_cast<int>(version.Build),
+                      static_cast<int>(version.Revision));
+        // An implementation version name holds at most 16 characters.
+        return std::string(text).substr(0, 16);
+    }();
+    return programVersion;
 }
 
 }  // namespace Vu::Dicom
