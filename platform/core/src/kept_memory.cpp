@@ -65,7 +65,7 @@ void GiveBackMemory(void* block, std::size_t bytes) noexcept
 {
     if (!block)
         return;
-    if (bytes < kKeptMemoryMinimum || bytes > kKeptMemoryBytes) {
+    if (!kMemoryKept || bytes < kKeptMemoryMinimum || bytes > kKeptMemoryBytes) {
         std::free(block);
         return;
     }

@@ -64,6 +64,8 @@ struct MemoryDC {
 // it was, one made by CreateDIBSection still starts at zero.
 TEST(DibSectionDrawing, KeptMemoryOfADeletedSectionStartsAtZeroForTheNext)
 {
+    if (!qm::platform::kMemoryKept)
+        GTEST_SKIP() << "under AddressSanitizer no memory is kept";
     const int width = 600, height = 400;  // 720,000 bytes of 24-bit rows
     void* bits = nullptr;
     HBITMAP first = MakeSection(width, height, 24, &bits);

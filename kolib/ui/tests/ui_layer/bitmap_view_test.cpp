@@ -293,6 +293,8 @@ TEST_F(BitmapViewTest, FittedPicturesShowAsTheirSmoothDrawingAndChangeWhenReplac
 // pixels, not the last ones of that memory; what is kept stays bounded.
 TEST_F(BitmapViewTest, ClosedGalleryMemoryServesTheNextWithItsOwnPixels)
 {
+    if (!qm::platform::kMemoryKept)
+        GTEST_SKIP() << "under AddressSanitizer no memory is kept";
     const Pixels red(200, 100, 0xFFFF0000u), blue(200, 100, 0xFF0000FFu);
     const size_t pictureBytes = 200 * 100 * 4 + alignof(std::max_align_t);  // the pixels and their block's header
     HWND first = Make(Ko::BVS_GALLERY, 250, 230);

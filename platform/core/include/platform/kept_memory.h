@@ -10,8 +10,23 @@
 
 #include <cstddef>
 
+// Under AddressSanitizer every block goes straight back, so that a picture
+// read after it was freed is still reported rather than read in a block
+// handed to the next one.
+#if defined(__SANITIZE_ADDRESS__)
+#define QM_KEEP_MEMORY 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QM_KEEP_MEMORY 0
+#endif
+#endif
+#ifndef QM_KEEP_MEMORY
+#define QM_KEEP_MEMORY 1
+#endif
+
 namespace qm::platform {
 
+inline constexpr bool kMemoryKept = QM_KEEP_MEMORY != 0;
 inline constexpr std::size_t kKeptMemoryBytes = std::size_t(48) << 20;
 // Smaller blocks are malloc's own business: its bins reuse them well.
 inline constexpr std::size_t kKeptMemoryMinimum = std::size_t(64) << 10;
