@@ -351,41 +351,53 @@ TEST(OperationPathsTest, AreaResizeStaysWithinOneLevelOfThePerSampleWalk)
     }
 }
 
-// The rotation's rule for one pixel of an 8-bit grey or 24-bit picture
-// without a background, as the per-pixel rotation computes it.
-void ReferenceRotatePixel(const COIPImage& source, COIPImage& result, double angle, bool interpolate, DWORD column,
-                          DWORD row)
+// The rotation's rule for each pixel of an 8-bit grey or 24-bit picture
+// without a background, as the per-pixel rotation computes it. The sines and
+// the rows are found once per picture, not per pixel: this reference runs
+// over millions of pixels in a test build without optimisation.
+void ReferenceRotate(const COIPImage& source, COIPImage& result, double angle, bool interpolate)
 {
     const double pi = 3.1415926535;
     const double cosE = std::cos(angle * pi / 180);
     const double sinE = std::sin(angle * pi / 180);
-    const double W = source.GetWidth(), H = source.GetHeight();
-    const double dx = column - result.GetWidth() / 2.0;
-    const double dy = row - result.GetHeight() / 2.0;
-    const double xs = dx * cosE + dy * sinE + W / 2;
-    const double ys = -dx * sinE + dy * cosE + H / 2;
+    const int width = int(source.GetWidth()), height = int(source.GetHeight());
+    const double W = width, H = height;
     const int bpp = int(source.GetBitsPerPixel() / 8);
-    BYTE* out = result.GetBufferRow(row) + column * DWORD(bpp);
-    const auto inside = [&](int x, int y) { return x >= 0 && x < int(W) && y >= 0 && y < int(H); };
-    if (!interpolate) {
-        const int ix = int(std::trunc(xs + 0.5)), iy = int(std::trunc(ys + 0.5));
-        for (int c = 0; c < bpp; ++c)
-            out[c] = inside(ix, iy) ? source.GetBufferRow(DWORD(iy))[ix * bpp + c] : 0;
-        return;
-    }
-    const int i = int(std::trunc(xs)), j = int(std::trunc(ys));
-    const double fx = xs - std::floor(xs), fy = ys - std::floor(ys);
-    const int points[4][2] = {{i, j}, {i + 1, j}, {i, j + 1}, {i + 1, j + 1}};
-    const double weights[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
-    for (int c = 0; c < bpp; ++c) {
-        double sum = 0;
-        int counted = 0;
-        for (int k = 0; k < 4; ++k)
-            if (inside(points[k][0], points[k][1])) {
-                sum += weights[k] * source.GetBufferRow(DWORD(points[k][1]))[points[k][0] * bpp + c];
-                ++counted;
+    std::vector<const BYTE*> rows(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        rows[size_t(y)] = source.GetBufferRow(DWORD(y));
+    for (DWORD row = 0; row < result.GetHeight(); ++row) {
+        BYTE* out = result.GetBufferRow(row);
+        const double dy = row - result.GetHeight() / 2.0;
+        for (DWORD column = 0; column < result.GetWidth(); ++column, out += bpp) {
+            const double dx = column - result.GetWidth() / 2.0;
+            const double xs = dx * cosE + dy * sinE + W / 2;
+            const double ys = -dx * sinE + dy * cosE + H / 2;
+            if (!interpolate) {
+                const int ix = int(std::trunc(xs + 0.5)), iy = int(std::trunc(ys + 0.5));
+                const bool inside = ix >= 0 && ix < width && iy >= 0 && iy < height;
+                for (int c = 0; c < bpp; ++c)
+                    out[c] = inside ? rows[size_t(iy)][ix * bpp + c] : 0;
+                continue;
             }
-        out[c] = counted == 0 ? 0 : static_cast<BYTE>(std::min(sum + 0.5, 255.0));
+            const int i = int(std::trunc(xs)), j = int(std::trunc(ys));
+            const double fx = xs - std::floor(xs), fy = ys - std::floor(ys);
+            const int points[4][2] = {{i, j}, {i + 1, j}, {i, j + 1}, {i + 1, j + 1}};
+            const double weights[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+            bool inside[4];
+            int counted = 0;
+            for (int k = 0; k < 4; ++k) {
+                inside[k] = points[k][0] >= 0 && points[k][0] < width && points[k][1] >= 0 && points[k][1] < height;
+                counted += inside[k];
+            }
+            for (int c = 0; c < bpp; ++c) {
+                double sum = 0;
+                for (int k = 0; k < 4; ++k)
+                    if (inside[k])
+                        sum += weights[k] * rows[size_t(points[k][1])][points[k][0] * bpp + c];
+                out[c] = counted == 0 ? 0 : static_cast<BYTE>(std::min(sum + 0.5, 255.0));
+            }
+        }
     }
 }
 
@@ -410,9 +422,7 @@ TEST(OperationPathsTest, RotationRowsFollowThePerPixelRule)
                                                                                interpolate, kOIPNoColor, false, nullptr));
                             ASSERT_TRUE(rotated);
                             std::unique_ptr<COIPImage> expected(rotated->Clone(TRUE));
-                            for (DWORD y = 0; y < expected->GetHeight(); ++y)
-                                for (DWORD x = 0; x < expected->GetWidth(); ++x)
-                                    ReferenceRotatePixel(*source, *expected, angle, interpolate, x, y);
+                            ReferenceRotate(*source, *expected, angle, interpolate);
                             const std::string name = Name(size, bits) + " " + std::to_string(angle) +
                                                      (interpolate ? " bilinear" : " nearest") +
                                                      (enlarge ? " enlarged" : "") + (extremes ? " 0/255" : "");
