@@ -99,16 +99,17 @@ Ko::Dicom::Dataset CarriedOverStamp(const Ko::Dicom::Dataset& dataset, const CSt
     if (!OSPFileExists(stampPath) || !OSPFileExists(path))
         return none;
     const Ko::Dicom::Dataset previous{Ko::Path(path.GetString())};
-    if (!previous)
+    if (!previous || !dataset.GetElement(kPixelDataTag))
         return none;
-    const Ko::Dicom::Element pixels = dataset.GetElement(kPixelDataTag);
-    if (!pixels || !pixels.Equals(previous.GetElement(kPixelDataTag)))
+    // The pixels are the same when their element is not among the changed
+    // ones (it is in both datasets and equal): compared once, here.
+    const std::vector<uint32_t> changed = DifferingTags(previous, dataset);
+    if (std::binary_search(changed.begin(), changed.end(), kPixelDataTag))
         return none;
     Ko::Dicom::Dataset stamp{Ko::Path(stampPath.GetString())};
     if (!stamp)
         return none;
     const std::vector<uint32_t> drawn = DifferingTags(previous, stamp);
-    const std::vector<uint32_t> changed = DifferingTags(previous, dataset);
     for (uint32_t tag : changed)
         if (std::binary_search(drawn.begin(), drawn.end(), tag))
             return none;
@@ -131,7 +132,8 @@ void WriteStampOfDataset(const Ko::Dicom::Dataset& dataset, const Ko::Dicom::Dat
 {
     const CString stamp = GetStampImagePath(path);
     const CString kept = OSPLastError;
-    OSPDeleteFile(stamp);
+    // A carried stamp replaces the old one whole or leaves it; only a stamp
+    // drawn anew, which may not come about, goes after the old one is gone.
     if (!carried || Ko_WriteDicomFile(carried.Get(), Ko::Path(stamp.GetString()).Get()) != 0) {
         OSPDeleteFile(stamp);
         SaveStampImage(dataset, stamp, kStampSide);

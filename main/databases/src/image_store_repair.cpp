@@ -80,8 +80,10 @@ ImageStoreRepairReport CKRMDatabase::FinishInterruptedWork()
             continue;
         }
         thePatientsDatabase.AddOrUpdateFromImageEntry(&entry);
-        if (!OSPFileExists(GetStampImagePath(path)))
-            SaveStampImage(dataset, GetStampImagePath(path), 192);
+        // Drawn again: a run stopped between the file and its stamp left the
+        // stamp of the image's earlier version, or none.
+        OSPDeleteFile(GetStampImagePath(path));
+        SaveStampImage(dataset, GetStampImagePath(path), 192);
         BOOL replaced = FALSE;
         if (LocalOn() && m_Images.EnterEntry(entry, &replaced) == -1) {
             Say(report, "%s: the interrupted store's entry could not be written: %s", uid, OSPLastError.GetString());

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "databases/image_file_saving.h"
 #include "databases/image_store.h"
+#include "databases/image_store_notes.h"
 #include "dicom_adapters/image_compression.h"
 #include "dicom_adapters/pixel_holders.h"
 #include "dicom_adapters/stamp_images.h"
@@ -367,6 +369,29 @@ TEST_F(ImageStoreTest, AReStoredImagesStampIsTheOneItsNewDatasetDraws)
         EXPECT_FALSE(stored.empty());
         EXPECT_TRUE(stored == FileBytes(drawn));
     }
+}
+
+TEST_F(ImageStoreTest, ARunStoppedBetweenTheFileAndItsStampGetsTheNewFilesStampAtTheNextStart)
+{
+    const std::string uid = "7.8.1";
+    ImageStoreRequest first;
+    first.dataset = MakePixelImage(uid, 1);
+    ASSERT_EQ(database.StoreImage(first).status, ImageStoreStatus::Added);
+    const std::string stamp = GetStampImagePath(ImagePath(uid).c_str()).GetString();
+    ASSERT_TRUE(fs::exists(stamp));
+    CloseAll();
+    // What a run stopped after writing the new file leaves: its note, the
+    // new file and the old stamp.
+    const Ko::Dicom::Dataset newer = MakePixelImage(uid, 2);
+    ASSERT_TRUE(WriteImageStoreNote(ImageIntakeNotePath(ImageStoreNotesFolder(folder.Path().c_str()), uid.c_str()),
+                                    MakeImageStoreNote()));
+    ASSERT_TRUE(KRMSaveImageDataset(newer, ImagePath(uid).c_str()));
+    const ImageStoreRepairReport report = Restart();
+    EXPECT_EQ(report.intakesFinished, 1);
+    const std::string drawn = folder.File("drawn.STAMP");
+    ASSERT_TRUE(SaveStampImage(newer, drawn.c_str(), 192));
+    EXPECT_FALSE(FileBytes(stamp).empty());
+    EXPECT_TRUE(FileBytes(stamp) == FileBytes(drawn));
 }
 
 TEST_F(ImageStoreTest, AClosedDatabaseFailsTheStoreWithoutAWindow)
