@@ -419,7 +419,8 @@ BOOL CKRMDatabaseFile::GetRecordWithPrefix(LONG recordNumber, void* inMemoryReco
     return TRUE;
 }
 
-LONG CKRMDatabaseFile::GetNextRun(LONG& cursor, LONG most, const std::function<void(const void* inMemoryRecord)>& visit)
+LONG CKRMDatabaseFile::GetNextRun(LONG& cursor, LONG most, const std::function<void(const void* inMemoryRecord)>& visit,
+                                  const std::function<bool(LONG recordNumber, const void* storedRecord)>& accept)
 {
     COSPCriticalSectionLock lock(this);
     if (cursor == -1 || !m_bOpen)
@@ -428,6 +429,8 @@ LONG CKRMDatabaseFile::GetNextRun(LONG& cursor, LONG most, const std::function<v
     const LONG visited = m_File.FindNextRecords(cursor, most, [&](LONG number, const void* stored) {
         // A damaged record is handed out by no reader.
         if (!IsRecordSound(static_cast<const BYTE*>(stored)))
+            return;
+        if (accept && !accept(number, stored))
             return;
         const int32_t prefix = number;
         std::memcpy(inMemory.data(), &prefix, sizeof(prefix));

@@ -1,6 +1,7 @@
 #include "databases/image_database.h"
 
 #include <stdexcept>
+#include <string_view>
 
 #include "configuration/program_configuration.h"
 #include "databases/failed_store_queue.h"
@@ -320,15 +321,41 @@ BOOL MatchWildcard(const char* pattern, const char* text)
     return matcher.Match(text ? text : "");
 }
 
+namespace {
+
+char PatientNameLetterLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// CString::CompareNoCase(part) == 0 of a part without NULs, in place.
+bool PatientNamePartEquals(const CString& text, std::string_view part)
+{
+    const char* a = text.GetString();
+    for (char c : part) {
+        if (*a == 0 || PatientNameLetterLower(*a) != PatientNameLetterLower(c))
+            return false;
+        ++a;
+    }
+    return *a == 0;
+}
+
+}  // namespace
+
 BOOL MatchPatientFilter(const CImageEntryFilter& filter, const char* patientName)
 {
-    CString given, family;
-    ParsePersonName(patientName ? patientName : "", given, family);
-    auto passes = [](const CString& pattern, BOOL present, BOOL wild, const CString& text) {
+    // The family and given names as ParsePersonName gives them, looked at in
+    // place: a scan asks this of every entry.
+    const std::string_view name(patientName ? patientName : "");
+    const size_t first = name.find('^');
+    const std::string_view family = name.substr(0, first);
+    std::string_view given;
+    if (first != std::string_view::npos) {
+        const std::string_view rest = name.substr(first + 1);
+        given = rest.substr(0, rest.find('^'));
+    }
+    auto passes = [](const CString& pattern, BOOL present, BOOL wild, std::string_view text) {
         if (wild)
-            return MatchWildcard(pattern, text);
+            return MatchWildcard(pattern, CString(text));
         if (present)
-            return static_cast<BOOL>(pattern.CompareNoCase(text) == 0);
+            return static_cast<BOOL>(PatientNamePartEquals(pattern, text));
         return TRUE;
     };
     return passes(filter.m_familyName, filter.m_familyPresent, filter.m_familyWild, family) &&

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "configuration/program_configuration.h"
+#include "databases/deferred_entry_answers.h"
 #include "databases/image_database.h"
 #include "databases/image_query_filter.h"
 #include "databases/images_database.h"
@@ -117,24 +118,27 @@ BOOL CKRMDatabaseImages::RunQuery(QueryLevel level, const _KRMImageEntry* filter
     CImageEntryFilter flags;
     flags.Set(*filter);
 
-    CImageEntryDatasetBuilder datasets;
+    CDeferredEntryAnswers answers;
     auto deliver = [&](const _KRMImageEntry& entry) {
         if (results != nullptr) {
-            Ko::Dicom::Dataset dataset = datasets.Build(entry);
-            const CString study = KRMFieldText(entry.studyInstanceUid);
-            const CString series = KRMFieldText(entry.seriesInstanceUid);
-            switch (level) {
-            case QueryLevel::Study:
-                // Each dataset is made for its one answer, so the list may
-                // keep it rather than a copy.
-                results->TakeStudyQueryResult(std::move(dataset), m_nKind, m_strServerTitle, m_strFolder);
-                break;
-            case QueryLevel::Series:
-                results->AddSeriesQueryResult(study, dataset, m_nKind, m_strServerTitle, m_strFolder);
-                break;
-            case QueryLevel::Image:
-                results->AddImageQueryResult(study, series, dataset, m_nKind, m_strServerTitle, m_strFolder);
-                break;
+            if (level == QueryLevel::Study) {
+                // A study query finds every image of its studies, and the
+                // list mostly shows the studies alone: each image's dataset
+                // is made when the list first reads it. Else each dataset
+                // is made for its one answer, so the list may keep it rather
+                // than a copy.
+                if (std::shared_ptr<const IDeferredQueryAnswer> answer = answers.Defer(entry))
+                    results->TakeDeferredStudyQueryResult(std::move(answer), m_nKind, m_strServerTitle, m_strFolder);
+                else
+                    results->TakeStudyQueryResult(answers.Build(entry), m_nKind, m_strServerTitle, m_strFolder);
+            } else {
+                const Ko::Dicom::Dataset dataset = answers.Build(entry);
+                const CString study = KRMFieldText(entry.studyInstanceUid);
+                if (level == QueryLevel::Series)
+                    results->AddSeriesQueryResult(study, dataset, m_nKind, m_strServerTitle, m_strFolder);
+                else
+                    results->AddImageQueryResult(study, KRMFieldText(entry.seriesInstanceUid), dataset, m_nKind,
+                                                 m_strServerTitle, m_strFolder);
             }
         }
         if (entries != nullptr)
@@ -164,14 +168,30 @@ BOOL CKRMDatabaseImages::RunQuery(QueryLevel level, const _KRMImageEntry* filter
     run.reserve(kRun);
     BOOL incomplete = FALSE;
     BOOL skipped = FALSE;
-    BOOL stopped = FALSE;
     LONG visited = 0;
+    // Only the entries that match are copied out of a run; every entry read
+    // then reports its progress and lets the operator's Esc stop the search
+    // in turn, outside the lock, as when each was handed over.
+    struct Step {
+        LONG number;
+        bool matches;
+    };
+    std::vector<Step> steps;
+    steps.reserve(kRun);
+    auto accept = [&](LONG number, const void* stored) {
+        const bool matches =
+            MatchImageEntry(filter, &flags, static_cast<const _KRMImageEntry*>(stored), fast, extras) != FALSE;
+        steps.push_back({number, matches});
+        return matches;
+    };
+    BOOL stopped = FALSE;
     while (!stopped) {
         run.clear();
-        GetNextRun(cursor, kRun, [&](const void* inMemory) {
-            run.push_back(*static_cast<const _KRMImageRecord*>(inMemory));
-        });
-        if (run.empty()) {
+        steps.clear();
+        GetNextRun(
+            cursor, kRun, [&](const void* inMemory) { run.push_back(*static_cast<const _KRMImageRecord*>(inMemory)); },
+            accept);
+        if (steps.empty()) {
             // Fewer entries than counted: a slot could not be read (locked by
             // another computer past the wait). Go on past it; the results then
             // say they are incomplete.
@@ -186,15 +206,16 @@ BOOL CKRMDatabaseImages::RunQuery(QueryLevel level, const _KRMImageEntry* filter
             incomplete = TRUE;
             skipped = FALSE;
         }
-        for (const _KRMImageRecord& record : run) {
+        size_t matched = 0;
+        for (const Step& step : steps) {
             ++visited;
-            Report(progress, total > 0 ? static_cast<double>(record.recordNumber + 1) / total : 1.0);
+            Report(progress, total > 0 ? static_cast<double>(step.number + 1) / total : 1.0);
             if (escape.CheckEscape()) {
                 stopped = TRUE;
                 break;
             }
-            if (MatchImageEntry(filter, &flags, &record.entry, fast, extras))
-                deliver(record.entry);
+            if (step.matches && matched < run.size())
+                deliver(run[matched++].entry);
         }
     }
     if (incomplete)

@@ -481,15 +481,30 @@ Ko::Dicom::Dataset BuildDatasetFromImageEntry(const _KRMImageEntry& entry)
     return FillDatasetFromImageEntry(CreateDatasetForClass(sopClass, 1), sopClass, entry);
 }
 
+const Ko::Dicom::Dataset& CImageEntryDatasetBuilder::PreparedFor(const CString& sopClass)
+{
+    auto prepared = m_prepared.find(sopClass.GetString());
+    if (prepared == m_prepared.end())
+        prepared = m_prepared.emplace(sopClass.GetString(), CreateDatasetForClass(sopClass, 1)).first;
+    return prepared->second;
+}
+
+BOOL CImageEntryDatasetBuilder::MakesDatasetWithoutLevel(const _KRMImageEntry& entry)
+{
+    // No field of an entry sets the level: only the class's own dataset can hold it.
+    const CString sopClass = EntryClassUid(entry);
+    if (sopClass.IsEmpty())
+        return FALSE;
+    const Ko::Dicom::Dataset& original = PreparedFor(sopClass);
+    return !!original && !original.Contains(0x00080052);
+}
+
 Ko::Dicom::Dataset CImageEntryDatasetBuilder::Build(const _KRMImageEntry& entry)
 {
     const CString sopClass = EntryClassUid(entry);
     if (sopClass.IsEmpty())
         return Ko::Dicom::Dataset(nullptr);
-    auto prepared = m_prepared.find(sopClass.GetString());
-    if (prepared == m_prepared.end())
-        prepared = m_prepared.emplace(sopClass.GetString(), CreateDatasetForClass(sopClass, 1)).first;
-    const Ko::Dicom::Dataset& original = prepared->second;
+    const Ko::Dicom::Dataset& original = PreparedFor(sopClass);
     if (!original)
         return original;
     // The entries of one query mostly come a study or a series at a time and

@@ -1,12 +1,13 @@
 #include "dicom_adapters/person_names.h"
 
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 #include "Ko/DicomClass.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/patient_codes.h"
 #include "utility/buffered_file.h"
-#include "utility/text_splitter.h"
 
 namespace {
 
@@ -103,11 +104,19 @@ CString FormatPersonNameForReading(const char* name)
 
 void ParsePersonName(const char* name, CString& given, CString& family)
 {
-    COSPStringSplitter splitter;
-    splitter.SetDelimiterChars("^");
-    splitter.Split(name ? name : "");
-    family = splitter.GetToken(0);
-    given = splitter.GetToken(1);
+    // The first two "^"-separated parts; queries read it for every entry
+    // they look at, so the parts are taken in place (both before either is
+    // set, as the name may be one of them).
+    const std::string_view text(name ? name : "");
+    const size_t first = text.find('^');
+    CString familyPart(text.substr(0, first));
+    CString givenPart;
+    if (first != std::string_view::npos) {
+        const std::string_view rest = text.substr(first + 1);
+        givenPart = CString(rest.substr(0, rest.find('^')));
+    }
+    family = std::move(familyPart);
+    given = std::move(givenPart);
 }
 
 CString BuildPersonName(const char* given, const char* middle, const char* family, const char* prefix)

@@ -10,6 +10,34 @@
 
 namespace {
 
+// The family name is what comes before the first "^", the given name what
+// lies between the first and the second; a name may be parsed into itself.
+TEST(PersonNames, ParsedIntoFamilyAndGivenNames)
+{
+    const struct {
+        const char *name, *family, *given;
+    } cases[] = {
+        {"Doe^Jane^Q", "Doe", "Jane"}, {"Doe", "Doe", ""},   {"^Jane", "", "Jane"}, {"Doe^", "Doe", ""},
+        {"^", "", ""},                 {"", "", ""},         {"^^Q", "", ""},       {"A^B^C^D", "A", "B"},
+        {"SMITH^JOHN12345", "SMITH", "JOHN12345"},
+    };
+    for (const auto& c : cases) {
+        CString given("left over"), family("left over");
+        ParsePersonName(c.name, given, family);
+        EXPECT_STREQ(family, c.family) << c.name;
+        EXPECT_STREQ(given, c.given) << c.name;
+    }
+    CString given, family;
+    ParsePersonName(nullptr, given, family);
+    EXPECT_STREQ(family, "");
+    EXPECT_STREQ(given, "");
+    CString name("A longer family name^and a longer given name^Q");
+    CString other;
+    ParsePersonName(name, other, name);
+    EXPECT_STREQ(name, "A longer family name");
+    EXPECT_STREQ(other, "and a longer given name");
+}
+
 TEST(PersonNames, SplittingAndBuilding)
 {
     CString given, family, middle, rest;

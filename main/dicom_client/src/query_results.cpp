@@ -8,6 +8,7 @@
 #include "dicom_adapters/dicom_vocabulary.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "dicom_adapters/person_names.h"
+#include "deferred_query_dataset.h"
 
 namespace {
 
@@ -60,15 +61,21 @@ void MergeAttributes(const Dataset& result, const Dataset& node, const std::vect
     }
 }
 
-void AddModalityToStudy(const QueryStudy* study, const Dataset& result)
+void AddModalityToStudyDataset(const Dataset& study, const Dataset& result)
 {
-    if (!study || !study->m_dataset || !result)
+    if (!study || !result)
         return;
     CString modality = GetDicomString(result, kQueryResultsModality, TRUE, "\\");
     if (modality.IsEmpty())
         modality = GetDicomString(result, kModalitiesInStudy, TRUE, "\\");
     if (!modality.IsEmpty())
-        AddModalitiesInStudy(study->m_dataset, modality, TRUE, FALSE);
+        AddModalitiesInStudy(study, modality, TRUE, FALSE);
+}
+
+void AddModalityToStudy(const QueryStudy* study, const Dataset& result)
+{
+    if (study)
+        AddModalityToStudyDataset(study->m_dataset, result);
 }
 
 // A level other than the expected one refuses the result; no level is fine.
@@ -79,12 +86,17 @@ bool LevelAllows(const Dataset& dataset, const char* level)
     return IsQueryRetrieveLevel(dataset, level) != FALSE;
 }
 
+void SpeakForLevel(const Dataset& dataset, const char* level)
+{
+    if (dataset.Contains(kQueryResultsLevel))
+        SetDicomString(dataset, kQueryResultsLevel, level, FALSE);
+}
+
 // The copy handed to the level below speaks for that level.
 Dataset CopyForLevel(const Dataset& dataset, const char* level)
 {
     Dataset copy = dataset.Clone();
-    if (copy.Contains(kQueryResultsLevel))
-        SetDicomString(copy, kQueryResultsLevel, level, FALSE);
+    SpeakForLevel(copy, level);
     return copy;
 }
 
@@ -417,6 +429,144 @@ BOOL AddStudyNode(QueryResultsMap* map, const Dataset& dataset, bool handedOver,
 }
 
 }  // namespace
+
+namespace {
+
+// How a node whose answers came without datasets makes its dataset: as
+// AddStudyNode, AddSeriesNode and AddImageNode make it of the same answers
+// handed over one by one. A new study keeps its first answer, with that
+// answer's modality in it, and the series and image nodes of that answer
+// copy it at that moment; a series or image node first reported by a later
+// answer starts from that answer. The answers after the first merge into
+// the node.
+enum DeferredForm : int {
+    kDeferredStudy,
+    kDeferredSeries,
+    kDeferredSeriesOfNewStudy,
+    kDeferredImage,
+    kDeferredImageOfNewStudy,
+};
+
+Dataset NewStudyDataset(const CDeferredQueryDataset::Answer& first)
+{
+    const Dataset dataset = first->MakeDataset();
+    AddModalityToStudyDataset(dataset, dataset);
+    return dataset;
+}
+
+Dataset MakeDeferredNodeDataset(int form, const CDeferredQueryDataset::Answer& first,
+                                const std::vector<CDeferredQueryDataset::Answer>& later)
+{
+    switch (form) {
+    case kDeferredStudy: {
+        const Dataset study = NewStudyDataset(first);
+        for (const CDeferredQueryDataset::Answer& answer : later) {
+            const Dataset result = answer->MakeDataset();
+            MergeAttributes(result, study, kPatientAttributes);
+            MergeAttributes(result, study, kStudyAttributes);
+            AddModalityToStudyDataset(study, result);
+        }
+        return study;
+    }
+    case kDeferredSeries:
+    case kDeferredSeriesOfNewStudy:
+    case kDeferredImage:
+    case kDeferredImageOfNewStudy: {
+        const bool series = form == kDeferredSeries || form == kDeferredSeriesOfNewStudy;
+        // The node's own dataset, never shared: no copy of it is needed.
+        const Dataset node = form == kDeferredSeriesOfNewStudy || form == kDeferredImageOfNewStudy
+                                 ? NewStudyDataset(first)
+                                 : first->MakeDataset();
+        SpeakForLevel(node, series ? "SERIES" : "IMAGE");
+        for (const CDeferredQueryDataset::Answer& answer : later)
+            MergeAttributes(answer->MakeDataset(), node, series ? kSeriesAttributes : kImageAttributes);
+        return node;
+    }
+    default:
+        return Dataset(nullptr);
+    }
+}
+
+template <typename Entry>
+Entry* FindByKey(const std::vector<std::unique_ptr<Entry>>& entries,
+                 const std::unordered_map<std::string, size_t>& index, const CString& uid)
+{
+    const auto found = index.find(uid.str());
+    return found == index.end() ? nullptr : entries[found->second].get();
+}
+
+Dataset DeferredNodeDataset(DeferredForm form, const CDeferredQueryDataset::Answer& answer)
+{
+    return CDeferredQueryDataset::Create(&MakeDeferredNodeDataset, form, answer);
+}
+
+}  // namespace
+
+BOOL CKoDicomQueryRetrieveResultsMap::TakeDeferredStudyQueryResult(std::shared_ptr<const IDeferredQueryAnswer> answer,
+                                                                   DWORD source, const char* title,
+                                                                   const char* folder)
+{
+    if (!answer)
+        return FALSE;
+    CString studyUid = answer->GetStudyUid();
+    CString seriesUid = answer->GetSeriesUid();
+    CString sopUid = answer->GetSopInstanceUid();
+    // Looked up by the texts themselves: a query adds thousands of answers.
+    QueryStudy* study = FindByKey(m_studies, m_studyIndex, studyUid);
+    QuerySeries* series = study ? FindByKey(study->m_series, study->m_seriesIndex, seriesUid) : nullptr;
+    QueryImage* image = series ? FindByKey(series->m_images, series->m_imageIndex, sopUid) : nullptr;
+    CDeferredQueryDataset* pendingStudy = study ? CDeferredQueryDataset::PendingOf(study->m_dataset) : nullptr;
+    CDeferredQueryDataset* pendingSeries = series ? CDeferredQueryDataset::PendingOf(series->m_dataset) : nullptr;
+    CDeferredQueryDataset* pendingImage = image ? CDeferredQueryDataset::PendingOf(image->m_dataset) : nullptr;
+    // A node whose dataset was already read, or one that came with its
+    // dataset, merges the answer's dataset now; so does an answer that does
+    // not reach down to an image.
+    if (studyUid.IsEmpty() || seriesUid.IsEmpty() || sopUid.IsEmpty() || (study && !pendingStudy) ||
+        (series && !pendingSeries) || (image && !pendingImage))
+        return TakeStudyQueryResult(answer->MakeDataset(), source, title, folder);
+
+    const bool newStudy = !study;
+    if (newStudy) {
+        auto created = std::make_unique<QueryStudy>();
+        created->m_studyUid = studyUid;
+        created->m_dataset = DeferredNodeDataset(kDeferredStudy, answer);
+        study = created.get();
+        m_studyIndex.emplace(studyUid.str(), m_studies.size());
+        m_studies.push_back(std::move(created));
+    } else {
+        pendingStudy->Add(answer);
+    }
+    study->AddServer(source, title, folder);
+
+    if (!series) {
+        auto created = std::make_unique<QuerySeries>();
+        created->m_studyUid = studyUid;
+        created->m_seriesUid = seriesUid;
+        created->m_dataset = DeferredNodeDataset(newStudy ? kDeferredSeriesOfNewStudy : kDeferredSeries, answer);
+        series = created.get();
+        study->m_seriesIndex.emplace(seriesUid.str(), study->m_series.size());
+        study->m_series.push_back(std::move(created));
+    } else {
+        pendingSeries->Add(answer);
+    }
+    series->AddServer(source, title, folder);
+
+    if (!image) {
+        // The last node made takes the answer's own texts.
+        auto created = std::make_unique<QueryImage>();
+        created->m_dataset = DeferredNodeDataset(newStudy ? kDeferredImageOfNewStudy : kDeferredImage, answer);
+        series->m_imageIndex.emplace(sopUid.str(), series->m_images.size());
+        created->m_studyUid = std::move(studyUid);
+        created->m_seriesUid = std::move(seriesUid);
+        created->m_sopInstanceUid = std::move(sopUid);
+        image = created.get();
+        series->m_images.push_back(std::move(created));
+    } else {
+        pendingImage->Add(answer);
+    }
+    image->AddServer(source, title, folder);
+    return TRUE;
+}
 
 BOOL AddStudyResult(QueryResultsMap* map, const Dataset& dataset, uint32_t id, const char* name, const char* aeTitle)
 {

@@ -129,4 +129,109 @@ TEST_F(LocalStudyQueryTest, TreeIsTheOneOfEachEntryAddedAsAnAnswer)
     }
 }
 
+// A study query's nodes make their datasets when first read: answers that
+// come before that merge into them all the same, a node read in between
+// takes the later answers at once, and reading only the study rows (as the
+// dialog's tree does) leaves the rest as they would be.
+TEST_F(LocalStudyQueryTest, NodesReadAtAnyTimeAreTheOnesOfTheAnswers)
+{
+    for (const Row& row : kRows) {
+        const _KRMImageEntry entry = EntryOf(row);
+        ASSERT_TRUE(theImageDatabase.AddImageEntry(&entry)) << row.sop;
+    }
+    _KRMImageEntry filter{};
+    KRMSetFieldText(filter.patientName, "*");
+    std::vector<_KRMImageEntry> found;
+    QueryResultsMap probe;
+    ASSERT_TRUE(theImageDatabase.QueryStudy(&filter, &probe, &found, FALSE, nullptr, nullptr));
+    ASSERT_EQ(found.size(), std::size(kRows));
+    const auto addAll = [&](QueryResultsMap& map) {
+        for (const _KRMImageEntry& entry : found)
+            ASSERT_TRUE(AddStudyResult(&map, BuildDatasetFromImageEntry(entry), 1, CKRMDatabaseImages::kLocalTitle,
+                                       database.path().c_str()));
+    };
+    QueryResultsMap expected;
+    addAll(expected);
+    addAll(expected);
+
+    const struct {
+        const char* what;
+        int readBetween;  // 0: nothing, 1: the study nodes, 2: every node
+    } cases[] = {{"nothing read between the two queries", 0},
+                 {"the study rows read between them", 1},
+                 {"every node read between them", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QueryResultsMap actual;
+        ASSERT_TRUE(theImageDatabase.QueryStudy(&filter, &actual, nullptr, FALSE, nullptr, nullptr));
+        for (const auto& study : actual.m_studies) {
+            if (c.readBetween >= 1) {
+                EXPECT_FALSE(GetDicomString(study->m_dataset, 0x00100010).IsEmpty());
+            }
+            for (const auto& series : study->m_series) {
+                if (c.readBetween < 2)
+                    continue;
+                EXPECT_FALSE(GetDicomString(series->m_dataset, 0x0020000E).IsEmpty());
+                for (const auto& image : series->m_images) {
+                    EXPECT_FALSE(GetDicomString(image->m_dataset, 0x00080018).IsEmpty());
+                }
+            }
+        }
+        ASSERT_TRUE(theImageDatabase.QueryStudy(&filter, &actual, nullptr, FALSE, nullptr, nullptr));
+        ExpectSameTree(expected, actual);
+    }
+}
+
+// A node's dataset not read yet serves every use of a dataset: a copy, a
+// comparison, a change that stays, a place in a sequence, and emptying it.
+TEST_F(LocalStudyQueryTest, NodeDatasetNotYetReadServesAsAnyDataset)
+{
+    const _KRMImageEntry entry = EntryOf(kRows[0]);
+    ASSERT_TRUE(theImageDatabase.AddImageEntry(&entry));
+    _KRMImageEntry filter{};
+    KRMSetFieldText(filter.patientId, "P1");
+    const auto query = [&](QueryResultsMap& map) {
+        ASSERT_TRUE(theImageDatabase.QueryStudy(&filter, &map, nullptr, FALSE, nullptr, nullptr));
+        ASSERT_EQ(map.m_studies.size(), 1u);
+        ASSERT_EQ(map.m_studies[0]->m_series.size(), 1u);
+        ASSERT_EQ(map.m_studies[0]->m_series[0]->m_images.size(), 1u);
+    };
+    QueryResultsMap expected;
+    ASSERT_TRUE(AddStudyResult(&expected, BuildDatasetFromImageEntry(entry), 1, CKRMDatabaseImages::kLocalTitle,
+                               database.path().c_str()));
+    const Ko::Dicom::Dataset& expectedImage = expected.m_studies[0]->m_series[0]->m_images[0]->m_dataset;
+    {
+        QueryResultsMap map;
+        query(map);
+        const Ko::Dicom::Dataset copy = map.m_studies[0]->m_series[0]->m_images[0]->m_dataset.Clone();
+        EXPECT_NE(copy.Get(), map.m_studies[0]->m_series[0]->m_images[0]->m_dataset.Get());
+        EXPECT_TRUE(copy.Equals(expectedImage));
+        EXPECT_TRUE(expectedImage.Equals(map.m_studies[0]->m_series[0]->m_images[0]->m_dataset));
+    }
+    {
+        QueryResultsMap map;
+        query(map);
+        const Ko::Dicom::Dataset& image = map.m_studies[0]->m_series[0]->m_images[0]->m_dataset;
+        ASSERT_TRUE(SetDicomString(image, 0x00204000, "Seen", TRUE));
+        EXPECT_STREQ(GetDicomString(image, 0x00204000), "Seen");
+        Ko::Dicom::Dataset holder;
+        const Ko::Dicom::Element sequence = holder.GetOrCreate(0x00081115, qm::dicom::VrCode("SQ"));
+        ASSERT_TRUE(sequence.SetItem(0, map.m_studies[0]->m_series[0]->m_dataset));
+        EXPECT_STREQ(GetDicomString(sequence.GetItem(0), 0x0020000E), kRows[0].series);
+    }
+    {
+        QueryResultsMap map;
+        query(map);
+        QueryImage& image = *map.m_studies[0]->m_series[0]->m_images[0];
+        const Ko::Dicom::Dataset heldImage = image.m_dataset;
+        image.Reset();
+        EXPECT_EQ(image.m_dataset.Get(), nullptr);
+        EXPECT_EQ(heldImage.GetCount(), 0u);
+        const Ko::Dicom::Dataset heldSeries = map.m_studies[0]->m_series[0]->m_dataset;
+        heldSeries.Clear();
+        EXPECT_EQ(map.m_studies[0]->m_series[0]->m_dataset.GetCount(), 0u);
+        EXPECT_TRUE(map.m_studies[0]->m_dataset.Contains(0x00080018));
+    }
+}
+
 }  // namespace

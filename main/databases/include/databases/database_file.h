@@ -99,8 +99,12 @@ public:
     BOOL GetNext(LONG& cursor, void* inMemoryRecord);
     // Up to `most` records in one step of the lock, as that many GetNext
     // calls would give them, each handed over as an in-memory record; the
-    // number handed over (0 where GetNext would answer FALSE).
-    LONG GetNextRun(LONG& cursor, LONG most, const std::function<void(const void* inMemoryRecord)>& visit);
+    // number read (0 where GetNext would answer FALSE). When `accept` is
+    // given, it sees each record that would be handed over, and only those
+    // it accepts are: a search passes over the many it does not want
+    // without copying them.
+    LONG GetNextRun(LONG& cursor, LONG most, const std::function<void(const void* inMemoryRecord)>& visit,
+                    const std::function<bool(LONG recordNumber, const void* storedRecord)>& accept = nullptr);
     BOOL GetRecord(LONG recordNumber, void* inMemoryRecord);
     BOOL DeleteRecord(LONG recordNumber);
 

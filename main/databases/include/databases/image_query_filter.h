@@ -72,8 +72,13 @@ Ko::Dicom::Dataset BuildDatasetFromImageEntry(const _KRMImageEntry& entry);
 class CImageEntryDatasetBuilder {
 public:
     Ko::Dicom::Dataset Build(const _KRMImageEntry& entry);
+    // Whether Build gives the entry a dataset, and one without a query level
+    // (which a result list would have to read to take the answer).
+    BOOL MakesDatasetWithoutLevel(const _KRMImageEntry& entry);
 
 private:
+    const Ko::Dicom::Dataset& PreparedFor(const CString& sopClass);
+
     // Beyond this many texts and dates differing from the last entry made in
     // full, setting every field is as quick as copying that one's dataset.
     static constexpr int kMostDifferingFields = 8;

@@ -3,8 +3,24 @@
 // tree). The databases only see this interface; the list above implements it.
 #pragma once
 
+#include <memory>
+
 #include "Ko/DicomDataset.h"
 #include "platform/afx.h"
+
+// A match whose dataset is made only when it is first needed: a local query
+// finds thousands of images, and a list that shows only their studies need
+// not hold a dataset of each. Its UIDs are those its dataset holds.
+class IDeferredQueryAnswer {
+public:
+    virtual ~IDeferredQueryAnswer() = default;
+
+    virtual CString GetStudyUid() const = 0;
+    virtual CString GetSeriesUid() const = 0;
+    virtual CString GetSopInstanceUid() const = 0;
+    // A new dataset of the match at every call, each the same.
+    virtual Ko::Dicom::Dataset MakeDataset() const = 0;
+};
 
 class IQueryResultSink {
 public:
@@ -29,5 +45,13 @@ public:
     virtual BOOL TakeStudyQueryResult(Ko::Dicom::Dataset dataset, DWORD source, const char* title, const char* folder)
     {
         return AddStudyQueryResult(dataset, source, title, folder);
+    }
+    // As TakeStudyQueryResult with the answer's dataset; the list may keep
+    // the answer and make the dataset of each node only when it is read. By
+    // default the dataset is made at once.
+    virtual BOOL TakeDeferredStudyQueryResult(std::shared_ptr<const IDeferredQueryAnswer> answer, DWORD source,
+                                              const char* title, const char* folder)
+    {
+        return answer ? TakeStudyQueryResult(answer->MakeDataset(), source, title, folder) : FALSE;
     }
 };

@@ -127,6 +127,10 @@ public:
                              const char* folder) override;
     BOOL TakeStudyQueryResult(Ko::Dicom::Dataset dataset, DWORD source, const char* title,
                               const char* folder) override;
+    // The study, series and image nodes the answer names keep it and make
+    // their datasets when first read; nodes already read take its dataset.
+    BOOL TakeDeferredStudyQueryResult(std::shared_ptr<const IDeferredQueryAnswer> answer, DWORD source,
+                                      const char* title, const char* folder) override;
     BOOL AddSeriesQueryResult(const char* studyUid, const Ko::Dicom::Dataset& dataset, DWORD source,
                               const char* title, const char* folder) override;
     BOOL AddImageQueryResult(const char* studyUid, const char* seriesUid, const Ko::Dicom::Dataset& dataset,

@@ -1,0 +1,62 @@
+// The soundness checks every record of a scan passes: a text field may hold
+// printable bytes, tabs and line breaks, a UID field only printable ASCII,
+// each up to its first NUL or the whole width; wherever the byte lies in
+// the field.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "databases/record_text.h"
+
+namespace record_text_test {
+
+struct RecordField {
+    char bytes[64];
+};
+
+// The text at the start of a 64-byte field, the rest NULs (or, with fill,
+// that byte up to the end, where no NUL ends it).
+RecordField FieldOf(const std::string& text, char fill = 0)
+{
+    RecordField field;
+    std::memset(field.bytes, fill, sizeof(field.bytes));
+    std::memcpy(field.bytes, text.data(), std::min(text.size(), sizeof(field.bytes)));
+    return field;
+}
+
+TEST(RecordText, SoundnessOfTextAndUidFields)
+{
+    const std::string uid = "1.2.826.0.1.3680043.2.1143.79.2.12345.1.67";
+    const struct {
+        const char* what;
+        std::string text;
+        char fill;
+        bool soundText, soundUid;
+    } cases[] = {
+        {"a UID", uid, 0, true, true},
+        {"a name", "SMITH^JOHN", 0, true, true},
+        {"empty", "", 0, true, true},
+        {"a tab and line breaks", "A\tB\r\nC", 0, true, false},
+        {"a control byte in the first eight", std::string("1.2\x01") + "3.4.5.6.7.8.9", 0, false, false},
+        {"a control byte in the second eight", std::string("1.2.3.4.5.6") + "\x1f" + "7.8.9", 0, false, false},
+        {"a control byte in the last bytes", uid + "\x02", 0, false, false},
+        {"DEL", uid.substr(0, 9) + "\x7f", 0, true, false},
+        {"a high byte", uid.substr(0, 17) + "\xc3\xa9", 0, true, false},
+        {"a bad byte after the NUL", uid + std::string(1, '\0') + "\x01\x7f", 0, true, true},
+        {"the whole width without NUL", "", 'A', true, true},
+        {"the whole width, a control byte last", std::string(63, '7') + "\x05", 0, false, false},
+        {"the whole width, DEL last", std::string(63, '7') + "\x7f", 0, true, false},
+    };
+    for (const auto& c : cases) {
+        const RecordField field = FieldOf(c.text, c.fill);
+        EXPECT_EQ(KRMFieldIsSoundText(field.bytes) != FALSE, c.soundText) << c.what;
+        EXPECT_EQ(KRMFieldIsSoundUid(field.bytes, FALSE) != FALSE, c.soundUid) << c.what;
+    }
+    const RecordField empty = FieldOf("");
+    EXPECT_FALSE(KRMFieldIsSoundUid(empty.bytes, TRUE));
+    EXPECT_TRUE(KRMFieldIsSoundUid(FieldOf(uid).bytes, TRUE));
+}
+
+}  // namespace record_text_test

@@ -1,0 +1,133 @@
+#include "deferred_query_dataset.h"
+
+namespace {
+
+// Asked for through QueryInterface, a deferred dataset not made yet answers
+// with itself, without a reference; every other dataset refuses.
+constexpr GUID kPendingDeferredDatasetId = {0x2D0C8B61, 0x7A4E, 0x4F13, {0x9C, 0x58, 0x1E, 0x6B, 0xA4, 0x37, 0xD2, 0x90}};
+
+}  // namespace
+
+CDeferredQueryDataset::CDeferredQueryDataset(Maker maker, int form, Answer first)
+    : m_maker(maker), m_form(form), m_first(std::move(first))
+{
+}
+
+Ko::Dicom::Dataset CDeferredQueryDataset::Create(Maker maker, int form, Answer first)
+{
+    return Ko::Dicom::Dataset(new CDeferredQueryDataset(maker, form, std::move(first)));
+}
+
+CDeferredQueryDataset* CDeferredQueryDataset::PendingOf(const Ko::Dicom::Dataset& dataset)
+{
+    void* pending = nullptr;
+    if (!dataset || FAILED(dataset.Get()->QueryInterface(kPendingDeferredDatasetId, &pending)))
+        return nullptr;
+    return static_cast<CDeferredQueryDataset*>(pending);
+}
+
+BOOL CDeferredQueryDataset::Add(Answer answer)
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    if (m_made.load(std::memory_order_relaxed) != nullptr)
+        return FALSE;
+    m_later.push_back(std::move(answer));
+    return TRUE;
+}
+
+void CDeferredQueryDataset::SetMade(Ko::Dicom::Dataset dataset)
+{
+    // A maker that gives nothing leaves an empty dataset, as any caller may
+    // ask a dataset it holds for its elements.
+    m_dataset = !dataset ? Ko::Dicom::Dataset() : std::move(dataset);
+    m_first.reset();
+    std::vector<Answer>().swap(m_later);
+    m_made.store(m_dataset.Get(), std::memory_order_release);
+}
+
+Ko::Dicom::IDataset* CDeferredQueryDataset::Made()
+{
+    if (Ko::Dicom::IDataset* made = m_made.load(std::memory_order_acquire))
+        return made;
+    const std::lock_guard<std::mutex> hold(m_lock);
+    if (m_made.load(std::memory_order_relaxed) == nullptr)
+        SetMade(m_maker(m_form, m_first, m_later));
+    return m_made.load(std::memory_order_relaxed);
+}
+
+HRESULT CDeferredQueryDataset::QueryInterface(const GUID& iid, void** out)
+{
+    if (out == nullptr)
+        return E_POINTER;
+    if (Ko::SameId(iid, kPendingDeferredDatasetId)) {
+        if (m_made.load(std::memory_order_acquire) != nullptr) {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        *out = this;
+        return S_OK;
+    }
+    if (Ko::SameId(iid, IUnknown::IID) || Ko::SameId(iid, Ko::Dicom::IDataset::IID)) {
+        *out = static_cast<Ko::Dicom::IDataset*>(this);
+        AddRef();
+        return S_OK;
+    }
+    // The library's own questions (its class, identity, comparison, copy)
+    // are the made dataset's to answer.
+    return Made()->QueryInterface(iid, out);
+}
+
+ULONG CDeferredQueryDataset::AddRef() { return m_references.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+ULONG CDeferredQueryDataset::Release()
+{
+    const ULONG left = m_references.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+UINT CDeferredQueryDataset::GetCount() { return Made()->GetCount(); }
+
+HRESULT CDeferredQueryDataset::GetAt(UINT index, Ko::Dicom::IElement** out) { return Made()->GetAt(index, out); }
+
+BOOL CDeferredQueryDataset::Contains(uint32_t tag) { return Made()->Contains(tag); }
+
+HRESULT CDeferredQueryDataset::Find(uint32_t tag, Ko::Dicom::IElement** out) { return Made()->Find(tag, out); }
+
+HRESULT CDeferredQueryDataset::Insert(Ko::Dicom::IElement* element) { return Made()->Insert(element); }
+
+HRESULT CDeferredQueryDataset::GetOrCreate(uint32_t tag, uint16_t vr, Ko::Dicom::IElement** out)
+{
+    return Made()->GetOrCreate(tag, vr, out);
+}
+
+void CDeferredQueryDataset::Remove(uint32_t tag, Ko::Dicom::IElement** out) { Made()->Remove(tag, out); }
+
+void CDeferredQueryDataset::Clear()
+{
+    {
+        // Emptied before it is made, the node's dataset is an empty one:
+        // its answers need not be made first.
+        const std::lock_guard<std::mutex> hold(m_lock);
+        if (m_made.load(std::memory_order_relaxed) == nullptr) {
+            SetMade(Ko::Dicom::Dataset());
+            return;
+        }
+    }
+    Made()->Clear();
+}
+
+HRESULT CDeferredQueryDataset::GetImage(Ko::Dicom::IImage** out) { return Made()->GetImage(out); }
+
+HRESULT CDeferredQueryDataset::CreateImage(INT width, INT height, UINT pixelFormat, double dpiX, double dpiY,
+                                           Ko::Dicom::IImage** out)
+{
+    return Made()->CreateImage(width, height, pixelFormat, dpiX, dpiY, out);
+}
+
+HRESULT CDeferredQueryDataset::GetPath(Ko::IPath** out) { return Made()->GetPath(out); }
+
+HRESULT CDeferredQueryDataset::SetPath(Ko::IPath* path) { return Made()->SetPath(path); }
+
+HRESULT CDeferredQueryDataset::Clone(Ko::Dicom::IDataset** out) { return Made()->Clone(out); }

@@ -1,0 +1,61 @@
+// The dataset of a query-result node whose answers came without their
+// datasets: it keeps the answers and makes the node's dataset the first time
+// anything asks it for an element, an interface or a copy, and from then on
+// is that dataset. A study query of the local database finds thousands of
+// images, and most of the nodes are never read.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "Ko/DicomDataset.h"
+#include "databases/query_result_sink.h"
+
+class CDeferredQueryDataset final : public Ko::Dicom::IDataset {
+public:
+    using Answer = std::shared_ptr<const IDeferredQueryAnswer>;
+    // Makes the node's dataset from its first answer and those that came after.
+    using Maker = Ko::Dicom::Dataset (*)(int form, const Answer& first, const std::vector<Answer>& later);
+
+    static Ko::Dicom::Dataset Create(Maker maker, int form, Answer first);
+    // The deferred dataset a holder holds while it is not made yet; null for
+    // any other dataset.
+    static CDeferredQueryDataset* PendingOf(const Ko::Dicom::Dataset& dataset);
+    // One more answer for the node; FALSE when the dataset is already made.
+    BOOL Add(Answer answer);
+
+    HRESULT QueryInterface(const GUID& iid, void** out) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    UINT GetCount() override;
+    HRESULT GetAt(UINT index, Ko::Dicom::IElement** out) override;
+    BOOL Contains(uint32_t tag) override;
+    HRESULT Find(uint32_t tag, Ko::Dicom::IElement** out) override;
+    HRESULT Insert(Ko::Dicom::IElement* element) override;
+    HRESULT GetOrCreate(uint32_t tag, uint16_t vr, Ko::Dicom::IElement** out) override;
+    void Remove(uint32_t tag, Ko::Dicom::IElement** out) override;
+    void Clear() override;
+    HRESULT GetImage(Ko::Dicom::IImage** out) override;
+    HRESULT CreateImage(INT width, INT height, UINT pixelFormat, double dpiX, double dpiY,
+                        Ko::Dicom::IImage** out) override;
+    HRESULT GetPath(Ko::IPath** out) override;
+    HRESULT SetPath(Ko::IPath* path) override;
+    HRESULT Clone(Ko::Dicom::IDataset** out) override;
+
+private:
+    CDeferredQueryDataset(Maker maker, int form, Answer first);
+    ~CDeferredQueryDataset() = default;
+    Ko::Dicom::IDataset* Made();
+    void SetMade(Ko::Dicom::Dataset dataset);
+
+    std::atomic<ULONG> m_references{0};
+    std::mutex m_lock;
+    std::atomic<Ko::Dicom::IDataset*> m_made{nullptr};  // held by m_dataset
+    Ko::Dicom::Dataset m_dataset{nullptr};
+    const Maker m_maker;
+    const int m_form;
+    Answer m_first;
+    std::vector<Answer> m_later;
+};
